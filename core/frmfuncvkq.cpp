@@ -1,0 +1,1197 @@
+#include "core/frmfuncvkq.h"
+
+#include "platform/os/Drives.h"
+#include "platform/os/Machine.h"
+#include "platform/os/Registry.h"
+#include "platform/ui/ModalDoor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QThread>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using vk::core::ConversionError;
+
+// ======================================================================================
+// Format settings and conversions
+// ======================================================================================
+
+namespace vk::core {
+
+FormatSettings& formatSettings()
+{
+    static FormatSettings settings;
+    return settings;
+}
+
+void resetFormatSettings()
+{
+    formatSettings() = FormatSettings{};
+}
+
+QString floatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    // %.15g switches to the exponent form at the same points as the general float format
+    // (exponent below -4 or at least 15); only the exponent's spelling differs.
+    QString s = QString::asprintf("%.15g", value);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        QString mant = s.left(e);
+        QString exp = s.mid(e + 1);
+        const bool negative = exp.startsWith(QLatin1Char('-'));
+        exp.remove(0, 1); // sign
+        while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+            exp.remove(0, 1);
+        s = mant + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exp;
+    }
+    s.replace(QLatin1Char('.'), formatSettings().decimalSeparator);
+    return s;
+}
+
+namespace {
+// Order of day, month and year and the separator of a date format such as "dd/mm/yyyy".
+struct DateLayout {
+    QString order; // e.g. "dmy"
+    QChar separator{u'/'};
+};
+
+DateLayout dateLayout()
+{
+    DateLayout layout;
+    const QString fmt = formatSettings().shortDateFormat.toLower();
+    bool sepFound = false;
+    for (QChar c : fmt) {
+        if (c == u'd' || c == u'm' || c == u'y') {
+            if (!layout.order.contains(c))
+                layout.order += c;
+        } else if (!sepFound) {
+            layout.separator = c;
+            sepFound = true;
+        }
+    }
+    if (layout.order.size() != 3)
+        layout.order = QStringLiteral("dmy");
+    return layout;
+}
+} // namespace
+
+QString dateToStr(const QDate& date)
+{
+    QString fmt = formatSettings().shortDateFormat;
+    fmt.replace(QLatin1Char('m'), QLatin1Char('M'));
+    fmt.replace(QLatin1Char('D'), QLatin1Char('d'));
+    fmt.replace(QLatin1Char('Y'), QLatin1Char('y'));
+    return QLocale::c().toString(date, fmt);
+}
+
+std::optional<QDate> strToDate(const QString& text)
+{
+    const DateLayout layout = dateLayout();
+    const QStringList parts = text.trimmed().split(layout.separator);
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    int day = 0, month = 0, year = QDate::currentDate().year();
+    bool yearGiven = false;
+    QString order = layout.order;
+    if (parts.size() == 2)
+        order.remove(QLatin1Char('y'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString p = parts.at(i).trimmed();
+        if (p.isEmpty() || p.size() > 4)
+            return std::nullopt;
+        for (QChar c : p)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+        const int n = p.toInt();
+        switch (order.at(i).unicode()) {
+        case u'd': day = n; break;
+        case u'm': month = n; break;
+        default:
+            year = n;
+            yearGiven = p.size() <= 2;
+            break;
+        }
+    }
+    if (yearGiven) {
+        // Two-digit years: within the 50 years before or after the current year.
+        const int pivot = QDate::currentDate().year() - 50;
+        year += pivot / 100 * 100;
+        if (year < pivot)
+            year += 100;
+    }
+    const QDate d(year, month, day);
+    if (!d.isValid() || year < 1)
+        return std::nullopt;
+    return d;
+}
+
+QString timeToStr(const QTime& time)
+{
+    QString fmt = formatSettings().shortTimeFormat.toLower();
+    fmt.replace(QLatin1Char('n'), QLatin1Char('m'));
+    return QLocale::c().toString(time, fmt);
+}
+
+} // namespace vk::core
+
+using vk::core::floatToStr;
+using vk::core::formatSettings;
+
+namespace {
+// Copy(s, index, count) of the 8-bit strings: index below 1 counts as 1, nothing past the end.
+QString copyText(const QString& s, qsizetype index, qsizetype count)
+{
+    if (index < 1)
+        index = 1;
+    if (count <= 0 || index > s.size())
+        return QString();
+    return s.mid(index - 1, count);
+}
+
+constexpr qsizetype kToEnd = std::numeric_limits<int>::max();
+
+QDate requireDate(const QString& text)
+{
+    const auto d = vk::core::strToDate(text);
+    if (!d)
+        throw ConversionError(
+            QStringLiteral("'%1' não é uma data válida").arg(text).toStdString());
+    return *d;
+}
+} // namespace
+
+// ======================================================================================
+// Numbers and amounts
+// ======================================================================================
+
+double ArredondaCasas(int casas, double valor)
+{
+    // Each step kept as a double: this exact sequence decides every stored amount.
+    double v = valor;
+    for (int i = 0; i < casas; ++i)
+        v = v * 10.0;
+    v = std::nearbyint(v); // ties to even under the default rounding mode
+    for (int i = 0; i < casas; ++i)
+        v = v / 10.0;
+    return v;
+}
+
+double ArredondaCasasRegra5(int casas, double valor)
+{
+    if (std::isnan(valor) || std::isinf(valor))
+        return valor;
+    // The rule is written for non-negative amounts; a negative one is rounded by its size.
+    if (valor < 0)
+        return -ArredondaCasasRegra5(casas, -valor);
+    double v = valor;
+    for (int i = 0; i < casas; ++i)
+        v = v * 10.0;
+    v = v * 100.0;
+    if (v >= 9e18)
+        return valor; // beyond the integer range the guard digits do not exist
+    qint64 y = static_cast<qint64>(std::trunc(v)); // the kept digits and two guard digits
+    const QString s = QString::number(y);
+    const qsizetype len = s.size();
+    if (len >= 2 && s.at(len - 2) == u'5') {
+        const QChar kept = len >= 3 ? s.at(len - 3) : s.at(len - 2);
+        const bool odd = (kept.unicode() - u'0') % 2 == 1;
+        if (odd || s.at(len - 1) != u'0')
+            y += 10;
+        else
+            y -= 10;
+    }
+    double r = std::nearbyint(static_cast<double>(y) / 100.0);
+    for (int i = 0; i < casas; ++i)
+        r = r / 10.0;
+    return r;
+}
+
+double ArredondaRegra5(int casas, double valor)
+{
+    return ArredondaCasasRegra5(casas, valor);
+}
+
+double DivisaoSegura(double dividendo, double divisor)
+{
+    if (dividendo == 0 || divisor == 0)
+        return 0;
+    const double r = dividendo / divisor;
+    return std::isfinite(r) ? r : 0;
+}
+
+int ParteInteira(double valor)
+{
+    // Taken through the 15-digit text form, so 2.9999999999999996 gives 3.
+    const QString s = floatToStr(valor);
+    if (s.contains(QLatin1Char('E'))) {
+        // The exponent form of a tiny value still has integer part 0.
+        if (std::isfinite(valor) && std::fabs(valor) < 1)
+            return 0;
+        throw ConversionError(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(s).toStdString());
+    }
+    const qsizetype sep = s.indexOf(formatSettings().decimalSeparator);
+    const QString whole = sep >= 0 ? s.left(sep) : s;
+    bool ok = false;
+    const int n = whole.toInt(&ok);
+    if (!ok)
+        throw ConversionError(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(whole).toStdString());
+    return n;
+}
+
+namespace {
+double jurosSimples(double principal, int dias, double taxa)
+{
+    return principal + ArredondaCasas(2, DivisaoSegura(principal, 100) * dias * taxa);
+}
+} // namespace
+
+double CalculaJuros(bool composto, double principal, int dias, double taxaDia)
+{
+    if (dias < 0)
+        dias = 0;
+    if (!composto)
+        return jurosSimples(principal, dias, taxaDia);
+    const int blocos = dias / 30;
+    double p = principal;
+    for (int i = 0; i < blocos; ++i)
+        p = jurosSimples(p, 30, taxaDia);
+    return jurosSimples(p, dias - 30 * blocos, taxaDia);
+}
+
+bool ComparaValores(int casas, bool tolerancia, double valor1, double valor2)
+{
+    const double a = ArredondaCasas(casas, valor1);
+    const double b = ArredondaCasas(casas, valor2);
+    if (!tolerancia)
+        return a == b;
+    return a == b || a == ArredondaCasas(casas, valor2 + 0.01)
+        || a == ArredondaCasas(casas, valor2 - 0.01);
+}
+
+double SoNumerosParaValor(const QString& texto)
+{
+    return (QStringLiteral("0") + SoNumeros(texto)).toDouble();
+}
+
+QString FloatParaTextoPonto(double valor)
+{
+    return floatToStr(valor).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString FloatParaTextoVirgula(double valor)
+{
+    return FloatParaTextoPonto(valor).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+bool ValidaCstPisCofins(const QString& cst, const QString& regime, double base, double aliqPis,
+                        double aliqCofins)
+{
+    const QString head = cst.left(2);
+    bool digits = !head.isEmpty();
+    for (QChar c : head)
+        digits = digits && c >= u'0' && c <= u'9';
+    if (!digits)
+        throw ConversionError(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(head).toStdString());
+    const int c = head.toInt();
+    if (c >= 50 && c <= 66) {
+        double pis = -1, cofins = -1; // an unknown regime expects no rates
+        if (regime == QLatin1String("1")) {
+            pis = 1.65;
+            cofins = 7.6;
+        } else if (regime == QLatin1String("2")) {
+            pis = 0.65;
+            cofins = 3.0;
+        }
+        return aliqPis == pis && aliqCofins == cofins && base > 0;
+    }
+    if (c >= 70 && c <= 75)
+        return aliqPis == 0 && aliqCofins == 0 && base > 0;
+    return true;
+}
+
+// ======================================================================================
+// Texts
+// ======================================================================================
+
+QString PreencheZeros(qint64 valor, int largura)
+{
+    if (largura <= 0)
+        return QString();
+    return (QString(largura, u'0') + QString::number(valor)).right(largura);
+}
+
+QString Espacos(int quantidade)
+{
+    return quantidade > 0 ? QString(quantidade, u' ') : QString();
+}
+
+QString RepeteTexto(const QString& texto, int vezes)
+{
+    return vezes > 0 ? texto.repeated(vezes) : QString();
+}
+
+QString AjustaLargura(const QString& texto, int largura, bool alinhaEsquerda)
+{
+    if (largura <= 0)
+        return QString();
+    if (alinhaEsquerda)
+        return (texto + Espacos(largura)).left(largura);
+    return (Espacos(largura) + texto).right(largura);
+}
+
+QString CopiaOuCompleta(const QString& texto, int posicao, int quantidade)
+{
+    if (quantidade >= texto.size())
+        return texto + Espacos(quantidade - int(texto.size()));
+    return copyText(texto, posicao, quantidade);
+}
+
+QString CentralizaTexto(int colunaEsquerda, int colunaDireita, const QString& texto)
+{
+    const int n = std::abs((colunaDireita - colunaEsquerda) / 2 + colunaEsquerda
+                           - int(texto.size()) / 2);
+    return Espacos(n) + texto;
+}
+
+QString EscreveNaColuna(const QString& texto, const QString& linha, const QString& modo,
+                        int coluna)
+{
+    const QString m = modo.toUpper();
+    const qsizetype len = texto.size();
+    if (m == QLatin1String("E"))
+        return copyText(linha, 1, coluna - 1) + texto + copyText(linha, coluna + len, kToEnd);
+    if (m == QLatin1String("D")) {
+        const qsizetype start = std::max<qsizetype>(1, coluna - len + 1);
+        return copyText(linha, 1, start - 1) + texto + copyText(linha, coluna + 1, kToEnd);
+    }
+    if (m == QLatin1String("C")) {
+        const int half = int(std::nearbyint(double(len) / 2.0)); // ties to even
+        const int start = std::max(1, coluna - half + 1);
+        return EscreveNaColuna(texto, linha, QStringLiteral("E"), start);
+    }
+    return QString();
+}
+
+QString TextoAposPosicao(const QString& texto, int posicao)
+{
+    return copyText(texto, qsizetype(posicao) + 1, kToEnd);
+}
+
+QString TextoAntesDe(const QString& texto, QChar separador)
+{
+    const qsizetype i = texto.indexOf(separador);
+    return i < 0 ? texto : texto.left(i);
+}
+
+QString TextoDepoisDe(const QString& texto, QChar separador)
+{
+    const qsizetype i = texto.indexOf(separador);
+    return i < 0 ? QString() : texto.mid(i + 1);
+}
+
+QString ParteDoTexto(const QString& texto, QChar separador, const QString& modo)
+{
+    const QString m = modo.toLower();
+    if (m == QLatin1String("inicio"))
+        return TextoAntesDe(texto, separador);
+    if (m == QLatin1String("resto"))
+        return TextoDepoisDe(texto, separador);
+    return QString();
+}
+
+QString TrocaCaracter(const QString& texto, QChar caracter, const QString& troca)
+{
+    QString r = texto;
+    return r.replace(caracter, troca);
+}
+
+QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca)
+{
+    if (procura.isEmpty())
+        return texto;
+    QString r;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype i = texto.indexOf(procura, from, Qt::CaseInsensitive);
+        if (i < 0)
+            break;
+        r += QStringView(texto).mid(from, i - from);
+        r += troca;
+        from = i + procura.size();
+    }
+    r += QStringView(texto).mid(from);
+    return r;
+}
+
+QString RemoveCaracter(const QString& texto, QChar caracter)
+{
+    QString r = texto;
+    return r.remove(caracter);
+}
+
+QString SoNumeros(const QString& texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if (c >= u'0' && c <= u'9')
+            r += c;
+    return r;
+}
+
+QString SoNumerosEPonto(const QString& texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if ((c >= u'0' && c <= u'9') || c == u'.')
+            r += c;
+    return r;
+}
+
+QString RemoveAcentos(const QString& texto)
+{
+    static const QString kept = QStringLiteral(" /%$,.-_!@#&*(){}[]<>;:?|~^\"+=");
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        const QChar up = c.toUpper();
+        if (c.unicode() < 128
+            && ((up >= u'A' && up <= u'Z') || (c >= u'0' && c <= u'9') || kept.contains(c))) {
+            r += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'Á': case u'À': case u'Â': case u'Ã': case u'á': case u'à': case u'â': case u'ã':
+            r += u'A'; break;
+        case u'É': case u'Ê': case u'È': case u'é': case u'ê': case u'è':
+            r += u'E'; break;
+        case u'Í': case u'Î': case u'Ì': case u'í': case u'î': case u'ì':
+            r += u'I'; break;
+        case u'Ó': case u'Ò': case u'Ô': case u'Õ': case u'ó': case u'ò': case u'ô': case u'õ':
+            r += u'O'; break;
+        case u'Ú': case u'Ù': case u'Û': case u'ú': case u'ù': case u'û':
+            r += u'U'; break;
+        case u'Ç': case u'ç':
+            r += u'C'; break;
+        case u'ª': case u'º':
+            r += u'o'; break;
+        case u'\'':
+            r += u' '; break;
+        default:
+            break; // diaeresis, backslash, grave accent, control characters...
+        }
+    }
+    return r;
+}
+
+QString InverteTexto(const QString& texto)
+{
+    QString r = texto;
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+bool ContemTexto(const QString& procura, const QString& texto)
+{
+    // An empty search text is found nowhere, as the position search answers.
+    return !procura.isEmpty() && texto.contains(procura, Qt::CaseInsensitive);
+}
+
+QString IncluiBarra(const QString& caminho)
+{
+    return caminho.endsWith(QLatin1Char('\\')) ? caminho : caminho + QLatin1Char('\\');
+}
+
+QChar CaracterNaPosicao(const QString& texto, int posicao)
+{
+    if (posicao < 1 || posicao > texto.size())
+        return QChar();
+    return texto.at(posicao - 1);
+}
+
+QVariant ProcuraNaLista(const QStringList& lista, const QString& valor, const QString& tipo)
+{
+    int found = -1;
+    for (int i = 0; i < lista.size(); ++i) {
+        const QString& e = lista.at(i);
+        if (e.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0
+            || e.compare(valor, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    }
+    if (tipo.compare(QLatin1String("Boolean"), Qt::CaseInsensitive) == 0)
+        return QVariant(found >= 0);
+    if (tipo.compare(QLatin1String("Integer"), Qt::CaseInsensitive) == 0)
+        return QVariant(found);
+    return QVariant();
+}
+
+QString BooleanoParaTF(bool valor)
+{
+    return valor ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+QString BooleanoParaSimNao(bool valor)
+{
+    return valor ? QStringLiteral("SIM") : QStringLiteral("NAO");
+}
+
+bool TextoParaBooleano(const QString& texto)
+{
+    const QString t = texto.toUpper();
+    return t == QLatin1String("SIM") || t == QLatin1String("T");
+}
+
+bool EhComboBox(const QString& nomeClasse)
+{
+    const QString n = nomeClasse.toUpper();
+    return n == QLatin1String("TDBLOOKUPCOMBOBOX") || n == QLatin1String("TDBCOMBOBOX")
+        || n == QLatin1String("TCOMBOBOX");
+}
+
+bool EhMemo(const QString& nomeClasse)
+{
+    const QString n = nomeClasse.toUpper();
+    return n == QLatin1String("TDBMEMO") || n == QLatin1String("TMEMO");
+}
+
+QString MascaraCpfCnpj(const QString& digitos, const QString& tipoPessoa)
+{
+    const QString& d = digitos;
+    if (tipoPessoa == QLatin1String("F"))
+        return copyText(d, 1, 3) + u'.' + copyText(d, 4, 3) + u'.' + copyText(d, 7, 3) + u'-'
+            + copyText(d, 10, 2);
+    return copyText(d, 1, 2) + u'.' + copyText(d, 3, 3) + u'.' + copyText(d, 6, 3) + u'/'
+        + copyText(d, 9, 4) + u'-' + copyText(d, 13, 2);
+}
+
+QString FormataMascara(const QString& texto, const QString& tipo)
+{
+    const QString d = SoNumeros(texto);
+    const QString t = tipo.toUpper();
+    if (t == QLatin1String("CEP"))
+        return copyText(d, 1, 2) + u'.' + copyText(d, 3, 3) + u'-' + copyText(d, 6, 3);
+    if (t == QLatin1String("CNPJ"))
+        return MascaraCpfCnpj(d, QStringLiteral("J"));
+    if (t == QLatin1String("CPF"))
+        return MascaraCpfCnpj(d, QStringLiteral("F"));
+    return QString();
+}
+
+// ======================================================================================
+// Dates and times
+// ======================================================================================
+
+QString FormataDataPadrao(const QString& padrao, const QDateTime& dataHora)
+{
+    // Each named pattern as a sequence of parts: Y year (4), y year (2), M month, D day,
+    // h hours, m minutes, s seconds; anything else is written as it is.
+    static const QHash<QString, QString> patterns = {
+        {QStringLiteral("HHMMSS"), QStringLiteral("hms")},
+        {QStringLiteral("HH:MM:SS"), QStringLiteral("h:m:s")},
+        {QStringLiteral("HH:MM"), QStringLiteral("h:m")},
+        {QStringLiteral("HHMM"), QStringLiteral("hm")},
+        {QStringLiteral("MM:SS"), QStringLiteral("m:s")},
+        {QStringLiteral("AAAAMMDD"), QStringLiteral("YMD")},
+        {QStringLiteral("DDMMAAAA"), QStringLiteral("DMY")},
+        {QStringLiteral("DDMM"), QStringLiteral("DM")},
+        {QStringLiteral("AAMM"), QStringLiteral("yM")},
+        {QStringLiteral("AAAAMM"), QStringLiteral("YM")},
+        {QStringLiteral("AAAA"), QStringLiteral("Y")},
+        {QStringLiteral("MMDD"), QStringLiteral("MD")},
+        {QStringLiteral("DDMMAA"), QStringLiteral("DMy")},
+        {QStringLiteral("MMAAAA"), QStringLiteral("MY")},
+        {QStringLiteral("DD/MM/AAAA"), QStringLiteral("D/M/Y")},
+        {QStringLiteral("DD-MM-AAAA"), QStringLiteral("D-M-Y")},
+        {QStringLiteral("DD/MM/AA"), QStringLiteral("D/M/y")},
+        {QStringLiteral("MM/DD/AAAA"), QStringLiteral("M/D/Y")},
+        {QStringLiteral("AAAA-MM-DD"), QStringLiteral("Y-M-D")},
+        {QStringLiteral("AAAA-DD-MM"), QStringLiteral("Y-D-M")},
+    };
+    const auto it = patterns.constFind(padrao.toUpper());
+    if (it == patterns.constEnd())
+        return QString();
+    const QDate d = dataHora.date();
+    const QTime t = dataHora.time();
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    QString r;
+    for (QChar part : *it) {
+        switch (part.unicode()) {
+        case u'Y': r += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
+        case u'y': r += two(d.year() % 100); break;
+        case u'M': r += two(d.month()); break;
+        case u'D': r += two(d.day()); break;
+        case u'h': r += two(t.hour()); break;
+        case u'm': r += two(t.minute()); break;
+        case u's': r += two(t.second()); break;
+        default: r += part; break;
+        }
+    }
+    return r;
+}
+
+QString FormataDataPadrao(const QString& padrao, const QDate& data)
+{
+    return FormataDataPadrao(padrao, QDateTime(data, QTime(0, 0)));
+}
+
+QString DataParaMDA(const QString& data)
+{
+    return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), requireDate(data));
+}
+
+int ParteDaData(const QString& parte, const QDate& data)
+{
+    const QString p = parte.toUpper();
+    if (p == QLatin1String("MES"))
+        return data.month();
+    if (p == QLatin1String("ANO"))
+        return data.year();
+    return data.day();
+}
+
+QDate SomaDias(const QDate& data, int dias)
+{
+    if (!data.isValid())
+        throw ConversionError("data inválida");
+    int day = data.day(), month = data.month(), year = data.year();
+    int k = dias;
+    while (k > 0) {
+        const int m = DiasNoMes(month, year) - day + 1; // days up to the 1st of next month
+        if (k >= m) {
+            k -= m;
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        } else {
+            day += k;
+            k = 0;
+        }
+    }
+    const QDate r(year, month, day);
+    if (!r.isValid())
+        throw ConversionError(
+            QStringLiteral("'%1/%2/%3' não é uma data válida").arg(day).arg(month).arg(year)
+                .toStdString());
+    return r;
+}
+
+QDate SomaDias(const QString& data, int dias)
+{
+    return SomaDias(requireDate(data), dias);
+}
+
+int DiasNoMes(int mes, int ano)
+{
+    // The full calendar rule: 1900 and 2100 have a 28-day February.
+    if (mes == 2)
+        return QDate::isLeapYear(ano) ? 29 : 28;
+    if (mes == 4 || mes == 6 || mes == 9 || mes == 11)
+        return 30;
+    return 31;
+}
+
+QString NomeDoMes(int mes)
+{
+    static const char* const names[] = {"Janeiro", "Fevereiro", "Março",    "Abril",
+                                        "Maio",    "Junho",     "Julho",    "Agosto",
+                                        "Setembro", "Outubro",  "Novembro", "Dezembro"};
+    return mes >= 1 && mes <= 12 ? QString::fromUtf8(names[mes - 1]) : QString();
+}
+
+QString NomeDoMesAbreviado(int mes)
+{
+    static const char* const names[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
+                                        "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    return mes >= 1 && mes <= 12 ? QString::fromLatin1(names[mes - 1]) : QString();
+}
+
+QString DiaDaSemana(const QDate& data)
+{
+    static const char* const names[] = {"Domingo",      "Segunda-Feira", "Terça-Feira",
+                                        "Quarta-Feira", "Quinta-Feira",  "Sexta-Feira",
+                                        "Sabado"};
+    if (!data.isValid())
+        return QString();
+    return QString::fromUtf8(names[data.dayOfWeek() % 7]);
+}
+
+QString DiaDaSemanaAbreviado(const QDate& data)
+{
+    static const char* const names[] = {"Dom", "Seg", "Ter", "Qua", "Qui", "Sex", "Sab"};
+    if (!data.isValid())
+        return QString();
+    return QString::fromLatin1(names[data.dayOfWeek() % 7]);
+}
+
+QString DataPorExtenso(const QString& prefixo, const QDate& data)
+{
+    return prefixo + u' ' + QString::number(data.day()) + QStringLiteral(" de ")
+        + NomeDoMes(data.month()) + QStringLiteral(" de ") + QString::number(data.year())
+        + u'.';
+}
+
+bool DataInvalida(const QString& texto)
+{
+    return !vk::core::strToDate(texto).has_value();
+}
+
+int SegundosDoDia()
+{
+    const QTime t = QTime::currentTime();
+    return t.hour() * 3600 + t.minute() * 60 + t.second();
+}
+
+QDateTime DataDoArquivo(const QString& arquivo)
+{
+    const QFileInfo info(vk::os::localPath(arquivo));
+    if (!info.exists())
+        return QDateTime();
+    return info.lastModified();
+}
+
+// ======================================================================================
+// Files and the rest
+// ======================================================================================
+
+bool CopiaArquivo(const QString& origem, const QString& destino)
+{
+    if (origem == destino)
+        return false;
+    const QString src = vk::os::localPath(origem);
+    const QString dst = vk::os::localPath(destino);
+    const QFileInfo srcInfo(src);
+    if (!srcInfo.isFile())
+        return false;
+    // Another spelling of the same file would truncate the source before reading it.
+    const QFileInfo dstInfo(dst);
+    if (dstInfo.exists() && dstInfo.canonicalFilePath() == srcInfo.canonicalFilePath())
+        return false;
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QFile out(dst);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char block[2048];
+    for (;;) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.write(block, n) != n)
+            return false; // a disk that fills up is not a successful copy
+    }
+    if (!out.flush())
+        return false;
+    out.setFileTime(srcInfo.lastModified(), QFileDevice::FileModificationTime);
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return false;
+    QFile::setPermissions(dst, srcInfo.permissions());
+    return true;
+}
+
+namespace {
+QStringList splitList(const QString& list)
+{
+    QStringList r;
+    for (const QString& item : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!item.trimmed().isEmpty())
+            r << item;
+    return r;
+}
+
+// The source files a name stands for: wildcards match files only.
+bool expandSource(const QString& source, QStringList& files)
+{
+    const QString path = vk::os::localPath(source);
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+        const QDir dir = info.dir();
+        for (const QString& f : dir.entryList({name}, QDir::Files, QDir::Name))
+            files << dir.filePath(f);
+        return true;
+    }
+    if (!info.isFile())
+        return false;
+    files << path;
+    return true;
+}
+
+// "name - Cópia.ext", then "name - Cópia (2).ext" ... the first that is free.
+QString freeName(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString base = info.completeBaseName();
+    const QString ext = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int i = 1;; ++i) {
+        const QString name = base + QString::fromUtf8(" - Cópia")
+            + (i > 1 ? QStringLiteral(" (%1)").arg(i) : QString()) + ext;
+        const QString candidate = info.dir().filePath(name);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+} // namespace
+
+bool OperacaoArquivos(QWidget* janela, const QString& origens, const QString& destinos,
+                      bool renomeiaSeExiste, bool confirma)
+{
+    Q_UNUSED(janela);
+    const QStringList sources = splitList(origens);
+    const QStringList targets = splitList(destinos);
+    if (sources.isEmpty() || targets.isEmpty())
+        return false;
+
+    QList<QPair<QString, QString>> copies;
+    if (targets.size() > 1 && targets.size() == sources.size()) {
+        for (int i = 0; i < sources.size(); ++i) {
+            QStringList files;
+            if (!expandSource(sources.at(i), files) || files.size() != 1)
+                return false;
+            copies.append({files.first(), vk::os::localPath(targets.at(i))});
+        }
+    } else {
+        QStringList files;
+        for (const QString& s : sources)
+            if (!expandSource(s, files))
+                return false;
+        const QString target = vk::os::localPath(targets.first());
+        const bool intoFolder = QFileInfo(target).isDir() || target.endsWith(u'/')
+            || files.size() > 1 || sources.first().contains(u'*')
+            || sources.first().contains(u'?');
+        for (const QString& f : files)
+            copies.append(
+                {f, intoFolder ? QDir(target).filePath(QFileInfo(f).fileName()) : target});
+    }
+
+    for (auto [from, to] : copies) {
+        if (QFileInfo(to).absoluteFilePath() == QFileInfo(from).absoluteFilePath()
+            && !renomeiaSeExiste)
+            return false;
+        if (QFileInfo::exists(to)) {
+            if (renomeiaSeExiste) {
+                to = freeName(to);
+            } else {
+                if (confirma
+                    && !vk::ui::AskYesNo(
+                        QString::fromUtf8("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")
+                            .arg(QFileInfo(to).fileName()),
+                        QString::fromUtf8("Confirmação")))
+                    continue; // the user kept this file; the others still go
+                if (!QFile::remove(to))
+                    return false;
+            }
+        }
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+            return false;
+        if (!CopiaArquivo(from, to))
+            return false;
+    }
+    return true;
+}
+
+void Espera(int milissegundos)
+{
+    if (milissegundos > 0)
+        QThread::msleep(static_cast<unsigned long>(milissegundos));
+}
+
+// ======================================================================================
+// INI files
+// ======================================================================================
+
+namespace {
+QStringList readIniLines(const QString& path, bool* exists = nullptr)
+{
+    QFile f(path);
+    if (exists)
+        *exists = f.exists();
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = f.readAll();
+    // Files written on Windows are in Windows-1252; ours too unless a text needed more.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(data);
+    if (utf8.hasError()) {
+        QStringDecoder cp1252("windows-1252");
+        text = cp1252.isValid() ? QString(cp1252.decode(data)) : QString::fromLatin1(data);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The section name of a "[name]" line, or a null text for another line.
+QString sectionOf(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return QString();
+    const qsizetype end = t.indexOf(QLatin1Char(']'));
+    return (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed();
+}
+
+bool isSectionLine(const QString& line)
+{
+    return line.trimmed().startsWith(QLatin1Char('['));
+}
+
+// The key of a "key=value" line; empty for comments and other lines.
+QString keyOf(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char(';')))
+        return QString();
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : t.left(eq).trimmed();
+}
+} // namespace
+
+QString IniLeValor(const QString& arquivo, const QString& secao, const QString& chave,
+                   const QString& padrao)
+{
+    const QStringList lines = readIniLines(vk::os::localPath(arquivo));
+    bool inSection = false;
+    for (const QString& line : lines) {
+        if (isSectionLine(line)) {
+            inSection = sectionOf(line).compare(secao.trimmed(), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const QString k = inSection ? keyOf(line) : QString();
+        if (k.isEmpty() || k.compare(chave.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+        if (value.size() >= 2
+            && ((value.startsWith(u'"') && value.endsWith(u'"'))
+                || (value.startsWith(u'\'') && value.endsWith(u'\''))))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return padrao;
+}
+
+bool IniGravaValor(const QString& arquivo, const QString& secao, const QString& chave,
+                   const QString& valor)
+{
+    const QString path = vk::os::localPath(arquivo);
+    const QString key = chave.trimmed();
+    if (key.isEmpty() || secao.trimmed().isEmpty())
+        return false;
+    // A line break in a value would start new keys in the file.
+    QString value = valor;
+    value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString newLine = key + u'=' + value;
+
+    QStringList lines = readIniLines(path);
+    qsizetype sectionStart = -1, lastInSection = -1;
+    bool written = false;
+    for (qsizetype i = 0; i < lines.size() && !written; ++i) {
+        const QString& line = lines.at(i);
+        if (isSectionLine(line)) {
+            if (sectionStart >= 0)
+                break; // past the end of our section
+            if (sectionOf(line).compare(secao.trimmed(), Qt::CaseInsensitive) == 0)
+                sectionStart = lastInSection = i;
+            continue;
+        }
+        if (sectionStart < 0)
+            continue;
+        if (!line.trimmed().isEmpty())
+            lastInSection = i;
+        const QString k = keyOf(line);
+        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines[i] = newLine;
+            written = true;
+        }
+    }
+    if (!written) {
+        if (sectionStart >= 0) {
+            lines.insert(lastInSection + 1, newLine);
+        } else {
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                lines << QString();
+            lines << u'[' + secao.trimmed() + u']' << newLine;
+        }
+    }
+
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QStringEncoder cp1252("windows-1252");
+    QByteArray data;
+    if (cp1252.isValid()) {
+        data = cp1252.encode(text);
+        if (cp1252.hasError())
+            data = text.toUtf8();
+    } else {
+        data = text.toUtf8();
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(data);
+    return f.commit();
+}
+
+// ======================================================================================
+// Regional settings, configuration file and workstation
+// ======================================================================================
+
+namespace {
+const QString kIniName = QStringLiteral("VKQAplic.ini");
+const QString kWorkFolder = QStringLiteral("C:\\DriveVKQ\\");
+
+// "1" formatted with "###0.00" under the program's settings: the second character tells
+// which decimal separator the program is using.
+bool decimalIsComma()
+{
+    const QString one = QStringLiteral("1") + formatSettings().decimalSeparator
+        + QStringLiteral("00");
+    return one.at(1) == u',';
+}
+
+bool existsAt(const QString& windowsPath)
+{
+    return QFileInfo(vk::os::localPath(windowsPath)).isFile();
+}
+} // namespace
+
+void ConfiguraRegional()
+{
+    const QString key = QStringLiteral("Control Panel\\International");
+    // A store that cannot be written is skipped without a message; the program's own
+    // settings are forced all the same.
+    if (vk::os::registryWriteString(key, QStringLiteral("sShortDate"),
+                                    QStringLiteral("dd/MM/yyyy"))) {
+        vk::os::registryWriteString(key, QStringLiteral("sDate"), QStringLiteral("/"));
+        vk::os::registryWriteString(key, QStringLiteral("sTime"), QStringLiteral(":"));
+        vk::os::registryWriteString(key, QStringLiteral("sTimeFormat"),
+                                    QStringLiteral("HH:mm:ss"));
+    }
+    vk::core::resetFormatSettings();
+}
+
+bool VerificaSeparadorDecimal()
+{
+    if (!decimalIsComma())
+        return true;
+    vk::ui::ShowMessage(QStringLiteral("O Divisor Decimal esta Incorreto\r\nO Sistema sera "
+                                       "Reconfigurado novamente\r\nRepita Sua Operacao..."));
+    vk::core::resetFormatSettings();
+    return false;
+}
+
+bool ForcaSeparadorPonto()
+{
+    if (decimalIsComma())
+        vk::core::resetFormatSettings();
+    return true;
+}
+
+QString PastaDoPrograma()
+{
+    return vk::os::programFolder();
+}
+
+QString LocalizaPastaIni()
+{
+    const QString program = PastaDoPrograma();
+    QString found;
+    if (existsAt(program + kIniName)) {
+        found = program;
+    } else {
+        // A and B are floppy drives; W is left out as well.
+        for (QChar letter : QStringLiteral("CDEFGHIJKLMNOPQRSTUVXYZ")) {
+            const QString inWork = QString(letter) + QStringLiteral(":\\DriveVKQ\\");
+            const QString root = QString(letter) + QStringLiteral(":\\");
+            if (existsAt(inWork + kIniName)) {
+                found = inWork;
+                break;
+            }
+            if (existsAt(root + kIniName)) {
+                found = root;
+                break;
+            }
+        }
+    }
+    // The work folders are made on every search; a failure shows up in later writes.
+    QDir().mkpath(vk::os::localPath(kWorkFolder + QStringLiteral("TMP")));
+    if (!found.isEmpty())
+        return found;
+    if (vk::os::hasDriveLetter(program)) {
+        const QString root = program.left(2) + u'\\';
+        if (existsAt(root + kIniName))
+            return root;
+    }
+    return kWorkFolder;
+}
+
+QString GaranteIniPadrao()
+{
+    const QString ini = kWorkFolder + kIniName;
+    if (!existsAt(ini)) {
+        QDir().mkpath(vk::os::localPath(kWorkFolder));
+        IniGravaValor(ini, QStringLiteral("IBGERENCIA"), QStringLiteral("PATH IB"),
+                      QStringLiteral(" "));
+    }
+    return kWorkFolder;
+}
+
+QString VersaoWindows()
+{
+    // The program runs on the modern platform family; callers take the NT branch.
+    return QStringLiteral("WINXP");
+}
+
+QString SerialDoVolume(const QString& raiz)
+{
+    return vk::os::volumeSerial(raiz);
+}
+
+QString NomeDoComputador()
+{
+    return vk::os::computerName();
+}
+
+QString NomeDoUsuarioWindows()
+{
+    return vk::os::userName();
+}
+
+bool EncerraProcesso(const QString& executavel)
+{
+    return vk::os::terminateProcesses(executavel);
+}
+
+void LiberaMemoria()
+{
+    vk::os::trimMemory();
+}

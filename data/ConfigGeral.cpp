@@ -1,0 +1,159 @@
+#include "ConfigGeral.h"
+
+#include "dtmAplicativo.h"
+
+#include <core/frmfuncvkq.h>
+#include <platform/os/Secrets.h>
+
+ConfigGeralStore* configGeral = nullptr;
+
+namespace {
+
+const QString kTabela = QStringLiteral("Config_Geral");
+
+bool keyExists(const QString& key)
+{
+    return dtmAplicativo->SelectFileQry(dtmAplicativo->qryConfigGeral, kTabela, QStringLiteral("Campo_Ref = :ref"),
+                                        QString(), {{QStringLiteral("ref"), key}});
+}
+
+} // namespace
+
+QString ConfigGeralStore::Busca_Valor_Referencia(const QString& name)
+{
+    const QString key = name.toUpper();
+    if (keyExists(key)) return dtmAplicativo->qryConfigGeral.FieldByName(QStringLiteral("Campo_Valor")).AsString();
+    // Settings whose absence would stop cash postings get their default row on first read.
+    if (key == QLatin1String("CHKLIB_LANC_CX_GERAL")) {
+        Grava_Valor_Referencia(name, QStringLiteral("SIM"));
+        return QStringLiteral("SIM");
+    }
+    if (key == QLatin1String("PC_REC_DIN") || key == QLatin1String("PC_PAG_DIN") || key == QLatin1String("PC_VEN_DIN")
+        || key == QLatin1String("PC_FECHAM_DIN")) {
+        Grava_Valor_Referencia(name, QStringLiteral("0"));
+        return QStringLiteral("0");
+    }
+    return {};
+}
+
+void ConfigGeralStore::Grava_Valor_Referencia(const QString& name, const QString& value)
+{
+    const QString key = name.left(20).toUpper();
+    const QString v = value.left(50);
+    if (keyExists(key)) {
+        dtmAplicativo->UPDATEFILE(kTabela, QStringLiteral("Campo_Valor = :valor"), QStringLiteral("Campo_Ref = :ref"),
+                                  {{QStringLiteral("valor"), v}, {QStringLiteral("ref"), key}});
+    } else {
+        // The first write goes through the insert, which cleans the value as every insert does.
+        dtmAplicativo->INSERTFILE(kTabela, {QStringLiteral("Campo_Ref"), key, QStringLiteral("Campo_Valor"), v});
+    }
+}
+
+QString ConfigGeralStore::Busca_Valor_ReferenciaMemo(const QString& name)
+{
+    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("Campo_Ref = :ref"),
+                                   {{QStringLiteral("ref"), name.toUpper()}}))
+        return {};
+    return dtmAplicativo->qrySelect1.FieldByName(QStringLiteral("MEMO_CONTRATO")).AsString();
+}
+
+void ConfigGeralStore::Grava_Valor_ReferenciaMemo(const QString& name, const QString& text)
+{
+    const QString key = name.left(20).toUpper();
+    if (dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("Campo_Ref = :ref"),
+                                  {{QStringLiteral("ref"), key}})) {
+        dtmAplicativo->UPDATEFILE(kTabela, QStringLiteral("MEMO_CONTRATO = :texto"), QStringLiteral("Campo_Ref = :ref"),
+                                  {{QStringLiteral("texto"), text}, {QStringLiteral("ref"), key}});
+    } else {
+        dtmAplicativo->INSERTFILE(kTabela, {QStringLiteral("Campo_Ref"), key, QStringLiteral("MEMO_CONTRATO"), text});
+    }
+}
+
+QString ConfigGeralStore::Valor_Click_menu(const QString& mode, const QString& key, const QString& value)
+{
+    const QString m = mode.toLower();
+    const QString k = key.toLower();
+    if (m == QLatin1String("salvar")) {
+        Valor_Click_menu(QStringLiteral("zerar"), k, value);
+        dtmAplicativo->INSERTFILE(kTabela, {QStringLiteral("Campo_Valor"), k, QStringLiteral("Campo_ref"), value});
+        return QStringLiteral("0");
+    }
+    if (m == QLatin1String("buscar")) {
+        if (!dtmAplicativo->SelectFileQry(dtmAplicativo->qryConfigGeral, kTabela, QStringLiteral("Campo_valor = :chave"),
+                                          QString(), {{QStringLiteral("chave"), k}}))
+            return QStringLiteral("0");
+        return dtmAplicativo->qryConfigGeral.FieldByName(QStringLiteral("Campo_ref")).AsString();
+    }
+    if (m == QLatin1String("zerar")) {
+        dtmAplicativo->DeleteRegistro(QStringLiteral("config_geral"), QStringLiteral("Campo_Valor = :chave"),
+                                      {{QStringLiteral("chave"), k}});
+        return QStringLiteral("0");
+    }
+    return {};
+}
+
+namespace {
+
+int toCode(const QString& text)
+{
+    bool ok = false;
+    const int n = (QStringLiteral("0") + SoNumeros(text)).left(10).toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+int ConfigGeralStore::Busca_Acesso_direto(const QString& key, const QString& value, const QString& mode)
+{
+    int n = 0;
+    const QString m = mode.toLower();
+    if (ContemTexto(QStringLiteral("Buscar"), m)) {
+        n = toCode(Valor_Click_menu(QStringLiteral("buscar"), key, QString()));
+        if (n == 0) {
+            MenuAtual = MenuAtual.toLower();
+            n = toCode(Valor_Click_menu(QStringLiteral("buscar"), MenuAtual + QLatin1Char('.') + key, QString()));
+        }
+        if (n == 0 && key == QLatin1String("acs_produtos") && campoProdutoAcessoDireto)
+            n = toCode(campoProdutoAcessoDireto());
+    }
+    if (ContemTexto(QStringLiteral("Salvar"), m)) {
+        Valor_Click_menu(QStringLiteral("salvar"), key, value);
+        dtmAplicativo->dtmCommit();
+    }
+    if (ContemTexto(QStringLiteral("Zerar"), m)) {
+        Valor_Click_menu(QStringLiteral("zerar"), key, QString());
+        Valor_Click_menu(QStringLiteral("zerar"), MenuAtual + QLatin1Char('.') + key, QString());
+        dtmAplicativo->dtmCommit();
+    }
+    return n;
+}
+
+QString ConfigGeralStore::Trata_senha(const QString& text, const QString& mode)
+{
+    if (mode == QLatin1String("E")) return vk::os::encryptSecret(text);
+    if (mode == QLatin1String("D")) return vk::os::decryptSecret(text).value_or(QString());
+    return {};
+}
+
+double ConfigGeralStore::BuscaNumero(const QString& name)
+{
+    bool ok = false;
+    const double v = (QStringLiteral("0") + Busca_Valor_Referencia(name).trimmed()).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+bool ConfigGeralStore::BuscaSimNao(const QString& name)
+{
+    return TextoParaBooleano(Busca_Valor_Referencia(name));
+}
+
+void ConfigGeralStore::GravaTextoDuasChaves(const QString& key1, const QString& key2, const QString& text)
+{
+    Grava_Valor_Referencia(key1, text.mid(0, 50));
+    Grava_Valor_Referencia(key2, text.mid(50, 50));
+}
+
+QString ConfigGeralStore::BuscaTextoDuasChaves(const QString& key1, const QString& key2)
+{
+    return Busca_Valor_Referencia(key1) + Busca_Valor_Referencia(key2);
+}

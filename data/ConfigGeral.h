@@ -1,0 +1,43 @@
+#pragma once
+// The key/value settings store of the main database (table CONFIG_GERAL), shared by every
+// workstation: the key is the name of the control that edits the setting, upper-cased; short
+// values of up to 50 characters, long ones in MEMO_CONTRATO. It also keeps the quick-access
+// values one screen hands to another, and enciphers the supervisor passwords kept as settings.
+// The general configuration form is built on it and is its global instance at run time.
+#include <QString>
+#include <functional>
+
+class ConfigGeralStore {
+public:
+    QString Busca_Valor_Referencia(const QString& name);
+    void Grava_Valor_Referencia(const QString& name, const QString& value);
+    QString Busca_Valor_ReferenciaMemo(const QString& name);
+    void Grava_Valor_ReferenciaMemo(const QString& name, const QString& text);
+
+    // Quick-access values: modes containing "Buscar", "Salvar" and/or "Zerar".
+    int Busca_Acesso_direto(const QString& key, const QString& value, const QString& mode);
+    // One step: "salvar", "buscar" or "zerar"; the result of "buscar" is the value or "0".
+    QString Valor_Click_menu(const QString& mode, const QString& key, const QString& value);
+
+    // Mode "E" enciphers, "D" deciphers a supervisor password; other modes give an empty text.
+    // A value that does not decipher gives an empty text, so a comparison never passes.
+    QString Trata_senha(const QString& text, const QString& mode);
+
+    // Number settings are read with "0" in front, so an empty setting counts as 0; a stored
+    // text that is no number also reads as 0.
+    double BuscaNumero(const QString& name);
+    bool BuscaSimNao(const QString& name); // ticked for "SIM" or "T"
+
+    // A text of up to 100 characters kept under two keys of 50 (paths, logo file names):
+    // characters 1 to 50 under the first key, 51 to 100 under the second.
+    void GravaTextoDuasChaves(const QString& key1, const QString& key2, const QString& text);
+    QString BuscaTextoDuasChaves(const QString& key1, const QString& key2);
+
+    // The window from which a menu function was last opened (set by the window dress).
+    QString MenuAtual;
+    // The product field registered for direct access by the window dress, when any.
+    std::function<QString()> campoProdutoAcessoDireto;
+};
+
+// The settings store in use; set by the program block (and by tests).
+extern ConfigGeralStore* configGeral;

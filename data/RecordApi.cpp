@@ -1,0 +1,305 @@
+#include "RecordApi.h"
+
+#include "Auditoria.h"
+
+#include <platform/db/DbError.h>
+#include <platform/db/Table.h>
+#include <platform/ui/ModalDoor.h>
+
+#include <QRegularExpression>
+
+using vk::db::DbError;
+using vk::db::Query;
+
+GravaLogGeralFn GravaLog_Geral_DB;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct Pair {
+    QString field;
+    QString value;
+};
+
+// The pairs of an open array: field, value, field, value...; an odd last element is ignored.
+QList<Pair> pairsOf(const QStringList& list)
+{
+    QList<Pair> out;
+    for (int i = 0; i + 1 < list.size(); i += 2) out.append({list[i], list[i + 1]});
+    return out;
+}
+
+void bindAll(Query& q, const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+}
+
+} // namespace
+
+RecordApi::RecordApi(const QString& moduleName)
+    : m_moduleName(moduleName),
+      mainTx(mainDb.transaction()),
+      reportTx(reportDb, vk::db::TxMode::Concurrency),
+      qryprocesso(mainDb),
+      qrySelect1(mainDb),
+      qrySelect2(mainDb),
+      qrySelect3(mainDb),
+      qrySelect4(mainDb),
+      qrySelectMrg(reportDb, &reportTx),
+      qryProcessoBloco(mainDb)
+{
+}
+
+QString RecordApi::limpaValor(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char(','), QLatin1Char('.'));
+    v.replace(QLatin1Char('\''), QLatin1Char(' '));
+    v.replace(QLatin1Char('"'), QLatin1Char(' '));
+    return v;
+}
+
+const QString& RecordApi::checkName(const QString& name)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!ident.match(name).hasMatch()) throw DbError(QStringLiteral("Nome inválido para o banco de dados: '%1'").arg(name));
+    return name;
+}
+
+Query* RecordApi::selectQuery(const QString& mode)
+{
+    if (mode == QLatin1String("UM_REG") || mode == QLatin1String("1")) return &qrySelect1;
+    if (mode == QLatin1String("2")) return &qrySelect2;
+    if (mode == QLatin1String("3")) return &qrySelect3;
+    if (mode == QLatin1String("4")) return &qrySelect4;
+    if (mode == QLatin1String("MRG")) return &qrySelectMrg;
+    return nullptr;
+}
+
+bool RecordApi::SelectFile(const QString& mode, const QString& table, const QString& where, const QVariantMap& params)
+{
+    if (mode.toUpper() == QLatin1String("CLOSE")) {
+        for (Query* q : {&qrySelect1, &qrySelect2, &qrySelect3, &qrySelect4, &qrySelectMrg}) q->Close();
+        return false;
+    }
+    Query* q = selectQuery(mode);
+    if (!q) return false;
+    const QString head = mode == QLatin1String("UM_REG") ? QStringLiteral("Select first 1 * From ") : QStringLiteral("Select * From ");
+    q->setSql(head + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
+    bindAll(*q, params);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+bool RecordApi::SelectFileOrdemCampo(const QString& mode, const QString& table, const QString& where,
+                                     const QString& order, const QString& fields, const QVariantMap& params)
+{
+    if (mode.toUpper() == QLatin1String("CLOSE")) return SelectFile(mode, table, where);
+    if (mode == QLatin1String("UM_REG")) return false;
+    Query* q = selectQuery(mode);
+    if (!q) return false;
+    q->setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
+              + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
+    if (!order.isEmpty()) q->addLine(QStringLiteral("Order By ") + order);
+    bindAll(*q, params);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+bool RecordApi::SelectFileQry(Query& query, const QString& table, const QString& where, const QString& fields,
+                              const QVariantMap& params)
+{
+    query.setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
+                 + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
+    bindAll(query, params);
+    query.Open();
+    return !query.IsEmpty();
+}
+
+void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
+{
+    QStringList fields, marks, shown;
+    QVariantMap params;
+    for (const Pair& p : pairsOf(pairs)) {
+        if (p.field.isEmpty() || p.value.isEmpty()) continue; // the column keeps its default
+        const QString v = limpaValor(p.value);
+        const QString name = QStringLiteral("v%1").arg(fields.size());
+        fields << checkName(p.field);
+        marks << QLatin1Char(':') + name;
+        params.insert(name, v);
+        shown << QLatin1Char('\'') + v + QLatin1Char('\'');
+    }
+    // No usable pair gives an empty insert, which the database rejects.
+    qryprocesso.setSql(QStringLiteral("Insert into ") + checkName(table));
+    qryprocesso.addLine(QStringLiteral("( ") + fields.join(QLatin1Char(',')) + QStringLiteral(" )  "));
+    qryprocesso.addLine(QStringLiteral(" Values ( ") + marks.join(QLatin1Char(',')) + QStringLiteral(" )  "));
+    bindAll(qryprocesso, params);
+    qryprocesso.ExecSQL();
+    if (LogAtivo)
+        audit(QStringLiteral("INSERT"), table.toUpper(),
+              fields.join(QLatin1Char(',')) + kCrLf + QStringLiteral(" Values ") + kCrLf + shown.join(QLatin1Char(',')));
+}
+
+void RecordApi::INSERTFILE_LOG(const QString& table, const QStringList& pairs)
+{
+    QStringList fields, marks;
+    QVariantMap params;
+    for (const Pair& p : pairsOf(pairs)) {
+        const QString name = QStringLiteral("v%1").arg(fields.size());
+        fields << checkName(p.field);
+        marks << QLatin1Char(':') + name;
+        params.insert(name, p.value);
+    }
+    qryprocesso.setSql(QStringLiteral("Insert into ") + checkName(table) + QStringLiteral(" ( ") + fields.join(QLatin1Char(','))
+                       + QStringLiteral(" ) Values ( ") + marks.join(QLatin1Char(',')) + QStringLiteral(" )"));
+    bindAll(qryprocesso, params);
+    qryprocesso.ExecSQL();
+}
+
+void RecordApi::UPDATEFILE(const QString& table, const QString& set, const QString& where, const QVariantMap& params)
+{
+    qryprocesso.setSql(QStringLiteral("UPDATE ") + checkName(table) + QStringLiteral(" SET"));
+    qryprocesso.addLine(set);
+    qryprocesso.addLine(QStringLiteral("WHERE"));
+    qryprocesso.addLine(QStringLiteral("( ") + where + QStringLiteral(" )"));
+    bindAll(qryprocesso, params);
+    qryprocesso.ExecSQL();
+    if (LogAtivo) audit(QStringLiteral("UPDATE"), table.toUpper() + QLatin1Char(':') + where, set);
+}
+
+void RecordApi::UPDATEFILE_Matriz(const QString& table, const QString& where, const QStringList& pairs,
+                                  const QVariantMap& params)
+{
+    QStringList sets;
+    QVariantMap all = params;
+    for (const Pair& p : pairsOf(pairs)) {
+        if (p.field.isEmpty()) continue;
+        const QString name = QStringLiteral("set%1").arg(sets.size());
+        sets << checkName(p.field) + QStringLiteral("=:") + name;
+        // An empty value is written as an empty text (a numeric column rejects it).
+        all.insert(name, p.value.isEmpty() ? QString(QLatin1String("")) : limpaValor(p.value));
+    }
+    if (sets.isEmpty()) return;
+    UPDATEFILE(table, sets.join(QLatin1Char(',')), where, all);
+}
+
+void RecordApi::DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params)
+{
+    qryprocesso.setSql(QStringLiteral("DELETE FROM ") + checkName(table));
+    qryprocesso.addLine(QStringLiteral("WHERE"));
+    qryprocesso.addLine(QStringLiteral("( ") + where + QStringLiteral(" )"));
+    bindAll(qryprocesso, params);
+    qryprocesso.ExecSQL();
+    if (LogAtivo) audit(QStringLiteral("DELETE"), table.toUpper() + QLatin1Char(':') + where, QString());
+}
+
+int RecordApi::BuscaGerador(const QString& generator)
+{
+    qryprocesso.setSql(QStringLiteral("Select gen_id(") + checkName(generator) + QStringLiteral(",1) codigo from "));
+    qryprocesso.addLine(QStringLiteral(" (Select Count(*) codigo2 from gerador ) "));
+    qryprocesso.Open();
+    const int v = qryprocesso.FieldByName(QStringLiteral("codigo")).AsInteger();
+    qryprocesso.Close();
+    return v;
+}
+
+int RecordApi::BuscaUltimo(const QString& field, const QString& table)
+{
+    qryprocesso.setSql(QStringLiteral("Select max(") + checkName(field) + QStringLiteral(") codigo from ") + checkName(table));
+    qryprocesso.Open();
+    const int v = qryprocesso.FieldByName(QStringLiteral("codigo")).AsInteger() + 1;
+    qryprocesso.Close();
+    return v;
+}
+
+void RecordApi::openBlock()
+{
+    m_blockLines = {QStringLiteral(" EXECUTE BLOCK AS BEGIN ")};
+    m_blockCount = 0;
+}
+
+void RecordApi::closeBlock()
+{
+    if (m_blockCount > 0) {
+        m_blockLines << QStringLiteral(" END ");
+        qryProcessoBloco.setSql(m_blockLines.join(QLatin1Char('\n')));
+        qryProcessoBloco.ExecSQL(); // a failure keeps the count; the next "Abre Bloco" starts afresh
+    }
+    m_blockCount = 0;
+}
+
+void RecordApi::addToBlock(const QString& statement)
+{
+    const qsizetype current = m_blockLines.join(QLatin1Char('\n')).size();
+    if (current + statement.size() > kBlockLimit) {
+        closeBlock();
+        openBlock();
+    }
+    m_blockLines << statement;
+    ++m_blockCount;
+}
+
+void RecordApi::INSERTFILE_EM_BLOCO(const QString& commandOrTable, const QStringList& pairs)
+{
+    const QString cmd = commandOrTable.toLower();
+    if (cmd == QLatin1String("abre bloco")) return openBlock();
+    if (cmd == QLatin1String("fecha bloco")) return closeBlock();
+    QStringList fields, values;
+    for (const Pair& p : pairsOf(pairs)) {
+        if (p.field.isEmpty() || p.value.isEmpty()) continue;
+        fields << checkName(p.field);
+        values << vk::db::quoted(p.value.trimmed());
+    }
+    if (fields.isEmpty()) return;
+    addToBlock(QStringLiteral("Insert into ") + checkName(commandOrTable) + QStringLiteral(" ( ") + fields.join(QLatin1Char(','))
+               + QStringLiteral(" )  Values ( ") + values.join(QLatin1Char(',')) + QStringLiteral(" ) ; "));
+}
+
+void RecordApi::UPDATEFILE_EM_BLOCO(const QString& commandOrTable, const QString& where, const QString& set,
+                                    const QStringList& pairs)
+{
+    const QString cmd = commandOrTable.toLower();
+    if (cmd == QLatin1String("abre bloco")) return openBlock();
+    if (cmd == QLatin1String("fecha bloco")) return closeBlock();
+    QString clause = set;
+    if (clause.isEmpty()) {
+        QStringList sets;
+        for (const Pair& p : pairsOf(pairs))
+            if (!p.field.isEmpty())
+                sets << checkName(p.field) + QLatin1Char('=') + vk::db::quoted(p.value.isEmpty() ? QString() : limpaValor(p.value));
+        clause = sets.join(QLatin1Char(','));
+    }
+    if (clause.isEmpty()) return;
+    addToBlock(QStringLiteral("UPDATE ") + checkName(commandOrTable) + QStringLiteral(" SET ") + clause
+               + QStringLiteral(" WHERE ( ") + where + QStringLiteral(" ) ; "));
+}
+
+void RecordApi::audit(const QString& op, const QString& log, const QString& memo)
+{
+    if (GravaLog_Geral_DB) GravaLog_Geral_DB(op, log, memo, false);
+}
+
+bool RecordApi::commitConvention(vk::db::Table* table)
+{
+    try {
+        if (table && (table->State() == vk::db::DataSetState::Insert || table->State() == vk::db::DataSetState::Edit))
+            table->Post();
+        mainTx.commitRetaining();
+        return true;
+    } catch (const std::exception&) {
+        try {
+            if (table && table->State() != vk::db::DataSetState::Browse && table->Active()) table->Cancel();
+            mainTx.rollbackRetaining();
+        } catch (const std::exception&) {
+        }
+        if (LogAtivo) audit(QStringLiteral("COMMITERRO"), QString(), QString());
+        vk::ui::ShowMessage(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+        return false;
+    }
+}
+
+void RecordApi::rollbackConvention()
+{
+    mainTx.rollbackRetaining();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The generic record API shared by every data module: selections into numbered queries,
+// INSERT/UPDATE/DELETE of a table, generators, batched statements, and the commit
+// convention. A module owns its main connection, its report connection and its queries.
+//
+// Values never become SQL text: the pairs' values are bound as parameters (after the value
+// cleaning stored data relies on), table, field and generator names must be plain
+// identifiers, and WHERE/SET texts take ":name" parameters passed in `params`.
+#include <platform/db/Database.h>
+#include <platform/db/Query.h>
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace vk::db {
+class Table;
+}
+
+class RecordApi {
+public:
+    explicit RecordApi(const QString& moduleName);
+    ~RecordApi() = default;
+    RecordApi(const RecordApi&) = delete;
+    RecordApi& operator=(const RecordApi&) = delete;
+
+    // Selections. Modes "UM_REG" (first row only), "1".."4", "MRG" (report connection) and
+    // "CLOSE" (any case, closes every selection query). Unknown modes do nothing (false).
+    bool SelectFile(const QString& mode, const QString& table, const QString& where, const QVariantMap& params = {});
+    bool SelectFileOrdemCampo(const QString& mode, const QString& table, const QString& where, const QString& order,
+                              const QString& fields, const QVariantMap& params = {});
+    bool SelectFileQry(vk::db::Query& query, const QString& table, const QString& where, const QString& fields,
+                       const QVariantMap& params = {});
+    vk::db::Query* selectQuery(const QString& mode); // the query a mode fills; nullptr for none
+
+    void INSERTFILE(const QString& table, const QStringList& pairs);
+    void INSERTFILE_LOG(const QString& table, const QStringList& pairs);
+    void UPDATEFILE(const QString& table, const QString& set, const QString& where, const QVariantMap& params = {});
+    void UPDATEFILE_Matriz(const QString& table, const QString& where, const QStringList& pairs,
+                           const QVariantMap& params = {});
+    void DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params = {});
+    int BuscaGerador(const QString& generator);
+    int BuscaUltimo(const QString& field, const QString& table);
+
+    // Batched statements: "Abre Bloco", rows..., "Fecha Bloco".
+    void INSERTFILE_EM_BLOCO(const QString& commandOrTable, const QStringList& pairs = {});
+    void UPDATEFILE_EM_BLOCO(const QString& commandOrTable, const QString& where = {}, const QString& set = {},
+                             const QStringList& pairs = {});
+    static constexpr int kBlockLimit = 16000;
+
+    bool LogAtivo = false;
+
+    // The value cleaning of INSERTFILE and UPDATEFILE_Matriz: "," -> ".", quotes -> blank.
+    static QString limpaValor(const QString& value);
+    // Throws DbError unless the text is a plain SQL identifier (a table, field or generator).
+    static const QString& checkName(const QString& name);
+
+protected:
+    // The commit convention: apply the table's pending row, commit retaining; on failure roll
+    // back retaining, audit "COMMITERRO", show the message and answer false.
+    bool commitConvention(vk::db::Table* table);
+    void rollbackConvention();
+    void audit(const QString& op, const QString& log, const QString& memo);
+
+    QString m_moduleName;
+
+public:
+    vk::db::Database mainDb;
+    vk::db::Database reportDb;
+    vk::db::Transaction& mainTx;
+    vk::db::Transaction reportTx;
+    vk::db::Query qryprocesso;
+    vk::db::Query qrySelect1;
+    vk::db::Query qrySelect2;
+    vk::db::Query qrySelect3;
+    vk::db::Query qrySelect4;
+    vk::db::Query qrySelectMrg;
+    vk::db::Query qryProcessoBloco;
+
+private:
+    void addToBlock(const QString& statement);
+    void openBlock();
+    void closeBlock();
+    int m_blockCount = 0;
+    QStringList m_blockLines;
+};
+
+// The message of a failed commit, shown by every data module.
+inline const char* const kMsgTransacaoNaoEfetuada = "Transação não efetuada, será revertida, favor tentar novamente.";

@@ -1,0 +1,74 @@
+#pragma once
+// The main data module: the connection to the main database with its long-lived transaction,
+// a report-only connection, the record API, the tables opened by keyword, and the card-payment
+// switches and sale-price format of this workstation.
+#include "KeywordTables.h"
+#include "RecordApi.h"
+
+#include <platform/db/Table.h>
+
+#include <QString>
+#include <map>
+#include <memory>
+
+class TdtmAplicativo : public RecordApi {
+public:
+    // dtmReceberCreate: locates the main database by its alias and connects it.
+    TdtmAplicativo();
+    // dtmReceberDestroy: rolls back uncommitted work and disconnects both connections.
+    ~TdtmAplicativo();
+
+    vk::db::Database& dtbAplicativo = mainDb;
+    vk::db::Transaction& ibtAplicativo = mainTx;
+    vk::db::Database& dtbAplicativoMrg = reportDb;
+    vk::db::Transaction& ibtAplicativoMrg = reportTx;
+    vk::db::Query qryBloqueio;
+    vk::db::Query qryConfigGeral;
+
+    void dtmConectBanco(bool conecta);
+    void dtmConectBancoMrg(bool conecta);
+    bool dtmCommit(vk::db::Table* table = nullptr);
+    void dtmRollback();
+
+    // Tables by keyword.
+    void dtmAplicativoOpen(const QStringList& keywords);
+    void dtmAplicativoclose(const QStringList& keywords);
+    void dtmAplicativoclose_Control(const QString& id);
+    vk::db::Table* tabela(const QString& keyword) const { return m_tables.table(keyword); }
+
+    // Card payments and sale-price format of this workstation.
+    void AtivaConfiguracaoTEF();
+
+    QString PathBanco;
+    bool TravaInclusao = false;
+
+    bool TefHabilitado = false;
+    bool TefVisaMaster = false;
+    bool TefSitef = false;
+    bool TefCodFormaPrz = false;
+    bool TefFormaChq = false;
+    bool TefCodFormaChq = false;
+    bool TefFormaCrt = false;
+    bool TefCodFormaCrt = false;
+    bool TefEcfTermica = false;
+    int TefNumViasCupom = 1;
+    QString TefFormaCartao;
+    QString TefFormaCheque;
+    QString TefFormaPrazo;
+    int CasasDecimaisVenda = 0;
+    QString FormatoValorVenda;
+
+    static constexpr const char* kArquivo = "Aplicativo.vkq";
+    static constexpr const char* kAlias = "IBVORLEN_A";
+
+private:
+    std::map<QString, std::unique_ptr<vk::db::Table>> m_owned;
+    KeywordTables m_tables{QStringLiteral("dtmAplicativoOpen")};
+};
+
+// Set by the program block (and by tests).
+extern TdtmAplicativo* dtmAplicativo;
+
+// The connection parameters every module uses: account and password from the environment
+// (VORLEN_DB_USER, VORLEN_DB_PASSWORD) or the program's configuration file.
+vk::db::ConnectParams parametrosConexao(const QString& databaseName, const QString& charset = QStringLiteral("UTF8"));

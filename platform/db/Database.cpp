@@ -1,0 +1,223 @@
+#include "Database.h"
+
+#include "FbApi.h"
+#include "Query.h"
+
+#include <algorithm>
+#include <QRegularExpression>
+
+using namespace Firebird;
+
+namespace vk::db {
+
+namespace {
+
+QByteArray dpbFor(const ConnectParams& p, bool create, const QString& dbCharset, int pageSize)
+{
+    fb::Status st;
+    IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
+    if (!p.charset.isEmpty()) dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
+    if (create) {
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+        dpb->insertString(&st, isc_dpb_set_db_charset, dbCharset.toUtf8().constData());
+    }
+    QByteArray out(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+    dpb->dispose();
+    return out;
+}
+
+} // namespace
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db, TxMode mode) : m_db(db), m_mode(mode)
+{
+    m_db.registerTransaction(this);
+}
+
+Transaction::~Transaction()
+{
+    try {
+        rollback();
+    } catch (...) {
+    }
+    m_db.unregisterTransaction(this);
+}
+
+void Transaction::start()
+{
+    if (m_handle) return;
+    if (!m_db.connected()) throw DbError(QStringLiteral("Banco de dados não conectado."));
+    try {
+        fb::Status st;
+        IXpbBuilder* tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&st, isc_tpb_write);
+        if (m_mode == TxMode::ReadCommitted) {
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, isc_tpb_rec_version);
+        } else {
+            tpb->insertTag(&st, isc_tpb_concurrency);
+        }
+        tpb->insertTag(&st, isc_tpb_nowait);
+        m_handle = m_db.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        tpb->dispose();
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+ITransaction* Transaction::handle()
+{
+    start();
+    return m_handle;
+}
+
+void Transaction::commit()
+{
+    if (!m_handle) return;
+    try {
+        fb::Status st;
+        m_handle->commit(&st);
+        m_handle = nullptr;
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+void Transaction::rollback()
+{
+    if (!m_handle) return;
+    ITransaction* h = m_handle;
+    m_handle = nullptr;
+    try {
+        fb::Status st;
+        h->rollback(&st);
+    } catch (const FbException& e) {
+        h->release();
+        fb::rethrow(e);
+    }
+}
+
+void Transaction::commitRetaining()
+{
+    try {
+        fb::Status st;
+        handle()->commitRetaining(&st);
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!m_handle) return;
+    try {
+        fb::Status st;
+        m_handle->rollbackRetaining(&st);
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+void Transaction::dropHandle()
+{
+    if (!m_handle) return;
+    try {
+        fb::Status st;
+        m_handle->rollback(&st);
+    } catch (const FbException&) {
+        m_handle->release();
+    }
+    m_handle = nullptr;
+}
+
+// ---- Database ----
+
+Database::Database() : m_defaultTx(std::make_unique<Transaction>(*this, TxMode::ReadCommitted)) {}
+
+Database::~Database()
+{
+    disconnect();
+    m_defaultTx.reset();
+}
+
+bool Database::isRemote(const QString& name)
+{
+    // "host:path" or "host/port:path"; a single letter before ':' is a Windows drive.
+    static const QRegularExpression remote(QStringLiteral("^[^:/\\\\]{2,}(/[0-9A-Za-z_]+)?:"));
+    return remote.match(name).hasMatch();
+}
+
+void Database::create(const ConnectParams& params, const QString& defaultCharset, int pageSize)
+{
+    try {
+        fb::Status st;
+        const QByteArray dpb = dpbFor(params, true, defaultCharset, pageSize);
+        IAttachment* att = fb::provider()->createDatabase(&st, params.database.toUtf8().constData(),
+                                                          unsigned(dpb.size()),
+                                                          reinterpret_cast<const unsigned char*>(dpb.constData()));
+        att->detach(&st);
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+void Database::connect(const ConnectParams& params)
+{
+    if (m_att) disconnect();
+    m_params = params;
+    try {
+        fb::Status st;
+        const QByteArray dpb = dpbFor(params, false, {}, 0);
+        m_att = fb::provider()->attachDatabase(&st, params.database.toUtf8().constData(), unsigned(dpb.size()),
+                                               reinterpret_cast<const unsigned char*>(dpb.constData()));
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+void Database::disconnect()
+{
+    if (!m_att) return;
+    for (Query* q : m_queries) q->release();
+    for (Transaction* t : m_transactions) t->dropHandle();
+    try {
+        fb::Status st;
+        m_att->detach(&st);
+    } catch (const FbException&) {
+        m_att->release();
+    }
+    m_att = nullptr;
+}
+
+IAttachment* Database::handle() const
+{
+    if (!m_att) throw DbError(QStringLiteral("Banco de dados não conectado."));
+    return m_att;
+}
+
+void Database::executeImmediate(const QString& sql)
+{
+    Transaction tx(*this);
+    try {
+        fb::Status st;
+        const QByteArray text = sql.toUtf8();
+        handle()->execute(&st, tx.handle(), unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr,
+                          nullptr);
+    } catch (const FbException& e) {
+        tx.rollback();
+        fb::rethrow(e, sql.left(200));
+    }
+    tx.commit();
+}
+
+void Database::registerQuery(Query* q) { m_queries.push_back(q); }
+void Database::unregisterQuery(Query* q) { std::erase(m_queries, q); }
+void Database::registerTransaction(Transaction* t) { m_transactions.push_back(t); }
+void Database::unregisterTransaction(Transaction* t) { std::erase(m_transactions, t); }
+
+} // namespace vk::db

@@ -1,0 +1,106 @@
+#pragma once
+// A connection to one Firebird database and its long-lived transaction(s).
+// A database name without a host part ("/data/Aplicativo.vkq") opens the file in-process
+// through the embedded engine; "host:path" or "host/port:path" reaches a Firebird server.
+#include "DbError.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace vk::db {
+
+class Query;
+class Database;
+
+struct ConnectParams {
+    QString database;          // file path, or host[/port]:path
+    QString user = QStringLiteral("SYSDBA");
+    QString password;          // not needed for embedded access
+    QString charset = QStringLiteral("UTF8"); // connection character set
+    QString role;
+};
+
+enum class TxMode {
+    ReadCommitted, // read_committed, rec_version, nowait: the program's working transaction
+    Concurrency,   // concurrency (snapshot), nowait: one stable view for a report
+};
+
+// One transaction on a connection; the program keeps it open and ends each business
+// operation with commitRetaining() or rollbackRetaining().
+class Transaction {
+public:
+    explicit Transaction(Database& db, TxMode mode = TxMode::ReadCommitted);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start();            // no-op when active
+    bool active() const { return m_handle != nullptr; }
+    void commit();           // ends the transaction
+    void rollback();         // ends the transaction; no-op when inactive
+    void commitRetaining();  // makes work permanent, keeps context and open cursors
+    void rollbackRetaining();
+    Database& database() const { return m_db; }
+    TxMode mode() const { return m_mode; }
+    Firebird::ITransaction* handle(); // starts the transaction when needed
+
+private:
+    friend class Database;
+    void dropHandle();
+    Database& m_db;
+    TxMode m_mode;
+    Firebird::ITransaction* m_handle = nullptr;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Creates a new database (dialect 3) with the given default character set.
+    static void create(const ConnectParams& params, const QString& defaultCharset = QStringLiteral("WIN1252"),
+                       int pageSize = 8192);
+    // True when the name reaches a server rather than a local file.
+    static bool isRemote(const QString& databaseName);
+
+    void connect(const ConnectParams& params);
+    void connect() { connect(m_params); }
+    void disconnect(); // closes every query of the connection, rolls back its transactions
+    bool connected() const { return m_att != nullptr; }
+    void setParams(const ConnectParams& params) { m_params = params; }
+    const ConnectParams& params() const { return m_params; }
+
+    // The connection's default, long-lived transaction.
+    Transaction& transaction() { return *m_defaultTx; }
+
+    // Runs one statement without parameters in its own short transaction, committed at once
+    // (schema work: CREATE, ALTER, DROP...).
+    void executeImmediate(const QString& sql);
+
+    Firebird::IAttachment* handle() const;
+
+private:
+    friend class Query;
+    friend class Transaction;
+    void registerQuery(Query* q);
+    void unregisterQuery(Query* q);
+    void registerTransaction(Transaction* t);
+    void unregisterTransaction(Transaction* t);
+
+    ConnectParams m_params;
+    Firebird::IAttachment* m_att = nullptr;
+    std::vector<Query*> m_queries;
+    std::vector<Transaction*> m_transactions; // before m_defaultTx, which registers in it
+    std::unique_ptr<Transaction> m_defaultTx;
+};
+
+} // namespace vk::db

@@ -1,0 +1,695 @@
+#include "Query.h"
+
+#include "FbApi.h"
+
+#include <cstring>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace vk::db {
+
+namespace {
+
+constexpr unsigned kUtf8 = 4;   // Firebird's id of the UTF8 character set
+constexpr unsigned kOctets = 1; // binary strings (row keys, hashes)
+
+// Splits ":name" parameters out of a statement; literals, quoted names and comments are kept.
+QString scanParams(const QString& sql, QStringList& names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) j = n - 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$'))) ++j;
+            names << sql.mid(i + 1, j - i - 1).toUpper();
+            out += QLatin1Char('?');
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool hasPsqlBody(const QString& sql)
+{
+    const QString s = sql.simplified().toUpper();
+    if (s.startsWith(QLatin1String("EXECUTE BLOCK"))) return true;
+    for (const char* head : {"CREATE ", "ALTER ", "RECREATE ", "CREATE OR ALTER "}) {
+        if (!s.startsWith(QLatin1String(head))) continue;
+        const QString rest = s.mid(int(strlen(head)));
+        for (const char* kind : {"TRIGGER", "PROCEDURE", "FUNCTION", "PACKAGE"})
+            if (rest.startsWith(QLatin1String(kind))) return true;
+    }
+    return false;
+}
+
+// ISC_DATE counts days from 17 November 1858.
+constexpr qint64 kIscDateBase = 2400001;
+
+QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kIscDateBase); }
+ISC_DATE encodeDate(const QDate& d) { return ISC_DATE(d.toJulianDay() - kIscDateBase); }
+QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+ISC_TIME encodeTime(const QTime& t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+
+qint64 pow10(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+// Exact decimal text of a scaled integer, trailing zeros of the fraction dropped.
+QString scaledText(qint64 v, int scale)
+{
+    if (scale >= 0) return QString::number(v * pow10(scale));
+    const qint64 p = pow10(-scale);
+    const bool neg = v < 0;
+    const quint64 a = neg ? quint64(-(v + 1)) + 1 : quint64(v);
+    QString frac = QString::number(a % quint64(p)).rightJustified(-scale, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+    QString s = QString::number(a / quint64(p));
+    if (!frac.isEmpty()) s += QLatin1Char('.') + frac;
+    return neg ? QLatin1Char('-') + s : s;
+}
+
+} // namespace
+
+struct Query::Impl {
+    IStatement* stmt = nullptr;
+    IMessageMetadata* inMeta = nullptr;
+    IMessageMetadata* outMeta = nullptr;
+    IResultSet* cursor = nullptr;
+    QStringList paramOrder; // upper-cased names, one per "?"
+    std::vector<unsigned char> outBuf;
+    bool isSelect = false;
+
+    ~Impl() { drop(); }
+    void closeCursor()
+    {
+        if (!cursor) return;
+        try {
+            fb::Status st;
+            cursor->close(&st);
+        } catch (const FbException&) {
+            cursor->release();
+        }
+        cursor = nullptr;
+    }
+    void drop()
+    {
+        closeCursor();
+        if (inMeta) inMeta->release();
+        if (outMeta) outMeta->release();
+        inMeta = outMeta = nullptr;
+        if (stmt) {
+            try {
+                fb::Status st;
+                stmt->free(&st);
+            } catch (const FbException&) {
+                stmt->release();
+            }
+        }
+        stmt = nullptr;
+    }
+};
+
+QString quoted(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+Query::Query(Database& db, Transaction* tr) : m_db(db), m_tx(tr ? tr : &db.transaction()), m_impl(std::make_unique<Impl>())
+{
+    m_db.registerQuery(this);
+}
+
+Query::~Query()
+{
+    m_impl.reset();
+    m_db.unregisterQuery(this);
+}
+
+void Query::setSql(const QString& sql)
+{
+    Unprepare();
+    m_lines = sql.split(QLatin1Char('\n'));
+}
+
+void Query::clearSql()
+{
+    Unprepare();
+    m_lines.clear();
+}
+
+void Query::addLine(const QString& line)
+{
+    Unprepare();
+    m_lines << line;
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    const QString key = name.toUpper();
+    for (auto& p : m_params)
+        if (p.first == key) {
+            p.second = value;
+            return;
+        }
+    m_params.append({key, value});
+}
+
+QVariant Query::param(const QString& name) const
+{
+    const QString key = name.toUpper();
+    for (const auto& p : m_params)
+        if (p.first == key) return p.second;
+    return {};
+}
+
+QStringList Query::paramNames()
+{
+    Prepare();
+    return m_impl->paramOrder;
+}
+
+void Query::Prepare()
+{
+    if (m_impl->stmt) return;
+    QString text = sql();
+    m_impl->paramOrder.clear();
+    if (m_paramCheck && !hasPsqlBody(text)) text = scanParams(text, m_impl->paramOrder);
+    const QByteArray utf8 = text.toUtf8();
+    try {
+        fb::Status st;
+        m_impl->stmt = m_db.handle()->prepare(&st, m_tx->handle(), unsigned(utf8.size()), utf8.constData(), 3,
+                                              IStatement::PREPARE_PREFETCH_METADATA);
+        m_impl->inMeta = m_impl->stmt->getInputMetadata(&st);
+        m_impl->outMeta = m_impl->stmt->getOutputMetadata(&st);
+        const unsigned type = m_impl->stmt->getType(&st);
+        m_impl->isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    } catch (const FbException& e) {
+        m_impl->drop();
+        fb::rethrow(e, text.left(400));
+    }
+    m_stmt = m_impl->stmt;
+}
+
+void Query::Unprepare()
+{
+    Close();
+    m_impl->drop();
+    m_stmt = nullptr;
+}
+
+void Query::release()
+{
+    Close();
+    m_impl->drop();
+    m_stmt = nullptr;
+}
+
+namespace {
+
+struct InputMessage {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buf;
+    ~InputMessage()
+    {
+        if (meta) meta->release();
+    }
+};
+
+// Builds the input message: each value is sent in its own natural type and the engine
+// converts it to the column's type, so no value is ever turned into SQL text.
+void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, const QStringList& order,
+                const QList<QPair<QString, QVariant>>& params, InputMessage& msg)
+{
+    fb::Status st;
+    const unsigned count = stmtIn->getCount(&st);
+    if (count == 0) return;
+    IMetadataBuilder* b = stmtIn->getBuilder(&st);
+    std::vector<QVariant> values(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const QString name = i < unsigned(order.size()) ? order[int(i)] : QString();
+        bool found = false;
+        for (const auto& p : params)
+            if (p.first == name) {
+                values[i] = p.second;
+                found = true;
+                break;
+            }
+        if (!found) {
+            b->release();
+            throw DbError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
+        }
+        const QVariant& v = values[i];
+        const unsigned orig = stmtIn->getType(&st, i) & ~1u;
+        if (v.isNull() || orig == SQL_BLOB) continue; // keep the column's own type
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, sizeof(ISC_INT64));
+            b->setScale(&st, i, 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            b->setType(&st, i, SQL_DOUBLE);
+            b->setLength(&st, i, sizeof(double));
+            b->setScale(&st, i, 0);
+            break;
+        case QMetaType::QDate:
+            b->setType(&st, i, SQL_TYPE_DATE);
+            b->setLength(&st, i, sizeof(ISC_DATE));
+            break;
+        case QMetaType::QTime:
+            b->setType(&st, i, SQL_TYPE_TIME);
+            b->setLength(&st, i, sizeof(ISC_TIME));
+            break;
+        case QMetaType::QDateTime:
+            b->setType(&st, i, SQL_TIMESTAMP);
+            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+            break;
+        case QMetaType::Bool:
+            b->setType(&st, i, SQL_BOOLEAN);
+            b->setLength(&st, i, 1);
+            break;
+        default: {
+            const bool binary = v.typeId() == QMetaType::QByteArray;
+            const QByteArray bytes = binary ? v.toByteArray() : v.toString().toUtf8();
+            b->setType(&st, i, SQL_VARYING);
+            b->setCharSet(&st, i, binary ? kOctets : kUtf8);
+            b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
+            b->setScale(&st, i, 0);
+        }
+        }
+    }
+    msg.meta = b->getMetadata(&st);
+    b->release();
+    msg.buf.assign(msg.meta->getMessageLength(&st), 0);
+    unsigned char* buf = msg.buf.data();
+    for (unsigned i = 0; i < count; ++i) {
+        const QVariant& v = values[i];
+        short* nullInd = reinterpret_cast<short*>(buf + msg.meta->getNullOffset(&st, i));
+        unsigned char* p = buf + msg.meta->getOffset(&st, i);
+        if (v.isNull()) {
+            *nullInd = -1;
+            continue;
+        }
+        *nullInd = 0;
+        const unsigned type = msg.meta->getType(&st, i) & ~1u;
+        switch (type) {
+        case SQL_INT64: {
+            const ISC_INT64 x = v.toLongLong();
+            memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_DOUBLE: {
+            const double x = v.toDouble();
+            memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const ISC_DATE x = encodeDate(v.toDate());
+            memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const ISC_TIME x = encodeTime(v.toTime());
+            memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP x{encodeDate(dt.date()), encodeTime(dt.time())};
+            memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_BOOLEAN:
+            *p = v.toBool() ? 1 : 0;
+            break;
+        case SQL_BLOB: {
+            const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            ISC_QUAD id{};
+            IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
+            for (qsizetype off = 0; off < bytes.size(); off += 32000) {
+                const qsizetype len = std::min<qsizetype>(32000, bytes.size() - off);
+                blob->putSegment(&st, unsigned(len), bytes.constData() + off);
+            }
+            blob->close(&st);
+            memcpy(p, &id, sizeof id);
+            break;
+        }
+        default: { // SQL_VARYING
+            const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            const unsigned short len = static_cast<unsigned short>(bytes.size());
+            memcpy(p, &len, sizeof len);
+            memcpy(p + sizeof len, bytes.constData(), len);
+        }
+        }
+    }
+}
+
+FieldDef defFor(IMessageMetadata* meta, unsigned i)
+{
+    fb::Status st;
+    FieldDef d;
+    d.name = QString::fromUtf8(meta->getAlias(&st, i));
+    if (d.name.isEmpty()) d.name = QString::fromUtf8(meta->getField(&st, i));
+    const unsigned type = meta->getType(&st, i) & ~1u;
+    const int scale = meta->getScale(&st, i);
+    const unsigned len = meta->getLength(&st, i);
+    switch (type) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        d.type = meta->getCharSet(&st, i) == kOctets ? FieldType::Blob : FieldType::String;
+        d.size = meta->getCharSet(&st, i) == kUtf8 ? int(len / 4) : int(len);
+        break;
+    case SQL_SHORT:
+    case SQL_LONG:
+        d.type = scale < 0 ? FieldType::Numeric : FieldType::Integer;
+        d.scale = -scale;
+        break;
+    case SQL_INT64:
+        d.type = scale < 0 ? FieldType::Numeric : FieldType::Int64;
+        d.scale = -scale;
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        d.type = FieldType::Float;
+        break;
+    case SQL_TYPE_DATE: d.type = FieldType::Date; break;
+    case SQL_TYPE_TIME: d.type = FieldType::Time; break;
+    case SQL_TIMESTAMP: d.type = FieldType::DateTime; break;
+    case SQL_BOOLEAN: d.type = FieldType::Boolean; break;
+    case SQL_BLOB: d.type = meta->getSubType(&st, i) == 1 ? FieldType::Memo : FieldType::Blob; break;
+    default: d.type = FieldType::String;
+    }
+    return d;
+}
+
+QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta, const unsigned char* buf, unsigned i,
+                     const FieldDef& def)
+{
+    fb::Status st;
+    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i))) return {};
+    const unsigned char* p = buf + meta->getOffset(&st, i);
+    const unsigned type = meta->getType(&st, i) & ~1u;
+    const int scale = meta->getScale(&st, i);
+    auto scaled = [&](qint64 raw) -> QVariant {
+        if (scale >= 0) return QVariant(raw * pow10(scale));
+        // Numeric columns come back as double for arithmetic; the text form stays exact.
+        return QVariant(scaledText(raw, scale).toDouble());
+    };
+    switch (type) {
+    case SQL_TEXT: {
+        if (def.type == FieldType::Blob) return QByteArray(reinterpret_cast<const char*>(p), int(meta->getLength(&st, i)));
+        QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), int(meta->getLength(&st, i)));
+        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+        return s;
+    }
+    case SQL_VARYING: {
+        unsigned short len;
+        memcpy(&len, p, sizeof len);
+        if (def.type == FieldType::Blob) return QByteArray(reinterpret_cast<const char*>(p + sizeof len), len);
+        return QString::fromUtf8(reinterpret_cast<const char*>(p + sizeof len), len);
+    }
+    case SQL_SHORT: {
+        short x;
+        memcpy(&x, p, sizeof x);
+        return scale < 0 ? scaled(x) : QVariant(int(x));
+    }
+    case SQL_LONG: {
+        ISC_LONG x;
+        memcpy(&x, p, sizeof x);
+        return scale < 0 ? scaled(x) : QVariant(int(x));
+    }
+    case SQL_INT64: {
+        ISC_INT64 x;
+        memcpy(&x, p, sizeof x);
+        return scale < 0 ? scaled(x) : QVariant(qint64(x));
+    }
+    case SQL_FLOAT: {
+        float x;
+        memcpy(&x, p, sizeof x);
+        return double(x);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double x;
+        memcpy(&x, p, sizeof x);
+        return x;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE x;
+        memcpy(&x, p, sizeof x);
+        return decodeDate(x);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME x;
+        memcpy(&x, p, sizeof x);
+        return decodeTime(x);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP x;
+        memcpy(&x, p, sizeof x);
+        return QDateTime(decodeDate(x.timestamp_date), decodeTime(x.timestamp_time));
+    }
+    case SQL_BOOLEAN: return bool(*p);
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        memcpy(&id, p, sizeof id);
+        IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+        QByteArray bytes;
+        char chunk[16384];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) bytes.append(chunk, got);
+            else break;
+        }
+        blob->close(&st);
+        if (def.type == FieldType::Memo) return QString::fromUtf8(bytes);
+        return bytes;
+    }
+    default: return {};
+    }
+}
+
+} // namespace
+
+void Query::ExecSQL()
+{
+    Close();
+    Prepare();
+    try {
+        fb::Status st;
+        InputMessage in;
+        buildInput(m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
+        if (m_impl->isSelect) {
+            Open();
+            Close();
+            return;
+        }
+        const unsigned outLen = m_impl->outMeta->getCount(&st) ? m_impl->outMeta->getMessageLength(&st) : 0;
+        m_impl->outBuf.assign(outLen, 0);
+        m_impl->stmt->execute(&st, m_tx->handle(), in.meta ? in.meta : m_impl->inMeta, in.buf.empty() ? nullptr : in.buf.data(),
+                              outLen ? m_impl->outMeta : nullptr, outLen ? m_impl->outBuf.data() : nullptr);
+        m_rowsAffected = qint64(m_impl->stmt->getAffectedRecords(&st));
+        if (outLen) { // RETURNING of a single row: readable as the current row
+            m_defs.clear();
+            const unsigned n = m_impl->outMeta->getCount(&st);
+            for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
+            std::vector<QVariant> row(n);
+            for (unsigned i = 0; i < n; ++i)
+                row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]);
+            m_rows.assign(1, std::move(row));
+            m_pos = 0;
+            m_eof = false;
+            m_active = true;
+            m_allFetched = true;
+        }
+    } catch (const FbException& e) {
+        fb::rethrow(e, sql().left(400));
+    }
+}
+
+void Query::Open()
+{
+    Close();
+    Prepare();
+    try {
+        fb::Status st;
+        InputMessage in;
+        buildInput(m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
+        m_defs.clear();
+        const unsigned n = m_impl->outMeta->getCount(&st);
+        for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
+        if (!m_impl->isSelect) {
+            // A statement with RETURNING opened like a query gives its single row.
+            ExecSQL();
+            m_active = true;
+            m_allFetched = true;
+            m_eof = m_rows.empty();
+            return;
+        }
+        m_impl->outBuf.assign(m_impl->outMeta->getMessageLength(&st), 0);
+        m_impl->cursor = m_impl->stmt->openCursor(&st, m_tx->handle(), in.meta ? in.meta : m_impl->inMeta,
+                                                  in.buf.empty() ? nullptr : in.buf.data(), m_impl->outMeta, 0);
+        m_active = true;
+        m_allFetched = false;
+        m_rows.clear();
+        m_pos = 0;
+        fetchOne();
+        m_eof = m_rows.empty();
+    } catch (const FbException& e) {
+        m_impl->closeCursor();
+        m_active = false;
+        fb::rethrow(e, sql().left(400));
+    }
+}
+
+bool Query::fetchOne()
+{
+    if (m_allFetched || !m_impl->cursor) return false;
+    try {
+        fb::Status st;
+        if (m_impl->cursor->fetchNext(&st, m_impl->outBuf.data()) != IStatus::RESULT_OK) {
+            m_allFetched = true;
+            m_impl->closeCursor();
+            return false;
+        }
+        const unsigned n = unsigned(m_defs.size());
+        std::vector<QVariant> row(n);
+        for (unsigned i = 0; i < n; ++i)
+            row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]);
+        m_rows.push_back(std::move(row));
+        return true;
+    } catch (const FbException& e) {
+        m_allFetched = true;
+        m_impl->closeCursor();
+        fb::rethrow(e);
+    }
+}
+
+void Query::Close()
+{
+    m_impl->closeCursor();
+    m_active = false;
+    m_rows.clear();
+    m_pos = 0;
+    m_eof = true;
+    m_allFetched = true;
+}
+
+void Query::Next()
+{
+    if (!m_active || m_eof) return;
+    if (m_pos + 1 < int(m_rows.size()) || fetchOne()) ++m_pos;
+    else m_eof = true;
+}
+
+void Query::Prior()
+{
+    if (!m_active) return;
+    if (m_eof && !m_rows.empty()) {
+        m_eof = false;
+        return;
+    }
+    if (m_pos > 0) --m_pos;
+}
+
+void Query::First()
+{
+    if (!m_active) return;
+    m_pos = 0;
+    m_eof = m_rows.empty();
+}
+
+void Query::Last()
+{
+    if (!m_active) return;
+    while (fetchOne()) {
+    }
+    m_pos = m_rows.empty() ? 0 : int(m_rows.size()) - 1;
+    m_eof = m_rows.empty();
+}
+
+int Query::RecordCount()
+{
+    if (!m_active) return 0;
+    while (fetchOne()) {
+    }
+    return int(m_rows.size());
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < int(m_defs.size()); ++i)
+        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+Field Query::Fields(int i)
+{
+    if (i < 0 || i >= int(m_defs.size())) throw DbError(QStringLiteral("Campo %1 fora da lista.").arg(i));
+    if (!m_active || m_rows.empty() || m_pos >= int(m_rows.size())) {
+        m_nullValue = QVariant();
+        return Field(&m_defs[i], &m_nullValue, false);
+    }
+    return Field(&m_defs[i], &m_rows[m_pos][i], false);
+}
+
+Field Query::FieldByName(const QString& name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return Fields(i);
+}
+
+Field Query::FindField(const QString& name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? Field() : Fields(i);
+}
+
+QVariant Query::value(int i) const
+{
+    if (!m_active || m_rows.empty() || i < 0 || i >= int(m_defs.size())) return {};
+    return m_rows[m_pos][i];
+}
+
+} // namespace vk::db

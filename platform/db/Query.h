@@ -1,0 +1,98 @@
+#pragma once
+// A statement on a connection: SQL text as lines, named parameters (":name"), and for a
+// SELECT the rows with fields by name. Rows are fetched as the caller moves on and kept, so
+// First() after Next() and RecordCount() work as on a buffered dataset.
+#include "Database.h"
+#include "Field.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace vk::db {
+
+class Query {
+public:
+    explicit Query(Database& db, Transaction* tr = nullptr);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // SQL text. Changing it closes and unprepares the statement.
+    void setSql(const QString& sql);
+    void clearSql();
+    void addLine(const QString& line);
+    QString sql() const { return m_lines.join(QLatin1Char('\n')); }
+    const QStringList& lines() const { return m_lines; }
+
+    // When true (the default) ":name" outside literals is a parameter. Statements with a
+    // PSQL body (EXECUTE BLOCK, CREATE TRIGGER/PROCEDURE) are never scanned for parameters.
+    void setParamCheck(bool on) { m_paramCheck = on; }
+
+    // Parameter values, bound by name (case-insensitive). A null QVariant binds NULL.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    QStringList paramNames(); // prepares when needed
+
+    void Prepare();
+    bool prepared() const { return m_stmt != nullptr; }
+    void Unprepare();
+
+    void ExecSQL();           // runs a statement; a SELECT given here is opened and closed
+    void Open();              // runs a SELECT (or a statement with RETURNING) and reads its first row
+    void Close();
+    bool Active() const { return m_active; }
+
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_pos == 0; }
+    void Next();
+    void Prior();
+    void First();
+    void Last();
+    int RecordCount();        // fetches every row
+    bool IsEmpty() const { return m_active && m_rows.empty(); }
+    int RecNo() const { return m_pos + 1; }
+
+    int FieldCount() const { return static_cast<int>(m_defs.size()); }
+    const FieldDef& fieldDef(int i) const { return m_defs[i]; }
+    int fieldIndex(const QString& name) const; // -1 when missing
+    Field FieldByName(const QString& name);    // throws DbError when missing
+    Field FindField(const QString& name);      // invalid Field when missing
+    Field Fields(int i);
+    QVariant value(int i) const;
+
+    qint64 RowsAffected() const { return m_rowsAffected; }
+
+    Database& database() const { return m_db; }
+    Transaction& transaction() const { return *m_tx; }
+
+private:
+    friend class Database;
+    struct Impl;
+    bool fetchOne();
+    void release(); // drops engine handles (connection going away)
+
+    Database& m_db;
+    Transaction* m_tx;
+    QStringList m_lines;
+    bool m_paramCheck = true;
+    std::unique_ptr<Impl> m_impl;
+    void* m_stmt = nullptr;                 // Firebird::IStatement*
+    QList<QPair<QString, QVariant>> m_params; // name (upper) -> value
+    std::vector<FieldDef> m_defs;
+    std::vector<std::vector<QVariant>> m_rows;
+    int m_pos = 0;
+    bool m_active = false;
+    bool m_eof = true;
+    bool m_allFetched = true;
+    qint64 m_rowsAffected = 0;
+    QVariant m_nullValue;
+};
+
+// Standard SQL quoting of a text value: enclosed in single quotes, inner quotes doubled.
+QString quoted(const QString& value);
+
+} // namespace vk::db

@@ -1,0 +1,78 @@
+#pragma once
+// A whole database table opened as an editable dataset (the program's "table" components):
+// rows in the order given, an optional client-side filter, and Append/Edit/Post/Delete
+// written straight to the database on the table's transaction. Tables of the system have no
+// primary keys, so rows are addressed by the engine's row key (RDB$DB_KEY), which stays valid
+// for the life of the long-lived transaction.
+#include "Database.h"
+#include "Field.h"
+#include "MemTable.h"
+
+#include <QString>
+#include <memory>
+
+namespace vk::db {
+
+class Query;
+using DataSetState = MemTable::DataSetState;
+
+class Table {
+public:
+    Table(Database& db, const QString& tableName, Transaction* tr = nullptr);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const QString& tableName() const { return m_name; }
+
+    // Client-side filter, as dataset filters are written ("(SERIE_HD='0A1B2C3D')").
+    void setFilter(const QString& expr);
+    const QString& filter() const { return m_filter; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // Row order: field names separated by ";" (applied as ORDER BY when the table opens).
+    void setIndexFieldNames(const QString& fields);
+    const QString& indexFieldNames() const { return m_order; }
+
+    void Open();
+    void Close();
+    bool Active() const;
+    void Refresh(); // reloads the rows, keeping the current row when it still exists
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const;
+    bool Bof() const;
+    int RecordCount() const;
+    bool IsEmpty() const;
+
+    DataSetState State() const;
+    void Append();
+    void Insert() { Append(); }
+    void Edit();
+    void Post();   // INSERT or UPDATE of the pending row
+    void Cancel();
+    void Delete(); // DELETE of the current row
+
+    Field FieldByName(const QString& name);
+    Field FindField(const QString& name);
+    bool Locate(const QString& fields, const QVariantList& values, unsigned options = 0);
+
+    MemTable& rows() { return *m_rows; }
+
+private:
+    void load();
+    int keyColumn() const;
+    Database& m_db;
+    Transaction* m_tx;
+    QString m_name;
+    QString m_filter;
+    bool m_filtered = false;
+    QString m_order;
+    std::unique_ptr<MemTable> m_rows;
+    std::unique_ptr<Query> m_query;
+};
+
+} // namespace vk::db

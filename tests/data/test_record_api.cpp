@@ -1,0 +1,190 @@
+// The record API of the main data module on a real embedded database.
+#include <tests/support/DbFixture.h>
+
+#include <data/Auditoria.h>
+#include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
+
+#include <QDate>
+
+using vk::db::DbError;
+using vk::db::Query;
+
+namespace {
+
+class RecordApiTest : public vk::test::DataModulesFixture {
+protected:
+    // A table of our own for these tests, with the column kinds the API meets.
+    void SetUp() override
+    {
+        DataModulesFixture::SetUp();
+        aplicativo->mainDb.executeImmediate(QStringLiteral(
+            "CREATE TABLE TESTE_REG (CODIGO INTEGER, NOME VARCHAR(40), VALOR NUMERIC(15,2), DATA_EMI DATE, "
+            "OBS VARCHAR(60) DEFAULT 'padrao')"));
+        aplicativo->mainDb.executeImmediate(QStringLiteral("CREATE SEQUENCE GERA_CODIGO_TESTE"));
+    }
+
+    int count(const QString& where = QStringLiteral("1=1"))
+    {
+        Query q(aplicativo->mainDb);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM TESTE_REG WHERE ") + where);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+};
+
+TEST_F(RecordApiTest, InsertCleansValuesAndLeavesEmptyColumnsToTheirDefault)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"),
+                           {"CODIGO", "1", "NOME", "D'Avila, Rua", "VALOR", "12,5", "DATA_EMI", "03/05/2024", "OBS", ""});
+    ASSERT_TRUE(aplicativo->SelectFile(QStringLiteral("UM_REG"), QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 01")));
+    Query& q = aplicativo->qrySelect1;
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), QStringLiteral("D Avila. Rua"));
+    EXPECT_DOUBLE_EQ(q.FieldByName("VALOR").AsFloat(), 12.5);
+    EXPECT_EQ(q.FieldByName("DATA_EMI").AsDate(), QDate(2024, 3, 5)); // written month first
+    EXPECT_EQ(q.FieldByName("OBS").AsString(), QStringLiteral("padrao"));
+}
+
+TEST_F(RecordApiTest, InsertLogAndBatchKeepQuotesAndCommas)
+{
+    aplicativo->INSERTFILE_LOG(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", "D'Avila, Rua"});
+    aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("Abre Bloco"));
+    aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("TESTE_REG"), {"CODIGO", "2", "NOME", "O'Hara, Av"});
+    aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("fecha bloco"));
+    EXPECT_EQ(count(QStringLiteral("NOME = 'D''Avila, Rua'")), 1);
+    EXPECT_EQ(count(QStringLiteral("NOME = 'O''Hara, Av'")), 1);
+}
+
+TEST_F(RecordApiTest, HostileValuesNeverChangeTheStatement)
+{
+    const QString hostile = QStringLiteral("x'); DELETE FROM TESTE_REG; --");
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", "keep"});
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "2", "NOME", hostile});
+    aplicativo->INSERTFILE_LOG(QStringLiteral("TESTE_REG"), {"CODIGO", "3", "NOME", hostile});
+    aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = :c"), {"OBS", hostile},
+                                  {{QStringLiteral("c"), 1}});
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(count(QStringLiteral("NOME = 'keep'")), 1);
+    // Names are identifiers only.
+    EXPECT_THROW(aplicativo->INSERTFILE(QStringLiteral("TESTE_REG; DROP TABLE X"), {"CODIGO", "1"}), DbError);
+    EXPECT_THROW(aplicativo->BuscaGerador(QStringLiteral("G) FROM RDB$DATABASE --")), DbError);
+}
+
+TEST_F(RecordApiTest, UpdateMatrizWritesEmptyAsEmptyTextAndRunsNothingWithoutPairs)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", "A", "VALOR", "3"});
+    aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 01"), {"NOME", ""});
+    EXPECT_EQ(count(QStringLiteral("NOME = ''")), 1);
+    aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 01"), {});
+    // An empty text in a numeric column is the database's conversion error, raised to the caller.
+    EXPECT_THROW(aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 01"), {"VALOR", ""}),
+                 DbError);
+    // An odd last element is ignored.
+    aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 01"), {"NOME", "B", "VALOR"});
+    EXPECT_EQ(count(QStringLiteral("NOME = 'B' AND VALOR = 3")), 1);
+}
+
+TEST_F(RecordApiTest, SelectModesAndClose)
+{
+    for (int i = 1; i <= 3; ++i)
+        aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", QString::number(i), "NOME", QStringLiteral("N%1").arg(i)});
+    EXPECT_TRUE(aplicativo->SelectFile(QStringLiteral("2"), QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO > :c"),
+                                       {{QStringLiteral("c"), 1}}));
+    EXPECT_EQ(aplicativo->qrySelect2.RecordCount(), 2);
+    EXPECT_FALSE(aplicativo->SelectFile(QStringLiteral("um_reg"), QStringLiteral("TESTE_REG"), QStringLiteral("1=1")));
+    EXPECT_TRUE(aplicativo->SelectFileOrdemCampo(QStringLiteral("3"), QStringLiteral("TESTE_REG"), QStringLiteral("1=1"),
+                                                 QStringLiteral("CODIGO DESC"), QString()));
+    EXPECT_EQ(aplicativo->qrySelect3.lines().size(), 2);
+    EXPECT_EQ(aplicativo->qrySelect3.FieldByName("NOME").AsString(), QStringLiteral("N3"));
+    EXPECT_TRUE(aplicativo->SelectFileOrdemCampo(QStringLiteral("4"), QStringLiteral("TESTE_REG"), QStringLiteral("1=1"),
+                                                 QString(), QStringLiteral("NOME")));
+    EXPECT_EQ(aplicativo->qrySelect4.lines().size(), 1);
+    EXPECT_EQ(aplicativo->qrySelect4.FieldCount(), 1);
+    EXPECT_FALSE(aplicativo->SelectFile(QStringLiteral("close"), QString(), QString()));
+    EXPECT_FALSE(aplicativo->qrySelect2.Active());
+    EXPECT_FALSE(aplicativo->qrySelect3.Active());
+}
+
+TEST_F(RecordApiTest, DeleteAndGenerators)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1"});
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "2"});
+    aplicativo->DeleteRegistro(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), 1}});
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(aplicativo->BuscaGerador(QStringLiteral("GERA_CODIGO_TESTE")), 1);
+    EXPECT_EQ(aplicativo->BuscaGerador(QStringLiteral("GERA_CODIGO_TESTE")), 2);
+    EXPECT_EQ(aplicativo->BuscaUltimo(QStringLiteral("CODIGO"), QStringLiteral("TESTE_REG")), 3);
+    aplicativo->DeleteRegistro(QStringLiteral("TESTE_REG"), QStringLiteral("1=1"));
+    EXPECT_EQ(aplicativo->BuscaUltimo(QStringLiteral("CODIGO"), QStringLiteral("TESTE_REG")), 1);
+}
+
+TEST_F(RecordApiTest, BatchSplitsAtTheLimitAndKeepsTheOrder)
+{
+    aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("ABRE BLOCO"));
+    const QString longName(38, QLatin1Char('x'));
+    for (int i = 0; i < 400; ++i) // ~100 characters a statement: several blocks
+        aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("TESTE_REG"), {"CODIGO", QString::number(i), "NOME", longName});
+    aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("Fecha Bloco"));
+    EXPECT_EQ(count(), 400);
+    // Each block ran within the limit: the last one holds what followed the last split.
+    EXPECT_LE(aplicativo->qryProcessoBloco.sql().size(), RecordApi::kBlockLimit + 10);
+}
+
+TEST_F(RecordApiTest, CommitKeepsTheTransactionOpen)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1"});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_TRUE(aplicativo->ibtAplicativo.active());
+    // Another workstation sees the committed row.
+    auto other = connect(aplicativoPath);
+    Query q(*other);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM TESTE_REG"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+}
+
+TEST_F(RecordApiTest, FailedCommitRollsBackShowsTheMessageOnceAndReturnsFalse)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1"});
+    vk::db::Table t(aplicativo->mainDb, QStringLiteral("TESTE_REG"));
+    t.Open();
+    t.Append();
+    t.FieldByName("CODIGO").setValue(2);
+    t.FieldByName("NOME").setValue(QString(60, QLatin1Char('n'))); // longer than the column
+    dialogs.expect(QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente.")).click("OK");
+    EXPECT_FALSE(aplicativo->dtmCommit(&t));
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(aplicativo->ibtAplicativo.active());
+    EXPECT_EQ(count(), 0); // the earlier insert went with the failed work
+}
+
+TEST_F(RecordApiTest, CommitWithATableInInsertStatePostsTheRow)
+{
+    vk::db::Table t(aplicativo->mainDb, QStringLiteral("TESTE_REG"));
+    t.Open();
+    t.Append();
+    t.FieldByName("CODIGO").setValue(7);
+    ASSERT_TRUE(aplicativo->dtmCommit(&t));
+    EXPECT_EQ(t.State(), vk::db::DataSetState::Browse);
+    EXPECT_EQ(t.FieldByName("OBS").AsString(), QStringLiteral("padrao")); // read back after posting
+    EXPECT_EQ(count(QStringLiteral("CODIGO = 7")), 1);
+}
+
+TEST_F(RecordApiTest, AuditEntriesGoToTheAuditLogWhenLoggingIsOn)
+{
+    QStringList seen;
+    GravaLog_Geral_DB = [&](const QString& op, const QString& log, const QString& memo, bool) {
+        seen << op + QLatin1Char('|') + log + QLatin1Char('|') + memo;
+    };
+    aplicativo->INSERTFILE(QStringLiteral("teste_reg"), {"CODIGO", "1"});
+    aplicativo->LogAtivo = true;
+    aplicativo->INSERTFILE(QStringLiteral("teste_reg"), {"CODIGO", "2", "NOME", "A"});
+    aplicativo->DeleteRegistro(QStringLiteral("teste_reg"), QStringLiteral("CODIGO = 01"));
+    GravaLog_Geral_DB = nullptr;
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], QStringLiteral("INSERT|TESTE_REG|CODIGO,NOME\r\n Values \r\n'2','A'"));
+    EXPECT_EQ(seen[1], QStringLiteral("DELETE|TESTE_REG:CODIGO = 01|"));
+}
+
+} // namespace

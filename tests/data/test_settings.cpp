@@ -1,0 +1,129 @@
+// The key/value settings store of the main database and the management database's settings.
+#include <tests/support/DbFixture.h>
+
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <platform/db/Query.h>
+
+namespace {
+
+class SettingsTest : public vk::test::DataModulesFixture {
+protected:
+    int rows(const QString& key)
+    {
+        vk::db::Query q(aplicativo->mainDb);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM CONFIG_GERAL WHERE CAMPO_REF = :k"));
+        q.setParam(QStringLiteral("k"), key);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+};
+
+TEST_F(SettingsTest, MissingKeysReadEmptyExceptTheFiveDefaultsWhichAreCreated)
+{
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtNuncaGravado")), QString());
+    EXPECT_EQ(rows(QStringLiteral("EDTNUNCAGRAVADO")), 0);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("chkLib_Lanc_Cx_Geral")), QStringLiteral("SIM"));
+    EXPECT_EQ(rows(QStringLiteral("CHKLIB_LANC_CX_GERAL")), 1);
+    for (const char* key : {"pc_Rec_Din", "PC_PAG_DIN", "pc_ven_din", "PC_FECHAM_DIN"}) {
+        EXPECT_EQ(config->Busca_Valor_Referencia(QLatin1String(key)), QStringLiteral("0")) << key;
+        EXPECT_EQ(rows(QString::fromLatin1(key).toUpper()), 1) << key;
+    }
+    // Read again: still one row each.
+    config->Busca_Valor_Referencia(QStringLiteral("CHKLIB_LANC_CX_GERAL"));
+    EXPECT_EQ(rows(QStringLiteral("CHKLIB_LANC_CX_GERAL")), 1);
+}
+
+TEST_F(SettingsTest, KeysAreUpperCasedAndValuesCut)
+{
+    config->Grava_Valor_Referencia(QStringLiteral("chkEstoque"), QStringLiteral("SIM"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("CHKESTOQUE")), QStringLiteral("SIM"));
+    EXPECT_TRUE(config->BuscaSimNao(QStringLiteral("chkEstoque")));
+    config->Grava_Valor_Referencia(QStringLiteral("edtTexto"), QString(60, QLatin1Char('a')));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtTexto")), QString(50, QLatin1Char('a')));
+    config->Grava_Valor_Referencia(QStringLiteral("edtNomeMuitoLongoDeMaisDeVinte"), QStringLiteral("x"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtNomeMuitoLongoDeM")), QStringLiteral("x"));
+}
+
+TEST_F(SettingsTest, FirstWriteIsCleanedLaterUpdatesAreKeptAsTyped)
+{
+    config->Grava_Valor_Referencia(QStringLiteral("edtValor"), QStringLiteral("1,5"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtValor")), QStringLiteral("1.5"));
+    config->Grava_Valor_Referencia(QStringLiteral("edtValor"), QStringLiteral("1,5"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtValor")), QStringLiteral("1,5"));
+    // A quote in an update is stored as typed and never breaks the statement.
+    config->Grava_Valor_Referencia(QStringLiteral("edtValor"), QStringLiteral("D'Avila"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtValor")), QStringLiteral("D'Avila"));
+    config->Grava_Valor_Referencia(QStringLiteral("edtVazio"), QString());
+    EXPECT_EQ(rows(QStringLiteral("EDTVAZIO")), 1);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtVazio")), QString());
+}
+
+TEST_F(SettingsTest, NumbersReadAsZeroWhenEmptyOrNotNumbers)
+{
+    EXPECT_EQ(config->BuscaNumero(QStringLiteral("edtNada")), 0.0);
+    config->Grava_Valor_Referencia(QStringLiteral("edtNum"), QStringLiteral("2.75"));
+    EXPECT_EQ(config->BuscaNumero(QStringLiteral("edtNum")), 2.75);
+    config->Grava_Valor_Referencia(QStringLiteral("edtNum"), QStringLiteral("abc"));
+    EXPECT_EQ(config->BuscaNumero(QStringLiteral("edtNum")), 0.0);
+}
+
+TEST_F(SettingsTest, TextsOfUpTo100CharactersGoUnderTwoKeys)
+{
+    const QString path = QStringLiteral("C:\\Backups\\") + QString(80, QLatin1Char('p'));
+    config->GravaTextoDuasChaves(QStringLiteral("edtPathBackup1"), QStringLiteral("edtPathBackup2"), path);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtPathBackup1")), path.left(50));
+    EXPECT_EQ(config->BuscaTextoDuasChaves(QStringLiteral("edtPathBackup1"), QStringLiteral("edtPathBackup2")), path);
+}
+
+TEST_F(SettingsTest, MemoKeepsLinesAndCharactersOnUpdate)
+{
+    const QString memo = QStringLiteral("linha 1, com virgula\r\nlinha 'dois'");
+    config->Grava_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras"), memo);
+    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras")),
+              QStringLiteral("linha 1. com virgula\r\nlinha  dois ")); // the first insert cleans
+    config->Grava_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras"), memo);
+    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras")), memo);
+    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoNada")), QString());
+}
+
+TEST_F(SettingsTest, QuickAccessValueIsReadOnceAndCleared)
+{
+    config->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("123"), QStringLiteral("Salvar"));
+    EXPECT_EQ(config->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar")), 123);
+    EXPECT_EQ(config->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar")), 0);
+
+    // Saved under the window's name only: found whatever the case of MenuAtual.
+    config->Valor_Click_menu(QStringLiteral("salvar"), QStringLiteral("frmvendas.acs_clientes"), QStringLiteral("77"));
+    config->MenuAtual = QStringLiteral("FrmVendas");
+    EXPECT_EQ(config->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar")), 77);
+    EXPECT_EQ(config->Valor_Click_menu(QStringLiteral("buscar"), QStringLiteral("frmvendas.acs_clientes"), QString()),
+              QStringLiteral("0"));
+}
+
+TEST_F(SettingsTest, SupervisorPasswordsAreStoredEncipheredAndReadBack)
+{
+    const QString stored = config->Trata_senha(QStringLiteral("segredo123"), QStringLiteral("E"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("segredo")));
+    EXPECT_LE(stored.size(), 50);
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), stored);
+    const QString back = config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto"));
+    EXPECT_EQ(config->Trata_senha(back, QStringLiteral("D")), QStringLiteral("segredo123"));
+    // Something that was not enciphered by the program never deciphers into a password.
+    EXPECT_EQ(config->Trata_senha(QStringLiteral("segredo123"), QStringLiteral("D")), QString());
+    EXPECT_EQ(config->Trata_senha(QStringLiteral("x"), QStringLiteral("Q")), QString());
+}
+
+TEST_F(SettingsTest, ManagementSettingsAreSharedByAllCompanies)
+{
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_smtp"), QStringLiteral("smtp.loja.com.br"));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_smtp"), QStringLiteral("smtp2.loja.com.br"));
+    EXPECT_EQ(gerencia->Busca_Valor_Referencia(QStringLiteral("EDTEMAIL_SMTP")), QStringLiteral("smtp2.loja.com.br"));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtLongo"), QString(120, QLatin1Char('z')));
+    EXPECT_EQ(gerencia->Busca_Valor_Referencia(QStringLiteral("edtLongo")).size(), 100);
+    EXPECT_EQ(gerencia->Busca_Valor_Referencia(QStringLiteral("nada")), QString());
+    EXPECT_TRUE(gerencia->dtmGerenciaCommit());
+}
+
+} // namespace

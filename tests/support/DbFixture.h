@@ -1,0 +1,62 @@
+#pragma once
+// Database fixtures. Each kind of database is created once per test run from the structure
+// description; every test gets its own copies in a folder of its own, which is also the data
+// folder (drive C:) while the test runs, and is removed at teardown.
+#include "ScriptedDialogs.h"
+
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/frmPathIB.h>
+#include <schema/Structure.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+
+namespace vk::test {
+
+// The path of the run's template of a kind of database, created on first use.
+QString templateDatabase(vk::schema::DbKind kind);
+
+class DbFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh copy of a kind of database in the test's folder (the same file on every call
+    // with the same name).
+    QString database(vk::schema::DbKind kind, const QString& name = QString());
+    // A connection to a copy, as a workstation would open it.
+    std::unique_ptr<vk::db::Database> connect(const QString& path);
+    QString folder() const { return m_dir.path(); }
+
+    ScriptedDialogs dialogs; // any window a test did not expect fails it
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldData;
+};
+
+// The data modules of a running program on the test's own databases: the management module
+// with one company and the location of the main database, the location rules, the settings
+// store and the main data module, all set as the program's globals.
+class DataModulesFixture : public DbFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Another workstation on the same databases (its own connections).
+    std::unique_ptr<TdtmAplicativo> segundaEstacao();
+
+    QString gerenciaPath;
+    QString aplicativoPath;
+    std::unique_ptr<TdtmGerencia> gerencia;
+    std::unique_ptr<TfrmPathIB> pathIB;
+    std::unique_ptr<ConfigGeralStore> config;
+    std::unique_ptr<TdtmAplicativo> aplicativo;
+};
+
+} // namespace vk::test
