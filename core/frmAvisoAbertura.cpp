@@ -1,6 +1,6 @@
 #include "core/frmAvisoAbertura.h"
 
-#include "core/AvisoAbertura.h"
+#include "core/base/AvisoAbertura.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/ModalDoor.h"
 
@@ -17,6 +17,12 @@ TfrmAvisoAbertura::TfrmAvisoAbertura(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmAvisoAbertura"));
+    // The data modules reach this notice through the hook, as they come before the forms.
+    avisoAberturaHook = [](bool mostra) {
+        if (!frmAvisoAbertura) return;
+        if (mostra) vk::ui::showNow(*frmAvisoAbertura);
+        else frmAvisoAbertura->hide();
+    };
 
     pnlAviso = new QFrame(this);
     pnlAviso->setObjectName(QStringLiteral("pnlAviso"));
@@ -52,16 +58,4 @@ TfrmAvisoAbertura::TfrmAvisoAbertura(QWidget* parent)
         const QRect area = tela->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
-}
-
-void AvisoAberturaMostra()
-{
-    if (frmAvisoAbertura)
-        vk::ui::showNow(*frmAvisoAbertura);
-}
-
-void AvisoAberturaEsconde()
-{
-    if (frmAvisoAbertura)
-        frmAvisoAbertura->hide();
 }

@@ -2,7 +2,7 @@
 
 #include "dtmAplicativo.h"
 
-#include <core/frmfuncvkq.h>
+#include <core/base/frmfuncvkq.h>
 #include <platform/os/Secrets.h>
 
 ConfigGeralStore* configGeral = nullptr;

@@ -3,7 +3,7 @@
 #include "ConfigGeral.h"
 #include "frmPathIB.h"
 
-#include <core/frmfuncvkq.h>
+#include <core/base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>

@@ -1,7 +1,10 @@
 // The main of every test executable: one offscreen QApplication, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ModalDoor.h"
+
 #include <QApplication>
+#include <QDialog>
 
 namespace {
 
@@ -16,6 +19,16 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     g_standardHandler(type, context, message);
 }
 
+// Without a script, a window that would run modally fails the test instead of blocking it.
+class NoDialogsExpected final : public vk::ui::ModalHook {
+public:
+    int answer(QDialog& dialog) override
+    {
+        ADD_FAILURE() << "Unexpected window:\n" << vk::ui::dialogText(dialog).toStdString();
+        return 0;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -25,5 +38,9 @@ int main(int argc, char** argv)
     g_standardHandler = qInstallMessageHandler(messageHandler);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    NoDialogsExpected guard;
+    vk::ui::setModalHook(&guard);
+    const int rc = RUN_ALL_TESTS();
+    vk::ui::setModalHook(nullptr);
+    return rc;
 }

@@ -1,4 +1,4 @@
-#include "core/Mensagens.h"
+#include "core/base/Mensagens.h"
 
 #include "platform/ui/ModalDoor.h"
 

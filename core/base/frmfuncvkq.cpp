@@ -1,4 +1,4 @@
-#include "core/frmfuncvkq.h"
+#include "core/base/frmfuncvkq.h"
 
 #include "platform/os/Drives.h"
 #include "platform/os/Machine.h"
