@@ -252,5 +252,10 @@ void TdtmAplicativo::AtivaConfiguracaoTEF()
         CasasDecimaisVenda = casas;
         FormatoValorVenda = casas == 2 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.000");
     } catch (const std::exception&) {
+        // Leave no half-made row behind in the table.
+        if (vk::db::Table* tef = tabela(QStringLiteral("ConfigTEF")); tef && tef->Active()) {
+            if (tef->State() != vk::db::DataSetState::Browse) tef->Cancel();
+            tef->Close();
+        }
     }
 }

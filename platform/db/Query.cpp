@@ -159,14 +159,22 @@ Query::~Query()
 
 void Query::setSql(const QString& sql)
 {
+    const QStringList lines = sql.split(QLatin1Char('\n'));
+    // The same text again keeps the prepared statement: repeated inserts run prepared once.
+    if (lines == m_lines && m_stmt) {
+        Close();
+        return;
+    }
     Unprepare();
-    m_lines = sql.split(QLatin1Char('\n'));
+    m_lines = lines;
+    m_params.clear(); // a new statement has new parameters
 }
 
 void Query::clearSql()
 {
     Unprepare();
     m_lines.clear();
+    m_params.clear();
 }
 
 void Query::addLine(const QString& line)

@@ -147,6 +147,7 @@ void Table::Post()
         throw DbError(QStringLiteral("Tabela %1 não está em edição.").arg(m_name));
     const int keyCol = keyColumn();
     Query q(m_db, m_tx);
+    QVariantMap params; // bound once the statement text is set
     if (state == DataSetState::Insert) {
         // Only the columns given a value: the others keep the column's default.
         QStringList cols, marks;
@@ -156,11 +157,12 @@ void Table::Post()
             if (v.isNull()) continue;
             cols << m_rows->fieldDef(i).name;
             marks << QStringLiteral(":p%1").arg(i);
-            q.setParam(QStringLiteral("p%1").arg(i), v);
+            params.insert(QStringLiteral("p%1").arg(i), v);
         }
         q.setSql(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING RDB$DB_KEY").arg(m_name)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING RDB$DB_KEY")
                                       .arg(m_name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
         q.ExecSQL();
         m_rows->FieldByName(kKey).setValue(q.value(0));
     } else {
@@ -174,10 +176,11 @@ void Table::Post()
             const QVariant old = m_rows->valueAt(row, i);
             if (v == old && v.isNull() == old.isNull()) continue;
             sets << QStringLiteral("%1 = :p%2").arg(m_rows->fieldDef(i).name).arg(i);
-            q.setParam(QStringLiteral("p%1").arg(i), v);
+            params.insert(QStringLiteral("p%1").arg(i), v);
         }
         if (!sets.isEmpty()) {
             q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = :k").arg(m_name, sets.join(QStringLiteral(", "))));
+            for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
             q.setParam(QStringLiteral("k"), m_rows->FieldByName(kKey).value());
             q.ExecSQL();
             if (q.RowsAffected() == 0)

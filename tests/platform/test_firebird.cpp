@@ -1,0 +1,151 @@
+// The Firebird dataset layer on real embedded databases.
+#include <tests/support/DbFixture.h>
+
+#include <platform/db/Database.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
+#include <platform/db/Table.h>
+
+using vk::db::Database;
+using vk::db::DbError;
+using vk::db::Query;
+using vk::db::Table;
+
+namespace {
+
+class FirebirdTest : public vk::test::DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        db = connect(database(vk::schema::DbKind::Aplicativo));
+        db->executeImmediate(QStringLiteral(
+            "CREATE TABLE T (I INTEGER, N NUMERIC(15,2), Q NUMERIC(15,3), F DOUBLE PRECISION, D DATE, H TIME, "
+            "TS TIMESTAMP, S VARCHAR(20), C CHAR(5), M BLOB SUB_TYPE TEXT, B BLOB SUB_TYPE 0)"));
+    }
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(FirebirdTest, ValuesRoundTripInTheirTypes)
+{
+    Query ins(*db);
+    ins.setSql(QStringLiteral("INSERT INTO T (I, N, Q, F, D, H, TS, S, C, M, B) "
+                              "VALUES (:i, :n, :q, :f, :d, :h, :ts, :s, :c, :m, :b)"));
+    ins.setParam(QStringLiteral("i"), 42);
+    ins.setParam(QStringLiteral("n"), QStringLiteral("1234.56"));
+    ins.setParam(QStringLiteral("q"), 0.125);
+    ins.setParam(QStringLiteral("f"), 1.0 / 3.0);
+    ins.setParam(QStringLiteral("d"), QStringLiteral("03/05/2024")); // month first, as SQL text would
+    ins.setParam(QStringLiteral("h"), QTime(9, 7, 3));
+    ins.setParam(QStringLiteral("ts"), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58)));
+    ins.setParam(QStringLiteral("s"), QStringLiteral("Ação D'Ávila"));
+    ins.setParam(QStringLiteral("c"), QStringLiteral("ab"));
+    ins.setParam(QStringLiteral("m"), QStringLiteral("linha 1\r\nçãõ"));
+    ins.setParam(QStringLiteral("b"), QByteArray("\x00\x01\xff", 3));
+    ins.ExecSQL();
+    EXPECT_EQ(ins.RowsAffected(), 1);
+
+    Query q(*db);
+    q.setSql(QStringLiteral("SELECT * FROM T"));
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("I").AsInteger(), 42);
+    EXPECT_EQ(q.FieldByName("N").AsString(), QStringLiteral("1234.56"));
+    EXPECT_DOUBLE_EQ(q.FieldByName("Q").AsFloat(), 0.125);
+    EXPECT_DOUBLE_EQ(q.FieldByName("F").AsFloat(), 1.0 / 3.0);
+    EXPECT_EQ(q.FieldByName("D").AsDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(q.FieldByName("H").AsTime(), QTime(9, 7, 3));
+    EXPECT_EQ(q.FieldByName("TS").AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58)));
+    EXPECT_EQ(q.FieldByName("S").AsString(), QStringLiteral("Ação D'Ávila")); // through WIN1252
+    EXPECT_EQ(q.FieldByName("C").AsString(), QStringLiteral("ab"));
+    EXPECT_EQ(q.FieldByName("M").AsString(), QStringLiteral("linha 1\r\nçãõ"));
+    EXPECT_EQ(q.FieldByName("B").value().toByteArray(), QByteArray("\x00\x01\xff", 3));
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+}
+
+TEST_F(FirebirdTest, ParametersOnlyOutsideLiteralsAndEveryOneMustHaveAValue)
+{
+    Query q(*db);
+    q.setSql(QStringLiteral("SELECT ':nao' AS A, CAST(:sim AS VARCHAR(10)) AS B /* :comentario */ FROM RDB$DATABASE -- :fim"));
+    EXPECT_EQ(q.paramNames(), QStringList{QStringLiteral("SIM")});
+    EXPECT_THROW(q.Open(), DbError);
+    q.setParam(QStringLiteral("Sim"), QStringLiteral("x"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("A").AsString(), QStringLiteral(":nao"));
+    EXPECT_EQ(q.FieldByName("B").AsString(), QStringLiteral("x"));
+}
+
+TEST_F(FirebirdTest, ErrorsCarryTheEngineMessage)
+{
+    Query q(*db);
+    q.setSql(QStringLiteral("SELECT * FROM NAO_EXISTE"));
+    try {
+        q.Open();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NAO_EXISTE"))) << e.message().toStdString();
+    }
+    EXPECT_THROW(Database().connect(vk::db::ConnectParams{folder() + QStringLiteral("/nada.vkq")}), DbError);
+}
+
+TEST_F(FirebirdTest, RemoteNamesAreToldFromDrivesAndFiles)
+{
+    EXPECT_TRUE(Database::isRemote(QStringLiteral("servidor:/dados/x.vkq")));
+    EXPECT_TRUE(Database::isRemote(QStringLiteral("localhost/3050:C:\\Dados\\x.vkq")));
+    EXPECT_FALSE(Database::isRemote(QStringLiteral("C:\\Dados\\x.vkq")));
+    EXPECT_FALSE(Database::isRemote(QStringLiteral("/home/loja/x.vkq")));
+}
+
+TEST_F(FirebirdTest, TableEditsOnlyWhatChangedAndDeletesItsRow)
+{
+    db->executeImmediate(QStringLiteral("INSERT INTO T (I, S) VALUES (1, 'um')"));
+    db->executeImmediate(QStringLiteral("INSERT INTO T (I, S) VALUES (2, 'dois')"));
+    Table a(*db, QStringLiteral("T"));
+    a.setIndexFieldNames(QStringLiteral("I"));
+    a.Open();
+    ASSERT_EQ(a.RecordCount(), 2);
+    a.Edit();
+    a.FieldByName("S").setValue(QStringLiteral("UM"));
+
+    // Another workstation changes another column of the same row meanwhile.
+    auto other = connect(db->params().database);
+    Query o(*other);
+    o.setSql(QStringLiteral("UPDATE T SET N = 5 WHERE I = 1"));
+    o.ExecSQL();
+    other->transaction().commitRetaining();
+
+    a.Post();
+    db->transaction().commitRetaining();
+    EXPECT_EQ(a.FieldByName("N").AsFloat(), 5.0); // read back after posting, their change kept
+
+    a.Last();
+    a.Delete();
+    EXPECT_EQ(a.RecordCount(), 1);
+    a.Refresh();
+    EXPECT_EQ(a.RecordCount(), 1);
+    EXPECT_EQ(a.FieldByName("S").AsString(), QStringLiteral("UM"));
+    EXPECT_THROW(Table(*db, QStringLiteral("T; DROP TABLE T")), DbError);
+}
+
+TEST_F(FirebirdTest, CommitRetainingKeepsCursorsOpenAndRollbackUndoes)
+{
+    for (int i = 0; i < 3; ++i) db->executeImmediate(QStringLiteral("INSERT INTO T (I) VALUES (%1)").arg(i));
+    Query q(*db);
+    q.setSql(QStringLiteral("SELECT I FROM T ORDER BY I"));
+    q.Open();
+    db->transaction().commitRetaining();
+    q.Next();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+
+    Query del(*db);
+    del.setSql(QStringLiteral("DELETE FROM T"));
+    del.ExecSQL();
+    db->transaction().rollbackRetaining();
+    Query c(*db);
+    c.setSql(QStringLiteral("SELECT COUNT(*) FROM T"));
+    c.Open();
+    EXPECT_EQ(c.Fields(0).AsInteger(), 3);
+}
+
+} // namespace
