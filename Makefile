@@ -17,6 +17,7 @@ run: build
 	$(BUILD)/shell/vorlen
 
 test: build
+	@bash scripts/check-layering
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
