@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run smoke test bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -15,6 +15,11 @@ build: configure
 
 run: build
 	$(BUILD)/shell/vorlen
+
+# Starts everything without a display in a temporary data folder, closes down and exits.
+smoke: build
+	@d=$$(mktemp -d) && VORLEN_DATA=$$d QT_QPA_PLATFORM=offscreen VORLEN_USER=admin VORLEN_PASSWORD=smoke123 \
+	  $(BUILD)/shell/vorlen --smoke; rc=$$?; rm -rf $$d; exit $$rc
 
 test: build
 	@bash scripts/check-layering

@@ -20,6 +20,7 @@ QByteArray dpbFor(const ConnectParams& p, bool create, const QString& dbCharset,
     if (!p.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
     if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
     if (!p.charset.isEmpty()) dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
+    if (p.forcedWrites >= 0) dpb->insertInt(&st, isc_dpb_force_write, p.forcedWrites);
     if (create) {
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);

@@ -25,6 +25,9 @@ struct ConnectParams {
     QString password;          // not needed for embedded access
     QString charset = QStringLiteral("UTF8"); // connection character set
     QString role;
+    // Synchronous writes of the database file: -1 leaves the file's own setting, 0 turns them
+    // off (work files, tests), 1 on (the default of a new database).
+    int forcedWrites = -1;
 };
 
 enum class TxMode {

@@ -8,7 +8,9 @@
 #include <platform/db/Query.h>
 #include <schema/Creator.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <map>
 
@@ -16,14 +18,46 @@ namespace vk::test {
 
 using vk::schema::DbKind;
 
+namespace {
+
+// The templates are shared by every test process of a run (each test runs in a process of its
+// own): they live in a folder named after a digest of the structure, so a changed structure
+// gets new templates, and they are made once under a lock.
+QString templateFolder()
+{
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    for (DbKind k : {DbKind::Gerencia, DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa, DbKind::Danfe}) {
+        for (const QString& sql : vk::schema::structureStatements(k)) digest.addData(sql.toUtf8());
+        for (const vk::schema::SeedDef& seed : vk::schema::structure().seeds)
+            if (seed.db == k) digest.addData(QByteArray(seed.sql));
+    }
+    const QString root = qEnvironmentVariableIsSet("VORLEN_TEST_TEMPLATES")
+                             ? qEnvironmentVariable("VORLEN_TEST_TEMPLATES")
+                             : QStringLiteral(VORLEN_TEST_TEMPLATES_DIR);
+    return QDir(root).filePath(QString::fromLatin1(digest.result().toHex().left(16)));
+}
+
+} // namespace
+
 QString templateDatabase(DbKind kind)
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorlen-templates-XXXXXX"));
+    static const QString folder = templateFolder();
     static std::map<DbKind, QString> made;
     auto it = made.find(kind);
     if (it != made.end()) return it->second;
-    const QString path = dir.filePath(QString::fromLatin1(vk::schema::kindName(kind)) + QStringLiteral(".fdb"));
-    vk::schema::createDatabase(kind, parametrosConexao(path));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QString::fromLatin1(vk::schema::kindName(kind)) + QStringLiteral(".vkq"));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) throw std::runtime_error("could not lock the template folder");
+    if (!QFile::exists(path)) {
+        const QString building = path + QStringLiteral(".novo");
+        QFile::remove(building);
+        vk::db::ConnectParams params = parametrosConexao(building);
+        params.forcedWrites = 0; // tests need no synchronous writes
+        vk::schema::createDatabase(kind, params);
+        if (!QFile::rename(building, path)) throw std::runtime_error("could not keep the template database");
+    }
     made[kind] = path;
     return path;
 }

@@ -1,0 +1,100 @@
+// A 10,000-line text report written to PDF through the text-report wrapper (line buffer,
+// headers, title block, footers, page model, renderer) against the same lines drawn straight
+// onto a QPdfWriter with one font; prints the time of each and their ratio.
+#include <core/base/frmfuncvkq.h>
+#include <core/frmRdp.h>
+#include <platform/report/ReportDocument.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kLines = 10000;
+
+QString lineText(int i)
+{
+    QString l = Espacos(80);
+    l = EscreveNaColuna(PreencheZeros(i, 6), l, QStringLiteral("E"), 1);
+    l = EscreveNaColuna(QStringLiteral("Cliente número %1").arg(i), l, QStringLiteral("E"), 10);
+    l = EscreveNaColuna(QString::number(i * 10.5, 'f', 2), l, QStringLiteral("D"), 80);
+    return l;
+}
+
+double viaWrapper(const QString& pdf)
+{
+    QElapsedTimer t;
+    t.start();
+    TfrmRdp rdp;
+    rdp.RDPAbrir(false, 6, 80, 1, 66, QStringLiteral("13/12/2026"));
+    rdp.RDPCabecalho(QStringLiteral("Relatorio de Clientes"));
+    rdp.RDPAjustaLinha(1, QStringLiteral("Codigo"), QStringLiteral("E"));
+    rdp.RDPAjustaLinha(10, QStringLiteral("Nome"), QStringLiteral("E"));
+    rdp.RDPAjustaLinha(80, QStringLiteral("Saldo"), QStringLiteral("D"));
+    int linha = rdp.RDPTitulo(1, 6, {rdp.LinhaImpressao});
+    for (int i = 1; i <= kLines; ++i) {
+        if (linha > rdp.UltimaLinha - 1) {
+            rdp.RDPRodape();
+            rdp.RDPCabecalho(QStringLiteral("Relatorio de Clientes"));
+            linha = rdp.RDPTitulo(0, 0, {});
+        }
+        rdp.RDPAjustaLinha(1, PreencheZeros(i, 6), QStringLiteral("E"));
+        rdp.RDPAjustaLinha(10, QStringLiteral("Cliente número %1").arg(i), QStringLiteral("E"));
+        rdp.RDPAjustaLinha(80, QString::number(i * 10.5, 'f', 2), QStringLiteral("D"));
+        rdp.RDPPrintAjuste(linha++);
+    }
+    rdp.RDPRodape();
+    if (!rdp.salvaPdf(pdf))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(pdf));
+    std::printf("wrapper: %d pages\n", rdp.documento().pageCount());
+    return t.nsecsElapsed() / 1e6;
+}
+
+double straight(const QString& pdf)
+{
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QSizeF(213.2, 289.5), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(600);
+    QPainter p(&writer);
+    QFont font(vk::report::defaultFixedFamily());
+    font.setPixelSize(85);
+    p.setFont(font);
+    const double lineH = 600.0 / 6;
+    int line = 1;
+    for (int i = 1; i <= kLines; ++i) {
+        if (line > 62) {
+            writer.newPage();
+            line = 1;
+        }
+        p.drawText(QPointF(118, 118 + line * lineH), lineText(i));
+        ++line;
+    }
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    // One warm-up of each, so font loading is not counted.
+    straight(dir.filePath(QStringLiteral("warm.pdf")));
+    const double raw = straight(dir.filePath(QStringLiteral("raw.pdf")));
+    const double wrapped = viaWrapper(dir.filePath(QStringLiteral("report.pdf")));
+    std::printf("%d lines straight on QPdfWriter: %.1f ms\n", kLines, raw);
+    std::printf("%d lines through the text-report wrapper: %.1f ms\n", kLines, wrapped);
+    std::printf("ratio wrapper / straight: %.2f\n", wrapped / raw);
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "platform/report/PreviewWindow.h"
+
+#include "platform/report/PageRenderer.h"
+#include "platform/ui/ModalDoor.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vk::report {
+
+namespace {
+QPushButton* button(QWidget* parent, QHBoxLayout* bar, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    bar->addWidget(b);
+    return b;
+}
+} // namespace
+
+PreviewWindow::PreviewWindow(const Document& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Visualização") : doc.title);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btnImprimir = button(this, bar, "btnImprimir", QStringLiteral("Imprimir"));
+    btnPdf = button(this, bar, "btnPdf", QStringLiteral("PDF"));
+    btnEmail = button(this, bar, "btnEmail", QStringLiteral("Email"));
+    btnAnterior = button(this, bar, "btnAnterior", QStringLiteral("<"));
+    lblPagina = new QLabel(this);
+    lblPagina->setObjectName(QStringLiteral("lblPagina"));
+    bar->addWidget(lblPagina);
+    btnProxima = button(this, bar, "btnProxima", QStringLiteral(">"));
+    bar->addStretch();
+    btnFechar = button(this, bar, "btnFechar", QStringLiteral("Fechar"));
+    btnEmail->setVisible(false);
+    layout->addLayout(bar);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    imgPagina = new QLabel;
+    imgPagina->setObjectName(QStringLiteral("imgPagina"));
+    m_scroll->setWidget(imgPagina);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_scroll);
+    resize(1000, 800);
+
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAnterior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(btnProxima, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(btnImprimir, &QPushButton::clicked, this, &PreviewWindow::imprimir);
+    connect(btnPdf, &QPushButton::clicked, this, &PreviewWindow::salvarPdf);
+    connect(btnEmail, &QPushButton::clicked, this, [this] {
+        if (m_email)
+            m_email();
+    });
+    showPage(0);
+}
+
+void PreviewWindow::setEmailHandler(std::function<void()> handler)
+{
+    m_email = std::move(handler);
+    btnEmail->setVisible(bool(m_email));
+}
+
+void PreviewWindow::showPage(int index)
+{
+    const int count = m_doc.pageCount();
+    if (count == 0) {
+        lblPagina->setText(QStringLiteral("Página 0 de 0"));
+        return;
+    }
+    m_page = std::clamp(index, 0, count - 1);
+    imgPagina->setPixmap(QPixmap::fromImage(pageImage(m_doc, m_page, zoom)));
+    imgPagina->adjustSize();
+    lblPagina->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(count));
+    btnAnterior->setEnabled(m_page > 0);
+    btnProxima->setEnabled(m_page + 1 < count);
+}
+
+void PreviewWindow::imprimir()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (vk::ui::execModal(dialog) != QDialog::Accepted)
+        return;
+    QString error;
+    if (!printDocument(m_doc, printer, &error))
+        vk::ui::ShowMessage(error);
+}
+
+void PreviewWindow::salvarPdf()
+{
+    QFileDialog dialog(this, QStringLiteral("Salvar PDF"));
+    dialog.setObjectName(QStringLiteral("dlgSalvarPdf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (vk::ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString error;
+    if (!writePdf(m_doc, dialog.selectedFiles().first(), &error))
+        vk::ui::ShowMessage(error);
+}
+
+} // namespace vk::report

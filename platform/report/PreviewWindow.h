@@ -1,0 +1,48 @@
+#pragma once
+// The report preview: one page at a time at 140 %, white paper, with buttons to print, save as
+// PDF, send by e-mail (when the caller gives a handler) and close. Shown through the modal door.
+#include "platform/report/ReportDocument.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace vk::report {
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(const Document& doc, QWidget* parent = nullptr);
+
+    // Called by the e-mail button; the button is hidden while there is none.
+    void setEmailHandler(std::function<void()> handler);
+
+    void showPage(int index);
+    int currentPage() const { return m_page; }
+
+    QPushButton* btnImprimir;
+    QPushButton* btnPdf;
+    QPushButton* btnEmail;
+    QPushButton* btnAnterior;
+    QPushButton* btnProxima;
+    QPushButton* btnFechar;
+    QLabel* lblPagina;
+    QLabel* imgPagina;
+
+    double zoom = 1.4;
+
+private:
+    void imprimir();
+    void salvarPdf();
+
+    const Document& m_doc;
+    int m_page = 0;
+    std::function<void()> m_email;
+    QScrollArea* m_scroll;
+};
+
+} // namespace vk::report

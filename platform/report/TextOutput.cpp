@@ -1,0 +1,147 @@
+#include "platform/report/TextOutput.h"
+
+#include "platform/os/Drives.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace vk::report {
+
+namespace {
+
+constexpr char ESC = 0x1B;
+
+QByteArray ascii(const QString& text)
+{
+    // Decompose and keep the base letter: "ção" -> "cao"; anything else outside ASCII is "?".
+    const QString d = text.normalized(QString::NormalizationForm_KD);
+    QByteArray out;
+    out.reserve(d.size());
+    for (QChar c : d) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const ushort u = c.unicode();
+        out.append(u < 0x80 ? char(u) : '?');
+    }
+    return out;
+}
+
+QByteArray fontCodes(const FontSpec& f)
+{
+    QByteArray s;
+    // Pitch: 10 and 12 are the printer's pitches; condensed gives 17 (from 10) and 20 (from 12).
+    const bool elite = f.cpi >= 11 && f.cpi < 14.5 ? true : f.cpi >= 18.5;
+    const bool condensed = f.cpi >= 14.5;
+    s.append(ESC).append(elite ? 'M' : 'P');
+    s.append(condensed ? char(0x0F) : char(0x12));
+    s.append(ESC).append('W').append(f.expanded ? '\x01' : '\x00');
+    s.append(ESC).append(f.bold ? 'E' : 'F');
+    s.append(ESC).append(f.italic ? '4' : '5');
+    s.append(ESC).append('-').append(f.underline ? '\x01' : '\x00');
+    return s;
+}
+
+struct Placed {
+    double left;
+    const TextItem* item;
+};
+
+} // namespace
+
+QByteArray renderText(const Document& doc, const TextOptions& options)
+{
+    QByteArray out;
+    if (options.printerCodes) {
+        out.append(ESC).append('@');
+        out.append(ESC).append(doc.grid.lpi == 6 ? '2' : '0');
+    }
+    FontSpec pageFont;
+    pageFont.cpi = doc.grid.cpi;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        std::map<int, std::vector<Placed>> lines;
+        int lastLine = 0;
+        for (const Item& item : doc.pages[size_t(p)].items)
+            if (const auto* t = std::get_if<TextItem>(&item); t && t->line > 0) {
+                lines[t->line].push_back({Document::gridLeftInch(*t), t});
+                lastLine = std::max(lastLine, t->line);
+            }
+        for (int line = 1; line <= lastLine; ++line) {
+            auto it = lines.find(line);
+            if (it != lines.end()) {
+                auto& texts = it->second;
+                std::stable_sort(texts.begin(), texts.end(),
+                                 [](const Placed& a, const Placed& b) { return a.left < b.left; });
+                double at = 0; // inches from the left edge
+                for (const Placed& pl : texts) {
+                    const FontSpec& f = pl.item->font;
+                    if (options.printerCodes)
+                        out.append(fontCodes(f));
+                    const double step = f.charWidthInch();
+                    // Blanks in the text's own pitch up to its start; a text that starts inside
+                    // the previous one follows it directly.
+                    const int blanks = int(std::lround((pl.left - at) / step));
+                    if (blanks > 0) {
+                        out.append(QByteArray(blanks, ' '));
+                        at += blanks * step;
+                    }
+                    at += pl.item->text.size() * step;
+                    out.append(ascii(pl.item->text));
+                }
+                if (options.printerCodes)
+                    out.append(fontCodes(pageFont));
+            }
+            out.append("\r\n");
+        }
+        if (options.formFeed)
+            out.append('\f');
+    }
+    return out;
+}
+
+QString portDevice(const QString& port)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(LPT|COM|USB)([1-9])\\d*:?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QString name = port.trimmed();
+    if (name.compare(QLatin1String("PRN"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("PRN:"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("/dev/lp0");
+    const auto m = numbered.match(name);
+    if (m.hasMatch()) {
+        const QString kind = m.captured(1).toUpper();
+        const int n = name.mid(3).remove(QLatin1Char(':')).toInt() - 1;
+        if (kind == QLatin1String("LPT"))
+            return QStringLiteral("/dev/lp%1").arg(n);
+        if (kind == QLatin1String("COM"))
+            return QStringLiteral("/dev/ttyS%1").arg(n);
+        return QStringLiteral("/dev/usb/lp%1").arg(n);
+    }
+    return vk::os::localPath(name);
+}
+
+bool writeToPort(const QByteArray& data, const QString& port, QString* error)
+{
+    const QString device = portDevice(port);
+    QFile file(device);
+    // A device is written as it is; a print file is replaced.
+    const QIODevice::OpenMode mode =
+        device.startsWith(QLatin1String("/dev/")) ? QIODevice::WriteOnly | QIODevice::Unbuffered
+                                                   : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (device.isEmpty() || !file.open(mode)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível abrir a porta ") + port;
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.flush()) {
+        if (error)
+            *error = QStringLiteral("Não foi possível imprimir na porta ") + port;
+        return false;
+    }
+    return true;
+}
+
+} // namespace vk::report

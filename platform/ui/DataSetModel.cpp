@@ -1,0 +1,293 @@
+#include "platform/ui/DataSetModel.h"
+
+#include <platform/db/MemTable.h>
+#include <platform/db/Query.h>
+#include <platform/db/Table.h>
+
+namespace vk::ui {
+
+using vk::db::FieldType;
+
+DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+DataSetModel::~DataSetModel() { detach(); }
+
+void DataSetModel::detach()
+{
+    if (m_mem && m_listener)
+        m_mem->removeChangeListener(m_listener);
+    m_mem = nullptr;
+    m_query = nullptr;
+    m_listener = 0;
+    m_rows.clear();
+    m_queryRow = -1;
+}
+
+void DataSetModel::setDataSet(vk::db::MemTable* table)
+{
+    beginResetModel();
+    detach();
+    m_mem = table;
+    if (m_mem) {
+        m_listener = m_mem->addChangeListener([this](vk::db::MemTable::Change change, int row) {
+            switch (change) {
+            case vk::db::MemTable::Change::Reset:
+                beginResetModel();
+                readStructure();
+                endResetModel();
+                break;
+            case vk::db::MemTable::Change::RowChanged:
+                if (row >= 0 && row < rowCount())
+                    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+                break;
+            case vk::db::MemTable::Change::CurrentChanged:
+                emit currentRowChanged(row);
+                break;
+            }
+        });
+    }
+    readStructure();
+    endResetModel();
+}
+
+void DataSetModel::setDataSet(vk::db::Table* table) { setDataSet(table ? &table->rows() : nullptr); }
+
+void DataSetModel::setDataSet(vk::db::Query* query)
+{
+    beginResetModel();
+    detach();
+    m_query = query;
+    readStructure();
+    endResetModel();
+}
+
+void DataSetModel::clearDataSet()
+{
+    beginResetModel();
+    detach();
+    readStructure();
+    endResetModel();
+}
+
+void DataSetModel::refresh()
+{
+    beginResetModel();
+    readStructure();
+    endResetModel();
+    emit currentRowChanged(currentRow());
+}
+
+void DataSetModel::readStructure()
+{
+    m_defs.clear();
+    m_rows.clear();
+    m_queryRow = -1;
+    if (m_mem) {
+        m_defs = m_mem->FieldDefs();
+    } else if (m_query && m_query->Active()) {
+        for (int i = 0; i < m_query->FieldCount(); ++i)
+            m_defs.push_back(m_query->fieldDef(i));
+        // Copy every row, then put the cursor back where it was.
+        const int recNo = m_query->Eof() && !m_query->IsEmpty() ? m_query->RecordCount() : m_query->RecNo();
+        m_query->First();
+        while (!m_query->Eof()) {
+            std::vector<QVariant> row;
+            row.reserve(m_defs.size());
+            for (int i = 0; i < int(m_defs.size()); ++i)
+                row.push_back(m_query->value(i));
+            m_rows.push_back(std::move(row));
+            m_query->Next();
+        }
+        m_query->First();
+        for (int i = 1; i < recNo && !m_query->Eof(); ++i)
+            m_query->Next();
+        m_queryRow = m_rows.empty() ? -1 : qMin(recNo, int(m_rows.size())) - 1;
+    }
+    if (!m_ownColumns)
+        defaultColumns();
+    m_columnFields.clear();
+    for (const GridColumn& c : m_columns)
+        m_columnFields.push_back(fieldPos(c.fieldName));
+}
+
+void DataSetModel::defaultColumns()
+{
+    m_columns.clear();
+    for (const auto& d : m_defs)
+        m_columns.push_back({d.name, d.name, false, QColor()});
+}
+
+int DataSetModel::fieldPos(const QString& name) const
+{
+    for (int i = 0; i < int(m_defs.size()); ++i)
+        if (m_defs[size_t(i)].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QList<GridColumn> DataSetModel::columns() const { return m_columns; }
+
+void DataSetModel::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    m_ownColumns = true;
+    m_columns = columns;
+    m_columnFields.clear();
+    for (const GridColumn& c : m_columns)
+        m_columnFields.push_back(fieldPos(c.fieldName));
+    endResetModel();
+}
+
+void DataSetModel::clearColumns()
+{
+    beginResetModel();
+    m_ownColumns = false;
+    readStructure();
+    endResetModel();
+}
+
+void DataSetModel::setColumn(int i, const GridColumn& column)
+{
+    if (i < 0 || i >= m_columns.size())
+        return;
+    m_ownColumns = true;
+    m_columns[i] = column;
+    m_columnFields[size_t(i)] = fieldPos(column.fieldName);
+    emit headerDataChanged(Qt::Horizontal, i, i);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, i), index(rowCount() - 1, i));
+}
+
+void DataSetModel::removeColumnAt(int i)
+{
+    if (i < 0 || i >= m_columns.size())
+        return;
+    beginRemoveColumns(QModelIndex(), i, i);
+    m_ownColumns = true;
+    m_columns.removeAt(i);
+    m_columnFields.erase(m_columnFields.begin() + i);
+    endRemoveColumns();
+}
+
+const vk::db::FieldDef* DataSetModel::fieldDef(const QString& name) const
+{
+    const int p = fieldPos(name);
+    return p < 0 ? nullptr : &m_defs[size_t(p)];
+}
+
+QVariant DataSetModel::rawValue(int row, int pos) const
+{
+    if (pos < 0 || row < 0 || row >= rowCount())
+        return {};
+    if (m_mem)
+        return m_mem->valueAt(row, pos);
+    return m_rows[size_t(row)][size_t(pos)];
+}
+
+QVariant DataSetModel::value(int row, const QString& field) const { return rawValue(row, fieldPos(field)); }
+
+int DataSetModel::currentRow() const
+{
+    if (m_mem)
+        return m_mem->Active() && !m_mem->IsEmpty() ? m_mem->currentRow() : -1;
+    return m_queryRow;
+}
+
+void DataSetModel::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount() || row == currentRow())
+        return;
+    if (m_mem) {
+        m_mem->setCurrentRow(row); // announced by the table's listener
+        return;
+    }
+    if (m_query) {
+        m_query->First();
+        for (int i = 0; i < row; ++i)
+            m_query->Next();
+    }
+    m_queryRow = row;
+    emit currentRowChanged(row);
+}
+
+int DataSetModel::findPrefix(const QString& field, const QString& text) const
+{
+    const int pos = fieldPos(field);
+    if (pos < 0)
+        return -1;
+    for (int r = 0; r < rowCount(); ++r)
+        if (vk::db::Field::textOf(rawValue(r, pos)).trimmed().startsWith(text, Qt::CaseInsensitive))
+            return r;
+    return -1;
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (m_mem)
+        return m_mem->Active() ? m_mem->rowCount() : 0;
+    return int(m_rows.size());
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const int pos = m_columnFields[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return pos < 0 ? QVariant() : QVariant(vk::db::Field::textOf(rawValue(index.row(), pos)));
+    case RawValueRole:
+        return rawValue(index.row(), pos);
+    case Qt::TextAlignmentRole: {
+        if (pos < 0)
+            return {};
+        switch (m_defs[size_t(pos)].type) {
+        case FieldType::Integer:
+        case FieldType::Int64:
+        case FieldType::Float:
+        case FieldType::Numeric:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    case Qt::BackgroundRole: {
+        const QColor& c = m_columns[index.column()].color;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case RowKeyRole:
+        if (m_mem)
+            return QVariant::fromValue<qint64>(m_mem->bookmarkAt(index.row()));
+        return index.row() + 1;
+    case FieldNameRole:
+        return m_columns[index.column()].fieldName;
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columns.size() ? QVariant(m_columns[section].caption) : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+} // namespace vk::ui

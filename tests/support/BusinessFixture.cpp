@@ -1,0 +1,85 @@
+#include "BusinessFixture.h"
+
+#include <data/ConfigGeral.h>
+#include <platform/db/Query.h>
+
+namespace vk::test {
+
+using vk::schema::DbKind;
+
+void BusinessFixture::SetUp()
+{
+    DataModulesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    receberPath = database(DbKind::Receber);
+    caixaPath = database(DbKind::Caixa);
+    danfePath = database(DbKind::Danfe);
+    vk::db::Query q(gerencia->mainDb);
+    for (const auto& [alias, path] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath},
+                                      std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath},
+                                      std::pair{QStringLiteral("IBAPLDANFE"), danfePath}}) {
+        q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
+        q.setParam(QStringLiteral("a"), alias);
+        q.setParam(QStringLiteral("p"), path);
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    receber = std::make_unique<TdtmReceber>();
+    caixaVKQ = std::make_unique<TdtmCaixaVKQ>();
+    nfe = std::make_unique<TdtmNFE>();
+    movCaixa = std::make_unique<TdtmMovCaixa>();
+    vendedores = std::make_unique<TdtmVendedores>();
+    mercadorias = std::make_unique<TDtmMercadorias>();
+    fornecedores = std::make_unique<TdtmFornecedores>();
+    notas = std::make_unique<TdtmNotas>();
+    retaguarda = std::make_unique<TdtmRetaguarda>();
+    pagar = std::make_unique<TdtmPagar>();
+}
+
+void BusinessFixture::TearDown()
+{
+    pagar.reset();
+    retaguarda.reset();
+    notas.reset();
+    fornecedores.reset();
+    mercadorias.reset();
+    vendedores.reset();
+    movCaixa.reset();
+    nfe.reset();
+    caixaVKQ.reset();
+    receber.reset();
+    DataModulesFixture::TearDown();
+}
+
+void BusinessFixture::sql(const QString& statement, const QVariantMap& params)
+{
+    vk::db::Query q(aplicativo->mainDb);
+    q.setSql(statement);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.ExecSQL();
+}
+
+QVariant BusinessFixture::valor(const QString& query, const QVariantMap& params)
+{
+    vk::db::Query q(aplicativo->mainDb);
+    q.setSql(query);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.Open();
+    return q.Eof() ? QVariant() : q.value(0);
+}
+
+void BusinessFixture::produto(int codigo, double estoque, const QString& servico, const QString& controla)
+{
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, QTD_EST_2, PRO_SERVICO, PRO_EST) VALUES (:c, :n, :q, :q, :s, :e)"),
+        {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), QStringLiteral("Produto %1").arg(codigo)}, {QStringLiteral("q"), estoque},
+         {QStringLiteral("s"), servico}, {QStringLiteral("e"), controla}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+}
+
+void BusinessFixture::ajuste(const QString& key, const QString& value)
+{
+    configGeral->Grava_Valor_Referencia(key, value);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+}
+
+} // namespace vk::test

@@ -1,0 +1,47 @@
+#pragma once
+// The data modules the business library works with, on the test's own databases: the
+// DataModulesFixture's modules plus the receivables, cash-book and fiscal-document modules
+// (located through PATHIB like the main one), the register modules and the payables module,
+// all set as the program's globals.
+#include "DbFixture.h"
+
+#include <data/DtmMercadorias.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmFornecedores.h>
+#include <data/dtmMovCaixa.h>
+#include <data/dtmNFE.h>
+#include <data/dtmNotas.h>
+#include <data/dtmPagar.h>
+#include <data/dtmReceber.h>
+#include <data/dtmRetaguarda.h>
+#include <data/dtmVendedores.h>
+
+namespace vk::test {
+
+class BusinessFixture : public DataModulesFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a statement on the main database in the first workstation's transaction.
+    void sql(const QString& statement, const QVariantMap& params = {});
+    // The first column of the first row of a query on the main database (null when none).
+    QVariant valor(const QString& query, const QVariantMap& params = {});
+    // A product row with the given stock (a plain product that keeps stock).
+    void produto(int codigo, double estoque, const QString& servico = QStringLiteral("F"), const QString& controla = QStringLiteral("T"));
+    void ajuste(const QString& key, const QString& value); // writes and commits a setting
+
+    QString receberPath, caixaPath, danfePath;
+    std::unique_ptr<TdtmReceber> receber;
+    std::unique_ptr<TdtmCaixaVKQ> caixaVKQ;
+    std::unique_ptr<TdtmNFE> nfe;
+    std::unique_ptr<TdtmMovCaixa> movCaixa;
+    std::unique_ptr<TdtmVendedores> vendedores;
+    std::unique_ptr<TDtmMercadorias> mercadorias;
+    std::unique_ptr<TdtmFornecedores> fornecedores;
+    std::unique_ptr<TdtmNotas> notas;
+    std::unique_ptr<TdtmRetaguarda> retaguarda;
+    std::unique_ptr<TdtmPagar> pagar;
+};
+
+} // namespace vk::test

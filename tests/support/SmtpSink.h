@@ -1,0 +1,43 @@
+#pragma once
+// A real SMTP server for tests (tests/support/smtp_sink.py over Debian's python3-aiosmtpd) on
+// 127.0.0.1 with a self-signed certificate made for the test, STARTTLS required and one
+// account. While it runs, $VORLEN_SMTP_CA_FILE names its certificate so the program trusts it.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace vk::test {
+
+class SmtpSink {
+public:
+    enum class Mode { Tls, Plain };
+    // Starts the server; check ok() (and error()) before use.
+    SmtpSink(const QString& user, const QString& password, Mode mode = Mode::Tls);
+    ~SmtpSink();
+
+    bool ok() const { return m_port > 0; }
+    QString error() const { return m_error; }
+    int port() const { return m_port; }
+    void stop();
+
+    // Waits (up to the timeout) until `count` messages arrived; the messages' summaries
+    // ("from=", "to=", "subject=", "body=" lines), oldest first.
+    QStringList waitForMessages(int count, int timeoutMs = 10000) const;
+    // The decoded attachment `name` of message `index` (1-based).
+    QByteArray attachment(int index, const QString& name) const;
+    QStringList files() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+    QByteArray m_oldCa;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort();
+
+} // namespace vk::test
