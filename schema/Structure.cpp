@@ -11,6 +11,23 @@ const Structure& structure()
         // Each subsystem adds its own tables, in the order of building.
         addDataTables(s);
         addMainRegisterTables(s);
+        addCoreTables(s);
+        addRegisterTables(s);
+        addPosTables(s);
+        addSalesInvoiceTables(s);
+        addSalesOrderTables(s);
+        addPayablesTables(s);
+        addPurchaseTables(s);
+        addTransportTables(s);
+        addWorkshopTables(s);
+        addTaxFileTables(s);
+        addIntegrationTables(s);
+        addUpgradeTables(s);
+        addReceivablesTables(s);
+        addCashBookTables(s);
+        addFiscalTables(s);
+        addShellTables(s);
+        addBusinessTables(s);
         return s;
     }();
     return all;
@@ -34,6 +51,20 @@ const std::vector<DomainDef>& domains()
         return d;
     }();
     return list;
+}
+
+const char* viewSql(DbKind db, const char* name)
+{
+    for (const ViewDef& v : structure().views)
+        if (v.db == db && qstricmp(v.name, name) == 0) return v.sql;
+    return nullptr;
+}
+
+const char* triggerSql(DbKind db, const char* name)
+{
+    for (const TriggerDef& t : structure().triggers)
+        if (t.db == db && qstricmp(t.name, name) == 0) return t.sql;
+    return nullptr;
 }
 
 QString defaultFileName(DbKind kind)

@@ -11,6 +11,10 @@ namespace vk::schema {
 enum class DbKind { Gerencia, Aplicativo, Receber, Caixa, Danfe };
 
 constexpr int kBase = 0;
+// The structure version of a database built whole: the number of the last schema step.
+constexpr int kVersaoAtual = 582;
+// The oldest version the numbered steps upgrade from.
+constexpr int kVersaoBase = 451;
 
 struct ColumnDef {
     const char* name;
@@ -38,12 +42,29 @@ struct IndexDef {
     const char* columns; // "COD_MER" or "COD_MER, DATA_ALT"
     bool unique = false;
     int step = kBase;
+    bool descending = false;
 };
 
 struct ViewDef {
     DbKind db;
     const char* name;
     const char* sql; // the whole CREATE VIEW statement
+    int step = kBase;
+};
+
+// A column whose type a step changed: before that step it had `typeBefore`.
+struct TypeChangeDef {
+    DbKind db;
+    const char* table;
+    const char* column;
+    const char* typeBefore;
+    int step;
+};
+
+struct TriggerDef {
+    DbKind db;
+    const char* name;
+    const char* sql; // the whole CREATE TRIGGER statement
     int step = kBase;
 };
 
@@ -60,7 +81,13 @@ struct Structure {
     std::vector<IndexDef> indexes;
     std::vector<ViewDef> views;
     std::vector<SeedDef> seeds;
+    std::vector<TriggerDef> triggers;
+    std::vector<TypeChangeDef> typeChanges;
 };
+
+// The statement of a view or trigger of the description (the steps that create them use it).
+const char* viewSql(DbKind db, const char* name);
+const char* triggerSql(DbKind db, const char* name);
 
 // The whole structure, gathered from each subsystem's file.
 const Structure& structure();

@@ -1,0 +1,271 @@
+#include "AtualizacaoDados.h"
+
+#include "Structure.h"
+
+#include <data/ConfigGeral.h>
+#include <data/RecordApi.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmNFE.h>
+#include <data/dtmReceber.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
+#include <platform/os/Drives.h>
+#include <platform/ui/ModalDoor.h>
+
+#include <algorithm>
+
+namespace vk::schema {
+
+AtualizacaoGanchos& ganchosPadrao()
+{
+    static AtualizacaoGanchos g;
+    return g;
+}
+
+AtualizacaoDados::AtualizacaoDados() : ganchos(ganchosPadrao()), pastaPrograma(vk::os::programFolder()) {}
+
+// ---- Connections ----
+
+RecordApi& AtualizacaoDados::principal()
+{
+    if (!dtmAplicativo) throw vk::db::DbError(QStringLiteral("Banco principal não conectado"));
+    return *dtmAplicativo;
+}
+
+RecordApi& AtualizacaoDados::receber()
+{
+    if (!dtmReceber) throw vk::db::DbError(QStringLiteral("Banco do contas a receber não conectado"));
+    if (!dtmReceber->mainDb.connected()) dtmReceber->dtmConectBanco(true);
+    return *dtmReceber;
+}
+
+RecordApi& AtualizacaoDados::fiscal()
+{
+    if (!dtmNFE) throw vk::db::DbError(QStringLiteral("Banco de notas fiscais não conectado"));
+    if (!dtmNFE->mainDb.connected()) dtmNFE->dtmConectBanco(true);
+    return *dtmNFE;
+}
+
+void AtualizacaoDados::ddl(RecordApi& m, const QString& sql)
+{
+    // Structure statements run in a short transaction of their own, so the data statements
+    // that follow them see the new structure.
+    m.mainDb.executeImmediate(sql);
+}
+
+void AtualizacaoDados::ddlGuardado(RecordApi& m, const QString& sql)
+{
+    try {
+        ddl(m, sql);
+    } catch (const std::exception&) {
+    }
+}
+
+void AtualizacaoDados::exec(RecordApi& m, const QString& sql, const QVariantMap& params)
+{
+    vk::db::Query q(m.mainDb);
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) q.setParam(it.key(), it.value());
+    q.ExecSQL();
+}
+
+void AtualizacaoDados::commit(RecordApi& m)
+{
+    bool ok = true;
+    if (&m == dtmAplicativo) ok = dtmAplicativo->dtmCommit();
+    else if (&m == dtmReceber) ok = dtmReceber->dtmReceberCommit();
+    else if (&m == dtmNFE) ok = dtmNFE->dtmNFECommit();
+    else m.mainTx.commitRetaining();
+    if (!ok) throw vk::db::DbError(QStringLiteral("Transação não efetuada"));
+}
+
+void AtualizacaoDados::apagaLayout(const QString& form)
+{
+    exec(principal(), QStringLiteral("DELETE FROM MENU_GRID_RAPIDO_ORDEM WHERE nome_form = :f AND script_2 = 'e_grade'"),
+         {{QStringLiteral("f"), form}});
+}
+
+void AtualizacaoDados::apagaLayoutComo(const QString& padrao)
+{
+    exec(principal(),
+         QStringLiteral("DELETE FROM MENU_GRID_RAPIDO_ORDEM WHERE nome_form LIKE :f AND script_2 = 'e_grade'"),
+         {{QStringLiteral("f"), padrao}});
+}
+
+// ---- Messages ----
+
+void AtualizacaoDados::mostra(const QString& texto)
+{
+    if (ganchos.mensagem) ganchos.mensagem(texto);
+    else vk::ui::ShowMessage(texto);
+}
+
+void AtualizacaoDados::avisa(const QString& texto, const QString& caption)
+{
+    if (ganchos.aviso) ganchos.aviso(texto, caption);
+    else vk::ui::ShowMessage(texto, caption);
+}
+
+bool AtualizacaoDados::pergunta(const QString& texto, const QString& caption)
+{
+    if (ganchos.pergunta) return ganchos.pergunta(texto, caption);
+    return vk::ui::AskYesNo(texto, caption);
+}
+
+// ---- The engine ----
+
+int AtualizacaoDados::versaoGravada()
+{
+    vk::db::Query q(principal().mainDb);
+    q.setSql(QStringLiteral("SELECT GEN_ID(Controla_Atualizacao_Dados, 0) FROM RDB$DATABASE"));
+    q.Open();
+    return q.value(0).toInt();
+}
+
+void AtualizacaoDados::Set_Gerador_Atualizacao(int numero)
+{
+    principal().mainDb.executeImmediate(
+        QStringLiteral("SET GENERATOR Controla_Atualizacao_Dados TO %1").arg(numero));
+}
+
+void AtualizacaoDados::registra(int numero)
+{
+    Set_Gerador_Atualizacao(numero);
+    m_lista += QStringLiteral(" %1,").arg(numero);
+}
+
+const std::vector<AtualizacaoDados::Passo>& AtualizacaoDados::tabela()
+{
+    if (m_passos.empty()) m_passos = montaPassos();
+    return m_passos;
+}
+
+std::vector<AtualizacaoDados::Passo> AtualizacaoDados::montaPassos()
+{
+    std::vector<Passo> p;
+    montaPassos452(p);
+    montaPassos500(p);
+    montaPassos551(p);
+    std::stable_sort(p.begin(), p.end(), [](const Passo& a, const Passo& b) { return a.numero < b.numero; });
+    return p;
+}
+
+std::vector<int> AtualizacaoDados::passos() const
+{
+    std::vector<int> out;
+    for (const Passo& p : const_cast<AtualizacaoDados*>(this)->tabela()) out.push_back(p.numero);
+    return out;
+}
+
+bool AtualizacaoDados::executa(const Passo& p, int versao, bool forcado)
+{
+    if (!forcado && versao >= p.numero) return false;
+    try {
+        p.corpo(versao);
+        if (p.registra) registra(p.numero);
+        m_falhas.erase(p.numero);
+        return true;
+    } catch (const std::exception& e) {
+        m_falhas[p.numero] = QString::fromUtf8(e.what()).simplified().left(300);
+        return false;
+    }
+}
+
+bool AtualizacaoDados::executaPasso(int versao, int numero)
+{
+    for (const Passo& p : tabela())
+        if (p.numero == numero) return executa(p, versao);
+    return false;
+}
+
+void AtualizacaoDados::executaPassos(int versao)
+{
+    // The stored version is read once; every step gets that same value.
+    if (versao < 0) versao = versaoGravada();
+    for (const Passo& p : tabela()) {
+        if (versao >= p.numero) continue;
+        if (ganchos.progresso) ganchos.progresso(p.numero);
+        executa(p, versao);
+    }
+}
+
+QString AtualizacaoDados::textoFinal() const
+{
+    QString texto = listaExecutadas();
+    if (!m_falhas.empty()) {
+        texto += QStringLiteral("\nAtualizacoes com erro =");
+        for (const auto& [numero, erro] : m_falhas) texto += QStringLiteral("\n %1: %2").arg(numero).arg(erro);
+    }
+    return texto;
+}
+
+QString AtualizacaoDados::Executa_as_Atualizacao()
+{
+    m_lista.clear();
+    m_falhas.clear();
+    executaPassos();
+    try {
+        semeiaPadroes();
+        Ajusta_Padrao_dos_GRIDS_Ordem_Filtros();
+    } catch (const std::exception& e) {
+        m_falhas[0] = QStringLiteral("Padrões de instalação e dos grids: ") + QString::fromUtf8(e.what()).simplified().left(300);
+    }
+    EscreveIcones();
+    return textoFinal();
+}
+
+// ---- Shared pieces of steps ----
+
+void AtualizacaoDados::criaViewProduto()
+{
+    // Step 485 as if the stored version were 484: it always runs, in its own guard.
+    for (const Passo& p : tabela())
+        if (p.numero == 485) {
+            executa(p, 484);
+            return;
+        }
+}
+
+QString AtualizacaoDados::listaOrigemCst()
+{
+    static const char* const linhas[] = {
+        "0=Nacional",
+        "1=Estr.Importacao",
+        "2=Estr.Merc.Interno",
+        "3=Nacional - Imp sup. a 40%",
+        "4=Nacional - Producao",
+        "5=Nacional - Imp inf. a 40%",
+        "6=Estr.Imp.Direta",
+        "7=Estr.Adq.Merc.Interno",
+        "8=Nacional - Imp sup. a 70%",
+        "00=Tributado integral",
+        "02=Tributação monofasica propria s/ combustivel",
+        "10=Tributada c/ ICMS p/ subst.tributaria",
+        "20=Reducao de base de cálculo",
+        "30=Isenta de icms c/ icms p/ subst.tributária",
+        "40=Isenta",
+        "41=nao tributada",
+        "50=suspensao ",
+        "51=diferimento",
+        "53=Tributação monofasica s/ combustivel c/ recolimento diferido",
+        "60=cobrado anterior por subs. tributaria",
+        "61=Monofasico s/ combustivel cobrada anteriormente",
+        "70=red. base de calculo e cobrado ant. por subs. tributaria",
+        "90=Outros",
+    };
+    QStringList out;
+    for (const char* l : linhas) out << QString::fromUtf8(l);
+    return out.join(QStringLiteral("\r\n"));
+}
+
+void AtualizacaoDados::gravaMemoCst()
+{
+    RecordApi& m = principal();
+    exec(m, QStringLiteral("DELETE FROM CONFIG_GERAL WHERE campo_ref = 'MEMOCSTRN2'"));
+    exec(m, QStringLiteral("INSERT INTO CONFIG_GERAL (campo_ref, campo_valor, memo_contrato) VALUES "
+                           "('MEMOCSTRN2', 'dados para alimentear o data set de estados', :memo)"),
+         {{QStringLiteral("memo"), listaOrigemCst()}});
+    commit(m);
+}
+
+} // namespace vk::schema

@@ -1,0 +1,221 @@
+// The default quick-grid options: sort orders, saved filters and search views of the forms,
+// each registered only where absent, so users' changes survive and a row a step deleted comes
+// back in its default form.
+#include "AtualizacaoDados.h"
+
+#include <data/RecordApi.h>
+#include <platform/db/Query.h>
+
+namespace vk::schema {
+
+namespace {
+
+const QString kOpcoes = QStringLiteral("Sem_Default^^Sem_CaseSensitive^^^");
+const QString kOpcoesLista = QStringLiteral("Sem_Default^^Sem_CaseSensitive^T^^");
+
+} // namespace
+
+void Format_Columm(const QString& campo, const QString& titulo, int largura, const QString& virgula, QString& linha)
+{
+    const QString sep = virgula.toUpper() == QLatin1String("S") ? QStringLiteral(",") : QString();
+    if (titulo.isEmpty()) {
+        if (largura <= 0) linha = campo + sep;
+        else linha = QStringLiteral("cast( ") + campo + QStringLiteral(" as char(") + QString::number(largura) + QStringLiteral(")) ") + sep;
+    } else {
+        const QString alias = QStringLiteral(" \"") + titulo + QStringLiteral("\" ");
+        if (largura <= 0) linha = campo + alias + sep;
+        else linha = QStringLiteral("cast( ") + campo + QStringLiteral(" as char(") + QString::number(largura) + QStringLiteral("))") + alias + sep;
+    }
+    linha += QStringLiteral("\r\n");
+}
+
+void AtualizacaoDados::CadastraOpcao_grid_Ordem(const QString& form, const QString& ordem, const QString& campoBusca,
+                                                const QString& ordemSql)
+{
+    RecordApi& m = principal();
+    const QString chave = form.toLower();
+    if (m.SelectFile(QStringLiteral("1"), QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), QStringLiteral("nome_form = :f and nome_Ordem = :o"),
+                     {{QStringLiteral("f"), chave}, {QStringLiteral("o"), ordem}}))
+        return;
+    exec(m, QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (nome_form, nome_Ordem, script_1, script_sql) VALUES (:f, :o, :c, :s)"),
+         {{QStringLiteral("f"), chave}, {QStringLiteral("o"), ordem}, {QStringLiteral("c"), campoBusca}, {QStringLiteral("s"), ordemSql}});
+}
+
+void AtualizacaoDados::CadastraOpcao_grid_Filtros(const QString& form, const QString& filtro, const QString& tipoDado,
+                                                  const QString& campo, const QString& operador,
+                                                  const QString& operadorLogico, const QString& operador2,
+                                                  const QString& temSql, const QString& scriptSql, const QString& opcoes)
+{
+    RecordApi& m = principal();
+    const QString chave = form.toLower();
+    if (m.SelectFile(QStringLiteral("1"), QStringLiteral("MENU_GRID_RAPIDO_FILTROS"),
+                     QStringLiteral("nome_form = :f and nome_filtro = :n"), {{QStringLiteral("f"), chave}, {QStringLiteral("n"), filtro}}))
+        return;
+    m.INSERTFILE_LOG(QStringLiteral("MENU_GRID_RAPIDO_FILTROS"),
+                     {QStringLiteral("nome_form"), chave, QStringLiteral("Script_dofiltro"), QStringLiteral("^GRAVADO^"),
+                      QStringLiteral("nome_filtro"), filtro, QStringLiteral("tipo_dado"), tipoDado, QStringLiteral("var_filtro"),
+                      campo, QStringLiteral("operador_filtro"), operador, QStringLiteral("tem_sql"), temSql,
+                      QStringLiteral("script_sql"), scriptSql, QStringLiteral("script_tmp"), opcoes,
+                      QStringLiteral("operador_filtro_2"), operador2, QStringLiteral("operador_logico"), operadorLogico});
+}
+
+void AtualizacaoDados::CadastraOpcao_grid(const QString& opcao, const QString& campoLigacao, const QString& fileLigacao,
+                                          const QString& scriptSql, const QString& scriptWhere, const QString& scriptOrder)
+{
+    RecordApi& m = principal();
+    const QString chave = opcao.toLower();
+    if (m.SelectFile(QStringLiteral("1"), QStringLiteral("MENU_GRID_RAPIDO"), QStringLiteral("nome_da_opcao = :o"),
+                     {{QStringLiteral("o"), chave}}))
+        return;
+    exec(m, QStringLiteral("INSERT INTO MENU_GRID_RAPIDO (nome_da_opcao, campo_ligcao, file_ligcao, script_sql, script_where, "
+                           "script_order) VALUES (:o, :c, :f, :s, :w, :r)"),
+         {{QStringLiteral("o"), chave}, {QStringLiteral("c"), campoLigacao}, {QStringLiteral("f"), fileLigacao},
+          {QStringLiteral("s"), scriptSql}, {QStringLiteral("w"), scriptWhere}, {QStringLiteral("r"), scriptOrder}});
+}
+
+void AtualizacaoDados::ConfigFrmPagarIndice()
+{
+    CadastraOpcao_grid_Ordem(QStringLiteral("frmPagarIndices"), QStringLiteral("Índice"), QStringLiteral("nome_ind^T"),
+                             QStringLiteral("order by nome_ind"));
+    CadastraOpcao_grid_Ordem(QStringLiteral("frmPagarIndices"), QStringLiteral("Código"), QStringLiteral("cod_ind^F"),
+                             QStringLiteral("order by Cod_ind"));
+}
+
+void AtualizacaoDados::ConfigfrmConsultaPositivacao() {}
+
+void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
+{
+    // Filter shapes of the saved-filter vocabulary.
+    auto faixa = [this](const QString& f, const QString& nome, const QString& tipo, const QString& campo) {
+        CadastraOpcao_grid_Filtros(f, nome, tipo, campo, QStringLiteral("02 >= Igual"), QStringLiteral("01 = and"),
+                                   QStringLiteral("03 <="), QStringLiteral("F"), QString(), kOpcoes);
+    };
+    auto inteiro = [&](const QString& f, const QString& nome, const QString& campo) { faixa(f, nome, QStringLiteral("I = Integer"), campo); };
+    auto data = [&](const QString& f, const QString& nome, const QString& campo) { faixa(f, nome, QStringLiteral("D = Data"), campo); };
+    auto numero = [&](const QString& f, const QString& nome, const QString& campo) { faixa(f, nome, QStringLiteral("N = Numero"), campo); };
+    auto contem = [this](const QString& f, const QString& nome, const QString& campo) {
+        CadastraOpcao_grid_Filtros(f, nome, QStringLiteral("A = String"), campo, QStringLiteral("08 Like %<parametro>%"),
+                                   QStringLiteral("00"), QString(), QStringLiteral("F"), QString(), kOpcoes);
+    };
+    auto escolha = [this](const QString& f, const QString& nome, const QString& campo, const QString& linhas,
+                          const QString& opcoes) {
+        CadastraOpcao_grid_Filtros(f, nome, QStringLiteral("A = String"), campo, QStringLiteral("01 = Igual"),
+                                   QStringLiteral("00"), QString(), QStringLiteral("O"), linhas, opcoes);
+    };
+    auto ordem = [this](const QString& f, const QString& nome, const QString& campo, bool padrao, const QString& sql) {
+        CadastraOpcao_grid_Ordem(f, nome, campo + (padrao ? QStringLiteral("^T") : QStringLiteral("^F")), sql);
+    };
+
+    // Salespeople.
+    const QString ven = QStringLiteral("frmVendedor");
+    ordem(ven, QStringLiteral("Nome do vendedor"), QStringLiteral("Nom_ven"), true, QStringLiteral("order by v.Nom_ven"));
+    ordem(ven, QStringLiteral("Código"), QStringLiteral("Cod_ven"), false, QStringLiteral("order by v.Cod_ven"));
+    ordem(ven, QStringLiteral("Cidade"), QStringLiteral("cidade"), false, QStringLiteral("order by v.cidade"));
+    ordem(ven, QStringLiteral("CPF"), QStringLiteral("Cpf_ven"), false, QStringLiteral("order by v.Cpf_ven"));
+    inteiro(ven, QStringLiteral("Código"), QStringLiteral("v.cod_ven"));
+    contem(ven, QStringLiteral("Nome do vendedor"), QStringLiteral("v.nom_ven"));
+    contem(ven, QStringLiteral("CPF do vendedor"), QStringLiteral("v.cpf_ven"));
+    contem(ven, QStringLiteral("Cidade do vendedor"), QStringLiteral("v.cidade"));
+    escolha(ven, QStringLiteral("Ativo / inativo"), QStringLiteral("v.ven_ativo"), QStringLiteral("Ativo=T\r\nInativo=F"),
+            QStringLiteral("DEFAULT^(v.ven_ativo = \"T\" )^Sem_CaseSensitive^T^^"));
+
+    // Flex-balance movements.
+    const QString flex = QStringLiteral("frmSaldoFlex");
+    ordem(flex, QStringLiteral("Nome do vendedor"), QStringLiteral("Nom_ven"), true, QStringLiteral("order by V.Nom_ven"));
+    ordem(flex, QStringLiteral("Data"), QStringLiteral("Data"), false, QStringLiteral("order by M.Data desc"));
+    ordem(flex, QStringLiteral("Historico"), QStringLiteral("Historico"), false, QStringLiteral("order by M.Historico"));
+    numero(flex, QStringLiteral("Valor de lançamento"), QStringLiteral("M.VLR_SALDO_FLEX"));
+    contem(flex, QStringLiteral("Nome do vendedor"), QStringLiteral("v.nom_ven"));
+    contem(flex, QStringLiteral("Histórico"), QStringLiteral("m.Historico"));
+    data(flex, QStringLiteral("Data"), QStringLiteral("m.data"));
+
+    // Commission policies (in-memory lists: ordered by the client dataset).
+    const QString comPro = QStringLiteral("frmVendedoresComissaopro");
+    const QString cds = QStringLiteral("ClientDataSet");
+    ordem(comPro, QStringLiteral("Nome do produto"), QStringLiteral("Nom_Mer"), true, cds);
+    ordem(comPro, QStringLiteral("Código"), QStringLiteral("Cod_Red"), false, cds);
+    ordem(comPro, QStringLiteral("Código de barras"), QStringLiteral("Cod_Bar"), false, cds);
+    const QString comCli = QStringLiteral("frmVendedoresComissaCli");
+    ordem(comCli, QStringLiteral("Nome do cliente"), QStringLiteral("Nom_Mer"), true, cds);
+    ordem(comCli, QStringLiteral("Código"), QStringLiteral("Cod_cli"), false, cds);
+
+    // Staff.
+    const QString fun = QStringLiteral("frmFuncionario");
+    ordem(fun, QStringLiteral("Nome do funcionário"), QStringLiteral("Nom_mec"), true, QStringLiteral("order by m.Nom_mec"));
+    ordem(fun, QStringLiteral("Código"), QStringLiteral("Cod_mec"), false, QStringLiteral("order by m.Cod_mec"));
+    ordem(fun, QStringLiteral("Cidade"), QStringLiteral("cid_fun"), false, QStringLiteral("order by m.cid_fun"));
+    ordem(fun, QStringLiteral("CPF"), QStringLiteral("Cpf_Fun"), false, QStringLiteral("order by m.Cpf_Fun"));
+    inteiro(fun, QStringLiteral("Código"), QStringLiteral("m.cod_mec"));
+    contem(fun, QStringLiteral("Nome do funcionário"), QStringLiteral("m.nom_mec"));
+    contem(fun, QStringLiteral("CPF do funcionário"), QStringLiteral("m.cpf_fun"));
+    contem(fun, QStringLiteral("Cidade do funcionário"), QStringLiteral("m.cid_fun"));
+
+    // Sundry payees.
+    const QString div = QStringLiteral("frmContasDiversas");
+    ordem(div, QStringLiteral("Nome"), QStringLiteral("Nome_cad"), true, QStringLiteral("order by c.Nome_cad"));
+    ordem(div, QStringLiteral("Código"), QStringLiteral("Cod_cad"), false, QStringLiteral("order by c.Cod_cad"));
+    ordem(div, QStringLiteral("Origem"), QStringLiteral("Bai_cad"), false, QStringLiteral("order by c.Bai_cad"));
+    inteiro(div, QStringLiteral("Código"), QStringLiteral("c.cod_cad"));
+    contem(div, QStringLiteral("Nome"), QStringLiteral("c.nome_cad"));
+    contem(div, QStringLiteral("Origem"), QStringLiteral("c.bai_cad"));
+
+    // Optical lens orders.
+    const QString otica = QStringLiteral("frmPedidos_Otica_V2");
+    ordem(otica, QStringLiteral("Nome do cliente"), QStringLiteral("Cliente"), true, QStringLiteral("order by p.Cliente"));
+    ordem(otica, QStringLiteral("Nome do médico"), QStringLiteral("Medico"), false, QStringLiteral("order by p.Medico"));
+    ordem(otica, QStringLiteral("Pedido"), QStringLiteral("nro_ped"), false, QStringLiteral("order by p.nro_ped"));
+    ordem(otica, QStringLiteral("Data entrada laboratório"), QStringLiteral("data_ent_lab"), false,
+          QStringLiteral("order by p.data_ent_lab"));
+    ordem(otica, QStringLiteral("Data saída laboratório"), QStringLiteral("data_sai_lab"), false,
+          QStringLiteral("order by p.data_sai_lab"));
+    inteiro(otica, QStringLiteral("Pedido"), QStringLiteral("p.nro_ped"));
+    contem(otica, QStringLiteral("Nome do cliente"), QStringLiteral("p.cliente"));
+    contem(otica, QStringLiteral("Nome do médico"), QStringLiteral("p.medico"));
+    data(otica, QStringLiteral("Data entrada laboratório"), QStringLiteral("p.data_ent_lab"));
+    data(otica, QStringLiteral("Data saída laboratório"), QStringLiteral("p.data_sai_lab"));
+
+    // Pending invoices.
+    const QString pend = QStringLiteral("frmVendasBDv40_v2_NotasPendentes");
+    inteiro(pend, QStringLiteral("Número da venda"), QStringLiteral("n.nro_ven"));
+    inteiro(pend, QStringLiteral("Número da nota"), QStringLiteral("n.nro_nota"));
+    contem(pend, QStringLiteral("Cliente"), QStringLiteral("o.nom_cli"));
+    contem(pend, QStringLiteral("Vendedor"), QStringLiteral("o.nom_ven"));
+    data(pend, QStringLiteral("Data de emissão"), QStringLiteral("n.data_emi"));
+    escolha(pend, QStringLiteral("Nota impressa"), QStringLiteral("n.nota_imp"), QStringLiteral("Impressa=T\r\nNão impressa=F"),
+            kOpcoesLista);
+
+    // CT-e list.
+    const QString cte = QStringLiteral("frmCte");
+    ordem(cte, QStringLiteral("Nome do Remetente"), QStringLiteral("Remetente"), true, QStringLiteral("order by Remetente"));
+    ordem(cte, QStringLiteral("Nome do Destinatario"), QStringLiteral("Destinatario"), false, QStringLiteral("order by Destinatario"));
+    ordem(cte, QStringLiteral("Nota CTE"), QStringLiteral("nro_cte"), false, QStringLiteral("order by c.nro_cte"));
+    ordem(cte, QStringLiteral("Emissão"), QStringLiteral("Data_emi"), false, QStringLiteral("order by c.Data_emi desc"));
+    ordem(cte, QStringLiteral("Nome do Motorista"), QStringLiteral("NOMEMOTORISTA"), false, QStringLiteral("order by NOMEMOTORISTA"));
+    ordem(cte, QStringLiteral("Cidade inicial"), QStringLiteral("cid_ini"), false, QStringLiteral("order by c.cid_ini"));
+    ordem(cte, QStringLiteral("Cidade final"), QStringLiteral("cid_fim"), false, QStringLiteral("order by c.cid_fim"));
+    contem(cte, QStringLiteral("Nome do Motorista"), QStringLiteral("NOMEMOTORISTA"));
+    contem(cte, QStringLiteral("Cidade inicial"), QStringLiteral("c.cid_ini"));
+    contem(cte, QStringLiteral("Cidade final"), QStringLiteral("c.cid_fim"));
+    CadastraOpcao_grid_Filtros(cte, QStringLiteral("Remetente"), QStringLiteral("I = Integer"), QStringLiteral("c.cod_Remet"),
+                               QString(), QStringLiteral("codigo"), QStringLiteral("Nome"), QStringLiteral("T"),
+                               QStringLiteral("select codigo,nome from clientesTmp order by nome"),
+                               QStringLiteral("DO_VORLEN"));
+
+    // Company vehicles.
+    const QString vei = QStringLiteral("frmVeiculosEmpresa_V2");
+    ordem(vei, QStringLiteral("Codigo"), QStringLiteral("cod_vei"), false, QStringLiteral("order by v.cod_vei"));
+    ordem(vei, QStringLiteral("Placa"), QStringLiteral("Pla_vei"), false, QStringLiteral("order by v.pla_vei"));
+    ordem(vei, QStringLiteral("Veículo"), QStringLiteral("Desc_vei"), true, QStringLiteral("order by v.Desc_vei"));
+    ordem(vei, QStringLiteral("Renavan"), QStringLiteral("Renavan"), false, QStringLiteral("order by v.Renavan"));
+    const std::pair<const char*, const char*> veiFiltros[] = {{"Veículo", "v.Desc_vei"}, {"Proprietário", "v.nome_prop"},
+                                                              {"Placa", "v.Pla_vei"},     {"RENAVAN", "v.Renavan"},
+                                                              {"CPF/CNPJ", "v.cpf_cnpj"}, {"RNTRC", "v.RNTRC"}};
+    for (const auto& [nome, campo] : veiFiltros) contem(vei, QString::fromUtf8(nome), QLatin1String(campo));
+    inteiro(vei, QStringLiteral("Código"), QStringLiteral("v.cod_vei"));
+
+    ConfigFrmPagarIndice();
+    ConfigfrmConsultaPositivacao();
+    commit(principal());
+}
+
+} // namespace vk::schema

@@ -1,0 +1,499 @@
+// The schema upgrade on real embedded databases: from the oldest structure it upgrades from to
+// the current one, twice, from an intermediate version, and the data the steps seed and load.
+#include "../support/DbFixture.h"
+
+#include <schema/AtualizacaoDados.h>
+#include <shell/frmCreateFileVorlen.h>
+#include <schema/Creator.h>
+#include <schema/Structure.h>
+
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmNFE.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
+#include <platform/db/Database.h>
+#include <platform/db/Query.h>
+#include <platform/os/Drives.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using vk::schema::AtualizacaoDados;
+using vk::schema::DbKind;
+
+namespace {
+
+const DbKind kAllKinds[] = {DbKind::Gerencia, DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa, DbKind::Danfe};
+
+QStringList linhas(vk::db::Database& db, const QString& sql)
+{
+    vk::db::Query q(db);
+    q.setSql(sql);
+    q.Open();
+    QStringList out;
+    for (; !q.Eof(); q.Next()) {
+        QStringList cols;
+        for (int i = 0; i < q.FieldCount(); ++i) cols << q.value(i).toString().simplified().toUpper();
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Everything of a database's structure that an upgrade must reproduce: tables and views, each
+// column's position, type, nullability and default, indexes with their keys, triggers with their
+// firing and text, view texts and generators.
+QStringList estrutura(const QString& path)
+{
+    vk::db::Database db;
+    db.connect(parametrosConexao(path));
+    QStringList out;
+    out << linhas(db, QStringLiteral(
+        "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), rf.RDB$FIELD_POSITION, f.RDB$FIELD_TYPE, "
+        "f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION, f.RDB$CHARACTER_LENGTH, "
+        "f.RDB$SEGMENT_LENGTH, COALESCE(rf.RDB$NULL_FLAG, 0), COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE, ''), "
+        "IIF(r.RDB$VIEW_BLR IS NULL, 'T', 'V') "
+        "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+        "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"));
+    out << linhas(db, QStringLiteral(
+        "SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$RELATION_NAME), COALESCE(i.RDB$UNIQUE_FLAG, 0), "
+        "COALESCE(i.RDB$INDEX_TYPE, 0), LIST(TRIM(s.RDB$FIELD_NAME), ',') "
+        "FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+        "WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 GROUP BY 1, 2, 3, 4 ORDER BY 1"));
+    out << linhas(db, QStringLiteral(
+        "SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, "
+        "COALESCE(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    out << linhas(db, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_SOURCE FROM RDB$RELATIONS "
+                                     "WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    out << linhas(db, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    db.disconnect();
+    return out;
+}
+
+class Upgrade : public vk::test::DbFixture {
+protected:
+    void TearDown() override
+    {
+        atualizacao.reset();
+        nfe.reset();
+        receber.reset();
+        aplicativo.reset();
+        dtmAplicativo = nullptr;
+        dtmReceber = nullptr;
+        dtmNFE = nullptr;
+        configGeral = nullptr;
+        config.reset();
+        frmPathIB = nullptr;
+        pathIB.reset();
+        dtmGerencia = nullptr;
+        gerencia.reset();
+        DbFixture::TearDown();
+    }
+
+    // The five databases at a version (current: copies of the run's templates), the data
+    // modules on them as the program holds them, and an upgrade whose messages are recorded.
+    void monta(int versao = INT_MAX)
+    {
+        for (DbKind k : kAllKinds) {
+            QString path;
+            if (versao == INT_MAX) {
+                path = database(k);
+            } else {
+                path = QDir(folder()).filePath(QStringLiteral("%1_%2.vkq").arg(QLatin1String(vk::schema::kindName(k))).arg(versao));
+                vk::schema::createDatabase(k, parametrosConexao(path), versao);
+            }
+            caminhos[k] = path;
+        }
+        gerencia = std::make_unique<TdtmGerencia>();
+        dtmGerencia = gerencia.get();
+        gerencia->mainDb.connect(parametrosConexao(caminhos[DbKind::Gerencia]));
+        vk::db::Query q(gerencia->mainDb);
+        q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CIDADEUF, UF) VALUES (1, 'Loja Teste', 'Ijui - RS', 'RS')"));
+        q.ExecSQL();
+        for (auto [alias, kind] : {std::pair{"IBVORLEN_A", DbKind::Aplicativo}, std::pair{"IBVORLEN_R", DbKind::Receber},
+                                   std::pair{"IBAPLDANFE", DbKind::Danfe}}) {
+            q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
+            q.setParam(QStringLiteral("a"), QLatin1String(alias));
+            q.setParam(QStringLiteral("p"), caminhos[kind]);
+            q.ExecSQL();
+        }
+        ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+        gerencia->CarregaEmpresas(1);
+        pathIB = std::make_unique<TfrmPathIB>();
+        frmPathIB = pathIB.get();
+        config = std::make_unique<ConfigGeralStore>();
+        configGeral = config.get();
+        aplicativo = std::make_unique<TdtmAplicativo>();
+        dtmAplicativo = aplicativo.get();
+        receber = std::make_unique<TdtmReceber>();
+        dtmReceber = receber.get();
+        receber->dtmConectBanco(true);
+        nfe = std::make_unique<TdtmNFE>();
+        dtmNFE = nfe.get();
+        novaAtualizacao();
+    }
+
+    void novaAtualizacao()
+    {
+        atualizacao = std::make_unique<AtualizacaoDados>();
+        atualizacao->pastaPrograma = programa.path();
+        atualizacao->ganchos.mensagem = [this](const QString& t) { mensagens << t; };
+        atualizacao->ganchos.aviso = [this](const QString& t, const QString&) { mensagens << t; };
+        atualizacao->ganchos.pergunta = [](const QString&, const QString&) { return true; };
+    }
+
+    QStringList estruturas()
+    {
+        QStringList out;
+        // Every connection lets go of the files' structure before they are read.
+        for (DbKind k : kAllKinds) out << QString::fromLatin1(vk::schema::kindName(k)) << estrutura(caminhos[k]);
+        return out;
+    }
+
+    static QStringList atuais()
+    {
+        QStringList out;
+        for (DbKind k : kAllKinds)
+            out << QString::fromLatin1(vk::schema::kindName(k)) << estrutura(vk::test::templateDatabase(k));
+        return out;
+    }
+
+    QStringList main(const QString& sql) { return linhas(aplicativo->mainDb, sql); }
+
+    QTemporaryDir programa;
+    std::map<DbKind, QString> caminhos;
+    QStringList mensagens;
+    std::unique_ptr<TdtmGerencia> gerencia;
+    std::unique_ptr<TfrmPathIB> pathIB;
+    std::unique_ptr<ConfigGeralStore> config;
+    std::unique_ptr<TdtmAplicativo> aplicativo;
+    std::unique_ptr<TdtmReceber> receber;
+    std::unique_ptr<TdtmNFE> nfe;
+    std::unique_ptr<AtualizacaoDados> atualizacao;
+};
+
+void esperaIgual(const QStringList& obtido, const QStringList& esperado)
+{
+    QStringList falta, sobra;
+    for (const QString& l : esperado)
+        if (!obtido.contains(l)) falta << l;
+    for (const QString& l : obtido)
+        if (!esperado.contains(l)) sobra << l;
+    EXPECT_TRUE(falta.isEmpty() && sobra.isEmpty())
+        << "missing:\n  " << falta.join(QStringLiteral("\n  ")).toStdString() << "\nextra:\n  "
+        << sobra.join(QStringLiteral("\n  ")).toStdString();
+}
+
+} // namespace
+
+// The oldest structure an installation upgrades from, plus every step, is exactly the current
+// structure; the run reaches the current version, lists the steps in order and fails none.
+TEST_F(Upgrade, From451ReachesTheCurrentStructure)
+{
+    monta(vk::schema::kVersaoBase);
+    const QString texto = atualizacao->Executa_as_Atualizacao();
+    EXPECT_TRUE(atualizacao->falhas().empty()) << texto.toStdString();
+    EXPECT_EQ(atualizacao->versaoGravada(), vk::schema::kVersaoAtual);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Atualizacoes executadas =  452, 453, 454, 455, 456, 457, 458, 459, 460, 461,")))
+        << texto.toStdString();
+    // The desk view is created again by the later steps once its columns exist.
+    EXPECT_TRUE(texto.contains(QStringLiteral(" 497, 498, 485, 499,"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral(" 503,")));
+    EXPECT_FALSE(texto.contains(QStringLiteral(" 557,")));
+    EXPECT_FALSE(texto.contains(QStringLiteral(" 570,")));
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Verificar em Config Geral as configuracoes de porta de saida de recibos e carnes")));
+
+    aplicativo.reset();
+    dtmAplicativo = nullptr;
+    receber->dtmConectBanco(false);
+    nfe->dtmConectBanco(false);
+    gerencia->mainDb.disconnect();
+    esperaIgual(estruturas(), atuais());
+}
+
+// A second run runs no step and seeds nothing twice; the grid defaults and the standard payment
+// forms are there once.
+TEST_F(Upgrade, SecondRunChangesNothing)
+{
+    monta(vk::schema::kVersaoBase);
+    atualizacao->Executa_as_Atualizacao();
+    const QStringList formas = main(QStringLiteral("SELECT for_cod, for_nom, for_link_vorlen, for_tip_conta, for_l_rec FROM "
+                                                   "formapagamento ORDER BY for_cod"));
+    const QStringList ordens = main(QStringLiteral("SELECT nome_form, nome_ordem, script_1, script_sql FROM "
+                                                   "menu_grid_rapido_ordem ORDER BY 1, 2"));
+    const QStringList filtros = main(QStringLiteral("SELECT nome_form, nome_filtro FROM menu_grid_rapido_filtros ORDER BY 1, 2"));
+
+    novaAtualizacao();
+    EXPECT_EQ(atualizacao->Executa_as_Atualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    EXPECT_EQ(main(QStringLiteral("SELECT for_cod, for_nom, for_link_vorlen, for_tip_conta, for_l_rec FROM formapagamento "
+                                  "ORDER BY for_cod")),
+              formas);
+    EXPECT_EQ(main(QStringLiteral("SELECT nome_form, nome_ordem, script_1, script_sql FROM menu_grid_rapido_ordem ORDER BY 1, 2")),
+              ordens);
+    EXPECT_EQ(main(QStringLiteral("SELECT nome_form, nome_filtro FROM menu_grid_rapido_filtros ORDER BY 1, 2")), filtros);
+
+    // Nine standard forms; the existing code 1 row got an empty account kind from the update,
+    // and the desk names are the upper-cased names.
+    ASSERT_EQ(formas.size(), 9);
+    EXPECT_EQ(formas[0], QStringLiteral("1|DINHEIRO|DINHEIRO||S"));
+    EXPECT_EQ(formas[2], QStringLiteral("3|VENDA A PRAZO|VENDA A PRAZO|R|N"));
+    EXPECT_EQ(formas[8], QStringLiteral("9|PIX|PIX||S"));
+    EXPECT_TRUE(ordens.contains(QStringLiteral("FRMPAGARINDICES|ÍNDICE|NOME_IND^T|ORDER BY NOME_IND")));
+    EXPECT_EQ(filtros.count(QStringLiteral("FRMVENDEDOR|ATIVO / INATIVO")), 1);
+}
+
+// A database stopped at an intermediate version runs only the steps above it.
+TEST_F(Upgrade, FromAnIntermediateVersion)
+{
+    monta(556);
+    const QString texto = atualizacao->Executa_as_Atualizacao();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Atualizacoes executadas =  558, 559, 560, 561,"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral(" 569, 571,")));
+    EXPECT_TRUE(atualizacao->falhas().empty()) << texto.toStdString();
+    EXPECT_EQ(atualizacao->versaoGravada(), vk::schema::kVersaoAtual);
+}
+
+// A new installation is built whole at the current version: nothing to run, the defaults seeded.
+TEST_F(Upgrade, NewInstallationIsCurrent)
+{
+    monta();
+    EXPECT_EQ(atualizacao->versaoGravada(), vk::schema::kVersaoAtual);
+    EXPECT_EQ(atualizacao->Executa_as_Atualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    EXPECT_EQ(main(QStringLiteral("SELECT COUNT(*) FROM menu_grid_rapido_ordem WHERE nome_form = 'frmcte'")),
+              QStringList{QStringLiteral("7")});
+    // The standard payment forms and the situation list are there as the steps leave them.
+    EXPECT_EQ(main(QStringLiteral("SELECT for_cod, for_nom, for_link_vorlen, for_tip_conta, for_l_rec FROM formapagamento "
+                                  "WHERE for_cod IN (1, 9) ORDER BY for_cod")),
+              (QStringList{QStringLiteral("1|DINHEIRO|DINHEIRO||S"), QStringLiteral("9|PIX|PIX||S")}));
+    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("MEMOCSTRN2")), AtualizacaoDados::listaOrigemCst());
+}
+
+// A step's own error ends that step only: it is not recorded, the run goes on and the error is
+// shown in the closing text.
+TEST_F(Upgrade, AFailingStepIsShownAndTheRunGoesOn)
+{
+    monta(vk::schema::kVersaoBase);
+    aplicativo->mainDb.executeImmediate(QStringLiteral("ALTER TABLE ITENSCOMPRA ADD COD_CEST VARCHAR(10)"));
+    const QString texto = atualizacao->Executa_as_Atualizacao();
+    ASSERT_EQ(atualizacao->falhas().size(), 1u) << texto.toStdString();
+    EXPECT_EQ(atualizacao->falhas().begin()->first, 453);
+    EXPECT_FALSE(texto.contains(QStringLiteral(" 453,")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Atualizacoes com erro =\n 453: "))) << texto.toStdString();
+    EXPECT_EQ(atualizacao->versaoGravada(), vk::schema::kVersaoAtual);
+}
+
+// The payment-form upsert gives a renamed standard row its standard values back.
+TEST_F(Upgrade, StandardPaymentFormsAreRestored)
+{
+    monta(551);
+    aplicativo->INSERTFILE(QStringLiteral("FORMAPAGAMENTO"), {QStringLiteral("for_cod"), QStringLiteral("3"),
+                                                              QStringLiteral("for_nom"), QStringLiteral("Crediario"),
+                                                              QStringLiteral("for_parcela"), QStringLiteral("N")});
+    EXPECT_TRUE(atualizacao->executaPasso(551, 552));
+    EXPECT_EQ(main(QStringLiteral("SELECT for_cod, for_nom, for_parcela, for_tip_conta, for_tec_dir, for_l_vds "
+                                  "FROM formapagamento ORDER BY for_cod")),
+              (QStringList{QStringLiteral("1|DINHEIRO|N||1|S"), QStringLiteral("2|CHEQUE|N||2|S"),
+                           QStringLiteral("3|VENDA A PRAZO|S|R|3|S"), QStringLiteral("4|CHEQUE PRE|S|C|0|S"),
+                           QStringLiteral("5|CARTAO CREDITO|N||0|S"), QStringLiteral("6|CARTAO DEBITO|N||0|S"),
+                           QStringLiteral("7|TICKET|N||0|S"), QStringLiteral("8|OUTROS|N||0|S"), QStringLiteral("9|PIX|N||0|S")}));
+    EXPECT_EQ(atualizacao->versaoGravada(), 552);
+}
+
+// Steps that move data: the retained-ST base of the products, the goods-on-approval settings.
+TEST_F(Upgrade, DataSteps)
+{
+    monta(482);
+    auto& m = *aplicativo;
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO TRIBUTOS_ICM (cod_trib, cst) VALUES (1, '060')"));
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO TRIBUTOS_ICM (cod_trib, cst) VALUES (2, '000')"));
+    m.mainDb.executeImmediate(QStringLiteral(
+        "INSERT INTO MERCADORIAS (cod_red, cod_tri_icm, vlr_com, vlr_cus, vlr_ven) VALUES (10, 1, 0, 12.50, 20)"));
+    m.mainDb.executeImmediate(QStringLiteral(
+        "INSERT INTO MERCADORIAS (cod_red, cod_tri_icm, vlr_com, vlr_cus, vlr_ven) VALUES (11, 2, 5, 6, 7)"));
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO CONFIG (nro_hd, modelo_condicional, porta_lpt) VALUES ('X', 5, 'LPT1')"));
+    EXPECT_TRUE(atualizacao->executaPasso(482, 483));
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_red, base_icm_st_ret FROM mercadorias ORDER BY 1")),
+              (QStringList{QStringLiteral("10|12.5"), QStringLiteral("11|0")}));
+
+    EXPECT_TRUE(atualizacao->executaPasso(465, 466));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("Modelo_condicional")), QStringLiteral("5"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("ModIdx_condicional")), QString());
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtTituloPedido")), QStringLiteral("Pre - Venda"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edt_n_vias_PedV")), QStringLiteral("1"));
+}
+
+// The workshop quotation terms indent the signature captions by the city's length plus 85.
+TEST_F(Upgrade, QuotationTermsFollowTheCompanyCity)
+{
+    monta(487);
+    EXPECT_TRUE(atualizacao->executaPasso(487, 488));
+    const QStringList l = config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoOs_Mec_Orc")).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(l.size(), 11);
+    EXPECT_EQ(l[4], QString(9 + 85, QLatin1Char(' ')) + QStringLiteral("Assinatura do cliente"));
+    EXPECT_TRUE(l[3].startsWith(QString(15, QLatin1Char(' ')) + QStringLiteral("Ijui - RS") + QString(10, QLatin1Char(' '))));
+}
+
+// The reference loads fill their tables from the sample files shipped with the program.
+TEST_F(Upgrade, ReferenceLoads)
+{
+    monta();
+    for (const char* f : {"Tabela_ncm_2017.TXT", "Tabela_cest_2018.TXT"})
+        ASSERT_TRUE(QFile::copy(QDir(vk::os::programFolder()).filePath(QLatin1String(f)), QDir(programa.path()).filePath(QLatin1String(f))))
+            << f;
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO NCM (cod_ncm, nom_ncm) VALUES (11111111, 'old')"));
+    atualizacao->Reimportar_Tabela_NCM_2017_TXT();
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_gen, cod_ncm, nom_ncm FROM ncm ORDER BY cod_ncm")),
+              (QStringList{QStringLiteral("1|1012100|REPRODUTORES DE RAÇA PURA"), QStringLiteral("1|1012900|OUTROS CAVALOS"),
+                           QStringLiteral("2|2011000|CARCAÇAS E MEIAS-CARCAÇAS DE BOVINO, FRESCAS OU REFRIGERADAS"),
+                           QStringLiteral("4|4021010|LEITE EM PÓ, COM TEOR DE GORDURA ATÉ 1,5%"),
+                           QStringLiteral("22|22030000|CERVEJAS DE MALTE")}));
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_gen FROM ncm_gen ORDER BY 1")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
+
+    // A missing file keeps the tables.
+    atualizacao->Reimportar_Tabela_NCM_2016_TXT();
+    EXPECT_EQ(main(QStringLiteral("SELECT COUNT(*) FROM ncm")), QStringList{QStringLiteral("5")});
+    EXPECT_TRUE(mensagens.last().startsWith(QStringLiteral("Falta arquivo: ")));
+
+    EXPECT_EQ(atualizacao->Importa_Tabela_Cest_2018(), 3);
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, cod_ncm) VALUES (1, 22030000)"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, cod_ncm, cod_cest) VALUES (2, 22030000, '9')"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, cod_ncm) VALUES (3, 38151500)"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, cod_ncm) VALUES (4, 99999999)"));
+    atualizacao->Reprocessa_Cest_mercadorias_2018();
+    atualizacao->Reprocessa_ncm_mercadorias();
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_red, cod_cest, cod_ncm FROM mercadorias ORDER BY 1")),
+              (QStringList{QStringLiteral("1|03.007.00|22030000"), QStringLiteral("2|9|22030000"),
+                           QStringLiteral("3|01.001.00|0"), QStringLiteral("4||0")}));
+}
+
+// The benefit-code relation: a product's own code replaces its profiles'; differing situations
+// give one row per document kind; a product without any code gives none.
+TEST_F(Upgrade, BenefitCodeRelation)
+{
+    monta();
+    auto& db = aplicativo->mainDb;
+    db.executeImmediate(QStringLiteral("INSERT INTO TRIBUTOS_ICM (cod_trib, cst) VALUES (1, '060')"));
+    db.executeImmediate(QStringLiteral("INSERT INTO TRIBUTOS_ICM (cod_trib, cst, cbenef) VALUES (2, '000', 'RS020001')"));
+    db.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, cod_tri_icm, cod_tri_nfce, cbenef) VALUES (7, 1, 2, 'RS052999')"));
+    db.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, cod_tri_icm, cod_tri_nfce) VALUES (8, 1, 1)"));
+    db.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, cod_tri_icm, cod_tri_nfce) VALUES (9, 2, 2)"));
+    atualizacao->gravar_cBenef_tabela();
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_mer, cod_cst, cbenef_nfe, cbenef_nfce FROM mercadoria_x_cbenef ORDER BY 1, 2")),
+              (QStringList{QStringLiteral("7|0||RS052999"), QStringLiteral("7|60|RS052999|"),
+                           QStringLiteral("9|0|RS020001|RS020001")}));
+}
+
+// Registering NCM codes adds the states a code lacks in the fiscal database and the code to NCM
+// once.
+TEST_F(Upgrade, NcmRegistration)
+{
+    monta();
+    nfe->mainDb.connect();
+    nfe->mainDb.executeImmediate(QStringLiteral("INSERT INTO NCMIMPOSTO (nro_ncm, x_uf, c_uf) VALUES (3091000, 'RS', 43)"));
+    atualizacao->registraNcmLista({QStringLiteral("03091000;03091000"), QStringLiteral("29333400;29333394")});
+    nfe->dtmNFECommit();
+    aplicativo->dtmCommit();
+    EXPECT_EQ(linhas(nfe->mainDb, QStringLiteral("SELECT nro_ncm, COUNT(*) FROM ncmimposto GROUP BY 1 ORDER BY 1")),
+              (QStringList{QStringLiteral("3091000|28"), QStringLiteral("29333400|28")}));
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_gen, cod_ncm, ncm_at FROM ncm ORDER BY 2")),
+              (QStringList{QStringLiteral("3|3091000|1"), QStringLiteral("29|29333400|1")}));
+}
+
+// The view action re-creates the desk view and leaves the stored version as it was.
+TEST_F(Upgrade, DeskViewActionKeepsTheVersion)
+{
+    monta();
+    atualizacao->Set_Gerador_Atualizacao(560);
+    EXPECT_TRUE(atualizacao->btnAjustaViewPdv());
+    EXPECT_EQ(atualizacao->versaoGravada(), 560);
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Drop View com sucesso")));
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("View criada com sucesso")));
+    atualizacao->ganchos.pergunta = [](const QString&, const QString&) { return false; };
+    EXPECT_FALSE(atualizacao->btnNcm2020());
+}
+
+// The icon writer writes the missing pictures only.
+TEST_F(Upgrade, IconWriterWritesMissingPictures)
+{
+    AtualizacaoDados a;
+    a.pastaPrograma = programa.path();
+    const int todos = a.EscreveIcones();
+    EXPECT_GT(todos, 10);
+    EXPECT_EQ(a.EscreveIcones(), 0);
+    QFile::remove(QDir(programa.path()).filePath(QStringLiteral("Imagens_New_Viewer/ico-export.bmp")));
+    EXPECT_EQ(a.EscreveIcones(), 1);
+}
+
+TEST(GridHelpers, FormatColumm)
+{
+    QString l = QStringLiteral("old");
+    vk::schema::Format_Columm(QStringLiteral("c.nro_not"), QStringLiteral("Nota_fiscal"), 0, QStringLiteral("s"), l);
+    EXPECT_EQ(l, QStringLiteral("c.nro_not \"Nota_fiscal\" ,\r\n"));
+    vk::schema::Format_Columm(QStringLiteral("c.nro_not"), QString(), 10, QStringLiteral("N"), l);
+    EXPECT_EQ(l, QStringLiteral("cast( c.nro_not as char(10)) \r\n"));
+    vk::schema::Format_Columm(QStringLiteral("c.nome"), QStringLiteral("Nome"), 40, QStringLiteral("S"), l);
+    EXPECT_EQ(l, QStringLiteral("cast( c.nome as char(40)) \"Nome\" ,\r\n"));
+    vk::schema::Format_Columm(QStringLiteral("c.nome"), QString(), 0, QStringLiteral("S"), l);
+    EXPECT_EQ(l, QStringLiteral("c.nome,\r\n"));
+}
+
+// A filter is registered under the lower-cased form key, once.
+TEST_F(Upgrade, FilterRegistrationOnce)
+{
+    monta();
+    for (int i = 0; i < 2; ++i)
+        atualizacao->CadastraOpcao_grid_Filtros(QStringLiteral("frmReceber_Estorno_Contas"), QStringLiteral("Parcela"),
+                                                QStringLiteral("I = Integer"), QStringLiteral("nro_par"),
+                                                QStringLiteral("01 = Igual"), QStringLiteral("00"), QString(),
+                                                QStringLiteral("F"), QString(), QStringLiteral("Sem_Default^^Sem_CaseSensitive^^^"));
+    EXPECT_EQ(main(QStringLiteral("SELECT nome_form, script_dofiltro, tipo_dado FROM menu_grid_rapido_filtros")),
+              QStringList{QStringLiteral("FRMRECEBER_ESTORNO_CONTAS|^GRAVADO^|I = INTEGER")});
+}
+
+// The upgrade window runs the upgrade and shows the closing list; its special actions ask first.
+TEST_F(Upgrade, UpgradeWindow)
+{
+    monta();
+    TfrmCreateFileVorlen form;
+    form.regras.pastaPrograma = programa.path();
+    dialogs.expect(QStringLiteral("Atualizacoes executadas =")).click(QStringLiteral("OK"));
+    EXPECT_EQ(form.Executa_as_Atiualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    EXPECT_EQ(form.memoResultado->toPlainText(), QStringLiteral("Atualizacoes executadas = "));
+
+    dialogs.expect(QStringLiteral("Atualizar tabela ncm 2020?")).click(QStringLiteral("Não"));
+    form.btnNcm2020->click();
+    dialogs.expect(QStringLiteral("Atualizar View do PDV ?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("Drop View com sucesso")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("View criada com sucesso")).click(QStringLiteral("OK"));
+    form.btnAjustaViewPdv->click();
+    EXPECT_EQ(form.regras.versaoGravada(), vk::schema::kVersaoAtual);
+}
+
+// Step 556 numbers the received instalments already there and the trigger continues the series;
+// step 524 turns on the product columns some product fills; step 527 marks only losses.
+TEST_F(Upgrade, NumberingAndSwitchSteps)
+{
+    monta(523);
+    for (int i = 0; i < 3; ++i) receber->mainDb.executeImmediate(QStringLiteral("INSERT INTO CONTASRECEBIDAS (cod_cli) VALUES (5)"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, aplicacao2, qtd_min) VALUES (1, 'Uso', 0)"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO TROCAMERCADORIAS (cod_troca, operacao) VALUES (1, 'PERDAS')"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO TROCAMERCADORIAS (cod_troca, operacao) VALUES (2, 'TROCA')"));
+    atualizacao->executaPassos(523);
+    EXPECT_TRUE(atualizacao->falhas().empty()) << atualizacao->textoFinal().toStdString();
+
+    receber->mainDb.executeImmediate(QStringLiteral("INSERT INTO CONTASRECEBIDAS (cod_cli) VALUES (6)"));
+    EXPECT_EQ(linhas(receber->mainDb, QStringLiteral("SELECT id_cod_rec FROM contasrecebidas ORDER BY 1")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("Veraplicacao")), QStringLiteral("SIM"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("verEstMinimo")), QStringLiteral("NAO"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("verEstCondicional")), QStringLiteral("NAO"));
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_troca, oper_ms_mn FROM trocamercadorias ORDER BY 1")),
+              (QStringList{QStringLiteral("1|-"), QStringLiteral("2|")}));
+}
