@@ -1,6 +1,7 @@
 #include "core/ger_uteis.h"
 
 #include "core/ger_Confirma.h"
+#include "core/ger_Selecionar_Filtros.h"
 #include "platform/ui/ModalDoor.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QTextEdit>
 
 Tger_uteis* ger_uteis = nullptr;
+
+QStringList definicoesMenuRapido(); // the quick-menu definitions
 
 namespace {
 
@@ -32,6 +35,8 @@ Tger_uteis::Tger_uteis()
     : nomeFonte(fonteInstalada())
     , corGrade(QApplication::palette().color(QPalette::Button))
     , pastaPrograma(QCoreApplication::applicationDirPath() + QLatin1Char('/'))
+    , chaveTerminal(terminalKey())
+    , memoMenuRapido(definicoesMenuRapido())
 {
 }
 

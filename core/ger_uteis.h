@@ -1,15 +1,44 @@
 #pragma once
-// The user-interface library of the system: the theme every window wears and the shared
-// message, question and please-wait dialogs. One instance (ger_uteis) is created by the shell
-// at start-up; tests create their own.
+// The user-interface library of the system: the theme every window wears (font, colours,
+// pictures), the dress of windows (title bars, tool bars, side panels with quick menus), the
+// grids (column layouts, zebra rows, quick search, sort orders, saved filters, page view),
+// the shared message, question and please-wait dialogs and the supervisor password prompt.
+// One instance (ger_uteis) is created by the shell at start-up and FormCreate run once the
+// data modules exist; tests create their own.
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+class QAbstractButton;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPainter;
+class QRect;
+class QModelIndex;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
 class Tger_Confirma;
+class Tger_Selecionar_Filtros;
+
+namespace vk::db {
+class MemTable;
+class Query;
+class Table;
+} // namespace vk::db
+namespace vk::ui {
+class DataGrid;
+class DBSearchEdit;
+} // namespace vk::ui
 
 class Tger_uteis {
 public:
@@ -18,18 +47,177 @@ public:
     Tger_uteis(const Tger_uteis&) = delete;
     Tger_uteis& operator=(const Tger_uteis&) = delete;
 
-    // Theme. "Segoe UI" 9 points; on a machine without it, an installed sans font.
+    // Creation: keeps the program folder, builds the terminal key and loads the bullet
+    // pictures (a missing picture folder is reported once); empties the rejected-field list.
+    void FormCreate();
+
+    // ---- Theme ----
+    // "Segoe UI" 9 points; on a machine without it, an installed sans font.
     QString nomeFonte;
     int tamanhoFonte = 9;
-    QColor corGrade; // the system button-face colour
+    QColor corFonte{Qt::black};
+    QColor corGrade;                     // the system button-face colour
+    QColor corZebra{190, 220, 190};      // 12508350
+    QColor corEdicao{185, 209, 234};     // the active caption's gradient colour
+    QColor corOK{128, 255, 128};         // 8454016
+    QColor corNaoOK{255, 128, 128};      // 8421631
+    QColor corDefault{Qt::white};
+    // The edit font colour is read at each use (maroon unless a window changes it).
+    QColor corFonteEdicao() const { return m_corFonteEdicao; }
+    void setCorFonteEdicao(const QColor& c) { m_corFonteEdicao = c; }
+
     // The program folder, ending with '/'; pictures are read from its Imagens_New_Viewer folder.
     QString pastaPrograma;
+    // Windows user name, "_", volume serial of drive C: keys the per-user, per-machine rows.
+    QString chaveTerminal;
+    QPixmap imgBulet, imgBuletmais, imgBuletmenos, ImgCheck, imgunCheck;
 
     // The theme font, at the theme size when tamanho is 0.
     QFont fonteTema(int tamanho = 0) const;
     QString pastaImagens() const;
     static QString pastaImagensPadrao();
+    static QString terminalKey();
 
+    // ---- Dressing controls (the mode "config" dresses, "troca_linha" moves by value) ----
+    void ConfiguraFonte_TSpeedButton(const QList<QWidget*>& c, int valor, const QString& modo);
+    void ConfiguraFonte_TLabel(const QList<QWidget*>& c, int valor, const QString& modo);
+    void ConfiguraFonte_TDBListBox(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TDBLookupListBox(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TDBRadioGroup(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TDBEdit(const QList<QWidget*>& c, int tamanho, bool somenteLeituraComoLabel, const QString& modo);
+    void ConfiguraFonte_TEdit(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TListBox(const QList<QWidget*>& c);
+    void ConfiguraFonte_TMaskEdit(const QList<QWidget*>& c);
+    void ConfiguraFonte_TDateEdit(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TDBSearchEdit(const QList<QWidget*>& c);
+    void ConfiguraFonte_TDBCheckBox(const QList<QWidget*>& c, int valor, const QString& modo);
+    void ConfiguraFonte_TDBDataEdit(const QList<QWidget*>& c);
+    void ConfiguraFonte_TDBComboBox(const QList<QWidget*>& c, int valor, const QString& modo);
+    void ConfiguraFonte_TComboBox(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TCheckBox(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TMemo(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TDbMemo(const QList<QWidget*>& c);
+    void ConfiguraFonte_TRadioGroup(const QList<QWidget*>& c);
+    void ConfiguraFonte_TRadioButon(const QList<QWidget*>& c);
+    void ConfiguraFonte_TCheckListBox(const QList<QWidget*>& c);
+    void ConfiguraFonte_TRxDBLookupCombo(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TRxDBComboBox(const QList<QWidget*>& c, int tamanho);
+    void ConfiguraFonte_TDBLookupComboBox(const QList<QWidget*>& c, int valor, const QString& modo);
+    void ConfiguraFonte_TDBText(const QList<QWidget*>& c, int valor, const QString& modo);
+    void ConfiguraFonte_TPanel(const QList<QWidget*>& c, int valor, const QString& modo);
+    void ConfiguraFonte_TCurrencyEdit(const QList<QWidget*>& c, int valor, const QString& modo);
+
+    void Definir_borda_de_painel(const QList<QFrame*>& paineis);
+    void Definir_borda_de_painel_preto(const QList<QFrame*>& paineis);
+    void Configura_Page(QTabWidget* page, int alturaMinima, int larguraMinima);
+    void ConfiguraPadraoModal(QWidget* form, bool telaCheia);
+    void ConfigFormVorlenModal(QWidget* form, int top, int left, int height, int width, const QString& modo);
+
+    // ---- Title bars and tool bars ----
+    void configuraBotoesSpeed(const QString& tipo, const QString& texto, QAbstractButton* botao, int slot,
+                              QFrame* painel, int tipoLinha);
+    void configuraBotoesSpeedBD(const QString& tipo, QAbstractButton* botao, int slot, QFrame* painel);
+    QLabel* Criar_Tol_Bar_titulo(QFrame* base, QFrame* titulo, QFrame* barra, const QString& texto);
+    QLabel* Criar_Tol_Bar_titulo_Consulta(QFrame* base, QFrame* titulo, QFrame* barra, const QString& texto);
+    void configuraImagemSpeed(QAbstractButton* botao, const QString& arquivo, const QString& dica);
+    void configuraImagemBit(QAbstractButton* botao, const QString& arquivo, const QString& dica);
+    void configuraEnableBotoesSpeed(const QStringList& tipos, const QList<QAbstractButton*>& botoes, bool navegando);
+    void MinimizarSistema();
+
+    // ---- Quick menus and quick access ----
+    QFrame* CriarMenuRapido(QWidget* form, const QString& chave);
+    QFrame* ConfiguraMenuRapido(QWidget* form, const QString& chave, QFrame* base, QFrame* pnlFiltro,
+                                QFrame* pnlAcesso, QFrame* pnlSuporte, QLabel* img1, QLabel* img2, QLabel* img3,
+                                QTreeWidget* treeAcesso, QTreeWidget* treeSuporte, QLabel* lbl1, QLabel* lbl2,
+                                QLabel* lbl3, QListWidget* listFiltro);
+    void LoadOpcoesMenuRapido(const QString& chave, QTreeWidget* tree);
+    void menuRapidoClick(QTreeWidget* tree);
+    int coleta_opcao_do_menu_TreeView(QTreeWidget* tree);
+    void Zera_matriz_Acesso_rapido(int n);
+    // A field of a window's dataset, read when a quick-menu click saves it.
+    using CampoAcesso = std::function<QString()>;
+    void Add_matriz_Acesso_rapido(const QString& chaveJanela, const QString& modo,
+                                  const QList<CampoAcesso>& campos, const QStringList& nomes);
+    void Add_Acesso_rapido_Direto(const QString& chave, const QString& campo, vk::db::MemTable* dataSet);
+    void ChamaMenu(int menu, const QString& dado, const QString& nomeJanela);
+    void nomes_valor_de_venda(const QString& modo, const QString& texto, QTreeWidget* tree);
+    bool Etiqueta_acesso_direto();
+    // The quick-menu definitions (form^group=caption^id per line).
+    QStringList memoMenuRapido;
+    QStringList nomesValorVenda{QStringLiteral("1 - Valor de venda"), QStringLiteral("2 - Valor de venda 2"),
+                                QString::fromUtf8("3 - Valor de venda mínimo")};
+    const QStringList& matrizNomes() const { return m_matrizNomes; }
+    // The main window's menu door (TfrmPrincipal.ChamaMenu), set by the shell.
+    std::function<void(int menu, const QString& dado)> chamaMenuPrincipal;
+
+    // ---- Grids ----
+    void ConfigColunasGrid(vk::ui::DataGrid* grid, const QString& modo, const QString& chaveJanela, bool zebra);
+    void Ajusta_colunas_do_grid(vk::ui::DataGrid* grid, const QString& campo, const QString& titulo, const QString& modo);
+    void gridDrawColumnCell(vk::ui::DataGrid& grid, QPainter& painter, const QRect& rect, const QModelIndex& index,
+                            bool selecionada);
+    void cor_da_linha_selecionada(vk::ui::DataGrid& grid, QPainter& painter, const QRect& rect,
+                                  const QModelIndex& index, bool selecionada);
+    // The colour a cell is painted with by the zebra drawing (invalid: the grid's own).
+    QColor corDaCelula(const vk::ui::DataGrid& grid, const QModelIndex& index, bool selecionada) const;
+    void ReopenGrid(vk::db::Query* dataSet, vk::ui::DataGrid* grid, vk::ui::DBSearchEdit* busca, bool ficaFechado);
+
+    // ---- Record writers and small services ----
+    // Values are bound as parameters, exactly as given; the WHERE text is the program's own
+    // and takes ":name" parameters.
+    void INSERTFILE_UTEIS(const QString& tabela, const QStringList& pares);
+    void UPDATEFILE_Matriz_Uteis(const QString& tabela, const QString& where, const QStringList& pares,
+                                 const QVariantMap& params = {});
+    bool Testa_edit(int chave, vk::db::Table* tabela, const QString& campoChave);
+    void coletar_dados_digitados(const QString& tipo, const QString& texto, QString& valor);
+    // Refreshes the main database's copy of the customers (CLIENTESTMP) for a range of codes,
+    // or for all with "todos".
+    void Sincroniza_clientes(const QString& primeiro, const QString& ultimo, bool commit);
+
+    // ---- Quick search and sort orders ----
+    void ConfiguraPesquisaRapida(QWidget* janela, const QString& chave, QFrame* painel, int slot, QComboBox* combo,
+                                 vk::ui::DBSearchEdit* busca);
+    void PesquisaOrdem(const QString& chave, const QString& ordem, vk::db::Query* query, vk::ui::DBSearchEdit* busca,
+                       QString& campoBusca);
+    void PesquisaOrdem_DataSet(const QString& chave, const QString& ordem, vk::db::MemTable* dataSet,
+                               vk::ui::DBSearchEdit* busca, QString& campoBusca);
+    void PesquisaOrdem_ibTable(const QString& chave, const QString& ordem, vk::db::Table* tabela,
+                               vk::ui::DBSearchEdit* busca, QString& campoBusca);
+    void Posicionar_PesquisaRapida(const QString& chave, const QString& fragmento, const QString& texto,
+                                   QComboBox* combo, vk::ui::DBSearchEdit* busca, vk::db::Query* query);
+    bool pesquisaRapidaPronta() const { return m_pesquisaPronta; }
+
+    // ---- Grid views and page view ----
+    void Monta_sql_da_Grade(const QString& opcao, const QString& coluna, QString& resultado);
+    struct CampoPagina {
+        QString titulo, campo;
+        QChar tipo; // 'M' memo, 'N' number, 'S' other; continuation lines have no caption
+    };
+    std::vector<CampoPagina> Coleta_campos_da_grade(vk::ui::DataGrid* grid);
+    void Mostra_a_grade_em_pagina(vk::ui::DataGrid* grid, QFrame* painel, QLabel* referencia);
+
+    // ---- Saved filters ----
+    void LoadOpcoes_do_Filtro(const QString& form, QListWidget* lista);
+    void AtivaFiltroSql(const QString& form, vk::db::Query* query, vk::db::MemTable* dataSet, vk::ui::DataGrid* grid,
+                        QListWidget* lista);
+    void GravaVariavelSelecaodoFiltro(const QString& acao, const QString& form, QString& resultado,
+                                      const QString& condicao, const QString& nomeFiltro);
+    void AtivaComandoFiltroSql(const QString& form, const QString& nomeFiltro, QString& condicoes, QListWidget* lista,
+                               vk::db::Query* query, const QString& extra);
+    void AtivaComandoFiltroClientDataSet(const QString& form, const QString& nomeFiltro, QString& condicoes,
+                                         QListWidget* lista, vk::db::MemTable* dataSet, const QString& extra);
+    void Posicionar_Filtro(const QString& form, const QString& textoColuna, QListWidget* lista, const QString& valor);
+    int Coleta_posicao_do_sql(vk::db::Query* query, const QString& texto);
+    QString OperadorFiltroNome; // one-shot preferred operator of the next positioning
+    const QString& chaveFormTerminal() const { return m_chaveFormTerminal; }
+
+    // ---- Supervisor password ----
+    // True when no password is required or the right one was typed; false when cancelled or
+    // after kTentativasSenha wrong answers.
+    bool pede_senha(const QString& texto, const QString& senhaEsperada, const QString& finalidade);
+    static constexpr int kTentativasSenha = 3;
+    Tger_Selecionar_Filtros* dialogoFiltros(); // created on first use, kept for the run
+
+    // ---- Messages ----
     // Shows the message modally with the buttons chosen by the decimal digits of buttons
     // (1 "Confirma", 2 "Cancela", 3 "Fechar"); true only when "Confirma" was pressed.
     bool Confirma(const QString& message, const QString& caption, int buttons);
@@ -43,8 +231,27 @@ public:
     Tger_Confirma* janelaAguarde() const { return m_aguarde.get(); }
 
 private:
+    void configuraFonte(const QList<QWidget*>& c, const QColor& cor, int tamanho, bool semTresD);
+    bool aplicaModo(const QList<QWidget*>& c, const QString& modo, int deslocamento);
+    void dropDown(const QList<QWidget*>& c, bool largura);
+    QPixmap imagem(const QString& arquivo) const;
+    QLabel* criaImagemDeFundo(QWidget* pai, const QString& arquivo);
+    QTreeWidget* vestirArvore(QTreeWidget* tree, QFrame* painel);
+    QString chaveUltimaOrdem(const QString& chave) const;
+    QString chaveFormTerminalDe(const QString& form) const;
+    QString ordemDaJanela(const QString& chave, const QString& ordem, QString& campoBusca);
+    void montaCondicaoDoFiltro(QListWidget* lista, const QString& form, QString& condicoes, const QString& juncao);
+
+    QColor m_corFonteEdicao{128, 0, 0};
     QStringList m_camposRejeitados;
     std::unique_ptr<Tger_Confirma> m_aguarde;
+    std::unique_ptr<Tger_Selecionar_Filtros> m_filtros;
+    bool m_pesquisaPronta = false;
+    QString m_chaveFormTerminal;
+    QList<CampoAcesso> m_matrizCampos;
+    QStringList m_matrizNomes;
+    vk::db::MemTable* m_produtoDataSet = nullptr;
+    QString m_produtoCampo;
 };
 
 extern Tger_uteis* ger_uteis;

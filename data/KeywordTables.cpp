@@ -20,7 +20,7 @@ bool KeywordTables::matches(const QStringList& keywords, const QString& keyword)
 
 void KeywordTables::open(const QStringList& keywords)
 {
-    AvisoAberturaMostra();
+    if (m_aviso) AvisoAberturaMostra();
     dtmGerencia->ControlFileActive(QStringLiteral("open"), QString(), QString());
     // An error opening a table reaches the caller; the tables opened before it stay open.
     for (const Entry& e : m_entries) {
@@ -30,7 +30,7 @@ void KeywordTables::open(const QStringList& keywords)
         e.table->Open();
         dtmGerencia->ControlFileActive(QStringLiteral("add_line"), m_routine, e.keyword);
     }
-    AvisoAberturaEsconde();
+    if (m_aviso) AvisoAberturaEsconde();
 }
 
 void KeywordTables::closeEntry(const Entry& e)

@@ -36,9 +36,12 @@ public:
     const QString& routine() const { return m_routine; }
 
     static bool matches(const QStringList& keywords, const QString& keyword);
+    // Whether opening shows the please-wait window (on by default).
+    void setAviso(bool on) { m_aviso = on; }
 
 private:
     void closeEntry(const Entry& e);
     QString m_routine;
     std::vector<Entry> m_entries;
+    bool m_aviso = true;
 };

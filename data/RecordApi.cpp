@@ -67,6 +67,17 @@ const QString& RecordApi::checkName(const QString& name)
     return name;
 }
 
+QList<Query*> RecordApi::selectionQueries()
+{
+    return {&qrySelect1, &qrySelect2, &qrySelect3, &qrySelect4, &qrySelectMrg};
+}
+
+Query* RecordApi::ordemCampoQuery(const QString& mode)
+{
+    if (mode == QLatin1String("UM_REG")) return nullptr;
+    return selectQuery(mode);
+}
+
 Query* RecordApi::selectQuery(const QString& mode)
 {
     if (mode == QLatin1String("UM_REG") || mode == QLatin1String("1")) return &qrySelect1;
@@ -80,7 +91,7 @@ Query* RecordApi::selectQuery(const QString& mode)
 bool RecordApi::SelectFile(const QString& mode, const QString& table, const QString& where, const QVariantMap& params)
 {
     if (mode.toUpper() == QLatin1String("CLOSE")) {
-        for (Query* q : {&qrySelect1, &qrySelect2, &qrySelect3, &qrySelect4, &qrySelectMrg}) q->Close();
+        for (Query* q : selectionQueries()) q->Close();
         return false;
     }
     Query* q = selectQuery(mode);
@@ -96,8 +107,7 @@ bool RecordApi::SelectFileOrdemCampo(const QString& mode, const QString& table, 
                                      const QString& order, const QString& fields, const QVariantMap& params)
 {
     if (mode.toUpper() == QLatin1String("CLOSE")) return SelectFile(mode, table, where);
-    if (mode == QLatin1String("UM_REG")) return false;
-    Query* q = selectQuery(mode);
+    Query* q = ordemCampoQuery(mode);
     if (!q) return false;
     q->setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
               + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
@@ -122,8 +132,11 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
     QStringList fields, marks, shown;
     QVariantMap params;
     for (const Pair& p : pairsOf(pairs)) {
-        if (p.field.isEmpty() || p.value.isEmpty()) continue; // the column keeps its default
-        const QString v = limpaValor(p.value);
+        if (p.field.isEmpty() || (p.value.isEmpty() && !m_insertRules.keepEmptyValues)) continue; // keeps its default
+        QString v = p.value;
+        v.replace(QLatin1Char(','), QLatin1Char('.'));
+        v.replace(QLatin1Char('\''), QLatin1Char(' '));
+        if (!m_insertRules.keepDoubleQuotes) v.replace(QLatin1Char('"'), QLatin1Char(' '));
         const QString name = QStringLiteral("v%1").arg(fields.size());
         fields << checkName(p.field);
         marks << QLatin1Char(':') + name;
@@ -131,9 +144,8 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
         shown << QLatin1Char('\'') + v + QLatin1Char('\'');
     }
     // No usable pair gives an empty insert, which the database rejects.
-    qryprocesso.setSql(QStringLiteral("Insert into ") + checkName(table));
-    qryprocesso.addLine(QStringLiteral("( ") + fields.join(QLatin1Char(',')) + QStringLiteral(" )  "));
-    qryprocesso.addLine(QStringLiteral(" Values ( ") + marks.join(QLatin1Char(',')) + QStringLiteral(" )  "));
+    qryprocesso.setSql(QStringLiteral("Insert into ") + checkName(table) + QStringLiteral("\n( ") + fields.join(QLatin1Char(','))
+                       + QStringLiteral(" )  \n Values ( ") + marks.join(QLatin1Char(',')) + QStringLiteral(" )  "));
     bindAll(qryprocesso, params);
     qryprocesso.ExecSQL();
     if (LogAtivo)
@@ -159,10 +171,8 @@ void RecordApi::INSERTFILE_LOG(const QString& table, const QStringList& pairs)
 
 void RecordApi::UPDATEFILE(const QString& table, const QString& set, const QString& where, const QVariantMap& params)
 {
-    qryprocesso.setSql(QStringLiteral("UPDATE ") + checkName(table) + QStringLiteral(" SET"));
-    qryprocesso.addLine(set);
-    qryprocesso.addLine(QStringLiteral("WHERE"));
-    qryprocesso.addLine(QStringLiteral("( ") + where + QStringLiteral(" )"));
+    qryprocesso.setSql(QStringLiteral("UPDATE ") + checkName(table) + QStringLiteral(" SET\n") + set
+                       + QStringLiteral("\nWHERE\n( ") + where + QStringLiteral(" )"));
     bindAll(qryprocesso, params);
     qryprocesso.ExecSQL();
     if (LogAtivo) audit(QStringLiteral("UPDATE"), table.toUpper() + QLatin1Char(':') + where, set);
@@ -186,9 +196,8 @@ void RecordApi::UPDATEFILE_Matriz(const QString& table, const QString& where, co
 
 void RecordApi::DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params)
 {
-    qryprocesso.setSql(QStringLiteral("DELETE FROM ") + checkName(table));
-    qryprocesso.addLine(QStringLiteral("WHERE"));
-    qryprocesso.addLine(QStringLiteral("( ") + where + QStringLiteral(" )"));
+    qryprocesso.setSql(QStringLiteral("DELETE FROM ") + checkName(table) + QStringLiteral("\nWHERE\n( ") + where
+                       + QStringLiteral(" )"));
     bindAll(qryprocesso, params);
     qryprocesso.ExecSQL();
     if (LogAtivo) audit(QStringLiteral("DELETE"), table.toUpper() + QLatin1Char(':') + where, QString());
@@ -196,8 +205,8 @@ void RecordApi::DeleteRegistro(const QString& table, const QString& where, const
 
 int RecordApi::BuscaGerador(const QString& generator)
 {
-    qryprocesso.setSql(QStringLiteral("Select gen_id(") + checkName(generator) + QStringLiteral(",1) codigo from "));
-    qryprocesso.addLine(QStringLiteral(" (Select Count(*) codigo2 from gerador ) "));
+    qryprocesso.setSql(QStringLiteral("Select gen_id(") + checkName(generator) + QStringLiteral(",1) codigo from \n")
+                       + QStringLiteral(" (Select Count(*) codigo2 from gerador ) "));
     qryprocesso.Open();
     const int v = qryprocesso.FieldByName(QStringLiteral("codigo")).AsInteger();
     qryprocesso.Close();

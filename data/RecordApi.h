@@ -20,7 +20,7 @@ class Table;
 class RecordApi {
 public:
     explicit RecordApi(const QString& moduleName);
-    ~RecordApi() = default;
+    virtual ~RecordApi() = default;
     RecordApi(const RecordApi&) = delete;
     RecordApi& operator=(const RecordApi&) = delete;
 
@@ -31,7 +31,9 @@ public:
                               const QString& fields, const QVariantMap& params = {});
     bool SelectFileQry(vk::db::Query& query, const QString& table, const QString& where, const QString& fields,
                        const QVariantMap& params = {});
-    vk::db::Query* selectQuery(const QString& mode); // the query a mode fills; nullptr for none
+    // The query a mode fills (nullptr for none); modules with other query slots override them.
+    virtual vk::db::Query* selectQuery(const QString& mode);
+    virtual vk::db::Query* ordemCampoQuery(const QString& mode);
 
     void INSERTFILE(const QString& table, const QStringList& pairs);
     void INSERTFILE_LOG(const QString& table, const QStringList& pairs);
@@ -56,6 +58,17 @@ public:
     static const QString& checkName(const QString& name);
 
 protected:
+    // How INSERTFILE treats the pairs. The main module leaves out pairs with an empty value and
+    // blanks quotes of both kinds; the receivables and cash-book twins keep every pair and
+    // leave double quotes in the value.
+    struct InsertRules {
+        bool keepEmptyValues = false;
+        bool keepDoubleQuotes = false;
+    };
+    InsertRules m_insertRules;
+    // The selection queries "CLOSE" closes.
+    virtual QList<vk::db::Query*> selectionQueries();
+
     // The commit convention: apply the table's pending row, commit retaining; on failure roll
     // back retaining, audit "COMMITERRO", show the message and answer false.
     bool commitConvention(vk::db::Table* table);

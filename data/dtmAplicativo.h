@@ -39,6 +39,19 @@ public:
     // Card payments and sale-price format of this workstation.
     void AtivaConfiguracaoTEF();
 
+    // The product edit lock (setting blockRecnoMercadoria): true when the product may be
+    // edited here, holding the row lock until the next commit or rollback; false when another
+    // workstation holds it.
+    bool blockRecnoMercadoria(int codigo);
+    // Guards of the product table, called by the product screens around an edit: before it
+    // (queued stock updates are replayed and the table refreshed), after it began (the lock;
+    // false when the edit was refused and cancelled), after a cancel (rollback, releasing the
+    // lock). The insert guard cancels an insert begun on NUMERO_NF while TravaInclusao is set.
+    void tblMercadoriasBeforeEdit();
+    bool tblMercadoriasAfterEdit();
+    void tblMercadoriasAfterCancel();
+    void tblNumeroNFAfterInsert();
+
     QString PathBanco;
     bool TravaInclusao = false;
 
@@ -68,6 +81,9 @@ private:
 
 // Set by the program block (and by tests).
 extern TdtmAplicativo* dtmAplicativo;
+
+// Shown when another workstation holds the edit lock of a product.
+inline const char* const kMsgProdutoEmEdicao = "Produto sendo editado por outro usuario.";
 
 // The connection parameters every module uses: account and password from the environment
 // (VORLEN_DB_USER, VORLEN_DB_PASSWORD) or the program's configuration file.

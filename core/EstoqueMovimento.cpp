@@ -1,0 +1,298 @@
+// Stock movement: the product-row update with its trace rows and retry queue, per-company and
+// grid stock, automatic production of composite products, the stock warnings of the sales
+// screens and the tax-benefit codes stored per product.
+#include "frmFuncoesAplicativo.h"
+#include "ger_uteis.h"
+
+#include <core/base/frmfuncvkq.h>
+#include <data/FilaEstoque.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmNFE.h>
+#include <platform/db/DbError.h>
+
+#include <QRegularExpression>
+
+using vk::fila::Atribuicao;
+
+namespace {
+
+// A quantity or amount as the callers write it: digits with an optional sign and decimal point.
+bool ehNumero(const QString& v)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+(\\.\\d+)?$"));
+    return re.match(v).hasMatch();
+}
+
+} // namespace
+
+double TfrmFuncoesAplicativo::Ajusta_Mercadoria_do_Log_()
+{
+    return vk::fila::Ajusta_Mercadoria_do_Log_();
+}
+
+void TfrmFuncoesAplicativo::enfileiraEstoque(int codigo, const QString& clausula)
+{
+    const QString texto = vk::fila::paraFila(clausula);
+    dtmAplicativo->INSERTFILE_LOG(QStringLiteral("Log_at_Estoque"), {
+        QStringLiteral("cod_mer"), QString::number(codigo),
+        QStringLiteral("timer"), QString::number(SegundosDoDia()),
+        QStringLiteral("comandoMemo"), texto,
+        QStringLiteral("comando"), texto.left(500),
+        QStringLiteral("Status"), QStringLiteral("0"),
+    });
+}
+
+void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa)
+{
+    Ajusta_Mercadoria_do_Log_();
+
+    QList<Atribuicao> atribuicoes;
+    double liquido = 0;
+    bool valido = true;
+    for (int i = 0; i + 2 < operacoes.size(); i += 3) {
+        const QString& coluna = operacoes[i];
+        const QString valor = operacoes[i + 1];
+        const QString& op = operacoes[i + 2];
+        if (valor.isEmpty()) continue;
+        if (op == QLatin1String("+") || op == QLatin1String("-")) {
+            const QString v = valor.trimmed();
+            if (!ehNumero(v)) valido = false; // written as given; the update is refused and queued
+            atribuicoes.append({coluna, op == QLatin1String("+") ? Atribuicao::Tipo::Soma : Atribuicao::Tipo::Subtrai, v});
+            if (coluna.toUpper() == QLatin1String("QTD_EST") && ehNumero(v))
+                liquido += op == QLatin1String("+") ? v.toDouble() : -v.toDouble();
+        } else if (op == QLatin1String("=")) {
+            atribuicoes.append({coluna, Atribuicao::Tipo::Valor, valor});
+        }
+    }
+
+    if (!atribuicoes.isEmpty()) {
+        vk::db::Query& q = *m_qry;
+        q.setSql(QStringLiteral("Select cod_pro_cas from mercadorias where cod_pro_cas > 0 and cod_red = :c"));
+        q.setParam(QStringLiteral("c"), codigo);
+        q.Open();
+        if (!q.Eof()) codigo = q.Fields(0).AsInteger();
+        q.Close();
+
+        const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
+        const QString cod = QString::number(codigo);
+        const QVariantMap onde{{QStringLiteral("cod"), codigo}};
+        auto estoqueAtual = [&]() {
+            q.setSql(QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"));
+            q.setParam(QStringLiteral("c"), codigo);
+            q.Open();
+            const QString s = q.Eof() ? QString() : q.Fields(0).AsString();
+            q.Close();
+            return s;
+        };
+        if (!dtmAplicativo->blockRecnoMercadoria(codigo)) {
+            GravaLog_Geral(QStringLiteral("E_BL") + cod, clausula, false);
+            enfileiraEstoque(codigo, clausula);
+        } else {
+            if (m_logAtivo)
+                GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
+            // Only a failure of the update itself queues it; an error after it reaches the
+            // caller, so an applied change is never queued a second time.
+            bool atualizou = false;
+            if (valido) {
+                try {
+                    vk::fila::aplica(*dtmAplicativo, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
+                    atualizou = true;
+                } catch (const vk::db::DbError&) {
+                }
+            }
+            if (atualizou) {
+                // A service or a product without stock control keeps its stock at zero.
+                q.setSql(QStringLiteral("Select Pro_Servico, Pro_Est from mercadorias where cod_red = :c"));
+                q.setParam(QStringLiteral("c"), codigo);
+                q.Open();
+                const bool servico = !q.Eof() && q.Fields(0).AsString() == QLatin1String("T");
+                const bool semEstoque = !q.Eof() && q.Fields(1).AsString() == QLatin1String("F");
+                q.Close();
+                if (servico)
+                    dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
+                                              QStringLiteral("Pro_Servico = 'T' and Cod_Red = :cod"), onde);
+                if (semEstoque)
+                    dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
+                                              QStringLiteral("Pro_Est = 'F' and Cod_Red = :cod"), onde);
+                GravaLog_Geral(QStringLiteral("ME2") + cod, clausula, false);
+                if (m_logAtivo)
+                    GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
+            } else {
+                GravaLog_Geral(QStringLiteral("E_GV") + cod, clausula, false);
+                enfileiraEstoque(codigo, clausula);
+            }
+        }
+    }
+
+    if (liquido != 0 && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM"))
+        Ajusta_Mercadoria_Est_Empresa(QString::number(codigo), empresa, liquido);
+}
+
+void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, double quantidade)
+{
+    const QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("emp"), QStringLiteral("0") + empresa}};
+    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("Mercadorias"), QStringLiteral("cod_red = :mer and pro_Servico = 'F'"),
+                                   {{QStringLiteral("mer"), QStringLiteral("0") + codigo}}))
+        return;
+    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("Estoque_Empresa"), QStringLiteral("cod_mer = :mer and cod_emp = :emp"), p)) {
+        dtmAplicativo->INSERTFILE(QStringLiteral("Estoque_Empresa"), {
+            QStringLiteral("cod_mer"), QStringLiteral("0") + codigo,
+            QStringLiteral("cod_emp"), QStringLiteral("0") + empresa,
+            QStringLiteral("qtd_est"), FloatParaTextoPonto(quantidade),
+        });
+    } else {
+        QVariantMap u = p;
+        u.insert(QStringLiteral("q"), quantidade);
+        dtmAplicativo->UPDATEFILE(QStringLiteral("Estoque_Empresa"), QStringLiteral("qtd_est = qtd_est + (:q)"),
+                                  QStringLiteral("cod_mer = :mer and cod_emp = :emp"), u);
+    }
+    dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
+}
+
+void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, double quantidade, int idGrade)
+{
+    if (quantidade == 0 || nomeGrade.isEmpty()) return;
+    if (Busca_Valor_Referencia(QStringLiteral("chkGradePro")) != QLatin1String("SIM")) return;
+    QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("q"), quantidade}};
+    QString onde;
+    if (idGrade > 0) {
+        onde = QStringLiteral("cod_mer = :mer and id_grade = :id");
+        p.insert(QStringLiteral("id"), idGrade);
+    } else {
+        onde = QStringLiteral("cod_mer = :mer and Nome_Gra = :nome");
+        p.insert(QStringLiteral("nome"), nomeGrade);
+    }
+    dtmAplicativo->UPDATEFILE(QStringLiteral("GRADES_PRODUTOS_P"), QStringLiteral("qtd_gra = qtd_gra + ( :q )"), onde, p);
+}
+
+void TfrmFuncoesAplicativo::EstoqueProducao(int codigo, const QString& operador, double quantidade)
+{
+    if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto")))
+        || !TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBaixaautProduto"))))
+        return;
+    vk::db::Query& q = *m_qry;
+    q.setSql(QStringLiteral("SELECT * FROM PRODUTOCOMPOSTO"));
+    q.addLine(QStringLiteral("WHERE"));
+    q.addLine(QStringLiteral("(COD_COMP = :c)"));
+    q.setParam(QStringLiteral("c"), codigo);
+    QList<QPair<int, double>> componentes;
+    double formula = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        if (componentes.isEmpty()) formula = q.FieldByName(QStringLiteral("qtd_Formula")).AsFloat();
+        componentes.append({q.FieldByName(QStringLiteral("cod_Red")).AsInteger(), q.FieldByName(QStringLiteral("qtd_Comp")).AsFloat()});
+    }
+    q.Close();
+    if (componentes.isEmpty()) return;
+    const double fator = ArredondaCasas(8, DivisaoSegura(1, formula));
+    // A sale first produces what it sells, so its own movement leaves the composite's stock
+    // where it was, and takes the components out.
+    LoadMercadoriaP(QString::number(codigo), operador == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"), quantidade);
+    for (const auto& [componente, qtd] : componentes)
+        LoadMercadoriaP(QString::number(componente), operador, ArredondaCasas(3, quantidade * qtd * fator));
+}
+
+void TfrmFuncoesAplicativo::LoadMercadoriaP(const QString& codigo, const QString& operador, double quantidade)
+{
+    const int cod = codigo.toInt();
+    Ajusta_Mercadoria(cod, {QStringLiteral("qtd_est"), FloatParaTextoPonto(quantidade), operador}, Load_Cod_Empresa());
+    GravaLogEstoque(cod, QStringLiteral("Producao de Estoque Automatica"), 0, quantidade,
+                    operador == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("+"), QDate::currentDate());
+}
+
+bool TfrmFuncoesAplicativo::EstoqueM(double estoque, double minimo)
+{
+    if (m_estoqueMinimo && minimo > 0 && !(estoque > minimo) && ger_uteis)
+        ger_uteis->Confirma(QString::fromUtf8(kMsgEstoqueMinimo), QStringLiteral("Mensagem"), 3);
+    return true;
+}
+
+bool TfrmFuncoesAplicativo::Estoque_Negativo(double estoque, double quantidade)
+{
+    if (!m_estoqueNegativo) return true;
+    QString pergunta;
+    if (estoque < 0) pergunta = QString::fromUtf8(kMsgEstoqueNegativo);
+    else if (ArredondaCasas(3, estoque - quantidade) < 0) pergunta = QString::fromUtf8(kMsgEstoqueInsuficiente);
+    if (pergunta.isEmpty()) return true;
+    return ger_uteis && ger_uteis->Confirma(pergunta, QStringLiteral("Pergunta"), 12);
+}
+
+QString TfrmFuncoesAplicativo::load_CB_Grade(const QString& codigo, const QString& nomeGrade, const QString& idGrade,
+                                             QString& codBarras)
+{
+    codBarras.clear();
+    if (!m_gradePro) return codBarras;
+    bool ok = false;
+    const int id = (QStringLiteral("0") + idGrade.trimmed()).toInt(&ok);
+    QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}};
+    QString onde;
+    if (ok && id > 0) {
+        onde = QStringLiteral("cod_mer = :mer and id_grade = :id");
+        p.insert(QStringLiteral("id"), id);
+    } else {
+        onde = QStringLiteral("cod_mer = :mer and nome_gra = :nome");
+        p.insert(QStringLiteral("nome"), nomeGrade);
+    }
+    if (dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("GRADES_PRODUTOS_P"), onde, QStringLiteral("cod_bar"), p))
+        codBarras = m_qry->FieldByName(QStringLiteral("cod_bar")).AsString();
+    m_qry->Close();
+    return codBarras;
+}
+
+void TfrmFuncoesAplicativo::Ajusta_Mercadoria_cBenef(const QString& codigo, const QString& cst, const QString& cBenef)
+{
+    if (cBenef.isEmpty() || !dtmGerencia || !dtmNFE) return;
+    const QString cnpj = dtmGerencia->tblEmpresa.Active() ? dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString() : QString();
+    const QString uf = dtmGerencia->tblEmpresa.Active() ? dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("UF")).AsString() : QString();
+    if (dtmNFE->RegimeTributacao(cnpj) != 3) return;
+    if (cst.size() != 3 || uf.isEmpty() || !ContemTexto(uf, cBenef)) return;
+    bool ok = false;
+    const int situacao = cst.mid(1, 2).toInt(&ok);
+    if (!ok || situacao <= 0) return;
+    const QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("cst"), situacao}};
+    const QString onde = QStringLiteral("Cod_mer = :mer and cod_cst = :cst");
+    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("MERCADORIA_X_CBENEF"), onde, p)) {
+        dtmAplicativo->INSERTFILE(QStringLiteral("MERCADORIA_X_CBENEF"), {
+            QStringLiteral("Cod_mer"), QStringLiteral("0") + codigo,
+            QStringLiteral("cod_cst"), QString::number(situacao),
+            QStringLiteral("cBenef_nfe"), cBenef,
+            QStringLiteral("cBenef_nfce"), cBenef,
+        });
+    } else {
+        QVariantMap u = p;
+        u.insert(QStringLiteral("cb"), cBenef);
+        dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("cBenef_nfe = :cb"), onde, u);
+    }
+    dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
+}
+
+QString TfrmFuncoesAplicativo::Busca_cBenef_Mercadorias(const QString& codigo, const QString& cst, const QString& documento,
+                                                        const QString& validade, QString& cBenef)
+{
+    cBenef.clear();
+    const QString doc = documento.toLower();
+    if (cst.size() > 3 || (doc != QLatin1String("nfe") && doc != QLatin1String("nfce"))) return cBenef;
+    const QString s = cst.size() == 3 ? cst.mid(1) : cst;
+    bool ok = false;
+    const int situacao = s.toInt(&ok);
+    if (!ok || situacao <= 0) return cBenef;
+    try {
+        const QString coluna = QStringLiteral("cBenef_") + doc;
+        if (dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("Cod_mer = :mer and cod_cst = :cst"),
+                                         coluna, {{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("cst"), situacao}}))
+            cBenef = m_qry->Fields(0).AsString();
+        m_qry->Close();
+        if (validade.toUpper() == QLatin1String("SIM") && !cBenef.isEmpty()) {
+            if (dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("MERCADORIA_X_CBENEF"),
+                                             QStringLiteral("Cod_mer = -100 and cod_cst = 999 and cBenef_NFE = :cb"), QStringLiteral("cBenef_NFCE"),
+                                             {{QStringLiteral("cb"), cBenef}})) {
+                const auto fim = vk::core::strToDate(m_qry->Fields(0).AsString());
+                if (fim && QDate::currentDate() > *fim) cBenef = QStringLiteral("SEM CBENEF");
+            }
+            m_qry->Close();
+        }
+    } catch (const std::exception&) {
+        cBenef.clear();
+    }
+    return cBenef;
+}

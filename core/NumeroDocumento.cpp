@@ -1,0 +1,232 @@
+// Document numbers per type, series and company (NUMERO_NF), numbers given back
+// (NFE_REPOSITORIO) handed out again lowest first, and the column layouts of configurable
+// reports.
+//
+// A number is taken in a short transaction of its own on the main connection, committed at
+// once: the counter row (or the given-back row) is locked only for that moment, a second
+// workstation asking at the same time meets the lock and asks again, and the caller's open
+// operation is neither committed early nor lost.
+#include "frmFuncoesAplicativo.h"
+
+#include <core/base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
+
+#include <QThread>
+
+namespace {
+
+constexpr int kTentativas = 200;
+
+int serieConfigurada(const QString& chave)
+{
+    return int(configGeral ? configGeral->BuscaNumero(chave) : 0);
+}
+
+} // namespace
+
+int TfrmFuncoesAplicativo::chaveEmpresa(int empresa)
+{
+    const QString cnpj = Load_CNPJ_Empresa(empresa);
+    bool ok = false;
+    const int k = (QStringLiteral("0") + cnpj.mid(8, 6)).toInt(&ok);
+    return ok ? k : 0;
+}
+
+int TfrmFuncoesAplicativo::Load_Numero_NF(const QString& pedido, const QString& direcao, int empresa, int serie)
+{
+    const int chave = chaveEmpresa(empresa);
+    const QString p = pedido.toUpper();
+    const bool porEmpresa = TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")));
+    vk::db::Query& q = *m_qry;
+
+    static const QMap<QString, QString> captura = {{QStringLiteral("CAPTURASERIENFE"), QStringLiteral("NFE")},
+                                                   {QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("NFCE")},
+                                                   {QStringLiteral("CAPTURASERIECTE"), QStringLiteral("CTE")},
+                                                   {QStringLiteral("CAPTURASERIEMDFE"), QStringLiteral("MDFE")}};
+    if (captura.contains(p)) {
+        const QString tipo = captura.value(p);
+        if (porEmpresa) {
+            int s = 0;
+            if (dtmAplicativo->SelectFileQry(q, QStringLiteral("Numero_NF"), QStringLiteral("Tipo_nota = :t and cnpj_red = :k"),
+                                             QStringLiteral("serie_Nota"), {{QStringLiteral("t"), tipo}, {QStringLiteral("k"), chave}}))
+                s = q.Fields(0).AsInteger();
+            q.Close();
+            return s;
+        }
+        if (tipo == QLatin1String("NFE")) {
+            if (TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkDividirSerie"))))
+                return serieConfigurada(direcao == QLatin1String("E") ? QStringLiteral("edtSerieEntrada") : QStringLiteral("edtSerieSaida"));
+            return serieConfigurada(QStringLiteral("edtSerieNfe"));
+        }
+        if (tipo == QLatin1String("NFCE")) return serieConfigurada(QStringLiteral("edtSerieNfcE"));
+        if (tipo == QLatin1String("CTE")) return serieConfigurada(QStringLiteral("edtSerieCte"));
+        return serieConfigurada(QStringLiteral("edtSerieMDFe"));
+    }
+
+    static const QMap<QString, QString> confere = {{QStringLiteral("SERIENFE"), QStringLiteral("NFE")},
+                                                   {QStringLiteral("SERIENFCE"), QStringLiteral("NFCE")},
+                                                   {QStringLiteral("SERIEMDFE"), QStringLiteral("MDFE")}};
+    if (confere.contains(p)) {
+        QVariantMap par{{QStringLiteral("t"), confere.value(p)}, {QStringLiteral("s"), serie}};
+        QString onde = QStringLiteral("Tipo_nota = :t and serie_nota = :s");
+        if (porEmpresa) {
+            onde += QStringLiteral(" and cnpj_red = :k");
+            par.insert(QStringLiteral("k"), chave);
+        }
+        int s = 0;
+        if (dtmAplicativo->SelectFileQry(q, QStringLiteral("Numero_NF"), onde, QStringLiteral("serie_Nota"), par)) s = q.Fields(0).AsInteger();
+        q.Close();
+        return s;
+    }
+
+    QVariantMap par{{QStringLiteral("t"), p == QLatin1String("ULTIMO_NFCE_COLETADO") ? QStringLiteral("NFCE") : p},
+                    {QStringLiteral("s"), serie}};
+    QString ondeRep = QStringLiteral("Tipo_nota = :t and serie = :s");
+    QString ondeCont = QStringLiteral("Tipo_nota = :t and serie_nota = :s");
+    if (porEmpresa) {
+        ondeRep += QStringLiteral(" and cnpj = :k");
+        ondeCont += QStringLiteral(" and cnpj_red = :k");
+        par.insert(QStringLiteral("k"), chave);
+    }
+    auto liga = [&par](vk::db::Query& x) {
+        for (auto it = par.cbegin(); it != par.cend(); ++it) x.setParam(it.key(), it.value());
+    };
+
+    if (p == QLatin1String("ULTIMO_NFCE_COLETADO")) {
+        q.setSql(QStringLiteral("Select min(Nro_Nf) from NFE_REPOSITORIO where ") + ondeRep);
+        liga(q);
+        q.Open();
+        int n = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+        q.Close();
+        if (n > 0) return n;
+        q.setSql(QStringLiteral("Select max(Nro_Nota) from NUMERO_NF where ") + ondeCont);
+        liga(q);
+        q.Open();
+        n = q.Fields(0).IsNull() ? 1 : q.Fields(0).AsInteger();
+        q.Close();
+        return n;
+    }
+
+    return tomaNumeroNF(dtmAplicativo->mainDb, p, serie, chave, porEmpresa);
+}
+
+int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tipo, int serie, int chave, bool porEmpresa)
+{
+    QVariantMap par{{QStringLiteral("t"), tipo}, {QStringLiteral("s"), serie}};
+    QString ondeRep = QStringLiteral("Tipo_nota = :t and serie = :s");
+    QString ondeCont = QStringLiteral("Tipo_nota = :t and serie_nota = :s");
+    if (porEmpresa) {
+        ondeRep += QStringLiteral(" and cnpj = :k");
+        ondeCont += QStringLiteral(" and cnpj_red = :k");
+        par.insert(QStringLiteral("k"), chave);
+    }
+    auto liga = [&par](vk::db::Query& x) {
+        for (auto it = par.cbegin(); it != par.cend(); ++it) x.setParam(it.key(), it.value());
+    };
+    vk::db::Transaction tx(db);
+    vk::db::Query t(db, &tx);
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            tx.start();
+            // 1. The lowest number given back.
+            t.setSql(QStringLiteral("Select first 1 Nro_Nf from NFE_REPOSITORIO where ") + ondeRep + QStringLiteral(" order by Nro_Nf"));
+            liga(t);
+            t.Open();
+            if (!t.Eof()) {
+                const int n = t.Fields(0).AsInteger();
+                t.Close();
+                t.setSql(QStringLiteral("Delete from NFE_REPOSITORIO where ") + ondeRep + QStringLiteral(" and Nro_Nf = :n"));
+                liga(t);
+                t.setParam(QStringLiteral("n"), n);
+                t.ExecSQL();
+                if (t.RowsAffected() == 0) { // another workstation took it meanwhile: ask again
+                    tx.rollback();
+                    if (tentativa >= kTentativas) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
+                    continue;
+                }
+                tx.commit();
+                return n;
+            }
+            t.Close();
+            // 2. The counter, moved on where it stands: a concurrent taker meets the lock.
+            auto avanca = [&]() -> int {
+                t.setSql(QStringLiteral("Update NUMERO_NF set Nro_Nota = Nro_Nota + 1 where ") + ondeCont);
+                liga(t);
+                t.ExecSQL();
+                if (t.RowsAffected() == 0) return 0;
+                t.setSql(QStringLiteral("Select max(Nro_Nota) from NUMERO_NF where ") + ondeCont);
+                liga(t);
+                t.Open();
+                const int n = t.Fields(0).AsInteger();
+                t.Close();
+                return n;
+            };
+            int n = avanca();
+            if (n == 0) {
+                // 3. No counter yet: creators take the one GERADOR row's lock in turn, so two
+                // workstations never both create it.
+                t.setSql(QStringLiteral("Select CODIGO from GERADOR with lock"));
+                t.Open();
+                t.Close();
+                n = avanca();
+                if (n == 0) {
+                    t.setSql(QStringLiteral("Insert into NUMERO_NF ( Nro_Nota, serie_Nota, Tipo_Nota, cnpj_red ) Values ( 1, :s, :t, :k )"));
+                    t.setParam(QStringLiteral("s"), serie);
+                    t.setParam(QStringLiteral("t"), par.value(QStringLiteral("t")));
+                    t.setParam(QStringLiteral("k"), chave);
+                    t.ExecSQL();
+                    n = 1;
+                }
+            }
+            tx.commit();
+            return n;
+        } catch (const vk::db::DbError& e) {
+            t.Close();
+            tx.rollback();
+            if (!e.isLockConflict() || tentativa >= kTentativas) throw;
+            QThread::msleep(5 + (tentativa % 7) * 3);
+        }
+    }
+}
+
+void TfrmFuncoesAplicativo::Repor_Numero_NF(const QString& tipo, int numero, int empresa, int serie)
+{
+    if (numero <= 0) return;
+    const int chave = chaveEmpresa(empresa);
+    const QString t = tipo.toUpper();
+    const QVariantMap par{{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}, {QStringLiteral("k"), chave}, {QStringLiteral("t"), t}};
+    const bool existe = dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("NFE_REPOSITORIO"),
+                                                     QStringLiteral("Nro_Nf = :n and serie = :s and cnpj = :k and Tipo_Nota = :t"),
+                                                     QStringLiteral("Nro_Nf"), par);
+    m_qry->Close();
+    if (existe) return;
+    dtmAplicativo->INSERTFILE(QStringLiteral("NFE_REPOSITORIO"), {
+        QStringLiteral("Nro_Nf"), QString::number(numero),
+        QStringLiteral("serie"), QString::number(serie),
+        QStringLiteral("Tipo_Nota"), t,
+        QStringLiteral("cnpj"), QString::number(chave),
+    });
+}
+
+int TfrmFuncoesAplicativo::Relatorio_format(const QString& modo, int relatorio)
+{
+    const QString m = modo.toUpper();
+    vk::db::Query& q = *qryFormat;
+    if (m == QLatin1String("TAMANHO")) {
+        q.setSql(QStringLiteral("Select * from FormatMrg where cod_mrg = :r"));
+        q.setParam(QStringLiteral("r"), relatorio);
+        q.Open();
+        const int tam = q.Eof() ? 0 : q.FieldByName(QStringLiteral("Tam_imp")).AsInteger();
+        q.Close();
+        return tam;
+    }
+    if (m == QLatin1String("CAMPOS")) {
+        q.setSql(QStringLiteral("Select * from FormatMrg where cod_mrg = :r"));
+        q.addLine(QStringLiteral("order by Ord_imp"));
+        q.setParam(QStringLiteral("r"), relatorio);
+        q.Open(); // left open on the first column, for the caller to walk in print order
+    }
+    return 0;
+}

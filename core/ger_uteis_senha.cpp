@@ -1,0 +1,98 @@
+// The supervisor password prompt and the one-value prompt, both served by the filter-value
+// dialog.
+#include "core/ger_uteis.h"
+
+#include "core/base/frmfuncvkq.h"
+#include "core/ger_Selecionar_Filtros.h"
+#include "platform/ui/ModalDoor.h"
+
+#include <data/Auditoria.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+
+namespace {
+
+struct FinalidadeSenha {
+    const char* finalidade;
+    const char* chave;  // the switch setting
+    const char* senha;  // the enciphered password setting
+    const char* texto;  // shown above the field
+};
+
+const FinalidadeSenha kFinalidades[] = {
+    {"padrao", "chkSenhaPadrao", "edtSenhaPadrao", "Senha de liberação"},
+    {"senhadesconto", "chkSenhaDesconto", "edtSenhaDesconto", "Senha para desconto"},
+    {"senhavdbaixomin", "chkSenhaVdBaixoMin", "edtSenhaVdBaixoMin", "Senha para valor mínimo de venda"},
+    {"senhacondicional", "chkSenhaCondicional", "edtSenhaCondicional", "Senha de exclusao de venda condicional"},
+    {"senhaestoque", "chkSenhaEstoque", "edtSenhaEstoque", "Senha de alteração do estoque"},
+    {"senhavaloresvenda", "chkSenhaValoresVenda", "edtSenhaValoresVenda", "Senha de alteração de valores"},
+};
+
+} // namespace
+
+Tger_Selecionar_Filtros* Tger_uteis::dialogoFiltros()
+{
+    if (!m_filtros) {
+        m_filtros = std::make_unique<Tger_Selecionar_Filtros>(*this);
+        ger_Selecionar_Filtros = m_filtros.get();
+    }
+    return m_filtros.get();
+}
+
+bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, const QString& finalidadeInformada)
+{
+    Tger_Selecionar_Filtros& d = *dialogoFiltros();
+    d.tem_sql = QStringLiteral("S");
+    d.Senha_Esperada.clear();
+    d.senhaIlegivel = false;
+    d.limiteTentativas = kTentativasSenha;
+
+    const QString finalidade = finalidadeInformada.toLower();
+    if (finalidade == QLatin1String("oque_entra")) {
+        d.Senha_Esperada = senhaEsperada;
+        d.Texto_Solicitacao = texto;
+    } else {
+        for (const FinalidadeSenha& f : kFinalidades) {
+            if (finalidade != QLatin1String(f.finalidade))
+                continue;
+            if (!configGeral || !TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(f.chave))))
+                break;
+            const QString guardada = configGeral->Busca_Valor_Referencia(QLatin1String(f.senha));
+            d.Senha_Esperada = configGeral->Trata_senha(guardada, QStringLiteral("D"));
+            // A stored password that does not decipher (another key file, a damaged value)
+            // must not open the operation: the prompt is shown and no answer passes.
+            d.senhaIlegivel = !guardada.trimmed().isEmpty() && d.Senha_Esperada.isEmpty();
+            d.Texto_Solicitacao = QString::fromUtf8(f.texto);
+            break;
+        }
+    }
+    if (d.Senha_Esperada.isEmpty() && !d.senhaIlegivel)
+        return true;
+
+    const bool passou = vk::ui::execModal(d) == QDialog::Accepted;
+    // The expected password is kept no longer than the prompt.
+    d.Senha_Esperada.clear();
+    d.edtSenha1->clear();
+    d.senhaIlegivel = false;
+    if (!passou)
+        return false;
+    if (GravaLog_Geral_DB && dtmAplicativo && dtmAplicativo->LogAtivo)
+        GravaLog_Geral_DB((QStringLiteral("SNH_") + finalidade).left(10), finalidade, QString(), false);
+    return true;
+}
+
+void Tger_uteis::coletar_dados_digitados(const QString& tipo, const QString& texto, QString& valor)
+{
+    Tger_Selecionar_Filtros& d = *dialogoFiltros();
+    d.tem_sql = tipo.toUpper();
+    d.Texto_Solicitacao = texto;
+    if (d.tem_sql != QLatin1String("V_$$$") && d.tem_sql != QLatin1String("V_INT"))
+        return;
+    if (vk::ui::execModal(d) == QDialog::Accepted)
+        valor = FloatParaTextoPonto(d.edtValor1->value());
+    else
+        valor = QStringLiteral("0");
+}

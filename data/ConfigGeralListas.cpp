@@ -1,0 +1,74 @@
+#include "ConfigGeralListas.h"
+
+#include "ConfigGeral.h"
+#include "dtmAplicativo.h"
+
+#include <core/base/frmfuncvkq.h>
+
+#include <QRegularExpression>
+
+using vk::db::FieldType;
+
+ConfigGeralListas::ConfigGeralListas()
+{
+    tblJuros.addField(QStringLiteral("parcela"), FieldType::Integer);
+    tblJuros.addField(QStringLiteral("valor"), FieldType::Float);
+    tblApelido.addField(QStringLiteral("Codigo"), FieldType::Integer);
+    tblApelido.addField(QStringLiteral("Apel"), FieldType::String, 5);
+}
+
+QString ConfigGeralListas::Busca_Nro_Caixa(const QString& usuario)
+{
+    QString caixa = QStringLiteral("A");
+    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = 'EDT_NOME_USU'")))
+        return caixa;
+    const QString nome = usuario.trimmed();
+    vk::db::Query& q = dtmAplicativo->qrySelect1;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString valor = q.FieldByName(QStringLiteral("Campo_Valor")).AsString();
+        if (TextoAntesDe(valor, QLatin1Char('^')).trimmed().compare(nome, Qt::CaseInsensitive) == 0) {
+            caixa = TextoDepoisDe(valor, QLatin1Char('^'));
+            break;
+        }
+    }
+    return caixa;
+}
+
+namespace {
+
+// A part that cannot be read as a number reads as 0, so one bad line never stops the rebuild.
+int inteiroDe(const QString& texto)
+{
+    bool ok = false;
+    const int n = (QStringLiteral("0") + SoNumeros(texto)).left(10).toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+void ConfigGeralListas::CriarJurosParcela()
+{
+    tblJuros.CreateDataSet();
+    const QString memo = configGeral ? configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("Memojuros")) : QString();
+    for (const QString& linha : memo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        if (linha.size() < 2) continue;
+        const QString taxa = TrocaCaracter(TextoDepoisDe(linha, QLatin1Char('=')).trimmed(), QLatin1Char(','), QStringLiteral("."));
+        bool ok = false;
+        double valor = (QStringLiteral("0") + taxa).toDouble(&ok);
+        if (!ok) valor = 0;
+        tblJuros.AppendRecord({inteiroDe(TextoAntesDe(linha, QLatin1Char('='))), valor});
+    }
+    tblJuros.First();
+}
+
+void ConfigGeralListas::CriarApelodoEmpresa()
+{
+    tblApelido.CreateDataSet();
+    const QString memo = configGeral ? configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("MemoApeEmp")) : QString();
+    for (const QString& linha : memo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        if (linha.size() < 2) continue;
+        tblApelido.AppendRecord({inteiroDe(TextoAntesDe(linha, QLatin1Char('='))),
+                                 TextoDepoisDe(linha, QLatin1Char('=')).trimmed().left(3)});
+    }
+    tblApelido.First();
+}

@@ -1,0 +1,212 @@
+#include "FilaEstoque.h"
+
+#include "RecordApi.h"
+#include "dtmAplicativo.h"
+
+#include <platform/db/Query.h>
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace vk::fila {
+
+namespace {
+
+const QString kSaldoCaixa = QStringLiteral("VLR_FEC=VLR_ABE+VLR_ENT-VLR_SAI");
+
+// Splits at commas outside quoted texts.
+QStringList partes(const QString& texto)
+{
+    QStringList out;
+    QString atual;
+    bool aspas = false;
+    for (QChar c : texto) {
+        if (c == QLatin1Char('\'')) aspas = !aspas;
+        if (c == QLatin1Char(',') && !aspas) {
+            out << atual;
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    out << atual;
+    return out;
+}
+
+} // namespace
+
+QString textoDaClausula(const QList<Atribuicao>& atribuicoes, bool parenteses)
+{
+    QStringList out;
+    for (const Atribuicao& a : atribuicoes) {
+        switch (a.tipo) {
+        case Atribuicao::Tipo::Soma:
+        case Atribuicao::Tipo::Subtrai: {
+            const QString sinal = a.tipo == Atribuicao::Tipo::Soma ? QStringLiteral("+") : QStringLiteral("-");
+            out << a.coluna + QLatin1Char('=') + a.coluna + sinal
+                       + (parenteses ? QLatin1Char('(') + a.valor + QLatin1Char(')') : a.valor);
+            break;
+        }
+        case Atribuicao::Tipo::Valor:
+            out << a.coluna + QLatin1Char('=') + QLatin1Char('\'') + QString(a.valor).replace(QStringLiteral("'"), QStringLiteral("''"))
+                       + QLatin1Char('\'');
+            break;
+        case Atribuicao::Tipo::SaldoCaixa:
+            out << QStringLiteral(" Vlr_Fec = Vlr_abe + Vlr_Ent - Vlr_Sai");
+            break;
+        }
+    }
+    return out.join(QLatin1Char(','));
+}
+
+std::optional<QList<Atribuicao>> interpretaClausula(const QString& clausula, const QSet<QString>& colunas)
+{
+    static const QRegularExpression relativa(
+        QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9_]*)\\s*=\\s*([A-Za-z][A-Za-z0-9_]*)\\s*([+-])\\s*(\\()?\\s*([+-]?\\d+(?:\\.\\d+)?)\\s*(\\))?\\s*$"));
+    static const QRegularExpression valor(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9_]*)\\s*=\\s*'((?:[^']|'')*)'\\s*$"));
+    if (clausula.trimmed().isEmpty()) return std::nullopt;
+    QList<Atribuicao> out;
+    for (const QString& parte : partes(clausula)) {
+        QString compacta = parte;
+        compacta.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (compacta.toUpper() == kSaldoCaixa) {
+            if (!colunas.contains(QStringLiteral("VLR_FEC"))) return std::nullopt;
+            out.append({QStringLiteral("Vlr_Fec"), Atribuicao::Tipo::SaldoCaixa, {}});
+            continue;
+        }
+        if (auto m = relativa.match(parte); m.hasMatch()) {
+            const QString col = m.captured(1);
+            if (col.compare(m.captured(2), Qt::CaseInsensitive) != 0) return std::nullopt;
+            if (m.captured(4).isEmpty() != m.captured(6).isEmpty()) return std::nullopt; // unbalanced
+            if (!colunas.contains(col.toUpper())) return std::nullopt;
+            out.append({col, m.captured(3) == QLatin1String("+") ? Atribuicao::Tipo::Soma : Atribuicao::Tipo::Subtrai,
+                        m.captured(5)});
+            continue;
+        }
+        if (auto m = valor.match(parte); m.hasMatch()) {
+            if (!colunas.contains(m.captured(1).toUpper())) return std::nullopt;
+            out.append({m.captured(1), Atribuicao::Tipo::Valor, m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))});
+            continue;
+        }
+        return std::nullopt;
+    }
+    return out;
+}
+
+QSet<QString> colunasDaTabela(vk::db::Database& db, const QString& tabela)
+{
+    static QHash<QString, QSet<QString>> cache;
+    const QString chave = db.params().database + QLatin1Char('|') + tabela.toUpper();
+    auto it = cache.find(chave);
+    if (it != cache.end()) return *it;
+    vk::db::Query q(db);
+    q.setSql(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :t"));
+    q.setParam(QStringLiteral("t"), tabela.toUpper());
+    QSet<QString> cols;
+    for (q.Open(); !q.Eof(); q.Next()) cols.insert(q.Fields(0).AsString().trimmed().toUpper());
+    q.Close();
+    if (!cols.isEmpty()) cache.insert(chave, cols);
+    return cols;
+}
+
+void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atribuicoes, const QString& where,
+            QVariantMap params)
+{
+    QStringList sets;
+    QHash<QString, QString> novos; // column -> its new value in this statement
+    for (const Atribuicao& a : atribuicoes) {
+        const QString col = RecordApi::checkName(a.coluna);
+        const QString p = QStringLiteral("fila%1").arg(sets.size());
+        switch (a.tipo) {
+        case Atribuicao::Tipo::Soma:
+        case Atribuicao::Tipo::Subtrai: {
+            const QString expr = col + (a.tipo == Atribuicao::Tipo::Soma ? QStringLiteral("+:") : QStringLiteral("-:")) + p;
+            sets << col + QLatin1Char('=') + expr;
+            novos.insert(col.toUpper(), QLatin1Char('(') + expr + QLatin1Char(')'));
+            params.insert(p, a.valor.toDouble());
+            break;
+        }
+        case Atribuicao::Tipo::Valor:
+            sets << col + QStringLiteral("=:") + p;
+            params.insert(p, a.valor);
+            break;
+        case Atribuicao::Tipo::SaldoCaixa: {
+            // The right-hand side of an UPDATE reads the row as it was: the balance is made
+            // from the totals as this same statement leaves them.
+            auto termo = [&novos](const char* c) { return novos.value(QLatin1String(c), QLatin1String(c)); };
+            sets << QStringLiteral("Vlr_Fec = ") + termo("VLR_ABE") + QStringLiteral(" + ") + termo("VLR_ENT") + QStringLiteral(" - ")
+                        + termo("VLR_SAI");
+            break;
+        }
+        }
+    }
+    api.UPDATEFILE(tabela, sets.join(QLatin1Char(',')), where, params);
+}
+
+QString paraFila(const QString& clausula)
+{
+    return QString(clausula).replace(QLatin1Char('\''), QLatin1Char('"'));
+}
+
+QString daFila(const QString& texto)
+{
+    return QString(texto).replace(QLatin1Char('"'), QLatin1Char('\''));
+}
+
+double Ajusta_Mercadoria_do_Log_()
+{
+    TdtmAplicativo& api = *dtmAplicativo;
+    struct Linha {
+        QVariant chave;
+        int codMer;
+        QString comando;
+    };
+    QList<Linha> linhas;
+    if (api.SelectFileOrdemCampo(QStringLiteral("3"), QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Cod_Mer > 0 and Status = 0"),
+                                 QString(), QStringLiteral("RDB$DB_KEY AS CHAVE, COD_MER, COMANDOMEMO"))) {
+        vk::db::Query& q = api.qrySelect3;
+        for (q.First(); !q.Eof(); q.Next())
+            linhas.append({q.FieldByName(QStringLiteral("CHAVE")).value(), q.FieldByName(QStringLiteral("COD_MER")).AsInteger(),
+                           daFila(q.FieldByName(QStringLiteral("COMANDOMEMO")).AsString())});
+        q.Close();
+    }
+    if (linhas.isEmpty()) return 0;
+    const QSet<QString> colunas = colunasDaTabela(api.mainDb, QStringLiteral("MERCADORIAS"));
+    // Each queued row is addressed by its row key, so two rows of one product queued in the
+    // same second stay apart.
+    const QString estaLinha = QStringLiteral("RDB$DB_KEY = :chave");
+    int aplicadas = 0;
+    bool tentou = false;
+    for (const Linha& l : linhas) {
+        const QVariantMap chave{{QStringLiteral("chave"), l.chave}};
+        try {
+            if (l.comando.isEmpty()) {
+                api.DeleteRegistro(QStringLiteral("LOG_AT_ESTOQUE"), estaLinha, chave);
+                continue;
+            }
+            tentou = true;
+            const auto atribuicoes = interpretaClausula(l.comando, colunas);
+            if (!atribuicoes) { // not a clause of the program: never run it
+                api.UPDATEFILE(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Status = -1"), estaLinha, chave);
+                continue;
+            }
+            if (!api.blockRecnoMercadoria(l.codMer)) continue;
+            aplica(api, QStringLiteral("Mercadorias"), *atribuicoes, QStringLiteral("Cod_Red = :cod"),
+                   {{QStringLiteral("cod"), l.codMer}});
+            api.UPDATEFILE_Matriz(QStringLiteral("LOG_AT_ESTOQUE"), estaLinha, {QStringLiteral("Status"), QStringLiteral("1")}, chave);
+            ++aplicadas;
+        } catch (const std::exception&) {
+            // the row stays pending for the next pass
+        }
+    }
+    if (tentou) {
+        try {
+            api.UPDATEFILE(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Status = Status + 1"), QStringLiteral("Status > 0"));
+            api.DeleteRegistro(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral(" Status > 40"));
+        } catch (const std::exception&) {
+        }
+    }
+    return aplicadas;
+}
+
+} // namespace vk::fila

@@ -1,0 +1,78 @@
+#include "dtmNFE.h"
+
+#include "dtmAplicativo.h"
+#include "frmPathIB.h"
+
+#include <core/base/frmfuncvkq.h>
+
+TdtmNFE* dtmNFE = nullptr;
+
+TdtmNFE::TdtmNFE() : RecordApi(QStringLiteral("dtmNFE"))
+{
+    if (!dtmNFE) dtmNFE = this;
+    auto t = std::make_unique<vk::db::Table>(mainDb, QStringLiteral("CONFIGNFE"));
+    m_tables.add(QStringLiteral("ConfigNFE"), t.get());
+    m_owned[QStringLiteral("ConfigNFE")] = std::move(t);
+
+    QString arquivo = QLatin1String(kArquivo);
+    const QString local = frmPathIB->LoadPathIb(QLatin1String(kAlias));
+    const QString ext = frmPathIB->LoadExtensao(QLatin1String(kAlias));
+    if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) arquivo.clear();
+    PathBanco = local + arquivo;
+    dtbNFE.setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
+}
+
+TdtmNFE::~TdtmNFE()
+{
+    try {
+        dtmConectBanco(false);
+    } catch (const std::exception&) {
+    }
+    if (dtmNFE == this) dtmNFE = nullptr;
+}
+
+void TdtmNFE::dtmConectBanco(bool conecta)
+{
+    if (!conecta) {
+        for (const auto& e : m_tables.entries()) e.table->Close();
+        mainTx.rollback();
+        dtbNFE.disconnect();
+        return;
+    }
+    if (!dtbNFE.connected()) {
+        dtbNFE.connect();
+        mainTx.start();
+    }
+}
+
+bool TdtmNFE::dtmNFECommit(vk::db::Table* table)
+{
+    return commitConvention(table);
+}
+
+void TdtmNFE::dtmNFEOpen(const QStringList& keywords)
+{
+    dtmConectBanco(true);
+    m_tables.open(keywords);
+}
+
+void TdtmNFE::dtmNFEClose(const QStringList& keywords)
+{
+    m_tables.close(keywords);
+}
+
+vk::db::Query* TdtmNFE::selectQuery(const QString& mode)
+{
+    vk::db::Query* q = RecordApi::selectQuery(mode);
+    if (q && q != &qrySelectMrg) dtmConectBanco(true);
+    return q;
+}
+
+int TdtmNFE::RegimeTributacao(const QString& cnpj)
+{
+    const bool achou = cnpj.isEmpty()
+                           ? SelectFile(QStringLiteral("UM_REG"), QStringLiteral("ConfigNfe"), QStringLiteral("1=1"))
+                           : SelectFile(QStringLiteral("1"), QStringLiteral("ConfigNfe"), QStringLiteral("cnpj_emi = :c"),
+                                        {{QStringLiteral("c"), cnpj}});
+    return achou ? qrySelect1.FieldByName(QStringLiteral("Cod_reg_Trib")).AsInteger() : 0;
+}

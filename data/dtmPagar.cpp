@@ -1,0 +1,166 @@
+#include "dtmPagar.h"
+
+#include "ConfigGeral.h"
+#include "dtmAplicativo.h"
+#include "dtmGerencia.h"
+
+#include <core/base/frmfuncvkq.h>
+#include <platform/db/DbError.h>
+#include <platform/ui/ModalDoor.h>
+
+TdtmPagar* dtmPagar = nullptr;
+
+namespace {
+QString zl(qint64 n) { return QStringLiteral("0") + QString::number(n); }
+QString mda(const QDate& d) { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), d); }
+QString empresaAtual() { return QString::number(dtmGerencia ? dtmGerencia->CodigoEmpresa() : 0); }
+} // namespace
+
+TdtmPagar::TdtmPagar() : qryprocesso(dtmAplicativo->mainDb)
+{
+    if (!dtmPagar) dtmPagar = this;
+    tblContasApagar = m_tabelas.add(QStringLiteral("ContasAPagar"), QStringLiteral("CONTASAPAGAR"));
+    tblContasPagas = m_tabelas.add(QStringLiteral("ContasPagas"), QStringLiteral("CONTASPAGAS"));
+    tblCad_Contas_Pagar = m_tabelas.add(QStringLiteral("Cad_Contas_Pagar"), QStringLiteral("CAD_CONTAS_PAGAR"));
+    tblIndices = m_tabelas.add(QStringLiteral("Indices"), QStringLiteral("INDICES"));
+}
+
+TdtmPagar::~TdtmPagar()
+{
+    if (dtmPagar == this) dtmPagar = nullptr;
+}
+
+void TdtmPagar::dtmPagarOpen(const QStringList& keywords)
+{
+    dtmAplicativo->dtmConectBanco(true);
+    m_tabelas.tabelas.open(keywords);
+}
+
+void TdtmPagar::dtmPagarClose(const QStringList& keywords) { m_tabelas.tabelas.close(keywords); }
+void TdtmPagar::dtmPagarClose_Control(const QString& id) { m_tabelas.tabelas.closeControl(id); }
+
+void TdtmPagar::INSERTCONTA(int codFor, int codIndice, int parcela, int totalParcelas, int nroNota,
+                           const QString& nroTitulo, const QString& obs, const QString& nomeFor,
+                           const QString& planoConta, const QString& tipoTitulo, const QString& bolRec,
+                           const QString& vlrPorInd, const QDate& emissao, const QDate& vencimento, double vlrParcela,
+                           double vlrTitulo, double taxaJurosDia, const QString& empresa, const QString& tipoLigacao,
+                           int codLigacao, int mesCompetencia, int anoCompetencia)
+{
+    if (mesCompetencia == 0) mesCompetencia = ParteDaData(QStringLiteral("MES"), emissao);
+    if (anoCompetencia == 0) anoCompetencia = ParteDaData(QStringLiteral("ANO"), emissao);
+    dtmAplicativo->INSERTFILE(QStringLiteral("CONTASAPAGAR"), {
+        QStringLiteral("COD_FOR"), zl(codFor),
+        QStringLiteral("COD_IND"), QString::number(codIndice),
+        QStringLiteral("NRO_TIT"), nroTitulo.left(20),
+        QStringLiteral("NRO_PAR"), zl(parcela),
+        QStringLiteral("NRO_NOTA"), zl(nroNota),
+        QStringLiteral("DATA_EMI"), mda(emissao),
+        QStringLiteral("DATA_VEN"), mda(vencimento),
+        QStringLiteral("VLR_PAR"), FloatParaTextoPonto(vlrParcela),
+        QStringLiteral("VLR_SALDO"), FloatParaTextoPonto(vlrParcela),
+        QStringLiteral("OBS_TIT"), obs.left(50),
+        QStringLiteral("BOL_REC"), bolRec,
+        QStringLiteral("VLR_POR_IND"), vlrPorInd,
+        QStringLiteral("SelecBOL"), QStringLiteral("F"),
+        QStringLiteral("NOM_FOR"), nomeFor.left(50),
+        QStringLiteral("PLANO_CONTA"), planoConta,
+        QStringLiteral("TIP_TIT"), tipoTitulo.left(2),
+        QStringLiteral("TOT_PAR"), zl(totalParcelas),
+        QStringLiteral("VLR_JUROS"), QStringLiteral("0"),
+        QStringLiteral("Cod_emp"), QStringLiteral("0") + empresa,
+        QStringLiteral("VLR_TIT"), FloatParaTextoPonto(vlrTitulo),
+        QStringLiteral("TAX_JDIA"), FloatParaTextoPonto(taxaJurosDia),
+        QStringLiteral("VLR_JDIA"), FloatParaTextoPonto(ArredondaCasas(2, vlrParcela * taxaJurosDia / 100.0)),
+        QStringLiteral("Tipo_Lig_Qel"), tipoLigacao,
+        QStringLiteral("cod_Lig_Qel"), zl(codLigacao),
+        QStringLiteral("comp_mes"), zl(mesCompetencia),
+        QStringLiteral("comp_ano"), zl(anoCompetencia),
+    });
+}
+
+void TdtmPagar::DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params)
+{
+    qryprocesso.setSql(QStringLiteral("DELETE FROM ") + RecordApi::checkName(table));
+    qryprocesso.addLine(QStringLiteral("WHERE"));
+    qryprocesso.addLine(QStringLiteral("( ") + where + QStringLiteral(" )"));
+    for (auto it = params.cbegin(); it != params.cend(); ++it) qryprocesso.setParam(it.key(), it.value());
+    qryprocesso.ExecSQL();
+}
+
+bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
+{
+    const int ano = hoje.year();
+    const int mes = hoje.month();
+    auto jaLancado = [&] {
+        const int ultMes = int(configGeral->BuscaNumero(QStringLiteral("nMes_Lancado_Cp")));
+        const int ultAno = int(configGeral->BuscaNumero(QStringLiteral("nAno_Lancado_Cp")));
+        return !(ano > ultAno || (ano == ultAno && mes > ultMes));
+    };
+    if (jaLancado()) return false;
+
+    // Claim the month: the one GERADOR row is locked by this workstation's transaction until
+    // the commit below, so a second workstation starting now finds it held and posts nothing.
+    vk::db::Query trava(dtmAplicativo->mainDb);
+    try {
+        trava.setSql(QStringLiteral("SELECT CODIGO FROM GERADOR WITH LOCK"));
+        trava.Open();
+        trava.Close();
+    } catch (const vk::db::DbError& e) {
+        if (e.isLockConflict()) return false;
+        throw;
+    }
+    try {
+        if (jaLancado()) { // another workstation posted and committed meanwhile
+            dtmAplicativo->dtmCommit();
+            return false;
+        }
+        const QString empresa = empresaAtual();
+        const QString obs = QStringLiteral("Lancamento Automatico de Inicio de Mes");
+
+        struct Lanc { int cod; QString nome; double valor; int dia; };
+        QList<Lanc> diversas;
+        qryprocesso.setSql(QStringLiteral("Select * from CAD_CONTAS_PAGAR "));
+        qryprocesso.addLine(QStringLiteral("where Orig_cad='DIVERSAS' and vlr_lan>0 and Lanc_vlr='T'"));
+        for (qryprocesso.Open(); !qryprocesso.Eof(); qryprocesso.Next())
+            diversas.append({qryprocesso.FieldByName(QStringLiteral("Cod_cad")).AsInteger(),
+                             qryprocesso.FieldByName(QStringLiteral("Nome_cad")).AsString(),
+                             qryprocesso.FieldByName(QStringLiteral("Vlr_Lan")).AsFloat(),
+                             qryprocesso.FieldByName(QStringLiteral("Dia_lan")).AsInteger()});
+        qryprocesso.Close();
+        for (const Lanc& l : diversas) {
+            int dia = l.dia < 1 ? 1 : l.dia;
+            if (dia > 28 && (mes == 2 || dia > 30)) dia = DiasNoMes(mes, ano);
+            const QString titulo = QStringLiteral("M=%1 A=%2 %3").arg(mes).arg(ano).arg(l.nome);
+            INSERTCONTA(l.cod, 0, 1, 1, 0, titulo, obs, l.nome, QString(), QStringLiteral("DI"), QStringLiteral("F"),
+                        QStringLiteral("F"), hoje, QDate(ano, mes, dia), l.valor, l.valor, 0, empresa, QString(), 0, mes, ano);
+        }
+
+        QList<Lanc> funcionarios;
+        qryprocesso.setSql(QStringLiteral("Select * from Mecanico "));
+        qryprocesso.addLine(QStringLiteral("where Sal_fun>0 and Lanc_vlr='T'"));
+        for (qryprocesso.Open(); !qryprocesso.Eof(); qryprocesso.Next())
+            funcionarios.append({qryprocesso.FieldByName(QStringLiteral("Cod_Mec")).AsInteger(),
+                                 qryprocesso.FieldByName(QStringLiteral("Nom_Mec")).AsString(),
+                                 qryprocesso.FieldByName(QStringLiteral("Sal_Fun")).AsFloat(), 0});
+        qryprocesso.Close();
+        for (const Lanc& f : funcionarios) {
+            // Within the month's one transaction: the payee rows commit with the postings.
+            const int codCad = CriarCadastro_Contas_Pagar(0, 0, 0, f.cod, false);
+            const QString titulo = QStringLiteral("M=%1A=%2 %3").arg(mes).arg(ano).arg(f.nome);
+            INSERTCONTA(codCad, 0, 1, 1, 0, titulo, obs, f.nome, QString(), QStringLiteral("FU"), QStringLiteral("F"),
+                        QStringLiteral("F"), hoje, QDate(ano, mes, DiasNoMes(mes, ano)), f.valor, f.valor, 0, empresa,
+                        QString(), 0, mes, ano);
+        }
+
+        configGeral->Grava_Valor_Referencia(QStringLiteral("nMes_Lancado_Cp"), QString::number(mes));
+        configGeral->Grava_Valor_Referencia(QStringLiteral("nAno_Lancado_Cp"), QString::number(ano));
+    } catch (...) {
+        // Nothing of the month stays half-posted, and the lock is released.
+        dtmAplicativo->dtmRollback();
+        throw;
+    }
+    if (!dtmAplicativo->dtmCommit()) return false;
+    vk::ui::ShowMessage(QString::fromLatin1(kMsgContasPagarAutomaticas) + QStringLiteral("\r\nMes = ") + NomeDoMes(mes)
+                        + QStringLiteral(" Ano = ") + QString::number(ano));
+    return true;
+}

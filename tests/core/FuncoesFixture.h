@@ -1,0 +1,71 @@
+#pragma once
+// The business library on the test's databases, with the user-interface library for its
+// messages, and a second workstation whose library works through its own connections.
+#include <tests/support/BusinessFixture.h>
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <platform/db/Query.h>
+
+namespace vk::test {
+
+class FuncoesFixture : public BusinessFixture {
+protected:
+    void SetUp() override
+    {
+        BusinessFixture::SetUp();
+        if (HasFatalFailure()) return;
+        antesDaBiblioteca();
+        uteis = std::make_unique<Tger_uteis>();
+        ger_uteis = uteis.get();
+        funcoes = std::make_unique<TfrmFuncoesAplicativo>();
+        frmFuncoesAplicativo = funcoes.get();
+    }
+    void TearDown() override
+    {
+        estacao2.reset();
+        aplicativo2.reset();
+        funcoes.reset();
+        frmFuncoesAplicativo = nullptr;
+        ger_uteis = nullptr;
+        uteis.reset();
+        BusinessFixture::TearDown();
+    }
+    // Settings read once when the library is created go here.
+    virtual void antesDaBiblioteca() {}
+
+    // The second workstation: its main data module and its library.
+    void criaEstacao2()
+    {
+        aplicativo2 = segundaEstacao();
+        dtmAplicativo = aplicativo2.get();
+        estacao2 = std::make_unique<TfrmFuncoesAplicativo>();
+        dtmAplicativo = aplicativo.get();
+    }
+    // Runs code as the second workstation.
+    template <typename F>
+    auto naEstacao2(F f)
+    {
+        struct Volta {
+            TdtmAplicativo* a;
+            ~Volta() { dtmAplicativo = a; }
+        } volta{dtmAplicativo};
+        dtmAplicativo = aplicativo2.get();
+        return f(*estacao2);
+    }
+    QVariant valor2(const QString& query, const QVariantMap& params = {})
+    {
+        vk::db::Query q(aplicativo2->mainDb);
+        q.setSql(query);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+        q.Open();
+        return q.Eof() ? QVariant() : q.value(0);
+    }
+
+    std::unique_ptr<Tger_uteis> uteis;
+    std::unique_ptr<TfrmFuncoesAplicativo> funcoes;
+    std::unique_ptr<TdtmAplicativo> aplicativo2;
+    std::unique_ptr<TfrmFuncoesAplicativo> estacao2;
+};
+
+} // namespace vk::test

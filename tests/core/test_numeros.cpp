@@ -1,0 +1,125 @@
+// Document numbers: counters per type and series, numbers given back and reused lowest
+// first, series answers, and two workstations that never receive the same number.
+#include "FuncoesFixture.h"
+
+#include <data/ConfigGeral.h>
+
+#include <QSet>
+#include <thread>
+
+namespace {
+
+class NumerosTest : public vk::test::FuncoesFixture {
+protected:
+    int nfe() { return funcoes->Load_Numero_NF(QStringLiteral("nfe"), QStringLiteral("S"), 1, 1); }
+};
+
+TEST_F(NumerosTest, CounterStartsAtOneAndGivenBackNumbersComeFirstLowestFirst)
+{
+    EXPECT_EQ(nfe(), 1);
+    EXPECT_EQ(nfe(), 2);
+    for (int n = 3; n <= 9; ++n) EXPECT_EQ(nfe(), n);
+    funcoes->Repor_Numero_NF(QStringLiteral("nfe"), 7, 1, 1);
+    funcoes->Repor_Numero_NF(QStringLiteral("NFE"), 5, 1, 1);
+    funcoes->Repor_Numero_NF(QStringLiteral("NFE"), 5, 1, 1); // stored once
+    funcoes->Repor_Numero_NF(QStringLiteral("NFE"), 0, 1, 1); // nothing
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO")).toInt(), 2);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(nfe(), 5);
+    EXPECT_EQ(nfe(), 7);
+    EXPECT_EQ(nfe(), 10);
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("NFE"), QStringLiteral("S"), 1, 2), 1); // another series
+}
+
+TEST_F(NumerosTest, TakingANumberNeitherCommitsNorLosesTheCallersWork)
+{
+    sql(QStringLiteral("INSERT INTO CONFIG_GERAL (CAMPO_REF, CAMPO_VALOR) VALUES ('PENDENTE', 'x')"));
+    EXPECT_EQ(nfe(), 1);
+    aplicativo->dtmRollback();
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_GERAL WHERE CAMPO_REF = 'PENDENTE'")).isNull());
+    EXPECT_EQ(nfe(), 2); // the number stays taken
+}
+
+TEST_F(NumerosTest, SeriesAnswers)
+{
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("SERIENFE"), QStringLiteral("S"), 1, 3), 0);
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("ULTIMO_NFCE_COLETADO"), QStringLiteral("S"), 1, 1), 1);
+    funcoes->Load_Numero_NF(QStringLiteral("NFCE"), QStringLiteral("S"), 1, 3);
+    funcoes->Load_Numero_NF(QStringLiteral("NFCE"), QStringLiteral("S"), 1, 3);
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("SerieNFCE"), QStringLiteral("S"), 1, 3), 3);
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("ULTIMO_NFCE_COLETADO"), QStringLiteral("S"), 1, 3), 2);
+    funcoes->Repor_Numero_NF(QStringLiteral("NFCE"), 2, 1, 3);
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("ULTIMO_NFCE_COLETADO"), QStringLiteral("S"), 1, 3), 2);
+
+    ajuste(QStringLiteral("edtSerieNfe"), QStringLiteral("4"));
+    ajuste(QStringLiteral("edtSerieEntrada"), QStringLiteral("7"));
+    ajuste(QStringLiteral("edtSerieSaida"), QStringLiteral("8"));
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("CAPTURASERIENFE"), QStringLiteral("E"), 1, 0), 4);
+    ajuste(QStringLiteral("chkDividirSerie"), QStringLiteral("SIM"));
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("CAPTURASERIENFE"), QStringLiteral("E"), 1, 0), 7);
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("CAPTURASERIENFE"), QStringLiteral("S"), 1, 0), 8);
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("CAPTURASERIECTE"), QStringLiteral("S"), 1, 0), 0);
+}
+
+TEST_F(NumerosTest, PerCompanyNumberingUsesTheBranchOfTheCnpj)
+{
+    ajuste(QStringLiteral("chkCtrl_x_Estoque"), QStringLiteral("SIM"));
+    EXPECT_EQ(funcoes->Load_CNPJ_Empresa(1), QStringLiteral("12345678000190"));
+    EXPECT_EQ(funcoes->Load_CNPJ_Empresa(9), QString());
+    EXPECT_EQ(nfe(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CNPJ_RED FROM NUMERO_NF")).toInt(), 190); // "000190"
+    EXPECT_EQ(funcoes->Load_Numero_NF(QStringLiteral("CAPTURASERIENFE"), QStringLiteral("S"), 1, 0), 1);
+}
+
+TEST_F(NumerosTest, AWorkstationHoldingTheCounterMakesTheOtherWaitNeverShareANumber)
+{
+    criaEstacao2();
+    EXPECT_EQ(nfe(), 1);
+    vk::db::Query trava(aplicativo2->mainDb);
+    trava.setSql(QStringLiteral("UPDATE NUMERO_NF SET NRO_NOTA = NRO_NOTA + 1"));
+    trava.ExecSQL(); // the other workstation is taking number 2 and has not committed
+    EXPECT_THROW(nfe(), vk::db::DbError);
+    ASSERT_TRUE(aplicativo2->dtmCommit());
+    EXPECT_EQ(nfe(), 3);
+}
+
+TEST_F(NumerosTest, TwoWorkstationsTakingAtOnceGetDistinctNumbers)
+{
+    // Numbers 1 to 6 were handed out and three of them given back (twice), so both paths race.
+    for (int n = 1; n <= 6; ++n) ASSERT_EQ(nfe(), n);
+    for (int n : {2, 4, 6}) {
+        sql(QStringLiteral("INSERT INTO NFE_REPOSITORIO (NRO_NF, SERIE, CNPJ, TIPO_NOTA) VALUES (:n, 1, 0, 'NFE')"), {{"n", n}});
+        sql(QStringLiteral("INSERT INTO NFE_REPOSITORIO (NRO_NF, SERIE, CNPJ, TIPO_NOTA) VALUES (:n, 1, 0, 'NFE')"), {{"n", n}});
+    }
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    constexpr int kCada = 40;
+    std::vector<int> a, b;
+    auto toma = [this](std::vector<int>& out) {
+        vk::db::Database db;
+        db.connect(parametrosConexao(aplicativoPath));
+        for (int i = 0; i < kCada; ++i) out.push_back(TfrmFuncoesAplicativo::tomaNumeroNF(db, QStringLiteral("NFE"), 1, 0, false));
+        db.disconnect();
+    };
+    std::thread t1(toma, std::ref(a));
+    std::thread t2(toma, std::ref(b));
+    t1.join();
+    t2.join();
+    QSet<int> todos;
+    for (int n : a) todos.insert(n);
+    for (int n : b) todos.insert(n);
+    EXPECT_EQ(todos.size(), 2 * kCada); // no number handed out twice
+    EXPECT_TRUE(todos.contains(2) && todos.contains(4) && todos.contains(6));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NUMERO_NF")).toInt(), 1);
+}
+
+TEST_F(NumerosTest, ReportLayoutWidthAndColumns)
+{
+    sql(QStringLiteral("INSERT INTO FORMATMRG (COD_MRG, NOM_CAMPO, ORD_IMP, TAM_IMP) VALUES (5, 'B', 2, 132)"));
+    sql(QStringLiteral("INSERT INTO FORMATMRG (COD_MRG, NOM_CAMPO, ORD_IMP, TAM_IMP) VALUES (5, 'A', 1, 132)"));
+    EXPECT_EQ(funcoes->Relatorio_format(QStringLiteral("tamanho"), 5), 132);
+    EXPECT_EQ(funcoes->Relatorio_format(QStringLiteral("TAMANHO"), 6), 0);
+    EXPECT_EQ(funcoes->Relatorio_format(QStringLiteral("Campos"), 5), 0);
+    EXPECT_EQ(funcoes->qryFormat->FieldByName(QStringLiteral("NOM_CAMPO")).AsString(), QStringLiteral("A"));
+}
+
+} // namespace
