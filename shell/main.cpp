@@ -1,11 +1,28 @@
-#include <QApplication>
-#include <QMainWindow>
+// The program: the back office of the shop. "--smoke" starts everything without asking (user
+// and password from VORLEN_USER / VORLEN_PASSWORD), closes down with the backup and exits.
+#include "AplicacaoVorlen.h"
+#include "Programa.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Sistema VORLEN"));
-    w.show();
-    return app.exec();
+    bool smoke = false;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--smoke") smoke = true;
+    AplicacaoVorlen app(argc, argv);
+    app.setApplicationName(QStringLiteral("Vorlen"));
+
+    vk::shell::ProgramaVorlen programa;
+    const auto opcoes = vk::shell::OpcoesDoAmbiente(smoke);
+    if (!programa.inicia(opcoes)) return programa.codigoSaida();
+    if (smoke) {
+        programa.encerra();
+        for (const QString& c : programa.copia().copias) std::printf("backup: %s\n", qPrintable(c));
+        std::printf("smoke: ok (user %s)\n", qPrintable(programa.usuario().nome));
+        return programa.copia().ok ? 0 : 1;
+    }
+    const int rc = app.exec();
+    programa.encerra();
+    return rc;
 }

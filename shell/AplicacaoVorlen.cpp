@@ -1,0 +1,27 @@
+#include "AplicacaoVorlen.h"
+
+#include <core/base/Mensagens.h>
+
+#include <exception>
+
+AplicacaoVorlen::AplicacaoVorlen(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ExecutaProtegido(const std::function<void()>& trabalho)
+{
+    try {
+        trabalho();
+        return true;
+    } catch (const std::exception& e) {
+        MensagemBotao(QStringLiteral("Erro de sistema"), QString::fromUtf8(e.what()), 0, 1);
+    } catch (...) {
+        MensagemBotao(QStringLiteral("Erro de sistema"), QStringLiteral("Erro desconhecido."), 0, 1);
+    }
+    return false;
+}
+
+bool AplicacaoVorlen::notify(QObject* receiver, QEvent* event)
+{
+    bool r = false;
+    ExecutaProtegido([&] { r = QApplication::notify(receiver, event); });
+    return r;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The close-down backup: each database of the installation is backed up by the Firebird backup
+// tool (gbak) into a file named after the database and the weekday, so a week of copies is
+// kept. The tool is started with an argument list; no path ever passes through a shell.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class TdtmGerencia;
+class TfrmPathIB;
+
+namespace vk::shell {
+
+struct ResultadoCopia {
+    bool ok = true;
+    QStringList copias;   // the backup files written
+    QStringList erros;    // one line per database that failed
+};
+
+// The settings key (management database) of the backup folder, a Windows-style path.
+inline const QString kChavePastaBackup = QStringLiteral("PASTA_BACKUP");
+inline const QString kPastaBackupPadrao = QStringLiteral("C:\\DriveVKQ\\Backup\\");
+
+// "Domingo" .. "Sabado": the weekday part of a backup's name.
+QString NomeDoDiaDaCopia(const QDate& dia);
+// The backup file of a database location for a day: <folder>/<file name without extension>_<weekday>.fbk
+QString ArquivoDaCopia(const QString& pastaLocal, const QString& banco, const QDate& dia);
+
+// The database locations to back up, gathered while the modules are connected: the
+// management database and the four aliases' databases (each once).
+QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB);
+
+// Backs the databases up (their connections must be closed: an embedded file is held by its
+// process). `programa` is the backup tool, "gbak" on the PATH by default. A missing tool
+// gives one clear error and no crash.
+ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& pastaDestino, const QDate& dia,
+                                     const QString& programa = QStringLiteral("gbak"));
+
+} // namespace vk::shell

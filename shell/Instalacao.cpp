@@ -1,0 +1,124 @@
+#include "Instalacao.h"
+
+#include "Usuarios.h"
+
+#include <core/base/frmfuncvkq.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/frmPathIB.h>
+#include <platform/db/Query.h>
+#include <platform/os/Drives.h>
+#include <schema/Creator.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace vk::shell {
+
+namespace {
+
+const QString kSecao = QStringLiteral("IBGERENCIA");
+const QString kChavePath = QStringLiteral("PATH IB");
+const QString kChaveUnidade = QStringLiteral("UNIDADE SERVIDOR");
+
+void criaSeFalta(vk::schema::DbKind kind, const QString& arquivoWindows)
+{
+    const QString local = vk::os::localPath(arquivoWindows);
+    if (QFile::exists(local)) return;
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    vk::schema::createDatabase(kind, parametrosConexao(local));
+}
+
+} // namespace
+
+QString ArquivoIni()
+{
+    QString pasta = LocalizaPastaIni();
+    if (!QFile::exists(vk::os::localPath(pasta + QStringLiteral("VKQAplic.ini")))) pasta = GaranteIniPadrao();
+    return pasta + QStringLiteral("VKQAplic.ini");
+}
+
+QString LocalBancoGerencial()
+{
+    return IniLeValor(ArquivoIni(), kSecao, kChavePath).trimmed();
+}
+
+void GravaLocalBancoGerencial(const QString& pathIb, const QString& unidadeServidor)
+{
+    const QString ini = ArquivoIni();
+    IniGravaValor(ini, kSecao, kChavePath, pathIb);
+    IniGravaValor(ini, kSecao, kChaveUnidade, unidadeServidor);
+}
+
+void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada)
+{
+    using vk::schema::DbKind;
+    QString pasta = pastaDada;
+    if (!pasta.endsWith(QLatin1Char('\\'))) pasta += QLatin1Char('\\');
+    const QString gerencial = pasta + vk::schema::defaultFileName(DbKind::Gerencia);
+    criaSeFalta(DbKind::Gerencia, gerencial);
+    criaSeFalta(DbKind::Aplicativo, pasta + vk::schema::defaultFileName(DbKind::Aplicativo));
+    criaSeFalta(DbKind::Receber, pasta + vk::schema::defaultFileName(DbKind::Receber));
+    criaSeFalta(DbKind::Caixa, pasta + vk::schema::defaultFileName(DbKind::Caixa));
+    criaSeFalta(DbKind::Danfe, pasta + vk::schema::defaultFileName(DbKind::Danfe));
+
+    TdtmGerencia ger;
+    ger.mainDb.connect(parametrosConexao(NomeBancoFirebird(gerencial)));
+    vk::db::Query q(ger.mainDb);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM EMPRESA"));
+    q.Open();
+    const bool semEmpresa = q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
+    q.Close();
+    if (semEmpresa) {
+        q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME) VALUES (1, :n)"));
+        q.setParam(QStringLiteral("n"), dados.empresa.trimmed().left(60));
+        q.ExecSQL();
+    }
+    for (const AliasBanco& a : kAliases) {
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM PATHIB WHERE ALIAS_IB = :a"));
+        q.setParam(QStringLiteral("a"), QLatin1String(a.alias));
+        q.Open();
+        const bool falta = q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
+        q.Close();
+        if (!falta) continue;
+        q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
+        q.setParam(QStringLiteral("a"), QLatin1String(a.alias));
+        q.setParam(QStringLiteral("p"), pasta);
+        q.ExecSQL();
+    }
+    if (!ger.dtmGerenciaCommit()) throw std::runtime_error("the management database could not be written");
+    Usuarios usuarios(ger);
+    if (usuarios.vazio()) usuarios.inclui(dados.usuario, dados.senha, kNivelAdministrador, true);
+    ger.mainDb.disconnect();
+    GravaLocalBancoGerencial(gerencial);
+}
+
+bool ServidorLocal(const QString& local)
+{
+    if (!vk::db::Database::isRemote(local)) return false;
+    const QString host = local.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('/'), 0, 0).toLower();
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1");
+}
+
+bool ReiniciaServidorFirebird()
+{
+    const QString systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
+    if (systemctl.isEmpty()) return false;
+    return QProcess::execute(systemctl, {QStringLiteral("restart"), QStringLiteral("firebird3.0.service")}) == 0;
+}
+
+void ConectaGerencia(TdtmGerencia& gerencia, const QString& local)
+{
+    const auto params = parametrosConexao(NomeBancoFirebird(local));
+    try {
+        gerencia.mainDb.connect(params);
+    } catch (const vk::db::DbError&) {
+        if (!ServidorLocal(local) || !ReiniciaServidorFirebird()) throw;
+        gerencia.mainDb.connect(params);
+    }
+}
+
+} // namespace vk::shell

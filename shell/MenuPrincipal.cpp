@@ -1,0 +1,272 @@
+#include "MenuPrincipal.h"
+
+#include <QHash>
+#include <QMap>
+
+namespace {
+
+struct Linha {
+    const char* nome; // empty: named after the caption
+    const char* caminho;
+    const char* titulo;
+    int codigo = -1;
+    const char* chave = "";
+    const char* atalho = "";
+    bool barra = false;
+    bool semDireito = false;
+};
+
+// clang-format off
+const Linha kLinhas[] = {
+    // Registers
+    {"", "Cadastros", "Produtos", 1, "produtos", "", true},
+    {"", "Cadastros", "Departamentos", 12},
+    {"", "Cadastros", "Tributação ICMS", 13},
+    {"", "Cadastros", "Tributação PIS/COFINS", 14},
+    {"", "Cadastros", "Preços da balança", 15},
+    {"", "Cadastros", "Promoções por grupo", 16},
+    {"", "Cadastros", "Configuração de grades"},
+    {"", "Cadastros", "Pedidos troca entre empresas"},
+    {"", "Cadastros|Clientes", "Cadastro", 8, "clientes", "", true},
+    {"", "Cadastros|Clientes", "Grupos de clientes", 11},
+    {"", "Cadastros|Clientes", "Veículos de clientes"},
+    {"", "Cadastros", "Fornecedores", 2, "fornecedores"},
+    {"", "Cadastros", "Grupo de fornecedores", 6},
+    {"", "Cadastros", "Transportadores", 4},
+    {"", "Cadastros", "Natureza de operações", 3, "natureza"},
+    {"", "Cadastros", "Históricos de notas fiscais", 5},
+    {"", "Cadastros|Vendedores", "Cadastro", 7},
+    {"", "Cadastros|Vendedores", "Política de comissões"},
+    {"", "Cadastros|Vendedores", "Movimento de saldo flex"},
+    {"", "Cadastros", "Funcionários"},
+    {"", "Cadastros", "Contas diversas"},
+    {"", "Cadastros", "Cadastro de índices"},
+    {"", "Cadastros", "Cadastro de cartões Debito/Crédito"},
+    {"VeculosparaCTE1", "Cadastros", "Veículos para CTE", 9},
+    {"", "Cadastros|Caixas", "Cadastro de caixas"},
+    {"", "Cadastros|Caixas", "Tributação dos caixas"},
+    {"", "Cadastros|Caixas", "Formas de pagamento dos caixas"},
+    {"", "Cadastros|Caixas", "Cadastro de formas de pagamento"},
+    {"", "Cadastros|Caixas", "Cadastro de bandeiras de cartão de crédito"},
+    {"CadastrodeReceituario", "Cadastros|Receituário agronômico", "Cadastro de receituário", 10, "ReceituarioCad_mercadoria"},
+    {"ConfiguraesdeReceitas", "Cadastros|Receituário agronômico", "Configurações de receitas"},
+    {"CadastrodeResponsvelTcnico", "Cadastros|Receituário agronômico", "Cadastro de responsável técnico"},
+
+    // Sales
+    {"NotaFiscal2", "Vendas", "Emitir nota fiscal", -1, "", "", true},
+    {"erminaldeVenda1", "Vendas", "Emitir pedido de venda"},
+    {"Condicional3", "Vendas", "Condicional"},
+    {"DevoluoCondicional1", "Vendas", "Acertar condicional"},
+    {"Devoluodeprodutos1", "Vendas", "Devolução de produtos"},
+    {"FaturarCondicional1", "Vendas", "Faturar condicional"},
+    {"Entregapedidospendentes1", "Vendas", "Entrega pedidos pendentes"},
+    {"ConsultaComprasdoCliente1", "Vendas", "Vendas a clientes"},
+    {"", "Vendas", "Acesso ao módulo de pedidos de lentes"},
+    {"ReceiturioAgronmico", "Vendas", "Receituário agronômico", 101, "Emissao_Receituario"},
+
+    // Daily work
+    {"PDV1", "Movimentação", "Frente de Caixa", -1, "", "", true},
+    {"PDV21", "Movimentação", "PDV 2 / Frente de caixa"},
+    {"", "Movimentação|Caixa", "Abertura"},
+    {"", "Movimentação|Caixa", "Lançamento extra caixa"},
+    {"", "Movimentação|Caixa", "Consulta e fechamento"},
+    {"", "Movimentação|Caixa", "Movimentos diários"},
+    {"", "Movimentação|Caixa", "Emissão de recibos"},
+    {"CancelamentodeVenda1", "Movimentação|Caixa", "Relatório de impressora fiscal"},
+    {"LanarContasdeCaixa2", "Movimentação|Caixa", "Lançar livro caixa", -1, "", "F3"},
+    {"Recebimentos1", "Movimentação|Contas a receber", "Receber contas", -1, "", "", true},
+    {"RecebimentodeTtulosAgrupados1", "Movimentação|Contas a receber", "Receber contas agrupadas"},
+    {"AgruparTitulos1", "Movimentação|Contas a receber", "Agrupar contas"},
+    {"LanarTtulos1", "Movimentação|Contas a receber", "Lançar contas"},
+    {"EstornarRecebimentos1", "Movimentação|Contas a receber", "Estornar recebimentos"},
+    {"EstornodeTtulos1", "Movimentação|Contas a receber", "Estornar contas"},
+    {"", "Movimentação|Contas a receber", "Lançar créditos de clientes"},
+    {"", "Movimentação|Contas a receber", "Bloqueio de clientes"},
+    {"", "Movimentação|Contas a receber", "Cartas de cobrança"},
+    {"LeituradoArquivodeRetorno1", "Movimentação|Contas a receber", "Leitura do arquivo de retorno"},
+    {"LancamentodeCheques1", "Movimentação|Cheques", "Lançamento de cheques"},
+    {"CompensarCheques1", "Movimentação|Cheques", "Compensar cheques"},
+    {"RetornodeCheques1", "Movimentação|Cheques", "Retorno de cheques"},
+    {"", "Movimentação|Boletos", "Configuração de boletos bancários"},
+    {"EmissodeBoletos1", "Movimentação|Boletos", "Emissão de boletos"},
+    {"", "Movimentação|Boletos", "Impressão de boletos"},
+    {"", "Movimentação|Boletos", "Reimpressão de carnês"},
+    {"", "Movimentação|Boletos", "Exclusão de boletos"},
+    {"LanarContas1", "Movimentação|Contas a pagar", "Lançar contas"},
+    {"EfetuarPagamentos1", "Movimentação|Contas a pagar", "Efetuar pagamentos"},
+    {"OutrasDespesas1", "Movimentação|Contas a pagar", "Estornar contas"},
+    {"EstornarPagamentos1", "Movimentação|Contas a pagar", "Estornar pagamentos"},
+    {"AgruparContas1", "Movimentação|Contas a pagar", "Agrupar contas"},
+    {"Lanarcrditosafornecedores1", "Movimentação|Contas a pagar", "Lançar créditos a fornecedores"},
+    {"Compras3", "Movimentação", "Compras"},
+    {"OrdemdeServio1", "Movimentação", "Ordem de serviço"},
+    {"Produtosdeassistncia1", "Movimentação", "Produtos de assistência"},
+    {"ConhecimentodetransporteeletrnicoCTE1", "Movimentação", "Conhecimento de transporte eletrônico - CTE"},
+    {"ManifestaodeDocumentoFiscalMDFe1", "Movimentação", "Manifestação de Documento  Fiscal - MDFe"},
+    {"LanamentodeReduoZ1", "Movimentação", "Lançamento de redução Z"},
+    {"GeraodoArquivoDigital1", "Movimentação|EFD PIS / COFINS / SINTEGRA", "Geração do arquivo - EFD PIS COFINS"},
+    {"GeraodoArquivoSintegra1", "Movimentação|EFD PIS / COFINS / SINTEGRA", "Geração do arquivo - Sintegra"},
+    {"ConfiguraoSpedPisCofins1", "Movimentação|EFD PIS / COFINS / SINTEGRA", "Configuração EFD PIS / COFINS"},
+    {"UploaddedadosparaSIGA1", "Movimentação", "Upload de dados para o SIG@"},
+
+    // The shop's desk programs
+    {"AberturadeCaixas1", "PDV", "Abertura de caixas"},
+    {"FechamentodosCaixas1", "PDV", "Fechamento dos caixas"},
+    {"AtualizaodePreos1", "PDV", "Atualização de preços"},
+    {"AtualizaoparaPDVmodelonovo1", "PDV", "Atualização para PDV modelo novo"},
+    {"LanarsaldodecontasparaWEB1", "PDV", "Lançar saldo de contas para WEB"},
+
+    // Reports
+    {"Produtos3", "Relatórios|Estoque", "Produtos"},
+    {"Logdepreos1", "Relatórios|Estoque", "Log de preços"},
+    {"LogEstoque1", "Relatórios|Estoque", "Log estoque"},
+    {"PerdaseSobrasdoEstoque1", "Relatórios|Estoque", "Perdas e sobras do estoque"},
+    {"rocasdeEstoqueentreEmpresas2", "Relatórios|Estoque", "Trocas de estoque entre empresas"},
+    {"Produodoestoque1", "Relatórios|Estoque", "Produção do estoque"},
+    {"Relatoriodeprodutoscompostos1", "Relatórios|Estoque", "Relatorio de produtos compostos"},
+    {"LivrodeInventrioProdutos1", "Relatórios|Estoque", "Livro de inventário - produtos"},
+    {"AnalisedeEstoque1", "Relatórios|Estoque", "Análise de estoque"},
+    {"CurvaABC1", "Relatórios|Estoque", "Curva ABC de vendas"},
+    {"CurvaABCdecompras1", "Relatórios|Estoque", "Curva ABC de compras"},
+    {"Sugestodecompra1", "Relatórios|Estoque", "Sugestão para compras"},
+    {"MediadeCompraeVenda1", "Relatórios|Estoque", "Média de compra e venda"},
+    {"InventriodeAgrotxicos1", "Relatórios|Estoque", "Inventário de agrotóxicos"},
+    {"Compras4", "Relatórios", "Compras"},
+    {"CupomFiscal1", "Relatórios|Vendas", "Cupom Fiscal"},
+    {"Condicional4", "Relatórios|Vendas", "Condicional"},
+    {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
+    {"Cheques3", "Relatórios", "Cheques"},
+    {"PosioodasContas1", "Relatórios|Contas a pagar", "Contas a pagar"},
+    {"PrevisodePagamentos1", "Relatórios|Contas a pagar", "Previsão de pagamentos"},
+    {"Pagamentos1", "Relatórios|Contas a pagar", "Pagamentos efetuados"},
+    {"ExtratodeFornecedores1", "Relatórios|Contas a pagar", "Cadastro de contas"},
+    {"Extratodecrditos1", "Relatórios|Contas a pagar", "Extrato de créditos"},
+    {"LivrodeCaixa1", "Relatórios|Caixa", "Livro de caixa"},
+    {"AvaliaoOramentria1", "Relatórios|Caixa", "Plano de contas"},
+    {"OrdemdeServio2", "Relatórios", "Ordem de serviço"},
+    {"Comissodemecanicos1", "Relatórios", "Comissão de mecanicos"},
+    {"Mecnicos2", "Relatórios", "Funcionários"},
+    {"ConhecimentodetransporteeletrnicoCTE2", "Relatórios", "Conhecimento de transporte eletrônico - CTE"},
+
+    // Enquiries
+    {"InformativoVorlen1", "Consultas", "Indicadores", -1, "", "", true},
+
+    // Management
+    {"Usuarios1", "Gerência", "Usuários"},
+    {"NiveisdeAcesso1", "Gerência", "Níveis de acesso"},
+    {"LocalizacaoBancos1", "Gerência", "Localização dos bancos de dados"},
+    {"BancoGerencial1", "Gerência", "Banco de dados gerencial"},
+    {"", "Gerência", "Configuração nota fiscal eletrônica"},
+    {"EFSitef1", "Gerência", "TEF - Sitef"},
+    {"EFVisaMasterAmex1", "Gerência", "TEF - Visa / Master / Amex"},
+    {"VerificarArquivosXML1", "Gerência|Operações com arquivos", "Verificar Arquivos XML"},
+    {"", "Gerência|Operações com arquivos", "Verifica abertura de arquivos"},
+    {"VerificaAberturadeArquivos1", "Gerência|Operações com arquivos", "Verifica abertura de arquivos SPED"},
+    {"", "Gerência", "UpGrade de dados"},
+    {"Atualizaesdosistema1", "Gerência", "Atualizações do sistema"},
+    {"Sair1", "Gerência", "Sair", -1, "", "", true, true},
+
+    // Support
+    {"SuporteOnline1", "Suporte", "Suporte online", 991, "", "", false, true},
+    {"TeamViewer1", "Suporte", "Conexão remota TeamViewer", 992, "", "", false, true},
+    {"Ammy1", "Suporte", "Conexão remota Ammy", 993, "", "", false, true},
+    {"TelefonesSuporte1", "Suporte", "Telefones do suporte", 994, "", "", false, true},
+    {"WhatsAppSuporte1", "Suporte", "WhatsApp do suporte", 995, "", "", false, true},
+    {"AnyDesk1", "Suporte", "Conexão remota AnyDesk", 996, "", "", false, true},
+};
+// clang-format on
+
+QHash<QString, AcaoMenu>& acoes()
+{
+    static QHash<QString, AcaoMenu> h;
+    return h;
+}
+
+} // namespace
+
+QString nomeDoTitulo(const QString& titulo)
+{
+    QString out;
+    for (QChar c : titulo)
+        if (c.unicode() < 128 && c.isLetterOrNumber()) out += c;
+    return out;
+}
+
+const std::vector<ItemMenu>& itensMenu()
+{
+    static const std::vector<ItemMenu> itens = [] {
+        std::vector<ItemMenu> v;
+        QHash<QString, int> usados; // upper case: rights are looked up without case
+        for (const Linha& l : kLinhas)
+            if (*l.nome) usados.insert(QString::fromUtf8(l.nome).toUpper(), 1);
+        for (const Linha& l : kLinhas) {
+            ItemMenu i;
+            i.caminho = QString::fromUtf8(l.caminho);
+            i.titulo = QString::fromUtf8(l.titulo);
+            i.nome = QString::fromUtf8(l.nome);
+            if (i.nome.isEmpty()) {
+                // Named like the caption, numbered from 1 among items of the same caption.
+                const QString base = nomeDoTitulo(i.titulo);
+                QString nome;
+                int n = 0;
+                do nome = base + QString::number(++n);
+                while (usados.contains(nome.toUpper()));
+                i.nome = nome;
+            }
+            usados.insert(i.nome.toUpper(), 1);
+            i.codigo = l.codigo;
+            i.chave = QString::fromUtf8(l.chave);
+            i.atalho = QString::fromUtf8(l.atalho);
+            i.barra = l.barra;
+            i.semDireito = l.semDireito;
+            v.push_back(i);
+        }
+        return v;
+    }();
+    return itens;
+}
+
+const ItemMenu* itemMenu(const QString& nome)
+{
+    for (const ItemMenu& i : itensMenu())
+        if (i.nome.compare(nome, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+const ItemMenu* itemPorCodigo(int codigo, const QString& chave)
+{
+    if (codigo > 0)
+        for (const ItemMenu& i : itensMenu())
+            if (i.codigo == codigo) return &i;
+    if (!chave.trimmed().isEmpty())
+        for (const ItemMenu& i : itensMenu())
+            if (!i.chave.isEmpty() && i.chave.compare(chave.trimmed(), Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+QStringList menusPrincipais()
+{
+    QStringList out;
+    for (const ItemMenu& i : itensMenu()) {
+        const QString topo = i.caminho.section(QLatin1Char('|'), 0, 0);
+        if (!out.contains(topo)) out << topo;
+    }
+    return out;
+}
+
+void RegistraAcaoMenu(const QString& nome, AcaoMenu acao)
+{
+    acoes().insert(nome.toUpper(), std::move(acao));
+}
+
+void RemoveAcaoMenu(const QString& nome)
+{
+    acoes().remove(nome.toUpper());
+}
+
+const AcaoMenu* acaoMenu(const QString& nome)
+{
+    auto& h = acoes();
+    auto it = h.constFind(nome.toUpper());
+    return it == h.constEnd() ? nullptr : &it.value();
+}

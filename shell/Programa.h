@@ -1,0 +1,82 @@
+#pragma once
+// The program block: the start-up sequence up to the main window and the close-down.
+//   splash -> (first start: the databases, the company and the administrator) -> the
+//   management database (its location form when it does not answer) -> login -> the global
+//   instances in their order -> main window with its caption from the splash.
+//   close-down: the modules are freed (connections closed), then each database is backed up.
+// In smoke mode nothing is asked: the user and password come from the environment
+// (VORLEN_USER, VORLEN_PASSWORD; on a fresh machine also VORLEN_EMPRESA) and any failure
+// ends the start with an exit code.
+#include "CopiaSeguranca.h"
+#include "Usuarios.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class ConfigGeralStore;
+class DireitosMenu;
+class TdtmAplicativo;
+class TdtmMovCaixa;
+class TdtmGerencia;
+class TfrmPathIB;
+class TfrmPrincipal;
+class Tger_uteis;
+class TfrmFuncoesAplicativo;
+
+namespace vk::shell {
+
+struct OpcoesPrograma {
+    bool smoke = false;
+    QString usuario;  // smoke mode
+    QString senha;    // smoke mode
+    QString empresa;  // smoke mode on a fresh machine
+    bool copiaAoEncerrar = true;
+};
+
+// Reads the smoke-mode values from the environment.
+OpcoesPrograma OpcoesDoAmbiente(bool smoke);
+
+class ProgramaVorlen {
+public:
+    ProgramaVorlen();
+    ~ProgramaVorlen();
+
+    // False when the program must end now (codigoSaida() says how).
+    bool inicia(const OpcoesPrograma& opcoes);
+    // Frees the main window and the modules, then backs the databases up.
+    void encerra();
+
+    int codigoSaida() const { return m_codigo; }
+    const QString& erro() const { return m_erro; }
+    const UsuarioInfo& usuario() const { return m_usuario; }
+    bool UsuarioGerente() const { return m_usuario.gerente; }
+    const ResultadoCopia& copia() const { return m_copia; }
+    TfrmPrincipal* principal() const { return m_principal.get(); }
+
+private:
+    bool falha(int codigo, const QString& mensagem);
+    bool conectaGerencia();
+    bool login();
+
+    OpcoesPrograma m_opcoes;
+    int m_codigo = 0;
+    QString m_erro;
+    UsuarioInfo m_usuario;
+    QString m_localGerencial;
+    QStringList m_bancos;
+    QString m_pastaCopia;
+    ResultadoCopia m_copia;
+
+    std::unique_ptr<TdtmGerencia> m_gerencia;
+    std::unique_ptr<DireitosMenu> m_direitos;
+    std::unique_ptr<TfrmPrincipal> m_principal;
+    std::unique_ptr<TfrmPathIB> m_pathIB;
+    std::unique_ptr<TdtmAplicativo> m_aplicativo;
+    std::unique_ptr<TdtmMovCaixa> m_movCaixa;
+    std::unique_ptr<Tger_uteis> m_uteis;
+    std::unique_ptr<TfrmFuncoesAplicativo> m_funcoes;
+    std::unique_ptr<ConfigGeralStore> m_config;
+};
+
+} // namespace vk::shell

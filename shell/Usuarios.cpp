@@ -1,0 +1,163 @@
+#include "Usuarios.h"
+
+#include <data/dtmGerencia.h>
+#include <platform/db/Query.h>
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+QString HashSenha(const QString& senha)
+{
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    const QByteArray plain = senha.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("password hashing ran out of memory");
+    return QString::fromLatin1(out);
+}
+
+bool ConfereHashSenha(const QString& senha, const QString& hash)
+{
+    if (sodium_init() < 0) return false;
+    const QByteArray h = hash.toLatin1();
+    if (h.isEmpty() || h.size() >= crypto_pwhash_STRBYTES) return false;
+    const QByteArray plain = senha.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), plain.constData(), static_cast<unsigned long long>(plain.size())) == 0;
+}
+
+namespace {
+
+UsuarioInfo leUsuario(vk::db::Query& q)
+{
+    UsuarioInfo u;
+    u.codigo = q.FieldByName(QStringLiteral("COD_USU")).AsInteger();
+    u.nome = q.FieldByName(QStringLiteral("NOME_USU")).AsString();
+    u.nivel = q.FieldByName(QStringLiteral("NIVEL_USU")).AsInteger();
+    u.gerente = q.FieldByName(QStringLiteral("CAMPO_AUX1")).AsString().trimmed() == QLatin1String("T");
+    return u;
+}
+
+} // namespace
+
+QStringList Usuarios::nomes()
+{
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("SELECT NOME_USU FROM USUARIO ORDER BY NOME_USU"));
+    QStringList out;
+    for (q.Open(); !q.Eof(); q.Next()) out << q.FieldByName(QStringLiteral("NOME_USU")).AsString();
+    return out;
+}
+
+bool Usuarios::vazio()
+{
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM USUARIO"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
+}
+
+std::optional<UsuarioInfo> Usuarios::busca(const QString& nome)
+{
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("SELECT * FROM USUARIO WHERE NOME_USU = :n"));
+    q.setParam(QStringLiteral("n"), normalizaNome(nome));
+    q.Open();
+    if (q.Eof()) return std::nullopt;
+    return leUsuario(q);
+}
+
+std::optional<UsuarioInfo> Usuarios::confere(const QString& nome, const QString& senha)
+{
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("SELECT * FROM USUARIO WHERE NOME_USU = :n"));
+    q.setParam(QStringLiteral("n"), normalizaNome(nome));
+    q.Open();
+    if (q.Eof()) {
+        // Spend the same time as a real check, so a wrong name cannot be told from a wrong
+        // password by the delay.
+        static const QString dummy = HashSenha(QStringLiteral("-"));
+        ConfereHashSenha(senha, dummy);
+        return std::nullopt;
+    }
+    if (!ConfereHashSenha(senha, q.FieldByName(QStringLiteral("SENHA_USU")).AsString())) return std::nullopt;
+    return leUsuario(q);
+}
+
+int Usuarios::inclui(const QString& nome, const QString& senha, int nivel, bool gerente)
+{
+    const QString n = normalizaNome(nome);
+    if (n.isEmpty()) throw std::invalid_argument("Informe o nome do usuário.");
+    if (senha.isEmpty()) throw std::invalid_argument("Informe a senha do usuário.");
+    if (busca(n)) throw std::invalid_argument("Já existe um usuário com este nome.");
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(COD_USU), 0) + 1 AS C FROM USUARIO"));
+    q.Open();
+    const int codigo = q.FieldByName(QStringLiteral("C")).AsInteger();
+    q.Close();
+    q.setSql(QStringLiteral("INSERT INTO USUARIO (COD_USU, NOME_USU, SENHA_USU, NIVEL_USU, CAMPO_AUX1) "
+                            "VALUES (:c, :n, :s, :l, :g)"));
+    q.setParam(QStringLiteral("c"), codigo);
+    q.setParam(QStringLiteral("n"), n);
+    q.setParam(QStringLiteral("s"), HashSenha(senha));
+    q.setParam(QStringLiteral("l"), nivel);
+    q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
+    q.ExecSQL();
+    m_ger.dtmGerenciaCommit();
+    return codigo;
+}
+
+bool Usuarios::ultimoAdministrador(int codigo)
+{
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("SELECT SUM(IIF(COD_USU = :c, 1, 0)) AS ELE, SUM(IIF(COD_USU <> :c, 1, 0)) AS OUTROS "
+                            "FROM USUARIO WHERE NIVEL_USU = :a"));
+    q.setParam(QStringLiteral("a"), kNivelAdministrador);
+    q.setParam(QStringLiteral("c"), codigo);
+    q.Open();
+    return q.FieldByName(QStringLiteral("ELE")).AsInteger() > 0 && q.FieldByName(QStringLiteral("OUTROS")).AsInteger() == 0;
+}
+
+void Usuarios::altera(int codigo, int nivel, bool gerente)
+{
+    if (nivel != kNivelAdministrador && ultimoAdministrador(codigo))
+        throw std::invalid_argument("O último administrador não pode mudar de nível.");
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("UPDATE USUARIO SET NIVEL_USU = :l, CAMPO_AUX1 = :g WHERE COD_USU = :c"));
+    q.setParam(QStringLiteral("l"), nivel);
+    q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
+    q.setParam(QStringLiteral("c"), codigo);
+    q.ExecSQL();
+    m_ger.dtmGerenciaCommit();
+}
+
+void Usuarios::alteraSenha(int codigo, const QString& senha)
+{
+    if (senha.isEmpty()) throw std::invalid_argument("Informe a senha do usuário.");
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("UPDATE USUARIO SET SENHA_USU = :s WHERE COD_USU = :c"));
+    q.setParam(QStringLiteral("s"), HashSenha(senha));
+    q.setParam(QStringLiteral("c"), codigo);
+    q.ExecSQL();
+    m_ger.dtmGerenciaCommit();
+}
+
+void Usuarios::exclui(int codigo)
+{
+    if (ultimoAdministrador(codigo)) throw std::invalid_argument("O último administrador não pode ser excluído.");
+    vk::db::Query q(m_ger.mainDb);
+    q.setSql(QStringLiteral("DELETE FROM USUARIO WHERE COD_USU = :c"));
+    q.setParam(QStringLiteral("c"), codigo);
+    q.ExecSQL();
+    m_ger.dtmGerenciaCommit();
+}
+
+TentativasLogin::Resultado TentativasLogin::tenta(Usuarios& usuarios, const QString& nome, const QString& senha)
+{
+    if (auto u = usuarios.confere(nome, senha)) {
+        m_usuario = *u;
+        return Resultado::Aceito;
+    }
+    return ++m_erros >= kMaximo ? Resultado::Encerrar : Resultado::Recusado;
+}
