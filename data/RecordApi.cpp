@@ -1,6 +1,7 @@
 #include "RecordApi.h"
 
 #include "Auditoria.h"
+#include "frmPathIB.h"
 
 #include <platform/db/DbError.h>
 #include <platform/db/Table.h>
@@ -282,6 +283,44 @@ void RecordApi::UPDATEFILE_EM_BLOCO(const QString& commandOrTable, const QString
     if (clause.isEmpty()) return;
     addToBlock(QStringLiteral("UPDATE ") + checkName(commandOrTable) + QStringLiteral(" SET ") + clause
                + QStringLiteral(" WHERE ( ") + where + QStringLiteral(" ) ; "));
+}
+
+QString RecordApi::localizaBanco(const QString& alias, const QString& arquivo)
+{
+    const QString local = frmPathIB->LoadPathIb(alias);
+    const QString ext = frmPathIB->LoadExtensao(alias);
+    if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) return local;
+    return local + arquivo;
+}
+
+void RecordApi::conectaGarantindoGerador()
+{
+    if (!mainDb.connected()) {
+        mainDb.connect();
+        mainTx.start();
+    }
+    qryprocesso.setSql(QStringLiteral("Select CODIGO FROM GERADOR"));
+    qryprocesso.Open();
+    const bool empty = qryprocesso.Eof();
+    qryprocesso.Close();
+    if (empty) {
+        qryprocesso.setSql(QStringLiteral("INSERT INTO GERADOR ( CODIGO ) VALUES ( 1 )"));
+        qryprocesso.ExecSQL();
+        mainTx.commitRetaining();
+    }
+}
+
+void RecordApi::conectaRelatorio(bool conecta)
+{
+    if (conecta) {
+        if (!reportDb.connected()) {
+            reportDb.connect();
+            reportTx.start();
+        }
+        return;
+    }
+    reportTx.rollback();
+    reportDb.disconnect();
 }
 
 void RecordApi::audit(const QString& op, const QString& log, const QString& memo)

@@ -58,6 +58,15 @@ public:
     static const QString& checkName(const QString& name);
 
 protected:
+    // The database name of an alias's location: the stored location followed by the module's
+    // file name, unless the location names the file itself (".GDB" or ".VKQ").
+    static QString localizaBanco(const QString& alias, const QString& arquivo);
+    // Connects the main connection when needed, starts its transaction and makes sure the
+    // one-row table GERADOR holds its row.
+    void conectaGarantindoGerador();
+    // Opens (true) or rolls back and closes (false) the report-only connection.
+    void conectaRelatorio(bool conecta);
+
     // How INSERTFILE treats the pairs. The main module leaves out pairs with an empty value and
     // blanks quotes of both kinds; the receivables and cash-book twins keep every pair and
     // leave double quotes in the value.

@@ -111,11 +111,7 @@ TdtmAplicativo::TdtmAplicativo() : RecordApi(QStringLiteral("dtmAplicativo")), q
     add("Volumes", "VOLUMES");
 
     // Creation: locate the database by its alias; a location naming the file is used whole.
-    QString arquivo = QLatin1String(kArquivo);
-    const QString local = frmPathIB->LoadPathIb(QLatin1String(kAlias));
-    const QString ext = frmPathIB->LoadExtensao(QLatin1String(kAlias));
-    if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) arquivo.clear();
-    PathBanco = local + arquivo;
+    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
     for (vk::db::Database* db : {&dtbAplicativo, &dtbAplicativoMrg}) {
         db->disconnect();
         db->setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
@@ -142,33 +138,12 @@ TdtmAplicativo::~TdtmAplicativo()
 void TdtmAplicativo::dtmConectBanco(bool conecta)
 {
     if (!conecta) return; // the main database stays connected for the whole run
-    if (!dtbAplicativo.connected()) {
-        dtbAplicativo.connect();
-        ibtAplicativo.start();
-    }
-    // GERADOR must hold its one row, so generators can be read over it.
-    qryprocesso.setSql(QStringLiteral("Select CODIGO FROM GERADOR"));
-    qryprocesso.Open();
-    const bool empty = qryprocesso.Eof();
-    qryprocesso.Close();
-    if (empty) {
-        qryprocesso.setSql(QStringLiteral("INSERT INTO GERADOR ( CODIGO ) VALUES ( 1 )"));
-        qryprocesso.ExecSQL();
-        ibtAplicativo.commitRetaining();
-    }
+    conectaGarantindoGerador();
 }
 
 void TdtmAplicativo::dtmConectBancoMrg(bool conecta)
 {
-    if (conecta) {
-        if (!dtbAplicativoMrg.connected()) {
-            dtbAplicativoMrg.connect();
-            ibtAplicativoMrg.start();
-        }
-        return;
-    }
-    ibtAplicativoMrg.rollback();
-    dtbAplicativoMrg.disconnect();
+    conectaRelatorio(conecta);
 }
 
 bool TdtmAplicativo::dtmCommit(vk::db::Table* table)

@@ -21,11 +21,7 @@ TdtmCaixaVKQ::TdtmCaixaVKQ() : RecordApi(QStringLiteral("dtmCaixaVKQ"))
     add("MOVCAIXA", "MOV_CAIXA");
     add("Contasdinheiro", "CONTAS_DINHEIRO");
 
-    QString arquivo = QLatin1String(kArquivo);
-    const QString local = frmPathIB->LoadPathIb(QLatin1String(kAlias));
-    const QString ext = frmPathIB->LoadExtensao(QLatin1String(kAlias));
-    if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) arquivo.clear();
-    PathBanco = local + arquivo;
+    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
     dtbCaixaVKQ.disconnect();
     dtbCaixaVKQ.setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
     dtmConectBanco(false);
@@ -48,19 +44,7 @@ void TdtmCaixaVKQ::dtmConectBanco(bool conecta)
         dtbCaixaVKQ.disconnect();
         return;
     }
-    if (!dtbCaixaVKQ.connected()) {
-        dtbCaixaVKQ.connect();
-        ibtCaixaVKQ.start();
-    }
-    qryprocesso.setSql(QStringLiteral("Select CODIGO FROM GERADOR"));
-    qryprocesso.Open();
-    const bool empty = qryprocesso.Eof();
-    qryprocesso.Close();
-    if (empty) {
-        qryprocesso.setSql(QStringLiteral("INSERT INTO GERADOR ( CODIGO ) VALUES ( 1 )"));
-        qryprocesso.ExecSQL();
-        ibtCaixaVKQ.commitRetaining();
-    }
+    conectaGarantindoGerador();
 }
 
 bool TdtmCaixaVKQ::dtmGestaoCommit(vk::db::Table* table)

@@ -14,11 +14,7 @@ TdtmNFE::TdtmNFE() : RecordApi(QStringLiteral("dtmNFE"))
     m_tables.add(QStringLiteral("ConfigNFE"), t.get());
     m_owned[QStringLiteral("ConfigNFE")] = std::move(t);
 
-    QString arquivo = QLatin1String(kArquivo);
-    const QString local = frmPathIB->LoadPathIb(QLatin1String(kAlias));
-    const QString ext = frmPathIB->LoadExtensao(QLatin1String(kAlias));
-    if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) arquivo.clear();
-    PathBanco = local + arquivo;
+    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
     dtbNFE.setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
 }
 

@@ -34,11 +34,7 @@ TdtmReceber::TdtmReceber()
     add("CREDITOS", "CREDITOS", QStringLiteral("COD_CLI"));
     add("Cheques", "CHEQUES");
 
-    QString arquivo = QLatin1String(kArquivo);
-    const QString local = frmPathIB->LoadPathIb(QLatin1String(kAlias));
-    const QString ext = frmPathIB->LoadExtensao(QLatin1String(kAlias));
-    if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) arquivo.clear();
-    PathBanco = local + arquivo;
+    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
     for (vk::db::Database* db : {&dtbReceber, &dtbReceberMrg}) {
         db->disconnect();
         db->setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
@@ -67,32 +63,12 @@ void TdtmReceber::dtmConectBanco(bool conecta)
         dtbReceber.disconnect();
         return;
     }
-    if (!dtbReceber.connected()) {
-        dtbReceber.connect();
-        ibtReceber.start();
-    }
-    qryprocesso.setSql(QStringLiteral("Select CODIGO FROM GERADOR"));
-    qryprocesso.Open();
-    const bool empty = qryprocesso.Eof();
-    qryprocesso.Close();
-    if (empty) {
-        qryprocesso.setSql(QStringLiteral("INSERT INTO GERADOR ( CODIGO ) VALUES ( 1 )"));
-        qryprocesso.ExecSQL();
-        ibtReceber.commitRetaining();
-    }
+    conectaGarantindoGerador();
 }
 
 void TdtmReceber::dtmConectBancoMrg(bool conecta)
 {
-    if (conecta) {
-        if (!dtbReceberMrg.connected()) {
-            dtbReceberMrg.connect();
-            ibtReceberMrg.start();
-        }
-        return;
-    }
-    ibtReceberMrg.rollback();
-    dtbReceberMrg.disconnect();
+    conectaRelatorio(conecta);
 }
 
 bool TdtmReceber::dtmReceberCommit(vk::db::Table* table)
