@@ -76,6 +76,12 @@ void Document::addPicture(const QRectF& rectMm, const QImage& image)
     currentPage().items.emplace_back(PictureItem{rectMm, image});
 }
 
+void Document::addBarcode(const QRectF& rectMm, vk::barcode::Simbologia simbologia, const QString& dados, bool comTexto)
+{
+    // Drawn at four pixels a module, so the bars stay sharp when the page is printed.
+    addPicture(rectMm, vk::barcode::desenha(simbologia, dados, 4, comTexto));
+}
+
 double Document::gridLeftInch(const TextItem& item)
 {
     const double width = item.text.size() * item.font.charWidthInch();

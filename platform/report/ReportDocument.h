@@ -3,6 +3,7 @@
 // lines and columns, graphic layouts (labels, booklets, coupons) place texts, rules, boxes and
 // pictures in millimetres. The same model renders to the preview, a printer, a PDF file and,
 // for grid texts, to plain text with printer codes. This header needs no widgets.
+#include <platform/barcode/CodigoBarras.h>
 #include <QColor>
 #include <QImage>
 #include <QMarginsF>
@@ -109,6 +110,10 @@ public:
     void addRule(QPointF fromMm, QPointF toMm, double widthMm = 0.2);
     void addBox(const QRectF& rectMm, double penMm = 0.2, QColor fill = QColor());
     void addPicture(const QRectF& rectMm, const QImage& image);
+    // A bar code or QR code drawn into the rectangle (throws vk::barcode::ErroCodigoBarras
+    // when the data does not fit the symbology).
+    void addBarcode(const QRectF& rectMm, vk::barcode::Simbologia simbologia, const QString& dados,
+                    bool comTexto = true);
 
     // The left edge, in inches from the grid's origin, of a grid text as placed by its
     // alignment (the text's width follows its own font).
