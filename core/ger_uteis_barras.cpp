@@ -13,6 +13,25 @@
 
 namespace {
 
+// The white bold caption of a title bar.
+QLabel* rotuloDoTitulo(Tger_uteis& uteis, QFrame* titulo, const QString& texto)
+{
+    auto* rotulo = new QLabel(texto, titulo);
+    rotulo->setObjectName(QStringLiteral("lblTitulo"));
+    uteis.ConfiguraFonte_TLabel({rotulo}, 0, QStringLiteral("config"));
+    QFont f = rotulo->font();
+    f.setBold(true);
+    rotulo->setFont(f);
+    QPalette pr = rotulo->palette();
+    pr.setColor(QPalette::WindowText, Qt::white);
+    rotulo->setPalette(pr);
+    rotulo->adjustSize();
+    rotulo->move(10, 7);
+    rotulo->raise();
+    rotulo->show();
+    return rotulo;
+}
+
 struct TipoBotao {
     const char* tipo;
     const char* imagem;
@@ -236,19 +255,7 @@ QLabel* Tger_uteis::Criar_Tol_Bar_titulo(QFrame* base, QFrame* titulo, QFrame* b
     }
     criaImagemDeFundo(titulo, QStringLiteral("titlebar-main-3.bmp"));
 
-    auto* rotulo = new QLabel(texto, titulo);
-    rotulo->setObjectName(QStringLiteral("lblTitulo"));
-    ConfiguraFonte_TLabel({rotulo}, 0, QStringLiteral("config"));
-    QFont f = rotulo->font();
-    f.setBold(true);
-    rotulo->setFont(f);
-    QPalette pr = rotulo->palette();
-    pr.setColor(QPalette::WindowText, Qt::white);
-    rotulo->setPalette(pr);
-    rotulo->adjustSize();
-    rotulo->move(10, 7);
-    rotulo->raise();
-    rotulo->show();
+    auto* rotulo = rotuloDoTitulo(*this, titulo, texto);
     vk::ui::realign(base->parentWidget());
     return rotulo;
 }
@@ -268,19 +275,7 @@ QLabel* Tger_uteis::Criar_Tol_Bar_titulo_Consulta(QFrame* base, QFrame* titulo, 
     }
     criaImagemDeFundo(titulo, QStringLiteral("titlebar-main-3.bmp"));
 
-    auto* rotulo = new QLabel(texto, titulo);
-    rotulo->setObjectName(QStringLiteral("lblTitulo"));
-    ConfiguraFonte_TLabel({rotulo}, 0, QStringLiteral("config"));
-    QFont f = rotulo->font();
-    f.setBold(true);
-    rotulo->setFont(f);
-    QPalette pr = rotulo->palette();
-    pr.setColor(QPalette::WindowText, Qt::white);
-    rotulo->setPalette(pr);
-    rotulo->adjustSize();
-    rotulo->move(10, 7);
-    rotulo->raise();
-    rotulo->show();
+    auto* rotulo = rotuloDoTitulo(*this, titulo, texto);
     return rotulo;
 }
 
