@@ -101,38 +101,8 @@ void TdtmReceber::INSERTCHEQUE(int cliente, int vendedor, int banco, int agencia
     const QString titulo = (QStringLiteral("CHQ ") + QString::number(nroCheque) + QStringLiteral(" - ") + conta).left(20);
     const bool comTitulo =
         lancaTitulo && !(configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QStringLiteral("chkNaoLancaCheque"))));
-    if (codCheque == 0) {
-        const int codigo = BuscaGerador(QStringLiteral("GERA_CODIGO_CHEQUE"));
-        INSERTFILE(QStringLiteral("Cheques"), {
-            QStringLiteral("COD_CLI"), zl(cliente),
-            QStringLiteral("COD_cheque"), zl(codigo),
-            QStringLiteral("COD_VEN"), zl(vendedor),
-            QStringLiteral("COD_ban"), zl(banco),
-            QStringLiteral("nro_age"), zl(agencia),
-            QStringLiteral("nro_chq"), zl(nroCheque),
-            QStringLiteral("NRO_Cta"), conta.left(15),
-            QStringLiteral("DATA_EMI"), mda(emissao),
-            QStringLiteral("DATA_VEN"), mda(bomPara),
-            QStringLiteral("VLR_chq"), dec(valor),
-            QStringLiteral("ObServ1"), obs.left(60),
-            QStringLiteral("NOM_Chq"), emitente.left(50),
-            QStringLiteral("chq_comp"), QStringLiteral("F"),
-            QStringLiteral("chq_retornado"), QStringLiteral("F"),
-            QStringLiteral("chq_cob_vend"), QStringLiteral("F"),
-            QStringLiteral("nro_lote"), QStringLiteral("0"),
-            QStringLiteral("tipo_ope"), tipoOp,
-            QStringLiteral("Nro_ope"), zl(nroOperacao),
-        });
-        if (comTitulo) {
-            const QString empresa = dtmGerencia ? QString::number(dtmGerencia->CodigoEmpresa()) : QStringLiteral("0");
-            INSERTCONTA(cliente, vendedor, 1, 1, QStringLiteral("F"), titulo, obs, nomeCliente, emissao, bomPara, valor,
-                        valor, 0, 0, QStringLiteral("CHEQUE"), QString::number(codigo), QStringLiteral("0"),
-                        QStringLiteral("0") + empresa, QString());
-        }
-        return;
-    }
-    const QVariantMap cod{{QStringLiteral("cod"), codCheque}};
-    UPDATEFILE_Matriz(QStringLiteral("Cheques"), QStringLiteral("COD_cheque = :cod"), {
+    // The cheque's own columns, written alike by the insert and the update.
+    const QStringList dados{
         QStringLiteral("COD_CLI"), zl(cliente),
         QStringLiteral("COD_VEN"), zl(vendedor),
         QStringLiteral("COD_ban"), zl(banco),
@@ -146,7 +116,26 @@ void TdtmReceber::INSERTCHEQUE(int cliente, int vendedor, int banco, int agencia
         QStringLiteral("NOM_Chq"), emitente.left(50),
         QStringLiteral("tipo_ope"), tipoOp,
         QStringLiteral("Nro_ope"), zl(nroOperacao),
-    }, cod);
+    };
+    if (codCheque == 0) {
+        const int codigo = BuscaGerador(QStringLiteral("GERA_CODIGO_CHEQUE"));
+        INSERTFILE(QStringLiteral("Cheques"), dados + QStringList{
+            QStringLiteral("COD_cheque"), zl(codigo),
+            QStringLiteral("chq_comp"), QStringLiteral("F"),
+            QStringLiteral("chq_retornado"), QStringLiteral("F"),
+            QStringLiteral("chq_cob_vend"), QStringLiteral("F"),
+            QStringLiteral("nro_lote"), QStringLiteral("0"),
+        });
+        if (comTitulo) {
+            const QString empresa = dtmGerencia ? QString::number(dtmGerencia->CodigoEmpresa()) : QStringLiteral("0");
+            INSERTCONTA(cliente, vendedor, 1, 1, QStringLiteral("F"), titulo, obs, nomeCliente, emissao, bomPara, valor,
+                        valor, 0, 0, QStringLiteral("CHEQUE"), QString::number(codigo), QStringLiteral("0"),
+                        QStringLiteral("0") + empresa, QString());
+        }
+        return;
+    }
+    const QVariantMap cod{{QStringLiteral("cod"), codCheque}};
+    UPDATEFILE_Matriz(QStringLiteral("Cheques"), QStringLiteral("COD_cheque = :cod"), dados, cod);
     if (comTitulo) {
         UPDATEFILE_Matriz(QStringLiteral("CONTASARECEBER"),
                           QStringLiteral("TIPO_OP = 'CHEQUE' and NUMERO_OP = :cod and NUMERO_CX = 0"), {
