@@ -4,10 +4,14 @@
 // values of up to 50 characters, long ones in MEMO_CONTRATO. It also keeps the quick-access
 // values one screen hands to another, and enciphers the supervisor passwords kept as settings.
 // The general configuration form is built on it and is its global instance at run time.
+#include "ConfigGeralListas.h"
+
 #include <QString>
 #include <functional>
 
-class ConfigGeralStore {
+// The lists built from the settings (desks per user, interest per instalment, company short
+// names) belong to the same library, so one global instance carries both.
+class ConfigGeralStore : public ConfigGeralListas {
 public:
     QString Busca_Valor_Referencia(const QString& name);
     void Grava_Valor_Referencia(const QString& name, const QString& value);

@@ -86,7 +86,9 @@ TEST_F(FirebirdTest, ErrorsCarryTheEngineMessage)
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("NAO_EXISTE"))) << e.message().toStdString();
     }
-    EXPECT_THROW(Database().connect(vk::db::ConnectParams{folder() + QStringLiteral("/nada.vkq")}), DbError);
+    vk::db::ConnectParams nada;
+    nada.database = folder() + QStringLiteral("/nada.vkq");
+    EXPECT_THROW(Database().connect(nada), DbError);
 }
 
 TEST_F(FirebirdTest, RemoteNamesAreToldFromDrivesAndFiles)
