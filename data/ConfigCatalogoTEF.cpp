@@ -1,0 +1,7 @@
+#include "ConfigCatalogo.h"
+
+namespace vk::config {
+
+std::vector<ChaveConfig> catalogoTEF() { return {}; }
+
+} // namespace vk::config
