@@ -1,0 +1,7 @@
+#include "ConfigAreas.h"
+
+namespace vk::config {
+
+std::vector<ExtrasArea> extrasVendas() { return {}; }
+
+} // namespace vk::config
