@@ -1,0 +1,369 @@
+#include "frmCadastroPadrao.h"
+
+#include "core/ger_uteis.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Align.h"
+#include "platform/ui/DBSearchEdit.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using vk::ui::Align;
+
+namespace {
+
+QToolButton* botao(QWidget* pai, const char* nome)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QLatin1String(nome));
+    return b;
+}
+
+QFrame* painel(QWidget* pai, const char* nome, Align a)
+{
+    auto* p = new QFrame(pai);
+    p->setObjectName(QLatin1String(nome));
+    vk::ui::setAlign(p, a);
+    return p;
+}
+
+} // namespace
+
+TfrmCadastroPadrao::TfrmCadastroPadrao(Parametros parametros, QWidget* parent)
+    : QDialog(parent), m_p(std::move(parametros)), m_vinculos(m_p.tabela)
+{
+    setObjectName(m_p.chaveForm);
+    setWindowTitle(m_p.titulo);
+    resize(1000, 640);
+    montaJanela();
+}
+
+TfrmCadastroPadrao::~TfrmCadastroPadrao() = default;
+
+void TfrmCadastroPadrao::montaJanela()
+{
+    pnlPrincipal = painel(this, "pnlPrincipal", Align::Client);
+    pnlTolBarTitulo = painel(pnlPrincipal, "pnlTolBarTitulo", Align::Top);
+    tolBar = painel(pnlPrincipal, "tolBar", Align::Top);
+    tolBar->resize(tolBar->width(), 30);
+    tolBar_de_baixo = painel(pnlPrincipal, "tolBar_de_baixo", Align::Bottom);
+    tolBar_de_baixo->resize(tolBar_de_baixo->width(), 30);
+    pnlRegistro = painel(pnlPrincipal, "pnlRegistro", Align::Client);
+
+    grid = new vk::ui::DataGrid(pnlPrincipal);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    btnVoltar = botao(tolBar, "btnVoltar");
+    btnIncluir = botao(tolBar, "btnIncluir");
+    btnEditar = botao(tolBar, "btnEditar");
+    btnEliminar = botao(tolBar, "btnEliminar");
+    btnSalvar = botao(tolBar, "btnSalvar");
+    btnCancelar = botao(tolBar, "btnCancelar");
+    btnFirst = botao(tolBar_de_baixo, "btnFirst");
+    btnPrior = botao(tolBar_de_baixo, "btnPrior");
+    btnNext = botao(tolBar_de_baixo, "btnNext");
+    btnLast = botao(tolBar_de_baixo, "btnLast");
+    edtOrdem = new QComboBox(tolBar);
+    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
+    edtPesquisa = new vk::ui::DBSearchEdit(tolBar);
+    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    edtPesquisa->setGrid(grid);
+
+    m_browse = std::make_unique<vk::db::Query>(m_p.conexao->mainDb, &m_p.conexao->mainTx);
+    m_browse->setSql(m_p.sqlBrowse.join(QLatin1Char('\n')));
+    grid->setDataSet(m_browse.get());
+    if (!m_p.colunas.isEmpty())
+        grid->setGridColumns(m_p.colunas);
+
+    connect(btnVoltar, &QToolButton::clicked, this, &TfrmCadastroPadrao::btnVoltarClick);
+    connect(btnIncluir, &QToolButton::clicked, this, &TfrmCadastroPadrao::btnIncluirClick);
+    connect(btnEditar, &QToolButton::clicked, this, &TfrmCadastroPadrao::btnEditarClick);
+    connect(btnEliminar, &QToolButton::clicked, this, &TfrmCadastroPadrao::btnEliminarClick);
+    connect(btnSalvar, &QToolButton::clicked, this, [this] { btnSalvarClick(); });
+    connect(btnCancelar, &QToolButton::clicked, this, &TfrmCadastroPadrao::btnCancelarClick);
+    connect(edtOrdem, &QComboBox::activated, this, [this](int) { edtOrdemChange(); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { btnEditarClick(); });
+    auto vaiPara = [this](int linha) {
+        const int n = grid->dataSetModel().rowCount();
+        if (n == 0)
+            return;
+        grid->setCurrentRecordRow(std::clamp(linha, 0, n - 1));
+        atualizaNavegacao();
+    };
+    connect(btnFirst, &QToolButton::clicked, this, [vaiPara] { vaiPara(0); });
+    connect(btnPrior, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(grid->dataSetModel().currentRow() - 1); });
+    connect(btnNext, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(grid->dataSetModel().currentRow() + 1); });
+    connect(btnLast, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(grid->dataSetModel().rowCount() - 1); });
+    connect(&grid->dataSetModel(), &vk::ui::DataSetModel::currentRowChanged, this, [this] { atualizaNavegacao(); });
+    // Enter in the search edit takes the user to the list.
+    connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] {
+        m_ultimaTecla = 13;
+        grid->setFocus();
+    });
+}
+
+void TfrmCadastroPadrao::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TfrmCadastroPadrao::FormActivate()
+{
+    if (!m_primeiraAtivacao)
+        return;
+    m_primeiraAtivacao = false;
+    montaRegistro();
+    m_vinculos.setTabela(m_p.tabela);
+    vk::ui::setAlign(grid, Align::Client);
+    grid->raise();
+    Tger_uteis& u = *ger_uteis;
+    u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Incluir"), m_p.palavra, btnIncluir, 2, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Editar"), m_p.palavra, btnEditar, 3, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Eliminar"), m_p.palavra, btnEliminar, 4, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 4, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Salvar"), m_p.palavra, btnSalvar, 5, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Cancelar"), m_p.palavra, btnCancelar, 6, tolBar, 0);
+    u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 6, tolBar, 0);
+    montaBotoesExtras();
+    u.configuraBotoesSpeedBD(QStringLiteral("Primeiro"), btnFirst, 1, tolBar_de_baixo);
+    u.configuraBotoesSpeedBD(QStringLiteral("Anterior"), btnPrior, 2, tolBar_de_baixo);
+    u.configuraBotoesSpeedBD(QStringLiteral("Proximo"), btnNext, 3, tolBar_de_baixo);
+    u.configuraBotoesSpeedBD(QStringLiteral("Ultimo"), btnLast, 4, tolBar_de_baixo);
+    QList<QWidget*> campos;
+    for (QWidget* w : pnlRegistro->findChildren<QWidget*>())
+        if (!m_vinculos.campo(w).isEmpty())
+            campos << w;
+    u.ConfiguraFonte_TDBEdit(campos, 9, false, QString());
+    u.Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, m_p.titulo);
+    u.ConfiguraPesquisaRapida(this, m_p.chaveForm, tolBar, 11, edtOrdem, edtPesquisa);
+    u.CriarMenuRapido(this, m_p.chaveForm);
+    listFiltro = findChild<QListWidget*>(QStringLiteral("listFiltro"));
+    if (listFiltro)
+        connect(listFiltro, &QListWidget::itemChanged, this, [this] {
+            ger_uteis->AtivaFiltroSql(m_p.chaveForm, m_browse.get(), nullptr, grid, listFiltro);
+            atualizaNavegacao();
+        });
+    u.ConfigColunasGrid(grid, QStringLiteral("Load"), m_p.chaveForm, true);
+    // The last sort order chosen on this terminal comes first in the combo.
+    if (edtOrdem->count() > 0)
+        u.PesquisaOrdem(m_p.chaveForm, edtOrdem->currentText(), m_browse.get(), edtPesquisa, m_campoBusca);
+    u.ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
+    Habilita_desabilita_painel(1);
+}
+
+void TfrmCadastroPadrao::Habilita_desabilita_painel(int modo)
+{
+    m_modo = modo;
+    const bool navegando = modo == 1;
+    QStringList tipos{QStringLiteral("Incluir"), QStringLiteral("Editar"), QStringLiteral("Eliminar"),
+                      QStringLiteral("Cancelar"), QStringLiteral("Salvar"), QStringLiteral("Sair")};
+    QList<QAbstractButton*> botoes{btnIncluir, btnEditar, btnEliminar, btnCancelar, btnSalvar, btnVoltar};
+    tipos << tiposExtras();
+    botoes << botoesExtras();
+    ger_uteis->configuraEnableBotoesSpeed(tipos, botoes, navegando);
+    grid->setVisible(navegando);
+    tolBar_de_baixo->setVisible(navegando);
+    pnlRegistro->setVisible(!navegando);
+    edtOrdem->setEnabled(navegando);
+    edtPesquisa->setEnabled(navegando);
+    if (listFiltro)
+        listFiltro->setEnabled(navegando);
+    vk::ui::realign(pnlPrincipal);
+    atualizaNavegacao();
+}
+
+void TfrmCadastroPadrao::atualizaNavegacao()
+{
+    const int n = grid->dataSetModel().rowCount();
+    const int r = grid->dataSetModel().currentRow();
+    btnFirst->setEnabled(n > 0 && r > 0);
+    btnPrior->setEnabled(n > 0 && r > 0);
+    btnNext->setEnabled(n > 0 && r < n - 1);
+    btnLast->setEnabled(n > 0 && r < n - 1);
+}
+
+void TfrmCadastroPadrao::keyPressEvent(QKeyEvent* e)
+{
+    m_ultimaTecla = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ? 13 : e->key() == Qt::Key_Tab ? 9 : 0;
+    if (m_ultimaTecla == 13) {
+        // Enter acts as Tab, except inside a memo where it breaks the line (and on the list,
+        // where the search's Enter has just put the focus).
+        if (!qobject_cast<QPlainTextEdit*>(focusWidget()) && focusWidget() != grid) {
+            focusNextChild();
+            return;
+        }
+    }
+    if (e->key() == Qt::Key_Escape)
+        return; // the window closes only through Voltar
+    QDialog::keyPressEvent(e);
+}
+
+int TfrmCadastroPadrao::chaveAtual() const
+{
+    const int r = grid->dataSetModel().currentRow();
+    if (r < 0 || r >= grid->dataSetModel().rowCount())
+        return 0;
+    return grid->dataSetModel().value(r, m_p.campoChave).toInt();
+}
+
+void TfrmCadastroPadrao::focaPrimeiroCampo()
+{
+    if (auto* w = pnlRegistro->findChild<QWidget*>(m_p.primeiroCampo))
+        w->setFocus();
+}
+
+void TfrmCadastroPadrao::btnVoltarClick()
+{
+    FormClose();
+    accept();
+}
+
+void TfrmCadastroPadrao::reject()
+{
+    FormClose();
+    QDialog::reject();
+}
+
+void TfrmCadastroPadrao::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TfrmCadastroPadrao::btnIncluirClick()
+{
+    Habilita_desabilita_painel(2);
+    if (!m_p.tabela->Active())
+        m_p.tabela->Open();
+    m_p.tabela->Append();
+    const int chave = m_p.origemChave == OrigemChave::Gerador ? m_p.conexao->BuscaGerador(m_p.gerador) : 0;
+    m_p.tabela->FieldByName(m_p.campoChave).setValue(chave);
+    aoIncluir();
+    m_vinculos.carrega();
+    focaPrimeiroCampo();
+}
+
+void TfrmCadastroPadrao::btnEditarClick()
+{
+    if (m_modo != 1)
+        return;
+    if (!m_p.tabela->Active())
+        m_p.tabela->Open();
+    if (!ger_uteis->Testa_edit(chaveAtual(), m_p.tabela, m_p.campoChave))
+        return;
+    Habilita_desabilita_painel(2);
+    aoEditar();
+    m_vinculos.carrega();
+    focaPrimeiroCampo();
+}
+
+bool TfrmCadastroPadrao::btnSalvarClick()
+{
+    if (m_modo != 2)
+        return false;
+    if (!ger_uteis->Confirma(m_p.perguntaSalvar, QStringLiteral("Aviso"), 12))
+        return false;
+    m_vinculos.grava();
+    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    for (const auto& o : m_p.obrigatorios)
+        if (m_p.tabela->FieldByName(o.campo).AsString().trimmed().isEmpty())
+            ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), o.mensagem);
+    validaCampos();
+    if (!ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
+        return false;
+    antesDeGravar();
+    if (m_p.origemChave == OrigemChave::MaximoMaisUm && m_p.tabela->FieldByName(m_p.campoChave).AsInteger() == 0)
+        m_p.tabela->FieldByName(m_p.campoChave).setValue(m_p.conexao->BuscaUltimo(m_p.campoChave, m_p.tabela->tableName()));
+    const int chave = m_p.tabela->FieldByName(m_p.campoChave).AsInteger();
+    m_p.tabela->Post();
+    depoisDeGravar();
+    const bool gravou = m_p.commit(m_p.tabela);
+    const int linha = grid->dataSetModel().currentRow();
+    ger_uteis->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
+    // Back on the saved record when it is in the list, else on the same row number.
+    bool achou = false;
+    for (int r = 0; r < grid->dataSetModel().rowCount() && !achou; ++r)
+        if (grid->dataSetModel().value(r, m_p.campoChave).toInt() == chave) {
+            grid->setCurrentRecordRow(r);
+            achou = true;
+        }
+    if (!achou && linha >= 0 && grid->dataSetModel().rowCount() > 0)
+        grid->setCurrentRecordRow(std::min(linha, grid->dataSetModel().rowCount() - 1));
+    Habilita_desabilita_painel(1);
+    return gravou;
+}
+
+void TfrmCadastroPadrao::btnCancelarClick()
+{
+    if (m_p.tabela->Active() && m_p.tabela->State() != vk::db::DataSetState::Browse)
+        m_p.tabela->Cancel();
+    Habilita_desabilita_painel(1);
+}
+
+bool TfrmCadastroPadrao::podeEliminar(int chave)
+{
+    for (const auto& g : m_p.guardas) {
+        RecordApi* c = g.conexao ? g.conexao : m_p.conexao;
+        if (c->SelectFile(QStringLiteral("1"), g.tabela, RecordApi::checkName(g.campo) + QStringLiteral(" = :chave"),
+                          {{QStringLiteral("chave"), chave}}) &&
+            !c->qrySelect1.IsEmpty()) {
+            ger_uteis->Confirma(g.mensagem, QStringLiteral("Aviso"), 3);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmCadastroPadrao::eliminaRegistro(int chave)
+{
+    m_p.conexao->DeleteRegistro(m_p.tabela->tableName(), RecordApi::checkName(m_p.campoChave) + QStringLiteral(" = :chave"),
+                                {{QStringLiteral("chave"), chave}});
+}
+
+void TfrmCadastroPadrao::btnEliminarClick()
+{
+    if (m_modo != 1)
+        return;
+    const int chave = chaveAtual();
+    if (chave == 0 && grid->dataSetModel().rowCount() == 0)
+        return;
+    if (!ger_uteis->Confirma(m_p.perguntaEliminar, QStringLiteral("Aviso"), 12))
+        return;
+    if (!podeEliminar(chave))
+        return;
+    eliminaRegistro(chave);
+    m_p.commit(nullptr);
+    const int linha = grid->dataSetModel().currentRow();
+    ger_uteis->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
+    if (grid->dataSetModel().rowCount() > 0)
+        grid->setCurrentRecordRow(std::clamp(linha, 0, grid->dataSetModel().rowCount() - 1));
+    atualizaNavegacao();
+}
+
+void TfrmCadastroPadrao::edtOrdemChange()
+{
+    ger_uteis->PesquisaOrdem(m_p.chaveForm, edtOrdem->currentText(), m_browse.get(), edtPesquisa, m_campoBusca);
+    atualizaNavegacao();
+}
+
+void TfrmCadastroPadrao::FormClose()
+{
+    if (m_fechado)
+        return;
+    m_fechado = true;
+    if (m_p.tabela && m_p.tabela->Active() && m_p.tabela->State() != vk::db::DataSetState::Browse)
+        m_p.tabela->Cancel();
+    if (!m_primeiraAtivacao)
+        ger_uteis->ConfigColunasGrid(grid, QStringLiteral("Save"), m_p.chaveForm, true);
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The register window every register of the system is built on: a read-only list grid over a
+// browse query and a record panel of data-aware controls over an edit table, with the tool bar
+// Voltar / Incluir / Editar / Eliminar / Salvar / Cancelar, the quick search and sort orders,
+// the quick menu with saved filters, and the grid layout of the window dress. A register is
+// configured by its parameters; a member overrides only what it adds or does differently.
+#include "data/RecordApi.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QToolButton;
+class QAbstractButton;
+class QListWidget;
+
+namespace vk::db {
+class Query;
+class Table;
+} // namespace vk::db
+namespace vk::ui {
+class DBSearchEdit;
+} // namespace vk::ui
+
+class TfrmCadastroPadrao : public QDialog {
+    Q_OBJECT
+public:
+    enum class OrigemChave {
+        MaximoMaisUm, // taken at Salvar while the key is still 0
+        Gerador       // the generator's next value, taken at Incluir
+    };
+    struct Obrigatorio {
+        QString campo;
+        QString mensagem;
+    };
+    // A linked table that forbids the delete while one of its rows names the record.
+    struct Guarda {
+        QString tabela;
+        QString campo;
+        QString mensagem;
+        RecordApi* conexao = nullptr; // the register's connection when null
+    };
+    struct Parametros {
+        QString chaveForm;          // key of grid layouts, sort orders and saved filters
+        QString titulo;             // title bar
+        QString palavra;            // object word of the record buttons' hints
+        RecordApi* conexao = nullptr;
+        std::function<bool(vk::db::Table*)> commit; // the connection's commit convention
+        vk::db::Table* tabela = nullptr;            // edit table
+        QStringList sqlBrowse;      // select, "where (1=1)", empty filter lines, "order by ..."
+        QString campoChave;
+        OrigemChave origemChave = OrigemChave::MaximoMaisUm;
+        QString gerador;
+        QString primeiroCampo;      // objectName of the control focused on Incluir and Editar
+        QString perguntaSalvar;
+        QString perguntaEliminar;
+        std::vector<Obrigatorio> obrigatorios;
+        std::vector<Guarda> guardas;
+        QList<vk::ui::DataGrid::Column> colunas; // the grid's default layout
+    };
+
+    explicit TfrmCadastroPadrao(Parametros parametros, QWidget* parent = nullptr);
+    ~TfrmCadastroPadrao() override;
+
+    // 1 = browse, 2 = edit.
+    void Habilita_desabilita_painel(int modo);
+    int modo() const { return m_modo; }
+
+    // Handlers of the pattern, public so the menu, tests and members can drive them.
+    void FormActivate();
+    void btnVoltarClick();
+    void btnIncluirClick();
+    void btnEditarClick();
+    void btnEliminarClick();
+    bool btnSalvarClick(); // true when the row was saved
+    void btnCancelarClick();
+    void edtOrdemChange();
+    void FormClose();
+
+    // The key of the grid's current row (0 when the list is empty).
+    int chaveAtual() const;
+    const Parametros& parametros() const { return m_p; }
+    vk::db::Query* browse() const { return m_browse.get(); }
+    vk::ui::DataBinding& vinculos() { return m_vinculos; }
+
+    QFrame* pnlPrincipal;
+    QFrame* pnlTolBarTitulo;
+    QFrame* tolBar;
+    QFrame* tolBar_de_baixo;
+    QFrame* pnlRegistro; // the record panel, under the grid
+    QToolButton* btnVoltar;
+    QToolButton* btnIncluir;
+    QToolButton* btnEditar;
+    QToolButton* btnEliminar;
+    QToolButton* btnSalvar;
+    QToolButton* btnCancelar;
+    QToolButton* btnFirst;
+    QToolButton* btnPrior;
+    QToolButton* btnNext;
+    QToolButton* btnLast;
+    QComboBox* edtOrdem;
+    vk::ui::DBSearchEdit* edtPesquisa;
+    vk::ui::DataGrid* grid;
+    QListWidget* listFiltro = nullptr;
+
+protected:
+    // Builds the record panel's controls (bound through vinculos()); called once, at creation.
+    virtual void montaRegistro() = 0;
+    // Extra tool-bar buttons from slot 7 on, with their kinds for the enable rule.
+    virtual void montaBotoesExtras() {}
+    virtual QList<QAbstractButton*> botoesExtras() const { return {}; }
+    virtual QStringList tiposExtras() const { return {}; }
+    // Called after the new row was appended (its key already set for generator registers).
+    virtual void aoIncluir() {}
+    // Called after the row was put in edit.
+    virtual void aoEditar() {}
+    // Adds the member's own rejected-field lines ("MONTAR") after the required fields.
+    virtual void validaCampos() {}
+    // Runs after the controls were written into the row and before it is posted.
+    virtual void antesDeGravar() {}
+    // Runs after the row was posted, before the commit (linked rows of the record).
+    virtual void depoisDeGravar() {}
+    // Deletes the record (linked rows first); the default deletes the table's row by key.
+    virtual void eliminaRegistro(int chave);
+    // The delete guards; the default stops at the first guard that holds.
+    virtual bool podeEliminar(int chave);
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+    Parametros m_p;
+    vk::ui::DataBinding m_vinculos;
+    int m_ultimaTecla = 0;
+
+private:
+    void montaJanela();
+    void atualizaNavegacao();
+    void focaPrimeiroCampo();
+    std::unique_ptr<vk::db::Query> m_browse;
+    bool m_primeiraAtivacao = true;
+    bool m_fechado = false;
+    int m_modo = 1;
+    QString m_campoBusca;
+};

@@ -1,0 +1,193 @@
+// The register window on its plainest member, the customer groups: include, edit, required
+// fields, delete guard, list order and search, closing during an insert.
+#include "products/frmClientesCat_V2.h"
+
+#include "core/ger_uteis.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBSearchEdit.h"
+#include "tests/support/BusinessFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class CadastroPadraoTest : public vk::test::BusinessFixture {
+protected:
+    void SetUp() override
+    {
+        BusinessFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        uteis = std::make_unique<Tger_uteis>();
+        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        ger_uteis = uteis.get();
+        receber->dtmConectBanco(true);
+        tabela = std::make_unique<vk::db::Table>(receber->dtbReceber, QStringLiteral("CATCLIENTES"), &receber->ibtReceber);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        tabela.reset();
+        ger_uteis = nullptr;
+        uteis.reset();
+        BusinessFixture::TearDown();
+    }
+    void rec(const QString& s, const QVariantMap& p = {})
+    {
+        vk::db::Query q(receber->dtbReceber, &receber->ibtReceber);
+        q.setSql(s);
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.ExecSQL();
+        receber->dtmReceberCommit();
+    }
+    QStringList grupos()
+    {
+        vk::db::Query q(receber->dtbReceber, &receber->ibtReceber);
+        q.setSql(QStringLiteral("SELECT CONTROL, CATEGORIA FROM CATCLIENTES ORDER BY CONTROL"));
+        QStringList l;
+        for (q.Open(); !q.Eof(); q.Next())
+            l << q.Fields(0).AsString() + QLatin1Char('=') + q.Fields(1).AsString();
+        return l;
+    }
+    void abre()
+    {
+        form = std::make_unique<TfrmClientesCat_V2>(*receber, *tabela);
+        form->show();
+    }
+    void inclui(const QString& nome)
+    {
+        form->btnIncluirClick();
+        form->EdtCategoria->setText(nome);
+        dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+        ASSERT_TRUE(form->btnSalvarClick());
+    }
+    int linhas() { return form->grid->dataSetModel().rowCount(); }
+
+    vk::test::ScriptedDialogs dialogs;
+    std::unique_ptr<Tger_uteis> uteis;
+    std::unique_ptr<vk::db::Table> tabela;
+    std::unique_ptr<TfrmClientesCat_V2> form;
+};
+
+} // namespace
+
+TEST_F(CadastroPadraoTest, NewGroupsTakeTheNextCodesAndShowInTheListInNameOrder)
+{
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (7, 'VAREJO')"));
+    abre();
+    EXPECT_EQ(form->modo(), 1);
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_FALSE(form->btnSalvar->isEnabled());
+    inclui(QStringLiteral("atacado"));
+    inclui(QStringLiteral("ZONA RURAL"));
+    EXPECT_EQ(grupos(), (QStringList{"7=VAREJO", "8=ATACADO", "9=ZONA RURAL"}));
+    EXPECT_EQ(form->modo(), 1);
+    ASSERT_EQ(linhas(), 3);
+    EXPECT_EQ(form->grid->dataSetModel().value(0, QStringLiteral("CATEGORIA")).toString(), QStringLiteral("ATACADO"));
+    // The list stays on the record just saved.
+    EXPECT_EQ(form->chaveAtual(), 9);
+}
+
+TEST_F(CadastroPadraoTest, AnEmptyNameIsRejectedAndTheRowStaysInEdit)
+{
+    abre();
+    form->btnIncluirClick();
+    EXPECT_EQ(form->modo(), 2);
+    EXPECT_TRUE(form->btnSalvar->isEnabled());
+    EXPECT_FALSE(form->btnIncluir->isEnabled());
+    dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QStringLiteral("Grupo deve ser informada")).click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(form->btnSalvarClick());
+    EXPECT_EQ(form->modo(), 2);
+    // Refusing the question writes nothing either.
+    form->EdtCategoria->setText(QStringLiteral("X"));
+    dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Cancela"));
+    EXPECT_FALSE(form->btnSalvarClick());
+    EXPECT_TRUE(grupos().isEmpty());
+}
+
+TEST_F(CadastroPadraoTest, EditingChangesTheRowReadAfresh)
+{
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'VAREJO')"));
+    abre();
+    form->btnEditarClick();
+    ASSERT_EQ(form->modo(), 2);
+    EXPECT_EQ(form->EdtCategoria->text(), QStringLiteral("VAREJO"));
+    form->EdtCategoria->setText(QStringLiteral("VAREJO SUL"));
+    dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+    EXPECT_TRUE(form->btnSalvarClick());
+    EXPECT_EQ(grupos(), (QStringList{"1=VAREJO SUL"}));
+    // Cancel leaves the row as it was.
+    form->btnEditarClick();
+    form->EdtCategoria->setText(QStringLiteral("OUTRO"));
+    form->btnCancelarClick();
+    EXPECT_EQ(grupos(), (QStringList{"1=VAREJO SUL"}));
+    EXPECT_EQ(form->modo(), 1);
+}
+
+TEST_F(CadastroPadraoTest, AGroupNamedByACustomerIsKeptAndAFreeOneIsDeleted)
+{
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'AAA')"));
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'BBB')"));
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, CATEGORIA) VALUES (10, 'Ana', 1)"));
+    abre();
+    ASSERT_EQ(form->chaveAtual(), 1);
+    dialogs.expect(QStringLiteral("Eliminar grupo?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Grupo vinculado aos clientes")).click(QStringLiteral("Fechar"));
+    form->btnEliminarClick();
+    EXPECT_EQ(grupos().size(), 2);
+
+    EXPECT_FALSE(form->btnPrior->isEnabled());
+    form->btnLast->click();
+    ASSERT_EQ(form->chaveAtual(), 2);
+    EXPECT_FALSE(form->btnNext->isEnabled());
+    dialogs.expect(QStringLiteral("Eliminar grupo?")).click(QStringLiteral("Confirma"));
+    form->btnEliminarClick();
+    EXPECT_EQ(grupos(), (QStringList{"1=AAA"}));
+    EXPECT_EQ(linhas(), 1);
+}
+
+TEST_F(CadastroPadraoTest, ClosingDuringAnInsertLeavesNoRow)
+{
+    abre();
+    form->btnIncluirClick();
+    form->EdtCategoria->setText(QStringLiteral("PERDIDO"));
+    form->btnVoltarClick();
+    receber->dtmReceberCommit();
+    EXPECT_TRUE(grupos().isEmpty());
+}
+
+TEST_F(CadastroPadraoTest, TheChosenOrderIsTheOrderOfTheNextOpeningAndEnterInTheSearchGoesToTheList)
+{
+    for (auto [nome, texto, campo] : {std::tuple{"Grupo", "order by  categoria", "categoria^T"},
+                                    std::tuple{"Codigo", "order by control desc", "control^F"}})
+        sql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (nome_form, nome_ordem, script_sql, script_1) "
+                           "VALUES ('frmclientescat', :n, :s, :c)"),
+            {{QStringLiteral("n"), QLatin1String(nome)}, {QStringLiteral("s"), QLatin1String(texto)},
+             {QStringLiteral("c"), QLatin1String(campo)}});
+    aplicativo->dtmCommit();
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'BBB')"));
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'AAA')"));
+    abre();
+    EXPECT_EQ(form->grid->dataSetModel().value(0, QStringLiteral("CATEGORIA")).toString(), QStringLiteral("AAA"));
+    form->edtOrdem->setCurrentText(QStringLiteral("Codigo"));
+    form->edtOrdemChange();
+    EXPECT_EQ(form->chaveAtual(), 2);
+    EXPECT_EQ(form->grid->dataSetModel().value(1, QStringLiteral("CONTROL")).toInt(), 1);
+    form->btnVoltarClick();
+    aplicativo->dtmCommit();
+
+    abre();
+    EXPECT_EQ(form->edtOrdem->currentText(), QStringLiteral("Codigo"));
+    EXPECT_EQ(form->grid->dataSetModel().value(0, QStringLiteral("CONTROL")).toInt(), 2);
+    form->activateWindow();
+    form->edtPesquisa->setFocus();
+    QTest::keyClick(form->edtPesquisa, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), form->grid);
+}
