@@ -115,4 +115,14 @@ bool opcaoDoTipo(const QString& tipo, OpcaoBusca& o, bool ordemMecanica)
     return true;
 }
 
+QString codigoPlano(const QList<int>& codigos, int nivel)
+{
+    QStringList partes;
+    for (int k = 0; k < std::clamp(nivel, 1, 6); ++k) {
+        const int largura = k == 0 ? 2 : 3;
+        partes << QString::number(codigos.value(k)).rightJustified(largura, QLatin1Char('0')).right(largura);
+    }
+    return partes.join(QLatin1Char('.'));
+}
+
 } // namespace vk::busca

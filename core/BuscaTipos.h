@@ -64,4 +64,9 @@ struct OpcaoBusca {
 };
 bool opcaoDoTipo(const QString& tipo, OpcaoBusca& opcao, bool ordemMecanica = false);
 
+// The dotted code of a chart-of-accounts account down to `nivel`: the level-1 code in 2 digits,
+// every further level in 3 (zero-filled, keeping the rightmost digits). With nivel 6 it is the
+// plan code callers store ("01.004.000.000.000.000").
+QString codigoPlano(const QList<int>& codigos, int nivel);
+
 } // namespace vk::busca

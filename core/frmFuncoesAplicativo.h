@@ -11,11 +11,14 @@
 #include <platform/db/Query.h>
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+
+class QPlainTextEdit;
 
 class TfrmFuncoesAplicativo {
 public:
@@ -136,6 +139,14 @@ public:
     vk::db::MemTable* dtsunidadeE = &tblUnidadeE;
     std::unique_ptr<vk::db::Query> qryTributos;
 
+    // ---- Postal codes of addresses (CepCidade.cpp) ----
+    // "BUSCA": the state (two characters), "^" and the city of a postal code, from the fiscal
+    // postal-code table first when usaTabelaCep, else (or when not found there) from the shop's
+    // list CIDADES; empty when unknown. "GRAVA": adds the city's postal code to the list when
+    // missing (the caller commits).
+    void AtualizaCepCidade(const QString& modo, const QString& cep, QString& resultado, bool usaTabelaCep,
+                           const QString& uf, const QString& cidade);
+
     // ---- Lookup lists ----
     void create_table_Links(const QString& lista, const QString& tipo);
     void ADD_table_Links(const QString& lista, const QString& acao, const QVariantList& valores = {});
@@ -149,11 +160,104 @@ public:
     void FiltraAtivocontapagar();
     void FiltraDesativacontapagar();
 
+    // ---- Customer credit test and credit release (receivables database) ----
+    // True when a credit sale of that value may go on: weighs the customer's credit state,
+    // limit, open and overdue titles, his balances at the chain's other stores and the
+    // register's observation, asks the operator and then a password.
+    bool TestaLimCredito(int codCliente, double valorVenda);
+    // The release of a customer's credit state, behind the release password.
+    void LiberarCredito(int codCliente);
+    // The sum of the customer's open balances (0 when none).
+    double Saldo_devedor_cliente(const QString& codCliente);
+    // A customer-specific entry of the credit test; it decides nothing here.
+    void TestaLimCredito_Morvik(int codCliente, double valorVenda);
+
+    // ---- Customer credits, loyalty points, automatic customers, slip link ----
+    double SomarCreditosCliente(const QString& codCliente);
+    // Spends the amount from the customer's credits, oldest issue date first; answers what was
+    // spent. The caller commits the receivables database.
+    double BaixaCreditosCliente(const QString& codCliente, double creditosDisponiveis, double valor);
+    // Records the loyalty points of a sale and commits the receivables database.
+    void GravaCartao_Fidel(int codCliente, int nroVenda, int nroCaixa, const QDate& dataVenda, double valorVenda);
+    // Registers a customer typed at the counter (document and name) when none has that CPF or
+    // CNPJ; true when one was registered. The caller commits the receivables database.
+    bool Fazer_auto_inclusao_cliente(const QString& documento, const QString& nome, const QString& endereco1,
+                                     const QString& endereco2, const QString& obs1, const QString& obs2);
+    // True when the instalment of that slip key may be deleted.
+    bool Testa_boleto_vinculado(const QString& chaveBoleto);
+
     // The PIS/COFINS rate files written beside the program when missing.
     static void gravaArquivosAliquotas(const QString& pasta);
 
+    // ---- Product look-up ----
+    // Search (colunas: a column list of MERCADORIAS): finds products whose `chave` column equals
+    // `valor` and answers the count in `resultado` (0, 1, 2, or 3 for three or more). opcoes[0]
+    // "S" allows finding a grid item by its barcode or reference, opcoes[1] "S" asks which grid
+    // item is meant when the product has several. Fetch (colunas "Valores"): `resultado` is the
+    // column `chave` of the current product or grid item, typed by its kind; an invalid
+    // date-time stands for no date.
+    void PesquisaMercadoria(const QString& chave, const QString& valor, QVariant& resultado, const QStringList& opcoes,
+                            const QString& colunas);
+    std::unique_ptr<vk::db::Query> qryMercadorias = consultaPrincipal(); // the current product
+    std::unique_ptr<vk::db::Query> qryGrade = consultaPrincipal();       // the current grid item
+    static bool eCodigoBarras(const QString& texto);
+    static QString soNumero(const QString& texto);
+    static bool soNumero_Com_Ponto(const QString& texto);
+    static int TemSeparador(const QString& texto);
+    // The letter code of a cost price for labels (the workstation's TABELALETRAS).
+    QString ConverteRL(const QString& numero);
+    bool pesquisaSetor(const QString& departamento, const QString& setor);
+    // `condicao` is the caller's own SQL text on DEPARTAMENTOS; its values go in `params`.
+    bool pesquisaSetor_composto(const QString& condicao, const QString& setor, const QVariantMap& params = {});
+    void chama_tela_ver_custos(int codigo);
+    // The standard product search ("PRODUTO", then optionally the column and the typed text):
+    // the chosen product's code, 0 when none was chosen.
+    int Busca_Produtos(const QStringList& argumentos);
+    // Delphi-style number format ("#0.00", "#,##0.000") with the program's separators.
+    static QString formataNumero(const QString& formato, double valor);
+
+    // ---- Prices, margins, discounts and commissions ----
+    // The settings are read at each call, so a change applies at once.
+    double CalculaLucro(double custoOperacional, double custo, double compra, double margem);
+    double CalculaLucroInverso(double custoOperacional, double custo, double compra, double preco);
+    // True when the price may be charged: within the discount limit, or a supervisor typed the
+    // password; false when the prompt was refused or cancelled.
+    bool DescontoVenda(int codigo, const QString& nome, double listaPreco, double precoCobrado);
+    // Makes the product the look-up's current product when it reads the product's rate.
+    double Calcular_valor_da_comissao(int vendedor, int produto, double valor);
+    double Pagar_Promocao(int produto, double preco);
+    bool PromocaoAplicada = false; // the last Pagar_Promocao returned the promotional price
+    double Pagar_ValorPorInd(int indice, double valor);
+    // `condicao` is the caller's own SQL text on ContasAPagar C; its values go in `params`.
+    double Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params = {});
+
+    // ---- On-screen receipt panel ----
+    // Commands "clear", "desativa", "print_e", "print_c", "print_d", "print_l", "cabecalho"
+    // (any case) on the screen's multi-line box.
+    void painelNfce(const QString& comando, const QString& texto, QPlainTextEdit* memo);
+
+    // ---- Product catalogue by barcode ----
+    // True when the catalogue answered with success and tblEan holds the product's row.
+    bool load_cts_Ean(const QString& codigoBarras);
+    // Reads a section of memotmp: the values of the named keys, in their order, empty when
+    // missing; the single name "all" joins every line of the section.
+    void Le_Secao_Memo(const QString& secao, const QStringList& nomes, int alto, QStringList& valores);
+    QStringList memotmp;     // the response being read, one line per item
+    vk::db::MemTable tblEan; // one row per successful look-up
+    // Polling of the response file: every intervaloRespostaCts ms, at most tentativasRespostaCts times.
+    int intervaloRespostaCts = 100;
+    int tentativasRespostaCts = 600;
+
 private:
     QString usuario() const;
+    int pesquisaProduto(const QString& chave, const QString& valor, bool opcGrade, bool opcPergunta, const QString& colunas);
+    int leGrades(const QString& chave, const QString& valor);
+    QVariant valorDaColuna(const QString& coluna);
+    bool senhaDaVenda(const QString& texto, const QString& chaveSenha);
+    static std::unique_ptr<vk::db::Query> consultaPrincipal(); // a query on the main connection
+    static QHash<QString, QChar> tiposColunaProduto();
+    // Column (lower case) -> kind: 'T' text, 'I' integer, 'N' number, 'D' date, 'M' memo, 'G' grid.
+    const QHash<QString, QChar> m_tiposColuna = tiposColunaProduto();
     int proximoIdTimer();
     void enfileiraEstoque(int codigo, const QString& clausula);
     int codigoFormaPagamento(const QString& nome, int padrao);
@@ -173,6 +277,11 @@ private:
 
 // Set by the program block (and by tests).
 extern TfrmFuncoesAplicativo* frmFuncoesAplicativo;
+
+// The size-and-colour grid dialog of the product register, set by its owner at start-up: shows
+// the product's grid items and gives the line the user left current (false: none). Unset, the
+// product look-up keeps the first grid item.
+extern std::function<bool(int codigo, QString& nomeGrade, int& idGrade)> escolheGradeMercadoria;
 
 inline const char* const kMsgEstoqueMinimo = "Quantidade de estoque menor que quantidade mínima.";
 inline const char* const kMsgEstoqueNegativo = "Quantidade de Estoque Negativa....\r\nConfirmar Item ?";

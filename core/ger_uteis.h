@@ -28,6 +28,8 @@ class QTabWidget;
 class QTreeWidget;
 class QWidget;
 class Tger_Confirma;
+class TfrmBusca_Cadastros;
+struct JanelasBusca;
 class Tger_Selecionar_Filtros;
 
 namespace vk::db {
@@ -230,6 +232,27 @@ public:
     // The please-wait window open now, or null.
     Tger_Confirma* janelaAguarde() const { return m_aguarde.get(); }
 
+    // ---- Standard searches (ger_uteis_busca.cpp) ----
+    // The search of a kind ("Cliente", "Departamento_MULTI"...) with an optional saved-filter
+    // field and value; its result text, "0" when cancelled, nothing was chosen or the kind is
+    // unknown (empty on cancel for CBENEF and TABELA_PRECO_CLIENTE).
+    QString Busca_dados_padrao(const QStringList& argumentos);
+    // DEPARTAMENTO_MULTI and FORNECEDOR_MULTI: the result text, and the conditions over one to
+    // three columns and the chosen names in the side results below.
+    QString Busca_dados_padrao_Multi(const QStringList& argumentos, const QStringList& colunas);
+    // A search followed by the read of one column of the chosen record ("<00>" in the WHERE
+    // text stands for the chosen code, bound as a parameter); empty when nothing matches.
+    QString Busca_valor_do_registro(const QString& tipo, const QString& where, const QString& tabela, const QString& campo);
+    // Positions a register's list on a code, through its saved filter when the code is not shown.
+    bool Faz_pesquisa_direta(vk::db::Query* query, QListWidget* lista, int codigo, const QString& campo,
+                             const QString& form);
+    // The window kept for a kind of the standard dialog (created on first use); null for kinds
+    // without one.
+    TfrmBusca_Cadastros* janelaBusca(const QString& tipo);
+    QString ContaNome, ContaPlano, ContaTipo;
+    QString FiltroDep1, FiltroDep2, FiltroDep3, NomesDep;
+    QString FiltroFor1, FiltroFor2, FiltroFor3, NomesFor;
+
 private:
     void configuraFonte(const QList<QWidget*>& c, const QColor& cor, int tamanho, bool semTresD);
     bool aplicaModo(const QList<QWidget*>& c, const QString& modo, int deslocamento);
@@ -252,6 +275,7 @@ private:
     QStringList m_matrizNomes;
     vk::db::MemTable* m_produtoDataSet = nullptr;
     QString m_produtoCampo;
+    std::shared_ptr<JanelasBusca> m_buscas; // the search windows, one per kind
 };
 
 extern Tger_uteis* ger_uteis;

@@ -176,7 +176,8 @@ void Tger_uteis::ConfigColunasGrid(vk::ui::DataGrid* grid, const QString& modoIn
 {
     if (!grid)
         return;
-    const QString chave = chaveJanela.toLower() + QLatin1Char('_') + grid->objectName().toLower();
+    // Cut to the key column, as the other per-window keys are.
+    const QString chave = (chaveJanela.toLower() + QLatin1Char('_') + grid->objectName().toLower()).left(50);
     const QString modo = modoInformado.toLower();
 
     grid->setFrameShadow(QFrame::Plain);

@@ -35,7 +35,10 @@ enum class Gravacao {
     MarcadoDesmarcado,  // "MARCADO" for item 0, "DESMARCADO" for item 1
     ItemTexto,          // the chosen item's whole text
     Cifrada,            // enciphered with the store's Trata_senha("E"); empty input keeps the row
-    Nenhuma             // edited by the form but kept elsewhere (own routine)
+    Nenhuma,            // edited by the form but kept elsewhere (own routine)
+    Palavra,            // the chosen item's word of `valores`; read back compared upper-case, an
+                        // unknown word chooses the item of `padrao` (or leaves the control)
+    DuasChaves          // a text of up to 100 characters under the two keys of `chavesGravadas`
 };
 
 // How the form loads the key.
@@ -61,6 +64,14 @@ struct ChaveConfig {
     QString mascara;     // mask of a Mascara control
     int prefixo = 2;     // characters kept by PrefixoItem
     QString dica;        // hint of the control, when the system gives one
+    bool somenteLista = false; // combo box that takes only its items
+    QStringList valores;       // Palavra: the stored word of each item, in item order
+    QStringList chavesGravadas; // DuasChaves: the two keys the text is kept under
+    bool oculto = false;       // the control exists but is not shown (lists edited elsewhere)
+    QString somenteCom;        // Cifrada: written only while this check box is ticked
+    QString lookupTabela;      // Lookup over a table of the main database: table,
+    QString lookupChave;       //   key field (kept)
+    QString lookupNome;        //   and name field (shown)
 };
 
 // The whole catalogue, areas in the order of the form's load; keys within an area in the order

@@ -224,7 +224,9 @@ void TdtmAplicativo::AtivaConfiguracaoTEF()
         bool ok = false;
         const int casas = (QStringLiteral("0") + dec).toInt(&ok);
         if (!ok) return; // not a number: the format stays as it was
-        CasasDecimaisVenda = casas;
+        // No choice made yet (a new database) must not round sale prices to whole units: it
+        // keeps the three decimals its format shows.
+        CasasDecimaisVenda = casas < 2 ? 3 : casas;
         FormatoValorVenda = casas == 2 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.000");
     } catch (const std::exception&) {
         // Leave no half-made row behind in the table.

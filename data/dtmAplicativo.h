@@ -41,8 +41,9 @@ public:
 
     // The product edit lock (setting blockRecnoMercadoria): true when the product may be
     // edited here, holding the row lock until the next commit or rollback; false when another
-    // workstation holds it.
-    bool blockRecnoMercadoria(int codigo);
+    // workstation holds it. `sempre` takes the lock whatever the setting says (the product
+    // register, where two workstations must never overwrite each other's edit).
+    bool blockRecnoMercadoria(int codigo, bool sempre = false);
     // Guards of the product table, called by the product screens around an edit: before it
     // (queued stock updates are replayed and the table refreshed), after it began (the lock;
     // false when the edit was refused and cancelled), after a cancel (rollback, releasing the

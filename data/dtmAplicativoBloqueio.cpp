@@ -7,9 +7,9 @@
 #include <core/base/frmfuncvkq.h>
 #include <platform/ui/ModalDoor.h>
 
-bool TdtmAplicativo::blockRecnoMercadoria(int codigo)
+bool TdtmAplicativo::blockRecnoMercadoria(int codigo, bool sempre)
 {
-    if (!configGeral || !TextoParaBooleano(configGeral->Busca_Valor_Referencia(QStringLiteral("blockRecnoMercadoria"))))
+    if (!sempre && (!configGeral || !TextoParaBooleano(configGeral->Busca_Valor_Referencia(QStringLiteral("blockRecnoMercadoria")))))
         return true;
     // A locking select inside the no-wait main transaction: another workstation's lock makes
     // it fail at once, and this workstation keeps the lock until its next commit or rollback.

@@ -160,6 +160,7 @@ void TfrmCadastroPadrao::FormActivate()
         u.PesquisaOrdem(m_p.chaveForm, edtOrdem->currentText(), m_browse.get(), edtPesquisa, m_campoBusca);
     u.ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
     Habilita_desabilita_painel(1);
+    depoisDeAtivar();
 }
 
 void TfrmCadastroPadrao::Habilita_desabilita_painel(int modo)
@@ -181,6 +182,7 @@ void TfrmCadastroPadrao::Habilita_desabilita_painel(int modo)
         listFiltro->setEnabled(navegando);
     vk::ui::realign(pnlPrincipal);
     atualizaNavegacao();
+    aoMudarModo(modo);
 }
 
 void TfrmCadastroPadrao::atualizaNavegacao()
@@ -272,7 +274,7 @@ bool TfrmCadastroPadrao::btnSalvarClick()
 {
     if (m_modo != 2)
         return false;
-    if (!ger_uteis->Confirma(m_p.perguntaSalvar, QStringLiteral("Aviso"), 12))
+    if (!m_p.perguntaSalvar.isEmpty() && !ger_uteis->Confirma(m_p.perguntaSalvar, QStringLiteral("Aviso"), 12))
         return false;
     m_vinculos.grava();
     ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
@@ -301,6 +303,7 @@ bool TfrmCadastroPadrao::btnSalvarClick()
     if (!achou && linha >= 0 && grid->dataSetModel().rowCount() > 0)
         grid->setCurrentRecordRow(std::min(linha, grid->dataSetModel().rowCount() - 1));
     Habilita_desabilita_painel(1);
+    depoisDeSalvar(chave);
     return gravou;
 }
 
@@ -338,7 +341,7 @@ void TfrmCadastroPadrao::btnEliminarClick()
     const int chave = chaveAtual();
     if (chave == 0 && grid->dataSetModel().rowCount() == 0)
         return;
-    if (!ger_uteis->Confirma(m_p.perguntaEliminar, QStringLiteral("Aviso"), 12))
+    if (!ger_uteis->Confirma(m_p.perguntaEliminar, m_p.tituloEliminar, 12))
         return;
     if (!podeEliminar(chave))
         return;

@@ -57,8 +57,9 @@ public:
         OrigemChave origemChave = OrigemChave::MaximoMaisUm;
         QString gerador;
         QString primeiroCampo;      // objectName of the control focused on Incluir and Editar
-        QString perguntaSalvar;
+        QString perguntaSalvar;     // empty: the save asks nothing
         QString perguntaEliminar;
+        QString tituloEliminar = QStringLiteral("Aviso"); // caption of the delete question
         std::vector<Obrigatorio> obrigatorios;
         std::vector<Guarda> guardas;
         QList<vk::ui::DataGrid::Column> colunas; // the grid's default layout
@@ -73,12 +74,12 @@ public:
 
     // Handlers of the pattern, public so the menu, tests and members can drive them.
     void FormActivate();
-    void btnVoltarClick();
-    void btnIncluirClick();
-    void btnEditarClick();
+    virtual void btnVoltarClick();
+    virtual void btnIncluirClick();
+    virtual void btnEditarClick();
     void btnEliminarClick();
     bool btnSalvarClick(); // true when the row was saved
-    void btnCancelarClick();
+    virtual void btnCancelarClick();
     void edtOrdemChange();
     void FormClose();
 
@@ -125,6 +126,12 @@ protected:
     virtual void antesDeGravar() {}
     // Runs after the row was posted, before the commit (linked rows of the record).
     virtual void depoisDeGravar() {}
+    // Runs after a successful Salvar: committed, the list reopened and back in browse.
+    virtual void depoisDeSalvar(int /*chave*/) {}
+    // Runs at the end of Habilita_desabilita_painel (the member's own controls of each mode).
+    virtual void aoMudarModo(int /*modo*/) {}
+    // Runs once, at the end of the first activation.
+    virtual void depoisDeAtivar() {}
     // Deletes the record (linked rows first); the default deletes the table's row by key.
     virtual void eliminaRegistro(int chave);
     // The delete guards; the default stops at the first guard that holds.

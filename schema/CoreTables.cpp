@@ -13,6 +13,14 @@ void addCoreTables(Structure& s)
         {"CEP", "VARCHAR(10)"},
     }});
 
+    // Marks of the standard search's grouping view, per workstation (terminal key), search
+    // option and row key (the row's link value), so workstations never undo each other's choice.
+    s.tables.push_back({DbKind::Aplicativo, "BUSCA_SELECAO", {
+        {"TERMINAL", "VARCHAR(50)"},
+        {"NOME_OPCAO", "VARCHAR(50)"},
+        {"CHAVE", "VARCHAR(100)"},
+    }});
+
     s.tables.push_back({DbKind::Aplicativo, "CLIENTESTMP", {
         {"CODIGO", "INTEGER", 501},
         {"NOME", "VARCHAR(60)", 501},
@@ -142,6 +150,7 @@ void addCoreTables(Structure& s)
 
     s.indexes.push_back({DbKind::Aplicativo, "MENU_GRID_RAPIDO_ORDEM_A", "MENU_GRID_RAPIDO_ORDEM", "NOME_FORM, NOME_ORDEM", false, 452});
     s.indexes.push_back({DbKind::Aplicativo, "MENU_GRID_RAPIDO__A", "MENU_GRID_RAPIDO", "NOME_DA_OPCAO"});
+    s.indexes.push_back({DbKind::Aplicativo, "BUSCA_SELECAO_A", "BUSCA_SELECAO", "TERMINAL, NOME_OPCAO"});
     s.indexes.push_back({DbKind::Aplicativo, "CLIENTESTMP_1", "CLIENTESTMP", "CODIGO", false, 501});
     s.indexes.push_back({DbKind::Aplicativo, "MENU_GRID_RAPIDO_FILTROS_A", "MENU_GRID_RAPIDO_FILTROS", "NOME_FORM, NOME_FILTRO"});
     s.indexes.push_back({DbKind::Aplicativo, "LOGPRECOS_IDX1", "LOGPRECOS", "COD_MER, DATA_ALT"});

@@ -1341,6 +1341,16 @@ void addMainRegisterTables(Structure& s)
     s.indexes.push_back({DbKind::Aplicativo, "TROCAMERCADORIAS_C", "TROCAMERCADORIAS", "COD_MER_DEV"});
     s.indexes.push_back({DbKind::Aplicativo, "ITENS_ENTREGA_A", "ITENS_ENTREGA", "NRO_ENT"});
     s.indexes.push_back({DbKind::Aplicativo, "ITENS_ENTREGA_B", "ITENS_ENTREGA", "NRO_CUPOM, NRO_CX, NRO_ITEM, DATA_CUPOM"});
+    // The product look-up finds products and grid items by code, barcode, reference and name
+    // with equality searches; the commission reads the seller-and-product rate.
+    s.indexes.push_back({DbKind::Aplicativo, "MERCADORIAS_COD_RED", "MERCADORIAS", "COD_RED"});
+    s.indexes.push_back({DbKind::Aplicativo, "MERCADORIAS_COD_BAR", "MERCADORIAS", "COD_BAR"});
+    s.indexes.push_back({DbKind::Aplicativo, "MERCADORIAS_REF_MER", "MERCADORIAS", "REF_MER"});
+    s.indexes.push_back({DbKind::Aplicativo, "MERCADORIAS_NOM_MER", "MERCADORIAS", "NOM_MER"});
+    s.indexes.push_back({DbKind::Aplicativo, "GRADES_PRODUTOS_P_COD_MER", "GRADES_PRODUTOS_P", "COD_MER"});
+    s.indexes.push_back({DbKind::Aplicativo, "GRADES_PRODUTOS_P_COD_BAR", "GRADES_PRODUTOS_P", "COD_BAR"});
+    s.indexes.push_back({DbKind::Aplicativo, "GRADES_PRODUTOS_P_REF_MER", "GRADES_PRODUTOS_P", "REF_MER"});
+    s.indexes.push_back({DbKind::Aplicativo, "COMISSAOPRO_A", "COMISSAOPRO", "COD_VEN, COD_MER"});
 }
 
 } // namespace vk::schema

@@ -1,5 +1,7 @@
 #include "MenuPrincipal.h"
 
+#include "AcaoUpGrade.h"
+
 #include <QHash>
 #include <QMap>
 
@@ -152,6 +154,7 @@ const Linha kLinhas[] = {
     {"InformativoVorlen1", "Consultas", "Indicadores", -1, "", "", true},
 
     // Management
+    {"ConfiguracoesGerais1", "Gerência", "Configurações gerais"},
     {"Usuarios1", "Gerência", "Usuários"},
     {"NiveisdeAcesso1", "Gerência", "Níveis de acesso"},
     {"LocalizacaoBancos1", "Gerência", "Localização dos bancos de dados"},
@@ -178,7 +181,8 @@ const Linha kLinhas[] = {
 
 QHash<QString, AcaoMenu>& acoes()
 {
-    static QHash<QString, AcaoMenu> h;
+    // Items of the libraries below the shell that work from the start.
+    static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados}};
     return h;
 }
 

@@ -2,11 +2,13 @@
 
 #include "DireitosMenu.h"
 #include "Instalacao.h"
+#include "MenuPrincipal.h"
 #include "frmLocalBancos.h"
 #include "frmLogin.h"
 #include "frmPathRegGerencia.h"
 #include "frmPrimeiroUso.h"
 #include "frmPrincipal.h"
+#include "frmSenha.h"
 #include "frmSplash.h"
 
 #include <core/base/frmfuncvkq.h>
@@ -17,8 +19,10 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <data/frmPathIB.h>
+#include <data/forms/frmConfigGeral.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
+#include <schema/toolbox/ManutencaoTributos.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -146,11 +150,24 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         dtmMovCaixa = m_movCaixa.get();
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(); // the business library; hooks the audit log
+        vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         m_uteis = std::make_unique<Tger_uteis>();
         ger_uteis = m_uteis.get();
         ger_uteis->FormCreate();
         ger_uteis->chamaMenuPrincipal = [principal = m_principal.get()](int menu, const QString& nome) {
             principal->ChamaMenu(menu, nome);
+        };
+        // The general configuration form: created hidden at the first activation, from then on
+        // the settings store of the run; its menu item shows it over the main window.
+        TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
+            if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>();
+        });
+        RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
+            if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
+        });
+        TfrmConfigGeral::abreSenhaLiberaVendas = [] {
+            TfrmSenha senha(*dtmAplicativo);
+            vk::ui::execModal(senha);
         };
         m_bancos = BancosDaInstalacao(m_localGerencial, *m_pathIB);
     } catch (const std::exception& e) {
@@ -172,6 +189,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
 
 void ProgramaVorlen::encerra()
 {
+    m_configForm.reset();
     m_principal.reset();
     m_uteis.reset();
     ger_uteis = nullptr;

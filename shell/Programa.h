@@ -15,6 +15,7 @@
 #include <memory>
 
 class ConfigGeralStore;
+class TfrmConfigGeral;
 class DireitosMenu;
 class TdtmAplicativo;
 class TdtmMovCaixa;
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<Tger_uteis> m_uteis;
     std::unique_ptr<TfrmFuncoesAplicativo> m_funcoes;
     std::unique_ptr<ConfigGeralStore> m_config;
+    std::unique_ptr<TfrmConfigGeral> m_configForm; // the settings store from the first activation on
 };
 
 } // namespace vk::shell

@@ -60,8 +60,11 @@ int Table::keyColumn() const { return m_rows->fieldIndex(kKey); }
 void Table::load()
 {
     QString sql = QStringLiteral("SELECT t.RDB$DB_KEY AS \"%1\", t.* FROM %2 t").arg(kKey, m_name);
+    if (!m_condicao.isEmpty()) sql += QStringLiteral(" WHERE ") + m_condicao;
     if (!m_order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy(m_order);
     m_query->setSql(sql);
+    for (auto it = m_condicaoParams.cbegin(); it != m_condicaoParams.cend(); ++it)
+        m_query->setParam(it.key(), it.value());
     m_query->Open();
     m_rows->Close();
     m_rows->clearFields();
@@ -85,6 +88,12 @@ void Table::load()
     m_rows->setFiltered(m_filtered);
     m_rows->EnableControls();
     m_rows->First();
+}
+
+void Table::setCondicao(const QString& condicao, const QVariantMap& params)
+{
+    m_condicao = condicao;
+    m_condicaoParams = params;
 }
 
 void Table::Open()
@@ -145,6 +154,7 @@ void Table::Post()
     const DataSetState state = m_rows->State();
     if (state != DataSetState::Insert && state != DataSetState::Edit)
         throw DbError(QStringLiteral("Tabela %1 não está em edição.").arg(m_name));
+    if (BeforePost) BeforePost(*this);
     const int keyCol = keyColumn();
     Query q(m_db, m_tx);
     QVariantMap params; // bound once the statement text is set

@@ -9,6 +9,8 @@
 #include "MemTable.h"
 
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace vk::db {
@@ -34,6 +36,11 @@ public:
     void setIndexFieldNames(const QString& fields);
     const QString& indexFieldNames() const { return m_order; }
 
+    // Server-side condition of the rows loaded (the program's own SQL text, values as `:name`
+    // parameters), so a table opened for one record reads only that record; empty reads all.
+    void setCondicao(const QString& condicao, const QVariantMap& params = {});
+    const QString& condicao() const { return m_condicao; }
+
     void Open();
     void Close();
     bool Active() const;
@@ -53,6 +60,8 @@ public:
     void Insert() { Append(); }
     void Edit();
     void Post();   // INSERT or UPDATE of the pending row
+    // Called by Post before the row is written (fills derived columns of the pending row).
+    std::function<void(Table&)> BeforePost;
     void Cancel();
     void Delete(); // DELETE of the current row
 
@@ -71,6 +80,8 @@ private:
     QString m_filter;
     bool m_filtered = false;
     QString m_order;
+    QString m_condicao;
+    QVariantMap m_condicaoParams;
     std::unique_ptr<MemTable> m_rows;
     std::unique_ptr<Query> m_query;
 };

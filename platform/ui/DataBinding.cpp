@@ -45,7 +45,9 @@ void DataBinding::carrega() const
         else if (auto* c = qobject_cast<QCheckBox*>(v.controle))
             c->setChecked(valor.compare(v.opcoes.marcado, Qt::CaseInsensitive) == 0);
         else if (auto* cb = qobject_cast<QComboBox*>(v.controle)) {
-            if (v.opcoes.indiceDoCombo)
+            if (v.opcoes.dadoDoCombo)
+                cb->setCurrentIndex(cb->findData(valor));
+            else if (v.opcoes.indiceDoCombo)
                 cb->setCurrentIndex(valor.isEmpty() ? -1 : valor.toInt());
             else if (cb->isEditable())
                 cb->setCurrentText(valor);
@@ -70,7 +72,8 @@ QString DataBinding::texto(const QWidget* controle) const
         if (auto* c = qobject_cast<const QCheckBox*>(controle))
             return c->isChecked() ? v.opcoes.marcado : v.opcoes.desmarcado;
         if (auto* cb = qobject_cast<const QComboBox*>(controle))
-            return v.opcoes.indiceDoCombo ? (cb->currentIndex() < 0 ? QString() : QString::number(cb->currentIndex()))
+            return v.opcoes.dadoDoCombo ? cb->currentData().toString()
+                   : v.opcoes.indiceDoCombo ? (cb->currentIndex() < 0 ? QString() : QString::number(cb->currentIndex()))
                                           : cb->currentText();
         if (auto* m = qobject_cast<const QPlainTextEdit*>(controle))
             return m->toPlainText();

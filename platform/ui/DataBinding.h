@@ -17,6 +17,7 @@ public:
         QString marcado = QStringLiteral("T");    // value of a ticked check box
         QString desmarcado = QStringLiteral("F"); // value of an unticked one
         bool indiceDoCombo = false; // a combo box stores its item index, not its text
+        bool dadoDoCombo = false;   // a look-up combo box stores its item's data (a code), shows its text
         int decimais = -1;          // numbers shown with this many decimals (-1: as stored)
     };
 

@@ -186,7 +186,7 @@ TEST_F(ModulesTest, SalePriceFormatFromTheSetting)
         const char* value;
         int casas;
         const char* formato;
-    } cases[] = {{"", 0, "#,##0.000"}, {"2", 2, "#,##0.00"}, {"3", 3, "#,##0.000"}};
+    } cases[] = {{"", 3, "#,##0.000"}, {"0", 3, "#,##0.000"}, {"2", 2, "#,##0.00"}, {"3", 3, "#,##0.000"}};
     for (const Case& c : cases) {
         config->Grava_Valor_Referencia(QStringLiteral("edtMerDecVenda"), QLatin1String(c.value));
         aplicativo->AtivaConfiguracaoTEF();

@@ -1,0 +1,232 @@
+// The customer credit test before a credit sale, the release of a customer's credit state and
+// the customer's open balance.
+#include "core/frmFuncoesAplicativo.h"
+
+#include "core/DialogosArquivo.h"
+#include "core/base/Mensagens.h"
+#include "core/base/frmfuncvkq.h"
+#include "core/frmReceberLancaWeb.h"
+#include "core/ger_uteis.h"
+
+#include <data/ConfigGeral.h>
+#include <data/dtmClientes.h>
+#include <data/dtmReceber.h>
+#include <platform/os/Secrets.h>
+
+namespace {
+
+const QString kQuebra = QStringLiteral("\r\n");
+
+// The first column of a query on the receivables database as a number (0 when empty).
+double somaReceber(const QString& sql, const QVariantMap& params)
+{
+    vk::db::Query q(dtmReceber->dtbReceber);
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.Open();
+    return q.Eof() ? 0.0 : q.Fields(0).AsFloat();
+}
+
+// The sum of the customer's titles due before the date.
+double saldoVencido(int codCliente, const QDate& limite)
+{
+    return somaReceber(QStringLiteral("Select Sum(Vlr_Saldo) soma from ContasAReceber C where cod_cli = :cli and data_ven < :limite"),
+                       {{QStringLiteral("cli"), codCliente}, {QStringLiteral("limite"), limite}});
+}
+
+// The customer's own tolerance days when he has some, else the shop's default.
+int diasTolerancia(double rendaC)
+{
+    if (rendaC >= 1) return int(rendaC);
+    return SoNumeros(configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")) : QString()).toInt();
+}
+
+// The credit state digit of the register; anything else counts as 0.
+int estadoCredito(const QString& credito)
+{
+    const QString c = credito.trimmed();
+    return c.size() == 1 && c[0] >= u'1' && c[0] <= u'5' ? c.toInt() : 0;
+}
+
+bool ligado(const char* chave)
+{
+    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
+}
+
+QString valor(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+// The customer's balances at the chain's other stores.
+struct OutrasLojas {
+    QString texto;
+    double total = 0;
+    double vencido = 0;
+};
+
+OutrasLojas saldosOutrasLojas(int codCliente)
+{
+    OutrasLojas r;
+    vk::db::Query q(dtmReceber->dtbReceber);
+    q.setSql(QStringLiteral("Select tipocli, cpf, cnpj from clientes where Codigo = :cli"));
+    q.setParam(QStringLiteral("cli"), codCliente);
+    q.Open();
+    if (q.Eof()) return r;
+    const QString documento = q.FieldByName(QStringLiteral("tipocli")).AsString() == QLatin1String("F")
+                                  ? FormataMascara(q.FieldByName(QStringLiteral("cpf")).AsString(), QStringLiteral("CPF"))
+                                  : FormataMascara(q.FieldByName(QStringLiteral("cnpj")).AsString(), QStringLiteral("CNPJ"));
+    q.Close();
+
+    TFrmReceberLancaWeb web;
+    if (!web.ConectBanco()) return r;
+    if (web.SelcionarContas(documento)) {
+        vk::db::MemTable& t = web.tblContas;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const double vencer = t.FieldByName(QStringLiteral("vlrVencer")).AsFloat();
+            const double vencido = t.FieldByName(QStringLiteral("vlrVencido")).AsFloat();
+            const double credito = t.FieldByName(QStringLiteral("vlrCredito")).AsFloat();
+            r.texto += QStringLiteral("Loja: ") + t.FieldByName(QStringLiteral("ap_loja")).AsString()
+                       + QStringLiteral(" / A vencer: ") + valor(vencer) + QStringLiteral(" / Vencido: ") + valor(vencido);
+            if (credito > 0) r.texto += QString::fromUtf8(" / Créditos: ") + valor(credito);
+            r.texto += kQuebra + QString::fromUtf8("           1º Venc.: ") + t.FieldByName(QStringLiteral("pVenc")).AsString()
+                       + QStringLiteral(" / Ult.Venc.: ") + t.FieldByName(QStringLiteral("uVenc")).AsString() + kQuebra;
+            r.total += vencer + vencido;
+            r.vencido += vencido;
+        }
+        if (!r.texto.isEmpty()) r.texto += kQuebra;
+    }
+    web.DisConectBanco();
+    return r;
+}
+
+bool pergunta(const QString& texto)
+{
+    return ger_uteis->Confirma(texto, QStringLiteral("Pergunta"), 12);
+}
+
+} // namespace
+
+double TfrmFuncoesAplicativo::Saldo_devedor_cliente(const QString& codCliente)
+{
+    return somaReceber(QStringLiteral("Select sum(vlr_saldo) saldodev from contasAreceber where cod_cli = :cli"),
+                       {{QStringLiteral("cli"), QStringLiteral("0") + codCliente.trimmed()}});
+}
+
+void TfrmFuncoesAplicativo::TestaLimCredito_Morvik(int, double) {}
+
+bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, double valorVenda)
+{
+    OutrasLojas outras;
+    if (ligado("recWeb_Habil_Saldo")) outras = saldosOutrasLojas(codCliente);
+
+    const double saldo = somaReceber(QStringLiteral("Select Sum(vlr_saldo) saldo from contasaReceber where Cod_cli = :cli"),
+                                     {{QStringLiteral("cli"), codCliente}});
+
+    // Only active customers are tested: an inactive or unknown one passes without questions.
+    if (!dtmClientes->SelectCliente(codCliente, QStringLiteral("A"))) return true;
+    vk::db::Query& cli = *dtmClientes->qryCliente;
+
+    const QDate limite = QDate::currentDate().addDays(-diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsFloat()));
+    const QString obsCli = cli.FieldByName(QStringLiteral("OBS_CLI")).AsString();
+    const QString obs = obsCli.trimmed().isEmpty() ? QString()
+                                                   : QString::fromUtf8("Observação do cadastro: ") + kQuebra + obsCli + kQuebra;
+    const int estado = estadoCredito(cli.FieldByName(QStringLiteral("CREDITO")).AsString());
+    const double limiteCredito = cli.FieldByName(QStringLiteral("LIMITE")).AsFloat();
+    const QString senhaEspecial = cli.FieldByName(QStringLiteral("EMPRESA")).AsString().trimmed();
+
+    bool perguntou = false;
+    if (estado != 5) {
+        if (limiteCredito > 0) {
+            QString msg;
+            if (estado == 2) msg = QStringLiteral("Cliente com Credito 2 - Restrito");
+            if (estado == 3) msg = QStringLiteral("Cliente com Credito 3 - Bloqueado");
+            if (estado == 4) msg = QStringLiteral("Cliente com Credito 4 - Negativado no SPC");
+            if (saldo + outras.total > limiteCredito)
+                msg += msg.isEmpty() ? QStringLiteral("O Limite de Credito ja foi Superado")
+                                     : kQuebra + QStringLiteral("e o Limite de Credito ja foi Superado");
+            else if (saldo + valorVenda + outras.total > limiteCredito)
+                msg += msg.isEmpty() ? QString::fromUtf8("O limite de crédito sera superado")
+                                     : kQuebra + QStringLiteral("e o Limite de Credito sera Superado");
+            if (!msg.isEmpty()) {
+                if (!pergunta(outras.texto + msg + kQuebra + obs + kQuebra + QStringLiteral("Deseja continuar ?"))) return false;
+                perguntou = true;
+            }
+        } else if (estado > 1 || !outras.texto.isEmpty()) {
+            QString msg = QStringLiteral("1 - Liberado - Contas pendentes em outras lojas");
+            if (estado == 2) msg = QStringLiteral("2 - Restrito");
+            if (estado == 3) msg = QStringLiteral("3 - Bloqueado");
+            if (estado == 4) msg = QStringLiteral("4 - Negativado no SPC");
+            if (!pergunta(outras.texto + QString::fromUtf8("Cliente com crédito ") + msg + kQuebra + obs + kQuebra
+                          + QStringLiteral("Deseja Continuar ?")))
+                return false;
+            perguntou = true;
+        }
+
+        if (saldoVencido(codCliente, limite) > 0 || outras.vencido > 0) {
+            if (!pergunta(outras.texto + QString::fromUtf8("Cliente possui títulos em atraso.") + kQuebra + obs + kQuebra
+                          + QStringLiteral(" Deseja continuar ?")))
+                return false;
+            perguntou = true;
+        }
+
+        if (perguntou) {
+            if (senhaEspecial.isEmpty()) return ger_uteis->pede_senha(QString(), QString(), QStringLiteral("Padrao"));
+            // The customer's password may be kept enciphered; one that does not decipher
+            // never lets the sale through.
+            QString senha = senhaEspecial;
+            if (senha.startsWith(QLatin1Char('~'))) {
+                senha = vk::os::decryptSecret(senha).value_or(QString());
+                if (senha.isEmpty()) return false;
+            }
+            return ger_uteis->pede_senha(QStringLiteral("Senha especial do cliente"), senha, QStringLiteral("OQUE_ENTRA"));
+        }
+    }
+
+    if (!obs.isEmpty()) ger_uteis->Confirma(obs, QStringLiteral("Aviso"), 3);
+    return true;
+}
+
+void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
+{
+    if (!dtmClientes->SelectCliente(codCliente, QStringLiteral("A"))) return;
+    vk::db::Query& cli = *dtmClientes->qryCliente;
+    const QString atual = cli.FieldByName(QStringLiteral("CREDITO")).AsString().trimmed();
+    if (!ligado("chk_Rec_Lib_Cli") || atual == QLatin1String("1")) return;
+
+    const int dias = diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsFloat());
+    if (saldoVencido(codCliente, QDate::currentDate().addDays(-dias)) > 0) return;
+
+    if (!ConfirmaSimNao(QString::fromUtf8("Liberar crédito do cliente ? "))) return;
+
+    if (ligado("chkSenha_Rec_Lib_Cli")) {
+        const QString guardada = configGeral->Busca_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"));
+        const QString senha = configGeral->Trata_senha(guardada, QStringLiteral("D"));
+        // A stored password that does not decipher refuses the release.
+        if (!guardada.trimmed().isEmpty() && senha.isEmpty()) return;
+        if (!ger_uteis->pede_senha(QString::fromUtf8("Senha de liberação do crédito"), senha, QStringLiteral("OQUE_ENTRA")))
+            return;
+    }
+
+    const QString titulo = QString::fromUtf8("Crédito Atual = ") + atual + QString::fromUtf8("   Dias Tolerância = ")
+                           + QString::number(dias);
+    const QString rotulo = QString::fromUtf8("Novo Crédito\n\n1 - Liberado\n2 - Restrito\n3 - Bloqueado\n4 - Negativado SPC\n"
+                                             "5 - Sem Restrição");
+    QString digitos;
+    for (;;) {
+        bool ok = false;
+        const QString resposta = vk::core::pedeTexto(titulo, rotulo, atual, &ok);
+        // Closing the box keeps the current state: nothing changes.
+        if (!ok) return;
+        digitos = SoNumeros(resposta);
+        const int novo = digitos.isEmpty() ? 0 : digitos.toInt();
+        if (novo >= 1 && novo <= 5) break;
+        ger_uteis->Confirma(QString::fromUtf8("Credito inválido"), QStringLiteral("Mensagem"), 3);
+    }
+    const QString novo = QString::number(digitos.toInt());
+    if (novo == atual) return;
+    dtmReceber->UPDATEFILE(QStringLiteral("Clientes"), QStringLiteral("Credito = :credito"), QStringLiteral("codigo = :cli"),
+                           {{QStringLiteral("credito"), novo}, {QStringLiteral("cli"), codCliente}});
+    if (!dtmReceber->dtmReceberCommit()) return;
+    ger_uteis->Confirma(QString::fromUtf8("Crédito ajustado para = ") + QStringLiteral("0") + digitos, QStringLiteral("Mensagem"), 3);
+}

@@ -1,0 +1,119 @@
+#include "core/TabelasIbge.h"
+
+#include "core/base/frmfuncvkq.h"
+#include "core/frmFuncoesAplicativo.h"
+#include "platform/ui/ModalDoor.h"
+
+#include <platform/os/Drives.h>
+
+#include <QFile>
+#include <QSet>
+#include <QStringDecoder>
+
+TabelasIbge* tabelasIbge = nullptr;
+
+namespace {
+
+// The reference files come from Windows: UTF-8 when they read as such, else Windows-1252.
+QStringList linhasDoArquivo(const QString& caminho, bool* achou)
+{
+    QFile f(caminho);
+    *achou = f.open(QIODevice::ReadOnly);
+    if (!*achou)
+        return {};
+    const QByteArray bruto = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8(bruto);
+    if (utf8.hasError()) {
+        QStringDecoder w1252("windows-1252");
+        texto = w1252.isValid() ? QString(w1252(bruto)) : QString::fromLatin1(bruto);
+    }
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString arquivo(const QString& nome) { return vk::os::localPath(vk::os::programFolder() + nome); }
+
+} // namespace
+
+TabelasIbge::TabelasIbge()
+{
+    using vk::db::FieldType;
+    tblEstados.addField(QStringLiteral("Estado"), FieldType::Integer);
+    tblEstados.addField(QStringLiteral("Nome"), FieldType::String, 40);
+    tblEstados.addField(QStringLiteral("UF"), FieldType::String, 2);
+    tblCidades.addField(QStringLiteral("Estado"), FieldType::Integer);
+    tblCidades.addField(QStringLiteral("Cidade"), FieldType::String, 60);
+    tblCidades.addField(QStringLiteral("cod_ibge"), FieldType::Integer);
+    tblCidades.addField(QStringLiteral("uf"), FieldType::String, 2);
+    tblPaises.addField(QStringLiteral("cod_pais"), FieldType::Integer);
+    tblPaises.addField(QStringLiteral("nome_pais"), FieldType::String, 60);
+}
+
+QString TabelasIbge::BuscaEstado(int estado)
+{
+    static const char* const kUfs[] = {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
+                                       "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
+    if (estado <= 0)
+        return QString();
+    for (const char* uf : kUfs)
+        if (TfrmFuncoesAplicativo::codigoIbgeUf(QLatin1String(uf)) == estado)
+            return QLatin1String(uf);
+    return QString();
+}
+
+void TabelasIbge::CreateFileEstadoCidade()
+{
+    if (tblEstados.Active())
+        return;
+    tblEstados.CreateDataSet();
+    tblCidades.CreateDataSet();
+    bool achou = false;
+    const QStringList linhas = linhasDoArquivo(arquivo(QStringLiteral("Tabela_Cidades_IBGE.txt")), &achou);
+    if (!achou) {
+        vk::ui::ShowMessage(QString::fromUtf8("Tabela de cidades não localizada"));
+        return;
+    }
+    QSet<int> estados;
+    tblEstados.DisableControls();
+    tblCidades.DisableControls();
+    for (const QString& linha : linhas) {
+        const QStringList p = linha.split(QLatin1Char(';'));
+        if (p.size() < 4)
+            continue;
+        const int estado = p[0].trimmed().toInt();
+        const QString uf = BuscaEstado(estado);
+        if (!estados.contains(estado)) {
+            estados.insert(estado);
+            tblEstados.AppendRecord({estado, p[1].trimmed(), uf});
+        }
+        tblCidades.AppendRecord({estado, RemoveAcentos(p[3].trimmed()).toUpper(), p[2].trimmed().toInt(), uf});
+    }
+    tblEstados.First();
+    tblCidades.First();
+    tblEstados.EnableControls();
+    tblCidades.EnableControls();
+}
+
+void TabelasIbge::CreateFilePais()
+{
+    if (tblPaises.Active())
+        return;
+    tblPaises.CreateDataSet();
+    bool achou = false;
+    const QStringList linhas = linhasDoArquivo(arquivo(QStringLiteral("tabela_de_paises.txt")), &achou);
+    if (!achou) {
+        vk::ui::ShowMessage(QString::fromUtf8("Tabela de paises não localizada"));
+        return;
+    }
+    tblPaises.DisableControls();
+    for (const QString& linha : linhas) {
+        const int codigo = SoNumeros(linha.section(QLatin1Char('\t'), 0, 0)).toInt();
+        if (codigo == 0)
+            continue;
+        tblPaises.AppendRecord({codigo, RemoveAcentos(linha.section(QLatin1Char('\t'), 1).trimmed()).toUpper()});
+    }
+    tblPaises.setIndexFieldNames(QStringLiteral("Nome_Pais"));
+    tblPaises.First();
+    tblPaises.EnableControls();
+}

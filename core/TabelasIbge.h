@@ -1,0 +1,27 @@
+#pragma once
+// The IBGE reference tables of the fiscal-document settings: states, cities and countries,
+// loaded once per run from the text files of the program folder ("Tabela_Cidades_IBGE.txt",
+// "tabela_de_paises.txt") into in-memory tables that the city search and the fiscal forms
+// show. The program's instance is the global tabelasIbge (set by the shell; a window that finds
+// it unset loads a copy of its own).
+#include <platform/db/MemTable.h>
+
+#include <QString>
+
+class TabelasIbge {
+public:
+    TabelasIbge();
+
+    // Loads tblEstados (Estado, Nome, UF) and tblCidades (Estado, Cidade, cod_ibge, uf) when not
+    // loaded yet; shows "Tabela de cidades não localizada" when the file is missing.
+    void CreateFileEstadoCidade();
+    // Loads tblPaises (cod_pais, nome_pais) when not loaded yet, ordered by name; shows
+    // "Tabela de paises não localizada" when the file is missing.
+    void CreateFilePais();
+    // The UF letters of an IBGE state number ("RS" for 43); empty for an unknown number.
+    static QString BuscaEstado(int estado);
+
+    vk::db::MemTable tblEstados, tblCidades, tblPaises;
+};
+
+extern TabelasIbge* tabelasIbge;

@@ -1,0 +1,73 @@
+#pragma once
+// The reader of NF-e and NFC-e XML files (documents as issued, or processed with their
+// authorisation protocol): header, parties, totals and items, every value the text the file
+// holds, dates as "dd/mm/yyyy". Tags are found by name, ignoring namespaces and case.
+// A file that cannot be read, or is not well-formed XML, throws XmlNfeErro and gives nothing.
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+class XmlNfeErro : public std::runtime_error {
+public:
+    explicit XmlNfeErro(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// One item, in the field names of the document record's item table.
+struct XmlNfeItem {
+    int nro_item = 0;
+    QString adc1;                // cProd
+    QString nom_pro;             // xProd
+    QString cod_ncm;             // NCM
+    QString cod_CEST;            // CEST
+    QString cBenef;
+    QString cod_bar;             // cEAN, empty for "SEM GTIN"
+    QString cfop_item;           // CFOP
+    QString un_pro;              // uCom
+    QString qtd_pro;             // qCom
+    QString vlr_uni_pro;         // vUnCom
+    QString sub_tot_pro;         // vProd
+    QString vlr_desconto;        // vDesc
+    QString st_pro;              // orig + CST or CSOSN; "090" for an ISSQN item
+    QString bc_icms;             // vBC (the line total under a Simples credit)
+    QString icm_pro = QStringLiteral("0");  // pICMS or pCredSN
+    QString vlr_desp_adu;        // vICMS or vCredICMSSN
+    QString vlr_icms_St;         // vICMSST
+    QString vlr_ii;              // vICMSST as well
+    QString perc_adc_icms_subts; // pMVAST
+    QString bc_icms_s;           // vBCST
+    QString icm_pro_st;          // pICMSST
+    QString perc_red_icms = QStringLiteral("0"); // pRedBC
+    QString ipi_aliq = QStringLiteral("0");      // pIPI
+    QString ipi_vlr;             // vIPI
+    QString cst_IPI;             // not filled by the reader
+    QString tipo_pis, pis_ppis, pis_vbc;             // PIS: CST, pPIS, vPIS
+    QString tipo_cofins, cofins_aliq, cofins_vbc;    // COFINS: CST, pCOFINS, vCOFINS
+};
+
+// One party (emitter or recipient).
+struct XmlNfeParte {
+    QString CNPJ; // CNPJ or CPF, as written
+    QString xNome, xFant, xLgr, nro, xCpl, xBairro, xMun, cMun, UF, CEP, fone, IE;
+};
+
+struct XmlNfe {
+    QString Xml_cStat = QStringLiteral("0"); // the last cStat of the file (the protocol's)
+    QString Xml_Chave;  // 44 digits of the document's Id, else of the file name; empty otherwise
+    QString Xml_nNF, Xml_mod, Xml_serie, Xml_dEmi, Xml_dSaiEnt, Xml_natOp;
+    XmlNfeParte emitente, dest; // "emit" is a Qt keyword
+    QString Xml_vBC, Xml_vICMS, Xml_vBCST, Xml_vST, Xml_vProd, Xml_vFrete, Xml_vSeg, Xml_vDesc, Xml_vII, Xml_vIPI,
+        Xml_vPIS, Xml_vCOFINS, Xml_vOutro, Xml_vNF, Xml_vServ;
+    QString Xml_vLiq = QStringLiteral("0.00");
+    QList<XmlNfeItem> tblItens;
+};
+
+// XML_LerArquivo: reads the file at the path.
+XmlNfe XML_LerArquivo(const QString& caminho);
+// The same over the file's bytes (the name only for messages and the key fallback).
+XmlNfe XML_LerTexto(const QByteArray& conteudo, const QString& nomeArquivo);
+// XML_ConverteData: "2019-03-05" or "2019-03-05T10:20:00-03:00" gives "05/03/2019".
+QString XML_ConverteData(const QString& texto);

@@ -1,0 +1,141 @@
+#pragma once
+// The general configuration form: one tab per area of the system, its controls built from the
+// settings catalogue (data/ConfigCatalogo.h) and named by their keys. It is also the settings
+// store of the whole run: created hidden at the main window's first activation, it becomes the
+// global `configGeral`, and it keeps the printer lists per computer.
+#include <data/ConfigCatalogo.h>
+#include <data/ConfigGeral.h>
+#include <platform/db/MemTable.h>
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTabWidget;
+class QWidget;
+class QPlainTextEdit;
+
+class QButtonGroup;
+
+namespace vk::config {
+
+// A radio group (items as radio buttons in a box); its objectName is the key.
+class GrupoRadio : public QGroupBox {
+    Q_OBJECT
+public:
+    GrupoRadio(const QString& titulo, const QStringList& itens, QWidget* parent = nullptr);
+    int ItemIndex() const;           // -1 when no item is chosen
+    void setItemIndex(int indice);   // clamped to the items; -1 clears the choice
+    int count() const;
+    QString itemText(int indice) const;
+    QString currentText() const { return itemText(ItemIndex()); }
+
+private:
+    QButtonGroup* m_grupo;
+};
+
+} // namespace vk::config
+
+class TfrmConfigGeral : public QDialog, public ConfigGeralStore {
+    Q_OBJECT
+public:
+    explicit TfrmConfigGeral(QWidget* parent = nullptr);
+    ~TfrmConfigGeral() override;
+
+    // The page of a tab (and of a page within it), created on demand. Its layout is a
+    // QVBoxLayout holding a QFormLayout of the catalogued controls; extras add below it.
+    QWidget* pagina(const QString& aba, const QString& guia = {});
+
+    // A control of the form by its name (the key of its setting), or nullptr.
+    template <class T>
+    T* controle(const QString& chave) const
+    {
+        return findChild<T*>(chave);
+    }
+
+    // One area routine: "LOAD" or "SAVE" over the area's catalogued keys, then its extras.
+    void Load_save(const QString& area, const QString& modo);
+
+    // Save everything (areas, the form's own keys, the generator, commits, rebuilt lists).
+    bool SalvarTudo(); // false when the commit failed
+    // Load everything: start values, generator, walk, areas, direct reads.
+    void CarregaTudo();
+
+    // The form's life cycle: loads at the first showing after each close.
+    void FormActivate();
+    void FormClose();
+
+    // Buttons of the tool bar; each asks first.
+    void ConfirmarClick();
+    void btnSaveClick();
+    void btnVoltarClick();
+    void btnSenhaLiberaVendasClick();
+
+    // The output of a document on this computer: port, "^", model code.
+    QString Busca_Saida_Impressao_Documentos(const QString& chaveSaida, const QString& chaveLista);
+    // Fills tblImpressorasPc from a list text.
+    void Load_Config_Imp_Pcs(const QString& texto);
+    // The condensed-print command of the non-fiscal printers (CR LF ESC M NUL, or empty).
+    QByteArray compactacao_Especial_NF();
+
+    // The printer panel: opens the editor on list 1..5, confirms or leaves it.
+    void btnConfigImpPcClick(int lista);
+    void btnOkImpClick();
+    void btnVoltaImpClick();
+    bool painelImpressorasVisivel() const;
+
+    // The edited list of printers per computer (nome_pc, modelo_impressora, porta_impressora).
+    vk::db::MemTable tblImpressorasPc;
+
+    // Tab widget of the areas (for screenshots and tests).
+    QTabWidget* pageControl() const { return m_paginas; }
+
+    // Tab order of the form.
+    static const QStringList& abas();
+
+    // The sales-release password editor of the shell (typed twice, kept in CONFIG "SENHA").
+    static inline std::function<void()> abreSenhaLiberaVendas;
+
+    // The printer lists per computer: output setting, list memo and edit button of each document.
+    struct ListaImpressoras {
+        QString saida, lista, botao;
+    };
+    static const std::vector<ListaImpressoras>& listasImpressoras();
+    // The list being edited (its memo's name), empty while the panel is hidden.
+    QString listaEmEdicao() const { return m_listaEmEdicao; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int r) override;
+
+private:
+    void montaControles();
+    void valoresIniciais();
+    void carregaChave(const vk::config::ChaveConfig& c, const QString& valor, bool existe);
+    QString valorDoControle(const vk::config::ChaveConfig& c) const;
+    void gravaChave(const vk::config::ChaveConfig& c);
+    void walkTodasLinhas();
+    void leiturasDiretas();
+    void gravaChavesDoForm();
+    void montaBarras();
+    void montaPainelImpressoras();
+    void ligaEventos();
+    QString leChave(const QString& chave, bool& existe, bool longo);
+
+    QTabWidget* m_paginas = nullptr;
+    QWidget* m_painelImp = nullptr;
+    QWidget* m_barra = nullptr;
+    QString m_listaEmEdicao;
+    ConfigGeralStore* m_anterior = nullptr;
+    QHash<QString, QWidget*> m_paginasPorNome;
+    bool m_vestir = true;
+    bool m_recarregar = true;
+};
+
+// The form of the run; also `configGeral` while it exists.
+extern TfrmConfigGeral* frmConfigGeral;

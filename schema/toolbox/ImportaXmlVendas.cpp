@@ -1,0 +1,546 @@
+#include "ImportaXmlVendas.h"
+
+#include "PerfilTributario.h"
+#include "TarefaManutencao.h"
+
+#include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmNFE.h>
+#include <data/dtmReceber.h>
+#include <platform/db/DbError.h>
+#include <platform/ui/ModalDoor.h>
+
+#include <QDir>
+
+namespace vk::toolbox {
+
+namespace {
+
+const QString kAutorizada = QStringLiteral("100");
+
+template <typename T>
+T& exige(T* modulo, const char* nome)
+{
+    if (!modulo) throw vk::db::DbError(QStringLiteral("Módulo de dados não aberto: ") + QLatin1String(nome));
+    return *modulo;
+}
+
+// Inserts the pairs whose value is not empty (the others keep the column's default). The values
+// are bound unchanged: a file's names and codes are stored as the file holds them, so that the
+// next run finds them again by the same text.
+void insere(RecordApi& modulo, const QString& tabela, const QStringList& pares)
+{
+    QStringList usados;
+    for (int i = 0; i + 1 < pares.size(); i += 2) {
+        if (pares[i + 1].isEmpty()) continue;
+        usados << pares[i] << pares[i + 1];
+    }
+    modulo.INSERTFILE_LOG(tabela, usados);
+}
+
+// A query on a module's working transaction; true when it gives a row.
+bool existe(RecordApi& modulo, const QString& sql, const QVariantMap& params)
+{
+    vk::db::Query q(modulo.mainDb);
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.Open();
+    const bool tem = !q.IsEmpty();
+    q.Close();
+    return tem;
+}
+
+QVariant primeiroValor(RecordApi& modulo, const QString& sql, const QVariantMap& params = {})
+{
+    vk::db::Query q(modulo.mainDb);
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.Open();
+    const QVariant v = q.IsEmpty() ? QVariant() : q.value(0);
+    q.Close();
+    return v;
+}
+
+QString zero(const QString& v)
+{
+    return QStringLiteral("0") + v;
+}
+
+bool aPrazo(const XmlNfe& doc)
+{
+    return doc.Xml_natOp.contains(QLatin1String("PRAZO"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+ImportadorXmlVendas::ImportadorXmlVendas()
+    : m_aplic(exige(dtmAplicativo, "dtmAplicativo")),
+      m_receber(exige(dtmReceber, "dtmReceber")),
+      m_nfe(exige(dtmNFE, "dtmNFE"))
+{
+    dtmReceber->dtmConectBanco(true);
+    dtmNFE->dtmConectBanco(true);
+    // The salesperson of every document: the first row of the salespeople.
+    const QVariant ven = primeiroValor(m_aplic, QStringLiteral("Select first 1 cod_ven from vendedores"));
+    m_vendedor = ven.isNull() ? QStringLiteral("0") : ven.toString();
+    m_empresa = exige(frmFuncoesAplicativo, "frmFuncoesAplicativo").Load_Cod_Empresa();
+}
+
+QString ImportadorXmlVendas::cfopPontuado(const QString& cfop)
+{
+    return cfop.left(1) + QLatin1Char('.') + cfop.mid(1, 3);
+}
+
+QString ImportadorXmlVendas::dataMDA(const QString& d)
+{
+    if (d.size() < 10) return {};
+    return d.mid(3, 2) + QLatin1Char('/') + d.left(2) + QLatin1Char('/') + d.mid(6, 4);
+}
+
+QString ImportadorXmlVendas::filial(const XmlNfe& doc)
+{
+    return doc.emitente.CNPJ.mid(8, 6);
+}
+
+QStringList ImportadorXmlVendas::linhasMemo(const XmlNfe& doc) const
+{
+    return {m_cnpjConsulta + QStringLiteral(" = ") + m_cpfConsulta, doc.dest.xNome, QString(), doc.Xml_Chave};
+}
+
+void ImportadorXmlVendas::testaNatureza(const QString& cfop, const QString& cstPis)
+{
+    const QString pontuado = cfopPontuado(cfop);
+    for (const QString& c : {cfop, pontuado}) {
+        const QVariant v = primeiroValor(m_aplic, QStringLiteral("Select first 1 cod_nat from natureza where cfop = :c"),
+                                         {{QStringLiteral("c"), c}});
+        if (!v.isNull()) {
+            CodNaturezaArquivo = v.toInt();
+            return;
+        }
+    }
+    CodNaturezaArquivo = m_aplic.BuscaUltimo(QStringLiteral("cod_Nat"), QStringLiteral("NATUREZA"));
+    insere(m_aplic, QStringLiteral("NATUREZA"),
+           {QStringLiteral("COD_NAT"), QString::number(CodNaturezaArquivo),
+            QStringLiteral("NOM_NAT"), QStringLiteral("Importacao XML ") + pontuado,
+            QStringLiteral("TIPO_PC"), QStringLiteral("outr^") + cstPis + QStringLiteral("^ = importado XML"),
+            QStringLiteral("CFOP"), pontuado,
+            QStringLiteral("COD_TIPO_PC"), zero(cstPis),
+            QStringLiteral("NAT_ATIVA"), QStringLiteral("F"),
+            QStringLiteral("ATUALIZAR_COMPRA"), QStringLiteral("F")});
+}
+
+void ImportadorXmlVendas::testaProduto(const QString& codBar, const QString& nome, const XmlNfeItem* item)
+{
+    if (!codBar.isEmpty()) {
+        const QVariant v = primeiroValor(m_aplic, QStringLiteral("Select first 1 cod_red from mercadorias where cod_bar = :b"),
+                                         {{QStringLiteral("b"), codBar}});
+        CodProdutoArquivo = v.isNull() ? 0 : v.toInt();
+        return;
+    }
+    const QVariant v = primeiroValor(m_aplic, QStringLiteral("Select first 1 cod_red from mercadorias where nom_mer = :n"),
+                                     {{QStringLiteral("n"), nome.left(50)}});
+    if (!v.isNull()) {
+        CodProdutoArquivo = v.toInt();
+        return;
+    }
+    const XmlNfeItem vazio;
+    const XmlNfeItem& it = item ? *item : vazio;
+    const int perfil = load_Trib_Icm(m_aplic, QStringLiteral("NFE"), QStringLiteral("0") + it.cst_IPI, 17, 0, 0);
+    CodProdutoArquivo = m_aplic.BuscaGerador(QStringLiteral("GERA_CODIGO_MERCADORIA"));
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    QStringList p = {QStringLiteral("COD_RED"), QString::number(CodProdutoArquivo),
+                     QStringLiteral("NOM_MER"), nome.left(50),
+                     QStringLiteral("APE_CUP"), nome.left(30),
+                     QStringLiteral("UNI_MER"), it.un_pro.left(5),
+                     QStringLiteral("VLR_VEN"), it.vlr_uni_pro,
+                     QStringLiteral("COD_NCM"), zero(it.cod_ncm),
+                     QStringLiteral("COD_TRI_ICM"), QString::number(perfil),
+                     QStringLiteral("ICM_PROG"), QStringLiteral("17"),
+                     QStringLiteral("COD_TRI_PC"), QStringLiteral("1"),
+                     QStringLiteral("DATA_CAD"), hoje,
+                     QStringLiteral("DATA_ALT"), hoje,
+                     QStringLiteral("PRO_EST"), QStringLiteral("T"),
+                     QStringLiteral("PRO_ATIVO"), QStringLiteral("T"),
+                     QStringLiteral("UNI_BAL"), QStringLiteral("U"),
+                     QStringLiteral("TEM_VENDA"), QStringLiteral("NAO")};
+    for (const char* f : {"CAD_RECEITA", "TEM_GRADE", "PRO_SERVICO", "CTRL_PER_PROMO", "ATO_COOP"})
+        p << QLatin1String(f) << QStringLiteral("F");
+    for (const char* f : {"DEP_MER", "QTD_EST", "QTD_MIN", "VLR_COM", "VLR_CUS", "GARANTIA", "ALIQ_ICMS", "VLR_VEN_2",
+                          "COD_FOR", "IPI_MER", "VLR_VEN_3", "LUCRO", "VLR_VEN_M", "CUSTO_OPE", "DIF_ICM", "PERC_FRE",
+                          "LUCRO2", "LUCRO3", "QTD_INI_INV", "QTD_EST_2", "ALIQ_MVA", "COMISSAO", "COM_VLR_V1",
+                          "COM_VLR_V2", "COM_VLR_V3", "CFOP_EST", "CFOP_FORA", "COD_NAT_REC", "QTD_EST_MAX",
+                          "QTD_EST_PEND", "COD_ANP", "PESO_BRU", "PESO_LIQ", "VLR_PROMO", "COD_LIST_SERV", "EST_PED_COM",
+                          "VLR_VEN_4", "VLR_COM_4"})
+        p << QLatin1String(f) << QStringLiteral("0");
+    insere(m_aplic, QStringLiteral("MERCADORIAS"), p);
+}
+
+int ImportadorXmlVendas::testaCliente(const XmlNfe& doc, bool cria)
+{
+    const XmlNfeParte& d = doc.dest;
+    const QString digitos = SoNumeros(d.CNPJ);
+    const bool empresa = d.CNPJ.size() == 14;
+    const QString tipo = empresa ? QStringLiteral("J") : QStringLiteral("F");
+    const QString mascarado = FormataMascara(digitos, empresa ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    (empresa ? m_cnpjConsulta : m_cpfConsulta) = mascarado;
+    const QString campo = empresa ? QStringLiteral("cnpj") : QStringLiteral("cpf");
+    const QVariant v = primeiroValor(m_receber, QStringLiteral("Select first 1 codigo from clientes where ") + campo + QStringLiteral(" = :d"),
+                                     {{QStringLiteral("d"), mascarado}});
+    if (!v.isNull()) return v.toInt();
+    if (!cria) return 0;
+    const int codigo = m_receber.BuscaGerador(QStringLiteral("GERA_CODIGO_CLIENTE"));
+    insere(m_receber, QStringLiteral("CLIENTES"),
+           {QStringLiteral("codigo"), QString::number(codigo),
+            QStringLiteral("nome"), d.xNome.left(60),
+            QStringLiteral("endereco"), (d.xLgr + QStringLiteral(". ") + d.nro).left(60),
+            QStringLiteral("bairro"), d.xBairro.left(50),
+            QStringLiteral("cidade"), d.xMun.left(50),
+            QStringLiteral("uf"), d.UF.left(2),
+            QStringLiteral("cod_pais"), QStringLiteral("1058"),
+            QStringLiteral("nome_pais"), QStringLiteral("BRASIL"),
+            QStringLiteral("cep"), d.CEP.isEmpty() ? QString() : FormataMascara(d.CEP, QStringLiteral("CEP")),
+            QStringLiteral("fone1"), d.fone.left(20),
+            QStringLiteral("credito"), QStringLiteral("1"),
+            QStringLiteral("categoria"), QStringLiteral("1"),
+            campo, mascarado,
+            QStringLiteral("ie"), d.IE,
+            QStringLiteral("tipocli"), tipo,
+            QStringLiteral("ativo"), QStringLiteral("A")});
+    return codigo;
+}
+
+bool ImportadorXmlVendas::temDanfe(const XmlNfe& doc, const QString& modelo)
+{
+    return existe(m_nfe,
+                  QStringLiteral("Select first 1 nro_nota from DanfeNFE where Nro_Nota = :n and Serie_Nota = :s "
+                                 "and cod_filial = :f and Modelo_Nf = :m"),
+                  {{QStringLiteral("n"), zero(doc.Xml_nNF)}, {QStringLiteral("s"), doc.Xml_serie},
+                   {QStringLiteral("f"), filial(doc).toInt()}, {QStringLiteral("m"), modelo}});
+}
+
+void ImportadorXmlVendas::insereDanfe(const XmlNfe& doc, bool nfe)
+{
+    insere(m_nfe, QStringLiteral("DanfeNFE"),
+           {QStringLiteral("Nro_Nota"), doc.Xml_nNF,
+            QStringLiteral("Serie_Nota"), doc.Xml_serie,
+            QStringLiteral("cod_filial"), filial(doc),
+            QStringLiteral("Resultado"), QStringLiteral("100"),
+            QStringLiteral("Status_NFE"), nfe ? QStringLiteral("5") : QStringLiteral("2"),
+            QStringLiteral("Modelo_Nf"), nfe ? QStringLiteral("55") : QStringLiteral("65"),
+            QStringLiteral("CHAVE_NFE"), doc.Xml_Chave,
+            QStringLiteral("Des_Status_NFE"), nfe ? QStringLiteral("DANFE IMPRESSO") : QStringLiteral("COFIRMADA"),
+            QStringLiteral("Nro_Aleat_Envio"), doc.Xml_nNF,
+            QStringLiteral("Data_Envio"), dataMDA(doc.Xml_dEmi),
+            QStringLiteral("Timer_Envio"), doc.Xml_nNF});
+}
+
+void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
+{
+    const int cliente = testaCliente(doc, true);
+    const QString nroVen = QString::number(m_aplic.BuscaGerador(QStringLiteral("GERA_CODIGO_NOTA_FISCAL")));
+    const QString cliTxt = QString::number(cliente);
+    const XmlNfeItem primeiro = doc.tblItens.value(0);
+    testaNatureza(primeiro.cfop_item, primeiro.tipo_pis);
+    const QString saida = doc.Xml_dSaiEnt.isEmpty() ? QStringLiteral("31/12/1899") : doc.Xml_dSaiEnt;
+    QStringList p = {QStringLiteral("NRO_VEN"), nroVen, QStringLiteral("INTEGRADOR"), nroVen,
+                     QStringLiteral("COD_CLI"), cliTxt,
+                     QStringLiteral("DATA_EMI"), dataMDA(doc.Xml_dEmi),
+                     QStringLiteral("DATA_SAI"), dataMDA(saida),
+                     QStringLiteral("NRO_NOTA"), doc.Xml_nNF,
+                     QStringLiteral("NOTA_IMP"), QStringLiteral("T"),
+                     QStringLiteral("Serie_nfe"), doc.Xml_serie,
+                     QStringLiteral("TIPO_NOTA"), QStringLiteral("S"),
+                     QStringLiteral("TIPO_Imp_NOTA"), QStringLiteral("1"),
+                     QStringLiteral("Man_Ret"), QStringLiteral("0"),
+                     QStringLiteral("cod_nat"), QString::number(CodNaturezaArquivo),
+                     QStringLiteral("cfop_nat"), primeiro.cfop_item,
+                     QStringLiteral("vlr_pro"), doc.Xml_vProd,
+                     QStringLiteral("vlr_total"), doc.Xml_vNF,
+                     QStringLiteral("cod_ven"), m_vendedor,
+                     QStringLiteral("cod_ser"), QStringLiteral("0"),
+                     QStringLiteral("hora_sai"), QStringLiteral("00:00:00"),
+                     QStringLiteral("nroTitulo"), QStringLiteral("OUTRAS OPERACOES"),
+                     QStringLiteral("VLR_CRE_Tarvex"), QStringLiteral("0"),
+                     QStringLiteral("Base_icms_s"), doc.Xml_vBCST,
+                     QStringLiteral("vlr_icms_s"), doc.Xml_vST,
+                     QStringLiteral("Base_icms"), doc.Xml_vBC,
+                     QStringLiteral("vlr_icms"), doc.Xml_vICMS,
+                     QStringLiteral("vlr_ipi"), doc.Xml_vIPI,
+                     QStringLiteral("vlr_Fre"), doc.Xml_vFrete,
+                     QStringLiteral("vlr_Seg"), doc.Xml_vSeg,
+                     QStringLiteral("vlr_Out"), doc.Xml_vOutro,
+                     QStringLiteral("vlr_Des"), doc.Xml_vDesc,
+                     QStringLiteral("nro_tit"), QStringLiteral("1"),
+                     QStringLiteral("finalidade_NFE"), QStringLiteral("1"),
+                     QStringLiteral("Grava_estoque"), QStringLiteral("T"),
+                     QStringLiteral("cod_emp"), QStringLiteral("1")};
+    for (const char* f : {"vlr_Ser", "aliq_iss", "aliq_icms", "cod_Tra", "NRO_MAN", "NRO_PEDIDO", "Nro_N_C_Ref", "nro_CF",
+                          "nro_CF_cx", "vlr_Entrada"})
+        p << QLatin1String(f) << QStringLiteral("0");
+    insere(m_aplic, QStringLiteral("NOTA_FISCAL"), p);
+    // The state row is kept once per document, also when an earlier run wrote it alone.
+    if (!temDanfe(doc, QStringLiteral("55"))) insereDanfe(doc, true);
+
+    int n = 0;
+    for (const XmlNfeItem& it : doc.tblItens) {
+        const QString nro = QString::number(++n);
+        testaProduto(it.cod_bar, it.nom_pro, &it);
+        testaNatureza(it.cfop_item, it.tipo_pis);
+        insere(m_aplic, QStringLiteral("ITENS_NOTA"),
+               {QStringLiteral("Nro_ven"), nroVen, QStringLiteral("Integrador"), nroVen,
+                QStringLiteral("Cod_mer"), QString::number(CodProdutoArquivo),
+                QStringLiteral("Control"), nro, QStringLiteral("nro_Item"), nro,
+                QStringLiteral("CST_ITEM"), it.st_pro,
+                QStringLiteral("CFOP_ITEM"), it.cfop_item,
+                QStringLiteral("COD_CFOP_ITEM"), QString::number(CodNaturezaArquivo),
+                QStringLiteral("NRO_TAB"), QStringLiteral("1"), QStringLiteral("multi"), QStringLiteral("1"),
+                QStringLiteral("cod_cli"), cliTxt,
+                QStringLiteral("nro_not"), doc.Xml_nNF,
+                QStringLiteral("cod_ser"), QStringLiteral("0"),
+                QStringLiteral("qtd_mer"), zero(it.qtd_pro), QStringLiteral("qtd_Total"), zero(it.qtd_pro),
+                QStringLiteral("vlr_uni"), zero(it.vlr_uni_pro), QStringLiteral("vlr_Ven_4"), zero(it.vlr_uni_pro),
+                QStringLiteral("sub_tot"), zero(it.sub_tot_pro),
+                QStringLiteral("Base_icms_st"), zero(it.bc_icms_s),
+                QStringLiteral("vlr_icms_st"), zero(it.vlr_icms_St),
+                QStringLiteral("p_MVA"), zero(it.perc_adc_icms_subts),
+                QStringLiteral("BASE_MVA_ITEM"), zero(it.perc_adc_icms_subts),
+                QStringLiteral("P_icms_st"), zero(it.icm_pro_st),
+                QStringLiteral("Base_icms"), zero(it.bc_icms),
+                QStringLiteral("vlr_icms"), zero(it.vlr_desp_adu),
+                QStringLiteral("p_icms"), zero(it.icm_pro),
+                QStringLiteral("vlr_ipi"), zero(it.ipi_vlr),
+                QStringLiteral("p_ipi"), zero(it.ipi_aliq),
+                QStringLiteral("p_base_icm"), QStringLiteral("100"),
+                QStringLiteral("p_desc"), QStringLiteral("0"),
+                QStringLiteral("vlr_desc"), zero(it.vlr_desconto),
+                QStringLiteral("Tipo_nota"), QStringLiteral("S"),
+                QStringLiteral("tipo_item"), QStringLiteral("N"),
+                QStringLiteral("Ato_coop"), QStringLiteral("F"),
+                QStringLiteral("item_pedido"), QStringLiteral("0")});
+    }
+}
+
+void ImportadorXmlVendas::importaCupom(const XmlNfe& doc)
+{
+    const int cliente = doc.dest.CNPJ.isEmpty() ? 0 : testaCliente(doc, false);
+    const QString cliTxt = QString::number(cliente);
+    const QString nroCupom = zero(doc.Xml_nNF);
+    const QString nroCx = zero(doc.Xml_serie); // the series is the desk's number
+    const QString data = dataMDA(doc.Xml_dEmi);
+    const QString hora = QStringLiteral("01:01:01");
+    const bool prazo = aPrazo(doc);
+    QStringList p = {QStringLiteral("NRO_CUPOM"), nroCupom,
+                     QStringLiteral("NRO_CX"), nroCx,
+                     QStringLiteral("DATA_CUPOM"), data,
+                     QStringLiteral("HORA"), hora,
+                     QStringLiteral("cod_emp"), m_empresa,
+                     QStringLiteral("COD_CLI"), cliTxt,
+                     QStringLiteral("COD_VEN"), m_vendedor,
+                     QStringLiteral("VLR_PRO"), doc.Xml_vProd,
+                     QStringLiteral("SUB_TOT"), doc.Xml_vNF,
+                     QStringLiteral("VLR_PAG"), doc.Xml_vNF,
+                     QStringLiteral("TIP_VEN"), prazo ? QStringLiteral("P") : QStringLiteral("V"),
+                     QStringLiteral("FORMA_PAG"), prazo ? QStringLiteral("Venda a Prazo") : QStringLiteral("Dinheiro"),
+                     QStringLiteral("NOM_CLI"), doc.dest.xNome.toUpper().left(50),
+                     QStringLiteral("END_CLI"), doc.dest.xLgr.left(50),
+                     QStringLiteral("CPF_CLI"), doc.dest.CNPJ.left(18),
+                     QStringLiteral("OPERADOR"), QStringLiteral("Caixa"),
+                     QStringLiteral("CID_CLI"), doc.dest.xMun.left(30),
+                     QStringLiteral("Modelo_Ecf"), QStringLiteral("NFC-E"),
+                     QStringLiteral("BAIXA_ESTOQUE"), QStringLiteral("T"),
+                     QStringLiteral("Entrega_Pendente"), QStringLiteral("F"),
+                     QStringLiteral("NRO_TAB"), QStringLiteral("1")};
+    for (const char* f : {"VLR_ACR", "VLR_FRETE", "VLR_DES", "VLR_ENTRADA", "VLR_PAG2", "VLR_TRO", "vlr_troco_amigo",
+                          "COD_FORMA", "PED_BON"})
+        p << QLatin1String(f) << QStringLiteral("0");
+    insere(m_aplic, QStringLiteral("Cupom_Fiscal"), p);
+    if (!temDanfe(doc, QStringLiteral("65"))) insereDanfe(doc, false);
+
+    int n = 0;
+    for (const XmlNfeItem& it : doc.tblItens) {
+        testaProduto(it.cod_bar, it.nom_pro, &it);
+        QStringList i = {QStringLiteral("NRO_CUPOM"), nroCupom, QStringLiteral("NRO_CX"), nroCx,
+                         QStringLiteral("DATA_CUPOM"), data, QStringLiteral("HORA"), hora,
+                         QStringLiteral("NRO_ITEM"), QString::number(++n),
+                         QStringLiteral("ATO_COOP"), QStringLiteral("F"), QStringLiteral("e_servico"), QStringLiteral("F"),
+                         QStringLiteral("COD_MER"), QString::number(CodProdutoArquivo),
+                         QStringLiteral("COD_CLI"), cliTxt, QStringLiteral("COD_VEN"), m_vendedor,
+                         QStringLiteral("VLR_UNI"), zero(it.vlr_uni_pro), QStringLiteral("VLR_UNI_O"), zero(it.vlr_uni_pro),
+                         QStringLiteral("SUB_TOT"), zero(it.sub_tot_pro),
+                         QStringLiteral("QTD_VEN"), zero(it.qtd_pro),
+                         QStringLiteral("ALIQUOTA"), QStringLiteral("00"),
+                         QStringLiteral("cfop_nfce"), it.cfop_item,
+                         QStringLiteral("cst_Pc"), it.tipo_cofins,
+                         QStringLiteral("cst_Icms"), it.st_pro,
+                         QStringLiteral("aliq_Pis"), zero(it.pis_ppis),
+                         QStringLiteral("aliq_cofins"), zero(it.cofins_aliq),
+                         QStringLiteral("aliq_icms"), zero(it.icm_pro),
+                         QStringLiteral("NRO_TAB"), QStringLiteral("1")};
+        for (const char* f : {"VLR_COM", "VLR_CUS", "COD_FORMA", "QTD_PEND"}) i << QLatin1String(f) << QStringLiteral("0");
+        insere(m_aplic, QStringLiteral("ItensCupom"), i);
+    }
+}
+
+ImportadorXmlVendas::Efeito ImportadorXmlVendas::importa(const XmlNfe& doc)
+{
+    if (doc.Xml_cStat != kAutorizada) return Efeito::Nada;
+    if (doc.Xml_mod == QLatin1String("55")) {
+        if (existe(m_aplic, QStringLiteral("Select first 1 nro_ven from Nota_fiscal where nro_nota = :n and serie_nfe = :s"),
+                   {{QStringLiteral("n"), doc.Xml_nNF}, {QStringLiteral("s"), doc.Xml_serie}}))
+            return Efeito::Existente;
+        importaNota(doc);
+        return Efeito::Nota;
+    }
+    if (doc.Xml_mod == QLatin1String("65")) {
+        if (existe(m_aplic,
+                   QStringLiteral("Select first 1 nro_cupom from cupom_fiscal where nro_cupom = :n and nro_cx = :s "
+                                  "and modelo_ecf = 'NFC-E'"),
+                   {{QStringLiteral("n"), zero(doc.Xml_nNF)}, {QStringLiteral("s"), zero(doc.Xml_serie)}}))
+            return Efeito::Existente;
+        importaCupom(doc);
+        return Efeito::Cupom;
+    }
+    return Efeito::Nada;
+}
+
+ImportadorXmlVendas::Efeito ImportadorXmlVendas::cancela(const XmlNfe& doc)
+{
+    if (doc.Xml_mod != QLatin1String("65") || doc.Xml_cStat == kAutorizada) return Efeito::Nada;
+    const QVariantMap cupom = {{QStringLiteral("n"), zero(doc.Xml_nNF)}, {QStringLiteral("s"), zero(doc.Xml_serie)}};
+    const QString onde = QStringLiteral("nro_cupom = :n and nro_cx = :s and modelo_ecf = 'NFC-E'");
+    if (!existe(m_aplic, QStringLiteral("Select first 1 nro_cupom from cupom_fiscal where ") + onde, cupom)) return Efeito::Nada;
+    m_aplic.DeleteRegistro(QStringLiteral("cupom_fiscal"), onde, cupom);
+    m_nfe.UPDATEFILE(QStringLiteral("DanfeNFE"), QStringLiteral("Status_NFE = 6, Des_Status_NFE = 'CANCELADA'"),
+                     QStringLiteral("Nro_Nota = :n and Serie_Nota = :s and cod_filial = :f and Modelo_Nf = 65"),
+                     {{QStringLiteral("n"), zero(doc.Xml_nNF)}, {QStringLiteral("s"), doc.Xml_serie},
+                      {QStringLiteral("f"), filial(doc).toInt()}});
+    QVariantMap itens = cupom;
+    itens.insert(QStringLiteral("d"), dataMDA(doc.Xml_dEmi));
+    m_aplic.DeleteRegistro(QStringLiteral("ItensCupom"), QStringLiteral("nro_cupom = :n and nro_cx = :s and data_cupom = :d"),
+                           itens);
+    return Efeito::Cancelado;
+}
+
+ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBar* barra)
+{
+    ResultadoImportacaoXml r;
+    // Every file is read first, so that a file that is not an XML stops the job before any write.
+    QList<XmlNfe> docs;
+    try {
+        for (const QString& a : arquivos) docs.append(XML_LerArquivo(a));
+    } catch (const XmlNfeErro& e) {
+        r.erro = e.mensagem() + QStringLiteral("\r\nNenhum arquivo foi importado.");
+        vk::ui::ShowMessage(r.erro);
+        return r;
+    }
+    TarefaManutencao tarefa(barra);
+    ResultadoImportacaoXml feito;
+    // Customers first: a later failed commit then leaves at most customers nobody names yet.
+    r.concluido = tarefa.executa(
+        {TarefaManutencao::receber(), TarefaManutencao::nfe(), TarefaManutencao::aplicativo()},
+        [&](TarefaManutencao& t) {
+            ImportadorXmlVendas imp;
+            t.iniciaProgresso(qMax(1, int(docs.size()) * 2));
+            for (const XmlNfe& d : docs) {
+                const auto efeito = imp.importa(d);
+                feito.memo << imp.linhasMemo(d);
+                if (efeito == ImportadorXmlVendas::Efeito::Nota) {
+                    ++feito.notas;
+                    feito.memo << QStringLiteral("ok - NFE");
+                } else if (efeito == ImportadorXmlVendas::Efeito::Cupom) {
+                    ++feito.cupons;
+                    feito.memo << QStringLiteral("ok - NFC-e");
+                } else if (efeito == ImportadorXmlVendas::Efeito::Existente) {
+                    ++feito.existentes;
+                }
+                t.passo();
+            }
+            for (const XmlNfe& d : docs) {
+                feito.memo << imp.linhasMemo(d);
+                if (imp.cancela(d) == ImportadorXmlVendas::Efeito::Cancelado) {
+                    ++feito.canceladas;
+                    feito.memo << QStringLiteral("ok - NFC-e - cancelada");
+                }
+                t.passo();
+            }
+        });
+    if (r.concluido) {
+        feito.concluido = true;
+        return feito;
+    }
+    r.memo = feito.memo;
+    r.memo << QStringLiteral("Importação não concluída: nada foi gravado.");
+    return r;
+}
+
+ResultadoImportacaoXml importaXmlVendasPasta(const QString& pasta, QProgressBar* barra)
+{
+    QDir dir(pasta);
+    QStringList arquivos;
+    for (const QString& nome : dir.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
+        arquivos << dir.filePath(nome);
+    return importaXmlVendas(arquivos, barra);
+}
+
+// ---- Check list ----
+
+void criaGradeConferencia(vk::db::MemTable& grade)
+{
+    grade.Close();
+    grade.clearFields();
+    grade.addField(QStringLiteral("Data"), vk::db::FieldType::Date);
+    grade.addField(QStringLiteral("Nota"), vk::db::FieldType::Integer);
+    grade.addField(QStringLiteral("Serie"), vk::db::FieldType::Integer);
+    grade.addField(QStringLiteral("Total"), vk::db::FieldType::Float);
+    grade.addField(QStringLiteral("Produtos"), vk::db::FieldType::Float);
+    grade.addField(QStringLiteral("Chave"), vk::db::FieldType::String, 44);
+    grade.addField(QStringLiteral("Status"), vk::db::FieldType::Integer);
+    grade.addField(QStringLiteral("Modelo"), vk::db::FieldType::Integer);
+    grade.CreateDataSet();
+}
+
+bool conferirXml(const QStringList& arquivos, vk::db::MemTable& grade, QString* erro)
+{
+    if (grade.FieldCount() == 0) criaGradeConferencia(grade);
+    if (!grade.Active()) grade.Open();
+    grade.EmptyDataSet();
+    QList<XmlNfe> docs;
+    try {
+        for (const QString& a : arquivos) docs.append(XML_LerArquivo(a));
+    } catch (const XmlNfeErro& e) {
+        if (erro) *erro = e.mensagem();
+        return false;
+    }
+    auto numero = [](const QString& t) { return t.trimmed().toDouble(); };
+    for (const XmlNfe& d : docs) {
+        grade.Append();
+        grade.FieldByName(QStringLiteral("Data")).setValue(QDate::fromString(d.Xml_dEmi, QStringLiteral("dd/MM/yyyy")));
+        grade.FieldByName(QStringLiteral("Nota")).setValue(d.Xml_nNF.toInt());
+        grade.FieldByName(QStringLiteral("Serie")).setValue(d.Xml_serie.toInt());
+        grade.FieldByName(QStringLiteral("Total")).setValue(numero(d.Xml_vNF));
+        grade.FieldByName(QStringLiteral("Produtos")).setValue(numero(d.Xml_vProd));
+        grade.FieldByName(QStringLiteral("Chave")).setValue(d.Xml_Chave);
+        grade.FieldByName(QStringLiteral("Status")).setValue(d.Xml_cStat.toInt());
+        grade.FieldByName(QStringLiteral("Modelo")).setValue(d.Xml_mod.toInt());
+        grade.Post();
+    }
+    return true;
+}
+
+double somaXml(vk::db::MemTable& grade, const QString& serie, const QString& status, const QDate& inicio,
+               const QDate& fim, bool produto)
+{
+    double soma = 0;
+    const QString campo = produto ? QStringLiteral("Produtos") : QStringLiteral("Total");
+    for (grade.First(); !grade.Eof(); grade.Next()) {
+        const QDate data = grade.FieldByName(QStringLiteral("Data")).AsDate();
+        if (grade.FieldByName(QStringLiteral("Serie")).AsString() != serie) continue;
+        if (grade.FieldByName(QStringLiteral("Status")).AsString() != status) continue;
+        if (!data.isValid() || data < inicio || data > fim) continue;
+        soma += grade.FieldByName(campo).AsFloat();
+    }
+    return soma;
+}
+
+} // namespace vk::toolbox

@@ -1,0 +1,90 @@
+#pragma once
+// How every job of the maintenance toolbox runs, so that a job that failed is never reported as
+// done. A job is one button; it reads:
+//
+//   vk::toolbox::TarefaManutencao tarefa(ProgressBar1);
+//   if (!tarefa.pergunta(QStringLiteral("Lancar Lotes de compra"))) return;   // 1. ask
+//   const bool ok = tarefa.executa({TarefaManutencao::aplicativo()},            // 2. work
+//       [&](TarefaManutencao& t) {
+//           t.iniciaProgresso(500);                     // the bar, one step per row
+//           ... dtmAplicativo->UPDATEFILE(..., {{"c", codigo}}); t.passo(); ...
+//       });
+//   if (ok) vk::ui::ShowMessage(QStringLiteral("Ok Lotes"));                 // 3. closing message
+//
+// - pergunta(): the Yes/No question titled "Confirmação"; false ends the job with nothing written.
+//   Jobs guarded by the maintenance password call confereSenhaManutencao() after it.
+// - executa(): runs the work on the working transaction of the given modules (statements through
+//   their record API; the work never commits). When it returns, each module commits once, in the
+//   order given, by its own commit convention. When the work throws (DbError or any exception),
+//   every module is rolled back and "Processo não Concluído..." with the error's text is shown;
+//   a failed commit rolls back and shows the module's own message. Either way the answer is
+//   false and the caller shows no closing message.
+// - Jobs that must commit along the way (batch commits) call commit() inside the work: work
+//   committed there stays when a later row fails; the rest is rolled back.
+#include <data/RecordApi.h>
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QProgressBar;
+
+namespace vk::toolbox {
+
+class TarefaManutencao {
+public:
+    // A module a job writes through and how it commits.
+    struct Conexao {
+        RecordApi* modulo = nullptr;
+        std::function<bool()> commit; // the module's commit convention (false: rolled back)
+        QString nome;                 // the module's name when it is not open
+    };
+    // The program's modules (their globals): main, receivables, cash book, fiscal documents.
+    static Conexao aplicativo();
+    static Conexao receber();
+    static Conexao caixa();
+    static Conexao nfe();
+
+    explicit TarefaManutencao(QProgressBar* barra = nullptr);
+
+    // The Yes/No question ("Confirmação"); true only for Yes.
+    bool pergunta(const QString& texto) const;
+
+    // The maintenance password: the prompt "Senha:" captioned "Senha de acesso = gerencia ",
+    // the answer upper-cased and checked against the stored hash (see SenhaManutencao.h), then
+    // "Tem certeza ?". False, with no message, when cancelled, wrong or not confirmed.
+    bool confereSenhaManutencao() const;
+
+    // Runs the job as described above; true when the work ended and every commit held.
+    bool executa(std::initializer_list<Conexao> conexoes, const std::function<void(TarefaManutencao&)>& trabalho);
+
+    // Commits the job's modules now (for jobs that commit in batches). Throws DbError when a
+    // commit does not hold, so executa() ends the job as failed.
+    void commit();
+
+    // The progress bar: maximum (500 unless the job says otherwise), one step per row, starting
+    // again from 0 when the maximum is reached.
+    void iniciaProgresso(int maximo = 500);
+    void passo();
+    // True when the last step wrapped the bar round to 0 (for jobs that commit per full bar).
+    bool voltouAoInicio() const { return m_voltou; }
+
+    // The message shown when a job fails: "Processo não Concluído..." and the error's text.
+    static QString mensagemFalha(const QString& erro);
+
+private:
+    QProgressBar* m_barra;
+    std::vector<Conexao> m_conexoes;
+    int m_maximo = 500;
+    int m_valor = 0;
+    bool m_voltou = false;
+};
+
+// The warning dialog ("ATENÇÃO ! ..." with OK and Cancel) of the program's shell, which the
+// closing messages of the toolbox use. Set by the shell at start-up (and by tests); when unset a
+// plain message box is shown.
+extern bool (*mensagemAtencaoHook)(const QString& texto);
+bool MensagemAtencao(const QString& texto);
+
+} // namespace vk::toolbox

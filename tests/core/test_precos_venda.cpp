@@ -1,0 +1,220 @@
+// Prices through the business library: price from cost and margin and back with the settings,
+// the discount and minimum-price test with its supervisor passwords, commission, promotion
+// and index values.
+#include "FuncoesFixture.h"
+
+namespace {
+
+using vk::test::FuncoesFixture;
+
+class PrecosVendaTest : public FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        aplicativo->CasasDecimaisVenda = 2;
+    }
+    void senha(const char* chave, const char* senhaClara)
+    {
+        ajuste(QLatin1String(chave), config->Trata_senha(QLatin1String(senhaClara), QStringLiteral("E")));
+    }
+    // Queues the password prompt: the answers typed, then "Confirma" or "Cancela".
+    void digita(const QString& texto, const QStringList& tentativas, bool cancela = false)
+    {
+        auto& a = dialogs.expect(texto);
+        for (const QString& t : tentativas) a.fill(QStringLiteral("edtSenha1"), t).click(QStringLiteral("Confirma"));
+        if (cancela) a.click(QStringLiteral("Cancela"));
+    }
+    void senhaInvalida(int vezes)
+    {
+        for (int i = 0; i < vezes; ++i) dialogs.expect(QString::fromUtf8("Senha inválida")).click(QStringLiteral("Fechar"));
+    }
+};
+
+TEST_F(PrecosVendaTest, PriceFromCostAndMarginAndBackWithTheSettings)
+{
+    struct Caso {
+        const char *valorUsado, *ordem, *fixo;
+        double margem, preco;
+    } casos[] = {
+        {"2", "1", "5", 30, 13.50}, {"2", "2", "5", 30, 15.38}, {"1", "", "", 50, 12.00}, {"3", "1", "0", 25, 15.00},
+        {"", "", "", 10, 11.00},    {"2", "2", "", 50, 20.00},  {"2", "2", "5", 95, 0},   {"2", "1", "", 0, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.valorUsado) + "/" + k.ordem + "/" + k.fixo + " " + std::to_string(k.margem));
+        ajuste("edtMerValorUsado", k.valorUsado);
+        ajuste("edtMerLucroOrdem", k.ordem);
+        ajuste("edtMerCustoFixo", k.fixo);
+        const double preco = funcoes->CalculaLucro(8, 10, 12, k.margem);
+        EXPECT_DOUBLE_EQ(preco, k.preco);
+        if (preco > 0) {
+            EXPECT_NEAR(funcoes->CalculaLucroInverso(8, 10, 12, preco), k.margem, 0.05);
+        }
+    }
+    EXPECT_EQ(funcoes->CalculaLucro(0, 0, 0, 30), 0);
+    aplicativo->CasasDecimaisVenda = 3;
+    ajuste("edtMerCustoFixo", "");
+    ajuste("edtMerLucroOrdem", "1");
+    EXPECT_DOUBLE_EQ(funcoes->CalculaLucro(0, 1.2345, 0, 10), 1.358);
+}
+
+TEST_F(PrecosVendaTest, DiscountLimitAsksTheSupervisorOnlyBeyondIt)
+{
+    ajuste("chkSenhaDesconto", "T");
+    ajuste("edtPercDesc", "10");
+    senha("edtSenhaDesconto", "chefe");
+    // The minimum-price test is not run while the discount password decides.
+    ajuste("chkSenhaVdBaixoMin", "SIM");
+    senha("edtSenhaVdBaixoMin", "min");
+    sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, VLR_VEN_3) VALUES (10, 'Caneta', 95)");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+
+    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 100.00, 90.00));
+    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 0, 1));
+
+    const QString aviso = QString::fromUtf8("Valor de venda menor que o desconto permitido");
+    struct Caso {
+        QStringList tentativas;
+        bool cancela, passa;
+    } casos[] = {
+        {{"chefe"}, false, true},
+        {{"x", "chefe"}, false, true},
+        {{"x", "y", "z"}, false, false}, // three wrong answers
+        {{}, true, false},               // cancelled
+        {{"CHEFE"}, true, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tentativas.join(",").toStdString());
+        dialogs.expect(aviso).expect("para a mercadoria: Caneta").click("Fechar");
+        digita("Senha para Desconto", k.tentativas, k.cancela);
+        const int erradas = int(k.tentativas.size()) - (k.passa ? 1 : 0);
+        senhaInvalida(erradas);
+        EXPECT_EQ(funcoes->DescontoVenda(10, "Caneta", 100.00, 89.99), k.passa);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
+TEST_F(PrecosVendaTest, PriceBelowListAndBelowMinimumAskTheirPasswords)
+{
+    ajuste("chkSenhaVlrVdaCupom", "SIM");
+    senha("edtSenhaVlrVdaCupom", "venda");
+    ajuste("chkSenhaVdBaixoMin", "T");
+    senha("edtSenhaVdBaixoMin", "minimo");
+    sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, VLR_VEN_3) VALUES (10, 'Caneta', 8)");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+
+    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 10));
+
+    // Below the list price, above the minimum: one prompt.
+    dialogs.expect(QString::fromUtf8("Valor de venda não permitido desconto: Caneta")).click("Fechar");
+    digita("Senha para Valor de venda", {"venda"});
+    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 9));
+
+    // Refused at the first prompt: the minimum is not asked.
+    dialogs.expect(QString::fromUtf8("Valor de venda não permitido desconto")).click("Fechar");
+    digita("Senha para Valor de venda", {}, true);
+    EXPECT_FALSE(funcoes->DescontoVenda(10, "Caneta", 10, 7));
+
+    // Below the minimum too: both prompts; the second decides.
+    dialogs.expect(QString::fromUtf8("Valor de venda não permitido desconto")).click("Fechar");
+    digita("Senha para Valor de venda", {"venda"});
+    dialogs.expect(QString::fromUtf8("Valor de venda menor que o valor mínimo permitido")).click("Fechar");
+    digita(QString::fromUtf8("Senha para Valor mínimo de venda"), {"minimo"});
+    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 7.999));
+
+    ajuste("chkSenhaVlrVdaCupom", "NAO");
+    dialogs.expect(QString::fromUtf8("valor mínimo permitido")).click("Fechar");
+    digita(QString::fromUtf8("Senha para Valor mínimo de venda"), {}, true);
+    EXPECT_FALSE(funcoes->DescontoVenda(10, "Caneta", 10, 7.5));
+    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 8.0004)); // compared at three decimals
+    EXPECT_TRUE(funcoes->DescontoVenda(99, "Outra", 10, 1));       // no such product: no minimum
+}
+
+TEST_F(PrecosVendaTest, AnEmptyPasswordPassesAndAnUnreadableOneRefuses)
+{
+    ajuste("chkSenhaDesconto", "SIM");
+    ajuste("edtPercDesc", "5");
+    dialogs.expect("desconto permitido").click("Fechar");
+    EXPECT_TRUE(funcoes->DescontoVenda(1, "X", 100, 50)); // no password kept: no prompt
+
+    ajuste("edtSenhaDesconto", "~estragado");
+    dialogs.expect("desconto permitido").click("Fechar");
+    EXPECT_FALSE(funcoes->DescontoVenda(1, "X", 100, 50));
+}
+
+TEST_F(PrecosVendaTest, CommissionTakesTheFirstRateFound)
+{
+    sql("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'Ana', 2)");
+    sql("INSERT INTO COMISSAOPRO (COD_VEN, COD_MER, COM_VEN) VALUES (1, 10, 5)");
+    sql("INSERT INTO COMISSAOPRO (COD_VEN, COD_MER, COM_VEN) VALUES (1, 30, 0)");
+    sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, COMISSAO) VALUES (10, 'Dez', 3)");
+    sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, COMISSAO) VALUES (20, 'Vinte', 0)");
+    sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, COMISSAO) VALUES (30, 'Trinta', 4)");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    struct Caso {
+        int vendedor, produto;
+        double valor, comissao;
+    } casos[] = {
+        {1, 10, 200, 10.00}, // seller and product
+        {1, 30, 200, 8.00},  // a seller-and-product rate of 0 falls through to the product
+        {1, 20, 123.45, 2.47}, // the seller's
+        {2, 10, 100, 3.00},  // another seller: the product's
+        {9, 20, 100, 0},     // nothing anywhere
+        {1, 10, 0, 0},
+    };
+    for (const Caso& k : casos)
+        EXPECT_DOUBLE_EQ(funcoes->Calcular_valor_da_comissao(k.vendedor, k.produto, k.valor), k.comissao)
+            << k.vendedor << " " << k.produto;
+    // Reading the product's rate made it the look-up's current product.
+    funcoes->Calcular_valor_da_comissao(2, 30, 1);
+    QVariant r;
+    funcoes->PesquisaMercadoria("COD_RED", QString(), r, {}, "Valores");
+    EXPECT_EQ(r.toInt(), 30);
+}
+
+TEST_F(PrecosVendaTest, PromotionalPriceAndItsFlag)
+{
+    const QDate hoje = QDate::currentDate();
+    const auto promo = [&](int codigo, const char* ctrl, double vlr, const QDate& ini, const QDate& fim) {
+        sql("INSERT INTO MERCADORIAS (COD_RED, VLR_PROMO, CTRL_PER_PROMO, DATA_INI_PROMO, DATA_FIM_PROMO) VALUES (:c, :v, :t, :i, :f)",
+            {{"c", codigo}, {"v", vlr}, {"t", ctrl}, {"i", ini.isValid() ? QVariant(ini) : QVariant()},
+             {"f", fim.isValid() ? QVariant(fim) : QVariant()}});
+    };
+    promo(1, "T", 8, hoje.addDays(-3), hoje); // ends today
+    promo(2, "T", 8, hoje.addDays(1), hoje.addDays(9));
+    promo(3, "Q", 8, {}, {});
+    promo(4, "", 7.5, {}, {});
+    promo(5, "F", 0, {}, {});
+    promo(6, "T", 8, hoje.addDays(-9), hoje.addDays(-1));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    struct Caso {
+        int produto;
+        double preco;
+        bool aplicada;
+    } casos[] = {{1, 8, true}, {2, 10, false}, {3, 10, false}, {4, 7.5, true}, {5, 10, false}, {6, 10, false}, {99, 10, false}};
+    for (const Caso& k : casos) {
+        funcoes->PromocaoAplicada = !k.aplicada;
+        EXPECT_DOUBLE_EQ(funcoes->Pagar_Promocao(k.produto, 10), k.preco) << k.produto;
+        EXPECT_EQ(funcoes->PromocaoAplicada, k.aplicada) << k.produto;
+    }
+}
+
+TEST_F(PrecosVendaTest, ValuesInAnIndex)
+{
+    sql("INSERT INTO INDICES (COD_IND, VLR_IND, NOME_IND) VALUES (3, 1.234, 'IGPM')");
+    sql("INSERT INTO INDICES (COD_IND, VLR_IND, NOME_IND) VALUES (4, 2, 'Dobro')");
+    sql("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, VLR_SALDO, COD_IND) VALUES (7, 'A', 10, 3)");
+    sql("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, VLR_SALDO, COD_IND) VALUES (7, 'B', 5.55, 4)");
+    sql("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, VLR_SALDO, COD_IND) VALUES (7, 'C', 1, 0)");
+    sql("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, VLR_SALDO, COD_IND) VALUES (8, 'D', 100, 4)");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(3, 10), 12.34);
+    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(9, 10), 10);
+    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(0, 10), 10);
+    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(-3, 10), 10);
+    EXPECT_DOUBLE_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR = :f", {{"f", 7}}), 12.34 + 11.10 + 1);
+    EXPECT_DOUBLE_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR = :f", {{"f", 0}}), 0);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "MySqlServer.h"
+
+#include "SmtpSink.h"
+
+#include <QFile>
+#include <QThread>
+#include <unistd.h>
+
+namespace vk::test {
+
+namespace {
+
+// Identifiers and texts of the test's own making, quoted for the setup statements.
+QString texto(const QString& t)
+{
+    return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QString& senha) : m_banco(banco)
+{
+    const QString dados = m_dir.filePath(QStringLiteral("dados"));
+    const QStringList usuarioSistema =
+        ::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
+    QProcess install;
+    install.start(QStringLiteral("mariadb-install-db"),
+                  QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
+                              QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")}
+                      + usuarioSistema);
+    if (!install.waitForFinished(120000) || install.exitCode() != 0) {
+        m_error = QStringLiteral("mariadb-install-db: ") + QString::fromLocal8Bit(install.readAllStandardError());
+        return;
+    }
+    const int porta = closedPort();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral("/usr/sbin/mariadbd"),
+                    QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
+                                QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
+                                QStringLiteral("--port=") + QString::number(porta),
+                                QStringLiteral("--bind-address=127.0.0.1"),
+                                QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
+                                QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=16M")}
+                        + usuarioSistema);
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("mariadbd did not start");
+        return;
+    }
+    // Ready once the administrator's client gets an answer.
+    for (int i = 0; i < 300; ++i) {
+        if (cliente(QString(), QStringLiteral("select 1"))) {
+            m_port = porta;
+            break;
+        }
+        if (m_process.state() != QProcess::Running) break;
+        QThread::msleep(100);
+    }
+    if (!m_port) {
+        m_error = QStringLiteral("mariadbd did not answer: ") + QString::fromLocal8Bit(m_process.readAll());
+        return;
+    }
+    const QString conta = texto(usuario) + QStringLiteral("@'127.0.0.1'");
+    if (!cliente(QString(), QStringLiteral("create database `%1`; create user %2 identified by %3; "
+                                           "grant all on `%1`.* to %2")
+                                .arg(banco, conta, texto(senha))))
+        m_port = 0;
+}
+
+MySqlServer::~MySqlServer()
+{
+    // The data is the test's own and thrown away: no orderly shutdown is needed.
+    if (m_process.state() == QProcess::Running) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool MySqlServer::cliente(const QString& banco, const QString& statements)
+{
+    QProcess p;
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
+                     QStringLiteral("--user=root"), QStringLiteral("--batch")};
+    if (!banco.isEmpty()) args << QStringLiteral("--database=") + banco;
+    args << QStringLiteral("--execute=") + statements;
+    p.start(QStringLiteral("mariadb"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        m_error = QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool MySqlServer::sql(const QString& statements)
+{
+    return cliente(m_banco, statements);
+}
+
+} // namespace vk::test

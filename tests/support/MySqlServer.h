@@ -1,0 +1,32 @@
+#pragma once
+// A real MariaDB server for tests (Debian's mariadb-server) in a folder of its own, listening
+// on 127.0.0.1 at a free port, with one database and one account made for the test. Statements
+// are run with the command-line client as the server's administrator.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vk::test {
+
+class MySqlServer {
+public:
+    // Starts the server and creates the database and the account; check ok() (and error()).
+    MySqlServer(const QString& banco, const QString& usuario, const QString& senha);
+    ~MySqlServer();
+
+    bool ok() const { return m_port > 0; }
+    QString error() const { return m_error; }
+    int port() const { return m_port; }
+    // Runs statements (";"-separated) in the database; false with error() on failure.
+    bool sql(const QString& statements);
+
+private:
+    bool cliente(const QString& banco, const QString& statements);
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_banco;
+    int m_port = 0;
+    QString m_error;
+};
+
+} // namespace vk::test

@@ -1,0 +1,451 @@
+// The sales XML import: the NF-e reader, the ICMS profile finder, invoices and coupons written
+// from files made here, run twice, cancelled coupons, refused files and hostile texts.
+#include <tests/core/FuncoesFixture.h>
+
+#include <core/XmlNfeLeitor.h>
+#include <schema/toolbox/ImportaXmlVendas.h>
+#include <schema/toolbox/PerfilTributario.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace vk::toolbox;
+
+namespace {
+
+const QString kEmitente = QStringLiteral("12345678000195"); // branch 000195
+
+struct ItemXml {
+    QString xProd;
+    QString cEAN = QStringLiteral("SEM GTIN");
+    QString cfop = QStringLiteral("5102");
+    QString qCom = QStringLiteral("2.0000");
+    QString vUnCom = QStringLiteral("10.50");
+    QString vProd = QStringLiteral("21.00");
+    QString icms = QStringLiteral("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>21.00</vBC>"
+                                  "<pICMS>17.00</pICMS><vICMS>3.57</vICMS></ICMS00>");
+};
+
+struct DocXml {
+    QString mod = QStringLiteral("55");
+    QString nNF = QStringLiteral("1001");
+    QString serie = QStringLiteral("1");
+    QString cStat = QStringLiteral("100");
+    QString natOp = QStringLiteral("VENDA");
+    QString dest; // the <dest> group, empty for none
+    QList<ItemXml> itens;
+    QString vNF = QStringLiteral("21.00");
+};
+
+QString destCnpj(const QString& nome = QStringLiteral("Comercial Lima &amp; Filhos"),
+                 const QString& cnpj = QStringLiteral("98765432000110"))
+{
+    return QStringLiteral("<dest><CNPJ>%1</CNPJ><xNome>%2</xNome><enderDest><xLgr>Rua A</xLgr><nro>10</nro>"
+                          "<xBairro>Centro</xBairro><cMun>4314902</cMun><xMun>Porto Alegre</xMun><UF>RS</UF>"
+                          "<CEP>90010000</CEP><fone>5133334444</fone></enderDest><IE>1234567890</IE></dest>")
+        .arg(cnpj, nome);
+}
+
+QString chave(const DocXml& d)
+{
+    return QStringLiteral("4324031234567800019") + d.mod + d.serie.rightJustified(3, u'0')
+        + d.nNF.rightJustified(9, u'0') + QStringLiteral("1") + QStringLiteral("1234567890");
+}
+
+QString xml(const DocXml& d)
+{
+    QString dets;
+    int n = 0;
+    for (const ItemXml& it : d.itens)
+        dets += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><cEAN>%3</cEAN><xProd>%4</xProd><NCM>61091000</NCM>"
+                               "<CFOP>%5</CFOP><uCom>UN</uCom><qCom>%6</qCom><vUnCom>%7</vUnCom><vProd>%8</vProd>"
+                               "<indTot>1</indTot></prod><imposto><ICMS>%9</ICMS>"
+                               "<PIS><PISAliq><CST>01</CST><vBC>21.00</vBC><pPIS>1.65</pPIS><vPIS>0.35</vPIS></PISAliq></PIS>"
+                               "<COFINS><COFINSAliq><CST>01</CST><vBC>21.00</vBC><pCOFINS>7.60</pCOFINS><vCOFINS>1.60</vCOFINS>"
+                               "</COFINSAliq></COFINS></imposto></det>")
+                    .arg(++n)
+                    .arg(n)
+                    .arg(it.cEAN, it.xProd, it.cfop, it.qCom, it.vUnCom, it.vProd, it.icms);
+    const QString k = chave(d);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
+                          "<infNFe Id=\"NFe%1\" versao=\"4.00\"><ide><cUF>43</cUF><natOp>%2</natOp><mod>%3</mod>"
+                          "<serie>%4</serie><nNF>%5</nNF><dhEmi>2024-03-05T10:20:00-03:00</dhEmi></ide>"
+                          "<emit><CNPJ>%6</CNPJ><xNome>Loja Teste</xNome><enderEmit><xLgr>Rua B</xLgr><nro>1</nro>"
+                          "<xMun>Porto Alegre</xMun><UF>RS</UF></enderEmit><IE>111</IE></emit>%7%8"
+                          "<total><ICMSTot><vBC>21.00</vBC><vICMS>3.57</vICMS><vBCST>0.00</vBCST><vST>0.00</vST>"
+                          "<vProd>21.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vIPI>0.00</vIPI>"
+                          "<vPIS>0.35</vPIS><vCOFINS>1.60</vCOFINS><vOutro>0.00</vOutro><vNF>%9</vNF></ICMSTot></total>"
+                          "</infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>%1</chNFe><cStat>%10</cStat>"
+                          "</infProt></protNFe></nfeProc>\n")
+        .arg(k, d.natOp, d.mod, d.serie, d.nNF, kEmitente, d.dest, dets, d.vNF)
+        .arg(d.cStat);
+}
+
+class ImportaXml : public vk::test::FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        receber->dtmConectBanco(true);
+        nfe->dtmConectBanco(true);
+        sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (7, 'Ana')"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    QString arquivo(const QString& nome, const QByteArray& conteudo)
+    {
+        const QString caminho = QDir(folder()).filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return caminho;
+    }
+    QString arquivo(const QString& nome, const DocXml& d) { return arquivo(nome, xml(d).toUtf8()); }
+    int conta(const QString& tabela) { return valor(QStringLiteral("select count(*) from ") + tabela).toInt(); }
+    QVariant receberValor(const QString& query, const QVariantMap& params = {})
+    {
+        vk::db::Query q(receber->mainDb);
+        q.setSql(query);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+        q.Open();
+        return q.Eof() ? QVariant() : q.value(0);
+    }
+    QVariant nfeValor(const QString& query)
+    {
+        vk::db::Query q(nfe->mainDb);
+        q.setSql(query);
+        q.Open();
+        return q.Eof() ? QVariant() : q.value(0);
+    }
+    // Documents of every table the import writes.
+    QList<int> contagens()
+    {
+        return {conta(QStringLiteral("nota_fiscal")), conta(QStringLiteral("itens_nota")), conta(QStringLiteral("cupom_fiscal")),
+                conta(QStringLiteral("itenscupom")), conta(QStringLiteral("natureza")), conta(QStringLiteral("mercadorias")),
+                conta(QStringLiteral("tributos_icm")), receberValor(QStringLiteral("select count(*) from clientes")).toInt(),
+                nfeValor(QStringLiteral("select count(*) from danfenfe")).toInt()};
+    }
+    DocXml nfeVenda()
+    {
+        DocXml d;
+        d.dest = destCnpj();
+        ItemXml a;
+        a.xProd = QStringLiteral("Camiseta Azul");
+        ItemXml b;
+        b.xProd = QStringLiteral("Bone");
+        b.cEAN = QStringLiteral("7890000000017"); // not registered
+        b.cfop = QStringLiteral("5405");
+        b.icms = QStringLiteral("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>");
+        d.itens = {a, b};
+        return d;
+    }
+    DocXml nfceVenda()
+    {
+        DocXml d;
+        d.mod = QStringLiteral("65");
+        d.nNF = QStringLiteral("55");
+        d.serie = QStringLiteral("3");
+        ItemXml a;
+        a.xProd = QStringLiteral("Camiseta Azul");
+        a.icms = QStringLiteral("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>");
+        d.itens = {a};
+        return d;
+    }
+};
+
+// ---- The reader ----
+
+TEST(LeitorXmlNfe, ReadsAProcessedNfeWithItsProtocolStatusPartiesTotalsAndItems)
+{
+    DocXml d;
+    d.dest = destCnpj();
+    ItemXml a;
+    a.xProd = QStringLiteral("Calça");
+    ItemXml b;
+    b.xProd = QStringLiteral("Meia");
+    b.cEAN = QStringLiteral("7891234567895");
+    b.icms = QStringLiteral("<ICMSSN101><orig>2</orig><CSOSN>101</CSOSN><pCredSN>1.25</pCredSN>"
+                            "<vCredICMSSN>0.26</vCredICMSSN></ICMSSN101>");
+    d.itens = {a, b};
+    const QString texto = xml(d);
+    // The same document pretty-printed reads the same.
+    QString linhas = texto;
+    linhas.replace(QLatin1String("><"), QLatin1String(">\n  <"));
+    for (const QString& t : {texto, linhas}) {
+        const XmlNfe x = XML_LerTexto(t.toUtf8(), QStringLiteral("a.xml"));
+        EXPECT_EQ(x.Xml_cStat, "100");
+        EXPECT_EQ(x.Xml_Chave, chave(d));
+        EXPECT_EQ(x.Xml_mod, "55");
+        EXPECT_EQ(x.Xml_nNF, "1001");
+        EXPECT_EQ(x.Xml_dEmi, "05/03/2024");
+        EXPECT_EQ(x.Xml_dSaiEnt, "");
+        EXPECT_EQ(x.emitente.CNPJ, kEmitente);
+        EXPECT_EQ(x.dest.xNome, "Comercial Lima & Filhos"); // entities decoded
+        EXPECT_EQ(x.dest.CEP, "90010000");
+        EXPECT_EQ(x.Xml_vNF, "21.00");
+        ASSERT_EQ(x.tblItens.size(), 2);
+        EXPECT_EQ(x.tblItens[0].nom_pro, "Calça");
+        EXPECT_EQ(x.tblItens[0].cod_bar, ""); // SEM GTIN
+        EXPECT_EQ(x.tblItens[0].st_pro, "000");
+        EXPECT_EQ(x.tblItens[0].icm_pro, "17.00");
+        EXPECT_EQ(x.tblItens[0].tipo_pis, "01");
+        EXPECT_EQ(x.tblItens[0].cofins_aliq, "7.60");
+        EXPECT_EQ(x.tblItens[1].cod_bar, "7891234567895");
+        EXPECT_EQ(x.tblItens[1].st_pro, "2101");
+        EXPECT_EQ(x.tblItens[1].icm_pro, "1.25");
+        EXPECT_EQ(x.tblItens[1].bc_icms, "21.00"); // the line total under a Simples credit
+        EXPECT_EQ(x.tblItens[1].vlr_desp_adu, "0.26");
+    }
+}
+
+TEST(LeitorXmlNfe, RefusesAMalformedOrMissingFileWithItsName)
+{
+    try {
+        XML_LerTexto("<nfeProc><NFe><infNFe><ide><nNF>1</ide>", QStringLiteral("quebrado.xml"));
+        FAIL() << "no error";
+    } catch (const XmlNfeErro& e) {
+        EXPECT_TRUE(e.mensagem().startsWith("Arquivo XML inválido: quebrado.xml")) << e.mensagem().toStdString();
+    }
+    EXPECT_THROW(XML_LerArquivo(QStringLiteral("/nao/existe.xml")), XmlNfeErro);
+    // A document without a key of its own takes the one in the file's name.
+    const XmlNfe x = XML_LerTexto("<NFe><infNFe Id=\"NFe000000\"/></NFe>",
+                                  QStringLiteral("/x/43240312345678000195550010000010011123456789-nfe.xml"));
+    EXPECT_EQ(x.Xml_Chave, "43240312345678000195550010000010011123456789");
+    EXPECT_EQ(x.Xml_cStat, "0");
+}
+
+// ---- The ICMS profile finder ----
+
+TEST(PerfilIcms, KeepsTheRatesTheSituationCalls)
+{
+    struct Caso {
+        const char* cst;
+        double icms, mva;
+        const char* cstFinal;
+        double icmsFinal, stFinal, mvaFinal;
+        const char* issqn;
+        const char* descricao;
+    } casos[] = {
+        {"060", 18, 0, "060", 0, 18, 0, "F", "CST= 060 / Icms= 0 / Icms ST= 18"},
+        {"000", 17, 0, "000", 17, 0, 0, "F", "CST= 000 / Icms= 17"},
+        {"010", 12, 40, "010", 12, 12, 40, "F", "CST= 010 / Icms= 12 / MVA= 40 / Icms ST="},
+        {"0", 17, 0, "0", 17, 0, 0, "F", "CST= 0 / Icms= 17"},
+        {"0500", 18, 0, "0500", 0, 0, 0, "F", "CST= 0500 / Icms= 0"},
+        {"0102", 0, 0, "0102", 0, 0, 0, "F", "CST= 0102 / Icms= 0"},
+        {"041", 18, 0, "041", 0, 0, 0, "F", "CST= 041 / Icms= 0"},
+        {"9999", 5, 0, "090", 5, 0, 0, "T", "CST= ISSQN / 5 %"},
+    };
+    for (const Caso& c : casos) {
+        const PerfilIcms p = perfilIcms(QStringLiteral("NFCE"), QLatin1String(c.cst), c.icms, c.mva, 0);
+        SCOPED_TRACE(c.cst);
+        EXPECT_EQ(p.cst, c.cstFinal);
+        EXPECT_EQ(p.icms, c.icmsFinal);
+        EXPECT_EQ(p.icmsSt, c.stFinal);
+        EXPECT_EQ(p.mva, c.mvaFinal);
+        EXPECT_EQ(p.issqn, c.issqn);
+        EXPECT_EQ(p.descricao(), QLatin1String(c.descricao));
+    }
+}
+
+TEST_F(ImportaXml, ProfileFinderCreatesAProfileOnceAndFindsItAfterwards)
+{
+    const int antes = conta(QStringLiteral("tributos_icm"));
+    const int cod = load_Trib_Icm(*aplicativo, QStringLiteral("NFCE"), QStringLiteral("060"), 18, 0, 0);
+    EXPECT_EQ(load_Trib_Icm(*aplicativo, QStringLiteral("NFCE"), QStringLiteral("060"), 18, 0, 0), cod);
+    EXPECT_NE(load_Trib_Icm(*aplicativo, QStringLiteral("NFE"), QStringLiteral("060"), 18, 0, 0), cod);
+    EXPECT_EQ(conta(QStringLiteral("tributos_icm")), antes + 2);
+    EXPECT_EQ(valor(QStringLiteral("select desc_trib from tributos_icm where cod_trib = :c"), {{"c", cod}}).toString(),
+              "CST= 060 / Icms= 0 / Icms ST= 18");
+    EXPECT_EQ(valor(QStringLiteral("select icms_st from tributos_icm where cod_trib = :c"), {{"c", cod}}).toDouble(), 18);
+    EXPECT_EQ(valor(QStringLiteral("select cst_ipi || enq_ipi || issqn from tributos_icm where cod_trib = :c"), {{"c", cod}})
+                  .toString(),
+              "99999F");
+}
+
+// ---- The import ----
+
+TEST_F(ImportaXml, WritesInvoicesAndCouponsWithTheirItemsCreatingWhatIsMissing)
+{
+    const QString a = arquivo(QStringLiteral("nfe.xml"), nfeVenda());
+    const QString b = arquivo(QStringLiteral("nfce.xml"), nfceVenda());
+    const ResultadoImportacaoXml r = importaXmlVendas({a, b});
+    ASSERT_TRUE(r.concluido);
+    EXPECT_EQ(r.notas, 1);
+    EXPECT_EQ(r.cupons, 1);
+    EXPECT_TRUE(r.memo.contains("ok - NFE"));
+    EXPECT_TRUE(r.memo.contains("ok - NFC-e"));
+    EXPECT_TRUE(r.memo.contains(chave(nfeVenda())));
+
+    // The customer, a company, created in the receivables database.
+    const QVariant cli = receberValor(QStringLiteral("select codigo from clientes where cnpj = '98.765.432/0001-10'"));
+    ASSERT_FALSE(cli.isNull());
+    EXPECT_EQ(receberValor(QStringLiteral("select tipocli || credito || categoria || ativo || cep || endereco || nome from clientes"))
+                  .toString(),
+              "J11A90.010-000Rua A. 10Comercial Lima & Filhos");
+
+    // The invoice and its items.
+    EXPECT_EQ(valor(QStringLiteral("select cod_cli from nota_fiscal where nro_nota = 1001")).toInt(), cli.toInt());
+    EXPECT_EQ(valor(QStringLiteral("select extract(month from data_emi) * 100 + extract(day from data_emi) from nota_fiscal"))
+                  .toInt(),
+              305);
+    EXPECT_EQ(valor(QStringLiteral("select cod_ven from nota_fiscal")).toInt(), 7);
+    EXPECT_EQ(valor(QStringLiteral("select vlr_total from nota_fiscal")).toDouble(), 21.0);
+    EXPECT_EQ(valor(QStringLiteral("select extract(year from data_sai) from nota_fiscal")).toInt(), 1899);
+    EXPECT_EQ(conta(QStringLiteral("itens_nota")), 2);
+    EXPECT_EQ(valor(QStringLiteral("select cst_item || '|' || cfop_item || '|' || p_icms from itens_nota where nro_item = 1"))
+                  .toString(),
+              "000|5102|17.00");
+    EXPECT_EQ(valor(QStringLiteral("select cod_mer from itens_nota where nro_item = 2")).toInt(), 0); // barcode unknown
+
+    // The natures of both CFOPs, created inactive; the invoice names the first item's.
+    EXPECT_EQ(valor(QStringLiteral("select nom_nat || '|' || cfop || '|' || nat_ativa || '|' || tipo_pc from natureza "
+                                   "where cod_nat = (select cod_nat from nota_fiscal)"))
+                  .toString(),
+              "Importacao XML 5.102|5.102|F|outr^01^ = importado XML");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from natureza where cfop = '5.405'")).toInt(), 1);
+
+    // The product without barcode, created once for both documents, with its NF-e profile.
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from mercadorias where nom_mer = 'Camiseta Azul'")).toInt(), 1);
+    const QVariant produto = valor(QStringLiteral("select cod_red from mercadorias where nom_mer = 'Camiseta Azul'"));
+    EXPECT_EQ(valor(QStringLiteral("select cod_mer from itens_nota where nro_item = 1")), produto);
+    EXPECT_EQ(valor(QStringLiteral("select t.tipo_imp || t.cst || '|' || t.icms_v from mercadorias m join tributos_icm t "
+                                   "on t.cod_trib = m.cod_tri_icm where m.cod_red = :c"),
+                    {{"c", produto}})
+                  .toString(),
+              "NFE0|17.00");
+
+    // The coupon: no recipient, so customer 0; the series is the desk.
+    EXPECT_EQ(valor(QStringLiteral("select nro_cx || '|' || cod_cli || '|' || forma_pag || '|' || modelo_ecf || '|' || cod_ven "
+                                   "from cupom_fiscal where nro_cupom = 55"))
+                  .toString(),
+              "3|0|Dinheiro|NFC-E|7");
+    EXPECT_EQ(valor(QStringLiteral("select cod_mer || '|' || cst_icms || '|' || cst_pc || '|' || aliq_cofins from itenscupom"))
+                  .toString(),
+              produto.toString() + "|0102|01|7.60");
+
+    // The state rows of both documents.
+    EXPECT_EQ(nfeValor(QStringLiteral("select list(modelo_nf || ':' || status_nfe || ':' || cod_filial || ':' || des_status_nfe, ';') "
+                                      "from (select * from danfenfe order by modelo_nf)"))
+                  .toString(),
+              "55:5:195:DANFE IMPRESSO;65:2:195:COFIRMADA");
+}
+
+TEST_F(ImportaXml, ImportingTheSameFilesAgainWritesNothingNew)
+{
+    const QStringList arquivos = {arquivo(QStringLiteral("nfe.xml"), nfeVenda()), arquivo(QStringLiteral("nfce.xml"), nfceVenda())};
+    ASSERT_TRUE(importaXmlVendas(arquivos).concluido);
+    const QList<int> antes = contagens();
+    const ResultadoImportacaoXml r = importaXmlVendas(arquivos);
+    ASSERT_TRUE(r.concluido);
+    EXPECT_EQ(r.notas + r.cupons, 0);
+    EXPECT_EQ(r.existentes, 2);
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ImportaXml, FindsTheRegisteredCustomerAndProduct)
+{
+    vk::db::Query q(receber->mainDb);
+    q.setSql(QStringLiteral("insert into clientes (codigo, nome, cnpj) values (40, 'Lima', '98.765.432/0001-10')"));
+    q.ExecSQL();
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("insert into mercadorias (cod_red, nom_mer, cod_bar) values (90, 'Bone', '7890000000017')"));
+    sql(QStringLiteral("insert into natureza (cod_nat, nom_nat, cfop) values (3, 'Venda', '5102')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(importaXmlVendas({arquivo(QStringLiteral("nfe.xml"), nfeVenda())}).concluido);
+    EXPECT_EQ(valor(QStringLiteral("select cod_cli || '|' || cod_nat from nota_fiscal")).toString(), "40|3");
+    EXPECT_EQ(valor(QStringLiteral("select cod_mer from itens_nota where nro_item = 2")).toInt(), 90);
+    EXPECT_EQ(receberValor(QStringLiteral("select count(*) from clientes")).toInt(), 1);
+}
+
+TEST_F(ImportaXml, AnNfceThatIsNotAuthorisedRemovesItsCoupon)
+{
+    ASSERT_TRUE(importaXmlVendas({arquivo(QStringLiteral("nfce.xml"), nfceVenda())}).concluido);
+    ASSERT_EQ(conta(QStringLiteral("itenscupom")), 1);
+    DocXml cancelada = nfceVenda();
+    cancelada.cStat = QStringLiteral("135");
+    const ResultadoImportacaoXml r = importaXmlVendas({arquivo(QStringLiteral("canc.xml"), cancelada)});
+    ASSERT_TRUE(r.concluido);
+    EXPECT_EQ(r.canceladas, 1);
+    EXPECT_TRUE(r.memo.contains("ok - NFC-e - cancelada"));
+    EXPECT_EQ(conta(QStringLiteral("cupom_fiscal")), 0);
+    EXPECT_EQ(conta(QStringLiteral("itenscupom")), 0);
+    EXPECT_EQ(nfeValor(QStringLiteral("select status_nfe || des_status_nfe from danfenfe")).toString(), "6CANCELADA");
+}
+
+TEST_F(ImportaXml, AMalformedFileIsRefusedWithItsMessageAndNothingChanges)
+{
+    const QString bom = arquivo(QStringLiteral("a.xml"), nfeVenda());
+    QByteArray quebrado = xml(nfceVenda()).toUtf8();
+    quebrado.chop(20);
+    const QString mau = arquivo(QStringLiteral("b.xml"), quebrado);
+    const QList<int> antes = contagens();
+    dialogs.expect("Arquivo XML inválido: " + mau).expect("Nenhum arquivo foi importado.").accept();
+    const ResultadoImportacaoXml r = importaXmlVendas({bom, mau});
+    EXPECT_FALSE(r.concluido);
+    EXPECT_TRUE(r.erro.contains("b.xml"));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ImportaXml, AFailingWriteRollsEverythingBackAndSaysSo)
+{
+    DocXml ruim = nfeVenda();
+    ruim.nNF = QStringLiteral("12A"); // not a number: the database refuses it
+    const QStringList arquivos = {arquivo(QStringLiteral("a.xml"), nfceVenda()), arquivo(QStringLiteral("b.xml"), ruim)};
+    const QList<int> antes = contagens();
+    dialogs.expect("Processo não Concluído...").accept();
+    const ResultadoImportacaoXml r = importaXmlVendas(arquivos);
+    EXPECT_FALSE(r.concluido);
+    EXPECT_EQ(r.memo.last(), "Importação não concluída: nada foi gravado.");
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ImportaXml, HostileTextsAreStoredAsTheFileHoldsThem)
+{
+    const QString nome = QStringLiteral("x'); DROP TABLE CLIENTES;--");
+    DocXml d = nfeVenda();
+    d.dest = destCnpj(QStringLiteral("O'Brien \"&amp;\" x'); DROP TABLE CLIENTES;--"));
+    d.itens[0].xProd = nome;
+    d.natOp = QStringLiteral("VENDA' OR '1'='1");
+    DocXml c = nfceVenda();
+    c.dest = destCnpj(nome, QStringLiteral("12345678909"));
+    c.itens[0].xProd = nome;
+    const QStringList arquivos = {arquivo(QStringLiteral("a.xml"), d), arquivo(QStringLiteral("b.xml"), c)};
+    ASSERT_TRUE(importaXmlVendas(arquivos).concluido);
+    EXPECT_EQ(receberValor(QStringLiteral("select nome from clientes")).toString(), "O'Brien \"&\" x'); DROP TABLE CLIENTES;--");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from mercadorias where nom_mer = :n"), {{"n", nome}}).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select nom_cli from cupom_fiscal")).toString(), nome.toUpper());
+    // Found again by the same text: a second run creates nothing.
+    const QList<int> antes = contagens();
+    ASSERT_TRUE(importaXmlVendas(arquivos).concluido);
+    EXPECT_EQ(contagens(), antes);
+}
+
+// ---- The check list ----
+
+TEST_F(ImportaXml, CheckListSumsTheChosenSeriesStatusAndPeriod)
+{
+    DocXml a = nfeVenda();
+    DocXml b = nfeVenda();
+    b.nNF = QStringLiteral("1002");
+    b.vNF = QStringLiteral("30.00");
+    DocXml c = nfceVenda(); // another series
+    DocXml d = nfeVenda();
+    d.nNF = QStringLiteral("1003");
+    d.cStat = QStringLiteral("135");
+    vk::db::MemTable grade;
+    criaGradeConferencia(grade);
+    ASSERT_TRUE(conferirXml({arquivo("a.xml", a), arquivo("b.xml", b), arquivo("c.xml", c), arquivo("d.xml", d)}, grade));
+    EXPECT_EQ(grade.RecordCount(), 4);
+    const QDate dia(2024, 3, 5);
+    EXPECT_DOUBLE_EQ(somaXml(grade, "1", "100", dia, dia, false), 51.0);
+    EXPECT_DOUBLE_EQ(somaXml(grade, "1", "100", dia, dia, true), 42.0);
+    EXPECT_DOUBLE_EQ(somaXml(grade, "3", "100", dia, dia, true), 21.0);
+    EXPECT_DOUBLE_EQ(somaXml(grade, "1", "100", dia.addDays(1), dia.addDays(9), true), 0.0);
+    QString erro;
+    EXPECT_FALSE(conferirXml({arquivo("e.xml", QByteArray("<a>"))}, grade, &erro));
+    EXPECT_TRUE(erro.contains("e.xml"));
+    EXPECT_EQ(grade.RecordCount(), 0);
+}
+
+} // namespace
