@@ -382,6 +382,14 @@ void TfrmConfigGeral::montaControles()
 }
 
 // A button placed right of a control of the form (printer lists, file choosers).
+// The account search of a nature ("C" or "D"); an account above 0 puts its dotted plan code in the edit.
+static void LocalizaPlanoContas(const QString& natureza, QLineEdit* edit)
+{
+    const QString codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), natureza, QStringLiteral("MultiSelect=Nao")});
+    if ((QStringLiteral("0") + codigo.trimmed()).toLongLong() > 0 && !ger_uteis->ContaPlano.isEmpty())
+        edit->setText(ger_uteis->ContaPlano);
+}
+
 static QToolButton* botaoAoLado(QWidget* alvo, const QString& nome, const QString& texto, const QString& dica)
 {
     auto* b = new QToolButton;
@@ -427,6 +435,24 @@ void TfrmConfigGeral::ligaEventos()
     };
     logo("edtImagemOS", "SpeedButton1");
     logo("edtLogoNfce", "SpeedButton9");
+
+    // Chart-of-accounts look-ups: the account search of the nature; a chosen account's dotted
+    // plan code goes into the read-only edit.
+    auto conta = [this](const char* botao, const char* natureza, const char* edit) {
+        auto* e = controle<QLineEdit>(QLatin1String(edit));
+        if (!e) return;
+        auto* b = botaoAoLado(e, QLatin1String(botao), QStringLiteral("..."), QStringLiteral("Localizar plano de contas ..."));
+        connect(b, &QToolButton::clicked, this, [e, natureza] { LocalizaPlanoContas(QLatin1String(natureza), e); });
+    };
+    conta("SpeedButton2", "C", "pc_Rec_Cli");
+    conta("SpeedButton3", "D", "pc_Est_Rec_Cli");
+    conta("SpeedButton4", "D", "pc_Pag_For");
+    conta("SpeedButton5", "C", "pc_Est_Pag_For");
+    conta("SpeedButton6", "C", "pc_Venda_Vista");
+    conta("SpeedButton7", "D", "pc_Est_Venda_Vista");
+    conta("SpeedButton8", "C", "pc_fecham_mercado");
+    conta("SpeedButton10", "C", "pc_Venda_Prazo");
+    conta("SpeedButton11", "D", "pc_Est_Venda_Prazo");
 
     // Printing the barcode and the reference on the invoice exclude each other.
     auto* codBar = controle<QCheckBox>(QStringLiteral("chkPrintCodBar_NFE"));
