@@ -1,6 +1,8 @@
 // Barcode look-up among 200,000 products: PesquisaMercadoria (search and fetch of the code)
 // against the raw indexed SELECT prepared once, on the same database; prints the median time
 // of one look-up of each and their ratio.
+#include "BancosBench.h"
+
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
@@ -23,13 +25,6 @@ namespace {
 constexpr int kProdutos = 200000;
 constexpr int kBuscas = 5000;
 
-void exec(vk::db::Database& db, const QString& sql)
-{
-    vk::db::Query q(db);
-    q.setSql(sql);
-    q.ExecSQL();
-}
-
 QString barras(int codigo) { return QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0')); }
 
 double mediana(std::vector<qint64> v)
@@ -43,33 +38,12 @@ double mediana(std::vector<qint64> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("VORLEN_DATA", dir.filePath(QStringLiteral("C")).toUtf8());
-    const QString gerenciaPath = dir.filePath(QStringLiteral("gerencia.vkq"));
-    const QString aplicativoPath = dir.filePath(QStringLiteral("aplicativo.vkq"));
-    vk::schema::createDatabase(vk::schema::DbKind::Gerencia, parametrosConexao(gerenciaPath));
-    vk::schema::createDatabase(vk::schema::DbKind::Aplicativo, parametrosConexao(aplicativoPath));
-
-    TdtmGerencia gerencia;
-    dtmGerencia = &gerencia;
-    gerencia.mainDb.connect(parametrosConexao(gerenciaPath));
-    exec(gerencia.mainDb, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ, UF) VALUES (1, 'Loja', '12.345.678/0001-90', 'RS')"));
-    vk::db::Query p(gerencia.mainDb);
-    p.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_A', 1, '', :p)"));
-    p.setParam(QStringLiteral("p"), aplicativoPath);
-    p.ExecSQL();
-    gerencia.dtmGerenciaCommit();
-    gerencia.CarregaEmpresas(1);
-    TfrmPathIB pathIB;
-    frmPathIB = &pathIB;
-    ConfigGeralStore config;
-    configGeral = &config;
-    TdtmAplicativo aplicativo;
-    dtmAplicativo = &aplicativo;
+    BancosBench bancos;
+    TdtmAplicativo& aplicativo = *bancos.aplicativo;
 
     QElapsedTimer t;
     t.start();
-    exec(aplicativo.mainDb, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
+    execBench(aplicativo.mainDb, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
                                            "WHILE (i <= %1) DO BEGIN "
                                            "INSERT INTO MERCADORIAS (COD_RED, COD_BAR, REF_MER, NOM_MER, VLR_VEN, TEM_GRADE) VALUES "
                                            "(:i, '789' || LPAD(CAST(:i AS VARCHAR(10)), 10, '0'), 'R' || CAST(:i AS VARCHAR(10)), 'Produto ' || CAST(:i AS VARCHAR(10)), 9.9, 'F'); "

@@ -1,6 +1,8 @@
 // 10,000 stock movements through Ajusta_Mercadoria with their trace rows and stock-log rows,
 // against the same raw UPDATE/INSERT statements prepared once, on the same database; prints
 // the time of each and their ratio.
+#include "BancosBench.h"
+
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
@@ -21,48 +23,20 @@ namespace {
 constexpr int kMovimentos = 10000;
 constexpr int kProdutos = 100;
 
-void exec(vk::db::Database& db, const QString& sql)
-{
-    vk::db::Query q(db);
-    q.setSql(sql);
-    q.ExecSQL();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("VORLEN_DATA", dir.filePath(QStringLiteral("C")).toUtf8());
-    const QString gerenciaPath = dir.filePath(QStringLiteral("gerencia.vkq"));
-    const QString aplicativoPath = dir.filePath(QStringLiteral("aplicativo.vkq"));
-    vk::schema::createDatabase(vk::schema::DbKind::Gerencia, parametrosConexao(gerenciaPath));
-    vk::schema::createDatabase(vk::schema::DbKind::Aplicativo, parametrosConexao(aplicativoPath));
-
-    TdtmGerencia gerencia;
-    dtmGerencia = &gerencia;
-    gerencia.mainDb.connect(parametrosConexao(gerenciaPath));
-    exec(gerencia.mainDb, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ, UF) VALUES (1, 'Loja', '12.345.678/0001-90', 'RS')"));
-    vk::db::Query p(gerencia.mainDb);
-    p.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_A', 1, '', :p)"));
-    p.setParam(QStringLiteral("p"), aplicativoPath);
-    p.ExecSQL();
-    gerencia.dtmGerenciaCommit();
-    gerencia.CarregaEmpresas(1);
-    gerencia.Usuario = QStringLiteral("BENCH");
-    TfrmPathIB pathIB;
-    frmPathIB = &pathIB;
-    ConfigGeralStore config;
-    configGeral = &config;
-    TdtmAplicativo aplicativo;
-    dtmAplicativo = &aplicativo;
+    BancosBench bancos;
+    bancos.gerencia->Usuario = QStringLiteral("BENCH");
+    TdtmAplicativo& aplicativo = *bancos.aplicativo;
     for (const char* chave : {"chkLog_de_caixa", "chkCtrl_x_Estoque", "chk_ver_est_no_log"})
-        config.Grava_Valor_Referencia(QLatin1String(chave), QStringLiteral("SIM"));
+        bancos.config->Grava_Valor_Referencia(QLatin1String(chave), QStringLiteral("SIM"));
     for (int i = 1; i <= kProdutos; ++i) {
-        exec(aplicativo.mainDb, QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, QTD_EST, QTD_EST_2, PRO_SERVICO, PRO_EST) "
+        execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, QTD_EST, QTD_EST_2, PRO_SERVICO, PRO_EST) "
                                                "VALUES (%1, 1000000, 1000000, 'F', 'T')").arg(i));
-        exec(aplicativo.mainDb, QStringLiteral("INSERT INTO ESTOQUE_EMPRESA (COD_MER, COD_EMP, QTD_EST) VALUES (%1, 1, 0)").arg(i));
+        execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO ESTOQUE_EMPRESA (COD_MER, COD_EMP, QTD_EST) VALUES (%1, 1, 0)").arg(i));
     }
     aplicativo.dtmCommit();
     TfrmFuncoesAplicativo funcoes;

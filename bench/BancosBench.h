@@ -1,0 +1,55 @@
+#pragma once
+// The databases every business benchmark works on: a management and a main database in a
+// temporary data folder, one company, the main database's location, and the program's globals
+// (management, locations, settings store, main data module) set for the run.
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/frmPathIB.h>
+#include <platform/db/Database.h>
+#include <platform/db/Query.h>
+#include <schema/Creator.h>
+
+#include <QTemporaryDir>
+
+inline void execBench(vk::db::Database& db, const QString& sql)
+{
+    vk::db::Query q(db);
+    q.setSql(sql);
+    q.ExecSQL();
+}
+
+class BancosBench {
+public:
+    BancosBench()
+        : gerenciaPath(dir.filePath(QStringLiteral("gerencia.vkq"))),
+          aplicativoPath(dir.filePath(QStringLiteral("aplicativo.vkq")))
+    {
+        qputenv("VORLEN_DATA", dir.filePath(QStringLiteral("C")).toUtf8());
+        vk::schema::createDatabase(vk::schema::DbKind::Gerencia, parametrosConexao(gerenciaPath));
+        vk::schema::createDatabase(vk::schema::DbKind::Aplicativo, parametrosConexao(aplicativoPath));
+        gerencia = std::make_unique<TdtmGerencia>();
+        dtmGerencia = gerencia.get();
+        gerencia->mainDb.connect(parametrosConexao(gerenciaPath));
+        execBench(gerencia->mainDb, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ, UF) VALUES (1, 'Loja', '12.345.678/0001-90', 'RS')"));
+        vk::db::Query p(gerencia->mainDb);
+        p.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_A', 1, '', :p)"));
+        p.setParam(QStringLiteral("p"), aplicativoPath);
+        p.ExecSQL();
+        gerencia->dtmGerenciaCommit();
+        gerencia->CarregaEmpresas(1);
+        pathIB = std::make_unique<TfrmPathIB>();
+        frmPathIB = pathIB.get();
+        config = std::make_unique<ConfigGeralStore>();
+        configGeral = config.get();
+        aplicativo = std::make_unique<TdtmAplicativo>();
+        dtmAplicativo = aplicativo.get();
+    }
+
+    QTemporaryDir dir;
+    QString gerenciaPath, aplicativoPath;
+    std::unique_ptr<TdtmGerencia> gerencia;
+    std::unique_ptr<TfrmPathIB> pathIB;
+    std::unique_ptr<ConfigGeralStore> config;
+    std::unique_ptr<TdtmAplicativo> aplicativo;
+};
