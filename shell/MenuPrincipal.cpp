@@ -1,5 +1,6 @@
 #include "MenuPrincipal.h"
 
+#include "AcaoProdutos.h"
 #include "AcaoUpGrade.h"
 
 #include <QHash>
@@ -182,7 +183,8 @@ const Linha kLinhas[] = {
 QHash<QString, AcaoMenu>& acoes()
 {
     // Items of the libraries below the shell that work from the start.
-    static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados}};
+    static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados},
+                                      {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos}};
     return h;
 }
 

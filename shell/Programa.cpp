@@ -22,6 +22,7 @@
 #include <data/forms/frmConfigGeral.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
+#include <products/frmMercadorias_Cadastros_Ajustes.h>
 #include <schema/toolbox/ManutencaoTributos.h>
 
 #include <QCoreApplication>
@@ -151,6 +152,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(); // the business library; hooks the audit log
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
+        vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
         m_uteis = std::make_unique<Tger_uteis>();
         ger_uteis = m_uteis.get();
         ger_uteis->FormCreate();

@@ -1,0 +1,25 @@
+#pragma once
+// Internal barcodes for products that come without one: up to four numbered sequences kept in
+// the settings (edtNCodBar how many, edtTamCodBar their width, edtB1 to edtB4 the next number
+// of each). A number taken is stored back at once, so a cancelled product still uses it up.
+#include <QString>
+#include <QStringList>
+
+class TdtmAplicativo;
+
+namespace vk::produto {
+
+// How many sequences are configured (0 to 4).
+int sequenciasCodigoBarras();
+// Their width (0 means 4).
+int larguraCodigoBarras();
+// The choice shown when there are two or more: "Código 1 = " and the next number of each.
+QStringList listaSequencias();
+// The barcode a number gives: zero-filled to the width. A number longer than the width keeps
+// every digit, so codes never wrap onto earlier ones.
+QString codigoBarrasDoNumero(qint64 numero, int largura);
+// Takes the next barcode of sequence 1 to 4: numbers whose barcode a product already has are
+// passed over; the number after the one taken is stored and committed.
+QString proximoCodigoBarras(TdtmAplicativo& api, int sequencia);
+
+} // namespace vk::produto

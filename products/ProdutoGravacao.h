@@ -1,0 +1,78 @@
+#pragma once
+// What saving and deleting a product decides, without windows: the rejected fields of a save,
+// the links that forbid a delete and the delete itself, the duplicate look-ups, the price and
+// stock logs of a save, and the storing of per-company stock and serial numbers kept beside
+// the product. Nothing here commits: the register commits once per save or delete.
+#include <QString>
+#include <QStringList>
+
+class TdtmAplicativo;
+namespace vk::db {
+class MemTable;
+} // namespace vk::db
+
+namespace vk::produto {
+
+// The fields of the row being saved that the required-field rule reads.
+struct ProdutoSalvo {
+    int codigo = 0;
+    QString nome;
+    QString apelido;
+    int departamento = 0;
+    QString icmProg;
+    QString unidade;
+    int tributoIcm = 0;
+    int produtoCasado = 0;
+    bool inclusao = false;
+};
+
+// New products are registered only at the master store when products are synchronised
+// through the internet (settings EstWeb_Habilitado, recWeb_Habil_Saldo, estWeb_loja_master,
+// recWeb_nro_loja).
+bool inclusaoSoNaLojaMestre();
+inline const char* const kMsgSincronismoWeb =
+    "Está configurado o sincronismo de cadastro de produtos pela internet,\r\nnão permitindo a inclusão de produtos por esta unidade.";
+
+// The rejected-field lines of a save, in the order they are shown.
+QStringList rejeitadosAoSalvar(const ProdutoSalvo& p);
+
+// The messages of the linked tables that forbid deleting the product (empty: it may go).
+QStringList vinculosQueImpedem(TdtmAplicativo& api, int codigo);
+// Deletes the product row, its queued stock commands and (per-company stock on) its company
+// stock rows, after logging "Produto Eliminado". Its price and stock history stays.
+void eliminaProduto(TdtmAplicativo& api, int codigo, bool estoquePorEmpresa);
+
+// The code of another product (not `codigo`) whose column COD_BAR, NOM_MER or REF_MER holds
+// exactly `valor`; 0 when none.
+int outroProdutoCom(TdtmAplicativo& api, const QString& coluna, const QString& valor, int codigo);
+
+// Stock and prices as the product was opened, and as it is saved.
+struct Valores {
+    double estoque = 0;
+    double venda1 = 0; // four decimals in four-decimal mode
+    double venda2 = 0;
+    double venda3 = 0;
+};
+// Writes the price-log rows of changed prices and the stock-log row of a changed stock;
+// true when the first price changed (DATA_CAD becomes today).
+bool gravaLogsDeSalvar(int codigo, const Valores& antes, const Valores& agora, int casasVenda, bool quatroCasas);
+
+// Per-company stock rows (fields Cod_emp, qtd_est): update or insert ESTOQUE_EMPRESA.
+void gravaEstoqueEmpresa(TdtmAplicativo& api, int codigo, vk::db::MemTable& tblEstoqueEmpresa);
+// Serial numbers (fields Control, nroSerial, vl_com, vl_ven, dt_com, dt_ven, ativo): kept rows
+// updated, new ones inserted under the next controls, the ones removed deleted.
+void gravaSerial(TdtmAplicativo& api, int codigo, vk::db::MemTable& tblSerial);
+
+// The label queue of one product (EtiquetaMrg and EtiquetaRead emptied first): one row per
+// size/colour variant when variants are on and the product has them, else one row. The
+// quantity is the stock ("x Estoque") or 1. Answers the rows queued. No commit.
+struct EtiquetaProduto {
+    int codigo = 0;
+    QString barras;
+    QString nome;
+    double estoque = 0;
+    double venda = 0; // the four-decimal price in four-decimal mode
+};
+int filaEtiquetas(TdtmAplicativo& api, const EtiquetaProduto& p, bool porEstoque, bool grade);
+
+} // namespace vk::produto

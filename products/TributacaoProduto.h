@@ -1,0 +1,68 @@
+#pragma once
+// The tax codes of a product, without windows: the ICMS/IPI and PIS/COFINS profiles that plain
+// tax figures stand for (found, or created), the tax-benefit code per CST, the CEST that an NCM
+// falls in, the profiles a purchase item gives a new product, and the NFC-e consistency rules
+// checked at save. Values read from outside (XML items, typed codes) reach SQL only as
+// parameters.
+#include <QString>
+#include <QStringList>
+
+class TdtmAplicativo;
+
+namespace vk::produto {
+
+// The CEST text form: the code zero-filled to 7 digits as "NN.NNN.NN"; empty for 0.
+QString textoCest(qint64 codigo);
+// The same from a text (only its digits count).
+QString textoCest(const QString& texto);
+
+// `load_Trib_Icm`: the Cod_Trib of the TRIBUTOS_ICM profile of the kind ("NFE" or "NFCE") with
+// the CST and rates given (the base is 100 minus the reduction; the MVA counts for NF-e only).
+// When there is none and `podeCriar` (setting chkAutoCadCst_Compra), the profile is created
+// under the highest code plus one and committed; otherwise 0.
+int load_Trib_Icm(TdtmAplicativo& api, const QString& tipo, const QString& cst, double reducao, double mva,
+                  double icmsSt, double icms, bool podeCriar);
+// Whether the shop lets purchases create profiles (setting chkAutoCadCst_Compra).
+bool criaPerfilNaCompra();
+
+// `load_Trib_PC`: the Cod_Trib of the TRIBUTOS_PC profile of the CFOP whose PC_ECF begins with
+// the CST; created (and committed) when there is none.
+int load_Trib_PC(TdtmAplicativo& api, const QString& cst, const QString& cfop);
+
+// `add_cBenef`: the product's tax-benefit code for the CST of an item (origin digit first).
+// Nothing for an empty code. Committed only when `commit` is "SIM".
+void add_cBenef(TdtmAplicativo& api, const QString& cBenef, const QString& cstItem, const QString& commit, int produto);
+
+// The CEST (text form) of the first 2018 CEST row whose NCM range covers the NCM; empty when none.
+QString cestDoNcm(TdtmAplicativo& api, qint64 ncm);
+// Whether the NCM table knows the code.
+bool ncmConhecido(TdtmAplicativo& api, qint64 ncm);
+
+// What a purchase item's CST (origin digit followed by the CST or CSOSN) gives a new product.
+struct PerfilCompra {
+    QString icmProg;   // fiscal-printer rate code
+    QString cstPerfil; // CST of the ICMS profile
+    QString cfop;      // CFOP of the PIS/COFINS profile
+    double icms = 0;
+    double icmsSt = 0;
+    double reducao = 0;
+};
+PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, double icmsItem, double icmsStItem,
+                            double reducaoItem);
+// The first PIS/COFINS profile (in description order) of the CFOP whose CST number is 2 or less
+// when the item pays PIS, above 2 otherwise; 0 when none.
+int perfilPisCofinsDaCompra(TdtmAplicativo& api, const QString& cfop, double aliquotaPis);
+
+// The NFC-e rules at save. `cfopEcf` is the CFOP_ECF of the product's PIS/COFINS profile,
+// `cstNfce` the CST of its NFC-e profile and `aliquotaIss` that profile's ICMS_V.
+struct ProdutoNfce {
+    int tributoNfce = 0;
+    QString cfopEcf;
+    QString cstNfce;
+    bool servico = false;
+    bool temListaServico = false;
+    double aliquotaIss = 0;
+};
+QStringList rejeitadosNfce(const ProdutoNfce& p);
+
+} // namespace vk::produto
