@@ -1,6 +1,7 @@
 #include "GradeProduto.h"
 
 #include "core/base/frmfuncvkq.h"
+#include "data/SqlDireto.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -9,40 +10,20 @@
 
 namespace vk::produto {
 
+using vk::dados::executaSql;
+using vk::dados::inteiroSql;
+using vk::dados::preparaSql;
+
 namespace {
 
 using vk::db::FieldType;
-
-void prepara(vk::db::Query& q, const QString& sql, const QVariantMap& params = {})
-{
-    q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-}
-
-void executa(TdtmAplicativo& api, const QString& sql, const QVariantMap& params = {})
-{
-    vk::db::Query q(api.mainDb, &api.mainTx);
-    prepara(q, sql, params);
-    q.ExecSQL();
-}
-
-int inteiro(TdtmAplicativo& api, const QString& sql, const QVariantMap& params)
-{
-    vk::db::Query q(api.mainDb, &api.mainTx);
-    prepara(q, sql, params);
-    q.Open();
-    const int v = q.Eof() ? 0 : q.Fields(0).AsInteger();
-    q.Close();
-    return v;
-}
 
 // Whether another product, or another product's variant, already holds the barcode.
 bool codBarDeOutro(TdtmAplicativo& api, int codigo, const QString& codBar)
 {
     const QVariantMap p{{QStringLiteral("b"), codBar}, {QStringLiteral("c"), codigo}};
-    return inteiro(api, QStringLiteral("select count(*) from MERCADORIAS where COD_BAR = :b and COD_RED <> :c"), p) > 0 ||
-           inteiro(api, QStringLiteral("select count(*) from GRADES_PRODUTOS_P where COD_BAR = :b and COD_MER <> :c"), p) > 0;
+    return inteiroSql(api, QStringLiteral("select count(*) from MERCADORIAS where COD_BAR = :b and COD_RED <> :c"), p) > 0 ||
+           inteiroSql(api, QStringLiteral("select count(*) from GRADES_PRODUTOS_P where COD_BAR = :b and COD_MER <> :c"), p) > 0;
 }
 
 // Barcodes of the list's rows (all of them, removed ones too: they may still be stored).
@@ -124,10 +105,10 @@ CargaGrade carregaGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         criaTabelaGrade(t);
     t.EmptyDataSet();
     vk::db::Query q(api.mainDb, &api.mainTx);
-    prepara(q, QStringLiteral("select * from GRADES_PRODUTOS_P where COD_MER = :c order by NOME_GRA"),
+    preparaSql(q, QStringLiteral("select * from GRADES_PRODUTOS_P where COD_MER = :c order by NOME_GRA"),
                                {{QStringLiteral("c"), codigo}});
     vk::db::Query cond(api.mainDb, &api.mainTx);
-    prepara(cond, QStringLiteral(
+    preparaSql(cond, QStringLiteral(
         "select coalesce(sum(i.QTD_VEN), 0) from ITENSPACOTE i join PACOTEVENDA p on p.NRO_PACOTE = i.NRO_PACOTE "
         "where p.TIP_VEN = '+' and p.CONDICIONAL = 'T' and i.COD_MER = :c "
         "and i.ID_GRADE = :i and i.GRADE = :g"));
@@ -224,7 +205,7 @@ void gravaGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         const int id = t.FieldByName(QStringLiteral("id_grade")).AsInteger();
         if (t.FieldByName(QStringLiteral("Ativo")).AsString() == QLatin1String("F")) {
             if (id > 0)
-                executa(api, QStringLiteral("delete from GRADES_PRODUTOS_P where COD_MER = :c and ID_GRADE = :i"),
+                executaSql(api, QStringLiteral("delete from GRADES_PRODUTOS_P where COD_MER = :c and ID_GRADE = :i"),
                          {{QStringLiteral("c"), codigo}, {QStringLiteral("i"), id}});
             continue;
         }
@@ -242,12 +223,12 @@ void gravaGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
                       {QStringLiteral("v"), t.FieldByName(QStringLiteral("vlr_grade")).AsFloat()},
                       {QStringLiteral("r"), t.FieldByName(QStringLiteral("ref_mer")).AsString().trimmed().toUpper()}};
         if (id < 1) {
-            executa(api, QStringLiteral("insert into GRADES_PRODUTOS_P (QTD_GRA, COD_MER, NOME_GRA, NOME_GRA_TAM, "
+            executaSql(api, QStringLiteral("insert into GRADES_PRODUTOS_P (QTD_GRA, COD_MER, NOME_GRA, NOME_GRA_TAM, "
                                          "NOME_GRA_COR, COD_BAR, VLR_GRADE, REF_MER) values (:q, :c, :n, :t, :o, :b, :v, :r)"),
                      p);
         } else {
             p.insert(QStringLiteral("i"), id);
-            executa(api, QStringLiteral("update GRADES_PRODUTOS_P set QTD_GRA = :q, NOME_GRA = :n, NOME_GRA_TAM = :t, "
+            executaSql(api, QStringLiteral("update GRADES_PRODUTOS_P set QTD_GRA = :q, NOME_GRA = :n, NOME_GRA_TAM = :t, "
                                          "NOME_GRA_COR = :o, COD_BAR = :b, VLR_GRADE = :v, REF_MER = :r "
                                          "where COD_MER = :c and ID_GRADE = :i"),
                      p);
@@ -259,7 +240,7 @@ void gravaGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
 
 void eliminaGrade(TdtmAplicativo& api, int codigo)
 {
-    executa(api, QStringLiteral("delete from GRADES_PRODUTOS_P where COD_MER = :c"), {{QStringLiteral("c"), codigo}});
+    executaSql(api, QStringLiteral("delete from GRADES_PRODUTOS_P where COD_MER = :c"), {{QStringLiteral("c"), codigo}});
 }
 
 } // namespace vk::produto

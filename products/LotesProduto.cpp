@@ -1,5 +1,6 @@
 #include "LotesProduto.h"
 
+#include "data/SqlDireto.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -9,23 +10,13 @@
 
 namespace vk::produto {
 
+using vk::dados::executaSql;
+using vk::dados::inteiroSql;
+using vk::dados::preparaSql;
+
 namespace {
 
 using vk::db::FieldType;
-
-void prepara(vk::db::Query& q, const QString& sql, const QVariantMap& params = {})
-{
-    q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-}
-
-void executa(TdtmAplicativo& api, const QString& sql, const QVariantMap& params = {})
-{
-    vk::db::Query q(api.mainDb, &api.mainTx);
-    prepara(q, sql, params);
-    q.ExecSQL();
-}
 
 QVariant data(const vk::db::MemTable& t, const char* campo)
 {
@@ -73,7 +64,7 @@ void carregaLotes(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         criaTabelaLotes(t);
     t.EmptyDataSet();
     vk::db::Query q(api.mainDb, &api.mainTx);
-    prepara(q, QStringLiteral("Select L.*, F.nome from lotes_compra L "
+    preparaSql(q, QStringLiteral("Select L.*, F.nome from lotes_compra L "
                                                    "Left join fornecedores f on f.codigo = l.cod_for "
                                                    "where L.COD_MER = :c and L.tipo_ope = 'C' "
                                                    "order by L.data_compra"),
@@ -153,14 +144,14 @@ void gravaLotes(TdtmAplicativo& api, int codigo, vk::db::MemTable& t, const QStr
         const QRegularExpressionMatch m = linha.match(l);
         if (!m.hasMatch())
             continue;
-        executa(api, QStringLiteral("delete from Lotes_Compra where cod_mer = :m and tipo_ope = 'C' "
+        executaSql(api, QStringLiteral("delete from Lotes_Compra where cod_mer = :m and tipo_ope = 'C' "
                                      "and integradorc = :i and id_cod = :d"),
                  {{QStringLiteral("m"), m.captured(1).toInt()},
                   {QStringLiteral("i"), m.captured(2).toInt()},
                   {QStringLiteral("d"), m.captured(3).toInt()}});
     }
     vk::db::Query maximo(api.mainDb, &api.mainTx);
-    prepara(maximo, QStringLiteral("select coalesce(max(id_cod), 0) + 1 from Lotes_Compra"));
+    preparaSql(maximo, QStringLiteral("select coalesce(max(id_cod), 0) + 1 from Lotes_Compra"));
     maximo.Open();
     int proximo = maximo.Fields(0).AsInteger();
     maximo.Close();
@@ -183,7 +174,7 @@ void gravaLotes(TdtmAplicativo& api, int codigo, vk::db::MemTable& t, const QStr
         if (t.FieldByName(QStringLiteral("cod_mer")).AsInteger() > 0 && integrador > 0 && id > 0) {
             p.insert(QStringLiteral("i"), integrador);
             p.insert(QStringLiteral("d"), id);
-            executa(api, QStringLiteral("update Lotes_Compra set cod_for = :f, nro_nota = :n, qtd_lote = :ql, "
+            executaSql(api, QStringLiteral("update Lotes_Compra set cod_for = :f, nro_nota = :n, qtd_lote = :ql, "
                                          "qtd_disp = :qd, data_compra = :dc, data_val = :dv, data_fab = :df, "
                                          "tp_prod = :tp, nro_lote = :l where cod_mer = :m and tipo_ope = 'C' "
                                          "and integradorc = :i and id_cod = :d"),
@@ -191,7 +182,7 @@ void gravaLotes(TdtmAplicativo& api, int codigo, vk::db::MemTable& t, const QStr
         } else {
             p.insert(QStringLiteral("i"), integradorNovo);
             p.insert(QStringLiteral("d"), proximo++);
-            executa(api, QStringLiteral("insert into Lotes_Compra (cod_mer, cod_for, nro_nota, qtd_lote, qtd_disp, "
+            executaSql(api, QStringLiteral("insert into Lotes_Compra (cod_mer, cod_for, nro_nota, qtd_lote, qtd_disp, "
                                          "data_compra, data_val, data_fab, tp_prod, nro_lote, IntegradorC, nro_item, "
                                          "tipo_ope, id_cod) values (:m, :f, :n, :ql, :qd, :dc, :dv, :df, :tp, :l, :i, 1, "
                                          "'C', :d)"),

@@ -3,6 +3,7 @@
 #include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "data/ConfigGeral.h"
+#include "data/SqlDireto.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -12,31 +13,11 @@
 
 namespace vk::produto {
 
+using vk::dados::executaSql;
+using vk::dados::inteiroSql;
+using vk::dados::preparaSql;
+
 namespace {
-
-void prepara(vk::db::Query& q, const QString& sql, const QVariantMap& params)
-{
-    q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-}
-
-void executa(TdtmAplicativo& api, const QString& sql, const QVariantMap& params = {})
-{
-    vk::db::Query q(api.mainDb, &api.mainTx);
-    prepara(q, sql, params);
-    q.ExecSQL();
-}
-
-int inteiro(TdtmAplicativo& api, const QString& sql, const QVariantMap& params = {})
-{
-    vk::db::Query q(api.mainDb, &api.mainTx);
-    prepara(q, sql, params);
-    q.Open();
-    const int v = q.Eof() ? 0 : q.Fields(0).AsInteger();
-    q.Close();
-    return v;
-}
 
 double arredonda(double v, int casas)
 {
@@ -114,7 +95,7 @@ int outroProdutoCom(TdtmAplicativo& api, const QString& coluna, const QString& v
     const QString col = coluna.toUpper();
     if (col != QLatin1String("COD_BAR") && col != QLatin1String("NOM_MER") && col != QLatin1String("REF_MER"))
         return 0;
-    return inteiro(api,
+    return inteiroSql(api,
                    QStringLiteral("select first 1 cod_red from mercadorias where ") + col +
                        QStringLiteral(" = :v and cod_red <> :c order by cod_red"),
                    {{QStringLiteral("v"), valor}, {QStringLiteral("c"), codigo}});
@@ -151,19 +132,19 @@ void gravaEstoqueEmpresa(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         const QVariantMap p{{QStringLiteral("m"), codigo},
                             {QStringLiteral("e"), t.FieldByName(QStringLiteral("Cod_emp")).AsInteger()},
                             {QStringLiteral("q"), t.FieldByName(QStringLiteral("qtd_est")).AsFloat()}};
-        if (inteiro(api, QStringLiteral("select count(*) from ESTOQUE_EMPRESA where cod_mer = :m and cod_emp = :e"), p) > 0)
-            executa(api, QStringLiteral("update ESTOQUE_EMPRESA set qtd_est = :q where cod_mer = :m and cod_emp = :e"), p);
+        if (inteiroSql(api, QStringLiteral("select count(*) from ESTOQUE_EMPRESA where cod_mer = :m and cod_emp = :e"), p) > 0)
+            executaSql(api, QStringLiteral("update ESTOQUE_EMPRESA set qtd_est = :q where cod_mer = :m and cod_emp = :e"), p);
         else
-            executa(api, QStringLiteral("insert into ESTOQUE_EMPRESA (cod_mer, cod_emp, qtd_est) values (:m, :e, :q)"), p);
+            executaSql(api, QStringLiteral("insert into ESTOQUE_EMPRESA (cod_mer, cod_emp, qtd_est) values (:m, :e, :q)"), p);
     }
 }
 
 void gravaSerial(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
 {
-    int proximo = inteiro(api, QStringLiteral("select coalesce(max(Control), 0) + 1 from SerialNumber"));
+    int proximo = inteiroSql(api, QStringLiteral("select coalesce(max(Control), 0) + 1 from SerialNumber"));
     const QVariantMap m{{QStringLiteral("m"), codigo}};
     // Every stored serial is marked; the ones still marked at the end were removed in the list.
-    executa(api, QStringLiteral("update SerialNumber set Ativo = 'X' where cod_mer = :m"), m);
+    executaSql(api, QStringLiteral("update SerialNumber set Ativo = 'X' where cod_mer = :m"), m);
     for (t.First(); !t.Eof(); t.Next()) {
         int controle = t.FieldByName(QStringLiteral("Control")).AsInteger();
         const bool novo = controle <= 0;
@@ -180,33 +161,33 @@ void gravaSerial(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
                       {QStringLiteral("a"), t.FieldByName(QStringLiteral("ativo")).AsBoolean() ? QStringLiteral("T") : QStringLiteral("F")},
                       {QStringLiteral("s"), t.FieldByName(QStringLiteral("nroSerial")).AsString().left(30)}};
         if (novo)
-            executa(api, QStringLiteral("insert into SerialNumber (cod_mer, control, vlr_com, vlr_ven, data_compra, data_venda, "
+            executaSql(api, QStringLiteral("insert into SerialNumber (cod_mer, control, vlr_com, vlr_ven, data_compra, data_venda, "
                                         "Ativo, SerialNumber, cod_cli, cod_ven, cod_for, nro_not, integradorC, nro_cupom, "
                                         "nro_cx, nro_item, nro_item_c) values (:m, :c, :vc, :vv, :dc, :dv, :a, :s, "
                                         "0, 0, 0, 0, 0, 0, 0, 0, 0)"),
                     p);
         else
-            executa(api, QStringLiteral("update SerialNumber set vlr_com = :vc, vlr_ven = :vv, data_compra = :dc, "
+            executaSql(api, QStringLiteral("update SerialNumber set vlr_com = :vc, vlr_ven = :vv, data_compra = :dc, "
                                         "data_venda = :dv, Ativo = :a, SerialNumber = :s where cod_mer = :m and control = :c"),
                     p);
     }
-    executa(api, QStringLiteral("delete from SerialNumber where cod_mer = :m and Ativo = 'X'"), m);
+    executaSql(api, QStringLiteral("delete from SerialNumber where cod_mer = :m and Ativo = 'X'"), m);
 }
 
 int filaEtiquetas(TdtmAplicativo& api, const EtiquetaProduto& p, bool porEstoque, bool grade)
 {
-    executa(api, QStringLiteral("delete from EtiquetaMrg"));
-    executa(api, QStringLiteral("delete from EtiquetaRead"));
+    executaSql(api, QStringLiteral("delete from EtiquetaMrg"));
+    executaSql(api, QStringLiteral("delete from EtiquetaRead"));
     const QString insere = QStringLiteral("insert into EtiquetaRead (CODIGO, BARRAS, NOME, ESTOQUE, VLR_VEN, QUANTIDADE) "
                                           "values (:c, :b, :n, :e, :v, :q)");
     int linhas = 0;
     if (grade) {
         vk::db::Query g(api.mainDb, &api.mainTx);
-        prepara(g, QStringLiteral("select COD_MER, COD_BAR, NOME_GRA, QTD_GRA from GRADES_PRODUTOS_P where COD_MER = :c"),
+        preparaSql(g, QStringLiteral("select COD_MER, COD_BAR, NOME_GRA, QTD_GRA from GRADES_PRODUTOS_P where COD_MER = :c"),
                 {{QStringLiteral("c"), p.codigo}});
         for (g.Open(); !g.Eof(); g.Next()) {
             const double qtd = g.Fields(3).AsFloat();
-            executa(api, insere,
+            executaSql(api, insere,
                     {{QStringLiteral("c"), g.Fields(0).AsInteger()},
                      {QStringLiteral("b"), g.Fields(1).AsString().left(30)},
                      {QStringLiteral("n"), (p.nome + QStringLiteral(" - ") + g.Fields(2).AsString()).left(70)},
@@ -218,7 +199,7 @@ int filaEtiquetas(TdtmAplicativo& api, const EtiquetaProduto& p, bool porEstoque
         g.Close();
     }
     if (linhas == 0) {
-        executa(api, insere,
+        executaSql(api, insere,
                 {{QStringLiteral("c"), p.codigo},
                  {QStringLiteral("b"), p.barras.left(30)},
                  {QStringLiteral("n"), p.nome.left(70)},

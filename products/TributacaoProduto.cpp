@@ -4,26 +4,15 @@
 
 #include <algorithm>
 #include <data/ConfigGeral.h>
+#include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
+#include <schema/toolbox/PerfilTributario.h>
 
 namespace vk::produto {
 
-namespace {
-
-int primeiroInteiro(TdtmAplicativo& api, const QString& sql, const QVariantMap& params, const QString& campo)
-{
-    vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.Open();
-    const int v = q.IsEmpty() ? 0 : q.FieldByName(campo).AsInteger();
-    q.Close();
-    return v;
-}
-
-} // namespace
+using vk::dados::executaSql;
+using vk::dados::valorSql;
 
 QString textoCest(qint64 codigo)
 {
@@ -56,48 +45,38 @@ int load_Trib_Icm(TdtmAplicativo& api, const QString& tipo, const QString& cst, 
         sql += QStringLiteral(" and mva = :mva");
         p.insert(QStringLiteral("mva"), mva);
     }
-    const int achado = primeiroInteiro(api, sql + QStringLiteral(" order by cod_trib"), p, QStringLiteral("cod_trib"));
+    const int achado = valorSql(api, sql + QStringLiteral(" order by cod_trib"), p).toInt();
     if (achado > 0 || !podeCriar)
         return achado;
 
-    QString descr = QStringLiteral("CST= ") + cst + QStringLiteral(" / Icms= ") + FloatParaTextoPonto(icms);
-    if (mva > 0)
-        descr += QStringLiteral(" / MVA= ") + FloatParaTextoPonto(mva) + QStringLiteral(" / Icms ST= ") + FloatParaTextoPonto(icmsSt);
-    else if (icmsSt > 0)
-        descr += QStringLiteral(" / Icms ST= ") + FloatParaTextoPonto(icmsSt);
-    const int codigo = api.BuscaUltimo(QStringLiteral("cod_trib"), QStringLiteral("Tributos_icm"));
-    vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
-    q.setSql(QStringLiteral("insert into Tributos_icm (Cod_Trib, tipo_imp, CST, Base_Icms, Icms_V, Mva, Icms_St, Ipi, CST_ipi, "
-                            "Enq_ipi, Desc_Trib) values (:cod, :tipo, :cst, :base, :icms, :mva, :st, 0, '99', '999', :descr)"));
-    q.setParam(QStringLiteral("cod"), codigo);
-    q.setParam(QStringLiteral("tipo"), tipo);
-    q.setParam(QStringLiteral("cst"), cst);
-    q.setParam(QStringLiteral("base"), base);
-    q.setParam(QStringLiteral("icms"), icms);
-    q.setParam(QStringLiteral("mva"), mva);
-    q.setParam(QStringLiteral("st"), icmsSt);
-    q.setParam(QStringLiteral("descr"), descr.left(40));
-    q.ExecSQL();
+    vk::toolbox::PerfilIcms perfil;
+    perfil.tipo = tipo;
+    perfil.cst = cst;
+    perfil.base = base;
+    perfil.icms = icms;
+    perfil.mva = mva;
+    perfil.icmsSt = icmsSt;
+    const int codigo = vk::toolbox::inserePerfilIcms(api, perfil);
     api.dtmCommit();
     return codigo;
 }
 
 int load_Trib_PC(TdtmAplicativo& api, const QString& cst, const QString& cfop)
 {
-    const int achado = primeiroInteiro(
-        api, QStringLiteral("Select cod_trib from Tributos_pc where cfop_ecf = :cfop and pc_ecf like :cst order by cod_trib"),
-        {{QStringLiteral("cfop"), cfop}, {QStringLiteral("cst"), cst + QLatin1Char('%')}}, QStringLiteral("cod_trib"));
+    const int achado =
+        valorSql(api, QStringLiteral("Select cod_trib from Tributos_pc where cfop_ecf = :cfop and pc_ecf like :cst order by cod_trib"),
+                 {{QStringLiteral("cfop"), cfop}, {QStringLiteral("cst"), cst + QLatin1Char('%')}})
+            .toInt();
     if (achado > 0)
         return achado;
     const int codigo = api.BuscaUltimo(QStringLiteral("cod_trib"), QStringLiteral("Tributos_pc"));
-    vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
-    q.setSql(QStringLiteral("insert into Tributos_pc (Cod_Trib, Desc_Trib, PC_ECF, cfop_ecf, pc_compra, aliq_pis_v, aliq_pis_C, "
-                            "aliq_cofins_v, aliq_cofins_c) values (:cod, :descr, :pc, :cfop, '50 = ', 0, 0, 0, 0)"));
-    q.setParam(QStringLiteral("cod"), codigo);
-    q.setParam(QStringLiteral("descr"), (QStringLiteral("ECF= ") + cst + QStringLiteral(" / CFOP= ") + cfop).left(40));
-    q.setParam(QStringLiteral("pc"), cst + QStringLiteral(" = "));
-    q.setParam(QStringLiteral("cfop"), cfop);
-    q.ExecSQL();
+    executaSql(api,
+               QStringLiteral("insert into Tributos_pc (Cod_Trib, Desc_Trib, PC_ECF, cfop_ecf, pc_compra, aliq_pis_v, aliq_pis_C, "
+                              "aliq_cofins_v, aliq_cofins_c) values (:cod, :descr, :pc, :cfop, '50 = ', 0, 0, 0, 0)"),
+               {{QStringLiteral("cod"), codigo},
+                {QStringLiteral("descr"), (QStringLiteral("ECF= ") + cst + QStringLiteral(" / CFOP= ") + cfop).left(40)},
+                {QStringLiteral("pc"), cst + QStringLiteral(" = ")},
+                {QStringLiteral("cfop"), cfop}});
     api.dtmCommit();
     return codigo;
 }
@@ -110,17 +89,14 @@ void add_cBenef(TdtmAplicativo& api, const QString& cBenef, const QString& cstIt
     // The CST without its origin digit; the table keeps it as a number.
     const int cst = SoNumeros(cstItem.mid(1)).toInt();
     const QVariantMap p{{QStringLiteral("m"), produto}, {QStringLiteral("c"), cst}, {QStringLiteral("b"), codigo}};
-    vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
-    if (primeiroInteiro(api, QStringLiteral("Select count(*) n from MERCADORIA_X_CBENEF where cod_mer = :m and cod_cst = :c"),
-                        {{QStringLiteral("m"), produto}, {QStringLiteral("c"), cst}}, QStringLiteral("n")) > 0) {
+    if (valorSql(api, QStringLiteral("Select count(*) n from MERCADORIA_X_CBENEF where cod_mer = :m and cod_cst = :c"),
+                 {{QStringLiteral("m"), produto}, {QStringLiteral("c"), cst}})
+            .toInt() > 0) {
         api.UPDATEFILE(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("cbenef_nfe = :b, cbenef_nfce = :b"),
                        QStringLiteral("cod_mer = :m and cod_cst = :c"), p);
     } else {
-        q.setSql(QStringLiteral("insert into MERCADORIA_X_CBENEF (cod_mer, cod_cst, cbenef_nfe, cbenef_nfce) values (:m, :c, :b, :b)"));
-        q.setParam(QStringLiteral("m"), produto);
-        q.setParam(QStringLiteral("c"), cst);
-        q.setParam(QStringLiteral("b"), codigo);
-        q.ExecSQL();
+        executaSql(api, QStringLiteral("insert into MERCADORIA_X_CBENEF (cod_mer, cod_cst, cbenef_nfe, cbenef_nfce) values (:m, :c, :b, :b)"),
+                   p);
     }
     if (commit.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0)
         api.dtmCommit();
@@ -130,19 +106,15 @@ QString cestDoNcm(TdtmAplicativo& api, qint64 ncm)
 {
     if (ncm <= 0)
         return {};
-    vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
-    q.setSql(QStringLiteral("Select first 1 cod_cest from cest where cod_ncm_in <= :n and cod_ncm_fim >= :n and ano_cest = '2018'"));
-    q.setParam(QStringLiteral("n"), ncm);
-    q.Open();
-    const QString cest = q.IsEmpty() ? QString() : textoCest(q.FieldByName(QStringLiteral("cod_cest")).AsString());
-    q.Close();
-    return cest;
+    const QVariant cest = valorSql(
+        api, QStringLiteral("Select first 1 cod_cest from cest where cod_ncm_in <= :n and cod_ncm_fim >= :n and ano_cest = '2018'"),
+        {{QStringLiteral("n"), ncm}});
+    return cest.isNull() ? QString() : textoCest(cest.toString());
 }
 
 bool ncmConhecido(TdtmAplicativo& api, qint64 ncm)
 {
-    return primeiroInteiro(api, QStringLiteral("Select count(*) n from NCM where cod_ncm = :n"), {{QStringLiteral("n"), ncm}},
-                           QStringLiteral("n")) > 0;
+    return valorSql(api, QStringLiteral("Select count(*) n from NCM where cod_ncm = :n"), {{QStringLiteral("n"), ncm}}).toInt() > 0;
 }
 
 PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, double icmsItem, double icmsStItem, double reducaoItem)

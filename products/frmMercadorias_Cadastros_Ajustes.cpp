@@ -101,7 +101,8 @@ TFrmMercadorias_Cadastros_Ajustes::TFrmMercadorias_Cadastros_Ajustes(QWidget* pa
 TFrmMercadorias_Cadastros_Ajustes::~TFrmMercadorias_Cadastros_Ajustes()
 {
     // The grids read the tables: detach them before the tables go.
-    for (vk::ui::DataGrid* g : {gridEstoqueEmpresa, gridSerial, gridGrade, gridLotes})
+    for (vk::ui::DataGrid* g : {gridEstoqueEmpresa, gridSerial, gridGrade, gridLotes, gridConsultaCompras, gridCbenef,
+                                gridSimilar, gridSimilarInverso})
         g->dataSetModel().clearDataSet();
 }
 
@@ -272,7 +273,8 @@ void TFrmMercadorias_Cadastros_Ajustes::montaPaineis()
     gridLotes->resize(gridLotes->width(), 300);
     vk::ui::setAlign(gridLotes, Align::Bottom);
 
-    for (QFrame* p : {pnlEstoqueEmpresa, pnlSerial, pnlGrade, pnlLotes})
+    montaPaineisProduto();
+    for (QFrame* p : {pnlEstoqueEmpresa, pnlSerial, pnlGrade, pnlLotes, pnlComissao, pnlConsultaCompras, pnlCbenef, pnlSimilar})
         p->setVisible(false);
 }
 
@@ -288,7 +290,7 @@ void TFrmMercadorias_Cadastros_Ajustes::mostraPainel(QFrame* p, const QString& t
 
 void TFrmMercadorias_Cadastros_Ajustes::AjustaPainel(const QString& nome)
 {
-    for (QFrame* p : {pnlEstoqueEmpresa, pnlSerial, pnlGrade, pnlLotes}) {
+    for (QFrame* p : {pnlEstoqueEmpresa, pnlSerial, pnlGrade, pnlLotes, pnlComissao, pnlConsultaCompras, pnlCbenef, pnlSimilar}) {
         p->setVisible(false);
         vk::ui::setAlign(p, Align::None);
     }
@@ -340,6 +342,8 @@ void TFrmMercadorias_Cadastros_Ajustes::AjustaPainel(const QString& nome)
         configuraImagemLote();
         mostraPainel(pnlLotes, QStringLiteral("Cadastro de lotes de produtos"), 500, 990);
         Habilita_desabilita_painel_lotes(1);
+    } else {
+        ajustaPainelProduto(n);
     }
 }
 
@@ -356,6 +360,10 @@ void TFrmMercadorias_Cadastros_Ajustes::showEvent(QShowEvent* e)
     u.ConfigColunasGrid(gridSerial, QStringLiteral("Load"), kChaveForm, false);
     u.ConfigColunasGrid(gridGrade, QStringLiteral("Load"), kChaveForm, true);
     u.ConfigColunasGrid(gridLotes, QStringLiteral("Load"), kChaveForm, true);
+    u.ConfigColunasGrid(gridCbenef, QStringLiteral("Load"), kChaveForm, false);
+    u.ConfigColunasGrid(gridConsultaCompras, QStringLiteral("Load"), kChaveForm, true);
+    u.ConfigColunasGrid(gridSimilar, QStringLiteral("Load"), kChaveForm, true);
+    u.ConfigColunasGrid(gridSimilarInverso, QStringLiteral("Load"), kChaveForm, true);
     if (m_painel == Painel::Grade)
         gridGrade->setFocus();
 }
@@ -734,6 +742,18 @@ void TFrmMercadorias_Cadastros_Ajustes::btnOkClick()
         done(QDialog::Accepted);
         return;
     }
+    case Painel::Comissao:
+        done(QDialog::Accepted); // the percentages are saved with the product
+        return;
+    case Painel::ConsultaCompras:
+        done(QDialog::Rejected);
+        return;
+    case Painel::Cbenef:
+        okCbenef();
+        return;
+    case Painel::Similar:
+        okSimilar();
+        return;
     case Painel::Nenhum:
         break;
     }
@@ -741,6 +761,8 @@ void TFrmMercadorias_Cadastros_Ajustes::btnOkClick()
 
 void TFrmMercadorias_Cadastros_Ajustes::btnCancelClick()
 {
+    if (m_painel == Painel::Comissao)
+        cancelaComissao();
     if (m_painel == Painel::Lotes &&
         !ger_uteis->Confirma(QStringLiteral("Deseja sair ? \nAs alterações não serao salvas.").replace(QStringLiteral("alterações"), QString::fromUtf8("alterações")),
                              QStringLiteral("Pergunta"), 12))
@@ -773,8 +795,14 @@ void TFrmMercadorias_Cadastros_Ajustes::btnIncluirClick()
         edtGradeTam->setFocus();
         return;
     }
+    case Painel::Similar:
+        incluirSimilar();
+        return;
     case Painel::Serial:
         tblSerial.AppendRecord({0, QString(), 0.0, 0.0, QVariant(), QVariant(), true});
+        // The grid may pull the cursor back to the row it shows while the row goes in: the
+        // new row is the last one and the one to type into.
+        tblSerial.Last();
         carregaLinhaSerial();
         edtSerial->setFocus();
         return;
@@ -808,6 +836,10 @@ void TFrmMercadorias_Cadastros_Ajustes::btnEditarClick()
 
 void TFrmMercadorias_Cadastros_Ajustes::btnSalvarClick()
 {
+    if (m_painel == Painel::Similar) {
+        salvarSimilar();
+        return;
+    }
     if (m_painel != Painel::Lotes || tblEstoqueLote.State() == vk::db::MemTable::DataSetState::Browse)
         return;
     Tger_uteis& u = *ger_uteis;
@@ -824,6 +856,10 @@ void TFrmMercadorias_Cadastros_Ajustes::btnSalvarClick()
 
 void TFrmMercadorias_Cadastros_Ajustes::btnCancelarClick()
 {
+    if (m_painel == Painel::Similar) {
+        cancelarSimilar();
+        return;
+    }
     if (m_painel != Painel::Lotes)
         return;
     tblEstoqueLote.Cancel();
@@ -850,6 +886,12 @@ void TFrmMercadorias_Cadastros_Ajustes::btnEliminarClick()
             return;
         tblSerial.Delete();
         carregaLinhaSerial();
+        return;
+    case Painel::Cbenef:
+        eliminarCbenef();
+        return;
+    case Painel::Similar:
+        eliminarSimilar();
         return;
     case Painel::Lotes:
         if (tblEstoqueLote.IsEmpty() || !u.Confirma(QStringLiteral("Eliminar lote ?"), QStringLiteral("Pergunta"), 12))

@@ -1,9 +1,11 @@
 #pragma once
 // The product sub-register dialog: for one product, one panel at a time of the data kept
-// beside the product row. This build carries the panels of stock per company, serial numbers,
-// the size/colour grid (also the variant picker of the product look-up) and the purchase lots.
-// The stock, serial, grid and lot panels leave their rows in memory; the product register
-// stores them when it saves the product (gravaDadosVinculados).
+// beside the product row. Its panels: stock per company, commission by sale value, purchase
+// history, tax-benefit codes, serial numbers, similar products, the size/colour grid (also the
+// variant picker of the product look-up) and the purchase lots. The stock, serial, grid and lot
+// panels leave their rows in memory; the product register stores them when it saves the
+// product (gravaDadosVinculados). The tax-benefit and similar panels store and commit their
+// lists themselves; the commission panel edits the register's own row.
 #include "platform/db/MemTable.h"
 
 #include <QDialog>
@@ -30,19 +32,28 @@ public:
     explicit TFrmMercadorias_Cadastros_Ajustes(QWidget* parent = nullptr);
     ~TFrmMercadorias_Cadastros_Ajustes() override;
 
-    // Shows the panel of that name (any case): "grade_de_mercadorias", "lotes", "serial",
-    // "estoqueempresa"; any other name leaves every panel hidden.
+    // Shows the panel of that name (any case): "grade_de_mercadorias", "valores_de_comissao",
+    // "cbenef", "serial", "estoqueempresa", "consulta_compras", "similar", "lotes"; any other
+    // name leaves every panel hidden.
     void AjustaPainel(const QString& painel);
     void LoadDados_Estoque_empresa(const QString& codigo);
     void LoadDados_serial(const QString& codigo);
     void LoadDados_Grade(const QString& codigo, bool somenteLeitura, bool escolha);
     void LoadDados_Lotes(const QString& codigo, bool somenteLeitura);
+    void LoadDados_valor_comissa(const QString& codigo);
+    void loadDados_consultaCompras(const QString& codigo);
+    void loadDados_cBenef(const QString& codigo);
+    void LoadDados_Similar(const QString& codigo);
 
     // In-memory rows of the panels.
     vk::db::MemTable tblEstoqueEmpresa;
     vk::db::MemTable tblSerial;
     vk::db::MemTable tblEstoqueGrade;
     vk::db::MemTable tblEstoqueLote;
+    vk::db::MemTable tblCbenef;
+    vk::db::MemTable tblSimilar;
+    vk::db::MemTable tblSimilarInverso;  // the products that name this one as similar
+    vk::db::MemTable tblConsultaCompras; // purchase history (read-only)
 
     // Set by the caller before showing (setting chkSenhaEstoque of the product register).
     bool senhaEstoque = false;
@@ -104,6 +115,29 @@ public:
     QDoubleSpinBox* edtQtdDisp = nullptr;
     QComboBox* cbTipoProduto = nullptr;
     QLabel* lblNomeLote = nullptr;
+    // Commission by sale value: the three percentages (bound to COM_VLR_V1..3 of the product
+    // register's row) and their captions, set by the caller.
+    QFrame* pnlComissao = nullptr;
+    QDoubleSpinBox* edtComissao1 = nullptr;
+    QDoubleSpinBox* edtComissao2 = nullptr;
+    QDoubleSpinBox* edtComissao3 = nullptr;
+    QLabel* lblComissao1 = nullptr;
+    QLabel* lblComissao2 = nullptr;
+    QLabel* lblComissao3 = nullptr;
+    // Purchase history.
+    QFrame* pnlConsultaCompras = nullptr;
+    vk::ui::DataGrid* gridConsultaCompras = nullptr;
+    // Tax-benefit codes.
+    QFrame* pnlCbenef = nullptr;
+    vk::ui::DataGrid* gridCbenef = nullptr;
+    QLineEdit* edtCbenefNfe = nullptr;  // the current row's codes
+    QLineEdit* edtCbenefNfce = nullptr;
+    // Similar products: the editable upper list, the product chooser, the lower list.
+    QFrame* pnlSimilar = nullptr;
+    vk::ui::DataGrid* gridSimilar = nullptr;
+    vk::ui::DataGrid* gridSimilarInverso = nullptr;
+    QComboBox* cbProdutoSimilar = nullptr;
+    QToolButton* btnBuscaSimilar = nullptr;
 
     // Handlers.
     void btnOkClick();
@@ -115,6 +149,11 @@ public:
     void btnCancelarClick();
     // The sort item chosen in the grid panel (0-based).
     void ordemGradeEscolhida(int indice);
+    // A click on a "Localizar" cell of the tax-benefit list (NF-e or NFC-e code of the row).
+    void localizaCbenef(bool nfce);
+    // The product search of the similar panel (only while a row is being inserted or edited).
+    void btnBuscaSimilarClick();
+    void Habilita_desabilita_painel_similar(int modo);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -122,8 +161,22 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    enum class Painel { Nenhum, EstoqueEmpresa, Serial, Grade, Lotes };
+    enum class Painel { Nenhum, EstoqueEmpresa, Serial, Grade, Lotes, Comissao, ConsultaCompras, Cbenef, Similar };
     void montaPaineis();
+    // The commission, purchase history, tax-benefit and similar panels.
+    void montaPaineisProduto();
+    bool ajustaPainelProduto(const QString& nome);
+    void mostraProdutoVorlen();
+    void gravaComissao(int indice, double valor);
+    void okCbenef();
+    void okSimilar();
+    void cancelaComissao();
+    void incluirSimilar();
+    void salvarSimilar();
+    void cancelarSimilar();
+    void eliminarCbenef();
+    void carregaLinhaCbenef();
+    void eliminarSimilar();
     void mostraPainel(QFrame* painel, const QString& titulo, int altura, int largura);
     void cabecalho(QLabel* nome, QLabel* codigos);
     void Habilita_desabilita_painel_lotes(int modo);
@@ -155,6 +208,13 @@ private:
     QHash<int, double> m_qtdOriginalGrade; // id_grade -> quantity as loaded
     QHash<int, double> m_qtdOriginalEmpresa; // company -> quantity as loaded
     QLabel* m_titulo = nullptr;
+    double m_comissaoAntes[3] = {0, 0, 0}; // restored by Cancelar
+    struct RotulosProduto {
+        QLabel* nome;
+        QLabel* codigo;
+        QLabel* barras;
+    };
+    QList<RotulosProduto> m_rotulosProduto; // "Produto VORLEN:" of each panel
 };
 
 namespace vk::produto {

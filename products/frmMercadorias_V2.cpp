@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -594,6 +595,37 @@ QWidget* TFrmMercadorias_V2::campo(const QString& coluna) const
 QLabel* TFrmMercadorias_V2::rotulo(const QString& coluna) const
 {
     return m_rotulos.value(coluna.toUpper(), nullptr);
+}
+
+namespace {
+
+// Runs a handler when its control receives the focus.
+class AoEntrar : public QObject {
+public:
+    AoEntrar(QObject* pai, std::function<void()> f) : QObject(pai), m_f(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            m_f();
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+} // namespace
+
+void TFrmMercadorias_V2::aoEntrar(const QString& coluna, std::function<void()> f)
+{
+    if (QWidget* w = campo(coluna))
+        w->installEventFilter(new AoEntrar(w, std::move(f)));
+}
+
+void TFrmMercadorias_V2::aoSair(const QString& coluna, std::function<void()> f)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(campo(coluna)))
+        connect(e, &QLineEdit::editingFinished, this, [f = std::move(f)] { f(); });
 }
 
 void TFrmMercadorias_V2::aoLado(QWidget* referencia, QWidget* w, int folga)

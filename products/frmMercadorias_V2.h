@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 class TdtmAplicativo;
 class TFrmMercadorias_Cadastros_Ajustes;
 class QCheckBox;
@@ -291,7 +293,6 @@ protected:
     void depoisDeAtivar() override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     TFrmMercadorias_V2(TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, QWidget* parent);
@@ -308,6 +309,9 @@ private:
     QLineEdit* edit(QWidget* tab, const QString& legenda, const QString& coluna, int tamanho = 0, bool maiusculas = false);
     QCheckBox* marca(QWidget* tab, const QString& legenda, const QString& coluna);
     QComboBox* lista(QWidget* tab, const QString& legenda, const QString& coluna);
+    // Runs a handler when the control of a column gets the focus / when its typing ends.
+    void aoEntrar(const QString& coluna, std::function<void()> f);
+    void aoSair(const QString& coluna, std::function<void()> f);
     // Places a widget right of another, on the same line (it moves with that line).
     void aoLado(QWidget* referencia, QWidget* w, int folga = 4);
     bool regimeNormalRsPr() const;

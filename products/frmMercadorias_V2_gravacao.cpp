@@ -3,19 +3,25 @@
 #include "frmMercadorias_V2.h"
 
 #include "GradeProduto.h"
+#include "frmMercadorias_Cadastros_Ajustes.h"
 #include "ProdutoGravacao.h"
 #include "core/DialogosArquivo.h"
 #include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
+#include "data/SqlDireto.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/Query.h"
 #include "platform/os/Drives.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBSearchEdit.h"
+#include "platform/ui/ModalDoor.h"
+#include "core/frmRdp.h"
 
 #include <QComboBox>
+#include <cmath>
+#include <functional>
 #include <QEvent>
 #include <QDesktopServices>
 #include <QProcess>
@@ -49,7 +55,7 @@ void TFrmMercadorias_V2::montaBotoesExtras()
     btnGradeLista->setVisible(m_cfg.grade);
     u.configuraBotoesSpeed(QStringLiteral("Lista"), QStringLiteral("ficha de produto composto"), btnProdutoComposto,
                            m_cfg.grade ? 8 : 7, tolBar, 1);
-    btnProdutoComposto->setVisible(m_cfg.fichaProduto);
+    btnProdutoComposto->setVisible(false); // the composite sheet is not part of this build
     u.configuraBotoesSpeed(QStringLiteral("CONSULTAR"), QStringLiteral("lista de promoções - clube scantech"), btnScantech, 8, tolBar, 1);
     btnScantech->setVisible(m_cfg.scantech);
     u.configuraBotoesSpeed(QStringLiteral("CONSULTAR"), QStringLiteral("lotes de produtos"), btnLotesLista, 9, tolBar, 1);
@@ -100,20 +106,15 @@ QStringList TFrmMercadorias_V2::tiposExtras() const
 
 void TFrmMercadorias_V2::ligaEventos()
 {
-    auto saida = [this](const char* coluna, void (TFrmMercadorias_V2::*f)()) {
-        if (auto* e = qobject_cast<QLineEdit*>(campo(QLatin1String(coluna))))
-            connect(e, &QLineEdit::editingFinished, this, f);
-    };
-    saida("COD_BAR", &TFrmMercadorias_V2::edtCodBarExit);
-    saida("NOM_MER", &TFrmMercadorias_V2::edtNomMerExit);
-    saida("REF_MER", &TFrmMercadorias_V2::edtRefMerExit);
+    aoSair(QStringLiteral("COD_BAR"), [this] { edtCodBarExit(); });
+    aoSair(QStringLiteral("NOM_MER"), [this] { edtNomMerExit(); });
+    aoSair(QStringLiteral("REF_MER"), [this] { edtRefMerExit(); });
     if (auto* c = qobject_cast<QComboBox*>(campo(QStringLiteral("COD_FOR"))))
         connect(c, &QComboBox::activated, this, [this] {
             vinculos().grava();
             edtCodForExit();
         });
-    if (QWidget* ape = campo(QStringLiteral("APE_CUP")))
-        ape->installEventFilter(this);
+    aoEntrar(QStringLiteral("APE_CUP"), [this] { edtApeCupEnter(); });
     connect(lstSequencias, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { lstSequenciasClick(lstSequencias->row(i)); });
     connect(btnLocalizaFornecedor, &QToolButton::clicked, this, &TFrmMercadorias_V2::btnLocalizaFornecedorClick);
     connect(btnLocalizaDepartamento, &QToolButton::clicked, this, &TFrmMercadorias_V2::btnLocalizaDepartamentoClick);
@@ -141,17 +142,11 @@ void TFrmMercadorias_V2::ligaEventos()
     });
 }
 
-bool TFrmMercadorias_V2::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::FocusIn && o == campo(QStringLiteral("APE_CUP")))
-        edtApeCupEnter();
-    return TfrmCadastroPadrao::eventFilter(o, e);
-}
-
 void TFrmMercadorias_V2::depoisDeAtivar()
 {
     FrmMercadorias_V2 = this;
     ajusta_campos_de_visualizacao();
+    btnRegraCstRevenda->setVisible(false); // the resale tax-rule dialog is not part of this build
     Tger_uteis& u = *ger_uteis;
     u.ConfigColunasGrid(gridLogEstoque, QStringLiteral("Load"), parametros().chaveForm, true);
     u.ConfigColunasGrid(gridLogPrecos, QStringLiteral("Load"), parametros().chaveForm, true);
@@ -276,23 +271,290 @@ void TFrmMercadorias_V2::eliminaRegistro(int chave)
 
 // ---- Linked data ----
 
+namespace {
+
+// The kept sub-register dialog of a feature, created on first need (a child of the form, so it
+// lives until the form is destroyed).
+void criaSeFalta(TFrmMercadorias_Cadastros_Ajustes*& dialogo, bool ligado, QWidget* pai)
+{
+    if (ligado && !dialogo)
+        dialogo = new TFrmMercadorias_Cadastros_Ajustes(pai);
+}
+
+// What the list tools read of a product straight from its row.
+struct ProdutoLido {
+    bool existe = false;
+    double estoque = 0;
+    bool controlaEstoque = false; // PRO_EST "T"
+    QString barras;
+};
+
+ProdutoLido leProduto(TdtmAplicativo& a, int codigo)
+{
+    vk::db::Query q(a.mainDb, &a.mainTx);
+    q.setSql(QStringLiteral("select QTD_EST, PRO_EST, COD_BAR from MERCADORIAS where COD_RED = :c"));
+    q.setParam(QStringLiteral("c"), codigo);
+    q.Open();
+    ProdutoLido p;
+    if (!q.Eof()) {
+        p.existe = true;
+        p.estoque = q.Fields(0).AsFloat();
+        p.controlaEstoque = q.Fields(1).AsString() == QLatin1String("T");
+        p.barras = q.Fields(2).AsString();
+    }
+    q.Close();
+    return p;
+}
+
+// The stock the log adds up to: entries "+" minus entries "-".
+double estoqueApurado(TdtmAplicativo& a, int codigo)
+{
+    vk::db::Query q(a.mainDb, &a.mainTx);
+    q.setSql(QStringLiteral("select Sum(qtd_est_log) From LOGESTOQUE where oper='+'\nand cod_mer = :c\nunion all\n"
+                            "select Sum(qtd_est_log*(-1)) From LOGESTOQUE where oper='-'\nand cod_mer = :c"));
+    q.setParam(QStringLiteral("c"), codigo);
+    double apurado = 0;
+    for (q.Open(); !q.Eof(); q.Next())
+        apurado += q.Fields(0).AsFloat();
+    q.Close();
+    return apurado;
+}
+
+// The list tools' stock set from a dialog's total: the product row, and the log row of the
+// difference.
+void ajustaEstoqueDaLista(TdtmAplicativo& a, int codigo, double estoque, double total, const QString& historico,
+                          const QString& temGrade = QString())
+{
+    QVariantMap p{{QStringLiteral("c"), codigo}, {QStringLiteral("q"), total}};
+    if (temGrade.isEmpty()) {
+        vk::dados::executaSql(a, QStringLiteral("update Mercadorias set Qtd_Est = :q where cod_red = :c"), p);
+    } else {
+        p.insert(QStringLiteral("g"), temGrade);
+        vk::dados::executaSql(a, QStringLiteral("update Mercadorias set Qtd_Est = :q, TEM_GRADE = :g where cod_red = :c"), p);
+    }
+    const double diferenca = ArredondaCasas(3, total) - ArredondaCasas(3, estoque);
+    if (ArredondaCasas(3, total) != ArredondaCasas(3, estoque))
+        frmFuncoesAplicativo->GravaLogEstoque(codigo, historico, 0, std::abs(ArredondaCasas(3, diferenca)),
+                                              diferenca > 0 ? QStringLiteral("+") : QStringLiteral("-"), QDate::currentDate());
+}
+
+} // namespace
+
 void TFrmMercadorias_V2::load_grava_dados_vinculados(const QString& acao, const QString& codigo)
 {
-    Q_UNUSED(codigo);
-    // The sub-register dialogs keep their own rows; loading a product clears the dirty flags.
-    if (acao.toLower() == QLatin1String("load")) {
+    criaSeFalta(frmEstoqueEmpresa, m_cfg.estoquePorEmpresa, this);
+    criaSeFalta(frmGrade, m_cfg.grade, this);
+    criaSeFalta(frmLotes, m_cfg.lotes, this);
+    criaSeFalta(frmSerial, m_cfg.serial, this);
+    const QString a = acao.toLower();
+    if (a == QLatin1String("load")) {
+        // Each kept dialog holds the product's rows from its opening to its save.
+        if (m_cfg.estoquePorEmpresa) {
+            frmEstoqueEmpresa->AjustaPainel(QStringLiteral("EstoqueEmpresa"));
+            frmEstoqueEmpresa->LoadDados_Estoque_empresa(codigo);
+            alterouEstoqueEmpresa = false;
+        }
+        if (m_cfg.grade) {
+            frmGrade->AjustaPainel(QStringLiteral("grade_de_mercadorias"));
+            frmGrade->LoadDados_Grade(codigo, false, false);
+            alterouGrade = false;
+        }
+        if (m_cfg.lotes) {
+            frmLotes->AjustaPainel(QStringLiteral("lotes"));
+            frmLotes->LoadDados_Lotes(codigo, false);
+            alterouLotes = false;
+        }
+        if (m_cfg.serial) {
+            frmSerial->AjustaPainel(QStringLiteral("Serial"));
+            frmSerial->LoadDados_serial(codigo);
+            alterouSerial = false;
+        }
+    } else if (a == QLatin1String("post")) {
+        // Only rows loaded for this product are stored under its code.
+        const auto doProduto = [&](TFrmMercadorias_Cadastros_Ajustes* f, bool alterou) {
+            return f && alterou && f->codigoProduto().toInt() == codigo.toInt() ? f : nullptr;
+        };
+        vk::produto::DialogosVinculados d;
+        d.estoqueEmpresa = doProduto(frmEstoqueEmpresa, m_cfg.estoquePorEmpresa && alterouEstoqueEmpresa);
+        d.grade = doProduto(frmGrade, m_cfg.grade && alterouGrade);
+        d.lotes = doProduto(frmLotes, m_cfg.lotes && alterouLotes);
+        d.serial = doProduto(frmSerial, m_cfg.serial && alterouSerial);
+        vk::produto::gravaDadosVinculados(m_aplicativo, codigo.toInt(), d);
+        // Stored: the dialogs' rows are the saved ones until the next load.
         alterouEstoqueEmpresa = alterouGrade = alterouLotes = alterouSerial = false;
-        return;
     }
 }
 
 void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
 {
     const QString n = nome.toLower();
-    if (n == QLatin1String("valores_de_comissao") && m_tabela->Active() && m_tabela->State() == vk::db::DataSetState::Insert) {
+    const bool editando = m_tabela->Active() && (m_tabela->State() == vk::db::DataSetState::Insert || !m_tabela->IsEmpty());
+    if (editando && m_tabela->State() != vk::db::DataSetState::Browse)
+        vinculos().grava();
+    // The product being edited (record buttons) and the list's current product (tool bar).
+    const int editado = editando ? m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger() : 0;
+    const QString codigo = QString::number(editado);
+
+    if (n == QLatin1String("valores_de_comissao") && editando && m_tabela->State() == vk::db::DataSetState::Insert) {
         ger_uteis->Confirma(QString::fromUtf8("Produto sendo incluso. Operação não permitida."), QStringLiteral("Mensagem"), 3);
         return;
     }
+    // Panels that act on the product being edited through a dialog of their own, freed on closing.
+    const auto painelProprio = [&](const QString& painel, void (TFrmMercadorias_Cadastros_Ajustes::*carrega)(const QString&),
+                                   const std::function<void(TFrmMercadorias_Cadastros_Ajustes&)>& prepara = {}) {
+        if (editado <= 0)
+            return;
+        TFrmMercadorias_Cadastros_Ajustes f(this);
+        f.AjustaPainel(painel);
+        (f.*carrega)(codigo);
+        if (prepara)
+            prepara(f);
+        vk::ui::execModal(f);
+    };
+    if (n == QLatin1String("consulta_compras")) {
+        painelProprio(QStringLiteral("consulta_compras"), &TFrmMercadorias_Cadastros_Ajustes::loadDados_consultaCompras);
+        return;
+    }
+    if (n == QLatin1String("similar")) {
+        painelProprio(QStringLiteral("similar"), &TFrmMercadorias_Cadastros_Ajustes::LoadDados_Similar);
+        return;
+    }
+    if (n == QLatin1String("cbenef")) {
+        painelProprio(QStringLiteral("cBenef"), &TFrmMercadorias_Cadastros_Ajustes::loadDados_cBenef,
+                      [](TFrmMercadorias_Cadastros_Ajustes& f) { f.btnOk->setVisible(true); });
+        return;
+    }
+    if (n == QLatin1String("valores_de_comissao")) {
+        painelProprio(QStringLiteral("valores_de_comissao"), &TFrmMercadorias_Cadastros_Ajustes::LoadDados_valor_comissa,
+                      [this](TFrmMercadorias_Cadastros_Ajustes& f) {
+                          const QString prefixo = QString::fromUtf8("% Comissão - ");
+                          f.lblComissao1->setText(prefixo + m_cfg.venda1);
+                          f.lblComissao2->setText(prefixo + m_cfg.venda2);
+                          f.lblComissao3->setText(prefixo + m_cfg.venda3);
+                      });
+        // The percentages were typed into the product's row.
+        vinculos().carrega();
+        AtualizaExibicao();
+        return;
+    }
+
+    if (n == QLatin1String("serial")) {
+        if (!m_cfg.serial || editado <= 0)
+            return;
+        criaSeFalta(frmSerial, true, this);
+        frmSerial->AjustaPainel(QStringLiteral("Serial"));
+        if (frmSerial->codigoProduto() != codigo)
+            frmSerial->LoadDados_serial(codigo);
+        if (vk::ui::execModal(*frmSerial) == QDialog::Accepted)
+            alterouSerial = true; // stored with the product
+        return;
+    }
+    if (n == QLatin1String("estoque")) {
+        if (!m_cfg.estoquePorEmpresa || editado <= 0)
+            return;
+        criaSeFalta(frmEstoqueEmpresa, true, this);
+        frmEstoqueEmpresa->AjustaPainel(QStringLiteral("EstoqueEmpresa"));
+        if (frmEstoqueEmpresa->codigoProduto() != codigo)
+            frmEstoqueEmpresa->LoadDados_Estoque_empresa(codigo);
+        frmEstoqueEmpresa->btnOk->setVisible(true);
+        frmEstoqueEmpresa->senhaEstoque = m_cfg.senhaEstoque;
+        if (vk::ui::execModal(*frmEstoqueEmpresa) != QDialog::Accepted) {
+            frmEstoqueEmpresa->LoadDados_Estoque_empresa(codigo);
+            return;
+        }
+        if (m_tabela->FieldByName(QStringLiteral("PRO_EST")).AsString() == QLatin1String("T")) {
+            // The product's stock is the sum of the companies' stock; stored at save.
+            defineCampo(QStringLiteral("QTD_EST"), frmEstoqueEmpresa->totalQuantidade);
+            alterouEstoqueEmpresa = true;
+        }
+        return;
+    }
+    if (n == QLatin1String("gradeform")) {
+        if (!m_cfg.grade || editado <= 0)
+            return;
+        criaSeFalta(frmGrade, true, this);
+        frmGrade->AjustaPainel(QStringLiteral("grade_de_mercadorias"));
+        frmGrade->codBarBase = m_tabela->FieldByName(QStringLiteral("COD_BAR")).AsString();
+        frmGrade->LoadDados_Grade(codigo, true, false);
+        if (vk::ui::execModal(*frmGrade) != QDialog::Accepted) {
+            frmGrade->AjustaPainel(QStringLiteral("grade_de_mercadorias"));
+            frmGrade->LoadDados_Grade(codigo, false, false);
+        }
+        return;
+    }
+    if (n == QLatin1String("lotesform")) {
+        if (!m_cfg.lotes || editado <= 0)
+            return;
+        criaSeFalta(frmLotes, true, this);
+        frmLotes->AjustaPainel(QStringLiteral("lotes"));
+        frmLotes->LoadDados_Lotes(codigo, true);
+        vk::ui::execModal(*frmLotes);
+        return;
+    }
+    if (n == QLatin1String("gradelist")) {
+        const int atual = chaveAtual();
+        if (!m_cfg.grade || atual <= 0)
+            return;
+        const QString cod = QString::number(atual);
+        const ProdutoLido p = leProduto(m_aplicativo, atual);
+        if (!p.existe)
+            return;
+        criaSeFalta(frmGrade, true, this);
+        frmGrade->AjustaPainel(QStringLiteral("grade_de_mercadorias"));
+        frmGrade->codBarBase = p.barras;
+        frmGrade->LoadDados_Grade(cod, false, false);
+        frmGrade->senhaEstoque = m_cfg.senhaEstoque;
+        if (vk::ui::execModal(*frmGrade) != QDialog::Accepted) {
+            frmGrade->LoadDados_Grade(cod, false, false);
+            return;
+        }
+        // Confirmed rows are stored at once, whatever the product's stock control; the
+        // product's stock follows them only when it keeps stock.
+        if (p.controlaEstoque)
+            ajustaEstoqueDaLista(m_aplicativo, atual, p.estoque, frmGrade->totalQuantidade,
+                                 QStringLiteral("Ajuste de Estoque Grade"), frmGrade->temGrade);
+        else
+            vk::dados::executaSql(m_aplicativo, QStringLiteral("update Mercadorias set TEM_GRADE = :g where cod_red = :c"),
+                    {{QStringLiteral("g"), frmGrade->temGrade}, {QStringLiteral("c"), atual}});
+        vk::produto::gravaDadosVinculados(m_aplicativo, atual, {nullptr, frmGrade, nullptr, nullptr});
+        alterouGrade = false;
+        m_aplicativo.dtmCommit();
+        frmGrade->LoadDados_Grade(cod, false, false);
+        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        return;
+    }
+    if (n == QLatin1String("loteslist")) {
+        const int atual = chaveAtual();
+        if (!m_cfg.lotes || atual <= 0)
+            return;
+        const QString cod = QString::number(atual);
+        const ProdutoLido p = leProduto(m_aplicativo, atual);
+        if (!p.existe)
+            return;
+        criaSeFalta(frmLotes, true, this);
+        frmLotes->AjustaPainel(QStringLiteral("lotes"));
+        frmLotes->LoadDados_Lotes(cod, false);
+        frmLotes->senhaEstoque = m_cfg.senhaEstoque;
+        if (vk::ui::execModal(*frmLotes) != QDialog::Accepted)
+            return;
+        const double total = frmLotes->totalQuantidade;
+        // A stock change through the lots needs the supervisor's password; a refusal (or a
+        // password that cannot be read) changes nothing.
+        if (ArredondaCasas(3, total) != ArredondaCasas(3, p.estoque) &&
+            !ger_uteis->pede_senha(QString(), QString(), QStringLiteral("SenhaEstoque"))) {
+            frmLotes->LoadDados_Lotes(cod, false);
+            return;
+        }
+        if (p.controlaEstoque)
+            ajustaEstoqueDaLista(m_aplicativo, atual, p.estoque, total, QStringLiteral("Ajuste de Estoque Lotes"));
+        vk::produto::gravaDadosVinculados(m_aplicativo, atual, {nullptr, nullptr, frmLotes, nullptr});
+        alterouLotes = false;
+        m_aplicativo.dtmCommit();
+        frmLotes->LoadDados_Lotes(cod, false);
+        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        return;
+    }
+    // "produtocomposto" and "regracst_revenda" open dialogs this build does not carry; their buttons stay hidden.
 }
 
 // ---- Photo and documents ----
@@ -387,19 +649,77 @@ void TFrmMercadorias_V2::CarregaLogs()
     qryLogEstoque->setParam(QStringLiteral("c"), codigo);
     qryLogEstoque->Open();
     lblLogProduto->setText(QStringLiteral("Produto: ") + QString::number(codigo) + QStringLiteral(" - ") + nome);
-    vk::db::Query q(m_aplicativo.mainDb, &m_aplicativo.mainTx);
-    q.setSql(QStringLiteral("select Sum(qtd_est_log) From LOGESTOQUE where oper='+'\nand cod_mer = :c\nunion all\n"
-                            "select Sum(qtd_est_log*(-1)) From LOGESTOQUE where oper='-'\nand cod_mer = :c"));
-    q.setParam(QStringLiteral("c"), codigo);
-    double apurado = 0;
-    for (q.Open(); !q.Eof(); q.Next())
-        apurado += q.Fields(0).AsFloat();
-    q.Close();
+    const double apurado = estoqueApurado(m_aplicativo, codigo);
     lblEstoqueApurado->setText(QStringLiteral("Estoque apurado: ") + QString::number(apurado, 'f', 3));
     lblEstoqueCadastro->setText(QStringLiteral("Estoque do cadastro: ") +
                                 QString::number(editando ? valorCampo(QStringLiteral("QTD_EST")) : 0.0, 'f', 3));
 }
 
+// "Conferência de saldo do produto": the stock log, newest first, beside the balance it leaves.
 void TFrmMercadorias_V2::btnImprimeLogClick()
 {
+    if (!frmRdp)
+        return;
+    const bool editando = m_tabela->Active() && !m_tabela->IsEmpty();
+    const int codigo = editando ? m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger() : chaveAtual();
+    if (codigo <= 0)
+        return;
+    vk::db::Query q(m_aplicativo.mainDb, &m_aplicativo.mainTx);
+    QString nome;
+    if (editando) {
+        nome = m_tabela->FieldByName(QStringLiteral("NOM_MER")).AsString();
+    } else {
+        q.setSql(QStringLiteral("select NOM_MER from MERCADORIAS where COD_RED = :c"));
+        q.setParam(QStringLiteral("c"), codigo);
+        q.Open();
+        nome = q.Eof() ? QString() : q.Fields(0).AsString();
+        q.Close();
+    }
+    const double apurado = estoqueApurado(m_aplicativo, codigo);
+    const bool estoqueGravado = frmFuncoesAplicativo && frmFuncoesAplicativo->verEstoqueNoLog();
+    const auto numero = [](double v) { return TfrmFuncoesAplicativo::formataNumero(QStringLiteral("#,##0.000"), v); };
+    const QString E = QStringLiteral("E"), D = QStringLiteral("D");
+
+    TfrmRdp& r = *frmRdp;
+    const QString titulo = QString::fromUtf8("Conferência de saldo do produto");
+    r.RDPAbrir(true, 6, 135, 1, 66, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    r.RDPCabecalho(titulo);
+    r.RDPAjustaLinha(1, QStringLiteral("Data"), E);
+    r.RDPAjustaLinha(15, QStringLiteral("Documento"), E);
+    r.RDPAjustaLinha(30, QStringLiteral("Historico"), E);
+    r.RDPAjustaLinha(100, QStringLiteral("Quantidade"), D);
+    r.RDPAjustaLinha(105, QStringLiteral("+/-"), E);
+    r.RDPAjustaLinha(125, QStringLiteral("Saldo"), D);
+    int linha = r.RDPTitulo(2, 6, {r.LinhaImpressao, RepeteTexto(QStringLiteral("-"), r.LarguraRelatorio)});
+    r.RDPAjustaLinha(5, QStringLiteral("Produto: ") + QString::number(codigo) + QStringLiteral(" - ") + nome, E);
+    r.RDPAjustaLinha(125, QStringLiteral("Saldo apurado: ") + numero(apurado), D);
+    r.RDPPrintAjuste(linha++);
+
+    // Without the stored stock of each entry, the balance is walked back from the computed
+    // stock: each line shows the balance right after its entry, then the entry is undone.
+    double saldo = apurado;
+    q.setSql(QStringLiteral("select DATA_ALT, NRO_DOC, HIS_LOG, QTD_EST_LOG, OPER, QTD_EST_PRO from LOGESTOQUE\n"
+                            "where cod_mer = :c\nOrder by data_Alt desc, hora_alt desc"));
+    q.setParam(QStringLiteral("c"), codigo);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        if (linha > r.UltimaLinha - 1) {
+            r.RDPRodape();
+            r.RDPCabecalho(titulo);
+            linha = r.RDPTitulo(0, 0, {});
+        }
+        const bool entrada = q.Fields(4).AsString() == QLatin1String("+");
+        const double quantidade = q.Fields(3).AsFloat();
+        const QDate data = q.Fields(0).AsDate();
+        r.RDPAjustaLinha(1, data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString(), E);
+        r.RDPAjustaLinha(15, QString::number(q.Fields(1).AsFloat(), 'f', 0), E);
+        r.RDPAjustaLinha(30, q.Fields(2).AsString(), E);
+        r.RDPAjustaLinha(100, numero(quantidade), D);
+        r.RDPAjustaLinha(105, entrada ? QStringLiteral("+") : QStringLiteral("-"), E);
+        r.RDPAjustaLinha(125, numero(estoqueGravado ? q.Fields(5).AsFloat() : saldo), D);
+        r.RDPPrintAjuste(linha++);
+        saldo += entrada ? -quantidade : quantidade;
+    }
+    q.Close();
+    r.RDPRodape();
+    r.RDPFechar();
 }

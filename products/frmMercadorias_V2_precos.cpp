@@ -10,51 +10,21 @@
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <functional>
-
-namespace {
-
-// Runs a handler when a control receives the focus.
-class AoEntrar : public QObject {
-public:
-    AoEntrar(QObject* pai, std::function<void()> f) : QObject(pai), m_f(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            m_f();
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
-} // namespace
-
 void TFrmMercadorias_V2::ligaEventosPrecos()
 {
-    auto saida = [this](const QString& coluna, std::function<void()> f) {
-        if (auto* e = qobject_cast<QLineEdit*>(campo(coluna)))
-            connect(e, &QLineEdit::editingFinished, this, [f] { f(); });
-    };
-    auto entrada = [this](const QString& coluna, std::function<void()> f) {
-        if (QWidget* w = campo(coluna))
-            w->installEventFilter(new AoEntrar(w, std::move(f)));
-    };
-    saida(QStringLiteral("LUCRO"), [this] { CalculaLucro(tipoPreco1()); });
-    saida(QStringLiteral("LUCRO2"), [this] { CalculaLucro(2); });
-    saida(QStringLiteral("LUCRO3"), [this] { CalculaLucro(3); });
-    saida(vk::produto::colunaPreco(tipoPreco1()), [this] { CalculaLucroInverso(tipoPreco1()); });
-    saida(QStringLiteral("VLR_VEN_2"), [this] { CalculaLucroInverso(2); });
-    saida(QStringLiteral("VLR_VEN_3"), [this] { CalculaLucroInverso(3); });
-    saida(QStringLiteral("VLR_CUS"), [this] { edtVlrCusExit(); });
-    saida(QStringLiteral("QTD_EST"), [this] { edtQtdEstExit(); });
-    entrada(vk::produto::colunaPreco(tipoPreco1()), [this] { edtVendaEnter(); });
-    entrada(QStringLiteral("QTD_EST"), [this] { edtQtdEstEnter(); });
+    aoSair(QStringLiteral("LUCRO"), [this] { CalculaLucro(tipoPreco1()); });
+    aoSair(QStringLiteral("LUCRO2"), [this] { CalculaLucro(2); });
+    aoSair(QStringLiteral("LUCRO3"), [this] { CalculaLucro(3); });
+    aoSair(vk::produto::colunaPreco(tipoPreco1()), [this] { CalculaLucroInverso(tipoPreco1()); });
+    aoSair(QStringLiteral("VLR_VEN_2"), [this] { CalculaLucroInverso(2); });
+    aoSair(QStringLiteral("VLR_VEN_3"), [this] { CalculaLucroInverso(3); });
+    aoSair(QStringLiteral("VLR_CUS"), [this] { edtVlrCusExit(); });
+    aoSair(QStringLiteral("QTD_EST"), [this] { edtQtdEstExit(); });
+    aoEntrar(vk::produto::colunaPreco(tipoPreco1()), [this] { edtVendaEnter(); });
+    aoEntrar(QStringLiteral("QTD_EST"), [this] { edtQtdEstEnter(); });
     connect(btnCalculaVenda1, &QToolButton::clicked, this, [this] { btnCalculaVendaClick(1); });
     connect(btnCalculaVenda2, &QToolButton::clicked, this, [this] { btnCalculaVendaClick(2); });
     connect(btnCalculaVenda3, &QToolButton::clicked, this, [this] { btnCalculaVendaClick(3); });

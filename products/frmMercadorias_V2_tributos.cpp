@@ -17,7 +17,6 @@
 
 #include <QDesktopServices>
 #include <functional>
-#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
@@ -26,20 +25,6 @@
 const char* const TFrmMercadorias_V2::kPaginaNcmSefaz = "https://portalunico.siscomex.gov.br/classif/#/sumario?perfil=publico";
 
 namespace {
-
-class AoEntrarTributo : public QObject {
-public:
-    AoEntrarTributo(QObject* pai, std::function<void()> f) : QObject(pai), m_f(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            m_f();
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
 
 bool emEdicao(vk::db::Table& t)
 {
@@ -63,10 +48,8 @@ void TFrmMercadorias_V2::ligaEventosTributos()
     connect(btnConsultaNcmSefaz, &QToolButton::clicked, this, &TFrmMercadorias_V2::btnConsultaNcmSefazClick);
     connect(btnConsultaListaServ, &QToolButton::clicked, this, &TFrmMercadorias_V2::btnConsultaListaServClick);
     connect(btnDadosExternos, &QToolButton::clicked, this, &TFrmMercadorias_V2::btnDadosExternosClick);
-    if (auto* ncm = qobject_cast<QLineEdit*>(campo(QStringLiteral("COD_NCM"))))
-        connect(ncm, &QLineEdit::editingFinished, this, &TFrmMercadorias_V2::edtNcmExit);
-    if (QWidget* cest = campo(QStringLiteral("COD_CEST")))
-        cest->installEventFilter(new AoEntrarTributo(cest, [this] { addCest_se_nao_tem(); }));
+    aoSair(QStringLiteral("COD_NCM"), [this] { edtNcmExit(); });
+    aoEntrar(QStringLiteral("COD_CEST"), [this] { addCest_se_nao_tem(); });
 }
 
 // ---- Searches ----

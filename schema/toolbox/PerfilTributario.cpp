@@ -20,8 +20,9 @@ QString PerfilIcms::descricao() const
         d = QStringLiteral("CST= ISSQN / ") + numero(icms) + QStringLiteral(" %");
     } else {
         d = QStringLiteral("CST= ") + cst + QStringLiteral(" / Icms= ") + numero(icms);
+        // The ST rate is named once: after the MVA when there is one, alone otherwise.
         if (mva > 0) d += QStringLiteral(" / MVA= ") + numero(mva) + QStringLiteral(" / Icms ST= ") + numero(icmsSt);
-        if (icmsSt > 0) d += QStringLiteral(" / Icms ST= ") + numero(icmsSt);
+        else if (icmsSt > 0) d += QStringLiteral(" / Icms ST= ") + numero(icmsSt);
     }
     return d.left(40);
 }
@@ -66,13 +67,20 @@ int load_Trib_Icm(RecordApi& banco, const QString& tipo, const QString& cst, dou
         return codigo;
     }
     q.Close();
+    return inserePerfilIcms(banco, p);
+}
+
+int inserePerfilIcms(RecordApi& banco, const PerfilIcms& p)
+{
     const int codigo = banco.BuscaUltimo(QStringLiteral("cod_trib"), QStringLiteral("Tributos_icm"));
+    vk::db::Query q(banco.mainDb, &banco.mainTx);
     q.setSql(QStringLiteral("insert into Tributos_icm (Cod_Trib, tipo_imp, CST, Base_Icms, Icms_V, Mva, Icms_St, Ipi, "
-                            "CST_ipi, Enq_ipi, issqn, Desc_Trib) values (:cod, :tipo, :cst, 100, :icms, :mva, :st, :ipi, "
+                            "CST_ipi, Enq_ipi, issqn, Desc_Trib) values (:cod, :tipo, :cst, :base, :icms, :mva, :st, :ipi, "
                             "'99', '999', :issqn, :descr)"));
     q.setParam(QStringLiteral("cod"), codigo);
     q.setParam(QStringLiteral("tipo"), p.tipo);
     q.setParam(QStringLiteral("cst"), p.cst);
+    q.setParam(QStringLiteral("base"), p.base);
     q.setParam(QStringLiteral("icms"), p.icms);
     q.setParam(QStringLiteral("mva"), p.mva);
     q.setParam(QStringLiteral("st"), p.icmsSt);

@@ -14,6 +14,7 @@ namespace vk::toolbox {
 struct PerfilIcms {
     QString tipo;
     QString cst;
+    double base = 100; // Base_Icms: 100 less the base reduction
     double icms = 0;
     double icmsSt = 0;
     double mva = 0;
@@ -28,5 +29,9 @@ PerfilIcms perfilIcms(const QString& tipo, const QString& cst, double icms, doub
 // given module (the main data module) and its code returned. The insert is not committed: the
 // caller's commit takes it with the rest of its work.
 int load_Trib_Icm(RecordApi& banco, const QString& tipo, const QString& cst, double icms, double mva, double ipi);
+
+// Inserts the profile under the highest code plus one (not committed) and returns that code.
+// The one way profiles are created, by the import, the tax jobs and the product register.
+int inserePerfilIcms(RecordApi& banco, const PerfilIcms& perfil);
 
 } // namespace vk::toolbox

@@ -56,16 +56,18 @@ QString xml(const DocXml& d)
 {
     QString dets;
     int n = 0;
-    for (const ItemXml& it : d.itens)
+    for (const ItemXml& it : d.itens) {
+        ++n;
         dets += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><cEAN>%3</cEAN><xProd>%4</xProd><NCM>61091000</NCM>"
                                "<CFOP>%5</CFOP><uCom>UN</uCom><qCom>%6</qCom><vUnCom>%7</vUnCom><vProd>%8</vProd>"
                                "<indTot>1</indTot></prod><imposto><ICMS>%9</ICMS>"
                                "<PIS><PISAliq><CST>01</CST><vBC>21.00</vBC><pPIS>1.65</pPIS><vPIS>0.35</vPIS></PISAliq></PIS>"
                                "<COFINS><COFINSAliq><CST>01</CST><vBC>21.00</vBC><pCOFINS>7.60</pCOFINS><vCOFINS>1.60</vCOFINS>"
                                "</COFINSAliq></COFINS></imposto></det>")
-                    .arg(++n)
+                    .arg(n)
                     .arg(n)
                     .arg(it.cEAN, it.xProd, it.cfop, it.qCom, it.vUnCom, it.vProd, it.icms);
+    }
     const QString k = chave(d);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"

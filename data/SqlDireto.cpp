@@ -1,0 +1,37 @@
+#include "SqlDireto.h"
+
+#include "RecordApi.h"
+#include "platform/db/Query.h"
+
+namespace vk::dados {
+
+void preparaSql(vk::db::Query& q, const QString& sql, const QVariantMap& params)
+{
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+void executaSql(RecordApi& api, const QString& sql, const QVariantMap& params)
+{
+    vk::db::Query q(api.mainDb, &api.mainTx);
+    preparaSql(q, sql, params);
+    q.ExecSQL();
+}
+
+QVariant valorSql(RecordApi& api, const QString& sql, const QVariantMap& params)
+{
+    vk::db::Query q(api.mainDb, &api.mainTx);
+    preparaSql(q, sql, params);
+    q.Open();
+    const QVariant v = q.IsEmpty() ? QVariant() : q.Fields(0).value();
+    q.Close();
+    return v;
+}
+
+int inteiroSql(RecordApi& api, const QString& sql, const QVariantMap& params)
+{
+    return valorSql(api, sql, params).toInt();
+}
+
+} // namespace vk::dados
