@@ -7,7 +7,7 @@
 
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
-#include "tests/core/FuncoesFixture.h"
+#include "tests/products/ProdutoFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -18,29 +18,8 @@
 
 namespace {
 
-class ProdutoCadastroTest : public vk::test::FuncoesFixture {
+class ProdutoCadastroTest : public vk::test::ProdutoFixture {
 protected:
-    void SetUp() override
-    {
-        FuncoesFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-        sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (3, 'MERCEARIA')"));
-        sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, NOM_ALI, ALIQUOTA) VALUES ('01', 'TRIBUTADO 18', 18)"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, TIPO_IMP, DESC_TRIB, CST) VALUES (5, 'NFE', 'NORMAL', '000')"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-    }
-    void TearDown() override
-    {
-        form.reset();
-        FuncoesFixture::TearDown();
-    }
-    void abre()
-    {
-        form = std::make_unique<TFrmMercadorias_V2>(*aplicativo);
-        form->show();
-    }
     QLineEdit* edt(const char* coluna) { return qobject_cast<QLineEdit*>(form->campo(QLatin1String(coluna))); }
     // A product ready to be saved: name, short name, unit, department, rate and tax profile.
     void preenche(const QString& nome)
@@ -51,7 +30,6 @@ protected:
     int produtos() { return valor(QStringLiteral("select count(*) from mercadorias")).toInt(); }
 
     vk::test::ScriptedDialogs dialogs;
-    std::unique_ptr<TFrmMercadorias_V2> form;
 };
 
 } // namespace

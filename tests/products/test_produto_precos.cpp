@@ -6,7 +6,7 @@
 #include <data/ConfigGeral.h>
 #include <platform/db/Table.h>
 
-#include <tests/core/FuncoesFixture.h>
+#include <tests/products/ProdutoFixture.h>
 
 #include <gtest/gtest.h>
 
@@ -169,29 +169,22 @@ TEST_F(PrecoProdutoLojaTest, CompositeCostFromItsSheetAndComponentCostRolledUp)
 
 namespace {
 
-class PrecoFormTest : public vk::test::FuncoesFixture {
+class PrecoFormTest : public vk::test::ProdutoFixture {
 protected:
     void SetUp() override
     {
-        FuncoesFixture::SetUp();
+        ProdutoFixture::SetUp();
         if (HasFatalFailure())
             return;
         aplicativo->CasasDecimaisVenda = 2;
-        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         produto(1, 5);
         sql(QStringLiteral("UPDATE MERCADORIAS SET CUSTO_OPE = 8, VLR_CUS = 10, VLR_COM = 12, LUCRO = 0, VLR_VEN = 20, "
                            "VLR_VEN_2 = 0, VLR_VEN_3 = 0 WHERE COD_RED = 1"));
         ASSERT_TRUE(aplicativo->dtmCommit());
     }
-    void TearDown() override
-    {
-        form.reset();
-        FuncoesFixture::TearDown();
-    }
     void abreEdicao()
     {
-        form = std::make_unique<TFrmMercadorias_V2>(*aplicativo);
-        form->show();
+        abre();
         ASSERT_TRUE(form->Load_dados_para_edicao(1));
         form->Habilita_desabilita_painel(2);
     }
@@ -206,7 +199,6 @@ protected:
     }
     double campo(const char* coluna) { return form->tblMercadorias()->FieldByName(QLatin1String(coluna)).AsFloat(); }
 
-    std::unique_ptr<TFrmMercadorias_V2> form;
 };
 
 TEST_F(PrecoFormTest, MarginsGivePricesAndPricesGiveMarginsOnTheValuesTab)

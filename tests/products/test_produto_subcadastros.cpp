@@ -6,7 +6,7 @@
 #include "products/frmMercadorias_V2.h"
 
 #include <core/frmBusca_Cadastros.h>
-#include <tests/core/FuncoesFixture.h>
+#include <tests/products/ProdutoFixture.h>
 #include <tests/support/ScriptedDialogs.h>
 
 #include <gtest/gtest.h>
@@ -31,19 +31,6 @@ protected:
     {
         sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, REF_MER) VALUES (:c, :b, :n, :r)"),
             {{"c", cod}, {"b", barras}, {"n", nome}, {"r", ref}});
-    }
-    QStringList linhas(const QString& consulta)
-    {
-        vk::db::Query q(aplicativo->mainDb, &aplicativo->mainTx);
-        q.setSql(consulta);
-        QStringList l;
-        for (q.Open(); !q.Eof(); q.Next()) {
-            QStringList c;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                c << q.Fields(i).AsString();
-            l << c.join(QLatin1Char('|'));
-        }
-        return l;
     }
     vk::test::ScriptedDialogs dialogs;
 };
@@ -264,20 +251,14 @@ TEST_F(SubCadastrosTest, PurchaseHistoryListsTheItemsNewestFirstWithTheirSupplie
 }
 
 // The commission panel works on the product register's row.
-class ComissaoTest : public SubCadastrosTest {
+class ComissaoTest : public vk::test::ProdutoFixture {
 protected:
     void SetUp() override
     {
-        SubCadastrosTest::SetUp();
+        ProdutoFixture::SetUp();
         if (HasFatalFailure())
             return;
-        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-        sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (3, 'MERCEARIA')"));
-        sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, NOM_ALI, ALIQUOTA) VALUES ('01', 'TRIBUTADO 18', 18)"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, TIPO_IMP, DESC_TRIB, CST) VALUES (5, 'NFE', 'NORMAL', '000')"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-        form = std::make_unique<TFrmMercadorias_V2>(*aplicativo);
-        form->show();
+        abre();
         form->btnIncluirClick();
         for (const char* c : {"NOM_MER", "APE_CUP"})
             qobject_cast<QLineEdit*>(form->campo(QLatin1String(c)))->setText(QStringLiteral("ARROZ"));
@@ -285,13 +266,8 @@ protected:
         form->btnEditarClick();
         ASSERT_EQ(form->modo(), 2);
     }
-    void TearDown() override
-    {
-        form.reset();
-        SubCadastrosTest::TearDown();
-    }
     double registro(int i) { return form->tblMercadorias()->FieldByName(QStringLiteral("COM_VLR_V%1").arg(i)).AsFloat(); }
-    std::unique_ptr<TFrmMercadorias_V2> form;
+    vk::test::ScriptedDialogs dialogs;
 };
 
 TEST_F(ComissaoTest, ReferenceValuesOfferedOnlyWhenAllAreZeroAndCancelarRestores)

@@ -3,7 +3,6 @@
 // that store at once with their stock-log rows and the stock password; the stock-log print.
 #include "products/LotesProduto.h"
 #include "products/frmMercadorias_Cadastros_Ajustes.h"
-#include "products/frmMercadorias_V2.h"
 
 #include "core/frmRdp.h"
 #include "data/ConfigGeral.h"
@@ -12,10 +11,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
-#include "tests/core/FuncoesFixture.h"
+#include "tests/products/ProdutoFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,30 +23,17 @@ namespace {
 
 using Ajustes = TFrmMercadorias_Cadastros_Ajustes;
 
-class ProdutoVinculosTest : public vk::test::FuncoesFixture {
+class ProdutoVinculosTest : public vk::test::ProdutoFixture {
 protected:
     void SetUp() override
     {
-        FuncoesFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        ProdutoFixture::SetUp();
         frmRdp = &rdp;
-        sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (3, 'CONFECCAO')"));
-        sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, NOM_ALI, ALIQUOTA) VALUES ('01', 'TRIBUTADO 18', 18)"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, TIPO_IMP, DESC_TRIB, CST) VALUES (5, 'NFE', 'NORMAL', '000')"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
     }
     void TearDown() override
     {
-        form.reset();
+        ProdutoFixture::TearDown();
         frmRdp = nullptr;
-        FuncoesFixture::TearDown();
-    }
-    void abre()
-    {
-        form = std::make_unique<TFrmMercadorias_V2>(*aplicativo);
-        form->show();
     }
     // A product complete enough to be saved by the register.
     void mercadoria(int codigo, double estoque, const QString& barras = QString(), const QString& grade = QStringLiteral("F"))
@@ -57,20 +42,6 @@ protected:
                            "COD_TRI_ICM, PRO_EST, PRO_SERVICO, QTD_EST, TEM_GRADE, VLR_VEN) "
                            "VALUES (:c, :b, 'CAMISA POLO', 'CAMISA', 3, '01', 'UN', 5, 'T', 'F', :q, :g, 10)"),
             {{"c", codigo}, {"b", barras}, {"g", grade}, {"q", estoque}});
-    }
-    // Rows of a query, columns joined by blanks.
-    QStringList linhas(const QString& consulta)
-    {
-        vk::db::Query q(aplicativo->mainDb, &aplicativo->mainTx);
-        q.setSql(consulta);
-        QStringList l;
-        for (q.Open(); !q.Eof(); q.Next()) {
-            QStringList c;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                c << q.Fields(i).AsString();
-            l << c.join(QLatin1Char(' '));
-        }
-        return l;
     }
     static Ajustes& dialogo(QDialog& w) { return static_cast<Ajustes&>(w); }
     static void digita(QLineEdit* e, const QString& texto)
@@ -81,7 +52,6 @@ protected:
 
     TfrmRdp rdp;
     vk::test::ScriptedDialogs dialogs;
-    std::unique_ptr<TFrmMercadorias_V2> form;
 };
 
 TEST_F(ProdutoVinculosTest, StockPerCompanyVariantsLotsAndSerialsChangedInTheKeptDialogsAreStoredAtSave)
@@ -173,15 +143,15 @@ TEST_F(ProdutoVinculosTest, StockPerCompanyVariantsLotsAndSerialsChangedInTheKep
 
     ASSERT_TRUE(form->btnSalvaMerClick());
     EXPECT_FALSE(form->alterouSerial || form->alterouEstoqueEmpresa || form->alterouGrade || form->alterouLotes);
-    EXPECT_EQ(linhas(QStringLiteral("select cod_emp, cast(qtd_est as integer) from estoque_empresa where cod_mer = 10 order by cod_emp")),
+    EXPECT_EQ(linhas(QStringLiteral("select cod_emp, cast(qtd_est as integer) from estoque_empresa where cod_mer = 10 order by cod_emp"), QLatin1Char(' ')),
               (QStringList{"1 7", "2 3"}));
     // The kept serial updated, the removed one gone, new ones after the highest control of any product.
     EXPECT_EQ(linhas(QStringLiteral("select control, serialnumber, ativo, cast(vlr_com as integer) from serialnumber "
-                                    "where cod_mer = 10 order by control")),
+                                    "where cod_mer = 10 order by control"), QLatin1Char(' ')),
               (QStringList{"4 A2 T 10", "10 C T 1", "11 D F 1"}));
-    EXPECT_EQ(linhas(QStringLiteral("select nome_gra, cast(qtd_gra as integer) from grades_produtos_p where cod_mer = 10 order by nome_gra")),
+    EXPECT_EQ(linhas(QStringLiteral("select nome_gra, cast(qtd_gra as integer) from grades_produtos_p where cod_mer = 10 order by nome_gra"), QLatin1Char(' ')),
               (QStringList{"M 2", "P AZUL 1"}));
-    EXPECT_EQ(linhas(QStringLiteral("select nro_lote, tp_prod, tipo_ope, nro_item, id_cod from lotes_compra where cod_mer = 10")),
+    EXPECT_EQ(linhas(QStringLiteral("select nro_lote, tp_prod, tipo_ope, nro_item, id_cod from lotes_compra where cod_mer = 10"), QLatin1Char(' ')),
               (QStringList{"L2 1 C 1 9"})); // after the highest id_cod
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("select qtd_est from mercadorias where cod_red = 10")).toDouble(), 10.0);
 }
@@ -219,11 +189,11 @@ TEST_F(ProdutoVinculosTest, TheVariantListStoresAtOnceWithTheStockHasGridFlagAnd
            })
         .respond([](QDialog& w) { return w.result(); });
     form->chamar_form_de_link(QStringLiteral("GradeList"));
-    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_est as integer), tem_grade from mercadorias where cod_red = 20")),
+    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_est as integer), tem_grade from mercadorias where cod_red = 20"), QLatin1Char(' ')),
               QStringList{"7 T"});
-    EXPECT_EQ(linhas(QStringLiteral("select nome_gra from grades_produtos_p where cod_mer = 20 order by nome_gra")),
+    EXPECT_EQ(linhas(QStringLiteral("select nome_gra from grades_produtos_p where cod_mer = 20 order by nome_gra"), QLatin1Char(' ')),
               (QStringList{"M", "P"}));
-    EXPECT_EQ(linhas(QStringLiteral("select his_log, oper, cast(qtd_est_log as integer) from logestoque where cod_mer = 20")),
+    EXPECT_EQ(linhas(QStringLiteral("select his_log, oper, cast(qtd_est_log as integer) from logestoque where cod_mer = 20"), QLatin1Char(' ')),
               QStringList{"Ajuste de Estoque Grade + 5"});
     // Committed, and the list shows the new stock.
     EXPECT_EQ(valor2(QStringLiteral("select count(*) from grades_produtos_p where cod_mer = 20")).toInt(), 2);
@@ -255,8 +225,8 @@ TEST_F(ProdutoVinculosTest, TheLotListChangesTheStockOnlyWithTheSupervisorPasswo
     dialogs.expect(QString::fromUtf8("Confirma gravação dos lotes?")).click(QStringLiteral("Confirma"));
     dialogs.expect(QString::fromUtf8("Senha de alteração do estoque")).click(QStringLiteral("Cancela"));
     form->chamar_form_de_link(QStringLiteral("loteslist"));
-    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_est as integer) from mercadorias where cod_red = 30")), QStringList{"1"});
-    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_disp as integer) from lotes_compra where cod_mer = 30")), QStringList{"1"});
+    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_est as integer) from mercadorias where cod_red = 30"), QLatin1Char(' ')), QStringList{"1"});
+    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_disp as integer) from lotes_compra where cod_mer = 30"), QLatin1Char(' ')), QStringList{"1"});
     EXPECT_EQ(valor(QStringLiteral("select count(*) from logestoque")).toInt(), 0);
 
     dialogs.inspect(altera).respond([](QDialog& w) { return w.result(); });
@@ -266,9 +236,9 @@ TEST_F(ProdutoVinculosTest, TheLotListChangesTheStockOnlyWithTheSupervisorPasswo
         .click(QStringLiteral("Confirma"));
     form->chamar_form_de_link(QStringLiteral("loteslist"));
     EXPECT_EQ(valor2(QStringLiteral("select cast(qtd_est as integer) from mercadorias where cod_red = 30")).toInt(), 4);
-    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_disp as integer), id_cod from lotes_compra where cod_mer = 30")),
+    EXPECT_EQ(linhas(QStringLiteral("select cast(qtd_disp as integer), id_cod from lotes_compra where cod_mer = 30"), QLatin1Char(' ')),
               QStringList{"4 3"});
-    EXPECT_EQ(linhas(QStringLiteral("select his_log, oper, cast(qtd_est_log as integer) from logestoque where cod_mer = 30")),
+    EXPECT_EQ(linhas(QStringLiteral("select his_log, oper, cast(qtd_est_log as integer) from logestoque where cod_mer = 30"), QLatin1Char(' ')),
               QStringList{"Ajuste de Estoque Lotes + 3"});
 }
 

@@ -68,6 +68,20 @@ QVariant BusinessFixture::valor(const QString& query, const QVariantMap& params)
     return q.Eof() ? QVariant() : q.value(0);
 }
 
+QStringList BusinessFixture::linhas(const QString& query, QChar separador)
+{
+    vk::db::Query q(aplicativo->mainDb, &aplicativo->mainTx);
+    q.setSql(query);
+    QStringList l;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QStringList c;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            c << q.Fields(i).AsString();
+        l << c.join(separador);
+    }
+    return l;
+}
+
 void BusinessFixture::produto(int codigo, double estoque, const QString& servico, const QString& controla)
 {
     sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, QTD_EST_2, PRO_SERVICO, PRO_EST) VALUES (:c, :n, :q, :q, :s, :e)"),

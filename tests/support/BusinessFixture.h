@@ -27,6 +27,8 @@ protected:
     void sql(const QString& statement, const QVariantMap& params = {});
     // The first column of the first row of a query on the main database (null when none).
     QVariant valor(const QString& query, const QVariantMap& params = {});
+    // Every row of a query on the main database, its columns joined by the separator.
+    QStringList linhas(const QString& query, QChar separador = QLatin1Char('|'));
     // A product row with the given stock (a plain product that keeps stock).
     void produto(int codigo, double estoque, const QString& servico = QStringLiteral("F"), const QString& controla = QStringLiteral("T"));
     void ajuste(const QString& key, const QString& value); // writes and commits a setting
