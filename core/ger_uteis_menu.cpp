@@ -266,6 +266,9 @@ QFrame* Tger_uteis::ConfiguraMenuRapido(QWidget* form, const QString& chave, QFr
         listFiltro->setPalette(pl);
         vk::ui::setAlign(listFiltro, vk::ui::Align::Client);
         LoadOpcoes_do_Filtro(ParteDoTexto(chave, QLatin1Char('^'), QStringLiteral("inicio")), listFiltro);
+        // A window without saved filters says so instead of showing an empty list.
+        semFiltros->setVisible(listFiltro->count() == 0);
+        listFiltro->setVisible(listFiltro->count() > 0);
     }
     if (lbl3)
         lbl3->raise();
@@ -297,9 +300,11 @@ QFrame* Tger_uteis::CriarMenuRapido(QWidget* form, const QString& chave)
     QFrame* filtros = cria(new QFrame, base, "pnlFiltros");
     QLabel* img3 = cria(new QLabel, filtros, "imgFiltros");
     QLabel* lbl3 = cria(new QLabel, filtros, "lblFiltros");
+    // The saved filters of the window, ticked in this list (empty when the window has none).
+    auto* lista = cria(new QListWidget, filtros, "listFiltro");
     base->show();
     return ConfiguraMenuRapido(form, chave, base, filtros, acesso, suporte, img1, img2, img3, tree1, tree2, lbl1, lbl2,
-                               lbl3, nullptr);
+                               lbl3, lista);
 }
 
 int Tger_uteis::coleta_opcao_do_menu_TreeView(QTreeWidget* tree)

@@ -158,6 +158,9 @@ void TfrmCadastroPadrao::FormActivate()
     // The last sort order chosen on this terminal comes first in the combo.
     if (edtOrdem->count() > 0)
         u.PesquisaOrdem(m_p.chaveForm, edtOrdem->currentText(), m_browse.get(), edtPesquisa, m_campoBusca);
+    // The filters ticked on this terminal apply from the opening on.
+    if (listFiltro && listFiltro->count() > 0)
+        u.AtivaFiltroSql(m_p.chaveForm, m_browse.get(), nullptr, grid, listFiltro);
     u.ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
     Habilita_desabilita_painel(1);
     depoisDeAtivar();

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QListWidget>
 #include <QToolButton>
 
 namespace {
@@ -190,4 +191,36 @@ TEST_F(CadastroPadraoTest, TheChosenOrderIsTheOrderOfTheNextOpeningAndEnterInThe
     form->edtPesquisa->setFocus();
     QTest::keyClick(form->edtPesquisa, Qt::Key_Return);
     EXPECT_EQ(form->focusWidget(), form->grid);
+}
+
+TEST_F(CadastroPadraoTest, ASavedFilterTickedInTheListNarrowsTheGroups)
+{
+    sql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_FILTROS (nome_form, nome_filtro, tipo_dado, var_filtro, operador_filtro, "
+                       "operador_filtro_2, operador_logico, tem_sql, script_tmp, script_dofiltro) VALUES ('frmclientescat', "
+                       "'Grupo', 'A = String', 'categoria', '08 Like %<parametro>%', '', '00', 'F', "
+                       "'Sem_Default^^Sem_CaseSensitive', '^GRAVADO^')"));
+    aplicativo->dtmCommit();
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'ATACADO')"));
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'VAREJO')"));
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (3, 'ATACAREJO')"));
+    abre();
+    ASSERT_NE(form->listFiltro, nullptr);
+    const auto itens = form->listFiltro->findItems(QStringLiteral("Grupo"), Qt::MatchExactly);
+    ASSERT_EQ(itens.size(), 1);
+    EXPECT_EQ(linhas(), 3);
+    // A quote in the typed value is only a character of the text searched for.
+    dialogs.expect(QStringLiteral("Grupo: contendo o texto..."))
+        .fill(QStringLiteral("edtString1"), QStringLiteral("atac"))
+        .click(QStringLiteral("Confirma"));
+    form->listFiltro->setCurrentItem(itens.first());
+    itens.first()->setCheckState(Qt::Checked);
+    EXPECT_EQ(linhas(), 2);
+    dialogs.expect(QStringLiteral("Grupo: contendo o texto..."))
+        .fill(QStringLiteral("edtString1"), QStringLiteral("x') or ('1'='1"))
+        .click(QStringLiteral("Confirma"));
+    itens.first()->setCheckState(Qt::Unchecked);
+    itens.first()->setCheckState(Qt::Checked);
+    EXPECT_EQ(linhas(), 0);
+    itens.first()->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(linhas(), 3);
 }
