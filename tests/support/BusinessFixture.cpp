@@ -96,4 +96,14 @@ void BusinessFixture::ajuste(const QString& key, const QString& value)
     ASSERT_TRUE(aplicativo->dtmCommit());
 }
 
+void BusinessFixture::regime(int codigo)
+{
+    nfe->dtmConectBanco(true);
+    vk::db::Query q(nfe->mainDb);
+    q.setSql(QStringLiteral("INSERT INTO CONFIGNFE (COD_REG_TRIB) VALUES (:r)"));
+    q.setParam(QStringLiteral("r"), codigo);
+    q.ExecSQL();
+    ASSERT_TRUE(nfe->dtmNFECommit());
+}
+
 } // namespace vk::test

@@ -32,6 +32,8 @@ protected:
     // A product row with the given stock (a plain product that keeps stock).
     void produto(int codigo, double estoque, const QString& servico = QStringLiteral("F"), const QString& controla = QStringLiteral("T"));
     void ajuste(const QString& key, const QString& value); // writes and commits a setting
+    // The company's tax regime code (CONFIGNFE.COD_REG_TRIB), committed.
+    void regime(int codigo);
 
     QString receberPath, caixaPath, danfePath;
     std::unique_ptr<TdtmReceber> receber;

@@ -32,28 +32,36 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
         m_error = QStringLiteral("mariadb-install-db: ") + QString::fromLocal8Bit(install.readAllStandardError());
         return;
     }
-    const int porta = closedPort();
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("/usr/sbin/mariadbd"),
-                    QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
-                                QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
-                                QStringLiteral("--port=") + QString::number(porta),
-                                QStringLiteral("--bind-address=127.0.0.1"),
-                                QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
-                                QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=16M")}
-                        + usuarioSistema);
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("mariadbd did not start");
-        return;
-    }
-    // Ready once the administrator's client gets an answer.
-    for (int i = 0; i < 300; ++i) {
-        if (cliente(QString(), QStringLiteral("select 1"))) {
-            m_port = porta;
-            break;
+    // Tests run side by side: a port found free may be taken before the server binds it, so a
+    // server that stops before answering is started again on another port.
+    for (int tentativa = 0; tentativa < 5 && !m_port; ++tentativa) {
+        const int porta = closedPort();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("/usr/sbin/mariadbd"),
+                        QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
+                                    QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
+                                    QStringLiteral("--port=") + QString::number(porta),
+                                    QStringLiteral("--bind-address=127.0.0.1"),
+                                    QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
+                                    QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=16M")}
+                            + usuarioSistema);
+        if (!m_process.waitForStarted(10000)) {
+            m_error = QStringLiteral("mariadbd did not start");
+            return;
         }
-        if (m_process.state() != QProcess::Running) break;
-        QThread::msleep(100);
+        // Ready once the administrator's client gets an answer.
+        for (int i = 0; i < 600; ++i) {
+            if (cliente(QString(), QStringLiteral("select 1"))) {
+                m_port = porta;
+                break;
+            }
+            if (m_process.state() != QProcess::Running) break;
+            QThread::msleep(100);
+        }
+        if (!m_port && m_process.state() == QProcess::Running)
+            break; // running but silent: starting again would not help
+        if (!m_port)
+            m_process.waitForFinished(10000);
     }
     if (!m_port) {
         m_error = QStringLiteral("mariadbd did not answer: ") + QString::fromLocal8Bit(m_process.readAll());

@@ -32,15 +32,6 @@ protected:
         mensagemAtencaoHook = nullptr;
         BusinessFixture::TearDown();
     }
-    void regime(int codigo)
-    {
-        nfe->dtmConectBanco(true);
-        vk::db::Query q(nfe->mainDb);
-        q.setSql(QStringLiteral("INSERT INTO CONFIGNFE (COD_REG_TRIB) VALUES (:r)"));
-        q.setParam(QStringLiteral("r"), codigo);
-        q.ExecSQL();
-        ASSERT_TRUE(nfe->dtmNFECommit());
-    }
     void aliquota(const QString& codigo, double valor)
     {
         sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, ALIQUOTA) VALUES (:c, :a)"), {{"c", codigo}, {"a", valor}});
