@@ -54,6 +54,12 @@ bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, 
     if (finalidade == QLatin1String("oque_entra")) {
         d.Senha_Esperada = senhaEsperada;
         d.Texto_Solicitacao = texto;
+    } else if (finalidade == QLatin1String("oque_entra_cifrada")) {
+        // The caller hands the password as the settings keep it (enciphered); one that does
+        // not decipher is asked for and no answer passes.
+        d.Senha_Esperada = configGeral ? configGeral->Trata_senha(senhaEsperada, QStringLiteral("D")) : QString();
+        d.senhaIlegivel = !senhaEsperada.trimmed().isEmpty() && d.Senha_Esperada.isEmpty();
+        d.Texto_Solicitacao = texto;
     } else {
         for (const FinalidadeSenha& f : kFinalidades) {
             if (finalidade != QLatin1String(f.finalidade))

@@ -164,6 +164,13 @@ void TfrmCadastroPadrao::FormActivate()
     u.ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
     Habilita_desabilita_painel(1);
     depoisDeAtivar();
+    // A member may have moved or narrowed the list (a record left by another screen): the grid
+    // follows the list's cursor.
+    if (m_browse->Active() && (m_browse->RecordCount() != grid->dataSetModel().rowCount() ||
+                               (!m_browse->IsEmpty() && m_browse->RecNo() - 1 != grid->dataSetModel().currentRow()))) {
+        grid->refresh();
+        atualizaNavegacao();
+    }
 }
 
 void TfrmCadastroPadrao::Habilita_desabilita_painel(int modo)
@@ -288,10 +295,20 @@ bool TfrmCadastroPadrao::btnSalvarClick()
     if (!ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
         return false;
     antesDeGravar();
-    if (m_p.origemChave == OrigemChave::MaximoMaisUm && m_p.tabela->FieldByName(m_p.campoChave).AsInteger() == 0)
+    const bool chaveNova =
+        m_p.origemChave == OrigemChave::MaximoMaisUm && m_p.tabela->FieldByName(m_p.campoChave).AsInteger() == 0;
+    if (chaveNova)
         m_p.tabela->FieldByName(m_p.campoChave).setValue(m_p.conexao->BuscaUltimo(m_p.campoChave, m_p.tabela->tableName()));
     const int chave = m_p.tabela->FieldByName(m_p.campoChave).AsInteger();
-    m_p.tabela->Post();
+    try {
+        m_p.tabela->Post();
+    } catch (...) {
+        // The row stays in edit; the next Salvar takes the maximum afresh (another workstation
+        // may have taken this number meanwhile).
+        if (chaveNova)
+            m_p.tabela->FieldByName(m_p.campoChave).setValue(0);
+        throw;
+    }
     depoisDeGravar();
     const bool gravou = m_p.commit(m_p.tabela);
     const int linha = grid->dataSetModel().currentRow();

@@ -93,6 +93,8 @@ void consultaPrincipal(vk::db::Query& q, const QString& sql, const QVariantMap& 
 TFrmMercadorias_Cadastros_Ajustes::TFrmMercadorias_Cadastros_Ajustes(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmMercadorias_Cadastros_Ajustes"));
+    if (ger_uteis)
+        ger_uteis->ConfiguraPadraoModal(this, false);
     vk::produto::criaTabelaGrade(tblEstoqueGrade);
     vk::produto::criaTabelaLotes(tblEstoqueLote);
     montaPaineis();
@@ -145,7 +147,7 @@ void TFrmMercadorias_Cadastros_Ajustes::montaPaineis()
     topoEmpresa->resize(topoEmpresa->width(), 44);
     edtEstoqueEmpresa = numero(topoEmpresa, "edtEstoqueEmpresa", QStringLiteral("Estoque"), 8, 2, 3);
     connect(edtEstoqueEmpresa, &QDoubleSpinBox::editingFinished, this, [this] {
-        if (m_mostrandoLinha || tblEstoqueEmpresa.IsEmpty()) return;
+        if (m_mostrandoLinha || m_pedindoSenha || tblEstoqueEmpresa.IsEmpty()) return;
         if (!alteraEstoqueEmpresa(edtEstoqueEmpresa->value())) {
             m_mostrandoLinha = true;
             edtEstoqueEmpresa->setValue(tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).AsFloat());
@@ -456,14 +458,17 @@ bool TFrmMercadorias_Cadastros_Ajustes::alteraEstoqueEmpresa(double qtd)
 {
     if (tblEstoqueEmpresa.IsEmpty())
         return false;
-    const int emp = tblEstoqueEmpresa.FieldByName(QStringLiteral("Cod_emp")).AsInteger();
     if (!m_carregando && senhaEstoque && qtd != tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).AsFloat()) {
-        const QString esperada = configGeral ? configGeral->Trata_senha(configGeral->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")), QStringLiteral("D")) : QString();
-        if (!esperada.isEmpty() &&
-            !ger_uteis->pede_senha(QString::fromUtf8("Senha de liberação do crédito"), esperada, QStringLiteral("OQUE_ENTRA")))
+        // The prompt takes the focus from the quantity field, which reports its edit again.
+        m_pedindoSenha = true;
+        const bool liberada = ger_uteis->pede_senha(
+            QString::fromUtf8("Senha de liberação do crédito"),
+            configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")) : QString(),
+            QStringLiteral("OQUE_ENTRA_CIFRADA"));
+        m_pedindoSenha = false;
+        if (!liberada)
             return false;
     }
-    Q_UNUSED(emp);
     tblEstoqueEmpresa.Edit();
     tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).setValue(qtd);
     tblEstoqueEmpresa.Post();
@@ -690,6 +695,16 @@ void TFrmMercadorias_Cadastros_Ajustes::btnOkClick()
     Tger_uteis& u = *ger_uteis;
     switch (m_painel) {
     case Painel::EstoqueEmpresa: {
+        // A quantity typed and not yet left is the row's too (the tool buttons take no focus),
+        // through the same password check: a refusal keeps the dialog open.
+        if (!tblEstoqueEmpresa.IsEmpty() &&
+            edtEstoqueEmpresa->value() != tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).AsFloat() &&
+            !alteraEstoqueEmpresa(edtEstoqueEmpresa->value())) {
+            m_mostrandoLinha = true;
+            edtEstoqueEmpresa->setValue(tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).AsFloat());
+            m_mostrandoLinha = false;
+            return;
+        }
         totalQuantidade = 0;
         for (tblEstoqueEmpresa.First(); !tblEstoqueEmpresa.Eof(); tblEstoqueEmpresa.Next())
             totalQuantidade += tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).AsFloat();

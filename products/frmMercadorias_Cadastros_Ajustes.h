@@ -205,6 +205,7 @@ private:
     int m_contadorLinhas = 0;
     int m_contadorOrdem = 0;
     bool m_mostrandoLinha = false;
+    bool m_pedindoSenha = false; // the stock password prompt is open
     QHash<int, double> m_qtdOriginalGrade; // id_grade -> quantity as loaded
     QHash<int, double> m_qtdOriginalEmpresa; // company -> quantity as loaded
     QLabel* m_titulo = nullptr;

@@ -599,27 +599,33 @@ QLabel* TFrmMercadorias_V2::rotulo(const QString& coluna) const
 
 namespace {
 
-// Runs a handler when its control receives the focus.
-class AoEntrar : public QObject {
+// Runs a handler on one kind of event of a widget, leaving the event to it.
+class AoEvento : public QObject {
 public:
-    AoEntrar(QObject* pai, std::function<void()> f) : QObject(pai), m_f(std::move(f)) {}
+    AoEvento(QObject* pai, QEvent::Type tipo, std::function<void()> f) : QObject(pai), m_tipo(tipo), m_f(std::move(f)) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusIn)
+        if (e->type() == m_tipo)
             m_f();
         return false;
     }
 
 private:
+    QEvent::Type m_tipo;
     std::function<void()> m_f;
 };
 
 } // namespace
 
+void TFrmMercadorias_V2::aoEvento(QWidget* w, QEvent::Type tipo, std::function<void()> f)
+{
+    if (w)
+        w->installEventFilter(new AoEvento(w, tipo, std::move(f)));
+}
+
 void TFrmMercadorias_V2::aoEntrar(const QString& coluna, std::function<void()> f)
 {
-    if (QWidget* w = campo(coluna))
-        w->installEventFilter(new AoEntrar(w, std::move(f)));
+    aoEvento(campo(coluna), QEvent::FocusIn, std::move(f));
 }
 
 void TFrmMercadorias_V2::aoSair(const QString& coluna, std::function<void()> f)

@@ -12,6 +12,7 @@
 #include "frmCadastroPadrao.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHash>
 #include <QStringList>
 
@@ -293,6 +294,7 @@ protected:
     void depoisDeAtivar() override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     TFrmMercadorias_V2(TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, QWidget* parent);
@@ -309,7 +311,9 @@ private:
     QLineEdit* edit(QWidget* tab, const QString& legenda, const QString& coluna, int tamanho = 0, bool maiusculas = false);
     QCheckBox* marca(QWidget* tab, const QString& legenda, const QString& coluna);
     QComboBox* lista(QWidget* tab, const QString& legenda, const QString& coluna);
-    // Runs a handler when the control of a column gets the focus / when its typing ends.
+    // Runs a handler on one kind of event of a widget (the event goes on to it); when the
+    // control of a column gets the focus; when its typing ends.
+    void aoEvento(QWidget* w, QEvent::Type tipo, std::function<void()> f);
     void aoEntrar(const QString& coluna, std::function<void()> f);
     void aoSair(const QString& coluna, std::function<void()> f);
     // Places a widget right of another, on the same line (it moves with that line).
@@ -324,6 +328,12 @@ private:
     void abreOutroProduto(int codigo, const QString& colunaFoco);
     void esqueceValores();
     void rodaFilaEstoque();
+    // Quick searches emptied on entry, the barcode-sequence list hidden on leaving it.
+    void ligaEventosEdicao();
+    // Enter on the last field of a record tab opens the next tab on its first field.
+    bool enterNoUltimoCampo();
+    // Takes the edit lock of the open product again after a commit made while editing.
+    bool retomaBloqueio();
     void fechaComResultado();
 
     TdtmAplicativo& m_aplicativo;

@@ -20,11 +20,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -137,8 +140,19 @@ void TFrmMercadorias_V2::defineCampo(const QString& coluna, const QVariant& valo
 
 void TFrmMercadorias_V2::rodaFilaEstoque()
 {
-    if (frmFuncoesAplicativo && frmFuncoesAplicativo->Ajusta_Mercadoria_do_Log_() > 0)
+    if (frmFuncoesAplicativo && frmFuncoesAplicativo->Ajusta_Mercadoria_do_Log_() > 0) {
         m_aplicativo.dtmCommit();
+        retomaBloqueio();
+    }
+}
+
+bool TFrmMercadorias_V2::retomaBloqueio()
+{
+    // A commit ends the transaction that held the product's lock: a product still open for
+    // editing locks its row again, so another workstation keeps meeting the lock.
+    if (!m_tabela->Active() || m_tabela->State() != vk::db::DataSetState::Edit)
+        return true;
+    return m_aplicativo.blockRecnoMercadoria(m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger(), true);
 }
 
 // ---- Defaults of a new product ----
@@ -360,8 +374,7 @@ void TFrmMercadorias_V2::aoMudarModo(int modo)
     for (QToolButton* b : {btnLotesLista, btnScantech, btnGradeLista})
         if (b)
             b->setEnabled(navegando);
-    if (btnProdutoComposto)
-        btnProdutoComposto->setVisible(m_cfg.fichaProduto && navegando);
+    // The composite sheet's button stays hidden: that sheet is not part of this build.
     if (listFiltro)
         listFiltro->setEnabled(navegando);
     if (edtPesquisaBarras) {
@@ -405,16 +418,20 @@ void TFrmMercadorias_V2::edtPesquisaReduzidoExit()
     const QString texto = edtPesquisaReduzido->text().trimmed();
     if (texto.isEmpty() || modo() != 1)
         return;
+    // A code is a number: anything else is simply not found.
+    bool numero = false;
+    const int codigo = texto.toInt(&numero);
     QVariant achados;
-    frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("Cod_Red"), texto, achados, {QStringLiteral("N"), QStringLiteral("N")},
-                                             QStringLiteral("COD_RED,NOM_MER"));
+    if (numero && codigo > 0)
+        frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("Cod_Red"), QString::number(codigo), achados,
+                                                 {QStringLiteral("N"), QStringLiteral("N")}, QStringLiteral("COD_RED,NOM_MER"));
     if (achados.toInt() != 1) {
         ger_uteis->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
         edtPesquisaReduzido->setFocus();
         return;
     }
     edtPesquisaReduzido->clear();
-    if (!Load_dados_para_edicao(texto.toInt()))
+    if (!Load_dados_para_edicao(codigo))
         return;
     Habilita_desabilita_painel(2);
     ultimaPesquisa = QStringLiteral("CODREDUZIDO");
@@ -537,4 +554,80 @@ void TFrmMercadorias_V2::btnCustosClick()
 void TFrmMercadorias_V2::btnScantechClick()
 {
     ger_uteis->Busca_dados_padrao({QStringLiteral("clube_Scantech")});
+}
+
+// ---- Moving through the tabs ----
+
+void TFrmMercadorias_V2::ligaEventosEdicao()
+{
+    aoEvento(edtPesquisaBarras, QEvent::FocusIn, [this] { edtPesquisaBarras->clear(); });
+    aoEvento(edtPesquisaReduzido, QEvent::FocusIn, [this] { edtPesquisaReduzido->clear(); });
+    aoEvento(lstSequencias, QEvent::FocusOut, [this] { lstSequencias->hide(); });
+}
+
+void TFrmMercadorias_V2::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && enterNoUltimoCampo()) {
+        m_ultimaTecla = 13;
+        e->accept();
+        return;
+    }
+    TfrmCadastroPadrao::keyPressEvent(e);
+}
+
+bool TFrmMercadorias_V2::enterNoUltimoCampo()
+{
+    if (modo() != 2 || !pgcMercadorias)
+        return false;
+    QWidget* atual = focusWidget();
+    QWidget* aba = pgcMercadorias->currentWidget();
+    if (!atual || !aba || !aba->isAncestorOf(atual) || qobject_cast<QPlainTextEdit*>(atual) || qobject_cast<QTextEdit*>(atual))
+        return false;
+    // The field's control may be a date edit's inner line edit.
+    QWidget* controle = atual;
+    while (controle && !m_campos.values().contains(controle))
+        controle = controle->parentWidget();
+    if (!controle || !aba->isAncestorOf(controle))
+        return false;
+    // The fields a user reaches on a tab, in their order on it (one line each).
+    const auto usavel = [](QWidget* w, QWidget* pagina) {
+        return pagina->isAncestorOf(w) && w->isVisibleTo(pagina) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    const auto posicao = [](QWidget* w, QWidget* pagina) {
+        const QPoint p = w->mapTo(pagina, QPoint(0, 0));
+        return std::make_pair(p.y(), p.x());
+    };
+    const auto primeiro = [&](QWidget* pagina) {
+        QWidget* melhor = nullptr;
+        for (QWidget* w : m_campos)
+            if (usavel(w, pagina) && (!melhor || posicao(w, pagina) < posicao(melhor, pagina)))
+                melhor = w;
+        return melhor;
+    };
+    for (QWidget* w : m_campos)
+        if (w != controle && usavel(w, aba) && posicao(w, aba) > posicao(controle, aba))
+            return false;
+    struct Passo {
+        QWidget* de;
+        QWidget* para;
+        QString coluna;
+    };
+    const Passo passos[] = {
+        {tabPrincipal, tabTributos, QStringLiteral("COD_TRI_ICM")},
+        {tabTributos, tabEstoque, QStringLiteral("QTD_EST")},
+        {tabEstoque, tabValores, m_cfg.quatroCasas ? QStringLiteral("VLR_COM_4") : QStringLiteral("CUSTO_OPE")},
+        {tabValores, tabAdicionais, QStringLiteral("DATA_CAD")},
+    };
+    for (const Passo& p : passos) {
+        if (p.de != aba || !p.para)
+            continue;
+        pgcMercadorias->setCurrentWidget(p.para);
+        QWidget* alvo = campo(p.coluna);
+        if (!alvo || !usavel(alvo, p.para))
+            alvo = primeiro(p.para);
+        if (alvo)
+            alvo->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
 }

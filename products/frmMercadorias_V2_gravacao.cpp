@@ -92,6 +92,7 @@ void TFrmMercadorias_V2::montaBotoesExtras()
     connect(btnLotesLista, &QToolButton::clicked, this, [this] { chamar_form_de_link(QStringLiteral("loteslist")); });
     connect(btnCustos, &QToolButton::clicked, this, &TFrmMercadorias_V2::btnCustosClick);
     connect(btnImprimeEtiqueta, &QToolButton::clicked, this, &TFrmMercadorias_V2::btnImprimeEtiquetaClick);
+    ligaEventosEdicao();
 }
 
 QList<QAbstractButton*> TFrmMercadorias_V2::botoesExtras() const
@@ -181,6 +182,10 @@ void TFrmMercadorias_V2::validaCampos()
     const bool inclusao = t.State() == vk::db::DataSetState::Insert;
     if (inclusao && vk::produto::inclusaoSoNaLojaMestre())
         ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(vk::produto::kMsgSincronismoWeb));
+    // A commit made while editing released the product's lock: the save goes on only while this
+    // workstation holds it, so another one's changes are never overwritten silently.
+    if (!inclusao && !retomaBloqueio())
+        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgProdutoEmEdicao));
     vk::produto::ProdutoSalvo p;
     p.codigo = t.FieldByName(QStringLiteral("COD_RED")).AsInteger();
     p.nome = t.FieldByName(QStringLiteral("NOM_MER")).AsString();
@@ -410,6 +415,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         if (prepara)
             prepara(f);
         vk::ui::execModal(f);
+        retomaBloqueio(); // the panels that store their own rows commit
     };
     if (n == QLatin1String("consulta_compras")) {
         painelProprio(QStringLiteral("consulta_compras"), &TFrmMercadorias_Cadastros_Ajustes::loadDados_consultaCompras);
@@ -627,8 +633,11 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
             ger_uteis->Confirma(QStringLiteral("Arquivo nao localizado: ") + programa, QStringLiteral("Mensagem"), 3);
             return;
         }
-        QProcess::startDetached(local, {QStringLiteral("ACESSA_DIRETO"),
-                                        configGeral->Busca_Valor_Referencia(QStringLiteral("edtMod_Eti_Gondola")).trimmed()});
+        QStringList argumentos{QStringLiteral("ACESSA_DIRETO")};
+        const QString modelo = configGeral->Busca_Valor_Referencia(QStringLiteral("edtMod_Eti_Gondola")).trimmed();
+        if (!modelo.isEmpty())
+            argumentos << modelo;
+        QProcess::startDetached(local, argumentos);
     }
 }
 

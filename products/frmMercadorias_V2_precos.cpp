@@ -162,6 +162,7 @@ void TFrmMercadorias_V2::custoCompostoDaFicha(int codigo)
     m_aplicativo.UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("vlr_com = :v, vlr_cus = :v, custo_ope = :v"),
                             QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), codigo}, {QStringLiteral("v"), custo}});
     m_aplicativo.dtmCommit();
+    retomaBloqueio();
     ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
 }
 

@@ -250,4 +250,7 @@ void TFrmMercadorias_V2::btnDadosExternosClick()
     abreListas();
     vinculos().carrega();
     add_cBenef(texto("cBenef"), cst, QStringLiteral("SIM"), m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger());
+    // The profiles and the tax-benefit code were committed: a product being edited takes its
+    // edit lock again.
+    retomaBloqueio();
 }

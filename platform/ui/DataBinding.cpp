@@ -93,6 +93,10 @@ void DataBinding::grava() const
         vk::db::Field f = m_tabela->FindField(v.campo);
         if (!f.valid())
             continue;
+        // A list with nothing chosen (a code of 0, a record no longer listed) leaves the stored
+        // value alone: the user cannot empty a look-up by opening the record.
+        if (auto* cb = qobject_cast<QComboBox*>(v.controle); cb && !cb->isEditable() && cb->currentIndex() < 0)
+            continue;
         const QString t = texto(v.controle);
         if (auto* d = qobject_cast<QDateEdit*>(v.controle)) {
             f.setValue(t.isEmpty() ? QVariant() : QVariant(d->date()));

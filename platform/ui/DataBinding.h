@@ -34,7 +34,8 @@ public:
     }
     // Shows the current row (an empty row when the table has none).
     void carrega() const;
-    // Writes every control into the row in edit or insert state; a label is read-only.
+    // Writes every control into the row in edit or insert state; a label is read-only and a
+    // list with no item chosen keeps the field's value.
     void grava() const;
     // The field a control is bound to, or an empty text.
     QString campo(const QWidget* controle) const;

@@ -113,6 +113,26 @@ TEST_F(CadastroPadraoTest, AnEmptyNameIsRejectedAndTheRowStaysInEdit)
     EXPECT_TRUE(grupos().isEmpty());
 }
 
+TEST_F(CadastroPadraoTest, ARefusedPostKeepsTheRowInEditAndTheNextSaveTakesTheMaximumAfresh)
+{
+    rec(QStringLiteral("CREATE EXCEPTION E_GRUPO_RECUSADO 'grupo recusado'"));
+    rec(QStringLiteral("CREATE TRIGGER CATCLIENTES_RECUSA FOR CATCLIENTES BEFORE INSERT AS BEGIN "
+                       "IF (NEW.CATEGORIA = 'RECUSADO') THEN EXCEPTION E_GRUPO_RECUSADO; END"));
+    abre();
+    inclui(QStringLiteral("A"));
+    form->btnIncluirClick();
+    form->EdtCategoria->setText(QStringLiteral("recusado"));
+    dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+    EXPECT_ANY_THROW(form->btnSalvarClick());
+    EXPECT_EQ(form->modo(), 2);
+    // Meanwhile another workstation takes the next number.
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'OUTRO')"));
+    form->EdtCategoria->setText(QStringLiteral("NOVO"));
+    dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+    EXPECT_TRUE(form->btnSalvarClick());
+    EXPECT_EQ(grupos(), (QStringList{"1=A", "2=OUTRO", "3=NOVO"}));
+}
+
 TEST_F(CadastroPadraoTest, EditingChangesTheRowReadAfresh)
 {
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'VAREJO')"));

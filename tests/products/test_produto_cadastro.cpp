@@ -12,6 +12,11 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -314,4 +319,162 @@ TEST_F(ProdutoCadastroTest, OneLabelPerProductOrOnePerVariantIsQueued)
     EXPECT_EQ(valor(QStringLiteral("select nome || '|' || barras || '|' || cast(quantidade as integer) from etiquetaread where barras = '78901'"))
                   .toString(),
               QStringLiteral("SABAO - P AZUL|78901|3"));
+}
+
+TEST_F(ProdutoCadastroTest, QuickSearchesOpenTheProductOrStartANewOneAndTakeOnlyANumberAsACode)
+{
+    ajuste(QStringLiteral("edtNCodBar"), QStringLiteral("1"));
+    ajuste(QStringLiteral("edtTamCodBar"), QStringLiteral("6"));
+    ajuste(QStringLiteral("edtB1"), QStringLiteral("42"));
+    produto(50, 2);
+    produto(51, 0);
+    produto(52, 0);
+    // Two products that already share a barcode: the search opens one, never starts a third.
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COD_BAR = '7890' WHERE COD_RED IN (51, 52)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    // By code: anything but an existing code is "not found" and the list stays.
+    for (const char* texto : {"abc", "12x", "999", "-50"}) {
+        form->edtPesquisaReduzido->setText(QLatin1String(texto));
+        dialogs.expect(QString::fromUtf8("Produto não localizado.")).click(QStringLiteral("Fechar"));
+        form->edtPesquisaReduzidoExit();
+        EXPECT_EQ(form->modo(), 1) << texto;
+    }
+    form->edtPesquisaReduzido->setText(QStringLiteral(" 50 "));
+    form->edtPesquisaReduzidoExit();
+    ASSERT_EQ(form->modo(), 2);
+    EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger(), 50);
+    EXPECT_EQ(form->ultimaPesquisa, QStringLiteral("CODREDUZIDO"));
+    form->btnCancelarClick();
+
+    form->edtPesquisaBarras->setText(QStringLiteral("7891000"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COD_BAR = '7891000' WHERE COD_RED = 50"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    form->edtPesquisaBarrasExit();
+    ASSERT_EQ(form->modo(), 2);
+    EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger(), 50);
+    EXPECT_EQ(form->ultimaPesquisa, QStringLiteral("CODBARRAS"));
+    form->btnCancelarClick();
+    // A barcode two products already share is "not found": the new product meets the duplicate
+    // check on leaving the barcode and the existing one is opened instead.
+    form->edtPesquisaBarras->setText(QStringLiteral("7890"));
+    form->edtPesquisaBarrasExit();
+    ASSERT_EQ(form->tblMercadorias()->State(), vk::db::DataSetState::Insert);
+    dialogs.expect(QString::fromUtf8("Este código já está cadastrado")).click(QStringLiteral("Fechar"));
+    form->edtCodBarExit();
+    EXPECT_EQ(form->tblMercadorias()->State(), vk::db::DataSetState::Edit);
+    form->btnCancelarClick();
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("edtB1")), QStringLiteral("43"));
+
+    // An unknown barcode starts a new product with it; the sequence still moves on.
+    form->edtPesquisaBarras->setText(QStringLiteral("7891234"));
+    form->edtPesquisaBarrasExit();
+    ASSERT_EQ(form->tblMercadorias()->State(), vk::db::DataSetState::Insert);
+    EXPECT_EQ(edt("COD_BAR")->text(), QStringLiteral("7891234"));
+    EXPECT_EQ(form->ultimaPesquisa, QStringLiteral("INCLUIR"));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("edtB1")), QStringLiteral("44"));
+    form->btnCancelarClick();
+    // Both searches are emptied when the user enters them.
+    form->edtPesquisaReduzido->setText(QStringLiteral("77"));
+    QFocusEvent entrada(QEvent::FocusIn);
+    QCoreApplication::sendEvent(form->edtPesquisaReduzido, &entrada);
+    EXPECT_TRUE(form->edtPesquisaReduzido->text().isEmpty());
+}
+
+TEST_F(ProdutoCadastroTest, ACommitWhileEditingKeepsTheProductLockedAndASaveWithoutTheLockIsRefused)
+{
+    produto(80, 1);
+    produto(81, 1);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET APE_CUP = 'P80', DEP_MER = 3, ICM_PROG = '01', UNI_MER = 'UN', COD_TRI_ICM = 5 "
+                       "WHERE COD_RED = 80"));
+    criaEstacao2();
+    // A stock command queued for another product is applied (and committed) on the log tab.
+    sql(QStringLiteral("INSERT INTO LOG_AT_ESTOQUE (COD_MER, TIMER, COMANDOMEMO, STATUS) VALUES (81, 5, 'qtd_est=qtd_est+(1)', 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    form->grid->setCurrentRecordRow(0);
+    form->btnEditarClick();
+    ASSERT_EQ(form->modo(), 2);
+    form->pgcMercadorias->setCurrentWidget(form->tabLog);
+    EXPECT_DOUBLE_EQ(valor2(QStringLiteral("select qtd_est from mercadorias where cod_red = 81")).toDouble(), 2.0);
+    EXPECT_FALSE(aplicativo2->blockRecnoMercadoria(80, true));
+
+    // A commit from elsewhere let the other workstation take the product: the save is refused.
+    aplicativo->dtmCommit();
+    ASSERT_TRUE(aplicativo2->blockRecnoMercadoria(80, true));
+    preenche(QStringLiteral("PRODUTO 80"));
+    dialogs.expect(QStringLiteral("Campos rejeitados:"))
+        .expect(QStringLiteral("Produto sendo editado por outro usuario."))
+        .click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(form->btnSalvaMerClick());
+    EXPECT_EQ(form->modo(), 2);
+    aplicativo2->dtmCommit();
+    EXPECT_TRUE(form->btnSalvaMerClick());
+    EXPECT_EQ(valor2(QStringLiteral("select nom_mer from mercadorias where cod_red = 80")).toString(), QStringLiteral("PRODUTO 80"));
+}
+
+TEST_F(ProdutoCadastroTest, EnterOnTheLastFieldOfATabOpensTheNextTabOnItsFirstField)
+{
+    abre();
+    form->activateWindow();
+    form->btnIncluirClick();
+    preenche(QStringLiteral("ARROZ"));
+    // The user walks each tab with Enter, from its first field on.
+    struct Caso {
+        QWidget* aba;
+        QWidget* proxima;
+        const char* primeiroDaProxima;
+    };
+    const Caso casos[] = {{form->tabPrincipal, form->tabTributos, "COD_TRI_ICM"},
+                          {form->tabTributos, form->tabEstoque, "QTD_EST"},
+                          {form->tabEstoque, form->tabValores, "CUSTO_OPE"},
+                          {form->tabValores, form->tabAdicionais, "DATA_CAD"}};
+    form->campo(QStringLiteral("COD_BAR"))->setFocus();
+    for (const Caso& c : casos) {
+        ASSERT_EQ(form->pgcMercadorias->currentWidget(), c.aba);
+        if (c.aba == form->tabValores) // leaving the average cost asks about the prices
+            dialogs.expect(QStringLiteral("Atualizar valores de venda ?")).click(QStringLiteral("Cancela"));
+        for (int i = 0; i < 80 && form->pgcMercadorias->currentWidget() == c.aba; ++i) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(form->focusWidget(), &enter);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(form->pgcMercadorias->currentWidget(), c.proxima);
+        EXPECT_EQ(form->focusWidget(), form->campo(QLatin1String(c.primeiroDaProxima))) << c.primeiroDaProxima;
+    }
+    form->btnCancelarClick();
+}
+
+TEST_F(ProdutoCadastroTest, TheOutsideLabelProgramGetsItsArgumentsAsAListOrAClearMessageWhenMissing)
+{
+    produto(95, 4);
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/etiqueta_externa");
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta);
+    const QString saida = pasta + QStringLiteral("/argumentos.txt");
+    // The fake label program writes down the arguments it got, one a line.
+    const QString programa = pasta + QStringLiteral("/etiquetas prog.sh");
+    QFile f(programa);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1.tmp'\nmv '%1.tmp' '%1'\n").arg(saida).toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    ajuste(QStringLiteral("chkPathExeEtiqueta"), QStringLiteral("T"));
+    ajuste(QStringLiteral("edtMod_Eti_Gondola"), QStringLiteral("GONDOLA 2; rm -rf x"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtPathExeEtiqueta"), pasta + QStringLiteral("/falta.exe"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    form->grid->setCurrentRecordRow(0);
+    dialogs.expect(QStringLiteral("Arquivo nao localizado: ") + pasta + QStringLiteral("/falta.exe")).click(QStringLiteral("Fechar"));
+    form->btnImprimeEtiquetaClick();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from etiquetaread where codigo = 95")).toInt(), 1);
+
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtPathExeEtiqueta"), programa);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    form->btnImprimeEtiquetaClick();
+    for (int i = 0; i < 100 && !QFileInfo::exists(saida); ++i)
+        QThread::msleep(50);
+    QFile lido(saida);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(lido.readAll()), QStringLiteral("ACESSA_DIRETO\nGONDOLA 2; rm -rf x\n"));
 }

@@ -147,4 +147,51 @@ TEST_F(LotesProdutoTest, StockPerCompanyOneRowPerCompany)
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT QTD_EST FROM ESTOQUE_EMPRESA WHERE COD_MER = 5 AND COD_EMP = 1")).toDouble(), 9);
 }
 
+// The quantity typed into the stock field counts at Confirmar even before the field is left,
+// through the caller-supplied password; a stored password that does not decipher lets nothing
+// through.
+TEST_F(LotesProdutoTest, StockPerCompanyTypedQuantityPassesThePasswordAtConfirmarAndAnUnreadablePasswordRefuses)
+{
+    sql(QStringLiteral("INSERT INTO ESTOQUE_EMPRESA (COD_MER, COD_EMP, QTD_EST) VALUES (5, 1, 7)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    struct Caso {
+        const char* nome;
+        QString guardada;
+        const char* digitada; // null: the prompt is cancelled (or not shown)
+        bool passa;
+    };
+    const QString cifrada = configGeral->Trata_senha(QStringLiteral("abc"), QStringLiteral("E"));
+    const Caso casos[] = {{"right password", cifrada, "abc", true},
+                          {"prompt cancelled", cifrada, nullptr, false},
+                          {"unreadable password", QStringLiteral("~naodecifra"), "abc", false},
+                          {"no password", QString(), nullptr, true}};
+    for (const Caso& c : casos) {
+        ajuste(QStringLiteral("edtSenhaEstoque"), c.guardada);
+        TFrmMercadorias_Cadastros_Ajustes f;
+        f.AjustaPainel(QStringLiteral("EstoqueEmpresa"));
+        f.LoadDados_Estoque_empresa(QStringLiteral("5"));
+        f.senhaEstoque = true;
+        ASSERT_TRUE(f.tblEstoqueEmpresa.Locate(QStringLiteral("Cod_emp"), {1}));
+        f.edtEstoqueEmpresa->setValue(9); // typed; the field not left
+        vk::test::ScriptedDialogs d;
+        if (!c.guardada.isEmpty()) {
+            auto& a = d.expect(QString::fromUtf8("Senha de liberação do crédito"));
+            if (c.digitada)
+                a.fill(QStringLiteral("edtSenha1"), QLatin1String(c.digitada)).click(QStringLiteral("Confirma"));
+            if (!c.passa)
+                a.click(QStringLiteral("Cancela"));
+            if (c.digitada && !c.passa)
+                d.expect(QString::fromUtf8("Senha inválida")).click(QStringLiteral("Fechar"));
+        }
+        f.btnOkClick();
+        ASSERT_TRUE(f.tblEstoqueEmpresa.Locate(QStringLiteral("Cod_emp"), {1}));
+        EXPECT_EQ(f.result(), c.passa ? int(QDialog::Accepted) : 0) << c.nome;
+        EXPECT_DOUBLE_EQ(f.tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).AsFloat(), c.passa ? 9 : 7) << c.nome;
+        EXPECT_DOUBLE_EQ(f.edtEstoqueEmpresa->value(), c.passa ? 9 : 7) << c.nome;
+        if (c.passa) {
+            EXPECT_DOUBLE_EQ(f.totalQuantidade, 9) << c.nome;
+        }
+    }
+}
+
 } // namespace

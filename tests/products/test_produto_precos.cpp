@@ -4,6 +4,7 @@
 #include "products/frmMercadorias_V2.h"
 
 #include <data/ConfigGeral.h>
+#include <data/dtmConfig.h>
 #include <platform/db/Table.h>
 
 #include <tests/products/ProdutoFixture.h>
@@ -260,6 +261,53 @@ TEST_F(PrecoFormTest, AStoredStockPasswordThatDoesNotDecipherRefusesEveryAnswer)
         dialogs.expect(QString::fromUtf8("Senha inválida")).click(QStringLiteral("Fechar"));
     digita("QTD_EST", QStringLiteral("9"));
     EXPECT_DOUBLE_EQ(campo("QTD_EST"), 5);
+}
+
+// Leaving the average cost writes it in the workstation's letter code (an empty letter table
+// leaves the field); entering the stock makes it read-only while purchase lots hold it.
+TEST_F(PrecoFormTest, CostInLettersAndStockReadOnlyWhilePurchaseLotsHoldIt)
+{
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET VALORLETRAS = 'X' WHERE COD_RED = 1"));
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, TIPO_OPE, QTD_LOTE, QTD_DISP, NRO_LOTE) VALUES (1, 'C', 5, 0, 'L1')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abreEdicao();
+    ASSERT_FALSE(HasFatalFailure());
+    dialogs.expect(QStringLiteral("Atualizar valores de venda ?")).click(QStringLiteral("Cancela"));
+    digita("VLR_CUS", QStringLiteral("12.5"));
+    EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("VALORLETRAS")).AsString(), QStringLiteral("X"));
+    TdtmConfig estacao;
+    estacao.tblConfig.Edit();
+    estacao.tblConfig.FieldByName(QStringLiteral("TABELALETRAS")).setValue(QStringLiteral("ABCDEFGHIJ"));
+    estacao.tblConfig.Post();
+    dialogs.expect(QStringLiteral("Atualizar valores de venda ?")).click(QStringLiteral("Cancela"));
+    digita("VLR_CUS", QStringLiteral("120.5"));
+    EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("VALORLETRAS")).AsString(), QStringLiteral("ABJ.EJ"));
+
+    form->edtQtdEstEnter();
+    EXPECT_TRUE(edit("QTD_EST")->isReadOnly());
+    sql(QStringLiteral("UPDATE LOTES_COMPRA SET QTD_LOTE = 0"));
+    form->edtQtdEstEnter();
+    EXPECT_FALSE(edit("QTD_EST")->isReadOnly());
+}
+
+// Four-decimal mode: the first price is VLR_VEN_4, priced on VLR_COM_4 copied into CUSTO_OPE;
+// VLR_VEN is never written.
+TEST_F(PrecoFormTest, FourDecimalModeWritesTheFirstPriceWithFourDecimalsOnly)
+{
+    ajuste(QStringLiteral("chk4casas"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtMerValorUsado"), QStringLiteral("1"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_COM_4 = 2.5 WHERE COD_RED = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abreEdicao();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(edit("VLR_VEN_4"), nullptr);
+    digita("LUCRO", QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(campo("CUSTO_OPE"), 2.5);
+    EXPECT_DOUBLE_EQ(campo("VLR_VEN_4"), 2.75);
+    EXPECT_DOUBLE_EQ(campo("VLR_VEN"), 20);
+    digita("VLR_VEN_4", QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(campo("LUCRO"), 20);
 }
 
 } // namespace

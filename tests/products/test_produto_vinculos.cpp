@@ -360,3 +360,36 @@ TEST_F(ProdutoVinculosTest, TheLogPrintWalksTheBalanceBackFromTheComputedStock)
 }
 
 } // namespace
+
+TEST_F(ProdutoVinculosTest, SavingWithoutVariantsRemovesTheVariantRowsAndOnlyTheMasterStoreInsertsWhenSynchronised)
+{
+    ajuste(QStringLiteral("chkGRADEPRO"), QStringLiteral("SIM"));
+    mercadoria(10, 0, QStringLiteral("789100"), QStringLiteral("F"));
+    sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, NOME_GRA, QTD_GRA) VALUES (10, 'P AZUL', 1)"));
+    sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, NOME_GRA, QTD_GRA) VALUES (11, 'M', 1)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    // Products synchronised through the internet: this unit is store 2, the master store 1.
+    for (const char* c : {"EstWeb_Habilitado", "recWeb_Habil_Saldo"})
+        ajuste(QLatin1String(c), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("estWeb_loja_master"), QStringLiteral("1"));
+    ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("2"));
+    abre();
+    form->grid->setCurrentRecordRow(0);
+    form->btnEditarClick();
+    ASSERT_EQ(form->modo(), 2);
+    ASSERT_TRUE(form->btnSalvaMerClick()); // editing is allowed at every store
+    EXPECT_EQ(linhas(QStringLiteral("select cod_mer from grades_produtos_p")), QStringList{"11"});
+
+    form->btnIncluirClick();
+    qobject_cast<QLineEdit*>(form->campo(QStringLiteral("NOM_MER")))->setText(QStringLiteral("BONE"));
+    qobject_cast<QLineEdit*>(form->campo(QStringLiteral("APE_CUP")))->setText(QStringLiteral("BONE"));
+    dialogs.expect(QStringLiteral("Campos rejeitados:"))
+        .expect(QString::fromUtf8("Está configurado o sincronismo de cadastro de produtos pela internet,"))
+        .expect(QString::fromUtf8("não permitindo a inclusão de produtos por esta unidade."))
+        .click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(form->btnSalvaMerClick());
+    EXPECT_EQ(form->modo(), 2);
+    ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("1"));
+    EXPECT_TRUE(form->btnSalvaMerClick());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from mercadorias where nom_mer = 'BONE'")).toInt(), 1);
+}
