@@ -565,6 +565,10 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
 
 // ---- Photo and documents ----
 
+namespace {
+constexpr int kTamanhoNomeFoto = 30; // MERCADORIAS.FOTO_PRODUTO
+} // namespace
+
 void TFrmMercadorias_V2::btnLocalizaFotoClick()
 {
     if (modo() != 2)
@@ -575,8 +579,15 @@ void TFrmMercadorias_V2::btnLocalizaFotoClick()
                                                                  QStringLiteral("Imagens|*.jpg;*.jpeg;*.png;*.bmp|Todos|*.*"), this);
     if (escolhidos.isEmpty())
         return;
-    // Only the name is kept: the picture is looked for in the photos folder.
-    defineCampo(QStringLiteral("FOTO_PRODUTO"), QFileInfo(escolhidos.first()).fileName().left(30));
+    // Only the name is kept: the picture is looked for in the photos folder. A name longer than
+    // the column would be cut and never found again, so it is refused.
+    const QString nome = QFileInfo(escolhidos.first()).fileName();
+    if (nome.size() > kTamanhoNomeFoto) {
+        ger_uteis->Confirma(QString::fromUtf8("O nome do arquivo da foto deve ter no máximo %1 caracteres.").arg(kTamanhoNomeFoto),
+                            QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    defineCampo(QStringLiteral("FOTO_PRODUTO"), nome);
     AtualizaExibicao();
 }
 

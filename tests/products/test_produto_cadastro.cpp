@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QThread>
 #include <QKeyEvent>
@@ -477,4 +478,37 @@ TEST_F(ProdutoCadastroTest, TheOutsideLabelProgramGetsItsArgumentsAsAListOrAClea
     QFile lido(saida);
     ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(lido.readAll()), QStringLiteral("ACESSA_DIRETO\nGONDOLA 2; rm -rf x\n"));
+}
+
+TEST_F(ProdutoCadastroTest, APhotoNameLongerThanItsColumnIsRefusedAndAShortOneIsKept)
+{
+    const QString pasta = uteis->pastaPrograma + QStringLiteral("Fotos/");
+    QDir().mkpath(pasta);
+    const QString curto = QStringLiteral("arroz.png");
+    const QString longo = QStringLiteral("arroz_tipo_1_pacote_de_cinco_quilos.png");
+    for (const QString& n : {curto, longo}) {
+        QFile f(pasta + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto escolhe = [this, pasta](const QString& nome) {
+        dialogs.expect(QStringLiteral("Fotos do produto")).respond([pasta, nome](QDialog& d) {
+            auto& f = dynamic_cast<QFileDialog&>(d);
+            f.setDirectory(pasta);
+            f.selectFile(nome);
+            return int(QDialog::Accepted);
+        });
+    };
+    abre();
+    form->btnIncluirClick();
+    ASSERT_EQ(form->modo(), 2);
+    escolhe(curto);
+    form->btnLocalizaFotoClick();
+    EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("FOTO_PRODUTO")).AsString(), curto);
+    escolhe(longo);
+    dialogs.expect(QString::fromUtf8("O nome do arquivo da foto deve ter no máximo 30 caracteres.")).click(QStringLiteral("Fechar"));
+    form->btnLocalizaFotoClick();
+    EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("FOTO_PRODUTO")).AsString(), curto);
+    form->btnCancelarClick();
+    QFile::remove(pasta + curto);
+    QFile::remove(pasta + longo);
 }
