@@ -77,13 +77,15 @@ bool TFrmMercadorias_V2::Open_close_mercadorias(int codigo, const QString& acao)
         }
         t.Edit();
     } else if (a == QLatin1String("cancel")) {
-        const bool editando = t.Active() && t.State() == vk::db::DataSetState::Edit;
-        if (t.Active() && t.State() != vk::db::DataSetState::Browse)
+        const bool pendente = t.Active() && t.State() != vk::db::DataSetState::Browse;
+        if (pendente)
             t.Cancel();
         Open_close_mercadorias(codigo, QStringLiteral("close"));
         Open_close_mercadorias(codigo, QStringLiteral("desativa"));
-        if (editando)
-            m_aplicativo.dtmRollback(); // releases the edit lock
+        // Releases the edit lock, and drops what a refused save had already written beside the
+        // product (logs, linked rows), so nothing of it reaches a later commit.
+        if (pendente)
+            m_aplicativo.dtmRollback();
     } else if (a == QLatin1String("post")) {
         t.Post();
         Open_close_mercadorias(codigo, QStringLiteral("close"));

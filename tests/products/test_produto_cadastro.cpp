@@ -512,3 +512,23 @@ TEST_F(ProdutoCadastroTest, APhotoNameLongerThanItsColumnIsRefusedAndAShortOneIs
     QFile::remove(pasta + curto);
     QFile::remove(pasta + longo);
 }
+
+TEST_F(ProdutoCadastroTest, ARefusedSaveThenCancelLeavesNoLogOfTheProduct)
+{
+    sql(QStringLiteral("CREATE EXCEPTION E_PRODUTO_RECUSADO 'produto recusado'"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    sql(QStringLiteral("CREATE TRIGGER MERCADORIAS_RECUSA FOR MERCADORIAS BEFORE INSERT AS BEGIN "
+                       "IF (NEW.NOM_MER = 'RECUSADO') THEN EXCEPTION E_PRODUTO_RECUSADO; END"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    form->btnIncluirClick();
+    const int codigo = form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger();
+    preenche(QStringLiteral("RECUSADO"));
+    edt("QTD_EST")->setText(QStringLiteral("10"));
+    EXPECT_ANY_THROW(form->btnSalvaMerClick());
+    EXPECT_EQ(form->modo(), 2);
+    form->btnCancelarClick();
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from logestoque where cod_mer = :c"), {{"c", codigo}}).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from mercadorias where cod_red = :c"), {{"c", codigo}}).toInt(), 0);
+}
