@@ -3,16 +3,42 @@
 #include "frmPrincipal.h"
 
 #include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
+#include <platform/db/Table.h>
 #include <platform/ui/ModalDoor.h>
+#include <products/frmClientesCat_V2.h>
 #include <products/frmMercadorias_V2.h>
+
+#include <memory>
+
+namespace {
+
+void mostra(QDialog& form)
+{
+    if (frmPrincipal)
+        frmPrincipal->MostraFormFilho(form);
+    else
+        vk::ui::execModal(form);
+}
+
+} // namespace
 
 void AcaoCadastroProdutos()
 {
     if (!dtmAplicativo)
         return;
     TFrmMercadorias_V2 form(*dtmAplicativo);
-    if (frmPrincipal)
-        frmPrincipal->MostraFormFilho(form);
-    else
-        vk::ui::execModal(form);
+    mostra(form);
+}
+
+void AcaoGruposClientes()
+{
+    std::unique_ptr<TdtmReceber> proprio;
+    if (!dtmReceber)
+        proprio = std::make_unique<TdtmReceber>();
+    TdtmReceber& receber = *dtmReceber;
+    receber.dtmConectBanco(true);
+    vk::db::Table tabela(receber.dtbReceber, QStringLiteral("CATCLIENTES"), &receber.ibtReceber);
+    TfrmClientesCat_V2 form(receber, tabela);
+    mostra(form);
 }

@@ -1,5 +1,9 @@
 #pragma once
-// The menu item "Produtos" of the registers menu: the product register.
+// Menu items of the registers menu whose windows are built: the product register and the
+// customer-group register.
 
 // Shows the product register over the main window.
 void AcaoCadastroProdutos();
+// Shows the customer-group register (CATCLIENTES of the receivables database) over the main
+// window, opening the receivables module when no screen has it open.
+void AcaoGruposClientes();

@@ -184,7 +184,8 @@ QHash<QString, AcaoMenu>& acoes()
 {
     // Items of the libraries below the shell that work from the start.
     static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados},
-                                      {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos}};
+                                      {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
+                                      {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes}};
     return h;
 }
 

@@ -16,6 +16,8 @@
 
 #include <core/frmAvisoAbertura.h>
 #include <data/dtmConfig.h>
+#include <data/dtmReceber.h>
+#include <platform/db/Query.h>
 
 using namespace vk::test;
 
@@ -211,4 +213,20 @@ TEST_F(ShellPrincipal, UnacknowledgedMessagesAreShownOncePerUser)
     principal->Mostrar_About_de_novo_layout(QStringLiteral("MENSAGEM"));
     principal->Mostrar_About_de_novo_layout(QStringLiteral("MENSAGEM")); // acknowledged: not again
     EXPECT_EQ(conta(aplicativo->mainDb, QStringLiteral("SELECT COUNT(*) FROM ATUALIZACAO_ITEM WHERE NRO_AT = 0 AND NOME_AT = 'CAIXA'")), 1);
+}
+
+TEST_F(ShellPrincipal, TheCustomerGroupsItemOpensTheirRegisterOverTheReceivablesDatabase)
+{
+    vk::db::Query q(gerencia->mainDb);
+    q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_R', 1, '', :p)"));
+    q.setParam(QStringLiteral("p"), database(vk::schema::DbKind::Receber));
+    q.ExecSQL();
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    entraComNivel(kNivelAdministrador);
+    dialogs.expect(QStringLiteral("Cadastro de grupo de clientes")).inspect([](QDialog& d) {
+        EXPECT_NE(d.findChild<QWidget*>(QStringLiteral("EdtCategoria")), nullptr);
+    }).accept();
+    principal->executaItem(QStringLiteral("Gruposdeclientes1"));
+    // The receivables module opened for the window went with it.
+    EXPECT_EQ(dtmReceber, nullptr);
 }
