@@ -22,34 +22,16 @@ namespace {
 const QString kChave = QStringLiteral("frmBuscaCXContasCaixa");
 const QString kSelect = QStringLiteral("Select_multi");
 
-template <class W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
 QString campoN(int k) { return QStringLiteral("cod_n") + QString::number(k); }
 
 } // namespace
 
-TfrmBuscaCXContasCaixa::TfrmBuscaCXContasCaixa(QWidget* parent) : QDialog(parent)
+TfrmBuscaCXContasCaixa::TfrmBuscaCXContasCaixa(QWidget* parent) : TJanelaBusca(parent, true)
 {
     setObjectName(QStringLiteral("frmBuscaCXContasCaixa"));
     resize(900, 640);
     if (ger_uteis)
         ger_uteis->ConfiguraPadraoModal(this, true);
-    pnlBase = cria<QFrame>(this, "pnlBase");
-    pnlAcesso = cria<QFrame>(pnlBase, "pnlAcesso");
-    pnlSuporte = cria<QFrame>(pnlBase, "pnlSuporte");
-    pnlFiltro = cria<QFrame>(pnlBase, "pnlFiltro");
-    menuRapido = cria<QTreeWidget>(pnlAcesso, "menuRapido");
-    menuSuporte = cria<QTreeWidget>(pnlSuporte, "menuSuporte");
-    listFiltro = cria<QListWidget>(pnlFiltro, "listFiltro");
-    pnlPrincipal = cria<QFrame>(this, "pnlPrincipal");
-    pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, "pnlTolBarTitulo");
-    tolBar = cria<QFrame>(pnlPrincipal, "tolBar");
     tolBar_de_baixo = cria<QFrame>(pnlPrincipal, "tolBar_de_baixo");
     gridContas = cria<vk::ui::DataGrid>(pnlPrincipal, "gridContas");
     btnVoltar = cria<QToolButton>(tolBar, "btnVoltar");
@@ -171,9 +153,7 @@ void TfrmBuscaCXContasCaixa::FormActivate()
 {
     if (PrimeiraVez && ger_uteis) {
         Tger_uteis& u = *ger_uteis;
-        u.Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QStringLiteral("Consulta de contas de caixa"));
-        vk::ui::setAlign(pnlTolBarTitulo, vk::ui::Align::Top);
-        vk::ui::setAlign(tolBar, vk::ui::Align::Top);
+        vesteTitulo(QStringLiteral("Consulta de contas de caixa"));
         u.configuraBotoesSpeed(QStringLiteral("Sair"), QString(), btnVoltar, 1, tolBar, 0);
         u.configuraBotoesSpeed(QStringLiteral("pipe"), QString(), nullptr, 1, tolBar, 0);
         u.configuraBotoesSpeed(QStringLiteral("Confirmar"), QStringLiteral("consulta da conta"), btnok, 2, tolBar, 0);
@@ -183,8 +163,7 @@ void TfrmBuscaCXContasCaixa::FormActivate()
         u.configuraBotoesSpeedBD(QStringLiteral("Anterior"), btnPrior, 2, tolBar_de_baixo);
         u.configuraBotoesSpeedBD(QStringLiteral("Proximo"), btnNext, 3, tolBar_de_baixo);
         u.configuraBotoesSpeedBD(QStringLiteral("Ultimo"), btnLast, 4, tolBar_de_baixo);
-        u.ConfiguraMenuRapido(this, kChave, pnlBase, pnlFiltro, pnlAcesso, pnlSuporte, nullptr, nullptr, nullptr, menuRapido,
-                              menuSuporte, nullptr, nullptr, nullptr, listFiltro);
+        vesteMenuRapido(kChave);
         gridContas->setGridColumns({{QString(), kSelect, 40, false, QColor()},
                                     {QString::fromUtf8("Código do plano"), QStringLiteral("desc_PC"), 133, true, QColor()},
                                     {QString::fromUtf8("Nível"), QStringLiteral("nivel"), 31, true, QColor()},

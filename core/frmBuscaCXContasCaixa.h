@@ -5,7 +5,7 @@
 // CodigoConta, PlanoConta, NomeConta and TipoConta after an OK result.
 #include <platform/db/MemTable.h>
 
-#include <QDialog>
+#include "JanelaBusca.h"
 #include <QList>
 #include <QString>
 
@@ -18,7 +18,7 @@ namespace vk::ui {
 class DataGrid;
 }
 
-class TfrmBuscaCXContasCaixa : public QDialog {
+class TfrmBuscaCXContasCaixa : public TJanelaBusca {
     Q_OBJECT
 public:
     explicit TfrmBuscaCXContasCaixa(QWidget* parent = nullptr);
@@ -35,9 +35,7 @@ public:
     QString PlanoConta = QStringLiteral("0");
     QString NomeConta, TipoConta;
 
-    QFrame *pnlBase, *pnlAcesso, *pnlSuporte, *pnlFiltro, *pnlPrincipal, *pnlTolBarTitulo, *tolBar, *tolBar_de_baixo;
-    QTreeWidget *menuRapido, *menuSuporte;
-    QListWidget* listFiltro;
+    QFrame* tolBar_de_baixo;
     vk::ui::DataGrid* gridContas;
     QToolButton *btnVoltar, *btnok, *btnCancelar, *btnFirst, *btnPrior, *btnNext, *btnLast;
 

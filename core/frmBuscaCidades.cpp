@@ -20,14 +20,6 @@
 
 namespace {
 
-template <class W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
 // A search box types in upper case, as the lists are kept.
 void emMaiusculas(vk::ui::DBSearchEdit* e)
 {
@@ -39,7 +31,7 @@ void emMaiusculas(vk::ui::DBSearchEdit* e)
 
 } // namespace
 
-TfrmBuscaCidades::TfrmBuscaCidades(QWidget* parent) : QDialog(parent)
+TfrmBuscaCidades::TfrmBuscaCidades(QWidget* parent) : TJanelaBusca(parent, false)
 {
     setObjectName(QStringLiteral("frmBuscaCidades"));
     resize(900, 600);
@@ -48,15 +40,6 @@ TfrmBuscaCidades::TfrmBuscaCidades(QWidget* parent) : QDialog(parent)
     if (!dtmAplicativo)
         throw vk::db::DbError(QStringLiteral("O módulo de dados principal não está aberto."));
 
-    pnlBase = cria<QFrame>(this, "pnlBase");
-    pnlAcesso = cria<QFrame>(pnlBase, "pnlAcesso");
-    pnlSuporte = cria<QFrame>(pnlBase, "pnlSuporte");
-    pnlFiltro = cria<QFrame>(pnlBase, "pnlFiltro");
-    menuRapido = cria<QTreeWidget>(pnlAcesso, "menuRapido");
-    menuSuporte = cria<QTreeWidget>(pnlSuporte, "menuSuporte");
-    pnlPrincipal = cria<QFrame>(this, "pnlPrincipal");
-    pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, "pnlTolBarTitulo");
-    tolBar = cria<QFrame>(pnlPrincipal, "tolBar");
     btnSair = cria<QToolButton>(tolBar, "btnSair");
     btnOk = cria<QToolButton>(tolBar, "btnOk");
     btnEliminaCidade = cria<QToolButton>(tolBar, "btnEliminaCidade");
@@ -201,9 +184,7 @@ void TfrmBuscaCidades::FormActivate()
 {
     if (PrimeiraVez && ger_uteis) {
         Tger_uteis& u = *ger_uteis;
-        u.Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Consulta de Cidades - Estados - Países"));
-        vk::ui::setAlign(pnlTolBarTitulo, vk::ui::Align::Top);
-        vk::ui::setAlign(tolBar, vk::ui::Align::Top);
+        vesteTitulo(QString::fromUtf8("Consulta de Cidades - Estados - Países"));
         u.configuraBotoesSpeed(QStringLiteral("Sair"), QString(), btnSair, 1, tolBar, 0);
         u.configuraBotoesSpeed(QStringLiteral("pipe"), QString(), nullptr, 1, tolBar, 0);
         u.configuraBotoesSpeed(QStringLiteral("Confirmar"), QStringLiteral("consulta"), btnOk, 2, tolBar, 0);
@@ -211,8 +192,7 @@ void TfrmBuscaCidades::FormActivate()
         u.configuraBotoesSpeed(QStringLiteral("Eliminar"), QStringLiteral("Cidade / CEP da lista"), btnEliminaCidade, 3, tolBar, 0);
         u.configuraBotoesSpeed(QStringLiteral("Cancelar"), QStringLiteral("consulta "), btnCancelar, 4, tolBar, 0);
         u.ConfiguraFonte_TDBSearchEdit({edtpescidade, edtpescidadecep, edtpescep, edtpespais});
-        u.ConfiguraMenuRapido(this, QStringLiteral("frmBuscaCidades"), pnlBase, pnlFiltro, pnlAcesso, pnlSuporte, nullptr,
-                              nullptr, nullptr, menuRapido, menuSuporte, nullptr, nullptr, nullptr, nullptr);
+        vesteMenuRapido(QStringLiteral("frmBuscaCidades"));
         for (auto* g : {gridEst, gridCid, gridPais, gridLista})
             u.ConfigColunasGrid(g, QStringLiteral("load"), QStringLiteral("frmBuscaCidades"), true);
         PrimeiraVez = false;

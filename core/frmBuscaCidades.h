@@ -2,7 +2,7 @@
 // The city, state and country search of the address fields: the IBGE cities by state, the
 // IBGE countries and the shop's own list of cities with their postal codes (CIDADES). The
 // caller presets the current city, state or IBGE code, shows it and reads the choice back.
-#include <QDialog>
+#include "JanelaBusca.h"
 #include <QString>
 
 #include <memory>
@@ -22,7 +22,7 @@ class DataGrid;
 class DBSearchEdit;
 } // namespace vk::ui
 
-class TfrmBuscaCidades : public QDialog {
+class TfrmBuscaCidades : public TJanelaBusca {
     Q_OBJECT
 public:
     explicit TfrmBuscaCidades(QWidget* parent = nullptr);
@@ -37,8 +37,6 @@ public:
     int CodIbgeEscolhido = 0;
     bool PrimeiraVez = true;
 
-    QFrame *pnlBase, *pnlAcesso, *pnlSuporte, *pnlFiltro, *pnlPrincipal, *pnlTolBarTitulo, *tolBar;
-    QTreeWidget *menuRapido, *menuSuporte;
     QTabWidget* page;
     QWidget *tabCidades, *tabPaises, *tabListaCidade;
     vk::ui::DataGrid *gridEst, *gridCid, *gridPais, *gridLista;

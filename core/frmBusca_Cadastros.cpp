@@ -34,14 +34,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSeleciona = QStringLiteral("Seleciona");
 
-template <class W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
 // The movement of one product: purchases, invoices, coupons and service orders, newest first.
 QString sqlMovimentoProduto()
 {
@@ -90,7 +82,7 @@ QString garanteWhere(const QString& sql)
 
 } // namespace
 
-TfrmBusca_Cadastros::TfrmBusca_Cadastros(QWidget* parent) : QDialog(parent)
+TfrmBusca_Cadastros::TfrmBusca_Cadastros(QWidget* parent) : TJanelaBusca(parent, true)
 {
     setObjectName(QStringLiteral("frmBusca_Cadastros"));
     resize(1000, 680);
@@ -99,17 +91,7 @@ TfrmBusca_Cadastros::TfrmBusca_Cadastros(QWidget* parent) : QDialog(parent)
     if (ger_uteis)
         ger_uteis->ConfiguraPadraoModal(this, true);
 
-    pnlBase = cria<QFrame>(this, "pnlBase");
-    pnlAcesso = cria<QFrame>(pnlBase, "pnlAcesso");
-    pnlSuporte = cria<QFrame>(pnlBase, "pnlSuporte");
-    pnlFiltro = cria<QFrame>(pnlBase, "pnlFiltro");
-    menuRapido = cria<QTreeWidget>(pnlAcesso, "menuRapido");
-    menuSuporte = cria<QTreeWidget>(pnlSuporte, "menuSuporte");
-    listFiltro = cria<QListWidget>(pnlFiltro, "listFiltro");
 
-    pnlPrincipal = cria<QFrame>(this, "pnlPrincipal");
-    pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, "pnlTolBarTitulo");
-    tolBar = cria<QFrame>(pnlPrincipal, "tolBar");
     tolBarGrupo = cria<QFrame>(pnlPrincipal, "tolBarGrupo");
     tolBar_de_baixo = cria<QFrame>(pnlPrincipal, "tolBar_de_baixo");
     gridItens = cria<vk::ui::DataGrid>(pnlPrincipal, "gridItens");
@@ -281,9 +263,7 @@ void TfrmBusca_Cadastros::primeiraAtivacao()
     m_marcas = std::make_unique<vk::busca::MarcasSelecao>(*m_dm, u.chaveTerminal, NomeDaOpcao);
 
     // Title bar first: it makes the principal panel the client area.
-    u.Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QStringLiteral("Consulta de ") + DescricaoBusca);
-    vk::ui::setAlign(pnlTolBarTitulo, vk::ui::Align::Top);
-    vk::ui::setAlign(tolBar, vk::ui::Align::Top);
+    vesteTitulo(QStringLiteral("Consulta de ") + DescricaoBusca);
 
     // Detail grid: a third of the principal panel at the bottom.
     gridItens->hide();
@@ -375,8 +355,7 @@ void TfrmBusca_Cadastros::primeiraAtivacao()
             chaveMenu = NomeDaOpcao + QStringLiteral("_nao_vai_usar_o_link_de_cadastro");
     }
 
-    u.ConfiguraMenuRapido(this, chaveMenu, pnlBase, pnlFiltro, pnlAcesso, pnlSuporte, nullptr, nullptr, nullptr,
-                          menuRapido, menuSuporte, nullptr, nullptr, nullptr, listFiltro);
+    vesteMenuRapido(chaveMenu);
     // The filter list belongs to the option, whatever key the side panel took.
     if (chaveMenu != NomeDaOpcao)
         u.LoadOpcoes_do_Filtro(NomeDaOpcao, listFiltro);

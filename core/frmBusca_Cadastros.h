@@ -5,7 +5,7 @@
 // the chosen row's key as text (the result forms of core/BuscaTipos.h). One instance is kept
 // per search kind for the whole run, so filters, order, marks and column layout survive
 // between calls.
-#include <QDialog>
+#include "JanelaBusca.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -37,7 +37,7 @@ namespace vk::busca {
 class MarcasSelecao;
 }
 
-class TfrmBusca_Cadastros : public QDialog {
+class TfrmBusca_Cadastros : public TJanelaBusca {
     Q_OBJECT
 public:
     explicit TfrmBusca_Cadastros(QWidget* parent = nullptr);
@@ -66,10 +66,7 @@ public:
     void adicionaColunaDados(const QString& campo, const QString& titulo);
 
     // ---- Controls (names of the system) ----
-    QFrame *pnlBase, *pnlFiltro, *pnlAcesso, *pnlSuporte;
-    QTreeWidget *menuRapido, *menuSuporte;
-    QListWidget* listFiltro;
-    QFrame *pnlPrincipal, *pnlTolBarTitulo, *tolBar, *tolBar_de_baixo, *tolBarGrupo, *pnlPage;
+    QFrame *tolBar_de_baixo, *tolBarGrupo, *pnlPage;
     QLabel *lblcod, *lblSomaSelecao;
     vk::ui::DataGrid *grid, *gridItens, *GridSelecao;
     QPlainTextEdit* memoView_line;

@@ -21,14 +21,6 @@ namespace {
 
 const QString kChave = QStringLiteral("frmEntregaPedidos_V2_Busca");
 
-template <class W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
 TdtmAplicativo& principal()
 {
     if (!dtmAplicativo)
@@ -38,21 +30,11 @@ TdtmAplicativo& principal()
 
 } // namespace
 
-TfrmEntregaPedidos_V2_Busca::TfrmEntregaPedidos_V2_Busca(QWidget* parent) : QDialog(parent)
+TfrmEntregaPedidos_V2_Busca::TfrmEntregaPedidos_V2_Busca(QWidget* parent) : TJanelaBusca(parent, true)
 {
     setObjectName(QStringLiteral("frmEntregaPedidos_V2_Busca"));
     setWindowTitle(QStringLiteral("Busca entregas"));
     resize(1000, 650);
-    pnlBase = cria<QFrame>(this, "pnlBase");
-    pnlAcesso = cria<QFrame>(pnlBase, "pnlAcesso");
-    pnlSuporte = cria<QFrame>(pnlBase, "pnlSuporte");
-    pnlFiltro = cria<QFrame>(pnlBase, "pnlFiltro");
-    menuRapido = cria<QTreeWidget>(pnlAcesso, "menuRapido");
-    menuSuporte = cria<QTreeWidget>(pnlSuporte, "menuSuporte");
-    listFiltro = cria<QListWidget>(pnlFiltro, "listFiltro");
-    pnlPrincipal = cria<QFrame>(this, "pnlPrincipal");
-    pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, "pnlTolBarTitulo");
-    tolBar = cria<QFrame>(pnlPrincipal, "tolBar");
     GridItens = cria<vk::ui::DataGrid>(pnlPrincipal, "GridItens");
     gridentrega = cria<vk::ui::DataGrid>(pnlPrincipal, "gridentrega");
     btnVoltar = cria<QToolButton>(tolBar, "btnVoltar");
@@ -233,9 +215,7 @@ void TfrmEntregaPedidos_V2_Busca::FormActivate()
         return;
     m_primeiraVez = false;
     Tger_uteis& u = *ger_uteis;
-    u.Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QStringLiteral("Busca Entrega de pedidos realizados"));
-    vk::ui::setAlign(pnlTolBarTitulo, vk::ui::Align::Top);
-    vk::ui::setAlign(tolBar, vk::ui::Align::Top);
+    vesteTitulo(QStringLiteral("Busca Entrega de pedidos realizados"));
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("pipe"), QString(), nullptr, 1, tolBar, 0);
     const bool geraNota = !btnGeranota->isHidden();
@@ -246,8 +226,7 @@ void TfrmEntregaPedidos_V2_Busca::FormActivate()
     GridItens->resize(GridItens->width(), std::max(60, pnlPrincipal->height() / 2 - 65));
     vk::ui::setAlign(GridItens, vk::ui::Align::Bottom);
     vk::ui::setAlign(gridentrega, vk::ui::Align::Client);
-    u.ConfiguraMenuRapido(this, kChave, pnlBase, pnlFiltro, pnlAcesso, pnlSuporte, nullptr, nullptr, nullptr, menuRapido,
-                          menuSuporte, nullptr, nullptr, nullptr, listFiltro);
+    vesteMenuRapido(kChave);
     edtPesquisa->setGrid(gridentrega);
     u.ConfiguraPesquisaRapida(this, kChave, tolBar, 7, edtOrdem, edtPesquisa);
     u.ConfigColunasGrid(gridentrega, QStringLiteral("load"), kChave, false);

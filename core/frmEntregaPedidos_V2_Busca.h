@@ -5,7 +5,7 @@
 // caller reads after an OK result.
 #include <platform/db/MemTable.h>
 
-#include <QDialog>
+#include "JanelaBusca.h"
 #include <QStringList>
 
 #include <memory>
@@ -24,7 +24,7 @@ class DataGrid;
 class DBSearchEdit;
 } // namespace vk::ui
 
-class TfrmEntregaPedidos_V2_Busca : public QDialog {
+class TfrmEntregaPedidos_V2_Busca : public TJanelaBusca {
     Q_OBJECT
 public:
     explicit TfrmEntregaPedidos_V2_Busca(QWidget* parent = nullptr);
@@ -41,9 +41,6 @@ public:
     vk::db::MemTable tblCupom_DataSet;
     QStringList linhasCupom; // the SQL of tblCupom, lines 6 and 13 being the callers' conditions
 
-    QFrame *pnlBase, *pnlAcesso, *pnlSuporte, *pnlFiltro, *pnlPrincipal, *pnlTolBarTitulo, *tolBar;
-    QTreeWidget *menuRapido, *menuSuporte;
-    QListWidget* listFiltro;
     vk::ui::DataGrid *gridentrega, *GridItens;
     QComboBox* edtOrdem;
     vk::ui::DBSearchEdit* edtPesquisa;
