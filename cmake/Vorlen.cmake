@@ -11,7 +11,6 @@ function(vk_library name)
   add_library(vk_${name} STATIC ${A_SOURCES})
   target_include_directories(vk_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(vk_${name} PUBLIC ${A_DEPS})
-  target_precompile_headers(vk_${name} PRIVATE <QString> <QVariant> <QStringList> <vector> <memory>)
 endfunction()
 
 # vk_test(NAME SOURCES ... DEPS ...): one GoogleTest executable per tested folder.
@@ -19,7 +18,6 @@ function(vk_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE vk_testsupport ${A_DEPS} GTest::gtest)
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <QString> <QVariant>)
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
