@@ -1,4 +1,7 @@
-# vk_library(NAME SOURCES ... DEPS ...): one library target per folder, named vk_<name>.
+# vk_library(NAME SOURCES ... DEPS ...): one shared library per folder, named vk_<name>.
+# Shared libraries keep a one-file change to relinking its own library (the programs that use it
+# are not relinked: CMAKE_LINK_DEPENDS_NO_SHARED), and --no-undefined makes the linker refuse a
+# library that calls a folder it does not list, so the build order is enforced by the build.
 function(vk_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   # A folder whose first file is still to come is an interface library, so its users link it now.
@@ -8,17 +11,36 @@ function(vk_library name)
     target_link_libraries(vk_${name} INTERFACE ${A_DEPS})
     return()
   endif()
-  add_library(vk_${name} STATIC ${A_SOURCES})
+  add_library(vk_${name} SHARED ${A_SOURCES})
   target_include_directories(vk_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(vk_${name} PUBLIC ${A_DEPS})
+  target_link_options(vk_${name} PRIVATE -Wl,--no-undefined)
 endfunction()
 
-# vk_test(NAME SOURCES ... DEPS ...): one GoogleTest executable per tested folder.
+# vk_test(NAME SOURCES ... DEPS ...): one GoogleTest executable per tested folder, run by ctest in
+# shards of about VK_TESTS_PER_SHARD tests, each shard one process (GoogleTest's own sharding):
+# the program's start and the database engine's load are paid per shard, not per test. Every test
+# still builds its own databases, so any test runs alone with --gtest_filter.
+set(VK_TESTS_PER_SHARD 8 CACHE STRING "Tests run by one test process")
 function(vk_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE vk_testsupport ${A_DEPS} GTest::gtest)
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # The number of shards follows the number of tests written in the sources.
+  set(count 0)
+  foreach(src ${A_SOURCES})
+    file(STRINGS ${src} lines REGEX "^(TEST|TEST_F|TEST_P)\\(")
+    list(LENGTH lines n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${VK_TESTS_PER_SHARD} - 1) / ${VK_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1)
+    set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

@@ -8,6 +8,7 @@
 #include <platform/db/Query.h>
 #include <schema/Creator.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
@@ -33,7 +34,7 @@ QString templateFolder()
     }
     const QString root = qEnvironmentVariableIsSet("VORLEN_TEST_TEMPLATES")
                              ? qEnvironmentVariable("VORLEN_TEST_TEMPLATES")
-                             : QStringLiteral(VORLEN_TEST_TEMPLATES_DIR);
+                             : QCoreApplication::applicationDirPath() + QStringLiteral("/test-templates");
     return QDir(root).filePath(QString::fromLatin1(digest.result().toHex().left(16)));
 }
 

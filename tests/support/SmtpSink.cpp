@@ -1,5 +1,6 @@
 #include "tests/support/SmtpSink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,7 +42,8 @@ SmtpSink::SmtpSink(const QString& user, const QString& password, Mode mode)
             return;
         }
     }
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/smtp_sink.py");
+    // The build puts the server script beside the test programs.
+    const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/smtp_sink.py");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(python(), {script, dir + QStringLiteral("/mail"), mode == Mode::Tls ? QStringLiteral("tls") : QStringLiteral("plain"),
                                cert, key, user, password});

@@ -10,6 +10,7 @@
 #include <schema/toolbox/TarefaManutencao.h>
 #include <shell/UteisShell.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +26,8 @@ protected:
         vk::toolbox::mensagemAtencaoHook = &::MensagemAtencao;
         const QString pasta = QDir(folder()).filePath(QStringLiteral("programa"));
         QDir().mkpath(pasta);
-        // The configuration file shipped with the installation.
-        const QString conf = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../config/vorlen.conf"));
+        // The configuration file shipped with the installation, which the build puts beside the tests.
+        const QString conf = QCoreApplication::applicationDirPath() + QStringLiteral("/vorlen.conf");
         ASSERT_TRUE(QFile::copy(conf, QDir(pasta).filePath(QStringLiteral("vorlen.conf")))) << conf.toStdString();
         vk::os::setProgramFolder(pasta);
     }
