@@ -204,6 +204,21 @@ void RecordApi::DeleteRegistro(const QString& table, const QString& where, const
     if (LogAtivo) audit(QStringLiteral("DELETE"), table.toUpper() + QLatin1Char(':') + where, QString());
 }
 
+int RecordApi::DeleteRegistroLinha(const QString& table, const QVariant& linha, const QString& where,
+                                   const QVariantMap& params)
+{
+    if (linha.isNull() || !linha.isValid()) throw vk::db::DbError(QStringLiteral("Registro não identificado para exclusão."));
+    vk::db::Query q(mainDb, &mainTx);
+    q.setSql(QStringLiteral("DELETE FROM ") + checkName(table) + QStringLiteral("\nWHERE RDB$DB_KEY = :linha_registro AND ( ")
+             + where + QStringLiteral(" )"));
+    bindAll(q, params);
+    q.setParam(QStringLiteral("linha_registro"), linha);
+    q.ExecSQL();
+    const int apagadas = static_cast<int>(q.RowsAffected());
+    if (LogAtivo && apagadas > 0) audit(QStringLiteral("DELETE"), table.toUpper() + QLatin1Char(':') + where, QString());
+    return apagadas;
+}
+
 int RecordApi::BuscaGerador(const QString& generator)
 {
     qryprocesso.setSql(QStringLiteral("Select gen_id(") + checkName(generator) + QStringLiteral(",1) codigo from \n")

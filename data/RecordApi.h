@@ -41,6 +41,13 @@ public:
     void UPDATEFILE_Matriz(const QString& table, const QString& where, const QStringList& pairs,
                            const QVariantMap& params = {});
     void DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params = {});
+    // Deletes exactly one row: the one whose row key (RDB$DB_KEY, as a query read it) is `linha`,
+    // and only while it still satisfies `where` (the record's code), so a row key the engine
+    // gave to another row meanwhile deletes nothing. Tables have no unique keys: a register's
+    // delete goes through here, never through a WHERE on a code two rows may share.
+    // Answers the rows deleted (0 or 1).
+    int DeleteRegistroLinha(const QString& table, const QVariant& linha, const QString& where,
+                            const QVariantMap& params = {});
     int BuscaGerador(const QString& generator);
     int BuscaUltimo(const QString& field, const QString& table);
 

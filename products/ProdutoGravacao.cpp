@@ -2,6 +2,7 @@
 
 #include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
+#include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"
 #include "data/SqlDireto.h"
 #include "data/dtmAplicativo.h"
@@ -78,16 +79,23 @@ QStringList vinculosQueImpedem(TdtmAplicativo& api, int codigo)
     return l;
 }
 
-void eliminaProduto(TdtmAplicativo& api, int codigo, bool estoquePorEmpresa)
+bool eliminaProduto(TdtmAplicativo& api, int codigo, const QVariant& linha, bool estoquePorEmpresa)
 {
     const QVariantMap c{{QStringLiteral("c"), codigo}};
+    QVariantMap desta = c;
+    desta.insert(QStringLiteral("k"), linha);
+    if (inteiroSql(api, QStringLiteral("select count(*) from MERCADORIAS where rdb$db_key = :k and cod_red = :c"), desta) == 0)
+        return false;
     // The log row is written while the row still exists, so it records the stock it had.
     frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Produto Eliminado"), 0, 0, QStringLiteral("+"), QDate::currentDate());
-    api.DeleteRegistro(QStringLiteral("Mercadorias"), QStringLiteral("cod_red = :c"), c);
+    api.DeleteRegistroLinha(QStringLiteral("Mercadorias"), linha, QStringLiteral("cod_red = :c"), c);
+    if (vk::dados::chaveEmUso(api, QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED"), codigo))
+        return true;
     // Queued stock commands can no longer apply; the price and stock history is kept.
     api.DeleteRegistro(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("cod_mer = :c"), c);
     if (estoquePorEmpresa)
         api.DeleteRegistro(QStringLiteral("ESTOQUE_EMPRESA"), QStringLiteral("cod_mer = :c"), c);
+    return true;
 }
 
 int outroProdutoCom(TdtmAplicativo& api, const QString& coluna, const QString& valor, int codigo)

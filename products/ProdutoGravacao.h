@@ -5,6 +5,7 @@
 // the product. Nothing here commits: the register commits once per save or delete.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TdtmAplicativo;
 namespace vk::db {
@@ -38,9 +39,12 @@ QStringList rejeitadosAoSalvar(const ProdutoSalvo& p);
 
 // The messages of the linked tables that forbid deleting the product (empty: it may go).
 QStringList vinculosQueImpedem(TdtmAplicativo& api, int codigo);
-// Deletes the product row, its queued stock commands and (per-company stock on) its company
-// stock rows, after logging "Produto Eliminado". Its price and stock history stays.
-void eliminaProduto(TdtmAplicativo& api, int codigo, bool estoquePorEmpresa);
+// Deletes the product row chosen (`linha`, its RDB$DB_KEY, while it still holds `codigo`) after
+// logging "Produto Eliminado"; then its queued stock commands and (per-company stock on) its
+// company stock rows, unless another row still holds the code (rows an older installation left
+// with one code share those). Its price and stock history stays. False, with nothing written,
+// when the row is no longer there.
+bool eliminaProduto(TdtmAplicativo& api, int codigo, const QVariant& linha, bool estoquePorEmpresa);
 
 // The code of another product (not `codigo`) whose column COD_BAR, NOM_MER or REF_MER holds
 // exactly `valor`; 0 when none.

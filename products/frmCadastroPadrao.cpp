@@ -1,6 +1,7 @@
 #include "frmCadastroPadrao.h"
 
 #include "core/ger_uteis.h"
+#include "data/ChavesCadastro.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -259,7 +260,9 @@ void TfrmCadastroPadrao::btnIncluirClick()
     if (!m_p.tabela->Active())
         m_p.tabela->Open();
     m_p.tabela->Append();
-    const int chave = m_p.origemChave == OrigemChave::Gerador ? m_p.conexao->BuscaGerador(m_p.gerador) : 0;
+    const int chave = m_p.origemChave == OrigemChave::Gerador
+                          ? vk::dados::proximaChaveLivre(*m_p.conexao, m_p.gerador, m_p.tabela->tableName(), m_p.campoChave)
+                          : 0;
     m_p.tabela->FieldByName(m_p.campoChave).setValue(chave);
     aoIncluir();
     m_vinculos.carrega();
@@ -294,6 +297,9 @@ bool TfrmCadastroPadrao::btnSalvarClick()
     validaCampos();
     if (!ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
         return false;
+    m_chaveDescartada = 0;
+    if (!garanteChaveLivre())
+        return false;
     antesDeGravar();
     const bool chaveNova =
         m_p.origemChave == OrigemChave::MaximoMaisUm && m_p.tabela->FieldByName(m_p.campoChave).AsInteger() == 0;
@@ -323,8 +329,30 @@ bool TfrmCadastroPadrao::btnSalvarClick()
     if (!achou && linha >= 0 && grid->dataSetModel().rowCount() > 0)
         grid->setCurrentRecordRow(std::min(linha, grid->dataSetModel().rowCount() - 1));
     Habilita_desabilita_painel(1);
+    if (gravou && m_chaveDescartada > 0)
+        ger_uteis->Confirma(QString::fromUtf8("O código %1 já estava em uso por outro registro.\r\nO registro foi gravado com o código %2.")
+                                .arg(m_chaveDescartada)
+                                .arg(chave),
+                            QStringLiteral("Mensagem"), 3);
+    m_chaveDescartada = 0;
     depoisDeSalvar(chave);
     return gravou;
+}
+
+bool TfrmCadastroPadrao::garanteChaveLivre()
+{
+    // A new row keeps its code only while no row holds it: tables have no unique keys, and a
+    // generator set back (or another program's rows) would otherwise store the code twice.
+    if (m_p.origemChave != OrigemChave::Gerador || m_p.tabela->State() != vk::db::DataSetState::Insert)
+        return true;
+    const int chave = m_p.tabela->FieldByName(m_p.campoChave).AsInteger();
+    if (chave > 0 && !vk::dados::chaveEmUso(*m_p.conexao, m_p.tabela->tableName(), m_p.campoChave, chave))
+        return true;
+    const int nova = vk::dados::proximaChaveLivre(*m_p.conexao, m_p.gerador, m_p.tabela->tableName(), m_p.campoChave);
+    m_p.tabela->FieldByName(m_p.campoChave).setValue(nova);
+    m_chaveDescartada = chave;
+    m_vinculos.carrega();
+    return true;
 }
 
 void TfrmCadastroPadrao::btnCancelarClick()
@@ -350,8 +378,35 @@ bool TfrmCadastroPadrao::podeEliminar(int chave)
 
 void TfrmCadastroPadrao::eliminaRegistro(int chave)
 {
-    m_p.conexao->DeleteRegistro(m_p.tabela->tableName(), RecordApi::checkName(m_p.campoChave) + QStringLiteral(" = :chave"),
-                                {{QStringLiteral("chave"), chave}});
+    m_p.conexao->DeleteRegistroLinha(m_p.tabela->tableName(), m_linhaEscolhida,
+                                     RecordApi::checkName(m_p.campoChave) + QStringLiteral(" = :chave"),
+                                     {{QStringLiteral("chave"), chave}});
+}
+
+QVariant TfrmCadastroPadrao::linhaParaEliminar(int chave)
+{
+    const int r = grid->dataSetModel().currentRow();
+    if (!m_p.campoLinha.isEmpty() && r >= 0 && r < grid->dataSetModel().rowCount()) {
+        const QVariant linha = grid->dataSetModel().value(r, m_p.campoLinha);
+        if (linha.isValid() && !linha.isNull())
+            return linha;
+    }
+    // A list without row keys: the code's row, while it is the only one.
+    vk::db::Query q(m_p.conexao->mainDb, &m_p.conexao->mainTx);
+    q.setSql(QStringLiteral("select rdb$db_key from ") + RecordApi::checkName(m_p.tabela->tableName()) + QStringLiteral(" where ")
+             + RecordApi::checkName(m_p.campoChave) + QStringLiteral(" = :chave"));
+    q.setParam(QStringLiteral("chave"), chave);
+    QVariantList linhas;
+    for (q.Open(); !q.Eof() && linhas.size() < 2; q.Next())
+        linhas << q.value(0);
+    q.Close();
+    if (linhas.size() == 1)
+        return linhas.first();
+    ger_uteis->Confirma(linhas.isEmpty()
+                            ? QString::fromUtf8("O registro de código %1 não foi encontrado; a lista será atualizada.").arg(chave)
+                            : QString::fromUtf8("Há mais de um registro com o código %1: nada foi eliminado.").arg(chave),
+                        QStringLiteral("Mensagem"), 3);
+    return {};
 }
 
 void TfrmCadastroPadrao::btnEliminarClick()
@@ -365,8 +420,12 @@ void TfrmCadastroPadrao::btnEliminarClick()
         return;
     if (!podeEliminar(chave))
         return;
-    eliminaRegistro(chave);
-    m_p.commit(nullptr);
+    m_linhaEscolhida = linhaParaEliminar(chave);
+    if (m_linhaEscolhida.isValid()) {
+        eliminaRegistro(chave);
+        m_p.commit(nullptr);
+    }
+    m_linhaEscolhida = QVariant();
     const int linha = grid->dataSetModel().currentRow();
     ger_uteis->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
     if (grid->dataSetModel().rowCount() > 0)

@@ -54,6 +54,11 @@ public:
         vk::db::Table* tabela = nullptr;            // edit table
         QStringList sqlBrowse;      // select, "where (1=1)", empty filter lines, "order by ..."
         QString campoChave;
+        // The browse column with each row's row key (the browse selects
+        // "<alias>.rdb$db_key chave_linha"): the delete takes exactly the row chosen, even where
+        // an older installation left two rows with one code. Without it the delete takes the
+        // row of the code only while it is the only one.
+        QString campoLinha = QStringLiteral("CHAVE_LINHA");
         OrigemChave origemChave = OrigemChave::MaximoMaisUm;
         QString gerador;
         QString primeiroCampo;      // objectName of the control focused on Incluir and Editar
@@ -132,8 +137,14 @@ protected:
     virtual void aoMudarModo(int /*modo*/) {}
     // Runs once, at the end of the first activation.
     virtual void depoisDeAtivar() {}
-    // Deletes the record (linked rows first); the default deletes the table's row by key.
+    // Deletes the record (linked rows first); the default deletes the chosen row
+    // (linhaEscolhida(), while it still holds the key).
     virtual void eliminaRegistro(int chave);
+    // The row key of the row being deleted, valid during eliminaRegistro.
+    const QVariant& linhaEscolhida() const { return m_linhaEscolhida; }
+    // The code a new row gave up at Salvar because another row took it meanwhile (0: none),
+    // valid from the key's change to the end of that save.
+    int chaveDescartada() const { return m_chaveDescartada; }
     // The delete guards; the default stops at the first guard that holds.
     virtual bool podeEliminar(int chave);
 
@@ -150,7 +161,11 @@ private:
     void montaJanela();
     void atualizaNavegacao();
     void focaPrimeiroCampo();
+    bool garanteChaveLivre();
+    QVariant linhaParaEliminar(int chave);
     std::unique_ptr<vk::db::Query> m_browse;
+    QVariant m_linhaEscolhida;
+    int m_chaveDescartada = 0;
     bool m_primeiraAtivacao = true;
     bool m_fechado = false;
     int m_modo = 1;

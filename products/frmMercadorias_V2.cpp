@@ -56,7 +56,7 @@ TfrmCadastroPadrao::Parametros parametrosProdutos(TdtmAplicativo& a, vk::db::Tab
                    QStringLiteral("pc.desc_trib nome_PC , pc.pc_ecf, pc.cfop_ecf,"),
                    QStringLiteral("ic1.desc_trib nome_icms , ic1.cst cst_nfe,"),
                    QStringLiteral("ic2.desc_trib nome_nfce , ic2.cst cst_nfce,"),
-                   QStringLiteral("m.* from mercadorias m"),
+                   QStringLiteral("m.rdb$db_key chave_linha, m.* from mercadorias m"),
                    QStringLiteral("left join departamentos d on d.cod_dep = m.dep_mer"),
                    QStringLiteral("left join fornecedores f on f.codigo = m.cod_for"),
                    QStringLiteral("left join TRIBUTOS_PC pc on pc.cod_trib = m.cod_tri_pc"),

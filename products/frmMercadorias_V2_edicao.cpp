@@ -8,6 +8,7 @@
 #include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
+#include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/Query.h"
@@ -91,8 +92,10 @@ bool TFrmMercadorias_V2::Open_close_mercadorias(int codigo, const QString& acao)
         Open_close_mercadorias(codigo, QStringLiteral("close"));
         Open_close_mercadorias(codigo, QStringLiteral("desativa"));
     } else if (a == QLatin1String("append")) {
-        // The code is taken before anything is typed; a cancelled insert leaves a gap.
-        const int novo = m_aplicativo.BuscaGerador(QStringLiteral("GERA_CODIGO_MERCADORIA"));
+        // The code is taken before anything is typed; a cancelled insert leaves a gap. A code a
+        // product already holds is passed over.
+        const int novo = vk::dados::proximaChaveLivre(m_aplicativo, QStringLiteral("GERA_CODIGO_MERCADORIA"),
+                                                      QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED"));
         Open_close_mercadorias(novo, QStringLiteral("close"));
         Open_close_mercadorias(novo, QStringLiteral("ativa"));
         Open_close_mercadorias(novo, QStringLiteral("open"));

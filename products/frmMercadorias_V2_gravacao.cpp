@@ -271,7 +271,7 @@ bool TFrmMercadorias_V2::podeEliminar(int chave)
 
 void TFrmMercadorias_V2::eliminaRegistro(int chave)
 {
-    vk::produto::eliminaProduto(m_aplicativo, chave, m_cfg.estoquePorEmpresa);
+    vk::produto::eliminaProduto(m_aplicativo, chave, linhaEscolhida(), m_cfg.estoquePorEmpresa);
 }
 
 // ---- Linked data ----
@@ -375,9 +375,12 @@ void TFrmMercadorias_V2::load_grava_dados_vinculados(const QString& acao, const 
             alterouSerial = false;
         }
     } else if (a == QLatin1String("post")) {
-        // Only rows loaded for this product are stored under its code.
+        // Only rows loaded for this product are stored under its code (a new product whose code
+        // another row took meanwhile keeps the rows loaded under the code it gave up).
         const auto doProduto = [&](TFrmMercadorias_Cadastros_Ajustes* f, bool alterou) {
-            return f && alterou && f->codigoProduto().toInt() == codigo.toInt() ? f : nullptr;
+            const int doDialogo = f ? f->codigoProduto().toInt() : 0;
+            const bool desteProduto = doDialogo == codigo.toInt() || (doDialogo > 0 && doDialogo == chaveDescartada());
+            return f && alterou && desteProduto ? f : nullptr;
         };
         vk::produto::DialogosVinculados d;
         d.estoqueEmpresa = doProduto(frmEstoqueEmpresa, m_cfg.estoquePorEmpresa && alterouEstoqueEmpresa);

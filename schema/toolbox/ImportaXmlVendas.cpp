@@ -5,6 +5,7 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <data/ChavesCadastro.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
@@ -20,9 +21,9 @@ namespace {
 const QString kAutorizada = QStringLiteral("100");
 
 template <typename T>
-T& exige(T* modulo, const char* nome)
+T& exige(T* modulo, const char* banco)
 {
-    if (!modulo) throw vk::db::DbError(QStringLiteral("Módulo de dados não aberto: ") + QLatin1String(nome));
+    if (!modulo) throw vk::db::DbError(TarefaManutencao::mensagemBancoNaoAberto(QString::fromUtf8(banco), QString()));
     return *modulo;
 }
 
@@ -75,16 +76,16 @@ bool aPrazo(const XmlNfe& doc)
 } // namespace
 
 ImportadorXmlVendas::ImportadorXmlVendas()
-    : m_aplic(exige(dtmAplicativo, "dtmAplicativo")),
-      m_receber(exige(dtmReceber, "dtmReceber")),
-      m_nfe(exige(dtmNFE, "dtmNFE"))
+    : m_aplic(exige(dtmAplicativo, "principal")),
+      m_receber(exige(dtmReceber, "do contas a receber")),
+      m_nfe(exige(dtmNFE, "dos documentos fiscais (NF-e)"))
 {
     dtmReceber->dtmConectBanco(true);
     dtmNFE->dtmConectBanco(true);
     // The salesperson of every document: the first row of the salespeople.
     const QVariant ven = primeiroValor(m_aplic, QStringLiteral("Select first 1 cod_ven from vendedores"));
     m_vendedor = ven.isNull() ? QStringLiteral("0") : ven.toString();
-    m_empresa = exige(frmFuncoesAplicativo, "frmFuncoesAplicativo").Load_Cod_Empresa();
+    m_empresa = exige(frmFuncoesAplicativo, "principal").Load_Cod_Empresa();
 }
 
 QString ImportadorXmlVendas::cfopPontuado(const QString& cfop)
@@ -147,7 +148,8 @@ void ImportadorXmlVendas::testaProduto(const QString& codBar, const QString& nom
     const XmlNfeItem vazio;
     const XmlNfeItem& it = item ? *item : vazio;
     const int perfil = load_Trib_Icm(m_aplic, QStringLiteral("NFE"), QStringLiteral("0") + it.cst_IPI, 17, 0, 0);
-    CodProdutoArquivo = m_aplic.BuscaGerador(QStringLiteral("GERA_CODIGO_MERCADORIA"));
+    CodProdutoArquivo = vk::dados::proximaChaveLivre(m_aplic, QStringLiteral("GERA_CODIGO_MERCADORIA"),
+                                                     QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED"));
     const QString hoje = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
     QStringList p = {QStringLiteral("COD_RED"), QString::number(CodProdutoArquivo),
                      QStringLiteral("NOM_MER"), nome.left(50),
@@ -189,7 +191,8 @@ int ImportadorXmlVendas::testaCliente(const XmlNfe& doc, bool cria)
                                      {{QStringLiteral("d"), mascarado}});
     if (!v.isNull()) return v.toInt();
     if (!cria) return 0;
-    const int codigo = m_receber.BuscaGerador(QStringLiteral("GERA_CODIGO_CLIENTE"));
+    const int codigo = vk::dados::proximaChaveLivre(m_receber, QStringLiteral("GERA_CODIGO_CLIENTE"), QStringLiteral("CLIENTES"),
+                                                    QStringLiteral("CODIGO"));
     insere(m_receber, QStringLiteral("CLIENTES"),
            {QStringLiteral("codigo"), QString::number(codigo),
             QStringLiteral("nome"), d.xNome.left(60),

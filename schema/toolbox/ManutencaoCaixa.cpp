@@ -88,8 +88,7 @@ bool LancaCupomNoCaixa(int primeiro, int ultimo, const QDate& desde, QProgressBa
 bool LancaRecebidasNoCaixa(int primeiro, int ultimo, const QDate& desde, QProgressBar* barra)
 {
     TarefaManutencao tarefa(barra);
-    const bool ok = tarefa.executa({TarefaManutencao::aplicativo()}, [&](TarefaManutencao& t) {
-        dtmReceber->dtmConectBanco(true);
+    const bool ok = tarefa.executa({TarefaManutencao::aplicativo(), TarefaManutencao::receber()}, [&](TarefaManutencao& t) {
         struct Recebida {
             QString historico;
             double valor;

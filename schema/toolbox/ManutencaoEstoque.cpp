@@ -12,6 +12,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
+
+#include <initializer_list>
 
 namespace vk::toolbox {
 
@@ -46,34 +49,114 @@ TfrmFuncoesAplicativo& biblioteca()
     return *frmFuncoesAplicativo;
 }
 
-// The generators the reset sets to 1, per database.
-const char* const kGeradoresSis[] = {
-    "GERA_CODIGO_BARRAS_PAGAR", "GERA_CODIGO_CAD_CONTAS_PAGAR", "GERA_CODIGO_COMPOSTO", "GERA_CODIGO_CUPOM_NF",
-    "GERA_CODIGO_EFD_PC", "GERA_CODIGO_MANIFESTO", "GERA_CODIGO_MERCADORIA", "GERA_CODIGO_NOTA_FISCAL",
-    "GERA_CODIGO_ORDEM_SERVICO", "GERA_CODIGO_PACOTE", "GERA_CODIGO_PEDIDOCOMPRA", "GERA_CODIGO_PLANILHA",
-    "GERA_CODIGO_PLANO", "GERA_CODIGO_RECEITA", "GERA_CODIGO_TECNICO", "GERA_CODIGO_TRA", "GERA_CODIGO_TROCA",
-    "GERA_CODIGO_VEICULOS", "GERA_COD_FORNECEDOR", "GERA_COD_HISTORICOS", "GERA_COD_MOV_SALDO_FLEX",
-    "GERA_NRO_CAIXA",
+// A generator the reset may set back to 1, the register it numbers (in the user's words) and
+// the tables holding that register's rows. An empty list: the register's table is not known,
+// so the generator is set back only while every register of its database is empty.
+struct Gerador {
+    const char* nome;
+    const char* cadastro;
+    std::initializer_list<const char*> tabelas;
 };
-const char* const kGeradoresRec[] = {
-    "GERA_CODIGO_BARRAS", "GERA_CODIGO_BOLETO", "GERA_CODIGO_CHEQUE", "GERA_CODIGO_CLIENTE",
-    "GERA_CODIGO_CONTA", "GERA_CODIGO_CREDITO", "GERA_CODIGO_OPTICA",
+
+const Gerador kGeradoresSis[] = {
+    {"GERA_CODIGO_BARRAS_PAGAR", "Contas a pagar", {"CONTASAPAGAR", "CONTASPAGAS"}},
+    {"GERA_CODIGO_CAD_CONTAS_PAGAR", "Contas a pagar fixas", {"CAD_CONTAS_PAGAR"}},
+    {"GERA_CODIGO_COMPOSTO", "Produtos compostos", {"PRODUTOCOMPOSTO"}},
+    {"GERA_CODIGO_CUPOM_NF", "Cupons", {"CUPOM_FISCAL"}},
+    {"GERA_CODIGO_EFD_PC", "EFD PIS/COFINS", {"EFD_PC_ECF"}},
+    {"GERA_CODIGO_MANIFESTO", "Manifestos", {"MANIFESTO"}},
+    {"GERA_CODIGO_MERCADORIA", "Produtos", {"MERCADORIAS"}},
+    {"GERA_CODIGO_NOTA_FISCAL", "Notas fiscais", {"NOTA_FISCAL"}},
+    {"GERA_CODIGO_ORDEM_SERVICO", "Ordens de serviço", {"ORDEM_SERVICO"}},
+    {"GERA_CODIGO_PACOTE", "Pacotes de venda", {"PACOTEVENDA"}},
+    {"GERA_CODIGO_PEDIDOCOMPRA", "Pedidos de compra", {"PEDIDOCOMPRAS"}},
+    {"GERA_CODIGO_PLANILHA", "Planilhas", {}},
+    {"GERA_CODIGO_PLANO", "Planos", {}},
+    {"GERA_CODIGO_RECEITA", "Receitas", {"RECEITA"}},
+    {"GERA_CODIGO_TECNICO", "Técnicos", {"TECNICOAGRICOLA"}},
+    {"GERA_CODIGO_TRA", "Transportadores", {"TRANSPORTADORES"}},
+    {"GERA_CODIGO_TROCA", "Trocas", {"PEDIDO_TROCA", "TROCAMERCADORIAS"}},
+    {"GERA_CODIGO_VEICULOS", "Veículos", {"VEICULOS"}},
+    {"GERA_COD_FORNECEDOR", "Fornecedores", {"FORNECEDORES"}},
+    {"GERA_COD_HISTORICOS", "Históricos", {"HISTORICOS"}},
+    {"GERA_COD_MOV_SALDO_FLEX", "Saldo flex", {"MOV_SALDO_FLEX"}},
+    {"GERA_NRO_CAIXA", "Caixas", {"HISTORICOCAIXA", "MOVCAIXA"}},
+};
+const Gerador kGeradoresRec[] = {
+    {"GERA_CODIGO_BARRAS", "Contas a receber", {"CONTASARECEBER", "CONTASRECEBIDAS"}},
+    {"GERA_CODIGO_BOLETO", "Boletos", {"BOLETOS"}},
+    {"GERA_CODIGO_CHEQUE", "Cheques", {"CHEQUES"}},
+    {"GERA_CODIGO_CLIENTE", "Clientes", {"CLIENTES"}},
+    {"GERA_CODIGO_CONTA", "Contas a receber", {"CONTASARECEBER", "CONTASRECEBIDAS"}},
+    {"GERA_CODIGO_CREDITO", "Créditos de clientes", {"CREDITOS"}},
+    {"GERA_CODIGO_OPTICA", "Pedidos de ótica", {"OPTICA_PEDIDOS"}},
+};
+
+bool existe(vk::db::Database& db, const QString& sqlTexto, const QString& nome)
+{
+    vk::db::Query q(db);
+    q.setSql(sqlTexto);
+    q.setParam(QStringLiteral("n"), nome);
+    q.Open();
+    const bool ha = !q.Eof();
+    q.Close();
+    return ha;
+}
+
+// True when the table exists and holds a row (an older database may lack the table).
+bool temRegistros(vk::db::Database& db, const QString& tabela)
+{
+    if (!existe(db, QStringLiteral("Select 1 from rdb$relations where rdb$relation_name = :n"), tabela)) return false;
+    vk::db::Query q(db);
+    q.setSql(QStringLiteral("Select first 1 1 from ") + RecordApi::checkName(tabela));
+    q.Open();
+    const bool ha = !q.Eof();
+    q.Close();
+    return ha;
+}
+
+// What the reset does in one database, decided before anything changes: the generators it
+// sets back, and the registers it leaves as they are because their tables hold rows.
+struct PlanoGeradores {
+    QStringList zerar;
+    QStringList mantidos;
 };
 
 template <size_t N>
-void zeraGeradores(vk::db::Database& db, const char* const (&nomes)[N])
+PlanoGeradores planeja(vk::db::Database& db, const Gerador (&geradores)[N])
 {
-    for (const char* nome : nomes) {
-        const QString gerador = QString::fromLatin1(nome);
-        // Older databases lack some generators: those are skipped; any other failure stops the job.
-        vk::db::Query existe(db);
-        existe.setSql(QStringLiteral("Select 1 from rdb$generators where rdb$generator_name = :g"));
-        existe.setParam(QStringLiteral("g"), gerador);
-        existe.Open();
-        const bool ha = !existe.Eof();
-        existe.Close();
-        if (ha) db.executeImmediate(QStringLiteral("SET GENERATOR ") + RecordApi::checkName(gerador) + QStringLiteral(" TO 1"));
+    QStringList todas;
+    for (const Gerador& g : geradores)
+        for (const char* t : g.tabelas) todas << QString::fromLatin1(t);
+    todas.removeDuplicates();
+    bool algumaComRegistros = false;
+    QSet<QString> comRegistros;
+    for (const QString& t : todas)
+        if (temRegistros(db, t)) {
+            comRegistros.insert(t);
+            algumaComRegistros = true;
+        }
+    PlanoGeradores plano;
+    for (const Gerador& g : geradores) {
+        const QString nome = QString::fromLatin1(g.nome);
+        // Older databases lack some generators: those are skipped.
+        if (!existe(db, QStringLiteral("Select 1 from rdb$generators where rdb$generator_name = :n"), nome)) continue;
+        bool usado = g.tabelas.size() == 0 && algumaComRegistros;
+        for (const char* t : g.tabelas) usado = usado || comRegistros.contains(QString::fromLatin1(t));
+        if (usado) {
+            const QString cadastro = QString::fromUtf8(g.cadastro);
+            if (!plano.mantidos.contains(cadastro)) plano.mantidos << cadastro;
+        } else {
+            plano.zerar << nome;
+        }
     }
+    return plano;
+}
+
+void zera(vk::db::Database& db, const QStringList& geradores)
+{
+    for (const QString& g : geradores)
+        db.executeImmediate(QStringLiteral("SET GENERATOR ") + RecordApi::checkName(g) + QStringLiteral(" TO 1"));
 }
 
 } // namespace
@@ -272,15 +355,24 @@ bool ZeraGeradores()
             "Atenção: Este processo só deve ser feito se as bases estiverem zeradas. Deseja executar?")))
         return false;
     if (!tarefa.pergunta(QStringLiteral("Tem certeza?"))) return false;
-    // Generators stand outside transactions: each statement takes effect by itself.
-    const bool ok = tarefa.executa({}, [](TarefaManutencao&) {
-        zeraGeradores(dtmAplicativo->mainDb, kGeradoresSis);
-        if (!dtmReceber) throw vk::db::DbError(QStringLiteral("Módulo de dados não aberto: dtmReceber"));
-        if (!dtmReceber->mainDb.connected()) dtmReceber->dtmConectBanco(true);
-        zeraGeradores(dtmReceber->mainDb, kGeradoresRec);
+    QStringList mantidos;
+    // Only for empty registers: a generator whose table holds rows would hand out codes that
+    // rows already have, so it is left as it is. Generators stand outside transactions, so
+    // every check is made in both databases before the first generator changes.
+    const bool ok = tarefa.executa({TarefaManutencao::aplicativo(), TarefaManutencao::receber()}, [&](TarefaManutencao&) {
+        const PlanoGeradores sis = planeja(dtmAplicativo->mainDb, kGeradoresSis);
+        const PlanoGeradores rec = planeja(dtmReceber->mainDb, kGeradoresRec);
+        mantidos = sis.mantidos + rec.mantidos;
+        mantidos.removeDuplicates();
+        zera(dtmAplicativo->mainDb, sis.zerar);
+        zera(dtmReceber->mainDb, rec.zerar);
     });
-    if (ok) vk::ui::ShowMessage(QStringLiteral("Processo concluído."));
-    return ok;
+    if (!ok) return false;
+    QString texto = QStringLiteral("Processo concluído.");
+    if (!mantidos.isEmpty())
+        texto += QStringLiteral("\r\nCódigos mantidos, pois estes cadastros já têm registros:\r\n") + mantidos.join(QStringLiteral(", "));
+    vk::ui::ShowMessage(texto);
+    return true;
 }
 
 } // namespace vk::toolbox

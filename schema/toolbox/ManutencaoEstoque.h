@@ -31,8 +31,10 @@ bool IniciaEstoqueMultiEmpresa(const QString& empresa, QProgressBar* barra = nul
 // "Lancar Lotes de compra".
 bool LancaLotesCompra(QProgressBar* barra = nullptr);
 
-// "Zerar gerador  de códigos dos cadastros": the generators of the main and receivables
-// databases set to 1 (the next code handed out is 2). A generator the database lacks is skipped.
+// "Zerar gerador  de códigos dos cadastros", for empty databases only: the generators of the
+// main and receivables databases set to 1 (the next code handed out is 2), except those whose
+// register already holds rows, which stay as they are and are named in the closing message.
+// A generator the database lacks is skipped. Nothing changes when the job fails.
 bool ZeraGeradores();
 
 } // namespace vk::toolbox

@@ -51,12 +51,6 @@ bool temMovimento(int codigo)
     return false;
 }
 
-void conectaReceber()
-{
-    if (!dtmReceber) throw vk::db::DbError(QStringLiteral("Módulo de dados não aberto: dtmReceber"));
-    if (!dtmReceber->mainDb.connected()) dtmReceber->dtmConectBanco(true);
-}
-
 } // namespace
 
 bool ReverterValorVenda(QProgressBar* barra)
@@ -93,11 +87,20 @@ bool EliminarInativosSemMovimento(QProgressBar* barra)
         return false;
     const bool ok = tarefa.executa({TarefaManutencao::aplicativo()}, [](TarefaManutencao& t) {
         t.iniciaProgresso();
-        for (int cod : codigos(dtmAplicativo->mainDb,
-                               QStringLiteral("Select cod_red from mercadorias where pro_ativo = 'F' order by cod_red"))) {
+        // Each row by its row key: a code two rows share never takes the active one along.
+        struct Inativo {
+            int codigo;
+            QVariant linha;
+        };
+        QList<Inativo> inativos;
+        vk::db::Query q(dtmAplicativo->mainDb);
+        q.setSql(QStringLiteral("Select cod_red, rdb$db_key from mercadorias where pro_ativo = 'F' order by cod_red"));
+        for (q.Open(); !q.Eof(); q.Next()) inativos.append({q.Fields(0).AsInteger(), q.value(1)});
+        q.Close();
+        for (const Inativo& p : inativos) {
             t.passo();
-            if (temMovimento(cod)) continue;
-            dtmAplicativo->DeleteRegistro(QStringLiteral("MERCADORIAS"), kEsteProduto, {{"c", cod}});
+            if (temMovimento(p.codigo)) continue;
+            dtmAplicativo->DeleteRegistroLinha(QStringLiteral("MERCADORIAS"), p.linha, kEsteProduto, {{"c", p.codigo}});
         }
     });
     if (ok) MensagemAtencao(QStringLiteral("Processo Concluido"));
@@ -228,7 +231,6 @@ bool TiraAcentoClientes(QLabel* rotulo, QProgressBar* barra)
     TarefaManutencao tarefa(barra);
     if (!tarefa.pergunta(QStringLiteral("Tira acento do nome dos clientes ?"))) return false;
     return tarefa.executa({TarefaManutencao::receber()}, [&](TarefaManutencao& t) {
-        conectaReceber();
         struct Cliente {
             int codigo;
             QString nome;

@@ -62,7 +62,8 @@ bool btnAjustaTribNfce(QProgressBar* barra)
 bool AjustaTribNfce(QProgressBar* barra)
 {
     TarefaManutencao tarefa(barra);
-    const bool ok = tarefa.executa({TarefaManutencao::aplicativo()}, [](TarefaManutencao& t) {
+    // The company's regime is read from the fiscal database: it must be there.
+    const bool ok = tarefa.executa({TarefaManutencao::aplicativo(), TarefaManutencao::nfe()}, [](TarefaManutencao& t) {
         TdtmAplicativo& m = *dtmAplicativo;
         const bool normal = regimeNormal();
 

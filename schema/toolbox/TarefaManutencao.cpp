@@ -7,6 +7,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -24,30 +25,73 @@ bool MensagemAtencao(const QString& texto)
     return true;
 }
 
-// A module that is not open gives a connection without module: executa() then reports the job
-// as failed before it starts.
+namespace {
+
+// A module of the program, or one opened for the job when the program has none. Opening only
+// locates the database (through the PATHIB locations); executa() connects it.
+template <typename Modulo>
+TarefaManutencao::Conexao conexao(Modulo*& global, const char* banco, const std::function<bool(Modulo&)>& commit,
+                                  const std::function<void(Modulo&)>& conecta)
+{
+    TarefaManutencao::Conexao c;
+    c.banco = QString::fromUtf8(banco);
+    std::shared_ptr<Modulo> proprio;
+    if (!global) {
+        if (!frmPathIB) return c; // no locations to find the database by
+        try {
+            proprio = std::make_shared<Modulo>();
+        } catch (const std::exception&) {
+            return c;
+        }
+        if (global != proprio.get()) return c;
+        c.proprio = proprio;
+    }
+    Modulo* m = global;
+    c.modulo = m;
+    c.local = m->PathBanco;
+    c.commit = [m, commit] { return commit(*m); };
+    c.conecta = [m, conecta] { conecta(*m); };
+    return c;
+}
+
+} // namespace
+
 TarefaManutencao::Conexao TarefaManutencao::aplicativo()
 {
-    if (!dtmAplicativo) return {nullptr, {}, QStringLiteral("dtmAplicativo")};
-    return {dtmAplicativo, [] { return dtmAplicativo->dtmCommit(); }, {}};
+    TarefaManutencao::Conexao c;
+    c.banco = QStringLiteral("principal");
+    if (!dtmAplicativo) return c;
+    c.modulo = dtmAplicativo;
+    c.local = dtmAplicativo->PathBanco;
+    c.commit = [] { return dtmAplicativo->dtmCommit(); };
+    c.conecta = [] {};
+    return c;
 }
 
 TarefaManutencao::Conexao TarefaManutencao::receber()
 {
-    if (!dtmReceber) return {nullptr, {}, QStringLiteral("dtmReceber")};
-    return {dtmReceber, [] { return dtmReceber->dtmReceberCommit(); }, {}};
+    return conexao<TdtmReceber>(dtmReceber, "do contas a receber", [](TdtmReceber& m) { return m.dtmReceberCommit(); },
+                                [](TdtmReceber& m) { m.dtmConectBanco(true); });
 }
 
 TarefaManutencao::Conexao TarefaManutencao::caixa()
 {
-    if (!dtmCaixaVKQ) return {nullptr, {}, QStringLiteral("dtmCaixaVKQ")};
-    return {dtmCaixaVKQ, [] { return dtmCaixaVKQ->dtmGestaoCommit(); }, {}};
+    return conexao<TdtmCaixaVKQ>(dtmCaixaVKQ, "do caixa", [](TdtmCaixaVKQ& m) { return m.dtmGestaoCommit(); },
+                                 [](TdtmCaixaVKQ& m) { m.dtmConectBanco(true); });
 }
 
 TarefaManutencao::Conexao TarefaManutencao::nfe()
 {
-    if (!dtmNFE) return {nullptr, {}, QStringLiteral("dtmNFE")};
-    return {dtmNFE, [] { return dtmNFE->dtmNFECommit(); }, {}};
+    return conexao<TdtmNFE>(dtmNFE, "dos documentos fiscais (NF-e)", [](TdtmNFE& m) { return m.dtmNFECommit(); },
+                            [](TdtmNFE& m) { m.dtmConectBanco(true); });
+}
+
+QString TarefaManutencao::mensagemBancoNaoAberto(const QString& banco, const QString& local)
+{
+    QString texto = QStringLiteral("O banco de dados ") + banco + QStringLiteral(" não está aberto.");
+    if (!local.trimmed().isEmpty()) texto += QStringLiteral("\r\nLocal configurado: ") + local;
+    return texto + QStringLiteral("\r\nConfira a localização dos bancos de dados (menu Gerência, "
+                                  "\"Localização dos bancos de dados\") e tente novamente.");
 }
 
 TarefaManutencao::TarefaManutencao(QProgressBar* barra) : m_barra(barra) {}
@@ -72,10 +116,20 @@ bool TarefaManutencao::executa(std::initializer_list<Conexao> conexoes,
                                const std::function<void(TarefaManutencao&)>& trabalho)
 {
     m_conexoes.assign(conexoes.begin(), conexoes.end());
+    // Every database is reached before anything is written.
     for (const Conexao& c : m_conexoes) {
-        if (!c.modulo) {
+        bool aberto = c.modulo != nullptr;
+        if (aberto) {
+            try {
+                if (c.conecta) c.conecta();
+            } catch (const std::exception&) {
+                aberto = false;
+            }
+        }
+        if (!aberto) {
+            const QString texto = mensagemBancoNaoAberto(c.banco, c.local);
             m_conexoes.clear();
-            vk::ui::ShowMessage(mensagemFalha(QStringLiteral("Módulo de dados não aberto: ") + c.nome));
+            vk::ui::ShowMessage(mensagemFalha(texto));
             return false;
         }
     }

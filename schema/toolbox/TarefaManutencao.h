@@ -13,8 +13,10 @@
 //
 // - pergunta(): the Yes/No question titled "Confirmação"; false ends the job with nothing written.
 //   Jobs guarded by the maintenance password call confereSenhaManutencao() after it.
-// - executa(): runs the work on the working transaction of the given modules (statements through
-//   their record API; the work never commits). When it returns, each module commits once, in the
+// - executa(): connects the given modules (a database that cannot be reached ends the job as
+//   failed before anything is written, naming the database and where to check its location),
+//   then runs the work on their working transactions (statements through their record API;
+//   the work never commits). When it returns, each module commits once, in the
 //   order given, by its own commit convention. When the work throws (DbError or any exception),
 //   every module is rolled back and "Processo não Concluído..." with the error's text is shown;
 //   a failed commit rolls back and shows the module's own message. Either way the answer is
@@ -26,6 +28,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class QProgressBar;
@@ -37,10 +40,16 @@ public:
     // A module a job writes through and how it commits.
     struct Conexao {
         RecordApi* modulo = nullptr;
-        std::function<bool()> commit; // the module's commit convention (false: rolled back)
-        QString nome;                 // the module's name when it is not open
+        std::function<bool()> commit;  // the module's commit convention (false: rolled back)
+        QString banco;                 // the database in the user's words ("do contas a receber")
+        std::function<void()> conecta; // connects its database (throws when it cannot)
+        QString local;                 // where the database is looked for (its PATHIB location)
+        std::shared_ptr<RecordApi> proprio; // a module opened for the job, closed with it
     };
     // The program's modules (their globals): main, receivables, cash book, fiscal documents.
+    // The program opens the receivables, cash-book and fiscal modules only where a feature
+    // needs them: a job that finds one missing opens its own for as long as the job lasts (it
+    // is the global meanwhile), so a job never fails for a module nobody opened.
     static Conexao aplicativo();
     static Conexao receber();
     static Conexao caixa();
@@ -72,6 +81,8 @@ public:
 
     // The message shown when a job fails: "Processo não Concluído..." and the error's text.
     static QString mensagemFalha(const QString& erro);
+    // The text of a database a job needs and cannot reach: which one, and where to check it.
+    static QString mensagemBancoNaoAberto(const QString& banco, const QString& local);
 
 private:
     QProgressBar* m_barra;

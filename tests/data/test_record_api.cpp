@@ -2,6 +2,7 @@
 #include <tests/support/DbFixture.h>
 
 #include <data/Auditoria.h>
+#include <data/ChavesCadastro.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
@@ -185,6 +186,39 @@ TEST_F(RecordApiTest, AuditEntriesGoToTheAuditLogWhenLoggingIsOn)
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0], QStringLiteral("INSERT|TESTE_REG|CODIGO,NOME\r\n Values \r\n'2','A'"));
     EXPECT_EQ(seen[1], QStringLiteral("DELETE|TESTE_REG:CODIGO = 01|"));
+}
+
+} // namespace
+
+namespace {
+
+// Two rows sharing a code: the row-key delete takes only the row chosen, and nothing when that
+// row no longer holds the code; the next free code passes over the codes rows hold.
+TEST_F(RecordApiTest, RowKeyDeleteTakesOnlyTheChosenRowAndFreeCodesSkipTheOnesInUse)
+{
+    for (const char* nome : {"A", "B"})
+        aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "4", "NOME", nome});
+    Query q(aplicativo->mainDb);
+    q.setSql(QStringLiteral("SELECT RDB$DB_KEY FROM TESTE_REG WHERE NOME = 'B'"));
+    q.Open();
+    const QVariant linhaB = q.value(0);
+    q.Close();
+    EXPECT_EQ(aplicativo->DeleteRegistroLinha(QStringLiteral("TESTE_REG"), linhaB, QStringLiteral("CODIGO = :c"), {{"c", 5}}), 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(aplicativo->DeleteRegistroLinha(QStringLiteral("TESTE_REG"), linhaB, QStringLiteral("CODIGO = :c"), {{"c", 4}}), 1);
+    EXPECT_EQ(count(QStringLiteral("NOME = 'A' AND CODIGO = 4")), 1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_THROW(aplicativo->DeleteRegistroLinha(QStringLiteral("TESTE_REG"), QVariant(), QStringLiteral("CODIGO = 4")), DbError);
+
+    EXPECT_TRUE(vk::dados::chaveEmUso(*aplicativo, QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO"), 4));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("SET GENERATOR GERA_CODIGO_TESTE TO 2"));
+    const auto proxima = [&] {
+        return vk::dados::proximaChaveLivre(*aplicativo, QStringLiteral("GERA_CODIGO_TESTE"), QStringLiteral("TESTE_REG"),
+                                            QStringLiteral("CODIGO"));
+    };
+    EXPECT_EQ(proxima(), 3);
+    EXPECT_EQ(proxima(), 5);
+    EXPECT_EQ(proxima(), 6);
 }
 
 } // namespace

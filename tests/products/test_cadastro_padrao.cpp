@@ -244,3 +244,17 @@ TEST_F(CadastroPadraoTest, ASavedFilterTickedInTheListNarrowsTheGroups)
     itens.first()->setCheckState(Qt::Unchecked);
     EXPECT_EQ(linhas(), 3);
 }
+
+// A list without row keys deletes the code's row only while it is the only one: two rows an
+// older installation left with one code are both kept, and the user is told.
+TEST_F(CadastroPadraoTest, TwoGroupsSharingACodeAreNotDeletedBlindly)
+{
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'AAA')"));
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'BBB')"));
+    abre();
+    ASSERT_EQ(form->chaveAtual(), 1);
+    dialogs.expect(QStringLiteral("Eliminar grupo?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Há mais de um registro com o código 1: nada foi eliminado.")).click(QStringLiteral("Fechar"));
+    form->btnEliminarClick();
+    EXPECT_EQ(grupos(), (QStringList{"1=AAA", "1=BBB"}));
+}
