@@ -610,6 +610,21 @@ void TFrmMercadorias_V2::montaTabLog()
                                    coluna(QStringLiteral("Novo valor"), QStringLiteral("VLR_NOVO"), 80),
                                    coluna(QString::fromUtf8("Usuário"), QStringLiteral("USUARIO"), 80),
                                    coluna(QStringLiteral("Qual venda"), QStringLiteral("QUAL_VALOR"), 70)});
+    // The heads on one line, the two logs sharing the rest of the tab as the window grows.
+    auto* cabecalho = new QHBoxLayout;
+    cabecalho->addWidget(lblLogProduto, 1);
+    cabecalho->addWidget(lblEstoqueApurado);
+    cabecalho->addSpacing(16);
+    cabecalho->addWidget(lblEstoqueCadastro);
+    cabecalho->addSpacing(16);
+    cabecalho->addWidget(btnImprimeLog);
+    auto* grades = new QHBoxLayout;
+    grades->addWidget(gridLogEstoque, 4);
+    grades->addWidget(gridLogPrecos, 3);
+    auto* disposicao = new QVBoxLayout(t);
+    disposicao->setContentsMargins(8, 4, 8, 8);
+    disposicao->addLayout(cabecalho);
+    disposicao->addLayout(grades, 1);
 }
 
 QWidget* TFrmMercadorias_V2::campo(const QString& coluna) const
