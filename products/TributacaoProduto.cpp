@@ -27,6 +27,18 @@ QString textoCest(const QString& texto)
     return textoCest(SoNumeros(texto).left(18).toLongLong());
 }
 
+QString textoNcm(qint64 ncm)
+{
+    if (ncm <= 0)
+        return {};
+    return QStringLiteral("%1").arg(ncm, kDigitosNcm, 10, QLatin1Char('0'));
+}
+
+QString textoNcm(const QString& texto)
+{
+    return textoNcm(SoNumeros(texto).left(18).toLongLong());
+}
+
 bool criaPerfilNaCompra()
 {
     return configGeral && configGeral->BuscaSimNao(QStringLiteral("chkAutoCadCst_Compra"));

@@ -33,6 +33,15 @@ int load_Trib_PC(TdtmAplicativo& api, const QString& cst, const QString& cfop);
 // Nothing for an empty code. Committed only when `commit` is "SIM".
 void add_cBenef(TdtmAplicativo& api, const QString& cBenef, const QString& cstItem, const QString& commit, int produto);
 
+// An NCM has eight digits, leading zeros included ("01012100"); the product and NCM tables keep
+// it as a number, so every text of it (edits, grids, searches, files, other tables' text
+// columns) is made by textoNcm.
+constexpr int kDigitosNcm = 8;
+// The NCM's text form: zero-filled to eight digits; empty for 0 or less.
+QString textoNcm(qint64 ncm);
+// The same from a text (only its digits count): "1012100" and "0101.21.00" give "01012100".
+QString textoNcm(const QString& texto);
+
 // The CEST (text form) of the first 2018 CEST row whose NCM range covers the NCM; empty when none.
 QString cestDoNcm(TdtmAplicativo& api, qint64 ncm);
 // Whether the NCM table knows the code.

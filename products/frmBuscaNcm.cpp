@@ -1,4 +1,7 @@
 #include "frmBuscaNcm.h"
+#include "TributacaoProduto.h"
+
+#include <algorithm>
 
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
@@ -62,6 +65,9 @@ void reabre(vk::db::Query& q, const QString& chave, const QVariant& valorChave, 
         q.setParam(chave, valorChave);
     if (sql.contains(QStringLiteral(":texto"), Qt::CaseInsensitive))
         q.setParam(QStringLiteral("texto"), QLatin1Char('%') + texto + QLatin1Char('%'));
+    // A code is found by its first digits, leading zeros included ("0101" finds 01012100).
+    if (sql.contains(QStringLiteral(":codigo"), Qt::CaseInsensitive))
+        q.setParam(QStringLiteral("codigo"), texto.trimmed() + QLatin1Char('%'));
     q.Open();
     if (grid)
         grid->refresh();
@@ -201,11 +207,14 @@ TfrmBuscaNcm::TfrmBuscaNcm(QWidget* parent) : QDialog(parent)
     gridGenero->setGridColumns({col(QString::fromUtf8("Gênero"), "COD_GEN", 60), col(QStringLiteral("Nome"), "NOM_GEN", 240)});
     gridNcm->setDataSet(m_ncm.get());
     gridNcm->setGridColumns({col(QString::fromUtf8("Código NCM"), "COD_NCM", 90), col(QStringLiteral("Nome"), "NOM_NCM", 520)});
+    // The NCM is kept as a number: the grids show its eight digits.
+    gridNcm->dataSetModel().setZeroFilled(QStringLiteral("COD_NCM"), vk::produto::kDigitosNcm);
     gridSegmento->setDataSet(m_segmento.get());
     gridSegmento->setGridColumns({col(QStringLiteral("Segmento"), "COD_SEG", 70), col(QStringLiteral("Nome"), "NOM_SEG", 230)});
     gridCest->setDataSet(m_cest.get());
     gridCest->setGridColumns({col(QString::fromUtf8("Código CEST"), "COD_CEST", 90), col(QStringLiteral("Codigo NCM"), "COD_NCM", 90),
                               col(QStringLiteral("Nome"), "NOM_CEST", 430)});
+    gridCest->dataSetModel().setZeroFilled(QStringLiteral("COD_NCM"), vk::produto::kDigitosNcm);
     reabreNcm();
     reabreCest();
 
@@ -293,7 +302,12 @@ void TfrmBuscaNcm::todosNcm(bool todos)
 
 void TfrmBuscaNcm::textoNcm()
 {
-    trocaLinha(*m_ncm, 4, edtTextoNcm->text().isEmpty() ? QString() : QStringLiteral("and nom_Ncm like :texto"));
+    // Digits typed are the start of a code; anything else a part of the name.
+    const QString texto = edtTextoNcm->text().trimmed();
+    const bool codigo = !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    trocaLinha(*m_ncm, 4, texto.isEmpty() ? QString()
+                          : codigo        ? QStringLiteral("and lpad(cod_ncm, 8, '0') like :codigo")
+                                          : QStringLiteral("and nom_Ncm like :texto"));
     reabreNcm();
 }
 

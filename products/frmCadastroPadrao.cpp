@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/os/Registry.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -45,6 +46,24 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(Parametros parametros, QWidget* parent)
     setWindowTitle(m_p.titulo);
     resize(1000, 640);
     montaJanela();
+    m_vinculos.setFormato(formatoNumeros());
+    grid->dataSetModel().setNumberFormat(m_vinculos.formato());
+}
+
+vk::ui::NumberFormat TfrmCadastroPadrao::formatoNumeros()
+{
+    const QString chave = QStringLiteral("Control Panel\\International");
+    vk::ui::NumberFormat f;
+    const QString decimal = vk::os::registryReadString(chave, QStringLiteral("sDecimal")).trimmed();
+    const QString milhar = vk::os::registryReadString(chave, QStringLiteral("sThousand"));
+    if (decimal.size() == 1 && !decimal[0].isDigit())
+        f.decimal = decimal[0];
+    if (milhar.size() == 1 && !milhar[0].isDigit())
+        f.thousands = milhar[0];
+    // One character cannot be both: the thousands separator gives way.
+    if (f.thousands == f.decimal)
+        f.thousands = f.decimal == u'.' ? u',' : u'.';
+    return f;
 }
 
 TfrmCadastroPadrao::~TfrmCadastroPadrao() = default;
@@ -289,8 +308,16 @@ bool TfrmCadastroPadrao::btnSalvarClick()
         return false;
     if (!m_p.perguntaSalvar.isEmpty() && !ger_uteis->Confirma(m_p.perguntaSalvar, QStringLiteral("Aviso"), 12))
         return false;
-    m_vinculos.grava();
+    // A typed text its column cannot take is refused with the field named, before anything is written.
     ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    const QStringList invalidos = m_vinculos.rejeitados();
+    for (const QString& linha : invalidos)
+        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), linha);
+    if (!invalidos.isEmpty()) {
+        ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+        return false;
+    }
+    m_vinculos.grava();
     for (const auto& o : m_p.obrigatorios)
         if (m_p.tabela->FieldByName(o.campo).AsString().trimmed().isEmpty())
             ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), o.mensagem);

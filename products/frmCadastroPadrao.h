@@ -93,6 +93,9 @@ public:
     const Parametros& parametros() const { return m_p; }
     vk::db::Query* browse() const { return m_browse.get(); }
     vk::ui::DataBinding& vinculos() { return m_vinculos; }
+    // The separators numbers are shown and typed with: the user's regional settings
+    // ("Control Panel\International" sDecimal and sThousand), a comma and a point when unset.
+    static vk::ui::NumberFormat formatoNumeros();
 
     QFrame* pnlPrincipal;
     QFrame* pnlTolBarTitulo;

@@ -11,6 +11,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"
+#include "TributacaoProduto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +140,12 @@ TFrmMercadorias_V2::TFrmMercadorias_V2(TdtmAplicativo& aplicativo, std::unique_p
       m_tabela(std::move(tabela))
 {
     setObjectName(QStringLiteral("FrmMercadorias_V2"));
+    grid->dataSetModel().setZeroFilled(QStringLiteral("COD_NCM"), vk::produto::kDigitosNcm);
+    // The list shows sale prices with the shop's decimals (2 or 3).
+    if (const int casas = m_aplicativo.CasasDecimaisVenda; casas >= 2)
+        grid->dataSetModel().setNumberFormat(vinculos().formato(), {{QStringLiteral("VLR_VEN"), casas},
+                                                                    {QStringLiteral("VLR_VEN_2"), casas},
+                                                                    {QStringLiteral("VLR_VEN_3"), casas}});
     // Renamed after the register's own handlers.
     btnSalvar->setObjectName(QStringLiteral("btnSalvaMer"));
     btnEliminar->setObjectName(QStringLiteral("btnElimina"));
@@ -234,12 +241,26 @@ QLineEdit* TFrmMercadorias_V2::edit(QWidget* tab, const QString& legenda, const 
 {
     auto* e = new QLineEdit(tab);
     e->setObjectName(QStringLiteral("edt") + coluna);
-    if (tamanho > 0) {
-        e->setMaxLength(tamanho);
+    // The width only: what the edit takes comes from its column (the data-aware binding).
+    if (tamanho > 0)
         e->resize(std::clamp(tamanho * 8, 80, 420), 22);
-    }
     linha(tab, legenda, e, coluna, maiusculas);
-    vinculos().vincula(e, coluna, maiusculas);
+    // Stock quantities and margins may go below zero; codes, prices, costs, rates and weights not.
+    static const QStringList comSinal{QStringLiteral("QTD_EST"), QStringLiteral("QTD_EST_2"), QStringLiteral("EST_PED_COM"),
+                                      QStringLiteral("QTD_EST_PEND"), QStringLiteral("LUCRO"), QStringLiteral("LUCRO2"),
+                                      QStringLiteral("LUCRO3")};
+    static const QStringList precosDeVenda{QStringLiteral("VLR_VEN"), QStringLiteral("VLR_VEN_2"), QStringLiteral("VLR_VEN_3"),
+                                           QStringLiteral("VLR_PROMO")};
+    vk::ui::DataBinding::Opcoes o;
+    o.maiusculas = maiusculas;
+    o.legenda = legenda;
+    o.negativos = comSinal.contains(coluna);
+    o.soDigitos = coluna == QLatin1String("COD_BAR");
+    o.digitos = coluna == QLatin1String("COD_NCM") ? vk::produto::kDigitosNcm : 0;
+    // Sale prices with the shop's decimals (2 or 3); other amounts with their column's.
+    if (precosDeVenda.contains(coluna) && m_aplicativo.CasasDecimaisVenda >= 2)
+        o.decimais = m_aplicativo.CasasDecimaisVenda;
+    vinculos().vincula(e, coluna, o);
     return e;
 }
 
@@ -564,6 +585,9 @@ void TFrmMercadorias_V2::montaTabLog()
     gridLogEstoque->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridLogEstoque->setGeometry(8, 30, 560, 400);
     gridLogEstoque->setDataSet(qryLogEstoque);
+    // Document numbers are whole; quantities with the stock's three decimals.
+    gridLogEstoque->dataSetModel().setNumberFormat(vinculos().formato(), {{QStringLiteral("NRO_DOC"), 0},
+                                                                          {QStringLiteral("QTD_EST_PRO"), 3}});
     QList<vk::ui::DataGrid::Column> est{coluna(QStringLiteral("Data"), QStringLiteral("DATA_ALT"), 80),
                                         coluna(QStringLiteral("Hora"), QStringLiteral("HORA_STR"), 60),
                                         coluna(QStringLiteral("Documento"), QStringLiteral("NRO_DOC"), 80),
@@ -579,12 +603,28 @@ void TFrmMercadorias_V2::montaTabLog()
     gridLogPrecos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridLogPrecos->setGeometry(576, 30, 420, 400);
     gridLogPrecos->setDataSet(qryLogPrecos);
+    gridLogPrecos->dataSetModel().setNumberFormat(vinculos().formato());
     gridLogPrecos->setGridColumns({coluna(QStringLiteral("Data"), QStringLiteral("DATA_ALT"), 80),
                                    coluna(QStringLiteral("Hora"), QStringLiteral("HORA_STR"), 60),
                                    coluna(QStringLiteral("Valor anterior"), QStringLiteral("VLR_VELHO"), 80),
                                    coluna(QStringLiteral("Novo valor"), QStringLiteral("VLR_NOVO"), 80),
                                    coluna(QString::fromUtf8("Usuário"), QStringLiteral("USUARIO"), 80),
                                    coluna(QStringLiteral("Qual venda"), QStringLiteral("QUAL_VALOR"), 70)});
+    // The heads on one line, the two logs sharing the rest of the tab as the window grows.
+    auto* cabecalho = new QHBoxLayout;
+    cabecalho->addWidget(lblLogProduto, 1);
+    cabecalho->addWidget(lblEstoqueApurado);
+    cabecalho->addSpacing(16);
+    cabecalho->addWidget(lblEstoqueCadastro);
+    cabecalho->addSpacing(16);
+    cabecalho->addWidget(btnImprimeLog);
+    auto* grades = new QHBoxLayout;
+    grades->addWidget(gridLogEstoque, 4);
+    grades->addWidget(gridLogPrecos, 3);
+    auto* disposicao = new QVBoxLayout(t);
+    disposicao->setContentsMargins(8, 4, 8, 8);
+    disposicao->addLayout(cabecalho);
+    disposicao->addLayout(grades, 1);
 }
 
 QWidget* TFrmMercadorias_V2::campo(const QString& coluna) const

@@ -671,11 +671,14 @@ void TFrmMercadorias_V2::CarregaLogs()
     qryLogEstoque->setSql(QStringLiteral("Select * from logEstoque\nwhere cod_mer = :c\nOrder by data_Alt desc, hora_alt desc"));
     qryLogEstoque->setParam(QStringLiteral("c"), codigo);
     qryLogEstoque->Open();
+    // The grids hold copies of a query's rows: read again after each reopening.
+    gridLogPrecos->refresh();
+    gridLogEstoque->refresh();
     lblLogProduto->setText(QStringLiteral("Produto: ") + QString::number(codigo) + QStringLiteral(" - ") + nome);
     const double apurado = estoqueApurado(m_aplicativo, codigo);
-    lblEstoqueApurado->setText(QStringLiteral("Estoque apurado: ") + QString::number(apurado, 'f', 3));
+    lblEstoqueApurado->setText(QStringLiteral("Estoque apurado: ") + vk::ui::formatNumber(apurado, 3, vinculos().formato()));
     lblEstoqueCadastro->setText(QStringLiteral("Estoque do cadastro: ") +
-                                QString::number(editando ? valorCampo(QStringLiteral("QTD_EST")) : 0.0, 'f', 3));
+                                vk::ui::formatNumber(editando ? valorCampo(QStringLiteral("QTD_EST")) : 0.0, 3, vinculos().formato()));
 }
 
 // "Conferência de saldo do produto": the stock log, newest first, beside the balance it leaves.

@@ -224,7 +224,7 @@ void TFrmMercadorias_V2::btnDadosExternosClick()
     if (m_tabela->State() == vk::db::DataSetState::Edit) {
         const QString quebra = QStringLiteral("\r\n");
         const QString msg = QString::fromUtf8("Dados novos para pré conferencia:\r\n\r\nNome: ") + texto("nome") + quebra +
-                            QStringLiteral("Unidade: ") + texto("unidade") + quebra + QStringLiteral("NCM: ") + texto("cod_ncm") + quebra +
+                            QStringLiteral("Unidade: ") + texto("unidade") + quebra + QStringLiteral("NCM: ") + vk::produto::textoNcm(e.FieldByName(QStringLiteral("cod_ncm")).AsInt64()) + quebra +
                             QStringLiteral("CEST: ") + texto("cod_cest") + quebra + QStringLiteral("CST Icms: ") + texto("cst") + quebra +
                             QStringLiteral("% Icms: ") + texto("aIcms") + quebra + QStringLiteral("% Icms ST: ") + texto("aSt") + quebra +
                             QStringLiteral("% Mva: ") + texto("aMva") + quebra + QStringLiteral("CST - PC: ") + texto("cstPc") + quebra +

@@ -13,6 +13,7 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
@@ -156,6 +157,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_uteis = std::make_unique<Tger_uteis>();
         ger_uteis = m_uteis.get();
         ger_uteis->FormCreate();
+        m_rdp = std::make_unique<TfrmRdp>();
+        frmRdp = m_rdp.get();
         ger_uteis->chamaMenuPrincipal = [principal = m_principal.get()](int menu, const QString& nome) {
             principal->ChamaMenu(menu, nome);
         };
@@ -193,6 +196,8 @@ void ProgramaVorlen::encerra()
 {
     m_configForm.reset();
     m_principal.reset();
+    frmRdp = nullptr;
+    m_rdp.reset();
     m_uteis.reset();
     ger_uteis = nullptr;
     m_funcoes.reset();

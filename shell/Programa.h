@@ -24,6 +24,7 @@ class TfrmPathIB;
 class TfrmPrincipal;
 class Tger_uteis;
 class TfrmFuncoesAplicativo;
+class TfrmRdp;
 
 namespace vk::shell {
 
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<TdtmMovCaixa> m_movCaixa;
     std::unique_ptr<Tger_uteis> m_uteis;
     std::unique_ptr<TfrmFuncoesAplicativo> m_funcoes;
+    std::unique_ptr<TfrmRdp> m_rdp; // the text-report wrapper of the run (frmRdp)
     std::unique_ptr<ConfigGeralStore> m_config;
     std::unique_ptr<TfrmConfigGeral> m_configForm; // the settings store from the first activation on
 };

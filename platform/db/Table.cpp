@@ -68,8 +68,10 @@ void Table::load()
     m_query->Open();
     m_rows->Close();
     m_rows->clearFields();
+    m_textSizes.clear();
     for (int i = 0; i < m_query->FieldCount(); ++i) {
         const FieldDef& d = m_query->fieldDef(i);
+        if (d.type == FieldType::String) m_textSizes.insert(d.name.toUpper(), d.size);
         m_rows->addField(d.name, d.type, d.type == FieldType::String ? 0 : d.size, d.scale);
     }
     m_rows->CreateDataSet();
@@ -143,6 +145,8 @@ void Table::Cancel() { m_rows->Cancel(); }
 
 Field Table::FieldByName(const QString& name) { return m_rows->FieldByName(name); }
 Field Table::FindField(const QString& name) { return m_rows->FindField(name); }
+
+int Table::textSize(const QString& name) const { return m_textSizes.value(name.toUpper(), 0); }
 
 bool Table::Locate(const QString& fields, const QVariantList& values, unsigned options)
 {

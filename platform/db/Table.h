@@ -8,6 +8,7 @@
 #include "Field.h"
 #include "MemTable.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -67,6 +68,10 @@ public:
 
     Field FieldByName(const QString& name);
     Field FindField(const QString& name);
+    // Characters a text column holds, as the database declares it (0 for other columns or
+    // before the table was opened). The rows themselves are not cut to it: the database
+    // refuses a longer text.
+    int textSize(const QString& name) const;
     bool Locate(const QString& fields, const QVariantList& values, unsigned options = 0);
 
     MemTable& rows() { return *m_rows; }
@@ -84,6 +89,7 @@ private:
     QVariantMap m_condicaoParams;
     std::unique_ptr<MemTable> m_rows;
     std::unique_ptr<Query> m_query;
+    QHash<QString, int> m_textSizes; // upper-case column name -> characters
 };
 
 } // namespace vk::db

@@ -1,17 +1,143 @@
 #include "DataBinding.h"
 
+#include <platform/db/DbError.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QValidator>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace vk::ui {
 
+using vk::db::FieldType;
+
+namespace {
+
+bool inteiro(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::Int64;
+}
+
+bool numero(FieldType t)
+{
+    return inteiro(t) || t == FieldType::Float || t == FieldType::Numeric;
+}
+
+bool digito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// What a number edit lets the user type: digits, the decimal separator once (columns with
+// decimals), thousands separators (as shown) and a leading minus sign when the column takes one.
+// An integer outside its column's range is refused as it is typed.
+class ValidadorNumero : public QValidator {
+public:
+    ValidadorNumero(QObject* pai, const NumberFormat& formato, FieldType tipo, bool negativos)
+        : QValidator(pai), m_formato(formato), m_tipo(tipo), m_negativos(negativos)
+    {
+    }
+    State validate(QString& entrada, int&) const override
+    {
+        int separadores = 0;
+        const bool decimais = !inteiro(m_tipo);
+        for (qsizetype i = 0; i < entrada.size(); ++i) {
+            const QChar c = entrada[i];
+            if (digito(c) || (c == u'-' && i == 0 && m_negativos))
+                continue;
+            if (decimais && c == m_formato.decimal && ++separadores == 1)
+                continue;
+            if (decimais && c == m_formato.thousands)
+                continue;
+            return Invalid;
+        }
+        if (entrada.isEmpty())
+            return Acceptable;
+        const auto n = parseNumber(entrada, m_formato);
+        if (!n)
+            return Intermediate;
+        if (m_tipo == FieldType::Integer && std::fabs(*n) > std::numeric_limits<int>::max())
+            return Invalid;
+        if (m_tipo == FieldType::Int64 && std::fabs(*n) >= 9.2e18)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    NumberFormat m_formato;
+    FieldType m_tipo;
+    bool m_negativos;
+};
+
+int casas(const vk::db::Field& f, const DataBinding::Opcoes& o)
+{
+    if (o.decimais >= 0)
+        return o.decimais;
+    return f.type() == FieldType::Numeric && f.def().scale > 0 ? f.def().scale : -1;
+}
+
+QString mostra(const vk::db::Field& f, const DataBinding::Opcoes& o, const NumberFormat& formato)
+{
+    if (f.IsNull() || !numero(f.type()))
+        return f.AsString();
+    if (inteiro(f.type())) {
+        const qint64 v = f.AsInt64();
+        if (o.digitos > 0)
+            return v == 0 ? QString() : QStringLiteral("%1").arg(v, o.digitos, 10, QLatin1Char('0'));
+        return QString::number(v);
+    }
+    return formatNumber(f.AsFloat(), casas(f, o), formato);
+}
+
+QString nomeDoCampo(const DataBinding::Opcoes& o, const QString& campo)
+{
+    return o.legenda.trimmed().isEmpty() ? campo : o.legenda.trimmed();
+}
+
+// The value an edit's text stands for in its column, or the message naming the field.
+std::optional<QVariant> converte(const vk::db::Field& f, const DataBinding::Opcoes& o, const QString& campo,
+                                 const QString& texto, const NumberFormat& formato, QString* erro)
+{
+    const QString nome = nomeDoCampo(o, campo);
+    if (texto.trimmed().isEmpty())
+        return QVariant();
+    if (!numero(f.type())) {
+        if (o.soDigitos && !std::all_of(texto.begin(), texto.end(), digito)) {
+            *erro = QStringLiteral("%1: '%2' deve conter somente números").arg(nome, texto);
+            return std::nullopt;
+        }
+        return QVariant(texto);
+    }
+    const auto n = (o.digitos > 0 && !std::all_of(texto.begin(), texto.end(), digito)) ? std::nullopt
+                                                                                        : parseNumber(texto, formato);
+    if (!n) {
+        *erro = QStringLiteral("%1: '%2' não é um valor numérico válido").arg(nome, texto);
+        return std::nullopt;
+    }
+    if (!inteiro(f.type()))
+        return QVariant(*n);
+    const double limite = f.type() == FieldType::Integer ? double(std::numeric_limits<int>::max()) : 9.2e18;
+    if (*n != std::trunc(*n) || std::fabs(*n) > limite) {
+        *erro = QStringLiteral("%1: '%2' não é um número inteiro válido").arg(nome, texto);
+        return std::nullopt;
+    }
+    return QVariant(qint64(*n));
+}
+
+} // namespace
+
 void DataBinding::vincula(QWidget* controle, const QString& campo, const Opcoes& opcoes)
 {
-    m_vinculos.push_back({controle, campo, opcoes});
+    m_vinculos.push_back({controle, campo, opcoes, {}});
+    m_preparado = false;
     if (opcoes.maiusculas)
         if (auto* e = qobject_cast<QLineEdit*>(controle))
             QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -21,28 +147,50 @@ void DataBinding::vincula(QWidget* controle, const QString& campo, const Opcoes&
             });
 }
 
-namespace {
-
-QString mostra(const vk::db::Field& f, const DataBinding::Opcoes& o)
+vk::db::Field DataBinding::campoDe(const Vinculo& v) const
 {
-    if (o.decimais >= 0 && !f.IsNull() &&
-        (f.type() == vk::db::FieldType::Float || f.type() == vk::db::FieldType::Numeric))
-        return QString::number(f.AsFloat(), 'f', o.decimais);
-    return f.AsString();
+    return m_tabela && m_tabela->Active() ? m_tabela->FindField(v.campo) : vk::db::Field();
 }
 
-} // namespace
+// Once the table is open (its columns known): each edit's length and what it lets be typed.
+void DataBinding::preparaControles() const
+{
+    if (m_preparado || !m_tabela || !m_tabela->Active())
+        return;
+    m_preparado = true;
+    for (const auto& v : m_vinculos) {
+        QLineEdit* e = qobject_cast<QLineEdit*>(v.controle);
+        if (auto* cb = qobject_cast<QComboBox*>(v.controle); cb && cb->isEditable())
+            e = cb->lineEdit();
+        const vk::db::Field f = campoDe(v);
+        if (!e || !f.valid())
+            continue;
+        const bool soDigitos = (v.opcoes.soDigitos && !numero(f.type())) || (v.opcoes.digitos > 0 && inteiro(f.type()));
+        if (f.type() == FieldType::String && m_tabela->textSize(v.campo) > 0)
+            e->setMaxLength(m_tabela->textSize(v.campo));
+        if (v.opcoes.digitos > 0 && inteiro(f.type()))
+            e->setMaxLength(v.opcoes.digitos);
+        if (e->validator())
+            continue;
+        if (soDigitos)
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        else if (numero(f.type()))
+            e->setValidator(new ValidadorNumero(e, m_formato, f.type(), v.opcoes.negativos));
+    }
+}
 
 void DataBinding::carrega() const
 {
+    preparaControles();
     const bool temLinha = m_tabela && m_tabela->Active() &&
                           (!m_tabela->IsEmpty() || m_tabela->State() != vk::db::DataSetState::Browse);
     for (const auto& v : m_vinculos) {
         vk::db::Field f = temLinha ? m_tabela->FindField(v.campo) : vk::db::Field();
-        const QString valor = f.valid() ? mostra(f, v.opcoes) : QString();
-        if (auto* e = qobject_cast<QLineEdit*>(v.controle))
+        const QString valor = f.valid() ? mostra(f, v.opcoes, m_formato) : QString();
+        if (auto* e = qobject_cast<QLineEdit*>(v.controle)) {
             e->setText(valor);
-        else if (auto* c = qobject_cast<QCheckBox*>(v.controle))
+            v.mostrado = valor;
+        } else if (auto* c = qobject_cast<QCheckBox*>(v.controle))
             c->setChecked(valor.compare(v.opcoes.marcado, Qt::CaseInsensitive) == 0);
         else if (auto* cb = qobject_cast<QComboBox*>(v.controle)) {
             if (v.opcoes.dadoDoCombo)
@@ -62,27 +210,56 @@ void DataBinding::carrega() const
     }
 }
 
+const DataBinding::Vinculo* DataBinding::vinculo(const QWidget* controle) const
+{
+    for (const auto& v : m_vinculos)
+        if (v.controle == controle)
+            return &v;
+    return nullptr;
+}
+
 QString DataBinding::texto(const QWidget* controle) const
 {
-    for (const auto& v : m_vinculos) {
-        if (v.controle != controle)
-            continue;
-        if (auto* e = qobject_cast<const QLineEdit*>(controle))
-            return v.opcoes.maiusculas ? e->text().toUpper() : e->text();
-        if (auto* c = qobject_cast<const QCheckBox*>(controle))
-            return c->isChecked() ? v.opcoes.marcado : v.opcoes.desmarcado;
-        if (auto* cb = qobject_cast<const QComboBox*>(controle))
-            return v.opcoes.dadoDoCombo ? cb->currentData().toString()
-                   : v.opcoes.indiceDoCombo ? (cb->currentIndex() < 0 ? QString() : QString::number(cb->currentIndex()))
-                                          : cb->currentText();
-        if (auto* m = qobject_cast<const QPlainTextEdit*>(controle))
-            return m->toPlainText();
-        if (auto* d = qobject_cast<const QDateEdit*>(controle))
-            return d->date() == d->minimumDate() ? QString() : d->date().toString(QStringLiteral("dd/MM/yyyy"));
-        if (auto* l = qobject_cast<const QLabel*>(controle))
-            return l->text();
+    const Vinculo* v = vinculo(controle);
+    if (!v)
+        return {};
+    if (auto* e = qobject_cast<const QLineEdit*>(controle)) {
+        const vk::db::Field f = campoDe(*v);
+        if (f.valid() && numero(f.type())) {
+            QString erro;
+            const auto valor = converte(f, v->opcoes, v->campo, e->text(), m_formato, &erro);
+            return valor ? vk::db::Field::textOf(*valor) : e->text();
+        }
+        return v->opcoes.maiusculas ? e->text().toUpper() : e->text();
     }
+    if (auto* c = qobject_cast<const QCheckBox*>(controle))
+        return c->isChecked() ? v->opcoes.marcado : v->opcoes.desmarcado;
+    if (auto* cb = qobject_cast<const QComboBox*>(controle))
+        return v->opcoes.dadoDoCombo ? cb->currentData().toString()
+               : v->opcoes.indiceDoCombo ? (cb->currentIndex() < 0 ? QString() : QString::number(cb->currentIndex()))
+                                         : cb->currentText();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(controle))
+        return m->toPlainText();
+    if (auto* d = qobject_cast<const QDateEdit*>(controle))
+        return d->date() == d->minimumDate() ? QString() : d->date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (auto* l = qobject_cast<const QLabel*>(controle))
+        return l->text();
     return {};
+}
+
+QStringList DataBinding::rejeitados() const
+{
+    QStringList linhas;
+    for (const auto& v : m_vinculos) {
+        const auto* e = qobject_cast<const QLineEdit*>(v.controle);
+        const vk::db::Field f = campoDe(v);
+        if (!e || !f.valid() || e->text() == v.mostrado)
+            continue;
+        QString erro;
+        if (!converte(f, v.opcoes, v.campo, e->text(), m_formato, &erro))
+            linhas << erro;
+    }
+    return linhas;
 }
 
 void DataBinding::grava() const
@@ -97,12 +274,28 @@ void DataBinding::grava() const
         // value alone: the user cannot empty a look-up by opening the record.
         if (auto* cb = qobject_cast<QComboBox*>(v.controle); cb && !cb->isEditable() && cb->currentIndex() < 0)
             continue;
+        if (auto* e = qobject_cast<QLineEdit*>(v.controle); e && (numero(f.type()) || v.opcoes.soDigitos)) {
+            const QString t = e->text();
+            if (t == v.mostrado)
+                continue;
+            QString erro;
+            const auto valor = converte(f, v.opcoes, v.campo, t, m_formato, &erro);
+            if (!valor)
+                throw vk::db::DbError(erro);
+            // An emptied code of fixed digits is "no code", stored as the 0 it was shown for.
+            if (valor->isNull() && v.opcoes.digitos > 0 && !f.IsNull())
+                f.setValue(0);
+            else
+                f.setValue(*valor);
+            v.mostrado = t;
+            continue;
+        }
         const QString t = texto(v.controle);
         if (auto* d = qobject_cast<QDateEdit*>(v.controle)) {
             f.setValue(t.isEmpty() ? QVariant() : QVariant(d->date()));
             continue;
         }
-        if (f.type() != vk::db::FieldType::String && f.type() != vk::db::FieldType::Memo && t.trimmed().isEmpty())
+        if (f.type() != FieldType::String && f.type() != FieldType::Memo && t.trimmed().isEmpty())
             f.setValue(QVariant());
         else
             f.setValue(t);
@@ -111,10 +304,8 @@ void DataBinding::grava() const
 
 QString DataBinding::campo(const QWidget* controle) const
 {
-    for (const auto& v : m_vinculos)
-        if (v.controle == controle)
-            return v.campo;
-    return {};
+    const Vinculo* v = vinculo(controle);
+    return v ? v->campo : QString();
 }
 
 QWidget* DataBinding::controle(const QString& campo) const

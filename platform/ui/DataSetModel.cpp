@@ -184,6 +184,38 @@ QVariant DataSetModel::rawValue(int row, int pos) const
     return m_rows[size_t(row)][size_t(pos)];
 }
 
+void DataSetModel::setNumberFormat(const NumberFormat& format, const QHash<QString, int>& decimals)
+{
+    beginResetModel();
+    m_numberFormat = format;
+    m_decimals.clear();
+    for (auto it = decimals.cbegin(); it != decimals.cend(); ++it)
+        m_decimals.insert(it.key().toUpper(), it.value());
+    endResetModel();
+}
+
+QString DataSetModel::shownText(int row, int pos) const
+{
+    const QVariant v = rawValue(row, pos);
+    const vk::db::FieldDef& d = m_defs[size_t(pos)];
+    if (const int digits = m_zeroFilled.value(d.name.toUpper()); digits > 0 && !v.isNull()) {
+        const qint64 code = v.toLongLong();
+        return code == 0 ? QString() : QStringLiteral("%1").arg(code, digits, 10, QLatin1Char('0'));
+    }
+    if (m_numberFormat && !v.isNull() && (d.type == FieldType::Float || d.type == FieldType::Numeric)) {
+        const int decimals = m_decimals.value(d.name.toUpper(), d.type == FieldType::Numeric && d.scale > 0 ? d.scale : -1);
+        return formatNumber(v.toDouble(), decimals, *m_numberFormat);
+    }
+    return vk::db::Field::textOf(v);
+}
+
+void DataSetModel::setZeroFilled(const QString& field, int digits)
+{
+    beginResetModel();
+    m_zeroFilled.insert(field.toUpper(), digits);
+    endResetModel();
+}
+
 QVariant DataSetModel::value(int row, const QString& field) const { return rawValue(row, fieldPos(field)); }
 
 int DataSetModel::currentRow() const
@@ -216,7 +248,7 @@ int DataSetModel::findPrefix(const QString& field, const QString& text) const
     if (pos < 0)
         return -1;
     for (int r = 0; r < rowCount(); ++r)
-        if (vk::db::Field::textOf(rawValue(r, pos)).trimmed().startsWith(text, Qt::CaseInsensitive))
+        if (shownText(r, pos).trimmed().startsWith(text, Qt::CaseInsensitive))
             return r;
     return -1;
 }
@@ -243,7 +275,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return pos < 0 ? QVariant() : QVariant(vk::db::Field::textOf(rawValue(index.row(), pos)));
+        return pos < 0 ? QVariant() : QVariant(shownText(index.row(), pos));
     case RawValueRole:
         return rawValue(index.row(), pos);
     case Qt::TextAlignmentRole: {

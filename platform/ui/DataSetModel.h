@@ -6,10 +6,13 @@
 // list of the dataset's fields with captions, read-only flags and colours; without a list,
 // every field of the dataset is a column. The row key of a record is in RowKeyRole.
 #include <platform/db/Field.h>
+#include <platform/ui/NumberFormat.h>
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <optional>
 #include <vector>
 
 namespace vk::db {
@@ -54,6 +57,13 @@ public:
     void setColumn(int i, const GridColumn& column);
     void removeColumnAt(int i);
 
+    // Numbers with decimals shown as the user reads them: the format's separators and the
+    // column's scale, or the decimals given for a field (upper-case name). Unset, grids show
+    // the program's own form ("17.5").
+    void setNumberFormat(const NumberFormat& format, const QHash<QString, int>& decimals = {});
+    // An integer code shown with this many digits, leading zeros included (0 shown empty).
+    void setZeroFilled(const QString& field, int digits);
+
     // The dataset's fields.
     int fieldCount() const { return int(m_defs.size()); }
     const vk::db::FieldDef* fieldDef(const QString& name) const; // nullptr when missing
@@ -81,6 +91,7 @@ private:
     void defaultColumns();
     int fieldPos(const QString& name) const;
     QVariant rawValue(int row, int fieldPos) const;
+    QString shownText(int row, int fieldPos) const; // as the grid shows it
 
     vk::db::MemTable* m_mem = nullptr;
     vk::db::Query* m_query = nullptr;
@@ -91,6 +102,9 @@ private:
     QList<GridColumn> m_columns;
     std::vector<int> m_columnFields; // field position of each column, -1 when missing
     bool m_ownColumns = false;
+    std::optional<NumberFormat> m_numberFormat;
+    QHash<QString, int> m_decimals;
+    QHash<QString, int> m_zeroFilled;
 };
 
 } // namespace vk::ui

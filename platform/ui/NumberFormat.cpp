@@ -1,0 +1,73 @@
+#include "platform/ui/NumberFormat.h"
+
+#include <platform/db/Field.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk::ui {
+
+QString formatNumber(double value, int decimals, const NumberFormat& format)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // Rounded half away from zero on the decimal digits, not on the binary value (17.505 is
+    // stored as 17.50499..., yet shows as 17,51).
+    if (decimals >= 0 && decimals <= 15) {
+        const double p = std::pow(10.0, decimals);
+        value = std::round(QString::number(value * p, 'g', 15).toDouble()) / p;
+    }
+    // Shortest form with the program's point, or the decimals asked for.
+    QString s = decimals < 0 ? vk::db::Field::formatFloat(value) : QString::number(value, 'f', decimals);
+    if (s.contains(QLatin1Char('E')))
+        return s.replace(QLatin1Char('.'), format.decimal);
+    const bool negativo = s.startsWith(QLatin1Char('-'));
+    if (negativo)
+        s.remove(0, 1);
+    const qsizetype ponto = s.indexOf(QLatin1Char('.'));
+    QString inteira = ponto < 0 ? s : s.left(ponto);
+    const QString fracao = ponto < 0 ? QString() : s.mid(ponto + 1);
+    for (qsizetype i = inteira.size() - 3; i > 0; i -= 3)
+        inteira.insert(i, format.thousands);
+    QString r = inteira;
+    if (!fracao.isEmpty())
+        r += format.decimal + fracao;
+    // "-0,00" reads as a negative amount: a value that rounds to zero has no sign.
+    const bool zero = std::none_of(r.begin(), r.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    return negativo && !zero ? QLatin1Char('-') + r : r;
+}
+
+std::optional<double> parseNumber(const QString& text, const NumberFormat& format)
+{
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    if (s.count(format.decimal) > 1)
+        return std::nullopt;
+    if (s.contains(format.decimal)) {
+        s.remove(format.thousands);
+        s.replace(format.decimal, QLatin1Char('.'));
+    } else if (s.contains(format.thousands)) {
+        // "1.234" and "12.345.678" group thousands; "5.5" or "1.23" only make sense as a decimal point.
+        const QRegularExpression agrupado(
+            QStringLiteral("^[+-]?\\d{1,3}(%1\\d{3})+$").arg(QRegularExpression::escape(QString(format.thousands))));
+        if (agrupado.match(s).hasMatch())
+            s.remove(format.thousands);
+        else if (s.count(format.thousands) == 1)
+            s.replace(format.thousands, QLatin1Char('.'));
+        else
+            return std::nullopt;
+    }
+    static const QRegularExpression numero(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
+    if (!numero.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+} // namespace vk::ui
