@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
@@ -273,6 +274,11 @@ void Tger_uteis::Configura_Page(QTabWidget* page, int alturaMinima, int larguraM
         return;
     page->setTabPosition(QTabWidget::North);
     page->setDocumentMode(false);
+    // A page its window's layout places keeps that place: docked over the whole window it
+    // would cover the window's button bar.
+    const QWidget* pai = page->parentWidget();
+    if (pai && pai->layout() && pai->layout()->indexOf(page) >= 0)
+        return;
     vk::ui::setAlign(page, vk::ui::Align::Client);
     if (page->height() < alturaMinima || page->width() < larguraMinima) {
         vk::ui::setAlign(page, vk::ui::Align::None);

@@ -264,8 +264,8 @@ void TfrmBuscaNcm::configcest()
 void TfrmBuscaNcm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        setGeometry(tela->availableGeometry());
+    // The whole screen, with the title bar kept in view.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TfrmBuscaNcm::reabreNcm()

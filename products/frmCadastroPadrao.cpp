@@ -236,8 +236,16 @@ void TfrmCadastroPadrao::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
-    if (e->key() == Qt::Key_Escape)
-        return; // the window closes only through Voltar
+    if (e->key() == Qt::Key_Escape) {
+        // Escape leaves an edit as Cancelar does, after the same question; the window itself
+        // closes only through Sair or its X.
+        if (m_modo == 2 && confirmaDescarte()) {
+            m_descarteConfirmado = true;
+            btnCancelarClick();
+            m_descarteConfirmado = false;
+        }
+        return;
+    }
     QDialog::keyPressEvent(e);
 }
 
@@ -255,22 +263,37 @@ void TfrmCadastroPadrao::focaPrimeiroCampo()
         w->setFocus();
 }
 
+bool TfrmCadastroPadrao::confirmaDescarte()
+{
+    if (m_modo != 2 || m_fechado || m_descarteConfirmado)
+        return true;
+    return ger_uteis->Confirma(kPerguntaDescartar, QStringLiteral("Pergunta"), 12);
+}
+
 void TfrmCadastroPadrao::btnVoltarClick()
 {
+    if (!confirmaDescarte())
+        return;
     FormClose();
     accept();
 }
 
 void TfrmCadastroPadrao::reject()
 {
+    if (!confirmaDescarte())
+        return;
     FormClose();
     QDialog::reject();
 }
 
 void TfrmCadastroPadrao::closeEvent(QCloseEvent* e)
 {
+    if (!confirmaDescarte()) {
+        e->ignore();
+        return;
+    }
     FormClose();
-    QDialog::closeEvent(e);
+    QDialog::closeEvent(e); // its reject() finds the edit already let go
 }
 
 void TfrmCadastroPadrao::btnIncluirClick()
@@ -384,6 +407,8 @@ bool TfrmCadastroPadrao::garanteChaveLivre()
 
 void TfrmCadastroPadrao::btnCancelarClick()
 {
+    if (!confirmaDescarte())
+        return;
     if (m_p.tabela->Active() && m_p.tabela->State() != vk::db::DataSetState::Browse)
         m_p.tabela->Cancel();
     Habilita_desabilita_painel(1);

@@ -73,6 +73,10 @@ public:
     explicit TfrmCadastroPadrao(Parametros parametros, QWidget* parent = nullptr);
     ~TfrmCadastroPadrao() override;
 
+    // The question asked before a pending insert or change is dropped.
+    static inline const QString kPerguntaDescartar =
+        QString::fromUtf8("Você esta cancelando a inclusão/alteração do cadastro\n\rdeseja finalizar?");
+
     // 1 = browse, 2 = edit.
     void Habilita_desabilita_painel(int modo);
     int modo() const { return m_modo; }
@@ -85,6 +89,9 @@ public:
     void btnEliminarClick();
     bool btnSalvarClick(); // true when the row was saved
     virtual void btnCancelarClick();
+    // Every way out of an edit (Sair, Cancelar, Escape, the window's X) passes here: with an
+    // insert or change pending it asks, and false keeps the edit as it is.
+    bool confirmaDescarte();
     void edtOrdemChange();
     void FormClose();
 
@@ -171,6 +178,7 @@ private:
     int m_chaveDescartada = 0;
     bool m_primeiraAtivacao = true;
     bool m_fechado = false;
+    bool m_descarteConfirmado = false; // the question was answered for the way out under way
     int m_modo = 1;
     QString m_campoBusca;
 };

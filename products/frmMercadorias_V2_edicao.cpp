@@ -309,6 +309,8 @@ void TFrmMercadorias_V2::btnEditarClick()
 
 void TFrmMercadorias_V2::btnCancelarClick()
 {
+    if (!confirmaDescarte())
+        return;
     Open_close_mercadorias(0, QStringLiteral("cancel"));
     esqueceValores();
     lstSequencias->hide();

@@ -29,6 +29,7 @@ TfrmCreateFileVorlen::TfrmCreateFileVorlen(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCreateFileVorlen"));
     setWindowTitle(QStringLiteral("Atualização da estrutura de dados"));
+    setMinimumWidth(qMax(360, fontMetrics().horizontalAdvance(windowTitle()) + 200)); // the whole title shows
 
     pgcAtualizacao = new QTabWidget(this);
     pgcAtualizacao->setObjectName(QStringLiteral("pgcAtualizacao"));

@@ -41,6 +41,8 @@ TfrmLogin::TfrmLogin(TdtmGerencia& gerencia, const QString& sistema, QWidget* pa
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addLayout(botoes);
+    // The title bar shows the whole title beside the window's icon and its three buttons.
+    setMinimumWidth(qMax(360, fontMetrics().horizontalAdvance(windowTitle()) + 200));
 
     // The companies of the installation; the choice is offered only when there are several.
     m_ger.CarregaEmpresas();

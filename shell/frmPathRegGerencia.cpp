@@ -16,6 +16,7 @@ TfrmPathRegGerencia::TfrmPathRegGerencia(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPathRegGerencia"));
     setWindowTitle(QStringLiteral("Banco de dados gerencial"));
+    setMinimumWidth(qMax(360, fontMetrics().horizontalAdvance(windowTitle()) + 200)); // the whole title shows
     rdLocal = new QRadioButton(QStringLiteral("Servidor Firebird deste computador"), this);
     rdLocal->setObjectName(QStringLiteral("rdLocal"));
     rdServidor = new QRadioButton(QStringLiteral("Servidor Firebird da rede"), this);

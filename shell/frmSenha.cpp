@@ -14,6 +14,7 @@ TfrmSenha::TfrmSenha(TdtmAplicativo& principal, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSenha"));
     setWindowTitle(QStringLiteral("Senha para Liberação de Vendas"));
+    setMinimumWidth(qMax(360, fontMetrics().horizontalAdvance(windowTitle()) + 200)); // the whole title shows
     edtSenha = new QLineEdit(this);
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
     edtSenha->setEchoMode(QLineEdit::Password);

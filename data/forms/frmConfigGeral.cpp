@@ -1,6 +1,7 @@
 #include "frmConfigGeral.h"
 
 #include "ConfigAreas.h"
+#include "GradeCaixasUsuarios.h"
 
 #include <core/DialogosArquivo.h>
 #include <core/base/frmfuncvkq.h>
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -842,6 +844,7 @@ void TfrmConfigGeral::CarregaTudo()
     for (const QString& area : kOrdemCarga) Load_save(area, QStringLiteral("LOAD"));
     leiturasDiretas();
     m_recarregar = false;
+    m_estadoGravado = estadoDosControles();
     if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("FECHAR"));
 }
 
@@ -897,6 +900,8 @@ void TfrmConfigGeral::FormActivate()
                 }
         }
         if (ger_uteis) ger_uteis->Configura_Page(m_paginas, 690, 1090);
+        // Values loaded before the first showing are what the dressed controls show now.
+        if (!m_recarregar) m_estadoGravado = estadoDosControles();
     }
     if (m_recarregar) CarregaTudo();
 }
@@ -922,12 +927,48 @@ void TfrmConfigGeral::done(int r)
 void TfrmConfigGeral::ConfirmarClick()
 {
     if (!pergunta(QString::fromUtf8("Confirma configuração e sair?"))) return;
-    if (SalvarTudo()) done(QDialog::Accepted);
+    if (!SalvarTudo()) return;
+    m_estadoGravado = estadoDosControles();
+    done(QDialog::Accepted);
 }
 
 void TfrmConfigGeral::btnSaveClick()
 {
-    if (pergunta(QString::fromUtf8("Confirma configuração?"))) SalvarTudo();
+    if (pergunta(QString::fromUtf8("Confirma configuração?")) && SalvarTudo()) m_estadoGravado = estadoDosControles();
+}
+
+void TfrmConfigGeral::reject()
+{
+    if (temAlteracoes() && !pergunta(kPerguntaDescartar)) return;
+    QDialog::reject();
+}
+
+// What the user can change on the form, control by control, in the form's order.
+QStringList TfrmConfigGeral::estadoDosControles() const
+{
+    QStringList e;
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        const QString n = w->objectName() + QLatin1Char('=');
+        if (auto* l = qobject_cast<const QLineEdit*>(w)) e << n + l->text();
+        else if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) e << n + m->toPlainText();
+        else if (auto* cb = qobject_cast<const QComboBox*>(w)) e << n + QString::number(cb->currentIndex()) + cb->currentText();
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) e << n + QString::number(b->isChecked());
+        else if (auto* lw = qobject_cast<const QListWidget*>(w)) {
+            for (int i = 0; i < lw->count(); ++i) e << n + QString::number(lw->item(i)->checkState()) + lw->item(i)->text();
+        } else if (auto* g = qobject_cast<const vk::config::GradeCaixasUsuarios*>(w)) {
+            const auto& t = g->tblUsuarios;
+            if (t.State() != vk::db::MemTable::DataSetState::Browse) e << n + QStringLiteral("em edição");
+            for (int i = 0; i < t.RecordCount(); ++i)
+                e << n + t.valueAt(i, 0).toString() + QLatin1Char('|') + t.valueAt(i, 1).toString();
+        }
+    }
+    return e;
+}
+
+bool TfrmConfigGeral::temAlteracoes() const
+{
+    if (painelImpressorasVisivel()) return true;
+    return !m_estadoGravado.isEmpty() && estadoDosControles() != m_estadoGravado;
 }
 
 void TfrmConfigGeral::btnVoltarClick()

@@ -75,6 +75,14 @@ public:
     void btnVoltarClick();
     void btnSenhaLiberaVendasClick();
 
+    // Whether something on the form differs from what was last loaded or saved (an open
+    // printer panel counts as a change under way).
+    bool temAlteracoes() const;
+    // Escape and the window's X: with unsaved changes the form asks before it drops them.
+    void reject() override;
+    static inline const QString kPerguntaDescartar =
+        QString::fromUtf8("Existem alterações não gravadas.\nDeseja sair sem gravar?");
+
     // The output of a document on this computer: port, "^", model code.
     QString Busca_Saida_Impressao_Documentos(const QString& chaveSaida, const QString& chaveLista);
     // Fills tblImpressorasPc from a list text.
@@ -126,6 +134,7 @@ private:
     void montaPainelImpressoras();
     void ligaEventos();
     QString leChave(const QString& chave, bool& existe, bool longo);
+    QStringList estadoDosControles() const;
 
     QTabWidget* m_paginas = nullptr;
     QWidget* m_painelImp = nullptr;
@@ -135,6 +144,7 @@ private:
     QHash<QString, QWidget*> m_paginasPorNome;
     bool m_vestir = true;
     bool m_recarregar = true;
+    QStringList m_estadoGravado; // the controls as last loaded or saved
 };
 
 // The form of the run; also `configGeral` while it exists.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <functional>
 #include <QLineEdit>
 #include <QSet>
 #include <QPlainTextEdit>
@@ -457,6 +458,62 @@ TEST_F(ConfigGeralTest, ButtonsAskFirst)
     form->ConfirmarClick();
     EXPECT_EQ(form->result(), int(QDialog::Accepted));
     EXPECT_EQ(le(QStringLiteral("chkPlaca")), QStringLiteral("NAO"));
+}
+
+// Escape, the window's X and Voltar never drop unsaved changes without asking; "no" keeps them.
+TEST_F(ConfigGeralTest, EveryWayOutWithUnsavedChangesAsksAndNoKeepsThem)
+{
+    const struct {
+        const char* nome;
+        std::function<void(TfrmConfigGeral&)> sai;
+    } saidas[] = {
+        {"Escape", [](TfrmConfigGeral& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"X", [](TfrmConfigGeral& f) { f.close(); }},
+        {"Voltar", [](TfrmConfigGeral& f) { f.btnVoltarClick(); }},
+    };
+    const QString antes = le(QStringLiteral("chkPlaca"));
+    for (const auto& s : saidas) {
+        SCOPED_TRACE(s.nome);
+        abre().show();
+        EXPECT_FALSE(form->temAlteracoes());
+        auto* placa = c<QCheckBox>("chkPlaca");
+        placa->click();
+        auto* memo = c<QPlainTextEdit>("MemoCredito");
+        QTest::keyClicks(memo, QStringLiteral("linha nova"));
+        EXPECT_TRUE(form->temAlteracoes());
+
+        dialogs.expect(QStringLiteral("Deseja sair sem gravar?")).click(QStringLiteral("Cancela"));
+        s.sai(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(placa->isChecked(), antes != QLatin1String("SIM"));
+        EXPECT_TRUE(memo->toPlainText().contains(QLatin1String("linha nova")));
+
+        dialogs.expect(QStringLiteral("Deseja sair sem gravar?")).click(QStringLiteral("Confirma"));
+        s.sai(*form);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), int(QDialog::Rejected));
+        EXPECT_EQ(le(QStringLiteral("chkPlaca")), antes);
+    }
+}
+
+TEST_F(ConfigGeralTest, WithNothingUnsavedEscapeAndTheXCloseWithoutAQuestion)
+{
+    abre().show();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+
+    // A saved change is nothing to lose; a change put back as it was neither.
+    form->show();
+    c<QCheckBox>("chkPlaca")->click();
+    dialogs.expect(QString::fromUtf8("Confirma configuração?")).click(QStringLiteral("Confirma"));
+    form->btnSaveClick();
+    EXPECT_FALSE(form->temAlteracoes());
+    c<QCheckBox>("chkPlaca")->click();
+    c<QCheckBox>("chkPlaca")->click();
+    EXPECT_FALSE(form->temAlteracoes());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.shown().size() == 1);
 }
 
 // Pictures of every tab for a look by eye; nothing is asserted.

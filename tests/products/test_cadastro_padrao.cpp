@@ -1,5 +1,5 @@
 // The register window on its plainest member, the customer groups: include, edit, required
-// fields, delete guard, list order and search, closing during an insert.
+// fields, delete guard, list order and search, every way out of a pending edit.
 #include "products/frmClientesCat_V2.h"
 
 #include "core/ger_uteis.h"
@@ -9,6 +9,9 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <functional>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -147,6 +150,7 @@ TEST_F(CadastroPadraoTest, EditingChangesTheRowReadAfresh)
     // Cancel leaves the row as it was.
     form->btnEditarClick();
     form->EdtCategoria->setText(QStringLiteral("OUTRO"));
+    dialogs.expect(QStringLiteral("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     EXPECT_EQ(grupos(), (QStringList{"1=VAREJO SUL"}));
     EXPECT_EQ(form->modo(), 1);
@@ -179,6 +183,7 @@ TEST_F(CadastroPadraoTest, ClosingDuringAnInsertLeavesNoRow)
     abre();
     form->btnIncluirClick();
     form->EdtCategoria->setText(QStringLiteral("PERDIDO"));
+    dialogs.expect(QStringLiteral("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnVoltarClick();
     receber->dtmReceberCommit();
     EXPECT_TRUE(grupos().isEmpty());
@@ -257,4 +262,69 @@ TEST_F(CadastroPadraoTest, TwoGroupsSharingACodeAreNotDeletedBlindly)
     dialogs.expect(QString::fromUtf8("Há mais de um registro com o código 1: nada foi eliminado.")).click(QStringLiteral("Fechar"));
     form->btnEliminarClick();
     EXPECT_EQ(grupos(), (QStringList{"1=AAA", "1=BBB"}));
+}
+
+namespace {
+
+// The ways out of a pending edit; each asks the same question first.
+struct SaidaDaEdicao {
+    const char* nome;
+    std::function<void(TfrmClientesCat_V2&)> sai;
+    bool fechaJanela; // Sair and X leave the window, Cancelar and Escape only the edit
+};
+
+const SaidaDaEdicao kSaidas[] = {
+    {"Escape", [](TfrmClientesCat_V2& f) { QTest::keyClick(f.EdtCategoria, Qt::Key_Escape); }, false},
+    {"Cancelar", [](TfrmClientesCat_V2& f) { f.btnCancelar->click(); }, false},
+    {"Sair", [](TfrmClientesCat_V2& f) { f.btnVoltarClick(); }, true},
+    {"X", [](TfrmClientesCat_V2& f) { f.close(); }, true},
+};
+
+} // namespace
+
+TEST_F(CadastroPadraoTest, EveryWayOutOfAPendingEditAsksAndNoKeepsTheEdit)
+{
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'VAREJO')"));
+    for (const SaidaDaEdicao& s : kSaidas) {
+        SCOPED_TRACE(s.nome);
+        abre();
+        form->btnEditarClick();
+        ASSERT_EQ(form->modo(), 2);
+        form->EdtCategoria->setText(QStringLiteral("ATACADO"));
+
+        dialogs.expect(QString::fromUtf8("Você esta cancelando a inclusão/alteração do cadastro"))
+            .click(QStringLiteral("Cancela"));
+        s.sai(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->modo(), 2);
+        EXPECT_EQ(form->EdtCategoria->text(), QStringLiteral("ATACADO"));
+        // The kept edit still saves.
+        dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+        ASSERT_TRUE(form->btnSalvarClick());
+        EXPECT_EQ(grupos(), QStringList{"1=ATACADO"});
+
+        form->btnEditarClick();
+        form->EdtCategoria->setText(QStringLiteral("VAREJO"));
+        dialogs.expect(QStringLiteral("deseja finalizar?")).click(QStringLiteral("Confirma"));
+        s.sai(*form);
+        EXPECT_EQ(form->isVisible(), !s.fechaJanela);
+        if (!s.fechaJanela)
+            EXPECT_EQ(form->modo(), 1);
+        EXPECT_EQ(grupos(), QStringList{"1=ATACADO"});
+        if (!s.fechaJanela)
+            form->btnVoltarClick(); // from the list Sair asks nothing
+        EXPECT_FALSE(form->isVisible());
+        receber->dtmReceberCommit();
+        rec(QStringLiteral("UPDATE CATCLIENTES SET CATEGORIA = 'VAREJO'"));
+    }
+}
+
+TEST_F(CadastroPadraoTest, FromTheListNoWayOutAsksAndEscapeKeepsTheWindow)
+{
+    abre();
+    QTest::keyClick(form->grid, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }

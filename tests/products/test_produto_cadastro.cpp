@@ -61,6 +61,7 @@ TEST_F(ProdutoCadastroTest, ANewProductTakesItsDefaultsAndTheNextInternalBarcode
     EXPECT_EQ(t.FieldByName(QStringLiteral("ICM_PROG")).AsString(), QStringLiteral("01"));
     EXPECT_EQ(t.FieldByName(QStringLiteral("COD_TRI_ICM")).AsInteger(), 5);
     EXPECT_EQ(t.FieldByName(QStringLiteral("DATA_CAD")).AsDate(), QDate::currentDate());
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     EXPECT_EQ(form->modo(), 1);
     EXPECT_EQ(produtos(), 0);
@@ -68,6 +69,7 @@ TEST_F(ProdutoCadastroTest, ANewProductTakesItsDefaultsAndTheNextInternalBarcode
     form->btnIncluirClick();
     EXPECT_EQ(edt("COD_BAR")->text(), QStringLiteral("000043"));
     EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger(), primeiro + 1);
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 
@@ -155,6 +157,7 @@ TEST_F(ProdutoCadastroTest, ADuplicateBarcodeOpensTheExistingProductInstead)
     EXPECT_EQ(form->modo(), 2);
     EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger(), 50);
     EXPECT_EQ(form->tblMercadorias()->State(), vk::db::DataSetState::Edit);
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     EXPECT_EQ(produtos(), 1);
 }
@@ -176,6 +179,7 @@ TEST_F(ProdutoCadastroTest, ADuplicateNameOrReferenceAsksAndCancelaOpensTheExist
     dialogs.expect(QString::fromUtf8("Produto já cadastrado,")).click(QStringLiteral("Cancela"));
     form->edtRefMerExit();
     EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger(), 60);
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 
@@ -227,6 +231,7 @@ TEST_F(ProdutoCadastroTest, AProductBeingEditedOnAnotherWorkstationCannotBeOpene
     form->btnEditarClick();
     ASSERT_EQ(form->modo(), 2);
     EXPECT_FALSE(aplicativo2->blockRecnoMercadoria(80, true));
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     EXPECT_TRUE(aplicativo2->blockRecnoMercadoria(80, true));
     aplicativo2->dtmCommit();
@@ -303,6 +308,7 @@ TEST_F(ProdutoCadastroTest, TheMainTabsRenderOffscreen)
         form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/produto_aba_%1.png").arg(i));
     }
     EXPECT_NE(form->campo(QStringLiteral("NOM_MER")), nullptr);
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 
@@ -346,6 +352,7 @@ TEST_F(ProdutoCadastroTest, QuickSearchesOpenTheProductOrStartANewOneAndTakeOnly
     ASSERT_EQ(form->modo(), 2);
     EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger(), 50);
     EXPECT_EQ(form->ultimaPesquisa, QStringLiteral("CODREDUZIDO"));
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 
     form->edtPesquisaBarras->setText(QStringLiteral("7891000"));
@@ -355,6 +362,7 @@ TEST_F(ProdutoCadastroTest, QuickSearchesOpenTheProductOrStartANewOneAndTakeOnly
     ASSERT_EQ(form->modo(), 2);
     EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger(), 50);
     EXPECT_EQ(form->ultimaPesquisa, QStringLiteral("CODBARRAS"));
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     // A barcode two products already share is "not found": the new product meets the duplicate
     // check on leaving the barcode and the existing one is opened instead.
@@ -364,6 +372,7 @@ TEST_F(ProdutoCadastroTest, QuickSearchesOpenTheProductOrStartANewOneAndTakeOnly
     dialogs.expect(QString::fromUtf8("Este código já está cadastrado")).click(QStringLiteral("Fechar"));
     form->edtCodBarExit();
     EXPECT_EQ(form->tblMercadorias()->State(), vk::db::DataSetState::Edit);
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("edtB1")), QStringLiteral("43"));
 
@@ -374,6 +383,7 @@ TEST_F(ProdutoCadastroTest, QuickSearchesOpenTheProductOrStartANewOneAndTakeOnly
     EXPECT_EQ(edt("COD_BAR")->text(), QStringLiteral("7891234"));
     EXPECT_EQ(form->ultimaPesquisa, QStringLiteral("INCLUIR"));
     EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("edtB1")), QStringLiteral("44"));
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     // Both searches are emptied when the user enters them.
     form->edtPesquisaReduzido->setText(QStringLiteral("77"));
@@ -443,6 +453,7 @@ TEST_F(ProdutoCadastroTest, EnterOnTheLastFieldOfATabOpensTheNextTabOnItsFirstFi
         EXPECT_EQ(form->pgcMercadorias->currentWidget(), c.proxima);
         EXPECT_EQ(form->focusWidget(), form->campo(QLatin1String(c.primeiroDaProxima))) << c.primeiroDaProxima;
     }
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 
@@ -508,6 +519,7 @@ TEST_F(ProdutoCadastroTest, APhotoNameLongerThanItsColumnIsRefusedAndAShortOneIs
     dialogs.expect(QString::fromUtf8("O nome do arquivo da foto deve ter no máximo 30 caracteres.")).click(QStringLiteral("Fechar"));
     form->btnLocalizaFotoClick();
     EXPECT_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("FOTO_PRODUTO")).AsString(), curto);
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     QFile::remove(pasta + curto);
     QFile::remove(pasta + longo);
@@ -527,6 +539,7 @@ TEST_F(ProdutoCadastroTest, ARefusedSaveThenCancelLeavesNoLogOfTheProduct)
     edt("QTD_EST")->setText(QStringLiteral("10"));
     EXPECT_ANY_THROW(form->btnSalvaMerClick());
     EXPECT_EQ(form->modo(), 2);
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     ASSERT_TRUE(aplicativo->dtmCommit());
     EXPECT_EQ(valor(QStringLiteral("select count(*) from logestoque where cod_mer = :c"), {{"c", codigo}}).toInt(), 0);

@@ -372,6 +372,7 @@ TEST_F(TributosFormTest, OutsideDataShownFirstWhileEditingAndTheEditLockIsKept)
               QStringLiteral("RS123456"));
     // The other workstation still meets the lock.
     EXPECT_FALSE(aplicativo2->blockRecnoMercadoria(1, true));
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 

@@ -263,6 +263,7 @@ TEST_F(ProdutoVinculosTest, CommissionValuesAreTypedIntoTheEditedProductAndRefus
     form->chamar_form_de_link(QStringLiteral("Valores_de_Comissao"));
     EXPECT_DOUBLE_EQ(form->tblMercadorias()->FieldByName(QStringLiteral("COM_VLR_V1")).AsFloat(), 3.5);
     EXPECT_TRUE(form->lblComissao1->text().contains(QStringLiteral("3.5"))) << form->lblComissao1->text().toStdString();
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 
 
@@ -274,6 +275,7 @@ TEST_F(ProdutoVinculosTest, CommissionValuesAreTypedIntoTheEditedProductAndRefus
     form->chamar_form_de_link(QStringLiteral("regracst_revenda"));
     EXPECT_FALSE(form->btnProdutoComposto->isVisibleTo(form.get()));
     EXPECT_FALSE(form->btnRegraCstRevenda->isVisibleTo(form.get()));
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 
