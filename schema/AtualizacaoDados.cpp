@@ -204,11 +204,20 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
     m_lista.clear();
     m_falhas.clear();
     executaPassos();
-    try {
-        semeiaPadroes();
-        Ajusta_Padrao_dos_GRIDS_Ordem_Filtros();
-    } catch (const std::exception& e) {
-        m_falhas[0] = QStringLiteral("Padrões de instalação e dos grids: ") + QString::fromUtf8(e.what()).simplified().left(300);
+    // The defaults and the grid options are two pieces: an error in one does not keep the other
+    // from running, and both are listed under number 0.
+    const std::pair<QString, std::function<void()>> padroes[] = {
+        {QStringLiteral("Padrões de instalação"), [this] { semeiaPadroes(); }},
+        {QStringLiteral("Padrões dos grids"), [this] { Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); }},
+    };
+    for (const auto& [nome, trabalho] : padroes) {
+        try {
+            trabalho();
+        } catch (const std::exception& e) {
+            QString& texto = m_falhas[0];
+            if (!texto.isEmpty()) texto += QStringLiteral("; ");
+            texto += nome + QStringLiteral(": ") + QString::fromUtf8(e.what()).simplified().left(300);
+        }
     }
     EscreveIcones();
     return textoFinal();

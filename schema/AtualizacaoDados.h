@@ -76,7 +76,10 @@ public:
 
     // ---- Payment forms and the defaults of a new installation ----
     void sinc_forma_pgto(const QString& condicao, const QStringList& pares);
-    // The standard payment forms and the situation list where absent (run after the steps).
+    // What a database built whole lacks of the steps' work, each written only where absent (run
+    // after the steps): the standard payment forms, the situation list, the settings the steps
+    // write with fixed values, the NCM and CEST lists shipped beside the program and, for a shop
+    // without products, one department and the ICMS profiles its first product is saved with.
     void semeiaPadroes();
 
     // ---- Reference loads and the special actions ----
@@ -144,10 +147,19 @@ private:
     void criaViewProduto(); // step 485 as if the stored version were 484
     void escreveMemoOrcamento(); // step 488's work
     void gravaMemoCst();         // steps 402 and 572
+    // Pieces of semeiaPadroes.
+    void semeiaConfiguracoes();
+    void semeiaReferencias();
+    void semeiaCadastroInicial();
+    bool configuracaoExiste(const QString& chave);
     void mostra(const QString& texto);
     void avisa(const QString& texto, const QString& caption);
     bool pergunta(const QString& texto, const QString& caption);
-    void reimportaNcm(const QString& arquivo);
+    // Empties NCM and NCM_GEN and loads them from a file of the program folder; `avisa` shows
+    // the notice and the missing file.
+    void reimportaNcm(const QString& arquivo, bool avisa = true);
+    // Loads the CEST rows of 2018; `avisa` shows a missing file.
+    int importaCest2018(bool avisa);
 
     std::vector<Passo> m_passos;
     QString m_lista;

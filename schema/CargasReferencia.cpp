@@ -104,15 +104,16 @@ void AtualizacaoDados::Atualiza_ncm_2020()
 // The NCM file: a heading line, then "code;description;date" (further fields ignored). Codes of
 // eight digits are NCM codes, codes of two digits the chapters (NCM_GEN); others are headings of
 // the levels between and are not kept.
-void AtualizacaoDados::reimportaNcm(const QString& arquivo)
+void AtualizacaoDados::reimportaNcm(const QString& arquivo, bool avisa)
 {
     const QString caminho = QDir(pastaPrograma).filePath(arquivo);
     if (!QFile::exists(caminho)) {
         // Without the file the tables are kept as they are.
-        mostra(QStringLiteral("Falta arquivo: ") + caminho);
+        if (avisa) mostra(QStringLiteral("Falta arquivo: ") + caminho);
         return;
     }
-    mostra(QStringLiteral("Importação de Codigos NCM atualizados, este processo poderá demorar alguns minutos.\n") + arquivo);
+    if (avisa)
+        mostra(QStringLiteral("Importação de Codigos NCM atualizados, este processo poderá demorar alguns minutos.\n") + arquivo);
     RecordApi& m = principal();
     exec(m, QStringLiteral("DELETE FROM NCM_GEN"));
     exec(m, QStringLiteral("DELETE FROM NCM"));
@@ -145,11 +146,13 @@ void AtualizacaoDados::Reimportar_Tabela_NCM_2017_TXT() { reimportaNcm(QStringLi
 
 // The CEST file: a heading line, then "cest;first NCM;last NCM;description;segment;segment name"
 // (the last NCM empty for a single code). The rows of 2018 are replaced.
-int AtualizacaoDados::Importa_Tabela_Cest_2018()
+int AtualizacaoDados::Importa_Tabela_Cest_2018() { return importaCest2018(true); }
+
+int AtualizacaoDados::importaCest2018(bool avisa)
 {
     const QString caminho = QDir(pastaPrograma).filePath(QStringLiteral("Tabela_cest_2018.TXT"));
     if (!QFile::exists(caminho)) {
-        mostra(QStringLiteral("Falta arquivo: ") + caminho);
+        if (avisa) mostra(QStringLiteral("Falta arquivo: ") + caminho);
         return 0;
     }
     RecordApi& m = principal();

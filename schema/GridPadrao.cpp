@@ -106,6 +106,13 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
         CadastraOpcao_grid_Ordem(f, nome, campo + (padrao ? QStringLiteral("^T") : QStringLiteral("^F")), sql);
     };
 
+    // Products: the register's quick search by name first.
+    const QString mer = QStringLiteral("FrmMercadorias_V2");
+    ordem(mer, QStringLiteral("Nome do produto"), QStringLiteral("NOM_MER"), true, QStringLiteral("order by m.nom_mer"));
+    ordem(mer, QStringLiteral("Código"), QStringLiteral("COD_RED"), false, QStringLiteral("order by m.cod_red"));
+    ordem(mer, QStringLiteral("Código de barras"), QStringLiteral("COD_BAR"), false, QStringLiteral("order by m.cod_bar"));
+    ordem(mer, QStringLiteral("Referência"), QStringLiteral("REF_MER"), false, QStringLiteral("order by m.ref_mer"));
+
     // Salespeople.
     const QString ven = QStringLiteral("frmVendedor");
     ordem(ven, QStringLiteral("Nome do vendedor"), QStringLiteral("Nom_ven"), true, QStringLiteral("order by v.Nom_ven"));

@@ -78,6 +78,9 @@ void AtualizacaoDados::semeiaPadroes()
     if (!m.SelectFile(QStringLiteral("1"), QStringLiteral("CONFIG_GERAL"), QStringLiteral("campo_ref = 'MEMOCSTRN2'")))
         gravaMemoCst();
     commit(m);
+    semeiaConfiguracoes();
+    semeiaReferencias();
+    semeiaCadastroInicial();
 }
 
 void AtualizacaoDados::registraNcmLista(const QStringList& linhas)

@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <functional>
+
 namespace vk::shell {
 
 QString NomeDoDiaDaCopia(const QDate& dia)
@@ -22,12 +24,33 @@ QString NomeDoDiaDaCopia(const QDate& dia)
     return QLatin1String(nomes[dia.dayOfWeek() - 1]);
 }
 
-QString ArquivoDaCopia(const QString& pastaLocal, const QString& banco, const QDate& dia)
+namespace {
+
+// The file name of a database location without folder and extension.
+QString nomeDoBanco(const QString& banco)
 {
     QString nome = banco.section(QLatin1Char(':'), -1); // a server location keeps its path part
     nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    nome = QFileInfo(nome).completeBaseName();
-    return QDir(pastaLocal).filePath(nome + QLatin1Char('_') + NomeDoDiaDaCopia(dia) + QStringLiteral(".fbk"));
+    return QFileInfo(nome).completeBaseName();
+}
+
+using NomeDaCopia = std::function<QString(const QString& pastaLocal, const QString& banco)>;
+ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDestino, const NomeDaCopia& nomeDaCopia,
+                             const QString& programa);
+
+} // namespace
+
+QString ArquivoDaCopia(const QString& pastaLocal, const QString& banco, const QDate& dia)
+{
+    return QDir(pastaLocal).filePath(nomeDoBanco(banco) + QLatin1Char('_') + NomeDoDiaDaCopia(dia) + QStringLiteral(".fbk"));
+}
+
+QString ArquivoDaCopiaAntesDaAtualizacao(const QString& pastaLocal, const QString& banco, int versao, const QDateTime& momento)
+{
+    return QDir(pastaLocal).filePath(QStringLiteral("%1_antes_da_atualizacao_%2_%3.fbk")
+                                         .arg(nomeDoBanco(banco))
+                                         .arg(versao)
+                                         .arg(momento.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
 }
 
 QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB)
@@ -45,6 +68,27 @@ QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB
 
 ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& pastaDestino, const QDate& dia,
                                      const QString& programa)
+{
+    return executaCopias(
+        bancos, pastaDestino, [&dia](const QString& pasta, const QString& banco) { return ArquivoDaCopia(pasta, banco, dia); },
+        programa);
+}
+
+ResultadoCopia ExecutaCopiaAntesDaAtualizacao(const QStringList& bancos, const QString& pastaDestino, int versao,
+                                              const QDateTime& momento, const QString& programa)
+{
+    return executaCopias(
+        bancos, pastaDestino,
+        [versao, &momento](const QString& pasta, const QString& banco) {
+            return ArquivoDaCopiaAntesDaAtualizacao(pasta, banco, versao, momento);
+        },
+        programa);
+}
+
+namespace {
+
+ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDestino, const NomeDaCopia& nomeDaCopia,
+                             const QString& programa)
 {
     ResultadoCopia r;
     const QString exe = QFileInfo(programa).isAbsolute() ? programa : QStandardPaths::findExecutable(programa);
@@ -67,7 +111,7 @@ ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& p
 
     for (const QString& banco : bancos) {
         const QString origem = NomeBancoFirebird(banco);
-        const QString destino = ArquivoDaCopia(pasta, banco, dia);
+        const QString destino = nomeDaCopia(pasta, banco);
         QFile::remove(destino); // last week's copy of the same weekday
         QProcess p;
         p.setProcessEnvironment(env);
@@ -83,5 +127,7 @@ ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& p
     }
     return r;
 }
+
+} // namespace
 
 } // namespace vk::shell

@@ -3,6 +3,7 @@
 // tool (gbak) into a file named after the database and the weekday, so a week of copies is
 // kept. The tool is started with an argument list; no path ever passes through a shell.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -35,5 +36,14 @@ QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB
 // gives one clear error and no crash.
 ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& pastaDestino, const QDate& dia,
                                      const QString& programa = QStringLiteral("gbak"));
+
+// The backup taken before the start upgrades a database from structure version `versao`:
+// <folder>/<file name without extension>_antes_da_atualizacao_<versao>_<AAAAMMDD-HHMMSS>.fbk,
+// never overwritten by the weekly copies or by a later upgrade.
+QString ArquivoDaCopiaAntesDaAtualizacao(const QString& pastaLocal, const QString& banco, int versao,
+                                         const QDateTime& momento);
+// Backs the databases up under their pre-upgrade names, as ExecutaCopiaSeguranca does.
+ResultadoCopia ExecutaCopiaAntesDaAtualizacao(const QStringList& bancos, const QString& pastaDestino, int versao,
+                                              const QDateTime& momento, const QString& programa = QStringLiteral("gbak"));
 
 } // namespace vk::shell

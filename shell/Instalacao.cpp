@@ -6,6 +6,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 #include <schema/Creator.h>
@@ -15,6 +16,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace vk::shell {
 
@@ -94,6 +98,41 @@ void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada)
     if (usuarios.vazio()) usuarios.inclui(dados.usuario, dados.senha, kNivelAdministrador, true);
     ger.mainDb.disconnect();
     GravaLocalBancoGerencial(gerencial);
+}
+
+QString LocalBancoDoAlias(TfrmPathIB& pathIB, const AliasBanco& alias)
+{
+    const QString nome = QLatin1String(alias.alias);
+    const QString local = pathIB.LoadPathIb(nome);
+    const QString ext = pathIB.LoadExtensao(nome);
+    if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) return local;
+    return local + QLatin1String(alias.arquivo);
+}
+
+int VersaoDaEstrutura(const QString& local)
+{
+    const QString nome = NomeBancoFirebird(local);
+    QString lido = nome;
+    std::unique_ptr<QTemporaryDir> copia;
+    if (!vk::db::Database::isRemote(nome)) {
+        if (!QFile::exists(nome)) throw vk::db::DbError(QStringLiteral("Banco de dados não encontrado: %1").arg(nome));
+        copia = std::make_unique<QTemporaryDir>(QFileInfo(nome).absoluteDir().filePath(QStringLiteral("versao-XXXXXX")));
+        lido = copia->filePath(QStringLiteral("versao.vkq"));
+        if (!copia->isValid() || !QFile::copy(nome, lido))
+            throw vk::db::DbError(QStringLiteral("Banco de dados não pode ser lido: %1").arg(nome));
+        QFile::setPermissions(lido, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    vk::db::Database db;
+    db.connect(parametrosConexao(lido));
+    int versao = 0;
+    {
+        vk::db::Query q(db);
+        q.setSql(QStringLiteral("SELECT GEN_ID(CONTROLA_ATUALIZACAO_DADOS, 0) FROM RDB$DATABASE"));
+        q.Open();
+        versao = q.value(0).toInt();
+    }
+    db.disconnect();
+    return versao;
 }
 
 bool ServidorLocal(const QString& local)

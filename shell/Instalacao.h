@@ -5,6 +5,7 @@
 #include <QString>
 
 class TdtmGerencia;
+class TfrmPathIB;
 
 namespace vk::shell {
 
@@ -45,6 +46,16 @@ struct DadosPrimeiroUso {
 // (code 1), the administrator (level 1, manager), the location rows of the four aliases, and
 // points the configuration file at the management database. Throws on any failure.
 void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pasta = kPastaBancos);
+
+// The location of an alias's database: the stored location followed by the alias's file name,
+// unless the location names the file itself (".GDB" or ".VKQ").
+QString LocalBancoDoAlias(TfrmPathIB& pathIB, const AliasBanco& alias);
+
+// The structure version stored in a main database (generator CONTROLA_ATUALIZACAO_DADOS),
+// read without changing the database: any connection rewrites an embedded file's header and
+// transaction pages, so a file on this machine is read from a copy made beside it. Throws
+// vk::db::DbError when the database cannot be read.
+int VersaoDaEstrutura(const QString& local);
 
 // Connects the management module to a location. When a location on this machine's Firebird
 // server does not answer, restarts the server once and tries again. Throws vk::db::DbError.

@@ -2,6 +2,7 @@
 
 #include "AcaoProdutos.h"
 #include "AcaoUpGrade.h"
+#include "frmCreateFileVorlen.h"
 
 #include <QHash>
 #include <QMap>
@@ -167,6 +168,7 @@ const Linha kLinhas[] = {
     {"", "Gerência|Operações com arquivos", "Verifica abertura de arquivos"},
     {"VerificaAberturadeArquivos1", "Gerência|Operações com arquivos", "Verifica abertura de arquivos SPED"},
     {"", "Gerência", "UpGrade de dados"},
+    {"", "Gerência", "Atualização da estrutura de dados"},
     {"Atualizaesdosistema1", "Gerência", "Atualizações do sistema"},
     {"Sair1", "Gerência", "Sair", -1, "", "", true, true},
 
@@ -184,6 +186,7 @@ QHash<QString, AcaoMenu>& acoes()
 {
     // Items of the libraries below the shell that work from the start.
     static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados},
+                                      {QStringLiteral("ATUALIZAODAESTRUTURADEDADOS1"), &AcaoAtualizacaoEstrutura},
                                       {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
                                       {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes}};
     return h;

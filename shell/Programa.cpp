@@ -3,6 +3,7 @@
 #include "DireitosMenu.h"
 #include "Instalacao.h"
 #include "MenuPrincipal.h"
+#include "frmCreateFileVorlen.h"
 #include "frmLocalBancos.h"
 #include "frmLogin.h"
 #include "frmPathRegGerencia.h"
@@ -24,10 +25,13 @@
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>
+#include <schema/Structure.h>
 #include <schema/toolbox/ManutencaoTributos.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDate>
+#include <QDateTime>
 #include <QDebug>
 
 namespace vk::shell {
@@ -144,6 +148,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_pathIB = std::make_unique<TfrmPathIB>();
         frmPathIB = m_pathIB.get();
         TfrmLocalBancos::instala();
+        m_pastaCopia = m_gerencia->Busca_Valor_Referencia(kChavePastaBackup).trimmed();
+        if (m_pastaCopia.isEmpty()) m_pastaCopia = kPastaBackupPadrao;
+        if (!verificaEstrutura()) return false;
+        m_bancos = BancosDaInstalacao(m_localGerencial, *m_pathIB);
         m_config = std::make_unique<ConfigGeralStore>();
         configGeral = m_config.get();
         m_aplicativo = std::make_unique<TdtmAplicativo>();
@@ -174,12 +182,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             TfrmSenha senha(*dtmAplicativo);
             vk::ui::execModal(senha);
         };
-        m_bancos = BancosDaInstalacao(m_localGerencial, *m_pathIB);
+        atualizaEstrutura();
     } catch (const std::exception& e) {
         return falha(1, QStringLiteral("Erro ao abrir os bancos de dados: ") + QString::fromUtf8(e.what()));
     }
-    m_pastaCopia = m_gerencia->Busca_Valor_Referencia(kChavePastaBackup).trimmed();
-    if (m_pastaCopia.isEmpty()) m_pastaCopia = kPastaBackupPadrao;
 
     m_principal->setWindowTitle(splash->tituloPrincipal());
     splash.reset();
@@ -190,6 +196,83 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_principal->showMaximized();
     }
     return true;
+}
+
+void ProgramaVorlen::avisa(const QString& texto)
+{
+    if (m_opcoes.smoke) qWarning().noquote() << texto;
+    else vk::ui::ShowMessage(texto);
+}
+
+bool ProgramaVorlen::verificaEstrutura()
+{
+    // Read before any module connects: a database this program must refuse stays as it was.
+    const QString principal = LocalBancoDoAlias(*m_pathIB, kAliases[0]);
+    m_versaoEncontrada = VersaoDaEstrutura(principal);
+    if (m_versaoEncontrada > vk::schema::kVersaoAtual)
+        return falha(1, QStringLiteral("O banco de dados principal (%1) está na versão %2 da estrutura, mais nova que a "
+                                       "deste programa (%3).\r\nInstale a versão atual do programa; o banco de dados não "
+                                       "foi alterado.")
+                            .arg(principal)
+                            .arg(m_versaoEncontrada)
+                            .arg(vk::schema::kVersaoAtual));
+    if (m_versaoEncontrada == vk::schema::kVersaoAtual) return true;
+
+    // The databases the steps change (main, receivables, fiscal documents) are backed up while
+    // no connection holds them; without that copy nothing is upgraded.
+    QStringList bancos;
+    for (const AliasBanco& a : kAliases) {
+        if (qstrcmp(a.alias, "IBVORLEN_CX") == 0) continue;
+        const QString local = LocalBancoDoAlias(*m_pathIB, a);
+        if (!bancos.contains(local, Qt::CaseInsensitive)) bancos << local;
+    }
+    m_copiaAtualizacao = ExecutaCopiaAntesDaAtualizacao(bancos, m_pastaCopia, m_versaoEncontrada, QDateTime::currentDateTime());
+    if (!m_copiaAtualizacao.ok)
+        return falha(1, QStringLiteral("Os bancos de dados precisam ser atualizados da versão %1 para a %2, mas a cópia de "
+                                       "segurança anterior à atualização falhou; nada foi alterado.\r\n")
+                                .arg(m_versaoEncontrada)
+                                .arg(vk::schema::kVersaoAtual)
+                            + m_copiaAtualizacao.erros.join(QStringLiteral("\r\n")));
+    return true;
+}
+
+void ProgramaVorlen::atualizaEstrutura()
+{
+    // Every start runs the upgrade: an older database gets its steps with the progress window;
+    // a current one, a new installation included, only the defaults written where absent.
+    const bool passos = m_versaoEncontrada < vk::schema::kVersaoAtual;
+    std::unique_ptr<ModulosDaAtualizacao> modulos;
+    if (passos) modulos = std::make_unique<ModulosDaAtualizacao>();
+    // Without a display nothing may wait for an answer: a window that work of other parts opens
+    // during the run (the toolbox's closing notice) goes to the log and is acknowledged.
+    struct SemJanela : vk::ui::ModalHook {
+        vk::ui::ModalHook* anterior = vk::ui::modalHook();
+        int answer(QDialog& janela) override
+        {
+            qInfo().noquote() << vk::ui::dialogText(janela);
+            return QDialog::Accepted;
+        }
+    } semJanela;
+    if (m_opcoes.smoke) vk::ui::setModalHook(&semJanela);
+    struct Restaura {
+        SemJanela& h;
+        bool ativo;
+        ~Restaura() { if (ativo) vk::ui::setModalHook(h.anterior); }
+    } restaura{semJanela, m_opcoes.smoke};
+    TfrmCreateFileVorlen form;
+    if (m_opcoes.smoke || !passos) {
+        // No one answers a window here: notices go to the log and the steps' questions are confirmed.
+        form.regras.ganchos.mensagem = [](const QString& texto) { qInfo().noquote() << texto; };
+        form.regras.ganchos.aviso = [](const QString& texto, const QString&) { qInfo().noquote() << texto; };
+        form.regras.ganchos.pergunta = [](const QString&, const QString&) { return true; };
+    }
+    m_atualizacao = form.atualizaNaAbertura(passos && !m_opcoes.smoke);
+    if (passos && m_opcoes.smoke)
+        qInfo().noquote() << QStringLiteral("Estrutura atualizada da versão %1:").arg(m_versaoEncontrada) << m_atualizacao;
+    if (!form.regras.falhas().empty())
+        avisa(QStringLiteral("A atualização da estrutura dos bancos de dados terminou com erros; o sistema continua com "
+                             "os bancos como ficaram.\r\n")
+              + m_atualizacao);
 }
 
 void ProgramaVorlen::encerra()

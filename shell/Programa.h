@@ -4,6 +4,10 @@
 //   management database (its location form when it does not answer) -> login -> the global
 //   instances in their order -> main window with its caption from the splash.
 //   close-down: the modules are freed (connections closed), then each database is backed up.
+// Before the program works on the databases their structure is checked: a main database newer
+// than the program is refused untouched; an older one is backed up (the databases the upgrade
+// changes, under their pre-upgrade names) and upgraded with the progress window. Every start
+// runs the upgrade's defaults, so a new installation gets the rows the steps would have written.
 // In smoke mode nothing is asked: the user and password come from the environment
 // (VORLEN_USER, VORLEN_PASSWORD; on a fresh machine also VORLEN_EMPRESA) and any failure
 // ends the start with an exit code.
@@ -55,11 +59,18 @@ public:
     bool UsuarioGerente() const { return m_usuario.gerente; }
     const ResultadoCopia& copia() const { return m_copia; }
     TfrmPrincipal* principal() const { return m_principal.get(); }
+    // The structure version found at the start, and the closing list of the start's upgrade.
+    int versaoEncontrada() const { return m_versaoEncontrada; }
+    const QString& atualizacao() const { return m_atualizacao; }
+    const ResultadoCopia& copiaAntesDaAtualizacao() const { return m_copiaAtualizacao; }
 
 private:
     bool falha(int codigo, const QString& mensagem);
     bool conectaGerencia();
     bool login();
+    bool verificaEstrutura();
+    void atualizaEstrutura();
+    void avisa(const QString& texto);
 
     OpcoesPrograma m_opcoes;
     int m_codigo = 0;
@@ -69,6 +80,9 @@ private:
     QStringList m_bancos;
     QString m_pastaCopia;
     ResultadoCopia m_copia;
+    int m_versaoEncontrada = 0;
+    QString m_atualizacao;
+    ResultadoCopia m_copiaAtualizacao;
 
     std::unique_ptr<TdtmGerencia> m_gerencia;
     std::unique_ptr<DireitosMenu> m_direitos;

@@ -1,7 +1,11 @@
 #include "frmCreateFileVorlen.h"
 
+#include "frmPrincipal.h"
+
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
+#include <data/dtmNFE.h>
+#include <data/dtmReceber.h>
 #include <platform/ui/ModalDoor.h>
 #include <schema/Structure.h>
 
@@ -105,4 +109,33 @@ QString TfrmCreateFileVorlen::Executa_as_Atiualizacao(bool, int)
     btnExecutar->setEnabled(true);
     vk::ui::ShowMessage(texto);
     return texto;
+}
+
+QString TfrmCreateFileVorlen::atualizaNaAbertura(bool visivel)
+{
+    if (visivel) vk::ui::showNow(*this);
+    btnExecutar->setEnabled(false);
+    const QString texto = regras.Executa_as_Atualizacao();
+    pgbAtualizacao->setValue(vk::schema::kVersaoAtual);
+    lblPasso->setText(QString());
+    memoResultado->setPlainText(texto);
+    btnExecutar->setEnabled(true);
+    hide();
+    return texto;
+}
+
+ModulosDaAtualizacao::ModulosDaAtualizacao()
+{
+    if (!dtmReceber) m_receber = std::make_unique<TdtmReceber>();
+    if (!dtmNFE) m_nfe = std::make_unique<TdtmNFE>();
+}
+
+ModulosDaAtualizacao::~ModulosDaAtualizacao() = default;
+
+void AcaoAtualizacaoEstrutura()
+{
+    ModulosDaAtualizacao modulos;
+    TfrmCreateFileVorlen form;
+    if (frmPrincipal) frmPrincipal->MostraFormFilho(form);
+    else vk::ui::execModal(form);
 }

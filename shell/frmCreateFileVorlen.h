@@ -6,11 +6,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TdtmNFE;
+class TdtmReceber;
 
 class TfrmCreateFileVorlen : public QDialog {
 public:
@@ -18,6 +22,9 @@ public:
 
     // Runs the whole upgrade and shows the closing list; answers that list.
     QString Executa_as_Atiualizacao(bool forcar = false, int reservado = 0);
+    // The run of the program's start: the window shows the progress while `visivel`, the closing
+    // list goes to the memo only and is answered; the start tells the user what went wrong.
+    QString atualizaNaAbertura(bool visivel);
 
     vk::schema::AtualizacaoDados regras;
 
@@ -32,3 +39,18 @@ public:
     QPushButton* btnNcm2020 = nullptr;
     QPushButton* btnFechar = nullptr;
 };
+
+// The receivables and fiscal-document modules the steps work on, created for as long as an
+// upgrade lasts when the program has not created them yet.
+class ModulosDaAtualizacao {
+public:
+    ModulosDaAtualizacao();
+    ~ModulosDaAtualizacao();
+
+private:
+    std::unique_ptr<TdtmReceber> m_receber;
+    std::unique_ptr<TdtmNFE> m_nfe;
+};
+
+// The menu item "Atualização da estrutura de dados": the upgrade window over the main window.
+void AcaoAtualizacaoEstrutura();

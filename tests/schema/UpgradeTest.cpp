@@ -274,6 +274,68 @@ TEST_F(Upgrade, NewInstallationIsCurrent)
     EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("MEMOCSTRN2")), AtualizacaoDados::listaOrigemCst());
 }
 
+// A new installation holds what the steps write: the settings with fixed values, the product
+// register's sort orders, the reference lists shipped beside the program, and the department and
+// ICMS profiles a first product is saved with; a second run writes none of it twice.
+TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
+{
+    monta();
+    for (const char* f : {"Tabela_ncm_2017.TXT", "Tabela_cest_2018.TXT"})
+        ASSERT_TRUE(QFile::copy(QDir(vk::os::programFolder()).filePath(QLatin1String(f)), QDir(programa.path()).filePath(QLatin1String(f))))
+            << f;
+    const QString contagens = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM config_geral), (SELECT COUNT(*) FROM menu_grid_rapido_ordem), "
+        "(SELECT COUNT(*) FROM ncm), (SELECT COUNT(*) FROM ncm_gen), (SELECT COUNT(*) FROM cest), "
+        "(SELECT COUNT(*) FROM departamentos), (SELECT COUNT(*) FROM tributos_icm) FROM RDB$DATABASE");
+    EXPECT_EQ(atualizacao->Executa_as_Atualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
+    const QStringList primeira = main(contagens);
+
+    struct Caso {
+        const char* chave;
+        const char* valor;
+    } casos[] = {{"chkPrintOrigVenda", "SIM"}, {"edtItensMod21", "15"},       {"edtItensModCondicion", "15"},
+                 {"edtBcIcmsSt", "00 = Valor Produtos"}, {"ATUALIZAR_WEB_AUTO", "SIM"}, {"chkComandaAut", "SIM"},
+                 {"chkPrintNotaPromOS", "SIM"},  {"edtTituloPedido", "Pre - Venda"}, {"edt_n_vias_PedV", "1"}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(config->Busca_Valor_Referencia(QLatin1String(c.chave)), QString::fromUtf8(c.valor)) << c.chave;
+    EXPECT_TRUE(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoOs_Mec_Orc")).contains(QStringLiteral("Ijui - RS")));
+    EXPECT_EQ(main(QStringLiteral("SELECT nome_ordem, script_1, script_sql FROM menu_grid_rapido_ordem "
+                                  "WHERE nome_form = 'frmmercadorias_v2' ORDER BY nome_ordem")),
+              (QStringList{QStringLiteral("CÓDIGO|COD_RED^F|ORDER BY M.COD_RED"),
+                           QStringLiteral("CÓDIGO DE BARRAS|COD_BAR^F|ORDER BY M.COD_BAR"),
+                           QStringLiteral("NOME DO PRODUTO|NOM_MER^T|ORDER BY M.NOM_MER"),
+                           QStringLiteral("REFERÊNCIA|REF_MER^F|ORDER BY M.REF_MER")}));
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_dep, nom_dep, tipo_item FROM departamentos")),
+              QStringList{QStringLiteral("1|GERAL|00 - MERCADORIA PARA REVENDA")});
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_trib, tipo_imp, cst, desc_trib, base_icms, cst_ipi, enq_ipi, issqn "
+                                  "FROM tributos_icm ORDER BY cod_trib")),
+              (QStringList{QStringLiteral("1|NFE|0102|CST= 0102 /ICMS= 0|100|50|999|F"),
+                           QStringLiteral("2|NFCE|0102|CST= 0102 /ICMS= 0|100|50|999|F")}));
+    EXPECT_EQ(primeira, QStringList{primeira.value(0).section(QLatin1Char('|'), 0, 1) + QStringLiteral("|5|3|3|1|2")});
+
+    // Users' changes and what was written stay as they are.
+    config->Grava_Valor_Referencia(QStringLiteral("chkComandaAut"), QStringLiteral("NAO"));
+    aplicativo->dtmCommit();
+    novaAtualizacao();
+    atualizacao->pastaPrograma = programa.path();
+    EXPECT_EQ(atualizacao->Executa_as_Atualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    EXPECT_EQ(main(contagens), primeira);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("chkComandaAut")), QStringLiteral("NAO"));
+}
+
+// A shop that already has products keeps its registers as they are: no department or profile is
+// added, even when it has none.
+TEST_F(Upgrade, AShopWithProductsGetsNoStarterRegisters)
+{
+    monta();
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (cod_red, nom_mer) VALUES (1, 'ARROZ')"));
+    atualizacao->Executa_as_Atualizacao();
+    EXPECT_EQ(main(QStringLiteral("SELECT (SELECT COUNT(*) FROM departamentos), (SELECT COUNT(*) FROM tributos_icm) "
+                                  "FROM RDB$DATABASE")),
+              QStringList{QStringLiteral("0|0")});
+}
+
 // A step's own error ends that step only: it is not recorded, the run goes on and the error is
 // shown in the closing text.
 TEST_F(Upgrade, AFailingStepIsShownAndTheRunGoesOn)

@@ -86,6 +86,19 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
     EXPECT_TRUE(habilitado("Produtos1"));
 }
 
+// The structure upgrade window is on the management menu, beside the maintenance toolbox.
+TEST_F(ShellPrincipal, TheStructureUpgradeWindowOpensFromTheManagementMenu)
+{
+    const ItemMenu* item = itemMenu(QStringLiteral("Atualizaodaestruturadedados1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->caminho, QStringLiteral("Gerência"));
+    entraComNivel(kNivelAdministrador);
+    principal->AplicaNivelUsuario();
+    EXPECT_TRUE(habilitado("Atualizaodaestruturadedados1"));
+    dialogs.expect(QStringLiteral("Atualização da estrutura de dados")).click("Fechar");
+    principal->executaItem(QStringLiteral("Atualizaodaestruturadedados1"));
+}
+
 TEST_F(ShellPrincipal, MenuRightsOfTheLevelFilterTheMenu)
 {
     concede(2, {QStringLiteral("Produtos1"), QStringLiteral("Recebimentos1")});

@@ -14,10 +14,17 @@
 #include <shell/frmPathRegGerencia.h>
 #include <shell/frmPrincipal.h>
 #include <shell/frmSenha.h>
+#include <platform/ui/DBSearchEdit.h>
+#include <products/frmMercadorias_V2.h>
+#include <schema/Creator.h>
+#include <schema/Structure.h>
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -31,6 +38,50 @@ namespace {
 QString pastaBancos()
 {
     return vk::os::localPath(vk::shell::kPastaBancos);
+}
+
+QString bancoPrincipal()
+{
+    return QDir(pastaBancos()).filePath(QStringLiteral("Aplicativo.vkq"));
+}
+
+// An installation whose five databases stand at a structure version, with its company and the
+// administrator "admin" / "segredo1".
+void criaInstalacaoNaVersao(int versao)
+{
+    using vk::schema::DbKind;
+    QDir().mkpath(pastaBancos());
+    for (DbKind k : {DbKind::Gerencia, DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa, DbKind::Danfe}) {
+        vk::db::ConnectParams params = parametrosConexao(QDir(pastaBancos()).filePath(vk::schema::defaultFileName(k)));
+        params.forcedWrites = 0;
+        vk::schema::createDatabase(k, params, versao);
+    }
+    vk::shell::CriaInstalacao({QStringLiteral("Loja Antiga"), QStringLiteral("admin"), QStringLiteral("segredo1")});
+}
+
+vk::shell::OpcoesPrograma smokeDoAdministrador()
+{
+    vk::shell::OpcoesPrograma o;
+    o.smoke = true;
+    o.usuario = QStringLiteral("admin");
+    o.senha = QStringLiteral("segredo1");
+    o.empresa = QStringLiteral("Loja Nova");
+    o.copiaAoEncerrar = false;
+    return o;
+}
+
+QByteArray conteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int contagem(vk::db::Database& db, const QString& sql)
+{
+    vk::db::Query q(db);
+    q.setSql(sql);
+    q.Open();
+    return q.Fields(0).AsInteger();
 }
 
 } // namespace
@@ -106,6 +157,108 @@ TEST_F(ShellPrograma, InteractiveFirstStartAsksForTheAdministratorThenLogsIn)
     p.encerra();
     EXPECT_EQ(frmPrincipal, nullptr);
     EXPECT_EQ(dtmGerencia, nullptr);
+}
+
+// An installation older than the program: the start backs up the databases the upgrade changes
+// under their pre-upgrade names, upgrades them and logs the user in; the next start finds them
+// current and copies nothing.
+TEST_F(ShellPrograma, AnOlderInstallationIsBackedUpUpgradedAndLogsIn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gbak")).isEmpty()) GTEST_SKIP() << "gbak is not installed";
+    criaInstalacaoNaVersao(vk::schema::kVersaoBase);
+    const auto o = smokeDoAdministrador();
+    QString copiaPrincipal;
+    {
+        ProgramaVorlen p;
+        ASSERT_TRUE(p.inicia(o)) << p.erro().toStdString();
+        EXPECT_EQ(p.versaoEncontrada(), vk::schema::kVersaoBase);
+        ASSERT_TRUE(p.copiaAntesDaAtualizacao().ok) << p.copiaAntesDaAtualizacao().erros.join(QLatin1Char('\n')).toStdString();
+        QStringList nomes;
+        for (const QString& c : p.copiaAntesDaAtualizacao().copias) {
+            nomes << QFileInfo(c).fileName().section(QStringLiteral("_antes_da_atualizacao_451_"), 0, 0);
+            if (nomes.last() == QLatin1String("Aplicativo")) copiaPrincipal = c;
+        }
+        EXPECT_EQ(nomes, (QStringList{QStringLiteral("Aplicativo"), QStringLiteral("RECEBER"), QStringLiteral("Danfe")}));
+        EXPECT_TRUE(p.atualizacao().startsWith(QStringLiteral("Atualizacoes executadas =  452, 453,"))) << p.atualizacao().toStdString();
+        EXPECT_FALSE(p.atualizacao().contains(QStringLiteral("com erro"))) << p.atualizacao().toStdString();
+        EXPECT_EQ(dtmGerencia->Usuario, QStringLiteral("ADMIN"));
+        ASSERT_NE(frmPrincipal, nullptr);
+        EXPECT_TRUE(frmPrincipal->ativado());
+        EXPECT_EQ(contagem(dtmAplicativo->mainDb, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 9);
+        p.encerra();
+    }
+    EXPECT_EQ(vk::shell::VersaoDaEstrutura(bancoPrincipal()), vk::schema::kVersaoAtual);
+    // The copy holds the main database as it was before the upgrade.
+    const QString restaurado = QDir(folder()).filePath(QStringLiteral("restaurado.vkq"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gbak"), {QStringLiteral("-c"), copiaPrincipal, restaurado}), 0);
+    EXPECT_EQ(vk::shell::VersaoDaEstrutura(restaurado), vk::schema::kVersaoBase);
+
+    ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(o)) << p.erro().toStdString();
+    EXPECT_EQ(p.versaoEncontrada(), vk::schema::kVersaoAtual);
+    EXPECT_TRUE(p.copiaAntesDaAtualizacao().copias.isEmpty());
+    EXPECT_EQ(p.atualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    p.encerra();
+}
+
+// A main database made by a newer program is refused before anything connects to it: the file
+// keeps every byte and no copy is left beside it.
+TEST_F(ShellPrograma, ANewerMainDatabaseIsRefusedUntouched)
+{
+    criaInstalacaoNaVersao(vk::schema::kVersaoAtual);
+    {
+        auto db = connect(bancoPrincipal());
+        db->executeImmediate(QStringLiteral("SET GENERATOR CONTROLA_ATUALIZACAO_DADOS TO 600"));
+        db->disconnect();
+    }
+    const QByteArray antes = conteudo(bancoPrincipal());
+    const QStringList arquivos = QDir(pastaBancos()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    {
+        ProgramaVorlen p;
+        EXPECT_FALSE(p.inicia(smokeDoAdministrador()));
+        EXPECT_EQ(p.codigoSaida(), 1);
+        EXPECT_TRUE(p.erro().contains(QStringLiteral("versão 600 da estrutura, mais nova que a deste programa (582)")))
+            << p.erro().toStdString();
+    }
+    EXPECT_TRUE(conteudo(bancoPrincipal()) == antes);
+    EXPECT_EQ(QDir(pastaBancos()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), arquivos);
+}
+
+// The first task of a new installation: the product register lists its sort orders, a product
+// is saved with the defaults the register offers, and the quick search finds it by name.
+TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
+{
+    ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(smokeDoAdministrador())) << p.erro().toStdString();
+    EXPECT_EQ(p.atualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    vk::db::Database& db = dtmAplicativo->mainDb;
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 9);
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 5);
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 3);
+    {
+        TFrmMercadorias_V2 form(*dtmAplicativo);
+        form.show();
+        QStringList ordens;
+        for (int i = 0; i < form.edtOrdem->count(); ++i) ordens << form.edtOrdem->itemText(i);
+        EXPECT_EQ(ordens, (QStringList{QStringLiteral("Código"), QStringLiteral("Código de barras"),
+                                       QStringLiteral("Nome do produto"), QStringLiteral("Referência")}));
+        EXPECT_EQ(form.edtOrdem->currentText(), QStringLiteral("Nome do produto"));
+        int codigos[2] = {};
+        int n = 0;
+        for (const char* nome : {"FEIJAO PRETO 1KG", "ARROZ AGULHINHA 5KG"}) {
+            form.btnIncluirClick();
+            for (const char* coluna : {"NOM_MER", "APE_CUP"})
+                qobject_cast<QLineEdit*>(form.campo(QLatin1String(coluna)))->setText(QLatin1String(nome));
+            ASSERT_TRUE(form.btnSalvaMerClick()) << nome;
+            codigos[n++] = form.ultimoCodigoGravado;
+        }
+        EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS WHERE DEP_MER = 1 AND COD_TRI_ICM = 1")), 2);
+        ASSERT_TRUE(form.edtPesquisa->search(QStringLiteral("FEIJ")));
+        EXPECT_EQ(form.chaveAtual(), codigos[0]);
+        ASSERT_TRUE(form.edtPesquisa->search(QStringLiteral("ARR")));
+        EXPECT_EQ(form.chaveAtual(), codigos[1]);
+    }
+    p.encerra();
 }
 
 TEST_F(ShellPrograma, FirstStartRefusesAMissingOrShortPassword)

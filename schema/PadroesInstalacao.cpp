@@ -1,0 +1,104 @@
+// The defaults a database built whole at the current version lacks: the rows the steps write with
+// fixed values, the reference lists shipped beside the program, and what a shop needs to save its
+// first product. Each is written only where absent, so an upgraded database and users' own
+// changes are left as they are.
+#include "AtualizacaoDados.h"
+
+#include <data/RecordApi.h>
+#include <platform/db/Query.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace vk::schema {
+
+namespace {
+
+// Settings the steps write with a fixed value (step number, key, value).
+struct Configuracao {
+    int passo;
+    const char* chave;
+    const char* valor;
+};
+const Configuracao kConfiguracoes[] = {
+    {466, "edtTituloPedido", "Pre - Venda"},
+    {466, "edt_n_vias_PedV", "1"},
+    {472, "chkPrintOrigVenda", "SIM"},
+    {491, "edtItensMod21", "15"},
+    {491, "edtItensModCondicion", "15"},
+    {492, "edtBcIcmsSt", "00 = Valor Produtos"},
+    {500, "ATUALIZAR_WEB_AUTO", "SIM"},
+    {509, "chkComandaAut", "SIM"},
+    {545, "chkPrintNotaPromOS", "SIM"},
+};
+
+bool vazia(RecordApi& m, const char* tabela)
+{
+    vk::db::Query q(m.mainDb);
+    q.setSql(QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(QLatin1String(tabela)));
+    q.Open();
+    return q.Eof();
+}
+
+} // namespace
+
+bool AtualizacaoDados::configuracaoExiste(const QString& chave)
+{
+    // Keys are stored as the settings store writes them: upper case, at most 20 characters.
+    return principal().SelectFile(QStringLiteral("1"), QStringLiteral("CONFIG_GERAL"), QStringLiteral("campo_ref = :r"),
+                                  {{QStringLiteral("r"), chave.left(20).toUpper()}});
+}
+
+void AtualizacaoDados::semeiaConfiguracoes()
+{
+    RecordApi& m = principal();
+    for (const Configuracao& c : kConfiguracoes)
+        if (!configuracaoExiste(QLatin1String(c.chave)))
+            m.INSERTFILE(QStringLiteral("CONFIG_GERAL"), {QStringLiteral("campo_ref"), QString::fromLatin1(c.chave).toUpper(),
+                                                          QStringLiteral("campo_valor"), QString::fromUtf8(c.valor)});
+    commit(m);
+    // Step 488: the terms printed under a workshop quotation.
+    if (!configuracaoExiste(QStringLiteral("memoOs_Mec_Orc"))) escreveMemoOrcamento();
+}
+
+void AtualizacaoDados::semeiaReferencias()
+{
+    // The lists the program ships; a missing file leaves the list empty, to be loaded later from
+    // the maintenance toolbox.
+    RecordApi& m = principal();
+    if (vazia(m, "NCM") && QFile::exists(QDir(pastaPrograma).filePath(QStringLiteral("Tabela_ncm_2017.TXT"))))
+        reimportaNcm(QStringLiteral("Tabela_ncm_2017.TXT"), false);
+    if (vazia(m, "CEST")) importaCest2018(false);
+}
+
+void AtualizacaoDados::semeiaCadastroInicial()
+{
+    // A product is saved only with a department and an NF-e ICMS profile, and no step writes
+    // either: a shop that has no product yet gets one department and, for each kind (NF-e,
+    // NFC-e) it has no profile of, the profile of the Simples Nacional without credit (CSOSN
+    // 102), the usual case of the shops the system is for. The values are those the registers
+    // give a new row.
+    RecordApi& m = principal();
+    if (!vazia(m, "MERCADORIAS")) return;
+    if (vazia(m, "DEPARTAMENTOS"))
+        exec(m, QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP, TIPO_ITEM, COM_DEP) "
+                               "VALUES (1, 'GERAL', '00 - Mercadoria para Revenda', 0)"));
+    for (const char* tipo : {"NFE", "NFCE"}) {
+        vk::db::Query q(m.mainDb);
+        q.setSql(QStringLiteral("SELECT COUNT(CASE WHEN tipo_imp = :t THEN 1 END), COALESCE(MAX(cod_trib), 0) FROM TRIBUTOS_ICM"));
+        q.setParam(QStringLiteral("t"), QLatin1String(tipo));
+        q.Open();
+        const bool falta = q.value(0).toInt() == 0;
+        const int codigo = q.value(1).toInt() + 1;
+        q.Close();
+        if (falta)
+            exec(m, QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, DESC_TRIB, CST, TIPO_IMP, BASE_ICMS, ICMS_V, ICMS_V_FE, "
+                                   "MVA, ICMS_ST, IPI, ICMS_PAUTA_INC, ALIQ_FCP, ENQ_IPI, CST_IPI, CST_IPI_C, ST_PAUTA, ISSQN) "
+                                   "VALUES (:c, 'CST= 0102 /Icms= 0', '0102', :t, 100, 0, 0, 0, 0, 0, 0, 0, '999', '50', '00', "
+                                   "'F', 'F')"),
+                 {{QStringLiteral("c"), codigo}, {QStringLiteral("t"), QLatin1String(tipo)}});
+    }
+    commit(m);
+}
+
+} // namespace vk::schema
