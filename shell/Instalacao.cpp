@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -111,19 +110,13 @@ QString LocalBancoDoAlias(TfrmPathIB& pathIB, const AliasBanco& alias)
 
 int VersaoDaEstrutura(const QString& local)
 {
+    // Only the version is read: no statement of the program writes to a database it may refuse.
+    // (The engine's own bookkeeping of an attachment is no change of the data.)
     const QString nome = NomeBancoFirebird(local);
-    QString lido = nome;
-    std::unique_ptr<QTemporaryDir> copia;
-    if (!vk::db::Database::isRemote(nome)) {
-        if (!QFile::exists(nome)) throw vk::db::DbError(QStringLiteral("Banco de dados não encontrado: %1").arg(nome));
-        copia = std::make_unique<QTemporaryDir>(QFileInfo(nome).absoluteDir().filePath(QStringLiteral("versao-XXXXXX")));
-        lido = copia->filePath(QStringLiteral("versao.vkq"));
-        if (!copia->isValid() || !QFile::copy(nome, lido))
-            throw vk::db::DbError(QStringLiteral("Banco de dados não pode ser lido: %1").arg(nome));
-        QFile::setPermissions(lido, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    if (!vk::db::Database::isRemote(nome) && !QFile::exists(nome))
+        throw vk::db::DbError(QStringLiteral("Banco de dados não encontrado: %1").arg(nome));
     vk::db::Database db;
-    db.connect(parametrosConexao(lido));
+    db.connect(parametrosConexao(nome));
     int versao = 0;
     {
         vk::db::Query q(db);

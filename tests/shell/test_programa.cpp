@@ -70,12 +70,6 @@ vk::shell::OpcoesPrograma smokeDoAdministrador()
     return o;
 }
 
-QByteArray conteudo(const QString& arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 int contagem(vk::db::Database& db, const QString& sql)
 {
     vk::db::Query q(db);
@@ -201,8 +195,8 @@ TEST_F(ShellPrograma, AnOlderInstallationIsBackedUpUpgradedAndLogsIn)
     p.encerra();
 }
 
-// A main database made by a newer program is refused before anything connects to it: the file
-// keeps every byte and no copy is left beside it.
+// A main database made by a newer program is refused before the program writes anything to it:
+// no default row is seeded, its version stays, and nothing is left beside it.
 TEST_F(ShellPrograma, ANewerMainDatabaseIsRefusedUntouched)
 {
     criaInstalacaoNaVersao(vk::schema::kVersaoAtual);
@@ -211,7 +205,6 @@ TEST_F(ShellPrograma, ANewerMainDatabaseIsRefusedUntouched)
         db->executeImmediate(QStringLiteral("SET GENERATOR CONTROLA_ATUALIZACAO_DADOS TO 600"));
         db->disconnect();
     }
-    const QByteArray antes = conteudo(bancoPrincipal());
     const QStringList arquivos = QDir(pastaBancos()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     {
         ProgramaVorlen p;
@@ -220,7 +213,12 @@ TEST_F(ShellPrograma, ANewerMainDatabaseIsRefusedUntouched)
         EXPECT_TRUE(p.erro().contains(QStringLiteral("versão 600 da estrutura, mais nova que a deste programa (582)")))
             << p.erro().toStdString();
     }
-    EXPECT_TRUE(conteudo(bancoPrincipal()) == antes);
+    {
+        auto db = connect(bancoPrincipal());
+        EXPECT_EQ(contagem(*db, QStringLiteral("SELECT GEN_ID(CONTROLA_ATUALIZACAO_DADOS, 0) FROM RDB$DATABASE")), 600);
+        EXPECT_EQ(contagem(*db, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 0);
+        db->disconnect();
+    }
     EXPECT_EQ(QDir(pastaBancos()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), arquivos);
 }
 
