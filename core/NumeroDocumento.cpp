@@ -24,6 +24,29 @@ int serieConfigurada(const QString& chave)
     return int(configGeral ? configGeral->BuscaNumero(chave) : 0);
 }
 
+// The rows of one type and series of document, and of the company when numbers are kept per
+// company: in the given-back numbers (NFE_REPOSITORIO: serie, cnpj) and in the counters
+// (NUMERO_NF: serie_nota, cnpj_red), with the parameters both conditions use.
+struct CondicaoNumero {
+    QVariantMap par;
+    QString repositorio = QStringLiteral("Tipo_nota = :t and serie = :s");
+    QString contador = QStringLiteral("Tipo_nota = :t and serie_nota = :s");
+
+    CondicaoNumero(const QString& tipo, int serie, int chave, bool porEmpresa)
+        : par{{QStringLiteral("t"), tipo}, {QStringLiteral("s"), serie}}
+    {
+        if (porEmpresa) {
+            repositorio += QStringLiteral(" and cnpj = :k");
+            contador += QStringLiteral(" and cnpj_red = :k");
+            par.insert(QStringLiteral("k"), chave);
+        }
+    }
+    void liga(vk::db::Query& q) const
+    {
+        for (auto it = par.cbegin(); it != par.cend(); ++it) q.setParam(it.key(), it.value());
+    }
+};
+
 } // namespace
 
 int TfrmFuncoesAplicativo::chaveEmpresa(int empresa)
@@ -69,40 +92,24 @@ int TfrmFuncoesAplicativo::Load_Numero_NF(const QString& pedido, const QString& 
                                                    {QStringLiteral("SERIENFCE"), QStringLiteral("NFCE")},
                                                    {QStringLiteral("SERIEMDFE"), QStringLiteral("MDFE")}};
     if (confere.contains(p)) {
-        QVariantMap par{{QStringLiteral("t"), confere.value(p)}, {QStringLiteral("s"), serie}};
-        QString onde = QStringLiteral("Tipo_nota = :t and serie_nota = :s");
-        if (porEmpresa) {
-            onde += QStringLiteral(" and cnpj_red = :k");
-            par.insert(QStringLiteral("k"), chave);
-        }
+        const CondicaoNumero onde(confere.value(p), serie, chave, porEmpresa);
         int s = 0;
-        if (dtmAplicativo->SelectFileQry(q, QStringLiteral("Numero_NF"), onde, QStringLiteral("serie_Nota"), par)) s = q.Fields(0).AsInteger();
+        if (dtmAplicativo->SelectFileQry(q, QStringLiteral("Numero_NF"), onde.contador, QStringLiteral("serie_Nota"), onde.par))
+            s = q.Fields(0).AsInteger();
         q.Close();
         return s;
     }
 
-    QVariantMap par{{QStringLiteral("t"), p == QLatin1String("ULTIMO_NFCE_COLETADO") ? QStringLiteral("NFCE") : p},
-                    {QStringLiteral("s"), serie}};
-    QString ondeRep = QStringLiteral("Tipo_nota = :t and serie = :s");
-    QString ondeCont = QStringLiteral("Tipo_nota = :t and serie_nota = :s");
-    if (porEmpresa) {
-        ondeRep += QStringLiteral(" and cnpj = :k");
-        ondeCont += QStringLiteral(" and cnpj_red = :k");
-        par.insert(QStringLiteral("k"), chave);
-    }
-    auto liga = [&par](vk::db::Query& x) {
-        for (auto it = par.cbegin(); it != par.cend(); ++it) x.setParam(it.key(), it.value());
-    };
-
     if (p == QLatin1String("ULTIMO_NFCE_COLETADO")) {
-        q.setSql(QStringLiteral("Select min(Nro_Nf) from NFE_REPOSITORIO where ") + ondeRep);
-        liga(q);
+        const CondicaoNumero onde(QStringLiteral("NFCE"), serie, chave, porEmpresa);
+        q.setSql(QStringLiteral("Select min(Nro_Nf) from NFE_REPOSITORIO where ") + onde.repositorio);
+        onde.liga(q);
         q.Open();
         int n = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
         q.Close();
         if (n > 0) return n;
-        q.setSql(QStringLiteral("Select max(Nro_Nota) from NUMERO_NF where ") + ondeCont);
-        liga(q);
+        q.setSql(QStringLiteral("Select max(Nro_Nota) from NUMERO_NF where ") + onde.contador);
+        onde.liga(q);
         q.Open();
         n = q.Fields(0).IsNull() ? 1 : q.Fields(0).AsInteger();
         q.Close();
@@ -114,31 +121,21 @@ int TfrmFuncoesAplicativo::Load_Numero_NF(const QString& pedido, const QString& 
 
 int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tipo, int serie, int chave, bool porEmpresa)
 {
-    QVariantMap par{{QStringLiteral("t"), tipo}, {QStringLiteral("s"), serie}};
-    QString ondeRep = QStringLiteral("Tipo_nota = :t and serie = :s");
-    QString ondeCont = QStringLiteral("Tipo_nota = :t and serie_nota = :s");
-    if (porEmpresa) {
-        ondeRep += QStringLiteral(" and cnpj = :k");
-        ondeCont += QStringLiteral(" and cnpj_red = :k");
-        par.insert(QStringLiteral("k"), chave);
-    }
-    auto liga = [&par](vk::db::Query& x) {
-        for (auto it = par.cbegin(); it != par.cend(); ++it) x.setParam(it.key(), it.value());
-    };
+    const CondicaoNumero onde(tipo, serie, chave, porEmpresa);
     vk::db::Transaction tx(db);
     vk::db::Query t(db, &tx);
     for (int tentativa = 0;; ++tentativa) {
         try {
             tx.start();
             // 1. The lowest number given back.
-            t.setSql(QStringLiteral("Select first 1 Nro_Nf from NFE_REPOSITORIO where ") + ondeRep + QStringLiteral(" order by Nro_Nf"));
-            liga(t);
+            t.setSql(QStringLiteral("Select first 1 Nro_Nf from NFE_REPOSITORIO where ") + onde.repositorio + QStringLiteral(" order by Nro_Nf"));
+            onde.liga(t);
             t.Open();
             if (!t.Eof()) {
                 const int n = t.Fields(0).AsInteger();
                 t.Close();
-                t.setSql(QStringLiteral("Delete from NFE_REPOSITORIO where ") + ondeRep + QStringLiteral(" and Nro_Nf = :n"));
-                liga(t);
+                t.setSql(QStringLiteral("Delete from NFE_REPOSITORIO where ") + onde.repositorio + QStringLiteral(" and Nro_Nf = :n"));
+                onde.liga(t);
                 t.setParam(QStringLiteral("n"), n);
                 t.ExecSQL();
                 if (t.RowsAffected() == 0) { // another workstation took it meanwhile: ask again
@@ -152,12 +149,12 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
             t.Close();
             // 2. The counter, moved on where it stands: a concurrent taker meets the lock.
             auto avanca = [&]() -> int {
-                t.setSql(QStringLiteral("Update NUMERO_NF set Nro_Nota = Nro_Nota + 1 where ") + ondeCont);
-                liga(t);
+                t.setSql(QStringLiteral("Update NUMERO_NF set Nro_Nota = Nro_Nota + 1 where ") + onde.contador);
+                onde.liga(t);
                 t.ExecSQL();
                 if (t.RowsAffected() == 0) return 0;
-                t.setSql(QStringLiteral("Select max(Nro_Nota) from NUMERO_NF where ") + ondeCont);
-                liga(t);
+                t.setSql(QStringLiteral("Select max(Nro_Nota) from NUMERO_NF where ") + onde.contador);
+                onde.liga(t);
                 t.Open();
                 const int n = t.Fields(0).AsInteger();
                 t.Close();
@@ -174,7 +171,7 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
                 if (n == 0) {
                     t.setSql(QStringLiteral("Insert into NUMERO_NF ( Nro_Nota, serie_Nota, Tipo_Nota, cnpj_red ) Values ( 1, :s, :t, :k )"));
                     t.setParam(QStringLiteral("s"), serie);
-                    t.setParam(QStringLiteral("t"), par.value(QStringLiteral("t")));
+                    t.setParam(QStringLiteral("t"), tipo);
                     t.setParam(QStringLiteral("k"), chave);
                     t.ExecSQL();
                     n = 1;

@@ -52,6 +52,17 @@ QString nomeDeArquivo(const QString& nome)
     return n.trimmed();
 }
 
+// The PDF print file when one is set, else the printer by name (empty: the default one).
+void destinoImpressao(QPrinter& printer, const QString& arquivo, const QString& impressora)
+{
+    if (!arquivo.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(vk::os::localPath(arquivo));
+    } else if (!impressora.isEmpty()) {
+        printer.setPrinterName(impressora);
+    }
+}
+
 } // namespace
 
 TfrmRdp::TfrmRdp() = default;
@@ -213,8 +224,11 @@ void TfrmRdp::iniciaCabecalho(int crescimentoRolo)
     cresceRolo(crescimentoRolo);
 }
 
-void TfrmRdp::terminaCabecalho()
+void TfrmRdp::terminaCabecalho(const QString& titulo, int tipo)
 {
+    ++m_numeroPagina;
+    m_tituloRelatorio = titulo;
+    m_tipoCabecalho = tipo;
     m_dentroCabecalho = false;
     m_cabecalhoSemCorpo.valido = m_aberto;
 }
@@ -250,47 +264,32 @@ void TfrmRdp::RDPCabecalho(const QString& titulo)
         cidade += QStringLiteral("  Cep: ") + m_cep + QStringLiteral(" Cnpj: ") + m_cnpj + QStringLiteral(" IE: ") + m_ie;
     imprime(4, 1, fonteCorpo(), Align::Left, cidade);
     imprime(5, 1, fonteCorpo(), Align::Left, regua(estreito() ? 40 : w));
-
-    ++m_numeroPagina;
-    m_tituloRelatorio = titulo;
-    m_tipoCabecalho = 0;
-    terminaCabecalho();
+    terminaCabecalho(titulo, 0);
 }
 
-void TfrmRdp::RDPCabecalho_U(const QString& titulo)
+// The short header: the title, the company's name (comEmpresa) with the date and page number at
+// the right, and a rule. A narrow page with the name keeps only the page number at the right.
+void TfrmRdp::cabecalhoCurto(const QString& titulo, bool comEmpresa)
 {
     iniciaCabecalho(3);
     const QString pagina = QString::number(m_numeroPagina);
+    const int direita = estreito() ? 40 : LarguraRelatorio;
     imprime(1, 40, fonteTitulo(), Align::Center, titulo);
-    RDPAjustaLinha(1, QStringLiteral(" Empresa: ") + m_nome, QStringLiteral("E"));
-    if (estreito())
-        RDPAjustaLinha(40, QStringLiteral("P.N.: ") + pagina, QStringLiteral("D"));
-    else
-        RDPAjustaLinha(LarguraRelatorio, QStringLiteral("Data: ") + DataEmissao + QStringLiteral("  Pagina:  ") + pagina,
-                       QStringLiteral("D"));
+    if (comEmpresa)
+        RDPAjustaLinha(1, QStringLiteral(" Empresa: ") + m_nome, QStringLiteral("E"));
+    RDPAjustaLinha(direita,
+                   comEmpresa && estreito() ? QStringLiteral("P.N.: ") + pagina
+                                            : QStringLiteral("Data: ") + DataEmissao + QStringLiteral("  Pagina:  ") + pagina,
+                   QStringLiteral("D"));
     RDPPrintAjuste(2);
-    imprime(3, 1, fonteCorpo(), Align::Left, regua(estreito() ? 40 : LarguraRelatorio));
-    ++m_numeroPagina;
-    m_tituloRelatorio = titulo;
-    m_tipoCabecalho = 1;
-    terminaCabecalho();
+    imprime(3, 1, fonteCorpo(), Align::Left, regua(direita));
+    // Both short headers are repeated through RDPTitulo as the one with the company's name.
+    terminaCabecalho(titulo, 1);
 }
 
-void TfrmRdp::RDPCabecalho_sem_Nome(const QString& titulo)
-{
-    iniciaCabecalho(3);
-    const QString pagina = QString::number(m_numeroPagina);
-    imprime(1, 40, fonteTitulo(), Align::Center, titulo);
-    RDPAjustaLinha(estreito() ? 40 : LarguraRelatorio,
-                   QStringLiteral("Data: ") + DataEmissao + QStringLiteral("  Pagina:  ") + pagina, QStringLiteral("D"));
-    RDPPrintAjuste(2);
-    imprime(3, 1, fonteCorpo(), Align::Left, regua(estreito() ? 40 : LarguraRelatorio));
-    ++m_numeroPagina;
-    m_tituloRelatorio = titulo;
-    // Repeated through RDPTitulo as the short header.
-    m_tipoCabecalho = 1;
-    terminaCabecalho();
-}
+void TfrmRdp::RDPCabecalho_U(const QString& titulo) { cabecalhoCurto(titulo, true); }
+
+void TfrmRdp::RDPCabecalho_sem_Nome(const QString& titulo) { cabecalhoCurto(titulo, false); }
 
 void TfrmRdp::RDPCabecalho_G(const QString& titulo, bool mostraPagina)
 {
@@ -305,11 +304,8 @@ void TfrmRdp::RDPCabecalho_G(const QString& titulo, bool mostraPagina)
     }
     RDPPrintAjuste(2);
     imprime(3, 1, fonteCorpo(), Align::Left, regua(rolo() ? 55 : LarguraRelatorio));
-    ++m_numeroPagina;
-    m_tituloRelatorio = titulo;
     m_mostraPagina = mostraPagina;
-    m_tipoCabecalho = 2;
-    terminaCabecalho();
+    terminaCabecalho(titulo, 2);
 }
 
 // ---- title block and filters ----
@@ -392,12 +388,7 @@ void TfrmRdp::RDPRestauraStringLine() { LinhaImpressao = m_linhaGuardada; }
 void TfrmRdp::imprimeDocumento()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!arquivoImpressao.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(vk::os::localPath(arquivoImpressao));
-    } else if (!impressora.isEmpty()) {
-        printer.setPrinterName(impressora);
-    }
+    destinoImpressao(printer, arquivoImpressao, impressora);
     QString erro;
     if (!vk::report::printDocument(m_doc, printer, &erro))
         vk::ui::ShowMessage(erro);
@@ -411,12 +402,7 @@ void TfrmRdp::RDPFechar()
         // The roll is printed after the printer set-up, never previewed.
         m_preview = false;
         QPrinter printer(QPrinter::HighResolution);
-        if (!arquivoImpressao.isEmpty()) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(vk::os::localPath(arquivoImpressao));
-        } else if (!impressora.isEmpty()) {
-            printer.setPrinterName(impressora);
-        }
+        destinoImpressao(printer, arquivoImpressao, impressora);
         QPrintDialog setup(&printer);
         setup.setObjectName(QStringLiteral("dlgConfiguraImpressora"));
         if (vk::ui::execModal(setup) == QDialog::Accepted) {

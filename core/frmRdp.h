@@ -78,6 +78,7 @@ private:
                  const QString& texto);
     void cresceRolo(int linhas);
     void iniciaCabecalho(int crescimentoRolo);
+    void cabecalhoCurto(const QString& titulo, bool comEmpresa);
     void imprimeBuffer(int linha, bool negrito);
     void limpaBuffer();
     QString regua(int tamanho) const;
@@ -109,7 +110,9 @@ private:
         int linhasRolo = 0;
     } m_cabecalhoSemCorpo;
     bool m_dentroCabecalho = false;
-    void terminaCabecalho();
+    // Closes a header: the page number moves on and RDPTitulo(0) repeats this header (tipo 0
+    // the full header, 1 the short one, 2 the simple one).
+    void terminaCabecalho(const QString& titulo, int tipo);
 
     QString m_nome, m_endereco, m_cidade, m_cep, m_cnpj, m_ie, m_rodape, m_email;
 };

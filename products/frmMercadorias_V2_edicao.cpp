@@ -381,7 +381,6 @@ void TFrmMercadorias_V2::aoMudarModo(int modo)
     for (QToolButton* b : {btnLotesLista, btnScantech, btnGradeLista})
         if (b)
             b->setEnabled(navegando);
-    // The composite sheet's button stays hidden: that sheet is not part of this build.
     if (listFiltro)
         listFiltro->setEnabled(navegando);
     if (edtPesquisaBarras) {

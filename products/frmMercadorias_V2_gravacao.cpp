@@ -55,7 +55,7 @@ void TFrmMercadorias_V2::montaBotoesExtras()
     btnGradeLista->setVisible(m_cfg.grade);
     u.configuraBotoesSpeed(QStringLiteral("Lista"), QStringLiteral("ficha de produto composto"), btnProdutoComposto,
                            m_cfg.grade ? 8 : 7, tolBar, 1);
-    btnProdutoComposto->setVisible(false); // the composite sheet is not part of this build
+    btnProdutoComposto->setVisible(false); // the program has no composite-product sheet
     u.configuraBotoesSpeed(QStringLiteral("CONSULTAR"), QStringLiteral("lista de promoções - clube scantech"), btnScantech, 8, tolBar, 1);
     btnScantech->setVisible(m_cfg.scantech);
     u.configuraBotoesSpeed(QStringLiteral("CONSULTAR"), QStringLiteral("lotes de produtos"), btnLotesLista, 9, tolBar, 1);
@@ -147,7 +147,7 @@ void TFrmMercadorias_V2::depoisDeAtivar()
 {
     FrmMercadorias_V2 = this;
     ajusta_campos_de_visualizacao();
-    btnRegraCstRevenda->setVisible(false); // the resale tax-rule dialog is not part of this build
+    btnRegraCstRevenda->setVisible(false); // the program has no resale tax-rule dialog
     Tger_uteis& u = *ger_uteis;
     u.ConfigColunasGrid(gridLogEstoque, QStringLiteral("Load"), parametros().chaveForm, true);
     u.ConfigColunasGrid(gridLogPrecos, QStringLiteral("Load"), parametros().chaveForm, true);
@@ -563,7 +563,8 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
         return;
     }
-    // "produtocomposto" and "regracst_revenda" open dialogs this build does not carry; their buttons stay hidden.
+    // "produtocomposto" and "regracst_revenda" name dialogs the program does not have: nothing opens
+    // (their buttons are hidden).
 }
 
 // ---- Photo and documents ----

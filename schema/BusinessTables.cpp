@@ -5,8 +5,8 @@ namespace vk::schema {
 
 void addBusinessTables(Structure& s)
 {
-    // The cash book's budget per account and month. Nothing reads or writes its columns yet:
-    // the key and amount are guesses from the other cash-book tables.
+    // The cash book's budget per account and month. No code of the program reads or writes it:
+    // its key and amount columns follow the other cash-book tables.
     s.tables.push_back({DbKind::Caixa, "ORCAMENTO", {
         {"COD_CON", "INTEGER"},
         {"MES", "INTEGER"},

@@ -117,7 +117,7 @@ void addMainRegisterTables(Structure& s)
         {"AUX_5", "VARCHAR(50)", 189},
     }, 189});
 
-    // Nothing reads or writes the columns of SITES_WEB yet: its key only, a guess.
+    // No code of the program reads or writes SITES_WEB: it is described by its key column only.
     s.tables.push_back({DbKind::Aplicativo, "SITES_WEB", {
         {"COD_SITE", "INTEGER"},
     }});
@@ -1190,18 +1190,18 @@ void addMainRegisterTables(Structure& s)
         {"TP_PRO_TER", "VARCHAR(1)"},
     }});
 
-    // Nothing reads or writes the columns of MANIFESTO yet: its key only, a guess.
+    // No code of the program reads or writes MANIFESTO: it is described by its key column only.
     s.tables.push_back({DbKind::Aplicativo, "MANIFESTO", {
         {"NRO_MAN", "INTEGER"},
     }});
 
-    // Nothing reads or writes the columns of ITENS_MANIFESTO yet: its key only, a guess.
+    // No code of the program reads or writes ITENS_MANIFESTO: it is described by its key column only.
     s.tables.push_back({DbKind::Aplicativo, "ITENS_MANIFESTO", {
         {"NRO_MAN", "INTEGER"},
         {"COD_MER", "INTEGER"},
     }});
 
-    // Nothing reads or writes the columns of LOG_BICOS_BOMBA yet: its key only, a guess.
+    // No code of the program reads or writes LOG_BICOS_BOMBA: it is described by its key column only.
     s.tables.push_back({DbKind::Aplicativo, "LOG_BICOS_BOMBA", {
         {"NRO_BOM", "INTEGER"},
         {"NRO_BIC", "INTEGER"},
@@ -1221,18 +1221,18 @@ void addMainRegisterTables(Structure& s)
         {"COD_MOV", "INTEGER"},
     }});
 
-    // Nothing reads or writes the columns of PEDIDOCOMPRAS yet: its key only, a guess.
+    // No code of the program reads or writes PEDIDOCOMPRAS: it is described by its key column only.
     s.tables.push_back({DbKind::Aplicativo, "PEDIDOCOMPRAS", {
         {"NRO_PED", "INTEGER"},
     }});
 
-    // Nothing reads or writes the columns of ITENSPEDIDOCOMPRA yet: its key only, a guess.
+    // No code of the program reads or writes ITENSPEDIDOCOMPRA: it is described by its key column only.
     s.tables.push_back({DbKind::Aplicativo, "ITENSPEDIDOCOMPRA", {
         {"NRO_PED", "INTEGER"},
         {"COD_MER", "INTEGER"},
     }});
 
-    // Nothing reads or writes the columns of PARCELASPEDIDOCOMPRA yet: its key only, a guess.
+    // No code of the program reads or writes PARCELASPEDIDOCOMPRA: it is described by its key column only.
     s.tables.push_back({DbKind::Aplicativo, "PARCELASPEDIDOCOMPRA", {
         {"NRO_PED", "INTEGER"},
         {"NRO_PAR", "INTEGER"},

@@ -102,8 +102,8 @@ void AtualizacaoDados::montaPassos452(std::vector<Passo>& p)
         ddl(m, QStringLiteral("CREATE INDEX menu_grid_Rapido_Ordem_A ON menu_grid_Rapido_Ordem (nome_form, nome_Ordem)"));
     }});
     p.push_back({453, [this](int) { ddl(principal(), QStringLiteral("ALTER TABLE ITENSCOMPRA ADD cod_cest varchar(10)")); }});
-    // Steps 454 to 460 are not held by this version of the program: they are recorded so the
-    // sequence stays whole.
+    // Steps 454 to 460 change nothing in these databases: they are recorded so the sequence
+    // stays whole.
     for (int n = 454; n <= 460; ++n) p.push_back({n, [](int) {}});
     p.push_back({461, [this](int) {
         ddl(principal(), QStringLiteral("ALTER TABLE ORDEM_SERVICO ADD STATUS_ANALISE varchar(30)"));

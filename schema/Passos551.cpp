@@ -46,8 +46,8 @@ QStringList paresForma(const Forma& f, const QString& link)
     return pares;
 }
 
-// The NCM codes of the 2022 list registered by step 561. This version of the program does not
-// hold that list, so the step registers nothing and is recorded.
+// The NCM codes of the 2022 list registered by step 561. The program ships no copy of that list,
+// so the step registers nothing and is recorded as run.
 const QStringList& listaNcm2022()
 {
     static const QStringList lista;

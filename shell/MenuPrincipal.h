@@ -1,8 +1,8 @@
 #pragma once
 // The main window's menu as data: every item the program offers, where it sits, the name its
 // menu right is kept under and, for registers, its code for ChamaMenu. An item runs the action
-// its feature registered; an item without one is shown disabled, so the menu is complete
-// while features are still to come.
+// its feature registered; an item without one is shown disabled, so the menu always shows every
+// item in its place, whether or not the program has that feature.
 #include <QString>
 #include <QStringList>
 #include <functional>

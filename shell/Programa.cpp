@@ -21,7 +21,7 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <data/frmPathIB.h>
-#include <data/forms/frmConfigGeral.h>
+#include <configuracao/frmConfigGeral.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>

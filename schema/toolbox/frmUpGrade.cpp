@@ -53,7 +53,7 @@ QDateEdit* campoData(QWidget* pai, const char* nome, const QDate& valor)
     return d;
 }
 
-// A button of a job this installation does not carry: shown, never run.
+// A button of a job the program does not have: shown disabled, the reason as its tooltip.
 void semTarefa(QPushButton* b, const QString& motivo)
 {
     b->setEnabled(false);

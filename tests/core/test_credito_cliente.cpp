@@ -6,8 +6,6 @@
 #include <tests/support/MySqlServer.h>
 #include <tests/support/SmtpSink.h>
 
-using vk::db::Query;
-
 namespace {
 
 const QString kSenha = QStringLiteral("1234");
@@ -50,18 +48,6 @@ protected:
     {
         rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, VLR_SALDO, DATA_VEN) VALUES (:c, :s, :d)"),
             {{"c", codigo}, {"s", saldo}, {"d", QDate::currentDate().addDays(-diasAtras)}});
-    }
-    QVariant rec(const QString& sql, const QVariantMap& params = {})
-    {
-        Query q(receber->mainDb);
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
-        if (!sql.startsWith(QLatin1String("SELECT"))) {
-            q.ExecSQL();
-            return {};
-        }
-        q.Open();
-        return q.Eof() ? QVariant() : q.value(0);
     }
     void senhaCerta() { dialogs.expect(QString::fromUtf8("Senha de liberação")).fill("edtSenha1", kSenha).click("Confirma"); }
     std::unique_ptr<TdtmClientes> clientes;

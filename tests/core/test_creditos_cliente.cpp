@@ -14,18 +14,6 @@ protected:
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
     }
-    QVariant rec(const QString& sql, const QVariantMap& params = {})
-    {
-        Query q(receber->mainDb);
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
-        if (!sql.startsWith(QLatin1String("SELECT"))) {
-            q.ExecSQL();
-            return {};
-        }
-        q.Open();
-        return q.Eof() ? QVariant() : q.value(0);
-    }
     void credito(int codCre, int cli, const QDate& emissao, double valor)
     {
         rec(QStringLiteral("INSERT INTO CREDITOS (COD_CRE, COD_CLI, DATA_EMI, VALOR_CRE, VLR_ORIGINAL) VALUES (:k, :c, :d, :v, :v)"),

@@ -101,7 +101,7 @@ TEST_F(FuncoesTest, IcmsAndSimplesSituationTables)
 TEST_F(FuncoesTest, CfopStatesRatesAndAgronomicLists)
 {
     memo("memoCfop", QStringLiteral("5102|Venda\r\n1102|Compra"));
-    EXPECT_FALSE(funcoes->tem_Cfop(QStringLiteral("5102"))); // not built yet
+    EXPECT_FALSE(funcoes->tem_Cfop(QStringLiteral("5102"))); // no CFOP table before create_table_Cst
     funcoes->create_table_Cst(QStringLiteral("CFOP"));
     EXPECT_TRUE(funcoes->tem_Cfop(QStringLiteral("5102")));
     EXPECT_TRUE(funcoes->tem_Cfop(QStringLiteral("5.102")));

@@ -3,9 +3,6 @@
 #include <tests/support/BusinessFixture.h>
 
 #include <data/dtmClientes.h>
-#include <platform/db/Query.h>
-
-using vk::db::Query;
 
 namespace {
 
@@ -28,18 +25,6 @@ protected:
     {
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, EMAIL, EMAIL2) VALUES (:c, :n, :a, :e, :e2)"),
             {{"c", codigo}, {"n", QStringLiteral("Cliente %1").arg(codigo)}, {"a", ativo}, {"e", email}, {"e2", email2}});
-    }
-    QVariant rec(const QString& sql, const QVariantMap& params = {})
-    {
-        Query q(receber->mainDb);
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
-        if (!sql.startsWith(QLatin1String("SELECT"))) {
-            q.ExecSQL();
-            return {};
-        }
-        q.Open();
-        return q.Eof() ? QVariant() : q.value(0);
     }
     std::unique_ptr<TdtmClientes> clientes;
 };

@@ -16,14 +16,6 @@ protected:
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
     }
-    QVariant rec(const QString& sql, const QVariantMap& params = {})
-    {
-        Query q(receber->mainDb);
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
-        q.Open();
-        return q.Eof() ? QVariant() : q.value(0);
-    }
     void conta(int cli, const QString& tipoOp, const QString& numeroOp, const QString& titulo = QStringLiteral("T1"))
     {
         receber->INSERTCONTA(cli, 1, 1, 1, QStringLiteral("F"), titulo, QString(), QStringLiteral("Cliente"), QDate(2024, 1, 10),

@@ -7,8 +7,8 @@
 #include <core/ger_uteis.h>
 #include <data/ConfigCatalogo.h>
 #include <data/ConfigRegrasVendas.h>
-#include <data/forms/GradeCaixasUsuarios.h>
-#include <data/forms/frmConfigGeral.h>
+#include <configuracao/GradeCaixasUsuarios.h>
+#include <configuracao/frmConfigGeral.h>
 #include <platform/db/Query.h>
 
 #include <QCheckBox>

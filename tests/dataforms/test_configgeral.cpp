@@ -8,7 +8,7 @@
 #include <data/ConfigCatalogo.h>
 #include <data/ImpressorasPorComputador.h>
 #include <data/dtmAplicativo.h>
-#include <data/forms/frmConfigGeral.h>
+#include <configuracao/frmConfigGeral.h>
 #include <platform/db/Query.h>
 #include <platform/os/Secrets.h>
 

@@ -164,7 +164,7 @@ TEST_F(ShellPrincipal, ChamaMenuOpensTheRegisteredWindowByCodeOrKey)
 
     dialogs.expect(QString::fromUtf8(kMsgOpcaoNaoLocalizada)).click("Fechar");
     principal->ChamaMenu(777, QString());
-    // A register whose feature is not installed yet says so.
+    // A register code without a registered action says the function is not available.
     entraComNivel(kNivelAdministrador);
     dialogs.expect(QString::fromUtf8(kMsgFuncaoNaoInstalada)).click("OK");
     principal->ChamaMenu(2, QString());

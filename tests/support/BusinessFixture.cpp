@@ -68,6 +68,19 @@ QVariant BusinessFixture::valor(const QString& query, const QVariantMap& params)
     return q.Eof() ? QVariant() : q.value(0);
 }
 
+QVariant BusinessFixture::rec(const QString& statement, const QVariantMap& params)
+{
+    vk::db::Query q(receber->mainDb);
+    q.setSql(statement);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    if (!statement.startsWith(QLatin1String("SELECT"))) {
+        q.ExecSQL();
+        return {};
+    }
+    q.Open();
+    return q.Eof() ? QVariant() : q.value(0);
+}
+
 QStringList BusinessFixture::linhas(const QString& query, QChar separador)
 {
     vk::db::Query q(aplicativo->mainDb, &aplicativo->mainTx);

@@ -27,6 +27,9 @@ protected:
     void sql(const QString& statement, const QVariantMap& params = {});
     // The first column of the first row of a query on the main database (null when none).
     QVariant valor(const QString& query, const QVariantMap& params = {});
+    // A statement on the receivables module's connection: a SELECT answers the first column of
+    // its first row (null when none), any other statement is run.
+    QVariant rec(const QString& statement, const QVariantMap& params = {});
     // Every row of a query on the main database, its columns joined by the separator.
     QStringList linhas(const QString& query, QChar separador = QLatin1Char('|'));
     // A product row with the given stock (a plain product that keeps stock).

@@ -1,5 +1,5 @@
 #pragma once
-// The business library on the test's databases for the toolbox jobs: the shell's warning dialog
+// The business library on the test's databases for the toolbox jobs: the warning dialog
 // as the closing message, the installation's vorlen.conf (with the maintenance password's hash)
 // in a program folder of the test's own, and another connection that holds row locks so a job
 // meets a database error halfway.
@@ -8,7 +8,7 @@
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 #include <schema/toolbox/TarefaManutencao.h>
-#include <shell/UteisShell.h>
+#include <core/base/Uteis.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -31,7 +31,7 @@ TEST_F(FrmUpGrade, TabsAndButtonsOfEveryJob)
     EXPECT_EQ(f.btnFechar->toolTip(), QStringLiteral("Fechar a Janela"));
     EXPECT_EQ(f.edtEmpresa->text(), QStringLiteral("0"));
     EXPECT_EQ(f.PageControl1->widget(3)->findChild<QPushButton*>(QStringLiteral("btnImportarXml")), f.abaXml->btnImportarXml);
-    // Jobs this installation does not carry are shown but cannot run.
+    // Jobs the program does not have are shown but cannot run.
     for (QPushButton* b : {f.btnImportaCidades, f.btnBuscaPrecoLog, f.btnMarcaProduto, f.btnUpgradeReceber})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     for (QPushButton* b : {f.btnCruzamentoEstoque, f.btnLotesCompra, f.btnZeraGeradores, f.btnReverterValorVenda,

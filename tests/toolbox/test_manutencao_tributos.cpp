@@ -8,7 +8,7 @@
 #include <schema/Creator.h>
 #include <schema/toolbox/ManutencaoTributos.h>
 #include <schema/toolbox/TarefaManutencao.h>
-#include <shell/UteisShell.h>
+#include <core/base/Uteis.h>
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ protected:
     {
         BusinessFixture::SetUp();
         if (HasFatalFailure()) return;
-        mensagemAtencaoHook = &::MensagemAtencao; // the shell's warning dialog
+        mensagemAtencaoHook = &::MensagemAtencao; // the warning dialog of core/base
     }
     void TearDown() override
     {

@@ -1,13 +1,9 @@
-#include "UteisShell.h"
+#include "Uteis.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
-
-#include <QPrinterInfo>
+#include "Mensagens.h"
+#include "frmfuncvkq.h"
 
 namespace {
-
-QString g_impressoraAtual;
 
 bool digitosConferem(const QString& d, const std::initializer_list<int>& pesos1, const std::initializer_list<int>& pesos2)
 {
@@ -52,30 +48,4 @@ bool ValidaCpfCnpj(const QString& numero, const QString& tipo, bool mostraMensag
                  && digitosConferem(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     if (!valido && mostraMensagem) MensagemAtencao(cpf ? QStringLiteral("CPF Inválido") : QStringLiteral("CNPJ Inválido"));
     return valido;
-}
-
-int SelecionaImpressoraDaLista(const QStringList& impressoras, const QString& nome, bool mostraMensagem)
-{
-    if (nome.trimmed().isEmpty()) {
-        if (mostraMensagem) MensagemAtencao(QStringLiteral("Impressora para gerar PDF não informada."));
-        return -1;
-    }
-    for (int i = 0; i < impressoras.size(); ++i)
-        if (impressoras.at(i).contains(nome.trimmed(), Qt::CaseInsensitive)) {
-            g_impressoraAtual = impressoras.at(i);
-            return i;
-        }
-    if (mostraMensagem)
-        MensagemAtencao(QStringLiteral("Impressora: ") + nome + QStringLiteral(", não foi localizada no spooler do windows"));
-    return -1;
-}
-
-int SelecionaImpressora(const QString& nome, bool mostraMensagem)
-{
-    return SelecionaImpressoraDaLista(QPrinterInfo::availablePrinterNames(), nome, mostraMensagem);
-}
-
-QString ImpressoraAtual()
-{
-    return g_impressoraAtual;
 }
