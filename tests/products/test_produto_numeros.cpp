@@ -178,6 +178,7 @@ TEST_F(ProdutoNumerosTest, AnEditTakesWhatItsColumnHolds)
         SCOPED_TRACE(c.coluna);
         EXPECT_EQ(edt(c.coluna)->maxLength(), c.tamanho);
     }
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 
@@ -215,6 +216,7 @@ TEST_F(ProdutoNumerosTest, TheLogTabListsItsRowsAndPrints)
     const QString texto = QString::fromLatin1(rdp.textoImpressora(false));
     EXPECT_TRUE(texto.contains(QStringLiteral("Produto: 40 - CAMISA POLO"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Compra")));
+    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
 }
 

@@ -8,7 +8,7 @@
 #include <core/frmBuscaCXContasCaixa.h>
 #include <core/frmBuscaCidades.h>
 #include <core/frmEntregaPedidos_V2_Busca.h>
-#include <data/forms/frmConfigGeral.h>
+#include <configuracao/frmConfigGeral.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Table.h>
 #include <products/frmBuscaNcm.h>
