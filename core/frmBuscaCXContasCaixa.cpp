@@ -91,7 +91,7 @@ TfrmBuscaCXContasCaixa::TfrmBuscaCXContasCaixa(QWidget* parent) : TJanelaBusca(p
     gridContas->installEventFilter(this);
 }
 
-TfrmBuscaCXContasCaixa::~TfrmBuscaCXContasCaixa() { gridContas->dataSetModel().clearDataSet(); }
+TfrmBuscaCXContasCaixa::~TfrmBuscaCXContasCaixa() = default;
 
 QColor TfrmBuscaCXContasCaixa::corDoNivel(int nivel) const
 {

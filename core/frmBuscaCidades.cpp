@@ -125,8 +125,6 @@ TfrmBuscaCidades::TfrmBuscaCidades(QWidget* parent) : TJanelaBusca(parent, false
 
 TfrmBuscaCidades::~TfrmBuscaCidades()
 {
-    for (auto* g : {gridEst, gridCid, gridPais, gridLista})
-        g->dataSetModel().clearDataSet();
     ligaCidadesAoEstado(false);
 }
 

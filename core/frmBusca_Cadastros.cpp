@@ -194,13 +194,7 @@ TfrmBusca_Cadastros::TfrmBusca_Cadastros(QWidget* parent) : TJanelaBusca(parent,
     edtPesquisa->installEventFilter(this);
 }
 
-TfrmBusca_Cadastros::~TfrmBusca_Cadastros()
-{
-    // The grids let go of the datasets before these are destroyed.
-    grid->dataSetModel().clearDataSet();
-    gridItens->dataSetModel().clearDataSet();
-    GridSelecao->dataSetModel().clearDataSet();
-}
+TfrmBusca_Cadastros::~TfrmBusca_Cadastros() = default;
 
 void TfrmBusca_Cadastros::adicionaColunaDados(const QString& campo, const QString& titulo)
 {

@@ -139,11 +139,7 @@ TfrmEntregaPedidos_V2_Busca::TfrmEntregaPedidos_V2_Busca(QWidget* parent) : TJan
     });
 }
 
-TfrmEntregaPedidos_V2_Busca::~TfrmEntregaPedidos_V2_Busca()
-{
-    gridentrega->dataSetModel().clearDataSet();
-    GridItens->dataSetModel().clearDataSet();
-}
+TfrmEntregaPedidos_V2_Busca::~TfrmEntregaPedidos_V2_Busca() = default;
 
 void TfrmEntregaPedidos_V2_Busca::filtraVenda(int nroCupom)
 {

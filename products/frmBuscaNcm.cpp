@@ -240,8 +240,6 @@ TfrmBuscaNcm::TfrmBuscaNcm(QWidget* parent) : QDialog(parent)
 
 TfrmBuscaNcm::~TfrmBuscaNcm()
 {
-    for (auto* g : {gridGenero, gridNcm, gridSegmento, gridCest})
-        g->dataSetModel().clearDataSet();
     for (auto* q : {m_genero.get(), m_ncm.get(), m_segmento.get(), m_cest.get()})
         q->Close();
 }
@@ -384,8 +382,6 @@ TfrmBuscaNatRec::TfrmBuscaNatRec(QWidget* parent) : QDialog(parent)
 
 TfrmBuscaNatRec::~TfrmBuscaNatRec()
 {
-    gridCst->dataSetModel().clearDataSet();
-    gridNatureza->dataSetModel().clearDataSet();
     m_cst->Close();
     m_natureza->Close();
 }

@@ -100,13 +100,7 @@ TFrmMercadorias_Cadastros_Ajustes::TFrmMercadorias_Cadastros_Ajustes(QWidget* pa
     montaPaineis();
 }
 
-TFrmMercadorias_Cadastros_Ajustes::~TFrmMercadorias_Cadastros_Ajustes()
-{
-    // The grids read the tables: detach them before the tables go.
-    for (vk::ui::DataGrid* g : {gridEstoqueEmpresa, gridSerial, gridGrade, gridLotes, gridConsultaCompras, gridCbenef,
-                                gridSimilar, gridSimilarInverso})
-        g->dataSetModel().clearDataSet();
-}
+TFrmMercadorias_Cadastros_Ajustes::~TFrmMercadorias_Cadastros_Ajustes() = default;
 
 void TFrmMercadorias_Cadastros_Ajustes::montaPaineis()
 {

@@ -1,7 +1,10 @@
 // The program: the back office of the shop. "--smoke" starts everything without asking (user
-// and password from VORLEN_USER / VORLEN_PASSWORD), closes down with the backup and exits.
+// and password from VORLEN_USER / VORLEN_PASSWORD), closes down with the backup and exits; a
+// window that would still open ends that run with its text on stderr and exit code 1.
 #include "AplicacaoVorlen.h"
 #include "Programa.h"
+
+#include <platform/ui/ModalDoor.h>
 
 #include <cstdio>
 
@@ -10,6 +13,7 @@ int main(int argc, char** argv)
     bool smoke = false;
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--smoke") smoke = true;
+    if (smoke) vk::ui::setUnattended(true);
     AplicacaoVorlen app(argc, argv);
     app.setApplicationName(QStringLiteral("Vorlen"));
 

@@ -8,6 +8,7 @@
 // the index order) is what the cursor walks and what a grid model reads through rowCount() /
 // valueAt(). A Field taken from FieldByName() follows the cursor: it reads the current
 // record and may be written while the table is in edit or insert state.
+#include "DataSetLifetime.h"
 #include "Field.h"
 #include "FilterExpr.h"
 
@@ -129,6 +130,8 @@ public:
     // in between are announced once, as a Reset, when the last EnableControls runs.
     int addChangeListener(ChangeListener listener);
     void removeChangeListener(int id);
+    // Announces the table's destruction to the grids that show it.
+    DataSetLifetime& lifetime() const { return m_lifetime; }
     void DisableControls() { ++m_disabled; }
     void EnableControls();
     bool ControlsDisabled() const { return m_disabled > 0; }
@@ -187,6 +190,7 @@ private:
     int m_nextListener = 1;
     int m_disabled = 0;
     bool m_pending = false;
+    mutable DataSetLifetime m_lifetime; // last: destroyed first, the rest still readable
 };
 
 } // namespace vk::db

@@ -2,6 +2,7 @@
 // A statement on a connection: SQL text as lines, named parameters (":name"), and for a
 // SELECT the rows with fields by name. Rows are fetched as the caller moves on and kept, so
 // First() after Next() and RecordCount() work as on a buffered dataset.
+#include "DataSetLifetime.h"
 #include "Database.h"
 #include "Field.h"
 
@@ -68,6 +69,8 @@ public:
 
     Database& database() const { return m_db; }
     Transaction& transaction() const { return *m_tx; }
+    // Announces the query's destruction to the grids that show it.
+    DataSetLifetime& lifetime() const { return m_lifetime; }
 
 private:
     friend class Database;
@@ -90,6 +93,7 @@ private:
     bool m_allFetched = true;
     qint64 m_rowsAffected = 0;
     QVariant m_nullValue;
+    mutable DataSetLifetime m_lifetime; // last: destroyed first
 };
 
 // Standard SQL quoting of a text value: enclosed in single quotes, inner quotes doubled.

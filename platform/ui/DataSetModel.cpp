@@ -16,11 +16,34 @@ void DataSetModel::detach()
 {
     if (m_mem && m_listener)
         m_mem->removeChangeListener(m_listener);
+    if (m_lifetime)
+        m_lifetime->forget(m_watch);
+    m_lifetime = nullptr;
+    m_watch = 0;
     m_mem = nullptr;
     m_query = nullptr;
     m_listener = 0;
     m_rows.clear();
     m_queryRow = -1;
+}
+
+void DataSetModel::watch(vk::db::DataSetLifetime& lifetime)
+{
+    m_lifetime = &lifetime;
+    m_watch = lifetime.watch([this] { dataSetDestroyed(); });
+}
+
+void DataSetModel::dataSetDestroyed()
+{
+    // Called from the dataset's destructor: its watcher list and listeners go with it. Only the
+    // reset is announced, as clearDataSet() does: the form that owned the dataset may be half
+    // destroyed, so its row handlers must not run.
+    beginResetModel();
+    m_lifetime = nullptr;
+    m_listener = 0;
+    detach();
+    readStructure();
+    endResetModel();
 }
 
 void DataSetModel::setDataSet(vk::db::MemTable* table)
@@ -45,6 +68,7 @@ void DataSetModel::setDataSet(vk::db::MemTable* table)
                 break;
             }
         });
+        watch(m_mem->lifetime());
     }
     readStructure();
     endResetModel();
@@ -57,6 +81,8 @@ void DataSetModel::setDataSet(vk::db::Query* query)
     beginResetModel();
     detach();
     m_query = query;
+    if (m_query)
+        watch(m_query->lifetime());
     readStructure();
     endResetModel();
 }

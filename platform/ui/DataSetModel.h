@@ -5,6 +5,8 @@
 // query is set and on refresh(), since a query announces nothing). The grid's columns are a
 // list of the dataset's fields with captions, read-only flags and colours; without a list,
 // every field of the dataset is a column. The row key of a record is in RowKeyRole.
+// The model follows its dataset's lifetime: a dataset destroyed before the model leaves it
+// empty (a reset), so a form may destroy its datasets before its grids.
 #include <platform/db/Field.h>
 #include <platform/ui/NumberFormat.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 namespace vk::db {
+class DataSetLifetime;
 class MemTable;
 class Query;
 class Table;
@@ -87,6 +90,8 @@ signals:
 
 private:
     void detach();
+    void watch(vk::db::DataSetLifetime& lifetime);
+    void dataSetDestroyed();
     void readStructure();
     void defaultColumns();
     int fieldPos(const QString& name) const;
@@ -96,6 +101,8 @@ private:
     vk::db::MemTable* m_mem = nullptr;
     vk::db::Query* m_query = nullptr;
     int m_listener = 0;
+    vk::db::DataSetLifetime* m_lifetime = nullptr; // of the dataset shown
+    int m_watch = 0;
     std::vector<vk::db::FieldDef> m_defs;
     std::vector<std::vector<QVariant>> m_rows; // a query's copied rows
     int m_queryRow = -1;

@@ -10,10 +10,14 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vk::ui {
 
 namespace {
 ModalHook* g_hook = nullptr;
+bool g_unattended = false;
 
 void addLine(QStringList& lines, const QString& text)
 {
@@ -27,10 +31,28 @@ void setModalHook(ModalHook* hook) { g_hook = hook; }
 
 ModalHook* modalHook() { return g_hook; }
 
+void setUnattended(bool on) { g_unattended = on; }
+
+bool unattended()
+{
+    if (g_unattended)
+        return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 int execModal(QDialog& dialog)
 {
     if (g_hook)
         return g_hook->answer(dialog);
+    if (unattended()) {
+        const QByteArray text = dialogText(dialog).toUtf8();
+        std::fprintf(stderr, "A window opened with nobody to answer it; the run ends:\n%s\n", text.constData());
+        // Ends here, without unwinding: the caller waits for an answer that never comes, and
+        // the program's close-down would run under its half-done work.
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     return dialog.exec();
 }
 

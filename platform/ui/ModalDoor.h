@@ -21,6 +21,12 @@ public:
 void setModalHook(ModalHook* hook);
 ModalHook* modalHook();
 
+// A run with nobody at the screen: the program's --smoke sets it, and a run on the offscreen
+// or minimal platform is one. There a modal window without a hook would wait forever, so it
+// ends the run instead: its text goes to stderr and the process exits with code 1.
+void setUnattended(bool on);
+bool unattended();
+
 // Shows the dialog modally (or hands it to the hook) and returns its result code.
 int execModal(QDialog& dialog);
 

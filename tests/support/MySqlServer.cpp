@@ -2,7 +2,9 @@
 
 #include "SmtpSink.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <unistd.h>
 
@@ -20,13 +22,24 @@ QString texto(const QString& t)
 
 MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QString& senha) : m_banco(banco)
 {
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no folder for the server: ") + m_dir.errorString();
+        return;
+    }
     const QString dados = m_dir.filePath(QStringLiteral("dados"));
+    const QProcessEnvironment ambiente = peerEnvironment(m_dir.path());
+    QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    // Temporary tables of the installation and of the server go to the server's own folder:
+    // two installations sharing /tmp remove each other's tables.
+    const QString temporarios = QStringLiteral("--tmpdir=") + ambiente.value(QStringLiteral("TMPDIR"));
     const QStringList usuarioSistema =
         ::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
     QProcess install;
+    install.setProcessEnvironment(ambiente);
     install.start(QStringLiteral("mariadb-install-db"),
                   QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
-                              QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")}
+                              QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
+                              temporarios, QStringLiteral("--socket=") + socket()}
                       + usuarioSistema);
     if (!install.waitForFinished(120000) || install.exitCode() != 0) {
         m_error = QStringLiteral("mariadb-install-db: ") + QString::fromLocal8Bit(install.readAllStandardError());
@@ -37,9 +50,10 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
     for (int tentativa = 0; tentativa < 5 && !m_port; ++tentativa) {
         const int porta = closedPort();
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setProcessEnvironment(ambiente);
         m_process.start(QStringLiteral("/usr/sbin/mariadbd"),
                         QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
-                                    QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
+                                    temporarios, QStringLiteral("--socket=") + socket(),
                                     QStringLiteral("--port=") + QString::number(porta),
                                     QStringLiteral("--bind-address=127.0.0.1"),
                                     QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
@@ -83,24 +97,38 @@ MySqlServer::~MySqlServer()
     }
 }
 
-bool MySqlServer::cliente(const QString& banco, const QString& statements)
+QString MySqlServer::socket() const
+{
+    return m_dir.filePath(QStringLiteral("run/mariadb.sock"));
+}
+
+bool MySqlServer::cliente(const QString& banco, const QString& statements, QString* saida)
 {
     QProcess p;
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
-                     QStringLiteral("--user=root"), QStringLiteral("--batch")};
+    p.setProcessEnvironment(peerEnvironment(m_dir.path()));
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket(),
+                     QStringLiteral("--user=root"), QStringLiteral("--batch"), QStringLiteral("--skip-column-names")};
     if (!banco.isEmpty()) args << QStringLiteral("--database=") + banco;
     args << QStringLiteral("--execute=") + statements;
     p.start(QStringLiteral("mariadb"), args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         m_error = QString::fromLocal8Bit(p.readAllStandardError());
         return false;
     }
+    if (saida) *saida = QString::fromUtf8(p.readAllStandardOutput());
     return true;
 }
 
 bool MySqlServer::sql(const QString& statements)
 {
     return cliente(m_banco, statements);
+}
+
+QString MySqlServer::value(const QString& select)
+{
+    QString saida;
+    if (!cliente(m_banco, select, &saida)) return QString();
+    return saida.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
 }
 
 } // namespace vk::test

@@ -1,7 +1,8 @@
 #pragma once
 // A real MariaDB server for tests (Debian's mariadb-server) in a folder of its own, listening
 // on 127.0.0.1 at a free port, with one database and one account made for the test. Statements
-// are run with the command-line client as the server's administrator.
+// are run with the command-line client as the server's administrator. Its data, temporary files
+// and socket live in that folder, so servers started side by side share nothing.
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -19,9 +20,12 @@ public:
     int port() const { return m_port; }
     // Runs statements (";"-separated) in the database; false with error() on failure.
     bool sql(const QString& statements);
+    // The first value of a SELECT's first row ("" on failure, with error()).
+    QString value(const QString& select);
 
 private:
-    bool cliente(const QString& banco, const QString& statements);
+    bool cliente(const QString& banco, const QString& statements, QString* saida = nullptr);
+    QString socket() const;
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_banco;

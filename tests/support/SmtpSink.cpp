@@ -25,12 +25,18 @@ QString python()
 
 SmtpSink::SmtpSink(const QString& user, const QString& password, Mode mode)
 {
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no folder for the server: ") + m_dir.errorString();
+        return;
+    }
     const QString dir = m_dir.path();
     QDir().mkpath(dir + QStringLiteral("/mail"));
+    const QProcessEnvironment ambiente = peerEnvironment(dir);
     const QString cert = dir + QStringLiteral("/cert.pem");
     const QString key = dir + QStringLiteral("/key.pem");
     if (mode == Mode::Tls) {
         QProcess openssl;
+        openssl.setProcessEnvironment(ambiente);
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                        QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
@@ -45,6 +51,7 @@ SmtpSink::SmtpSink(const QString& user, const QString& password, Mode mode)
     // The build puts the server script beside the test programs.
     const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/smtp_sink.py");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setProcessEnvironment(ambiente);
     m_process.start(python(), {script, dir + QStringLiteral("/mail"), mode == Mode::Tls ? QStringLiteral("tls") : QStringLiteral("plain"),
                                cert, key, user, password});
     if (!m_process.waitForStarted(10000)) {
@@ -117,6 +124,16 @@ QByteArray SmtpSink::attachment(int index, const QString& name) const
     QFile f(m_dir.path() + QStringLiteral("/mail/") + QStringLiteral("%1").arg(index, 4, 10, QLatin1Char('0'))
             + QLatin1Char('-') + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QProcessEnvironment peerEnvironment(const QString& folder)
+{
+    const QString tmp = QDir(folder).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(tmp);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* nome : {"TMPDIR", "TMP", "TEMP"})
+        env.insert(QLatin1String(nome), tmp);
+    return env;
 }
 
 int closedPort()

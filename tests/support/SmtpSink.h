@@ -2,8 +2,10 @@
 // A real SMTP server for tests (tests/support/smtp_sink.py over Debian's python3-aiosmtpd) on
 // 127.0.0.1 with a self-signed certificate made for the test, STARTTLS required and one
 // account. While it runs, $VORLEN_SMTP_CA_FILE names its certificate so the program trusts it.
+// Its certificate, mail and temporary files live in a folder of its own.
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,5 +41,10 @@ private:
 
 // A port on 127.0.0.1 where nothing listens.
 int closedPort();
+
+// The environment for a peer the tests start (a server, a tool): its temporary folder
+// (TMPDIR, TMP, TEMP) is "tmp" inside the peer's own folder, created here, so peers started
+// side by side never share temporary files.
+QProcessEnvironment peerEnvironment(const QString& folder);
 
 } // namespace vk::test

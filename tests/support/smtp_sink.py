@@ -52,20 +52,35 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     return AuthResult(success=ok, handled=False)
 
 
-probe = socket.socket()
-probe.bind(("127.0.0.1", 0))
-port = probe.getsockname()[1]
-probe.close()
+def free_port():
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
 
-if mode == "tls":
-    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-    context.load_cert_chain(cert, key)
-    controller = Controller(Handler(), hostname="127.0.0.1", port=port, tls_context=context,
-                            require_starttls=True, authenticator=authenticator,
-                            auth_required=True, auth_require_tls=True)
-else:
-    controller = Controller(Handler(), hostname="127.0.0.1", port=port)
-controller.start()
+
+def controller_on(port):
+    if mode == "tls":
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(cert, key)
+        return Controller(Handler(), hostname="127.0.0.1", port=port, tls_context=context,
+                          require_starttls=True, authenticator=authenticator,
+                          auth_required=True, auth_require_tls=True)
+    return Controller(Handler(), hostname="127.0.0.1", port=port)
+
+
+# Servers start side by side: a port found free may be taken before this one binds it, so
+# another is tried.
+for attempt in range(5):
+    port = free_port()
+    controller = controller_on(port)
+    try:
+        controller.start()
+        break
+    except OSError:
+        if attempt == 4:
+            raise
 print(port, flush=True)
 sys.stdin.read()
 controller.stop()
