@@ -165,10 +165,13 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
         const QString& field = pairs[i];
         const QString& value = pairs[i + 1];
         if (field.isEmpty() || (value.isEmpty() && !m_insertRules.keepEmptyValues)) continue; // keeps its default
+        // One pass; a value with nothing to clean is shared, not copied.
         QString v = value;
-        v.replace(QLatin1Char(','), QLatin1Char('.'));
-        v.replace(QLatin1Char('\''), QLatin1Char(' '));
-        if (!m_insertRules.keepDoubleQuotes) v.replace(QLatin1Char('"'), QLatin1Char(' '));
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            const char16_t c = value[k].unicode();
+            if (c == u',') v[k] = QLatin1Char('.');
+            else if (c == u'\'' || (c == u'"' && !m_insertRules.keepDoubleQuotes)) v[k] = QLatin1Char(' ');
+        }
         if (!valores.empty()) {
             sql += QLatin1Char(',');
             marks += QLatin1Char(',');
