@@ -55,6 +55,18 @@ QString listaColunas(const QString& colunas)
     return ultimaLista;
 }
 
+// The search statement of a column and a column list; the last one is kept, as the list is.
+QString sqlPesquisa(const QString& chave, const QString& colunas)
+{
+    static thread_local QString ultimaChave, ultimasColunas, ultimoSql;
+    if (!ultimoSql.isEmpty() && chave == ultimaChave && colunas == ultimasColunas) return ultimoSql;
+    ultimoSql = QStringLiteral("SELECT FIRST 3 TEM_GRADE,") + listaColunas(colunas) + QStringLiteral(" FROM MERCADORIAS WHERE ") +
+                chave + QStringLiteral(" = :valor");
+    ultimaChave = chave;
+    ultimasColunas = colunas;
+    return ultimoSql;
+}
+
 } // namespace
 
 std::unique_ptr<vk::db::Query> TfrmFuncoesAplicativo::consultaPrincipal()
@@ -131,8 +143,7 @@ int TfrmFuncoesAplicativo::pesquisaProduto(const QString& chaveInformada, const 
         return n;
     }
 
-    const QString sql = QStringLiteral("SELECT FIRST 3 TEM_GRADE,") + listaColunas(colunas) +
-                        QStringLiteral(" FROM MERCADORIAS WHERE ") + chave + QStringLiteral(" = :valor");
+    const QString sql = sqlPesquisa(chave, colunas);
     vk::db::Query& q = *qryMercadorias;
     const auto conta = [&](const QString& v) {
         q.setSql(sql);
