@@ -36,12 +36,35 @@ bool soDigitos(const QString& t)
     return true;
 }
 
-// The column list of a search: plain identifiers separated by commas.
+// The column list of a search: plain identifiers separated by commas, with the code, which
+// reading the grid items needs whatever the caller asked for. A screen asks for the same
+// columns search after search, so the last list is kept.
 QString listaColunas(const QString& colunas)
 {
+    static thread_local QString ultimaPedida, ultimaLista;
+    if (!ultimaLista.isEmpty() && colunas == ultimaPedida) return ultimaLista;
     QStringList nomes;
-    for (const QString& c : colunas.split(QLatin1Char(','))) nomes << RecordApi::checkName(c.trimmed());
-    return nomes.join(QLatin1Char(','));
+    bool temCodigo = false;
+    for (const QString& c : colunas.split(QLatin1Char(','))) {
+        nomes << RecordApi::checkName(c.trimmed());
+        temCodigo = temCodigo || nomes.back().compare(QLatin1String("COD_RED"), Qt::CaseInsensitive) == 0;
+    }
+    if (!temCodigo) nomes << QStringLiteral("COD_RED");
+    ultimaLista = nomes.join(QLatin1Char(','));
+    ultimaPedida = colunas;
+    return ultimaLista;
+}
+
+// The search statement of a column and a column list; the last one is kept, as the list is.
+QString sqlPesquisa(const QString& chave, const QString& colunas)
+{
+    static thread_local QString ultimaChave, ultimasColunas, ultimoSql;
+    if (!ultimoSql.isEmpty() && chave == ultimaChave && colunas == ultimasColunas) return ultimoSql;
+    ultimoSql = QStringLiteral("SELECT FIRST 3 TEM_GRADE,") + listaColunas(colunas) + QStringLiteral(" FROM MERCADORIAS WHERE ") +
+                chave + QStringLiteral(" = :valor");
+    ultimaChave = chave;
+    ultimasColunas = colunas;
+    return ultimoSql;
 }
 
 } // namespace
@@ -120,14 +143,10 @@ int TfrmFuncoesAplicativo::pesquisaProduto(const QString& chaveInformada, const 
         return n;
     }
 
-    QString lista = listaColunas(colunas);
-    // The code is needed to read the grid items, whatever the caller asked for.
-    if (!lista.split(QLatin1Char(',')).contains(QStringLiteral("COD_RED"), Qt::CaseInsensitive))
-        lista += QStringLiteral(",COD_RED");
+    const QString sql = sqlPesquisa(chave, colunas);
     vk::db::Query& q = *qryMercadorias;
     const auto conta = [&](const QString& v) {
-        q.setSql(QStringLiteral("SELECT FIRST 3 TEM_GRADE,") + lista + QStringLiteral(" FROM MERCADORIAS WHERE ") + chave +
-                 QStringLiteral(" = :valor"));
+        q.setSql(sql);
         q.setParam(QStringLiteral("valor"), v);
         q.Open();
         int n = 0;

@@ -1,5 +1,6 @@
 #include "ConfigGeral.h"
 
+#include "Auditoria.h"
 #include "dtmAplicativo.h"
 
 #include <core/base/frmfuncvkq.h>
@@ -10,11 +11,34 @@ ConfigGeralStore* configGeral = nullptr;
 namespace {
 
 const QString kTabela = QStringLiteral("Config_Geral");
+// The width of CAMPO_REF: a longer key can name no row.
+constexpr int kTamanhoChave = 20;
 
 bool keyExists(const QString& key)
 {
+    if (key.size() > kTamanhoChave) return false;
     return dtmAplicativo->SelectFileQry(dtmAplicativo->qryConfigGeral, kTabela, QStringLiteral("Campo_Ref = :ref"),
                                         QString(), {{QStringLiteral("ref"), key}});
+}
+
+// One statement per key, whether the row exists or not; the value is stored as typed. It runs
+// in the main module's working transaction, so a save of many keys is one transaction.
+void gravaColuna(const QString& name, const QString& coluna, const QString& valor)
+{
+    const QString key = name.left(kTamanhoChave).toUpper();
+    vk::db::Query q(dtmAplicativo->mainDb);
+    q.setSql(QStringLiteral("UPDATE OR INSERT INTO CONFIG_GERAL (CAMPO_REF, ") + coluna
+             + QStringLiteral(") VALUES (:ref, :valor) MATCHING (CAMPO_REF)"));
+    q.setParam(QStringLiteral("ref"), key);
+    q.setParam(QStringLiteral("valor"), valor);
+    q.ExecSQL();
+    // The audit keeps the record API's insert form (field list, " Values ", quoted values), whose
+    // values the audit masks for secret keys; the value is shown cleaned, so it splits right.
+    if (dtmAplicativo->LogAtivo && GravaLog_Geral_DB)
+        GravaLog_Geral_DB(QStringLiteral("UPDATE"), QStringLiteral("CONFIG_GERAL:Campo_Ref = :ref"),
+                          QStringLiteral("CAMPO_REF,") + coluna + QStringLiteral("\r\n Values \r\n'") + key
+                              + QStringLiteral("','") + RecordApi::limpaValor(valor) + QLatin1Char('\''),
+                          false);
 }
 
 } // namespace
@@ -38,35 +62,22 @@ QString ConfigGeralStore::Busca_Valor_Referencia(const QString& name)
 
 void ConfigGeralStore::Grava_Valor_Referencia(const QString& name, const QString& value)
 {
-    const QString key = name.left(20).toUpper();
-    const QString v = value.left(50);
-    if (keyExists(key)) {
-        dtmAplicativo->UPDATEFILE(kTabela, QStringLiteral("Campo_Valor = :valor"), QStringLiteral("Campo_Ref = :ref"),
-                                  {{QStringLiteral("valor"), v}, {QStringLiteral("ref"), key}});
-    } else {
-        // The first write goes through the insert, which cleans the value as every insert does.
-        dtmAplicativo->INSERTFILE(kTabela, {QStringLiteral("Campo_Ref"), key, QStringLiteral("Campo_Valor"), v});
-    }
+    gravaColuna(name, QStringLiteral("CAMPO_VALOR"), value.left(50));
 }
 
 QString ConfigGeralStore::Busca_Valor_ReferenciaMemo(const QString& name)
 {
-    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("Campo_Ref = :ref"),
-                                   {{QStringLiteral("ref"), name.toUpper()}}))
+    const QString key = name.toUpper();
+    if (key.size() > kTamanhoChave
+        || !dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("Campo_Ref = :ref"),
+                                      {{QStringLiteral("ref"), key}}))
         return {};
     return dtmAplicativo->qrySelect1.FieldByName(QStringLiteral("MEMO_CONTRATO")).AsString();
 }
 
 void ConfigGeralStore::Grava_Valor_ReferenciaMemo(const QString& name, const QString& text)
 {
-    const QString key = name.left(20).toUpper();
-    if (dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("Campo_Ref = :ref"),
-                                  {{QStringLiteral("ref"), key}})) {
-        dtmAplicativo->UPDATEFILE(kTabela, QStringLiteral("MEMO_CONTRATO = :texto"), QStringLiteral("Campo_Ref = :ref"),
-                                  {{QStringLiteral("texto"), text}, {QStringLiteral("ref"), key}});
-    } else {
-        dtmAplicativo->INSERTFILE(kTabela, {QStringLiteral("Campo_Ref"), key, QStringLiteral("MEMO_CONTRATO"), text});
-    }
+    gravaColuna(name, QStringLiteral("MEMO_CONTRATO"), text);
 }
 
 QString ConfigGeralStore::Valor_Click_menu(const QString& mode, const QString& key, const QString& value)

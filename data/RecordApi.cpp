@@ -7,7 +7,7 @@
 #include <platform/db/Table.h>
 #include <platform/ui/ModalDoor.h>
 
-#include <QRegularExpression>
+#include <vector>
 
 using vk::db::DbError;
 using vk::db::Query;
@@ -34,6 +34,20 @@ QList<Pair> pairsOf(const QStringList& list)
 void bindAll(Query& q, const QVariantMap& params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+}
+
+// The parameter names v0, v1... of the pairs' values, made once.
+const QString& nomeValor(int i)
+{
+    static const std::vector<QString> nomes = [] {
+        std::vector<QString> v;
+        for (int n = 0; n < 256; ++n) v.push_back(QStringLiteral("V%1").arg(n));
+        return v;
+    }();
+    if (i < int(nomes.size())) return nomes[size_t(i)];
+    static thread_local QString outro;
+    outro = QStringLiteral("V%1").arg(i);
+    return outro;
 }
 
 } // namespace
@@ -63,8 +77,14 @@ QString RecordApi::limpaValor(const QString& value)
 
 const QString& RecordApi::checkName(const QString& name)
 {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!ident.match(name).hasMatch()) throw DbError(QStringLiteral("Nome inválido para o banco de dados: '%1'").arg(name));
+    // A letter, then letters, digits, "_" or "$" (ASCII only).
+    const auto letra = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    bool ok = !name.isEmpty() && letra(name.front().unicode());
+    for (qsizetype i = 1; ok && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        ok = letra(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$';
+    }
+    if (!ok) throw DbError(QStringLiteral("Nome inválido para o banco de dados: '%1'").arg(name));
     return name;
 }
 
@@ -130,28 +150,52 @@ bool RecordApi::SelectFileQry(Query& query, const QString& table, const QString&
 
 void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
 {
-    QStringList fields, marks, shown;
-    QVariantMap params;
-    for (const Pair& p : pairsOf(pairs)) {
-        if (p.field.isEmpty() || (p.value.isEmpty() && !m_insertRules.keepEmptyValues)) continue; // keeps its default
-        QString v = p.value;
-        v.replace(QLatin1Char(','), QLatin1Char('.'));
-        v.replace(QLatin1Char('\''), QLatin1Char(' '));
-        if (!m_insertRules.keepDoubleQuotes) v.replace(QLatin1Char('"'), QLatin1Char(' '));
-        const QString name = QStringLiteral("v%1").arg(fields.size());
-        fields << checkName(p.field);
-        marks << QLatin1Char(':') + name;
-        params.insert(name, v);
-        shown << QLatin1Char('\'') + v + QLatin1Char('\'');
+    // Called row after row by imports and postings: the statement text comes out the same for
+    // the same columns, so the query stays prepared, and values are bound straight away.
+    QString sql;
+    sql.reserve(64 + 24 * pairs.size());
+    sql += QStringLiteral("Insert into ");
+    sql += checkName(table);
+    sql += QStringLiteral("\n( ");
+    QString marks;
+    marks.reserve(5 * pairs.size());
+    std::vector<QString> valores;
+    valores.reserve(size_t(pairs.size() / 2));
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        const QString& field = pairs[i];
+        const QString& value = pairs[i + 1];
+        if (field.isEmpty() || (value.isEmpty() && !m_insertRules.keepEmptyValues)) continue; // keeps its default
+        // One pass; a value with nothing to clean is shared, not copied.
+        QString v = value;
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            const char16_t c = value[k].unicode();
+            if (c == u',') v[k] = QLatin1Char('.');
+            else if (c == u'\'' || (c == u'"' && !m_insertRules.keepDoubleQuotes)) v[k] = QLatin1Char(' ');
+        }
+        if (!valores.empty()) {
+            sql += QLatin1Char(',');
+            marks += QLatin1Char(',');
+        }
+        sql += checkName(field);
+        marks += QLatin1Char(':');
+        marks += nomeValor(int(valores.size()));
+        valores.push_back(std::move(v));
     }
     // No usable pair gives an empty insert, which the database rejects.
-    qryprocesso.setSql(QStringLiteral("Insert into ") + checkName(table) + QStringLiteral("\n( ") + fields.join(QLatin1Char(','))
-                       + QStringLiteral(" )  \n Values ( ") + marks.join(QLatin1Char(',')) + QStringLiteral(" )  "));
-    bindAll(qryprocesso, params);
+    sql += QStringLiteral(" )  \n Values ( ");
+    sql += marks;
+    sql += QStringLiteral(" )  ");
+    qryprocesso.setSql(sql);
+    for (size_t i = 0; i < valores.size(); ++i) qryprocesso.setParam(nomeValor(int(i)), valores[i]);
     qryprocesso.ExecSQL();
-    if (LogAtivo)
+    if (LogAtivo) {
+        QStringList fields, shown;
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            if (!pairs[i].isEmpty() && (!pairs[i + 1].isEmpty() || m_insertRules.keepEmptyValues)) fields << pairs[i];
+        for (const QString& v : valores) shown << QLatin1Char('\'') + v + QLatin1Char('\'');
         audit(QStringLiteral("INSERT"), table.toUpper(),
               fields.join(QLatin1Char(',')) + kCrLf + QStringLiteral(" Values ") + kCrLf + shown.join(QLatin1Char(',')));
+    }
 }
 
 void RecordApi::INSERTFILE_LOG(const QString& table, const QStringList& pairs)

@@ -68,6 +68,7 @@ QString TdtmGerencia::ControlFileActive(const QString& action, const QString& ro
 
 QString TdtmGerencia::Busca_Valor_Referencia(const QString& key)
 {
+    if (key.size() > 30) return {}; // longer than CAMPO_REF: no row can hold it
     vk::db::Query q(mainDb);
     if (!SelectFileQry(q, QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"), QString(),
                        {{QStringLiteral("ref"), key.toUpper()}}))

@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <QRegularExpression>
 
 using namespace Firebird;
@@ -185,6 +186,7 @@ void Database::disconnect()
 {
     if (!m_att) return;
     for (Query* q : m_queries) q->release();
+    fb::clearStatements(*this);
     for (Transaction* t : m_transactions) t->dropHandle();
     try {
         fb::Status st;
@@ -203,6 +205,7 @@ IAttachment* Database::handle() const
 
 void Database::executeImmediate(const QString& sql)
 {
+    fb::clearStatements(*this); // structure work: no idle statement may hold a table in use
     Transaction tx(*this);
     try {
         fb::Status st;
@@ -222,3 +225,70 @@ void Database::registerTransaction(Transaction* t) { m_transactions.push_back(t)
 void Database::unregisterTransaction(Transaction* t) { std::erase(m_transactions, t); }
 
 } // namespace vk::db
+
+namespace vk::db::fb {
+
+namespace {
+
+constexpr std::size_t kStatementCacheSize = 32;
+
+// Per connection, oldest first. Only the program's thread uses connections.
+std::unordered_map<const Database*, std::vector<CachedStatement>>& caches()
+{
+    static std::unordered_map<const Database*, std::vector<CachedStatement>> c;
+    return c;
+}
+
+} // namespace
+
+void freeStatement(IStatement* stmt)
+{
+    try {
+        Status st;
+        stmt->free(&st);
+    } catch (const FbException&) {
+        stmt->release();
+    }
+}
+
+bool takeStatement(const Database& db, const QString& sql, bool paramCheck, CachedStatement& out)
+{
+    auto c = caches().find(&db);
+    if (c == caches().end()) return false;
+    std::vector<CachedStatement>& v = c->second;
+    for (auto it = v.end(); it != v.begin();) {
+        --it;
+        if (it->paramCheck == paramCheck && it->sql == sql) {
+            out = std::move(*it);
+            v.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void keepStatement(const Database& db, CachedStatement&& statement)
+{
+    if (!db.connected()) {
+        freeStatement(statement.stmt);
+        return;
+    }
+    std::vector<CachedStatement>& v = caches()[&db];
+    if (v.size() >= kStatementCacheSize) {
+        freeStatement(v.front().stmt);
+        v.erase(v.begin());
+    }
+    v.push_back(std::move(statement));
+}
+
+void clearStatements(const Database& db)
+{
+    auto c = caches().find(&db);
+    if (c == caches().end()) return;
+    std::vector<CachedStatement> v;
+    v.swap(c->second);
+    caches().erase(c);
+    for (const CachedStatement& s : v) freeStatement(s.stmt);
+}
+
+} // namespace vk::db::fb

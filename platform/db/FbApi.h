@@ -3,7 +3,9 @@
 #include "DbError.h"
 
 #include <firebird/Interface.h>
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace vk::db::fb {
 
@@ -26,5 +28,31 @@ private:
 
 // Turns an engine exception into a DbError with the engine's message.
 [[noreturn]] void rethrow(const Firebird::FbException& e, const QString& context = QString());
+
+} // namespace vk::db::fb
+
+namespace vk::db {
+class Database;
+}
+
+namespace vk::db::fb {
+
+// Each connection's cache of prepared statements its queries let go of, by SQL text: the next
+// query that prepares the same text takes it instead of preparing again (a module's queries go
+// back and forth among a few statements, and a query made per call prepares nothing again).
+// A statement belongs to one query at a time, so nested and repeated queries keep their own
+// rows. The cache is emptied before structure changes (a prepared statement keeps its tables
+// in use) and when the connection closes.
+struct CachedStatement {
+    QString sql;            // as the query holds it, before its parameters are taken out
+    bool paramCheck = true; // whether ":name" parameters were taken out
+    QStringList paramOrder; // the parameters' names, one per "?"
+    Firebird::IStatement* stmt = nullptr;
+};
+// Moves the cached statement of that text into `out`; false when there is none.
+bool takeStatement(const Database& db, const QString& sql, bool paramCheck, CachedStatement& out);
+void keepStatement(const Database& db, CachedStatement&& statement);
+void clearStatements(const Database& db);
+void freeStatement(Firebird::IStatement* stmt);
 
 } // namespace vk::db::fb

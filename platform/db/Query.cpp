@@ -101,13 +101,19 @@ QString scaledText(qint64 v, int scale)
 } // namespace
 
 struct Query::Impl {
+    explicit Impl(Database& d) : db(d) {}
+    Database& db;
     IStatement* stmt = nullptr;
+    QString text;           // as set, with paramCheck: the key of the connection's statement cache
+    bool paramCheck = true;
+    bool cacheable = false; // structure statements are never kept
     IMessageMetadata* inMeta = nullptr;
     IMessageMetadata* outMeta = nullptr;
     IResultSet* cursor = nullptr;
     QStringList paramOrder; // upper-cased names, one per "?"
     std::vector<unsigned char> outBuf;
     bool isSelect = false;
+    bool defsReady = false; // the field definitions of the prepared statement are built
 
     ~Impl() { drop(); }
     void closeCursor()
@@ -127,15 +133,11 @@ struct Query::Impl {
         if (inMeta) inMeta->release();
         if (outMeta) outMeta->release();
         inMeta = outMeta = nullptr;
-        if (stmt) {
-            try {
-                fb::Status st;
-                stmt->free(&st);
-            } catch (const FbException&) {
-                stmt->release();
-            }
-        }
+        if (stmt && cacheable) fb::keepStatement(db, {std::move(text), paramCheck, std::move(paramOrder), stmt});
+        else if (stmt) fb::freeStatement(stmt);
         stmt = nullptr;
+        cacheable = false;
+        defsReady = false;
     }
 };
 
@@ -146,7 +148,7 @@ QString quoted(const QString& value)
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
-Query::Query(Database& db, Transaction* tr) : m_db(db), m_tx(tr ? tr : &db.transaction()), m_impl(std::make_unique<Impl>())
+Query::Query(Database& db, Transaction* tr) : m_db(db), m_tx(tr ? tr : &db.transaction()), m_impl(std::make_unique<Impl>(db))
 {
     m_db.registerQuery(this);
 }
@@ -157,16 +159,37 @@ Query::~Query()
     m_db.unregisterQuery(this);
 }
 
+namespace {
+
+// True when the text is the lines joined by line breaks (compared in place, nothing copied).
+bool sameText(const QStringList& lines, const QString& sql)
+{
+    if (lines.isEmpty()) return false;
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
+        if (i > 0) {
+            if (pos >= sql.size() || sql[pos] != QLatin1Char('\n')) return false;
+            ++pos;
+        }
+        if (sql.size() - pos < l.size() || QStringView(sql).mid(pos, l.size()) != l) return false;
+        pos += l.size();
+    }
+    return pos == sql.size();
+}
+
+} // namespace
+
 void Query::setSql(const QString& sql)
 {
-    const QStringList lines = sql.split(QLatin1Char('\n'));
-    // The same text again keeps the prepared statement: repeated inserts run prepared once.
-    if (lines == m_lines && m_stmt) {
+    // The same text again keeps the prepared statement and the parameters: repeated inserts
+    // and look-ups run prepared once.
+    if (m_stmt && sameText(m_lines, sql)) {
         Close();
         return;
     }
     Unprepare();
-    m_lines = lines;
+    m_lines = sql.split(QLatin1Char('\n'));
     m_params.clear(); // a new statement has new parameters
 }
 
@@ -185,20 +208,18 @@ void Query::addLine(const QString& line)
 
 void Query::setParam(const QString& name, const QVariant& value)
 {
-    const QString key = name.toUpper();
     for (auto& p : m_params)
-        if (p.first == key) {
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
             p.second = value;
             return;
         }
-    m_params.append({key, value});
+    m_params.append({name.toUpper(), value});
 }
 
 QVariant Query::param(const QString& name) const
 {
-    const QString key = name.toUpper();
     for (const auto& p : m_params)
-        if (p.first == key) return p.second;
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0) return p.second;
     return {};
 }
 
@@ -211,21 +232,31 @@ QStringList Query::paramNames()
 void Query::Prepare()
 {
     if (m_impl->stmt) return;
-    QString text = sql();
-    m_impl->paramOrder.clear();
-    if (m_paramCheck && !hasPsqlBody(text)) text = scanParams(text, m_impl->paramOrder);
-    const QByteArray utf8 = text.toUtf8();
+    m_impl->text = sql();
+    m_impl->paramCheck = m_paramCheck;
     try {
         fb::Status st;
-        m_impl->stmt = m_db.handle()->prepare(&st, m_tx->handle(), unsigned(utf8.size()), utf8.constData(), 3,
-                                              IStatement::PREPARE_PREFETCH_METADATA);
+        fb::CachedStatement cached;
+        if (fb::takeStatement(m_db, m_impl->text, m_paramCheck, cached)) {
+            m_impl->stmt = cached.stmt;
+            m_impl->paramOrder = std::move(cached.paramOrder);
+        } else {
+            QString text = m_impl->text;
+            m_impl->paramOrder.clear();
+            if (m_paramCheck && !hasPsqlBody(text)) text = scanParams(text, m_impl->paramOrder);
+            const QByteArray utf8 = text.toUtf8();
+            m_impl->stmt = m_db.handle()->prepare(&st, m_tx->handle(), unsigned(utf8.size()), utf8.constData(), 3,
+                                                  IStatement::PREPARE_PREFETCH_METADATA);
+        }
         m_impl->inMeta = m_impl->stmt->getInputMetadata(&st);
         m_impl->outMeta = m_impl->stmt->getOutputMetadata(&st);
         const unsigned type = m_impl->stmt->getType(&st);
         m_impl->isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        m_impl->cacheable = type != isc_info_sql_stmt_ddl;
+        if (!m_impl->cacheable) fb::clearStatements(m_db);
     } catch (const FbException& e) {
         m_impl->drop();
-        fb::rethrow(e, text.left(400));
+        fb::rethrow(e, sql().left(400));
     }
     m_stmt = m_impl->stmt;
 }
@@ -240,11 +271,50 @@ void Query::Unprepare()
 void Query::release()
 {
     Close();
+    m_impl->cacheable = false; // the connection is going away
     m_impl->drop();
     m_stmt = nullptr;
 }
 
 namespace {
+
+// Owns an open blob: one still open when an exception leaves the scope is cancelled, so
+// neither the handle nor a half-written blob outlives the failure.
+class OwnedBlob {
+public:
+    explicit OwnedBlob(IBlob* blob) : m_blob(blob) {}
+    ~OwnedBlob()
+    {
+        if (!m_blob) return;
+        try {
+            fb::Status st;
+            m_blob->cancel(&st); // releases the interface when it succeeds
+        } catch (const FbException&) {
+            m_blob->release();
+        }
+    }
+    OwnedBlob(const OwnedBlob&) = delete;
+    OwnedBlob& operator=(const OwnedBlob&) = delete;
+    IBlob* operator->() const { return m_blob; }
+    void close()
+    {
+        fb::Status st;
+        m_blob->close(&st); // releases the interface when it succeeds
+        m_blob = nullptr;
+    }
+
+private:
+    IBlob* m_blob;
+};
+
+// Releases the metadata builder however the input building ends.
+struct BuilderGuard {
+    IMetadataBuilder* b;
+    ~BuilderGuard()
+    {
+        if (b) b->release();
+    }
+};
 
 struct InputMessage {
     IMessageMetadata* meta = nullptr;
@@ -263,7 +333,8 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
     fb::Status st;
     const unsigned count = stmtIn->getCount(&st);
     if (count == 0) return;
-    IMetadataBuilder* b = stmtIn->getBuilder(&st);
+    BuilderGuard guard{stmtIn->getBuilder(&st)};
+    IMetadataBuilder* b = guard.b;
     std::vector<QVariant> values(count);
     for (unsigned i = 0; i < count; ++i) {
         const QString name = i < unsigned(order.size()) ? order[int(i)] : QString();
@@ -275,7 +346,6 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
                 break;
             }
         if (!found) {
-            b->release();
             throw DbError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
         }
         const QVariant& v = values[i];
@@ -325,7 +395,6 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
         }
     }
     msg.meta = b->getMetadata(&st);
-    b->release();
     msg.buf.assign(msg.meta->getMessageLength(&st), 0);
     unsigned char* buf = msg.buf.data();
     for (unsigned i = 0; i < count; ++i) {
@@ -371,12 +440,12 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
         case SQL_BLOB: {
             const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
             ISC_QUAD id{};
-            IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
+            OwnedBlob blob(att->createBlob(&st, tra, &id, 0, nullptr));
             for (qsizetype off = 0; off < bytes.size(); off += 32000) {
                 const qsizetype len = std::min<qsizetype>(32000, bytes.size() - off);
                 blob->putSegment(&st, unsigned(len), bytes.constData() + off);
             }
-            blob->close(&st);
+            blob.close();
             memcpy(p, &id, sizeof id);
             break;
         }
@@ -500,7 +569,7 @@ QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta
     case SQL_BLOB: {
         ISC_QUAD id;
         memcpy(&id, p, sizeof id);
-        IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+        OwnedBlob blob(att->openBlob(&st, tra, &id, 0, nullptr));
         QByteArray bytes;
         char chunk[16384];
         for (;;) {
@@ -509,7 +578,7 @@ QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta
             if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) bytes.append(chunk, got);
             else break;
         }
-        blob->close(&st);
+        blob.close();
         if (def.type == FieldType::Memo) return QString::fromUtf8(bytes);
         return bytes;
     }
@@ -538,9 +607,12 @@ void Query::ExecSQL()
                               outLen ? m_impl->outMeta : nullptr, outLen ? m_impl->outBuf.data() : nullptr);
         m_rowsAffected = qint64(m_impl->stmt->getAffectedRecords(&st));
         if (outLen) { // RETURNING of a single row: readable as the current row
-            m_defs.clear();
             const unsigned n = m_impl->outMeta->getCount(&st);
-            for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
+            if (!m_impl->defsReady) {
+                m_defs.clear();
+                for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
+                m_impl->defsReady = true;
+            }
             std::vector<QVariant> row(n);
             for (unsigned i = 0; i < n; ++i)
                 row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]);
@@ -563,9 +635,12 @@ void Query::Open()
         fb::Status st;
         InputMessage in;
         buildInput(m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
-        m_defs.clear();
-        const unsigned n = m_impl->outMeta->getCount(&st);
-        for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
+        if (!m_impl->defsReady) { // reopening the same statement keeps its field definitions
+            m_defs.clear();
+            const unsigned n = m_impl->outMeta->getCount(&st);
+            for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
+            m_impl->defsReady = true;
+        }
         if (!m_impl->isSelect) {
             // A statement with RETURNING opened like a query gives its single row.
             ExecSQL();

@@ -70,6 +70,30 @@ TEST_F(RecordApiTest, HostileValuesNeverChangeTheStatement)
     // Names are identifiers only.
     EXPECT_THROW(aplicativo->INSERTFILE(QStringLiteral("TESTE_REG; DROP TABLE X"), {"CODIGO", "1"}), DbError);
     EXPECT_THROW(aplicativo->BuscaGerador(QStringLiteral("G) FROM RDB$DATABASE --")), DbError);
+    for (const char* nome : {"", "1CODIGO", "CODIGO\n", "NOME-2", "C\u00d3DIGO", "A B"})
+        EXPECT_THROW(RecordApi::checkName(QString::fromUtf8(nome)), DbError) << nome;
+    for (const char* nome : {"a", "COD_RED", "RDB$DB_KEY", "x1"}) EXPECT_NO_THROW(RecordApi::checkName(QLatin1String(nome)));
+}
+
+TEST_F(RecordApiTest, InsertsInTurnKeepTheirColumnsValuesAndTheOpenSelection)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", "um"});
+    ASSERT_TRUE(aplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO >= :c"),
+                                       {{QStringLiteral("c"), 1}}));
+    // Other columns, an empty value left out, then the first columns again: each row its own.
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "2", "VALOR", "2,5"});
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"NOME", "", "CODIGO", "3", "OBS", "tres"});
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "4", "NOME", "quatro"});
+    Query& sel = aplicativo->qrySelect1;
+    EXPECT_EQ(sel.FieldByName("NOME").AsString(), QStringLiteral("um"));
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(count(QStringLiteral("CODIGO = 2 AND VALOR = 2.5 AND NOME IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("CODIGO = 3 AND OBS = 'tres' AND NOME IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("CODIGO = 4 AND NOME = 'quatro' AND OBS = 'padrao'")), 1);
+    // The selection reopened with its parameter sees the new rows.
+    ASSERT_TRUE(aplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO >= :c"),
+                                       {{QStringLiteral("c"), 2}}));
+    EXPECT_EQ(sel.RecordCount(), 3);
 }
 
 TEST_F(RecordApiTest, UpdateMatrizWritesEmptyAsEmptyTextAndRunsNothingWithoutPairs)

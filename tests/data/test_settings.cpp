@@ -46,18 +46,47 @@ TEST_F(SettingsTest, KeysAreUpperCasedAndValuesCut)
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtNomeMuitoLongoDeM")), QStringLiteral("x"));
 }
 
-TEST_F(SettingsTest, FirstWriteIsCleanedLaterUpdatesAreKeptAsTyped)
+TEST_F(SettingsTest, EverySaveStoresTheValueAsTyped)
 {
-    config->Grava_Valor_Referencia(QStringLiteral("edtValor"), QStringLiteral("1,5"));
-    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtValor")), QStringLiteral("1.5"));
-    config->Grava_Valor_Referencia(QStringLiteral("edtValor"), QStringLiteral("1,5"));
-    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtValor")), QStringLiteral("1,5"));
-    // A quote in an update is stored as typed and never breaks the statement.
-    config->Grava_Valor_Referencia(QStringLiteral("edtValor"), QStringLiteral("D'Avila"));
-    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtValor")), QStringLiteral("D'Avila"));
+    // The first save of a key and the later ones store the same text: commas, quotes, "@".
+    const QString casos[] = {QStringLiteral("a@x.com, b@y.com"), QStringLiteral("1,5"), QStringLiteral("D'Avila \"SA\"")};
+    int n = 0;
+    for (const QString& valor : casos) {
+        const QString chave = QStringLiteral("edtValor%1").arg(++n);
+        for (int vez = 0; vez < 2; ++vez) {
+            config->Grava_Valor_Referencia(chave, valor);
+            EXPECT_EQ(config->Busca_Valor_Referencia(chave), valor) << chave.toStdString() << " save " << vez;
+            EXPECT_EQ(rows(chave.toUpper()), 1);
+        }
+    }
     config->Grava_Valor_Referencia(QStringLiteral("edtVazio"), QString());
     EXPECT_EQ(rows(QStringLiteral("EDTVAZIO")), 1);
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtVazio")), QString());
+}
+
+TEST_F(SettingsTest, SavesBelongToTheWorkingTransactionUntilItsCommit)
+{
+    for (const char* chave : {"edtUm", "edtDois", "memoTres"}) config->Grava_Valor_Referencia(QLatin1String(chave), QStringLiteral("x"));
+    aplicativo->dtmRollback();
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtUm")), QString());
+    config->Grava_Valor_Referencia(QStringLiteral("edtUm"), QStringLiteral("y"));
+    config->Grava_Valor_ReferenciaMemo(QStringLiteral("memoTres"), QStringLiteral("z"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    aplicativo->dtmRollback();
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtUm")), QStringLiteral("y"));
+    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoTres")), QStringLiteral("z"));
+}
+
+TEST_F(SettingsTest, KeysLongerThanTheColumnReadAsMissing)
+{
+    const QString longa = QStringLiteral("edtChaveComMaisDeVinteLetras"); // CAMPO_REF holds 20
+    EXPECT_EQ(config->Busca_Valor_Referencia(longa), QString());
+    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(longa), QString());
+    EXPECT_EQ(config->BuscaNumero(longa), 0.0);
+    EXPECT_EQ(gerencia->Busca_Valor_Referencia(QString(31, QLatin1Char('K'))), QString()); // the management's holds 30
+    // The connection goes on working.
+    config->Grava_Valor_Referencia(QStringLiteral("edtCurta"), QStringLiteral("ok"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtCurta")), QStringLiteral("ok"));
 }
 
 TEST_F(SettingsTest, NumbersReadAsZeroWhenEmptyOrNotNumbers)
@@ -77,14 +106,14 @@ TEST_F(SettingsTest, TextsOfUpTo100CharactersGoUnderTwoKeys)
     EXPECT_EQ(config->BuscaTextoDuasChaves(QStringLiteral("edtPathBackup1"), QStringLiteral("edtPathBackup2")), path);
 }
 
-TEST_F(SettingsTest, MemoKeepsLinesAndCharactersOnUpdate)
+TEST_F(SettingsTest, MemoKeepsLinesAndCharactersOnEverySave)
 {
     const QString memo = QStringLiteral("linha 1, com virgula\r\nlinha 'dois'");
-    config->Grava_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras"), memo);
-    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras")),
-              QStringLiteral("linha 1. com virgula\r\nlinha  dois ")); // the first insert cleans
-    config->Grava_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras"), memo);
-    EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras")), memo);
+    for (int vez = 0; vez < 2; ++vez) { // the first save as the later ones
+        config->Grava_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras"), memo);
+        EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoImpressoras")), memo) << "save " << vez;
+    }
+    EXPECT_EQ(rows(QStringLiteral("MEMOIMPRESSORAS")), 1);
     EXPECT_EQ(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoNada")), QString());
 }
 

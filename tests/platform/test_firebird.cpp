@@ -150,4 +150,115 @@ TEST_F(FirebirdTest, CommitRetainingKeepsCursorsOpenAndRollbackUndoes)
     EXPECT_EQ(c.Fields(0).AsInteger(), 3);
 }
 
+TEST_F(FirebirdTest, QueriesOfTheSameTextKeepTheirOwnRowsAndParameters)
+{
+    for (int i = 1; i <= 4; ++i) db->executeImmediate(QStringLiteral("INSERT INTO T (I, S) VALUES (%1, 'n%1')").arg(i));
+    const QString texto = QStringLiteral("SELECT I, S FROM T WHERE I >= :de ORDER BY I");
+    Query externa(*db);
+    externa.setSql(texto);
+    externa.setParam(QStringLiteral("de"), 2);
+    externa.Open();
+    {
+        // A nested query of the same text, then one made per call after it was let go.
+        for (int de : {3, 4}) {
+            Query interna(*db);
+            interna.setSql(texto);
+            interna.setParam(QStringLiteral("DE"), de);
+            interna.Open();
+            EXPECT_EQ(interna.RecordCount(), 5 - de);
+            EXPECT_EQ(interna.FieldByName("i").AsInteger(), de);
+        }
+    }
+    EXPECT_EQ(externa.FieldByName("S").AsString(), QStringLiteral("n2"));
+    externa.Next();
+    EXPECT_EQ(externa.FieldByName("I").AsInteger(), 3);
+    EXPECT_EQ(externa.RecordCount(), 3);
+
+    // The same text again keeps the parameters and reads the rows afresh.
+    db->executeImmediate(QStringLiteral("INSERT INTO T (I, S) VALUES (5, 'n5')"));
+    externa.setSql(texto);
+    EXPECT_EQ(externa.param(QStringLiteral("De")).toInt(), 2);
+    externa.Open();
+    EXPECT_EQ(externa.RecordCount(), 4);
+    externa.Last();
+    EXPECT_EQ(externa.FieldByName("S").AsString(), QStringLiteral("n5"));
+    // Another text on the same query: its own fields and parameters.
+    externa.setSql(QStringLiteral("SELECT S AS NOME FROM T WHERE I = :i"));
+    EXPECT_TRUE(externa.param(QStringLiteral("de")).isNull());
+    externa.setParam(QStringLiteral("i"), 1);
+    externa.Open();
+    EXPECT_EQ(externa.FieldCount(), 1);
+    EXPECT_EQ(externa.FieldByName("NOME").AsString(), QStringLiteral("n1"));
+}
+
+TEST_F(FirebirdTest, StructureChangesFollowStatementsLetGo)
+{
+    db->executeImmediate(QStringLiteral("CREATE TABLE TEMP_X (A INTEGER)"));
+    {
+        Query q(*db);
+        q.setSql(QStringLiteral("INSERT INTO TEMP_X (A) VALUES (:a)"));
+        q.setParam(QStringLiteral("a"), 1);
+        q.ExecSQL();
+        Query s(*db);
+        s.setSql(QStringLiteral("SELECT A FROM TEMP_X"));
+        s.Open();
+    }
+    // The working transaction ended (it keeps the tables it read in use), no idle statement
+    // of the connection keeps the table in use either.
+    db->transaction().commit();
+    db->executeImmediate(QStringLiteral("DROP TABLE TEMP_X"));
+
+    db->executeImmediate(QStringLiteral("CREATE TABLE TEMP_Y (A INTEGER)"));
+    {
+        Query s(*db);
+        s.setSql(QStringLiteral("SELECT A FROM TEMP_Y"));
+        s.Open();
+    }
+    db->transaction().commit();
+    Query ddl(*db); // structure work run as a statement
+    ddl.setSql(QStringLiteral("DROP TABLE TEMP_Y"));
+    ddl.ExecSQL();
+    db->transaction().commit();
+    Query s(*db);
+    s.setSql(QStringLiteral("SELECT A FROM TEMP_Y"));
+    EXPECT_THROW(s.Open(), DbError);
+}
+
+TEST_F(FirebirdTest, BlobWritesThatFailLeaveTheConnectionUsable)
+{
+    // Memo texts of several segments, each write failing after its blobs were made.
+    const QString memo = QString(100000, QLatin1Char('m'));
+    Query ins(*db);
+    ins.setSql(QStringLiteral("INSERT INTO T (I, M, B) VALUES (:i, :m, :b)"));
+    for (int vez = 0; vez < 50; ++vez) {
+        ins.setParam(QStringLiteral("i"), QStringLiteral("não é número"));
+        ins.setParam(QStringLiteral("m"), memo);
+        ins.setParam(QStringLiteral("b"), QByteArray(70000, 'b'));
+        EXPECT_THROW(ins.ExecSQL(), DbError);
+    }
+    // A text the database's character set cannot hold.
+    ins.setParam(QStringLiteral("i"), 1);
+    ins.setParam(QStringLiteral("m"), QStringLiteral("日本"));
+    ins.setParam(QStringLiteral("b"), QVariant());
+    EXPECT_THROW(ins.ExecSQL(), DbError);
+
+    ins.setParam(QStringLiteral("i"), 2);
+    ins.setParam(QStringLiteral("m"), memo);
+    ins.ExecSQL();
+    db->transaction().commitRetaining();
+    Query q(*db);
+    q.setSql(QStringLiteral("SELECT I, M FROM T"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("I").AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("M").AsString(), memo);
+    q.Close();
+    db->disconnect();
+    db->connect();
+    Query c(*db);
+    c.setSql(QStringLiteral("SELECT COUNT(*) FROM T"));
+    c.Open();
+    EXPECT_EQ(c.Fields(0).AsInteger(), 1);
+}
+
 } // namespace
