@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -233,6 +234,19 @@ TfrmUpGrade::TfrmUpGrade(QWidget* parent) : QDialog(parent)
     g5->setRowStretch(2, 1);
     g5->setColumnStretch(2, 1);
     PageControl1->addTab(tab5, QStringLiteral("Verifica Base de dados DALMER"));
+    // A page taller than the screen scrolls inside its tab, so the window fits 1366x768.
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        QWidget* pagina = PageControl1->widget(i);
+        const QString titulo = PageControl1->tabText(i);
+        PageControl1->removeTab(i);
+        auto* rolagem = new QScrollArea(PageControl1);
+        rolagem->setObjectName(pagina->objectName() + QStringLiteral("_rolagem"));
+        rolagem->setWidgetResizable(true);
+        rolagem->setFrameShape(QFrame::NoFrame);
+        rolagem->setWidget(pagina);
+        PageControl1->insertTab(i, rolagem, titulo);
+    }
+    PageControl1->setCurrentIndex(0);
     PageControl1->setVisible(true);
 
     // ---- The buttons ----

@@ -14,6 +14,7 @@
 #include <products/frmBuscaNcm.h>
 #include <products/frmClientesCat_V2.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>
+#include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
 #include <shell/Usuarios.h>
 #include <shell/frmAbout.h>
@@ -241,6 +242,10 @@ TEST_F(JanelasCabem, MainWindowAndTheAdministrationForms)
     {
         TfrmLocalBancos f(*gerencia);
         sobrePrincipal(f, QStringLiteral("frmLocalBancos"));
+    }
+    {
+        TfrmUpGrade f;
+        sobrePrincipal(f, QStringLiteral("frmUpGrade"));
     }
     TfrmAbout sobre;
     sobre.show();
