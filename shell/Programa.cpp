@@ -164,7 +164,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             }
             const QStringList defeitos = ConfereBancos(secundarios);
             if (!defeitos.isEmpty())
-                avisa(QStringLiteral("Banco de dados com defeito: não pode ser lido por inteiro. Restaure a última cópia de "
+                avisa(QStringLiteral("Banco de dados com defeito ou inacessível: não pode ser lido por inteiro. Restaure a última cópia de "
                                      "segurança antes de usá-lo; as cópias de segurança anteriores serão mantidas.\r\n")
                       + defeitos.join(QStringLiteral("\r\n")));
         }
