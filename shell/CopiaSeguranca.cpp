@@ -5,6 +5,8 @@
 #include <data/dtmAplicativo.h>
 #include <data/frmPathIB.h>
 #include <platform/db/Database.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>
@@ -14,7 +16,14 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <QTemporaryFile>
+
+#include <filesystem>
 #include <functional>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vk::shell {
 
@@ -66,6 +75,40 @@ QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB
     return out;
 }
 
+QStringList ConfereBancos(const QStringList& bancos)
+{
+    QStringList erros;
+    for (const QString& banco : bancos) {
+        const QString nome = NomeBancoFirebird(banco);
+        try {
+            if (!vk::db::Database::isRemote(nome) && !QFile::exists(nome))
+                throw vk::db::DbError(QStringLiteral("arquivo não encontrado"));
+            vk::db::Database db;
+            db.connect(parametrosConexao(nome));
+            QStringList tabelas;
+            {
+                vk::db::Query q(db);
+                q.setSql(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+                q.Open();
+                for (; !q.Eof(); q.Next()) tabelas << q.Fields(0).AsString();
+            }
+            // Counting reads every data page of the table: garbage where rows are shows here.
+            for (QString tabela : tabelas) {
+                vk::db::Query q(db);
+                q.setSql(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabela.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+                q.Open();
+            }
+            db.disconnect();
+        } catch (const vk::db::DbError& e) {
+            erros << QStringLiteral("%1: %2").arg(banco, e.message());
+        } catch (const std::exception& e) {
+            erros << QStringLiteral("%1: %2").arg(banco, QString::fromUtf8(e.what()));
+        }
+    }
+    return erros;
+}
+
 ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& pastaDestino, const QDate& dia,
                                      const QString& programa)
 {
@@ -87,6 +130,67 @@ ResultadoCopia ExecutaCopiaAntesDaAtualizacao(const QStringList& bancos, const Q
 
 namespace {
 
+// The backup folder; one the program creates is its user's alone (the copies hold the shop's data).
+bool criaPasta(const QString& pasta)
+{
+    if (QFileInfo(pasta).isDir()) return true;
+    const QFileInfo info(pasta);
+    if (!QDir().mkpath(info.absolutePath())) return false;
+    return QDir().mkdir(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(pasta).isDir();
+}
+
+// Writes the file's data to the disk before it replaces the previous copy.
+bool gravaNoDisco(const QString& arquivo)
+{
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// One database into `destino`. gbak writes a new file beside the previous copy, with no input
+// attached (on a full disk it would otherwise wait at its "next volume" prompt); only a finished
+// backup replaces the previous copy, by a rename. Any failure leaves the previous copy as it was.
+// The check is gbak's exit code and a non-empty file: gbak reads every row and ends with an error
+// on any page it cannot read or any write that fails. A trial restore is not made: it would double
+// the close-down and need the database's size free again, so a nearly full disk would throw a good
+// copy away.
+QString copiaBanco(const QString& exe, const QProcessEnvironment& env, const QString& origem, const QString& destino)
+{
+    QTemporaryFile nova(destino + QStringLiteral(".XXXXXX.parcial")); // created 0600
+    if (!nova.open()) return QStringLiteral("arquivo novo não pode ser criado ao lado de %1: %2").arg(destino, nova.errorString());
+    const QString arquivoNovo = nova.fileName();
+    nova.close(); // gbak writes into it and keeps its permissions
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(exe, {QStringLiteral("-b"), QStringLiteral("-g"), origem, arquivoNovo});
+    const bool terminou = p.waitForStarted(10000) && p.waitForFinished(30 * 60 * 1000);
+    const QString saida = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (!terminou) {
+        p.kill();
+        p.waitForFinished(5000);
+        return QStringLiteral("o programa de cópia não terminou; a cópia anterior foi mantida. %1").arg(saida);
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("%1\r\nA cópia anterior foi mantida.").arg(saida);
+    if (QFileInfo(arquivoNovo).size() <= 0)
+        return QStringLiteral("a cópia saiu vazia; a cópia anterior foi mantida.");
+    QFile::setPermissions(arquivoNovo, QFile::ReadOwner | QFile::WriteOwner);
+    if (!gravaNoDisco(arquivoNovo))
+        return QStringLiteral("a cópia não pôde ser gravada no disco; a cópia anterior foi mantida.");
+    std::error_code erro;
+    std::filesystem::rename(QFile::encodeName(arquivoNovo).toStdString(), QFile::encodeName(destino).toStdString(), erro);
+    if (erro)
+        return QStringLiteral("a cópia não pôde substituir %1 (%2); a cópia anterior foi mantida.")
+            .arg(destino, QString::fromLocal8Bit(erro.message().c_str()));
+    nova.setAutoRemove(false);
+    return QString();
+}
+
 ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDestino, const NomeDaCopia& nomeDaCopia,
                              const QString& programa)
 {
@@ -98,7 +202,7 @@ ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDest
         return r;
     }
     const QString pasta = vk::os::localPath(pastaDestino);
-    if (!QDir().mkpath(pasta)) {
+    if (!criaPasta(pasta)) {
         r.ok = false;
         r.erros << QStringLiteral("Pasta da cópia de segurança não pode ser criada: %1").arg(pasta);
         return r;
@@ -110,19 +214,13 @@ ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDest
     if (!conta.password.isEmpty()) env.insert(QStringLiteral("ISC_PASSWORD"), conta.password);
 
     for (const QString& banco : bancos) {
-        const QString origem = NomeBancoFirebird(banco);
         const QString destino = nomeDaCopia(pasta, banco);
-        QFile::remove(destino); // last week's copy of the same weekday
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(exe, {QStringLiteral("-b"), QStringLiteral("-g"), origem, destino});
-        const bool terminou = p.waitForStarted(10000) && p.waitForFinished(30 * 60 * 1000);
-        if (terminou && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && QFile::exists(destino)) {
+        const QString erro = copiaBanco(exe, env, NomeBancoFirebird(banco), destino);
+        if (erro.isEmpty()) {
             r.copias << destino;
         } else {
             r.ok = false;
-            r.erros << QStringLiteral("%1: %2").arg(banco, QString::fromLocal8Bit(p.readAll()).trimmed());
+            r.erros << QStringLiteral("%1: %2").arg(banco, erro);
         }
     }
     return r;

@@ -1,7 +1,10 @@
 #pragma once
 // The close-down backup: each database of the installation is backed up by the Firebird backup
 // tool (gbak) into a file named after the database and the weekday, so a week of copies is
-// kept. The tool is started with an argument list; no path ever passes through a shell.
+// kept. The tool is started with an argument list; no path ever passes through a shell. A new
+// copy replaces the previous one only when it is complete: a damaged database or a full disk
+// leaves the previous copy as it was. Copies and the folder the program creates are readable
+// by the program's user only.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -30,6 +33,10 @@ QString ArquivoDaCopia(const QString& pastaLocal, const QString& banco, const QD
 // The database locations to back up, gathered while the modules are connected: the
 // management database and the four aliases' databases (each once).
 QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB);
+
+// Reads each database whole (it connects and counts every table's rows), so a damaged or missing
+// file is found before the close-down backs it up. One line per database that cannot be read.
+QStringList ConfereBancos(const QStringList& bancos);
 
 // Backs the databases up (their connections must be closed: an embedded file is held by its
 // process). `programa` is the backup tool, "gbak" on the PATH by default. A missing tool

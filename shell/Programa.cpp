@@ -152,6 +152,22 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         if (m_pastaCopia.isEmpty()) m_pastaCopia = kPastaBackupPadrao;
         if (!verificaEstrutura()) return false;
         m_bancos = BancosDaInstalacao(m_localGerencial, *m_pathIB);
+        {
+            // The receivables, cash-book and fiscal databases connect only when used: a damaged
+            // one is told now, while the last backup is still good, not first at the close-down.
+            const QString principal = LocalBancoDoAlias(*m_pathIB, kAliases[0]);
+            QStringList secundarios;
+            for (const AliasBanco& a : kAliases) {
+                const QString local = LocalBancoDoAlias(*m_pathIB, a);
+                if (local.compare(principal, Qt::CaseInsensitive) != 0 && !secundarios.contains(local, Qt::CaseInsensitive))
+                    secundarios << local;
+            }
+            const QStringList defeitos = ConfereBancos(secundarios);
+            if (!defeitos.isEmpty())
+                avisa(QStringLiteral("Banco de dados com defeito ou inacessível: não pode ser lido por inteiro. Restaure a última cópia de "
+                                     "segurança antes de usá-lo; as cópias de segurança anteriores serão mantidas.\r\n")
+                      + defeitos.join(QStringLiteral("\r\n")));
+        }
         m_config = std::make_unique<ConfigGeralStore>();
         configGeral = m_config.get();
         m_aplicativo = std::make_unique<TdtmAplicativo>();

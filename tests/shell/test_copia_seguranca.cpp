@@ -1,0 +1,211 @@
+// The backup never destroys the last good copy: a damaged or missing database and a full disk
+// leave the previous copy as it was; copies are their user's alone; a damaged secondary database
+// is told at the start.
+#include "tests/support/DbFixture.h"
+
+#include <platform/db/Query.h>
+#include <platform/os/Drives.h>
+#include <shell/CopiaSeguranca.h>
+#include <shell/Instalacao.h>
+#include <shell/Programa.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vk::test;
+
+namespace {
+
+const QDate kQuarta(2026, 3, 18);
+
+bool temGbak()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("gbak")).isEmpty();
+}
+
+QByteArray conteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+unsigned modo(const QString& caminho)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
+}
+
+// Overwrites `tamanho` bytes from `inicio` with a pattern no page of the engine holds.
+void sobrescreve(const QString& arquivo, qint64 inicio, qint64 tamanho)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(inicio));
+    ASSERT_EQ(f.write(QByteArray(tamanho, 'Z')), tamanho);
+}
+
+// About 2.4 MB of rows that a backup cannot compress away.
+void enche(vk::db::Database& db)
+{
+    vk::db::Query q(db);
+    q.setSql(QStringLiteral("CREATE TABLE LASTRO (X VARCHAR(1000))"));
+    q.ExecSQL();
+    db.transaction().commit();
+    q.setSql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INT = 0; DECLARE J INT; DECLARE S VARCHAR(1000); BEGIN "
+                            "WHILE (I < 3000) DO BEGIN S = ''; J = 0; "
+                            "WHILE (J < 22) DO BEGIN S = S || UUID_TO_CHAR(GEN_UUID()); J = J + 1; END "
+                            "INSERT INTO LASTRO VALUES (:S); I = I + 1; END END"));
+    q.ExecSQL();
+    db.transaction().commit();
+}
+
+QStringList arquivosDa(const QString& pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class ShellCopiaSeguranca : public DbFixture {};
+
+// Each damage a shop meets: gbak fails, the previous copy stays byte for byte, nothing half
+// written is left beside it, and the start's check finds the same damage first.
+TEST_F(ShellCopiaSeguranca, ADamagedDatabaseKeepsThePreviousCopy)
+{
+    if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
+    const QString modelo = database(vk::schema::DbKind::Gerencia, QStringLiteral("modelo.fdb"));
+    {
+        auto db = connect(modelo);
+        enche(*db);
+    }
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString&)> estraga;
+    } casos[] = {
+        {"arquivo truncado", [](const QString& a) { QFile::resize(a, QFileInfo(a).size() / 2); }},
+        {"cabeçalho sobrescrito", [](const QString& a) { sobrescreve(a, 0, 4096); }},
+        {"lixo nas páginas de dados",
+         [](const QString& a) {
+             const qint64 n = QFileInfo(a).size();
+             sobrescreve(a, n / 2, n * 2 / 5);
+         }},
+        {"arquivo ausente", [](const QString& a) { QFile::remove(a); }},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = QDir(folder()).filePath(QStringLiteral("caso%1").arg(++i));
+        const QString banco = QDir(pasta).filePath(QStringLiteral("LOJA.VKQ"));
+        const QString copias = QDir(pasta).filePath(QStringLiteral("copias"));
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_TRUE(QFile::copy(modelo, banco));
+        EXPECT_TRUE(vk::shell::ConfereBancos({banco}).isEmpty());
+        const auto boa = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
+        ASSERT_TRUE(boa.ok) << boa.erros.join(QLatin1Char('\n')).toStdString();
+        const QString copia = boa.copias.value(0);
+        const QByteArray anterior = conteudo(copia);
+        ASSERT_GT(anterior.size(), 0);
+
+        c.estraga(banco);
+        const QStringList defeitos = vk::shell::ConfereBancos({banco});
+        ASSERT_EQ(defeitos.size(), 1);
+        EXPECT_TRUE(defeitos.first().startsWith(banco));
+
+        const auto r = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.copias.isEmpty());
+        ASSERT_EQ(r.erros.size(), 1);
+        EXPECT_TRUE(r.erros.first().contains(QStringLiteral("anterior foi mantida"))) << r.erros.first().toStdString();
+        EXPECT_EQ(conteudo(copia), anterior);
+        // The pre-upgrade backup shares the code: it fails without leaving a file.
+        const auto antes = vk::shell::ExecutaCopiaAntesDaAtualizacao({banco}, copias, 451, QDateTime(kQuarta, QTime(8, 0)));
+        EXPECT_FALSE(antes.ok);
+        EXPECT_EQ(arquivosDa(copias), QStringList{QFileInfo(copia).fileName()});
+    }
+}
+
+// A backup folder on a small file system that the new copy does not fit: gbak is not left
+// waiting for a next volume, the error is told and last week's copy stays whole.
+TEST_F(ShellCopiaSeguranca, AFullDiskKeepsThePreviousCopyAndDoesNotHang)
+{
+    if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const QString copias = QDir(folder()).filePath(QStringLiteral("pequeno"));
+    ASSERT_TRUE(QDir().mkpath(copias));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=1m"), QStringLiteral("tmpfs"), copias}) != 0)
+        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
+    struct Desmonta {
+        QString pasta;
+        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
+    } desmonta{copias};
+
+    const QString banco = database(vk::schema::DbKind::Gerencia, QStringLiteral("LOJA.VKQ"));
+    const auto boa = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
+    ASSERT_TRUE(boa.ok) << boa.erros.join(QLatin1Char('\n')).toStdString();
+    const QByteArray anterior = conteudo(boa.copias.value(0));
+    {
+        auto db = connect(banco);
+        enche(*db);
+    }
+    const auto r = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.erros.size(), 1);
+    EXPECT_TRUE(r.erros.first().contains(QStringLiteral("anterior foi mantida"))) << r.erros.first().toStdString();
+    EXPECT_EQ(conteudo(boa.copias.value(0)), anterior);
+    EXPECT_EQ(arquivosDa(copias), QStringList{QFileInfo(boa.copias.value(0)).fileName()});
+}
+
+// The copies hold the shop's data: the folder the program creates is 0700, each copy 0600, also
+// when it replaces a copy another program left readable to all.
+TEST_F(ShellCopiaSeguranca, CopiesAreReadableByTheirUserOnly)
+{
+    if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
+    const QString banco = database(vk::schema::DbKind::Gerencia, QStringLiteral("LOJA.VKQ"));
+    const QString copias = QDir(folder()).filePath(QStringLiteral("backup/semana"));
+    const auto r = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
+    ASSERT_TRUE(r.ok) << r.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(modo(copias), 0700u);
+    EXPECT_EQ(modo(r.copias.value(0)), 0600u);
+
+    const QString outro = vk::shell::ArquivoDaCopia(copias, banco, kQuarta.addDays(1));
+    {
+        QFile f(outro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("copia antiga");
+    }
+    ASSERT_TRUE(QFile::setPermissions(outro, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto quinta = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta.addDays(1));
+    ASSERT_TRUE(quinta.ok) << quinta.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(modo(outro), 0600u);
+    EXPECT_NE(conteudo(outro), QByteArray("copia antiga"));
+
+    const auto antes = vk::shell::ExecutaCopiaAntesDaAtualizacao({banco}, copias, 451, QDateTime(kQuarta, QTime(8, 0)));
+    ASSERT_TRUE(antes.ok) << antes.erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(modo(antes.copias.value(0)), 0600u);
+}
+
+// The receivables database connects only when used; its damage is told at the start, before the
+// main window, and the program still opens.
+TEST_F(ShellCopiaSeguranca, ADamagedSecondaryDatabaseIsToldAtTheStart)
+{
+    vk::shell::CriaInstalacao({QStringLiteral("Loja"), QStringLiteral("admin"), QStringLiteral("segredo1")});
+    const QString pasta = vk::os::localPath(vk::shell::kPastaBancos);
+    sobrescreve(QDir(pasta).filePath(QStringLiteral("RECEBER.VKQ")), 0, 4096);
+
+    dialogs.expect("Acesso ao sistema").fill("edtUsuario", "admin").fill("edtSenha", "segredo1").click("Confirma");
+    dialogs.expect("Banco de dados com defeito").expect("RECEBER.VKQ").click("OK");
+    vk::shell::OpcoesPrograma o;
+    o.copiaAoEncerrar = false;
+    vk::shell::ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(o)) << p.erro().toStdString();
+    p.encerra();
+}
