@@ -11,11 +11,16 @@
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 using vk::fila::Atribuicao;
 
 namespace {
+
+// Attempts of a stock move that meets another workstation's lock before it is queued.
+constexpr int kTentativasEstoque = 3;
 
 // A quantity or amount as the callers write it: digits with an optional sign and decimal point.
 bool ehNumero(const QString& v)
@@ -31,16 +36,9 @@ double TfrmFuncoesAplicativo::Ajusta_Mercadoria_do_Log_()
     return vk::fila::Ajusta_Mercadoria_do_Log_();
 }
 
-void TfrmFuncoesAplicativo::enfileiraEstoque(int codigo, const QString& clausula)
+void TfrmFuncoesAplicativo::enfileiraEstoque(int codigo, const QString& clausula, const QString& empresa)
 {
-    const QString texto = vk::fila::paraFila(clausula);
-    dtmAplicativo->INSERTFILE_LOG(QStringLiteral("Log_at_Estoque"), {
-        QStringLiteral("cod_mer"), QString::number(codigo),
-        QStringLiteral("timer"), QString::number(SegundosDoDia()),
-        QStringLiteral("comandoMemo"), texto,
-        QStringLiteral("comando"), texto.left(500),
-        QStringLiteral("Status"), QStringLiteral("0"),
-    });
+    vk::fila::enfileira(*dtmAplicativo, codigo, clausula, empresa);
 }
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa)
@@ -65,89 +63,78 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
             atribuicoes.append({coluna, Atribuicao::Tipo::Valor, valor});
         }
     }
+    if (atribuicoes.isEmpty()) return;
 
-    if (!atribuicoes.isEmpty()) {
-        vk::db::Query& q = *m_qry;
-        q.setSql(QStringLiteral("Select cod_pro_cas from mercadorias where cod_pro_cas > 0 and cod_red = :c"));
+    vk::db::Query& q = *m_qry;
+    q.setSql(QStringLiteral("Select cod_pro_cas from mercadorias where cod_pro_cas > 0 and cod_red = :c"));
+    q.setParam(QStringLiteral("c"), codigo);
+    q.Open();
+    if (!q.Eof()) codigo = q.Fields(0).AsInteger();
+    q.Close();
+
+    const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
+    const QString cod = QString::number(codigo);
+    const QVariantMap onde{{QStringLiteral("cod"), codigo}};
+    // The company stock moves with the product row, in the same attempt or the same queue row.
+    const QString empresaMovida =
+        liquido != 0 && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
+    auto estoqueAtual = [&]() {
+        q.setSql(QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"));
         q.setParam(QStringLiteral("c"), codigo);
         q.Open();
-        if (!q.Eof()) codigo = q.Fields(0).AsInteger();
+        const QString s = q.Eof() ? QString() : q.Fields(0).AsString();
         q.Close();
-
-        const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
-        const QString cod = QString::number(codigo);
-        const QVariantMap onde{{QStringLiteral("cod"), codigo}};
-        auto estoqueAtual = [&]() {
-            q.setSql(QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"));
-            q.setParam(QStringLiteral("c"), codigo);
-            q.Open();
-            const QString s = q.Eof() ? QString() : q.Fields(0).AsString();
-            q.Close();
-            return s;
-        };
-        if (!dtmAplicativo->blockRecnoMercadoria(codigo)) {
-            GravaLog_Geral(QStringLiteral("E_BL") + cod, clausula, false);
-            enfileiraEstoque(codigo, clausula);
-        } else {
+        return s;
+    };
+    if (!dtmAplicativo->blockRecnoMercadoria(codigo)) {
+        GravaLog_Geral(QStringLiteral("E_BL") + cod, clausula, false);
+        enfileiraEstoque(codigo, clausula, empresaMovida);
+        return;
+    }
+    // The move (product row, company stock, trace) runs under a savepoint: a conflict with
+    // another workstation undoes all of it, and it is tried again whole a few times, then
+    // queued whole. Any other failure of the update queues it at once.
+    bool feito = false;
+    for (int tentativa = 1; valido && !feito && tentativa <= kTentativasEstoque; ++tentativa) {
+        try {
+            vk::fila::PontoDeRetorno ponto(dtmAplicativo->mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
-            // Only a failure of the update itself queues it; an error after it reaches the
-            // caller, so an applied change is never queued a second time.
-            bool atualizou = false;
-            if (valido) {
-                try {
-                    vk::fila::aplica(*dtmAplicativo, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
-                    atualizou = true;
-                } catch (const vk::db::DbError&) {
-                }
-            }
-            if (atualizou) {
-                // A service or a product without stock control keeps its stock at zero.
-                q.setSql(QStringLiteral("Select Pro_Servico, Pro_Est from mercadorias where cod_red = :c"));
-                q.setParam(QStringLiteral("c"), codigo);
-                q.Open();
-                const bool servico = !q.Eof() && q.Fields(0).AsString() == QLatin1String("T");
-                const bool semEstoque = !q.Eof() && q.Fields(1).AsString() == QLatin1String("F");
-                q.Close();
-                if (servico)
-                    dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
-                                              QStringLiteral("Pro_Servico = 'T' and Cod_Red = :cod"), onde);
-                if (semEstoque)
-                    dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
-                                              QStringLiteral("Pro_Est = 'F' and Cod_Red = :cod"), onde);
-                GravaLog_Geral(QStringLiteral("ME2") + cod, clausula, false);
-                if (m_logAtivo)
-                    GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
-            } else {
-                GravaLog_Geral(QStringLiteral("E_GV") + cod, clausula, false);
-                enfileiraEstoque(codigo, clausula);
-            }
+            vk::fila::aplica(*dtmAplicativo, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
+            // A service or a product without stock control keeps its stock at zero.
+            q.setSql(QStringLiteral("Select Pro_Servico, Pro_Est from mercadorias where cod_red = :c"));
+            q.setParam(QStringLiteral("c"), codigo);
+            q.Open();
+            const bool servico = !q.Eof() && q.Fields(0).AsString() == QLatin1String("T");
+            const bool semEstoque = !q.Eof() && q.Fields(1).AsString() == QLatin1String("F");
+            q.Close();
+            if (servico)
+                dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
+                                          QStringLiteral("Pro_Servico = 'T' and Cod_Red = :cod"), onde);
+            if (semEstoque)
+                dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
+                                          QStringLiteral("Pro_Est = 'F' and Cod_Red = :cod"), onde);
+            if (!empresaMovida.isEmpty()) vk::fila::movimentaEstoqueEmpresa(*dtmAplicativo, codigo, empresaMovida, liquido);
+            GravaLog_Geral(QStringLiteral("ME2") + cod, clausula, false);
+            if (m_logAtivo)
+                GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
+            ponto.mantem();
+            feito = true;
+        } catch (const vk::db::DbError& e) {
+            if (!e.isLockConflict()) break;
+            // Another workstation holds the row until its commit, a matter of milliseconds.
+            if (tentativa < kTentativasEstoque) QThread::msleep(QRandomGenerator::global()->bounded(5, 25) * tentativa);
         }
     }
-
-    if (liquido != 0 && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM"))
-        Ajusta_Mercadoria_Est_Empresa(QString::number(codigo), empresa, liquido);
+    if (!feito) {
+        GravaLog_Geral(QStringLiteral("E_GV") + cod, clausula, false);
+        enfileiraEstoque(codigo, clausula, empresaMovida);
+    }
 }
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, double quantidade)
 {
-    const QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("emp"), QStringLiteral("0") + empresa}};
-    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("Mercadorias"), QStringLiteral("cod_red = :mer and pro_Servico = 'F'"),
-                                   {{QStringLiteral("mer"), QStringLiteral("0") + codigo}}))
-        return;
-    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("Estoque_Empresa"), QStringLiteral("cod_mer = :mer and cod_emp = :emp"), p)) {
-        dtmAplicativo->INSERTFILE(QStringLiteral("Estoque_Empresa"), {
-            QStringLiteral("cod_mer"), QStringLiteral("0") + codigo,
-            QStringLiteral("cod_emp"), QStringLiteral("0") + empresa,
-            QStringLiteral("qtd_est"), FloatParaTextoPonto(quantidade),
-        });
-    } else {
-        QVariantMap u = p;
-        u.insert(QStringLiteral("q"), quantidade);
-        dtmAplicativo->UPDATEFILE(QStringLiteral("Estoque_Empresa"), QStringLiteral("qtd_est = qtd_est + (:q)"),
-                                  QStringLiteral("cod_mer = :mer and cod_emp = :emp"), u);
-    }
-    dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
+    vk::fila::movimentaEstoqueEmpresa(*dtmAplicativo, codigo.toInt(), empresa, quantidade);
 }
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, double quantidade, int idGrade)

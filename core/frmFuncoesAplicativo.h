@@ -259,7 +259,7 @@ private:
     // Column (lower case) -> kind: 'T' text, 'I' integer, 'N' number, 'D' date, 'M' memo, 'G' grid.
     const QHash<QString, QChar> m_tiposColuna = tiposColunaProduto();
     int proximoIdTimer();
-    void enfileiraEstoque(int codigo, const QString& clausula);
+    void enfileiraEstoque(int codigo, const QString& clausula, const QString& empresa);
     int codigoFormaPagamento(const QString& nome, int padrao);
     int chaveEmpresa(int empresa);
     void montaTabelasTributos();

@@ -3,6 +3,7 @@
 #include "RecordApi.h"
 #include "dtmAplicativo.h"
 
+#include <core/base/frmfuncvkq.h>
 #include <platform/db/Query.h>
 
 #include <QHash>
@@ -143,6 +144,68 @@ void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atri
     api.UPDATEFILE(tabela, sets.join(QLatin1Char(',')), where, params);
 }
 
+PontoDeRetorno::PontoDeRetorno(vk::db::Database& db, const QString& nome) : m_db(db), m_nome(RecordApi::checkName(nome))
+{
+    vk::db::Query q(m_db);
+    q.setSql(QStringLiteral("SAVEPOINT ") + m_nome);
+    q.ExecSQL();
+}
+
+PontoDeRetorno::~PontoDeRetorno()
+{
+    if (m_mantido) return;
+    try {
+        vk::db::Query q(m_db);
+        q.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_nome);
+        q.ExecSQL();
+    } catch (const std::exception&) {
+    }
+}
+
+void PontoDeRetorno::mantem()
+{
+    vk::db::Query q(m_db);
+    q.setSql(QStringLiteral("RELEASE SAVEPOINT ") + m_nome + QStringLiteral(" ONLY"));
+    q.ExecSQL();
+    m_mantido = true;
+}
+
+void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa, double quantidade)
+{
+    const QString mer = QStringLiteral("0") + QString::number(codigo);
+    const QVariantMap p{{QStringLiteral("mer"), mer}, {QStringLiteral("emp"), QStringLiteral("0") + empresa}};
+    if (!api.SelectFile(QStringLiteral("1"), QStringLiteral("Mercadorias"), QStringLiteral("cod_red = :mer and pro_Servico = 'F'"),
+                        {{QStringLiteral("mer"), mer}}))
+        return;
+    if (!api.SelectFile(QStringLiteral("1"), QStringLiteral("Estoque_Empresa"), QStringLiteral("cod_mer = :mer and cod_emp = :emp"), p)) {
+        api.INSERTFILE(QStringLiteral("Estoque_Empresa"), {
+            QStringLiteral("cod_mer"), mer,
+            QStringLiteral("cod_emp"), QStringLiteral("0") + empresa,
+            QStringLiteral("qtd_est"), FloatParaTextoPonto(quantidade),
+        });
+    } else {
+        QVariantMap u = p;
+        u.insert(QStringLiteral("q"), quantidade);
+        api.UPDATEFILE(QStringLiteral("Estoque_Empresa"), QStringLiteral("qtd_est = qtd_est + (:q)"),
+                       QStringLiteral("cod_mer = :mer and cod_emp = :emp"), u);
+    }
+    api.SelectFile(QStringLiteral("Close"), QString(), QString());
+}
+
+void enfileira(RecordApi& api, int codigo, const QString& clausula, const QString& empresa)
+{
+    const QString texto = paraFila(clausula);
+    QStringList pares{
+        QStringLiteral("cod_mer"), QString::number(codigo),
+        QStringLiteral("timer"), QString::number(SegundosDoDia()),
+        QStringLiteral("comandoMemo"), texto,
+        QStringLiteral("comando"), texto.left(500),
+        QStringLiteral("Status"), QStringLiteral("0"),
+    };
+    if (!empresa.isEmpty()) pares << QStringLiteral("condicao") << QStringLiteral("EMP=") + empresa;
+    api.INSERTFILE_LOG(QStringLiteral("Log_at_Estoque"), pares);
+}
+
 QString paraFila(const QString& clausula)
 {
     return QString(clausula).replace(QLatin1Char('\''), QLatin1Char('"'));
@@ -160,14 +223,16 @@ double Ajusta_Mercadoria_do_Log_()
         QVariant chave;
         int codMer;
         QString comando;
+        QString condicao;
     };
     QList<Linha> linhas;
     if (api.SelectFileOrdemCampo(QStringLiteral("3"), QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Cod_Mer > 0 and Status = 0"),
-                                 QString(), QStringLiteral("RDB$DB_KEY AS CHAVE, COD_MER, COMANDOMEMO"))) {
+                                 QString(), QStringLiteral("RDB$DB_KEY AS CHAVE, COD_MER, COMANDOMEMO, CONDICAO"))) {
         vk::db::Query& q = api.qrySelect3;
         for (q.First(); !q.Eof(); q.Next())
             linhas.append({q.FieldByName(QStringLiteral("CHAVE")).value(), q.FieldByName(QStringLiteral("COD_MER")).AsInteger(),
-                           daFila(q.FieldByName(QStringLiteral("COMANDOMEMO")).AsString())});
+                           daFila(q.FieldByName(QStringLiteral("COMANDOMEMO")).AsString()),
+                           q.FieldByName(QStringLiteral("CONDICAO")).AsString().trimmed()});
         q.Close();
     }
     if (linhas.isEmpty()) return 0;
@@ -175,6 +240,7 @@ double Ajusta_Mercadoria_do_Log_()
     // Each queued row is addressed by its row key, so two rows of one product queued in the
     // same second stay apart.
     const QString estaLinha = QStringLiteral("RDB$DB_KEY = :chave");
+    vk::db::Query reivindica(api.mainDb);
     int aplicadas = 0;
     bool tentou = false;
     for (const Linha& l : linhas) {
@@ -187,16 +253,33 @@ double Ajusta_Mercadoria_do_Log_()
             tentou = true;
             const auto atribuicoes = interpretaClausula(l.comando, colunas);
             if (!atribuicoes) { // not a clause of the program: never run it
-                api.UPDATEFILE(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Status = -1"), estaLinha, chave);
+                api.UPDATEFILE(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Status = -1"), estaLinha + QStringLiteral(" and Status = 0"),
+                               chave);
                 continue;
             }
+            PontoDeRetorno ponto(api.mainDb, QStringLiteral("FILA_ESTOQUE"));
+            // The claim: a row another workstation applied (or is applying) is left to it.
+            reivindica.setSql(QStringLiteral("UPDATE LOG_AT_ESTOQUE SET STATUS = 1 WHERE RDB$DB_KEY = :chave AND COD_MER = :cod AND STATUS = 0"));
+            reivindica.setParam(QStringLiteral("chave"), l.chave);
+            reivindica.setParam(QStringLiteral("cod"), l.codMer);
+            reivindica.ExecSQL();
+            if (reivindica.RowsAffected() != 1) continue;
             if (!api.blockRecnoMercadoria(l.codMer)) continue;
             aplica(api, QStringLiteral("Mercadorias"), *atribuicoes, QStringLiteral("Cod_Red = :cod"),
                    {{QStringLiteral("cod"), l.codMer}});
-            api.UPDATEFILE_Matriz(QStringLiteral("LOG_AT_ESTOQUE"), estaLinha, {QStringLiteral("Status"), QStringLiteral("1")}, chave);
+            if (l.condicao.startsWith(QLatin1String("EMP="), Qt::CaseInsensitive)) {
+                double liquido = 0;
+                for (const Atribuicao& a : *atribuicoes) {
+                    if (a.coluna.compare(QLatin1String("QTD_EST"), Qt::CaseInsensitive) != 0) continue;
+                    if (a.tipo == Atribuicao::Tipo::Soma) liquido += a.valor.toDouble();
+                    else if (a.tipo == Atribuicao::Tipo::Subtrai) liquido -= a.valor.toDouble();
+                }
+                if (liquido != 0) movimentaEstoqueEmpresa(api, l.codMer, l.condicao.mid(4), liquido);
+            }
+            ponto.mantem();
             ++aplicadas;
         } catch (const std::exception&) {
-            // the row stays pending for the next pass
+            // the row stays pending for the next pass, nothing of it applied
         }
     }
     if (tentou) {

@@ -40,14 +40,42 @@ QSet<QString> colunasDaTabela(vk::db::Database& db, const QString& tabela);
 void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atribuicoes, const QString& where,
             QVariantMap params);
 
+// A savepoint of a connection's working transaction: leaving the scope without mantem()
+// undoes what ran since it was made, and nothing before it, so a stock move is applied whole
+// or not at all.
+class PontoDeRetorno {
+public:
+    PontoDeRetorno(vk::db::Database& db, const QString& nome);
+    ~PontoDeRetorno();
+    PontoDeRetorno(const PontoDeRetorno&) = delete;
+    PontoDeRetorno& operator=(const PontoDeRetorno&) = delete;
+    void mantem();
+
+private:
+    vk::db::Database& m_db;
+    QString m_nome;
+    bool m_mantido = false;
+};
+
+// Moves a product's stock in a company (ESTOQUE_EMPRESA; the row is created when missing).
+// Services keep no stock per company.
+void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa, double quantidade);
+
+// Queues a product's stock update that could not run now. With `empresa` the company stock
+// moves with it when it is replayed (by the clause's net change of QTD_EST), kept in CONDICAO
+// as "EMP=<code>", so the product and its company stock are never applied apart.
+void enfileira(RecordApi& api, int codigo, const QString& clausula, const QString& empresa);
+
 // Double quotes in the queue stand for the clause's single quotes.
 QString paraFila(const QString& clausula);
 QString daFila(const QString& texto);
 
 // Replays the pending stock rows of LOG_AT_ESTOQUE on the main data module (the product edit
 // lock must let the row be written) and ages the applied ones; a row that does not read back
-// as a clause of the program is set aside with Status -1 and never run. Returns the number of
-// rows applied. Errors of a row leave it pending. Writes no trace and does not commit.
+// as a clause of the program is set aside with Status -1 and never run. Each row is claimed
+// (Status 0 to 1, only while still 0) in the same savepoint as its move, so workstations
+// replaying together apply it once. Returns the number of rows applied. Errors of a row
+// leave it pending and nothing of it applied. Writes no trace and does not commit.
 double Ajusta_Mercadoria_do_Log_();
 
 } // namespace vk::fila

@@ -64,7 +64,13 @@ void Transaction::start()
         } else {
             tpb->insertTag(&st, isc_tpb_concurrency);
         }
-        tpb->insertTag(&st, isc_tpb_nowait);
+        const int timeout = m_db.params().lockTimeout;
+        if (timeout > 0) {
+            tpb->insertTag(&st, isc_tpb_wait);
+            tpb->insertInt(&st, isc_tpb_lock_timeout, timeout);
+        } else {
+            tpb->insertTag(&st, isc_tpb_nowait);
+        }
         m_handle = m_db.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
     } catch (const FbException& e) {

@@ -28,15 +28,20 @@ struct ConnectParams {
     // Synchronous writes of the database file: -1 leaves the file's own setting, 0 turns them
     // off (work files, tests), 1 on (the default of a new database).
     int forcedWrites = -1;
+    // Seconds a transaction of the connection waits for a row another transaction holds
+    // before it fails with a lock time-out; 0 fails at once (no wait). A transaction never
+    // waits without a limit: two workstations waiting on each other's rows would hang.
+    int lockTimeout = 0;
 };
 
 enum class TxMode {
-    ReadCommitted, // read_committed, rec_version, nowait: the program's working transaction
-    Concurrency,   // concurrency (snapshot), nowait: one stable view for a report
+    ReadCommitted, // read_committed, rec_version: the program's working transaction
+    Concurrency,   // concurrency (snapshot): one stable view for a report
 };
 
 // One transaction on a connection; the program keeps it open and ends each business
-// operation with commitRetaining() or rollbackRetaining().
+// operation with commitRetaining() or rollbackRetaining(). It waits for locks as the
+// connection's `lockTimeout` says, read when it starts.
 class Transaction {
 public:
     explicit Transaction(Database& db, TxMode mode = TxMode::ReadCommitted);

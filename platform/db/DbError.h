@@ -13,7 +13,8 @@ public:
     const QString& message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }
-    // A lock conflict with another connection (update conflict, deadlock, no-wait lock).
+    // A lock conflict with another connection (update conflict, deadlock, no-wait lock, a
+    // wait that reached the lock time-out).
     bool isLockConflict() const;
 
 private:

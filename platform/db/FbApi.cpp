@@ -57,5 +57,6 @@ void rethrow(const Firebird::FbException& e, const QString& context)
 
 bool vk::db::DbError::isLockConflict() const
 {
-    return m_gdsCode == isc_lock_conflict || m_gdsCode == isc_deadlock || m_gdsCode == isc_update_conflict;
+    return m_gdsCode == isc_lock_conflict || m_gdsCode == isc_deadlock || m_gdsCode == isc_update_conflict
+           || m_gdsCode == isc_lock_timeout;
 }

@@ -53,10 +53,11 @@ TEST_F(EstoqueTest, SaleMovesProductAndCompanyStockAndLeavesItsTrace)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL WHERE OPERACAO = 'ME210' AND LOG = 'qtd_est=qtd_est-(1.5).Data_UltVen= 03/05/2024 '")).toInt(), 1);
     EXPECT_EQ(fila(), 0);
 
-    // Two moves of one column in one list: the company stock takes the net change; the row
-    // update (one column set twice) fails and waits in the queue.
+    // Two moves of one column in one list: the row update (one column set twice) fails and
+    // waits in the queue with its company stock, which moves only with it.
     funcoes->Ajusta_Mercadoria(10, {"qtd_est", "5", "+", "QTD_EST", "2", "-"}, funcoes->Load_Cod_Empresa());
-    EXPECT_DOUBLE_EQ(estoqueEmpresa(10), 6.5);
+    EXPECT_DOUBLE_EQ(estoqueEmpresa(10), 3.5);
+    EXPECT_EQ(fila(QStringLiteral("STATUS = 0 AND CONDICAO = 'EMP=01'")), 1);
 }
 
 TEST_F(EstoqueTest, SharedStockMovesTheOtherProductAndItsCompanyRowAndLog)
@@ -102,13 +103,14 @@ TEST_F(EstoqueTest, LockedProductIsQueuedAndReplayedAtTheNextMovement)
     EXPECT_EQ(logs(QStringLiteral("E_BL10")), 2);
     EXPECT_EQ(fila(QStringLiteral("STATUS = 0")), 2);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_AT_ESTOQUE WHERE COMANDO = 'Nom_Mer=\"D\"\"AGUA\"'")).toInt(), 1);
-    EXPECT_DOUBLE_EQ(estoqueEmpresa(10), -2); // the company stock is applied at once
+    EXPECT_DOUBLE_EQ(estoqueEmpresa(10), 0); // the company stock waits with its product row
     ASSERT_TRUE(aplicativo->dtmCommit());
     EXPECT_DOUBLE_EQ(valor2(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 10")).toDouble(), 10);
 
     ASSERT_TRUE(aplicativo2->dtmCommit()); // the edit ends
     funcoes->Ajusta_Mercadoria(11, venda("1"), QStringLiteral("01"));
     EXPECT_DOUBLE_EQ(estoque(10), 8);
+    EXPECT_DOUBLE_EQ(estoqueEmpresa(10), -2);
     EXPECT_EQ(valor(QStringLiteral("SELECT NOM_MER FROM MERCADORIAS WHERE COD_RED = 10")).toString(), QStringLiteral("D'AGUA"));
     EXPECT_EQ(fila(QStringLiteral("STATUS = 2")), 2);
     EXPECT_DOUBLE_EQ(estoque(11), 9);
