@@ -125,7 +125,6 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             dados = form.dados();
         }
         try {
-            vk::os::createSecretKey(); // the installation's one key for the passwords it keeps
             CriaInstalacao(dados);
         } catch (const std::exception& e) {
             return falha(1, QStringLiteral("Os bancos de dados não puderam ser criados: ") + QString::fromUtf8(e.what()));

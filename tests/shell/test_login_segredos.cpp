@@ -4,6 +4,7 @@
 
 #include <platform/os/Drives.h>
 #include <platform/os/Secrets.h>
+#include <shell/Instalacao.h>
 #include <shell/Programa.h>
 #include <shell/frmLogin.h>
 
@@ -91,8 +92,18 @@ TEST_F(ShellChaveSegredos, OnlyTheFirstStartMakesTheKeyAndALaterStartWithoutAGoo
         EXPECT_EQ(QFile::exists(chave), c.existe); // never replaced by a new key
     }
 
-    // The shop's key copied back: the installation starts again.
+    // Without its location the start takes the machine for a new one, but finds the databases:
+    // they keep their passwords under the shop's key, so no key is made for them.
     QFile::remove(chave);
+    vk::shell::GravaLocalBancoGerencial(QString());
+    {
+        vk::shell::ProgramaVorlen p;
+        EXPECT_FALSE(p.inicia(o));
+        EXPECT_TRUE(p.erro().startsWith(QString::fromUtf8("A chave dos segredos não foi encontrada: "))) << p.erro().toStdString();
+        EXPECT_FALSE(QFile::exists(chave));
+    }
+
+    // The shop's key copied back: the installation starts again.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(feita);
     f.close();
