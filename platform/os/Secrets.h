@@ -21,7 +21,9 @@ public:
 
 // "~~" followed by the base64url form of a 16-byte tag and the enciphered text (deterministic
 // authenticated encryption: the tag is a keyed BLAKE2b of the text and the XChaCha20 nonce).
-// Any changed character makes the text unreadable. Throws SecretKeyError.
+// Any changed character makes the text unreadable. Equal texts give equal stored forms: a stored
+// random nonce would cut what a 50-character setting holds from 20 bytes to 12. Throws
+// SecretKeyError.
 QString encryptSecret(const QString& plain);
 // The plain text, or nothing when the text is not one encryptSecret wrote with this key or was
 // changed since. The older form ("~" and a ChaCha20 text without a tag) is still read; then
