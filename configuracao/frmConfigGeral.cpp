@@ -10,6 +10,7 @@
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
+#include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QButtonGroup>
@@ -333,6 +334,9 @@ void TfrmConfigGeral::montaControles()
         case Controle::Conta: {
             auto* e = new QLineEdit;
             if (c.tamanho > 0) e->setMaxLength(c.tamanho);
+            // A password is stored whole or not at all: no longer than its enciphered form fits.
+            if (c.gravacao == Gravacao::Cifrada && !c.longo)
+                e->setMaxLength(qMin(e->maxLength(), vk::os::secretCapacity(colunaSenha(c.chave))));
             if (c.controle == Controle::Mascara) e->setInputMask(c.mascara.section(QLatin1Char(';'), 0, 0));
             if (c.controle == Controle::Senha) e->setEchoMode(QLineEdit::Password);
             if (c.controle == Controle::Conta) {
@@ -853,8 +857,28 @@ void TfrmConfigGeral::gravaChavesDoForm()
     for (const ChaveConfig* c : vk::config::chavesDaArea(QStringLiteral("Form"))) gravaChave(*c);
 }
 
+bool TfrmConfigGeral::senhasCabem()
+{
+    for (const ChaveConfig& c : vk::config::catalogo()) {
+        if (c.gravacao != Gravacao::Cifrada || c.longo) continue;
+        auto* e = controle<QLineEdit>(c.chave);
+        if (!e || e->text().isEmpty() || vk::os::secretFits(e->text(), colunaSenha(c.chave))) continue;
+        if (!c.somenteCom.isEmpty()) {
+            auto* chk = controle<QCheckBox>(c.somenteCom);
+            if (!chk || !chk->isChecked()) continue;
+        }
+        vk::ui::ShowMessage(QString::fromUtf8(kMsgSenhaConfigLonga).arg(c.guia.isEmpty() ? c.aba : c.aba + QStringLiteral(" / ") + c.guia)
+                                .arg(vk::os::secretCapacity(colunaSenha(c.chave))));
+        e->setFocus();
+        return false;
+    }
+    return true;
+}
+
 bool TfrmConfigGeral::SalvarTudo()
 {
+    // A cut password would let its prefix pass: nothing is saved until every one fits whole.
+    if (!senhasCabem()) return false;
     if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("CRIAR"), QString::fromUtf8("Gravar configurações."));
     struct FechaAguarde {
         ~FechaAguarde()

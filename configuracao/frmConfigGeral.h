@@ -61,7 +61,7 @@ public:
     void Load_save(const QString& area, const QString& modo);
 
     // Save everything (areas, the form's own keys, the generator, commits, rebuilt lists).
-    bool SalvarTudo(); // false when the commit failed
+    bool SalvarTudo(); // false when a password does not fit or the commit failed
     // Load everything: start values, generator, walk, areas, direct reads.
     void CarregaTudo();
 
@@ -130,6 +130,7 @@ private:
     void walkTodasLinhas();
     void leiturasDiretas();
     void gravaChavesDoForm();
+    bool senhasCabem();
     void montaBarras();
     void montaPainelImpressoras();
     void ligaEventos();
@@ -146,6 +147,15 @@ private:
     bool m_recarregar = true;
     QStringList m_estadoGravado; // the controls as last loaded or saved
 };
+
+// The column a password is kept in enciphered: CAMPO_VALOR (50 characters: 20 bytes), and for
+// the standard sales password, mirrored into CONFIG.MENS_CUPOM1, 40 characters (12 bytes).
+inline int colunaSenha(const QString& chave)
+{
+    return chave == QLatin1String("edtSenhaPadrao") ? 40 : 50;
+}
+inline const char* const kMsgSenhaConfigLonga =
+    "Senha longa demais para ser guardada (%1): use até %2 caracteres (acentos contam dobrado).";
 
 // The form of the run; also `configGeral` while it exists.
 extern TfrmConfigGeral* frmConfigGeral;

@@ -201,7 +201,11 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
 
     if (ligado("chkSenha_Rec_Lib_Cli")) {
         const QString guardada = configGeral->Busca_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"));
-        const QString senha = configGeral->Trata_senha(guardada, QStringLiteral("D"));
+        bool formaAntiga = false;
+        const QString senha = vk::os::decryptSecret(guardada, &formaAntiga).value_or(QString());
+        // The older enciphered form has no seal: written again in the current form.
+        if (formaAntiga && vk::os::secretFits(senha, 50))
+            configGeral->Grava_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"), vk::os::encryptSecret(senha));
         // A stored password that does not decipher refuses the release.
         if (!guardada.trimmed().isEmpty() && senha.isEmpty()) return;
         if (!ger_uteis->pede_senha(QString::fromUtf8("Senha de liberação do crédito"), senha, QStringLiteral("OQUE_ENTRA")))

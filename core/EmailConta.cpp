@@ -20,10 +20,11 @@ QString senhaGuardada(const QString& guardada, bool* legada)
     *legada = false;
     if (guardada.isEmpty())
         return QString();
-    if (auto plain = vk::os::decryptSecret(guardada))
+    if (auto plain = vk::os::decryptSecret(guardada, legada))
         return *plain;
     // Enciphered texts start with "~"; anything else was stored in the clear by an older
-    // installation. A "~" text that does not decipher (another key) gives no password.
+    // installation. A "~" text that does not decipher (another key, a changed text) gives no
+    // password.
     if (guardada.startsWith(QLatin1Char('~')))
         return QString();
     *legada = true;
@@ -68,11 +69,20 @@ ContaEmail contaEmailPadrao()
     return c;
 }
 
-void gravaSenhaEmail(const QString& senha)
+bool senhaEmailCabe(const QString& senha)
 {
+    return vk::os::secretFits(senha, kColunaSenhaEmail);
+}
+
+bool gravaSenhaEmail(const QString& senha)
+{
+    // A cut password would never log in and its prefix would pass for it: refuse it whole.
+    if (!senhaEmailCabe(senha))
+        return false;
     if (dtmGerencia)
         dtmGerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"),
                                             senha.isEmpty() ? QString() : vk::os::encryptSecret(senha));
+    return true;
 }
 
 ContaEmail leContaEmail()
@@ -92,10 +102,10 @@ ContaEmail leContaEmail()
         dtmGerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_Porta"), c.porta);
         grava = true;
     }
-    if (legada) {
-        gravaSenhaEmail(c.senha);
+    // A password in the clear or in the older enciphered form is written back in the current
+    // form, when it fits whole; one that does not stays as it is and keeps working.
+    if (legada && gravaSenhaEmail(c.senha))
         grava = true;
-    }
     if (grava)
         dtmGerencia->dtmGerenciaCommit();
     if (!c.pastaTemporaria.isEmpty() && !c.pastaTemporaria.endsWith(QLatin1Char('\\')))

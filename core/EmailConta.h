@@ -5,7 +5,8 @@
 // The account lives in the management database's settings (edtEmail_smtp, edtEmail_email,
 // edtEmail_senha, edtEmail_Porta, edtPathtmpEmail). The password is kept enciphered with the
 // program's secret key (vk::os::encryptSecret), never in the clear; a password stored in the
-// clear by an older installation is used once and written back enciphered. When the server
+// clear or in the older enciphered form by an older installation is used once and written back
+// in the current form. When the server
 // or the account is empty, the default account of vorlen.conf ([email] servidor, conta,
 // senha, porta) is used instead.
 #include "platform/mail/SmtpClient.h"
@@ -26,8 +27,13 @@ struct ContaEmail {
 
 // Reads the account; an empty or zero port becomes "587" in the settings (committed).
 ContaEmail leContaEmail();
-// Stores the account's password enciphered (not committed: the caller commits).
-void gravaSenhaEmail(const QString& senha);
+// The setting's column (CAMPO_VALOR of the management database) and the longest password whose
+// enciphered form it holds: 57 bytes of UTF-8.
+constexpr int kColunaSenhaEmail = 100;
+bool senhaEmailCabe(const QString& senha);
+// Stores the account's password enciphered (not committed: the caller commits). A password
+// whose enciphered form would not fit is refused whole: false, nothing written.
+bool gravaSenhaEmail(const QString& senha);
 // The default account of the program's configuration file.
 ContaEmail contaEmailPadrao();
 

@@ -4,6 +4,7 @@
 
 #include "core/base/frmfuncvkq.h"
 #include "core/ger_Selecionar_Filtros.h"
+#include "platform/os/Secrets.h"
 #include "platform/ui/ModalDoor.h"
 
 #include <data/Auditoria.h>
@@ -67,7 +68,12 @@ bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, 
             if (!configGeral || !TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(f.chave))))
                 break;
             const QString guardada = configGeral->Busca_Valor_Referencia(QLatin1String(f.senha));
-            d.Senha_Esperada = configGeral->Trata_senha(guardada, QStringLiteral("D"));
+            bool formaAntiga = false;
+            d.Senha_Esperada = vk::os::decryptSecret(guardada, &formaAntiga).value_or(QString());
+            // The older enciphered form has no seal: it is written again in the current form,
+            // kept with the operation's commit.
+            if (formaAntiga && vk::os::secretFits(d.Senha_Esperada, 50))
+                configGeral->Grava_Valor_Referencia(QLatin1String(f.senha), vk::os::encryptSecret(d.Senha_Esperada));
             // A stored password that does not decipher (another key file, a damaged value)
             // must not open the operation: the prompt is shown and no answer passes.
             d.senhaIlegivel = !guardada.trimmed().isEmpty() && d.Senha_Esperada.isEmpty();

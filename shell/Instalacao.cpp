@@ -9,6 +9,7 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
+#include <platform/os/Secrets.h>
 #include <schema/Creator.h>
 
 #include <QDir>
@@ -62,6 +63,11 @@ void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada)
     QString pasta = pastaDada;
     if (!pasta.endsWith(QLatin1Char('\\'))) pasta += QLatin1Char('\\');
     const QString gerencial = pasta + vk::schema::defaultFileName(DbKind::Gerencia);
+    // A new installation gets the one key for the passwords it will keep. Where the databases
+    // already are, their passwords need the shop's key: a new one is never made for them.
+    if (!QFile::exists(vk::os::localPath(gerencial))
+        && !QFile::exists(vk::os::localPath(pasta + vk::schema::defaultFileName(DbKind::Aplicativo))))
+        vk::os::createSecretKey();
     criaSeFalta(DbKind::Gerencia, gerencial);
     criaSeFalta(DbKind::Aplicativo, pasta + vk::schema::defaultFileName(DbKind::Aplicativo));
     criaSeFalta(DbKind::Receber, pasta + vk::schema::defaultFileName(DbKind::Receber));

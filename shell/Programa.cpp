@@ -23,6 +23,7 @@
 #include <data/frmPathIB.h>
 #include <configuracao/frmConfigGeral.h>
 #include <platform/db/DbError.h>
+#include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>
 #include <schema/Structure.h>
@@ -128,6 +129,12 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         } catch (const std::exception& e) {
             return falha(1, QStringLiteral("Os bancos de dados não puderam ser criados: ") + QString::fromUtf8(e.what()));
         }
+    }
+    // A missing or damaged key is never replaced: a new one would lose every stored password.
+    try {
+        vk::os::checkSecretKey();
+    } catch (const vk::os::SecretKeyError& e) {
+        return falha(1, QString::fromStdString(e.what()));
     }
 
     m_gerencia = std::make_unique<TdtmGerencia>();

@@ -58,8 +58,33 @@ bool Usuarios::vazio()
     return q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
 }
 
+bool CabeEmWin1252(const QString& texto)
+{
+    // The 27 characters Windows-1252 places in 0x80-0x9F; the rest of it is Latin-1.
+    static const QString extras = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+        if (!extras.contains(c)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+const QString& HashFicticio()
+{
+    // Made once, by the same routine and parameters as the users' hashes.
+    static const QString hash = HashSenha(QStringLiteral("-"));
+    return hash;
+}
+
+} // namespace
+
 std::optional<UsuarioInfo> Usuarios::busca(const QString& nome)
 {
+    // A name the database cannot hold names no user (the engine would refuse to compare it).
+    if (!CabeEmWin1252(normalizaNome(nome))) return std::nullopt;
     vk::db::Query q(m_ger.mainDb);
     q.setSql(QStringLiteral("SELECT * FROM USUARIO WHERE NOME_USU = :n"));
     q.setParam(QStringLiteral("n"), normalizaNome(nome));
@@ -70,25 +95,32 @@ std::optional<UsuarioInfo> Usuarios::busca(const QString& nome)
 
 std::optional<UsuarioInfo> Usuarios::confere(const QString& nome, const QString& senha)
 {
-    vk::db::Query q(m_ger.mainDb);
-    q.setSql(QStringLiteral("SELECT * FROM USUARIO WHERE NOME_USU = :n"));
-    q.setParam(QStringLiteral("n"), normalizaNome(nome));
-    q.Open();
-    if (q.Eof()) {
-        // Spend the same time as a real check, so a wrong name cannot be told from a wrong
-        // password by the delay.
-        static const QString dummy = HashSenha(QStringLiteral("-"));
-        ConfereHashSenha(senha, dummy);
-        return std::nullopt;
+    if (CabeEmWin1252(normalizaNome(nome))) {
+        vk::db::Query q(m_ger.mainDb);
+        q.setSql(QStringLiteral("SELECT * FROM USUARIO WHERE NOME_USU = :n"));
+        q.setParam(QStringLiteral("n"), normalizaNome(nome));
+        q.Open();
+        if (!q.Eof()) {
+            if (!ConfereHashSenha(senha, q.FieldByName(QStringLiteral("SENHA_USU")).AsString())) return std::nullopt;
+            return leUsuario(q);
+        }
     }
-    if (!ConfereHashSenha(senha, q.FieldByName(QStringLiteral("SENHA_USU")).AsString())) return std::nullopt;
-    return leUsuario(q);
+    // An unknown name costs one check against a hash of the same parameters, as a wrong
+    // password does, so neither the answer nor its delay tells a wrong name from a wrong password.
+    ConfereHashSenha(senha, HashFicticio());
+    return std::nullopt;
+}
+
+void Usuarios::preparaConferencia()
+{
+    HashFicticio();
 }
 
 int Usuarios::inclui(const QString& nome, const QString& senha, int nivel, bool gerente)
 {
     const QString n = normalizaNome(nome);
     if (n.isEmpty()) throw std::invalid_argument("Informe o nome do usuário.");
+    if (!CabeEmWin1252(n)) throw std::invalid_argument("O nome do usuário tem caracteres que o sistema não guarda.");
     if (senha.isEmpty()) throw std::invalid_argument("Informe a senha do usuário.");
     if (busca(n)) throw std::invalid_argument("Já existe um usuário com este nome.");
     vk::db::Query q(m_ger.mainDb);

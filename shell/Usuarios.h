@@ -27,6 +27,8 @@ inline const QString kSistemaRetaguarda = QStringLiteral("20");
 QString HashSenha(const QString& senha);
 // True when the password matches the stored hash; false for anything that is not a hash.
 bool ConfereHashSenha(const QString& senha, const QString& hash);
+// True when every character of the text has a place in Windows-1252, the databases' character set.
+bool CabeEmWin1252(const QString& texto);
 
 // Reads and writes USUARIO through the management module; every change is committed.
 class Usuarios {
@@ -36,7 +38,12 @@ public:
     QStringList nomes();
     bool vazio();
     std::optional<UsuarioInfo> busca(const QString& nome);
+    // The user when name and password match; nothing otherwise, in the same time whether the
+    // name is unknown, cannot be stored or the password is wrong.
     std::optional<UsuarioInfo> confere(const QString& nome, const QString& senha);
+    // Makes the stand-in hash an unknown name is checked against ahead of the first login, so
+    // the first unknown name pays no hashing.
+    static void preparaConferencia();
 
     // Names are kept upper-case and compared so; throws std::invalid_argument for an empty or
     // repeated name or an empty password.

@@ -14,6 +14,7 @@ TfrmLogin::TfrmLogin(TdtmGerencia& gerencia, const QString& sistema, QWidget* pa
     : QDialog(parent), m_ger(gerencia), m_sistema(sistema), m_usuarios(gerencia)
 {
     setObjectName(QStringLiteral("frmLogin"));
+    Usuarios::preparaConferencia();
     setWindowTitle(QStringLiteral("Acesso ao sistema"));
     edtUsuario = new QLineEdit(this);
     edtUsuario->setObjectName(QStringLiteral("edtUsuario"));

@@ -2,6 +2,7 @@
 
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QFormLayout>
@@ -53,6 +54,11 @@ void TfrmSenha::btnConfirmarClick()
         vk::ui::ShowMessage(QString::fromUtf8(kMsgSenhaNaoConfere));
         edtSenha->clear();
         edtConfirma->clear();
+        return;
+    }
+    // A password is stored whole or not at all: a cut one would let its prefix through.
+    if (!vk::os::secretFits(edtSenha->text(), 40)) {
+        vk::ui::ShowMessage(QString::fromUtf8(kMsgSenhaLonga).arg(kTamanhoMaximo));
         return;
     }
     const QString cifrada = configGeral ? configGeral->Trata_senha(edtSenha->text(), QStringLiteral("E")) : QString();

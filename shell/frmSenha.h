@@ -26,11 +26,12 @@ public:
 
     void btnConfirmarClick();
 
-    // The longest password whose enciphered form fits MENS_CUPOM1.
-    static constexpr int kTamanhoMaximo = 20;
+    // The longest password whose enciphered form fits MENS_CUPOM1 (40 characters hold 12 bytes).
+    static constexpr int kTamanhoMaximo = 12;
 
 private:
     TdtmAplicativo& m_principal;
 };
 
+inline const char* const kMsgSenhaLonga = "A senha é longa demais para ser guardada: use até %1 caracteres (acentos contam dobrado).";
 inline const char* const kMsgSenhaNaoConfere = "Senha não confere com a confirmação. Verifique!";

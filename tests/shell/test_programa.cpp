@@ -362,8 +362,11 @@ TEST_F(ShellSenhaVendas, StoresTheSalesPasswordEncipheredForTheSettingsToReadBac
         TfrmSenha form(*aplicativo);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Senha para Liberação de Vendas"));
         dialogs.fill("edtSenha", "libera1").fill("edtConfirma", "libera2").click("Confirmar")
-            .fill("edtSenha", "libera12345678901234").fill("edtConfirma", "libera12345678901234").click("Confirmar");
+            .fill("edtSenha", "liberação123").fill("edtConfirma", "liberação123").click("Confirmar")
+            .fill("edtSenha", "libera123456").fill("edtConfirma", "libera123456").click("Confirmar");
         dialogs.expect(QString::fromUtf8(kMsgSenhaNaoConfere)).click("OK");
+        // Twelve letters with two accents are fourteen bytes: more than the column holds enciphered.
+        dialogs.expect(QString::fromUtf8(kMsgSenhaLonga).arg(12)).click("OK");
         ASSERT_EQ(vk::ui::execModal(form), QDialog::Accepted);
     }
     vk::db::Query q(aplicativo->mainDb);
@@ -373,7 +376,7 @@ TEST_F(ShellSenhaVendas, StoresTheSalesPasswordEncipheredForTheSettingsToReadBac
     const QString guardada = q.Fields(0).AsString();
     EXPECT_FALSE(guardada.contains(QLatin1String("libera")));
     EXPECT_LE(guardada.size(), 40);
-    EXPECT_EQ(config->Trata_senha(guardada, QStringLiteral("D")), QStringLiteral("libera12345678901234"));
+    EXPECT_EQ(config->Trata_senha(guardada, QStringLiteral("D")), QStringLiteral("libera123456"));
 }
 
 class ShellLocalBancos : public DataModulesFixture {};

@@ -6,6 +6,7 @@
 #include <data/frmPathIB.h>
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
+#include <platform/os/Secrets.h>
 #include <schema/Creator.h>
 
 #include <QCoreApplication>
@@ -69,6 +70,8 @@ void DbFixture::SetUp()
     m_oldData = qgetenv("VORLEN_DATA");
     qputenv("VORLEN_DATA", QDir(m_dir.path()).filePath(QStringLiteral("C")).toUtf8());
     QDir().mkpath(QDir(m_dir.path()).filePath(QStringLiteral("C")));
+    // Each test is an installation with its own key for the passwords it keeps.
+    vk::os::createSecretKey();
 }
 
 void DbFixture::TearDown()

@@ -1,0 +1,93 @@
+// Passwords kept as settings: stored whole or refused, and the older unsealed form read once and
+// written again sealed by the routines that read it.
+#include "DressFixture.h"
+
+#include "core/EmailConta.h"
+
+#include <data/ConfigGeral.h>
+#include <data/dtmGerencia.h>
+#include <platform/os/Secrets.h>
+
+#include <QFile>
+#include <sodium.h>
+
+namespace {
+
+// The form older installations wrote: "~", base64url of an 8-byte nonce and ChaCha20 text.
+QString formaAntiga(const QString& plain)
+{
+    QFile f(vk::os::secretKeyFile());
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray k = QByteArray::fromHex(f.readAll());
+    const QByteArray text = plain.toUtf8();
+    QByteArray raw(8 + text.size(), 0);
+    randombytes_buf(raw.data(), 8);
+    crypto_stream_chacha20_xor(reinterpret_cast<unsigned char*>(raw.data()) + 8,
+                               reinterpret_cast<const unsigned char*>(text.constData()), quint64(text.size()),
+                               reinterpret_cast<const unsigned char*>(raw.constData()),
+                               reinterpret_cast<const unsigned char*>(k.constData()));
+    return QLatin1Char('~') + QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+class SenhasGuardadas : public vk::test::DressFixture {
+protected:
+    void SetUp() override
+    {
+        DressFixture::SetUp();
+        gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_smtp"), QStringLiteral("smtp.loja.com"));
+        gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_email"), QStringLiteral("loja@loja.com"));
+    }
+};
+
+} // namespace
+
+TEST_F(SenhasGuardadas, TheMailPasswordIsStoredWholeOrRefused)
+{
+    const QString cabe(57, QLatin1Char('m'));
+    ASSERT_TRUE(gravaSenhaEmail(cabe));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    const QString guardada = gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha"));
+    EXPECT_LE(guardada.size(), kColunaSenhaEmail);
+    EXPECT_EQ(leContaEmail().senha, cabe);
+
+    // One byte more, or the same length with accents, cannot be stored whole: nothing changes.
+    for (const QString& longa : {cabe + QLatin1Char('m'), QString::fromUtf8("é").repeated(29)}) {
+        EXPECT_FALSE(senhaEmailCabe(longa));
+        EXPECT_FALSE(gravaSenhaEmail(longa));
+        EXPECT_EQ(gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha")), guardada);
+    }
+}
+
+TEST_F(SenhasGuardadas, AMailPasswordInTheOlderFormIsReadOnceAndStoredSealed)
+{
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"), formaAntiga(QStringLiteral("s3nha:antiga")));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    EXPECT_EQ(leContaEmail().senha, QStringLiteral("s3nha:antiga"));
+    const QString guardada = gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha"));
+    EXPECT_TRUE(guardada.startsWith(QLatin1String("~~")));
+    bool restore = true;
+    EXPECT_EQ(vk::os::decryptSecret(guardada, &restore), QStringLiteral("s3nha:antiga"));
+    EXPECT_FALSE(restore);
+}
+
+TEST_F(SenhasGuardadas, ASupervisorPasswordInTheOlderFormPassesAndIsStoredSealed)
+{
+    config->Grava_Valor_Referencia(QStringLiteral("chkSenhaDesconto"), QStringLiteral("T"));
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), formaAntiga(QStringLiteral("desconto")));
+    dialogs.expect(QStringLiteral("Senha para desconto"))
+        .fill(QStringLiteral("edtSenha1"), QStringLiteral("desconto"))
+        .click(QStringLiteral("Confirma"));
+    EXPECT_TRUE(uteis->pede_senha(QString(), QString(), QStringLiteral("SenhaDesconto")));
+    const QString guardada = config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto"));
+    EXPECT_TRUE(guardada.startsWith(QLatin1String("~~")));
+    EXPECT_EQ(vk::os::decryptSecret(guardada), QStringLiteral("desconto"));
+
+    // A sealed password with one character changed never passes: the prompt shows, no answer opens it.
+    QString mudada = guardada;
+    mudada[10] = mudada[10] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), mudada);
+    auto& a = dialogs.expect(QStringLiteral("Senha para desconto"));
+    for (int i = 0; i < 3; ++i) a.fill(QStringLiteral("edtSenha1"), QStringLiteral("desconto")).click(QStringLiteral("Confirma"));
+    for (int i = 0; i < 3; ++i) dialogs.expect(QString::fromUtf8("Senha inválida")).click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(uteis->pede_senha(QString(), QString(), QStringLiteral("SenhaDesconto")));
+}
