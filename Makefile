@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run smoke test bench clean
+.PHONY: deps configure build run smoke test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -27,6 +27,19 @@ test: build
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$(basename $$b)"; $$b || exit 1; done
+
+# The fuzz targets, built with clang in their own folder, each run for FUZZ_SECONDS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/install-deps fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DVORLEN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_filtro fuzz_fragmento
+	@for f in fuzz_filtro fuzz_fragmento; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f; echo "== $$f"; \
+	  $(FUZZ_BUILD)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

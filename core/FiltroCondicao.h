@@ -26,8 +26,10 @@ QString condicaoIgual(const QString& coluna, const QString& valor, bool numero);
 // "01": "(" a " and " b ")"; "02": "(" a " or  " b ")"; any other code: a alone.
 QString juntaCondicoes(const QString& primeira, const QString& segunda, const QString& logico);
 
-// True for a fragment the program could have written into a WHERE or ORDER BY line: quotes
-// and parentheses balanced, no statement separator and no comment outside literals.
+// True for a fragment the program could have written into a WHERE or ORDER BY line (or a
+// list's SELECT): quotes and parentheses balanced; outside literals no statement separator,
+// no comment, no UNION, no statement other than a SELECT, no EXECUTE, no GEN_ID or NEXT VALUE
+// FOR, and no call of anything but a built-in function (a procedure in FROM included).
 bool fragmentoSqlSeguro(const QString& fragmento);
 
 } // namespace vk::core
@@ -40,5 +42,23 @@ namespace vk::core {
 
 // Gives a window's query new SQL lines and keeps the values of its parameters.
 void trocaLinhasSql(vk::db::Query& query, const QStringList& linhas);
+
+// The longest condition a saved filter may hold: a longer literal breaks the statement (and a
+// stored one would break the window at every opening).
+constexpr int kMaxCondicao = 8000;
+
+// The lines of a window's statement by their role. The program rebuilds a window's statement
+// from the window's own lines (up to its WHERE line), the filter conditions and an order line,
+// and remembers what it wrote: words inside typed values never decide which lines are kept.
+struct LinhasDaJanela {
+    QStringList proprias; // the window's own statement
+    int ondeWhere = -1;   // its WHERE line, -1 without one
+    int ondeOrdem = -1;   // its ORDER BY line, -1 without one
+    int ordemAtual = -1;  // the ORDER BY line of the statement as it stands now
+};
+LinhasDaJanela linhasDaJanela(const vk::db::Query& query);
+// Records the statement the query now holds, rebuilt from the window's own lines, with its
+// ORDER BY line at ordemAtual (-1 without one).
+void registraLinhas(const vk::db::Query& query, const QStringList& proprias, int ordemAtual);
 
 } // namespace vk::core

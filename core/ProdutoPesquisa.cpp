@@ -105,8 +105,7 @@ int TfrmFuncoesAplicativo::leGrades(const QString& chave, const QString& valor)
     q.setSql(QStringLiteral("SELECT * FROM GRADES_PRODUTOS_P WHERE ") + RecordApi::checkName(chave) +
              QStringLiteral(" = :valor ORDER BY ID_GRADE, NOME_GRA ROWS 2"));
     q.setParam(QStringLiteral("valor"), valor);
-    q.Open();
-    if (q.Eof()) return 0;
+    if (!RecordApi::abreBusca(q)) return 0; // none, or a code longer than the column
     q.Next();
     const int n = q.Eof() ? 1 : 2;
     q.First();
@@ -148,7 +147,7 @@ int TfrmFuncoesAplicativo::pesquisaProduto(const QString& chaveInformada, const 
     const auto conta = [&](const QString& v) {
         q.setSql(sql);
         q.setParam(QStringLiteral("valor"), v);
-        q.Open();
+        if (!RecordApi::abreBusca(q)) return 0; // none, or a code longer than the column
         int n = 0;
         for (; !q.Eof() && n < 3; q.Next()) ++n;
         if (n > 0) q.First();

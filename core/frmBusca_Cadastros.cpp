@@ -253,6 +253,9 @@ void TfrmBusca_Cadastros::primeiraAtivacao()
     }
     m_qryConsulta = std::make_unique<vk::db::Query>(*m_db, m_tx);
     m_qryItens = std::make_unique<vk::db::Query>(*m_db, m_tx);
+    // Their SQL is read back from MENU_GRID_RAPIDO: only a SELECT may run from there.
+    m_qryConsulta->setSelectOnly(true);
+    m_qryItens->setSelectOnly(true);
     m_qryConsultaAdd = std::make_unique<vk::db::Query>(m_dm->dtbAplicativo, &m_dm->ibtAplicativo);
     m_marcas = std::make_unique<vk::busca::MarcasSelecao>(*m_dm, u.chaveTerminal, NomeDaOpcao);
 

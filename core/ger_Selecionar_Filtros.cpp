@@ -328,6 +328,7 @@ void Tger_Selecionar_Filtros::FormActivate()
             && vk::core::fragmentoSqlSeguro(script_sql)) {
             vk::db::Query q(modulo->mainDb, &modulo->mainTx);
             q.setParamCheck(false);
+            q.setSelectOnly(true);
             q.setSql(script_sql);
             q.Open();
             while (!q.Eof()) {

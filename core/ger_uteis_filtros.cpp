@@ -75,6 +75,24 @@ void carregaDialogo(Tger_Selecionar_Filtros& d, const QString& form, const Defin
     d.tem_sql = def.temSql.trimmed();
 }
 
+// The length a typed text passes (its column's in the window's query, else what a condition
+// may hold), or -1 when the value fits.
+int tamanhoDoValor(vk::db::Query* query, const Tger_Selecionar_Filtros& d)
+{
+    if (d.tipo_dado.trimmed().startsWith(QLatin1Char('A'), Qt::CaseInsensitive) && query) {
+        QString coluna = d.var_filtro.trimmed();
+        coluna = coluna.mid(coluna.lastIndexOf(QLatin1Char('.')) + 1);
+        const int i = query->fieldIndex(coluna);
+        const vk::db::FieldDef* def = i >= 0 ? &query->fieldDef(i) : nullptr;
+        if (def && def->type == vk::db::FieldType::String && def->size > 0) {
+            const qsizetype digitado = qMax(d.edtString1->text().size(), d.edtString2->text().size());
+            if (digitado > def->size)
+                return def->size;
+        }
+    }
+    return d.resultado.size() > vk::core::kMaxCondicao ? vk::core::kMaxCondicao : -1;
+}
+
 void marca(QListWidgetItem* item, bool ticado)
 {
     QListWidget* lista = item->listWidget();
@@ -191,12 +209,19 @@ void Tger_uteis::AtivaFiltroSql(const QString& formInformado, vk::db::Query* que
     Tger_Selecionar_Filtros& d = *dialogoFiltros();
     const std::vector<Definicao> defs = definicoes(form, item->text());
     carregaDialogo(d, form, defs.empty() ? Definicao{item->text(), {}, {}, {}, {}, {}, {}, {}, {}} : defs.front());
-    if (vk::ui::execModal(d) == QDialog::Accepted) {
-        GravaVariavelSelecaodoFiltro(QStringLiteral("GRAVAR"), form, nada, d.resultado, item->text());
-        reaplica();
-    } else {
+    if (vk::ui::execModal(d) != QDialog::Accepted) {
         marca(item, false);
+        return;
     }
+    const int limite = tamanhoDoValor(query, d);
+    if (limite >= 0) {
+        // Never remembered: a value that cannot fit would break the window at every opening.
+        Confirma(QString::fromUtf8("O valor informado passa de %1 caracteres.").arg(limite), QString(), 3);
+        marca(item, false);
+        return;
+    }
+    GravaVariavelSelecaodoFiltro(QStringLiteral("GRAVAR"), form, nada, d.resultado, item->text());
+    reaplica();
 }
 
 // The stored conditions of the ticked items. A stored text that has not the shape of a
@@ -211,7 +236,7 @@ void Tger_uteis::montaCondicaoDoFiltro(QListWidget* lista, const QString& form, 
                 continue;
             QString c;
             GravaVariavelSelecaodoFiltro(QStringLiteral("BUSCAR"), form, c, QString(), item->text());
-            if (!c.trimmed().isEmpty() && vk::core::fragmentoSqlSeguro(c))
+            if (!c.trimmed().isEmpty() && c.size() <= vk::core::kMaxCondicao && vk::core::fragmentoSqlSeguro(c))
                 partes << c;
         }
     condicoes = partes.join(juncao);
@@ -225,12 +250,9 @@ void Tger_uteis::AtivaComandoFiltroSql(const QString& form, const QString& nomeF
     if (!query)
         return;
     query->Close();
-    const QStringList salvas = query->lines();
-    int ultimaWhere = -1;
-    for (int i = 0; i < salvas.size(); ++i)
-        if (salvas[i].contains(QLatin1String("where"), Qt::CaseInsensitive))
-            ultimaWhere = i;
-    QStringList linhas = ultimaWhere < 0 ? salvas : salvas.mid(0, ultimaWhere + 1);
+    // The window's own lines up to its WHERE, whatever the conditions written last time hold.
+    const vk::core::LinhasDaJanela janela = vk::core::linhasDaJanela(*query);
+    QStringList linhas = janela.ondeWhere < 0 ? janela.proprias : janela.proprias.mid(0, janela.ondeWhere + 1);
 
     const QString adicional = extra.trimmed().isEmpty() || !vk::core::fragmentoSqlSeguro(extra) ? QString() : extra;
     if (!adicional.isEmpty() && !condicoes.isEmpty())
@@ -249,20 +271,22 @@ void Tger_uteis::AtivaComandoFiltroSql(const QString& form, const QString& nomeF
     q.setParam(QStringLiteral("f"), form.toLower());
     q.setParam(QStringLiteral("k"), chaveFormTerminalDe(form));
     q.Open();
+    QString ordem;
     if (!q.IsEmpty()) {
-        const QString ordem = q.FieldByName(QStringLiteral("ordem")).AsString();
+        ordem = q.FieldByName(QStringLiteral("ordem")).AsString();
         linhas << QString();
-        if (!ordem.trimmed().isEmpty() && vk::core::fragmentoSqlSeguro(ordem))
+        if (ordem.trimmed().isEmpty() || !vk::core::fragmentoSqlSeguro(ordem))
+            ordem.clear();
+        else
             linhas << ordem;
-    } else {
-        for (const QString& l : salvas)
-            if (l.contains(QLatin1String("Order by"), Qt::CaseInsensitive)) {
-                linhas << QString() << l;
-                break;
-            }
+    } else if (janela.ondeOrdem >= 0) {
+        ordem = janela.proprias[janela.ondeOrdem];
+        linhas << QString() << ordem;
     }
     m_chaveFormTerminal = chaveFormTerminalDe(form);
     vk::core::trocaLinhasSql(*query, linhas);
+    const int ordemAtual = ordem.isEmpty() ? -1 : int(query->lines().size()) - 1 - int(ordem.count(QLatin1Char('\n')));
+    vk::core::registraLinhas(*query, janela.proprias, ordemAtual);
 }
 
 void Tger_uteis::AtivaComandoFiltroClientDataSet(const QString& form, const QString& nomeFiltro, QString& condicoes,

@@ -186,13 +186,16 @@ void Tger_uteis::PesquisaOrdem(const QString& chaveInformada, const QString& ord
     }
     if (query) {
         query->Close();
-        QStringList linhas = query->lines();
-        for (QString& l : linhas)
-            if (l.contains(QLatin1String("order by"), Qt::CaseInsensitive)) {
-                l = script;
-                vk::core::trocaLinhasSql(*query, linhas);
-                break;
-            }
+        // The ORDER BY line by its role, never a filter line whose value says "order by".
+        vk::core::LinhasDaJanela janela = vk::core::linhasDaJanela(*query);
+        if (janela.ordemAtual >= 0 && janela.ordemAtual < query->lines().size()) {
+            QStringList linhas = query->lines();
+            linhas[janela.ordemAtual] = script;
+            if (janela.ondeOrdem >= 0)
+                janela.proprias[janela.ondeOrdem] = script;
+            vk::core::trocaLinhasSql(*query, linhas);
+            vk::core::registraLinhas(*query, janela.proprias, janela.ordemAtual);
+        }
         query->Open();
         if (busca && busca->grid())
             busca->grid()->refresh();

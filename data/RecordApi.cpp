@@ -109,6 +109,20 @@ Query* RecordApi::selectQuery(const QString& mode)
     return nullptr;
 }
 
+bool RecordApi::abreBusca(Query& query)
+{
+    try {
+        query.Open();
+    } catch (const vk::db::DbError& e) {
+        if (!e.message().contains(QLatin1String("string right truncation"), Qt::CaseInsensitive)
+            || !query.sql().trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            throw;
+        query.Close();
+        return false;
+    }
+    return !query.IsEmpty();
+}
+
 bool RecordApi::SelectFile(const QString& mode, const QString& table, const QString& where, const QVariantMap& params)
 {
     if (mode.toUpper() == QLatin1String("CLOSE")) {
@@ -120,8 +134,7 @@ bool RecordApi::SelectFile(const QString& mode, const QString& table, const QStr
     const QString head = mode == QLatin1String("UM_REG") ? QStringLiteral("Select first 1 * From ") : QStringLiteral("Select * From ");
     q->setSql(head + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
     bindAll(*q, params);
-    q->Open();
-    return !q->IsEmpty();
+    return abreBusca(*q);
 }
 
 bool RecordApi::SelectFileOrdemCampo(const QString& mode, const QString& table, const QString& where,
@@ -134,8 +147,7 @@ bool RecordApi::SelectFileOrdemCampo(const QString& mode, const QString& table, 
               + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
     if (!order.isEmpty()) q->addLine(QStringLiteral("Order By ") + order);
     bindAll(*q, params);
-    q->Open();
-    return !q->IsEmpty();
+    return abreBusca(*q);
 }
 
 bool RecordApi::SelectFileQry(Query& query, const QString& table, const QString& where, const QString& fields,
@@ -144,8 +156,7 @@ bool RecordApi::SelectFileQry(Query& query, const QString& table, const QString&
     query.setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
                  + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
     bindAll(query, params);
-    query.Open();
-    return !query.IsEmpty();
+    return abreBusca(query);
 }
 
 void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)

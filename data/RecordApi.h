@@ -63,6 +63,9 @@ public:
     static QString limpaValor(const QString& value);
     // Throws DbError unless the text is a plain SQL identifier (a table, field or generator).
     static const QString& checkName(const QString& name);
+    // Opens a look-up. A key longer than its column (the engine's "string right truncation"
+    // on a parameter) matches no row: the query is left closed and the answer is false.
+    static bool abreBusca(vk::db::Query& query);
 
 protected:
     // The database name of an alias's location: the stored location followed by the module's

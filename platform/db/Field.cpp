@@ -119,6 +119,9 @@ double serialOf(const QDateTime& dt)
 
 QDateTime fromSerial(double serial)
 {
+    // Beyond a million days (some 2,700 years) from the zero date no day is meant: no date,
+    // rather than a cast of an out-of-range float.
+    if (!std::isfinite(serial) || std::fabs(serial) > 1e6) return {};
     qint64 days = qint64(std::floor(serial));
     qint64 ms = std::llround((serial - double(days)) * 86400000.0);
     if (ms >= 86400000) {

@@ -4,6 +4,9 @@
 #include "Field.h"
 #include "ValueConvert.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -18,12 +21,18 @@ struct FilterExpr::Node {
     QVariant value;   // Literal
     QString name;     // FieldRef: the field; Func: the function, upper case
     std::vector<std::shared_ptr<const Node>> kids;
+    int depth = 1;    // the longest path to a leaf: evaluation recurses that deep
 };
 
 namespace {
 
 using Node = FilterExpr::Node;
 using NodeP = std::shared_ptr<const Node>;
+
+// Filters are also read back from the database, so the parser and the evaluation recurse
+// only so deep and read only so much: deeper or longer texts are refused as invalid.
+constexpr int kMaxDepth = 200;
+constexpr int kMaxLength = 100000;
 
 // ---- tokens ----
 
@@ -37,7 +46,12 @@ struct Token {
 
 class Parser {
 public:
-    explicit Parser(const QString& text) : m_src(text) { tokenize(); }
+    explicit Parser(const QString& text) : m_src(text)
+    {
+        if (text.size() > kMaxLength)
+            throw DbError(QStringLiteral("Filtro inválido: texto com mais de %1 caracteres").arg(kMaxLength));
+        tokenize();
+    }
 
     NodeP parseAll(QStringList& fields)
     {
@@ -50,7 +64,27 @@ public:
 private:
     [[noreturn]] void fail(const QString& why) const
     {
-        throw DbError(QStringLiteral("Filtro inválido \"%1\": %2").arg(m_src, why));
+        throw DbError(QStringLiteral("Filtro inválido \"%1\": %2").arg(m_src.left(200), why));
+    }
+
+    // One level of nesting (parentheses, NOT, sign, function) for the scope of a rule.
+    struct Nesting {
+        Parser& p;
+        explicit Nesting(Parser& parser) : p(parser)
+        {
+            if (++p.m_nesting > kMaxDepth) p.fail(QStringLiteral("mais de %1 níveis de aninhamento").arg(kMaxDepth));
+        }
+        ~Nesting() { --p.m_nesting; }
+    };
+
+    // A node over its kids, refused when the tree gets deeper than the evaluation may go.
+    NodeP made(Node n) const
+    {
+        int d = 0;
+        for (const NodeP& k : n.kids) d = std::max(d, k->depth);
+        n.depth = d + 1;
+        if (n.depth > kMaxDepth) fail(QStringLiteral("expressão com mais de %1 níveis").arg(kMaxDepth));
+        return std::make_shared<const Node>(std::move(n));
     }
 
     void tokenize()
@@ -176,13 +210,20 @@ private:
         return QStringLiteral(" antes de '%1'").arg(cur().text);
     }
 
-    static NodeP make(Node n) { return std::make_shared<const Node>(std::move(n)); }
-    static NodeP binary(Node::Kind kind, Node::Op op, NodeP a, NodeP b)
+    NodeP make(Node n) const { return made(std::move(n)); }
+    NodeP binary(Node::Kind kind, Node::Op op, NodeP a, NodeP b) const
     {
         Node n;
         n.kind = kind;
         n.op = op;
-        n.kids = {std::move(a), std::move(b)};
+        // A chain of ANDs (or of ORs) is one node over all its terms: long lists of
+        // alternatives stay shallow.
+        if ((kind == Node::And || kind == Node::Or) && a->kind == kind) {
+            n.kids = a->kids;
+            n.kids.push_back(std::move(b));
+        } else {
+            n.kids = {std::move(a), std::move(b)};
+        }
         return make(std::move(n));
     }
 
@@ -203,6 +244,7 @@ private:
     NodeP notExpr()
     {
         if (acceptKeyword("NOT")) {
+            const Nesting nivel(*this);
             Node n;
             n.kind = Node::Not;
             n.kids = {notExpr()};
@@ -292,6 +334,7 @@ private:
     NodeP unary()
     {
         if (acceptSymbol("-")) {
+            const Nesting nivel(*this);
             Node n;
             n.kind = Node::Neg;
             n.kids = {unary()};
@@ -322,6 +365,7 @@ private:
         }
         case Tok::Symbol:
             if (acceptSymbol("(")) {
+                const Nesting nivel(*this);
                 NodeP inner = orExpr();
                 expectSymbol(")");
                 return inner;
@@ -354,6 +398,7 @@ private:
         } known[] = {{"UPPER", 1, 1},   {"LOWER", 1, 1}, {"TRIM", 1, 1},  {"TRIMLEFT", 1, 1},
                      {"TRIMRIGHT", 1, 1}, {"SUBSTRING", 2, 3}, {"YEAR", 1, 1}, {"MONTH", 1, 1},
                      {"DAY", 1, 1},     {"GETDATE", 0, 0}};
+        const Nesting nivel(*this);
         Node n;
         n.kind = Node::Func;
         n.name = name.toUpper();
@@ -377,6 +422,7 @@ private:
     QString m_src;
     std::vector<Token> m_toks;
     size_t m_at = 0;
+    int m_nesting = 0;
     QStringList m_fields;
 };
 
@@ -401,7 +447,10 @@ std::optional<QDateTime> asDateTime(const QVariant& v)
     case QMetaType::QTime: return QDateTime(conv::zeroDate(), v.toTime());
     default: break;
     }
-    if (conv::isNumeric(v)) return conv::fromSerial(v.toDouble());
+    if (conv::isNumeric(v)) {
+        const QDateTime dt = conv::fromSerial(v.toDouble());
+        return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
+    }
     if (conv::isTextual(v))
         if (const auto p = conv::parseDateTime(Field::textOf(v))) return QDateTime(p->date, p->time);
     return std::nullopt;
@@ -499,12 +548,14 @@ struct Eval {
         case Node::Or: {
             // Three-valued, as SQL: false AND null is false, true OR null is true.
             const bool isAnd = n.kind == Node::And;
-            const auto a = truth((*this)(*n.kids[0]));
-            if (a && *a != isAnd) return *a;
-            const auto b = truth((*this)(*n.kids[1]));
-            if (b && *b != isAnd) return *b;
-            if (a && b) return isAnd;
-            return {};
+            bool unknown = false;
+            for (const NodeP& k : n.kids) {
+                const auto b = truth((*this)(*k));
+                if (!b) unknown = true;
+                else if (*b != isAnd) return *b;
+            }
+            if (unknown) return {};
+            return isAnd;
         }
         case Node::Compare: {
             const auto c = compareValues((*this)(*n.kids[0]), (*this)(*n.kids[1]), ci);
@@ -567,6 +618,7 @@ struct Eval {
             const auto d = asNumber(b);
             if (!d) return {};
             const QDateTime r = conv::fromSerial(conv::serialOf(*x) + (op == Node::Add ? *d : -*d));
+            if (!r.isValid()) return {};
             return a.typeId() == QMetaType::QDate ? QVariant(r.date()) : QVariant(r);
         }
         if (op == Node::Add && (conv::isTextual(a) || conv::isTextual(b))) return Field::textOf(a) + Field::textOf(b);
@@ -579,6 +631,16 @@ struct Eval {
         case Node::Div: return *y == 0 ? QVariant() : QVariant(*x / *y);
         default: return {};
         }
+    }
+
+    // A position or length for SUBSTRING: truncated, and kept within what a text can hold;
+    // no number (NaN) gives no answer.
+    static std::optional<qsizetype> position(const QVariant& v)
+    {
+        const auto x = asNumber(v);
+        if (!x || std::isnan(*x)) return std::nullopt;
+        constexpr double limit = 1e9;
+        return qsizetype(std::clamp(std::trunc(*x), -limit, limit));
     }
 
     QVariant function(const Node& n) const
@@ -600,12 +662,12 @@ struct Eval {
             return s.mid(from, to - from);
         }
         if (f == QLatin1String("SUBSTRING")) {
-            const auto start = asNumber((*this)(*n.kids[1]));
+            const auto start = position((*this)(*n.kids[1]));
             if (!start) return {};
-            const int from = std::max(0, int(*start) - 1);
+            const qsizetype from = std::max<qsizetype>(0, *start - 1);
             if (n.kids.size() < 3) return Field::textOf(a).mid(from);
-            const auto len = asNumber((*this)(*n.kids[2]));
-            return len ? QVariant(Field::textOf(a).mid(from, std::max(0, int(*len)))) : QVariant();
+            const auto len = position((*this)(*n.kids[2]));
+            return len ? QVariant(Field::textOf(a).mid(from, std::max<qsizetype>(0, *len))) : QVariant();
         }
         const auto dt = asDateTime(a);
         if (!dt) return {};

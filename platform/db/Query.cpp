@@ -229,6 +229,20 @@ QStringList Query::paramNames()
     return m_impl->paramOrder;
 }
 
+namespace {
+
+bool beginsAsSelect(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isLetter()) ++n;
+    const QString first = t.left(n);
+    return first.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
+           || first.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void Query::Prepare()
 {
     if (m_impl->stmt) return;
@@ -253,6 +267,12 @@ void Query::Prepare()
         const unsigned type = m_impl->stmt->getType(&st);
         m_impl->isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         m_impl->cacheable = type != isc_info_sql_stmt_ddl;
+        // The engine also calls a selectable EXECUTE BLOCK a SELECT: a reading query must
+        // begin as one too.
+        if (m_selectOnly && (type != isc_info_sql_stmt_select || !beginsAsSelect(m_impl->text))) {
+            m_impl->drop();
+            throw DbError(QStringLiteral("Só uma consulta (SELECT) pode ser aberta aqui."));
+        }
         if (!m_impl->cacheable) fb::clearStatements(m_db);
     } catch (const FbException& e) {
         m_impl->drop();

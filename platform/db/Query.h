@@ -33,6 +33,11 @@ public:
     // PSQL body (EXECUTE BLOCK, CREATE TRIGGER/PROCEDURE) are never scanned for parameters.
     void setParamCheck(bool on) { m_paramCheck = on; }
 
+    // For SQL read back from tables: when on, a statement the engine does not prepare as a
+    // plain SELECT, or that does not begin with SELECT or WITH, is refused (DbError) before
+    // it runs.
+    void setSelectOnly(bool on) { Unprepare(); m_selectOnly = on; }
+
     // Parameter values, bound by name (case-insensitive). A null QVariant binds NULL.
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
@@ -82,6 +87,7 @@ private:
     Transaction* m_tx;
     QStringList m_lines;
     bool m_paramCheck = true;
+    bool m_selectOnly = false;
     std::unique_ptr<Impl> m_impl;
     void* m_stmt = nullptr;                 // Firebird::IStatement*
     QList<QPair<QString, QVariant>> m_params; // name (upper) -> value

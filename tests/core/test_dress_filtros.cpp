@@ -285,3 +285,59 @@ TEST_F(FiltroTest, AChoiceFromAnSqlListFiltersByTheChosenKey)
     EXPECT_EQ(estado(QStringLiteral("Cliente"), "script_dofiltro"), QStringLiteral("(c.codigo = 4)"));
     EXPECT_EQ(nomes(), QStringList{"Zeca"});
 }
+
+TEST_F(FiltroTest, ValuesSayingWhereOrOrderByLeaveTheStatementsLinesAsTheyWere)
+{
+    exec(QStringLiteral("INSERT INTO CLIENTESTMP (CODIGO, NOME, ATIVO) VALUES (5, 'Where Order by', 'S')"));
+    exec(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (nome_form, nome_ordem, script_sql, script_1) "
+                        "VALUES ('frmclientes', 'Nome', 'order by c.nome desc', 'NOME^F')"));
+    uteis->LoadOpcoes_do_Filtro(QStringLiteral("frmclientes"), &lista);
+    const QString inicio = QStringLiteral("Select * from CLIENTESTMP c\nwhere (1=1)\n and (c.ativo = 'S' )  and  \n");
+    for (const char* valor : {"where", "order by", "x' where (1=1) order by '", "order by"}) {
+        dialogs.fill(QStringLiteral("edtString1"), QLatin1String(valor)).click(QStringLiteral("Confirma"));
+        clica(QStringLiteral("Nome"), true);
+        const QString cond = vk::core::condicaoTexto(QStringLiteral("c.nome"), QStringLiteral("08"), QLatin1String(valor), false);
+        EXPECT_EQ(query->sql(), inicio + cond + QStringLiteral("\n\norder by c.codigo")) << valor;
+    }
+    EXPECT_EQ(nomes(), QStringList{"Where Order by"});
+
+    // A change of order replaces the order line, never the condition that says "order by".
+    QString campo;
+    uteis->PesquisaOrdem(QStringLiteral("frmClientes"), QStringLiteral("Nome"), query.get(), nullptr, campo);
+    EXPECT_EQ(query->sql(), inicio + QStringLiteral("(upper(c.nome) like '%ORDER%BY%')\n\norder by c.nome desc"));
+    EXPECT_EQ(campo, QStringLiteral("NOME"));
+    EXPECT_EQ(query->RecordCount(), 1);
+
+    // Rebuilt again, with the order chosen on the window's own lines.
+    dialogs.fill(QStringLiteral("edtString1"), QStringLiteral("a")).click(QStringLiteral("Confirma"));
+    clica(QStringLiteral("Nome"), true);
+    EXPECT_EQ(query->sql(), inicio + QStringLiteral("(upper(c.nome) like '%A%')\n\norder by c.nome desc"));
+    EXPECT_EQ(nomes(), (QStringList{"Ana"}));
+}
+
+TEST_F(FiltroTest, AValueLongerThanItsColumnIsRefusedAndAStoredOverlongConditionIsLeftOut)
+{
+    uteis->LoadOpcoes_do_Filtro(QStringLiteral("frmclientes"), &lista);
+    dialogs.fill(QStringLiteral("edtString1"), QString(61, QLatin1Char('a'))).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("O valor informado passa de 60 caracteres.")).click(QStringLiteral("Fechar"));
+    clica(QStringLiteral("Nome"), true);
+    EXPECT_EQ(item(QStringLiteral("Nome"))->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(estado(QStringLiteral("Nome"), "tipo_dado").isEmpty());
+
+    dialogs.fill(QStringLiteral("edtString1"), QString(60, QLatin1Char('a'))).click(QStringLiteral("Confirma"));
+    clica(QStringLiteral("Nome"), true);
+    EXPECT_TRUE(nomes().isEmpty());
+
+    // Written by an older version: 20,000 characters, over any literal the engine takes.
+    exec(QStringLiteral("UPDATE MENU_GRID_RAPIDO_FILTROS SET script_dofiltro = :c WHERE nome_form <> 'frmclientes' "
+                        "AND nome_filtro = 'Nome'"),
+         {{QStringLiteral("c"), vk::core::condicaoTexto(QStringLiteral("c.nome"), QStringLiteral("08"),
+                                                        QString(20000, QLatin1Char('b')), false)}});
+    QListWidget outra;
+    uteis->LoadOpcoes_do_Filtro(QStringLiteral("frmclientes"), &outra);
+    QString condicoes;
+    uteis->AtivaComandoFiltroSql(QStringLiteral("frmclientes"), QString(), condicoes, &outra, query.get(), QString());
+    EXPECT_EQ(condicoes, QStringLiteral("(c.ativo = 'S' )"));
+    query->Open();
+    EXPECT_EQ(query->RecordCount(), 3);
+}

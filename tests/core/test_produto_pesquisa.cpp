@@ -103,6 +103,26 @@ TEST_F(ProdutoPesquisaTest, FindsAProductByEachKey)
     }
 }
 
+TEST_F(ProdutoPesquisaTest, AKeyLongerThanItsColumnIsNotFound)
+{
+    const QString longo = QStringLiteral("7891234567895") + QString(40, QLatin1Char('9'));
+    const QStringList grades{"S", "S"};
+    for (const QStringList& opcoes : {QStringList(), grades}) {
+        EXPECT_EQ(busca(QStringLiteral("COD_BAR"), longo, opcoes), 0);
+        EXPECT_EQ(busca(QStringLiteral("REF_MER"), QStringLiteral("REF-10") + QString(30, QLatin1Char('x')), opcoes), 0);
+        EXPECT_EQ(traz(QStringLiteral("COD_RED")).toInt(), 0);
+    }
+    EXPECT_FALSE(aplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("MERCADORIAS"), QStringLiteral("COD_BAR = :b"),
+                                        {{QStringLiteral("b"), longo}}));
+    vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
+    EXPECT_FALSE(aplicativo->SelectFileQry(q, QStringLiteral("MERCADORIAS"), QStringLiteral("REF_MER = :r"),
+                                           QStringLiteral("COD_RED"), {{QStringLiteral("r"), longo}}));
+    // The look-up still works after it.
+    EXPECT_EQ(busca(QStringLiteral("COD_BAR"), QStringLiteral("7891234567895")), 1);
+    EXPECT_TRUE(aplicativo->SelectFileQry(q, QStringLiteral("MERCADORIAS"), QStringLiteral("REF_MER = :r"),
+                                          QStringLiteral("COD_RED"), {{QStringLiteral("r"), QStringLiteral("REF-10")}}));
+}
+
 TEST_F(ProdutoPesquisaTest, FetchesColumnsTypedByTheirKind)
 {
     QVariant n;
