@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <QRegularExpression>
 
@@ -238,11 +239,18 @@ namespace {
 
 constexpr std::size_t kStatementCacheSize = 32;
 
-// Per connection, oldest first. Only the program's thread uses connections.
+// Per connection, oldest first. Connections of other threads (a workstation's worker, the
+// tests' concurrent takers) share the map, so every use holds its lock.
 std::unordered_map<const Database*, std::vector<CachedStatement>>& caches()
 {
     static std::unordered_map<const Database*, std::vector<CachedStatement>> c;
     return c;
+}
+
+std::mutex& cachesLock()
+{
+    static std::mutex m;
+    return m;
 }
 
 } // namespace
@@ -259,6 +267,7 @@ void freeStatement(IStatement* stmt)
 
 bool takeStatement(const Database& db, const QString& sql, bool paramCheck, CachedStatement& out)
 {
+    std::lock_guard<std::mutex> guard(cachesLock());
     auto c = caches().find(&db);
     if (c == caches().end()) return false;
     std::vector<CachedStatement>& v = c->second;
@@ -279,21 +288,29 @@ void keepStatement(const Database& db, CachedStatement&& statement)
         freeStatement(statement.stmt);
         return;
     }
-    std::vector<CachedStatement>& v = caches()[&db];
-    if (v.size() >= kStatementCacheSize) {
-        freeStatement(v.front().stmt);
-        v.erase(v.begin());
+    IStatement* oldest = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(cachesLock());
+        std::vector<CachedStatement>& v = caches()[&db];
+        if (v.size() >= kStatementCacheSize) {
+            oldest = v.front().stmt;
+            v.erase(v.begin());
+        }
+        v.push_back(std::move(statement));
     }
-    v.push_back(std::move(statement));
+    if (oldest) freeStatement(oldest);
 }
 
 void clearStatements(const Database& db)
 {
-    auto c = caches().find(&db);
-    if (c == caches().end()) return;
     std::vector<CachedStatement> v;
-    v.swap(c->second);
-    caches().erase(c);
+    {
+        std::lock_guard<std::mutex> guard(cachesLock());
+        auto c = caches().find(&db);
+        if (c == caches().end()) return;
+        v.swap(c->second);
+        caches().erase(c);
+    }
     for (const CachedStatement& s : v) freeStatement(s.stmt);
 }
 
