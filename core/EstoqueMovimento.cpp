@@ -66,11 +66,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     if (atribuicoes.isEmpty()) return;
 
     vk::db::Query& q = *m_qry;
-    q.setSql(QStringLiteral("Select cod_pro_cas from mercadorias where cod_pro_cas > 0 and cod_red = :c"));
-    q.setParam(QStringLiteral("c"), codigo);
-    q.Open();
-    if (!q.Eof()) codigo = q.Fields(0).AsInteger();
-    q.Close();
+    codigo = codigoEstoqueCasado(codigo);
 
     const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
     const QString cod = QString::number(codigo);

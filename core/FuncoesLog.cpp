@@ -123,8 +123,7 @@ void TfrmFuncoesAplicativo::GravaLog_Geral_DB(const QString& operacao, const QSt
     }
 }
 
-void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico, double nroDoc, double quantidade,
-                                            const QString& operador, const QDate& data)
+int TfrmFuncoesAplicativo::codigoEstoqueCasado(int codigo)
 {
     vk::db::Query& q = *m_qry;
     q.setSql(QStringLiteral("Select cod_pro_cas from mercadorias where cod_pro_cas > 0 and cod_red = :c"));
@@ -132,6 +131,14 @@ void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico
     q.Open();
     if (!q.Eof()) codigo = q.Fields(0).AsInteger();
     q.Close();
+    return codigo;
+}
+
+void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico, double nroDoc, double quantidade,
+                                            const QString& operador, const QDate& data)
+{
+    vk::db::Query& q = *m_qry;
+    codigo = codigoEstoqueCasado(codigo);
     double estoque = 0;
     if (m_verEstNoLog) {
         q.setSql(QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"));

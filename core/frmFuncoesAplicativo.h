@@ -250,6 +250,8 @@ public:
 
 private:
     QString usuario() const;
+    // The product whose stock a product shares (its COD_PRO_CAS), else the product itself.
+    int codigoEstoqueCasado(int codigo);
     int pesquisaProduto(const QString& chave, const QString& valor, bool opcGrade, bool opcPergunta, const QString& colunas);
     int leGrades(const QString& chave, const QString& valor);
     QVariant valorDaColuna(const QString& coluna);

@@ -99,7 +99,7 @@ TfrmCreateFileVorlen::TfrmCreateFileVorlen(QWidget* parent) : QDialog(parent)
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QString TfrmCreateFileVorlen::Executa_as_Atiualizacao(bool, int)
+QString TfrmCreateFileVorlen::executaNoFormulario()
 {
     btnExecutar->setEnabled(false);
     const QString texto = regras.Executa_as_Atualizacao();
@@ -107,6 +107,12 @@ QString TfrmCreateFileVorlen::Executa_as_Atiualizacao(bool, int)
     lblPasso->setText(QString());
     memoResultado->setPlainText(texto);
     btnExecutar->setEnabled(true);
+    return texto;
+}
+
+QString TfrmCreateFileVorlen::Executa_as_Atiualizacao(bool, int)
+{
+    const QString texto = executaNoFormulario();
     vk::ui::ShowMessage(texto);
     return texto;
 }
@@ -114,12 +120,7 @@ QString TfrmCreateFileVorlen::Executa_as_Atiualizacao(bool, int)
 QString TfrmCreateFileVorlen::atualizaNaAbertura(bool visivel)
 {
     if (visivel) vk::ui::showNow(*this);
-    btnExecutar->setEnabled(false);
-    const QString texto = regras.Executa_as_Atualizacao();
-    pgbAtualizacao->setValue(vk::schema::kVersaoAtual);
-    lblPasso->setText(QString());
-    memoResultado->setPlainText(texto);
-    btnExecutar->setEnabled(true);
+    const QString texto = executaNoFormulario();
     hide();
     return texto;
 }

@@ -38,6 +38,10 @@ public:
     QPushButton* btnCbenef = nullptr;
     QPushButton* btnNcm2020 = nullptr;
     QPushButton* btnFechar = nullptr;
+
+private:
+    // Runs the engine with the window's progress, memo and button; answers the closing list.
+    QString executaNoFormulario();
 };
 
 // The receivables and fiscal-document modules the steps work on, created for as long as an
