@@ -7,9 +7,9 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmGerencia.h>
 #include <platform/os/Secrets.h>
+#include <tests/support/SegredoAntigo.h>
 
 #include <QFile>
-#include <sodium.h>
 
 namespace {
 
@@ -18,15 +18,7 @@ QString formaAntiga(const QString& plain)
 {
     QFile f(vk::os::secretKeyFile());
     if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray k = QByteArray::fromHex(f.readAll());
-    const QByteArray text = plain.toUtf8();
-    QByteArray raw(8 + text.size(), 0);
-    randombytes_buf(raw.data(), 8);
-    crypto_stream_chacha20_xor(reinterpret_cast<unsigned char*>(raw.data()) + 8,
-                               reinterpret_cast<const unsigned char*>(text.constData()), quint64(text.size()),
-                               reinterpret_cast<const unsigned char*>(raw.constData()),
-                               reinterpret_cast<const unsigned char*>(k.constData()));
-    return QLatin1Char('~') + QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return vk::test::segredoFormaAntiga(plain, QByteArray::fromHex(f.readAll()));
 }
 
 class SenhasGuardadas : public vk::test::DressFixture {

@@ -2,11 +2,11 @@
 // for the caller to store again, and a key that only the first installation creates.
 #include "platform/os/Drives.h"
 #include "platform/os/Secrets.h"
+#include "tests/support/SegredoAntigo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sodium.h>
 
 #include <gtest/gtest.h>
 
@@ -41,18 +41,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QByteArray::fromHex(f.readAll()) : QByteArray();
     }
     // The form older installations wrote: "~", base64url of an 8-byte nonce and ChaCha20 text.
-    QString oldForm(const QString& plain) const
-    {
-        const QByteArray k = key();
-        const QByteArray text = plain.toUtf8();
-        QByteArray raw(8 + text.size(), 0);
-        randombytes_buf(raw.data(), 8);
-        crypto_stream_chacha20_xor(reinterpret_cast<unsigned char*>(raw.data()) + 8,
-                                   reinterpret_cast<const unsigned char*>(text.constData()), quint64(text.size()),
-                                   reinterpret_cast<const unsigned char*>(raw.constData()),
-                                   reinterpret_cast<const unsigned char*>(k.constData()));
-        return QLatin1Char('~') + QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    }
+    QString oldForm(const QString& plain) const { return vk::test::segredoFormaAntiga(plain, key()); }
 
     QTemporaryDir m_dir;
     QByteArray m_oldData, m_oldKey;
