@@ -404,7 +404,6 @@ bool RecordApi::commitConvention(vk::db::Table* table)
         if (table && (table->State() == vk::db::DataSetState::Insert || table->State() == vk::db::DataSetState::Edit))
             table->Post();
         mainTx.commitRetaining();
-        return true;
     } catch (const std::exception&) {
         try {
             if (table && table->State() != vk::db::DataSetState::Browse && table->Active()) table->Cancel();
@@ -415,6 +414,26 @@ bool RecordApi::commitConvention(vk::db::Table* table)
         vk::ui::ShowMessage(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
         return false;
     }
+    retomaBloqueios();
+    return true;
+}
+
+void RecordApi::mantemBloqueio(const QString& nome, std::function<bool()> retoma)
+{
+    m_bloqueios[nome] = std::move(retoma);
+}
+
+void RecordApi::liberaBloqueio(const QString& nome)
+{
+    m_bloqueios.erase(nome);
+}
+
+bool RecordApi::retomaBloqueios()
+{
+    bool todos = true;
+    for (const auto& [nome, retoma] : m_bloqueios)
+        if (!retoma()) todos = false;
+    return todos;
 }
 
 void RecordApi::rollbackConvention()

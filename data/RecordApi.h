@@ -12,12 +12,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
+#include <map>
 
 namespace vk::db {
 class Table;
 }
 
 class RecordApi {
+    friend class Operacao;
+
 public:
     explicit RecordApi(const QString& moduleName);
     virtual ~RecordApi() = default;
@@ -58,6 +62,15 @@ public:
     static constexpr int kBlockLimit = 16000;
 
     bool LogAtivo = false;
+
+    // Locks an edit holds across the commits made while it lasts (a retaining commit ends the
+    // transaction's locks): after every successful commit of this module's working transaction
+    // each is taken again. The edit says so once, at its start, and lets go at its end.
+    void mantemBloqueio(const QString& nome, std::function<bool()> retoma);
+    void liberaBloqueio(const QString& nome);
+    // Takes the held locks again; false when one could not be taken (another workstation
+    // got the row between the commit and now).
+    bool retomaBloqueios();
 
     // The value cleaning of INSERTFILE and UPDATEFILE_Matriz: "," -> ".", quotes -> blank.
     static QString limpaValor(const QString& value);
@@ -113,6 +126,7 @@ private:
     void addToBlock(const QString& statement);
     void openBlock();
     void closeBlock();
+    std::map<QString, std::function<bool()>> m_bloqueios;
     int m_blockCount = 0;
     QStringList m_blockLines;
 };

@@ -3,6 +3,8 @@
 #include "FbApi.h"
 #include "Query.h"
 
+#include <ibase.h>
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -127,6 +129,56 @@ void Transaction::rollbackRetaining()
     try {
         fb::Status st;
         m_handle->rollbackRetaining(&st);
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+namespace {
+void runInTransaction(Database& db, ITransaction* tx, const QString& sql)
+{
+    try {
+        fb::Status st;
+        const QByteArray text = sql.toUtf8();
+        db.handle()->execute(&st, tx, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    } catch (const FbException& e) {
+        fb::rethrow(e, sql);
+    }
+}
+
+const QString& savepointName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    if (!plain.match(name).hasMatch()) throw DbError(QStringLiteral("Nome de savepoint inválido: ") + name);
+    return name;
+}
+} // namespace
+
+void Transaction::savepoint(const QString& name)
+{
+    runInTransaction(m_db, handle(), QStringLiteral("SAVEPOINT ") + savepointName(name));
+}
+
+void Transaction::rollbackToSavepoint(const QString& name)
+{
+    runInTransaction(m_db, handle(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(name));
+}
+
+void Transaction::releaseSavepoint(const QString& name)
+{
+    runInTransaction(m_db, handle(), QStringLiteral("RELEASE SAVEPOINT ") + savepointName(name) + QStringLiteral(" ONLY"));
+}
+
+qint64 Transaction::id()
+{
+    try {
+        fb::Status st;
+        const unsigned char items[] = {isc_info_tra_id, isc_info_end};
+        unsigned char buf[32] = {};
+        handle()->getInfo(&st, sizeof items, items, sizeof buf, buf);
+        if (buf[0] != isc_info_tra_id) throw DbError(QStringLiteral("Número da transação indisponível."));
+        const int len = int(isc_portable_integer(buf + 1, 2));
+        return isc_portable_integer(buf + 3, short(len));
     } catch (const FbException& e) {
         fb::rethrow(e);
     }

@@ -55,6 +55,13 @@ public:
     void rollback();         // ends the transaction; no-op when inactive
     void commitRetaining();  // makes work permanent, keeps context and open cursors
     void rollbackRetaining();
+    // Savepoints of the running transaction (a business operation's own undo mark). Names are
+    // the program's own identifiers.
+    void savepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+    // The engine's number of the running transaction (starts it when needed).
+    qint64 id();
     Database& database() const { return m_db; }
     TxMode mode() const { return m_mode; }
     Firebird::ITransaction* handle(); // starts the transaction when needed

@@ -1,0 +1,65 @@
+#pragma once
+// One business operation: every database it writes is made permanent together, or nothing is.
+//
+//     Operacao op(ctx);
+//     op.aplicativo().INSERTFILE(...);        // main database
+//     op.receber().INSERTCONTA(...);          // receivables database
+//     op.aoConfirmar([&] { grade.refresh(); });
+//     if (!op.commit()) ui.mostra(op.erro()); // nothing was kept in any database
+//
+// A module takes part from its first use through the operation (`aplicativo()`, `receber()`,
+// ..., or `usa(module)`): a savepoint is set in its working transaction. `commit()` ends every
+// participant together: one database with a retaining commit, several with a two-phase commit
+// (vk::db::commitTogether). Leaving the scope without commit() rolls the work of the operation
+// back to its savepoints, keeping what the transactions held before (an edit lock). Notices
+// given to aoConfirmar run only after a successful commit. A failed commit rolls every
+// participant back, is audited as "COMMITERRO" and is answered false with `erro()`: the window
+// shows it, the data layer never does.
+//
+// An operation opened while another is open on the same thread is part of it: its commit
+// releases its savepoints and hands its notices to the outer operation, which decides.
+#include "Contexto.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Operacao {
+public:
+    explicit Operacao(const Contexto& ctx);
+    ~Operacao();
+    Operacao(const Operacao&) = delete;
+    Operacao& operator=(const Operacao&) = delete;
+
+    const Contexto& contexto() const { return m_ctx; }
+
+    // The modules, joined to the operation on first use.
+    TdtmAplicativo& aplicativo();
+    TdtmGerencia& gerencia();
+    TdtmReceber& receber();
+    TdtmCaixaVKQ& caixa();
+    TdtmNFE& nfe();
+    RecordApi& usa(RecordApi& modulo);
+
+    // Runs after a successful commit (of the outermost operation), in the order given.
+    void aoConfirmar(std::function<void()> aviso);
+
+    bool commit();
+    // Undoes the operation's work now (the destructor does it when nothing was decided).
+    void desfaz();
+    bool encerrada() const { return m_encerrada; }
+    const QString& erro() const { return m_erro; }
+    bool aninhada() const { return m_externa != nullptr; }
+
+private:
+    struct Participante {
+        RecordApi* modulo;
+        QString savepoint;
+    };
+    Contexto m_ctx;
+    Operacao* m_externa = nullptr;
+    std::vector<Participante> m_participantes;
+    std::vector<std::function<void()>> m_avisos;
+    bool m_encerrada = false;
+    QString m_erro;
+};
