@@ -14,16 +14,18 @@ void BusinessFixture::SetUp()
     receberPath = database(DbKind::Receber);
     caixaPath = database(DbKind::Caixa);
     danfePath = database(DbKind::Danfe);
-    vk::db::Query q(gerencia->mainDb);
-    for (const auto& [alias, path] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath},
-                                      std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath},
-                                      std::pair{QStringLiteral("IBAPLDANFE"), danfePath}}) {
-        q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
-        q.setParam(QStringLiteral("a"), alias);
-        q.setParam(QStringLiteral("p"), path);
-        q.ExecSQL();
+    if (!reutilizaPasta()) { // a worker process finds the locations its test wrote
+        vk::db::Query q(gerencia->mainDb);
+        for (const auto& [alias, path] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath},
+                                          std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath},
+                                          std::pair{QStringLiteral("IBAPLDANFE"), danfePath}}) {
+            q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
+            q.setParam(QStringLiteral("a"), alias);
+            q.setParam(QStringLiteral("p"), path);
+            q.ExecSQL();
+        }
+        ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     }
-    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     receber = std::make_unique<TdtmReceber>();
     caixaVKQ = std::make_unique<TdtmCaixaVKQ>();
     nfe = std::make_unique<TdtmNFE>();

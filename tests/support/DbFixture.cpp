@@ -67,9 +67,11 @@ QString templateDatabase(DbKind kind)
 void DbFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
+    m_reutiliza = qEnvironmentVariableIsSet("VORLEN_TEST_PASTA");
+    m_pasta = m_reutiliza ? qEnvironmentVariable("VORLEN_TEST_PASTA") : m_dir.path();
     m_oldData = qgetenv("VORLEN_DATA");
-    qputenv("VORLEN_DATA", QDir(m_dir.path()).filePath(QStringLiteral("C")).toUtf8());
-    QDir().mkpath(QDir(m_dir.path()).filePath(QStringLiteral("C")));
+    qputenv("VORLEN_DATA", QDir(m_pasta).filePath(QStringLiteral("C")).toUtf8());
+    QDir().mkpath(QDir(m_pasta).filePath(QStringLiteral("C")));
     // Each test is an installation with its own key for the passwords it keeps.
     vk::os::createSecretKey();
 }
@@ -82,7 +84,7 @@ void DbFixture::TearDown()
 
 QString DbFixture::database(DbKind kind, const QString& name)
 {
-    const QString file = QDir(m_dir.path()).filePath(
+    const QString file = QDir(m_pasta).filePath(
         (name.isEmpty() ? QString::fromLatin1(vk::schema::kindName(kind)) : name) + QStringLiteral(".vkq"));
     if (!QFile::exists(file)) {
         const QString tpl = templateDatabase(kind);
@@ -108,6 +110,10 @@ void DataModulesFixture::SetUp()
     gerencia = std::make_unique<TdtmGerencia>();
     dtmGerencia = gerencia.get();
     gerencia->mainDb.connect(parametrosConexao(gerenciaPath));
+    if (reutilizaPasta()) {
+        ligaModulos();
+        return;
+    }
     vk::db::Query q(gerencia->mainDb);
     q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ, UF) VALUES (1, 'Loja Teste', '12.345.678/0001-90', 'RS')"));
     q.ExecSQL();
@@ -115,6 +121,11 @@ void DataModulesFixture::SetUp()
     q.setParam(QStringLiteral("p"), aplicativoPath);
     q.ExecSQL();
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    ligaModulos();
+}
+
+void DataModulesFixture::ligaModulos()
+{
     gerencia->CarregaEmpresas(1);
     gerencia->Usuario = QStringLiteral("TESTE");
 

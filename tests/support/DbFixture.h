@@ -31,12 +31,17 @@ protected:
     QString database(vk::schema::DbKind kind, const QString& name = QString());
     // A connection to a copy, as a workstation would open it.
     std::unique_ptr<vk::db::Database> connect(const QString& path);
-    QString folder() const { return m_dir.path(); }
+    // The test's folder; a worker process of a test (see Estacoes.h) works in its test's.
+    QString folder() const { return m_pasta; }
+    // True in a worker process: the databases and their rows are the test's, made already.
+    bool reutilizaPasta() const { return m_reutiliza; }
 
     ScriptedDialogs dialogs; // any window a test did not expect fails it
 
 private:
     QTemporaryDir m_dir;
+    QString m_pasta;
+    bool m_reutiliza = false;
     QByteArray m_oldData;
 };
 
@@ -50,6 +55,7 @@ protected:
 
     // Another workstation on the same databases (its own connections).
     std::unique_ptr<TdtmAplicativo> segundaEstacao();
+    void ligaModulos(); // the company, the location rules, the settings and the main module
 
     QString gerenciaPath;
     QString aplicativoPath;
