@@ -34,11 +34,11 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@bash scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DVORLEN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_filtro fuzz_fragmento
-	@for f in fuzz_filtro fuzz_fragmento; do \
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_filtro fuzz_fragmento fuzz_nfe_xml fuzz_segredo
+	@for f in fuzz_filtro fuzz_fragmento fuzz_nfe_xml fuzz_segredo; do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$f; echo "== $$f"; \
 	  $(FUZZ_BUILD)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-	    -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f || exit 1; \
+	    -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f $$(ls -d fuzz/corpus/$$f 2>/dev/null) || exit 1; \
 	done
 
 clean:
