@@ -184,6 +184,7 @@ void TfrmCxGeralContasCaixa_V2::montaBotoesExtras()
     btnBuscaPlano = new QToolButton(tolBar);
     btnBuscaPlano->setObjectName(QStringLiteral("btnBuscaPlano"));
     ger_uteis->configuraBotoesSpeed(QStringLiteral("Consultar"), QStringLiteral("plano de contas"), btnBuscaPlano, 7, tolBar, 0);
+    btnBuscaPlano->show(); // the bar is already shown
     connect(btnBuscaPlano, &QToolButton::clicked, this, &TfrmCxGeralContasCaixa_V2::btnBuscaPlanoClick);
 }
 
@@ -373,6 +374,7 @@ void TfrmCxGeralContasCaixa_V2::Habilita_painel_Insert(bool mostra)
         gridConta2->refresh();
     }
     vk::ui::realign(pnlPrincipal);
+    vk::ui::realign(pnlInsert);
 }
 
 void TfrmCxGeralContasCaixa_V2::btnOkSelecionadaClick()

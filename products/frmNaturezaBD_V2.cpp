@@ -221,6 +221,7 @@ void TfrmNaturezaBD_V2::mostraEscolhaCfop(bool mostra)
     if (mostra)
         pnlRegistro->hide();
     vk::ui::realign(pnlPrincipal);
+    vk::ui::realign(pnlNewCfop);
     if (mostra)
         gridCfopAtual()->setFocus();
 }
