@@ -214,7 +214,8 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
             const QString cod = TextoAntesDe(l, QLatin1Char('|'));
             if (cod.isEmpty()) continue;
             const QChar d = cod.at(0);
-            tblCfop.AppendRecord({QString(d) + QLatin1Char('.') + cod.mid(1, 3), TextoDepoisDe(l, QLatin1Char('|')),
+            // "<code>|<description>|<date>|": the description alone, without the date after it.
+            tblCfop.AppendRecord({QString(d) + QLatin1Char('.') + cod.mid(1, 3), l.section(QLatin1Char('|'), 1, 1),
                                   (d == u'1' || d == u'2' || d == u'3') ? QStringLiteral("ENTRADA") : QStringLiteral("SAIDA")});
         }
         tblCfop.First();

@@ -1,5 +1,6 @@
 #include "MenuPrincipal.h"
 
+#include "AcaoContas.h"
 #include "AcaoProdutos.h"
 #include "AcaoUpGrade.h"
 #include "frmCreateFileVorlen.h"
@@ -45,6 +46,8 @@ const Linha kLinhas[] = {
     {"", "Cadastros", "Funcionários"},
     {"", "Cadastros", "Contas diversas"},
     {"", "Cadastros", "Cadastro de índices"},
+    {"", "Cadastros", "Plano de contas"},
+    {"", "Cadastros", "Contas bancárias"},
     {"", "Cadastros", "Cadastro de cartões Debito/Crédito"},
     {"VeculosparaCTE1", "Cadastros", "Veículos para CTE", 9},
     {"", "Cadastros|Caixas", "Cadastro de caixas"},
@@ -188,7 +191,10 @@ QHash<QString, AcaoMenu>& acoes()
     static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados},
                                       {QStringLiteral("ATUALIZAODAESTRUTURADEDADOS1"), &AcaoAtualizacaoEstrutura},
                                       {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
-                                      {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes}};
+                                      {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
+                                      {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
+                                      {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
+                                      {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias}};
     return h;
 }
 

@@ -4,6 +4,7 @@
 
 #include <core/base/Mensagens.h>
 #include <core/base/frmfuncvkq.h>
+#include <core/PlanoContas.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
@@ -121,9 +122,7 @@ bool LancaRecebidasNoCaixa(int primeiro, int ultimo, const QDate& desde, QProgre
 
 QString codigoContaPontuado(int n1, int n2, int n3, int n4, int n5, int n6)
 {
-    return PreencheZeros(n1, 2) + QLatin1Char('.') + PreencheZeros(n2, 3) + QLatin1Char('.') + PreencheZeros(n3, 3)
-           + QLatin1Char('.') + PreencheZeros(n4, 3) + QLatin1Char('.') + PreencheZeros(n5, 3) + QLatin1Char('.')
-           + PreencheZeros(n6, 3);
+    return vk::core::codigoContaPontuado({n1, n2, n3, n4, n5, n6});
 }
 
 bool AjustaCodigoCtb(QProgressBar* barra)

@@ -29,7 +29,7 @@ bool LancaCupomNoCaixa(int primeiro, int ultimo, const QDate& desde = QDate(2023
 // on or after `desde`, posted as cash (kind 7); no question; ends with "Ok".
 bool LancaRecebidasNoCaixa(int primeiro, int ultimo, const QDate& desde = QDate(2023, 6, 1), QProgressBar* barra = nullptr);
 
-// The dotted account code of a chart account: level 1 as 2 digits, levels 2 to 6 as 3 digits.
+// The dotted account code of a chart account (vk::core::codigoContaPontuado).
 QString codigoContaPontuado(int n1, int n2, int n3, int n4, int n5, int n6);
 // "ajusta codigo CTB": rebuilds COD_CTB of every chart account and copies the account's six level
 // codes into its cash-book entries; ends with "Processo Concluido".

@@ -108,6 +108,11 @@ TEST_F(FuncoesTest, CfopStatesRatesAndAgronomicLists)
     EXPECT_FALSE(funcoes->tem_Cfop(QStringLiteral("6102")));
     ASSERT_TRUE(funcoes->tblCfop.Locate(QStringLiteral("cod_cst"), {QStringLiteral("1.102")}));
     EXPECT_EQ(funcoes->tblCfop.FieldByName("strflag").AsString(), QStringLiteral("ENTRADA"));
+    // The seeded lines carry a date after the description; it is no part of it.
+    memo("memoCfop", QStringLiteral("5102|Venda de mercadoria|01/01/2000|"));
+    funcoes->create_table_Cst(QStringLiteral("CFOP"));
+    ASSERT_TRUE(funcoes->tblCfop.Locate(QStringLiteral("cod_cst"), {QStringLiteral("5.102")}));
+    EXPECT_EQ(funcoes->tblCfop.FieldByName("des_cst").AsString(), QStringLiteral("Venda de mercadoria"));
 
     memo("MEMOUF", QStringLiteral("43|RS|Rio Grande do Sul\r\n41|PR|Parana"));
     funcoes->create_table_Cst(QStringLiteral("UF"));

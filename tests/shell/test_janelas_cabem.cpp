@@ -12,6 +12,9 @@
 #include <data/dtmReceber.h>
 #include <platform/db/Table.h>
 #include <products/frmBuscaNcm.h>
+#include <products/frmCXGeralContasBanco_V2.h>
+#include <products/frmCxGeralContasCaixa_V2.h>
+#include <products/frmNaturezaBD_V2.h>
 #include <products/frmClientesCat_V2.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>
 #include <schema/toolbox/frmUpGrade.h>
@@ -31,6 +34,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -343,4 +348,93 @@ TEST_F(JanelasCabem, TheSearches)
     TfrmBuscaNatRec natureza;
     natureza.show();
     confere(natureza, QStringLiteral("frmBuscaNatRec"), Lugar::Propria);
+}
+
+// The natures of operation with their CFOP list, and the cash book's chart of accounts (its
+// level colours and parent list) and money accounts, each opened from its menu item.
+TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
+{
+    abrePrincipal();
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MemoCstPc2"), QStringLiteral("OUTR^49^ = ( outras operacoes de saida )"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoCfop"),
+                                            QString::fromUtf8("1102|Compra para comercialização|01/01/2000|\r\n"
+                                                              "5102|Venda de mercadoria adquirida de terceiros|01/01/2000|"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC, COD_TIPO_PC, MOD_CALC_PC) VALUES (1, 'VENDA', '5.102', "
+                       "'OUTR^49^ = ( outras operacoes de saida )', 49, '01 = BC = Padrão')"));
+    ajuste(QStringLiteral("edtNroNiveisCaixa"), QStringLiteral("03"));
+    caixaVKQ->dtmConectBanco(true);
+    {
+        vk::db::Query q(caixaVKQ->mainDb, &caixaVKQ->mainTx);
+        const struct {
+            int codigo, nivel, n1, n2, n3;
+            const char *nome, *tipo, *ctb;
+        } contas[] = {{1, 1, 1, 0, 0, "RECEITAS", "C", "01.000.000.000.000.000"},
+                      {2, 2, 1, 1, 0, "VENDAS", "C", "01.001.000.000.000.000"},
+                      {3, 3, 1, 1, 1, "VENDAS A VISTA", "C", "01.001.001.000.000.000"},
+                      {4, 3, 1, 1, 2, "VENDAS A PRAZO", "C", "01.001.002.000.000.000"},
+                      {5, 1, 2, 0, 0, "DESPESAS", "D", "02.000.000.000.000.000"},
+                      {6, 2, 2, 1, 0, "DESPESAS FIXAS", "D", "02.001.000.000.000.000"},
+                      {7, 3, 2, 1, 1, "ALUGUEL", "D", "02.001.001.000.000.000"}};
+        for (const auto& c : contas) {
+            q.setSql(QStringLiteral("INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, "
+                                    "COD_N6, COD_CTB) VALUES (:c, :nome, :t, :nivel, :n1, :n2, :n3, 0, 0, 0, :ctb)"));
+            q.setParam(QStringLiteral("c"), c.codigo);
+            q.setParam(QStringLiteral("nome"), QLatin1String(c.nome));
+            q.setParam(QStringLiteral("t"), QLatin1String(c.tipo));
+            q.setParam(QStringLiteral("nivel"), c.nivel);
+            q.setParam(QStringLiteral("n1"), c.n1);
+            q.setParam(QStringLiteral("n2"), c.n2);
+            q.setParam(QStringLiteral("n3"), c.n3);
+            q.setParam(QStringLiteral("ctb"), QLatin1String(c.ctb));
+            q.ExecSQL();
+        }
+        q.setSql(QStringLiteral("INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON, NOM_BANCO, NRO_CONTA, LIMITE) VALUES "
+                                "(1, 'BANCO DO POVO', '0123-4 CENTRO', '55.678-9', 1234.5)"));
+        q.ExecSQL();
+        ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    }
+    ASSERT_TRUE(aplicativo->dtmCommit());
+
+    // Menu code 3 is the natures' item.
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmNaturezaBD_V2*>(&d);
+        ASSERT_NE(f, nullptr);
+        confere(d, QStringLiteral("frmNaturezaBD_V2"), Lugar::SobrePrincipal, principal.get());
+        f->btnIncluirClick();
+        f->pgcCfop->setCurrentIndex(1);
+        confere(d, QStringLiteral("frmNaturezaBD_V2_cfop"), Lugar::SobrePrincipal, principal.get());
+        f->btnOkNewClick();
+        confere(d, QStringLiteral("frmNaturezaBD_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+        f->btnCancelarClick();
+    }).accept();
+    dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+    principal->ChamaMenu(3, QString());
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmCxGeralContasCaixa_V2*>(&d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->grid->dataSetModel().rowCount(), 7);
+        confere(d, QStringLiteral("frmCxGeralContasCaixa_V2"), Lugar::SobrePrincipal, principal.get());
+        f->btnIncluirClick();
+        f->edtConta->setText(QStringLiteral("COMISSOES"));
+        confere(d, QStringLiteral("frmCxGeralContasCaixa_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+        f->edtnivel->setCurrentIndex(2);
+        f->edtnivelChange();
+        confere(d, QStringLiteral("frmCxGeralContasCaixa_V2_pais"), Lugar::SobrePrincipal, principal.get());
+        f->btnCancelar2Click();
+        f->btnCancelarClick();
+    }).accept();
+    dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+    principal->executaItem(QStringLiteral("Planodecontas1"));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmCXGeralContasBanco_V2*>(&d);
+        ASSERT_NE(f, nullptr);
+        confere(d, QStringLiteral("frmCXGeralContasBanco_V2"), Lugar::SobrePrincipal, principal.get());
+        f->btnIncluirClick();
+        confere(d, QStringLiteral("frmCXGeralContasBanco_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+        f->btnCancelarClick();
+    }).accept();
+    dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+    principal->executaItem(QStringLiteral("Contasbancrias1"));
 }

@@ -34,6 +34,7 @@ void BusinessFixture::SetUp()
     mercadorias = std::make_unique<TDtmMercadorias>();
     fornecedores = std::make_unique<TdtmFornecedores>();
     notas = std::make_unique<TdtmNotas>();
+    natureza = std::make_unique<TdtmNatureza>();
     retaguarda = std::make_unique<TdtmRetaguarda>();
     pagar = std::make_unique<TdtmPagar>();
 }
@@ -42,6 +43,7 @@ void BusinessFixture::TearDown()
 {
     pagar.reset();
     retaguarda.reset();
+    natureza.reset();
     notas.reset();
     fornecedores.reset();
     mercadorias.reset();

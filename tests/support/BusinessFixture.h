@@ -10,6 +10,7 @@
 #include <data/dtmFornecedores.h>
 #include <data/dtmMovCaixa.h>
 #include <data/dtmNFE.h>
+#include <data/dtmNatureza.h>
 #include <data/dtmNotas.h>
 #include <data/dtmPagar.h>
 #include <data/dtmReceber.h>
@@ -47,6 +48,7 @@ protected:
     std::unique_ptr<TDtmMercadorias> mercadorias;
     std::unique_ptr<TdtmFornecedores> fornecedores;
     std::unique_ptr<TdtmNotas> notas;
+    std::unique_ptr<TdtmNatureza> natureza;
     std::unique_ptr<TdtmRetaguarda> retaguarda;
     std::unique_ptr<TdtmPagar> pagar;
 };

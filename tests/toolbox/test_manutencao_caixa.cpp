@@ -72,7 +72,9 @@ TEST(LancamentoCupomRegra, EntryKindAndHistoryByPayment)
 TEST(CodigoContaRegra, DottedAccountCode)
 {
     EXPECT_EQ(codigoContaPontuado(1, 3, 0, 0, 0, 0), QStringLiteral("01.003.000.000.000.000"));
-    EXPECT_EQ(codigoContaPontuado(12, 345, 6, 7, 8, 1999), QStringLiteral("12.345.006.007.008.999"));
+    // A code wider than its place keeps all its digits, so the text still names its own account.
+    EXPECT_EQ(codigoContaPontuado(12, 345, 6, 7, 8, 1999), QStringLiteral("12.345.006.007.008.1999"));
+    EXPECT_EQ(codigoContaPontuado(101, 0, 0, 0, 0, 0), QStringLiteral("101.000.000.000.000.000"));
 }
 
 TEST_F(CaixaJobs, CouponsOfTheRangePostedOnTheOpenDesk)

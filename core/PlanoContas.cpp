@@ -1,0 +1,26 @@
+#include "PlanoContas.h"
+
+#include <core/base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+
+namespace vk::core {
+
+QString codigoContaPontuado(const NiveisConta& n)
+{
+    QStringList partes;
+    for (size_t i = 0; i < n.size(); ++i) {
+        const int largura = i == 0 ? 2 : 3;
+        const QString digitos = QString::number(n[i]);
+        partes << (digitos.size() > largura ? digitos : PreencheZeros(n[i], largura));
+    }
+    return partes.join(QLatin1Char('.'));
+}
+
+int niveisDoPlanoDeContas()
+{
+    if (!configGeral)
+        return 0;
+    return (QStringLiteral("0") + configGeral->Busca_Valor_Referencia(QStringLiteral("edtNroNiveisCaixa")).trimmed()).toInt();
+}
+
+} // namespace vk::core
