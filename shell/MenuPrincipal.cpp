@@ -1,5 +1,6 @@
 #include "MenuPrincipal.h"
 
+#include "AcaoCaixas.h"
 #include "AcaoProdutos.h"
 #include "AcaoUpGrade.h"
 #include "frmCreateFileVorlen.h"
@@ -188,7 +189,15 @@ QHash<QString, AcaoMenu>& acoes()
     static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados},
                                       {QStringLiteral("ATUALIZAODAESTRUTURADEDADOS1"), &AcaoAtualizacaoEstrutura},
                                       {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
-                                      {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes}};
+                                      {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
+                                      {QStringLiteral("CADASTRODECAIXAS1"), [] { AcaoCaixas(QStringLiteral("Caixa")); }},
+                                      {QStringLiteral("TRIBUTAODOSCAIXAS1"), [] { AcaoCaixas(QStringLiteral("Tributos")); }},
+                                      {QStringLiteral("FORMASDEPAGAMENTODOSCAIXAS1"), [] { AcaoCaixas(QStringLiteral("FormasPgto")); }},
+                                      {QStringLiteral("CADASTRODEFORMASDEPAGAMENTO1"), &AcaoFormasPagamento},
+                                      {QStringLiteral("CADASTRODEBANDEIRASDECARTODECRDITO1"), &AcaoBandeirasCartao},
+                                      {QStringLiteral("HISTRICOSDENOTASFISCAIS1"), &AcaoHistoricosNotas},
+                                      {QStringLiteral("CADASTRODENDICES1"), &AcaoIndicesPagar},
+                                      {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito}};
     return h;
 }
 
