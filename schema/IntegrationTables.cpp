@@ -23,28 +23,27 @@ void addIntegrationTables(Structure& s)
         {"DESCRICAO", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
     }});
 
-    // Types guessed from the names and from the same columns elsewhere: OPE_CAI, SELECTT,
-    // PODEENVIAR, DRIVE, NRO_SERIE, DRIVESERVER, DRIVEBASE, DRIVETXT, PORTA, ALIAS_BASE,
-    // ALIAS_SERVER, PATH_CAIXA_V2, PATH_BD_V2, PATH_BD_DANFE_V2.
+    // Widths as the desk register keeps them; ALIAS_BASE stays wide enough for the printer-model
+    // texts the register offers (up to 30 characters).
     s.tables.push_back({DbKind::Aplicativo, "MER_CAIXAS", {
         {"NRO_CAI", "INTEGER"},
-        {"OPE_CAI", "VARCHAR(60)"},
+        {"OPE_CAI", "VARCHAR(15)"},
         {"CONTROL", "INTEGER"},
         {"NRO_CUPOM", "INTEGER"},
         {"COD_VEN", "INTEGER"},
-        {"SELECTT", "VARCHAR(60)"},
-        {"PODEENVIAR", "VARCHAR(60)"},
-        {"DRIVE", "VARCHAR(60)"},
-        {"NRO_SERIE", "VARCHAR(30)"},
-        {"DRIVESERVER", "VARCHAR(60)"},
-        {"DRIVEBASE", "VARCHAR(60)"},
-        {"DRIVETXT", "VARCHAR(60)"},
-        {"PORTA", "VARCHAR(5)"},
+        {"SELECTT", "VARCHAR(1)"},
+        {"PODEENVIAR", "VARCHAR(1)"},
+        {"DRIVE", "VARCHAR(80)"},
+        {"NRO_SERIE", "VARCHAR(20)"},
+        {"DRIVESERVER", "VARCHAR(80)"},
+        {"DRIVEBASE", "VARCHAR(80)"},
+        {"DRIVETXT", "VARCHAR(80)"},
+        {"PORTA", "VARCHAR(4)"},
         {"ALIAS_BASE", "VARCHAR(60)"},
-        {"ALIAS_SERVER", "VARCHAR(60)"},
-        {"PATH_CAIXA_V2", "VARCHAR(60)"},
-        {"PATH_BD_V2", "VARCHAR(60)"},
-        {"PATH_BD_DANFE_V2", "VARCHAR(60)"},
+        {"ALIAS_SERVER", "VARCHAR(20)"},
+        {"PATH_CAIXA_V2", "VARCHAR(100)"},
+        {"PATH_BD_V2", "VARCHAR(100)"},
+        {"PATH_BD_DANFE_V2", "VARCHAR(100)"},
     }});
 
     // Types guessed from the names and from the same columns elsewhere: COD_FOR, NOM_FOR, TIPO,

@@ -1,6 +1,7 @@
 #include "MenuPrincipal.h"
 
 #include "AcaoContas.h"
+#include "AcaoCaixas.h"
 #include "AcaoProdutos.h"
 #include "AcaoUpGrade.h"
 #include "frmCreateFileVorlen.h"
@@ -194,7 +195,15 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
                                       {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
                                       {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
-                                      {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias}};
+                                      {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias},
+                                      {QStringLiteral("CADASTRODECAIXAS1"), [] { AcaoCaixas(QStringLiteral("Caixa")); }},
+                                      {QStringLiteral("TRIBUTAODOSCAIXAS1"), [] { AcaoCaixas(QStringLiteral("Tributos")); }},
+                                      {QStringLiteral("FORMASDEPAGAMENTODOSCAIXAS1"), [] { AcaoCaixas(QStringLiteral("FormasPgto")); }},
+                                      {QStringLiteral("CADASTRODEFORMASDEPAGAMENTO1"), &AcaoFormasPagamento},
+                                      {QStringLiteral("CADASTRODEBANDEIRASDECARTODECRDITO1"), &AcaoBandeirasCartao},
+                                      {QStringLiteral("HISTRICOSDENOTASFISCAIS1"), &AcaoHistoricosNotas},
+                                      {QStringLiteral("CADASTRODENDICES1"), &AcaoIndicesPagar},
+                                      {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito}};
     return h;
 }
 

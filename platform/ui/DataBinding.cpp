@@ -1,6 +1,7 @@
 #include "DataBinding.h"
 
 #include <platform/db/DbError.h>
+#include <platform/ui/RadioGroup.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -201,7 +202,9 @@ void DataBinding::carrega() const
                 cb->setCurrentText(valor);
             else
                 cb->setCurrentIndex(cb->findText(valor));
-        } else if (auto* m = qobject_cast<QPlainTextEdit*>(v.controle))
+        } else if (auto* rg = qobject_cast<RadioGroup*>(v.controle))
+            rg->setValor(valor);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(v.controle))
             m->setPlainText(valor);
         else if (auto* d = qobject_cast<QDateEdit*>(v.controle))
             d->setDate(f.valid() && !f.IsNull() ? f.AsDate() : d->minimumDate());
@@ -238,6 +241,8 @@ QString DataBinding::texto(const QWidget* controle) const
         return v->opcoes.dadoDoCombo ? cb->currentData().toString()
                : v->opcoes.indiceDoCombo ? (cb->currentIndex() < 0 ? QString() : QString::number(cb->currentIndex()))
                                          : cb->currentText();
+    if (auto* rg = qobject_cast<const RadioGroup*>(controle))
+        return rg->valor();
     if (auto* m = qobject_cast<const QPlainTextEdit*>(controle))
         return m->toPlainText();
     if (auto* d = qobject_cast<const QDateEdit*>(controle))
@@ -273,6 +278,8 @@ void DataBinding::grava() const
         // A list with nothing chosen (a code of 0, a record no longer listed) leaves the stored
         // value alone: the user cannot empty a look-up by opening the record.
         if (auto* cb = qobject_cast<QComboBox*>(v.controle); cb && !cb->isEditable() && cb->currentIndex() < 0)
+            continue;
+        if (auto* rg = qobject_cast<RadioGroup*>(v.controle); rg && rg->currentIndex() < 0)
             continue;
         if (auto* e = qobject_cast<QLineEdit*>(v.controle); e && (numero(f.type()) || v.opcoes.soDigitos)) {
             const QString t = e->text();

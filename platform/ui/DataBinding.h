@@ -1,7 +1,7 @@
 #pragma once
-// Data-aware controls: edits, check boxes, combo boxes, memos and labels bound to fields of a
-// table's current row. `carrega` shows the row in the controls, `grava` writes the controls
-// back into the row being edited; the register windows call them around Append/Edit/Post.
+// Data-aware controls: edits, check boxes, combo boxes, radio groups, memos and labels bound to
+// fields of a table's current row. `carrega` shows the row in the controls, `grava` writes the
+// controls back into the row being edited; the register windows call them around Append/Edit/Post.
 //
 // An edit takes what its column can hold, set once from the open table: a text column's length
 // as the database declares it; a number column only digits, the decimal separator and (where

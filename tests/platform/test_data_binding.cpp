@@ -7,6 +7,9 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Table.h>
 #include <platform/ui/DataBinding.h>
+#include <platform/ui/RadioGroup.h>
+
+#include <QAbstractButton>
 
 #include <QLineEdit>
 #include <QTest>
@@ -221,3 +224,28 @@ TEST_F(DataBindingTest, AnNcmKeepsItsLeadingZero)
 }
 
 } // namespace
+
+// A radio group shows the stored value's choice, stores the chosen item's value in the column's
+// own type, and with no choice made (a value no item has) leaves the stored value alone.
+TEST_F(DataBindingTest, ARadioGroupStoresItsChoicesValueAndLeavesAnUnknownValueAlone)
+{
+    vk::ui::RadioGroup dias(QStringLiteral("Prazo"));
+    dias.setItens({{QStringLiteral("30 dias"), QStringLiteral("30")}, {QStringLiteral("60 dias"), QStringLiteral("60")}}, 2);
+    vk::ui::RadioGroup nome(QStringLiteral("Nome"));
+    nome.setItens({{QStringLiteral("Feijão"), QStringLiteral("FEIJAO")}});
+    vinculos.vincula(&dias, QStringLiteral("DIAS"), DataBinding::Opcoes{});
+    vinculos.vincula(&nome, QStringLiteral("NOME"), DataBinding::Opcoes{});
+    vinculos.carrega();
+    EXPECT_EQ(dias.currentIndex(), 0);
+    EXPECT_EQ(nome.currentIndex(), -1);
+    dias.botao(1)->click();
+    vinculos.grava();
+    EXPECT_EQ(campo("DIAS").AsInteger(), 60);
+    EXPECT_EQ(campo("NOME").AsString(), QStringLiteral("ARROZ"));
+    nome.setValor(QStringLiteral("feijao"));
+    vinculos.grava();
+    EXPECT_EQ(campo("NOME").AsString(), QStringLiteral("FEIJAO"));
+    campo("DIAS").setValue(45);
+    vinculos.carrega();
+    EXPECT_EQ(dias.currentIndex(), -1);
+}

@@ -15,7 +15,14 @@
 #include <products/frmCXGeralContasBanco_V2.h>
 #include <products/frmCxGeralContasCaixa_V2.h>
 #include <products/frmNaturezaBD_V2.h>
+#include <products/frmCaixa_Formas_Pgto.h>
+#include <products/frmCartaoCredito.h>
 #include <products/frmClientesCat_V2.h>
+#include <products/frmHistoricos_v2.h>
+#include <products/frmMeBandeiraCartoes.h>
+#include <products/frmMerCaixas_V2.h>
+#include <products/frmMerTribCaixas_v2.h>
+#include <products/frmPagarIndices.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
@@ -306,6 +313,75 @@ TEST_F(JanelasCabem, RegistersInBrowseAndInEdit)
         });
         dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
+    }
+}
+
+TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO MER_CAIXAS (CONTROL, NRO_CAI, OPE_CAI) VALUES (1, 3, 'FRENTE')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    retaguarda->dtmRetaguardaOpen({QStringLiteral("Caixas"), QStringLiteral("Tributacao"), QStringLiteral("BandCartao")});
+    movCaixa->dtmMovCaixaOpen({QStringLiteral("Formas_pgto"), QStringLiteral("cartao_credito")});
+    notas->dtmNotasOpen({QStringLiteral("Historicos")});
+    pagar->dtmPagarOpen({QStringLiteral("Indices")});
+    // The list, then the record panel (each tab of it) of a new row.
+    // The tabs are made at the first showing: the register's pointer to them is read then.
+    auto listaEEdicao = [&](TfrmCadastroPadrao& f, const QString& nome, QTabWidget* const* pAbas = nullptr) {
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, nome, Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            QTabWidget* abas = pAbas ? *pAbas : nullptr;
+            for (int i = 0; i < (abas ? abas->count() : 1); ++i) {
+                if (abas)
+                    abas->setCurrentIndex(i);
+                confere(d, nome + QStringLiteral("_edicao") + (abas ? QString::number(i) : QString()), Lugar::SobrePrincipal,
+                        principal.get());
+            }
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    };
+    {
+        TfrmMerCaixas_V2 f(*aplicativo, *retaguarda->tblCaixas, QStringLiteral("Caixa"));
+        listaEEdicao(f, QStringLiteral("frmMerCaixas_V2"), &f.pgcCaixa);
+    }
+    {
+        TfrmMerCaixas_V2 f(*aplicativo, *retaguarda->tblCaixas, QStringLiteral("Tributos"));
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmMerCaixas_V2_tributos"), Lugar::SobrePrincipal, principal.get());
+            f.btnTributosClick();
+        }).accept();
+        dialogs.inspect([&](QDialog& d) {
+            auto& t = dynamic_cast<TfrmMerTribCaixas_v2&>(d);
+            confere(d, QStringLiteral("frmMerTribCaixas_v2"), Lugar::SobrePrincipal, principal.get());
+            t.btnEditarClick();
+            confere(d, QStringLiteral("frmMerTribCaixas_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            t.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmCaixa_Formas_Pgto f(*aplicativo, *movCaixa->tblFormasPgto);
+        listaEEdicao(f, QStringLiteral("frmCaixa_Formas_Pgto"));
+    }
+    {
+        TfrmMeBandeiraCartoes f(*aplicativo, *retaguarda->tblBandCartao);
+        listaEEdicao(f, QStringLiteral("frmMeBandeiraCartoes"));
+    }
+    {
+        TfrmHistoricos_v2 f(*aplicativo, *notas->tblHistoricos);
+        listaEEdicao(f, QStringLiteral("frmHistoricos_v2"));
+    }
+    {
+        TfrmPagarIndices f(*aplicativo, *pagar->tblIndices);
+        listaEEdicao(f, QStringLiteral("frmPagarIndices"));
+    }
+    {
+        TfrmCartaoCredito f(*aplicativo, *movCaixa->tblCartao_credito, *receber);
+        listaEEdicao(f, QStringLiteral("frmCartaoCredito"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <shell/MenuPrincipal.h>
 #include <shell/frmPrincipal.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
@@ -16,6 +17,7 @@
 
 #include <core/frmAvisoAbertura.h>
 #include <data/dtmConfig.h>
+#include <data/dtmMovCaixa.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
 
@@ -242,4 +244,37 @@ TEST_F(ShellPrincipal, TheCustomerGroupsItemOpensTheirRegisterOverTheReceivables
     principal->executaItem(QStringLiteral("Gruposdeclientes1"));
     // The receivables module opened for the window went with it.
     EXPECT_EQ(dtmReceber, nullptr);
+}
+
+// The desk, payment and small registers open from their own items (the invoice texts also
+// through ChamaMenu's code 5), each with the tables it edits.
+TEST_F(ShellPrincipal, TheDeskPaymentAndSmallRegistersOpenFromTheirMenuItems)
+{
+    TdtmMovCaixa movCaixa;
+    entraComNivel(kNivelAdministrador);
+    principal->AplicaNivelUsuario();
+    const std::pair<const char*, const char*> itens[] = {
+        {"Cadastrodecaixas1", "frmMerCaixas"},
+        {"Tributaodoscaixas1", "frmMerCaixas"},
+        {"Formasdepagamentodoscaixas1", "frmMerCaixas"},
+        {"Cadastrodeformasdepagamento1", "frmCaixa_Formas_Pgto"},
+        {"Cadastrodebandeirasdecartodecrdito1", "frmMeBandeiraCartoes"},
+        {"Histricosdenotasfiscais1", "frmHistoricos_v2"},
+        {"Cadastrodendices1", "frmPagarIndices"}};
+    for (const auto& [item, janela] : itens) {
+        SCOPED_TRACE(item);
+        EXPECT_TRUE(habilitado(item));
+        QString aberta;
+        int linhas = -1;
+        dialogs.inspect([&](QDialog& d) {
+            aberta = d.objectName();
+            linhas = d.findChild<QAbstractItemView*>(QStringLiteral("grid"))->model()->rowCount();
+        }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela));
+        EXPECT_EQ(linhas, 0);
+    }
+    EXPECT_TRUE(habilitado("CadastrodecartesDebitoCrdito1"));
+    dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("frmHistoricos_v2")); }).accept();
+    principal->ChamaMenu(5, QString());
 }

@@ -1,0 +1,150 @@
+#include "AcaoCaixas.h"
+
+#include "frmPrincipal.h"
+
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmMovCaixa.h>
+#include <data/dtmNotas.h>
+#include <data/dtmPagar.h>
+#include <data/dtmReceber.h>
+#include <data/dtmRetaguarda.h>
+#include <platform/ui/ModalDoor.h>
+#include <products/frmCaixa_Formas_Pgto.h>
+#include <products/frmCartaoCredito.h>
+#include <products/frmHistoricos_v2.h>
+#include <products/frmMeBandeiraCartoes.h>
+#include <products/frmMerCaixas_V2.h>
+#include <products/frmPagarIndices.h>
+
+#include <memory>
+
+namespace {
+
+void mostra(QDialog& form)
+{
+    if (frmPrincipal)
+        frmPrincipal->MostraFormFilho(form);
+    else
+        vk::ui::execModal(form);
+}
+
+// A register module nobody holds yet is made for the screen's length (its constructor sets the
+// global).
+template <class Modulo>
+Modulo& modulo(Modulo* global, std::unique_ptr<Modulo>& proprio)
+{
+    if (global)
+        return *global;
+    proprio = std::make_unique<Modulo>();
+    return *proprio;
+}
+
+// The id the screen's tables are opened under, so that they are closed with it.
+QString novoId()
+{
+    return dtmGerencia ? dtmGerencia->ControlFileActive(QStringLiteral("add_id"), QString(), QString()) : QString();
+}
+
+} // namespace
+
+void AcaoCaixas(const QString& modo)
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmRetaguarda> retaguardaPropria;
+    TdtmRetaguarda& retaguarda = modulo(dtmRetaguarda, retaguardaPropria);
+    const QString m = modo.toLower();
+    QStringList tabelas{QStringLiteral("Caixas")};
+    if (m == QLatin1String("tributos"))
+        tabelas << QStringLiteral("Tributacao");
+    else if (m == QLatin1String("formaspgto"))
+        tabelas << QStringLiteral("Formas");
+    const QString id = novoId();
+    retaguarda.dtmRetaguardaOpen(tabelas);
+    {
+        TfrmMerCaixas_V2 form(*dtmAplicativo, *retaguarda.tblCaixas, modo);
+        mostra(form);
+    }
+    retaguarda.dtmRetaguardaClose_Control(id);
+}
+
+void AcaoFormasPagamento()
+{
+    if (!dtmAplicativo || !dtmMovCaixa)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    const QString id = novoId();
+    dtmMovCaixa->dtmMovCaixaOpen({QStringLiteral("Formas_pgto")});
+    {
+        TfrmCaixa_Formas_Pgto form(*dtmAplicativo, *dtmMovCaixa->tblFormasPgto);
+        mostra(form);
+    }
+    dtmMovCaixa->dtmMovCaixaClose_Control(id);
+}
+
+void AcaoBandeirasCartao()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmRetaguarda> proprio;
+    TdtmRetaguarda& retaguarda = modulo(dtmRetaguarda, proprio);
+    const QString id = novoId();
+    retaguarda.dtmRetaguardaOpen({QStringLiteral("BandCartao")});
+    {
+        TfrmMeBandeiraCartoes form(*dtmAplicativo, *retaguarda.tblBandCartao);
+        mostra(form);
+    }
+    retaguarda.dtmRetaguardaClose_Control(id);
+}
+
+void AcaoHistoricosNotas()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmNotas> proprio;
+    TdtmNotas& notas = modulo(dtmNotas, proprio);
+    const QString id = novoId();
+    notas.dtmNotasOpen({QStringLiteral("Historicos")});
+    {
+        TfrmHistoricos_v2 form(*dtmAplicativo, *notas.tblHistoricos);
+        mostra(form);
+    }
+    notas.dtmNotasClose_Control(id);
+}
+
+void AcaoIndicesPagar()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmPagar> proprio;
+    TdtmPagar& pagar = modulo(dtmPagar, proprio);
+    const QString id = novoId();
+    pagar.dtmPagarOpen({QStringLiteral("Indices")});
+    {
+        TfrmPagarIndices form(*dtmAplicativo, *pagar.tblIndices);
+        mostra(form);
+    }
+    pagar.dtmPagarClose_Control(id);
+}
+
+void AcaoCartoesCredito()
+{
+    if (!dtmAplicativo || !dtmMovCaixa)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmReceber> proprio;
+    TdtmReceber& receber = modulo(dtmReceber, proprio);
+    receber.dtmConectBanco(true);
+    const QString id = novoId();
+    dtmMovCaixa->dtmMovCaixaOpen({QStringLiteral("cartao_credito")});
+    {
+        TfrmCartaoCredito form(*dtmAplicativo, *dtmMovCaixa->tblCartao_credito, receber);
+        mostra(form);
+    }
+    dtmMovCaixa->dtmMovCaixaClose_Control(id);
+}
