@@ -273,15 +273,6 @@ QString DataSetModel::shownText(int row, int pos) const
     return vk::db::Field::textOf(v);
 }
 
-void DataSetModel::setDecimals(const QString& field, int decimals)
-{
-    if (!m_numberFormat)
-        m_numberFormat = NumberFormat();
-    m_decimals.insert(field.toUpper(), decimals);
-    if (rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
 const NumberFormat& DataSetModel::numberFormat() const
 {
     static const NumberFormat standard;
@@ -540,8 +531,10 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (!bufferRow(row)) {
             if (row != currentRow()) {
                 setCurrentRow(row);
-                if (row != currentRow())
-                    return false; // the row in edit could not be left
+                if (row != currentRow()) {
+                    m_lastError = QStringLiteral("A linha em edição não pôde ser gravada");
+                    return false;
+                }
             }
             if (m_table)
                 m_table->Edit();

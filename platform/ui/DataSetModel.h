@@ -72,8 +72,7 @@ public:
     // column's scale, or the decimals given for a field (upper-case name). Unset, grids show
     // the program's own form ("17.5").
     void setNumberFormat(const NumberFormat& format, const QHash<QString, int>& decimals = {});
-    // The decimals one field is shown with (-1: the column's scale).
-    void setDecimals(const QString& field, int decimals);
+    // The format numbers are shown and typed with (a comma and a point unless set).
     const NumberFormat& numberFormat() const;
     // An integer code shown with this many digits, leading zeros included (0 shown empty).
     void setZeroFilled(const QString& field, int digits);

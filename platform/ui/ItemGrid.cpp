@@ -219,7 +219,7 @@ bool ItemGrid::commitCell()
         if (const CellValidator validator = m_validators.value(field.trimmed().toUpper()))
             message = validator(index.row(), typed.value);
     if (message.isEmpty() && !model.setData(index, typed.value, Qt::EditRole))
-        message = model.lastError();
+        message = model.lastError().isEmpty() ? QStringLiteral("%1: valor não aceito").arg(field) : model.lastError();
     if (!message.isEmpty()) {
         showMessage(message);
         return false;

@@ -60,7 +60,8 @@ public:
     QDateEdit* dateEdit(QWidget* panel, const QString& field);
     // A memo of several lines (it takes the height of that many lines when laid out again).
     QPlainTextEdit* memo(QWidget* panel, const QString& caption, const QString& field, int width = 420, int height = 70);
-    // Leaves lines empty.
+    // Leaves lines empty under a control taller than a line (a memo); laid out again, that
+    // control takes its own height instead.
     void skip(QWidget* panel, int lines) { m_next[panel] += lines; }
     // Places a widget right of another, on its line (it moves with the line).
     void beside(QWidget* reference, QWidget* widget, int gap = 4);

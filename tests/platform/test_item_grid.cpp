@@ -36,8 +36,10 @@ public:
     {
         janela = std::make_unique<QWidget>();
         grid = new ItemGrid(janela.get());
+        outro = new QLineEdit(janela.get());
         auto* layout = new QVBoxLayout(janela.get());
         layout->addWidget(grid);
+        layout->addWidget(outro);
         janela->resize(760, 300);
         grid->setGridColumns(colunas);
         tester = std::make_unique<QAbstractItemModelTester>(&grid->dataSetModel(),
@@ -69,6 +71,7 @@ public:
 
     std::unique_ptr<QWidget> janela;
     ItemGrid* grid = nullptr;
+    QLineEdit* outro = nullptr; // another field of the window
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
@@ -296,6 +299,20 @@ TEST_F(ItemGridMemoria, ValidatorsAndTheRowCheckRefuseWithTheirMessage)
     EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->currentIndex()});
     tecla(Qt::Key_Escape);
     EXPECT_DOUBLE_EQ(valor(0, "PRECO").toDouble(), 12.3);
+
+    // Leaving the grid for another field: a refused value calls the focus back, a good one is written.
+    digita(QStringLiteral("0"));
+    dialogs.expect(QStringLiteral("O preço deve ser maior que zero")).click(QStringLiteral("OK"));
+    outro->setFocus();
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    EXPECT_TRUE(grid->cellEditor()->hasFocus());
+    digita(QStringLiteral("5"));
+    outro->setFocus();
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("PRECO")).AsFloat(), 5.0);
+    EXPECT_EQ(itens.State(), DataSetState::Edit); // posted when the row is left or the document saves
+    EXPECT_TRUE(grid->postRow());
+    EXPECT_DOUBLE_EQ(valor(0, "PRECO").toDouble(), 5.0);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
