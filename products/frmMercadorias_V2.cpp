@@ -29,9 +29,7 @@ TFrmMercadorias_V2* FrmMercadorias_V2 = nullptr;
 
 namespace {
 
-constexpr int kPasso = 24;   // line step of the record tabs
-constexpr int kTopo = 8;
-constexpr int kColuna = 230; // left of the controls
+constexpr int kTopo = 8; // the first line of the record tabs (buttons on their right side)
 
 vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura = 90)
 {
@@ -214,37 +212,8 @@ void TFrmMercadorias_V2::leConfiguracao()
 
 // ---- Record tabs ----
 
-QWidget* TFrmMercadorias_V2::linha(QWidget* tab, const QString& legenda, QWidget* controle, const QString& coluna, bool)
-{
-    const int n = m_proximaLinha.value(tab, 0);
-    m_proximaLinha[tab] = n + 1;
-    auto* l = new QLabel(legenda, tab);
-    l->setObjectName(QStringLiteral("lbl") + coluna);
-    l->setGeometry(8, kTopo + n * kPasso, kColuna - 12, 22);
-    controle->setParent(tab);
-    controle->move(kColuna, kTopo + n * kPasso);
-    if (controle->width() < 60 || controle->width() > 600)
-        controle->resize(200, 22);
-    controle->resize(controle->width(), 22);
-    if (!coluna.isEmpty()) {
-        m_campos.insert(coluna.toUpper(), controle);
-        m_rotulos.insert(coluna.toUpper(), l);
-    }
-    m_linhasDaAba[tab].push_back({l, controle, {}});
-    // Shown with the tab; only the settings hide a line.
-    l->show();
-    controle->show();
-    return controle;
-}
-
 QLineEdit* TFrmMercadorias_V2::edit(QWidget* tab, const QString& legenda, const QString& coluna, int tamanho, bool maiusculas)
 {
-    auto* e = new QLineEdit(tab);
-    e->setObjectName(QStringLiteral("edt") + coluna);
-    // The width only: what the edit takes comes from its column (the data-aware binding).
-    if (tamanho > 0)
-        e->resize(std::clamp(tamanho * 8, 80, 420), 22);
-    linha(tab, legenda, e, coluna, maiusculas);
     // Stock quantities and margins may go below zero; codes, prices, costs, rates and weights not.
     static const QStringList comSinal{QStringLiteral("QTD_EST"), QStringLiteral("QTD_EST_2"), QStringLiteral("EST_PED_COM"),
                                       QStringLiteral("QTD_EST_PEND"), QStringLiteral("LUCRO"), QStringLiteral("LUCRO2"),
@@ -260,46 +229,9 @@ QLineEdit* TFrmMercadorias_V2::edit(QWidget* tab, const QString& legenda, const 
     // Sale prices with the shop's decimals (2 or 3); other amounts with their column's.
     if (precosDeVenda.contains(coluna) && m_aplicativo.CasasDecimaisVenda >= 2)
         o.decimais = m_aplicativo.CasasDecimaisVenda;
-    vinculos().vincula(e, coluna, o);
-    return e;
+    // The width only: what the edit takes comes from its column (the data-aware binding).
+    return m_painel.edit(tab, legenda, coluna, tamanho, o);
 }
-
-QCheckBox* TFrmMercadorias_V2::marca(QWidget* tab, const QString& legenda, const QString& coluna)
-{
-    auto* c = new QCheckBox(tab);
-    c->setObjectName(QStringLiteral("chk") + coluna);
-    linha(tab, legenda, c, coluna);
-    vinculos().vincula(c, coluna);
-    return c;
-}
-
-QComboBox* TFrmMercadorias_V2::lista(QWidget* tab, const QString& legenda, const QString& coluna)
-{
-    auto* c = new QComboBox(tab);
-    c->setObjectName(QStringLiteral("cmb") + coluna);
-    c->resize(320, 22);
-    linha(tab, legenda, c, coluna);
-    vk::ui::DataBinding::Opcoes o;
-    o.dadoDoCombo = true;
-    vinculos().vincula(c, coluna, o);
-    return c;
-}
-
-namespace {
-
-QDateEdit* campoData(QWidget* pai, const char* nome)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(QLatin1String(nome));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setMinimumDate(QDate(1899, 12, 30));
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->resize(110, 22);
-    return d;
-}
-
-} // namespace
 
 void TFrmMercadorias_V2::montaRegistro()
 {
@@ -338,7 +270,7 @@ void TFrmMercadorias_V2::montaTabPrincipal()
     QWidget* t = tabPrincipal;
     auto* codigo = new QLabel(t);
     codigo->setObjectName(QStringLiteral("lblCOD_RED"));
-    linha(t, QString::fromUtf8("Código reduzido"), codigo, QStringLiteral("COD_RED"));
+    m_painel.line(t, QString::fromUtf8("Código reduzido"), codigo, QStringLiteral("COD_RED"));
     vinculos().vincula(codigo, QStringLiteral("COD_RED"));
     QLineEdit* bar = edit(t, QString::fromUtf8("Código de barras"), QStringLiteral("COD_BAR"), 30, true);
     lstSequencias = new QListWidget(t);
@@ -353,21 +285,21 @@ void TFrmMercadorias_V2::montaTabPrincipal()
     edit(t, QString::fromUtf8("Localização"), QStringLiteral("LOC_MER"), 10, true);
     edit(t, lotesSemSerial ? QString::fromUtf8("Apresentação de quant.") : QString::fromUtf8("Aplicação"), QStringLiteral("APLICACAO"), 60);
     edit(t, QString(), QStringLiteral("APLICACAO2"), 60);
-    QComboBox* dep = lista(t, QStringLiteral("Departamento de estoque"), QStringLiteral("DEP_MER"));
+    QComboBox* dep = m_painel.combo(t, QStringLiteral("Departamento de estoque"), QStringLiteral("DEP_MER"));
     btnLocalizaDepartamento = botaoPequeno(t, "btnLocalizaDepartamento", "Localizar departamento");
-    aoLado(dep, btnLocalizaDepartamento);
-    QComboBox* forn = lista(t, QStringLiteral("Fornecedor"), QStringLiteral("COD_FOR"));
+    m_painel.beside(dep, btnLocalizaDepartamento);
+    QComboBox* forn = m_painel.combo(t, QStringLiteral("Fornecedor"), QStringLiteral("COD_FOR"));
     btnLocalizaFornecedor = botaoPequeno(t, "btnLocalizaFornecedor", "Localizar fornecedor");
-    aoLado(forn, btnLocalizaFornecedor);
+    m_painel.beside(forn, btnLocalizaFornecedor);
     lblFornecedor = new QLabel(t);
     lblFornecedor->setObjectName(QStringLiteral("lblFornecedor"));
     lblFornecedor->resize(360, 22);
-    aoLado(btnLocalizaFornecedor, lblFornecedor);
-    marca(t, QStringLiteral("Produto ativo"), QStringLiteral("PRO_ATIVO"));
-    marca(t, QString::fromUtf8("Produto serviço"), QStringLiteral("PRO_SERVICO"));
-    marca(t, QStringLiteral("Ato Cooperativo"), QStringLiteral("ATO_COOP"));
-    marca(t, QStringLiteral("Enviar cadastro venda movel"), QStringLiteral("EXP_BASE"));
-    marca(t, QString::fromUtf8("Cadastrar receita agronômica"), QStringLiteral("CAD_RECEITA"));
+    m_painel.beside(btnLocalizaFornecedor, lblFornecedor);
+    m_painel.check(t, QStringLiteral("Produto ativo"), QStringLiteral("PRO_ATIVO"));
+    m_painel.check(t, QString::fromUtf8("Produto serviço"), QStringLiteral("PRO_SERVICO"));
+    m_painel.check(t, QStringLiteral("Ato Cooperativo"), QStringLiteral("ATO_COOP"));
+    m_painel.check(t, QStringLiteral("Enviar cadastro venda movel"), QStringLiteral("EXP_BASE"));
+    m_painel.check(t, QString::fromUtf8("Cadastrar receita agronômica"), QStringLiteral("CAD_RECEITA"));
     imgFoto = new QLabel(t);
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
     imgFoto->setGeometry(700, kTopo, 200, 200);
@@ -383,26 +315,26 @@ void TFrmMercadorias_V2::montaTabPrincipal()
 void TFrmMercadorias_V2::montaTabTributos()
 {
     QWidget* t = tabTributos;
-    lista(t, QStringLiteral("ICMS programado"), QStringLiteral("ICM_PROG"));
-    lista(t, QStringLiteral("Tributos de ICMS / IPI ( NFE )"), QStringLiteral("COD_TRI_ICM"));
-    lista(t, QStringLiteral("Tributos de ICMS ( NFC-E )"), QStringLiteral("COD_TRI_NFCE"));
-    lista(t, QStringLiteral("Tributos de PIS / COFINS"), QStringLiteral("COD_TRI_PC"));
-    marca(t, QStringLiteral("PIS / COFINS pago na fonte"), QStringLiteral("PIS_COFINS_FONTE"));
-    marca(t, QString::fromUtf8("Não processar Deb/Cre do ICMS-ST - ( SPEED )"), QStringLiteral("NAO_PROC_ST"));
+    m_painel.combo(t, QStringLiteral("ICMS programado"), QStringLiteral("ICM_PROG"));
+    m_painel.combo(t, QStringLiteral("Tributos de ICMS / IPI ( NFE )"), QStringLiteral("COD_TRI_ICM"));
+    m_painel.combo(t, QStringLiteral("Tributos de ICMS ( NFC-E )"), QStringLiteral("COD_TRI_NFCE"));
+    m_painel.combo(t, QStringLiteral("Tributos de PIS / COFINS"), QStringLiteral("COD_TRI_PC"));
+    m_painel.check(t, QStringLiteral("PIS / COFINS pago na fonte"), QStringLiteral("PIS_COFINS_FONTE"));
+    m_painel.check(t, QString::fromUtf8("Não processar Deb/Cre do ICMS-ST - ( SPEED )"), QStringLiteral("NAO_PROC_ST"));
     QLineEdit* ncm = edit(t, QString::fromUtf8("Código NCM"), QStringLiteral("COD_NCM"), 10);
     btnConsultaNcm = botaoPequeno(t, "btnConsultaNcm", "Consultar Códigos NCM");
-    aoLado(ncm, btnConsultaNcm);
+    m_painel.beside(ncm, btnConsultaNcm);
     btnConsultaNcmSefaz = botaoPequeno(t, "btnConsultaNcmSefaz", "Consultar Códigos NCM no site da SEFAZ");
-    aoLado(btnConsultaNcm, btnConsultaNcmSefaz);
+    m_painel.beside(btnConsultaNcm, btnConsultaNcmSefaz);
     QLineEdit* cest = edit(t, QString::fromUtf8("Código CEST"), QStringLiteral("COD_CEST"), 9);
     btnConsultaCest = botaoPequeno(t, "btnConsultaCest", "Consultar código CEST");
-    aoLado(cest, btnConsultaCest);
+    m_painel.beside(cest, btnConsultaCest);
     QLineEdit* nat = edit(t, QString::fromUtf8("Código da natureza de receita"), QStringLiteral("COD_NAT_REC"), 10);
     btnConsultaNatReceita = botaoPequeno(t, "btnConsultaNatReceita", "Consultar natureza de receita");
-    aoLado(nat, btnConsultaNatReceita);
+    m_painel.beside(nat, btnConsultaNatReceita);
     QLineEdit* serv = edit(t, QString::fromUtf8("Código da lista de serviços"), QStringLiteral("COD_LIST_SERV"), 10);
     btnConsultaListaServ = botaoPequeno(t, "btnConsultaListaServ", "Consultar código de lista de serviços");
-    aoLado(serv, btnConsultaListaServ);
+    m_painel.beside(serv, btnConsultaListaServ);
     edit(t, QStringLiteral("% IR - Prefeitura"), QStringLiteral("ALIQ_IR"), 10);
     edit(t, QString::fromUtf8("Código ANP"), QStringLiteral("COD_ANP"), 10);
     edit(t, QStringLiteral("% Glp"), QStringLiteral("PGLP"), 10);
@@ -410,15 +342,15 @@ void TFrmMercadorias_V2::montaTabTributos()
     edit(t, QStringLiteral("% GNi"), QStringLiteral("PGNI"), 10);
     edit(t, QStringLiteral("Valor de partida"), QStringLiteral("VPART"), 10);
     edit(t, QString::fromUtf8("% Bio combustível"), QStringLiteral("P_BIO_COMB"), 10);
-    lista(t, QStringLiteral("UF de origem ( Codigo IBGE )"), QStringLiteral("C_UF_ORIG"));
+    m_painel.combo(t, QStringLiteral("UF de origem ( Codigo IBGE )"), QStringLiteral("C_UF_ORIG"));
     edit(t, QStringLiteral("% de Orgidem para a UF"), QStringLiteral("P_ORIGEM"), 10);
-    QComboBox* imp = lista(t, QString::fromUtf8("Indicador de importação"), QStringLiteral("IND_IMPORT"));
+    QComboBox* imp = m_painel.combo(t, QString::fromUtf8("Indicador de importação"), QStringLiteral("IND_IMPORT"));
     imp->addItem(QStringLiteral("Nacional"), QStringLiteral("0"));
     imp->addItem(QStringLiteral("Importado"), QStringLiteral("1"));
-    QComboBox* est = lista(t, QStringLiteral("Natureza de operação - dentro do estado"), QStringLiteral("CFOP_EST"));
-    lista(t, QStringLiteral("Natureza de operação - fora do estado"), QStringLiteral("CFOP_FORA"));
+    QComboBox* est = m_painel.combo(t, QStringLiteral("Natureza de operação - dentro do estado"), QStringLiteral("CFOP_EST"));
+    m_painel.combo(t, QStringLiteral("Natureza de operação - fora do estado"), QStringLiteral("CFOP_FORA"));
     btnEliminaCfop = botaoPequeno(t, "btnEliminaCfop", "Eliminar relação de CFOP", "ico-delete.bmp");
-    aoLado(est, btnEliminaCfop);
+    m_painel.beside(est, btnEliminaCfop);
     btnCbenef = botaoPequeno(t, "btnCbenef", "Configura códigos de benfício fiscal por CST", "ico-config.bmp");
     btnCbenef->setText(QString::fromUtf8("Código de Beneficio Fiscal ( cBenef )"));
     btnCbenef->setGeometry(700, kTopo, 240, 24);
@@ -444,19 +376,19 @@ void TFrmMercadorias_V2::montaTabEstoque()
     edit(t, QStringLiteral("Estoque pendente"), QStringLiteral("QTD_EST_PEND"), 15);
     lblCondicional = new QLabel(t);
     lblCondicional->setObjectName(QStringLiteral("lblCondicional"));
-    linha(t, QStringLiteral("Estoque em condicional"), lblCondicional, QStringLiteral("_CONDICIONAL"));
+    m_painel.line(t, QStringLiteral("Estoque em condicional"), lblCondicional, QStringLiteral("_CONDICIONAL"));
     edit(t, QString::fromUtf8("Unidade tributária ( Nfe/Nfc-E )"), QStringLiteral("UNI_TRIB"), 5, true);
     edit(t, QString::fromUtf8("Indice de conversão: ( UN de venda x Qtd = Qtd Tributaria )"), QStringLiteral("IND_UNI_TRIB"), 18);
-    marca(t, QStringLiteral("Produto do estoque"), QStringLiteral("PRO_EST"));
-    marca(t, QStringLiteral("Produto de grade"), QStringLiteral("TEM_GRADE"));
-    marca(t, QString::fromUtf8("Produto para balança"), QStringLiteral("PRO_BALANCA"));
+    m_painel.check(t, QStringLiteral("Produto do estoque"), QStringLiteral("PRO_EST"));
+    m_painel.check(t, QStringLiteral("Produto de grade"), QStringLiteral("TEM_GRADE"));
+    m_painel.check(t, QString::fromUtf8("Produto para balança"), QStringLiteral("PRO_BALANCA"));
     edit(t, QStringLiteral("P=Peso / U=Unidade"), QStringLiteral("UNI_BAL"), 1, true);
-    QComboBox* casado = lista(t, QStringLiteral("Produto casado"), QStringLiteral("COD_PRO_CAS"));
+    QComboBox* casado = m_painel.combo(t, QStringLiteral("Produto casado"), QStringLiteral("COD_PRO_CAS"));
     btnLocalizaProdutoCasado = botaoPequeno(t, "btnLocalizaProdutoCasado", "Localizar produto casado");
-    aoLado(casado, btnLocalizaProdutoCasado);
+    m_painel.beside(casado, btnLocalizaProdutoCasado);
     btnEliminaProdutoCasado = botaoPequeno(t, "btnEliminaProdutoCasado", "Eliminar produto casado", "ico-delete.bmp");
-    aoLado(btnLocalizaProdutoCasado, btnEliminaProdutoCasado);
-    marca(t, QStringLiteral("Imprimir o item do produto composto ( PDV Mercado )"), QStringLiteral("BX_IT_COMP"));
+    m_painel.beside(btnLocalizaProdutoCasado, btnEliminaProdutoCasado);
+    m_painel.check(t, QStringLiteral("Imprimir o item do produto composto ( PDV Mercado )"), QStringLiteral("BX_IT_COMP"));
     btnSerial = botaoPequeno(t, "btnSerial", "digitar número serial de produtos", "ico-list.bmp");
     btnSerial->setText(QStringLiteral("Serial de produtos"));
     btnSerial->setGeometry(700, kTopo, 200, 24);
@@ -475,7 +407,7 @@ void TFrmMercadorias_V2::montaTabValores()
     QLineEdit* original = edit(t, QStringLiteral("Valor original compra"), q4 ? QStringLiteral("VLR_COM_4") : QStringLiteral("CUSTO_OPE"), 18);
     original->setObjectName(QStringLiteral("edtValorOriginal"));
     btnConsultaCompras = botaoPequeno(t, "btnConsultaCompras", "Consultar custos de compras");
-    aoLado(original, btnConsultaCompras);
+    m_painel.beside(original, btnConsultaCompras);
     edit(t, QStringLiteral("Valor de compra (+ encargos)"), QStringLiteral("VLR_COM"), 18);
     edit(t, QString::fromUtf8("Custo médio"), QStringLiteral("VLR_CUS"), 18);
     edit(t, QStringLiteral("Valor de custo em letras"), QStringLiteral("VALORLETRAS"), 12);
@@ -496,26 +428,21 @@ void TFrmMercadorias_V2::montaTabValores()
         QLineEdit* venda = edit(t, p.titulo, QLatin1String(p.venda), 18);
         *p.botao = botaoPequeno(t, "", "Calcula valor da venda", "ico-reload.bmp");
         (*p.botao)->setObjectName(QStringLiteral("btnCalculaVenda%1").arg(i));
-        aoLado(venda, *p.botao);
+        m_painel.beside(venda, *p.botao);
         *p.comissao = new QLabel(t);
         (*p.comissao)->setObjectName(QStringLiteral("lblComissao%1").arg(i));
         (*p.comissao)->resize(160, 22);
-        aoLado(*p.botao, *p.comissao);
+        m_painel.beside(*p.botao, *p.comissao);
         ++i;
     }
     QLineEdit* com = edit(t, QString::fromUtf8("% Comissão"), QStringLiteral("COMISSAO"), 18);
     btnComissaoValores = botaoPequeno(t, "btnComissaoValores", "Comissão de valores de venda", "ico-porcento.bmp");
-    aoLado(com, btnComissaoValores);
+    m_painel.beside(com, btnComissaoValores);
     QLineEdit* promo = edit(t, QString::fromUtf8("Valor de promoção"), QStringLiteral("VLR_PROMO"), 18);
     promo->setToolTip(QString::fromUtf8("Se o valor for informado, \r\no mesmo será utilizado para venda."));
-    QDateEdit* ini = campoData(t, "edtDATA_INI_PROMO");
-    linha(t, QString::fromUtf8("Período de promoção"), ini, QStringLiteral("DATA_INI_PROMO"));
-    vinculos().vincula(ini, QStringLiteral("DATA_INI_PROMO"));
-    QDateEdit* fim = campoData(t, "edtDATA_FIM_PROMO");
-    aoLado(ini, fim);
-    vinculos().vincula(fim, QStringLiteral("DATA_FIM_PROMO"));
-    m_campos.insert(QStringLiteral("DATA_FIM_PROMO"), fim);
-    QComboBox* tipo = lista(t, QString::fromUtf8("Tipo de promoção"), QStringLiteral("CTRL_PER_PROMO"));
+    QDateEdit* ini = m_painel.date(t, QString::fromUtf8("Período de promoção"), QStringLiteral("DATA_INI_PROMO"));
+    m_painel.beside(ini, m_painel.dateEdit(t, QStringLiteral("DATA_FIM_PROMO")));
+    QComboBox* tipo = m_painel.combo(t, QString::fromUtf8("Tipo de promoção"), QStringLiteral("CTRL_PER_PROMO"));
     tipo->addItem(QString::fromUtf8("somente pelo valor promoção"), QStringLiteral("F"));
     tipo->addItem(QString::fromUtf8("ativa período de promoção"), QStringLiteral("T"));
     tipo->addItem(QString::fromUtf8("ativa quantidade de promoção"), QStringLiteral("Q"));
@@ -530,19 +457,13 @@ void TFrmMercadorias_V2::montaTabValores()
 void TFrmMercadorias_V2::montaTabAdicionais()
 {
     QWidget* t = tabAdicionais;
-    auto dataEm = [&](const char* nome, const QString& legenda, const QString& col) {
-        QDateEdit* d = campoData(t, nome);
-        linha(t, legenda, d, col);
-        vinculos().vincula(d, col);
-        return d;
-    };
-    dataEm("edtDATA_CAD", QString::fromUtf8("Alteração de preço"), QStringLiteral("DATA_CAD"));
-    dataEm("edtDATA_ULTCOM", QString::fromUtf8("Última compra"), QStringLiteral("DATA_ULTCOM"));
-    dataEm("edtDATA_ULTVEN", QString::fromUtf8("Última venda"), QStringLiteral("DATA_ULTVEN"));
+    m_painel.date(t, QString::fromUtf8("Alteração de preço"), QStringLiteral("DATA_CAD"));
+    m_painel.date(t, QString::fromUtf8("Última compra"), QStringLiteral("DATA_ULTCOM"));
+    m_painel.date(t, QString::fromUtf8("Última venda"), QStringLiteral("DATA_ULTVEN"));
     QLineEdit* val = edit(t, QStringLiteral("Validade"), QStringLiteral("GARANTIA"), 6);
     auto* dias = new QLabel(QStringLiteral("dias"), t);
-    aoLado(val, dias);
-    dataEm("edtDATA_VALIDADE", QStringLiteral("Data de validade"), QStringLiteral("DATA_VALIDADE"));
+    m_painel.beside(val, dias);
+    m_painel.date(t, QStringLiteral("Data de validade"), QStringLiteral("DATA_VALIDADE"));
     edit(t, QStringLiteral("Peso bruto"), QStringLiteral("PESO_BRU"), 18);
     edit(t, QString::fromUtf8("Peso líquido"), QStringLiteral("PESO_LIQ"), 18);
     edit(t, QString::fromUtf8("Sub classificação"), QStringLiteral("SUB_CLASSE"), 40, true);
@@ -551,19 +472,11 @@ void TFrmMercadorias_V2::montaTabAdicionais()
     btnSimilares = botaoPequeno(t, "btnSimilares", "Lista de produtos similares", "ico-list.bmp");
     btnSimilares->setText(QStringLiteral("Similares do produto"));
     btnSimilares->resize(200, 24);
-    linha(t, QString(), btnSimilares, QStringLiteral("_BTNSIMILARES"));
+    m_painel.line(t, QString(), btnSimilares, QStringLiteral("_BTNSIMILARES"));
     btnSimilares->resize(200, 24);
-    auto* similares = new QPlainTextEdit(t);
-    similares->setObjectName(QStringLiteral("edtSIMILARES"));
-    linha(t, QStringLiteral("Similares"), similares, QStringLiteral("SIMILARES"));
-    similares->resize(420, 70);
-    vinculos().vincula(similares, QStringLiteral("SIMILARES"));
-    m_proximaLinha[t] += 2;
-    auto* his = new QPlainTextEdit(t);
-    his->setObjectName(QStringLiteral("edtHIS_ADC"));
-    linha(t, QStringLiteral("Dados adicionais para NFE"), his, QStringLiteral("HIS_ADC"));
-    his->resize(420, 70);
-    vinculos().vincula(his, QStringLiteral("HIS_ADC"));
+    m_painel.memo(t, QStringLiteral("Similares"), QStringLiteral("SIMILARES"));
+    m_painel.skip(t, 2);
+    m_painel.memo(t, QStringLiteral("Dados adicionais para NFE"), QStringLiteral("HIS_ADC"));
 }
 
 void TFrmMercadorias_V2::montaTabLog()
@@ -627,15 +540,9 @@ void TFrmMercadorias_V2::montaTabLog()
     disposicao->addLayout(grades, 1);
 }
 
-QWidget* TFrmMercadorias_V2::campo(const QString& coluna) const
-{
-    return m_campos.value(coluna.toUpper(), nullptr);
-}
+QWidget* TFrmMercadorias_V2::campo(const QString& coluna) const { return m_painel.control(coluna); }
 
-QLabel* TFrmMercadorias_V2::rotulo(const QString& coluna) const
-{
-    return m_rotulos.value(coluna.toUpper(), nullptr);
-}
+QLabel* TFrmMercadorias_V2::rotulo(const QString& coluna) const { return m_painel.caption(coluna); }
 
 namespace {
 
@@ -672,15 +579,6 @@ void TFrmMercadorias_V2::aoSair(const QString& coluna, std::function<void()> f)
 {
     if (auto* e = qobject_cast<QLineEdit*>(campo(coluna)))
         connect(e, &QLineEdit::editingFinished, this, [f = std::move(f)] { f(); });
-}
-
-void TFrmMercadorias_V2::aoLado(QWidget* referencia, QWidget* w, int folga)
-{
-    w->setParent(referencia->parentWidget());
-    w->move(referencia->x() + referencia->width() + folga, referencia->y());
-    for (LinhaDaAba& l : m_linhasDaAba[referencia->parentWidget()])
-        if (l.controle == referencia || l.extras.contains(referencia))
-            l.extras << w;
 }
 
 bool TFrmMercadorias_V2::regimeNormalRsPr() const
@@ -830,16 +728,5 @@ void TFrmMercadorias_V2::ajusta_campos_de_visualizacao()
     // The tax-benefit codes apply to companies of the normal regime in RS and PR.
     btnCbenef->setVisible(regimeNormalRsPr());
     // A hidden line gives its place to the lines below it.
-    for (auto it = m_linhasDaAba.begin(); it != m_linhasDaAba.end(); ++it) {
-        int y = kTopo;
-        for (const LinhaDaAba& l : it.value()) {
-            const int dy = y - l.controle->y();
-            l.rotulo->move(l.rotulo->x(), y);
-            l.controle->move(l.controle->x(), y);
-            for (QWidget* w : l.extras)
-                w->move(w->x(), w->y() + dy);
-            if (!l.controle->isHidden())
-                y += l.controle->height() > 30 ? l.controle->height() + 2 : kPasso;
-        }
-    }
+    m_painel.relayout();
 }

@@ -11,6 +11,8 @@
 // and tax-code handlers in frmMercadorias_V2_tributos.cpp.
 #include "frmCadastroPadrao.h"
 
+#include "platform/ui/RecordPanelBuilder.h"
+
 #include <QDate>
 #include <QEvent>
 #include <QHash>
@@ -306,18 +308,15 @@ private:
     void montaTabAdicionais();
     void montaTabLog();
     void ligaEventos();
-    // Places a caption and a control bound to a column on a tab's next line.
-    QWidget* linha(QWidget* tab, const QString& legenda, QWidget* controle, const QString& coluna, bool maiusculas = false);
+    // An edit of a column on a tab's next line (m_painel), with the product's rules for what it
+    // takes: the columns that may go below zero, the shop's decimals of sale prices, digits only
+    // for the barcode and the NCM.
     QLineEdit* edit(QWidget* tab, const QString& legenda, const QString& coluna, int tamanho = 0, bool maiusculas = false);
-    QCheckBox* marca(QWidget* tab, const QString& legenda, const QString& coluna);
-    QComboBox* lista(QWidget* tab, const QString& legenda, const QString& coluna);
     // Runs a handler on one kind of event of a widget (the event goes on to it); when the
     // control of a column gets the focus; when its typing ends.
     void aoEvento(QWidget* w, QEvent::Type tipo, std::function<void()> f);
     void aoEntrar(const QString& coluna, std::function<void()> f);
     void aoSair(const QString& coluna, std::function<void()> f);
-    // Places a widget right of another, on the same line (it moves with that line).
-    void aoLado(QWidget* referencia, QWidget* w, int folga = 4);
     bool regimeNormalRsPr() const;
     void focaCampo(const QString& coluna);
     // Writes a column of the row being edited and shows it (typed values kept).
@@ -340,15 +339,9 @@ private:
     std::unique_ptr<vk::db::Table> m_tabela;
     std::vector<std::unique_ptr<vk::db::Query>> m_consultas;
     Configuracao m_cfg;
-    QHash<QString, QWidget*> m_campos;  // column (upper case) -> control
-    QHash<QString, QLabel*> m_rotulos;  // column (upper case) -> caption
-    QHash<QWidget*, int> m_proximaLinha; // next free line of each tab
-    struct LinhaDaAba {
-        QLabel* rotulo;
-        QWidget* controle;
-        QList<QWidget*> extras;
-    };
-    QHash<QWidget*, QList<LinhaDaAba>> m_linhasDaAba;
+    // The record tabs' lines: captions, controls bound to their columns, what sits beside them.
+    vk::ui::RecordPanelBuilder m_painel{vinculos()};
+    const QHash<QString, QWidget*>& m_campos = m_painel.controls(); // column (upper case) -> control
     bool m_fechando = false;
 };
 

@@ -37,47 +37,6 @@ bool digito(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// What a number edit lets the user type: digits, the decimal separator once (columns with
-// decimals), thousands separators (as shown) and a leading minus sign when the column takes one.
-// An integer outside its column's range is refused as it is typed.
-class ValidadorNumero : public QValidator {
-public:
-    ValidadorNumero(QObject* pai, const NumberFormat& formato, FieldType tipo, bool negativos)
-        : QValidator(pai), m_formato(formato), m_tipo(tipo), m_negativos(negativos)
-    {
-    }
-    State validate(QString& entrada, int&) const override
-    {
-        int separadores = 0;
-        const bool decimais = !inteiro(m_tipo);
-        for (qsizetype i = 0; i < entrada.size(); ++i) {
-            const QChar c = entrada[i];
-            if (digito(c) || (c == u'-' && i == 0 && m_negativos))
-                continue;
-            if (decimais && c == m_formato.decimal && ++separadores == 1)
-                continue;
-            if (decimais && c == m_formato.thousands)
-                continue;
-            return Invalid;
-        }
-        if (entrada.isEmpty())
-            return Acceptable;
-        const auto n = parseNumber(entrada, m_formato);
-        if (!n)
-            return Intermediate;
-        if (m_tipo == FieldType::Integer && std::fabs(*n) > std::numeric_limits<int>::max())
-            return Invalid;
-        if (m_tipo == FieldType::Int64 && std::fabs(*n) >= 9.2e18)
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    NumberFormat m_formato;
-    FieldType m_tipo;
-    bool m_negativos;
-};
-
 int casas(const vk::db::Field& f, const DataBinding::Opcoes& o)
 {
     if (o.decimais >= 0)
@@ -176,7 +135,7 @@ void DataBinding::preparaControles() const
         if (soDigitos)
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
         else if (numero(f.type()))
-            e->setValidator(new ValidadorNumero(e, m_formato, f.type(), v.opcoes.negativos));
+            e->setValidator(new NumberValidator(e, m_formato, f.type(), v.opcoes.negativos));
     }
 }
 

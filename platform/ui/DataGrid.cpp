@@ -2,30 +2,20 @@
 
 #include <QHeaderView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 namespace vk::ui {
 
-namespace {
+CellDelegate::CellDelegate(DataGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
-class CellDelegate : public QStyledItemDelegate {
-public:
-    explicit CellDelegate(DataGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (m_grid.hasOnDrawColumnCell()) {
-            painter->save();
-            m_grid.drawColumnCell(*painter, option.rect, index, option.state.testFlag(QStyle::State_Selected));
-            painter->restore();
-        }
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (m_grid.hasOnDrawColumnCell()) {
+        painter->save();
+        m_grid.drawColumnCell(*painter, option.rect, index, option.state.testFlag(QStyle::State_Selected));
+        painter->restore();
     }
-
-private:
-    DataGrid& m_grid;
-};
-
-} // namespace
+}
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(this)
 {

@@ -6,10 +6,26 @@
 // called after the standard drawing of each cell.
 #include "platform/ui/DataSetModel.h"
 
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
 namespace vk::ui {
+
+class DataGrid;
+
+// Draws a cell as the standard delegate does, then runs the grid's onDrawColumnCell.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DataGrid& grid);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    DataGrid& grid() const { return m_grid; }
+
+private:
+    DataGrid& m_grid;
+};
 
 class DataGrid : public QTableView {
     Q_OBJECT

@@ -1,12 +1,38 @@
 #include "platform/ui/DataSetModel.h"
 
+#include <platform/db/DbError.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace vk::ui {
 
+using vk::db::DataSetState;
 using vk::db::FieldType;
+
+namespace {
+
+bool isInteger(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::Int64;
+}
+
+bool isNumber(FieldType t)
+{
+    return isInteger(t) || t == FieldType::Float || t == FieldType::Numeric;
+}
+
+// The kinds of field a cell edits as typed text.
+bool typedInCell(FieldType t)
+{
+    return isNumber(t) || t == FieldType::String || t == FieldType::Memo || t == FieldType::Date;
+}
+
+} // namespace
 
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -21,8 +47,10 @@ void DataSetModel::detach()
     m_lifetime = nullptr;
     m_watch = 0;
     m_mem = nullptr;
+    m_table = nullptr;
     m_query = nullptr;
     m_listener = 0;
+    m_appended = false;
     m_rows.clear();
     m_queryRow = -1;
 }
@@ -56,6 +84,9 @@ void DataSetModel::setDataSet(vk::db::MemTable* table)
             switch (change) {
             case vk::db::MemTable::Change::Reset:
                 beginResetModel();
+                // A posted (or closed) appended row is one of the table's rows now.
+                if (m_appended && !(m_mem->Active() && m_mem->State() == DataSetState::Insert))
+                    m_appended = false;
                 readStructure();
                 endResetModel();
                 break;
@@ -64,7 +95,8 @@ void DataSetModel::setDataSet(vk::db::MemTable* table)
                     emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
                 break;
             case vk::db::MemTable::Change::CurrentChanged:
-                emit currentRowChanged(row);
+                dropAppended();
+                emit currentRowChanged(currentRow());
                 break;
             }
         });
@@ -74,7 +106,11 @@ void DataSetModel::setDataSet(vk::db::MemTable* table)
     endResetModel();
 }
 
-void DataSetModel::setDataSet(vk::db::Table* table) { setDataSet(table ? &table->rows() : nullptr); }
+void DataSetModel::setDataSet(vk::db::Table* table)
+{
+    setDataSet(table ? &table->rows() : nullptr);
+    m_table = table;
+}
 
 void DataSetModel::setDataSet(vk::db::Query* query)
 {
@@ -205,6 +241,8 @@ QVariant DataSetModel::rawValue(int row, int pos) const
 {
     if (pos < 0 || row < 0 || row >= rowCount())
         return {};
+    if (bufferRow(row))
+        return std::as_const(*m_mem).Fields(pos).value(); // the row being edited, as typed
     if (m_mem)
         return m_mem->valueAt(row, pos);
     return m_rows[size_t(row)][size_t(pos)];
@@ -235,6 +273,12 @@ QString DataSetModel::shownText(int row, int pos) const
     return vk::db::Field::textOf(v);
 }
 
+const NumberFormat& DataSetModel::numberFormat() const
+{
+    static const NumberFormat standard;
+    return m_numberFormat ? *m_numberFormat : standard;
+}
+
 void DataSetModel::setZeroFilled(const QString& field, int digits)
 {
     beginResetModel();
@@ -246,8 +290,11 @@ QVariant DataSetModel::value(int row, const QString& field) const { return rawVa
 
 int DataSetModel::currentRow() const
 {
-    if (m_mem)
+    if (m_mem) {
+        if (appendedLive())
+            return storedRowCount();
         return m_mem->Active() && !m_mem->IsEmpty() ? m_mem->currentRow() : -1;
+    }
     return m_queryRow;
 }
 
@@ -256,6 +303,17 @@ void DataSetModel::setCurrentRow(int row)
     if (row < 0 || row >= rowCount() || row == currentRow())
         return;
     if (m_mem) {
+        // An edited grid ends the row's edit through the dataset first: a Table's row is written
+        // to the database, never only into its rows in memory.
+        if (m_editable && editing()) {
+            try {
+                leaveEdit();
+            } catch (const std::exception&) {
+                return; // the row stays in edit, and the cursor on it
+            }
+            if (row >= rowCount() || row == currentRow())
+                return;
+        }
         m_mem->setCurrentRow(row); // announced by the table's listener
         return;
     }
@@ -279,13 +337,18 @@ int DataSetModel::findPrefix(const QString& field, const QString& text) const
     return -1;
 }
 
+int DataSetModel::storedRowCount() const
+{
+    if (m_mem)
+        return m_mem->Active() ? m_mem->rowCount() : 0;
+    return int(m_rows.size());
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    if (m_mem)
-        return m_mem->Active() ? m_mem->rowCount() : 0;
-    return int(m_rows.size());
+    return storedRowCount() + (m_appended ? 1 : 0);
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const
@@ -323,7 +386,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     }
     case RowKeyRole:
         if (m_mem)
-            return QVariant::fromValue<qint64>(m_mem->bookmarkAt(index.row()));
+            return QVariant::fromValue<qint64>(index.row() < storedRowCount() ? m_mem->bookmarkAt(index.row()) : 0);
         return index.row() + 1;
     case FieldNameRole:
         return m_columns[index.column()].fieldName;
@@ -345,7 +408,226 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (m_editable && m_mem && m_mem->Active() && index.column() < columnCount() && !m_columns[index.column()].readOnly) {
+        const int pos = m_columnFields[size_t(index.column())];
+        if (pos >= 0 && typedInCell(m_defs[size_t(pos)].type))
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+// ---- editing in place ----
+
+void DataSetModel::setEditable(bool on)
+{
+    if (m_editable == on)
+        return;
+    m_editable = on;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+bool DataSetModel::editing() const
+{
+    return m_mem && m_mem->Active() && (m_mem->State() == DataSetState::Edit || m_mem->State() == DataSetState::Insert);
+}
+
+bool DataSetModel::appendedLive() const
+{
+    return m_appended && m_mem && m_mem->Active() && m_mem->State() == DataSetState::Insert;
+}
+
+bool DataSetModel::bufferRow(int row) const
+{
+    if (!m_mem || !m_mem->Active())
+        return false;
+    if (appendedLive())
+        return row == storedRowCount();
+    return m_mem->State() == DataSetState::Edit && row == m_mem->currentRow();
+}
+
+int DataSetModel::editingRow() const
+{
+    if (!editing())
+        return -1;
+    if (appendedLive())
+        return storedRowCount();
+    return m_mem->State() == DataSetState::Edit ? m_mem->currentRow() : -1;
+}
+
+bool DataSetModel::rowModified() const { return editing() && m_mem->Modified(); }
+
+QString DataSetModel::caption(int column) const
+{
+    const GridColumn& c = m_columns[column];
+    return c.caption.trimmed().isEmpty() ? c.fieldName : c.caption.trimmed();
+}
+
+int DataSetModel::maxLength(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= columnCount())
+        return 0;
+    const int pos = m_columnFields[size_t(index.column())];
+    if (pos < 0 || m_defs[size_t(pos)].type != FieldType::String)
+        return 0;
+    // A Table's rows keep no size; the database declares it.
+    return m_table ? m_table->textSize(m_defs[size_t(pos)].name) : m_defs[size_t(pos)].size;
+}
+
+QString DataSetModel::editText(const QModelIndex& index) const { return data(index, Qt::DisplayRole).toString(); }
+
+DataSetModel::Typed DataSetModel::fromText(const QModelIndex& index, const QString& text) const
+{
+    if (!index.isValid() || index.column() >= columnCount())
+        return {{}, QStringLiteral("Coluna inexistente")};
+    const int pos = m_columnFields[size_t(index.column())];
+    if (pos < 0)
+        return {{}, QStringLiteral("%1: campo inexistente").arg(caption(index.column()))};
+    const vk::db::FieldDef& d = m_defs[size_t(pos)];
+    const QString nome = caption(index.column());
+    if (d.type == FieldType::String || d.type == FieldType::Memo) {
+        const int size = maxLength(index);
+        return {size > 0 && text.size() > size ? text.left(size) : text, {}};
+    }
+    if (text.trimmed().isEmpty())
+        return {};
+    if (d.type == FieldType::Date) {
+        const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
+        if (!date.isValid())
+            return {{}, QStringLiteral("%1: '%2' não é uma data válida (dd/mm/aaaa)").arg(nome, text)};
+        return {date, {}};
+    }
+    if (isNumber(d.type)) {
+        const auto n = parseNumber(text, numberFormat());
+        if (!n)
+            return {{}, QStringLiteral("%1: '%2' não é um valor numérico válido").arg(nome, text)};
+        if (!isInteger(d.type))
+            return {*n, {}};
+        const double limit = d.type == FieldType::Integer ? double(std::numeric_limits<int>::max()) : 9.2e18;
+        if (*n != std::trunc(*n) || std::fabs(*n) > limit)
+            return {{}, QStringLiteral("%1: '%2' não é um número inteiro válido").arg(nome, text)};
+        return {qint64(*n), {}};
+    }
+    return {{}, QStringLiteral("%1: campo não editável").arg(nome)};
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    m_lastError.clear();
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    QVariant v = value;
+    if (value.typeId() == QMetaType::QString) {
+        Typed t = fromText(index, value.toString());
+        if (!t.error.isEmpty()) {
+            m_lastError = t.error;
+            return false;
+        }
+        v = t.value;
+    }
+    const int row = index.row();
+    try {
+        if (!bufferRow(row)) {
+            if (row != currentRow()) {
+                setCurrentRow(row);
+                if (row != currentRow()) {
+                    m_lastError = QStringLiteral("A linha em edição não pôde ser gravada");
+                    return false;
+                }
+            }
+            if (m_table)
+                m_table->Edit();
+            else
+                m_mem->Edit();
+        }
+        m_mem->Fields(m_columnFields[size_t(index.column())]).setValue(v);
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const vk::db::DbError*>(&e);
+        m_lastError = db ? db->message() : QString::fromUtf8(e.what());
+        return false;
+    }
+    emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+    return true;
+}
+
+void DataSetModel::post()
+{
+    if (!editing())
+        return;
+    if (m_table)
+        m_table->Post();
+    else
+        m_mem->Post();
+}
+
+void DataSetModel::cancel()
+{
+    if (!editing())
+        return;
+    const int row = editingRow();
+    const bool appended = appendedLive();
+    if (m_table)
+        m_table->Cancel();
+    else
+        m_mem->Cancel(); // announces the cursor: the appended row goes there
+    dropAppended();
+    if (!appended && row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+}
+
+void DataSetModel::leaveEdit()
+{
+    if (rowModified())
+        post();
+    else
+        cancel();
+}
+
+void DataSetModel::dropAppended()
+{
+    if (!m_appended || m_dropping || appendedLive())
+        return;
+    m_dropping = true;
+    const int n = storedRowCount();
+    beginRemoveRows(QModelIndex(), n, n);
+    m_appended = false;
+    endRemoveRows();
+    m_dropping = false;
+}
+
+void DataSetModel::appendRow()
+{
+    if (!m_mem || !m_mem->Active())
+        throw vk::db::DbError(QStringLiteral("A tabela está fechada"));
+    leaveEdit();
+    const int n = storedRowCount();
+    if (m_table)
+        m_table->Append();
+    else
+        m_mem->Append();
+    beginInsertRows(QModelIndex(), n, n);
+    m_appended = true;
+    endInsertRows();
+    emit currentRowChanged(n);
+}
+
+void DataSetModel::deleteRow(int row)
+{
+    if (!m_mem || row < 0 || row >= rowCount())
+        return;
+    if (appendedLive() && row == storedRowCount()) {
+        cancel();
+        return;
+    }
+    if (editing())
+        cancel();
+    if (row != currentRow())
+        m_mem->setCurrentRow(row);
+    if (m_table)
+        m_table->Delete();
+    else
+        m_mem->Delete();
 }
 
 } // namespace vk::ui

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vk::ui {
 
@@ -68,6 +69,38 @@ std::optional<double> parseNumber(const QString& text, const NumberFormat& forma
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     return d;
+}
+
+NumberValidator::NumberValidator(QObject* parent, const NumberFormat& format, vk::db::FieldType type, bool negatives)
+    : QValidator(parent), m_format(format), m_type(type), m_negatives(negatives)
+{
+}
+
+QValidator::State NumberValidator::validate(QString& input, int&) const
+{
+    using vk::db::FieldType;
+    int separators = 0;
+    const bool decimals = m_type != FieldType::Integer && m_type != FieldType::Int64;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const QChar c = input[i];
+        if ((c >= u'0' && c <= u'9') || (c == u'-' && i == 0 && m_negatives))
+            continue;
+        if (decimals && c == m_format.decimal && ++separators == 1)
+            continue;
+        if (decimals && c == m_format.thousands)
+            continue;
+        return Invalid;
+    }
+    if (input.isEmpty())
+        return Acceptable;
+    const auto n = parseNumber(input, m_format);
+    if (!n)
+        return Intermediate;
+    if (m_type == FieldType::Integer && std::fabs(*n) > std::numeric_limits<int>::max())
+        return Invalid;
+    if (m_type == FieldType::Int64 && std::fabs(*n) >= 9.2e18)
+        return Invalid;
+    return Acceptable;
 }
 
 } // namespace vk::ui

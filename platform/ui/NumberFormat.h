@@ -2,7 +2,10 @@
 // Numbers as the user sees and types them: the regional decimal and thousands separators (a
 // comma and a point in Brazil), never the program's own decimal point, which stays the form
 // of SQL, files and reports.
+#include <platform/db/Field.h>
+
 #include <QString>
+#include <QValidator>
 
 #include <optional>
 
@@ -21,5 +24,19 @@ QString formatNumber(double value, int decimals, const NumberFormat& format); //
 // separators are left out ("1.234,50"); without it, a lone thousands separator that cannot
 // group thousands is read as the decimal point ("5.5"). Empty text or anything else: nullopt.
 std::optional<double> parseNumber(const QString& text, const NumberFormat& format);
+
+// What a number edit lets the user type: digits, the decimal separator once (columns with
+// decimals), thousands separators (as shown) and a leading minus sign when the column takes one.
+// An integer outside its column's range is refused as it is typed.
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(QObject* parent, const NumberFormat& format, vk::db::FieldType type, bool negatives);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    NumberFormat m_format;
+    vk::db::FieldType m_type;
+    bool m_negatives;
+};
 
 } // namespace vk::ui

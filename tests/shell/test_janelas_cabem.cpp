@@ -10,7 +10,9 @@
 #include <core/frmEntregaPedidos_V2_Busca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <data/dtmReceber.h>
+#include <platform/db/MemTable.h>
 #include <platform/db/Table.h>
+#include <platform/ui/ItemGrid.h>
 #include <products/frmBuscaNcm.h>
 #include <products/frmCXGeralContasBanco_V2.h>
 #include <products/frmCxGeralContasCaixa_V2.h>
@@ -44,13 +46,18 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 using namespace vk::test;
 
@@ -513,4 +520,48 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
     }).accept();
     dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
     principal->executaItem(QStringLiteral("Contasbancrias1"));
+
+// The item grid of the document screens in a small window, an item's quantity being typed.
+TEST_F(JanelasCabem, TheItemGridInASmallWindow)
+{
+    using vk::db::FieldType;
+    vk::db::MemTable itens;
+    itens.addField(QStringLiteral("CODIGO"), FieldType::Integer);
+    itens.addField(QStringLiteral("DESCRICAO"), FieldType::String, 40);
+    itens.addField(QStringLiteral("QTD"), FieldType::Numeric, 15, 3);
+    itens.addField(QStringLiteral("PRECO"), FieldType::Numeric, 15, 2);
+    itens.addField(QStringLiteral("TOTAL"), FieldType::Numeric, 15, 2);
+    itens.addField(QStringLiteral("VALIDADE"), FieldType::Date);
+    itens.CreateDataSet();
+    itens.AppendRecord({101, QString::fromUtf8("Arroz agulhinha tipo 1 5kg"), 2, 21.9, 43.8, QDate(2026, 3, 31)});
+    itens.AppendRecord({245, QString::fromUtf8("Feijão carioca 1kg"), 3, 8.49, 25.47, QDate(2025, 11, 30)});
+    itens.AppendRecord({1318, QString::fromUtf8("Óleo de soja 900ml"), 12, 7.49, 89.88});
+
+    QDialog janela;
+    janela.setWindowTitle(QStringLiteral("Itens do pedido"));
+    auto* grid = new vk::ui::ItemGrid(&janela);
+    grid->setObjectName(QStringLiteral("gridItens"));
+    grid->setDataSet(&itens);
+    grid->setGridColumns({{QString::fromUtf8("Código"), QStringLiteral("CODIGO"), 60, false, {}},
+                          {QString::fromUtf8("Descrição"), QStringLiteral("DESCRICAO"), 230, false, {}},
+                          {QStringLiteral("Qtde"), QStringLiteral("QTD"), 70, false, {}},
+                          {QString::fromUtf8("Preço"), QStringLiteral("PRECO"), 80, false, {}},
+                          {QStringLiteral("Total"), QStringLiteral("TOTAL"), 90, true, QColor(0xF0, 0xF0, 0xF0)},
+                          {QStringLiteral("Validade"), QStringLiteral("VALIDADE"), 90, false, {}}});
+    grid->setAllowInsert(true);
+    auto* total = new QLabel(QStringLiteral("Total dos itens: 159,15"), &janela);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &janela);
+    auto* layout = new QVBoxLayout(&janela);
+    layout->addWidget(grid, 1);
+    layout->addWidget(total, 0, Qt::AlignRight);
+    layout->addWidget(botoes);
+    janela.resize(680, 300);
+    janela.show();
+    janela.activateWindow();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->dataSetModel().index(1, 2));
+    QTest::keyClicks(grid, QStringLiteral("2,5"));
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    EXPECT_EQ(grid->cellEditor()->text(), QStringLiteral("2,5"));
+    confere(janela, QStringLiteral("ItemGrid"), Lugar::Propria);
 }
