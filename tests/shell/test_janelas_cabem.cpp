@@ -520,6 +520,7 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
     }).accept();
     dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
     principal->executaItem(QStringLiteral("Contasbancrias1"));
+}
 
 // The item grid of the document screens in a small window, an item's quantity being typed.
 TEST_F(JanelasCabem, TheItemGridInASmallWindow)
