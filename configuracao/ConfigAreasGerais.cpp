@@ -3,7 +3,10 @@
 #include "frmConfigGeral.h"
 
 #include <core/base/frmfuncvkq.h>
+#include <core/ger_uteis.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Table.h>
 
 #include <QCheckBox>
@@ -64,7 +67,8 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
         lbl->setText(QString::fromUtf8("Número do HD do terminal = ") + serial);
     auto* vias = f.controle<GrupoRadio>(QStringLiteral("rdNumViasTEF"));
     if (!salvar) {
-        dtmAplicativo->AtivaConfiguracaoTEF(); // creates the row of a new workstation
+        // Creates the row of a new workstation.
+        if (!dtmAplicativo->AtivaConfiguracaoTEF()) Tger_uteis::mostraFalhaGravacao(QString());
         if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("ConfigTef"), QStringLiteral("Serie_Hd = :serie"),
                                        {{QStringLiteral("serie"), serial}}))
             return;
@@ -84,11 +88,14 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
     vk::db::Table* t = dtmAplicativo->tabela(QStringLiteral("ConfigTEF"));
     if (t->IsEmpty()) {
         dtmAplicativo->dtmAplicativoclose({QStringLiteral("ConfigTEF")});
-        dtmAplicativo->AtivaConfiguracaoTEF();
+        if (!dtmAplicativo->AtivaConfiguracaoTEF()) throw vk::db::DbError(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
         dtmAplicativo->dtmAplicativoOpen({QStringLiteral("ConfigTEF")});
     }
     auto tf = [](bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); };
+    // Part of the form's save when one is open; alone, kept at once.
+    Operacao op(Contexto::doPrograma());
     try {
+        op.aplicativo();
         t->First();
         t->Edit();
         t->FieldByName(QStringLiteral("TEF_BANRISUL")).setValue(QStringLiteral("F"));
@@ -100,7 +107,7 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
                          || marcado(f, "chkTefPOS")));
         t->FieldByName(QStringLiteral("NUM_VIAS_CUPOM")).setValue((vias ? std::max(vias->ItemIndex(), 0) : 0) + 1);
         t->Post();
-        dtmAplicativo->dtmCommit(t);
+        if (!op.commit()) throw vk::db::DbError(op.erro());
     } catch (...) {
         if (t->State() != vk::db::DataSetState::Browse) t->Cancel();
         dtmAplicativo->dtmAplicativoclose({QStringLiteral("ConfigTEF")});

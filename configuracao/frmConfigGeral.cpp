@@ -6,6 +6,7 @@
 #include <core/DialogosArquivo.h>
 #include <core/base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
@@ -896,10 +897,20 @@ bool TfrmConfigGeral::SalvarTudo()
         q.ExecSQL();
     }
     ForcaSeparadorPonto();
-    for (const QString& area : kOrdemGravacao) Load_save(area, QStringLiteral("SAVE"));
-    gravaChavesDoForm();
-    if (!dtmAplicativo->dtmCommit()) return false;
-    if (dtmReceber) dtmReceber->dtmReceberCommit();
+    // One operation over every database the areas write (the main one, and the receivables
+    // one through its rule): all of it is kept, or none.
+    Operacao op(Contexto::doPrograma());
+    try {
+        op.aplicativo();
+        for (const QString& area : kOrdemGravacao) Load_save(area, QStringLiteral("SAVE"));
+        gravaChavesDoForm();
+    } catch (const std::exception& e) {
+        op.desfaz();
+        Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") +
+                                        QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!Tger_uteis::gravou(op)) return false;
     CriarJurosParcela();
     CriarApelodoEmpresa();
     return true;

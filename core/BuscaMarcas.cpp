@@ -50,14 +50,14 @@ void MarcasSelecao::grava(const QString& chave, bool marcar)
 void MarcasSelecao::marca(const QString& chave, bool marcar)
 {
     grava(chave, marcar);
-    m_dm.dtmCommit();
+    m_dm.exigeGravacao(m_dm.dtmCommit());
 }
 
 void MarcasSelecao::marcaTodas(const QStringList& chaves, bool marcar)
 {
     for (const QString& c : chaves)
         grava(c, marcar);
-    m_dm.dtmCommit();
+    m_dm.exigeGravacao(m_dm.dtmCommit());
 }
 
 } // namespace vk::busca

@@ -1,8 +1,9 @@
-// The general cash book: postings under a valid account of the chart (CONTASC), committed to
-// the cash-book database at once, and the account-code helpers.
+// The general cash book: postings under a valid account of the chart (CONTASC), written in the
+// caller's operation (or committed at once in one of their own), and the account-code helpers.
 #include "frmFuncoesAplicativo.h"
 
 #include <core/base/frmfuncvkq.h>
+#include <data/Operacao.h>
 #include <data/dtmCaixaVKQ.h>
 
 #include <array>
@@ -66,16 +67,25 @@ QString TfrmFuncoesAplicativo::PlanoContas_NomeDoPlano(const QString& conta, QSt
 bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString& historico, double valor, const QDate& data,
                                             int contaDinheiro)
 {
+    // A caller without an operation of its own: the posting is kept at once.
+    Operacao op(Contexto::doPrograma());
+    return LancaCaixaGeral(op, conta, historico, valor, data, contaDinheiro) && op.commit();
+}
+
+bool TfrmFuncoesAplicativo::LancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, double valor,
+                                            const QDate& data, int contaDinheiro)
+{
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chk4CaixaGeral"))) || !PlanoContasValido(conta)) return false;
     if (!buscaConta(conta)) return false; // an account missing from the chart posts nothing
-    vk::db::Query& c = dtmCaixaVKQ->qrySelect1;
+    TdtmCaixaVKQ& caixa = op.caixa();
+    vk::db::Query& c = caixa.qrySelect1;
     const QString codCon = c.FieldByName(QStringLiteral("Cod_con")).AsString();
     const QString tipCon = c.FieldByName(QStringLiteral("Tip_con")).AsString();
     QStringList niveisConta;
     for (int i = 1; i <= 6; ++i) niveisConta << c.FieldByName(QStringLiteral("Cod_n%1").arg(i)).AsString();
     c.Close();
 
-    const int nro = dtmCaixaVKQ->BuscaGerador(QStringLiteral("GEN_NRO_MOVCAIXA"));
+    const int nro = caixa.BuscaGerador(QStringLiteral("GEN_NRO_MOVCAIXA"));
     QStringList pares = {
         QStringLiteral("NRO_MOV"), QString::number(nro),
         QStringLiteral("CONTA"), QStringLiteral("0") + codCon,
@@ -90,7 +100,6 @@ bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString&
     // A history of at most 40 characters leaves the second piece out.
     if (historico.size() > 40) pares << QStringLiteral("HISTORICO2") << historico.mid(40, 40);
     for (int i = 0; i < 6; ++i) pares << QStringLiteral("COD_N%1").arg(i + 1) << QStringLiteral("0") + niveisConta[i];
-    dtmCaixaVKQ->INSERTFILE(QStringLiteral("Mov_Caixa"), pares);
-    // Durable at once, even when the caller's main-database operation is later rolled back.
-    return dtmCaixaVKQ->dtmGestaoCommit();
+    caixa.INSERTFILE(QStringLiteral("Mov_Caixa"), pares);
+    return true;
 }

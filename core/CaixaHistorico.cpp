@@ -279,9 +279,10 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, double valor, const QStrin
             QStringLiteral("Nro_cai"), QString::number(nroCai),
         });
     }
-    if (commit) dtmAplicativo->dtmCommit();
+    const bool gravou = !commit || dtmAplicativo->dtmCommit();
     GravaLog_Geral(QStringLiteral("CAIXA"), trace, false);
     CodPlanoContas = 0;
+    dtmAplicativo->exigeGravacao(gravou); // a failed commit reaches the caller's window
 }
 
 bool TfrmFuncoesAplicativo::SelecionarCx()

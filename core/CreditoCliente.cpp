@@ -231,6 +231,6 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
     if (novo == atual) return;
     dtmReceber->UPDATEFILE(QStringLiteral("Clientes"), QStringLiteral("Credito = :credito"), QStringLiteral("codigo = :cli"),
                            {{QStringLiteral("credito"), novo}, {QStringLiteral("cli"), codCliente}});
-    if (!dtmReceber->dtmReceberCommit()) return;
+    if (!Tger_uteis::gravou(*dtmReceber, dtmReceber->dtmReceberCommit())) return;
     ger_uteis->Confirma(QString::fromUtf8("Crédito ajustado para = ") + QStringLiteral("0") + digitos, QStringLiteral("Mensagem"), 3);
 }

@@ -111,7 +111,7 @@ void TfrmFuncoesAplicativo::GravaCartao_Fidel(int codCliente, int nroVenda, int 
         QStringLiteral("DESCRCAO_OP"), QStringLiteral("Venda: ") + QString::number(nroVenda),
         QStringLiteral("VLR_VEN"), FloatParaTextoPonto(valorVenda),
     });
-    dtmReceber->dtmReceberCommit();
+    dtmReceber->exigeGravacao(dtmReceber->dtmReceberCommit());
 }
 
 bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(const QString& documento, const QString& nome,

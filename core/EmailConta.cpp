@@ -1,6 +1,7 @@
 #include "core/EmailConta.h"
 
 #include "core/base/frmfuncvkq.h"
+#include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmAplicativo.h"
 #include "data/dtmGerencia.h"
@@ -106,8 +107,8 @@ ContaEmail leContaEmail()
     // form, when it fits whole; one that does not stays as it is and keeps working.
     if (legada && gravaSenhaEmail(c.senha))
         grava = true;
-    if (grava)
-        dtmGerencia->dtmGerenciaCommit();
+    if (grava) // the account is read all the same; a failed rewrite is tried again next time
+        Tger_uteis::gravou(*dtmGerencia, dtmGerencia->dtmGerenciaCommit());
     if (!c.pastaTemporaria.isEmpty() && !c.pastaTemporaria.endsWith(QLatin1Char('\\')))
         c.pastaTemporaria += QLatin1Char('\\');
     if (c.servidor.isEmpty() || c.conta.isEmpty()) {

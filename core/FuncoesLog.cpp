@@ -79,8 +79,9 @@ int TfrmFuncoesAplicativo::proximoIdTimer()
 void TfrmFuncoesAplicativo::GravaLog_Geral(const QString& operacao, const QString& texto, bool forca)
 {
     if (operacao == QLatin1String("COMMIT") && texto == QLatin1String("COMMIT")) {
-        if (m_logPendente) dtmAplicativo->dtmCommit();
+        const bool gravou = !m_logPendente || dtmAplicativo->dtmCommit();
         m_logPendente = false;
+        dtmAplicativo->exigeGravacao(gravou);
         return;
     }
     if (!m_logAtivo && !forca) return;

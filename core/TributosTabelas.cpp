@@ -3,6 +3,7 @@
 #include "frmFuncoesAplicativo.h"
 
 #include <core/base/frmfuncvkq.h>
+#include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <platform/os/Drives.h>
@@ -346,7 +347,7 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
             }
         }
         dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
-        dtmAplicativo->dtmCommit();
+        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
         tblCbenef.First();
     } else if (modo == QLatin1String("TABELA_PRECO_CLIENTE")) {
         if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkTabPrecos")))) return;

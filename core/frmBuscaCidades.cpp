@@ -307,7 +307,7 @@ void TfrmBuscaCidades::btnEliminaCidadeClick()
     if (!ger_uteis->Confirma(QStringLiteral("Eliminar cidade da lista?"), QStringLiteral("Pergunta"), 12))
         return;
     m_lista->Delete();
-    dtmAplicativo->dtmCommit(m_lista.get());
+    Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit(m_lista.get()));
 }
 
 void TfrmBuscaCidades::done(int resultado)

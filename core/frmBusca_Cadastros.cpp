@@ -409,7 +409,7 @@ void TfrmBusca_Cadastros::verificaSqlAlterado(const QString& sql)
                             QStringLiteral("script_tmp"), SqlNormalizado};
     if (!existe) {
         u.INSERTFILE_UTEIS(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), linha);
-        m_dm->dtmCommit();
+        Tger_uteis::gravou(*m_dm, m_dm->dtmCommit());
         return;
     }
     if (q.FieldByName(QStringLiteral("script_tmp")).AsString() == SqlNormalizado)
@@ -422,7 +422,7 @@ void TfrmBusca_Cadastros::verificaSqlAlterado(const QString& sql)
                          {{QStringLiteral("e"), QStringLiteral("e_grade")},
                           {QStringLiteral("l"), (QStringLiteral("%frmbusca_cadastros") + NomeDaOpcao + QLatin1Char('%')).toLower()}});
     u.INSERTFILE_UTEIS(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), linha);
-    m_dm->dtmCommit();
+    Tger_uteis::gravou(*m_dm, m_dm->dtmCommit());
 }
 
 void TfrmBusca_Cadastros::abreResultado()
@@ -970,7 +970,7 @@ void TfrmBusca_Cadastros::btnEliminarClick()
             dm.DeleteRegistro(QStringLiteral("PARCELAS_TMP"), QStringLiteral("nro_Doc = :n and tipo_doc = 'PACOTE'"), p);
             dm.DeleteRegistro(QStringLiteral("FORMAPAGAMENTO_PDV"),
                               QStringLiteral("nro_Doc = :n and nro_ser = 0 and modelo_doc = 'pacote'"), p);
-            dm.dtmCommit();
+            Tger_uteis::gravou(dm, dm.dtmCommit());
         }
     }
     reabreResultado();

@@ -244,13 +244,15 @@ bool TfrmEnviarEmail::enviarEmail_PDF_ou_print(const QString& sql, const QString
 {
     m_chave = vk::core::chaveInstrucaoEmail();
     vk::core::apagaInstrucaoEmail(m_chave);
-    vk::core::gravaInstrucaoEmail(m_chave, sql, mensagemTexto);
+    // Without the instruction the sender program has nothing to send.
+    if (!Tger_uteis::gravou(*dtmAplicativo, vk::core::gravaInstrucaoEmail(m_chave, sql, mensagemTexto)))
+        return false;
 
     const QString programa = programaEnviador();
     if (programa.isEmpty()) {
         vk::core::apagaInstrucaoEmail(m_chave);
         if (dtmAplicativo)
-            dtmAplicativo->dtmCommit();
+            Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
         mensagem(QStringLiteral("Arquivo emailvorlen.exe não Localizado."));
         return false;
     }
@@ -265,7 +267,7 @@ bool TfrmEnviarEmail::enviarEmail_PDF_ou_print(const QString& sql, const QString
         aguarda(esperaImpressaoMs);
         vk::core::apagaInstrucaoEmail(m_chave);
         if (dtmAplicativo)
-            dtmAplicativo->dtmCommit();
+            Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
         return true;
     }
     bool achou = false;
@@ -278,7 +280,7 @@ bool TfrmEnviarEmail::enviarEmail_PDF_ou_print(const QString& sql, const QString
     }
     vk::core::apagaInstrucaoEmail(m_chave);
     if (dtmAplicativo)
-        dtmAplicativo->dtmCommit();
+        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
     if (!achou) {
         mensagem(QStringLiteral("Arquivo para envio de email não Localizado."));
         m_fechar = true;

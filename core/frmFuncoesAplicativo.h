@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class Operacao;
 class QPlainTextEdit;
 
 class TfrmFuncoesAplicativo {
@@ -104,8 +105,13 @@ public:
     std::function<double(const QString&, const QString&, const QString&, double)> dialogoTroco;
 
     // ---- Cash-book posting ----
-    // True when the movement was posted and committed; false when nothing was to be posted
-    // (book off, invalid code, unknown account) or the commit failed.
+    // Posts the movement in the caller's operation (the cash-book database joins it), so it is
+    // kept or undone with the caller's work. True when it was posted; false when nothing was to
+    // be posted (book off, invalid code, unknown account).
+    bool LancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, double valor, const QDate& data,
+                         int contaDinheiro);
+    // A caller without an operation: the posting in one of its own, committed at once. False
+    // also when that commit failed (the caller's window shows kMsgTransacaoNaoEfetuada).
     bool LancaCaixaGeral(const QString& conta, const QString& historico, double valor, const QDate& data, int contaDinheiro);
     static bool PlanoContasValido(const QString& conta);
     bool tem_plano_de_Contas(const QString& conta);

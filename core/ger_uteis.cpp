@@ -2,6 +2,8 @@
 
 #include "core/ger_Confirma.h"
 #include "core/ger_Selecionar_Filtros.h"
+#include "data/Operacao.h"
+#include "data/RecordApi.h"
 #include "platform/ui/ModalDoor.h"
 
 #include <QApplication>
@@ -45,6 +47,26 @@ Tger_uteis::~Tger_uteis() = default;
 QFont Tger_uteis::fonteTema(int tamanho) const
 {
     return QFont(nomeFonte, tamanho != 0 ? tamanho : tamanhoFonte);
+}
+
+bool Tger_uteis::gravou(Operacao& op)
+{
+    if (op.commit())
+        return true;
+    mostraFalhaGravacao(op.erro());
+    return false;
+}
+
+bool Tger_uteis::gravou(const RecordApi& modulo, bool ok)
+{
+    if (!ok)
+        mostraFalhaGravacao(modulo.erroCommit());
+    return ok;
+}
+
+void Tger_uteis::mostraFalhaGravacao(const QString& erro)
+{
+    vk::ui::ShowMessage(erro.isEmpty() ? QString::fromUtf8(kMsgTransacaoNaoEfetuada) : erro);
 }
 
 QString Tger_uteis::pastaImagens() const { return pastaPrograma + QStringLiteral("Imagens_New_Viewer/"); }

@@ -27,6 +27,8 @@ class QModelIndex;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
+class Operacao;
+class RecordApi;
 class Tger_Confirma;
 class TfrmBusca_Cadastros;
 struct JanelasBusca;
@@ -228,6 +230,12 @@ public:
     // "LIMPAR" empties the rejected-field list, "MONTAR" adds a line, "TESTAR" shows the list
     // under the heading and answers false when it is not empty.
     bool MensagemObrigatorio(const QString& mode, const QString& text);
+    // A save's failure is shown by the window that asked for it: the data layer and the rules
+    // answer false and keep the text. Each answers the verdict.
+    // gravou(op) commits the operation; gravou(m, m.dtmCommit()) follows a module's commit.
+    static bool gravou(Operacao& op);
+    static bool gravou(const RecordApi& modulo, bool ok);
+    static void mostraFalhaGravacao(const QString& erro);
 
     // The please-wait window open now, or null.
     Tger_Confirma* janelaAguarde() const { return m_aguarde.get(); }

@@ -181,7 +181,7 @@ void Tger_uteis::GravaVariavelSelecaodoFiltro(const QString& acaoInformada, cons
         else
             UPDATEFILE_Matriz_Uteis(kTabelaFiltros, onde, {QStringLiteral("Tipo_Dado"), QStringLiteral("UNCHECK")}, params);
     }
-    dm.dtmCommit();
+    gravou(dm, dm.dtmCommit());
 }
 
 void Tger_uteis::AtivaFiltroSql(const QString& formInformado, vk::db::Query* query, vk::db::MemTable* dataSet,
@@ -314,7 +314,7 @@ void Tger_uteis::Posicionar_Filtro(const QString& formInformado, const QString& 
     UPDATEFILE_Matriz_Uteis(kTabelaFiltros, QStringLiteral("nome_form = :k"),
                             {QStringLiteral("Tipo_Dado"), QStringLiteral("UNCHECK")},
                             {{QStringLiteral("k"), m_chaveFormTerminal}});
-    dm.dtmCommit();
+    gravou(dm, dm.dtmCommit());
 
     Tger_Selecionar_Filtros& d = *dialogoFiltros();
     const std::vector<Definicao> defs = definicoes(form);
@@ -371,7 +371,7 @@ void Tger_uteis::Posicionar_Filtro(const QString& formInformado, const QString& 
             UPDATEFILE_Matriz_Uteis(kTabelaFiltros, QStringLiteral("nome_form = :k and nome_filtro = :n"),
                                     {QStringLiteral("Tipo_Dado"), QStringLiteral("CHECK")},
                                     {{QStringLiteral("k"), m_chaveFormTerminal}, {QStringLiteral("n"), item->text()}});
-            dm.dtmCommit();
+            gravou(dm, dm.dtmCommit());
         }
     }
 }

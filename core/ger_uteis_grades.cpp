@@ -166,7 +166,7 @@ void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ult
     q.Close();
     dm.INSERTFILE_EM_BLOCO(QStringLiteral("Fecha Bloco"));
     if (commit)
-        dm.dtmCommit();
+        gravou(dm, dm.dtmCommit());
 }
 
 // ---- Column layouts ----
@@ -207,7 +207,7 @@ void Tger_uteis::ConfigColunasGrid(vk::ui::DataGrid* grid, const QString& modoIn
         else
             INSERTFILE_UTEIS(kTabelaOrdem, {QStringLiteral("nome_form"), chave, QStringLiteral("script_2"),
                                             QStringLiteral("e_grade"), QStringLiteral("script_tmp"), layout});
-        dm.dtmCommit();
+        gravou(dm, dm.dtmCommit());
     } else if (modo == QLatin1String("load")) {
         TdtmAplicativo& dm = modulo();
         vk::db::Query qryLoadOrdem(dm.dtbAplicativo, &dm.ibtAplicativo);

@@ -173,7 +173,7 @@ void Tger_uteis::PesquisaOrdem(const QString& chaveInformada, const QString& ord
         else
             UPDATEFILE_Matriz_Uteis(kTabelaOrdem, QStringLiteral("nome_form = :k and  nome_ordem = :u"),
                                     {QStringLiteral("script_sql"), ordem}, params);
-        dm.dtmCommit();
+        gravou(dm, dm.dtmCommit());
     }
 
     // Only an order clause the program could have written replaces the query's own.

@@ -167,7 +167,7 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
             QStringLiteral("ATIVO"), ativo,
         });
     }
-    if (commit) dtmAplicativo->dtmCommit();
+    if (commit) dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
     return codCad;
 }
 
@@ -179,7 +179,7 @@ void TdtmPagar::DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, i
         if (codigo > 0)
             dtmAplicativo->DeleteRegistro(QStringLiteral("CAD_CONTAS_PAGAR"), QLatin1String(coluna) + QStringLiteral(" = :c"),
                                           {{QStringLiteral("c"), codigo}});
-    dtmAplicativo->dtmCommit();
+    dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
 }
 
 void TdtmPagar::FiltraAtivocontapagar()

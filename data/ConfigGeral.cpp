@@ -129,12 +129,12 @@ int ConfigGeralStore::Busca_Acesso_direto(const QString& key, const QString& val
     }
     if (ContemTexto(QStringLiteral("Salvar"), m)) {
         Valor_Click_menu(QStringLiteral("salvar"), key, value);
-        dtmAplicativo->dtmCommit();
+        dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
     }
     if (ContemTexto(QStringLiteral("Zerar"), m)) {
         Valor_Click_menu(QStringLiteral("zerar"), key, QString());
         Valor_Click_menu(QStringLiteral("zerar"), MenuAtual + QLatin1Char('.') + key, QString());
-        dtmAplicativo->dtmCommit();
+        dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
     }
     return n;
 }

@@ -3,6 +3,7 @@
 #include "ConfigGeral.h"
 #include "dtmAplicativo.h"
 #include "dtmGerencia.h"
+#include "Operacao.h"
 #include "dtmReceber.h"
 
 #include <core/base/frmfuncvkq.h>
@@ -215,9 +216,13 @@ QString tokenGuardado(const QString& chave)
 void gravaToleranciaReceber(const QString& dias)
 {
     if (!dtmReceber) return;
-    // The receivables database may not be in use yet; the form's save commits it.
+    // The receivables database may not be in use yet.
     if (!dtmReceber->mainDb.connected()) dtmReceber->dtmConectBanco(true);
-    dtmReceber->Grava_Valor_Referencia(QStringLiteral("edtDiasToler"), dias);
+    // Within the form's save this is part of its operation, which commits both databases
+    // together; alone it is kept at once.
+    Operacao op(Contexto::doPrograma());
+    op.receber().Grava_Valor_Referencia(QStringLiteral("edtDiasToler"), dias);
+    if (!op.commit()) throw vk::db::DbError(op.erro());
 }
 
 // The checkout scale's settings as its reader takes them: the first nine lines (switch, then

@@ -73,7 +73,8 @@ bool trocaVerEstoqueNoLog(bool marcado);
 // when the form changed it since it was loaded, so a save never takes one back.
 std::optional<QString> contadorAGravar(const QString& carregado, const QString& atual);
 
-// The default tolerance is kept in the receivables database as well. Does not commit.
+// The default tolerance is kept in the receivables database as well, through an operation:
+// part of the caller's when one is open, else committed at once (a DbError when that fails).
 void gravaToleranciaReceber(const QString& dias);
 
 // Number edits: stored with "." decimals and no thousands separator, zero as an empty text;

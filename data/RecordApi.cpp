@@ -5,7 +5,6 @@
 
 #include <platform/db/DbError.h>
 #include <platform/db/Table.h>
-#include <platform/ui/ModalDoor.h>
 
 #include <vector>
 
@@ -400,6 +399,7 @@ void RecordApi::audit(const QString& op, const QString& log, const QString& memo
 
 bool RecordApi::commitConvention(vk::db::Table* table)
 {
+    m_erroCommit.clear();
     try {
         if (table && (table->State() == vk::db::DataSetState::Insert || table->State() == vk::db::DataSetState::Edit))
             table->Post();
@@ -411,7 +411,8 @@ bool RecordApi::commitConvention(vk::db::Table* table)
         } catch (const std::exception&) {
         }
         if (LogAtivo) audit(QStringLiteral("COMMITERRO"), QString(), QString());
-        vk::ui::ShowMessage(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+        // The window that asked shows it; the data layer only answers.
+        m_erroCommit = QString::fromUtf8(kMsgTransacaoNaoEfetuada);
         return false;
     }
     retomaBloqueios();

@@ -63,6 +63,16 @@ public:
 
     bool LogAtivo = false;
 
+    // Why the module's last commit failed (empty after a good one). The data layer shows
+    // nothing: a window shows it (Tger_uteis::gravou), a rule hands the verdict up.
+    const QString& erroCommit() const { return m_erroCommit; }
+    // A rule hands its commit's verdict up: a failed one becomes a DbError with that text
+    // (m.exigeGravacao(m.dtmCommit())), which the window that called the rule shows.
+    void exigeGravacao(bool gravou) const
+    {
+        if (!gravou) throw vk::db::DbError(m_erroCommit);
+    }
+
     // Locks an edit holds across the commits made while it lasts (a retaining commit ends the
     // transaction's locks): after every successful commit of this module's working transaction
     // each is taken again. The edit says so once, at its start, and lets go at its end.
@@ -102,7 +112,7 @@ protected:
     virtual QList<vk::db::Query*> selectionQueries();
 
     // The commit convention: apply the table's pending row, commit retaining; on failure roll
-    // back retaining, audit "COMMITERRO", show the message and answer false.
+    // back retaining, audit "COMMITERRO", keep the message (erroCommit) and answer false.
     bool commitConvention(vk::db::Table* table);
     void rollbackConvention();
     void audit(const QString& op, const QString& log, const QString& memo);
@@ -127,6 +137,7 @@ private:
     void openBlock();
     void closeBlock();
     std::map<QString, std::function<bool()>> m_bloqueios;
+    QString m_erroCommit;
     int m_blockCount = 0;
     QStringList m_blockLines;
 };

@@ -1,6 +1,7 @@
 #include "dtmAplicativo.h"
 
 #include "ConfigGeral.h"
+#include "Operacao.h"
 #include "frmPathIB.h"
 
 #include <core/base/frmfuncvkq.h>
@@ -118,7 +119,9 @@ TdtmAplicativo::TdtmAplicativo() : RecordApi(QStringLiteral("dtmAplicativo")), q
     }
     dtmConectBanco(false);
     dtmConectBancoMrg(false);
-    AtivaConfiguracaoTEF(); // connects the main database; a failure to connect reaches the caller
+    // Connects the main database; a failure to connect reaches the caller, one to store this
+    // workstation's new row is kept for it (tefGravado).
+    tefGravado = AtivaConfiguracaoTEF();
     TravaInclusao = false;
     LogAtivo = false;
 }
@@ -171,9 +174,10 @@ void TdtmAplicativo::dtmAplicativoclose_Control(const QString& id)
     m_tables.closeControl(id);
 }
 
-void TdtmAplicativo::AtivaConfiguracaoTEF()
+bool TdtmAplicativo::AtivaConfiguracaoTEF()
 {
     dtmConectBanco(true);
+    bool gravou = true;
     // The rest never stops start-up: a failure leaves the switches as far as they were set.
     try {
         const QString serial = SerialDoVolume(QStringLiteral("C:\\"));
@@ -193,8 +197,13 @@ void TdtmAplicativo::AtivaConfiguracaoTEF()
             tef->FieldByName(QStringLiteral("FORMA_CHQ")).setValue(QString(QLatin1String("")));
             tef->FieldByName(QStringLiteral("FORMA_CRT")).setValue(QString(QLatin1String("")));
             tef->FieldByName(QStringLiteral("FORMA_PRZ")).setValue(QString(QLatin1String("")));
+            // Part of the caller's operation when one is open (the configuration's save).
+            Contexto modulos;
+            modulos.aplicativo = this;
+            Operacao op(modulos);
+            op.aplicativo();
             tef->Post();
-            dtmCommit(tef);
+            gravou = op.commit();
             tef->Close();
         }
         SelectFile(QStringLiteral("1"), QStringLiteral("ConfigTef"), onde, p);
@@ -223,7 +232,7 @@ void TdtmAplicativo::AtivaConfiguracaoTEF()
         const QString dec = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtMerDecVenda")) : QString();
         bool ok = false;
         const int casas = (QStringLiteral("0") + dec).toInt(&ok);
-        if (!ok) return; // not a number: the format stays as it was
+        if (!ok) return gravou; // not a number: the format stays as it was
         // No choice made yet (a new database) must not round sale prices to whole units: it
         // keeps the three decimals its format shows.
         CasasDecimaisVenda = casas < 2 ? 3 : casas;
@@ -235,4 +244,5 @@ void TdtmAplicativo::AtivaConfiguracaoTEF()
             tef->Close();
         }
     }
+    return gravou;
 }

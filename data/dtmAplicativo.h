@@ -36,8 +36,10 @@ public:
     void dtmAplicativoclose_Control(const QString& id);
     vk::db::Table* tabela(const QString& keyword) const { return m_tables.table(keyword); }
 
-    // Card payments and sale-price format of this workstation.
-    void AtivaConfiguracaoTEF();
+    // Card payments and sale-price format of this workstation; a new workstation's row is
+    // created first. False when that row could not be stored (the window shows it).
+    bool AtivaConfiguracaoTEF();
+    bool tefGravado = true; // the verdict of the opening's AtivaConfiguracaoTEF
 
     // The product edit lock (setting blockRecnoMercadoria): true when the product may be
     // edited here, holding the row lock until the next commit or rollback; false when another

@@ -46,7 +46,7 @@ void TdtmConfig::NOVOREGISTRO(const QString& key)
     tblConfig.FieldByName(QStringLiteral("PERIODO_MEDIO")).setValue(30);
     tblConfig.FieldByName(QStringLiteral("TAXA_JD")).setValue(0);
     tblConfig.Post();
-    dtmAplicativo->dtmCommit();
+    dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit()); // shown by the opening's message
 }
 
 void TdtmConfig::dtmConfigRefresh()

@@ -111,7 +111,7 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
     }
     try {
         if (jaLancado()) { // another workstation posted and committed meanwhile
-            dtmAplicativo->dtmCommit();
+            dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
             return false;
         }
         const QString empresa = empresaAtual();
@@ -159,7 +159,8 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
         dtmAplicativo->dtmRollback();
         throw;
     }
-    if (!dtmAplicativo->dtmCommit()) return false;
+    // A failed commit is handed up (DbError): nothing of the month was kept.
+    dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
     vk::ui::ShowMessage(QString::fromLatin1(kMsgContasPagarAutomaticas) + QStringLiteral("\r\nMes = ") + NomeDoMes(mes)
                         + QStringLiteral(" Ano = ") + QString::number(ano));
     return true;

@@ -28,7 +28,7 @@ void appendRow(const QString& alias, const QVariant& codEmp)
     q.setParam(QStringLiteral("a"), aliasKey(alias));
     q.setParam(QStringLiteral("e"), codEmp);
     q.ExecSQL();
-    dtmGerencia->dtmGerenciaCommit();
+    dtmGerencia->exigeGravacao(dtmGerencia->dtmGerenciaCommit());
 }
 
 } // namespace

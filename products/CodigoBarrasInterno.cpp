@@ -1,7 +1,9 @@
 #include "CodigoBarrasInterno.h"
 
 #include "data/ConfigGeral.h"
+#include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 namespace vk::produto {
@@ -64,8 +66,13 @@ QString proximoCodigoBarras(TdtmAplicativo& api, int sequencia)
             break;
         ++numero;
     }
+    Contexto modulos;
+    modulos.aplicativo = &api;
+    Operacao op(modulos);
+    op.aplicativo();
     configGeral->Grava_Valor_Referencia(QStringLiteral("EdtB%1").arg(sequencia), QString::number(numero + 1));
-    api.dtmCommit();
+    if (!op.commit())
+        throw vk::db::DbError(op.erro());
     return codigo;
 }
 

@@ -19,7 +19,8 @@ QStringList listaSequencias();
 // every digit, so codes never wrap onto earlier ones.
 QString codigoBarrasDoNumero(qint64 numero, int largura);
 // Takes the next barcode of sequence 1 to 4: numbers whose barcode a product already has are
-// passed over; the number after the one taken is stored and committed.
+// passed over; the number after the one taken is stored and committed (a DbError with the
+// reason when the commit fails: the caller shows it).
 QString proximoCodigoBarras(TdtmAplicativo& api, int sequencia);
 
 } // namespace vk::produto

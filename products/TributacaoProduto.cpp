@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
@@ -44,9 +45,10 @@ bool criaPerfilNaCompra()
     return configGeral && configGeral->BuscaSimNao(QStringLiteral("chkAutoCadCst_Compra"));
 }
 
-int load_Trib_Icm(TdtmAplicativo& api, const QString& tipo, const QString& cst, double reducao, double mva,
+int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double reducao, double mva,
                   double icmsSt, double icms, bool podeCriar)
 {
+    TdtmAplicativo& api = op.aplicativo();
     const double base = ArredondaCasas(2, 100 - reducao);
     const bool nfe = tipo == QLatin1String("NFE");
     QString sql = QStringLiteral("Select cod_trib from Tributos_Icm where tipo_imp = :tipo and cst = :cst and icms_v = :icms "
@@ -68,13 +70,12 @@ int load_Trib_Icm(TdtmAplicativo& api, const QString& tipo, const QString& cst, 
     perfil.icms = icms;
     perfil.mva = mva;
     perfil.icmsSt = icmsSt;
-    const int codigo = vk::toolbox::inserePerfilIcms(api, perfil);
-    api.dtmCommit();
-    return codigo;
+    return vk::toolbox::inserePerfilIcms(api, perfil);
 }
 
-int load_Trib_PC(TdtmAplicativo& api, const QString& cst, const QString& cfop)
+int load_Trib_PC(Operacao& op, const QString& cst, const QString& cfop)
 {
+    TdtmAplicativo& api = op.aplicativo();
     const int achado =
         valorSql(api, QStringLiteral("Select cod_trib from Tributos_pc where cfop_ecf = :cfop and pc_ecf like :cst order by cod_trib"),
                  {{QStringLiteral("cfop"), cfop}, {QStringLiteral("cst"), cst + QLatin1Char('%')}})
@@ -89,15 +90,15 @@ int load_Trib_PC(TdtmAplicativo& api, const QString& cst, const QString& cfop)
                 {QStringLiteral("descr"), (QStringLiteral("ECF= ") + cst + QStringLiteral(" / CFOP= ") + cfop).left(40)},
                 {QStringLiteral("pc"), cst + QStringLiteral(" = ")},
                 {QStringLiteral("cfop"), cfop}});
-    api.dtmCommit();
     return codigo;
 }
 
-void add_cBenef(TdtmAplicativo& api, const QString& cBenef, const QString& cstItem, const QString& commit, int produto)
+void add_cBenef(Operacao& op, const QString& cBenef, const QString& cstItem, int produto)
 {
     const QString codigo = cBenef.trimmed();
     if (codigo.isEmpty())
         return;
+    TdtmAplicativo& api = op.aplicativo();
     // The CST without its origin digit; the table keeps it as a number.
     const int cst = SoNumeros(cstItem.mid(1)).toInt();
     const QVariantMap p{{QStringLiteral("m"), produto}, {QStringLiteral("c"), cst}, {QStringLiteral("b"), codigo}};
@@ -110,8 +111,6 @@ void add_cBenef(TdtmAplicativo& api, const QString& cBenef, const QString& cstIt
         executaSql(api, QStringLiteral("insert into MERCADORIA_X_CBENEF (cod_mer, cod_cst, cbenef_nfe, cbenef_nfce) values (:m, :c, :b, :b)"),
                    p);
     }
-    if (commit.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0)
-        api.dtmCommit();
 }
 
 QString cestDoNcm(TdtmAplicativo& api, qint64 ncm)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class Operacao;
 class TdtmAplicativo;
 
 namespace vk::produto {
@@ -16,22 +17,25 @@ QString textoCest(qint64 codigo);
 // The same from a text (only its digits count).
 QString textoCest(const QString& texto);
 
+// These read and write the main database through the caller's operation and never commit:
+// the caller's commit keeps the profiles with whatever else it stores.
+//
 // `load_Trib_Icm`: the Cod_Trib of the TRIBUTOS_ICM profile of the kind ("NFE" or "NFCE") with
 // the CST and rates given (the base is 100 minus the reduction; the MVA counts for NF-e only).
 // When there is none and `podeCriar` (setting chkAutoCadCst_Compra), the profile is created
-// under the highest code plus one and committed; otherwise 0.
-int load_Trib_Icm(TdtmAplicativo& api, const QString& tipo, const QString& cst, double reducao, double mva,
+// under the highest code plus one; otherwise 0.
+int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double reducao, double mva,
                   double icmsSt, double icms, bool podeCriar);
 // Whether the shop lets purchases create profiles (setting chkAutoCadCst_Compra).
 bool criaPerfilNaCompra();
 
 // `load_Trib_PC`: the Cod_Trib of the TRIBUTOS_PC profile of the CFOP whose PC_ECF begins with
-// the CST; created (and committed) when there is none.
-int load_Trib_PC(TdtmAplicativo& api, const QString& cst, const QString& cfop);
+// the CST; created when there is none.
+int load_Trib_PC(Operacao& op, const QString& cst, const QString& cfop);
 
 // `add_cBenef`: the product's tax-benefit code for the CST of an item (origin digit first).
-// Nothing for an empty code. Committed only when `commit` is "SIM".
-void add_cBenef(TdtmAplicativo& api, const QString& cBenef, const QString& cstItem, const QString& commit, int produto);
+// Nothing for an empty code.
+void add_cBenef(Operacao& op, const QString& cBenef, const QString& cstItem, int produto);
 
 // An NCM has eight digits, leading zeros included ("01012100"); the product and NCM tables keep
 // it as a number, so every text of it (edits, grids, searches, files, other tables' text

@@ -2,7 +2,9 @@
 
 #include "core/ger_uteis.h"
 #include "data/ChavesCadastro.h"
+#include "data/Operacao.h"
 #include "platform/db/DbError.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/os/Registry.h"
@@ -350,23 +352,51 @@ bool TfrmCadastroPadrao::btnSalvarClick()
     m_chaveDescartada = 0;
     if (!garanteChaveLivre())
         return false;
-    antesDeGravar();
-    const bool chaveNova =
-        m_p.origemChave == OrigemChave::MaximoMaisUm && m_p.tabela->FieldByName(m_p.campoChave).AsInteger() == 0;
-    if (chaveNova)
-        m_p.tabela->FieldByName(m_p.campoChave).setValue(m_p.conexao->BuscaUltimo(m_p.campoChave, m_p.tabela->tableName()));
-    const int chave = m_p.tabela->FieldByName(m_p.campoChave).AsInteger();
-    try {
-        m_p.tabela->Post();
-    } catch (...) {
-        // The row stays in edit; the next Salvar takes the maximum afresh (another workstation
-        // may have taken this number meanwhile).
+    bool chaveNova = false;
+    bool postou = false;
+    bool gravou = false;
+    int chave = 0;
+    LinhaPendente pendente;
+    QString falha;
+    {
+        Operacao op(m_p.contexto);
+        try {
+            op.usa(*m_p.conexao);
+            antesDeGravar(op);
+            chaveNova = m_p.origemChave == OrigemChave::MaximoMaisUm && m_p.tabela->FieldByName(m_p.campoChave).AsInteger() == 0;
+            if (chaveNova)
+                m_p.tabela->FieldByName(m_p.campoChave).setValue(m_p.conexao->BuscaUltimo(m_p.campoChave, m_p.tabela->tableName()));
+            chave = m_p.tabela->FieldByName(m_p.campoChave).AsInteger();
+            pendente = linhaPendente();
+            m_p.tabela->Post();
+            postou = true;
+            depoisDeGravar(op);
+            gravou = op.commit();
+            if (!gravou)
+                falha = op.erro();
+        } catch (const std::exception& e) {
+            // Committed already when a notice given to the operation failed: the row is saved.
+            gravou = op.encerrada() && op.erro().isEmpty();
+            falha = gravou ? QString::fromUtf8(e.what())
+                           : QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") + QString::fromUtf8(e.what());
+        } catch (...) {
+            gravou = op.encerrada() && op.erro().isEmpty();
+            falha = gravou ? QStringLiteral("Erro desconhecido.") : QString::fromUtf8(kMsgTransacaoNaoEfetuada);
+        }
+        // Leaving the scope uncommitted takes back whatever the save wrote, in every database.
+    }
+    if (!gravou) {
+        // The row stays in edit with what was typed; the next Salvar takes the maximum afresh
+        // (another workstation may have taken this number meanwhile).
+        if (postou)
+            voltaParaEdicao(pendente);
         if (chaveNova)
             m_p.tabela->FieldByName(m_p.campoChave).setValue(0);
-        throw;
+        // A failed commit ended the transaction's locks: the edit takes its own again.
+        m_p.conexao->retomaBloqueios();
+        Tger_uteis::mostraFalhaGravacao(falha);
+        return false;
     }
-    depoisDeGravar();
-    const bool gravou = m_p.commit(m_p.tabela);
     const int linha = grid->dataSetModel().currentRow();
     ger_uteis->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
     // Back on the saved record when it is in the list, else on the same row number.
@@ -379,14 +409,52 @@ bool TfrmCadastroPadrao::btnSalvarClick()
     if (!achou && linha >= 0 && grid->dataSetModel().rowCount() > 0)
         grid->setCurrentRecordRow(std::min(linha, grid->dataSetModel().rowCount() - 1));
     Habilita_desabilita_painel(1);
-    if (gravou && m_chaveDescartada > 0)
+    if (m_chaveDescartada > 0)
         ger_uteis->Confirma(QString::fromUtf8("O código %1 já estava em uso por outro registro.\r\nO registro foi gravado com o código %2.")
                                 .arg(m_chaveDescartada)
                                 .arg(chave),
                             QStringLiteral("Mensagem"), 3);
     m_chaveDescartada = 0;
+    if (!falha.isEmpty())
+        Tger_uteis::mostraFalhaGravacao(falha);
     depoisDeSalvar(chave);
-    return gravou;
+    return true;
+}
+
+TfrmCadastroPadrao::LinhaPendente TfrmCadastroPadrao::linhaPendente() const
+{
+    LinhaPendente l;
+    const vk::db::MemTable& r = m_p.tabela->rows();
+    l.insercao = r.State() == vk::db::DataSetState::Insert;
+    const int atual = r.currentRow();
+    for (int i = 0; i < r.FieldCount(); ++i) {
+        l.novos << r.Fields(i).value();
+        if (!l.insercao)
+            l.antigos << r.valueAt(atual, i);
+    }
+    return l;
+}
+
+void TfrmCadastroPadrao::voltaParaEdicao(const LinhaPendente& l)
+{
+    vk::db::MemTable& r = m_p.tabela->rows();
+    if (r.State() != vk::db::DataSetState::Browse)
+        return; // the post itself failed: the row never left the edit
+    if (l.insercao) {
+        // The database took the row back: so does the list, and the insert starts again.
+        r.Delete();
+        r.Append();
+    } else {
+        // The stored row is again the one the edit started from, so the next post writes every
+        // change the user made.
+        r.Edit();
+        for (int i = 0; i < r.FieldCount() && i < l.antigos.size(); ++i)
+            r.Fields(i).setValue(l.antigos[i]);
+        r.Post();
+        r.Edit();
+    }
+    for (int i = 0; i < r.FieldCount() && i < l.novos.size(); ++i)
+        r.Fields(i).setValue(l.novos[i]);
 }
 
 bool TfrmCadastroPadrao::garanteChaveLivre()
@@ -428,11 +496,11 @@ bool TfrmCadastroPadrao::podeEliminar(int chave)
     return true;
 }
 
-void TfrmCadastroPadrao::eliminaRegistro(int chave)
+void TfrmCadastroPadrao::eliminaRegistro(Operacao& op, int chave)
 {
-    m_p.conexao->DeleteRegistroLinha(m_p.tabela->tableName(), m_linhaEscolhida,
-                                     RecordApi::checkName(m_p.campoChave) + QStringLiteral(" = :chave"),
-                                     {{QStringLiteral("chave"), chave}});
+    op.usa(*m_p.conexao).DeleteRegistroLinha(m_p.tabela->tableName(), m_linhaEscolhida,
+                                             RecordApi::checkName(m_p.campoChave) + QStringLiteral(" = :chave"),
+                                             {{QStringLiteral("chave"), chave}});
 }
 
 QVariant TfrmCadastroPadrao::linhaParaEliminar(int chave)
@@ -474,8 +542,17 @@ void TfrmCadastroPadrao::btnEliminarClick()
         return;
     m_linhaEscolhida = linhaParaEliminar(chave);
     if (m_linhaEscolhida.isValid()) {
-        eliminaRegistro(chave);
-        m_p.commit(nullptr);
+        // One operation: the record and its linked rows go together or not at all.
+        Operacao op(m_p.contexto);
+        try {
+            op.usa(*m_p.conexao);
+            eliminaRegistro(op, chave);
+            Tger_uteis::gravou(op);
+        } catch (const std::exception& e) {
+            op.desfaz();
+            Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") +
+                                            QString::fromUtf8(e.what()));
+        }
     }
     m_linhaEscolhida = QVariant();
     const int linha = grid->dataSetModel().currentRow();

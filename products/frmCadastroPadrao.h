@@ -4,6 +4,7 @@
 // Voltar / Incluir / Editar / Eliminar / Salvar / Cancelar, the quick search and sort orders,
 // the quick menu with saved filters, and the grid layout of the window dress. A register is
 // configured by its parameters; a member overrides only what it adds or does differently.
+#include "data/Contexto.h"
 #include "data/RecordApi.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DataGrid.h"
@@ -18,6 +19,7 @@ class QFrame;
 class QToolButton;
 class QAbstractButton;
 class QListWidget;
+class Operacao;
 
 namespace vk::db {
 class Query;
@@ -49,9 +51,9 @@ public:
         QString chaveForm;          // key of grid layouts, sort orders and saved filters
         QString titulo;             // title bar
         QString palavra;            // object word of the record buttons' hints
-        RecordApi* conexao = nullptr;
-        std::function<bool(vk::db::Table*)> commit; // the connection's commit convention
-        vk::db::Table* tabela = nullptr;            // edit table
+        RecordApi* conexao = nullptr;   // the module of the edit table; the first of every save
+        Contexto contexto;              // the modules a save or delete may also write
+        vk::db::Table* tabela = nullptr; // edit table
         QStringList sqlBrowse;      // select, "where (1=1)", empty filter lines, "order by ..."
         QString campoChave;
         // The browse column with each row's row key (the browse selects
@@ -87,7 +89,10 @@ public:
     virtual void btnIncluirClick();
     virtual void btnEditarClick();
     void btnEliminarClick();
-    bool btnSalvarClick(); // true when the row was saved
+    // One business operation: antesDeGravar, the key, the post, depoisDeGravar and the commit
+    // of every database written. A failure leaves nothing of it in any database, keeps the row
+    // in edit and is shown here. True when the row was saved.
+    bool btnSalvarClick();
     virtual void btnCancelarClick();
     // Every way out of an edit (Sair, Cancelar, Escape, the window's X) passes here: with an
     // insert or change pending it asks, and false keeps the edit as it is.
@@ -137,19 +142,21 @@ protected:
     virtual void aoEditar() {}
     // Adds the member's own rejected-field lines ("MONTAR") after the required fields.
     virtual void validaCampos() {}
+    // The save's hooks write through the save's operation (op.aplicativo(), op.receber(), ...,
+    // op.usa(module)), so a failure takes their rows back with the record's; they never commit.
     // Runs after the controls were written into the row and before it is posted.
-    virtual void antesDeGravar() {}
+    virtual void antesDeGravar(Operacao& /*op*/) {}
     // Runs after the row was posted, before the commit (linked rows of the record).
-    virtual void depoisDeGravar() {}
-    // Runs after a successful Salvar: committed, the list reopened and back in browse.
+    virtual void depoisDeGravar(Operacao& /*op*/) {}
+    // Runs only after a successful Salvar: committed, the list reopened and back in browse.
     virtual void depoisDeSalvar(int /*chave*/) {}
     // Runs at the end of Habilita_desabilita_painel (the member's own controls of each mode).
     virtual void aoMudarModo(int /*modo*/) {}
     // Runs once, at the end of the first activation.
     virtual void depoisDeAtivar() {}
-    // Deletes the record (linked rows first); the default deletes the chosen row
-    // (linhaEscolhida(), while it still holds the key).
-    virtual void eliminaRegistro(int chave);
+    // Deletes the record (linked rows first) through the delete's operation, which the window
+    // commits; the default deletes the chosen row (linhaEscolhida(), while it still holds the key).
+    virtual void eliminaRegistro(Operacao& op, int chave);
     // The row key of the row being deleted, valid during eliminaRegistro.
     const QVariant& linhaEscolhida() const { return m_linhaEscolhida; }
     // The code a new row gave up at Salvar because another row took it meanwhile (0: none),
@@ -172,6 +179,15 @@ private:
     void atualizaNavegacao();
     void focaPrimeiroCampo();
     bool garanteChaveLivre();
+    // The pending row as the post is about to write it, to put it back in edit when the
+    // operation that held the post is undone.
+    struct LinhaPendente {
+        bool insercao = false;
+        QVariantList novos;   // the buffer
+        QVariantList antigos; // the stored row an edit started from
+    };
+    LinhaPendente linhaPendente() const;
+    void voltaParaEdicao(const LinhaPendente& l);
     QVariant linhaParaEliminar(int chave);
     std::unique_ptr<vk::db::Query> m_browse;
     QVariant m_linhaEscolhida;

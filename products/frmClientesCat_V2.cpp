@@ -24,7 +24,8 @@ TfrmCadastroPadrao::Parametros parametrosGrupos(TdtmReceber& receber, vk::db::Ta
     p.titulo = QStringLiteral("Cadastro de grupo de clientes");
     p.palavra = QStringLiteral("grupo");
     p.conexao = &receber;
-    p.commit = [&receber](vk::db::Table* t) { return receber.dtmReceberCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.receber = &receber;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select * From CATCLIENTES"), QStringLiteral("where (1=1)"), {}, {}, {}, {}, {},
                    QStringLiteral("order by  categoria")};

@@ -8,6 +8,7 @@
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
+#include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
 #include "data/dtmGerencia.h"
 #include "platform/db/Query.h"
@@ -392,8 +393,10 @@ void TFrmMercadorias_Cadastros_Ajustes::okCbenef()
     tblCbenef.CheckBrowseMode();
     if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do código de benefício fiscal?"), QStringLiteral("Pergunta"), 12))
         return;
-    vk::produto::gravaCbenef(*dtmAplicativo, m_codigo.toInt(), tblCbenef);
-    if (dtmAplicativo->dtmCommit())
+    // Stored at once, in an operation of its own (a product being edited keeps its lock).
+    Operacao op(Contexto::doPrograma());
+    vk::produto::gravaCbenef(op.aplicativo(), m_codigo.toInt(), tblCbenef);
+    if (Tger_uteis::gravou(op))
         done(QDialog::Accepted);
 }
 
@@ -486,7 +489,8 @@ void TFrmMercadorias_Cadastros_Ajustes::okSimilar()
         return; // a row is being edited: Salvar or Cancelar first
     if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do produtos similares ?"), QStringLiteral("Pergunta"), 12))
         return;
-    vk::produto::gravaSimilares(*dtmAplicativo, m_codigo.toInt(), tblSimilar);
-    if (dtmAplicativo->dtmCommit())
+    Operacao op(Contexto::doPrograma());
+    vk::produto::gravaSimilares(op.aplicativo(), m_codigo.toInt(), tblSimilar);
+    if (Tger_uteis::gravou(op))
         done(QDialog::Accepted);
 }

@@ -47,7 +47,8 @@ TfrmCadastroPadrao::Parametros parametrosProdutos(TdtmAplicativo& a, vk::db::Tab
     p.titulo = QStringLiteral("Cadastro de produtos");
     p.palavra = QStringLiteral("produto");
     p.conexao = &a;
-    p.commit = [&a](vk::db::Table* t) { return a.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &a;
     p.tabela = tabela;
     p.sqlBrowse = {QStringLiteral("Select "),
                    QStringLiteral("d.nom_dep, "),
@@ -164,6 +165,7 @@ TFrmMercadorias_V2::TFrmMercadorias_V2(TdtmAplicativo& aplicativo, std::unique_p
 
 TFrmMercadorias_V2::~TFrmMercadorias_V2()
 {
+    m_aplicativo.liberaBloqueio(nomeBloqueio()); // the module must not call back into a gone form
     if (FrmMercadorias_V2 == this)
         FrmMercadorias_V2 = nullptr;
 }

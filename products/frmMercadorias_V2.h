@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class Operacao;
 class TdtmAplicativo;
 class TFrmMercadorias_Cadastros_Ajustes;
 class QCheckBox;
@@ -100,8 +101,9 @@ public:
     // ---- Save, delete, linked data ----
     bool btnSalvaMerClick() { return btnSalvarClick(); }
     void btnEliminaClick() { btnEliminarClick(); }
-    // "load" or "post" of the linked sub-registers kept by the form.
-    void load_grava_dados_vinculados(const QString& acao, const QString& codigo);
+    // "load" of the linked sub-registers kept by the form; "post" stores the changed ones
+    // through the save's operation (given as `op`).
+    void load_grava_dados_vinculados(const QString& acao, const QString& codigo, Operacao* op = nullptr);
     void chamar_form_de_link(const QString& nome);
     // Label printing with the label-model combo.
     void btnImprimeEtiquetaClick();
@@ -232,7 +234,7 @@ public:
     // Called by the register; defined in frmMercadorias_V2_precos.cpp.
     void ligaEventosPrecos();            // connects the values tab's handlers (end of montaRegistro)
     void custoCompostoAntesDeGravar();   // reads the component cost before the row is posted
-    void custoCompostoDepoisDoCommit();  // pushes it into the composites (after the commit)
+    void custoCompostoDepoisDeGravar(Operacao& op); // pushes it into the composites, in the save
     // Price from the margin of a kind (1, 2, 3; 4 the four-decimal first price), only while the
     // recalculation switch is on; margin from the price of a kind, always.
     void CalculaLucro(int tipo);
@@ -273,10 +275,14 @@ public:
     void addCest_se_nao_tem();
     // Outside product-data service by the barcode field (setting chk_cts).
     void btnDadosExternosClick();
-    // The profiles that plain tax figures stand for (created when the shop allows it).
-    int load_Trib_Icm(const QString& tipo, const QString& cst, double reducao, double mva, double icmsSt, double icms);
-    int load_Trib_PC(const QString& cst, const QString& cfop);
-    void add_cBenef(const QString& cBenef, const QString& cstItem, const QString& commit, int produto);
+    // The profiles that plain tax figures stand for (created when the shop allows it), written
+    // through the caller's operation.
+    int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double reducao, double mva, double icmsSt,
+                      double icms);
+    int load_Trib_PC(Operacao& op, const QString& cst, const QString& cfop);
+    void add_cBenef(Operacao& op, const QString& cBenef, const QString& cstItem, int produto);
+    // The tax-benefit code of the purchase item a pre-filled product is stored with, at its save.
+    QString cBenefDaCompra, cstDaCompra;
     // The federal NCM search page opened by "Consultar Códigos NCM no site da SEFAZ".
     static const char* const kPaginaNcmSefaz;
     // (further declarations of the tax handlers go here)
@@ -287,11 +293,11 @@ protected:
     QList<QAbstractButton*> botoesExtras() const override;
     QStringList tiposExtras() const override;
     void validaCampos() override;
-    void antesDeGravar() override;
-    void depoisDeGravar() override;
+    void antesDeGravar(Operacao& op) override;
+    void depoisDeGravar(Operacao& op) override;
     void depoisDeSalvar(int chave) override;
     bool podeEliminar(int chave) override;
-    void eliminaRegistro(int chave) override;
+    void eliminaRegistro(Operacao& op, int chave) override;
     void aoMudarModo(int modo) override;
     void depoisDeAtivar() override;
     void closeEvent(QCloseEvent* e) override;
@@ -331,8 +337,10 @@ private:
     void ligaEventosEdicao();
     // Enter on the last field of a record tab opens the next tab on its first field.
     bool enterNoUltimoCampo();
-    // Takes the edit lock of the open product again after a commit made while editing.
-    bool retomaBloqueio();
+    // The edit lock of the product open for editing, held from the edit's start to its end
+    // (RecordApi::mantemBloqueio): the module takes it again after each of its commits.
+    QString nomeBloqueio() const;
+    bool bloqueiaProdutoEmEdicao();
     void fechaComResultado();
 
     TdtmAplicativo& m_aplicativo;

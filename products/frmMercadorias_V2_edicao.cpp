@@ -10,7 +10,9 @@
 #include "core/ger_uteis.h"
 #include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"
+#include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBSearchEdit.h"
@@ -53,6 +55,8 @@ bool TFrmMercadorias_V2::Open_close_mercadorias(int codigo, const QString& acao)
         if (!t.Active())
             t.Open();
     } else if (a == QLatin1String("close")) {
+        // The edit ends here, whichever way: its lock is no longer held.
+        m_aplicativo.liberaBloqueio(nomeBloqueio());
         if (t.Active())
             t.Close();
     } else if (a == QLatin1String("ativa")) {
@@ -63,12 +67,13 @@ bool TFrmMercadorias_V2::Open_close_mercadorias(int codigo, const QString& acao)
     } else if (a == QLatin1String("edit")) {
         Open_close_mercadorias(codigo, QStringLiteral("close"));
         // Two workstations never edit one product at once: the row stays locked until the
-        // save's commit or the cancel's rollback.
+        // edit ends, across the commits made meanwhile.
         if (!m_aplicativo.blockRecnoMercadoria(codigo, true)) {
             vk::ui::ShowMessage(QString::fromUtf8(kMsgProdutoEmEdicao));
             Open_close_mercadorias(codigo, QStringLiteral("desativa"));
             return false;
         }
+        m_aplicativo.mantemBloqueio(nomeBloqueio(), [this] { return bloqueiaProdutoEmEdicao(); });
         Open_close_mercadorias(codigo, QStringLiteral("ativa"));
         Open_close_mercadorias(codigo, QStringLiteral("open"));
         if (t.IsEmpty()) {
@@ -83,8 +88,7 @@ bool TFrmMercadorias_V2::Open_close_mercadorias(int codigo, const QString& acao)
             t.Cancel();
         Open_close_mercadorias(codigo, QStringLiteral("close"));
         Open_close_mercadorias(codigo, QStringLiteral("desativa"));
-        // Releases the edit lock, and drops what a refused save had already written beside the
-        // product (logs, linked rows), so nothing of it reaches a later commit.
+        // Releases the edit lock.
         if (pendente)
             m_aplicativo.dtmRollback();
     } else if (a == QLatin1String("post")) {
@@ -145,16 +149,22 @@ void TFrmMercadorias_V2::defineCampo(const QString& coluna, const QVariant& valo
 
 void TFrmMercadorias_V2::rodaFilaEstoque()
 {
-    if (frmFuncoesAplicativo && frmFuncoesAplicativo->Ajusta_Mercadoria_do_Log_() > 0) {
-        m_aplicativo.dtmCommit();
-        retomaBloqueio();
-    }
+    if (!frmFuncoesAplicativo)
+        return;
+    Operacao op(parametros().contexto);
+    op.aplicativo();
+    if (frmFuncoesAplicativo->Ajusta_Mercadoria_do_Log_() > 0)
+        Tger_uteis::gravou(op);
 }
 
-bool TFrmMercadorias_V2::retomaBloqueio()
+QString TFrmMercadorias_V2::nomeBloqueio() const
 {
-    // A commit ends the transaction that held the product's lock: a product still open for
-    // editing locks its row again, so another workstation keeps meeting the lock.
+    return QStringLiteral("MERCADORIAS:%1").arg(quintptr(this), 0, 16);
+}
+
+bool TFrmMercadorias_V2::bloqueiaProdutoEmEdicao()
+{
+    // Only a product still in edit locks its row again (a posted one is being saved).
     if (!m_tabela->Active() || m_tabela->State() != vk::db::DataSetState::Edit)
         return true;
     return m_aplicativo.blockRecnoMercadoria(m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger(), true);
@@ -196,7 +206,11 @@ void TFrmMercadorias_V2::AjustaValoresZero()
     lstSequencias->hide();
     const int n = vk::produto::sequenciasCodigoBarras();
     if (n == 1) {
-        set("COD_BAR", vk::produto::proximoCodigoBarras(m_aplicativo, 1));
+        try {
+            set("COD_BAR", vk::produto::proximoCodigoBarras(m_aplicativo, 1));
+        } catch (const vk::db::DbError& e) {
+            Tger_uteis::mostraFalhaGravacao(e.message()); // the product goes on without a barcode
+        }
     } else if (n >= 2) {
         lstSequencias->clear();
         lstSequencias->addItems(vk::produto::listaSequencias());
@@ -210,7 +224,11 @@ void TFrmMercadorias_V2::lstSequenciasClick(int indice)
     lstSequencias->hide();
     if (indice < 0 || indice >= vk::produto::sequenciasCodigoBarras())
         return;
-    defineCampo(QStringLiteral("COD_BAR"), vk::produto::proximoCodigoBarras(m_aplicativo, indice + 1));
+    try {
+        defineCampo(QStringLiteral("COD_BAR"), vk::produto::proximoCodigoBarras(m_aplicativo, indice + 1));
+    } catch (const vk::db::DbError& e) {
+        Tger_uteis::mostraFalhaGravacao(e.message());
+    }
     focaCampo(QStringLiteral("COD_BAR"));
 }
 
@@ -335,7 +353,7 @@ void TFrmMercadorias_V2::fechaComResultado()
     qryLogPrecos->Close();
     if (configGeral && cmbModeloEtiqueta) {
         configGeral->Grava_Valor_Referencia(QStringLiteral("Mod_Etiq_item_index"), QString::number(cmbModeloEtiqueta->currentIndex()));
-        m_aplicativo.dtmCommit();
+        Tger_uteis::gravou(m_aplicativo, m_aplicativo.dtmCommit());
     }
     FormClose();
 }

@@ -10,6 +10,7 @@
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
+#include "data/Operacao.h"
 #include "data/SqlDireto.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/Query.h"
@@ -182,9 +183,10 @@ void TFrmMercadorias_V2::validaCampos()
     const bool inclusao = t.State() == vk::db::DataSetState::Insert;
     if (inclusao && vk::produto::inclusaoSoNaLojaMestre())
         ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(vk::produto::kMsgSincronismoWeb));
-    // A commit made while editing released the product's lock: the save goes on only while this
-    // workstation holds it, so another one's changes are never overwritten silently.
-    if (!inclusao && !retomaBloqueio())
+    // The edit holds the product's lock across commits, but a rollback (a failed commit) ends
+    // it: the save goes on only while this workstation holds it again, so another one's
+    // changes are never overwritten silently.
+    if (!inclusao && !m_aplicativo.retomaBloqueios())
         ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgProdutoEmEdicao));
     vk::produto::ProdutoSalvo p;
     p.codigo = t.FieldByName(QStringLiteral("COD_RED")).AsInteger();
@@ -213,22 +215,23 @@ void TFrmMercadorias_V2::validaCampos()
     }
 }
 
-void TFrmMercadorias_V2::antesDeGravar()
+void TFrmMercadorias_V2::antesDeGravar(Operacao& op)
 {
     vk::db::Table& t = *m_tabela;
     const int codigo = t.FieldByName(QStringLiteral("COD_RED")).AsInteger();
     const bool inclusao = t.State() == vk::db::DataSetState::Insert;
+    // The logs and linked rows go to the main database, in the save's operation.
+    TdtmAplicativo& a = op.aplicativo();
     if (m_cfg.grade && t.FieldByName(QStringLiteral("TEM_GRADE")).AsString() == QLatin1String("F"))
-        vk::produto::eliminaGrade(m_aplicativo, codigo);
+        vk::produto::eliminaGrade(a, codigo);
     vk::produto::Valores antes{estoqueAberto, venda1Aberto, venda2Aberto, venda3Aberto};
     if (inclusao)
         antes = {};
     const vk::produto::Valores agora{valorCampo(QStringLiteral("QTD_EST")),
                                      valorCampo(m_cfg.quatroCasas ? QStringLiteral("VLR_VEN_4") : QStringLiteral("VLR_VEN")),
                                      valorCampo(QStringLiteral("VLR_VEN_2")), valorCampo(QStringLiteral("VLR_VEN_3"))};
-    if (vk::produto::gravaLogsDeSalvar(codigo, antes, agora, m_aplicativo.CasasDecimaisVenda, m_cfg.quatroCasas))
+    if (vk::produto::gravaLogsDeSalvar(codigo, antes, agora, a.CasasDecimaisVenda, m_cfg.quatroCasas))
         t.FieldByName(QStringLiteral("DATA_CAD")).setValue(QDate::currentDate());
-    ultimoCodigoGravado = codigo;
     custoCompostoAntesDeGravar();
     frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("ME3") + QString::number(codigo),
                                          t.FieldByName(QStringLiteral("QTD_EST")).AsString() + QStringLiteral(" / ") +
@@ -237,18 +240,27 @@ void TFrmMercadorias_V2::antesDeGravar()
                                              t.FieldByName(QStringLiteral("VLR_CUS")).AsString() + QStringLiteral(" / ") +
                                              t.FieldByName(QStringLiteral("CUSTO_OPE")).AsString(),
                                          false);
-    load_grava_dados_vinculados(QStringLiteral("post"), QString::number(codigo));
 }
 
-void TFrmMercadorias_V2::depoisDeGravar()
+void TFrmMercadorias_V2::depoisDeGravar(Operacao& op)
 {
+    const int codigo = m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger();
+    load_grava_dados_vinculados(QStringLiteral("post"), QString::number(codigo), &op);
+    // The tax-benefit code of the purchase item a pre-filled product came from.
+    if (!cBenefDaCompra.trimmed().isEmpty())
+        add_cBenef(op, cBenefDaCompra, cstDaCompra, codigo);
+    custoCompostoDepoisDeGravar(op);
 }
 
 void TFrmMercadorias_V2::depoisDeSalvar(int chave)
 {
+    ultimoCodigoGravado = chave;
+    // Stored: the kept dialogs' rows are the saved ones until the next load.
+    alterouEstoqueEmpresa = alterouGrade = alterouLotes = alterouSerial = false;
+    cBenefDaCompra.clear();
+    cstDaCompra.clear();
     Open_close_mercadorias(chave, QStringLiteral("close"));
     Open_close_mercadorias(chave, QStringLiteral("desativa"));
-    custoCompostoDepoisDoCommit();
     esqueceValores();
     rodaFilaEstoque();
     if (preenchimento) {
@@ -269,9 +281,9 @@ bool TFrmMercadorias_V2::podeEliminar(int chave)
     return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
 }
 
-void TFrmMercadorias_V2::eliminaRegistro(int chave)
+void TFrmMercadorias_V2::eliminaRegistro(Operacao& op, int chave)
 {
-    vk::produto::eliminaProduto(m_aplicativo, chave, linhaEscolhida(), m_cfg.estoquePorEmpresa);
+    vk::produto::eliminaProduto(op.aplicativo(), chave, linhaEscolhida(), m_cfg.estoquePorEmpresa);
 }
 
 // ---- Linked data ----
@@ -345,7 +357,7 @@ void ajustaEstoqueDaLista(TdtmAplicativo& a, int codigo, double estoque, double 
 
 } // namespace
 
-void TFrmMercadorias_V2::load_grava_dados_vinculados(const QString& acao, const QString& codigo)
+void TFrmMercadorias_V2::load_grava_dados_vinculados(const QString& acao, const QString& codigo, Operacao* op)
 {
     criaSeFalta(frmEstoqueEmpresa, m_cfg.estoquePorEmpresa, this);
     criaSeFalta(frmGrade, m_cfg.grade, this);
@@ -374,7 +386,7 @@ void TFrmMercadorias_V2::load_grava_dados_vinculados(const QString& acao, const 
             frmSerial->LoadDados_serial(codigo);
             alterouSerial = false;
         }
-    } else if (a == QLatin1String("post")) {
+    } else if (a == QLatin1String("post") && op) {
         // Only rows loaded for this product are stored under its code (a new product whose code
         // another row took meanwhile keeps the rows loaded under the code it gave up).
         const auto doProduto = [&](TFrmMercadorias_Cadastros_Ajustes* f, bool alterou) {
@@ -387,9 +399,8 @@ void TFrmMercadorias_V2::load_grava_dados_vinculados(const QString& acao, const 
         d.grade = doProduto(frmGrade, m_cfg.grade && alterouGrade);
         d.lotes = doProduto(frmLotes, m_cfg.lotes && alterouLotes);
         d.serial = doProduto(frmSerial, m_cfg.serial && alterouSerial);
-        vk::produto::gravaDadosVinculados(m_aplicativo, codigo.toInt(), d);
-        // Stored: the dialogs' rows are the saved ones until the next load.
-        alterouEstoqueEmpresa = alterouGrade = alterouLotes = alterouSerial = false;
+        // The dirty flags stay until the commit: a save that fails stores them again next time.
+        vk::produto::gravaDadosVinculados(op->aplicativo(), codigo.toInt(), d);
     }
 }
 
@@ -417,8 +428,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         (f.*carrega)(codigo);
         if (prepara)
             prepara(f);
-        vk::ui::execModal(f);
-        retomaBloqueio(); // the panels that store their own rows commit
+        vk::ui::execModal(f); // the panels that store their own rows commit; the edit's lock is held
     };
     if (n == QLatin1String("consulta_compras")) {
         painelProprio(QStringLiteral("consulta_compras"), &TFrmMercadorias_Cadastros_Ajustes::loadDados_consultaCompras);
@@ -519,15 +529,17 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         }
         // Confirmed rows are stored at once, whatever the product's stock control; the
         // product's stock follows them only when it keeps stock.
+        Operacao op(parametros().contexto);
+        TdtmAplicativo& a = op.aplicativo();
         if (p.controlaEstoque)
-            ajustaEstoqueDaLista(m_aplicativo, atual, p.estoque, frmGrade->totalQuantidade,
-                                 QStringLiteral("Ajuste de Estoque Grade"), frmGrade->temGrade);
+            ajustaEstoqueDaLista(a, atual, p.estoque, frmGrade->totalQuantidade, QStringLiteral("Ajuste de Estoque Grade"),
+                                 frmGrade->temGrade);
         else
-            vk::dados::executaSql(m_aplicativo, QStringLiteral("update Mercadorias set TEM_GRADE = :g where cod_red = :c"),
-                    {{QStringLiteral("g"), frmGrade->temGrade}, {QStringLiteral("c"), atual}});
-        vk::produto::gravaDadosVinculados(m_aplicativo, atual, {nullptr, frmGrade, nullptr, nullptr});
-        alterouGrade = false;
-        m_aplicativo.dtmCommit();
+            vk::dados::executaSql(a, QStringLiteral("update Mercadorias set TEM_GRADE = :g where cod_red = :c"),
+                                  {{QStringLiteral("g"), frmGrade->temGrade}, {QStringLiteral("c"), atual}});
+        vk::produto::gravaDadosVinculados(a, atual, {nullptr, frmGrade, nullptr, nullptr});
+        if (Tger_uteis::gravou(op))
+            alterouGrade = false;
         frmGrade->LoadDados_Grade(cod, false, false);
         ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
         return;
@@ -554,11 +566,13 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
             frmLotes->LoadDados_Lotes(cod, false);
             return;
         }
+        Operacao op(parametros().contexto);
+        TdtmAplicativo& a = op.aplicativo();
         if (p.controlaEstoque)
-            ajustaEstoqueDaLista(m_aplicativo, atual, p.estoque, total, QStringLiteral("Ajuste de Estoque Lotes"));
-        vk::produto::gravaDadosVinculados(m_aplicativo, atual, {nullptr, nullptr, frmLotes, nullptr});
-        alterouLotes = false;
-        m_aplicativo.dtmCommit();
+            ajustaEstoqueDaLista(a, atual, p.estoque, total, QStringLiteral("Ajuste de Estoque Lotes"));
+        vk::produto::gravaDadosVinculados(a, atual, {nullptr, nullptr, frmLotes, nullptr});
+        if (Tger_uteis::gravou(op))
+            alterouLotes = false;
         frmLotes->LoadDados_Lotes(cod, false);
         ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
         return;
@@ -637,8 +651,12 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
         p.venda = v(m_cfg.quatroCasas ? "VLR_VEN_4" : "VLR_VEN").toDouble();
     }
     const bool porEstoque = cmbModeloEtiqueta->currentText() == QLatin1String("x Estoque");
-    vk::produto::filaEtiquetas(m_aplicativo, p, porEstoque, m_cfg.grade);
-    m_aplicativo.dtmCommit();
+    {
+        Operacao op(parametros().contexto);
+        vk::produto::filaEtiquetas(op.aplicativo(), p, porEstoque, m_cfg.grade);
+        if (!Tger_uteis::gravou(op))
+            return; // the label program would print a queue that is not there
+    }
     // The outside label program prints the queue itself; it is started with its arguments as a
     // list, never through a shell.
     if (configGeral && configGeral->BuscaSimNao(QStringLiteral("chkPathExeEtiqueta"))) {

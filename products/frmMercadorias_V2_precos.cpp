@@ -6,6 +6,7 @@
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
@@ -159,10 +160,11 @@ void TFrmMercadorias_V2::custoCompostoDaFicha(int codigo)
     const double custo = somaCustoComposto(codigo);
     if (custo <= 0)
         return;
-    m_aplicativo.UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("vlr_com = :v, vlr_cus = :v, custo_ope = :v"),
-                            QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), codigo}, {QStringLiteral("v"), custo}});
-    m_aplicativo.dtmCommit();
-    retomaBloqueio();
+    Operacao op(parametros().contexto);
+    op.aplicativo().UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("vlr_com = :v, vlr_cus = :v, custo_ope = :v"),
+                               QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), codigo}, {QStringLiteral("v"), custo}});
+    if (!Tger_uteis::gravou(op))
+        return;
     ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
 }
 
@@ -179,12 +181,11 @@ void TFrmMercadorias_V2::custoCompostoAntesDeGravar()
     temCustoComponente = true;
 }
 
-void TFrmMercadorias_V2::custoCompostoDepoisDoCommit()
+void TFrmMercadorias_V2::custoCompostoDepoisDeGravar(Operacao& op)
 {
     if (!temCustoComponente)
         return;
     temCustoComponente = false;
-    const int codigo = ultimoCodigoGravado;
-    if (vk::produto::Ajusta_Custo_de_produto_composto(m_aplicativo, codigo, custoComponenteAntes, m_aplicativo.CasasDecimaisVenda))
-        m_aplicativo.dtmCommit();
+    const int codigo = m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger();
+    vk::produto::Ajusta_Custo_de_produto_composto(op.aplicativo(), codigo, custoComponenteAntes, m_aplicativo.CasasDecimaisVenda);
 }

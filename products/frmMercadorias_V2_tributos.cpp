@@ -7,6 +7,7 @@
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <platform/db/MemTable.h>
@@ -127,19 +128,20 @@ void TFrmMercadorias_V2::addCest_se_nao_tem()
 
 // ---- Profiles from tax figures ----
 
-int TFrmMercadorias_V2::load_Trib_Icm(const QString& tipo, const QString& cst, double reducao, double mva, double icmsSt, double icms)
+int TFrmMercadorias_V2::load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double reducao, double mva,
+                                      double icmsSt, double icms)
 {
-    return vk::produto::load_Trib_Icm(m_aplicativo, tipo, cst, reducao, mva, icmsSt, icms, vk::produto::criaPerfilNaCompra());
+    return vk::produto::load_Trib_Icm(op, tipo, cst, reducao, mva, icmsSt, icms, vk::produto::criaPerfilNaCompra());
 }
 
-int TFrmMercadorias_V2::load_Trib_PC(const QString& cst, const QString& cfop)
+int TFrmMercadorias_V2::load_Trib_PC(Operacao& op, const QString& cst, const QString& cfop)
 {
-    return vk::produto::load_Trib_PC(m_aplicativo, cst, cfop);
+    return vk::produto::load_Trib_PC(op, cst, cfop);
 }
 
-void TFrmMercadorias_V2::add_cBenef(const QString& cBenef, const QString& cstItem, const QString& commit, int produto)
+void TFrmMercadorias_V2::add_cBenef(Operacao& op, const QString& cBenef, const QString& cstItem, int produto)
 {
-    vk::produto::add_cBenef(m_aplicativo, cBenef, cstItem, commit, produto);
+    vk::produto::add_cBenef(op, cBenef, cstItem, produto);
 }
 
 // ---- NFC-e rules at save ----
@@ -180,7 +182,6 @@ void TFrmMercadorias_V2::preencheDaCompra()
     while (l.size() < 15)
         l << QString();
     const QString nome = l[0].toUpper();
-    const int codigo = m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger();
     vinculos().grava();
     defineCampo(QStringLiteral("NOM_MER"), nome);
     defineCampo(QStringLiteral("APE_CUP"), nome.left(30));
@@ -190,7 +191,9 @@ void TFrmMercadorias_V2::preencheDaCompra()
     defineCampo(QStringLiteral("UNI_MER"), l[5].toUpper());
     if (l[6].length() > 2)
         defineCampo(QStringLiteral("COD_CEST"), vk::produto::textoCest(l[6]));
-    add_cBenef(l[11], l[9], QStringLiteral("NAO"), codigo);
+    // Stored with the product, at its save (its code may still change there).
+    cBenefDaCompra = l[11];
+    cstDaCompra = l[9];
     const double baseSt = numero(l[7]);
     if (baseSt > 0)
         defineCampo(QStringLiteral("BASE_ICM_ST_RET"), baseSt);
@@ -198,8 +201,17 @@ void TFrmMercadorias_V2::preencheDaCompra()
     const bool regimeNormal = dtmNFE && dtmNFE->RegimeTributacao(QString()) == 3;
     const vk::produto::PerfilCompra perfil = vk::produto::perfilDaCompra(l[9], regimeNormal, numero(l[10]), numero(l[8]), numero(l[14]));
     defineCampo(QStringLiteral("ICM_PROG"), perfil.icmProg);
-    defineCampo(QStringLiteral("COD_TRI_NFCE"), load_Trib_Icm(QStringLiteral("NFCE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt, perfil.icms));
-    defineCampo(QStringLiteral("COD_TRI_ICM"), load_Trib_Icm(QStringLiteral("NFE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt, perfil.icms));
+    {
+        // The profiles are kept at once, for this and the next products: the product takes
+        // their codes only once they are stored.
+        Operacao op(parametros().contexto);
+        const int nfce = load_Trib_Icm(op, QStringLiteral("NFCE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt, perfil.icms);
+        const int nfe = load_Trib_Icm(op, QStringLiteral("NFE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt, perfil.icms);
+        if (Tger_uteis::gravou(op)) {
+            defineCampo(QStringLiteral("COD_TRI_NFCE"), nfce);
+            defineCampo(QStringLiteral("COD_TRI_ICM"), nfe);
+        }
+    }
     if (!l[13].trimmed().isEmpty())
         defineCampo(QStringLiteral("COD_ANP"), SoNumeros(l[13]).toInt());
     defineCampo(QStringLiteral("COD_TRI_PC"), vk::produto::perfilPisCofinsDaCompra(m_aplicativo, perfil.cfop, numero(l[12])));
@@ -244,13 +256,18 @@ void TFrmMercadorias_V2::btnDadosExternosClick()
     if (e.FieldByName(QStringLiteral("cod_cest")).AsInteger() > 0)
         defineCampo(QStringLiteral("COD_CEST"), vk::produto::textoCest(e.FieldByName(QStringLiteral("cod_cest")).AsInteger()));
     const QString cst = texto("cst");
-    defineCampo(QStringLiteral("COD_TRI_NFCE"), load_Trib_Icm(QStringLiteral("NFCE"), cst, valor("aRed"), valor("aMva"), valor("aSt"), valor("aIcms")));
-    defineCampo(QStringLiteral("COD_TRI_ICM"), load_Trib_Icm(QStringLiteral("NFE"), cst, valor("aRed"), valor("aMva"), valor("aSt"), valor("aIcms")));
-    defineCampo(QStringLiteral("COD_TRI_PC"), load_Trib_PC(texto("cstPc"), texto("cfop")));
+    // The profiles and the tax-benefit code are kept at once, in one operation; the product
+    // being edited keeps its lock across the commit.
+    Operacao op(parametros().contexto);
+    const int nfce = load_Trib_Icm(op, QStringLiteral("NFCE"), cst, valor("aRed"), valor("aMva"), valor("aSt"), valor("aIcms"));
+    const int nfe = load_Trib_Icm(op, QStringLiteral("NFE"), cst, valor("aRed"), valor("aMva"), valor("aSt"), valor("aIcms"));
+    const int pc = load_Trib_PC(op, texto("cstPc"), texto("cfop"));
+    add_cBenef(op, texto("cBenef"), cst, m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger());
+    if (Tger_uteis::gravou(op)) {
+        defineCampo(QStringLiteral("COD_TRI_NFCE"), nfce);
+        defineCampo(QStringLiteral("COD_TRI_ICM"), nfe);
+        defineCampo(QStringLiteral("COD_TRI_PC"), pc);
+    }
     abreListas();
     vinculos().carrega();
-    add_cBenef(texto("cBenef"), cst, QStringLiteral("SIM"), m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger());
-    // The profiles and the tax-benefit code were committed: a product being edited takes its
-    // edit lock again.
-    retomaBloqueio();
 }

@@ -76,7 +76,7 @@ void AtualizacaoDados::commit(RecordApi& m)
     else if (&m == dtmReceber) ok = dtmReceber->dtmReceberCommit();
     else if (&m == dtmNFE) ok = dtmNFE->dtmNFECommit();
     else m.mainTx.commitRetaining();
-    if (!ok) throw vk::db::DbError(QStringLiteral("Transação não efetuada"));
+    if (!ok) throw vk::db::DbError(m.erroCommit()); // the step's error, listed at the end of the run
 }
 
 void AtualizacaoDados::apagaLayout(const QString& form)

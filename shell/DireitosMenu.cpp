@@ -32,7 +32,7 @@ QStringList DireitosMenu::itensDoNivel(TdtmGerencia& gerencia, int nivel, const 
     return out;
 }
 
-void DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema, const QStringList& itens)
+bool DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema, const QStringList& itens)
 {
     vk::db::Query q(gerencia.mainDb);
     q.setSql(QStringLiteral("DELETE FROM NIVELMENU WHERE NIVEL = :n AND SISTEMA = :s"));
@@ -46,5 +46,5 @@ void DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QS
         q.setParam(QStringLiteral("m"), item.left(60));
         q.ExecSQL();
     }
-    gerencia.dtmGerenciaCommit();
+    return gerencia.dtmGerenciaCommit();
 }

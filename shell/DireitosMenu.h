@@ -15,9 +15,10 @@ public:
     int nivel() const { return m_nivel; }
     QString sistema() const { return m_sistema; }
 
-    // The items a level may use, and their replacement (committed).
+    // The items a level may use, and their replacement (committed; false when the commit
+    // failed, its text in gerencia.erroCommit()).
     static QStringList itensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema);
-    static void gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema, const QStringList& itens);
+    static bool gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema, const QStringList& itens);
 
 private:
     int m_nivel = -1;

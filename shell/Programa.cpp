@@ -179,6 +179,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         configGeral = m_config.get();
         m_aplicativo = std::make_unique<TdtmAplicativo>();
         dtmAplicativo = m_aplicativo.get();
+        if (!dtmAplicativo->tefGravado) avisa(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
         m_movCaixa = std::make_unique<TdtmMovCaixa>();
         dtmMovCaixa = m_movCaixa.get();
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;

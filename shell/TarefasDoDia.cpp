@@ -50,7 +50,7 @@ ResultadoTarefas ExecutaTarefasDoDia(ConfigGeralStore& config, TdtmAplicativo& p
     if (config.Busca_Valor_Referencia(kChaveTarefasDia) == marca) return r;
     // Marked first: a job that fails is not retried at every start of the same day.
     config.Grava_Valor_Referencia(kChaveTarefasDia, marca);
-    principal.dtmCommit();
+    Tger_uteis::gravou(principal, principal.dtmCommit());
     r.executou = true;
 
     auto externa = [&](const QString& nome) {
@@ -78,7 +78,7 @@ ResultadoTarefas ExecutaTarefasDoDia(ConfigGeralStore& config, TdtmAplicativo& p
     q.setSql(QStringLiteral("DELETE FROM LOG_GERAL WHERE DATA < :d"));
     q.setParam(QStringLiteral("d"), hoje.addDays(-90));
     q.ExecSQL();
-    principal.dtmCommit();
+    Tger_uteis::gravou(principal, principal.dtmCommit());
     r.executadas << kTarefaLimpaLog;
     return r;
 }

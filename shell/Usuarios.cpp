@@ -136,7 +136,7 @@ int Usuarios::inclui(const QString& nome, const QString& senha, int nivel, bool 
     q.setParam(QStringLiteral("l"), nivel);
     q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
     q.ExecSQL();
-    m_ger.dtmGerenciaCommit();
+    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
     return codigo;
 }
 
@@ -161,7 +161,7 @@ void Usuarios::altera(int codigo, int nivel, bool gerente)
     q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    m_ger.dtmGerenciaCommit();
+    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
 }
 
 void Usuarios::alteraSenha(int codigo, const QString& senha)
@@ -172,7 +172,7 @@ void Usuarios::alteraSenha(int codigo, const QString& senha)
     q.setParam(QStringLiteral("s"), HashSenha(senha));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    m_ger.dtmGerenciaCommit();
+    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
 }
 
 void Usuarios::exclui(int codigo)
@@ -182,7 +182,7 @@ void Usuarios::exclui(int codigo)
     q.setSql(QStringLiteral("DELETE FROM USUARIO WHERE COD_USU = :c"));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    m_ger.dtmGerenciaCommit();
+    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
 }
 
 TentativasLogin::Resultado TentativasLogin::tenta(Usuarios& usuarios, const QString& nome, const QString& senha)

@@ -1,5 +1,6 @@
 #include "frmLocalBancos.h"
 
+#include <core/ger_uteis.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
 #include <platform/db/Query.h>
@@ -97,7 +98,7 @@ void TfrmLocalBancos::btnSalvarClick()
     q.setParam(QStringLiteral("a"), alias);
     q.setParam(QStringLiteral("e"), codEmp);
     q.ExecSQL();
-    if (!m_ger.dtmGerenciaCommit()) return;
+    if (!Tger_uteis::gravou(m_ger, m_ger.dtmGerenciaCommit())) return;
     carrega();
     seleciona(alias, codEmp);
 }

@@ -4,6 +4,7 @@
 #include "MenuPrincipal.h"
 #include "Usuarios.h"
 
+#include <core/ger_uteis.h>
 #include <data/dtmGerencia.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -126,7 +127,8 @@ void TfrmNivelMenu::marcaItem(const QString& nome, bool marcado)
 void TfrmNivelMenu::btnSalvarClick()
 {
     if (spnNivel->value() == kNivelAdministrador) return;
-    DireitosMenu::gravaItensDoNivel(m_ger, spnNivel->value(), kSistemaRetaguarda, itensMarcados());
+    if (!Tger_uteis::gravou(m_ger, DireitosMenu::gravaItensDoNivel(m_ger, spnNivel->value(), kSistemaRetaguarda, itensMarcados())))
+        return;
     // The logged-in user's own level takes effect at once.
     if (direitosMenu && direitosMenu->nivel() == spnNivel->value())
         direitosMenu->carrega(m_ger, spnNivel->value(), kSistemaRetaguarda);

@@ -227,7 +227,7 @@ void TfrmPrincipal::FormActivate()
 
     if (configGeral && dtmAplicativo) {
         configGeral->Grava_Valor_Referencia(QStringLiteral("VERSAO_PROGRAMA"), vk::shell::kVersaoPrograma);
-        dtmAplicativo->dtmCommit();
+        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
     }
 
     // The long-lived modules and library forms, in their fixed order.
@@ -384,6 +384,6 @@ void TfrmPrincipal::Mostrar_About_de_novo_layout(const QString& modo)
         ins.setParam(QStringLiteral("d"), QDate::currentDate());
         ins.setParam(QStringLiteral("u"), usuario);
         ins.ExecSQL();
-        dtmAplicativo->dtmCommit();
+        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
     }
 }

@@ -1,5 +1,6 @@
 #include "frmSenha.h"
 
+#include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <platform/os/Secrets.h>
@@ -70,5 +71,5 @@ void TfrmSenha::btnConfirmarClick()
     }
     tblConfig.FieldByName(QStringLiteral("MENS_CUPOM1")).setValue(cifrada);
     tblConfig.Post();
-    if (m_principal.dtmCommit()) accept();
+    if (Tger_uteis::gravou(m_principal, m_principal.dtmCommit())) accept();
 }

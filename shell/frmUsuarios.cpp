@@ -136,7 +136,7 @@ void TfrmUsuarios::btnIncluirClick()
     if (!confereSenhas()) return;
     try {
         m_usuarios.inclui(edtNome->text(), edtSenha->text(), spnNivel->value(), chkGerente->isChecked());
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) { // a refused change, or a failed commit
         mostraErro(e);
         return;
     }
@@ -153,7 +153,7 @@ void TfrmUsuarios::btnAlterarClick()
     if (!codigo) return;
     try {
         m_usuarios.altera(codigo, spnNivel->value(), chkGerente->isChecked());
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) {
         mostraErro(e);
         return;
     }
@@ -168,7 +168,7 @@ void TfrmUsuarios::btnSenhaClick()
     if (!codigo || !confereSenhas()) return;
     try {
         m_usuarios.alteraSenha(codigo, edtSenha->text());
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) {
         mostraErro(e);
         return;
     }
@@ -184,7 +184,7 @@ void TfrmUsuarios::btnExcluirClick()
     if (!ConfirmaSimNao(QStringLiteral("Excluir o usuário %1?").arg(edtNome->text()))) return;
     try {
         m_usuarios.exclui(codigo);
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) {
         mostraErro(e);
         return;
     }

@@ -159,10 +159,13 @@ bool TarefaManutencao::executa(std::initializer_list<Conexao> conexoes,
         vk::ui::ShowMessage(mensagemFalha(erro));
         return false;
     }
-    // The module's commit convention rolls back and tells the user when its commit fails.
+    // A module's commit only answers; the job says why it failed.
     for (const Conexao& c : m_conexoes) {
         if (!c.commit()) {
+            const QString erro = c.modulo->erroCommit();
             desfaz();
+            if (m_barra) m_barra->setValue(0);
+            vk::ui::ShowMessage(mensagemFalha(erro));
             return false;
         }
     }
@@ -172,7 +175,8 @@ bool TarefaManutencao::executa(std::initializer_list<Conexao> conexoes,
 void TarefaManutencao::commit()
 {
     for (const Conexao& c : m_conexoes) {
-        if (!c.commit()) throw vk::db::DbError(QStringLiteral("A gravação parcial não foi efetuada."));
+        if (!c.commit())
+            throw vk::db::DbError(QStringLiteral("A gravação parcial não foi efetuada.\r\n") + c.modulo->erroCommit());
     }
 }
 

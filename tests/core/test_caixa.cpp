@@ -4,6 +4,7 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 
 namespace {
 
@@ -219,6 +220,29 @@ TEST_F(CaixaGeralTest, PostingUnderAValidAccountIsCommittedAtOnce)
     EXPECT_EQ(mov("CONTA_DIN").toInt(), 3);
     EXPECT_EQ(mov("TIPO").toString(), QStringLiteral("C"));
     EXPECT_EQ(mov("COD_N3").toInt(), 5);
+}
+
+// Posted in the caller's operation, the movement is kept or undone with the caller's work in
+// the main database.
+TEST_F(CaixaGeralTest, PostingInTheCallersOperationGoesWithItsWork)
+{
+    caixaVKQ->dtmConectBanco(true);
+    caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "7", "NOM_CON", "Vendas", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "2",
+                                                     "COD_N3", "5", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "committed" : "left uncommitted");
+        {
+            Operacao op(Contexto::doPrograma());
+            op.aplicativo().INSERTFILE(QStringLiteral("LOG_GERAL"), {"OPERACAO", "VENDA"});
+            ASSERT_TRUE(funcoes->LancaCaixaGeral(op, QStringLiteral("1.2.05"), QStringLiteral("Venda"), 10.5, QDate(2024, 12, 31), 3));
+            if (confirma)
+                ASSERT_TRUE(op.commit());
+        }
+        EXPECT_EQ(mov("NRO_MOV").isNull(), !confirma);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL WHERE OPERACAO = 'VENDA'")).toInt(), confirma ? 1 : 0);
+    }
 }
 
 TEST(PlanoContas, ValidCodes)

@@ -169,7 +169,7 @@ TEST_F(RecordApiTest, CommitKeepsTheTransactionOpen)
     EXPECT_EQ(q.Fields(0).AsInteger(), 1);
 }
 
-TEST_F(RecordApiTest, FailedCommitRollsBackShowsTheMessageOnceAndReturnsFalse)
+TEST_F(RecordApiTest, FailedCommitRollsBackShowsNothingAndKeepsTheReasonForTheWindow)
 {
     aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1"});
     vk::db::Table t(aplicativo->mainDb, QStringLiteral("TESTE_REG"));
@@ -177,11 +177,14 @@ TEST_F(RecordApiTest, FailedCommitRollsBackShowsTheMessageOnceAndReturnsFalse)
     t.Append();
     t.FieldByName("CODIGO").setValue(2);
     t.FieldByName("NOME").setValue(QString(60, QLatin1Char('n'))); // longer than the column
-    dialogs.expect(QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente.")).click("OK");
     EXPECT_FALSE(aplicativo->dtmCommit(&t));
-    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown().isEmpty()); // the data layer shows nothing
+    EXPECT_EQ(aplicativo->erroCommit(), QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente."));
+    EXPECT_THROW(aplicativo->exigeGravacao(false), vk::db::DbError); // what a rule hands up
     EXPECT_TRUE(aplicativo->ibtAplicativo.active());
     EXPECT_EQ(count(), 0); // the earlier insert went with the failed work
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_TRUE(aplicativo->erroCommit().isEmpty());
 }
 
 TEST_F(RecordApiTest, CommitWithATableInInsertStatePostsTheRow)

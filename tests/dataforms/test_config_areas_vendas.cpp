@@ -2,6 +2,8 @@
 // the catalogue, the rules the stored forms cannot say, and their extras through the real form
 // on real databases (desks per user, money accounts, conditional writes, side effects).
 #include <tests/support/BusinessFixture.h>
+#include <tests/support/FalhaCommit.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <core/base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
@@ -480,6 +482,56 @@ TEST_F(AreasVendasTest, ApprovalModelsKeepCodeAndPosition)
     EXPECT_EQ(c<QComboBox>("edtModeloCondicional")->currentText(), QStringLiteral("10 - Impressora Spooler "));
     EXPECT_EQ(c<QComboBox>("edtModeloDevolucao")->currentIndex(), 8);
     EXPECT_EQ(c<QComboBox>("edtModeloPacoteVda")->currentText(), QStringLiteral("10 - Impressora Spooler "));
+}
+
+// The form's save writes two databases in one operation: when the receivables part fails, its
+// own write or its commit (two-phase), neither database keeps anything of the save, and the
+// form says so.
+TEST_F(AreasVendasTest, ASaveWhoseReceivablesPartFailsKeepsNothingInEitherDatabase)
+{
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("CREATE EXCEPTION E_TOLERANCIA 'tolerancia recusada'"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    rec(QStringLiteral("CREATE TRIGGER TOLERANCIA_RECUSA FOR CONFIG_GERAL_REC BEFORE INSERT OR UPDATE AS BEGIN "
+                       "IF (NEW.CAMPO_VALOR = '9') THEN EXCEPTION E_TOLERANCIA; END"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    vk::test::preparaFalhaCommit(*receber);
+    auto outroPrincipal = segundaEstacao();
+    auto outroReceber = std::make_unique<TdtmReceber>();
+    outroReceber->dtmConectBanco(true);
+    auto principalDoOutro = [&] {
+        vk::db::Query q(outroPrincipal->mainDb);
+        q.setSql(QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'EDTDIASTOLER'"));
+        q.Open();
+        return q.Eof() ? QString() : q.Fields(0).AsString();
+    };
+    vk::test::ScriptedDialogs dialogs;
+    struct Caso {
+        const char* causa;
+        const char* dias;
+        bool recusaCommit; // else its write is refused
+    } casos[] = {{"write refused", "9", false}, {"commit refused", "7", true}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.causa);
+        abre();
+        c<QLineEdit>("edtDiasToler")->setText(QLatin1String(k.dias));
+        if (k.recusaCommit)
+            vk::test::recusaCommits(*receber);
+        dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).click(QStringLiteral("OK"));
+        EXPECT_FALSE(form->SalvarTudo());
+        if (k.recusaCommit)
+            vk::test::aceitaCommits(*receber);
+        // Neither this workstation nor another one sees the tolerance in either database.
+        EXPECT_EQ(le(QStringLiteral("edtDiasToler")), QString());
+        EXPECT_EQ(principalDoOutro(), QString());
+        EXPECT_EQ(receber->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")), QString());
+        EXPECT_EQ(outroReceber->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")), QString());
+    }
+    // With the cause gone the same save keeps both.
+    c<QLineEdit>("edtDiasToler")->setText(QStringLiteral("7"));
+    salva();
+    EXPECT_EQ(principalDoOutro(), QStringLiteral("7"));
+    EXPECT_EQ(outroReceber->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")), QStringLiteral("7"));
 }
 
 } // namespace

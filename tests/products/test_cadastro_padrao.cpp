@@ -5,7 +5,9 @@
 #include "core/ger_uteis.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBSearchEdit.h"
+#include "data/Operacao.h"
 #include "tests/support/BusinessFixture.h"
+#include "tests/support/FalhaCommit.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -79,6 +81,26 @@ protected:
     std::unique_ptr<TfrmClientesCat_V2> form;
 };
 
+// A register whose save writes beside the record in both databases, through the save's
+// operation: a log row in the main one before the post, a setting in the receivables one after
+// it. It counts the saves it was told of.
+class GrupoComVinculos : public TfrmClientesCat_V2 {
+public:
+    using TfrmClientesCat_V2::TfrmClientesCat_V2;
+    int salvos = 0;
+
+protected:
+    void antesDeGravar(Operacao& op) override
+    {
+        op.aplicativo().INSERTFILE_LOG(QStringLiteral("LOG_GERAL"), {"OPERACAO", "GRUPO", "LOG", EdtCategoria->text()});
+    }
+    void depoisDeGravar(Operacao& op) override
+    {
+        op.receber().Grava_Valor_Referencia(QStringLiteral("GRUPO_SALVO"), EdtCategoria->text());
+    }
+    void depoisDeSalvar(int) override { ++salvos; }
+};
+
 } // namespace
 
 TEST_F(CadastroPadraoTest, NewGroupsTakeTheNextCodesAndShowInTheListInNameOrder)
@@ -126,7 +148,9 @@ TEST_F(CadastroPadraoTest, ARefusedPostKeepsTheRowInEditAndTheNextSaveTakesTheMa
     form->btnIncluirClick();
     form->EdtCategoria->setText(QStringLiteral("recusado"));
     dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
-    EXPECT_ANY_THROW(form->btnSalvarClick());
+    // The window says why; the data layer shows nothing.
+    dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).expect(QStringLiteral("grupo recusado")).click(QStringLiteral("OK"));
+    EXPECT_FALSE(form->btnSalvarClick());
     EXPECT_EQ(form->modo(), 2);
     // Meanwhile another workstation takes the next number.
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'OUTRO')"));
@@ -327,4 +351,75 @@ TEST_F(CadastroPadraoTest, FromTheListNoWayOutAsksAndEscapeKeepsTheWindow)
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// Whatever fails, the post or the commit of either database (two-phase), nothing of the save
+// stays in any database, the row stays in edit with what was typed, the window says so and the
+// member is not told of a save; once the cause is gone the same Salvar keeps it all.
+TEST_F(CadastroPadraoTest, AFailedSaveLeavesNothingInEitherDatabaseAndTellsTheMemberNothing)
+{
+    rec(QStringLiteral("CREATE EXCEPTION E_GRUPO_RECUSADO 'grupo recusado'"));
+    rec(QStringLiteral("CREATE TRIGGER CATCLIENTES_RECUSA FOR CATCLIENTES BEFORE INSERT OR UPDATE AS BEGIN "
+                       "IF (NEW.CATEGORIA = 'RECUSADO') THEN EXCEPTION E_GRUPO_RECUSADO; END"));
+    vk::test::preparaFalhaCommit(*aplicativo);
+    vk::test::preparaFalhaCommit(*receber);
+    auto noPrincipal = [this](const QString& nome) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL WHERE OPERACAO = 'GRUPO' AND LOG = :n"), {{"n", nome}}).toInt();
+    };
+    auto recebido = [this] { return receber->Busca_Valor_Referencia(QStringLiteral("GRUPO_SALVO")); };
+    struct Caso {
+        const char* causa;
+        const char* nome;
+        RecordApi* recusaCommit; // the database whose commit fails; none: the post fails
+    } casos[] = {{"post refused", "RECUSADO", nullptr},
+                 {"main database refuses the commit", "ATACADO", aplicativo.get()},
+                 {"receivables database refuses the commit", "VAREJO", receber.get()}};
+    auto grupo = std::make_unique<GrupoComVinculos>(*receber, *tabela);
+    grupo->show();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.causa);
+        grupo->btnIncluirClick();
+        grupo->EdtCategoria->setText(QLatin1String(c.nome));
+        if (c.recusaCommit)
+            vk::test::recusaCommits(*c.recusaCommit);
+        dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+        dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).click(QStringLiteral("OK"));
+        EXPECT_FALSE(grupo->btnSalvarClick());
+        EXPECT_EQ(grupo->modo(), 2);
+        EXPECT_EQ(grupo->EdtCategoria->text(), QLatin1String(c.nome));
+        EXPECT_EQ(grupo->salvos, 0);
+        if (c.recusaCommit)
+            vk::test::aceitaCommits(*c.recusaCommit);
+        EXPECT_TRUE(grupos().isEmpty());
+        EXPECT_EQ(noPrincipal(QLatin1String(c.nome)), 0);
+        EXPECT_TRUE(recebido().isEmpty());
+
+        if (!c.recusaCommit)
+            grupo->EdtCategoria->setText(QStringLiteral("LIBERADO"));
+        const QString nome = grupo->EdtCategoria->text();
+        dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));
+        ASSERT_TRUE(grupo->btnSalvarClick());
+        EXPECT_EQ(grupo->salvos, 1);
+        EXPECT_EQ(grupo->modo(), 1);
+        // Another workstation sees the record and what the member wrote in both databases.
+        auto outro = connect(aplicativoPath);
+        vk::db::Query q(*outro);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL WHERE OPERACAO = 'GRUPO' AND LOG = :n"));
+        q.setParam(QStringLiteral("n"), nome);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+        auto outroReceber = connect(receberPath);
+        vk::db::Query r(*outroReceber);
+        r.setSql(QStringLiteral("SELECT CATEGORIA FROM CATCLIENTES"));
+        r.Open();
+        EXPECT_EQ(r.Fields(0).AsString(), nome);
+        EXPECT_EQ(recebido(), nome);
+        // Back to an empty register for the next case.
+        rec(QStringLiteral("DELETE FROM CATCLIENTES"));
+        rec(QStringLiteral("DELETE FROM CONFIG_GERAL_REC WHERE CAMPO_REF = 'GRUPO_SALVO'"));
+        grupo->salvos = 0;
+        grupo->btnVoltarClick();
+        grupo = std::make_unique<GrupoComVinculos>(*receber, *tabela);
+        grupo->show();
+    }
 }

@@ -5,6 +5,8 @@
 #include "products/ProdutoGravacao.h"
 #include "products/frmMercadorias_V2.h"
 
+#include "data/Operacao.h"
+
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 #include "tests/products/ProdutoFixture.h"
@@ -410,8 +412,18 @@ TEST_F(ProdutoCadastroTest, ACommitWhileEditingKeepsTheProductLockedAndASaveWith
     EXPECT_DOUBLE_EQ(valor2(QStringLiteral("select qtd_est from mercadorias where cod_red = 81")).toDouble(), 2.0);
     EXPECT_FALSE(aplicativo2->blockRecnoMercadoria(80, true));
 
-    // A commit from elsewhere let the other workstation take the product: the save is refused.
-    aplicativo->dtmCommit();
+    // A commit from elsewhere, of the module or of an operation, keeps the product locked.
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_FALSE(aplicativo2->blockRecnoMercadoria(80, true));
+    {
+        Operacao op(Contexto::doPrograma());
+        op.aplicativo().INSERTFILE(QStringLiteral("LOG_GERAL"), {"OPERACAO", "TESTE"});
+        ASSERT_TRUE(op.commit());
+    }
+    EXPECT_FALSE(aplicativo2->blockRecnoMercadoria(80, true));
+    // A rollback (as a failed commit does) ends the lock: the other workstation takes the
+    // product, and the save is refused.
+    aplicativo->mainTx.rollbackRetaining();
     ASSERT_TRUE(aplicativo2->blockRecnoMercadoria(80, true));
     preenche(QStringLiteral("PRODUTO 80"));
     dialogs.expect(QStringLiteral("Campos rejeitados:"))
@@ -422,6 +434,9 @@ TEST_F(ProdutoCadastroTest, ACommitWhileEditingKeepsTheProductLockedAndASaveWith
     aplicativo2->dtmCommit();
     EXPECT_TRUE(form->btnSalvaMerClick());
     EXPECT_EQ(valor2(QStringLiteral("select nom_mer from mercadorias where cod_red = 80")).toString(), QStringLiteral("PRODUTO 80"));
+    // Saved: the edit let go of the lock.
+    EXPECT_TRUE(aplicativo2->blockRecnoMercadoria(80, true));
+    aplicativo2->dtmCommit();
 }
 
 TEST_F(ProdutoCadastroTest, EnterOnTheLastFieldOfATabOpensTheNextTabOnItsFirstField)
@@ -537,8 +552,11 @@ TEST_F(ProdutoCadastroTest, ARefusedSaveThenCancelLeavesNoLogOfTheProduct)
     const int codigo = form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsInteger();
     preenche(QStringLiteral("RECUSADO"));
     edt("QTD_EST")->setText(QStringLiteral("10"));
-    EXPECT_ANY_THROW(form->btnSalvaMerClick());
+    dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).expect(QStringLiteral("produto recusado")).click(QStringLiteral("OK"));
+    EXPECT_FALSE(form->btnSalvaMerClick());
     EXPECT_EQ(form->modo(), 2);
+    // The log the save wrote before the post went with it, before any cancel.
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from logestoque where cod_mer = :c"), {{"c", codigo}}).toInt(), 0);
     dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     ASSERT_TRUE(aplicativo->dtmCommit());

@@ -3,6 +3,8 @@
 // an NCM and the NFC-e rules checked at save.
 #include "products/TributacaoProduto.h"
 
+#include "data/Operacao.h"
+
 #include <tests/core/FuncoesFixture.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,30 @@ protected:
         sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, DESC_TRIB, PC_ECF, CFOP_ECF) VALUES (:c, :d, :p, :f)"),
             {{"c", cod}, {"d", desc}, {"p", pc}, {"f", cfop}});
     }
+    // The rules write through their caller's operation, committed here.
+    template <class F>
+    auto naOperacao(F f)
+    {
+        Operacao op(Contexto::doPrograma());
+        const auto r = f(op);
+        EXPECT_TRUE(op.commit());
+        return r;
+    }
+    int icms(const char* tipo, const char* cst, double reducao, double mva, double st, double aliquota, bool cria)
+    {
+        return naOperacao([&](Operacao& op) { return vk::produto::load_Trib_Icm(op, tipo, cst, reducao, mva, st, aliquota, cria); });
+    }
+    int pc(const char* cst, const char* cfop)
+    {
+        return naOperacao([&](Operacao& op) { return vk::produto::load_Trib_PC(op, cst, cfop); });
+    }
+    void cBenef(const QString& codigo, const char* cst, int produto)
+    {
+        naOperacao([&](Operacao& op) {
+            vk::produto::add_cBenef(op, codigo, cst, produto);
+            return 0;
+        });
+    }
 };
 
 TEST_F(TributacaoProdutoTest, IcmsProfileFoundByItsFiguresOrCreatedOnceWhenAllowed)
@@ -33,19 +59,19 @@ TEST_F(TributacaoProdutoTest, IcmsProfileFoundByItsFiguresOrCreatedOnceWhenAllow
     perfilIcms(7, "NFE", "000", 80, 18, 0, 0);
     perfilIcms(8, "NFCE", "000", 80, 18, 0, 40); // the MVA does not count for NFC-e
     ASSERT_TRUE(aplicativo->dtmCommit());
-    EXPECT_EQ(vk::produto::load_Trib_Icm(*aplicativo, "NFE", "000", 20, 0, 0, 18, false), 7);
-    EXPECT_EQ(vk::produto::load_Trib_Icm(*aplicativo, "NFCE", "000", 20, 0, 0, 18, false), 8);
+    EXPECT_EQ(icms("NFE", "000", 20, 0, 0, 18, false), 7);
+    EXPECT_EQ(icms("NFCE", "000", 20, 0, 0, 18, false), 8);
     // Not found and the shop does not let purchases create profiles: 0, nothing created.
-    EXPECT_EQ(vk::produto::load_Trib_Icm(*aplicativo, "NFE", "060", 0, 35, 18, 0, false), 0);
+    EXPECT_EQ(icms("NFE", "060", 0, 35, 18, 0, false), 0);
     EXPECT_FALSE(vk::produto::criaPerfilNaCompra());
     EXPECT_EQ(conta("TRIBUTOS_ICM"), 2);
 
     ajuste(QStringLiteral("chkAutoCadCst_Compra"), QStringLiteral("SIM"));
     ASSERT_TRUE(vk::produto::criaPerfilNaCompra());
-    const int novo = vk::produto::load_Trib_Icm(*aplicativo, "NFE", "060", 0, 35, 18, 0, true);
+    const int novo = icms("NFE", "060", 0, 35, 18, 0, true);
     EXPECT_EQ(novo, 9);
     // Two purchases with the same figures reuse the profile.
-    EXPECT_EQ(vk::produto::load_Trib_Icm(*aplicativo, "NFE", "060", 0, 35, 18, 0, true), 9);
+    EXPECT_EQ(icms("NFE", "060", 0, 35, 18, 0, true), 9);
     EXPECT_EQ(conta("TRIBUTOS_ICM"), 3);
     EXPECT_EQ(valor(QStringLiteral("SELECT DESC_TRIB FROM TRIBUTOS_ICM WHERE COD_TRIB = 9")).toString(),
               QStringLiteral("CST= 060 / Icms= 0 / MVA= 35 / Icms ST= 18").left(40)); // cut to 40
@@ -53,23 +79,23 @@ TEST_F(TributacaoProdutoTest, IcmsProfileFoundByItsFiguresOrCreatedOnceWhenAllow
     EXPECT_EQ(valor(QStringLiteral("SELECT CST_IPI || '/' || ENQ_IPI FROM TRIBUTOS_ICM WHERE COD_TRIB = 9")).toString(),
               QStringLiteral("99/999"));
     // Only the ST rate: its own description; a reduction becomes the base percentage.
-    const int st = vk::produto::load_Trib_Icm(*aplicativo, "NFCE", "0500", 0, 0, 18, 0, true);
+    const int st = icms("NFCE", "0500", 0, 0, 18, 0, true);
     EXPECT_EQ(valor(QStringLiteral("SELECT DESC_TRIB FROM TRIBUTOS_ICM WHERE COD_TRIB = :c"), {{"c", st}}).toString(),
               QStringLiteral("CST= 0500 / Icms= 0 / Icms ST= 18"));
-    const int red = vk::produto::load_Trib_Icm(*aplicativo, "NFE", "020", 41.67, 0, 0, 12, true);
+    const int red = icms("NFE", "020", 41.67, 0, 0, 12, true);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT BASE_ICMS FROM TRIBUTOS_ICM WHERE COD_TRIB = :c"), {{"c", red}}).toDouble(), 58.33);
     // A CST that carries a quote is a value, never SQL.
-    EXPECT_EQ(vk::produto::load_Trib_Icm(*aplicativo, "NFE", "0'--", 0, 0, 0, 0, false), 0);
+    EXPECT_EQ(icms("NFE", "0'--", 0, 0, 0, 0, false), 0);
 }
 
 TEST_F(TributacaoProdutoTest, PisCofinsProfileByCfopAndCstCreatedWhenAbsent)
 {
     perfilPc(3, "Tributado", "01 = tributado", "5.102");
     ASSERT_TRUE(aplicativo->dtmCommit());
-    EXPECT_EQ(vk::produto::load_Trib_PC(*aplicativo, "01", "5.102"), 3);
-    const int novo = vk::produto::load_Trib_PC(*aplicativo, "04", "5.405");
+    EXPECT_EQ(pc("01", "5.102"), 3);
+    const int novo = pc("04", "5.405");
     EXPECT_EQ(novo, 4);
-    EXPECT_EQ(vk::produto::load_Trib_PC(*aplicativo, "04", "5.405"), 4);
+    EXPECT_EQ(pc("04", "5.405"), 4);
     EXPECT_EQ(valor(QStringLiteral("SELECT DESC_TRIB || '|' || PC_ECF || '|' || PC_COMPRA FROM TRIBUTOS_PC WHERE COD_TRIB = 4")).toString(),
               QStringLiteral("ECF= 04 / CFOP= 5.405|04 = |50 = "));
 }
@@ -119,10 +145,10 @@ TEST_F(TributacaoProdutoTest, PurchasePisCofinsProfileByCfopAndWhetherPisIsPaid)
 
 TEST_F(TributacaoProdutoTest, TaxBenefitCodePerCstInsertedThenUpdated)
 {
-    vk::produto::add_cBenef(*aplicativo, QString(), "020", "SIM", 5); // empty code: nothing
+    cBenef(QString(), "020", 5); // empty code: nothing
     EXPECT_EQ(conta("MERCADORIA_X_CBENEF"), 0);
-    vk::produto::add_cBenef(*aplicativo, "RS052001", "020", "NAO", 5);
-    vk::produto::add_cBenef(*aplicativo, "RS052002", "120", "SIM", 5); // same CST without origin
+    cBenef(QStringLiteral("RS052001"), "020", 5);
+    cBenef(QStringLiteral("RS052002"), "120", 5); // same CST without origin
     EXPECT_EQ(conta("MERCADORIA_X_CBENEF"), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COD_CST || '|' || CBENEF_NFE || '|' || CBENEF_NFCE FROM MERCADORIA_X_CBENEF")).toString(),
               QStringLiteral("20|RS052002|RS052002"));

@@ -3,6 +3,7 @@
 #include <shell/frmLogin.h>
 #include <shell/frmNivelMenu.h>
 #include <shell/frmUsuarios.h>
+#include <tests/support/FalhaCommit.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -112,6 +113,21 @@ TEST_F(ShellUsuarios, UserScreenAddsUsersOnlyWhenBothPasswordsMatch)
     auto u = usuarios->confere(QStringLiteral("estoque"), QStringLiteral("abc123"));
     ASSERT_TRUE(u);
     EXPECT_EQ(u->nivel, 3);
+}
+
+// A save the database refuses is said as such, never as saved, and changes no right.
+TEST_F(ShellUsuarios, LevelScreenSaysAFailedSaveAndKeepsTheRights)
+{
+    preparaFalhaCommit(*gerencia);
+    TfrmNivelMenu form(*gerencia);
+    form.spnNivel->setValue(2);
+    form.marcaItem(QStringLiteral("Usuarios1"), true);
+    recusaCommits(*gerencia);
+    dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).click("OK");
+    form.btnSalvarClick();
+    aceitaCommits(*gerencia);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(DireitosMenu::itensDoNivel(*gerencia, 2, QStringLiteral("20")).isEmpty());
 }
 
 TEST_F(ShellUsuarios, LevelScreenSavesTheTickedItemsAndTestaNivelUsuarioFollowsThem)
