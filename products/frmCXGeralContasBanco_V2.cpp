@@ -27,7 +27,8 @@ TfrmCadastroPadrao::Parametros parametrosContas(TdtmCaixaVKQ& caixa, vk::db::Tab
     p.titulo = QString::fromUtf8("Cadastro de conta bancária");
     p.palavra = QString::fromUtf8("conta bancária");
     p.conexao = &caixa;
-    p.commit = [&caixa](vk::db::Table* t) { return caixa.dtmGestaoCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.caixa = &caixa;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.rdb$db_key chave_linha, c.* From CONTAS_DINHEIRO c"), QStringLiteral("where (1=1)"), {}, {}, {},
                    {}, {}, QStringLiteral("order by  nom_con")};

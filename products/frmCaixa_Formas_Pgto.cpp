@@ -29,7 +29,8 @@ TfrmCadastroPadrao::Parametros parametrosFormas(TdtmAplicativo& aplicativo, vk::
     p.titulo = QStringLiteral("Cadastro de formas de pagamento de caixa");
     p.palavra = QString::fromUtf8("cartão");
     p.conexao = &aplicativo;
-    p.commit = [&aplicativo](vk::db::Table* t) { return aplicativo.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select f.*, f.rdb$db_key chave_linha From FORMAPAGAMENTO f"), QStringLiteral("where (1=1)"),
                    {}, {}, {}, {}, {}, QStringLiteral("order by  for_cod")};
@@ -123,7 +124,7 @@ void TfrmCaixa_Formas_Pgto::aoIncluir()
         t.FieldByName(QLatin1String(campo)).setValue(QLatin1String(valor));
 }
 
-void TfrmCaixa_Formas_Pgto::antesDeGravar()
+void TfrmCaixa_Formas_Pgto::antesDeGravar(Operacao&)
 {
     // A new form takes the next code, never one of the system's own: 100 while no user form
     // exists. A code given by a save whose post failed is taken afresh.

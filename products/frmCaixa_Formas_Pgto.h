@@ -36,7 +36,7 @@ public:
 protected:
     void montaRegistro() override;
     void aoIncluir() override;
-    void antesDeGravar() override;
+    void antesDeGravar(Operacao& op) override;
     bool podeEliminar(int chave) override;
     void depoisDeAtivar() override;
 

@@ -31,7 +31,8 @@ TfrmCadastroPadrao::Parametros parametrosCartoes(TdtmAplicativo& aplicativo, vk:
     p.titulo = QString::fromUtf8("Cadastro de cartoes de crédito");
     p.palavra = QString::fromUtf8("cartão");
     p.conexao = &aplicativo;
-    p.commit = [&aplicativo](vk::db::Table* t) { return aplicativo.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.*, c.rdb$db_key chave_linha From CARTAO_CREDITO c"), QStringLiteral("where (1=1)"),
                    {}, {}, {}, {}, {}, QStringLiteral("order by  cod_car")};

@@ -49,7 +49,8 @@ TfrmCadastroPadrao::Parametros parametrosPlano(TdtmCaixaVKQ& caixa, vk::db::Tabl
     p.titulo = QStringLiteral("Cadastro de plano de contas");
     p.palavra = QStringLiteral("plano de contas");
     p.conexao = &caixa;
-    p.commit = [&caixa](vk::db::Table* t) { return caixa.dtmGestaoCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.caixa = &caixa;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.rdb$db_key chave_linha, c.* From ContasC c"), QStringLiteral("where (1=1)"), {}, {}, {}, {},
                    QStringLiteral("order by Cod_ctb")};
@@ -419,7 +420,7 @@ void TfrmCxGeralContasCaixa_V2::validaCampos()
         ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCodigoLongo));
 }
 
-void TfrmCxGeralContasCaixa_V2::antesDeGravar()
+void TfrmCxGeralContasCaixa_V2::antesDeGravar(Operacao&)
 {
     vk::db::Table& t = *parametros().tabela;
     for (int k = 2; k <= 6; ++k)

@@ -64,7 +64,7 @@ protected:
     QStringList tiposExtras() const override;
     void aoIncluir() override;
     void validaCampos() override;
-    void antesDeGravar() override;
+    void antesDeGravar(Operacao& op) override;
     void depoisDeSalvar(int chave) override;
     void aoMudarModo(int modo) override;
     void depoisDeAtivar() override;

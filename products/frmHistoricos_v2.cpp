@@ -30,7 +30,8 @@ TfrmCadastroPadrao::Parametros parametrosHistoricos(TdtmAplicativo& aplicativo, 
     p.titulo = QString::fromUtf8("Cadastro de históricos de nota fiscal");
     p.palavra = QString::fromUtf8("histórico");
     p.conexao = &aplicativo;
-    p.commit = [&aplicativo](vk::db::Table* t) { return aplicativo.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select h.*, h.rdb$db_key chave_linha From HISTORICOS h"), QStringLiteral("where (1=1)"),
                    {}, {}, {}, {}, {}, QStringLiteral("order by  h.obs1")};
@@ -74,7 +75,7 @@ void TfrmHistoricos_v2::depoisDeAtivar()
     vk::produto::escondePesquisaRapida(tolBar);
 }
 
-void TfrmHistoricos_v2::antesDeGravar()
+void TfrmHistoricos_v2::antesDeGravar(Operacao&)
 {
     vk::db::Table& t = *m_p.tabela;
     const QStringList obs = linhasDoHistorico(t.FieldByName(QStringLiteral("HIS_NOTA")).AsString());

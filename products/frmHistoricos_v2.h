@@ -23,6 +23,6 @@ public:
 
 protected:
     void montaRegistro() override;
-    void antesDeGravar() override;
+    void antesDeGravar(Operacao& op) override;
     void depoisDeAtivar() override;
 };

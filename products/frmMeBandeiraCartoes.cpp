@@ -40,7 +40,8 @@ TfrmCadastroPadrao::Parametros parametrosBandeiras(TdtmAplicativo& aplicativo, v
     p.titulo = QString::fromUtf8("Cadastro de Bandeiras de Cartao de Crédito para - PDV de mercado");
     p.palavra = QStringLiteral("caixa");
     p.conexao = &aplicativo;
-    p.commit = [&aplicativo](vk::db::Table* t) { return aplicativo.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select b.*, b.rdb$db_key chave_linha From MER_BAND_CRT b"), QStringLiteral("where (1=1)"),
                    {}, {}, {}, {}, {}, QStringLiteral("order by  cod_band")};
@@ -126,7 +127,7 @@ void TfrmMeBandeiraCartoes::validaCampos()
         ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Nome da bandeira deve ser informado"));
 }
 
-void TfrmMeBandeiraCartoes::antesDeGravar()
+void TfrmMeBandeiraCartoes::antesDeGravar(Operacao&)
 {
     vk::db::Table& t = *m_p.tabela;
     t.FieldByName(QStringLiteral("DESC_COMBO"))

@@ -27,7 +27,7 @@ protected:
     void montaRegistro() override;
     void aoIncluir() override;
     void validaCampos() override;
-    void antesDeGravar() override;
+    void antesDeGravar(Operacao& op) override;
     void depoisDeAtivar() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 };

@@ -70,7 +70,8 @@ TfrmCadastroPadrao::Parametros parametrosCaixas(TdtmAplicativo& aplicativo, vk::
     }
     p.palavra = QStringLiteral("caixa");
     p.conexao = &aplicativo;
-    p.commit = [&aplicativo](vk::db::Table* t) { return aplicativo.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.*, c.rdb$db_key chave_linha From MER_CAIXAS c"), QStringLiteral("where (1=1)"),
                    {}, {}, {}, {}, {}, QStringLiteral("order by  nro_cai")};

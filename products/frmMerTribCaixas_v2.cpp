@@ -29,7 +29,8 @@ TfrmCadastroPadrao::Parametros parametrosTributos(TdtmAplicativo& aplicativo, vk
     p.titulo = QStringLiteral("Cadastro de tributos dos caixas PDV de mercado");
     p.palavra = QStringLiteral("tributo");
     p.conexao = &aplicativo;
-    p.commit = [&aplicativo](vk::db::Table* t) { return aplicativo.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     // Only the desk's own codes; the number is the program's integer.
     p.sqlBrowse = {QStringLiteral("Select t.*, t.rdb$db_key chave_linha From MER_TRIBUTACAO t"),
@@ -90,7 +91,7 @@ void TfrmMerTribCaixas_v2::depoisDeAtivar()
     vk::produto::escondePesquisaRapida(tolBar);
     // Every desk shown here has its nineteen printer codes.
     if (vk::produto::criaTributosPadraoDoCaixa(m_aplicativo, m_nroCaixa) > 0) {
-        m_aplicativo.dtmCommit();
-        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        if (Tger_uteis::gravou(m_aplicativo, m_aplicativo.dtmCommit()))
+            ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
     }
 }

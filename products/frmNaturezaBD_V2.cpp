@@ -44,7 +44,8 @@ TfrmCadastroPadrao::Parametros parametrosNatureza(TdtmAplicativo& a, vk::db::Tab
     p.titulo = QString::fromUtf8("Cadastro de natureza de operação");
     p.palavra = QStringLiteral("natureza");
     p.conexao = &a;
-    p.commit = [&a](vk::db::Table* t) { return a.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select n.rdb$db_key chave_linha, n.* From natureza n   "), QStringLiteral("where (1=1)"),
                    {}, {}, {}, {}, {}, QStringLiteral("order by  n.nom_nat")};

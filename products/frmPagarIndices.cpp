@@ -28,7 +28,8 @@ TfrmCadastroPadrao::Parametros parametrosIndices(TdtmAplicativo& aplicativo, vk:
     p.titulo = QString::fromUtf8("Cadastro de índice contas a pagar");
     p.palavra = QString::fromUtf8("índice");
     p.conexao = &aplicativo;
-    p.commit = [&aplicativo](vk::db::Table* t) { return aplicativo.dtmCommit(t); };
+    p.contexto = Contexto::doPrograma();
+    p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select i.*, i.rdb$db_key chave_linha From Indices i"), QStringLiteral("where (1=1)"),
                    {}, {}, {}, {}, {}, {}, QStringLiteral("order by cod_ind")};
