@@ -3,7 +3,9 @@
 // is told at the start.
 #include "tests/support/DbFixture.h"
 
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
+#include <platform/db/TwoPhase.h>
 #include <platform/os/Drives.h>
 #include <shell/CopiaSeguranca.h>
 #include <shell/Instalacao.h>
@@ -208,4 +210,42 @@ TEST_F(ShellCopiaSeguranca, ADamagedSecondaryDatabaseIsToldAtTheStart)
     vk::shell::ProgramaVorlen p;
     ASSERT_TRUE(p.inicia(o)) << p.erro().toStdString();
     p.encerra();
+}
+
+// A commit of two databases stopped after both prepared leaves rows stuck in limbo, which the
+// whole read at the start would report as damage: its connection ends them first.
+TEST_F(ShellCopiaSeguranca, TheStartsWholeReadEndsWhatAStoppedCommitLeftInLimbo)
+{
+    const QString receber = database(vk::schema::DbKind::Receber);
+    const QString caixa = database(vk::schema::DbKind::Caixa);
+    std::vector<std::unique_ptr<vk::db::Database>> dbs;
+    for (const QString& banco : {receber, caixa}) {
+        auto db = connect(banco);
+        db->executeImmediate(QStringLiteral("CREATE TABLE T (I INTEGER)"));
+        vk::db::Query q(*db);
+        q.setSql(QStringLiteral("INSERT INTO T (I) VALUES (1)"));
+        q.ExecSQL();
+        db->transaction().commitRetaining();
+        q.setSql(QStringLiteral("UPDATE T SET I = 2"));
+        q.ExecSQL();
+        dbs.push_back(std::move(db));
+    }
+    // Every commit of phase two fails: both stay prepared, in limbo.
+    vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
+        if (passo == vk::db::TwoPhaseStep::Commit) throw vk::db::DbError(QStringLiteral("falha simulada"));
+    });
+    vk::db::commitTogether({&dbs[0]->transaction(), &dbs[1]->transaction()});
+    vk::db::setTwoPhaseHook(nullptr);
+    dbs.clear();
+
+    EXPECT_TRUE(vk::shell::ConfereBancos({receber}).isEmpty());
+    for (const QString& banco : {receber, caixa}) {
+        vk::db::Database db;
+        db.attach(parametrosConexao(banco)); // reads without resolving anything itself
+        vk::db::Query q(db);
+        q.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1), MAX(I) FROM T"));
+        q.Open();
+        EXPECT_EQ(q.value(0).toInt(), 0) << banco.toStdString();
+        EXPECT_EQ(q.value(1).toInt(), 2) << banco.toStdString();
+    }
 }

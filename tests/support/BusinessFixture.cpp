@@ -14,16 +14,23 @@ void BusinessFixture::SetUp()
     receberPath = database(DbKind::Receber);
     caixaPath = database(DbKind::Caixa);
     danfePath = database(DbKind::Danfe);
-    vk::db::Query q(gerencia->mainDb);
-    for (const auto& [alias, path] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath},
-                                      std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath},
-                                      std::pair{QStringLiteral("IBAPLDANFE"), danfePath}}) {
-        q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
-        q.setParam(QStringLiteral("a"), alias);
-        q.setParam(QStringLiteral("p"), path);
-        q.ExecSQL();
+    if (!bancosDoPai()) {
+        vk::db::Query q(gerencia->mainDb);
+        for (const auto& [alias, path] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath},
+                                          std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath},
+                                          std::pair{QStringLiteral("IBAPLDANFE"), danfePath}}) {
+            q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
+            q.setParam(QStringLiteral("a"), alias);
+            q.setParam(QStringLiteral("p"), path);
+            q.ExecSQL();
+        }
+        ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     }
-    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    criaModulosDeNegocio();
+}
+
+void BusinessFixture::criaModulosDeNegocio()
+{
     receber = std::make_unique<TdtmReceber>();
     caixaVKQ = std::make_unique<TdtmCaixaVKQ>();
     nfe = std::make_unique<TdtmNFE>();
@@ -36,7 +43,13 @@ void BusinessFixture::SetUp()
     pagar = std::make_unique<TdtmPagar>();
 }
 
-void BusinessFixture::TearDown()
+void BusinessFixture::reabreModulos()
+{
+    DataModulesFixture::reabreModulos();
+    criaModulosDeNegocio();
+}
+
+void BusinessFixture::fechaModulos()
 {
     pagar.reset();
     retaguarda.reset();
@@ -48,6 +61,12 @@ void BusinessFixture::TearDown()
     nfe.reset();
     caixaVKQ.reset();
     receber.reset();
+    DataModulesFixture::fechaModulos();
+}
+
+void BusinessFixture::TearDown()
+{
+    BusinessFixture::fechaModulos();
     DataModulesFixture::TearDown();
 }
 

@@ -31,12 +31,18 @@ protected:
     QString database(vk::schema::DbKind kind, const QString& name = QString());
     // A connection to a copy, as a workstation would open it.
     std::unique_ptr<vk::db::Database> connect(const QString& path);
-    QString folder() const { return m_dir.path(); }
+    QString folder() const { return m_pasta; }
+
+    // A test program run again by its own test (runTestChild) works on its parent's databases:
+    // the folder named by VORLEN_TESTE_BANCOS is the test's folder, and the fixtures open what
+    // is there instead of making and filling new copies.
+    static bool bancosDoPai();
 
     ScriptedDialogs dialogs; // any window a test did not expect fails it
 
 private:
     QTemporaryDir m_dir;
+    QString m_pasta;
     QByteArray m_oldData;
 };
 
@@ -50,6 +56,10 @@ protected:
 
     // Another workstation on the same databases (its own connections).
     std::unique_ptr<TdtmAplicativo> segundaEstacao();
+    // The program ends (or dies): every module is closed, so no connection of this process
+    // holds the databases. Then its next start: the modules open again on the same databases.
+    virtual void fechaModulos();
+    virtual void reabreModulos();
 
     QString gerenciaPath;
     QString aplicativoPath;
