@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ostream>
 
 using vk::db::TwoPhaseStep;
 
@@ -31,6 +32,11 @@ const Parada kParadas[] = {
     {"AntesDoUltimoCommit", TwoPhaseStep::Commit, 2, true},
     {"DepoisDoUltimoCommit", TwoPhaseStep::Committed, 2, true},
 };
+
+void PrintTo(const Parada& p, std::ostream* os)
+{
+    *os << p.nome;
+}
 
 const Parada* paradaChamada(const QString& nome)
 {

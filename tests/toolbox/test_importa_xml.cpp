@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ostream>
 
 using namespace vk::toolbox;
 
@@ -474,6 +475,11 @@ const ParadaImportacao kParadasImportacao[] = {
     {"EntreOsCommits", TwoPhaseStep::Commit, 1, true},
     {"AntesDoCommitPrincipal", TwoPhaseStep::Commit, 2, true}, // the fiscal row committed, the invoice not yet
 };
+
+void PrintTo(const ParadaImportacao& p, std::ostream* os)
+{
+    *os << p.nome;
+}
 
 class ImportaXmlInterrompida : public ImportaXml, public ::testing::WithParamInterface<ParadaImportacao> {};
 
