@@ -56,6 +56,21 @@ TEST_F(OperacaoTest, LeavingTheScopeUndoesOnlyItsOwnWork)
     EXPECT_TRUE(travada());
 }
 
+// Older code that commits a module by itself inside an operation ends that module's savepoint;
+// leaving the scope still undoes the other modules' work.
+TEST_F(OperacaoTest, LeavingUndoesEveryModuleEvenWhenOneCannotBeUndone)
+{
+    {
+        Operacao op(ctx());
+        escreve(op, *aplicativo, 3);
+        escreve(op, *receber, 3);
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    EXPECT_EQ(naTransacao(*aplicativo, 3), 0);
+    EXPECT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(gravadas(aplicativoPath, 3), 0);
+}
+
 TEST_F(OperacaoTest, AnInnerOperationDefersToTheOuterOne)
 {
     QStringList avisos;
