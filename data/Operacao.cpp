@@ -10,6 +10,7 @@
 #include <platform/db/TwoPhase.h>
 
 #include <atomic>
+#include <exception>
 
 namespace {
 thread_local Operacao* t_aberta = nullptr; // the innermost open operation of this thread
@@ -92,7 +93,15 @@ void Operacao::desfaz()
     if (m_encerrada) return;
     m_encerrada = true;
     m_avisos.clear();
-    // In reverse order of joining; each module back to where it stood when it joined.
-    for (auto it = m_participantes.rbegin(); it != m_participantes.rend(); ++it)
-        it->modulo->mainTx.rollbackToSavepoint(it->savepoint);
+    // In reverse order of joining; each module back to where it stood when it joined. One that
+    // fails does not keep the others' work, which their next commit would make permanent.
+    std::exception_ptr primeiroErro;
+    for (auto it = m_participantes.rbegin(); it != m_participantes.rend(); ++it) {
+        try {
+            it->modulo->mainTx.rollbackToSavepoint(it->savepoint);
+        } catch (...) {
+            if (!primeiroErro) primeiroErro = std::current_exception();
+        }
+    }
+    if (primeiroErro) std::rethrow_exception(primeiroErro);
 }

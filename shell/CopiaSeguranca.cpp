@@ -215,6 +215,14 @@ ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDest
 
     for (const QString& banco : bancos) {
         const QString destino = nomeDaCopia(pasta, banco);
+        // gbak reads every row and stops at one stuck in limbo: connecting ends first what a
+        // stopped commit left there.
+        try {
+            vk::db::Database db;
+            db.connect(parametrosConexao(NomeBancoFirebird(banco)));
+        } catch (const std::exception&) {
+            // gbak tells what is wrong with it
+        }
         const QString erro = copiaBanco(exe, env, NomeBancoFirebird(banco), destino);
         if (erro.isEmpty()) {
             r.copias << destino;

@@ -2,6 +2,7 @@
 
 #include "FbApi.h"
 #include "Query.h"
+#include "TwoPhase.h"
 
 #include <ibase.h>
 
@@ -184,6 +185,19 @@ qint64 Transaction::id()
     }
 }
 
+void Transaction::leaveInLimbo()
+{
+    if (!m_handle) return;
+    ITransaction* h = m_handle;
+    m_handle = nullptr;
+    try {
+        fb::Status st;
+        h->disconnect(&st); // the engine keeps it prepared; the handle is gone
+    } catch (const FbException&) {
+        // Left as it is: a release would roll back work already decided.
+    }
+}
+
 void Transaction::dropHandle()
 {
     if (!m_handle) return;
@@ -228,6 +242,17 @@ void Database::create(const ConnectParams& params, const QString& defaultCharset
 }
 
 void Database::connect(const ConnectParams& params)
+{
+    attach(params);
+    try {
+        resolveLimbo(*this);
+    } catch (const std::exception& e) {
+        // The connection still serves; a read of a stuck record reports it by itself.
+        qWarning("Transações em limbo não resolvidas em %s: %s", qUtf8Printable(params.database), e.what());
+    }
+}
+
+void Database::attach(const ConnectParams& params)
 {
     if (m_att) disconnect();
     m_params = params;

@@ -62,6 +62,10 @@ public:
     void releaseSavepoint(const QString& name);
     // The engine's number of the running transaction (starts it when needed).
     qint64 id();
+    // Lets go of a prepared transaction without ending it: it stays in limbo, decided by
+    // resolveLimbo (a two-phase commit whose commit failed here). Never released, since
+    // releasing rolls back. The connection starts a new transaction on its next use.
+    void leaveInLimbo();
     Database& database() const { return m_db; }
     TxMode mode() const { return m_mode; }
     Firebird::ITransaction* handle(); // starts the transaction when needed
@@ -87,8 +91,13 @@ public:
     // True when the name reaches a server rather than a local file.
     static bool isRemote(const QString& databaseName);
 
+    // Connects, then ends the transactions of this database that an interrupted two-phase
+    // commit left in limbo (resolveLimbo), so no read meets a record stuck in limbo. Every
+    // connection of the program to its own databases comes through here.
     void connect(const ConnectParams& params);
     void connect() { connect(m_params); }
+    // Connects only: the resolver's own connections to the databases it checks.
+    void attach(const ConnectParams& params);
     void disconnect(); // closes every query of the connection, rolls back its transactions
     bool connected() const { return m_att != nullptr; }
     void setParams(const ConnectParams& params) { m_params = params; }

@@ -6,6 +6,8 @@
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ChavesCadastro.h>
+#include <data/Contexto.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
@@ -439,10 +441,16 @@ ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBa
     }
     TarefaManutencao tarefa(barra);
     ResultadoImportacaoXml feito;
-    // Customers first: a later failed commit then leaves at most customers nobody names yet.
     r.concluido = tarefa.executa(
         {TarefaManutencao::receber(), TarefaManutencao::nfe(), TarefaManutencao::aplicativo()},
         [&](TarefaManutencao& t) {
+            // One operation over the three databases (a two-phase commit): the import is kept
+            // whole in all of them or in none, even when the program is stopped between the
+            // databases' commits.
+            Operacao op(Contexto::doPrograma());
+            op.receber();
+            op.nfe();
+            op.aplicativo();
             ImportadorXmlVendas imp;
             t.iniciaProgresso(qMax(1, int(docs.size()) * 2));
             for (const XmlNfe& d : docs) {
@@ -467,6 +475,7 @@ ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBa
                 }
                 t.passo();
             }
+            if (!op.commit()) throw vk::db::DbError(op.erro());
         });
     if (r.concluido) {
         feito.concluido = true;

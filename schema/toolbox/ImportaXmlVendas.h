@@ -8,8 +8,10 @@
 // Every file is read before anything is written: one file that is not well-formed XML stops
 // the job with its message and nothing changed. Values from the files reach the database only
 // as bound parameters and are stored as the files hold them. Documents already present are
-// left alone, so importing the same files again writes nothing. The three databases (main,
-// receivables, fiscal documents) are committed once at the end; a failure rolls all back.
+// left alone, so importing the same files again writes nothing. The import is one business
+// operation over the three databases (main, receivables, fiscal documents), committed together
+// at the end: a failure, or the program stopped halfway through the commit, leaves the
+// documents in all of them or in none.
 #include <core/XmlNfeLeitor.h>
 #include <platform/db/MemTable.h>
 

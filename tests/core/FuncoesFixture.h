@@ -16,12 +16,32 @@ protected:
         BusinessFixture::SetUp();
         if (HasFatalFailure()) return;
         antesDaBiblioteca();
+        criaBiblioteca();
+    }
+    void TearDown() override
+    {
+        fechaBiblioteca();
+        BusinessFixture::TearDown();
+    }
+    // The library's queries live on the main module's connection: it closes first and opens last.
+    void fechaModulos() override
+    {
+        fechaBiblioteca();
+        BusinessFixture::fechaModulos();
+    }
+    void reabreModulos() override
+    {
+        BusinessFixture::reabreModulos();
+        criaBiblioteca();
+    }
+    void criaBiblioteca()
+    {
         uteis = std::make_unique<Tger_uteis>();
         ger_uteis = uteis.get();
         funcoes = std::make_unique<TfrmFuncoesAplicativo>();
         frmFuncoesAplicativo = funcoes.get();
     }
-    void TearDown() override
+    void fechaBiblioteca()
     {
         estacao2.reset();
         aplicativo2.reset();
@@ -29,7 +49,6 @@ protected:
         frmFuncoesAplicativo = nullptr;
         ger_uteis = nullptr;
         uteis.reset();
-        BusinessFixture::TearDown();
     }
     // Settings read once when the library is created go here.
     virtual void antesDaBiblioteca() {}

@@ -27,7 +27,7 @@ class EstoqueEstacoes : public vk::test::FuncoesFixture {
 protected:
     void antesDaBiblioteca() override
     {
-        if (reutilizaPasta()) return; // a worker: its test wrote the settings
+        if (bancosDoPai()) return; // a worker: its test wrote the settings
         ajuste(QStringLiteral("chkLog_de_caixa"), QStringLiteral("SIM"));
         ajuste(QStringLiteral("chk_ver_est_no_log"), QStringLiteral("SIM"));
         ajuste(QStringLiteral("chkCtrl_x_Estoque"), QStringLiteral("SIM"));
@@ -85,7 +85,7 @@ protected:
 // The worker: runs only as a process started by one of the tests below.
 TEST_F(EstoqueEstacoes, Trabalhador)
 {
-    if (!reutilizaPasta()) GTEST_SKIP() << "runs only as a workstation process";
+    if (!bancosDoPai()) GTEST_SKIP() << "runs only as a workstation process";
     const QStringList trabalho = qEnvironmentVariable("VORLEN_TRABALHO").split(QLatin1Char(':'));
     if (qEnvironmentVariableIsSet("VORLEN_ESPERA_BLOQUEIO")) {
         vk::db::ConnectParams p = aplicativo->mainDb.params();

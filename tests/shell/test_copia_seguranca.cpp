@@ -3,7 +3,9 @@
 // is told at the start.
 #include "tests/support/DbFixture.h"
 
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
+#include <platform/db/TwoPhase.h>
 #include <platform/os/Drives.h>
 #include <shell/CopiaSeguranca.h>
 #include <shell/Instalacao.h>
@@ -208,4 +210,62 @@ TEST_F(ShellCopiaSeguranca, ADamagedSecondaryDatabaseIsToldAtTheStart)
     vk::shell::ProgramaVorlen p;
     ASSERT_TRUE(p.inicia(o)) << p.erro().toStdString();
     p.encerra();
+}
+
+// A commit of two databases stopped after both prepared leaves rows stuck in limbo, which the
+// whole read at the start would report as damage and a backup would stop at: their connections
+// end them first.
+TEST_F(ShellCopiaSeguranca, TheStartsWholeReadAndTheBackupEndWhatAStoppedCommitLeftInLimbo)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString& banco)> le;
+    };
+    const QString copias = QDir(folder()).filePath(QStringLiteral("copias"));
+    const Caso casos[] = {
+        {"the whole read at the start", [](const QString& banco) { EXPECT_TRUE(vk::shell::ConfereBancos({banco}).isEmpty()); }},
+        {"the backup",
+         [&copias](const QString& banco) {
+             if (!temGbak()) return;
+             const auto r = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
+             EXPECT_TRUE(r.ok) << r.erros.join(QLatin1Char('\n')).toStdString();
+         }},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        const QString receber = database(vk::schema::DbKind::Receber, QStringLiteral("receber%1").arg(n));
+        const QString caixa = database(vk::schema::DbKind::Caixa, QStringLiteral("caixa%1").arg(n));
+        std::vector<std::unique_ptr<vk::db::Database>> dbs;
+        for (const QString& banco : {receber, caixa}) {
+            auto db = connect(banco);
+            db->executeImmediate(QStringLiteral("CREATE TABLE T (I INTEGER)"));
+            db->executeImmediate(QStringLiteral("INSERT INTO T (I) VALUES (1)"));
+            vk::db::Query q(*db);
+            q.setSql(QStringLiteral("UPDATE T SET I = 2"));
+            q.ExecSQL();
+            q.Close();
+            dbs.push_back(std::move(db));
+        }
+        // Every commit of phase two fails: both stay prepared, in limbo.
+        vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
+            if (passo == vk::db::TwoPhaseStep::Commit) throw vk::db::DbError(QStringLiteral("falha simulada"));
+        });
+        vk::db::commitTogether({&dbs[0]->transaction(), &dbs[1]->transaction()});
+        vk::db::setTwoPhaseHook(nullptr);
+        dbs.clear();
+
+        c.le(n == 1 ? receber : caixa);
+        if (n == 2 && !temGbak()) continue;
+        for (const QString& banco : {receber, caixa}) {
+            vk::db::Database db;
+            db.attach(parametrosConexao(banco)); // reads without resolving anything itself
+            vk::db::Query q(db);
+            q.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1), MAX(I) FROM T"));
+            q.Open();
+            EXPECT_EQ(q.value(0).toInt(), 0) << banco.toStdString();
+            EXPECT_EQ(q.value(1).toInt(), 2) << banco.toStdString();
+        }
+    }
 }

@@ -14,7 +14,7 @@ void BusinessFixture::SetUp()
     receberPath = database(DbKind::Receber);
     caixaPath = database(DbKind::Caixa);
     danfePath = database(DbKind::Danfe);
-    if (!reutilizaPasta()) { // a worker process finds the locations its test wrote
+    if (!bancosDoPai()) {
         vk::db::Query q(gerencia->mainDb);
         for (const auto& [alias, path] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath},
                                           std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath},
@@ -26,6 +26,11 @@ void BusinessFixture::SetUp()
         }
         ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     }
+    criaModulosDeNegocio();
+}
+
+void BusinessFixture::criaModulosDeNegocio()
+{
     receber = std::make_unique<TdtmReceber>();
     caixaVKQ = std::make_unique<TdtmCaixaVKQ>();
     nfe = std::make_unique<TdtmNFE>();
@@ -34,16 +39,20 @@ void BusinessFixture::SetUp()
     mercadorias = std::make_unique<TDtmMercadorias>();
     fornecedores = std::make_unique<TdtmFornecedores>();
     notas = std::make_unique<TdtmNotas>();
-    natureza = std::make_unique<TdtmNatureza>();
     retaguarda = std::make_unique<TdtmRetaguarda>();
     pagar = std::make_unique<TdtmPagar>();
 }
 
-void BusinessFixture::TearDown()
+void BusinessFixture::reabreModulos()
+{
+    DataModulesFixture::reabreModulos();
+    criaModulosDeNegocio();
+}
+
+void BusinessFixture::fechaModulos()
 {
     pagar.reset();
     retaguarda.reset();
-    natureza.reset();
     notas.reset();
     fornecedores.reset();
     mercadorias.reset();
@@ -52,6 +61,12 @@ void BusinessFixture::TearDown()
     nfe.reset();
     caixaVKQ.reset();
     receber.reset();
+    DataModulesFixture::fechaModulos();
+}
+
+void BusinessFixture::TearDown()
+{
+    BusinessFixture::fechaModulos();
     DataModulesFixture::TearDown();
 }
 

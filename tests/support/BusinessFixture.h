@@ -23,6 +23,8 @@ class BusinessFixture : public DataModulesFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void fechaModulos() override;
+    void reabreModulos() override;
 
     // Runs a statement on the main database in the first workstation's transaction.
     void sql(const QString& statement, const QVariantMap& params = {});
@@ -51,6 +53,9 @@ protected:
     std::unique_ptr<TdtmNatureza> natureza;
     std::unique_ptr<TdtmRetaguarda> retaguarda;
     std::unique_ptr<TdtmPagar> pagar;
+
+private:
+    void criaModulosDeNegocio();
 };
 
 } // namespace vk::test

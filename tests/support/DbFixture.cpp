@@ -64,11 +64,15 @@ QString templateDatabase(DbKind kind)
     return path;
 }
 
+bool DbFixture::bancosDoPai()
+{
+    return !qEnvironmentVariableIsEmpty("VORLEN_TESTE_BANCOS");
+}
+
 void DbFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    m_reutiliza = qEnvironmentVariableIsSet("VORLEN_TEST_PASTA");
-    m_pasta = m_reutiliza ? qEnvironmentVariable("VORLEN_TEST_PASTA") : m_dir.path();
+    m_pasta = bancosDoPai() ? qEnvironmentVariable("VORLEN_TESTE_BANCOS") : m_dir.path();
     m_oldData = qgetenv("VORLEN_DATA");
     qputenv("VORLEN_DATA", QDir(m_pasta).filePath(QStringLiteral("C")).toUtf8());
     QDir().mkpath(QDir(m_pasta).filePath(QStringLiteral("C")));
@@ -107,25 +111,25 @@ void DataModulesFixture::SetUp()
     gerenciaPath = database(DbKind::Gerencia);
     aplicativoPath = database(DbKind::Aplicativo);
 
+    if (!bancosDoPai()) {
+        auto db = connect(gerenciaPath);
+        vk::db::Query q(*db);
+        q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ, UF) VALUES (1, 'Loja Teste', '12.345.678/0001-90', 'RS')"));
+        q.ExecSQL();
+        q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_A', 1, '', :p)"));
+        q.setParam(QStringLiteral("p"), aplicativoPath);
+        q.ExecSQL();
+        q.Close();
+        db->transaction().commit();
+    }
+    DataModulesFixture::reabreModulos();
+}
+
+void DataModulesFixture::reabreModulos()
+{
     gerencia = std::make_unique<TdtmGerencia>();
     dtmGerencia = gerencia.get();
     gerencia->mainDb.connect(parametrosConexao(gerenciaPath));
-    if (reutilizaPasta()) {
-        ligaModulos();
-        return;
-    }
-    vk::db::Query q(gerencia->mainDb);
-    q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ, UF) VALUES (1, 'Loja Teste', '12.345.678/0001-90', 'RS')"));
-    q.ExecSQL();
-    q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_A', 1, '', :p)"));
-    q.setParam(QStringLiteral("p"), aplicativoPath);
-    q.ExecSQL();
-    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
-    ligaModulos();
-}
-
-void DataModulesFixture::ligaModulos()
-{
     gerencia->CarregaEmpresas(1);
     gerencia->Usuario = QStringLiteral("TESTE");
 
@@ -137,7 +141,7 @@ void DataModulesFixture::ligaModulos()
     dtmAplicativo = aplicativo.get();
 }
 
-void DataModulesFixture::TearDown()
+void DataModulesFixture::fechaModulos()
 {
     aplicativo.reset();
     dtmAplicativo = nullptr;
@@ -147,6 +151,11 @@ void DataModulesFixture::TearDown()
     pathIB.reset();
     dtmGerencia = nullptr;
     gerencia.reset();
+}
+
+void DataModulesFixture::TearDown()
+{
+    DataModulesFixture::fechaModulos();
     DbFixture::TearDown();
 }
 

@@ -31,17 +31,18 @@ protected:
     QString database(vk::schema::DbKind kind, const QString& name = QString());
     // A connection to a copy, as a workstation would open it.
     std::unique_ptr<vk::db::Database> connect(const QString& path);
-    // The test's folder; a worker process of a test (see Estacoes.h) works in its test's.
     QString folder() const { return m_pasta; }
-    // True in a worker process: the databases and their rows are the test's, made already.
-    bool reutilizaPasta() const { return m_reutiliza; }
+
+    // A test program run again by its own test (runTestChild) works on its parent's databases:
+    // the folder named by VORLEN_TESTE_BANCOS is the test's folder, and the fixtures open what
+    // is there instead of making and filling new copies.
+    static bool bancosDoPai();
 
     ScriptedDialogs dialogs; // any window a test did not expect fails it
 
 private:
     QTemporaryDir m_dir;
     QString m_pasta;
-    bool m_reutiliza = false;
     QByteArray m_oldData;
 };
 
@@ -55,7 +56,10 @@ protected:
 
     // Another workstation on the same databases (its own connections).
     std::unique_ptr<TdtmAplicativo> segundaEstacao();
-    void ligaModulos(); // the company, the location rules, the settings and the main module
+    // The program ends (or dies): every module is closed, so no connection of this process
+    // holds the databases. Then its next start: the modules open again on the same databases.
+    virtual void fechaModulos();
+    virtual void reabreModulos();
 
     QString gerenciaPath;
     QString aplicativoPath;

@@ -106,7 +106,7 @@ Estacao::Estacao(const QString& testeTrabalhador, const QString& pasta, const QS
     QProcessEnvironment env = ambienteMotorCompartilhado();
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    env.insert(QStringLiteral("VORLEN_TEST_PASTA"), pasta);
+    env.insert(QStringLiteral("VORLEN_TESTE_BANCOS"), pasta);
     for (const QString& par : ambiente) {
         const int igual = par.indexOf(QLatin1Char('='));
         env.insert(par.left(igual), par.mid(igual + 1));
@@ -130,7 +130,7 @@ bool Estacao::espera(int ms)
 
 QString pastaDaEstacao()
 {
-    return qEnvironmentVariable("VORLEN_TEST_PASTA");
+    return qEnvironmentVariable("VORLEN_TESTE_BANCOS");
 }
 
 } // namespace vk::test

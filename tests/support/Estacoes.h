@@ -24,7 +24,7 @@ bool emMotorCompartilhado();
 int rodaEmMotorCompartilhado();
 
 // A worker: the test program started under the shared engine with the filter of one worker
-// test, on the databases of `pasta` (VORLEN_TEST_PASTA), with extra environment values.
+// test, on the databases of `pasta` (VORLEN_TESTE_BANCOS, see DbFixture::bancosDoPai), with extra environment values.
 class Estacao {
 public:
     Estacao(const QString& testeTrabalhador, const QString& pasta, const QStringList& ambiente = {});

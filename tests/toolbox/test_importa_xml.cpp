@@ -2,12 +2,19 @@
 // from files made here, run twice, cancelled coupons, refused files and hostile texts.
 #include <tests/core/FuncoesFixture.h>
 
+#include <tests/support/ProcessoFilho.h>
+
 #include <core/XmlNfeLeitor.h>
+#include <platform/db/TwoPhase.h>
 #include <schema/toolbox/ImportaXmlVendas.h>
 #include <schema/toolbox/PerfilTributario.h>
 
 #include <QDir>
 #include <QFile>
+
+#include <csignal>
+#include <cstdio>
+#include <ostream>
 
 using namespace vk::toolbox;
 
@@ -92,6 +99,7 @@ protected:
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
         nfe->dtmConectBanco(true);
+        if (bancosDoPai()) return; // a child on its parent's databases, already filled
         sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (7, 'Ana')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
     }
@@ -448,6 +456,88 @@ TEST_F(ImportaXml, CheckListSumsTheChosenSeriesStatusAndPeriod)
     EXPECT_FALSE(conferirXml({arquivo("e.xml", QByteArray("<a>"))}, grade, &erro));
     EXPECT_TRUE(erro.contains("e.xml"));
     EXPECT_EQ(grade.RecordCount(), 0);
+}
+
+// ---- An import stopped halfway through its commit ----
+
+using vk::db::TwoPhaseStep;
+
+// The import's databases take part in the order receivables 0, fiscal documents 1, main 2.
+struct ParadaImportacao {
+    const char* nome;
+    TwoPhaseStep passo;
+    std::size_t participante;
+    bool ficaTudo;
+};
+
+const ParadaImportacao kParadasImportacao[] = {
+    {"AntesDoPreparePrincipal", TwoPhaseStep::Prepare, 2, false},
+    {"EntreOsCommits", TwoPhaseStep::Commit, 1, true},
+    {"AntesDoCommitPrincipal", TwoPhaseStep::Commit, 2, true}, // the fiscal row committed, the invoice not yet
+};
+
+void PrintTo(const ParadaImportacao& p, std::ostream* os)
+{
+    *os << p.nome;
+}
+
+class ImportaXmlInterrompida : public ImportaXml, public ::testing::WithParamInterface<ParadaImportacao> {};
+
+TEST_P(ImportaXmlInterrompida, LeavesTheDocumentWholeOrAbsentInEveryDatabase)
+{
+    const ParadaImportacao& p = GetParam();
+    const QString xmlNota = arquivo(QStringLiteral("nfe.xml"), nfeVenda());
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("ImportaXmlFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                              {QStringLiteral("VORLEN_TESTE_PARADA"), QLatin1String(p.nome)},
+                                              {QStringLiteral("VORLEN_TESTE_XML"), xmlNota}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("PARADA ") + QLatin1String(p.nome))) << fim.saida.toStdString();
+
+    reabreModulos(); // the next start
+    receber->dtmConectBanco(true);
+    nfe->dtmConectBanco(true);
+    const int n = p.ficaTudo ? 1 : 0;
+    EXPECT_EQ(conta(QStringLiteral("nota_fiscal")), n);
+    EXPECT_EQ(conta(QStringLiteral("itens_nota")), 2 * n);
+    EXPECT_EQ(receberValor(QStringLiteral("select count(*) from clientes")).toInt(), n);
+    EXPECT_EQ(nfeValor(QStringLiteral("select count(*) from danfenfe")).toInt(), n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, ImportaXmlInterrompida, ::testing::ValuesIn(kParadasImportacao),
+                         [](const ::testing::TestParamInfo<ParadaImportacao>& info) { return std::string(info.param.nome); });
+
+// The child: runs only when started by the test above, on its databases.
+class ImportaXmlFilho : public ImportaXml {
+protected:
+    void SetUp() override
+    {
+        if (!bancosDoPai()) GTEST_SKIP() << "runs as the child of ImportaXmlInterrompida";
+        ImportaXml::SetUp();
+    }
+    void TearDown() override
+    {
+        if (bancosDoPai()) ImportaXml::TearDown();
+    }
+};
+
+TEST_F(ImportaXmlFilho, StopsAtTheStepItIsGiven)
+{
+    const QString nome = qEnvironmentVariable("VORLEN_TESTE_PARADA");
+    const ParadaImportacao* parada = nullptr;
+    for (const ParadaImportacao& p : kParadasImportacao)
+        if (nome == QLatin1String(p.nome)) parada = &p;
+    ASSERT_NE(parada, nullptr);
+    vk::db::setTwoPhaseHook([p = *parada](TwoPhaseStep passo, std::size_t participante) {
+        if (passo != p.passo || participante != p.participante) return;
+        std::printf("PARADA %s\n", p.nome);
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    });
+    importaXmlVendas({qEnvironmentVariable("VORLEN_TESTE_XML")});
+    vk::db::setTwoPhaseHook(nullptr);
+    ADD_FAILURE() << "the import went through without stopping";
 }
 
 } // namespace

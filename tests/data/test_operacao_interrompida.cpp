@@ -1,0 +1,113 @@
+// An operation over the main, receivables and cash-book databases whose process is killed
+// (SIGKILL) at each step of its two-phase commit: this test program runs again as a child that
+// stops itself there; then the databases are opened as the program's next start opens them, and
+// each holds the operation's row in all three or in none.
+#include "OperacaoFixture.h"
+
+#include <tests/support/ProcessoFilho.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+
+using vk::db::TwoPhaseStep;
+
+namespace {
+
+constexpr int kDoc = 7;
+
+struct Parada {
+    const char* nome;
+    TwoPhaseStep passo;
+    std::size_t participante; // main 0, receivables 1, cash book 2: the order they joined
+    bool ficaTudo;
+};
+
+const Parada kParadas[] = {
+    {"AntesDoPrimeiroPrepare", TwoPhaseStep::Prepare, 0, false},
+    {"EntreOsPrepares", TwoPhaseStep::Prepare, 1, false},
+    {"AntesDoUltimoPrepare", TwoPhaseStep::Prepare, 2, false},
+    {"DepoisDeTodosOsPrepares", TwoPhaseStep::Commit, 0, true},
+    {"EntreOsCommits", TwoPhaseStep::Commit, 1, true},
+    {"AntesDoUltimoCommit", TwoPhaseStep::Commit, 2, true},
+    {"DepoisDoUltimoCommit", TwoPhaseStep::Committed, 2, true},
+};
+
+void PrintTo(const Parada& p, std::ostream* os)
+{
+    *os << p.nome;
+}
+
+const Parada* paradaChamada(const QString& nome)
+{
+    for (const Parada& p : kParadas)
+        if (nome == QLatin1String(p.nome)) return &p;
+    return nullptr;
+}
+
+// The process stops at the chosen step of the two-phase commit, as a power cut or a kill would stop it.
+void paraEm(const Parada& p)
+{
+    vk::db::setTwoPhaseHook([p](TwoPhaseStep passo, std::size_t participante) {
+        if (passo != p.passo || participante != p.participante) return;
+        std::printf("PARADA %s\n", p.nome);
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    });
+}
+
+class OperacaoInterrompida : public vk::test::OperacaoFixture, public ::testing::WithParamInterface<Parada> {};
+
+TEST_P(OperacaoInterrompida, TheNextStartKeepsAllOrNothing)
+{
+    const Parada& p = GetParam();
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("OperacaoFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PARADA"), QLatin1String(p.nome)}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("PARADA ") + QLatin1String(p.nome))) << fim.saida.toStdString();
+
+    // The next start: the modules connect, and so end what the child left in limbo.
+    reabreModulos();
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    const int esperado = p.ficaTudo ? 1 : 0;
+    for (RecordApi* m : modulos()) EXPECT_EQ(naTransacao(*m, kDoc), esperado) << m->mainDb.params().database.toStdString();
+    for (const QString& c : caminhos()) {
+        EXPECT_EQ(emLimbo(c), 0) << c.toStdString();
+        EXPECT_EQ(gravadas(c, kDoc), esperado) << c.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, OperacaoInterrompida, ::testing::ValuesIn(kParadas),
+                         [](const ::testing::TestParamInfo<Parada>& info) { return std::string(info.param.nome); });
+
+// The child: runs only when started by the test above, on its databases.
+class OperacaoFilho : public vk::test::OperacaoFixture {
+protected:
+    void SetUp() override
+    {
+        if (!bancosDoPai()) GTEST_SKIP() << "runs as the child of OperacaoInterrompida";
+        OperacaoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (bancosDoPai()) OperacaoFixture::TearDown();
+    }
+};
+
+TEST_F(OperacaoFilho, StopsAtTheStepItIsGiven)
+{
+    const Parada* p = paradaChamada(qEnvironmentVariable("VORLEN_TESTE_PARADA"));
+    ASSERT_NE(p, nullptr);
+    Operacao op(ctx());
+    escreve(op, *aplicativo, kDoc);
+    escreve(op, *receber, kDoc);
+    escreve(op, *caixaVKQ, kDoc);
+    paraEm(*p);
+    op.commit();
+    ADD_FAILURE() << "the commit went through without stopping";
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// Ending the transactions a stopped two-phase commit left in limbo, on real databases: the
+// decision from the other participant's state, a transaction its program still holds, another
+// program's limbo, and a participant out of reach until the next start.
+#include <tests/support/DbFixture.h>
+
+#include <platform/db/Database.h>
+#include <platform/db/FbApi.h>
+#include <platform/db/Query.h>
+#include <platform/db/TwoPhase.h>
+
+#include <QFile>
+
+#include <functional>
+
+using vk::db::Database;
+using vk::db::Query;
+using vk::db::Transaction;
+
+namespace {
+
+class LimboTest : public vk::test::DbFixture {
+protected:
+    // Two databases, each with T holding I = 1 committed, and a connection on each whose
+    // transaction changed it to 2 and is prepared as commitTogether prepares it.
+    void preparaDois(const QString& nome)
+    {
+        a = database(vk::schema::DbKind::Receber, nome + QStringLiteral("_a"));
+        b = database(vk::schema::DbKind::Receber, nome + QStringLiteral("_b"));
+        for (const QString& caminho : {a, b}) {
+            auto db = connect(caminho);
+            db->executeImmediate(QStringLiteral("CREATE TABLE T (I INTEGER)"));
+            db->executeImmediate(QStringLiteral("INSERT INTO T (I) VALUES (1)"));
+            Query q(*db);
+            q.setSql(QStringLiteral("UPDATE T SET I = 2"));
+            q.ExecSQL();
+            q.Close();
+            (caminho == a ? dbA : dbB) = std::move(db);
+        }
+        const QByteArray descricao = vk::db::limboDescription({&dbA->transaction(), &dbB->transaction()}).toUtf8();
+        prepara(dbA->transaction(), descricao);
+        prepara(dbB->transaction(), descricao);
+    }
+    static void prepara(Transaction& t, const QByteArray& descricao)
+    {
+        vk::db::fb::Status st;
+        t.handle()->prepare(&st, unsigned(descricao.size()), reinterpret_cast<const unsigned char*>(descricao.constData()));
+    }
+    // The program that prepared them is gone: its connections close without ending them.
+    void somePrograma()
+    {
+        for (auto* db : {&dbA, &dbB}) {
+            (*db)->transaction().leaveInLimbo();
+            db->reset();
+        }
+    }
+    // resolveLimbo of a's database, on a connection that does nothing else.
+    int resolveEmA()
+    {
+        Database db;
+        db.attach(parametrosConexao(a));
+        return vk::db::resolveLimbo(db);
+    }
+    // "I/limbo" of a database, read without resolving anything.
+    static QString estado(const QString& caminho)
+    {
+        Database db;
+        db.attach(parametrosConexao(caminho));
+        Query q(db);
+        q.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1) FROM RDB$DATABASE"));
+        q.Open();
+        const QString limbo = q.value(0).toString();
+        QString valor;
+        try {
+            q.setSql(QStringLiteral("SELECT I FROM T"));
+            q.Open();
+            valor = q.value(0).toString();
+        } catch (const vk::db::DbError&) {
+            valor = QStringLiteral("preso");
+        }
+        return valor + QLatin1Char('/') + limbo;
+    }
+
+    QString a, b;
+    std::unique_ptr<Database> dbA, dbB;
+};
+
+TEST_F(LimboTest, DecidesAsTheOtherParticipantSays)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(Transaction&)> outro; // what became of b's prepared transaction
+        int encerradas;
+        const char* fica; // I in both databases afterwards, and the count in limbo
+    };
+    const Caso casos[] = {
+        {"both prepared", [](Transaction& t) { t.leaveInLimbo(); }, 2, "2/0"},
+        {"the other committed", [](Transaction& t) { t.commitRetaining(); }, 1, "2/0"},
+        // Its program rolled it back: the engine reads such a transaction as committed.
+        {"the other rolled back after its prepare", [](Transaction& t) { t.rollbackRetaining(); }, 1, "1/0"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        preparaDois(QStringLiteral("caso%1").arg(++n));
+        c.outro(dbB->transaction());
+        dbB.reset();
+        dbA->transaction().leaveInLimbo();
+        dbA.reset();
+        EXPECT_EQ(estado(a), "preso/1");
+        EXPECT_EQ(resolveEmA(), c.encerradas);
+        EXPECT_EQ(estado(a), c.fica);
+        EXPECT_EQ(estado(b), c.fica);
+    }
+}
+
+TEST_F(LimboTest, ConnectingEndsItBeforeAnyRead)
+{
+    preparaDois(QStringLiteral("conecta"));
+    somePrograma();
+    auto db = connect(b);
+    Query q(*db);
+    q.setSql(QStringLiteral("SELECT I FROM T"));
+    q.Open();
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(estado(a), "2/0");
+}
+
+// The engine would let another connection take over a prepared transaction while its program is
+// still committing it; the resolver leaves it to that program.
+TEST_F(LimboTest, ATransactionItsProgramStillHoldsIsLeftAlone)
+{
+    preparaDois(QStringLiteral("vivo"));
+    EXPECT_EQ(resolveEmA(), 0);
+    auto outra = connect(b);
+    outra.reset();
+    dbA->transaction().commitRetaining();
+    dbB->transaction().commitRetaining();
+    dbA.reset();
+    dbB.reset();
+    EXPECT_EQ(estado(a), "2/0");
+    EXPECT_EQ(estado(b), "2/0");
+}
+
+TEST_F(LimboTest, AnotherProgramsLimboIsLeftAlone)
+{
+    a = database(vk::schema::DbKind::Receber, QStringLiteral("outro"));
+    {
+        auto db = connect(a);
+        db->executeImmediate(QStringLiteral("CREATE TABLE T (I INTEGER)"));
+        db->executeImmediate(QStringLiteral("INSERT INTO T (I) VALUES (1)"));
+        Query q(*db);
+        q.setSql(QStringLiteral("UPDATE T SET I = 2"));
+        q.ExecSQL();
+        q.Close();
+        prepara(db->transaction(), QByteArrayLiteral("OUTRO PROGRAMA\nbanco\t5"));
+        db->transaction().leaveInLimbo();
+    }
+    EXPECT_EQ(resolveEmA(), 0);
+    auto db = connect(a);
+    db.reset();
+    EXPECT_EQ(estado(a), "preso/1");
+}
+
+TEST_F(LimboTest, AnUnreachableParticipantWaitsForTheNextStart)
+{
+    preparaDois(QStringLiteral("longe"));
+    somePrograma();
+    const QString guardado = b + QStringLiteral(".fora");
+    ASSERT_TRUE(QFile::rename(b, guardado));
+    EXPECT_EQ(resolveEmA(), 0);
+    EXPECT_EQ(estado(a), "preso/1");
+    ASSERT_TRUE(QFile::rename(guardado, b));
+    EXPECT_EQ(resolveEmA(), 2);
+    EXPECT_EQ(estado(a), "2/0");
+    EXPECT_EQ(estado(b), "2/0");
+}
+
+} // namespace
