@@ -145,7 +145,7 @@ double TfrmFuncoesAplicativo::Pagar_Valor_por_Indice_SQL(const QString& condicao
     vk::db::Query q(dtmAplicativo->mainDb);
     q.setSql(QStringLiteral("Select Vlr_Saldo,cod_ind from ContasAPagar C"));
     q.addLine(QStringLiteral("Where ") + condicao);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     double total = 0;
     for (q.Open(); !q.Eof(); q.Next())
         total = ArredondaCasas(2, total + Pagar_ValorPorInd(q.FieldByName(QStringLiteral("cod_ind")).AsInteger(),

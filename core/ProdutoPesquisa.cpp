@@ -272,7 +272,7 @@ bool TfrmFuncoesAplicativo::pesquisaSetor_composto(const QString& condicao, cons
     q.addLine(QStringLiteral(" and Nom_Setor = :pesquisaSetorNome"));
     q.addLine(QStringLiteral(" and ") + condicao);
     q.setParam(QStringLiteral("pesquisaSetorNome"), setor);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     return !q.Eof();
 }

@@ -57,7 +57,7 @@ protected:
     {
         vk::db::Query q(aplicativo2->mainDb);
         q.setSql(query);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+        q.setParams(params);
         q.Open();
         return q.Eof() ? QVariant() : q.value(0);
     }
