@@ -195,7 +195,7 @@ const std::vector<TfrmConfigGeral::ListaImpressoras>& TfrmConfigGeral::listasImp
     return l;
 }
 
-TfrmConfigGeral::TfrmConfigGeral(QWidget* parent) : QDialog(parent)
+TfrmConfigGeral::TfrmConfigGeral(ConfigGeralStore& config, QWidget* parent) : QDialog(parent), m_config(config)
 {
     setObjectName(QStringLiteral("frmConfigGeral"));
     setWindowTitle(QString::fromUtf8("Configurações Gerais do Sistema"));
@@ -221,8 +221,6 @@ TfrmConfigGeral::TfrmConfigGeral(QWidget* parent) : QDialog(parent)
     // FormCreate: the interest table is ready from the start.
     if (dtmAplicativo) CriarJurosParcela();
 
-    m_anterior = configGeral;
-    configGeral = this;
     frmConfigGeral = this;
 }
 
@@ -230,7 +228,6 @@ TfrmConfigGeral::~TfrmConfigGeral()
 {
     // Grids and look-ups over the form's in-memory tables go before the tables do.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    if (configGeral == this) configGeral = m_anterior;
     if (frmConfigGeral == this) frmConfigGeral = nullptr;
 }
 

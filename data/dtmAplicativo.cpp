@@ -27,7 +27,7 @@ vk::db::ConnectParams parametrosConexao(const QString& databaseName, const QStri
     return p;
 }
 
-TdtmAplicativo::TdtmAplicativo() : RecordApi(QStringLiteral("dtmAplicativo")), qryBloqueio(mainDb), qryConfigGeral(mainDb)
+TdtmAplicativo::TdtmAplicativo(LocalizadorBancos& locais) : RecordApi(QStringLiteral("dtmAplicativo")), qryBloqueio(mainDb), qryConfigGeral(mainDb)
 {
     // Like every data module, it is reachable through its global while it is being created.
     if (!dtmAplicativo) dtmAplicativo = this;
@@ -111,7 +111,7 @@ TdtmAplicativo::TdtmAplicativo() : RecordApi(QStringLiteral("dtmAplicativo")), q
     add("Volumes", "VOLUMES");
 
     // Creation: locate the database by its alias; a location naming the file is used whole.
-    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
+    PathBanco = localizaBanco(locais, QLatin1String(kAlias), QLatin1String(kArquivo));
     for (vk::db::Database* db : {&dtbAplicativo, &dtbAplicativoMrg}) {
         db->disconnect();
         db->setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));

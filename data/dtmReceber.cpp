@@ -8,7 +8,7 @@
 
 TdtmReceber* dtmReceber = nullptr;
 
-TdtmReceber::TdtmReceber()
+TdtmReceber::TdtmReceber(LocalizadorBancos& locais)
     : RecordApi(QStringLiteral("dtmReceber")),
       qryGeral(mainDb),
       qryDelReceber(mainDb),
@@ -34,7 +34,7 @@ TdtmReceber::TdtmReceber()
     add("CREDITOS", "CREDITOS", QStringLiteral("COD_CLI"));
     add("Cheques", "CHEQUES");
 
-    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
+    PathBanco = localizaBanco(locais, QLatin1String(kAlias), QLatin1String(kArquivo));
     for (vk::db::Database* db : {&dtbReceber, &dtbReceberMrg}) {
         db->disconnect();
         db->setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
@@ -134,7 +134,7 @@ bool TdtmReceber::SelectFileQry(vk::db::Query& query, const QString& table, cons
     query.setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
                  + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
     if (!order.isEmpty()) query.addLine(QStringLiteral("Order By ") + order);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) query.setParam(it.key(), it.value());
+    query.setParams(params);
     query.Open();
     return !query.IsEmpty();
 }

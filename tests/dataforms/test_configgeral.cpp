@@ -53,7 +53,7 @@ protected:
     TfrmConfigGeral& abre()
     {
         form.reset();
-        form = std::make_unique<TfrmConfigGeral>();
+        form = std::make_unique<TfrmConfigGeral>(*config);
         form->CarregaTudo();
         return *form;
     }

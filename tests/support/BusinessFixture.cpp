@@ -24,9 +24,9 @@ void BusinessFixture::SetUp()
         q.ExecSQL();
     }
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
-    receber = std::make_unique<TdtmReceber>();
-    caixaVKQ = std::make_unique<TdtmCaixaVKQ>();
-    nfe = std::make_unique<TdtmNFE>();
+    receber = std::make_unique<TdtmReceber>(*pathIB);
+    caixaVKQ = std::make_unique<TdtmCaixaVKQ>(*pathIB);
+    nfe = std::make_unique<TdtmNFE>(*pathIB);
     movCaixa = std::make_unique<TdtmMovCaixa>();
     vendedores = std::make_unique<TdtmVendedores>();
     mercadorias = std::make_unique<TDtmMercadorias>();
@@ -55,7 +55,7 @@ void BusinessFixture::sql(const QString& statement, const QVariantMap& params)
 {
     vk::db::Query q(aplicativo->mainDb);
     q.setSql(statement);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.ExecSQL();
 }
 
@@ -63,7 +63,7 @@ QVariant BusinessFixture::valor(const QString& query, const QVariantMap& params)
 {
     vk::db::Query q(aplicativo->mainDb);
     q.setSql(query);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     return q.Eof() ? QVariant() : q.value(0);
 }
@@ -72,7 +72,7 @@ QVariant BusinessFixture::rec(const QString& statement, const QVariantMap& param
 {
     vk::db::Query q(receber->mainDb);
     q.setSql(statement);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     if (!statement.startsWith(QLatin1String("SELECT"))) {
         q.ExecSQL();
         return {};

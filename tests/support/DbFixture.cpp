@@ -118,11 +118,11 @@ void DataModulesFixture::SetUp()
     gerencia->CarregaEmpresas(1);
     gerencia->Usuario = QStringLiteral("TESTE");
 
-    pathIB = std::make_unique<TfrmPathIB>();
+    pathIB = std::make_unique<TfrmPathIB>(*gerencia);
     frmPathIB = pathIB.get();
     config = std::make_unique<ConfigGeralStore>();
     configGeral = config.get();
-    aplicativo = std::make_unique<TdtmAplicativo>();
+    aplicativo = std::make_unique<TdtmAplicativo>(*pathIB);
     dtmAplicativo = aplicativo.get();
 }
 
@@ -141,7 +141,7 @@ void DataModulesFixture::TearDown()
 
 std::unique_ptr<TdtmAplicativo> DataModulesFixture::segundaEstacao()
 {
-    auto other = std::make_unique<TdtmAplicativo>();
+    auto other = std::make_unique<TdtmAplicativo>(*pathIB);
     dtmAplicativo = aplicativo.get(); // the first workstation stays the program's own
     return other;
 }
