@@ -65,10 +65,10 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
     auto* vias = f.controle<GrupoRadio>(QStringLiteral("rdNumViasTEF"));
     if (!salvar) {
         dtmAplicativo->AtivaConfiguracaoTEF(); // creates the row of a new workstation
-        if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("ConfigTef"), QStringLiteral("Serie_Hd = :serie"),
-                                       {{QStringLiteral("serie"), serial}}))
-            return;
-        auto& q = dtmAplicativo->qrySelect1;
+        const auto cursor = dtmAplicativo->abreSelecao(QStringLiteral("ConfigTef"), QStringLiteral("Serie_Hd = :serie"),
+                                                       {{QStringLiteral("serie"), serial}});
+        if (cursor->Eof()) return;
+        vk::db::Query& q = *cursor;
         // The radio group clamps the copies: 0 chooses nothing, 3 or more the last item.
         if (vias) vias->setItemIndex(q.FieldByName(QStringLiteral("NUM_VIAS_CUPOM")).AsInteger() - 1);
         auto liga = [&](const char* check, const char* coluna) {
@@ -152,8 +152,7 @@ void carregaGravaSenha(TfrmConfigGeral& f, bool salvar)
     }
     const QVariantMap hd{{QStringLiteral("hd"), QStringLiteral("SENHA")}};
     const QString onde = QStringLiteral("NRO_HD = :hd");
-    const bool existe = dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("CONFIG"), onde, hd);
-    dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
+    const bool existe = !dtmAplicativo->primeiraLinha(QStringLiteral("CONFIG"), onde, hd, QStringLiteral("NRO_HD")).isEmpty();
     if (chk->isChecked()) {
         if (!edt->text().isEmpty() || !existe) {
             dtmAplicativo->DeleteRegistro(QStringLiteral("CONFIG"), onde, hd);

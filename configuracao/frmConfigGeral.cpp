@@ -801,12 +801,11 @@ void TfrmConfigGeral::walkTodasLinhas()
         QString chave, valor, memo;
     };
     std::vector<Linha> linhas;
-    dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("1=1"));
-    auto& q = dtmAplicativo->qrySelect1;
-    for (; !q.Eof(); q.Next())
-        linhas.push_back({q.FieldByName(QStringLiteral("CAMPO_REF")).AsString().toUpper(),
-                          q.FieldByName(QStringLiteral("CAMPO_VALOR")).AsString(),
-                          q.FieldByName(QStringLiteral("MEMO_CONTRATO")).AsString()});
+    const auto q = dtmAplicativo->abreSelecao(kTabela, QStringLiteral("1=1"));
+    for (; !q->Eof(); q->Next())
+        linhas.push_back({q->FieldByName(QStringLiteral("CAMPO_REF")).AsString().toUpper(),
+                          q->FieldByName(QStringLiteral("CAMPO_VALOR")).AsString(),
+                          q->FieldByName(QStringLiteral("MEMO_CONTRATO")).AsString()});
     for (const Linha& l : linhas) {
         auto it = doWalk.constFind(l.chave);
         if (it == doWalk.constEnd()) continue;
@@ -1000,10 +999,10 @@ void TfrmConfigGeral::btnVoltarClick()
 void TfrmConfigGeral::btnSenhaLiberaVendasClick()
 {
     // The current password is asked for before it may be changed.
-    if (dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :hd"),
-                                  {{QStringLiteral("hd"), QStringLiteral("SENHA")}})) {
-        const QString atual =
-            Trata_senha(dtmAplicativo->qrySelect1.FieldByName(QStringLiteral("MENS_CUPOM1")).AsString(), QStringLiteral("D"));
+    const auto q = dtmAplicativo->abreSelecao(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :hd"), {{QStringLiteral("hd"), QStringLiteral("SENHA")}},
+                                              {}, QStringLiteral("MENS_CUPOM1"));
+    if (!q->Eof()) {
+        const QString atual = Trata_senha(q->FieldByName(QStringLiteral("MENS_CUPOM1")).AsString(), QStringLiteral("D"));
         if (!ger_uteis || !ger_uteis->pede_senha(QStringLiteral("Senha"), atual, QStringLiteral("OQUE_ENTRA"))) return;
     }
     if (abreSenhaLiberaVendas) abreSenhaLiberaVendas();

@@ -144,7 +144,7 @@ void TdtmReceber::Grava_Valor_Referencia(const QString& name, const QString& val
     const QString key = name.left(20).toUpper();
     const QString v = value.left(50);
     const QVariantMap ref{{QStringLiteral("ref"), key}};
-    if (SelectFile(QStringLiteral("G"), QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"), ref)) {
+    if (!primeiraLinha(QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"), ref, QStringLiteral("Campo_Ref")).isEmpty()) {
         UPDATEFILE(QStringLiteral("CONFIG_GERAL_REC"), QStringLiteral("Campo_Valor = :valor"), QStringLiteral("Campo_Ref = :ref"),
                    {{QStringLiteral("ref"), key}, {QStringLiteral("valor"), v}});
     } else {
@@ -154,8 +154,8 @@ void TdtmReceber::Grava_Valor_Referencia(const QString& name, const QString& val
 
 QString TdtmReceber::Busca_Valor_Referencia(const QString& name)
 {
-    if (!SelectFile(QStringLiteral("G"), QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"),
-                    {{QStringLiteral("ref"), name.toUpper()}}))
-        return {};
-    return qryGeral.FieldByName(QStringLiteral("Campo_Valor")).AsString();
+    return primeiraLinha(QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"), {{QStringLiteral("ref"), name.toUpper()}},
+                         QStringLiteral("Campo_Valor"))
+        .value(QStringLiteral("CAMPO_VALOR"))
+        .toString();
 }

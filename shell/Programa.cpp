@@ -182,7 +182,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_movCaixa = std::make_unique<TdtmMovCaixa>();
         dtmMovCaixa = m_movCaixa.get();
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;
-        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(); // the business library; hooks the audit log
+        // The business library, over the modules and the store made above; hooks the audit log.
+        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
         m_uteis = std::make_unique<Tger_uteis>();

@@ -18,7 +18,7 @@ protected:
         antesDaBiblioteca();
         uteis = std::make_unique<Tger_uteis>();
         ger_uteis = uteis.get();
-        funcoes = std::make_unique<TfrmFuncoesAplicativo>();
+        funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
         frmFuncoesAplicativo = funcoes.get();
     }
     void TearDown() override
@@ -38,9 +38,9 @@ protected:
     void criaEstacao2()
     {
         aplicativo2 = segundaEstacao();
-        dtmAplicativo = aplicativo2.get();
-        estacao2 = std::make_unique<TfrmFuncoesAplicativo>();
-        dtmAplicativo = aplicativo.get();
+        Contexto c = contexto();
+        c.aplicativo = aplicativo2.get();
+        estacao2 = std::make_unique<TfrmFuncoesAplicativo>(c);
     }
     // Runs code as the second workstation.
     template <typename F>

@@ -366,6 +366,31 @@ TEST_F(ConfigGeralTest, PrinterListsPerComputerAreChosenAndReadBack)
         EXPECT_TRUE(vk::config::comandoCompactacao(QString::fromUtf8(t)).isEmpty()) << t;
 }
 
+TEST_F(ConfigGeralTest, TheFormEditsTheProgramsOneStoreAndNeverReplacesIt)
+{
+    ConfigGeralStore* const programa = configGeral;
+    ASSERT_EQ(programa, config.get());
+    abre();
+    EXPECT_EQ(configGeral, programa);
+    EXPECT_EQ(&form->config(), programa);
+    c<QLineEdit>("edtnomeForOutros")->setText(QStringLiteral("Vale troca"));
+    c<QPlainTextEdit>("MEMOJUROS")->setPlainText(QStringLiteral("3=2,5\n6=4"));
+    ASSERT_TRUE(form->SalvarTudo());
+
+    // The program's store reads the saved values and holds the lists rebuilt from them.
+    EXPECT_EQ(configGeral, programa);
+    EXPECT_EQ(le(QStringLiteral("edtnomeForOutros")), QStringLiteral("Vale troca"));
+    QStringList juros;
+    for (config->tblJuros.First(); !config->tblJuros.Eof(); config->tblJuros.Next())
+        juros << config->tblJuros.FieldByName("parcela").AsString() + QLatin1Char('=') + config->tblJuros.FieldByName("valor").AsString();
+    EXPECT_EQ(juros, (QStringList{QStringLiteral("3=2.5"), QStringLiteral("6=4")}));
+
+    // Closing the form leaves the store of the run where it was.
+    form.reset();
+    EXPECT_EQ(configGeral, programa);
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("edtnomeForOutros")), QStringLiteral("Vale troca"));
+}
+
 TEST_F(ConfigGeralTest, FormEdges)
 {
     // The next non-fiscal coupon follows the number typed.

@@ -51,6 +51,15 @@ void BusinessFixture::TearDown()
     DataModulesFixture::TearDown();
 }
 
+Contexto BusinessFixture::contexto() const
+{
+    Contexto c = DataModulesFixture::contexto();
+    c.receber = receber.get();
+    c.caixa = caixaVKQ.get();
+    c.nfe = nfe.get();
+    return c;
+}
+
 void BusinessFixture::sql(const QString& statement, const QVariantMap& params)
 {
     vk::db::Query q(aplicativo->mainDb);

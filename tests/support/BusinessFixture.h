@@ -22,6 +22,7 @@ class BusinessFixture : public DataModulesFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
+    Contexto contexto() const override; // with the receivables, cash-book and fiscal modules
 
     // Runs a statement on the main database in the first workstation's transaction.
     void sql(const QString& statement, const QVariantMap& params = {});

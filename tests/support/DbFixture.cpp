@@ -139,6 +139,15 @@ void DataModulesFixture::TearDown()
     DbFixture::TearDown();
 }
 
+Contexto DataModulesFixture::contexto() const
+{
+    Contexto c;
+    c.aplicativo = aplicativo.get();
+    c.gerencia = gerencia.get();
+    c.config = config.get();
+    return c;
+}
+
 std::unique_ptr<TdtmAplicativo> DataModulesFixture::segundaEstacao()
 {
     auto other = std::make_unique<TdtmAplicativo>(*pathIB);

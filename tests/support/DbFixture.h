@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 
 #include <data/ConfigGeral.h>
+#include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
@@ -50,6 +51,8 @@ protected:
 
     // Another workstation on the same databases (its own connections).
     std::unique_ptr<TdtmAplicativo> segundaEstacao();
+    // The modules and the store above as a context, as the program hands them to its code.
+    virtual Contexto contexto() const;
 
     QString gerenciaPath;
     QString aplicativoPath;
