@@ -121,6 +121,15 @@ TEST_F(PrecosVendaTest, PriceBelowListAndBelowMinimumAskTheirPasswords)
     digita("Senha para Valor de venda", {}, true);
     EXPECT_FALSE(descontoVenda(10, "Caneta", 10, 7));
 
+    // The rule itself asks nothing: it lists the releases, in the order the screen asks them.
+    const QList<vk::precos::Liberacao> duas = funcoes->DescontoVenda(10, QStringLiteral("Caneta"), 10, 7.999);
+    ASSERT_EQ(duas.size(), 2);
+    EXPECT_EQ(duas[0], (vk::precos::Liberacao{QString::fromUtf8("Valor de venda não permitido desconto: Caneta"),
+                                              QStringLiteral("Senha para Valor de venda"), QStringLiteral("edtSenhaVlrVdaCupom"), false}));
+    EXPECT_EQ(duas[1].aviso, QString::fromUtf8("Valor de venda menor que o valor mínimo permitido\r\npara a mercadoria: Caneta"));
+    EXPECT_EQ(duas[1].chaveSenha, QStringLiteral("edtSenhaVdBaixoMin"));
+    EXPECT_TRUE(funcoes->DescontoVenda(10, QStringLiteral("Caneta"), 10, 10).isEmpty());
+
     // Below the minimum too: both prompts; the second decides.
     dialogs.expect(QString::fromUtf8("Valor de venda não permitido desconto")).click("Fechar");
     digita("Senha para Valor de venda", {"venda"});
