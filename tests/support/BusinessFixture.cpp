@@ -41,6 +41,7 @@ void BusinessFixture::criaModulosDeNegocio()
     notas = std::make_unique<TdtmNotas>();
     retaguarda = std::make_unique<TdtmRetaguarda>();
     pagar = std::make_unique<TdtmPagar>();
+    natureza = std::make_unique<TdtmNatureza>();
 }
 
 void BusinessFixture::reabreModulos()
@@ -51,6 +52,7 @@ void BusinessFixture::reabreModulos()
 
 void BusinessFixture::fechaModulos()
 {
+    natureza.reset();
     pagar.reset();
     retaguarda.reset();
     notas.reset();
