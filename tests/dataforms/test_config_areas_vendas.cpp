@@ -497,7 +497,7 @@ TEST_F(AreasVendasTest, ASaveWhoseReceivablesPartFailsKeepsNothingInEitherDataba
     ASSERT_TRUE(receber->dtmReceberCommit());
     vk::test::preparaFalhaCommit(*receber);
     auto outroPrincipal = segundaEstacao();
-    auto outroReceber = std::make_unique<TdtmReceber>();
+    auto outroReceber = std::make_unique<TdtmReceber>(*pathIB);
     outroReceber->dtmConectBanco(true);
     auto principalDoOutro = [&] {
         vk::db::Query q(outroPrincipal->mainDb);
