@@ -38,11 +38,11 @@ public:
         p.ExecSQL();
         gerencia->dtmGerenciaCommit();
         gerencia->CarregaEmpresas(1);
-        pathIB = std::make_unique<TfrmPathIB>();
+        pathIB = std::make_unique<TfrmPathIB>(*gerencia);
         frmPathIB = pathIB.get();
         config = std::make_unique<ConfigGeralStore>();
         configGeral = config.get();
-        aplicativo = std::make_unique<TdtmAplicativo>();
+        aplicativo = std::make_unique<TdtmAplicativo>(*pathIB);
         dtmAplicativo = aplicativo.get();
     }
 

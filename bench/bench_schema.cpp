@@ -71,16 +71,16 @@ int main(int argc, char** argv)
     }
     gerencia.dtmGerenciaCommit();
     gerencia.CarregaEmpresas(1);
-    TfrmPathIB pathIB;
+    TfrmPathIB pathIB(gerencia);
     frmPathIB = &pathIB;
     ConfigGeralStore config;
     configGeral = &config;
-    TdtmAplicativo aplicativo;
+    TdtmAplicativo aplicativo(pathIB);
     dtmAplicativo = &aplicativo;
-    TdtmReceber receber;
+    TdtmReceber receber(pathIB);
     dtmReceber = &receber;
     receber.dtmConectBanco(true);
-    TdtmNFE nfe;
+    TdtmNFE nfe(pathIB);
     dtmNFE = &nfe;
 
     vk::schema::AtualizacaoDados atualizacao;

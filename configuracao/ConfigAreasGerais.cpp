@@ -69,10 +69,10 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
     if (!salvar) {
         // Creates the row of a new workstation.
         if (!dtmAplicativo->AtivaConfiguracaoTEF()) Tger_uteis::mostraFalhaGravacao(QString());
-        if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("ConfigTef"), QStringLiteral("Serie_Hd = :serie"),
-                                       {{QStringLiteral("serie"), serial}}))
-            return;
-        auto& q = dtmAplicativo->qrySelect1;
+        const auto cursor = dtmAplicativo->abreSelecao(QStringLiteral("ConfigTef"), QStringLiteral("Serie_Hd = :serie"),
+                                                       {{QStringLiteral("serie"), serial}});
+        if (cursor->Eof()) return;
+        vk::db::Query& q = *cursor;
         // The radio group clamps the copies: 0 chooses nothing, 3 or more the last item.
         if (vias) vias->setItemIndex(q.FieldByName(QStringLiteral("NUM_VIAS_CUPOM")).AsInteger() - 1);
         auto liga = [&](const char* check, const char* coluna) {
@@ -159,8 +159,7 @@ void carregaGravaSenha(TfrmConfigGeral& f, bool salvar)
     }
     const QVariantMap hd{{QStringLiteral("hd"), QStringLiteral("SENHA")}};
     const QString onde = QStringLiteral("NRO_HD = :hd");
-    const bool existe = dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("CONFIG"), onde, hd);
-    dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
+    const bool existe = !dtmAplicativo->primeiraLinha(QStringLiteral("CONFIG"), onde, hd, QStringLiteral("NRO_HD")).isEmpty();
     if (chk->isChecked()) {
         if (!edt->text().isEmpty() || !existe) {
             dtmAplicativo->DeleteRegistro(QStringLiteral("CONFIG"), onde, hd);

@@ -196,7 +196,7 @@ const std::vector<TfrmConfigGeral::ListaImpressoras>& TfrmConfigGeral::listasImp
     return l;
 }
 
-TfrmConfigGeral::TfrmConfigGeral(QWidget* parent) : QDialog(parent)
+TfrmConfigGeral::TfrmConfigGeral(ConfigGeralStore& config, QWidget* parent) : QDialog(parent), m_config(config)
 {
     setObjectName(QStringLiteral("frmConfigGeral"));
     setWindowTitle(QString::fromUtf8("Configurações Gerais do Sistema"));
@@ -222,8 +222,6 @@ TfrmConfigGeral::TfrmConfigGeral(QWidget* parent) : QDialog(parent)
     // FormCreate: the interest table is ready from the start.
     if (dtmAplicativo) CriarJurosParcela();
 
-    m_anterior = configGeral;
-    configGeral = this;
     frmConfigGeral = this;
 }
 
@@ -231,7 +229,6 @@ TfrmConfigGeral::~TfrmConfigGeral()
 {
     // Grids and look-ups over the form's in-memory tables go before the tables do.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    if (configGeral == this) configGeral = m_anterior;
     if (frmConfigGeral == this) frmConfigGeral = nullptr;
 }
 
@@ -805,12 +802,11 @@ void TfrmConfigGeral::walkTodasLinhas()
         QString chave, valor, memo;
     };
     std::vector<Linha> linhas;
-    dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("1=1"));
-    auto& q = dtmAplicativo->qrySelect1;
-    for (; !q.Eof(); q.Next())
-        linhas.push_back({q.FieldByName(QStringLiteral("CAMPO_REF")).AsString().toUpper(),
-                          q.FieldByName(QStringLiteral("CAMPO_VALOR")).AsString(),
-                          q.FieldByName(QStringLiteral("MEMO_CONTRATO")).AsString()});
+    const auto q = dtmAplicativo->abreSelecao(kTabela, QStringLiteral("1=1"));
+    for (; !q->Eof(); q->Next())
+        linhas.push_back({q->FieldByName(QStringLiteral("CAMPO_REF")).AsString().toUpper(),
+                          q->FieldByName(QStringLiteral("CAMPO_VALOR")).AsString(),
+                          q->FieldByName(QStringLiteral("MEMO_CONTRATO")).AsString()});
     for (const Linha& l : linhas) {
         auto it = doWalk.constFind(l.chave);
         if (it == doWalk.constEnd()) continue;
@@ -1014,10 +1010,10 @@ void TfrmConfigGeral::btnVoltarClick()
 void TfrmConfigGeral::btnSenhaLiberaVendasClick()
 {
     // The current password is asked for before it may be changed.
-    if (dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :hd"),
-                                  {{QStringLiteral("hd"), QStringLiteral("SENHA")}})) {
-        const QString atual =
-            Trata_senha(dtmAplicativo->qrySelect1.FieldByName(QStringLiteral("MENS_CUPOM1")).AsString(), QStringLiteral("D"));
+    const auto q = dtmAplicativo->abreSelecao(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :hd"), {{QStringLiteral("hd"), QStringLiteral("SENHA")}},
+                                              {}, QStringLiteral("MENS_CUPOM1"));
+    if (!q->Eof()) {
+        const QString atual = Trata_senha(q->FieldByName(QStringLiteral("MENS_CUPOM1")).AsString(), QStringLiteral("D"));
         if (!ger_uteis || !ger_uteis->pede_senha(QStringLiteral("Senha"), atual, QStringLiteral("OQUE_ENTRA"))) return;
     }
     if (abreSenhaLiberaVendas) abreSenhaLiberaVendas();

@@ -1,8 +1,8 @@
 #pragma once
 // The general configuration form: one tab per area of the system, its controls built from the
-// settings catalogue (data/ConfigCatalogo.h) and named by their keys. It is also the settings
-// store of the whole run: created hidden at the main window's first activation, it becomes the
-// global `configGeral`, and it keeps the printer lists per computer.
+// settings catalogue (data/ConfigCatalogo.h) and named by their keys. It edits the settings
+// store it is given (the program's one store, `configGeral`, which it never replaces): reads,
+// writes and the rebuilt lists go to that store. It keeps the printer lists per computer.
 #include <data/ConfigCatalogo.h>
 #include <data/ConfigGeral.h>
 #include <platform/db/MemTable.h>
@@ -40,11 +40,26 @@ private:
 
 } // namespace vk::config
 
-class TfrmConfigGeral : public QDialog, public ConfigGeralStore {
+class TfrmConfigGeral : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmConfigGeral(QWidget* parent = nullptr);
+    explicit TfrmConfigGeral(ConfigGeralStore& config, QWidget* parent = nullptr);
     ~TfrmConfigGeral() override;
+
+    // The store the form edits, and its operations the areas use.
+    ConfigGeralStore& config() const { return m_config; }
+    QString Busca_Valor_Referencia(const QString& name) { return m_config.Busca_Valor_Referencia(name); }
+    void Grava_Valor_Referencia(const QString& name, const QString& value) { m_config.Grava_Valor_Referencia(name, value); }
+    QString Busca_Valor_ReferenciaMemo(const QString& name) { return m_config.Busca_Valor_ReferenciaMemo(name); }
+    void Grava_Valor_ReferenciaMemo(const QString& name, const QString& text) { m_config.Grava_Valor_ReferenciaMemo(name, text); }
+    QString Trata_senha(const QString& text, const QString& mode) { return m_config.Trata_senha(text, mode); }
+    void GravaTextoDuasChaves(const QString& key1, const QString& key2, const QString& text)
+    {
+        m_config.GravaTextoDuasChaves(key1, key2, text);
+    }
+    QString BuscaTextoDuasChaves(const QString& key1, const QString& key2) { return m_config.BuscaTextoDuasChaves(key1, key2); }
+    void CriarJurosParcela() { m_config.CriarJurosParcela(); }
+    void CriarApelodoEmpresa() { m_config.CriarApelodoEmpresa(); }
 
     // The page of a tab (and of a page within it), created on demand. Its layout is a
     // QVBoxLayout holding a QFormLayout of the catalogued controls; extras add below it.
@@ -141,7 +156,7 @@ private:
     QWidget* m_painelImp = nullptr;
     QWidget* m_barra = nullptr;
     QString m_listaEmEdicao;
-    ConfigGeralStore* m_anterior = nullptr;
+    ConfigGeralStore& m_config;
     QHash<QString, QWidget*> m_paginasPorNome;
     bool m_vestir = true;
     bool m_recarregar = true;
@@ -157,5 +172,5 @@ inline int colunaSenha(const QString& chave)
 inline const char* const kMsgSenhaConfigLonga =
     "Senha longa demais para ser guardada (%1): use até %2 caracteres (acentos contam dobrado).";
 
-// The form of the run; also `configGeral` while it exists.
+// The form of the run while it exists.
 extern TfrmConfigGeral* frmConfigGeral;

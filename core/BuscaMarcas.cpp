@@ -42,8 +42,7 @@ void MarcasSelecao::grava(const QString& chave, bool marcar)
         return;
     vk::db::Query q(m_dm.dtbAplicativo, &m_dm.ibtAplicativo);
     q.setSql(QStringLiteral("Insert into BUSCA_SELECAO (terminal, nome_opcao, chave) values (:t, :o, :c)"));
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(p);
     q.ExecSQL();
 }
 

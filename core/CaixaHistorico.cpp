@@ -185,14 +185,12 @@ void TfrmFuncoesAplicativo::Ajusta_Caixas_do_Log()
         QString comando, condicao;
     };
     QList<Linha> linhas;
-    if (dtmAplicativo->SelectFileOrdemCampo(QStringLiteral("3"), QStringLiteral("LOG_AT_ESTOQUE"),
-                                            QStringLiteral("Cod_Mer = -9999 and (Status is null or Status >= 0)"), QString(),
-                                            QStringLiteral("RDB$DB_KEY AS CHAVE, COMANDO, CONDICAO"))) {
-        vk::db::Query& q = dtmAplicativo->qrySelect3;
-        for (q.First(); !q.Eof(); q.Next())
-            linhas.append({q.FieldByName(QStringLiteral("CHAVE")).value(), vk::fila::daFila(q.FieldByName(QStringLiteral("COMANDO")).AsString()),
-                           vk::fila::daFila(q.FieldByName(QStringLiteral("CONDICAO")).AsString())});
-        q.Close();
+    {
+        const auto q = aplicativo().abreSelecao(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Cod_Mer = -9999 and (Status is null or Status >= 0)"),
+                                                {}, {}, QStringLiteral("RDB$DB_KEY AS CHAVE, COMANDO, CONDICAO"));
+        for (; !q->Eof(); q->Next())
+            linhas.append({q->FieldByName(QStringLiteral("CHAVE")).value(), vk::fila::daFila(q->FieldByName(QStringLiteral("COMANDO")).AsString()),
+                           vk::fila::daFila(q->FieldByName(QStringLiteral("CONDICAO")).AsString())});
     }
     if (linhas.isEmpty()) return;
     const QSet<QString> colunas = vk::fila::colunasDaTabela(dtmAplicativo->mainDb, QStringLiteral("MOVCAIXA"));
@@ -231,7 +229,7 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, double valor, const QStrin
         trace += QStringLiteral("..Cx_p/_user=") + tipoCaixa;
     } else if (segundoOperador) {
         tipoCaixa = QStringLiteral("2");
-        if (dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("MovCaixa"), QStringLiteral("Tipo_caixa = '2'"))) {
+        if (!aplicativo().primeiraLinha(QStringLiteral("MovCaixa"), QStringLiteral("Tipo_caixa = '2'"), {}, QStringLiteral("Nro_cai")).isEmpty()) {
             trace += QStringLiteral("..Cx_Tp=2");
         } else {
             tipoCaixa = QStringLiteral("A");
@@ -246,23 +244,24 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, double valor, const QStrin
     int nroCai = 0;
     bool achou = false;
     if (periodo <= 0) {
-        if (dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("MovCaixa"), QStringLiteral("Tipo_caixa = :t"),
-                                      {{QStringLiteral("t"), tipoCaixa}})) {
-            nroCai = dtmAplicativo->qrySelect1.FieldByName(QStringLiteral("Nro_cai")).AsInteger();
+        const auto desk = aplicativo().abreSelecao(QStringLiteral("MovCaixa"), QStringLiteral("Tipo_caixa = :t"), {{QStringLiteral("t"), tipoCaixa}},
+                                                   {}, QStringLiteral("Nro_cai"));
+        if (!desk->Eof()) {
+            nroCai = desk->FieldByName(QStringLiteral("Nro_cai")).AsInteger();
             achou = true;
             trace += QStringLiteral("..achou");
             LancaCaixa(tipo, tipoCaixa, valor, forma);
         } else {
             trace += QStringLiteral("..nao achou");
         }
-    } else if (dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("MovCaixa"), QStringLiteral("Nro_cai = :n"),
-                                         {{QStringLiteral("n"), periodo}})) {
+    } else if (const auto desk = aplicativo().abreSelecao(QStringLiteral("MovCaixa"), QStringLiteral("Nro_cai = :n"), {{QStringLiteral("n"), periodo}},
+                                                          {}, QStringLiteral("Tipo_caixa"));
+               !desk->Eof()) {
         nroCai = periodo;
         achou = true;
-        tipoCaixa = dtmAplicativo->qrySelect1.FieldByName(QStringLiteral("Tipo_caixa")).AsString();
+        tipoCaixa = desk->FieldByName(QStringLiteral("Tipo_caixa")).AsString();
         LancaCaixa(tipo, tipoCaixa, valor, forma, periodo);
     }
-    dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
 
     if (achou) {
         dtmAplicativo->INSERTFILE(QStringLiteral("HistoricoCaixa"), {

@@ -34,11 +34,10 @@ void TfrmFuncoesAplicativo::AtualizaCepCidade(const QString& modoInformado, cons
         // A value longer than its column matches no row (and is never cut into one that would).
         const bool cepCabe = cep.size() <= 10;
         if (usaTabelaCep && dtmNFE) {
-            vk::db::Query* q = dtmNFE->selectQuery(QStringLiteral("1"));
-            if ((cepCabe && dtmNFE->SelectFile(QStringLiteral("1"), QStringLiteral("Cep"), QStringLiteral("Cep_10 = :c"),
-                                               {{QStringLiteral("c"), cep}}))
-                || dtmNFE->SelectFile(QStringLiteral("1"), QStringLiteral("Cep"), QStringLiteral("Cep_6 = :c"),
-                                      {{QStringLiteral("c"), cep.left(6)}})) {
+            auto q = cepCabe ? dtmNFE->abreSelecao(QStringLiteral("Cep"), QStringLiteral("Cep_10 = :c"), {{QStringLiteral("c"), cep}})
+                             : nullptr;
+            if (!q || q->Eof()) q = dtmNFE->abreSelecao(QStringLiteral("Cep"), QStringLiteral("Cep_6 = :c"), {{QStringLiteral("c"), cep.left(6)}});
+            if (!q->Eof()) {
                 resultado = resposta(q->FieldByName(QStringLiteral("uf_cid")).AsString(), q->FieldByName(QStringLiteral("Nom_cid")).AsString());
                 return;
             }

@@ -22,7 +22,7 @@ double somaReceber(const QString& sql, const QVariantMap& params)
 {
     vk::db::Query q(dtmReceber->dtbReceber);
     q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     return q.Eof() ? 0.0 : q.Fields(0).AsFloat();
 }

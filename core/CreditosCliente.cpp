@@ -4,17 +4,10 @@
 #include "core/frmFuncoesAplicativo.h"
 
 #include "core/base/frmfuncvkq.h"
-#include "core/ger_uteis.h"
 
-#include <data/ConfigGeral.h>
 #include <data/dtmReceber.h>
 
 namespace {
-
-bool ligado(const char* chave)
-{
-    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
-}
 
 QString mda(const QDate& d)
 {
@@ -29,20 +22,20 @@ QVariant codigo(const QString& texto)
 
 } // namespace
 
-double TfrmFuncoesAplicativo::SomarCreditosCliente(const QString& codCliente)
+double TfrmFuncoesAplicativo::SomarCreditosCliente(TdtmReceber& receber, const QString& codCliente)
 {
-    vk::db::Query q(dtmReceber->dtbReceber);
-    q.setSql(QStringLiteral("Select Sum(VALOR_CRE) soma from CREDITOS C where C.cod_cli = :cli"));
-    q.setParam(QStringLiteral("cli"), codigo(codCliente));
+    vk::db::Query q(receber.dtbReceber, QStringLiteral("Select Sum(VALOR_CRE) soma from CREDITOS C where C.cod_cli = :cli"),
+                    {{QStringLiteral("cli"), codigo(codCliente)}});
     q.Open();
     return q.Eof() ? 0.0 : q.Fields(0).AsFloat();
 }
 
-double TfrmFuncoesAplicativo::BaixaCreditosCliente(const QString& codCliente, double creditosDisponiveis, double valor)
+double TfrmFuncoesAplicativo::BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente, double creditosDisponiveis,
+                                                   double valor)
 {
     const QVariant cli = codigo(codCliente);
     if (creditosDisponiveis <= valor) {
-        dtmReceber->UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = 0"),
+        receber.UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = 0"),
                                QStringLiteral("cod_cli = :cli and valor_cre > 0"), {{QStringLiteral("cli"), cli}});
         return creditosDisponiveis;
     }
@@ -54,12 +47,10 @@ double TfrmFuncoesAplicativo::BaixaCreditosCliente(const QString& codCliente, do
     };
     QList<Credito> creditos;
     {
-        vk::db::Query q(dtmReceber->dtbReceber);
-        q.setSql(QStringLiteral("Select cod_cre, valor_cre from creditos where cod_cli = :cli and Valor_Cre > 0 "
-                                "order by data_emi, cod_cre"));
-        q.setParam(QStringLiteral("cli"), cli);
-        for (q.Open(); !q.Eof(); q.Next())
-            creditos.append({q.Fields(0).AsInteger(), q.Fields(1).AsFloat()});
+        const auto q = receber.abreSelecao(QStringLiteral("creditos"), QStringLiteral("cod_cli = :cli and Valor_Cre > 0"),
+                                           {{QStringLiteral("cli"), cli}}, QStringLiteral("data_emi, cod_cre"),
+                                           QStringLiteral("cod_cre, valor_cre"));
+        for (; !q->Eof(); q->Next()) creditos.append({q->Fields(0).AsInteger(), q->Fields(1).AsFloat()});
     }
     double resto = valor;
     for (const Credito& c : creditos) {
@@ -68,11 +59,11 @@ double TfrmFuncoesAplicativo::BaixaCreditosCliente(const QString& codCliente, do
         if (c.valor >= resto) {
             QVariantMap p = chave;
             p.insert(QStringLiteral("resto"), resto);
-            dtmReceber->UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = valor_cre - :resto"),
+            receber.UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = valor_cre - :resto"),
                                    QStringLiteral("cod_cli = :cli and cod_cre = :cre"), p);
             resto = 0;
         } else {
-            dtmReceber->UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = 0"),
+            receber.UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = 0"),
                                    QStringLiteral("cod_cli = :cli and cod_cre = :cre"), chave);
             resto = ArredondaCasas(2, resto - c.valor);
         }
@@ -82,16 +73,16 @@ double TfrmFuncoesAplicativo::BaixaCreditosCliente(const QString& codCliente, do
     return ArredondaCasas(2, valor - resto);
 }
 
-void TfrmFuncoesAplicativo::GravaCartao_Fidel(int codCliente, int nroVenda, int nroCaixa, const QDate& dataVenda,
-                                              double valorVenda)
+void TfrmFuncoesAplicativo::GravaCartao_Fidel(TdtmReceber& receber, int codCliente, int nroVenda, int nroCaixa,
+                                              const QDate& dataVenda, double valorVenda)
 {
-    if (!ligado("chkcartao_fid")) return;
-    vk::db::Query q(dtmReceber->dtbReceber);
-    q.setSql(QStringLiteral("Select nro_cartao from clientes where codigo = :cli"));
-    q.setParam(QStringLiteral("cli"), codCliente);
-    q.Open();
-    if (q.Eof() || q.Fields(0).AsString().trimmed().isEmpty()) return;
-    q.Close();
+    if (!chaveLigada(QStringLiteral("chkcartao_fid"))) return;
+    {
+        vk::db::Query q(receber.dtbReceber, QStringLiteral("Select nro_cartao from clientes where codigo = :cli"),
+                        {{QStringLiteral("cli"), codCliente}});
+        q.Open();
+        if (q.Eof() || q.Fields(0).AsString().trimmed().isEmpty()) return;
+    }
 
     QString textoPontos = Busca_Valor_Referencia(QStringLiteral("edtPontos")).trimmed();
     textoPontos.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -100,7 +91,7 @@ void TfrmFuncoesAplicativo::GravaCartao_Fidel(int codCliente, int nroVenda, int 
     const double pontos = reais == 0 ? 0.0 : ArredondaCasas(3, valorVenda * porValor / reais);
     if (pontos <= 0) return;
 
-    dtmReceber->INSERTFILE(QStringLiteral("MOV_CARTAO_FIDELIDADE"), {
+    receber.INSERTFILE(QStringLiteral("MOV_CARTAO_FIDELIDADE"), {
         QStringLiteral("Data_VEN"), mda(dataVenda),
         QStringLiteral("NRO_VEN"), QString::number(nroVenda),
         QStringLiteral("cod_CX"), QString::number(nroCaixa),
@@ -111,15 +102,15 @@ void TfrmFuncoesAplicativo::GravaCartao_Fidel(int codCliente, int nroVenda, int 
         QStringLiteral("DESCRCAO_OP"), QStringLiteral("Venda: ") + QString::number(nroVenda),
         QStringLiteral("VLR_VEN"), FloatParaTextoPonto(valorVenda),
     });
-    dtmReceber->exigeGravacao(dtmReceber->dtmReceberCommit());
+    receber.exigeGravacao(receber.dtmReceberCommit());
 }
 
-bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(const QString& documento, const QString& nome,
+bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(TdtmReceber& receber, const QString& documento, const QString& nome,
                                                         const QString& endereco1, const QString& endereco2,
                                                         const QString& obs1, const QString& obs2)
 {
     const QString digitos = SoNumeros(documento);
-    if (!ligado("chkCadAutoPDV") || digitos.isEmpty() || nome.trimmed().isEmpty()) return false;
+    if (!chaveLigada(QStringLiteral("chkCadAutoPDV")) || digitos.isEmpty() || nome.trimmed().isEmpty()) return false;
 
     const QStringList padrao = Busca_Valor_ReferenciaMemo(QStringLiteral("edtCadAutoPDV")).split(QLatin1Char('^'));
     const QString cidade = padrao.value(0).trimmed();
@@ -138,13 +129,14 @@ bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(const QString& documento
     } else {
         return false;
     }
-    if (dtmReceber->SelectFile(QStringLiteral("1"), QStringLiteral("Clientes"), coluna + QStringLiteral(" = :doc"),
-                               {{QStringLiteral("doc"), mascarado}}))
+    if (!receber.primeiraLinha(QStringLiteral("Clientes"), coluna + QStringLiteral(" = :doc"), {{QStringLiteral("doc"), mascarado}},
+                               QStringLiteral("codigo"))
+             .isEmpty())
         return false;
 
     QString categoria;
     {
-        vk::db::Query q(dtmReceber->dtbReceber);
+        vk::db::Query q(receber.dtbReceber);
         q.setSql(QStringLiteral("Select min(control) from catclientes where control > 0"));
         q.Open();
         if (!q.Eof() && !q.Fields(0).IsNull()) categoria = q.Fields(0).AsString();
@@ -157,7 +149,7 @@ bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(const QString& documento
             break;
         }
 
-    const int cod = dtmReceber->BuscaGerador(QStringLiteral("GERA_CODIGO_CLIENTE"));
+    const int cod = receber.BuscaGerador(QStringLiteral("GERA_CODIGO_CLIENTE"));
     const QString zero = QStringLiteral("0");
     QStringList pares{
         QStringLiteral("Codigo"), QString::number(cod),
@@ -192,21 +184,18 @@ bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(const QString& documento
     // The category is a number: without any category the column stays empty (NULL), since an
     // empty text is no number.
     if (!categoria.isEmpty()) pares << QStringLiteral("categoria") << categoria;
-    dtmReceber->INSERTFILE(QStringLiteral("Clientes"), pares);
+    receber.INSERTFILE(QStringLiteral("Clientes"), pares);
     return true;
 }
 
-bool TfrmFuncoesAplicativo::Testa_boleto_vinculado(const QString& chaveBoleto)
+Veredicto TfrmFuncoesAplicativo::Testa_boleto_vinculado(TdtmReceber& receber, const QString& chaveBoleto)
 {
-    if (!dtmReceber->SelectFile(QStringLiteral("G"), QStringLiteral("Boletos"), QStringLiteral("chaveBoleto = :chave"),
-                                {{QStringLiteral("chave"), codigo(chaveBoleto)}}))
-        return true;
-    if (ligado("chkElim_parc_c_bol")) {
-        ger_uteis->Confirma(QString::fromUtf8("Esta parcela possui boletos já emitidos, elimando o boleto perderá seu "
-                                              "vinculo com o contas a receber."),
-                            QStringLiteral("Mensagem"), 3);
-        return true;
-    }
-    ger_uteis->Confirma(QString::fromUtf8("Esta parcela possui boletos já emitidos."), QStringLiteral("Mensagem"), 3);
-    return false;
+    if (receber.primeiraLinha(QStringLiteral("Boletos"), QStringLiteral("chaveBoleto = :chave"), {{QStringLiteral("chave"), codigo(chaveBoleto)}},
+                              QStringLiteral("chaveBoleto"))
+            .isEmpty())
+        return Veredicto::segue();
+    if (chaveLigada(QStringLiteral("chkElim_parc_c_bol")))
+        return Veredicto::aviso(QString::fromUtf8("Esta parcela possui boletos já emitidos, elimando o boleto perderá seu "
+                                                  "vinculo com o contas a receber."));
+    return Veredicto::recusa(QString::fromUtf8("Esta parcela possui boletos já emitidos."));
 }

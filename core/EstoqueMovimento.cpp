@@ -1,8 +1,7 @@
 // Stock movement: the product-row update with its trace rows and retry queue, per-company and
 // grid stock, automatic production of composite products, the stock warnings of the sales
-// screens and the tax-benefit codes stored per product.
+// screens (verdicts; the screen tells them) and the tax-benefit codes stored per product.
 #include "frmFuncoesAplicativo.h"
-#include "ger_uteis.h"
 
 #include <core/base/frmfuncvkq.h>
 #include <data/FilaEstoque.h>
@@ -33,12 +32,12 @@ bool ehNumero(const QString& v)
 
 double TfrmFuncoesAplicativo::Ajusta_Mercadoria_do_Log_()
 {
-    return vk::fila::Ajusta_Mercadoria_do_Log_();
+    return vk::fila::Ajusta_Mercadoria_do_Log_(aplicativo());
 }
 
 void TfrmFuncoesAplicativo::enfileiraEstoque(int codigo, const QString& clausula, const QString& empresa)
 {
-    vk::fila::enfileira(*dtmAplicativo, codigo, clausula, empresa);
+    vk::fila::enfileira(aplicativo(), codigo, clausula, empresa);
 }
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa)
@@ -65,7 +64,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     }
     if (atribuicoes.isEmpty()) return;
 
-    vk::db::Query& q = *m_qry;
+    TdtmAplicativo& api = aplicativo();
     codigo = codigoEstoqueCasado(codigo);
 
     const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
@@ -75,14 +74,11 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     const QString empresaMovida =
         liquido != 0 && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
     auto estoqueAtual = [&]() {
-        q.setSql(QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"));
-        q.setParam(QStringLiteral("c"), codigo);
+        vk::db::Query q(api.mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});
         q.Open();
-        const QString s = q.Eof() ? QString() : q.Fields(0).AsString();
-        q.Close();
-        return s;
+        return q.Eof() ? QString() : q.Fields(0).AsString();
     };
-    if (!dtmAplicativo->blockRecnoMercadoria(codigo)) {
+    if (!api.blockRecnoMercadoria(codigo)) {
         GravaLog_Geral(QStringLiteral("E_BL") + cod, clausula, false);
         enfileiraEstoque(codigo, clausula, empresaMovida);
         return;
@@ -93,24 +89,22 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     bool feito = false;
     for (int tentativa = 1; valido && !feito && tentativa <= kTentativasEstoque; ++tentativa) {
         try {
-            vk::fila::PontoDeRetorno ponto(dtmAplicativo->mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
+            vk::fila::PontoDeRetorno ponto(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
-            vk::fila::aplica(*dtmAplicativo, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
+            vk::fila::aplica(api, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
             // A service or a product without stock control keeps its stock at zero.
-            q.setSql(QStringLiteral("Select Pro_Servico, Pro_Est from mercadorias where cod_red = :c"));
-            q.setParam(QStringLiteral("c"), codigo);
-            q.Open();
-            const bool servico = !q.Eof() && q.Fields(0).AsString() == QLatin1String("T");
-            const bool semEstoque = !q.Eof() && q.Fields(1).AsString() == QLatin1String("F");
-            q.Close();
+            const QVariantMap tipo = api.primeiraLinha(QStringLiteral("mercadorias"), QStringLiteral("cod_red = :c"),
+                                                       {{QStringLiteral("c"), codigo}}, QStringLiteral("Pro_Servico, Pro_Est"));
+            const bool servico = tipo.value(QStringLiteral("PRO_SERVICO")).toString() == QLatin1String("T");
+            const bool semEstoque = tipo.value(QStringLiteral("PRO_EST")).toString() == QLatin1String("F");
             if (servico)
-                dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
-                                          QStringLiteral("Pro_Servico = 'T' and Cod_Red = :cod"), onde);
+                api.UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
+                               QStringLiteral("Pro_Servico = 'T' and Cod_Red = :cod"), onde);
             if (semEstoque)
-                dtmAplicativo->UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
-                                          QStringLiteral("Pro_Est = 'F' and Cod_Red = :cod"), onde);
-            if (!empresaMovida.isEmpty()) vk::fila::movimentaEstoqueEmpresa(*dtmAplicativo, codigo, empresaMovida, liquido);
+                api.UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
+                               QStringLiteral("Pro_Est = 'F' and Cod_Red = :cod"), onde);
+            if (!empresaMovida.isEmpty()) vk::fila::movimentaEstoqueEmpresa(api, codigo, empresaMovida, liquido);
             GravaLog_Geral(QStringLiteral("ME2") + cod, clausula, false);
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
@@ -130,7 +124,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, double quantidade)
 {
-    vk::fila::movimentaEstoqueEmpresa(*dtmAplicativo, codigo.toInt(), empresa, quantidade);
+    vk::fila::movimentaEstoqueEmpresa(aplicativo(), codigo.toInt(), empresa, quantidade);
 }
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, double quantidade, int idGrade)
@@ -146,7 +140,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, c
         onde = QStringLiteral("cod_mer = :mer and Nome_Gra = :nome");
         p.insert(QStringLiteral("nome"), nomeGrade);
     }
-    dtmAplicativo->UPDATEFILE(QStringLiteral("GRADES_PRODUTOS_P"), QStringLiteral("qtd_gra = qtd_gra + ( :q )"), onde, p);
+    aplicativo().UPDATEFILE(QStringLiteral("GRADES_PRODUTOS_P"), QStringLiteral("qtd_gra = qtd_gra + ( :q )"), onde, p);
 }
 
 void TfrmFuncoesAplicativo::EstoqueProducao(int codigo, const QString& operador, double quantidade)
@@ -154,18 +148,13 @@ void TfrmFuncoesAplicativo::EstoqueProducao(int codigo, const QString& operador,
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto")))
         || !TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBaixaautProduto"))))
         return;
-    vk::db::Query& q = *m_qry;
-    q.setSql(QStringLiteral("SELECT * FROM PRODUTOCOMPOSTO"));
-    q.addLine(QStringLiteral("WHERE"));
-    q.addLine(QStringLiteral("(COD_COMP = :c)"));
-    q.setParam(QStringLiteral("c"), codigo);
     QList<QPair<int, double>> componentes;
     double formula = 0;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        if (componentes.isEmpty()) formula = q.FieldByName(QStringLiteral("qtd_Formula")).AsFloat();
-        componentes.append({q.FieldByName(QStringLiteral("cod_Red")).AsInteger(), q.FieldByName(QStringLiteral("qtd_Comp")).AsFloat()});
+    const auto q = aplicativo().abreSelecao(QStringLiteral("PRODUTOCOMPOSTO"), QStringLiteral("COD_COMP = :c"), {{QStringLiteral("c"), codigo}});
+    for (; !q->Eof(); q->Next()) {
+        if (componentes.isEmpty()) formula = q->FieldByName(QStringLiteral("qtd_Formula")).AsFloat();
+        componentes.append({q->FieldByName(QStringLiteral("cod_Red")).AsInteger(), q->FieldByName(QStringLiteral("qtd_Comp")).AsFloat()});
     }
-    q.Close();
     if (componentes.isEmpty()) return;
     const double fator = ArredondaCasas(8, DivisaoSegura(1, formula));
     // A sale first produces what it sells, so its own movement leaves the composite's stock
@@ -183,21 +172,18 @@ void TfrmFuncoesAplicativo::LoadMercadoriaP(const QString& codigo, const QString
                     operador == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("+"), QDate::currentDate());
 }
 
-bool TfrmFuncoesAplicativo::EstoqueM(double estoque, double minimo)
+Veredicto TfrmFuncoesAplicativo::EstoqueM(double estoque, double minimo)
 {
-    if (m_estoqueMinimo && minimo > 0 && !(estoque > minimo) && ger_uteis)
-        ger_uteis->Confirma(QString::fromUtf8(kMsgEstoqueMinimo), QStringLiteral("Mensagem"), 3);
-    return true;
+    if (m_estoqueMinimo && minimo > 0 && !(estoque > minimo)) return Veredicto::aviso(QString::fromUtf8(kMsgEstoqueMinimo));
+    return Veredicto::segue();
 }
 
-bool TfrmFuncoesAplicativo::Estoque_Negativo(double estoque, double quantidade)
+Veredicto TfrmFuncoesAplicativo::Estoque_Negativo(double estoque, double quantidade)
 {
-    if (!m_estoqueNegativo) return true;
-    QString pergunta;
-    if (estoque < 0) pergunta = QString::fromUtf8(kMsgEstoqueNegativo);
-    else if (ArredondaCasas(3, estoque - quantidade) < 0) pergunta = QString::fromUtf8(kMsgEstoqueInsuficiente);
-    if (pergunta.isEmpty()) return true;
-    return ger_uteis && ger_uteis->Confirma(pergunta, QStringLiteral("Pergunta"), 12);
+    if (!m_estoqueNegativo) return Veredicto::segue();
+    if (estoque < 0) return Veredicto::pergunta(QString::fromUtf8(kMsgEstoqueNegativo));
+    if (ArredondaCasas(3, estoque - quantidade) < 0) return Veredicto::pergunta(QString::fromUtf8(kMsgEstoqueInsuficiente));
+    return Veredicto::segue();
 }
 
 QString TfrmFuncoesAplicativo::load_CB_Grade(const QString& codigo, const QString& nomeGrade, const QString& idGrade,
@@ -216,26 +202,27 @@ QString TfrmFuncoesAplicativo::load_CB_Grade(const QString& codigo, const QStrin
         onde = QStringLiteral("cod_mer = :mer and nome_gra = :nome");
         p.insert(QStringLiteral("nome"), nomeGrade);
     }
-    if (dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("GRADES_PRODUTOS_P"), onde, QStringLiteral("cod_bar"), p))
-        codBarras = m_qry->FieldByName(QStringLiteral("cod_bar")).AsString();
-    m_qry->Close();
+    const auto q = aplicativo().abreSelecao(QStringLiteral("GRADES_PRODUTOS_P"), onde, p, {}, QStringLiteral("cod_bar"));
+    if (!q->Eof()) codBarras = q->FieldByName(QStringLiteral("cod_bar")).AsString();
     return codBarras;
 }
 
-void TfrmFuncoesAplicativo::Ajusta_Mercadoria_cBenef(const QString& codigo, const QString& cst, const QString& cBenef)
+void TfrmFuncoesAplicativo::Ajusta_Mercadoria_cBenef(TdtmNFE& nfe, const QString& codigo, const QString& cst, const QString& cBenef)
 {
-    if (cBenef.isEmpty() || !dtmGerencia || !dtmNFE) return;
-    const QString cnpj = dtmGerencia->tblEmpresa.Active() ? dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString() : QString();
-    const QString uf = dtmGerencia->tblEmpresa.Active() ? dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("UF")).AsString() : QString();
-    if (dtmNFE->RegimeTributacao(cnpj) != 3) return;
+    if (cBenef.isEmpty() || !m_ctx.gerencia) return;
+    const vk::db::MemTable& empresa = m_ctx.gerencia->tblEmpresa;
+    const QString cnpj = empresa.Active() ? empresa.FieldByName(QStringLiteral("CNPJ")).AsString() : QString();
+    const QString uf = empresa.Active() ? empresa.FieldByName(QStringLiteral("UF")).AsString() : QString();
+    if (nfe.RegimeTributacao(cnpj) != 3) return;
     if (cst.size() != 3 || uf.isEmpty() || !ContemTexto(uf, cBenef)) return;
     bool ok = false;
     const int situacao = cst.mid(1, 2).toInt(&ok);
     if (!ok || situacao <= 0) return;
     const QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("cst"), situacao}};
     const QString onde = QStringLiteral("Cod_mer = :mer and cod_cst = :cst");
-    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("MERCADORIA_X_CBENEF"), onde, p)) {
-        dtmAplicativo->INSERTFILE(QStringLiteral("MERCADORIA_X_CBENEF"), {
+    TdtmAplicativo& api = aplicativo();
+    if (api.primeiraLinha(QStringLiteral("MERCADORIA_X_CBENEF"), onde, p, QStringLiteral("cod_cst")).isEmpty()) {
+        api.INSERTFILE(QStringLiteral("MERCADORIA_X_CBENEF"), {
             QStringLiteral("Cod_mer"), QStringLiteral("0") + codigo,
             QStringLiteral("cod_cst"), QString::number(situacao),
             QStringLiteral("cBenef_nfe"), cBenef,
@@ -244,9 +231,8 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria_cBenef(const QString& codigo, cons
     } else {
         QVariantMap u = p;
         u.insert(QStringLiteral("cb"), cBenef);
-        dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("cBenef_nfe = :cb"), onde, u);
+        api.UPDATEFILE(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("cBenef_nfe = :cb"), onde, u);
     }
-    dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
 }
 
 QString TfrmFuncoesAplicativo::Busca_cBenef_Mercadorias(const QString& codigo, const QString& cst, const QString& documento,
@@ -261,18 +247,17 @@ QString TfrmFuncoesAplicativo::Busca_cBenef_Mercadorias(const QString& codigo, c
     if (!ok || situacao <= 0) return cBenef;
     try {
         const QString coluna = QStringLiteral("cBenef_") + doc;
-        if (dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("Cod_mer = :mer and cod_cst = :cst"),
-                                         coluna, {{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("cst"), situacao}}))
-            cBenef = m_qry->Fields(0).AsString();
-        m_qry->Close();
+        TdtmAplicativo& api = aplicativo();
+        const auto q = api.abreSelecao(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("Cod_mer = :mer and cod_cst = :cst"),
+                                       {{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("cst"), situacao}}, {}, coluna);
+        if (!q->Eof()) cBenef = q->Fields(0).AsString();
         if (validade.toUpper() == QLatin1String("SIM") && !cBenef.isEmpty()) {
-            if (dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("MERCADORIA_X_CBENEF"),
-                                             QStringLiteral("Cod_mer = -100 and cod_cst = 999 and cBenef_NFE = :cb"), QStringLiteral("cBenef_NFCE"),
-                                             {{QStringLiteral("cb"), cBenef}})) {
-                const auto fim = vk::core::strToDate(m_qry->Fields(0).AsString());
+            const auto v = api.abreSelecao(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("Cod_mer = -100 and cod_cst = 999 and cBenef_NFE = :cb"),
+                                           {{QStringLiteral("cb"), cBenef}}, {}, QStringLiteral("cBenef_NFCE"));
+            if (!v->Eof()) {
+                const auto fim = vk::core::strToDate(v->Fields(0).AsString());
                 if (fim && QDate::currentDate() > *fim) cBenef = QStringLiteral("SEM CBENEF");
             }
-            m_qry->Close();
         }
     } catch (const std::exception&) {
         cBenef.clear();

@@ -79,14 +79,14 @@ int TfrmFuncoesAplicativo::proximoIdTimer()
 void TfrmFuncoesAplicativo::GravaLog_Geral(const QString& operacao, const QString& texto, bool forca)
 {
     if (operacao == QLatin1String("COMMIT") && texto == QLatin1String("COMMIT")) {
-        const bool gravou = !m_logPendente || dtmAplicativo->dtmCommit();
+        const bool gravou = !m_logPendente || aplicativo().dtmCommit();
         m_logPendente = false;
-        dtmAplicativo->exigeGravacao(gravou);
+        aplicativo().exigeGravacao(gravou);
         return;
     }
     if (!m_logAtivo && !forca) return;
     const QString t = mascaraSegredos(texto);
-    dtmAplicativo->INSERTFILE(QStringLiteral("Log_Geral"), {
+    aplicativo().INSERTFILE(QStringLiteral("Log_Geral"), {
         QStringLiteral("data"), hoje(),
         QStringLiteral("Timer"), agora().left(10),
         QStringLiteral("id_timer"), QString::number(proximoIdTimer()),
@@ -126,29 +126,23 @@ void TfrmFuncoesAplicativo::GravaLog_Geral_DB(const QString& operacao, const QSt
 
 int TfrmFuncoesAplicativo::codigoEstoqueCasado(int codigo)
 {
-    vk::db::Query& q = *m_qry;
-    q.setSql(QStringLiteral("Select cod_pro_cas from mercadorias where cod_pro_cas > 0 and cod_red = :c"));
-    q.setParam(QStringLiteral("c"), codigo);
+    vk::db::Query q(aplicativo().mainDb, QStringLiteral("Select cod_pro_cas from mercadorias where cod_pro_cas > 0 and cod_red = :c"),
+                    {{QStringLiteral("c"), codigo}});
     q.Open();
-    if (!q.Eof()) codigo = q.Fields(0).AsInteger();
-    q.Close();
-    return codigo;
+    return q.Eof() ? codigo : q.Fields(0).AsInteger();
 }
 
 void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico, double nroDoc, double quantidade,
                                             const QString& operador, const QDate& data)
 {
-    vk::db::Query& q = *m_qry;
     codigo = codigoEstoqueCasado(codigo);
     double estoque = 0;
     if (m_verEstNoLog) {
-        q.setSql(QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"));
-        q.setParam(QStringLiteral("c"), codigo);
+        vk::db::Query q(aplicativo().mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});
         q.Open();
         if (!q.Eof()) estoque = q.Fields(0).AsFloat();
-        q.Close();
     }
-    dtmAplicativo->INSERTFILE(QStringLiteral("LogEstoque"), {
+    aplicativo().INSERTFILE(QStringLiteral("LogEstoque"), {
         QStringLiteral("Data_alt"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), data),
         QStringLiteral("hora_alt"), QString::number(SegundosDoDia()),
         QStringLiteral("usuario"), usuario().left(15),
@@ -164,7 +158,7 @@ void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico
 
 void TfrmFuncoesAplicativo::GravaLogPreco(int codigo, const QString& qualValor, double valorVelho, double valorNovo)
 {
-    dtmAplicativo->INSERTFILE(QStringLiteral("LogPrecos"), {
+    aplicativo().INSERTFILE(QStringLiteral("LogPrecos"), {
         QStringLiteral("cod_mer"), QString::number(codigo),
         QStringLiteral("Data_alt"), hoje(),
         QStringLiteral("hora_str"), agora(),

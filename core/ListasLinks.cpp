@@ -35,17 +35,15 @@ void TfrmFuncoesAplicativo::create_table_Links(const QString& lista, const QStri
     if (t == QLatin1String("VENDEDOR") || t == QLatin1String("VENDEDOR_ATIVO")) {
         ADD_table_Links(lista, QStringLiteral("CREATE"));
         ADD_table_Links(lista, QStringLiteral("AADD"), {0, 0, nenhum, QString(), 0, 0});
-        if (dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("Vendedores"), QStringLiteral("cod_Ven > 0"))) {
-            vk::db::Query& q = dtmAplicativo->qrySelect1;
-            for (q.First(); !q.Eof(); q.Next()) {
-                if (t == QLatin1String("VENDEDOR_ATIVO") && q.FieldByName(QStringLiteral("ven_Ativo")).AsString() != QLatin1String("T"))
-                    continue;
-                ADD_table_Links(lista, QStringLiteral("AADD"),
-                                {q.FieldByName(QStringLiteral("cod_ven")).AsInteger(), 0,
-                                 q.FieldByName(QStringLiteral("nom_ven")).AsString(), QString(), 0, 0});
-            }
+        const auto q = aplicativo().abreSelecao(QStringLiteral("Vendedores"), QStringLiteral("cod_Ven > 0"), {}, {},
+                                                QStringLiteral("cod_ven, nom_ven, ven_Ativo"));
+        for (; !q->Eof(); q->Next()) {
+            if (t == QLatin1String("VENDEDOR_ATIVO") && q->FieldByName(QStringLiteral("ven_Ativo")).AsString() != QLatin1String("T"))
+                continue;
+            ADD_table_Links(lista, QStringLiteral("AADD"),
+                            {q->FieldByName(QStringLiteral("cod_ven")).AsInteger(), 0, q->FieldByName(QStringLiteral("nom_ven")).AsString(),
+                             QString(), 0, 0});
         }
-        dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
         ADD_table_Links(lista, QStringLiteral("REFRESH"));
     } else if (t == QLatin1String("TABELA_M410")) {
         ADD_table_Links(lista, QStringLiteral("CREATE"));

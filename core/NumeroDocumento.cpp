@@ -43,7 +43,7 @@ struct CondicaoNumero {
     }
     void liga(vk::db::Query& q) const
     {
-        for (auto it = par.cbegin(); it != par.cend(); ++it) q.setParam(it.key(), it.value());
+        q.setParams(par);
     }
 };
 

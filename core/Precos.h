@@ -7,6 +7,17 @@
 
 namespace vk::precos {
 
+// A supervisor's release a price needs: the notice shown first, then the password prompt's
+// text and the setting that keeps the password (enciphered). `senhaIlegivel`: the kept
+// password does not decipher, so the price is refused after the notice, without a prompt.
+struct Liberacao {
+    QString aviso;
+    QString tituloSenha;
+    QString chaveSenha;
+    bool senhaIlegivel = false;
+    bool operator==(const Liberacao&) const = default;
+};
+
 struct Custos {
     double operacional = 0; // operational cost
     double custo = 0;

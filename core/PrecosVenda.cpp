@@ -4,94 +4,81 @@
 
 #include <core/Precos.h>
 #include <core/base/frmfuncvkq.h>
-#include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmVendedores.h>
 
 namespace {
 
-vk::precos::ParametrosMargem parametrosMargem()
+vk::precos::ParametrosMargem parametrosMargem(const Contexto& ctx)
 {
     vk::precos::ParametrosMargem p;
-    if (configGeral) {
-        p.valorUsado = int(configGeral->BuscaNumero(QStringLiteral("edtMerValorUsado")));
-        p.lucroOrdem = int(configGeral->BuscaNumero(QStringLiteral("edtMerLucroOrdem")));
-        p.custoFixo = configGeral->BuscaNumero(QStringLiteral("edtMerCustoFixo"));
+    if (ctx.config) {
+        p.valorUsado = int(ctx.config->BuscaNumero(QStringLiteral("edtMerValorUsado")));
+        p.lucroOrdem = int(ctx.config->BuscaNumero(QStringLiteral("edtMerLucroOrdem")));
+        p.custoFixo = ctx.config->BuscaNumero(QStringLiteral("edtMerCustoFixo"));
     }
-    p.casasVenda = dtmAplicativo ? dtmAplicativo->CasasDecimaisVenda : 2;
+    p.casasVenda = ctx.aplicativo ? ctx.aplicativo->CasasDecimaisVenda : 2;
     return p;
-}
-
-bool ligado(const char* chave)
-{
-    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
-}
-
-void mensagem(const QString& texto)
-{
-    if (ger_uteis) ger_uteis->Confirma(texto, QStringLiteral("Mensagem"), 3);
 }
 
 } // namespace
 
 double TfrmFuncoesAplicativo::CalculaLucro(double custoOperacional, double custo, double compra, double margem)
 {
-    return vk::precos::CalculaLucro({custoOperacional, custo, compra}, margem, parametrosMargem());
+    return vk::precos::CalculaLucro({custoOperacional, custo, compra}, margem, parametrosMargem(m_ctx));
 }
 
 double TfrmFuncoesAplicativo::CalculaLucroInverso(double custoOperacional, double custo, double compra, double preco)
 {
-    return vk::precos::CalculaLucroInverso({custoOperacional, custo, compra}, preco, parametrosMargem());
+    return vk::precos::CalculaLucroInverso({custoOperacional, custo, compra}, preco, parametrosMargem(m_ctx));
 }
 
-// The supervisor's password for a price: the stored password deciphered, asked for with the
-// caller's text. A stored password that does not decipher refuses (it must never pass).
-bool TfrmFuncoesAplicativo::senhaDaVenda(const QString& texto, const QString& chaveSenha)
+// A release of a price by the supervisor's password kept under `chaveSenha`. A kept password
+// that does not decipher refuses the price: it must never pass.
+vk::precos::Liberacao TfrmFuncoesAplicativo::liberacao(const QString& aviso, const QString& tituloSenha, const QString& chaveSenha)
 {
     const QString guardada = Busca_Valor_Referencia(chaveSenha);
-    const QString senha = configGeral ? configGeral->Trata_senha(guardada, QStringLiteral("D")) : QString();
-    if (senha.isEmpty() && !guardada.trimmed().isEmpty()) return false;
-    return ger_uteis && ger_uteis->pede_senha(texto, senha, QStringLiteral("OQUE_ENTRA"));
+    const QString senha = m_ctx.config ? m_ctx.config->Trata_senha(guardada, QStringLiteral("D")) : QString();
+    return {aviso, tituloSenha, chaveSenha, senha.isEmpty() && !guardada.trimmed().isEmpty()};
 }
 
-bool TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, double listaPreco, double precoCobrado)
+QList<vk::precos::Liberacao> TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, double listaPreco,
+                                                                  double precoCobrado)
 {
     const QString paraMercadoria = QStringLiteral("\r\npara a mercadoria: ") + nome;
-    const double percentual = configGeral ? configGeral->BuscaNumero(QStringLiteral("edtPercDesc")) : 0;
+    const double percentual = m_ctx.config ? m_ctx.config->BuscaNumero(QStringLiteral("edtPercDesc")) : 0;
     // With the discount password on, the discount limit alone decides.
-    if (ligado("chkSenhaDesconto") && percentual > 0) {
-        if (listaPreco == 0) return true;
-        if (precoCobrado + 1e-9 >= vk::precos::precoMinimoDesconto(listaPreco, percentual)) return true;
-        mensagem(QStringLiteral("Valor de venda menor que o desconto permitido") + paraMercadoria);
-        return senhaDaVenda(QStringLiteral("Senha para Desconto"), QStringLiteral("edtSenhaDesconto"));
+    if (chaveLigada(QStringLiteral("chkSenhaDesconto")) && percentual > 0) {
+        if (listaPreco == 0) return {};
+        if (precoCobrado + 1e-9 >= vk::precos::precoMinimoDesconto(listaPreco, percentual)) return {};
+        return {liberacao(QStringLiteral("Valor de venda menor que o desconto permitido") + paraMercadoria,
+                          QStringLiteral("Senha para Desconto"), QStringLiteral("edtSenhaDesconto"))};
     }
-    if (ligado("chkSenhaVlrVdaCupom") && listaPreco > 0 && ArredondaCasas(3, listaPreco) > ArredondaCasas(3, precoCobrado)) {
-        mensagem(QString::fromUtf8("Valor de venda não permitido desconto: ") + nome);
-        if (!senhaDaVenda(QStringLiteral("Senha para Valor de venda"), QStringLiteral("edtSenhaVlrVdaCupom"))) return false;
+    QList<vk::precos::Liberacao> liberacoes;
+    if (chaveLigada(QStringLiteral("chkSenhaVlrVdaCupom")) && listaPreco > 0 && ArredondaCasas(3, listaPreco) > ArredondaCasas(3, precoCobrado))
+        liberacoes.append(liberacao(QString::fromUtf8("Valor de venda não permitido desconto: ") + nome,
+                                    QStringLiteral("Senha para Valor de venda"), QStringLiteral("edtSenhaVlrVdaCupom")));
+    if (chaveLigada(QStringLiteral("chkSenhaVdBaixoMin"))) {
+        vk::db::Query q(aplicativo().mainDb, QStringLiteral("SELECT VLR_VEN_3 FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), codigo}});
+        q.Open();
+        const double minimo = q.Eof() ? 0 : q.FieldByName(QStringLiteral("VLR_VEN_3")).AsFloat();
+        if (minimo > 0 && ArredondaCasas(3, precoCobrado) < ArredondaCasas(3, minimo))
+            liberacoes.append(liberacao(QString::fromUtf8("Valor de venda menor que o valor mínimo permitido") + paraMercadoria,
+                                        QString::fromUtf8("Senha para Valor mínimo de venda"), QStringLiteral("edtSenhaVdBaixoMin")));
     }
-    if (ligado("chkSenhaVdBaixoMin")) {
-        m_qry->setSql(QStringLiteral("SELECT VLR_VEN_3 FROM MERCADORIAS WHERE COD_RED = :c"));
-        m_qry->setParam(QStringLiteral("c"), codigo);
-        m_qry->Open();
-        const double minimo = m_qry->Eof() ? 0 : m_qry->FieldByName(QStringLiteral("VLR_VEN_3")).AsFloat();
-        m_qry->Close();
-        if (minimo > 0 && ArredondaCasas(3, precoCobrado) < ArredondaCasas(3, minimo)) {
-            mensagem(QString::fromUtf8("Valor de venda menor que o valor mínimo permitido") + paraMercadoria);
-            return senhaDaVenda(QString::fromUtf8("Senha para Valor mínimo de venda"), QStringLiteral("edtSenhaVdBaixoMin"));
-        }
-    }
-    return true;
+    return liberacoes;
 }
 
 double TfrmFuncoesAplicativo::Calcular_valor_da_comissao(int vendedor, int produto, double valor)
 {
-    m_qry->setSql(QStringLiteral("SELECT COM_VEN FROM COMISSAOPRO C WHERE C.COD_VEN = :v AND C.COD_MER = :m"));
-    m_qry->setParam(QStringLiteral("v"), vendedor);
-    m_qry->setParam(QStringLiteral("m"), produto);
-    m_qry->Open();
-    const double taxaVendedorProduto = m_qry->Eof() ? 0 : m_qry->FieldByName(QStringLiteral("COM_VEN")).AsFloat();
-    m_qry->Close();
+    double taxaVendedorProduto = 0;
+    {
+        vk::db::Query q(aplicativo().mainDb, QStringLiteral("SELECT COM_VEN FROM COMISSAOPRO C WHERE C.COD_VEN = :v AND C.COD_MER = :m"),
+                        {{QStringLiteral("v"), vendedor}, {QStringLiteral("m"), produto}});
+        q.Open();
+        if (!q.Eof()) taxaVendedorProduto = q.FieldByName(QStringLiteral("COM_VEN")).AsFloat();
+    }
 
     double taxaProduto = 0, taxaVendedor = 0;
     if (taxaVendedorProduto <= 0) {
@@ -112,20 +99,17 @@ double TfrmFuncoesAplicativo::Calcular_valor_da_comissao(int vendedor, int produ
 double TfrmFuncoesAplicativo::Pagar_Promocao(int produto, double preco)
 {
     PromocaoAplicada = false;
-    m_qry->setSql(QStringLiteral("SELECT VLR_PROMO, CTRL_PER_PROMO, DATA_INI_PROMO, DATA_FIM_PROMO FROM MERCADORIAS "
-                                 "WHERE COD_RED = :c AND VLR_PROMO > 0"));
-    m_qry->setParam(QStringLiteral("c"), produto);
-    m_qry->Open();
-    if (m_qry->Eof()) {
-        m_qry->Close();
-        return preco;
-    }
+    vk::db::Query q(aplicativo().mainDb,
+                    QStringLiteral("SELECT VLR_PROMO, CTRL_PER_PROMO, DATA_INI_PROMO, DATA_FIM_PROMO FROM MERCADORIAS "
+                                   "WHERE COD_RED = :c AND VLR_PROMO > 0"),
+                    {{QStringLiteral("c"), produto}});
+    q.Open();
+    if (q.Eof()) return preco;
     bool aplicada = false;
     const double r = vk::precos::precoPromocional(
-        preco, m_qry->FieldByName(QStringLiteral("VLR_PROMO")).AsFloat(), m_qry->FieldByName(QStringLiteral("CTRL_PER_PROMO")).AsString(),
-        m_qry->FieldByName(QStringLiteral("DATA_INI_PROMO")).AsDate(), m_qry->FieldByName(QStringLiteral("DATA_FIM_PROMO")).AsDate(),
+        preco, q.FieldByName(QStringLiteral("VLR_PROMO")).AsFloat(), q.FieldByName(QStringLiteral("CTRL_PER_PROMO")).AsString(),
+        q.FieldByName(QStringLiteral("DATA_INI_PROMO")).AsDate(), q.FieldByName(QStringLiteral("DATA_FIM_PROMO")).AsDate(),
         QDate::currentDate(), aplicada);
-    m_qry->Close();
     PromocaoAplicada = aplicada;
     return r;
 }
@@ -133,19 +117,17 @@ double TfrmFuncoesAplicativo::Pagar_Promocao(int produto, double preco)
 double TfrmFuncoesAplicativo::Pagar_ValorPorInd(int indice, double valor)
 {
     if (indice <= 0) return valor;
-    vk::db::Query q(dtmAplicativo->mainDb);
-    q.setSql(QStringLiteral("SELECT VLR_IND FROM INDICES WHERE COD_IND = :i"));
-    q.setParam(QStringLiteral("i"), indice);
+    vk::db::Query q(aplicativo().mainDb, QStringLiteral("SELECT VLR_IND FROM INDICES WHERE COD_IND = :i"), {{QStringLiteral("i"), indice}});
     q.Open();
     return vk::precos::valorPorIndice(indice, !q.Eof(), q.Eof() ? 0 : q.FieldByName(QStringLiteral("VLR_IND")).AsFloat(), valor);
 }
 
 double TfrmFuncoesAplicativo::Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params)
 {
-    vk::db::Query q(dtmAplicativo->mainDb);
+    vk::db::Query q(aplicativo().mainDb);
     q.setSql(QStringLiteral("Select Vlr_Saldo,cod_ind from ContasAPagar C"));
     q.addLine(QStringLiteral("Where ") + condicao);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     double total = 0;
     for (q.Open(); !q.Eof(); q.Next())
         total = ArredondaCasas(2, total + Pagar_ValorPorInd(q.FieldByName(QStringLiteral("cod_ind")).AsInteger(),

@@ -69,11 +69,6 @@ QString sqlPesquisa(const QString& chave, const QString& colunas)
 
 } // namespace
 
-std::unique_ptr<vk::db::Query> TfrmFuncoesAplicativo::consultaPrincipal()
-{
-    return std::make_unique<vk::db::Query>(dtmAplicativo->mainDb);
-}
-
 QHash<QString, QChar> TfrmFuncoesAplicativo::tiposColunaProduto()
 {
     QHash<QString, QChar> t;
@@ -264,15 +259,15 @@ bool TfrmFuncoesAplicativo::pesquisaSetor(const QString& departamento, const QSt
 
 bool TfrmFuncoesAplicativo::pesquisaSetor_composto(const QString& condicao, const QString& setor, const QVariantMap& params)
 {
-    if (!dtmAplicativo->dtbAplicativoMrg.connected()) dtmAplicativo->dtmConectBancoMrg(true);
-    vk::db::Query q(dtmAplicativo->dtbAplicativoMrg, &dtmAplicativo->ibtAplicativoMrg);
+    if (!aplicativo().dtbAplicativoMrg.connected()) aplicativo().dtmConectBancoMrg(true);
+    vk::db::Query q(aplicativo().dtbAplicativoMrg, &aplicativo().ibtAplicativoMrg);
     q.setSql(QStringLiteral("select cod_dep"));
     q.addLine(QStringLiteral("from departamentos"));
     q.addLine(QStringLiteral("where cod_dep>0"));
     q.addLine(QStringLiteral(" and Nom_Setor = :pesquisaSetorNome"));
     q.addLine(QStringLiteral(" and ") + condicao);
     q.setParam(QStringLiteral("pesquisaSetorNome"), setor);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     return !q.Eof();
 }
@@ -306,9 +301,8 @@ QString TfrmFuncoesAplicativo::formataNumero(const QString& formato, double valo
 void TfrmFuncoesAplicativo::chama_tela_ver_custos(int codigo)
 {
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkMsgProduto_OS"))) || codigo <= 0) return;
-    dtmAplicativo->SelectFile(QStringLiteral("3"), QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"),
-                              {{QStringLiteral("c"), codigo}});
-    vk::db::Query& produto = *dtmAplicativo->selectQuery(QStringLiteral("3"));
+    const auto cursor = aplicativo().abreSelecao(QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), codigo}});
+    vk::db::Query& produto = *cursor;
     const QString modelo = Busca_Valor_ReferenciaMemo(QStringLiteral("memoMsgProduto_os"));
 
     // Text outside angle brackets is copied; <column> is the column's text, <column#format>

@@ -331,7 +331,7 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
                     // The last day of validity of the code, kept beside the product codes.
                     const QVariantMap p{{QStringLiteral("cb"), codigo}};
                     const QString onde = QStringLiteral("cod_mer = -100 and cod_cst = 999 and cbenef_nfe = :cb");
-                    if (dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("MERCADORIA_X_CBENEF"), onde, p)) {
+                    if (!dtmAplicativo->primeiraLinha(QStringLiteral("MERCADORIA_X_CBENEF"), onde, p, QStringLiteral("cod_mer")).isEmpty()) {
                         QVariantMap u = p;
                         u.insert(QStringLiteral("fim"), fim);
                         dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("cbenef_nfce = :fim"), onde, u);
@@ -346,7 +346,6 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
                 break;
             }
         }
-        dtmAplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
         Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
         tblCbenef.First();
     } else if (modo == QLatin1String("TABELA_PRECO_CLIENTE")) {
@@ -407,10 +406,11 @@ double TfrmFuncoesAplicativo::CalulaImpostoNota(const QString& ncm, double valor
 {
     const QString n = SoNumeros(ncm);
     double aliquota = 30.18;
-    if (!n.isEmpty() && dtmNFE
-        && dtmNFE->SelectFile(QStringLiteral("1"), QStringLiteral("NcmImposto"), QStringLiteral("nro_ncm = :n"),
-                              {{QStringLiteral("n"), QStringLiteral("0") + n}}))
-        aliquota = dtmNFE->qrySelect1.FieldByName(QStringLiteral("Aliq_Nac")).AsFloat();
+    if (!n.isEmpty() && dtmNFE) {
+        const auto q = dtmNFE->abreSelecao(QStringLiteral("NcmImposto"), QStringLiteral("nro_ncm = :n"), {{QStringLiteral("n"), QStringLiteral("0") + n}},
+                                           {}, QStringLiteral("Aliq_Nac"));
+        if (!q->Eof()) aliquota = q->FieldByName(QStringLiteral("Aliq_Nac")).AsFloat();
+    }
     return ArredondaCasas(2, valor * aliquota / 100.0);
 }
 
@@ -419,12 +419,12 @@ void TfrmFuncoesAplicativo::Busca_Aliq_ImpostoNota(const QString& ncm, const QSt
     aliquotas = QStringLiteral("18.1^12.2");
     const QString n = SoNumeros(ncm);
     if (n.isEmpty() || !dtmNFE) return;
-    if (dtmNFE->SelectFile(QStringLiteral("1"), QStringLiteral("NcmImposto"), QStringLiteral("c_uf = :uf and nro_ncm = :n"),
-                           {{QStringLiteral("uf"), codigoIbgeUf(uf)}, {QStringLiteral("n"), QStringLiteral("0") + n}})) {
-        vk::db::Query& q = dtmNFE->qrySelect1;
-        aliquotas = QString::number(q.FieldByName(QStringLiteral("Aliq_Nac")).AsFloat(), 'f', 2) + QLatin1Char('^')
-                    + QString::number(q.FieldByName(QStringLiteral("Aliq_Est")).AsFloat(), 'f', 2);
-    }
+    const auto q = dtmNFE->abreSelecao(QStringLiteral("NcmImposto"), QStringLiteral("c_uf = :uf and nro_ncm = :n"),
+                                       {{QStringLiteral("uf"), codigoIbgeUf(uf)}, {QStringLiteral("n"), QStringLiteral("0") + n}}, {},
+                                       QStringLiteral("Aliq_Nac, Aliq_Est"));
+    if (!q->Eof())
+        aliquotas = QString::number(q->FieldByName(QStringLiteral("Aliq_Nac")).AsFloat(), 'f', 2) + QLatin1Char('^')
+                    + QString::number(q->FieldByName(QStringLiteral("Aliq_Est")).AsFloat(), 'f', 2);
 }
 
 double TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(const QString& aliquotas, const QString& parte, double valor)

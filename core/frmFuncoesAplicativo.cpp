@@ -41,11 +41,14 @@ void TfrmFuncoesAplicativo::gravaArquivosAliquotas(const QString& pasta)
     gravaSeFaltar(QDir(pasta).filePath(QStringLiteral("Tabela_Aliq_PC_DC.txt")), kAliquotasDC);
 }
 
-TfrmFuncoesAplicativo::TfrmFuncoesAplicativo()
-    : qryFormat(std::make_unique<vk::db::Query>(dtmAplicativo->mainDb)),
-      qryTributos(std::make_unique<vk::db::Query>(dtmAplicativo->mainDb)),
-      m_qryLog(std::make_unique<vk::db::Query>(dtmAplicativo->mainDb)),
-      m_qry(std::make_unique<vk::db::Query>(dtmAplicativo->mainDb))
+TfrmFuncoesAplicativo::TfrmFuncoesAplicativo(const Contexto& ctx)
+    : qryFormat(std::make_unique<vk::db::Query>(ctx.modAplicativo().mainDb)),
+      qryTributos(std::make_unique<vk::db::Query>(ctx.modAplicativo().mainDb)),
+      qryMercadorias(std::make_unique<vk::db::Query>(ctx.modAplicativo().mainDb)),
+      qryGrade(std::make_unique<vk::db::Query>(ctx.modAplicativo().mainDb)),
+      m_ctx(ctx),
+      m_qryLog(std::make_unique<vk::db::Query>(ctx.modAplicativo().mainDb)),
+      m_qry(std::make_unique<vk::db::Query>(ctx.modAplicativo().mainDb))
 {
     if (!frmFuncoesAplicativo) frmFuncoesAplicativo = this;
     montaTabelasTributos();
@@ -75,33 +78,33 @@ TfrmFuncoesAplicativo::~TfrmFuncoesAplicativo()
 
 QString TfrmFuncoesAplicativo::Busca_Valor_Referencia(const QString& key)
 {
-    return configGeral ? configGeral->Busca_Valor_Referencia(key) : QString();
+    return m_ctx.config ? m_ctx.config->Busca_Valor_Referencia(key) : QString();
 }
 
 QString TfrmFuncoesAplicativo::Busca_Valor_ReferenciaMemo(const QString& key)
 {
-    return configGeral ? configGeral->Busca_Valor_ReferenciaMemo(key) : QString();
+    return m_ctx.config ? m_ctx.config->Busca_Valor_ReferenciaMemo(key) : QString();
 }
 
 void TfrmFuncoesAplicativo::Grava_Valor_Referencia(const QString& key, const QString& value)
 {
-    configGeral->Grava_Valor_Referencia(key, value);
+    m_ctx.configuracao().Grava_Valor_Referencia(key, value);
 }
 
 void TfrmFuncoesAplicativo::Grava_Valor_ReferenciaMemo(const QString& key, const QString& value)
 {
-    configGeral->Grava_Valor_ReferenciaMemo(key, value);
+    m_ctx.configuracao().Grava_Valor_ReferenciaMemo(key, value);
 }
 
 QString TfrmFuncoesAplicativo::Load_Cod_Empresa()
 {
-    return QStringLiteral("0") + QString::number(dtmGerencia ? dtmGerencia->CodigoEmpresa() : 0);
+    return QStringLiteral("0") + QString::number(m_ctx.gerencia ? m_ctx.gerencia->CodigoEmpresa() : 0);
 }
 
 QString TfrmFuncoesAplicativo::Load_CNPJ_Empresa(int codEmpresa)
 {
-    if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque"))) || !dtmGerencia) return {};
-    vk::db::MemTable& lista = dtmGerencia->tblEmpresaMulti;
+    if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque"))) || !m_ctx.gerencia) return {};
+    vk::db::MemTable& lista = m_ctx.gerencia->tblEmpresaMulti;
     if (!lista.Active()) return {};
     lista.setIndexFieldNames(QStringLiteral("codigo"));
     QString cnpj;
@@ -117,9 +120,9 @@ void TfrmFuncoesAplicativo::Reconect_BD_Mrg()
         dtmReceber->dtmConectBancoMrg(false);
         dtmReceber->dtmConectBancoMrg(true);
     }
-    if (dtmAplicativo && dtmAplicativo->dtbAplicativoMrg.connected()) {
-        dtmAplicativo->dtmConectBancoMrg(false);
-        dtmAplicativo->dtmConectBancoMrg(true);
+    if (aplicativo().dtbAplicativoMrg.connected()) {
+        aplicativo().dtmConectBancoMrg(false);
+        aplicativo().dtmConectBancoMrg(true);
     }
 }
 
@@ -133,13 +136,18 @@ void TfrmFuncoesAplicativo::limpa_linha_sql(vk::db::Query& query, int primeira, 
 bool TfrmFuncoesAplicativo::cnpj_da_velquina()
 {
     const QString configurado = SoNumeros(Busca_Valor_Referencia(QStringLiteral("edtCnpjCabExpandido")));
-    if (configurado.isEmpty() || !dtmGerencia || !dtmGerencia->tblEmpresa.Active()) return false;
-    return SoNumeros(dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString()) == configurado;
+    if (configurado.isEmpty() || !m_ctx.gerencia || !m_ctx.gerencia->tblEmpresa.Active()) return false;
+    return SoNumeros(m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString()) == configurado;
+}
+
+bool TfrmFuncoesAplicativo::chaveLigada(const QString& chave)
+{
+    return TextoParaBooleano(Busca_Valor_Referencia(chave));
 }
 
 QString TfrmFuncoesAplicativo::usuario() const
 {
-    return dtmGerencia ? dtmGerencia->Usuario : QString();
+    return m_ctx.gerencia ? m_ctx.gerencia->Usuario : QString();
 }
 
 // ---- Payees of payables ----

@@ -7,6 +7,14 @@
 //
 // Nothing here commits the main database except where a routine says so; callers end their
 // business operation with the main module's commit.
+//
+// The library works with the modules of the context it is given at creation (main and
+// management modules, settings store); the receivables and fiscal routines take the module
+// they use by reference, since those modules come and go during the run. Rules never ask the
+// user: they answer a verdict (Veredicto, vk::precos::Liberacao) and the window tells it.
+#include <core/Precos.h>
+#include <core/base/Veredicto.h>
+#include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Query.h>
 
@@ -20,15 +28,19 @@
 
 class Operacao;
 class QPlainTextEdit;
+class TdtmReceber;
+class TdtmNFE;
 
 class TfrmFuncoesAplicativo {
 public:
     // FormCreate: reads the start-up switches, creates the pictures folder and writes the
-    // PIS/COFINS rate files when they are missing. Needs the main data module.
-    TfrmFuncoesAplicativo();
+    // PIS/COFINS rate files when they are missing. Needs the context's main data module.
+    explicit TfrmFuncoesAplicativo(const Contexto& ctx);
     ~TfrmFuncoesAplicativo();
     TfrmFuncoesAplicativo(const TfrmFuncoesAplicativo&) = delete;
     TfrmFuncoesAplicativo& operator=(const TfrmFuncoesAplicativo&) = delete;
+
+    const Contexto& contexto() const { return m_ctx; }
 
     // ---- Frame ----
     QString Busca_Valor_Referencia(const QString& key);
@@ -73,10 +85,15 @@ public:
     void Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, double quantidade, int idGrade);
     void EstoqueProducao(int codigo, const QString& operador, double quantidade);
     void LoadMercadoriaP(const QString& codigo, const QString& operador, double quantidade);
-    bool EstoqueM(double estoque, double minimo);
-    bool Estoque_Negativo(double estoque, double quantidade);
+    // The stock warnings of the sales screens (switches chkEstoqueminimo, chkEstoque): a notice
+    // when the stock is at or below its minimum; a question when the stock is negative or the
+    // quantity sold leaves it so.
+    Veredicto EstoqueM(double estoque, double minimo);
+    Veredicto Estoque_Negativo(double estoque, double quantidade);
     QString load_CB_Grade(const QString& codigo, const QString& nomeGrade, const QString& idGrade, QString& codBarras);
-    void Ajusta_Mercadoria_cBenef(const QString& codigo, const QString& cst, const QString& cBenef);
+    // Keeps the product's tax-benefit code of a CST (companies of the normal regime, by the
+    // fiscal module's settings, in a state whose codes the benefit names).
+    void Ajusta_Mercadoria_cBenef(TdtmNFE& nfe, const QString& codigo, const QString& cst, const QString& cBenef);
     QString Busca_cBenef_Mercadorias(const QString& codigo, const QString& cst, const QString& documento,
                                      const QString& validade, QString& cBenef);
 
@@ -179,18 +196,21 @@ public:
     void TestaLimCredito_Morvik(int codCliente, double valorVenda);
 
     // ---- Customer credits, loyalty points, automatic customers, slip link ----
-    double SomarCreditosCliente(const QString& codCliente);
+    double SomarCreditosCliente(TdtmReceber& receber, const QString& codCliente);
     // Spends the amount from the customer's credits, oldest issue date first; answers what was
     // spent. The caller commits the receivables database.
-    double BaixaCreditosCliente(const QString& codCliente, double creditosDisponiveis, double valor);
+    double BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente, double creditosDisponiveis, double valor);
     // Records the loyalty points of a sale and commits the receivables database.
-    void GravaCartao_Fidel(int codCliente, int nroVenda, int nroCaixa, const QDate& dataVenda, double valorVenda);
+    void GravaCartao_Fidel(TdtmReceber& receber, int codCliente, int nroVenda, int nroCaixa, const QDate& dataVenda,
+                           double valorVenda);
     // Registers a customer typed at the counter (document and name) when none has that CPF or
     // CNPJ; true when one was registered. The caller commits the receivables database.
-    bool Fazer_auto_inclusao_cliente(const QString& documento, const QString& nome, const QString& endereco1,
-                                     const QString& endereco2, const QString& obs1, const QString& obs2);
-    // True when the instalment of that slip key may be deleted.
-    bool Testa_boleto_vinculado(const QString& chaveBoleto);
+    bool Fazer_auto_inclusao_cliente(TdtmReceber& receber, const QString& documento, const QString& nome,
+                                     const QString& endereco1, const QString& endereco2, const QString& obs1,
+                                     const QString& obs2);
+    // Whether the instalment of that slip key may be deleted: it goes on when no slip was
+    // issued; with a slip, a notice when the setting allows it (the link is lost), else a refusal.
+    Veredicto Testa_boleto_vinculado(TdtmReceber& receber, const QString& chaveBoleto);
 
     // The PIS/COFINS rate files written beside the program when missing.
     static void gravaArquivosAliquotas(const QString& pasta);
@@ -204,8 +224,8 @@ public:
     // date-time stands for no date.
     void PesquisaMercadoria(const QString& chave, const QString& valor, QVariant& resultado, const QStringList& opcoes,
                             const QString& colunas);
-    std::unique_ptr<vk::db::Query> qryMercadorias = consultaPrincipal(); // the current product
-    std::unique_ptr<vk::db::Query> qryGrade = consultaPrincipal();       // the current grid item
+    std::unique_ptr<vk::db::Query> qryMercadorias; // the current product
+    std::unique_ptr<vk::db::Query> qryGrade;       // the current grid item
     static bool eCodigoBarras(const QString& texto);
     static QString soNumero(const QString& texto);
     static bool soNumero_Com_Ponto(const QString& texto);
@@ -226,9 +246,10 @@ public:
     // The settings are read at each call, so a change applies at once.
     double CalculaLucro(double custoOperacional, double custo, double compra, double margem);
     double CalculaLucroInverso(double custoOperacional, double custo, double compra, double preco);
-    // True when the price may be charged: within the discount limit, or a supervisor typed the
-    // password; false when the prompt was refused or cancelled.
-    bool DescontoVenda(int codigo, const QString& nome, double listaPreco, double precoCobrado);
+    // The supervisor releases a price needs, in the order the window asks them (none: it may
+    // be charged): below the discount limit (while the discount password is on, it alone
+    // decides), below the list price, below the product's minimum price.
+    QList<vk::precos::Liberacao> DescontoVenda(int codigo, const QString& nome, double listaPreco, double precoCobrado);
     // Makes the product the look-up's current product when it reads the product's rate.
     double Calcular_valor_da_comissao(int vendedor, int produto, double valor);
     double Pagar_Promocao(int produto, double preco);
@@ -261,8 +282,9 @@ private:
     int pesquisaProduto(const QString& chave, const QString& valor, bool opcGrade, bool opcPergunta, const QString& colunas);
     int leGrades(const QString& chave, const QString& valor);
     QVariant valorDaColuna(const QString& coluna);
-    bool senhaDaVenda(const QString& texto, const QString& chaveSenha);
-    static std::unique_ptr<vk::db::Query> consultaPrincipal(); // a query on the main connection
+    vk::precos::Liberacao liberacao(const QString& aviso, const QString& tituloSenha, const QString& chaveSenha);
+    TdtmAplicativo& aplicativo() const { return m_ctx.modAplicativo(); }
+    bool chaveLigada(const QString& chave); // a setting ticked ("SIM", "T"...)
     static QHash<QString, QChar> tiposColunaProduto();
     // Column (lower case) -> kind: 'T' text, 'I' integer, 'N' number, 'D' date, 'M' memo, 'G' grid.
     const QHash<QString, QChar> m_tiposColuna = tiposColunaProduto();
@@ -272,6 +294,7 @@ private:
     int chaveEmpresa(int empresa);
     void montaTabelasTributos();
 
+    Contexto m_ctx;
     bool m_gradePro = false;
     bool m_logAtivo = false;
     bool m_estoqueMinimo = false;

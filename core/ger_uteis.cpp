@@ -76,6 +76,23 @@ QString Tger_uteis::pastaImagensPadrao()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Imagens_New_Viewer/");
 }
 
+bool Tger_uteis::apresenta(const Veredicto& v)
+{
+    switch (v.tipo) {
+    case Veredicto::Tipo::Segue:
+        return true;
+    case Veredicto::Tipo::Aviso:
+        Confirma(v.texto, QStringLiteral("Mensagem"), 3);
+        return true;
+    case Veredicto::Tipo::Pergunta:
+        return Confirma(v.texto, QStringLiteral("Pergunta"), 12);
+    case Veredicto::Tipo::Recusa:
+        Confirma(v.texto, QStringLiteral("Mensagem"), 3);
+        return false;
+    }
+    return false;
+}
+
 bool Tger_uteis::Confirma(const QString& message, const QString& caption, int buttons)
 {
     Tger_Confirma janela(*this);

@@ -5,6 +5,9 @@
 // the shared message, question and please-wait dialogs and the supervisor password prompt.
 // One instance (ger_uteis) is created by the shell at start-up and FormCreate run once the
 // data modules exist; tests create their own.
+#include <core/Precos.h>
+#include <core/base/Veredicto.h>
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -225,6 +228,14 @@ public:
     // Shows the message modally with the buttons chosen by the decimal digits of buttons
     // (1 "Confirma", 2 "Cancela", 3 "Fechar"); true only when "Confirma" was pressed.
     bool Confirma(const QString& message, const QString& caption, int buttons);
+    // Tells a rule's verdict the standard way: a notice or a refusal as "Mensagem" with
+    // "Fechar", a question as "Pergunta" with "Confirma" and "Cancela". True when the
+    // operation goes on (nothing to tell, a notice, or a question confirmed).
+    bool apresenta(const Veredicto& veredicto);
+    // Asks the supervisor releases a price needs, in their order: each notice, then its
+    // password; the first refusal (cancelled, wrong answers, a password that does not decipher)
+    // answers false. No release needed: true.
+    bool liberaPreco(const QList<vk::precos::Liberacao>& liberacoes);
     // "CRIAR" opens the please-wait window (with an optional second line); any other mode closes it.
     void Aguarde(const QString& mode, const QString& text = QString());
     // "LIMPAR" empties the rejected-field list, "MONTAR" adds a line, "TESTAR" shows the list

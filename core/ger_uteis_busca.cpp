@@ -306,9 +306,12 @@ QString Tger_uteis::Busca_valor_do_registro(const QString& tipoInformado, const 
         const vk::db::Field f = dtmReceber->selectQuery(QStringLiteral("3"))->FindField(campo);
         return f.valid() ? f.AsString() : QString();
     }
-    if (!dtmAplicativo || !dtmAplicativo->SelectFile(QStringLiteral("4"), tabela, onde, params))
+    if (!dtmAplicativo)
         return QString();
-    const vk::db::Field f = dtmAplicativo->qrySelect4.FindField(campo);
+    const auto q = dtmAplicativo->abreSelecao(tabela, onde, params);
+    if (q->Eof())
+        return QString();
+    const vk::db::Field f = q->FindField(campo);
     return f.valid() ? f.AsString() : QString();
 }
 

@@ -96,8 +96,7 @@ void Tger_uteis::INSERTFILE_UTEIS(const QString& tabela, const QStringList& pare
     dm.qryprocesso.setSql(QStringLiteral("Insert into ") + RecordApi::checkName(tabela) + QStringLiteral("\n( ")
                           + campos.join(QLatin1Char(',')) + QStringLiteral(" )  \n Values ( ")
                           + marcas.join(QLatin1Char(',')) + QStringLiteral(" )  "));
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        dm.qryprocesso.setParam(it.key(), it.value());
+    dm.qryprocesso.setParams(valores);
     dm.qryprocesso.ExecSQL();
 }
 
@@ -143,8 +142,7 @@ void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ult
     vk::db::Query& q = dtmReceber->qryGeral;
     q.setSql(QStringLiteral("Select Codigo,nome,fone1,celular,ativo,tipocli,cpf,cnpj from clientes \nwhere ")
              + condicao + QStringLiteral("\norder by Codigo"));
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     if (q.IsEmpty()) {
         q.Close();

@@ -43,6 +43,17 @@ Tger_Selecionar_Filtros* Tger_uteis::dialogoFiltros()
     return m_filtros.get();
 }
 
+bool Tger_uteis::liberaPreco(const QList<vk::precos::Liberacao>& liberacoes)
+{
+    for (const vk::precos::Liberacao& l : liberacoes) {
+        Confirma(l.aviso, QStringLiteral("Mensagem"), 3);
+        if (l.senhaIlegivel) return false;
+        const QString guardada = configGeral ? configGeral->Busca_Valor_Referencia(l.chaveSenha) : QString();
+        if (!pede_senha(l.tituloSenha, guardada, QStringLiteral("OQUE_ENTRA_CIFRADA"))) return false;
+    }
+    return true;
+}
+
 bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, const QString& finalidadeInformada)
 {
     Tger_Selecionar_Filtros& d = *dialogoFiltros();

@@ -47,16 +47,20 @@ const Origem kOrigens[] = {
      "Cep_FUN", "RG_FUN", "Fone1_FUN", "Fone2_FUN", nullptr, "CEL_FUN"},
 };
 
+// The payee's condition: by document, or by name and kind when the document is a placeholder.
+std::pair<QString, QVariantMap> condicaoDocumento(const QString& documento, const QString& nome, const QString& tipo)
+{
+    if (kPlaceholders.contains(documento))
+        return {QStringLiteral("Nome_Cad = :nome and Tipo_Cad = :tipo"), {{QStringLiteral("nome"), nome}, {QStringLiteral("tipo"), tipo}}};
+    return {QStringLiteral("CNPJ_CPF = :doc"), {{QStringLiteral("doc"), documento}}};
+}
+
 } // namespace
 
 bool TdtmPagar::PesquisaCnpjNome_CR_CP(const QString& documento, const QString& nome, const QString& tipo)
 {
-    if (kPlaceholders.contains(documento))
-        return dtmAplicativo->SelectFile(QStringLiteral("2"), QStringLiteral("CAD_CONTAS_PAGAR"),
-                                         QStringLiteral("Nome_Cad = :nome and Tipo_Cad = :tipo"),
-                                         {{QStringLiteral("nome"), nome}, {QStringLiteral("tipo"), tipo}});
-    return dtmAplicativo->SelectFile(QStringLiteral("2"), QStringLiteral("CAD_CONTAS_PAGAR"), QStringLiteral("CNPJ_CPF = :doc"),
-                                     {{QStringLiteral("doc"), documento}});
+    const auto [onde, params] = condicaoDocumento(documento, nome, tipo);
+    return dtmAplicativo->SelectFile(QStringLiteral("2"), QStringLiteral("CAD_CONTAS_PAGAR"), onde, params);
 }
 
 int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario, bool commit)
@@ -70,8 +74,8 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
 
     RecordApi& api = *dtmAplicativo;
     const QVariantMap pc{{QStringLiteral("c"), codigo}};
-    api.SelectFile(QStringLiteral("1"), QLatin1String(o.tabela), QLatin1String(o.chave) + QStringLiteral(" = :c"), pc);
-    vk::db::Query& r = api.qrySelect1;
+    const auto origem = api.abreSelecao(QLatin1String(o.tabela), QLatin1String(o.chave) + QStringLiteral(" = :c"), pc);
+    vk::db::Query& r = *origem;
     auto campo = [&r](const char* nome) { return nome ? r.FieldByName(QLatin1String(nome)).AsString() : QString(); };
 
     const QString digitos = SoNumeros(campo(o.doc));
@@ -97,16 +101,21 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
     const QString nome = campo(o.nome), end = campo(o.end), bai = campo(o.bai), cid = campo(o.cid), uf = campo(o.uf),
                   cep = campo(o.cep), rg = campo(o.rg), f1 = campo(o.fone1), f2 = campo(o.fone2), fax = campo(o.fax),
                   cel = campo(o.cel);
-    api.SelectFile(QStringLiteral("Close"), QString(), QString());
 
     // The payee: by its link first, then by document or name (that one also gets the link).
     int codCad = 0;
     bool porDocumento = false;
-    if (api.SelectFile(QStringLiteral("3"), QStringLiteral("CAD_CONTAS_PAGAR"), QLatin1String(o.ligacao) + QStringLiteral(" = :c"), pc)) {
-        codCad = api.qrySelect3.FieldByName(QStringLiteral("COD_CAD")).AsInteger();
-    } else if (PesquisaCnpjNome_CR_CP(documento, nome, tipo)) {
-        codCad = api.qrySelect2.FieldByName(QStringLiteral("COD_CAD")).AsInteger();
-        porDocumento = true;
+    if (const auto ligado = api.abreSelecao(QStringLiteral("CAD_CONTAS_PAGAR"), QLatin1String(o.ligacao) + QStringLiteral(" = :c"), pc,
+                                            {}, QStringLiteral("COD_CAD"));
+        !ligado->Eof()) {
+        codCad = ligado->FieldByName(QStringLiteral("COD_CAD")).AsInteger();
+    } else {
+        const auto [onde, params] = condicaoDocumento(documento, nome, tipo);
+        const auto achado = api.abreSelecao(QStringLiteral("CAD_CONTAS_PAGAR"), onde, params, {}, QStringLiteral("COD_CAD"));
+        if (!achado->Eof()) {
+            codCad = achado->FieldByName(QStringLiteral("COD_CAD")).AsInteger();
+            porDocumento = true;
+        }
     }
 
     if (codCad > 0) {

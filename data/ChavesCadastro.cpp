@@ -13,7 +13,7 @@ int inteiro(RecordApi& api, const QString& sqlTexto, const QVariantMap& params =
 {
     vk::db::Query q(api.mainDb, &api.mainTx);
     q.setSql(sqlTexto);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     const int v = q.Eof() ? 0 : q.Fields(0).AsInteger();
     q.Close();

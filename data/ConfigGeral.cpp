@@ -14,11 +14,12 @@ const QString kTabela = QStringLiteral("Config_Geral");
 // The width of CAMPO_REF: a longer key can name no row.
 constexpr int kTamanhoChave = 20;
 
-bool keyExists(const QString& key)
+// The key's row (a read of its own, so a caller's open reads keep their rows); empty when none.
+QVariantMap linhaDaChave(const QString& key, const QString& coluna)
 {
-    if (key.size() > kTamanhoChave) return false;
-    return dtmAplicativo->SelectFileQry(dtmAplicativo->qryConfigGeral, kTabela, QStringLiteral("Campo_Ref = :ref"),
-                                        QString(), {{QStringLiteral("ref"), key}});
+    if (key.size() > kTamanhoChave) return {};
+    return dtmAplicativo->primeiraLinha(kTabela, QStringLiteral("Campo_Ref = :ref"), {{QStringLiteral("ref"), key}},
+                                        QStringLiteral("Campo_Ref, ") + coluna);
 }
 
 // One statement per key, whether the row exists or not; the value is stored as typed. It runs
@@ -46,7 +47,8 @@ void gravaColuna(const QString& name, const QString& coluna, const QString& valo
 QString ConfigGeralStore::Busca_Valor_Referencia(const QString& name)
 {
     const QString key = name.toUpper();
-    if (keyExists(key)) return dtmAplicativo->qryConfigGeral.FieldByName(QStringLiteral("Campo_Valor")).AsString();
+    const QVariantMap linha = linhaDaChave(key, QStringLiteral("Campo_Valor"));
+    if (!linha.isEmpty()) return linha.value(QStringLiteral("CAMPO_VALOR")).toString();
     // Settings whose absence would stop cash postings get their default row on first read.
     if (key == QLatin1String("CHKLIB_LANC_CX_GERAL")) {
         Grava_Valor_Referencia(name, QStringLiteral("SIM"));
@@ -67,12 +69,7 @@ void ConfigGeralStore::Grava_Valor_Referencia(const QString& name, const QString
 
 QString ConfigGeralStore::Busca_Valor_ReferenciaMemo(const QString& name)
 {
-    const QString key = name.toUpper();
-    if (key.size() > kTamanhoChave
-        || !dtmAplicativo->SelectFile(QStringLiteral("1"), kTabela, QStringLiteral("Campo_Ref = :ref"),
-                                      {{QStringLiteral("ref"), key}}))
-        return {};
-    return dtmAplicativo->qrySelect1.FieldByName(QStringLiteral("MEMO_CONTRATO")).AsString();
+    return linhaDaChave(name.toUpper(), QStringLiteral("MEMO_CONTRATO")).value(QStringLiteral("MEMO_CONTRATO")).toString();
 }
 
 void ConfigGeralStore::Grava_Valor_ReferenciaMemo(const QString& name, const QString& text)
@@ -90,10 +87,9 @@ QString ConfigGeralStore::Valor_Click_menu(const QString& mode, const QString& k
         return QStringLiteral("0");
     }
     if (m == QLatin1String("buscar")) {
-        if (!dtmAplicativo->SelectFileQry(dtmAplicativo->qryConfigGeral, kTabela, QStringLiteral("Campo_valor = :chave"),
-                                          QString(), {{QStringLiteral("chave"), k}}))
-            return QStringLiteral("0");
-        return dtmAplicativo->qryConfigGeral.FieldByName(QStringLiteral("Campo_ref")).AsString();
+        const QVariantMap linha = dtmAplicativo->primeiraLinha(kTabela, QStringLiteral("Campo_valor = :chave"), {{QStringLiteral("chave"), k}},
+                                                               QStringLiteral("Campo_ref"));
+        return linha.isEmpty() ? QStringLiteral("0") : linha.value(QStringLiteral("CAMPO_REF")).toString();
     }
     if (m == QLatin1String("zerar")) {
         dtmAplicativo->DeleteRegistro(QStringLiteral("config_geral"), QStringLiteral("Campo_Valor = :chave"),

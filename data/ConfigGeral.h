@@ -3,7 +3,8 @@
 // workstation: the key is the name of the control that edits the setting, upper-cased; short
 // values of up to 50 characters, long ones in MEMO_CONTRATO. It also keeps the quick-access
 // values one screen hands to another, and enciphers the supervisor passwords kept as settings.
-// The general configuration form is built on it and is its global instance at run time.
+// One instance per run, made by the shell (`configGeral`); the general configuration form edits
+// that instance and never replaces it.
 #include "ConfigGeralListas.h"
 
 #include <QString>

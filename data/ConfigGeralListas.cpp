@@ -20,12 +20,11 @@ ConfigGeralListas::ConfigGeralListas()
 QString ConfigGeralListas::Busca_Nro_Caixa(const QString& usuario)
 {
     QString caixa = QStringLiteral("A");
-    if (!dtmAplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = 'EDT_NOME_USU'")))
-        return caixa;
     const QString nome = usuario.trimmed();
-    vk::db::Query& q = dtmAplicativo->qrySelect1;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString valor = q.FieldByName(QStringLiteral("Campo_Valor")).AsString();
+    const auto q = dtmAplicativo->abreSelecao(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = 'EDT_NOME_USU'"), {}, {},
+                                              QStringLiteral("Campo_Valor"));
+    for (; !q->Eof(); q->Next()) {
+        const QString valor = q->FieldByName(QStringLiteral("Campo_Valor")).AsString();
         if (TextoAntesDe(valor, QLatin1Char('^')).trimmed().compare(nome, Qt::CaseInsensitive) == 0) {
             caixa = TextoDepoisDe(valor, QLatin1Char('^'));
             break;

@@ -2,8 +2,9 @@
 // Lists the general configuration form builds from its settings: the cash desk assigned to a
 // user (rows of the key EDT_NOME_USU, "USER^desk"), the interest percentage per number of
 // instalments (memo Memojuros, "3=2,5") and the companies' short names (memo MemoApeEmp,
-// "1=Matriz"). The settings store (and so the configuration form) derives from this class; the in-memory tables are read
-// directly by the sales features, the per-company stock screen and the product search.
+// "1=Matriz"). The settings store derives from this class; the configuration form rebuilds the
+// lists of the store it edits. The in-memory tables are read directly by the sales features,
+// the per-company stock screen and the product search.
 #include <platform/db/MemTable.h>
 
 #include <QString>

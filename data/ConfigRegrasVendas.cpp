@@ -38,11 +38,9 @@ CaixaUsuario leLinhaCaixaUsuario(const QString& linha)
 std::vector<CaixaUsuario> caixasUsuarios()
 {
     std::vector<CaixaUsuario> r;
-    if (!dtmAplicativo->SelectFile(QStringLiteral("2"), QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"),
-                                   {{QStringLiteral("ref"), kChaveCaixas}}))
-        return r;
-    auto& q = dtmAplicativo->qrySelect2;
-    for (q.First(); !q.Eof(); q.Next()) r.push_back(leLinhaCaixaUsuario(q.FieldByName(QStringLiteral("Campo_Valor")).AsString()));
+    for (const QVariantMap& l : dtmAplicativo->linhas(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"),
+                                                      {{QStringLiteral("ref"), kChaveCaixas}}, {}, QStringLiteral("Campo_Valor")))
+        r.push_back(leLinhaCaixaUsuario(l.value(QStringLiteral("CAMPO_VALOR")).toString()));
     return r;
 }
 

@@ -174,10 +174,12 @@ void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa,
 {
     const QString mer = QStringLiteral("0") + QString::number(codigo);
     const QVariantMap p{{QStringLiteral("mer"), mer}, {QStringLiteral("emp"), QStringLiteral("0") + empresa}};
-    if (!api.SelectFile(QStringLiteral("1"), QStringLiteral("Mercadorias"), QStringLiteral("cod_red = :mer and pro_Servico = 'F'"),
-                        {{QStringLiteral("mer"), mer}}))
+    if (api.primeiraLinha(QStringLiteral("Mercadorias"), QStringLiteral("cod_red = :mer and pro_Servico = 'F'"), {{QStringLiteral("mer"), mer}},
+                          QStringLiteral("cod_red"))
+            .isEmpty())
         return;
-    if (!api.SelectFile(QStringLiteral("1"), QStringLiteral("Estoque_Empresa"), QStringLiteral("cod_mer = :mer and cod_emp = :emp"), p)) {
+    if (api.primeiraLinha(QStringLiteral("Estoque_Empresa"), QStringLiteral("cod_mer = :mer and cod_emp = :emp"), p, QStringLiteral("cod_mer"))
+            .isEmpty()) {
         api.INSERTFILE(QStringLiteral("Estoque_Empresa"), {
             QStringLiteral("cod_mer"), mer,
             QStringLiteral("cod_emp"), QStringLiteral("0") + empresa,
@@ -189,7 +191,6 @@ void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa,
         api.UPDATEFILE(QStringLiteral("Estoque_Empresa"), QStringLiteral("qtd_est = qtd_est + (:q)"),
                        QStringLiteral("cod_mer = :mer and cod_emp = :emp"), u);
     }
-    api.SelectFile(QStringLiteral("Close"), QString(), QString());
 }
 
 void enfileira(RecordApi& api, int codigo, const QString& clausula, const QString& empresa)
@@ -216,9 +217,8 @@ QString daFila(const QString& texto)
     return QString(texto).replace(QLatin1Char('"'), QLatin1Char('\''));
 }
 
-double Ajusta_Mercadoria_do_Log_()
+double Ajusta_Mercadoria_do_Log_(TdtmAplicativo& api)
 {
-    TdtmAplicativo& api = *dtmAplicativo;
     struct Linha {
         QVariant chave;
         int codMer;
@@ -226,14 +226,13 @@ double Ajusta_Mercadoria_do_Log_()
         QString condicao;
     };
     QList<Linha> linhas;
-    if (api.SelectFileOrdemCampo(QStringLiteral("3"), QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Cod_Mer > 0 and Status = 0"),
-                                 QString(), QStringLiteral("RDB$DB_KEY AS CHAVE, COD_MER, COMANDOMEMO, CONDICAO"))) {
-        vk::db::Query& q = api.qrySelect3;
-        for (q.First(); !q.Eof(); q.Next())
-            linhas.append({q.FieldByName(QStringLiteral("CHAVE")).value(), q.FieldByName(QStringLiteral("COD_MER")).AsInteger(),
-                           daFila(q.FieldByName(QStringLiteral("COMANDOMEMO")).AsString()),
-                           q.FieldByName(QStringLiteral("CONDICAO")).AsString().trimmed()});
-        q.Close();
+    {
+        const auto q = api.abreSelecao(QStringLiteral("LOG_AT_ESTOQUE"), QStringLiteral("Cod_Mer > 0 and Status = 0"), {}, {},
+                                       QStringLiteral("RDB$DB_KEY AS CHAVE, COD_MER, COMANDOMEMO, CONDICAO"));
+        for (; !q->Eof(); q->Next())
+            linhas.append({q->FieldByName(QStringLiteral("CHAVE")).value(), q->FieldByName(QStringLiteral("COD_MER")).AsInteger(),
+                           daFila(q->FieldByName(QStringLiteral("COMANDOMEMO")).AsString()),
+                           q->FieldByName(QStringLiteral("CONDICAO")).AsString().trimmed()});
     }
     if (linhas.isEmpty()) return 0;
     const QSet<QString> colunas = colunasDaTabela(api.mainDb, QStringLiteral("MERCADORIAS"));

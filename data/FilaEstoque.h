@@ -14,6 +14,7 @@
 #include <optional>
 
 class RecordApi;
+class TdtmAplicativo;
 namespace vk::db {
 class Database;
 }
@@ -70,12 +71,12 @@ void enfileira(RecordApi& api, int codigo, const QString& clausula, const QStrin
 QString paraFila(const QString& clausula);
 QString daFila(const QString& texto);
 
-// Replays the pending stock rows of LOG_AT_ESTOQUE on the main data module (the product edit
+// Replays the pending stock rows of LOG_AT_ESTOQUE on that main data module (the product edit
 // lock must let the row be written) and ages the applied ones; a row that does not read back
 // as a clause of the program is set aside with Status -1 and never run. Each row is claimed
 // (Status 0 to 1, only while still 0) in the same savepoint as its move, so workstations
 // replaying together apply it once. Returns the number of rows applied. Errors of a row
 // leave it pending and nothing of it applied. Writes no trace and does not commit.
-double Ajusta_Mercadoria_do_Log_();
+double Ajusta_Mercadoria_do_Log_(TdtmAplicativo& api);
 
 } // namespace vk::fila

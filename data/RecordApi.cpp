@@ -1,7 +1,7 @@
 #include "RecordApi.h"
 
 #include "Auditoria.h"
-#include "frmPathIB.h"
+#include "LocalizadorBancos.h"
 
 #include <platform/db/DbError.h>
 #include <platform/db/Table.h>
@@ -28,11 +28,6 @@ QList<Pair> pairsOf(const QStringList& list)
     QList<Pair> out;
     for (int i = 0; i + 1 < list.size(); i += 2) out.append({list[i], list[i + 1]});
     return out;
-}
-
-void bindAll(Query& q, const QVariantMap& params)
-{
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
 }
 
 // The parameter names v0, v1... of the pairs' values, made once.
@@ -122,6 +117,53 @@ bool RecordApi::abreBusca(Query& query)
     return !query.IsEmpty();
 }
 
+void RecordApi::montaSelecao(Query& q, bool primeira, const QString& table, const QString& where, const QVariantMap& params,
+                             const QString& order, const QString& fields)
+{
+    q.setSql(QStringLiteral("Select ") + (primeira ? QStringLiteral("first 1 ") : QString())
+             + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ") + checkName(table)
+             + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
+    if (!order.isEmpty()) q.addLine(QStringLiteral("Order By ") + order);
+    q.setParams(params);
+}
+
+std::unique_ptr<Query> RecordApi::abreSelecao(const QString& table, const QString& where, const QVariantMap& params,
+                                              const QString& order, const QString& fields)
+{
+    garanteConexao();
+    auto q = std::make_unique<Query>(mainDb, &mainTx);
+    montaSelecao(*q, false, table, where, params, order, fields);
+    abreBusca(*q);
+    return q;
+}
+
+QVariantMap RecordApi::linhaAtual(const Query& query)
+{
+    QVariantMap linha;
+    if (!query.Active() || query.Eof()) return linha;
+    for (int i = 0; i < query.FieldCount(); ++i) linha.insert(query.fieldDef(i).name.toUpper(), query.value(i));
+    return linha;
+}
+
+QList<QVariantMap> RecordApi::linhas(const QString& table, const QString& where, const QVariantMap& params,
+                                     const QString& order, const QString& fields)
+{
+    QList<QVariantMap> out;
+    const auto q = abreSelecao(table, where, params, order, fields);
+    for (; q->Active() && !q->Eof(); q->Next()) out.append(linhaAtual(*q));
+    return out;
+}
+
+QVariantMap RecordApi::primeiraLinha(const QString& table, const QString& where, const QVariantMap& params,
+                                     const QString& fields, const QString& order)
+{
+    garanteConexao();
+    Query q(mainDb, &mainTx);
+    montaSelecao(q, true, table, where, params, order, fields);
+    abreBusca(q);
+    return linhaAtual(q);
+}
+
 bool RecordApi::SelectFile(const QString& mode, const QString& table, const QString& where, const QVariantMap& params)
 {
     if (mode.toUpper() == QLatin1String("CLOSE")) {
@@ -130,9 +172,7 @@ bool RecordApi::SelectFile(const QString& mode, const QString& table, const QStr
     }
     Query* q = selectQuery(mode);
     if (!q) return false;
-    const QString head = mode == QLatin1String("UM_REG") ? QStringLiteral("Select first 1 * From ") : QStringLiteral("Select * From ");
-    q->setSql(head + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
-    bindAll(*q, params);
+    montaSelecao(*q, mode == QLatin1String("UM_REG"), table, where, params, {}, {});
     return abreBusca(*q);
 }
 
@@ -142,19 +182,14 @@ bool RecordApi::SelectFileOrdemCampo(const QString& mode, const QString& table, 
     if (mode.toUpper() == QLatin1String("CLOSE")) return SelectFile(mode, table, where);
     Query* q = ordemCampoQuery(mode);
     if (!q) return false;
-    q->setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
-              + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
-    if (!order.isEmpty()) q->addLine(QStringLiteral("Order By ") + order);
-    bindAll(*q, params);
+    montaSelecao(*q, false, table, where, params, order, fields);
     return abreBusca(*q);
 }
 
 bool RecordApi::SelectFileQry(Query& query, const QString& table, const QString& where, const QString& fields,
                               const QVariantMap& params)
 {
-    query.setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
-                 + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
-    bindAll(query, params);
+    montaSelecao(query, false, table, where, params, {}, fields);
     return abreBusca(query);
 }
 
@@ -220,7 +255,7 @@ void RecordApi::INSERTFILE_LOG(const QString& table, const QStringList& pairs)
     }
     qryprocesso.setSql(QStringLiteral("Insert into ") + checkName(table) + QStringLiteral(" ( ") + fields.join(QLatin1Char(','))
                        + QStringLiteral(" ) Values ( ") + marks.join(QLatin1Char(',')) + QStringLiteral(" )"));
-    bindAll(qryprocesso, params);
+    qryprocesso.setParams(params);
     qryprocesso.ExecSQL();
 }
 
@@ -228,7 +263,7 @@ void RecordApi::UPDATEFILE(const QString& table, const QString& set, const QStri
 {
     qryprocesso.setSql(QStringLiteral("UPDATE ") + checkName(table) + QStringLiteral(" SET\n") + set
                        + QStringLiteral("\nWHERE\n( ") + where + QStringLiteral(" )"));
-    bindAll(qryprocesso, params);
+    qryprocesso.setParams(params);
     qryprocesso.ExecSQL();
     if (LogAtivo) audit(QStringLiteral("UPDATE"), table.toUpper() + QLatin1Char(':') + where, set);
 }
@@ -253,7 +288,7 @@ void RecordApi::DeleteRegistro(const QString& table, const QString& where, const
 {
     qryprocesso.setSql(QStringLiteral("DELETE FROM ") + checkName(table) + QStringLiteral("\nWHERE\n( ") + where
                        + QStringLiteral(" )"));
-    bindAll(qryprocesso, params);
+    qryprocesso.setParams(params);
     qryprocesso.ExecSQL();
     if (LogAtivo) audit(QStringLiteral("DELETE"), table.toUpper() + QLatin1Char(':') + where, QString());
 }
@@ -265,7 +300,7 @@ int RecordApi::DeleteRegistroLinha(const QString& table, const QVariant& linha, 
     vk::db::Query q(mainDb, &mainTx);
     q.setSql(QStringLiteral("DELETE FROM ") + checkName(table) + QStringLiteral("\nWHERE RDB$DB_KEY = :linha_registro AND ( ")
              + where + QStringLiteral(" )"));
-    bindAll(q, params);
+    q.setParams(params);
     q.setParam(QStringLiteral("linha_registro"), linha);
     q.ExecSQL();
     const int apagadas = static_cast<int>(q.RowsAffected());
@@ -354,10 +389,10 @@ void RecordApi::UPDATEFILE_EM_BLOCO(const QString& commandOrTable, const QString
                + QStringLiteral(" WHERE ( ") + where + QStringLiteral(" ) ; "));
 }
 
-QString RecordApi::localizaBanco(const QString& alias, const QString& arquivo)
+QString RecordApi::localizaBanco(LocalizadorBancos& locais, const QString& alias, const QString& arquivo)
 {
-    const QString local = frmPathIB->LoadPathIb(alias);
-    const QString ext = frmPathIB->LoadExtensao(alias);
+    const QString local = locais.LoadPathIb(alias);
+    const QString ext = locais.LoadExtensao(alias);
     if (ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ")) return local;
     return local + arquivo;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The generic record API shared by every data module: selections into numbered queries,
-// INSERT/UPDATE/DELETE of a table, generators, batched statements, and the commit
-// convention. A module owns its main connection, its report connection and its queries.
+// The generic record API shared by every data module: selections (cursors the caller owns,
+// rows by value, or the numbered queries), INSERT/UPDATE/DELETE of a table, generators,
+// batched statements, and the commit convention. A module owns its main connection, its
+// report connection and its queries.
 //
 // Values never become SQL text: the pairs' values are bound as parameters (after the value
 // cleaning stored data relies on), table, field and generator names must be plain
@@ -14,10 +15,12 @@
 #include <QVariantMap>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace vk::db {
 class Table;
 }
+class LocalizadorBancos;
 
 class RecordApi {
     friend class Operacao;
@@ -28,7 +31,28 @@ public:
     RecordApi(const RecordApi&) = delete;
     RecordApi& operator=(const RecordApi&) = delete;
 
-    // Selections. Modes "UM_REG" (first row only), "1".."4", "MRG" (report connection) and
+    // Reads that nest: each call reads through a query of its own on the main connection, so
+    // a read made while another is being walked leaves the other's rows alone.
+    //
+    //     auto contas = api.abreSelecao("CONTASC", "COD_CON >= :c", {{"c", 7}}, "COD_CON");
+    //     for (; !contas->Eof(); contas->Next())
+    //         QVariantMap dono = api.primeiraLinha("CLIENTES", "COD_CLI = :c", {{"c", contas->FieldByName("COD_CLI").value()}});
+    //
+    // abreSelecao answers the cursor open on its first row (Eof when none; left closed when a
+    // look-up key is longer than its column, see abreBusca). Rows by value are keyed by the
+    // column names as the engine gives them (upper case); primeiraLinha is empty when no row
+    // matches. Empty `fields` reads every column, empty `order` leaves the order to the engine.
+    std::unique_ptr<vk::db::Query> abreSelecao(const QString& table, const QString& where, const QVariantMap& params = {},
+                                               const QString& order = {}, const QString& fields = {});
+    QList<QVariantMap> linhas(const QString& table, const QString& where, const QVariantMap& params = {},
+                              const QString& order = {}, const QString& fields = {});
+    QVariantMap primeiraLinha(const QString& table, const QString& where, const QVariantMap& params = {},
+                              const QString& fields = {}, const QString& order = {});
+    // The current row of a cursor by value, keyed as above.
+    static QVariantMap linhaAtual(const vk::db::Query& query);
+
+    // The numbered selections, for the code that names their modes (built as abreSelecao
+    // builds its statement). Modes "UM_REG" (first row only), "1".."4", "MRG" (report connection) and
     // "CLOSE" (any case, closes every selection query). Unknown modes do nothing (false).
     bool SelectFile(const QString& mode, const QString& table, const QString& where, const QVariantMap& params = {});
     bool SelectFileOrdemCampo(const QString& mode, const QString& table, const QString& where, const QString& order,
@@ -93,7 +117,13 @@ public:
 protected:
     // The database name of an alias's location: the stored location followed by the module's
     // file name, unless the location names the file itself (".GDB" or ".VKQ").
-    static QString localizaBanco(const QString& alias, const QString& arquivo);
+    static QString localizaBanco(LocalizadorBancos& locais, const QString& alias, const QString& arquivo);
+    // Called before a read of abreSelecao/linhas/primeiraLinha: modules that connect on first
+    // use connect here.
+    virtual void garanteConexao() {}
+    // Writes the SELECT of a selection into the query and binds its parameters.
+    static void montaSelecao(vk::db::Query& q, bool primeira, const QString& table, const QString& where,
+                             const QVariantMap& params, const QString& order, const QString& fields);
     // Connects the main connection when needed, starts its transaction and makes sure the
     // one-row table GERADOR holds its row.
     void conectaGarantindoGerador();

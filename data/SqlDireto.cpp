@@ -8,8 +8,7 @@ namespace vk::dados {
 void preparaSql(vk::db::Query& q, const QString& sql, const QVariantMap& params)
 {
     q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(params);
 }
 
 void executaSql(RecordApi& api, const QString& sql, const QVariantMap& params)

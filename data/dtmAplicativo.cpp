@@ -28,7 +28,7 @@ vk::db::ConnectParams parametrosConexao(const QString& databaseName, const QStri
     return p;
 }
 
-TdtmAplicativo::TdtmAplicativo() : RecordApi(QStringLiteral("dtmAplicativo")), qryBloqueio(mainDb), qryConfigGeral(mainDb)
+TdtmAplicativo::TdtmAplicativo(LocalizadorBancos& locais) : RecordApi(QStringLiteral("dtmAplicativo")), qryBloqueio(mainDb), qryConfigGeral(mainDb)
 {
     // Like every data module, it is reachable through its global while it is being created.
     if (!dtmAplicativo) dtmAplicativo = this;
@@ -112,7 +112,7 @@ TdtmAplicativo::TdtmAplicativo() : RecordApi(QStringLiteral("dtmAplicativo")), q
     add("Volumes", "VOLUMES");
 
     // Creation: locate the database by its alias; a location naming the file is used whole.
-    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
+    PathBanco = localizaBanco(locais, QLatin1String(kAlias), QLatin1String(kArquivo));
     for (vk::db::Database* db : {&dtbAplicativo, &dtbAplicativoMrg}) {
         db->disconnect();
         db->setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
@@ -184,7 +184,7 @@ bool TdtmAplicativo::AtivaConfiguracaoTEF()
         const QString onde = QStringLiteral("Serie_Hd = :serie");
         const QVariantMap p{{QStringLiteral("serie"), serial}};
         vk::db::Table* tef = tabela(QStringLiteral("ConfigTEF"));
-        if (!SelectFile(QStringLiteral("1"), QStringLiteral("ConfigTef"), onde, p)) {
+        if (primeiraLinha(QStringLiteral("ConfigTef"), onde, p, QStringLiteral("Serie_Hd")).isEmpty()) {
             tef->setFiltered(false);
             tef->Open();
             tef->Append();
@@ -206,14 +206,13 @@ bool TdtmAplicativo::AtivaConfiguracaoTEF()
             gravou = op.commit();
             tef->Close();
         }
-        SelectFile(QStringLiteral("1"), QStringLiteral("ConfigTef"), onde, p);
+        const auto linha = abreSelecao(QStringLiteral("ConfigTef"), onde, p);
+        vk::db::Query& q = *linha;
         TefHabilitado = TefVisaMaster = TefSitef = TefCodFormaPrz = TefFormaChq = TefCodFormaChq = TefFormaCrt =
             TefCodFormaCrt = TefEcfTermica = false;
         TefNumViasCupom = 1;
-        auto ligado = [this](const char* column) {
-            return qrySelect1.FieldByName(QLatin1String(column)).AsString() == QLatin1String("T");
-        };
-        if (!qrySelect1.Eof() && ligado("TEF_HABILITADO")) {
+        auto ligado = [&q](const char* column) { return q.FieldByName(QLatin1String(column)).AsString() == QLatin1String("T"); };
+        if (!q.Eof() && ligado("TEF_HABILITADO")) {
             TefHabilitado = true;
             TefVisaMaster = ligado("TEF_VISA_MASTER");
             TefSitef = ligado("TEF_SITEF");
@@ -223,12 +222,11 @@ bool TdtmAplicativo::AtivaConfiguracaoTEF()
             TefFormaCrt = ligado("FORMA_CRT");
             TefCodFormaCrt = ligado("COD_FORMA_CRT");
             TefEcfTermica = ligado("ECF_TERMICA");
-            TefNumViasCupom = qrySelect1.FieldByName(QStringLiteral("NUM_VIAS_CUPOM")).AsInteger();
+            TefNumViasCupom = q.FieldByName(QStringLiteral("NUM_VIAS_CUPOM")).AsInteger();
             TefFormaCartao = QStringLiteral("Cartao");
             TefFormaCheque = QStringLiteral("Cheque");
             TefFormaPrazo = QStringLiteral("Venda a Prazo");
         }
-        SelectFile(QStringLiteral("Close"), QString(), QString());
         const QString dec = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtMerDecVenda")) : QString();
         bool ok = false;
         const int casas = (QStringLiteral("0") + dec).toInt(&ok);

@@ -14,7 +14,7 @@
 class TdtmAplicativo : public RecordApi {
 public:
     // dtmReceberCreate: locates the main database by its alias and connects it.
-    TdtmAplicativo();
+    explicit TdtmAplicativo(LocalizadorBancos& locais);
     // dtmReceberDestroy: rolls back uncommitted work and disconnects both connections.
     ~TdtmAplicativo();
 

@@ -29,7 +29,7 @@ bool TdtmAplicativo::blockRecnoMercadoria(int codigo, bool sempre)
 
 void TdtmAplicativo::tblMercadoriasBeforeEdit()
 {
-    if (vk::fila::Ajusta_Mercadoria_do_Log_() > 0) exigeGravacao(dtmCommit());
+    if (vk::fila::Ajusta_Mercadoria_do_Log_(*this) > 0) exigeGravacao(dtmCommit());
     if (vk::db::Table* t = tabela(QStringLiteral("Mercadorias")); t && t->Active()) t->Refresh();
 }
 

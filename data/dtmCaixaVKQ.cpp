@@ -5,7 +5,7 @@
 
 TdtmCaixaVKQ* dtmCaixaVKQ = nullptr;
 
-TdtmCaixaVKQ::TdtmCaixaVKQ() : RecordApi(QStringLiteral("dtmCaixaVKQ"))
+TdtmCaixaVKQ::TdtmCaixaVKQ(LocalizadorBancos& locais) : RecordApi(QStringLiteral("dtmCaixaVKQ"))
 {
     if (!dtmCaixaVKQ) dtmCaixaVKQ = this;
     m_insertRules.keepEmptyValues = true;
@@ -21,7 +21,7 @@ TdtmCaixaVKQ::TdtmCaixaVKQ() : RecordApi(QStringLiteral("dtmCaixaVKQ"))
     add("MOVCAIXA", "MOV_CAIXA");
     add("Contasdinheiro", "CONTAS_DINHEIRO");
 
-    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
+    PathBanco = localizaBanco(locais, QLatin1String(kAlias), QLatin1String(kArquivo));
     dtbCaixaVKQ.disconnect();
     dtbCaixaVKQ.setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
     dtmConectBanco(false);

@@ -12,7 +12,7 @@
 
 class TdtmCaixaVKQ : public RecordApi {
 public:
-    TdtmCaixaVKQ();  // DataModuleCreate: locates the database; stays disconnected
+    explicit TdtmCaixaVKQ(LocalizadorBancos& locais);  // DataModuleCreate: locates the database; stays disconnected
     ~TdtmCaixaVKQ() override;
 
     vk::db::Database& dtbCaixaVKQ = mainDb;

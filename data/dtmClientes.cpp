@@ -133,7 +133,7 @@ void TdtmClientes::SincClientes(int codigo, const QStringList& pares)
 {
     const QString where = QStringLiteral("codigo = :codigo");
     const QVariantMap params{{QStringLiteral("codigo"), codigo}};
-    if (dtmReceber->SelectFile(QStringLiteral("1"), QStringLiteral("Clientes"), where, params))
+    if (!dtmReceber->primeiraLinha(QStringLiteral("Clientes"), where, params, QStringLiteral("codigo")).isEmpty())
         dtmReceber->UPDATEFILE_Matriz(QStringLiteral("Clientes"), where, pares, params);
     else
         dtmReceber->INSERTFILE(QStringLiteral("Clientes"), pares);

@@ -7,14 +7,14 @@
 
 TdtmNFE* dtmNFE = nullptr;
 
-TdtmNFE::TdtmNFE() : RecordApi(QStringLiteral("dtmNFE"))
+TdtmNFE::TdtmNFE(LocalizadorBancos& locais) : RecordApi(QStringLiteral("dtmNFE"))
 {
     if (!dtmNFE) dtmNFE = this;
     auto t = std::make_unique<vk::db::Table>(mainDb, QStringLiteral("CONFIGNFE"));
     m_tables.add(QStringLiteral("ConfigNFE"), t.get());
     m_owned[QStringLiteral("ConfigNFE")] = std::move(t);
 
-    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
+    PathBanco = localizaBanco(locais, QLatin1String(kAlias), QLatin1String(kArquivo));
     dtbNFE.setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
 }
 
@@ -66,9 +66,9 @@ vk::db::Query* TdtmNFE::selectQuery(const QString& mode)
 
 int TdtmNFE::RegimeTributacao(const QString& cnpj)
 {
-    const bool achou = cnpj.isEmpty()
-                           ? SelectFile(QStringLiteral("UM_REG"), QStringLiteral("ConfigNfe"), QStringLiteral("1=1"))
-                           : SelectFile(QStringLiteral("1"), QStringLiteral("ConfigNfe"), QStringLiteral("cnpj_emi = :c"),
-                                        {{QStringLiteral("c"), cnpj}});
-    return achou ? qrySelect1.FieldByName(QStringLiteral("Cod_reg_Trib")).AsInteger() : 0;
+    const QVariantMap linha = cnpj.isEmpty()
+                                  ? primeiraLinha(QStringLiteral("ConfigNfe"), QStringLiteral("1=1"), {}, QStringLiteral("Cod_reg_Trib"))
+                                  : primeiraLinha(QStringLiteral("ConfigNfe"), QStringLiteral("cnpj_emi = :c"), {{QStringLiteral("c"), cnpj}},
+                                                  QStringLiteral("Cod_reg_Trib"));
+    return linha.value(QStringLiteral("COD_REG_TRIB")).toInt();
 }

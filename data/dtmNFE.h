@@ -13,7 +13,7 @@
 
 class TdtmNFE : public RecordApi {
 public:
-    TdtmNFE();
+    explicit TdtmNFE(LocalizadorBancos& locais);
     ~TdtmNFE() override;
 
     vk::db::Database& dtbNFE = mainDb;
@@ -31,6 +31,11 @@ public:
 
     // Selections connect the database first.
     vk::db::Query* selectQuery(const QString& mode) override;
+
+protected:
+    void garanteConexao() override { dtmConectBanco(true); }
+
+public:
 
     QString PathBanco;
     static constexpr const char* kArquivo = "Danfe.vkq";

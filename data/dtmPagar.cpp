@@ -83,7 +83,7 @@ void TdtmPagar::DeleteRegistro(const QString& table, const QString& where, const
     qryprocesso.setSql(QStringLiteral("DELETE FROM ") + RecordApi::checkName(table));
     qryprocesso.addLine(QStringLiteral("WHERE"));
     qryprocesso.addLine(QStringLiteral("( ") + where + QStringLiteral(" )"));
-    for (auto it = params.cbegin(); it != params.cend(); ++it) qryprocesso.setParam(it.key(), it.value());
+    qryprocesso.setParams(params);
     qryprocesso.ExecSQL();
 }
 

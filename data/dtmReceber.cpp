@@ -8,7 +8,7 @@
 
 TdtmReceber* dtmReceber = nullptr;
 
-TdtmReceber::TdtmReceber()
+TdtmReceber::TdtmReceber(LocalizadorBancos& locais)
     : RecordApi(QStringLiteral("dtmReceber")),
       qryGeral(mainDb),
       qryDelReceber(mainDb),
@@ -34,7 +34,7 @@ TdtmReceber::TdtmReceber()
     add("CREDITOS", "CREDITOS", QStringLiteral("COD_CLI"));
     add("Cheques", "CHEQUES");
 
-    PathBanco = localizaBanco(QLatin1String(kAlias), QLatin1String(kArquivo));
+    PathBanco = localizaBanco(locais, QLatin1String(kAlias), QLatin1String(kArquivo));
     for (vk::db::Database* db : {&dtbReceber, &dtbReceberMrg}) {
         db->disconnect();
         db->setParams(parametrosConexao(NomeBancoFirebird(PathBanco)));
@@ -134,7 +134,7 @@ bool TdtmReceber::SelectFileQry(vk::db::Query& query, const QString& table, cons
     query.setSql(QStringLiteral("Select ") + (fields.isEmpty() ? QStringLiteral("*") : fields) + QStringLiteral(" From ")
                  + checkName(table) + QStringLiteral(" Where ( ") + where + QStringLiteral(" )"));
     if (!order.isEmpty()) query.addLine(QStringLiteral("Order By ") + order);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) query.setParam(it.key(), it.value());
+    query.setParams(params);
     query.Open();
     return !query.IsEmpty();
 }
@@ -144,7 +144,7 @@ void TdtmReceber::Grava_Valor_Referencia(const QString& name, const QString& val
     const QString key = name.left(20).toUpper();
     const QString v = value.left(50);
     const QVariantMap ref{{QStringLiteral("ref"), key}};
-    if (SelectFile(QStringLiteral("G"), QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"), ref)) {
+    if (!primeiraLinha(QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"), ref, QStringLiteral("Campo_Ref")).isEmpty()) {
         UPDATEFILE(QStringLiteral("CONFIG_GERAL_REC"), QStringLiteral("Campo_Valor = :valor"), QStringLiteral("Campo_Ref = :ref"),
                    {{QStringLiteral("ref"), key}, {QStringLiteral("valor"), v}});
     } else {
@@ -154,8 +154,8 @@ void TdtmReceber::Grava_Valor_Referencia(const QString& name, const QString& val
 
 QString TdtmReceber::Busca_Valor_Referencia(const QString& name)
 {
-    if (!SelectFile(QStringLiteral("G"), QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"),
-                    {{QStringLiteral("ref"), name.toUpper()}}))
-        return {};
-    return qryGeral.FieldByName(QStringLiteral("Campo_Valor")).AsString();
+    return primeiraLinha(QStringLiteral("Config_Geral_Rec"), QStringLiteral("Campo_Ref = :ref"), {{QStringLiteral("ref"), name.toUpper()}},
+                         QStringLiteral("Campo_Valor"))
+        .value(QStringLiteral("CAMPO_VALOR"))
+        .toString();
 }

@@ -17,7 +17,7 @@
 class TdtmReceber : public RecordApi {
 public:
     // dtmReceberCreate: locates the database by its alias; both connections stay disconnected.
-    TdtmReceber();
+    explicit TdtmReceber(LocalizadorBancos& locais);
     // dtmReceberDestroy.
     ~TdtmReceber() override;
 

@@ -21,14 +21,12 @@ bool namesFile(const QString& location)
     return ext == QLatin1String(".GDB") || ext == QLatin1String(".VKQ");
 }
 
-void appendRow(const QString& alias, const QVariant& codEmp)
+void appendRow(TdtmGerencia& gerencia, const QString& alias, const QVariant& codEmp)
 {
-    vk::db::Query q(dtmGerencia->mainDb);
-    q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, :e, '', '')"));
-    q.setParam(QStringLiteral("a"), aliasKey(alias));
-    q.setParam(QStringLiteral("e"), codEmp);
+    vk::db::Query q(gerencia.mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, :e, '', '')"),
+                    {{QStringLiteral("a"), aliasKey(alias)}, {QStringLiteral("e"), codEmp}});
     q.ExecSQL();
-    dtmGerencia->exigeGravacao(dtmGerencia->dtmGerenciaCommit());
+    gerencia.exigeGravacao(gerencia.dtmGerenciaCommit());
 }
 
 } // namespace
@@ -37,9 +35,8 @@ QString TfrmPathIB::LoadPathIb(const QString& alias)
 {
     const QString key = aliasKey(alias);
     auto rows = [&]() {
-        vk::db::Query q(dtmGerencia->mainDb);
-        q.setSql(QStringLiteral("SELECT COD_EMP, SERVIDOR_IB, PATH_IB FROM PATHIB WHERE ALIAS_IB = :a"));
-        q.setParam(QStringLiteral("a"), key);
+        vk::db::Query q(m_gerencia.mainDb, QStringLiteral("SELECT COD_EMP, SERVIDOR_IB, PATH_IB FROM PATHIB WHERE ALIAS_IB = :a"),
+                        {{QStringLiteral("a"), key}});
         q.Open();
         QList<QPair<int, QString>> out;
         for (; !q.Eof(); q.Next())
@@ -48,7 +45,7 @@ QString TfrmPathIB::LoadPathIb(const QString& alias)
                             + q.FieldByName(QStringLiteral("PATH_IB")).AsString()});
         return out;
     };
-    const int empresa = dtmGerencia->CodigoEmpresa();
+    const int empresa = m_gerencia.CodigoEmpresa();
     auto pick = [&](const QList<QPair<int, QString>>& list, bool& found) -> QString {
         found = true;
         if (list.size() == 1) return list.first().second;
@@ -64,9 +61,9 @@ QString TfrmPathIB::LoadPathIb(const QString& alias)
     if (!found) {
         if (list.size() > 1) {
             vk::ui::ShowMessage(QString::fromUtf8(kMsgEnderecoNaoLocalizado));
-            appendRow(key, empresa);
+            appendRow(m_gerencia, key, empresa);
         } else {
-            appendRow(key, empresa ? QVariant(empresa) : QVariant());
+            appendRow(m_gerencia, key, empresa ? QVariant(empresa) : QVariant());
         }
         if (mostraFormulario) mostraFormulario(key, empresa);
         list = rows();
@@ -78,9 +75,8 @@ QString TfrmPathIB::LoadPathIb(const QString& alias)
 
 QString TfrmPathIB::LoadExtensao(const QString& alias)
 {
-    vk::db::Query q(dtmGerencia->mainDb);
-    q.setSql(QStringLiteral("SELECT FIRST 1 SERVIDOR_IB, PATH_IB FROM PATHIB WHERE ALIAS_IB = :a"));
-    q.setParam(QStringLiteral("a"), aliasKey(alias));
+    vk::db::Query q(m_gerencia.mainDb, QStringLiteral("SELECT FIRST 1 SERVIDOR_IB, PATH_IB FROM PATHIB WHERE ALIAS_IB = :a"),
+                    {{QStringLiteral("a"), aliasKey(alias)}});
     q.Open();
     if (q.Eof()) return {};
     const QString location = q.FieldByName(QStringLiteral("SERVIDOR_IB")).AsString() + q.FieldByName(QStringLiteral("PATH_IB")).AsString();

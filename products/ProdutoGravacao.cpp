@@ -73,9 +73,9 @@ QStringList vinculosQueImpedem(TdtmAplicativo& api, int codigo)
     };
     QStringList l;
     for (const Guarda& g : kGuardas)
-        if (api.SelectFile(QStringLiteral("1"), QLatin1String(g.tabela), QStringLiteral("Cod_Mer = :c"), {{QStringLiteral("c"), codigo}}))
+        if (!api.primeiraLinha(QLatin1String(g.tabela), QStringLiteral("Cod_Mer = :c"), {{QStringLiteral("c"), codigo}}, QStringLiteral("Cod_Mer"))
+                 .isEmpty())
             l << QString::fromUtf8(g.mensagem);
-    api.SelectFile(QStringLiteral("CLOSE"), {}, {});
     return l;
 }
 

@@ -1,5 +1,7 @@
 #include "frmMerCaixas_V2.h"
 
+#include "data/frmPathIB.h"
+
 #include "BarraCadastro.h"
 #include "CaixasPdv.h"
 #include "core/base/Mensagens.h"
@@ -469,7 +471,7 @@ void TfrmMerCaixas_V2::btnCopiarDanfeClick()
     // The fiscal database is reached only for the copy: a program that has not opened it yet
     // opens it for the window's length.
     if (!dtmNFE)
-        m_nfeProprio = std::make_unique<TdtmNFE>();
+        m_nfeProprio = std::make_unique<TdtmNFE>(*frmPathIB);
     pgbCopiaDanfe->setValue(0);
     const vk::produto::CopiaDanfe r = vk::produto::copiaDanfeDoCaixa(
         edtPathBdDanfeV2->text(), edtDataInicial->date(), edtDataFinal->date(), *dtmNFE, [this](int posicao) {

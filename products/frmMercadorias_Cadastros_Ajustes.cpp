@@ -84,8 +84,7 @@ QDateEdit* dataCampo(QWidget* pai, const char* nome, const QString& rotulo, int 
 void consultaPrincipal(vk::db::Query& q, const QString& sql, const QVariantMap& params = {})
 {
     q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(params);
 }
 
 } // namespace

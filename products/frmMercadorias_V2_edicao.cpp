@@ -253,9 +253,10 @@ void TFrmMercadorias_V2::AtualizaExibicao()
     // Goods on approval.
     const int codigo = t.FieldByName(QStringLiteral("COD_RED")).AsInteger();
     double condicional = 0;
-    if (m_aplicativo.SelectFile(QStringLiteral("1"), QStringLiteral("consulta_condicional"), QStringLiteral("cod_mer = :c"),
-                                {{QStringLiteral("c"), codigo}}))
-        condicional = m_aplicativo.qrySelect1.FieldByName(QStringLiteral("QTD_COND")).AsFloat();
+    if (const auto q = m_aplicativo.abreSelecao(QStringLiteral("consulta_condicional"), QStringLiteral("cod_mer = :c"), {{QStringLiteral("c"), codigo}},
+                                                {}, QStringLiteral("QTD_COND"));
+        !q->Eof())
+        condicional = q->FieldByName(QStringLiteral("QTD_COND")).AsFloat();
     lblCondicional->setText(QString::number(condicional, 'f', 3));
     edtCodForExit();
 }
@@ -264,10 +265,12 @@ void TFrmMercadorias_V2::edtCodForExit()
 {
     const int fornecedor = m_tabela->Active() && !m_tabela->IsEmpty() ? m_tabela->FieldByName(QStringLiteral("COD_FOR")).AsInteger() : 0;
     QString texto;
-    if (fornecedor > 0 && m_aplicativo.SelectFile(QStringLiteral("1"), QStringLiteral("FORNECEDORES"), QStringLiteral("codigo = :c"),
-                                                  {{QStringLiteral("c"), fornecedor}}))
-        texto = m_aplicativo.qrySelect1.FieldByName(QStringLiteral("FAN_FOR")).AsString() + QStringLiteral("  ") +
-                m_aplicativo.qrySelect1.FieldByName(QStringLiteral("CNPJ")).AsString();
+    if (fornecedor > 0) {
+        const auto q = m_aplicativo.abreSelecao(QStringLiteral("FORNECEDORES"), QStringLiteral("codigo = :c"), {{QStringLiteral("c"), fornecedor}},
+                                                {}, QStringLiteral("FAN_FOR, CNPJ"));
+        if (!q->Eof())
+            texto = q->FieldByName(QStringLiteral("FAN_FOR")).AsString() + QStringLiteral("  ") + q->FieldByName(QStringLiteral("CNPJ")).AsString();
+    }
     lblFornecedor->setText(texto);
     lblFornecedor->setVisible(fornecedor > 0);
 }

@@ -65,7 +65,7 @@ void AtualizacaoDados::exec(RecordApi& m, const QString& sql, const QVariantMap&
 {
     vk::db::Query q(m.mainDb);
     q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.ExecSQL();
 }
 

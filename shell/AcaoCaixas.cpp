@@ -1,5 +1,8 @@
 #include "AcaoCaixas.h"
 
+#include <data/frmPathIB.h>
+#include <type_traits>
+
 #include "frmPrincipal.h"
 
 #include <data/dtmAplicativo.h>
@@ -36,7 +39,10 @@ Modulo& modulo(Modulo* global, std::unique_ptr<Modulo>& proprio)
 {
     if (global)
         return *global;
-    proprio = std::make_unique<Modulo>();
+    if constexpr (std::is_constructible_v<Modulo, LocalizadorBancos&>)
+        proprio = std::make_unique<Modulo>(*frmPathIB); // modules of their own database find it through the locations
+    else
+        proprio = std::make_unique<Modulo>();
     return *proprio;
 }
 

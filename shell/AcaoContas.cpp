@@ -1,5 +1,7 @@
 #include "AcaoContas.h"
 
+#include <data/frmPathIB.h>
+
 #include "frmPrincipal.h"
 
 #include <data/dtmAplicativo.h>
@@ -36,7 +38,7 @@ void mostraCadastroCaixa(const char* palavra)
 {
     std::unique_ptr<TdtmCaixaVKQ> proprio;
     if (!dtmCaixaVKQ)
-        proprio = std::make_unique<TdtmCaixaVKQ>();
+        proprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
     TdtmCaixaVKQ& caixa = *dtmCaixaVKQ;
     const QString id = novoId();
     caixa.dtmSuporteOpen({QLatin1String(palavra)});

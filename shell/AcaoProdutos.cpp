@@ -4,6 +4,7 @@
 
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
 #include <platform/db/Table.h>
 #include <platform/ui/ModalDoor.h>
 #include <products/frmClientesCat_V2.h>
@@ -35,7 +36,7 @@ void AcaoGruposClientes()
 {
     std::unique_ptr<TdtmReceber> proprio;
     if (!dtmReceber)
-        proprio = std::make_unique<TdtmReceber>();
+        proprio = std::make_unique<TdtmReceber>(*frmPathIB);
     TdtmReceber& receber = *dtmReceber;
     receber.dtmConectBanco(true);
     vk::db::Table tabela(receber.dtbReceber, QStringLiteral("CATCLIENTES"), &receber.ibtReceber);

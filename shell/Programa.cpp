@@ -152,7 +152,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
     try {
         m_principal = std::make_unique<TfrmPrincipal>();
         frmPrincipal = m_principal.get();
-        m_pathIB = std::make_unique<TfrmPathIB>();
+        m_pathIB = std::make_unique<TfrmPathIB>(*m_gerencia);
         frmPathIB = m_pathIB.get();
         TfrmLocalBancos::instala();
         m_pastaCopia = m_gerencia->Busca_Valor_Referencia(kChavePastaBackup).trimmed();
@@ -177,13 +177,14 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         }
         m_config = std::make_unique<ConfigGeralStore>();
         configGeral = m_config.get();
-        m_aplicativo = std::make_unique<TdtmAplicativo>();
+        m_aplicativo = std::make_unique<TdtmAplicativo>(*m_pathIB);
         dtmAplicativo = m_aplicativo.get();
         if (!dtmAplicativo->tefGravado) avisa(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
         m_movCaixa = std::make_unique<TdtmMovCaixa>();
         dtmMovCaixa = m_movCaixa.get();
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;
-        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(); // the business library; hooks the audit log
+        // The business library, over the modules and the store made above; hooks the audit log.
+        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
         m_uteis = std::make_unique<Tger_uteis>();
@@ -194,10 +195,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         ger_uteis->chamaMenuPrincipal = [principal = m_principal.get()](int menu, const QString& nome) {
             principal->ChamaMenu(menu, nome);
         };
-        // The general configuration form: created hidden at the first activation, from then on
-        // the settings store of the run; its menu item shows it over the main window.
+        // The general configuration form: created hidden at the first activation, it edits the
+        // program's one settings store; its menu item shows it over the main window.
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
-            if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>();
+            if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(*m_config);
         });
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);

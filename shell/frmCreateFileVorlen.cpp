@@ -6,6 +6,7 @@
 #include <core/ger_uteis.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
 #include <platform/ui/ModalDoor.h>
 #include <schema/Structure.h>
 
@@ -127,8 +128,8 @@ QString TfrmCreateFileVorlen::atualizaNaAbertura(bool visivel)
 
 ModulosDaAtualizacao::ModulosDaAtualizacao()
 {
-    if (!dtmReceber) m_receber = std::make_unique<TdtmReceber>();
-    if (!dtmNFE) m_nfe = std::make_unique<TdtmNFE>();
+    if (!dtmReceber) m_receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (!dtmNFE) m_nfe = std::make_unique<TdtmNFE>(*frmPathIB);
 }
 
 ModulosDaAtualizacao::~ModulosDaAtualizacao() = default;

@@ -153,6 +153,12 @@ Query::Query(Database& db, Transaction* tr) : m_db(db), m_tx(tr ? tr : &db.trans
     m_db.registerQuery(this);
 }
 
+Query::Query(Database& db, const QString& sql, const QVariantMap& params, Transaction* tr) : Query(db, tr)
+{
+    setSql(sql);
+    setParams(params);
+}
+
 Query::~Query()
 {
     m_impl.reset();
@@ -214,6 +220,11 @@ void Query::setParam(const QString& name, const QVariant& value)
             return;
         }
     m_params.append({name.toUpper(), value});
+}
+
+void Query::setParams(const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) setParam(it.key(), it.value());
 }
 
 QVariant Query::param(const QString& name) const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace vk::db {
 class Query {
 public:
     explicit Query(Database& db, Transaction* tr = nullptr);
+    // A statement with its parameters in one call: Query q(db, "... where COD = :c", {{"c", 7}});
+    Query(Database& db, const QString& sql, const QVariantMap& params, Transaction* tr = nullptr);
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -40,6 +43,8 @@ public:
 
     // Parameter values, bound by name (case-insensitive). A null QVariant binds NULL.
     void setParam(const QString& name, const QVariant& value);
+    // Every value of the map bound under its key; parameters the map does not name keep theirs.
+    void setParams(const QVariantMap& params);
     QVariant param(const QString& name) const;
     QStringList paramNames(); // prepares when needed
 

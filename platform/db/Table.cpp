@@ -63,8 +63,7 @@ void Table::load()
     if (!m_condicao.isEmpty()) sql += QStringLiteral(" WHERE ") + m_condicao;
     if (!m_order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy(m_order);
     m_query->setSql(sql);
-    for (auto it = m_condicaoParams.cbegin(); it != m_condicaoParams.cend(); ++it)
-        m_query->setParam(it.key(), it.value());
+    m_query->setParams(m_condicaoParams);
     m_query->Open();
     m_rows->Close();
     m_rows->clearFields();
@@ -176,7 +175,7 @@ void Table::Post()
         q.setSql(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING RDB$DB_KEY").arg(m_name)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING RDB$DB_KEY")
                                       .arg(m_name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+        q.setParams(params);
         q.ExecSQL();
         m_rows->FieldByName(kKey).setValue(q.value(0));
     } else {
@@ -194,7 +193,7 @@ void Table::Post()
         }
         if (!sets.isEmpty()) {
             q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = :k").arg(m_name, sets.join(QStringLiteral(", "))));
-            for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+            q.setParams(params);
             q.setParam(QStringLiteral("k"), m_rows->FieldByName(kKey).value());
             q.ExecSQL();
             if (q.RowsAffected() == 0)

@@ -47,7 +47,7 @@ bool existe(RecordApi& modulo, const QString& sql, const QVariantMap& params)
 {
     vk::db::Query q(modulo.mainDb);
     q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     const bool tem = !q.IsEmpty();
     q.Close();
@@ -58,7 +58,7 @@ QVariant primeiroValor(RecordApi& modulo, const QString& sql, const QVariantMap&
 {
     vk::db::Query q(modulo.mainDb);
     q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     const QVariant v = q.IsEmpty() ? QVariant() : q.value(0);
     q.Close();

@@ -39,7 +39,7 @@ TarefaManutencao::Conexao conexao(Modulo*& global, const char* banco, const std:
     if (!global) {
         if (!frmPathIB) return c; // no locations to find the database by
         try {
-            proprio = std::make_shared<Modulo>();
+            proprio = std::make_shared<Modulo>(*frmPathIB);
         } catch (const std::exception&) {
             return c;
         }

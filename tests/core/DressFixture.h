@@ -30,16 +30,14 @@ protected:
     {
         vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
         q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
+        q.setParams(params);
         q.ExecSQL();
     }
     QString value(const QString& sql, const QVariantMap& params = {})
     {
         vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
         q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
+        q.setParams(params);
         q.Open();
         return q.IsEmpty() ? QString() : q.Fields(0).AsString();
     }

@@ -38,7 +38,7 @@ protected:
     {
         uteis = std::make_unique<Tger_uteis>();
         ger_uteis = uteis.get();
-        funcoes = std::make_unique<TfrmFuncoesAplicativo>();
+        funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
         frmFuncoesAplicativo = funcoes.get();
     }
     void fechaBiblioteca()
@@ -57,9 +57,9 @@ protected:
     void criaEstacao2()
     {
         aplicativo2 = segundaEstacao();
-        dtmAplicativo = aplicativo2.get();
-        estacao2 = std::make_unique<TfrmFuncoesAplicativo>();
-        dtmAplicativo = aplicativo.get();
+        Contexto c = contexto();
+        c.aplicativo = aplicativo2.get();
+        estacao2 = std::make_unique<TfrmFuncoesAplicativo>(c);
     }
     // Runs code as the second workstation.
     template <typename F>
@@ -76,7 +76,7 @@ protected:
     {
         vk::db::Query q(aplicativo2->mainDb);
         q.setSql(query);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+        q.setParams(params);
         q.Open();
         return q.Eof() ? QVariant() : q.value(0);
     }

@@ -37,16 +37,16 @@ TEST_F(CreditosTest, CreditsAreSpentOldestFirst)
     credito(2, 5, QDate(2024, 1, 1), 30);   // older
     credito(3, 6, QDate(2023, 1, 1), 100);  // another customer's
     credito(4, 5, QDate(2023, 6, 1), 0);    // already spent
-    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(QStringLiteral("5")), 80);
-    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(QStringLiteral("404")), 0);
+    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 80);
+    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("404")), 0);
 
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(QStringLiteral("5"), 80, 60), 60);
+    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 80, 60), 60);
     EXPECT_DOUBLE_EQ(resta(2), 0);
     EXPECT_DOUBLE_EQ(resta(1), 20);
     EXPECT_DOUBLE_EQ(resta(3), 100);
 
     // Partial use of what is left of one credit.
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(QStringLiteral("5"), 20, 7.5), 7.5);
+    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 20, 7.5), 7.5);
     EXPECT_DOUBLE_EQ(resta(1), 12.5);
 }
 
@@ -54,13 +54,13 @@ TEST_F(CreditosTest, SpendingAllTheCreditsOrMoreEmptiesThemAll)
 {
     credito(1, 5, QDate(2024, 3, 1), 50);
     credito(2, 5, QDate(2024, 1, 1), 30);
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(QStringLiteral("5"), 80, 80), 80);
-    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(QStringLiteral("5")), 0);
+    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 80, 80), 80);
+    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 0);
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CREDITOS")).toInt(), 2); // spent credits stay
 
     // Credits given as available beyond what the customer has: only what was there is spent.
     credito(3, 7, QDate(2024, 1, 1), 10);
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(QStringLiteral("7"), 100, 25), 10);
+    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("7"), 100, 25), 10);
     EXPECT_DOUBLE_EQ(resta(3), 0);
 }
 
@@ -72,8 +72,8 @@ TEST_F(CreditosTest, LoyaltyPointsOfASale)
     ajuste(QStringLiteral("edtPontos"), QStringLiteral("1"));
     ajuste(QStringLiteral("edtReais"), QStringLiteral("10"));
 
-    funcoes->GravaCartao_Fidel(1, 321, 2, QDate(2024, 5, 3), 123.45);
-    funcoes->GravaCartao_Fidel(2, 322, 2, QDate(2024, 5, 3), 500); // no card, no points
+    funcoes->GravaCartao_Fidel(*receber, 1, 321, 2, QDate(2024, 5, 3), 123.45);
+    funcoes->GravaCartao_Fidel(*receber, 2, 322, 2, QDate(2024, 5, 3), 500); // no card, no points
     receber->dtmConectBanco(false); // the points were committed
     receber->dtmConectBanco(true);
     Query q(receber->mainDb);
@@ -95,10 +95,10 @@ TEST_F(CreditosTest, LoyaltyPointsOfASale)
 
     // Without the amount, or with the points off, nothing is written.
     ajuste(QStringLiteral("edtReais"), QString());
-    funcoes->GravaCartao_Fidel(1, 323, 2, QDate(2024, 5, 3), 100);
+    funcoes->GravaCartao_Fidel(*receber, 1, 323, 2, QDate(2024, 5, 3), 100);
     ajuste(QStringLiteral("edtReais"), QStringLiteral("10"));
     ajuste(QStringLiteral("chkcartao_fid"), QStringLiteral("NAO"));
-    funcoes->GravaCartao_Fidel(1, 324, 2, QDate(2024, 5, 3), 100);
+    funcoes->GravaCartao_Fidel(*receber, 1, 324, 2, QDate(2024, 5, 3), 100);
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM MOV_CARTAO_FIDELIDADE")).toInt(), 1);
 }
 
@@ -109,7 +109,7 @@ TEST_F(CreditosTest, AnUnknownCustomerIsRegisteredAutomatically)
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (3, 'VAREJO')"));
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'ATACADO')"));
 
-    ASSERT_TRUE(funcoes->Fazer_auto_inclusao_cliente(QStringLiteral("123.456.789-09"), QStringLiteral("maria d'ajuda"),
+    ASSERT_TRUE(funcoes->Fazer_auto_inclusao_cliente(*receber, QStringLiteral("123.456.789-09"), QStringLiteral("maria d'ajuda"),
                                                      QStringLiteral("rua das flores 10"), QStringLiteral("fundos"),
                                                      QStringLiteral("cliente novo"), QStringLiteral("Maria@Exemplo.COM")));
     ASSERT_TRUE(receber->dtmReceberCommit());
@@ -140,21 +140,21 @@ TEST_F(CreditosTest, AnUnknownCustomerIsRegisteredAutomatically)
     q.Close();
 
     // The same CPF again, typed without its mask, registers nothing.
-    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(QStringLiteral("12345678909"), QStringLiteral("Outra"), {}, {}, {}, {}));
+    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(*receber, QStringLiteral("12345678909"), QStringLiteral("Outra"), {}, {}, {}, {}));
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
 }
 
 TEST_F(CreditosTest, AutomaticRegistrationNeedsTheSwitchADocumentOfElevenOrFourteenDigitsAndAName)
 {
-    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(QStringLiteral("12345678909"), QStringLiteral("Nome"), {}, {}, {}, {}));
+    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(*receber, QStringLiteral("12345678909"), QStringLiteral("Nome"), {}, {}, {}, {}));
     autoCadastro();
-    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(QStringLiteral("1234567890"), QStringLiteral("Nome"), {}, {}, {}, {}));
-    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(QStringLiteral("sem numero"), QStringLiteral("Nome"), {}, {}, {}, {}));
-    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(QStringLiteral("12345678909"), QStringLiteral("  "), {}, {}, {}, {}));
+    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(*receber, QStringLiteral("1234567890"), QStringLiteral("Nome"), {}, {}, {}, {}));
+    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(*receber, QStringLiteral("sem numero"), QStringLiteral("Nome"), {}, {}, {}, {}));
+    EXPECT_FALSE(funcoes->Fazer_auto_inclusao_cliente(*receber, QStringLiteral("12345678909"), QStringLiteral("  "), {}, {}, {}, {}));
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 0);
 
     // A company, without any category registered.
-    ASSERT_TRUE(funcoes->Fazer_auto_inclusao_cliente(QStringLiteral("12345678000195"), QStringLiteral("Loja Ltda"),
+    ASSERT_TRUE(funcoes->Fazer_auto_inclusao_cliente(*receber, QStringLiteral("12345678000195"), QStringLiteral("Loja Ltda"),
                                                      QStringLiteral("contato@loja.com"), {}, {}, {}));
     Query q(receber->mainDb);
     q.setSql(QStringLiteral("SELECT TIPOCLI, CNPJ, CPF, CATEGORIA, EMAIL FROM CLIENTES"));
@@ -169,14 +169,19 @@ TEST_F(CreditosTest, AutomaticRegistrationNeedsTheSwitchADocumentOfElevenOrFourt
 TEST_F(CreditosTest, AnInstalmentWithABankSlipIsDeletedOnlyWhenTheSettingAllows)
 {
     rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO) VALUES (15)"));
-    EXPECT_TRUE(funcoes->Testa_boleto_vinculado(QStringLiteral("16")));
+    EXPECT_EQ(funcoes->Testa_boleto_vinculado(*receber, QStringLiteral("16")), Veredicto::segue());
 
+    // The rule answers without a window; the screen tells the verdict.
+    const Veredicto recusa = funcoes->Testa_boleto_vinculado(*receber, QStringLiteral("15"));
+    EXPECT_EQ(recusa, Veredicto::recusa(QString::fromUtf8("Esta parcela possui boletos já emitidos.")));
     dialogs.expect(QString::fromUtf8("Esta parcela possui boletos já emitidos.")).click("Fechar");
-    EXPECT_FALSE(funcoes->Testa_boleto_vinculado(QStringLiteral("15")));
+    EXPECT_FALSE(uteis->apresenta(recusa));
 
     ajuste(QStringLiteral("chkElim_parc_c_bol"), QStringLiteral("SIM"));
+    const Veredicto aviso = funcoes->Testa_boleto_vinculado(*receber, QStringLiteral("15"));
+    EXPECT_EQ(aviso.tipo, Veredicto::Tipo::Aviso);
     dialogs.expect(QString::fromUtf8("perderá seu vinculo com o contas a receber.")).click("Fechar");
-    EXPECT_TRUE(funcoes->Testa_boleto_vinculado(QStringLiteral("15")));
+    EXPECT_TRUE(uteis->apresenta(aviso));
 }
 
 } // namespace

@@ -116,6 +116,27 @@ TEST_F(EstoqueTest, LockedProductIsQueuedAndReplayedAtTheNextMovement)
     EXPECT_DOUBLE_EQ(estoque(11), 9);
 }
 
+TEST_F(EstoqueTest, EachLibraryMovesStockThroughTheModulesOfItsOwnContext)
+{
+    produto(10, 10);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    criaEstacao2(); // its library gets the second workstation's module; the globals stay the first's
+    ASSERT_EQ(dtmAplicativo, aplicativo.get());
+    EXPECT_EQ(estacao2->contexto().aplicativo, aplicativo2.get());
+
+    estacao2->Ajusta_Mercadoria(10, venda("4"), QStringLiteral("01"));
+    // The move, its company stock and its trace are the second workstation's work, not yet
+    // committed: its own connection sees them, the first one does not.
+    EXPECT_DOUBLE_EQ(valor2(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 10")).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(valor2(QStringLiteral("SELECT QTD_EST FROM ESTOQUE_EMPRESA WHERE COD_MER = 10 AND COD_EMP = 1")).toDouble(), -4);
+    EXPECT_EQ(valor2(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL WHERE OPERACAO = 'ME210'")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(estoque(10), 10);
+    EXPECT_EQ(logs(QStringLiteral("ME210")), 0);
+    ASSERT_TRUE(aplicativo2->dtmCommit());
+    ASSERT_TRUE(aplicativo->dtmCommit()); // a new snapshot for the first workstation
+    EXPECT_DOUBLE_EQ(estoque(10), 6);
+}
+
 TEST_F(EstoqueTest, UpdateBlockedByAnotherWorkstationsWriteIsQueuedAsFailed)
 {
     produto(10, 10);
@@ -199,7 +220,7 @@ TEST_F(EstoqueTest, GridStockAndBarcode)
     QString cb;
     // Grids were off when the library started: no barcode.
     EXPECT_EQ(funcoes->load_CB_Grade(QStringLiteral("10"), QStringLiteral("D'AGUA"), QString(), cb), QString());
-    TfrmFuncoesAplicativo outra;
+    TfrmFuncoesAplicativo outra(contexto());
     EXPECT_EQ(outra.load_CB_Grade(QStringLiteral("10"), QStringLiteral("D'AGUA"), QString(), cb), QStringLiteral("790"));
     EXPECT_EQ(outra.load_CB_Grade(QStringLiteral("10"), QString(), QStringLiteral("1"), cb), QStringLiteral("789"));
 }
@@ -218,15 +239,25 @@ TEST_F(EstoqueAvisosTest, NegativeStockAsksAndMinimumStockWarns)
 {
     EXPECT_FALSE(funcoes->gradePro()); // exactly "SIM" for grids, any true text for the others
     EXPECT_TRUE(funcoes->estoqueNegativo());
-    EXPECT_TRUE(funcoes->Estoque_Negativo(5, 5));
+    // The rules answer verdicts without any window (none is scripted for them).
+    EXPECT_EQ(funcoes->Estoque_Negativo(5, 5), Veredicto::segue());
+    const Veredicto insuficiente = funcoes->Estoque_Negativo(5, 5.002);
+    EXPECT_EQ(insuficiente, Veredicto::pergunta(QString::fromUtf8(kMsgEstoqueInsuficiente)));
+    const Veredicto negativo = funcoes->Estoque_Negativo(-1, 1);
+    EXPECT_EQ(negativo, Veredicto::pergunta(QString::fromUtf8(kMsgEstoqueNegativo)));
+    const Veredicto minimo = funcoes->EstoqueM(3, 3);
+    EXPECT_EQ(minimo, Veredicto::aviso(QString::fromUtf8(kMsgEstoqueMinimo)));
+    EXPECT_EQ(funcoes->EstoqueM(4, 3), Veredicto::segue());
+    EXPECT_EQ(funcoes->EstoqueM(0, 0), Veredicto::segue());
+
+    // The screen tells them: a question goes on only with "Confirma".
     dialogs.expect(QStringLiteral("Quantidade de estoque insuficiente para venda.")).click(QStringLiteral("Confirma"));
-    EXPECT_TRUE(funcoes->Estoque_Negativo(5, 5.002));
+    EXPECT_TRUE(uteis->apresenta(insuficiente));
     dialogs.expect(QStringLiteral("Quantidade de Estoque Negativa")).click(QStringLiteral("Cancela"));
-    EXPECT_FALSE(funcoes->Estoque_Negativo(-1, 1));
+    EXPECT_FALSE(uteis->apresenta(negativo));
     dialogs.expect(QStringLiteral("Quantidade de estoque menor que quantidade mínima.")).click(QStringLiteral("Fechar"));
-    EXPECT_TRUE(funcoes->EstoqueM(3, 3));
-    EXPECT_TRUE(funcoes->EstoqueM(4, 3));
-    EXPECT_TRUE(funcoes->EstoqueM(0, 0));
+    EXPECT_TRUE(uteis->apresenta(minimo));
+    EXPECT_TRUE(uteis->apresenta(Veredicto::segue()));
 }
 
 } // namespace

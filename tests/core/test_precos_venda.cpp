@@ -26,6 +26,11 @@ protected:
         for (const QString& t : tentativas) a.fill(QStringLiteral("edtSenha1"), t).click(QStringLiteral("Confirma"));
         if (cancela) a.click(QStringLiteral("Cancela"));
     }
+    // The price rule's releases, asked as the selling screen asks them.
+    bool descontoVenda(int codigo, const char* nome, double lista, double cobrado)
+    {
+        return uteis->liberaPreco(funcoes->DescontoVenda(codigo, QString::fromUtf8(nome), lista, cobrado));
+    }
     void senhaInvalida(int vezes)
     {
         for (int i = 0; i < vezes; ++i) dialogs.expect(QString::fromUtf8("Senha inválida")).click(QStringLiteral("Fechar"));
@@ -70,8 +75,8 @@ TEST_F(PrecosVendaTest, DiscountLimitAsksTheSupervisorOnlyBeyondIt)
     sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, VLR_VEN_3) VALUES (10, 'Caneta', 95)");
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 100.00, 90.00));
-    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 0, 1));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 100.00, 90.00));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 0, 1));
 
     const QString aviso = QString::fromUtf8("Valor de venda menor que o desconto permitido");
     struct Caso {
@@ -90,7 +95,7 @@ TEST_F(PrecosVendaTest, DiscountLimitAsksTheSupervisorOnlyBeyondIt)
         digita("Senha para Desconto", k.tentativas, k.cancela);
         const int erradas = int(k.tentativas.size()) - (k.passa ? 1 : 0);
         senhaInvalida(erradas);
-        EXPECT_EQ(funcoes->DescontoVenda(10, "Caneta", 100.00, 89.99), k.passa);
+        EXPECT_EQ(descontoVenda(10, "Caneta", 100.00, 89.99), k.passa);
         EXPECT_EQ(dialogs.pending(), 0);
     }
 }
@@ -104,31 +109,40 @@ TEST_F(PrecosVendaTest, PriceBelowListAndBelowMinimumAskTheirPasswords)
     sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, VLR_VEN_3) VALUES (10, 'Caneta', 8)");
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 10));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 10));
 
     // Below the list price, above the minimum: one prompt.
     dialogs.expect(QString::fromUtf8("Valor de venda não permitido desconto: Caneta")).click("Fechar");
     digita("Senha para Valor de venda", {"venda"});
-    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 9));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 9));
 
     // Refused at the first prompt: the minimum is not asked.
     dialogs.expect(QString::fromUtf8("Valor de venda não permitido desconto")).click("Fechar");
     digita("Senha para Valor de venda", {}, true);
-    EXPECT_FALSE(funcoes->DescontoVenda(10, "Caneta", 10, 7));
+    EXPECT_FALSE(descontoVenda(10, "Caneta", 10, 7));
+
+    // The rule itself asks nothing: it lists the releases, in the order the screen asks them.
+    const QList<vk::precos::Liberacao> duas = funcoes->DescontoVenda(10, QStringLiteral("Caneta"), 10, 7.999);
+    ASSERT_EQ(duas.size(), 2);
+    EXPECT_EQ(duas[0], (vk::precos::Liberacao{QString::fromUtf8("Valor de venda não permitido desconto: Caneta"),
+                                              QStringLiteral("Senha para Valor de venda"), QStringLiteral("edtSenhaVlrVdaCupom"), false}));
+    EXPECT_EQ(duas[1].aviso, QString::fromUtf8("Valor de venda menor que o valor mínimo permitido\r\npara a mercadoria: Caneta"));
+    EXPECT_EQ(duas[1].chaveSenha, QStringLiteral("edtSenhaVdBaixoMin"));
+    EXPECT_TRUE(funcoes->DescontoVenda(10, QStringLiteral("Caneta"), 10, 10).isEmpty());
 
     // Below the minimum too: both prompts; the second decides.
     dialogs.expect(QString::fromUtf8("Valor de venda não permitido desconto")).click("Fechar");
     digita("Senha para Valor de venda", {"venda"});
     dialogs.expect(QString::fromUtf8("Valor de venda menor que o valor mínimo permitido")).click("Fechar");
     digita(QString::fromUtf8("Senha para Valor mínimo de venda"), {"minimo"});
-    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 7.999));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 7.999));
 
     ajuste("chkSenhaVlrVdaCupom", "NAO");
     dialogs.expect(QString::fromUtf8("valor mínimo permitido")).click("Fechar");
     digita(QString::fromUtf8("Senha para Valor mínimo de venda"), {}, true);
-    EXPECT_FALSE(funcoes->DescontoVenda(10, "Caneta", 10, 7.5));
-    EXPECT_TRUE(funcoes->DescontoVenda(10, "Caneta", 10, 8.0004)); // compared at three decimals
-    EXPECT_TRUE(funcoes->DescontoVenda(99, "Outra", 10, 1));       // no such product: no minimum
+    EXPECT_FALSE(descontoVenda(10, "Caneta", 10, 7.5));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 8.0004)); // compared at three decimals
+    EXPECT_TRUE(descontoVenda(99, "Outra", 10, 1));       // no such product: no minimum
 }
 
 TEST_F(PrecosVendaTest, AnEmptyPasswordPassesAndAnUnreadableOneRefuses)
@@ -136,11 +150,11 @@ TEST_F(PrecosVendaTest, AnEmptyPasswordPassesAndAnUnreadableOneRefuses)
     ajuste("chkSenhaDesconto", "SIM");
     ajuste("edtPercDesc", "5");
     dialogs.expect("desconto permitido").click("Fechar");
-    EXPECT_TRUE(funcoes->DescontoVenda(1, "X", 100, 50)); // no password kept: no prompt
+    EXPECT_TRUE(descontoVenda(1, "X", 100, 50)); // no password kept: no prompt
 
     ajuste("edtSenhaDesconto", "~estragado");
     dialogs.expect("desconto permitido").click("Fechar");
-    EXPECT_FALSE(funcoes->DescontoVenda(1, "X", 100, 50));
+    EXPECT_FALSE(descontoVenda(1, "X", 100, 50));
 }
 
 TEST_F(PrecosVendaTest, CommissionTakesTheFirstRateFound)

@@ -75,6 +75,34 @@ TEST_F(ModulesTest, LocationsByAliasAndCompany)
               QDir(folder()).filePath(QStringLiteral("C/Vorlen/Dados/RECEBER.VKQ")));
 }
 
+TEST_F(ModulesTest, AModuleFindsItsDatabaseThroughTheLocationsItIsGiven)
+{
+    struct Locais : LocalizadorBancos {
+        QString arquivo;
+        QStringList pedidos;
+        QString LoadPathIb(const QString& alias) override
+        {
+            pedidos << alias;
+            return arquivo;
+        }
+        QString LoadExtensao(const QString&) override { return arquivo.right(4).toUpper(); }
+    } locais;
+    locais.arquivo = aplicativoPath;
+    // Without the program's locations: the module reads only what it was handed.
+    frmPathIB = nullptr;
+    auto modulo = std::make_unique<TdtmAplicativo>(locais);
+    frmPathIB = pathIB.get();
+    EXPECT_EQ(locais.pedidos, QStringList{QStringLiteral("IBVORLEN_A")});
+    EXPECT_EQ(modulo->PathBanco, aplicativoPath); // a location naming the file is used whole
+    ASSERT_TRUE(modulo->mainDb.connected());
+    EXPECT_FALSE(modulo->primeiraLinha(QStringLiteral("GERADOR"), QStringLiteral("1=1")).isEmpty());
+    EXPECT_EQ(dtmAplicativo, aplicativo.get());
+
+    // The program's locations are read from the management module they were given.
+    TfrmPathIB outras(*gerencia);
+    EXPECT_EQ(outras.LoadPathIb(QStringLiteral("IBVORLEN_A")), aplicativoPath);
+}
+
 TEST_F(ModulesTest, MissingLocationAppendsARowAndAsksForIt)
 {
     addPath(QStringLiteral("IBVORLEN_X"), 2, QString(), QStringLiteral("C:\\A\\"));

@@ -249,3 +249,64 @@ TEST_F(RecordApiTest, RowKeyDeleteTakesOnlyTheChosenRowAndFreeCodesSkipTheOnesIn
 }
 
 } // namespace
+
+namespace {
+
+// Reads that nest: a rule walking one table while it reads another through the same module.
+TEST_F(RecordApiTest, NestedReadsThroughTheSameModuleKeepTheirRows)
+{
+    for (int i = 1; i <= 3; ++i)
+        aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", QString::number(i), "NOME", QStringLiteral("Nome %1").arg(i)});
+    aplicativo->mainDb.executeImmediate(QStringLiteral("CREATE TABLE TESTE_DET (CODIGO INTEGER, ITEM INTEGER, QTD NUMERIC(15,3))"));
+    for (int i = 1; i <= 3; ++i)
+        for (int k = 1; k <= i; ++k)
+            aplicativo->INSERTFILE_LOG(QStringLiteral("TESTE_DET"), {"CODIGO", QString::number(i), "ITEM", QString::number(k), "QTD", "1.5"});
+
+    QStringList visto;
+    const auto externa = aplicativo->abreSelecao(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO > :c"), {{QStringLiteral("c"), 0}},
+                                                 QStringLiteral("CODIGO"));
+    for (; !externa->Eof(); externa->Next()) {
+        const int codigo = externa->FieldByName("CODIGO").AsInteger();
+        const QVariantMap p{{QStringLiteral("c"), codigo}};
+        // Every way of reading in between: rows by value, a first row, a cursor of its own,
+        // and the numbered selections with their close.
+        const QList<QVariantMap> itens = aplicativo->linhas(QStringLiteral("TESTE_DET"), QStringLiteral("CODIGO = :c"), p, QStringLiteral("ITEM"));
+        const QVariantMap primeiro = aplicativo->primeiraLinha(QStringLiteral("TESTE_DET"), QStringLiteral("CODIGO = :c"), p, {},
+                                                               QStringLiteral("ITEM DESC"));
+        const auto interna = aplicativo->abreSelecao(QStringLiteral("TESTE_DET"), QStringLiteral("CODIGO = :c"), p, {}, QStringLiteral("COUNT(*) N"));
+        ASSERT_TRUE(aplicativo->SelectFile(QStringLiteral("1"), QStringLiteral("TESTE_DET"), QStringLiteral("CODIGO = :c"), p));
+        aplicativo->SelectFile(QStringLiteral("Close"), QString(), QString());
+        visto << QStringLiteral("%1:%2 itens, ultimo %3, %4 por contagem, %5")
+                     .arg(codigo)
+                     .arg(itens.size())
+                     .arg(primeiro.value(QStringLiteral("ITEM")).toInt())
+                     .arg(interna->FieldByName("N").AsInteger())
+                     .arg(externa->FieldByName("NOME").AsString());
+        ASSERT_EQ(itens.size(), codigo);
+        EXPECT_EQ(itens.last().value(QStringLiteral("ITEM")).toInt(), codigo); // ordered, keyed in upper case
+        EXPECT_EQ(itens.first().keys(), (QStringList{QStringLiteral("CODIGO"), QStringLiteral("ITEM"), QStringLiteral("QTD")}));
+    }
+    EXPECT_EQ(visto, (QStringList{QStringLiteral("1:1 itens, ultimo 1, 1 por contagem, Nome 1"),
+                                  QStringLiteral("2:2 itens, ultimo 2, 2 por contagem, Nome 2"),
+                                  QStringLiteral("3:3 itens, ultimo 3, 3 por contagem, Nome 3")}));
+}
+
+TEST_F(RecordApiTest, ReadsByValueAnswerNothingForNoRowAndForAKeyLongerThanItsColumn)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", "Ana"});
+    EXPECT_TRUE(aplicativo->primeiraLinha(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 2")).isEmpty());
+    EXPECT_TRUE(aplicativo->linhas(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 2")).isEmpty());
+    const QVariantMap longo{{QStringLiteral("n"), QString(41, QLatin1Char('A'))}};
+    EXPECT_TRUE(aplicativo->primeiraLinha(QStringLiteral("TESTE_REG"), QStringLiteral("NOME = :n"), longo).isEmpty());
+    const auto cursor = aplicativo->abreSelecao(QStringLiteral("TESTE_REG"), QStringLiteral("NOME = :n"), longo);
+    EXPECT_FALSE(cursor->Active());
+    EXPECT_TRUE(cursor->Eof());
+    // Names stay checked: a table that is no identifier never reaches the engine.
+    EXPECT_THROW(aplicativo->abreSelecao(QStringLiteral("TESTE_REG; DROP TABLE X"), QStringLiteral("1=1")), DbError);
+    EXPECT_EQ(aplicativo->primeiraLinha(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 1"), {}, QStringLiteral("NOME"))
+                  .value(QStringLiteral("NOME"))
+                  .toString(),
+              QStringLiteral("Ana"));
+}
+
+} // namespace

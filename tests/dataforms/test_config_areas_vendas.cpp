@@ -198,7 +198,7 @@ protected:
     TfrmConfigGeral& abre()
     {
         form.reset();
-        form = std::make_unique<TfrmConfigGeral>();
+        form = std::make_unique<TfrmConfigGeral>(*config);
         form->CarregaTudo();
         return *form;
     }
@@ -267,7 +267,7 @@ TEST_F(AreasVendasTest, DesksPerUserAreReplacedOnEverySave)
     salva();
     salva();
     EXPECT_EQ(linhas(QStringLiteral("EDT_NOME_USU")), 3);
-    EXPECT_EQ(TfrmConfigGeral::Busca_Nro_Caixa(QStringLiteral(" Ana ")), QStringLiteral("5"));
+    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(QStringLiteral(" Ana ")), QStringLiteral("5"));
 
     abre();
     grade = form->findChild<vk::config::GradeCaixasUsuarios*>(QStringLiteral("tblUsuarios"));
@@ -275,7 +275,7 @@ TEST_F(AreasVendasTest, DesksPerUserAreReplacedOnEverySave)
     while (grade->tblUsuarios.RecordCount() > 0) grade->apagaLinha();
     salva();
     EXPECT_EQ(linhas(QStringLiteral("EDT_NOME_USU")), 0);
-    EXPECT_EQ(TfrmConfigGeral::Busca_Nro_Caixa(QStringLiteral("MARIA")), QStringLiteral("A"));
+    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(QStringLiteral("MARIA")), QStringLiteral("A"));
 }
 
 TEST_F(AreasVendasTest, MoneyAccountsListTheCashBookAndKeepTheirCode)
@@ -458,7 +458,7 @@ TEST_F(AreasVendasTest, InvoiceSettingsSideEffects)
     EXPECT_EQ(valor(QStringLiteral("select CNPJ_RED from NUMERO_NF where TIPO_NOTA = 'NFE'")).toInt(), 190);
     // The tolerance reaches the receivables database as well, committed by the form's save.
     EXPECT_EQ(receber->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")), QStringLiteral("5"));
-    auto outra = std::make_unique<TdtmReceber>();
+    auto outra = std::make_unique<TdtmReceber>(*pathIB);
     outra->dtmConectBanco(true);
     EXPECT_EQ(outra->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")), QStringLiteral("5"));
 }
@@ -497,7 +497,7 @@ TEST_F(AreasVendasTest, ASaveWhoseReceivablesPartFailsKeepsNothingInEitherDataba
     ASSERT_TRUE(receber->dtmReceberCommit());
     vk::test::preparaFalhaCommit(*receber);
     auto outroPrincipal = segundaEstacao();
-    auto outroReceber = std::make_unique<TdtmReceber>();
+    auto outroReceber = std::make_unique<TdtmReceber>(*pathIB);
     outroReceber->dtmConectBanco(true);
     auto principalDoOutro = [&] {
         vk::db::Query q(outroPrincipal->mainDb);

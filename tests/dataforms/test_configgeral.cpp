@@ -53,7 +53,7 @@ protected:
     TfrmConfigGeral& abre()
     {
         form.reset();
-        form = std::make_unique<TfrmConfigGeral>();
+        form = std::make_unique<TfrmConfigGeral>(*config);
         form->CarregaTudo();
         return *form;
     }
@@ -364,6 +364,31 @@ TEST_F(ConfigGeralTest, PrinterListsPerComputerAreChosenAndReadBack)
     EXPECT_EQ(vk::config::comandoCompactacao(QStringLiteral("01 - Epson = #27 + #77 + #0")), QByteArray("\r\n\x1bM\0", 5));
     for (const char* t : {"00 - Sem comando de compactação", "", "xx"})
         EXPECT_TRUE(vk::config::comandoCompactacao(QString::fromUtf8(t)).isEmpty()) << t;
+}
+
+TEST_F(ConfigGeralTest, TheFormEditsTheProgramsOneStoreAndNeverReplacesIt)
+{
+    ConfigGeralStore* const programa = configGeral;
+    ASSERT_EQ(programa, config.get());
+    abre();
+    EXPECT_EQ(configGeral, programa);
+    EXPECT_EQ(&form->config(), programa);
+    c<QLineEdit>("edtnomeForOutros")->setText(QStringLiteral("Vale troca"));
+    c<QPlainTextEdit>("MEMOJUROS")->setPlainText(QStringLiteral("3=2,5\n6=4"));
+    ASSERT_TRUE(form->SalvarTudo());
+
+    // The program's store reads the saved values and holds the lists rebuilt from them.
+    EXPECT_EQ(configGeral, programa);
+    EXPECT_EQ(le(QStringLiteral("edtnomeForOutros")), QStringLiteral("Vale troca"));
+    QStringList juros;
+    for (config->tblJuros.First(); !config->tblJuros.Eof(); config->tblJuros.Next())
+        juros << config->tblJuros.FieldByName("parcela").AsString() + QLatin1Char('=') + config->tblJuros.FieldByName("valor").AsString();
+    EXPECT_EQ(juros, (QStringList{QStringLiteral("3=2.5"), QStringLiteral("6=4")}));
+
+    // Closing the form leaves the store of the run where it was.
+    form.reset();
+    EXPECT_EQ(configGeral, programa);
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("edtnomeForOutros")), QStringLiteral("Vale troca"));
 }
 
 TEST_F(ConfigGeralTest, FormEdges)

@@ -76,6 +76,23 @@ TEST_F(FirebirdTest, ParametersOnlyOutsideLiteralsAndEveryOneMustHaveAValue)
     EXPECT_EQ(q.FieldByName("B").AsString(), QStringLiteral("x"));
 }
 
+TEST_F(FirebirdTest, AParameterMapBindsInOneCallAndLeavesTheOthersAsTheyWere)
+{
+    Query q(*db, QStringLiteral("SELECT CAST(:a AS INTEGER) A, CAST(:b AS VARCHAR(10)) B, CAST(:c AS VARCHAR(10)) C FROM RDB$DATABASE"),
+            {{QStringLiteral("a"), 7}, {QStringLiteral("B"), QStringLiteral("dois")}});
+    q.setParam(QStringLiteral("c"), QStringLiteral("antes"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("A").AsInteger(), 7);
+    EXPECT_EQ(q.FieldByName("B").AsString(), QStringLiteral("dois"));
+    q.Close();
+    // Keys in any case; a null value binds NULL; "c" keeps its value.
+    q.setParams({{QStringLiteral("A"), 8}, {QStringLiteral("b"), QVariant()}});
+    q.Open();
+    EXPECT_EQ(q.FieldByName("A").AsInteger(), 8);
+    EXPECT_TRUE(q.FieldByName("B").IsNull());
+    EXPECT_EQ(q.FieldByName("C").AsString(), QStringLiteral("antes"));
+}
+
 TEST_F(FirebirdTest, ErrorsCarryTheEngineMessage)
 {
     Query q(*db);

@@ -47,8 +47,7 @@ protected:
     {
         vk::db::Query q(receber->dtbReceber, &receber->ibtReceber);
         q.setSql(s);
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            q.setParam(it.key(), it.value());
+        q.setParams(p);
         q.ExecSQL();
         receber->dtmReceberCommit();
     }

@@ -125,16 +125,16 @@ protected:
         }
         ASSERT_TRUE(gerencia->dtmGerenciaCommit());
         gerencia->CarregaEmpresas(1);
-        pathIB = std::make_unique<TfrmPathIB>();
+        pathIB = std::make_unique<TfrmPathIB>(*gerencia);
         frmPathIB = pathIB.get();
         config = std::make_unique<ConfigGeralStore>();
         configGeral = config.get();
-        aplicativo = std::make_unique<TdtmAplicativo>();
+        aplicativo = std::make_unique<TdtmAplicativo>(*pathIB);
         dtmAplicativo = aplicativo.get();
-        receber = std::make_unique<TdtmReceber>();
+        receber = std::make_unique<TdtmReceber>(*pathIB);
         dtmReceber = receber.get();
         receber->dtmConectBanco(true);
-        nfe = std::make_unique<TdtmNFE>();
+        nfe = std::make_unique<TdtmNFE>(*pathIB);
         dtmNFE = nfe.get();
         novaAtualizacao();
     }

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ConfigSenhas, APasswordLongerThanItsColumnHoldsIsRefusedAtTheSave)
 {
-    form = std::make_unique<TfrmConfigGeral>();
+    form = std::make_unique<TfrmConfigGeral>(*config);
     form->CarregaTudo();
     auto* desconto = form->controle<QLineEdit>(QStringLiteral("edtSenhaDesconto"));
     auto* padrao = form->controle<QLineEdit>(QStringLiteral("edtSenhaPadrao"));

@@ -278,11 +278,11 @@ TEST_F(JanelasCabem, MainWindowAndTheAdministrationForms)
 TEST_F(JanelasCabem, TheGeneralConfigurationOverTheMainWindowAndMaximised)
 {
     abrePrincipal();
-    TfrmConfigGeral config;
-    sobrePrincipal(config, QStringLiteral("frmConfigGeral"));
-    config.showMaximized();
-    confere(config, QStringLiteral("frmConfigGeral_maximizada"), Lugar::Maximizada);
-    config.hide();
+    TfrmConfigGeral form(*config);
+    sobrePrincipal(form, QStringLiteral("frmConfigGeral"));
+    form.showMaximized();
+    confere(form, QStringLiteral("frmConfigGeral_maximizada"), Lugar::Maximizada);
+    form.hide();
 }
 
 TEST_F(JanelasCabem, RegistersInBrowseAndInEdit)

@@ -31,9 +31,9 @@ void BusinessFixture::SetUp()
 
 void BusinessFixture::criaModulosDeNegocio()
 {
-    receber = std::make_unique<TdtmReceber>();
-    caixaVKQ = std::make_unique<TdtmCaixaVKQ>();
-    nfe = std::make_unique<TdtmNFE>();
+    receber = std::make_unique<TdtmReceber>(*pathIB);
+    caixaVKQ = std::make_unique<TdtmCaixaVKQ>(*pathIB);
+    nfe = std::make_unique<TdtmNFE>(*pathIB);
     movCaixa = std::make_unique<TdtmMovCaixa>();
     vendedores = std::make_unique<TdtmVendedores>();
     mercadorias = std::make_unique<TDtmMercadorias>();
@@ -72,11 +72,20 @@ void BusinessFixture::TearDown()
     DataModulesFixture::TearDown();
 }
 
+Contexto BusinessFixture::contexto() const
+{
+    Contexto c = DataModulesFixture::contexto();
+    c.receber = receber.get();
+    c.caixa = caixaVKQ.get();
+    c.nfe = nfe.get();
+    return c;
+}
+
 void BusinessFixture::sql(const QString& statement, const QVariantMap& params)
 {
     vk::db::Query q(aplicativo->mainDb);
     q.setSql(statement);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.ExecSQL();
 }
 
@@ -84,7 +93,7 @@ QVariant BusinessFixture::valor(const QString& query, const QVariantMap& params)
 {
     vk::db::Query q(aplicativo->mainDb);
     q.setSql(query);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     q.Open();
     return q.Eof() ? QVariant() : q.value(0);
 }
@@ -93,7 +102,7 @@ QVariant BusinessFixture::rec(const QString& statement, const QVariantMap& param
 {
     vk::db::Query q(receber->mainDb);
     q.setSql(statement);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+    q.setParams(params);
     if (!statement.startsWith(QLatin1String("SELECT"))) {
         q.ExecSQL();
         return {};

@@ -25,6 +25,7 @@ protected:
     void TearDown() override;
     void fechaModulos() override;
     void reabreModulos() override;
+    Contexto contexto() const override; // with the receivables, cash-book and fiscal modules
 
     // Runs a statement on the main database in the first workstation's transaction.
     void sql(const QString& statement, const QVariantMap& params = {});

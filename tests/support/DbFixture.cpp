@@ -133,11 +133,11 @@ void DataModulesFixture::reabreModulos()
     gerencia->CarregaEmpresas(1);
     gerencia->Usuario = QStringLiteral("TESTE");
 
-    pathIB = std::make_unique<TfrmPathIB>();
+    pathIB = std::make_unique<TfrmPathIB>(*gerencia);
     frmPathIB = pathIB.get();
     config = std::make_unique<ConfigGeralStore>();
     configGeral = config.get();
-    aplicativo = std::make_unique<TdtmAplicativo>();
+    aplicativo = std::make_unique<TdtmAplicativo>(*pathIB);
     dtmAplicativo = aplicativo.get();
 }
 
@@ -159,9 +159,18 @@ void DataModulesFixture::TearDown()
     DbFixture::TearDown();
 }
 
+Contexto DataModulesFixture::contexto() const
+{
+    Contexto c;
+    c.aplicativo = aplicativo.get();
+    c.gerencia = gerencia.get();
+    c.config = config.get();
+    return c;
+}
+
 std::unique_ptr<TdtmAplicativo> DataModulesFixture::segundaEstacao()
 {
-    auto other = std::make_unique<TdtmAplicativo>();
+    auto other = std::make_unique<TdtmAplicativo>(*pathIB);
     dtmAplicativo = aplicativo.get(); // the first workstation stays the program's own
     return other;
 }

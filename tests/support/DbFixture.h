@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 
 #include <data/ConfigGeral.h>
+#include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
@@ -60,6 +61,8 @@ protected:
     // holds the databases. Then its next start: the modules open again on the same databases.
     virtual void fechaModulos();
     virtual void reabreModulos();
+    // The modules and the store above as a context, as the program hands them to its code.
+    virtual Contexto contexto() const;
 
     QString gerenciaPath;
     QString aplicativoPath;

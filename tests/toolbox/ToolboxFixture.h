@@ -53,7 +53,7 @@ protected:
         receber->dtmConectBanco(true);
         vk::db::Query q(receber->mainDb);
         q.setSql(query);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+        q.setParams(params);
         q.Open();
         return q.Eof() ? QVariant() : q.value(0);
     }

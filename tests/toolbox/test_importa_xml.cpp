@@ -117,7 +117,7 @@ protected:
     {
         vk::db::Query q(receber->mainDb);
         q.setSql(query);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+        q.setParams(params);
         q.Open();
         return q.Eof() ? QVariant() : q.value(0);
     }

@@ -172,7 +172,7 @@ TEST_F(TributosFixture, UpgradeStep480GivesProfilesThroughTheHook)
     const QString antigo = QDir(folder()).filePath(QStringLiteral("aplicativo_479.vkq"));
     vk::schema::createDatabase(DbKind::Aplicativo, parametrosConexao(antigo), 479);
     TdtmAplicativo* atual = dtmAplicativo;
-    TdtmAplicativo velho; // a main data module on the old database
+    TdtmAplicativo velho(*pathIB); // a main data module on the old database
     velho.mainDb.disconnect();
     velho.mainDb.setParams(parametrosConexao(antigo));
     velho.mainDb.connect();
