@@ -11,14 +11,7 @@ namespace {
 // The branch column of the money account's record holds 30 characters.
 constexpr int kTamanhoAgencia = 30;
 
-vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura)
-{
-    vk::ui::DataGrid::Column c;
-    c.caption = titulo;
-    c.fieldName = campo;
-    c.width = largura;
-    return c;
-}
+constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 TfrmCadastroPadrao::Parametros parametrosContas(TdtmCaixaVKQ& caixa, vk::db::Table& tabela)
 {

@@ -79,6 +79,16 @@ public:
     static inline const QString kPerguntaDescartar =
         QString::fromUtf8("Você esta cancelando a inclusão/alteração do cadastro\n\rdeseja finalizar?");
 
+    // A column of the list grid's default layout.
+    static vk::ui::DataGrid::Column colunaGrade(const QString& titulo, const QString& campo, int largura)
+    {
+        vk::ui::DataGrid::Column c;
+        c.caption = titulo;
+        c.fieldName = campo;
+        c.width = largura;
+        return c;
+    }
+
     // 1 = browse, 2 = edit.
     void Habilita_desabilita_painel(int modo);
     int modo() const { return m_modo; }

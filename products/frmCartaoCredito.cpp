@@ -15,14 +15,7 @@
 
 namespace {
 
-vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura)
-{
-    vk::ui::DataGrid::Column c;
-    c.caption = titulo;
-    c.fieldName = campo;
-    c.width = largura;
-    return c;
-}
+constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 TfrmCadastroPadrao::Parametros parametrosCartoes(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {

@@ -28,14 +28,7 @@ const QString kChaveForm = QStringLiteral("frmCxGeralContasCaixa");
 // The name column of the chart's record holds 40 characters.
 constexpr int kTamanhoNome = 40;
 
-vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura)
-{
-    vk::ui::DataGrid::Column c;
-    c.caption = titulo;
-    c.fieldName = campo;
-    c.width = largura;
-    return c;
-}
+constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 QString campoN(int nivel)
 {

@@ -14,14 +14,7 @@ namespace {
 constexpr int kLinhas = 8;
 constexpr int kLargura = 50;
 
-vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura)
-{
-    vk::ui::DataGrid::Column c;
-    c.caption = titulo;
-    c.fieldName = campo;
-    c.width = largura;
-    return c;
-}
+constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 TfrmCadastroPadrao::Parametros parametrosHistoricos(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {

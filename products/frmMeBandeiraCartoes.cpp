@@ -15,14 +15,7 @@
 
 namespace {
 
-vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura)
-{
-    vk::ui::DataGrid::Column c;
-    c.caption = titulo;
-    c.fieldName = campo;
-    c.width = largura;
-    return c;
-}
+constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 // The card-brand codes of the NF-e payment group.
 const std::pair<int, const char*> kBandeiras[] = {

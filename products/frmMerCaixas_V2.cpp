@@ -36,14 +36,7 @@ namespace {
 
 const QString kSeparaCnpj = QStringLiteral("SEPARA-CNPJ");
 
-vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura)
-{
-    vk::ui::DataGrid::Column c;
-    c.caption = titulo;
-    c.fieldName = campo;
-    c.width = largura;
-    return c;
-}
+constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 TfrmMerCaixas_V2::Modo modoDoTexto(const QString& modo)
 {

@@ -28,14 +28,7 @@ namespace {
 const QString kChaveForm = QStringLiteral("frmNatureza");
 const QString kModeloPadrao = QString::fromUtf8("01 = BC = Padrão");
 
-vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int largura)
-{
-    vk::ui::DataGrid::Column c;
-    c.caption = titulo;
-    c.fieldName = campo;
-    c.width = largura;
-    return c;
-}
+constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 TfrmCadastroPadrao::Parametros parametrosNatureza(TdtmAplicativo& a, vk::db::Table& tabela)
 {

@@ -3,6 +3,7 @@
 #include <data/frmPathIB.h>
 #include <type_traits>
 
+#include "AcaoProdutos.h"
 #include "frmPrincipal.h"
 
 #include <data/dtmAplicativo.h>
@@ -24,13 +25,7 @@
 
 namespace {
 
-void mostra(QDialog& form)
-{
-    if (frmPrincipal)
-        frmPrincipal->MostraFormFilho(form);
-    else
-        vk::ui::execModal(form);
-}
+constexpr auto mostra = &MostraCadastro;
 
 // A register module nobody holds yet is made for the screen's length (its constructor sets the
 // global).

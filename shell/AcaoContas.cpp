@@ -2,6 +2,7 @@
 
 #include <data/frmPathIB.h>
 
+#include "AcaoProdutos.h"
 #include "frmPrincipal.h"
 
 #include <data/dtmAplicativo.h>
@@ -18,13 +19,7 @@
 
 namespace {
 
-void mostra(QDialog& form)
-{
-    if (frmPrincipal)
-        frmPrincipal->MostraFormFilho(form);
-    else
-        vk::ui::execModal(form);
-}
+constexpr auto mostra = &MostraCadastro;
 
 QString novoId()
 {

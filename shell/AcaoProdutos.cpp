@@ -12,9 +12,7 @@
 
 #include <memory>
 
-namespace {
-
-void mostra(QDialog& form)
+void MostraCadastro(QDialog& form)
 {
     if (frmPrincipal)
         frmPrincipal->MostraFormFilho(form);
@@ -22,14 +20,12 @@ void mostra(QDialog& form)
         vk::ui::execModal(form);
 }
 
-} // namespace
-
 void AcaoCadastroProdutos()
 {
     if (!dtmAplicativo)
         return;
     TFrmMercadorias_V2 form(*dtmAplicativo);
-    mostra(form);
+    MostraCadastro(form);
 }
 
 void AcaoGruposClientes()
@@ -41,5 +37,5 @@ void AcaoGruposClientes()
     receber.dtmConectBanco(true);
     vk::db::Table tabela(receber.dtbReceber, QStringLiteral("CATCLIENTES"), &receber.ibtReceber);
     TfrmClientesCat_V2 form(receber, tabela);
-    mostra(form);
+    MostraCadastro(form);
 }
