@@ -63,8 +63,8 @@ QString TfrmFuncoesAplicativo::PlanoContas_NomeDoPlano(const QString& conta, QSt
     return nome;
 }
 
-bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString& historico, double valor, const QDate& data,
-                                            int contaDinheiro)
+bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString& historico, const vk::Decimal& valor,
+                                            const QDate& data, int contaDinheiro)
 {
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chk4CaixaGeral"))) || !PlanoContasValido(conta)) return false;
     if (!buscaConta(conta)) return false; // an account missing from the chart posts nothing
@@ -81,7 +81,7 @@ bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString&
         QStringLiteral("CONTA"), QStringLiteral("0") + codCon,
         QStringLiteral("HISTORICO"), historico.left(40),
         QStringLiteral("DATA"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), data),
-        QStringLiteral("VALOR"), FloatParaTextoPonto(valor),
+        QStringLiteral("VALOR"), valor.toShortString(),
         QStringLiteral("TIPO"), tipCon,
         QStringLiteral("CONTA_DIN"), QStringLiteral("0") + QString::number(contaDinheiro),
         QStringLiteral("MES"), QStringLiteral("0") + QString::number(ParteDaData(QStringLiteral("MES"), data)),

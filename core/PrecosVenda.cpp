@@ -17,7 +17,7 @@ vk::precos::ParametrosMargem parametrosMargem()
     if (configGeral) {
         p.valorUsado = int(configGeral->BuscaNumero(QStringLiteral("edtMerValorUsado")));
         p.lucroOrdem = int(configGeral->BuscaNumero(QStringLiteral("edtMerLucroOrdem")));
-        p.custoFixo = configGeral->BuscaNumero(QStringLiteral("edtMerCustoFixo"));
+        p.custoFixo = configGeral->BuscaValor(QStringLiteral("edtMerCustoFixo"));
     }
     p.casasVenda = dtmAplicativo ? dtmAplicativo->CasasDecimaisVenda : 2;
     return p;
@@ -35,12 +35,14 @@ void mensagem(const QString& texto)
 
 } // namespace
 
-double TfrmFuncoesAplicativo::CalculaLucro(double custoOperacional, double custo, double compra, double margem)
+vk::Decimal TfrmFuncoesAplicativo::CalculaLucro(const vk::Decimal& custoOperacional, const vk::Decimal& custo,
+                                                const vk::Decimal& compra, const vk::Decimal& margem)
 {
     return vk::precos::CalculaLucro({custoOperacional, custo, compra}, margem, parametrosMargem());
 }
 
-double TfrmFuncoesAplicativo::CalculaLucroInverso(double custoOperacional, double custo, double compra, double preco)
+vk::Decimal TfrmFuncoesAplicativo::CalculaLucroInverso(const vk::Decimal& custoOperacional, const vk::Decimal& custo,
+                                                       const vk::Decimal& compra, const vk::Decimal& preco)
 {
     return vk::precos::CalculaLucroInverso({custoOperacional, custo, compra}, preco, parametrosMargem());
 }
@@ -55,14 +57,15 @@ bool TfrmFuncoesAplicativo::senhaDaVenda(const QString& texto, const QString& ch
     return ger_uteis && ger_uteis->pede_senha(texto, senha, QStringLiteral("OQUE_ENTRA"));
 }
 
-bool TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, double listaPreco, double precoCobrado)
+bool TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, const vk::Decimal& listaPreco,
+                                          const vk::Decimal& precoCobrado)
 {
     const QString paraMercadoria = QStringLiteral("\r\npara a mercadoria: ") + nome;
-    const double percentual = configGeral ? configGeral->BuscaNumero(QStringLiteral("edtPercDesc")) : 0;
+    const vk::Decimal percentual = configGeral ? configGeral->BuscaValor(QStringLiteral("edtPercDesc")) : vk::Decimal();
     // With the discount password on, the discount limit alone decides.
     if (ligado("chkSenhaDesconto") && percentual > 0) {
-        if (listaPreco == 0) return true;
-        if (precoCobrado + 1e-9 >= vk::precos::precoMinimoDesconto(listaPreco, percentual)) return true;
+        if (listaPreco.isZero()) return true;
+        if (precoCobrado >= vk::precos::precoMinimoDesconto(listaPreco, percentual)) return true;
         mensagem(QStringLiteral("Valor de venda menor que o desconto permitido") + paraMercadoria);
         return senhaDaVenda(QStringLiteral("Senha para Desconto"), QStringLiteral("edtSenhaDesconto"));
     }
@@ -74,7 +77,7 @@ bool TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, doubl
         m_qry->setSql(QStringLiteral("SELECT VLR_VEN_3 FROM MERCADORIAS WHERE COD_RED = :c"));
         m_qry->setParam(QStringLiteral("c"), codigo);
         m_qry->Open();
-        const double minimo = m_qry->Eof() ? 0 : m_qry->FieldByName(QStringLiteral("VLR_VEN_3")).AsFloat();
+        const vk::Decimal minimo = m_qry->Eof() ? vk::Decimal() : m_qry->FieldByName(QStringLiteral("VLR_VEN_3")).AsDecimal();
         m_qry->Close();
         if (minimo > 0 && ArredondaCasas(3, precoCobrado) < ArredondaCasas(3, minimo)) {
             mensagem(QString::fromUtf8("Valor de venda menor que o valor mínimo permitido") + paraMercadoria);
@@ -84,32 +87,32 @@ bool TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, doubl
     return true;
 }
 
-double TfrmFuncoesAplicativo::Calcular_valor_da_comissao(int vendedor, int produto, double valor)
+vk::Decimal TfrmFuncoesAplicativo::Calcular_valor_da_comissao(int vendedor, int produto, const vk::Decimal& valor)
 {
     m_qry->setSql(QStringLiteral("SELECT COM_VEN FROM COMISSAOPRO C WHERE C.COD_VEN = :v AND C.COD_MER = :m"));
     m_qry->setParam(QStringLiteral("v"), vendedor);
     m_qry->setParam(QStringLiteral("m"), produto);
     m_qry->Open();
-    const double taxaVendedorProduto = m_qry->Eof() ? 0 : m_qry->FieldByName(QStringLiteral("COM_VEN")).AsFloat();
+    const vk::Decimal taxaVendedorProduto = m_qry->Eof() ? vk::Decimal() : m_qry->FieldByName(QStringLiteral("COM_VEN")).AsDecimal();
     m_qry->Close();
 
-    double taxaProduto = 0, taxaVendedor = 0;
+    vk::Decimal taxaProduto, taxaVendedor;
     if (taxaVendedorProduto <= 0) {
         QVariant r;
         PesquisaMercadoria(QStringLiteral("COD_RED"), QString::number(produto), r, {}, QStringLiteral("COMISSAO"));
         PesquisaMercadoria(QStringLiteral("COMISSAO"), QString(), r, {}, QStringLiteral("Valores"));
-        taxaProduto = r.toDouble();
+        taxaProduto = vk::decimalOf(r).value_or(vk::Decimal());
     }
     if (taxaVendedorProduto <= 0 && taxaProduto <= 0 && dtmVendedores) {
         dtmVendedores->SelectVendedor(QString::number(vendedor));
         if (!dtmVendedores->qryVendedor.Eof())
-            taxaVendedor = dtmVendedores->qryVendedor.FieldByName(QStringLiteral("COM_VEN")).AsFloat();
+            taxaVendedor = dtmVendedores->qryVendedor.FieldByName(QStringLiteral("COM_VEN")).AsDecimal();
         dtmVendedores->qryVendedor.Close();
     }
     return vk::precos::valorComissao(valor, vk::precos::taxaComissao(taxaVendedorProduto, taxaProduto, taxaVendedor));
 }
 
-double TfrmFuncoesAplicativo::Pagar_Promocao(int produto, double preco)
+vk::Decimal TfrmFuncoesAplicativo::Pagar_Promocao(int produto, const vk::Decimal& preco)
 {
     PromocaoAplicada = false;
     m_qry->setSql(QStringLiteral("SELECT VLR_PROMO, CTRL_PER_PROMO, DATA_INI_PROMO, DATA_FIM_PROMO FROM MERCADORIAS "
@@ -121,8 +124,8 @@ double TfrmFuncoesAplicativo::Pagar_Promocao(int produto, double preco)
         return preco;
     }
     bool aplicada = false;
-    const double r = vk::precos::precoPromocional(
-        preco, m_qry->FieldByName(QStringLiteral("VLR_PROMO")).AsFloat(), m_qry->FieldByName(QStringLiteral("CTRL_PER_PROMO")).AsString(),
+    const vk::Decimal r = vk::precos::precoPromocional(
+        preco, m_qry->FieldByName(QStringLiteral("VLR_PROMO")).AsDecimal(), m_qry->FieldByName(QStringLiteral("CTRL_PER_PROMO")).AsString(),
         m_qry->FieldByName(QStringLiteral("DATA_INI_PROMO")).AsDate(), m_qry->FieldByName(QStringLiteral("DATA_FIM_PROMO")).AsDate(),
         QDate::currentDate(), aplicada);
     m_qry->Close();
@@ -130,25 +133,26 @@ double TfrmFuncoesAplicativo::Pagar_Promocao(int produto, double preco)
     return r;
 }
 
-double TfrmFuncoesAplicativo::Pagar_ValorPorInd(int indice, double valor)
+vk::Decimal TfrmFuncoesAplicativo::Pagar_ValorPorInd(int indice, const vk::Decimal& valor)
 {
     if (indice <= 0) return valor;
     vk::db::Query q(dtmAplicativo->mainDb);
     q.setSql(QStringLiteral("SELECT VLR_IND FROM INDICES WHERE COD_IND = :i"));
     q.setParam(QStringLiteral("i"), indice);
     q.Open();
-    return vk::precos::valorPorIndice(indice, !q.Eof(), q.Eof() ? 0 : q.FieldByName(QStringLiteral("VLR_IND")).AsFloat(), valor);
+    return vk::precos::valorPorIndice(indice, !q.Eof(), q.Eof() ? vk::Decimal() : q.FieldByName(QStringLiteral("VLR_IND")).AsDecimal(),
+                                      valor);
 }
 
-double TfrmFuncoesAplicativo::Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params)
+vk::Decimal TfrmFuncoesAplicativo::Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params)
 {
     vk::db::Query q(dtmAplicativo->mainDb);
     q.setSql(QStringLiteral("Select Vlr_Saldo,cod_ind from ContasAPagar C"));
     q.addLine(QStringLiteral("Where ") + condicao);
     for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
-    double total = 0;
+    vk::Decimal total;
     for (q.Open(); !q.Eof(); q.Next())
         total = ArredondaCasas(2, total + Pagar_ValorPorInd(q.FieldByName(QStringLiteral("cod_ind")).AsInteger(),
-                                                             q.FieldByName(QStringLiteral("Vlr_Saldo")).AsFloat()));
+                                                             q.FieldByName(QStringLiteral("Vlr_Saldo")).AsDecimal()));
     return total;
 }

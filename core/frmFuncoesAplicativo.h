@@ -7,6 +7,7 @@
 //
 // Nothing here commits the main database except where a routine says so; callers end their
 // business operation with the main module's commit.
+#include <platform/db/Decimal.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Query.h>
 
@@ -68,12 +69,12 @@ public:
     // Triples (column, value, operator "+", "-" or "="); an empty value skips the triple.
     void Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa);
     double Ajusta_Mercadoria_do_Log_();
-    void Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, double quantidade);
-    void Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, double quantidade, int idGrade);
-    void EstoqueProducao(int codigo, const QString& operador, double quantidade);
-    void LoadMercadoriaP(const QString& codigo, const QString& operador, double quantidade);
-    bool EstoqueM(double estoque, double minimo);
-    bool Estoque_Negativo(double estoque, double quantidade);
+    void Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, const vk::Decimal& quantidade);
+    void Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, const vk::Decimal& quantidade, int idGrade);
+    void EstoqueProducao(int codigo, const QString& operador, const vk::Decimal& quantidade);
+    void LoadMercadoriaP(const QString& codigo, const QString& operador, const vk::Decimal& quantidade);
+    bool EstoqueM(const vk::Decimal& estoque, const vk::Decimal& minimo);
+    bool Estoque_Negativo(const vk::Decimal& estoque, const vk::Decimal& quantidade);
     QString load_CB_Grade(const QString& codigo, const QString& nomeGrade, const QString& idGrade, QString& codBarras);
     void Ajusta_Mercadoria_cBenef(const QString& codigo, const QString& cst, const QString& cBenef);
     QString Busca_cBenef_Mercadorias(const QString& codigo, const QString& cst, const QString& documento,
@@ -81,11 +82,11 @@ public:
 
     // ---- Cash-desk entries ----
     // periodo 0: the open period of the desk type.
-    void GravaHistorico_(int tipo, double valor, const QString& historico, const QString& forma, bool segundoOperador,
-                         bool commit, int cartao, int periodo);
+    void GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
+                         bool segundoOperador, bool commit, int cartao, int periodo);
     // Updates the totals of the open period of the desk type (of that period only, when one is
     // given) and classifies the entry; a failed update waits in the retry queue.
-    void LancaCaixa(int tipo, const QString& tipoCaixa, double valor, const QString& forma, int periodo = 0);
+    void LancaCaixa(int tipo, const QString& tipoCaixa, const vk::Decimal& valor, const QString& forma, int periodo = 0);
     void Ajusta_Caixas_do_Log();
     bool SelecionarCx();
     QString Nome_forma_Cx_outros(QString& nome);
@@ -95,7 +96,7 @@ public:
     // The classification LancaCaixa left for the entry.
     struct ClassificacaoCaixa {
         int codForma = 0;
-        double vlrEnt = 0, vlrSai = 0, vlrNeutro = 0;
+        vk::Decimal vlrEnt, vlrSai, vlrNeutro;
         QString tipoVlr = QStringLiteral("=");
     } classificacao;
     // The change dialog of the receipt printers (caption, label, programme name, amount
@@ -106,7 +107,8 @@ public:
     // ---- Cash-book posting ----
     // True when the movement was posted and committed; false when nothing was to be posted
     // (book off, invalid code, unknown account) or the commit failed.
-    bool LancaCaixaGeral(const QString& conta, const QString& historico, double valor, const QDate& data, int contaDinheiro);
+    bool LancaCaixaGeral(const QString& conta, const QString& historico, const vk::Decimal& valor, const QDate& data,
+                         int contaDinheiro);
     static bool PlanoContasValido(const QString& conta);
     bool tem_plano_de_Contas(const QString& conta);
     QString PlanoContas_NomeDoPlano(const QString& conta, QString& nome);
@@ -218,18 +220,21 @@ public:
 
     // ---- Prices, margins, discounts and commissions ----
     // The settings are read at each call, so a change applies at once.
-    double CalculaLucro(double custoOperacional, double custo, double compra, double margem);
-    double CalculaLucroInverso(double custoOperacional, double custo, double compra, double preco);
+    vk::Decimal CalculaLucro(const vk::Decimal& custoOperacional, const vk::Decimal& custo, const vk::Decimal& compra,
+                             const vk::Decimal& margem);
+    vk::Decimal CalculaLucroInverso(const vk::Decimal& custoOperacional, const vk::Decimal& custo, const vk::Decimal& compra,
+                                    const vk::Decimal& preco);
     // True when the price may be charged: within the discount limit, or a supervisor typed the
     // password; false when the prompt was refused or cancelled.
-    bool DescontoVenda(int codigo, const QString& nome, double listaPreco, double precoCobrado);
+    bool DescontoVenda(int codigo, const QString& nome, const vk::Decimal& listaPreco, const vk::Decimal& precoCobrado);
     // Makes the product the look-up's current product when it reads the product's rate.
-    double Calcular_valor_da_comissao(int vendedor, int produto, double valor);
-    double Pagar_Promocao(int produto, double preco);
+    vk::Decimal Calcular_valor_da_comissao(int vendedor, int produto, const vk::Decimal& valor);
+    vk::Decimal Pagar_Promocao(int produto, const vk::Decimal& preco);
     bool PromocaoAplicada = false; // the last Pagar_Promocao returned the promotional price
-    double Pagar_ValorPorInd(int indice, double valor);
+    vk::Decimal Pagar_ValorPorInd(int indice, const vk::Decimal& valor);
     // `condicao` is the caller's own SQL text on ContasAPagar C; its values go in `params`.
-    double Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params = {});
+    // The sum of the balances in their indices, each added amount rounded to two decimals.
+    vk::Decimal Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params = {});
 
     // ---- On-screen receipt panel ----
     // Commands "clear", "desativa", "print_e", "print_c", "print_d", "print_l", "cabecalho"

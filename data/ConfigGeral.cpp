@@ -153,6 +153,17 @@ double ConfigGeralStore::BuscaNumero(const QString& name)
     return ok ? v : 0.0;
 }
 
+vk::Decimal ConfigGeralStore::BuscaValor(const QString& name)
+{
+    // Read as BuscaNumero reads it, so the two never disagree on a setting.
+    return vk::Decimal::fromString(QStringLiteral("0") + Busca_Valor_Referencia(name).trimmed()).value_or(vk::Decimal());
+}
+
+void ConfigGeralStore::GravaValor(const QString& name, const vk::Decimal& value)
+{
+    Grava_Valor_Referencia(name, value.isZero() ? QString() : value.toShortString());
+}
+
 bool ConfigGeralStore::BuscaSimNao(const QString& name)
 {
     return TextoParaBooleano(Busca_Valor_Referencia(name));

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace vk::literals;
+
 class EstoqueTest : public vk::test::FuncoesFixture {
 protected:
     void antesDaBiblioteca() override
@@ -220,7 +222,7 @@ TEST_F(EstoqueAvisosTest, NegativeStockAsksAndMinimumStockWarns)
     EXPECT_TRUE(funcoes->estoqueNegativo());
     EXPECT_TRUE(funcoes->Estoque_Negativo(5, 5));
     dialogs.expect(QStringLiteral("Quantidade de estoque insuficiente para venda.")).click(QStringLiteral("Confirma"));
-    EXPECT_TRUE(funcoes->Estoque_Negativo(5, 5.002));
+    EXPECT_TRUE(funcoes->Estoque_Negativo(5, 5.002_dec));
     dialogs.expect(QStringLiteral("Quantidade de Estoque Negativa")).click(QStringLiteral("Cancela"));
     EXPECT_FALSE(funcoes->Estoque_Negativo(-1, 1));
     dialogs.expect(QStringLiteral("Quantidade de estoque menor que quantidade mínima.")).click(QStringLiteral("Fechar"));
