@@ -139,6 +139,29 @@ TEST_F(CaixaTest, BlockedTotalsWaitInTheQueueAndCatchUp)
     EXPECT_DOUBLE_EQ(total(1, "VLR_FEC"), 121);
 }
 
+// A negative amount (a refund posted as a sale) moves the totals down, at once or replayed from
+// the queue; its text was once "0-2.5", which posted nothing and was set aside when queued.
+TEST_F(CaixaTest, ANegativeAmountMovesTheTotalsDownAtOnceAndFromTheQueue)
+{
+    funcoes->GravaHistorico_(3, -2.5_dec, QStringLiteral("Estorno"), QStringLiteral("Dinheiro"), false, true, 0, 0);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_ENT"), -2.5);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_FEC"), 97.5);
+    EXPECT_EQ(entrada("VLR_LAN").value<vk::Decimal>(), -2.5_dec);
+
+    criaEstacao2();
+    vk::db::Query outra(aplicativo2->mainDb);
+    outra.setSql(QStringLiteral("UPDATE MOVCAIXA SET VLR_ENT = VLR_ENT + 1, VLR_FEC = VLR_FEC + 1 WHERE NRO_CAI = 1"));
+    outra.ExecSQL();
+    funcoes->GravaHistorico_(3, -1.25_dec, QStringLiteral("Estorno 2"), QStringLiteral("Dinheiro"), false, false, 0, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_AT_ESTOQUE WHERE COD_MER = -9999")).toInt(), 1);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(aplicativo2->dtmCommit());
+    funcoes->Ajusta_Caixas_do_Log();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_AT_ESTOQUE")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_ENT"), -2.75);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_FEC"), 97.25);
+}
+
 TEST_F(CaixaTest, DeskQueueRunsOnlyItsOwnForms)
 {
     for (const auto& [cmd, cond] : {std::pair{"Vlr_Ent=Vlr_Ent+01", "Tipo_caixa=\"A\" or 1=1"},
