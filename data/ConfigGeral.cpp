@@ -159,11 +159,6 @@ vk::Decimal ConfigGeralStore::BuscaValor(const QString& name)
     return vk::Decimal::fromString(QStringLiteral("0") + Busca_Valor_Referencia(name).trimmed()).value_or(vk::Decimal());
 }
 
-void ConfigGeralStore::GravaValor(const QString& name, const vk::Decimal& value)
-{
-    Grava_Valor_Referencia(name, value.isZero() ? QString() : value.toShortString());
-}
-
 bool ConfigGeralStore::BuscaSimNao(const QString& name)
 {
     return TextoParaBooleano(Busca_Valor_Referencia(name));

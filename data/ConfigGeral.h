@@ -32,10 +32,9 @@ public:
     // Number settings are read with "0" in front, so an empty setting counts as 0; a stored
     // text that is no number also reads as 0.
     double BuscaNumero(const QString& name);
-    // An amount or rate setting, exact, read as BuscaNumero reads it; and its stored form (the
-    // shortest text with ".", empty for zero, as the configuration form writes numbers).
+    // An amount or rate setting, exact, read as BuscaNumero reads it (the configuration form
+    // stores numbers exactly: numeroGravado of data/ConfigRegrasVendas.h).
     vk::Decimal BuscaValor(const QString& name);
-    void GravaValor(const QString& name, const vk::Decimal& value);
     bool BuscaSimNao(const QString& name); // ticked for "SIM" or "T"
 
     // A text of up to 100 characters kept under two keys of 50 (paths, logo file names):

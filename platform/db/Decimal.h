@@ -11,7 +11,6 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QStringView>
 #include <QVariant>
 
 #include <compare>
@@ -38,6 +37,8 @@ class Decimal {
 public:
     static constexpr int kMaxScale = 18;
 
+    // Whole numbers convert by themselves (0, 100); a double never does: it is taken by
+    // fromDouble, or written as an exact literal (17.50_dec).
     constexpr Decimal() = default;
     constexpr Decimal(int v) : m_units(v) {}
     constexpr Decimal(long v) : m_units(v) {}
