@@ -106,24 +106,23 @@ const QList<QPair<QString, QStringList>>& guiasFixas()
 QString chaveMaiuscula(const QString& k) { return k.toUpper(); }
 
 // Numbers are written with "." decimals and no thousands separator; zero is an empty text.
+// Number settings are exact: stored as typed ("." decimals, every digit), zero as an empty text;
+// a whole number has its decimals cut.
 QString numeroGravado(const QString& texto, bool inteiro)
 {
     QString t = texto.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || d == 0) return {};
-    return inteiro ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
+    const auto d = vk::Decimal::fromString(t);
+    if (!d || d->isZero()) return {};
+    return inteiro ? QString::number(d->toInt64(vk::Rounding::TowardZero)) : d->toShortString();
 }
 
-double numeroLido(const QString& valor)
+vk::Decimal numeroLido(const QString& valor)
 {
-    bool ok = false;
-    const double d = (QStringLiteral("0") + valor.trimmed()).toDouble(&ok);
-    return ok ? d : 0;
+    return vk::Decimal::fromString(QStringLiteral("0") + valor.trimmed()).value_or(vk::Decimal());
 }
 
-QString numeroMostrado(double d) { return QString::number(d, 'g', 15); }
+QString numeroMostrado(const vk::Decimal& d) { return d.toShortString(); }
 
 // Memo lines are kept separated by CR LF.
 QString memoGravado(const QString& texto)
@@ -599,7 +598,7 @@ void TfrmConfigGeral::carregaChave(const ChaveConfig& c, const QString& valorLid
         escreveTexto(w, numeroMostrado(numeroLido(v)));
         break;
     case Gravacao::Inteiro:
-        escreveTexto(w, QString::number(qint64(numeroLido(v))));
+        escreveTexto(w, QString::number(numeroLido(v).toInt64(vk::Rounding::TowardZero)));
         break;
     case Gravacao::PrefixoItem: {
         int achado = -1;
@@ -612,7 +611,7 @@ void TfrmConfigGeral::carregaChave(const ChaveConfig& c, const QString& valorLid
         break;
     }
     case Gravacao::IndiceItem:
-        escolhe(w, v.trimmed().isEmpty() ? (existe ? 0 : -1) : int(numeroLido(SoNumeros(v))));
+        escolhe(w, v.trimmed().isEmpty() ? (existe ? 0 : -1) : int(numeroLido(SoNumeros(v)).toInt64(vk::Rounding::TowardZero)));
         break;
     case Gravacao::MarcadoDesmarcado: {
         const QString u = v.toUpper();

@@ -64,8 +64,8 @@ QString TfrmFuncoesAplicativo::PlanoContas_NomeDoPlano(const QString& conta, QSt
     return nome;
 }
 
-bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString& historico, double valor, const QDate& data,
-                                            int contaDinheiro)
+bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString& historico, const vk::Decimal& valor,
+                                            const QDate& data, int contaDinheiro)
 {
     // A caller without an operation of its own: the posting is kept at once.
     Operacao op(Contexto::doPrograma());
@@ -91,7 +91,7 @@ bool TfrmFuncoesAplicativo::LancaCaixaGeral(Operacao& op, const QString& conta, 
         QStringLiteral("CONTA"), QStringLiteral("0") + codCon,
         QStringLiteral("HISTORICO"), historico.left(40),
         QStringLiteral("DATA"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), data),
-        QStringLiteral("VALOR"), FloatParaTextoPonto(valor),
+        QStringLiteral("VALOR"), valor.toShortString(),
         QStringLiteral("TIPO"), tipCon,
         QStringLiteral("CONTA_DIN"), QStringLiteral("0") + QString::number(contaDinheiro),
         QStringLiteral("MES"), QStringLiteral("0") + QString::number(ParteDaData(QStringLiteral("MES"), data)),

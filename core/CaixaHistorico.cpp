@@ -134,12 +134,15 @@ int TfrmFuncoesAplicativo::codigoFormaPagamento(const QString& nome, int padrao)
     return cod;
 }
 
-void TfrmFuncoesAplicativo::LancaCaixa(int tipo, const QString& tipoCaixa, double valor, const QString& forma, int periodo)
+void TfrmFuncoesAplicativo::LancaCaixa(int tipo, const QString& tipoCaixa, const vk::Decimal& valor, const QString& forma,
+                                       int periodo)
 {
     classificacao = ClassificacaoCaixa();
     const QString nomeForma = forma.trimmed().toUpper();
-    const double v = ArredondaCasas(2, valor);
-    const QString texto = QStringLiteral("0") + FloatParaTextoPonto(v);
+    const vk::Decimal v = ArredondaCasas(2, valor);
+    // Written "0" + the amount ("010.5"), the form queued rows keep; a negative amount keeps its
+    // sign in front ("-010.5"), so it is posted and replayed as negative, never as zero.
+    const QString texto = (v < 0 ? QStringLiteral("-0") : QStringLiteral("0")) + v.abs().toShortString();
 
     QList<vk::fila::Atribuicao> atribuicoes;
     if (const TipoLancamento* t = tipoDe(tipo)) {
@@ -218,7 +221,7 @@ void TfrmFuncoesAplicativo::Ajusta_Caixas_do_Log()
     }
 }
 
-void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, double valor, const QString& historico, const QString& forma,
+void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
                                             bool segundoOperador, bool commit, int cartao, int periodo)
 {
     QString trace;
@@ -266,14 +269,14 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, double valor, const QStrin
     if (achou) {
         dtmAplicativo->INSERTFILE(QStringLiteral("HistoricoCaixa"), {
             QStringLiteral("His_cai"), historico.left(60),
-            QStringLiteral("Vlr_Lan"), FloatParaTextoPonto(valor),
+            QStringLiteral("Vlr_Lan"), valor.toShortString(),
             QStringLiteral("Tip_lan"), QString::number(tipo > 100 ? tipo - 100 : tipo),
             QStringLiteral("Cod_pla"), QString::number(CodPlanoContas),
             QStringLiteral("Cod_cartao"), QStringLiteral("0") + QString::number(cartao),
             QStringLiteral("cod_for"), QString::number(classificacao.codForma),
-            QStringLiteral("vlr_ent"), FloatParaTextoPonto(classificacao.vlrEnt),
-            QStringLiteral("vlr_sai"), FloatParaTextoPonto(classificacao.vlrSai),
-            QStringLiteral("vlr_Neutro"), FloatParaTextoPonto(classificacao.vlrNeutro),
+            QStringLiteral("vlr_ent"), classificacao.vlrEnt.toShortString(),
+            QStringLiteral("vlr_sai"), classificacao.vlrSai.toShortString(),
+            QStringLiteral("vlr_Neutro"), classificacao.vlrNeutro.toShortString(),
             QStringLiteral("tipo_vlr"), classificacao.tipoVlr,
             QStringLiteral("Nro_cai"), QString::number(nroCai),
         });

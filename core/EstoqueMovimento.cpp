@@ -45,7 +45,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     Ajusta_Mercadoria_do_Log_();
 
     QList<Atribuicao> atribuicoes;
-    double liquido = 0;
+    vk::Decimal liquido; // the net change of QTD_EST, exact
     bool valido = true;
     for (int i = 0; i + 2 < operacoes.size(); i += 3) {
         const QString& coluna = operacoes[i];
@@ -56,8 +56,10 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
             const QString v = valor.trimmed();
             if (!ehNumero(v)) valido = false; // written as given; the update is refused and queued
             atribuicoes.append({coluna, op == QLatin1String("+") ? Atribuicao::Tipo::Soma : Atribuicao::Tipo::Subtrai, v});
-            if (coluna.toUpper() == QLatin1String("QTD_EST") && ehNumero(v))
-                liquido += op == QLatin1String("+") ? v.toDouble() : -v.toDouble();
+            if (coluna.toUpper() == QLatin1String("QTD_EST") && ehNumero(v)) {
+                if (const auto q = vk::Decimal::fromString(v)) liquido += op == QLatin1String("+") ? *q : -*q;
+                else valido = false; // beyond the range of quantities
+            }
         } else if (op == QLatin1String("=")) {
             atribuicoes.append({coluna, Atribuicao::Tipo::Valor, valor});
         }
@@ -72,7 +74,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     const QVariantMap onde{{QStringLiteral("cod"), codigo}};
     // The company stock moves with the product row, in the same attempt or the same queue row.
     const QString empresaMovida =
-        liquido != 0 && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
+        !liquido.isZero() && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
     auto estoqueAtual = [&]() {
         vk::db::Query q(api.mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});
         q.Open();
@@ -122,14 +124,15 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     }
 }
 
-void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, double quantidade)
+void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, const vk::Decimal& quantidade)
 {
     vk::fila::movimentaEstoqueEmpresa(aplicativo(), codigo.toInt(), empresa, quantidade);
 }
 
-void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, double quantidade, int idGrade)
+void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, const vk::Decimal& quantidade,
+                                                        int idGrade)
 {
-    if (quantidade == 0 || nomeGrade.isEmpty()) return;
+    if (quantidade.isZero() || nomeGrade.isEmpty()) return;
     if (Busca_Valor_Referencia(QStringLiteral("chkGradePro")) != QLatin1String("SIM")) return;
     QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("q"), quantidade}};
     QString onde;
@@ -143,42 +146,43 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, c
     aplicativo().UPDATEFILE(QStringLiteral("GRADES_PRODUTOS_P"), QStringLiteral("qtd_gra = qtd_gra + ( :q )"), onde, p);
 }
 
-void TfrmFuncoesAplicativo::EstoqueProducao(int codigo, const QString& operador, double quantidade)
+void TfrmFuncoesAplicativo::EstoqueProducao(int codigo, const QString& operador, const vk::Decimal& quantidade)
 {
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto")))
         || !TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBaixaautProduto"))))
         return;
-    QList<QPair<int, double>> componentes;
-    double formula = 0;
+    QList<QPair<int, vk::Decimal>> componentes;
+    vk::Decimal formula;
     const auto q = aplicativo().abreSelecao(QStringLiteral("PRODUTOCOMPOSTO"), QStringLiteral("COD_COMP = :c"), {{QStringLiteral("c"), codigo}});
     for (; !q->Eof(); q->Next()) {
-        if (componentes.isEmpty()) formula = q->FieldByName(QStringLiteral("qtd_Formula")).AsFloat();
-        componentes.append({q->FieldByName(QStringLiteral("cod_Red")).AsInteger(), q->FieldByName(QStringLiteral("qtd_Comp")).AsFloat()});
+        if (componentes.isEmpty()) formula = q->FieldByName(QStringLiteral("qtd_Formula")).AsDecimal();
+        componentes.append({q->FieldByName(QStringLiteral("cod_Red")).AsInteger(), q->FieldByName(QStringLiteral("qtd_Comp")).AsDecimal()});
     }
     if (componentes.isEmpty()) return;
-    const double fator = ArredondaCasas(8, DivisaoSegura(1, formula));
+    // One unit of the formula, to eight decimals; no formula quantity produces nothing.
+    const vk::Decimal fator = formula.isZero() ? vk::Decimal() : vk::Decimal(1).divide(formula, 8);
     // A sale first produces what it sells, so its own movement leaves the composite's stock
     // where it was, and takes the components out.
     LoadMercadoriaP(QString::number(codigo), operador == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"), quantidade);
     for (const auto& [componente, qtd] : componentes)
-        LoadMercadoriaP(QString::number(componente), operador, ArredondaCasas(3, quantidade * qtd * fator));
+        LoadMercadoriaP(QString::number(componente), operador, (quantidade * qtd).multiply(fator, 3));
 }
 
-void TfrmFuncoesAplicativo::LoadMercadoriaP(const QString& codigo, const QString& operador, double quantidade)
+void TfrmFuncoesAplicativo::LoadMercadoriaP(const QString& codigo, const QString& operador, const vk::Decimal& quantidade)
 {
     const int cod = codigo.toInt();
-    Ajusta_Mercadoria(cod, {QStringLiteral("qtd_est"), FloatParaTextoPonto(quantidade), operador}, Load_Cod_Empresa());
-    GravaLogEstoque(cod, QStringLiteral("Producao de Estoque Automatica"), 0, quantidade,
+    Ajusta_Mercadoria(cod, {QStringLiteral("qtd_est"), quantidade.toShortString(), operador}, Load_Cod_Empresa());
+    GravaLogEstoque(cod, QStringLiteral("Producao de Estoque Automatica"), 0, quantidade.toDouble(),
                     operador == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("+"), QDate::currentDate());
 }
 
-Veredicto TfrmFuncoesAplicativo::EstoqueM(double estoque, double minimo)
+Veredicto TfrmFuncoesAplicativo::EstoqueM(const vk::Decimal& estoque, const vk::Decimal& minimo)
 {
     if (m_estoqueMinimo && minimo > 0 && !(estoque > minimo)) return Veredicto::aviso(QString::fromUtf8(kMsgEstoqueMinimo));
     return Veredicto::segue();
 }
 
-Veredicto TfrmFuncoesAplicativo::Estoque_Negativo(double estoque, double quantidade)
+Veredicto TfrmFuncoesAplicativo::Estoque_Negativo(const vk::Decimal& estoque, const vk::Decimal& quantidade)
 {
     if (!m_estoqueNegativo) return Veredicto::segue();
     if (estoque < 0) return Veredicto::pergunta(QString::fromUtf8(kMsgEstoqueNegativo));

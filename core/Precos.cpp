@@ -2,9 +2,13 @@
 
 #include <core/base/frmfuncvkq.h>
 
+#include <algorithm>
+
 namespace vk::precos {
 
-double custoUsado(const Custos& c, int valorUsado)
+using vk::Decimal;
+
+Decimal custoUsado(const Custos& c, int valorUsado)
 {
     switch (valorUsado) {
     case 1: return c.operacional;
@@ -15,50 +19,49 @@ double custoUsado(const Custos& c, int valorUsado)
 
 static bool algumCusto(const Custos& c) { return c.operacional > 0 || c.custo > 0 || c.compra > 0; }
 
-double CalculaLucro(const Custos& c, double margem, const ParametrosMargem& p)
+Decimal CalculaLucro(const Custos& c, const Decimal& margem, const ParametrosMargem& p)
 {
-    if (!algumCusto(c) || margem == 0) return 0;
-    const double custo = custoUsado(c, p.valorUsado);
-    double preco;
+    if (!algumCusto(c) || margem.isZero()) return 0;
+    const Decimal custo = custoUsado(c, p.valorUsado);
     if (p.lucroOrdem == 2) {
-        const double divisor = 100 - margem - p.custoFixo;
+        const Decimal divisor = 100 - margem - p.custoFixo;
         if (divisor <= 0) return 0; // no price when the margin takes the whole price
-        preco = custo * 100 / divisor;
-    } else {
-        preco = custo + custo * (margem + p.custoFixo) / 100;
+        // One rounding of the exact quotient.
+        return (custo * 100).divide(divisor, std::clamp(p.casasVenda, 0, Decimal::kMaxScale));
     }
-    return ArredondaCasas(p.casasVenda, preco);
+    return ArredondaCasas(p.casasVenda, custo + PorCento(custo, margem + p.custoFixo));
 }
 
-double CalculaLucroInverso(const Custos& c, double preco, const ParametrosMargem& p)
+Decimal CalculaLucroInverso(const Custos& c, const Decimal& preco, const ParametrosMargem& p)
 {
     if (!algumCusto(c) || preco <= 0) return 0;
-    const double custo = custoUsado(c, p.valorUsado);
+    const Decimal custo = custoUsado(c, p.valorUsado);
     if (custo <= 0) return 0;
-    if (p.lucroOrdem == 2) return ArredondaCasas(2, (preco - custo) / preco * 100 - p.custoFixo);
-    return ArredondaCasas(2, ArredondaCasas(2, preco * 100 / custo - 100) - p.custoFixo);
+    // (preco - custo) / preco * 100 - custoFixo, rounded once.
+    if (p.lucroOrdem == 2) return ((preco - custo) * 100 - p.custoFixo * preco).divide(preco, 2);
+    return ArredondaCasas(2, (preco * 100).divide(custo, 2) - 100 - p.custoFixo);
 }
 
-double precoMinimoDesconto(double listaPreco, double percentual)
+Decimal precoMinimoDesconto(const Decimal& listaPreco, const Decimal& percentual)
 {
-    return ArredondaCasas(2, listaPreco - listaPreco * percentual / 100);
+    return ArredondaCasas(2, listaPreco - PorCento(listaPreco, percentual));
 }
 
-double taxaComissao(double taxaVendedorProduto, double taxaProduto, double taxaVendedor)
+Decimal taxaComissao(const Decimal& taxaVendedorProduto, const Decimal& taxaProduto, const Decimal& taxaVendedor)
 {
     if (taxaVendedorProduto > 0) return taxaVendedorProduto;
     if (taxaProduto > 0) return taxaProduto;
     return taxaVendedor;
 }
 
-double valorComissao(double valor, double taxa)
+Decimal valorComissao(const Decimal& valor, const Decimal& taxa)
 {
-    if (valor == 0 || taxa == 0) return 0;
-    return ArredondaCasas(2, valor * taxa / 100);
+    if (valor.isZero() || taxa.isZero()) return 0;
+    return ArredondaCasas(2, PorCento(valor, taxa));
 }
 
-double precoPromocional(double preco, double vlrPromo, const QString& ctrlPerPromo, const QDate& inicio,
-                        const QDate& fim, const QDate& hoje, bool& aplicada)
+Decimal precoPromocional(const Decimal& preco, const Decimal& vlrPromo, const QString& ctrlPerPromo, const QDate& inicio,
+                         const QDate& fim, const QDate& hoje, bool& aplicada)
 {
     aplicada = false;
     if (vlrPromo <= 0) return preco;
@@ -72,10 +75,10 @@ double precoPromocional(double preco, double vlrPromo, const QString& ctrlPerPro
     return vlrPromo;
 }
 
-double valorPorIndice(int codIndice, bool indiceEncontrado, double vlrIndice, double valor)
+Decimal valorPorIndice(int codIndice, bool indiceEncontrado, const Decimal& vlrIndice, const Decimal& valor)
 {
     if (codIndice <= 0 || !indiceEncontrado) return valor;
-    return ArredondaCasas(2, valor * vlrIndice);
+    return valor.multiply(vlrIndice, 2);
 }
 
 } // namespace vk::precos

@@ -1,7 +1,10 @@
 #pragma once
 // Price arithmetic shared by the selling and buying screens: the sale price from a cost and a
 // margin and back, the lowest price a discount allows, the commission and the promotional price.
-// Pure rules: the caller reads the settings and the rows and passes them in.
+// Pure rules: the caller reads the settings and the rows and passes them in. Amounts, margins
+// and rates are exact (vk::Decimal); each result is rounded once, where the rule says.
+#include <platform/db/Decimal.h>
+
 #include <QDate>
 #include <QString>
 
@@ -19,39 +22,40 @@ struct Liberacao {
 };
 
 struct Custos {
-    double operacional = 0; // operational cost
-    double custo = 0;
-    double compra = 0; // purchase price
+    vk::Decimal operacional; // operational cost
+    vk::Decimal custo;
+    vk::Decimal compra; // purchase price
 };
 
 struct ParametrosMargem {
     int valorUsado = 2;      // 1 operational cost, 2 cost, 3 purchase price; other values: cost
     int lucroOrdem = 1;      // 2: the margin is a share of the sale price; other: added on the cost
-    double custoFixo = 0;    // fixed-cost percentage added to every margin
+    vk::Decimal custoFixo;   // fixed-cost percentage added to every margin
     int casasVenda = 2;      // decimals of sale prices
 };
 
-double custoUsado(const Custos& c, int valorUsado);
+vk::Decimal custoUsado(const Custos& c, int valorUsado);
 
 // Sale price; 0 when no cost is above 0, the margin is 0, or (share of the price) margin plus
 // fixed cost reach 100.
-double CalculaLucro(const Custos& c, double margem, const ParametrosMargem& p);
+vk::Decimal CalculaLucro(const Custos& c, const vk::Decimal& margem, const ParametrosMargem& p);
 
 // Margin percent of a sale price; 0 when no cost or price is above 0.
-double CalculaLucroInverso(const Custos& c, double preco, const ParametrosMargem& p);
+vk::Decimal CalculaLucroInverso(const Custos& c, const vk::Decimal& preco, const ParametrosMargem& p);
 
 // Lowest price a discount of `percentual` allows on `listaPreco` (two decimals).
-double precoMinimoDesconto(double listaPreco, double percentual);
+vk::Decimal precoMinimoDesconto(const vk::Decimal& listaPreco, const vk::Decimal& percentual);
 
 // Commission: the first rate above 0 of seller-and-product, product, seller.
-double taxaComissao(double taxaVendedorProduto, double taxaProduto, double taxaVendedor);
-double valorComissao(double valor, double taxa);
+vk::Decimal taxaComissao(const vk::Decimal& taxaVendedorProduto, const vk::Decimal& taxaProduto,
+                         const vk::Decimal& taxaVendedor);
+vk::Decimal valorComissao(const vk::Decimal& valor, const vk::Decimal& taxa);
 
 // Promotional price: `aplicada` tells whether the promotion was used.
-double precoPromocional(double preco, double vlrPromo, const QString& ctrlPerPromo, const QDate& inicio,
-                        const QDate& fim, const QDate& hoje, bool& aplicada);
+vk::Decimal precoPromocional(const vk::Decimal& preco, const vk::Decimal& vlrPromo, const QString& ctrlPerPromo,
+                             const QDate& inicio, const QDate& fim, const QDate& hoje, bool& aplicada);
 
 // A value expressed in an index; unchanged for an index code of 0 or below or an unknown index.
-double valorPorIndice(int codIndice, bool indiceEncontrado, double vlrIndice, double valor);
+vk::Decimal valorPorIndice(int codIndice, bool indiceEncontrado, const vk::Decimal& vlrIndice, const vk::Decimal& valor);
 
 } // namespace vk::precos

@@ -16,7 +16,7 @@ vk::precos::ParametrosMargem parametrosMargem(const Contexto& ctx)
     if (ctx.config) {
         p.valorUsado = int(ctx.config->BuscaNumero(QStringLiteral("edtMerValorUsado")));
         p.lucroOrdem = int(ctx.config->BuscaNumero(QStringLiteral("edtMerLucroOrdem")));
-        p.custoFixo = ctx.config->BuscaNumero(QStringLiteral("edtMerCustoFixo"));
+        p.custoFixo = ctx.config->BuscaValor(QStringLiteral("edtMerCustoFixo"));
     }
     p.casasVenda = ctx.aplicativo ? ctx.aplicativo->CasasDecimaisVenda : 2;
     return p;
@@ -24,12 +24,14 @@ vk::precos::ParametrosMargem parametrosMargem(const Contexto& ctx)
 
 } // namespace
 
-double TfrmFuncoesAplicativo::CalculaLucro(double custoOperacional, double custo, double compra, double margem)
+vk::Decimal TfrmFuncoesAplicativo::CalculaLucro(const vk::Decimal& custoOperacional, const vk::Decimal& custo,
+                                                const vk::Decimal& compra, const vk::Decimal& margem)
 {
     return vk::precos::CalculaLucro({custoOperacional, custo, compra}, margem, parametrosMargem(m_ctx));
 }
 
-double TfrmFuncoesAplicativo::CalculaLucroInverso(double custoOperacional, double custo, double compra, double preco)
+vk::Decimal TfrmFuncoesAplicativo::CalculaLucroInverso(const vk::Decimal& custoOperacional, const vk::Decimal& custo,
+                                                       const vk::Decimal& compra, const vk::Decimal& preco)
 {
     return vk::precos::CalculaLucroInverso({custoOperacional, custo, compra}, preco, parametrosMargem(m_ctx));
 }
@@ -43,15 +45,15 @@ vk::precos::Liberacao TfrmFuncoesAplicativo::liberacao(const QString& aviso, con
     return {aviso, tituloSenha, chaveSenha, senha.isEmpty() && !guardada.trimmed().isEmpty()};
 }
 
-QList<vk::precos::Liberacao> TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, double listaPreco,
-                                                                  double precoCobrado)
+QList<vk::precos::Liberacao> TfrmFuncoesAplicativo::DescontoVenda(int codigo, const QString& nome, const vk::Decimal& listaPreco,
+                                                                  const vk::Decimal& precoCobrado)
 {
     const QString paraMercadoria = QStringLiteral("\r\npara a mercadoria: ") + nome;
-    const double percentual = m_ctx.config ? m_ctx.config->BuscaNumero(QStringLiteral("edtPercDesc")) : 0;
+    const vk::Decimal percentual = m_ctx.config ? m_ctx.config->BuscaValor(QStringLiteral("edtPercDesc")) : vk::Decimal();
     // With the discount password on, the discount limit alone decides.
     if (chaveLigada(QStringLiteral("chkSenhaDesconto")) && percentual > 0) {
-        if (listaPreco == 0) return {};
-        if (precoCobrado + 1e-9 >= vk::precos::precoMinimoDesconto(listaPreco, percentual)) return {};
+        if (listaPreco.isZero()) return {};
+        if (precoCobrado >= vk::precos::precoMinimoDesconto(listaPreco, percentual)) return {};
         return {liberacao(QStringLiteral("Valor de venda menor que o desconto permitido") + paraMercadoria,
                           QStringLiteral("Senha para Desconto"), QStringLiteral("edtSenhaDesconto"))};
     }
@@ -62,7 +64,7 @@ QList<vk::precos::Liberacao> TfrmFuncoesAplicativo::DescontoVenda(int codigo, co
     if (chaveLigada(QStringLiteral("chkSenhaVdBaixoMin"))) {
         vk::db::Query q(aplicativo().mainDb, QStringLiteral("SELECT VLR_VEN_3 FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), codigo}});
         q.Open();
-        const double minimo = q.Eof() ? 0 : q.FieldByName(QStringLiteral("VLR_VEN_3")).AsFloat();
+        const vk::Decimal minimo = q.Eof() ? vk::Decimal() : q.FieldByName(QStringLiteral("VLR_VEN_3")).AsDecimal();
         if (minimo > 0 && ArredondaCasas(3, precoCobrado) < ArredondaCasas(3, minimo))
             liberacoes.append(liberacao(QString::fromUtf8("Valor de venda menor que o valor mínimo permitido") + paraMercadoria,
                                         QString::fromUtf8("Senha para Valor mínimo de venda"), QStringLiteral("edtSenhaVdBaixoMin")));
@@ -70,33 +72,33 @@ QList<vk::precos::Liberacao> TfrmFuncoesAplicativo::DescontoVenda(int codigo, co
     return liberacoes;
 }
 
-double TfrmFuncoesAplicativo::Calcular_valor_da_comissao(int vendedor, int produto, double valor)
+vk::Decimal TfrmFuncoesAplicativo::Calcular_valor_da_comissao(int vendedor, int produto, const vk::Decimal& valor)
 {
-    double taxaVendedorProduto = 0;
+    vk::Decimal taxaVendedorProduto;
     {
         vk::db::Query q(aplicativo().mainDb, QStringLiteral("SELECT COM_VEN FROM COMISSAOPRO C WHERE C.COD_VEN = :v AND C.COD_MER = :m"),
                         {{QStringLiteral("v"), vendedor}, {QStringLiteral("m"), produto}});
         q.Open();
-        if (!q.Eof()) taxaVendedorProduto = q.FieldByName(QStringLiteral("COM_VEN")).AsFloat();
+        if (!q.Eof()) taxaVendedorProduto = q.FieldByName(QStringLiteral("COM_VEN")).AsDecimal();
     }
 
-    double taxaProduto = 0, taxaVendedor = 0;
+    vk::Decimal taxaProduto, taxaVendedor;
     if (taxaVendedorProduto <= 0) {
         QVariant r;
         PesquisaMercadoria(QStringLiteral("COD_RED"), QString::number(produto), r, {}, QStringLiteral("COMISSAO"));
         PesquisaMercadoria(QStringLiteral("COMISSAO"), QString(), r, {}, QStringLiteral("Valores"));
-        taxaProduto = r.toDouble();
+        taxaProduto = vk::decimalOf(r).value_or(vk::Decimal());
     }
     if (taxaVendedorProduto <= 0 && taxaProduto <= 0 && dtmVendedores) {
         dtmVendedores->SelectVendedor(QString::number(vendedor));
         if (!dtmVendedores->qryVendedor.Eof())
-            taxaVendedor = dtmVendedores->qryVendedor.FieldByName(QStringLiteral("COM_VEN")).AsFloat();
+            taxaVendedor = dtmVendedores->qryVendedor.FieldByName(QStringLiteral("COM_VEN")).AsDecimal();
         dtmVendedores->qryVendedor.Close();
     }
     return vk::precos::valorComissao(valor, vk::precos::taxaComissao(taxaVendedorProduto, taxaProduto, taxaVendedor));
 }
 
-double TfrmFuncoesAplicativo::Pagar_Promocao(int produto, double preco)
+vk::Decimal TfrmFuncoesAplicativo::Pagar_Promocao(int produto, const vk::Decimal& preco)
 {
     PromocaoAplicada = false;
     vk::db::Query q(aplicativo().mainDb,
@@ -106,31 +108,32 @@ double TfrmFuncoesAplicativo::Pagar_Promocao(int produto, double preco)
     q.Open();
     if (q.Eof()) return preco;
     bool aplicada = false;
-    const double r = vk::precos::precoPromocional(
-        preco, q.FieldByName(QStringLiteral("VLR_PROMO")).AsFloat(), q.FieldByName(QStringLiteral("CTRL_PER_PROMO")).AsString(),
+    const vk::Decimal r = vk::precos::precoPromocional(
+        preco, q.FieldByName(QStringLiteral("VLR_PROMO")).AsDecimal(), q.FieldByName(QStringLiteral("CTRL_PER_PROMO")).AsString(),
         q.FieldByName(QStringLiteral("DATA_INI_PROMO")).AsDate(), q.FieldByName(QStringLiteral("DATA_FIM_PROMO")).AsDate(),
         QDate::currentDate(), aplicada);
     PromocaoAplicada = aplicada;
     return r;
 }
 
-double TfrmFuncoesAplicativo::Pagar_ValorPorInd(int indice, double valor)
+vk::Decimal TfrmFuncoesAplicativo::Pagar_ValorPorInd(int indice, const vk::Decimal& valor)
 {
     if (indice <= 0) return valor;
     vk::db::Query q(aplicativo().mainDb, QStringLiteral("SELECT VLR_IND FROM INDICES WHERE COD_IND = :i"), {{QStringLiteral("i"), indice}});
     q.Open();
-    return vk::precos::valorPorIndice(indice, !q.Eof(), q.Eof() ? 0 : q.FieldByName(QStringLiteral("VLR_IND")).AsFloat(), valor);
+    return vk::precos::valorPorIndice(indice, !q.Eof(), q.Eof() ? vk::Decimal() : q.FieldByName(QStringLiteral("VLR_IND")).AsDecimal(),
+                                      valor);
 }
 
-double TfrmFuncoesAplicativo::Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params)
+vk::Decimal TfrmFuncoesAplicativo::Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params)
 {
     vk::db::Query q(aplicativo().mainDb);
     q.setSql(QStringLiteral("Select Vlr_Saldo,cod_ind from ContasAPagar C"));
     q.addLine(QStringLiteral("Where ") + condicao);
     q.setParams(params);
-    double total = 0;
+    vk::Decimal total;
     for (q.Open(); !q.Eof(); q.Next())
         total = ArredondaCasas(2, total + Pagar_ValorPorInd(q.FieldByName(QStringLiteral("cod_ind")).AsInteger(),
-                                                             q.FieldByName(QStringLiteral("Vlr_Saldo")).AsFloat()));
+                                                             q.FieldByName(QStringLiteral("Vlr_Saldo")).AsDecimal()));
     return total;
 }

@@ -15,6 +15,7 @@
 #include <core/Precos.h>
 #include <core/base/Veredicto.h>
 #include <data/Contexto.h>
+#include <platform/db/Decimal.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Query.h>
 
@@ -81,15 +82,15 @@ public:
     // Triples (column, value, operator "+", "-" or "="); an empty value skips the triple.
     void Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa);
     double Ajusta_Mercadoria_do_Log_();
-    void Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, double quantidade);
-    void Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, double quantidade, int idGrade);
-    void EstoqueProducao(int codigo, const QString& operador, double quantidade);
-    void LoadMercadoriaP(const QString& codigo, const QString& operador, double quantidade);
+    void Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, const vk::Decimal& quantidade);
+    void Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, const vk::Decimal& quantidade, int idGrade);
+    void EstoqueProducao(int codigo, const QString& operador, const vk::Decimal& quantidade);
+    void LoadMercadoriaP(const QString& codigo, const QString& operador, const vk::Decimal& quantidade);
     // The stock warnings of the sales screens (switches chkEstoqueminimo, chkEstoque): a notice
     // when the stock is at or below its minimum; a question when the stock is negative or the
     // quantity sold leaves it so.
-    Veredicto EstoqueM(double estoque, double minimo);
-    Veredicto Estoque_Negativo(double estoque, double quantidade);
+    Veredicto EstoqueM(const vk::Decimal& estoque, const vk::Decimal& minimo);
+    Veredicto Estoque_Negativo(const vk::Decimal& estoque, const vk::Decimal& quantidade);
     QString load_CB_Grade(const QString& codigo, const QString& nomeGrade, const QString& idGrade, QString& codBarras);
     // Keeps the product's tax-benefit code of a CST (companies of the normal regime, by the
     // fiscal module's settings, in a state whose codes the benefit names).
@@ -99,11 +100,11 @@ public:
 
     // ---- Cash-desk entries ----
     // periodo 0: the open period of the desk type.
-    void GravaHistorico_(int tipo, double valor, const QString& historico, const QString& forma, bool segundoOperador,
-                         bool commit, int cartao, int periodo);
+    void GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
+                         bool segundoOperador, bool commit, int cartao, int periodo);
     // Updates the totals of the open period of the desk type (of that period only, when one is
     // given) and classifies the entry; a failed update waits in the retry queue.
-    void LancaCaixa(int tipo, const QString& tipoCaixa, double valor, const QString& forma, int periodo = 0);
+    void LancaCaixa(int tipo, const QString& tipoCaixa, const vk::Decimal& valor, const QString& forma, int periodo = 0);
     void Ajusta_Caixas_do_Log();
     bool SelecionarCx();
     QString Nome_forma_Cx_outros(QString& nome);
@@ -113,7 +114,7 @@ public:
     // The classification LancaCaixa left for the entry.
     struct ClassificacaoCaixa {
         int codForma = 0;
-        double vlrEnt = 0, vlrSai = 0, vlrNeutro = 0;
+        vk::Decimal vlrEnt, vlrSai, vlrNeutro;
         QString tipoVlr = QStringLiteral("=");
     } classificacao;
     // The change dialog of the receipt printers (caption, label, programme name, amount
@@ -125,11 +126,11 @@ public:
     // Posts the movement in the caller's operation (the cash-book database joins it), so it is
     // kept or undone with the caller's work. True when it was posted; false when nothing was to
     // be posted (book off, invalid code, unknown account).
-    bool LancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, double valor, const QDate& data,
+    bool LancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, const vk::Decimal& valor, const QDate& data,
                          int contaDinheiro);
     // A caller without an operation: the posting in one of its own, committed at once. False
     // also when that commit failed (the caller's window shows kMsgTransacaoNaoEfetuada).
-    bool LancaCaixaGeral(const QString& conta, const QString& historico, double valor, const QDate& data, int contaDinheiro);
+    bool LancaCaixaGeral(const QString& conta, const QString& historico, const vk::Decimal& valor, const QDate& data, int contaDinheiro);
     static bool PlanoContasValido(const QString& conta);
     bool tem_plano_de_Contas(const QString& conta);
     QString PlanoContas_NomeDoPlano(const QString& conta, QString& nome);
@@ -244,19 +245,23 @@ public:
 
     // ---- Prices, margins, discounts and commissions ----
     // The settings are read at each call, so a change applies at once.
-    double CalculaLucro(double custoOperacional, double custo, double compra, double margem);
-    double CalculaLucroInverso(double custoOperacional, double custo, double compra, double preco);
+    vk::Decimal CalculaLucro(const vk::Decimal& custoOperacional, const vk::Decimal& custo, const vk::Decimal& compra,
+                             const vk::Decimal& margem);
+    vk::Decimal CalculaLucroInverso(const vk::Decimal& custoOperacional, const vk::Decimal& custo, const vk::Decimal& compra,
+                                    const vk::Decimal& preco);
     // The supervisor releases a price needs, in the order the window asks them (none: it may
     // be charged): below the discount limit (while the discount password is on, it alone
     // decides), below the list price, below the product's minimum price.
-    QList<vk::precos::Liberacao> DescontoVenda(int codigo, const QString& nome, double listaPreco, double precoCobrado);
+    QList<vk::precos::Liberacao> DescontoVenda(int codigo, const QString& nome, const vk::Decimal& listaPreco,
+                                               const vk::Decimal& precoCobrado);
     // Makes the product the look-up's current product when it reads the product's rate.
-    double Calcular_valor_da_comissao(int vendedor, int produto, double valor);
-    double Pagar_Promocao(int produto, double preco);
+    vk::Decimal Calcular_valor_da_comissao(int vendedor, int produto, const vk::Decimal& valor);
+    vk::Decimal Pagar_Promocao(int produto, const vk::Decimal& preco);
     bool PromocaoAplicada = false; // the last Pagar_Promocao returned the promotional price
-    double Pagar_ValorPorInd(int indice, double valor);
+    vk::Decimal Pagar_ValorPorInd(int indice, const vk::Decimal& valor);
     // `condicao` is the caller's own SQL text on ContasAPagar C; its values go in `params`.
-    double Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params = {});
+    // The sum of the balances in their indices, each added amount rounded to two decimals.
+    vk::Decimal Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params = {});
 
     // ---- On-screen receipt panel ----
     // Commands "clear", "desativa", "print_e", "print_c", "print_d", "print_l", "cabecalho"

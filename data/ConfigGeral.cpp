@@ -149,6 +149,12 @@ double ConfigGeralStore::BuscaNumero(const QString& name)
     return ok ? v : 0.0;
 }
 
+vk::Decimal ConfigGeralStore::BuscaValor(const QString& name)
+{
+    // Read as BuscaNumero reads it, so the two never disagree on a setting.
+    return vk::Decimal::fromString(QStringLiteral("0") + Busca_Valor_Referencia(name).trimmed()).value_or(vk::Decimal());
+}
+
 bool ConfigGeralStore::BuscaSimNao(const QString& name)
 {
     return TextoParaBooleano(Busca_Valor_Referencia(name));

@@ -7,6 +7,8 @@
 // that instance and never replaces it.
 #include "ConfigGeralListas.h"
 
+#include <platform/db/Decimal.h>
+
 #include <QString>
 #include <functional>
 
@@ -31,6 +33,9 @@ public:
     // Number settings are read with "0" in front, so an empty setting counts as 0; a stored
     // text that is no number also reads as 0.
     double BuscaNumero(const QString& name);
+    // An amount or rate setting, exact, read as BuscaNumero reads it (the configuration form
+    // stores numbers exactly: numeroGravado of data/ConfigRegrasVendas.h).
+    vk::Decimal BuscaValor(const QString& name);
     bool BuscaSimNao(const QString& name); // ticked for "SIM" or "T"
 
     // A text of up to 100 characters kept under two keys of 50 (paths, logo file names):

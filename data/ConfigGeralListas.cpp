@@ -12,7 +12,7 @@ using vk::db::FieldType;
 ConfigGeralListas::ConfigGeralListas()
 {
     tblJuros.addField(QStringLiteral("parcela"), FieldType::Integer);
-    tblJuros.addField(QStringLiteral("valor"), FieldType::Float);
+    tblJuros.addField(QStringLiteral("valor"), FieldType::Numeric); // the rate as typed, exact
     tblApelido.addField(QStringLiteral("Codigo"), FieldType::Integer);
     tblApelido.addField(QStringLiteral("Apel"), FieldType::String, 5);
 }
@@ -52,9 +52,7 @@ void ConfigGeralListas::CriarJurosParcela()
     for (const QString& linha : memo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         if (linha.size() < 2) continue;
         const QString taxa = TrocaCaracter(TextoDepoisDe(linha, QLatin1Char('=')).trimmed(), QLatin1Char(','), QStringLiteral("."));
-        bool ok = false;
-        double valor = (QStringLiteral("0") + taxa).toDouble(&ok);
-        if (!ok) valor = 0;
+        const vk::Decimal valor = vk::Decimal::fromString(QStringLiteral("0") + taxa).value_or(vk::Decimal());
         tblJuros.AppendRecord({inteiroDe(TextoAntesDe(linha, QLatin1Char('='))), valor});
     }
     tblJuros.First();

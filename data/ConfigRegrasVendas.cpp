@@ -185,17 +185,15 @@ QString numeroGravado(const QString& texto)
 {
     QString t = texto.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || d == 0) return {};
-    return QString::number(d, 'g', 15);
+    // Exact, as typed: an amount of more than 15 digits keeps them all.
+    const auto d = vk::Decimal::fromString(t);
+    if (!d || d->isZero()) return {};
+    return d->toShortString();
 }
 
 QString numeroMostrado(const QString& valor)
 {
-    bool ok = false;
-    const double d = (QStringLiteral("0") + valor.trimmed()).toDouble(&ok);
-    return QString::number(ok ? d : 0.0, 'g', 15);
+    return vk::Decimal::fromString(QStringLiteral("0") + valor.trimmed()).value_or(vk::Decimal()).toShortString();
 }
 
 void gravaTokenCifrado(const QString& chave, const QString& token)

@@ -124,7 +124,8 @@ void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atri
             const QString expr = col + (a.tipo == Atribuicao::Tipo::Soma ? QStringLiteral("+:") : QStringLiteral("-:")) + p;
             sets << col + QLatin1Char('=') + expr;
             novos.insert(col.toUpper(), QLatin1Char('(') + expr + QLatin1Char(')'));
-            params.insert(p, a.valor.toDouble());
+            // Exact: the number as the clause writes it (a text that is none counts as 0).
+            params.insert(p, vk::Decimal::fromString(a.valor).value_or(vk::Decimal()));
             break;
         }
         case Atribuicao::Tipo::Valor:
@@ -170,7 +171,7 @@ void PontoDeRetorno::mantem()
     m_mantido = true;
 }
 
-void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa, double quantidade)
+void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa, const vk::Decimal& quantidade)
 {
     const QString mer = QStringLiteral("0") + QString::number(codigo);
     const QVariantMap p{{QStringLiteral("mer"), mer}, {QStringLiteral("emp"), QStringLiteral("0") + empresa}};
@@ -183,7 +184,7 @@ void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa,
         api.INSERTFILE(QStringLiteral("Estoque_Empresa"), {
             QStringLiteral("cod_mer"), mer,
             QStringLiteral("cod_emp"), QStringLiteral("0") + empresa,
-            QStringLiteral("qtd_est"), FloatParaTextoPonto(quantidade),
+            QStringLiteral("qtd_est"), quantidade.toShortString(),
         });
     } else {
         QVariantMap u = p;
@@ -267,13 +268,14 @@ double Ajusta_Mercadoria_do_Log_(TdtmAplicativo& api)
             aplica(api, QStringLiteral("Mercadorias"), *atribuicoes, QStringLiteral("Cod_Red = :cod"),
                    {{QStringLiteral("cod"), l.codMer}});
             if (l.condicao.startsWith(QLatin1String("EMP="), Qt::CaseInsensitive)) {
-                double liquido = 0;
+                vk::Decimal liquido;
                 for (const Atribuicao& a : *atribuicoes) {
                     if (a.coluna.compare(QLatin1String("QTD_EST"), Qt::CaseInsensitive) != 0) continue;
-                    if (a.tipo == Atribuicao::Tipo::Soma) liquido += a.valor.toDouble();
-                    else if (a.tipo == Atribuicao::Tipo::Subtrai) liquido -= a.valor.toDouble();
+                    const vk::Decimal q = vk::Decimal::fromString(a.valor).value_or(vk::Decimal());
+                    if (a.tipo == Atribuicao::Tipo::Soma) liquido += q;
+                    else if (a.tipo == Atribuicao::Tipo::Subtrai) liquido -= q;
                 }
-                if (liquido != 0) movimentaEstoqueEmpresa(api, l.codMer, l.condicao.mid(4), liquido);
+                if (!liquido.isZero()) movimentaEstoqueEmpresa(api, l.codMer, l.condicao.mid(4), liquido);
             }
             ponto.mantem();
             ++aplicadas;

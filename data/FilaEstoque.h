@@ -7,6 +7,8 @@
 // assignments of exactly the forms the program writes, on columns the table really has:
 // relative changes by a number, a text value, or the desk's closing-balance formula; anything
 // else is refused. The assignments then run with their values bound as parameters.
+#include <platform/db/Decimal.h>
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -60,7 +62,7 @@ private:
 
 // Moves a product's stock in a company (ESTOQUE_EMPRESA; the row is created when missing).
 // Services keep no stock per company.
-void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa, double quantidade);
+void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa, const vk::Decimal& quantidade);
 
 // Queues a product's stock update that could not run now. With `empresa` the company stock
 // moves with it when it is replayed (by the clause's net change of QTD_EST), kept in CONDICAO

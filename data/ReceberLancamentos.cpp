@@ -9,16 +9,17 @@
 namespace {
 
 QString zl(qint64 n) { return QStringLiteral("0") + QString::number(n); }
-QString dec(double v) { return FloatParaTextoPonto(v); }
+QString dec(const vk::Decimal& v) { return v.toShortString(); }
 QString mda(const QDate& d) { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), d); }
-QString jurosDia(double parcela, double taxa) { return dec(ArredondaCasas(2, parcela * taxa / 100.0)); }
+QString jurosDia(const vk::Decimal& parcela, const vk::Decimal& taxa) { return dec(ArredondaCasas(2, PorCento(parcela, taxa))); }
 
 } // namespace
 
 void TdtmReceber::INSERTCONTA(int cliente, int vendedor, int parcela, int totalParcelas, const QString& cheques,
                              const QString& nroTitulo, const QString& obs, const QString& nomeCliente,
-                             const QDate& emissao, const QDate& vencimento, double vlrParcela, double vlrTitulo,
-                             double taxaJurosDia, double comissao, const QString& tipoOp, const QString& numeroOp,
+                             const QDate& emissao, const QDate& vencimento, const vk::Decimal& vlrParcela,
+                             const vk::Decimal& vlrTitulo, const vk::Decimal& taxaJurosDia, const vk::Decimal& comissao,
+                             const QString& tipoOp, const QString& numeroOp,
                              const QString& numeroCx, const QString& empresa, const QString& planoConta)
 {
     INSERTFILE(QStringLiteral("CONTASARECEBER"), {
@@ -53,9 +54,10 @@ void TdtmReceber::INSERTCONTAPAGA(int cliente, int vendedor, int parcela, int to
                                  int contaBanco, const QString& nroCaixa, const QString& nroTitulo,
                                  const QString& obsTitulo, const QString& nomeCliente, const QString& obsPagamento,
                                  const QDate& emissao, const QDate& vencimento, const QDate& pagamento,
-                                 double vlrParcela, double vlrTitulo, double taxaJurosDia, double vlrPago,
-                                 double desconto, double juros, double jurosCalculado, double comissao,
-                                 double creditoUsado, const QString& tipoOp, const QString& numeroOp,
+                                 const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo,
+                                 const vk::Decimal& taxaJurosDia, const vk::Decimal& vlrPago, const vk::Decimal& desconto,
+                                 const vk::Decimal& juros, const vk::Decimal& jurosCalculado, const vk::Decimal& comissao,
+                                 const vk::Decimal& creditoUsado, const QString& tipoOp, const QString& numeroOp,
                                  const QString& numeroCx, const QString& empresa, const QString& planoConta,
                                  const QString& formaPag)
 {
@@ -96,7 +98,7 @@ void TdtmReceber::INSERTCONTAPAGA(int cliente, int vendedor, int parcela, int to
 void TdtmReceber::INSERTCHEQUE(int cliente, int vendedor, int banco, int agencia, int nroCheque, int nroOperacao,
                               const QString& conta, const QString& emitente, const QString& obs,
                               const QString& nomeCliente, const QString& tipoOp, const QDate& emissao,
-                              const QDate& bomPara, double valor, bool lancaTitulo, int codCheque)
+                              const QDate& bomPara, const vk::Decimal& valor, bool lancaTitulo, int codCheque)
 {
     const QString titulo = (QStringLiteral("CHQ ") + QString::number(nroCheque) + QStringLiteral(" - ") + conta).left(20);
     const bool comTitulo =
@@ -155,7 +157,7 @@ void TdtmReceber::INSERTCHEQUE(int cliente, int vendedor, int banco, int agencia
     }
 }
 
-void TdtmReceber::INSERT_CREDITOS(int cliente, const QString& obs, double valor, const QDate& data)
+void TdtmReceber::INSERT_CREDITOS(int cliente, const QString& obs, const vk::Decimal& valor, const QDate& data)
 {
     const int codigo = BuscaGerador(QStringLiteral("GERA_CODIGO_CREDITO"));
     INSERTFILE(QStringLiteral("Creditos"), {

@@ -42,8 +42,9 @@ void TdtmPagar::dtmPagarClose_Control(const QString& id) { m_tabelas.tabelas.clo
 void TdtmPagar::INSERTCONTA(int codFor, int codIndice, int parcela, int totalParcelas, int nroNota,
                            const QString& nroTitulo, const QString& obs, const QString& nomeFor,
                            const QString& planoConta, const QString& tipoTitulo, const QString& bolRec,
-                           const QString& vlrPorInd, const QDate& emissao, const QDate& vencimento, double vlrParcela,
-                           double vlrTitulo, double taxaJurosDia, const QString& empresa, const QString& tipoLigacao,
+                           const QString& vlrPorInd, const QDate& emissao, const QDate& vencimento,
+                           const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo, const vk::Decimal& taxaJurosDia,
+                           const QString& empresa, const QString& tipoLigacao,
                            int codLigacao, int mesCompetencia, int anoCompetencia)
 {
     if (mesCompetencia == 0) mesCompetencia = ParteDaData(QStringLiteral("MES"), emissao);
@@ -56,8 +57,8 @@ void TdtmPagar::INSERTCONTA(int codFor, int codIndice, int parcela, int totalPar
         QStringLiteral("NRO_NOTA"), zl(nroNota),
         QStringLiteral("DATA_EMI"), mda(emissao),
         QStringLiteral("DATA_VEN"), mda(vencimento),
-        QStringLiteral("VLR_PAR"), FloatParaTextoPonto(vlrParcela),
-        QStringLiteral("VLR_SALDO"), FloatParaTextoPonto(vlrParcela),
+        QStringLiteral("VLR_PAR"), vlrParcela.toShortString(),
+        QStringLiteral("VLR_SALDO"), vlrParcela.toShortString(),
         QStringLiteral("OBS_TIT"), obs.left(50),
         QStringLiteral("BOL_REC"), bolRec,
         QStringLiteral("VLR_POR_IND"), vlrPorInd,
@@ -68,9 +69,9 @@ void TdtmPagar::INSERTCONTA(int codFor, int codIndice, int parcela, int totalPar
         QStringLiteral("TOT_PAR"), zl(totalParcelas),
         QStringLiteral("VLR_JUROS"), QStringLiteral("0"),
         QStringLiteral("Cod_emp"), QStringLiteral("0") + empresa,
-        QStringLiteral("VLR_TIT"), FloatParaTextoPonto(vlrTitulo),
-        QStringLiteral("TAX_JDIA"), FloatParaTextoPonto(taxaJurosDia),
-        QStringLiteral("VLR_JDIA"), FloatParaTextoPonto(ArredondaCasas(2, vlrParcela * taxaJurosDia / 100.0)),
+        QStringLiteral("VLR_TIT"), vlrTitulo.toShortString(),
+        QStringLiteral("TAX_JDIA"), taxaJurosDia.toShortString(),
+        QStringLiteral("VLR_JDIA"), ArredondaCasas(2, PorCento(vlrParcela, taxaJurosDia)).toShortString(),
         QStringLiteral("Tipo_Lig_Qel"), tipoLigacao,
         QStringLiteral("cod_Lig_Qel"), zl(codLigacao),
         QStringLiteral("comp_mes"), zl(mesCompetencia),
@@ -117,14 +118,14 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
         const QString empresa = empresaAtual();
         const QString obs = QStringLiteral("Lancamento Automatico de Inicio de Mes");
 
-        struct Lanc { int cod; QString nome; double valor; int dia; };
+        struct Lanc { int cod; QString nome; vk::Decimal valor; int dia; };
         QList<Lanc> diversas;
         qryprocesso.setSql(QStringLiteral("Select * from CAD_CONTAS_PAGAR "));
         qryprocesso.addLine(QStringLiteral("where Orig_cad='DIVERSAS' and vlr_lan>0 and Lanc_vlr='T'"));
         for (qryprocesso.Open(); !qryprocesso.Eof(); qryprocesso.Next())
             diversas.append({qryprocesso.FieldByName(QStringLiteral("Cod_cad")).AsInteger(),
                              qryprocesso.FieldByName(QStringLiteral("Nome_cad")).AsString(),
-                             qryprocesso.FieldByName(QStringLiteral("Vlr_Lan")).AsFloat(),
+                             qryprocesso.FieldByName(QStringLiteral("Vlr_Lan")).AsDecimal(),
                              qryprocesso.FieldByName(QStringLiteral("Dia_lan")).AsInteger()});
         qryprocesso.Close();
         for (const Lanc& l : diversas) {
@@ -141,7 +142,7 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
         for (qryprocesso.Open(); !qryprocesso.Eof(); qryprocesso.Next())
             funcionarios.append({qryprocesso.FieldByName(QStringLiteral("Cod_Mec")).AsInteger(),
                                  qryprocesso.FieldByName(QStringLiteral("Nom_Mec")).AsString(),
-                                 qryprocesso.FieldByName(QStringLiteral("Sal_Fun")).AsFloat(), 0});
+                                 qryprocesso.FieldByName(QStringLiteral("Sal_Fun")).AsDecimal(), 0});
         qryprocesso.Close();
         for (const Lanc& f : funcionarios) {
             // Within the month's one transaction: the payee rows commit with the postings.

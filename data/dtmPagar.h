@@ -24,7 +24,8 @@ public:
     void INSERTCONTA(int codFor, int codIndice, int parcela, int totalParcelas, int nroNota, const QString& nroTitulo,
                      const QString& obs, const QString& nomeFor, const QString& planoConta, const QString& tipoTitulo,
                      const QString& bolRec, const QString& vlrPorInd, const QDate& emissao, const QDate& vencimento,
-                     double vlrParcela, double vlrTitulo, double taxaJurosDia, const QString& empresa,
+                     const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo, const vk::Decimal& taxaJurosDia,
+                     const QString& empresa,
                      const QString& tipoLigacao, int codLigacao, int mesCompetencia, int anoCompetencia);
     // DELETE on the module's own statement query; no audit, no commit.
     void DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params = {});

@@ -57,24 +57,28 @@ public:
     QString Busca_Valor_Referencia(const QString& name);
 
     // ---- Receivable postings ----
+    // Amounts and rates are exact and written as their shortest text ("35.5"); the daily
+    // interest is the instalment times the daily rate, rounded half to even at two decimals.
     void INSERTCONTA(int cliente, int vendedor, int parcela, int totalParcelas, const QString& cheques,
                      const QString& nroTitulo, const QString& obs, const QString& nomeCliente, const QDate& emissao,
-                     const QDate& vencimento, double vlrParcela, double vlrTitulo, double taxaJurosDia, double comissao,
+                     const QDate& vencimento, const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo,
+                     const vk::Decimal& taxaJurosDia, const vk::Decimal& comissao,
                      const QString& tipoOp, const QString& numeroOp, const QString& numeroCx, const QString& empresa,
                      const QString& planoConta);
     void INSERTCONTAPAGA(int cliente, int vendedor, int parcela, int totalParcelas, int codBarras, int contaBanco,
                          const QString& nroCaixa, const QString& nroTitulo, const QString& obsTitulo,
                          const QString& nomeCliente, const QString& obsPagamento, const QDate& emissao,
-                         const QDate& vencimento, const QDate& pagamento, double vlrParcela, double vlrTitulo,
-                         double taxaJurosDia, double vlrPago, double desconto, double juros, double jurosCalculado,
-                         double comissao, double creditoUsado, const QString& tipoOp, const QString& numeroOp,
+                         const QDate& vencimento, const QDate& pagamento, const vk::Decimal& vlrParcela,
+                         const vk::Decimal& vlrTitulo, const vk::Decimal& taxaJurosDia, const vk::Decimal& vlrPago,
+                         const vk::Decimal& desconto, const vk::Decimal& juros, const vk::Decimal& jurosCalculado,
+                         const vk::Decimal& comissao, const vk::Decimal& creditoUsado, const QString& tipoOp, const QString& numeroOp,
                          const QString& numeroCx, const QString& empresa, const QString& planoConta,
                          const QString& formaPag);
     void INSERTCHEQUE(int cliente, int vendedor, int banco, int agencia, int nroCheque, int nroOperacao,
                       const QString& conta, const QString& emitente, const QString& obs, const QString& nomeCliente,
-                      const QString& tipoOp, const QDate& emissao, const QDate& bomPara, double valor,
+                      const QString& tipoOp, const QDate& emissao, const QDate& bomPara, const vk::Decimal& valor,
                       bool lancaTitulo, int codCheque);
-    void INSERT_CREDITOS(int cliente, const QString& obs, double valor, const QDate& data);
+    void INSERT_CREDITOS(int cliente, const QString& obs, const vk::Decimal& valor, const QDate& data);
     // Kinds "BOLETO", "LINK_OPERACAO", "LINK_TITULO", "CHEQUE" (any case); others do nothing.
     void Delete_Conta_Cheque_Boleto(int cliente, int chave, int caixa, const QString& nroTitulo,
                                     const QString& tipoOp, const QString& tipoExclusao);

@@ -5,6 +5,8 @@
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 
+#include <algorithm>
+
 namespace vk::produto {
 
 QString colunaMargem(int tipo)
@@ -28,18 +30,18 @@ QString colunaPreco(int tipo)
 
 Regra regraDaLoja()
 {
-    return {[](const vk::precos::Custos& c, double m) {
+    return {[](const vk::precos::Custos& c, const vk::Decimal& m) {
                 return frmFuncoesAplicativo->CalculaLucro(c.operacional, c.custo, c.compra, m);
             },
-            [](const vk::precos::Custos& c, double p) {
+            [](const vk::precos::Custos& c, const vk::Decimal& p) {
                 return frmFuncoesAplicativo->CalculaLucroInverso(c.operacional, c.custo, c.compra, p);
             }};
 }
 
 Regra regraCom(const vk::precos::ParametrosMargem& p)
 {
-    return {[p](const vk::precos::Custos& c, double m) { return vk::precos::CalculaLucro(c, m, p); },
-            [p](const vk::precos::Custos& c, double v) { return vk::precos::CalculaLucroInverso(c, v, p); }};
+    return {[p](const vk::precos::Custos& c, const vk::Decimal& m) { return vk::precos::CalculaLucro(c, m, p); },
+            [p](const vk::precos::Custos& c, const vk::Decimal& v) { return vk::precos::CalculaLucroInverso(c, v, p); }};
 }
 
 namespace {
@@ -60,12 +62,12 @@ vk::precos::Custos custos(int tipo, const LeCampo& le, QList<Escrita>& escritas)
 
 QList<Escrita> precoDaMargem(int tipo, const LeCampo& le, const Regra& regra)
 {
-    const double margem = le(colunaMargem(tipo));
-    if (margem == 0)
+    const vk::Decimal margem = le(colunaMargem(tipo));
+    if (margem.isZero())
         return {};
     QList<Escrita> escritas;
     const vk::precos::Custos c = custos(tipo, le, escritas);
-    const double preco = regra.preco(c, margem);
+    const vk::Decimal preco = regra.preco(c, margem);
     if (preco > 0)
         escritas.append({colunaPreco(tipo), preco});
     return escritas;
@@ -73,35 +75,35 @@ QList<Escrita> precoDaMargem(int tipo, const LeCampo& le, const Regra& regra)
 
 QList<Escrita> margemDoPreco(int tipo, const LeCampo& le, const Regra& regra)
 {
-    const double preco = le(colunaPreco(tipo));
+    const vk::Decimal preco = le(colunaPreco(tipo));
     if (preco <= 0)
         return {};
     QList<Escrita> escritas;
     const vk::precos::Custos c = custos(tipo, le, escritas);
-    const double margem = regra.margem(c, preco);
-    if (margem != 0)
+    const vk::Decimal margem = regra.margem(c, preco);
+    if (!margem.isZero())
         escritas.append({colunaMargem(tipo), margem});
     return escritas;
 }
 
-double somaCustoComposto(TdtmAplicativo& api, int composto, int casasVenda)
+vk::Decimal somaCustoComposto(TdtmAplicativo& api, int composto, int casasVenda)
 {
     vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
     q.setSql(QStringLiteral("Select sum(Vlr_Total) soma, qtd_formula from PRODUTOCOMPOSTO\nwhere cod_comp = :c\ngroup by qtd_formula"));
     q.setParam(QStringLiteral("c"), composto);
     q.Open();
-    double custo = 0;
+    vk::Decimal custo;
     if (!q.IsEmpty()) {
-        const double soma = q.FieldByName(QStringLiteral("soma")).AsFloat();
-        const double formula = q.FieldByName(QStringLiteral("qtd_formula")).AsFloat();
-        if (soma != 0 && formula != 0)
-            custo = ArredondaCasas(casasVenda, soma / formula);
+        const vk::Decimal soma = q.FieldByName(QStringLiteral("soma")).AsDecimal();
+        const vk::Decimal formula = q.FieldByName(QStringLiteral("qtd_formula")).AsDecimal();
+        if (!soma.isZero() && !formula.isZero())
+            custo = soma.divide(formula, std::clamp(casasVenda, 0, vk::Decimal::kMaxScale));
     }
     q.Close();
     return custo;
 }
 
-bool Ajusta_Custo_de_produto_composto(TdtmAplicativo& api, int componente, double custo, int casasVenda)
+bool Ajusta_Custo_de_produto_composto(TdtmAplicativo& api, int componente, const vk::Decimal& custo, int casasVenda)
 {
     vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
     q.setSql(QStringLiteral("Select distinct cod_comp from PRODUTOCOMPOSTO where cod_red = :r"));

@@ -20,14 +20,14 @@ QString colunaPreco(int tipo);  // VLR_VEN, VLR_VEN_2, VLR_VEN_3, VLR_VEN_4
 // A column of the row and the value to write into it.
 struct Escrita {
     QString coluna;
-    double valor = 0;
+    vk::Decimal valor;
 };
-using LeCampo = std::function<double(const QString& coluna)>;
+using LeCampo = std::function<vk::Decimal(const QString& coluna)>;
 
 // The pricing rule: price from costs and margin, margin from costs and price.
 struct Regra {
-    std::function<double(const vk::precos::Custos&, double margem)> preco;
-    std::function<double(const vk::precos::Custos&, double preco)> margem;
+    std::function<vk::Decimal(const vk::precos::Custos&, const vk::Decimal& margem)> preco;
+    std::function<vk::Decimal(const vk::precos::Custos&, const vk::Decimal& preco)> margem;
 };
 // The shop's rule: the business library's, which reads the settings at each call.
 Regra regraDaLoja();
@@ -43,9 +43,9 @@ QList<Escrita> margemDoPreco(int tipo, const LeCampo& le, const Regra& regra);
 
 // Cost of a composite product: the sum of its sheet's totals over its formula quantity,
 // rounded to the price decimals; 0 without a sheet or with a formula quantity of 0.
-double somaCustoComposto(TdtmAplicativo& api, int composto, int casasVenda);
+vk::Decimal somaCustoComposto(TdtmAplicativo& api, int composto, int casasVenda);
 // A component's new cost pushed into every sheet line that uses it, and the composites' purchase
 // value recomputed. Nothing is committed here. Answers whether any sheet used the component.
-bool Ajusta_Custo_de_produto_composto(TdtmAplicativo& api, int componente, double custo, int casasVenda);
+bool Ajusta_Custo_de_produto_composto(TdtmAplicativo& api, int componente, const vk::Decimal& custo, int casasVenda);
 
 } // namespace vk::produto

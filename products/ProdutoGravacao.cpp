@@ -20,7 +20,7 @@ using vk::dados::preparaSql;
 
 namespace {
 
-double arredonda(double v, int casas)
+vk::Decimal arredonda(const vk::Decimal& v, int casas)
 {
     return ArredondaCasas(casas, v);
 }
@@ -115,21 +115,21 @@ bool gravaLogsDeSalvar(int codigo, const Valores& antes, const Valores& agora, i
     bool mudouVenda1 = false;
     if (arredonda(antes.venda1, casas1) != arredonda(agora.venda1, casas1)) {
         mudouVenda1 = true;
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda"), antes.venda1, agora.venda1);
+        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda"), antes.venda1.toDouble(), agora.venda1.toDouble());
     }
     if (arredonda(antes.venda2, casasVenda) != arredonda(agora.venda2, casasVenda))
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 2"), antes.venda2, agora.venda2);
+        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 2"), antes.venda2.toDouble(), agora.venda2.toDouble());
     if (arredonda(antes.venda3, casasVenda) != arredonda(agora.venda3, casasVenda))
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 3"), antes.venda3, agora.venda3);
-    const double velho = arredonda(antes.estoque, 3);
-    const double novo = arredonda(agora.estoque, 3);
+        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 3"), antes.venda3.toDouble(), agora.venda3.toDouble());
+    const vk::Decimal velho = arredonda(antes.estoque, 3);
+    const vk::Decimal novo = arredonda(agora.estoque, 3);
     if (velho != novo) {
         if (novo > velho)
-            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, novo - velho, QStringLiteral("+"),
-                                                  QDate::currentDate());
+            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, (novo - velho).toDouble(),
+                                                  QStringLiteral("+"), QDate::currentDate());
         else
-            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, velho - novo, QStringLiteral("-"),
-                                                  QDate::currentDate());
+            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, (velho - novo).toDouble(),
+                                                  QStringLiteral("-"), QDate::currentDate());
     }
     return mudouVenda1;
 }

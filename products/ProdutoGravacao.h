@@ -3,6 +3,8 @@
 // the links that forbid a delete and the delete itself, the duplicate look-ups, the price and
 // stock logs of a save, and the storing of per-company stock and serial numbers kept beside
 // the product. Nothing here commits: the register commits once per save or delete.
+#include <platform/db/Decimal.h>
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -52,10 +54,10 @@ int outroProdutoCom(TdtmAplicativo& api, const QString& coluna, const QString& v
 
 // Stock and prices as the product was opened, and as it is saved.
 struct Valores {
-    double estoque = 0;
-    double venda1 = 0; // four decimals in four-decimal mode
-    double venda2 = 0;
-    double venda3 = 0;
+    vk::Decimal estoque;
+    vk::Decimal venda1; // four decimals in four-decimal mode
+    vk::Decimal venda2;
+    vk::Decimal venda3;
 };
 // Writes the price-log rows of changed prices and the stock-log row of a changed stock;
 // true when the first price changed (DATA_CAD becomes today).

@@ -12,6 +12,7 @@
 #include "frmCadastroPadrao.h"
 
 #include "platform/ui/RecordPanelBuilder.h"
+#include <platform/db/Decimal.h>
 
 #include <QDate>
 #include <QEvent>
@@ -122,8 +123,8 @@ public:
 
     // ---- Form state ----
     QString ultimaPesquisa;        // "INCLUIR", "CODBARRAS" or "CODREDUZIDO"
-    double estoqueAberto = 0;      // values as opened (forgotten after save or cancel)
-    double venda1Aberto = 0, venda2Aberto = 0, venda3Aberto = 0;
+    vk::Decimal estoqueAberto;     // values as opened (forgotten after save or cancel)
+    vk::Decimal venda1Aberto, venda2Aberto, venda3Aberto;
     bool valoresAbertos = false;
     int ultimoCodigoGravado = 0;   // the result of pre-fill mode
     bool preenchimento = false;    // pre-fill mode (purchase XML import)
@@ -253,9 +254,9 @@ public:
     bool edtQtdEstExit(); // false when the password was refused (stock restored)
     // Composite products: the cost of a composite; the composite's costs set from its sheet
     // (when the sheet closes with OK).
-    double somaCustoComposto(int codigo);
+    vk::Decimal somaCustoComposto(int codigo);
     void custoCompostoDaFicha(int codigo);
-    double custoComponenteAntes = 0; // the component cost read before the row is posted
+    vk::Decimal custoComponenteAntes; // the component cost read before the row is posted
     bool temCustoComponente = false;
     // (further declarations of the price handlers go here)
 
@@ -327,7 +328,7 @@ private:
     void focaCampo(const QString& coluna);
     // Writes a column of the row being edited and shows it (typed values kept).
     void defineCampo(const QString& coluna, const QVariant& valor);
-    double valorCampo(const QString& coluna);
+    vk::Decimal valorCampo(const QString& coluna); // a number column of the row, exact (0 when closed)
     void focaPesquisa();
     // Cancels the pending row and opens the other product instead (duplicate checks).
     void abreOutroProduto(int codigo, const QString& colunaFoco);

@@ -129,13 +129,13 @@ bool TFrmMercadorias_V2::Load_dados_para_edicao(int codigo)
 
 void TFrmMercadorias_V2::esqueceValores()
 {
-    estoqueAberto = venda1Aberto = venda2Aberto = venda3Aberto = 0;
+    estoqueAberto = venda1Aberto = venda2Aberto = venda3Aberto = vk::Decimal();
     valoresAbertos = false;
 }
 
-double TFrmMercadorias_V2::valorCampo(const QString& coluna)
+vk::Decimal TFrmMercadorias_V2::valorCampo(const QString& coluna)
 {
-    return m_tabela->Active() ? m_tabela->FieldByName(coluna).AsFloat() : 0;
+    return m_tabela->Active() ? m_tabela->FieldByName(coluna).AsDecimal() : vk::Decimal();
 }
 
 void TFrmMercadorias_V2::defineCampo(const QString& coluna, const QVariant& valor)

@@ -206,7 +206,7 @@ void TFrmMercadorias_V2::validaCampos()
     // or unreadable password blocks the save.
     if (!inclusao && valoresAbertos) {
         const int casas = m_aplicativo.CasasDecimaisVenda;
-        const double v1 = m_cfg.quatroCasas ? ArredondaCasas(4, valorCampo(QStringLiteral("VLR_VEN_4")))
+        const vk::Decimal v1 = m_cfg.quatroCasas ? ArredondaCasas(4, valorCampo(QStringLiteral("VLR_VEN_4")))
                                             : ArredondaCasas(casas, valorCampo(QStringLiteral("VLR_VEN")));
         const bool mudou = v1 != venda1Aberto || ArredondaCasas(casas, valorCampo(QStringLiteral("VLR_VEN_2"))) != venda2Aberto ||
                            ArredondaCasas(casas, valorCampo(QStringLiteral("VLR_VEN_3"))) != venda3Aberto;
@@ -324,15 +324,15 @@ ProdutoLido leProduto(TdtmAplicativo& a, int codigo)
 }
 
 // The stock the log adds up to: entries "+" minus entries "-".
-double estoqueApurado(TdtmAplicativo& a, int codigo)
+vk::Decimal estoqueApurado(TdtmAplicativo& a, int codigo)
 {
     vk::db::Query q(a.mainDb, &a.mainTx);
     q.setSql(QStringLiteral("select Sum(qtd_est_log) From LOGESTOQUE where oper='+'\nand cod_mer = :c\nunion all\n"
                             "select Sum(qtd_est_log*(-1)) From LOGESTOQUE where oper='-'\nand cod_mer = :c"));
     q.setParam(QStringLiteral("c"), codigo);
-    double apurado = 0;
+    vk::Decimal apurado;
     for (q.Open(); !q.Eof(); q.Next())
-        apurado += q.Fields(0).AsFloat();
+        apurado += q.Fields(0).AsDecimal();
     q.Close();
     return apurado;
 }
@@ -694,10 +694,11 @@ void TFrmMercadorias_V2::CarregaLogs()
     gridLogPrecos->refresh();
     gridLogEstoque->refresh();
     lblLogProduto->setText(QStringLiteral("Produto: ") + QString::number(codigo) + QStringLiteral(" - ") + nome);
-    const double apurado = estoqueApurado(m_aplicativo, codigo);
+    const vk::Decimal apurado = estoqueApurado(m_aplicativo, codigo);
     lblEstoqueApurado->setText(QStringLiteral("Estoque apurado: ") + vk::ui::formatNumber(apurado, 3, vinculos().formato()));
     lblEstoqueCadastro->setText(QStringLiteral("Estoque do cadastro: ") +
-                                vk::ui::formatNumber(editando ? valorCampo(QStringLiteral("QTD_EST")) : 0.0, 3, vinculos().formato()));
+                                vk::ui::formatNumber(editando ? valorCampo(QStringLiteral("QTD_EST")) : vk::Decimal(), 3,
+                                                     vinculos().formato()));
 }
 
 // "Conferência de saldo do produto": the stock log, newest first, beside the balance it leaves.
@@ -720,9 +721,11 @@ void TFrmMercadorias_V2::btnImprimeLogClick()
         nome = q.Eof() ? QString() : q.Fields(0).AsString();
         q.Close();
     }
-    const double apurado = estoqueApurado(m_aplicativo, codigo);
+    const vk::Decimal apurado = estoqueApurado(m_aplicativo, codigo);
     const bool estoqueGravado = frmFuncoesAplicativo && frmFuncoesAplicativo->verEstoqueNoLog();
-    const auto numero = [](double v) { return TfrmFuncoesAplicativo::formataNumero(QStringLiteral("#,##0.000"), v); };
+    const auto numero = [](const vk::Decimal& v) {
+        return TfrmFuncoesAplicativo::formataNumero(QStringLiteral("#,##0.000"), v.toDouble());
+    };
     const QString E = QStringLiteral("E"), D = QStringLiteral("D");
 
     TfrmRdp& r = *frmRdp;
@@ -742,7 +745,7 @@ void TFrmMercadorias_V2::btnImprimeLogClick()
 
     // Without the stored stock of each entry, the balance is walked back from the computed
     // stock: each line shows the balance right after its entry, then the entry is undone.
-    double saldo = apurado;
+    vk::Decimal saldo = apurado;
     q.setSql(QStringLiteral("select DATA_ALT, NRO_DOC, HIS_LOG, QTD_EST_LOG, OPER, QTD_EST_PRO from LOGESTOQUE\n"
                             "where cod_mer = :c\nOrder by data_Alt desc, hora_alt desc"));
     q.setParam(QStringLiteral("c"), codigo);
@@ -753,14 +756,14 @@ void TFrmMercadorias_V2::btnImprimeLogClick()
             linha = r.RDPTitulo(0, 0, {});
         }
         const bool entrada = q.Fields(4).AsString() == QLatin1String("+");
-        const double quantidade = q.Fields(3).AsFloat();
+        const vk::Decimal quantidade = q.Fields(3).AsDecimal();
         const QDate data = q.Fields(0).AsDate();
         r.RDPAjustaLinha(1, data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString(), E);
         r.RDPAjustaLinha(15, QString::number(q.Fields(1).AsFloat(), 'f', 0), E);
         r.RDPAjustaLinha(30, q.Fields(2).AsString(), E);
         r.RDPAjustaLinha(100, numero(quantidade), D);
         r.RDPAjustaLinha(105, entrada ? QStringLiteral("+") : QStringLiteral("-"), E);
-        r.RDPAjustaLinha(125, numero(estoqueGravado ? q.Fields(5).AsFloat() : saldo), D);
+        r.RDPAjustaLinha(125, numero(estoqueGravado ? q.Fields(5).AsDecimal() : saldo), D);
         r.RDPPrintAjuste(linha++);
         saldo += entrada ? -quantidade : quantidade;
     }

@@ -73,7 +73,7 @@ void TFrmMercadorias_V2::edtVendaEnter()
     if (!m_cfg.quatroCasas || !editando(*m_tabela))
         return;
     vinculos().grava();
-    if (valorCampo(QStringLiteral("LUCRO")) != 0)
+    if (!valorCampo(QStringLiteral("LUCRO")).isZero())
         defineCampo(QStringLiteral("CUSTO_OPE"), valorCampo(QStringLiteral("VLR_COM_4")));
 }
 
@@ -97,7 +97,7 @@ void TFrmMercadorias_V2::atualizaValorLetras()
     if (!frmFuncoesAplicativo || !editando(*m_tabela))
         return;
     const QString letras = frmFuncoesAplicativo->ConverteRL(
-        TfrmFuncoesAplicativo::formataNumero(QStringLiteral("#,##0.00"), valorCampo(QStringLiteral("VLR_CUS"))));
+        TfrmFuncoesAplicativo::formataNumero(QStringLiteral("#,##0.00"), valorCampo(QStringLiteral("VLR_CUS")).toDouble()));
     if (!letras.isEmpty())
         defineCampo(QStringLiteral("VALORLETRAS"), letras);
 }
@@ -118,8 +118,8 @@ bool TFrmMercadorias_V2::estoqueSomenteLeitura()
                                 "where tipo_ope = 'C' and cod_mer = :c"));
         q.setParam(QStringLiteral("c"), m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger());
         q.Open();
-        const bool temLotes = !q.IsEmpty() && (q.FieldByName(QStringLiteral("disponivel")).AsFloat() != 0 ||
-                                               q.FieldByName(QStringLiteral("somaQtd")).AsFloat() != 0);
+        const bool temLotes = !q.IsEmpty() && (!q.FieldByName(QStringLiteral("disponivel")).AsDecimal().isZero() ||
+                                               !q.FieldByName(QStringLiteral("somaQtd")).AsDecimal().isZero());
         q.Close();
         if (temLotes)
             return true;
@@ -150,14 +150,14 @@ bool TFrmMercadorias_V2::edtQtdEstExit()
 
 // ---- Composite products ----
 
-double TFrmMercadorias_V2::somaCustoComposto(int codigo)
+vk::Decimal TFrmMercadorias_V2::somaCustoComposto(int codigo)
 {
     return vk::produto::somaCustoComposto(m_aplicativo, codigo, m_aplicativo.CasasDecimaisVenda);
 }
 
 void TFrmMercadorias_V2::custoCompostoDaFicha(int codigo)
 {
-    const double custo = somaCustoComposto(codigo);
+    const vk::Decimal custo = somaCustoComposto(codigo);
     if (custo <= 0)
         return;
     Operacao op(parametros().contexto);

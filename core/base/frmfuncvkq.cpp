@@ -180,51 +180,69 @@ QDate requireDate(const QString& text)
 // Numbers and amounts
 // ======================================================================================
 
+vk::Decimal ArredondaCasas(int casas, const vk::Decimal& valor)
+{
+    return valor.round(std::clamp(casas, 0, vk::Decimal::kMaxScale), vk::Rounding::HalfEven);
+}
+
+vk::Decimal ArredondaCasasRegra5(int casas, const vk::Decimal& valor)
+{
+    if (valor.sign() < 0)
+        return -ArredondaCasasRegra5(casas, -valor);
+    casas = std::clamp(casas, 0, vk::Decimal::kMaxScale);
+    // The kept digits cut towards zero, then the two guard digits after them (0..99).
+    const vk::Decimal mantido = valor.round(casas, vk::Rounding::TowardZero);
+    const qint64 guarda = (valor - mantido).multiply(vk::Decimal(100), casas, vk::Rounding::TowardZero).units();
+    const qint64 primeira = guarda / 10, segunda = guarda % 10;
+    bool sobe = primeira > 5;
+    if (primeira == 5) {
+        // Without kept digits the 5 itself is read as the kept digit, and it is odd.
+        const bool impar = mantido.isZero() || mantido.units() % 2 != 0;
+        sobe = impar || segunda != 0;
+    }
+    return sobe ? mantido + vk::Decimal::fromUnits(1, casas) : mantido;
+}
+
+vk::Decimal ArredondaRegra5(int casas, const vk::Decimal& valor)
+{
+    return ArredondaCasasRegra5(casas, valor);
+}
+
+namespace {
+// A double rounded by the exact routine on its shortest text; beyond the range of amounts (no
+// decimals left to round) or no number, it comes back as it was.
+template <typename Rotina>
+double arredondaDouble(int casas, double valor, Rotina rotina)
+{
+    if (!std::isfinite(valor))
+        return valor;
+    try {
+        return rotina(casas, vk::Decimal::fromDouble(valor)).toDouble();
+    } catch (const vk::DecimalError&) {
+        return valor;
+    }
+}
+} // namespace
+
 double ArredondaCasas(int casas, double valor)
 {
-    // Each step kept as a double: this exact sequence decides every stored amount.
-    double v = valor;
-    for (int i = 0; i < casas; ++i)
-        v = v * 10.0;
-    v = std::nearbyint(v); // ties to even under the default rounding mode
-    for (int i = 0; i < casas; ++i)
-        v = v / 10.0;
-    return v;
+    return arredondaDouble(casas, valor, [](int c, const vk::Decimal& v) { return ArredondaCasas(c, v); });
 }
 
 double ArredondaCasasRegra5(int casas, double valor)
 {
-    if (std::isnan(valor) || std::isinf(valor))
-        return valor;
-    // The rule is written for non-negative amounts; a negative one is rounded by its size.
-    if (valor < 0)
-        return -ArredondaCasasRegra5(casas, -valor);
-    double v = valor;
-    for (int i = 0; i < casas; ++i)
-        v = v * 10.0;
-    v = v * 100.0;
-    if (v >= 9e18)
-        return valor; // beyond the integer range the guard digits do not exist
-    qint64 y = static_cast<qint64>(std::trunc(v)); // the kept digits and two guard digits
-    const QString s = QString::number(y);
-    const qsizetype len = s.size();
-    if (len >= 2 && s.at(len - 2) == u'5') {
-        const QChar kept = len >= 3 ? s.at(len - 3) : s.at(len - 2);
-        const bool odd = (kept.unicode() - u'0') % 2 == 1;
-        if (odd || s.at(len - 1) != u'0')
-            y += 10;
-        else
-            y -= 10;
-    }
-    double r = std::nearbyint(static_cast<double>(y) / 100.0);
-    for (int i = 0; i < casas; ++i)
-        r = r / 10.0;
-    return r;
+    return arredondaDouble(casas, valor, [](int c, const vk::Decimal& v) { return ArredondaCasasRegra5(c, v); });
 }
 
 double ArredondaRegra5(int casas, double valor)
 {
     return ArredondaCasasRegra5(casas, valor);
+}
+
+vk::Decimal PorCento(const vk::Decimal& valor, const vk::Decimal& taxa)
+{
+    const vk::Decimal produto = valor * taxa;
+    return produto.divide(100, std::min(produto.scale() + 2, vk::Decimal::kMaxScale));
 }
 
 double DivisaoSegura(double dividendo, double divisor)

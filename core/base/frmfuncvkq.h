@@ -3,6 +3,8 @@
 // and the ones that tie the program to its workstation: the number and date conventions, the
 // configuration file VKQAplic.ini and the work folder C:\DriveVKQ, the machine's identity and
 // the process helpers. Texts are 1-based where a routine takes a position.
+#include <platform/db/Decimal.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -48,9 +50,25 @@ QString timeToStr(const QTime& time);
 } // namespace vk::core
 
 // ---- Numbers and amounts ----
+// Exact round half to even at `casas` decimals (0..18): 2.675 -> 2.68, 2.665 -> 2.66,
+// 0.125 -> 0.12, 1.005 -> 1.00.
+vk::Decimal ArredondaCasas(int casas, const vk::Decimal& valor);
+// The fiscal "rule of five": only the two digits after the kept ones (the guard digits) count.
+// A first guard digit 5 rounds up when the kept digit is odd or the second guard digit is not
+// 0, down when the kept digit is even and the second is 0; with no kept digit (0.005 at two
+// decimals) the 5 itself counts as the kept digit, so it rounds up. Any other guard digits
+// round to the nearest. Digits past the guards never count (2.66500001 -> 2.66); a negative
+// value is rounded by its size and keeps its sign.
+vk::Decimal ArredondaCasasRegra5(int casas, const vk::Decimal& valor);
+vk::Decimal ArredondaRegra5(int casas, const vk::Decimal& valor);
+// The same routines on a double, through its shortest text of up to 15 significant digits, so
+// a double and a Decimal of the same amount always round alike; a value beyond the range of
+// amounts (or no number) comes back unchanged.
 double ArredondaCasas(int casas, double valor);
 double ArredondaCasasRegra5(int casas, double valor);
 double ArredondaRegra5(int casas, double valor);
+// valor * taxa / 100, exact (a rate in per cent applied to an amount, before any rounding).
+vk::Decimal PorCento(const vk::Decimal& valor, const vk::Decimal& taxa);
 double DivisaoSegura(double dividendo, double divisor);
 int ParteInteira(double valor); // throws vk::core::ConversionError
 double CalculaJuros(bool composto, double principal, int dias, double taxaDia);

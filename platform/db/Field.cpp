@@ -4,6 +4,7 @@
 #include "ValueConvert.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -142,7 +143,7 @@ bool isNumeric(const QVariant& v)
     case QMetaType::UShort:
     case QMetaType::Double:
     case QMetaType::Float: return true;
-    default: return false;
+    default: return isDecimal(v);
     }
 }
 
@@ -209,6 +210,7 @@ QString formatDateTime(const QDateTime& dt)
 double toDouble(const QVariant& v, const QString& field)
 {
     if (isNull(v)) return 0;
+    if (isDecimal(v)) return v.value<Decimal>().toDouble();
     if (conv::isNumeric(v)) return v.toDouble();
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
     if (conv::isTextual(v)) {
@@ -223,11 +225,32 @@ double toDouble(const QVariant& v, const QString& field)
     cannotRead(field, QStringLiteral("número"));
 }
 
+Decimal toDecimal(const QVariant& v, const QString& field)
+{
+    if (isNull(v)) return {};
+    if (isDecimal(v)) return v.value<Decimal>();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    if (conv::isTextual(v)) {
+        const QString s = plainText(v);
+        if (s.trimmed().isEmpty()) return {};
+        if (const auto d = decimalOf(s)) return *d;
+        if (conv::parseNumber(s)) throw DbError(QStringLiteral("'%1' está fora da faixa dos números").arg(s));
+        notNumeric(s);
+    }
+    if (conv::isNumeric(v) && !isFloating(v)) {
+        if (const auto d = decimalOf(v)) return *d;
+        throw DbError(QStringLiteral("'%1' está fora da faixa dos números").arg(v.toString()));
+    }
+    // Doubles, and dates as their serial numbers, by the shortest text of the double.
+    return Decimal::fromDouble(toDouble(v, field));
+}
+
 // Floats become whole numbers by rounding half away from zero.
 qint64 toInt64(const QVariant& v, const QString& field)
 {
     if (isNull(v)) return 0;
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    if (isDecimal(v)) return v.value<Decimal>().toInt64(Rounding::HalfAwayFromZero);
     if (conv::isNumeric(v) && !isFloating(v)) return v.toLongLong();
     double d = 0;
     QString shown;
@@ -291,14 +314,6 @@ QDateTime toDateTime(const QVariant& v, const QString& field, bool timeWanted)
     cannotRead(field, QStringLiteral("data"));
 }
 
-double roundToScale(double v, int scale)
-{
-    const double p = std::pow(10.0, scale);
-    // Through 15 significant digits first, so 1.005 * 100 (100.49999...) rounds as 100.5.
-    const double x = QString::number(v * p, 'g', 15).toDouble();
-    return std::round(x) / p;
-}
-
 } // namespace
 
 QString Field::formatFloat(double v)
@@ -326,6 +341,7 @@ QString Field::formatFloat(double v)
 QString Field::textOf(const QVariant& v)
 {
     if (isNull(v)) return {};
+    if (isDecimal(v)) return v.value<Decimal>().toShortString();
     switch (v.typeId()) {
     case QMetaType::QString: return v.toString();
     case QMetaType::Double:
@@ -386,6 +402,11 @@ double Field::AsFloat() const
     return toDouble(value(), name());
 }
 
+Decimal Field::AsDecimal() const
+{
+    return toDecimal(value(), name());
+}
+
 bool Field::AsBoolean() const
 {
     return toBool(value(), name(), false);
@@ -435,12 +456,16 @@ QVariant Field::coerce(const FieldDef& def, const QVariant& v)
         if (blankText) return {};
         return toInt64(v, def.name);
     case FieldType::Float:
+        if (blankText) return {};
+        if (isTemporal(v)) cannotRead(def.name, QStringLiteral("número"));
+        return toDouble(v, def.name);
     case FieldType::Numeric: {
         if (blankText) return {};
         if (isTemporal(v)) cannotRead(def.name, QStringLiteral("número"));
-        const double d = toDouble(v, def.name);
-        // Scale 0 on a Numeric means "not given", so only a positive scale rounds.
-        return def.type == FieldType::Numeric && def.scale > 0 ? roundToScale(d, def.scale) : d;
+        const Decimal d = toDecimal(v, def.name);
+        // Scale 0 on a Numeric means "not given", so only a positive scale rounds; half away
+        // from zero, as the engine rounds a value stored into the column.
+        return def.scale > 0 ? d.round(std::min(def.scale, Decimal::kMaxScale), Rounding::HalfAwayFromZero) : d;
     }
     case FieldType::Date:
         if (blankText) return {};

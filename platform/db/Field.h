@@ -1,8 +1,11 @@
 #pragma once
 // A field of the current row of a dataset (a Query, a Table or a MemTable), with the
-// conversions the program's code relies on: AsString, AsInteger, AsFloat, AsDateTime...
-// Values are held as QVariant; the conversions follow the program's conventions (decimal
-// point, dates "dd/mm/yyyy") and never the machine's locale.
+// conversions the program's code relies on: AsString, AsInteger, AsFloat, AsDecimal,
+// AsDateTime... Values are held as QVariant; the conversions follow the program's conventions
+// (decimal point, dates "dd/mm/yyyy") and never the machine's locale. Numeric fields (NUMERIC
+// and DECIMAL columns) hold a vk::Decimal, exact to the column's decimals.
+#include "Decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -49,6 +52,7 @@ public:
     int AsInteger() const;          // null/"" -> 0; text that is no number throws DbError
     qint64 AsInt64() const;
     double AsFloat() const;         // null/"" -> 0; text that is no number throws DbError
+    vk::Decimal AsDecimal() const;  // exact; null/"" -> 0; a double by its shortest text; text that is no number throws DbError
     bool AsBoolean() const;         // "T", "S", "SIM", "TRUE", "1" (any case) or non-zero -> true
     QDate AsDate() const;
     QTime AsTime() const;
@@ -59,11 +63,13 @@ public:
     void setAsString(const QString& v) { setValue(v); }
     void setAsInteger(qint64 v) { setValue(v); }
     void setAsFloat(double v) { setValue(v); }
+    void setAsDecimal(const vk::Decimal& v) { setValue(v); }
     void setAsDateTime(const QDateTime& v) { setValue(v); }
     void clear() { setValue(QVariant()); }
 
     // Converts v to the field's type (empty text to null for non-text types); throws DbError
-    // when the text cannot be converted.
+    // when the text cannot be converted. A Numeric field keeps a Decimal rounded half away
+    // from zero to its scale (a scale of 0 means "not given": the value is kept whole).
     // Text fields longer than their size are cut to it, as a client dataset does.
     static QVariant coerce(const FieldDef& def, const QVariant& v);
 

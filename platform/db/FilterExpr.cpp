@@ -358,7 +358,9 @@ private:
         case Tok::Number: {
             advance();
             Node n;
+            // Decimals stay exact, so an amount compares with a NUMERIC column to its last digit.
             if (const auto i = conv::parseInteger(t.text)) n.value = *i;
+            else if (const auto x = Decimal::fromString(t.text)) n.value = *x;
             else if (const auto d = conv::parseNumber(t.text)) n.value = *d;
             else fail(QStringLiteral("número mal formado '%1'").arg(t.text));
             return make(std::move(n));
@@ -497,6 +499,11 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b, bool ci)
         const auto x = asDateTime(a), y = asDateTime(b);
         if (x && y) return order(*x, *y);
     } else if (conv::isNumeric(a) || conv::isNumeric(b)) {
+        // An exact amount is compared exactly with a number or a number's text.
+        if (isDecimal(a) || isDecimal(b)) {
+            const auto x = decimalOf(a), y = decimalOf(b);
+            if (x && y) return order(*x, *y);
+        }
         const auto x = asNumber(a), y = asNumber(b);
         if (x && y) return order(*x, *y);
     }
@@ -541,7 +548,9 @@ struct Eval {
             return b ? QVariant(!*b) : QVariant();
         }
         case Node::Neg: {
-            const auto x = asNumber((*this)(*n.kids[0]));
+            const QVariant v = (*this)(*n.kids[0]);
+            if (isDecimal(v)) return -v.value<Decimal>();
+            const auto x = asNumber(v);
             return x ? QVariant(-*x) : QVariant();
         }
         case Node::And:

@@ -404,8 +404,13 @@ int MemTable::compareValues(int col, const QVariant& a, const QVariant& b) const
     case FieldType::Memo: return collate(a.toString(), b.toString());
     case FieldType::Integer:
     case FieldType::Int64: return order(a.toLongLong(), b.toLongLong());
-    case FieldType::Float:
-    case FieldType::Numeric: return order(a.toDouble(), b.toDouble());
+    case FieldType::Float: return order(a.toDouble(), b.toDouble());
+    case FieldType::Numeric: {
+        // Exact: two amounts a double cannot tell apart still sort and match apart.
+        const auto x = decimalOf(a), y = decimalOf(b);
+        if (x && y) return order(*x, *y);
+        return order(a.toDouble(), b.toDouble());
+    }
     case FieldType::Date: return order(a.toDate(), b.toDate());
     case FieldType::Time: return order(a.toTime(), b.toTime());
     case FieldType::DateTime: return order(a.toDateTime(), b.toDateTime());

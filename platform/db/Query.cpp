@@ -1,5 +1,6 @@
 #include "Query.h"
 
+#include "Decimal.h"
 #include "FbApi.h"
 
 #include <cstring>
@@ -82,20 +83,6 @@ qint64 pow10(int n)
     qint64 r = 1;
     while (n-- > 0) r *= 10;
     return r;
-}
-
-// Exact decimal text of a scaled integer, trailing zeros of the fraction dropped.
-QString scaledText(qint64 v, int scale)
-{
-    if (scale >= 0) return QString::number(v * pow10(scale));
-    const qint64 p = pow10(-scale);
-    const bool neg = v < 0;
-    const quint64 a = neg ? quint64(-(v + 1)) + 1 : quint64(v);
-    QString frac = QString::number(a % quint64(p)).rightJustified(-scale, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-    QString s = QString::number(a / quint64(p));
-    if (!frac.isEmpty()) s += QLatin1Char('.') + frac;
-    return neg ? QLatin1Char('-') + s : s;
 }
 
 } // namespace
@@ -382,6 +369,12 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
         const QVariant& v = values[i];
         const unsigned orig = stmtIn->getType(&st, i) & ~1u;
         if (v.isNull() || orig == SQL_BLOB) continue; // keep the column's own type
+        if (isDecimal(v)) { // exact: its units with its scale, converted by the engine
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, sizeof(ISC_INT64));
+            b->setScale(&st, i, -v.value<Decimal>().scale());
+            continue;
+        }
         switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -440,7 +433,7 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
         const unsigned type = msg.meta->getType(&st, i) & ~1u;
         switch (type) {
         case SQL_INT64: {
-            const ISC_INT64 x = v.toLongLong();
+            const ISC_INT64 x = isDecimal(v) ? v.value<Decimal>().units() : v.toLongLong();
             memcpy(p, &x, sizeof x);
             break;
         }
@@ -539,8 +532,8 @@ QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta
     const int scale = meta->getScale(&st, i);
     auto scaled = [&](qint64 raw) -> QVariant {
         if (scale >= 0) return QVariant(raw * pow10(scale));
-        // Numeric columns come back as double for arithmetic; the text form stays exact.
-        return QVariant(scaledText(raw, scale).toDouble());
+        // NUMERIC and DECIMAL columns come back exact, as their units with their scale.
+        return Decimal::fromUnits(raw, -scale);
     };
     switch (type) {
     case SQL_TEXT: {

@@ -54,6 +54,8 @@ QString mostra(const vk::db::Field& f, const DataBinding::Opcoes& o, const Numbe
             return v == 0 ? QString() : QStringLiteral("%1").arg(v, o.digitos, 10, QLatin1Char('0'));
         return QString::number(v);
     }
+    if (f.type() == FieldType::Numeric)
+        return formatNumber(f.AsDecimal(), casas(f, o), formato);
     return formatNumber(f.AsFloat(), casas(f, o), formato);
 }
 
@@ -80,6 +82,13 @@ std::optional<QVariant> converte(const vk::db::Field& f, const DataBinding::Opco
                                                                                         : parseNumber(texto, formato);
     if (!n) {
         *erro = QStringLiteral("%1: '%2' não é um valor numérico válido").arg(nome, texto);
+        return std::nullopt;
+    }
+    if (f.type() == FieldType::Numeric) {
+        // Exact: "0,1" is stored as 0.1, never as the double nearest to it.
+        if (const auto d = parseDecimal(texto, formato))
+            return QVariant(*d);
+        *erro = QStringLiteral("%1: '%2' está fora da faixa dos números").arg(nome, texto);
         return std::nullopt;
     }
     if (!inteiro(f.type()))

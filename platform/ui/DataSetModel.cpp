@@ -268,6 +268,8 @@ QString DataSetModel::shownText(int row, int pos) const
     }
     if (m_numberFormat && !v.isNull() && (d.type == FieldType::Float || d.type == FieldType::Numeric)) {
         const int decimals = m_decimals.value(d.name.toUpper(), d.type == FieldType::Numeric && d.scale > 0 ? d.scale : -1);
+        if (vk::isDecimal(v))
+            return formatNumber(v.value<vk::Decimal>(), decimals, *m_numberFormat);
         return formatNumber(v.toDouble(), decimals, *m_numberFormat);
     }
     return vk::db::Field::textOf(v);

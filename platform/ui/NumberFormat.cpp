@@ -10,18 +10,11 @@
 
 namespace vk::ui {
 
-QString formatNumber(double value, int decimals, const NumberFormat& format)
+namespace {
+
+// A number written with the program's point, shown with the user's separators.
+QString regional(QString s, const NumberFormat& format)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    // Rounded half away from zero on the decimal digits, not on the binary value (17.505 is
-    // stored as 17.50499..., yet shows as 17,51).
-    if (decimals >= 0 && decimals <= 15) {
-        const double p = std::pow(10.0, decimals);
-        value = std::round(QString::number(value * p, 'g', 15).toDouble()) / p;
-    }
-    // Shortest form with the program's point, or the decimals asked for.
-    QString s = decimals < 0 ? vk::db::Field::formatFloat(value) : QString::number(value, 'f', decimals);
     if (s.contains(QLatin1Char('E')))
         return s.replace(QLatin1Char('.'), format.decimal);
     const bool negativo = s.startsWith(QLatin1Char('-'));
@@ -40,7 +33,8 @@ QString formatNumber(double value, int decimals, const NumberFormat& format)
     return negativo && !zero ? QLatin1Char('-') + r : r;
 }
 
-std::optional<double> parseNumber(const QString& text, const NumberFormat& format)
+// The typed text with the program's point, or nothing when it is no number.
+std::optional<QString> comPonto(const QString& text, const NumberFormat& format)
 {
     QString s = text.trimmed();
     if (s.isEmpty())
@@ -64,8 +58,45 @@ std::optional<double> parseNumber(const QString& text, const NumberFormat& forma
     static const QRegularExpression numero(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
     if (!numero.match(s).hasMatch())
         return std::nullopt;
+    return s;
+}
+
+} // namespace
+
+QString formatNumber(double value, int decimals, const NumberFormat& format)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // Rounded half away from zero on the decimal digits, not on the binary value (17.505 is
+    // stored as 17.50499..., yet shows as 17,51).
+    if (decimals >= 0 && decimals <= 15) {
+        const double p = std::pow(10.0, decimals);
+        value = std::round(QString::number(value * p, 'g', 15).toDouble()) / p;
+    }
+    // Shortest form with the program's point, or the decimals asked for.
+    return regional(decimals < 0 ? vk::db::Field::formatFloat(value) : QString::number(value, 'f', decimals), format);
+}
+
+QString formatNumber(const vk::Decimal& value, int decimals, const NumberFormat& format)
+{
+    if (decimals < 0)
+        return regional(value.toShortString(), format);
+    if (decimals < value.scale())
+        return regional(value.round(decimals, vk::Rounding::HalfAwayFromZero).toString(), format);
+    // More decimals than it holds: zeros written, never a scale the units could not hold.
+    QString s = value.toString();
+    if (decimals > value.scale())
+        s += (value.scale() == 0 ? QStringLiteral(".") : QString()) + QString(decimals - value.scale(), QLatin1Char('0'));
+    return regional(s, format);
+}
+
+std::optional<double> parseNumber(const QString& text, const NumberFormat& format)
+{
+    const auto s = comPonto(text, format);
+    if (!s)
+        return std::nullopt;
     bool ok = false;
-    const double d = s.toDouble(&ok);
+    const double d = s->toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     return d;
@@ -101,6 +132,14 @@ QValidator::State NumberValidator::validate(QString& input, int&) const
     if (m_type == FieldType::Int64 && std::fabs(*n) >= 9.2e18)
         return Invalid;
     return Acceptable;
+}
+
+std::optional<vk::Decimal> parseDecimal(const QString& text, const NumberFormat& format)
+{
+    const auto s = comPonto(text, format);
+    if (!s)
+        return std::nullopt;
+    return vk::Decimal::fromString(*s);
 }
 
 } // namespace vk::ui

@@ -57,7 +57,7 @@ bool LancaCupomNoCaixa(int primeiro, int ultimo, const QDate& desde, QProgressBa
         struct Cupom {
             int numero;
             QString forma, cliente;
-            double total;
+            vk::Decimal total;
         };
         QList<Cupom> cupons;
         vk::db::Query q(dtmAplicativo->mainDb);
@@ -70,7 +70,7 @@ bool LancaCupomNoCaixa(int primeiro, int ultimo, const QDate& desde, QProgressBa
         q.setParam(QStringLiteral("primeiro"), primeiro);
         q.setParam(QStringLiteral("ultimo"), ultimo);
         for (q.Open(); !q.Eof(); q.Next())
-            cupons.append({q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsFloat()});
+            cupons.append({q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsDecimal()});
         q.Close();
 
         t.iniciaProgresso();
@@ -92,7 +92,7 @@ bool LancaRecebidasNoCaixa(int primeiro, int ultimo, const QDate& desde, QProgre
     const bool ok = tarefa.executa({TarefaManutencao::aplicativo(), TarefaManutencao::receber()}, [&](TarefaManutencao& t) {
         struct Recebida {
             QString historico;
-            double valor;
+            vk::Decimal valor;
         };
         QList<Recebida> recebidas;
         vk::db::Query q(dtmReceber->mainDb);
@@ -107,7 +107,7 @@ bool LancaRecebidasNoCaixa(int primeiro, int ultimo, const QDate& desde, QProgre
         for (q.Open(); !q.Eof(); q.Next())
             recebidas.append({QStringLiteral("Rec. ") + q.Fields(0).AsString() + QStringLiteral(" / ") + q.Fields(1).AsString()
                                   + QStringLiteral(" - ") + q.Fields(2).AsString(),
-                              q.Fields(3).AsFloat()});
+                              q.Fields(3).AsDecimal()});
         q.Close();
 
         t.iniciaProgresso();

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace vk::literals;
+
 class CaixaTest : public vk::test::FuncoesFixture {
 protected:
     void SetUp() override
@@ -37,7 +39,7 @@ protected:
 
 TEST_F(CaixaTest, CashSaleAddsToItsTotalsAndTheClosingBalance)
 {
-    funcoes->GravaHistorico_(3, 12.50, QStringLiteral("Venda 1"), QStringLiteral("Dinheiro"), false, true, 0, 0);
+    funcoes->GravaHistorico_(3, 12.50_dec, QStringLiteral("Venda 1"), QStringLiteral("Dinheiro"), false, true, 0, 0);
     EXPECT_DOUBLE_EQ(total(1, "VLR_ENT"), 12.5);
     EXPECT_DOUBLE_EQ(total(1, "VEN_VIS"), 12.5);
     EXPECT_DOUBLE_EQ(total(1, "SOMA_VEN"), 12.5);
@@ -60,7 +62,7 @@ TEST_F(CaixaTest, CashSaleAddsToItsTotalsAndTheClosingBalance)
     funcoes->GravaHistorico_(9, 5, QStringLiteral("Nada"), QString(), false, false, 0, 0);
     EXPECT_DOUBLE_EQ(total(1, "SOMA_VEN"), 42.5);
     EXPECT_EQ(entrada("TIPO_VLR", QStringLiteral("HIS_CAI = 'Nada'")).toString(), QStringLiteral("="));
-    funcoes->GravaHistorico_(101, 0.35, QStringLiteral("Troco"), QString(), false, false, 0, 0);
+    funcoes->GravaHistorico_(101, 0.35_dec, QStringLiteral("Troco"), QString(), false, false, 0, 0);
     EXPECT_EQ(entrada("TIP_LAN", QStringLiteral("HIS_CAI = 'Troco'")).toInt(), 1);
     EXPECT_DOUBLE_EQ(total(1, "VLR_TROCO_AMIGO"), 0.35);
 }
@@ -138,6 +140,29 @@ TEST_F(CaixaTest, BlockedTotalsWaitInTheQueueAndCatchUp)
     EXPECT_DOUBLE_EQ(total(1, "VLR_FEC"), 121);
 }
 
+// A negative amount (a refund posted as a sale) moves the totals down, at once or replayed from
+// the queue; its text was once "0-2.5", which posted nothing and was set aside when queued.
+TEST_F(CaixaTest, ANegativeAmountMovesTheTotalsDownAtOnceAndFromTheQueue)
+{
+    funcoes->GravaHistorico_(3, -2.5_dec, QStringLiteral("Estorno"), QStringLiteral("Dinheiro"), false, true, 0, 0);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_ENT"), -2.5);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_FEC"), 97.5);
+    EXPECT_EQ(entrada("VLR_LAN").value<vk::Decimal>(), -2.5_dec);
+
+    criaEstacao2();
+    vk::db::Query outra(aplicativo2->mainDb);
+    outra.setSql(QStringLiteral("UPDATE MOVCAIXA SET VLR_ENT = VLR_ENT + 1, VLR_FEC = VLR_FEC + 1 WHERE NRO_CAI = 1"));
+    outra.ExecSQL();
+    funcoes->GravaHistorico_(3, -1.25_dec, QStringLiteral("Estorno 2"), QStringLiteral("Dinheiro"), false, false, 0, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_AT_ESTOQUE WHERE COD_MER = -9999")).toInt(), 1);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(aplicativo2->dtmCommit());
+    funcoes->Ajusta_Caixas_do_Log();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_AT_ESTOQUE")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_ENT"), -2.75);
+    EXPECT_DOUBLE_EQ(total(1, "VLR_FEC"), 97.25);
+}
+
 TEST_F(CaixaTest, DeskQueueRunsOnlyItsOwnForms)
 {
     for (const auto& [cmd, cond] : {std::pair{"Vlr_Ent=Vlr_Ent+01", "Tipo_caixa=\"A\" or 1=1"},
@@ -201,7 +226,7 @@ TEST_F(CaixaGeralTest, PostingUnderAValidAccountIsCommittedAtOnce)
     ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
     const QString historico = QString(40, QLatin1Char('a')) + QString(15, QLatin1Char('b'));
     EXPECT_TRUE(funcoes->tem_plano_de_Contas(QStringLiteral("9.9"))); // book off: any code
-    EXPECT_FALSE(funcoes->LancaCaixaGeral(QStringLiteral("1.2.05"), historico, 10.5, QDate(2024, 12, 31), 3));
+    EXPECT_FALSE(funcoes->LancaCaixaGeral(QStringLiteral("1.2.05"), historico, 10.5_dec, QDate(2024, 12, 31), 3));
     EXPECT_TRUE(mov("NRO_MOV").isNull());
 
     ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
@@ -209,8 +234,8 @@ TEST_F(CaixaGeralTest, PostingUnderAValidAccountIsCommittedAtOnce)
     EXPECT_TRUE(funcoes->tem_plano_de_Contas(QStringLiteral("1.2.5")));
     QString nome;
     EXPECT_EQ(funcoes->PlanoContas_NomeDoPlano(QStringLiteral("1.2.05"), nome), QStringLiteral("Vendas"));
-    EXPECT_FALSE(funcoes->LancaCaixaGeral(QStringLiteral("1.3"), historico, 10.5, QDate(2024, 12, 31), 3));
-    EXPECT_TRUE(funcoes->LancaCaixaGeral(QStringLiteral("1.2.05"), historico, 10.5, QDate(2024, 12, 31), 3));
+    EXPECT_FALSE(funcoes->LancaCaixaGeral(QStringLiteral("1.3"), historico, 10.5_dec, QDate(2024, 12, 31), 3));
+    EXPECT_TRUE(funcoes->LancaCaixaGeral(QStringLiteral("1.2.05"), historico, 10.5_dec, QDate(2024, 12, 31), 3));
     aplicativo->dtmRollback(); // the caller's main work does not take the posting with it
     EXPECT_EQ(mov("HISTORICO").toString().size(), 40);
     EXPECT_EQ(mov("HISTORICO2").toString(), QString(15, QLatin1Char('b')));

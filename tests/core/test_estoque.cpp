@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace vk::literals;
+
 class EstoqueTest : public vk::test::FuncoesFixture {
 protected:
     void antesDaBiblioteca() override
@@ -241,7 +243,7 @@ TEST_F(EstoqueAvisosTest, NegativeStockAsksAndMinimumStockWarns)
     EXPECT_TRUE(funcoes->estoqueNegativo());
     // The rules answer verdicts without any window (none is scripted for them).
     EXPECT_EQ(funcoes->Estoque_Negativo(5, 5), Veredicto::segue());
-    const Veredicto insuficiente = funcoes->Estoque_Negativo(5, 5.002);
+    const Veredicto insuficiente = funcoes->Estoque_Negativo(5, 5.002_dec);
     EXPECT_EQ(insuficiente, Veredicto::pergunta(QString::fromUtf8(kMsgEstoqueInsuficiente)));
     const Veredicto negativo = funcoes->Estoque_Negativo(-1, 1);
     EXPECT_EQ(negativo, Veredicto::pergunta(QString::fromUtf8(kMsgEstoqueNegativo)));

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,38 +76,60 @@ protected:
 
 // ---- Numbers ----
 
-TEST_F(FrmFuncVkq, ArredondaCasasRoundsEachStepAsADoubleWithTiesToEven)
+// Each case through both entry points: the exact amount, and the double of the same text, which
+// goes through its shortest text, so the two never disagree.
+TEST_F(FrmFuncVkq, ArredondaCasasRoundsHalfToEvenOnTheExactValue)
 {
-    struct Case { int n; double x; const char* expected; };
+    struct Case { int n; const char* x; const char* expected; };
     const Case cases[] = {
-        {2, 2.675, "2.68"}, {2, 2.665, "2.66"}, {2, 0.125, "0.12"}, {2, 0.005, "0"},
-        {2, 2.66500001, "2.67"}, {3, 1.0005, "1"}, {0, 2.5, "2"}, {0, 3.5, "4"},
-        {2, -2.675, "-2.68"}, {2, 1234.5678, "1234.57"},
+        {2, "2.675", "2.68"}, {2, "2.665", "2.66"}, {2, "0.125", "0.12"}, {2, "0.005", "0"},
+        {2, "2.645", "2.64"}, {2, "1.005", "1"}, {2, "1.015", "1.02"}, {2, "2.66500001", "2.67"},
+        {3, "1.0005", "1"}, {0, "2.5", "2"}, {0, "3.5", "4"}, {2, "-2.675", "-2.68"},
+        {2, "1234.5678", "1234.57"}, {2, "9999999999999.995", "10000000000000"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(text(ArredondaCasas(c.n, c.x)), QString::fromLatin1(c.expected))
-            << c.n << " " << c.x;
-    // Dividing by ten twice leaves the result one unit in the last place off.
-    EXPECT_EQ(ArredondaCasas(2, 2.645), 2.6399999999999997);
-    EXPECT_EQ(text(ArredondaCasas(2, 2.645)), QStringLiteral("2.64"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " at " + std::to_string(c.n));
+        const vk::Decimal exato = ArredondaCasas(c.n, vk::Decimal::parse(QLatin1String(c.x)));
+        EXPECT_EQ(exato.toShortString(), QLatin1String(c.expected));
+        EXPECT_EQ(exato.scale(), c.n);
+        const double d = QByteArray(c.x).toDouble();
+        if (vk::Decimal::fromDouble(d) == vk::Decimal::parse(QLatin1String(c.x)))
+            EXPECT_EQ(text(ArredondaCasas(c.n, d)), QLatin1String(c.expected));
+    }
+    // 16 digits are more than a double keeps: its shortest text is the amount it rounds.
+    EXPECT_EQ(text(ArredondaCasas(2, 9999999999999.995)), QStringLiteral("9999999999999.99"));
+    // The double comes back as the double nearest to the rounded amount.
+    EXPECT_EQ(ArredondaCasas(2, 2.645), 2.64);
+    EXPECT_EQ(ArredondaCasas(2, 1.015), 1.02); // the double is 1.01499999999999990230
+    // Beyond the range of amounts, or no number: as it was.
+    EXPECT_EQ(ArredondaCasas(2, 1e300), 1e300);
+    EXPECT_TRUE(std::isnan(ArredondaCasas(2, std::nan(""))));
 }
 
 TEST_F(FrmFuncVkq, ArredondaCasasRegra5LooksOnlyAtTwoGuardDigits)
 {
-    struct Case { int n; double x; const char* expected; };
+    struct Case { int n; const char* x; const char* expected; };
     const Case cases[] = {
-        {2, 2.675, "2.68"},      // kept digit odd, guard 50: up
-        {2, 2.665, "2.66"},      // kept digit even, guard 50: stays even
-        {2, 2.6651, "2.67"},     // guard 51: up
-        {2, 2.66500001, "2.66"}, // digits past the guards are ignored
-        {2, 0.005, "0.01"},      // two-digit scaled value: the 5 itself is the kept digit
-        {2, 2.664, "2.66"}, {2, 2.666, "2.67"}, {2, 0.0, "0"}, {3, 1.2345, "1.234"},
-        {2, -2.675, "-2.68"}, {2, -2.665, "-2.66"}, // the rule on the size, sign restored
+        {2, "2.675", "2.68"},      // kept digit odd, guard 50: up
+        {2, "2.665", "2.66"},      // kept digit even, guard 50: stays even
+        {2, "2.6651", "2.67"},     // guard 51: up
+        {2, "2.66500001", "2.66"}, // digits past the guards are ignored
+        {2, "0.005", "0.01"},      // two-digit scaled value: the 5 itself is the kept digit
+        {2, "0.0049", "0"}, {2, "0.006", "0.01"}, {2, "2.664", "2.66"}, {2, "2.666", "2.67"},
+        {2, "0", "0"}, {3, "1.2345", "1.234"}, {3, "1.2355", "1.236"}, {0, "2.5", "2"}, {0, "3.5", "4"},
+        {2, "-2.675", "-2.68"}, {2, "-2.665", "-2.66"}, // the rule on the size, sign restored
+        {4, "9999999999999.99995", "10000000000000"}, // guards beyond what 64 bits hold at 6 decimals
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text(ArredondaCasasRegra5(c.n, c.x)), QString::fromLatin1(c.expected))
-            << c.n << " " << c.x;
-        EXPECT_EQ(ArredondaRegra5(c.n, c.x), ArredondaCasasRegra5(c.n, c.x));
+        SCOPED_TRACE(std::string(c.x) + " at " + std::to_string(c.n));
+        const vk::Decimal valor = vk::Decimal::parse(QLatin1String(c.x));
+        EXPECT_EQ(ArredondaCasasRegra5(c.n, valor).toShortString(), QLatin1String(c.expected));
+        EXPECT_EQ(ArredondaRegra5(c.n, valor), ArredondaCasasRegra5(c.n, valor));
+        const double d = QByteArray(c.x).toDouble();
+        if (vk::Decimal::fromDouble(d) != valor)
+            continue; // more digits than a double keeps
+        EXPECT_EQ(text(ArredondaCasasRegra5(c.n, d)), QLatin1String(c.expected));
+        EXPECT_EQ(ArredondaRegra5(c.n, d), ArredondaCasasRegra5(c.n, d));
     }
     EXPECT_EQ(text(ArredondaCasas(2, 2.66500001)), QStringLiteral("2.67"));
 }

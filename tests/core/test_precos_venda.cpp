@@ -3,9 +3,13 @@
 // and index values.
 #include "FuncoesFixture.h"
 
+#include <core/base/frmfuncvkq.h>
+
 namespace {
 
 using vk::test::FuncoesFixture;
+using vk::Decimal;
+using namespace vk::literals;
 
 class PrecosVendaTest : public FuncoesFixture {
 protected:
@@ -27,7 +31,7 @@ protected:
         if (cancela) a.click(QStringLiteral("Cancela"));
     }
     // The price rule's releases, asked as the selling screen asks them.
-    bool descontoVenda(int codigo, const char* nome, double lista, double cobrado)
+    bool descontoVenda(int codigo, const char* nome, const vk::Decimal& lista, const vk::Decimal& cobrado)
     {
         return uteis->liberaPreco(funcoes->DescontoVenda(codigo, QString::fromUtf8(nome), lista, cobrado));
     }
@@ -41,27 +45,27 @@ TEST_F(PrecosVendaTest, PriceFromCostAndMarginAndBackWithTheSettings)
 {
     struct Caso {
         const char *valorUsado, *ordem, *fixo;
-        double margem, preco;
+        Decimal margem, preco;
     } casos[] = {
-        {"2", "1", "5", 30, 13.50}, {"2", "2", "5", 30, 15.38}, {"1", "", "", 50, 12.00}, {"3", "1", "0", 25, 15.00},
-        {"", "", "", 10, 11.00},    {"2", "2", "", 50, 20.00},  {"2", "2", "5", 95, 0},   {"2", "1", "", 0, 0},
+        {"2", "1", "5", 30, 13.50_dec}, {"2", "2", "5", 30, 15.38_dec}, {"1", "", "", 50, 12}, {"3", "1", "0", 25, 15},
+        {"", "", "", 10, 11},           {"2", "2", "", 50, 20},         {"2", "2", "5", 95, 0}, {"2", "1", "", 0, 0},
     };
     for (const Caso& k : casos) {
-        SCOPED_TRACE(std::string(k.valorUsado) + "/" + k.ordem + "/" + k.fixo + " " + std::to_string(k.margem));
+        SCOPED_TRACE(std::string(k.valorUsado) + "/" + k.ordem + "/" + k.fixo + " " + k.margem.toString().toStdString());
         ajuste("edtMerValorUsado", k.valorUsado);
         ajuste("edtMerLucroOrdem", k.ordem);
         ajuste("edtMerCustoFixo", k.fixo);
-        const double preco = funcoes->CalculaLucro(8, 10, 12, k.margem);
-        EXPECT_DOUBLE_EQ(preco, k.preco);
+        const Decimal preco = funcoes->CalculaLucro(8, 10, 12, k.margem);
+        EXPECT_EQ(preco, k.preco);
         if (preco > 0) {
-            EXPECT_NEAR(funcoes->CalculaLucroInverso(8, 10, 12, preco), k.margem, 0.05);
+            EXPECT_LE((funcoes->CalculaLucroInverso(8, 10, 12, preco) - k.margem).abs(), 0.05_dec);
         }
     }
     EXPECT_EQ(funcoes->CalculaLucro(0, 0, 0, 30), 0);
     aplicativo->CasasDecimaisVenda = 3;
     ajuste("edtMerCustoFixo", "");
     ajuste("edtMerLucroOrdem", "1");
-    EXPECT_DOUBLE_EQ(funcoes->CalculaLucro(0, 1.2345, 0, 10), 1.358);
+    EXPECT_EQ(funcoes->CalculaLucro(0, 1.2345_dec, 0, 10), 1.358_dec);
 }
 
 TEST_F(PrecosVendaTest, DiscountLimitAsksTheSupervisorOnlyBeyondIt)
@@ -75,7 +79,7 @@ TEST_F(PrecosVendaTest, DiscountLimitAsksTheSupervisorOnlyBeyondIt)
     sql("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, VLR_VEN_3) VALUES (10, 'Caneta', 95)");
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    EXPECT_TRUE(descontoVenda(10, "Caneta", 100.00, 90.00));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 100.00_dec, 90.00_dec));
     EXPECT_TRUE(descontoVenda(10, "Caneta", 0, 1));
 
     const QString aviso = QString::fromUtf8("Valor de venda menor que o desconto permitido");
@@ -95,7 +99,7 @@ TEST_F(PrecosVendaTest, DiscountLimitAsksTheSupervisorOnlyBeyondIt)
         digita("Senha para Desconto", k.tentativas, k.cancela);
         const int erradas = int(k.tentativas.size()) - (k.passa ? 1 : 0);
         senhaInvalida(erradas);
-        EXPECT_EQ(descontoVenda(10, "Caneta", 100.00, 89.99), k.passa);
+        EXPECT_EQ(descontoVenda(10, "Caneta", 100.00_dec, 89.99_dec), k.passa);
         EXPECT_EQ(dialogs.pending(), 0);
     }
 }
@@ -135,13 +139,13 @@ TEST_F(PrecosVendaTest, PriceBelowListAndBelowMinimumAskTheirPasswords)
     digita("Senha para Valor de venda", {"venda"});
     dialogs.expect(QString::fromUtf8("Valor de venda menor que o valor mínimo permitido")).click("Fechar");
     digita(QString::fromUtf8("Senha para Valor mínimo de venda"), {"minimo"});
-    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 7.999));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 7.999_dec));
 
     ajuste("chkSenhaVlrVdaCupom", "NAO");
     dialogs.expect(QString::fromUtf8("valor mínimo permitido")).click("Fechar");
     digita(QString::fromUtf8("Senha para Valor mínimo de venda"), {}, true);
-    EXPECT_FALSE(descontoVenda(10, "Caneta", 10, 7.5));
-    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 8.0004)); // compared at three decimals
+    EXPECT_FALSE(descontoVenda(10, "Caneta", 10, 7.5_dec));
+    EXPECT_TRUE(descontoVenda(10, "Caneta", 10, 8.0004_dec)); // compared at three decimals
     EXPECT_TRUE(descontoVenda(99, "Outra", 10, 1));       // no such product: no minimum
 }
 
@@ -168,17 +172,17 @@ TEST_F(PrecosVendaTest, CommissionTakesTheFirstRateFound)
     ASSERT_TRUE(aplicativo->dtmCommit());
     struct Caso {
         int vendedor, produto;
-        double valor, comissao;
+        Decimal valor, comissao;
     } casos[] = {
-        {1, 10, 200, 10.00}, // seller and product
-        {1, 30, 200, 8.00},  // a seller-and-product rate of 0 falls through to the product
-        {1, 20, 123.45, 2.47}, // the seller's
-        {2, 10, 100, 3.00},  // another seller: the product's
+        {1, 10, 200, 10},             // seller and product
+        {1, 30, 200, 8},              // a seller-and-product rate of 0 falls through to the product
+        {1, 20, 123.45_dec, 2.47_dec}, // the seller's
+        {2, 10, 100, 3},              // another seller: the product's
         {9, 20, 100, 0},     // nothing anywhere
         {1, 10, 0, 0},
     };
     for (const Caso& k : casos)
-        EXPECT_DOUBLE_EQ(funcoes->Calcular_valor_da_comissao(k.vendedor, k.produto, k.valor), k.comissao)
+        EXPECT_EQ(funcoes->Calcular_valor_da_comissao(k.vendedor, k.produto, k.valor), k.comissao)
             << k.vendedor << " " << k.produto;
     // Reading the product's rate made it the look-up's current product.
     funcoes->Calcular_valor_da_comissao(2, 30, 1);
@@ -204,12 +208,12 @@ TEST_F(PrecosVendaTest, PromotionalPriceAndItsFlag)
     ASSERT_TRUE(aplicativo->dtmCommit());
     struct Caso {
         int produto;
-        double preco;
+        Decimal preco;
         bool aplicada;
-    } casos[] = {{1, 8, true}, {2, 10, false}, {3, 10, false}, {4, 7.5, true}, {5, 10, false}, {6, 10, false}, {99, 10, false}};
+    } casos[] = {{1, 8, true}, {2, 10, false}, {3, 10, false}, {4, 7.5_dec, true}, {5, 10, false}, {6, 10, false}, {99, 10, false}};
     for (const Caso& k : casos) {
         funcoes->PromocaoAplicada = !k.aplicada;
-        EXPECT_DOUBLE_EQ(funcoes->Pagar_Promocao(k.produto, 10), k.preco) << k.produto;
+        EXPECT_EQ(funcoes->Pagar_Promocao(k.produto, 10), k.preco) << k.produto;
         EXPECT_EQ(funcoes->PromocaoAplicada, k.aplicada) << k.produto;
     }
 }
@@ -223,12 +227,45 @@ TEST_F(PrecosVendaTest, ValuesInAnIndex)
     sql("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, VLR_SALDO, COD_IND) VALUES (7, 'C', 1, 0)");
     sql("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, VLR_SALDO, COD_IND) VALUES (8, 'D', 100, 4)");
     ASSERT_TRUE(aplicativo->dtmCommit());
-    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(3, 10), 12.34);
-    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(9, 10), 10);
-    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(0, 10), 10);
-    EXPECT_DOUBLE_EQ(funcoes->Pagar_ValorPorInd(-3, 10), 10);
-    EXPECT_DOUBLE_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR = :f", {{"f", 7}}), 12.34 + 11.10 + 1);
-    EXPECT_DOUBLE_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR = :f", {{"f", 0}}), 0);
+    EXPECT_EQ(funcoes->Pagar_ValorPorInd(3, 10), 12.34_dec);
+    EXPECT_EQ(funcoes->Pagar_ValorPorInd(9, 10), 10);
+    EXPECT_EQ(funcoes->Pagar_ValorPorInd(0, 10), 10);
+    EXPECT_EQ(funcoes->Pagar_ValorPorInd(-3, 10), 10);
+    EXPECT_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR = :f", {{"f", 7}}), 12.34_dec + 11.10_dec + 1);
+    EXPECT_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR = :f", {{"f", 0}}), 0);
+}
+
+// 500 payables whose balances are prices times quantities (0.285 a unit, 1 to 100 units),
+// each rounded to the cent: the program's total and the engine's sum are the sum of the
+// rounded amounts, to the cent, as whole cents counted apart say.
+TEST_F(PrecosVendaTest, FiveHundredAmountsSumToTheSumOfTheirRoundedValues)
+{
+    sql("INSERT INTO INDICES (COD_IND, VLR_IND, NOME_IND) VALUES (5, 1.5, 'Uma e meia')");
+    qint64 centavos = 0, centavosNoIndice = 0;
+    // Half to even on whole numbers: units of a thousandth to cents.
+    const auto aoCentavo = [](qint64 milesimos) {
+        qint64 c = milesimos / 10;
+        const qint64 resto = milesimos % 10;
+        if (resto > 5 || (resto == 5 && c % 2 != 0)) ++c;
+        return c;
+    };
+    Decimal esperado;
+    for (int i = 0; i < 500; ++i) {
+        const int quantidade = i % 100 + 1;
+        const Decimal saldo = ArredondaCasas(2, 0.285_dec * quantidade);
+        esperado += saldo;
+        const qint64 c = aoCentavo(285 * qint64(quantidade));
+        centavos += c;
+        centavosNoIndice += aoCentavo(c * 15); // 1.5 times the cents, rounded to the cent
+        sql("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, VLR_SALDO, COD_IND) VALUES (:f, :t, :v, 0)",
+            {{"f", 1 + i % 2}, {"t", QString::number(i)}, {"v", saldo}});
+    }
+    EXPECT_EQ(esperado, Decimal::fromUnits(centavos, 2));
+    EXPECT_EQ(valor("SELECT SUM(VLR_SALDO) FROM CONTASAPAGAR").value<Decimal>(), esperado);
+    EXPECT_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR > :f", {{"f", 0}}), esperado);
+    // In an index each balance is rounded before it is added.
+    sql("UPDATE CONTASAPAGAR SET COD_IND = 5");
+    EXPECT_EQ(funcoes->Pagar_Valor_por_Indice_SQL("C.COD_FOR > :f", {{"f", 0}}), Decimal::fromUnits(centavosNoIndice, 2));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <platform/db/Query.h>
 
 using vk::db::Query;
+using namespace vk::literals;
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(PagarTest, InstalmentTakesCompetenceFromTheIssueDateAndDailyInterest)
 {
     pagar->INSERTCONTA(7, 0, 1, 2, 0, QStringLiteral("NF 1"), QStringLiteral("obs"), QStringLiteral("FORN"), QString(),
                        QStringLiteral("FORNECEDOR"), QStringLiteral("F"), QStringLiteral("F"), QDate(2024, 8, 15), QDate(2024, 9, 15),
-                       1000, 2000, 0.33, QStringLiteral("1"), QString(), 0, 0, 0);
+                       1000, 2000, 0.33_dec, QStringLiteral("1"), QString(), 0, 0, 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COMP_MES FROM CONTASAPAGAR")).toInt(), 8);
     EXPECT_EQ(valor(QStringLiteral("SELECT COMP_ANO FROM CONTASAPAGAR")).toInt(), 2024);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VLR_JDIA FROM CONTASAPAGAR")).toDouble(), 3.3);

@@ -5,6 +5,7 @@
 #include <platform/db/Query.h>
 
 using vk::db::Query;
+using namespace vk::literals;
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
 TEST_F(ReceberTest, OpenInstalmentWritesItsColumnsConverted)
 {
     receber->INSERTCONTA(57, 3, 2, 3, QStringLiteral("F"), QStringLiteral("VENDA 123456789012345678"), QStringLiteral("obs"),
-                         QString(60, QLatin1Char('N')), QDate(2024, 3, 5), QDate(2024, 4, 5), 100, 300, 0.33, 1.5,
+                         QString(60, QLatin1Char('N')), QDate(2024, 3, 5), QDate(2024, 4, 5), 100, 300, 0.33_dec, 1.5_dec,
                          QStringLiteral("CUPOM"), QStringLiteral("77"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1.1.01"));
     Query q(receber->mainDb);
     q.setSql(QStringLiteral("SELECT * FROM CONTASARECEBER"));
@@ -73,14 +74,14 @@ TEST_F(ReceberTest, ReportModeReadsThroughTheReportConnectionAndDisconnectingDis
 TEST_F(ReceberTest, ChequeWithItsTitleAndTheWholeOperationDeleted)
 {
     receber->INSERTCHEQUE(9, 2, 41, 123, 555, 900, QStringLiteral("12345-6"), QStringLiteral("Emitente"), QStringLiteral("obs"),
-                          QStringLiteral("Cliente 9"), QStringLiteral("VD"), QDate(2024, 5, 1), QDate(2024, 6, 1), 250.5, true, 0);
+                          QStringLiteral("Cliente 9"), QStringLiteral("VD"), QDate(2024, 5, 1), QDate(2024, 6, 1), 250.5_dec, true, 0);
     const int cheque = rec(QStringLiteral("SELECT COD_CHEQUE FROM CHEQUES")).toInt();
     ASSERT_GT(cheque, 0);
     EXPECT_EQ(rec(QStringLiteral("SELECT NRO_TIT FROM CONTASARECEBER WHERE TIPO_OP = 'CHEQUE' AND NUMERO_OP = :c AND NUMERO_CX = 0"),
                   {{"c", cheque}}).toString(), QStringLiteral("CHQ 555 - 12345-6"));
     // The title was partly received: a paid row and its bank slip belong to it too.
     receber->INSERTCONTAPAGA(9, 2, 1, 1, 4242, 0, QStringLiteral("1"), QStringLiteral("CHQ"), QString(), QStringLiteral("Cliente 9"),
-                             QString(), QDate(2024, 5, 1), QDate(2024, 6, 1), QDate(2024, 6, 2), 250.5, 250.5, 0, 100, 0, 0, 0, 0,
+                             QString(), QDate(2024, 5, 1), QDate(2024, 6, 1), QDate(2024, 6, 2), 250.5_dec, 250.5_dec, 0, 100, 0, 0, 0, 0,
                              0, QStringLiteral("CHEQUE"), QString::number(cheque), QStringLiteral("0"), QStringLiteral("1"), QString(),
                              QStringLiteral("Dinheiro"));
     Query b(receber->mainDb);
@@ -112,7 +113,7 @@ TEST_F(ReceberTest, ChequeTitlesCanBeSwitchedOffAndAnExistingChequeIsUpdated)
 
 TEST_F(ReceberTest, CreditKeepsTheGivenDateAndTitlesAreDeletedByTitleNumber)
 {
-    receber->INSERT_CREDITOS(4, QStringLiteral("Devolucao"), 35.5, QDate(2023, 12, 31));
+    receber->INSERT_CREDITOS(4, QStringLiteral("Devolucao"), 35.5_dec, QDate(2023, 12, 31));
     EXPECT_EQ(rec(QStringLiteral("SELECT DATA_EMI FROM CREDITOS")).toDate(), QDate(2023, 12, 31));
     EXPECT_DOUBLE_EQ(rec(QStringLiteral("SELECT VLR_ORIGINAL FROM CREDITOS")).toDouble(), 35.5);
     conta(4, QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("A'1"));

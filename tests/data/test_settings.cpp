@@ -2,6 +2,7 @@
 #include <tests/support/DbFixture.h>
 
 #include <data/ConfigGeral.h>
+#include <data/ConfigRegrasVendas.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <platform/db/Query.h>
@@ -96,6 +97,24 @@ TEST_F(SettingsTest, NumbersReadAsZeroWhenEmptyOrNotNumbers)
     EXPECT_EQ(config->BuscaNumero(QStringLiteral("edtNum")), 2.75);
     config->Grava_Valor_Referencia(QStringLiteral("edtNum"), QStringLiteral("abc"));
     EXPECT_EQ(config->BuscaNumero(QStringLiteral("edtNum")), 0.0);
+}
+
+// An amount setting is read and stored exactly: every digit typed, in the program's form.
+TEST_F(SettingsTest, AmountsAreReadAndStoredExactly)
+{
+    EXPECT_EQ(config->BuscaValor(QStringLiteral("edtNada")), 0);
+    for (const char* lido : {"abc", "-5", "2,5"}) { // read as BuscaNumero reads them: no number
+        config->Grava_Valor_Referencia(QStringLiteral("edtValor"), QLatin1String(lido));
+        EXPECT_EQ(config->BuscaValor(QStringLiteral("edtValor")), 0) << lido;
+        EXPECT_EQ(config->BuscaNumero(QStringLiteral("edtValor")), 0.0) << lido;
+    }
+    const QString gravado = vk::config::regras::numeroGravado(QStringLiteral("1234567890123,4567"));
+    EXPECT_EQ(gravado, QStringLiteral("1234567890123.4567")); // 17 digits, none lost
+    config->Grava_Valor_Referencia(QStringLiteral("edtValor"), gravado);
+    EXPECT_EQ(config->BuscaValor(QStringLiteral("edtValor")), vk::Decimal::parse(gravado));
+    EXPECT_EQ(vk::config::regras::numeroMostrado(gravado), gravado);
+    EXPECT_EQ(vk::config::regras::numeroGravado(QStringLiteral("0,00")), QString()); // zero is stored empty
+    EXPECT_EQ(vk::config::regras::numeroGravado(QStringLiteral("0.10")), QStringLiteral("0.1"));
 }
 
 TEST_F(SettingsTest, TextsOfUpTo100CharactersGoUnderTwoKeys)

@@ -525,7 +525,7 @@ TEST_F(MemTableTest, RawAccessAndChangeNotifications)
     t.Edit();
     t.FieldByName(QStringLiteral("VALOR")).setAsFloat(11.111);
     t.Post();
-    EXPECT_EQ(t.valueAt(2, 2), QVariant(11.11));
+    EXPECT_EQ(t.valueAt(2, 2), QVariant(vk::Decimal::parse(QStringLiteral("11.11")))); // a Numeric field holds an exact amount
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0], qMakePair(MemTable::Change::RowChanged, 2));
 

@@ -18,11 +18,13 @@
 
 namespace {
 
+using vk::Decimal;
 using vk::produto::Escrita;
+using namespace vk::literals;
 
 // A product row as the rule reads it.
 struct Linha {
-    QHash<QString, double> v;
+    QHash<QString, Decimal> v;
     vk::produto::LeCampo leitor() const
     {
         return [this](const QString& c) { return v.value(c.toUpper()); };
@@ -33,7 +35,7 @@ QString descreve(const QList<Escrita>& l)
 {
     QStringList s;
     for (const Escrita& e : l)
-        s << e.coluna + QLatin1Char('=') + QString::number(e.valor, 'f', 4);
+        s << e.coluna + QLatin1Char('=') + e.valor.toString();
     return s.join(QLatin1Char(' '));
 }
 
@@ -41,18 +43,18 @@ TEST(PrecoProduto, PriceFromCostAndMarginAndBackTableOfCases)
 {
     struct Caso {
         int valorUsado, ordem;
-        double fixo;
+        Decimal fixo;
         int casas, tipo;
-        double margem, preco; // margin typed -> price written; that price -> margin written
-        double margemDeVolta;
+        Decimal margem, preco; // margin typed -> price written; that price -> margin written
+        Decimal margemDeVolta;
     } casos[] = {
-        {0, 1, 0, 2, 1, 30, 13.00, 30},      // base: average cost (setting empty)
-        {0, 2, 0, 2, 1, 30, 14.29, 30.02},   // margin is a share of the price: 10 * 100 / 70
-        {1, 1, 0, 2, 2, 50, 12.00, 50},      // base: original purchase value (8)
-        {3, 1, 0, 2, 3, 25, 15.00, 25},      // base: purchase with charges (12)
-        {2, 1, 5, 2, 2, 30, 13.50, 30},      // fixed cost added to the margin
-        {2, 2, 5, 2, 3, 30, 15.38, 29.98},  // 10 * 100 / 65; back: 34.98 - 5
-        {2, 1, 0, 3, 1, 12.5, 11.25, 12.5},
+        {0, 1, 0, 2, 1, 30, 13, 30},                  // base: average cost (setting empty)
+        {0, 2, 0, 2, 1, 30, 14.29_dec, 30.02_dec},    // margin is a share of the price: 10 * 100 / 70
+        {1, 1, 0, 2, 2, 50, 12, 50},                  // base: original purchase value (8)
+        {3, 1, 0, 2, 3, 25, 15, 25},                  // base: purchase with charges (12)
+        {2, 1, 5, 2, 2, 30, 13.50_dec, 30},           // fixed cost added to the margin
+        {2, 2, 5, 2, 3, 30, 15.38_dec, 29.98_dec},    // 10 * 100 / 65; back: 34.98 - 5
+        {2, 1, 0, 3, 1, 12.5_dec, 11.25_dec, 12.5_dec},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(::testing::Message() << "valorUsado " << k.valorUsado << " ordem " << k.ordem << " tipo " << k.tipo);
@@ -62,14 +64,14 @@ TEST(PrecoProduto, PriceFromCostAndMarginAndBackTableOfCases)
         const QList<Escrita> preco = vk::produto::precoDaMargem(k.tipo, l.leitor(), regra);
         ASSERT_EQ(preco.size(), 1) << descreve(preco).toStdString();
         EXPECT_EQ(preco[0].coluna, vk::produto::colunaPreco(k.tipo));
-        EXPECT_DOUBLE_EQ(preco[0].valor, k.preco);
+        EXPECT_EQ(preco[0].valor, k.preco);
         // And back: the price typed gives the margin.
         l.v.insert(vk::produto::colunaPreco(k.tipo), k.preco);
         l.v.insert(vk::produto::colunaMargem(k.tipo), 0);
         const QList<Escrita> margem = vk::produto::margemDoPreco(k.tipo, l.leitor(), regra);
         ASSERT_EQ(margem.size(), 1);
         EXPECT_EQ(margem[0].coluna, vk::produto::colunaMargem(k.tipo));
-        EXPECT_DOUBLE_EQ(margem[0].valor, k.margemDeVolta);
+        EXPECT_EQ(margem[0].valor, k.margemDeVolta);
     }
 }
 
@@ -97,19 +99,19 @@ TEST(PrecoProduto, NothingIsWrittenWithoutMarginPriceOrCost)
 TEST(PrecoProduto, FourDecimalFirstPricePricesOnThePurchaseValueOfFourDecimals)
 {
     const auto regra = vk::produto::regraCom({1, 1, 0, 4});
-    Linha l{{{QStringLiteral("VLR_COM_4"), 2.5}, {QStringLiteral("CUSTO_OPE"), 9}, {QStringLiteral("LUCRO"), 10}}};
+    Linha l{{{QStringLiteral("VLR_COM_4"), 2.5_dec}, {QStringLiteral("CUSTO_OPE"), 9}, {QStringLiteral("LUCRO"), 10}}};
     const QList<Escrita> e = vk::produto::precoDaMargem(4, l.leitor(), regra);
     ASSERT_EQ(e.size(), 2) << descreve(e).toStdString();
     EXPECT_EQ(e[0].coluna, QStringLiteral("CUSTO_OPE"));
-    EXPECT_DOUBLE_EQ(e[0].valor, 2.5);
+    EXPECT_EQ(e[0].valor, 2.5_dec);
     // Written to VLR_VEN_4 only, never to VLR_VEN.
     EXPECT_EQ(e[1].coluna, QStringLiteral("VLR_VEN_4"));
-    EXPECT_DOUBLE_EQ(e[1].valor, 2.75);
-    l.v.insert(QStringLiteral("VLR_VEN_4"), 2.75);
+    EXPECT_EQ(e[1].valor, 2.75_dec);
+    l.v.insert(QStringLiteral("VLR_VEN_4"), 2.75_dec);
     const QList<Escrita> m = vk::produto::margemDoPreco(4, l.leitor(), regra);
     ASSERT_EQ(m.size(), 2);
     EXPECT_EQ(m[1].coluna, QStringLiteral("LUCRO"));
-    EXPECT_DOUBLE_EQ(m[1].valor, 10);
+    EXPECT_EQ(m[1].valor, 10);
 }
 
 class PrecoProdutoLojaTest : public vk::test::FuncoesFixture {
@@ -128,12 +130,12 @@ TEST_F(PrecoProdutoLojaTest, ShopRuleFollowsTheSettings)
 {
     Linha l{{{QStringLiteral("VLR_CUS"), 10}, {QStringLiteral("LUCRO"), 30}}};
     const auto regra = vk::produto::regraDaLoja();
-    EXPECT_DOUBLE_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 13.00);
+    EXPECT_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 13);
     ajuste(QStringLiteral("edtMerLucroOrdem"), QStringLiteral("2"));
-    EXPECT_DOUBLE_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 14.29);
+    EXPECT_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 14.29_dec);
     ajuste(QStringLiteral("edtMerValorUsado"), QStringLiteral("3"));
     l.v.insert(QStringLiteral("VLR_COM"), 20);
-    EXPECT_DOUBLE_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 28.57);
+    EXPECT_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 28.57_dec);
 }
 
 TEST_F(PrecoProdutoLojaTest, CompositeCostFromItsSheetAndComponentCostRolledUp)
@@ -150,18 +152,18 @@ TEST_F(PrecoProdutoLojaTest, CompositeCostFromItsSheetAndComponentCostRolledUp)
     linha(10, 1, 2, 2, 3.00);
     linha(10, 2, 1, 2, 5.00);
     linha(11, 1, 3, 1, 3.00);
-    EXPECT_DOUBLE_EQ(vk::produto::somaCustoComposto(*aplicativo, 10, 2), 5.50); // (6 + 5) / 2
-    EXPECT_DOUBLE_EQ(vk::produto::somaCustoComposto(*aplicativo, 99, 2), 0);     // no sheet
+    EXPECT_EQ(vk::produto::somaCustoComposto(*aplicativo, 10, 2), 5.50_dec); // (6 + 5) / 2
+    EXPECT_EQ(vk::produto::somaCustoComposto(*aplicativo, 99, 2), 0);        // no sheet
 
     // Product 1 now costs 4: its sheet lines and both composites' purchase values follow.
-    EXPECT_TRUE(vk::produto::Ajusta_Custo_de_produto_composto(*aplicativo, 1, 4.00, 2));
+    EXPECT_TRUE(vk::produto::Ajusta_Custo_de_produto_composto(*aplicativo, 1, 4, 2));
     ASSERT_TRUE(aplicativo->dtmCommit());
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VLR_TOTAL FROM PRODUTOCOMPOSTO WHERE COD_COMP = 10 AND COD_RED = 1")).toDouble(), 8.00);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VLR_VENDA FROM PRODUTOCOMPOSTO WHERE COD_COMP = 11")).toDouble(), 4.00);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VLR_COM FROM MERCADORIAS WHERE COD_RED = 10")).toDouble(), 6.50);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VLR_COM FROM MERCADORIAS WHERE COD_RED = 11")).toDouble(), 12.00);
     // A product used by no sheet changes nothing.
-    EXPECT_FALSE(vk::produto::Ajusta_Custo_de_produto_composto(*aplicativo, 10, 9.00, 2));
+    EXPECT_FALSE(vk::produto::Ajusta_Custo_de_produto_composto(*aplicativo, 10, 9, 2));
 }
 
 } // namespace
