@@ -72,7 +72,7 @@ bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString&
     return LancaCaixaGeral(op, conta, historico, valor, data, contaDinheiro) && op.commit();
 }
 
-bool TfrmFuncoesAplicativo::LancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, double valor,
+bool TfrmFuncoesAplicativo::LancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, const vk::Decimal& valor,
                                             const QDate& data, int contaDinheiro)
 {
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chk4CaixaGeral"))) || !PlanoContasValido(conta)) return false;

@@ -261,7 +261,7 @@ TEST_F(CaixaGeralTest, PostingInTheCallersOperationGoesWithItsWork)
         {
             Operacao op(Contexto::doPrograma());
             op.aplicativo().INSERTFILE(QStringLiteral("LOG_GERAL"), {"OPERACAO", "VENDA"});
-            ASSERT_TRUE(funcoes->LancaCaixaGeral(op, QStringLiteral("1.2.05"), QStringLiteral("Venda"), 10.5, QDate(2024, 12, 31), 3));
+            ASSERT_TRUE(funcoes->LancaCaixaGeral(op, QStringLiteral("1.2.05"), QStringLiteral("Venda"), 10.5_dec, QDate(2024, 12, 31), 3));
             if (confirma)
                 ASSERT_TRUE(op.commit());
         }

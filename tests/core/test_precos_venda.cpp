@@ -126,7 +126,7 @@ TEST_F(PrecosVendaTest, PriceBelowListAndBelowMinimumAskTheirPasswords)
     EXPECT_FALSE(descontoVenda(10, "Caneta", 10, 7));
 
     // The rule itself asks nothing: it lists the releases, in the order the screen asks them.
-    const QList<vk::precos::Liberacao> duas = funcoes->DescontoVenda(10, QStringLiteral("Caneta"), 10, 7.999);
+    const QList<vk::precos::Liberacao> duas = funcoes->DescontoVenda(10, QStringLiteral("Caneta"), 10, 7.999_dec);
     ASSERT_EQ(duas.size(), 2);
     EXPECT_EQ(duas[0], (vk::precos::Liberacao{QString::fromUtf8("Valor de venda não permitido desconto: Caneta"),
                                               QStringLiteral("Senha para Valor de venda"), QStringLiteral("edtSenhaVlrVdaCupom"), false}));

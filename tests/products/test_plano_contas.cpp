@@ -217,7 +217,7 @@ TEST_F(PlanoContasTest, Account101IsPostedToAsItself)
     const QString codigo = QStringLiteral("101.000.000.000.000.000");
     QString nome;
     EXPECT_EQ(funcoes->PlanoContas_NomeDoPlano(codigo, nome), QStringLiteral("JUROS RECEBIDOS"));
-    ASSERT_TRUE(funcoes->LancaCaixaGeral(codigo, QStringLiteral("Juros de março"), 12.5, QDate(2024, 3, 10), 1));
+    ASSERT_TRUE(funcoes->LancaCaixaGeral(codigo, QStringLiteral("Juros de março"), vk::Decimal::parse(QStringLiteral("12.5")), QDate(2024, 3, 10), 1));
     EXPECT_EQ(linhasCaixa(QStringLiteral("SELECT CONTA, TIPO, COD_N1 FROM MOV_CAIXA WHERE VALOR = 12.5")), QStringList{"101|C|101"});
 }
 
