@@ -39,13 +39,14 @@ protected:
         for (int i = 0; i < 6000 && !QFile::exists(sinalDeInicio(vk::test::pastaDaEstacao())); ++i) QThread::msleep(10);
     }
     // Starts the workers, lets them connect, then gives the start together.
-    std::vector<std::unique_ptr<Estacao>> inicia(int quantas, const QString& trabalho, const QStringList& extra = {})
+    std::vector<std::unique_ptr<Estacao>> inicia(int quantas, const QString& trabalho, QMap<QString, QString> extra = {})
     {
         aplicativo->mainDb.transaction().commitRetaining();
+        extra.insert(QStringLiteral("VORLEN_TRABALHO"), trabalho);
         std::vector<std::unique_ptr<Estacao>> estacoes;
         for (int i = 0; i < quantas; ++i)
             estacoes.push_back(std::make_unique<Estacao>(QStringLiteral("EstoqueEstacoes.Trabalhador"), folder(),
-                                                         QStringList{QStringLiteral("VORLEN_TRABALHO=") + trabalho} + extra));
+                                                         extra));
         QThread::msleep(1500);
         QFile(sinalDeInicio(folder())).open(QIODevice::WriteOnly);
         return estacoes;
@@ -154,7 +155,7 @@ TEST_F(EstoqueEstacoes, EstacoesQueEsperamPorBloqueiosTerminamDentroDoTempo)
     constexpr int kEstacoes = 4, kVendas = 50;
     produto(kProduto, kEstoqueInicial);
     ASSERT_TRUE(aplicativo->dtmCommit());
-    auto estacoes = inicia(kEstacoes, QStringLiteral("vende:%1").arg(kVendas), {QStringLiteral("VORLEN_ESPERA_BLOQUEIO=3")});
+    auto estacoes = inicia(kEstacoes, QStringLiteral("vende:%1").arg(kVendas), {{QStringLiteral("VORLEN_ESPERA_BLOQUEIO"), QStringLiteral("3")}});
     esperaTodas(estacoes);
     drenaFila();
     EXPECT_EQ(pendentes(), 0);

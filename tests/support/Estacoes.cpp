@@ -1,5 +1,7 @@
 #include "Estacoes.h"
 
+#include "ProcessoFilho.h"
+
 #include <firebird/Interface.h>
 
 #include <QCoreApplication>
@@ -7,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace vk::test {
 
@@ -56,18 +60,19 @@ QString criaRaiz(QString& erro)
 
 } // namespace
 
-QProcessEnvironment ambienteMotorCompartilhado(QString* erro)
+QMap<QString, QString> variaveisMotorCompartilhado(QString* erro)
 {
-    if (emMotorCompartilhado()) return QProcessEnvironment::systemEnvironment(); // a worker's own workers
+    if (erro) erro->clear();
+    if (emMotorCompartilhado()) return {}; // a worker's own workers inherit them
     static QString falha;
     static const QString raiz = criaRaiz(falha);
-    if (erro) *erro = falha;
-    if (raiz.isEmpty()) return {};
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), raiz);
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), raiz + QStringLiteral("/lock"));
-    env.insert(QStringLiteral("VORLEN_MOTOR_COMPARTILHADO"), QStringLiteral("1"));
-    return env;
+    if (raiz.isEmpty()) {
+        if (erro) *erro = falha;
+        return {};
+    }
+    return {{QStringLiteral("FIREBIRD"), raiz},
+            {QStringLiteral("FIREBIRD_LOCK"), raiz + QStringLiteral("/lock")},
+            {QStringLiteral("VORLEN_MOTOR_COMPARTILHADO"), QStringLiteral("1")}};
 }
 
 bool emMotorCompartilhado()
@@ -78,42 +83,25 @@ bool emMotorCompartilhado()
 int rodaEmMotorCompartilhado()
 {
     QString erro;
-    const QProcessEnvironment env = ambienteMotorCompartilhado(&erro);
-    if (env.isEmpty()) {
+    const QMap<QString, QString> variaveis = variaveisMotorCompartilhado(&erro);
+    if (!erro.isEmpty()) {
         ADD_FAILURE() << erro.toStdString();
         return -1;
     }
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess p;
-    QProcessEnvironment filho = env;
-    filho.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    filho.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    p.setProcessEnvironment(filho);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(t->test_suite_name()), QString::fromUtf8(t->name()))});
-    if (!p.waitForFinished(15 * 60 * 1000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const FimDoFilho fim = rodaTesteFilho(
+        QStringLiteral("%1.%2").arg(QString::fromUtf8(t->test_suite_name()), QString::fromUtf8(t->name())), variaveis, 15 * 60);
+    std::fputs(fim.saida.toLocal8Bit().constData(), stdout);
+    return fim.terminou && !fim.morto ? fim.codigo : -1;
 }
 
-Estacao::Estacao(const QString& testeTrabalhador, const QString& pasta, const QStringList& ambiente)
+Estacao::Estacao(const QString& testeTrabalhador, const QString& pasta, const QMap<QString, QString>& ambiente)
     : m_p(std::make_unique<QProcess>())
 {
-    QProcessEnvironment env = ambienteMotorCompartilhado();
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    env.insert(QStringLiteral("VORLEN_TESTE_BANCOS"), pasta);
-    for (const QString& par : ambiente) {
-        const int igual = par.indexOf(QLatin1Char('='));
-        env.insert(par.left(igual), par.mid(igual + 1));
-    }
-    m_p->setProcessEnvironment(env);
-    m_p->setProcessChannelMode(QProcess::MergedChannels);
-    m_p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testeTrabalhador});
+    QMap<QString, QString> variaveis = variaveisMotorCompartilhado();
+    variaveis.insert(QStringLiteral("VORLEN_TESTE_BANCOS"), pasta);
+    variaveis.insert(ambiente);
+    iniciaTesteFilho(*m_p, testeTrabalhador, variaveis);
 }
 
 bool Estacao::espera(int ms)

@@ -4,17 +4,17 @@
 // of the test run whose configuration says so (the system's files, ServerMode SuperClassic,
 // its own lock folder) and start the test program again under it: as the test's own process
 // (`rodaEmMotorCompartilhado`) and as worker processes on the test's folder (`Estacao`).
+#include <QMap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 namespace vk::test {
 
-// The environment of a process under the shared engine (FIREBIRD, FIREBIRD_LOCK); the root is
-// made once per run. Empty, with `erro` set, when the system's root cannot be found.
-QProcessEnvironment ambienteMotorCompartilhado(QString* erro = nullptr);
+// The variables that put a child process under the shared engine (FIREBIRD, FIREBIRD_LOCK); the
+// root is made once per run. None inside a process already under it (its children inherit
+// them); none with `erro` set when the system's root cannot be found.
+QMap<QString, QString> variaveisMotorCompartilhado(QString* erro = nullptr);
 // Whether this process runs under the shared engine.
 bool emMotorCompartilhado();
 
@@ -27,7 +27,7 @@ int rodaEmMotorCompartilhado();
 // test, on the databases of `pasta` (VORLEN_TESTE_BANCOS, see DbFixture::bancosDoPai), with extra environment values.
 class Estacao {
 public:
-    Estacao(const QString& testeTrabalhador, const QString& pasta, const QStringList& ambiente = {});
+    Estacao(const QString& testeTrabalhador, const QString& pasta, const QMap<QString, QString>& ambiente = {});
     bool espera(int ms); // true when it ended with exit code 0 in time
     QString saida() const { return m_saida; }
 

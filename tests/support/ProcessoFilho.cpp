@@ -1,22 +1,25 @@
 #include "ProcessoFilho.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace vk::test {
 
-FimDoFilho rodaTesteFilho(const QString& filtro, const QMap<QString, QString>& ambiente, int segundos)
+void iniciaTesteFilho(QProcess& p, const QString& filtro, const QMap<QString, QString>& ambiente)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT",
                           "GTEST_FILTER"})
         env.remove(QLatin1String(v));
     for (auto it = ambiente.cbegin(); it != ambiente.cend(); ++it) env.insert(it.key(), it.value());
-    QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filtro});
+}
+
+FimDoFilho rodaTesteFilho(const QString& filtro, const QMap<QString, QString>& ambiente, int segundos)
+{
+    QProcess p;
+    iniciaTesteFilho(p, filtro, ambiente);
     FimDoFilho fim;
     fim.terminou = p.waitForFinished(segundos * 1000);
     if (!fim.terminou) {

@@ -3,6 +3,8 @@
 // test program again as a child process: one test chosen by a filter, extra environment
 // variables, without ctest's sharding (the child must run the one test it is given).
 #include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace vk::test {
@@ -15,5 +17,9 @@ struct FimDoFilho {
 };
 
 FimDoFilho rodaTesteFilho(const QString& filtro, const QMap<QString, QString>& ambiente, int segundos = 180);
+
+// Starts the child without waiting (several at once): this process's environment without
+// ctest's sharding, plus `ambiente`; standard output and error together.
+void iniciaTesteFilho(QProcess& p, const QString& filtro, const QMap<QString, QString>& ambiente);
 
 } // namespace vk::test
