@@ -23,4 +23,15 @@ int niveisDoPlanoDeContas()
     return (QStringLiteral("0") + configGeral->Busca_Valor_Referencia(QStringLiteral("edtNroNiveisCaixa")).trimmed()).toInt();
 }
 
+QColor corDoNivelConta(int nivel, int nivelLancamento)
+{
+    if (nivel == nivelLancamento)
+        return QColor(190, 220, 190);
+    if (nivel == 1 || nivel == 3 || nivel == 5)
+        return QColor(255, 128, 128);
+    if (nivel == 2 || nivel == 4 || nivel == 6)
+        return QColor(255, 255, 128);
+    return QColor();
+}
+
 } // namespace vk::core

@@ -1,6 +1,7 @@
 #pragma once
 // The chart of accounts of the general cash book (CONTASC): the dotted account code by which
 // settings, registers and postings name an account, and the chart's number of levels.
+#include <QColor>
 #include <QString>
 
 #include <array>
@@ -19,5 +20,9 @@ QString codigoContaPontuado(const NiveisConta& n);
 // The chart's number of levels: the setting edtNroNiveisCaixa read after a "0", so an empty
 // setting is 0; 1 to 6 are meaningful.
 int niveisDoPlanoDeContas();
+
+// The colour a grid gives an account of the chart by its level: the level that takes entries
+// green, odd levels above it red, even ones yellow; none outside 1 to 6.
+QColor corDoNivelConta(int nivel, int nivelLancamento);
 
 } // namespace vk::core

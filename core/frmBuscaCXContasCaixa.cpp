@@ -1,6 +1,7 @@
 #include "core/frmBuscaCXContasCaixa.h"
 
 #include "core/BuscaTipos.h"
+#include "core/PlanoContas.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DataGrid.h"
@@ -95,13 +96,7 @@ TfrmBuscaCXContasCaixa::~TfrmBuscaCXContasCaixa() = default;
 
 QColor TfrmBuscaCXContasCaixa::corDoNivel(int nivel) const
 {
-    if (nivel == NivelLancamento)
-        return QColor(190, 220, 190);
-    if (nivel == 1 || nivel == 3 || nivel == 5)
-        return QColor(255, 128, 128);
-    if (nivel == 2 || nivel == 4 || nivel == 6)
-        return QColor(255, 255, 128);
-    return QColor();
+    return vk::core::corDoNivelConta(nivel, NivelLancamento);
 }
 
 void TfrmBuscaCXContasCaixa::OpenFile(const QString& tipo)

@@ -195,13 +195,7 @@ QStringList TfrmCxGeralContasCaixa_V2::tiposExtras() const
 
 QColor TfrmCxGeralContasCaixa_V2::corDoNivel(int nivel) const
 {
-    if (nivel == m_niveis)
-        return QColor(190, 220, 190);
-    if (nivel == 1 || nivel == 3 || nivel == 5)
-        return QColor(255, 128, 128);
-    if (nivel == 2 || nivel == 4 || nivel == 6)
-        return QColor(255, 255, 128);
-    return QColor();
+    return vk::core::corDoNivelConta(nivel, m_niveis);
 }
 
 void TfrmCxGeralContasCaixa_V2::depoisDeAtivar()

@@ -57,16 +57,7 @@ protected:
     QString bancoDoCaixa(const QString& nome) { return database(DbKind::Danfe, QStringLiteral("C/") + nome); }
     QStringList danfe(const QString& query)
     {
-        vk::db::Query q(nfe->mainDb, &nfe->mainTx);
-        q.setSql(query);
-        QStringList l;
-        for (q.Open(); !q.Eof(); q.Next()) {
-            QStringList c;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                c << q.Fields(i).AsString();
-            l << c.join(QLatin1Char('|'));
-        }
-        return l;
+        return linhasEm(*nfe, query);
     }
 };
 

@@ -44,16 +44,7 @@ protected:
     }
     QStringList linhasCaixa(const QString& s)
     {
-        vk::db::Query q(caixaVKQ->mainDb, &caixaVKQ->mainTx);
-        q.setSql(s);
-        QStringList l;
-        for (q.Open(); !q.Eof(); q.Next()) {
-            QStringList c;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                c << q.Fields(i).AsString();
-            l << c.join(QLatin1Char('|'));
-        }
-        return l;
+        return linhasEm(*caixaVKQ, s);
     }
     // An account as an older screen left it: its code, type, level and six codes.
     void conta(int codigo, const char* nome, const char* tipo, int nivel, vk::core::NiveisConta n)

@@ -113,7 +113,12 @@ QVariant BusinessFixture::rec(const QString& statement, const QVariantMap& param
 
 QStringList BusinessFixture::linhas(const QString& query, QChar separador)
 {
-    vk::db::Query q(aplicativo->mainDb, &aplicativo->mainTx);
+    return linhasEm(*aplicativo, query, separador);
+}
+
+QStringList BusinessFixture::linhasEm(RecordApi& modulo, const QString& query, QChar separador)
+{
+    vk::db::Query q(modulo.mainDb, &modulo.mainTx);
     q.setSql(query);
     QStringList l;
     for (q.Open(); !q.Eof(); q.Next()) {

@@ -36,6 +36,8 @@ protected:
     QVariant rec(const QString& statement, const QVariantMap& params = {});
     // Every row of a query on the main database, its columns joined by the separator.
     QStringList linhas(const QString& query, QChar separador = QLatin1Char('|'));
+    // The same on a module's own connection (the receivables, cash-book or fiscal database).
+    static QStringList linhasEm(RecordApi& modulo, const QString& query, QChar separador = QLatin1Char('|'));
     // A product row with the given stock (a plain product that keeps stock).
     void produto(int codigo, double estoque, const QString& servico = QStringLiteral("F"), const QString& controla = QStringLiteral("T"));
     void ajuste(const QString& key, const QString& value); // writes and commits a setting
