@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <stdexcept>
+
 namespace vk::schema {
 
 namespace {
@@ -59,6 +61,16 @@ void AtualizacaoDados::semeiaConfiguracoes()
     commit(m);
     // Step 488: the terms printed under a workshop quotation.
     if (!configuracaoExiste(QStringLiteral("memoOs_Mec_Orc"))) escreveMemoOrcamento();
+    // The PIS/COFINS situations and the CFOP table the natures of operation are built from; a
+    // shop that edited either keeps its own.
+    for (const char* chave : {"MemoCstPc2", "memoCfop"}) {
+        if (configuracaoExiste(QLatin1String(chave))) continue;
+        QFile f(QStringLiteral(":/tabelas/%1.txt").arg(QLatin1String(chave)));
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("lista embutida ausente: ") + chave);
+        exec(m, QStringLiteral("INSERT INTO CONFIG_GERAL (campo_ref, memo_contrato) VALUES (:r, :memo)"),
+             {{QStringLiteral("r"), QString::fromLatin1(chave).toUpper()}, {QStringLiteral("memo"), QString::fromUtf8(f.readAll())}});
+        commit(m);
+    }
 }
 
 void AtualizacaoDados::semeiaReferencias()

@@ -4,6 +4,7 @@
 #include "products/NaturezaRegras.h"
 #include "products/frmNaturezaBD_V2.h"
 
+#include "schema/AtualizacaoDados.h"
 #include "tests/core/FuncoesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -28,6 +29,13 @@ protected:
         if (HasFatalFailure())
             return;
         uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        semeiaListas();
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        natureza->dtmNaturezaOpen({QStringLiteral("NaturezaIB")});
+    }
+    // A short CFOP list and five situations, so the grids can be compared whole.
+    virtual void semeiaListas()
+    {
         configGeral->Grava_Valor_ReferenciaMemo(
             QStringLiteral("MemoCstPc2"),
             kCst01 + QStringLiteral("\r\nOUTR^49^ = ( outras operacoes de saida )\r\nALIQ^50^ = ( operacao com direito a credito )\r\n"
@@ -36,8 +44,6 @@ protected:
                                                 QString::fromUtf8("1102|Compra para comercialização|01/01/2000|\r\n"
                                                                   "5102|Venda de mercadoria adquirida de terceiros|01/01/2000|\r\n"
                                                                   "6108|Venda a não contribuinte|01/01/2000|"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-        natureza->dtmNaturezaOpen({QStringLiteral("NaturezaIB")});
     }
     void TearDown() override
     {
@@ -152,6 +158,45 @@ TEST_F(NaturezasTest, ANewNatureStartsFromTheChosenCfopWithItsDefaults)
                                     "PC_ISENTO FROM NATUREZA")),
               QStringList{QString::fromUtf8("1|VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS|5.102|OUTR^49^ = ( outras operacoes de saida )|49|T|T|"
                                             "01 = BC = Padrão|F")});
+}
+
+// A new installation's lists: the whole CFOP table without its group headings, the 33 federal
+// PIS/COFINS situations; a nature is saved from them at once.
+class NaturezasInstalacaoNova : public NaturezasTest {
+protected:
+    void semeiaListas() override { vk::schema::AtualizacaoDados().semeiaPadroes(); }
+};
+
+TEST_F(NaturezasInstalacaoNova, TheInstalledListsLetTheFirstNatureBeSaved)
+{
+    abre();
+    form->btnIncluirClick();
+    form->pgcCfop->setCurrentIndex(0);
+    const QStringList entradas = coluna(form->gridCfop_E, "cod_cst");
+    form->pgcCfop->setCurrentIndex(1);
+    const QStringList saidas = coluna(form->gridCfop_S, "cod_cst");
+    EXPECT_EQ(entradas.size() + saidas.size(), 534 + 2);
+    EXPECT_TRUE(entradas.contains(QStringLiteral("1.102")) && entradas.contains(QStringLiteral("3.949")));
+    EXPECT_TRUE(saidas.contains(QStringLiteral("5.405")) && saidas.contains(QStringLiteral("7.949")));
+    EXPECT_FALSE(saidas.contains(QStringLiteral("5.100")));
+    EXPECT_EQ(form->edtTipoPC->count(), 33);
+    form->btnCancelNewClick();
+
+    novaDoCfop(1, QStringLiteral("5.102"));
+    // The name is the description cut to the column's 50 characters.
+    EXPECT_EQ(form->edtNome->text(), QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCE"));
+    cst(50);
+    EXPECT_FALSE(salva({QString::fromUtf8(kMsgCstSaida)}));
+    cst(1);
+    ASSERT_TRUE(salva());
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CFOP, TIPO_PC, COD_TIPO_PC FROM NATUREZA")),
+              QStringList{QStringLiteral("5.102|ALIQ^01^ = ( operacao tributavel com aliquota basica )|1")});
+
+    // A list the shop edited is left as it is by the next upgrade.
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoCfop"), QStringLiteral("5102|Venda|01/01/2003|"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::schema::AtualizacaoDados().semeiaPadroes();
+    EXPECT_EQ(configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("memoCfop")), QStringLiteral("5102|Venda|01/01/2003|"));
 }
 
 // CFOP 1.102 with CST 01, 5.102 with 50 refused; 5.102 with 49 and 99 with any CFOP saved; a
