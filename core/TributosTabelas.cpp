@@ -199,7 +199,17 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
     } else if (modo == QLatin1String("UF")) {
         tblUF.CreateDataSet();
         tblUF.setIndexFieldNames(QStringLiteral("uf"));
-        for (const QString& l : memo("MEMOUF")) {
+        // The shop's list, or else the 27 federation units, so a new installation has them.
+        QStringList estados = memo("MEMOUF");
+        if (estados.isEmpty())
+            estados = QString::fromUtf8(
+                          "12|AC|Acre;27|AL|Alagoas;16|AP|Amapá;13|AM|Amazonas;29|BA|Bahia;23|CE|Ceará;53|DF|Distrito Federal;"
+                          "32|ES|Espírito Santo;52|GO|Goiás;21|MA|Maranhão;51|MT|Mato Grosso;50|MS|Mato Grosso do Sul;"
+                          "31|MG|Minas Gerais;15|PA|Pará;25|PB|Paraíba;41|PR|Paraná;26|PE|Pernambuco;22|PI|Piauí;"
+                          "33|RJ|Rio de Janeiro;24|RN|Rio Grande do Norte;43|RS|Rio Grande do Sul;11|RO|Rondônia;"
+                          "14|RR|Roraima;42|SC|Santa Catarina;35|SP|São Paulo;28|SE|Sergipe;17|TO|Tocantins")
+                          .split(QLatin1Char(';'));
+        for (const QString& l : estados) {
             const QString letras = campo(l, QLatin1Char('|'), 1);
             tblUF.AppendRecord({inteiroDe(campo(l, QLatin1Char('|'), 0)), letras, letras + QLatin1Char(' ') + campo(l, QLatin1Char('|'), 2),
                                 QVariant()});

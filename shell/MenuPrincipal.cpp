@@ -3,6 +3,7 @@
 #include "AcaoContas.h"
 #include "AcaoCaixas.h"
 #include "AcaoProdutos.h"
+#include "AcaoTributos.h"
 #include "AcaoUpGrade.h"
 #include "frmCreateFileVorlen.h"
 
@@ -29,6 +30,8 @@ const Linha kLinhas[] = {
     {"", "Cadastros", "Departamentos", 12},
     {"", "Cadastros", "Tributação ICMS", 13},
     {"", "Cadastros", "Tributação PIS/COFINS", 14},
+    {"", "Cadastros", "Alíquotas de tributação - ECF"},
+    {"", "Cadastros", "Ajustar preços"},
     {"", "Cadastros", "Preços da balança", 15},
     {"", "Cadastros", "Promoções por grupo", 16},
     {"", "Cadastros", "Configuração de grades"},
@@ -203,7 +206,12 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CADASTRODEBANDEIRASDECARTODECRDITO1"), &AcaoBandeirasCartao},
                                       {QStringLiteral("HISTRICOSDENOTASFISCAIS1"), &AcaoHistoricosNotas},
                                       {QStringLiteral("CADASTRODENDICES1"), &AcaoIndicesPagar},
-                                      {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito}};
+                                      {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito},
+                                      {QStringLiteral("TRIBUTAOICMS1"), &AcaoTributosIcms},
+                                      {QStringLiteral("TRIBUTAOPISCOFINS1"), &AcaoTributosPC},
+                                      {QStringLiteral("ALQUOTASDETRIBUTAOECF1"), &AcaoAliquotasEcf},
+                                      {QStringLiteral("DEPARTAMENTOS1"), &AcaoDepartamentos},
+                                      {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos}};
     return h;
 }
 
