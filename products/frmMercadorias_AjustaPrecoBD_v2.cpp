@@ -302,6 +302,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginasJobs()
         p->setObjectName(QLatin1String(nome));
         PageValor->addTab(p, titulo);
         auto* f = new QFormLayout(p);
+        f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         return f;
     };
     const QStringList porcentagem{m_nomesPreco[0], m_nomesPreco[1], QString::fromUtf8("Valor de venda mínimo"), QStringLiteral("Valor de custo"),

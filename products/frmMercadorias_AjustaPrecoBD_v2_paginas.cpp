@@ -281,11 +281,14 @@ void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginaTxt()
     Porcento2 = new QProgressBar(tabtxt);
     Porcento2->setObjectName(QStringLiteral("Porcento2"));
     Porcento2->setRange(0, 100);
+    Porcento->setMaximumWidth(520);
+    Porcento2->setMaximumWidth(520);
     int l = 0;
     g->addWidget(new QLabel(QStringLiteral("Origem do arquivo"), tabtxt), l, 0);
     auto* arquivo = new QHBoxLayout;
-    arquivo->addWidget(edtArq, 1);
+    arquivo->addWidget(edtArq);
     arquivo->addWidget(btnEndereco);
+    arquivo->addStretch();
     g->addLayout(arquivo, l++, 1);
     const std::pair<const char*, QLineEdit*> numeros[] = {{"Posição do código de barras", edtPosIni},
                                                           {"Tamanho do código de barras", edtTamB},

@@ -300,6 +300,9 @@ void TfrmMercadorias_TributosIcms_V2::montaBotoesExtras()
     btnIncluirNfce = botao(tolBar, "btnIncluirNfce");
     btnIncluirLink = botao(tolBar, "btnIncluirLink");
     btnLinktributo = botao(tolBar, "btnLinktributo");
+    // Made after the window was shown: they show only when told.
+    btnIncluirNfce->show();
+    btnIncluirLink->show();
     btnIncluir->setObjectName(QStringLiteral("btnIncluirNfe"));
     btnCancelar->setObjectName(QStringLiteral("btnCancela"));
     Tger_uteis& u = *ger_uteis;

@@ -26,6 +26,11 @@
 #include <products/frmMerTribCaixas_v2.h>
 #include <products/frmPagarIndices.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>
+#include <products/frmMercadoria_Aliquotas_ecf_v2.h>
+#include <products/frmMercadorias_AjustaPrecoBD_v2.h>
+#include <products/frmMercadorias_Departamentos_V2.h>
+#include <products/frmMercadorias_TributosIcms_V2.h>
+#include <products/frmMercadorias_TributosPC_V2.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
 #include <shell/Usuarios.h>
@@ -565,4 +570,86 @@ TEST_F(JanelasCabem, TheItemGridInASmallWindow)
     ASSERT_NE(grid->cellEditor(), nullptr);
     EXPECT_EQ(grid->cellEditor()->text(), QStringLiteral("2,5"));
     confere(janela, QStringLiteral("ItemGrid"), Lugar::Propria);
+}
+
+TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
+{
+    abrePrincipal();
+    ajuste(QStringLiteral("chkIcms_Uf"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, TIPO_IMP, CST, DESC_TRIB, ICMS_V, ICMS_V_FE) VALUES (901, 'NFE', '000', 'NORMAL', 17, 12)"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, VLR_VEN, VLR_CUS, QTD_EST, PRO_ATIVO) "
+                       "VALUES (901, '7890000000901', 'ARROZ TIPO 1 5KG', 17.5, 12.25, 1234.5, 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    mercadorias->dtmMercadoriasOpen({QStringLiteral("TributosIcm"), QStringLiteral("TributosPC"), QStringLiteral("AliquotasIB"),
+                                     QStringLiteral("DepartamentosIB")});
+    auto listaEEdicao = [&](TfrmCadastroPadrao& f, const QString& nome, const std::function<void()>& mais = {}) {
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, nome, Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+            if (mais)
+                mais();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    };
+    {
+        TfrmMercadorias_TributosIcms_V2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("TributosIcm")), true);
+        listaEEdicao(f, QStringLiteral("frmMercadorias_TributosIcms_V2"), [&] {
+            // The per-state rate table of a saved code, over the whole client area.
+            for (int r = 0; r < f.grid->dataSetModel().rowCount(); ++r)
+                if (f.grid->dataSetModel().value(r, QStringLiteral("COD_TRIB")).toInt() == 901)
+                    f.grid->setCurrentRecordRow(r);
+            f.btnEditarClick();
+            f.btnConfigUfClick();
+            f.edtUf->setCurrentIndex(f.edtUf->findData(QStringLiteral("RS")));
+            f.btnCarregarClick();
+            confere(f, QStringLiteral("frmMercadorias_TributosIcms_V2_estados"), Lugar::SobrePrincipal, principal.get());
+            f.btnvolt2Click();
+            dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+            f.btnCancelarClick();
+        });
+    }
+    {
+        TfrmMercadorias_TributosPC_V2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("TributosPC")));
+        listaEEdicao(f, QStringLiteral("frmMercadorias_TributosPC_V2"));
+    }
+    {
+        TfrmMercadorias_Departamentos_V2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("DepartamentosIB")));
+        listaEEdicao(f, QStringLiteral("frmMercadorias_Departamentos_V2"));
+    }
+    {
+        TfrmMercadoria_Aliquotas_ecf_v2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("AliquotasIB")));
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmMercadoria_Aliquotas_ecf_v2"), Lugar::SobrePrincipal, principal.get());
+            f.btnEditarClick();
+            confere(d, QStringLiteral("frmMercadoria_Aliquotas_ecf_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmMercadorias_AjustaPrecoBD_v2 f(contexto());
+        QTemporaryDir programa; // the text import keeps its files in the program folder
+        f.pastaPrograma = programa.path() + QLatin1Char('/');
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmMercadorias_AjustaPrecoBD_v2_selecao"), Lugar::SobrePrincipal, principal.get());
+            f.btnSelecionarClick();
+            confere(d, QStringLiteral("frmMercadorias_AjustaPrecoBD_v2_grade"), Lugar::SobrePrincipal, principal.get());
+            for (QWidget* p : {f.TabPorc, f.TabCruza, f.TabGrava, f.tabTributos}) {
+                f.PageValor->setCurrentWidget(p);
+                confere(d, QStringLiteral("frmMercadorias_AjustaPrecoBD_v2_") + p->objectName(), Lugar::SobrePrincipal, principal.get());
+            }
+            f.PageAjuste->setCurrentWidget(f.TabBarras);
+            f.edtBarras->setText(QStringLiteral("7890000000901"));
+            f.localizaBarras();
+            confere(d, QStringLiteral("frmMercadorias_AjustaPrecoBD_v2_barras"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarAjusteClick();
+            f.PageAjuste->setCurrentWidget(f.tabtxt);
+            confere(d, QStringLiteral("frmMercadorias_AjustaPrecoBD_v2_txt"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
 }
