@@ -110,6 +110,7 @@ public:
                             const QString& scriptSql, const QString& scriptWhere, const QString& scriptOrder);
     void Ajusta_Padrao_dos_GRIDS_Ordem_Filtros();
     void ConfigFrmPagarIndice();
+    void ConfigFrmTributos(); // the tax-code registers and the departments
     void ConfigfrmConsultaPositivacao();
 
     // ---- Icons ----

@@ -221,6 +221,7 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     inteiro(vei, QStringLiteral("Código"), QStringLiteral("v.cod_vei"));
 
     ConfigFrmPagarIndice();
+    ConfigFrmTributos();
     ConfigfrmConsultaPositivacao();
     commit(principal());
 }

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 
 using namespace vk::test;
@@ -93,7 +94,9 @@ protected:
         RegistrosFixture::SetUp();
         if (HasFatalFailure())
             return;
-        vk::schema::AtualizacaoDados().semeiaPadroes();
+        vk::schema::AtualizacaoDados a;
+        a.semeiaPadroes();
+        a.Ajusta_Padrao_dos_GRIDS_Ordem_Filtros();
         ajuste(QStringLiteral("chkIcms_Uf"), QStringLiteral("SIM"));
         ASSERT_TRUE(aplicativo->dtmCommit());
         mercadorias->dtmMercadoriasOpen({QStringLiteral("TributosIcm")});
@@ -177,6 +180,10 @@ TEST_F(TributosIcmsTest, ANfceCodeUnderSimplesStoresNoOutOfStateRate)
 {
     regime(1);
     abreIcms(false);
+    // The installation's sort orders and filters of the register.
+    for (const char* o : {"Codigo", "CST", "Descrição", "Tipo"})
+        EXPECT_GE(form->edtOrdem->findText(QString::fromUtf8(o)), 0) << o;
+    EXPECT_GE(form->listFiltro->count(), 5);
     // The NF-C-e panel has no IPI, MVA or out-of-state lines.
     form->btnIncluirNfceClick();
     EXPECT_TRUE(form->edtIpi->isHidden());
