@@ -52,6 +52,17 @@ void escondeSeparadorBarra(QFrame* barra, int slot)
             f->hide();
 }
 
+void barraSoEdicao(QAbstractButton* incluir, QAbstractButton* eliminar, QAbstractButton* editar, QAbstractButton* salvar,
+                   QAbstractButton* cancelar, const QString& palavra, QFrame* barra)
+{
+    escondeBotaoBarra(incluir);
+    escondeBotaoBarra(eliminar);
+    escondeSeparadorBarra(barra, 6);
+    moveBotaoBarra(QStringLiteral("Editar"), palavra, editar, 2, barra);
+    moveBotaoBarra(QStringLiteral("Salvar"), palavra, salvar, 3, barra);
+    moveBotaoBarra(QStringLiteral("Cancelar"), palavra, cancelar, 4, barra);
+}
+
 void escondePesquisaRapida(QFrame* barra)
 {
     if (!barra)

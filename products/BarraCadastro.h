@@ -15,6 +15,10 @@ void escondeBotaoBarra(QAbstractButton* botao);
 void moveBotaoBarra(const QString& tipo, const QString& palavra, QAbstractButton* botao, int slot, QFrame* barra);
 // The separator drawn after a slot.
 void escondeSeparadorBarra(QFrame* barra, int slot);
+// The bar of a register whose rows are edited but never added or deleted: Voltar, Editar,
+// Salvar and Cancelar in slots 1 to 4.
+void barraSoEdicao(QAbstractButton* incluir, QAbstractButton* eliminar, QAbstractButton* editar, QAbstractButton* salvar,
+                   QAbstractButton* cancelar, const QString& palavra, QFrame* barra);
 // A register without quick search: its caption, sort-order combo and search edit hidden.
 void escondePesquisaRapida(QFrame* barra);
 

@@ -71,12 +71,7 @@ void TfrmMerTribCaixas_v2::montaBotoesExtras()
 {
     // Voltar, Editar, Salvar and Cancelar only: the codes are the printer's, none is added or
     // deleted here.
-    vk::produto::escondeBotaoBarra(btnIncluir);
-    vk::produto::escondeBotaoBarra(btnEliminar);
-    vk::produto::escondeSeparadorBarra(tolBar, 6);
-    vk::produto::moveBotaoBarra(QStringLiteral("Editar"), m_p.palavra, btnEditar, 2, tolBar);
-    vk::produto::moveBotaoBarra(QStringLiteral("Salvar"), m_p.palavra, btnSalvar, 3, tolBar);
-    vk::produto::moveBotaoBarra(QStringLiteral("Cancelar"), m_p.palavra, btnCancelar, 4, tolBar);
+    vk::produto::barraSoEdicao(btnIncluir, btnEliminar, btnEditar, btnSalvar, btnCancelar, m_p.palavra, tolBar);
 }
 
 void TfrmMerTribCaixas_v2::depoisDeAtivar()

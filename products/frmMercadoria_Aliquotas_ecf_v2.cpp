@@ -78,12 +78,7 @@ void TfrmMercadoria_Aliquotas_ecf_v2::montaRegistro()
 void TfrmMercadoria_Aliquotas_ecf_v2::montaBotoesExtras()
 {
     // Voltar, Editar, Salvar and Cancelar: the positions are the printer's.
-    vk::produto::escondeBotaoBarra(btnIncluir);
-    vk::produto::escondeBotaoBarra(btnEliminar);
-    vk::produto::escondeSeparadorBarra(tolBar, 6);
-    vk::produto::moveBotaoBarra(QStringLiteral("Editar"), m_p.palavra, btnEditar, 2, tolBar);
-    vk::produto::moveBotaoBarra(QStringLiteral("Salvar"), m_p.palavra, btnSalvar, 3, tolBar);
-    vk::produto::moveBotaoBarra(QStringLiteral("Cancelar"), m_p.palavra, btnCancelar, 4, tolBar);
+    vk::produto::barraSoEdicao(btnIncluir, btnEliminar, btnEditar, btnSalvar, btnCancelar, m_p.palavra, tolBar);
 }
 
 void TfrmMercadoria_Aliquotas_ecf_v2::depoisDeAtivar()

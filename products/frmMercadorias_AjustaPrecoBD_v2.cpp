@@ -36,24 +36,6 @@ namespace {
 
 const QString kChaveForm = QStringLiteral("frmMercadorias_AjustaPrecoBD_v2");
 
-QToolButton* botaoTexto(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(texto);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setMinimumHeight(28);
-    return b;
-}
-
-QLineEdit* edit(QWidget* pai, const char* nome, int largura)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setMaximumWidth(largura);
-    return e;
-}
-
 QComboBox* combo(QWidget* pai, const char* nome, int largura)
 {
     auto* c = new QComboBox(pai);
@@ -103,6 +85,24 @@ void enche(QComboBox* c, TdtmAplicativo& api, const QString& sql)
 }
 
 } // namespace
+
+QToolButton* TfrmMercadorias_AjustaPrecoBD_v2::botaoTexto(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setText(texto);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+QLineEdit* TfrmMercadorias_AjustaPrecoBD_v2::edit(QWidget* pai, const char* nome, int largura)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setMaximumWidth(largura);
+    return e;
+}
 
 TfrmMercadorias_AjustaPrecoBD_v2::TfrmMercadorias_AjustaPrecoBD_v2(const Contexto& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx)

@@ -178,6 +178,9 @@ protected:
     void reject() override;
 
 private:
+    // The tool's own controls: a button with its caption, an edit of a width.
+    static QToolButton* botaoTexto(QWidget* pai, const char* nome, const QString& texto);
+    static QLineEdit* edit(QWidget* pai, const char* nome, int largura);
     void montaPaginaSelecao();
     void montaPaginaGrade();
     void montaPaginasJobs();

@@ -28,34 +28,13 @@
 
 using vk::Decimal;
 
-namespace {
-
-QLineEdit* campo(QWidget* pai, const char* nome, int largura)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setMaximumWidth(largura);
-    return e;
-}
-
-QToolButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(texto);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setMinimumHeight(28);
-    return b;
-}
-
-} // namespace
 
 void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginaBarras()
 {
     auto* g = new QGridLayout(TabBarras);
-    edtBarras = campo(TabBarras, "edtBarras", 220);
-    edtRefetencia = campo(TabBarras, "edtRefetencia", 220);
-    btnPesquisa = botao(TabBarras, "btnPesquisa", QString());
+    edtBarras = edit(TabBarras, "edtBarras", 220);
+    edtRefetencia = edit(TabBarras, "edtRefetencia", 220);
+    btnPesquisa = botaoTexto(TabBarras, "btnPesquisa", QString());
     btnPesquisa->setToolTip(QStringLiteral("Pesquisa Produto"));
     btnPesquisa->setText(QStringLiteral("..."));
     g->addWidget(new QLabel(QString::fromUtf8("Localizar código de barras"), TabBarras), 0, 0);
@@ -80,22 +59,22 @@ void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginaBarras()
     edtDepProduto = new QComboBox(pnlProduto);
     edtDepProduto->setObjectName(QStringLiteral("edtDepProduto"));
     edtDepProduto->setMaximumWidth(320);
-    edtEstoque = campo(pnlProduto, "edtEstoque", 140);
-    auto* edtLocal = campo(pnlProduto, "edtLocal", 220);
-    auto* edtRef = campo(pnlProduto, "edtRef", 220);
-    auto* edtMinimo = campo(pnlProduto, "edtMinimo", 140);
+    edtEstoque = edit(pnlProduto, "edtEstoque", 140);
+    auto* edtLocal = edit(pnlProduto, "edtLocal", 220);
+    auto* edtRef = edit(pnlProduto, "edtRef", 220);
+    auto* edtMinimo = edit(pnlProduto, "edtMinimo", 140);
     edtIcmProduto = new QComboBox(pnlProduto);
     edtIcmProduto->setObjectName(QStringLiteral("edtIcmProduto"));
     edtIcmProduto->setMaximumWidth(320);
     QLineEdit* precos[3];
     for (int i = 0; i < 3; ++i) {
-        precos[i] = campo(pnlProduto, i == 0 ? "edtVenda1" : i == 1 ? "edtVenda2" : "edtVenda3", 140);
+        precos[i] = edit(pnlProduto, i == 0 ? "edtVenda1" : i == 1 ? "edtVenda2" : "edtVenda3", 140);
         lblVenda[i] = new QLabel(nomePreco(i) + QLatin1Char(':'), pnlProduto);
     }
-    auto* edtCusto = campo(pnlProduto, "edtCusto", 140);
-    auto* edtCompra = campo(pnlProduto, "edtCompra", 140);
-    auto* edtLetras = campo(pnlProduto, "edtLetras", 140);
-    auto* edtNcmProduto = campo(pnlProduto, "edtNcmProduto", 140);
+    auto* edtCusto = edit(pnlProduto, "edtCusto", 140);
+    auto* edtCompra = edit(pnlProduto, "edtCompra", 140);
+    auto* edtLetras = edit(pnlProduto, "edtLetras", 140);
+    auto* edtNcmProduto = edit(pnlProduto, "edtNcmProduto", 140);
     f->addRow(QStringLiteral("Nome:"), lblNome);
     f->addRow(QString::fromUtf8("Classificação:"), lblClassificacao);
     f->addRow(QStringLiteral("Unidade:"), lblUnidade);
@@ -111,9 +90,9 @@ void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginaBarras()
     f->addRow(QStringLiteral("Valor de compra:"), edtCompra);
     f->addRow(QStringLiteral("Custo em letras:"), edtLetras);
     f->addRow(QStringLiteral("NCM:"), edtNcmProduto);
-    btnSalvarAjuste = botao(pnlProduto, "btnSalvarAjuste", QStringLiteral("Salvar"));
+    btnSalvarAjuste = botaoTexto(pnlProduto, "btnSalvarAjuste", QStringLiteral("Salvar"));
     btnSalvarAjuste->setToolTip(QStringLiteral("Salvar ajuste"));
-    btnCancelarAjuste = botao(pnlProduto, "btnCancelarAjuste", QStringLiteral("Cancelar"));
+    btnCancelarAjuste = botaoTexto(pnlProduto, "btnCancelarAjuste", QStringLiteral("Cancelar"));
     btnCancelarAjuste->setToolTip(QStringLiteral("cancelar"));
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(btnSalvarAjuste);
@@ -262,15 +241,15 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnCancelarAjusteClick()
 void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginaTxt()
 {
     auto* g = new QGridLayout(tabtxt);
-    edtArq = campo(tabtxt, "edtArq", 520);
-    btnEndereco = botao(tabtxt, "btnEndereco", QString());
-    edtPosIni = campo(tabtxt, "edtPosIni", 80);
-    edtTamB = campo(tabtxt, "edtTamB", 80);
-    edtPosI = campo(tabtxt, "edtPosI", 80);
-    edtTamV = campo(tabtxt, "edtTamV", 80);
-    btnProsImport = botao(tabtxt, "btnProsImport", QStringLiteral("Importar arquivo"));
-    btnImpLog = botao(tabtxt, "btnImpLog", QStringLiteral("Imprimir log"));
-    btnReverteProcesso = botao(tabtxt, "btnReverteProcesso", QStringLiteral("Reverter processo"));
+    edtArq = edit(tabtxt, "edtArq", 520);
+    btnEndereco = botaoTexto(tabtxt, "btnEndereco", QString());
+    edtPosIni = edit(tabtxt, "edtPosIni", 80);
+    edtTamB = edit(tabtxt, "edtTamB", 80);
+    edtPosI = edit(tabtxt, "edtPosI", 80);
+    edtTamV = edit(tabtxt, "edtTamV", 80);
+    btnProsImport = botaoTexto(tabtxt, "btnProsImport", QStringLiteral("Importar arquivo"));
+    btnImpLog = botaoTexto(tabtxt, "btnImpLog", QStringLiteral("Imprimir log"));
+    btnReverteProcesso = botaoTexto(tabtxt, "btnReverteProcesso", QStringLiteral("Reverter processo"));
     lblStatus = new QLabel(tabtxt);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus2 = new QLabel(tabtxt);

@@ -4,7 +4,7 @@
 #include "products/AjustePrecos.h"
 #include "products/frmMercadorias_AjustaPrecoBD_v2.h"
 
-#include "tests/core/FuncoesFixture.h"
+#include "tests/products/RegistrosFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -56,20 +56,14 @@ TEST(AjustePrecosRegra, ArithmeticIsExactAndTypedTextStaysALiteral)
 
 namespace {
 
-class AjustePrecosTest : public FuncoesFixture {
+class AjustePrecosTest : public RegistrosFixture<TfrmMercadorias_AjustaPrecoBD_v2> {
 protected:
     void SetUp() override
     {
-        FuncoesFixture::SetUp();
+        RegistrosFixture::SetUp();
         if (HasFatalFailure())
             return;
-        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         gerencia->Usuario = QStringLiteral("TESTE");
-    }
-    void TearDown() override
-    {
-        form.reset();
-        FuncoesFixture::TearDown();
     }
     // A product with its first price, cost and stock.
     void mercadoria(int codigo, const QString& nome, const char* venda, const char* custo, const char* estoque,
@@ -83,9 +77,7 @@ protected:
     TfrmMercadorias_AjustaPrecoBD_v2& abre()
     {
         EXPECT_TRUE(aplicativo->dtmCommit());
-        form = std::make_unique<TfrmMercadorias_AjustaPrecoBD_v2>(contexto());
-        form->show();
-        return *form;
+        return RegistrosFixture::abre(contexto());
     }
     void seleciona()
     {
@@ -99,7 +91,6 @@ protected:
         return linhas(QStringLiteral("SELECT COD_RED, ") + QLatin1String(colunas) + QStringLiteral(" FROM MERCADORIAS ORDER BY COD_RED"));
     }
     ScriptedDialogs dialogs;
-    std::unique_ptr<TfrmMercadorias_AjustaPrecoBD_v2> form;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "products/frmMercadorias_AjustaPrecoBD_v2.h"
 
 #include "core/frmRdp.h"
-#include "tests/core/FuncoesFixture.h"
+#include "tests/products/RegistrosFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -29,22 +29,20 @@ TEST(ImportaPrecosLog, LinesAreThirtyFiveCharactersWithExactCents)
 
 namespace {
 
-class ImportaPrecosTest : public FuncoesFixture {
+class ImportaPrecosTest : public RegistrosFixture<TfrmMercadorias_AjustaPrecoBD_v2> {
 protected:
     void SetUp() override
     {
-        FuncoesFixture::SetUp();
+        RegistrosFixture::SetUp();
         if (HasFatalFailure())
             return;
-        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         pasta = programa.path() + QLatin1Char('/');
         frmRdp = &rdp;
     }
     void TearDown() override
     {
         frmRdp = nullptr;
-        form.reset();
-        FuncoesFixture::TearDown();
+        RegistrosFixture::TearDown();
     }
     void mercadoria(int codigo, const char* barras, const char* venda)
     {
@@ -67,9 +65,8 @@ protected:
     void abre()
     {
         ASSERT_TRUE(aplicativo->dtmCommit());
-        form = std::make_unique<TfrmMercadorias_AjustaPrecoBD_v2>(contexto());
+        RegistrosFixture::abre(contexto());
         form->pastaPrograma = pasta;
-        form->show();
         form->PageAjuste->setCurrentWidget(form->tabtxt);
     }
     void posicoes(const char* pb, const char* tb, const char* pv, const char* tv)
@@ -85,7 +82,6 @@ protected:
     QTemporaryDir programa, entrada;
     QString pasta;
     ScriptedDialogs dialogs;
-    std::unique_ptr<TfrmMercadorias_AjustaPrecoBD_v2> form;
 };
 
 } // namespace
