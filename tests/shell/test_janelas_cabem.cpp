@@ -652,4 +652,20 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
         }).accept();
         principal->MostraFormFilho(f);
     }
+    // Each from its menu item (codes 12 to 14 for the departments and the tax codes).
+    const std::pair<const char*, const char*> itens[] = {{"Departamentos1", "frmMercadorias_Departamentos_V2"},
+                                                         {"TributaoICMS1", "frmMercadorias_TributosIcms_V2"},
+                                                         {"TributaoPISCOFINS1", "frmMercadorias_TributosPC_V2"},
+                                                         {"AlquotasdetributaoECF1", "frmMercadoria_Aliquotas_ecf_v2"},
+                                                         {"Ajustarpreos1", "frmMercadorias_AjustaPrecoBD_v2"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
+    QString aberta;
+    dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+    principal->ChamaMenu(13, QString());
+    EXPECT_EQ(aberta, QStringLiteral("frmMercadorias_TributosIcms_V2"));
 }
