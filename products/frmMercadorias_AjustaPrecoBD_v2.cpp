@@ -436,6 +436,9 @@ void TfrmMercadorias_AjustaPrecoBD_v2::abreTabela()
         c.fieldName = QLatin1String(campo);
         c.width = largura;
         c.readOnly = leitura;
+        // What may be typed in is painted in the theme's edit colour.
+        if (ger_uteis)
+            c.color = leitura ? ger_uteis->corDefault : ger_uteis->corEdicao;
         colunas << c;
     };
     col(QString::fromUtf8("Código"), "COD_RED", 60, true);
