@@ -4,6 +4,8 @@
 #include "products/AjustePrecos.h"
 #include "products/frmMercadorias_AjustaPrecoBD_v2.h"
 
+#include "platform/ui/ItemGrid.h"
+
 #include "tests/products/RegistrosFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace vk::test;
 using vk::Decimal;
@@ -261,4 +264,33 @@ TEST_F(AjustePrecosTest, TheSingleProductPageAdjustsTheProductFoundByItsBarcode)
     EXPECT_TRUE(form->edtBarras->text().isEmpty());
     EXPECT_EQ(produtos("VLR_VEN, LUCRO"), QStringList{"1|12|50"});
     EXPECT_EQ(linhas(QStringLiteral("SELECT VLR_VELHO, VLR_NOVO FROM LOGPRECOS")), QStringList{"10|12"});
+}
+
+TEST_F(AjustePrecosTest, ARowTypedInTheGridPassesTheSameRowEvents)
+{
+    ajuste(QStringLiteral("chkSenhaEstoque"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtSenhaEstoque"), configGeral->Trata_senha(QStringLiteral("abc"), QStringLiteral("E")));
+    mercadoria(1, QStringLiteral("ARROZ"), "10", "5", "4");
+    abre();
+    seleciona();
+    vk::ui::ItemGrid* g = form->gridMerca;
+    auto coluna = [g](const char* campo) {
+        auto& m = g->dataSetModel();
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.column(c).fieldName == QLatin1String(campo))
+                return m.index(0, c);
+        return QModelIndex();
+    };
+    g->setFocus();
+    g->setCurrentIndex(coluna("VLR_VEN"));
+    QTest::keyClicks(g, QStringLiteral("12"));
+    ASSERT_TRUE(g->confirmCell());
+    g->setCurrentIndex(coluna("QTD_EST"));
+    QTest::keyClicks(g, QStringLiteral("9"));
+    // The stock asks its password; refused, the stock stays and the price still goes.
+    dialogs.expect(QString::fromUtf8("Senha de alteração do estoque")).click(QStringLiteral("Cancela"));
+    ASSERT_TRUE(g->postRow());
+    EXPECT_EQ(produtos("VLR_VEN, LUCRO, QTD_EST"), QStringList{"1|12|140|4"});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT VLR_VELHO, VLR_NOVO FROM LOGPRECOS")), QStringList{"10|12"});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")).toInt(), 0);
 }
