@@ -1,17 +1,14 @@
 #include "frmMercadorias_AjustaPrecoBD_v2.h"
 
-#include "core/base/Mensagens.h"
 #include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmAplicativo.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/ItemGrid.h"
-#include "platform/ui/ModalDoor.h"
 
 #include <QCheckBox>
 #include <QButtonGroup>
