@@ -1,5 +1,7 @@
 // The non-fiscal receipt printer met for real: a serial port (a pseudo-terminal whose slave
 // COM1 stands for, through vorlen.conf), a print file and a page printer printing to PDF.
+#include "PortasTeste.h"
+
 #include <devices/drivers/Drivers.h>
 #include <devices/drivers/LibNaoFiscalDR700.h>
 #include <devices/frontend/Espera.h>
@@ -15,8 +17,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace vk::dispositivos;
 
@@ -37,34 +37,17 @@ protected:
     {
         front.reset();
         vk::os::setProgramFolder({});
-        if (mestre >= 0) ::close(mestre);
+        terminal.reset();
         defineEsperaImpressora({});
         BusinessFixture::TearDown();
     }
-    // COM1 goes to the slave of a new pseudo-terminal pair, through vorlen.conf beside the program.
+    // COM1 goes to the slave of a pseudo-terminal pair, through vorlen.conf beside the program.
     void portaSerial()
     {
-        mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(mestre, 0);
-        ASSERT_EQ(::grantpt(mestre), 0);
-        ASSERT_EQ(::unlockpt(mestre), 0);
-        const QString escravo = QString::fromLocal8Bit(::ptsname(mestre));
-        const QString programa = QDir(folder()).filePath(QStringLiteral("programa"));
-        QDir().mkpath(programa);
-        QFile conf(programa + QStringLiteral("/vorlen.conf"));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write("[portas]\nCOM1=" + escravo.toLocal8Bit() + "\n");
-        conf.close();
-        vk::os::setProgramFolder(programa);
-        ::fcntl(mestre, F_SETFL, O_NONBLOCK);
-    }
-    QByteArray lidoDoMestre()
-    {
-        QByteArray lido;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(mestre, buf, sizeof buf)) > 0) lido.append(buf, n);
-        return lido;
+        terminal = std::make_unique<vk::test::TerminalImpressora>();
+        ASSERT_TRUE(terminal->ok());
+        ASSERT_TRUE(vk::test::mapeiaPortas(QDir(folder()).filePath(QStringLiteral("programa")),
+                                           {{QStringLiteral("COM1"), terminal->escravo}}));
     }
     QByteArray impresso()
     {
@@ -82,7 +65,7 @@ protected:
     std::unique_ptr<TLibFiscal> front;
     QStringList mensagens;
     QString arquivo;
-    int mestre = -1;
+    std::unique_ptr<vk::test::TerminalImpressora> terminal;
 };
 
 TEST_F(ReciboDR700, AReceiptOnASerialPortArrivesByteForByte)
@@ -91,7 +74,7 @@ TEST_F(ReciboDR700, AReceiptOnASerialPortArrivesByteForByte)
     ASSERT_EQ(front->Fiscal_InitComm(QStringLiteral("COM1"), 19), 1) << mensagens.join('\n').toStdString();
     vende();
     ASSERT_EQ(front->Fiscal_FechaDireto("50.00", "32.50", "Obrigado pela preferencia", "CAIXA", "DINHEIRO", "0", "0"), 0);
-    const QByteArray b = lidoDoMestre();
+    const QByteArray b = terminal->lido();
     EXPECT_TRUE(b.startsWith(QByteArray("\x1b\xe4x" "\x0f\x1b\x32\r\n", 8))) << b.left(10).toHex().toStdString();
     EXPECT_TRUE(b.contains("14/12/2026  10:30  Nro: 57"));
     EXPECT_TRUE(b.contains("Loja Teste"));
