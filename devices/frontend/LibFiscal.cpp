@@ -140,13 +140,11 @@ bool TLibFiscal::marcado(const QString& chave) const
     return TextoParaBooleano(configuracao(chave));
 }
 
-// A column of this workstation's CONFIG row (keyed by the volume serial of drive C:), or of
-// the default row (eight blanks) when the workstation has none.
-QString TLibFiscal::linhaConfig(const QString& coluna) const
+QString vk::dispositivos::colunaDaEstacao(const Contexto& ctx, const QString& coluna)
 {
-    if (!m_ctx.aplicativo) return {};
+    if (!ctx.aplicativo) return {};
     for (const QString& chave : {SerialDoVolume(QStringLiteral("C:\\")), QString(8, QLatin1Char(' '))}) {
-        vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM CONFIG WHERE NRO_HD = :k"),
+        vk::db::Query q(ctx.aplicativo->mainDb, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM CONFIG WHERE NRO_HD = :k"),
                         {{QStringLiteral("k"), chave}});
         q.Open();
         if (!q.Eof()) return q.FieldByName(coluna).AsString();
@@ -159,7 +157,7 @@ QString TLibFiscal::linhaConfig(const QString& coluna) const
 int TLibFiscal::Fiscal_InitComm(const QString& porta, int modelo)
 {
     Variante13 = false;
-    ModeloCorrente = modelo >= 1 ? modelo : linhaConfig(QStringLiteral("MOD_IMP_F")).toInt();
+    ModeloCorrente = modelo >= 1 ? modelo : colunaDaEstacao(m_ctx, QStringLiteral("MOD_IMP_F")).toInt();
     EmiteFiscal = true;
     GavetaImpNF = configuracao(QStringLiteral("edtGaveta_ImpNF"));
 
@@ -198,8 +196,8 @@ int TLibFiscal::Fiscal_InitComm(const QString& porta, int modelo)
     }
     if (m == 4) {
         if (auto* d = driver(FormaDriver::Daruma121)) {
-            d->MensagemCupom1 = linhaConfig(QStringLiteral("MENS_CUPOM1"));
-            d->MensagemCupom2 = linhaConfig(QStringLiteral("MENS_CUPOM2"));
+            d->MensagemCupom1 = colunaDaEstacao(m_ctx, QStringLiteral("MENS_CUPOM1"));
+            d->MensagemCupom2 = colunaDaEstacao(m_ctx, QStringLiteral("MENS_CUPOM2"));
         }
     }
     Modelo = ModeloCorrente;

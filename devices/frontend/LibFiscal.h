@@ -140,7 +140,6 @@ private:
     vk::dispositivos::TLibImpressora* naoFiscal() const;
     QString configuracao(const QString& chave) const;
     bool marcado(const QString& chave) const;
-    QString linhaConfig(const QString& coluna) const;
     int abreNfce(const QString& porta);
 
     Contexto m_ctx;
@@ -150,6 +149,12 @@ private:
     vk::report::Document m_ultimo;
     QString m_erroImpressao;
 };
+
+namespace vk::dispositivos {
+// A column of this workstation's CONFIG row (keyed by the volume serial of drive C:), or of the
+// default row (eight blanks) when the workstation has none; `coluna` is the program's own name.
+QString colunaDaEstacao(const Contexto& ctx, const QString& coluna);
+} // namespace vk::dispositivos
 
 // The program's front end, created by the shell at its first activation (and by tests).
 extern TLibFiscal* LibFiscal;
