@@ -21,18 +21,6 @@ const QString kRegua135(135, QLatin1Char('-'));
 const QString kCabecalhoColunas = QStringLiteral("Codigo        Descricao") + Espacos(60) +
                                   QStringLiteral("Quantidade            Unitario             Sub-Total");
 
-void statusMatricial(int tipo, QString& saida, int numero, const QString& formatoData)
-{
-    switch (tipo) {
-    case 1: saida = QString::number(numero); break;
-    case 2: saida = Espacos(14); break;
-    case 3: saida = QDate::currentDate().toString(formatoData); break;
-    case 4: saida = Espacos(6); break;
-    case 5: saida = QStringLiteral("11"); break;
-    case 6: saida = QStringLiteral("FECHADO"); break;
-    default: break;
-    }
-}
 } // namespace
 
 TLibMatricial::TLibMatricial(TLibFiscal& front) : m_front(front), m_print(front.contexto()) {}
@@ -316,19 +304,12 @@ int TLibMatricial::FechaDireto(const FechamentoCupom& f)
     return 0;
 }
 
-int TLibMatricial::PagaParcial(const QString& valor, const QString& forma)
-{
-    ValorParcial = valor;
-    FormaParcial = forma == QLatin1String("DINHEIRO") ? QStringLiteral("Dinheiro") : forma;
-    return 0;
-}
-
 void TLibMatricial::StatusECF(int tipo, QString& saida)
 {
-    statusMatricial(tipo, saida, NumeroCupom, QStringLiteral("ddMMyy"));
+    statusTexto(tipo, saida, NumeroCupom, Espacos(14), QStringLiteral("ddMMyy"));
 }
 
 void TLibMatricialEscala::StatusECF(int tipo, QString& saida)
 {
-    statusMatricial(tipo, saida, 0, QStringLiteral("dd/MM/yyyy"));
+    statusTexto(tipo, saida, 0, Espacos(14), QStringLiteral("dd/MM/yyyy"));
 }

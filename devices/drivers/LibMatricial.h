@@ -26,7 +26,6 @@ public:
     int CancelaItem(const QString& item, const QString& texto) override;
     int RelatorioECF(const QString& operador, const QString& tipo) override;
     int FechaDireto(const vk::dispositivos::FechamentoCupom& f) override;
-    int PagaParcial(const QString& valor, const QString& forma) override;
     void StatusECF(int tipo, QString& saida) override;
 
     void AbreTxt();
@@ -58,7 +57,6 @@ public:
     QString Vencimentos1, Vencimentos2, Vencimentos3, Vencimentos4, LinhaNroCupom, TextoItens;
     QString RotuloAcrescimo;
     QString NomeVendedor; // the salesperson of the header (empty: the current row of the register)
-    QString FormaParcial, ValorParcial;
 
 private:
     void linha(const QString& texto);

@@ -109,11 +109,7 @@ int TLibNaoFiscal::SayCabecalho(const CabecalhoCupom& c)
     if (!DataHoraDigitada) data += QStringLiteral("  Nro:") + QString::number(NumeroCupom);
     linha(regua);
     if (!OcultaCabecalho) {
-        const DadosEmpresa e = DadosEmpresa::atual(m_front.contexto());
-        linha(CentralizaTexto(1, w, e.nome.left(40)));
-        linha(CentralizaTexto(1, w, e.endereco.left(40)));
-        linha(CentralizaTexto(1, w, e.cidadeUf.left(30) + QStringLiteral("  ") + e.fone1.left(15)));
-        linha(CentralizaTexto(1, w, e.cnpj + QStringLiteral("  ") + e.ie));
+        for (const QString& l : linhasEmpresa(DadosEmpresa::atual(m_front.contexto()), w)) linha(l);
     }
     linha(CentralizaTexto(1, w, data));
     linha(regua);
@@ -251,24 +247,9 @@ int TLibNaoFiscal::FechaDireto(const FechamentoCupom& f)
     return resultado();
 }
 
-int TLibNaoFiscal::PagaParcial(const QString& valor, const QString& forma)
-{
-    ValorParcial = valor;
-    FormaParcial = forma == QLatin1String("DINHEIRO") ? QStringLiteral("Dinheiro") : forma;
-    return 0;
-}
-
 void TLibNaoFiscal::StatusECF(int tipo, QString& saida)
 {
-    switch (tipo) {
-    case 1: saida = QString::number(NumeroCupom); break;
-    case 2: saida = Espacos(14); break;
-    case 3: saida = QDate::currentDate().toString(QStringLiteral("ddMMyy")); break;
-    case 4: saida = Espacos(6); break;
-    case 5: saida = QStringLiteral("11"); break;
-    case 6: saida = QStringLiteral("FECHADO"); break;
-    default: break;
-    }
+    statusTexto(tipo, saida, NumeroCupom, Espacos(14), QStringLiteral("ddMMyy"));
 }
 
 int TLibNaoFiscal::CupomVinculado(const QString&, const QString& valor, const QString&, const QString& texto)
@@ -280,13 +261,9 @@ int TLibNaoFiscal::CupomVinculado(const QString&, const QString& valor, const QS
     NumeroItem = 0;
     const int w = largura();
     const bool estreito = LayoutMP2500;
-    const DadosEmpresa e = DadosEmpresa::atual(m_front.contexto());
     const QString quantia = dir(textoValor(valorDoTexto(valor), 2, true), 18);
     linha(QString(w, QLatin1Char('-')));
-    linha(CentralizaTexto(1, w, e.nome.left(40)));
-    linha(CentralizaTexto(1, w, e.endereco.left(40)));
-    linha(CentralizaTexto(1, w, e.cidadeUf.left(30) + QStringLiteral("  ") + e.fone1.left(15)));
-    linha(CentralizaTexto(1, w, e.cnpj + QStringLiteral("  ") + e.ie));
+    for (const QString& l : linhasEmpresa(DadosEmpresa::atual(m_front.contexto()), w)) linha(l);
     linha(CentralizaTexto(1, w, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + Espacos(11) +
                                     QStringLiteral("Nro: ") + QString::number(NumeroCupom)));
     linha(QStringLiteral(" "));

@@ -22,7 +22,6 @@ public:
     int CancelaItem(const QString& item, const QString& texto) override;
     int RelatorioECF(const QString& operador, const QString& tipo) override;
     int FechaDireto(const vk::dispositivos::FechamentoCupom& f) override;
-    int PagaParcial(const QString& valor, const QString& forma) override;
     void StatusECF(int tipo, QString& saida) override;
     int AvancaLinha(int linhas) override;
     int OpenCash() override;
@@ -40,7 +39,6 @@ public:
     bool ArquivoAberto = false;
     int LinhasEjecao = 0;       // blank lines before the cut (0 until the first InitComm)
     bool LayoutMP2500 = false;  // the narrow layout (42 columns)
-    QString FormaParcial, ValorParcial;
 
 private:
     void linha(const QString& texto);

@@ -125,16 +125,6 @@ int TLibNaoFiscalDR700::AvancaLinha(int linhas)
     return 0;
 }
 
-void TLibNaoFiscalDR700::linhasEmpresa(bool comRotulos)
-{
-    const DadosEmpresa e = DadosEmpresa::atual(m_front.contexto());
-    PrintTxt(centro(e.nome.left(40)));
-    PrintTxt(centro(e.endereco.left(40)));
-    PrintTxt(centro(e.cidadeUf.left(30) + QStringLiteral("  ") + e.fone1.left(15)));
-    PrintTxt(centro(comRotulos ? QStringLiteral("CNPJ: ") + e.cnpj + QStringLiteral("  IE: ") + e.ie
-                               : e.cnpj + QStringLiteral("  ") + e.ie));
-}
-
 int TLibNaoFiscalDR700::SayCabecalho(const CabecalhoCupom& c)
 {
     m_falhou = false;
@@ -150,7 +140,7 @@ int TLibNaoFiscalDR700::SayCabecalho(const CabecalhoCupom& c)
         marca(QStringLiteral("05"), QStringLiteral(" "), QStringLiteral("L"), QStringLiteral("E"));
     } else {
         const DadosEmpresa e = DadosEmpresa::atual(m_front.contexto());
-        linhasEmpresa(true);
+        for (const QString& l : linhasEmpresa(e, kLargura, true)) PrintTxt(l);
         const bool logo = !c.logo.isEmpty() && QFile::exists(c.logo);
         if (logo) {
             marca(QStringLiteral("01"), c.logo, QStringLiteral("I"), QString());
@@ -343,24 +333,9 @@ int TLibNaoFiscalDR700::FechaDireto(const FechamentoCupom& f)
     return resultado();
 }
 
-int TLibNaoFiscalDR700::PagaParcial(const QString& valor, const QString& forma)
-{
-    ValorParcial = valor;
-    FormaParcial = forma == QLatin1String("DINHEIRO") ? QStringLiteral("Dinheiro") : forma;
-    return 0;
-}
-
 void TLibNaoFiscalDR700::StatusECF(int tipo, QString& saida)
 {
-    switch (tipo) {
-    case 1: saida = QString::number(NumeroCupom); break;
-    case 2: saida = QStringLiteral("0"); break;
-    case 3: saida = QDate::currentDate().toString(QStringLiteral("ddMMyy")); break;
-    case 4: saida = Espacos(6); break;
-    case 5: saida = QStringLiteral("11"); break;
-    case 6: saida = QStringLiteral("FECHADO"); break;
-    default: break;
-    }
+    statusTexto(tipo, saida, NumeroCupom, QStringLiteral("0"), QStringLiteral("ddMMyy"));
 }
 
 int TLibNaoFiscalDR700::OpenCash()
@@ -395,12 +370,8 @@ int TLibNaoFiscalDR700::CupomVinculado(const QString& forma, const QString& valo
     ContadorItens = 0;
     const DadosEmpresa e = DadosEmpresa::atual(m_front.contexto());
     const QString quantia = dir(textoValor(valorDoTexto(valor), 2, true), 18);
-    QStringList linhas{kRegua,
-                       centro(e.nome.left(40)),
-                       centro(e.endereco.left(40)),
-                       centro(e.cidadeUf.left(30) + QStringLiteral("  ") + e.fone1.left(15)),
-                       centro(e.cnpj + QStringLiteral("  ") + e.ie),
-                       centro(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + Espacos(11) + QStringLiteral("Nro: ") +
+    QStringList linhas = QStringList{kRegua} + linhasEmpresa(e, kLargura);
+    linhas += QStringList{centro(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + Espacos(11) + QStringLiteral("Nro: ") +
                               QString::number(NumeroCupom)),
                        QString(),
                        QStringLiteral("COO do Documento Vinculado :") + dir(QString::number(NumeroAnterior), 18),
@@ -430,7 +401,7 @@ int TLibNaoFiscalDR700::AbreRelatorioGerencial()
     m_falhou = false;
     PrintTxt(QString::fromLatin1(TfrmPrint::Compactacao(3)));
     PrintTxt(kRegua);
-    linhasEmpresa(false);
+    for (const QString& l : linhasEmpresa(DadosEmpresa::atual(m_front.contexto()), kLargura)) PrintTxt(l);
     PrintTxt(kRegua);
     return resultado();
 }

@@ -33,7 +33,6 @@ public:
     int CancelaItem(const QString& item, const QString& texto) override;
     int RelatorioECF(const QString& operador, const QString& tipo) override;
     int FechaDireto(const vk::dispositivos::FechamentoCupom& f) override;
-    int PagaParcial(const QString& valor, const QString& forma) override;
     void StatusECF(int tipo, QString& saida) override;
     int AvancaLinha(int linhas) override;
     int OpenCash() override;
@@ -55,12 +54,10 @@ public:
     int ContadorItens = 0;
     bool OcultarCabecalho = false;
     bool DataHoraDigitada = false;
-    QString FormaParcial, ValorParcial;
 
 private:
     void escreve(const QByteArray& bytes);
     void marca(const QString& pos, const QString& texto, const QString& cmd, const QString& alinhamento);
-    void linhasEmpresa(bool comRotulos);
     int resultado() const { return m_falhou ? 1 : 0; }
     void imprimeNaFolha();
 

@@ -6,6 +6,8 @@
 #include <data/dtmGerencia.h>
 #include <platform/ui/NumberFormat.h>
 
+#include <QDate>
+
 namespace vk::dispositivos {
 
 DadosEmpresa DadosEmpresa::atual(const Contexto& ctx)
@@ -28,6 +30,27 @@ DadosEmpresa DadosEmpresa::atual(const Contexto& ctx)
     e.rodape = campo("RODAPE");
     e.email = campo("EMAIEL");
     return e;
+}
+
+QStringList linhasEmpresa(const DadosEmpresa& e, int largura, bool comRotulos)
+{
+    return {CentralizaTexto(1, largura, e.nome.left(40)), CentralizaTexto(1, largura, e.endereco.left(40)),
+            CentralizaTexto(1, largura, e.cidadeUf.left(30) + QStringLiteral("  ") + e.fone1.left(15)),
+            CentralizaTexto(1, largura, comRotulos ? QStringLiteral("CNPJ: ") + e.cnpj + QStringLiteral("  IE: ") + e.ie
+                                                   : e.cnpj + QStringLiteral("  ") + e.ie)};
+}
+
+void statusTexto(int tipo, QString& saida, int numero, const QString& subtotal, const QString& formatoData)
+{
+    switch (tipo) {
+    case 1: saida = QString::number(numero); break;
+    case 2: saida = subtotal; break;
+    case 3: saida = QDate::currentDate().toString(formatoData); break;
+    case 4: saida = Espacos(6); break;
+    case 5: saida = QStringLiteral("11"); break;
+    case 6: saida = QStringLiteral("FECHADO"); break;
+    default: break;
+    }
 }
 
 vk::Decimal valorDoTexto(const QString& texto)

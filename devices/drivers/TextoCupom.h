@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace vk::dispositivos {
 
@@ -15,6 +16,13 @@ struct DadosEmpresa {
     // The current company of the management module (empty when there is none).
     static DadosEmpresa atual(const Contexto& ctx);
 };
+
+// The shop's four centred lines of a receipt header in `largura` columns: name, address, city
+// and phone, CNPJ and IE (with their captions when `comRotulos`).
+QStringList linhasEmpresa(const DadosEmpresa& e, int largura, bool comRotulos = false);
+// What a text printer reports as its status: 1 the receipt number, 2 `subtotal`, 3 today in
+// `formatoData`, 4 six blanks, 5 "11", 6 "FECHADO"; other kinds leave the output unchanged.
+void statusTexto(int tipo, QString& saida, int numero, const QString& subtotal, const QString& formatoData);
 
 // An amount text with "." or "," as its decimal sign; empty or unreadable is 0.
 vk::Decimal valorDoTexto(const QString& texto);

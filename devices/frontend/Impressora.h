@@ -91,7 +91,13 @@ public:
     }
     virtual int FechaDireto(const FechamentoCupom& f) = 0;
     virtual int FechaDireto_TEF(const FechamentoCupom& f) { (void)f; return 0; }
-    virtual int PagaParcial(const QString& valor, const QString& forma) { (void)valor; (void)forma; return 0; }
+    // A partial payment kept for the closing ("DINHEIRO" kept as "Dinheiro"); prints nothing.
+    virtual int PagaParcial(const QString& valor, const QString& forma)
+    {
+        ValorParcial = valor;
+        FormaParcial = forma == QLatin1String("DINHEIRO") ? QStringLiteral("Dinheiro") : forma;
+        return 0;
+    }
 
     // Status: kind 1 receipt number, 2 subtotal, 3 printer date, 4 printer time,
     // 5 cash-register number, 6 receipt state "ABERTO" or "FECHADO".
@@ -145,6 +151,7 @@ public:
     bool Variante13 = false;    // dot-matrix printer: the selection was code 13 (two copies)
     QString Porta;              // the port or printer name the driver writes to
     QString MensagemCupom1, MensagemCupom2; // Daruma: the workstation's receipt messages
+    QString ValorParcial, FormaParcial;     // the partial payment kept by PagaParcial
 };
 
 } // namespace vk::dispositivos

@@ -378,10 +378,16 @@ int TLibFiscal::Fiscal_SaleItem(const QString& codigo, const QString& descricao,
     return r;
 }
 
+// A model with a printer whose driver is missing answers failure, never a print that did not happen.
+int TLibFiscal::semDriver() const
+{
+    return ModeloCorrente == 23 || semImpressora(ModeloCorrente) ? 0 : 1;
+}
+
 int TLibFiscal::Fiscal_CancelaItem(const QString& item, const QString& descricao)
 {
     auto* d = driverDoModelo();
-    return d ? d->CancelaItem(item, descricao) : 0;
+    return d ? d->CancelaItem(item, descricao) : semDriver();
 }
 
 void TLibFiscal::Fiscal_CancelaCupom(const QString& operador, const QString& estado)
@@ -392,7 +398,7 @@ void TLibFiscal::Fiscal_CancelaCupom(const QString& operador, const QString& est
 int TLibFiscal::Fiscal_RelatorioECF(const QString& operador, const QString& tipo)
 {
     auto* d = driverDoModelo();
-    return d ? d->RelatorioECF(operador.left(8), tipo) : 0;
+    return d ? d->RelatorioECF(operador.left(8), tipo) : semDriver();
 }
 
 int TLibFiscal::Fiscal_FechaDireto(const QString& pago, const QString& total, const QString& mensagem,
@@ -694,53 +700,42 @@ int TLibFiscal::Fiscal_FechaRelatorioGerencial()
     }
 }
 
-int TLibFiscal::Fiscal_ImpressoraEstaAtiva_TEF()
+// The printer checks before a card receipt: whether it answers (papel false) or is out of paper.
+// An NFC-e receipt printer is asked as the makers' non-fiscal printer ("DUAL").
+int TLibFiscal::verificaTef(bool papel)
 {
+    const int semResposta = papel ? 1 : 0;
+    const auto pergunta = [papel](TLibImpressora* d) { return papel ? d->Fim_de_Papel_TEF() : d->ImpressoraEstaAtiva_TEF(); };
     if (ModeloCorrente == 23) {
-        if (MarcaNFCe == QLatin1String("A4") || MarcaNFCe == QLatin1String("SPOOLER")) return 1;
-        if (MarcaNFCe == QLatin1String("BEMATECH")) {
-            auto* d = driver(FormaDriver::Mp40fi300);
-            if (!d) return 0;
-            d->Produto = QStringLiteral("DUAL");
-            return d->InitComm(PortaNFCe, QStringLiteral("NFCE"));
-        }
-        auto* d = driver(MarcaNFCe == QLatin1String("DARUMA") ? FormaDriver::Daruma121 : FormaDriver::Daruma100);
-        if (!d) return 0;
+        if (MarcaNFCe == QLatin1String("A4") || MarcaNFCe == QLatin1String("SPOOLER")) return papel ? 0 : 1;
+        const bool bematech = MarcaNFCe == QLatin1String("BEMATECH");
+        auto* d = driver(bematech ? FormaDriver::Mp40fi300
+                                  : MarcaNFCe == QLatin1String("DARUMA") ? FormaDriver::Daruma121 : FormaDriver::Daruma100);
+        if (!d) return semResposta;
         d->Produto = QStringLiteral("DUAL");
-        return d->ImpressoraEstaAtiva_TEF();
+        if (bematech) {
+            const int aberta = d->InitComm(PortaNFCe, QStringLiteral("NFCE"));
+            if (!papel) return aberta;
+        }
+        return pergunta(d);
     }
     if (ModeloCorrente == 1 || ModeloCorrente == 4) {
         auto* d = driverDoModelo();
-        if (!d) return 0;
+        if (!d) return semResposta;
         if (ModeloCorrente == 4) d->Produto = QStringLiteral("ECF");
-        return d->ImpressoraEstaAtiva_TEF();
+        return pergunta(d);
     }
     return 1;
 }
 
+int TLibFiscal::Fiscal_ImpressoraEstaAtiva_TEF()
+{
+    return verificaTef(false);
+}
+
 int TLibFiscal::Fiscal_Fim_de_Papel_TEF()
 {
-    if (ModeloCorrente == 23) {
-        if (MarcaNFCe == QLatin1String("A4") || MarcaNFCe == QLatin1String("SPOOLER")) return 0;
-        if (MarcaNFCe == QLatin1String("BEMATECH")) {
-            auto* d = driver(FormaDriver::Mp40fi300);
-            if (!d) return 1;
-            d->Produto = QStringLiteral("DUAL");
-            d->InitComm(PortaNFCe, QStringLiteral("NFCE"));
-            return d->Fim_de_Papel_TEF();
-        }
-        auto* d = driver(MarcaNFCe == QLatin1String("DARUMA") ? FormaDriver::Daruma121 : FormaDriver::Daruma100);
-        if (!d) return 1;
-        d->Produto = QStringLiteral("DUAL");
-        return d->Fim_de_Papel_TEF();
-    }
-    if (ModeloCorrente == 1 || ModeloCorrente == 4) {
-        auto* d = driverDoModelo();
-        if (!d) return 1;
-        if (ModeloCorrente == 4) d->Produto = QStringLiteral("ECF");
-        return d->Fim_de_Papel_TEF();
-    }
-    return 1;
+    return verificaTef(true);
 }
 
 void TLibFiscal::Fiscal_Travar_Teclado_TEF(bool trava)

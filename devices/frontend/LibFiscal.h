@@ -138,6 +138,8 @@ private:
     vk::dispositivos::TLibImpressora* cria(vk::dispositivos::FormaDriver forma);
     vk::dispositivos::TLibImpressora* driverDoModelo() const;
     vk::dispositivos::TLibImpressora* naoFiscal() const;
+    int semDriver() const;
+    int verificaTef(bool papel);
     QString configuracao(const QString& chave) const;
     bool marcado(const QString& chave) const;
     int abreNfce(const QString& porta);

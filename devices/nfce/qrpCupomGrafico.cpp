@@ -1,5 +1,7 @@
 #include "devices/nfce/qrpCupomGrafico.h"
 
+#include "devices/nfce/FolhaLayout.h"
+
 #include <devices/drivers/TextoCupom.h>
 #include <devices/frontend/LibFiscal.h>
 
@@ -19,13 +21,14 @@
 
 using namespace vk::dispositivos;
 using vk::report::Align;
+using layout::Folha;
 
 namespace {
 
 const QString kTituloDesenho = QStringLiteral("P  E D I D O");
 const QString kDeclaracao =
     QStringLiteral("Declaro que recebi e pagarei as mercadorias referentes a este pedido.  Ass:___________________________");
-constexpr double kEsquerda = 8;
+using layout::kEsquerda;
 constexpr double kDireita = 202;
 constexpr double kLinhaItem = 3.5;
 
@@ -43,22 +46,8 @@ QVariantMap primeiraLinha(vk::db::Database& db, const QString& sql, const QVaria
 
 vk::Decimal dec(const QVariantMap& m, const char* campo)
 {
-    return valorDoTexto(m.value(QString::fromLatin1(campo)).toString());
+    return layout::decimal(m, QString::fromLatin1(campo));
 }
-
-// A page being drawn in millimetres with the layout's Times New Roman texts.
-struct Folha {
-    vk::report::Document& doc;
-    void texto(double x, double y, const QString& t, double pontos = 8, bool negrito = false, Align a = Align::Left)
-    {
-        vk::report::FontSpec f;
-        f.family = QStringLiteral("Times New Roman");
-        f.pointSize = pontos;
-        f.bold = negrito;
-        doc.addText({x, y}, t, f, a);
-    }
-    void regua(double y) { doc.addRule({kEsquerda, y}, {kDireita, y}, 0.2); }
-};
 
 } // namespace
 

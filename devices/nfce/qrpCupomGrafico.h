@@ -9,6 +9,8 @@
 #include <platform/report/ReportDocument.h>
 
 #include <QDate>
+#include <QMap>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,30 @@ public:
     QString L1, L2, L3, L4, L5, L6;    // layout 21: footer lines (L1..L5 empty when not printed)
     int ItensVenda = 0;
     double alturaPaginaMm = 0;
+
+    // ---- the layouts other subsystems fill and print ----
+    // The package header (PACOTEVENDA) of the stock transfer, delivery and goods-on-approval
+    // layouts, read with its number bound; false when there is none.
+    bool abrePacote(int nroPacote);
+    QVariantMap tblPacote;
+    // Item lists the callers fill, one map per row with the layouts' field names:
+    // cod_mer, qtd_ven, vlr_uni, sub_tot, Altura, largura, qtd_par, cod_bar_ref, Complemento,
+    // unidade_mer, uni_mer, ape_mer.
+    std::vector<QVariantMap> tblItensCondicional;
+    // The purchase XML's items: cod_mer, qtd_mer, sub_tot, p_icms, vlr_uni, nome_merca, NCM,
+    // cod_mer_for, cod_bar, nome_merca_For, grade, cst_item, cfop, aliq_pis, vlr_pis,
+    // aliq_cofins, vlr_cofins, bc_icms, vlr_icms, p_mva, bc_icms_st, p_icms_st, vlr_icms_st...
+    std::vector<QVariantMap> tblItensNota;
+    // The labels the callers set by name (lblNro, lblVendedor, lblCliente, L1_ENTREGA, ...).
+    QMap<QString, QString> rotulos;
+    // A page length in millimetres for the custom-size layouts (0: their default).
+    double comprimentoMm = 0;
+
+    vk::report::Document prnModeloTroca();
+    vk::report::Document prnEntregaPedido();
+    vk::report::Document prnModeloCondicional2();
+    vk::report::Document prnModeloCondicional_desativado();
+    vk::report::Document prnModeloXML();
 
 private:
     struct Venda;

@@ -174,3 +174,89 @@ TEST_F(CupomGrafico, AContractAskedForButMissingPrintsNothing)
 }
 
 } // namespace
+
+namespace {
+
+class LayoutsPacote : public CupomGrafico {
+protected:
+    void pacote()
+    {
+        sql(QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, DATA_PCTE, NOM_CLI, END_CLI, CPF_CLI, TRANSP, LINHA_OBS1, LINHA_OBS2, "
+                           "LINHA_OBS3, OBS1, SUB_TOT, VLR_DES, VLR_FRETE) VALUES (12, :d, 'JOAO PEREIRA', 'AV BRASIL, 5', "
+                           "'987.654.321-00', '(51) 3333-4444', 'DEVOLVER EM 3 DIAS', 'SEM TROCA', 'CANOAS', 'PROVAR', 35.50, 0, 0)"),
+            {{"d", kData}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    static std::vector<QVariantMap> itens(int n)
+    {
+        std::vector<QVariantMap> v;
+        for (int i = 1; i <= n; ++i)
+            v.push_back({{"cod_mer", i}, {"ape_mer", QStringLiteral("CAMISA %1").arg(i)}, {"qtd_ven", 1}, {"qtd_par", 1},
+                         {"vlr_uni", 17.75}, {"sub_tot", 17.75}, {"cod_bar_ref", "789"}, {"uni_mer", "UN"}, {"unidade_mer", "UN"}});
+        return v;
+    }
+};
+
+TEST_F(LayoutsPacote, ThePackageLayoutsShowThePackageAndTheItemsTheCallerFilled)
+{
+    pacote();
+    TqrpCupomGrafico cupom(contexto());
+    EXPECT_FALSE(cupom.abrePacote(13));
+    ASSERT_TRUE(cupom.abrePacote(12));
+    cupom.tblItensCondicional = itens(2);
+
+    const QString orcamento = textos(cupom.prnModeloCondicional2());
+    for (const char* t : {"DOCUMENTO AUXILIAR DE VENDA - ORÇAMENTO", "Cliente: JOAO PEREIRA", "Fone: (51) 3333-4444", "Cidade: CANOAS",
+                          "CAMISA 2", "17,750", "Total R$: 35,50", "Loja Teste"})
+        EXPECT_TRUE(orcamento.contains(QString::fromUtf8(t))) << t;
+
+    // Without the declaration the footer carries the package's own lines; the heading can leave
+    // the shop out.
+    ajuste(QStringLiteral("chkCondNOTCabEmpresa"), QStringLiteral("SIM"));
+    cupom.rotulos[QStringLiteral("L1d")] = QStringLiteral("DECLARACAO");
+    const QString condicional = textos(cupom.prnModeloCondicional_desativado());
+    EXPECT_TRUE(condicional.contains(QStringLiteral("DEVOLVER EM 3 DIAS")));
+    EXPECT_FALSE(condicional.contains(QStringLiteral("DECLARACAO")));
+    EXPECT_FALSE(condicional.contains(QStringLiteral("Loja Teste")));
+    ajuste(QStringLiteral("chkDeclara"), QStringLiteral("SIM"));
+    EXPECT_TRUE(textos(cupom.prnModeloCondicional_desativado()).contains(QStringLiteral("DECLARACAO")));
+
+    cupom.rotulos[QStringLiteral("L1_ENTREGA")] = QStringLiteral("Recebi as mercadorias acima");
+    const QString entrega = textos(cupom.prnEntregaPedido());
+    EXPECT_TRUE(entrega.contains(QStringLiteral("E N T R E G A  D E   P E D I D O")));
+    EXPECT_TRUE(entrega.contains(QStringLiteral("Total do pedido  35,50")));
+    EXPECT_TRUE(entrega.contains(QStringLiteral("Recebi as mercadorias acima")));
+
+    cupom.rotulos[QStringLiteral("lblNro")] = QStringLiteral("44");
+    cupom.rotulos[QStringLiteral("lblEmpresaB")] = QStringLiteral("MATRIZ");
+    const QString troca = textos(cupom.prnModeloTroca());
+    EXPECT_TRUE(troca.contains(QStringLiteral("P E D I D O  D E  T R O C A")));
+    EXPECT_TRUE(troca.contains(QStringLiteral("Nro.: 44")));
+    EXPECT_TRUE(troca.contains(QStringLiteral("Empresa Baixa: MATRIZ")));
+}
+
+TEST_F(LayoutsPacote, ALongListContinuesWithItsColumnTitlesOnEveryPage)
+{
+    TqrpCupomGrafico cupom(contexto());
+    cupom.tblItensCondicional = itens(60);
+    const auto doc = cupom.prnEntregaPedido();
+    ASSERT_GE(doc.pageCount(), 3);
+    for (const auto& pagina : doc.pages) {
+        int titulos = 0;
+        for (const auto& item : pagina.items)
+            if (const auto* t = std::get_if<vk::report::TextItem>(&item); t && t->text == QStringLiteral("Quantidade Entregue")) ++titulos;
+        EXPECT_EQ(titulos, 1);
+    }
+    EXPECT_TRUE(textos(doc).contains(QStringLiteral("CAMISA 60")));
+
+    cupom.tblItensNota = {{{"cod_mer", 5}, {"nome_merca", "PARAFUSO"}, {"qtd_mer", 100}, {"vlr_uni", 0.125}, {"sub_tot", 12.5},
+                           {"NCM", "73181500"}, {"cfop", "5.102"}, {"vlr_icms_st", 1.2}}};
+    const auto xml = cupom.prnModeloXML();
+    EXPECT_EQ(xml.pageSizeMm, QSizeF(297, 210));
+    const QString t = textos(xml);
+    for (const char* s : {"Itens do XML", "Produto do sistema", "Valor icms ST", "PARAFUSO", "100,00", "0,125", "12,50", "73181500", "1,20"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+    figura(xml, QStringLiteral("itens_xml.png"));
+}
+
+} // namespace

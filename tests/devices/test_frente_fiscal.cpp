@@ -216,6 +216,8 @@ TEST_F(FrenteFiscal, AModelWhoseDriverIsMissingNeverReportsAPrint)
     EXPECT_EQ(semDrivers.Fiscal_SayCabecalho(0, 0, "", ""), 0);
     EXPECT_EQ(semDrivers.Fiscal_SaleItem("1", "X", "", "1", "0", "100", "17", "UN", 1, 1), 1);
     EXPECT_EQ(semDrivers.Fiscal_FechaDireto("1", "1", "", "op", "DINHEIRO", "0", "0"), 1);
+    EXPECT_EQ(semDrivers.Fiscal_CancelaItem(QStringLiteral("001"), QStringLiteral("X")), 1);
+    EXPECT_EQ(semDrivers.Fiscal_RelatorioECF(QStringLiteral("CAIXA"), QStringLiteral("1")), 1);
 }
 
 TEST_F(FrenteFiscal, CancellingAReceiptPassesTheOperatorsFirstEightLettersAndTheKind)
