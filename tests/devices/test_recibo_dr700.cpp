@@ -196,3 +196,32 @@ TEST_F(ReciboDR700, TheSameReceiptOnAPagePrinterLeavesTheCancelledItemOut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReciboDR700, AReceiptComposedInTheMarkupPrintsOnAPortAndOnAPagePrinter)
+{
+    ASSERT_EQ(front->Fiscal_InitComm(arquivo, 19), 1);
+    dr().add_Memo_em_Spooler({"clear"});
+    dr().add_Memo_em_Spooler({"05", "RECIBO DE PAGAMENTO", "+", "C", "05", "Parcela 2/5", "=", "E", "570", "150,00", "+", "D",
+                              "05", "", "L", "E"});
+    const QString marcacao = dr().memoSpooler.join(QStringLiteral("\r\n"));
+    front->PrintMemo_em_Spooler_Serial(marcacao, arquivo, 1);
+    const QByteArray b = impresso();
+    EXPECT_TRUE(b.contains(QByteArray(12, ' ') + "RECIBO DE PAGAMENTO\r\n"));
+    EXPECT_TRUE(b.contains("Parcela 2/5" + QByteArray(25, ' ') + "150,00\r\n"));
+    EXPECT_TRUE(b.contains(QByteArray(42, '-') + "\r\n"));
+    EXPECT_TRUE(b.endsWith("\x1bm")); // the cut of the non-fiscal receipt printer
+    EXPECT_EQ(front->Modelo, 19);
+
+    const QString pdf = QDir(folder()).filePath(QStringLiteral("recibo_pagina.pdf"));
+    front->arquivoImpressao = pdf;
+    front->PrintMemo_em_Spooler_Serial(marcacao, QStringLiteral("Laser"), 10);
+    EXPECT_EQ(front->Modelo, 23);
+    EXPECT_EQ(front->MarcaNFCe, QStringLiteral("SPOOLER"));
+    const QString texto = vk::test::pdfText(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("RECIBO DE PAGAMENTO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("150,00")));
+}
+
+} // namespace
