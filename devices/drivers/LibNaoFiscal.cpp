@@ -232,14 +232,27 @@ int TLibNaoFiscal::FechaDireto(const FechamentoCupom& f)
         linha(QStringLiteral("VALOR PAGO:") + esq(f.forma, 14) + dir(v2(pago), estreito ? 17 : 21));
     }
     if (troco > zero) linha(QStringLiteral("     TROCO: ") + dir(v2(troco), estreito ? 30 : 34));
-    if (estreito) {
-        if (credito > zero) linha(QStringLiteral("Credito utilizado: ") + dir(QStringLiteral("(-) ") + v2(credito), 23));
-        for (const QString& l : linhasDaMensagem(f.mensagem)) linha(l);
-    } else {
-        linha(f.mensagem);
-    }
+    if (estreito && credito > zero) linha(QStringLiteral("Credito utilizado: ") + dir(QStringLiteral("(-) ") + v2(credito), 23));
+    texto(f.mensagem);
     linha(QStringLiteral("Documento sem Valor Fiscal"));
     linha(regua);
+    return corta();
+}
+
+// A text of the receipt: in the narrow layout cut into lines of at most 42 characters, in the
+// wide one written as it is.
+void TLibNaoFiscal::texto(const QString& t)
+{
+    if (!LayoutMP2500) {
+        linha(t);
+        return;
+    }
+    for (const QString& l : linhasDaMensagem(t)) linha(l);
+}
+
+// The end of a receipt: the blank lines to tear it off, the cut, and the output closed.
+int TLibNaoFiscal::corta()
+{
     AvancaLinha(LinhasEjecao);
     escreve(QByteArray("\x1bm"));
     FechaTxt();
@@ -273,14 +286,7 @@ int TLibNaoFiscal::CupomVinculado(const QString&, const QString& valor, const QS
     linha(CentralizaTexto(1, w, QStringLiteral("Valor do Pagamento         :") + quantia));
     const QString regua(estreito ? 40 : 46, QLatin1Char('-'));
     linha(regua);
-    if (estreito)
-        for (const QString& l : linhasDaMensagem(texto)) linha(l);
-    else
-        linha(texto);
+    this->texto(texto);
     linha(regua);
-    AvancaLinha(LinhasEjecao);
-    escreve(QByteArray("\x1bm"));
-    FechaTxt();
-    EsperaImpressora(500);
-    return resultado();
+    return corta();
 }

@@ -45,6 +45,8 @@ private:
     void escreve(const QByteArray& bytes);
     void gaveta();
     void reabre();
+    void texto(const QString& t);
+    int corta();
     int largura() const { return LayoutMP2500 ? 42 : 46; }
     int resultado() const { return m_falhou ? 1 : 0; }
 

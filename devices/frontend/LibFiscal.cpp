@@ -119,6 +119,14 @@ TLibImpressora* TLibFiscal::driverDoModelo() const
     }
 }
 
+// The driver form of the NFC-e receipt printer's make (DARUMA, BEMATECH or EPSON).
+FormaDriver TLibFiscal::formaNfce() const
+{
+    if (MarcaNFCe == QLatin1String("BEMATECH")) return FormaDriver::Mp40fi300;
+    if (MarcaNFCe == QLatin1String("EPSON")) return FormaDriver::Daruma100;
+    return FormaDriver::Daruma121;
+}
+
 TLibImpressora* TLibFiscal::naoFiscal() const
 {
     return driver(FormaDriver::NaoFiscal);
@@ -245,10 +253,7 @@ int TLibFiscal::Fiscal_InitComm(const QString& porta, int modelo)
 int TLibFiscal::abreNfce(const QString& porta)
 {
     if (MarcaNFCe == QLatin1String("A4") || MarcaNFCe == QLatin1String("SPOOLER")) return 1;
-    TLibImpressora* d = nullptr;
-    if (MarcaNFCe == QLatin1String("DARUMA")) d = driver(FormaDriver::Daruma121);
-    else if (MarcaNFCe == QLatin1String("BEMATECH")) d = driver(FormaDriver::Mp40fi300);
-    else if (MarcaNFCe == QLatin1String("EPSON")) d = driver(FormaDriver::Daruma100);
+    auto* d = driver(formaNfce());
     if (!d) return 0;
     const int r = d->InitComm(porta, QStringLiteral("NFCE"));
     if (MarcaNFCe != QLatin1String("BEMATECH")) d->EndComm(QStringLiteral("NFCE")); // Bematech keeps its port
@@ -620,9 +625,7 @@ int TLibFiscal::Fiscal_AbreRelatorioGerencial()
             comecaPagina();
             return 0;
         }
-        auto* d = MarcaNFCe == QLatin1String("DARUMA")     ? driver(FormaDriver::Daruma121)
-                  : MarcaNFCe == QLatin1String("BEMATECH") ? driver(FormaDriver::Mp40fi300)
-                                                           : driver(FormaDriver::Daruma100);
+        auto* d = driver(formaNfce());
         return d ? d->AbreRelatorioGerencial_NFC_e(PortaNFCe) : 1;
     }
     switch (ModeloCorrente) {
@@ -663,9 +666,7 @@ int TLibFiscal::Fiscal_RelatorioGerencial(const QString& texto, int tamanhoFonte
             }
             return 0;
         }
-        auto* d = MarcaNFCe == QLatin1String("DARUMA")     ? driver(FormaDriver::Daruma121)
-                  : MarcaNFCe == QLatin1String("BEMATECH") ? driver(FormaDriver::Mp40fi300)
-                                                           : driver(FormaDriver::Daruma100);
+        auto* d = driver(formaNfce());
         return d ? d->RelatorioGerencial_NFC_e(texto) : 1;
     }
     switch (ModeloCorrente) {
@@ -687,9 +688,7 @@ int TLibFiscal::Fiscal_FechaRelatorioGerencial()
             }
             return 0;
         }
-        auto* d = MarcaNFCe == QLatin1String("DARUMA")     ? driver(FormaDriver::Daruma121)
-                  : MarcaNFCe == QLatin1String("BEMATECH") ? driver(FormaDriver::Mp40fi300)
-                                                           : driver(FormaDriver::Daruma100);
+        auto* d = driver(formaNfce());
         return d ? d->FechaRelatorioGerencial_NFC_e() : 1;
     }
     switch (ModeloCorrente) {
@@ -709,8 +708,7 @@ int TLibFiscal::verificaTef(bool papel)
     if (ModeloCorrente == 23) {
         if (MarcaNFCe == QLatin1String("A4") || MarcaNFCe == QLatin1String("SPOOLER")) return papel ? 0 : 1;
         const bool bematech = MarcaNFCe == QLatin1String("BEMATECH");
-        auto* d = driver(bematech ? FormaDriver::Mp40fi300
-                                  : MarcaNFCe == QLatin1String("DARUMA") ? FormaDriver::Daruma121 : FormaDriver::Daruma100);
+        auto* d = driver(formaNfce());
         if (!d) return semResposta;
         d->Produto = QStringLiteral("DUAL");
         if (bematech) {
@@ -849,11 +847,10 @@ void TLibFiscal::PrintMemo_em_Serial_dll_nfce(const QString& marcacao, const QSt
 {
     memoSpooler = marcacao;
     ModeloCorrente = Modelo = 23;
-    FormaDriver forma = FormaDriver::Daruma121;
     if (tipo == QLatin1String("11")) MarcaNFCe = QStringLiteral("DARUMA");
-    else if (tipo == QLatin1String("12")) MarcaNFCe = QStringLiteral("BEMATECH"), forma = FormaDriver::Mp40fi300;
-    else if (tipo == QLatin1String("13")) MarcaNFCe = QStringLiteral("EPSON"), forma = FormaDriver::Daruma100;
-    auto* d = driver(forma);
+    else if (tipo == QLatin1String("12")) MarcaNFCe = QStringLiteral("BEMATECH");
+    else if (tipo == QLatin1String("13")) MarcaNFCe = QStringLiteral("EPSON");
+    auto* d = driver(formaNfce());
     if (!d) return;
     if (tipo == QLatin1String("13")) d->ComandoTX(QStringLiteral("n"), QStringLiteral("."), QStringLiteral("E"));
     RenderizadorBiblioteca r([d](const QString& t, const QString& texto) { d->ComandoTX(t, texto, QStringLiteral("E")); });

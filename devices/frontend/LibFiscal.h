@@ -139,6 +139,7 @@ private:
     vk::dispositivos::TLibImpressora* driverDoModelo() const;
     vk::dispositivos::TLibImpressora* naoFiscal() const;
     int semDriver() const;
+    vk::dispositivos::FormaDriver formaNfce() const;
     int verificaTef(bool papel);
     QString configuracao(const QString& chave) const;
     bool marcado(const QString& chave) const;
