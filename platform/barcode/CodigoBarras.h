@@ -1,6 +1,7 @@
 #pragma once
 // Bar codes and QR codes drawn as pictures: EAN-13 on labels, Code 128, Interleaved 2 of 5 on
-// bank slips, QR on NFC-e receipts and Code 39 on receipts printed on a page printer. The picture goes into a report page like any other.
+// bank slips, QR on NFC-e receipts and Code 39 on receipts printed on a page printer. The
+// picture goes into a report page like any other.
 #include <QImage>
 #include <QString>
 #include <stdexcept>

@@ -137,6 +137,13 @@ TEST_F(ReciboDR700, TheHeaderNumbersFromTheGeneratorAndALogoReplacesTheCompanyIn
     QString numero;
     front->Fiscal_StatusECF(1, numero);
     EXPECT_EQ(numero, QString::number(proximo));
+
+    // A typed date and time leave the number out.
+    ajuste(QStringLiteral("chkPermiteDigCupom"), QStringLiteral("SIM"));
+    ASSERT_EQ(front->Fiscal_InitComm(arquivo, 19), 1);
+    ASSERT_EQ(front->Fiscal_SayCabecalho(57, 0, QStringLiteral("13/12/2026"), QStringLiteral("22:10")), 1);
+    EXPECT_TRUE(impresso().contains("13/12/2026  22:10\r\n"));
+    EXPECT_FALSE(impresso().contains("Nro: 57"));
 }
 
 TEST_F(ReciboDR700, APortThatDoesNotOpenOrAFailedWriteIsReportedAsAFailure)
