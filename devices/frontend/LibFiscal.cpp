@@ -824,7 +824,11 @@ void TLibFiscal::PrintMemo_em_Spooler(const QString& marcacao)
     ModeloCorrente = Modelo = 23;
     MarcaNFCe = QStringLiteral("SPOOLER");
     if (auto* d = driver(FormaDriver::NaoFiscalDR700)) PortaNFCe = d->Porta;
-    Fiscal_AbreRelatorioGerencial();
+    m_erroImpressao.clear();
+    if (Fiscal_AbreRelatorioGerencial() != 0) {
+        m_erroImpressao = QStringLiteral("Impressora não encontrada: ") + PortaNFCe;
+        return;
+    }
     m_folha.pena(2);
     m_folha.fonte(8);
     m_folha.renderiza(marcacao);
