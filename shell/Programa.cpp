@@ -12,6 +12,7 @@
 #include "frmSenha.h"
 #include "frmSplash.h"
 
+#include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
@@ -21,6 +22,8 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <data/frmPathIB.h>
+#include <devices/drivers/Drivers.h>
+#include <devices/frontend/LibFiscal.h>
 #include <configuracao/frmConfigGeral.h>
 #include <platform/db/DbError.h>
 #include <platform/os/Secrets.h>
@@ -200,6 +203,15 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
             if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(*m_config);
         });
+        // The printer front end: made hidden at the first activation with the printer list of
+        // this machine and the drivers of the printers it can reach; it lives for the whole run.
+        mensagemImpressoraHook = [](const QString& texto) { MensagemAtencao(texto); };
+        TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), [this] {
+            if (m_libFiscal) return;
+            m_libFiscal = std::make_unique<TLibFiscal>(Contexto::doPrograma());
+            vk::dispositivos::instalaDrivers(*m_libFiscal);
+            LibFiscal = m_libFiscal.get();
+        });
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
@@ -302,6 +314,7 @@ void ProgramaVorlen::atualizaEstrutura()
 
 void ProgramaVorlen::encerra()
 {
+    m_libFiscal.reset(); // before the modules it reads
     m_configForm.reset();
     m_principal.reset();
     frmRdp = nullptr;

@@ -15,6 +15,7 @@ int codigoZint(Simbologia s)
     case Simbologia::Code128: return BARCODE_CODE128;
     case Simbologia::Intercalado2de5: return BARCODE_C25INTER;
     case Simbologia::QRCode: return BARCODE_QRCODE;
+    case Simbologia::Code39: return BARCODE_CODE39;
     }
     return BARCODE_CODE128;
 }

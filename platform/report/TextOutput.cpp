@@ -2,8 +2,15 @@
 
 #include "platform/os/Drives.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,14 +113,21 @@ QString portDevice(const QString& port)
 {
     static const QRegularExpression numbered(QStringLiteral("^(LPT|COM|USB)([1-9])\\d*:?$"),
                                              QRegularExpression::CaseInsensitiveOption);
-    const QString name = port.trimmed();
-    if (name.compare(QLatin1String("PRN"), Qt::CaseInsensitive) == 0 ||
-        name.compare(QLatin1String("PRN:"), Qt::CaseInsensitive) == 0)
+    QString name = port.trimmed();
+    if (name.endsWith(QLatin1Char(':')) && name.size() <= 5) name.chop(1);
+    // The installation's own mapping of a port name to a device comes first.
+    if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
+        QSettings conf(QDir(vk::os::localPath(vk::os::programFolder())).filePath(QStringLiteral("vorlen.conf")),
+                       QSettings::IniFormat);
+        const QString mapped = conf.value(QStringLiteral("portas/") + name.toUpper()).toString().trimmed();
+        if (!mapped.isEmpty()) return mapped;
+    }
+    if (name.compare(QLatin1String("PRN"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("/dev/lp0");
     const auto m = numbered.match(name);
     if (m.hasMatch()) {
         const QString kind = m.captured(1).toUpper();
-        const int n = name.mid(3).remove(QLatin1Char(':')).toInt() - 1;
+        const int n = name.mid(3).toInt() - 1;
         if (kind == QLatin1String("LPT"))
             return QStringLiteral("/dev/lp%1").arg(n);
         if (kind == QLatin1String("COM"))
@@ -123,25 +137,60 @@ QString portDevice(const QString& port)
     return vk::os::localPath(name);
 }
 
-bool writeToPort(const QByteArray& data, const QString& port, QString* error)
+PortOutput::~PortOutput()
 {
+    close();
+}
+
+bool PortOutput::open(const QString& port, bool append, QString* error)
+{
+    close();
     const QString device = portDevice(port);
-    QFile file(device);
-    // A device is written as it is; a print file is replaced.
-    const QIODevice::OpenMode mode =
-        device.startsWith(QLatin1String("/dev/")) ? QIODevice::WriteOnly | QIODevice::Unbuffered
-                                                   : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (device.isEmpty() || !file.open(mode)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível abrir a porta ") + port;
+    const bool isDevice = device.startsWith(QLatin1String("/dev/"));
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC |
+                      (isDevice ? 0 : O_CREAT | (append ? O_APPEND : O_TRUNC));
+    const int fd = device.isEmpty() ? -1 : ::open(QFile::encodeName(device).constData(), flags, 0644);
+    if (fd < 0) {
+        if (error) *error = QStringLiteral("Não foi possível abrir a porta ") + port;
         return false;
     }
-    if (file.write(data) != data.size() || !file.flush()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível imprimir na porta ") + port;
+    termios tio;
+    if (::isatty(fd) && ::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    m_fd = fd;
+    m_port = port;
+    return true;
+}
+
+bool PortOutput::write(const QByteArray& data, QString* error)
+{
+    qsizetype done = 0;
+    while (m_fd >= 0 && done < data.size()) {
+        const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    if (done != data.size()) {
+        if (error) *error = QStringLiteral("Não foi possível imprimir na porta ") + m_port;
         return false;
     }
     return true;
+}
+
+void PortOutput::close()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+bool writeToPort(const QByteArray& data, const QString& port, QString* error)
+{
+    // A device is written as it is; a print file is replaced.
+    PortOutput out;
+    return out.open(port, false, error) && out.write(data, error);
 }
 
 } // namespace vk::report

@@ -3,6 +3,7 @@
 #include <core/base/frmfuncvkq.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
+#include <devices/frontend/LibFiscal.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 #include <shell/AplicacaoVorlen.h>
@@ -97,6 +98,9 @@ TEST_F(ShellPrograma, FirstStartCreatesTheInstallationAndClosesWithABackup)
         ASSERT_NE(frmPrincipal, nullptr);
         EXPECT_EQ(frmPrincipal->windowTitle(), QStringLiteral("Sistema VORLEN - Versão 0.1.0"));
         EXPECT_TRUE(frmPrincipal->ativado());
+        // The printer front end exists from the first activation, with the receipt printers' drivers.
+        ASSERT_NE(LibFiscal, nullptr);
+        EXPECT_EQ(LibFiscal->Fiscal_InitComm(QDir(vk::os::dataFolder()).filePath(QStringLiteral("cupom.prn")), 19), 1);
         EXPECT_EQ(dtmGerencia->Usuario, QStringLiteral("GERENTE"));
         EXPECT_TRUE(p.UsuarioGerente());
         ASSERT_NE(dtmMovCaixa, nullptr);

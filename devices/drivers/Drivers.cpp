@@ -1,0 +1,19 @@
+#include "devices/drivers/Drivers.h"
+
+#include "devices/drivers/LibMatricial.h"
+#include "devices/drivers/LibNaoFiscal.h"
+#include "devices/drivers/LibNaoFiscalDR700.h"
+#include "devices/frontend/LibFiscal.h"
+
+namespace vk::dispositivos {
+
+void instalaDrivers(TLibFiscal& front)
+{
+    front.registraDriver(FormaDriver::NaoFiscalDR700,
+                         [](TLibFiscal& f) { return std::make_unique<TLibNaoFiscalDR700>(f); });
+    front.registraDriver(FormaDriver::NaoFiscal, [](TLibFiscal& f) { return std::make_unique<TLibNaoFiscal>(f); });
+    front.registraDriver(FormaDriver::Matricial, [](TLibFiscal& f) { return std::make_unique<TLibMatricial>(f); });
+    front.registraDriver(FormaDriver::MatricialEscala, [](TLibFiscal&) { return std::make_unique<TLibMatricialEscala>(); });
+}
+
+} // namespace vk::dispositivos
