@@ -2,6 +2,7 @@
 
 #include "AcaoContas.h"
 #include "AcaoCaixas.h"
+#include "AcaoClientes.h"
 #include "AcaoProdutos.h"
 #include "AcaoUpGrade.h"
 #include "frmCreateFileVorlen.h"
@@ -193,6 +194,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("ATUALIZAODAESTRUTURADEDADOS1"), &AcaoAtualizacaoEstrutura},
                                       {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
                                       {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
+                                      {QStringLiteral("CADASTRO1"), &AcaoCadastroClientes},
+                                      {QStringLiteral("VECULOSDECLIENTES1"), &AcaoVeiculosClientes},
                                       {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
                                       {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
                                       {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias},

@@ -1,0 +1,62 @@
+#include "AcaoClientes.h"
+
+#include "AcaoProdutos.h"
+
+#include <data/dtmAplicativo.h>
+#include <data/dtmClientes.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmReceber.h>
+#include <data/dtmVeiculos.h>
+#include <data/frmPathIB.h>
+#include <products/frmClientesBD_v2.h>
+
+#include <memory>
+
+namespace {
+
+QString novoId()
+{
+    return dtmGerencia ? dtmGerencia->ControlFileActive(QStringLiteral("add_id"), QString(), QString()) : QString();
+}
+
+// The customer register in a mode, with the modules it needs created for the screen when no
+// other has them, and the tables it opened closed by the screen's id.
+void mostraClientes(const QString& modo)
+{
+    if (!dtmAplicativo || !frmPathIB)
+        return;
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber)
+        receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    std::unique_ptr<TdtmClientes> clientesProprio;
+    if (!dtmClientes)
+        clientesProprio = std::make_unique<TdtmClientes>();
+    std::unique_ptr<TdtmVeiculos> veiculosProprio;
+    if (!dtmVeiculos)
+        veiculosProprio = std::make_unique<TdtmVeiculos>();
+    const QString id = novoId();
+    dtmClientes->dtmClientesOpen({QStringLiteral("CatClientes"), QStringLiteral("Clientes")});
+    {
+        TFrmClientesBD_v2 form(*dtmReceber, *dtmAplicativo, *dtmClientes->tblClientesIB);
+        form.Modo = modo;
+        form.mostraNotaFiscal = false; // opened from the menu
+        MostraCadastro(form);
+    }
+    if (!id.isEmpty()) {
+        dtmClientes->dtmClientesclose_Control(id);
+        dtmVeiculos->dtmVeiculosClose_Control(id);
+    }
+}
+
+} // namespace
+
+void AcaoCadastroClientes()
+{
+    mostraClientes(QStringLiteral("clientes"));
+}
+
+void AcaoVeiculosClientes()
+{
+    mostraClientes(QStringLiteral("Veiculos_de_clientes"));
+}
