@@ -7,8 +7,10 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <data/dtmVeiculos.h>
+#include <data/dtmVendedores.h>
 #include <data/frmPathIB.h>
 #include <products/frmClientesBD_v2.h>
+#include <products/frmVendedoresBD_V2.h>
 
 #include <memory>
 
@@ -59,4 +61,26 @@ void AcaoCadastroClientes()
 void AcaoVeiculosClientes()
 {
     mostraClientes(QStringLiteral("Veiculos_de_clientes"));
+}
+
+void AcaoVendedores(bool politicaComissao)
+{
+    if (!dtmAplicativo || !frmPathIB)
+        return;
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber)
+        receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    std::unique_ptr<TdtmVendedores> vendedoresProprio;
+    if (!dtmVendedores)
+        vendedoresProprio = std::make_unique<TdtmVendedores>();
+    const QString id = novoId();
+    dtmVendedores->dtmVendedoresOpen(false, {QStringLiteral("Vendedores")});
+    {
+        TfrmVendedoresBD_V2 form(*dtmAplicativo, *dtmReceber, *dtmVendedores->tblVendedoresIB);
+        form.politicaComissao = politicaComissao;
+        MostraCadastro(form);
+    }
+    if (!id.isEmpty())
+        dtmVendedores->dtmVendedoresclose_Control(id);
 }

@@ -196,6 +196,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
                                       {QStringLiteral("CADASTRO1"), &AcaoCadastroClientes},
                                       {QStringLiteral("VECULOSDECLIENTES1"), &AcaoVeiculosClientes},
+                                      {QStringLiteral("CADASTRO2"), [] { AcaoVendedores(false); }},
+                                      {QStringLiteral("POLTICADECOMISSES1"), [] { AcaoVendedores(true); }},
                                       {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
                                       {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
                                       {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias},

@@ -23,6 +23,8 @@
 #include <products/frmClientesBD_v2.h>
 #include <products/frmClientesSaldoContas_V2.h>
 #include <products/frmClientesVeiculos_v2.h>
+#include <products/frmVendedoresBD_V2.h>
+#include <products/frmVendedoresComissaopro_V2.h>
 #include <data/dtmClientes.h>
 #include <data/dtmVeiculos.h>
 #include <products/frmHistoricos_v2.h>
@@ -435,6 +437,24 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         f.Nome = QStringLiteral("CLIENTE");
         f.LoadDados();
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmClientesSaldoContas_V2"), Lugar::SobrePrincipal, principal.get()); })
+            .accept();
+        principal->MostraFormFilho(f);
+    }
+    vendedores->dtmVendedoresOpen(false, {QStringLiteral("Vendedores")});
+    {
+        TfrmVendedoresBD_V2 f(*aplicativo, *receber, *vendedores->tblVendedoresIB);
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmVendedoresBD_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmVendedoresBD_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmVendedoresComissaopro_V2 f(*aplicativo, *receber, QStringLiteral("PRO"), 1, QStringLiteral("VENDEDOR"));
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmVendedoresComissaopro_V2"), Lugar::SobrePrincipal, principal.get()); })
             .accept();
         principal->MostraFormFilho(f);
     }
