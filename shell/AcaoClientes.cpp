@@ -10,6 +10,7 @@
 #include <data/dtmVendedores.h>
 #include <data/frmPathIB.h>
 #include <products/frmClientesBD_v2.h>
+#include <products/frmPedidos_Otica_V2.h>
 #include <products/frmVendedoresBD_V2.h>
 
 #include <memory>
@@ -83,4 +84,16 @@ void AcaoVendedores(bool politicaComissao)
     }
     if (!id.isEmpty())
         dtmVendedores->dtmVendedoresclose_Control(id);
+}
+
+void AcaoPedidosOtica()
+{
+    if (!frmPathIB)
+        return;
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber)
+        receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    TfrmPedidos_Otica_V2 form(*dtmReceber);
+    MostraCadastro(form);
 }

@@ -8,3 +8,5 @@ void AcaoCadastroClientes();
 void AcaoVeiculosClientes();
 // Shows the salesperson register, or its commission-policy list.
 void AcaoVendedores(bool politicaComissao);
+// Shows the optical lens orders (OPTICA_PEDIDOS of the receivables database).
+void AcaoPedidosOtica();

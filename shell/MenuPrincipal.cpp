@@ -198,6 +198,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("VECULOSDECLIENTES1"), &AcaoVeiculosClientes},
                                       {QStringLiteral("CADASTRO2"), [] { AcaoVendedores(false); }},
                                       {QStringLiteral("POLTICADECOMISSES1"), [] { AcaoVendedores(true); }},
+                                      {QStringLiteral("ACESSOAOMDULODEPEDIDOSDELENTES1"), &AcaoPedidosOtica},
                                       {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
                                       {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
                                       {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias},

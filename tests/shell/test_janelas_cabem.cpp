@@ -24,6 +24,7 @@
 #include <products/frmClientesSaldoContas_V2.h>
 #include <products/frmClientesVeiculos_v2.h>
 #include <products/frmVendedoresBD_V2.h>
+#include <products/frmPedidos_Otica_V2.h>
 #include <products/frmVendedoresComissaopro_V2.h>
 #include <data/dtmClientes.h>
 #include <data/dtmVeiculos.h>
@@ -456,6 +457,17 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         TfrmVendedoresComissaopro_V2 f(*aplicativo, *receber, QStringLiteral("PRO"), 1, QStringLiteral("VENDEDOR"));
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmVendedoresComissaopro_V2"), Lugar::SobrePrincipal, principal.get()); })
             .accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmPedidos_Otica_V2 f(*receber);
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmPedidos_Otica_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmPedidos_Otica_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
 }
