@@ -2,6 +2,7 @@
 
 #include "ClientesRegras.h"
 #include "BarraCadastro.h"
+#include "CamposCadastro.h"
 #include "frmClientesSaldoContas_V2.h"
 #include "frmClientesVeiculos_v2.h"
 
@@ -82,10 +83,7 @@ TfrmCadastroPadrao::Parametros parametrosClientes(TdtmReceber& receber, TdtmApli
     return p;
 }
 
-bool ajuste(const char* chave)
-{
-    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
-}
+constexpr auto ajuste = &vk::produto::ajusteLigado;
 
 QToolButton* botaoBusca(QWidget* pai, const char* nome, const QString& dica)
 {
@@ -598,14 +596,7 @@ bool TFrmClientesBD_v2::edtCPFExit()
 
 bool TFrmClientesBD_v2::edtCPFConjExit()
 {
-    const QString digitos = SoNumeros(edtCPFConj->text());
-    if (digitos.isEmpty())
-        return true;
-    edtCPFConj->setText(FormataMascara(digitos, QStringLiteral("CPF")));
-    if (ValidaCpfCnpj(edtCPFConj->text(), QStringLiteral("F"), true))
-        return true;
-    edtCPFConj->setFocus();
-    return false;
+    return vk::produto::confereCpf(edtCPFConj);
 }
 
 void TFrmClientesBD_v2::edtNomeFEnter()
@@ -681,35 +672,17 @@ void TFrmClientesBD_v2::edtDataCadFEnter()
 
 void TFrmClientesBD_v2::edtCepFExit()
 {
-    if (modo() != 2 || !frmFuncoesAplicativo)
-        return;
-    const QString digitos = SoNumeros(edtCepF->text());
-    if (digitos.size() == 8)
-        edtCepF->setText(FormataMascara(digitos, QStringLiteral("CEP")));
-    if (digitos.isEmpty())
-        return;
-    QString resposta;
-    frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Busca"), edtCepF->text(), resposta, true, edtUF->text(), edtCidade->text());
-    edtUF->setText(resposta.left(2));
-    edtCidade->setText(resposta.mid(3, 40));
+    if (modo() == 2)
+        vk::produto::buscaCepCidade(edtCepF, edtUF, edtCidade);
 }
 
 void TFrmClientesBD_v2::btnBuscaCidadeClick()
 {
-    TfrmBuscaCidades busca;
-    busca.CidadeEscolhida = edtCidade->text();
-    busca.UfEscolhida = edtUF->text();
-    busca.ModoBusca = QStringLiteral("C");
-    if (vk::ui::execModal(busca) != QDialog::Accepted)
-        return;
-    if (modo() != 2)
-        btnEditarClick();
-    if (modo() != 2)
-        return;
-    edtCidade->setText(busca.CidadeEscolhida);
-    edtUF->setText(busca.UfEscolhida);
-    if (busca.ModoBusca == QLatin1String("L"))
-        edtCepF->setText(busca.CepEscolhido);
+    vk::produto::escolheCidade(edtCidade, edtUF, edtCepF, [this] {
+        if (modo() != 2)
+            btnEditarClick();
+        return modo() == 2;
+    });
 }
 
 void TFrmClientesBD_v2::btnbuscaPaisClick()
@@ -739,13 +712,11 @@ void TFrmClientesBD_v2::btnIsentoClick()
 
 void TFrmClientesBD_v2::btnBuscaPlanoClick()
 {
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("C"), QStringLiteral("MultiSelect=Nao")}).toInt();
-    if (codigo <= 0)
-        return;
-    if (modo() != 2)
-        btnEditarClick();
-    if (modo() == 2)
-        edtPlano->setText(ger_uteis->ContaPlano);
+    vk::produto::escolhePlanoContas(QStringLiteral("C"), edtPlano, [this] {
+        if (modo() != 2)
+            btnEditarClick();
+        return modo() == 2;
+    });
 }
 
 void TFrmClientesBD_v2::btnBuscaTabelaPrecosClick()

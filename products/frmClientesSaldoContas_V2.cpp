@@ -1,5 +1,6 @@
 #include "frmClientesSaldoContas_V2.h"
 
+#include "CamposCadastro.h"
 #include "frmCadastroPadrao.h"
 
 #include "core/base/frmfuncvkq.h"
@@ -28,7 +29,7 @@ constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
 bool saldosDeOutrasLojas()
 {
-    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QStringLiteral("recWeb_Habil_Saldo")));
+    return vk::produto::ajusteLigado("recWeb_Habil_Saldo");
 }
 
 QFrame* painel(QWidget* pai, const char* nome, Align a)

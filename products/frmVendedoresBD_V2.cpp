@@ -1,6 +1,7 @@
 #include "frmVendedoresBD_V2.h"
 
 #include "BarraCadastro.h"
+#include "CamposCadastro.h"
 #include "VendedoresRegras.h"
 #include "frmVendedoresComissaopro_V2.h"
 
@@ -65,10 +66,7 @@ TfrmCadastroPadrao::Parametros parametrosVendedores(TdtmAplicativo& a, TdtmReceb
     return p;
 }
 
-bool ajuste(const char* chave)
-{
-    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
-}
+constexpr auto ajuste = &vk::produto::ajusteLigado;
 
 } // namespace
 
@@ -273,58 +271,31 @@ void TfrmVendedoresBD_V2::btnVoltarClick()
 
 bool TfrmVendedoresBD_V2::edtCPFExit()
 {
-    const QString digitos = SoNumeros(edtCPF->text());
-    if (digitos.isEmpty())
-        return true;
-    edtCPF->setText(FormataMascara(digitos, QStringLiteral("CPF")));
-    if (ValidaCpfCnpj(edtCPF->text(), QStringLiteral("F"), true))
-        return true;
-    edtCPF->setFocus();
-    return false;
+    return vk::produto::confereCpf(edtCPF);
 }
 
 void TfrmVendedoresBD_V2::edtCepExit()
 {
-    if (modo() != 2 || !frmFuncoesAplicativo)
-        return;
-    const QString digitos = SoNumeros(edtCep->text());
-    if (digitos.isEmpty())
-        return;
-    if (digitos.size() == 8)
-        edtCep->setText(FormataMascara(digitos, QStringLiteral("CEP")));
-    QString resposta;
-    frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Busca"), edtCep->text(), resposta, true, edtUF->text(), edtCidade->text());
-    edtUF->setText(resposta.left(2));
-    edtCidade->setText(resposta.mid(3, 40));
+    if (modo() == 2)
+        vk::produto::buscaCepCidade(edtCep, edtUF, edtCidade);
 }
 
 void TfrmVendedoresBD_V2::btnBuscaCidadeClick()
 {
-    TfrmBuscaCidades busca;
-    busca.CidadeEscolhida = edtCidade->text();
-    busca.UfEscolhida = edtUF->text();
-    busca.ModoBusca = QStringLiteral("C");
-    if (vk::ui::execModal(busca) != QDialog::Accepted)
-        return;
-    if (modo() != 2)
-        btnEditarClick();
-    if (modo() != 2)
-        return;
-    edtCidade->setText(busca.CidadeEscolhida);
-    edtUF->setText(busca.UfEscolhida);
-    if (busca.ModoBusca == QLatin1String("L"))
-        edtCep->setText(busca.CepEscolhido);
+    vk::produto::escolheCidade(edtCidade, edtUF, edtCep, [this] {
+        if (modo() != 2)
+            btnEditarClick();
+        return modo() == 2;
+    });
 }
 
 void TfrmVendedoresBD_V2::btnBuscaPlanoClick()
 {
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("D"), QStringLiteral("MultiSelect=Nao")}).toInt();
-    if (codigo <= 0)
-        return;
-    if (modo() != 2)
-        btnEditarClick();
-    if (modo() == 2)
-        edtPlano->setText(ger_uteis->ContaPlano);
+    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] {
+        if (modo() != 2)
+            btnEditarClick();
+        return modo() == 2;
+    });
 }
 
 void TfrmVendedoresBD_V2::depoisDeGravar(Operacao& op)

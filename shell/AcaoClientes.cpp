@@ -22,6 +22,15 @@ QString novoId()
     return dtmGerencia ? dtmGerencia->ControlFileActive(QStringLiteral("add_id"), QString(), QString()) : QString();
 }
 
+// The receivables module connected, created for the screen when no other has it.
+TdtmReceber& receberConectado(std::unique_ptr<TdtmReceber>& proprio)
+{
+    if (!dtmReceber)
+        proprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    return *dtmReceber;
+}
+
 // The customer register in a mode, with the modules it needs created for the screen when no
 // other has them, and the tables it opened closed by the screen's id.
 void mostraClientes(const QString& modo)
@@ -29,9 +38,7 @@ void mostraClientes(const QString& modo)
     if (!dtmAplicativo || !frmPathIB)
         return;
     std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber)
-        receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
-    dtmReceber->dtmConectBanco(true);
+    receberConectado(receberProprio);
     std::unique_ptr<TdtmClientes> clientesProprio;
     if (!dtmClientes)
         clientesProprio = std::make_unique<TdtmClientes>();
@@ -69,9 +76,7 @@ void AcaoVendedores(bool politicaComissao)
     if (!dtmAplicativo || !frmPathIB)
         return;
     std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber)
-        receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
-    dtmReceber->dtmConectBanco(true);
+    receberConectado(receberProprio);
     std::unique_ptr<TdtmVendedores> vendedoresProprio;
     if (!dtmVendedores)
         vendedoresProprio = std::make_unique<TdtmVendedores>();
@@ -91,9 +96,7 @@ void AcaoPedidosOtica()
     if (!frmPathIB)
         return;
     std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber)
-        receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
-    dtmReceber->dtmConectBanco(true);
+    receberConectado(receberProprio);
     TfrmPedidos_Otica_V2 form(*dtmReceber);
     MostraCadastro(form);
 }

@@ -202,6 +202,14 @@ TEST_F(ClientesTest, DuplicateDocumentsAreWarnedAPersonsIsResetAFarmersKept)
     EXPECT_FALSE(form->edtCPFExit());
     EXPECT_EQ(form->edtCNPJ->text(), QStringLiteral("00.000.000/0000-00"));
 
+    // A loyalty card another customer has is refused where typed.
+    rec(QStringLiteral("UPDATE CLIENTES SET NRO_CARTAO = '777' WHERE CODIGO = 51"));
+    form->edtcartao->setText(QStringLiteral("777"));
+    dialogs.expect(QString::fromUtf8("Este cartão já esta cadastrado com o código 51")).click(QStringLiteral("Fechar"));
+    EXPECT_TRUE(form->Testacartao());
+    form->edtcartao->setText(QStringLiteral("778"));
+    EXPECT_FALSE(form->Testacartao());
+
     // The name is only warned of; a quote in it is a value, never SQL.
     form->edtNomeF->setText(QStringLiteral("JOSE"));
     dialogs.expect(QString::fromUtf8("Este nome já esta cadastrado com o código 50")).click(QStringLiteral("Fechar"));
