@@ -8,9 +8,16 @@
 #include "data/ConfigGeral.h"
 #include "platform/ui/ModalDoor.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace vk::produto {
+
+bool saiuDoCampo(QEvent* evento)
+{
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(evento)->reason();
+    return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
+}
 
 bool ajusteLigado(const char* chave)
 {

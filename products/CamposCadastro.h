@@ -6,10 +6,14 @@
 
 #include <functional>
 
+class QEvent;
 class QLineEdit;
 
 namespace vk::produto {
 
+// True for a focus-out of the user leaving a field, not of a popup or another window taking
+// the focus for a moment (a field's exit checks run only then).
+bool saiuDoCampo(QEvent* evento);
 // A check-box setting of the settings store ("SIM" or "T" is on).
 bool ajusteLigado(const char* chave);
 // The state and city of the typed postal code (the fiscal postal-code table first, then the

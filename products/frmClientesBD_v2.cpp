@@ -33,6 +33,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -877,7 +878,7 @@ bool TFrmClientesBD_v2::eventFilter(QObject* objeto, QEvent* evento)
             campoCreditoEnter(static_cast<QWidget*>(objeto));
         else if (objeto == edtDataCadF)
             edtDataCadFEnter();
-    } else if (evento->type() == QEvent::FocusOut && modo() == 2) {
+    } else if (evento->type() == QEvent::FocusOut && modo() == 2 && vk::produto::saiuDoCampo(evento)) {
         if (objeto == edtCPF || objeto == edtCNPJ)
             edtCPFExit();
         else if (objeto == edtCPFConj)

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -382,7 +383,7 @@ void TfrmVendedoresBD_V2::abreComissao(const QString& tipo)
 
 bool TfrmVendedoresBD_V2::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (evento->type() == QEvent::FocusOut && modo() == 2) {
+    if (evento->type() == QEvent::FocusOut && modo() == 2 && vk::produto::saiuDoCampo(evento)) {
         if (objeto == edtCPF)
             edtCPFExit();
         else if (objeto == edtCep)
