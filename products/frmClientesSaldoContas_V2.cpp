@@ -113,6 +113,11 @@ TfrmClientesSaldoContas_V2::TfrmClientesSaldoContas_V2(TdtmReceber& receber, QWi
         g.DefaultDrawColumnCell(p, r, i);
     });
     gridWeb->setDataSet(&m_semLojas);
+    // Amounts with the user's separators and two decimals (the exchange keeps them as floats).
+    grid->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros());
+    gridWeb->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {{QStringLiteral("VLRVENCER"), 2},
+                                                                                 {QStringLiteral("VLRVENCIDO"), 2},
+                                                                                 {QStringLiteral("VLRCREDITO"), 2}});
     connect(btnVoltar, &QToolButton::clicked, this, &QDialog::accept);
     connect(btnConsulta, &QToolButton::clicked, this, &TfrmClientesSaldoContas_V2::btnConsultaClick);
 }

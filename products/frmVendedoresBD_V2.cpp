@@ -164,6 +164,7 @@ void TfrmVendedoresBD_V2::montaRegistro()
     gridFlex->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vk::ui::setAlign(gridFlex, Align::Client);
     gridFlex->setDataSet(m_qryFlex.get());
+    gridFlex->dataSetModel().setNumberFormat(formatoNumeros(), {{QStringLiteral("VLR_SALDO_FLEX"), 2}});
     gridFlex->setGridColumns({coluna(QStringLiteral("Data"), QStringLiteral("DATA"), 90),
                               coluna(QStringLiteral("Saldo"), QStringLiteral("VLR_SALDO_FLEX"), 100),
                               coluna(QString::fromUtf8("Histórico"), QStringLiteral("HISTORICO"), 400)});

@@ -133,6 +133,7 @@ TEST_F(SaldoOutrasLojasTest, WhatTheCustomerOwesAtOtherStoresCountsInTheDebt)
     TfrmClientesSaldoContas_V2& s = consulta(200.00_dec);
     EXPECT_FALSE(s.gridWeb->isHidden());
     EXPECT_EQ(s.gridWeb->dataSetModel().rowCount(), 2);
+    EXPECT_EQ(s.gridWeb->dataSetModel().index(0, 1).data().toString(), QStringLiteral("100,00"));
     EXPECT_EQ(s.saldoDevedor(), 160.00_dec); // 10.00 here, 100.00 due and 50.00 overdue elsewhere
     EXPECT_EQ(s.lblSaldo->text(), QStringLiteral("R$ 40,00"));
 }

@@ -143,6 +143,7 @@ TEST_F(VendedoresTest, TheFlexBalanceAddsMovementsAndPendingOrderItems)
     EXPECT_EQ(form->lblSaldo->text(), QStringLiteral("Saldo do vendedor: 7,50"));
     EXPECT_EQ(form->lblVendedor->text(), QStringLiteral("Vendedor: PEDRO"));
     EXPECT_EQ(form->gridFlex->dataSetModel().rowCount(), 2);
+    EXPECT_EQ(form->gridFlex->dataSetModel().index(0, 1).data().toString(), QStringLiteral("-4,00")); // newest first
     EXPECT_FALSE(form->btnIncluir->isEnabled());
     form->btnVoltarClick(); // leaves the viewer, not the window
     EXPECT_TRUE(form->pnlFlex->isHidden());
