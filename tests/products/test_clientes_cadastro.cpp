@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,6 +332,26 @@ TEST_F(ClientesTest, AnotherScreenOpensTheRegisterOnACustomer)
     abreClientes();
     EXPECT_EQ(form->chaveAtual(), 51);
     EXPECT_EQ(configGeral->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar")), 0);
+}
+
+TEST_F(ClientesTest, TheCreditLetterAndTheDocumentFolderOfTheChosenCustomer)
+{
+    cliente(50, QStringLiteral("ANA"));
+    sql(QStringLiteral("INSERT INTO CONFIG_GERAL (CAMPO_REF, MEMO_CONTRATO) VALUES ('MEMOCREDITO', 'Eu, ^NOM_CLI^, de ^CID_CLI^/^UF_CLI^ ^X^')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    QTemporaryDir pasta;
+    const QString anterior = vk::os::programFolder();
+    vk::os::setProgramFolder(pasta.path() + QLatin1Char('/'));
+    abreClientes();
+    vaiPara(50);
+    EXPECT_EQ(form->textoCartaCredito(), QStringLiteral("Eu, ANA, de CANOAS/RS ^X^"));
+    // The letter's preview and the paid-accounts history belong to later subsystems: disabled.
+    EXPECT_FALSE(form->btnPrintAutCredito->isEnabled());
+    EXPECT_FALSE(form->btnConsultaContasPagas->isEnabled());
+    const QString docs = form->pastaDocumentos();
+    vk::os::setProgramFolder(anterior);
+    EXPECT_TRUE(docs.endsWith(QStringLiteral("Documento_auxiliar/cliente_50"))) << docs.toStdString();
+    EXPECT_TRUE(QDir(docs).exists());
 }
 
 TEST_F(ClientesTest, TheVehiclesModeIsAListWithOnlyVoltarAndTheVehiclesButton)
