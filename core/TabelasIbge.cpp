@@ -4,6 +4,8 @@
 #include "core/frmFuncoesAplicativo.h"
 #include "platform/ui/ModalDoor.h"
 
+#include <data/dtmClientes.h>
+#include <data/dtmNFE.h>
 #include <platform/os/Drives.h>
 
 #include <QFile>
@@ -66,6 +68,7 @@ void TabelasIbge::CreateFileEstadoCidade()
 {
     if (tblEstados.Active())
         return;
+    m_codigoCidade.clear();
     tblEstados.CreateDataSet();
     tblCidades.CreateDataSet();
     bool achou = false;
@@ -87,7 +90,11 @@ void TabelasIbge::CreateFileEstadoCidade()
             estados.insert(estado);
             tblEstados.AppendRecord({estado, p[1].trimmed(), uf});
         }
-        tblCidades.AppendRecord({estado, RemoveAcentos(p[3].trimmed()).toUpper(), p[2].trimmed().toInt(), uf});
+        const QString cidade = RemoveAcentos(p[3].trimmed()).toUpper();
+        const int codigo = p[2].trimmed().toInt();
+        tblCidades.AppendRecord({estado, cidade, codigo, uf});
+        if (!uf.isEmpty())
+            m_codigoCidade.insert(uf + QLatin1Char('|') + cidade, codigo);
     }
     tblEstados.First();
     tblCidades.First();
@@ -116,4 +123,33 @@ void TabelasIbge::CreateFilePais()
     tblPaises.setIndexFieldNames(QStringLiteral("Nome_Pais"));
     tblPaises.First();
     tblPaises.EnableControls();
+}
+
+QString TabelasIbge::BuscaCidade_IBGE(const QString& cidade, const QString& uf, const QString& cep)
+{
+    CreateFileEstadoCidade();
+    // The list keeps names in capitals without accents: a typed "São Paulo" is "SAO PAULO".
+    const QString estado = uf.trimmed().toUpper();
+    auto codigoDe = [&](const QString& nome) {
+        return m_codigoCidade.value(estado + QLatin1Char('|') + RemoveAcentos(nome.trimmed()).toUpper(), 0);
+    };
+    if (const int codigo = codigoDe(cidade); codigo > 0)
+        return QString::number(codigo);
+    // The postal-code table may name the city differently from what was typed.
+    if (dtmNFE && !cep.trimmed().isEmpty()) {
+        const auto linhas = dtmNFE->linhas(QStringLiteral("CEP"), QStringLiteral("cep_10 = :cep and uf_cid = :uf"),
+                                           {{QStringLiteral("cep"), cep}, {QStringLiteral("uf"), estado}}, {},
+                                           QStringLiteral("nom_cid"));
+        for (const QVariantMap& l : linhas)
+            if (const int codigo = codigoDe(l.value(QStringLiteral("NOM_CID")).toString()); codigo > 0)
+                return QString::number(codigo);
+    }
+    return QStringLiteral("0");
+}
+
+void instalaBuscaCidadeIbge(TabelasIbge& tabelas)
+{
+    BuscaCidade_IBGE = [&tabelas](const QString& cidade, const QString& uf, const QString& cep) {
+        return tabelas.BuscaCidade_IBGE(cidade, uf, cep);
+    };
 }

@@ -6,6 +6,7 @@
 // it unset loads a copy of its own).
 #include <platform/db/MemTable.h>
 
+#include <QHash>
 #include <QString>
 
 class TabelasIbge {
@@ -20,8 +21,20 @@ public:
     void CreateFilePais();
     // The UF letters of an IBGE state number ("RS" for 43); empty for an unknown number.
     static QString BuscaEstado(int estado);
+    // The IBGE municipality code of a city, "0" when not found: the city's name (capitals,
+    // accents left out, as the list keeps it) within the state; failing that, the cities the
+    // fiscal database's postal-code table names for that postal code and state. Loads the list
+    // first.
+    QString BuscaCidade_IBGE(const QString& cidade, const QString& uf, const QString& cep);
 
     vk::db::MemTable tblEstados, tblCidades, tblPaises;
+
+private:
+    QHash<QString, int> m_codigoCidade; // "UF|CITY" -> IBGE code, filled with tblCidades
 };
 
 extern TabelasIbge* tabelasIbge;
+
+// Points the customer data module's city look-up (BuscaCidade_IBGE of data/) at the program's
+// list; set at start-up, since the data layer is built before the lists.
+void instalaBuscaCidadeIbge(TabelasIbge& tabelas);

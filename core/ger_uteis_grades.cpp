@@ -154,8 +154,11 @@ void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ult
     for (; !q.Eof(); q.Next()) {
         auto campo = [&q](const char* n) { return q.FieldByName(QLatin1String(n)).AsString(); };
         const bool juridica = campo("tipocli").trimmed().toUpper() == QLatin1String("J");
-        const QString documento = juridica ? FormataMascara(campo("cnpj"), QStringLiteral("CNPJ"))
-                                           : FormataMascara(campo("cpf"), QStringLiteral("CPF"));
+        const QString digitos = SoNumeros(juridica ? campo("cnpj") : campo("cpf"));
+        // A customer without a document keeps an empty one, not a bare mask.
+        const QString documento = digitos.isEmpty() ? QString()
+                                  : juridica        ? FormataMascara(digitos, QStringLiteral("CNPJ"))
+                                                    : FormataMascara(digitos, QStringLiteral("CPF"));
         dm.INSERTFILE_EM_BLOCO(QStringLiteral("CLIENTESTMP"),
                                {QStringLiteral("Codigo"), campo("codigo"), QStringLiteral("nome"), campo("nome"),
                                 QStringLiteral("fone1"), campo("fone1"), QStringLiteral("celular"), campo("celular"),

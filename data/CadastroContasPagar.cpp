@@ -180,7 +180,7 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
     return codCad;
 }
 
-void TdtmPagar::DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario)
+void TdtmPagar::DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario, bool commit)
 {
     const std::pair<int, const char*> ordem[] = {
         {fornecedor, "COD_CAD_FOR"}, {vendedor, "COD_CAD_V"}, {transportador, "COD_CAD_T"}, {funcionario, "COD_CAD_FUN"}};
@@ -188,7 +188,7 @@ void TdtmPagar::DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, i
         if (codigo > 0)
             dtmAplicativo->DeleteRegistro(QStringLiteral("CAD_CONTAS_PAGAR"), QLatin1String(coluna) + QStringLiteral(" = :c"),
                                           {{QStringLiteral("c"), codigo}});
-    dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
+    if (commit) dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
 }
 
 void TdtmPagar::FiltraAtivocontapagar()

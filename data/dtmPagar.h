@@ -39,7 +39,8 @@ public:
     // Creates or updates the payee mirroring the one record given (the other codes 0) and
     // returns its code; commits unless told not to.
     int CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario, bool commit = true);
-    void DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario);
+    // Without commit the caller's operation keeps the delete with its own work.
+    void DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario, bool commit = true);
     // By document, or by name and kind when the document is a placeholder; the row found stays
     // in the main record API's query of mode "2".
     static bool PesquisaCnpjNome_CR_CP(const QString& documento, const QString& nome, const QString& tipo);

@@ -2,6 +2,7 @@
 
 #include "AcaoContas.h"
 #include "AcaoCaixas.h"
+#include "AcaoClientes.h"
 #include "AcaoProdutos.h"
 #include "AcaoTributos.h"
 #include "AcaoUpGrade.h"
@@ -196,6 +197,11 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("ATUALIZAODAESTRUTURADEDADOS1"), &AcaoAtualizacaoEstrutura},
                                       {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
                                       {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
+                                      {QStringLiteral("CADASTRO1"), &AcaoCadastroClientes},
+                                      {QStringLiteral("VECULOSDECLIENTES1"), &AcaoVeiculosClientes},
+                                      {QStringLiteral("CADASTRO2"), [] { AcaoVendedores(false); }},
+                                      {QStringLiteral("POLTICADECOMISSES1"), [] { AcaoVendedores(true); }},
+                                      {QStringLiteral("ACESSOAOMDULODEPEDIDOSDELENTES1"), &AcaoPedidosOtica},
                                       {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
                                       {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
                                       {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias},

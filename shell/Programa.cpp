@@ -15,10 +15,12 @@
 #include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <core/TabelasIbge.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <data/frmPathIB.h>
@@ -190,6 +192,11 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
+        // The IBGE lists of the program folder, loaded on first use; the customer module's
+        // city check reads them.
+        m_ibge = std::make_unique<TabelasIbge>();
+        tabelasIbge = m_ibge.get();
+        instalaBuscaCidadeIbge(*m_ibge);
         m_uteis = std::make_unique<Tger_uteis>();
         ger_uteis = m_uteis.get();
         ger_uteis->FormCreate();
@@ -322,6 +329,9 @@ void ProgramaVorlen::encerra()
     m_uteis.reset();
     ger_uteis = nullptr;
     m_funcoes.reset();
+    BuscaCidade_IBGE = nullptr;
+    tabelasIbge = nullptr;
+    m_ibge.reset();
     m_movCaixa.reset();
     dtmMovCaixa = nullptr;
     m_aplicativo.reset();

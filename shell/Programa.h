@@ -28,6 +28,7 @@ class TfrmPathIB;
 class TfrmPrincipal;
 class Tger_uteis;
 class TfrmFuncoesAplicativo;
+class TabelasIbge;
 class TfrmRdp;
 class TLibFiscal;
 
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<TfrmFuncoesAplicativo> m_funcoes;
     std::unique_ptr<TfrmRdp> m_rdp; // the text-report wrapper of the run (frmRdp)
     std::unique_ptr<ConfigGeralStore> m_config;
+    std::unique_ptr<TabelasIbge> m_ibge; // the IBGE state, city and country lists of the run
     std::unique_ptr<TfrmConfigGeral> m_configForm; // the settings store from the first activation on
     std::unique_ptr<TLibFiscal> m_libFiscal;       // the printer front end, from the first activation on
 };

@@ -20,6 +20,14 @@
 #include <products/frmCaixa_Formas_Pgto.h>
 #include <products/frmCartaoCredito.h>
 #include <products/frmClientesCat_V2.h>
+#include <products/frmClientesBD_v2.h>
+#include <products/frmClientesSaldoContas_V2.h>
+#include <products/frmClientesVeiculos_v2.h>
+#include <products/frmVendedoresBD_V2.h>
+#include <products/frmPedidos_Otica_V2.h>
+#include <products/frmVendedoresComissaopro_V2.h>
+#include <data/dtmClientes.h>
+#include <data/dtmVeiculos.h>
 #include <products/frmHistoricos_v2.h>
 #include <products/frmMeBandeiraCartoes.h>
 #include <products/frmMerCaixas_V2.h>
@@ -397,6 +405,78 @@ TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
     }
 }
 
+TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    TdtmClientes clientes;
+    TdtmVeiculos veiculos;
+    clientes.dtmClientesOpen({QStringLiteral("CatClientes"), QStringLiteral("Clientes")});
+    veiculos.dtmVeiculosOpen({QStringLiteral("VeiculosIB")});
+    {
+        TFrmClientesBD_v2 f(*receber, *aplicativo, *clientes.tblClientesIB);
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmClientesBD_v2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            for (int i = 0; i < f.tabCadastro->count(); ++i) {
+                f.tabCadastro->setCurrentIndex(i);
+                confere(d, QStringLiteral("frmClientesBD_v2_edicao%1").arg(i), Lugar::SobrePrincipal, principal.get());
+            }
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmClientesVeiculos_v2 f(*aplicativo, *veiculos.tblVeiculosIB, 1, QStringLiteral("CLIENTE"));
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmClientesVeiculos_v2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmClientesVeiculos_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmClientesSaldoContas_V2 f(*receber);
+        f.Nome = QStringLiteral("CLIENTE");
+        f.LoadDados();
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmClientesSaldoContas_V2"), Lugar::SobrePrincipal, principal.get()); })
+            .accept();
+        principal->MostraFormFilho(f);
+    }
+    vendedores->dtmVendedoresOpen(false, {QStringLiteral("Vendedores")});
+    {
+        TfrmVendedoresBD_V2 f(*aplicativo, *receber, *vendedores->tblVendedoresIB);
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmVendedoresBD_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmVendedoresBD_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmVendedoresComissaopro_V2 f(*aplicativo, *receber, QStringLiteral("PRO"), 1, QStringLiteral("VENDEDOR"));
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmVendedoresComissaopro_V2"), Lugar::SobrePrincipal, principal.get()); })
+            .accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmPedidos_Otica_V2 f(*receber);
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmPedidos_Otica_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmPedidos_Otica_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+}
+
 TEST_F(JanelasCabem, TheProductsSubRegisterDialogInEachPanel)
 {
     for (const char* painel : {"EstoqueEmpresa", "grade_de_mercadorias", "lotes", "Serial", "valores_de_comissao",
@@ -420,8 +500,7 @@ TEST_F(JanelasCabem, TheSearches)
     TfrmBuscaCXContasCaixa contas;
     contas.show();
     confere(contas, QStringLiteral("frmBuscaCXContasCaixa"), Lugar::Propria);
-    // The test databases hold no city or country table: the search says so and opens.
-    dialogs.expect(QString::fromUtf8("Tabela de cidades não localizada")).click(QStringLiteral("OK"));
+    // The program folder holds a sample city list but no country table: the search says so and opens.
     dialogs.expect(QString::fromUtf8("Tabela de paises não localizada")).click(QStringLiteral("OK"));
     TfrmBuscaCidades cidades;
     cidades.show();

@@ -1,0 +1,73 @@
+#include "CamposCadastro.h"
+
+#include "core/base/Uteis.h"
+#include "core/base/frmfuncvkq.h"
+#include "core/frmBuscaCidades.h"
+#include "core/frmFuncoesAplicativo.h"
+#include "core/ger_uteis.h"
+#include "data/ConfigGeral.h"
+#include "platform/ui/ModalDoor.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+
+namespace vk::produto {
+
+bool saiuDoCampo(QEvent* evento)
+{
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(evento)->reason();
+    return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
+}
+
+bool ajusteLigado(const char* chave)
+{
+    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
+}
+
+void buscaCepCidade(QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade)
+{
+    const QString digitos = SoNumeros(cep->text());
+    if (digitos.isEmpty() || !frmFuncoesAplicativo)
+        return;
+    if (digitos.size() == 8)
+        cep->setText(FormataMascara(digitos, QStringLiteral("CEP")));
+    QString resposta;
+    frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Busca"), cep->text(), resposta, true, uf->text(), cidade->text());
+    uf->setText(resposta.left(2));
+    cidade->setText(resposta.mid(3, 40));
+}
+
+void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::function<bool()>& editando)
+{
+    TfrmBuscaCidades busca;
+    busca.CidadeEscolhida = cidade->text();
+    busca.UfEscolhida = uf->text();
+    busca.ModoBusca = QStringLiteral("C");
+    if (vk::ui::execModal(busca) != QDialog::Accepted || !editando())
+        return;
+    cidade->setText(busca.CidadeEscolhida);
+    uf->setText(busca.UfEscolhida);
+    if (busca.ModoBusca == QLatin1String("L"))
+        cep->setText(busca.CepEscolhido);
+}
+
+bool confereCpf(QLineEdit* edit)
+{
+    const QString digitos = SoNumeros(edit->text());
+    if (digitos.isEmpty())
+        return true;
+    edit->setText(FormataMascara(digitos, QStringLiteral("CPF")));
+    if (ValidaCpfCnpj(edit->text(), QStringLiteral("F"), true))
+        return true;
+    edit->setFocus();
+    return false;
+}
+
+void escolhePlanoContas(const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando)
+{
+    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), tipo, QStringLiteral("MultiSelect=Nao")}).toInt();
+    if (codigo > 0 && editando())
+        plano->setText(ger_uteis->ContaPlano);
+}
+
+} // namespace vk::produto
