@@ -20,8 +20,17 @@ public:
     void CreateFilePais();
     // The UF letters of an IBGE state number ("RS" for 43); empty for an unknown number.
     static QString BuscaEstado(int estado);
+    // With a code above 0 the same; with 0 the two-digit code of the letters (compared exactly,
+    // upper case: "RS" gives "43", "rs" gives "0"), "0" for letters of no state.
+    static QString BuscaEstado(int estado, const QString& uf);
+    // Whether the number is the IBGE code of one of the 27 federal units.
+    static bool codigoEstadoValido(int estado) { return !BuscaEstado(estado).isEmpty(); }
 
     vk::db::MemTable tblEstados, tblCidades, tblPaises;
 };
 
 extern TabelasIbge* tabelasIbge;
+
+// The lines of a reference file of the program folder (UTF-8 when it reads as such, else
+// Windows-1252; empty lines left out); `achou` false when the file cannot be opened.
+QStringList linhasArquivoReferencia(const QString& caminho, bool* achou);

@@ -220,6 +220,17 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
         }
     }
     EscreveIcones();
+    // Last, the fiscal-document database's own structure chain.
+    if (ganchos.estruturaFiscal) {
+        try {
+            const QString feito = ganchos.estruturaFiscal([this](const QString& texto) { mostra(texto); });
+            if (!feito.isEmpty()) m_lista += QStringLiteral(" NFE: ") + feito;
+        } catch (const std::exception& e) {
+            QString& texto = m_falhas[0];
+            if (!texto.isEmpty()) texto += QStringLiteral("; ");
+            texto += QStringLiteral("Estrutura do banco de notas fiscais: ") + QString::fromUtf8(e.what()).simplified().left(600);
+        }
+    }
     return textoFinal();
 }
 

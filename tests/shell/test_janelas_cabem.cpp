@@ -10,6 +10,8 @@
 #include <core/frmEntregaPedidos_V2_Busca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <data/dtmReceber.h>
+#include <fiscal/nfe/frmConfiNFE.h>
+#include <fiscal/nfe/frmListPrint.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Table.h>
 #include <platform/ui/ItemGrid.h>
@@ -565,4 +567,18 @@ TEST_F(JanelasCabem, TheItemGridInASmallWindow)
     ASSERT_NE(grid->cellEditor(), nullptr);
     EXPECT_EQ(grid->cellEditor()->text(), QStringLiteral("2,5"));
     confere(janela, QStringLiteral("ItemGrid"), Lugar::Propria);
+}
+
+TEST_F(JanelasCabem, TheFiscalSettingsAndTheirPrinterList)
+{
+    nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+    TfrmConfiNFE form(*nfe);
+    form.carregaLinha();
+    form.show();
+    confere(form, QStringLiteral("frmConfiNFE"), Lugar::Propria);
+    form.hide();
+    TfrmListPrint lista(*nfe);
+    lista.show();
+    confere(lista, QStringLiteral("frmListPrint"), Lugar::Propria);
+    lista.hide();
 }
