@@ -7,12 +7,15 @@
 #include <core/TabelasIbge.h>
 #include <data/LocalizadorBancos.h>
 #include <fiscal/nfe/EstruturaNfe.h>
+#include <fiscal/nfe/RegistroNfe.h>
+#include <schema/AtualizacaoDados.h>
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace vk::test::nfe;
 using vk::nfe::EstruturaNfe;
@@ -258,4 +261,32 @@ TEST_F(EstruturaFiscal, StatesAndCitiesOfTheIbgeLists)
     EXPECT_EQ(t.tblCidades.FieldByName(QStringLiteral("uf")).AsString(), QStringLiteral("SC"));
     ASSERT_TRUE(t.tblEstados.Locate(QStringLiteral("Estado"), {35}));
     EXPECT_EQ(t.tblEstados.FieldByName(QStringLiteral("Nome")).AsString(), QString::fromUtf8("São Paulo"));
+}
+
+// The main upgrade ends with the fiscal chain, through the hook the program sets at its start.
+TEST_F(EstruturaFiscal, TheMainUpgradeRunsTheFiscalChainAtItsEnd)
+{
+    vk::nfe::registraGanchoEstruturaFiscal();
+    QTemporaryDir programa;
+    QStringList mensagens;
+    const auto roda = [&] {
+        vk::schema::AtualizacaoDados a;
+        a.pastaPrograma = programa.path() + QLatin1Char('/');
+        a.ganchos.mensagem = [&](const QString& t) { mensagens << t; };
+        a.ganchos.aviso = [&](const QString& t, const QString&) { mensagens << t; };
+        a.ganchos.pergunta = [](const QString&, const QString&) { return true; };
+        const QString texto = a.Executa_as_Atualizacao();
+        EXPECT_TRUE(a.falhas().empty()) << texto.toStdString();
+        return texto;
+    };
+    const QString primeira = roda();
+    vk::schema::ganchosPadrao().estruturaFiscal = nullptr;
+    // The program folder beside the tests holds the 2017 NCM table: the fiscal database of a new
+    // installation gets it loaded at the end of its first upgrade run, and only then.
+    EXPECT_TRUE(primeira.contains(QStringLiteral(" NFE: NCM 2017., "))) << primeira.toStdString();
+    EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COUNT(*) FROM NCMIMPOSTO WHERE NRO_NCM = 2017 AND NRO_NCM_STR = 'NCM 2017'")),
+              QStringList{"1"});
+    vk::nfe::registraGanchoEstruturaFiscal();
+    EXPECT_FALSE(roda().contains(QStringLiteral(" NFE: ")));
+    vk::schema::ganchosPadrao().estruturaFiscal = nullptr;
 }
