@@ -347,17 +347,25 @@ void EstruturaNfe::passosBase()
     campoNovo(danfe, QStringLiteral("NPROTOCOLONFSE"), "11, ");
 }
 
+bool EstruturaNfe::cargaPendente(const QString& tabela, const QString& nomeArquivo, const QString& avisoSemArquivo,
+                                 const QString& marca, const QVariantMap& params)
+{
+    const bool existe = existeTabela(tabela);
+    const bool temArquivo = QFile::exists(arquivo(nomeArquivo));
+    if (!existe && !temArquivo) {
+        avisa(avisoSemArquivo);
+        return false;
+    }
+    if (!existe) criaTabela(tabela);
+    // A load that stopped half-way is finished now; a complete one has its marker row.
+    return temArquivo && !existeLinha(tabela, marca, params);
+}
+
 void EstruturaNfe::passoCep()
 {
-    const bool existe = existeTabela(QStringLiteral("CEP"));
-    const bool temArquivo = QFile::exists(arquivo(QStringLiteral("cidades.sql")));
-    if (!existe && !temArquivo) {
-        avisa(QStringLiteral("Esta faltando o arquivo de cidades.SQL, o mesmo deve estar junto com o arquivo executavel."));
-        return;
-    }
-    if (!existe) criaTabela(QStringLiteral("CEP"));
-    // A load that stopped half-way is finished now; a complete one has its marker row.
-    if (!temArquivo || existeLinha(QStringLiteral("CEP"), QStringLiteral("CEP_10 = :m"), {{QStringLiteral("m"), QLatin1String(kMarcaCep)}}))
+    if (!cargaPendente(QStringLiteral("CEP"), QStringLiteral("cidades.sql"),
+                       QStringLiteral("Esta faltando o arquivo de cidades.SQL, o mesmo deve estar junto com o arquivo executavel."),
+                       QStringLiteral("CEP_10 = :m"), {{QStringLiteral("m"), QLatin1String(kMarcaCep)}}))
         return;
     if (rotulo) rotulo(QStringLiteral("Aguarde. Importando tabela de CEPS"));
     importaCeps();
@@ -440,15 +448,9 @@ void EstruturaNfe::importaCeps()
 
 void EstruturaNfe::passoNcm()
 {
-    const bool existe = existeTabela(QStringLiteral("NCMIMPOSTO"));
-    const bool temArquivo = QFile::exists(arquivo(QStringLiteral("MediaImpostos.txt")));
-    if (!existe && !temArquivo) {
-        avisa(QStringLiteral("Esta faltando o arquivo MediaImpostos.txt para execução do processo de atualização."));
-        return;
-    }
-    if (!existe) criaTabela(QStringLiteral("NCMIMPOSTO"));
-    if (!temArquivo || existeLinha(QStringLiteral("NCMIMPOSTO"), QStringLiteral("nro_ncm = 0 and nro_ncm_str = :m"),
-                                   {{QStringLiteral("m"), QLatin1String(kMarcaNcmNacional)}}))
+    if (!cargaPendente(QStringLiteral("NCMIMPOSTO"), QStringLiteral("MediaImpostos.txt"),
+                       QStringLiteral("Esta faltando o arquivo MediaImpostos.txt para execução do processo de atualização."),
+                       QStringLiteral("nro_ncm = 0 and nro_ncm_str = :m"), {{QStringLiteral("m"), QLatin1String(kMarcaNcmNacional)}}))
         return;
     avisa(QStringLiteral("Alteracao NCM Imposto concluida.\r\nserá criada a lista de impostos.\r\nAguarde até o processo ser concluido."));
     importaNcmNacional();

@@ -12,6 +12,7 @@
 // written when it completed), and a failure is reported in erros().
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 class TdtmNFE;
@@ -68,6 +69,10 @@ private:
     bool tabelaNova(const QString& tabela, const char* rotuloPasso);
     bool campoNovo(const QString& tabela, const QString& campo, const char* rotuloPasso);
     void passosBase();
+    // A reference table and its load: the table is made when missing (a warning instead when its
+    // file is missing too); answers whether the load is still to run (file there, no marker row).
+    bool cargaPendente(const QString& tabela, const QString& nomeArquivo, const QString& avisoSemArquivo,
+                       const QString& marca, const QVariantMap& params);
     void passoCep();
     void passoNcm();
     void passoNcmEstados();

@@ -38,6 +38,18 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
     return b;
 }
 
+// A search list under its button: shown with the button widened to "Confirmar ...", or hidden
+// with the button back to its small size. Answers whether the list is now shown.
+bool alternaLista(QPushButton* botao, QWidget* lista, const QString& confirma)
+{
+    const bool mostra = lista->isHidden();
+    botao->setFixedWidth(mostra ? 122 : 22);
+    botao->setText(mostra ? confirma : QString());
+    lista->setVisible(mostra);
+    if (mostra) lista->raise();
+    return mostra;
+}
+
 vk::ui::RadioGroup* grupo(QWidget* pai, const char* nome, const QString& titulo, const QList<QPair<QString, QString>>& itens,
                           int colunas)
 {
@@ -392,7 +404,7 @@ void TfrmConfiNFE::btnCidadeClick()
     t.CreateFileEstadoCidade();
     if (!t.tblCidades.Active()) return;
     vk::db::Table& config = m_nfe.tblConfigNFE();
-    if (!grdCidades->isVisible()) {
+    if (grdCidades->isHidden()) {
         grdCidades->setDataSet(&t.tblCidades);
         grdCidades->setGridColumns({{QStringLiteral("Cidade"), QStringLiteral("Cidade"), 280, true, QColor()},
                                     {QStringLiteral("IBGE"), QStringLiteral("cod_ibge"), 80, true, QColor()},
@@ -402,15 +414,8 @@ void TfrmConfiNFE::btnCidadeClick()
         t.tblCidades.setFiltered(true);
         const QString nome = m_vinculos.texto(m_painel.control(QStringLiteral("MUN_EMI")));
         if (!t.tblCidades.Locate(QStringLiteral("Cidade"), {nome})) t.tblCidades.First();
-        btnCidade->setFixedWidth(122);
-        btnCidade->setText(QStringLiteral("Confirmar cidade"));
-        grdCidades->setVisible(true);
-        grdCidades->raise();
-        return;
     }
-    grdCidades->setVisible(false);
-    btnCidade->setFixedWidth(22);
-    btnCidade->setText(QString());
+    if (alternaLista(btnCidade, grdCidades, QStringLiteral("Confirmar cidade"))) return;
     if (!editando() && !config.IsEmpty()) config.Edit();
     if (editando()) {
         m_vinculos.grava();
@@ -429,21 +434,14 @@ void TfrmConfiNFE::btnEstadoClick()
     t.CreateFileEstadoCidade();
     if (!t.tblEstados.Active()) return;
     vk::db::Table& config = m_nfe.tblConfigNFE();
-    if (!grdEstados->isVisible()) {
+    if (grdEstados->isHidden()) {
         t.tblEstados.setIndexFieldNames(QStringLiteral("Estado"));
         grdEstados->setDataSet(&t.tblEstados);
         grdEstados->setGridColumns({{QString::fromUtf8("Código"), QStringLiteral("Estado"), 60, true, QColor()},
                                     {QStringLiteral("Nome"), QStringLiteral("Nome"), 160, true, QColor()},
                                     {QStringLiteral("UF"), QStringLiteral("UF"), 40, true, QColor()}});
-        btnEstado->setFixedWidth(122);
-        btnEstado->setText(QStringLiteral("Confirmar estado"));
-        grdEstados->setVisible(true);
-        grdEstados->raise();
-        return;
     }
-    grdEstados->setVisible(false);
-    btnEstado->setFixedWidth(22);
-    btnEstado->setText(QString());
+    if (alternaLista(btnEstado, grdEstados, QStringLiteral("Confirmar estado"))) return;
     if (!editando() && !config.IsEmpty()) config.Edit();
     if (editando() && !t.tblEstados.IsEmpty()) {
         m_vinculos.grava();

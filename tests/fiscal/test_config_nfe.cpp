@@ -8,10 +8,12 @@
 #include <fiscal/nfe/frmConfiNFE.h>
 #include <fiscal/nfe/frmListPrint.h>
 #include <platform/db/Table.h>
+#include <platform/os/Drives.h>
 #include <platform/ui/ItemGrid.h>
 #include <platform/ui/RadioGroup.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,6 +149,40 @@ TEST_F(ConfigNfe, ThePrinterGridTakesCopiesButNoNewRows)
     QTest::keyClick(grade, Qt::Key_Return);
     nfe->tblListPrint.First();
     EXPECT_EQ(nfe->tblListPrint.FieldByName(QStringLiteral("nCopia")).AsInteger(), 2);
+}
+
+TEST_F(ConfigNfe, TheCitySearchTakesTheCityUnderItsCursor)
+{
+    const QString pasta = folder() + QStringLiteral("/programa/");
+    QDir().mkpath(pasta);
+    QFile f(pasta + QStringLiteral("Tabela_Cidades_IBGE.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("43;Rio Grande do Sul;4310207;Ijuí\r\n43;Rio Grande do Sul;4314902;Porto Alegre\r\n"
+                           "42;Santa Catarina;4202404;Balneário Piçarras\r\n").toUtf8());
+    f.close();
+    vk::os::setProgramFolder(pasta);
+    form->btnIncluirClick();
+    digita("NOM_EMI", QStringLiteral("LOJA"));
+    digita("COD_UF_EMI", QStringLiteral("43"));
+    digita("MUN_EMI", QStringLiteral("PORTO ALEGRE"));
+    form->btnCidadeClick();
+    EXPECT_EQ(form->btnCidade->text(), QStringLiteral("Confirmar cidade"));
+    form->btnCidadeClick();
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtCOD_MUN_EMI"))->text(), QStringLiteral("4314902"));
+
+    // A name of no city of the state: the first city of the state; a state without cities: none.
+    digita("MUN_EMI", QStringLiteral("XYZ"));
+    form->btnCidadeClick();
+    form->btnCidadeClick();
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtMUN_EMI"))->text(), QStringLiteral("IJUI"));
+    digita("COD_UF_EMI", QStringLiteral("53"));
+    form->btnCidadeClick();
+    form->btnCidadeClick();
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtCOD_MUN_EMI"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtMUN_EMI"))->text(), QString());
+    vk::os::setProgramFolder(QString());
+    form->btnSalvarClick();
+    EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COD_MUN_EMI, COALESCE(MUN_EMI, '-') FROM CONFIGNFE")), QStringList{"0|"});
 }
 
 TEST_F(ConfigNfe, PicturesOfTheWindowsPages)
