@@ -220,11 +220,11 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
         }
     }
     EscreveIcones();
-    // Last, the fiscal-document database's own structure chain.
+    // Last, the fiscal-document database's own structure chain (its summary is the settings
+    // menu's to show; a failure is listed here).
     if (ganchos.estruturaFiscal) {
         try {
-            const QString feito = ganchos.estruturaFiscal([this](const QString& texto) { mostra(texto); });
-            if (!feito.isEmpty()) m_lista += QStringLiteral(" NFE: ") + feito;
+            ganchos.estruturaFiscal([this](const QString& texto) { mostra(texto); });
         } catch (const std::exception& e) {
             QString& texto = m_falhas[0];
             if (!texto.isEmpty()) texto += QStringLiteral("; ");

@@ -41,9 +41,9 @@ struct AtualizacaoGanchos {
     std::function<void()> copiaFormatMrgModulos;
     // Progress: the step about to run.
     std::function<void(int numero)> progresso;
-    // The structure chain of the fiscal-document database, run at the end of every upgrade run:
-    // answers its summary (empty when nothing changed) and throws when a step or load failed.
-    std::function<QString(const std::function<void(const QString&)>& aviso)> estruturaFiscal;
+    // The structure chain of the fiscal-document database, run at the end of every upgrade run
+    // with the upgrade's messages; throws when a step or load failed.
+    std::function<void(const std::function<void(const QString&)>& aviso)> estruturaFiscal;
 };
 
 // The hooks every new upgrade starts with. The parts of the program that own the work set them at

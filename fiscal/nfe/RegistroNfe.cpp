@@ -26,9 +26,8 @@ void registraGanchoEstruturaFiscal()
         }
         EstruturaNfe cadeia(*nfe, vk::os::programFolder());
         cadeia.aviso = aviso;
-        const QString feito = cadeia.Executa_as_Atiualizacao();
+        cadeia.Executa_as_Atiualizacao();
         if (!cadeia.erros.isEmpty()) throw vk::db::DbError(cadeia.erros.join(QStringLiteral("; ")));
-        return feito;
     };
 }
 

@@ -275,18 +275,20 @@ TEST_F(EstruturaFiscal, TheMainUpgradeRunsTheFiscalChainAtItsEnd)
         a.ganchos.mensagem = [&](const QString& t) { mensagens << t; };
         a.ganchos.aviso = [&](const QString& t, const QString&) { mensagens << t; };
         a.ganchos.pergunta = [](const QString&, const QString&) { return true; };
-        const QString texto = a.Executa_as_Atualizacao();
-        EXPECT_TRUE(a.falhas().empty()) << texto.toStdString();
-        return texto;
+        return a.Executa_as_Atualizacao();
     };
-    const QString primeira = roda();
+    const QString texto = roda();
+    EXPECT_FALSE(texto.contains(QStringLiteral("com erro"))) << texto.toStdString();
     vk::schema::ganchosPadrao().estruturaFiscal = nullptr;
     // The program folder beside the tests holds the 2017 NCM table: the fiscal database of a new
-    // installation gets it loaded at the end of its first upgrade run, and only then.
-    EXPECT_TRUE(primeira.contains(QStringLiteral(" NFE: NCM 2017., "))) << primeira.toStdString();
+    // installation gets it loaded at the end of its first upgrade run.
     EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COUNT(*) FROM NCMIMPOSTO WHERE NRO_NCM = 2017 AND NRO_NCM_STR = 'NCM 2017'")),
               QStringList{"1"});
-    vk::nfe::registraGanchoEstruturaFiscal();
-    EXPECT_FALSE(roda().contains(QStringLiteral(" NFE: ")));
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Alteracao NCM 2017\r\nAguarde até o processo ser concluido.")));
+    // A failure of the chain is listed among the upgrade's failures.
+    vk::schema::ganchosPadrao().estruturaFiscal = [](const std::function<void(const QString&)>&) {
+        throw vk::db::DbError(QStringLiteral("sem acesso"));
+    };
+    EXPECT_TRUE(roda().contains(QStringLiteral("Estrutura do banco de notas fiscais: sem acesso")));
     vk::schema::ganchosPadrao().estruturaFiscal = nullptr;
 }
