@@ -107,14 +107,13 @@ XmlNfeItem leItem(const pugi::xml_node& det, int numero)
     if (filho(prod, "indTot")) it.adc3 = valor(prod, "indTot") == QLatin1String("1") ? QStringLiteral("SOMA TOTAL") : QStringLiteral("NAO SOMA TOTAL");
     // Every lot of the item (rastro), each with the medicine data (med) when there is one.
     const pugi::xml_node med = filho(prod, "med");
-    for (pugi::xml_node r : prod.children()) {
-        if (!eh(r, "rastro")) continue;
-        it.lotes.append({valor(r, "nLote"), valor(r, "qLote"), XML_ConverteData(valor(r, "dFab")),
-                         XML_ConverteData(valor(r, "dVal")), valor(med, "vPMC"), valor(med, "cProdANVISA")});
-    }
-    if (med && it.lotes.isEmpty())
-        it.lotes.append({valor(med, "nLote"), valor(med, "qLote"), XML_ConverteData(valor(med, "dFab")),
-                         XML_ConverteData(valor(med, "dVal")), valor(med, "vPMC"), valor(med, "cProdANVISA")});
+    const auto lote = [&med](const pugi::xml_node& g) {
+        return XmlNfeLote{valor(g, "nLote"), valor(g, "qLote"), XML_ConverteData(valor(g, "dFab")),
+                          XML_ConverteData(valor(g, "dVal")), valor(med, "vPMC"), valor(med, "cProdANVISA")};
+    };
+    for (pugi::xml_node r : prod.children())
+        if (eh(r, "rastro")) it.lotes.append(lote(r));
+    if (med && it.lotes.isEmpty()) it.lotes.append(lote(med));
     it.temLotes = !it.lotes.isEmpty();
 
     const pugi::xml_node imposto = filho(det, "imposto");
