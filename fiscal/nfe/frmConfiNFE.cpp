@@ -485,14 +485,20 @@ QString TfrmConfiNFE::Executa_as_Atiualizacao()
 
 void TfrmConfiNFE::AlteraoesaseremExecutadas1Click()
 {
+    // The chain ends the module's transaction: a settings row being typed is saved or cancelled first.
+    if (editando()) {
+        vk::ui::ShowMessage(QString::fromUtf8("Salve ou cancele a alteração da configuração antes de executar as alterações do banco de dados."));
+        return;
+    }
     try {
         Executa_as_Atiualizacao();
     } catch (const std::exception& e) {
         vk::ui::ShowMessage(QString::fromUtf8(e.what()));
         return;
     }
-    vk::ui::ShowMessage(QStringLiteral("Atualizações NFE = \r\n") + AtualizacoesExecutadas);
-    if (m_nfe.tblConfigNFE().Active() && !editando()) m_nfe.dtmNFERefresh();
+    vk::ui::ShowMessage(QString::fromUtf8("Atualizações NFE = \r\n") + AtualizacoesExecutadas);
+    m_nfe.dtmNFERefresh();
+    carregaLinha();
 }
 
 void TfrmConfiNFE::ReimportarNcmEstadosClick()

@@ -10,6 +10,7 @@
 #include <platform/db/Table.h>
 #include <platform/os/Drives.h>
 #include <platform/ui/ItemGrid.h>
+#include <platform/ui/ModalDoor.h>
 #include <platform/ui/RadioGroup.h>
 
 #include <QCoreApplication>
@@ -183,6 +184,22 @@ TEST_F(ConfigNfe, TheCitySearchTakesTheCityUnderItsCursor)
     vk::os::setProgramFolder(QString());
     form->btnSalvarClick();
     EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COD_MUN_EMI, COALESCE(MUN_EMI, '-') FROM CONFIGNFE")), QStringList{"0|"});
+}
+
+TEST_F(ConfigNfe, TheDatabaseMenuRunsTheChainAndShowsWhatChanged)
+{
+    form->btnIncluirClick();
+    dialogs.expect(QStringLiteral("Salve ou cancele")).accept();
+    form->AlteraoesaseremExecutadas1Click();
+    form->btnCancelarClick();
+    // Beside the tests lies the 2017 NCM table, not yet loaded into this database.
+    dialogs.expect(QStringLiteral("Alteracao NCM 2017")).accept();
+    dialogs.expect(QStringLiteral("Atualizações NFE =")).expect(QStringLiteral("NCM 2017.,")).accept();
+    form->AlteraoesaseremExecutadas1Click();
+    dialogs.expect(QStringLiteral("Atualizações NFE =")).inspect([](QDialog& d) {
+        EXPECT_FALSE(vk::ui::dialogText(d).contains(QStringLiteral("NCM 2017")));
+    }).accept();
+    form->AlteraoesaseremExecutadas1Click();
 }
 
 TEST_F(ConfigNfe, PicturesOfTheWindowsPages)
