@@ -14,10 +14,8 @@
 
 TabelasIbge* tabelasIbge = nullptr;
 
-namespace {
-
 // The reference files come from Windows: UTF-8 when they read as such, else Windows-1252.
-QStringList linhasDoArquivo(const QString& caminho, bool* achou)
+QStringList linhasArquivoReferencia(const QString& caminho, bool* achou)
 {
     QFile f(caminho);
     *achou = f.open(QIODevice::ReadOnly);
@@ -33,6 +31,8 @@ QStringList linhasDoArquivo(const QString& caminho, bool* achou)
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+namespace {
 
 QString arquivo(const QString& nome) { return vk::os::localPath(vk::os::programFolder() + nome); }
 
@@ -64,6 +64,13 @@ QString TabelasIbge::BuscaEstado(int estado)
     return QString();
 }
 
+QString TabelasIbge::BuscaEstado(int estado, const QString& uf)
+{
+    if (estado > 0) return BuscaEstado(estado);
+    const int codigo = TfrmFuncoesAplicativo::codigoIbgeUf(uf);
+    return QString::number(codigo > 0 && BuscaEstado(codigo) == uf ? codigo : 0);
+}
+
 void TabelasIbge::CreateFileEstadoCidade()
 {
     if (tblEstados.Active())
@@ -72,7 +79,7 @@ void TabelasIbge::CreateFileEstadoCidade()
     tblEstados.CreateDataSet();
     tblCidades.CreateDataSet();
     bool achou = false;
-    const QStringList linhas = linhasDoArquivo(arquivo(QStringLiteral("Tabela_Cidades_IBGE.txt")), &achou);
+    const QStringList linhas = linhasArquivoReferencia(arquivo(QStringLiteral("Tabela_Cidades_IBGE.txt")), &achou);
     if (!achou) {
         vk::ui::ShowMessage(QString::fromUtf8("Tabela de cidades não localizada"));
         return;
@@ -108,7 +115,7 @@ void TabelasIbge::CreateFilePais()
         return;
     tblPaises.CreateDataSet();
     bool achou = false;
-    const QStringList linhas = linhasDoArquivo(arquivo(QStringLiteral("tabela_de_paises.txt")), &achou);
+    const QStringList linhas = linhasArquivoReferencia(arquivo(QStringLiteral("tabela_de_paises.txt")), &achou);
     if (!achou) {
         vk::ui::ShowMessage(QString::fromUtf8("Tabela de paises não localizada"));
         return;

@@ -26,6 +26,11 @@ public:
     // fiscal database's postal-code table names for that postal code and state. Loads the list
     // first.
     QString BuscaCidade_IBGE(const QString& cidade, const QString& uf, const QString& cep);
+    // With a code above 0 the same; with 0 the two-digit code of the letters (compared exactly,
+    // upper case: "RS" gives "43", "rs" gives "0"), "0" for letters of no state.
+    static QString BuscaEstado(int estado, const QString& uf);
+    // Whether the number is the IBGE code of one of the 27 federal units.
+    static bool codigoEstadoValido(int estado) { return !BuscaEstado(estado).isEmpty(); }
 
     vk::db::MemTable tblEstados, tblCidades, tblPaises;
 
@@ -38,3 +43,6 @@ extern TabelasIbge* tabelasIbge;
 // Points the customer data module's city look-up (BuscaCidade_IBGE of data/) at the program's
 // list; set at start-up, since the data layer is built before the lists.
 void instalaBuscaCidadeIbge(TabelasIbge& tabelas);
+// The lines of a reference file of the program folder (UTF-8 when it reads as such, else
+// Windows-1252; empty lines left out); `achou` false when the file cannot be opened.
+QStringList linhasArquivoReferencia(const QString& caminho, bool* achou);

@@ -1,9 +1,9 @@
 #include "XmlNfeLeitor.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -103,6 +103,18 @@ XmlNfeItem leItem(const pugi::xml_node& det, int numero)
     it.vlr_uni_pro = valor(prod, "vUnCom");
     it.sub_tot_pro = valor(prod, "vProd");
     it.vlr_desconto = valor(prod, "vDesc");
+    it.adc2 = valor(desce(prod, "comb"), "cProdANP");
+    if (filho(prod, "indTot")) it.adc3 = valor(prod, "indTot") == QLatin1String("1") ? QStringLiteral("SOMA TOTAL") : QStringLiteral("NAO SOMA TOTAL");
+    // Every lot of the item (rastro), each with the medicine data (med) when there is one.
+    const pugi::xml_node med = filho(prod, "med");
+    const auto lote = [&med](const pugi::xml_node& g) {
+        return XmlNfeLote{valor(g, "nLote"), valor(g, "qLote"), XML_ConverteData(valor(g, "dFab")),
+                          XML_ConverteData(valor(g, "dVal")), valor(med, "vPMC"), valor(med, "cProdANVISA")};
+    };
+    for (pugi::xml_node r : prod.children())
+        if (eh(r, "rastro")) it.lotes.append(lote(r));
+    if (med && it.lotes.isEmpty()) it.lotes.append(lote(med));
+    it.temLotes = !it.lotes.isEmpty();
 
     const pugi::xml_node imposto = filho(det, "imposto");
     if (filho(imposto, "ISSQN")) it.st_pro = QStringLiteral("090");
@@ -123,6 +135,9 @@ XmlNfeItem leItem(const pugi::xml_node& det, int numero)
         it.perc_adc_icms_subts = valor(icms, "pMVAST");
         it.bc_icms_s = valor(icms, "vBCST");
         it.icm_pro_st = valor(icms, "pICMSST");
+        it.vbcStRet = valor(icms, "vBCSTRet");
+        it.pSt = valor(icms, "pST");
+        it.vIcmStRet = valor(icms, "vICMSSTRet");
         if (filho(icms, "pRedBC")) it.perc_red_icms = valor(icms, "pRedBC");
     }
     const pugi::xml_node ipi = filho(imposto, "IPI");
@@ -155,12 +170,31 @@ QString XML_ConverteData(const QString& t)
 
 XmlNfe XML_LerTexto(const QByteArray& conteudo, const QString& nomeArquivo)
 {
+    // Documents are text: a NUL byte means a binary file, never a document.
+    if (conteudo.contains('\0'))
+        throw XmlNfeErro(QStringLiteral("Arquivo XML inválido: %1\r\nO arquivo não é um texto XML.").arg(nomeArquivo));
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_buffer(conteudo.constData(), size_t(conteudo.size()));
+    // The document type is parsed only to be refused: entity declarations (external or expanding
+    // entities) never reach the reader.
+    const pugi::xml_parse_result r =
+        doc.load_buffer(conteudo.constData(), size_t(conteudo.size()), pugi::parse_default | pugi::parse_doctype);
     if (!r)
         throw XmlNfeErro(QStringLiteral("Arquivo XML inválido: %1\r\n%2 (posição %3)")
                              .arg(nomeArquivo, QString::fromUtf8(r.description()))
                              .arg(qlonglong(r.offset)));
+    int raizes = 0;
+    for (pugi::xml_node n : doc.children()) {
+        if (n.type() == pugi::node_element && ++raizes > 1)
+            throw XmlNfeErro(QStringLiteral("Arquivo XML inválido: %1\r\nO arquivo tem mais de um documento.").arg(nomeArquivo));
+        if (n.type() == pugi::node_doctype)
+            throw XmlNfeErro(QStringLiteral("Arquivo XML recusado: %1\r\nO arquivo declara um DTD ou entidades, que uma NF-e "
+                                            "ou CT-e não tem.").arg(nomeArquivo));
+    }
+    const pugi::xml_node raiz = doc.document_element();
+    const bool cte = eh(raiz, "cteProc") || eh(raiz, "CTe");
+    if (!cte && !eh(raiz, "nfeProc") && !eh(raiz, "NFe"))
+        throw XmlNfeErro(QStringLiteral("Arquivo XML recusado: %1\r\nO arquivo não é uma NF-e nem um CT-e (elemento <%2>).")
+                             .arg(nomeArquivo, QString::fromUtf8(nomeLocal(raiz))));
     XmlNfe x;
     // The last cStat of the file: the protocol's status of a processed document.
     pugi::xml_node ultimo;
@@ -170,11 +204,11 @@ XmlNfe XML_LerTexto(const QByteArray& conteudo, const QString& nomeArquivo)
     });
     if (ultimo) x.Xml_cStat = texto(ultimo);
 
-    const pugi::xml_node inf = desce(doc, "infNFe");
+    const pugi::xml_node inf = desce(raiz, cte ? "infCte" : "infNFe");
     if (inf) {
         x.Xml_Chave = chaveDe(QString::fromUtf8(inf.attribute("Id").value()));
         const pugi::xml_node ide = filho(inf, "ide");
-        x.Xml_nNF = valor(ide, "nNF");
+        x.Xml_nNF = valor(ide, cte ? "nCT" : "nNF");
         x.Xml_mod = valor(ide, "mod");
         x.Xml_serie = valor(ide, "serie");
         x.Xml_dEmi = XML_ConverteData(primeiro(ide, {"dEmi", "dhEmi"}));
@@ -182,31 +216,67 @@ XmlNfe XML_LerTexto(const QByteArray& conteudo, const QString& nomeArquivo)
         x.Xml_natOp = valor(ide, "natOp");
         x.emitente = leParte(filho(inf, "emit"), "enderEmit");
         x.dest = leParte(filho(inf, "dest"), "enderDest");
-        const pugi::xml_node total = filho(inf, "total");
-        const pugi::xml_node t = filho(total, "ICMSTot");
-        x.Xml_vBC = valor(t, "vBC");
-        x.Xml_vICMS = valor(t, "vICMS");
-        x.Xml_vBCST = valor(t, "vBCST");
-        x.Xml_vST = valor(t, "vST");
-        x.Xml_vProd = valor(t, "vProd");
-        x.Xml_vFrete = valor(t, "vFrete");
-        x.Xml_vSeg = valor(t, "vSeg");
-        x.Xml_vDesc = valor(t, "vDesc");
-        x.Xml_vII = valor(t, "vII");
-        x.Xml_vIPI = valor(t, "vIPI");
-        x.Xml_vPIS = valor(t, "vPIS");
-        x.Xml_vCOFINS = valor(t, "vCOFINS");
-        x.Xml_vOutro = valor(t, "vOutro");
-        x.Xml_vNF = valor(t, "vNF");
-        x.Xml_vServ = valor(filho(total, "ISSQNtot"), "vServ");
-        const pugi::xml_node fat = desce(filho(inf, "cobr"), "fat");
-        if (filho(fat, "vLiq")) x.Xml_vLiq = valor(fat, "vLiq");
-        int n = 0;
-        for (pugi::xml_node det : inf.children())
-            if (eh(det, "det")) x.tblItens.append(leItem(det, ++n));
+        if (x.Xml_mod == QLatin1String("57")) {
+            x.Xml_cMunIni = valor(ide, "cMunIni");
+            x.Xml_xMunIni = valor(ide, "xMunIni");
+            x.Xml_UFIni = valor(ide, "UFIni");
+            x.Xml_cMunFim = valor(ide, "cMunFim");
+            x.Xml_xMunFim = valor(ide, "xMunFim");
+            x.Xml_UFFim = valor(ide, "UFFim");
+        } else {
+            x.Xml_cMunIni = x.emitente.cMun;
+            x.Xml_xMunIni = x.emitente.xMun;
+            x.Xml_UFIni = x.emitente.UF;
+            x.Xml_cMunFim = x.dest.cMun;
+            x.Xml_xMunFim = x.dest.xMun;
+            x.Xml_UFFim = x.dest.UF;
+        }
+        if (cte) {
+            x.Xml_vNF = valor(filho(inf, "vPrest"), "vTPrest");
+        } else {
+            const pugi::xml_node total = filho(inf, "total");
+            const pugi::xml_node t = filho(total, "ICMSTot");
+            x.Xml_vBC = valor(t, "vBC");
+            x.Xml_vICMS = valor(t, "vICMS");
+            x.Xml_vBCST = valor(t, "vBCST");
+            x.Xml_vST = valor(t, "vST");
+            x.Xml_vProd = valor(t, "vProd");
+            x.Xml_vFrete = valor(t, "vFrete");
+            x.Xml_vSeg = valor(t, "vSeg");
+            x.Xml_vDesc = valor(t, "vDesc");
+            x.Xml_vII = valor(t, "vII");
+            x.Xml_vIPI = valor(t, "vIPI");
+            x.Xml_vPIS = valor(t, "vPIS");
+            x.Xml_vCOFINS = valor(t, "vCOFINS");
+            x.Xml_vOutro = valor(t, "vOutro");
+            x.Xml_vNF = valor(t, "vNF");
+            x.Xml_vServ = valor(filho(total, "ISSQNtot"), "vServ");
+            const pugi::xml_node transporta = filho(filho(inf, "transp"), "transporta");
+            x.Xml_Transp_CNPJ = primeiro(transporta, {"CNPJ", "CPF"});
+            x.Xml_Transp_xNome = valor(transporta, "xNome");
+            x.Xml_Transp_IE = valor(transporta, "IE");
+            x.Xml_Transp_xEnder = valor(transporta, "xEnder");
+            x.Xml_Transp_xMun = valor(transporta, "xMun");
+            x.Xml_Transp_UF = valor(transporta, "UF");
+            const pugi::xml_node cobr = filho(inf, "cobr");
+            const pugi::xml_node fat = filho(cobr, "fat");
+            if (filho(fat, "vLiq")) x.Xml_vLiq = valor(fat, "vLiq");
+            for (pugi::xml_node dup : cobr.children())
+                if (eh(dup, "dup")) x.tblFatura.append({valor(dup, "nDup"), XML_ConverteData(valor(dup, "dVenc")), valor(dup, "vDup")});
+            int n = 0;
+            for (pugi::xml_node det : inf.children())
+                if (eh(det, "det")) x.tblItens.append(leItem(det, ++n));
+            if (!x.tblItens.isEmpty()) {
+                x.Xml_xProd = x.tblItens.last().nom_pro;
+                x.Xml_CFOP = x.tblItens.last().cfop_item;
+            }
+        }
     }
     // Without a key in the document, the digits of the file's name.
-    if (x.Xml_Chave.isEmpty()) x.Xml_Chave = chaveDe(QFileInfo(nomeArquivo).fileName());
+    if (x.Xml_Chave.isEmpty()) {
+        const qsizetype barra = std::max(nomeArquivo.lastIndexOf(QLatin1Char('/')), nomeArquivo.lastIndexOf(QLatin1Char('\\')));
+        x.Xml_Chave = chaveDe(nomeArquivo.mid(barra + 1));
+    }
     return x;
 }
 

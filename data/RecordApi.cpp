@@ -212,7 +212,7 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
         if (field.isEmpty() || (value.isEmpty() && !m_insertRules.keepEmptyValues)) continue; // keeps its default
         // One pass; a value with nothing to clean is shared, not copied.
         QString v = value;
-        for (qsizetype k = 0; k < value.size(); ++k) {
+        for (qsizetype k = 0; !m_insertRules.keepValues && k < value.size(); ++k) {
             const char16_t c = value[k].unicode();
             if (c == u',') v[k] = QLatin1Char('.');
             else if (c == u'\'' || (c == u'"' && !m_insertRules.keepDoubleQuotes)) v[k] = QLatin1Char(' ');
@@ -274,7 +274,7 @@ void RecordApi::UPDATEFILE_Matriz(const QString& table, const QString& where, co
     QStringList sets;
     QVariantMap all = params;
     for (const Pair& p : pairsOf(pairs)) {
-        if (p.field.isEmpty()) continue;
+        if (p.field.isEmpty() || (p.value.isEmpty() && m_insertRules.skipEmptyUpdates)) continue;
         const QString name = QStringLiteral("set%1").arg(sets.size());
         sets << checkName(p.field) + QStringLiteral("=:") + name;
         // An empty value is written as an empty text (a numeric column rejects it).

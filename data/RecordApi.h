@@ -136,6 +136,8 @@ protected:
     struct InsertRules {
         bool keepEmptyValues = false;
         bool keepDoubleQuotes = false;
+        bool keepValues = false;       // INSERTFILE binds the values as given (no cleaning at all)
+        bool skipEmptyUpdates = false; // UPDATEFILE_Matriz leaves a column with an empty value as it is
     };
     InsertRules m_insertRules;
     // The selection queries "CLOSE" closes.

@@ -220,6 +220,17 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
         }
     }
     EscreveIcones();
+    // Last, the fiscal-document database's own structure chain (its summary is the settings
+    // menu's to show; a failure is listed here).
+    if (ganchos.estruturaFiscal) {
+        try {
+            ganchos.estruturaFiscal([this](const QString& texto) { mostra(texto); });
+        } catch (const std::exception& e) {
+            QString& texto = m_falhas[0];
+            if (!texto.isEmpty()) texto += QStringLiteral("; ");
+            texto += QStringLiteral("Estrutura do banco de notas fiscais: ") + QString::fromUtf8(e.what()).simplified().left(600);
+        }
+    }
     return textoFinal();
 }
 

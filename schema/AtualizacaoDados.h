@@ -41,11 +41,14 @@ struct AtualizacaoGanchos {
     std::function<void()> copiaFormatMrgModulos;
     // Progress: the step about to run.
     std::function<void(int numero)> progresso;
+    // The structure chain of the fiscal-document database, run at the end of every upgrade run
+    // with the upgrade's messages; throws when a step or load failed.
+    std::function<void(const std::function<void(const QString&)>& aviso)> estruturaFiscal;
 };
 
 // The hooks every new upgrade starts with. The parts of the program that own the work set them at
 // start-up: the maintenance toolbox `ajustaTribNfce`, the window dress `sincronizaClientes`, the
-// business library `createTableCst`, the NF-e module `ncmEncerrados`; the upgrade form adds its
+// business library `createTableCst`, the NF-e module `ncmEncerrados` and `estruturaFiscal`; the upgrade form adds its
 // messages and progress.
 AtualizacaoGanchos& ganchosPadrao();
 

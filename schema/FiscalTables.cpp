@@ -19,14 +19,13 @@ void addFiscalTables(Structure& s)
         {"CHAVE_NFE", "VARCHAR(44)"},
     }});
 
-    // Types guessed from the names and from the same columns elsewhere: TEXTO_CARTA.
     s.tables.push_back({DbKind::Danfe, "CARTA_ITENS", {
         {"ID_CARTA", "INTEGER"},
         {"ORDEM", "INTEGER"},
         {"NOME_CAMPO", "VARCHAR(60)"},
         {"CAMPO_PAI", "VARCHAR(60)"},
         {"VALOR_CAMPO", "VARCHAR(200)"},
-        {"TEXTO_CARTA", "VARCHAR(60)"},
+        {"TEXTO_CARTA", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
     }});
 
     s.tables.push_back({DbKind::Danfe, "CEP", {
@@ -36,7 +35,8 @@ void addFiscalTables(Structure& s)
         {"NOM_CID", "VARCHAR(30)"},
     }});
 
-    // Types guessed from the names and from the same columns elsewhere: LIST_PRINT, TEXTO_CARTA.
+    // The columns of the shipped database are the base; those the fiscal structure chain adds
+    // carry its step number (01 to 11) or, for its unnumbered steps, stay base here.
     s.tables.push_back({DbKind::Danfe, "CONFIGNFE", {
         {"COD_REG_TRIB", "INTEGER", 1},
         {"CNPJ_EMI", "VARCHAR(18)"},
@@ -78,7 +78,7 @@ void addFiscalTables(Structure& s)
         {"PATH_PRINT_1", "VARCHAR(50)"},
         {"PATH_PRINT_2", "VARCHAR(50)"},
         {"PATH_PRINT_3", "VARCHAR(50)"},
-        {"LIST_PRINT", "VARCHAR(60)"},
+        {"LIST_PRINT", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
         {"FUSO_HORARIO", "INTEGER DEFAULT 0", 7},
         {"CST_VENDA", "VARCHAR(3)"},
         {"CST_COMPRA", "VARCHAR(3)"},
@@ -86,7 +86,7 @@ void addFiscalTables(Structure& s)
         {"TIPO_PC_VENDA", "VARCHAR(15)"},
         {"ALIQUOTA_PIS", "NUMERIC(18,2)"},
         {"ALIQUOTA_COFINS", "NUMERIC(18,2)"},
-        {"TEXTO_CARTA", "VARCHAR(60)"},
+        {"TEXTO_CARTA", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
     }});
 
     s.tables.push_back({DbKind::Danfe, "CTE", {
@@ -154,7 +154,6 @@ void addFiscalTables(Structure& s)
         {"IM", "VARCHAR(15)"},
     }});
 
-    // Types guessed from the names and from the same columns elsewhere: XOBS, XOBSFISCO.
     s.tables.push_back({DbKind::Danfe, "CTE_COMPLEMENTO", {
         {"ID_CTE", "INTEGER"},
         {"XCARACAD", "VARCHAR(15)"},
@@ -162,11 +161,11 @@ void addFiscalTables(Structure& s)
         {"XEMI", "VARCHAR(20)"},
         {"ORIGCALC", "VARCHAR(40)"},
         {"DESTCALC", "VARCHAR(40)"},
-        {"XOBS", "VARCHAR(60)"},
+        {"XOBS", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
         {"PRODPRED", "VARCHAR(60)"},
         {"XOUTCAT", "VARCHAR(30)"},
         {"DPREV", "DATE"},
-        {"XOBSFISCO", "VARCHAR(60)"},
+        {"XOBSFISCO", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
     }});
 
     s.tables.push_back({DbKind::Danfe, "CTE_ITENS", {
@@ -234,10 +233,9 @@ void addFiscalTables(Structure& s)
         {"LIST_EMAIL", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
     }});
 
-    // Types guessed from the names and from the same columns elsewhere: MEMO_RESP.
     s.tables.push_back({DbKind::Danfe, "DANFENFE", {
         {"NRO_NOTA", "INTEGER"},
-        {"SERIE_NOTA", "VARCHAR(3)", 9},
+        {"SERIE_NOTA", "VARCHAR(3)"},
         {"COD_FILIAL", "INTEGER", 4},
         {"RESULTADO", "INTEGER"},
         {"STATUS_NFE", "INTEGER"},
@@ -256,7 +254,7 @@ void addFiscalTables(Structure& s)
         {"MENSAGEM_3", "VARCHAR(400)"},
         {"MENSAGEM_4", "VARCHAR(400)"},
         {"EMAIL_TRANSP", "VARCHAR(60)", 2},
-        {"MEMO_RESP", "VARCHAR(60)", 8},
+        {"MEMO_RESP", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80", 8},
         {"VAR_TESTE", "VARCHAR(1)", 9},
         {"NPROTOCOLONFSE", "VARCHAR(80)", 11},
     }});
@@ -508,7 +506,7 @@ void addFiscalTables(Structure& s)
 
     s.indexes.push_back({DbKind::Danfe, "CONFIGNFE_A", "CONFIGNFE", "NOM_EMI"});
     s.indexes.push_back({DbKind::Danfe, "DANFENFE_A", "DANFENFE", "CHAVE_NFE"});
-    s.indexes.push_back({DbKind::Danfe, "DANFENFE_B", "DANFENFE", "NRO_NOTA, SERIE_NOTA", false, 9});
+    s.indexes.push_back({DbKind::Danfe, "DANFENFE_B", "DANFENFE", "NRO_NOTA, SERIE_NOTA"});
     s.indexes.push_back({DbKind::Danfe, "DANFENFE_1", "DANFENFE", "NRO_NOTA, SERIE_NOTA, COD_FILIAL, MODELO_NF", false, 10});
     s.indexes.push_back({DbKind::Danfe, "CEP_10_", "CEP", "CEP_10"});
     s.indexes.push_back({DbKind::Danfe, "NOM_CID_", "CEP", "NOM_CID"});

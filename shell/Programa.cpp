@@ -1,5 +1,7 @@
 #include "Programa.h"
 
+#include "AcaoNfe.h"
+
 #include "DireitosMenu.h"
 #include "Instalacao.h"
 #include "MenuPrincipal.h"
@@ -191,6 +193,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         // The business library, over the modules and the store made above; hooks the audit log.
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
+        registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
         vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
@@ -322,6 +325,7 @@ void ProgramaVorlen::atualizaEstrutura()
 void ProgramaVorlen::encerra()
 {
     m_libFiscal.reset(); // before the modules it reads
+    encerraNfe();
     m_configForm.reset();
     m_principal.reset();
     frmRdp = nullptr;

@@ -10,6 +10,8 @@
 #include <core/frmEntregaPedidos_V2_Busca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <data/dtmReceber.h>
+#include <fiscal/nfe/frmConfiNFE.h>
+#include <fiscal/nfe/frmListPrint.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Table.h>
 #include <platform/ui/ItemGrid.h>
@@ -747,4 +749,16 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
     dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
     principal->ChamaMenu(13, QString());
     EXPECT_EQ(aberta, QStringLiteral("frmMercadorias_TributosIcms_V2"));
+TEST_F(JanelasCabem, TheFiscalSettingsAndTheirPrinterList)
+{
+    nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+    TfrmConfiNFE form(*nfe);
+    form.carregaLinha();
+    form.show();
+    confere(form, QStringLiteral("frmConfiNFE"), Lugar::Propria);
+    form.hide();
+    TfrmListPrint lista(*nfe);
+    lista.show();
+    confere(lista, QStringLiteral("frmListPrint"), Lugar::Propria);
+    lista.hide();
 }

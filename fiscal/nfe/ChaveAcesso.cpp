@@ -1,0 +1,68 @@
+#include "ChaveAcesso.h"
+
+#include <core/base/frmfuncvkq.h>
+
+namespace vk::nfe {
+
+namespace {
+
+bool soDigitos(const QString& t)
+{
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+} // namespace
+
+QString Modulo11NFE(const QString& digitos)
+{
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        const QChar c = digitos[i];
+        const int d = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - u'0' : 0;
+        soma += d * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return QString::number(r < 2 ? 0 : 11 - r);
+}
+
+QString Verifica_Chave_NFE(const QString& chaveDada, const QString& numero, const QString& data, const QString& cnpj,
+                           const QString& separador)
+{
+    QString out;
+    const auto falha = [&](const char* texto) { out += QString::fromUtf8(texto) + separador; };
+    if (chaveDada.size() <= 43) {
+        falha("Chave NFE Inválida.");
+        return out;
+    }
+    const QString chave = chaveDada.left(44);
+    // A key with anything but digits has no check digit nor fields to compare.
+    if (!soDigitos(chave)) {
+        falha("Chave NFE deve conter somente números.");
+        return out;
+    }
+    if (Modulo11NFE(chave.left(43)) != chave.mid(43, 1)) falha("Digito verificador da NFE não confere.");
+    if (!numero.isEmpty()) {
+        const QString n = numero.trimmed();
+        if (!soDigitos(n)) falha("Número da NFE inválido.");
+        else if (chave.mid(25, 9).toLongLong() != n.toLongLong()) falha("Número da NFE não confere com Chave NFE.");
+    }
+    if (!data.isEmpty()) {
+        const QString ano = data.mid(6, 4);
+        const QString mes = data.mid(3, 2);
+        if (data.size() < 10 || !soDigitos(ano) || !soDigitos(mes) || data[2] != QLatin1Char('/') || data[5] != QLatin1Char('/')) {
+            falha("Data de emissão inválida.");
+        } else {
+            if (2000 + chave.mid(2, 2).toInt() != ano.toInt()) falha("Ano de Emissão não confere com a Chave NFE.");
+            if (chave.mid(4, 2).toInt() != mes.toInt()) falha("Mês de Emissão não confere com a Chave NFE.");
+        }
+    }
+    if (!cnpj.isEmpty() && SoNumeros(cnpj) != chave.mid(6, 14)) falha("CNPJ não confere com a Chave NFE.");
+    return out.isEmpty() ? QStringLiteral("OK") : out;
+}
+
+} // namespace vk::nfe

@@ -1,0 +1,39 @@
+#include "AcaoNfe.h"
+
+#include "MenuPrincipal.h"
+#include "frmPrincipal.h"
+
+#include <core/TabelasIbge.h>
+#include <data/dtmNFE.h>
+#include <data/frmPathIB.h>
+#include <fiscal/nfe/RegistroNfe.h>
+#include <fiscal/nfe/frmConfiNFE.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TdtmNFE> g_nfe;
+std::unique_ptr<TfrmConfiNFE> g_configNfe;
+
+} // namespace
+
+void registraNfe()
+{
+    vk::nfe::registraGanchoEstruturaFiscal();
+    TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("dtmNFE"), [] {
+        if (!dtmNFE && frmPathIB) g_nfe = std::make_unique<TdtmNFE>(*frmPathIB);
+    });
+    TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfiNFE"), [] {
+        if (!frmConfiNFE && dtmNFE) g_configNfe = std::make_unique<TfrmConfiNFE>(*dtmNFE, tabelasIbge);
+    });
+    RegistraAcaoMenu(QStringLiteral("Configuraonotafiscaleletrnica1"), [] {
+        if (frmConfiNFE) frmConfiNFE->mostra();
+    });
+}
+
+void encerraNfe()
+{
+    g_configNfe.reset();
+    g_nfe.reset();
+}
