@@ -34,6 +34,10 @@ void registraNfe()
 
 void encerraNfe()
 {
+    // Nothing of this run is made again by a later main window of the same process.
+    TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("dtmNFE"), nullptr);
+    TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfiNFE"), nullptr);
+    RemoveAcaoMenu(QStringLiteral("Configuraonotafiscaleletrnica1"));
     g_configNfe.reset();
     g_nfe.reset();
 }

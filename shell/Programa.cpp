@@ -324,6 +324,12 @@ void ProgramaVorlen::atualizaEstrutura()
 
 void ProgramaVorlen::encerra()
 {
+    // What was registered over this object must not outlive it: a later main window (another
+    // start in the same process) would call into a program already closed.
+    TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), nullptr);
+    TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), nullptr);
+    RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
+    LibFiscal = nullptr;
     m_libFiscal.reset(); // before the modules it reads
     encerraNfe();
     m_configForm.reset();

@@ -749,6 +749,8 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
     dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
     principal->ChamaMenu(13, QString());
     EXPECT_EQ(aberta, QStringLiteral("frmMercadorias_TributosIcms_V2"));
+}
+
 TEST_F(JanelasCabem, TheFiscalSettingsAndTheirPrinterList)
 {
     nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
