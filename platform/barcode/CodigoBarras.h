@@ -7,7 +7,31 @@
 
 namespace vk::barcode {
 
-enum class Simbologia { EAN13, Code128, Intercalado2de5, QRCode };
+enum class Simbologia {
+    EAN13,
+    Code128,
+    Intercalado2de5,
+    QRCode,
+    // The kinds of the label sheets and their bar-code choice list.
+    EAN8,
+    Codabar,       // start and stop "A" are added when the data has none
+    Code128A,
+    Code128B,
+    Code128C,      // digits in pairs (Code 128 picks subset C for them)
+    Code39,        // digits, capital letters and - . $ / + % space
+    Code39Estendido,
+    Industrial2de5,
+    Matriz2de5,
+    Code93,
+    Code93Estendido,
+    MSI,
+    PostNet,
+    UPCA,
+    UPCE,
+    UPCSupl2,      // the two-digit add-on alone
+    UPCSupl5,      // the five-digit add-on alone
+    EAN128,        // GS1-128: the data carries its application identifiers in brackets
+};
 
 // Raised when the data cannot be written in the symbology (letters in an EAN, a wrong length).
 class ErroCodigoBarras : public std::runtime_error {

@@ -118,6 +118,16 @@ void paintWith(QPainter& painter, FontCache& fonts, const Document& doc, int ind
             }
         } else if (const auto* p = std::get_if<PictureItem>(&item)) {
             painter.drawImage(QRectF(p->rectMm.topLeft() * dpmm, p->rectMm.size() * dpmm), p->image);
+        } else if (const auto* c = std::get_if<TextBoxItem>(&item)) {
+            if (c->text.isEmpty())
+                continue;
+            painter.setFont(fonts.get(c->font, false).font);
+            const QRectF rect(c->rectMm.topLeft() * dpmm, c->rectMm.size() * dpmm);
+            const int alinha = c->align == Align::Right ? Qt::AlignRight : c->align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawText(rect, alinha | Qt::AlignTop | Qt::TextWordWrap, c->text);
+            painter.restore();
         }
     }
 }

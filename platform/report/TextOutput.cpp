@@ -1,6 +1,7 @@
 #include "platform/report/TextOutput.h"
 
 #include "platform/os/Drives.h"
+#include "platform/report/PrinterPorts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -107,6 +108,8 @@ QString portDevice(const QString& port)
     static const QRegularExpression numbered(QStringLiteral("^(LPT|COM|USB)([1-9])\\d*:?$"),
                                              QRegularExpression::CaseInsensitiveOption);
     const QString name = port.trimmed();
+    if (const QString proprio = portOverride(name); !proprio.isEmpty())
+        return vk::os::localPath(proprio);
     if (name.compare(QLatin1String("PRN"), Qt::CaseInsensitive) == 0 ||
         name.compare(QLatin1String("PRN:"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("/dev/lp0");
@@ -136,6 +139,7 @@ bool writeToPort(const QByteArray& data, const QString& port, QString* error)
             *error = QStringLiteral("Não foi possível abrir a porta ") + port;
         return false;
     }
+    makeRawIfTerminal(file.handle());
     if (file.write(data) != data.size() || !file.flush()) {
         if (error)
             *error = QStringLiteral("Não foi possível imprimir na porta ") + port;
