@@ -87,11 +87,13 @@ std::vector<LayoutFolha> criaLayouts()
     l = F("TqrpEtiqueta96.prnEtiqueta", "96 Etiquetas", {209.8, 297.1}, {14, 8, 8, 0}, 6, 3, 16.9, 29.9);
     l.campos = {L(3, kArial, 6, 2.9, 0, 30.4)};
     l.barras = {B(Simbologia::Code128A, 5.3, 0.8, 29.1, 10.6)};
+    l.maxLinhas = 16; // the sheet has 96 labels: a 17th row would fit the margin, not a label
     v.push_back(l);
 
     l = F("TqrpEtiqueta96.prnEtiquetaOstrevin", "96 Etiquetas - Ostrevin", {209.8, 297.1}, {14, 4.5, 8, 0}, 6, 2, 16.9, 31.0);
     l.campos = {Leg(QString::fromUtf8("Código:"), kArial, 6, 0.8, 2.1), L(1, kArial, 12, 0.3, 10.6, 16.4),
                 L(3, kArial, 7, 5.0, 0.3, 30.2), L(6, kArial, 7, 8.2, 0.3, 30.2), L(4, kArial, 12, 11.6, 2.1, 27.0)};
+    l.maxLinhas = 16;
     v.push_back(l);
 
     l = F("TqrpEtiqueta3c.prnEtiqueta", "3 Colunas", {210.1, 297.1}, {3, 10, 10, 0}, 3, 0, 50.0, 63.2);
@@ -344,7 +346,9 @@ int etiquetasPorPagina(const LayoutFolha& l)
 {
     const double util = l.paginaMm.height() - l.margensMm.top() - l.margensMm.bottom();
     const double passo = l.altura + l.espacador;
-    const int linhas = passo > 0 ? std::max(1, int((util + 0.001) / passo)) : 1;
+    int linhas = passo > 0 ? std::max(1, int((util + 0.001) / passo)) : 1;
+    if (l.maxLinhas > 0)
+        linhas = std::min(linhas, l.maxLinhas);
     return linhas * std::max(1, l.colunas);
 }
 
@@ -414,7 +418,12 @@ vk::report::Document montaFolha(const LayoutFolha& l, const std::vector<Etiqueta
             f.bold = c.negrito;
             const double largura = c.largura > 0 ? c.largura : std::max(1.0, l.largura - c.esquerda);
             const double altura = c.altura > 0 ? c.altura : c.pontos * 25.4 / 72.0 * 1.25;
-            doc.addTextBox(QRectF(o.x() + c.esquerda, o.y() + c.topo, largura, altura), texto, f, c.alinhamento);
+            // A price is shown as the customer reads it (R$ 21,90; the line keeps the program's
+            // point) and is never wrapped nor cut: it shrinks to its box.
+            const bool preco = texto.startsWith(QLatin1String("R$"));
+            if (preco)
+                texto.replace(QLatin1Char('.'), QLatin1Char(','));
+            doc.addTextBox(QRectF(o.x() + c.esquerda, o.y() + c.topo, largura, altura), texto, f, c.alinhamento, preco);
         }
         const QString dados = dadosBarras(l, e);
         for (const BarrasFolha& b : l.barras) {

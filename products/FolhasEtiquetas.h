@@ -50,6 +50,7 @@ struct LayoutFolha {
     double espacoColunas = 0;
     double altura = 0, largura = 0; // the label band: height x width of one column
     double espacador = 0;           // a spacer band after each row
+    int maxLinhas = 0;              // rows a page takes at most (0: as many as fit)
     std::vector<CampoFolha> campos;
     std::vector<BarrasFolha> barras;
     int linhaBarras = 2;  // the line whose digits the bar code carries
