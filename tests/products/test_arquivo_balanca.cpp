@@ -1,6 +1,7 @@
 // The scale export, byte for byte per maker: the code from the barcode, the promotion price in
 // force, the widths checked before any file is touched and the products that do not fit named.
 #include "products/ArquivoBalanca.h"
+#include "products/frmMerComunicaBalanca.h"
 #include "tests/core/FuncoesFixture.h"
 #include "tests/support/ReportFiles.h"
 
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,39 @@ TEST_F(ArquivoBalancaTest, TheMichelettiSheetHasTypedCells)
     const QByteArray textos = vk::test::zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml"));
     EXPECT_TRUE(textos.contains("20123"));
     EXPECT_TRUE(textos.contains("JudgeCode"));
+}
+
+TEST_F(ArquivoBalancaTest, TheWindowKeepsItsSettingsExportsAndRemembersItsPage)
+{
+    const QString ini = folder() + QStringLiteral("/configBalanca.ini");
+    config.grava(ini);
+    {
+        TfrmMerComunicaBalanca form(*aplicativo, configGeral);
+        form.arquivoConfig = ini;
+        form.hoje = hoje;
+        form.show();
+        form.pgBalancas->setCurrentIndex(2);
+        form.mostraConfiguracao(2);
+        auto& campos = form.paginas[2].campos;
+        const auto tam = std::find_if(campos.begin(), campos.end(), [](const auto& c) { return c.first == QLatin1String("TNome_U"); });
+        ASSERT_NE(tam, campos.end());
+        EXPECT_EQ(tam->second->text(), QStringLiteral("12"));
+        tam->second->setText(QStringLiteral("8"));
+        form.confirmaConfiguracao(2);
+        dialogs.expect(QString::fromUtf8("Envio de arquivos concluído.")).click(QStringLiteral("Fechar"));
+        form.paginas[2].btnExporta->click();
+        EXPECT_TRUE(form.paginas[2].btnExporta->isEnabled());
+        form.reject();
+    }
+    EXPECT_TRUE(arquivo(QStringLiteral("PRODUTOS.TXT")).startsWith("\n\x02" "20123PQUEIJO  000007,500010D\r\n"));
+    ConfigBalanca lido;
+    lido.le(ini);
+    EXPECT_EQ(lido.valor(kSecaoUrano, QStringLiteral("TNome_U")), QStringLiteral("8"));
+    EXPECT_EQ(lido.valor(kSecaoToledo, QStringLiteral("Setor_t")), QStringLiteral("x")); // kept as read
+    TfrmMerComunicaBalanca outra(*aplicativo, configGeral);
+    outra.arquivoConfig = ini;
+    outra.show();
+    EXPECT_EQ(outra.pgBalancas->currentIndex(), 2);
 }
 
 } // namespace
