@@ -280,7 +280,7 @@ int diferencaA4(const QString& texto)
     bool ok = false;
     const int n = (QStringLiteral("0") + t).toInt(&ok);
     if (!ok)
-        throw vk::core::ConversionError(("'" + t + "' is not a valid integer value").toStdString());
+        throw vk::core::ConversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(t).toStdString());
     return n;
 }
 

@@ -45,6 +45,10 @@ TfrmFormatMrgIB::TfrmFormatMrgIB(TdtmAplicativo& aplicativo, int codigo, int cod
     tolBar = cria<QFrame>(pnlPrincipal, "tolBar");
     btnSair = cria<QToolButton>(tolBar, "btnSair");
     btnConfirma = cria<QToolButton>(tolBar, "btnConfirma");
+    // The panels take their places now, so the title bar is drawn at the window's width.
+    vk::ui::setAlign(pnlPrincipal, Align::Client);
+    vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
+    vk::ui::setAlign(tolBar, Align::Top);
 
     pnlRelatorio = cria<QFrame>(pnlPrincipal, "pnlRelatorio");
     grpTamanho = cria<QGroupBox>(pnlRelatorio, "grpTamanho");
@@ -87,6 +91,8 @@ TfrmFormatMrgIB::TfrmFormatMrgIB(TdtmAplicativo& aplicativo, int codigo, int cod
     gridEtiqueta = cria<vk::ui::ItemGrid>(pnlEtiqueta, "gridEtiqueta");
     vk::ui::setAlign(gridEtiqueta, Align::Client);
 
+    vk::ui::setAlign(pnlRelatorio, Align::Client);
+    vk::ui::setAlign(pnlEtiqueta, Align::Client);
     using vk::db::FieldType;
     tblFormat.addField(QStringLiteral("TITULO"), FieldType::String, 30);
     tblFormat.addField(QStringLiteral("NOME"), FieldType::String, 30);
@@ -159,9 +165,6 @@ void TfrmFormatMrgIB::FormActivate()
         ger_uteis->configuraBotoesSpeed(QStringLiteral("Confirmar"), QString::fromUtf8("configuração de relatório"), btnConfirma, 2, tolBar, 1);
         ger_uteis->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Configuração de relatórios"));
     }
-    vk::ui::setAlign(pnlPrincipal, Align::Client);
-    vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
-    vk::ui::setAlign(tolBar, Align::Top);
     // Rows seeded here are kept even when the user leaves with "Voltar".
     vk::etiquetas::semeiaLayout(m_api, m_codigo, m_codigoTamanho);
     m_api.exigeGravacao(m_api.dtmCommit());
@@ -184,7 +187,6 @@ void TfrmFormatMrgIB::FormActivate()
     tblFormat.First();
     pnlEtiqueta->setVisible(argox);
     pnlRelatorio->setVisible(!argox);
-    vk::ui::setAlign(argox ? pnlEtiqueta : pnlRelatorio, Align::Client);
     (argox ? gridEtiqueta : gridRelatorio)->dataSetModel().refresh();
 }
 

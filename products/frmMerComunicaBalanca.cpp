@@ -73,6 +73,10 @@ TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, Confi
     pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, QStringLiteral("pnlTolBarTitulo"));
     tolBar = cria<QFrame>(pnlPrincipal, QStringLiteral("tolBar"));
     btnVoltar = cria<QToolButton>(tolBar, QStringLiteral("btnVoltar"));
+    // The panels take their places now, so the title bar is drawn at the window's width.
+    vk::ui::setAlign(pnlPrincipal, Align::Client);
+    vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
+    vk::ui::setAlign(tolBar, Align::Top);
     pgBalancas = cria<QTabWidget>(pnlPrincipal, QStringLiteral("pgBalancas"));
     const char* titulos[] = {"Balança Filizola", "Balança Toledo", "Balança Urano", "Micheletti Prima"};
     const char* dicas[] = {"Transferir mercadorias para balanca filizola", "Transferir mercadorias para balanca toledo",
@@ -88,11 +92,11 @@ TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, Confi
         p.btnExporta->setGeometry(20, 20, 120, 40);
         connect(p.btnExporta, &QToolButton::clicked, this, [this, i] { exporta(i); });
         p.barra = cria<QProgressBar>(aba, QStringLiteral("barra%1").arg(i));
-        p.barra->setGeometry(20, 80, 600, 22);
+        p.barra->setGeometry(20, 80, 310, 22);
         p.lblProduto = cria<QLabel>(aba, QStringLiteral("lblProduto%1").arg(i));
-        p.lblProduto->setGeometry(20, 110, 700, 20);
+        p.lblProduto->setGeometry(20, 110, 310, 20);
         p.lblBarras = cria<QLabel>(aba, QStringLiteral("lblBarras%1").arg(i));
-        p.lblBarras->setGeometry(20, 134, 700, 20);
+        p.lblBarras->setGeometry(20, 134, 310, 20);
         if (i == 3)
             continue;
         p.btnConfig = cria<QToolButton>(aba, QStringLiteral("btnConfig%1").arg(i));
@@ -100,16 +104,16 @@ TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, Confi
         p.btnConfig->setToolTip(QString::fromUtf8("Configuração"));
         p.btnConfig->setGeometry(150, 20, 180, 40);
         connect(p.btnConfig, &QToolButton::clicked, this, [this, i] { mostraConfiguracao(i); });
-        // The maker's settings panel, at the top left of the page when shown.
+        // The maker's settings panel, at the top of the page beside the buttons when shown.
         p.pnlConfig = cria<QFrame>(aba, QStringLiteral("pnlConfig%1").arg(i));
         p.pnlConfig->setFrameShape(QFrame::Box);
         p.pnlConfig->setAutoFillBackground(true);
         int y = 10;
         for (const CampoConfig& c : camposDe(i)) {
             auto* rotulo = new QLabel(QString::fromUtf8(c.rotulo), p.pnlConfig);
-            rotulo->setGeometry(10, y, 250, 22);
+            rotulo->setGeometry(10, y, 230, 22);
             auto* edit = cria<QLineEdit>(p.pnlConfig, QStringLiteral("edt") + QString::fromLatin1(c.chave));
-            edit->setGeometry(270, y, QString::fromLatin1(c.chave).startsWith(QLatin1String("Endereco")) ? 420 : 120, 22);
+            edit->setGeometry(245, y, QString::fromLatin1(c.chave).startsWith(QLatin1String("Endereco")) ? 290 : 100, 22);
             edit->setToolTip(QString::fromUtf8(c.dica));
             p.campos.emplace_back(QString::fromLatin1(c.chave), edit);
             y += 28;
@@ -117,12 +121,12 @@ TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, Confi
         auto* confirma = cria<QPushButton>(p.pnlConfig, QStringLiteral("btnConfirma%1").arg(i));
         confirma->setText(QStringLiteral("Confirma"));
         confirma->setToolTip(QString::fromUtf8("Confirmar configuração"));
-        confirma->setGeometry(270, y + 6, 100, 28);
+        confirma->setGeometry(245, y + 6, 100, 28);
         auto* cancela = cria<QPushButton>(p.pnlConfig, QStringLiteral("btnCancela%1").arg(i));
         cancela->setText(QStringLiteral("Cancela"));
         cancela->setToolTip(QString::fromUtf8("Cancelar configuração"));
-        cancela->setGeometry(380, y + 6, 100, 28);
-        p.pnlConfig->setGeometry(0, 0, 720, y + 44);
+        cancela->setGeometry(355, y + 6, 100, 28);
+        p.pnlConfig->setGeometry(340, 4, 545, y + 44);
         p.pnlConfig->hide();
         connect(confirma, &QPushButton::clicked, this, [this, i] { confirmaConfiguracao(i); });
         connect(cancela, &QPushButton::clicked, this, [this, i] { cancelaConfiguracao(i); });
@@ -152,9 +156,6 @@ void TfrmMerComunicaBalanca::FormActivate()
                 ger_uteis->configuraImagemSpeed(p.btnConfig, QStringLiteral("ico-config.bmp"), QString::fromUtf8("Configuração"));
         }
     }
-    vk::ui::setAlign(pnlPrincipal, Align::Client);
-    vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
-    vk::ui::setAlign(tolBar, Align::Top);
     vk::ui::setAlign(pgBalancas, Align::Client);
     const int pagina = m_config ? m_config->Busca_Valor_Referencia(QStringLiteral("page_balanca_mercado")).trimmed().toInt() : 0;
     pgBalancas->setCurrentIndex(pagina >= 0 && pagina < 4 ? pagina : 0);

@@ -2,6 +2,7 @@
 
 #include "AcaoContas.h"
 #include "AcaoCaixas.h"
+#include "AcaoBalanca.h"
 #include "AcaoProdutos.h"
 #include "AcaoUpGrade.h"
 #include "frmCreateFileVorlen.h"
@@ -192,6 +193,7 @@ QHash<QString, AcaoMenu>& acoes()
     static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados},
                                       {QStringLiteral("ATUALIZAODAESTRUTURADEDADOS1"), &AcaoAtualizacaoEstrutura},
                                       {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
+                                      {QStringLiteral("PREOSDABALANA1"), &AcaoComunicaBalanca},
                                       {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
                                       {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
                                       {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
