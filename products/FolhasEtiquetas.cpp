@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <map>
+
 namespace vk::etiquetas {
 
 using vk::barcode::Simbologia;
@@ -392,6 +394,7 @@ vk::report::Document montaFolha(const LayoutFolha& l, const std::vector<Etiqueta
     doc.title = l.titulo;
     doc.pageSizeMm = l.paginaMm;
     doc.marginsMm = l.margensMm;
+    std::map<QString, QImage> simbolos;
     for (size_t i = 0; i < etiquetas.size(); ++i) {
         const EtiquetaMrg& e = etiquetas[i];
         const PosicaoEtiqueta p = posicao(l, int(i));
@@ -432,7 +435,12 @@ vk::report::Document montaFolha(const LayoutFolha& l, const std::vector<Etiqueta
             if (!escolhida || (b.vaga != VagaBarras::Unica && b.vaga != escolhida->vaga))
                 continue;
             try {
-                doc.addBarcode(QRectF(o.x() + b.esquerda, o.y() + b.topo, b.largura, b.altura), b.simbologia, dados, b.comTexto);
+                // Labels of one product repeat their symbol: it is drawn once per sheet.
+                const QString chave = QStringLiteral("%1|%2|").arg(int(b.simbologia)).arg(b.comTexto) + dados;
+                auto desenhada = simbolos.find(chave);
+                if (desenhada == simbolos.end())
+                    desenhada = simbolos.emplace(chave, vk::barcode::desenha(b.simbologia, dados, 4, b.comTexto)).first;
+                doc.addPicture(QRectF(o.x() + b.esquerda, o.y() + b.topo, b.largura, b.altura), desenhada->second);
             } catch (const vk::barcode::ErroCodigoBarras&) {
                 // Digits the kind cannot carry (a wrong check digit, letters in a numeric code)
                 // print no symbol rather than a symbol of other digits.
