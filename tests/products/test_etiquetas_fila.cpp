@@ -146,6 +146,18 @@ TEST_F(EtiquetasFilaTest, ModelsFillTheirLinesFromTheProduct)
     // Product bar code against the queue's.
     EXPECT_EQ(linhas("rdEtiqOstrevin", 7)[1], QStringLiteral("7890000000001"));
     EXPECT_EQ(linhas("edt96_Ref_vlr", 7)[1], QStringLiteral("111"));
+
+    // The similar products go to the free text block; the packing label names the supplier.
+    sql(QStringLiteral("UPDATE MERCADORIAS SET SIMILARES = 'ARROZ INTEGRAL, ARROZ PARBOILIZADO', COD_FOR = 4, PESO_LIQ = 500 "
+                       "WHERE COD_RED = 7"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (4, 'CEREALISTA SUL')"));
+    linhas("rdEtiquetaQuib", 7);
+    EXPECT_EQ(leEtiquetasMrg(*aplicativo).at(0).memo, QStringLiteral("ARROZ INTEGRAL. ARROZ PARBOILIZADO"));
+    opcoes.hoje = QDate(2026, 3, 10);
+    auto embalagem = linhas("edt10_etiq", 7);
+    EXPECT_EQ(embalagem[2], QStringLiteral("Peso Liquido: 500 g       R$ 100.00"));
+    EXPECT_EQ(embalagem[3], QStringLiteral("Data de Embalagem: 10/03/2026       Validade: 0 dias"));
+    EXPECT_EQ(embalagem[4], QStringLiteral("Fornecido por: CEREALISTA SUL"));
 }
 
 TEST_F(EtiquetasFilaTest, TheModelNameMatchesExactlyAndTheAdjustmentsReadTheirDigits)
