@@ -2,6 +2,8 @@
 
 #include "LayoutsRelatorio.h"
 
+#include "CriaControle.h"
+
 #include <core/ger_uteis.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>
@@ -22,63 +24,51 @@ using vk::etiquetas::CampoLayout;
 using vk::etiquetas::kLayoutEtiquetaArgox;
 using vk::ui::Align;
 
-namespace {
-
-template <class W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
-
-} // namespace
-
 TfrmFormatMrgIB::TfrmFormatMrgIB(TdtmAplicativo& aplicativo, int codigo, int codigoTamanho, QWidget* parent)
     : QDialog(parent), m_api(aplicativo), m_codigo(codigo), m_codigoTamanho(codigoTamanho)
 {
     setObjectName(QStringLiteral("frmFormatMrgIB"));
     setWindowTitle(QString::fromUtf8("Configuração do Relatório"));
     resize(900, 600);
-    pnlPrincipal = cria<QFrame>(this, "pnlPrincipal");
-    pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, "pnlTolBarTitulo");
-    tolBar = cria<QFrame>(pnlPrincipal, "tolBar");
-    btnSair = cria<QToolButton>(tolBar, "btnSair");
-    btnConfirma = cria<QToolButton>(tolBar, "btnConfirma");
+    pnlPrincipal = criaControle<QFrame>(this, QStringLiteral("pnlPrincipal"));
+    pnlTolBarTitulo = criaControle<QFrame>(pnlPrincipal, QStringLiteral("pnlTolBarTitulo"));
+    tolBar = criaControle<QFrame>(pnlPrincipal, QStringLiteral("tolBar"));
+    btnSair = criaControle<QToolButton>(tolBar, QStringLiteral("btnSair"));
+    btnConfirma = criaControle<QToolButton>(tolBar, QStringLiteral("btnConfirma"));
     // The panels take their places now, so the title bar is drawn at the window's width.
     vk::ui::setAlign(pnlPrincipal, Align::Client);
     vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
     vk::ui::setAlign(tolBar, Align::Top);
 
-    pnlRelatorio = cria<QFrame>(pnlPrincipal, "pnlRelatorio");
-    grpTamanho = cria<QGroupBox>(pnlRelatorio, "grpTamanho");
+    pnlRelatorio = criaControle<QFrame>(pnlPrincipal, QStringLiteral("pnlRelatorio"));
+    grpTamanho = criaControle<QGroupBox>(pnlRelatorio, QStringLiteral("grpTamanho"));
     grpTamanho->setTitle(QString::fromUtf8("Tamanho do Relatório"));
     grpTamanho->setFixedHeight(48);
     auto* grupo = new QButtonGroup(this);
     int x = 10;
     for (auto [rd, nome, texto] : {std::tuple{&rd80, "rd80", "80 Colunas"}, std::tuple{&rd95, "rd95", "95 Colunas"},
                                    std::tuple{&rd135, "rd135", "135 Colunas"}, std::tuple{&rd160, "rd160", "160 Colunas"}}) {
-        *rd = cria<QRadioButton>(grpTamanho, nome);
+        *rd = criaControle<QRadioButton>(grpTamanho, nome);
         (*rd)->setText(QString::fromLatin1(texto));
         (*rd)->setGeometry(x, 20, 110, 22);
         grupo->addButton(*rd);
         x += 120;
     }
     vk::ui::setAlign(grpTamanho, Align::Top);
-    gridRelatorio = cria<vk::ui::ItemGrid>(pnlRelatorio, "gridRelatorio");
+    gridRelatorio = criaControle<vk::ui::ItemGrid>(pnlRelatorio, QStringLiteral("gridRelatorio"));
     vk::ui::setAlign(gridRelatorio, Align::Client);
 
-    pnlEtiqueta = cria<QFrame>(pnlPrincipal, "pnlEtiqueta");
-    auto* topo = cria<QFrame>(pnlEtiqueta, "pnlEtiquetaTopo");
+    pnlEtiqueta = criaControle<QFrame>(pnlPrincipal, QStringLiteral("pnlEtiqueta"));
+    auto* topo = criaControle<QFrame>(pnlEtiqueta, QStringLiteral("pnlEtiquetaTopo"));
     topo->setFixedHeight(110);
     auto* lblColunas = new QLabel(QStringLiteral("Colunas"), topo);
     lblColunas->setGeometry(10, 8, 160, 20);
-    edtColunas = cria<QSpinBox>(topo, "edtColunas");
+    edtColunas = criaControle<QSpinBox>(topo, QStringLiteral("edtColunas"));
     edtColunas->setRange(0, 20);
     edtColunas->setGeometry(10, 28, 80, 24);
     auto* lblLargura = new QLabel(QStringLiteral("Largura da Etiqueta ( mm )"), topo);
     lblLargura->setGeometry(10, 56, 200, 20);
-    edtLargura = cria<QSpinBox>(topo, "edtLargura");
+    edtLargura = criaControle<QSpinBox>(topo, QStringLiteral("edtLargura"));
     edtLargura->setRange(0, 999);
     edtLargura->setGeometry(10, 76, 80, 24);
     auto* ajuda1 = new QLabel(QStringLiteral("Tam / Alt\npara o cod.barras    = altura das barras\npara outros campos = largura do texto"), topo);
@@ -88,7 +78,7 @@ TfrmFormatMrgIB::TfrmFormatMrgIB(TdtmAplicativo& aplicativo, int codigo, int cod
                               topo);
     ajuda2->setGeometry(560, 8, 320, 96);
     vk::ui::setAlign(topo, Align::Top);
-    gridEtiqueta = cria<vk::ui::ItemGrid>(pnlEtiqueta, "gridEtiqueta");
+    gridEtiqueta = criaControle<vk::ui::ItemGrid>(pnlEtiqueta, QStringLiteral("gridEtiqueta"));
     vk::ui::setAlign(gridEtiqueta, Align::Client);
 
     vk::ui::setAlign(pnlRelatorio, Align::Client);

@@ -1,6 +1,8 @@
 #include "frmMerComunicaBalanca.h"
 
 #include <core/FileExcel.h>
+#include "CriaControle.h"
+
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
@@ -51,14 +53,6 @@ QString secaoDe(int pagina)
     return pagina == 0 ? vk::balanca::kSecaoFilizola : pagina == 1 ? vk::balanca::kSecaoToledo : vk::balanca::kSecaoUrano;
 }
 
-template <class W>
-W* cria(QWidget* pai, const QString& nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(nome);
-    return w;
-}
-
 } // namespace
 
 TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, ConfigGeralStore* config, QWidget* parent)
@@ -69,15 +63,15 @@ TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, Confi
     resize(900, 560);
     hoje = QDate::currentDate();
     arquivoConfig = vk::balanca::ConfigBalanca::arquivoPadrao();
-    pnlPrincipal = cria<QFrame>(this, QStringLiteral("pnlPrincipal"));
-    pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, QStringLiteral("pnlTolBarTitulo"));
-    tolBar = cria<QFrame>(pnlPrincipal, QStringLiteral("tolBar"));
-    btnVoltar = cria<QToolButton>(tolBar, QStringLiteral("btnVoltar"));
+    pnlPrincipal = criaControle<QFrame>(this, QStringLiteral("pnlPrincipal"));
+    pnlTolBarTitulo = criaControle<QFrame>(pnlPrincipal, QStringLiteral("pnlTolBarTitulo"));
+    tolBar = criaControle<QFrame>(pnlPrincipal, QStringLiteral("tolBar"));
+    btnVoltar = criaControle<QToolButton>(tolBar, QStringLiteral("btnVoltar"));
     // The panels take their places now, so the title bar is drawn at the window's width.
     vk::ui::setAlign(pnlPrincipal, Align::Client);
     vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
     vk::ui::setAlign(tolBar, Align::Top);
-    pgBalancas = cria<QTabWidget>(pnlPrincipal, QStringLiteral("pgBalancas"));
+    pgBalancas = criaControle<QTabWidget>(pnlPrincipal, QStringLiteral("pgBalancas"));
     const char* titulos[] = {"Balança Filizola", "Balança Toledo", "Balança Urano", "Micheletti Prima"};
     const char* dicas[] = {"Transferir mercadorias para balanca filizola", "Transferir mercadorias para balanca toledo",
                            "Transferir mercadorias para balanca urano", "Transferir mercadorias para balanca michletti"};
@@ -86,43 +80,43 @@ TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, Confi
         Pagina& p = paginas[size_t(i)];
         auto* aba = new QWidget(pgBalancas);
         pgBalancas->addTab(aba, QString::fromUtf8(titulos[i]));
-        p.btnExporta = cria<QToolButton>(aba, QStringLiteral("btnExporta%1").arg(i));
+        p.btnExporta = criaControle<QToolButton>(aba, QStringLiteral("btnExporta%1").arg(i));
         p.btnExporta->setText(QStringLiteral("Transferir"));
         p.btnExporta->setToolTip(QString::fromUtf8(dicas[i]));
         p.btnExporta->setGeometry(20, 20, 120, 40);
         connect(p.btnExporta, &QToolButton::clicked, this, [this, i] { exporta(i); });
-        p.barra = cria<QProgressBar>(aba, QStringLiteral("barra%1").arg(i));
+        p.barra = criaControle<QProgressBar>(aba, QStringLiteral("barra%1").arg(i));
         p.barra->setGeometry(20, 80, 310, 22);
-        p.lblProduto = cria<QLabel>(aba, QStringLiteral("lblProduto%1").arg(i));
+        p.lblProduto = criaControle<QLabel>(aba, QStringLiteral("lblProduto%1").arg(i));
         p.lblProduto->setGeometry(20, 110, 310, 20);
-        p.lblBarras = cria<QLabel>(aba, QStringLiteral("lblBarras%1").arg(i));
+        p.lblBarras = criaControle<QLabel>(aba, QStringLiteral("lblBarras%1").arg(i));
         p.lblBarras->setGeometry(20, 134, 310, 20);
         if (i == 3)
             continue;
-        p.btnConfig = cria<QToolButton>(aba, QStringLiteral("btnConfig%1").arg(i));
+        p.btnConfig = criaControle<QToolButton>(aba, QStringLiteral("btnConfig%1").arg(i));
         p.btnConfig->setText(QString::fromUtf8(configs[i]));
         p.btnConfig->setToolTip(QString::fromUtf8("Configuração"));
         p.btnConfig->setGeometry(150, 20, 180, 40);
         connect(p.btnConfig, &QToolButton::clicked, this, [this, i] { mostraConfiguracao(i); });
         // The maker's settings panel, at the top of the page beside the buttons when shown.
-        p.pnlConfig = cria<QFrame>(aba, QStringLiteral("pnlConfig%1").arg(i));
+        p.pnlConfig = criaControle<QFrame>(aba, QStringLiteral("pnlConfig%1").arg(i));
         p.pnlConfig->setFrameShape(QFrame::Box);
         p.pnlConfig->setAutoFillBackground(true);
         int y = 10;
         for (const CampoConfig& c : camposDe(i)) {
             auto* rotulo = new QLabel(QString::fromUtf8(c.rotulo), p.pnlConfig);
             rotulo->setGeometry(10, y, 230, 22);
-            auto* edit = cria<QLineEdit>(p.pnlConfig, QStringLiteral("edt") + QString::fromLatin1(c.chave));
+            auto* edit = criaControle<QLineEdit>(p.pnlConfig, QStringLiteral("edt") + QString::fromLatin1(c.chave));
             edit->setGeometry(245, y, QString::fromLatin1(c.chave).startsWith(QLatin1String("Endereco")) ? 290 : 100, 22);
             edit->setToolTip(QString::fromUtf8(c.dica));
             p.campos.emplace_back(QString::fromLatin1(c.chave), edit);
             y += 28;
         }
-        auto* confirma = cria<QPushButton>(p.pnlConfig, QStringLiteral("btnConfirma%1").arg(i));
+        auto* confirma = criaControle<QPushButton>(p.pnlConfig, QStringLiteral("btnConfirma%1").arg(i));
         confirma->setText(QStringLiteral("Confirma"));
         confirma->setToolTip(QString::fromUtf8("Confirmar configuração"));
         confirma->setGeometry(245, y + 6, 100, 28);
-        auto* cancela = cria<QPushButton>(p.pnlConfig, QStringLiteral("btnCancela%1").arg(i));
+        auto* cancela = criaControle<QPushButton>(p.pnlConfig, QStringLiteral("btnCancela%1").arg(i));
         cancela->setText(QStringLiteral("Cancela"));
         cancela->setToolTip(QString::fromUtf8("Cancelar configuração"));
         cancela->setGeometry(355, y + 6, 100, 28);

@@ -9,6 +9,8 @@
 
 #include <core/Impressoras.h>
 #include <core/base/frmfuncvkq.h>
+#include "CriaControle.h"
+
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
@@ -42,14 +44,6 @@ using vk::ui::Align;
 
 namespace {
 
-template <class W>
-W* cria(QWidget* pai, const QString& nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(nome);
-    return w;
-}
-
 const char* const kChaveFila = "mrgEtiquetas";
 
 // Radio buttons in columns of a tab, each named as its setting stores it.
@@ -60,7 +54,7 @@ std::vector<QRadioButton*> radios(QWidget* pai, const std::vector<std::pair<QStr
     int i = 0;
     const int porColuna = int((itens.size() + size_t(colunas) - 1) / size_t(colunas));
     for (const auto& [nome, legenda] : itens) {
-        auto* r = cria<QRadioButton>(pai, nome);
+        auto* r = criaControle<QRadioButton>(pai, nome);
         r->setText(legenda);
         r->setGeometry(x0 + (i / porColuna) * largura, y0 + (i % porColuna) * 22, largura - 6, 22);
         v.push_back(r);
@@ -77,53 +71,53 @@ TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* confi
     setObjectName(QStringLiteral("mrgEtiquetas"));
     setWindowTitle(QStringLiteral("Etiqueta de produto"));
     resize(1060, 680);
-    pnlPrincipal = cria<QFrame>(this, QStringLiteral("pnlPrincipal"));
-    pnlTolBarTitulo = cria<QFrame>(pnlPrincipal, QStringLiteral("pnlTolBarTitulo"));
-    tolBar = cria<QFrame>(pnlPrincipal, QStringLiteral("tolBar"));
-    btnVoltar = cria<QToolButton>(tolBar, QStringLiteral("btnVoltar"));
-    btnEtiquetas = cria<QToolButton>(tolBar, QStringLiteral("btnEtiquetas"));
-    btnBarrasIntervalo = cria<QToolButton>(tolBar, QStringLiteral("btnBarrasIntervalo"));
-    btnBarras = cria<QToolButton>(tolBar, QStringLiteral("btnBarras"));
-    btnConfigDiferencasEtiquetas = cria<QToolButton>(tolBar, QStringLiteral("btnConfigDiferencasEtiquetas"));
-    btnConfigArgox = cria<QToolButton>(tolBar, QStringLiteral("btnConfigArgox"));
+    pnlPrincipal = criaControle<QFrame>(this, QStringLiteral("pnlPrincipal"));
+    pnlTolBarTitulo = criaControle<QFrame>(pnlPrincipal, QStringLiteral("pnlTolBarTitulo"));
+    tolBar = criaControle<QFrame>(pnlPrincipal, QStringLiteral("tolBar"));
+    btnVoltar = criaControle<QToolButton>(tolBar, QStringLiteral("btnVoltar"));
+    btnEtiquetas = criaControle<QToolButton>(tolBar, QStringLiteral("btnEtiquetas"));
+    btnBarrasIntervalo = criaControle<QToolButton>(tolBar, QStringLiteral("btnBarrasIntervalo"));
+    btnBarras = criaControle<QToolButton>(tolBar, QStringLiteral("btnBarras"));
+    btnConfigDiferencasEtiquetas = criaControle<QToolButton>(tolBar, QStringLiteral("btnConfigDiferencasEtiquetas"));
+    btnConfigArgox = criaControle<QToolButton>(tolBar, QStringLiteral("btnConfigArgox"));
     // The panels take their places now, so the title bar is drawn at the window's width.
     vk::ui::setAlign(pnlPrincipal, Align::Client);
     vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
     vk::ui::setAlign(tolBar, Align::Top);
-    pgEtiquetas = cria<QTabWidget>(pnlPrincipal, QStringLiteral("pgEtiquetas"));
+    pgEtiquetas = criaControle<QTabWidget>(pnlPrincipal, QStringLiteral("pgEtiquetas"));
 
     // Tab 1: the queue and the Argox printer.
-    auto* abaArgox = cria<QWidget>(pgEtiquetas, QStringLiteral("tabArgox"));
+    auto* abaArgox = criaControle<QWidget>(pgEtiquetas, QStringLiteral("tabArgox"));
     pgEtiquetas->addTab(abaArgox, QStringLiteral("Etiquetas - impressora argox"));
-    gridArg = cria<vk::ui::ItemGrid>(abaArgox, QStringLiteral("gridArg"));
+    gridArg = criaControle<vk::ui::ItemGrid>(abaArgox, QStringLiteral("gridArg"));
     gridArg->setGeometry(6, 6, 1030, 250);
     gridArg->setAllowInsert(false); // the queue never grows from this form
     gridArg->setAllowDelete(false);
-    btnImpQtdEst = cria<QPushButton>(abaArgox, QStringLiteral("btnImpQtdEst"));
+    btnImpQtdEst = criaControle<QPushButton>(abaArgox, QStringLiteral("btnImpQtdEst"));
     btnImpQtdEst->setText(QStringLiteral("Importar quantidade do estoque"));
     btnImpQtdEst->setGeometry(6, 262, 240, 26);
-    pgArgox = cria<QTabWidget>(abaArgox, QStringLiteral("pgArgox"));
+    pgArgox = criaControle<QTabWidget>(abaArgox, QStringLiteral("pgArgox"));
     pgArgox->setGeometry(6, 294, 1030, 250);
-    auto* tab11 = cria<QWidget>(pgArgox, QStringLiteral("TAB11"));
+    auto* tab11 = criaControle<QWidget>(pgArgox, QStringLiteral("TAB11"));
     pgArgox->addTab(tab11, QString::fromUtf8("Configuração de etiquetas"));
     std::vector<std::pair<QString, QString>> argox;
     for (const vk::etiquetas::LayoutArgox& l : vk::etiquetas::layoutsArgox())
         argox.emplace_back(l.nome, l.legenda);
     layoutsArgox = radios(tab11, argox, 4, 8, 6, 250);
-    auto* tab22 = cria<QWidget>(pgArgox, QStringLiteral("TAB22"));
+    auto* tab22 = criaControle<QWidget>(pgArgox, QStringLiteral("TAB22"));
     pgArgox->addTab(tab22, QString::fromUtf8("Impressão - argox"));
     auto* lblPorta = new QLabel(QString::fromUtf8("Local de impressão"), tab22);
     lblPorta->setGeometry(8, 8, 140, 22);
-    edtPortaArgox = cria<QComboBox>(tab22, QStringLiteral("edtPortaArgox"));
+    edtPortaArgox = criaControle<QComboBox>(tab22, QStringLiteral("edtPortaArgox"));
     edtPortaArgox->setEditable(true);
     edtPortaArgox->addItems({QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("COM1"),
                              QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("REDE")});
     edtPortaArgox->setGeometry(150, 8, 120, 24);
     auto* lblRede = new QLabel(QString::fromUtf8("Endereço de rede"), tab22);
     lblRede->setGeometry(8, 38, 140, 22);
-    EDTENDREDE = cria<QLineEdit>(tab22, QStringLiteral("EDTENDREDE"));
+    EDTENDREDE = criaControle<QLineEdit>(tab22, QStringLiteral("EDTENDREDE"));
     EDTENDREDE->setGeometry(150, 38, 300, 24);
-    auto* modos = cria<QGroupBox>(tab22, QStringLiteral("grpModos"));
+    auto* modos = criaControle<QGroupBox>(tab22, QStringLiteral("grpModos"));
     modos->setGeometry(470, 4, 420, 170);
     int y = 18;
     for (auto [r, nome, texto] : {std::tuple{&chkPreConfigurada, "chkPreConfigurada", "Imprimir modelo de etiqueta pré configurada"},
@@ -132,25 +126,25 @@ TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* confi
                                   std::tuple{&etiGondola3, "etiGondola3", "Imprime etiquetas de gôndola 3 (EAN13)"},
                                   std::tuple{&etiGondola4, "etiGondola4", "Imprime etiquetas de gôndola 4 ( Spoller )"},
                                   std::tuple{&chkConfigurada, "chkConfigurada", "Imprimir modelo de etiqueta configurada"}}) {
-        *r = cria<QRadioButton>(modos, QString::fromLatin1(nome));
+        *r = criaControle<QRadioButton>(modos, QString::fromLatin1(nome));
         (*r)->setText(QString::fromUtf8(texto));
         (*r)->setGeometry(10, y, 400, 22);
         y += 24;
     }
-    pnlMult = cria<QFrame>(tab22, QStringLiteral("pnlMult"));
+    pnlMult = criaControle<QFrame>(tab22, QStringLiteral("pnlMult"));
     pnlMult->setGeometry(8, 72, 220, 56);
     new QLabel(QStringLiteral("Multiplicador"), pnlMult);
-    edtMult = cria<QLineEdit>(pnlMult, QStringLiteral("edtMult"));
+    edtMult = criaControle<QLineEdit>(pnlMult, QStringLiteral("edtMult"));
     edtMult->setText(QStringLiteral("1"));
     edtMult->setGeometry(0, 24, 80, 24);
-    pnlDEDE = cria<QFrame>(tab22, QStringLiteral("pnlDEDE"));
+    pnlDEDE = criaControle<QFrame>(tab22, QStringLiteral("pnlDEDE"));
     pnlDEDE->setGeometry(8, 132, 440, 56);
     new QLabel(QStringLiteral("Texto para linha parametro"), pnlDEDE);
-    edtTam_DEDE = cria<QLineEdit>(pnlDEDE, QStringLiteral("edtTam_DEDE"));
+    edtTam_DEDE = criaControle<QLineEdit>(pnlDEDE, QStringLiteral("edtTam_DEDE"));
     edtTam_DEDE->setGeometry(0, 24, 420, 24);
 
     // Tab 2: a range of numbers on A4 sheets.
-    auto* abaIntervalo = cria<QWidget>(pgEtiquetas, QStringLiteral("tabIntervalo"));
+    auto* abaIntervalo = criaControle<QWidget>(pgEtiquetas, QStringLiteral("tabIntervalo"));
     pgEtiquetas->addTab(abaIntervalo, QStringLiteral("Etiquetas - folhas A4 - intervalo definido"));
     int yi = 12;
     for (auto [e, nome, texto, valor] : {std::tuple{&edtCodInicial, "edtCodInicial", "Código inicial", ""},
@@ -158,7 +152,7 @@ TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* confi
                                          std::tuple{&edtMultiplicador, "edtMultiplicador", "Multiplicador de etiquetas", "1"}}) {
         auto* l = new QLabel(QString::fromUtf8(texto), abaIntervalo);
         l->setGeometry(12, yi, 200, 22);
-        *e = cria<QLineEdit>(abaIntervalo, QString::fromLatin1(nome));
+        *e = criaControle<QLineEdit>(abaIntervalo, QString::fromLatin1(nome));
         (*e)->setGeometry(220, yi, 120, 24);
         (*e)->setText(QString::fromLatin1(valor));
         yi += 30;
@@ -172,7 +166,7 @@ TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* confi
     rd44->setChecked(true);
 
     // Tab 3: the sheet models.
-    auto* abaA4 = cria<QWidget>(pgEtiquetas, QStringLiteral("tabA4"));
+    auto* abaA4 = criaControle<QWidget>(pgEtiquetas, QStringLiteral("tabA4"));
     pgEtiquetas->addTab(abaA4, QStringLiteral("Etiquetas - folhas A4 - impressora matricial"));
     std::vector<std::pair<QString, QString>> a4;
     for (const vk::etiquetas::ModeloA4& m : vk::etiquetas::modelosA4())
@@ -180,13 +174,13 @@ TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* confi
     modelosA4 = radios(abaA4, a4, 3, 8, 8, 330);
     auto* lblBrancos = new QLabel(QStringLiteral("Brancas"), abaA4);
     lblBrancos->setGeometry(8, 440, 80, 22);
-    edtBrancos = cria<QLineEdit>(abaA4, QStringLiteral("edtBrancos"));
+    edtBrancos = criaControle<QLineEdit>(abaA4, QStringLiteral("edtBrancos"));
     edtBrancos->setText(QStringLiteral("0"));
     edtBrancos->setGeometry(90, 440, 60, 24);
-    chkPreco33 = cria<QCheckBox>(abaA4, QStringLiteral("chkPreco33"));
+    chkPreco33 = criaControle<QCheckBox>(abaA4, QStringLiteral("chkPreco33"));
     chkPreco33->setText(QString::fromUtf8("Não imprime preço no modelo 30 ou 33"));
     chkPreco33->setGeometry(170, 440, 300, 22);
-    chkPrintVenda = cria<QCheckBox>(abaA4, QStringLiteral("chkPrintVenda"));
+    chkPrintVenda = criaControle<QCheckBox>(abaA4, QStringLiteral("chkPrintVenda"));
     chkPrintVenda->setText(QStringLiteral("Imprimir valor de venda ( 2 )"));
     chkPrintVenda->setGeometry(480, 440, 260, 22);
 
