@@ -44,6 +44,10 @@ QImage desenha(Simbologia simbologia, const QString& dados, int modulo, bool com
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> simbolo(ZBarcode_Create(), ZBarcode_Delete);
     if (!simbolo) throw ErroCodigoBarras("sem memória para o código de barras");
     simbolo->symbology = codigoZint(simbologia);
+    // Eight digits of an EAN-8 carry their check digit, which is verified, never read as the
+    // start of a longer EAN.
+    if (simbologia == Simbologia::EAN8 && dados.size() == 8)
+        simbolo->symbology = BARCODE_EANX_CHK;
     simbolo->scale = float(modulo) / 2.0f; // zint draws 2 pixels a module at scale 1
     simbolo->show_hrt = comTexto ? 1 : 0;
     QString texto = dados;
