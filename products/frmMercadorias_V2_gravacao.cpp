@@ -689,7 +689,8 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
     else if (escolha == QLatin1String("Gondola 2")) etiquetas.etiGondola2->setChecked(true);
     else if (escolha == QLatin1String("Gondola 3")) etiquetas.etiGondola3->setChecked(true);
     else if (escolha == QLatin1String("Gondola 4")) etiquetas.etiGondola4->setChecked(true);
-    if (linhas == 1)
+    // Without a layout chosen yet the form is shown, so the user picks one.
+    if (linhas == 1 && etiquetas.argoxPronta())
         etiquetas.btnEtiquetasClick();
     else
         vk::ui::execModal(etiquetas);

@@ -46,6 +46,14 @@ namespace {
 
 const char* const kChaveFila = "mrgEtiquetas";
 
+// A field of the company record of the management module (empty without one).
+QString campoEmpresa(const char* campo)
+{
+    if (!dtmGerencia || !dtmGerencia->tblEmpresa.Active() || dtmGerencia->tblEmpresa.IsEmpty())
+        return {};
+    return dtmGerencia->tblEmpresa.FieldByName(QLatin1String(campo)).AsString();
+}
+
 // Radio buttons in columns of a tab, each named as its setting stores it.
 std::vector<QRadioButton*> radios(QWidget* pai, const std::vector<std::pair<QString, QString>>& itens, int colunas, int x0, int y0,
                                   int largura)
@@ -306,6 +314,12 @@ QString TmrgEtiquetas::modoArgox() const
     return QStringLiteral("PRE_CONFIG");
 }
 
+bool TmrgEtiquetas::argoxPronta() const
+{
+    return modoArgox() != QLatin1String("PRE_CONFIG") ||
+           std::any_of(layoutsArgox.begin(), layoutsArgox.end(), [](QRadioButton* r) { return r->isChecked(); });
+}
+
 QString TmrgEtiquetas::ordemFila() const
 {
     return QStringLiteral("NOME"); // the grid's order
@@ -376,10 +390,8 @@ void TmrgEtiquetas::btnEtiquetasClick()
         return;
     const auto itens = vk::etiquetas::leFilaArgox(m_api, ordemFila());
     vk::etiquetas::TextosArgox textos;
-    if (dtmGerencia) {
-        textos.empresaNome = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString();
-        textos.empresaFone = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("FONE1")).AsString();
-    }
+    textos.empresaNome = campoEmpresa("NOME");
+    textos.empresaFone = campoEmpresa("FONE1");
     if (m_config) {
         textos.nomeLoja = m_config->Busca_Valor_Referencia(QStringLiteral("edtEtiqNomeLoja")).trimmed();
         textos.nomeVenda2 = m_config->Busca_Valor_Referencia(QStringLiteral("edtVenda2")).trimmed();
@@ -455,11 +467,9 @@ void TmrgEtiquetas::btnBarrasClick()
     opcoes.semPreco30ou33 = chkPreco33->isChecked();
     opcoes.venda2 = chkPrintVenda->isChecked();
     opcoes.hoje = QDate::currentDate();
-    if (dtmGerencia) {
-        opcoes.empresaNome = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString();
-        opcoes.empresaCnpj = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString();
-        opcoes.empresaFone = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("FONE1")).AsString();
-    }
+    opcoes.empresaNome = campoEmpresa("NOME");
+    opcoes.empresaCnpj = campoEmpresa("CNPJ");
+    opcoes.empresaFone = campoEmpresa("FONE1");
     if (m_config) {
         opcoes.farmaceutico = m_config->Busca_Valor_Referencia(QStringLiteral("edtEtiqFarmaceutico")).trimmed();
         opcoes.firma = m_config->Busca_Valor_Referencia(QStringLiteral("edtEtiqFirma")).trimmed();

@@ -44,6 +44,9 @@ public:
     void btnConfigArgoxClick();
     // The print button of the active tab only.
     void paginaMudou();
+    // True when the Argox print has something to print with: a gondola or configured mode, or
+    // a fixed layout chosen.
+    bool argoxPronta() const;
 
     // Shows a sheet in the report preview (the user prints from there); tests replace it.
     std::function<void(const vk::report::Document&)> mostraFolha;

@@ -162,9 +162,12 @@ TEST_F(MrgEtiquetasTest, TheFormPrintsTheQueueOnSheetsAndOnTheArgoxPrinter)
 
 TEST_F(MrgEtiquetasTest, TheProductRegisterPrintsOneProductAtOnceAndIsToldWhenTheQueueIsTaken)
 {
-    ajuste(QStringLiteral("ModeloEtiqueta"), QStringLiteral("btn6x3"));
     abre();
     form->grid->setCurrentRecordRow(0);
+    // No layout chosen yet: the form is shown for the user to choose one.
+    dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("mrgEtiquetas")); }).reject();
+    form->btnImprimeEtiquetaClick();
+    ajuste(QStringLiteral("ModeloEtiqueta"), QStringLiteral("btn6x3"));
     form->btnImprimeEtiquetaClick();
     QFile lpt(folder() + QStringLiteral("/lpt1.prn"));
     ASSERT_TRUE(lpt.open(QIODevice::ReadOnly));
