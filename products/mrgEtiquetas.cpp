@@ -240,6 +240,7 @@ void TmrgEtiquetas::showEvent(QShowEvent* e)
         else
             m_api.mantemBloqueio(QString::fromLatin1(kChaveFila), [this] { return vk::etiquetas::reservaFila(m_api); });
     }
+    paginaMudou(); // the window's dress shows every tool button: only the active tab's print stays
 }
 
 void TmrgEtiquetas::FormActivate()

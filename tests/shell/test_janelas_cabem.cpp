@@ -30,6 +30,8 @@
 #include <products/frmFormatMrgIB.h>
 #include <products/frmMerComunicaBalanca.h>
 #include <products/mrgEtiquetas.h>
+
+#include <QToolButton>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
 #include <shell/Usuarios.h>
@@ -580,6 +582,8 @@ TEST_F(JanelasCabem, TheLabelFormTheLayoutEditorAndTheScaleExport)
     dialogs.inspect([&](QDialog& d) {
         for (int i = 0; i < 3; ++i) {
             etiquetas.pgEtiquetas->setCurrentIndex(i);
+            EXPECT_EQ(etiquetas.btnBarras->isVisible(), i == 2) << i;
+            EXPECT_EQ(etiquetas.btnEtiquetas->isVisible(), i == 0) << i;
             confere(d, QStringLiteral("mrgEtiquetas_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
         }
         etiquetas.pgEtiquetas->setCurrentIndex(0);
