@@ -257,6 +257,7 @@ void TmrgEtiquetas::FormActivate()
         u.configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("etiquetas modelo - folhas A4"), btnBarras, 4, tolBar, 1);
         u.configuraBotoesSpeed(QStringLiteral("Config"), QStringLiteral("Configurar padrao etiquetas A4"), btnConfigDiferencasEtiquetas, 9, tolBar, 1);
         u.configuraBotoesSpeed(QStringLiteral("Config"), QStringLiteral("Configurar etiquetas argox"), btnConfigArgox, 10, tolBar, 1);
+        u.CriarMenuRapido(this, QString::fromLatin1(kChaveFila));
     }
     vk::ui::setAlign(pgEtiquetas, Align::Client);
     pgEtiquetas->setCurrentIndex(0);
@@ -285,6 +286,9 @@ void TmrgEtiquetas::reabreFila()
                                  {QStringLiteral("Estoque"), QStringLiteral("ESTOQUE"), 90, true},
                                  {QStringLiteral("Quantidade"), QStringLiteral("QUANTIDADE"), 90}});
         gridArg->setNumberFormat(vk::ui::NumberFormat{}, {{QStringLiteral("VLR_VEN"), 3}});
+        // The column layout this terminal saved for the window.
+        if (ger_uteis)
+            ger_uteis->ConfigColunasGrid(gridArg, QStringLiteral("Load"), QString::fromLatin1(kChaveFila), false);
         // The quantity in the OK colour; even rows of the other columns in the not-OK colour.
         gridArg->setOnDrawColumnCell([](vk::ui::DataGrid& g, QPainter& p, const QRect& r, const QModelIndex& i, bool selecionada) {
             if (selecionada)
@@ -530,6 +534,8 @@ void TmrgEtiquetas::btnConfigArgoxClick()
 void TmrgEtiquetas::done(int r)
 {
     gridArg->postRow();
+    if (ger_uteis && !gridArg->gridColumns().isEmpty())
+        ger_uteis->ConfigColunasGrid(gridArg, QStringLiteral("Save"), QString::fromLatin1(kChaveFila), false);
     if (m_config) {
         m_config->Grava_Valor_Referencia(QStringLiteral("edtPortaArgox"), edtPortaArgox->currentText().trimmed());
         m_config->Grava_Valor_Referencia(QStringLiteral("EdtFileRede"), EDTENDREDE->text().trimmed());
