@@ -17,22 +17,6 @@ ModeloA4 M(const char* nome, const char* legenda, const char* layout, bool ajust
     return {QString::fromLatin1(nome), QString::fromUtf8(legenda), QString::fromLatin1(layout), ajustado, tipo};
 }
 
-QString valor(const QVariantMap& m, const char* campo)
-{
-    const QVariant v = m.value(QLatin1String(campo));
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.userType() == QMetaType::QDate)
-        return vk::core::dateToStr(v.toDate());
-    return v.toString().trimmed();
-}
-
-vk::Decimal decimal(const QVariantMap& m, const char* campo)
-{
-    const QVariant v = m.value(QLatin1String(campo));
-    return v.isValid() && !v.isNull() ? v.value<vk::Decimal>() : vk::Decimal();
-}
-
 } // namespace
 
 const std::vector<ModeloA4>& modelosA4()
@@ -102,14 +86,14 @@ EtiquetaMrg linhasDoModelo(const QString& modelo, const QVariantMap& p, const QV
 {
     const QString m = modelo.toLower();
     const auto is = [&](const char* nome) { return m == QString::fromLatin1(nome).toLower(); };
-    const QString codRed = valor(p, "COD_RED");
-    const QString nome = valor(p, "NOM_MER");
-    const vk::Decimal venda = decimal(p, "VLR_VEN");
+    const QString codRed = textoDe(p, "COD_RED");
+    const QString nome = textoDe(p, "NOM_MER");
+    const vk::Decimal venda = decimalDe(p, "VLR_VEN");
     const bool semPreco = o.semPreco30ou33 && (is("edt3C_Quorra") || is("edt30Etiq"));
     const QString preco = semPreco ? QString() : formata(QStringLiteral("R$ #0.00"), venda);
-    const QString ref = is("edt3C_Quorra") ? valor(p, "DATA_CAD") : valor(p, "REF_MER");
-    const QString barrasFila = valor(fila, "BARRAS");
-    const QString barrasProduto = valor(p, "COD_BAR");
+    const QString ref = is("edt3C_Quorra") ? textoDe(p, "DATA_CAD") : textoDe(p, "REF_MER");
+    const QString barrasFila = textoDe(fila, "BARRAS");
+    const QString barrasProduto = textoDe(p, "COD_BAR");
     const QString reais = formata(QStringLiteral("R$ #0.00"), venda);
     const QString padded = codRed.isEmpty() ? QString() : codigoPreenchido(codRed.toLongLong());
 
@@ -118,7 +102,7 @@ EtiquetaMrg linhasDoModelo(const QString& modelo, const QVariantMap& p, const QV
         e.linhas = {a, b, c, d, f, g};
     };
     if (is("edtEtiqSorvello"))
-        linhas(nome, valor(p, "REF_MER"), codRed, valor(p, "LOC_MER"), valor(p, "APLICACAO"), valor(p, "APLICACAO2"));
+        linhas(nome, textoDe(p, "REF_MER"), codRed, textoDe(p, "LOC_MER"), textoDe(p, "APLICACAO"), textoDe(p, "APLICACAO2"));
     else if (is("edt96_Red"))
         linhas(codRed, codRed, nome, preco, ref, {});
     else if (is("rdEtiqOstrevin"))
@@ -126,13 +110,13 @@ EtiquetaMrg linhasDoModelo(const QString& modelo, const QVariantMap& p, const QV
     else if (is("rdEtiqPlenquist"))
         linhas(codRed, barrasProduto, nome.left(20), {}, ref, nome.mid(20, 20));
     else if (is("edt65_xqm"))
-        linhas(QStringLiteral("LT:") + valor(fila, "NRO_LOTE") + QStringLiteral(" Val:") + valor(fila, "VAL_LOTE"), barrasFila, nome,
+        linhas(QStringLiteral("LT:") + textoDe(fila, "NRO_LOTE") + QStringLiteral(" Val:") + textoDe(fila, "VAL_LOTE"), barrasFila, nome,
                o.farmaceutico, {}, {});
     else if (is("rdHospVeltrano"))
-        linhas(QStringLiteral("Val:") + valor(fila, "VAL_LOTE") + QStringLiteral("   Lote:") + valor(fila, "NRO_LOTE"), barrasFila, nome,
+        linhas(QStringLiteral("Val:") + textoDe(fila, "VAL_LOTE") + QStringLiteral("   Lote:") + textoDe(fila, "NRO_LOTE"), barrasFila, nome,
                o.farmaceutico, QStringLiteral("Cod: ") + codRed, {});
     else if (is("edt65_Lumbrae"))
-        linhas(QStringLiteral("Ref: ") + valor(p, "REF_MER"), padded, nome, QStringLiteral("Tam: ") + valor(p, "COMPLEMENTO_NOME"), {}, {});
+        linhas(QStringLiteral("Ref: ") + textoDe(p, "REF_MER"), padded, nome, QStringLiteral("Tam: ") + textoDe(p, "COMPLEMENTO_NOME"), {}, {});
     else if (is("edt65_Trelvinha"))
         linhas({}, padded, nome, reais, {}, {});
     else if (is("edt30QZ") || is("edt33_Belmorra"))
@@ -140,32 +124,32 @@ EtiquetaMrg linhasDoModelo(const QString& modelo, const QVariantMap& p, const QV
     else if (is("edt30Etiq_Ref"))
         linhas(codRed, barrasFila, nome, QStringLiteral("Red: ") + codRed, ref, {});
     else if (is("edt10_etiq")) {
-        const vk::Decimal peso = decimal(p, "PESO_LIQ");
+        const vk::Decimal peso = decimalDe(p, "PESO_LIQ");
         linhas(nome, barrasFila,
                QStringLiteral("Peso Liquido: ") + peso.normalized().toString() + QStringLiteral(" g") + QStringLiteral("       ") + reais,
                QStringLiteral("Data de Embalagem: ") + o.hoje.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("       Validade: ") +
-                   valor(p, "GARANTIA") + QStringLiteral(" dias"),
+                   textoDe(p, "GARANTIA") + QStringLiteral(" dias"),
                QStringLiteral("Fornecido por: ") + fornecedor,
                QStringLiteral("CNPJ: ") + o.empresaCnpj + QStringLiteral("   Fone: ") + o.empresaFone);
     } else if (is("rdEtiquetaQuib")) {
-        linhas(o.empresaNome, codRed, nome, barrasFila, valor(p, "DATA_CAD"), valor(p, "APLICACAO"));
-        e.memo = valor(p, "SIMILARES");
+        linhas(o.empresaNome, codRed, nome, barrasFila, textoDe(p, "DATA_CAD"), textoDe(p, "APLICACAO"));
+        e.memo = textoDe(p, "SIMILARES");
     } else if (is("edtEtiquetaGondola_referencia"))
-        linhas(codRed, barrasFila, nome, valor(p, "REF_MER"), valor(p, "REF_MER"),
-               o.venda2 ? formata(QStringLiteral("R$ #0.00"), decimal(p, "VLR_VEN_2")) : QString());
+        linhas(codRed, barrasFila, nome, textoDe(p, "REF_MER"), textoDe(p, "REF_MER"),
+               o.venda2 ? formata(QStringLiteral("R$ #0.00"), decimalDe(p, "VLR_VEN_2")) : QString());
     else if (is("edt96_Ref_vlr"))
-        linhas(codRed, barrasFila, nome, valor(p, "REF_MER"), ref, preco);
+        linhas(codRed, barrasFila, nome, textoDe(p, "REF_MER"), ref, preco);
     else if (is("edt96_Ref_vlr_cod"))
-        linhas(codRed, barrasFila, nome, QStringLiteral("Ref: ") + valor(p, "REF_MER"), ref, preco);
+        linhas(codRed, barrasFila, nome, QStringLiteral("Ref: ") + textoDe(p, "REF_MER"), ref, preco);
     else if (is("edt30EtiGorvaldo"))
-        linhas(codRed, barrasFila, nome, valor(p, "REF_MER"), o.firma, preco);
+        linhas(codRed, barrasFila, nome, textoDe(p, "REF_MER"), o.firma, preco);
     else if (is("edt27Mod3_par")) {
         // GARANTIA is the number of instalments here.
-        const vk::Decimal vezes = decimal(p, "GARANTIA");
+        const vk::Decimal vezes = decimalDe(p, "GARANTIA");
         const vk::Decimal parcela = venda.isZero() || vezes.isZero() ? vk::Decimal() : venda.divide(vezes, 4);
         QString textoParcela = formata(QStringLiteral("R$ #0.00"), parcela);
         textoParcela.replace(QLatin1Char('.'), QLatin1Char(','));
-        linhas(codRed, barrasFila, nome, preco, QString::fromUtf8("até ") + valor(p, "GARANTIA") + QStringLiteral("x "), textoParcela);
+        linhas(codRed, barrasFila, nome, preco, QString::fromUtf8("até ") + textoDe(p, "GARANTIA") + QStringLiteral("x "), textoParcela);
     } else
         linhas(codRed, barrasFila, nome, preco, ref, {});
     return e;
@@ -201,22 +185,16 @@ int montaEtiquetasA4(TdtmAplicativo& api, const QString& modelo, int brancas, co
     produto.setSql(QStringLiteral("select * from MERCADORIAS where COD_RED = :c"));
     vk::db::Query fornecedor(api.mainDb, &api.mainTx);
     fornecedor.setSql(QStringLiteral("select NOME from FORNECEDORES where CODIGO = :c"));
-    auto linha = [](vk::db::Query& q) {
-        QVariantMap m;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            m.insert(q.fieldDef(i).name.toUpper(), q.value(i));
-        return m;
-    };
     int escritas = brancas;
     const bool comFornecedor = modelo.compare(QLatin1String("edt10_etiq"), Qt::CaseInsensitive) == 0;
     for (fila.Open(); !fila.Eof(); fila.Next()) {
-        const QVariantMap f = linha(fila);
+        const QVariantMap f = linhaDaConsulta(fila);
         const int n = etiquetasFolha(f.value(QStringLiteral("QUANTIDADE")).value<vk::Decimal>());
         if (n <= 0)
             continue;
         produto.setParam(QStringLiteral("c"), f.value(QStringLiteral("CODIGO")).toInt());
         produto.Open();
-        const QVariantMap p = produto.Eof() ? QVariantMap() : linha(produto); // a product gone prints empty fields
+        const QVariantMap p = produto.Eof() ? QVariantMap() : linhaDaConsulta(produto); // a product gone prints empty fields
         produto.Close();
         QString nomeFornecedor;
         if (comFornecedor && !p.isEmpty()) {

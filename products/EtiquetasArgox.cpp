@@ -17,26 +17,6 @@ namespace vk::etiquetas {
 
 namespace {
 
-QVariantMap linha(vk::db::Query& q)
-{
-    QVariantMap m;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        m.insert(q.fieldDef(i).name.toUpper(), q.value(i));
-    return m;
-}
-
-QString s(const QVariantMap& m, const char* campo)
-{
-    const QVariant v = m.value(QLatin1String(campo));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-vk::Decimal d(const QVariantMap& m, const char* campo)
-{
-    const QVariant v = m.value(QLatin1String(campo));
-    return v.isValid() && !v.isNull() ? v.value<vk::Decimal>() : vk::Decimal();
-}
-
 // Characters a to b (from 1) of a text.
 QString trecho(const QString& t, int a, int b)
 {
@@ -52,9 +32,9 @@ struct Desenho {
     int x = 0;
     int coluna = 1;
 
-    QString p(const char* campo) const { return s(item.produto, campo); }
+    QString p(const char* campo) const { return textoDe(item.produto, campo); }
     QString nome(int a, int b) const { return trecho(p("NOM_MER"), a, b); }
-    QString preco(const char* padrao) const { return formata(QString::fromLatin1(padrao), d(item.produto, "VLR_VEN")); }
+    QString preco(const char* padrao) const { return formata(QString::fromLatin1(padrao), decimalDe(item.produto, "VLR_VEN")); }
     void texto(int tx, int ty, int fonte, const QString& t, int multH = 1) const
     {
         imp.A_Prn_Text(tx, ty, 1, fonte, 0, multH, 1, 'n', 2, t);
@@ -130,10 +110,10 @@ const std::vector<Fixo>& fixos()
          [](const Desenho& e) {
              e.texto(10, 5, 2, QStringLiteral("Ref.: ") + e.p("REF_MER"));
              e.texto(10, 20, 2, QStringLiteral("R$ ") + e.preco("#,##0.00"));
-             const QString barras = s(e.item.fila, "BARRAS").isEmpty() ? e.p("COD_BAR") : s(e.item.fila, "BARRAS");
+             const QString barras = textoDe(e.item.fila, "BARRAS").isEmpty() ? e.p("COD_BAR") : textoDe(e.item.fila, "BARRAS");
              e.texto(90, 20, 2, barras);
              e.barras(10, 35, 'A', 30, barras);
-             e.texto(10, 75, 2, s(e.item.fila, "NOME"));
+             e.texto(10, 75, 2, textoDe(e.item.fila, "NOME"));
              e.texto(10, 90, 2, e.textos.empresaNome);
          }},
         {"btn3x3", "30 x 30 mm (c/ Alça)", {0}, 1000,
@@ -190,12 +170,12 @@ const std::vector<Fixo>& fixos()
          [](const Desenho& e) {
              e.texto(e.x, 170, 3, e.textos.nomeLoja);
              e.texto(e.x, 150, 2, QStringLiteral("Ref:") + trecho(e.p("REF_MER"), 1, 17));
-             const QString nomeFila = s(e.item.fila, "NOME");
+             const QString nomeFila = textoDe(e.item.fila, "NOME");
              e.texto(e.x, 135, 2, trecho(nomeFila, 1, 20));
              e.texto(e.x, 120, 2, trecho(nomeFila, 21, 40));
-             e.barras(e.x, 25, 'D', 65, s(e.item.fila, "BARRAS"));
+             e.barras(e.x, 25, 'D', 65, textoDe(e.item.fila, "BARRAS"));
              // The price right-aligned in 15 characters, cut on the left when longer.
-             e.texto(e.x, 5, 2, QStringLiteral("R$ ") + formata(QStringLiteral("#,##0.00"), d(e.item.fila, "VLR_VEN")).rightJustified(15, u' ').right(15));
+             e.texto(e.x, 5, 2, QStringLiteral("R$ ") + formata(QStringLiteral("#,##0.00"), decimalDe(e.item.fila, "VLR_VEN")).rightJustified(15, u' ').right(15));
          }},
         {"btn22x33", "22 x 33 mm (3 col)", {7, 147, 289}, 1000,
          [](const Desenho& e) {
@@ -251,7 +231,7 @@ const std::vector<Fixo>& fixos()
              const int lojaX = e.colX({6, 137, 272});
              e.texto(lojaX, e.coluna == 1 ? 112 : 110, 2, e.textos.nomeLoja);
              e.texto(e.x, 80, 2, QStringLiteral("CODIGO ") + e.p("COD_BAR"));
-             e.texto(e.x, 50, 2, formata(QStringLiteral("R$ #,##0.00"), d(e.item.produto, "VLR_VEN_2")) + QStringLiteral(" ") + e.textos.nomeVenda2);
+             e.texto(e.x, 50, 2, formata(QStringLiteral("R$ #,##0.00"), decimalDe(e.item.produto, "VLR_VEN_2")) + QStringLiteral(" ") + e.textos.nomeVenda2);
              e.texto(e.x, 10, 3, e.preco("R$ #,##0.00"));
          }},
         {"btn50x30", "50 x 30 mm (2 col) ", {15, 225}, 1000,
@@ -279,12 +259,12 @@ std::vector<ItemArgox> leFilaArgox(TdtmAplicativo& api, const QString& ordem)
     produto.setSql(QStringLiteral("select * from MERCADORIAS where COD_RED = :c"));
     for (fila.Open(); !fila.Eof(); fila.Next()) {
         ItemArgox item;
-        item.fila = linha(fila);
-        item.quantidade = d(item.fila, "QUANTIDADE");
+        item.fila = linhaDaConsulta(fila);
+        item.quantidade = decimalDe(item.fila, "QUANTIDADE");
         produto.setParam(QStringLiteral("c"), item.fila.value(QStringLiteral("CODIGO")).toInt());
         produto.Open();
         if (!produto.Eof()) { // a product gone is passed over
-            item.produto = linha(produto);
+            item.produto = linhaDaConsulta(produto);
             itens.push_back(std::move(item));
         }
         produto.Close();
@@ -403,12 +383,12 @@ void ImpressaoArgox::feldrin(const std::vector<ItemArgox>& itens, const vk::Deci
     int contador = 1;
     bool escrita = false;
     for (const ItemArgox& item : itens) {
-        const vk::Decimal venda = d(item.produto, "VLR_VEN");
+        const vk::Decimal venda = decimalDe(item.produto, "VLR_VEN");
         const vk::Decimal preco = venda.isZero() || multiplicador.isZero() ? vk::Decimal()
                                                                          : ArredondaCasas(2, venda.divide(multiplicador, 6));
-        const QString precoTexto = formata(QStringLiteral("#,##0.00"), preco) + QStringLiteral(" ") + s(item.produto, "VALORLETRAS").left(6);
-        const QString barras = s(item.produto, "COD_BAR").left(10);
-        const QString nome = s(item.produto, "NOM_MER");
+        const QString precoTexto = formata(QStringLiteral("#,##0.00"), preco) + QStringLiteral(" ") + textoDe(item.produto, "VALORLETRAS").left(6);
+        const QString barras = textoDe(item.produto, "COD_BAR").left(10);
+        const QString nome = textoDe(item.produto, "NOM_MER");
         const int n = etiquetasArgox(item.quantidade);
         for (int i = 0; i < n; ++i) {
             if (contador == 1) {
@@ -474,11 +454,11 @@ QString valorDoCampo(const QString& campo, const QVariantMap& p, const TextosArg
         {QStringLiteral("VALOR DE VENDA2"), "VLR_VEN_2"}, {QStringLiteral("VALOR DE VENDA3"), "VLR_VEN_3"},
         {QStringLiteral("VALOR DE CUSTO"), "VLR_CUS"},    {QStringLiteral("COMPRA+ENCARGO"), "VLR_COM"}};
     if (auto t = textosDiretos.find(campo); t != textosDiretos.end())
-        return s(p, t->second);
+        return textoDe(p, t->second);
     if (auto v = valores.find(campo); v != valores.end())
-        return formata(QStringLiteral("#0.00"), d(p, v->second));
+        return formata(QStringLiteral("#0.00"), decimalDe(p, v->second));
     if (campo == QLatin1String("ESTOQUE"))
-        return d(p, "QTD_EST").normalized().toString();
+        return decimalDe(p, "QTD_EST").normalized().toString();
     if (campo == QLatin1String("TEXTO PARAMETRO"))
         return textos.textoParametro;
     return {};
@@ -505,7 +485,7 @@ void ImpressaoArgox::configurada(const EtiquetaConfigurada& etiqueta, const std:
                     static const QStringList tipos{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("D"), QStringLiteral("d")};
                     if (tipos.contains(el.modeloBarras)) // exact case: lower case prints no digits
                         m_imp.A_Prn_Barcode(x, y, 1, el.modeloBarras.at(0).toLatin1(), 0, 0, el.tamanho, 'b', 1,
-                                            s(item.produto, "COD_BAR"));
+                                            textoDe(item.produto, "COD_BAR"));
                 } else {
                     const QString texto = campo.left(11) == QLatin1String("TEXTO LIVRE") ? el.titulo : valorDoCampo(el.campo, item.produto, m_textos);
                     m_imp.A_Prn_Text(x, y, 1, el.fonte, 0, 1, 1, 'n', 2, texto.left(std::max(0, el.tamanho)));
@@ -531,9 +511,9 @@ void ImpressaoArgox::gondola(int modo, const std::vector<ItemArgox>& itens)
 {
     for (const ItemArgox& item : itens) {
         // One label per queue row, whatever its quantity.
-        const QString nome = s(item.produto, "NOM_MER");
-        const QString barras = s(item.produto, "COD_BAR");
-        const vk::Decimal venda = d(item.produto, "VLR_VEN");
+        const QString nome = textoDe(item.produto, "NOM_MER");
+        const QString barras = textoDe(item.produto, "COD_BAR");
+        const vk::Decimal venda = decimalDe(item.produto, "VLR_VEN");
         auto texto = [&](int x, int y, int fonte, const QString& t) { m_imp.A_Prn_Text(x, y, 1, fonte, 0, 1, 1, 'n', 2, t); };
         auto barra = [&](int x, int y, char tipo, int altura, const QString& dados) {
             m_imp.A_Prn_Barcode(x, y, 1, tipo, 0, 1, altura, 'b', 1, dados);
@@ -544,7 +524,7 @@ void ImpressaoArgox::gondola(int modo, const std::vector<ItemArgox>& itens)
             texto(270, 40, 4, formata(QStringLiteral("#,##0.00"), venda));
             barra(15, 30, 'A', 45, barras);
         } else if (modo == 2) {
-            texto(35, 5, 2, QStringLiteral("Preco R$ ") + s(item.produto, "APLICACAO2"));
+            texto(35, 5, 2, QStringLiteral("Preco R$ ") + textoDe(item.produto, "APLICACAO2"));
             texto(15, 17, 3, nome);
             texto(270, 45, 4, formata(QStringLiteral("#,##0.00"), venda));
             barra(15, 35, 'A', 45, barras);
@@ -586,7 +566,7 @@ vk::report::Document gondola4(const std::vector<ItemArgox>& itens)
     };
     for (const ItemArgox& item : itens) {
         const int n = etiquetasArgox(item.quantidade);
-        const QString barras = s(item.produto, "COD_BAR");
+        const QString barras = textoDe(item.produto, "COD_BAR");
         for (int i = 0; i < n; ++i) {
             if (alturaPagina - 130 < cursor) {
                 doc.addPage();
@@ -600,10 +580,10 @@ vk::report::Document gondola4(const std::vector<ItemArgox>& itens)
             }
             cursor += 10 + alturaFonte(fonte);
             fonte = 28;
-            texto(340, formata(QStringLiteral("#,##0.00"), d(item.produto, "VLR_VEN")));
+            texto(340, formata(QStringLiteral("#,##0.00"), decimalDe(item.produto, "VLR_VEN")));
             cursor += 100 + alturaFonte(fonte);
             fonte = 12;
-            texto(5, s(item.produto, "NOM_MER"));
+            texto(5, textoDe(item.produto, "NOM_MER"));
             cursor += 1 + alturaFonte(fonte);
             texto(5, QString(500, u'_'));
             cursor += 15 + alturaFonte(fonte);

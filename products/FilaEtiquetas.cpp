@@ -1,5 +1,6 @@
 #include "FilaEtiquetas.h"
 
+#include <core/base/frmfuncvkq.h>
 #include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
@@ -116,6 +117,30 @@ QString formata(const QString& padrao, const vk::Decimal& valor)
         for (int i = int(inteira.size()) - 3; i > 0; i -= 3)
             inteira.insert(i, QLatin1Char(','));
     return prefixo + (r.sign() < 0 ? QStringLiteral("-") : QString()) + inteira + fracao;
+}
+
+QVariantMap linhaDaConsulta(vk::db::Query& q)
+{
+    QVariantMap m;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        m.insert(q.fieldDef(i).name.toUpper(), q.value(i));
+    return m;
+}
+
+QString textoDe(const QVariantMap& linha, const char* campo)
+{
+    const QVariant v = linha.value(QLatin1String(campo));
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == QMetaType::QDate)
+        return vk::core::dateToStr(v.toDate());
+    return v.toString().trimmed();
+}
+
+vk::Decimal decimalDe(const QVariantMap& linha, const char* campo)
+{
+    const QVariant v = linha.value(QLatin1String(campo));
+    return v.isValid() && !v.isNull() ? v.value<vk::Decimal>() : vk::Decimal();
 }
 
 } // namespace vk::etiquetas

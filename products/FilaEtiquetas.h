@@ -7,11 +7,16 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 #include <stdexcept>
 #include <vector>
 
 class TdtmAplicativo;
+
+namespace vk::db {
+class Query;
+}
 
 namespace vk::etiquetas {
 
@@ -57,5 +62,12 @@ int etiquetasArgox(const vk::Decimal& quantidade);
 // A number as the label layouts format it ("#,##0.00", "R$ #0.00", "##0.0"...): the program's
 // point and thousands comma, rounded half away from zero. Only the patterns the layouts use.
 QString formata(const QString& padrao, const vk::Decimal& valor);
+
+// The current row of a query by column name (upper case), as the label layouts read a queue
+// row and its product; a text value of a row (dates as dd/mm/yyyy, empty for null) and an
+// amount (0 for null).
+QVariantMap linhaDaConsulta(vk::db::Query& q);
+QString textoDe(const QVariantMap& linha, const char* campo);
+vk::Decimal decimalDe(const QVariantMap& linha, const char* campo);
 
 } // namespace vk::etiquetas

@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -120,19 +121,19 @@ TfrmFormatMrgIB::TfrmFormatMrgIB(TdtmAplicativo& aplicativo, int codigo, int cod
     const QString titulo = codigo == 3 || codigo == 6 || codigo == 7 ? QStringLiteral("Linha de Impressao")
                            : codigo == 41                           ? QStringLiteral("Coluna de Visualizacao")
                                                                     : QString::fromUtf8("Título");
-    gridRelatorio->setGridColumns({{QStringLiteral("Campo"), QStringLiteral("NOME"), 220, true},
-                                   {titulo, QStringLiteral("TITULO"), 220},
-                                   {QStringLiteral("Ordem"), QStringLiteral("ORDEM"), 70},
-                                   {QStringLiteral("Tamanho"), QStringLiteral("TAMANHO"), 70},
-                                   {QStringLiteral("Imprimir"), QStringLiteral("IMPRIMIR"), 70, true}});
-    gridEtiqueta->setGridColumns({{QStringLiteral("Campo"), QStringLiteral("NOME"), 200, true},
-                                  {QStringLiteral("Texto Livre"), QStringLiteral("TITULO"), 180},
-                                  {QStringLiteral("Linha ( mm )"), QStringLiteral("LINHA"), 80},
-                                  {QStringLiteral("Coluna ( mm )"), QStringLiteral("COLUNA"), 85},
-                                  {QStringLiteral("Tam/Alt"), QStringLiteral("TAMANHO"), 65},
-                                  {QStringLiteral("Imprimir"), QStringLiteral("IMPRIMIR"), 65, true},
-                                  {QStringLiteral("Fonte"), QStringLiteral("FONTE"), 55},
-                                  {QStringLiteral("Mod. CB"), QStringLiteral("MODELOCB"), 65}});
+    gridRelatorio->setGridColumns({{QStringLiteral("Campo"), QStringLiteral("NOME"), 220, true, QColor()},
+                                   {titulo, QStringLiteral("TITULO"), 220, false, QColor()},
+                                   {QStringLiteral("Ordem"), QStringLiteral("ORDEM"), 70, false, QColor()},
+                                   {QStringLiteral("Tamanho"), QStringLiteral("TAMANHO"), 70, false, QColor()},
+                                   {QStringLiteral("Imprimir"), QStringLiteral("IMPRIMIR"), 70, true, QColor()}});
+    gridEtiqueta->setGridColumns({{QStringLiteral("Campo"), QStringLiteral("NOME"), 200, true, QColor()},
+                                  {QStringLiteral("Texto Livre"), QStringLiteral("TITULO"), 180, false, QColor()},
+                                  {QStringLiteral("Linha ( mm )"), QStringLiteral("LINHA"), 80, false, QColor()},
+                                  {QStringLiteral("Coluna ( mm )"), QStringLiteral("COLUNA"), 85, false, QColor()},
+                                  {QStringLiteral("Tam/Alt"), QStringLiteral("TAMANHO"), 65, false, QColor()},
+                                  {QStringLiteral("Imprimir"), QStringLiteral("IMPRIMIR"), 65, true, QColor()},
+                                  {QStringLiteral("Fonte"), QStringLiteral("FONTE"), 55, false, QColor()},
+                                  {QStringLiteral("Mod. CB"), QStringLiteral("MODELOCB"), 65, false, QColor()}});
     connect(btnSair, &QToolButton::clicked, this, &QDialog::reject);
     connect(btnConfirma, &QToolButton::clicked, this, &TfrmFormatMrgIB::btnConfirmaClick);
 }

@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -279,12 +280,12 @@ void TmrgEtiquetas::reabreFila()
         tblEtiquetaRead->Open();
     if (gridArg->gridColumns().isEmpty()) {
         gridArg->setDataSet(tblEtiquetaRead.get());
-        gridArg->setGridColumns({{QString(), QStringLiteral("CODIGO"), 70, true},
-                                 {QString::fromUtf8("Código de Barras"), QStringLiteral("BARRAS"), 150, true},
-                                 {QStringLiteral("Nome do produto"), QStringLiteral("NOME"), 420, true},
-                                 {QStringLiteral("Valor de venda"), QStringLiteral("VLR_VEN"), 110},
-                                 {QStringLiteral("Estoque"), QStringLiteral("ESTOQUE"), 90, true},
-                                 {QStringLiteral("Quantidade"), QStringLiteral("QUANTIDADE"), 90}});
+        gridArg->setGridColumns({{QString(), QStringLiteral("CODIGO"), 70, true, QColor()},
+                                 {QString::fromUtf8("Código de Barras"), QStringLiteral("BARRAS"), 150, true, QColor()},
+                                 {QStringLiteral("Nome do produto"), QStringLiteral("NOME"), 420, true, QColor()},
+                                 {QStringLiteral("Valor de venda"), QStringLiteral("VLR_VEN"), 110, false, QColor()},
+                                 {QStringLiteral("Estoque"), QStringLiteral("ESTOQUE"), 90, true, QColor()},
+                                 {QStringLiteral("Quantidade"), QStringLiteral("QUANTIDADE"), 90, false, QColor()}});
         gridArg->setNumberFormat(vk::ui::NumberFormat{}, {{QStringLiteral("VLR_VEN"), 3}});
         // The column layout this terminal saved for the window.
         if (ger_uteis)

@@ -106,9 +106,10 @@ TEST(FolhasEtiquetas, SheetsDrawTheirLabelsAndBarCodes)
         size_t barras = 0;
         for (const auto& item : doc.pages[0].items)
             barras += std::holds_alternative<vk::report::PictureItem>(item);
-        if (!layoutFolha(m.layout)->barras.empty())
+        if (!layoutFolha(m.layout)->barras.empty()) {
             EXPECT_GE(barras, 7u) << m.nome.toStdString();
-        if (m.nome == QLatin1String("edt44eti") || m.nome == QLatin1String("edt27Mod3_par") || m.nome == QLatin1String("edtEtiqueta5col") ||
+        }
+        if (m.nome == QLatin1String("edt44eti") || m.nome == QLatin1String("edt27Mod3_par") || m.nome == QLatin1String("edtEtiquetas5col") ||
             m.nome == QLatin1String("rdEtiq256") || m.nome == QLatin1String("edtEtiquetaGondola"))
             vk::report::pageImage(doc, 0, 1.0).save(pasta + QLatin1Char('/') + m.nome + QStringLiteral(".png"));
     }
