@@ -15,12 +15,14 @@
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>
+#include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <platform/db/Table.h>
 #include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/Align.h>
+#include <platform/ui/DBSearchEdit.h>
 #include <platform/ui/ItemGrid.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -93,6 +95,8 @@ TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* confi
     vk::ui::setAlign(pnlPrincipal, Align::Client);
     vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
     vk::ui::setAlign(tolBar, Align::Top);
+    edtOrdem = criaControle<QComboBox>(tolBar, QStringLiteral("edtOrdem"));
+    edtPesquisa = criaControle<vk::ui::DBSearchEdit>(tolBar, QStringLiteral("edtPesquisa"));
     pgEtiquetas = criaControle<QTabWidget>(pnlPrincipal, QStringLiteral("pgEtiquetas"));
 
     // Tab 1: the queue and the Argox printer.
@@ -215,6 +219,8 @@ TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* confi
     connect(btnConfigDiferencasEtiquetas, &QToolButton::clicked, this, &TmrgEtiquetas::btnConfigDiferencasEtiquetasClick);
     connect(btnConfigArgox, &QToolButton::clicked, this, &TmrgEtiquetas::btnConfigArgoxClick);
     connect(btnImpQtdEst, &QPushButton::clicked, this, &TmrgEtiquetas::btnImpQtdEstClick);
+    edtPesquisa->setGrid(gridArg);
+    connect(edtOrdem, &QComboBox::activated, this, [this](int) { edtOrdemChange(); });
     connect(pgEtiquetas, &QTabWidget::currentChanged, this, &TmrgEtiquetas::paginaMudou);
     for (QRadioButton* r : layoutsArgox)
         connect(r, &QRadioButton::toggled, this, [this] { campoDEDE(); });
@@ -258,6 +264,17 @@ void TmrgEtiquetas::FormActivate()
         u.configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("etiquetas modelo - folhas A4"), btnBarras, 4, tolBar, 1);
         u.configuraBotoesSpeed(QStringLiteral("Config"), QStringLiteral("Configurar padrao etiquetas A4"), btnConfigDiferencasEtiquetas, 9, tolBar, 1);
         u.configuraBotoesSpeed(QStringLiteral("Config"), QStringLiteral("Configurar etiquetas argox"), btnConfigArgox, 10, tolBar, 1);
+        // The queue's sort orders, registered once where absent.
+        for (auto [nome, campo, padrao] : {std::tuple{"Código reduzido", "CODIGO", "F"}, std::tuple{"Código de barras", "BARRAS", "F"},
+                                           std::tuple{"Nome do produto", "NOME", "T"}})
+            vk::dados::executaSql(m_api,
+                                  QStringLiteral("insert into MENU_GRID_RAPIDO_ORDEM (nome_form, nome_ordem, script_1, script_sql) "
+                                                 "select :f, :o, :c, :s from rdb$database where not exists (select 1 from "
+                                                 "MENU_GRID_RAPIDO_ORDEM where nome_form = :f and nome_ordem = :o)"),
+                                  {{QStringLiteral("f"), QStringLiteral("mrgetiquetas")}, {QStringLiteral("o"), QString::fromUtf8(nome)},
+                                   {QStringLiteral("c"), QString::fromLatin1(campo) + QLatin1Char('^') + QLatin1String(padrao)},
+                                   {QStringLiteral("s"), QString::fromLatin1(campo)}});
+        u.ConfiguraPesquisaRapida(this, QString::fromLatin1(kChaveFila), tolBar, 11, edtOrdem, edtPesquisa);
         u.CriarMenuRapido(this, QString::fromLatin1(kChaveFila));
     }
     vk::ui::setAlign(pgEtiquetas, Align::Client);
@@ -278,6 +295,7 @@ void TmrgEtiquetas::reabreFila()
         tblEtiquetaRead->Refresh();
     else
         tblEtiquetaRead->Open();
+    edtOrdemChange();
     if (gridArg->gridColumns().isEmpty()) {
         gridArg->setDataSet(tblEtiquetaRead.get());
         gridArg->setGridColumns({{QString(), QStringLiteral("CODIGO"), 70, true, QColor()},
@@ -328,7 +346,24 @@ bool TmrgEtiquetas::argoxPronta() const
 
 QString TmrgEtiquetas::ordemFila() const
 {
-    return QStringLiteral("NOME"); // the grid's order
+    // The grid's order (one of the queue's columns; the rules refuse anything else).
+    return tblEtiquetaRead && !tblEtiquetaRead->indexFieldNames().isEmpty() ? tblEtiquetaRead->indexFieldNames()
+                                                                            : QStringLiteral("NOME");
+}
+
+void TmrgEtiquetas::edtOrdemChange()
+{
+    if (!ger_uteis || !tblEtiquetaRead || edtOrdem->count() == 0)
+        return;
+    QString campo;
+    ger_uteis->PesquisaOrdem_ibTable(QString::fromLatin1(kChaveFila), edtOrdem->currentText(), nullptr, edtPesquisa, campo);
+    // Only a column of the queue orders it.
+    static const QStringList colunas{QStringLiteral("CODIGO"), QStringLiteral("BARRAS"), QStringLiteral("NOME")};
+    if (colunas.contains(campo.trimmed().toUpper())) {
+        m_campoBusca = campo.trimmed().toUpper();
+        tblEtiquetaRead->setIndexFieldNames(m_campoBusca);
+        gridArg->dataSetModel().refresh();
+    }
 }
 
 void TmrgEtiquetas::habilmodeloEtiqueta()

@@ -25,6 +25,7 @@ namespace vk::db {
 class Table;
 }
 namespace vk::ui {
+class DBSearchEdit;
 class ItemGrid;
 }
 
@@ -56,6 +57,8 @@ public:
     QFrame *pnlPrincipal, *pnlTolBarTitulo, *tolBar;
     QToolButton *btnVoltar, *btnEtiquetas, *btnBarrasIntervalo, *btnBarras, *btnConfigDiferencasEtiquetas, *btnConfigArgox;
     QTabWidget *pgEtiquetas, *pgArgox;
+    QComboBox* edtOrdem;                  // the quick search's sort orders
+    vk::ui::DBSearchEdit* edtPesquisa;
     vk::ui::ItemGrid* gridArg;
     QPushButton* btnImpQtdEst;
     std::vector<QRadioButton*> layoutsArgox; // the 25 fixed layouts, named as stored
@@ -80,9 +83,11 @@ private:
     QString ordemFila() const;
     void campoDEDE();
     void reabreFila();
+    void edtOrdemChange();
 
     TdtmAplicativo& m_api;
     ConfigGeralStore* m_config;
     bool m_primeiraAtivacao = true;
     bool m_inicializaFeldrin = true; // the raw-file layout sets the printer up once per opening
+    QString m_campoBusca;
 };

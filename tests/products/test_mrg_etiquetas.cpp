@@ -160,6 +160,30 @@ TEST_F(MrgEtiquetasTest, TheFormPrintsTheQueueOnSheetsAndOnTheArgoxPrinter)
     EXPECT_EQ(leEtiquetasMrg(*aplicativo).size(), 8u);
 }
 
+TEST_F(MrgEtiquetasTest, TheQuickSearchOrderIsThePrintOrder)
+{
+    produto(3, 1);
+    preparaFila(*aplicativo, {{7, QStringLiteral("7"), QStringLiteral("ABACATE"), 1_dec, 1_dec, 1_dec, QString(), QDate()},
+                              {3, QStringLiteral("3"), QStringLiteral("ZEBU"), 1_dec, 1_dec, 1_dec, QString(), QDate()}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TmrgEtiquetas& f = abreEtiquetas();
+    ASSERT_EQ(f.edtOrdem->count(), 3);
+    radio(f.modelosA4, "edt44eti")->setChecked(true);
+    auto ordena = [&f](const QString& ordem) {
+        f.edtOrdem->setCurrentIndex(f.edtOrdem->findText(ordem));
+        emit f.edtOrdem->activated(f.edtOrdem->currentIndex());
+    };
+    ordena(QStringLiteral("Nome do produto"));
+    EXPECT_EQ(f.gridArg->dataSetModel().value(0, QStringLiteral("NOME")).toString(), QStringLiteral("ABACATE"));
+    f.btnBarrasClick();
+    EXPECT_EQ(leEtiquetasMrg(*aplicativo).at(0).linhas[0], QStringLiteral("7"));
+    // The labels come out in the grid's order.
+    ordena(QString::fromUtf8("Código reduzido"));
+    EXPECT_EQ(f.gridArg->dataSetModel().value(0, QStringLiteral("CODIGO")).toInt(), 3);
+    f.btnBarrasClick();
+    EXPECT_EQ(leEtiquetasMrg(*aplicativo).at(0).linhas[0], QStringLiteral("3"));
+}
+
 TEST_F(MrgEtiquetasTest, TheProductRegisterPrintsOneProductAtOnceAndIsToldWhenTheQueueIsTaken)
 {
     abre();
