@@ -65,6 +65,10 @@ std::vector<ChaveConfig> catalogoForm()
     numero("edtLeft", "Margem a esquerda");
     numero("edtTop", "Margem acima");
     numero("edtSpace", "Espaço entre colunas");
+    // The shop's own texts printed by some label layouts (shop line, pharmacist's registration, firm).
+    texto(etiquetas, "edtEtiqNomeLoja", "Nome da loja nas etiquetas").tamanho = 50;
+    texto(etiquetas, "edtEtiqFarmaceutico", "Farmacêutico responsável (etiquetas)").tamanho = 50;
+    texto(etiquetas, "edtEtiqFirma", "Firma nas etiquetas").tamanho = 50;
     check(cond, "chkTransportadorCond", "Habilitar transportador no pacote condicional");
     check(cond, "chkPrintComCondic", "Imprimir comissão da venda do condicional");
     check(cupom, "chkPDV2", "Habilitar botão acesso rápido PDV2", Carga::Walk, mensagens);

@@ -1,5 +1,7 @@
 #include "ProdutoGravacao.h"
 
+#include "FilaEtiquetas.h"
+
 #include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "data/ChavesCadastro.h"
@@ -184,39 +186,26 @@ void gravaSerial(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
 
 int filaEtiquetas(TdtmAplicativo& api, const EtiquetaProduto& p, bool porEstoque, bool grade)
 {
-    executaSql(api, QStringLiteral("delete from EtiquetaMrg"));
-    executaSql(api, QStringLiteral("delete from EtiquetaRead"));
-    const QString insere = QStringLiteral("insert into EtiquetaRead (CODIGO, BARRAS, NOME, ESTOQUE, VLR_VEN, QUANTIDADE) "
-                                          "values (:c, :b, :n, :e, :v, :q)");
-    int linhas = 0;
+    std::vector<vk::etiquetas::LinhaFila> linhas;
+    const vk::Decimal venda = vk::Decimal::fromDouble(p.venda);
     if (grade) {
         vk::db::Query g(api.mainDb, &api.mainTx);
         preparaSql(g, QStringLiteral("select COD_MER, COD_BAR, NOME_GRA, QTD_GRA from GRADES_PRODUTOS_P where COD_MER = :c"),
                 {{QStringLiteral("c"), p.codigo}});
         for (g.Open(); !g.Eof(); g.Next()) {
-            const double qtd = g.Fields(3).AsFloat();
-            executaSql(api, insere,
-                    {{QStringLiteral("c"), g.Fields(0).AsInteger()},
-                     {QStringLiteral("b"), g.Fields(1).AsString().left(30)},
-                     {QStringLiteral("n"), (p.nome + QStringLiteral(" - ") + g.Fields(2).AsString()).left(70)},
-                     {QStringLiteral("e"), qtd},
-                     {QStringLiteral("v"), p.venda},
-                     {QStringLiteral("q"), porEstoque ? qtd : 1.0}});
-            ++linhas;
+            const vk::Decimal qtd = g.Fields(3).AsDecimal();
+            linhas.push_back({g.Fields(0).AsInteger(), g.Fields(1).AsString(), p.nome + QStringLiteral(" - ") + g.Fields(2).AsString(),
+                              qtd, venda, porEstoque ? qtd : vk::Decimal(1), QString(), QDate()});
         }
         g.Close();
     }
-    if (linhas == 0) {
-        executaSql(api, insere,
-                {{QStringLiteral("c"), p.codigo},
-                 {QStringLiteral("b"), p.barras.left(30)},
-                 {QStringLiteral("n"), p.nome.left(70)},
-                 {QStringLiteral("e"), p.estoque},
-                 {QStringLiteral("v"), p.venda},
-                 {QStringLiteral("q"), porEstoque ? p.estoque : 1.0}});
-        linhas = 1;
+    if (linhas.empty()) {
+        const vk::Decimal estoque = vk::Decimal::fromDouble(p.estoque);
+        linhas.push_back({p.codigo, p.barras, p.nome, estoque, venda, porEstoque ? estoque : vk::Decimal(1), QString(), QDate()});
     }
-    return linhas;
+    // Another workstation printing from the queue is told, never wiped (FilaEmUso).
+    vk::etiquetas::preparaFila(api, linhas);
+    return int(linhas.size());
 }
 
 } // namespace vk::produto

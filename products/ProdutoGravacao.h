@@ -69,9 +69,10 @@ void gravaEstoqueEmpresa(TdtmAplicativo& api, int codigo, vk::db::MemTable& tblE
 // updated, new ones inserted under the next controls, the ones removed deleted.
 void gravaSerial(TdtmAplicativo& api, int codigo, vk::db::MemTable& tblSerial);
 
-// The label queue of one product (EtiquetaMrg and EtiquetaRead emptied first): one row per
-// size/colour variant when variants are on and the product has them, else one row. The
-// quantity is the stock ("x Estoque") or 1. Answers the rows queued. No commit.
+// The label queue of one product (EtiquetaMrg and EtiquetaRead emptied first; FilaEmUso when
+// another workstation holds the queue): one row per size/colour variant when variants are on
+// and the product has them, else one row. The quantity is the stock ("x Estoque") or 1.
+// Answers the rows queued. No commit.
 struct EtiquetaProduto {
     int codigo = 0;
     QString barras;

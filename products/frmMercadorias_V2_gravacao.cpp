@@ -1,6 +1,8 @@
 // The product register's save and delete, the linked data kept beside the product, the tool
 // bar, the photo and documents folder, and the log tab.
 #include "frmMercadorias_V2.h"
+#include "FilaEtiquetas.h"
+#include "mrgEtiquetas.h"
 
 #include "GradeProduto.h"
 #include "frmMercadorias_Cadastros_Ajustes.h"
@@ -21,6 +23,7 @@
 #include "core/frmRdp.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <cmath>
 #include <functional>
 #include <QEvent>
@@ -651,11 +654,15 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
         p.venda = v(m_cfg.quatroCasas ? "VLR_VEN_4" : "VLR_VEN").toDouble();
     }
     const bool porEstoque = cmbModeloEtiqueta->currentText() == QLatin1String("x Estoque");
-    {
+    int linhas = 0;
+    try {
         Operacao op(parametros().contexto);
-        vk::produto::filaEtiquetas(op.aplicativo(), p, porEstoque, m_cfg.grade);
+        linhas = vk::produto::filaEtiquetas(op.aplicativo(), p, porEstoque, m_cfg.grade);
         if (!Tger_uteis::gravou(op))
             return; // the label program would print a queue that is not there
+    } catch (const vk::etiquetas::FilaEmUso& e) {
+        vk::ui::ShowMessage(e.mensagem());
+        return;
     }
     // The outside label program prints the queue itself; it is started with its arguments as a
     // list, never through a shell.
@@ -671,7 +678,22 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
         if (!modelo.isEmpty())
             argumentos << modelo;
         QProcess::startDetached(local, argumentos);
+        return;
     }
+    // The label form: its printer and model settings, the gondola mode of the combo; one row is
+    // printed at once on the Argox printer, several (variants) are shown for the user to print.
+    TmrgEtiquetas etiquetas(m_aplicativo, configGeral, this);
+    etiquetas.FormActivate();
+    const QString escolha = cmbModeloEtiqueta->currentText();
+    if (escolha == QLatin1String("Gondola 1")) etiquetas.etiGondola->setChecked(true);
+    else if (escolha == QLatin1String("Gondola 2")) etiquetas.etiGondola2->setChecked(true);
+    else if (escolha == QLatin1String("Gondola 3")) etiquetas.etiGondola3->setChecked(true);
+    else if (escolha == QLatin1String("Gondola 4")) etiquetas.etiGondola4->setChecked(true);
+    // Without a layout chosen yet the form is shown, so the user picks one.
+    if (linhas == 1 && etiquetas.argoxPronta())
+        etiquetas.btnEtiquetasClick();
+    else
+        vk::ui::execModal(etiquetas);
 }
 
 // ---- Log tab ----

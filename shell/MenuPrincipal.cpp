@@ -3,6 +3,7 @@
 #include "AcaoContas.h"
 #include "AcaoCaixas.h"
 #include "AcaoClientes.h"
+#include "AcaoBalanca.h"
 #include "AcaoProdutos.h"
 #include "AcaoTributos.h"
 #include "AcaoUpGrade.h"
@@ -196,6 +197,7 @@ QHash<QString, AcaoMenu>& acoes()
     static QHash<QString, AcaoMenu> h{{QStringLiteral("UPGRADEDEDADOS1"), &AcaoUpGradeDeDados},
                                       {QStringLiteral("ATUALIZAODAESTRUTURADEDADOS1"), &AcaoAtualizacaoEstrutura},
                                       {QStringLiteral("PRODUTOS1"), &AcaoCadastroProdutos},
+                                      {QStringLiteral("PREOSDABALANA1"), &AcaoComunicaBalanca},
                                       {QStringLiteral("GRUPOSDECLIENTES1"), &AcaoGruposClientes},
                                       {QStringLiteral("CADASTRO1"), &AcaoCadastroClientes},
                                       {QStringLiteral("VECULOSDECLIENTES1"), &AcaoVeiculosClientes},

@@ -118,6 +118,25 @@ void paintWith(QPainter& painter, FontCache& fonts, const Document& doc, int ind
             }
         } else if (const auto* p = std::get_if<PictureItem>(&item)) {
             painter.drawImage(QRectF(p->rectMm.topLeft() * dpmm, p->rectMm.size() * dpmm), p->image);
+        } else if (const auto* c = std::get_if<TextBoxItem>(&item)) {
+            if (c->text.isEmpty())
+                continue;
+            QFont font = fonts.get(c->font, false).font;
+            const QRectF rect(c->rectMm.topLeft() * dpmm, c->rectMm.size() * dpmm);
+            const int alinha = c->align == Align::Right ? Qt::AlignRight : c->align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            painter.save();
+            if (c->oneLine) {
+                const double largura = QFontMetricsF(font, painter.device()).horizontalAdvance(c->text);
+                if (largura > rect.width() && largura > 0)
+                    font.setPixelSize(std::max(1, int(font.pixelSize() * rect.width() / largura)));
+                painter.setFont(font);
+                painter.drawText(rect, alinha | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, c->text);
+            } else {
+                painter.setFont(font);
+                painter.setClipRect(rect);
+                painter.drawText(rect, alinha | Qt::AlignTop | Qt::TextWordWrap, c->text);
+            }
+            painter.restore();
         }
     }
 }

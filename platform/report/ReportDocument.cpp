@@ -61,6 +61,11 @@ void Document::addText(QPointF topLeftMm, const QString& text, const FontSpec& f
     currentPage().items.emplace_back(std::move(t));
 }
 
+void Document::addTextBox(const QRectF& rectMm, const QString& text, const FontSpec& font, Align align, bool oneLine)
+{
+    currentPage().items.push_back(TextBoxItem{rectMm, text, font, align, oneLine});
+}
+
 void Document::addRule(QPointF fromMm, QPointF toMm, double widthMm)
 {
     currentPage().items.emplace_back(RuleItem{fromMm, toMm, widthMm});

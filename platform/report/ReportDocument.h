@@ -65,7 +65,19 @@ struct PictureItem {
     QImage image;
 };
 
-using Item = std::variant<TextItem, RuleItem, BoxItem, PictureItem>;
+// A text inside a box in millimetres (label fields): words wrap at the box's width, and what
+// does not fit the box's height is not drawn, so a long name never runs into the next label.
+// With oneLine the text is never wrapped nor cut: its font shrinks until it fits the width
+// (a price on a label).
+struct TextBoxItem {
+    QRectF rectMm;
+    QString text;
+    FontSpec font;
+    Align align = Align::Left;
+    bool oneLine = false;
+};
+
+using Item = std::variant<TextItem, RuleItem, BoxItem, PictureItem, TextBoxItem>;
 
 struct Page {
     std::vector<Item> items;
@@ -107,6 +119,8 @@ public:
     // Left starts at the column, Right ends at it, Center centres on it.
     void addGridText(int line, int column, const QString& text, const FontSpec& font, Align align);
     void addText(QPointF topLeftMm, const QString& text, const FontSpec& font, Align align = Align::Left);
+    void addTextBox(const QRectF& rectMm, const QString& text, const FontSpec& font, Align align = Align::Left,
+                    bool oneLine = false);
     void addRule(QPointF fromMm, QPointF toMm, double widthMm = 0.2);
     void addBox(const QRectF& rectMm, double penMm = 0.2, QColor fill = QColor());
     void addPicture(const QRectF& rectMm, const QImage& image);

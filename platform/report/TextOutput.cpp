@@ -1,15 +1,13 @@
 #include "platform/report/TextOutput.h"
 
 #include "platform/os/Drives.h"
+#include "platform/report/PrinterPorts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,14 +112,10 @@ QString portDevice(const QString& port)
     static const QRegularExpression numbered(QStringLiteral("^(LPT|COM|USB)([1-9])\\d*:?$"),
                                              QRegularExpression::CaseInsensitiveOption);
     QString name = port.trimmed();
-    if (name.endsWith(QLatin1Char(':')) && name.size() <= 5) name.chop(1);
     // The installation's own mapping of a port name to a device comes first.
-    if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
-        QSettings conf(QDir(vk::os::localPath(vk::os::programFolder())).filePath(QStringLiteral("vorlen.conf")),
-                       QSettings::IniFormat);
-        const QString mapped = conf.value(QStringLiteral("portas/") + name.toUpper()).toString().trimmed();
-        if (!mapped.isEmpty()) return mapped;
-    }
+    if (const QString proprio = portOverride(name); !proprio.isEmpty())
+        return vk::os::localPath(proprio);
+    if (name.endsWith(QLatin1Char(':')) && name.size() <= 5) name.chop(1);
     if (name.compare(QLatin1String("PRN"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("/dev/lp0");
     const auto m = numbered.match(name);
@@ -154,11 +148,7 @@ bool PortOutput::open(const QString& port, bool append, QString* error)
         if (error) *error = QStringLiteral("Não foi possível abrir a porta ") + port;
         return false;
     }
-    termios tio;
-    if (::isatty(fd) && ::tcgetattr(fd, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(fd, TCSANOW, &tio);
-    }
+    makeRawIfTerminal(fd);
     m_fd = fd;
     m_port = port;
     return true;

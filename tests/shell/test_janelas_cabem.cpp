@@ -36,6 +36,12 @@
 #include <products/frmMerTribCaixas_v2.h>
 #include <products/frmPagarIndices.h>
 #include <products/frmMercadorias_Cadastros_Ajustes.h>
+#include <products/frmConfiguraPadraoEtiquetaA4.h>
+#include <products/frmFormatMrgIB.h>
+#include <products/frmMerComunicaBalanca.h>
+#include <products/mrgEtiquetas.h>
+
+#include <QToolButton>
 #include <products/frmMercadoria_Aliquotas_ecf_v2.h>
 #include <products/frmMercadorias_AjustaPrecoBD_v2.h>
 #include <products/frmMercadorias_Departamentos_V2.h>
@@ -763,4 +769,40 @@ TEST_F(JanelasCabem, TheFiscalSettingsAndTheirPrinterList)
     lista.show();
     confere(lista, QStringLiteral("frmListPrint"), Lugar::Propria);
     lista.hide();
+}
+
+// The label form's three tabs over the main window, its two dialogs, the layout editor of a
+// report and of the Argox label, and the scale export with a maker's settings panel open.
+TEST_F(JanelasCabem, TheLabelFormTheLayoutEditorAndTheScaleExport)
+{
+    abrePrincipal();
+    TmrgEtiquetas etiquetas(*aplicativo, configGeral);
+    dialogs.inspect([&](QDialog& d) {
+        for (int i = 0; i < 3; ++i) {
+            etiquetas.pgEtiquetas->setCurrentIndex(i);
+            EXPECT_EQ(etiquetas.btnBarras->isVisible(), i == 2) << i;
+            EXPECT_EQ(etiquetas.btnEtiquetas->isVisible(), i == 0) << i;
+            confere(d, QStringLiteral("mrgEtiquetas_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
+        }
+        etiquetas.pgEtiquetas->setCurrentIndex(0);
+        etiquetas.pgArgox->setCurrentIndex(1);
+        confere(d, QStringLiteral("mrgEtiquetas_impressao_argox"), Lugar::SobrePrincipal, principal.get());
+    }).accept();
+    principal->MostraFormFilho(etiquetas);
+
+    TfrmConfiguraPadraoEtiquetaA4 ajustes(*aplicativo, *configGeral);
+    ajustes.show();
+    confere(ajustes, QStringLiteral("frmConfiguraPadraoEtiquetaA4"), Lugar::Propria);
+    for (int codigo : {3, 13}) {
+        TfrmFormatMrgIB layout(*aplicativo, codigo, codigo + 100);
+        layout.show();
+        confere(layout, QStringLiteral("frmFormatMrgIB_%1").arg(codigo), Lugar::Propria);
+    }
+    TfrmMerComunicaBalanca balanca(*aplicativo, configGeral);
+    dialogs.inspect([&](QDialog& d) {
+        confere(d, QStringLiteral("frmMerComunicaBalanca"), Lugar::SobrePrincipal, principal.get());
+        balanca.mostraConfiguracao(0);
+        confere(d, QStringLiteral("frmMerComunicaBalanca_config"), Lugar::SobrePrincipal, principal.get());
+    }).accept();
+    principal->MostraFormFilho(balanca);
 }
