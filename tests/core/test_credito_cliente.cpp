@@ -252,19 +252,11 @@ protected:
             erro = servidor->error();
             return;
         }
-        const bool criado = servidor->sql(QStringLiteral(
-            "create table 12345678000195_loja (id_loj int, ape_loj varchar(30), cnpj_loj varchar(18), "
-            "ultima_atualizacao date, usuario_vorlen varchar(30));"
-            "create table 12345678000195_conta (id int auto_increment primary key, cnpj_cpf varchar(18), id_loj int, "
-            "sal_vencer decimal(15,2), sal_vencido decimal(15,2), sal_credor decimal(15,2), sal_compra decimal(15,2), "
-            "primeiro_vencimento date, ultimo_vencimento date);"
-            "insert into 12345678000195_loja (id_loj, ape_loj) values (1, 'ESTA LOJA'), (2, 'LOJA CENTRO'), (3, 'LOJA SUL');"
-            "insert into 12345678000195_conta (cnpj_cpf, id_loj, sal_vencer, sal_vencido, sal_credor, primeiro_vencimento, "
-            "ultimo_vencimento) values "
+        const bool criado = servidor->sql(vk::test::tabelasLojasRede(QStringLiteral(
             "('123.456.789-09', 1, 999, 999, 0, '2024-01-01', '2024-01-01'),"   // this store: left out
             "('123.456.789-09', 2, 100.50, 0, 20, '2024-03-01', '2024-06-01'),"
             "('123.456.789-09', 3, 0, 0, 0, '2024-03-01', '2024-06-01'),"       // nothing open: left out
-            "('987.654.321-00', 2, 10, 10, 0, null, null)"));
+            "('987.654.321-00', 2, 10, 10, 0, null, null)")));
         if (!criado) {
             erro = servidor->error();
             servidor.reset();
@@ -276,17 +268,14 @@ protected:
         CreditoTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(servidor && servidor->ok()) << "the MariaDB server did not start: " << erro.toStdString();
-        qputenv("VORLEN_WEB_HOST", "127.0.0.1");
-        qputenv("VORLEN_WEB_PORT", QByteArray::number(servidor->port()));
-        qputenv("VORLEN_WEB_USER", "evorlen");
-        qputenv("VORLEN_WEB_PASSWORD", "senha da rede");
+        vk::test::apontaLojasRede(*servidor, "evorlen", "senha da rede");
         ajuste(QStringLiteral("recWeb_Habil_Saldo"), QStringLiteral("SIM"));
         ajuste(QStringLiteral("recWeb_cnpj_principa"), QStringLiteral("12.345.678/0001-95"));
         ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("1"));
     }
     void TearDown() override
     {
-        for (const char* v : {"VORLEN_WEB_HOST", "VORLEN_WEB_PORT", "VORLEN_WEB_USER", "VORLEN_WEB_PASSWORD"}) qunsetenv(v);
+        vk::test::desapontaLojasRede();
         CreditoTest::TearDown();
     }
     static std::unique_ptr<vk::test::MySqlServer> servidor;

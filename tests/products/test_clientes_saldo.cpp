@@ -82,17 +82,9 @@ protected:
             servidor.reset();
             return;
         }
-        if (!servidor->sql(QStringLiteral(
-                "create table 12345678000195_loja (id_loj int, ape_loj varchar(30), cnpj_loj varchar(18), "
-                "ultima_atualizacao date, usuario_vorlen varchar(30));"
-                "create table 12345678000195_conta (id int auto_increment primary key, cnpj_cpf varchar(18), id_loj int, "
-                "sal_vencer decimal(15,2), sal_vencido decimal(15,2), sal_credor decimal(15,2), sal_compra decimal(15,2), "
-                "primeiro_vencimento date, ultimo_vencimento date);"
-                "insert into 12345678000195_loja (id_loj, ape_loj) values (1, 'ESTA LOJA'), (2, 'LOJA CENTRO'), (3, 'LOJA SUL');"
-                "insert into 12345678000195_conta (cnpj_cpf, id_loj, sal_vencer, sal_vencido, sal_credor, primeiro_vencimento, "
-                "ultimo_vencimento) values "
+        if (!servidor->sql(tabelasLojasRede(QStringLiteral(
                 "('111.444.777-35', 2, 100.00, 0, 0, '2024-03-01', '2024-06-01'),"
-                "('111.444.777-35', 3, 0, 50.00, 5, '2024-02-01', '2024-02-01')"))) {
+                "('111.444.777-35', 3, 0, 50.00, 5, '2024-02-01', '2024-02-01')")))) {
             erro = servidor->error();
             servidor.reset();
         }
@@ -104,10 +96,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(servidor) << "the MariaDB server did not start: " << erro.toStdString();
-        qputenv("VORLEN_WEB_HOST", "127.0.0.1");
-        qputenv("VORLEN_WEB_PORT", QByteArray::number(servidor->port()));
-        qputenv("VORLEN_WEB_USER", "evorlen");
-        qputenv("VORLEN_WEB_PASSWORD", "senha");
+        apontaLojasRede(*servidor, "evorlen", "senha");
         ajuste(QStringLiteral("recWeb_Habil_Saldo"), QStringLiteral("SIM"));
         ajuste(QStringLiteral("recWeb_cnpj_principa"), QStringLiteral("12.345.678/0001-95"));
         ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("1"));
@@ -117,8 +106,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* v : {"VORLEN_WEB_HOST", "VORLEN_WEB_PORT", "VORLEN_WEB_USER", "VORLEN_WEB_PASSWORD"})
-            qunsetenv(v);
+        desapontaLojasRede();
         SaldoTest::TearDown();
     }
     static std::unique_ptr<MySqlServer> servidor;

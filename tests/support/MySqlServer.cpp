@@ -131,4 +131,32 @@ QString MySqlServer::value(const QString& select)
     return saida.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
 }
 
+QString tabelasLojasRede(const QString& contas)
+{
+    return QStringLiteral(
+               "create table 12345678000195_loja (id_loj int, ape_loj varchar(30), cnpj_loj varchar(18), "
+               "ultima_atualizacao date, usuario_vorlen varchar(30));"
+               "create table 12345678000195_conta (id int auto_increment primary key, cnpj_cpf varchar(18), id_loj int, "
+               "sal_vencer decimal(15,2), sal_vencido decimal(15,2), sal_credor decimal(15,2), sal_compra decimal(15,2), "
+               "primeiro_vencimento date, ultimo_vencimento date);"
+               "insert into 12345678000195_loja (id_loj, ape_loj) values (1, 'ESTA LOJA'), (2, 'LOJA CENTRO'), (3, 'LOJA SUL');"
+               "insert into 12345678000195_conta (cnpj_cpf, id_loj, sal_vencer, sal_vencido, sal_credor, primeiro_vencimento, "
+               "ultimo_vencimento) values ")
+        + contas;
+}
+
+void apontaLojasRede(const MySqlServer& servidor, const QByteArray& usuario, const QByteArray& senha)
+{
+    qputenv("VORLEN_WEB_HOST", "127.0.0.1");
+    qputenv("VORLEN_WEB_PORT", QByteArray::number(servidor.port()));
+    qputenv("VORLEN_WEB_USER", usuario);
+    qputenv("VORLEN_WEB_PASSWORD", senha);
+}
+
+void desapontaLojasRede()
+{
+    for (const char* v : {"VORLEN_WEB_HOST", "VORLEN_WEB_PORT", "VORLEN_WEB_USER", "VORLEN_WEB_PASSWORD"})
+        qunsetenv(v);
+}
+
 } // namespace vk::test

@@ -33,4 +33,13 @@ private:
     QString m_error;
 };
 
+// The chain's exchange tables of the company 12.345.678/0001-95 with its three stores (1 is this
+// one) and the balance rows given as SQL value lists "(cnpj_cpf, id_loj, sal_vencer,
+// sal_vencido, sal_credor, primeiro_vencimento, ultimo_vencimento)", joined by ",".
+QString tabelasLojasRede(const QString& contas);
+
+// Points the program's exchange connection at the server (and takes it back).
+void apontaLojasRede(const MySqlServer& servidor, const QByteArray& usuario, const QByteArray& senha);
+void desapontaLojasRede();
+
 } // namespace vk::test
