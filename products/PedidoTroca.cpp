@@ -121,7 +121,7 @@ void eliminaPedidoTroca(Operacao& op, TfrmFuncoesAplicativo& f, int numero)
 std::function<void(const ImpressaoTroca&)> imprimeTrocaHook;
 
 ImpressaoTroca impressaoPedidoTroca(TdtmAplicativo& api, TdtmGerencia& gerencia, int numero, const QString& nomeVendedor,
-                                    bool tamanhoVariavel)
+                                    bool tamanhoVariavel, QChar separadorDecimal)
 {
     ImpressaoTroca r;
     const QVariantMap p = api.primeiraLinha(QStringLiteral("PEDIDO_TROCA"), QStringLiteral("COD_PED_TROCA = :n"), {{QStringLiteral("n"), numero}});
@@ -133,7 +133,7 @@ ImpressaoTroca impressaoPedidoTroca(TdtmAplicativo& api, TdtmGerencia& gerencia,
     for (int i = 1; i <= 3; ++i)
         l[QStringLiteral("lblObs%1").arg(i)] = p.value(QStringLiteral("OBS_%1").arg(i)).toString();
     l[QStringLiteral("lblTotalTroca")] =
-        QStringLiteral("Total: ") + vk::decimalOf(p.value(QStringLiteral("VLR_TOTAL"))).value_or(vk::Decimal()).round(2).toString();
+        QStringLiteral("Total: ") + vk::decimalOf(p.value(QStringLiteral("VLR_TOTAL"))).value_or(vk::Decimal()).round(2).toString().replace(QLatin1Char('.'), separadorDecimal);
     const auto empresa = [&](const char* rotulo, const char* texto, const char* coluna) {
         const int codigo = p.value(QLatin1String(coluna)).toInt();
         const QString nome = nomeEmpresa(gerencia, codigo);

@@ -67,8 +67,9 @@ struct ImpressaoTroca {
 };
 // Set by the receipt printers when they start; while unset, printing an order does nothing.
 extern std::function<void(const ImpressaoTroca&)> imprimeTrocaHook;
-// What the print of an order shows (read from the order and its lines with their products).
+// What the print of an order shows (read from the order and its lines with their products); the
+// total with the user's decimal separator.
 ImpressaoTroca impressaoPedidoTroca(TdtmAplicativo& api, TdtmGerencia& gerencia, int numero, const QString& nomeVendedor,
-                                    bool tamanhoVariavel);
+                                    bool tamanhoVariavel, QChar separadorDecimal);
 
 } // namespace vk::estoque

@@ -70,6 +70,8 @@ void TfrmEntradaEstoque::montaProduto()
     lblNomeProduto->setObjectName(QStringLiteral("lblNomeProduto"));
     lblNomeProduto->resize(360, 22);
     m_painel.beside(btnLocalizaProduto, lblNomeProduto, 8);
+    btnLocalizaProduto->show(); // made while the window is showing
+    lblNomeProduto->show();
     m_painel.date(pnlRegistro, QStringLiteral("Data "), QStringLiteral("DATA_TROCA"));
     connect(edtCodBarras, &QLineEdit::returnPressed, this, &TfrmEntradaEstoque::edtCodBarrasExit);
     connect(edtReferencia, &QLineEdit::returnPressed, this, &TfrmEntradaEstoque::edtReferenciaExit);

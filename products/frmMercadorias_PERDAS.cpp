@@ -81,6 +81,8 @@ void TfrmMercadorias_PERDAS::montaRegistro()
     }
     m_painel.beside(edtNomCli, btnLocalizaFornecedor);
     m_painel.beside(btnLocalizaFornecedor, btnLocalizaCliente);
+    btnLocalizaFornecedor->show(); // made while the window is showing
+    btnLocalizaCliente->show();
     connect(btnLocalizaFornecedor, &QToolButton::clicked, this, &TfrmMercadorias_PERDAS::btnLocalizaFornecedorClick);
     connect(btnLocalizaCliente, &QToolButton::clicked, this, &TfrmMercadorias_PERDAS::btnLocalizaClienteClick);
 }
@@ -150,20 +152,26 @@ void TfrmMercadorias_PERDAS::validaCampos()
         ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Quantidade não informada."));
 }
 
-void TfrmMercadorias_PERDAS::depoisDeGravar(Operacao&)
+void TfrmMercadorias_PERDAS::antesDeGravar(Operacao& op)
 {
+    TfrmEntradaEstoque::antesDeGravar(op);
+    // Read before the post: the move follows the entry as it is stored.
     vk::db::Table& t = *tabela();
-    vk::estoque::Perda p;
+    vk::estoque::Perda& p = m_perda;
     p.chave = t.FieldByName(QStringLiteral("COD_TROCA")).AsInteger();
     p.data = t.FieldByName(QStringLiteral("DATA_TROCA")).AsDate();
     p.produto = t.FieldByName(QStringLiteral("COD_MER_DEV")).AsInteger();
     p.nome = t.FieldByName(QStringLiteral("NOM_MER_DEV")).AsString();
     p.quantidade = t.FieldByName(QStringLiteral("QTD_MER_DEV")).AsDecimal();
     p.operacao = t.FieldByName(QStringLiteral("OPER_MS_MN")).AsString();
-    vk::estoque::movimentaPerda(funcoes(), p, vk::estoque::sinalDaPerda(p));
     m_gravando = {vk::estoque::sinalDaPerda(p), t.FieldByName(QStringLiteral("NOM_CLI")).AsString(),
                   t.FieldByName(QStringLiteral("CLI_FOR")).AsInteger(), t.FieldByName(QStringLiteral("TIP_CLIFOR")).AsString(),
                   t.FieldByName(QStringLiteral("NOM_MER_ENT")).AsString()};
+}
+
+void TfrmMercadorias_PERDAS::depoisDeGravar(Operacao&)
+{
+    vk::estoque::movimentaPerda(funcoes(), m_perda, vk::estoque::sinalDaPerda(m_perda));
 }
 
 void TfrmMercadorias_PERDAS::depoisDeSalvar(int)

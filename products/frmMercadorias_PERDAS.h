@@ -4,6 +4,7 @@
 // customer or supplier involved. Deleting an entry takes its move back. The operation, the
 // customer or supplier (code, kind and name) and the reason of the last entry saved start the
 // next one.
+#include "EntradasEstoque.h"
 #include "frmEntradaEstoque.h"
 
 class QLineEdit;
@@ -40,6 +41,7 @@ protected:
     void montaRegistro() override;
     void aoIncluir() override;
     void validaCampos() override;
+    void antesDeGravar(Operacao& op) override;
     void depoisDeGravar(Operacao& op) override;
     void depoisDeSalvar(int chave) override;
     void eliminaRegistro(Operacao& op, int chave) override;
@@ -47,4 +49,5 @@ protected:
 private:
     Lembrados m_lembrados;
     Lembrados m_gravando;
+    vk::estoque::Perda m_perda; // the entry being saved
 };

@@ -105,10 +105,12 @@ bool TfrmMercadorias_Producao::confirmaGravacao()
     return true;
 }
 
-void TfrmMercadorias_Producao::depoisDeGravar(Operacao&)
+void TfrmMercadorias_Producao::antesDeGravar(Operacao& op)
 {
+    TfrmEntradaEstoque::antesDeGravar(op);
+    // Read before the post: the moves follow the entry as it is stored.
     vk::db::Table& t = *tabela();
-    vk::estoque::Producao p;
+    vk::estoque::Producao& p = m_gravando;
     p.chave = t.FieldByName(QStringLiteral("COD_TROCA")).AsInteger();
     p.data = t.FieldByName(QStringLiteral("DATA_TROCA")).AsDateTime().date();
     p.produto = t.FieldByName(QStringLiteral("COD_MER_DEV")).AsInteger();
@@ -116,7 +118,11 @@ void TfrmMercadorias_Producao::depoisDeGravar(Operacao&)
     p.quantidade = t.FieldByName(QStringLiteral("QTD_MER_DEV")).AsDecimal();
     p.estoque2 = t.FieldByName(QStringLiteral("ALT_EST_2")).AsString() == QLatin1String("T");
     p.empresa = QStringLiteral("0") + QString::number(t.FieldByName(QStringLiteral("COD_EMP")).AsInteger());
-    vk::estoque::movimentaProducao(funcoes(), p);
+}
+
+void TfrmMercadorias_Producao::depoisDeGravar(Operacao&)
+{
+    vk::estoque::movimentaProducao(funcoes(), m_gravando);
 }
 
 void TfrmMercadorias_Producao::eliminaRegistro(Operacao& op, int chave)

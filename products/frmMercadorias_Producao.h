@@ -2,6 +2,7 @@
 // Production of a composite product ("Produção do estoque"): the produced product's stock goes
 // up by the quantity and each component of its sheet goes down by its share, every move logged
 // with the entry's number. Deleting an entry takes its moves back.
+#include "EntradasEstoque.h"
 #include "frmEntradaEstoque.h"
 
 class QCheckBox;
@@ -21,6 +22,10 @@ protected:
     void aoIncluir() override;
     void validaCampos() override;
     bool confirmaGravacao() override;
+    void antesDeGravar(Operacao& op) override;
     void depoisDeGravar(Operacao& op) override;
     void eliminaRegistro(Operacao& op, int chave) override;
+
+private:
+    vk::estoque::Producao m_gravando; // the entry being saved
 };

@@ -48,9 +48,10 @@ QLineEdit* campo(QWidget* pai, const char* nome, const QString& rotulo, int x, i
     return e;
 }
 
+// "#0.00": two decimals with the user's decimal separator, no grouping.
 QString doisDecimais(const Decimal& v)
 {
-    return v.round(2).toString(); // "#0.00"
+    return v.round(2).toString().replace(QLatin1Char('.'), TfrmCadastroPadrao::formatoNumeros().decimal);
 }
 
 } // namespace
@@ -91,6 +92,7 @@ void TfrmMercadorias_Produto_Composto::montaJanela()
                           {QStringLiteral("Custo"), QStringLiteral("VLR_CUSTO"), 100, true, {}},
                           {QStringLiteral("Sub total"), QStringLiteral("Sub_Tot"), 100, true, {}}});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros());
     vk::ui::setAlign(grid, Align::Client);
 
     auto botao = [this](QWidget* pai, const char* nome) {
@@ -135,10 +137,10 @@ void TfrmMercadorias_Produto_Composto::montaJanela()
     lblNomeComposto->setGeometry(340, 48, 300, 18);
     lblCustoTotal = new QLabel(pnlItem);
     lblCustoTotal->setObjectName(QStringLiteral("lblCustoTotal"));
-    lblCustoTotal->setGeometry(340, 70, 200, 18);
+    lblCustoTotal->setGeometry(340, 70, 150, 18);
     lblCustoUnitario = new QLabel(pnlItem);
     lblCustoUnitario->setObjectName(QStringLiteral("lblCustoUnitario"));
-    lblCustoUnitario->setGeometry(545, 70, 200, 18);
+    lblCustoUnitario->setGeometry(490, 70, 155, 18);
     auto* lblFormula = new QLabel(QString::fromUtf8("Quantidade de produto da composição"), pnlItem);
     lblFormula->setGeometry(650, 46, 240, 16);
     edtQtdFormula = new QLineEdit(pnlItem);

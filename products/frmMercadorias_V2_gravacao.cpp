@@ -583,7 +583,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
     if (n == QLatin1String("produtocomposto")) {
         // The list's current product; OK rolls the sheet's cost up into the product.
         const int atual = chaveAtual();
-        if (atual <= 0)
+        if (!m_cfg.fichaProduto || atual <= 0)
             return;
         const ProdutoLido p = leProduto(m_aplicativo, atual);
         if (!p.existe)

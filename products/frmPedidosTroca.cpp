@@ -1,6 +1,7 @@
 #include "frmPedidosTroca.h"
 
 #include "PedidoTroca.h"
+#include "frmCadastroPadrao.h"
 #include "frmPedidosTrocaDig.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -43,6 +44,7 @@ TfrmPedidosTroca::TfrmPedidosTroca(const Contexto& ctx, QWidget* parent) : QDial
                                  {QString::fromUtf8("Observação"), QStringLiteral("OBS_1"), 200, true, {}},
                                  {QStringLiteral("Total do pedido"), QStringLiteral("VLR_TOTAL"), 110, true, {}}});
     gridPedidos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridPedidos->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {{QStringLiteral("VLR_TOTAL"), 2}});
     gridItens = new vk::ui::DataGrid(this);
     gridItens->setObjectName(QStringLiteral("gridItens"));
     gridItens->setDataSet(qryItens.get());
@@ -52,6 +54,7 @@ TfrmPedidosTroca::TfrmPedidosTroca(const Contexto& ctx, QWidget* parent) : QDial
                                {QString::fromUtf8("Unitário"), QStringLiteral("VLR_UNI_MER_DEV"), 100, true, {}},
                                {QStringLiteral("Subtotal"), QStringLiteral("SUB_TOT_DEV"), 100, true, {}}});
     gridItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridItens->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {{QStringLiteral("VLR_UNI_MER_DEV"), 2}, {QStringLiteral("SUB_TOT_DEV"), 2}});
     lblPedido = new QLabel(this);
     lblPedido->setObjectName(QStringLiteral("lblPedido"));
     auto botao = [this](const QString& texto, const char* nome) {
@@ -158,5 +161,6 @@ void TfrmPedidosTroca::PrintPedido()
         return; // the receipt printers' transfer layout is not there: nothing prints
     const bool variavel = configGeral && configGeral->BuscaSimNao(QStringLiteral("chkTam_var_condicion"));
     vk::estoque::imprimeTrocaHook(vk::estoque::impressaoPedidoTroca(*m_ctx.aplicativo, *m_ctx.gerencia, n,
-                                                                    qryPedidos->FieldByName(QStringLiteral("NOM_VEN")).AsString(), variavel));
+                                                                    qryPedidos->FieldByName(QStringLiteral("NOM_VEN")).AsString(), variavel,
+                                                                    TfrmCadastroPadrao::formatoNumeros().decimal));
 }

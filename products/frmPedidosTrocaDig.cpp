@@ -115,6 +115,7 @@ TfrmPedidosTrocaDig::TfrmPedidosTrocaDig(const Contexto& ctx, QWidget* parent) :
                           {QStringLiteral("Custo"), QStringLiteral("Vlr_Uni"), 100, true, {}},
                           {QStringLiteral("Sub Total"), QStringLiteral("Sub_Tot"), 100, true, {}}});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {{QStringLiteral("VLR_UNI"), 2}, {QStringLiteral("SUB_TOT"), 2}});
 
     auto* baixo = new QHBoxLayout;
     btnSalvar = new QPushButton(QStringLiteral("Salvar"), this);

@@ -3,6 +3,8 @@
 // rounded at every addition, the shared numbering and the companies checked.
 #include "products/EntradasEstoque.h"
 #include "products/PedidoTroca.h"
+#include "products/frmPedidosTroca.h"
+#include "products/frmPedidosTrocaDig.h"
 
 #include "tests/core/FuncoesFixture.h"
 
@@ -11,6 +13,8 @@
 #include <data/dtmGerencia.h>
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
 
 using namespace vk::test;
 using namespace vk::literals;
@@ -120,4 +124,42 @@ TEST_F(PedidoTrocaTest, TheNumberFollowsAnyEntryOfTheTableAndUnknownCompaniesAre
     for (const Caso& c : casos)
         EXPECT_EQ(vk::estoque::validaPedidoTroca(*gerencia, c.p), QString::fromUtf8(c.erro));
     EXPECT_EQ(vk::estoque::nomeEmpresa(*gerencia, 2), QStringLiteral("LOJA 2"));
+}
+
+TEST_F(PedidoTrocaTest, TheListPrintsAnOrderOnlyWhenTheEntrySavedOne)
+{
+    QList<vk::estoque::ImpressaoTroca> impressas;
+    vk::estoque::imprimeTrocaHook = [&](const vk::estoque::ImpressaoTroca& i) { impressas.append(i); };
+    struct Volta {
+        ~Volta() { vk::estoque::imprimeTrocaHook = nullptr; }
+    } volta;
+    TfrmPedidosTroca lista(contexto());
+    lista.show();
+    // Left with the exit button without a save: nothing saved, nothing printed.
+    dialogs.inspect([](QDialog& d) { static_cast<TfrmPedidosTrocaDig&>(d).btnSairClick(); });
+    lista.btnIncluirClick();
+    EXPECT_TRUE(impressas.isEmpty());
+
+    dialogs.inspect([&](QDialog& d) {
+        auto& dig = static_cast<TfrmPedidosTrocaDig&>(d);
+        dig.edtEmpresaBaixa->setText(QStringLiteral("1"));
+        dig.edtEmpresaRecebe->setText(QStringLiteral("2"));
+        dig.escolheProduto(4);
+        dig.edtQuantidade->setText(QStringLiteral("3"));
+        dig.edtValorCusto->setText(QStringLiteral("1,25"));
+        ASSERT_TRUE(dig.postaLinha());
+        dialogs.expect(QString::fromUtf8("Confirma operação?")).click(QStringLiteral("Confirma"));
+        dig.btnSalvarClick();
+    });
+    lista.btnIncluirClick();
+    ASSERT_EQ(impressas.size(), 1);
+    EXPECT_EQ(impressas[0].legendas.value(QStringLiteral("lblNro")), QStringLiteral("Nro: 1"));
+    EXPECT_EQ(impressas[0].legendas.value(QStringLiteral("lblEmpresaR")), QStringLiteral("Empresa Recebe: 2 LOJA 2"));
+    EXPECT_EQ(impressas[0].legendas.value(QStringLiteral("lblTotalTroca")), QStringLiteral("Total: 3,75"));
+    ASSERT_EQ(impressas[0].linhas.size(), 1);
+    EXPECT_EQ(estoques(), QStringLiteral("1|7 2|3"));
+
+    dialogs.expect(QStringLiteral("Eliminar pedido de troca?")).click(QStringLiteral("Confirma"));
+    lista.btnEliminarClick();
+    EXPECT_EQ(estoques(), QStringLiteral("1|10 2|0"));
 }

@@ -5,6 +5,7 @@
 #include "products/PrecoProduto.h"
 #include "products/frmMercadorias_Producao.h"
 #include "products/frmMercadorias_Produto_Composto.h"
+#include "products/frmMercadorias_V2.h"
 
 #include "tests/products/RegistrosFixture.h"
 
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 using namespace vk::test;
 using namespace vk::literals;
@@ -89,8 +91,8 @@ TEST_F(CompostoTest, TheSheetAddsItsCostsAndStoresTheCostInBothColumns)
     inclui(2, QStringLiteral("2"));
     f.edtQtdFormula->setText(QStringLiteral("4"));
     f.btnSomarCustosClick();
-    EXPECT_EQ(f.lblCustoTotal->text(), QStringLiteral("Custo total:  12.00"));
-    EXPECT_EQ(f.lblCustoUnitario->text(), QString::fromUtf8("Custo unitário: 3.00"));
+    EXPECT_EQ(f.lblCustoTotal->text(), QStringLiteral("Custo total:  12,00"));
+    EXPECT_EQ(f.lblCustoUnitario->text(), QString::fromUtf8("Custo unitário: 3,00"));
 
     dialogs.expect(QStringLiteral("Confirma ficha de produto composto ?")).click(QStringLiteral("Confirma"));
     f.btnSalvarFichaClick();
@@ -144,6 +146,31 @@ TEST_F(CompostoTest, RefreshingCostsSkipsProductsWithoutCost)
     // A cost-column setting out of 1 to 3 names no column: nothing changes.
     EXPECT_EQ(vk::produto::colunaCustoFicha(QStringLiteral("4")), QString());
     EXPECT_EQ(vk::produto::atualizaCustos(*aplicativo, f, QString()), 0);
+}
+
+TEST_F(CompostoTest, TheProductRegisterOpensTheSheetOfTheListsProductAndRollsItsCostUp)
+{
+    config->Grava_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto"), QStringLiteral("SIM"));
+    TFrmMercadorias_V2 cadastro(*aplicativo);
+    cadastro.show();
+    EXPECT_FALSE(cadastro.btnProdutoComposto->isHidden());
+    for (int r = 0; r < cadastro.grid->dataSetModel().rowCount(); ++r)
+        if (cadastro.grid->dataSetModel().value(r, QStringLiteral("COD_RED")).toInt() == 10)
+            cadastro.grid->setCurrentRecordRow(r);
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmMercadorias_Produto_Composto&>(d);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Cadastro de ficha de produto composto - KIT CAFE"));
+        f.btnIncluirClick();
+        f.escolheComponente(1);
+        f.edtQuantidade->setText(QStringLiteral("4"));
+        f.btnSalvarItemClick();
+        f.edtQtdFormula->setText(QStringLiteral("2"));
+        dialogs.expect(QStringLiteral("Confirma ficha de produto composto ?")).click(QStringLiteral("Confirma"));
+        f.btnSalvarFichaClick();
+    });
+    cadastro.btnProdutoComposto->click();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT VLR_COM, VLR_CUS, CUSTO_OPE FROM MERCADORIAS WHERE COD_RED = 10")),
+              QStringList{QStringLiteral("5|5|5")});
 }
 
 TEST(FichaComposta, PrintFactorDividesByTheWholeYieldAndNeverByZero)
