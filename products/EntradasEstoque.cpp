@@ -59,18 +59,30 @@ int proximoCodTroca(TdtmAplicativo& api)
     return maior + 1;
 }
 
+namespace {
+// The entry's row of one operation, with what every kind stores alike.
+template <class Entrada>
+QVariantMap leEntrada(TdtmAplicativo& api, int chave, const QString& operacao, Entrada& e)
+{
+    const QVariantMap l = api.primeiraLinha(QStringLiteral("TROCAMERCADORIAS"), QStringLiteral("COD_TROCA = :c AND OPERACAO = :o"),
+                                            {{QStringLiteral("c"), chave}, {QStringLiteral("o"), operacao}});
+    if (l.isEmpty())
+        return l;
+    e.chave = chave;
+    e.data = l.value(QStringLiteral("DATA_TROCA")).toDate();
+    e.produto = l.value(QStringLiteral("COD_MER_DEV")).toInt();
+    e.nome = l.value(QStringLiteral("NOM_MER_DEV")).toString();
+    e.quantidade = vk::decimalOf(l.value(QStringLiteral("QTD_MER_DEV"))).value_or(vk::Decimal());
+    return l;
+}
+} // namespace
+
 Producao leProducao(TdtmAplicativo& api, int chave)
 {
     Producao p;
-    const QVariantMap l = api.primeiraLinha(QStringLiteral("TROCAMERCADORIAS"), QStringLiteral("COD_TROCA = :c AND OPERACAO = 'PRODUCAO'"),
-                                            {{QStringLiteral("c"), chave}});
+    const QVariantMap l = leEntrada(api, chave, QStringLiteral("PRODUCAO"), p);
     if (l.isEmpty())
         return p;
-    p.chave = chave;
-    p.data = l.value(QStringLiteral("DATA_TROCA")).toDate();
-    p.produto = l.value(QStringLiteral("COD_MER_DEV")).toInt();
-    p.nome = l.value(QStringLiteral("NOM_MER_DEV")).toString();
-    p.quantidade = vk::decimalOf(l.value(QStringLiteral("QTD_MER_DEV"))).value_or(vk::Decimal());
     p.estoque2 = l.value(QStringLiteral("ALT_EST_2")).toString() == QLatin1String("T");
     p.empresa = QStringLiteral("0") + QString::number(l.value(QStringLiteral("COD_EMP")).toInt());
     return p;
@@ -156,15 +168,9 @@ void estornaProducao(TfrmFuncoesAplicativo& f, const Producao& p)
 Perda lePerda(TdtmAplicativo& api, int chave)
 {
     Perda p;
-    const QVariantMap l = api.primeiraLinha(QStringLiteral("TROCAMERCADORIAS"), QStringLiteral("COD_TROCA = :c AND OPERACAO = 'PERDAS'"),
-                                            {{QStringLiteral("c"), chave}});
+    const QVariantMap l = leEntrada(api, chave, QStringLiteral("PERDAS"), p);
     if (l.isEmpty())
         return p;
-    p.chave = chave;
-    p.data = l.value(QStringLiteral("DATA_TROCA")).toDate();
-    p.produto = l.value(QStringLiteral("COD_MER_DEV")).toInt();
-    p.nome = l.value(QStringLiteral("NOM_MER_DEV")).toString();
-    p.quantidade = vk::decimalOf(l.value(QStringLiteral("QTD_MER_DEV"))).value_or(vk::Decimal());
     p.operacao = l.value(QStringLiteral("OPER_MS_MN")).toString() == QLatin1String("+") ? QStringLiteral("+") : QStringLiteral("-");
     return p;
 }
@@ -173,6 +179,21 @@ void movimentaPerda(TfrmFuncoesAplicativo& f, const Perda& p, const QString& sin
 {
     const QString h = (sinal == QLatin1String("-") ? QStringLiteral("Perdas de Estoque ") : QStringLiteral("Elimina Perdas de Estoque ")) + p.nome;
     movimenta(f, p.produto, p.quantidade, sinal, false, p.empresa.isEmpty() ? f.Load_Cod_Empresa() : p.empresa, h, p.data, p.chave);
+}
+
+int produtoDoTexto(TfrmFuncoesAplicativo& f, const QString& coluna, const QString& texto, const QString& campoBusca,
+                   const QStringList& opcoes, const QString& colunas)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0;
+    QVariant achados;
+    f.PesquisaMercadoria(coluna, t, achados, opcoes, colunas);
+    if (achados.toInt() != 1)
+        return f.Busca_Produtos({QStringLiteral("PRODUTO"), campoBusca, t});
+    QVariant c;
+    f.PesquisaMercadoria(QStringLiteral("Cod_Red"), QString(), c, {}, QStringLiteral("Valores"));
+    return c.toInt();
 }
 
 void eliminaEntrada(TdtmAplicativo& api, int chave, const QString& operacao)

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TdtmAplicativo;
 class TfrmFuncoesAplicativo;
@@ -68,6 +69,12 @@ Perda lePerda(TdtmAplicativo& api, int chave);
 void movimentaPerda(TfrmFuncoesAplicativo& f, const Perda& p, const QString& sinal);
 inline QString sinalDaPerda(const Perda& p) { return p.operacao == QLatin1String("+") ? QStringLiteral("+") : QStringLiteral("-"); }
 inline QString sinalContrario(const QString& s) { return s == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+"); }
+
+// The product a typed text names in a column (barcode "Cod_bar", reference "Ref_mer"): the one
+// product found, else the one chosen in the standard product search opened on the text by
+// `campoBusca`; 0 when none. `opcoes` and `colunas` go to the product look-up as it takes them.
+int produtoDoTexto(TfrmFuncoesAplicativo& f, const QString& coluna, const QString& texto, const QString& campoBusca,
+                   const QStringList& opcoes, const QString& colunas);
 
 // Deletes the entry's row only (rows of other operations sharing the number stay).
 void eliminaEntrada(TdtmAplicativo& api, int chave, const QString& operacao);

@@ -124,17 +124,8 @@ void TfrmEntradaEstoque::procura(const QString& coluna, const QString& texto, co
 {
     if (modo() != 2 || texto.trimmed().isEmpty())
         return;
-    TfrmFuncoesAplicativo& f = funcoes();
-    QVariant achados;
-    f.PesquisaMercadoria(coluna, texto.trimmed(), achados, {QStringLiteral("S")}, QStringLiteral("Cod_Red,Cod_bar,Nom_Mer,Ref_mer"));
-    int codigo = 0;
-    if (achados.toInt() == 1) {
-        QVariant c;
-        f.PesquisaMercadoria(QStringLiteral("Cod_Red"), QString(), c, {}, QStringLiteral("Valores"));
-        codigo = c.toInt();
-    } else {
-        codigo = f.Busca_Produtos({QStringLiteral("PRODUTO"), campoBusca, texto.trimmed()});
-    }
+    const int codigo = vk::estoque::produtoDoTexto(funcoes(), coluna, texto, campoBusca, {QStringLiteral("S")},
+                                                   QStringLiteral("Cod_Red,Cod_bar,Nom_Mer,Ref_mer"));
     if (codigo > 0)
         escolheProduto(codigo);
 }

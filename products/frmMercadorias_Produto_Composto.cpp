@@ -1,5 +1,6 @@
 #include "frmMercadorias_Produto_Composto.h"
 
+#include "EntradasEstoque.h"
 #include "frmCadastroPadrao.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -407,17 +408,8 @@ void TfrmMercadorias_Produto_Composto::procuraPor(const QString& coluna, const Q
         return;
     if (m_modo == 1)
         btnIncluirClick();
-    TfrmFuncoesAplicativo& f = *frmFuncoesAplicativo;
-    QVariant achados;
-    f.PesquisaMercadoria(coluna, texto.trimmed(), achados, {}, QStringLiteral("Cod_Red,Cod_bar,Vlr_cus,Nom_Mer,vlr_com,custo_ope,uni_mer"));
-    int codigo = 0;
-    if (achados.toInt() == 1) {
-        QVariant c;
-        f.PesquisaMercadoria(QStringLiteral("Cod_Red"), QString(), c, {}, QStringLiteral("Valores"));
-        codigo = c.toInt();
-    } else {
-        codigo = f.Busca_Produtos({QStringLiteral("PRODUTO"), campoBusca, texto.trimmed()});
-    }
+    const int codigo = vk::estoque::produtoDoTexto(*frmFuncoesAplicativo, coluna, texto, campoBusca, {},
+                                                   QStringLiteral("Cod_Red,Cod_bar,Vlr_cus,Nom_Mer,vlr_com,custo_ope,uni_mer"));
     if (codigo > 0)
         escolheComponente(codigo);
 }

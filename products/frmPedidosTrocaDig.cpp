@@ -1,5 +1,6 @@
 #include "frmPedidosTrocaDig.h"
 
+#include "EntradasEstoque.h"
 #include "frmCadastroPadrao.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -245,17 +246,8 @@ void TfrmPedidosTrocaDig::procura(const QString& coluna, const QString& texto, c
 {
     if (texto.trimmed().isEmpty() || !frmFuncoesAplicativo)
         return;
-    TfrmFuncoesAplicativo& f = *frmFuncoesAplicativo;
-    QVariant achados;
-    f.PesquisaMercadoria(coluna, texto.trimmed(), achados, {}, QStringLiteral("Cod_Red,Cod_bar,Vlr_cus,Nom_Mer"));
-    int codigo = 0;
-    if (achados.toInt() == 1) {
-        QVariant c;
-        f.PesquisaMercadoria(QStringLiteral("Cod_Red"), QString(), c, {}, QStringLiteral("Valores"));
-        codigo = c.toInt();
-    } else {
-        codigo = f.Busca_Produtos({QStringLiteral("PRODUTO"), campoBusca, texto.trimmed()});
-    }
+    const int codigo = vk::estoque::produtoDoTexto(*frmFuncoesAplicativo, coluna, texto, campoBusca, {},
+                                                   QStringLiteral("Cod_Red,Cod_bar,Vlr_cus,Nom_Mer"));
     if (codigo > 0)
         escolheProduto(codigo);
 }
