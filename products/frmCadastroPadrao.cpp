@@ -349,6 +349,8 @@ bool TfrmCadastroPadrao::btnSalvarClick()
     validaCampos();
     if (!ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
         return false;
+    if (!confirmaGravacao())
+        return false;
     m_chaveDescartada = 0;
     if (!garanteChaveLivre())
         return false;

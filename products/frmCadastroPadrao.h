@@ -152,6 +152,9 @@ protected:
     virtual void aoEditar() {}
     // Adds the member's own rejected-field lines ("MONTAR") after the required fields.
     virtual void validaCampos() {}
+    // Asked once the record passed its checks, before anything is written; false keeps the row
+    // in edit without a message (the member asked its own question).
+    virtual bool confirmaGravacao() { return true; }
     // The save's hooks write through the save's operation (op.aplicativo(), op.receber(), ...,
     // op.usa(module)), so a failure takes their rows back with the record's; they never commit.
     // Runs after the controls were written into the row and before it is posted.

@@ -402,6 +402,8 @@ void TFrmMercadorias_V2::aoMudarModo(int modo)
     for (QToolButton* b : {btnLotesLista, btnScantech, btnGradeLista})
         if (b)
             b->setEnabled(navegando);
+    if (btnProdutoComposto)
+        btnProdutoComposto->setVisible(navegando && m_cfg.fichaProduto); // shown only in browse
     if (listFiltro)
         listFiltro->setEnabled(navegando);
     if (edtPesquisaBarras) {

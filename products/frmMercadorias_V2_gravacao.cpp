@@ -21,6 +21,7 @@
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/ModalDoor.h"
 #include "core/frmRdp.h"
+#include "frmMercadorias_Produto_Composto.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -59,7 +60,7 @@ void TFrmMercadorias_V2::montaBotoesExtras()
     btnGradeLista->setVisible(m_cfg.grade);
     u.configuraBotoesSpeed(QStringLiteral("Lista"), QStringLiteral("ficha de produto composto"), btnProdutoComposto,
                            m_cfg.grade ? 8 : 7, tolBar, 1);
-    btnProdutoComposto->setVisible(false); // the program has no composite-product sheet
+    btnProdutoComposto->setVisible(m_cfg.fichaProduto);
     u.configuraBotoesSpeed(QStringLiteral("CONSULTAR"), QStringLiteral("lista de promoções - clube scantech"), btnScantech, 8, tolBar, 1);
     btnScantech->setVisible(m_cfg.scantech);
     u.configuraBotoesSpeed(QStringLiteral("CONSULTAR"), QStringLiteral("lotes de produtos"), btnLotesLista, 9, tolBar, 1);
@@ -307,12 +308,13 @@ struct ProdutoLido {
     double estoque = 0;
     bool controlaEstoque = false; // PRO_EST "T"
     QString barras;
+    QString nome;
 };
 
 ProdutoLido leProduto(TdtmAplicativo& a, int codigo)
 {
     vk::db::Query q(a.mainDb, &a.mainTx);
-    q.setSql(QStringLiteral("select QTD_EST, PRO_EST, COD_BAR from MERCADORIAS where COD_RED = :c"));
+    q.setSql(QStringLiteral("select QTD_EST, PRO_EST, COD_BAR, NOM_MER from MERCADORIAS where COD_RED = :c"));
     q.setParam(QStringLiteral("c"), codigo);
     q.Open();
     ProdutoLido p;
@@ -321,6 +323,7 @@ ProdutoLido leProduto(TdtmAplicativo& a, int codigo)
         p.estoque = q.Fields(0).AsFloat();
         p.controlaEstoque = q.Fields(1).AsString() == QLatin1String("T");
         p.barras = q.Fields(2).AsString();
+        p.nome = q.Fields(3).AsString();
     }
     q.Close();
     return p;
@@ -580,8 +583,23 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
         return;
     }
-    // "produtocomposto" and "regracst_revenda" name dialogs the program does not have: nothing opens
-    // (their buttons are hidden).
+    if (n == QLatin1String("produtocomposto")) {
+        // The list's current product; OK rolls the sheet's cost up into the product.
+        const int atual = chaveAtual();
+        if (!m_cfg.fichaProduto || atual <= 0)
+            return;
+        const ProdutoLido p = leProduto(m_aplicativo, atual);
+        if (!p.existe)
+            return;
+        TfrmMercadorias_Produto_Composto f(m_aplicativo, this);
+        f.nomeComposto = p.nome;
+        f.Load_dados_do_composto(atual);
+        if (vk::ui::execModal(f) == QDialog::Accepted)
+            custoCompostoDaFicha(atual);
+        return;
+    }
+    // "regracst_revenda" names a dialog the program does not have: nothing opens (its button is
+    // hidden).
 }
 
 // ---- Photo and documents ----

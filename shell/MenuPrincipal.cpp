@@ -6,6 +6,7 @@
 #include "AcaoBalanca.h"
 #include "AcaoProdutos.h"
 #include "AcaoTributos.h"
+#include "AcaoEstoque.h"
 #include "AcaoUpGrade.h"
 #include "frmCreateFileVorlen.h"
 
@@ -38,6 +39,8 @@ const Linha kLinhas[] = {
     {"", "Cadastros", "Promoções por grupo", 16},
     {"", "Cadastros", "Configuração de grades"},
     {"", "Cadastros", "Pedidos troca entre empresas"},
+    {"ProducaodeEstoque1", "Cadastros", "Produção do estoque"},
+    {"PerdasdeEstoque1", "Cadastros", "Perdas de estoque"},
     {"", "Cadastros|Clientes", "Cadastro", 8, "clientes", "", true},
     {"", "Cadastros|Clientes", "Grupos de clientes", 11},
     {"", "Cadastros|Clientes", "Veículos de clientes"},
@@ -219,7 +222,10 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("TRIBUTAOPISCOFINS1"), &AcaoTributosPC},
                                       {QStringLiteral("ALQUOTASDETRIBUTAOECF1"), &AcaoAliquotasEcf},
                                       {QStringLiteral("DEPARTAMENTOS1"), &AcaoDepartamentos},
-                                      {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos}};
+                                      {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos},
+                                      {QStringLiteral("PRODUCAODEESTOQUE1"), &AcaoProducaoEstoque},
+                                      {QStringLiteral("PERDASDEESTOQUE1"), &AcaoPerdasEstoque},
+                                      {QStringLiteral("PEDIDOSTROCAENTREEMPRESAS1"), &AcaoPedidosTroca}};
     return h;
 }
 

@@ -270,7 +270,7 @@ TEST_F(ProdutoVinculosTest, CommissionValuesAreTypedIntoTheEditedProductAndRefus
     form->btnIncluirClick();
     dialogs.expect(QString::fromUtf8("Produto sendo incluso. Operação não permitida.")).click(QStringLiteral("Fechar"));
     form->chamar_form_de_link(QStringLiteral("valores_de_comissao"));
-    // Links to dialogs the program does not have open nothing.
+    // The composite sheet is off by the settings; the resale rules are not built: nothing opens.
     form->chamar_form_de_link(QStringLiteral("produtocomposto"));
     form->chamar_form_de_link(QStringLiteral("regracst_revenda"));
     EXPECT_FALSE(form->btnProdutoComposto->isVisibleTo(form.get()));

@@ -47,6 +47,11 @@
 #include <products/frmMercadorias_Departamentos_V2.h>
 #include <products/frmMercadorias_TributosIcms_V2.h>
 #include <products/frmMercadorias_TributosPC_V2.h>
+#include <products/frmMercadorias_PERDAS.h>
+#include <products/frmMercadorias_Producao.h>
+#include <products/frmMercadorias_Produto_Composto.h>
+#include <products/frmPedidosTroca.h>
+#include <products/frmPedidosTrocaDig.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
 #include <shell/Usuarios.h>
@@ -805,4 +810,59 @@ TEST_F(JanelasCabem, TheLabelFormTheLayoutEditorAndTheScaleExport)
         confere(d, QStringLiteral("frmMerComunicaBalanca_config"), Lugar::SobrePrincipal, principal.get());
     }).accept();
     principal->MostraFormFilho(balanca);
+}
+
+TEST_F(JanelasCabem, TheCompositeSheetAndTheStockEntries)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, VLR_CUS, QTD_EST, PRO_ATIVO) VALUES "
+                       "(1, '7890000000001', 'PO DE CAFE 500G', 'UN', 12.25, 10, 'T')"));
+    sql(QStringLiteral("INSERT INTO PRODUTOCOMPOSTO (COD_COMP, COD_RED, QTD_COMP, QTD_FORMULA, VLR_CUSTO, VLR_VENDA, VLR_TOTAL, NOM_MER) "
+                       "VALUES (2, 1, 2.5, 4, 12.25, 12.25, 30.63, 'PO DE CAFE 500G')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    {
+        TfrmMercadorias_Produto_Composto f(*aplicativo, principal.get());
+        f.nomeComposto = QStringLiteral("KIT CAFE DA MANHA");
+        f.Load_dados_do_composto(2);
+        f.show();
+        confere(f, QStringLiteral("frmMercadorias_Produto_Composto"), Lugar::Propria);
+        f.hide();
+    }
+    auto listaEEdicao = [&](TfrmCadastroPadrao& f, const QString& nome) {
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, nome, Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    };
+    {
+        TfrmMercadorias_Producao f(*aplicativo);
+        listaEEdicao(f, QStringLiteral("frmMercadorias_Producao"));
+    }
+    {
+        TfrmMercadorias_PERDAS f(*aplicativo);
+        listaEEdicao(f, QStringLiteral("frmMercadorias_PERDAS"));
+    }
+    {
+        TfrmPedidosTroca f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmPedidosTroca"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+        TfrmPedidosTrocaDig dig(contexto(), principal.get());
+        dig.show();
+        dig.escolheProduto(1);
+        confere(dig, QStringLiteral("frmPedidosTrocaDig"), Lugar::Propria);
+        dig.hide();
+    }
+    const std::pair<const char*, const char*> itens[] = {{"ProducaodeEstoque1", "frmMercadorias_Producao"},
+                                                         {"PerdasdeEstoque1", "frmMercadorias_PERDAS"},
+                                                         {"Pedidostrocaentreempresas1", "frmPedidosTroca"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
 }

@@ -1,0 +1,10 @@
+#pragma once
+// Menu items of the stock entries made outside sales and purchases.
+
+// Production of composite products (TROCAMERCADORIAS "PRODUCAO").
+void AcaoProducaoEstoque();
+// Stock losses and their opposite entries (TROCAMERCADORIAS "PERDAS"); the receivables module
+// is opened for the screen when no other has it (customers' names).
+void AcaoPerdasEstoque();
+// The stock transfer orders between companies (PEDIDO_TROCA and their "TROCAS" lines).
+void AcaoPedidosTroca();
