@@ -1,6 +1,7 @@
 #include "devices/drivers/Drivers.h"
 
 #include "devices/drivers/LibMatricial.h"
+#include "devices/drivers/Libmp40fi300.h"
 #include "devices/drivers/LibNaoFiscal.h"
 #include "devices/drivers/LibNaoFiscalDR700.h"
 #include "devices/frontend/LibFiscal.h"
@@ -14,6 +15,15 @@ void instalaDrivers(TLibFiscal& front)
     front.registraDriver(FormaDriver::NaoFiscal, [](TLibFiscal& f) { return std::make_unique<TLibNaoFiscal>(f); });
     front.registraDriver(FormaDriver::Matricial, [](TLibFiscal& f) { return std::make_unique<TLibMatricial>(f); });
     front.registraDriver(FormaDriver::MatricialEscala, [](TLibFiscal&) { return std::make_unique<TLibMatricialEscala>(); });
+}
+
+} // namespace vk::dispositivos
+
+namespace vk::dispositivos {
+
+void instalaDriversFabricantes(TLibFiscal& front)
+{
+    front.registraDriver(FormaDriver::Mp40fi300, [](TLibFiscal& f) { return std::make_unique<TLibmp40fi300>(f); });
 }
 
 } // namespace vk::dispositivos
