@@ -1,5 +1,6 @@
 #include "devices/drivers/Drivers.h"
 
+#include "devices/drivers/LibDaruma121.h"
 #include "devices/drivers/LibMatricial.h"
 #include "devices/drivers/Libmp40fi300.h"
 #include "devices/drivers/LibNaoFiscal.h"
@@ -24,6 +25,7 @@ namespace vk::dispositivos {
 void instalaDriversFabricantes(TLibFiscal& front)
 {
     front.registraDriver(FormaDriver::Mp40fi300, [](TLibFiscal& f) { return std::make_unique<TLibmp40fi300>(f); });
+    front.registraDriver(FormaDriver::Daruma121, [](TLibFiscal& f) { return std::make_unique<TLibDaruma121>(f); });
 }
 
 } // namespace vk::dispositivos

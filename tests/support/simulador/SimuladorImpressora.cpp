@@ -982,3 +982,397 @@ EXPORTA int eTEF_TravarTeclado_ECF_Daruma(int trava)
     c.e["teclado.travado"] = trava ? "1" : "0";
     return 1;
 }
+
+// ================================================================ DarumaFramework (ECF and DUAL)
+//
+// 1 = success; 0 = no printer; -1 = the printer refused the command, whose error number (and
+// warning number) eRetornarAvisoErroUltimoCMD_ECF_Daruma tells: 78 no coupon open, 89 coupon
+// open, 8 rate not programmed, 24 payment form not programmed, 94 payment below the total,
+// 51 nothing to cancel, 2 paper out.
+
+namespace {
+constexpr int DARUMA_SEM_CUPOM = 78, DARUMA_CUPOM_ABERTO = 89, DARUMA_ALIQUOTA = 8, DARUMA_FORMA = 24,
+              DARUMA_PAGAMENTO = 94, DARUMA_CANCELAMENTO = 51, DARUMA_PAPEL = 2;
+
+int resultadoDaruma(Chamada& c, int erro)
+{
+    c.e["daruma.erro"] = std::to_string(erro);
+    c.e["daruma.aviso"] = c.semPapel() ? "1" : "0";
+    return erro ? -1 : 1;
+}
+
+// The common gate of a Daruma fiscal command; true when it may run.
+bool portaoDaruma(Chamada& c, int& r)
+{
+    if (c.falhou) {
+        r = c.codigo;
+        return false;
+    }
+    if (c.desligada()) {
+        r = 0;
+        return false;
+    }
+    if (c.semPapel()) {
+        r = resultadoDaruma(c, DARUMA_PAPEL);
+        return false;
+    }
+    return true;
+}
+
+#define DARUMA_GATE(...)                                                                                           \
+    Chamada c(__func__, {__VA_ARGS__});                                                                            \
+    int r;                                                                                                         \
+    if (!portaoDaruma(c, r)) return r
+
+int darumaSimples(const char* funcao, bool precisaFechado, const char* linha)
+{
+    Chamada c(funcao, {});
+    int r;
+    if (!portaoDaruma(c, r)) return r;
+    if (precisaFechado && aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
+    if (linha) c.linha(linha);
+    return resultadoDaruma(c, 0);
+}
+} // namespace
+
+EXPORTA int eDefinirProduto_Daruma(const char* produto)
+{
+    Chamada c(__func__, {texto(produto)});
+    if (c.falhou) return c.codigo;
+    c.e["daruma.produto"] = texto(produto);
+    return 1;
+}
+
+EXPORTA int regAlterarValor_Daruma(const char* chave, const char* v)
+{
+    Chamada c(__func__, {texto(chave), texto(v)});
+    if (c.falhou) return c.codigo;
+    c.e["daruma.reg." + texto(chave)] = texto(v);
+    return 1;
+}
+
+EXPORTA int eBuscarPortaVelocidade_ECF_Daruma()
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    if (c.desligada()) return 0;
+    c.e["daruma.porta"] = "1";
+    return 1;
+}
+
+EXPORTA int eBuscarPortaVelocidade_DUAL_DarumaFramework()
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    if (c.desligada()) return 0;
+    c.e["dual.porta"] = "1";
+    return 1;
+}
+
+EXPORTA int eFecharSerial_Daruma()
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    c.e["daruma.porta"] = c.e["dual.porta"] = "0";
+    return 1;
+}
+
+EXPORTA int iCFAbrirPadrao_ECF_Daruma()
+{
+    DARUMA_GATE();
+    if (aberto(c.e) || numero(c.e, "z.pendente")) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
+    abreCupom(c);
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iCFVenderSemDesc_ECF_Daruma(const char* aliquota, const char* quantidade, const char* preco,
+                                        const char* codigo, const char* unidade, const char* descricao)
+{
+    DARUMA_GATE(texto(aliquota), texto(quantidade), texto(preco), texto(codigo), texto(unidade), texto(descricao));
+    if (!aberto(c.e) || valor(c.e, "cupom.fase") != "venda") return resultadoDaruma(c, DARUMA_SEM_CUPOM);
+    if (!aliquotaProgramada(c.e, texto(aliquota))) return resultadoDaruma(c, DARUMA_ALIQUOTA);
+    // Quantity in thousandths; price with the printer's decimals.
+    vende(c, texto(codigo), texto(descricao), texto(aliquota), std::atoll(texto(quantidade).c_str()),
+          centavos(texto(preco), static_cast<int>(numero(c.e, "decimais.preco", 3))));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iCFCancelarItem_ECF_Daruma(const char* item)
+{
+    DARUMA_GATE(texto(item));
+    if (!aberto(c.e) || !cancelaItem(c, std::atoll(texto(item).c_str()))) return resultadoDaruma(c, DARUMA_CANCELAMENTO);
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iCFCancelar_ECF_Daruma()
+{
+    DARUMA_GATE();
+    return resultadoDaruma(c, cancelaCupom(c) ? 0 : DARUMA_CANCELAMENTO);
+}
+
+EXPORTA int iCFIdentificarConsumidor_ECF_Daruma(const char* nome, const char* endereco, const char* documento)
+{
+    DARUMA_GATE(texto(nome), texto(endereco), texto(documento));
+    if (!aberto(c.e)) return resultadoDaruma(c, DARUMA_SEM_CUPOM);
+    c.e["cupom.consumidor"] = texto(documento);
+    c.linha("CONSUMIDOR: " + texto(nome) + " " + texto(documento));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iCFTotalizarCupom_ECF_Daruma(const char* tipo, const char* v)
+{
+    DARUMA_GATE(texto(tipo), texto(v));
+    if (!aberto(c.e) || valor(c.e, "cupom.fase") != "venda") return resultadoDaruma(c, DARUMA_SEM_CUPOM);
+    const long long ajuste = centavos(texto(v));
+    ajusta(c, minusculas(texto(tipo)).rfind("d", 0) == 0 ? -ajuste : ajuste);
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iCFEfetuarPagamento_ECF_Daruma(const char* forma, const char* v, const char* informacao)
+{
+    DARUMA_GATE(texto(forma), texto(v), texto(informacao));
+    if (!aberto(c.e) || valor(c.e, "cupom.fase") != "pagamento") return resultadoDaruma(c, DARUMA_SEM_CUPOM);
+    const std::string f = formaProgramada(c.e, texto(forma));
+    if (f.empty()) return resultadoDaruma(c, DARUMA_FORMA);
+    paga(c, f, centavos(texto(v)));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iCFEncerrar_ECF_Daruma(const char* adicional, const char* mensagem)
+{
+    DARUMA_GATE(texto(adicional), texto(mensagem));
+    if (!aberto(c.e) || valor(c.e, "cupom.fase") != "pagamento") return resultadoDaruma(c, DARUMA_SEM_CUPOM);
+    if (numero(c.e, "cupom.pago") < totalCupom(c.e)) return resultadoDaruma(c, DARUMA_PAGAMENTO);
+    encerra(c, texto(mensagem));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iLeituraX_ECF_Daruma()
+{
+    DARUMA_GATE();
+    if (aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
+    leituraX(c);
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iReducaoZ_ECF_Daruma(const char* data, const char* hora)
+{
+    DARUMA_GATE(texto(data), texto(hora));
+    if (aberto(c.e)) cancelaCupom(c);
+    reducaoZ(c);
+    return resultadoDaruma(c, 0);
+}
+
+namespace {
+int abreDocumento(Chamada& c, const char* chave, const char* contador, const std::string& titulo)
+{
+    if (aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
+    c.e[chave] = "1";
+    c.e[contador] = std::to_string(numero(c.e, contador) + 1);
+    c.e["contador.cupom"] = std::to_string(numero(c.e, "contador.cupom") + 1);
+    c.linha(titulo);
+    return resultadoDaruma(c, 0);
+}
+int textoDocumento(Chamada& c, const char* chave, const std::string& t)
+{
+    if (!numero(c.e, chave)) return resultadoDaruma(c, DARUMA_SEM_CUPOM);
+    c.imprime(t);
+    return resultadoDaruma(c, 0);
+}
+int fechaDocumento(Chamada& c, const char* chave)
+{
+    if (!numero(c.e, chave)) return resultadoDaruma(c, DARUMA_SEM_CUPOM);
+    c.e[chave] = "0";
+    c.linha("\n----------------------------------------");
+    return resultadoDaruma(c, 0);
+}
+} // namespace
+
+EXPORTA int iCCDAbrirPadrao_ECF_Daruma()
+{
+    DARUMA_GATE();
+    return abreDocumento(c, "vinculado.aberto", "vinculados", "COMPROVANTE DE CREDITO OU DEBITO");
+}
+EXPORTA int iCCDImprimirTexto_ECF_Daruma(const char* t)
+{
+    DARUMA_GATE(texto(t));
+    return textoDocumento(c, "vinculado.aberto", texto(t));
+}
+EXPORTA int iCCDFechar_ECF_Daruma()
+{
+    DARUMA_GATE();
+    return fechaDocumento(c, "vinculado.aberto");
+}
+EXPORTA int iRGAbrirPadrao_ECF_Daruma()
+{
+    DARUMA_GATE();
+    return abreDocumento(c, "relatorio.aberto", "relatorios", "RELATORIO GERENCIAL");
+}
+EXPORTA int iRGImprimirTexto_ECF_Daruma(const char* t)
+{
+    DARUMA_GATE(texto(t));
+    return textoDocumento(c, "relatorio.aberto", texto(t));
+}
+EXPORTA int iRGFechar_ECF_Daruma()
+{
+    DARUMA_GATE();
+    return fechaDocumento(c, "relatorio.aberto");
+}
+
+EXPORTA int iSuprimento_ECF_Daruma(const char* v, const char* forma)
+{
+    DARUMA_GATE(texto(v), texto(forma));
+    if (aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
+    c.e["suprimento"] = std::to_string(numero(c.e, "suprimento") + centavos(texto(v)));
+    c.linha("SUPRIMENTO " + texto(forma) + " " + dinheiro(centavos(texto(v))));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int iSangria_ECF_Daruma(const char* v, const char* forma)
+{
+    DARUMA_GATE(texto(v), texto(forma));
+    if (aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
+    c.e["sangria"] = std::to_string(numero(c.e, "sangria") + centavos(texto(v)));
+    c.linha("SANGRIA " + texto(forma) + " " + dinheiro(centavos(texto(v))));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int eAbrirGaveta_ECF_Daruma()
+{
+    DARUMA_GATE();
+    c.e["gaveta"] = std::to_string(numero(c.e, "gaveta") + 1);
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int confHabilitarHorarioVerao_ECF_Daruma() { return darumaSimples(__func__, true, nullptr); }
+EXPORTA int confDesabilitarHorarioVerao_ECF_Daruma() { return darumaSimples(__func__, true, nullptr); }
+
+EXPORTA int rCFSubTotal_ECF_Daruma(char* s)
+{
+    DARUMA_GATE();
+    preenche(s, zeros(aberto(c.e) ? totalCupom(c.e) : 0, 12));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int rDataHoraImpressora_ECF_Daruma(char* data, char* hora)
+{
+    DARUMA_GATE();
+    preenche(data, agora(c.e, "%d%m%Y"));
+    preenche(hora, agora(c.e, "%H%M%S"));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int rRetornarInformacao_ECF_Daruma(const char* indice, char* resposta)
+{
+    DARUMA_GATE(texto(indice));
+    const std::string i = texto(indice);
+    if (i == "26") preenche(resposta, zeros(numero(c.e, "contador.cupom"), 6));
+    else if (i == "107") preenche(resposta, zeros(numero(c.e, "caixa", 1), 3));
+    else if (i == "57") preenche(resposta, aberto(c.e) ? "1" : "0");
+    else return resultadoDaruma(c, 1);
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int rVerificarReducaoZ_ECF_Daruma(char* resposta)
+{
+    DARUMA_GATE();
+    preenche(resposta, numero(c.e, "z.pendente") ? "1" : "0");
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int rLerDecimais_ECF_Daruma(char* quantidade, char* preco, int* dq, int* dp)
+{
+    DARUMA_GATE();
+    preenche(quantidade, "3");
+    preenche(preco, std::to_string(numero(c.e, "decimais.preco", 3)));
+    if (dq) *dq = 3;
+    if (dp) *dp = static_cast<int>(numero(c.e, "decimais.preco", 3));
+    return resultadoDaruma(c, 0);
+}
+
+EXPORTA int rVerificarImpressoraLigada_ECF_Daruma()
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    return c.desligada() ? 0 : 1;
+}
+
+// Character 8 (1-based) is the paper-out flag.
+EXPORTA int rStatusImpressoraBinario_ECF_Daruma(char* status)
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    if (c.desligada()) return 0;
+    std::string s(20, '0');
+    if (c.semPapel()) s[7] = '1';
+    if (aberto(c.e)) s[2] = '1';
+    preenche(status, s);
+    return 1;
+}
+
+EXPORTA int rStatusImpressora_DUAL_DarumaFramework()
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    return c.desligada() ? 0 : 1;
+}
+
+EXPORTA int rConsultaStatusImpressora_DUAL_DarumaFramework(const char* indice, const char* tipo, char* resposta)
+{
+    Chamada c(__func__, {texto(indice), texto(tipo)});
+    if (c.falhou) return c.codigo;
+    if (c.desligada()) return 0;
+    preenche(resposta, c.semPapel() ? "1" : "0");
+    return 1;
+}
+
+EXPORTA int eRetornarAvisoErroUltimoCMD_ECF_Daruma(char* aviso, char* erro)
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    preenche(aviso, valor(c.e, "daruma.aviso", "0"));
+    preenche(erro, valor(c.e, "daruma.erro", "0"));
+    return 1;
+}
+
+EXPORTA int eInterpretarRetorno_ECF_Daruma(int codigo, char* interpretacao)
+{
+    Chamada c(__func__, {std::to_string(codigo)});
+    if (c.falhou) return c.codigo;
+    const char* t = codigo == 1 ? "Metodo executado com sucesso"
+        : codigo == 0           ? "Impressora desligada ou sem comunicacao"
+        : codigo == -1          ? "Erro do metodo"
+                                : "Erro desconhecido";
+    preenche(interpretacao, "[" + std::to_string(codigo) + "] - " + t);
+    return 1;
+}
+
+EXPORTA int eTEF_SetarFoco_ECF_Daruma(const char* titulo)
+{
+    Chamada c(__func__, {texto(titulo)});
+    return c.falhou ? c.codigo : 1;
+}
+
+// The DUAL printer's tag markup: printed as it comes; "<gui></gui>" is a cut, "<g></g>" the drawer.
+EXPORTA int iImprimirTexto_DUAL_DarumaFramework(const char* t, int tamanho)
+{
+    Chamada c(__func__, {texto(t), std::to_string(tamanho)});
+    if (c.falhou) return c.codigo;
+    if (c.desligada()) return 0;
+    if (c.semPapel()) return -1;
+    const std::string s = texto(t);
+    c.imprime(s + "\n");
+    if (s.find("<gui></gui>") != std::string::npos) c.e["cortes"] = std::to_string(numero(c.e, "cortes") + 1);
+    if (s.find("<g></g>") != std::string::npos) c.e["gaveta"] = std::to_string(numero(c.e, "gaveta") + 1);
+    return 1;
+}
+
+// The QR code's picture: the simulator keeps the encoded text in the file.
+EXPORTA int eGerarQrCodeArquivo_DUAL_DarumaFramework(const char* arquivo, const char* t)
+{
+    Chamada c(__func__, {texto(arquivo), texto(t)});
+    if (c.falhou) return c.codigo;
+    std::ofstream f(texto(arquivo), std::ios::trunc);
+    f << texto(t);
+    return f ? 1 : 0;
+}
