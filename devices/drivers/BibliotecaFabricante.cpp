@@ -112,6 +112,16 @@ DarumaTeclado::DarumaTeclado()
     resolve(eTEF_TravarTeclado_ECF_Daruma, "eTEF_TravarTeclado_ECF_Daruma");
 }
 
+MP20FI32::MP20FI32()
+    : BibliotecaFabricante(QStringLiteral("MP20FI32"))
+{
+    resolve(IniPortaStr, "IniPortaStr");
+    resolve(FechaPorta, "FechaPorta");
+    resolve(FormataTX, "FormataTX");
+    resolve(Status_Mp20FI, "Status_Mp20FI");
+    resolve(Le_Variaveis, "Le_Variaveis");
+}
+
 BemaFI32& bemaFI32()
 {
     static std::unique_ptr<BemaFI32> lib;
@@ -137,5 +147,13 @@ DarumaTeclado& darumaTeclado()
 {
     static std::unique_ptr<DarumaTeclado> lib;
     return guardada(lib, QStringLiteral("DarumaFramework"));
+}
+} // namespace vk::dispositivos
+
+namespace vk::dispositivos {
+MP20FI32& mp20fi32()
+{
+    static std::unique_ptr<MP20FI32> lib;
+    return guardada(lib, QStringLiteral("MP20FI32"));
 }
 } // namespace vk::dispositivos

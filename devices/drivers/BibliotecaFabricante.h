@@ -162,6 +162,16 @@ struct DarumaFramework : BibliotecaFabricante {
     int (*eGerarQrCodeArquivo_DUAL_DarumaFramework)(Texto arquivo, Texto texto);
 };
 
+// MP20FI32: the Bematech MP-20 FI II, driven by its own command frames.
+struct MP20FI32 : BibliotecaFabricante {
+    MP20FI32();
+    int (*IniPortaStr)(Texto porta);
+    int (*FechaPorta)();
+    int (*FormataTX)(Texto quadro);
+    int (*Status_Mp20FI)(int* ack, int* st0, int* st1, int* st2);
+    int (*Le_Variaveis)(Buffer resposta);
+};
+
 // The Daruma keyboard lock alone, which the Bematech driver calls during card payments when the
 // Daruma library is present.
 struct DarumaTeclado : BibliotecaFabricante {
@@ -174,6 +184,7 @@ BemaFI32& bemaFI32();
 MP2032& mp2032();
 DarumaFramework& darumaFramework();
 DarumaTeclado& darumaTeclado();
+MP20FI32& mp20fi32();
 
 // Latin-1 bytes of a text, for the libraries.
 inline QByteArray latin(const QString& t) { return t.toLatin1(); }

@@ -2,6 +2,7 @@
 
 #include "devices/drivers/LibDaruma121.h"
 #include "devices/drivers/LibMatricial.h"
+#include "devices/drivers/LibMp20Fi212.h"
 #include "devices/drivers/Libmp40fi300.h"
 #include "devices/drivers/LibNaoFiscal.h"
 #include "devices/drivers/LibNaoFiscalDR700.h"
@@ -25,6 +26,8 @@ namespace vk::dispositivos {
 void instalaDriversFabricantes(TLibFiscal& front)
 {
     front.registraDriver(FormaDriver::Mp40fi300, [](TLibFiscal& f) { return std::make_unique<TLibmp40fi300>(f); });
+    front.registraDriver(FormaDriver::Mp20Fi212, [](TLibFiscal& f) { return std::make_unique<TLibMp20Fi212>(f); });
+    front.registraDriver(FormaDriver::Mp2100, [](TLibFiscal& f) { return std::make_unique<TLibMp2100>(f); });
     front.registraDriver(FormaDriver::Daruma121, [](TLibFiscal& f) { return std::make_unique<TLibDaruma121>(f); });
 }
 

@@ -1376,3 +1376,140 @@ EXPORTA int eGerarQrCodeArquivo_DUAL_DarumaFramework(const char* arquivo, const 
     f << texto(t);
     return f ? 1 : 0;
 }
+
+// ================================================================ MP20FI32 (MP-20 FI II command frames)
+//
+// Commands come framed as ESC "|" command "|" ESC, fields separated by "|". FormataTX answers 0
+// when the printer took the command and 1 when it refused it; Status_Mp20FI tells why (ST1 bit 1
+// is the open coupon, ST2 bit 0 a command not executed, ST2 bit 4 a rate not programmed).
+
+namespace {
+int statusMp20(Chamada& c, int st2)
+{
+    c.e["mp20.st2"] = std::to_string(st2);
+    return st2 ? 1 : 0;
+}
+
+int executaMp20(Chamada& c, const std::vector<std::string>& f)
+{
+    const std::string cmd = f.empty() ? "" : f[0];
+    const auto campo = [&f](size_t i) { return i < f.size() ? f[i] : std::string(); };
+    c.e["mp20.resposta"] = "";
+    if (cmd == "00") {
+        if (aberto(c.e)) return statusMp20(c, 1);
+        abreCupom(c);
+        return statusMp20(c, 0);
+    }
+    if (cmd == "09" || cmd == "56") {
+        if (!aberto(c.e)) return statusMp20(c, 1);
+        if (!aliquotaProgramada(c.e, campo(3))) return statusMp20(c, 16);
+        vende(c, campo(1), campo(2), campo(3), std::atoll(campo(4).c_str()), centavos(campo(5), cmd == "56" ? 3 : 2));
+        return statusMp20(c, 0);
+    }
+    if (cmd == "31") {
+        if (!aberto(c.e) || !cancelaItem(c, std::atoll(campo(1).c_str()))) return statusMp20(c, 4);
+        return statusMp20(c, 0);
+    }
+    if (cmd == "10") { // 10|xxxx|paid|a or d|adjustment|message
+        if (!aberto(c.e)) return statusMp20(c, 1);
+        const long long ajuste = centavos(campo(4), 2);
+        ajusta(c, campo(3) == "d" ? -ajuste : ajuste);
+        const long long pago = centavos(campo(2), 2);
+        if (pago < totalCupom(c.e)) {
+            c.e["cupom.fase"] = "venda";
+            return statusMp20(c, 1);
+        }
+        paga(c, "Dinheiro", pago);
+        encerra(c, campo(5));
+        return statusMp20(c, 0);
+    }
+    if (cmd == "14") return statusMp20(c, cancelaCupom(c) ? 0 : 4);
+    if (cmd == "06") {
+        if (aberto(c.e)) return statusMp20(c, 1);
+        leituraX(c);
+        return statusMp20(c, 0);
+    }
+    if (cmd == "05") {
+        if (aberto(c.e)) cancelaCupom(c);
+        reducaoZ(c);
+        return statusMp20(c, 0);
+    }
+    if (cmd == "18") {
+        c.e["horario.verao"] = numero(c.e, "horario.verao") ? "0" : "1";
+        return statusMp20(c, 0);
+    }
+    if (cmd == "19") return statusMp20(c, 0);
+    if (cmd == "22") {
+        c.e["gaveta"] = std::to_string(numero(c.e, "gaveta") + 1);
+        return statusMp20(c, 0);
+    }
+    if (cmd == "29") {
+        c.e["mp20.resposta"] = zeros(aberto(c.e) ? totalCupom(c.e) : 0, 14);
+        return statusMp20(c, 0);
+    }
+    if (cmd == "30") {
+        c.e["mp20.resposta"] = zeros(numero(c.e, "contador.cupom"), 6);
+        return statusMp20(c, 0);
+    }
+    if (cmd == "35") {
+        c.e["mp20.resposta"] = campo(1) == "23" ? agora(c.e, "%d%m%y") : zeros(numero(c.e, "caixa", 1), 4);
+        return statusMp20(c, 0);
+    }
+    c.e["mp20.st1"] = "4"; // command that does not exist
+    return 1;
+}
+} // namespace
+
+EXPORTA int IniPortaStr(const char* porta)
+{
+    Chamada c(__func__, {texto(porta)});
+    if (c.falhou) return c.codigo;
+    if (c.desligada()) return 0;
+    c.e["mp20.porta"] = "1";
+    return 1;
+}
+
+#ifdef VK_SIM_MP20
+EXPORTA int FormataTX(const char* quadro)
+{
+    const std::string q = texto(quadro);
+    std::string visivel;
+    for (unsigned char ch : q) visivel += ch == 27 ? std::string("<27>") : std::string(1, static_cast<char>(ch));
+    Chamada c("FormataTX", {visivel});
+    if (c.falhou) return c.codigo;
+    if (c.desligada() || numero(c.e, "mp20.porta") == 0) return 1;
+    c.e["mp20.st1"] = "0";
+    if (q.size() < 4 || q[0] != 27 || q[1] != '|' || q[q.size() - 1] != 27 || q[q.size() - 2] != '|') {
+        c.e["mp20.st1"] = "8"; // not started with ESC
+        return 1;
+    }
+    if (c.semPapel()) {
+        c.e["mp20.st1"] = "128";
+        return 1;
+    }
+    return executaMp20(c, separa(q.substr(2, q.size() - 4), '|'));
+}
+#endif
+
+EXPORTA int Status_Mp20FI(int* ack, int* st0, int* st1, int* st2)
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    if (c.desligada()) return 1;
+    int s1 = static_cast<int>(numero(c.e, "mp20.st1"));
+    if (aberto(c.e)) s1 |= 2;
+    if (c.semPapel()) s1 |= 128;
+    if (ack) *ack = ACK;
+    if (st0) *st0 = 0;
+    if (st1) *st1 = s1;
+    if (st2) *st2 = static_cast<int>(numero(c.e, "mp20.st2"));
+    return 0;
+}
+
+EXPORTA int Le_Variaveis(char* buffer)
+{
+    Chamada c(__func__, {});
+    if (c.falhou) return c.codigo;
+    preenche(buffer, valor(c.e, "mp20.resposta"));
+    return 1;
+}
