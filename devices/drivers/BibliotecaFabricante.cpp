@@ -122,6 +122,17 @@ MP20FI32::MP20FI32()
     resolve(Le_Variaveis, "Le_Variaveis");
 }
 
+InterfaceEpsonNF::InterfaceEpsonNF()
+    : BibliotecaFabricante(QStringLiteral("InterfaceEpsonNF"))
+{
+    resolve(IniciaPorta, "IniciaPorta");
+    resolve(FechaPorta, "FechaPorta");
+    resolve(Le_Status, "Le_Status");
+    resolve(ImprimeTextoTag, "ImprimeTextoTag");
+    resolve(ConfiguraCodigoBarras, "ConfiguraCodigoBarras");
+    resolve(ImprimeCodigoBarrasCODE128, "ImprimeCodigoBarrasCODE128");
+}
+
 BemaFI32& bemaFI32()
 {
     static std::unique_ptr<BemaFI32> lib;
@@ -155,5 +166,13 @@ MP20FI32& mp20fi32()
 {
     static std::unique_ptr<MP20FI32> lib;
     return guardada(lib, QStringLiteral("MP20FI32"));
+}
+} // namespace vk::dispositivos
+
+namespace vk::dispositivos {
+InterfaceEpsonNF& interfaceEpsonNF()
+{
+    static std::unique_ptr<InterfaceEpsonNF> lib;
+    return guardada(lib, QStringLiteral("InterfaceEpsonNF"));
 }
 } // namespace vk::dispositivos

@@ -172,6 +172,17 @@ struct MP20FI32 : BibliotecaFabricante {
     int (*Le_Variaveis)(Buffer resposta);
 };
 
+// InterfaceEpsonNF: the Epson non-fiscal receipt printer of the NFC-e receipts, in tag markup.
+struct InterfaceEpsonNF : BibliotecaFabricante {
+    InterfaceEpsonNF();
+    int (*IniciaPorta)(Texto porta);
+    int (*FechaPorta)();
+    int (*Le_Status)();
+    int (*ImprimeTextoTag)(Texto marcacao);
+    int (*ConfiguraCodigoBarras)(int altura, int largura, int posicaoTexto, int fonte, int margem);
+    int (*ImprimeCodigoBarrasCODE128)(Texto texto);
+};
+
 // The Daruma keyboard lock alone, which the Bematech driver calls during card payments when the
 // Daruma library is present.
 struct DarumaTeclado : BibliotecaFabricante {
@@ -185,6 +196,7 @@ MP2032& mp2032();
 DarumaFramework& darumaFramework();
 DarumaTeclado& darumaTeclado();
 MP20FI32& mp20fi32();
+InterfaceEpsonNF& interfaceEpsonNF();
 
 // Latin-1 bytes of a text, for the libraries.
 inline QByteArray latin(const QString& t) { return t.toLatin1(); }

@@ -1,5 +1,6 @@
 #include "devices/drivers/Drivers.h"
 
+#include "devices/drivers/LibDaruma100.h"
 #include "devices/drivers/LibDaruma121.h"
 #include "devices/drivers/LibMatricial.h"
 #include "devices/drivers/LibMp20Fi212.h"
@@ -28,6 +29,7 @@ void instalaDriversFabricantes(TLibFiscal& front)
     front.registraDriver(FormaDriver::Mp40fi300, [](TLibFiscal& f) { return std::make_unique<TLibmp40fi300>(f); });
     front.registraDriver(FormaDriver::Mp20Fi212, [](TLibFiscal& f) { return std::make_unique<TLibMp20Fi212>(f); });
     front.registraDriver(FormaDriver::Mp2100, [](TLibFiscal& f) { return std::make_unique<TLibMp2100>(f); });
+    front.registraDriver(FormaDriver::Daruma100, [](TLibFiscal& f) { return std::make_unique<TLibDaruma100>(f); });
     front.registraDriver(FormaDriver::Daruma121, [](TLibFiscal& f) { return std::make_unique<TLibDaruma121>(f); });
 }
 

@@ -1513,3 +1513,21 @@ EXPORTA int Le_Variaveis(char* buffer)
     preenche(buffer, valor(c.e, "mp20.resposta"));
     return 1;
 }
+
+// ================================================================ InterfaceEpsonNF (tag markup)
+//
+// The port, status, barcode and cut calls are MP2032's above (the same non-fiscal printer);
+// ImprimeTextoTag prints the markup as it comes and answers 1.
+
+EXPORTA int ImprimeTextoTag(const char* t)
+{
+    Chamada c(__func__, {texto(t)});
+    const int r = portaoMp(c);
+    if (r != 1) return r;
+    if (c.semPapel()) return 0;
+    const std::string s = texto(t);
+    c.imprime(s);
+    if (s.find("<gui></gui>") != std::string::npos) c.e["cortes"] = std::to_string(numero(c.e, "cortes") + 1);
+    if (s.find("<g></g>") != std::string::npos) c.e["gaveta"] = std::to_string(numero(c.e, "gaveta") + 1);
+    return 1;
+}
