@@ -133,46 +133,21 @@ InterfaceEpsonNF::InterfaceEpsonNF()
     resolve(ImprimeCodigoBarrasCODE128, "ImprimeCodigoBarrasCODE128");
 }
 
-BemaFI32& bemaFI32()
+namespace {
+// One instance per library interface, for the run.
+template <typename B>
+B& biblioteca(const char* nome)
 {
-    static std::unique_ptr<BemaFI32> lib;
-    return guardada(lib, QStringLiteral("BEMAFI32"));
+    static std::unique_ptr<B> lib;
+    return guardada(lib, QString::fromLatin1(nome));
 }
+} // namespace
 
-MP2032& mp2032()
-{
-    static std::unique_ptr<MP2032> lib;
-    return guardada(lib, QStringLiteral("MP2032"));
-}
+BemaFI32& bemaFI32() { return biblioteca<BemaFI32>("BEMAFI32"); }
+MP2032& mp2032() { return biblioteca<MP2032>("MP2032"); }
+DarumaFramework& darumaFramework() { return biblioteca<DarumaFramework>("DarumaFramework"); }
+DarumaTeclado& darumaTeclado() { return biblioteca<DarumaTeclado>("DarumaFramework"); }
+MP20FI32& mp20fi32() { return biblioteca<MP20FI32>("MP20FI32"); }
+InterfaceEpsonNF& interfaceEpsonNF() { return biblioteca<InterfaceEpsonNF>("InterfaceEpsonNF"); }
 
-DarumaFramework& darumaFramework()
-{
-    static std::unique_ptr<DarumaFramework> lib;
-    return guardada(lib, QStringLiteral("DarumaFramework"));
-}
-
-} // namespace vk::dispositivos
-
-namespace vk::dispositivos {
-DarumaTeclado& darumaTeclado()
-{
-    static std::unique_ptr<DarumaTeclado> lib;
-    return guardada(lib, QStringLiteral("DarumaFramework"));
-}
-} // namespace vk::dispositivos
-
-namespace vk::dispositivos {
-MP20FI32& mp20fi32()
-{
-    static std::unique_ptr<MP20FI32> lib;
-    return guardada(lib, QStringLiteral("MP20FI32"));
-}
-} // namespace vk::dispositivos
-
-namespace vk::dispositivos {
-InterfaceEpsonNF& interfaceEpsonNF()
-{
-    static std::unique_ptr<InterfaceEpsonNF> lib;
-    return guardada(lib, QStringLiteral("InterfaceEpsonNF"));
-}
 } // namespace vk::dispositivos

@@ -251,10 +251,7 @@ int TLibMp2100::FechaDireto(const FechamentoCupom& f)
     ajusteDoFechamento(f, tipo, valor);
     const QString mensagem = mensagemComForma(f.forma, f.mensagem);
     // The coupon records the sale's own payment form, as on the MP-40 FI.
-    const QString maiuscula = f.forma.toUpper();
-    QString forma = f.forma;
-    if (f.indicador && maiuscula == QLatin1String("VENDA A PRAZO")) forma = QStringLiteral("Venda a Prazo");
-    else if (maiuscula == QLatin1String("DINHEIRO")) forma = QStringLiteral("Dinheiro");
+    const QString forma = formaDoFechamento(f);
     b->AcionaGaveta();
     guarda(b->FechaCupom(latin(forma).constData(), latin(tipo).constData(), "$", latin(valor).constData(),
                          latin(f.pago).constData(), latin(mensagem).constData()));
@@ -265,7 +262,7 @@ int TLibMp2100::CupomVinculado(const QString& forma, const QString& valor, const
 {
     auto* b = bema();
     if (!b) return 1;
-    const QString f = forma.compare(QLatin1String("DINHEIRO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dinheiro") : forma;
+    const QString f = formaDinheiro(forma);
     int r = b->AbreComprovanteNaoFiscalVinculado(latin(f).constData(), latin(valor).constData(), latin(numero).constData()) == 1 ? 0 : 1;
     r |= b->UsaComprovanteNaoFiscalVinculado(latin(texto).constData()) == 1 ? 0 : 1;
     r |= b->FechaComprovanteNaoFiscalVinculado() == 1 ? 0 : 1;
@@ -277,7 +274,7 @@ int TLibMp2100::AbreCupomVinculado(const QString& forma, const QString& valor, c
 {
     auto* b = bema();
     if (!b) return 1;
-    const QString f = forma.compare(QLatin1String("DINHEIRO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dinheiro") : forma;
+    const QString f = formaDinheiro(forma);
     const int r = b->AbreComprovanteNaoFiscalVinculado(latin(f).constData(), latin(valor).constData(), latin(numero).constData());
     AvancaLinha(10);
     return r == 1 ? 0 : 1;

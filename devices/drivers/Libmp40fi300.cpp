@@ -238,6 +238,17 @@ QString TLibmp40fi300::mensagemComForma(const QString& forma, const QString& men
     return mensagem;
 }
 
+QString TLibmp40fi300::formaDinheiro(const QString& forma)
+{
+    return forma.compare(QLatin1String("DINHEIRO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dinheiro") : forma;
+}
+
+QString TLibmp40fi300::formaDoFechamento(const FechamentoCupom& f)
+{
+    if (f.indicador && f.forma.toUpper() == QLatin1String("VENDA A PRAZO")) return QStringLiteral("Venda a Prazo");
+    return formaDinheiro(f.forma);
+}
+
 int TLibmp40fi300::FechaDireto(const FechamentoCupom& f)
 {
     auto* b = bema();
@@ -245,10 +256,7 @@ int TLibmp40fi300::FechaDireto(const FechamentoCupom& f)
     QString tipo, valor;
     ajusteDoFechamento(f, tipo, valor);
     QString mensagem = mensagemComForma(f.forma, f.mensagem);
-    const QString maiuscula = f.forma.toUpper();
-    QString forma = f.forma;
-    if (f.indicador && maiuscula == QLatin1String("VENDA A PRAZO")) forma = QStringLiteral("Venda a Prazo");
-    else if (maiuscula == QLatin1String("DINHEIRO")) forma = QStringLiteral("Dinheiro");
+    const QString forma = formaDoFechamento(f);
     b->AcionaGaveta(); // the drawer opens before the coupon closes
     if (!f.clienteDocumento.isEmpty()) mensagem = trocaLinhaCpf(mensagem);
     guarda(b->FechaCupom(latin(forma).constData(), latin(tipo).constData(), "$", latin(valor).constData(),
@@ -284,7 +292,7 @@ int TLibmp40fi300::CupomVinculado(const QString& forma, const QString& valor, co
 {
     auto* b = bema();
     if (!b) return 1;
-    const QString f = forma.compare(QLatin1String("DINHEIRO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dinheiro") : forma;
+    const QString f = formaDinheiro(forma);
     int r;
     if (f != QLatin1String("Dinheiro")) {
         guarda(b->AbreComprovanteNaoFiscalVinculado(latin(f).constData(), latin(valor).constData(),
@@ -305,7 +313,7 @@ int TLibmp40fi300::AbreCupomVinculado(const QString& forma, const QString& valor
 {
     auto* b = bema();
     if (!b) return 0;
-    const QString f = forma.compare(QLatin1String("DINHEIRO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dinheiro") : forma;
+    const QString f = formaDinheiro(forma);
     b->AbreComprovanteNaoFiscalVinculado(latin(f).constData(), latin(valor).constData(), latin(numero).constData());
     return 0;
 }
@@ -350,7 +358,7 @@ int TLibmp40fi300::PagaParcial(const QString& valor, const QString& forma, bool 
 {
     auto* b = bema();
     if (!b) return 1;
-    const QString f = forma.compare(QLatin1String("DINHEIRO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dinheiro") : forma;
+    const QString f = formaDinheiro(forma);
     if (iniciaFechamento) b->IniciaFechamentoCupom("A", "$", "0");
     guarda(b->EfetuaFormaPagamento(latin(f).constData(), latin(valor).constData()));
     return Analisa_iRetorno();

@@ -90,6 +90,10 @@ protected:
     // Adjustment type ("A"/"D") and value of a closing.
     static void ajusteDoFechamento(const vk::dispositivos::FechamentoCupom& f, QString& tipo, QString& valor);
     static QString mensagemComForma(const QString& forma, const QString& mensagem);
+    // "DINHEIRO" in any case is the printer's "Dinheiro".
+    static QString formaDinheiro(const QString& forma);
+    // The payment form the closing records: also "Venda a Prazo" when the flag says so.
+    static QString formaDoFechamento(const vk::dispositivos::FechamentoCupom& f);
     bool perguntaRepetir(const QString& pergunta);
 
     TLibFiscal& m_front;

@@ -2,11 +2,19 @@
 // The printer simulator seen from a test: its state file in the test's folder (named to the
 // simulator libraries by VORLEN_SIMULADOR), the state as a map, the calls it received and the
 // paper it printed.
+#include <devices/drivers/Drivers.h>
+#include <devices/frontend/Espera.h>
+#include <devices/frontend/LibFiscal.h>
+#include <platform/os/Drives.h>
+#include <tests/support/BusinessFixture.h>
+
 #include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace vk::test {
 
@@ -76,6 +84,35 @@ private:
         return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QString m_arquivo;
+};
+
+// A test of the makers' printers: the simulator in the test's folder (which is also the program
+// folder, for mp2032.ini and vorlen.conf), a front end with every driver installed, its warnings
+// recorded, its waits instant.
+class ImpressoraSimulada : public BusinessFixture {
+protected:
+    void SetUp() override
+    {
+        BusinessFixture::SetUp();
+        sim = std::make_unique<SimuladorTeste>(folder());
+        vk::os::setProgramFolder(folder());
+        vk::dispositivos::defineEsperaImpressora([](int) {});
+        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
+        front->mensagem = [this](const QString& t) { mensagens << t; };
+        vk::dispositivos::instalaDrivers(*front);
+        vk::dispositivos::instalaDriversFabricantes(*front);
+    }
+    void TearDown() override
+    {
+        front.reset();
+        vk::dispositivos::defineEsperaImpressora({});
+        vk::os::setProgramFolder(QString());
+        BusinessFixture::TearDown();
+    }
+
+    std::unique_ptr<SimuladorTeste> sim;
+    std::unique_ptr<TLibFiscal> front;
+    QStringList mensagens;
 };
 
 } // namespace vk::test

@@ -3,12 +3,7 @@
 // closing forms, the error and status analysis, the card-payment close with its questions.
 #include "SimuladorTeste.h"
 
-#include <devices/drivers/Drivers.h>
 #include <devices/drivers/Libmp40fi300.h>
-#include <devices/frontend/Espera.h>
-#include <devices/frontend/LibFiscal.h>
-#include <platform/os/Drives.h>
-#include <tests/support/BusinessFixture.h>
 #include <tests/support/ProcessoFilho.h>
 #include <tests/support/ScriptedDialogs.h>
 
@@ -23,26 +18,8 @@ using namespace vk::dispositivos;
 
 namespace {
 
-class FiscalBematech : public vk::test::BusinessFixture {
+class FiscalBematech : public vk::test::ImpressoraSimulada {
 protected:
-    void SetUp() override
-    {
-        BusinessFixture::SetUp();
-        sim = std::make_unique<vk::test::SimuladorTeste>(folder());
-        vk::os::setProgramFolder(folder()); // mp2032.ini and vorlen.conf of this test
-        defineEsperaImpressora([](int) {});
-        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
-        front->mensagem = [this](const QString& t) { mensagens << t; };
-        instalaDrivers(*front);
-        instalaDriversFabricantes(*front);
-    }
-    void TearDown() override
-    {
-        front.reset();
-        defineEsperaImpressora({});
-        vk::os::setProgramFolder(QString());
-        BusinessFixture::TearDown();
-    }
     TLibmp40fi300& driver() { return *static_cast<TLibmp40fi300*>(front->driver(FormaDriver::Mp40fi300)); }
     int abre(const QString& modelo = QStringLiteral("MP40FI II"))
     {
@@ -55,10 +32,6 @@ protected:
                                       QLatin1String(inteiro), QLatin1String(decimais), QLatin1String(preco),
                                       QStringLiteral("01"), QStringLiteral("UN"), 1, 0);
     }
-
-    std::unique_ptr<vk::test::SimuladorTeste> sim;
-    std::unique_ptr<TLibFiscal> front;
-    QStringList mensagens;
 };
 
 TEST_F(FiscalBematech, AWholeSaleLeavesThePrintersTotalsEqualToTheSale)

@@ -2,38 +2,15 @@
 // against the printer simulator built as DarumaFramework.
 #include "SimuladorTeste.h"
 
-#include <devices/drivers/Drivers.h>
 #include <devices/drivers/LibDaruma121.h>
-#include <devices/frontend/Espera.h>
-#include <devices/frontend/LibFiscal.h>
-#include <platform/os/Drives.h>
-#include <tests/support/BusinessFixture.h>
 #include <tests/support/ScriptedDialogs.h>
 
 using namespace vk::dispositivos;
 
 namespace {
 
-class FiscalDaruma : public vk::test::BusinessFixture {
+class FiscalDaruma : public vk::test::ImpressoraSimulada {
 protected:
-    void SetUp() override
-    {
-        BusinessFixture::SetUp();
-        sim = std::make_unique<vk::test::SimuladorTeste>(folder());
-        vk::os::setProgramFolder(folder());
-        defineEsperaImpressora([](int) {});
-        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
-        front->mensagem = [this](const QString& t) { mensagens << t; };
-        instalaDrivers(*front);
-        instalaDriversFabricantes(*front);
-    }
-    void TearDown() override
-    {
-        front.reset();
-        defineEsperaImpressora({});
-        vk::os::setProgramFolder(QString());
-        BusinessFixture::TearDown();
-    }
     TLibDaruma121& driver() { return *static_cast<TLibDaruma121*>(front->driver(FormaDriver::Daruma121)); }
     int item(const char* inteiro, const char* decimais, const char* preco, const QString& complemento = {})
     {
@@ -41,10 +18,6 @@ protected:
                                       QLatin1String(decimais), QLatin1String(preco), QStringLiteral("01"),
                                       QStringLiteral("UN"), 1, 0);
     }
-
-    std::unique_ptr<vk::test::SimuladorTeste> sim;
-    std::unique_ptr<TLibFiscal> front;
-    QStringList mensagens;
 };
 
 TEST_F(FiscalDaruma, AWholeSaleLeavesThePrintersTotalsEqualToTheSale)

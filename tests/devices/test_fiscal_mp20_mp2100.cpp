@@ -2,37 +2,14 @@
 // BEMAFI32) drivers against the printer simulator.
 #include "SimuladorTeste.h"
 
-#include <devices/drivers/Drivers.h>
 #include <devices/drivers/LibMp20Fi212.h>
-#include <devices/frontend/Espera.h>
-#include <devices/frontend/LibFiscal.h>
-#include <platform/os/Drives.h>
-#include <tests/support/BusinessFixture.h>
 
 using namespace vk::dispositivos;
 
 namespace {
 
-class FiscalMp20 : public vk::test::BusinessFixture {
+class FiscalMp20 : public vk::test::ImpressoraSimulada {
 protected:
-    void SetUp() override
-    {
-        BusinessFixture::SetUp();
-        sim = std::make_unique<vk::test::SimuladorTeste>(folder());
-        vk::os::setProgramFolder(folder());
-        defineEsperaImpressora([](int) {});
-        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
-        front->mensagem = [this](const QString& t) { mensagens << t; };
-        instalaDrivers(*front);
-        instalaDriversFabricantes(*front);
-    }
-    void TearDown() override
-    {
-        front.reset();
-        defineEsperaImpressora({});
-        vk::os::setProgramFolder(QString());
-        BusinessFixture::TearDown();
-    }
     int item(const char* inteiro, const char* decimais, const char* preco, const char* aliquota = "01")
     {
         return front->Fiscal_SaleItem(QStringLiteral("789"), QStringLiteral("ARROZ"), QString(), QLatin1String(inteiro),
@@ -61,10 +38,6 @@ protected:
         EXPECT_EQ(sim->numero(QStringLiteral("contador.cupom")), 3);
         EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
     }
-
-    std::unique_ptr<vk::test::SimuladorTeste> sim;
-    std::unique_ptr<TLibFiscal> front;
-    QStringList mensagens;
 };
 
 TEST_F(FiscalMp20, AWholeSaleInCommandFrames)

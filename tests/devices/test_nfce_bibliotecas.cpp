@@ -3,42 +3,15 @@
 // (11), Bematech (12) and Epson (13) printers, against the printer simulator.
 #include "SimuladorTeste.h"
 
-#include <devices/drivers/Drivers.h>
 #include <devices/drivers/LibDaruma100.h>
-#include <devices/frontend/Espera.h>
-#include <devices/frontend/LibFiscal.h>
-#include <platform/os/Drives.h>
-#include <tests/support/BusinessFixture.h>
 
 using namespace vk::dispositivos;
 
 namespace {
 
-class NfceBibliotecas : public vk::test::BusinessFixture {
+class NfceBibliotecas : public vk::test::ImpressoraSimulada {
 protected:
-    void SetUp() override
-    {
-        BusinessFixture::SetUp();
-        sim = std::make_unique<vk::test::SimuladorTeste>(folder());
-        vk::os::setProgramFolder(folder());
-        defineEsperaImpressora([](int) {});
-        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
-        front->mensagem = [this](const QString& t) { mensagens << t; };
-        instalaDrivers(*front);
-        instalaDriversFabricantes(*front);
-    }
-    void TearDown() override
-    {
-        front.reset();
-        defineEsperaImpressora({});
-        vk::os::setProgramFolder(QString());
-        BusinessFixture::TearDown();
-    }
     TLibDaruma100& epson() { return *static_cast<TLibDaruma100*>(front->driver(FormaDriver::Daruma100)); }
-
-    std::unique_ptr<vk::test::SimuladorTeste> sim;
-    std::unique_ptr<TLibFiscal> front;
-    QStringList mensagens;
 };
 
 TEST_F(NfceBibliotecas, EpsonReadinessAndPaperAskOnlyTheDualPrinter)

@@ -369,6 +369,42 @@ void reducaoZ(Chamada& c)
     c.e["z.pendente"] = "0";
 }
 
+// Non-fiscal documents (management report, card-linked receipt): `chave` marks the open one,
+// `contador` counts them. Each answers false when the printer refuses.
+bool abreDocumento(Chamada& c, const char* chave, const char* contador, const std::string& titulo)
+{
+    if (aberto(c.e)) return false;
+    c.e[chave] = "1";
+    c.e[contador] = std::to_string(numero(c.e, contador) + 1);
+    c.e["contador.cupom"] = std::to_string(numero(c.e, "contador.cupom") + 1);
+    c.linha(titulo);
+    return true;
+}
+
+bool textoDocumento(Chamada& c, const char* chave, const std::string& t)
+{
+    if (!numero(c.e, chave)) return false;
+    c.imprime(t);
+    return true;
+}
+
+bool fechaDocumento(Chamada& c, const char* chave)
+{
+    if (!numero(c.e, chave)) return false;
+    c.e[chave] = "0";
+    c.linha("\n----------------------------------------");
+    return true;
+}
+
+// Supply ("suprimento") and withdrawal ("sangria"), refused with a coupon open.
+bool movimentoCaixa(Chamada& c, const char* chave, const std::string& titulo, const std::string& v)
+{
+    if (aberto(c.e)) return false;
+    c.e[chave] = std::to_string(numero(c.e, chave) + centavos(v));
+    c.linha(titulo + " " + dinheiro(centavos(v)));
+    return true;
+}
+
 // ---------------------------------------------------------------- Bematech status bytes
 
 constexpr int ACK = 6, NAK = 21;
@@ -634,14 +670,10 @@ EXPORTA int Bematech_FI_RelatorioGerencial(const char* t)
     Chamada c("Bematech_FI_RelatorioGerencial", {texto(t)});
     int r;
     if (!portaoBema(c, r)) return r;
-    if (aberto(c.e)) return statusBema(c, 0, ST2_NAO_EXECUTADO);
-    if (!numero(c.e, "relatorio.aberto")) {
-        c.e["relatorio.aberto"] = "1";
-        c.e["relatorios"] = std::to_string(numero(c.e, "relatorios") + 1);
-        c.e["contador.cupom"] = std::to_string(numero(c.e, "contador.cupom") + 1);
-        c.linha("RELATORIO GERENCIAL");
-    }
-    c.imprime(texto(t));
+    // The first text opens the report.
+    if (!numero(c.e, "relatorio.aberto") && !abreDocumento(c, "relatorio.aberto", "relatorios", "RELATORIO GERENCIAL"))
+        return statusBema(c, 0, ST2_NAO_EXECUTADO);
+    textoDocumento(c, "relatorio.aberto", texto(t));
     return statusBema(c, 0, 0);
 }
 
@@ -650,10 +682,7 @@ EXPORTA int Bematech_FI_FechaRelatorioGerencial()
     Chamada c("Bematech_FI_FechaRelatorioGerencial", {});
     int r;
     if (!portaoBema(c, r)) return r;
-    if (!numero(c.e, "relatorio.aberto")) return statusBema(c, 0, ST2_NAO_EXECUTADO);
-    c.e["relatorio.aberto"] = "0";
-    c.linha("\nFIM DO RELATORIO GERENCIAL");
-    return statusBema(c, 0, 0);
+    return statusBema(c, 0, fechaDocumento(c, "relatorio.aberto") ? 0 : ST2_NAO_EXECUTADO);
 }
 
 EXPORTA int Bematech_FI_AbreComprovanteNaoFiscalVinculado(const char* forma, const char* valorPago, const char* numeroCupom)
@@ -661,12 +690,10 @@ EXPORTA int Bematech_FI_AbreComprovanteNaoFiscalVinculado(const char* forma, con
     Chamada c("Bematech_FI_AbreComprovanteNaoFiscalVinculado", {texto(forma), texto(valorPago), texto(numeroCupom)});
     int r;
     if (!portaoBema(c, r)) return r;
-    if (aberto(c.e) || formaProgramada(c.e, texto(forma)).empty()) return statusBema(c, 0, ST2_NAO_EXECUTADO);
-    c.e["vinculado.aberto"] = "1";
-    c.e["vinculados"] = std::to_string(numero(c.e, "vinculados") + 1);
-    c.e["contador.cupom"] = std::to_string(numero(c.e, "contador.cupom") + 1);
-    c.linha("COMPROVANTE NAO FISCAL VINCULADO " + texto(forma) + " " + texto(valorPago) + " COO:" + texto(numeroCupom));
-    return statusBema(c, 0, 0);
+    const bool ok = !formaProgramada(c.e, texto(forma)).empty()
+        && abreDocumento(c, "vinculado.aberto", "vinculados",
+                         "COMPROVANTE NAO FISCAL VINCULADO " + texto(forma) + " " + texto(valorPago) + " COO:" + texto(numeroCupom));
+    return statusBema(c, 0, ok ? 0 : ST2_NAO_EXECUTADO);
 }
 
 EXPORTA int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const char* t)
@@ -674,9 +701,7 @@ EXPORTA int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const char* t)
     Chamada c("Bematech_FI_UsaComprovanteNaoFiscalVinculado", {texto(t)});
     int r;
     if (!portaoBema(c, r)) return r;
-    if (!numero(c.e, "vinculado.aberto")) return statusBema(c, 0, ST2_NAO_EXECUTADO);
-    c.imprime(texto(t));
-    return statusBema(c, 0, 0);
+    return statusBema(c, 0, textoDocumento(c, "vinculado.aberto", texto(t)) ? 0 : ST2_NAO_EXECUTADO);
 }
 
 EXPORTA int Bematech_FI_FechaComprovanteNaoFiscalVinculado()
@@ -684,10 +709,7 @@ EXPORTA int Bematech_FI_FechaComprovanteNaoFiscalVinculado()
     Chamada c("Bematech_FI_FechaComprovanteNaoFiscalVinculado", {});
     int r;
     if (!portaoBema(c, r)) return r;
-    if (!numero(c.e, "vinculado.aberto")) return statusBema(c, 0, ST2_NAO_EXECUTADO);
-    c.e["vinculado.aberto"] = "0";
-    c.linha("\nFIM DO COMPROVANTE VINCULADO");
-    return statusBema(c, 0, 0);
+    return statusBema(c, 0, fechaDocumento(c, "vinculado.aberto") ? 0 : ST2_NAO_EXECUTADO);
 }
 
 EXPORTA int Bematech_FI_RecebimentoNaoFiscal(const char* indice, const char* v, const char* forma)
@@ -714,10 +736,7 @@ EXPORTA int Bematech_FI_Suprimento(const char* v, const char* forma)
     Chamada c("Bematech_FI_Suprimento", {texto(v), texto(forma)});
     int r;
     if (!portaoBema(c, r)) return r;
-    if (aberto(c.e)) return statusBema(c, 0, ST2_NAO_EXECUTADO);
-    c.e["suprimento"] = std::to_string(numero(c.e, "suprimento") + centavos(texto(v)));
-    c.linha("SUPRIMENTO " + texto(forma) + " " + dinheiro(centavos(texto(v))));
-    return statusBema(c, 0, 0);
+    return statusBema(c, 0, movimentoCaixa(c, "suprimento", "SUPRIMENTO " + texto(forma), texto(v)) ? 0 : ST2_NAO_EXECUTADO);
 }
 
 EXPORTA int Bematech_FI_Sangria(const char* v)
@@ -725,10 +744,7 @@ EXPORTA int Bematech_FI_Sangria(const char* v)
     Chamada c("Bematech_FI_Sangria", {texto(v)});
     int r;
     if (!portaoBema(c, r)) return r;
-    if (aberto(c.e)) return statusBema(c, 0, ST2_NAO_EXECUTADO);
-    c.e["sangria"] = std::to_string(numero(c.e, "sangria") + centavos(texto(v)));
-    c.linha("SANGRIA " + dinheiro(centavos(texto(v))));
-    return statusBema(c, 0, 0);
+    return statusBema(c, 0, movimentoCaixa(c, "sangria", "SANGRIA", texto(v)) ? 0 : ST2_NAO_EXECUTADO);
 }
 
 EXPORTA int Bematech_FI_NumeroCupom(char* n)
@@ -1163,78 +1179,50 @@ EXPORTA int iReducaoZ_ECF_Daruma(const char* data, const char* hora)
     return resultadoDaruma(c, 0);
 }
 
-namespace {
-int abreDocumento(Chamada& c, const char* chave, const char* contador, const std::string& titulo)
-{
-    if (aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
-    c.e[chave] = "1";
-    c.e[contador] = std::to_string(numero(c.e, contador) + 1);
-    c.e["contador.cupom"] = std::to_string(numero(c.e, "contador.cupom") + 1);
-    c.linha(titulo);
-    return resultadoDaruma(c, 0);
-}
-int textoDocumento(Chamada& c, const char* chave, const std::string& t)
-{
-    if (!numero(c.e, chave)) return resultadoDaruma(c, DARUMA_SEM_CUPOM);
-    c.imprime(t);
-    return resultadoDaruma(c, 0);
-}
-int fechaDocumento(Chamada& c, const char* chave)
-{
-    if (!numero(c.e, chave)) return resultadoDaruma(c, DARUMA_SEM_CUPOM);
-    c.e[chave] = "0";
-    c.linha("\n----------------------------------------");
-    return resultadoDaruma(c, 0);
-}
-} // namespace
 
 EXPORTA int iCCDAbrirPadrao_ECF_Daruma()
 {
     DARUMA_GATE();
-    return abreDocumento(c, "vinculado.aberto", "vinculados", "COMPROVANTE DE CREDITO OU DEBITO");
+    return resultadoDaruma(c, abreDocumento(c, "vinculado.aberto", "vinculados", "COMPROVANTE DE CREDITO OU DEBITO")
+                                  ? 0
+                                  : DARUMA_CUPOM_ABERTO);
 }
 EXPORTA int iCCDImprimirTexto_ECF_Daruma(const char* t)
 {
     DARUMA_GATE(texto(t));
-    return textoDocumento(c, "vinculado.aberto", texto(t));
+    return resultadoDaruma(c, textoDocumento(c, "vinculado.aberto", texto(t)) ? 0 : DARUMA_SEM_CUPOM);
 }
 EXPORTA int iCCDFechar_ECF_Daruma()
 {
     DARUMA_GATE();
-    return fechaDocumento(c, "vinculado.aberto");
+    return resultadoDaruma(c, fechaDocumento(c, "vinculado.aberto") ? 0 : DARUMA_SEM_CUPOM);
 }
 EXPORTA int iRGAbrirPadrao_ECF_Daruma()
 {
     DARUMA_GATE();
-    return abreDocumento(c, "relatorio.aberto", "relatorios", "RELATORIO GERENCIAL");
+    return resultadoDaruma(c, abreDocumento(c, "relatorio.aberto", "relatorios", "RELATORIO GERENCIAL") ? 0 : DARUMA_CUPOM_ABERTO);
 }
 EXPORTA int iRGImprimirTexto_ECF_Daruma(const char* t)
 {
     DARUMA_GATE(texto(t));
-    return textoDocumento(c, "relatorio.aberto", texto(t));
+    return resultadoDaruma(c, textoDocumento(c, "relatorio.aberto", texto(t)) ? 0 : DARUMA_SEM_CUPOM);
 }
 EXPORTA int iRGFechar_ECF_Daruma()
 {
     DARUMA_GATE();
-    return fechaDocumento(c, "relatorio.aberto");
+    return resultadoDaruma(c, fechaDocumento(c, "relatorio.aberto") ? 0 : DARUMA_SEM_CUPOM);
 }
 
 EXPORTA int iSuprimento_ECF_Daruma(const char* v, const char* forma)
 {
     DARUMA_GATE(texto(v), texto(forma));
-    if (aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
-    c.e["suprimento"] = std::to_string(numero(c.e, "suprimento") + centavos(texto(v)));
-    c.linha("SUPRIMENTO " + texto(forma) + " " + dinheiro(centavos(texto(v))));
-    return resultadoDaruma(c, 0);
+    return resultadoDaruma(c, movimentoCaixa(c, "suprimento", "SUPRIMENTO " + texto(forma), texto(v)) ? 0 : DARUMA_CUPOM_ABERTO);
 }
 
 EXPORTA int iSangria_ECF_Daruma(const char* v, const char* forma)
 {
     DARUMA_GATE(texto(v), texto(forma));
-    if (aberto(c.e)) return resultadoDaruma(c, DARUMA_CUPOM_ABERTO);
-    c.e["sangria"] = std::to_string(numero(c.e, "sangria") + centavos(texto(v)));
-    c.linha("SANGRIA " + texto(forma) + " " + dinheiro(centavos(texto(v))));
-    return resultadoDaruma(c, 0);
+    return resultadoDaruma(c, movimentoCaixa(c, "sangria", "SANGRIA " + texto(forma), texto(v)) ? 0 : DARUMA_CUPOM_ABERTO);
 }
 
 EXPORTA int eAbrirGaveta_ECF_Daruma()
