@@ -220,6 +220,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             if (m_libFiscal) return;
             m_libFiscal = std::make_unique<TLibFiscal>(Contexto::doPrograma());
             vk::dispositivos::instalaDrivers(*m_libFiscal);
+            vk::dispositivos::instalaDriversFabricantes(*m_libFiscal);
             LibFiscal = m_libFiscal.get();
         });
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {

@@ -6,4 +6,7 @@ class TLibFiscal;
 
 namespace vk::dispositivos {
 void instalaDrivers(TLibFiscal& front);
+// The makers' fiscal and NFC-e printers, over the makers' libraries loaded at run time
+// (devices/drivers/BibliotecaFabricante.h).
+void instalaDriversFabricantes(TLibFiscal& front);
 }

@@ -544,7 +544,7 @@ int TLibFiscal::Fiscal_SuprimentoCaixa(const QString& valor, const QString& tipo
 {
     auto* d = driverDoModelo();
     switch (ModeloCorrente) {
-    case 1: case 15: return d ? d->SuprimentoCaixa(valor, ModeloCorrente == 1 ? tipo : QString()) : 1;
+    case 1: case 15: return d ? d->SuprimentoCaixa(valor, tipo) : 1;
     case 4:
         if (d) d->SuprimentoCaixa(valor, tipo);
         return 0;
