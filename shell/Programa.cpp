@@ -28,6 +28,10 @@
 #include <data/frmPathIB.h>
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/LibFiscal.h>
+#include <devices/nfce/qrpCupomGrafico.h>
+#include <platform/report/PreviewWindow.h>
+#include <platform/ui/ModalDoor.h>
+#include <products/PedidoTroca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <platform/db/DbError.h>
 #include <platform/os/Secrets.h>
@@ -216,6 +220,15 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         // The printer front end: made hidden at the first activation with the printer list of
         // this machine and the drivers of the printers it can reach; it lives for the whole run.
         mensagemImpressoraHook = [](const QString& texto) { MensagemAtencao(texto); };
+        // A stock transfer order prints on the graphic layouts' transfer page, in the preview.
+        vk::estoque::imprimeTrocaHook = [](const vk::estoque::ImpressaoTroca& troca) {
+            TqrpCupomGrafico cupom(Contexto::doPrograma());
+            cupom.rotulos = troca.legendas;
+            cupom.tblItensCondicional.assign(troca.linhas.begin(), troca.linhas.end());
+            if (troca.linhasPorPagina > 0) cupom.comprimentoMm = troca.linhasPorPagina;
+            vk::report::PreviewWindow janela(cupom.prnModeloTroca());
+            vk::ui::execModal(janela);
+        };
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), [this] {
             if (m_libFiscal) return;
             m_libFiscal = std::make_unique<TLibFiscal>(Contexto::doPrograma());
@@ -331,6 +344,7 @@ void ProgramaVorlen::encerra()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), nullptr);
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
     LibFiscal = nullptr;
+    vk::estoque::imprimeTrocaHook = nullptr;
     m_libFiscal.reset(); // before the modules it reads
     encerraNfe();
     m_configForm.reset();

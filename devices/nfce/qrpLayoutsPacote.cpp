@@ -54,17 +54,20 @@ bool TqrpCupomGrafico::abrePacote(int nroPacote)
 vk::report::Document TqrpCupomGrafico::prnModeloTroca()
 {
     const DadosEmpresa e = DadosEmpresa::atual(m_ctx);
+    // The caller writes each label whole ("Vendedor: JOAO", "Nro: 12"); a label it leaves
+    // unset shows the layout's own caption.
+    auto rotulo = [&](const QString& nome, const QString& legenda) { return rotulos.value(nome, legenda); };
     Bandas b;
     b.titulo = [&](Folha& f, double y) {
         y = tituloComEmpresa(f, y, e, QStringLiteral("P E D I D O  D E  T R O C A"));
-        f.texto(f.direita(), y - 12, QStringLiteral("Nro.: ") + rotulos.value(QStringLiteral("lblNro")), 10, true, Align::Right);
+        f.texto(f.direita(), y - 12, rotulo(QStringLiteral("lblNro"), QStringLiteral("Nro.:")), 10, true, Align::Right);
         return y;
     };
     b.cabecalho = [&](Folha& f, double y) {
-        f.texto(kEsquerda, y, QStringLiteral("Vendedor: ") + rotulos.value(QStringLiteral("lblVendedor")));
-        f.texto(100, y, QStringLiteral("Data: ") + rotulos.value(QStringLiteral("lblDataTroca")));
-        f.texto(kEsquerda, y + 4, QStringLiteral("Empresa Baixa: ") + rotulos.value(QStringLiteral("lblEmpresaB")));
-        f.texto(100, y + 4, QStringLiteral("Empresa Recebe: ") + rotulos.value(QStringLiteral("lblEmpresaR")));
+        f.texto(kEsquerda, y, rotulo(QStringLiteral("lblVendedor"), QStringLiteral("Vendedor:")));
+        f.texto(100, y, rotulo(QStringLiteral("lblDataTroca"), QStringLiteral("Data:")));
+        f.texto(kEsquerda, y + 4, rotulo(QStringLiteral("lblEmpresaB"), QStringLiteral("Empresa Baixa")));
+        f.texto(100, y + 4, rotulo(QStringLiteral("lblEmpresaR"), QStringLiteral("Empresa Recebe")));
         f.regua(y + 8.5);
         return y + 9.5;
     };
@@ -77,7 +80,7 @@ vk::report::Document TqrpCupomGrafico::prnModeloTroca()
                  {QStringLiteral("Sub Total"), QStringLiteral("sub_tot"), 202, Align::Right, QStringLiteral("#,##0.00")}};
     b.resumo = [&](Folha& f, double y) {
         f.regua(y);
-        f.texto(202, y + 1, QStringLiteral("Total: ") + rotulos.value(QStringLiteral("lblTotalTroca")), 8, true, Align::Right);
+        f.texto(202, y + 1, rotulo(QStringLiteral("lblTotalTroca"), QStringLiteral("Total:")), 8, true, Align::Right);
         f.texto(kEsquerda, y + 1, QStringLiteral("Obs.:"), 8, true);
         for (int i = 1; i <= 3; ++i) f.texto(kEsquerda + 10, y + 1 + (i - 1) * 4, rotulos.value(QStringLiteral("lblObs%1").arg(i)));
         return y + 14;

@@ -227,12 +227,17 @@ TEST_F(LayoutsPacote, ThePackageLayoutsShowThePackageAndTheItemsTheCallerFilled)
     EXPECT_TRUE(entrega.contains(QStringLiteral("Total do pedido  35,50")));
     EXPECT_TRUE(entrega.contains(QStringLiteral("Recebi as mercadorias acima")));
 
-    cupom.rotulos[QStringLiteral("lblNro")] = QStringLiteral("44");
-    cupom.rotulos[QStringLiteral("lblEmpresaB")] = QStringLiteral("MATRIZ");
+    // The transfer order's labels as the order list writes them, whole; an unset one keeps the
+    // layout's caption.
+    cupom.rotulos[QStringLiteral("lblNro")] = QStringLiteral("Nro: 44");
+    cupom.rotulos[QStringLiteral("lblEmpresaB")] = QStringLiteral("Empresa Baixa: 1 MATRIZ");
     const QString troca = textos(cupom.prnModeloTroca());
     EXPECT_TRUE(troca.contains(QStringLiteral("P E D I D O  D E  T R O C A")));
-    EXPECT_TRUE(troca.contains(QStringLiteral("Nro.: 44")));
-    EXPECT_TRUE(troca.contains(QStringLiteral("Empresa Baixa: MATRIZ")));
+    EXPECT_TRUE(troca.contains(QStringLiteral("Nro: 44")));
+    EXPECT_FALSE(troca.contains(QStringLiteral("Nro.: Nro")));
+    EXPECT_TRUE(troca.contains(QStringLiteral("Empresa Baixa: 1 MATRIZ")));
+    EXPECT_FALSE(troca.contains(QStringLiteral("Baixa: Empresa")));
+    EXPECT_TRUE(troca.contains(QStringLiteral("Empresa Recebe")));
 }
 
 TEST_F(LayoutsPacote, ALongListContinuesWithItsColumnTitlesOnEveryPage)

@@ -1,4 +1,5 @@
 #include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <core/base/frmfuncvkq.h>
 #include <data/dtmGerencia.h>
@@ -16,6 +17,7 @@
 #include <shell/frmPrincipal.h>
 #include <shell/frmSenha.h>
 #include <platform/ui/DBSearchEdit.h>
+#include <products/PedidoTroca.h>
 #include <products/frmMercadorias_V2.h>
 #include <schema/Creator.h>
 #include <schema/Structure.h>
@@ -260,7 +262,20 @@ TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
         ASSERT_TRUE(form.edtPesquisa->search(QStringLiteral("ARR")));
         EXPECT_EQ(form.chaveAtual(), codigos[1]);
     }
+    // A transfer order's print reaches the graphic layouts' transfer page, in the preview.
+    ASSERT_TRUE(vk::estoque::imprimeTrocaHook);
+    {
+        vk::test::ScriptedDialogs dialogs;
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        vk::estoque::ImpressaoTroca troca;
+        troca.legendas[QStringLiteral("lblNro")] = QStringLiteral("Nro: 1");
+        troca.linhas.append({{QStringLiteral("cod_mer"), 1}, {QStringLiteral("ape_mer"), QStringLiteral("FEIJAO PRETO 1KG")}});
+        vk::estoque::imprimeTrocaHook(troca);
+        EXPECT_EQ(aberta, QStringLiteral("PreviewWindow"));
+    }
     p.encerra();
+    EXPECT_FALSE(vk::estoque::imprimeTrocaHook);
 }
 
 TEST_F(ShellPrograma, FirstStartRefusesAMissingOrShortPassword)
