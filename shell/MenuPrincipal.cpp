@@ -3,6 +3,7 @@
 #include "AcaoContas.h"
 #include "AcaoCaixas.h"
 #include "AcaoClientes.h"
+#include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
 #include "AcaoTributos.h"
 #include "AcaoUpGrade.h"
@@ -217,7 +218,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("TRIBUTAOPISCOFINS1"), &AcaoTributosPC},
                                       {QStringLiteral("ALQUOTASDETRIBUTAOECF1"), &AcaoAliquotasEcf},
                                       {QStringLiteral("DEPARTAMENTOS1"), &AcaoDepartamentos},
-                                      {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos}};
+                                      {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos},
+                                      {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas}};
     return h;
 }
 

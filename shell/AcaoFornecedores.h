@@ -1,0 +1,5 @@
+#pragma once
+// Menu items of the registers of the shop's creditors: sundry payees, suppliers and supplier
+// groups, carriers, staff, the sellers' flex-balance movements and the saved grid layouts.
+
+void AcaoContasDiversas();
