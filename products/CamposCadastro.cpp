@@ -53,11 +53,17 @@ void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::
 
 bool confereCpf(QLineEdit* edit)
 {
+    return confereDocumento(edit, QStringLiteral("F"));
+}
+
+bool confereDocumento(QLineEdit* edit, const QString& tipo)
+{
     const QString digitos = SoNumeros(edit->text());
     if (digitos.isEmpty())
         return true;
-    edit->setText(FormataMascara(digitos, QStringLiteral("CPF")));
-    if (ValidaCpfCnpj(edit->text(), QStringLiteral("F"), true))
+    const bool cpf = tipo == QLatin1String("F");
+    edit->setText(FormataMascara(digitos, cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ")));
+    if (ValidaCpfCnpj(edit->text(), tipo, true))
         return true;
     edit->setFocus();
     return false;

@@ -24,6 +24,8 @@ void buscaCepCidade(QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade);
 void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::function<bool()>& editando);
 // A CPF typed in an edit, masked and checked (its message shown); empty passes. False keeps the focus.
 bool confereCpf(QLineEdit* edit);
+// The same for a document of a kind ("F" CPF, "J" CNPJ).
+bool confereDocumento(QLineEdit* edit, const QString& tipo);
 // The chart-of-accounts search of a kind ("C" or "D"); the chosen account's dotted code into the
 // edit once the record is in edit.
 void escolhePlanoContas(const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando);

@@ -4,10 +4,16 @@
 
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
+#include <data/dtmFornecedores.h>
 #include <data/dtmPagar.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
+#include <products/frmFornecedor_Cat.h>
+#include <products/frmFornecedores_v2.h>
 #include <products/frmPagarContasDiversas_V2.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -22,7 +28,10 @@ Modulo& modulo(Modulo* global, std::unique_ptr<Modulo>& proprio)
 {
     if (global)
         return *global;
-    proprio = std::make_unique<Modulo>();
+    if constexpr (std::is_constructible_v<Modulo, LocalizadorBancos&>)
+        proprio = std::make_unique<Modulo>(*frmPathIB);
+    else
+        proprio = std::make_unique<Modulo>();
     return *proprio;
 }
 
@@ -43,4 +52,43 @@ void AcaoContasDiversas()
     }
     if (!id.isEmpty())
         pagar.dtmPagarClose_Control(id);
+}
+
+void AcaoFornecedores()
+{
+    if (!dtmAplicativo || !frmPathIB)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmReceber> receberProprio;
+    TdtmReceber& receber = modulo(dtmReceber, receberProprio);
+    receber.dtmConectBanco(true);
+    std::unique_ptr<TdtmPagar> pagarProprio;
+    modulo(dtmPagar, pagarProprio);
+    std::unique_ptr<TdtmFornecedores> proprio;
+    TdtmFornecedores& fornecedores = modulo(dtmFornecedores, proprio);
+    const QString id = novoId();
+    fornecedores.dtmFornecedoresOpen({QStringLiteral("Fornecedores"), QStringLiteral("CatFornecedor")});
+    {
+        TfrmFornecedores_v2 form(*dtmAplicativo, receber, *fornecedores.tblFornecedores);
+        MostraCadastro(form);
+    }
+    if (!id.isEmpty())
+        fornecedores.dtmFornecedoresClose_Control(id);
+}
+
+void AcaoGruposFornecedores()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmFornecedores> proprio;
+    TdtmFornecedores& fornecedores = modulo(dtmFornecedores, proprio);
+    const QString id = novoId();
+    fornecedores.dtmFornecedoresOpen({QStringLiteral("CatFornecedor")});
+    {
+        TfrmFornecedor_Cat form(*dtmAplicativo, *fornecedores.tblCatFornecedor);
+        MostraCadastro(form);
+    }
+    if (!id.isEmpty())
+        fornecedores.dtmFornecedoresClose_Control(id);
 }

@@ -3,3 +3,5 @@
 // groups, carriers, staff, the sellers' flex-balance movements and the saved grid layouts.
 
 void AcaoContasDiversas();
+void AcaoFornecedores();
+void AcaoGruposFornecedores();

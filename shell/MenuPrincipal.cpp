@@ -219,7 +219,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("ALQUOTASDETRIBUTAOECF1"), &AcaoAliquotasEcf},
                                       {QStringLiteral("DEPARTAMENTOS1"), &AcaoDepartamentos},
                                       {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos},
-                                      {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas}};
+                                      {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas},
+                                      {QStringLiteral("FORNECEDORES1"), &AcaoFornecedores},
+                                      {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores}};
     return h;
 }
 

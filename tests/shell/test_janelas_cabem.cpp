@@ -24,6 +24,9 @@
 #include <products/frmClientesSaldoContas_V2.h>
 #include <products/frmClientesVeiculos_v2.h>
 #include <products/frmVendedoresBD_V2.h>
+#include <products/frmFornecedor_Cat.h>
+#include <products/frmFornecedores_v2.h>
+#include <products/frmPagarContasDiversas_V2.h>
 #include <products/frmPedidos_Otica_V2.h>
 #include <products/frmVendedoresComissaopro_V2.h>
 #include <data/dtmClientes.h>
@@ -747,4 +750,34 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
     dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
     principal->ChamaMenu(13, QString());
     EXPECT_EQ(aberta, QStringLiteral("frmMercadorias_TributosIcms_V2"));
+}
+
+TEST_F(JanelasCabem, TheCreditorRegistersInBrowseAndInEdit)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    pagar->dtmPagarOpen({QStringLiteral("Cad_Contas_Pagar")});
+    fornecedores->dtmFornecedoresOpen({QStringLiteral("Fornecedores"), QStringLiteral("CatFornecedor")});
+    auto listaEEdicao = [&](TfrmCadastroPadrao& f, const QString& nome) {
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, nome, Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    };
+    {
+        TfrmPagarContasDiversas_V2 f(*aplicativo, *pagar->tblCad_Contas_Pagar);
+        listaEEdicao(f, QStringLiteral("frmPagarContasDiversas_V2"));
+    }
+    {
+        TfrmFornecedores_v2 f(*aplicativo, *receber, *fornecedores->tblFornecedores);
+        listaEEdicao(f, QStringLiteral("frmFornecedores_v2"));
+    }
+    {
+        TfrmFornecedor_Cat f(*aplicativo, *fornecedores->tblCatFornecedor);
+        listaEEdicao(f, QStringLiteral("frmFornecedor_Cat"));
+    }
 }
