@@ -11,6 +11,7 @@
 #include <products/frmFornecedor_Cat.h>
 #include <products/frmFornecedores_v2.h>
 #include <products/frmPagarContasDiversas_V2.h>
+#include <products/frmTransportadores_V2.h>
 
 #include <memory>
 #include <type_traits>
@@ -91,4 +92,21 @@ void AcaoGruposFornecedores()
     }
     if (!id.isEmpty())
         fornecedores.dtmFornecedoresClose_Control(id);
+}
+
+void AcaoTransportadores()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmPagar> pagarProprio;
+    modulo(dtmPagar, pagarProprio);
+    const QString id = novoId();
+    dtmAplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
+    {
+        TfrmTransportadores_V2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        MostraCadastro(form);
+    }
+    if (!id.isEmpty())
+        dtmAplicativo->dtmAplicativoclose_Control(id);
 }

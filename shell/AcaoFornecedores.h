@@ -5,3 +5,4 @@
 void AcaoContasDiversas();
 void AcaoFornecedores();
 void AcaoGruposFornecedores();
+void AcaoTransportadores();

@@ -221,7 +221,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos},
                                       {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas},
                                       {QStringLiteral("FORNECEDORES1"), &AcaoFornecedores},
-                                      {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores}};
+                                      {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},
+                                      {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores}};
     return h;
 }
 

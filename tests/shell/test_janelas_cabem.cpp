@@ -27,6 +27,7 @@
 #include <products/frmFornecedor_Cat.h>
 #include <products/frmFornecedores_v2.h>
 #include <products/frmPagarContasDiversas_V2.h>
+#include <products/frmTransportadores_V2.h>
 #include <products/frmPedidos_Otica_V2.h>
 #include <products/frmVendedoresComissaopro_V2.h>
 #include <data/dtmClientes.h>
@@ -779,5 +780,10 @@ TEST_F(JanelasCabem, TheCreditorRegistersInBrowseAndInEdit)
     {
         TfrmFornecedor_Cat f(*aplicativo, *fornecedores->tblCatFornecedor);
         listaEEdicao(f, QStringLiteral("frmFornecedor_Cat"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
+    {
+        TfrmTransportadores_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        listaEEdicao(f, QStringLiteral("frmTransportadores_V2"));
     }
 }
