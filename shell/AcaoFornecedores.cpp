@@ -10,6 +10,7 @@
 #include <data/frmPathIB.h>
 #include <products/frmFornecedor_Cat.h>
 #include <products/frmFornecedores_v2.h>
+#include <products/frmMecanicos_v2.h>
 #include <products/frmPagarContasDiversas_V2.h>
 #include <products/frmTransportadores_V2.h>
 
@@ -105,6 +106,24 @@ void AcaoTransportadores()
     dtmAplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
     {
         TfrmTransportadores_V2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        MostraCadastro(form);
+    }
+    if (!id.isEmpty())
+        dtmAplicativo->dtmAplicativoclose_Control(id);
+}
+
+void AcaoFuncionarios()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmPagar> pagarProprio;
+    modulo(dtmPagar, pagarProprio);
+    const QString id = novoId();
+    // Every employee, not only the mechanics.
+    dtmAplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
+    {
+        TfrmMecanicos_v2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("FUNCIONARIO")));
         MostraCadastro(form);
     }
     if (!id.isEmpty())

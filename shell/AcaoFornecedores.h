@@ -6,3 +6,4 @@ void AcaoContasDiversas();
 void AcaoFornecedores();
 void AcaoGruposFornecedores();
 void AcaoTransportadores();
+void AcaoFuncionarios();

@@ -222,7 +222,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas},
                                       {QStringLiteral("FORNECEDORES1"), &AcaoFornecedores},
                                       {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},
-                                      {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores}};
+                                      {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
+                                      {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios}};
     return h;
 }
 

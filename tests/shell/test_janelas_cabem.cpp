@@ -26,6 +26,7 @@
 #include <products/frmVendedoresBD_V2.h>
 #include <products/frmFornecedor_Cat.h>
 #include <products/frmFornecedores_v2.h>
+#include <products/frmMecanicos_v2.h>
 #include <products/frmPagarContasDiversas_V2.h>
 #include <products/frmTransportadores_V2.h>
 #include <products/frmPedidos_Otica_V2.h>
@@ -785,5 +786,10 @@ TEST_F(JanelasCabem, TheCreditorRegistersInBrowseAndInEdit)
     {
         TfrmTransportadores_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
         listaEEdicao(f, QStringLiteral("frmTransportadores_V2"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
+    {
+        TfrmMecanicos_v2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        listaEEdicao(f, QStringLiteral("frmMecanicos_v2"));
     }
 }
