@@ -13,6 +13,7 @@
 #include <products/frmMecanicos_v2.h>
 #include <products/frmPagarContasDiversas_V2.h>
 #include <products/frmTransportadores_V2.h>
+#include <products/frmVendedoresSaldoFlex_V2.h>
 
 #include <memory>
 #include <type_traits>
@@ -124,6 +125,21 @@ void AcaoFuncionarios()
     dtmAplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
     {
         TfrmMecanicos_v2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        MostraCadastro(form);
+    }
+    if (!id.isEmpty())
+        dtmAplicativo->dtmAplicativoclose_Control(id);
+}
+
+void AcaoSaldoFlex()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    const QString id = novoId();
+    dtmAplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
+    {
+        TFrmVendedoresSaldoFlex_V2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
         MostraCadastro(form);
     }
     if (!id.isEmpty())

@@ -7,3 +7,4 @@ void AcaoFornecedores();
 void AcaoGruposFornecedores();
 void AcaoTransportadores();
 void AcaoFuncionarios();
+void AcaoSaldoFlex();

@@ -223,7 +223,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("FORNECEDORES1"), &AcaoFornecedores},
                                       {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},
                                       {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
-                                      {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios}};
+                                      {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
+                                      {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex}};
     return h;
 }
 

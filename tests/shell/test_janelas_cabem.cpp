@@ -29,6 +29,7 @@
 #include <products/frmMecanicos_v2.h>
 #include <products/frmPagarContasDiversas_V2.h>
 #include <products/frmTransportadores_V2.h>
+#include <products/frmVendedoresSaldoFlex_V2.h>
 #include <products/frmPedidos_Otica_V2.h>
 #include <products/frmVendedoresComissaopro_V2.h>
 #include <data/dtmClientes.h>
@@ -791,5 +792,10 @@ TEST_F(JanelasCabem, TheCreditorRegistersInBrowseAndInEdit)
     {
         TfrmMecanicos_v2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
         listaEEdicao(f, QStringLiteral("frmMecanicos_v2"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
+    {
+        TFrmVendedoresSaldoFlex_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
+        listaEEdicao(f, QStringLiteral("frmVendedoresSaldoFlex_V2"));
     }
 }
