@@ -8,6 +8,7 @@
 #include <data/dtmPagar.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <products/frmConfigGrades_V2.h>
 #include <products/frmFornecedor_Cat.h>
 #include <products/frmFornecedores_v2.h>
 #include <products/frmMecanicos_v2.h>
@@ -144,4 +145,13 @@ void AcaoSaldoFlex()
     }
     if (!id.isEmpty())
         dtmAplicativo->dtmAplicativoclose_Control(id);
+}
+
+void AcaoConfigGrades()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    TfrmConfigGrades_V2 form(*dtmAplicativo);
+    MostraCadastro(form);
 }

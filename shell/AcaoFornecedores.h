@@ -8,3 +8,4 @@ void AcaoGruposFornecedores();
 void AcaoTransportadores();
 void AcaoFuncionarios();
 void AcaoSaldoFlex();
+void AcaoConfigGrades();

@@ -224,7 +224,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},
                                       {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
                                       {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
-                                      {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex}};
+                                      {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
+                                      {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades}};
     return h;
 }
 

@@ -24,6 +24,7 @@
 #include <products/frmClientesSaldoContas_V2.h>
 #include <products/frmClientesVeiculos_v2.h>
 #include <products/frmVendedoresBD_V2.h>
+#include <products/frmConfigGrades_V2.h>
 #include <products/frmFornecedor_Cat.h>
 #include <products/frmFornecedores_v2.h>
 #include <products/frmMecanicos_v2.h>
@@ -797,5 +798,9 @@ TEST_F(JanelasCabem, TheCreditorRegistersInBrowseAndInEdit)
     {
         TFrmVendedoresSaldoFlex_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
         listaEEdicao(f, QStringLiteral("frmVendedoresSaldoFlex_V2"));
+    }
+    {
+        TfrmConfigGrades_V2 f(*aplicativo);
+        sobrePrincipal(f, QStringLiteral("frmConfigGrades_V2"));
     }
 }
