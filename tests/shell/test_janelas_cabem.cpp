@@ -482,6 +482,50 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
+    // The registers of the shop's creditors.
+    pagar->dtmPagarOpen({QStringLiteral("Cad_Contas_Pagar")});
+    fornecedores->dtmFornecedoresOpen({QStringLiteral("Fornecedores"), QStringLiteral("CatFornecedor")});
+    auto listaEEdicaoCredores = [&](TfrmCadastroPadrao& f, const QString& nome) {
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, nome, Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    };
+    {
+        TfrmPagarContasDiversas_V2 f(*aplicativo, *pagar->tblCad_Contas_Pagar);
+        listaEEdicaoCredores(f, QStringLiteral("frmPagarContasDiversas_V2"));
+    }
+    {
+        TfrmFornecedores_v2 f(*aplicativo, *receber, *fornecedores->tblFornecedores);
+        listaEEdicaoCredores(f, QStringLiteral("frmFornecedores_v2"));
+    }
+    {
+        TfrmFornecedor_Cat f(*aplicativo, *fornecedores->tblCatFornecedor);
+        listaEEdicaoCredores(f, QStringLiteral("frmFornecedor_Cat"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
+    {
+        TfrmTransportadores_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        listaEEdicaoCredores(f, QStringLiteral("frmTransportadores_V2"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
+    {
+        TfrmMecanicos_v2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        listaEEdicaoCredores(f, QStringLiteral("frmMecanicos_v2"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
+    {
+        TFrmVendedoresSaldoFlex_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
+        listaEEdicaoCredores(f, QStringLiteral("frmVendedoresSaldoFlex_V2"));
+    }
+    {
+        TfrmConfigGrades_V2 f(*aplicativo);
+        sobrePrincipal(f, QStringLiteral("frmConfigGrades_V2"));
+    }
 }
 
 TEST_F(JanelasCabem, TheProductsSubRegisterDialogInEachPanel)
@@ -754,53 +798,4 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
     dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
     principal->ChamaMenu(13, QString());
     EXPECT_EQ(aberta, QStringLiteral("frmMercadorias_TributosIcms_V2"));
-}
-
-TEST_F(JanelasCabem, TheCreditorRegistersInBrowseAndInEdit)
-{
-    abrePrincipal();
-    receber->dtmConectBanco(true);
-    pagar->dtmPagarOpen({QStringLiteral("Cad_Contas_Pagar")});
-    fornecedores->dtmFornecedoresOpen({QStringLiteral("Fornecedores"), QStringLiteral("CatFornecedor")});
-    auto listaEEdicao = [&](TfrmCadastroPadrao& f, const QString& nome) {
-        dialogs.inspect([&](QDialog& d) {
-            confere(d, nome, Lugar::SobrePrincipal, principal.get());
-            f.btnIncluirClick();
-            confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
-            f.btnCancelarClick();
-        }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
-        principal->MostraFormFilho(f);
-    };
-    {
-        TfrmPagarContasDiversas_V2 f(*aplicativo, *pagar->tblCad_Contas_Pagar);
-        listaEEdicao(f, QStringLiteral("frmPagarContasDiversas_V2"));
-    }
-    {
-        TfrmFornecedores_v2 f(*aplicativo, *receber, *fornecedores->tblFornecedores);
-        listaEEdicao(f, QStringLiteral("frmFornecedores_v2"));
-    }
-    {
-        TfrmFornecedor_Cat f(*aplicativo, *fornecedores->tblCatFornecedor);
-        listaEEdicao(f, QStringLiteral("frmFornecedor_Cat"));
-    }
-    aplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
-    {
-        TfrmTransportadores_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
-        listaEEdicao(f, QStringLiteral("frmTransportadores_V2"));
-    }
-    aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
-    {
-        TfrmMecanicos_v2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
-        listaEEdicao(f, QStringLiteral("frmMecanicos_v2"));
-    }
-    aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
-    {
-        TFrmVendedoresSaldoFlex_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
-        listaEEdicao(f, QStringLiteral("frmVendedoresSaldoFlex_V2"));
-    }
-    {
-        TfrmConfigGrades_V2 f(*aplicativo);
-        sobrePrincipal(f, QStringLiteral("frmConfigGrades_V2"));
-    }
 }
