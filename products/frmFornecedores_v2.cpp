@@ -373,21 +373,13 @@ void TfrmFornecedores_v2::depoisDeGravar(Operacao& op)
 
 void TfrmFornecedores_v2::btnSincronizaClick()
 {
-    const int codigo = chaveAtual();
-    if (codigo <= 0 || !dtmPagar)
-        return;
-    Operacao op(parametros().contexto);
-    op.aplicativo();
-    dtmPagar->CriarCadastro_Contas_Pagar(codigo, 0, 0, 0, false);
-    Tger_uteis::gravou(op);
+    if (const int codigo = chaveAtual(); codigo > 0)
+        vk::produto::sincronizaFavorecido(parametros().contexto, codigo, 0, 0, 0);
 }
 
 bool TfrmFornecedores_v2::podeEliminar(int chave)
 {
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
-    for (const QString& m : vk::fornecedores::vinculosDoFornecedor(m_aplicativo, chave))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+    return vk::produto::semVinculos(vk::fornecedores::vinculosDoFornecedor(m_aplicativo, chave));
 }
 
 void TfrmFornecedores_v2::eliminaRegistro(Operacao& op, int chave)

@@ -123,8 +123,5 @@ void TfrmPagarContasDiversas_V2::btnBuscaPlanoClick()
 
 bool TfrmPagarContasDiversas_V2::podeEliminar(int chave)
 {
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
-    for (const QString& m : vk::fornecedores::vinculosDaConta(m_aplicativo, chave))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+    return vk::produto::semVinculos(vk::fornecedores::vinculosDaConta(m_aplicativo, chave));
 }

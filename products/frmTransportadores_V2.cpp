@@ -202,22 +202,14 @@ void TfrmTransportadores_V2::depoisDeGravar(Operacao& op)
 
 void TfrmTransportadores_V2::btnSincronizaClick()
 {
-    const int codigo = chaveAtual();
-    if (codigo <= 0 || !dtmPagar)
-        return;
-    Operacao op(parametros().contexto);
-    op.aplicativo();
-    dtmPagar->CriarCadastro_Contas_Pagar(0, codigo, 0, 0, false);
-    Tger_uteis::gravou(op);
+    if (const int codigo = chaveAtual(); codigo > 0)
+        vk::produto::sincronizaFavorecido(parametros().contexto, 0, codigo, 0, 0);
 }
 
 bool TfrmTransportadores_V2::podeEliminar(int chave)
 {
     // Deleting the payee would leave its payables without a creditor.
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
-    for (const QString& m : vk::fornecedores::vinculosDoTransportador(m_aplicativo, chave))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+    return vk::produto::semVinculos(vk::fornecedores::vinculosDoTransportador(m_aplicativo, chave));
 }
 
 void TfrmTransportadores_V2::eliminaRegistro(Operacao& op, int chave)
