@@ -97,6 +97,7 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
         ctb = campo("Cod_CTB");
     }
     const QString ativo = i == 0 ? campo("ATIVO") : QStringLiteral("T");
+    // Insert and update store the same texts: quotes as blanks, commas kept.
     auto semAspas = [](const QString& s, int n) { return QString(s.left(n)).replace(QLatin1Char('\''), QLatin1Char(' ')); };
     const QString nome = campo(o.nome), end = campo(o.end), bai = campo(o.bai), cid = campo(o.cid), uf = campo(o.uf),
                   cep = campo(o.cep), rg = campo(o.rg), f1 = campo(o.fone1), f2 = campo(o.fone2), fax = campo(o.fax),
@@ -149,14 +150,14 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
         api.UPDATEFILE(QStringLiteral("CAD_CONTAS_PAGAR"), sets.join(QLatin1Char(',')), QStringLiteral("Cod_Cad = :cod"), p);
     } else {
         codCad = api.BuscaGerador(QStringLiteral("GERA_CODIGO_CAD_CONTAS_PAGAR"));
-        api.INSERTFILE(QStringLiteral("CAD_CONTAS_PAGAR"), {
+        api.INSERTFILE_LOG(QStringLiteral("CAD_CONTAS_PAGAR"), {
             QStringLiteral("COD_CAD"), QString::number(codCad),
-            QStringLiteral("NOME_CAD"), nome.left(50),
+            QStringLiteral("NOME_CAD"), semAspas(nome, 50),
             QStringLiteral("ORIG_CAD"), QLatin1String(o.orig),
             QStringLiteral("TIPO_CAD"), tipo,
-            QStringLiteral("END_CAD"), end.left(50),
-            QStringLiteral("BAI_CAD"), bai.left(30),
-            QStringLiteral("CID_CAD"), cid.left(30),
+            QStringLiteral("END_CAD"), semAspas(end, 50),
+            QStringLiteral("BAI_CAD"), semAspas(bai, 30),
+            QStringLiteral("CID_CAD"), semAspas(cid, 30),
             QStringLiteral("CEP_CAD"), cep,
             QStringLiteral("UF_CAD"), uf,
             QStringLiteral("CNPJ_CPF"), documento,

@@ -6,6 +6,8 @@
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
+#include "data/Operacao.h"
+#include "data/dtmPagar.h"
 #include "platform/ui/ModalDoor.h"
 
 #include <QFocusEvent>
@@ -53,11 +55,17 @@ void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::
 
 bool confereCpf(QLineEdit* edit)
 {
+    return confereDocumento(edit, QStringLiteral("F"));
+}
+
+bool confereDocumento(QLineEdit* edit, const QString& tipo)
+{
     const QString digitos = SoNumeros(edit->text());
     if (digitos.isEmpty())
         return true;
-    edit->setText(FormataMascara(digitos, QStringLiteral("CPF")));
-    if (ValidaCpfCnpj(edit->text(), QStringLiteral("F"), true))
+    const bool cpf = tipo == QLatin1String("F");
+    edit->setText(FormataMascara(digitos, cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ")));
+    if (ValidaCpfCnpj(edit->text(), tipo, true))
         return true;
     edit->setFocus();
     return false;
@@ -68,6 +76,24 @@ void escolhePlanoContas(const QString& tipo, QLineEdit* plano, const std::functi
     const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), tipo, QStringLiteral("MultiSelect=Nao")}).toInt();
     if (codigo > 0 && editando())
         plano->setText(ger_uteis->ContaPlano);
+}
+
+bool semVinculos(const QStringList& mensagens)
+{
+    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    for (const QString& m : mensagens)
+        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
+    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+}
+
+void sincronizaFavorecido(const Contexto& contexto, int fornecedor, int transportador, int vendedor, int funcionario)
+{
+    if (!dtmPagar)
+        return;
+    Operacao op(contexto);
+    op.aplicativo();
+    dtmPagar->CriarCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario, false);
+    Tger_uteis::gravou(op);
 }
 
 } // namespace vk::produto

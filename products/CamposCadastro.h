@@ -3,9 +3,11 @@
 // the postal-code look-up, the city search, the CPF check and the chart-of-accounts choice, on
 // the window's own edits.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+struct Contexto;
 class QEvent;
 class QLineEdit;
 
@@ -24,8 +26,16 @@ void buscaCepCidade(QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade);
 void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::function<bool()>& editando);
 // A CPF typed in an edit, masked and checked (its message shown); empty passes. False keeps the focus.
 bool confereCpf(QLineEdit* edit);
+// The same for a document of a kind ("F" CPF, "J" CNPJ).
+bool confereDocumento(QLineEdit* edit, const QString& tipo);
 // The chart-of-accounts search of a kind ("C" or "D"); the chosen account's dotted code into the
 // edit once the record is in edit.
 void escolhePlanoContas(const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando);
+
+// The reasons that keep a record, shown together under "Campos rejeitados:"; true when none.
+bool semVinculos(const QStringList& mensagens);
+// Brings the payee row of one record (supplier, carrier, seller or employee; the others 0) up
+// to date in an operation of its own and shows a failure.
+void sincronizaFavorecido(const Contexto& contexto, int fornecedor, int transportador, int vendedor, int funcionario);
 
 } // namespace vk::produto

@@ -304,10 +304,12 @@ void TfrmCadastroPadrao::btnIncluirClick()
     if (!m_p.tabela->Active())
         m_p.tabela->Open();
     m_p.tabela->Append();
-    const int chave = m_p.origemChave == OrigemChave::Gerador
-                          ? vk::dados::proximaChaveLivre(*m_p.conexao, m_p.gerador, m_p.tabela->tableName(), m_p.campoChave)
-                          : 0;
-    m_p.tabela->FieldByName(m_p.campoChave).setValue(chave);
+    if (m_p.origemChave != OrigemChave::Banco) {
+        const int chave = m_p.origemChave == OrigemChave::Gerador
+                              ? vk::dados::proximaChaveLivre(*m_p.conexao, m_p.gerador, m_p.tabela->tableName(), m_p.campoChave)
+                              : 0;
+        m_p.tabela->FieldByName(m_p.campoChave).setValue(chave);
+    }
     aoIncluir();
     m_vinculos.carrega();
     focaPrimeiroCampo();
@@ -372,6 +374,8 @@ bool TfrmCadastroPadrao::btnSalvarClick()
             pendente = linhaPendente();
             m_p.tabela->Post();
             postou = true;
+            if (m_p.origemChave == OrigemChave::Banco) // read back with the row
+                chave = m_p.tabela->FieldByName(m_p.campoChave).AsInteger();
             depoisDeGravar(op);
             gravou = op.commit();
             if (!gravou)

@@ -34,7 +34,8 @@ class TfrmCadastroPadrao : public QDialog {
 public:
     enum class OrigemChave {
         MaximoMaisUm, // taken at Salvar while the key is still 0
-        Gerador       // the generator's next value, taken at Incluir
+        Gerador,      // the generator's next value, taken at Incluir
+        Banco         // filled by the database at the insert (a trigger); the window never writes it
     };
     struct Obrigatorio {
         QString campo;

@@ -157,6 +157,40 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     contem(fun, QStringLiteral("CPF do funcionário"), QStringLiteral("m.cpf_fun"));
     contem(fun, QStringLiteral("Cidade do funcionário"), QStringLiteral("m.cid_fun"));
 
+    // Suppliers.
+    const QString forn = QStringLiteral("frmFornecedor");
+    ordem(forn, QStringLiteral("Nome do fornecedor"), QStringLiteral("Nome"), true, QStringLiteral("order by f.Nome"));
+    ordem(forn, QStringLiteral("Nome fantasia"), QStringLiteral("fan_for"), false, QStringLiteral("order by f.fan_for"));
+    ordem(forn, QStringLiteral("Código"), QStringLiteral("Codigo"), false, QStringLiteral("order by f.Codigo"));
+    ordem(forn, QStringLiteral("Cidade"), QStringLiteral("nom_cidade"), false, QStringLiteral("order by f.nom_cidade"));
+    ordem(forn, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), false, QStringLiteral("order by f.CNPJ"));
+    ordem(forn, QStringLiteral("CPF"), QStringLiteral("Cpf_For"), false, QStringLiteral("order by f.Cpf_For"));
+    ordem(forn, QStringLiteral("IE"), QStringLiteral("IE"), false, QStringLiteral("order by f.IE"));
+    inteiro(forn, QStringLiteral("Código"), QStringLiteral("f.codigo"));
+    const std::pair<const char*, const char*> fornFiltros[] = {
+        {"Nome do fornecedor", "f.nome"}, {"Nome fantasia", "f.Fan_for"},  {"CNPJ do fornecedor", "f.cnpj"},
+        {"CPF do fornecedor", "f.cpf_for"}, {"IE do fornecedor", "f.IE"}, {"Cidade do fornecedor", "f.nom_cidade"}};
+    for (const auto& [nome, campo] : fornFiltros) contem(forn, QString::fromUtf8(nome), QLatin1String(campo));
+    escolha(forn, QStringLiteral("Ativo / inativo"), QStringLiteral("f.ativo"), QStringLiteral("Ativo=T\r\nInativo=F"),
+            QStringLiteral("DEFAULT^(f.ativo = \"T\" )^Sem_CaseSensitive^T^^"));
+    escolha(forn, QStringLiteral("Físico / jurídico"), QStringLiteral("f.tipo"), QStringLiteral("Físico=F\r\nJurídico=J"), kOpcoesLista);
+    const QString grupoForn = QStringLiteral("frmFornecedor_Cat");
+    ordem(grupoForn, QStringLiteral("Grupo"), QStringLiteral("Nom_cat"), true, QStringLiteral("order by Nom_cat"));
+    ordem(grupoForn, QStringLiteral("Código"), QStringLiteral("Cat_for"), false, QStringLiteral("order by Cat_for"));
+
+    // Carriers.
+    const QString tra = QStringLiteral("frmTransportador");
+    ordem(tra, QStringLiteral("Nome do transportador"), QStringLiteral("Nome_Tra"), true, QStringLiteral("order by t.Nome_Tra"));
+    const std::pair<const char*, const char*> traOrdens[] = {
+        {"Código", "Cod_tra"}, {"Cidade", "cid_tra"}, {"CNPJ", "cnpj_Tra"}, {"CPF", "cpf_tra"}, {"IE", "IE_tra"}, {"Placa", "Pla_vei"}};
+    for (const auto& [nome, campo] : traOrdens)
+        ordem(tra, QString::fromUtf8(nome), QLatin1String(campo), false, QStringLiteral("order by t.") + QLatin1String(campo));
+    inteiro(tra, QStringLiteral("Código"), QStringLiteral("t.cod_tra"));
+    const std::pair<const char*, const char*> traFiltros[] = {
+        {"Nome do transportador", "t.nome_tra"}, {"CNPJ do transportador", "t.cnpj_tra"}, {"CPF do transportador", "t.cpf_tra"},
+        {"Cidade do transportador", "t.cid_tra"}};
+    for (const auto& [nome, campo] : traFiltros) contem(tra, QString::fromUtf8(nome), QLatin1String(campo));
+
     // Sundry payees.
     const QString div = QStringLiteral("frmContasDiversas");
     ordem(div, QStringLiteral("Nome"), QStringLiteral("Nome_cad"), true, QStringLiteral("order by c.Nome_cad"));

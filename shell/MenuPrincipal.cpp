@@ -4,6 +4,7 @@
 #include "AcaoCaixas.h"
 #include "AcaoClientes.h"
 #include "AcaoBalanca.h"
+#include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
 #include "AcaoTributos.h"
 #include "AcaoEstoque.h"
@@ -225,7 +226,14 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("AJUSTARPREOS1"), &AcaoAjustaPrecos},
                                       {QStringLiteral("PRODUCAODEESTOQUE1"), &AcaoProducaoEstoque},
                                       {QStringLiteral("PERDASDEESTOQUE1"), &AcaoPerdasEstoque},
-                                      {QStringLiteral("PEDIDOSTROCAENTREEMPRESAS1"), &AcaoPedidosTroca}};
+                                      {QStringLiteral("PEDIDOSTROCAENTREEMPRESAS1"), &AcaoPedidosTroca},
+                                      {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas},
+                                      {QStringLiteral("FORNECEDORES1"), &AcaoFornecedores},
+                                      {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},
+                                      {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
+                                      {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
+                                      {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
+                                      {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades}};
     return h;
 }
 

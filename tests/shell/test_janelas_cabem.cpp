@@ -26,6 +26,13 @@
 #include <products/frmClientesSaldoContas_V2.h>
 #include <products/frmClientesVeiculos_v2.h>
 #include <products/frmVendedoresBD_V2.h>
+#include <products/frmConfigGrades_V2.h>
+#include <products/frmFornecedor_Cat.h>
+#include <products/frmFornecedores_v2.h>
+#include <products/frmMecanicos_v2.h>
+#include <products/frmPagarContasDiversas_V2.h>
+#include <products/frmTransportadores_V2.h>
+#include <products/frmVendedoresSaldoFlex_V2.h>
 #include <products/frmPedidos_Otica_V2.h>
 #include <products/frmVendedoresComissaopro_V2.h>
 #include <data/dtmClientes.h>
@@ -487,6 +494,50 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         }).accept();
         dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
+    }
+    // The registers of the shop's creditors.
+    pagar->dtmPagarOpen({QStringLiteral("Cad_Contas_Pagar")});
+    fornecedores->dtmFornecedoresOpen({QStringLiteral("Fornecedores"), QStringLiteral("CatFornecedor")});
+    auto listaEEdicaoCredores = [&](TfrmCadastroPadrao& f, const QString& nome) {
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, nome, Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    };
+    {
+        TfrmPagarContasDiversas_V2 f(*aplicativo, *pagar->tblCad_Contas_Pagar);
+        listaEEdicaoCredores(f, QStringLiteral("frmPagarContasDiversas_V2"));
+    }
+    {
+        TfrmFornecedores_v2 f(*aplicativo, *receber, *fornecedores->tblFornecedores);
+        listaEEdicaoCredores(f, QStringLiteral("frmFornecedores_v2"));
+    }
+    {
+        TfrmFornecedor_Cat f(*aplicativo, *fornecedores->tblCatFornecedor);
+        listaEEdicaoCredores(f, QStringLiteral("frmFornecedor_Cat"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
+    {
+        TfrmTransportadores_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        listaEEdicaoCredores(f, QStringLiteral("frmTransportadores_V2"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
+    {
+        TfrmMecanicos_v2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        listaEEdicaoCredores(f, QStringLiteral("frmMecanicos_v2"));
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
+    {
+        TFrmVendedoresSaldoFlex_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
+        listaEEdicaoCredores(f, QStringLiteral("frmVendedoresSaldoFlex_V2"));
+    }
+    {
+        TfrmConfigGrades_V2 f(*aplicativo);
+        sobrePrincipal(f, QStringLiteral("frmConfigGrades_V2"));
     }
 }
 
