@@ -99,6 +99,14 @@ public:
     virtual void btnVoltarClick();
     virtual void btnIncluirClick();
     virtual void btnEditarClick();
+    // Puts the record shown into edit when it is only browsed (a search button that fills a
+    // field does that first); true when it is being edited.
+    bool garanteEdicao()
+    {
+        if (modo() != 2)
+            btnEditarClick();
+        return modo() == 2;
+    }
     void btnEliminarClick();
     // One business operation: antesDeGravar, the key, the post, depoisDeGravar and the commit
     // of every database written. A failure leaves nothing of it in any database, keeps the row

@@ -679,11 +679,7 @@ void TFrmClientesBD_v2::edtCepFExit()
 
 void TFrmClientesBD_v2::btnBuscaCidadeClick()
 {
-    vk::produto::escolheCidade(edtCidade, edtUF, edtCepF, [this] {
-        if (modo() != 2)
-            btnEditarClick();
-        return modo() == 2;
-    });
+    vk::produto::escolheCidade(edtCidade, edtUF, edtCepF, [this] { return garanteEdicao(); });
 }
 
 void TFrmClientesBD_v2::btnbuscaPaisClick()
@@ -705,19 +701,13 @@ void TFrmClientesBD_v2::btnbuscaPaisClick()
 
 void TFrmClientesBD_v2::btnIsentoClick()
 {
-    if (modo() != 2)
-        btnEditarClick();
-    if (modo() == 2)
+    if (garanteEdicao())
         edtIe->setText(QStringLiteral("ISENTO"));
 }
 
 void TFrmClientesBD_v2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("C"), edtPlano, [this] {
-        if (modo() != 2)
-            btnEditarClick();
-        return modo() == 2;
-    });
+    vk::produto::escolhePlanoContas(QStringLiteral("C"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TFrmClientesBD_v2::btnBuscaTabelaPrecosClick()
@@ -725,9 +715,7 @@ void TFrmClientesBD_v2::btnBuscaTabelaPrecosClick()
     const QString tabelas = ger_uteis->Busca_dados_padrao({QStringLiteral("TABELA_PRECO_CLIENTE")});
     if (tabelas.trimmed().isEmpty())
         return;
-    if (modo() != 2)
-        btnEditarClick();
-    if (modo() == 2)
+    if (garanteEdicao())
         edtTabPreco->setText(tabelas);
 }
 

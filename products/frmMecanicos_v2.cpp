@@ -207,20 +207,12 @@ void TfrmMecanicos_v2::edtCepExit()
 
 void TfrmMecanicos_v2::btnBuscaCidadeClick()
 {
-    vk::produto::escolheCidade(edtCidade, edtUF, edtCep, [this] {
-        if (modo() != 2)
-            btnEditarClick();
-        return modo() == 2;
-    });
+    vk::produto::escolheCidade(edtCidade, edtUF, edtCep, [this] { return garanteEdicao(); });
 }
 
 void TfrmMecanicos_v2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] {
-        if (modo() != 2)
-            btnEditarClick();
-        return modo() == 2;
-    });
+    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TfrmMecanicos_v2::depoisDeGravar(Operacao& op)

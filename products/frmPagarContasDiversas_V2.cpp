@@ -114,11 +114,7 @@ void TfrmPagarContasDiversas_V2::aoIncluir()
 
 void TfrmPagarContasDiversas_V2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] {
-        if (modo() != 2)
-            btnEditarClick();
-        return modo() == 2;
-    });
+    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 bool TfrmPagarContasDiversas_V2::podeEliminar(int chave)

@@ -169,20 +169,12 @@ void TfrmTransportadores_V2::edtCepExit()
 
 void TfrmTransportadores_V2::btnBuscaCidadeClick()
 {
-    vk::produto::escolheCidade(edtCidade, edtUF, edtCep, [this] {
-        if (modo() != 2)
-            btnEditarClick();
-        return modo() == 2;
-    });
+    vk::produto::escolheCidade(edtCidade, edtUF, edtCep, [this] { return garanteEdicao(); });
 }
 
 void TfrmTransportadores_V2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] {
-        if (modo() != 2)
-            btnEditarClick();
-        return modo() == 2;
-    });
+    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TfrmTransportadores_V2::depoisDeGravar(Operacao& op)
