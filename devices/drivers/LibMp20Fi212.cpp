@@ -6,6 +6,7 @@
 
 #include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
+#include <platform/db/Decimal.h>
 
 #include <cmath>
 
@@ -18,8 +19,9 @@ QString centavos14(const QString& valor)
 {
     QString t = valor.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const qint64 c = static_cast<qint64>(std::floor(t.toDouble() * 100 + 1e-6));
-    return PreencheZeros(c, 14);
+    // Exact: a double of 0.29 times 100 is 28.999...
+    const vk::Decimal v = vk::Decimal::fromString(t).value_or(vk::Decimal());
+    return PreencheZeros((v * vk::Decimal(100)).toInt64(vk::Rounding::TowardZero), 14);
 }
 
 const QString kZeros14 = QStringLiteral("00000000000000");
