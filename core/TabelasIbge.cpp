@@ -54,14 +54,7 @@ TabelasIbge::TabelasIbge()
 
 QString TabelasIbge::BuscaEstado(int estado)
 {
-    static const char* const kUfs[] = {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
-                                       "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
-    if (estado <= 0)
-        return QString();
-    for (const char* uf : kUfs)
-        if (TfrmFuncoesAplicativo::codigoIbgeUf(QLatin1String(uf)) == estado)
-            return QLatin1String(uf);
-    return QString();
+    return TfrmFuncoesAplicativo::ufDoCodigoIbge(estado);
 }
 
 QString TabelasIbge::BuscaEstado(int estado, const QString& uf)

@@ -72,13 +72,46 @@ QString flagPisCofins(int cod)
 
 } // namespace
 
+namespace {
+
+struct UnidadeFederativa {
+    int codigo; // IBGE
+    const char* uf;
+    const char* nome;
+};
+// The 27 federation units: their IBGE codes, letters and names.
+const UnidadeFederativa kUnidades[] = {
+    {12, "AC", "Acre"},           {27, "AL", "Alagoas"},
+    {16, "AP", "Amapá"},          {13, "AM", "Amazonas"},
+    {29, "BA", "Bahia"},          {23, "CE", "Ceará"},
+    {53, "DF", "Distrito Federal"}, {32, "ES", "Espírito Santo"},
+    {52, "GO", "Goiás"},          {21, "MA", "Maranhão"},
+    {51, "MT", "Mato Grosso"},    {50, "MS", "Mato Grosso do Sul"},
+    {31, "MG", "Minas Gerais"},   {15, "PA", "Pará"},
+    {25, "PB", "Paraíba"},        {41, "PR", "Paraná"},
+    {26, "PE", "Pernambuco"},     {22, "PI", "Piauí"},
+    {33, "RJ", "Rio de Janeiro"}, {24, "RN", "Rio Grande do Norte"},
+    {43, "RS", "Rio Grande do Sul"}, {11, "RO", "Rondônia"},
+    {14, "RR", "Roraima"},        {42, "SC", "Santa Catarina"},
+    {35, "SP", "São Paulo"},      {28, "SE", "Sergipe"},
+    {17, "TO", "Tocantins"},
+};
+
+} // namespace
+
 int TfrmFuncoesAplicativo::codigoIbgeUf(const QString& uf)
 {
-    static const QHash<QString, int> ibge = {
-        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17}, {"MA", 21}, {"PI", 22},
-        {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27}, {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32},
-        {"RJ", 33}, {"SP", 35}, {"PR", 41}, {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
-    return ibge.value(uf.trimmed().toUpper(), 0);
+    const QString letras = uf.trimmed().toUpper();
+    for (const UnidadeFederativa& u : kUnidades)
+        if (letras == QLatin1String(u.uf)) return u.codigo;
+    return 0;
+}
+
+QString TfrmFuncoesAplicativo::ufDoCodigoIbge(int codigo)
+{
+    for (const UnidadeFederativa& u : kUnidades)
+        if (u.codigo == codigo) return QLatin1String(u.uf);
+    return QString();
 }
 
 void TfrmFuncoesAplicativo::montaTabelasTributos()
@@ -202,13 +235,8 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
         // The shop's list, or else the 27 federation units, so a new installation has them.
         QStringList estados = memo("MEMOUF");
         if (estados.isEmpty())
-            estados = QString::fromUtf8(
-                          "12|AC|Acre;27|AL|Alagoas;16|AP|Amapá;13|AM|Amazonas;29|BA|Bahia;23|CE|Ceará;53|DF|Distrito Federal;"
-                          "32|ES|Espírito Santo;52|GO|Goiás;21|MA|Maranhão;51|MT|Mato Grosso;50|MS|Mato Grosso do Sul;"
-                          "31|MG|Minas Gerais;15|PA|Pará;25|PB|Paraíba;41|PR|Paraná;26|PE|Pernambuco;22|PI|Piauí;"
-                          "33|RJ|Rio de Janeiro;24|RN|Rio Grande do Norte;43|RS|Rio Grande do Sul;11|RO|Rondônia;"
-                          "14|RR|Roraima;42|SC|Santa Catarina;35|SP|São Paulo;28|SE|Sergipe;17|TO|Tocantins")
-                          .split(QLatin1Char(';'));
+            for (const UnidadeFederativa& u : kUnidades)
+                estados << QString::number(u.codigo) + QLatin1Char('|') + QLatin1String(u.uf) + QLatin1Char('|') + QString::fromUtf8(u.nome);
         for (const QString& l : estados) {
             const QString letras = campo(l, QLatin1Char('|'), 1);
             tblUF.AppendRecord({inteiroDe(campo(l, QLatin1Char('|'), 0)), letras, letras + QLatin1Char(' ') + campo(l, QLatin1Char('|'), 2),

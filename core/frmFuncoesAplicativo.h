@@ -155,6 +155,8 @@ public:
     static double CalulaImpostoNota_Fed_Est(const QString& aliquotas, const QString& parte, double valor);
     // The IBGE code of a state's letters; 0 for letters that are no state.
     static int codigoIbgeUf(const QString& uf);
+    // The letters of a federation unit by its IBGE code ("RS" for 43); empty for no unit.
+    static QString ufDoCodigoIbge(int codigo);
 
     vk::db::MemTable tblCST, tblCstPC, tblCfop, tblUF, tblAliquotas_PC, tblCombustivel, tblIcmsXuf, tblCultura,
         tblUnidadeA, tblUnidadeV, tblUnidadeE, tblProdutoMapa, tblLogradouro, tblDiagnostico, tblCbenef,
