@@ -46,6 +46,9 @@ public:
     // The driver form, when created; nullptr before its first selection.
     vk::dispositivos::TLibImpressora* driver(vk::dispositivos::FormaDriver forma) const;
     bool criado(vk::dispositivos::FormaDriver forma) const { return driver(forma) != nullptr; }
+    // The driver form, created now when it is installed and not yet made (the NFC-e receipt
+    // talks to its make's driver directly); nullptr when the driver is not installed.
+    vk::dispositivos::TLibImpressora* driverCriado(vk::dispositivos::FormaDriver forma) { return cria(forma); }
 
     // ---- selection and closing ----
     int Fiscal_InitComm(const QString& porta, int modelo);

@@ -263,7 +263,7 @@ void FolhaSpooler::renderiza(const QString& marcacao)
         if (i.valorPosicao() >= 1) desenha(i);
 }
 
-void FolhaSpooler::desenha(const InstrucaoMarcacao& i)
+void FolhaSpooler::desenha(const InstrucaoMarcacao& i, int margem)
 {
     int x = i.valorPosicao();
     const QString alinhamento = i.alinhamento.toUpper();
@@ -271,7 +271,7 @@ void FolhaSpooler::desenha(const InstrucaoMarcacao& i)
         fonte(x, i.texto.toUpper() == QLatin1String("NEGRITO"));
         return;
     }
-    quebraSePreciso();
+    quebraSePreciso(margem);
     if (alinhamento == QLatin1String("E")) {
         texto(x, LinhaSpooler, i.texto);
     } else if (alinhamento == QLatin1String("C")) {

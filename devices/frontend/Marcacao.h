@@ -122,9 +122,11 @@ public:
     // Renders a whole markup: blocks cancelled by a "CANCELADO" line are left out; "I"
     // pictures and "bar" codes are drawn, pictures whose file is missing skipped.
     void renderiza(const QString& marcacao);
+    // Draws one instruction at the current line; a new page comes first when the line is past
+    // the page's end less `margem`.
+    void desenha(const InstrucaoMarcacao& i, int margem = 5);
 
 private:
-    void desenha(const InstrucaoMarcacao& i);
     QFont m_fonte;
     int m_pena = 2;
     bool m_aberta = false;

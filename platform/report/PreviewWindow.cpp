@@ -91,7 +91,9 @@ void PreviewWindow::imprimir()
     if (vk::ui::execModal(dialog) != QDialog::Accepted)
         return;
     QString error;
-    if (!printDocument(m_doc, printer, &error))
+    if (printDocument(m_doc, printer, &error))
+        imprimiu = true;
+    else
         vk::ui::ShowMessage(error);
 }
 

@@ -34,6 +34,9 @@ public:
     QLabel* imgPagina;
 
     double zoom = 1.4;
+    // A print from the window went to the printer (a document that must be printed, not only
+    // seen, asks this after the window closed).
+    bool imprimiu = false;
 
 private:
     void imprimir();
