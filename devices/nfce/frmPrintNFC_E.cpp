@@ -100,6 +100,8 @@ TfrmPrintNFC_E::TfrmPrintNFC_E(const Contexto& contexto, TLibFiscal& front, QWid
     // The page printers of the system, the current one selected.
     CBImpressoras->addItems(m_front.CBImpressoras);
     CBImpressoras->setCurrentIndex(m_front.impressoraAtual);
+    // The counter's instance, or the fresh one of an extra document, is the program's.
+    frmPrintNFC_E = this;
 }
 
 TfrmPrintNFC_E::~TfrmPrintNFC_E()
@@ -168,7 +170,7 @@ bool TfrmPrintNFC_E::leDocumento(Documento& d)
     d.chave = vk::nfce::chaveComPontos(status(QStringLiteral("chave_nfe")).trimmed());
     d.protocolo = status(QStringLiteral("nProtocolo")).trimmed();
     d.ambiente = vk::nfce::ambienteDoQr(d.qr);
-    d.arquivoQr = QStringLiteral("c:\\drivevkq\\qrCodevkq") + d.nro_not + QStringLiteral(".bmp");
+    d.arquivoQr = QStringLiteral("c:\\drivevkq\\qrCodevkq") + QString::number(d.numero) + QStringLiteral(".bmp");
     return true;
 }
 

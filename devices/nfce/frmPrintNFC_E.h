@@ -115,5 +115,5 @@ private:
     std::unique_ptr<vk::report::Document> m_a4;
 };
 
-// The counter's instance (and the last extra document's).
+// The instance made last: the counter's, or the fresh one of an extra document.
 extern TfrmPrintNFC_E* frmPrintNFC_E;

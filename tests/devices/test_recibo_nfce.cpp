@@ -503,6 +503,13 @@ TEST_F(ReciboNfce, ExtraDocumentStepsOnThePagePrinter)
     passo("PRINT", {"05", "NADA", "+", "E"});
     passo("FECHAR");
     EXPECT_FALSE(QFile::exists(front->arquivoImpressao));
+    // The printer chosen in the print dialog (none of the system's here: the current stays).
+    vk::test::ScriptedDialogs dialogs;
+    dialogs.accept();
+    QString escolhida;
+    form->Setup_de_impressora(escolhida);
+    EXPECT_EQ(escolhida, QStringLiteral("Recibos 80mm"));
+    EXPECT_EQ(frmPrintNFC_E, form.get());
     // A cancelled document never goes out.
     passo("ABRIR");
     passo("PRINT", {"05", "CANCELADO", "+", "E"});
