@@ -231,6 +231,21 @@ TEST_F(ReciboNfce, ContingencyAndHomologationLines)
     EXPECT_TRUE(tudo.contains(QStringLiteral("EMITIDA EM CONTINGÊNCIA")));
     EXPECT_TRUE(tudo.contains(QStringLiteral("<c>Prot. de autorização: \\r\\n---"))) << tudo.toStdString();
     EXPECT_EQ(estado(), 5);
+    // On the page printer the code is 250 wide and the protocol left out; on A4 it is empty.
+    imprime(QStringLiteral("SPOOLER"), QStringLiteral("Balcao"));
+    const auto& doc = front->ultimoDocumento();
+    for (const auto& i : doc.pages.front().items)
+        if (const auto* p = std::get_if<vk::report::PictureItem>(&i)) EXPECT_NEAR(p->rectMm.width(), 250 * 0.125, 0.01);
+    const QString pagina = textos(doc);
+    EXPECT_TRUE(pagina.contains(QStringLiteral("EMITIDA EM CONTINGÊNCIA")));
+    EXPECT_TRUE(pagina.contains(QStringLiteral("HOMOLOGAÇÃO")));
+    EXPECT_FALSE(pagina.contains(QStringLiteral("143260000012345")));
+    vk::test::ScriptedDialogs dialogs;
+    dialogs.click(QStringLiteral("btnFechar"));
+    imprime(QStringLiteral("A4"), QString());
+    const QString a4 = textos(*form->ultimoA4());
+    EXPECT_TRUE(a4.contains(QStringLiteral("EMITIDA EM CONTINGÊNCIA")));
+    EXPECT_FALSE(a4.contains(QStringLiteral("143260000012345")));
     // A QR text without a third "&" part has no environment.
     EXPECT_EQ(vk::nfce::ambienteDoQr(kQr), QString());
     EXPECT_EQ(vk::nfce::ambienteDoQr(QStringLiteral("a?x=1&b=2&tpAmb=2&c")), QStringLiteral("2"));
