@@ -135,7 +135,6 @@ bool EscritaNota::estrangeiro() const
 
 QString EscritaNota::cidadeIbge(const QString& cidade, const QString& uf, const QString& cep) const
 {
-    m_ibge.CreateFilePais();
     return m_ibge.BuscaCidade_IBGE(cidade, uf, cep);
 }
 

@@ -1,0 +1,68 @@
+// The document text file, whole documents against files written by hand: the groups, their order,
+// keys, indents and decimals, the shares and the running totals.
+#include "TextoNfeFixture.h"
+
+using namespace vk::test::nfe;
+
+namespace {
+
+class TextoNfe : public TextoNfeFixture {
+protected:
+    // An in-state NF-e of a normal-regime issuer to a workshop of Pelotas: freight shared over
+    // five items, an ICMS rate on the expenses, three instalments, a referenced NF-e and coupon.
+    void nfeNormal()
+    {
+        nota(1, {{"Modelo", 55}, {"nat_not", "VENDA DE MERCADORIA"}, {"serie_not", "1"}, {"nro_serie_not", 1}, {"nro_not", "1234"},
+                 {"Dat_emi_not", "05/03/2024"}, {"cfop_not", "5.102"}, {"finalidade_nfe", 1},
+                 {"nom_not", QString::fromUtf8("Mecânica São João Ltda")}, {"cnpj_not", "11.444.777/0001-61"}, {"IE_not", "1234567890"},
+                 {"end_not", "Av. Brasil"}, {"desc_porc_com", "500"}, {"bai_not", "Centro"}, {"mun_not", "Pelotas"}, {"uf_not", "RS"},
+                 {"cep_not", "96010-000"}, {"fon_not", "(53) 3222-1111"}, {"email_NFE", "compras@saojoao.com.br"}, {"cod_pais", 1058},
+                 {"nfp_ref", 1}, {"ser_nfp_ref", "MEMO"},
+                 {"notas_refer", QByteArray("REFNFE^" + kChaveNfe.toLatin1() + "^1\r\nREFECF^000123^002\r\n")},
+                 {"desc_porc_cota", "12.00"}, {"base_icm_not", "338.96"}, {"vlr_icm_not", "58.67"}, {"base_icm_s_not", "260.00"},
+                 {"vlr_imc_s_not", "46.80"}, {"vlr_tot_pro_not", "391.00"}, {"vlr_fre_not", "10,00"}, {"vlr_seg_not", "0"},
+                 {"vlr_desc_not", ""}, {"vlr_ipi_not", "0"}, {"vlr_out_not", "0"}, {"vlr_total_not", "447.80"},
+                 {"t_fre_ct_not", "1"}, {"t_cnpj_not", "07.526.557/0001-00"}, {"t_ie_not", ""},
+                 {"t_nom_not", QString::fromUtf8("Transportes Rápido Sul")}, {"t_end_not", "Rua A, 10"}, {"t_mun_not", "Canoas"},
+                 {"t_uf_mun_not", "RS"}, {"t_pla_vei_not", "ABC 1234"}, {"t_rntc", "12345678"}, {"da_obs1", "Pedido 555"},
+                 {"da_obs2", QString::fromUtf8("Entregar pela manhã")}});
+        const QVariantMap pisCofins = {{"tipo_pis", "PISALIQ"}, {"pis_cst", 1}, {"pis_vbc", 100.0}, {"pis_ppis", 1.65},
+                                       {"tipo_cofins", "COFINSALIQ"}, {"cofins_cst", 1.0}, {"cofins_vbc", 100.0}, {"cofins_aliq", 7.6}};
+        QVariantMap i1 = {{"cod_pro", "101"}, {"nom_pro", QString::fromUtf8("Óleo de motor 5W30")}, {"cod_bar", "7891000315507"},
+                          {"cod_ncm", "27101932"}, {"cfop_item", "5102"}, {"un_pro", "UN"}, {"qtd_pro", "4"}, {"vlr_uni_pro", "25.00"},
+                          {"sub_tot_pro", "100.00"}, {"st_pro", "000"}, {"icm_pro", "18"}, {"bc_icms", 100.0}, {"vlr_fcp", 2.0},
+                          {"pFcp", 2.0}, {"bc_fcp", 100.0}, {"nro_item", 1}, {"cod_mer", 101}};
+        i1.insert(pisCofins);
+        item(1, i1);
+        item(1, {{"cod_pro", "102"}, {"nom_pro", "Refrigerante 2L"}, {"cod_bar", "7891000315508"}, {"cod_ncm", "2202.10.00"},
+                 {"cfop_item", "5405"}, {"un_pro", "CX"}, {"qtd_pro", "2"}, {"vlr_uni_pro", "100.00"}, {"sub_tot_pro", "200.00"},
+                 {"st_pro", "010"}, {"icm_pro", "18"}, {"bc_icms", 200.0}, {"bc_icms_s", 260.0}, {"icm_pro_st", 18.0},
+                 {"perc_adc_icms_subts", 30.0}, {"nro_item", 2}, {"cod_mer", 102}});
+        item(1, {{"cod_pro", "103"}, {"nom_pro", "Filtro de ar"}, {"cfop_item", "5102"}, {"un_pro", "UN"}, {"qtd_pro", "1"},
+                 {"vlr_uni_pro", "50"}, {"sub_tot_pro", "50.00"}, {"st_pro", "020"}, {"icm_pro", "12"}, {"bc_icms", 30.0},
+                 {"perc_red_icms", 40.0}, {"cBenef", "rs052001"}, {"tipo_pis", "PISNT"}, {"pis_cst", 6}, {"tipo_cofins", "COFINSNT"},
+                 {"cofins_cst", 6.0}, {"nro_item", 3}, {"cod_mer", 103}});
+        item(1, {{"cod_pro", "104"}, {"nom_pro", "Parafuso"}, {"cfop_item", "5405"}, {"un_pro", "UN"}, {"qtd_pro", "1"},
+                 {"vlr_uni_pro", "1"}, {"sub_tot_pro", "1.00"}, {"st_pro", "060"}, {"bc_icms_s", 1.0}, {"icm_pro_st", 17.0},
+                 {"nro_item", 4}, {"cod_mer", 104}});
+        item(1, {{"cod_pro", "105"}, {"nom_pro", "Livro de revisoes"}, {"cfop_item", "5102"}, {"un_pro", "UN"}, {"qtd_pro", "1"},
+                 {"vlr_uni_pro", "40"}, {"sub_tot_pro", "40.00"}, {"st_pro", "040"}, {"nro_item", 5}, {"cod_mer", 105}});
+        linha(reg.tblVolumes, {{"nota", 1}, {"qVol", "2"}, {"esp", "Caixa"}, {"marca", "VKQ"}, {"nvol", "1/2"}, {"pesoL", "12,3456"},
+                               {"pesoB", "13,5"}, {"nLacre", "L-001"}});
+        linha(reg.tblObsCorpo, {{"nota", 1}, {"observacao", QString::fromUtf8("Obrigado pela preferência")}});
+        linha(reg.tblFatura, {{"nota", 1}, {"data", QDate(2024, 4, 5)}, {"nro_fat", "1234/1"}, {"valor_fat", 149.26}, {"crt_vinc", "F"}});
+        linha(reg.tblFatura, {{"nota", 1}, {"data", QDate(2024, 5, 5)}, {"nro_fat", "1234/2"}, {"valor_fat", 149.27}, {"crt_vinc", "F"}});
+        linha(reg.tblFatura, {{"nota", 1}, {"data", QDate(2024, 6, 5)}, {"nro_fat", "1234/3"}, {"valor_fat", 149.27}, {"crt_vinc", "F"}});
+    }
+};
+
+} // namespace
+
+TEST_F(TextoNfe, InStateNfeOfANormalRegimeIssuer)
+{
+    nfeNormal();
+    const vk::nfe::TextoNota t = escreve(1, configuracao());
+    confere(t, QStringLiteral("nfe_regime_normal.txt"));
+    EXPECT_EQ(t.codigoAleatorio, 3056007); // March 5th, 36007 seconds after midnight
+    EXPECT_EQ(t.notaTributos, QStringLiteral("Valor aprox.tributos:  Federal: 54.57 Estadual: 57.30 ( fonte IBPT )"));
+}
