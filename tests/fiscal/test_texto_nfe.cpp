@@ -54,6 +54,32 @@ protected:
         linha(reg.tblFatura, {{"nota", 1}, {"data", QDate(2024, 5, 5)}, {"nro_fat", "1234/2"}, {"valor_fat", 149.27}, {"crt_vinc", "F"}});
         linha(reg.tblFatura, {{"nota", 1}, {"data", QDate(2024, 6, 5)}, {"nro_fat", "1234/3"}, {"valor_fat", 149.27}, {"crt_vinc", "F"}});
     }
+
+    // An interstate sale to a consumer of Florianópolis (the city typed with its accent): the
+    // destination state's share and poverty fund per item, and the items' own FCP.
+    void nfeInterestadual()
+    {
+        nota(2, {{"Modelo", 55}, {"nat_not", "VENDA A CONSUMIDOR"}, {"nro_serie_not", 1}, {"nro_not", "1235"},
+                 {"Dat_emi_not", "05/03/2024"}, {"dat_sai_not", "06/03/2024"}, {"hora_sai_not", "08:30"}, {"cfop_not", "6.108"},
+                 {"finalidade_nfe", 1}, {"nom_not", QString::fromUtf8("José da Silva")}, {"cnpj_not", "529.982.247-25"},
+                 {"end_not", "Rua Felipe Schmidt"}, {"bai_not", "Centro"}, {"mun_not", QString::fromUtf8("Florianópolis")},
+                 {"uf_not", "SC"}, {"cep_not", "88010-000"}, {"base_icm_not", "1100.00"}, {"vlr_icm_not", "132.00"},
+                 {"base_icm_s_not", "150.00"}, {"vlr_imc_s_not", "13.50"}, {"vlr_tot_pro_not", "1100.00"},
+                 {"vlr_total_not", "1113.50"}, {"t_fre_ct_not", "9"}});
+        const QVariantMap partilha = {{"icmsInter", 12.0}, {"icmsUfDest", 17.0}, {"fcpUfDest", 2.0}, {"icm_pro", "12"}, {"cfop_item", "6108"},
+                                      {"un_pro", "UN"}, {"qtd_pro", "1"}};
+        QVariantMap i1 = {{"cod_pro", "201"}, {"nom_pro", "Geladeira"}, {"vlr_uni_pro", "1000"}, {"sub_tot_pro", "1000.00"},
+                          {"st_pro", "000"}, {"bc_icms", 1000.0}, {"vlr_fcp", 20.0}, {"pFcp", 2.0}, {"bc_fcp", 1000.0}, {"nro_item", 1}};
+        i1.insert(partilha);
+        item(2, i1);
+        QVariantMap i2 = {{"cod_pro", "202"}, {"nom_pro", QString::fromUtf8("Fogão")}, {"vlr_uni_pro", "100"}, {"sub_tot_pro", "100.00"},
+                          {"st_pro", "010"}, {"bc_icms", 100.0}, {"vlr_fcp", 2.0}, {"pFcp", 2.0}, {"bc_fcp", 100.0},
+                          {"bc_icms_s", 150.0}, {"icm_pro_st", 17.0}, {"perc_adc_icms_subts", 50.0}, {"vlr_icms_St", 13.5},
+                          {"vlr_fcp_st", 3.0}, {"pFcpSt", 2.0}, {"bc_fcp_st", 150.0}, {"nro_item", 2}};
+        i2.insert(partilha);
+        item(2, i2);
+        linha(reg.tblPagamentos, {{"nota", 2}, {"for_pag", 17}, {"valor_pago", 1113.5}, {"valor_troco", 0.0}});
+    }
 };
 
 } // namespace
@@ -65,4 +91,10 @@ TEST_F(TextoNfe, InStateNfeOfANormalRegimeIssuer)
     confere(t, QStringLiteral("nfe_regime_normal.txt"));
     EXPECT_EQ(t.codigoAleatorio, 3056007); // March 5th, 36007 seconds after midnight
     EXPECT_EQ(t.notaTributos, QStringLiteral("Valor aprox.tributos:  Federal: 54.57 Estadual: 57.30 ( fonte IBPT )"));
+}
+
+TEST_F(TextoNfe, InterstateNfeToAFinalConsumerSharesTheIcmsWithTheDestination)
+{
+    nfeInterestadual();
+    confere(escreve(2, configuracao()), QStringLiteral("nfe_interestadual.txt"));
 }
