@@ -80,6 +80,36 @@ protected:
         item(2, i2);
         linha(reg.tblPagamentos, {{"nota", 2}, {"for_pag", 17}, {"valor_pago", 1113.5}, {"valor_troco", 0.0}});
     }
+
+    // A Simples Nacional issuer selling to a consumer of São Paulo: CSOSN 101, 102, 500 and 900,
+    // the sharing group zeroed with its rates, unit values of 10 and 4 decimals, a taxable unit,
+    // a card payment.
+    void nfeSimples()
+    {
+        nota(3, {{"Modelo", 55}, {"nat_not", "VENDA"}, {"nro_serie_not", 2}, {"nro_not", "77"}, {"Dat_emi_not", "05/03/2024"},
+                 {"dat_sai_not", "05/03/2024"}, {"hora_sai_not", "9:00"}, {"cfop_not", "6.102"}, {"finalidade_nfe", 1},
+                 {"nom_not", "Maria Souza"}, {"cnpj_not", "123.456.789-09"}, {"end_not", "Av. Paulista"}, {"desc_porc_com", "1000"},
+                 {"bai_not", "Bela Vista"}, {"mun_not", QString::fromUtf8("São Paulo")}, {"uf_not", "SP"}, {"cep_not", "01310-100"},
+                 {"fon_not", "11 99999-0000"}, {"email_NFE", "maria@example.com"}, {"base_icm_not", "10.00"}, {"vlr_icm_not", "1.20"},
+                 {"vlr_tot_pro_not", "320.00"}, {"vlr_total_not", "320.00"}, {"t_fre_ct_not", "3"}, {"t_pla_vei_not", "ABC-1234"},
+                 {"t_qtd_not", "2,5"}, {"t_esp_not", "Volume"}, {"t_pes_liq_not", "10"}});
+        const QVariantMap comum = {{"icmsInter", 12.0}, {"icmsUfDest", 18.0}, {"cfop_item", "6102"}, {"un_pro", "UN"}};
+        const auto com = [&](QVariantMap m) {
+            m.insert(comum);
+            item(3, m);
+        };
+        com({{"cod_pro", "301"}, {"nom_pro", "Pneu aro 13"}, {"cod_bar", "036000291452"}, {"st_pro", "0101"}, {"qtd_pro", "2"},
+             {"vlr_uni_pro", "100"}, {"sub_tot_pro", "200.00"}, {"Aliq_Cred_Icms", 2.5}, {"tipo_pis", "PISOUTR"}, {"pis_cst", 99},
+             {"pis_ppis", 0.65}, {"tipo_cofins", "COFINSOUTR"}, {"cofins_cst", 99.0}, {"cofins_aliq", 3.0}, {"nro_item", 1}});
+        com({{"cod_pro", "302"}, {"nom_pro", "Arruela"}, {"st_pro", "0102"}, {"qtd_pro", "300"}, {"vlr_uni_pro", "0.03"},
+             {"sub_tot_pro", "10.00"}, {"nro_item", 2}});
+        com({{"cod_pro", "303"}, {"nom_pro", "Graxa"}, {"st_pro", "0500"}, {"qtd_pro", "1"}, {"vlr_uni_pro", "100"},
+             {"sub_tot_pro", "100.00"}, {"bc_icms_s", 50.0}, {"icm_pro_st", 18.0}, {"cod_CEST", 100100}, {"un_prod_trib", "KG"},
+             {"qtd_pro_trib", 2.5}, {"nro_item", 3}});
+        com({{"cod_pro", "304"}, {"nom_pro", "Estopa"}, {"st_pro", "0900"}, {"qtd_pro", "3"}, {"vlr_uni_pro", "3.33"},
+             {"sub_tot_pro", "10.00"}, {"bc_icms", 10.0}, {"icm_pro", "12"}, {"Aliq_Cred_Icms", 1.2}, {"nro_item", 4}});
+        linha(reg.tblPagamentos, {{"nota", 3}, {"for_pag", 3}, {"valor_pago", 320.0}, {"valor_troco", 0.0}});
+    }
 };
 
 } // namespace
@@ -97,4 +127,12 @@ TEST_F(TextoNfe, InterstateNfeToAFinalConsumerSharesTheIcmsWithTheDestination)
 {
     nfeInterestadual();
     confere(escreve(2, configuracao()), QStringLiteral("nfe_interestadual.txt"));
+}
+
+TEST_F(TextoNfe, SimplesNacionalIssuerWritesCsosnGroupsAndTheZeroedSharing)
+{
+    nfeSimples();
+    QVariantMap config = configuracao();
+    config.insert(QStringLiteral("COD_REG_TRIB"), 1);
+    confere(escreve(3, config), QStringLiteral("nfe_simples.txt"));
 }
