@@ -110,6 +110,35 @@ protected:
              {"sub_tot_pro", "10.00"}, {"bc_icms", 10.0}, {"icm_pro", "12"}, {"Aliq_Cred_Icms", 1.2}, {"nro_item", 4}});
         linha(reg.tblPagamentos, {{"nota", 3}, {"for_pag", 3}, {"valor_pago", 320.0}, {"valor_troco", 0.0}});
     }
+
+    // Goods with IPI (taxed 50 and untaxed 52), PIS/COFINS by rate, by quantity, untaxed and
+    // other, a service item with ISSQN, an order number and the item tax text.
+    void nfeTributos()
+    {
+        nota(4, {{"Modelo", 55}, {"nat_not", "VENDA"}, {"nro_serie_not", 1}, {"nro_not", "500"}, {"Dat_emi_not", "05/03/2024"},
+                 {"cfop_not", "5.101"}, {"finalidade_nfe", 1}, {"nom_not", "Auto Pecas Canoas Ltda"}, {"cnpj_not", "22334455000186"},
+                 {"IE_not", "096/0001112"}, {"end_not", "Rua Guilherme Schell"}, {"desc_porc_com", "20"}, {"bai_not", "Centro"},
+                 {"mun_not", "Canoas"}, {"uf_not", "RS"}, {"cep_not", "92010-000"}, {"nro_pedido", "PED-88"},
+                 {"base_icm_not", "500.00"}, {"vlr_icm_not", "90.00"}, {"vlr_tot_pro_not", "800.00"}, {"vlr_ipi_not", "55.00"},
+                 {"vlr_total_not", "855.00"}});
+        item(4, {{"cod_pro", "401"}, {"nom_pro", "Bomba d'agua"}, {"cod_ncm", "22021000"}, {"cfop_item", "5101"}, {"un_pro", "UN"},
+                 {"qtd_pro", "10"}, {"vlr_uni_pro", "50"}, {"sub_tot_pro", "500.00"}, {"st_pro", "000"}, {"icm_pro", "18"},
+                 {"bc_icms", 500.0}, {"ipi_vlr", 50.0}, {"ipi_aliq", 10.0}, {"tipo_pis", "PISALIQ"}, {"pis_cst", 1},
+                 {"pis_vbc", 500.0}, {"pis_ppis", 1.65}, {"tipo_cofins", "COFINSALIQ"}, {"cofins_cst", 1.0}, {"cofins_vbc", 500.0},
+                 {"cofins_aliq", 7.6}, {"item_pedido", 1}, {"nro_item", 1}});
+        item(4, {{"cod_pro", "402"}, {"nom_pro", "Vela"}, {"cfop_item", "5101"}, {"un_pro", "UN"}, {"qtd_pro", "4"},
+                 {"vlr_uni_pro", "25"}, {"sub_tot_pro", "100.00"}, {"st_pro", "041"}, {"ipi_vlr", 5.0}, {"ipi_aliq", 5.0},
+                 {"ipi_cEnq", 1}, {"cst_IPI", 52}, {"tipo_pis", "PISQTDE"}, {"pis_qtdvnd", 4.0}, {"pis_aliq_real", 0.1234},
+                 {"pis_vbc", 100.0}, {"pis_ppis", 0.65}, {"tipo_cofins", "COFINSQTDE"}, {"cofins_qtdvnd", 4.0},
+                 {"cofins_aliq_real", 0.5678}, {"cofins_vbc", 100.0}, {"cofins_aliq", 3.0}, {"printAdc", true},
+                 {"adc1", "Garantia 90 dias"}, {"nro_item", 2}});
+        item(4, {{"cod_pro", "403"}, {"nom_pro", QString::fromUtf8("Mão de obra")}, {"cfop_item", "5933"}, {"un_pro", "SV"},
+                 {"qtd_pro", "1"}, {"vlr_uni_pro", "200"}, {"sub_tot_pro", "200.00"}, {"st_pro", "000"}, {"iss_aliq", 5.0},
+                 {"iss_vbc", 200.0}, {"iss_clisTserv", 1401.0}, {"tipo_pis", "PISOUTR"}, {"pis_cst", 70}, {"pis_vbc", 200.0},
+                 {"pis_ppis", 0.65}, {"tipo_cofins", "COFINSOUTR"}, {"cofins_cst", 49.0}, {"cofins_vbc", 200.0},
+                 {"cofins_aliq", 3.0}, {"nro_item", 3}});
+        linha(reg.tblObsCorpo, {{"nota", 40002}, {"observacao", "Lote 7"}});
+    }
 };
 
 } // namespace
@@ -135,4 +164,12 @@ TEST_F(TextoNfe, SimplesNacionalIssuerWritesCsosnGroupsAndTheZeroedSharing)
     QVariantMap config = configuracao();
     config.insert(QStringLiteral("COD_REG_TRIB"), 1);
     confere(escreve(3, config), QStringLiteral("nfe_simples.txt"));
+}
+
+TEST_F(TextoNfe, IpiPisCofinsAndServiceGroupsWithTotalsThatAreTheSumsOfTheItems)
+{
+    nfeTributos();
+    vk::nfe::OpcoesTexto opcoes;
+    opcoes.tribItemNoTexto = true;
+    confere(escreve(4, configuracao(), opcoes), QStringLiteral("nfe_tributos.txt"));
 }
