@@ -139,6 +139,54 @@ protected:
                  {"cofins_aliq", 3.0}, {"nro_item", 3}});
         linha(reg.tblObsCorpo, {{"nota", 40002}, {"observacao", "Lote 7"}});
     }
+
+    // A return to a supplier of Curitiba: the returned IPI, no FCP, the producer-note reference,
+    // the general observation memo, a volume row with only its seal.
+    void nfeDevolucao()
+    {
+        nota(5, {{"Modelo", 55}, {"nat_not", QString::fromUtf8("DEVOLUÇÃO DE COMPRA")}, {"nro_serie_not", 1}, {"nro_not", "501"},
+                 {"Dat_emi_not", "05/03/2024"}, {"cfop_not", "6.202"}, {"finalidade_nfe", 4},
+                 {"nom_not", QString::fromUtf8("Distribuidora Paraná")}, {"cnpj_not", "33.445.566/0001-86"}, {"IE_not", "123.45678-90"},
+                 {"end_not", "Rua XV"}, {"bai_not", "Centro"}, {"mun_not", "Curitiba"}, {"uf_not", "PR"}, {"cep_not", "80020-000"},
+                 {"nfp_ref", 321}, {"ser_nfp_ref", "0001"}, {"obs_Geral", QString::fromUtf8("Devolução parcial\r\nNF 9876")},
+                 {"base_icm_not", "300.00"}, {"vlr_icm_not", "36.00"}, {"vlr_tot_pro_not", "300.00"}, {"vlr_ipi_not", "30.00"},
+                 {"vlr_total_not", "330.00"}, {"t_fre_ct_not", "2"}, {"t_cnpj_not", "987.654.321-00"},
+                 {"t_nom_not", QString::fromUtf8("João Frete")}, {"t_pla_vei_not", "ABC1234"}});
+        item(5, {{"cod_pro", "501"}, {"nom_pro", QString::fromUtf8("Peça devolvida")}, {"cfop_item", "6202"}, {"un_pro", "UN"},
+                 {"qtd_pro", "3"}, {"vlr_uni_pro", "100"}, {"sub_tot_pro", "300.00"}, {"st_pro", "000"}, {"icm_pro", "12"},
+                 {"bc_icms", 300.0}, {"vlr_fcp", 6.0}, {"pFcp", 2.0}, {"ipi_vlr", 30.0}, {"ipi_aliq", 10.0}, {"nro_item", 1}});
+        linha(reg.tblVolumes, {{"nota", 5}, {"nLacre", "L-9"}});
+    }
+
+    // A counter sale to an identified consumer, paid in cash with change and by credit card, sent
+    // again with its random code.
+    void nfceConsumidor()
+    {
+        nota(6, {{"Modelo", 65}, {"nat_not", "VENDA"}, {"nro_serie_not", 1}, {"nro_not", "777"}, {"Dat_emi_not", "05/03/2024"},
+                 {"cfop_not", "5.102"}, {"finalidade_nfe", 1}, {"nom_not", "Carlos Lima"}, {"cnpj_not", "123.456.789-09"},
+                 {"end_not", "Rua da Praia"}, {"bai_not", "Centro"}, {"mun_not", "Porto Alegre"}, {"uf_not", "RS"},
+                 {"cep_not", "90010-000"}, {"base_icm_not", "31.00"}, {"vlr_icm_not", "5.27"}, {"vlr_tot_pro_not", "35.99"},
+                 {"vlr_total_not", "35.99"}, {"t_fre_ct_not", "9"}});
+        item(6, {{"cod_pro", "601"}, {"nom_pro", QString::fromUtf8("Café 500g")}, {"cfop_item", "5102"}, {"un_pro", "PC"},
+                 {"qtd_pro", "2"}, {"vlr_uni_pro", "15.50"}, {"sub_tot_pro", "31.00"}, {"st_pro", "000"}, {"icm_pro", "17"},
+                 {"bc_icms", 31.0}, {"nro_item", 1}});
+        item(6, {{"cod_pro", "602"}, {"nom_pro", QString::fromUtf8("Açúcar 1kg")}, {"cfop_item", "5405"}, {"un_pro", "PC"},
+                 {"qtd_pro", "1"}, {"vlr_uni_pro", "4.99"}, {"sub_tot_pro", "4.99"}, {"st_pro", "060"}, {"bc_icms_s", 4.99},
+                 {"icm_pro_st", 17.0}, {"nro_item", 2}});
+        linha(reg.tblPagamentos, {{"nota", 6}, {"for_pag", 1}, {"valor_pago", 30.0}, {"valor_troco", 4.01}});
+        linha(reg.tblPagamentos, {{"nota", 6}, {"for_pag", 3}, {"valor_pago", 10.0}, {"valor_troco", 0.0}});
+    }
+
+    // A counter sale without an identified consumer, in the emitter's test environment.
+    void nfceAnonima()
+    {
+        nota(7, {{"Modelo", 65}, {"nat_not", "VENDA"}, {"nro_serie_not", 1}, {"nro_not", "778"}, {"Dat_emi_not", "05/03/2024"},
+                 {"cfop_not", "5.102"}, {"finalidade_nfe", 1}, {"nom_not", "CONSUMIDOR"}, {"cnpj_not", "000.000.000-00"},
+                 {"vlr_tot_pro_not", "6.00"}, {"vlr_total_not", "6.00"}, {"t_fre_ct_not", "9"}});
+        item(7, {{"cod_pro", "701"}, {"nom_pro", QString::fromUtf8("Pão francês")}, {"cfop_item", "5102"}, {"un_pro", "KG"},
+                 {"qtd_pro", "0.5"}, {"vlr_uni_pro", "12.00"}, {"sub_tot_pro", "6.00"}, {"st_pro", "040"}, {"nro_item", 1}});
+        linha(reg.tblPagamentos, {{"nota", 7}, {"for_pag", 17}, {"valor_pago", 6.0}, {"valor_troco", 0.0}});
+    }
 };
 
 } // namespace
@@ -172,4 +220,28 @@ TEST_F(TextoNfe, IpiPisCofinsAndServiceGroupsWithTotalsThatAreTheSumsOfTheItems)
     vk::nfe::OpcoesTexto opcoes;
     opcoes.tribItemNoTexto = true;
     confere(escreve(4, configuracao(), opcoes), QStringLiteral("nfe_tributos.txt"));
+}
+
+TEST_F(TextoNfe, ReturnDocumentGivesBackTheIpiAndPaysNothing)
+{
+    nfeDevolucao();
+    confere(escreve(5, configuracao()), QStringLiteral("nfe_devolucao.txt"));
+}
+
+TEST_F(TextoNfe, NfceToAnIdentifiedConsumerPaidInCashAndByCard)
+{
+    nfceConsumidor();
+    vk::nfe::OpcoesTexto opcoes;
+    opcoes.codigoAleatorio = 3056007; // a resend: nine digits
+    const vk::nfe::TextoNota t = escreve(6, configuracao(), opcoes);
+    confere(t, QStringLiteral("nfce_consumidor.txt"));
+    EXPECT_EQ(t.codigoAleatorio, 3056007);
+}
+
+TEST_F(TextoNfe, NfceWithoutConsumerInTheTestEnvironment)
+{
+    nfceAnonima();
+    QVariantMap config = configuracao();
+    config.insert(QStringLiteral("NRO_COPIAS2"), 100);
+    confere(escreve(7, config), QStringLiteral("nfce_sem_consumidor.txt"));
 }
