@@ -76,10 +76,29 @@ protected:
         t.Post();
     }
 
-    vk::nfe::TextoNota escreve(int chave, const QVariantMap& config, const vk::nfe::OpcoesTexto& opcoes = {})
+    vk::nfe::TextoNota escreve(int chave, const QVariantMap& config, const vk::nfe::OpcoesTexto& opcoes = {},
+                               const QDateTime& quando = agora())
     {
-        vk::nfe::EscritorTextoNfe escritor(*nfe, *ibge, [] { return agora(); });
+        vk::nfe::EscritorTextoNfe escritor(*nfe, *ibge, [quando] { return quando; });
         return escritor.escreve(reg, chave, config, opcoes);
+    }
+
+    // The values of a key in the written file, in order ("" for the key written empty).
+    static QStringList valores(const vk::nfe::TextoNota& t, const QString& chave)
+    {
+        QStringList r;
+        for (const QByteArray& l : t.bytes.split('\n')) {
+            const QString linha = QString::fromLatin1(l).chopped(l.endsWith('\r') ? 1 : 0);
+            if (linha.trimmed().section(QLatin1Char(' '), 0, 0) == chave && linha.contains(QLatin1String(" = ")))
+                r << linha.section(QStringLiteral(" = "), 1);
+        }
+        return r;
+    }
+    static bool temGrupo(const vk::nfe::TextoNota& t, const QString& grupo)
+    {
+        for (const QByteArray& l : t.bytes.split('\n'))
+            if (QString::fromLatin1(l).trimmed() == grupo) return true;
+        return false;
     }
 
     // The hand-written file: Windows-1252, CR LF.
