@@ -4,6 +4,7 @@
 
 #include <core/TabelasIbge.h>
 #include <core/base/frmfuncvkq.h>
+#include <platform/db/Query.h>
 
 namespace vk::nfe {
 
@@ -18,6 +19,8 @@ EscritaNota::EscritaNota(Entrada entrada, const OpcoesTexto& opcoes, const QDate
     m_modelo = RegistroDocumento::modeloParaEnvio(n().i("Modelo"), nfce);
     m_finalidade = RegistroDocumento::finalidadeParaEnvio(n().i("finalidade_nfe"));
 }
+
+EscritaNota::~EscritaNota() = default;
 
 void EscritaNota::escreve()
 {
@@ -57,17 +60,18 @@ void EscritaNota::Writeln_memo_Imp(const QString& texto)
         memoImp << texto;
 }
 
-void EscritaNota::falha(const QString& campo, const QString& motivo) const
+QString Campo::str() const
 {
-    throw ErroCampo{campo, motivo};
+    if (!nome) return texto;
+    return QStringLiteral("%1 (item %2)").arg(QString::fromLatin1(nome)).arg(item);
 }
 
-QString EscritaNota::campoItem(const char* campo) const
+void EscritaNota::falha(const Campo& campo, const QString& motivo) const
 {
-    return QStringLiteral("%1 (item %2)").arg(QString::fromLatin1(campo)).arg(m_indiceItem);
+    throw ErroCampo{campo.str(), motivo};
 }
 
-vk::Decimal EscritaNota::num(const QString& campo, const QString& texto) const
+vk::Decimal EscritaNota::num(const Campo& campo, const QString& texto) const
 {
     try {
         return numeroTexto(texto);
@@ -76,12 +80,12 @@ vk::Decimal EscritaNota::num(const QString& campo, const QString& texto) const
     }
 }
 
-QString EscritaNota::dc(const QString& campo, const QString& texto, int casas) const
+QString EscritaNota::dc(const Campo& campo, const QString& texto, int casas) const
 {
     return dc(campo, num(campo, texto), casas);
 }
 
-QString EscritaNota::dc(const QString& campo, const vk::Decimal& valor, int casas) const
+QString EscritaNota::dc(const Campo& campo, const vk::Decimal& valor, int casas) const
 {
     try {
         return FtDc(valor, casas);
@@ -90,7 +94,7 @@ QString EscritaNota::dc(const QString& campo, const vk::Decimal& valor, int casa
     }
 }
 
-vk::Decimal EscritaNota::real(const QString& campo, const QString& texto) const
+vk::Decimal EscritaNota::real(const Campo& campo, const QString& texto) const
 {
     try {
         return valorReal(texto, m_opcoes.separadorDecimal);
@@ -99,7 +103,7 @@ vk::Decimal EscritaNota::real(const QString& campo, const QString& texto) const
     }
 }
 
-QString EscritaNota::data(const QString& campo, const QString& ddmmaaaa) const
+QString EscritaNota::data(const Campo& campo, const QString& ddmmaaaa) const
 {
     try {
         return AjData(ddmmaaaa);
@@ -108,7 +112,7 @@ QString EscritaNota::data(const QString& campo, const QString& ddmmaaaa) const
     }
 }
 
-QString EscritaNota::data(const QString& campo, const QDate& d) const
+QString EscritaNota::data(const Campo& campo, const QDate& d) const
 {
     if (!d.isValid()) falha(campo, QStringLiteral("data não informada"));
     return AjData(d);

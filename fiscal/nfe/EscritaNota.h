@@ -15,15 +15,27 @@
 #include <QVariant>
 
 #include <memory>
+
+namespace vk::db {
+class Query;
+}
 #include <vector>
 
 namespace vk::nfe {
+
+// The columns of a record table by name in lower case, and by the address of the names the
+// writers spell (looked up once per name).
+struct ColunasRegistro {
+    QHash<QString, int> porNome;
+    mutable QHash<const char*, int> porTexto;
+    int coluna(const char* campo) const;
+};
 
 // One row of a record table read by field name (any case); a null value reads empty or 0.
 class LinhaRegistro {
 public:
     LinhaRegistro() = default;
-    LinhaRegistro(std::shared_ptr<const QHash<QString, int>> colunas, std::vector<QVariant> valores)
+    LinhaRegistro(std::shared_ptr<const ColunasRegistro> colunas, std::vector<QVariant> valores)
         : m_colunas(std::move(colunas)), m_valores(std::move(valores))
     {
     }
@@ -36,8 +48,19 @@ public:
     vk::Decimal d(const char* campo) const;
 
 private:
-    std::shared_ptr<const QHash<QString, int>> m_colunas;
+    std::shared_ptr<const ColunasRegistro> m_colunas;
     std::vector<QVariant> m_valores;
+};
+
+// The field a value comes from, named only when a value fails: a record field of an item (and its
+// number), or a text.
+struct Campo {
+    Campo(const QString& texto) : texto(texto) {}
+    Campo(const char* nome, int item) : nome(nome), item(item) {}
+    QString str() const;
+    const char* nome = nullptr;
+    int item = 0;
+    QString texto;
 };
 
 // A field whose value the file cannot carry: the document stops.
@@ -57,10 +80,11 @@ public:
 
     EscritaNota(Entrada entrada, const OpcoesTexto& opcoes, const QDateTime& agora, TdtmNFE& nfe, TabelasIbge& ibge,
                 const ExclusaoRotulos& exclusao);
+    ~EscritaNota();
 
     // Writes the document; throws ErroCampo.
     void escreve();
-    QStringList linhasDoArquivo() const { return m_arquivo; }
+    const QStringList& linhasDoArquivo() const { return m_arquivo; }
     int codigoAleatorio() const { return m_codigoAleatorio; }
     const QString& notaTributos() const { return m_notaTributos; }
     QString numero() const { return m_e.nota.s("nro_not"); }
@@ -101,14 +125,14 @@ private:
     void imp(int indent, const QString& chave, const QString& valor) { Writeln_memo_Imp(Sp(indent, chave) + valor); }
 
     // Values named by the field they come from, so an error names it.
-    [[noreturn]] void falha(const QString& campo, const QString& motivo) const;
-    QString dc(const QString& campo, const QString& texto, int casas) const;    // FtDc of a text
-    QString dc(const QString& campo, const vk::Decimal& valor, int casas) const; // FtDc of an amount
-    vk::Decimal num(const QString& campo, const QString& texto) const;            // the number FtDc reads
-    vk::Decimal real(const QString& campo, const QString& texto) const;           // valorReal
-    QString data(const QString& campo, const QString& ddmmaaaa) const;            // AjData of a text
-    QString data(const QString& campo, const QDate& d) const;
-    QString campoItem(const char* campo) const;
+    [[noreturn]] void falha(const Campo& campo, const QString& motivo) const;
+    QString dc(const Campo& campo, const QString& texto, int casas) const;    // FtDc of a text
+    QString dc(const Campo& campo, const vk::Decimal& valor, int casas) const; // FtDc of an amount
+    vk::Decimal num(const Campo& campo, const QString& texto) const;           // the number FtDc reads
+    vk::Decimal real(const Campo& campo, const QString& texto) const;          // valorReal
+    QString data(const Campo& campo, const QString& ddmmaaaa) const;           // AjData of a text
+    QString data(const Campo& campo, const QDate& d) const;
+    Campo campoItem(const char* campo) const { return Campo(campo, m_indiceItem); }
 
     const LinhaRegistro& n() const { return m_e.nota; }
     const LinhaRegistro& it() const { return *m_item; }
@@ -129,6 +153,8 @@ private:
     void blocoImportacao(const vk::Decimal& tributos);
     QString vafrmm() const;
     std::vector<const LinhaRegistro*> lotesDoItem() const;
+    bool ncmValido(qint64 ncm);
+    QVariantMap taxasNcm(int uf, qint64 ncm);
     // ICMS pieces.
     void chavesSt(bool comPredbcSt);
     struct CamposPisCofins {
@@ -148,6 +174,7 @@ private:
     int m_finalidade = 1;
     CicloEnvio m_ciclo = CicloEnvio::NFe;
 
+    std::unique_ptr<vk::db::Query> m_qryValido, m_qryTaxas;
     QStringList m_arquivo, memoprod, memoImp;
     int m_codigoAleatorio = 0;
     QString m_notaTributos;

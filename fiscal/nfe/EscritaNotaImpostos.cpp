@@ -81,9 +81,9 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
         imp(8, QStringLiteral("orig"), orig);
         imp(8, QStringLiteral("cst"), QStringLiteral("90"));
         imp(8, QStringLiteral("modbc"), QStringLiteral("3"));
-        imp(8, QStringLiteral("vbc"), dc(QStringLiteral("vbc (item %1)").arg(m_indiceItem), s, 2));
+        imp(8, QStringLiteral("vbc"), dc(campoItem("vbc"), s, 2));
         imp(8, QStringLiteral("picms"), dc(QStringLiteral("desc_porc_cota"), r, 2));
-        imp(8, QStringLiteral("vicms"), dc(QStringLiteral("vicms (item %1)").arg(m_indiceItem), e, 2));
+        imp(8, QStringLiteral("vicms"), dc(campoItem("vicms"), e, 2));
     };
     const auto deducao = [&] {
         totBcIcmsDeduzir += s;
@@ -152,9 +152,9 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
         if (despesas && e > 0) {
             cabecalho(QStringLiteral("[ICMS51]"));
             imp(8, QStringLiteral("modbc"), QStringLiteral("3"));
-            imp(8, QStringLiteral("vbc"), dc(QStringLiteral("vbc (item %1)").arg(m_indiceItem), s, 2));
+            imp(8, QStringLiteral("vbc"), dc(campoItem("vbc"), s, 2));
             imp(8, QStringLiteral("picms"), dc(QStringLiteral("desc_porc_cota"), r, 2));
-            imp(8, QStringLiteral("vicms"), dc(QStringLiteral("vicms (item %1)").arg(m_indiceItem), e, 2));
+            imp(8, QStringLiteral("vicms"), dc(campoItem("vicms"), e, 2));
         } else if (despesas && e < 0) {
             deducao();
             cabecalho(QStringLiteral("[ICMS51]"));

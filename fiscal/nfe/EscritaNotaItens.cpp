@@ -5,6 +5,7 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
+#include <platform/db/Query.h>
 
 namespace vk::nfe {
 
@@ -75,10 +76,7 @@ void EscritaNota::GeraProdutos_Memo_4g()
         const qint64 ncmNumero = numeroDe(it().s("cod_ncm"));
         QString& ncm = m_ncmItem;
         ncm = QStringLiteral("00000000");
-        if (ncmNumero > 0
-            && !m_nfe.primeiraLinha(QStringLiteral("NCMIMPOSTO"), QStringLiteral("NRO_NCM = :n AND X_UF = 'AT'"),
-                                    {{QStringLiteral("n"), ncmNumero}}, QStringLiteral("NRO_NCM"))
-                    .isEmpty())
+        if (ncmNumero > 0 && ncmValido(ncmNumero))
             ncm = testa_ncm_valido(it().s("cod_ncm"), m_agora.date());
         if (kNcmCombustivel.contains(ncm)) partilhaItem = false;
 
@@ -89,11 +87,7 @@ void EscritaNota::GeraProdutos_Memo_4g()
         // Approximate tax: the rates of the issuer's state for the NCM, else the average rates.
         const vk::Decimal base = num(campoItem("sub_tot_pro"), it().s("sub_tot_pro")).round(2, vk::Rounding::HalfAwayFromZero);
         vk::Decimal federal, estadual;
-        QVariantMap taxa;
-        if (ncmNumero > 0)
-            taxa = m_nfe.primeiraLinha(QStringLiteral("NCMIMPOSTO"), QStringLiteral("C_UF = :u AND NRO_NCM = :n"),
-                                       {{QStringLiteral("u"), ufEmitente.toInt()}, {QStringLiteral("n"), ncmNumero}},
-                                       QStringLiteral("ALIQ_NAC, ALIQ_EST, ALIQ_IMP"));
+        const QVariantMap taxa = ncmNumero > 0 ? taxasNcm(ufEmitente.toInt(), ncmNumero) : QVariantMap();
         if (!taxa.isEmpty()) {
             const auto taxaDe = [&](const char* c) { return decimalOf(taxa.value(QString::fromLatin1(c))).value_or(vk::Decimal()); };
             const vk::Decimal aliquota = it().s("st_pro").left(1) != QLatin1String("0") ? taxaDe("ALIQ_IMP") : taxaDe("ALIQ_NAC");
@@ -121,6 +115,39 @@ void EscritaNota::GeraProdutos_Memo_4g()
     m_item = nullptr;
     m_indiceItem = 0;
     Writeln_memo(QString());
+}
+
+// The NCM rows of the fiscal database, by two statements prepared once per document.
+bool EscritaNota::ncmValido(qint64 ncm)
+{
+    if (!m_qryValido) {
+        m_nfe.dtmConectBanco(true);
+        m_qryValido = std::make_unique<vk::db::Query>(m_nfe.dtbNFE, &m_nfe.ibtNFE);
+        m_qryValido->setSql(QStringLiteral("SELECT NRO_NCM FROM NCMIMPOSTO WHERE NRO_NCM = :n AND X_UF = 'AT'"));
+    }
+    m_qryValido->setParam(QStringLiteral("n"), ncm);
+    m_qryValido->Open();
+    const bool achou = !m_qryValido->Eof();
+    m_qryValido->Close();
+    return achou;
+}
+
+QVariantMap EscritaNota::taxasNcm(int uf, qint64 ncm)
+{
+    if (!m_qryTaxas) {
+        m_nfe.dtmConectBanco(true);
+        m_qryTaxas = std::make_unique<vk::db::Query>(m_nfe.dtbNFE, &m_nfe.ibtNFE);
+        m_qryTaxas->setSql(QStringLiteral("SELECT ALIQ_NAC, ALIQ_EST, ALIQ_IMP FROM NCMIMPOSTO WHERE C_UF = :u AND NRO_NCM = :n"));
+    }
+    m_qryTaxas->setParam(QStringLiteral("u"), uf);
+    m_qryTaxas->setParam(QStringLiteral("n"), ncm);
+    m_qryTaxas->Open();
+    QVariantMap r;
+    if (!m_qryTaxas->Eof())
+        for (const char* c : {"ALIQ_NAC", "ALIQ_EST", "ALIQ_IMP"})
+            r.insert(QString::fromLatin1(c), m_qryTaxas->FieldByName(QString::fromLatin1(c)).value());
+    m_qryTaxas->Close();
+    return r;
 }
 
 void EscritaNota::partesDespesas(int indice, int total)

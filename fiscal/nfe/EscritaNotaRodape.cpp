@@ -170,8 +170,9 @@ void EscritaNota::GeraInfoADC()
     if (memo.isEmpty()) {
         QString linhas;
         int cheias = 0;
-        for (int k = 1; k <= 14; ++k) {
-            const QString l = n().s(QStringLiteral("da_obs%1").arg(k).toLatin1().constData());
+        for (const char* campo : {"da_obs1", "da_obs2", "da_obs3", "da_obs4", "da_obs5", "da_obs6", "da_obs7", "da_obs8", "da_obs9",
+                                  "da_obs10", "da_obs11", "da_obs12", "da_obs13", "da_obs14"}) {
+            const QString l = n().s(campo);
             if (l.isEmpty()) continue;
             linhas += l + QStringLiteral("   ");
             if (++cheias % 2 == 0) linhas += QLatin1Char('|');

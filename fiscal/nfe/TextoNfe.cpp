@@ -16,8 +16,8 @@ namespace {
 // The rows of a record table whose `nota` passes the test, read without moving its cursor.
 std::vector<LinhaRegistro> linhas(const vk::db::MemTable& t, const std::function<bool(int)>& daNota)
 {
-    auto colunas = std::make_shared<QHash<QString, int>>();
-    for (int c = 0; c < t.FieldCount(); ++c) colunas->insert(t.fieldDef(c).name.toLower(), c);
+    auto colunas = std::make_shared<ColunasRegistro>();
+    for (int c = 0; c < t.FieldCount(); ++c) colunas->porNome.insert(t.fieldDef(c).name.toLower(), c);
     std::vector<LinhaRegistro> r;
     if (!t.Active()) return r;
     const int colNota = t.fieldIndex(QStringLiteral("nota"));
@@ -33,10 +33,19 @@ std::vector<LinhaRegistro> linhas(const vk::db::MemTable& t, const std::function
 
 } // namespace
 
+int ColunasRegistro::coluna(const char* campo) const
+{
+    auto it = porTexto.constFind(campo);
+    if (it != porTexto.constEnd()) return *it;
+    const int c = porNome.value(QString::fromLatin1(campo).toLower(), -1);
+    porTexto.insert(campo, c);
+    return c;
+}
+
 QVariant LinhaRegistro::valor(const char* campo) const
 {
     if (!m_colunas) return {};
-    const int c = m_colunas->value(QString::fromLatin1(campo).toLower(), -1);
+    const int c = m_colunas->coluna(campo);
     Q_ASSERT_X(c >= 0, "LinhaRegistro", campo);
     return c < 0 ? QVariant() : m_valores[size_t(c)];
 }
@@ -95,15 +104,26 @@ TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota,
     EscritaNota escrita(std::move(e), opcoes, m_relogio(), m_nfe, m_ibge, exclusao);
     try {
         escrita.escreve();
+        const QStringList& linhasArquivo = escrita.linhasDoArquivo();
+        QString texto;
+        qsizetype tamanho = 0;
+        for (const QString& linha : linhasArquivo) tamanho += linha.size() + 2;
+        texto.reserve(tamanho);
+        for (const QString& linha : linhasArquivo) {
+            texto += linha;
+            texto += QLatin1String("\r\n");
+        }
         QStringEncoder w1252("windows-1252", QStringEncoder::Flag::Stateless);
-        QByteArray bytes;
-        for (const QString& linha : escrita.linhasDoArquivo()) {
-            bytes += w1252.encode(linha);
-            if (w1252.hasError()) {
+        QByteArray bytes = w1252.encode(texto);
+        if (w1252.hasError()) {
+            // The line that holds what Windows-1252 cannot carry names the key.
+            for (const QString& linha : linhasArquivo) {
+                QStringEncoder uma("windows-1252", QStringEncoder::Flag::Stateless);
+                const QByteArray soEla = uma.encode(linha);
+                if (!uma.hasError()) continue;
                 const QString chave = linha.section(QLatin1Char('='), 0, 0).trimmed();
                 throw ErroCampo{chave, QStringLiteral("caractere fora do código Windows-1252 em \"%1\"").arg(linha.trimmed())};
             }
-            bytes += "\r\n";
         }
         r.bytes = bytes;
         r.codigoAleatorio = escrita.codigoAleatorio();
