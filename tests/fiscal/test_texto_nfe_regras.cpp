@@ -222,4 +222,96 @@ TEST_F(TextoNfeRegras, ADocumentThatCannotBeWrittenAsItStandsGivesNoBytesAndName
     }
 }
 
+TEST_F(TextoNfeRegras, FuelOfAnNfceWritesTheOriginAndThePumpFromTheSameFields)
+{
+    documento({{"Modelo", 65}, {"cnpj_not", ""}, {"nom_not", ""}});
+    produto({{"printAdc", true}, {"adc10", "123 VKQ E COMBUSTIVEL 123"}, {"adc1", "GLP^pGLP=50^pGNn=30^pGNi=20^vPart=1,5"},
+             {"adc2", "210203001"}, {"adc4", "100,5"}, {"adc5", "RS"}, {"adc6", "43"}, {"adc7", "0"}, {"adc8", "100"}, {"adc9", "0"},
+             {"desc_anp", "GLP"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[COMB]")));
+    EXPECT_EQ(valores(t, QStringLiteral("QTEMP")), QStringList{"100.5000"});
+    EXPECT_EQ(valores(t, QStringLiteral("pGlp")), QStringList{"50.0000"});
+    EXPECT_EQ(valores(t, QStringLiteral("vPart")), QStringList{"1.50"});
+    EXPECT_EQ(valores(t, QStringLiteral("cUfOrig")), QStringList{"43"});
+    EXPECT_EQ(valores(t, QStringLiteral("nBomba")), QStringList{"43"});
+    EXPECT_EQ(valores(t, QStringLiteral("vEncIni")), QStringList{"100.000"});
+    EXPECT_TRUE(valores(t, QStringLiteral("infadprod")).isEmpty());
+}
+
+TEST_F(TextoNfeRegras, VehicleDeliveredToTheBuyerWritesItsGroupAndTheDeliveryPlace)
+{
+    documento({{"end_not", "Av. Brasil"}, {"bai_not", "Centro"}, {"cep_not", "96010-000"}});
+    produto({{"printAdc", true}, {"adc10", "123 VKQ E VEICULO 123"}, {"adc2", "2^9BWZZZ377VT004251^1"}, {"adc3", "PRATA^100"},
+             {"adc6", "1^06^1^N^1^123456"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[veicProd]")));
+    EXPECT_EQ(valores(t, QStringLiteral("chassi")), QStringList{"9BWZZZ377VT004251"});
+    EXPECT_EQ(valores(t, QStringLiteral("xCor")), QStringList{"PRATA"});
+    EXPECT_EQ(valores(t, QStringLiteral("tpRest")), QStringList{""}); // a part the text does not have
+    ASSERT_TRUE(temGrupo(t, QStringLiteral("[entrega]")));
+    EXPECT_EQ(valores(t, QStringLiteral("cmun")).last(), QStringLiteral("4314407"));
+    EXPECT_TRUE(valores(t, QStringLiteral("infadprod")).isEmpty());
+}
+
+TEST_F(TextoNfeRegras, IndirectExportTakesTheLastReferencedKey)
+{
+    documento({{"cfop_not", "7.101"}, {"nfp_ref", 1}, {"ser_nfp_ref", "memo"},
+               {"notas_refer", QByteArray("REFNFE^" + kChaveFilial2.toLatin1() + "^1\nREFNFE^" + kChaveNfe.toLatin1() + "^1\nOUTRO^1^1")}});
+    produto({{"qtd_pro", "2"}, {"vlr_uni_pro", "50"}, {"NRE", 123.0}});
+    produto();
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(valores(t, QStringLiteral("refNfe")), (QStringList{kChaveFilial2, kChaveNfe}));
+    EXPECT_EQ(valores(t, QStringLiteral("chnfe")), (QStringList{kChaveNfe, kChaveNfe}));
+    EXPECT_EQ(valores(t, QStringLiteral("nre")), QStringList{"123"});
+    EXPECT_EQ(valores(t, QStringLiteral("qexport")), (QStringList{"2.0000", "1.0000"}));
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[DETEXPORT]")));
+    for (const QString& k : valores(t, QStringLiteral("chnfe"))) EXPECT_TRUE(chaveValida(k));
+}
+
+TEST_F(TextoNfeRegras, ImportEntryWritesTheDeclarationFromTheItemsImportLines)
+{
+    documento({{"cfop_not", "3.102"}, {"desc_senar", "IE"}, {"desc_comerc", "5.00"}, {"desp_staxa", "30.00"}, {"tpViaTransporte", 1},
+               {"tpIntermedio", 1}});
+    produto({{"cfop_item", "3102"}, {"nro_item", 1}, {"vlr_ii", 5.0}});
+    produto({{"cfop_item", "3102"}, {"nro_item", 2}, {"sub_tot_pro", "200.00"}, {"vlr_uni_pro", "200"}});
+    for (const char* l : {"NDI=1234567890^dDi=01/02/2024^dDes=03/02/2024^nAdc=1^nSeq=1", "LD=Porto de Santos^uf=SP", "CEXP=EXP01",
+                          "CFAB=FAB01"})
+        linha(reg.tblObsCorpo, {{"nota", 9001}, {"observacao", l}});
+    // An imported item without its declaration has no dates: the document stops there.
+    const TextoNota semDeclaracao = escreve9();
+    ASSERT_FALSE(semDeclaracao.ok());
+    EXPECT_EQ(semDeclaracao.erro->campo, QStringLiteral("NDI= (item 2)"));
+    linha(reg.tblObsCorpo, {{"nota", 9002}, {"observacao", "ndi=2222222222^dDi=01/02/2024^dDes=04/02/2024^nAdc=2^nSeq=1"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    EXPECT_EQ(valores(t, QStringLiteral("ndi")), (QStringList{"1234567890", "2222222222"}));
+    EXPECT_EQ(valores(t, QStringLiteral("ddi")).value(0), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(valores(t, QStringLiteral("dDesemb")).value(0), QStringLiteral("2024-02-03"));
+    EXPECT_EQ(valores(t, QStringLiteral("xLocDesemb")).value(0), QStringLiteral("Porto de Santos"));
+    EXPECT_EQ(valores(t, QStringLiteral("ufTerceiro")).value(0), QStringLiteral("RS"));
+    EXPECT_EQ(valores(t, QStringLiteral("vafrmm")), (QStringList{"10.00", "20.00"})); // 30.00 over 100 and 200 of 300
+    EXPECT_EQ(valores(t, QStringLiteral("vIOF")), (QStringList{"0.00", "0.00"}));
+    EXPECT_EQ(valores(t, QStringLiteral("vii")), QStringList{"5.00"});
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[IPINT]")));
+}
+
+TEST_F(TextoNfeRegras, LotsOfAMedicineWriteTheirGroupAndTheLotText)
+{
+    documento();
+    produto({{"printAdc", true}, {"adc10", "123 VKQ [LOTES VENDA] 123"}, {"cod_mer", 77}, {"nro_item", 1}});
+    linha(reg.tblLotesMed, {{"nota", 9}, {"cod_mer", 77}, {"nro_item", 1}, {"nLote", "L1"}, {"qLote", 10.0}, {"dFab", QDate(2024, 1, 1)},
+                            {"dVal", QDate(2025, 1, 1)}, {"vpmc", 12.5}, {"tipo_lote", "[MED]"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[MED]")));
+    EXPECT_EQ(valores(t, QStringLiteral("QLote")), QStringList{"10.000"});
+    EXPECT_EQ(valores(t, QStringLiteral("DVal")), QStringList{"2025-01-01"});
+    EXPECT_EQ(valores(t, QStringLiteral("VPMC")), QStringList{"12.50"});
+    EXPECT_EQ(valores(t, QStringLiteral("infadprod")), QStringList{"Lote: L1 Qtd: 10 Val: 01/01/2025|||"});
+}
+
 } // namespace
