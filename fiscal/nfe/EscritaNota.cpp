@@ -8,6 +8,23 @@
 
 namespace vk::nfe {
 
+vk::Decimal arred(int casas, const vk::Decimal& v)
+{
+    return ArredondaCasas(casas, v);
+}
+
+qint64 numeroDe(const QString& texto)
+{
+    const QString d = SoNumeros(texto);
+    return d.isEmpty() ? 0 : d.right(18).toLongLong();
+}
+
+bool estadoDoAmbienteTeste(const QString& uf)
+{
+    static const QString estados = QStringLiteral(".AM.BA.CE.GO.MG.MS.MT.PA.PE.RN.SE.SP.PR.");
+    return estados.contains(QLatin1Char('.') + uf + QLatin1Char('.'), Qt::CaseInsensitive);
+}
+
 EscritaNota::EscritaNota(Entrada entrada, const OpcoesTexto& opcoes, const QDateTime& agora, TdtmNFE& nfe,
                          TabelasIbge& ibge, const ExclusaoRotulos& exclusao)
     : m_e(std::move(entrada)), m_opcoes(opcoes), m_agora(agora), m_nfe(nfe), m_ibge(ibge), m_exclusao(exclusao)

@@ -23,6 +23,18 @@ class Query;
 
 namespace vk::nfe {
 
+// The markers of an item's additional texts that switch on its fuel and vehicle groups.
+inline constexpr const char* kMarcaCombustivel = "123 VKQ E COMBUSTIVEL 123";
+inline constexpr const char* kMarcaVeiculo = "123 VKQ E VEICULO 123";
+
+// Ties to even at `casas` decimals (the rounding of amounts and shares).
+vk::Decimal arred(int casas, const vk::Decimal& v);
+// The number of a text's digits, as the writers read codes ("060" is 60, "" is 0).
+qint64 numeroDe(const QString& texto);
+// The states whose test environment takes a CNPJ recipient with or without registration as the
+// final consumer and gives it the zero sharing group.
+bool estadoDoAmbienteTeste(const QString& uf);
+
 // The columns of a record table by name in lower case, and by the address of the names the
 // writers spell (looked up once per name).
 struct ColunasRegistro {
@@ -157,6 +169,11 @@ private:
     QVariantMap taxasNcm(int uf, qint64 ncm);
     // ICMS pieces.
     void chavesSt(bool comPredbcSt);
+    // The ST keys with the ST rate as written and its value computed when the record leaves it 0
+    // (CST 90, CSOSN 900), and with the values as written (code 98); each with its FCP keys.
+    void chavesStInformadas();
+    void chavesStProntas();
+    bool algumSt() const;
     struct CamposPisCofins {
         const char *tipo, *cst, *vbc, *aliq, *qtd, *aliqReal;
         QString grupo, chaveAliq, chaveValor; // "pis", "ppis", "vpis"

@@ -10,14 +10,6 @@ namespace vk::nfe {
 namespace {
 
 const QString kHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
-// States whose test environment takes a CNPJ recipient without registration as a final consumer.
-const QString kEstadosTeste = QStringLiteral(".AM.BA.CE.GO.MG.MS.MT.PA.PE.RN.SE.SP.PR.");
-
-bool noTeste(const QString& uf)
-{
-    return kEstadosTeste.contains(QLatin1Char('.') + uf + QLatin1Char('.'), Qt::CaseInsensitive);
-}
-
 // A day's fraction of the old clock in milliseconds: 0.04166 day is 3599424 ms, 0.001 day 86400.
 constexpr qint64 kHoraFuso = 3599424;
 constexpr qint64 kMilesimoDia = 86400;
@@ -103,7 +95,7 @@ void EscritaNota::GeraEmitente_4g()
     else if (ContemTexto(QStringLiteral("Revenda"), proposito)) indFinal = QStringLiteral("0");
     else if (ContemTexto(QStringLiteral("Consumo"), proposito)) indFinal = QStringLiteral("1");
     else if (digitos(n().s("cnpj_not")).size() < 12) indFinal = semIe ? QStringLiteral("1") : QStringLiteral("0");
-    else if (ambienteTeste && noTeste(n().s("uf_not"))) indFinal = QStringLiteral("1");
+    else if (ambienteTeste && estadoDoAmbienteTeste(n().s("uf_not"))) indFinal = QStringLiteral("1");
     else indFinal = semIe ? QStringLiteral("1") : QStringLiteral("0");
     w(4, QStringLiteral("indFinal"), indFinal);
     w(4, QStringLiteral("indPres"), m_finalidade == 1 && n().i("finalidade_nfe") == 1 ? QStringLiteral("1") : QStringLiteral("0"));
@@ -237,7 +229,7 @@ void EscritaNota::GeraDestinatario_4g()
             indIeDest = ie.isEmpty() ? QStringLiteral("9") : QStringLiteral("1");
             ieDest = ie;
         } else if (ie.isEmpty()) {
-            indIeDest = cfop == 2 || cfop == 6 || noTeste(uf) ? QStringLiteral("9") : QStringLiteral("2");
+            indIeDest = cfop == 2 || cfop == 6 || estadoDoAmbienteTeste(uf) ? QStringLiteral("9") : QStringLiteral("2");
         } else {
             ieDest = ie;
             indIeDest = cfop == 5 && cfg("UF_EMI") != uf && ContemTexto(QStringLiteral("Consumo"), n().s("indFinal"))
@@ -289,7 +281,7 @@ void EscritaNota::GeraDestinatario_4g()
         return;
     }
     for (const LinhaRegistro& item : m_e.itens) {
-        if (item.b("printAdc") && item.s("adc10") == QLatin1String("123 VKQ E VEICULO 123")
+        if (item.b("printAdc") && item.s("adc10") == QLatin1String(kMarcaVeiculo)
             && item.s("adc2").section(QLatin1Char('^'), 0, 0) == QLatin1String("2")) {
             cab(0, QStringLiteral("[entrega]"));
             if (doc.size() < 12) w(4, QStringLiteral("cpf"), doc);

@@ -9,17 +9,6 @@ namespace vk::nfe {
 
 namespace {
 
-vk::Decimal arred(int casas, const vk::Decimal& v)
-{
-    return ArredondaCasas(casas, v);
-}
-
-qint64 numeroDe(const QString& texto)
-{
-    const QString d = SoNumeros(texto);
-    return d.isEmpty() ? 0 : d.right(18).toLongLong();
-}
-
 // The value as the file carries it, to be summed (n decimals, halves away from zero).
 vk::Decimal escrito(const vk::Decimal& v, int casas)
 {
@@ -46,6 +35,33 @@ void EscritaNota::chavesSt(bool comPredbcSt)
     imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
     imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st") > 0 ? it().d("icm_pro_st") : icms, 2));
     imp(8, QStringLiteral("vicmsst"), vicmsStCalculado());
+}
+
+void EscritaNota::chavesStInformadas()
+{
+    imp(8, QStringLiteral("modbcst"), it().s("cf_pro") == QLatin1String("T") ? QStringLiteral("5") : QStringLiteral("4"));
+    imp(8, QStringLiteral("pmvast"), dc(campoItem("perc_adc_icms_subts"), it().d("perc_adc_icms_subts"), 2));
+    imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
+    imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st"), 2));
+    imp(8, QStringLiteral("vicmsst"),
+        dc(campoItem("vlr_icms_St"),
+           it().d("vlr_icms_St") > 0 ? it().d("vlr_icms_St") : arred(2, PorCento(it().d("bc_icms_s"), it().d("icm_pro_st"))), 2));
+    Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
+}
+
+bool EscritaNota::algumSt() const
+{
+    return it().d("perc_adc_icms_subts") > 0 || it().d("bc_icms_s") > 0 || it().d("icm_pro_st") > 0 || it().d("vlr_icms_St") > 0;
+}
+
+void EscritaNota::chavesStProntas()
+{
+    imp(8, QStringLiteral("modbcST"), QStringLiteral("3"));
+    imp(8, QStringLiteral("pmvast"), dc(campoItem("perc_adc_icms_subts"), it().d("perc_adc_icms_subts"), 2));
+    imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
+    imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st"), 2));
+    imp(8, QStringLiteral("vicmsst"), dc(campoItem("vlr_icms_St"), it().d("vlr_icms_St"), 2));
+    Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
 }
 
 void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
@@ -232,17 +248,7 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
             imp(8, QStringLiteral("vicms"), dc(campoItem("Aliq_Cred_Icms"), despesas ? it().d("Aliq_Cred_Icms") + e : it().d("Aliq_Cred_Icms"), 2));
             Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS"));
         }
-        if (it().d("bc_icms_s") > 0) {
-            imp(8, QStringLiteral("modbcst"), it().s("cf_pro") == QLatin1String("T") ? QStringLiteral("5") : QStringLiteral("4"));
-            imp(8, QStringLiteral("pmvast"), dc(campoItem("perc_adc_icms_subts"), it().d("perc_adc_icms_subts"), 2));
-            imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
-            imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st"), 2));
-            imp(8, QStringLiteral("vicmsst"), dc(campoItem("vlr_icms_St"),
-                                                 it().d("vlr_icms_St") > 0 ? it().d("vlr_icms_St")
-                                                                           : arred(2, PorCento(it().d("bc_icms_s"), it().d("icm_pro_st"))),
-                                                 2));
-            Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
-        }
+        if (it().d("bc_icms_s") > 0) chavesStInformadas();
         break;
     case 98: {
         // Ready-made values: adc1 selects the group, adc2 carries the ICMS value.
@@ -256,15 +262,7 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
         imp(8, QStringLiteral("picms"), dc(campoItem("icm_pro"), icmPro, 2));
         imp(8, QStringLiteral("vicms"), dc(campoItem("adc2"), it().s("adc2"), 2));
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS"));
-        if (grupo == 10 || it().d("perc_adc_icms_subts") > 0 || it().d("bc_icms_s") > 0 || it().d("icm_pro_st") > 0
-            || it().d("vlr_icms_St") > 0) {
-            imp(8, QStringLiteral("modbcST"), QStringLiteral("3"));
-            imp(8, QStringLiteral("pmvast"), dc(campoItem("perc_adc_icms_subts"), it().d("perc_adc_icms_subts"), 2));
-            imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
-            imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st"), 2));
-            imp(8, QStringLiteral("vicmsst"), dc(campoItem("vlr_icms_St"), it().d("vlr_icms_St"), 2));
-            Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
-        }
+        if (grupo == 10 || algumSt()) chavesStProntas();
         break;
     }
     case 99:
@@ -307,16 +305,6 @@ void EscritaNota::GeraICMS_ISS_Simples_Memo_4g()
         imp(8, QStringLiteral("pCredsn"), dc(campoItem("Aliq_Cred_Icms"), taxa, 2));
         imp(8, QStringLiteral("vCredIcmssn"), dc(campoItem("Aliq_Cred_Icms"), arred(2, PorCento(sub, taxa)), 2));
     };
-    const auto stInformado = [&] {
-        imp(8, QStringLiteral("modbcST"), QStringLiteral("3"));
-        imp(8, QStringLiteral("pmvast"), dc(campoItem("perc_adc_icms_subts"), it().d("perc_adc_icms_subts"), 2));
-        imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
-        imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st"), 2));
-        imp(8, QStringLiteral("vicmsst"), dc(campoItem("vlr_icms_St"), it().d("vlr_icms_St"), 2));
-        Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
-    };
-    const bool algumSt = it().d("perc_adc_icms_subts") > 0 || it().d("bc_icms_s") > 0 || it().d("icm_pro_st") > 0
-                         || it().d("vlr_icms_St") > 0;
     switch (csosn) {
     case 101:
         cabecalho(QStringLiteral("[ICMSSN101]"), QStringLiteral("101"));
@@ -357,17 +345,7 @@ void EscritaNota::GeraICMS_ISS_Simples_Memo_4g()
             imp(8, QStringLiteral("picms"), dc(campoItem("icm_pro"), icmPro, 2));
             imp(8, QStringLiteral("vicms"), dc(campoItem("Aliq_Cred_Icms"), it().d("Aliq_Cred_Icms"), 2));
         }
-        if (it().d("bc_icms_s") > 0) {
-            imp(8, QStringLiteral("modbcst"), it().s("cf_pro") == QLatin1String("T") ? QStringLiteral("5") : QStringLiteral("4"));
-            imp(8, QStringLiteral("pmvast"), dc(campoItem("perc_adc_icms_subts"), it().d("perc_adc_icms_subts"), 2));
-            imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
-            imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st"), 2));
-            imp(8, QStringLiteral("vicmsst"), dc(campoItem("vlr_icms_St"),
-                                                 it().d("vlr_icms_St") > 0 ? it().d("vlr_icms_St")
-                                                                           : arred(2, PorCento(it().d("bc_icms_s"), it().d("icm_pro_st"))),
-                                                 2));
-            Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
-        }
+        if (it().d("bc_icms_s") > 0) chavesStInformadas();
         break;
     case 98:
         cabecalho(QStringLiteral("[ICMSSN900]"), QStringLiteral("900"));
@@ -375,7 +353,7 @@ void EscritaNota::GeraICMS_ISS_Simples_Memo_4g()
         imp(8, QStringLiteral("vbc"), dc(campoItem("bc_icms"), it().d("bc_icms"), 2));
         imp(8, QStringLiteral("picms"), dc(campoItem("icm_pro"), icmPro, 2));
         imp(8, QStringLiteral("vicms"), dc(campoItem("adc2"), it().s("adc2"), 2));
-        if (algumSt) stInformado();
+        if (algumSt()) chavesStProntas();
         break;
     default:
         break;
@@ -414,7 +392,7 @@ void EscritaNota::Gera_rotulo_vbcFcp_pFcp_vFcp(const QString& mascara, const QSt
 
 void EscritaNota::GeraICMS_de_partilha_estados_4g()
 {
-    if (it().b("printAdc") && it().s("adc10") == QLatin1String("123 VKQ E COMBUSTIVEL 123")
+    if (it().b("printAdc") && it().s("adc10") == QLatin1String(kMarcaCombustivel)
         && it().s("cfop_item").startsWith(QLatin1Char('6')))
         partilhaItem = false;
     const vk::Decimal inter = it().d("icmsInter"), dest = it().d("icmsUfDest"), fcpDest = it().d("fcpUfDest");
@@ -449,9 +427,7 @@ void EscritaNota::GeraICMS_de_partilha_estados_4g()
         imp(8, QStringLiteral("PICMSINTERPART"), dc(QStringLiteral("PICMSINTERPART"), parte, 4));
         return;
     }
-    static const QString estados = QStringLiteral(".AM.BA.CE.GO.MG.MS.MT.PA.PE.RN.SE.SP.PR.");
-    if (ambienteTeste && !digitos(n().s("IE_not")).isEmpty()
-        && estados.contains(QLatin1Char('.') + n().s("uf_not") + QLatin1Char('.'), Qt::CaseInsensitive)) {
+    if (ambienteTeste && !digitos(n().s("IE_not")).isEmpty() && estadoDoAmbienteTeste(n().s("uf_not"))) {
         impCab(6, QStringLiteral("[ICMSUFDEST]"));
         imp(8, QStringLiteral("VBCUFDEST"), QStringLiteral("0.00"));
         imp(8, QStringLiteral("VBCFCPUFDEST"), QStringLiteral("0.00"));

@@ -11,29 +11,17 @@ namespace vk::nfe {
 
 namespace {
 
-const QString kCombustivel = QStringLiteral("123 VKQ E COMBUSTIVEL 123");
-const QString kVeiculo = QStringLiteral("123 VKQ E VEICULO 123");
+const QString kCombustivel = QLatin1String(kMarcaCombustivel);
+const QString kVeiculo = QLatin1String(kMarcaVeiculo);
 const QString kDeclaracao = QStringLiteral("123 VKQ [DI] [ADI] 123");
 const QString kLotes = QStringLiteral("123 VKQ [LOTES VENDA] 123");
 const QStringList kNcmCombustivel = {"820101001", "820101010", "810102001", "810102004", "810102002", "810102003",
                                      "810101002", "810101001", "810101003", "220101003", "220101004", "220101002",
                                      "220101001", "220101005", "220101006", "560101001"};
 
-vk::Decimal arred(int casas, const vk::Decimal& v)
-{
-    return ArredondaCasas(casas, v);
-}
-
 QString parte(const QString& texto, int n)
 {
     return texto.section(QLatin1Char('^'), n - 1, n - 1);
-}
-
-// The number of a text's digits ("0" before them), as the writers read codes.
-qint64 numeroDe(const QString& texto)
-{
-    const QString d = SoNumeros(texto);
-    return d.isEmpty() ? 0 : d.right(18).toLongLong();
 }
 
 } // namespace

@@ -6,21 +6,6 @@
 
 namespace vk::nfe {
 
-namespace {
-
-vk::Decimal arred(int casas, const vk::Decimal& v)
-{
-    return ArredondaCasas(casas, v);
-}
-
-qint64 numeroDe(const QString& texto)
-{
-    const QString d = SoNumeros(texto);
-    return d.isEmpty() ? 0 : d.right(18).toLongLong();
-}
-
-} // namespace
-
 void EscritaNota::GeraTransportadorVolumes()
 {
     const QString frete = n().s("t_fre_ct_not");
