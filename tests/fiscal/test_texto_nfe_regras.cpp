@@ -314,4 +314,60 @@ TEST_F(TextoNfeRegras, LotsOfAMedicineWriteTheirGroupAndTheLotText)
     EXPECT_EQ(valores(t, QStringLiteral("infadprod")), QStringList{"Lote: L1 Qtd: 10 Val: 01/01/2025|||"});
 }
 
+TEST_F(TextoNfeRegras, ExpensesTaxedAtTheDocumentsRateGoIntoTheIcmsGroups)
+{
+    const struct {
+        const char* cst;
+        double frete, desconto;
+        bool somaDespesas;
+        const char* grupo;
+        const char* vbc; // the item's, then the document's ICMS base
+        const char* vicms;
+    } casos[] = {
+        {"040", 10, 0, true, "[ICMS90]", "10.00|100.00", "1.20|12.00"},
+        {"040", 10, 0, false, "[ICMS40]", "100.00", "12.00"},
+        // The discount beyond the freight makes the expense negative: no value in the group, and
+        // the document's base and value deduct it (so they grow).
+        {"040", 10, 20, true, "[ICMS40]", "110.00", "13.20"},
+        {"000", 10, 0, true, "[ICMS00]", "110.00|100.00", "19.20|12.00"}, // 18.00 on 100.00, 12 % of the 10.00 freight
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        reg.SomaDespesasNoIcms = c.somaDespesas;
+        documento({{"desc_porc_cota", "12.00"}, {"base_icm_not", "100.00"}, {"vlr_icm_not", "12.00"}});
+        produto({{"st_pro", c.cst}, {"bc_icms", 100.0}, {"icm_pro", "18"}, {"vlr_frete", c.frete}, {"vlr_desconto", c.desconto}});
+        const TextoNota t = escreve9();
+        ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+        EXPECT_TRUE(temGrupo(t, QString::fromLatin1(c.grupo))) << c.cst << c.somaDespesas;
+        // [ICMStot] comes before the items: its values stand first.
+        QStringList vbc = valores(t, QStringLiteral("vbc")), vicms = valores(t, QStringLiteral("vicms"));
+        vbc.move(0, vbc.size() - 1);
+        vicms.move(0, vicms.size() - 1);
+        EXPECT_EQ(vbc.join(QLatin1Char('|')), QString::fromLatin1(c.vbc)) << c.cst << c.frete << c.desconto << c.somaDespesas;
+        EXPECT_EQ(vicms.join(QLatin1Char('|')), QString::fromLatin1(c.vicms)) << c.cst << c.frete << c.desconto << c.somaDespesas;
+    }
+    reg.SomaDespesasNoIcms = true;
+}
+
+TEST_F(TextoNfeRegras, ReadyMadeCodesAndServiceListItems)
+{
+    documento({{"finalidade_nfe", 2}});
+    produto({{"st_pro", "099"}, {"bc_icms", 5.4}, {"vlr_fcp", 1.0}});
+    produto({{"st_pro", "098"}, {"adc1", "10"}, {"adc2", "7,5"}, {"bc_icms", 50.0}, {"icm_pro", "15"}});
+    produto({{"st_pro", "000"}, {"iss_aliq", 2.0}, {"iss_vbc", 100.0}, {"iss_clisTserv", 701.0}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    const QString texto = QString::fromLatin1(t.bytes);
+    const QString sp = QStringLiteral("        %1 = %2\r\n");
+    const auto linha = [&](const char* chave, const char* valor) { return sp.arg(QString::fromLatin1(chave).leftJustified(15), QLatin1String(valor)); };
+    EXPECT_TRUE(texto.contains(QStringLiteral("      [ICMS90]\r\n") + linha("orig", "0") + linha("cst", "90") + linha("modbc", "3")
+                               + linha("vbc", "0.00") + linha("picms", "0.00") + linha("vicms", "5.40") + QStringLiteral("\r\n[det]")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("      [ICMS10]\r\n") + linha("orig", "0") + linha("modbc", "3") + linha("cst", "10")
+                               + linha("vbc", "50.00") + linha("picms", "15.00") + linha("vicms", "7.50") + linha("modbcST", "3")));
+    EXPECT_TRUE(valores(t, QStringLiteral("vFcp")) == QStringList{"0.00"}); // complementary: no poverty-fund keys
+    EXPECT_EQ(valores(t, QStringLiteral("cListServ")), QStringList{"07.01"});
+    EXPECT_EQ(valores(t, QStringLiteral("vServ")), QStringList{"100.00"});
+    EXPECT_EQ(valores(t, QStringLiteral("vprod")).first(), QStringLiteral("200.00")); // 300.00 less the service
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 #include "ChavesTeste.h"
 
 #include <fiscal/nfe/ChecagensItem.h>
+#include <fiscal/nfe/RegistroNfe.h>
 #include <fiscal/nfe/ValoresTexto.h>
+#include <schema/AtualizacaoDados.h>
 
 #include <QTemporaryDir>
 #include <QFile>
@@ -107,4 +109,14 @@ TEST(ChecagensItem, KeyExclusionFileOnlyWhenPresent)
     EXPECT_TRUE(com.ativa);
     EXPECT_FALSE(com.pode_gerar_rotulo_Exclusao(QStringLiteral("[FAT]=Vdesc")));
     EXPECT_TRUE(com.pode_gerar_rotulo_Exclusao(QStringLiteral("[Fat]=vOrig")));
+}
+
+TEST(ChecagensItem, TheUpgradeTakesTheEndedCodesFromTheNfeModule)
+{
+    vk::schema::ganchosPadrao().ncmEncerrados = nullptr;
+    registraGanchoEstruturaFiscal();
+    ASSERT_TRUE(vk::schema::ganchosPadrao().ncmEncerrados);
+    EXPECT_EQ(vk::schema::ganchosPadrao().ncmEncerrados(), ncmEncerrados());
+    vk::schema::ganchosPadrao().ncmEncerrados = nullptr;
+    vk::schema::ganchosPadrao().estruturaFiscal = nullptr;
 }
