@@ -15,11 +15,11 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace vk::db {
 class Query;
 }
-#include <vector>
 
 namespace vk::nfe {
 
@@ -36,7 +36,8 @@ qint64 numeroDe(const QString& texto);
 bool estadoDoAmbienteTeste(const QString& uf);
 
 // The columns of a record table by name in lower case, and by the address of the names the
-// writers spell (looked up once per name).
+// writers spell (looked up once per name; the names are always literals, so an address stands
+// for one name).
 struct ColunasRegistro {
     QHash<QString, int> porNome;
     mutable QHash<const char*, int> porTexto;
@@ -149,8 +150,6 @@ private:
     const LinhaRegistro& n() const { return m_e.nota; }
     const LinhaRegistro& it() const { return *m_item; }
     QString cfg(const char* chave) const { return m_e.config.value(QString::fromLatin1(chave)); }
-    int modelo() const { return m_modelo; }
-    int finalidade() const { return m_finalidade; }
     int digitoCfop() const;
     bool estrangeiro() const;
     QString cidadeIbge(const QString& cidade, const QString& uf, const QString& cep) const;
