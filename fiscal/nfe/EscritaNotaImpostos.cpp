@@ -450,19 +450,21 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
     const auto v = [&](const char* campo, const vk::Decimal& valor, int casas) { return dc(campoItem(campo), valor, casas); };
     const vk::Decimal vp = arred(2, PorCento(d(c.vbc), d(c.aliq)));
     const vk::Decimal vq = arred(2, d(c.aliqReal) * d(c.qtd));
+    // The kind is the group's name and its form: "PISALIQ", "COFINSQTDE"...
     const QString tipo = it().s(c.tipo).toUpper();
     const QString g = c.grupo.toUpper();
+    const QStringView forma = tipo.startsWith(g) ? QStringView(tipo).mid(g.size()) : QStringView();
     const int cst = int(d(c.cst).toInt64());
     const auto grupo = [&](const char* sufixo) { impCab(6, QLatin1Char('[') + c.grupo + QLatin1String(sufixo) + QLatin1Char(']')); };
     valorTotal = vk::Decimal();
-    if (tipo == g + QLatin1String("ALIQ")) {
+    if (forma == QLatin1String("ALIQ")) {
         grupo("aliq");
         imp(8, QStringLiteral("cst"), PreencheZeros(cst, 2));
         imp(8, QStringLiteral("vbc"), v(c.vbc, d(c.vbc), 2));
         imp(8, c.chaveAliq, v(c.aliq, d(c.aliq), 2));
         imp(8, c.chaveValor, v(c.aliq, vp, 2));
         valorTotal = vp;
-    } else if (tipo == g + QLatin1String("QTDE")) {
+    } else if (forma == QLatin1String("QTDE")) {
         grupo("qtde");
         imp(8, QStringLiteral("cst"), QStringLiteral("03"));
         imp(8, QStringLiteral("qbcprod"), v(c.qtd, d(c.qtd), 4));
@@ -475,10 +477,10 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
         // The document's total takes the item's own group (by quantity), as the emitter sums
         // it; the substitution group beside it is not part of that total.
         valorTotal = vq;
-    } else if (tipo == g + QLatin1String("NT")) {
+    } else if (forma == QLatin1String("NT")) {
         grupo("nt");
         imp(8, QStringLiteral("cst"), PreencheZeros(cst, 2));
-    } else if (tipo == g + QLatin1String("OUTR")) {
+    } else if (forma == QLatin1String("OUTR")) {
         grupo("outr");
         imp(8, QStringLiteral("cst"), PreencheZeros(cst, 2));
         if (CstPisCofinsTributado(cst)) {
