@@ -1,5 +1,6 @@
 #include "RegistroNfe.h"
 
+#include "ChecagensItem.h"
 #include "EstruturaNfe.h"
 
 #include <data/dtmNFE.h>
@@ -14,6 +15,8 @@ namespace vk::nfe {
 
 void registraGanchoEstruturaFiscal()
 {
+    // The NCM codes that ceased to exist leave the main database's NCM register.
+    vk::schema::ganchosPadrao().ncmEncerrados = ncmEncerrados;
     vk::schema::ganchosPadrao().estruturaFiscal = [](const std::function<void(const QString&)>& aviso) {
         // The fiscal module of the program, or one for the run when the main window has not
         // made it yet (the upgrade runs before the first activation).

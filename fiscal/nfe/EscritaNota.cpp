@@ -1,0 +1,170 @@
+#include "EscritaNota.h"
+
+#include "RegistroDocumento.h"
+
+#include <core/TabelasIbge.h>
+#include <core/base/frmfuncvkq.h>
+#include <platform/db/Query.h>
+
+namespace vk::nfe {
+
+vk::Decimal arred(int casas, const vk::Decimal& v)
+{
+    return ArredondaCasas(casas, v);
+}
+
+qint64 numeroDe(const QString& texto)
+{
+    const QString d = SoNumeros(texto);
+    return d.isEmpty() ? 0 : d.right(18).toLongLong();
+}
+
+bool estadoDoAmbienteTeste(const QString& uf)
+{
+    static const QString estados = QStringLiteral(".AM.BA.CE.GO.MG.MS.MT.PA.PE.RN.SE.SP.PR.");
+    return estados.contains(QLatin1Char('.') + uf + QLatin1Char('.'), Qt::CaseInsensitive);
+}
+
+EscritaNota::EscritaNota(Entrada entrada, const OpcoesTexto& opcoes, const QDateTime& agora, TdtmNFE& nfe,
+                         TabelasIbge& ibge, const ExclusaoRotulos& exclusao)
+    : m_e(std::move(entrada)), m_opcoes(opcoes), m_agora(agora), m_nfe(nfe), m_ibge(ibge), m_exclusao(exclusao)
+{
+    m_codigoAleatorio = opcoes.codigoAleatorio;
+    const bool nfce = opcoes.ciclo ? *opcoes.ciclo == CicloEnvio::NFCe : n().i("Modelo") == 65;
+    m_ciclo = nfce ? CicloEnvio::NFCe : CicloEnvio::NFe;
+    // As the send does before writing: model 0 is the send's own model, purpose 0 is normal.
+    m_modelo = RegistroDocumento::modeloParaEnvio(n().i("Modelo"), nfce);
+    m_finalidade = RegistroDocumento::finalidadeParaEnvio(n().i("finalidade_nfe"));
+}
+
+EscritaNota::~EscritaNota() = default;
+
+void EscritaNota::escreve()
+{
+    // The groups in the emitter's order; the items go to their buffer before the groups that
+    // read their running totals, and stand last in the file after an empty line.
+    partilhaAplica = true;
+    partilhaItem = false;
+    GeraEmitente_4g();
+    GeraDestinatario_4g();
+    GeraTransportadorVolumes();
+    GeraProdutos_Memo_4g();
+    GeraInfoADC();
+    GeraFatura_4g_com_IndPag(m_ciclo == CicloEnvio::NFCe ? 65 : 55);
+    GeraICMSTotal_com_VtotTrib_4g();
+    if (m_ciclo == CicloEnvio::NFe) GeraExporta();
+    m_arquivo << QString();
+    Writeln_memo(QStringLiteral("GRAVA_PARA_TXT"));
+}
+
+void EscritaNota::Writeln_memo(const QString& texto)
+{
+    if (texto == QLatin1String("ZERA_MEMO"))
+        memoprod.clear();
+    else if (texto == QLatin1String("GRAVA_PARA_TXT"))
+        m_arquivo += memoprod;
+    else
+        memoprod << texto;
+}
+
+void EscritaNota::Writeln_memo_Imp(const QString& texto)
+{
+    if (texto == QLatin1String("ZERA_MEMO"))
+        memoImp.clear();
+    else if (texto == QLatin1String("GRAVA_PARA_TXT"))
+        memoprod += memoImp;
+    else
+        memoImp << texto;
+}
+
+QString Campo::str() const
+{
+    if (!nome) return texto;
+    return QStringLiteral("%1 (item %2)").arg(QString::fromLatin1(nome)).arg(item);
+}
+
+void EscritaNota::falha(const Campo& campo, const QString& motivo) const
+{
+    throw ErroCampo{campo.str(), motivo};
+}
+
+vk::Decimal EscritaNota::num(const Campo& campo, const QString& texto) const
+{
+    try {
+        return numeroTexto(texto);
+    } catch (const ErroValorTexto& x) {
+        falha(campo, x.motivo());
+    }
+}
+
+QString EscritaNota::dc(const Campo& campo, const QString& texto, int casas) const
+{
+    return dc(campo, num(campo, texto), casas);
+}
+
+QString EscritaNota::dc(const Campo& campo, const vk::Decimal& valor, int casas) const
+{
+    try {
+        return FtDc(valor, casas);
+    } catch (const ErroValorTexto& x) {
+        falha(campo, x.motivo());
+    }
+}
+
+vk::Decimal EscritaNota::real(const Campo& campo, const QString& texto) const
+{
+    try {
+        return valorReal(texto, m_opcoes.separadorDecimal);
+    } catch (const ErroValorTexto& x) {
+        falha(campo, x.motivo());
+    }
+}
+
+QString EscritaNota::data(const Campo& campo, const QString& ddmmaaaa) const
+{
+    try {
+        return AjData(ddmmaaaa);
+    } catch (const ErroValorTexto& x) {
+        falha(campo, x.motivo());
+    }
+}
+
+QString EscritaNota::data(const Campo& campo, const QDate& d) const
+{
+    if (!d.isValid()) falha(campo, QStringLiteral("data não informada"));
+    return AjData(d);
+}
+
+QString EscritaNota::digitos(const QString& t) const
+{
+    return SoNumeros(t);
+}
+
+int EscritaNota::digitoCfop() const
+{
+    const QString cfop = n().s("cfop_not");
+    if (cfop.isEmpty()) return 0;
+    if (!cfop[0].isDigit()) falha(QStringLiteral("cfop_not"), QStringLiteral("\"%1\" não começa por um algarismo").arg(cfop));
+    return cfop[0].digitValue();
+}
+
+bool EscritaNota::estrangeiro() const
+{
+    const int pais = n().i("cod_pais");
+    return pais != 0 && pais != 1058;
+}
+
+QString EscritaNota::cidadeIbge(const QString& cidade, const QString& uf, const QString& cep) const
+{
+    return m_ibge.BuscaCidade_IBGE(cidade, uf, cep);
+}
+
+std::vector<const LinhaRegistro*> EscritaNota::obsDoItem(int chave) const
+{
+    std::vector<const LinhaRegistro*> r;
+    for (const LinhaRegistro& o : m_e.obsCorpo)
+        if (o.i("nota") == chave) r.push_back(&o);
+    return r;
+}
+
+} // namespace vk::nfe

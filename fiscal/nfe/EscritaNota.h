@@ -1,0 +1,219 @@
+#pragma once
+// The writing of one document text file: the state the writers share while one document is
+// written (the window flags, the per-item shares, the running totals, the file and its two line
+// buffers) and the writers themselves, in the emitter's order. Made and dropped per document by
+// EscritorTextoNfe; nothing of it outlives the call.
+#include "ChecagensItem.h"
+#include "TextoNfe.h"
+#include "ValoresTexto.h"
+
+#include <platform/db/Decimal.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace vk::db {
+class Query;
+}
+
+namespace vk::nfe {
+
+// The markers of an item's additional texts that switch on its fuel and vehicle groups.
+inline constexpr const char* kMarcaCombustivel = "123 VKQ E COMBUSTIVEL 123";
+inline constexpr const char* kMarcaVeiculo = "123 VKQ E VEICULO 123";
+
+// Ties to even at `casas` decimals (the rounding of amounts and shares).
+vk::Decimal arred(int casas, const vk::Decimal& v);
+// The number of a text's digits, as the writers read codes ("060" is 60, "" is 0).
+qint64 numeroDe(const QString& texto);
+// The states whose test environment takes a CNPJ recipient with or without registration as the
+// final consumer and gives it the zero sharing group.
+bool estadoDoAmbienteTeste(const QString& uf);
+
+// The columns of a record table by name in lower case, and by the address of the names the
+// writers spell (looked up once per name; the names are always literals, so an address stands
+// for one name).
+struct ColunasRegistro {
+    QHash<QString, int> porNome;
+    mutable QHash<const char*, int> porTexto;
+    int coluna(const char* campo) const;
+};
+
+// One row of a record table read by field name (any case); a null value reads empty or 0.
+class LinhaRegistro {
+public:
+    LinhaRegistro() = default;
+    LinhaRegistro(std::shared_ptr<const ColunasRegistro> colunas, std::vector<QVariant> valores)
+        : m_colunas(std::move(colunas)), m_valores(std::move(valores))
+    {
+    }
+    QVariant valor(const char* campo) const;
+    QString s(const char* campo) const { return valor(campo).toString(); }
+    int i(const char* campo) const { return valor(campo).toInt(); }
+    bool b(const char* campo) const { return valor(campo).toBool(); }
+    QDate data(const char* campo) const { return valor(campo).toDate(); }
+    // A float field as its exact decimal (its shortest text of 15 digits).
+    vk::Decimal d(const char* campo) const;
+
+private:
+    std::shared_ptr<const ColunasRegistro> m_colunas;
+    std::vector<QVariant> m_valores;
+};
+
+// The field a value comes from, named only when a value fails: a record field of an item (and its
+// number), or a text.
+struct Campo {
+    Campo(const QString& texto) : texto(texto) {}
+    Campo(const char* nome, int item) : nome(nome), item(item) {}
+    QString str() const;
+    const char* nome = nullptr;
+    int item = 0;
+    QString texto;
+};
+
+// A field whose value the file cannot carry: the document stops.
+struct ErroCampo {
+    QString campo;
+    QString motivo;
+};
+
+class EscritaNota {
+public:
+    struct Entrada {
+        LinhaRegistro nota;
+        std::vector<LinhaRegistro> itens, obsCorpo, volumes, lotes, pagamentos, faturas;
+        QHash<QString, QString> config; // CONFIGNFE, column names in upper case
+        bool somaDespesasNoIcms = true;
+    };
+
+    EscritaNota(Entrada entrada, const OpcoesTexto& opcoes, const QDateTime& agora, TdtmNFE& nfe, TabelasIbge& ibge,
+                const ExclusaoRotulos& exclusao);
+    ~EscritaNota();
+
+    // Writes the document; throws ErroCampo.
+    void escreve();
+    const QStringList& linhasDoArquivo() const { return m_arquivo; }
+    int codigoAleatorio() const { return m_codigoAleatorio; }
+    const QString& notaTributos() const { return m_notaTributos; }
+    QString numero() const { return m_e.nota.s("nro_not"); }
+
+    // ---- Header groups ----
+    void GeraEmitente_4g();
+    void Gera_NF_REF();
+    void GeraDestinatario_4g();
+    // ---- Items and their tax groups ----
+    void GeraProdutos_Memo_4g();
+    void GeraICMS_ISS_RN_Memo_4g();
+    void GeraICMS_ISS_Simples_Memo_4g();
+    void Gera_rotulo_vbcFcp_pFcp_vFcp(const QString& mascara, const QString& tipo);
+    void GeraICMS_de_partilha_estados_4g();
+    void GeraPIS_Memo();
+    void GeraCofins_Memo();
+    void GeraIPI_Memo();
+    void GeraISSQN();
+    // ---- Document groups after the items ----
+    void GeraTransportadorVolumes();
+    void GeraInfoADC();
+    void GeraFatura_4g_com_IndPag(int modelo);
+    void GeraICMSTotal_com_VtotTrib_4g();
+    void GeraExporta();
+
+    // The buffers: "ZERA_MEMO" empties, "GRAVA_PARA_TXT" moves the lines on (item buffer to the
+    // file, tax buffer to the item buffer), any other text is one line.
+    void Writeln_memo(const QString& texto);
+    void Writeln_memo_Imp(const QString& texto);
+
+private:
+    // Lines: a header (indent and group), a value line (indent, key, value).
+    void cab(int indent, const QString& grupo) { m_arquivo << Sp(indent, {}) + grupo; }
+    void w(int indent, const QString& chave, const QString& valor) { m_arquivo << Sp(indent, chave) + valor; }
+    void prodCab(int indent, const QString& grupo) { Writeln_memo(Sp(indent, {}) + grupo); }
+    void prod(int indent, const QString& chave, const QString& valor) { Writeln_memo(Sp(indent, chave) + valor); }
+    void impCab(int indent, const QString& grupo) { Writeln_memo_Imp(Sp(indent, {}) + grupo); }
+    void imp(int indent, const QString& chave, const QString& valor) { Writeln_memo_Imp(Sp(indent, chave) + valor); }
+
+    // Values named by the field they come from, so an error names it.
+    [[noreturn]] void falha(const Campo& campo, const QString& motivo) const;
+    QString dc(const Campo& campo, const QString& texto, int casas) const;    // FtDc of a text
+    QString dc(const Campo& campo, const vk::Decimal& valor, int casas) const; // FtDc of an amount
+    vk::Decimal num(const Campo& campo, const QString& texto) const;           // the number FtDc reads
+    vk::Decimal real(const Campo& campo, const QString& texto) const;          // valorReal
+    QString data(const Campo& campo, const QString& ddmmaaaa) const;           // AjData of a text
+    QString data(const Campo& campo, const QDate& d) const;
+    Campo campoItem(const char* campo) const { return Campo(campo, m_indiceItem); }
+
+    const LinhaRegistro& n() const { return m_e.nota; }
+    const LinhaRegistro& it() const { return *m_item; }
+    QString cfg(const char* chave) const { return m_e.config.value(QString::fromLatin1(chave)); }
+    int digitoCfop() const;
+    bool estrangeiro() const;
+    QString cidadeIbge(const QString& cidade, const QString& uf, const QString& cep) const;
+    std::vector<const LinhaRegistro*> obsDoItem(int chave) const;
+    QString digitos(const QString& t) const;
+
+    // Item pass pieces.
+    void partesDespesas(int indice, int total);
+    void linhasDoItem(int indice, const vk::Decimal& federal, const vk::Decimal& estadual);
+    void gruposEspeciais();
+    void gruposExportacao();
+    void blocoImportacao(const vk::Decimal& tributos);
+    QString vafrmm() const;
+    std::vector<const LinhaRegistro*> lotesDoItem() const;
+    bool ncmValido(qint64 ncm);
+    QVariantMap taxasNcm(int uf, qint64 ncm);
+    // ICMS pieces.
+    void chavesSt(bool comPredbcSt);
+    // The ST keys with the ST rate as written and its value computed when the record leaves it 0
+    // (CST 90, CSOSN 900), and with the values as written (code 98); each with its FCP keys.
+    void chavesStInformadas();
+    void chavesStProntas();
+    bool algumSt() const;
+    struct CamposPisCofins {
+        const char *tipo, *cst, *vbc, *aliq, *qtd, *aliqReal;
+        QString grupo, chaveAliq, chaveValor; // "pis", "ppis", "vpis"
+    };
+    void grupoPisCofins(const CamposPisCofins& campos, vk::Decimal& valorTotal);
+    QString vicmsStCalculado() const;
+
+    Entrada m_e;
+    OpcoesTexto m_opcoes;
+    QDateTime m_agora;
+    TdtmNFE& m_nfe;
+    TabelasIbge& m_ibge;
+    const ExclusaoRotulos& m_exclusao;
+    int m_modelo = 55;
+    int m_finalidade = 1;
+    CicloEnvio m_ciclo = CicloEnvio::NFe;
+
+    std::unique_ptr<vk::db::Query> m_qryValido, m_qryTaxas;
+    QStringList m_arquivo, memoprod, memoImp;
+    int m_codigoAleatorio = 0;
+    QString m_notaTributos;
+
+    // Window flags.
+    bool finalidadeNormal = true, ambienteTeste = false, partilhaAplica = true, partilhaItem = false;
+    QString chaveExportacaoIndireta;
+
+    // The current item and its shares.
+    const LinhaRegistro* m_item = nullptr;
+    int m_indiceItem = 0;
+    QString m_ncmItem; // the NCM the item writes
+    vk::Decimal P, F, S, D, O, RF, RS, RD, RO;
+    bool descontoProprio = false;
+    vk::Decimal vFreteItem, vSegItem, vDescItem, vOutroItem;
+    vk::Decimal pisItem, cofinsItem, issItem;
+
+    // Running totals.
+    vk::Decimal totTribAprox, totTribFederal, totTribEstadual, totBcIcmsDeduzir, totIcmsDeduzir, totServicos, totIss,
+        totPisServicos, totCofinsServicos, totPis, totCofins, totIpiDevolvido, totIcmsMono, totIcmsMonoReten,
+        totIcmsMonoRet, totQbcMono, totQbcMonoRet, totIcmsUfDest, totIcmsUfRemet, totFcpUfDest, totFcp, totFcpSt,
+        totFcpStRet, percPartilhaOrig, percPartilhaDest;
+    bool partilhaZerada = false;
+};
+
+} // namespace vk::nfe

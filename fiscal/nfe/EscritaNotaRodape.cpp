@@ -1,0 +1,264 @@
+// The document groups after the recipient: transport and volumes, additional information,
+// billing and payment, totals and the export place.
+#include "EscritaNota.h"
+
+#include <core/base/frmfuncvkq.h>
+
+namespace vk::nfe {
+
+void EscritaNota::GeraTransportadorVolumes()
+{
+    const QString frete = n().s("t_fre_ct_not");
+    static const QStringList modos = {"1", "2", "3", "4", "5"};
+    const int modo = int(modos.indexOf(frete));
+    cab(0, QStringLiteral("[transp]"));
+    w(4, QStringLiteral("modfrete"), modo >= 0 ? QString::number(modo) : QStringLiteral("9"));
+
+    cab(0, QStringLiteral("[transporta]"));
+    const QString doc = digitos(n().s("t_cnpj_not"));
+    if (doc.size() < 12) {
+        w(4, QStringLiteral("cpf"), doc);
+    } else {
+        w(4, QStringLiteral("cnpj"), doc.left(14));
+        const QString ie = digitos(n().s("t_ie_not"));
+        w(4, QStringLiteral("ie"), ie.isEmpty() ? QStringLiteral("ISENTO") : ie);
+    }
+    w(4, QStringLiteral("xnome"), ChrEsp(n().s("t_nom_not")));
+    w(4, QStringLiteral("xEnder"), ChrEsp(n().s("t_end_not")));
+    w(4, QStringLiteral("xmun"), ChrEsp(n().s("t_mun_not")));
+    w(4, QStringLiteral("uf"), n().s("t_uf_mun_not"));
+
+    // The vehicle only with a freight mode, outside interstate sales, and a plate of 7 characters.
+    QString placa = n().s("t_pla_vei_not");
+    placa.remove(QLatin1Char(' '));
+    const QString cfopItem = m_e.itens.empty() ? QString() : m_e.itens.front().s("cfop_item");
+    if (modo >= 0 && !cfopItem.startsWith(QLatin1Char('2')) && !cfopItem.startsWith(QLatin1Char('6'))
+        && !n().s("t_pla_vei_not").isEmpty() && placa.size() == 7) {
+        cab(0, QStringLiteral("[Veictransp]"));
+        w(4, QStringLiteral("placa"), placa);
+        w(4, QStringLiteral("uf"), n().s("t_uf_vei_not").isEmpty() ? cfg("UF_EMI") : n().s("t_uf_vei_not"));
+        w(4, QStringLiteral("rntc"), n().s("t_rntc"));
+    }
+
+    if (m_e.volumes.empty()) {
+        const qint64 qtd = numeroDe(n().s("t_qtd_not"));
+        if (qtd <= 0 && n().s("t_esp_not").isEmpty() && n().s("t_marca_not").isEmpty() && numeroDe(n().s("t_num_not")) <= 0
+            && numeroDe(n().s("t_pes_bru_not")) <= 0 && numeroDe(n().s("t_pes_liq_not")) <= 0)
+            return;
+        cab(0, QStringLiteral("[Vol]"));
+        w(4, QStringLiteral("qvol"), qtd > 0 ? n().s("t_qtd_not") : QStringLiteral("1"));
+        w(4, QStringLiteral("esp"), ChrEsp(n().s("t_esp_not")));
+        w(4, QStringLiteral("marca"), ChrEsp(n().s("t_marca_not")));
+        w(4, QStringLiteral("nvol"), ChrEsp(n().s("t_num_not")));
+        w(4, QStringLiteral("pesol"), dc(QStringLiteral("t_pes_liq_not"), n().s("t_pes_liq_not"), 3));
+        w(4, QStringLiteral("pesob"), dc(QStringLiteral("t_pes_bru_not"), n().s("t_pes_bru_not"), 3));
+        return;
+    }
+    for (const LinhaRegistro& v : m_e.volumes) {
+        if (numeroDe(v.s("qVol")) <= 0 && numeroDe(v.s("pesoL")) <= 0 && numeroDe(v.s("pesoB")) <= 0 && v.s("esp").isEmpty()
+            && v.s("marca").isEmpty() && v.s("nvol").isEmpty())
+            continue;
+        cab(0, QStringLiteral("[Vol]"));
+        w(4, QStringLiteral("qvol"), numeroDe(v.s("qVol")) > 0 ? v.s("qVol") : QStringLiteral("1"));
+        w(4, QStringLiteral("esp"), ChrEsp(v.s("esp")));
+        w(4, QStringLiteral("marca"), ChrEsp(v.s("marca")));
+        w(4, QStringLiteral("nvol"), ChrEsp(v.s("nvol")));
+        w(4, QStringLiteral("pesol"), dc(QStringLiteral("pesoL (volume)"), v.s("pesoL"), 3));
+        w(4, QStringLiteral("pesob"), dc(QStringLiteral("pesoB (volume)"), v.s("pesoB"), 3));
+        cab(0, QStringLiteral("[Lacres]"));
+        w(4, QStringLiteral("nlacre"), ChrEsp(v.s("nLacre")));
+    }
+}
+
+void EscritaNota::GeraICMSTotal_com_VtotTrib_4g()
+{
+    const auto doc = [&](const char* campo) { return num(QString::fromLatin1(campo), n().s(campo)); };
+    const auto v2 = [&](const char* campo, const vk::Decimal& valor) { return dc(QString::fromLatin1(campo), valor, 2); };
+    cab(0, QStringLiteral("[ICMStot]"));
+    const bool deduz = !totBcIcmsDeduzir.isZero();
+    w(4, QStringLiteral("vbc"), v2("base_icm_not", deduz ? doc("base_icm_not") - totBcIcmsDeduzir : doc("base_icm_not")));
+    w(4, QStringLiteral("vicms"), v2("vlr_icm_not", deduz ? doc("vlr_icm_not") - totIcmsDeduzir : doc("vlr_icm_not")));
+    w(4, QStringLiteral("vicmsDeson"), QStringLiteral("0.00"));
+    w(4, QStringLiteral("vbcst"), v2("base_icm_s_not", doc("base_icm_s_not")));
+    w(4, QStringLiteral("vst"), v2("vlr_imc_s_not", doc("vlr_imc_s_not")));
+    w(4, QStringLiteral("vprod"), v2("vlr_tot_pro_not", totServicos > 0 ? arred(2, arred(2, doc("vlr_tot_pro_not")) - totServicos)
+                                                                         : doc("vlr_tot_pro_not")));
+    w(4, QStringLiteral("vfrete"), v2("vlr_fre_not", doc("vlr_fre_not")));
+    w(4, QStringLiteral("vseg"), v2("vlr_seg_not", doc("vlr_seg_not")));
+    w(4, QStringLiteral("vdesc"), v2("vlr_desc_not", doc("vlr_desc_not")));
+    w(4, QStringLiteral("vii"), n().s("desc_senar") == QLatin1String("IE") ? v2("desc_comerc", doc("desc_comerc")) : QStringLiteral("0.00"));
+    w(4, QStringLiteral("vipi"), m_finalidade == 4 ? QStringLiteral("0.00") : v2("vlr_ipi_not", doc("vlr_ipi_not")));
+    w(4, QStringLiteral("vpis"), v2("vpis", totPis));
+    w(4, QStringLiteral("vcofins"), v2("vcofins", totCofins));
+    w(4, QStringLiteral("voutro"), v2("vlr_out_not", doc("vlr_out_not")));
+    w(4, QStringLiteral("vnf"), v2("vlr_total_not", doc("vlr_total_not")));
+    w(4, QStringLiteral("vtottrib"), v2("vtottrib", totTribAprox));
+    if (totIcmsUfDest > 0 || totIcmsUfRemet > 0 || totFcpUfDest > 0 || partilhaZerada) {
+        const bool calculada = totIcmsUfDest > 0 || totIcmsUfRemet > 0 || totFcpUfDest > 0;
+        w(4, QStringLiteral("vICMSUFDest"), calculada ? v2("vICMSUFDest", totIcmsUfDest) : QStringLiteral("0.00"));
+        w(4, QStringLiteral("vICMSUFRemet"), calculada ? v2("vICMSUFRemet", totIcmsUfRemet) : QStringLiteral("0.00"));
+        w(4, QStringLiteral("vFcpUFDest"), calculada ? v2("vFcpUFDest", totFcpUfDest) : QStringLiteral("0.00"));
+    }
+    if (totIcmsMono > 0) w(4, QStringLiteral("vIcmsMono"), v2("vIcmsMono", totIcmsMono));
+    if (totQbcMono > 0) w(4, QStringLiteral("qBCMono"), v2("qBCMono", totQbcMono));
+    if (totIcmsMonoReten > 0) w(4, QStringLiteral("vIcmsMonoReten"), v2("vIcmsMonoReten", totIcmsMonoReten));
+    if (totIcmsMonoRet > 0) w(4, QStringLiteral("vIcmsMonoRet"), v2("vIcmsMonoRet", totIcmsMonoRet));
+    if (totQbcMonoRet > 0) w(4, QStringLiteral("qBCMonoRet"), v2("qBCMonoRet", totQbcMonoRet));
+    w(4, QStringLiteral("vFcp"), v2("vFcp", totFcp));
+    w(4, QStringLiteral("vFcpst"), v2("vFcpst", totFcpSt));
+    w(4, QStringLiteral("vFcpStRet"), v2("vFcpStRet", totFcpStRet));
+    w(4, QStringLiteral("vIpiDevol"), m_finalidade == 4 ? v2("vlr_ipi_not", doc("vlr_ipi_not")) : QStringLiteral("0.00"));
+
+    if (totServicos > 0) {
+        cab(0, QStringLiteral("[ISSQNTOT]"));
+        w(4, QStringLiteral("vServ"), v2("vServ", totServicos));
+        w(4, QStringLiteral("vbc"), v2("vServ", totServicos));
+        w(4, QStringLiteral("viss"), v2("viss", totIss));
+        if (totPisServicos > 0) w(4, QStringLiteral("vpis"), v2("vpis", totPisServicos));
+        if (totCofinsServicos > 0) w(4, QStringLiteral("vcofins"), v2("vcofins", totCofinsServicos));
+        w(4, QStringLiteral("dCompet"), data(QStringLiteral("Dat_emi_not"), n().s("Dat_emi_not")));
+    }
+}
+
+void EscritaNota::GeraInfoADC()
+{
+    const auto duas = [](const vk::Decimal& v) { return v.round(2).toString(); };
+    QString nota;
+    if (m_modelo == 65)
+        nota = QStringLiteral("Vlr.aprox.trib.: Fed.:") + duas(totTribFederal) + QStringLiteral(" Est.:") + duas(totTribEstadual)
+               + QStringLiteral(" ( IBPT )");
+    else if (m_modelo == 55)
+        nota = QStringLiteral("Valor aprox.tributos:  Federal: ") + duas(totTribFederal) + QStringLiteral(" Estadual: ")
+               + duas(totTribEstadual) + QStringLiteral(" ( fonte IBPT )");
+    QString partilha;
+    if (totIcmsUfDest > 0 || totIcmsUfRemet > 0 || totFcpUfDest > 0)
+        partilha = QStringLiteral("(%) Part. de Icms: Orig= ") + percPartilhaOrig.normalized().toString() + QStringLiteral("%, ")
+                   + QStringLiteral(" Dest= ") + percPartilhaDest.normalized().toString() + QStringLiteral("%. ")
+                   + QStringLiteral(" ICMS Orig.: R$ ") + duas(totIcmsUfRemet) + QStringLiteral(" ICMS Dest.: R$ ")
+                   + duas(totIcmsUfDest) + QStringLiteral(" FCP Dest.: R$ ") + duas(totFcpUfDest);
+    else if (partilhaZerada)
+        partilha = QString::fromUtf8("Liminar concedida com base na  Ações Diretas de Inconst. nº 5.464 e 5.469.|Convênio ICMS nº "
+                                     "93/2015, cláusula nona isenta essa empresa Simples Nacional.");
+    if (!partilha.isEmpty()) nota += QLatin1Char('|') + partilha;
+    if (totIpiDevolvido > 0) nota = QStringLiteral("Valor do IPI devolvido: R$ ") + duas(totIpiDevolvido) + QLatin1Char(' ') + nota;
+    m_notaTributos = nota;
+
+    QString entrega;
+    if (!n().s("cnpj_ent").isEmpty())
+        entrega = QStringLiteral("|Local Entrega: ") + n().s("nom_end_entrega") + QStringLiteral(" Cnpj: ") + n().s("cnpj_ent")
+                  + QStringLiteral(" /  Endereco: ") + n().s("end_ent") + QLatin1Char('|') + QStringLiteral("  Bairro: ")
+                  + n().s("bai_ent") + QStringLiteral(" /  Cidade: ") + n().s("cid_ent") + QStringLiteral(" / UF: ") + n().s("uf_ent")
+                  + QStringLiteral(" / CEP: ") + n().s("cep_ent");
+
+    const QString memo = n().s("obs_Geral");
+    cab(0, QStringLiteral("[infadic]"));
+    if (memo.isEmpty()) {
+        QString linhas;
+        int cheias = 0;
+        for (const char* campo : {"da_obs1", "da_obs2", "da_obs3", "da_obs4", "da_obs5", "da_obs6", "da_obs7", "da_obs8", "da_obs9",
+                                  "da_obs10", "da_obs11", "da_obs12", "da_obs13", "da_obs14"}) {
+            const QString l = n().s(campo);
+            if (l.isEmpty()) continue;
+            linhas += l + QStringLiteral("   ");
+            if (++cheias % 2 == 0) linhas += QLatin1Char('|');
+        }
+        QString corpo;
+        int k = 0;
+        for (const LinhaRegistro& o : m_e.obsCorpo) {
+            if (o.i("nota") != n().i("nota")) continue;
+            corpo += QLatin1Char(' ') + o.s("observacao");
+            if (++k % 2 == 0) corpo += QLatin1Char('|');
+        }
+        w(4, QStringLiteral("infcpl"),
+          nota + QLatin1Char('|') + ChrEsp(linhas) + QLatin1Char('|') + ChrEsp(entrega)
+              + (corpo.isEmpty() ? QString() : QLatin1Char('|') + ChrEsp(corpo)));
+    } else {
+        QString linhas;
+        for (const QString& l : QString(memo).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
+            if (!l.isEmpty()) linhas += l + QLatin1Char('|');
+        w(4, QStringLiteral("infcpl"), linhas.isEmpty() && entrega.isEmpty()
+                                           ? nota
+                                           : nota + QLatin1Char('|') + ChrEsp(linhas) + QLatin1Char('|') + ChrEsp(entrega));
+    }
+}
+
+void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
+{
+    const bool parcelado = !m_e.faturas.empty();
+    if (parcelado) {
+        vk::Decimal soma;
+        for (const LinhaRegistro& f : m_e.faturas) soma += f.d("valor_fat");
+        soma = arred(2, soma);
+        cab(0, QStringLiteral("[Fat]"));
+        w(4, QStringLiteral("nFat"), n().s("nro_not"));
+        w(4, QStringLiteral("vOrig"), dc(QStringLiteral("valor_fat"), soma, 2));
+        if (m_exclusao.pode_gerar_rotulo_Exclusao(QStringLiteral("[FAT]=Vdesc"))) w(4, QStringLiteral("vDesc"), QStringLiteral("0.00"));
+        w(4, QStringLiteral("vLiq"), dc(QStringLiteral("valor_fat"), soma, 2));
+        int k = 0;
+        for (const LinhaRegistro& f : m_e.faturas) {
+            ++k;
+            cab(0, QStringLiteral("[dup]"));
+            w(4, QStringLiteral("ndup"), modeloFatura == 65 ? f.s("nro_fat") : PreencheZeros(k, 3));
+            w(4, QStringLiteral("dvenc"), data(QStringLiteral("data (parcela %1)").arg(k), f.data("data")));
+            w(4, QStringLiteral("vdup"), dc(QStringLiteral("valor_fat (parcela %1)").arg(k), f.d("valor_fat"), 2));
+            if (f.s("crt_vinc") == QLatin1String("T")) {
+                w(8, QStringLiteral("nfat"), f.s("crt_cnpj"));
+                w(8, QStringLiteral("n_par"), f.s("crt_tBand").left(2));
+                w(8, QStringLiteral("vfat"), f.s("crt_cAut"));
+            }
+        }
+    }
+
+    if (!m_e.pagamentos.empty() && m_finalidade == 1) {
+        cab(0, QStringLiteral("[pag]"));
+        w(4, QStringLiteral("vTroco"), dc(QStringLiteral("valor_troco"), m_e.pagamentos.front().d("valor_troco"), 2));
+        cab(4, QStringLiteral("[detPag]"));
+        int k = 0;
+        for (const LinhaRegistro& p : m_e.pagamentos) {
+            ++k;
+            const int forma = p.i("for_pag");
+            w(4, QStringLiteral("indPag"), parcelado ? QStringLiteral("1") : QStringLiteral("0"));
+            if (forma == 14) {
+                w(4, QStringLiteral("tPag"), QStringLiteral("99"));
+                w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
+            } else {
+                w(6, QStringLiteral("tPag"), PreencheZeros(forma, 2));
+            }
+            if (forma == 99) w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
+            w(6, QStringLiteral("vPag"), dc(QStringLiteral("valor_pago (pagamento %1)").arg(k), p.d("valor_pago"), 2));
+            if ((forma == 3 || forma == 4) && !parcelado) {
+                cab(6, QStringLiteral("[Card]"));
+                w(8, QStringLiteral("tpIntegra"), QStringLiteral("2"));
+            }
+        }
+    } else if (m_finalidade == 1 || m_finalidade == 2) {
+        cab(0, QStringLiteral("[pag]"));
+        w(4, QStringLiteral("vTroco"), QStringLiteral("0.00"));
+        cab(0, QStringLiteral("[detPag]"));
+        if (parcelado) {
+            w(4, QStringLiteral("indPag"), QStringLiteral("1"));
+            w(4, QStringLiteral("tPag"), QStringLiteral("99"));
+            w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
+        } else {
+            w(4, QStringLiteral("indPag"), QStringLiteral("0"));
+            w(4, QStringLiteral("tPag"), QStringLiteral("01"));
+        }
+        w(4, QStringLiteral("vPag"), dc(QStringLiteral("vlr_total_not"), n().s("vlr_total_not"), 2));
+    } else {
+        cab(0, QStringLiteral("[pag]"));
+        cab(0, QStringLiteral("[detPag]"));
+        w(4, QStringLiteral("indPag"), QStringLiteral("0"));
+        w(4, QStringLiteral("tPag"), QStringLiteral("90"));
+        w(4, QStringLiteral("vPag"), QStringLiteral("0.00"));
+    }
+}
+
+void EscritaNota::GeraExporta()
+{
+    if (!estrangeiro() || n().s("cnpj_ent").isEmpty()) return;
+    cab(0, QStringLiteral("[exporta]"));
+    w(4, QStringLiteral("ufSaidaPais"), n().s("uf_ent"));
+    w(4, QStringLiteral("xlocExporta"), ChrEsp(n().s("end_ent")));
+}
+
+} // namespace vk::nfe

@@ -1,0 +1,139 @@
+#include "TextoNfe.h"
+
+#include "EscritaNota.h"
+#include "RegistroDocumento.h"
+
+#include <core/TabelasIbge.h>
+#include <core/base/frmfuncvkq.h>
+#include <data/dtmNFE.h>
+
+#include <QStringEncoder>
+
+namespace vk::nfe {
+
+namespace {
+
+// The rows of a record table whose `nota` passes the test, read without moving its cursor.
+std::vector<LinhaRegistro> linhas(const vk::db::MemTable& t, const std::function<bool(int)>& daNota)
+{
+    auto colunas = std::make_shared<ColunasRegistro>();
+    for (int c = 0; c < t.FieldCount(); ++c) colunas->porNome.insert(t.fieldDef(c).name.toLower(), c);
+    std::vector<LinhaRegistro> r;
+    if (!t.Active()) return r;
+    const int colNota = t.fieldIndex(QStringLiteral("nota"));
+    for (int row = 0; row < t.rowCount(); ++row) {
+        if (!daNota(t.valueAt(row, colNota).toInt())) continue;
+        std::vector<QVariant> v;
+        v.reserve(size_t(t.FieldCount()));
+        for (int c = 0; c < t.FieldCount(); ++c) v.push_back(t.valueAt(row, c));
+        r.emplace_back(colunas, std::move(v));
+    }
+    return r;
+}
+
+} // namespace
+
+int ColunasRegistro::coluna(const char* campo) const
+{
+    auto it = porTexto.constFind(campo);
+    if (it != porTexto.constEnd()) return *it;
+    const int c = porNome.value(QString::fromLatin1(campo).toLower(), -1);
+    porTexto.insert(campo, c);
+    return c;
+}
+
+QVariant LinhaRegistro::valor(const char* campo) const
+{
+    if (!m_colunas) return {};
+    const int c = m_colunas->coluna(campo);
+    Q_ASSERT_X(c >= 0, "LinhaRegistro", campo);
+    return c < 0 ? QVariant() : m_valores[size_t(c)];
+}
+
+vk::Decimal LinhaRegistro::d(const char* campo) const
+{
+    const QVariant v = valor(campo);
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return {};
+    return vk::Decimal::fromDouble(v.toDouble());
+}
+
+QString ErroTextoNota::texto() const
+{
+    return QStringLiteral("Campo %1 da nota %2: %3").arg(campo, numero, motivo);
+}
+
+Relogio relogioDoSistema()
+{
+    return [] { return QDateTime::currentDateTime(); };
+}
+
+EscritorTextoNfe::EscritorTextoNfe(TdtmNFE& nfe, TabelasIbge& ibge, Relogio relogio)
+    : m_nfe(nfe), m_ibge(ibge), m_relogio(std::move(relogio))
+{
+    const ExclusaoRotulos e = ExclusaoRotulos::carrega(PastaDoPrograma() + QStringLiteral("Exclui_rotulo_NFE.txt"));
+    m_exclusaoAtiva = e.ativa;
+    m_excluiRotulo = e.linhas;
+}
+
+TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota, const QVariantMap& configuracao,
+                                    const OpcoesTexto& opcoes) const
+{
+    TextoNota r;
+    EscritaNota::Entrada e;
+    const auto desta = [nota](int chave) { return chave == nota; };
+    auto notas = linhas(registro.tblNotas, desta);
+    if (notas.empty()) {
+        r.erro = ErroTextoNota{QString::number(nota), QStringLiteral("nota"), QStringLiteral("documento não está no registro")};
+        return r;
+    }
+    e.nota = notas.front();
+    e.itens = linhas(registro.tblItens, desta);
+    // The observations of the document and those of its items (key × 10000 or × 1000 + item).
+    e.obsCorpo = linhas(registro.tblObsCorpo, [nota](int chave) {
+        return chave == nota || chave / 10000 == nota || chave / 1000 == nota;
+    });
+    e.volumes = linhas(registro.tblVolumes, desta);
+    e.lotes = linhas(registro.tblLotesMed, desta);
+    e.pagamentos = linhas(registro.tblPagamentos, desta);
+    e.faturas = linhas(registro.tblFatura, desta);
+    for (auto it = configuracao.begin(); it != configuracao.end(); ++it)
+        e.config.insert(it.key().toUpper(), it.value().isNull() ? QString() : it.value().toString());
+    e.somaDespesasNoIcms = registro.SomaDespesasNoIcms;
+
+    ExclusaoRotulos exclusao{m_exclusaoAtiva, m_excluiRotulo};
+    EscritaNota escrita(std::move(e), opcoes, m_relogio(), m_nfe, m_ibge, exclusao);
+    try {
+        escrita.escreve();
+        const QStringList& linhasArquivo = escrita.linhasDoArquivo();
+        QString texto;
+        qsizetype tamanho = 0;
+        for (const QString& linha : linhasArquivo) tamanho += linha.size() + 2;
+        texto.reserve(tamanho);
+        for (const QString& linha : linhasArquivo) {
+            texto += linha;
+            texto += QLatin1String("\r\n");
+        }
+        QStringEncoder w1252("windows-1252", QStringEncoder::Flag::Stateless);
+        QByteArray bytes = w1252.encode(texto);
+        if (w1252.hasError()) {
+            // The line that holds what Windows-1252 cannot carry names the key.
+            for (const QString& linha : linhasArquivo) {
+                QStringEncoder uma("windows-1252", QStringEncoder::Flag::Stateless);
+                const QByteArray soEla = uma.encode(linha);
+                if (!uma.hasError()) continue;
+                const QString chave = linha.section(QLatin1Char('='), 0, 0).trimmed();
+                throw ErroCampo{chave, QStringLiteral("caractere fora do código Windows-1252 em \"%1\"").arg(linha.trimmed())};
+            }
+        }
+        r.bytes = bytes;
+        r.codigoAleatorio = escrita.codigoAleatorio();
+        r.notaTributos = escrita.notaTributos();
+    } catch (const ErroCampo& x) {
+        r.erro = ErroTextoNota{escrita.numero(), x.campo, x.motivo};
+    } catch (const std::exception& x) {
+        r.erro = ErroTextoNota{escrita.numero(), QString(), QString::fromUtf8(x.what())};
+    }
+    return r;
+}
+
+} // namespace vk::nfe

@@ -1,0 +1,373 @@
+// The rules of the document text file one at a time, on small documents: the final-consumer
+// and contributor indicators, the times, the shares, the NCM end, the plate, the instalments,
+// the exclusion file, the mono-phase totals, and the documents that must not be written.
+#include "TextoNfeFixture.h"
+
+#include <platform/os/Drives.h>
+
+#include <QTemporaryDir>
+
+using namespace vk::test::nfe;
+using vk::nfe::TextoNota;
+
+namespace {
+
+class TextoNfeRegras : public TextoNfeFixture {
+protected:
+    // One document of key 9, number 90, with the fields given over plain defaults.
+    void documento(const QVariantMap& extra = {})
+    {
+        QVariantMap m = {{"Modelo", 55}, {"nat_not", "VENDA"}, {"nro_serie_not", 1}, {"nro_not", "90"}, {"Dat_emi_not", "05/03/2024"},
+                         {"cfop_not", "5.102"}, {"finalidade_nfe", 1}, {"nom_not", "Cliente"}, {"cnpj_not", "11.444.777/0001-61"},
+                         {"uf_not", "RS"}, {"mun_not", "Pelotas"}, {"vlr_tot_pro_not", "300.00"}, {"vlr_total_not", "300.00"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) m.insert(it.key(), it.value());
+        nota(9, m);
+    }
+    void produto(const QVariantMap& extra = {})
+    {
+        QVariantMap m = {{"cod_pro", "1"}, {"nom_pro", "Item"}, {"cfop_item", "5102"}, {"un_pro", "UN"}, {"qtd_pro", "1"},
+                         {"vlr_uni_pro", "100"}, {"sub_tot_pro", "100.00"}, {"st_pro", "040"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) m.insert(it.key(), it.value());
+        item(9, m);
+    }
+    TextoNota escreve9(const QVariantMap& config = configuracao(), const QDateTime& quando = agora())
+    {
+        return escreve(9, config, {}, quando);
+    }
+};
+
+TEST_F(TextoNfeRegras, ContributorIndicatorOfACnpjWithoutRegistrationByCfopAndState)
+{
+    const struct {
+        const char* cfop;
+        const char* uf;
+        const char* ie;
+        bool teste;
+        const char* indIeDest;
+        const char* indFinal;
+    } casos[] = {
+        {"6.102", "SC", "", false, "9", "1"},          {"5.102", "SC", "", false, "2", "1"},
+        {"5.102", "SP", "", false, "9", "1"},          {"5.102", "RS", "1234", false, "1", "0"},
+        {"5.102", "SP", "1234", true, "1", "1"}, // the test environment's states take the CNPJ as a final consumer
+        {"5.102", "SC", "1234", true, "1", "0"},
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        documento({{"cfop_not", c.cfop}, {"uf_not", c.uf}, {"IE_not", c.ie}});
+        produto();
+        QVariantMap config = configuracao();
+        if (c.teste) config.insert(QStringLiteral("NRO_COPIAS2"), 100);
+        const TextoNota t = escreve9(config);
+        ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+        EXPECT_EQ(valores(t, QStringLiteral("indIeDest")), QStringList{c.indIeDest}) << c.cfop << c.uf << c.ie;
+        EXPECT_EQ(valores(t, QStringLiteral("indFinal")), QStringList{c.indFinal}) << c.cfop << c.uf << c.ie;
+    }
+}
+
+TEST_F(TextoNfeRegras, TimeZoneMovesTheEmissionAndForwardAlsoTheExit)
+{
+    const struct {
+        int fuso;
+        const char* saida;
+        const char* dhemi;
+        const char* dhsaient; // "" when no exit is written
+    } casos[] = {
+        {-1, "06/03/2024", "2024-03-05T09:00:07", "2024-03-06T08:30:00"},
+        {1, "06/03/2024", "2024-03-05T11:00:06", "2024-03-06T09:29:59"},
+        {0, "30/12/1899", "2024-03-05T10:00:07", ""},
+        {-1, "", "2024-03-05T09:00:07", ""},
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        documento({{"dat_sai_not", c.saida}, {"hora_sai_not", "08:30"}});
+        produto();
+        QVariantMap config = configuracao();
+        config.insert(QStringLiteral("FUSO_HORARIO"), c.fuso);
+        const TextoNota t = escreve9(config);
+        ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+        EXPECT_EQ(valores(t, QStringLiteral("dhemi")), QStringList{c.dhemi}) << c.fuso << c.saida;
+        EXPECT_EQ(valores(t, QStringLiteral("dhsaient")), *c.dhsaient ? QStringList{c.dhsaient} : QStringList()) << c.fuso << c.saida;
+    }
+}
+
+TEST_F(TextoNfeRegras, DiscountSharedOverThreeEqualItemsLeavesTheRemainderToTheLast)
+{
+    documento({{"vlr_desc_not", "10.00"}, {"vlr_fre_not", "0.10"}});
+    for (int i = 1; i <= 3; ++i) produto({{"nro_item", i}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    // The document's own total first ([ICMStot] stands before the items), then each item's share.
+    EXPECT_EQ(valores(t, QStringLiteral("vdesc")), (QStringList{"10.00", "3.33", "3.33", "3.34"}));
+    EXPECT_EQ(valores(t, QStringLiteral("vFrete")), (QStringList{"0.03", "0.03", "0.04"}));
+}
+
+TEST_F(TextoNfeRegras, AnItemsOwnDiscountStopsTheSharingOfTheDiscountButNotOfTheFreight)
+{
+    documento({{"vlr_desc_not", "10.00"}, {"vlr_fre_not", "10.00"}, {"vlr_tot_pro_not", "200.00"}});
+    produto({{"vlr_desconto", 4.0}});
+    produto();
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(valores(t, QStringLiteral("vdesc")), (QStringList{"10.00", "4.00"})); // the total, then the first item; the second has none
+    EXPECT_EQ(valores(t, QStringLiteral("vFrete")), (QStringList{"5.00", "5.00"}));
+}
+
+TEST_F(TextoNfeRegras, EndedNcmIsWrittenAsZerosFromItsLastDay)
+{
+    documento();
+    produto({{"cod_ncm", "02109900"}});
+    EXPECT_EQ(valores(escreve9(configuracao(), QDateTime(QDate(2018, 6, 29), QTime(12, 0))), QStringLiteral("ncm")),
+              QStringList{"02109900"});
+    EXPECT_EQ(valores(escreve9(configuracao(), QDateTime(QDate(2018, 6, 30), QTime(12, 0))), QStringLiteral("ncm")),
+              QStringList{"00000000"});
+}
+
+TEST_F(TextoNfeRegras, VehicleOnlyWithAPlateOfSevenCharacters)
+{
+    const struct {
+        const char* placa;
+        const char* cfop;
+        bool veiculo;
+    } casos[] = {{"ABC-1234", "5102", false}, {"ABC 1234", "5102", true}, {"ABC1234", "5102", true}, {"ABC1234", "6102", false}};
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        documento({{"t_fre_ct_not", "1"}, {"t_pla_vei_not", c.placa}, {"t_uf_vei_not", "SC"}});
+        produto({{"cfop_item", c.cfop}});
+        const TextoNota t = escreve9();
+        EXPECT_EQ(temGrupo(t, QStringLiteral("[Veictransp]")), c.veiculo) << c.placa << c.cfop;
+        if (c.veiculo) {
+            EXPECT_EQ(valores(t, QStringLiteral("placa")), QStringList{"ABC1234"});
+        }
+    }
+}
+
+TEST_F(TextoNfeRegras, NfceInstalmentsTakeTheirOwnNumbers)
+{
+    documento({{"Modelo", 65}, {"cnpj_not", ""}, {"nom_not", ""}});
+    produto();
+    for (const char* n : {"pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA"})
+        linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 4, 5)}, {"nro_fat", n}, {"valor_fat", 100.0}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(valores(t, QStringLiteral("ndup")), QStringList(3, QStringLiteral("pgt-nfce-CREDLOJA")));
+    EXPECT_EQ(valores(t, QStringLiteral("vOrig")), QStringList{"300.00"});
+    EXPECT_EQ(valores(t, QStringLiteral("indPag")), QStringList{"1"});
+    EXPECT_FALSE(temGrupo(t, QStringLiteral("[dest]")));
+}
+
+TEST_F(TextoNfeRegras, TheExclusionFileLeavesOutTheBillingDiscount)
+{
+    documento();
+    produto();
+    linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 4, 5)}, {"nro_fat", "1"}, {"valor_fat", 300.0}});
+    EXPECT_EQ(valores(escreve9(), QStringLiteral("vDesc")), QStringList{"0.00"});
+
+    QTemporaryDir pasta;
+    QFile f(pasta.filePath(QStringLiteral("Exclui_rotulo_NFE.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[FAT]=Vdesc\r\n");
+    f.close();
+    vk::os::setProgramFolder(pasta.path() + QLatin1Char('/'));
+    vk::nfe::EscritorTextoNfe escritor(*nfe, *ibge, [] { return agora(); });
+    vk::os::setProgramFolder(QString());
+    EXPECT_TRUE(escritor.exclusaoAtiva());
+    const TextoNota t = escritor.escreve(reg, 9, configuracao());
+    ASSERT_TRUE(t.ok());
+    EXPECT_TRUE(valores(t, QStringLiteral("vDesc")).isEmpty());
+    EXPECT_EQ(valores(t, QStringLiteral("vLiq")), QStringList{"300.00"});
+}
+
+TEST_F(TextoNfeRegras, MonoPhaseTotalsAreTheSumsOfWhatTheItemsWrite)
+{
+    documento();
+    produto({{"st_pro", "002"}, {"bc_icms_s", 100.5}, {"icm_pro_st", 1.2571}});
+    produto({{"st_pro", "053"}, {"bc_icms_s", 20.25}, {"icm_pro_st", 1.2571}});
+    produto({{"st_pro", "061"}, {"bc_icms_s", 10.0}, {"icm_pro_st", 0.9456}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(valores(t, QStringLiteral("qbcMono")), (QStringList{"100.500", "20.250"}));
+    // The totals first, then what the items write.
+    EXPECT_EQ(valores(t, QStringLiteral("vIcmsMono")), (QStringList{"126.34", "126.34"})); // CST 53 writes its own key
+    EXPECT_EQ(valores(t, QStringLiteral("qBCMono")), QStringList{"120.75"}); // both items' quantities
+    EXPECT_EQ(valores(t, QStringLiteral("vIcmsMonoDif")), QStringList{"25.46"});
+    EXPECT_EQ(valores(t, QStringLiteral("vIcmsMonoRet")), (QStringList{"9.46", "9.46"}));
+    EXPECT_EQ(valores(t, QStringLiteral("qBCMonoRet")), QStringList{"10.00"});
+}
+
+TEST_F(TextoNfeRegras, ADocumentThatCannotBeWrittenAsItStandsGivesNoBytesAndNamesTheField)
+{
+    const struct {
+        QVariantMap nota;
+        QVariantMap item;
+        const char* campo;
+    } casos[] = {
+        {{{"vlr_desc_not", "-5,00"}}, {}, "vlr_desc_not"},
+        {{{"dat_sai_not", "05/03/2024"}, {"hora_sai_not", "1435"}}, {}, "hora_sai_not"},
+        {{{"Dat_emi_not", "2024-03-05"}}, {}, "Dat_emi_not"},
+        {{{"vlr_tot_pro_not", "0"}, {"vlr_fre_not", "10.00"}}, {}, "vlr_tot_pro_not"},
+        {{{"nro_not", "A90"}}, {}, "nro_not"},
+        {{}, {{"sub_tot_pro", "-100.00"}}, "sub_tot_pro (item 1)"},
+        {{{"nat_not", QString::fromUtf8("VENDA ✓")}}, {}, "natop"},
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        documento(c.nota);
+        produto(c.item);
+        produto(); // a second item, so the first shares
+        const TextoNota t = escreve9();
+        ASSERT_FALSE(t.ok()) << c.campo;
+        EXPECT_TRUE(t.bytes.isEmpty());
+        EXPECT_EQ(t.erro->campo, QString::fromUtf8(c.campo));
+        EXPECT_TRUE(t.erro->texto().contains(QStringLiteral("nota %1").arg(t.erro->numero))) << t.erro->texto().toStdString();
+    }
+}
+
+TEST_F(TextoNfeRegras, FuelOfAnNfceWritesTheOriginAndThePumpFromTheSameFields)
+{
+    documento({{"Modelo", 65}, {"cnpj_not", ""}, {"nom_not", ""}});
+    produto({{"printAdc", true}, {"adc10", "123 VKQ E COMBUSTIVEL 123"}, {"adc1", "GLP^pGLP=50^pGNn=30^pGNi=20^vPart=1,5"},
+             {"adc2", "210203001"}, {"adc4", "100,5"}, {"adc5", "RS"}, {"adc6", "43"}, {"adc7", "0"}, {"adc8", "100"}, {"adc9", "0"},
+             {"desc_anp", "GLP"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[COMB]")));
+    EXPECT_EQ(valores(t, QStringLiteral("QTEMP")), QStringList{"100.5000"});
+    EXPECT_EQ(valores(t, QStringLiteral("pGlp")), QStringList{"50.0000"});
+    EXPECT_EQ(valores(t, QStringLiteral("vPart")), QStringList{"1.50"});
+    EXPECT_EQ(valores(t, QStringLiteral("cUfOrig")), QStringList{"43"});
+    EXPECT_EQ(valores(t, QStringLiteral("nBomba")), QStringList{"43"});
+    EXPECT_EQ(valores(t, QStringLiteral("vEncIni")), QStringList{"100.000"});
+    EXPECT_TRUE(valores(t, QStringLiteral("infadprod")).isEmpty());
+}
+
+TEST_F(TextoNfeRegras, VehicleDeliveredToTheBuyerWritesItsGroupAndTheDeliveryPlace)
+{
+    documento({{"end_not", "Av. Brasil"}, {"bai_not", "Centro"}, {"cep_not", "96010-000"}});
+    produto({{"printAdc", true}, {"adc10", "123 VKQ E VEICULO 123"}, {"adc2", "2^9BWZZZ377VT004251^1"}, {"adc3", "PRATA^100"},
+             {"adc6", "1^06^1^N^1^123456"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[veicProd]")));
+    EXPECT_EQ(valores(t, QStringLiteral("chassi")), QStringList{"9BWZZZ377VT004251"});
+    EXPECT_EQ(valores(t, QStringLiteral("xCor")), QStringList{"PRATA"});
+    EXPECT_EQ(valores(t, QStringLiteral("tpRest")), QStringList{""}); // a part the text does not have
+    ASSERT_TRUE(temGrupo(t, QStringLiteral("[entrega]")));
+    EXPECT_EQ(valores(t, QStringLiteral("cmun")).last(), QStringLiteral("4314407"));
+    EXPECT_TRUE(valores(t, QStringLiteral("infadprod")).isEmpty());
+}
+
+TEST_F(TextoNfeRegras, IndirectExportTakesTheLastReferencedKey)
+{
+    documento({{"cfop_not", "7.101"}, {"nfp_ref", 1}, {"ser_nfp_ref", "memo"},
+               {"notas_refer", QByteArray("REFNFE^" + kChaveFilial2.toLatin1() + "^1\nREFNFE^" + kChaveNfe.toLatin1() + "^1\nOUTRO^1^1")}});
+    produto({{"qtd_pro", "2"}, {"vlr_uni_pro", "50"}, {"NRE", 123.0}});
+    produto();
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(valores(t, QStringLiteral("refNfe")), (QStringList{kChaveFilial2, kChaveNfe}));
+    EXPECT_EQ(valores(t, QStringLiteral("chnfe")), (QStringList{kChaveNfe, kChaveNfe}));
+    EXPECT_EQ(valores(t, QStringLiteral("nre")), QStringList{"123"});
+    EXPECT_EQ(valores(t, QStringLiteral("qexport")), (QStringList{"2.0000", "1.0000"}));
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[DETEXPORT]")));
+    for (const QString& k : valores(t, QStringLiteral("chnfe"))) EXPECT_TRUE(chaveValida(k));
+}
+
+TEST_F(TextoNfeRegras, ImportEntryWritesTheDeclarationFromTheItemsImportLines)
+{
+    documento({{"cfop_not", "3.102"}, {"desc_senar", "IE"}, {"desc_comerc", "5.00"}, {"desp_staxa", "30.00"}, {"tpViaTransporte", 1},
+               {"tpIntermedio", 1}});
+    produto({{"cfop_item", "3102"}, {"nro_item", 1}, {"vlr_ii", 5.0}});
+    produto({{"cfop_item", "3102"}, {"nro_item", 2}, {"sub_tot_pro", "200.00"}, {"vlr_uni_pro", "200"}});
+    for (const char* l : {"NDI=1234567890^dDi=01/02/2024^dDes=03/02/2024^nAdc=1^nSeq=1", "LD=Porto de Santos^uf=SP", "CEXP=EXP01",
+                          "CFAB=FAB01"})
+        linha(reg.tblObsCorpo, {{"nota", 9001}, {"observacao", l}});
+    // An imported item without its declaration has no dates: the document stops there.
+    const TextoNota semDeclaracao = escreve9();
+    ASSERT_FALSE(semDeclaracao.ok());
+    EXPECT_EQ(semDeclaracao.erro->campo, QStringLiteral("NDI= (item 2)"));
+    linha(reg.tblObsCorpo, {{"nota", 9002}, {"observacao", "ndi=2222222222^dDi=01/02/2024^dDes=04/02/2024^nAdc=2^nSeq=1"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    EXPECT_EQ(valores(t, QStringLiteral("ndi")), (QStringList{"1234567890", "2222222222"}));
+    EXPECT_EQ(valores(t, QStringLiteral("ddi")).value(0), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(valores(t, QStringLiteral("dDesemb")).value(0), QStringLiteral("2024-02-03"));
+    EXPECT_EQ(valores(t, QStringLiteral("xLocDesemb")).value(0), QStringLiteral("Porto de Santos"));
+    EXPECT_EQ(valores(t, QStringLiteral("ufTerceiro")).value(0), QStringLiteral("RS"));
+    EXPECT_EQ(valores(t, QStringLiteral("vafrmm")), (QStringList{"10.00", "20.00"})); // 30.00 over 100 and 200 of 300
+    EXPECT_EQ(valores(t, QStringLiteral("vIOF")), (QStringList{"0.00", "0.00"}));
+    EXPECT_EQ(valores(t, QStringLiteral("vii")), QStringList{"5.00"});
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[IPINT]")));
+}
+
+TEST_F(TextoNfeRegras, LotsOfAMedicineWriteTheirGroupAndTheLotText)
+{
+    documento();
+    produto({{"printAdc", true}, {"adc10", "123 VKQ [LOTES VENDA] 123"}, {"cod_mer", 77}, {"nro_item", 1}});
+    linha(reg.tblLotesMed, {{"nota", 9}, {"cod_mer", 77}, {"nro_item", 1}, {"nLote", "L1"}, {"qLote", 10.0}, {"dFab", QDate(2024, 1, 1)},
+                            {"dVal", QDate(2025, 1, 1)}, {"vpmc", 12.5}, {"tipo_lote", "[MED]"}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[MED]")));
+    EXPECT_EQ(valores(t, QStringLiteral("QLote")), QStringList{"10.000"});
+    EXPECT_EQ(valores(t, QStringLiteral("DVal")), QStringList{"2025-01-01"});
+    EXPECT_EQ(valores(t, QStringLiteral("VPMC")), QStringList{"12.50"});
+    EXPECT_EQ(valores(t, QStringLiteral("infadprod")), QStringList{"Lote: L1 Qtd: 10 Val: 01/01/2025|||"});
+}
+
+TEST_F(TextoNfeRegras, ExpensesTaxedAtTheDocumentsRateGoIntoTheIcmsGroups)
+{
+    const struct {
+        const char* cst;
+        double frete, desconto;
+        bool somaDespesas;
+        const char* grupo;
+        const char* vbc; // the item's, then the document's ICMS base
+        const char* vicms;
+    } casos[] = {
+        {"040", 10, 0, true, "[ICMS90]", "10.00|100.00", "1.20|12.00"},
+        {"040", 10, 0, false, "[ICMS40]", "100.00", "12.00"},
+        // The discount beyond the freight makes the expense negative: no value in the group, and
+        // the document's base and value deduct it (so they grow).
+        {"040", 10, 20, true, "[ICMS40]", "110.00", "13.20"},
+        {"000", 10, 0, true, "[ICMS00]", "110.00|100.00", "19.20|12.00"}, // 18.00 on 100.00, 12 % of the 10.00 freight
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        reg.SomaDespesasNoIcms = c.somaDespesas;
+        documento({{"desc_porc_cota", "12.00"}, {"base_icm_not", "100.00"}, {"vlr_icm_not", "12.00"}});
+        produto({{"st_pro", c.cst}, {"bc_icms", 100.0}, {"icm_pro", "18"}, {"vlr_frete", c.frete}, {"vlr_desconto", c.desconto}});
+        const TextoNota t = escreve9();
+        ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+        EXPECT_TRUE(temGrupo(t, QString::fromLatin1(c.grupo))) << c.cst << c.somaDespesas;
+        // [ICMStot] comes before the items: its values stand first.
+        QStringList vbc = valores(t, QStringLiteral("vbc")), vicms = valores(t, QStringLiteral("vicms"));
+        vbc.move(0, vbc.size() - 1);
+        vicms.move(0, vicms.size() - 1);
+        EXPECT_EQ(vbc.join(QLatin1Char('|')), QString::fromLatin1(c.vbc)) << c.cst << c.frete << c.desconto << c.somaDespesas;
+        EXPECT_EQ(vicms.join(QLatin1Char('|')), QString::fromLatin1(c.vicms)) << c.cst << c.frete << c.desconto << c.somaDespesas;
+    }
+    reg.SomaDespesasNoIcms = true;
+}
+
+TEST_F(TextoNfeRegras, ReadyMadeCodesAndServiceListItems)
+{
+    documento({{"finalidade_nfe", 2}});
+    produto({{"st_pro", "099"}, {"bc_icms", 5.4}, {"vlr_fcp", 1.0}});
+    produto({{"st_pro", "098"}, {"adc1", "10"}, {"adc2", "7,5"}, {"bc_icms", 50.0}, {"icm_pro", "15"}});
+    produto({{"st_pro", "000"}, {"iss_aliq", 2.0}, {"iss_vbc", 100.0}, {"iss_clisTserv", 701.0}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    const QString texto = QString::fromLatin1(t.bytes);
+    const QString sp = QStringLiteral("        %1 = %2\r\n");
+    const auto linha = [&](const char* chave, const char* valor) { return sp.arg(QString::fromLatin1(chave).leftJustified(15), QLatin1String(valor)); };
+    EXPECT_TRUE(texto.contains(QStringLiteral("      [ICMS90]\r\n") + linha("orig", "0") + linha("cst", "90") + linha("modbc", "3")
+                               + linha("vbc", "0.00") + linha("picms", "0.00") + linha("vicms", "5.40") + QStringLiteral("\r\n[det]")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("      [ICMS10]\r\n") + linha("orig", "0") + linha("modbc", "3") + linha("cst", "10")
+                               + linha("vbc", "50.00") + linha("picms", "15.00") + linha("vicms", "7.50") + linha("modbcST", "3")));
+    EXPECT_TRUE(valores(t, QStringLiteral("vFcp")) == QStringList{"0.00"}); // complementary: no poverty-fund keys
+    EXPECT_EQ(valores(t, QStringLiteral("cListServ")), QStringList{"07.01"});
+    EXPECT_EQ(valores(t, QStringLiteral("vServ")), QStringList{"100.00"});
+    EXPECT_EQ(valores(t, QStringLiteral("vprod")).first(), QStringLiteral("200.00")); // 300.00 less the service
+}
+
+} // namespace
