@@ -107,11 +107,13 @@ public:
             btnEditarClick();
         return modo() == 2;
     }
-    void btnEliminarClick();
+    // A register whose record is not one row of an edit table (a list kept in memory and
+    // stored whole) overrides the delete and the save.
+    virtual void btnEliminarClick();
     // One business operation: antesDeGravar, the key, the post, depoisDeGravar and the commit
     // of every database written. A failure leaves nothing of it in any database, keeps the row
     // in edit and is shown here. True when the row was saved.
-    bool btnSalvarClick();
+    virtual bool btnSalvarClick();
     virtual void btnCancelarClick();
     // Every way out of an edit (Sair, Cancelar, Escape, the window's X) passes here: with an
     // insert or change pending it asks, and false keeps the edit as it is.

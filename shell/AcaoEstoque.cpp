@@ -6,6 +6,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <products/frmMercadorias_Grupo_Promocao.h>
 #include <products/frmMercadorias_PERDAS.h>
 #include <products/frmMercadorias_Producao.h>
 #include <products/frmPedidosTroca.h>
@@ -38,5 +39,13 @@ void AcaoPedidosTroca()
     if (!dtmAplicativo)
         return;
     TfrmPedidosTroca form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoPromocoesGrupo()
+{
+    if (!dtmAplicativo)
+        return;
+    TfrmMercadorias_Grupo_Promocao form(*dtmAplicativo);
     MostraCadastro(form);
 }

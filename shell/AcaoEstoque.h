@@ -8,3 +8,5 @@ void AcaoProducaoEstoque();
 void AcaoPerdasEstoque();
 // The stock transfer orders between companies (PEDIDO_TROCA and their "TROCAS" lines).
 void AcaoPedidosTroca();
+// The group promotions (MERCADORIA_GRUPO_PROMOCAO) and their products' promotion marks.
+void AcaoPromocoesGrupo();

@@ -227,6 +227,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("PRODUCAODEESTOQUE1"), &AcaoProducaoEstoque},
                                       {QStringLiteral("PERDASDEESTOQUE1"), &AcaoPerdasEstoque},
                                       {QStringLiteral("PEDIDOSTROCAENTREEMPRESAS1"), &AcaoPedidosTroca},
+                                      {QStringLiteral("PROMOESPORGRUPO1"), &AcaoPromocoesGrupo},
                                       {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas},
                                       {QStringLiteral("FORNECEDORES1"), &AcaoFornecedores},
                                       {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},
