@@ -10,3 +10,7 @@ void AcaoPerdasEstoque();
 void AcaoPedidosTroca();
 // The group promotions (MERCADORIA_GRUPO_PROMOCAO) and their products' promotion marks.
 void AcaoPromocoesGrupo();
+// The look-ups of a serial number (SERIALNUMBER) and of product lots (LOTES_COMPRA); the
+// receivables module is opened for them when no other has it (customers' names).
+void AcaoConsultaSerial();
+void AcaoConsultaLotes();
