@@ -21,8 +21,13 @@ PaginaCompostos::PaginaCompostos(const Contexto& ctx, QWidget* parent) : QWidget
     vk::compostos::criaLista(lista);
     pnlTolBarTitulo2 = new QFrame(this);
     pnlTolBarTitulo2->setObjectName(QStringLiteral("pnlTolBarTitulo2"));
-    auto* barra = new QHBoxLayout(pnlTolBarTitulo2);
-    barra->setContentsMargins(2, 2, 2, 2);
+    // The five steps in a row, the cancel and the undo under them.
+    auto* linhas = new QVBoxLayout(pnlTolBarTitulo2);
+    linhas->setContentsMargins(2, 2, 2, 2);
+    auto* barra = new QHBoxLayout;
+    auto* barra2 = new QHBoxLayout;
+    linhas->addLayout(barra);
+    linhas->addLayout(barra2);
     auto botao = [&](const char* nome, const QString& texto, const QString& dica) {
         auto* b = new QToolButton(pnlTolBarTitulo2);
         b->setObjectName(QLatin1String(nome));
@@ -44,17 +49,19 @@ PaginaCompostos::PaginaCompostos(const Contexto& ctx, QWidget* parent) : QWidget
     btnGravaVlrVendaComposto = botao("btnGravaVlrVendaComposto", QStringLiteral("5 - Gravar valores"),
                                      QStringLiteral("Gravar alteraçoes dos preços no cadastro das mercadorias"));
     barra->addStretch();
+    std::swap(barra, barra2);
     btnCancelaOperacao = botao("btnCancelaOperacao", QStringLiteral("Cancelar operacao"), QStringLiteral("Cancelar operação"));
     btndesfazComposto1 = botao("btndesfazComposto1", QStringLiteral("Desfazer operação"), QStringLiteral("Desfazer operação"));
+    barra->addStretch();
 
     gridProdutoComposto = new vk::ui::ItemGrid(this);
     gridProdutoComposto->setObjectName(QStringLiteral("gridProdutoComposto"));
     gridProdutoComposto->setAllowInsert(false);
     gridProdutoComposto->setAllowDelete(false);
     gridProdutoComposto->setDataSet(&lista);
-    gridProdutoComposto->setGridColumns({{QStringLiteral("Código reduzido"), QStringLiteral("cod_red"), 100, true, {}},
-                                         {QStringLiteral("Código de barras"), QStringLiteral("cod_bar"), 120, true, {}},
-                                         {QStringLiteral("Produto"), QStringLiteral("nom_mer"), 260, true, {}},
+    gridProdutoComposto->setGridColumns({{QStringLiteral("Código reduzido"), QStringLiteral("cod_red"), 95, true, {}},
+                                         {QStringLiteral("Código de barras"), QStringLiteral("cod_bar"), 110, true, {}},
+                                         {QStringLiteral("Produto"), QStringLiteral("nom_mer"), 220, true, {}},
                                          {QStringLiteral("Estoque"), QStringLiteral("qtd_est"), 80, true, {}},
                                          {QStringLiteral("Valor Custo Ant."), QStringLiteral("vlr_com"), 110, true, {}},
                                          {QStringLiteral("Valor Custo Atualizado"), QStringLiteral("vlr_com_at"), 140, false, {}},

@@ -8,7 +8,6 @@
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
-#include <platform/ui/Align.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/NumberFormat.h>
 
@@ -17,9 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using vk::Decimal;
-using vk::ui::Align;
 
 namespace {
 
@@ -82,8 +81,7 @@ void TfrmMercadorias_Grupo_Promocao::montaRegistro()
 {
     auto* pnlCampos = new QFrame(pnlRegistro);
     pnlCampos->setObjectName(QStringLiteral("pnlCampos"));
-    pnlCampos->resize(pnlCampos->width(), 112);
-    vk::ui::setAlign(pnlCampos, Align::Top);
+    pnlCampos->setFixedHeight(106);
     auto campo = [pnlCampos](const char* nome, const QString& rotulo, int x, int y, int largura) {
         auto* l = new QLabel(rotulo, pnlCampos);
         l->setGeometry(x, y, largura + 60, 16);
@@ -106,8 +104,7 @@ void TfrmMercadorias_Grupo_Promocao::montaRegistro()
 
     tolBarProdutos = new QFrame(pnlRegistro);
     tolBarProdutos->setObjectName(QStringLiteral("tolBarProdutos"));
-    tolBarProdutos->resize(tolBarProdutos->width(), 30);
-    vk::ui::setAlign(tolBarProdutos, Align::Top);
+    tolBarProdutos->setFixedHeight(30);
     btnIncluirProduto = new QToolButton(tolBarProdutos);
     btnIncluirProduto->setObjectName(QStringLiteral("btnIncluirProduto"));
     btnEliminarProduto = new QToolButton(tolBarProdutos);
@@ -125,7 +122,13 @@ void TfrmMercadorias_Grupo_Promocao::montaRegistro()
                                   {QStringLiteral("Valor de venda original"), QStringLiteral("vlr_venda"), 160, true, {}}});
     gridProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridProdutos->dataSetModel().setNumberFormat(formatoNumeros(), {{QStringLiteral("vlr_venda"), 2}});
-    vk::ui::setAlign(gridProdutos, Align::Client);
+    // The fields, the list's tool bar, and the list down to the bottom.
+    auto* v = new QVBoxLayout(pnlRegistro);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(pnlCampos);
+    v->addWidget(tolBarProdutos);
+    v->addWidget(gridProdutos, 1);
 
     connect(btnIncluirProduto, &QToolButton::clicked, this, &TfrmMercadorias_Grupo_Promocao::btnIncluirProdutoClick);
     connect(btnEliminarProduto, &QToolButton::clicked, this, &TfrmMercadorias_Grupo_Promocao::btnEliminarProdutoClick);
