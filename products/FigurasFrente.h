@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QString>
+#include <QToolButton>
 
 namespace vk::produto {
 
@@ -13,6 +14,18 @@ inline QIcon figuraFrente(const QString& nome)
 {
     const QString caminho = vk::os::programFolder() + QStringLiteral("/ImagensFrente/") + nome;
     return QFile::exists(caminho) ? QIcon(caminho) : QIcon();
+}
+
+// The look-ups' Voltar: the counter's exit picture beside its caption, with its hint.
+inline QToolButton* botaoVoltarFrente(QWidget* pai, const QString& dica)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QStringLiteral("btnVoltar"));
+    b->setText(QStringLiteral("Voltar"));
+    b->setToolTip(dica);
+    b->setIcon(figuraFrente(QStringLiteral("sair.gif")));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
 }
 
 } // namespace vk::produto

@@ -119,15 +119,7 @@ void PaginaCompostos::aviso(const QString& texto)
 
 bool PaginaCompostos::grava(const std::function<void(TdtmAplicativo&)>& passo)
 {
-    Operacao op(m_ctx);
-    try {
-        passo(op.aplicativo());
-    } catch (const std::exception& e) {
-        op.desfaz();
-        Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
-        return false;
-    }
-    return Tger_uteis::gravou(op);
+    return TfrmCadastroPadrao::gravaEmOperacao(m_ctx, [&](Operacao& op) { passo(op.aplicativo()); });
 }
 
 void PaginaCompostos::esvaziaLista()

@@ -126,6 +126,9 @@ public:
     const Parametros& parametros() const { return m_p; }
     vk::db::Query* browse() const { return m_browse.get(); }
     vk::ui::DataBinding& vinculos() { return m_vinculos; }
+    // Runs a window's writes as one operation and commits it: an exception or a refused commit
+    // leaves nothing written in any database and is shown. True when it was committed.
+    static bool gravaEmOperacao(const Contexto& ctx, const std::function<void(Operacao&)>& escrita);
     // The separators numbers are shown and typed with: the user's regional settings
     // ("Control Panel\International" sDecimal and sThousand), a comma and a point when unset.
     static vk::ui::NumberFormat formatoNumeros();

@@ -64,12 +64,7 @@ TfrmConsultaLotes::TfrmConsultaLotes(const Contexto& ctx, QWidget* parent) : QDi
     vk::consulta::criaTabelaVendas(tblVendas);
     const vk::ui::NumberFormat formato = TfrmCadastroPadrao::formatoNumeros();
 
-    btnVoltar = new QToolButton(this);
-    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
-    btnVoltar->setText(QStringLiteral("Voltar"));
-    btnVoltar->setToolTip(QStringLiteral("Fechar a Janela"));
-    btnVoltar->setIcon(vk::produto::figuraFrente(QStringLiteral("sair.gif")));
-    btnVoltar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnVoltar = vk::produto::botaoVoltarFrente(this, QStringLiteral("Fechar a Janela"));
 
     // The search tabs.
     pgcBusca = new QTabWidget(this);

@@ -51,12 +51,7 @@ TfrmConsultaProd::TfrmConsultaProd(const Contexto& ctx, QWidget* parent) : QDial
     setObjectName(QStringLiteral("frmConsultaProd"));
     setWindowTitle(QStringLiteral("Consulta de produtos por número serial"));
     resize(760, 560);
-    btnVoltar = new QToolButton(this);
-    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
-    btnVoltar->setText(QStringLiteral("Voltar"));
-    btnVoltar->setToolTip(QStringLiteral("Fechar Janela"));
-    btnVoltar->setIcon(vk::produto::figuraFrente(QStringLiteral("sair.gif")));
-    btnVoltar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnVoltar = vk::produto::botaoVoltarFrente(this, QStringLiteral("Fechar Janela"));
     edtSerial = new QLineEdit(this);
     edtSerial->setObjectName(QStringLiteral("edtSerial"));
     edtSerial->setMaxLength(30); // SERIALNUMBER.SERIALNUMBER

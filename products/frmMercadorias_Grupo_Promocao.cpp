@@ -253,18 +253,9 @@ bool TfrmMercadorias_Grupo_Promocao::btnSalvarClick()
         u.MensagemObrigatorio(QStringLiteral("Montar"), linha);
     if (!u.MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
         return false;
-    {
-        Operacao op(m_p.contexto);
-        try {
-            vk::promocao::gravaPromocao(op.aplicativo(), p);
-        } catch (const std::exception& e) {
-            op.desfaz();
-            Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
-            return false;
-        }
-        if (!Tger_uteis::gravou(op))
-            return false; // still in edit, with what was typed, to be saved again
-    }
+    // A failure keeps the promotion in edit, with what was typed, to be saved again.
+    if (!gravaEmOperacao(m_p.contexto, [&](Operacao& op) { vk::promocao::gravaPromocao(op.aplicativo(), p); }))
+        return false;
     edtCodigo->setText(QString::number(p.codigo));
     u.ReopenGrid(browse(), grid, edtPesquisa, false);
     for (int r = 0; r < grid->dataSetModel().rowCount(); ++r)
@@ -281,17 +272,7 @@ void TfrmMercadorias_Grupo_Promocao::btnEliminarClick()
         return;
     if (!ger_uteis->Confirma(m_p.perguntaEliminar, QStringLiteral("Aviso"), 12))
         return;
-    {
-        Operacao op(m_p.contexto);
-        try {
-            vk::promocao::eliminaPromocao(op.aplicativo(), codigo);
-        } catch (const std::exception& e) {
-            op.desfaz();
-            Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
-            return;
-        }
-        if (!Tger_uteis::gravou(op))
-            return;
-    }
+    if (!gravaEmOperacao(m_p.contexto, [&](Operacao& op) { vk::promocao::eliminaPromocao(op.aplicativo(), codigo); }))
+        return;
     ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
 }

@@ -229,9 +229,7 @@ void TFrmMercadorias_RegrasCst::btnOkClick()
     r.icmsSt = lido(edtIcmsStRevenda);
     r.naturezaEstado = edtNaturezaEstado->currentData().toInt();
     r.naturezaFora = edtNaturezaFora->currentData().toInt();
-    Operacao op(contexto());
-    vk::regrascst::gravaRegra(op.aplicativo(), m_chave, r);
-    if (!Tger_uteis::gravou(op))
+    if (!TfrmCadastroPadrao::gravaEmOperacao(contexto(), [&](Operacao& op) { vk::regrascst::gravaRegra(op.aplicativo(), m_chave, r); }))
         return;
     m_temRegra = true;
     accept();
@@ -241,9 +239,7 @@ void TFrmMercadorias_RegrasCst::btnEliminarClick()
 {
     if (!ger_uteis->Confirma(QStringLiteral("Eliminar regras de CST / ICMS"), QStringLiteral("Pergunta"), 12))
         return;
-    Operacao op(contexto());
-    vk::regrascst::eliminaRegra(op.aplicativo(), m_chave);
-    if (!Tger_uteis::gravou(op))
+    if (!TfrmCadastroPadrao::gravaEmOperacao(contexto(), [&](Operacao& op) { vk::regrascst::eliminaRegra(op.aplicativo(), m_chave); }))
         return;
     m_temRegra = false;
     accept();

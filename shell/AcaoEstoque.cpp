@@ -65,7 +65,11 @@ void AcaoPromocoesGrupo()
     MostraCadastro(form);
 }
 
-void AcaoConsultaSerial()
+namespace {
+
+// A look-up that names customers, with the receivables module of the screen when it has one.
+template <class Consulta>
+void abreConsulta()
 {
     if (!dtmAplicativo)
         return;
@@ -73,18 +77,18 @@ void AcaoConsultaSerial()
     Contexto ctx = Contexto::doPrograma();
     if (proprio)
         ctx.receber = proprio.get();
-    TfrmConsultaProd form(ctx);
+    Consulta form(ctx);
     vk::ui::execModal(form);
+}
+
+} // namespace
+
+void AcaoConsultaSerial()
+{
+    abreConsulta<TfrmConsultaProd>();
 }
 
 void AcaoConsultaLotes()
 {
-    if (!dtmAplicativo)
-        return;
-    const std::unique_ptr<TdtmReceber> proprio = receberDaTela();
-    Contexto ctx = Contexto::doPrograma();
-    if (proprio)
-        ctx.receber = proprio.get();
-    TfrmConsultaLotes form(ctx);
-    vk::ui::execModal(form);
+    abreConsulta<TfrmConsultaLotes>();
 }
