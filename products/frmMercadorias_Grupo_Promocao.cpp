@@ -74,7 +74,7 @@ TfrmMercadorias_Grupo_Promocao::TfrmMercadorias_Grupo_Promocao(TdtmAplicativo& a
     tblprodutos.addField(QStringLiteral("nom_mer"), FieldType::String, 50);
     tblprodutos.addField(QStringLiteral("vlr_venda"), FieldType::Numeric, 15, 2);
     tblprodutos.CreateDataSet();
-    grid->dataSetModel().setNumberFormat(formatoNumeros(), {{QStringLiteral("VLR_PROM"), 2}, {QStringLiteral("QTD_PROM"), 0}});
+    grid->dataSetModel().setNumberFormat(formatoNumeros(), {{QStringLiteral("VLR_PROM"), 2}, {QStringLiteral("QTD_PROM"), -1}});
 }
 
 void TfrmMercadorias_Grupo_Promocao::montaRegistro()

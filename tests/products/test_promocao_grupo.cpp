@@ -119,6 +119,10 @@ TEST_F(PromocaoGrupoTest, TheMarksFollowTheStateAtEverySaveAndEveryProductReleas
     EXPECT_EQ(p, 1);
     for (int m : {1, 2, 5})
         EXPECT_EQ(marca(m), QStringLiteral("Q 9.000 3.00")) << m;
+    const auto& lista = form->grid->dataSetModel();
+    EXPECT_EQ(lista.data(lista.index(0, 2)).toString(), QStringLiteral("9,00"));
+    EXPECT_EQ(lista.data(lista.index(0, 3)).toString(), QStringLiteral("3"));
+    EXPECT_EQ(lista.data(lista.index(0, 4)).toString(), QStringLiteral("Ativa"));
 
     // Edited: inactive releases every product.
     vaiPara(p);
