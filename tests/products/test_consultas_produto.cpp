@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -111,6 +112,12 @@ TEST_F(ConsultasTest, ASerialSoldAtTheEndOfAMonthKeepsItsWarrantyToTheLastDayOfT
 TEST_F(ConsultasTest, AUnitInStockShowsNoSaleAndAnUnknownSerialIsTold)
 {
     serial({.serial = "SN-200", .produto = 10});
+    // Enter in the serial field looks it up.
+    abre(contexto());
+    form->edtSerial->setFocus();
+    form->edtSerial->setText(QStringLiteral("SN-200"));
+    QTest::keyClick(form->edtSerial, Qt::Key_Return);
+    EXPECT_EQ(form->serialAchado, QStringLiteral("SN-200"));
     consulta(QStringLiteral("SN-200"));
     EXPECT_EQ(form->pnlStatus->text(), QStringLiteral("Estoque"));
     EXPECT_TRUE(form->lblDataVenda->text().isEmpty());
