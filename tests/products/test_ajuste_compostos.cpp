@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace vk::test;
@@ -114,11 +115,13 @@ TEST_F(AjusteCompostosTest, TheFiveStepsRefreshTheSheetsAndWriteTheCostsAndThePr
     EXPECT_EQ(botoes(), (std::vector<bool>{false, false, true, false, false, true, true}));
     EXPECT_EQ(valor(QStringLiteral("SELECT VLR_CUS FROM MERCADORIAS WHERE COD_RED = 100")).value<Decimal>(), 3.50_dec);
 
-    // A cost typed in the grid is the one written and priced on.
-    pagina->lista.setRecNo(1);
-    pagina->lista.Edit();
-    pagina->lista.FieldByName(QStringLiteral("vlr_com_at")).setValue(5.20_dec);
-    pagina->lista.Post();
+    // A cost typed in the grid is the one written and priced on (the cell still being typed
+    // when step 3 is pressed included).
+    vk::ui::ItemGrid& grade = *pagina->gridProdutoComposto;
+    grade.setFocus();
+    grade.setCurrentIndex(grade.model()->index(0, 5));
+    QTest::keyClicks(&grade, QStringLiteral("5,2"));
+    ASSERT_NE(grade.cellEditor(), nullptr);
     passo("Atualizar valor de custos da mercadoria composta ?", "Valores gravados no cadastro das mercadorias compostas",
           &PaginaCompostos::btnGravaCustoCompostoClick);
     EXPECT_EQ(valor(QStringLiteral("SELECT VLR_CUS FROM MERCADORIAS WHERE COD_RED = 100")).value<Decimal>(), 5.20_dec);
