@@ -1,4 +1,5 @@
 #include "frmBuscaNcm.h"
+#include "FigurasFrente.h"
 #include "TributacaoProduto.h"
 
 #include <algorithm>
@@ -82,8 +83,7 @@ QVariant valorAtual(vk::db::Query& mestre, const QString& campo)
 
 QIcon figura(const QString& nome)
 {
-    const QString caminho = vk::os::programFolder() + QStringLiteral("/ImagensFrente/") + nome;
-    return QFile::exists(caminho) ? QIcon(caminho) : QIcon();
+    return vk::produto::figuraFrente(nome);
 }
 
 void botaoFechar(QToolButton* b)

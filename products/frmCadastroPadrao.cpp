@@ -70,6 +70,19 @@ vk::ui::NumberFormat TfrmCadastroPadrao::formatoNumeros()
 
 TfrmCadastroPadrao::~TfrmCadastroPadrao() = default;
 
+bool TfrmCadastroPadrao::gravaEmOperacao(const Contexto& ctx, const std::function<void(Operacao&)>& escrita)
+{
+    Operacao op(ctx);
+    try {
+        escrita(op);
+    } catch (const std::exception& e) {
+        op.desfaz();
+        Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return Tger_uteis::gravou(op);
+}
+
 void TfrmCadastroPadrao::montaJanela()
 {
     pnlPrincipal = painel(this, "pnlPrincipal", Align::Client);

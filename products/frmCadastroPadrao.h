@@ -107,11 +107,13 @@ public:
             btnEditarClick();
         return modo() == 2;
     }
-    void btnEliminarClick();
+    // A register whose record is not one row of an edit table (a list kept in memory and
+    // stored whole) overrides the delete and the save.
+    virtual void btnEliminarClick();
     // One business operation: antesDeGravar, the key, the post, depoisDeGravar and the commit
     // of every database written. A failure leaves nothing of it in any database, keeps the row
     // in edit and is shown here. True when the row was saved.
-    bool btnSalvarClick();
+    virtual bool btnSalvarClick();
     virtual void btnCancelarClick();
     // Every way out of an edit (Sair, Cancelar, Escape, the window's X) passes here: with an
     // insert or change pending it asks, and false keeps the edit as it is.
@@ -124,6 +126,9 @@ public:
     const Parametros& parametros() const { return m_p; }
     vk::db::Query* browse() const { return m_browse.get(); }
     vk::ui::DataBinding& vinculos() { return m_vinculos; }
+    // Runs a window's writes as one operation and commits it: an exception or a refused commit
+    // leaves nothing written in any database and is shown. True when it was committed.
+    static bool gravaEmOperacao(const Contexto& ctx, const std::function<void(Operacao&)>& escrita);
     // The separators numbers are shown and typed with: the user's regional settings
     // ("Control Panel\International" sDecimal and sThousand), a comma and a point when unset.
     static vk::ui::NumberFormat formatoNumeros();

@@ -1,5 +1,7 @@
 #include "frmMercadorias_AjustaPrecoBD_v2.h"
 
+#include "PaginaCompostos.h"
+
 #include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
@@ -154,6 +156,8 @@ TfrmMercadorias_AjustaPrecoBD_v2::TfrmMercadorias_AjustaPrecoBD_v2(const Context
     montaPaginasJobs();
     montaPaginaBarras();
     montaPaginaTxt();
+    TabSheet1 = new PaginaCompostos(m_ctx);
+    adicionaPagina(TabSheet1, QStringLiteral("Alterar preços de mercadorias composta"));
     connect(PageValor, &QTabWidget::currentChanged, this, &TfrmMercadorias_AjustaPrecoBD_v2::PageValorChange);
     connect(PageAjuste, &QTabWidget::currentChanged, this, &TfrmMercadorias_AjustaPrecoBD_v2::PageAjusteChange);
     connect(btnVoltar, &QToolButton::clicked, this, [this] {

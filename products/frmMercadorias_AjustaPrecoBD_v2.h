@@ -6,7 +6,7 @@
 // text file, with the log of the last import and its revert. Every change made through the
 // product rows passes the row events of vk::ajuste::EventosLinha.
 //
-// Top-level pages are added with adicionaPagina, so a later tool page sits beside these.
+// Top-level pages are added with adicionaPagina; the composite roll-up (PaginaCompostos) is one.
 #include "AjustePrecos.h"
 
 #include <data/Contexto.h>
@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <memory>
 
+class PaginaCompostos;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -79,6 +80,7 @@ public:
     QWidget* TabProc = nullptr;
     QWidget* TabBarras = nullptr;
     QWidget* tabtxt = nullptr;
+    PaginaCompostos* TabSheet1 = nullptr; // the composite roll-up
     QTabWidget* PageValor = nullptr;
     QWidget* tabselecao = nullptr;
     QWidget* tabGrade = nullptr;

@@ -22,6 +22,8 @@
 #include "platform/ui/ModalDoor.h"
 #include "core/frmRdp.h"
 #include "frmMercadorias_Produto_Composto.h"
+#include "frmMercadorias_RegrasCst.h"
+#include "data/dtmNFE.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -152,7 +154,6 @@ void TFrmMercadorias_V2::depoisDeAtivar()
 {
     FrmMercadorias_V2 = this;
     ajusta_campos_de_visualizacao();
-    btnRegraCstRevenda->setVisible(false); // the program has no resale tax-rule dialog
     Tger_uteis& u = *ger_uteis;
     u.ConfigColunasGrid(gridLogEstoque, QStringLiteral("Load"), parametros().chaveForm, true);
     u.ConfigColunasGrid(gridLogPrecos, QStringLiteral("Load"), parametros().chaveForm, true);
@@ -598,8 +599,21 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
             custoCompostoDaFicha(atual);
         return;
     }
-    // "regracst_revenda" names a dialog the program does not have: nothing opens (its button is
-    // hidden).
+    if (n == QLatin1String("regracst_revenda")) {
+        // The rule is kept under the product's stored ICMS tax code (its situation and rate): a
+        // product being included has none yet.
+        if (!m_cfg.botaoRegraCst || editado <= 0 || !frmFuncoesAplicativo || m_tabela->State() == vk::db::DataSetState::Insert)
+            return;
+        QVariant aliquota, cst;
+        frmFuncoesAplicativo->LoadTributos(codigo, QStringLiteral("C"), aliquota);
+        frmFuncoesAplicativo->LoadTributos(QStringLiteral("Icms_V"), QStringLiteral("D"), aliquota);
+        frmFuncoesAplicativo->LoadTributos(QStringLiteral("CST"), QStringLiteral("D"), cst);
+        const int regime = dtmNFE ? dtmNFE->RegimeTributacao(QString()) : 0;
+        TFrmMercadorias_RegrasCst f(m_aplicativo, this);
+        f.LoadDados(codigo, cst.toString(), regime, aliquota.toDouble());
+        vk::ui::execModal(f);
+        return;
+    }
 }
 
 // ---- Photo and documents ----

@@ -6,9 +6,14 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <products/frmConsultaLotes.h>
+#include <products/frmConsultaProd.h>
+#include <products/frmMercadorias_Grupo_Promocao.h>
 #include <products/frmMercadorias_PERDAS.h>
 #include <products/frmMercadorias_Producao.h>
 #include <products/frmPedidosTroca.h>
+
+#include <platform/ui/ModalDoor.h>
 
 #include <memory>
 
@@ -20,15 +25,26 @@ void AcaoProducaoEstoque()
     MostraCadastro(form);
 }
 
-void AcaoPerdasEstoque()
+namespace {
+
+// The receivables module for a screen that names customers, opened for it when no other has it.
+std::unique_ptr<TdtmReceber> receberDaTela()
 {
-    if (!dtmAplicativo)
-        return;
     std::unique_ptr<TdtmReceber> proprio;
     if (!dtmReceber && frmPathIB) {
         proprio = std::make_unique<TdtmReceber>(*frmPathIB);
         proprio->dtmConectBanco(true);
     }
+    return proprio;
+}
+
+} // namespace
+
+void AcaoPerdasEstoque()
+{
+    if (!dtmAplicativo)
+        return;
+    const std::unique_ptr<TdtmReceber> proprio = receberDaTela();
     TfrmMercadorias_PERDAS form(*dtmAplicativo);
     MostraCadastro(form);
 }
@@ -39,4 +55,40 @@ void AcaoPedidosTroca()
         return;
     TfrmPedidosTroca form(Contexto::doPrograma());
     MostraCadastro(form);
+}
+
+void AcaoPromocoesGrupo()
+{
+    if (!dtmAplicativo)
+        return;
+    TfrmMercadorias_Grupo_Promocao form(*dtmAplicativo);
+    MostraCadastro(form);
+}
+
+namespace {
+
+// A look-up that names customers, with the receivables module of the screen when it has one.
+template <class Consulta>
+void abreConsulta()
+{
+    if (!dtmAplicativo)
+        return;
+    const std::unique_ptr<TdtmReceber> proprio = receberDaTela();
+    Contexto ctx = Contexto::doPrograma();
+    if (proprio)
+        ctx.receber = proprio.get();
+    Consulta form(ctx);
+    vk::ui::execModal(form);
+}
+
+} // namespace
+
+void AcaoConsultaSerial()
+{
+    abreConsulta<TfrmConsultaProd>();
+}
+
+void AcaoConsultaLotes()
+{
+    abreConsulta<TfrmConsultaLotes>();
 }

@@ -8,3 +8,9 @@ void AcaoProducaoEstoque();
 void AcaoPerdasEstoque();
 // The stock transfer orders between companies (PEDIDO_TROCA and their "TROCAS" lines).
 void AcaoPedidosTroca();
+// The group promotions (MERCADORIA_GRUPO_PROMOCAO) and their products' promotion marks.
+void AcaoPromocoesGrupo();
+// The look-ups of a serial number (SERIALNUMBER) and of product lots (LOTES_COMPRA); the
+// receivables module is opened for them when no other has it (customers' names).
+void AcaoConsultaSerial();
+void AcaoConsultaLotes();

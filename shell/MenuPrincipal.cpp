@@ -167,6 +167,8 @@ const Linha kLinhas[] = {
 
     // Enquiries
     {"InformativoVorlen1", "Consultas", "Indicadores", -1, "", "", true},
+    {"", "Consultas", "Consulta de produtos por número serial"},
+    {"", "Consultas", "Consulta de lotes de produtos"},
 
     // Management
     {"ConfiguracoesGerais1", "Gerência", "Configurações gerais"},
@@ -227,6 +229,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("PRODUCAODEESTOQUE1"), &AcaoProducaoEstoque},
                                       {QStringLiteral("PERDASDEESTOQUE1"), &AcaoPerdasEstoque},
                                       {QStringLiteral("PEDIDOSTROCAENTREEMPRESAS1"), &AcaoPedidosTroca},
+                                      {QStringLiteral("PROMOESPORGRUPO1"), &AcaoPromocoesGrupo},
+                                      {QStringLiteral("CONSULTADEPRODUTOSPORNMEROSERIAL1"), &AcaoConsultaSerial},
+                                      {QStringLiteral("CONSULTADELOTESDEPRODUTOS1"), &AcaoConsultaLotes},
                                       {QStringLiteral("CONTASDIVERSAS1"), &AcaoContasDiversas},
                                       {QStringLiteral("FORNECEDORES1"), &AcaoFornecedores},
                                       {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},

@@ -270,7 +270,8 @@ TEST_F(ProdutoVinculosTest, CommissionValuesAreTypedIntoTheEditedProductAndRefus
     form->btnIncluirClick();
     dialogs.expect(QString::fromUtf8("Produto sendo incluso. Operação não permitida.")).click(QStringLiteral("Fechar"));
     form->chamar_form_de_link(QStringLiteral("valores_de_comissao"));
-    // The composite sheet is off by the settings; the resale rules are not built: nothing opens.
+    // The composite sheet and the resale rules' button are off by the settings, and a product
+    // being included has no rule yet: nothing opens.
     form->chamar_form_de_link(QStringLiteral("produtocomposto"));
     form->chamar_form_de_link(QStringLiteral("regracst_revenda"));
     EXPECT_FALSE(form->btnProdutoComposto->isVisibleTo(form.get()));

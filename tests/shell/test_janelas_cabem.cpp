@@ -59,6 +59,11 @@
 #include <products/frmMercadorias_Produto_Composto.h>
 #include <products/frmPedidosTroca.h>
 #include <products/frmPedidosTrocaDig.h>
+#include <products/PaginaCompostos.h>
+#include <products/frmConsultaLotes.h>
+#include <products/frmConsultaProd.h>
+#include <products/frmMercadorias_Grupo_Promocao.h>
+#include <products/frmMercadorias_RegrasCst.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
 #include <shell/Usuarios.h>
@@ -792,6 +797,8 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
             f.btnCancelarAjusteClick();
             f.PageAjuste->setCurrentWidget(f.tabtxt);
             confere(d, QStringLiteral("frmMercadorias_AjustaPrecoBD_v2_txt"), Lugar::SobrePrincipal, principal.get());
+            f.PageAjuste->setCurrentWidget(f.TabSheet1);
+            confere(d, QStringLiteral("frmMercadorias_AjustaPrecoBD_v2_compostos"), Lugar::SobrePrincipal, principal.get());
         }).accept();
         principal->MostraFormFilho(f);
     }
@@ -910,6 +917,74 @@ TEST_F(JanelasCabem, TheCompositeSheetAndTheStockEntries)
     const std::pair<const char*, const char*> itens[] = {{"ProducaodeEstoque1", "frmMercadorias_Producao"},
                                                          {"PerdasdeEstoque1", "frmMercadorias_PERDAS"},
                                                          {"Pedidostrocaentreempresas1", "frmPedidosTroca"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
+}
+
+TEST_F(JanelasCabem, TheGroupPromotionsTheResaleRulesAndTheLookUps)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, VLR_VEN, GARANTIA, APE_CUP, APLICACAO, REF_MER, PRO_ATIVO) "
+                       "VALUES (1, '7890000000001', 'SMARTPHONE GALAXY 128GB PRETO', 1899.9, 12, 'DIPIRONA SODICA', 'CX 10 COMP', '1.0573', 'T')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, VLR_VEN, PRO_ATIVO) VALUES (2, '7890000000002', "
+                       "'SMARTPHONE GALAXY 128GB AZUL', 1899.9, 'T')"));
+    sql(QStringLiteral("INSERT INTO SERIALNUMBER (SERIALNUMBER, COD_MER, COD_FOR, NRO_NOT, DATA_COMPRA, VLR_COM, DATA_VENDA, VLR_VEN, ATIVO, "
+                       "NRO_CUPOM) VALUES ('IMEI-356789012345678', 1, 0, 4512, '2026-01-10', 1350, '2026-02-01', 1899.9, 'F', 88123)"));
+    sql(QStringLiteral("INSERT INTO SERIALNUMBER (SERIALNUMBER, COD_MER, ATIVO, DATA_VENDA) VALUES ('IMEI-356789012345678', 2, 'T', '1899-12-30')"));
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, TIPO_OPE, QTD_LOTE, QTD_DISP, DATA_COMPRA, DATA_FAB, DATA_VAL, NRO_NOTA) "
+                       "VALUES (1, 'L2026A', 'C', 100, 96, '2026-01-05', '2025-12-01', '2027-12-01', 4512)"));
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, TIPO_OPE, QTD_LOTE, NRO_NOTA, NRO_ITEM) VALUES (1, 'L2026A', 'V', 4, 501, 1)"));
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, COD_CLI, DATA_EMI) VALUES (501, 1, 9001, 0, '2026-03-02')"));
+    sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, COD_MER, VLR_UNI) VALUES (501, 1, 1, 1, 1899.9)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    {
+        TfrmMercadorias_Grupo_Promocao f(*aplicativo);
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmMercadorias_Grupo_Promocao"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            f.edtNome->setText(QStringLiteral("LEVE 3 PAGUE 2 SMARTPHONES"));
+            f.adicionaProduto(1);
+            f.adicionaProduto(2);
+            confere(d, QStringLiteral("frmMercadorias_Grupo_Promocao_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        principal->MostraFormFilho(f);
+    }
+    {
+        TFrmMercadorias_RegrasCst f(*aplicativo, principal.get());
+        f.LoadDados(QStringLiteral("1"), QStringLiteral("060"), 3, 17);
+        f.show();
+        confere(f, QStringLiteral("FrmMercadorias_RegrasCst"), Lugar::Propria);
+        f.hide();
+    }
+    {
+        TfrmConsultaProd f(contexto(), principal.get());
+        f.show();
+        f.edtSerial->setText(QStringLiteral("IMEI-356789012345678"));
+        f.btnConsultarClick();
+        confere(f, QStringLiteral("frmConsultaProd"), Lugar::Propria);
+        f.hide();
+    }
+    {
+        TfrmConsultaLotes f(contexto(), principal.get());
+        f.show();
+        confere(f, QStringLiteral("frmConsultaLotes"), Lugar::Propria);
+        f.edtLote->setText(QStringLiteral("L2026A"));
+        f.btnConsultarLoteClick();
+        confere(f, QStringLiteral("frmConsultaLotes_lotes"), Lugar::Propria);
+        f.btnConsultarVendasClick();
+        confere(f, QStringLiteral("frmConsultaLotes_vendas"), Lugar::Propria);
+        f.hide();
+    }
+    const std::pair<const char*, const char*> itens[] = {{"Promoesporgrupo1", "frmMercadorias_Grupo_Promocao"},
+                                                         {"Consultadeprodutospornmeroserial1", "frmConsultaProd"},
+                                                         {"Consultadelotesdeprodutos1", "frmConsultaLotes"}};
     for (const auto& [item, janela] : itens) {
         QString aberta;
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
