@@ -84,6 +84,7 @@ TfrmTEFSelect::TfrmTEFSelect(const Contexto& contexto, TLibFiscal& lib, QWidget*
     lblAguarde = new QLabel(QStringLiteral("Aguardando processamento do TEF..."), pnlAguarde);
     lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
     lblAguarde->setAlignment(Qt::AlignCenter);
+    lblAguarde->setWordWrap(true);
     lblAguarde->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
     pnlAguarde->layout()->addWidget(lblAguarde);
 

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/types.h>
 #include <list>
 
 namespace vk::test {
@@ -74,6 +75,7 @@ protected:
                 g.processo->kill();
                 g.processo->waitForFinished();
             }
+        for (qint64 pid : iniciados) ::kill(pid_t(pid), SIGKILL);
         seletor.reset();
         vk::tef::defineRelogioTef({});
         vk::tef::vendaGravadaHook = nullptr;
@@ -111,7 +113,7 @@ protected:
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray::number(t));
         f.commit();
-        if (gerenciadores.empty() && !qEnvironmentVariableIsSet("VORLEN_TEF_RELOGIO")) return;
+        if (gerenciadores.empty() && iniciados.isEmpty() && !qEnvironmentVariableIsSet("VORLEN_TEF_RELOGIO")) return;
         QElapsedTimer limite;
         limite.start();
         for (;;) {
@@ -178,6 +180,7 @@ protected:
     QString relogio;
     QList<int> esperas;
     std::list<Gerenciador> gerenciadores;
+    QList<qint64> iniciados; // managers the program under test started (their ids, to end them)
     std::unique_ptr<TfrmTEFSelect> seletor;
 };
 

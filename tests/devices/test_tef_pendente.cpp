@@ -57,6 +57,23 @@ TEST_F(PendenteTef, TheReceiptsAreSplitByTheFirstReceiptsCountAndThePaymentIsCon
     EXPECT_EQ(sitef().coleta_mensagem_de_impressao(2), QStringLiteral("\r\n") + linhas(1, 3));
 }
 
+// A printer that does not answer, and an operator who gives up: the payment is undone.
+TEST_F(PendenteTef, AReceiptThePrinterCannotPrintUndoesThePayment)
+{
+    ligaTef({QLatin1String(kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(kSitef), QStringLiteral("CRT aprova linhas=2\n"));
+    ASSERT_EQ(front->Fiscal_InitComm(QStringLiteral("COM1"), 1), 1);
+    ASSERT_EQ(paga(QStringLiteral("3")), 0);
+    sim->define(QStringLiteral("falha.desligada"), QStringLiteral("1"));
+    for (int via = 1; via <= 2; ++via)
+        dialogs.expect(QString::fromUtf8(kMsgImpressoraNaoResponde)).click(QStringLiteral("Não"));
+    dialogs.expect(QStringLiteral("Transação não Efetuada. Favor Reter o Cupom")).accept();
+    EXPECT_EQ(imprime(), 1);
+    EXPECT_EQ(g.tipos(), (QStringList{"CRT", "ATV", "NCN"}));
+    EXPECT_FALSE(sim->papel().contains(QStringLiteral("LINHA 1 DO COMPROVANTE")));
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(kSitef)).isEmpty()) << arquivosDoPagamento(QLatin1String(kSitef)).join(' ').toStdString();
+}
+
 TEST_F(PendenteTef, AnAdministrativeReceiptPrintsItsCopiesWithEightBlankLinesBetween)
 {
     ligaTef({QLatin1String(kSitef)}, 2);
