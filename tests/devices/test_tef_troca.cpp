@@ -210,6 +210,31 @@ TEST_F(TrocaTefTeste, AWebPaymentThatTimedOutIsUndoneWhenItsApprovalComesLate)
     EXPECT_TRUE(arquivosDoPagamento(QLatin1String(kPos)).isEmpty()) << arquivosDoPagamento(QLatin1String(kPos)).join(' ').toStdString();
 }
 
+// A PIX payment waits longer; its late approval is undone by the next payment's exchange, which
+// then goes on with its own answer.
+TEST_F(TrocaTefTeste, ALateApprovalIsUndoneByTheNextExchange)
+{
+    ligaTef({QLatin1String(kMercadoPago)});
+    auto& g = iniciaGerenciador(QLatin1String(kMercadoPago),
+                                QStringLiteral("CRT aprova resposta=255000 linhas=1\nCRT aprova resposta=20000 linhas=1\n"));
+    dialogs.expect(QString::fromUtf8(kMsgTempoEsgotado)).accept();
+    esperas.clear();
+    EXPECT_EQ(sitef().RealizaTransacaoCRT(QStringLiteral("60"), QStringLiteral("CRT"), agora(), QStringLiteral("EXTERNO"), {}, 20,
+                                          0, 0, QLatin1String(kMercadoPago), QStringLiteral("PIX")),
+              1);
+    EXPECT_EQ(esperas.count(500), 501);
+    dialogs.expect(QStringLiteral("Transação não Efetuada. Favor Reter o Cupom")).expect(QStringLiteral("Valor: 20,00")).accept();
+    EXPECT_EQ(sitef().RealizaTransacaoCRT(QStringLiteral("61"), QStringLiteral("CRT"), agora(), QStringLiteral("EXTERNO"), {}, 21,
+                                          0, 0, QLatin1String(kMercadoPago), QStringLiteral("DEB")),
+              0);
+    const auto p = g.pedidos();
+    ASSERT_EQ(g.tipos(), (QStringList{"CRT", "CRT", "NCN"}));
+    EXPECT_EQ(p[2].value(QStringLiteral("001-000")), p[0].value(QStringLiteral("001-000")));
+    EXPECT_EQ(sitef().Coleta_Valor_Da_Transacao(QStringLiteral("002"), QStringLiteral("000")), QStringLiteral("61"));
+    EXPECT_EQ(sitef().Coleta_Valor_Da_Transacao(QStringLiteral("001"), QStringLiteral("000")), p[1].value(QStringLiteral("001-000")));
+    EXPECT_FALSE(QFile::exists(sitef().troca().esgotado()));
+}
+
 TEST_F(TrocaTefTeste, TheDialUpManagerSendsOneCardAndConfirmsWithANewIdentifier)
 {
     ligaTef({QLatin1String(kPaygo)});
