@@ -145,6 +145,14 @@ bool TrocaTef::CriarArquivo(const QString& nome, const QString& conteudo)
     return true;
 }
 
+int TrocaTef::perguntaSeAtivo()
+{
+    identificador = MontaIdentificador();
+    texto = QStringList{QStringLiteral("000-000 = ATV"), QStringLiteral("001-000 = ") + identificador, QStringLiteral("999-999 = 0")}
+                .join(QStringLiteral("\r\n"));
+    return CriarArquivo(QStringLiteral("INTPOS.001"), texto) && Recebeu_Arquivo_INTPOSSTS_Valido(7) == 0 ? 0 : 1;
+}
+
 int TrocaTef::Recebeu_Arquivo_INTPOSSTS_Valido(int tentativas)
 {
     if (pausaAntesDoAck) EsperaTef(1500);

@@ -70,6 +70,8 @@ public:
     // Hands the request over: written whole in the root folder, renamed into the request
     // folder. False when it could not be written (a missing folder).
     bool CriarArquivo(const QString& nome, const QString& conteudo);
+    // The ATV exchange with a new identifier: 0 when the manager acknowledged it.
+    int perguntaSeAtivo();
     // Waits for INTPOS.STS carrying the identifier sent: 0 received, 1 not.
     int Recebeu_Arquivo_INTPOSSTS_Valido(int tentativas);
     // 0 when the acknowledgement carries the identifier exactly as sent.

@@ -3,17 +3,12 @@
 #include "devices/tef/Tef.h"
 #include "devices/tef/frmTEFSelect.h"
 
-#include <core/base/Uteis.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/os/Drives.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 using namespace vk::tef;
 
@@ -29,38 +24,9 @@ QString linha(const char* campo, const QString& valor)
 } // namespace
 
 TfrmTEF::TfrmTEF(TfrmTEFSelect& seletor, TLibFiscal& lib, QWidget* parent)
-    : QDialog(parent), m_seletor(seletor), m_lib(lib), m_impressao(lib)
+    : JanelaAdmTef(QStringLiteral("frmTEF"), QStringLiteral("Funções administrativas TEF - discado"), 40, seletor, lib, parent),
+      m_impressao(lib)
 {
-    setObjectName(QStringLiteral("frmTEF"));
-    setWindowTitle(QStringLiteral("Funções administrativas TEF - discado"));
-    resize(560, 300);
-    auto* layout = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    barra->addStretch();
-    btnSair = new QPushButton(QStringLiteral("Sair"), this);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    btnSair->setFlat(true);
-    btnSair->setToolTip(QStringLiteral("Fechar a Janela"));
-    barra->addWidget(btnSair);
-    layout->addLayout(barra);
-    btnADM = new QPushButton(QStringLiteral("ADM - Funções administrativas"), this);
-    btnADM->setObjectName(QStringLiteral("btnADM"));
-    btnADM->setMinimumHeight(48);
-    layout->addWidget(btnADM);
-    layout->addStretch();
-    pnlTef = new QWidget(this);
-    pnlTef->setObjectName(QStringLiteral("pnlTef"));
-    pnlTef->setGeometry(72, 40, 400, 180);
-    auto* painel = new QVBoxLayout(pnlTef);
-    memoTef = new QTextEdit(pnlTef);
-    memoTef->setObjectName(QStringLiteral("memoTef"));
-    memoTef->setReadOnly(true);
-    memoTef->setStyleSheet(QStringLiteral("color: #8b0000; font-size: 16pt; font-weight: bold;"));
-    painel->addWidget(memoTef);
-    pnlTef->hide();
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnADM, &QPushButton::clicked, this, &TfrmTEF::btnADMClick);
-
     m_troca.pastas = PastasTef::doTipo(QLatin1String(kPaygo));
     m_troca.pausaAntesDoAck = true;
     QDir().mkpath(vk::os::localPath(m_troca.pastas.trabalho));
@@ -189,12 +155,7 @@ bool TfrmTEF::Tem_Cupom_para_Imprimir_28() const
 int TfrmTEF::VerificaGerenciadorPadrao()
 {
     TrocaTef::Delete_File_TEF(m_troca.respostaSts());
-    m_troca.identificador = TrocaTef::MontaIdentificador();
-    m_troca.texto = QStringList{linha("000-000", QStringLiteral("ATV")), linha("001-000", m_troca.identificador),
-                                linha("999-999", QStringLiteral("0"))}
-                        .join(QStringLiteral("\r\n"));
-    if (m_troca.CriarArquivo(QStringLiteral("INTPOS.001"), m_troca.texto) && m_troca.Recebeu_Arquivo_INTPOSSTS_Valido(7) == 0)
-        return 0;
+    if (m_troca.perguntaSeAtivo() == 0) return 0;
     repaint();
     vk::ui::ShowMessage(QString::fromUtf8(kMsgGerenciadorDiscadoInativo));
     iniciaGerenciador(QLatin1String(kPaygo));
@@ -255,39 +216,7 @@ int TfrmTEF::Verifica_Transacao_Pendente()
     return 0;
 }
 
-void TfrmTEF::btnADMClick()
+int TfrmTEF::pedidoAdministrativo()
 {
-    m_seletor.InitCom(m_seletor.PortaImpressora);
-    btnADM->setEnabled(false);
-    btnSair->setEnabled(false);
-    if (m_lib.Fiscal_ImpressoraEstaAtiva_TEF() != 1) {
-        MensagemAtencao(QStringLiteral("Impressora não responde."));
-    } else {
-        m_lib.Fiscal_FechaRelatorioGerencial();
-        if (VerificaGerenciadorPadrao() == 0
-            && RealizaTransacaoCRT(QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("ADM"), AgoraTef()) == 0) {
-            if (Tem_Cupom_para_Imprimir_28()) {
-                ConfirmaTransacao();
-            } else {
-                QString aviso = Coleta_Valor_Da_Transacao(QStringLiteral("030"));
-                if (aviso.isEmpty()) aviso = QStringLiteral("AGUARDE IMPRESSÃO");
-                memoTef->clear();
-                memoTef->append(aviso);
-                pnlTef->show();
-                pnlTef->repaint();
-                ImprimeTransacaoADM(m_seletor.NumViasCupom);
-                pnlTef->hide();
-            }
-        }
-    }
-    btnADM->setEnabled(true);
-    btnSair->setEnabled(true);
-    m_lib.Fiscal_EndComm();
-}
-
-void TfrmTEF::showEvent(QShowEvent* evento)
-{
-    QDialog::showEvent(evento);
-    pnlTef->hide();
-    Verifica_Transacao_Pendente();
+    return RealizaTransacaoCRT(QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("ADM"), AgoraTef());
 }

@@ -5,19 +5,12 @@
 // discado"). Its payments follow the receipt marker as the SiTef ones do, so the pending check
 // confirms a payment whose receipt was printed and undoes one whose receipt was not.
 #include "devices/tef/ImpressaoTef.h"
+#include "devices/tef/JanelaAdmTef.h"
 #include "devices/tef/TrocaTef.h"
 
 #include <QDateTime>
-#include <QDialog>
-#include <QString>
 
-class QPushButton;
-class QTextEdit;
-class QWidget;
-class TLibFiscal;
-class TfrmTEFSelect;
-
-class TfrmTEF : public QDialog {
+class TfrmTEF : public JanelaAdmTef {
     Q_OBJECT
 public:
     TfrmTEF(TfrmTEFSelect& seletor, TLibFiscal& lib, QWidget* parent = nullptr);
@@ -41,14 +34,14 @@ public:
 
     vk::tef::TrocaTef& troca() { return m_troca; }
 
-    QPushButton* btnSair;
-    QPushButton* btnADM;
-    QWidget* pnlTef;
-    QTextEdit* memoTef;
-    void btnADMClick();
-
 protected:
-    void showEvent(QShowEvent* evento) override;
+    int gerenciadorAtivo() override { return VerificaGerenciadorPadrao(); }
+    int pedidoAdministrativo() override;
+    bool semComprovante() const override { return Tem_Cupom_para_Imprimir_28(); }
+    QString mensagemOperador() const override { return Coleta_Valor_Da_Transacao(QStringLiteral("030")); }
+    void confirma() override { ConfirmaTransacao(); }
+    void imprimeAdministrativo(int copias) override { ImprimeTransacaoADM(copias); }
+    void verificaPendentes() override { Verifica_Transacao_Pendente(); }
 
 private:
     void repeteAtv();
@@ -57,8 +50,6 @@ private:
     void fechaVinculadoSePronta();
     QString texto() const;
 
-    TfrmTEFSelect& m_seletor;
-    TLibFiscal& m_lib;
     vk::tef::ImpressaoTef m_impressao;
     vk::tef::TrocaTef m_troca;
 };

@@ -3,7 +3,6 @@
 #include "devices/tef/Tef.h"
 #include "devices/tef/frmTEFSelect.h"
 
-#include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <devices/frontend/LibFiscal.h>
@@ -12,12 +11,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 using namespace vk::tef;
 
@@ -56,38 +51,9 @@ QString detalhes(const TrocaTef& t, const char* rede, const char* nsu, const cha
 } // namespace
 
 TfrmTEFSitef::TfrmTEFSitef(TfrmTEFSelect& seletor, TLibFiscal& lib, QWidget* parent)
-    : QDialog(parent), m_seletor(seletor), m_lib(lib), m_impressao(lib)
+    : JanelaAdmTef(QStringLiteral("frmTEFSitef"), QStringLiteral("Funções administrativas TEF - SITEF"), 130, seletor, lib, parent),
+      m_impressao(lib)
 {
-    setObjectName(QStringLiteral("frmTEFSitef"));
-    setWindowTitle(QStringLiteral("Funções administrativas TEF - SITEF"));
-    resize(560, 380);
-    auto* layout = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    barra->addStretch();
-    btnSair = new QPushButton(QStringLiteral("Sair"), this);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    btnSair->setFlat(true);
-    btnSair->setToolTip(QStringLiteral("Fechar a Janela"));
-    barra->addWidget(btnSair);
-    layout->addLayout(barra);
-    btnADM = new QPushButton(QStringLiteral("ADM - Funções administrativas"), this);
-    btnADM->setObjectName(QStringLiteral("btnADM"));
-    btnADM->setMinimumHeight(48);
-    layout->addWidget(btnADM);
-    layout->addStretch();
-    pnlTef = new QWidget(this);
-    pnlTef->setObjectName(QStringLiteral("pnlTef"));
-    pnlTef->setGeometry(72, 130, 400, 180);
-    auto* painel = new QVBoxLayout(pnlTef);
-    memoTef = new QTextEdit(pnlTef);
-    memoTef->setObjectName(QStringLiteral("memoTef"));
-    memoTef->setReadOnly(true);
-    memoTef->setStyleSheet(QStringLiteral("color: #8b0000; font-size: 16pt; font-weight: bold;"));
-    painel->addWidget(memoTef);
-    pnlTef->hide();
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnADM, &QPushButton::clicked, this, &TfrmTEFSitef::btnADMClick);
-
     // The work folders of the three kinds and the folders of the web kinds, which the system
     // owns; the SiTef client's own folders belong to its installation.
     for (const char* pasta : {"C:\\DriveVKQ\\TMP\\tef_Sitef\\multi", "C:\\DriveVKQ\\TMP\\tef_web_MP\\multi",
@@ -379,12 +345,7 @@ bool TfrmTEFSitef::Tem_Cupom_para_Imprimir_28() const
 int TfrmTEFSitef::VerificaGerenciadorPadrao(const QString& tipo)
 {
     SelecionaPastasdeTrabalho(tipo);
-    m_troca.identificador = TrocaTef::MontaIdentificador();
-    m_troca.texto = QStringList{linha("000-000", QStringLiteral("ATV")), linha("001-000", m_troca.identificador),
-                                linha("999-999", QStringLiteral("0"))}
-                        .join(QStringLiteral("\r\n"));
-    if (m_troca.CriarArquivo(QStringLiteral("INTPOS.001"), m_troca.texto) && m_troca.Recebeu_Arquivo_INTPOSSTS_Valido(7) == 0)
-        return 0;
+    if (m_troca.perguntaSeAtivo() == 0) return 0;
     Application_MessageBox(QString::fromUtf8(kMsgGerenciadorInativo));
     iniciaGerenciador(m_tipo);
     return 1;
@@ -587,41 +548,23 @@ int TfrmTEFSitef::Verifica_Transacao_Pendente(const QString& tipo)
     return resultado;
 }
 
-void TfrmTEFSitef::btnADMClick()
+int TfrmTEFSitef::gerenciadorAtivo()
 {
-    m_seletor.InitCom(m_seletor.PortaImpressora);
-    btnADM->setEnabled(false);
-    btnSair->setEnabled(false);
-    if (m_lib.Fiscal_ImpressoraEstaAtiva_TEF() != 1) {
-        MensagemAtencao(QStringLiteral("Impressora não responde."));
-    } else {
-        m_lib.Fiscal_FechaRelatorioGerencial();
-        if (VerificaGerenciadorPadrao(QLatin1String(kSitef)) == 0
-            && RealizaTransacaoCRT(QStringLiteral("0.00"), QStringLiteral("ADM"), AgoraTef(), QStringLiteral("NAO_HA"), {}, 0, 0, 0,
-                                   QLatin1String(kSitef), QString())
-                   == 0) {
-            if (Tem_Cupom_para_Imprimir_28()) {
-                ConfirmaTransacao(QLatin1String(kSitef));
-            } else {
-                QString aviso = Coleta_Valor_Da_Transacao(QStringLiteral("030"), QStringLiteral("000"));
-                if (aviso.isEmpty()) aviso = QStringLiteral("AGUARDE IMPRESSÃO");
-                memoTef->clear();
-                memoTef->append(aviso);
-                pnlTef->show();
-                pnlTef->repaint();
-                ImprimeTransacaoADM(m_seletor.NumViasCupom);
-                pnlTef->hide();
-            }
-        }
-    }
-    btnADM->setEnabled(true);
-    btnSair->setEnabled(true);
-    m_lib.Fiscal_EndComm();
+    return VerificaGerenciadorPadrao(QLatin1String(kSitef));
 }
 
-void TfrmTEFSitef::showEvent(QShowEvent* evento)
+int TfrmTEFSitef::pedidoAdministrativo()
 {
-    QDialog::showEvent(evento);
-    pnlTef->hide();
-    Verifica_Transacao_Pendente(QStringLiteral("TODOS"));
+    return RealizaTransacaoCRT(QStringLiteral("0.00"), QStringLiteral("ADM"), AgoraTef(), QStringLiteral("NAO_HA"), {}, 0, 0, 0,
+                               QLatin1String(kSitef), QString());
+}
+
+QString TfrmTEFSitef::mensagemOperador() const
+{
+    return Coleta_Valor_Da_Transacao(QStringLiteral("030"), QStringLiteral("000"));
+}
+
+void TfrmTEFSitef::confirma()
+{
+    ConfirmaTransacao(QLatin1String(kSitef));
 }

@@ -10,22 +10,15 @@
 // Multi\INTPOS.00n per card of a split payment, INTPOS.BKP a CNF or NCN not yet acknowledged,
 // INTPOS.ESG a web request that timed out (a late approval of it is undone).
 #include "devices/tef/ImpressaoTef.h"
+#include "devices/tef/JanelaAdmTef.h"
 #include "devices/tef/TrocaTef.h"
 
 #include <QDateTime>
-#include <QDialog>
-#include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QPushButton;
-class QTextEdit;
-class QWidget;
-class TLibFiscal;
-class TfrmTEFSelect;
-
-class TfrmTEFSitef : public QDialog {
+class TfrmTEFSitef : public JanelaAdmTef {
     Q_OBJECT
 public:
     TfrmTEFSitef(TfrmTEFSelect& seletor, TLibFiscal& lib, QWidget* parent = nullptr);
@@ -72,14 +65,14 @@ public:
     vk::tef::TrocaTef& troca() { return m_troca; }
     const QString& tipoAtual() const { return m_tipo; }
 
-    QPushButton* btnSair;
-    QPushButton* btnADM;
-    QWidget* pnlTef;
-    QTextEdit* memoTef;
-    void btnADMClick();
-
 protected:
-    void showEvent(QShowEvent* evento) override;
+    int gerenciadorAtivo() override;
+    int pedidoAdministrativo() override;
+    bool semComprovante() const override { return Tem_Cupom_para_Imprimir_28(); }
+    QString mensagemOperador() const override;
+    void confirma() override;
+    void imprimeAdministrativo(int copias) override { ImprimeTransacaoADM(copias); }
+    void verificaPendentes() override { Verifica_Transacao_Pendente(QStringLiteral("TODOS")); }
 
 private:
     struct Cartao {
@@ -100,8 +93,6 @@ private:
     int imprimeVias();
     bool cupomDoPagamento(const QString& documento);
 
-    TfrmTEFSelect& m_seletor;
-    TLibFiscal& m_lib;
     vk::tef::ImpressaoTef m_impressao;
     vk::tef::TrocaTef m_troca;
     QString m_tipo;
