@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 using namespace vk::tef;
 
 TfrmTEFSitef* frmTEFSitef = nullptr;
@@ -120,6 +122,12 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
     const QString tipoCartao = tiposCartao.section(QLatin1Char(';'), 0, 0).trimmed().toUpper();
     const bool cartaoConhecido = tipoCartao == QLatin1String("CRE") || tipoCartao == QLatin1String("DEB")
                                  || tipoCartao == QLatin1String("PIX");
+    if (modalidade != QLatin1String("ADM") && modalidade != QLatin1String("CARTDIGI") && modalidade != QLatin1String("CRT")) {
+        // A kind of request the managers do not take (a cheque consultation) is never handed
+        // over empty.
+        Application_MessageBox(QStringLiteral("Modalidade de TEF não atendida: ") + modalidade);
+        return 1;
+    }
 
     QStringList linhasTipo;
     if (tipo == QLatin1String(kMercadoPago)) {
@@ -153,10 +161,7 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
         pedido << linha("000-000", modalidade) << linha("001-000", id) << linha("002-000", documento)
                << linha("003-000", valor) << linhasTipo << identificacao;
     } else {
-        // A kind of request the managers do not take (a cheque consultation) is never handed
-        // over empty.
-        Application_MessageBox(QStringLiteral("Modalidade de TEF não atendida: ") + modalidade);
-        return 1;
+        return 1; // refused above
     }
     pedido << linha("999-999", QStringLiteral("0"));
     m_troca.texto = pedido.join(QStringLiteral("\r\n"));
@@ -201,7 +206,10 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
             Application_MessageBox(QString::fromUtf8(kMsgTempoEsgotado));
             m_troca.apagaResposta();
             // The manager may still approve it: the next exchange or pending check undoes that.
-            gravaArquivoInteiro(m_troca.esgotado(), (linha("001-000", id) + QStringLiteral("\r\n")).toLatin1());
+            QFile anteriores(m_troca.esgotado());
+            QByteArray registro = anteriores.open(QIODevice::ReadOnly) ? anteriores.readAll() : QByteArray();
+            anteriores.close();
+            gravaArquivoInteiro(m_troca.esgotado(), registro + (linha("001-000", id) + QStringLiteral("\r\n")).toLatin1());
             break;
         }
     }
@@ -440,13 +448,18 @@ bool TfrmTEFSitef::cupomDoPagamento(const QString& documento)
 void TfrmTEFSitef::desfazAprovacaoTardia()
 {
     if (!QFile::exists(m_troca.esgotado()) || !QFile::exists(m_troca.resposta001())) return;
-    TrocaTef registro;
-    registro.pastas = m_troca.pastas;
-    registro.leResposta(m_troca.esgotado());
-    const QString id = registro.Coleta_Valor_Da_Transacao(QStringLiteral("001"), QStringLiteral("000"));
+    // One line per request that timed out, its identifier.
+    QFile f(m_troca.esgotado());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QStringList ids = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    f.close();
     TrocaTef tardia;
     tardia.pastas = m_troca.pastas;
-    if (tardia.IntPos_001_Igual_Enviado(id)) return; // another answer
+    const auto casa = std::find_if(ids.begin(), ids.end(), [&](const QString& l) {
+        return !tardia.IntPos_001_Igual_Enviado(TrocaTef::Dados_Do_Campo(l));
+    });
+    if (casa == ids.end()) return; // another answer
+    ids.erase(casa);
     tardia.Coletar_Todos_os_dados_do_INTPOS001();
     if (tardia.Coleta_Valor_Da_Transacao(QStringLiteral("009"), QStringLiteral("000")) == QLatin1String("0")) {
         const QString mensagem = QStringLiteral("Transação não Efetuada. Favor Reter o Cupom\r\n")
@@ -455,7 +468,8 @@ void TfrmTEFSitef::desfazAprovacaoTardia()
     } else {
         tardia.apagaResposta(false);
     }
-    TrocaTef::Delete_File_TEF(m_troca.esgotado());
+    if (ids.isEmpty()) TrocaTef::Delete_File_TEF(m_troca.esgotado());
+    else gravaArquivoInteiro(m_troca.esgotado(), (ids.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
 bool TfrmTEFSitef::resolveUmaResposta(bool unica, int& resultado)
