@@ -118,14 +118,17 @@ void TfrmTEF::ConfirmaTransacao()
 
 void TfrmTEF::NaoConfirmaTransacao()
 {
-    marcador(false);
     repeteAtv();
-    if (!QFile::exists(m_troca.backup001()) && !QFile::exists(m_troca.resposta001())) return;
+    if (!QFile::exists(m_troca.backup001()) && !QFile::exists(m_troca.resposta001())) {
+        marcador(false);
+        return;
+    }
     if (!QFile::exists(m_troca.resposta001())) copiaArquivoInteiro(m_troca.backup001(), m_troca.resposta001());
     m_troca.Coletar_Todos_os_dados_do_INTPOS001();
     enviaDesfecho(QStringLiteral("NCN"));
     vk::ui::ShowMessage(QStringLiteral("Cancelada a Transação\r\n") + texto(), QString());
     m_troca.apagaResposta(false);
+    marcador(false); // after the answer: a stop before reads "not printed" and undoes again
     fechaVinculadoSePronta();
 }
 

@@ -247,12 +247,14 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
 int TfrmTEFSitef::porCartao(const std::function<int()>& operacao, bool apagaNoFim)
 {
     m_multi = false;
+    m_marcadorFica = true;
     int r = 0;
     for (int n = 1; n <= 3; ++n) {
         if (r != 0 || !QFile::exists(m_troca.multi(n))) continue;
         Testa_file_multiplos(QStringLiteral("TROCA"), QString::number(n));
         r = operacao();
     }
+    m_marcadorFica = false;
     m_multi = true;
     if (apagaNoFim && r == 0) Testa_file_multiplos(QStringLiteral("DELETE"), QStringLiteral("ALL"));
     return r;
@@ -281,6 +283,9 @@ int TfrmTEFSitef::enviaDesfechoEm(TrocaTef& t, const QString& tipoPedido, bool i
     // Kept before the answer copies go: a program stopped from here on leaves it to be sent
     // again by the pending check.
     t.guardaRequisicao();
+    // Only now may the marker go: until the request is kept, a stop must still read "not
+    // printed" (and undo), never "printed, not confirmed" (and confirm).
+    if (&t == &m_troca && !m_marcadorFica) CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
     t.apagaResposta(false);
     TrocaTef::Delete_File_TEF(t.respostaSts());
     if (!t.CriarArquivo(QStringLiteral("INTPOS.001"), t.texto)) return 1;
@@ -320,9 +325,13 @@ int TfrmTEFSitef::ConfirmaTransacao(const QString& tipo)
 int TfrmTEFSitef::NaoConfirmaTransacao(const QString& tipo)
 {
     SelecionaPastasdeTrabalho(tipo);
-    CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
-    if (m_multi) return porCartao([this, tipo] { return NaoConfirmaTransacao(tipo); }, true);
+    if (m_multi) {
+        const int r = porCartao([this, tipo] { return NaoConfirmaTransacao(tipo); }, true);
+        CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
+        return r;
+    }
     repeteAtv();
+    pontoTef(QStringLiteral("desfazendo"));
     const QString mensagem = mensagemNaoConfirmada(QStringLiteral("Transação não Efetuada. Favor Reter o Cupom"), false);
     const int r = enviaDesfecho(QStringLiteral("NCN"), true, [&] { Application_MessageBox(mensagem); });
     fechaVinculadoSePronta();
@@ -366,8 +375,9 @@ QString TfrmTEFSitef::coleta_mensagem_de_impressao(int parte) const
 
 int TfrmTEFSitef::imprimeVias()
 {
-    m_impressao.Somente_Imprime_Transacao_CRT(coleta_mensagem_de_impressao(1), 1);
-    CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
+    // The marker goes once the customer's receipt is out, not before.
+    if (m_impressao.Somente_Imprime_Transacao_CRT(coleta_mensagem_de_impressao(1), 1) == 0)
+        CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
     pontoTef(QStringLiteral("entre_vias"));
     return m_impressao.Somente_Imprime_Transacao_CRT(coleta_mensagem_de_impressao(2), 1);
 }
@@ -472,7 +482,7 @@ void TfrmTEFSitef::desfazAprovacaoTardia()
     else gravaArquivoInteiro(m_troca.esgotado(), (ids.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
-bool TfrmTEFSitef::resolveUmaResposta(bool unica, int& resultado)
+bool TfrmTEFSitef::resolveUmaResposta(int& resultado)
 {
     m_troca.OpenClose_File_TEF(QStringLiteral("ABRIR"));
     if (QFile::exists(m_troca.backup001())) copiaArquivoInteiro(m_troca.backup001(), m_troca.resposta001());
@@ -508,7 +518,6 @@ bool TfrmTEFSitef::resolveUmaResposta(bool unica, int& resultado)
     const bool gravada = vendaGravada(documento);
     if (QFile::exists(m_troca.marcador()) && !gravada) {
         // The receipt was not completely printed and the sale was not stored: undone.
-        if (unica) CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
         const QString mensagem = mensagemNaoConfirmada(QStringLiteral("Transação não efetuada. Favor reter o cupom"), true);
         if (enviaDesfecho(QStringLiteral("NCN"), true, [&] { Application_MessageBox(mensagem); }) != 0) resultado = 1;
         m_seletor.InitCom(m_seletor.PortaImpressora);
@@ -548,16 +557,18 @@ int TfrmTEFSitef::Verifica_Transacao_Pendente(const QString& tipo)
     bool algum = false;
     for (int n = 1; n <= 3; ++n) algum = algum || QFile::exists(m_troca.multi(n));
     if (!algum) {
-        resolveUmaResposta(true, resultado);
+        resolveUmaResposta(resultado);
         return resultado;
     }
-    if (QFile::exists(m_troca.backup001()) || QFile::exists(m_troca.resposta001())) resolveUmaResposta(false, resultado);
+    m_marcadorFica = true; // every card of the payment is read against it
+    if (QFile::exists(m_troca.backup001()) || QFile::exists(m_troca.resposta001())) resolveUmaResposta(resultado);
     for (int n = 1; n <= 3; ++n) {
         if (!QFile::exists(m_troca.multi(n))) continue;
         Testa_file_multiplos(QStringLiteral("TROCA"), QString::number(n));
-        resolveUmaResposta(false, resultado);
+        resolveUmaResposta(resultado);
         TrocaTef::Delete_File_TEF(m_troca.multi(n));
     }
+    m_marcadorFica = false;
     CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
     return resultado;
 }

@@ -87,7 +87,7 @@ private:
     int enviaDesfechoEm(vk::tef::TrocaTef& troca, const QString& tipoPedido, bool idDaResposta,
                         const std::function<void()>& antesDoAck);
     QString mensagemNaoConfirmada(const QString& inicio, bool pendente) const;
-    bool resolveUmaResposta(bool unica, int& resultado);
+    bool resolveUmaResposta(int& resultado);
     void desfazAprovacaoTardia();
     void fechaVinculadoSePronta();
     int imprimeVias();
@@ -97,6 +97,7 @@ private:
     vk::tef::TrocaTef m_troca;
     QString m_tipo;
     bool m_multi = false;
+    bool m_marcadorFica = false; // while the cards of one payment are worked through
     QStringList m_modalidades, m_tiposCartao;
     Cartao m_cartoes[3];
 };

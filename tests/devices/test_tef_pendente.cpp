@@ -182,8 +182,9 @@ TEST_F(PendenteTef, TheDialUpManagersPendingPaymentFollowsTheReceiptMarker)
 }
 
 // A program killed in the middle of a card payment: after the approval, between the two
-// receipts, and after printing with the confirmation not yet acknowledged. The next start's
-// pending check resolves each and leaves no file of the payment behind.
+// receipts, after printing with the confirmation not yet acknowledged, and while a payment whose
+// receipt did not print is being undone. The next start's pending check resolves each and
+// leaves no file of the payment behind.
 struct Parada {
     const char* ponto;
     const char* aviso;
@@ -225,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pontos, PagamentoInterrompido,
     ::testing::Values(Parada{"aprovado", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}},
                       Parada{"entre_vias", "Última transação foi confirmada. Favor", {"ATV", "CNF"}},
-                      Parada{"cnf_entregue", "Reenvio da última transação CNF", {"CNF", "CNF"}}));
+                      Parada{"cnf_entregue", "Reenvio da última transação CNF", {"CNF", "CNF"}},
+                      Parada{"desfazendo", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}}));
 
 // The child of the test above: pays and is killed at the point its parent names.
 class PagamentoNoFilho : public PendenteTef {
@@ -251,6 +253,12 @@ TEST_F(PagamentoNoFilho, PaysAndDies)
     ASSERT_EQ(seletor->InitCom(seletor->PortaImpressora), 1);
     ASSERT_EQ(paga(QStringLiteral("123")), 0);
     if (ponto == QLatin1String("aprovado")) std::raise(SIGKILL);
+    if (ponto == QLatin1String("desfazendo")) {
+        // The printer fails and the operator gives up: the payment is being undone.
+        sim->define(QStringLiteral("falha.desligada"), QStringLiteral("1"));
+        for (int via = 1; via <= 2; ++via)
+            dialogs.expect(QString::fromUtf8(kMsgImpressoraNaoResponde)).click(QStringLiteral("Não"));
+    }
     imprime();
     ADD_FAILURE() << "not stopped at " << ponto.toStdString();
 }
