@@ -38,7 +38,7 @@ extern std::function<bool(const QString& documento)> vendaGravadaHook;
 bool vendaGravada(const QString& documento);
 
 // Test seam: called at the points of a payment where a crash test stops the program
-// ("entre_vias": the first receipt printed, the second not; "cnf_entregue": the confirmation
+// ("aguardando": the request taken, its answer awaited; "entre_vias": the first receipt printed, the second not; "cnf_entregue": the confirmation
 // handed over, its acknowledgement not yet read; "desfazendo": a payment whose receipt did not
 // print, about to be undone). Off unless a test sets it.
 void definePontoTef(std::function<void(const QString& ponto)> ponto);

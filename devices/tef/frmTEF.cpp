@@ -56,8 +56,13 @@ int TfrmTEF::RealizaTransacaoCRT(const QString& documento, const QString& valorC
     pedido << linha("999-999", QStringLiteral("0"));
     m_troca.texto = pedido.join(QStringLiteral("\r\n"));
     TrocaTef::Delete_File_TEF(m_troca.respostaSts());
-    if (!m_troca.CriarArquivo(QStringLiteral("INTPOS.001"), m_troca.texto) || m_troca.Recebeu_Arquivo_INTPOSSTS_Valido(7) != 0)
+    // From the hand-over on the manager may approve: until the receipt is out, a stop of the
+    // program must read "not printed" and undo it at the next start.
+    marcador(true);
+    if (!m_troca.CriarArquivo(QStringLiteral("INTPOS.001"), m_troca.texto) || m_troca.Recebeu_Arquivo_INTPOSSTS_Valido(7) != 0) {
+        marcador(false);
         return 1;
+    }
 
     int resultado = 1;
     for (;;) {
@@ -72,11 +77,13 @@ int TfrmTEF::RealizaTransacaoCRT(const QString& documento, const QString& valorC
         const QString mensagem = Coleta_Valor_Da_Transacao(QStringLiteral("030"));
         if (Coleta_Valor_Da_Transacao(QStringLiteral("009")) == QLatin1String("0")) {
             resultado = 0;
-            marcador(true);
             if (Tem_Cupom_para_Imprimir_28() && !mensagem.isEmpty()) vk::ui::ShowMessage(mensagem, QString());
-        } else if (Tem_Cupom_para_Imprimir_28()) {
-            if (!mensagem.isEmpty()) vk::ui::ShowMessage(mensagem, QStringLiteral("Atenção"));
-            m_troca.apagaResposta(false);
+        } else {
+            marcador(false);
+            if (Tem_Cupom_para_Imprimir_28()) {
+                if (!mensagem.isEmpty()) vk::ui::ShowMessage(mensagem, QStringLiteral("Atenção"));
+                m_troca.apagaResposta(false);
+            }
         }
         break;
     }

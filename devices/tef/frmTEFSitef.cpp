@@ -168,7 +168,16 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
 
     // A late answer to a request that timed out is undone before anything new is asked.
     desfazAprovacaoTardia();
+    // From the hand-over on the manager may approve: until the customer's receipt is out, a
+    // stop of the program must read "not printed" and undo it at the next start.
+    const bool primeiroCartao = origem.toUpper() != QLatin1String("INTERNO");
+    CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("CRIAR"));
+    auto semPagamento = [&] {
+        // The marker stays while earlier cards of the payment are kept.
+        if (primeiroCartao) CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
+    };
     if (!m_troca.CriarArquivo(QStringLiteral("INTPOS.001"), m_troca.texto) || m_troca.Recebeu_Arquivo_INTPOSSTS_Valido(7) != 0) {
+        semPagamento();
         Application_MessageBox(QString::fromUtf8(kMsgErroClientSitef));
         return 1;
     }
@@ -179,6 +188,7 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
     bool esgotou = false;
     int resultado = 1;
     for (;;) {
+        pontoTef(QStringLiteral("aguardando"));
         EsperaTef(500);
         if (web(tipo)) esgotou = ++consultas > limite;
         bool decidido = false;
@@ -192,12 +202,12 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
                 decidido = true;
                 const QString mensagem = Coleta_Valor_Da_Transacao(QStringLiteral("030"), QStringLiteral("000"));
                 if (Coleta_Valor_Da_Transacao(QStringLiteral("009"), QStringLiteral("000")) == QLatin1String("0")) {
-                    CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("CRIAR"));
                     resultado = 0;
                     if (Tem_Cupom_para_Imprimir_28() && !mensagem.isEmpty()) Application_MessageBox(mensagem);
                 } else {
                     if (!mensagem.isEmpty()) Application_MessageBox(mensagem);
                     m_troca.apagaResposta();
+                    semPagamento();
                 }
             }
         }
@@ -210,6 +220,7 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
             QByteArray registro = anteriores.open(QIODevice::ReadOnly) ? anteriores.readAll() : QByteArray();
             anteriores.close();
             gravaArquivoInteiro(m_troca.esgotado(), registro + (linha("001-000", id) + QStringLiteral("\r\n")).toLatin1());
+            semPagamento();
             break;
         }
     }

@@ -181,12 +181,13 @@ TEST_F(PendenteTef, TheDialUpManagersPendingPaymentFollowsTheReceiptMarker)
     EXPECT_TRUE(arquivosDoPagamento(QLatin1String(kPaygo)).isEmpty()) << arquivosDoPagamento(QLatin1String(kPaygo)).join(' ').toStdString();
 }
 
-// A program killed in the middle of a card payment: after the approval, between the two
-// receipts, after printing with the confirmation not yet acknowledged, and while a payment whose
-// receipt did not print is being undone. The next start's pending check resolves each and
+// A program killed in the middle of a card payment: waiting for the answer, after the approval,
+// between the two receipts, after printing with the confirmation not yet acknowledged, and while
+// a payment whose receipt did not print is being undone. The next start's pending check resolves each and
 // leaves no file of the payment behind.
 struct Parada {
     const char* ponto;
+    const char* roteiro;
     const char* aviso;
     QStringList depois; // the requests the pending check sends
 };
@@ -197,7 +198,7 @@ TEST_P(PagamentoInterrompido, TheNextStartResolvesThePayment)
 {
     const Parada& parada = GetParam();
     ligaTef({QLatin1String(kSitef)});
-    auto& g = iniciaGerenciador(QLatin1String(kSitef), QStringLiteral("CRT aprova linhas=4 via1=2\n"));
+    auto& g = iniciaGerenciador(QLatin1String(kSitef), QLatin1String(parada.roteiro));
     const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
         QStringLiteral("PagamentoNoFilho.*"),
         {{QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()}, {QStringLiteral("VORLEN_TEF_PAI"), vk::os::dataFolder()},
@@ -207,6 +208,7 @@ TEST_P(PagamentoInterrompido, TheNextStartResolvesThePayment)
     ASSERT_GE(antes.size(), 1);
     EXPECT_EQ(antes.first(), QStringLiteral("CRT"));
     const QString id = g.pedidos().first().value(QStringLiteral("001-000"));
+    espera(5000); // an answer the manager was still working on arrives meanwhile
 
     dialogs.expect(QString::fromUtf8(parada.aviso)).accept();
     EXPECT_EQ(sitef().Verifica_Transacao_Pendente(QStringLiteral("TODOS")), 0);
@@ -224,10 +226,13 @@ TEST_P(PagamentoInterrompido, TheNextStartResolvesThePayment)
 
 INSTANTIATE_TEST_SUITE_P(
     Pontos, PagamentoInterrompido,
-    ::testing::Values(Parada{"aprovado", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}},
-                      Parada{"entre_vias", "Última transação foi confirmada. Favor", {"ATV", "CNF"}},
-                      Parada{"cnf_entregue", "Reenvio da última transação CNF", {"CNF", "CNF"}},
-                      Parada{"desfazendo", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}}));
+    ::testing::Values(
+        Parada{"aguardando", "CRT aprova linhas=4 via1=2 resposta=3000\n", "Transação não efetuada. Favor reter o cupom",
+               {"ATV", "NCN"}},
+        Parada{"aprovado", "CRT aprova linhas=4 via1=2\n", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}},
+        Parada{"entre_vias", "CRT aprova linhas=4 via1=2\n", "Última transação foi confirmada. Favor", {"ATV", "CNF"}},
+        Parada{"cnf_entregue", "CRT aprova linhas=4 via1=2\n", "Reenvio da última transação CNF", {"CNF", "CNF"}},
+        Parada{"desfazendo", "CRT aprova linhas=4 via1=2\n", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}}));
 
 // The child of the test above: pays and is killed at the point its parent names.
 class PagamentoNoFilho : public PendenteTef {
