@@ -493,16 +493,16 @@ void TfrmTEFSitef::desfazAprovacaoTardia()
     else gravaArquivoInteiro(m_troca.esgotado(), (ids.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
-bool TfrmTEFSitef::resolveUmaResposta(int& resultado)
+void TfrmTEFSitef::resolveUmaResposta(int& resultado)
 {
     m_troca.OpenClose_File_TEF(QStringLiteral("ABRIR"));
     if (QFile::exists(m_troca.backup001())) copiaArquivoInteiro(m_troca.backup001(), m_troca.resposta001());
     if (!QFile::exists(m_troca.resposta001())) {
-        if (!QFile::exists(m_troca.backupBkp())) return false;
+        if (!QFile::exists(m_troca.backupBkp())) return;
         // A CNF or NCN that was never acknowledged: sent again as it was kept.
         m_troca.leResposta(m_troca.backupBkp());
         const QString tipoPedido = Coleta_Valor_Da_Transacao(QStringLiteral("000"), QStringLiteral("000"));
-        if (tipoPedido != QLatin1String("CNF") && tipoPedido != QLatin1String("NCN")) return false;
+        if (tipoPedido != QLatin1String("CNF") && tipoPedido != QLatin1String("NCN")) return;
         QFile f(m_troca.backupBkp());
         f.open(QIODevice::ReadOnly);
         QString texto = QString::fromLatin1(f.readAll());
@@ -517,13 +517,13 @@ bool TfrmTEFSitef::resolveUmaResposta(int& resultado)
         } else {
             m_troca.apagaResposta();
         }
-        return true;
+        return;
     }
     repeteAtv();
     m_troca.Coletar_Todos_os_dados_do_INTPOS001();
     if (Tem_Cupom_para_Imprimir_28()) {
         m_troca.apagaResposta();
-        return true;
+        return;
     }
     const QString documento = Coleta_Valor_Da_Transacao(QStringLiteral("002"), QStringLiteral("000"));
     const bool gravada = vendaGravada(documento);
@@ -535,7 +535,7 @@ bool TfrmTEFSitef::resolveUmaResposta(int& resultado)
         if (m_lib.Fiscal_ImpressoraEstaAtiva_TEF() == 1 && cupomDoPagamento(documento))
             m_lib.Fiscal_RelatorioECF(QString(), QStringLiteral("3"));
         m_lib.Fiscal_EndComm();
-        return true;
+        return;
     }
     // Printed but not confirmed, or a sale already stored: confirmed. A stored sale's card
     // receipt is printed again first.
@@ -549,7 +549,6 @@ bool TfrmTEFSitef::resolveUmaResposta(int& resultado)
     if (enviaDesfecho(QStringLiteral("CNF"), true, [&] { Application_MessageBox(mensagem); }) != 0) resultado = 1;
     fechaVinculadoSePronta();
     m_lib.Fiscal_EndComm();
-    return true;
 }
 
 int TfrmTEFSitef::Verifica_Transacao_Pendente(const QString& tipo)

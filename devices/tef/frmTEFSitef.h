@@ -87,7 +87,7 @@ private:
     int enviaDesfechoEm(vk::tef::TrocaTef& troca, const QString& tipoPedido, bool idDaResposta,
                         const std::function<void()>& antesDoAck);
     QString mensagemNaoConfirmada(const QString& inicio, bool pendente) const;
-    bool resolveUmaResposta(int& resultado);
+    void resolveUmaResposta(int& resultado);
     void desfazAprovacaoTardia();
     void fechaVinculadoSePronta();
     int imprimeVias();

@@ -42,8 +42,10 @@ TEST_F(SeletorTef, TheKindsSwitchedOnDecideTheKindInUseAndThePreselection)
         EXPECT_EQ(seletor->NumViasCupom, c.habilitado ? 2 : 1);
         EXPECT_EQ(seletor->formSitef() != nullptr, c.quantos > 0);
         EXPECT_EQ(seletor->formTef(), nullptr);
-        for (QRadioButton* b : seletor->findChildren<QRadioButton*>())
-            if (b->parent() == seletor->pnlBandeira) EXPECT_EQ(b->isChecked(), c.marcado && b->objectName() == QLatin1String(c.marcado)) << b->objectName().toStdString();
+        for (QRadioButton* b : seletor->findChildren<QRadioButton*>()) {
+            if (b->parent() != seletor->pnlBandeira) continue;
+            EXPECT_EQ(b->isChecked(), c.marcado && b->objectName() == QLatin1String(c.marcado)) << b->objectName().toStdString();
+        }
         EXPECT_EQ(seletor->ligado(QLatin1String(kSitef)), c.habilitado && c.tipos.contains(QLatin1String(kSitef)));
     }
 }
