@@ -85,7 +85,7 @@ TfrmTEFSelect::TfrmTEFSelect(const Contexto& contexto, TLibFiscal& lib, QWidget*
     lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
     lblAguarde->setAlignment(Qt::AlignCenter);
     lblAguarde->setWordWrap(true);
-    lblAguarde->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+    lblAguarde->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
     pnlAguarde->layout()->addWidget(lblAguarde);
 
     pnlBotoes = new QWidget(this);
