@@ -10,6 +10,7 @@
 #include <devices/tef/frmTEFSitef.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
+#include <configuracao/frmConfigGeral.h>
 #include <shell/AcaoTef.h>
 #include <shell/frmPrincipal.h>
 
@@ -66,4 +67,14 @@ TEST_F(TefPrincipal, TheFirstActivationResolvesThePendingPaymentsOfTheKindsOn)
     // The dial-up kind is off: its menu item says so.
     dialogs.expect(QString::fromUtf8(kMsgTefNaoInstalado)).click(QStringLiteral("OK"));
     principal->executaItem(QStringLiteral("EFVisaMasterAmex1"));
+
+    // Saved TEF settings rebuild the selector at once.
+    q.setSql(QStringLiteral("UPDATE CONFIGTEF SET TEF_SITEF = 'F', TEF_VISA_MASTER = 'T'"));
+    q.ExecSQL();
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    aplicativo->AtivaConfiguracaoTEF();
+    ASSERT_TRUE(TfrmConfigGeral::tefAlterado);
+    TfrmConfigGeral::tefAlterado();
+    EXPECT_EQ(frmTEFSelect->TipoTEF, QLatin1String(vk::tef::kPaygo));
+    EXPECT_FALSE(frmTEFSelect->TefSitefLigado);
 }
