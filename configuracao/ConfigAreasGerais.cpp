@@ -81,6 +81,7 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
         };
         liga("chkTefAtv", "TEF_HABILITADO");
         for (const ColunaTef& c : kColunasTef) liga(c.check, c.coluna);
+        if (TfrmConfigGeral::tefAlterado) TfrmConfigGeral::tefAlterado();
         return;
     }
 
@@ -115,6 +116,7 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
     }
     dtmAplicativo->dtmAplicativoclose({QStringLiteral("ConfigTEF")});
     dtmAplicativo->AtivaConfiguracaoTEF(); // the module's switches follow the new row
+    if (TfrmConfigGeral::tefAlterado) TfrmConfigGeral::tefAlterado();
 }
 
 void carregaGravaOS(TfrmConfigGeral& f, bool salvar)

@@ -122,6 +122,9 @@ public:
 
     // The sales-release password editor of the shell (typed twice, kept in CONFIG "SENHA").
     static inline std::function<void()> abreSenhaLiberaVendas;
+    // Rebuilds the TEF kind selector once the TEF settings were loaded or saved, so a change
+    // takes effect at once (set by the shell; the selector comes later in the build).
+    static inline std::function<void()> tefAlterado;
 
     // The printer lists per computer: output setting, list memo and edit button of each document.
     struct ListaImpressoras {

@@ -1,6 +1,7 @@
 #include "Programa.h"
 
 #include "AcaoNfe.h"
+#include "AcaoTef.h"
 
 #include "DireitosMenu.h"
 #include "Instalacao.h"
@@ -236,6 +237,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             vk::dispositivos::instalaDriversFabricantes(*m_libFiscal);
             LibFiscal = m_libFiscal.get();
         });
+        registraTef(); // the TEF kind selector right after the front end, and the pending payments
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
@@ -343,6 +345,7 @@ void ProgramaVorlen::encerra()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), nullptr);
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), nullptr);
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
+    encerraTef(); // before the printer front end its forms print through
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;
     m_libFiscal.reset(); // before the modules it reads

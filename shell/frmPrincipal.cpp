@@ -49,13 +49,28 @@ std::vector<std::pair<QString, std::function<void()>>>& criacoes()
     return v;
 }
 
+std::vector<std::pair<QString, std::function<void()>>>& verificacoes()
+{
+    static std::vector<std::pair<QString, std::function<void()>>> v;
+    return v;
+}
+
+void registra(std::vector<std::pair<QString, std::function<void()>>>& v, const QString& nome, std::function<void()> f)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.first == nome; }), v.end());
+    if (f) v.emplace_back(nome, std::move(f));
+}
+
 } // namespace
 
 void TfrmPrincipal::RegistraCriacaoInicial(const QString& nome, std::function<void()> cria)
 {
-    auto& v = criacoes();
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.first == nome; }), v.end());
-    if (cria) v.emplace_back(nome, std::move(cria));
+    registra(criacoes(), nome, std::move(cria));
+}
+
+void TfrmPrincipal::RegistraVerificacaoInicial(const QString& nome, std::function<void()> verifica)
+{
+    registra(verificacoes(), nome, std::move(verifica));
 }
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
@@ -258,6 +273,8 @@ void TfrmPrincipal::FormActivate()
     pgbFormularios->setValue(n);
     pgbFormularios->setVisible(false);
     lblFormulario->clear();
+    const auto pendentes = verificacoes(); // a check may register again
+    for (const auto& [nome, verifica] : pendentes) verifica();
 
     AplicaNivelUsuario();
     if (configGeral && dtmAplicativo) m_tarefas = ExecutaTarefasDoDia(*configGeral, *dtmAplicativo, QDate::currentDate());

@@ -68,6 +68,9 @@ public:
     // A module or library form created at the first activation, after the shell's own ones
     // (registered again under the same name it is replaced; with an empty function, removed).
     static void RegistraCriacaoInicial(const QString& nome, std::function<void()> cria);
+    // A check run at the first activation once every module and library form exists, before
+    // the user's level is applied (the card payments left pending); the same rules.
+    static void RegistraVerificacaoInicial(const QString& nome, std::function<void()> verifica);
     // The 60-second timer's automatic update, installed by the update feature.
     static std::function<void()> atualizacaoWeb;
 

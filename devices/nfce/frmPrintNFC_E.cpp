@@ -40,7 +40,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTracos = QString(56, QLatin1Char('-'));
-const QString kArquivoCabecalho = QStringLiteral("c:\\drivevkq\\Cab_Nfce.txt");
+const QString kArquivoCabecalho = QStringLiteral("C:\\DriveVKQ\\Cab_Nfce.txt");
 
 QString centro(const QString& t) { return CentralizaTexto(1, 58, t); }
 QString centro56(const QString& t) { return CentralizaTexto(1, 56, t); }
@@ -170,7 +170,7 @@ bool TfrmPrintNFC_E::leDocumento(Documento& d)
     d.chave = vk::nfce::chaveComPontos(status(QStringLiteral("chave_nfe")).trimmed());
     d.protocolo = status(QStringLiteral("nProtocolo")).trimmed();
     d.ambiente = vk::nfce::ambienteDoQr(d.qr);
-    d.arquivoQr = QStringLiteral("c:\\drivevkq\\qrCodevkq") + QString::number(d.numero) + QStringLiteral(".bmp");
+    d.arquivoQr = QStringLiteral("C:\\DriveVKQ\\qrCodevkq") + QString::number(d.numero) + QStringLiteral(".bmp");
     return true;
 }
 

@@ -284,7 +284,7 @@ TEST_F(ReciboNfce, TheHeaderFileIsWrittenWholeAndReadBack)
     EXPECT_EQ(texto, QString()); // no print yet
     documento(1);
     imprime(QStringLiteral("EPSON"), QStringLiteral("USB"));
-    QFile f(vk::os::localPath(QStringLiteral("c:\\drivevkq\\Cab_Nfce.txt")));
+    QFile f(vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\Cab_Nfce.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()),
               QStringLiteral("MERCADO BOA VISTA LTDA\r\nBOA VISTA\r\nRUA DAS FLORES, 120  CENTRO\r\nPORTO ALEGRE / RS - 90010-000\r\n"
@@ -390,7 +390,7 @@ TEST_F(ReciboNfce, PagePrinterPrintsAndMarksAMissingPrinterPrintsNothing)
         }
     EXPECT_EQ(figuras, 1);
     // The QR picture lives only during the print.
-    EXPECT_FALSE(QFile::exists(vk::os::localPath(QStringLiteral("c:\\drivevkq\\qrCodevkq123.bmp"))));
+    EXPECT_FALSE(QFile::exists(vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\qrCodevkq123.bmp"))));
     figura(doc, QStringLiteral("nfce_spooler.png"));
 
     memo(QStringLiteral("Linha_Url_Pesquisa:") + kQr);

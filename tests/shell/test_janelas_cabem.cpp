@@ -12,6 +12,10 @@
 #include <data/dtmReceber.h>
 #include <fiscal/nfe/frmConfiNFE.h>
 #include <fiscal/nfe/frmListPrint.h>
+#include <devices/frontend/LibFiscal.h>
+#include <devices/tef/frmTEF.h>
+#include <devices/tef/frmTEFSelect.h>
+#include <devices/tef/frmTEFSitef.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Table.h>
 #include <platform/ui/ItemGrid.h>
@@ -991,4 +995,26 @@ TEST_F(JanelasCabem, TheGroupPromotionsTheResaleRulesAndTheLookUps)
         principal->executaItem(QLatin1String(item));
         EXPECT_EQ(aberta, QLatin1String(janela)) << item;
     }
+}
+
+// The TEF selector's choice and instalment panels, and the two windows of the administrative
+// TEF functions.
+TEST_F(JanelasCabem, TheTefSelectorAndTheAdministrativeTefWindows)
+{
+    TLibFiscal lib(contexto(), QStringList{});
+    aplicativo->TefHabilitado = aplicativo->TefVisaMaster = aplicativo->TefSitef = aplicativo->TefFormaChq = true;
+    TfrmTEFSelect seletor(contexto(), lib);
+    for (const char* painel : {"SELECIONA_BANDEIRA", "MERCADO_PAGO"}) {
+        seletor.habilitaPainel(QLatin1String(painel));
+        seletor.show();
+        confere(seletor, QStringLiteral("frmTEFSelect_") + QLatin1String(painel), Lugar::Propria);
+        seletor.hide();
+    }
+    for (QDialog* janela : {static_cast<QDialog*>(seletor.formSitef()), static_cast<QDialog*>(seletor.formTef())}) {
+        ASSERT_NE(janela, nullptr);
+        janela->show();
+        confere(*janela, janela->objectName(), Lugar::Propria);
+        janela->hide();
+    }
+    aplicativo->TefHabilitado = aplicativo->TefVisaMaster = aplicativo->TefSitef = aplicativo->TefFormaChq = false;
 }

@@ -1,0 +1,64 @@
+#include "devices/tef/Tef.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace vk::tef {
+
+std::function<bool(const QString&)> vendaGravadaHook;
+
+namespace {
+RelogioTef& relogio()
+{
+    static RelogioTef r;
+    return r;
+}
+std::function<void(const QString&)>& ponto()
+{
+    static std::function<void(const QString&)> p;
+    return p;
+}
+} // namespace
+
+void EsperaTef(int milissegundos)
+{
+    if (relogio().espera) {
+        relogio().espera(milissegundos);
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < milissegundos) {
+        // Paint events and timers run; keyboard and mouse wait for the end of the exchange.
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(static_cast<unsigned long>(qBound<qint64>(qint64(1), qint64(milissegundos) - t.elapsed(), qint64(20))));
+    }
+}
+
+QDateTime AgoraTef()
+{
+    return relogio().agora ? relogio().agora() : QDateTime::currentDateTime();
+}
+
+void defineRelogioTef(RelogioTef r)
+{
+    relogio() = std::move(r);
+}
+
+bool vendaGravada(const QString& documento)
+{
+    return vendaGravadaHook && vendaGravadaHook(documento);
+}
+
+void definePontoTef(std::function<void(const QString&)> p)
+{
+    ponto() = std::move(p);
+}
+
+void pontoTef(const QString& nome)
+{
+    if (ponto()) ponto()(nome);
+}
+
+} // namespace vk::tef

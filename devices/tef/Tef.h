@@ -1,0 +1,47 @@
+#pragma once
+// What the card-payment (TEF) forms share with the rest of the program: the kinds of TEF
+// manager, the waits of the exchange, and the seams the sales counter and the tests set.
+//
+// The waits of a card payment are long (a manager takes seconds to answer). They keep the
+// windows painted but let no input reach them, so the cashier sees the waiting panel and
+// cannot start anything else; a test runs them on a clock of its own.
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace vk::tef {
+
+// The kinds of TEF manager, the words the callers keep and pass to the TEF operations.
+inline const char* const kPaygo = "TEF_PAYGO";  // dial-up manager (TfrmTEF)
+inline const char* const kSitef = "SITEF";      // the SiTef client (TfrmTEFSitef)
+inline const char* const kMercadoPago = "TEF_MP";  // web service through its companion program
+inline const char* const kPos = "TEF_POS";      // web POS service through its companion program
+
+// Waits the given milliseconds, painting the windows meanwhile (through the test's clock when
+// one is set).
+void EsperaTef(int milissegundos);
+// The time the identifiers are made from.
+QDateTime AgoraTef();
+
+struct RelogioTef {
+    std::function<void(int)> espera;
+    std::function<QDateTime()> agora;
+};
+// Replaces the clock; an empty one puts the real clock back.
+void defineRelogioTef(RelogioTef relogio);
+
+// The counter answers whether the sale of a document (the coupon or document number the
+// payment was made for, field 002-000) is already stored. A payment of a stored sale is
+// confirmed at the pending check, whatever its receipt marker says. Unset: not stored.
+extern std::function<bool(const QString& documento)> vendaGravadaHook;
+bool vendaGravada(const QString& documento);
+
+// Test seam: called at the points of a payment where a crash test stops the program
+// ("aguardando": the request taken, its answer awaited; "entre_vias": the first receipt printed, the second not; "cnf_entregue": the confirmation
+// handed over, its acknowledgement not yet read; "desfazendo": a payment whose receipt did not
+// print, about to be undone). Off unless a test sets it.
+void definePontoTef(std::function<void(const QString& ponto)> ponto);
+void pontoTef(const QString& ponto);
+
+} // namespace vk::tef
