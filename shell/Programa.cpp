@@ -1,6 +1,7 @@
 #include "Programa.h"
 
 #include "AcaoNfe.h"
+#include "AcaoReceber.h"
 
 #include "DireitosMenu.h"
 #include "Instalacao.h"
@@ -239,6 +240,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
+        instalaContasJaPagas(); // the customer windows' paid-accounts history
         TfrmConfigGeral::abreSenhaLiberaVendas = [] {
             TfrmSenha senha(*dtmAplicativo);
             vk::ui::execModal(senha);
@@ -345,6 +347,7 @@ void ProgramaVorlen::encerra()
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;
+    removeContasJaPagas();
     m_libFiscal.reset(); // before the modules it reads
     encerraNfe();
     m_configForm.reset();
