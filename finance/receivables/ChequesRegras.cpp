@@ -142,12 +142,9 @@ ResultadoLote compensaCheques(Operacao& op, TfrmFuncoesAplicativo& funcoes, cons
                                     vk::Decimal(), vk::Decimal(), vk::Decimal(), valor(t, "COMISSAO"), vk::Decimal(),
                                     texto(t, "TIPO_OP"), texto(t, "NUMERO_OP"), texto(t, "NUMERO_CX"), QStringLiteral("1"),
                                     texto(t, "PLANO_CONTA"), QString());
-            receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"),
-                                   QStringLiteral("Cod_cli = :cli and nro_tit = :tit and nro_par = :par and Cod_Barras = :bar"),
-                                   {{QStringLiteral("cli"), t.value(QStringLiteral("COD_CLI"))},
-                                    {QStringLiteral("tit"), t.value(QStringLiteral("NRO_TIT"))},
-                                    {QStringLiteral("par"), t.value(QStringLiteral("NRO_PAR"))},
-                                    {QStringLiteral("bar"), t.value(QStringLiteral("COD_BARRAS"))}});
+            // The open title goes by the mirror's own key: an instalment without a bar-code
+            // key would otherwise stay open after it was received.
+            receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), kEspelho, {{QStringLiteral("cod"), codigo}});
         }
         vk::dados::executaSql(receber,
                               QStringLiteral("UPDATE CHEQUES SET CHQ_COMP = 'T', NRO_LOTE = :lote, REPASSADO_A = :rep, DATA_COMP = :data "

@@ -33,6 +33,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <algorithm>
+
 using vk::ui::Align;
 
 namespace {
@@ -721,6 +723,7 @@ QList<int> TfrmReceberChequeDig_V2::codigosMarcados()
     for (int r = 0; r < GridSelecao->dataSetModel().rowCount(); ++r)
         if (GridSelecao->dataSetModel().value(r, QStringLiteral("SELECAO")).toString() == QLatin1String("T"))
             codigos << GridSelecao->dataSetModel().value(r, QStringLiteral("COD_CHEQUE")).toInt();
+    std::sort(codigos.begin(), codigos.end()); // in the order they were entered, whatever the list's order
     return codigos;
 }
 
