@@ -16,7 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
@@ -223,42 +223,43 @@ TfrmClientesContasJaPagas_V2::TfrmClientesContasJaPagas_V2(const Contexto& ctx, 
     auto* tab2 = new QWidget;
     auto* l2 = new QVBoxLayout(tab2);
     auto* opcoes = new QFrame(tab2);
-    auto* lo = new QHBoxLayout(opcoes);
+    auto* lo = new QGridLayout(opcoes);
     rdNota = new QCheckBox(QStringLiteral("Vendas de notas"), opcoes);
     rdNota->setObjectName(QStringLiteral("rdNota"));
     rdCupom = new QCheckBox(QStringLiteral("Vendas de cupom"), opcoes);
     rdCupom->setObjectName(QStringLiteral("rdCupom"));
     rdOs = new QCheckBox(QStringLiteral("Vendas de OS"), opcoes);
     rdOs->setObjectName(QStringLiteral("rdOs"));
+    int col = 0;
     for (QCheckBox* c : {rdNota, rdCupom, rdOs}) {
         c->setChecked(true);
-        lo->addWidget(c);
+        lo->addWidget(c, 0, col++);
     }
     chkPeriodo = new QCheckBox(QStringLiteral("Periodo:"), opcoes);
     chkPeriodo->setObjectName(QStringLiteral("chkPeriodo"));
-    lo->addWidget(chkPeriodo);
+    lo->addWidget(chkPeriodo, 0, col++);
     for (QDateEdit** d : {&edtDataIni, &edtDataFim}) {
         *d = new QDateEdit(QDate::currentDate(), opcoes);
         (*d)->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         (*d)->setCalendarPopup(true);
-        lo->addWidget(*d);
+        lo->addWidget(*d, 0, col++);
     }
     edtDataIni->setObjectName(QStringLiteral("edtDataIni"));
     edtDataFim->setObjectName(QStringLiteral("edtDataFim"));
     btnAtualizar = new QToolButton(opcoes);
     btnAtualizar->setObjectName(QStringLiteral("btnAtualizar"));
     btnAtualizar->setText(QStringLiteral("Atualizar consulta"));
-    lo->addWidget(btnAtualizar);
-    lo->addWidget(new QLabel(QStringLiteral("Modelo de relatório"), opcoes));
+    lo->addWidget(btnAtualizar, 0, col++);
+    lo->addWidget(new QLabel(QStringLiteral("Modelo de relatório"), opcoes), 1, 0);
     rdModelo = new QComboBox(opcoes);
     rdModelo->setObjectName(QStringLiteral("rdModelo"));
     rdModelo->addItems({QStringLiteral("Pagamentos"), QStringLiteral("Produtos"), QStringLiteral("Totalizador")});
-    lo->addWidget(rdModelo);
+    lo->addWidget(rdModelo, 1, 1);
     btnPrint = new QToolButton(opcoes);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnPrint->setText(QStringLiteral("Imprimir"));
-    lo->addWidget(btnPrint);
-    lo->addStretch();
+    lo->addWidget(btnPrint, 1, 2, Qt::AlignLeft);
+    lo->setColumnStretch(col, 1);
     l2->addWidget(opcoes);
     // The quick search places its own controls on this bar.
     pnlBusca = new QFrame(tab2);
@@ -333,7 +334,7 @@ void TfrmClientesContasJaPagas_V2::FormActivate()
     for (vk::ui::DataGrid* g : {grid, gridCompras, gridTotal, gridItensAno}) u.ConfigColunasGrid(g, QStringLiteral("Load"), kChaveForm, false);
     u.configuraImagemSpeed(btnPrint, QStringLiteral("ico-print.bmp"), QStringLiteral("Imprimir relatório do movimento"));
     u.configuraImagemSpeed(btnAtualizar, QStringLiteral("ico-reload.bmp"), QStringLiteral("Atualizar consulta"));
-    u.ConfiguraPesquisaRapida(this, kChaveForm, pnlBusca, 0, edtOrdem, edtPesquisa);
+    u.ConfiguraPesquisaRapida(this, kChaveForm, pnlBusca, 1, edtOrdem, edtPesquisa);
     paginas->setCurrentIndex(0);
     vk::ui::realign(pnlPrincipal);
 }

@@ -85,11 +85,29 @@ QLabel* rotulo(QWidget* pai, const QString& texto, int x, int y, int largura = 1
 
 int inteiro(const QLineEdit* e) { return e->text().trimmed().toInt(); }
 
+// The flags show as marks: "Ativo" ticked while not compensated, "Retornado" and "Selecionar"
+// while "T"; the zebra and the current row as every grid of the system. Set after the grid's
+// layout is loaded, which installs the plain zebra drawing.
+void pintaMarcas(vk::ui::DataGrid* g)
+{
+    g->setOnDrawColumnCell([](vk::ui::DataGrid& grid, QPainter& p, const QRect& r, const QModelIndex& i, bool sel) {
+        ger_uteis->gridDrawColumnCell(grid, p, r, i, sel);
+        const QString campo = grid.columnAt(i.column()).fieldName.toUpper();
+        if (campo != QLatin1String("CHQ_COMP") && campo != QLatin1String("CHQ_RETORNADO") && campo != QLatin1String("SELECAO")) return;
+        const QString v = grid.dataSetModel().value(i.row(), campo).toString();
+        const bool marcado = campo == QLatin1String("CHQ_COMP") ? v == QLatin1String("F") : v == QLatin1String("T");
+        const QColor fundo = ger_uteis->corDaCelula(grid, i, sel);
+        p.fillRect(r, fundo.isValid() ? fundo : grid.palette().base().color());
+        p.setPen(marcado ? QColor(0, 128, 0) : QColor(192, 0, 0));
+        p.drawText(r, Qt::AlignCenter, marcado ? QStringLiteral("✔") : QStringLiteral("✘"));
+    });
+}
+
 QList<vk::ui::DataGrid::Column> colunasCheques(bool selecao)
 {
     QList<vk::ui::DataGrid::Column> c;
-    if (selecao) c << coluna(QStringLiteral("Selecionar"), QStringLiteral("SELECAO"), 70);
-    else c << coluna(QStringLiteral("Lançamento"), QStringLiteral("COD_CHEQUE"), 70);
+    if (selecao) c << coluna(QStringLiteral("Selecionar"), QStringLiteral("SELECAO"), 80);
+    else c << coluna(QStringLiteral("Lançamento"), QStringLiteral("COD_CHEQUE"), 85);
     c << coluna(QStringLiteral("Ativo"), QStringLiteral("CHQ_COMP"), 45) << coluna(QStringLiteral("Retornado"), QStringLiteral("CHQ_RETORNADO"), 65)
       << coluna(QStringLiteral("Cliente"), QStringLiteral("NOME"), 200) << coluna(QStringLiteral("Valor"), QStringLiteral("VLR_CHQ"), 90)
       << coluna(QStringLiteral("Data emissão"), QStringLiteral("DATA_EMI"), 85) << coluna(QStringLiteral("Banco"), QStringLiteral("COD_BAN"), 50)
@@ -160,7 +178,7 @@ void TfrmReceberChequeDig_V2::montaJanela()
 
     // The record.
     QWidget* d = pnlDados;
-    const int x = 170;
+    const int x = 200;
     rotulo(d, QStringLiteral("Cliente"), 20, 20);
     edtCliente = edit(d, "edtCliente", x, 20, 80);
     btnCliente = botao(d, "btnCliente");
@@ -177,17 +195,17 @@ void TfrmReceberChequeDig_V2::montaJanela()
     lblNomeVendedor->setObjectName(QStringLiteral("lblNomeVendedor"));
     rotulo(d, QStringLiteral("Data de emissão"), 20, 80);
     edtEmis = campoData(d, "edtEmis", x, 80);
-    rotulo(d, QStringLiteral("Leitura do cheque (CMC7)"), 20, 110);
+    rotulo(d, QStringLiteral("Leitura do cheque (CMC7)"), 20, 110, 175);
     edttrilha = edit(d, "edttrilha", x, 110, 400);
     rotulo(d, QStringLiteral("Emitente"), 20, 140);
     edtemitente = edit(d, "edtemitente", x, 140, 400);
     edtemitente->setMaxLength(50);
     rotulo(d, QStringLiteral("Banco"), 20, 170);
     edtBanco = edit(d, "edtBanco", x, 170, 80);
-    rotulo(d, QStringLiteral("Agência"), 270, 170, 60);
-    edtAgencia = edit(d, "edtAgencia", 330, 170, 80);
-    rotulo(d, QStringLiteral("Conta"), 430, 170, 50);
-    edtConta = edit(d, "edtConta", 480, 170, 180);
+    rotulo(d, QStringLiteral("Agência"), 300, 170, 60);
+    edtAgencia = edit(d, "edtAgencia", 360, 170, 80);
+    rotulo(d, QStringLiteral("Conta"), 460, 170, 50);
+    edtConta = edit(d, "edtConta", 510, 170, 180);
     edtConta->setMaxLength(20);
     rotulo(d, QStringLiteral("Número do cheque"), 20, 200);
     edtchq = edit(d, "edtchq", x, 200, 100);
@@ -216,36 +234,36 @@ void TfrmReceberChequeDig_V2::montaJanela()
 
     // The settlement panel.
     QWidget* b = pnlBaixa;
-    rotulo(b, QStringLiteral("Total dos cheques:"), 10, 8, 130);
-    edtTotalBx = edit(b, "edtTotalBx", 140, 8, 120);
+    rotulo(b, QStringLiteral("Total dos cheques:"), 10, 8, 165);
+    edtTotalBx = edit(b, "edtTotalBx", 180, 8, 120);
     edtTotalBx->setReadOnly(true);
-    edtQtdBx = edit(b, "edtQtdBx", 270, 8, 60);
+    edtQtdBx = edit(b, "edtQtdBx", 310, 8, 60);
     edtQtdBx->setReadOnly(true);
-    lblDataBx = rotulo(b, QStringLiteral("Data da baixa"), 350, 8, 110);
+    lblDataBx = rotulo(b, QStringLiteral("Data da baixa"), 390, 8, 110);
     lblDataBx->setObjectName(QStringLiteral("lblDataBx"));
-    edtDataBx = campoData(b, "edtDataBx", 460, 8);
-    auto* lblRep = rotulo(b, QStringLiteral("Cheques repassados a:"), 10, 38, 130);
+    edtDataBx = campoData(b, "edtDataBx", 500, 8);
+    auto* lblRep = rotulo(b, QStringLiteral("Cheques repassados a:"), 10, 38, 165);
     lblRep->setObjectName(QStringLiteral("lblRepassado"));
-    edtRepassado = edit(b, "edtRepassado", 140, 38, 440);
+    edtRepassado = edit(b, "edtRepassado", 180, 38, 440);
     edtRepassado->setMaxLength(50);
     chkExporta = new QCheckBox(QStringLiteral("Gerar arquivo de exportação para matriz ?"), b);
     chkExporta->setObjectName(QStringLiteral("chkExporta"));
-    chkExporta->setGeometry(600, 38, 300, 24);
+    chkExporta->setGeometry(640, 38, 320, 24);
     pnlCaixaGeral = new QFrame(b);
     pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
     pnlCaixaGeral->setGeometry(0, 66, 1000, 54);
-    rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 10, 2, 130);
-    edtPlano = edit(pnlCaixaGeral, "edtPlano", 140, 2, 170);
+    rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 10, 2, 165);
+    edtPlano = edit(pnlCaixaGeral, "edtPlano", 180, 2, 170);
     edtPlano->setReadOnly(true);
     btnbuscaPlano = botao(pnlCaixaGeral, "btnbuscaPlano");
-    btnbuscaPlano->setGeometry(314, 2, 24, 24);
+    btnbuscaPlano->setGeometry(354, 2, 24, 24);
     btnbuscaPlano->setText(QStringLiteral("..."));
-    lblPlano = rotulo(pnlCaixaGeral, QString(), 344, 2, 400);
+    lblPlano = rotulo(pnlCaixaGeral, QString(), 384, 2, 400);
     lblPlano->setObjectName(QStringLiteral("lblPlano"));
-    rotulo(pnlCaixaGeral, QStringLiteral("Conta caixa dinheiro"), 10, 28, 130);
+    rotulo(pnlCaixaGeral, QStringLiteral("Conta caixa dinheiro"), 10, 28, 165);
     cmbContaDin = new QComboBox(pnlCaixaGeral);
     cmbContaDin->setObjectName(QStringLiteral("cmbContaDin"));
-    cmbContaDin->setGeometry(140, 28, 300, 24);
+    cmbContaDin->setGeometry(180, 28, 300, 24);
 
     m_cheques = std::make_unique<vk::db::Query>(m_ctx.modReceber().mainDb, &m_ctx.modReceber().mainTx);
     m_cheques->setSql(sqlRegistro());
@@ -264,21 +282,6 @@ void TfrmReceberChequeDig_V2::montaJanela()
     GridSelecao->setGridColumns(colunasCheques(true));
     GridSelecao->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros());
     GridSelecao->hide();
-    // The flags show as marks: "Ativo" ticked while not compensated, "Retornado" and
-    // "Selecionar" while "T"; the zebra and the current row as every grid of the system.
-    for (vk::ui::DataGrid* g : {gridCheques, GridSelecao})
-        g->setOnDrawColumnCell([](vk::ui::DataGrid& grid, QPainter& p, const QRect& r, const QModelIndex& i, bool sel) {
-            ger_uteis->gridDrawColumnCell(grid, p, r, i, sel);
-            const QString campo = grid.columnAt(i.column()).fieldName.toUpper();
-            if (campo != QLatin1String("CHQ_COMP") && campo != QLatin1String("CHQ_RETORNADO") && campo != QLatin1String("SELECAO")) return;
-            const QString v = grid.dataSetModel().value(i.row(), campo).toString();
-            const bool marcado = campo == QLatin1String("CHQ_COMP") ? v == QLatin1String("F") : v == QLatin1String("T");
-            const QColor fundo = ger_uteis->corDaCelula(grid, i, sel);
-            p.fillRect(r, fundo.isValid() ? fundo : grid.palette().base().color());
-            p.setPen(marcado ? QColor(0, 128, 0) : QColor(192, 0, 0));
-            p.drawText(r, Qt::AlignCenter, marcado ? QStringLiteral("✔") : QStringLiteral("✘"));
-        });
-
     connect(btnVoltar, &QToolButton::clicked, this, &TfrmReceberChequeDig_V2::btnVoltarClick);
     connect(btnIncluir, &QToolButton::clicked, this, &TfrmReceberChequeDig_V2::btnIncluirClick);
     connect(btnEditar, &QToolButton::clicked, this, &TfrmReceberChequeDig_V2::btnEditarClick);
@@ -404,6 +407,7 @@ void TfrmReceberChequeDig_V2::FormActivate()
         connect(listFiltro, &QListWidget::itemChanged, this,
                 [this] { ger_uteis->AtivaFiltroSql(kChaveForm, m_cheques.get(), nullptr, gridCheques, listFiltro); });
     u.ConfigColunasGrid(gridCheques, QStringLiteral("Load"), kChaveForm, true);
+    pintaMarcas(gridCheques);
     vk::ui::setAlign(gridCheques, Align::Client);
     vk::ui::setAlign(GridSelecao, Align::Client);
     gridCheques->raise();
@@ -651,6 +655,7 @@ void TfrmReceberChequeDig_V2::btnSelecionaChequeClick()
     tolBarSelecao->show();
     GridSelecao->show();
     ger_uteis->ConfigColunasGrid(GridSelecao, QStringLiteral("Load"), kChaveSelecao, true);
+    pintaMarcas(GridSelecao);
     vk::ui::realign(pnlPrincipal);
     estadoSelecao(false);
 }
