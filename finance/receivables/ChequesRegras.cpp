@@ -130,7 +130,8 @@ ResultadoLote compensaCheques(Operacao& op, TfrmFuncoesAplicativo& funcoes, cons
     int vendedor = 0;
     for (int codigo : codigos) {
         const QVariantMap cheque = chequeDoCodigo(receber, codigo);
-        if (cheque.isEmpty()) continue; // deleted by another workstation since it was marked
+        // Deleted or compensated by another workstation since it was marked: its title was received there.
+        if (cheque.isEmpty() || texto(cheque, "CHQ_COMP") == QLatin1String("T")) continue;
         const QVariantMap t = tituloEspelho(receber, codigo);
         // A cheque without its mirror title (the setting, or received elsewhere) is compensated all the same.
         if (!t.isEmpty()) {
