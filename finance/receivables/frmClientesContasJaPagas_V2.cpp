@@ -1,5 +1,6 @@
 #include "frmClientesContasJaPagas_V2.h"
 
+#include "PaineisReceber.h"
 #include "frmReceber_ItensVenda.h"
 
 #include <core/frmRdp.h>
@@ -143,17 +144,10 @@ TfrmClientesContasJaPagas_V2::TfrmClientesContasJaPagas_V2(const Contexto& ctx, 
     m_compras = std::make_unique<vk::db::Query>(ap.mainDb, &ap.mainTx);
     m_itensAno = std::make_unique<vk::db::Query>(ap.mainDb, &ap.mainTx);
 
-    auto* base = new QFrame(this);
-    base->setObjectName(QStringLiteral("pnlPrincipal"));
-    pnlPrincipal = base;
-    vk::ui::setAlign(base, Align::Client);
-    pnlTolBarTitulo = new QFrame(base);
-    pnlTolBarTitulo->setObjectName(QStringLiteral("pnlTolBarTitulo"));
-    vk::ui::setAlign(pnlTolBarTitulo, Align::Top);
-    tolBar = new QFrame(base);
-    tolBar->setObjectName(QStringLiteral("tolBar"));
+    auto* base = pnlPrincipal = painelAlinhado(this, "pnlPrincipal", Align::Client);
+    pnlTolBarTitulo = painelAlinhado(base, "pnlTolBarTitulo", Align::Top);
+    tolBar = painelAlinhado(base, "tolBar", Align::Top);
     tolBar->resize(tolBar->width(), 30);
-    vk::ui::setAlign(tolBar, Align::Top);
     btnVoltar = new QToolButton(tolBar);
     btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
     auto* pnlCliente = new QFrame(base);
@@ -166,10 +160,8 @@ TfrmClientesContasJaPagas_V2::TfrmClientesContasJaPagas_V2(const Contexto& ctx, 
     negrito.setBold(true);
     lblCliente->setFont(negrito);
 
-    pnlGraficos = new QFrame(base);
-    pnlGraficos->setObjectName(QStringLiteral("pnlGraficos"));
+    pnlGraficos = painelAlinhado(base, "pnlGraficos", Align::Left);
     pnlGraficos->resize(250, pnlGraficos->height());
-    vk::ui::setAlign(pnlGraficos, Align::Left);
     auto* lg = new QVBoxLayout(pnlGraficos);
     graficoContas = new PizzaContas(QStringLiteral("Contas pagas"), pnlGraficos);
     graficoCompras = new PizzaContas(QStringLiteral("Compras"), pnlGraficos);

@@ -1,5 +1,6 @@
 #include "frmReceberChequeDig_V2.h"
 
+#include "PaineisReceber.h"
 #include "RelatorioCheques.h"
 
 #include <core/base/frmfuncvkq.h>
@@ -42,14 +43,6 @@ namespace {
 const QString kChaveForm = QStringLiteral("frmReceberChequeDig_V2");
 const QString kChaveSelecao = QStringLiteral("frmReceberChequeDig_V2_Bx_Ret");
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
-
-QFrame* painel(QWidget* pai, const char* nome, Align a)
-{
-    auto* f = new QFrame(pai);
-    f->setObjectName(QLatin1String(nome));
-    vk::ui::setAlign(f, a);
-    return f;
-}
 
 QToolButton* botao(QWidget* pai, const char* nome)
 {
@@ -136,19 +129,19 @@ TfrmReceberChequeDig_V2::~TfrmReceberChequeDig_V2() = default;
 
 void TfrmReceberChequeDig_V2::montaJanela()
 {
-    pnlPrincipal = painel(this, "pnlPrincipal", Align::Client);
-    pnlTolBarTitulo = painel(pnlPrincipal, "pnlTolBarTitulo", Align::Top);
-    tolBar = painel(pnlPrincipal, "tolBar", Align::Top);
+    pnlPrincipal = painelAlinhado(this, "pnlPrincipal", Align::Client);
+    pnlTolBarTitulo = painelAlinhado(pnlPrincipal, "pnlTolBarTitulo", Align::Top);
+    tolBar = painelAlinhado(pnlPrincipal, "tolBar", Align::Top);
     tolBar->resize(tolBar->width(), 30);
-    tolBarSelecao = painel(pnlPrincipal, "tolBarSelecao", Align::Top);
+    tolBarSelecao = painelAlinhado(pnlPrincipal, "tolBarSelecao", Align::Top);
     tolBarSelecao->resize(tolBarSelecao->width(), 30);
     tolBarSelecao->hide();
-    pnlBaixa = painel(pnlPrincipal, "pnlBaixa", Align::Top);
+    pnlBaixa = painelAlinhado(pnlPrincipal, "pnlBaixa", Align::Top);
     pnlBaixa->resize(pnlBaixa->width(), 120);
     pnlBaixa->hide();
-    tolBar_de_baixo = painel(pnlPrincipal, "tolBar_de_baixo", Align::Bottom);
+    tolBar_de_baixo = painelAlinhado(pnlPrincipal, "tolBar_de_baixo", Align::Bottom);
     tolBar_de_baixo->resize(tolBar_de_baixo->width(), 30);
-    pnlDados = painel(pnlPrincipal, "pnlDados", Align::Client);
+    pnlDados = painelAlinhado(pnlPrincipal, "pnlDados", Align::Client);
 
     btnVoltar = botao(tolBar, "btnVoltar");
     btnIncluir = botao(tolBar, "btnIncluir");

@@ -1,5 +1,7 @@
 #include "frmReceber_ItensVenda.h"
 
+#include "PaineisReceber.h"
+
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
@@ -17,14 +19,6 @@ namespace {
 
 const QString kChaveForm = QStringLiteral("frmReceber_ItensVenda");
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
-
-QFrame* painel(QWidget* pai, const char* nome, Align a)
-{
-    auto* f = new QFrame(pai);
-    f->setObjectName(QLatin1String(nome));
-    vk::ui::setAlign(f, a);
-    return f;
-}
 
 // The numbers the title keeps as text; anything else names no operation.
 int numero(const QString& texto)
@@ -51,13 +45,13 @@ TfrmReceber_ItensVenda::TfrmReceber_ItensVenda(const Contexto& ctx, QWidget* par
     tblItens.addField(QStringLiteral("total"), FieldType::Numeric, 18, 2);
     tblItens.CreateDataSet();
 
-    pnlPrincipal = painel(this, "pnlPrincipal", Align::Client);
-    pnlTolBarTitulo = painel(pnlPrincipal, "pnlTolBarTitulo", Align::Top);
-    tolBar = painel(pnlPrincipal, "tolBar", Align::Top);
+    pnlPrincipal = painelAlinhado(this, "pnlPrincipal", Align::Client);
+    pnlTolBarTitulo = painelAlinhado(pnlPrincipal, "pnlTolBarTitulo", Align::Top);
+    tolBar = painelAlinhado(pnlPrincipal, "tolBar", Align::Top);
     tolBar->resize(tolBar->width(), 30);
     btnVoltar = new QToolButton(tolBar);
     btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
-    auto* cab = painel(pnlPrincipal, "pnlCabecalho", Align::Top);
+    auto* cab = painelAlinhado(pnlPrincipal, "pnlCabecalho", Align::Top);
     cab->resize(cab->width(), 50);
     auto* titulo = new QLabel(QStringLiteral("ITENS DA OPERAÇÃO"), cab);
     titulo->setGeometry(10, 2, 400, 22);
