@@ -84,6 +84,13 @@ void eliminaCheque(TdtmReceber& receber, int codigo)
     receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), kEspelho, {{QStringLiteral("cod"), codigo}});
 }
 
+void marca(RecordApi& receber, const QList<int>& codigos, const QString& marca)
+{
+    for (int cod : codigos)
+        vk::dados::executaSql(receber, QStringLiteral("UPDATE CHEQUES SET SELECAO = :s WHERE COD_CHEQUE = :c"),
+                              {{QStringLiteral("s"), marca}, {QStringLiteral("c"), cod}});
+}
+
 QVariantMap tituloEspelho(RecordApi& receber, int codigoCheque)
 {
     return receber.primeiraLinha(QStringLiteral("CONTASARECEBER"), kEspelho, {{QStringLiteral("cod"), codigoCheque}});

@@ -52,6 +52,10 @@ QStringList restricoesEliminacao(const QVariantMap& cheque);
 // Deletes the cheque and its open mirror title (no commit).
 void eliminaCheque(TdtmReceber& receber, int codigo);
 
+// Marks ("T") or unmarks ("F") cheques in the selection; the marks live in the table, shared
+// by every workstation (no commit).
+void marca(RecordApi& receber, const QList<int>& codigos, const QString& marca);
+
 // The mirror title of a cheque: the open instalment its entry wrote.
 QVariantMap tituloEspelho(RecordApi& receber, int codigoCheque);
 

@@ -544,12 +544,13 @@ void TfrmReceberChequeDig_V2::btnSalvarClick()
         return;
     }
     if (!u.Confirma(QStringLiteral("Confirma cheque? "), QStringLiteral("Pergunta"), 12)) return;
-    ::Operacao op(m_ctx);
     // An edit keeps the cheque's origin: a sale's cheque stays tied to its sale.
-    op.receber().INSERTCHEQUE(c.cliente, c.vendedor, c.banco, c.agencia, c.cheque, m_codCheque ? m_nroOpe : 0, c.conta, c.emitente,
-                              c.obs, lblNomeCliente->text(), m_codCheque ? m_tipoOpe : QString(), c.emissao, c.vencimento, c.valor,
-                              true, m_codCheque);
-    if (!Tger_uteis::gravou(op)) return; // the typed cheque stays on screen
+    const bool gravou = executa([&](::Operacao& op) {
+        op.receber().INSERTCHEQUE(c.cliente, c.vendedor, c.banco, c.agencia, c.cheque, m_codCheque ? m_nroOpe : 0, c.conta, c.emitente,
+                                  c.obs, lblNomeCliente->text(), m_codCheque ? m_tipoOpe : QString(), c.emissao, c.vencimento, c.valor,
+                                  true, m_codCheque);
+    });
+    if (!gravou) return; // the typed cheque stays on screen
     zeraDados();
     estadoRegistro(false);
     reabre();
@@ -585,9 +586,7 @@ void TfrmReceberChequeDig_V2::btnEliminarClick()
                         QStringLiteral("\r\n\r\nDeseja eliminar o cheque ?"),
                     QStringLiteral("Pergunta"), 12))
         return;
-    ::Operacao op(m_ctx);
-    vk::receber::eliminaCheque(op.receber(), cod);
-    if (Tger_uteis::gravou(op)) reabre();
+    if (executa([&](::Operacao& op) { vk::receber::eliminaCheque(op.receber(), cod); })) reabre();
 }
 
 void TfrmReceberChequeDig_V2::btnClienteClick()
@@ -684,10 +683,7 @@ void TfrmReceberChequeDig_V2::marcaLinha(int linha)
     const int cod = GridSelecao->dataSetModel().value(linha, QStringLiteral("COD_CHEQUE")).toInt();
     const bool marcado = GridSelecao->dataSetModel().value(linha, QStringLiteral("SELECAO")).toString() == QLatin1String("T");
     // The marks live in the table, shared by every workstation, and are committed at once.
-    ::Operacao op(m_ctx);
-    vk::dados::executaSql(op.receber(), QStringLiteral("UPDATE CHEQUES SET SELECAO = :s WHERE COD_CHEQUE = :c"),
-                          {{QStringLiteral("s"), marcado ? QStringLiteral("F") : QStringLiteral("T")}, {QStringLiteral("c"), cod}});
-    if (!Tger_uteis::gravou(op)) return;
+    if (!executa([&](::Operacao& op) { vk::receber::marca(op.receber(), {cod}, marcado ? QStringLiteral("F") : QStringLiteral("T")); })) return;
     ger_uteis->ReopenGrid(m_selecao.get(), GridSelecao, nullptr, false);
     GridSelecao->setCurrentRecordRow(linha);
 }
@@ -697,11 +693,7 @@ void TfrmReceberChequeDig_V2::marcaTodos(const QString& marca)
     QList<int> codigos;
     for (int r = 0; r < GridSelecao->dataSetModel().rowCount(); ++r)
         codigos << GridSelecao->dataSetModel().value(r, QStringLiteral("COD_CHEQUE")).toInt();
-    ::Operacao op(m_ctx);
-    for (int cod : codigos)
-        vk::dados::executaSql(op.receber(), QStringLiteral("UPDATE CHEQUES SET SELECAO = :s WHERE COD_CHEQUE = :c"),
-                              {{QStringLiteral("s"), marca}, {QStringLiteral("c"), cod}});
-    if (!Tger_uteis::gravou(op)) return;
+    if (!executa([&](::Operacao& op) { vk::receber::marca(op.receber(), codigos, marca); })) return;
     ger_uteis->ReopenGrid(m_selecao.get(), GridSelecao, nullptr, false);
 }
 
@@ -805,9 +797,10 @@ void TfrmReceberChequeDig_V2::btnSalvaBxClick()
         std::unique_ptr<TfrmFuncoesAplicativo> propria;
         TfrmFuncoesAplicativo* funcoes = frmFuncoesAplicativo;
         if (!funcoes) funcoes = (propria = std::make_unique<TfrmFuncoesAplicativo>(m_ctx)).get();
-        ::Operacao op(m_ctx);
-        lote = compensacao ? vk::receber::compensaCheques(op, *funcoes, codigos, l) : vk::receber::retornaCheques(op, *funcoes, codigos, l);
-        if (!Tger_uteis::gravou(op)) return; // the panel stays, to be confirmed again
+        const bool gravou = executa([&](::Operacao& op) {
+            lote = compensacao ? vk::receber::compensaCheques(op, *funcoes, codigos, l) : vk::receber::retornaCheques(op, *funcoes, codigos, l);
+        });
+        if (!gravou) return; // the panel stays, to be confirmed again
     }
     if (compensacao) {
         m_ultimoLote = lote.lote;
@@ -823,6 +816,19 @@ void TfrmReceberChequeDig_V2::btnSalvaBxClick()
         if (frmRdp) vk::receber::imprimeLoteCheques(*frmRdp, m_ctx.modReceber(), lote.lote);
     }
     btnVoltarGrupoClick();
+}
+
+bool TfrmReceberChequeDig_V2::executa(const std::function<void(::Operacao&)>& trabalho)
+{
+    // The work and its commit are one: a failure in either keeps nothing in any database.
+    try {
+        ::Operacao op(m_ctx);
+        trabalho(op);
+        return Tger_uteis::gravou(op);
+    } catch (const std::exception& e) {
+        Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(kMsgTransacaoNaoEfetuada) + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
 }
 
 void TfrmReceberChequeDig_V2::keyPressEvent(QKeyEvent* e)

@@ -10,8 +10,10 @@
 #include <data/Contexto.h>
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
+class Operacao;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -105,6 +107,7 @@ private:
     void estadoRegistro(bool editando);
     void estadoSelecao(bool liquidando);
     void reabre();
+    bool executa(const std::function<void(::Operacao&)>& trabalho);
     void mostraNomes();
     void marcaTodos(const QString& marca);
     QList<int> codigosMarcados();

@@ -339,4 +339,45 @@ TEST_F(ChequesTest, ARunWithNothingMarkedIsRefused)
     EXPECT_TRUE(f.liquidando());
 }
 
+TEST_F(ChequesTest, AFailureMidRunKeepsNothingAndTheCheckCompensatedElsewhereIsPassedOver)
+{
+    abreCheques(QStringLiteral("INCLUIR"));
+    lanca(1, QStringLiteral("11"), QStringLiteral("100,00"));
+    lanca(2, QStringLiteral("22"), QStringLiteral("50,25"));
+    form.reset();
+    TfrmReceberChequeDig_V2& f = abreCheques(QStringLiteral("BAIXA_CHQ"));
+    f.btnSelecionaChequeClick();
+    f.btntodosGrupoClick();
+    f.btnOkGrupoClick();
+    f.edtRepassado->setText(QStringLiteral("BANCO"));
+    {
+        // Another workstation holds the second cheque: the run stops there, and the first
+        // cheque's received title and compensation go back with it.
+        auto outra = connect(receberPath);
+        vk::db::Transaction t(*outra);
+        vk::db::Query q(*outra, QStringLiteral("UPDATE CHEQUES SET OBSERV1 = 'EM USO' WHERE NRO_CHQ = 2"), {}, &t);
+        q.ExecSQL();
+        dialogs.expect(QStringLiteral("Confirma baixa de cheques?")).click(QStringLiteral("Confirma"));
+        dialogs.expect(QStringLiteral("Transação não efetuada")).accept();
+        f.btnSalvaBxClick();
+        t.rollback();
+    }
+    EXPECT_TRUE(f.liquidando());
+    EXPECT_EQ(cheques(QStringLiteral("CHQ_COMP")), (QStringList{QStringLiteral("F"), QStringLiteral("F")}));
+    EXPECT_TRUE(linhasEm(*receber, QStringLiteral("SELECT * FROM CONTASRECEBIDAS")).isEmpty());
+    EXPECT_EQ(espelhos().size(), 2);
+    EXPECT_TRUE(linhas(QStringLiteral("SELECT * FROM ITENSRECEITA")).isEmpty());
+    EXPECT_TRUE(linhas(QStringLiteral("SELECT * FROM HISTORICOCAIXA")).isEmpty());
+
+    // Meanwhile the second cheque was compensated on another workstation: this run takes the first only.
+    rec(QStringLiteral("UPDATE CHEQUES SET CHQ_COMP = 'T' WHERE NRO_CHQ = 2"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    dialogs.expect(QStringLiteral("Confirma baixa de cheques?")).click(QStringLiteral("Confirma"));
+    dialogs.reject(); // the lot's preview
+    f.btnSalvaBxClick();
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT VLR_PAG FROM CONTASRECEBIDAS")), QStringList{QStringLiteral("100")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_MER, QTD_REC FROM ITENSRECEITA")), QStringList{QStringLiteral("1|100")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT VLR_LAN FROM HISTORICOCAIXA")), QStringList{QStringLiteral("100")});
+}
+
 } // namespace
