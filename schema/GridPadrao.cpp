@@ -254,6 +254,33 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     for (const auto& [nome, campo] : veiFiltros) contem(vei, QString::fromUtf8(nome), QLatin1String(campo));
     inteiro(vei, QStringLiteral("Código"), QStringLiteral("v.cod_vei"));
 
+    // The cheque register (receivables) and the customer's account history.
+    const QString chq = QStringLiteral("frmReceberChequeDig_V2");
+    ordem(chq, QStringLiteral("Data emissão"), QStringLiteral("data_emi"), true, QStringLiteral("order by ch.data_emi desc"));
+    ordem(chq, QStringLiteral("Data vencimento"), QStringLiteral("data_ven"), false, QStringLiteral("order by ch.data_ven desc"));
+    ordem(chq, QStringLiteral("Data compensado"), QStringLiteral("data_comp"), false, QStringLiteral("order by ch.data_comp desc"));
+    ordem(chq, QStringLiteral("Data retorno"), QStringLiteral("data_ret"), false, QStringLiteral("order by ch.data_ret  desc"));
+    ordem(chq, QStringLiteral("Nome cliente"), QStringLiteral("nome"), false, QStringLiteral("order by cl.nome"));
+    ordem(chq, QStringLiteral("Nome do cheque"), QStringLiteral("nom_chq"), false, QStringLiteral("order by ch.nom_chq"));
+    ordem(chq, QStringLiteral("Repassado para.."), QStringLiteral("repassado_a"), false, QStringLiteral("order by ch.repassado_a"));
+    ordem(chq, QStringLiteral("Número do cheque"), QStringLiteral("nro_chq"), false, QStringLiteral("order by ch.nro_chq"));
+    inteiro(chq, QStringLiteral("Número agencia"), QStringLiteral("ch.nro_age"));
+    inteiro(chq, QStringLiteral("Número do cheque"), QStringLiteral("ch.nro_chq"));
+    inteiro(chq, QStringLiteral("Número do banco"), QStringLiteral("ch.cod_ban"));
+    contem(chq, QStringLiteral("Nome do cliente"), QStringLiteral("cl.nome"));
+    contem(chq, QStringLiteral("Nome do cheque"), QStringLiteral("ch.nom_chq"));
+    escolha(chq, QStringLiteral("Cheque ativo"), QStringLiteral("ch.chq_comp"), QStringLiteral("Ativo=F\r\nCompensado=T"), kOpcoesLista);
+    escolha(chq, QStringLiteral("Cheque retornado"), QStringLiteral("ch.chq_retornado"), QStringLiteral("Retornado=T\r\nNão retornado=F"), kOpcoesLista);
+    data(chq, QStringLiteral("Data de emissão"), QStringLiteral("ch.data_emi"));
+    data(chq, QStringLiteral("Data compensado"), QStringLiteral("ch.data_comp"));
+    data(chq, QStringLiteral("Data de vencimento"), QStringLiteral("ch.data_ven"));
+    data(chq, QStringLiteral("Data de retorno"), QStringLiteral("ch.data_ret"));
+    const QString hist = QStringLiteral("frmClientesContasJaPagas_V2");
+    ordem(hist, QStringLiteral("Número da venda"), QStringLiteral("documento"), false, QStringLiteral("order by documento"));
+    ordem(hist, QStringLiteral("Data de emissão"), QStringLiteral("data"), true, QStringLiteral("order by data desc"));
+    ordem(hist, QStringLiteral("Operação"), QStringLiteral("tipo"), false, QStringLiteral("order by Tipo"));
+    ordem(hist, QStringLiteral("Forma de pagamento"), QStringLiteral("pagamento"), false, QStringLiteral("order by Pagamento"));
+
     ConfigFrmPagarIndice();
     ConfigFrmTributos();
     ConfigfrmConsultaPositivacao();

@@ -6,6 +6,7 @@
 #include "AcaoBalanca.h"
 #include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
+#include "AcaoReceber.h"
 #include "AcaoTributos.h"
 #include "AcaoEstoque.h"
 #include "AcaoUpGrade.h"
@@ -238,7 +239,10 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
                                       {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
                                       {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
-                                      {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades}};
+                                      {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
+                                      {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},
+                                      {QStringLiteral("COMPENSARCHEQUES1"), [] { AcaoCheques(QStringLiteral("BAIXA_CHQ")); }},
+                                      {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }}};
     return h;
 }
 

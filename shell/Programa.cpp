@@ -2,6 +2,7 @@
 
 #include "AcaoNfe.h"
 #include "AcaoTef.h"
+#include "AcaoReceber.h"
 
 #include "DireitosMenu.h"
 #include "Instalacao.h"
@@ -241,6 +242,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
+        instalaContasJaPagas(); // the customer windows' paid-accounts history
         TfrmConfigGeral::abreSenhaLiberaVendas = [] {
             TfrmSenha senha(*dtmAplicativo);
             vk::ui::execModal(senha);
@@ -348,6 +350,7 @@ void ProgramaVorlen::encerra()
     encerraTef(); // before the printer front end its forms print through
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;
+    removeContasJaPagas();
     m_libFiscal.reset(); // before the modules it reads
     encerraNfe();
     m_configForm.reset();

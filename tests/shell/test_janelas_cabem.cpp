@@ -28,6 +28,10 @@
 #include <products/frmClientesCat_V2.h>
 #include <products/frmClientesBD_v2.h>
 #include <products/frmClientesSaldoContas_V2.h>
+#include <finance/receivables/frmClientesContasJaPagas_V2.h>
+#include <finance/receivables/frmReceberChequeDig_V2.h>
+#include <finance/receivables/frmReceber_ItensVenda.h>
+#include <QTabWidget>
 #include <products/frmClientesVeiculos_v2.h>
 #include <products/frmVendedoresBD_V2.h>
 #include <products/frmConfigGrades_V2.h>
@@ -1017,4 +1021,73 @@ TEST_F(JanelasCabem, TheTefSelectorAndTheAdministrativeTefWindows)
         janela->hide();
     }
     aplicativo->TefHabilitado = aplicativo->TefVisaMaster = aplicativo->TefSitef = aplicativo->TefFormaChq = false;
+}
+
+TEST_F(JanelasCabem, TheChequeRegisterAndTheCustomerAccountHistory)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    receber->INSERTCHEQUE(1, 1, 1, 1234, 10, 0, QStringLiteral("4455"), QStringLiteral("CLIENTE"), QString(), QStringLiteral("CLIENTE"),
+                          QString(), QDate::currentDate(), QDate::currentDate().addDays(30), vk::Decimal::parse(QStringLiteral("1234.5")),
+                          true, 0);
+    // Paid titles late, on the day and early, and two coupons, so the pies have slices.
+    for (const auto& [atraso, valor] : {std::pair{3, 40}, std::pair{0, 25}, std::pair{-2, 10}})
+        receber->INSERTCONTAPAGA(1, 1, 1, 1, 0, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("CLIENTE"), QString(),
+                                 QDate(2026, 1, 1), QDate(2026, 2, 1), QDate(2026, 2, 1).addDays(atraso), vk::Decimal(valor), vk::Decimal(valor),
+                                 vk::Decimal(), vk::Decimal(valor), {}, {}, {}, {}, {}, QStringLiteral("CF"), QStringLiteral("1"),
+                                 QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_CLI, VLR_PRO, SUB_TOT, FORMA_PAG) VALUES "
+                       "(1, 1, '2026-02-01', 1, 60, 60, 'DINHEIRO')"));
+    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_CLI, VLR_PRO, SUB_TOT, FORMA_PAG) VALUES "
+                       "(2, 1, '2026-03-01', 1, 35.5, 35.5, 'VENDA A PRAZO')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    {
+        TfrmReceberChequeDig_V2 f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceberChequeDig_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmReceberChequeDig_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelaClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceberChequeDig_V2 f(contexto());
+        f.Operacao = QStringLiteral("BAIXA_CHQ");
+        dialogs.inspect([&](QDialog& d) {
+            f.btnSelecionaChequeClick();
+            f.btntodosGrupoClick();
+            f.btnOkGrupoClick();
+            confere(d, QStringLiteral("frmReceberChequeDig_V2_baixa"), Lugar::SobrePrincipal, principal.get());
+            f.btnVoltarGrupoClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmClientesContasJaPagas_V2 f(contexto());
+        f.CodCliente = 1;
+        f.lblCliente->setText(QStringLiteral("CLIENTE"));
+        dialogs.inspect([&](QDialog& d) {
+            for (int i = 0; i < f.paginas->count(); ++i) {
+                f.paginas->setCurrentIndex(i);
+                confere(d, QStringLiteral("frmClientesContasJaPagas_V2_%1").arg(i), Lugar::SobrePrincipal, principal.get());
+            }
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceber_ItensVenda f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceber_ItensVenda"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    const std::pair<const char*, const char*> itens[] = {
+        {"LancamentodeCheques1", "frmReceberChequeDig_V2"}, {"CompensarCheques1", "frmReceberChequeDig_V2"}, {"RetornodeCheques1", "frmReceberChequeDig_V2"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
 }

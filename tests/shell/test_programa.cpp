@@ -21,6 +21,10 @@
 #include <products/frmMercadorias_V2.h>
 #include <schema/Creator.h>
 #include <schema/Structure.h>
+#include <finance/receivables/frmReceberChequeDig_V2.h>
+#include <products/frmClientesSaldoContas_V2.h>
+#include <data/dtmAplicativo.h>
+#include <QLineEdit>
 
 #include <QDialog>
 #include <QFileInfo>
@@ -138,6 +142,47 @@ TEST_F(ShellPrograma, FirstStartCreatesTheInstallationAndClosesWithABackup)
         EXPECT_EQ(q.Fields(2).AsInteger(), 4);
         p.encerra();
     }
+}
+
+// A new installation's first cheque, typed from the menu item; the customer windows' door to
+// the account history is open while the program runs and closed with it.
+TEST_F(ShellPrograma, ANewInstallationRegistersACheckFromItsMenuItem)
+{
+    {
+        ProgramaVorlen p;
+        ASSERT_TRUE(p.inicia(smokeDoAdministrador())) << p.erro().toStdString();
+        EXPECT_TRUE(static_cast<bool>(TfrmClientesSaldoContas_V2::abreContasJaPagas));
+        vk::db::Database receber;
+        receber.connect(parametrosConexao(QDir(pastaBancos()).filePath(QStringLiteral("RECEBER.VKQ"))));
+        {
+            vk::db::Transaction t(receber);
+            vk::db::Query q(receber, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (1, 'PRIMEIRO CLIENTE', 'A')"), {}, &t);
+            q.ExecSQL();
+            t.commit();
+        }
+        dtmAplicativo->INSERTFILE(QStringLiteral("VENDEDORES"), {QStringLiteral("COD_VEN"), QStringLiteral("1"), QStringLiteral("NOM_VEN"), QStringLiteral("CAIXA")});
+        ASSERT_TRUE(dtmAplicativo->dtmCommit());
+        dialogs.inspect([&](QDialog& janela) {
+            auto& f = static_cast<TfrmReceberChequeDig_V2&>(janela);
+            f.btnIncluirClick();
+            f.edtCliente->setText(QStringLiteral("1"));
+            f.edtClienteExit();
+            f.edtVend->setText(QStringLiteral("1"));
+            f.edtBanco->setText(QStringLiteral("341"));
+            f.edtAgencia->setText(QStringLiteral("100"));
+            f.edtConta->setText(QStringLiteral("12345-6"));
+            f.edtchq->setText(QStringLiteral("850"));
+            f.edtValor->setText(QStringLiteral("250,00"));
+            dialogs.expect(QStringLiteral("Confirma cheque?")).click(QStringLiteral("Confirma"));
+            f.btnSalvarClick();
+        }).accept();
+        frmPrincipal->executaItem(QStringLiteral("LancamentodeCheques1"));
+        EXPECT_EQ(contagem(receber, QStringLiteral("SELECT COUNT(*) FROM CHEQUES WHERE NOM_CHQ = 'PRIMEIRO CLIENTE' AND VLR_CHQ = 250")), 1);
+        EXPECT_EQ(contagem(receber, QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE TIPO_OP = 'CHEQUE' AND VLR_SALDO = 250")), 1);
+        receber.disconnect();
+        p.encerra();
+    }
+    EXPECT_FALSE(static_cast<bool>(TfrmClientesSaldoContas_V2::abreContasJaPagas));
 }
 
 // What `make run` does on a machine with a display: the first-start form, then the login.

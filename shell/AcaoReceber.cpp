@@ -1,0 +1,70 @@
+#include "AcaoReceber.h"
+
+#include "AcaoProdutos.h"
+
+#include <data/Contexto.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
+#include <finance/receivables/frmClientesContasJaPagas_V2.h>
+#include <finance/receivables/frmReceberChequeDig_V2.h>
+#include <core/ger_uteis.h>
+#include <platform/ui/ModalDoor.h>
+#include <products/frmClientesSaldoContas_V2.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <memory>
+
+namespace {
+
+// The receivables module connected, and the cash book when the settlement needs it, created
+// for the screen when no other has them.
+struct ModulosReceber {
+    std::unique_ptr<TdtmReceber> receber;
+    std::unique_ptr<TdtmCaixaVKQ> caixa;
+    bool ok = false;
+    explicit ModulosReceber(bool comCaixa)
+    {
+        if (!dtmAplicativo || !frmPathIB) return;
+        if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+        dtmReceber->dtmConectBanco(true);
+        if (comCaixa) {
+            if (!dtmCaixaVKQ) caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+            dtmCaixaVKQ->dtmConectBanco(true);
+        }
+        ok = true;
+    }
+};
+
+} // namespace
+
+void AcaoCheques(const QString& operacao)
+{
+    ModulosReceber m(operacao != QLatin1String("INCLUIR"));
+    if (!m.ok) return;
+    TfrmReceberChequeDig_V2 form(Contexto::doPrograma());
+    form.Operacao = operacao;
+    MostraCadastro(form);
+}
+
+void instalaContasJaPagas()
+{
+    TfrmClientesSaldoContas_V2::abreContasJaPagas = [](int codigo, const QString& nome) {
+        ModulosReceber m(false);
+        if (!m.ok) return;
+        QWidget* opener = QApplication::activeModalWidget();
+        TfrmClientesContasJaPagas_V2 form(Contexto::doPrograma(), opener);
+        form.lblCliente->setText(nome);
+        form.CodCliente = codigo;
+        if (opener && ger_uteis)
+            ger_uteis->ConfigFormVorlenModal(&form, opener->y(), opener->x(), opener->height(), opener->width(), QStringLiteral("formFilho"));
+        vk::ui::execModal(form);
+    };
+}
+
+void removeContasJaPagas()
+{
+    TfrmClientesSaldoContas_V2::abreContasJaPagas = nullptr;
+}

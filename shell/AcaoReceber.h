@@ -1,0 +1,10 @@
+#pragma once
+// Menu items and hooks of the receivables: the cheque register in its three operations and the
+// customer's account history that the customer windows open.
+#include <QString>
+
+// Shows the cheque register ("INCLUIR", "BAIXA_CHQ" or "RETORNA_CHQ").
+void AcaoCheques(const QString& operacao);
+// Sets the customer windows' door to the account history; taken back at close-down.
+void instalaContasJaPagas();
+void removeContasJaPagas();
