@@ -399,8 +399,12 @@ bool EmissorNfe::EnviarPrintDanfeCancelada(const QString& chave, const QString& 
     return true;
 }
 
-void EmissorNfe::EnviarEmail(const QString& chave, const QString& destinatario, const QString& outros, const QString& transp)
+void EmissorNfe::EnviarEmail(const QString& chave, const QString& destinatarioDado, const QString& outrosDados,
+                             const QString& transpDado)
 {
+    // Addresses are one line each, in the file and in the row.
+    const auto umaLinha = [](QString s) { return s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    const QString destinatario = umaLinha(destinatarioDado), outros = umaLinha(outrosDados), transp = umaLinha(transpDado);
     const QVariantMap linha = m_nfe.primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("CHAVE_NFE = :k"),
                                                   {{QStringLiteral("k"), chave}});
     const QVariantMap c = linhaConfig();
