@@ -7,6 +7,7 @@
 #include "../support/BusinessFixture.h"
 #include "../support/ScriptedDialogs.h"
 
+#include <core/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/EmissorNfe.h>
 #include <fiscal/nfe/RegistroDocumento.h>
@@ -19,6 +20,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <functional>
 
 namespace vk::test::nfe {
 
@@ -60,6 +63,7 @@ protected:
     {
         BusinessFixture::SetUp();
         if (HasFatalFailure()) return;
+        ibge.CreateFileEstadoCidade(); // from the program's folder, before it moves
         com = folder() + QStringLiteral("/com/");
         QDir().mkpath(com + QStringLiteral("-fil"));
         QDir().mkpath(com + QStringLiteral("-resp"));
@@ -73,7 +77,7 @@ protected:
         nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
         registro.OpenFile();
         relogio.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
-        emissor = std::make_unique<vk::nfe::EmissorNfe>(*nfe, registro, relogio);
+        emissor = std::make_unique<vk::nfe::EmissorNfe>(*nfe, registro, relogio, &ibge);
         emissor->escritorDocumento = escritorTeste;
     }
     void TearDown() override
@@ -185,6 +189,20 @@ protected:
         f.open(QIODevice::WriteOnly);
         f.write(vk::nfe::paraWindows1252(texto));
     }
+    // The window's timers ticking, the emitter answering in between, until `feito` or a few seconds.
+    bool ciclo(const std::function<bool()>& feito, int ms = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (emissor->timerNota) emissor->TimerNotaTimer();
+            if (emissor->timerDanfe) emissor->TimerDanfeTimer();
+            if (emissor->timerEmail) emissor->TimerEmailTimer();
+            if (feito()) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
     QVariantMap linha(int numero, int modelo = 55)
     {
         return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND MODELO_NF = :m"),
@@ -198,6 +216,7 @@ protected:
     }
 
     QString com, roteiroPath;
+    TabelasIbge ibge;
     vk::nfe::RegistroDocumento registro;
     vk::nfe::RelogioTeste relogio{2};
     std::unique_ptr<vk::nfe::EmissorNfe> emissor;
