@@ -70,14 +70,19 @@ protected:
         vk::os::setProgramFolder(folder() + QStringLiteral("/prog/"));
         roteiroPath = folder() + QStringLiteral("/roteiro.txt");
         nfe->dtmConectBanco(true);
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
+        if (!bancosDoPai()) // a child test works on its parent's company
+            nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
                         {"NOM_EMI", "LOJA MODELO", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO", com, "COD_UF_EMI", "43",
                          "TIPO_EMI", "J", "NRO_COPIAS1", "1", "PATH_PRINT_1", "HP1", "CONTINGENCIA", "1"});
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
         registro.OpenFile();
         relogio.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
-        emissor = std::make_unique<vk::nfe::EmissorNfe>(*nfe, registro, relogio, &ibge);
+        criaEmissor(relogio);
+    }
+    void criaEmissor(vk::nfe::RelogioNfe& r)
+    {
+        emissor = std::make_unique<vk::nfe::EmissorNfe>(*nfe, registro, r, &ibge);
         emissor->escritorDocumento = escritorTeste;
     }
     void TearDown() override
@@ -104,6 +109,7 @@ protected:
         vk::db::MemTable& n = registro.tblNotas;
         n.FieldByName(QStringLiteral("nro_not")).setValue(QString::number(numero));
         n.FieldByName(QStringLiteral("serie_not")).setValue(QStringLiteral("1"));
+        n.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
         n.FieldByName(QStringLiteral("Modelo")).setValue(modelo);
         n.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
         n.FieldByName(QStringLiteral("cfop_not")).setValue(modelo == 65 ? QStringLiteral("5102") : QStringLiteral("5102"));

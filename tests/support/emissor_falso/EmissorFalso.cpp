@@ -33,6 +33,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <memory>
 
@@ -241,6 +242,10 @@ void trataFila(vk::db::Database& banco)
 
 int main(int argc, char** argv)
 {
+    // The test that starts this program holds its databases open (and locked) through file
+    // descriptors a child inherits: let go of them, or the test's own child processes could not
+    // open those databases while this one runs.
+    for (int fd = 3; fd < 4096; ++fd) ::close(fd);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
