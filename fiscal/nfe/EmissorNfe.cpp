@@ -172,7 +172,7 @@ bool EmissorNfe::Nome_dos_arquivos_nfse(const QString& tipo, const QString& subp
     return true;
 }
 
-bool EmissorNfe::passaAoEmissor(const QString& local, const QString& alvo)
+bool EmissorNfe::passaAoEmissor(QString local, QString alvo)
 {
     // The emitter takes only names ending in ".txt": the copy lands under the name plus "x"
     // and is renamed once whole.
@@ -197,7 +197,7 @@ bool EmissorNfe::passaAoEmissor(const QString& local, const QString& alvo)
     return true;
 }
 
-bool EmissorNfe::copiaResposta(const QString& origem, const QString& local)
+bool EmissorNfe::copiaResposta(QString origem, QString local)
 {
     for (int tentativa = 1; tentativa <= 10; ++tentativa) {
         QFile::remove(local);
@@ -320,29 +320,9 @@ int EmissorNfe::ColetaRetorno(const QString& tipo, const QString& email, int mod
         return 2;
     }
 
-    QString lido;
-    if (QFile::exists(arquivoAlvo))
-        lido = arquivoAlvo;
-    else if (!arquivoAlternativo.isEmpty() && QFile::exists(arquivoAlternativo))
-        lido = arquivoAlternativo;
+    const QString lido = leArquivoResposta(documento, documento || t == QLatin1String("danfe") || t == QLatin1String("rps") ||
+                                                          t == QLatin1String("consulta") || t == QLatin1String("c_onsulta"));
     if (lido.isEmpty()) return 0;
-    bool aberto = false;
-    const QString texto = lerArquivo(lido, &aberto);
-    if (!aberto) return 0;
-    const bool comStatus = documento || t == QLatin1String("danfe") || t == QLatin1String("rps") ||
-                           t == QLatin1String("consulta") || t == QLatin1String("c_onsulta");
-    RespostaEmissor lida = lerResposta(texto, documento, comStatus);
-    if (!lida.completa) {
-        // Still being written: taken only once it stays the same between two polls with its result.
-        const qint64 tamanho = QFileInfo(lido).size();
-        if (!lida.temResultado || m_tamanhoIncompleto.value(lido, -1) != tamanho) {
-            m_tamanhoIncompleto.insert(lido, tamanho);
-            return 0;
-        }
-    }
-    m_tamanhoIncompleto.remove(lido);
-    resposta = lida;
-    copiaResposta(lido, arquivoLocal);
 
     int volta = 0;
     if (documento) {
@@ -374,6 +354,42 @@ int EmissorNfe::ColetaRetorno(const QString& tipo, const QString& email, int mod
     }
     QFile::remove(lido);
     return volta;
+}
+
+QString EmissorNfe::leArquivoResposta(bool documento, bool comStatus)
+{
+    QString lido;
+    if (QFile::exists(arquivoAlvo))
+        lido = arquivoAlvo;
+    else if (!arquivoAlternativo.isEmpty() && QFile::exists(arquivoAlternativo))
+        lido = arquivoAlternativo;
+    if (lido.isEmpty()) return {};
+    bool aberto = false;
+    const QString texto = lerArquivo(lido, &aberto);
+    if (!aberto) return {};
+    RespostaEmissor lida = lerResposta(texto, documento, comStatus);
+    if (!lida.completa) {
+        // Still being written: taken only once it stays the same between two polls with its result.
+        const qint64 tamanho = QFileInfo(lido).size();
+        if (!lida.temResultado || m_tamanhoIncompleto.value(lido, -1) != tamanho) {
+            m_tamanhoIncompleto.insert(lido, tamanho);
+            return {};
+        }
+    }
+    m_tamanhoIncompleto.remove(lido);
+    resposta = lida;
+    copiaResposta(lido, arquivoLocal);
+    return lido;
+}
+
+int EmissorNfe::leRespostaComando(const QString& tipo, qint64 numero, qint64 serie)
+{
+    resposta = RespostaEmissor();
+    Nome_dos_arquivos(QStringLiteral("resp-") + tipo, QStringLiteral("-resp"), numero, serie);
+    const QString lido = leArquivoResposta(false, false);
+    if (lido.isEmpty()) return 0;
+    QFile::remove(lido);
+    return AnalizaResultado() ? 2 : 1;
 }
 
 void EmissorNfe::atualizaDocumentoDaResposta(int numero, int modelo, const QString& serie, const QString& email,

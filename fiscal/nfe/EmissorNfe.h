@@ -55,6 +55,8 @@ public:
     QString erroEntrega;     // why the last hand-over failed
 
     void AjustaCnpj_do_Emitente(const QString& cnpj, const QString& modelo);
+    // The settings row (CONFIGNFE) of the current emitter.
+    QVariantMap linhaConfig();
     // Names the three paths of a kind ("nota", "resp-nota", "inutiliza" with numero-serie as the
     // range...) in "-fil" or "-resp"; the action "Copiar" hands the local file over, "Copiar_Retorno"
     // copies the reply to its local path, "Deletar" deletes the target, "Contingencia" names
@@ -74,6 +76,9 @@ public:
     // reply read or another command succeeded, 1 another command's reply without success.
     int ColetaRetorno(const QString& tipo, const QString& email, int modelo, int serie, int numero,
                       const QString& emailTransp);
+    // The reply of a command kind ("resp-" + kind) read without touching DANFENFE (the transport
+    // documents' commands): 0 none yet, 2 success, 1 otherwise; the reply file is deleted.
+    int leRespostaComando(const QString& tipo, qint64 numero, qint64 serie);
     bool AnalizaResultado() const { return resultadoSucesso(resposta.resultado); }
     // Queues the document in the emitter's database; false: hand it over by folder.
     bool Enviar_por_BD(const QString& arquivo, const QString& modelo, int numero, int serie);
@@ -160,6 +165,7 @@ public:
 
     // ---- Correction letters and the recipient's manifest ----
     bool CartaCorrecaoNFE(const QString& modo, const QString& chave, int id, int serie, int numero);
+    bool cartaSemResposta = false; // the last letter's wait ended without any reply
     bool Manifesto_destinatario(const QString& modo, const QString& chave, const QString& justificativa,
                                 const QString& evento);
     // The next id of CARTA_CORRECAO or EVENTOS_NFE, taken while this transaction holds the
@@ -167,10 +173,11 @@ public:
     int proximoId(const QString& tabela, const QString& coluna);
 
 private:
-    bool passaAoEmissor(const QString& local, const QString& alvo);
-    bool copiaResposta(const QString& origem, const QString& local);
+    QString leArquivoResposta(bool documento, bool comStatus);
+    // Paths by value: the waits inside let events run, which may name other files.
+    bool passaAoEmissor(QString local, QString alvo);
+    bool copiaResposta(QString origem, QString local);
     void muda();
-    QVariantMap linhaConfig();
     int esperaResposta(const QString& tipo, int modelo, int serie, int numero, int rodadas, int ms);
     bool gravaDocumentoEnviado(bool nova, int numero, const QString& serie, int modelo);
     QVariantMap linhaDoDocumento(int numero, int modelo, const QString& serie);
@@ -193,6 +200,14 @@ private:
     std::unique_ptr<TabelasIbge> m_ibgeProprio;
     QHash<int, QString> m_mensagemTributos; // by document number: the tax message of its send
     QHash<QString, qint64> m_tamanhoIncompleto; // a reply seen incomplete, by path: its size
+    // A tick runs to its end before the next: the waits inside a tick let the window's timers
+    // fire, and those ticks are skipped.
+    int m_tickEmCurso = 0;
+    struct Tick {
+        explicit Tick(int& n) : m_n(n) { ++m_n; }
+        ~Tick() { --m_n; }
+        int& m_n;
+    };
 };
 
 } // namespace vk::nfe

@@ -62,6 +62,7 @@ bool EmissorNfe::CartaCorrecaoNFE(const QString& modo, const QString& chave, int
 {
     if (modo.toUpper() == QLatin1String("COLETAR_RETORNO")) {
         const int r = esperaResposta(QStringLiteral("carta"), 55, serie, numero, 400, 250);
+        cartaSemResposta = r == 0;
         if (r == 2) {
             vk::ui::ShowMessage(QStringLiteral("Mensagem = ") + resposta.mensagem);
             return true;
@@ -73,6 +74,7 @@ bool EmissorNfe::CartaCorrecaoNFE(const QString& modo, const QString& chave, int
             vk::ui::ShowMessage(QStringLiteral("Arquivo de retorno não localizado"));
         return false;
     }
+    cartaSemResposta = false;
     emitente.ajustaPelaChave(m_nfe, chave);
     vk::db::Query q(m_nfe.dtbNFE, &m_nfe.ibtNFE);
     q.setSql(QStringLiteral("SELECT * FROM CARTA_CORRECAO C, CARTA_ITENS I WHERE C.ID_CARTA = I.ID_CARTA AND C.ID_CARTA = :id "

@@ -68,6 +68,7 @@ void EmissorNfe::abreListas()
 
 void EmissorNfe::ativa()
 {
+    const Tick tick(m_tickEmCurso);
     tomaCarimbo();
     painelVisivel = false;
     painelCheio = false;
@@ -84,6 +85,8 @@ void EmissorNfe::ativa()
 
 void EmissorNfe::TimerNotaTimer()
 {
+    if (m_tickEmCurso > 0) return;
+    const Tick tick(m_tickEmCurso);
     if (!temLinhas(qryEnviadas)) return;
     bool leu = false;
     vk::db::MemTable& notas = m_registro.tblNotas;
@@ -103,6 +106,8 @@ void EmissorNfe::TimerNotaTimer()
 
 void EmissorNfe::TimerDanfeTimer()
 {
+    if (m_tickEmCurso > 0) return;
+    const Tick tick(m_tickEmCurso);
     if (!temLinhas(qryDanfe)) return;
     bool leu = false, falhou = false;
     vk::db::MemTable& notas = m_registro.tblNotas;
@@ -136,6 +141,8 @@ void EmissorNfe::TimerDanfeTimer()
 
 void EmissorNfe::TimerEmailTimer()
 {
+    if (m_tickEmCurso > 0) return;
+    const Tick tick(m_tickEmCurso);
     vk::db::MemTable& notas = m_registro.tblNotas;
     if (temLinhas(qryImpressa)) {
         bool leu = false, falhou = false;
@@ -205,6 +212,8 @@ void EmissorNfe::TimerEmailTimer()
 
 void EmissorNfe::TimerFechaTimer()
 {
+    if (m_tickEmCurso > 0) return;
+    const Tick tick(m_tickEmCurso);
     intervaloFecha = 4000;
     if (painelVisivel) return;
     timerFecha = false;
