@@ -11,6 +11,7 @@
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/EmissorNfe.h>
 #include <fiscal/nfe/RegistroDocumento.h>
+#include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 
 #include <QCoreApplication>
@@ -94,6 +95,25 @@ protected:
         BusinessFixture::TearDown();
     }
 
+    // The emitter's database: a fiscal database holding the two queue tables, as the emitter
+    // program keeps them.
+    QString bancoEmissor()
+    {
+        const QString banco = database(vk::schema::DbKind::Danfe, QStringLiteral("emissor"));
+        auto db = connect(banco);
+        vk::db::Transaction tr(*db);
+        tr.start();
+        for (const char* ddl : {"CREATE TABLE NOTAS_TXT (CNPJ VARCHAR(14), IDTIMER INTEGER, STATUS INTEGER, NRO_FLAG INTEGER, "
+                                "NNOTA INTEGER, NSERIE INTEGER, NMODELO INTEGER, TXT_NOTA BLOB SUB_TYPE TEXT)",
+                                "CREATE TABLE NOTAS_TXT_RET (CNPJ VARCHAR(14), NNOTA INTEGER, NSERIE INTEGER, NMODELO INTEGER, "
+                                "STATUS INTEGER, TXT_NOTA BLOB SUB_TYPE TEXT)"}) {
+            vk::db::Query q(*db, &tr);
+            q.setSql(QString::fromLatin1(ddl));
+            q.ExecSQL();
+        }
+        tr.commit();
+        return banco;
+    }
     // A settings value of the company, committed (and the table read again).
     void config(const QString& coluna, const QVariant& valor)
     {

@@ -222,7 +222,7 @@ TEST_F(ConsoleNfe, TheEmitterWindowSendsShowsAndClosesByItself)
         foto(d, QStringLiteral("frmNFE_2G_painel"));
         janela->Panel2Click();
         EXPECT_FALSE(janela->pnlErro->isVisible());
-        foto(d, QStringLiteral("frmNFE_2G"));
+        foto(d, QStringLiteral("frmNFE_2G_envio"));
         janela->gridEnviadasDblClick(); // the messages of the sent grid's row
         EXPECT_TRUE(janela->pnlErro->isVisible());
         EXPECT_TRUE(janela->memoerro->toPlainText().startsWith(QStringLiteral("Mensagem de Envio:\nRejeicao: Duplicidade de NF-e")))

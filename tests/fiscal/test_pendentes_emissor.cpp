@@ -2,6 +2,7 @@
 // copy and the rename, an emitter killed before answering, and the adoption of late replies.
 #include "EmissorTeste.h"
 
+#include "../support/Estacoes.h"
 #include "../support/ProcessoFilho.h"
 
 #include <csignal>
@@ -125,6 +126,45 @@ TEST_F(PendentesEmissor, AnEmitterKilledBeforeAnsweringGivesTwoAndItsLateReplyIs
     EXPECT_TRUE(recebido(QStringLiteral("nfce") + nomeArquivo(QString(), 95))
                     .contains(QStringLiteral("cnf             = ") + QString::number(aleatorio).rightJustified(8, QLatin1Char('0'))));
     EXPECT_TRUE(QFile::exists(com + QStringLiteral("-resp/") + outroEmitente()));
+}
+
+} // namespace
+
+namespace {
+
+// The emitter's database served by the stand-in while this process uses it too: both under the
+// engine's shared mode.
+class FilaEmissor : public EmissorFixture {
+protected:
+    void SetUp() override
+    {
+        if (!vk::test::emMotorCompartilhado()) return; // the test runs itself again under it
+        EmissorFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (vk::test::emMotorCompartilhado()) EmissorFixture::TearDown();
+    }
+};
+
+TEST_F(FilaEmissor, AnNfceGoesThroughTheQueueAndItsReplyComesBackThere)
+{
+    if (!vk::test::emMotorCompartilhado()) {
+        ASSERT_EQ(vk::test::rodaEmMotorCompartilhado(), 0);
+        return;
+    }
+    const QString banco = bancoEmissor();
+    config(QStringLiteral("PATH_BD_EMISSOR_NFE"), banco);
+    iniciaEmissor(banco);
+    documento(1, 800, 65);
+    EXPECT_EQ(emissor->NotaEletronica_NFC_E(), 1);
+    EXPECT_EQ(status(800, 65), 2);
+    EXPECT_TRUE(chaveValida(linha(800, 65).value(QStringLiteral("CHAVE_NFE")).toString()));
+    // Both the status request and the document went through the queue, not the folder.
+    EXPECT_TRUE(recebidos().contains(QStringLiteral("fila-status800.txt")));
+    EXPECT_TRUE(recebidos().contains(QStringLiteral("fila-nfce800.txt")));
+    EXPECT_FALSE(recebidos().contains(QStringLiteral("nfce") + nomeArquivo(QString(), 800)));
+    EXPECT_TRUE(QFile::exists(emissor->pastaLocalMes + QStringLiteral("-Resp/resp-nota") + nomeArquivo(QString(), 800)));
 }
 
 } // namespace

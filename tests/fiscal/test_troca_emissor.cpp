@@ -21,25 +21,6 @@ protected:
                                                      "MODELO_NF", QString::number(modelo), "STATUS_NFE", "1", "DES_STATUS_NFE", "ENVIADA"});
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
-    // The emitter's database: a fiscal database holding the two queue tables, as the emitter
-    // program keeps them.
-    QString bancoEmissor()
-    {
-        const QString banco = database(vk::schema::DbKind::Danfe, QStringLiteral("emissor"));
-        auto db = connect(banco);
-        vk::db::Transaction tr(*db);
-        tr.start();
-        for (const char* ddl : {"CREATE TABLE NOTAS_TXT (CNPJ VARCHAR(14), IDTIMER INTEGER, STATUS INTEGER, NRO_FLAG INTEGER, "
-                                "NNOTA INTEGER, NSERIE INTEGER, NMODELO INTEGER, TXT_NOTA BLOB SUB_TYPE TEXT)",
-                                "CREATE TABLE NOTAS_TXT_RET (CNPJ VARCHAR(14), NNOTA INTEGER, NSERIE INTEGER, NMODELO INTEGER, "
-                                "STATUS INTEGER, TXT_NOTA BLOB SUB_TYPE TEXT)"}) {
-            vk::db::Query q(*db, &tr);
-            q.setSql(QString::fromLatin1(ddl));
-            q.ExecSQL();
-        }
-        tr.commit();
-        return banco;
-    }
 };
 
 TEST_F(TrocaEmissor, NamesEveryKindOfFileWithTheEmittersDigits)
