@@ -1,5 +1,7 @@
 #include "EmissorCte.h"
 
+#include "CamposNfe.h"
+
 #include <core/DialogosArquivo.h>
 #include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
@@ -9,15 +11,6 @@
 #include <platform/ui/ModalDoor.h>
 
 namespace vk::nfe {
-
-namespace {
-
-int inteiroDe(const QVariant& v)
-{
-    return (QStringLiteral("0") + SoNumeros(vk::db::Field::textOf(v))).left(10).toInt();
-}
-
-} // namespace
 
 QVariantMap EmissorCte::linhaCte(int numero, int serie)
 {
@@ -42,11 +35,8 @@ bool EmissorCte::CancelarCTE(const QString& acao, const QString& cnpj, const QLi
     Q_UNUSED(acao);
     if (documento.size() < 2) return false;
     const int numero = documento[0], serie = documento[1];
-    m_troca.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("57"));
-    if (inteiroDe(m_troca.linhaConfig().value(QStringLiteral("CONTINGENCIA"))) == 2) {
-        vk::ui::ShowMessage(QStringLiteral("Modo de operação em contingencia não permitindo cancelamento..."));
+    if (m_troca.emContingencia(cnpj, QStringLiteral("57"), QStringLiteral("Modo de operação em contingencia não permitindo cancelamento...")))
         return false;
-    }
     const QVariantMap linha = linhaCte(numero, serie);
     if (linha.isEmpty()) {
         vk::ui::ShowMessage(QStringLiteral("CTE não localizado no arquivo de DANFES"));
@@ -91,11 +81,8 @@ bool EmissorCte::ConsultarCte(const QString& acao, const QString& cnpj, const QL
     Q_UNUSED(acao);
     if (documento.size() < 2) return false;
     const int numero = documento[0], serie = documento[1];
-    m_troca.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("57"));
-    if (inteiroDe(m_troca.linhaConfig().value(QStringLiteral("CONTINGENCIA"))) == 2) {
-        vk::ui::ShowMessage(QStringLiteral("Modo de operação em contingencia nao permitindo consulta..."));
+    if (m_troca.emContingencia(cnpj, QStringLiteral("57"), QStringLiteral("Modo de operação em contingencia nao permitindo consulta...")))
         return false;
-    }
     const QVariantMap linha = linhaCte(numero, serie);
     m_troca.Nome_dos_arquivos(QStringLiteral("consulta"), QStringLiteral("-fil"), numero, serie);
     ArquivoComando a;
@@ -166,14 +153,7 @@ bool EmissorCte::InutilizacaoCte(const QString& modo, const QString& justificati
     a.linha(QStringLiteral("nCTFin"), QString::number(ultimo));
     a.linha(QStringLiteral("Justificativa"), justificativa);
     if (!m_troca.entregaOuAvisa(a)) return false;
-    const int r = espera(QStringLiteral("inutiliza"), primeiro, ultimo, 400, 250);
-    if (r != 2) {
-        vk::ui::ShowMessage(r == 0 ? QStringLiteral("Arquivo de retorno não localizado")
-                                   : QStringLiteral("Resultado = ") + QString::number(m_troca.Resultado()) +
-                                         QStringLiteral("\nMensagem = ") + m_troca.resposta.mensagem);
-        return false;
-    }
-    MensagemAtencao(QStringLiteral("Mensagem = ") + m_troca.resposta.mensagem);
+    if (!m_troca.avisaResposta(espera(QStringLiteral("inutiliza"), primeiro, ultimo, 400, 250), true)) return false;
     try {
         for (int n = primeiro; n <= ultimo; ++n) {
             const QVariantMap p{{QStringLiteral("n"), n}, {QStringLiteral("s"), serie}};

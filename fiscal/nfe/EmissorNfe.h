@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TdtmNFE;
 class TabelasIbge;
@@ -101,6 +102,12 @@ public:
     void ExportXML(const QString& chaves, const QString& pasta, int numero, int serie, bool anexaXml, bool anexaProtocolo);
     bool StatusNfce(int numero, int serie);
     void Enviar_restart_txt();
+    // Shows the outcome of a wait: 2 "Mensagem = " and the message (in the warning dialog with
+    // `atencao`), 1 the code and the message, 0 "Arquivo de retorno não localizado"; true on 2.
+    bool avisaResposta(int r, bool atencao = false);
+    // Selects the emitter of the CNPJ and model; true, after the message, when it is in
+    // contingency (CONFIGNFE.CONTINGENCIA 2).
+    bool emContingencia(const QString& cnpj, const QString& modelo, const QString& mensagem);
     // The Impressora lines of a print command by NRO_COPIAS1.
     QStringList linhasImpressora(bool cartaCorrecao);
     int NroCopias = 1;
@@ -191,6 +198,8 @@ private:
     void posicionaDocumento(int nota);
     void abreGrade(vk::db::Query& q, const QString& condicao, const QString& campos = QStringLiteral("*"));
     void carimbaLinha(int numero, const QString& serie, int modelo);
+    std::pair<bool, bool> leRespostasDosDocumentos(const QString& tipo, const QString& tipoNfse, const QString& setSucesso,
+                                                   const QString& setFalha, bool resultadoNaFalha);
     int codigoAleatorioAdotado(const QString& resposta, int numero, int serie);
 
     TdtmNFE& m_nfe;

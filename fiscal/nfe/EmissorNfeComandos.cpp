@@ -3,6 +3,8 @@
 // its restart. Each is a small command file and, for most, a wait for its reply.
 #include "EmissorNfe.h"
 
+#include "CamposNfe.h"
+
 #include "RegistroDocumento.h"
 
 #include <core/DialogosArquivo.h>
@@ -25,16 +27,6 @@ namespace {
 const QString kSemRetorno = QStringLiteral("Arquivo de retorno não localizado");
 const QString kNaoLocalizada = QStringLiteral("Nota fiscal não localizada no arquivo de DANFES");
 
-QString texto(const QVariantMap& linha, const char* coluna)
-{
-    return vk::db::Field::textOf(linha.value(QLatin1String(coluna))).trimmed();
-}
-
-int inteiro(const QVariantMap& linha, const char* coluna)
-{
-    return (QStringLiteral("0") + SoNumeros(texto(linha, coluna))).left(10).toInt();
-}
-
 // Delphi's InputBox: cancelling answers the proposal.
 QString caixaEntrada(const QString& titulo, const QString& rotulo, const QString& proposta, bool* cancelou = nullptr)
 {
@@ -55,6 +47,27 @@ QString EmissorNfe::Numero_do_Status(const QString& cnpj, const QString& coluna,
                                      const QList<int>& documentos)
 {
     return vk::nfe::Numero_do_Status(m_nfe, cnpj, coluna, valor, modelo, documentos);
+}
+
+bool EmissorNfe::avisaResposta(int r, bool atencao)
+{
+    if (r == 2) {
+        const QString t = QStringLiteral("Mensagem = ") + resposta.mensagem;
+        atencao ? (void)MensagemAtencao(t) : vk::ui::ShowMessage(t);
+        return true;
+    }
+    vk::ui::ShowMessage(r == 1 ? QStringLiteral("Resultado = ") + QString::number(resposta.resultado) + QStringLiteral("\nMensagem = ") +
+                                     resposta.mensagem
+                               : kSemRetorno);
+    return false;
+}
+
+bool EmissorNfe::emContingencia(const QString& cnpj, const QString& modelo, const QString& mensagem)
+{
+    AjustaCnpj_do_Emitente(cnpj, modelo);
+    if (inteiro(linhaConfig(), "CONTINGENCIA") != 2) return false;
+    vk::ui::ShowMessage(mensagem);
+    return true;
 }
 
 int EmissorNfe::esperaResposta(const QString& tipo, int modelo, int serie, int numero, int rodadas, int ms)
@@ -103,11 +116,8 @@ bool EmissorNfe::CancelarNFE(const QString& modo, const QString& cnpj, const QSt
 
     // First the authority's latest state of each listed document.
     ConsultarNFE(QStringLiteral("ATUALIZARSTATUS"), cnpj, documentos, modelo);
-    AjustaCnpj_do_Emitente(cnpj, QStringLiteral("55"));
-    if (inteiro(linhaConfig(), "CONTINGENCIA") == 2) {
-        vk::ui::ShowMessage(QStringLiteral("Modo de operação em contingencia não permitindo cancelamento..."));
+    if (emContingencia(cnpj, QStringLiteral("55"), QStringLiteral("Modo de operação em contingencia não permitindo cancelamento...")))
         return false;
-    }
     QStringList resultados;
     for (int i = 0; i < pares; ++i) {
         const int numero = documentos[2 * i];
@@ -231,11 +241,8 @@ bool EmissorNfe::ConsultarNFE(const QString& modo, const QString& cnpj, const QL
         return r == 2;
     }
 
-    AjustaCnpj_do_Emitente(cnpj, QStringLiteral("55"));
-    if (inteiro(linhaConfig(), "CONTINGENCIA") == 2) {
-        vk::ui::ShowMessage(QStringLiteral("Modo de operação em contingencia nao permitindo consulta..."));
+    if (emContingencia(cnpj, QStringLiteral("55"), QStringLiteral("Modo de operação em contingencia nao permitindo consulta...")))
         return false;
-    }
     QStringList resultados;
     for (int i = 0; i < pares; ++i) {
         const int numero = documentos[2 * i];

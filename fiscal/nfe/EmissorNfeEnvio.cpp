@@ -3,6 +3,8 @@
 // counter sale, sent and awaited in one call.
 #include "EmissorNfe.h"
 
+#include "CamposNfe.h"
+
 #include "RegistroDocumento.h"
 
 #include <core/DialogosArquivo.h>
@@ -15,25 +17,6 @@
 #include <platform/ui/ModalDoor.h>
 
 namespace vk::nfe {
-
-namespace {
-
-QString campo(vk::db::MemTable& t, const char* nome)
-{
-    return t.FieldByName(QLatin1String(nome)).AsString().trimmed();
-}
-
-int numeroDe(const QString& texto)
-{
-    return (QStringLiteral("0") + SoNumeros(texto)).left(10).toInt();
-}
-
-QString textoLinha(const QVariantMap& linha, const char* coluna)
-{
-    return vk::db::Field::textOf(linha.value(QLatin1String(coluna))).trimmed();
-}
-
-} // namespace
 
 void EmissorNfe::tomaCarimbo()
 {
@@ -186,7 +169,7 @@ void EmissorNfe::preparaDocumento(int modeloPadrao)
 void EmissorNfe::ProcessaNotas_para_Enviar()
 {
     ForcaSeparadorPonto();
-    const int modoCopias = (QStringLiteral("0") + SoNumeros(textoLinha(linhaConfig(), "NRO_COPIAS1"))).left(6).toInt();
+    const int modoCopias = (QStringLiteral("0") + SoNumeros(texto(linhaConfig(), "NRO_COPIAS1"))).left(6).toInt();
     if (modoCopias == 100) {
         bool ok = false;
         const QString r = vk::core::pedeTexto(QStringLiteral("Cópias de nota"), QStringLiteral("Número de copias para nota fiscal"),
@@ -208,19 +191,19 @@ void EmissorNfe::ProcessaNotas_para_Enviar()
             EnviarNotaEletronica(true);
             continue;
         }
-        const int status = numeroDe(textoLinha(linha, "STATUS_NFE"));
+        const int status = numeroDe(texto(linha, "STATUS_NFE"));
         if (status == 1) {
-            nroAleatorio = numeroDe(textoLinha(linha, "NRO_ALEAT_ENVIO"));
+            nroAleatorio = numeroDe(texto(linha, "NRO_ALEAT_ENVIO"));
             EnviarNotaEletronica(false);
         } else if (status == 7) {
-            vk::ui::ShowMessage(QStringLiteral("Esta nota fiscal foi inutilizada\nno dia ") + textoLinha(linha, "DATA_ENVIO"));
+            vk::ui::ShowMessage(QStringLiteral("Esta nota fiscal foi inutilizada\nno dia ") + texto(linha, "DATA_ENVIO"));
         } else if (status == 6) {
             // A cancelled document is never printed as authorised.
             vk::ui::ShowMessage(QStringLiteral("Nota fiscal ") + QString::number(numero) + QStringLiteral(" cancelada\nMensagem = ") +
-                                textoLinha(linha, "MENSAGEM_2"));
+                                texto(linha, "MENSAGEM_2"));
         } else {
             carimbaLinha(numero, serie, modelo);
-            EnviarPrintDanfe(textoLinha(linha, "CHAVE_NFE"));
+            EnviarPrintDanfe(texto(linha, "CHAVE_NFE"));
         }
     }
     verificaPenduradas = true;
@@ -332,23 +315,23 @@ int EmissorNfe::NotaEletronica_NFC_E()
     const QString serie = QString::number(notas.FieldByName(QStringLiteral("nro_serie_not")).AsInteger());
     const QVariantMap linha = linhaDoDocumento(numero, modelo, serie);
     if (linha.isEmpty()) return EnviarNotaEletronica_NFC_E(true);
-    const int status = numeroDe(textoLinha(linha, "STATUS_NFE"));
+    const int status = numeroDe(texto(linha, "STATUS_NFE"));
     if (status == 1) {
-        nroAleatorio = numeroDe(textoLinha(linha, "NRO_ALEAT_ENVIO"));
+        nroAleatorio = numeroDe(texto(linha, "NRO_ALEAT_ENVIO"));
         return EnviarNotaEletronica_NFC_E(false);
     }
     if (status == 7) {
-        vk::ui::ShowMessage(QStringLiteral("Esta NFC-E foi inutilizada\nno dia ") + textoLinha(linha, "DATA_ENVIO"));
+        vk::ui::ShowMessage(QStringLiteral("Esta NFC-E foi inutilizada\nno dia ") + texto(linha, "DATA_ENVIO"));
         return 0;
     }
     if (status < 2 || status > 5) {
         // A cancelled NFC-e is no authorised sale.
         vk::ui::ShowMessage(QStringLiteral("NFC-E ") + QString::number(numero) + QStringLiteral(" cancelada\nMensagem = ") +
-                            textoLinha(linha, "MENSAGEM_2"));
+                            texto(linha, "MENSAGEM_2"));
         return 0;
     }
     carimbaLinha(numero, serie, modelo);
-    EnviarEmail(textoLinha(linha, "CHAVE_NFE"), campo(notas, "email_NFE"), campo(notas, "email_nfe_2"), QString());
+    EnviarEmail(texto(linha, "CHAVE_NFE"), campo(notas, "email_NFE"), campo(notas, "email_nfe_2"), QString());
     return 1;
 }
 
@@ -385,16 +368,16 @@ int EmissorNfe::EnviarNotaEletronica_NFC_E(bool nova)
         AjustaCnpj_do_Emitente(cnpj, QStringLiteral("65"));
         if (ColetaRetorno(QStringLiteral("Nota"), campo(notas, "email_NFE"), 65, serieN, numero, campo(notas, "email_tra")) != 0) {
             const QVariantMap linha = linhaDoDocumento(numero, 65, serie);
-            const int status = numeroDe(textoLinha(linha, "STATUS_NFE"));
+            const int status = numeroDe(texto(linha, "STATUS_NFE"));
             if (status >= 2 && status <= 5) {
-                EnviarEmail(textoLinha(linha, "CHAVE_NFE"), campo(notas, "email_NFE"), campo(notas, "email_nfe_2"), QString());
+                EnviarEmail(texto(linha, "CHAVE_NFE"), campo(notas, "email_NFE"), campo(notas, "email_nfe_2"), QString());
                 QString certificado;
                 vk::nfe::Numero_do_Status(m_nfe, cnpj, QStringLiteral("memo_resp^certificado"), certificado, 65, {numero, serieN});
                 if (!certificado.trimmed().isEmpty())
                     vk::ui::ShowMessage(QStringLiteral("Mensagem do certificado:\n") + certificado);
                 return 1;
             }
-            MensagemAtencao(textoLinha(linha, "MENSAGEM_2") + QLatin1Char('\n') + textoLinha(linha, "MENSAGEM_3"));
+            MensagemAtencao(texto(linha, "MENSAGEM_2") + QLatin1Char('\n') + texto(linha, "MENSAGEM_3"));
             return 0;
         }
         if (poll < 601) m_relogio.espera(100);

@@ -63,16 +63,7 @@ bool EmissorNfe::CartaCorrecaoNFE(const QString& modo, const QString& chave, int
     if (modo.toUpper() == QLatin1String("COLETAR_RETORNO")) {
         const int r = esperaResposta(QStringLiteral("carta"), 55, serie, numero, 400, 250);
         cartaSemResposta = r == 0;
-        if (r == 2) {
-            vk::ui::ShowMessage(QStringLiteral("Mensagem = ") + resposta.mensagem);
-            return true;
-        }
-        if (r == 1)
-            vk::ui::ShowMessage(QStringLiteral("Resultado = ") + QString::number(resposta.resultado) + QStringLiteral("\nMensagem = ") +
-                                resposta.mensagem);
-        else
-            vk::ui::ShowMessage(QStringLiteral("Arquivo de retorno não localizado"));
-        return false;
+        return avisaResposta(r);
     }
     cartaSemResposta = false;
     emitente.ajustaPelaChave(m_nfe, chave);
@@ -108,17 +99,7 @@ bool EmissorNfe::Manifesto_destinatario(const QString& modo, const QString& chav
     const int numero = chave.mid(25, 9).toInt();
     const int serie = chave.mid(22, 3).toInt();
     if (modo.toUpper() == QLatin1String("COLETAR_RETORNO")) {
-        const int r = esperaResposta(QStringLiteral("Evento"), 55, serie, numero, 400, 250);
-        if (r == 2) {
-            vk::ui::ShowMessage(QStringLiteral("Mensagem = ") + resposta.mensagem);
-            return true;
-        }
-        if (r == 1)
-            vk::ui::ShowMessage(QStringLiteral("Resultado = ") + QString::number(resposta.resultado) + QStringLiteral("\nMensagem = ") +
-                                resposta.mensagem);
-        else
-            vk::ui::ShowMessage(QStringLiteral("Arquivo de retorno não localizado"));
-        return false;
+        return avisaResposta(esperaResposta(QStringLiteral("Evento"), 55, serie, numero, 400, 250));
     }
     if (chave.size() != 44) {
         vk::ui::ShowMessage(QStringLiteral("Chave da NFE não informada ou não localizada no arquivo de Danfes."));

@@ -4,6 +4,8 @@
 // left from an earlier run.
 #include "EmissorNfe.h"
 
+#include "CamposNfe.h"
+
 #include "LeituraXmlNfe.h"
 #include "RegistroDocumento.h"
 
@@ -24,16 +26,6 @@
 namespace vk::nfe {
 
 namespace {
-
-QString campo(vk::db::MemTable& t, const char* nome)
-{
-    return t.FieldByName(QLatin1String(nome)).AsString().trimmed();
-}
-
-int numeroDe(const QString& texto)
-{
-    return (QStringLiteral("0") + SoNumeros(texto)).left(10).toInt();
-}
 
 QString valorDe(vk::db::Query& q, const char* coluna)
 {
@@ -104,11 +96,12 @@ void EmissorNfe::TimerNotaTimer()
     EnviarPrintDanfe(QString());
 }
 
-void EmissorNfe::TimerDanfeTimer()
+// The print or e-mail replies of the record's documents: each success and each failure written
+// to its row, found with its model (so an NFC-e or NFS-e of the same number stays). Answers
+// whether any reply was read and whether any failed.
+std::pair<bool, bool> EmissorNfe::leRespostasDosDocumentos(const QString& tipo, const QString& tipoNfse, const QString& setSucesso,
+                                                            const QString& setFalha, bool resultadoNaFalha)
 {
-    if (m_tickEmCurso > 0) return;
-    const Tick tick(m_tickEmCurso);
-    if (!temLinhas(qryDanfe)) return;
     bool leu = false, falhou = false;
     vk::db::MemTable& notas = m_registro.tblNotas;
     for (notas.First(); !notas.Eof(); notas.Next()) {
@@ -116,24 +109,32 @@ void EmissorNfe::TimerDanfeTimer()
         AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), QString::number(modelo));
         const int numero = numeroDe(campo(notas, "nro_not"));
         const int serie = notas.FieldByName(QStringLiteral("nro_serie_not")).AsInteger();
-        const int r = ColetaRetorno(modelo == 99 ? QStringLiteral("Rps") : QStringLiteral("Danfe"), QString(), modelo, serie, numero,
-                                    QString());
+        const int r = ColetaRetorno(modelo == 99 ? tipoNfse : tipo, QString(), modelo, serie, numero, QString());
         if (r == 0) continue;
         leu = true;
         QVariantMap p;
         const QString onde = Condicao_de_Teste(numero, modelo, QString::number(serie), emitente.codFilial, p);
         p.insert(QStringLiteral("m1"), resposta.palavraStatus.left(30));
-        p.insert(QStringLiteral("m3"), resposta.mensagem.left(400));
-        if (r == 2) {
-            m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                             QStringLiteral("STATUS_NFE = 4, MENSAGEM = :m1, MENSAGEM_3 = :m3, DES_STATUS_NFE = 'DANFE IMPRESSO'"), onde, p);
-        } else {
+        p.insert(QStringLiteral("msg"), resposta.mensagem.left(400));
+        if (r != 2) {
             falhou = true;
-            p.insert(QStringLiteral("r"), resposta.resultado);
-            m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), QStringLiteral("RESULTADO = :r, MENSAGEM = :m1, MENSAGEM_3 = :m3"), onde, p);
+            if (resultadoNaFalha) p.insert(QStringLiteral("r"), resposta.resultado);
         }
+        m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), r == 2 ? setSucesso : setFalha, onde, p);
         m_nfe.dtmNFECommit();
     }
+    return {leu, falhou};
+}
+
+void EmissorNfe::TimerDanfeTimer()
+{
+    if (m_tickEmCurso > 0) return;
+    const Tick tick(m_tickEmCurso);
+    if (!temLinhas(qryDanfe)) return;
+    const auto [leu, falhou] = leRespostasDosDocumentos(
+        QStringLiteral("Danfe"), QStringLiteral("Rps"),
+        QStringLiteral("STATUS_NFE = 4, MENSAGEM = :m1, MENSAGEM_3 = :msg, DES_STATUS_NFE = 'DANFE IMPRESSO'"),
+        QStringLiteral("RESULTADO = :r, MENSAGEM = :m1, MENSAGEM_3 = :msg"), true);
     if (!leu) return;
     abreListas();
     if (falhou) alternaPainel(1);
@@ -145,33 +146,10 @@ void EmissorNfe::TimerEmailTimer()
     const Tick tick(m_tickEmCurso);
     vk::db::MemTable& notas = m_registro.tblNotas;
     if (temLinhas(qryImpressa)) {
-        bool leu = false, falhou = false;
-        for (notas.First(); !notas.Eof(); notas.Next()) {
-            const int modelo = notas.FieldByName(QStringLiteral("Modelo")).AsInteger();
-            AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), QString::number(modelo));
-            const int numero = numeroDe(campo(notas, "nro_not"));
-            const int serie = notas.FieldByName(QStringLiteral("nro_serie_not")).AsInteger();
-            const int r = ColetaRetorno(modelo == 99 ? QStringLiteral("E_mail") : QStringLiteral("Email"), QString(), modelo, serie,
-                                        numero, QString());
-            if (r == 0) continue;
-            leu = true;
-            // The row is addressed with its model, so an NFC-e or NFS-e of the same number stays.
-            QVariantMap p;
-            const QString onde = Condicao_de_Teste(numero, modelo, QString::number(serie), emitente.codFilial, p);
-            p.insert(QStringLiteral("m1"), resposta.palavraStatus.left(30));
-            p.insert(QStringLiteral("m4"), resposta.mensagem.left(400));
-            if (r == 2) {
-                m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                                 QStringLiteral("STATUS_NFE = 5, DES_STATUS_NFE = 'DANFE IMPRESSO / XML / EMAIL', MENSAGEM = :m1, "
-                                                "MENSAGEM_4 = :m4"),
-                                 onde, p);
-            } else {
-                falhou = true;
-                m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                                 QStringLiteral("MENSAGEM = :m1, MENSAGEM_4 = :m4, DES_STATUS_NFE = 'DANFE IMPRESSO / XML '"), onde, p);
-            }
-            m_nfe.dtmNFECommit();
-        }
+        const auto [leu, falhou] = leRespostasDosDocumentos(
+            QStringLiteral("Email"), QStringLiteral("E_mail"),
+            QStringLiteral("STATUS_NFE = 5, DES_STATUS_NFE = 'DANFE IMPRESSO / XML / EMAIL', MENSAGEM = :m1, MENSAGEM_4 = :msg"),
+            QStringLiteral("MENSAGEM = :m1, MENSAGEM_4 = :msg, DES_STATUS_NFE = 'DANFE IMPRESSO / XML '"), false);
         if (leu) abreListas();
         if (falhou) alternaPainel(2);
     }
@@ -307,17 +285,7 @@ bool EmissorNfe::InutilizacaoNFE(const QString& acao, const QString& justificati
                                  int ultimo, int primeiro)
 {
     if (acao.toUpper() == QLatin1String("COLETAR_RETORNO")) {
-        const int r = esperaResposta(QStringLiteral("inutiliza"), modelo, ultimo, primeiro, 400, 250);
-        if (r == 2) {
-            MensagemAtencao(QStringLiteral("Mensagem = ") + resposta.mensagem);
-            return true;
-        }
-        if (r == 1)
-            vk::ui::ShowMessage(QStringLiteral("Resultado = ") + QString::number(resposta.resultado) + QStringLiteral("\nMensagem = ") +
-                                resposta.mensagem);
-        else
-            vk::ui::ShowMessage(QStringLiteral("Arquivo de retorno não localizado"));
-        return false;
+        return avisaResposta(esperaResposta(QStringLiteral("inutiliza"), modelo, ultimo, primeiro, 400, 250), true);
     }
     AjustaCnpj_do_Emitente(m_nfe.tblConfigNFE().FieldByName(QStringLiteral("CNPJ_EMI")).AsString(), QStringLiteral("55"));
     if (!EnviarInutilizacaoNFE(primeiro, ultimo, justificativa, modelo, ano, serie)) return false;

@@ -1,5 +1,6 @@
 #include "frmPrintNotasQel.h"
 
+#include "CamposNfe.h"
 #include "ColunasGrade.h"
 #include "frmNFECartaCorrecao.h"
 #include "frmNFE_2G.h"
@@ -21,6 +22,9 @@
 #include <QVBoxLayout>
 
 TfrmPrintNotasQel* frmPrintNotasQel = nullptr;
+
+using vk::nfe::inteiro;
+using vk::nfe::texto;
 
 namespace {
 
@@ -63,16 +67,6 @@ QRadioButton* radio(QWidget* pai, QBoxLayout* l, const char* nome, const QString
     r->setObjectName(QLatin1String(nome));
     l->addWidget(r);
     return r;
-}
-
-int inteiro(const QVariantMap& linha, const char* coluna)
-{
-    return (QStringLiteral("0") + SoNumeros(vk::db::Field::textOf(linha.value(QLatin1String(coluna))))).left(10).toInt();
-}
-
-QString texto(const QVariantMap& linha, const char* coluna)
-{
-    return vk::db::Field::textOf(linha.value(QLatin1String(coluna))).trimmed();
 }
 
 } // namespace
