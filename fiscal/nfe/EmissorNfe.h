@@ -198,6 +198,8 @@ private:
     void posicionaDocumento(int nota);
     void abreGrade(vk::db::Query& q, const QString& condicao, const QString& campos = QStringLiteral("*"));
     void carimbaLinha(int numero, const QString& serie, int modelo);
+    // Each document of the record, its emitter selected.
+    void paraCadaDocumento(const std::function<void(int numero, int serie, int modelo)>& faz);
     std::pair<bool, bool> leRespostasDosDocumentos(const QString& tipo, const QString& tipoNfse, const QString& setSucesso,
                                                    const QString& setFalha, bool resultadoNaFalha);
     int codigoAleatorioAdotado(const QString& resposta, int numero, int serie);

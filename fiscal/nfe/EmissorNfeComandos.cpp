@@ -87,9 +87,7 @@ bool EmissorNfe::CancelarNFE(const QString& modo, const QString& cnpj, const QSt
     if (modo.toUpper() == QLatin1String("COLETAR_RETORNO")) {
         if (pares < 1) return false;
         const int numero = documentos[0], serie = documentos[1];
-        QVariantMap p;
-        const QVariantMap linha = m_nfe.primeiraLinha(
-            QStringLiteral("DANFENFE"), Condicao_de_Teste(numero, modelo, QString::number(serie), emitente.codFilial, p), p);
+        const QVariantMap linha = linhaDoDocumento(numero, modelo, QString::number(serie));
         const bool nfse = inteiro(linha, "MODELO_NF") == 99;
         const int r = esperaResposta(nfse ? QStringLiteral("C_ancelamento") : QStringLiteral("Cancelamento"), nfse ? 0 : modelo,
                                      serie, numero, 400, 250);
@@ -129,9 +127,7 @@ bool EmissorNfe::CancelarNFE(const QString& modo, const QString& cnpj, const QSt
             resultados << QStringLiteral("F");
             continue;
         }
-        QVariantMap p;
-        const QVariantMap linha = m_nfe.primeiraLinha(
-            QStringLiteral("DANFENFE"), Condicao_de_Teste(numero, modelo, serieTexto, emitente.codFilial, p), p);
+        const QVariantMap linha = linhaDoDocumento(numero, modelo, serieTexto);
         if (linha.isEmpty()) {
             vk::ui::ShowMessage(kNaoLocalizada);
             resultados << QStringLiteral("F");
@@ -223,9 +219,7 @@ bool EmissorNfe::ConsultarNFE(const QString& modo, const QString& cnpj, const QL
     if (mo == QLatin1String("COLETAR_RETORNO") || mo == QLatin1String("COLETAR_STATUS")) {
         if (pares < 1) return false;
         const int numero = documentos[0], serie = documentos[1];
-        QVariantMap p;
-        const QVariantMap linha = m_nfe.primeiraLinha(
-            QStringLiteral("DANFENFE"), Condicao_de_Teste(numero, modelo, QString::number(serie), emitente.codFilial, p), p);
+        const QVariantMap linha = linhaDoDocumento(numero, modelo, QString::number(serie));
         const bool nfse = inteiro(linha, "MODELO_NF") == 99;
         const int r = esperaResposta(nfse ? QStringLiteral("C_onsulta") : QStringLiteral("Consulta"), nfse ? 0 : modelo, serie,
                                      numero, 400, 250);
@@ -248,9 +242,7 @@ bool EmissorNfe::ConsultarNFE(const QString& modo, const QString& cnpj, const QL
         const int numero = documentos[2 * i];
         const int serie = documentos[2 * i + 1];
         if (numero < 1) continue;
-        QVariantMap p;
-        const QVariantMap linha = m_nfe.primeiraLinha(
-            QStringLiteral("DANFENFE"), Condicao_de_Teste(numero, modelo, QString::number(serie), emitente.codFilial, p), p);
+        const QVariantMap linha = linhaDoDocumento(numero, modelo, QString::number(serie));
         if (linha.isEmpty()) {
             vk::ui::ShowMessage(kNaoLocalizada);
             continue;

@@ -82,18 +82,24 @@ void EmissorNfe::TimerNotaTimer()
     if (!temLinhas(qryEnviadas)) return;
     bool leu = false;
     vk::db::MemTable& notas = m_registro.tblNotas;
-    for (notas.First(); !notas.Eof(); notas.Next()) {
-        const int modelo = notas.FieldByName(QStringLiteral("Modelo")).AsInteger();
-        AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), QString::number(modelo));
-        const int numero = numeroDe(campo(notas, "nro_not"));
-        const int serie = notas.FieldByName(QStringLiteral("nro_serie_not")).AsInteger();
+    paraCadaDocumento([&](int numero, int serie, int modelo) {
         int r = ColetaRetorno(QStringLiteral("Nota"), campo(notas, "email_NFE"), modelo, serie, numero, campo(notas, "email_tra"));
         if (r != 2) r = ColetaRetorno(QStringLiteral("Nfse"), campo(notas, "email_NFE"), modelo, serie, numero, campo(notas, "email_tra"));
         if (r != 0) leu = true;
-    }
+    });
     if (!leu) return;
     abreListas();
     EnviarPrintDanfe(QString());
+}
+
+void EmissorNfe::paraCadaDocumento(const std::function<void(int numero, int serie, int modelo)>& faz)
+{
+    vk::db::MemTable& notas = m_registro.tblNotas;
+    for (notas.First(); !notas.Eof(); notas.Next()) {
+        const int modelo = notas.FieldByName(QStringLiteral("Modelo")).AsInteger();
+        AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), QString::number(modelo));
+        faz(numeroDe(campo(notas, "nro_not")), notas.FieldByName(QStringLiteral("nro_serie_not")).AsInteger(), modelo);
+    }
 }
 
 // The print or e-mail replies of the record's documents: each success and each failure written
@@ -103,14 +109,9 @@ std::pair<bool, bool> EmissorNfe::leRespostasDosDocumentos(const QString& tipo, 
                                                             const QString& setFalha, bool resultadoNaFalha)
 {
     bool leu = false, falhou = false;
-    vk::db::MemTable& notas = m_registro.tblNotas;
-    for (notas.First(); !notas.Eof(); notas.Next()) {
-        const int modelo = notas.FieldByName(QStringLiteral("Modelo")).AsInteger();
-        AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), QString::number(modelo));
-        const int numero = numeroDe(campo(notas, "nro_not"));
-        const int serie = notas.FieldByName(QStringLiteral("nro_serie_not")).AsInteger();
+    paraCadaDocumento([&](int numero, int serie, int modelo) {
         const int r = ColetaRetorno(modelo == 99 ? tipoNfse : tipo, QString(), modelo, serie, numero, QString());
-        if (r == 0) continue;
+        if (r == 0) return;
         leu = true;
         QVariantMap p;
         const QString onde = Condicao_de_Teste(numero, modelo, QString::number(serie), emitente.codFilial, p);
@@ -122,7 +123,7 @@ std::pair<bool, bool> EmissorNfe::leRespostasDosDocumentos(const QString& tipo, 
         }
         m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), r == 2 ? setSucesso : setFalha, onde, p);
         m_nfe.dtmNFECommit();
-    }
+    });
     return {leu, falhou};
 }
 
