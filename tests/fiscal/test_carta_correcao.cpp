@@ -4,6 +4,7 @@
 #include "EmissorTeste.h"
 
 #include <fiscal/nfe/frmNFECartaCorrecao.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Field.h>
 
 #include <QPlainTextEdit>
@@ -103,9 +104,24 @@ TEST_F(CartaCorrecao, ARefusedLetterLeavesNoTraceAndAnUnansweredOneStays)
     resposta(QStringLiteral("resp-carta001001234#") + kCnpj + QStringLiteral(".txt"), QStringLiteral("RESULTADO=135\r\nMENSAGEM=ok\r\n"));
     EXPECT_EQ(emissor->ColetaRetorno(QStringLiteral("carta"), QString(), 55, 1, 1234, QString()), 2);
     EXPECT_EQ(cartas(), QStringList{QStringLiteral("1|135")});
-    // The next letter takes the next id, while another workstation's transaction holds none.
-    EXPECT_EQ(emissor->proximoId(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA")), 2);
-    nfe->dtmNFERollback();
+}
+
+TEST_F(CartaCorrecao, TwoWorkstationsNeverTakeTheSameLetterId)
+{
+    TdtmNFE outra(*pathIB);
+    outra.dtmConectBanco(true);
+    vk::nfe::RegistroDocumento registroOutra;
+    vk::nfe::EmissorNfe emissorOutra(outra, registroOutra, relogio, &ibge);
+    // The first workstation holds the numbering until its letter is committed.
+    const int id = emissor->proximoId(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA"));
+    EXPECT_EQ(id, 1);
+    EXPECT_THROW(emissorOutra.proximoId(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA")), vk::db::DbError);
+    outra.dtmNFERollback();
+    nfe->INSERTFILE(QStringLiteral("CARTA_CORRECAO"), {"ID_CARTA", QString::number(id), "NRO_NOTA", "1"});
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    EXPECT_EQ(emissorOutra.proximoId(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA")), 2);
+    outra.dtmNFERollback();
+    EXPECT_THROW(emissor->proximoId(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO")), vk::db::DbError);
 }
 
 TEST_F(CartaCorrecao, TheManifestInBothEmitterLayouts)
