@@ -7,7 +7,10 @@
 #include <data/dtmNFE.h>
 #include <data/frmPathIB.h>
 #include <fiscal/nfe/RegistroNfe.h>
+#include <fiscal/nfe/ComandosConfiNFE.h>
+#include <fiscal/nfe/TextoNfe.h>
 #include <fiscal/nfe/frmConfiNFE.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
 
 #include <memory>
 
@@ -15,6 +18,7 @@ namespace {
 
 std::unique_ptr<TdtmNFE> g_nfe;
 std::unique_ptr<TfrmConfiNFE> g_configNfe;
+std::unique_ptr<TfrmPrintNotasQel> g_console;
 
 } // namespace
 
@@ -25,7 +29,18 @@ void registraNfe()
         if (!dtmNFE && frmPathIB) g_nfe = std::make_unique<TdtmNFE>(*frmPathIB);
     });
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfiNFE"), [] {
-        if (!frmConfiNFE && dtmNFE) g_configNfe = std::make_unique<TfrmConfiNFE>(*dtmNFE, tabelasIbge);
+        if (!frmConfiNFE && dtmNFE) {
+            g_configNfe = std::make_unique<TfrmConfiNFE>(*dtmNFE, tabelasIbge);
+            // Its "Comandos úteis", owned by the window.
+            new vk::nfe::ComandosConfiNFE(*g_configNfe, *dtmNFE, [] { return frmPrintNotasQel; }, vk::nfe::relogioReal(), tabelasIbge);
+        }
+        // The sends write their documents with the text writer.
+        if (dtmNFE && tabelasIbge) vk::nfe::instalaEscritorTextoDocumento(*dtmNFE, *tabelasIbge);
+        // The fiscal console, through which the other screens emit.
+        if (!frmPrintNotasQel && dtmNFE) {
+            g_console = std::make_unique<TfrmPrintNotasQel>(*dtmNFE, tabelasIbge);
+            frmPrintNotasQel = g_console.get();
+        }
     });
     RegistraAcaoMenu(QStringLiteral("Configuraonotafiscaleletrnica1"), [] {
         if (frmConfiNFE) frmConfiNFE->mostra();
@@ -38,6 +53,8 @@ void encerraNfe()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("dtmNFE"), nullptr);
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfiNFE"), nullptr);
     RemoveAcaoMenu(QStringLiteral("Configuraonotafiscaleletrnica1"));
+    vk::nfe::removeEscritorTextoDocumento();
     g_configNfe.reset();
+    g_console.reset();
     g_nfe.reset();
 }

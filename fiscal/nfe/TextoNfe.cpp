@@ -2,6 +2,8 @@
 
 #include "EscritaNota.h"
 #include "RegistroDocumento.h"
+#include "RelogioNfe.h"
+#include "TrocaEmissor.h"
 
 #include <core/TabelasIbge.h>
 #include <core/base/frmfuncvkq.h>
@@ -134,6 +136,43 @@ TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota,
         r.erro = ErroTextoNota{escrita.numero(), QString(), QString::fromUtf8(x.what())};
     }
     return r;
+}
+
+void instalaEscritorTextoDocumento(TdtmNFE& nfe, TabelasIbge& ibge)
+{
+    // The clock is the send's own, so a resend and its reply agree on the time; the exclusion
+    // list is read once, when the writer is made.
+    auto escritor = std::make_shared<EscritorTextoNfe>(nfe, ibge);
+    escritorTextoDocumento() = [escritor](const PedidoTextoDocumento& pedido) {
+        TextoDocumento r;
+        const vk::db::MemTable& notas = pedido.registro.tblNotas;
+        if (!notas.Active() || notas.RecordCount() == 0) {
+            r.erro = QStringLiteral("Nenhuma nota fiscal no registro");
+            return r;
+        }
+        const int nota = notas.valueAt(notas.currentRow(), notas.fieldIndex(QStringLiteral("nota"))).toInt();
+        OpcoesTexto opcoes;
+        opcoes.codigoAleatorio = pedido.nroAleatorio;
+        opcoes.tribItemNoTexto = pedido.textoTributos;
+        opcoes.ciclo = pedido.exporta ? CicloEnvio::NFe : CicloEnvio::NFCe;
+        RelogioNfe& relogio = pedido.relogio;
+        escritor->defineRelogio([&relogio] { return relogio.agora(); });
+        const TextoNota t = escritor->escreve(pedido.registro, nota, pedido.configuracao, opcoes);
+        escritor->defineRelogio(relogioDoSistema());
+        if (!t.ok()) {
+            r.erro = t.erro->texto();
+            return r;
+        }
+        r.bytes = t.bytes;
+        r.nroAleatorio = t.codigoAleatorio;
+        r.mensagemTributos = t.notaTributos;
+        return r;
+    };
+}
+
+void removeEscritorTextoDocumento()
+{
+    escritorTextoDocumento() = nullptr;
 }
 
 } // namespace vk::nfe

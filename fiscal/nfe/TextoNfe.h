@@ -83,6 +83,8 @@ public:
     TextoNota escreve(const RegistroDocumento& registro, int nota, const QVariantMap& configuracao,
                       const OpcoesTexto& opcoes = {}) const;
 
+    // The clock of the next documents (a send gives its own).
+    void defineRelogio(Relogio relogio) { m_relogio = std::move(relogio); }
     // The exclusion list as loaded (empty and off when the file was missing).
     bool exclusaoAtiva() const { return m_exclusaoAtiva; }
     const QStringList& memoExcluiRotulo() const { return m_excluiRotulo; }
@@ -94,5 +96,11 @@ private:
     bool m_exclusaoAtiva = false;
     QStringList m_excluiRotulo;
 };
+
+// Makes this writer the one the emitter's sends use (`escritorTextoDocumento`): the current
+// tblNotas row's document, the NF-e send writing the export place, the NFC-e send not. `remove`
+// takes it back when the run ends.
+void instalaEscritorTextoDocumento(TdtmNFE& nfe, TabelasIbge& ibge);
+void removeEscritorTextoDocumento();
 
 } // namespace vk::nfe

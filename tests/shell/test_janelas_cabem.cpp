@@ -12,6 +12,9 @@
 #include <data/dtmReceber.h>
 #include <fiscal/nfe/frmConfiNFE.h>
 #include <fiscal/nfe/frmListPrint.h>
+#include <fiscal/nfe/frmNFECartaCorrecao.h>
+#include <fiscal/nfe/frmNFE_2G.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/tef/frmTEF.h>
 #include <devices/tef/frmTEFSelect.h>
@@ -840,6 +843,28 @@ TEST_F(JanelasCabem, TheFiscalSettingsAndTheirPrinterList)
     lista.show();
     confere(lista, QStringLiteral("frmListPrint"), Lugar::Propria);
     lista.hide();
+}
+
+// The emitter window, the fiscal console in its two modes and the correction-letter form.
+TEST_F(JanelasCabem, TheEmitterWindowTheFiscalConsoleAndTheCorrectionLetter)
+{
+    nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+    TfrmPrintNotasQel console(*nfe);
+    console.show();
+    confere(console, QStringLiteral("frmPrintNotasQel"), Lugar::Propria);
+    console.hide();
+    console.TipoDocumento = QStringLiteral("CTE");
+    console.show();
+    confere(console, QStringLiteral("frmPrintNotasQel_CTE"), Lugar::Propria);
+    console.hide();
+    TfrmNFE_2G* emissor = console.janelaNfe();
+    emissor->show();
+    confere(*emissor, QStringLiteral("frmNFE_2G"), Lugar::Propria);
+    emissor->hide();
+    TfrmNFECartaCorrecao carta(*nfe, console.emissor());
+    carta.show();
+    confere(carta, QStringLiteral("frmNFECartaCorrecao"), Lugar::Propria);
+    carta.hide();
 }
 
 // The label form's three tabs over the main window, its two dialogs, the layout editor of a
