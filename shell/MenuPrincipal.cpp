@@ -1,6 +1,7 @@
 #include "MenuPrincipal.h"
 
 #include "AcaoContas.h"
+#include "AcaoFrenteCaixa.h"
 #include "AcaoCaixas.h"
 #include "AcaoClientes.h"
 #include "AcaoBalanca.h"
@@ -233,7 +234,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
                                       {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
                                       {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
-                                      {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades}};
+                                      {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
+                                      {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
+                                      {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;
 }
 

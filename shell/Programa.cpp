@@ -29,6 +29,8 @@
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/nfce/qrpCupomGrafico.h>
+#include <pos/counter/LibTimerBalanca.h>
+#include <pos/counter/frmFrenteBD.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
 #include <products/PedidoTroca.h>
@@ -236,6 +238,9 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             vk::dispositivos::instalaDriversFabricantes(*m_libFiscal);
             LibFiscal = m_libFiscal.get();
         });
+        // The counter's scale owns its serial port for the whole run.
+        m_libTimerBal = std::make_unique<TLibTimerBal>();
+        LibTimerBal = m_libTimerBal.get();
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
@@ -346,6 +351,8 @@ void ProgramaVorlen::encerra()
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;
     m_libFiscal.reset(); // before the modules it reads
+    LibTimerBal = nullptr;
+    m_libTimerBal.reset();
     encerraNfe();
     m_configForm.reset();
     m_principal.reset();
