@@ -14,6 +14,7 @@
 #include <data/dtmNFE.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/db/Query.h>
+#include <products/frmCadastroPadrao.h>
 #include <platform/os/Drives.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -228,6 +230,10 @@ void TfrmFrenteBD::criaControles()
                               {QStringLiteral("Quantidade"), QStringLiteral("qtd_ven"), 110, true, {}},
                               {QStringLiteral("Valor"), QStringLiteral("sub_tot"), 110, true, {}}});
     Produtos->setFocusPolicy(Qt::NoFocus);
+    Produtos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Quantities with the decimals they have, amounts with two, in the user's separators.
+    const QHash<QString, int> casas{{QStringLiteral("qtd_ven"), -1}, {QStringLiteral("sub_tot"), 2}};
+    Produtos->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), casas);
     esquerda->addWidget(Produtos, 1);
 
     auto* busca = new QGridLayout;
@@ -369,6 +375,7 @@ void TfrmFrenteBD::criaControles()
                              {QStringLiteral("Quantidade"), QStringLiteral("qtd_ven"), 90, true, {}},
                              {QStringLiteral("Valor"), QStringLiteral("sub_tot"), 90, true, {}}});
     gridDel->installEventFilter(this);
+    gridDel->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), casas);
     pd->addWidget(gridDel);
     auto* voltar = new QPushButton(QStringLiteral("Voltar"), pnlDeleteItem);
     voltar->setObjectName(QStringLiteral("SpeedButton2"));

@@ -374,6 +374,7 @@ void TfrmFrenteBD::somaItem()
     QtdItens += 1;
     SomaQuantidades += qtd;
     atualizaDisplays();
+    Produtos->scrollToBottom();
 }
 
 bool TfrmFrenteBD::estoquePermite(const Decimal& qtd, bool avisaMinimo)
