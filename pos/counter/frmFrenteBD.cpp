@@ -141,7 +141,13 @@ TfrmFrenteBD::~TfrmFrenteBD()
 
 QString TfrmFrenteBD::config(const QString& chave) const
 {
-    return m_ctx.config ? m_ctx.config->Busca_Valor_Referencia(chave) : QString();
+    // The counter reads its settings once per opening: a sale never waits on the settings table,
+    // and a change takes effect the next time the counter opens.
+    const auto it = m_configuracoes.constFind(chave);
+    if (it != m_configuracoes.constEnd()) return *it;
+    const QString valor = m_ctx.config ? m_ctx.config->Busca_Valor_Referencia(chave) : QString();
+    m_configuracoes.insert(chave, valor);
+    return valor;
 }
 
 bool TfrmFrenteBD::marcado(const QString& chave) const
@@ -505,13 +511,14 @@ void TfrmFrenteBD::FormActivate()
         IntegradorVenda = SegundosDoDia();
         ProntoParaComando = true;
         PortaImpressora = estacao(QStringLiteral("PORTA_COM"));
+        m_modeloEstacao = estacao(QStringLiteral("MOD_IMP_F")).toInt();
         CupomNaoFiscal = estacao(QStringLiteral("CUPOM_NFISCAL")).toInt() == 1;
         ZeraVendas();
         edtMercadorias->show();
         m_acaoConfig2->setVisible(SegundoCaixa);
 
         mostraStatus(QStringLiteral("Aguardando comunicação com impressora"));
-        const int modelo = SegundoCaixa ? estacao(QStringLiteral("MOD_IMP_F")).toInt() : 0;
+        const int modelo = SegundoCaixa ? m_modeloEstacao : 0;
         bool ativa = false;
         if (LibFiscal && LibFiscal->Fiscal_InitComm(PortaImpressora, modelo) == 1) ativa = LibFiscal->Fiscal_ImpressoraEstaAtiva_TEF() == 1;
         if (ativa) {

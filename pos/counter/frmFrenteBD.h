@@ -14,6 +14,7 @@
 #include <platform/db/MemTable.h>
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -247,6 +248,8 @@ private:
     bool m_balancaLigada = false;
     bool m_fechado = false;
     bool m_erroEtiqueta = false;
+    int m_modeloEstacao = 0; // CONFIG.MOD_IMP_F of the workstation's row
+    mutable QHash<QString, QString> m_configuracoes;
     QString m_fotoProduto;
     QList<vk::frente::Lote> m_lotesLinha;
 };

@@ -309,7 +309,7 @@ bool TfrmFrenteBD::abreCupom()
     if (verificaTransacaoPendente && verificaTransacaoPendente(QStringLiteral("TODOS"))) return false;
     ImpostoFederal = ImpostoEstadual = ImpostoTotal = 0;
     if (NroComanda == 0 && marcado(QStringLiteral("chkComanda")) && marcado(QStringLiteral("chkComandaAut")) && m_ctx.config) {
-        NroComanda = config(QStringLiteral("edtnroComanda")).toInt() + 1;
+        NroComanda = m_ctx.config->Busca_Valor_Referencia(QStringLiteral("edtnroComanda")).toInt() + 1;
         m_ctx.config->Grava_Valor_Referencia(QStringLiteral("edtnroComanda"), QString::number(NroComanda));
         if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
     }
@@ -425,7 +425,7 @@ bool TfrmFrenteBD::VendeItem()
     p.codBarGrade = valorProduto(QStringLiteral("COD_BAR_GRADE")).toString();
     p.refMer = valorProduto(QStringLiteral("REF_MER")).toString();
     const QString codigo = vk::frente::codigoImpresso(marcado(QStringLiteral("chkImprimeBarra")), config(QStringLiteral("comboCodigo")).left(2).toInt(),
-                                                     estacao(QStringLiteral("MOD_IMP_F")).toInt(), p);
+                                                     m_modeloEstacao, p);
     const bool serial = marcado(QStringLiteral("chkSerial")) || marcado(QStringLiteral("chkLoteCompra"));
     const QString complemento = ((serial ? campo("serialnumber").AsString() : QString()) + QLatin1Char(' ') + campo("grade").AsString()).trimmed();
     const QString textoDescricao = campo("F6").AsBoolean() ? QString() : descricao.left(30);
@@ -641,7 +641,7 @@ void TfrmFrenteBD::Quantidade1Click()
             vk::ui::ShowMessage(vk::frente::mensagemConversao(edtMercadorias->text().trimmed()));
         } else {
             const Decimal n = q->round(3);
-            const int modelo = estacao(QStringLiteral("MOD_IMP_F")).toInt();
+            const int modelo = m_modeloEstacao;
             if (n > 999999 && modelo != 2 && modelo != 6 && modelo != 12) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
             else fixa(n);
         }

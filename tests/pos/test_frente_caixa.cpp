@@ -64,6 +64,7 @@ TEST_F(FrenteCaixa, LabelsAndCodedPricesFindTheProductAndItsQuantity)
     }
     // "sim" in lower case leaves labels undecoded.
     ajuste(QStringLiteral("chkVende_CB_Balanca"), QStringLiteral("sim"));
+    abre();
     EXPECT_FALSE(form->MercadoriaBalanca(QStringLiteral("2001200015507")));
 }
 
@@ -162,6 +163,10 @@ TEST_F(FrenteCaixa, F8QuantityLimitsDependOnTheWorkstationsModel)
     EXPECT_EQ(form->memoSub->text(), QStringLiteral("25,00"));
     // On the plain text printer (model 2) a million passes F8.
     estacao(2, QStringLiteral("LPT1"));
+    form->CupomAberto = false;
+    dialogs.expect(QStringLiteral("A impressora não esta ligada.")).click(QStringLiteral("OK")); // no printer on LPT1 here
+    abre();
+    EXPECT_EQ(form->status(), QStringLiteral("Impressora desligada"));
     form->edtMercadorias->setText(QStringLiteral("1000000"));
     tecla(Qt::Key_F8);
     EXPECT_EQ(form->tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).AsDecimal(), Decimal(1000000));
@@ -183,6 +188,9 @@ TEST_F(FrenteCaixa, StockQuestionsFollowTheSettings)
     digita(form->edtMercadorias, QStringLiteral("123"));
     EXPECT_EQ(itensImpressos().size(), 2);
     ajuste(QStringLiteral("chkBloquearVendaNeg"), QStringLiteral("SIM"));
+    form->CupomAberto = false; // the next counter finds the receipt open and goes on with it
+    abre();
+    form->CupomAberto = true;
     dialogs.expect(QStringLiteral("venda não permitida.")).click(QStringLiteral("OK"));
     digita(form->edtMercadorias, QStringLiteral("123"));
     EXPECT_EQ(itensImpressos().size(), 2);
@@ -268,6 +276,7 @@ TEST_F(FrenteCaixa, ComandaCounterNumbersTheNextReceipt)
 TEST_F(FrenteCaixa, TwoPackagesMergeAtTheAveragePriceAndKeepTheirComplementAndPayments)
 {
     ajuste(QStringLiteral("chkSerial"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
     for (int p : {1, 2})
         sql(QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, COD_VEN, SUB_TOT, VLR_PRO, FORMA_PAG) VALUES (:p, 1, :v, :v, 'Dinheiro')"),
             {{QStringLiteral("p"), p}, {QStringLiteral("v"), p == 1 ? 10.0 : 11.0}});
@@ -291,7 +300,6 @@ TEST_F(FrenteCaixa, TwoPackagesMergeAtTheAveragePriceAndKeepTheirComplementAndPa
     ASSERT_EQ(itensImpressos().size(), 1);
     EXPECT_EQ(itensImpressos()[0].value(1).trimmed(), QString()); // only the complement
     EXPECT_EQ(form->TotalVenda, Decimal(21));
-    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
     form->CarregaFormasPagamentoPacote(1);
     EXPECT_EQ(form->comboForma->currentText(), QStringLiteral("Cartao Credito"));
     EXPECT_EQ(form->ValorPago1, Decimal(4));
