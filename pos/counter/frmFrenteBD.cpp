@@ -2,6 +2,7 @@
 #include "frmFrenteBD.h"
 
 #include "LibTimerBalanca.h"
+#include "frmConfig.h"
 
 #include <core/base/Mensagens.h>
 #include <core/base/Uteis.h>
@@ -47,7 +48,6 @@ std::function<QString(const QString&, int, const QString&, const QString&, const
 std::function<bool(const QString&)> TfrmFrenteBD::verificaTransacaoPendente;
 std::function<void(TfrmFrenteBD&, bool)> TfrmFrenteBD::abrePagamento;
 std::function<void(const QString&, const QString&, const QString&)> TfrmFrenteBD::comandoNfce;
-std::function<void()> TfrmFrenteBD::abreConfigEstacao;
 
 namespace {
 
@@ -445,7 +445,10 @@ void TfrmFrenteBD::criaMenu()
          &TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click);
     acao(outros, QStringLiteral("Ver log temporario"), {}, "Verlogtemporario1", &TfrmFrenteBD::Verlogtemporario1Click);
     m_acaoConfig2 = acao(outros, QStringLiteral("Configurações do aplicativo - frente 2"), {}, "Configuracoesfrente21", nullptr);
-    connect(m_acaoConfig2, &QAction::triggered, this, [] { if (abreConfigEstacao) abreConfigEstacao(); });
+    connect(m_acaoConfig2, &QAction::triggered, this, [this] {
+        TfrmConfig config(m_ctx, SegundoCaixa ? QStringLiteral("FRENTE2") : SerialDoVolume(QStringLiteral("C:\\")), this);
+        vk::ui::execModal(config);
+    });
     m_acaoConfig2->setVisible(false);
     auto* tabelas = m_menu->addMenu(QStringLiteral(" Tabela de preço:"));
     const char* nomes[] = {"ValoraVista1", "Valor21", "ValorMinimo1"};

@@ -54,8 +54,6 @@ public:
     static std::function<void(TfrmFrenteBD&, bool direto)> abrePagamento;
     // A command sent to the NFC-e receipt printer (make, command, port): the drawer "gav".
     static std::function<void(const QString&, const QString&, const QString&)> comandoNfce;
-    // The workstation settings form in its counter mode ("Configurações do aplicativo - frente 2").
-    static std::function<void()> abreConfigEstacao;
 
     // ---- session state ----
     bool PrimeiraAtivacao = true;
@@ -239,7 +237,10 @@ private:
     QMenuBar* m_menu = nullptr;
     QAction* m_acaoPagamento = nullptr;
     QAction* m_acaoDireto = nullptr;
-    QAction* m_acaoConfig2 = nullptr;
+public:
+    QAction* m_acaoConfig2 = nullptr; // "Configurações do aplicativo - frente 2"
+
+private:
     QAction* m_tabelas[3] = {};
     QWidget* panTexto = nullptr;
     QLabel* lblSerial = nullptr;

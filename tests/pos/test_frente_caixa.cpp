@@ -6,6 +6,7 @@
 #include <platform/ui/DataGrid.h>
 
 #include <pos/counter/LibTimerBalanca.h>
+#include <pos/counter/frmConfig.h>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -323,6 +324,34 @@ TEST_F(FrenteCaixa, UnprintedAuthorisedNfceIsToldAtTheFirstActivation)
     dialogs.expect(QStringLiteral("A última NFCE autorizada de número: 45 série: 3 não foi impressa")).click(QStringLiteral("OK"));
     abre();
     EXPECT_EQ(form->TipoDocumento, QStringLiteral("NFC-E"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrenteCaixa, SecondDeskSettingsAreKeptInItsOwnRow)
+{
+    sql(QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM, CONTROLE_C, NRO_PARCELAS, PERIODO_MEDIO) "
+                       "VALUES ('FRENTE2', 1, 'COM1', 1, 1, 30)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    form = std::make_unique<TfrmFrenteBD>(contexto());
+    form->SegundoCaixa = true;
+    form->show();
+    QCoreApplication::processEvents();
+    if (form->PrimeiraAtivacao) form->FormActivate();
+    ASSERT_TRUE(form->m_acaoConfig2->isVisible());
+    dialogs.inspect([](QDialog& d) {
+        auto& c = static_cast<TfrmConfig&>(d);
+        c.cmbModelo->setCurrentIndex(c.cmbModelo->findData(19));
+        c.edtPorta->setText(QStringLiteral("COM3"));
+        c.edtTaxaJd->setText(QStringLiteral("0,0333"));
+        c.edtMens1->setText(QStringLiteral("Volte sempre"));
+    }).click(QStringLiteral("Salvar"));
+    form->m_acaoConfig2->trigger();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT MOD_IMP_F, PORTA_COM, TAXA_JD, MENS_CUPOM1 FROM CONFIG WHERE NRO_HD = 'FRENTE2'")),
+              QStringList{QStringLiteral("19|COM3|0.0333|Volte sempre")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT MOD_IMP_F FROM CONFIG WHERE NRO_HD <> 'FRENTE2'")), QStringList{QStringLiteral("1")});
 }
 
 } // namespace

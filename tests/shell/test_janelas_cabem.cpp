@@ -63,6 +63,7 @@
 #include <shell/DireitosMenu.h>
 #include <shell/MenuPrincipal.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <pos/counter/frmConfig.h>
 #include <devices/frontend/Espera.h>
 #include <core/base/frmfuncvkq.h>
 #include "tests/devices/ImpressoraGravadora.h"
@@ -959,4 +960,8 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     (*acaoMenu(QStringLiteral("PDV1")))();
     vk::dispositivos::defineEsperaImpressora({});
     LibFiscal = nullptr;
+
+    TfrmConfig estacao(contexto(), QStringLiteral("FRENTE2"));
+    estacao.show();
+    confere(estacao, QStringLiteral("frmConfig"), Lugar::Propria);
 }
