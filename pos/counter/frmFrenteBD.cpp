@@ -736,7 +736,8 @@ void TfrmFrenteBD::TimerBalancaTimer()
     QString digitos;
     m_balanca->LePesoBalanca(digitos);
     if (const auto peso = vk::frente::pesoBalanca(p, digitos)) PesoBalanca = *peso;
-    mostraStatus(PesoBalanca > 0 ? QStringLiteral("Peso da Balança = ") + PesoBalanca.toShortString() : QStringLiteral("Pronto"));
+    mostraStatus(PesoBalanca > 0 ? QStringLiteral("Peso da Balança = ") + vk::ui::formatNumber(PesoBalanca, -1, Produtos->dataSetModel().numberFormat())
+                                 : QStringLiteral("Pronto"));
 }
 
 void TfrmFrenteBD::escolheTabela(int tabela)

@@ -8,7 +8,13 @@
 #include <pos/counter/LibTimerBalanca.h>
 #include <pos/counter/frmConfig.h>
 
+#include "BalancaSimulada.h"
+
+#include <tests/devices/PortasTeste.h>
+
 #include <QComboBox>
+#include <QThread>
+#include <QTimer>
 #include <QPushButton>
 #include <QLabel>
 
@@ -352,6 +358,35 @@ TEST_F(FrenteCaixa, SecondDeskSettingsAreKeptInItsOwnRow)
     EXPECT_EQ(linhas(QStringLiteral("SELECT MOD_IMP_F, PORTA_COM, TAXA_JD, MENS_CUPOM1 FROM CONFIG WHERE NRO_HD = 'FRENTE2'")),
               QStringList{QStringLiteral("19|COM3|0.0333|Volte sempre")});
     EXPECT_EQ(linhas(QStringLiteral("SELECT MOD_IMP_F FROM CONFIG WHERE NRO_HD <> 'FRENTE2'")), QStringList{QStringLiteral("1")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrenteCaixa, TheScaleWeightShowsInTheStatusAndF8TakesIt)
+{
+    vk::test::BalancaSimulada filizola('F', QByteArray("\x02" "01500\x03"));
+    ASSERT_FALSE(filizola.escravo.isEmpty());
+    ASSERT_TRUE(vk::test::mapeiaPortas(folder(), {{QStringLiteral("COM1"), filizola.escravo}}));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoBalanca"),
+                                            QStringLiteral("SIM HABILITADO\r\nCOM      = 00\r\nBAUDRAT  = 06\r\nDATABITS = 04\r\n"
+                                                           "PARITY   = 00\r\nSTOPBIT  = 00\r\nFLOW     = 00\r\nCORTA_STR= 00\r\n"
+                                                           "TIPO_BAL = F   ( T Toledo / F filizola / U = urano )"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    ASSERT_TRUE(form->TimerBalanca->isActive());
+    for (int i = 0; i < 40 && !(form->PesoBalanca > 0); ++i) {
+        QThread::msleep(50);
+        form->TimerBalancaTimer();
+    }
+    EXPECT_EQ(form->PesoBalanca, Decimal::parse(QStringLiteral("1.5")));
+    EXPECT_EQ(form->status(), QStringLiteral("Peso da Balança = 1,5"));
+    tecla(Qt::Key_F8);
+    form->TimerBalanca->stop();
+    digita(form->edtMercadorias, QStringLiteral("123"));
+    EXPECT_EQ(form->SomaQuantidades, Decimal::parse(QStringLiteral("1.5")));
+    EXPECT_EQ(form->TotalVenda, Decimal(15));
 }
 
 } // namespace
