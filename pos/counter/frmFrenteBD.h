@@ -156,6 +156,8 @@ public:
     void Verlogtemporario1Click();
     void escolheTabela(int tabela);
     void TimerBalancaTimer();
+    // The lot choice of the item being typed (setting chkLoteCompra), on entering the serial field.
+    void escolheLotes();
 
     // Texts of the status line and the counter's displays (tests and pictures read them).
     QString status() const;
@@ -222,7 +224,6 @@ private:
     int casasUnitario() const;
     bool senhaElimCupom(const QString& titulo, bool item);
     void leLinhaDasEdicoes();
-    void escolheLotes();
     void carregaCliente(int codigo);
     QVariantMap cliente(int codigo) const;
     int modeloImpressora() const;

@@ -689,7 +689,9 @@ void TfrmFrenteBD::escolheLotes()
         t->setItem(i, 3, new QTableWidgetItem(vk::ui::formatNumber(lotes[i].quantidade, -1, f)));
     }
     l->addWidget(t);
-    auto* b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    auto* b = new QDialogButtonBox(&d);
+    b->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    b->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     l->addWidget(b);

@@ -13,6 +13,7 @@
 #include <tests/devices/PortasTeste.h>
 
 #include <QComboBox>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QPushButton>
@@ -387,6 +388,76 @@ TEST_F(FrenteCaixa, TheScaleWeightShowsInTheStatusAndF8TakesIt)
     digita(form->edtMercadorias, QStringLiteral("123"));
     EXPECT_EQ(form->SomaQuantidades, Decimal::parse(QStringLiteral("1.5")));
     EXPECT_EQ(form->TotalVenda, Decimal(15));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrenteCaixa, PriceConsultationOnlyShowsTheProduct)
+{
+    abre();
+    tecla(Qt::Key_F7);
+    EXPECT_TRUE(form->ConsultaPrecos);
+    EXPECT_EQ(form->status(), QStringLiteral("Consulta de preços"));
+    digita(form->edtMercadorias, QStringLiteral("7891234567"));
+    EXPECT_EQ(form->txtMercadoria->text(), QStringLiteral("ARROZ 5KG"));
+    EXPECT_EQ(form->txtPreco->text(), QStringLiteral("10,00"));
+    EXPECT_TRUE(itensImpressos().isEmpty());
+    tecla(Qt::Key_F7);
+    EXPECT_FALSE(form->ConsultaPrecos);
+    EXPECT_EQ(form->status(), QStringLiteral("Pronto"));
+}
+
+TEST_F(FrenteCaixa, AnItemThePrinterDidNotCancelStaysInTheSale)
+{
+    abre();
+    digita(form->edtMercadorias, QStringLiteral("7891234567"));
+    sim->define(QStringLiteral("falha.Bematech_FI_CancelaItemGenerico"), QStringLiteral("0"));
+    tecla(Qt::Key_F5);
+    dialogs.expect(QStringLiteral("A impressora não cancelou o item")).click(QStringLiteral("OK"));
+    QTest::keyClick(form->gridDel, Qt::Key_Return);
+    EXPECT_EQ(form->TotalVenda, Decimal(10));
+    EXPECT_EQ(form->tblItensPacote.RecordCount(), 1);
+}
+
+TEST_F(FrenteCaixa, APriceAboveTheLimitIsResetAndATypedPriceSells)
+{
+    abre();
+    form->escolheTabela(3); // no minimum price: the price is asked
+    digita(form->edtMercadorias, QStringLiteral("123"));
+    dialogs.expect(QStringLiteral("Valor unitário não suportado.")).click(QStringLiteral("OK"));
+    digita(form->edtUnitario, QStringLiteral("2000000"));
+    EXPECT_EQ(form->tblItensPacote.FieldByName(QStringLiteral("vlr_uni")).AsDecimal(), Decimal());
+    EXPECT_TRUE(itensImpressos().isEmpty());
+    digita(form->edtUnitario, QStringLiteral("5,5"));
+    ASSERT_EQ(itensImpressos().size(), 1);
+    EXPECT_EQ(form->TotalVenda, Decimal::parse(QStringLiteral("5.5")));
+}
+
+TEST_F(FrenteCaixa, AQuantitySpreadOverLotsKeepsEachLot)
+{
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, DATA_VAL, QTD_DISP, TIPO_OPE) VALUES (1, 'L1', '2027-01-31', 2, 'C')"));
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, DATA_VAL, QTD_DISP, TIPO_OPE) VALUES (1, 'L2', '2027-06-30', 5, 'C')"));
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, DATA_VAL, QTD_DISP, TIPO_OPE) VALUES (1, 'L0', '2026-01-01', 0, 'C')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    form->edtMercadorias->setText(QStringLiteral("3"));
+    tecla(Qt::Key_F8);
+    digita(form->edtMercadorias, QStringLiteral("7891234567"), Qt::Key_Tab);
+    dialogs.inspect([](QDialog& d) {
+        auto* t = d.findChild<QTableWidget*>(QStringLiteral("tblItensLote"));
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rowCount(), 2); // lots with nothing available are not offered
+        EXPECT_EQ(t->item(0, 3)->text(), QStringLiteral("2"));
+        EXPECT_EQ(t->item(1, 3)->text(), QStringLiteral("1"));
+    }).click(QStringLiteral("OK"));
+    form->escolheLotes();
+    EXPECT_EQ(form->tblItensPacote.FieldByName(QStringLiteral("lotes")).AsString(),
+              QStringLiteral("L1^^2027-01-31^2.000;L2^^2027-06-30^1.000"));
+    EXPECT_EQ(form->tblItensPacote.FieldByName(QStringLiteral("nro_lote")).AsString(), QStringLiteral("L1"));
+    EXPECT_TRUE(form->edtSerial->text().startsWith(QStringLiteral("Lt.:L1 - Dt.:31/01/2027")));
 }
 
 } // namespace
