@@ -461,3 +461,86 @@ TEST_F(FrenteCaixa, AQuantitySpreadOverLotsKeepsEachLot)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrenteCaixa, APreSaleFoundByItsComandaIsCheckedForStockBeforeItPrints)
+{
+    ajuste(QStringLiteral("chkComanda"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkBloquearVendaNeg"), QStringLiteral("SIM"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 1 WHERE COD_RED = 2"));
+    for (int p : {5, 6}) {
+        sql(QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_COMANDA, COD_VEN, SUB_TOT, VLR_PRO, VLR_PAG, FORMA_PAG) "
+                           "VALUES (:p, :c, 1, 20, 20, 20, 'Dinheiro')"),
+            {{QStringLiteral("p"), p}, {QStringLiteral("c"), p * 10}});
+        sql(QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_ITEM, COD_MER, APE_MER, QTD_VEN, VLR_UNI, SUB_TOT, ALIQUOTA) "
+                           "VALUES (:p, 3, 1, 'ARROZ 5KG', 1, 10, 10, '01')"),
+            {{QStringLiteral("p"), p}});
+        sql(QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_ITEM, COD_MER, APE_MER, QTD_VEN, VLR_UNI, SUB_TOT, ALIQUOTA) "
+                           "VALUES (:p, 7, 2, 'QUEIJO KG', :q, 10, :s, '01')"),
+            {{QStringLiteral("p"), p}, {QStringLiteral("q"), p == 5 ? 1.0 : 2.0}, {QStringLiteral("s"), p == 5 ? 10.0 : 20.0}});
+    }
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    dialogs.fill(QStringLiteral("edtValor1"), QStringLiteral("50")).click(QStringLiteral("Confirma"));
+    form->btnBuscaPacoteClick();
+    ASSERT_EQ(itensImpressos().size(), 2);
+    EXPECT_TRUE(form->CupomAberto);
+    EXPECT_EQ(form->TotalVenda, Decimal(20));
+    EXPECT_EQ(form->NroComanda, 50);
+    EXPECT_EQ(form->NroItem, 3); // the receipt numbers the items as it prints them
+    EXPECT_EQ(form->ValorPago1, Decimal(20));
+    EXPECT_TRUE(form->logTemporario().linhas().join('\n').contains(QStringLiteral("PCT I 5")));
+
+    // Package 6 wants two of a product with one in stock: nothing of it is printed.
+    abre();
+    dialogs.fill(QStringLiteral("edtValor1"), QStringLiteral("60")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("venda não permitida.")).click(QStringLiteral("OK"));
+    sim->limpaChamadas();
+    form->CupomAberto = false;
+    form->btnBuscaPacoteClick();
+    EXPECT_TRUE(itensImpressos().isEmpty());
+    EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
+    EXPECT_EQ(form->TotalVenda, Decimal());
+}
+
+TEST_F(FrenteCaixa, TheNfceItemCheckDecidesWhetherTheItemIsSold)
+{
+    estacao(231);
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, PC_ECF, ALIQ_PIS_V, ALIQ_COFINS_V, CFOP_ECF) VALUES (4, '01 - Tributada', 1.65, 7.6, '5.102')"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, BASE_ICMS, ICMS_ST) VALUES (9, '0500', 0, 100, 17)"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_PC = 4, COD_TRI_NFCE = 9, COD_NCM = 10063021 WHERE COD_RED = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    QStringList recebidos;
+    TfrmFrenteBD::testarCampoDosItens = [&](const QString& cst, int cstPc, const QString& cfop, const QString& ncm, const QString& un,
+                                            const QString& servico, int cest, double icms, double pis, double cofins) {
+        recebidos << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10").arg(cst).arg(cstPc).arg(cfop, ncm, un, servico).arg(cest).arg(icms).arg(pis).arg(cofins);
+        return recebidos.size() == 1 ? QStringLiteral("NCM sem tributação cadastrada") : QString();
+    };
+    struct Limpa {
+        ~Limpa() { TfrmFrenteBD::testarCampoDosItens = nullptr; }
+    } limpa;
+    abre();
+    EXPECT_EQ(form->TipoDocumento, QStringLiteral("NFC-E"));
+    dialogs.expect(QStringLiteral("1-ARROZ 5KG")).expect(QStringLiteral("NCM sem tributação cadastrada")).click(QStringLiteral("OK"));
+    digita(form->edtMercadorias, QStringLiteral("7891234567"));
+    EXPECT_EQ(form->TotalVenda, Decimal());
+    digita(form->edtMercadorias, QStringLiteral("7891234567"));
+    EXPECT_EQ(form->TotalVenda, Decimal(10));
+    ASSERT_EQ(recebidos.size(), 2);
+    EXPECT_EQ(recebidos[0], QStringLiteral("0500|1|5102|10063021|UN|F|0|0|1.65|7.6"));
+    form->tblItensPacote.First();
+    EXPECT_EQ(form->tblItensPacote.FieldByName(QStringLiteral("aliq_icm_st")).AsDecimal(), Decimal(17));
+}
+
+TEST_F(FrenteCaixa, AStoredItemMovesTheStockAndItsLog)
+{
+    abre();
+    form->edtCliente->setText(QStringLiteral("MARIA"));
+    form->LoadMercadoria(1, 123, false, QString(), QDate(2026, 12, 14), Decimal::parse(QStringLiteral("2.5")), 0);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(linhas(QStringLiteral("SELECT QTD_EST, QTD_EST_2 FROM MERCADORIAS WHERE COD_RED = 1")), QStringList{QStringLiteral("97.5|97.5")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE WHERE COD_MER = 1")).toInt(), 1);
+}
+
+} // namespace
