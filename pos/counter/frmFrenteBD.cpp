@@ -129,7 +129,7 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     static const char* const kFundos[] = {"cf_Padrao.jpg", "cf_agropecuaria.jpg", "cf_calcados.jpg", "cf_Construcao.jpg",
                                           "cf_Mecanica.jpg", "cf_Moveis.jpg", "cf_farmacia.jpg", "cf_mercado.jpg"};
     const int fundo = config(QStringLiteral("ComboImagens")).left(2).toInt();
-    const QString imagem = vk::os::programFolder() + QStringLiteral("/ImagensFrente/") + QLatin1String(kFundos[qBound(0, fundo, 7)]);
+    const QString imagem = vk::os::programFolder() + QStringLiteral("ImagensFrente/") + QLatin1String(kFundos[qBound(0, fundo, 7)]);
     if (QFile::exists(imagem)) Produtos->setStyleSheet(QStringLiteral("QTableView { background-image: url(%1); }").arg(imagem));
     insertLog_Tmp(QStringLiteral("ok criou formulario"));
 }
@@ -340,6 +340,10 @@ void TfrmFrenteBD::criaControles()
         connect(p, &QPushButton::clicked, this, [this, acao = b.acao] { (this->*acao)(); });
         direita->addWidget(p);
     }
+    fotoProduto = rotulo(QString(), "fotoProduto");
+    fotoProduto->setFixedSize(164, 124);
+    fotoProduto->setAlignment(Qt::AlignCenter);
+    direita->addWidget(fotoProduto);
     auto* fechar = new QPushButton(QStringLiteral("Fechar a Janela"), this);
     fechar->setObjectName(QStringLiteral("btnSair"));
     fechar->setFocusPolicy(Qt::NoFocus);

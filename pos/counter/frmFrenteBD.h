@@ -188,6 +188,7 @@ public:
     QLabel* LBLESTOQUE2 = nullptr;
     QLabel* txtMercadoria = nullptr;
     QLabel* txtPreco = nullptr;
+    QLabel* fotoProduto = nullptr;
     QFrame* PainelPrecos = nullptr;
     QFrame* pnlDeleteItem = nullptr;
     vk::ui::DataGrid* Produtos = nullptr;
@@ -217,6 +218,7 @@ private:
     void focaMercadorias();
     bool pesquisa(const QString& coluna, const QString& valor, bool grade);
     QVariant valorProduto(const QString& coluna) const;
+    int buscaProdutos(const QStringList& argumentos);
     bool abreCupom();
     void somaItem();
     bool estoquePermite(const vk::Decimal& quantidade, bool avisaMinimo);
@@ -252,7 +254,6 @@ private:
     bool m_erroEtiqueta = false;
     int m_modeloEstacao = 0; // CONFIG.MOD_IMP_F of the workstation's row
     mutable QHash<QString, QString> m_configuracoes;
-    QString m_fotoProduto;
     QList<vk::frente::Lote> m_lotesLinha;
 };
 

@@ -12,6 +12,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <devices/frontend/LibFiscal.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
@@ -36,6 +37,18 @@ Decimal dec(const QVariant& v)
 }
 
 } // namespace
+
+int TfrmFrenteBD::buscaProdutos(const QStringList& argumentos)
+{
+    if (!frmFuncoesAplicativo) return 0;
+    // A search that fails is told and leaves the sale as it was.
+    try {
+        return frmFuncoesAplicativo->Busca_Produtos(argumentos);
+    } catch (const vk::db::DbError& e) {
+        vk::ui::ShowMessage(QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
 
 QVariant TfrmFrenteBD::valorProduto(const QString& coluna) const
 {
@@ -103,7 +116,7 @@ void TfrmFrenteBD::BuscaNomeBarras()
         focaMercadorias();
         return;
     }
-    const int codigo = frmFuncoesAplicativo ? frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO"), QStringLiteral("nom_mer"), texto}) : 0;
+    const int codigo = buscaProdutos({QStringLiteral("PRODUTO"), QStringLiteral("nom_mer"), texto});
     if (codigo >= 1) {
         CodigoProduto = codigo;
         if (pesquisa(QStringLiteral("Cod_Red"), QString::number(codigo), true)) {
@@ -121,7 +134,7 @@ void TfrmFrenteBD::BuscaReferencia()
         carregaEVende(*this);
         return;
     }
-    const int codigo = frmFuncoesAplicativo ? frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO"), QStringLiteral("Ref_mer"), texto}) : 0;
+    const int codigo = buscaProdutos({QStringLiteral("PRODUTO"), QStringLiteral("Ref_mer"), texto});
     if (codigo > 0 && pesquisa(QStringLiteral("Cod_Red"), QString::number(codigo), true)) carregaEVende(*this);
 }
 
@@ -138,7 +151,7 @@ void TfrmFrenteBD::BuscaReduzido()
         }
         vk::ui::ShowMessage(QStringLiteral("Produto não localizado"));
     }
-    if (frmFuncoesAplicativo) codigo = frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")});
+    codigo = buscaProdutos({QStringLiteral("PRODUTO")});
     if (codigo > 0 && pesquisa(QStringLiteral("Cod_Red"), QString::number(codigo), true)) {
         const QString nome = valorProduto(QStringLiteral("NOM_MER")).toString();
         carregaEVende(*this);

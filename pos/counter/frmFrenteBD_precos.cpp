@@ -14,7 +14,7 @@
 #include <platform/ui/NumberFormat.h>
 
 #include <QComboBox>
-#include <QFile>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -35,10 +35,13 @@ Decimal TfrmFrenteBD::PegaPreco(bool grade)
     auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
     const int codigo = campo("cod_mer").AsInteger();
     if (frmFuncoesAplicativo) frmFuncoesAplicativo->PromocaoAplicada = false;
-    // The product's picture, when one is installed.
+    // The product's picture, when one is installed; a missing or unreadable file shows none.
+    fotoProduto->clear();
     const QString foto = valorProduto(QStringLiteral("Foto_Produto")).toString().trimmed();
-    m_fotoProduto = foto.isEmpty() ? QString() : vk::os::programFolder() + QStringLiteral("/Fotos/") + foto;
-    if (!m_fotoProduto.isEmpty() && !QFile::exists(m_fotoProduto)) m_fotoProduto.clear();
+    if (!foto.isEmpty()) {
+        const QPixmap imagem(vk::os::programFolder() + QStringLiteral("Fotos/") + foto);
+        if (!imagem.isNull()) fotoProduto->setPixmap(imagem.scaled(fotoProduto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
     TabelaPreco = lblpreco->text().left(1);
     Decimal preco = grade ? dec(valorProduto(QStringLiteral("VLR_GRADE"))) : Decimal();
     if (!grade || preco == 0) {

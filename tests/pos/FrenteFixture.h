@@ -33,6 +33,8 @@ protected:
         vk::dispositivos::defineEsperaImpressora([](int) {});
         uteis = std::make_unique<Tger_uteis>();
         ger_uteis = uteis.get();
+        uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        uteis->FormCreate();
         funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
         frmFuncoesAplicativo = funcoes.get();
         front = std::make_unique<TLibFiscal>(contexto(), QStringList{});

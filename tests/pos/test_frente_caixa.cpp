@@ -544,3 +544,18 @@ TEST_F(FrenteCaixa, AStoredItemMovesTheStockAndItsLog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrenteCaixa, AnUnknownBarcodeOpensTheProductSearch)
+{
+    abre();
+    // The search window, left without a choice (or the message of a search that failed).
+    dialogs.respond([](QDialog&) { return int(QDialog::Rejected); });
+    digita(form->edtMercadorias, QStringLiteral("SABAO"));
+    EXPECT_TRUE(itensImpressos().isEmpty());
+    EXPECT_FALSE(form->CupomAberto);
+    EXPECT_TRUE(form->edtMercadorias->text().isEmpty());
+}
+
+} // namespace
