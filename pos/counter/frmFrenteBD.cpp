@@ -598,6 +598,9 @@ void TfrmFrenteBD::ZeraComponentes()
     NroItem = 1;
     TotalVenda = Troco = Decimal();
     NumeroNfce = SerieNfce = NroPacoteCarregado = NroComanda = CodClienteSugerido = 0;
+    // A new receipt comes from no pre-sale yet.
+    VariosPacotes = 0;
+    PacotesCarregados.clear();
     DescontoCliente = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
     for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
     FantasiaCliente.clear();

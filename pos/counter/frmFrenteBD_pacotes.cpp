@@ -135,9 +135,12 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         VendeItensDoPacote(QStringLiteral("PRINT"), QString(), 0);
         if (abrePagamento) abrePagamento(*this, false);
     } else {
+        // A receipt already open for this sale (items sold before the packages) is cancelled
+        // with it.
+        if (CupomAberto && LibFiscal) LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+        CupomAberto = false;
         ZeraComponentes();
         ZeraVendas();
-        VariosPacotes = 0;
         focaMercadorias();
     }
     CarregandoPacote = false;
