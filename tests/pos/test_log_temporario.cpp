@@ -17,11 +17,16 @@ class LogTemporarioTeste : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_tinha = qEnvironmentVariableIsSet("VORLEN_DATA");
         m_antes = qEnvironmentVariable("VORLEN_DATA");
         pasta = qEnvironmentVariableIsSet("VORLEN_LOG_FILHO") ? qEnvironmentVariable("VORLEN_LOG_FILHO") : m_dir.path();
         qputenv("VORLEN_DATA", pasta.toLocal8Bit());
     }
-    void TearDown() override { qputenv("VORLEN_DATA", m_antes.toLocal8Bit()); }
+    void TearDown() override
+    {
+        if (m_tinha) qputenv("VORLEN_DATA", m_antes.toLocal8Bit());
+        else qunsetenv("VORLEN_DATA");
+    }
     static QString le(const QString& arquivo)
     {
         QFile f(arquivo);
@@ -30,6 +35,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_antes;
+    bool m_tinha = false;
     QString pasta;
 };
 
