@@ -255,6 +255,7 @@ private:
     int m_modeloEstacao = 0; // CONFIG.MOD_IMP_F of the workstation's row
     mutable QHash<QString, QString> m_configuracoes;
     QList<vk::frente::Lote> m_lotesLinha;
+    QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet
 };
 
 // The counter's scale form, created once by the program and kept for the run.

@@ -83,7 +83,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
     }
     if (NroPacoteCarregado <= 0) return;
     CarregandoPacote = true;
-    TotalVenda = Decimal();
+    if (!CupomAberto) TotalVenda = Decimal(); // items already on an open receipt keep their total
     if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
     if (lista.contains(QLatin1Char(';'))) {
         CarregaPacoteVenda(lista);
@@ -132,9 +132,12 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
     // Stock is checked before anything of the packages is printed: a refusal leaves the printer
     // as it was.
     if (VendeItensDoPacote(QStringLiteral("TESTA_SENHA_ESTOQUE"), QString(), 0)) {
+        // The receipt's totals are what it prints (the customer's discount included).
+        if (!CupomAberto) TotalVenda = QtdItens = SomaQuantidades = Decimal();
         VendeItensDoPacote(QStringLiteral("PRINT"), QString(), 0);
         if (abrePagamento) abrePagamento(*this, false);
     } else {
+        m_linhasDoPacote.clear();
         // A receipt already open for this sale (items sold before the packages) is cancelled
         // with it.
         if (CupomAberto && LibFiscal) LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
@@ -151,17 +154,21 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
     auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
     if (modo == QLatin1String("TESTA_SENHA_ESTOQUE")) {
         if (!marcado(QStringLiteral("chkEstoque")) && !marcado(QStringLiteral("chkBloquearVendaNeg"))) return true;
-        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
+        for (const vk::db::MemTable::Bookmark b : m_linhasDoPacote) {
+            if (!tblItensPacote.gotoBookmark(b)) continue;
             pesquisa(QStringLiteral("Cod_Red"), campo("cod_mer").AsString(), false);
             if (!estoquePermite(campo("qtd_ven").AsDecimal(), false)) return false;
         }
         return true;
     }
     if (modo == QLatin1String("PRINT")) {
+        // Only the rows the packages brought are printed, in their item order.
         tblItensPacote.setIndexFieldNames(QStringLiteral("Nro_Item"));
         QList<vk::db::MemTable::Bookmark> linhas;
-        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) linhas << tblItensPacote.bookmark();
+        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next())
+            if (m_linhasDoPacote.contains(tblItensPacote.bookmark())) linhas << tblItensPacote.bookmark();
         tblItensPacote.setIndexFieldNames(QString());
+        m_linhasDoPacote.clear();
         for (const vk::db::MemTable::Bookmark b : linhas) {
             if (!tblItensPacote.gotoBookmark(b)) continue;
             pesquisa(QStringLiteral("Cod_Red"), campo("cod_mer").AsString(), false);
@@ -211,6 +218,7 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
                 }
         }
         if (junta) {
+            const vk::db::MemTable::Bookmark linha = tblItensPacote.bookmark();
             tblItensPacote.Edit();
             const Decimal qtd = campo("qtd_ven").AsDecimal() + f("QTD_VEN").AsDecimal();
             const Decimal sub = campo("sub_tot").AsDecimal() + f("SUB_TOT").AsDecimal();
@@ -218,6 +226,7 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
             campo("sub_tot").setAsDecimal(sub);
             campo("vlr_uni").setAsDecimal(qtd == 0 ? Decimal() : sub.divide(qtd, 2));
             tblItensPacote.Post();
+            if (!m_linhasDoPacote.contains(linha)) m_linhasDoPacote << linha;
             continue;
         }
         tblItensPacote.Append();
@@ -248,6 +257,9 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
             campo("F6").setValue(complemento.mid(48, 2) == QLatin1String("F6"));
         }
         tblItensPacote.Post();
+        // The row just appended is the last one (the grid may have moved the cursor meanwhile).
+        tblItensPacote.Last();
+        m_linhasDoPacote << tblItensPacote.bookmark();
     }
     return true;
 }
@@ -291,8 +303,14 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
 {
     if (!(DescontoCliente > 0) || CodClienteSugerido <= 0) return;
     tblItensPacote.CheckBrowseMode();
+    // The rows the packages brought (all rows once they are printed) take the discount.
+    const bool naoImpressos = !m_linhasDoPacote.isEmpty();
+    QList<vk::db::MemTable::Bookmark> linhas = m_linhasDoPacote;
+    if (!naoImpressos)
+        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) linhas << tblItensPacote.bookmark();
     Decimal descontos, anteriores;
-    for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
+    for (const vk::db::MemTable::Bookmark b : linhas) {
+        if (!tblItensPacote.gotoBookmark(b)) continue;
         auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
         const Decimal antes = campo("sub_tot").AsDecimal();
         const Decimal preco = ArredondaCasas(2, campo("vlr_uni").AsDecimal() - (campo("vlr_uni").AsDecimal() * DescontoCliente).divide(100, 6));
@@ -305,7 +323,8 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
         anteriores += antes;
     }
     ValorAPagar = TotalFechamento = anteriores - descontos;
-    TotalVenda = TotalFechamento;
+    // Rows not printed yet add to the receipt's total as they print.
+    if (!naoImpressos) TotalVenda = TotalFechamento;
     if (ValorPago2 > 0) {
         ValorPago2 = TotalFechamento - ValorPago1;
         if (ValorPago2 < 0) {

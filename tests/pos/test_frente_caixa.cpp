@@ -484,7 +484,7 @@ TEST_F(FrenteCaixa, APreSaleFoundByItsComandaIsCheckedForStockBeforeItPrints)
     abre();
     dialogs.fill(QStringLiteral("edtValor1"), QStringLiteral("50")).click(QStringLiteral("Confirma"));
     form->btnBuscaPacoteClick();
-    ASSERT_EQ(itensImpressos().size(), 2);
+    ASSERT_EQ(itensImpressos().size(), 2) << sim->chamadas().join(QLatin1Char('\n')).toStdString() << form->status().toStdString();
     EXPECT_TRUE(form->CupomAberto);
     EXPECT_EQ(form->TotalVenda, Decimal(20));
     EXPECT_EQ(form->NroComanda, 50);
@@ -556,6 +556,35 @@ TEST_F(FrenteCaixa, AnUnknownBarcodeOpensTheProductSearch)
     EXPECT_TRUE(itensImpressos().isEmpty());
     EXPECT_FALSE(form->CupomAberto);
     EXPECT_TRUE(form->edtMercadorias->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrenteCaixa, APreSaleOfACustomerWithADiscountPrintsTheDiscountedPrices)
+{
+    ajuste(QStringLiteral("chkComanda"), QStringLiteral("SIM"));
+    receber->dtmConectBanco(true);
+    vk::db::Query(receber->mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CPF, DESCONTO) "
+                                                  "VALUES (12, 'MARIA', 'A', 'F', '111.444.777-35', 10)"), {})
+        .ExecSQL();
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_COMANDA, COD_VEN, COD_CLI, SUB_TOT, VLR_PRO, VLR_PAG, FORMA_PAG) "
+                       "VALUES (8, 80, 1, 12, 20, 20, 20, 'Dinheiro')"));
+    sql(QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_ITEM, COD_MER, APE_MER, QTD_VEN, VLR_UNI, SUB_TOT, ALIQUOTA) "
+                       "VALUES (8, 1, 1, 'ARROZ 5KG', 2, 10, 20, '01')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    digita(form->edtMercadorias, QStringLiteral("123")); // an item sold before the pre-sale stays as it was
+    dialogs.fill(QStringLiteral("edtValor1"), QStringLiteral("80")).click(QStringLiteral("Confirma"));
+    form->btnBuscaPacoteClick();
+    ASSERT_EQ(itensImpressos().size(), 2);
+    EXPECT_EQ(itensImpressos()[1].value(6).trimmed(), QStringLiteral("9000"));
+    EXPECT_EQ(form->edtCliente->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(form->edtCpf->text(), QStringLiteral("111.444.777-35"));
+    EXPECT_EQ(form->TotalFechamento, Decimal(18));
+    EXPECT_EQ(form->TotalVenda, Decimal(28));
 }
 
 } // namespace
