@@ -955,9 +955,13 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
         QTest::keyClicks(f.edtMercadorias, QStringLiteral("7891000200207"));
         EXPECT_EQ(f.memoSub->text(), QStringLiteral("40,74"));
         confere(d, QStringLiteral("frmFrenteBD_venda"), Lugar::Maximizada);
+        // Leaves without the closing's own warning: no window may open inside this answer.
+        f.CupomAberto = false;
+        f.TotalVenda = vk::Decimal();
     }).accept();
-    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
-    (*acaoMenu(QStringLiteral("PDV1")))();
+    const AcaoMenu* frente = acaoMenu(QStringLiteral("PDV1"));
+    ASSERT_TRUE(frente);
+    (*frente)();
     vk::dispositivos::defineEsperaImpressora({});
     LibFiscal = nullptr;
 
