@@ -12,6 +12,19 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
+// The median of a run's times.
+inline double mediana(std::vector<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : double(v[v.size() / 2]);
+}
+
+// The 13-digit barcode the benchmarks give the product of a code.
+inline QString barras(int codigo) { return QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0')); }
+
 inline void execBench(vk::db::Database& db, const QString& sql)
 {
     vk::db::Query q(db);

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kProdutos = 5000;
 
-QString barras(int i)
-{
-    return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -25,14 +25,6 @@ namespace {
 constexpr int kProdutos = 200000;
 constexpr int kBuscas = 5000;
 
-QString barras(int codigo) { return QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0')); }
-
-double mediana(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : double(v[v.size() / 2]);
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -21,12 +21,6 @@ struct Chave {
     bool longo;
 };
 
-double mediana(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : double(v[v.size() / 2]);
-}
-
 // What one save writes: the value typed, different at each round.
 QString valor(const Chave& c, int rodada)
 {

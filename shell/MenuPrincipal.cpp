@@ -1,6 +1,7 @@
 #include "MenuPrincipal.h"
 
 #include "AcaoContas.h"
+#include "AcaoFrenteCaixa.h"
 #include "AcaoCaixas.h"
 #include "AcaoClientes.h"
 #include "AcaoBalanca.h"
@@ -242,7 +243,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},
                                       {QStringLiteral("COMPENSARCHEQUES1"), [] { AcaoCheques(QStringLiteral("BAIXA_CHQ")); }},
-                                      {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }}};
+                                      {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }},
+                                      {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
+                                      {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;
 }
 

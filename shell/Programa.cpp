@@ -1,6 +1,7 @@
 #include "Programa.h"
 
 #include "AcaoNfe.h"
+#include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
 
@@ -31,6 +32,8 @@
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/nfce/qrpCupomGrafico.h>
+#include <pos/counter/LibTimerBalanca.h>
+#include <pos/counter/frmFrenteBD.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
 #include <products/PedidoTroca.h>
@@ -239,6 +242,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             LibFiscal = m_libFiscal.get();
         });
         registraTef(); // the TEF kind selector right after the front end, and the pending payments
+        instalaServicosFrente(); // the counter's NFC-e item check and drawer, the pending card payments
+        // The counter's scale owns its serial port for the whole run.
+        m_libTimerBal = std::make_unique<TLibTimerBal>();
+        LibTimerBal = m_libTimerBal.get();
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
@@ -351,7 +358,10 @@ void ProgramaVorlen::encerra()
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;
     removeContasJaPagas();
+    removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads
+    LibTimerBal = nullptr;
+    m_libTimerBal.reset();
     encerraNfe();
     m_configForm.reset();
     m_principal.reset();

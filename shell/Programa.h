@@ -31,6 +31,7 @@ class TfrmFuncoesAplicativo;
 class TabelasIbge;
 class TfrmRdp;
 class TLibFiscal;
+class TLibTimerBal;
 
 namespace vk::shell {
 
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<TabelasIbge> m_ibge; // the IBGE state, city and country lists of the run
     std::unique_ptr<TfrmConfigGeral> m_configForm; // the settings store from the first activation on
     std::unique_ptr<TLibFiscal> m_libFiscal;       // the printer front end, from the first activation on
+    std::unique_ptr<TLibTimerBal> m_libTimerBal;   // the counter's serial scale, for the whole run
 };
 
 } // namespace vk::shell

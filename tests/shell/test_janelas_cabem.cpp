@@ -77,6 +77,12 @@
 #include <products/frmMercadorias_RegrasCst.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
+#include <shell/MenuPrincipal.h>
+#include <pos/counter/frmFrenteBD.h>
+#include <pos/counter/frmConfig.h>
+#include <devices/frontend/Espera.h>
+#include <core/base/frmfuncvkq.h>
+#include "tests/devices/ImpressoraGravadora.h"
 #include <shell/Usuarios.h>
 #include <shell/frmAbout.h>
 #include <shell/frmCreateFileVorlen.h>
@@ -1115,4 +1121,50 @@ TEST_F(JanelasCabem, TheChequeRegisterAndTheCustomerAccountHistory)
         principal->executaItem(QLatin1String(item));
         EXPECT_EQ(aberta, QLatin1String(janela)) << item;
     }
+}
+
+TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM) VALUES (:k, 3, 'COM1')"), {{"k", SerialDoVolume(QStringLiteral("C:\\"))}});
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA PAULA')"));
+    const char* const produtos[][3] = {{"7891000100103", "ARROZ TIPO 1 5KG", "24.90"}, {"7891000200207", "FEIJAO CARIOCA 1KG", "8.49"},
+                                       {"7891000300301", "OLEO DE SOJA 900ML", "7.35"}};
+    int codigo = 0;
+    for (const auto& p : produtos)
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, PRO_ATIVO, UNI_MER, ICM_PROG, QTD_EST, "
+                           "TEM_GRADE) VALUES (:c, :b, :n, :n, :v, 'T', 'UN', '01', 50, 'F')"),
+            {{"c", ++codigo}, {"b", QLatin1String(p[0])}, {"n", QLatin1String(p[1])}, {"v", QString::fromLatin1(p[2]).toDouble()}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TLibFiscal front(contexto(), QStringList{});
+    QStringList registro;
+    std::map<QString, int> criados;
+    vk::test::instalaGravadoras(front, registro, criados);
+    LibFiscal = &front;
+    vk::dispositivos::defineEsperaImpressora([](int) {});
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmFrenteBD&>(d);
+        QCoreApplication::processEvents();
+        if (f.PrimeiraAtivacao) f.FormActivate();
+        f.edtVendedor->setCurrentIndex(f.edtVendedor->findData(1));
+        for (const auto& p : produtos) {
+            QTest::keyClicks(f.edtMercadorias, QLatin1String(p[0]));
+            QTest::keyClick(f.edtMercadorias, Qt::Key_Return);
+        }
+        QTest::keyClicks(f.edtMercadorias, QStringLiteral("7891000200207"));
+        EXPECT_EQ(f.memoSub->text(), QStringLiteral("40,74"));
+        confere(d, QStringLiteral("frmFrenteBD_venda"), Lugar::Maximizada);
+        // Leaves without the closing's own warning: no window may open inside this answer.
+        f.CupomAberto = false;
+        f.TotalVenda = vk::Decimal();
+    }).accept();
+    const AcaoMenu* frente = acaoMenu(QStringLiteral("PDV1"));
+    ASSERT_TRUE(frente);
+    (*frente)();
+    vk::dispositivos::defineEsperaImpressora({});
+    LibFiscal = nullptr;
+
+    TfrmConfig estacao(contexto(), QStringLiteral("FRENTE2"));
+    estacao.show();
+    confere(estacao, QStringLiteral("frmConfig"), Lugar::Propria);
 }

@@ -1,0 +1,809 @@
+// The counter window: creation, first activation, key map, resets, scale poll and leaving.
+#include "frmFrenteBD.h"
+
+#include "LibTimerBalanca.h"
+#include "frmConfig.h"
+
+#include <core/base/Mensagens.h>
+#include <core/base/Uteis.h>
+#include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmNFE.h>
+#include <devices/frontend/LibFiscal.h>
+#include <platform/db/Query.h>
+#include <products/frmCadastroPadrao.h>
+#include <platform/os/Drives.h>
+#include <platform/ui/DataGrid.h>
+#include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using vk::Decimal;
+using FT = vk::db::FieldType;
+
+TLibTimerBal* LibTimerBal = nullptr;
+
+std::function<QString(const QString&, int, const QString&, const QString&, const QString&, const QString&, int, double, double,
+                      double)>
+    TfrmFrenteBD::testarCampoDosItens;
+std::function<bool(const QString&)> TfrmFrenteBD::verificaTransacaoPendente;
+std::function<void(TfrmFrenteBD&, bool)> TfrmFrenteBD::abrePagamento;
+std::function<void(const QString&, const QString&, const QString&)> TfrmFrenteBD::comandoNfce;
+
+namespace {
+
+const char* const kColunasProduto =
+    "Cod_Red,Cod_bar,Vlr_Ven,Vlr_Ven_2,Vlr_ven_3,Nom_Mer,Ape_cup,cod_ncm,pro_ativo,Uni_mer,icm_prog,QTD_EST,QTD_MIN,QTD_EST_2,"
+    "vlr_com,vlr_cus,Ref_mer,Aliq_icms,Ato_coop,pro_servico,cod_list_serv,cod_tri_pc,Cod_cest,cod_anp,cod_tri_nfce,cBenef,pGLP,"
+    "pGNn,pGNi,vPart,uni_trib,ind_uni_trib";
+
+// The payment forms of the counter, in their fixed order.
+const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque", "Cheque Pre", "Venda a Prazo", "Ticket", "Outros"};
+
+void criaItens(vk::db::MemTable& t)
+{
+    t.Close();
+    t.clearFields();
+    const struct {
+        const char* nome;
+        FT tipo;
+        int tamanho, escala;
+    } campos[] = {
+        {"Control", FT::Integer, 0, 0},    {"Nro_Pacote", FT::Integer, 0, 0}, {"Ape_Mer", FT::String, 30, 0},
+        {"Nro_Item", FT::Integer, 0, 0},   {"cod_cli", FT::Integer, 0, 0},    {"cod_ven", FT::Integer, 0, 0},
+        {"qtd_ven", FT::Numeric, 0, 3},    {"vlr_uni", FT::Numeric, 0, 3},    {"sub_tot", FT::Numeric, 0, 2},
+        {"integrador", FT::Integer, 0, 0}, {"aliquota", FT::String, 2, 0},    {"serialnumber", FT::String, 30, 0},
+        {"planoFone", FT::String, 25, 0},  {"numerofone", FT::String, 20, 0}, {"F6", FT::Boolean, 0, 0},
+        {"nro_Tab", FT::Integer, 0, 0},    {"uni_mer", FT::String, 5, 0},     {"grade", FT::String, 30, 0},
+        {"tipo_flex", FT::String, 1, 0},   {"cod_mer", FT::Integer, 0, 0},    {"Pro_A", FT::String, 1, 0},
+        {"Ato_c", FT::String, 1, 0},       {"data_fab", FT::Date, 0, 0},      {"data_val", FT::Date, 0, 0},
+        {"nro_lote", FT::String, 20, 0},   {"cod_ncm", FT::String, 8, 0},     {"cst_PC", FT::Integer, 0, 0},
+        {"aliq_pis", FT::Numeric, 0, 4},   {"aliq_cofins", FT::Numeric, 0, 4}, {"cod_bar", FT::String, 15, 0},
+        {"cfop_vda", FT::String, 5, 0},    {"aliq_icms", FT::Numeric, 0, 4},  {"e_servic", FT::String, 1, 0},
+        {"cst_icms", FT::String, 7, 0},    {"nom_mer", FT::String, 70, 0},    {"id_Grade", FT::Integer, 0, 0},
+        {"cod_cest", FT::Integer, 0, 0},   {"vlr_uni_orig", FT::Numeric, 0, 3}, {"aliq_icm_st", FT::Numeric, 0, 4},
+        {"aliqFcp", FT::Numeric, 0, 4},    {"Aliq_bc_icm", FT::Numeric, 0, 4}, {"cBenef", FT::String, 10, 0},
+        {"qtd_desconto", FT::Numeric, 0, 3}, {"vlr_uni_qtd", FT::Numeric, 0, 3}, {"vlr_uni_arm_qtd", FT::Numeric, 0, 3},
+        // Every lot a quantity was spread over ("lot^manufactured^expiry^quantity;..."), so the
+        // storing of the sale moves each one.
+        {"lotes", FT::Memo, 0, 0},
+    };
+    for (const auto& c : campos) t.addField(QLatin1String(c.nome), c.tipo, c.tamanho, c.escala);
+    t.CreateDataSet();
+    t.Open();
+}
+
+} // namespace
+
+TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("frmFrenteBD"));
+    setWindowTitle(QStringLiteral("Frente de Caixa"));
+    m_balanca = LibTimerBal;
+    if (!m_balanca) {
+        m_balancaPropria = std::make_unique<TLibTimerBal>();
+        m_balanca = m_balancaPropria.get();
+    }
+    m_log.aoEscrever = [this](const QString& linha) {
+        if (memoTmp && memoTmp->isVisible()) memoTmp->appendPlainText(linha);
+    };
+    criaControles();
+    criaMenu();
+
+    PrimeiraAtivacao = true;
+    EnterAvanca = true;
+    SegundoCaixa = false;
+    IntegradorVenda = SegundosDoDia();
+    criaItens(tblItensPacote);
+    tblParcelaTMP.addField(QStringLiteral("control"), FT::Integer);
+    tblParcelaTMP.addField(QStringLiteral("nro_par"), FT::Integer);
+    tblParcelaTMP.addField(QStringLiteral("dtv_par"), FT::Date);
+    tblParcelaTMP.addField(QStringLiteral("vlr_Par"), FT::Numeric, 0, 2);
+    tblParcelaTMP.addField(QStringLiteral("txj_dia"), FT::Numeric, 0, 4);
+    tblParcelaTMP.CreateDataSet();
+    tblParcelaTMP.Open();
+    leConfiguracoesCriacao();
+    ColunasProduto = QLatin1String(kColunasProduto);
+    AtivaSerial();
+    if (verificaTransacaoPendente) verificaTransacaoPendente(QStringLiteral("TODOS"));
+    // The receipt panel's background of the shop's trade, when its picture is installed.
+    static const char* const kFundos[] = {"cf_Padrao.jpg", "cf_agropecuaria.jpg", "cf_calcados.jpg", "cf_Construcao.jpg",
+                                          "cf_Mecanica.jpg", "cf_Moveis.jpg", "cf_farmacia.jpg", "cf_mercado.jpg"};
+    const int fundo = config(QStringLiteral("ComboImagens")).left(2).toInt();
+    const QString imagem = vk::os::programFolder() + QStringLiteral("ImagensFrente/") + QLatin1String(kFundos[qBound(0, fundo, 7)]);
+    if (QFile::exists(imagem)) Produtos->setStyleSheet(QStringLiteral("QTableView { background-image: url(%1); }").arg(imagem));
+    insertLog_Tmp(QStringLiteral("ok criou formulario"));
+}
+
+TfrmFrenteBD::~TfrmFrenteBD()
+{
+    if (TimerBalanca) TimerBalanca->stop();
+}
+
+QString TfrmFrenteBD::config(const QString& chave) const
+{
+    // The counter reads its settings once per opening: a sale never waits on the settings table,
+    // and a change takes effect the next time the counter opens.
+    const auto it = m_configuracoes.constFind(chave);
+    if (it != m_configuracoes.constEnd()) return *it;
+    const QString valor = m_ctx.config ? m_ctx.config->Busca_Valor_Referencia(chave) : QString();
+    m_configuracoes.insert(chave, valor);
+    return valor;
+}
+
+bool TfrmFrenteBD::marcado(const QString& chave) const
+{
+    return TextoParaBooleano(config(chave).trimmed());
+}
+
+QString TfrmFrenteBD::estacao(const QString& coluna) const
+{
+    if (!m_ctx.aplicativo) return {};
+    // The second desk has a row of its own.
+    if (SegundoCaixa) {
+        vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM CONFIG WHERE NRO_HD = 'FRENTE2'"), {});
+        q.Open();
+        return q.Eof() ? QString() : q.FieldByName(coluna).AsString();
+    }
+    return vk::dispositivos::colunaDaEstacao(m_ctx, coluna);
+}
+
+int TfrmFrenteBD::modeloImpressora() const
+{
+    return LibFiscal ? LibFiscal->ModeloCorrente : 0;
+}
+
+void TfrmFrenteBD::criaControles()
+{
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    m_menu = new QMenuBar(this);
+    raiz->setMenuBar(m_menu);
+
+    auto linhaEdicao = [this](const char* nome, bool maiusculas = false) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nome));
+        e->installEventFilter(this);
+        if (maiusculas)
+            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                if (t != t.toUpper()) {
+                    const int p = e->cursorPosition();
+                    e->setText(t.toUpper());
+                    e->setCursorPosition(p);
+                }
+            });
+        return e;
+    };
+    auto rotulo = [this](const QString& texto, const char* nome = nullptr) {
+        auto* l = new QLabel(texto, this);
+        if (nome) l->setObjectName(QLatin1String(nome));
+        return l;
+    };
+
+    // Customer strip.
+    auto* cli = new QHBoxLayout;
+    edtCod = linhaEdicao("edtCod");
+    edtCod->setMaximumWidth(80);
+    edtCliente = linhaEdicao("edtCliente");
+    edtCpf = linhaEdicao("edtCpf");
+    edtCpf->setMaximumWidth(140);
+    edtend = linhaEdicao("edtend");
+    edtEnd2 = linhaEdicao("edtEnd2");
+    edtend->hide();
+    edtEnd2->hide();
+    edtVendedor = new QComboBox(this);
+    edtVendedor->setObjectName(QStringLiteral("edtVendedor"));
+    edtVendedor->setMinimumWidth(180);
+    lblDesconto = rotulo(QString(), "lblDesconto");
+    cli->addWidget(rotulo(QStringLiteral("Vendedor:")));
+    cli->addWidget(edtVendedor);
+    cli->addWidget(rotulo(QStringLiteral("Cliente:")));
+    cli->addWidget(edtCod);
+    cli->addWidget(edtCliente, 1);
+    cli->addWidget(rotulo(QStringLiteral("CPF/CNPJ:")));
+    cli->addWidget(edtCpf);
+    cli->addWidget(lblDesconto);
+    raiz->addLayout(cli);
+
+    auto* meio = new QHBoxLayout;
+    raiz->addLayout(meio, 1);
+    auto* esquerda = new QVBoxLayout;
+    meio->addLayout(esquerda, 1);
+
+    Produtos = new vk::ui::DataGrid(this);
+    Produtos->setObjectName(QStringLiteral("Produtos"));
+    Produtos->setDataSet(&tblItensPacote);
+    Produtos->setGridColumns({{QStringLiteral("Produto"), QStringLiteral("Ape_Mer"), 420, true, {}},
+                              {QStringLiteral("Quantidade"), QStringLiteral("qtd_ven"), 110, true, {}},
+                              {QStringLiteral("Valor"), QStringLiteral("sub_tot"), 110, true, {}}});
+    Produtos->setFocusPolicy(Qt::NoFocus);
+    Produtos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Quantities with the decimals they have, amounts with two, in the user's separators.
+    const QHash<QString, int> casas{{QStringLiteral("qtd_ven"), -1}, {QStringLiteral("sub_tot"), 2}};
+    Produtos->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), casas);
+    esquerda->addWidget(Produtos, 1);
+
+    auto* busca = new QGridLayout;
+    edtMercadorias = linhaEdicao("edtMercadorias", true);
+    edtReferencia = linhaEdicao("edtReferencia", true);
+    edtReduzido = linhaEdicao("edtReduzido");
+    edtReduzido->setValidator(new QIntValidator(0, 999999999, edtReduzido));
+    QFont grande = edtMercadorias->font();
+    grande.setPointSize(grande.pointSize() + 5);
+    edtMercadorias->setFont(grande);
+    busca->addWidget(rotulo(QStringLiteral("Código de barras /  Nome")), 0, 0);
+    busca->addWidget(rotulo(QStringLiteral("Referência")), 0, 1);
+    busca->addWidget(rotulo(QStringLiteral("Código reduzido")), 0, 2);
+    busca->addWidget(edtMercadorias, 1, 0);
+    busca->addWidget(edtReferencia, 1, 1);
+    busca->addWidget(edtReduzido, 1, 2);
+    busca->setColumnStretch(0, 3);
+    busca->setColumnStretch(1, 1);
+    busca->setColumnStretch(2, 1);
+    esquerda->addLayout(busca);
+
+    panTexto = new QWidget(this);
+    panTexto->setObjectName(QStringLiteral("panTexto"));
+    auto* item = new QGridLayout(panTexto);
+    item->setContentsMargins(0, 0, 0, 0);
+    edtQuantidade = linhaEdicao("edtQuantidade");
+    edtUnitario = linhaEdicao("edtUnitario");
+    edtSubTotal = linhaEdicao("edtSubTotal");
+    edtSubTotal->setReadOnly(true);
+    edtSerial = linhaEdicao("edtSerial");
+    edtPlano = linhaEdicao("edtPlano");
+    edtNumero = linhaEdicao("edtNumero");
+    lblSerial = rotulo(QStringLiteral("Serial / Lote"), "lblSerial");
+    lblplano = rotulo(QStringLiteral("Plano"), "lblplano");
+    lblnumero = rotulo(QStringLiteral("Número"), "lblnumero");
+    int c = 0;
+    for (auto [l, e] : {std::pair<QLabel*, QLineEdit*>{rotulo(QStringLiteral("Quantidade")), edtQuantidade},
+                        {rotulo(QStringLiteral("Unitário")), edtUnitario},
+                        {rotulo(QStringLiteral("Sub-total")), edtSubTotal},
+                        {lblSerial, edtSerial},
+                        {lblplano, edtPlano},
+                        {lblnumero, edtNumero}}) {
+        item->addWidget(l, 0, c);
+        item->addWidget(e, 1, c++);
+    }
+    esquerda->addWidget(panTexto);
+
+    auto* rodape = new QHBoxLayout;
+    lblpreco = rotulo(QStringLiteral("1 - Valor de Venda"), "lblpreco");
+    lblF6 = rotulo(QStringLiteral("F6 - ATIVO"), "lblF6");
+    lblF6->hide();
+    lblEstoque = rotulo(QString(), "lblEstoque");
+    LBLESTOQUE2 = rotulo(QString(), "LBLESTOQUE2");
+    rodape->addWidget(rotulo(QStringLiteral(" Tabela de preço:")));
+    rodape->addWidget(lblpreco);
+    rodape->addWidget(lblF6);
+    rodape->addStretch();
+    rodape->addWidget(rotulo(QStringLiteral("Estoque:")));
+    rodape->addWidget(lblEstoque);
+    rodape->addWidget(LBLESTOQUE2);
+    esquerda->addLayout(rodape);
+
+    // Totals and command buttons on the right.
+    auto* direita = new QVBoxLayout;
+    meio->addLayout(direita);
+    QFont total = font();
+    total.setPointSize(total.pointSize() + 10);
+    total.setBold(true);
+    auto display = [&](const QString& titulo, const char* nome, const QString& inicial) {
+        direita->addWidget(rotulo(titulo));
+        auto* l = rotulo(inicial, nome);
+        l->setFont(total);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::StyledPanel);
+        direita->addWidget(l);
+        return l;
+    };
+    memoSub = display(QStringLiteral("Total da venda"), "memoSub", QStringLiteral("0,00"));
+    MemoItens = display(QStringLiteral("Itens"), "MemoItens", QStringLiteral("0"));
+    memoQtd = display(QStringLiteral("Quantidades"), "memoQtd", QStringLiteral("0"));
+    const struct {
+        const char* nome;
+        const char* texto;
+        void (TfrmFrenteBD::*acao)();
+    } botoes[] = {
+        {"btnF2", "F2 - Abrir Gaveta", &TfrmFrenteBD::AberturadaGaveta1Click},
+        {"btnF3", "F3 - Consultar Clientes", &TfrmFrenteBD::btnLockClick},
+        {"btnF5", "F5 - Cancelar Itens", &TfrmFrenteBD::CancelaItem1Click},
+        {"btnF7", "F7 - Consulta de produtos", &TfrmFrenteBD::Produtos1Click},
+        {"btnF8", "F8 - Multiplica Quantidade", &TfrmFrenteBD::Quantidade1Click},
+        {"btnBuscaPacote", "Busca Pacote de Venda", &TfrmFrenteBD::btnBuscaPacoteClick},
+        {"btnF10", "F10 - Cancelar Venda", &TfrmFrenteBD::Sair1Click},
+    };
+    for (const auto& b : botoes) {
+        auto* p = new QPushButton(QString::fromUtf8(b.texto), this);
+        p->setObjectName(QLatin1String(b.nome));
+        p->setFocusPolicy(Qt::NoFocus);
+        connect(p, &QPushButton::clicked, this, [this, acao = b.acao] { (this->*acao)(); });
+        direita->addWidget(p);
+    }
+    fotoProduto = rotulo(QString(), "fotoProduto");
+    fotoProduto->setFixedSize(164, 124);
+    fotoProduto->setAlignment(Qt::AlignCenter);
+    direita->addWidget(fotoProduto);
+    auto* fechar = new QPushButton(QStringLiteral("Fechar a Janela"), this);
+    fechar->setObjectName(QStringLiteral("btnSair"));
+    fechar->setFocusPolicy(Qt::NoFocus);
+    connect(fechar, &QPushButton::clicked, this, &TfrmFrenteBD::Sair1Click);
+    direita->addWidget(fechar);
+    direita->addStretch();
+
+    m_status = rotulo(QString(), "StatusBar1");
+    m_status->setFrameShape(QFrame::StyledPanel);
+    raiz->addWidget(m_status);
+
+    // Price consultation panel over the counter.
+    PainelPrecos = new QFrame(this);
+    PainelPrecos->setObjectName(QStringLiteral("PainelPrecos"));
+    PainelPrecos->setFrameShape(QFrame::Box);
+    PainelPrecos->setAutoFillBackground(true);
+    auto* pp = new QVBoxLayout(PainelPrecos);
+    pp->addWidget(rotulo(QStringLiteral("Consulta de preços")));
+    txtMercadoria = rotulo(QString(), "txtMercadoria");
+    txtPreco = rotulo(QStringLiteral("0.00"), "txtPreco");
+    txtMercadoria->setFont(total);
+    txtPreco->setFont(total);
+    pp->addWidget(txtMercadoria);
+    pp->addWidget(txtPreco);
+    PainelPrecos->hide();
+
+    // Delete-item panel.
+    pnlDeleteItem = new QFrame(this);
+    pnlDeleteItem->setObjectName(QStringLiteral("pnlDeleteItem"));
+    pnlDeleteItem->setFrameShape(QFrame::Box);
+    pnlDeleteItem->setAutoFillBackground(true);
+    auto* pd = new QVBoxLayout(pnlDeleteItem);
+    pd->addWidget(rotulo(QStringLiteral("Cancelar Itens do Cupom")));
+    gridDel = new vk::ui::DataGrid(pnlDeleteItem);
+    gridDel->setObjectName(QStringLiteral("gridDel"));
+    gridDel->setDataSet(&tblItensPacote);
+    gridDel->setGridColumns({{QStringLiteral("Item"), QStringLiteral("Nro_Item"), 50, true, {}},
+                             {QStringLiteral("Produto"), QStringLiteral("Ape_Mer"), 260, true, {}},
+                             {QStringLiteral("Quantidade"), QStringLiteral("qtd_ven"), 90, true, {}},
+                             {QStringLiteral("Valor"), QStringLiteral("sub_tot"), 90, true, {}}});
+    gridDel->installEventFilter(this);
+    gridDel->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), casas);
+    pd->addWidget(gridDel);
+    auto* voltar = new QPushButton(QStringLiteral("Voltar"), pnlDeleteItem);
+    voltar->setObjectName(QStringLiteral("SpeedButton2"));
+    connect(voltar, &QPushButton::clicked, this, [this] {
+        pnlDeleteItem->hide();
+        PainelExclusao = false;
+        focaMercadorias();
+    });
+    pd->addWidget(voltar);
+    pnlDeleteItem->hide();
+
+    memoTmp = new QPlainTextEdit(this);
+    memoTmp->setObjectName(QStringLiteral("memoTmp"));
+    memoTmp->setReadOnly(true);
+    memoTmp->setGeometry(0, 0, 50, 50);
+    memoTmp->hide();
+
+    comboForma = new QComboBox(this);
+    comboForma->setObjectName(QStringLiteral("edtForma"));
+    comboForma2 = new QComboBox(this);
+    comboForma2->setObjectName(QStringLiteral("edtForma2"));
+    for (const char* f : kFormas) comboForma->addItem(QLatin1String(f));
+    // The second form is never a credit sale.
+    for (const char* f : kFormas)
+        if (qstrcmp(f, "Venda a Prazo") != 0) comboForma2->addItem(QLatin1String(f));
+    comboForma->hide();
+    comboForma2->hide();
+
+    TimerBalanca = new QTimer(this);
+    TimerBalanca->setInterval(500);
+    connect(TimerBalanca, &QTimer::timeout, this, &TfrmFrenteBD::TimerBalancaTimer);
+    resize(1024, 640);
+}
+
+void TfrmFrenteBD::criaMenu()
+{
+    auto* menu = m_menu->addMenu(QStringLiteral("Menu"));
+    auto acao = [&](QMenu* m, const QString& texto, const QString& tecla, const char* nome, void (TfrmFrenteBD::*f)()) {
+        QAction* a = m->addAction(tecla.isEmpty() ? texto : texto + QLatin1Char('\t') + tecla);
+        a->setObjectName(QLatin1String(nome));
+        if (f) connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
+        return a;
+    };
+    acao(menu, QStringLiteral("Abertura da Gaveta"), QStringLiteral("F2"), "AberturadaGaveta1", &TfrmFrenteBD::AberturadaGaveta1Click);
+    acao(menu, QStringLiteral("Consulta Cliente"), QStringLiteral("F3"), "ConsultaCliente1", &TfrmFrenteBD::btnLockClick);
+    m_acaoPagamento = acao(menu, QStringLiteral("Pagamento "), QStringLiteral("F4"), "Pagamento1", nullptr);
+    connect(m_acaoPagamento, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, false); });
+    acao(menu, QStringLiteral("Cancela Item"), QStringLiteral("F5"), "CancelaItem1", &TfrmFrenteBD::CancelaItem1Click);
+    acao(menu, QStringLiteral("Ativa / Desativa Imprimir Somente Complemento"), QStringLiteral("F6"), "AtivoF61",
+         &TfrmFrenteBD::AtivoF61Click);
+    acao(menu, QStringLiteral("Produtos"), QStringLiteral("F7"), "Produtos1", &TfrmFrenteBD::Produtos1Click);
+    acao(menu, QStringLiteral("Quantidade"), QStringLiteral("F8"), "Quantidade1", &TfrmFrenteBD::Quantidade1Click);
+    m_acaoDireto = acao(menu, QStringLiteral("Fechamento Direto"), QStringLiteral("F9"), "FechamentoDireto1", nullptr);
+    connect(m_acaoDireto, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, true); });
+    acao(menu, QStringLiteral("Sair"), QStringLiteral("F10"), "Sair1", &TfrmFrenteBD::Sair1Click);
+    m_acaoPagamento->setEnabled(bool(abrePagamento));
+    m_acaoDireto->setEnabled(bool(abrePagamento));
+
+    auto* outros = m_menu->addMenu(QStringLiteral("Opções"));
+    acao(outros, QStringLiteral("Inicializar número de comanda"), {}, "Inicializarcom0zeronmerodecomanda1",
+         &TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click);
+    acao(outros, QStringLiteral("Ver log temporario"), {}, "Verlogtemporario1", &TfrmFrenteBD::Verlogtemporario1Click);
+    m_acaoConfig2 = acao(outros, QStringLiteral("Configurações do aplicativo - frente 2"), {}, "Configuracoesfrente21", nullptr);
+    connect(m_acaoConfig2, &QAction::triggered, this, [this] {
+        TfrmConfig config(m_ctx, SegundoCaixa ? QStringLiteral("FRENTE2") : SerialDoVolume(QStringLiteral("C:\\")), this);
+        vk::ui::execModal(config);
+    });
+    m_acaoConfig2->setVisible(false);
+    auto* tabelas = m_menu->addMenu(QStringLiteral(" Tabela de preço:"));
+    const char* nomes[] = {"ValoraVista1", "Valor21", "ValorMinimo1"};
+    for (int i = 0; i < 3; ++i) {
+        m_tabelas[i] = tabelas->addAction(QString());
+        m_tabelas[i]->setObjectName(QLatin1String(nomes[i]));
+        connect(m_tabelas[i], &QAction::triggered, this, [this, i] { escolheTabela(i + 1); });
+    }
+}
+
+void TfrmFrenteBD::leConfiguracoesCriacao()
+{
+    const QString padrao[] = {QStringLiteral("Valor de Venda"), QStringLiteral("Valor de Venda 2"), QStringLiteral("Valor de Venda Minimo")};
+    for (int i = 0; i < 3; ++i) {
+        const QString t = config(QStringLiteral("edtVenda%1").arg(i + 1));
+        m_tabelas[i]->setText(t.isEmpty() ? padrao[i] : t);
+    }
+    if (marcado(QStringLiteral("chkCartaocredito")) && m_ctx.aplicativo) {
+        vk::db::Query q(m_ctx.aplicativo->mainDb,
+                        QStringLiteral("SELECT COD_CAR, NOM_CAR FROM CARTAO_CREDITO WHERE COD_CAR > 0 ORDER BY COD_CAR"), {});
+        for (q.Open(); !q.Eof(); q.Next())
+            comboForma->addItem(q.FieldByName(QStringLiteral("COD_CAR")).AsString() + QStringLiteral(" - ") +
+                                q.FieldByName(QStringLiteral("NOM_CAR")).AsString());
+    }
+}
+
+void TfrmFrenteBD::AtivaSerial()
+{
+    const bool serial = marcado(QStringLiteral("chkSerial")) || marcado(QStringLiteral("chkLoteCompra"));
+    lblSerial->setVisible(serial);
+    edtSerial->setVisible(serial);
+    const bool plano = marcado(QStringLiteral("chkPlano"));
+    for (QWidget* w : {static_cast<QWidget*>(lblplano), static_cast<QWidget*>(edtPlano), static_cast<QWidget*>(lblnumero),
+                       static_cast<QWidget*>(edtNumero)})
+        w->setVisible(plano);
+}
+
+void TfrmFrenteBD::insertLog_Tmp(const QString& mensagem)
+{
+    m_log.insertLog_Tmp(mensagem);
+}
+
+QString TfrmFrenteBD::status() const
+{
+    return m_status->text();
+}
+
+void TfrmFrenteBD::mostraStatus(const QString& texto)
+{
+    m_status->setText(texto);
+}
+
+void TfrmFrenteBD::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmFrenteBD::FormActivate()
+{
+    if (PrimeiraAtivacao) {
+        PainelExclusao = false;
+        IntegradorVenda = SegundosDoDia();
+        ProntoParaComando = true;
+        PortaImpressora = estacao(QStringLiteral("PORTA_COM"));
+        m_modeloEstacao = estacao(QStringLiteral("MOD_IMP_F")).toInt();
+        CupomNaoFiscal = estacao(QStringLiteral("CUPOM_NFISCAL")).toInt() == 1;
+        ZeraVendas();
+        edtMercadorias->show();
+        m_acaoConfig2->setVisible(SegundoCaixa);
+
+        mostraStatus(QStringLiteral("Aguardando comunicação com impressora"));
+        const int modelo = SegundoCaixa ? m_modeloEstacao : 0;
+        bool ativa = false;
+        if (LibFiscal && LibFiscal->Fiscal_InitComm(PortaImpressora, modelo) == 1) ativa = LibFiscal->Fiscal_ImpressoraEstaAtiva_TEF() == 1;
+        if (ativa) {
+            mostraStatus(QStringLiteral("Pronto"));
+        } else {
+            MensagemAtencao(QStringLiteral("A impressora não esta ligada."));
+            mostraStatus(QStringLiteral("Impressora desligada"));
+        }
+        ZeraComponentes();
+        const int m = modeloImpressora();
+        if (LibFiscal && !LibFiscal->EmiteFiscal) TipoDocumento = QStringLiteral("MAT");
+        else if (m == 23) TipoDocumento = QStringLiteral("NFC-E");
+        else TipoDocumento = QStringLiteral("MFD");
+        if (TipoDocumento == QLatin1String("NFC-E") && frmFuncoesAplicativo && m_ctx.aplicativo) {
+            const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
+            SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
+            vk::db::Query q(m_ctx.aplicativo->mainDb,
+                            QStringLiteral("SELECT MAX(NRO_CUPOM) ULTIMA_NFCE FROM CUPOM_FISCAL WHERE NRO_CX = :s AND MODELO_ECF = 'NFC-E' "
+                                           "AND DATA_CUPOM <= :d"),
+                            {{QStringLiteral("s"), SerieNfce}, {QStringLiteral("d"), QDate::currentDate()}});
+            q.Open();
+            const int ultima = q.Eof() ? 0 : q.FieldByName(QStringLiteral("ULTIMA_NFCE")).AsInteger();
+            if (ultima > 0 && m_ctx.nfe) {
+                const QVariantMap d = m_ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
+                                                               {{QStringLiteral("n"), ultima}, {QStringLiteral("s"), SerieNfce}});
+                if (d.value(QStringLiteral("STATUS_NFE")).toInt() == 2)
+                    MensagemAtencao(QStringLiteral("A última NFCE autorizada de número: %1 série: %2 não foi impressa\r\n"
+                                                   "para realizar a reimpressão da mesma, basta clicar o botão de reimpressão de venda.")
+                                        .arg(ultima)
+                                        .arg(SerieNfce));
+            }
+            // The interrupted NFC-e of the last number taken is recovered with the close of a sale.
+        }
+        ImpressoraDireta = m == 19;
+        insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
+        // The user's own salesperson is preselected.
+        if (m_ctx.aplicativo) {
+            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT COD_VEN, NOM_VEN FROM VENDEDORES ORDER BY COD_VEN"), {});
+            edtVendedor->clear();
+            edtVendedor->addItem(QString(), 0);
+            for (q.Open(); !q.Eof(); q.Next())
+                edtVendedor->addItem(q.FieldByName(QStringLiteral("NOM_VEN")).AsString(), q.FieldByName(QStringLiteral("COD_VEN")).AsInteger());
+            const QString usuario = m_ctx.gerencia ? m_ctx.gerencia->Usuario : QString();
+            const int padrao = config(QStringLiteral("PDV*V") + usuario).toInt();
+            if (padrao > 0) edtVendedor->setCurrentIndex(qMax(0, edtVendedor->findData(padrao)));
+        }
+        QString outros;
+        if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+        if (!outros.isEmpty() && outros.toUpper() != QLatin1String("OUTROS")) {
+            comboForma->setItemText(7, outros);
+            comboForma2->setItemText(6, outros);
+        }
+    }
+    // The scale, with the settings as they are now.
+    TimerBalanca->stop();
+    const QString memo = m_ctx.config ? m_ctx.config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoBalanca")) : QString();
+    m_balancaLigada = m_balanca->AtivaBalanca(memo, [](const QString& t) { vk::ui::ShowMessage(t); });
+    if (m_balancaLigada) TimerBalanca->start();
+    PrimeiraAtivacao = false;
+    insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = false"));
+    focaMercadorias();
+}
+
+void TfrmFrenteBD::ZeraComponentes()
+{
+    insertLog_Tmp(QStringLiteral("entrou ZeraComponentes(Sender: TObject);"));
+    comboForma->setCurrentIndex(0);
+    comboForma2->setCurrentIndex(0);
+    CupomAberto = ConsultaPrecos = VendaDePacote = CarregandoPacote = false;
+    NroItem = 1;
+    TotalVenda = Troco = Decimal();
+    NumeroNfce = SerieNfce = NroPacoteCarregado = NroComanda = CodClienteSugerido = 0;
+    // A new receipt comes from no pre-sale yet.
+    VariosPacotes = 0;
+    PacotesCarregados.clear();
+    DescontoCliente = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
+    for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
+    FantasiaCliente.clear();
+    lblDesconto->clear();
+    DescontoVenda = DescontoValorVenda = ValorPago1 = ValorPago2 = Acrescimo = Frete = Decimal();
+    Obs1.clear();
+    Obs2.clear();
+    if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
+    atualizaDisplays();
+    insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
+}
+
+void TfrmFrenteBD::ZeraVendas()
+{
+    insertLog_Tmp(QStringLiteral("entrou ZeraVendas; * aqui vai recriar o dataset"));
+    DescontoCliente = Decimal();
+    DescontoNoItem = false;
+    NroPacoteCarregado = NroComanda = CodClienteSugerido = 0;
+    PesoBalanca = Troco = Decimal();
+    criaItens(tblItensPacote);
+    tblParcelaTMP.EmptyDataSet();
+    Produtos->setDataSet(&tblItensPacote);
+    gridDel->setDataSet(&tblItensPacote);
+    BairroCliente.clear();
+    insertLog_Tmp(QStringLiteral("Ok saiu ZeraVendas;"));
+}
+
+void TfrmFrenteBD::atualizaDisplays()
+{
+    const vk::ui::NumberFormat& f = Produtos->dataSetModel().numberFormat();
+    memoSub->setText(vk::ui::formatNumber(TotalVenda, 2, f));
+    MemoItens->setText(vk::ui::formatNumber(QtdItens, -1, f));
+    memoQtd->setText(vk::ui::formatNumber(SomaQuantidades, -1, f));
+}
+
+void TfrmFrenteBD::focaMercadorias()
+{
+    edtMercadorias->clear();
+    edtMercadorias->setFocus();
+}
+
+void TfrmFrenteBD::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F2: AberturadaGaveta1Click(); return;
+    case Qt::Key_F3: btnLockClick(); return;
+    case Qt::Key_F4: m_acaoPagamento->trigger(); return;
+    case Qt::Key_F5: CancelaItem1Click(); return;
+    case Qt::Key_F6: AtivoF61Click(); return;
+    case Qt::Key_F7: Produtos1Click(); return;
+    case Qt::Key_F8: Quantidade1Click(); return;
+    case Qt::Key_F9: m_acaoDireto->trigger(); return;
+    case Qt::Key_F10: Sair1Click(); return;
+    case Qt::Key_Escape: return; // the counter is left by F10 only
+    default: QDialog::keyPressEvent(e);
+    }
+}
+
+bool TfrmFrenteBD::eventFilter(QObject* objeto, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (objeto == edtMercadorias || objeto == edtReferencia || objeto == edtReduzido) {
+            // Entering a look-up field starts a new item row (or reuses the unsold one).
+            UltimaTecla = 0;
+            ADDItem();
+        } else if (objeto == edtQuantidade || objeto == edtUnitario || objeto == edtPlano || objeto == edtNumero) {
+            UltimaTecla = 0;
+        } else if (objeto == edtSerial && marcado(QStringLiteral("chkLoteCompra"))) {
+            QTimer::singleShot(0, this, [this] { escolheLotes(); });
+        }
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const bool tab = k->key() == Qt::Key_Tab;
+    if (objeto == gridDel && enter) {
+        UltimaTecla = 13;
+        EliminarItemCupom();
+        return true;
+    }
+    if (!enter && !tab) return false;
+    if (EnterAvanca) UltimaTecla = enter ? 13 : 9;
+    auto* campo = qobject_cast<QLineEdit*>(objeto);
+    if (!campo) return false;
+    if (campo == edtMercadorias || campo == edtReferencia || campo == edtReduzido) {
+        saiDoCampoDeBusca(campo);
+        return true;
+    }
+    if (campo->parentWidget() == panTexto) {
+        leLinhaDasEdicoes();
+        if (campo == edtQuantidade) {
+            if (tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).AsDecimal() > 999999) {
+                vk::ui::ShowMessage(QStringLiteral("Quantidade não suportada"));
+                edtQuantidade->setFocus();
+                return true;
+            }
+            if (!enter) {
+                focaMercadorias();
+                return true;
+            }
+            edtUnitario->setFocus();
+            return true;
+        }
+        if (campo == edtUnitario && !edtUnitarioExit()) return true;
+        // The last visible field of the item panel ends the item.
+        QLineEdit* ultimo = edtSubTotal;
+        if (!edtSubTotal->isReadOnly()) ultimo = edtSubTotal;
+        else if (edtNumero->isVisible()) ultimo = edtNumero;
+        else if (edtSerial->isVisible()) ultimo = edtSerial;
+        else ultimo = edtUnitario;
+        if (campo == ultimo || campo == edtSubTotal) {
+            saiDoPainelItem(enter);
+            return true;
+        }
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+void TfrmFrenteBD::Verlogtemporario1Click()
+{
+    if (memoTmp->isVisible()) {
+        memoTmp->hide();
+        memoTmp->setGeometry(0, 0, 50, 50);
+    } else {
+        memoTmp->setPlainText(m_log.linhas().join(QLatin1Char('\n')));
+        memoTmp->setGeometry(rect());
+        memoTmp->show();
+        memoTmp->raise();
+    }
+}
+
+void TfrmFrenteBD::TimerBalancaTimer()
+{
+    const QChar p = m_balanca->protocolo();
+    if (p != u'T' && p != u'F' && p != u'U') return;
+    if (p != u'F') m_balanca->SolicitaPesoBalanca();
+    QString digitos;
+    m_balanca->LePesoBalanca(digitos);
+    if (const auto peso = vk::frente::pesoBalanca(p, digitos)) PesoBalanca = *peso;
+    mostraStatus(PesoBalanca > 0 ? QStringLiteral("Peso da Balança = ") + vk::ui::formatNumber(PesoBalanca, -1, Produtos->dataSetModel().numberFormat())
+                                 : QStringLiteral("Pronto"));
+}
+
+void TfrmFrenteBD::escolheTabela(int tabela)
+{
+    lblpreco->setText(QString::number(tabela) + QStringLiteral(" - ") + config(QStringLiteral("edtVenda%1").arg(tabela)));
+    TabelaPreco = lblpreco->text().left(1);
+}
+
+bool TfrmFrenteBD::senhaElimCupom(const QString& titulo, bool item)
+{
+    if (!marcado(QStringLiteral("chkSenhaElimCupom"))) return true;
+    if (item && !marcado(QStringLiteral("chkSenhaElimIt_Cp"))) return true;
+    if (!ger_uteis) return false;
+    return ger_uteis->pede_senha(titulo, config(QStringLiteral("edtSenhaElimCupom")), QStringLiteral("OQUE_ENTRA_CIFRADA"));
+}
+
+void TfrmFrenteBD::Sair1Click()
+{
+    if (ConsultaPrecos) Produtos1Click();
+    if (CupomAberto) {
+        if (!ConfirmaSimNao(QStringLiteral("Cupom fiscal aberto. Deseja cancelar?")) ||
+            !senhaElimCupom(QStringLiteral("Senha para eliminar cupom"), false)) {
+            focaMercadorias();
+            return;
+        }
+        if (LibFiscal) LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+        CupomAberto = false;
+        if (VariosPacotes == 0 && NroPacoteCarregado <= 0 &&
+            ConfirmaSimNao(QStringLiteral("Deseja gravar esta venda em uma pre-venda\r\npara uma posterior utilização?")))
+            Grava_o_pacote();
+        ZeraVendas();
+    }
+    accept();
+}
+
+void TfrmFrenteBD::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+void TfrmFrenteBD::FormClose()
+{
+    if (m_fechado) return;
+    m_fechado = true;
+    TimerBalanca->stop();
+    if (NumeroNfce > 0 && frmFuncoesAplicativo) {
+        frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
+        if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
+    }
+    if (TotalVenda > 0 && frmFuncoesAplicativo)
+        frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("DEL_CUPOM"), QStringLiteral("Total: ") + TotalVenda.toString(), true);
+    if (CupomAberto) {
+        MensagemAtencao(QStringLiteral("O cupom fiscal será cancelado."));
+        if (LibFiscal) LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+        CupomAberto = false;
+        ZeraVendas();
+    }
+    if (LibFiscal) LibFiscal->Fiscal_EndComm();
+    insertLog_Tmp(QStringLiteral("GRAVA"));
+    if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("COMMIT"), QStringLiteral("COMMIT"), false);
+}

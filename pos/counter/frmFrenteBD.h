@@ -1,0 +1,262 @@
+#pragma once
+// The sales counter "Frente de Caixa": the keyboard-driven window in which a cashier sells items
+// one by one onto the workstation's receipt (fiscal printer, non-fiscal printer or NFC-e). It
+// holds the sale's state between events (below, by the names every counter routine uses), the
+// item list of the sale, the key map (F2 to F10), the look-up of items by barcode, scale label,
+// reference or code, their pricing, selling and cancelling, the pre-sale packages and comandas,
+// the scale poll and the temporary sale log. What it decides without widgets lives in
+// RegrasFrente; the payment and the close of a sale are reached through `abrePagamento`.
+#include "pos/counter/LogTemporario.h"
+#include "pos/counter/RegrasFrente.h"
+
+#include <data/Contexto.h>
+#include <platform/db/Decimal.h>
+#include <platform/db/MemTable.h>
+
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QMenuBar;
+class QAction;
+class QTimer;
+class QFrame;
+class TLibTimerBal;
+namespace vk::ui {
+class DataGrid;
+}
+
+class TfrmFrenteBD : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmFrenteBD(const Contexto& ctx, QWidget* parent = nullptr);
+    ~TfrmFrenteBD() override;
+
+    // ---- services of other parts, set by the program's wiring ----
+    // The NFC-e item check: the problems of an item's tax data (empty: it may be sold).
+    // Arguments: cst_icms, cst_PC, cfop_vda, cod_ncm, uni_mer, e_servic, cod_cest, aliq_icms,
+    // aliq_pis, aliq_cofins. Unset, every item passes.
+    static std::function<QString(const QString&, int, const QString&, const QString&, const QString&, const QString&, int,
+                                 double, double, double)>
+        testarCampoDosItens;
+    // The card transactions left pending ("TODOS"): true when one is still pending, so no
+    // receipt may be opened. Unset, nothing is pending.
+    static std::function<bool(const QString&)> verificaTransacaoPendente;
+    // The payment panel and the close of a sale (F4, F9). Unset, those commands are disabled.
+    static std::function<void(TfrmFrenteBD&, bool direto)> abrePagamento;
+    // A command sent to the NFC-e receipt printer (make, command, port): the drawer "gav".
+    static std::function<void(const QString&, const QString&, const QString&)> comandoNfce;
+
+    // ---- session state ----
+    bool PrimeiraAtivacao = true;
+    bool ProntoParaComando = false;
+    bool EnterAvanca = true;
+    int UltimaTecla = 0;
+    bool CupomAberto = false;
+    bool ConsultaPrecos = false;
+    int NroItem = 1;
+    vk::Decimal TotalVenda;
+    vk::Decimal QtdItens;
+    vk::Decimal SomaQuantidades;
+    double ImpostoFederal = 0, ImpostoEstadual = 0, ImpostoTotal = 0;
+    bool CupomNaoFiscal = false;
+    QString TipoDocumento;
+    QString PortaImpressora;
+    bool SegundoCaixa = false;
+    QString ModoAbertura;
+    double ValorContas = 0;
+    int IntegradorVenda = 0;
+    int NroComanda = 0;
+    bool ImpressoraDireta = false;
+    int CodigoProduto = 0;
+    vk::Decimal PesoBalanca;
+    QString TabelaPreco = QStringLiteral("1");
+    vk::Decimal PrecoTabela;
+    vk::Decimal DescontoCliente;
+    int CodClienteSugerido = 0;
+    bool DescontoNoItem = false;
+    int NumeroNfce = 0, SerieNfce = 0;
+    bool PainelExclusao = false;
+    int NroPacoteCarregado = 0;
+    int VariosPacotes = 0;
+    QString PacotesCarregados;
+    bool CarregandoPacote = false;
+    bool VendaDePacote = false;
+    bool PermiteItensRepetidos = false;
+    int NroItemPacote = 0;
+    bool ClienteAtoCooperativo = false, ProdutoAtoCooperativo = false;
+    vk::Decimal TotalFechamento, ValorAPagar, Troco;
+    // The payment panel's discount (edtDes, edtVlrDes), values paid (edtVlrPago1/2), surcharge,
+    // freight and observations, as a loaded pre-sale or the customer search leave them.
+    vk::Decimal DescontoVenda, DescontoValorVenda, ValorPago1, ValorPago2, Acrescimo, Frete;
+    QString Obs1, Obs2, TipoVenda;
+    QString FantasiaCliente, BairroCliente, BairroPesquisa;
+    QString ColunasProduto;
+    bool PendenteEntrega = false; // chkPendenteEntrega of the close
+
+    // ---- datasets ----
+    vk::db::MemTable tblItensPacote;
+    vk::db::MemTable tblParcelaTMP;
+    vk::db::MemTable cdsAgrupado;
+
+    // ---- operations other counter routines call ----
+    void FormActivate();
+    void ZeraComponentes();
+    void ZeraVendas();
+    void insertLog_Tmp(const QString& mensagem);
+    void AtivaSerial();
+    const LogTemporario& logTemporario() const { return m_log; }
+
+    // Item look-up, selling and cancelling.
+    void ADDItem();
+    void BuscaNomeBarras();
+    void BuscaReferencia();
+    void BuscaReduzido();
+    bool MercadoriaBalanca(const QString& texto);
+    void LoadDadosMercadoria();
+    bool nao_entrou_nos_gets();
+    QString TrocaAliq_Icms(const QString& codigo);
+    bool ImprimeMercadoria();
+    bool VendeItem();
+    void EliminarItemCupom();
+    void LoadMercadoria(int produto, int documento, bool soSegundoEstoque, const QString& grade, const QDate& data,
+                        const vk::Decimal& quantidade, int idGrade);
+    // Pricing.
+    vk::Decimal PegaPreco(bool grade);
+    void busca_promocao_quantidade(int codigo);
+    vk::Decimal trata_desconto_pro_grupo_qtd_VKQ();
+    bool testar_desconto_dos_itens();
+    // True when the typed price stands (the item may go on).
+    bool edtUnitarioExit();
+    // Pre-sales and comandas.
+    void btnBuscaPacoteClick();
+    bool VendeItensDoPacote(const QString& modo, const QString& juntar, int pacote);
+    void CarregaPacoteVenda(const QString& lista);
+    void AtualizaTotaisPacote();
+    void CarregaFormasPagamentoPacote(int pacote);
+    bool Grava_o_pacote();
+    void BaixaPacote(int cupom, int pacote);
+    void Inicializarcom0zeronmerodecomanda1Click();
+    // Commands (menu items and buttons).
+    void AberturadaGaveta1Click(); // F2
+    void btnLockClick();           // F3
+    void CancelaItem1Click();      // F5
+    void AtivoF61Click();          // F6
+    void Produtos1Click();         // F7
+    void Quantidade1Click();       // F8
+    void Sair1Click();             // F10
+    void Verlogtemporario1Click();
+    void escolheTabela(int tabela);
+    void TimerBalancaTimer();
+    // The lot choice of the item being typed (setting chkLoteCompra), on entering the serial field.
+    void escolheLotes();
+
+    // Texts of the status line and the counter's displays (tests and pictures read them).
+    QString status() const;
+    QLineEdit* edtMercadorias = nullptr;
+    QLineEdit* edtReferencia = nullptr;
+    QLineEdit* edtReduzido = nullptr;
+    QLineEdit* edtQuantidade = nullptr;
+    QLineEdit* edtUnitario = nullptr;
+    QLineEdit* edtSubTotal = nullptr;
+    QLineEdit* edtSerial = nullptr;
+    QLineEdit* edtPlano = nullptr;
+    QLineEdit* edtNumero = nullptr;
+    QLineEdit* edtCod = nullptr;
+    QLineEdit* edtCliente = nullptr;
+    QLineEdit* edtCpf = nullptr;
+    QLineEdit* edtend = nullptr;
+    QLineEdit* edtEnd2 = nullptr;
+    QComboBox* edtVendedor = nullptr;
+    QComboBox* comboForma = nullptr; // edtForma: the payment forms of the sale
+    QComboBox* comboForma2 = nullptr;
+    QLabel* memoSub = nullptr;
+    QLabel* MemoItens = nullptr;
+    QLabel* memoQtd = nullptr;
+    QLabel* lblpreco = nullptr;
+    QLabel* lblF6 = nullptr;
+    QLabel* lblDesconto = nullptr;
+    QLabel* lblEstoque = nullptr;
+    QLabel* LBLESTOQUE2 = nullptr;
+    QLabel* txtMercadoria = nullptr;
+    QLabel* txtPreco = nullptr;
+    QLabel* fotoProduto = nullptr;
+    QFrame* PainelPrecos = nullptr;
+    QFrame* pnlDeleteItem = nullptr;
+    vk::ui::DataGrid* Produtos = nullptr;
+    vk::ui::DataGrid* gridDel = nullptr;
+    QPlainTextEdit* memoTmp = nullptr;
+    QTimer* TimerBalanca = nullptr;
+    // The scale this counter polls (the program's, or one of its own).
+    TLibTimerBal* balanca() const { return m_balanca; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    void criaControles();
+    void criaMenu();
+    void FormClose();
+    void leConfiguracoesCriacao();
+    QString config(const QString& chave) const;
+    bool marcado(const QString& chave) const;
+    QString estacao(const QString& coluna) const;
+    void mostraStatus(const QString& texto);
+    void mostraLinha();
+    void atualizaDisplays();
+    void focaMercadorias();
+    bool pesquisa(const QString& coluna, const QString& valor, bool grade);
+    QVariant valorProduto(const QString& coluna) const;
+    int buscaProdutos(const QStringList& argumentos);
+    bool abreCupom();
+    void somaItem();
+    bool estoquePermite(const vk::Decimal& quantidade, bool avisaMinimo);
+    bool dadosNfceDoItem();
+    int casasUnitario() const;
+    bool senhaElimCupom(const QString& titulo, bool item);
+    void leLinhaDasEdicoes();
+    void carregaCliente(int codigo);
+    QVariantMap cliente(int codigo) const;
+    int modeloImpressora() const;
+    void saiDoCampoDeBusca(QLineEdit* campo);
+    void saiDoPainelItem(bool enter);
+
+    Contexto m_ctx;
+    LogTemporario m_log;
+    std::unique_ptr<TLibTimerBal> m_balancaPropria;
+    TLibTimerBal* m_balanca = nullptr;
+    QLabel* m_status = nullptr;
+    QMenuBar* m_menu = nullptr;
+    QAction* m_acaoPagamento = nullptr;
+    QAction* m_acaoDireto = nullptr;
+public:
+    QAction* m_acaoConfig2 = nullptr; // "Configurações do aplicativo - frente 2"
+
+private:
+    QAction* m_tabelas[3] = {};
+    QWidget* panTexto = nullptr;
+    QLabel* lblSerial = nullptr;
+    QLabel* lblplano = nullptr;
+    QLabel* lblnumero = nullptr;
+    bool m_balancaLigada = false;
+    bool m_fechado = false;
+    bool m_erroEtiqueta = false;
+    int m_modeloEstacao = 0; // CONFIG.MOD_IMP_F of the workstation's row
+    mutable QHash<QString, QString> m_configuracoes;
+    QList<vk::frente::Lote> m_lotesLinha;
+    QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet
+};
+
+// The counter's scale form, created once by the program and kept for the run.
+extern TLibTimerBal* LibTimerBal;

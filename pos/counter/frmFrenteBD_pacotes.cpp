@@ -1,0 +1,481 @@
+// The counter's pre-sales: loading one package or several into a sale, keeping a cancelled sale
+// as a package, deleting a sold one, and the comanda counter.
+#include "frmFrenteBD.h"
+
+#include <core/base/Mensagens.h>
+#include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/ConfigGeral.h>
+#include <data/Operacao.h>
+#include <data/dtmAplicativo.h>
+#include <devices/frontend/LibFiscal.h>
+#include <platform/db/Query.h>
+#include <platform/ui/DataGrid.h>
+#include <platform/ui/ModalDoor.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using vk::Decimal;
+
+namespace {
+
+// The payment form a package row names by its code (for_cod); 8 is the "other" form.
+QString textoDaForma(int codigo)
+{
+    static const char* const textos[] = {"", "Dinheiro", "Cheque", "Venda a Prazo", "Cheque Pre", "Cartao Credito", "Cartao Debito", "Ticket"};
+    if (codigo == 8) {
+        QString nome;
+        if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(nome);
+        return nome.isEmpty() ? QStringLiteral("Outros") : nome;
+    }
+    return codigo >= 1 && codigo <= 7 ? QLatin1String(textos[codigo]) : QString();
+}
+
+} // namespace
+
+void TfrmFrenteBD::carregaCliente(int codigo)
+{
+    const QVariantMap c = cliente(codigo);
+    if (c.isEmpty()) return;
+    edtCod->setText(c.value(QStringLiteral("CODIGO")).toString());
+    edtCliente->setText(c.value(QStringLiteral("NOME")).toString());
+    edtCpf->setText(c.value(QStringLiteral("TIPOCLI")).toString() != QLatin1String("F") ? c.value(QStringLiteral("CNPJ")).toString()
+                                                                                        : c.value(QStringLiteral("CPF")).toString());
+    edtend->setText(c.value(QStringLiteral("ENDERECO")).toString());
+    edtEnd2->setText(c.value(QStringLiteral("CIDADE")).toString().left(30) + QStringLiteral("/ ") + c.value(QStringLiteral("CEP")).toString());
+    const Decimal desconto = Decimal::fromDouble(c.value(QStringLiteral("DESCONTO")).toDouble());
+    if (desconto > 0) {
+        DescontoCliente = desconto;
+        CodClienteSugerido = codigo;
+        lblDesconto->setText(QStringLiteral("Cliente com desconto de: ") + desconto.toShortString() + QStringLiteral(" %"));
+        AtualizaTotaisPacote();
+    }
+}
+
+void TfrmFrenteBD::btnBuscaPacoteClick()
+{
+    if (edtVendedor->currentData().toInt() <= 0) {
+        vk::ui::ShowMessage(QStringLiteral("Informe o vendedor"));
+        return;
+    }
+    PermiteItensRepetidos = marcado(QStringLiteral("chkPermiteitens"));
+    VendaDePacote = false;
+    NroPacoteCarregado = 0;
+    NroComanda = 0;
+    QString lista;
+    if (marcado(QStringLiteral("chkComanda")) && ger_uteis && m_ctx.aplicativo) {
+        QString v;
+        ger_uteis->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Número da Comanda"), v);
+        const int comanda = SoNumeros(v.section(QLatin1Char('.'), 0, 0)).toInt();
+        if (comanda > 0) {
+            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_PACOTE FROM PACOTEVENDA WHERE NRO_COMANDA = :c"),
+                            {{QStringLiteral("c"), comanda}});
+            q.Open();
+            if (!q.Eof()) NroPacoteCarregado = q.FieldByName(QStringLiteral("NRO_PACOTE")).AsInteger();
+        }
+    }
+    if (NroPacoteCarregado <= 0 && ger_uteis) {
+        lista = ger_uteis->Busca_dados_padrao({QStringLiteral("Pacote_venda")});
+        NroPacoteCarregado = lista.contains(QLatin1Char(';')) ? lista.section(QLatin1Char(';'), 0, 0).toInt() : lista.toInt();
+    }
+    if (NroPacoteCarregado <= 0) return;
+    CarregandoPacote = true;
+    if (!CupomAberto) TotalVenda = Decimal(); // items already on an open receipt keep their total
+    if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
+    if (lista.contains(QLatin1Char(';'))) {
+        CarregaPacoteVenda(lista);
+        VariosPacotes = -99999;
+        if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("PCT A"), QStringLiteral("-99999"), false);
+        insertLog_Tmp(QStringLiteral("PCT A -99999"));
+    } else {
+        const int pacote = NroPacoteCarregado;
+        if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("PCT I"), QString::number(pacote), false);
+        insertLog_Tmp(QStringLiteral("PCT I ") + QString::number(pacote));
+        const QVariantMap cab = m_ctx.aplicativo->primeiraLinha(QStringLiteral("PACOTEVENDA"), QStringLiteral("NRO_PACOTE = :p"),
+                                                                {{QStringLiteral("p"), pacote}});
+        NroComanda = cab.value(QStringLiteral("NRO_COMANDA")).toInt();
+        VendeItensDoPacote(QStringLiteral("ADD"), QStringLiteral("NAO"), pacote);
+        const Decimal r = trata_desconto_pro_grupo_qtd_VKQ();
+        const auto d = [&](const char* c) { return Decimal::fromDouble(cab.value(QLatin1String(c)).toDouble()); };
+        if (edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()) >= 0)
+            edtVendedor->setCurrentIndex(edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()));
+        if (r > 0 && ArredondaCasas(2, r) != ArredondaCasas(2, d("SUB_TOT"))) {
+            ValorAPagar = TotalFechamento = ValorPago1 = r;
+        } else {
+            ValorAPagar = d("SUB_TOT");
+            ValorPago1 = d("VLR_PAG");
+            TotalFechamento = d("VLR_PRO");
+        }
+        Troco = d("VLR_TRO");
+        Acrescimo = d("VLR_ACR");
+        DescontoValorVenda = d("VLR_DES");
+        TipoVenda = cab.value(QStringLiteral("TIP_VEN")).toString();
+        if (d("VLR_FRETE") > 0) Frete = d("VLR_FRETE");
+        Obs1 = cab.value(QStringLiteral("OBS1")).toString();
+        Obs2 = cab.value(QStringLiteral("OBS2")).toString();
+        CarregaFormasPagamentoPacote(pacote);
+        const int cod = cab.value(QStringLiteral("COD_CLI")).toInt();
+        if (!cliente(cod).isEmpty()) {
+            carregaCliente(cod);
+        } else {
+            edtCod->setText(QStringLiteral("0"));
+            edtCliente->setText(cab.value(QStringLiteral("NOM_CLI")).toString());
+            edtCpf->setText(cab.value(QStringLiteral("CPF_CLI")).toString());
+            edtend->setText(cab.value(QStringLiteral("END_CLI")).toString());
+            edtEnd2->setText(cab.value(QStringLiteral("LINHA_OBS3")).toString());
+            FantasiaCliente.clear();
+        }
+    }
+    // Stock is checked before anything of the packages is printed: a refusal leaves the printer
+    // as it was.
+    if (VendeItensDoPacote(QStringLiteral("TESTA_SENHA_ESTOQUE"), QString(), 0)) {
+        // The receipt's totals are what it prints (the customer's discount included).
+        if (!CupomAberto) TotalVenda = QtdItens = SomaQuantidades = Decimal();
+        VendeItensDoPacote(QStringLiteral("PRINT"), QString(), 0);
+        if (abrePagamento) abrePagamento(*this, false);
+    } else {
+        m_linhasDoPacote.clear();
+        // A receipt already open for this sale (items sold before the packages) is cancelled
+        // with it.
+        if (CupomAberto && LibFiscal) LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+        CupomAberto = false;
+        ZeraComponentes();
+        ZeraVendas();
+        focaMercadorias();
+    }
+    CarregandoPacote = false;
+}
+
+bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar, int pacote)
+{
+    auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
+    if (modo == QLatin1String("TESTA_SENHA_ESTOQUE")) {
+        if (!marcado(QStringLiteral("chkEstoque")) && !marcado(QStringLiteral("chkBloquearVendaNeg"))) return true;
+        for (const vk::db::MemTable::Bookmark b : m_linhasDoPacote) {
+            if (!tblItensPacote.gotoBookmark(b)) continue;
+            pesquisa(QStringLiteral("Cod_Red"), campo("cod_mer").AsString(), false);
+            if (!estoquePermite(campo("qtd_ven").AsDecimal(), false)) return false;
+        }
+        return true;
+    }
+    if (modo == QLatin1String("PRINT")) {
+        // Only the rows the packages brought are printed, in their item order.
+        tblItensPacote.setIndexFieldNames(QStringLiteral("Nro_Item"));
+        QList<vk::db::MemTable::Bookmark> linhas;
+        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next())
+            if (m_linhasDoPacote.contains(tblItensPacote.bookmark())) linhas << tblItensPacote.bookmark();
+        tblItensPacote.setIndexFieldNames(QString());
+        m_linhasDoPacote.clear();
+        for (const vk::db::MemTable::Bookmark b : linhas) {
+            if (!tblItensPacote.gotoBookmark(b)) continue;
+            pesquisa(QStringLiteral("Cod_Red"), campo("cod_mer").AsString(), false);
+            if (!CupomAberto && !abreCupom()) {
+                mostraStatus(QStringLiteral("Venda não concluída"));
+                break;
+            }
+            CupomAberto = true;
+            tblItensPacote.Edit();
+            // The receipt numbers its items in the order they are printed.
+            campo("Nro_Item").setAsInteger(NroItem);
+            if (VendeItem()) {
+                const Decimal sub = campo("sub_tot").AsDecimal(), qtd = campo("qtd_ven").AsDecimal();
+                tblItensPacote.Post();
+                ++NroItem;
+                TotalVenda = ArredondaCasas(2, TotalVenda + sub);
+                SomaQuantidades += qtd;
+                QtdItens += 1;
+                atualizaDisplays();
+                mostraStatus(QStringLiteral("Pronto"));
+            } else {
+                tblItensPacote.Post();
+                mostraStatus(QStringLiteral("Venda não concluída"));
+            }
+        }
+        Produtos->dataSetModel().refresh();
+        return true;
+    }
+    // "ADD": the package's items into the item list (a row being typed is dropped).
+    if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
+    VendaDePacote = true;
+    const bool serial = marcado(QStringLiteral("chkSerial")) || marcado(QStringLiteral("chkLoteCompra"));
+    const bool porGrade = marcado(QStringLiteral("chkGradePro"));
+    vk::db::Query itens(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT * FROM ITENSPACOTE WHERE NRO_PACOTE = :p ORDER BY NRO_ITEM"),
+                        {{QStringLiteral("p"), pacote}});
+    for (itens.Open(); !itens.Eof(); itens.Next()) {
+        const auto f = [&](const char* c) { return itens.FieldByName(QLatin1String(c)); };
+        const int produto = f("COD_MER").AsInteger();
+        pesquisa(QStringLiteral("Cod_Red"), QString::number(produto), false);
+        bool junta = false;
+        if (juntar == QLatin1String("SIM") && !PermiteItensRepetidos) {
+            for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next())
+                if (campo("cod_mer").AsInteger() == produto &&
+                    (!porGrade || (campo("grade").AsString() == f("GRADE").AsString() && campo("id_Grade").AsInteger() == f("ID_GRADE").AsInteger()))) {
+                    junta = true;
+                    break;
+                }
+        }
+        if (junta) {
+            const vk::db::MemTable::Bookmark linha = tblItensPacote.bookmark();
+            tblItensPacote.Edit();
+            const Decimal qtd = campo("qtd_ven").AsDecimal() + f("QTD_VEN").AsDecimal();
+            const Decimal sub = campo("sub_tot").AsDecimal() + f("SUB_TOT").AsDecimal();
+            campo("qtd_ven").setAsDecimal(qtd);
+            campo("sub_tot").setAsDecimal(sub);
+            campo("vlr_uni").setAsDecimal(qtd == 0 ? Decimal() : sub.divide(qtd, 2));
+            tblItensPacote.Post();
+            if (!m_linhasDoPacote.contains(linha)) m_linhasDoPacote << linha;
+            continue;
+        }
+        tblItensPacote.Append();
+        campo("qtd_ven").setAsDecimal(f("QTD_VEN").AsDecimal());
+        campo("vlr_uni").setAsDecimal(f("VLR_UNI").AsDecimal());
+        campo("sub_tot").setAsDecimal(f("SUB_TOT").AsDecimal());
+        campo("Nro_Item").setAsInteger(juntar == QLatin1String("SIM") ? ++NroItemPacote : f("NRO_ITEM").AsInteger());
+        campo("Nro_Pacote").setAsInteger(pacote);
+        campo("Ape_Mer").setAsString(f("APE_MER").AsString());
+        campo("cod_mer").setAsInteger(produto);
+        campo("cod_cli").setAsInteger(f("COD_CLI").AsInteger());
+        campo("cod_ven").setAsInteger(f("COD_VEN").AsInteger());
+        campo("grade").setAsString(f("GRADE").AsString());
+        campo("id_Grade").setAsInteger(f("ID_GRADE").AsInteger());
+        campo("aliquota").setAsString(f("ALIQUOTA").AsString());
+        campo("nro_Tab").setAsInteger(f("NRO_TAB").AsInteger());
+        campo("uni_mer").setAsString(valorProduto(QStringLiteral("uni_mer")).toString());
+        campo("nom_mer").setAsString(valorProduto(QStringLiteral("NOM_MER")).toString());
+        campo("cod_bar").setAsString(valorProduto(QStringLiteral("Cod_bar")).toString().left(15));
+        campo("integrador").setAsInteger(0);
+        campo("vlr_uni_orig").setAsDecimal(f("VLR_UNI").AsDecimal());
+        campo("vlr_uni_arm_qtd").setAsDecimal(f("VLR_UNI").AsDecimal());
+        busca_promocao_quantidade(produto);
+        campo("F6").setValue(false);
+        if (serial) {
+            const QString complemento = f("COPLEMENTO").AsString();
+            campo("serialnumber").setAsString(complemento.left(48).trimmed().left(30));
+            campo("F6").setValue(complemento.mid(48, 2) == QLatin1String("F6"));
+        }
+        tblItensPacote.Post();
+        // The row just appended is the last one (the grid may have moved the cursor meanwhile).
+        tblItensPacote.Last();
+        m_linhasDoPacote << tblItensPacote.bookmark();
+    }
+    return true;
+}
+
+void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
+{
+    PacotesCarregados.clear();
+    NroItemPacote = 0;
+    ValorAPagar = TotalFechamento = Decimal();
+    for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
+    FantasiaCliente.clear();
+    int clienteDosPacotes = 0;
+    for (const QString& parte : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int pacote = parte.trimmed().toInt();
+        if (pacote <= 0) continue;
+        VendaDePacote = true;
+        PacotesCarregados += QString::number(pacote) + QLatin1Char('^');
+        const QVariantMap cab = m_ctx.aplicativo->primeiraLinha(QStringLiteral("PACOTEVENDA"), QStringLiteral("NRO_PACOTE = :p"),
+                                                                {{QStringLiteral("p"), pacote}});
+        const int forma = comboForma->findText(cab.value(QStringLiteral("FORMA_PAG")).toString(), Qt::MatchFixedString);
+        if (forma >= 0) comboForma->setCurrentIndex(forma);
+        TipoVenda = cab.value(QStringLiteral("TIP_VEN")).toString();
+        VendeItensDoPacote(QStringLiteral("ADD"), QStringLiteral("SIM"), pacote);
+        const int vendedor = edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt());
+        if (vendedor >= 0) edtVendedor->setCurrentIndex(vendedor);
+        ValorAPagar += Decimal::fromDouble(cab.value(QStringLiteral("SUB_TOT")).toDouble());
+        TotalFechamento += Decimal::fromDouble(cab.value(QStringLiteral("VLR_PRO")).toDouble());
+        if (Obs1.isEmpty()) Obs1 = cab.value(QStringLiteral("OBS1")).toString();
+        if (Obs2.isEmpty()) Obs2 = cab.value(QStringLiteral("OBS2")).toString();
+        ValorPago1 = TotalFechamento;
+        Troco = Acrescimo = DescontoValorVenda = Decimal();
+        const int cod = cab.value(QStringLiteral("COD_CLI")).toInt();
+        if (!cliente(cod).isEmpty()) clienteDosPacotes = cod;
+    }
+    if (clienteDosPacotes > 0) carregaCliente(clienteDosPacotes);
+    const Decimal r = trata_desconto_pro_grupo_qtd_VKQ();
+    if (r > 0 && ArredondaCasas(2, ValorAPagar) != ArredondaCasas(2, r)) ValorAPagar = TotalFechamento = ValorPago1 = r;
+}
+
+void TfrmFrenteBD::AtualizaTotaisPacote()
+{
+    if (!(DescontoCliente > 0) || CodClienteSugerido <= 0) return;
+    tblItensPacote.CheckBrowseMode();
+    // The rows the packages brought (all rows once they are printed) take the discount.
+    const bool naoImpressos = !m_linhasDoPacote.isEmpty();
+    QList<vk::db::MemTable::Bookmark> linhas = m_linhasDoPacote;
+    if (!naoImpressos)
+        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) linhas << tblItensPacote.bookmark();
+    Decimal descontos, anteriores;
+    for (const vk::db::MemTable::Bookmark b : linhas) {
+        if (!tblItensPacote.gotoBookmark(b)) continue;
+        auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
+        const Decimal antes = campo("sub_tot").AsDecimal();
+        const Decimal preco = ArredondaCasas(2, campo("vlr_uni").AsDecimal() - (campo("vlr_uni").AsDecimal() * DescontoCliente).divide(100, 6));
+        const Decimal sub = ArredondaCasas(2, campo("qtd_ven").AsDecimal() * preco);
+        tblItensPacote.Edit();
+        campo("vlr_uni").setAsDecimal(preco);
+        campo("sub_tot").setAsDecimal(sub);
+        tblItensPacote.Post();
+        descontos = ArredondaCasas(2, descontos + (antes - sub));
+        anteriores += antes;
+    }
+    ValorAPagar = TotalFechamento = anteriores - descontos;
+    // Rows not printed yet add to the receipt's total as they print.
+    if (!naoImpressos) TotalVenda = TotalFechamento;
+    if (ValorPago2 > 0) {
+        ValorPago2 = TotalFechamento - ValorPago1;
+        if (ValorPago2 < 0) {
+            ValorPago1 += ValorPago2;
+            ValorPago2 = Decimal();
+        }
+    } else {
+        ValorPago1 = TotalFechamento;
+    }
+    atualizaDisplays();
+}
+
+void TfrmFrenteBD::CarregaFormasPagamentoPacote(int pacote)
+{
+    vk::db::Query q(m_ctx.aplicativo->mainDb,
+                    QStringLiteral("SELECT FOR_COD, VLR_PAGO FROM FORMAPAGAMENTO_PDV WHERE NRO_DOC = :p AND MODELO_DOC = 'pacote'"),
+                    {{QStringLiteral("p"), pacote}});
+    struct Linha {
+        int forma;
+        Decimal valor;
+    };
+    QList<Linha> linhas;
+    for (q.Open(); !q.Eof(); q.Next())
+        linhas << Linha{q.FieldByName(QStringLiteral("FOR_COD")).AsInteger(), q.FieldByName(QStringLiteral("VLR_PAGO")).AsDecimal()};
+    if (linhas.isEmpty()) return;
+    const bool segunda = marcado(QStringLiteral("chkSegunda_forma_pag"));
+    const auto prazo = std::find_if(linhas.begin(), linhas.end(), [](const Linha& l) { return l.forma == 3; });
+    const auto outra = std::find_if(linhas.begin(), linhas.end(), [](const Linha& l) { return l.forma != 3; });
+    const auto poe = [](QComboBox* combo, int forma, bool) {
+        const int item = combo->findText(textoDaForma(forma), Qt::MatchFixedString);
+        if (item >= 0) combo->setCurrentIndex(item);
+    };
+    if (prazo != linhas.end()) {
+        poe(comboForma, 3, true);
+        ValorPago1 = prazo->valor;
+        if (segunda && outra != linhas.end()) {
+            poe(comboForma2, outra->forma, false);
+            ValorPago2 = outra->valor;
+        }
+    } else if (outra != linhas.end()) {
+        poe(comboForma, outra->forma, true);
+        ValorPago1 = outra->valor;
+        const auto proxima = std::next(outra);
+        if (segunda && proxima != linhas.end() && proxima->forma >= 1) {
+            poe(comboForma2, proxima->forma, false);
+            ValorPago2 = proxima->valor;
+        }
+    }
+}
+
+bool TfrmFrenteBD::Grava_o_pacote()
+{
+    if (!m_ctx.aplicativo || !frmFuncoesAplicativo) return false;
+    tblItensPacote.CheckBrowseMode();
+    auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
+    const int pacote = m_ctx.aplicativo->BuscaGerador(QStringLiteral("GERA_CODIGO_PACOTE"));
+    const int codCliente = edtCod->text().toInt();
+    const int vendedor = edtVendedor->currentData().toInt();
+    Operacao op(m_ctx);
+    vk::db::Database& db = op.aplicativo().mainDb;
+    Decimal total;
+    int tabela = 0;
+    for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
+        if (!(campo("cod_mer").AsInteger() > 0 && campo("vlr_uni").AsDecimal() > 0 && campo("qtd_ven").AsDecimal() > 0 &&
+              campo("sub_tot").AsDecimal() > 0))
+            continue;
+        // Characters 49 and 50 of the complement keep the "print only the complement" switch.
+        QString complemento = campo("serialnumber").AsString().left(48).replace(QLatin1Char(','), QLatin1Char('.'));
+        if (campo("F6").AsBoolean()) complemento = complemento.leftJustified(48, QLatin1Char(' ')) + QStringLiteral("F6");
+        vk::db::Query(db,
+                      QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER, APE_MER, GRADE, ID_GRADE, COD_CLI, COD_VEN, "
+                                     "INTEGRADOR, VLR_DESC, VLR_UNI, SUB_TOT, QTD_VEN, DATA_PCTE, COPLEMENTO, ALIQUOTA, NRO_TAB) VALUES "
+                                     "(:p, 0, :item, :mer, :ape, :grade, :idg, :cli, :ven, 0, 0, :uni, :sub, :qtd, :data, :comp, :aliq, :tab)"),
+                      {{QStringLiteral("p"), pacote},
+                       {QStringLiteral("item"), campo("Nro_Item").AsInteger()},
+                       {QStringLiteral("mer"), campo("cod_mer").AsInteger()},
+                       {QStringLiteral("ape"), RemoveAcentos(campo("Ape_Mer").AsString()).left(30)},
+                       {QStringLiteral("grade"), campo("grade").AsString().left(30)},
+                       {QStringLiteral("idg"), campo("id_Grade").AsInteger()},
+                       {QStringLiteral("cli"), codCliente},
+                       {QStringLiteral("ven"), vendedor},
+                       {QStringLiteral("uni"), campo("vlr_uni").AsDecimal()},
+                       {QStringLiteral("sub"), campo("sub_tot").AsDecimal()},
+                       {QStringLiteral("qtd"), campo("qtd_ven").AsDecimal()},
+                       {QStringLiteral("data"), QDate::currentDate()},
+                       {QStringLiteral("comp"), complemento.left(50)},
+                       {QStringLiteral("aliq"), campo("aliquota").AsString()},
+                       {QStringLiteral("tab"), campo("nro_Tab").AsInteger()}})
+            .ExecSQL();
+        total += campo("sub_tot").AsDecimal();
+        tabela = campo("nro_Tab").AsInteger();
+    }
+    QString fone = QStringLiteral("0");
+    if (codCliente > 0) fone = cliente(codCliente).value(QStringLiteral("FONE1")).toString();
+    const auto texto50 = [](const QString& t) { return RemoveAcentos(t).left(50); };
+    vk::db::Query(db,
+                  QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_CX, DATA_PCTE, COD_PLA, INTEGRADOR, VLR_ACR, VLR_DES, VLR_PAG, VLR_TRO, "
+                                 "COD_FORMA, NRO_COMANDA, COD_EMP, COD_CLI, COD_VEN, VLR_PRO, SUB_TOT, COD_OPERACAO, FORMA_PAG, NOM_CLI, END_CLI, "
+                                 "LINHA_OBS3, TRANSP, CPF_CLI, CONDICIONAL, SELECT_PLA, NOTA_PED_IMP, OPERADOR, NRO_TAB) VALUES "
+                                 "(:p, 0, :data, 0, 0, 0, 0, 0, 0, 0, 0, :emp, :cli, :ven, :tot, :tot, 1, 'Pacote', :nom, :end1, :end2, :fone, "
+                                 ":cpf, 'F', 'F', 'F', :oper, :tab)"),
+                  {{QStringLiteral("p"), pacote},
+                   {QStringLiteral("data"), QDate::currentDate()},
+                   {QStringLiteral("emp"), frmFuncoesAplicativo->Load_Cod_Empresa().toInt()},
+                   {QStringLiteral("cli"), codCliente},
+                   {QStringLiteral("ven"), vendedor},
+                   {QStringLiteral("tot"), total},
+                   {QStringLiteral("nom"), texto50(edtCliente->text())},
+                   {QStringLiteral("end1"), texto50(edtend->text())},
+                   {QStringLiteral("end2"), texto50(edtEnd2->text())},
+                   {QStringLiteral("fone"), texto50(fone)},
+                   {QStringLiteral("cpf"), edtCpf->text().left(18)},
+                   {QStringLiteral("oper"), edtVendedor->currentText().left(30)},
+                   {QStringLiteral("tab"), tabela}})
+        .ExecSQL();
+    if (!op.commit()) {
+        vk::ui::ShowMessage(op.erro());
+        return false;
+    }
+    vk::ui::ShowMessage(QStringLiteral("Pre-venda gravada."));
+    return true;
+}
+
+void TfrmFrenteBD::BaixaPacote(int cupom, int pacote)
+{
+    if (pacote <= 0 || !m_ctx.aplicativo) return;
+    if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("BX PCT"), QString::number(pacote), false);
+    insertLog_Tmp(QStringLiteral("BX PCT ") + QString::number(pacote));
+    const QVariantMap p{{QStringLiteral("p"), pacote}};
+    vk::db::Database& db = m_ctx.aplicativo->mainDb;
+    vk::db::Query(db, QStringLiteral("DELETE FROM PACOTEVENDA WHERE NRO_PACOTE = :p"), p).ExecSQL();
+    vk::db::Query(db, QStringLiteral("DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :p"), p).ExecSQL();
+    vk::db::Query(db, QStringLiteral("UPDATE ORDEM_SERVICO SET CUPOM_EMITIDO = 'T', NRO_CUPOM = :c WHERE NRO_PACOTE = :p"),
+                  {{QStringLiteral("p"), pacote}, {QStringLiteral("c"), cupom}})
+        .ExecSQL();
+}
+
+void TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click()
+{
+    if (!ConfirmaSimNao(QStringLiteral("Deseja inicializar com o controle de comanda?")) || !ger_uteis || !m_ctx.config) return;
+    QString v;
+    ger_uteis->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Informe o número inicial:"), v);
+    const int n = SoNumeros(v.section(QLatin1Char('.'), 0, 0)).toInt();
+    if (n <= 0) {
+        if (!ConfirmaSimNao(QStringLiteral("Deseja inicializar com 0 (zero)?"))) return;
+        m_ctx.config->Grava_Valor_Referencia(QStringLiteral("edtnroComanda"), QStringLiteral("0"));
+        if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
+        vk::ui::ShowMessage(QStringLiteral("Inicializado com 0"));
+        return;
+    }
+    m_ctx.config->Grava_Valor_Referencia(QStringLiteral("edtnroComanda"), QString::number(n));
+    if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
+    vk::ui::ShowMessage(QStringLiteral("Inicializado com ") + QString::number(n));
+}

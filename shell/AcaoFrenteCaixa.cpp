@@ -1,0 +1,68 @@
+#include "AcaoFrenteCaixa.h"
+
+#include "frmPrincipal.h"
+
+#include <core/base/Uteis.h>
+#include <data/Contexto.h>
+#include <data/dtmAplicativo.h>
+#include <devices/frontend/LibFiscal.h>
+#include <devices/nfce/frmPrintNFC_E.h>
+#include <devices/tef/frmTEFSitef.h>
+#include <platform/db/Query.h>
+#include <platform/ui/ModalDoor.h>
+#include <pos/counter/frmFrenteBD.h>
+
+void AcaoFrenteCaixa(bool segundoCaixa)
+{
+    if (!dtmAplicativo) return;
+    if (segundoCaixa) {
+        vk::db::Query q(dtmAplicativo->mainDb, QStringLiteral("SELECT COUNT(*) N FROM CONFIG WHERE NRO_HD = 'FRENTE2'"), {});
+        q.Open();
+        if (q.FieldByName(QStringLiteral("N")).AsInteger() == 0) {
+            vk::db::Query(dtmAplicativo->mainDb,
+                          QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM, CONTROLE_C, NRO_PARCELAS, PERIODO_MEDIO) "
+                                         "VALUES ('FRENTE2', 1, 'COM1', 1, 1, 30)"),
+                          {})
+                .ExecSQL();
+            if (!dtmAplicativo->dtmCommit()) {
+                MensagemAtencao(dtmAplicativo->erroCommit());
+                return;
+            }
+        }
+    }
+    // The counter's own NFC-e receipt form: its item check, its drawer and, at the close, the
+    // DANFE NFC-e.
+    std::unique_ptr<TfrmPrintNFC_E> nfce;
+    if (LibFiscal) nfce = std::make_unique<TfrmPrintNFC_E>(Contexto::doPrograma(), *LibFiscal);
+    TfrmFrenteBD form(Contexto::doPrograma(), frmPrincipal);
+    form.SegundoCaixa = segundoCaixa;
+    form.setWindowState(Qt::WindowMaximized);
+    vk::ui::execModal(form);
+}
+
+void instalaServicosFrente()
+{
+    TfrmFrenteBD::testarCampoDosItens = [](const QString& cstIcms, int cstPisCofins, const QString& cfop, const QString& ncm,
+                                           const QString& unidade, const QString& servico, int cest, double aliquotaIcms,
+                                           double aliquotaPis, double aliquotaCofins) {
+        QString problemas;
+        if (frmPrintNFC_E)
+            frmPrintNFC_E->Testar_campo_dos_itens(cstIcms, QString::number(cstPisCofins), cfop, ncm, unidade, servico,
+                                                  QString::number(cest), aliquotaIcms, aliquotaPis, aliquotaCofins, problemas);
+        return problemas;
+    };
+    TfrmFrenteBD::comandoNfce = [](const QString& marca, const QString& comando, const QString& porta) {
+        if (frmPrintNFC_E) frmPrintNFC_E->Imprimir_comandos_NFC_E(comando, porta, marca);
+    };
+    // A kept confirmation the manager has not taken yet stops the next receipt.
+    TfrmFrenteBD::verificaTransacaoPendente = [](const QString& tipo) {
+        return frmTEFSitef && frmTEFSitef->Verifica_Transacao_Pendente(tipo) == 1;
+    };
+}
+
+void removeServicosFrente()
+{
+    TfrmFrenteBD::testarCampoDosItens = nullptr;
+    TfrmFrenteBD::comandoNfce = nullptr;
+    TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+}

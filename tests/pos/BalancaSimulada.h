@@ -1,0 +1,63 @@
+#pragma once
+// A shop scale on the master side of a pseudo-terminal: Toledo and Urano answer each ENQ with
+// their answer, Filizola sends it by itself in two pieces (to test the framing); the program
+// reads the slave as its serial port.
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vk::test {
+
+class BalancaSimulada {
+public:
+    BalancaSimulada(char protocolo, QByteArray resposta) : m_protocolo(protocolo), m_resposta(std::move(resposta))
+    {
+        m_mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_mestre < 0 || ::grantpt(m_mestre) != 0 || ::unlockpt(m_mestre) != 0) return;
+        escravo = QString::fromLocal8Bit(::ptsname(m_mestre));
+        m_thread = std::thread([this] {
+            char buf[64];
+            while (!m_fim) {
+                pollfd p{m_mestre, POLLIN, 0};
+                const int r = ::poll(&p, 1, 50);
+                if (m_protocolo == 'F') {
+                    // Filizola sends its weight by itself, in two pieces to test the framing.
+                    const QByteArray r1 = m_resposta.left(3), r2 = m_resposta.mid(3);
+                    (void)!::write(m_mestre, r1.constData(), size_t(r1.size()));
+                    ::usleep(20000);
+                    (void)!::write(m_mestre, r2.constData(), size_t(r2.size()));
+                    continue;
+                }
+                if (r <= 0 || !(p.revents & POLLIN)) continue;
+                const ssize_t n = ::read(m_mestre, buf, sizeof buf);
+                for (ssize_t i = 0; i < n; ++i)
+                    if (buf[i] == '\x05') {
+                        ++pedidos;
+                        (void)!::write(m_mestre, m_resposta.constData(), size_t(m_resposta.size()));
+                    }
+            }
+        });
+    }
+    ~BalancaSimulada()
+    {
+        m_fim = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_mestre >= 0) ::close(m_mestre);
+    }
+    QString escravo;
+    std::atomic<int> pedidos{0};
+
+private:
+    char m_protocolo;
+    QByteArray m_resposta;
+    int m_mestre = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_fim{false};
+};
+
+} // namespace vk::test
