@@ -1,6 +1,7 @@
 #include "Programa.h"
 
 #include "AcaoNfe.h"
+#include "AcaoCaixaDiario.h"
 
 #include "DireitosMenu.h"
 #include "Instalacao.h"
@@ -198,6 +199,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
+        registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
         vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
@@ -347,6 +349,7 @@ void ProgramaVorlen::encerra()
     vk::estoque::imprimeTrocaHook = nullptr;
     m_libFiscal.reset(); // before the modules it reads
     encerraNfe();
+    encerraCaixaDiario();
     m_configForm.reset();
     m_principal.reset();
     frmRdp = nullptr;
