@@ -15,12 +15,12 @@
 
 namespace vk::caixa {
 
-namespace {
-
 bool ligado(const Contexto& ctx, const char* chave)
 {
     return ctx.config && ctx.config->Busca_Valor_Referencia(QLatin1String(chave)).trimmed().toUpper() == QLatin1String("SIM");
 }
+
+namespace {
 
 // Openings (and the next desk of a closing) take turns on the one GERADOR row, held until the
 // operation ends; another workstation's opening waits for it (up to five seconds).

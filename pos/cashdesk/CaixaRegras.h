@@ -19,6 +19,9 @@ namespace vk::caixa {
 // An entry, a receipt posting or a withdrawal that finds no open desk is refused with this.
 inline constexpr const char* kSemCaixaAberto = "Não há caixa aberto para este lançamento. Abra o caixa antes de lançar.";
 
+// A check-box setting of the desk: on when it holds "SIM".
+bool ligado(const Contexto& ctx, const char* chave);
+
 // The logged-in user as the desk sees him: his name, the manager flag of his login, and with
 // desks per user (setting chk_ctrl_cx_p_Usu) the kind of his own desk.
 struct UsuarioCaixa {

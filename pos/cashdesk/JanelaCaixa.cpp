@@ -87,3 +87,12 @@ QString JanelaCaixa::textoValor(const vk::Decimal& v)
 {
     return vk::ui::formatNumber(v, 2, formato());
 }
+
+void JanelaCaixa::maiusculas(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+        const int c = edit->cursorPosition();
+        edit->setText(t.toUpper());
+        edit->setCursorPosition(c);
+    });
+}

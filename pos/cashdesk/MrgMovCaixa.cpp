@@ -17,7 +17,7 @@
 TMrgMovCaixa::TMrgMovCaixa(const Contexto& ctx, QWidget* parent)
     : JanelaCaixa(QStringLiteral("MrgMovCaixa"), QStringLiteral("Movimento de caixa"), parent), m_ctx(ctx)
 {
-    resize(600, 380);
+    resize(820, 400);
     btnVoltar = botao("btnVoltar");
     BtnImprime = botao("BtnImprime");
     chkData = new QCheckBox(QStringLiteral("Data do caixa"), corpo);
@@ -42,11 +42,7 @@ TMrgMovCaixa::TMrgMovCaixa(const Contexto& ctx, QWidget* parent)
     EdtOperador->setMaxLength(30);
     EdtOperador->setGeometry(180, 46, 260, 24);
     EdtOperador->setEnabled(false);
-    connect(EdtOperador, &QLineEdit::textEdited, EdtOperador, [this](const QString& t) {
-        const int c = EdtOperador->cursorPosition();
-        EdtOperador->setText(t.toUpper());
-        EdtOperador->setCursorPosition(c);
-    });
+    maiusculas(EdtOperador);
     chkF2 = new QCheckBox(QString::fromUtf8("Somente lançamentos de F2 "), corpo);
     chkF2->setObjectName(QStringLiteral("chkF2"));
     chkF2->setGeometry(20, 78, 250, 22);

@@ -93,8 +93,8 @@ void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDa
         frmFuncoesAplicativo->Nome_forma_Cx_outros(nomeOutros);
     else
         nomeOutros = QStringLiteral("Outros");
-    const bool cartoes = ctx.config && ctx.config->Busca_Valor_Referencia(QStringLiteral("chkCartaocredito")).trimmed().toUpper() == QLatin1String("SIM");
-    const bool trocoAmigo = ctx.config && ctx.config->Busca_Valor_Referencia(QStringLiteral("chkTrocoAmigo")).trimmed().toUpper() == QLatin1String("SIM");
+    const bool cartoes = ligado(ctx, "chkCartaocredito");
+    const bool trocoAmigo = ligado(ctx, "chkTrocoAmigo");
     const QDate abertura = c.value(QStringLiteral("DATA_AB")).toDate();
 
     rdp.RDPAbrir(true, 6, 135, 1, 66, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));

@@ -34,7 +34,7 @@ QString recusaDoTipo(const QString& tipo)
 TfrmAberturaCx::TfrmAberturaCx(const Contexto& ctx, QWidget* parent)
     : JanelaCaixa(QStringLiteral("frmAberturaCx"), QStringLiteral("Abertura de caixa"), parent), m_ctx(ctx)
 {
-    resize(560, 330);
+    resize(760, 360);
     btnVoltar = botao("btnVoltar");
     btnSalvar = botao("btnSalvar");
     auto rotulo = [this](const QString& t, int y) {
@@ -56,11 +56,7 @@ TfrmAberturaCx::TfrmAberturaCx(const Contexto& ctx, QWidget* parent)
     edtOperador->setObjectName(QStringLiteral("edtOperador"));
     edtOperador->setMaxLength(30);
     edtOperador->setGeometry(200, 74, 320, 24);
-    connect(edtOperador, &QLineEdit::textEdited, edtOperador, [this](const QString& t) {
-        const int c = edtOperador->cursorPosition();
-        edtOperador->setText(t.toUpper());
-        edtOperador->setCursorPosition(c);
-    });
+    maiusculas(edtOperador);
     rotulo(QStringLiteral("Valor de abertura"), 104);
     edtValor = new QLineEdit(corpo);
     edtValor->setObjectName(QStringLiteral("edtValor"));

@@ -37,10 +37,6 @@ vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int
     return c;
 }
 
-bool ligado(const Contexto& ctx, const char* chave)
-{
-    return ctx.config && ctx.config->Busca_Valor_Referencia(QLatin1String(chave)).trimmed().toUpper() == QLatin1String("SIM");
-}
 
 } // namespace
 
@@ -101,7 +97,7 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
         m_totais.append({v, campo});
         y += 19;
     }
-    if (ligado(ctx, "chkTrocoAmigo")) {
+    if (vk::caixa::ligado(ctx, "chkTrocoAmigo")) {
         QString titulo = ctx.config->Busca_Valor_Referencia(QStringLiteral("edtTituloTroco")).trimmed();
         if (titulo.isEmpty())
             titulo = QStringLiteral("Troco amigo");
@@ -117,6 +113,31 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     pnlDados = new QFrame(corpo);
     pnlDados->setObjectName(QStringLiteral("pnlDados"));
     vk::ui::setAlign(pnlDados, Align::Client);
+    // The desk grid's navigation at the bottom.
+    pnlNavegacao = new QFrame(pnlDados);
+    pnlNavegacao->setObjectName(QStringLiteral("pnlNavegacao"));
+    pnlNavegacao->resize(pnlNavegacao->width(), 30);
+    vk::ui::setAlign(pnlNavegacao, Align::Bottom);
+    const std::pair<const char*, const char*> navegacao[] = {{"btnPrimeiro", "Primeiro"}, {"btnAnterior", "Anterior"},
+                                                             {"btnProximo", "Proximo"}, {"btnUltimo", "Ultimo"}};
+    int x = 4;
+    for (const auto& [nome, texto] : navegacao) {
+        auto* b = new QToolButton(pnlNavegacao);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(QLatin1String(texto));
+        b->setGeometry(x, 3, 80, 24);
+        x += 84;
+        connect(b, &QToolButton::clicked, this, [this, passo = QByteArray(nome)] {
+            const int linhas = gridCaixa->dataSetModel().rowCount();
+            const int atual = gridCaixa->dataSetModel().currentRow();
+            if (linhas == 0)
+                return;
+            const int destino = passo == "btnPrimeiro" ? 0 : passo == "btnUltimo" ? linhas - 1
+                              : passo == "btnAnterior" ? std::max(0, atual - 1) : std::min(linhas - 1, atual + 1);
+            gridCaixa->setCurrentRecordRow(destino);
+            mostraCaixaAtual();
+        });
+    }
     gridformas = new vk::ui::DataGrid(pnlDados);
     gridformas->setObjectName(QStringLiteral("gridformas"));
     gridformas->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -172,8 +193,7 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     btnMenos->setGeometry(540, 134, 170, 24);
     chkGerente = new QCheckBox(QStringLiteral("Caixa gerente"), pnlFechamento);
     chkGerente->setObjectName(QStringLiteral("chkGerente"));
-    chkGerente->setAttribute(Qt::WA_TransparentForMouseEvents);
-    chkGerente->setFocusPolicy(Qt::NoFocus);
+    chkGerente->setEnabled(false); // shows the desk's kind; never changed by hand
     chkGerente->setGeometry(230, 166, 200, 22);
     pnlFechamento->hide();
 
@@ -331,6 +351,7 @@ void TfrmFechamentoCx::Habilita_desabilita_painel(int modo)
     btnSalvar->setEnabled(!navegando);
     btnCancelar->setEnabled(!navegando);
     gridCaixa->setVisible(navegando);
+    pnlNavegacao->setVisible(navegando);
     pnlFechamento->setVisible(!navegando);
     if (m_listFiltro)
         m_listFiltro->setEnabled(navegando);

@@ -30,6 +30,7 @@ public:
     vk::ui::DataGrid* gridformas;
     QFrame* pnlTotais;
     QFrame* pnlDados;
+    QFrame* pnlNavegacao;
     QFrame* pnlFechamento;
     QDateEdit* edtDataF;
     QLineEdit* edtHoraF;

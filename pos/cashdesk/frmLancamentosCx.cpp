@@ -5,7 +5,6 @@
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
-#include <data/ConfigGeral.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/db/DbError.h>
 
@@ -18,20 +17,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace {
-
-bool ligado(const Contexto& ctx, const char* chave)
-{
-    return ctx.config && ctx.config->Busca_Valor_Referencia(QLatin1String(chave)).trimmed().toUpper() == QLatin1String("SIM");
-}
-
-} // namespace
-
 
 TfrmLancamentosCx::TfrmLancamentosCx(const Contexto& ctx, QWidget* parent)
     : JanelaCaixa(QStringLiteral("frmLancamentosCx"), QString::fromUtf8("Lançamentos de caixa"), parent), m_ctx(ctx)
 {
-    resize(600, 320);
+    resize(820, 340);
     btnVoltar = botao("btnVoltar");
     btnSalvar = botao("btnSalvar");
     auto* l = new QLabel(QString::fromUtf8("Valor do lançamento"), corpo);
@@ -46,11 +36,7 @@ TfrmLancamentosCx::TfrmLancamentosCx(const Contexto& ctx, QWidget* parent)
     edtHistorico->setObjectName(QStringLiteral("edtHistorico"));
     edtHistorico->setMaxLength(60);
     edtHistorico->setGeometry(220, 44, 350, 24);
-    connect(edtHistorico, &QLineEdit::textEdited, edtHistorico, [this](const QString& t) {
-        const int c = edtHistorico->cursorPosition();
-        edtHistorico->setText(t.toUpper());
-        edtHistorico->setCursorPosition(c);
-    });
+    maiusculas(edtHistorico);
     edtTipo = new QGroupBox(QString::fromUtf8("Tipo de lançamento"), corpo);
     edtTipo->setObjectName(QStringLiteral("edtTipo"));
     edtTipo->setGeometry(20, 80, 180, 80);
@@ -84,10 +70,10 @@ void TfrmLancamentosCx::FormActivate()
                                                       {QStringLiteral("Pipe"), QString(), nullptr},
                                                       {QStringLiteral("Salvar"), QString::fromUtf8("lançamento"), btnSalvar}});
     chkCaixa1->setChecked(true);
-    const bool porUsuario = ligado(m_ctx, "chk_ctrl_cx_p_Usu");
+    const bool porUsuario = vk::caixa::ligado(m_ctx, "chk_ctrl_cx_p_Usu");
     for (QRadioButton* r : {chkCaixa1, chkCaixa2, chkCaixaG})
         r->setVisible(!porUsuario);
-    m_prefixoUsuario = ligado(m_ctx, "chkUsuario_F2");
+    m_prefixoUsuario = vk::caixa::ligado(m_ctx, "chkUsuario_F2");
     // The drawer opens for the money to go in or out.
     if (LibFiscal && LibFiscal->Fiscal_InitComm(vk::dispositivos::colunaDaEstacao(m_ctx, QStringLiteral("PORTA_COM")), 0) == 1) {
         LibFiscal->Fiscal_OpenCash();
@@ -137,7 +123,7 @@ void TfrmLancamentosCx::btnSalvarClick()
         Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(e.what()));
         return;
     }
-    if (ligado(m_ctx, "chkPrintRecibo") && g.Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12)) {
+    if (vk::caixa::ligado(m_ctx, "chkPrintRecibo") && g.Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12)) {
         TfrmRecibos_v2 recibo(m_ctx, this);
         recibo.edtValor->setText(textoValor(*valor));
         recibo.edtData->setDate(QDate::currentDate());

@@ -20,7 +20,7 @@
 TfrmRecibosCx_V2::TfrmRecibosCx_V2(const Contexto& ctx, QWidget* parent)
     : JanelaCaixa(QStringLiteral("frmRecibosCx_v2"), QStringLiteral("Recibos"), parent), m_ctx(ctx)
 {
-    resize(640, 360);
+    resize(860, 400);
     btnVoltar = botao("btnVoltar");
     btnPrint = botao("btnPrint");
     auto rotulo = [this](const QString& t, int y) {
