@@ -4,6 +4,7 @@
 
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
 
 #include <QDateEdit>
 #include <QFrame>
@@ -140,7 +141,12 @@ void TfrmAberturaCx::btnSalvarClick()
         return;
     if (!g.Confirma(QStringLiteral("Confirma abertura do caixa ?"), QStringLiteral("Aviso"), 12))
         return;
-    const vk::caixa::Resultado r = vk::caixa::abreCaixa(m_ctx, tipo, a, u.porUsuario ? QString::fromUtf8(kAberto) : recusaDoTipo(tipo));
+    vk::caixa::Resultado r;
+    try {
+        r = vk::caixa::abreCaixa(m_ctx, tipo, a, u.porUsuario ? QString::fromUtf8(kAberto) : recusaDoTipo(tipo));
+    } catch (const vk::db::DbError& e) { // another workstation held its turn too long
+        r.recusa = QString::fromUtf8(e.what());
+    }
     if (!r.ok()) {
         g.MensagemObrigatorio(QStringLiteral("Montar"), r.recusa);
         g.MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));

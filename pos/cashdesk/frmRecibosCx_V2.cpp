@@ -87,8 +87,13 @@ void TfrmRecibosCx_V2::FormActivate()
 
 bool TfrmRecibosCx_V2::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == edtH2 && e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason && isVisible())
-        edtH2Exit();
+    // Leaving the second line with the keyboard (Enter, Tab) offers the print; a click on the
+    // print button prints once, and a question window taking the focus asks nothing.
+    if (o == edtH2 && e->type() == QEvent::FocusOut && isVisible()) {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason)
+            edtH2Exit();
+    }
     return JanelaCaixa::eventFilter(o, e);
 }
 
