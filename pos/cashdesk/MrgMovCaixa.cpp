@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
 
 TMrgMovCaixa::TMrgMovCaixa(const Contexto& ctx, QWidget* parent)
@@ -61,6 +62,10 @@ TMrgMovCaixa::TMrgMovCaixa(const Contexto& ctx, QWidget* parent)
                        2);
     rgModelo->setGeometry(20, 146, 420, 80);
     rgModelo->setCurrentIndex(0);
+    pbProgresso = new QProgressBar(corpo);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    pbProgresso->setGeometry(20, 240, 420, 20);
+    pbProgresso->setValue(0);
     connect(chkData, &QCheckBox::toggled, this, [this](bool on) {
         edtData1->setEnabled(on);
         edtData2->setEnabled(on);
@@ -95,5 +100,8 @@ void TMrgMovCaixa::BtnImprimeClick()
     if (frmFuncoesAplicativo)
         frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
     if (frmRdp)
-        vk::caixa::ImprimeMovimento(*frmRdp, m_ctx.modAplicativo(), f, outros);
+        vk::caixa::ImprimeMovimento(*frmRdp, m_ctx.modAplicativo(), f, outros, [this](int feitos, int total) {
+            pbProgresso->setMaximum(std::max(1, total));
+            pbProgresso->setValue(feitos);
+        });
 }

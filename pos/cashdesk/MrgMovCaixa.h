@@ -29,6 +29,7 @@ public:
     vk::ui::RadioGroup* rgModelo;
     QToolButton* btnVoltar;
     QToolButton* BtnImprime;
+    QProgressBar* pbProgresso;
 
     void BtnImprimeClick();
 

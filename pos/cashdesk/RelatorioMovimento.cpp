@@ -51,6 +51,12 @@ struct Impressao {
     int linha = 6;
     int largura = 160;
     vk::Decimal totalPeriodo;
+    std::function<void(int, int)> progresso;
+    int feitos = 0, total = 0;
+    void avanca()
+    {
+        if (progresso) progresso(++feitos, total);
+    }
 
     bool modeloDeCaixas() const { return f.modelo == ModeloMovimento::Relatorio || f.modelo == ModeloMovimento::PorMedia || f.modelo == ModeloMovimento::PorCaixa; }
     void E(int col, const QString& t) { r.RDPAjustaLinha(col, t, QStringLiteral("E")); }
@@ -166,6 +172,10 @@ struct Impressao {
         if (f.porOperador) q->setParam(QStringLiteral("op"), padraoInicio(f.operador.trimmed().toUpper()));
         if (f.porData) q->setParams({{QStringLiteral("d1"), f.inicio}, {QStringLiteral("d2"), f.fim}});
         q->Open();
+        if (total == 0) {
+            total = q->RecordCount();
+            q->First();
+        }
         return q;
     }
     Somas somasDe(vk::db::Query& q)
@@ -181,6 +191,7 @@ struct Impressao {
         QDate primeiro;
         for (auto q = caixas(); !q->Eof(); q->Next()) {
             if (!primeiro.isValid()) primeiro = q->FieldByName(QStringLiteral("DATA_CAI")).AsDate();
+            avanca();
             TestaEnd(3);
             PRintDados(*q, false);
             regua();
@@ -250,6 +261,7 @@ struct Impressao {
         bool diaComLancamentos = false;
         while (!q->Eof()) {
             const QDate data = q->FieldByName(QStringLiteral("DATA_CAI")).AsDate();
+            avanca();
             vk::Decimal entradas, saidas;
             bool primeiro = true;
             vk::db::Query h(api.mainDb, &api.mainTx);
@@ -311,9 +323,10 @@ QString padraoInicio(const QString& texto)
     return p + QLatin1Char('%');
 }
 
-void ImprimeMovimento(TfrmRdp& rdp, TdtmAplicativo& api, const FiltroMovimento& f, const QString& nomeOutros)
+void ImprimeMovimento(TfrmRdp& rdp, TdtmAplicativo& api, const FiltroMovimento& f, const QString& nomeOutros,
+                      const std::function<void(int, int)>& progresso)
 {
-    Impressao imp{rdp, api, f, nomeOutros, 6, 160, {}};
+    Impressao imp{rdp, api, f, nomeOutros, 6, 160, {}, progresso};
     imp.largura = f.modelo == ModeloMovimento::PorData ? 135 : 160;
     rdp.RDPAbrir(true, 6, imp.largura, 1, 66, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     imp.SayTitulo();

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class TfrmRdp;
 class TdtmAplicativo;
@@ -23,7 +24,9 @@ struct FiltroMovimento {
     ModeloMovimento modelo = ModeloMovimento::Relatorio;
 };
 
-void ImprimeMovimento(TfrmRdp& rdp, TdtmAplicativo& api, const FiltroMovimento& f, const QString& nomeOutros);
+// `progresso` (when given) hears the number of desks printed so far out of the total.
+void ImprimeMovimento(TfrmRdp& rdp, TdtmAplicativo& api, const FiltroMovimento& f, const QString& nomeOutros,
+                      const std::function<void(int feitos, int total)>& progresso = {});
 
 // An amount or a quantity as the desk reports print it, with the user's separators ("1.234,50").
 QString textoRelatorio(const vk::Decimal& v, int casas = 2);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -124,6 +125,8 @@ TEST_F(MovimentoTest, TheWindowPrintsTheChosenModelToAPdf)
     w.rgModelo->setCurrentIndex(0);
     preview();
     w.BtnImprimeClick();
+    EXPECT_EQ(w.pbProgresso->value(), 1); // one step per desk
+    EXPECT_EQ(w.pbProgresso->maximum(), 1);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("mov.pdf"));
     ASSERT_TRUE(rdp.salvaPdf(pdf));
