@@ -221,27 +221,43 @@ void TfrmFuncoesAplicativo::Ajusta_Caixas_do_Log()
     }
 }
 
+QString TfrmFuncoesAplicativo::tipoCaixaDoLancamento(bool segundoOperador, QString* trace)
+{
+    QString tipoCaixa;
+    QString rastro;
+    const bool gerente = dtmMovCaixa && dtmMovCaixa->UsuarioGerente;
+    if (Busca_Valor_Referencia(QStringLiteral("chk_ctrl_cx_p_Usu")) == QLatin1String("SIM") && !gerente) {
+        tipoCaixa = ConfigGeralListas::Busca_Nro_Caixa(usuario());
+        rastro += QStringLiteral("..Cx_p/_user=") + tipoCaixa;
+    } else if (segundoOperador) {
+        tipoCaixa = QStringLiteral("2");
+        if (!aplicativo().primeiraLinha(QStringLiteral("MovCaixa"), QStringLiteral("Tipo_caixa = '2'"), {}, QStringLiteral("Nro_cai")).isEmpty()) {
+            rastro += QStringLiteral("..Cx_Tp=2");
+        } else {
+            tipoCaixa = QStringLiteral("A");
+            rastro += QStringLiteral("..Cx_Tp=A");
+        }
+    } else {
+        tipoCaixa = gerente ? QStringLiteral("G") : QStringLiteral("A");
+        rastro += QStringLiteral("..Cx_Tp=") + tipoCaixa;
+    }
+    if (trace) *trace += rastro;
+    return tipoCaixa;
+}
+
+int TfrmFuncoesAplicativo::caixaDoLancamento(bool segundoOperador)
+{
+    const QVariantMap l = aplicativo().primeiraLinha(QStringLiteral("MovCaixa"), QStringLiteral("Tipo_caixa = :t"),
+                                                     {{QStringLiteral("t"), tipoCaixaDoLancamento(segundoOperador)}},
+                                                     QStringLiteral("Nro_cai"));
+    return l.isEmpty() ? 0 : l.value(QStringLiteral("NRO_CAI")).toInt();
+}
+
 void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
                                             bool segundoOperador, bool commit, int cartao, int periodo)
 {
     QString trace;
-    QString tipoCaixa;
-    const bool gerente = dtmMovCaixa && dtmMovCaixa->UsuarioGerente;
-    if (Busca_Valor_Referencia(QStringLiteral("chk_ctrl_cx_p_Usu")) == QLatin1String("SIM") && !gerente) {
-        tipoCaixa = ConfigGeralListas::Busca_Nro_Caixa(usuario());
-        trace += QStringLiteral("..Cx_p/_user=") + tipoCaixa;
-    } else if (segundoOperador) {
-        tipoCaixa = QStringLiteral("2");
-        if (!aplicativo().primeiraLinha(QStringLiteral("MovCaixa"), QStringLiteral("Tipo_caixa = '2'"), {}, QStringLiteral("Nro_cai")).isEmpty()) {
-            trace += QStringLiteral("..Cx_Tp=2");
-        } else {
-            tipoCaixa = QStringLiteral("A");
-            trace += QStringLiteral("..Cx_Tp=A");
-        }
-    } else {
-        tipoCaixa = gerente ? QStringLiteral("G") : QStringLiteral("A");
-        trace += QStringLiteral("..Cx_Tp=") + tipoCaixa;
-    }
+    QString tipoCaixa = tipoCaixaDoLancamento(segundoOperador, &trace);
     trace += QStringLiteral("..pesquisa");
 
     int nroCai = 0;

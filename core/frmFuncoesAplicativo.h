@@ -106,6 +106,10 @@ public:
     // given) and classifies the entry; a failed update waits in the retry queue.
     void LancaCaixa(int tipo, const QString& tipoCaixa, const vk::Decimal& valor, const QString& forma, int periodo = 0);
     void Ajusta_Caixas_do_Log();
+    // The desk kind an entry of GravaHistorico_ without a desk number goes to, and the number
+    // of that kind's open desk (0 when none is open, so the entry would be written nowhere).
+    QString tipoCaixaDoLancamento(bool segundoOperador, QString* trace = nullptr);
+    int caixaDoLancamento(bool segundoOperador);
     bool SelecionarCx();
     QString Nome_forma_Cx_outros(QString& nome);
     double Ler_troco_amigo(bool pergunta, const QString& programa, double troco);

@@ -4,6 +4,7 @@
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
+#include "AcaoCaixaDiario.h"
 
 #include "DireitosMenu.h"
 #include "Instalacao.h"
@@ -203,6 +204,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
+        registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
         vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
@@ -363,6 +365,7 @@ void ProgramaVorlen::encerra()
     LibTimerBal = nullptr;
     m_libTimerBal.reset();
     encerraNfe();
+    encerraCaixaDiario();
     m_configForm.reset();
     m_principal.reset();
     frmRdp = nullptr;

@@ -69,6 +69,11 @@
 #include <products/frmMercadorias_Producao.h>
 #include <products/frmMercadorias_Produto_Composto.h>
 #include <products/frmPedidosTroca.h>
+#include <pos/cashdesk/MrgMovCaixa.h>
+#include <pos/cashdesk/frmAberturaCx.h>
+#include <pos/cashdesk/frmFechamentoCx.h>
+#include <pos/cashdesk/frmLancamentosCx.h>
+#include <pos/cashdesk/frmRecibosCx_V2.h>
 #include <products/frmPedidosTrocaDig.h>
 #include <products/PaginaCompostos.h>
 #include <products/frmConsultaLotes.h>
@@ -1167,4 +1172,31 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     TfrmConfig estacao(contexto(), QStringLiteral("FRENTE2"));
     estacao.show();
     confere(estacao, QStringLiteral("frmConfig"), Lugar::Propria);
+}
+
+TEST_F(JanelasCabem, TheCashDeskWindows)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_CAI, DATA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI, VLR_FEC) "
+                       "VALUES (1, 'A', CURRENT_DATE, CURRENT_DATE, 'ANA', 100, 0, 0, 100)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const Contexto ctx = contexto();
+    TfrmAberturaCx abertura(ctx, principal.get());
+    abertura.show();
+    confere(abertura, QStringLiteral("frmAberturaCx"), Lugar::Propria);
+    TfrmLancamentosCx lancamentos(ctx, principal.get());
+    lancamentos.show();
+    confere(lancamentos, QStringLiteral("frmLancamentosCx"), Lugar::Propria);
+    TfrmFechamentoCx fechamento(ctx, principal.get());
+    fechamento.show();
+    confere(fechamento, QStringLiteral("frmFechamentoCx"), Lugar::Propria);
+    fechamento.btnEditarClick();
+    confere(fechamento, QStringLiteral("frmFechamentoCx_fechamento"), Lugar::Propria);
+    fechamento.btnCancelarClick();
+    TMrgMovCaixa movimento(ctx, principal.get());
+    movimento.show();
+    confere(movimento, QStringLiteral("MrgMovCaixa"), Lugar::Propria);
+    TfrmRecibosCx_V2 recibos(ctx, principal.get());
+    recibos.show();
+    confere(recibos, QStringLiteral("frmRecibosCx_V2"), Lugar::Propria);
 }
