@@ -349,7 +349,9 @@ void TfrmBusca_Cadastros::primeiraAtivacao()
         // Without the setting the side panel gets a key no quick-access entry has: no link to
         // the product register from the search.
         if (!(configGeral && configGeral->BuscaSimNao(QStringLiteral("chkLib_pro_da_consul"))))
-            chaveMenu = NomeDaOpcao + QStringLiteral("_nao_vai_usar_o_link_de_cadastro");
+            // Cut to the width of MENU_GRID_RAPIDO_FILTROS.NOME_FORM: a longer key is refused by the
+            // database instead of finding nothing.
+            chaveMenu = (NomeDaOpcao + QStringLiteral("_nao_vai_usar_o_link_de_cadastro")).left(50);
     }
 
     vesteMenuRapido(chaveMenu);

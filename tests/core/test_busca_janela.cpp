@@ -139,6 +139,18 @@ TEST_F(BuscaTest, EachKindReturnsItsDocumentedResultForm)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from MENU_GRID_RAPIDO_ORDEM where script_2 = 'cfg_grade'")).toInt(), 4);
 }
 
+TEST_F(BuscaTest, TheProductSearchOpensWithoutTheLinkToTheRegister)
+{
+    // Without chkLib_pro_da_consul the side panel takes a key no quick-access entry has; a key
+    // longer than its column once stopped the search.
+    opcao(QStringLiteral("frmBuscaProduto_pdr"), QStringLiteral("Codigo"), QStringLiteral("mercadorias m"),
+          QStringLiteral("m.cod_red \"Codigo\" ,\r\nm.nom_mer \"Nome\""), QString(), QStringLiteral("Order by m.nom_mer"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER) VALUES (9, 'Parafuso')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.click(QStringLiteral("btnOk"));
+    EXPECT_EQ(uteis->Busca_dados_padrao({QStringLiteral("PRODUTO")}), QStringLiteral("09"));
+}
+
 TEST_F(BuscaTest, InMemoryListsReturnTheirCodesAndAChangedOptionLosesItsLayouts)
 {
     vk::db::MemTable& t = funcoes->tblTabelaPrecoCliente;
