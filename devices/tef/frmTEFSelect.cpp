@@ -19,7 +19,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
 TfrmTEFSelect* frmTEFSelect = nullptr;
@@ -210,10 +209,8 @@ QString TfrmTEFSelect::Retorna_cabecalho_NFC_e(int modelo) const
     if (modelo != 23) return {};
     QFile f(vk::os::localPath(QString::fromLatin1(kCabecalhoNfce)));
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8(bytes);
-    if (utf8.hasError()) texto = QString::fromLatin1(bytes);
+    // The NFC-e receipt writes the file in Latin-1.
+    QString texto = QString::fromLatin1(f.readAll());
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QStringList linhas = texto.split(QLatin1Char('\n'));
     QString r;

@@ -7,6 +7,7 @@
 #include <core/base/frmfuncvkq.h>
 #include <devices/nfce/ReciboNfce.h>
 #include <devices/nfce/frmPrintNFC_E.h>
+#include <devices/tef/frmTEFSelect.h>
 #include <fiscal/nfe/EmitenteNfe.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <platform/report/PageRenderer.h>
@@ -293,6 +294,10 @@ TEST_F(ReciboNfce, TheHeaderFileIsWrittenWholeAndReadBack)
     form->dados_cab_nfce(texto);
     EXPECT_TRUE(texto.startsWith(QStringLiteral("MERCADO BOA VISTA LTDA\r\nBOA VISTA\r\n")));
     EXPECT_TRUE(texto.endsWith(QStringLiteral("IE: 0960001234\r\n") + QString(56, QLatin1Char('-')) + QStringLiteral("\r\n")));
+    // The card receipts' header is the first line and the CNPJ line of that file.
+    TfrmTEFSelect seletor(contexto(), *front);
+    EXPECT_EQ(seletor.Retorna_cabecalho_NFC_e(23), QStringLiteral("MERCADO BOA VISTA LTDA\r\nCNPJ: 11.222.333/0001-81  IE: 0960001234\r\n")
+                                                        + QString(48, QLatin1Char('-')) + QStringLiteral("\r\n"));
 }
 
 // ---- the item lines ----
