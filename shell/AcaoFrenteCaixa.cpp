@@ -3,6 +3,8 @@
 #include "frmPrincipal.h"
 
 #include <core/base/Uteis.h>
+#include <core/base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <devices/frontend/LibFiscal.h>
@@ -33,7 +35,12 @@ void AcaoFrenteCaixa(bool segundoCaixa)
     // The counter's own NFC-e receipt form: its item check, its drawer and, at the close, the
     // DANFE NFC-e.
     std::unique_ptr<TfrmPrintNFC_E> nfce;
-    if (LibFiscal) nfce = std::make_unique<TfrmPrintNFC_E>(Contexto::doPrograma(), *LibFiscal);
+    if (LibFiscal) {
+        nfce = std::make_unique<TfrmPrintNFC_E>(Contexto::doPrograma(), *LibFiscal);
+        const Contexto& ctx = Contexto::doPrograma();
+        // Blank lines after the receipt; empty gives 0, which the receipt takes as 6.
+        if (ctx.config) nfce->LinhasEject = SoNumeros(ctx.config->Busca_Valor_Referencia(QStringLiteral("edtEjectNFCE"))).toInt();
+    }
     TfrmFrenteBD form(Contexto::doPrograma(), frmPrincipal);
     form.SegundoCaixa = segundoCaixa;
     form.setWindowState(Qt::WindowMaximized);
