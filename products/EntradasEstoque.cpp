@@ -4,11 +4,10 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
-#include <platform/db/DbError.h>
+#include <data/VezGerador.h>
 #include <platform/db/Query.h>
 
 #include <QHash>
-#include <QThread>
 
 #include <map>
 
@@ -39,19 +38,7 @@ void movimenta(TfrmFuncoesAplicativo& f, int produto, vk::Decimal quantidade, QS
 
 int proximoCodTroca(TdtmAplicativo& api)
 {
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            vk::db::Query trava(api.mainDb, &api.mainTx);
-            trava.setSql(QStringLiteral("SELECT CODIGO FROM GERADOR WITH LOCK"));
-            trava.Open();
-            trava.Close();
-            break;
-        } catch (const vk::db::DbError& e) {
-            if (!e.isLockConflict() || tentativa >= kTentativasNumero)
-                throw;
-            QThread::msleep(100);
-        }
-    }
+    aguardaVezGerador(api.mainDb, api.mainTx, kTentativasNumero);
     vk::db::Query q(api.mainDb, &api.mainTx);
     q.setSql(QStringLiteral("SELECT MAX(COD_TROCA) FROM TROCAMERCADORIAS"));
     q.Open();

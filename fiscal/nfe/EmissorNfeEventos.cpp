@@ -4,12 +4,12 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
+#include <data/VezGerador.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Field.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 
-#include <QThread>
 
 namespace vk::nfe {
 
@@ -40,18 +40,7 @@ int EmissorNfe::proximoId(const QString& tabela, const QString& coluna)
     }
     // The GERADOR row stays locked by this transaction until its commit: a second workstation
     // waits here and then reads the id this one wrote.
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            vk::db::Query trava(m_nfe.dtbNFE, &m_nfe.ibtNFE);
-            trava.setSql(QStringLiteral("SELECT CODIGO FROM GERADOR WITH LOCK"));
-            trava.Open();
-            trava.Close();
-            break;
-        } catch (const vk::db::DbError& e) {
-            if (!e.isLockConflict() || tentativa >= 50) throw;
-            QThread::msleep(100);
-        }
-    }
+    aguardaVezGerador(m_nfe.dtbNFE, m_nfe.ibtNFE);
     vk::db::Query q(m_nfe.dtbNFE, &m_nfe.ibtNFE);
     q.setSql(QStringLiteral("SELECT MAX(") + RecordApi::checkName(coluna) + QStringLiteral(") FROM ") + RecordApi::checkName(tabela));
     q.Open();

@@ -7,11 +7,10 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <data/dtmReceber.h>
-#include <platform/db/DbError.h>
+#include <data/VezGerador.h>
 #include <platform/db/Query.h>
 
 #include <QRegularExpression>
-#include <QThread>
 
 namespace vk::caixa {
 
@@ -26,19 +25,7 @@ namespace {
 // operation ends; another workstation's opening waits for it (up to five seconds).
 void aguardaVez(TdtmAplicativo& api)
 {
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            vk::db::Query trava(api.mainDb, &api.mainTx);
-            trava.setSql(QStringLiteral("SELECT CODIGO FROM GERADOR WITH LOCK"));
-            trava.Open();
-            trava.Close();
-            return;
-        } catch (const vk::db::DbError& e) {
-            if (!e.isLockConflict() || tentativa >= 50)
-                throw;
-            QThread::msleep(100);
-        }
-    }
+    aguardaVezGerador(api.mainDb, api.mainTx);
 }
 
 // Appends a desk of the kind with every total 0 (the caller holds its turn).
