@@ -197,8 +197,8 @@ TfrmClientesContasJaPagas_V2::TfrmClientesContasJaPagas_V2(const Contexto& ctx, 
     grid->setDataSet(m_contas.get());
     grid->setGridColumns({coluna(QStringLiteral("Título"), QStringLiteral("NRO_TIT"), 120), coluna(QStringLiteral("Parcela"), QStringLiteral("NRO_PAR"), 55),
                           coluna(QStringLiteral("Data emissão"), QStringLiteral("DATA_EMI"), 90),
-                          coluna(QStringLiteral("Data vencimento"), QStringLiteral("DATA_VEN"), 100),
-                          coluna(QStringLiteral("Data pagamento"), QStringLiteral("DATA_PAG"), 100),
+                          coluna(QStringLiteral("Data vencimento"), QStringLiteral("DATA_VEN"), 112),
+                          coluna(QStringLiteral("Data pagamento"), QStringLiteral("DATA_PAG"), 112),
                           coluna(QStringLiteral("Valor da parcela"), QStringLiteral("VLR_PAR"), 100), coluna(QStringLiteral("Empresa"), QStringLiteral("COD_EMP"), 60),
                           coluna(QStringLiteral("Valor pago"), QStringLiteral("VLR_PAG"), 90), coluna(QStringLiteral("Valor do título"), QStringLiteral("VLR_TIT"), 100),
                           coluna(QStringLiteral("T.P."), QStringLiteral("TOT_PAR"), 40)});
