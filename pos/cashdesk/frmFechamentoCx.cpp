@@ -186,15 +186,15 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     btnMais = new QToolButton(pnlFechamento);
     btnMais->setObjectName(QStringLiteral("btnMais"));
     btnMais->setText(QString::fromUtf8("Lançar crédito no caixa"));
-    btnMais->setGeometry(360, 134, 170, 24);
+    btnMais->setGeometry(230, 164, 170, 24); // under the amount: the row fits beside the totals
     btnMenos = new QToolButton(pnlFechamento);
     btnMenos->setObjectName(QStringLiteral("btnMenos"));
     btnMenos->setText(QString::fromUtf8("Lançar dédito no caixa"));
-    btnMenos->setGeometry(540, 134, 170, 24);
+    btnMenos->setGeometry(410, 164, 170, 24);
     chkGerente = new QCheckBox(QStringLiteral("Caixa gerente"), pnlFechamento);
     chkGerente->setObjectName(QStringLiteral("chkGerente"));
     chkGerente->setEnabled(false); // shows the desk's kind; never changed by hand
-    chkGerente->setGeometry(230, 166, 200, 22);
+    chkGerente->setGeometry(230, 196, 200, 22);
     pnlFechamento->hide();
 
     gridCaixa = new vk::ui::DataGrid(pnlDados);
