@@ -8,6 +8,7 @@
 #include <data/frmPathIB.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/cashdesk/MrgMovCaixa.h>
+#include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
 #include <pos/cashdesk/frmLancamentosCx.h>
@@ -17,7 +18,8 @@
 
 namespace {
 
-const char* const kItens[] = {"Abertura1", "Lanamentoextracaixa1", "Consultaefechamento1", "Movimentosdirios1", "Emissoderecibos1"};
+const char* const kItens[] = {"Abertura1", "Lanamentoextracaixa1", "Consultaefechamento1", "Movimentosdirios1", "Emissoderecibos1",
+                             "CancelamentodeVenda1"};
 
 // The window of a desk item, made with the program's context (the receivables module created
 // for the window's length when no other holds it), shown modally and freed.
@@ -43,6 +45,7 @@ void registraCaixaDiario()
     RegistraAcaoMenu(QLatin1String(kItens[2]), &mostra<TfrmFechamentoCx>);
     RegistraAcaoMenu(QLatin1String(kItens[3]), &mostra<TMrgMovCaixa>);
     RegistraAcaoMenu(QLatin1String(kItens[4]), &mostra<TfrmRecibosCx_V2>);
+    RegistraAcaoMenu(QLatin1String(kItens[5]), &mostra<TMrgRelatoriosFiscais>); // "Relatório de impressora fiscal"
 }
 
 void encerraCaixaDiario()

@@ -164,6 +164,7 @@ Lancamento lancamentoDaForma(TfrmFuncoesAplicativo& f, TdtmAplicativo& api, cons
 std::optional<VendaGravada> localizaVenda(const Contexto& ctx, const ChaveVenda& chave, bool cupomAdc)
 {
     TdtmAplicativo& api = ctx.modAplicativo();
+    if (ctx.receber) ctx.receber->dtmConectBanco(true); // the customer's name
     QVariantMap l = api.primeiraLinha(QStringLiteral("CUPOM_FISCAL"), kChaveCupom, parametros(chave));
     bool umAMenos = false;
     if (l.isEmpty() && cupomAdc && chave.cupom > 1) {
@@ -206,6 +207,7 @@ void CancelaCupom(TfrmFuncoesAplicativo& f, Operacao& op, const VendaGravada& v,
 {
     const Contexto& ctx = op.contexto();
     TdtmAplicativo& api = op.aplicativo();
+    ctx.modReceber().dtmConectBanco(true);
     TdtmReceber& receber = op.receber();
     const bool caixaGeral = ligado(ctx, "chkLib_Lanc_Cx_Geral");
     // Every database is joined before anything is written.

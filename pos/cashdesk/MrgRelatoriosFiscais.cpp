@@ -60,7 +60,7 @@ bool ligado(const Contexto& ctx, const char* chave)
 TMrgRelatoriosFiscais::TMrgRelatoriosFiscais(const Contexto& ctx, QWidget* parent)
     : JanelaCaixa(QStringLiteral("MrgRelatoriosFiscais"), QStringLiteral("Relatórios fiscais"), parent), m_ctx(ctx)
 {
-    resize(560, 430);
+    resize(780, 450);
     auto* grupo = new QGroupBox(QStringLiteral("Comandos da impressora"), corpo);
     grupo->setObjectName(QStringLiteral("grpComandos"));
     grupo->setGeometry(16, 12, 300, 300);

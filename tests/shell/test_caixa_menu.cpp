@@ -8,7 +8,8 @@
 TEST(CaixaMenu, TheDeskItemsAreRegisteredAndTakenBack)
 {
     const QStringList itens{QStringLiteral("Abertura1"), QStringLiteral("Lanamentoextracaixa1"), QStringLiteral("Consultaefechamento1"),
-                            QStringLiteral("Movimentosdirios1"), QStringLiteral("Emissoderecibos1")};
+                            QStringLiteral("Movimentosdirios1"), QStringLiteral("Emissoderecibos1"),
+                            QStringLiteral("CancelamentodeVenda1")}; // the last: "Relatório de impressora fiscal"
     registraCaixaDiario();
     for (const QString& nome : itens) {
         const ItemMenu* item = itemMenu(nome);

@@ -70,6 +70,7 @@
 #include <products/frmMercadorias_Produto_Composto.h>
 #include <products/frmPedidosTroca.h>
 #include <pos/cashdesk/MrgMovCaixa.h>
+#include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
 #include <pos/cashdesk/frmLancamentosCx.h>
@@ -1199,4 +1200,7 @@ TEST_F(JanelasCabem, TheCashDeskWindows)
     TfrmRecibosCx_V2 recibos(ctx, principal.get());
     recibos.show();
     confere(recibos, QStringLiteral("frmRecibosCx_V2"), Lugar::Propria);
+    TMrgRelatoriosFiscais relatorios(ctx, principal.get());
+    relatorios.show();
+    confere(relatorios, QStringLiteral("MrgRelatoriosFiscais"), Lugar::Propria);
 }
