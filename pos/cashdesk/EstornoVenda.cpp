@@ -269,6 +269,22 @@ void CancelaCupom(TfrmFuncoesAplicativo& f, Operacao& op, const VendaGravada& v,
                                {{QStringLiteral("c"), ch.value(QStringLiteral("COD_CHEQUE"))}});
     receber.DeleteRegistro(QStringLiteral("CHEQUES"), cheques, pCheques);
 
+    // The customer credit the sale spent comes back as a new credit. The storing spends it
+    // whether or not the sale moves stock, so it is given back in every case (the credit is
+    // the customer's money).
+    if (v.creditoUsado > vk::Decimal()) {
+        receber.INSERTFILE(QStringLiteral("CREDITOS"), {
+            QStringLiteral("COD_CRE"), QString::number(receber.BuscaGerador(QStringLiteral("GERA_CODIGO_CREDITO"))),
+            QStringLiteral("COD_CLI"), QString::number(v.codCli),
+            QStringLiteral("DATA_EMI"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), QDate::currentDate()),
+            QStringLiteral("VALOR_CRE"), v.creditoUsado.toString(),
+            QStringLiteral("VLR_ORIGINAL"), QStringLiteral("0"),
+            QStringLiteral("OBS_CRE"), (QStringLiteral("Estorno de venda ") + QString::number(c.cupom) + QStringLiteral(" / ") + v.nomeCliente).left(50),
+        });
+        f.GravaHistorico_(24, v.creditoUsado, QString::fromUtf8("Estorno de crédito de ") + v.nomeCliente, QStringLiteral("Creditos de cliente"),
+                          false, false, 0, 0);
+    }
+
     // Money: only a sale that moved stock posted desk entries and cash-book movements.
     if (v.baixaEstoque) {
         const QString fim = QString::number(c.cupom) + QStringLiteral("  ") + v.nomeCliente;
@@ -288,18 +304,6 @@ void CancelaCupom(TfrmFuncoesAplicativo& f, Operacao& op, const VendaGravada& v,
             // The second form was posted by its name, whatever the kind of sale.
             lanca(lancamentoDaForma(f, api, v, v.formaPag2, fim), val.segunda, v.segundoCaixa);
             if (!prazo && caixaGeral) caixaGeralLanca("pc_Est_Venda_Vista", historicoCaixaGeral, val.segunda, ajuste(ctx, "pc_Ven_din").toInt());
-        }
-        if (v.creditoUsado > vk::Decimal()) {
-            receber.INSERTFILE(QStringLiteral("CREDITOS"), {
-                QStringLiteral("COD_CRE"), QString::number(receber.BuscaGerador(QStringLiteral("GERA_CODIGO_CREDITO"))),
-                QStringLiteral("COD_CLI"), QString::number(v.codCli),
-                QStringLiteral("DATA_EMI"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), hoje),
-                QStringLiteral("VALOR_CRE"), v.creditoUsado.toString(),
-                QStringLiteral("VLR_ORIGINAL"), QStringLiteral("0"),
-                QStringLiteral("OBS_CRE"), (QStringLiteral("Estorno de venda ") + QString::number(c.cupom) + QStringLiteral(" / ") + v.nomeCliente).left(50),
-            });
-            f.GravaHistorico_(24, v.creditoUsado, QString::fromUtf8("Estorno de crédito de ") + v.nomeCliente, QStringLiteral("Creditos de cliente"),
-                              false, false, 0, 0);
         }
         if (v.trocoAmigo > vk::Decimal())
             f.GravaHistorico_(102, v.trocoAmigo, QStringLiteral("Est.") + titulo + QStringLiteral(": ") + fim, v.formaPag, v.segundoCaixa, false, 0, 0);

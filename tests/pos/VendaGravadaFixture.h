@@ -199,6 +199,10 @@ protected:
                     {{QStringLiteral("q"), i.quantidade}, {QStringLiteral("m"), i.produto}, {QStringLiteral("l"), i.lote}});
             }
         }
+        // The customer's credit spent, whether or not the sale moves stock.
+        if (v.creditoUsado > 0)
+            funcoes->GravaHistorico_(23, vk::Decimal::fromDouble(v.creditoUsado), QStringLiteral("Baixa de crédito de ") + nome, QString(), v.segundoCaixa,
+                                     false, 0, 0);
         ASSERT_TRUE(aplicativo->dtmCommit());
         if (v.baixa != QLatin1String("T")) return;
         // The desk entries of the storing, by form (the excess of the payment off the cash).
@@ -220,9 +224,6 @@ protected:
             funcoes->GravaHistorico_(tipoDe(v.forma2), vk::Decimal::fromDouble(segundo), QStringLiteral("V.Vista ") + fim, v.forma2, v.segundoCaixa,
                                      false, 0, 0);
         }
-        if (v.creditoUsado > 0)
-            funcoes->GravaHistorico_(23, vk::Decimal::fromDouble(v.creditoUsado), QStringLiteral("Baixa de crédito de ") + nome, QString(), v.segundoCaixa,
-                                     false, 0, 0);
         if (v.trocoAmigo > 0)
             funcoes->GravaHistorico_(101, vk::Decimal::fromDouble(v.trocoAmigo), QStringLiteral("Troco amigo: ") + fim, QString(), v.segundoCaixa, false, 0, 0);
         if (v.tipVen == QLatin1String("P"))

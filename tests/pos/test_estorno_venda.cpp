@@ -86,7 +86,7 @@ TEST_F(EstornoVendaTest, AnInstalmentSaleGivesBackWhatWasReceivedAndLosesItsTitl
     saleRemoved(v);
 }
 
-TEST_F(EstornoVendaTest, ASaleThatMovedNoStockLosesItsRowsButPostsNoMoney)
+TEST_F(EstornoVendaTest, ASaleThatMovedNoStockLosesItsRowsAndGetsBackOnlyTheCreditItSpent)
 {
     ajuste(QStringLiteral("chkcartao_fid"), QStringLiteral("SIM"));
     int cupom = 20;
@@ -98,6 +98,7 @@ TEST_F(EstornoVendaTest, ASaleThatMovedNoStockLosesItsRowsButPostsNoMoney)
         v.cliente = 7;
         v.baixa = QStringLiteral("F");
         v.total = 10;
+        v.creditoUsado = 4;
         v.itens = {{3, 1, 10}};
         grava(v);
         credito(cupom, 7, 5, QStringLiteral("Troco da venda %1").arg(cupom));
@@ -109,8 +110,15 @@ TEST_F(EstornoVendaTest, ASaleThatMovedNoStockLosesItsRowsButPostsNoMoney)
         saleRemoved(v);
         EXPECT_EQ(estoque(3), QStringLiteral("100.000"));
         EXPECT_EQ(estoque(3, "QTD_EST_2"), QStringLiteral("100.000")); // a printer's coupon gives its fiscal stock back
-        EXPECT_TRUE(lancamentos().isEmpty());
-        for (const char* t : {"CREDITOS", "MOV_CARTAO_FIDELIDADE", "CHEQUES", "CONTASARECEBER"}) EXPECT_EQ(contaRec(QLatin1String(t)), 0) << t;
+        // Only the credit it spent comes back, money of the customer's whatever the stock did.
+        EXPECT_EQ(lancamentos(), (QStringList{"23|4", "24|4"}));
+        EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT VALOR_CRE, OBS_CRE FROM CREDITOS")),
+                  QStringList{QStringLiteral("4|Estorno de venda %1 / JOAO DA SILVA").arg(cupom)});
+        for (const char* t : {"MOV_CARTAO_FIDELIDADE", "CHEQUES", "CONTASARECEBER"}) EXPECT_EQ(contaRec(QLatin1String(t)), 0) << t;
+        sql(QStringLiteral("DELETE FROM HISTORICOCAIXA"));
+        rec(QStringLiteral("DELETE FROM CREDITOS"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        ASSERT_TRUE(receber->dtmReceberCommit());
     }
 }
 
