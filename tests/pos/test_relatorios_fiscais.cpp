@@ -7,6 +7,7 @@
 
 #include <data/ConfigGeral.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
+#include <tests/support/FalhaCommit.h>
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -97,6 +98,28 @@ TEST_F(RelatoriosFiscaisTest, WithAnNfcePrinterTheCancellationGoesToTheSaleSearc
     EXPECT_EQ(estoque(1), QStringLiteral("100.000"));
     EXPECT_EQ(entradas(5), QStringList{"50|Est.Venda Vista 12  "});
     EXPECT_TRUE(sim->chamadas(QStringLiteral("Bematech_FI_CancelaCupom")).isEmpty());
+}
+
+TEST_F(RelatoriosFiscaisTest, AReversalThatCannotBeKeptIsShownAndLeavesTheWholeSale)
+{
+    Venda v;
+    v.cliente = 7;
+    v.total = 50;
+    v.creditoUsado = 20;
+    v.itens = {{1, 1, 50}};
+    grava(v);
+    abre(232);
+    retornoBusca = QStringLiteral("12^1^") + hoje() + QLatin1Char('^');
+    vk::test::preparaFalhaCommit(*receber);
+    vk::test::recusaCommits(*receber); // the receivables database refuses its part
+    dialogs.expect(QStringLiteral("Confirma cancelamento da vendas ?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("Transação não efetuada")).accept(); // never "Venda cancelada com Sucesso."
+    comando(form->rdCancelaCupom);
+    vk::test::aceitaCommits(*receber);
+    EXPECT_EQ(vendas(), 1);
+    EXPECT_EQ(estoque(1), QStringLiteral("99.000"));
+    EXPECT_EQ(lancamentos(), (QStringList{"23|20", "3|50"})); // the sale's own entries only
+    EXPECT_EQ(contaRec(QStringLiteral("CREDITOS")), 0);
 }
 
 TEST_F(RelatoriosFiscaisTest, ThePasswordRefusedEndsTheCancellationBeforeAnything)
