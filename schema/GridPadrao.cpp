@@ -281,6 +281,12 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     ordem(hist, QStringLiteral("Operação"), QStringLiteral("tipo"), false, QStringLiteral("order by Tipo"));
     ordem(hist, QStringLiteral("Forma de pagamento"), QStringLiteral("pagamento"), false, QStringLiteral("order by Pagamento"));
 
+    // Cash desk closing.
+    const QString caixa = QStringLiteral("frmFechamentoCx");
+    ordem(caixa, QStringLiteral("Número do caixa"), QStringLiteral("NRO_CAI"), true, QStringLiteral("order by nro_cai"));
+    ordem(caixa, QStringLiteral("Data do caixa"), QStringLiteral("DATA_CAI"), false, QStringLiteral("order by data_cai, nro_cai"));
+    ordem(caixa, QStringLiteral("Operador"), QStringLiteral("OPERADOR"), false, QStringLiteral("order by operador, nro_cai"));
+
     ConfigFrmPagarIndice();
     ConfigFrmTributos();
     ConfigfrmConsultaPositivacao();

@@ -10,7 +10,10 @@
 #include <data/VezGerador.h>
 #include <platform/db/Query.h>
 
+#include <QDate>
 #include <QRegularExpression>
+
+#include <set>
 
 namespace vk::caixa {
 
@@ -313,6 +316,34 @@ QStringList prefixosDeVenda(TdtmAplicativo& api, int tipo, int codCartao, const 
     }
     default: return {};
     }
+}
+
+vk::Decimal vendaDoDepartamento(TdtmAplicativo& api, int nroCaixa, int codDepartamento, const QString& nomeOutros)
+{
+    const QDate abertura = api.primeiraLinha(QStringLiteral("MOVCAIXA"), QStringLiteral("NRO_CAI = :n"), {{QStringLiteral("n"), nroCaixa}},
+                                             QStringLiteral("DATA_AB"))
+                               .value(QStringLiteral("DATA_AB"))
+                               .toDate();
+    std::set<int> cupons;
+    for (const QVariantMap& h : api.linhas(QStringLiteral("HISTORICOCAIXA"), QStringLiteral("NRO_CAI = :n AND TIP_LAN IN (3, 4, 10, 11, 12, 13, 18, 25)"),
+                                           {{QStringLiteral("n"), nroCaixa}}, QStringLiteral("TIP_LAN"))) {
+        const int tipo = h.value(QStringLiteral("TIP_LAN")).toInt();
+        const int cupom = cupomDoLancamento(h.value(QStringLiteral("HIS_CAI")).toString(),
+                                            prefixosDeVenda(api, tipo, h.value(QStringLiteral("COD_CARTAO")).toInt(), nomeOutros));
+        if (cupom > 0)
+            cupons.insert(cupom);
+    }
+    vk::Decimal total;
+    vk::db::Query q(api.mainDb, &api.mainTx);
+    q.setSql(QStringLiteral("SELECT COALESCE(SUM(i.SUB_TOT), 0) FROM ITENSCUPOM i JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER\n"
+                            "WHERE i.NRO_CUPOM = :c AND i.DATA_CUPOM >= :ab AND m.DEP_MER = :d"));
+    for (int cupom : cupons) {
+        q.Close();
+        q.setParams({{QStringLiteral("c"), cupom}, {QStringLiteral("ab"), abertura}, {QStringLiteral("d"), codDepartamento}});
+        q.Open();
+        total = total + q.Fields(0).AsDecimal();
+    }
+    return total;
 }
 
 } // namespace vk::caixa

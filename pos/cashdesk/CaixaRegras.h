@@ -101,4 +101,9 @@ int cupomDoLancamento(const QString& historico, const QStringList& prefixos);
 // The prefixes the sale entries of the counter write, for a desk entry's kind and card company.
 QStringList prefixosDeVenda(TdtmAplicativo& api, int tipo, int codCartao, const QString& nomeOutros);
 
+// A department's share of a desk's sales: the stored items (SUB_TOT) of the department's
+// products in the coupons the desk's sale entries name, each coupon once however many payment
+// forms it had, items dated before the desk's opening left out as the report's item lines do.
+vk::Decimal vendaDoDepartamento(TdtmAplicativo& api, int nroCaixa, int codDepartamento, const QString& nomeOutros);
+
 } // namespace vk::caixa

@@ -81,7 +81,8 @@ Coluna colunaDoTipo(int tipo)
 
 } // namespace
 
-void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDaVenda)
+void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDaVenda,
+                   const std::optional<DepartamentoRelatorio>& departamento)
 {
     TdtmAplicativo& api = ctx.modAplicativo();
     const QVariantMap c = api.primeiraLinha(QStringLiteral("MOVCAIXA"), QStringLiteral("NRO_CAI = :n"), {{QStringLiteral("n"), nroCaixa}});
@@ -212,7 +213,7 @@ void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDa
         rel.regua();
     }
 
-    rel.TestaEnd(9);
+    rel.TestaEnd(departamento ? 10 : 9);
     const auto conta = [&](std::initializer_list<int> tipos) {
         int n = 0;
         for (int t : tipos) n += contagem[t];
@@ -249,7 +250,17 @@ void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDa
          trocoAmigo ? valor(tot("VLR_TROCO_AMIGO")) + QStringLiteral("    ") : QString()},
         {{}, {}, nomeOutros, -45, bloco(tot("VEN_OUT"), conta({13})), {}, {}},
     };
+    const vk::Decimal doDepartamento =
+        departamento ? vendaDoDepartamento(api, nroCaixa, departamento->codigo, nomeOutros) : vk::Decimal();
+    int numeroResumo = 0;
     for (const LinhaResumo& l : resumo) {
+        ++numeroResumo;
+        if (departamento && numeroResumo == 8) {
+            // The chosen department's line comes after the seventh.
+            rdp.RDPAjustaLinha(120, departamento->nome.trimmed(), QStringLiteral("D"));
+            rdp.RDPAjustaLinha(132, valor(doDepartamento), QStringLiteral("D"));
+            rdp.RDPPrintAjuste(rel.linha++);
+        }
         if (!l.esq.isEmpty()) rdp.RDPAjustaLinha(1, l.esq, QStringLiteral("E"));
         if (!l.esqValor.isEmpty()) rdp.RDPAjustaLinha(34, l.esqValor, QStringLiteral("D"));
         if (l.colMeio > 0) rdp.RDPAjustaLinha(l.colMeio, l.meio, QStringLiteral("E"));
@@ -257,6 +268,10 @@ void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDa
         if (!l.meioValor.isEmpty()) rdp.RDPAjustaLinha(67, l.meioValor, QStringLiteral("D"));
         if (!l.dir.isEmpty()) rdp.RDPAjustaLinha(l.dirValor.isEmpty() ? 120 : 100, l.dir, QStringLiteral("D"));
         if (!l.dirValor.isEmpty()) rdp.RDPAjustaLinha(120, l.dirValor, QStringLiteral("D"));
+        if (departamento && numeroResumo == 9) {
+            rdp.RDPAjustaLinha(120, QStringLiteral("Outros deptos."), QStringLiteral("D"));
+            rdp.RDPAjustaLinha(132, valor(tot("SOMA_VEN") - doDepartamento), QStringLiteral("D"));
+        }
         rdp.RDPPrintAjuste(rel.linha++);
     }
     rdp.RDPLinha(rel.linha++, 2, false, QStringLiteral("E"), QString(70, QLatin1Char('-')));

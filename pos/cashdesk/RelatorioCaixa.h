@@ -4,10 +4,20 @@
 // companies' totals, the summary of its totals and the sums per payment form, as a text report.
 #include <data/Contexto.h>
 
+#include <optional>
+
 class TfrmRdp;
 
 namespace vk::caixa {
 
-void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDaVenda);
+// A department chosen for the report: its share of the desk's sales and "Outros deptos." with
+// the rest go into the summary.
+struct DepartamentoRelatorio {
+    int codigo = 0;
+    QString nome;
+};
+
+void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDaVenda,
+                   const std::optional<DepartamentoRelatorio>& departamento = std::nullopt);
 
 } // namespace vk::caixa

@@ -11,9 +11,11 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/ui/Align.h>
+#include <platform/ui/DBSearchEdit.h>
 #include <platform/ui/DataGrid.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,13 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     btnImprimir = botao("btnImprimir");
     chkPrintItens = new QCheckBox(QStringLiteral("Imprimir itens da venda"), tolBar);
     chkPrintItens->setObjectName(QStringLiteral("chkPrintItens"));
+    chkDepartamento = new QCheckBox(QString::fromUtf8("Departamento ( seleção para imprimir )"), tolBar);
+    chkDepartamento->setObjectName(QStringLiteral("chkDepartamento"));
+    edtDepartamento = new QComboBox(tolBar);
+    edtDepartamento->setObjectName(QStringLiteral("edtDepartamento"));
+    edtDepartamento->setEnabled(false);
+    for (const QVariantMap& d : ctx.modAplicativo().linhas(QStringLiteral("DEPARTAMENTOS"), QStringLiteral("COD_DEP > 0"), {}, QStringLiteral("NOM_DEP")))
+        edtDepartamento->addItem(d.value(QStringLiteral("NOM_DEP")).toString().trimmed(), d.value(QStringLiteral("COD_DEP")).toInt());
 
     TdtmAplicativo& api = ctx.modAplicativo();
     qryCaixa = std::make_unique<vk::db::Query>(api.mainDb, &api.mainTx);
@@ -197,10 +206,21 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     chkGerente->setGeometry(230, 196, 200, 22);
     pnlFechamento->hide();
 
+    // The quick search sits over the desk grid and goes with it in closing mode.
+    pnlBusca = new QFrame(pnlDados);
+    pnlBusca->setObjectName(QStringLiteral("pnlBusca"));
+    pnlBusca->resize(pnlBusca->width(), 34);
+    vk::ui::setAlign(pnlBusca, Align::Top);
+    edtOrdem = new QComboBox(pnlBusca);
+    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
+    edtPesquisa = new vk::ui::DBSearchEdit(pnlBusca);
+    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+
     gridCaixa = new vk::ui::DataGrid(pnlDados);
     gridCaixa->setObjectName(QStringLiteral("gridCaixa"));
     gridCaixa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vk::ui::setAlign(gridCaixa, Align::Client);
+    edtPesquisa->setGrid(gridCaixa);
 
     gridCaixa->setDataSet(qryCaixa.get());
     gridCaixa->setGridColumns({coluna(QStringLiteral("Caixa"), QStringLiteral("NRO_CAI"), 50),
@@ -238,6 +258,8 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     connect(btnImprimir, &QToolButton::clicked, this, &TfrmFechamentoCx::BtnImprimirClick);
     connect(btnMais, &QToolButton::clicked, this, &TfrmFechamentoCx::btnMaisClick);
     connect(btnMenos, &QToolButton::clicked, this, &TfrmFechamentoCx::btnMenosClick);
+    connect(chkDepartamento, &QCheckBox::clicked, this, &TfrmFechamentoCx::chkDepartamentoClick);
+    connect(edtOrdem, &QComboBox::activated, this, [this](int) { edtOrdemClick(); });
 }
 
 TfrmFechamentoCx::~TfrmFechamentoCx()
@@ -260,6 +282,12 @@ void TfrmFechamentoCx::FormActivate()
     chkPrintItens->adjustSize();
     chkPrintItens->move(btnImprimir->x() + btnImprimir->width() + 50, (tolBar->height() - chkPrintItens->height()) / 2);
     chkPrintItens->show();
+    chkDepartamento->adjustSize();
+    chkDepartamento->move(chkPrintItens->x() + chkPrintItens->width() + 30, (tolBar->height() - chkDepartamento->height()) / 2);
+    chkDepartamento->show();
+    edtDepartamento->resize(220, edtDepartamento->sizeHint().height());
+    edtDepartamento->move(chkDepartamento->x() + chkDepartamento->width() + 6, (tolBar->height() - edtDepartamento->height()) / 2);
+    edtDepartamento->show();
     TdtmAplicativo& api = m_ctx.modAplicativo();
     if (frmFuncoesAplicativo)
         frmFuncoesAplicativo->Ajusta_Caixas_do_Log();
@@ -283,8 +311,32 @@ void TfrmFechamentoCx::FormActivate()
     ger_uteis->ConfigColunasGrid(gridCaixa, QStringLiteral("Load"), kChaveForm, true);
     ger_uteis->ConfigColunasGrid(gridItens, QStringLiteral("Load"), kChaveForm + QStringLiteral("_itens"), true);
     ger_uteis->ConfigColunasGrid(gridformas, QStringLiteral("Load"), kChaveForm + QStringLiteral("_formas"), true);
+    ger_uteis->ConfiguraPesquisaRapida(this, kChaveForm, pnlBusca, 1, edtOrdem, edtPesquisa);
+    // The order remembered for this window and workstation, or the default one.
+    if (edtOrdem->count() > 0)
+        edtOrdemClick();
     reabreCaixas();
     Habilita_desabilita_painel(1);
+}
+
+void TfrmFechamentoCx::edtOrdemClick()
+{
+    const int nro = atual("NRO_CAI").toInt();
+    try {
+        ger_uteis->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), qryCaixa.get(), edtPesquisa, m_campoBusca);
+    } catch (const vk::db::DbError& e) {
+        Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(e.what()));
+    }
+    gridCaixa->refresh();
+    if (!posicionaCaixa(nro))
+        mostraCaixaAtual();
+}
+
+void TfrmFechamentoCx::chkDepartamentoClick()
+{
+    edtDepartamento->setEnabled(chkDepartamento->isChecked());
+    if (chkDepartamento->isChecked())
+        edtDepartamento->setFocus();
 }
 
 void TfrmFechamentoCx::reabreCaixas()
@@ -352,6 +404,7 @@ void TfrmFechamentoCx::Habilita_desabilita_painel(int modo)
     btnCancelar->setEnabled(!navegando);
     gridCaixa->setVisible(navegando);
     pnlNavegacao->setVisible(navegando);
+    pnlBusca->setVisible(navegando);
     pnlFechamento->setVisible(!navegando);
     if (m_listFiltro)
         m_listFiltro->setEnabled(navegando);
@@ -417,8 +470,7 @@ void TfrmFechamentoCx::btnSalvarClick()
         r.recusa = QString::fromUtf8(e.what());
     }
     if (r.ok()) {
-        if (frmRdp)
-            vk::caixa::ImprimirCaixa(*frmRdp, m_ctx, r.numero, chkPrintItens->isChecked());
+        imprime(r.numero);
     } else {
         Tger_uteis::mostraFalhaGravacao(r.recusa);
     }
@@ -429,8 +481,18 @@ void TfrmFechamentoCx::btnSalvarClick()
 void TfrmFechamentoCx::BtnImprimirClick()
 {
     const int nro = atual("NRO_CAI").toInt();
-    if (nro > 0 && frmRdp)
-        vk::caixa::ImprimirCaixa(*frmRdp, m_ctx, nro, chkPrintItens->isChecked());
+    if (nro > 0)
+        imprime(nro);
+}
+
+void TfrmFechamentoCx::imprime(int nro)
+{
+    if (!frmRdp)
+        return;
+    std::optional<vk::caixa::DepartamentoRelatorio> departamento;
+    if (chkDepartamento->isChecked() && edtDepartamento->currentIndex() >= 0)
+        departamento = vk::caixa::DepartamentoRelatorio{edtDepartamento->currentData().toInt(), edtDepartamento->currentText()};
+    vk::caixa::ImprimirCaixa(*frmRdp, m_ctx, nro, chkPrintItens->isChecked(), departamento);
 }
 
 void TfrmFechamentoCx::lancaSangria(int tipo)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,7 @@ class Query;
 }
 namespace vk::ui {
 class DataGrid;
+class DBSearchEdit;
 }
 
 class TfrmFechamentoCx : public JanelaCaixa {
@@ -41,6 +43,13 @@ public:
     QToolButton* btnMenos;
     QCheckBox* chkGerente;
     QCheckBox* chkPrintItens;
+    // The report's department option: the box enables the department names.
+    QCheckBox* chkDepartamento;
+    QComboBox* edtDepartamento;
+    // The quick search over the desks shown, and its order.
+    QFrame* pnlBusca;
+    QComboBox* edtOrdem;
+    vk::ui::DBSearchEdit* edtPesquisa;
     QToolButton* btnVoltar;
     QToolButton* btnEditar;
     QToolButton* btnSalvar;
@@ -55,6 +64,8 @@ public:
     void BtnImprimirClick();
     void btnMaisClick();
     void btnMenosClick();
+    void chkDepartamentoClick();
+    void edtOrdemClick();
     // The number of the desk "Editar" chose (0: none).
     int caixaEscolhido() const { return m_nroEscolhido; }
     // Selects the desk of that number in the grid.
@@ -68,10 +79,12 @@ private:
     void reabreCaixas();
     void mostraCaixaAtual();
     void lancaSangria(int tipo);
+    void imprime(int nro);
     QVariant atual(const char* campo) const;
     Contexto m_ctx;
     int m_nroEscolhido = 0;
     QString m_filtroTipo;
     QList<QPair<QLabel*, QString>> m_totais;
     QListWidget* m_listFiltro = nullptr;
+    QString m_campoBusca;
 };

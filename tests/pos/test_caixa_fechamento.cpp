@@ -7,11 +7,14 @@
 #include <pos/cashdesk/RelatorioCaixa.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
 #include <platform/report/PageRenderer.h>
+#include <schema/AtualizacaoDados.h>
 #include <tests/support/FalhaCommit.h>
 
 #include <platform/ui/DataGrid.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <platform/ui/DBSearchEdit.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -269,6 +272,98 @@ TEST_F(FechamentoJanelaTest, AWithdrawalAtTheClosingGoesToTheChosenOpenDeskOnly)
     EXPECT_EQ(dec(desk(2, "VLR_FEC")), QStringLiteral("60.00"));
     EXPECT_EQ(valor(QStringLiteral("SELECT HIS_CAI FROM HISTORICOCAIXA")).toString(), QStringLiteral("Sangria de fechamento de caixa"));
     EXPECT_TRUE(f.edtVlrSangria->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FechamentoJanelaTest, TheQuickSearchFindsADeskInTheChosenOrder)
+{
+    const QDate hoje = QDate::currentDate();
+    caixa(1, QStringLiteral("F"), 5, hoje.addDays(-2), QStringLiteral("CARLOS"));
+    caixa(2, QStringLiteral("F"), 7, hoje.addDays(-1), QStringLiteral("BRUNO"));
+    caixa(3, QStringLiteral("A"), 9, hoje, QStringLiteral("ANA"));
+    vk::schema::AtualizacaoDados().Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); // the window's orders, as the data update writes them
+    TfrmFechamentoCx f(contexto());
+    f.show();
+    ASSERT_GE(f.edtOrdem->findText(QStringLiteral("Operador")), 0);
+    EXPECT_TRUE(f.pnlBusca->isVisible());
+    const auto nroAtual = [&] {
+        return f.gridCaixa->dataSetModel().value(f.gridCaixa->dataSetModel().currentRow(), QStringLiteral("NRO_CAI")).toInt();
+    };
+    f.edtOrdem->setCurrentIndex(f.edtOrdem->findText(QStringLiteral("Operador")));
+    f.edtOrdemClick();
+    // Ordered by operator: ANA, BRUNO, CARLOS.
+    EXPECT_EQ(f.gridCaixa->dataSetModel().value(0, QStringLiteral("NRO_CAI")).toInt(), 3);
+    f.edtPesquisa->setText(QStringLiteral("bru"));
+    EXPECT_EQ(nroAtual(), 2);
+    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblVLR_ABE"))->text(), QStringLiteral("7,00"));
+    f.edtPesquisa->clear();
+    f.edtOrdem->setCurrentIndex(f.edtOrdem->findText(QString::fromUtf8("Número do caixa")));
+    f.edtOrdemClick();
+    f.edtPesquisa->setText(QStringLiteral("1"));
+    EXPECT_EQ(nroAtual(), 1);
+    // The search goes away with the desk grid while a desk is being closed.
+    ASSERT_TRUE(f.posicionaCaixa(3));
+    f.btnEditarClick();
+    EXPECT_FALSE(f.pnlBusca->isVisible());
+    f.btnCancelarClick();
+    EXPECT_TRUE(f.pnlBusca->isVisible());
+}
+
+TEST_F(FechamentoJanelaTest, TheDepartmentLinesGiveItsShareOfTheSalesAndTheRest)
+{
+    const QDate hoje = QDate::currentDate();
+    sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (5, 'BEBIDAS')"));
+    produto(8, 10);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET DEP_MER = 5 WHERE COD_RED = 9"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET DEP_MER = 1, APE_CUP = 'PAO' WHERE COD_RED = 8"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    caixa(2, QStringLiteral("A"), 100, hoje);
+    // Sale 123 paid with two forms counts once; sale 124 on credit.
+    lanca(2, 3, 30, QStringLiteral("V.Vista 123  JOSE"), 0, QStringLiteral("DINHEIRO"));
+    lanca(2, 10, 20, QStringLiteral("V.Cheque 123  JOSE"));
+    lanca(2, 4, 45.50_dec, QStringLiteral("V.Prazo 124  ANA"));
+    item(123, hoje, 2, 10);   // BEBIDAS 20,00
+    item(124, hoje, 1, 17.50); // BEBIDAS 17,50
+    item(123, hoje.addDays(-1), 1, 4); // before the opening: left out
+    sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, NRO_ITEM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, DATA_CUPOM) "
+                       "VALUES (123, 1, 2, 8, 1, 30, 30, :d)"),
+        {{"d", hoje}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(vk::caixa::vendaDoDepartamento(*aplicativo, 2, 5, QStringLiteral("Outros")).round(2).toString(), QStringLiteral("37.50"));
+
+    TfrmFechamentoCx f(contexto());
+    f.resize(1366, 700);
+    f.show();
+    ASSERT_TRUE(f.posicionaCaixa(2));
+    EXPECT_FALSE(f.edtDepartamento->isEnabled());
+    f.chkDepartamento->click();
+    EXPECT_TRUE(f.edtDepartamento->isEnabled());
+    f.edtDepartamento->setCurrentIndex(f.edtDepartamento->findText(QStringLiteral("BEBIDAS")));
+    f.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/caixa_fechamento_departamento.png"));
+    preview();
+    f.BtnImprimirClick();
+    const QString r = relatorio();
+    const QStringList linhas = r.split(QLatin1Char('\n'));
+    // Name ending at column 120, amount at 132; the rest of the day's 95,50 under "Outros deptos.".
+    const auto termina = [](const QString& linha, const QString& texto) { return linha.indexOf(texto) + texto.size(); };
+    int depto = -1, outros = -1;
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].contains(QStringLiteral("BEBIDAS"))) depto = i;
+        if (linhas[i].contains(QStringLiteral("Outros deptos."))) outros = i;
+    }
+    ASSERT_GE(depto, 0) << r.toStdString();
+    ASSERT_GE(outros, 0) << r.toStdString();
+    EXPECT_EQ(termina(linhas[depto], QStringLiteral("BEBIDAS")), 120) << linhas[depto].toStdString();
+    EXPECT_EQ(termina(linhas[depto], QStringLiteral("37,50")), 132) << linhas[depto].toStdString();
+    EXPECT_EQ(termina(linhas[outros], QStringLiteral("Outros deptos.")), 120) << linhas[outros].toStdString();
+    EXPECT_EQ(termina(linhas[outros], QStringLiteral("58,00")), 132) << linhas[outros].toStdString();
+    // The department's line comes right after the credit-card line (the seventh of the summary).
+    EXPECT_TRUE(linhas[depto - 1].contains(QString::fromUtf8("Cartao de credito"))) << r.toStdString();
+    EXPECT_EQ(outros, depto + 2);
+    vk::report::pageImage(rdp.documento(), 0, 1.0).save(QCoreApplication::applicationDirPath() + QStringLiteral("/caixa_relatorio_departamento.png"));
 }
 
 } // namespace
