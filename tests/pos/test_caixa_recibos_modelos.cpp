@@ -95,6 +95,23 @@ TEST_F(ReciboModelosTest, TheMarkupModelPrintsEachCopyOnTheSerialPort)
     EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(ReciboModelosTest, OnAnLptPortTheReceiptIsTheFortyColumnTextSentToThePort)
+{
+    ASSERT_TRUE(vk::test::mapeiaPortas(QDir(folder()).filePath(QStringLiteral("programa")), {{QStringLiteral("LPT2"), arquivo}}));
+    modelo("06 - Modelo Recibo Caixa  -  ( Spooler / Serial / lpt )", QStringLiteral("LPT2"));
+    form->btnImprimirClick();
+    const QString p = impresso();
+    EXPECT_TRUE(p.contains(QStringLiteral("R$ 17,50"))) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("R E C I B O"))) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("\x1bm"))) << p.toStdString();
+    EXPECT_FALSE(rdp.aberto());
+    // No copies set: nothing goes to the port.
+    QFile::remove(arquivo);
+    modelo("06 - Modelo Recibo Caixa  -  ( Spooler / Serial / lpt )", QStringLiteral("LPT2"), 0);
+    form->btnImprimirClick();
+    EXPECT_TRUE(impresso().isEmpty());
+}
+
 TEST_F(ReciboModelosTest, TheMarkupModelPrintsAPageOnAWindowsPrinterNamedByThePort)
 {
     modelo("06 - Modelo Recibo Caixa  -  ( Spooler / Serial / lpt )", QStringLiteral("Laser"));
