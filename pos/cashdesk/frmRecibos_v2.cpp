@@ -69,6 +69,19 @@ QString agora()
     return QTime::currentTime().toString(QStringLiteral("HH:mm"));
 }
 
+// The blank lines fed at the end of a narrow receipt (Linha_Eject_CNF).
+int linhasDeAvanco(const Contexto& ctx)
+{
+    return (QStringLiteral("0") + ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("Linha_Eject_CNF")).trimmed()).toInt();
+}
+
+// The driver where receipts compose their markup; null when the program has none installed.
+TLibNaoFiscalDR700* driverMarcacao()
+{
+    return LibFiscal ? dynamic_cast<TLibNaoFiscalDR700*>(LibFiscal->driverCriado(vk::dispositivos::FormaDriver::NaoFiscalDR700))
+                     : nullptr;
+}
+
 const QString kSemModelo = QString::fromUtf8("Modelo de impressora não configurado");
 
 // Lines of the receipt markup: position or size, text, command, alignment.
@@ -264,7 +277,7 @@ void TfrmRecibos_v2::ModeloRDPrint3(int modo)
     const auto e = [this](const char* k) { return empresa(m_ctx, k); };
     const bool recebimento = edtCxa->currentIndex() == 1;
     const vk::Decimal valor = valorDigitado(edtValor).value_or(vk::Decimal());
-    int avanco = (QStringLiteral("0") + m_ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("Linha_Eject_CNF")).trimmed()).toInt();
+    int avanco = linhasDeAvanco(m_ctx);
     if (avanco <= 0)
         avanco = 4;
     const QString traco(40, QLatin1Char('-'));
@@ -355,7 +368,7 @@ void TfrmRecibos_v2::cabecalhoMarcacao(TLibNaoFiscalDR700& dr, int tipo)
 
 void TfrmRecibos_v2::imprimeMarcacao(TLibNaoFiscalDR700& dr, int tipo)
 {
-    int avanco = (QStringLiteral("0") + m_ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("Linha_Eject_CNF")).trimmed()).toInt();
+    int avanco = linhasDeAvanco(m_ctx);
     Marcacao fim;
     for (; avanco > 0; --avanco)
         fim("05", brancos(8), "+", "E");
@@ -371,11 +384,9 @@ void TfrmRecibos_v2::imprimeMarcacao(TLibNaoFiscalDR700& dr, int tipo)
 
 void TfrmRecibos_v2::ModeloRDPrint4()
 {
-    if (!LibFiscal || NumeroVias <= 0)
-        return;
-    auto* dr = dynamic_cast<TLibNaoFiscalDR700*>(LibFiscal->driverCriado(vk::dispositivos::FormaDriver::NaoFiscalDR700));
-    if (!dr)
-        return; // no receipt-printer driver in this program: nothing printed, nothing reported
+    TLibNaoFiscalDR700* dr = driverMarcacao();
+    if (!dr || NumeroVias <= 0)
+        return; // no receipt-printer driver in this program, or no copies: nothing printed
     const auto e = [this](const char* k) { return empresa(m_ctx, k); };
     const bool recebimento = edtCxa->currentIndex() == 1;
     const vk::Decimal valor = valorDigitado(edtValor).value_or(vk::Decimal());
@@ -574,10 +585,8 @@ void TfrmRecibos_v2::ModeloRDPrint_Declaracao1()
 
 void TfrmRecibos_v2::ModeloRDPrint_Declaracao4()
 {
-    if (!LibFiscal || NumeroVias <= 0)
-        return;
-    auto* dr = dynamic_cast<TLibNaoFiscalDR700*>(LibFiscal->driverCriado(vk::dispositivos::FormaDriver::NaoFiscalDR700));
-    if (!dr)
+    TLibNaoFiscalDR700* dr = driverMarcacao();
+    if (!dr || NumeroVias <= 0)
         return;
     const vk::Decimal valor = valorDigitado(edtValor).value_or(vk::Decimal());
     const int tipo = tipoSaidaMarcacao();
