@@ -36,6 +36,18 @@ namespace vk::ui {
 class DataGrid;
 }
 
+// ---- fechamento ----
+#include "pos/counter/GravacaoVenda.h"
+#include <data/Operacao.h>
+// The last sale the close recorded in the temporary sale log, as the recovery reads it back.
+struct RegistroVendaLog {
+    QString id;            // the record's identity in the log
+    QString json;          // the sale as it was to be stored (empty: its record was not found)
+    bool fechado = false;  // the log says the printer closed the receipt
+    QString numeroFechado; // the coupon number written with that line
+    bool encerrado = false; // stored, dropped or not closed: nothing to recover
+};
+
 class TfrmFrenteBD : public QDialog {
     Q_OBJECT
 public:
@@ -108,6 +120,63 @@ public:
     vk::db::MemTable tblItensPacote;
     vk::db::MemTable tblParcelaTMP;
     vk::db::MemTable cdsAgrupado;
+
+    // ---- fechamento ----
+    // The close of a sale (F9 of the payment panel, or "Fechamento Direto" from the keyboard).
+    void btnConfirmarClick();
+    void btnConfirmarEnter();
+    void FechamentoDireto1Click();
+    bool VerificaCupom();
+    bool VerificaFechamentodaVenda();
+    void Zera_Crt_band_autorizacao();
+    bool ConfereSomaFechamento();
+    // Stores the sale under the coupon number (which becomes the one stored) in one operation
+    // with the package write-off and the customer registered at the counter, and commits it.
+    // False (told to the cashier, nothing kept in any database) when storing failed.
+    bool ExecutaGravaVenda(QString& cupom);
+    // Everything storing reads from the counter, as plain values.
+    vk::frente::VendaFechada montaVendaFechada();
+    // Stores the sale inside the open storing operation; false with nothing kept on failure.
+    bool GravaVenda(const QString& cupom, QString& cupomGravado);
+    // Commits the storing operation and makes the counter ready for the next sale.
+    bool daCommit_Abre_Fecha_Arquivo();
+    // The sale an interrupted close left in the temporary sale log (at the first activation).
+    void RecuperaVendaInterrompida();
+    RegistroVendaLog ultimaVendaDoLog() const;
+    // The answer to the pending card-payment check: is the sale of this document stored?
+    static bool vendaGravadaNoBanco(const Contexto& ctx, const QString& documento);
+    QString TextoTrocoAmigo, TextoTributos;
+    QString BandeirasCartao[3], CnpjCredenciadoras[3], AutorizacoesCartao[3];
+    bool ReceberPendente = false;
+    bool ModoReimpressao = false;
+    bool TitulosSemBaixa = false;
+    // What storing left for the after-sale documents: coupon, desk, date, title and its customer.
+    QString CupomGravado;
+    int CaixaGravado = 0;
+    QDate DataGravada;
+    QString TituloGravado;
+    int ClienteTitulo = 0;
+    // A receipt closed whose storing failed: the next F9 stores it without closing it again.
+    QString CupomFechadoPendente;
+    // ---- provisorio_fechamento: the footer, copy and NFC-e routines of the cheques and nfce
+    // branches, declared here until those branches are merged (their bodies are provisional) ----
+    void AjustaMensagens_do_Cupom();
+    QString AjustaMensaConfig(const QString& modo, const QString& tipo);
+    QString TextoComprovanteEntrega();
+    bool DecideCopia(bool cupomAdc, const QString& pergunta);
+    void ImprimeCopiasDoCupom(const QString& nroCupom, const QString& textoEntrega, const QString& textoForma, const QString& textoPago,
+                              const QString& textoDevido);
+    QString MensagemRodape, ResumoParcelas, ParcelasNFCe;
+    bool VendaAPrazo = false;
+    bool CupomAdcCopia = false, CupomAdcNfce = false;
+    void coleta_nro_nota_NFCe();
+    bool Processa_Nfc_e_Valida(const QString& obs, const QDate& emissao);
+    QStringList Ajusta_print_Acres_desc_NFCE(const QString& forma, const QString& forma2, const vk::Decimal& acrescimo,
+                                             const vk::Decimal& desconto, const vk::Decimal& frete, const vk::Decimal& subtotal,
+                                             const vk::Decimal& pago1, const vk::Decimal& pago2, const vk::Decimal& troco,
+                                             const vk::Decimal& credito);
+    void ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // ---- end of provisorio_fechamento ----
 
     // ---- operations other counter routines call ----
     void FormActivate();
@@ -398,6 +467,28 @@ private:
     mutable QHash<QString, QString> m_configuracoes;
     QList<vk::frente::Lote> m_lotesLinha;
     QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet
+
+    // ---- fechamento ----
+    QList<vk::frente::ChequeVenda> chequesDaVenda() const;
+    QString textoCanonicoForma(const QComboBox* box, bool primeira) const;
+    bool formaReconhecida(const QString& texto, bool primeira) const;
+    bool vendaAPrazo() const;
+    bool caminhoCartao() const;
+    void fechaVendaCaminhoSimples();
+    bool emiteNfce(QString& cupom, const QString& textoEntrega);
+    bool imprimeNfceAutorizada(QString& cupom);
+    void AvisoAberturaTexto(const QString& texto);
+    int resultadoEmissorNfce() const;
+    void imprimeDocumentosPosVenda();
+    QList<int> pacotesDaVenda() const;
+    bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);
+    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const;
+    void registraVendaNoLog(const QString& numero);
+    void registraNoLog(const QString& evento, const QString& valor);
+    QString tituloTrocoAmigo() const;
+    int codigoVendedorFechamento() const;
+    std::unique_ptr<Operacao> m_operacaoVenda;
+    QString m_erroGravacao, m_mensagemCredito, m_idVendaLog;
 };
 
 // The counter's scale form, created once by the program and kept for the run.
