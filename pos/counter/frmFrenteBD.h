@@ -7,6 +7,7 @@
 // the scale poll and the temporary sale log. What it decides without widgets lives in
 // RegrasFrente; the payment and the close of a sale are reached through `abrePagamento`.
 #include "pos/counter/LogTemporario.h"
+#include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
 #include "pos/counter/RegrasPagamento.h"
 
@@ -35,6 +36,9 @@ class QFrame;
 class TLibTimerBal;
 namespace vk::ui {
 class DataGrid;
+}
+namespace vk::report {
+class Document;
 }
 
 // ---- fechamento ----
@@ -166,13 +170,6 @@ public:
     QString MensagemRodape, ResumoParcelas, ParcelasNFCe;
     bool VendaAPrazo = false;
     bool CupomAdcCopia = false, CupomAdcNfce = false;
-    void coleta_nro_nota_NFCe();
-    bool Processa_Nfc_e_Valida(const QString& obs, const QDate& emissao);
-    QStringList Ajusta_print_Acres_desc_NFCE(const QString& forma, const QString& forma2, const vk::Decimal& acrescimo,
-                                             const vk::Decimal& desconto, const vk::Decimal& frete, const vk::Decimal& subtotal,
-                                             const vk::Decimal& pago1, const vk::Decimal& pago2, const vk::Decimal& troco,
-                                             const vk::Decimal& credito);
-    void ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
     // ---- end of provisorio_fechamento ----
 
     // ---- operations other counter routines call ----
@@ -425,6 +422,38 @@ private:
     QVariantMap m_clientePainel; // the register row of the loaded customer
 
 public:
+    // ---- nfce ----
+    // The NFC-e of the sale: its number, the document record filled from the sale and emitted
+    // through the fiscal console, the totals block of the printed receipt, what a refused NFC-e
+    // leaves for the next attempt, and the promissory note of a stored credit sale.
+    void coleta_nro_nota_NFCe();
+    // True only when the emitter authorised the NFC-e.
+    bool Processa_Nfc_e_Valida(const QString& obs, const QDate& emissao);
+    // The payment list (label, amount) printed under the items of the NFC-e.
+    QStringList Ajusta_print_Acres_desc_NFCE(const QString& forma1, const QString& forma2, const vk::Decimal& acrescimo,
+                                             const vk::Decimal& desconto, const vk::Decimal& frete,
+                                             const vk::Decimal& subtotal, const vk::Decimal& valor1,
+                                             const vk::Decimal& valor2, const vk::Decimal& troco,
+                                             const vk::Decimal& credito);
+    // After an NFC-e that was not authorised: the emitter's result code; code 998 drops the
+    // number and takes a new one at once.
+    QString NfceNaoAutorizada();
+    // The sale as the NFC-e needs it, read from the counter and the payment panel.
+    vk::frente::VendaNfce montaVendaNfce(const QString& obs, const QDate& emissao);
+    // The promissory note of a stored credit sale, in a preview; false (told) when the sale has
+    // no titles.
+    bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // The promissory note last shown (pictures of the tests); null before the first.
+    const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
+
+private:
+    std::shared_ptr<vk::report::Document> m_notaPromissoria;
+    struct ValoresPainelNfce {
+        vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;
+    };
+    ValoresPainelNfce valoresPainelNfce() const;
+    // Card slot 0..2: acquirer CNPJ, brand code, authorisation.
+    void cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -488,14 +517,11 @@ private:
     // ---- fechamento ----
     QList<vk::frente::ChequeVenda> chequesDaVenda() const;
     QString textoCanonicoForma(const QComboBox* box, bool primeira) const;
-    bool formaReconhecida(const QString& texto, bool primeira) const;
-    bool vendaAPrazo() const;
     bool caminhoCartao() const;
     void fechaVendaCaminhoSimples();
     bool emiteNfce(QString& cupom, const QString& textoEntrega);
     bool imprimeNfceAutorizada(QString& cupom);
     void AvisoAberturaTexto(const QString& texto);
-    int resultadoEmissorNfce() const;
     void imprimeDocumentosPosVenda();
     QList<int> pacotesDaVenda() const;
     bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);

@@ -124,24 +124,6 @@ QString TfrmFrenteBD::textoCanonicoForma(const QComboBox* box, bool primeira) co
     }
 }
 
-bool TfrmFrenteBD::formaReconhecida(const QString& texto, bool primeira) const
-{
-    const QString f = texto.trimmed().toUpper();
-    static const char* const kFormas[] = {"DINHEIRO", "CARTAO CREDITO", "CARTAO DEBITO", "CHEQUE", "CHEQUE PRE",
-                                          "CHEQUE CONS", "TICKET", "OUTROS"};
-    for (const char* k : kFormas)
-        if (f == QLatin1String(k)) return true;
-    if (primeira && f == QLatin1String("VENDA A PRAZO")) return true;
-    QString outros;
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
-    return !outros.trimmed().isEmpty() && f == outros.trimmed().toUpper();
-}
-
-bool TfrmFrenteBD::vendaAPrazo() const
-{
-    return comboForma->currentText().trimmed().toUpper() == QLatin1String("VENDA A PRAZO");
-}
-
 bool TfrmFrenteBD::VerificaFechamentodaVenda()
 {
     comboForma->setEditText(textoCanonicoForma(comboForma, true));
@@ -154,7 +136,7 @@ bool TfrmFrenteBD::VerificaFechamentodaVenda()
             formasValidas = formaReconhecida(comboForma2->currentText(), false);
         if (!formasValidas) linhas += QStringLiteral("Forma de pagamento inválida.") + kCrLf;
     }
-    if (formasValidas && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1 && vendaAPrazo())
+    if (formasValidas && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1 && formaPrazo())
         linhas += LinhasVerificacaoParcelas();
     if (linhas.isEmpty()) {
         // The items must add up to the sale's total (each step rounded by the rule of five).
@@ -203,7 +185,7 @@ void TfrmFrenteBD::btnConfirmarClick()
     // Card payments at the close (TEF) are not available yet: such a sale is refused before
     // anything is printed or changed, and the panel stays open to choose another form.
     // A credit sale meets the customer's credit again: it may have changed since the panel opened.
-    if (vendaAPrazo() && !TestaCreditoNoFechamento()) return;
+    if (formaPrazo() && !TestaCreditoNoFechamento()) return;
     if (caminhoCartao()) {
         MensagemAtencao(QStringLiteral("Pagamento com cartão pelo TEF ainda não disponível no fechamento.\r\n"
                                        "Escolha outra forma de pagamento."));
@@ -257,7 +239,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     AjustaMensagens_do_Cupom();
 
     bool passos = true;
-    if (vendaAPrazo() && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) {
+    if (formaPrazo() && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) {
         passos = VerificaTermosParcelas();
         sayStatus(QStringLiteral("3"));
     }
@@ -363,14 +345,6 @@ void TfrmFrenteBD::AvisoAberturaTexto(const QString& texto)
     AvisoAberturaMostra();
 }
 
-int TfrmFrenteBD::resultadoEmissorNfce() const
-{
-    if (!m_ctx.nfe || !frmFuncoesAplicativo) return 0;
-    QString valor;
-    const QString cnpj = frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt());
-    return vk::nfe::Numero_do_Status(*m_ctx.nfe, cnpj, QStringLiteral("Resultado"), valor, 65, {NumeroNfce, SerieNfce}).toInt();
-}
-
 bool TfrmFrenteBD::emiteNfce(QString& cupom, const QString& textoEntrega)
 {
     Q_UNUSED(textoEntrega);
@@ -379,11 +353,8 @@ bool TfrmFrenteBD::emiteNfce(QString& cupom, const QString& textoEntrega)
     insertLog_Tmp(QStringLiteral("entrou para fazer nfce"));
     registraVendaNoLog(QString::number(NumeroNfce));
     if (!Processa_Nfc_e_Valida(TextoTrocoAmigo + MensagemRodape + kCrLf + ParcelasNFCe, QDate::currentDate())) {
-        if (resultadoEmissorNfce() == 998) {
-            // The emitter refused the number: the next attempt takes a new one.
-            NumeroNfce = 0;
-            coleta_nro_nota_NFCe();
-        }
+        // The emitter's result; code 998 takes a new number for the next attempt.
+        NfceNaoAutorizada();
         AvisoAberturaTexto({});
         return false;
     }
@@ -434,7 +405,8 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
         if (modelo == 21 || modelo == 22)
             impresso = ImprimeCupomGrafico(m_ctx, modelo, true, CupomGravado.toInt(), CaixaGravado, DataGravada, edtCod->text().toInt(),
                                            LibFiscal ? LibFiscal->arquivoImpressao : QString());
-        if (VendaAPrazo && marcado(QStringLiteral("chkImprimirNotaProm"))) ImprimeNotaPromissoria(CupomGravado, CaixaGravado, DataGravada);
+        if (VendaAPrazo && marcado(QStringLiteral("chkImprimirNotaProm")))
+            impresso = ImprimeNotaPromissoria(CupomGravado, CaixaGravado, DataGravada) && impresso;
         if (!impresso) vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));
     } catch (const std::exception&) {
         vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));
@@ -673,4 +645,25 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     v.ModoReimpressao = ModoReimpressao;
     v.TitulosSemBaixa = TitulosSemBaixa;
     return v;
+}
+
+// What the NFC-e takes of the payment panel and of the card slots the card steps fill.
+TfrmFrenteBD::ValoresPainelNfce TfrmFrenteBD::valoresPainelNfce() const
+{
+    ValoresPainelNfce v;
+    v.acrescimo = valorDe(edtVlrAc);
+    v.desconto = valorDe(edtVlrDes);
+    v.frete = valorDe(edtFrete);
+    v.subtotal = Subtotal;
+    v.valor1 = valorDe(edtVlrPago1);
+    v.valor2 = valorDe(edtVlrPago2);
+    return v;
+}
+
+void TfrmFrenteBD::cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const
+{
+    const int i = qBound(0, slot, 2);
+    cnpj = CnpjCredenciadoras[i].isEmpty() ? QStringLiteral("0") : CnpjCredenciadoras[i];
+    bandeira = BandeirasCartao[i].isEmpty() ? QStringLiteral("0") : BandeirasCartao[i];
+    autorizacao = AutorizacoesCartao[i];
 }
