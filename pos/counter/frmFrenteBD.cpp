@@ -57,7 +57,8 @@ const char* const kColunasProduto =
     "pGNn,pGNi,vPart,uni_trib,ind_uni_trib";
 
 // The payment forms of the counter, in their fixed order.
-const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque", "Cheque Pre", "Venda a Prazo", "Ticket", "Outros"};
+const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque",     "Cheque Pre",
+                               "Venda a Prazo", "Ticket",       "Outros",       "Cheque Cons"};
 
 void criaItens(vk::db::MemTable& t)
 {
@@ -199,29 +200,15 @@ void TfrmFrenteBD::criaControles()
         return l;
     };
 
-    // Customer strip.
+    // Salesperson strip (the customer is chosen in the payment panel).
     auto* cli = new QHBoxLayout;
-    edtCod = linhaEdicao("edtCod");
-    edtCod->setMaximumWidth(80);
-    edtCliente = linhaEdicao("edtCliente");
-    edtCpf = linhaEdicao("edtCpf");
-    edtCpf->setMaximumWidth(140);
-    edtend = linhaEdicao("edtend");
-    edtEnd2 = linhaEdicao("edtEnd2");
-    edtend->hide();
-    edtEnd2->hide();
     edtVendedor = new QComboBox(this);
     edtVendedor->setObjectName(QStringLiteral("edtVendedor"));
     edtVendedor->setMinimumWidth(180);
     lblDesconto = rotulo(QString(), "lblDesconto");
     cli->addWidget(rotulo(QStringLiteral("Vendedor:")));
     cli->addWidget(edtVendedor);
-    cli->addWidget(rotulo(QStringLiteral("Cliente:")));
-    cli->addWidget(edtCod);
-    cli->addWidget(edtCliente, 1);
-    cli->addWidget(rotulo(QStringLiteral("CPF/CNPJ:")));
-    cli->addWidget(edtCpf);
-    cli->addWidget(lblDesconto);
+    cli->addWidget(lblDesconto, 1);
     raiz->addLayout(cli);
 
     auto* meio = new QHBoxLayout;
@@ -411,8 +398,7 @@ void TfrmFrenteBD::criaControles()
     // The second form is never a credit sale.
     for (const char* f : kFormas)
         if (qstrcmp(f, "Venda a Prazo") != 0) comboForma2->addItem(QLatin1String(f));
-    comboForma->hide();
-    comboForma2->hide();
+    criaPainelPagamento();
 
     TimerBalanca = new QTimer(this);
     TimerBalanca->setInterval(500);

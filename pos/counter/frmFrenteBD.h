@@ -28,6 +28,8 @@ class QPushButton;
 class QMenuBar;
 class QAction;
 class QTimer;
+class QCheckBox;
+class QResizeEvent;
 class QFrame;
 class TLibTimerBal;
 namespace vk::ui {
@@ -197,6 +199,146 @@ public:
     QTimer* TimerBalanca = nullptr;
     // The scale this counter polls (the program's, or one of its own).
     TLibTimerBal* balanca() const { return m_balanca; }
+
+    // ---- pagamento: payment panel, instalments and the customer of the sale ----
+    // The payment panel (F4) laid over the item area: totals, surcharge, discount, freight, one
+    // or two payment forms, change, the customer, observations, typed sale number and date, the
+    // cash-book account and the instalment sub-panel. Amounts live in the edits (one truth) and
+    // are read and written exactly through valorDe/mostraValor in the user's separators.
+    QFrame* PanelFec = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLineEdit* edtAc = nullptr;     // surcharge percent
+    QLineEdit* edtVlrAc = nullptr;  // surcharge value
+    QLineEdit* edtDes = nullptr;    // discount percent
+    QLineEdit* edtVlrDes = nullptr; // discount value
+    QLabel* lblFrete = nullptr;
+    QLineEdit* edtFrete = nullptr;
+    QLabel* lblsub = nullptr;
+    QLabel* lblVlrPago1 = nullptr; // "Valor Pago" / "Valor Pago 1"
+    QLineEdit* edtVlrPago1 = nullptr;
+    QLabel* lblForma2 = nullptr;
+    QLabel* lblVlrPago2 = nullptr;
+    QLineEdit* edtVlrPago2 = nullptr;
+    QLabel* lblTroco = nullptr;
+    QLineEdit* EDTIE = nullptr;
+    QLabel* lblcartao = nullptr;
+    QLineEdit* edtcartao = nullptr;
+    QLineEdit* edtObs1 = nullptr;
+    QLineEdit* edtObs2 = nullptr;
+    QLabel* lblCupom = nullptr;
+    QLineEdit* edtNCupom = nullptr;
+    QLabel* lblData = nullptr;
+    QLineEdit* edtDataDig = nullptr; // "dd/mm/yyyy", empty "  /  /    "
+    QLineEdit* edtPlaca = nullptr;
+    QFrame* pnlCaixaGeral = nullptr;
+    QLineEdit* edtPlanoContas = nullptr;
+    QLabel* lblPlano2 = nullptr;
+    QComboBox* pc_Rec_Din = nullptr; // money account of cash receipts (name shown, code as data)
+    QPushButton* SpeedButton3 = nullptr; // "Localizar plano de contas"
+    QPushButton* btnLancaCheque = nullptr;
+    QPushButton* btnPositivocliente = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnConfirmar = nullptr; // "F9 - Concluir venda"
+    QPushButton* btnRet = nullptr;       // "Voltar"
+    QComboBox* edtVend = nullptr;        // hidden copy of the salesperson
+    QCheckBox* chkBaixarEstoque = nullptr;
+    QCheckBox* chkPendenteEntrega = nullptr;
+    // The instalment sub-panel, over the payment panel.
+    QFrame* PanelCrediario = nullptr;
+    QLineEdit* edtValorTit = nullptr; // read-only: the credit, with down payment and interest
+    QLineEdit* edtEntrada = nullptr;
+    QLabel* Parcelado = nullptr;      // financed amount, "0.00"
+    QLineEdit* edtVezes = nullptr;
+    QLineEdit* edtPeriodo = nullptr;
+    QLineEdit* edtTaxaJD = nullptr;
+    vk::ui::DataGrid* dbgParcelas = nullptr;
+    QPushButton* btnGeraPar = nullptr;
+    QPushButton* confPar = nullptr;
+    QPushButton* btnRet2 = nullptr;
+
+    // State of the panel.
+    vk::Decimal Subtotal;
+    bool DescontoLiberado = true;
+    int CodCartaoForma = 0;
+    QString TipoCartaoForma, NomeCartaoForma;
+    QString FormaEscolhida;
+    vk::Decimal CreditoDisponivel, CreditoUsar;
+    QString FoneCliente;
+    bool BloqueiaParcelaManual = true;
+    vk::Decimal ValorTrocoAmigo;
+    // Called with each progress mark of the close and of storing (crash tests stop there).
+    static std::function<void(const QString&)> aoMarcarProgresso;
+
+    // An amount of an edit or label, read exactly in the user's separators (empty: 0), and
+    // written back with the decimals given.
+    vk::Decimal valorDe(const QWidget* campo) const;
+    void mostraValor(QWidget* campo, const vk::Decimal& valor, int casas = 2) const;
+    QString textoMoeda(const vk::Decimal& valor) const; // "R$ 17,50"
+
+    // The payment panel.
+    void VistaPrazo1Click(); // F4
+    void edtAcExit();
+    void edtDesExit();
+    void edtVlrDesExit();
+    void edtVlrAcExit(); // also the exit of edtFrete
+    void edtVlrPago1Enter();
+    void edtVlrPago1Exit();
+    void edtVlrPago2Exit();
+    void edtFormaExit();
+    void edtForma2Exit();
+    void edtEnd2Exit(); // also the exit of EDTIE
+    void edtVendExit();
+    void edtDataDigExit();
+    void edtObs2Exit();
+    void PanelFecEnter();
+    void btnRetClick();
+    void executa_os_onExit();
+    void ajusta_valor_pago_1_2_formas();
+    bool VerificavlrAc();
+    void sayStatus(const QString& texto);
+    void sayStatus2(const QString& texto);
+    void HabilitaCamposCli(bool ativar);
+    void SpeedButton3Click();
+    // The instalments.
+    void GeraParcela();
+    bool verificaSomaParcelas(bool mostra);
+    void edtValorTitEnter();
+    void edtEntradaExit();
+    void edtTaxaJDExit();
+    void btnGeraParClick();
+    void confParClick();
+    void dbgParcelasExit();
+    void PanelCrediarioEnter();
+    void btnRet2Click();
+    void tblParcelaTMPAfterInsert();
+    bool VerificaTermosParcelas();
+    QString LinhasVerificacaoParcelas();
+    // The customer.
+    void LoadDadosCliente(bool comVerificacoes);
+    void edtCodExit();
+    void edtCpfExit();
+    void edtcartaoExit();
+    void btnClienteDesClick();
+    void btnPositivoclienteClick();
+    // A credit sale with a customer is tested against the customer's credit again at the close.
+    bool TestaCreditoNoFechamento();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void criaPainelPagamento();
+    void criaPainelCrediario();
+    void posicionaPainelPagamento();
+    bool formaPrazo() const; // the first form is "VENDA A PRAZO" (by text or item 5)
+    QString configEstacaoPagamento(const QString& coluna) const;
+    void ofereceCredito(int codigo);
+    bool m_saidaPorTecla = false;
+    bool m_focoDecidido = false;
+    int m_linhasAoAbrir = 0;
+    QVariantMap m_clientePainel; // the register row of the loaded customer
+
+public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
