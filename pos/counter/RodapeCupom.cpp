@@ -199,6 +199,16 @@ void linhasMatricial(const DadosRodape& d, Rodape& r)
     }
 }
 
+// The sale's typed texts made safe for the footer (textoDigitado).
+DadosRodape seguro(const DadosRodape& original)
+{
+    DadosRodape d = original;
+    for (QString* t : {&d.nome, &d.documento, &d.endereco, &d.endereco2, &d.ie, &d.vendedor, &d.obs1, &d.obs2, &d.placa,
+                       &d.fantasia, &d.bairro, &d.fone, &d.bairroPesquisa})
+        *t = textoDigitado(*t);
+    return d;
+}
+
 bool digitaCupom(const DadosRodape& d)
 {
     return d.permiteDigCupom == QLatin1String("1") || d.permiteDigCupom == QLatin1String("3");
@@ -245,8 +255,9 @@ QString ajustaEntradas(const QString& entradas, int largura)
     return linhas.join(kCrLf);
 }
 
-QString AjustaMensaConfig(const QString& valorLinha, bool resumo, bool aPrazo, const DadosRodape& d, QString& resumoParcelas)
+QString AjustaMensaConfig(const QString& valorLinha, bool resumo, bool aPrazo, const DadosRodape& original, QString& resumoParcelas)
 {
+    const DadosRodape d = seguro(original);
     const int tipo = SoNumeros(valorLinha.left(2)).toInt();
     QString livre;
     const int abre = valorLinha.indexOf(QLatin1Char('('));
@@ -286,10 +297,7 @@ QString AjustaMensaConfig(const QString& valorLinha, bool resumo, bool aPrazo, c
 
 Rodape montaRodape(const DadosRodape& original)
 {
-    DadosRodape d = original;
-    for (QString* t : {&d.nome, &d.documento, &d.endereco, &d.endereco2, &d.ie, &d.vendedor, &d.obs1, &d.obs2, &d.placa,
-                       &d.fantasia, &d.bairro, &d.fone, &d.bairroPesquisa})
-        *t = textoDigitado(*t);
+    DadosRodape d = seguro(original);
     Rodape r;
     if (!d.bairro.isEmpty()) r.LinhaBairro = QStringLiteral("Bairro: ") + d.bairro + kCrLf;
     if (d.forma.toUpper() != QLatin1String("VENDA A PRAZO")) {

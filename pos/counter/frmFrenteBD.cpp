@@ -500,6 +500,7 @@ void TfrmFrenteBD::showEvent(QShowEvent* e)
 void TfrmFrenteBD::FormActivate()
 {
     if (PrimeiraAtivacao) {
+        ativaCheques();
         PainelExclusao = false;
         IntegradorVenda = SegundosDoDia();
         ProntoParaComando = true;
@@ -596,6 +597,7 @@ void TfrmFrenteBD::ZeraComponentes()
     Obs2.clear();
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
 }
 
@@ -611,6 +613,7 @@ void TfrmFrenteBD::ZeraVendas()
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);
     BairroCliente.clear();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("Ok saiu ZeraVendas;"));
 }
 
