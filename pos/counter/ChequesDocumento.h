@@ -20,7 +20,7 @@ struct ChequeDigitado {
     int cheque = 0;
     QDate vencimento;
     vk::Decimal valor;
-    QString conta; // "0" + the digits typed
+    QString conta; // the account number (the digits typed)
     QString emitente;
 
     // Bank, branch, account and cheque number above 0 and a value above 0; only complete rows

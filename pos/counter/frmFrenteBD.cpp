@@ -499,6 +499,7 @@ void TfrmFrenteBD::showEvent(QShowEvent* e)
 void TfrmFrenteBD::FormActivate()
 {
     if (PrimeiraAtivacao) {
+        ativaCheques();
         PainelExclusao = false;
         IntegradorVenda = SegundosDoDia();
         ProntoParaComando = true;
@@ -594,6 +595,7 @@ void TfrmFrenteBD::ZeraComponentes()
     lblDesconto->clear();
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
 }
 
@@ -609,6 +611,7 @@ void TfrmFrenteBD::ZeraVendas()
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);
     BairroCliente.clear();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("Ok saiu ZeraVendas;"));
 }
 

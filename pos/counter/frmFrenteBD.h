@@ -10,6 +10,8 @@
 #include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
 #include "pos/counter/RegrasPagamento.h"
+#include "pos/counter/ChequesDocumento.h"
+#include "pos/counter/RodapeCupom.h"
 
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
@@ -34,6 +36,8 @@ class QCheckBox;
 class QResizeEvent;
 class QFrame;
 class TLibTimerBal;
+class TfrmReceberChequeDig_doCupom;
+class TdtmReceber;
 namespace vk::ui {
 class DataGrid;
 }
@@ -159,18 +163,6 @@ public:
     int ClienteTitulo = 0;
     // A receipt closed whose storing failed: the next F9 stores it without closing it again.
     QString CupomFechadoPendente;
-    // ---- provisorio_fechamento: the footer, copy and NFC-e routines of the cheques and nfce
-    // branches, declared here until those branches are merged (their bodies are provisional) ----
-    void AjustaMensagens_do_Cupom();
-    QString AjustaMensaConfig(const QString& modo, const QString& tipo);
-    QString TextoComprovanteEntrega();
-    bool DecideCopia(bool cupomAdc, const QString& pergunta);
-    void ImprimeCopiasDoCupom(const QString& nroCupom, const QString& textoEntrega, const QString& textoForma, const QString& textoPago,
-                              const QString& textoDevido);
-    QString MensagemRodape, ResumoParcelas, ParcelasNFCe;
-    bool VendaAPrazo = false;
-    bool CupomAdcCopia = false, CupomAdcNfce = false;
-    // ---- end of provisorio_fechamento ----
 
     // ---- operations other counter routines call ----
     void FormActivate();
@@ -386,6 +378,37 @@ public:
     // A credit sale with a customer is tested against the customer's credit again at the close.
     bool TestaCreditoNoFechamento();
 
+    // ---- cheques: the sale's cheques, the receipt footers and the receipt copy ----
+    // The sale's cheque list (setting chkLancaChqPre): the counter's own window, created at the
+    // first activation and emptied by every reset, so it never holds another document's cheques.
+    TfrmReceberChequeDig_doCupom* frmReceberChequeDig_doCupom = nullptr; // a child of the counter
+    void btnLancaChequeClick();
+    vk::Decimal Soma_os_cheques() const;
+    void GravaDataSet_no_BD(TdtmReceber& receber, int numero, const QString& tipo) const;
+    QList<vk::frente::ChequeDigitado> chequesDaVenda() const;
+    void zeraDataSet();
+    // The receipt footers, rebuilt from the sale at each call (RodapeCupom).
+    QString MensagemRodape, ResumoParcelas, ParcelasNFCe;
+    QString LinhaParcelas12, LinhaParcelas34, LinhaParcelas56, ParcelasSeguintes, LinhaBairro;
+    bool VendaAPrazo = false;
+    void AjustaMensagens_do_Cupom();
+    // One configured footer line ("S"/"N" summary flag, "V"/"P" sale kind) into saida.
+    void AjustaMensaConfig(const QString& valor, const QString& resumo, const QString& tipoVenda, QString& saida);
+    vk::frente::DadosRodape dadosRodape() const;
+    // The receipt copy and the delivery receipt after the receipt closed.
+    bool CupomAdcCopia = false; // chkCupomAdc for the copy; the NFC-e print switches it off
+    bool CupomAdcNfce = false;  // chkCupomAdc for the NFC-e's second copy, as read
+    QString TextoComprovanteEntrega();
+    bool DecideCopia(bool cupomAdc, const QString& pergunta);
+    void ImprimeCopiasDoCupom(const QString& nroCupom, const QString& textoEntrega, const QString& textoForma,
+                              const QString& textoPago, const QString& textoDevido);
+    // What did not print, as the cashier was told (tests read it).
+    QStringList FalhasCopia;
+private:
+    void ativaCheques(); // first activation: the cheque window and the copy settings
+    bool comprovanteEntregaAtivo() const;
+public:
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
@@ -515,7 +538,6 @@ private:
     QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet
 
     // ---- fechamento ----
-    QList<vk::frente::ChequeVenda> chequesDaVenda() const;
     QString textoCanonicoForma(const QComboBox* box, bool primeira) const;
     bool caminhoCartao() const;
     void fechaVendaCaminhoSimples();

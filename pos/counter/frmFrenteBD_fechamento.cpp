@@ -315,7 +315,13 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     }
     sayStatus(QStringLiteral("6"));
     if (config(QStringLiteral("chkConf_L_CF")).toUpper() == QLatin1String("SIM")) {
-        MensagemRodape = AjustaMensaConfig(QStringLiteral("N"), QStringLiteral("P"));
+        // The configured footer lines, without the summary, as for a credit sale.
+        MensagemRodape.clear();
+        for (int i = 1; i <= 8; ++i) {
+            QString linha;
+            AjustaMensaConfig(config(QStringLiteral("L_CF_0%1").arg(i)), QStringLiteral("N"), QStringLiteral("P"), linha);
+            MensagemRodape += linha;
+        }
         MensagemRodape.chop(2);
     }
     if (!jaFechado) ImprimeCopiasDoCupom(cupom, textoEntrega, textoForma, textoPago, textoDevido);
@@ -609,7 +615,17 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
         p.txj_dia = tblParcelaTMP.FieldByName(QStringLiteral("txj_dia")).AsDecimal();
         v.Parcelas << p;
     }
-    v.Cheques = chequesDaVenda();
+    for (const vk::frente::ChequeDigitado& d : chequesDaVenda()) {
+        vk::frente::ChequeVenda c;
+        c.Banco = d.banco;
+        c.Agencia = d.agencia;
+        c.Cheque = d.cheque;
+        c.Data_Ven = d.vencimento;
+        c.vlr_che = d.valor;
+        c.Conta = d.conta;
+        c.Emitente = d.emitente;
+        v.Cheques << c;
+    }
     for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
         auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
         vk::frente::ItemVendido i;
