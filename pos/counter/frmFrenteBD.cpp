@@ -499,6 +499,7 @@ void TfrmFrenteBD::showEvent(QShowEvent* e)
 void TfrmFrenteBD::FormActivate()
 {
     if (PrimeiraAtivacao) {
+        ativaCheques();
         PainelExclusao = false;
         IntegradorVenda = SegundosDoDia();
         ProntoParaComando = true;
@@ -545,6 +546,8 @@ void TfrmFrenteBD::FormActivate()
             // The interrupted NFC-e of the last number taken is recovered with the close of a sale.
         }
         ImpressoraDireta = m == 19;
+        // A sale an interrupted close left behind, once the pending card payments are resolved.
+        RecuperaVendaInterrompida();
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
         // The user's own salesperson is preselected.
         if (m_ctx.aplicativo) {
@@ -592,6 +595,7 @@ void TfrmFrenteBD::ZeraComponentes()
     lblDesconto->clear();
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
 }
 
@@ -607,6 +611,7 @@ void TfrmFrenteBD::ZeraVendas()
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);
     BairroCliente.clear();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("Ok saiu ZeraVendas;"));
 }
 

@@ -7,8 +7,11 @@
 // the scale poll and the temporary sale log. What it decides without widgets lives in
 // RegrasFrente; the payment and the close of a sale are reached through `abrePagamento`.
 #include "pos/counter/LogTemporario.h"
+#include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
 #include "pos/counter/RegrasPagamento.h"
+#include "pos/counter/ChequesDocumento.h"
+#include "pos/counter/RodapeCupom.h"
 
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
@@ -33,9 +36,26 @@ class QCheckBox;
 class QResizeEvent;
 class QFrame;
 class TLibTimerBal;
+class TfrmReceberChequeDig_doCupom;
+class TdtmReceber;
 namespace vk::ui {
 class DataGrid;
 }
+namespace vk::report {
+class Document;
+}
+
+// ---- fechamento ----
+#include "pos/counter/GravacaoVenda.h"
+#include <data/Operacao.h>
+// The last sale the close recorded in the temporary sale log, as the recovery reads it back.
+struct RegistroVendaLog {
+    QString id;            // the record's identity in the log
+    QString json;          // the sale as it was to be stored (empty: its record was not found)
+    bool fechado = false;  // the log says the printer closed the receipt
+    QString numeroFechado; // the coupon number written with that line
+    bool encerrado = false; // stored, dropped or not closed: nothing to recover
+};
 
 class TfrmFrenteBD : public QDialog {
     Q_OBJECT
@@ -105,6 +125,44 @@ public:
     vk::db::MemTable tblItensPacote;
     vk::db::MemTable tblParcelaTMP;
     vk::db::MemTable cdsAgrupado;
+
+    // ---- fechamento ----
+    // The close of a sale (F9 of the payment panel, or "Fechamento Direto" from the keyboard).
+    void btnConfirmarClick();
+    void btnConfirmarEnter();
+    void FechamentoDireto1Click();
+    bool VerificaCupom();
+    bool VerificaFechamentodaVenda();
+    void Zera_Crt_band_autorizacao();
+    bool ConfereSomaFechamento();
+    // Stores the sale under the coupon number (which becomes the one stored) in one operation
+    // with the package write-off and the customer registered at the counter, and commits it.
+    // False (told to the cashier, nothing kept in any database) when storing failed.
+    bool ExecutaGravaVenda(QString& cupom);
+    // Everything storing reads from the counter, as plain values.
+    vk::frente::VendaFechada montaVendaFechada();
+    // Stores the sale inside the open storing operation; false with nothing kept on failure.
+    bool GravaVenda(const QString& cupom, QString& cupomGravado);
+    // Commits the storing operation and makes the counter ready for the next sale.
+    bool daCommit_Abre_Fecha_Arquivo();
+    // The sale an interrupted close left in the temporary sale log (at the first activation).
+    void RecuperaVendaInterrompida();
+    RegistroVendaLog ultimaVendaDoLog() const;
+    // The answer to the pending card-payment check: is the sale of this document stored?
+    static bool vendaGravadaNoBanco(const Contexto& ctx, const QString& documento);
+    QString TextoTrocoAmigo, TextoTributos;
+    QString BandeirasCartao[3], CnpjCredenciadoras[3], AutorizacoesCartao[3];
+    bool ReceberPendente = false;
+    bool ModoReimpressao = false;
+    bool TitulosSemBaixa = false;
+    // What storing left for the after-sale documents: coupon, desk, date, title and its customer.
+    QString CupomGravado;
+    int CaixaGravado = 0;
+    QDate DataGravada;
+    QString TituloGravado;
+    int ClienteTitulo = 0;
+    // A receipt closed whose storing failed: the next F9 stores it without closing it again.
+    QString CupomFechadoPendente;
 
     // ---- operations other counter routines call ----
     void FormActivate();
@@ -320,6 +378,37 @@ public:
     // A credit sale with a customer is tested against the customer's credit again at the close.
     bool TestaCreditoNoFechamento();
 
+    // ---- cheques: the sale's cheques, the receipt footers and the receipt copy ----
+    // The sale's cheque list (setting chkLancaChqPre): the counter's own window, created at the
+    // first activation and emptied by every reset, so it never holds another document's cheques.
+    TfrmReceberChequeDig_doCupom* frmReceberChequeDig_doCupom = nullptr; // a child of the counter
+    void btnLancaChequeClick();
+    vk::Decimal Soma_os_cheques() const;
+    void GravaDataSet_no_BD(TdtmReceber& receber, int numero, const QString& tipo) const;
+    QList<vk::frente::ChequeDigitado> chequesDaVenda() const;
+    void zeraDataSet();
+    // The receipt footers, rebuilt from the sale at each call (RodapeCupom).
+    QString MensagemRodape, ResumoParcelas, ParcelasNFCe;
+    QString LinhaParcelas12, LinhaParcelas34, LinhaParcelas56, ParcelasSeguintes, LinhaBairro;
+    bool VendaAPrazo = false;
+    void AjustaMensagens_do_Cupom();
+    // One configured footer line ("S"/"N" summary flag, "V"/"P" sale kind) into saida.
+    void AjustaMensaConfig(const QString& valor, const QString& resumo, const QString& tipoVenda, QString& saida);
+    vk::frente::DadosRodape dadosRodape() const;
+    // The receipt copy and the delivery receipt after the receipt closed.
+    bool CupomAdcCopia = false; // chkCupomAdc for the copy; the NFC-e print switches it off
+    bool CupomAdcNfce = false;  // chkCupomAdc for the NFC-e's second copy, as read
+    QString TextoComprovanteEntrega();
+    bool DecideCopia(bool cupomAdc, const QString& pergunta);
+    void ImprimeCopiasDoCupom(const QString& nroCupom, const QString& textoEntrega, const QString& textoForma,
+                              const QString& textoPago, const QString& textoDevido);
+    // What did not print, as the cashier was told (tests read it).
+    QStringList FalhasCopia;
+private:
+    void ativaCheques(); // first activation: the cheque window and the copy settings
+    bool comprovanteEntregaAtivo() const;
+public:
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
@@ -358,6 +447,38 @@ private:
     QVariantMap m_clientePainel; // the register row of the loaded customer
 
 public:
+    // ---- nfce ----
+    // The NFC-e of the sale: its number, the document record filled from the sale and emitted
+    // through the fiscal console, the totals block of the printed receipt, what a refused NFC-e
+    // leaves for the next attempt, and the promissory note of a stored credit sale.
+    void coleta_nro_nota_NFCe();
+    // True only when the emitter authorised the NFC-e.
+    bool Processa_Nfc_e_Valida(const QString& obs, const QDate& emissao);
+    // The payment list (label, amount) printed under the items of the NFC-e.
+    QStringList Ajusta_print_Acres_desc_NFCE(const QString& forma1, const QString& forma2, const vk::Decimal& acrescimo,
+                                             const vk::Decimal& desconto, const vk::Decimal& frete,
+                                             const vk::Decimal& subtotal, const vk::Decimal& valor1,
+                                             const vk::Decimal& valor2, const vk::Decimal& troco,
+                                             const vk::Decimal& credito);
+    // After an NFC-e that was not authorised: the emitter's result code; code 998 drops the
+    // number and takes a new one at once.
+    QString NfceNaoAutorizada();
+    // The sale as the NFC-e needs it, read from the counter and the payment panel.
+    vk::frente::VendaNfce montaVendaNfce(const QString& obs, const QDate& emissao);
+    // The promissory note of a stored credit sale, in a preview; false (told) when the sale has
+    // no titles.
+    bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // The promissory note last shown (pictures of the tests); null before the first.
+    const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
+
+private:
+    std::shared_ptr<vk::report::Document> m_notaPromissoria;
+    struct ValoresPainelNfce {
+        vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;
+    };
+    ValoresPainelNfce valoresPainelNfce() const;
+    // Card slot 0..2: acquirer CNPJ, brand code, authorisation.
+    void cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -417,6 +538,24 @@ private:
     mutable QHash<QString, QString> m_configuracoes;
     QList<vk::frente::Lote> m_lotesLinha;
     QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet
+
+    // ---- fechamento ----
+    QString textoCanonicoForma(const QComboBox* box, bool primeira) const;
+    bool caminhoCartao() const;
+    void fechaVendaCaminhoSimples();
+    bool emiteNfce(QString& cupom, const QString& textoEntrega);
+    bool imprimeNfceAutorizada(QString& cupom);
+    void AvisoAberturaTexto(const QString& texto);
+    void imprimeDocumentosPosVenda();
+    QList<int> pacotesDaVenda() const;
+    bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);
+    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const;
+    void registraVendaNoLog(const QString& numero);
+    void registraNoLog(const QString& evento, const QString& valor);
+    QString tituloTrocoAmigo() const;
+    int codigoVendedorFechamento() const;
+    std::unique_ptr<Operacao> m_operacaoVenda;
+    QString m_erroGravacao, m_mensagemCredito, m_idVendaLog;
 };
 
 // The counter's scale form, created once by the program and kept for the run.
