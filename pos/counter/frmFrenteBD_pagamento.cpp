@@ -438,6 +438,7 @@ void TfrmFrenteBD::ligaEventosPainel()
         connect(c, &QComboBox::activated, this, [this, i] { m_formaDigitada[i] = false; });
     }
 
+    connect(btnConfirmar, &QPushButton::clicked, this, &TfrmFrenteBD::btnConfirmarClick);
     connect(btnRet, &QPushButton::clicked, this, &TfrmFrenteBD::btnRetClick);
     connect(btnPositivocliente, &QPushButton::clicked, this, &TfrmFrenteBD::btnPositivoclienteClick);
     connect(SpeedButton3, &QPushButton::clicked, this, &TfrmFrenteBD::SpeedButton3Click);
@@ -472,6 +473,7 @@ bool TfrmFrenteBD::eventoDoPainel(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         if (campo == edtVlrPago1) edtVlrPago1Enter();
         else if (campo == edtValorTit) edtValorTitEnter();
+        else if (campo == btnConfirmar) QTimer::singleShot(0, this, [this] { btnConfirmarEnter(); });
         else if (campo == edtDataDig && SoNumeros(edtDataDig->text()).isEmpty())
             edtDataDig->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         return false;
