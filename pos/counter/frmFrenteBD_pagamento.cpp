@@ -487,7 +487,10 @@ bool TfrmFrenteBD::eventoDoPainel(QObject* o, QEvent* e)
         else if (campo == edtValorTit) edtValorTitEnter();
         else if (campo == btnConfirmar) QTimer::singleShot(0, this, [this] { btnConfirmarEnter(); });
         // A field entered shows its value selected, so typing replaces it.
-        if (auto* e = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, e, &QLineEdit::selectAll);
+        if (auto* e = qobject_cast<QLineEdit*>(o))
+            QTimer::singleShot(0, e, [e] {
+                if (e->hasFocus()) e->selectAll();
+            });
         else if (campo == edtDataDig && SoNumeros(edtDataDig->text()).isEmpty())
             edtDataDig->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         return false;
