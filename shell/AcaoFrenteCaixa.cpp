@@ -4,15 +4,21 @@
 
 #include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmClientes.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/nfce/frmPrintNFC_E.h>
+#include <devices/tef/Tef.h>
 #include <devices/tef/frmTEFSitef.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <pos/counter/frmLerTroco.h>
 
 void AcaoFrenteCaixa(bool segundoCaixa)
 {
@@ -41,6 +47,17 @@ void AcaoFrenteCaixa(bool segundoCaixa)
         // Blank lines after the receipt; empty gives 0, which the receipt takes as 6.
         if (ctx.config) nfce->LinhasEject = SoNumeros(ctx.config->Busca_Valor_Referencia(QStringLiteral("edtEjectNFCE"))).toInt();
     }
+    // The change donation of the close is typed in the counter's own prompt.
+    if (frmFuncoesAplicativo) frmFuncoesAplicativo->dialogoTroco = &TfrmLerTroco::doacao;
+    // The customers of the sale live in the receivables database: its module, connected, and the
+    // customer module (the credit limit test reads it) for the counter's life when no other has them.
+    std::unique_ptr<TdtmReceber> receberProprio;
+    std::unique_ptr<TdtmClientes> clientesProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) {
+        dtmReceber->dtmConectBanco(true);
+        if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();
+    }
     TfrmFrenteBD form(Contexto::doPrograma(), frmPrincipal);
     form.SegundoCaixa = segundoCaixa;
     form.setWindowState(Qt::WindowMaximized);
@@ -65,6 +82,8 @@ void instalaServicosFrente()
     TfrmFrenteBD::verificaTransacaoPendente = [](const QString& tipo) {
         return frmTEFSitef && frmTEFSitef->Verifica_Transacao_Pendente(tipo) == 1;
     };
+    // The pending card-payment check confirms a payment whose sale the counter stored.
+    vk::tef::vendaGravadaHook = [](const QString& documento) { return TfrmFrenteBD::vendaGravadaNoBanco(Contexto::doPrograma(), documento); };
 }
 
 void removeServicosFrente()
@@ -72,4 +91,5 @@ void removeServicosFrente()
     TfrmFrenteBD::testarCampoDosItens = nullptr;
     TfrmFrenteBD::comandoNfce = nullptr;
     TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+    vk::tef::vendaGravadaHook = nullptr;
 }

@@ -46,7 +46,6 @@ std::function<QString(const QString&, int, const QString&, const QString&, const
                       double)>
     TfrmFrenteBD::testarCampoDosItens;
 std::function<bool(const QString&)> TfrmFrenteBD::verificaTransacaoPendente;
-std::function<void(TfrmFrenteBD&, bool)> TfrmFrenteBD::abrePagamento;
 std::function<void(const QString&, const QString&, const QString&)> TfrmFrenteBD::comandoNfce;
 
 namespace {
@@ -57,7 +56,8 @@ const char* const kColunasProduto =
     "pGNn,pGNi,vPart,uni_trib,ind_uni_trib";
 
 // The payment forms of the counter, in their fixed order.
-const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque", "Cheque Pre", "Venda a Prazo", "Ticket", "Outros"};
+const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque",     "Cheque Pre",
+                               "Venda a Prazo", "Ticket",       "Outros",       "Cheque Cons"};
 
 void criaItens(vk::db::MemTable& t)
 {
@@ -199,29 +199,15 @@ void TfrmFrenteBD::criaControles()
         return l;
     };
 
-    // Customer strip.
+    // Salesperson strip (the customer is chosen in the payment panel).
     auto* cli = new QHBoxLayout;
-    edtCod = linhaEdicao("edtCod");
-    edtCod->setMaximumWidth(80);
-    edtCliente = linhaEdicao("edtCliente");
-    edtCpf = linhaEdicao("edtCpf");
-    edtCpf->setMaximumWidth(140);
-    edtend = linhaEdicao("edtend");
-    edtEnd2 = linhaEdicao("edtEnd2");
-    edtend->hide();
-    edtEnd2->hide();
     edtVendedor = new QComboBox(this);
     edtVendedor->setObjectName(QStringLiteral("edtVendedor"));
     edtVendedor->setMinimumWidth(180);
     lblDesconto = rotulo(QString(), "lblDesconto");
     cli->addWidget(rotulo(QStringLiteral("Vendedor:")));
     cli->addWidget(edtVendedor);
-    cli->addWidget(rotulo(QStringLiteral("Cliente:")));
-    cli->addWidget(edtCod);
-    cli->addWidget(edtCliente, 1);
-    cli->addWidget(rotulo(QStringLiteral("CPF/CNPJ:")));
-    cli->addWidget(edtCpf);
-    cli->addWidget(lblDesconto);
+    cli->addWidget(lblDesconto, 1);
     raiz->addLayout(cli);
 
     auto* meio = new QHBoxLayout;
@@ -331,6 +317,7 @@ void TfrmFrenteBD::criaControles()
         {"btnF7", "F7 - Consulta de produtos", &TfrmFrenteBD::Produtos1Click},
         {"btnF8", "F8 - Multiplica Quantidade", &TfrmFrenteBD::Quantidade1Click},
         {"btnBuscaPacote", "Busca Pacote de Venda", &TfrmFrenteBD::btnBuscaPacoteClick},
+        {"btnClienteDes", "Desconto cliente", &TfrmFrenteBD::btnClienteDesClick},
         {"btnF10", "F10 - Cancelar Venda", &TfrmFrenteBD::Sair1Click},
     };
     for (const auto& b : botoes) {
@@ -411,8 +398,7 @@ void TfrmFrenteBD::criaControles()
     // The second form is never a credit sale.
     for (const char* f : kFormas)
         if (qstrcmp(f, "Venda a Prazo") != 0) comboForma2->addItem(QLatin1String(f));
-    comboForma->hide();
-    comboForma2->hide();
+    criaPainelPagamento();
 
     TimerBalanca = new QTimer(this);
     TimerBalanca->setInterval(500);
@@ -432,17 +418,15 @@ void TfrmFrenteBD::criaMenu()
     acao(menu, QStringLiteral("Abertura da Gaveta"), QStringLiteral("F2"), "AberturadaGaveta1", &TfrmFrenteBD::AberturadaGaveta1Click);
     acao(menu, QStringLiteral("Consulta Cliente"), QStringLiteral("F3"), "ConsultaCliente1", &TfrmFrenteBD::btnLockClick);
     m_acaoPagamento = acao(menu, QStringLiteral("Pagamento "), QStringLiteral("F4"), "Pagamento1", nullptr);
-    connect(m_acaoPagamento, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, false); });
+    connect(m_acaoPagamento, &QAction::triggered, this, [this] { if (ProntoParaComando) VistaPrazo1Click(); });
     acao(menu, QStringLiteral("Cancela Item"), QStringLiteral("F5"), "CancelaItem1", &TfrmFrenteBD::CancelaItem1Click);
     acao(menu, QStringLiteral("Ativa / Desativa Imprimir Somente Complemento"), QStringLiteral("F6"), "AtivoF61",
          &TfrmFrenteBD::AtivoF61Click);
     acao(menu, QStringLiteral("Produtos"), QStringLiteral("F7"), "Produtos1", &TfrmFrenteBD::Produtos1Click);
     acao(menu, QStringLiteral("Quantidade"), QStringLiteral("F8"), "Quantidade1", &TfrmFrenteBD::Quantidade1Click);
     m_acaoDireto = acao(menu, QStringLiteral("Fechamento Direto"), QStringLiteral("F9"), "FechamentoDireto1", nullptr);
-    connect(m_acaoDireto, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, true); });
+    connect(m_acaoDireto, &QAction::triggered, this, &TfrmFrenteBD::FechamentoDireto1Click);
     acao(menu, QStringLiteral("Sair"), QStringLiteral("F10"), "Sair1", &TfrmFrenteBD::Sair1Click);
-    m_acaoPagamento->setEnabled(bool(abrePagamento));
-    m_acaoDireto->setEnabled(bool(abrePagamento));
 
     auto* outros = m_menu->addMenu(QStringLiteral("Opções"));
     acao(outros, QStringLiteral("Inicializar número de comanda"), {}, "Inicializarcom0zeronmerodecomanda1",
@@ -514,6 +498,7 @@ void TfrmFrenteBD::showEvent(QShowEvent* e)
 void TfrmFrenteBD::FormActivate()
 {
     if (PrimeiraAtivacao) {
+        ativaCheques();
         PainelExclusao = false;
         IntegradorVenda = SegundosDoDia();
         ProntoParaComando = true;
@@ -560,6 +545,8 @@ void TfrmFrenteBD::FormActivate()
             // The interrupted NFC-e of the last number taken is recovered with the close of a sale.
         }
         ImpressoraDireta = m == 19;
+        // A sale an interrupted close left behind, once the pending card payments are resolved.
+        RecuperaVendaInterrompida();
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
         // The user's own salesperson is preselected.
         if (m_ctx.aplicativo) {
@@ -602,14 +589,12 @@ void TfrmFrenteBD::ZeraComponentes()
     VariosPacotes = 0;
     PacotesCarregados.clear();
     DescontoCliente = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
-    for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
+    zeraPainelPagamento();
     FantasiaCliente.clear();
     lblDesconto->clear();
-    DescontoVenda = DescontoValorVenda = ValorPago1 = ValorPago2 = Acrescimo = Frete = Decimal();
-    Obs1.clear();
-    Obs2.clear();
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
 }
 
@@ -625,6 +610,7 @@ void TfrmFrenteBD::ZeraVendas()
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);
     BairroCliente.clear();
+    zeraDataSet();
     insertLog_Tmp(QStringLiteral("Ok saiu ZeraVendas;"));
 }
 

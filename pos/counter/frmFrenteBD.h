@@ -5,9 +5,13 @@
 // item list of the sale, the key map (F2 to F10), the look-up of items by barcode, scale label,
 // reference or code, their pricing, selling and cancelling, the pre-sale packages and comandas,
 // the scale poll and the temporary sale log. What it decides without widgets lives in
-// RegrasFrente; the payment and the close of a sale are reached through `abrePagamento`.
+// RegrasFrente; F4 opens the payment panel (RegrasPagamento) and F9 closes the sale.
 #include "pos/counter/LogTemporario.h"
+#include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
+#include "pos/counter/RegrasPagamento.h"
+#include "pos/counter/ChequesDocumento.h"
+#include "pos/counter/RodapeCupom.h"
 
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
@@ -28,11 +32,30 @@ class QPushButton;
 class QMenuBar;
 class QAction;
 class QTimer;
+class QCheckBox;
+class QResizeEvent;
 class QFrame;
 class TLibTimerBal;
+class TfrmReceberChequeDig_doCupom;
+class TdtmReceber;
 namespace vk::ui {
 class DataGrid;
 }
+namespace vk::report {
+class Document;
+}
+
+// ---- fechamento ----
+#include "pos/counter/GravacaoVenda.h"
+#include <data/Operacao.h>
+// The last sale the close recorded in the temporary sale log, as the recovery reads it back.
+struct RegistroVendaLog {
+    QString id;            // the record's identity in the log
+    QString json;          // the sale as it was to be stored (empty: its record was not found)
+    bool fechado = false;  // the log says the printer closed the receipt
+    QString numeroFechado; // the coupon number written with that line
+    bool encerrado = false; // stored, dropped or not closed: nothing to recover
+};
 
 class TfrmFrenteBD : public QDialog {
     Q_OBJECT
@@ -50,8 +73,6 @@ public:
     // The card transactions left pending ("TODOS"): true when one is still pending, so no
     // receipt may be opened. Unset, nothing is pending.
     static std::function<bool(const QString&)> verificaTransacaoPendente;
-    // The payment panel and the close of a sale (F4, F9). Unset, those commands are disabled.
-    static std::function<void(TfrmFrenteBD&, bool direto)> abrePagamento;
     // A command sent to the NFC-e receipt printer (make, command, port): the drawer "gav".
     static std::function<void(const QString&, const QString&, const QString&)> comandoNfce;
 
@@ -94,18 +115,52 @@ public:
     int NroItemPacote = 0;
     bool ClienteAtoCooperativo = false, ProdutoAtoCooperativo = false;
     vk::Decimal TotalFechamento, ValorAPagar, Troco;
-    // The payment panel's discount (edtDes, edtVlrDes), values paid (edtVlrPago1/2), surcharge,
-    // freight and observations, as a loaded pre-sale or the customer search leave them.
-    vk::Decimal DescontoVenda, DescontoValorVenda, ValorPago1, ValorPago2, Acrescimo, Frete;
-    QString Obs1, Obs2, TipoVenda;
+    QString TipoVenda;
     QString FantasiaCliente, BairroCliente, BairroPesquisa;
     QString ColunasProduto;
-    bool PendenteEntrega = false; // chkPendenteEntrega of the close
 
     // ---- datasets ----
     vk::db::MemTable tblItensPacote;
     vk::db::MemTable tblParcelaTMP;
     vk::db::MemTable cdsAgrupado;
+
+    // ---- fechamento ----
+    // The close of a sale (F9 of the payment panel, or "Fechamento Direto" from the keyboard).
+    void btnConfirmarClick();
+    void btnConfirmarEnter();
+    void FechamentoDireto1Click();
+    bool VerificaCupom();
+    bool VerificaFechamentodaVenda();
+    void Zera_Crt_band_autorizacao();
+    bool ConfereSomaFechamento();
+    // Stores the sale under the coupon number (which becomes the one stored) in one operation
+    // with the package write-off and the customer registered at the counter, and commits it.
+    // False (told to the cashier, nothing kept in any database) when storing failed.
+    bool ExecutaGravaVenda(QString& cupom);
+    // Everything storing reads from the counter, as plain values.
+    vk::frente::VendaFechada montaVendaFechada();
+    // Stores the sale inside the open storing operation; false with nothing kept on failure.
+    bool GravaVenda(const QString& cupom, QString& cupomGravado);
+    // Commits the storing operation and makes the counter ready for the next sale.
+    bool daCommit_Abre_Fecha_Arquivo();
+    // The sale an interrupted close left in the temporary sale log (at the first activation).
+    void RecuperaVendaInterrompida();
+    RegistroVendaLog ultimaVendaDoLog() const;
+    // The answer to the pending card-payment check: is the sale of this document stored?
+    static bool vendaGravadaNoBanco(const Contexto& ctx, const QString& documento);
+    QString TextoTrocoAmigo, TextoTributos;
+    QString BandeirasCartao[3], CnpjCredenciadoras[3], AutorizacoesCartao[3];
+    bool ReceberPendente = false;
+    bool ModoReimpressao = false;
+    bool TitulosSemBaixa = false;
+    // What storing left for the after-sale documents: coupon, desk, date, title and its customer.
+    QString CupomGravado;
+    int CaixaGravado = 0;
+    QDate DataGravada;
+    QString TituloGravado;
+    int ClienteTitulo = 0;
+    // A receipt closed whose storing failed: the next F9 stores it without closing it again.
+    QString CupomFechadoPendente;
 
     // ---- operations other counter routines call ----
     void FormActivate();
@@ -198,6 +253,231 @@ public:
     // The scale this counter polls (the program's, or one of its own).
     TLibTimerBal* balanca() const { return m_balanca; }
 
+    // ---- pagamento: payment panel, instalments and the customer of the sale ----
+    // The payment panel (F4) laid over the item area: totals, surcharge, discount, freight, one
+    // or two payment forms, change, the customer, observations, typed sale number and date, the
+    // cash-book account and the instalment sub-panel. Amounts live in the edits (one truth) and
+    // are read and written exactly through valorDe/mostraValor in the user's separators.
+    QFrame* PanelFec = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLineEdit* edtAc = nullptr;     // surcharge percent
+    QLineEdit* edtVlrAc = nullptr;  // surcharge value
+    QLineEdit* edtDes = nullptr;    // discount percent
+    QLineEdit* edtVlrDes = nullptr; // discount value
+    QLabel* lblFrete = nullptr;
+    QLineEdit* edtFrete = nullptr;
+    QLabel* lblsub = nullptr;
+    QLabel* lblVlrPago1 = nullptr; // "Valor Pago" / "Valor Pago 1"
+    QLineEdit* edtVlrPago1 = nullptr;
+    QLabel* lblForma2 = nullptr;
+    QLabel* lblVlrPago2 = nullptr;
+    QLineEdit* edtVlrPago2 = nullptr;
+    QLabel* lblTroco = nullptr;
+    QLineEdit* EDTIE = nullptr;
+    QLabel* lblcartao = nullptr;
+    QLineEdit* edtcartao = nullptr;
+    QLineEdit* edtObs1 = nullptr;
+    QLineEdit* edtObs2 = nullptr;
+    QLabel* lblCupom = nullptr;
+    QLineEdit* edtNCupom = nullptr;
+    QLabel* lblData = nullptr;
+    QLineEdit* edtDataDig = nullptr; // "dd/mm/yyyy", empty "  /  /    "
+    QLineEdit* edtPlaca = nullptr;
+    QFrame* pnlCaixaGeral = nullptr;
+    QLineEdit* edtPlanoContas = nullptr;
+    QLabel* lblPlano2 = nullptr;
+    QComboBox* pc_Rec_Din = nullptr; // money account of cash receipts (name shown, code as data)
+    QPushButton* SpeedButton3 = nullptr; // "Localizar plano de contas"
+    QPushButton* btnLancaCheque = nullptr;
+    QPushButton* btnPositivocliente = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnConfirmar = nullptr; // "F9 - Concluir venda"
+    QPushButton* btnRet = nullptr;       // "Voltar"
+    QComboBox* edtVend = nullptr;        // hidden copy of the salesperson
+    QCheckBox* chkBaixarEstoque = nullptr;
+    QCheckBox* chkPendenteEntrega = nullptr;
+    // The instalment sub-panel, over the payment panel.
+    QFrame* PanelCrediario = nullptr;
+    QLineEdit* edtValorTit = nullptr; // read-only: the credit, with down payment and interest
+    QLineEdit* edtEntrada = nullptr;
+    QLabel* Parcelado = nullptr;      // financed amount, "0.00"
+    QLineEdit* edtVezes = nullptr;
+    QLineEdit* edtPeriodo = nullptr;
+    QLineEdit* edtTaxaJD = nullptr;
+    vk::ui::DataGrid* dbgParcelas = nullptr;
+    QPushButton* btnGeraPar = nullptr;
+    QPushButton* confPar = nullptr;
+    QPushButton* btnRet2 = nullptr;
+
+    // State of the panel.
+    vk::Decimal Subtotal;
+    bool DescontoLiberado = true;
+    int CodCartaoForma = 0;
+    QString TipoCartaoForma, NomeCartaoForma;
+    QString FormaEscolhida;
+    vk::Decimal CreditoDisponivel, CreditoUsar;
+    QString FoneCliente;
+    bool BloqueiaParcelaManual = true;
+    vk::Decimal ValorTrocoAmigo;
+    // Called with each progress mark of the close and of storing (crash tests stop there).
+    static std::function<void(const QString&)> aoMarcarProgresso;
+
+    // An amount of an edit or label, read exactly in the user's separators (empty: 0), and
+    // written back with the decimals given.
+    vk::Decimal valorDe(const QWidget* campo) const;
+    void mostraValor(QWidget* campo, const vk::Decimal& valor, int casas = 2) const;
+    QString textoMoeda(const vk::Decimal& valor) const; // "R$ 17,50"
+
+    // The payment panel.
+    void VistaPrazo1Click(); // F4
+    void edtAcExit();
+    void edtDesExit();
+    void edtVlrDesExit();
+    void edtVlrAcExit(); // also the exit of edtFrete
+    void edtVlrPago1Enter();
+    void edtVlrPago1Exit();
+    void edtVlrPago2Exit();
+    void edtFormaExit();
+    void edtForma2Exit();
+    void edtEnd2Exit(); // also the exit of EDTIE
+    void edtVendExit();
+    void edtDataDigExit();
+    void edtObs2Exit();
+    void PanelFecEnter();
+    void btnRetClick();
+    void executa_os_onExit();
+    void ajusta_valor_pago_1_2_formas();
+    bool VerificavlrAc();
+    void sayStatus(const QString& texto);
+    void sayStatus2(const QString& texto);
+    void HabilitaCamposCli(bool ativar);
+    void SpeedButton3Click();
+    // The instalments.
+    void GeraParcela();
+    bool verificaSomaParcelas(bool mostra);
+    void edtValorTitEnter();
+    void edtEntradaExit();
+    void edtTaxaJDExit();
+    void btnGeraParClick();
+    void confParClick();
+    void dbgParcelasExit();
+    void PanelCrediarioEnter();
+    void btnRet2Click();
+    void tblParcelaTMPAfterInsert();
+    bool VerificaTermosParcelas();
+    QString LinhasVerificacaoParcelas();
+    // The customer.
+    void LoadDadosCliente(bool comVerificacoes);
+    void edtCodExit();
+    void edtCpfExit();
+    void edtcartaoExit();
+    void btnClienteDesClick();
+    void btnPositivoclienteClick();
+    // A credit sale with a customer is tested against the customer's credit again at the close.
+    bool TestaCreditoNoFechamento();
+
+    // ---- cheques: the sale's cheques, the receipt footers and the receipt copy ----
+    // The sale's cheque list (setting chkLancaChqPre): the counter's own window, created at the
+    // first activation and emptied by every reset, so it never holds another document's cheques.
+    TfrmReceberChequeDig_doCupom* frmReceberChequeDig_doCupom = nullptr; // a child of the counter
+    void btnLancaChequeClick();
+    vk::Decimal Soma_os_cheques() const;
+    void GravaDataSet_no_BD(TdtmReceber& receber, int numero, const QString& tipo) const;
+    QList<vk::frente::ChequeDigitado> chequesDaVenda() const;
+    void zeraDataSet();
+    // The receipt footers, rebuilt from the sale at each call (RodapeCupom).
+    QString MensagemRodape, ResumoParcelas, ParcelasNFCe;
+    QString LinhaParcelas12, LinhaParcelas34, LinhaParcelas56, ParcelasSeguintes, LinhaBairro;
+    bool VendaAPrazo = false;
+    void AjustaMensagens_do_Cupom();
+    // One configured footer line ("S"/"N" summary flag, "V"/"P" sale kind) into saida.
+    void AjustaMensaConfig(const QString& valor, const QString& resumo, const QString& tipoVenda, QString& saida);
+    vk::frente::DadosRodape dadosRodape() const;
+    // The receipt copy and the delivery receipt after the receipt closed.
+    bool CupomAdcCopia = false; // chkCupomAdc for the copy; the NFC-e print switches it off
+    bool CupomAdcNfce = false;  // chkCupomAdc for the NFC-e's second copy, as read
+    QString TextoComprovanteEntrega();
+    bool DecideCopia(bool cupomAdc, const QString& pergunta);
+    void ImprimeCopiasDoCupom(const QString& nroCupom, const QString& textoEntrega, const QString& textoForma,
+                              const QString& textoPago, const QString& textoDevido);
+    // What did not print, as the cashier was told (tests read it).
+    QStringList FalhasCopia;
+private:
+    void ativaCheques(); // first activation: the cheque window and the copy settings
+    bool comprovanteEntregaAtivo() const;
+public:
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void criaPainelPagamento();
+    void criaPainelCrediario();
+    void posicionaPainelPagamento();
+    bool formaPrazo() const; // the first form is "VENDA A PRAZO" (by text or item 5)
+    QString configEstacaoPagamento(const QString& coluna) const;
+    void ofereceCredito(int codigo);
+    void ligaEventosPainel();
+    QWidget* campoDoEvento(QObject* o) const;
+    bool eventoDoPainel(QObject* o, QEvent* e);
+    void saiDoCampo(QWidget* campo, int tecla);
+    void focaProximo(QWidget* campo);
+    void foca(QWidget* campo);
+    void preparaPainel();
+    void preencheCaixaGeral();
+    void mostraPlanoContas(const QString& chave);
+    void saiDaForma(QComboBox* box, bool primeira);
+    bool formaReconhecida(const QString& texto, bool primeira) const;
+    void abreCrediario();
+    bool carregaClienteDoPainel(int codigo, bool comVerificacoes);
+    void zeraPainelPagamento();
+    void atualizaSubtotal();
+    QList<vk::frente::Parcela> parcelasDaTabela();
+    QHash<QWidget*, void (TfrmFrenteBD::*)()> m_saidas;
+    QList<QWidget*> m_ordemPainel, m_ordemCrediario;
+    QWidget* m_conteudoPagamento = nullptr;
+    bool m_painelPreparado = false;
+    bool m_formaDigitada[2] = {false, false}; // typed, not chosen from the list
+    bool m_jurosLidos = false;
+    bool m_saidaPorTecla = false;
+    bool m_focoDecidido = false;
+    int m_linhasAoAbrir = 0;
+    QVariantMap m_clientePainel; // the register row of the loaded customer
+
+public:
+    // ---- nfce ----
+    // The NFC-e of the sale: its number, the document record filled from the sale and emitted
+    // through the fiscal console, the totals block of the printed receipt, what a refused NFC-e
+    // leaves for the next attempt, and the promissory note of a stored credit sale.
+    void coleta_nro_nota_NFCe();
+    // True only when the emitter authorised the NFC-e.
+    bool Processa_Nfc_e_Valida(const QString& obs, const QDate& emissao);
+    // The payment list (label, amount) printed under the items of the NFC-e.
+    QStringList Ajusta_print_Acres_desc_NFCE(const QString& forma1, const QString& forma2, const vk::Decimal& acrescimo,
+                                             const vk::Decimal& desconto, const vk::Decimal& frete,
+                                             const vk::Decimal& subtotal, const vk::Decimal& valor1,
+                                             const vk::Decimal& valor2, const vk::Decimal& troco,
+                                             const vk::Decimal& credito);
+    // After an NFC-e that was not authorised: the emitter's result code; code 998 drops the
+    // number and takes a new one at once.
+    QString NfceNaoAutorizada();
+    // The sale as the NFC-e needs it, read from the counter and the payment panel.
+    vk::frente::VendaNfce montaVendaNfce(const QString& obs, const QDate& emissao);
+    // The promissory note of a stored credit sale, in a preview; false (told) when the sale has
+    // no titles.
+    bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // The promissory note last shown (pictures of the tests); null before the first.
+    const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
+
+private:
+    std::shared_ptr<vk::report::Document> m_notaPromissoria;
+    struct ValoresPainelNfce {
+        vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;
+    };
+    ValoresPainelNfce valoresPainelNfce() const;
+    // Card slot 0..2: acquirer CNPJ, brand code, authorisation.
+    void cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
@@ -256,6 +536,24 @@ private:
     mutable QHash<QString, QString> m_configuracoes;
     QList<vk::frente::Lote> m_lotesLinha;
     QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet
+
+    // ---- fechamento ----
+    QString textoCanonicoForma(const QComboBox* box, bool primeira) const;
+    bool caminhoCartao() const;
+    void fechaVendaCaminhoSimples();
+    bool emiteNfce(QString& cupom, const QString& textoEntrega);
+    bool imprimeNfceAutorizada(QString& cupom);
+    void AvisoAberturaTexto(const QString& texto);
+    void imprimeDocumentosPosVenda();
+    QList<int> pacotesDaVenda() const;
+    bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);
+    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const;
+    void registraVendaNoLog(const QString& numero);
+    void registraNoLog(const QString& evento, const QString& valor);
+    QString tituloTrocoAmigo() const;
+    int codigoVendedorFechamento() const;
+    std::unique_ptr<Operacao> m_operacaoVenda;
+    QString m_erroGravacao, m_mensagemCredito, m_idVendaLog;
 };
 
 // The counter's scale form, created once by the program and kept for the run.

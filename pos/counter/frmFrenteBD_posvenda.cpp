@@ -1,0 +1,80 @@
+// The after-sale documents of a counter credit sale: the promissory note of the amount the sale
+// financed, shown in a preview from which the cashier prints it.
+#include "frmFrenteBD.h"
+
+#include "PosVenda.h"
+#include "qrpNotaPromis.h"
+
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmReceber.h>
+#include <platform/db/Field.h>
+#include <platform/db/Query.h>
+#include <platform/report/PreviewWindow.h>
+#include <platform/ui/ModalDoor.h>
+#include <products/frmCadastroPadrao.h>
+
+#include <QLocale>
+
+using vk::Decimal;
+
+bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data)
+{
+    if (!m_ctx.aplicativo || !m_ctx.receber) return false;
+    vk::db::Query venda(m_ctx.aplicativo->mainDb,
+                        QStringLiteral("SELECT SUB_TOT, COD_CLI FROM CUPOM_FISCAL WHERE NRO_CUPOM = :c AND NRO_CX = :x AND DATA_CUPOM = :d"),
+                        {{QStringLiteral("c"), cupom.toInt()}, {QStringLiteral("x"), caixa}, {QStringLiteral("d"), data}});
+    venda.Open();
+    const QString titulo = cupom + QStringLiteral(" - ") + QString::number(caixa);
+    const int codCli = venda.Eof() ? 0 : venda.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+    const Decimal total = venda.Eof() ? Decimal() : venda.FieldByName(QStringLiteral("SUB_TOT")).AsDecimal();
+
+    // The note falls due with the sale's last instalment.
+    vk::db::Query titulos(m_ctx.receber->dtbReceber,
+                          QStringLiteral("SELECT COD_CLI, DATA_VEN FROM CONTASARECEBER WHERE COD_CLI = :c AND NRO_TIT = :t "
+                                         "ORDER BY COD_CLI, NRO_TIT, DATA_VEN DESC"),
+                          {{QStringLiteral("c"), codCli}, {QStringLiteral("t"), titulo}});
+    titulos.Open();
+    if (venda.Eof() || titulos.Eof()) {
+        // Nothing to promise: an empty note is never printed.
+        vk::ui::ShowMessage(QStringLiteral("Venda ") + titulo + QStringLiteral(" sem títulos a receber.\nA nota promissória não será impressa."));
+        return false;
+    }
+    const QDate vencimento = titulos.FieldByName(QStringLiteral("DATA_VEN")).AsDate();
+
+    vk::db::Query entrada(m_ctx.receber->dtbReceber,
+                          QStringLiteral("SELECT VLR_PAG FROM CONTASRECEBIDAS WHERE COD_CLI = :c AND NRO_TIT = :t AND NRO_PAR = 1"),
+                          {{QStringLiteral("c"), codCli}, {QStringLiteral("t"), titulo}});
+    entrada.Open();
+    const Decimal valor = total - (entrada.Eof() ? Decimal() : entrada.FieldByName(QStringLiteral("VLR_PAG")).AsDecimal());
+
+    TqrpNotaPromis nota;
+    const vk::frente::TextosNotaPromissoria t =
+        vk::frente::textosNotaPromissoria(valor, vencimento, TfrmCadastroPadrao::formatoNumeros().decimal);
+    nota.lblNota = cupom;
+    nota.lblValor = t.lblValor;
+    nota.lblDia = t.lblDia;
+    nota.lblMes = t.lblMes;
+    nota.lblAno = t.lblAno;
+    nota.lblDiaExtenso = t.lblDiaExtenso;
+    nota.lblExtenso1 = t.lblExtenso1;
+    nota.lblExtenso2 = t.lblExtenso2;
+    if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
+        nota.lblEmpresa2 = m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString();
+        nota.lblCnpjEmp = m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString();
+    }
+    const QVariantMap c = cliente(codCli);
+    const auto campo = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
+    nota.lblEmitente = campo("NOME");
+    nota.lblCnpjemitente = campo("TIPOCLI") == QLatin1String("J") ? campo("CNPJ") : campo("CPF");
+    nota.lblendEmitente = campo("ENDERECO");
+    nota.lblCidadeemitente = campo("CIDADE") + QStringLiteral("  ") + campo("UF");
+    nota.lblNro = cupom;
+    nota.lblDataCup = QLocale().toString(data, QLocale::ShortFormat);
+
+    m_notaPromissoria = std::make_shared<vk::report::Document>(nota.prnModelo2());
+    vk::report::PreviewWindow preview(*m_notaPromissoria, this);
+    preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
+    vk::ui::execModal(preview);
+    return true;
+}

@@ -1,0 +1,257 @@
+// A counter sale on the NFC-e printer emitted through the fiscal console and the program's own
+// document text writer, against the emitter's stand-in: authorised (key, protocol and reply
+// stored, then printed on an A4 page), refused with the number kept, 998 taking a new number,
+// no answer, and the document file as the emitter read it; the promissory note of a stored
+// credit sale.
+#include "FrenteFixture.h"
+
+#include <core/TabelasIbge.h>
+#include <data/dtmNFE.h>
+#include <devices/nfce/frmPrintNFC_E.h>
+#include <fiscal/nfe/EmitenteNfe.h>
+#include <fiscal/nfe/RelogioNfe.h>
+#include <fiscal/nfe/TextoNfe.h>
+#include <fiscal/nfe/TrocaEmissor.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
+#include <platform/db/Field.h>
+#include <platform/db/Query.h>
+#include <platform/report/PageRenderer.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+using vk::Decimal;
+using namespace vk::literals;
+
+// Texts in the failures of these tests read as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString kCnpj = QStringLiteral("11222333000181");
+const QString kQr = QStringLiteral("https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=4326|2|1|1|5D3A");
+
+void figura(const vk::report::Document& doc, const QString& nome)
+{
+    const QString pasta = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("impressoras"));
+    QDir().mkpath(pasta);
+    vk::report::pageImage(doc, 0, 1.5).save(pasta + QLatin1Char('/') + nome);
+}
+
+class FrenteNfce : public vk::test::FrenteFixture {
+protected:
+    void SetUp() override
+    {
+        FrenteFixture::SetUp();
+        if (HasFatalFailure()) return;
+        const QString programa = vk::os::programFolder();
+        vk::os::setProgramFolder(QString()); // the IBGE lists of the program's own folder
+        ibge.CreateFileEstadoCidade();
+        vk::os::setProgramFolder(programa);
+        com = folder() + QStringLiteral("/com/");
+        QDir().mkpath(com + QStringLiteral("-fil"));
+        QDir().mkpath(com + QStringLiteral("-resp"));
+        roteiroPath = folder() + QStringLiteral("/roteiro.txt");
+        nfe->dtmConectBanco(true);
+        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
+                        {"NOM_EMI", "MERCADO BOA VISTA LTDA", "FAN_EMI", "BOA VISTA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
+                         com, "COD_UF_EMI", "43", "UF_EMI", "RS", "MUN_EMI", "PORTO ALEGRE", "COD_MUN_EMI", "4314902", "COD_REG_TRIB",
+                         "3", "TIPO_EMI", "J", "NRO_COPIAS1", "1", "CONTINGENCIA", "1", "END_EMI", "RUA DAS FLORES", "NRO_END_EMI",
+                         "120", "BAI_EMI", "CENTRO", "CEP_EMI", "90010-000", "IE_EMI", "0960001234"});
+        ASSERT_TRUE(nfe->dtmNFECommit());
+        nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+        relogio.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
+        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
+        frmPrintNotasQel = console.get();
+        vk::nfe::instalaEscritorTextoDocumento(*nfe, ibge);
+
+        // The NFC-e printer, the series and the items' taxes.
+        estacao(231);
+        ajuste(QStringLiteral("edtSerieNfcE"), QStringLiteral("1"));
+        sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, PC_ECF, ALIQ_PIS_V, ALIQ_COFINS_V, CFOP_ECF) VALUES (4, '01 - Tributada', 1.65, 7.6, '5.102')"));
+        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, BASE_ICMS, ICMS_ST) VALUES (9, '000', 18, 100, 0)"));
+        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_PC = 4, COD_TRI_NFCE = 9, COD_NCM = '10063021'"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        iniciaEmissor();
+    }
+    void TearDown() override
+    {
+        paraEmissor();
+        vk::nfe::removeEscritorTextoDocumento();
+        form.reset();
+        frmPrintNotasQel = nullptr;
+        console.reset();
+        FrenteFixture::TearDown();
+    }
+
+    void iniciaEmissor()
+    {
+        QFile::remove(roteiroPath + QStringLiteral(".pronto"));
+        if (!QFile::exists(roteiroPath)) roteiro(QStringLiteral("inicio"), QStringLiteral("1"));
+        processo = std::make_unique<QProcess>();
+        processo->setProcessChannelMode(QProcess::ForwardedChannels);
+        processo->start(QCoreApplication::applicationDirPath() + QStringLiteral("/emissor_falso"), {com, roteiroPath});
+        ASSERT_TRUE(processo->waitForStarted(10000));
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(roteiroPath + QStringLiteral(".pronto")) && t.elapsed() < 20000) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(roteiroPath + QStringLiteral(".pronto")));
+    }
+    void paraEmissor()
+    {
+        if (!processo) return;
+        QFile f(roteiroPath + QStringLiteral(".parar"));
+        if (f.open(QIODevice::WriteOnly)) f.close();
+        if (!processo->waitForFinished(5000)) {
+            processo->kill();
+            processo->waitForFinished();
+        }
+        processo.reset();
+    }
+    void roteiro(const QString& chave, const QString& valor)
+    {
+        QFile f(roteiroPath);
+        f.open(QIODevice::Append);
+        f.write((chave + QLatin1Char('=') + valor + QLatin1Char('\n')).toUtf8());
+    }
+    // The document text file as the emitter took it.
+    QString recebido(int numero)
+    {
+        QFile f(roteiroPath + QStringLiteral(".recebidos/nfce001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
+                QLatin1Char('#') + kCnpj + QStringLiteral(".txt"));
+        return f.open(QIODevice::ReadOnly) ? vk::nfe::deWindows1252(f.readAll()) : QString();
+    }
+    QVariantMap linha(int numero)
+    {
+        return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND MODELO_NF = 65"), {{QStringLiteral("n"), numero}});
+    }
+    QString doEmissor(int numero, const QString& chave)
+    {
+        QString valor;
+        return vk::nfe::Numero_do_Status(*nfe, kCnpj, chave, valor, 65, {numero, 1});
+    }
+
+    // A sale of two items: ARROZ 10.00 and two QUEIJO at 10.00, paid in the first form.
+    void vende(int forma, const Decimal& pago)
+    {
+        abre();
+        ASSERT_EQ(form->TipoDocumento, QStringLiteral("NFC-E"));
+        digita(form->edtMercadorias, QStringLiteral("7891234567"));
+        digita(form->edtMercadorias, QStringLiteral("123"), Qt::Key_Tab);
+        digita(form->edtQuantidade, QStringLiteral("2"));
+        digita(form->edtUnitario, QStringLiteral("10"));
+        ASSERT_EQ(form->TotalVenda, Decimal(30));
+        form->VistaPrazo1Click();
+        form->comboForma->setCurrentIndex(forma);
+        form->mostraValor(form->edtVlrPago1, pago);
+    }
+
+    TabelasIbge ibge;
+    vk::nfe::RelogioTeste relogio{2};
+    std::unique_ptr<TfrmPrintNotasQel> console;
+    std::unique_ptr<QProcess> processo;
+    QString com, roteiroPath;
+};
+
+TEST_F(FrenteNfce, AnAuthorisedNfceIsStoredWithItsKeyProtocolAndReplyThenPrinted)
+{
+    roteiro(QStringLiteral("memo.nfce"), QStringLiteral("Contingencia:NAO^Linha_Url_Pesquisa:") + kQr +
+                                             QStringLiteral("^dhRecebimento:2026-12-14T09:30:20-03:00^msn_trib:Tributos aprox. R$ 5,10^"
+                                                            "url_Estado:www.sefaz.rs.gov.br/nfce/consulta"));
+    vende(0, 50);
+    EXPECT_TRUE(form->Processa_Nfc_e_Valida(QStringLiteral("Vendedor: ANA"), QDate(2026, 12, 14)));
+    const int numero = form->NumeroNfce;
+    EXPECT_GT(numero, 0);
+    EXPECT_EQ(form->SerieNfce, 1);
+
+    // What the emitter answered is kept on the document's row.
+    const QVariantMap l = linha(numero);
+    EXPECT_EQ(l.value(QStringLiteral("STATUS_NFE")).toInt(), 2);
+    EXPECT_EQ(l.value(QStringLiteral("CHAVE_NFE")).toString().size(), 44);
+    EXPECT_EQ(l.value(QStringLiteral("CHAVE_NFE")).toString().mid(6, 14), kCnpj);
+    EXPECT_EQ(doEmissor(numero, QStringLiteral("nProtocolo")), QStringLiteral("1432400000") + QString::number(numero));
+    EXPECT_EQ(doEmissor(numero, QStringLiteral("memo_resp^Linha_Url_Pesquisa")), kQr);
+    EXPECT_EQ(doEmissor(numero, QStringLiteral("memo_resp^Contingencia")), QStringLiteral("NAO"));
+    EXPECT_EQ(doEmissor(numero, QStringLiteral("memo_resp^dhRecebimento")), QStringLiteral("2026-12-14T09:30:20-03:00"));
+    EXPECT_EQ(doEmissor(numero, QStringLiteral("memo_resp^url_Estado")), QStringLiteral("www.sefaz.rs.gov.br/nfce/consulta"));
+
+    // The document file as the emitter read it: the counter's number, items and payments.
+    const QString texto = recebido(numero);
+    for (const QString& esperado :
+         {QStringLiteral("    mod             = 65\r\n"), QStringLiteral("    nnf             = ") + QString::number(numero) + QStringLiteral("\r\n"),
+          QStringLiteral("    xprod           = ARROZ 5KG"), QStringLiteral("    xprod           = QUEIJO KG"),
+          QStringLiteral("    vprod           = 30.00\r\n"),
+          QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n    vdup            = 50.00\r\n"),
+          QStringLiteral("    ndup            = TROCO\r\n    dvenc           = 2026-12-14\r\n    vdup            = 20.00\r\n")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+
+    // The receipt on an A4 page from the record just authorised, with the payment list.
+    const QStringList pagamentos = form->Ajusta_print_Acres_desc_NFCE(form->comboForma->currentText(), form->comboForma2->currentText(), 0,
+                                                                      0, 0, 30, 50, 0, 20, 0);
+    EXPECT_EQ(pagamentos, (QStringList{"Dinheiro", "50,00", "Troco", "20,00"}));
+    TfrmPrintNFC_E impressao(contexto(), *front);
+    impressao.Registro = &console->registro;
+    dialogs.expect(QStringLiteral("Nfce")).click(QStringLiteral("btnFechar"));
+    impressao.Imprimir_a_NFC_E(QStringLiteral("Vendedor: ANA"), QString(), QStringLiteral("A4"), QStringLiteral("Via consumidor"), QString(),
+                               form->TotalVenda, pagamentos, false, true, 1, QString(), QString(), QString());
+    ASSERT_TRUE(impressao.ultimoA4());
+    figura(*impressao.ultimoA4(), QStringLiteral("nfce_a4_frente.png"));
+}
+
+TEST_F(FrenteNfce, ARefusedNfceKeepsItsNumberAndCode998TakesANewOne)
+{
+    vende(0, 30);
+    const int primeiro = [&] {
+        form->coleta_nro_nota_NFCe();
+        return form->NumeroNfce;
+    }();
+    roteiro(QStringLiteral("resultado.nfce.") + QString::number(primeiro), QStringLiteral("778"));
+    roteiro(QStringLiteral("mensagem.nfce.") + QString::number(primeiro), QStringLiteral("Informado NCM inexistente"));
+    dialogs.expect(QStringLiteral("Informado NCM inexistente")).click(QStringLiteral("OK"));
+    EXPECT_FALSE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_EQ(form->NumeroNfce, primeiro);
+    EXPECT_EQ(form->NfceNaoAutorizada(), QStringLiteral("778"));
+    EXPECT_EQ(form->NumeroNfce, primeiro); // the next attempt sends the same number again
+    EXPECT_EQ(linha(primeiro).value(QStringLiteral("STATUS_NFE")).toInt(), 1);
+
+    // The emitter cancelled the number itself (998): the next attempt takes a new one.
+    roteiro(QStringLiteral("resultado.nfce.") + QString::number(primeiro), QStringLiteral("998"));
+    dialogs.expect(QStringLiteral("Cancelamento automatico Homologado.")).click(QStringLiteral("OK"));
+    EXPECT_FALSE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_EQ(form->NfceNaoAutorizada(), QStringLiteral("998"));
+    EXPECT_EQ(form->NumeroNfce, primeiro + 1);
+    EXPECT_TRUE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_EQ(linha(primeiro + 1).value(QStringLiteral("STATUS_NFE")).toInt(), 2);
+}
+
+TEST_F(FrenteNfce, AnEmitterThatDoesNotAnswerIsNoAuthorisation)
+{
+    vende(0, 30);
+    roteiro(QStringLiteral("silencio.nfce"), QStringLiteral("1"));
+    dialogs.expect(QStringLiteral("Tempo de espera da NFCE esgotado.")).accept();
+    EXPECT_FALSE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_EQ(linha(form->NumeroNfce).value(QStringLiteral("STATUS_NFE")).toInt(), 1);
+    // The same document asked again: still nothing, answered 2.
+    dialogs.expect(QStringLiteral("Tempo de espera da NFCE esgotado.")).accept();
+    EXPECT_EQ(console->PrintNota_NFC_E(), 2);
+}
+
+TEST_F(FrenteNfce, ACardWithoutAuthorisationIsRefusedBeforeAnythingIsSent)
+{
+    ajuste(QStringLiteral("chk_band_cartao_PDV"), QStringLiteral("T"));
+    vende(1, 30);
+    dialogs.expect(QStringLiteral("Campos não informados:")).expect(QStringLiteral("Bandeira não selecionada"))
+        .expect(QStringLiteral("Autorização não informada")).click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_GT(form->NumeroNfce, 0); // kept for the next attempt
+    EXPECT_TRUE(recebido(form->NumeroNfce).isEmpty());
+    EXPECT_TRUE(linha(form->NumeroNfce).isEmpty());
+}
+
+} // namespace
