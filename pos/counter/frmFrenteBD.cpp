@@ -418,7 +418,7 @@ void TfrmFrenteBD::criaMenu()
     acao(menu, QStringLiteral("Abertura da Gaveta"), QStringLiteral("F2"), "AberturadaGaveta1", &TfrmFrenteBD::AberturadaGaveta1Click);
     acao(menu, QStringLiteral("Consulta Cliente"), QStringLiteral("F3"), "ConsultaCliente1", &TfrmFrenteBD::btnLockClick);
     m_acaoPagamento = acao(menu, QStringLiteral("Pagamento "), QStringLiteral("F4"), "Pagamento1", nullptr);
-    connect(m_acaoPagamento, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, false); });
+    connect(m_acaoPagamento, &QAction::triggered, this, [this] { if (ProntoParaComando) VistaPrazo1Click(); });
     acao(menu, QStringLiteral("Cancela Item"), QStringLiteral("F5"), "CancelaItem1", &TfrmFrenteBD::CancelaItem1Click);
     acao(menu, QStringLiteral("Ativa / Desativa Imprimir Somente Complemento"), QStringLiteral("F6"), "AtivoF61",
          &TfrmFrenteBD::AtivoF61Click);
@@ -427,7 +427,6 @@ void TfrmFrenteBD::criaMenu()
     m_acaoDireto = acao(menu, QStringLiteral("Fechamento Direto"), QStringLiteral("F9"), "FechamentoDireto1", nullptr);
     connect(m_acaoDireto, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, true); });
     acao(menu, QStringLiteral("Sair"), QStringLiteral("F10"), "Sair1", &TfrmFrenteBD::Sair1Click);
-    m_acaoPagamento->setEnabled(bool(abrePagamento));
     m_acaoDireto->setEnabled(bool(abrePagamento));
 
     auto* outros = m_menu->addMenu(QStringLiteral("Opções"));
@@ -589,12 +588,9 @@ void TfrmFrenteBD::ZeraComponentes()
     VariosPacotes = 0;
     PacotesCarregados.clear();
     DescontoCliente = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
-    for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
+    zeraPainelPagamento();
     FantasiaCliente.clear();
     lblDesconto->clear();
-    DescontoVenda = DescontoValorVenda = ValorPago1 = ValorPago2 = Acrescimo = Frete = Decimal();
-    Obs1.clear();
-    Obs2.clear();
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
     zeraDataSet();

@@ -10,6 +10,7 @@
 #include "pos/counter/RegrasFrente.h"
 #include "pos/counter/ChequesDocumento.h"
 #include "pos/counter/RodapeCupom.h"
+#include "pos/counter/RegrasPagamento.h"
 
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
@@ -100,13 +101,9 @@ public:
     int NroItemPacote = 0;
     bool ClienteAtoCooperativo = false, ProdutoAtoCooperativo = false;
     vk::Decimal TotalFechamento, ValorAPagar, Troco;
-    // The payment panel's discount (edtDes, edtVlrDes), values paid (edtVlrPago1/2), surcharge,
-    // freight and observations, as a loaded pre-sale or the customer search leave them.
-    vk::Decimal DescontoVenda, DescontoValorVenda, ValorPago1, ValorPago2, Acrescimo, Frete;
-    QString Obs1, Obs2, TipoVenda;
+    QString TipoVenda;
     QString FantasiaCliente, BairroCliente, BairroPesquisa;
     QString ColunasProduto;
-    bool PendenteEntrega = false; // chkPendenteEntrega of the close
 
     // ---- datasets ----
     vk::db::MemTable tblItensPacote;
@@ -368,6 +365,26 @@ private:
     bool formaPrazo() const; // the first form is "VENDA A PRAZO" (by text or item 5)
     QString configEstacaoPagamento(const QString& coluna) const;
     void ofereceCredito(int codigo);
+    void ligaEventosPainel();
+    QWidget* campoDoEvento(QObject* o) const;
+    bool eventoDoPainel(QObject* o, QEvent* e);
+    void saiDoCampo(QWidget* campo, int tecla);
+    void focaProximo(QWidget* campo);
+    void foca(QWidget* campo);
+    void preparaPainel();
+    void preencheCaixaGeral();
+    void mostraPlanoContas(const QString& chave);
+    void saiDaForma(QComboBox* box, bool primeira);
+    bool formaReconhecida(const QString& texto, bool primeira) const;
+    void abreCrediario();
+    bool carregaClienteDoPainel(int codigo, bool comVerificacoes);
+    void zeraPainelPagamento();
+    void atualizaSubtotal();
+    QList<vk::frente::Parcela> parcelasDaTabela();
+    QHash<QWidget*, void (TfrmFrenteBD::*)()> m_saidas;
+    QList<QWidget*> m_ordemPainel, m_ordemCrediario;
+    bool m_painelPreparado = false;
+    bool m_jurosLidos = false;
     bool m_saidaPorTecla = false;
     bool m_focoDecidido = false;
     int m_linhasAoAbrir = 0;

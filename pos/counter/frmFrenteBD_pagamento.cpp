@@ -2,6 +2,16 @@
 // in one or two forms, the change, the payment forms and the checks before a close.
 #include "frmFrenteBD.h"
 
+#include <core/base/Mensagens.h>
+#include <core/base/Uteis.h>
+#include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
+#include <devices/frontend/LibFiscal.h>
+#include <platform/db/Query.h>
+#include <platform/ui/ModalDoor.h>
 #include <products/frmCadastroPadrao.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/NumberFormat.h>
@@ -16,6 +26,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 using vk::Decimal;
@@ -272,6 +284,7 @@ void TfrmFrenteBD::criaPainelPagamento()
     raiz->addLayout(rodape);
 
     criaPainelCrediario();
+    ligaEventosPainel();
     PanelFec->hide();
 }
 
@@ -365,4 +378,667 @@ void TfrmFrenteBD::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     posicionaPainelPagamento();
+}
+
+// ---- Keys and focus of the panel ----
+
+namespace {
+
+// Routes the panel's key and focus events to the window (the fields act when they are left).
+class FiltroPainel : public QObject {
+public:
+    FiltroPainel(QObject* pai, std::function<bool(QObject*, QEvent*)> f) : QObject(pai), m_f(std::move(f)) {}
+    bool eventFilter(QObject* o, QEvent* e) override { return m_f(o, e); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_f;
+};
+
+} // namespace
+
+void TfrmFrenteBD::ligaEventosPainel()
+{
+    // What leaving each field does.
+    m_saidas = {
+        {edtAc, &TfrmFrenteBD::edtAcExit},           {edtVlrAc, &TfrmFrenteBD::edtVlrAcExit},
+        {edtDes, &TfrmFrenteBD::edtDesExit},         {edtVlrDes, &TfrmFrenteBD::edtVlrDesExit},
+        {edtFrete, &TfrmFrenteBD::edtVlrAcExit},     {edtVlrPago1, &TfrmFrenteBD::edtVlrPago1Exit},
+        {edtVlrPago2, &TfrmFrenteBD::edtVlrPago2Exit}, {comboForma, &TfrmFrenteBD::edtFormaExit},
+        {comboForma2, &TfrmFrenteBD::edtForma2Exit}, {edtCod, &TfrmFrenteBD::edtCodExit},
+        {edtCpf, &TfrmFrenteBD::edtCpfExit},         {edtcartao, &TfrmFrenteBD::edtcartaoExit},
+        {edtEnd2, &TfrmFrenteBD::edtEnd2Exit},       {EDTIE, &TfrmFrenteBD::edtEnd2Exit},
+        {edtObs2, &TfrmFrenteBD::edtObs2Exit},       {edtDataDig, &TfrmFrenteBD::edtDataDigExit},
+        {edtVend, &TfrmFrenteBD::edtVendExit},       {edtEntrada, &TfrmFrenteBD::edtEntradaExit},
+        {edtTaxaJD, &TfrmFrenteBD::edtTaxaJDExit},
+    };
+    // The order Enter walks (hidden or disabled fields are passed over).
+    m_ordemPainel = {edtVend,     edtAc,      edtVlrAc,  edtDes,     edtVlrDes, edtFrete,  comboForma,     edtVlrPago1,
+                     comboForma2, edtVlrPago2, edtcartao, edtCod,     edtCliente, edtCpf,   EDTIE,          edtend,
+                     edtEnd2,     edtObs1,    edtObs2,   edtDataDig, edtNCupom, edtPlaca,  edtPlanoContas, btnConfirmar};
+    m_ordemCrediario = {edtValorTit, edtEntrada, edtVezes, edtPeriodo, edtTaxaJD, btnGeraPar};
+    for (int i = 1; i < m_ordemPainel.size(); ++i) setTabOrder(m_ordemPainel[i - 1], m_ordemPainel[i]);
+    for (int i = 1; i < m_ordemCrediario.size(); ++i) setTabOrder(m_ordemCrediario[i - 1], m_ordemCrediario[i]);
+
+    auto* filtro = new FiltroPainel(this, [this](QObject* o, QEvent* e) { return eventoDoPainel(o, e); });
+    for (QWidget* w : m_ordemPainel) w->installEventFilter(filtro);
+    for (QWidget* w : m_ordemCrediario) w->installEventFilter(filtro);
+    for (QComboBox* c : {comboForma, comboForma2})
+        if (c->lineEdit()) c->lineEdit()->installEventFilter(filtro);
+    dbgParcelas->installEventFilter(filtro);
+
+    connect(btnRet, &QPushButton::clicked, this, &TfrmFrenteBD::btnRetClick);
+    connect(btnPositivocliente, &QPushButton::clicked, this, &TfrmFrenteBD::btnPositivoclienteClick);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TfrmFrenteBD::SpeedButton3Click);
+    connect(btnGeraPar, &QPushButton::clicked, this, &TfrmFrenteBD::btnGeraParClick);
+    connect(confPar, &QPushButton::clicked, this, &TfrmFrenteBD::confParClick);
+    connect(btnRet2, &QPushButton::clicked, this, &TfrmFrenteBD::btnRet2Click);
+    // The grid may change dates and values of generated rows, never add one.
+    tblParcelaTMP.addChangeListener([this](vk::db::MemTable::Change, int) {
+        if (BloqueiaParcelaManual && tblParcelaTMP.State() == vk::db::MemTable::DataSetState::Insert)
+            QMetaObject::invokeMethod(this, [this] { tblParcelaTMPAfterInsert(); }, Qt::QueuedConnection);
+    });
+}
+
+QWidget* TfrmFrenteBD::campoDoEvento(QObject* o) const
+{
+    // The editor of an editable payment form box stands for the box.
+    if (comboForma->lineEdit() == o) return comboForma;
+    if (comboForma2->lineEdit() == o) return comboForma2;
+    return qobject_cast<QWidget*>(o);
+}
+
+bool TfrmFrenteBD::eventoDoPainel(QObject* o, QEvent* e)
+{
+    QWidget* campo = campoDoEvento(o);
+    if (!campo) return false;
+    if (e->type() == QEvent::FocusIn) {
+        if (campo == edtVlrPago1) QTimer::singleShot(0, this, [this] { edtVlrPago1Enter(); });
+        else if (campo == edtValorTit) QTimer::singleShot(0, this, [this] { edtValorTitEnter(); });
+        else if (campo == edtDataDig && SoNumeros(edtDataDig->text()).isEmpty())
+            edtDataDig->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        return false;
+    }
+    if (e->type() == QEvent::FocusOut) {
+        // Left with the mouse: the field acts as when left by a key, without a key.
+        const auto motivo = static_cast<QFocusEvent*>(e)->reason();
+        if (m_saidaPorTecla || motivo == Qt::PopupFocusReason || motivo == Qt::ActiveWindowFocusReason) return false;
+        if (campo == dbgParcelas) {
+            QTimer::singleShot(0, this, [this] { dbgParcelasExit(); });
+            return false;
+        }
+        const auto it = m_saidas.constFind(campo);
+        if (it == m_saidas.constEnd()) return false;
+        const auto acao = *it;
+        QTimer::singleShot(0, this, [this, acao] {
+            if (!PanelFec->isVisible()) return;
+            UltimaTecla = 0;
+            m_focoDecidido = true; // the user chose where to go
+            (this->*acao)();
+        });
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const bool tab = k->key() == Qt::Key_Tab;
+    if (!enter && !tab) return false;
+    if (campo == dbgParcelas) return false; // the grid edits with Enter
+    saiDoCampo(campo, enter ? 13 : 9);
+    return true;
+}
+
+void TfrmFrenteBD::saiDoCampo(QWidget* campo, int tecla)
+{
+    UltimaTecla = tecla;
+    m_focoDecidido = false;
+    m_saidaPorTecla = true;
+    if (campo == btnConfirmar) {
+        m_saidaPorTecla = false;
+        if (tecla == 13) btnConfirmar->click();
+        return;
+    }
+    const auto it = m_saidas.constFind(campo);
+    if (it != m_saidas.constEnd()) (this->*(*it))();
+    if (!m_focoDecidido) focaProximo(campo);
+    m_saidaPorTecla = false;
+}
+
+void TfrmFrenteBD::focaProximo(QWidget* campo)
+{
+    const QList<QWidget*>& ordem = m_ordemCrediario.contains(campo) ? m_ordemCrediario : m_ordemPainel;
+    const int i = ordem.indexOf(campo);
+    for (int j = i + 1; j < ordem.size(); ++j) {
+        QWidget* w = ordem[j];
+        if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TfrmFrenteBD::foca(QWidget* campo)
+{
+    m_focoDecidido = true;
+    if (campo && campo->isVisible()) campo->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Opening the panel ----
+
+void TfrmFrenteBD::preparaPainel()
+{
+    // Once per opening of the counter (the settings are read once per opening).
+    if (m_painelPreparado) return;
+    m_painelPreparado = true;
+    const bool frete = marcado(QStringLiteral("chkFrete"));
+    lblFrete->setVisible(frete);
+    edtFrete->setVisible(frete);
+    const bool duas = marcado(QStringLiteral("chkSegunda_forma_pag"));
+    lblVlrPago1->setText(duas ? QStringLiteral("Valor Pago 1") : QStringLiteral("Valor Pago"));
+    for (QWidget* w : {static_cast<QWidget*>(lblForma2), static_cast<QWidget*>(comboForma2), static_cast<QWidget*>(lblVlrPago2),
+                       static_cast<QWidget*>(edtVlrPago2)})
+        w->setVisible(duas);
+    const bool cartao = marcado(QStringLiteral("chkcartao_fid"));
+    lblcartao->setVisible(cartao);
+    edtcartao->setVisible(cartao);
+    pnlCaixaGeral->setVisible(marcado(QStringLiteral("chkLib_Lanc_Cx_Geral")));
+    chkBaixarEstoque->setVisible(marcado(QStringLiteral("chkBaixaEst")));
+    chkBaixarEstoque->setChecked(true);
+    if (marcado(QStringLiteral("chkBaixaEst")))
+        chkBaixarEstoque->setChecked(config(SegundoCaixa ? QStringLiteral("rdBaixaestoque2") : QStringLiteral("rdBaixaestoque"))
+                                         .trimmed()
+                                         .toUpper() != QLatin1String("DESMARCADO"));
+    chkPendenteEntrega->setVisible(marcado(QStringLiteral("chkPendente")));
+    if (marcado(QStringLiteral("chkPendente")))
+        chkPendenteEntrega->setChecked(config(QStringLiteral("rdPendenteE")).trimmed().toUpper() != QLatin1String("DESMARCADO"));
+}
+
+void TfrmFrenteBD::preencheCaixaGeral()
+{
+    // The cash-book account of a cash sale and the money account of cash receipts.
+    edtPlanoContas->clear();
+    lblPlano2->clear();
+    if (!marcado(QStringLiteral("chkLib_Lanc_Cx_Geral"))) return;
+    mostraPlanoContas(QStringLiteral("pc_Venda_Vista"));
+    if (pc_Rec_Din->count() == 0 && m_ctx.caixa) {
+        vk::db::Query q(m_ctx.caixa->dtbCaixaVKQ, &m_ctx.caixa->mainTx);
+        q.setSql(QStringLiteral("SELECT COD_CON, NOM_CON FROM CONTAS_DINHEIRO WHERE COD_CON > 0 ORDER BY NOM_CON"));
+        if (m_ctx.caixa->dtbCaixaVKQ.connected())
+            for (q.Open(); !q.Eof(); q.Next())
+                pc_Rec_Din->addItem(q.FieldByName(QStringLiteral("NOM_CON")).AsString(), q.FieldByName(QStringLiteral("COD_CON")).AsInteger());
+    }
+    const int conta = config(QStringLiteral("pc_Ven_din")).toInt();
+    pc_Rec_Din->setCurrentIndex(pc_Rec_Din->findData(conta));
+}
+
+void TfrmFrenteBD::mostraPlanoContas(const QString& chave)
+{
+    if (!frmFuncoesAplicativo) return;
+    const QString conta = frmFuncoesAplicativo->Busca_Valor_Referencia(chave);
+    edtPlanoContas->setText(conta);
+    QString nome;
+    frmFuncoesAplicativo->PlanoContas_NomeDoPlano(conta, nome);
+    lblPlano2->setText(nome);
+}
+
+void TfrmFrenteBD::SpeedButton3Click()
+{
+    if (!ger_uteis) return;
+    const int conta = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("C"), QStringLiteral("MultiSelect=Nao")}).toInt();
+    if (conta <= 0) return;
+    edtPlanoContas->setText(QString::number(conta));
+    QString nome;
+    if (frmFuncoesAplicativo) frmFuncoesAplicativo->PlanoContas_NomeDoPlano(edtPlanoContas->text(), nome);
+    lblPlano2->setText(nome);
+}
+
+void TfrmFrenteBD::atualizaSubtotal()
+{
+    Subtotal = vk::frente::subtotalPagamento(valorDe(edtVlrAc), TotalFechamento, valorDe(edtFrete), valorDe(edtVlrDes));
+    ValorAPagar = Subtotal;
+    lblsub->setText(textoMoeda(Subtotal));
+}
+
+void TfrmFrenteBD::VistaPrazo1Click()
+{
+    preparaPainel();
+    posicionaPainelPagamento();
+    Troco = Decimal();
+    // The typed sale number and date, by the setting "Permitir digitação".
+    const QString digitacao = config(QStringLiteral("chkPermiteDigCupom")).trimmed().left(1);
+    const bool numero = digitacao == QLatin1String("1") || digitacao == QLatin1String("3");
+    const bool data = digitacao == QLatin1String("1") || digitacao == QLatin1String("2");
+    lblCupom->setText(QStringLiteral("Nro venda:"));
+    lblCupom->setVisible(numero);
+    edtNCupom->setVisible(numero);
+    edtPlaca->hide();
+    lblData->setVisible(data);
+    edtDataDig->setVisible(data);
+    if (data) edtDataDig->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    if (!numero && marcado(QStringLiteral("chklerPlacaCupom"))) {
+        lblCupom->setText(QStringLiteral("Placa:"));
+        lblCupom->show();
+        edtPlaca->show();
+    }
+    QString subtotalImpressora;
+    if (LibFiscal) LibFiscal->Fiscal_StatusECF(2, subtotalImpressora);
+    if (!ProntoParaComando) return;
+    btnLancaCheque->hide();
+    Subtotal = Decimal();
+    const Decimal agrupado = trata_desconto_pro_grupo_qtd_VKQ();
+    if (agrupado > 0 && agrupado != TotalVenda) TotalVenda = agrupado;
+    if (!(TotalVenda > 0)) {
+        MensagemAtencao(QStringLiteral("Não há nenhum item vendido"));
+        return;
+    }
+    TotalFechamento = TotalVenda;
+    if (CupomNaoFiscal) {
+        const Decimal impressora =
+            ArredondaCasas(2, Decimal::fromString(QStringLiteral("0") + SoNumeros(subtotalImpressora)).value_or(Decimal()).divide(100, 2));
+        if (impressora > TotalVenda) TotalVenda = impressora;
+        atualizaDisplays();
+    }
+    if (tblItensPacote.State() == vk::db::DataSetState::Insert || tblItensPacote.State() == vk::db::DataSetState::Edit)
+        tblItensPacote.Cancel();
+    if (CodClienteSugerido > 0) {
+        edtCod->setText(QString::number(CodClienteSugerido));
+        carregaClienteDoPainel(CodClienteSugerido, true);
+    }
+    PanelFec->show();
+    PanelFec->raise();
+    PanelFecEnter();
+    mostraStatus(QStringLiteral("Fechando o cupom fiscal"));
+    m_linhasAoAbrir = tblItensPacote.RecordCount();
+    TotalFechamento = TotalVenda;
+    lblTotal->setText(textoMoeda(TotalFechamento));
+    atualizaSubtotal();
+    edtVend->clear();
+    for (int i = 0; i < edtVendedor->count(); ++i) edtVend->addItem(edtVendedor->itemText(i), edtVendedor->itemData(i));
+    edtVend->setCurrentIndex(edtVendedor->currentIndex());
+    if (FormaEscolhida.toUpper() != QLatin1String("VENDA A PRAZO")) {
+        if (NroPacoteCarregado == 0) comboForma->setCurrentIndex(0);
+        edtAc->setFocus();
+        edtAc->selectAll();
+        return;
+    }
+    comboForma->setCurrentIndex(5);
+    UltimaTecla = 13;
+    executa_os_onExit();
+    edtCodExit();
+    edtEnd2Exit();
+    edtValorTitEnter();
+    edtEntradaExit();
+    GeraParcela();
+}
+
+void TfrmFrenteBD::PanelFecEnter()
+{
+    if (tblItensPacote.State() == vk::db::DataSetState::Insert) tblItensPacote.Cancel();
+    btnConfirmar->setEnabled(true);
+}
+
+void TfrmFrenteBD::executa_os_onExit()
+{
+    edtAcExit();
+    edtVlrAcExit();
+    edtDesExit();
+    edtVlrDesExit();
+    edtVlrPago1Enter();
+    edtVlrPago1Exit();
+}
+
+// ---- Surcharge and discount ----
+
+void TfrmFrenteBD::edtAcExit()
+{
+    const Decimal percentual = valorDe(edtAc);
+    if (percentual > 0) mostraValor(edtVlrAc, vk::frente::valorDoPercentual(percentual, TotalFechamento));
+}
+
+void TfrmFrenteBD::edtDesExit()
+{
+    const Decimal percentual = valorDe(edtDes);
+    if (percentual > 0) mostraValor(edtVlrDes, vk::frente::valorDoPercentual(percentual, TotalFechamento));
+}
+
+void TfrmFrenteBD::edtVlrDesExit()
+{
+    DescontoLiberado = true;
+    const Decimal maximo = Decimal::fromString(QStringLiteral("0") + config(QStringLiteral("edtPercDesc")).trimmed().replace(QLatin1Char(','), QLatin1Char('.')))
+                               .value_or(Decimal());
+    if (marcado(QStringLiteral("chkSenhaDesconto")) && maximo > 0 && !DescontoNoItem &&
+        ArredondaCasas(2, valorDe(edtVlrDes)) > vk::frente::valorDoPercentual(maximo, TotalFechamento)) {
+        MensagemAtencao(QStringLiteral("Percentual maior que o máximo permitido"));
+        DescontoLiberado = ger_uteis && ger_uteis->pede_senha(QString(), QString(), QStringLiteral("senhadesconto"));
+    }
+    if (!DescontoLiberado || DescontoNoItem) {
+        if (valorDe(edtVlrDes) > 0) MensagemAtencao(QStringLiteral("Desconto não permitido, já informado no item!"));
+        mostraValor(edtVlrDes, Decimal());
+        mostraValor(edtDes, Decimal());
+        atualizaSubtotal();
+        return;
+    }
+    const auto liquido = vk::frente::compensaAcrescimoDesconto(valorDe(edtVlrAc), valorDe(edtVlrDes));
+    mostraValor(edtVlrAc, liquido.acrescimo);
+    mostraValor(edtVlrDes, liquido.desconto);
+    mostraValor(edtDes, vk::frente::percentualDoValor(liquido.desconto, TotalFechamento));
+    atualizaSubtotal();
+}
+
+void TfrmFrenteBD::edtVlrAcExit()
+{
+    VerificavlrAc();
+}
+
+// ---- Amounts paid and change ----
+
+void TfrmFrenteBD::edtVlrPago1Enter()
+{
+    if (marcado(QStringLiteral("chkSegunda_forma_pag"))) return; // two forms: the split stays as typed
+    mostraValor(edtVlrPago1, ValorAPagar);
+    edtVlrPago1->selectAll();
+}
+
+void TfrmFrenteBD::edtVlrPago1Exit()
+{
+    Troco = Decimal();
+    if (marcado(QStringLiteral("chkSegunda_forma_pag"))) {
+        if (const auto segundo = vk::frente::completaSegundaForma(ValorAPagar, valorDe(edtVlrPago1))) mostraValor(edtVlrPago2, *segundo);
+        if (PanelFec->isVisible() && UltimaTecla != 0) foca(edtVlrPago2);
+        lblTroco->setText(textoMoeda(Troco));
+        return;
+    }
+    const auto troco = vk::frente::trocoUmaForma(ValorAPagar, valorDe(edtVlrPago1));
+    if (!troco) {
+        foca(edtVlrPago1);
+        lblTroco->setText(textoMoeda(Troco));
+        return;
+    }
+    Troco = *troco;
+    lblTroco->setText(textoMoeda(Troco));
+}
+
+void TfrmFrenteBD::edtVlrPago2Exit()
+{
+    Troco = Decimal();
+    const auto t = vk::frente::trocoDuasFormas(ValorAPagar, valorDe(edtVlrPago1), valorDe(edtVlrPago2));
+    if (t.situacao == vk::frente::TrocoDuasFormas::Falta) {
+        lblTroco->setText(textoMoeda(Troco));
+        foca(edtVlrPago1);
+        return;
+    }
+    if (t.situacao == vk::frente::TrocoDuasFormas::TrocoMaiorQueForma) {
+        MensagemAtencao(QLatin1String(vk::frente::kMsgTrocoMaiorQueForma));
+        lblTroco->setText(textoMoeda(Decimal()));
+        QLineEdit* limpa = t.limpaSegunda ? edtVlrPago2 : edtVlrPago1;
+        mostraValor(limpa, Decimal());
+        foca(limpa);
+        return;
+    }
+    Troco = t.troco;
+    lblTroco->setText(textoMoeda(Troco));
+}
+
+void TfrmFrenteBD::ajusta_valor_pago_1_2_formas()
+{
+    if (!marcado(QStringLiteral("chkSegunda_forma_pag"))) return;
+    atualizaSubtotal();
+    Troco = Decimal();
+    const auto [primeiro, segundo] = vk::frente::ajustaDuasFormas(Subtotal, valorDe(edtVlrPago1), valorDe(edtVlrPago2));
+    mostraValor(edtVlrPago1, primeiro);
+    mostraValor(edtVlrPago2, segundo);
+}
+
+// ---- Payment forms ----
+
+bool TfrmFrenteBD::formaPrazo() const
+{
+    return comboForma->currentText().toUpper() == QLatin1String("VENDA A PRAZO") ||
+           (comboForma->currentIndex() == 5 && comboForma->currentText() == comboForma->itemText(5));
+}
+
+void TfrmFrenteBD::edtFormaExit()
+{
+    saiDaForma(comboForma, true);
+}
+
+void TfrmFrenteBD::edtForma2Exit()
+{
+    saiDaForma(comboForma2, false);
+}
+
+void TfrmFrenteBD::saiDaForma(QComboBox* box, bool primeira)
+{
+    if (!PanelFec->isVisible()) return;
+    HabilitaCamposCli(true);
+    // The chosen item's canonical text ("Cheque Cons" is a "Cheque"; "Outros" the other form's name).
+    const int item = box->currentIndex();
+    if (item >= 0 && box->currentText() == box->itemText(item)) {
+        const int base = primeira || item < 5 ? item : item + 1; // the second box has no "Venda a Prazo"
+        QString canonico = box->itemText(item);
+        if (base == 7 && frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(canonico);
+        if (base == 8) canonico = QStringLiteral("Cheque");
+        if (canonico != box->currentText()) box->setEditText(canonico);
+    }
+    if (primeira) {
+        CodCartaoForma = (QStringLiteral("0") + SoNumeros(box->currentText().section(QLatin1Char('-'), 0, 0))).left(9).toInt();
+        NomeCartaoForma.clear();
+        if (CodCartaoForma > 0 && m_ctx.aplicativo) {
+            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT TIPO_CAR, NOM_CAR FROM CARTAO_CREDITO WHERE COD_CAR = :c"),
+                            {{QStringLiteral("c"), CodCartaoForma}});
+            q.Open();
+            if (!q.Eof()) {
+                TipoCartaoForma = q.FieldByName(QStringLiteral("TIPO_CAR")).AsString();
+                NomeCartaoForma = q.FieldByName(QStringLiteral("NOM_CAR")).AsString().left(15);
+            }
+        }
+    }
+    const bool cartaoEmpresa = primeira && CodCartaoForma > 0;
+    if (!cartaoEmpresa && !formaReconhecida(box->currentText(), primeira)) {
+        MensagemAtencao(QStringLiteral("Forma de pagamento não informada."));
+        foca(box);
+        return;
+    }
+    const bool cheques = marcado(QStringLiteral("chkLancaChqPre")) &&
+                         (comboForma->currentText().toUpper() == QLatin1String("CHEQUE PRE") ||
+                          (comboForma2->isVisible() && comboForma2->currentText().toUpper() == QLatin1String("CHEQUE PRE")));
+    btnLancaCheque->setVisible(cheques);
+    if (!primeira) return;
+    const bool caixaGeral = marcado(QStringLiteral("chkLib_Lanc_Cx_Geral"));
+    if (!formaPrazo()) {
+        if (caixaGeral) mostraPlanoContas(QStringLiteral("pc_Venda_Vista"));
+        if (UltimaTecla == 0) return;
+        if (comboForma2->isVisible()) foca(comboForma2);
+        else if (edtcartao->isVisible()) foca(edtcartao);
+        else foca(edtCod);
+        return;
+    }
+    // The customer of a credit sale comes from the register.
+    HabilitaCamposCli(false);
+    if (caixaGeral) mostraPlanoContas(QStringLiteral("pc_Rec_Cli"));
+    const int controle = configEstacaoPagamento(QStringLiteral("CONTROLE_C")).toInt();
+    if ((controle == 1 || controle == 2) && !VendaDePacote && CodClienteSugerido == 0) {
+        m_focoDecidido = true;
+        btnLockClick();
+        if (edtCod->text().toInt() > 0) {
+            UltimaTecla = 13;
+            edtCodExit();
+        } else {
+            foca(edtCod);
+        }
+        return;
+    }
+    if (UltimaTecla == 0) return;
+    foca(comboForma2->isVisible() ? static_cast<QWidget*>(comboForma2) : edtCod);
+}
+
+bool TfrmFrenteBD::formaReconhecida(const QString& texto, bool primeira) const
+{
+    const QString t = texto.trimmed().toUpper();
+    static const char* const formas[] = {"DINHEIRO", "CARTAO CREDITO", "CARTAO DEBITO", "CHEQUE", "CHEQUE PRE",
+                                         "CHEQUE CONS", "TICKET", "OUTROS"};
+    for (const char* f : formas)
+        if (t == QLatin1String(f)) return true;
+    if (primeira && t == QLatin1String("VENDA A PRAZO")) return true;
+    QString outros;
+    if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+    return !outros.isEmpty() && t == outros.toUpper();
+}
+
+QString TfrmFrenteBD::configEstacaoPagamento(const QString& coluna) const
+{
+    return estacao(coluna);
+}
+
+void TfrmFrenteBD::HabilitaCamposCli(bool ativar)
+{
+    insertLog_Tmp(QStringLiteral("HabilitaCamposCli(Ativar:Boolean);"));
+    for (QLineEdit* e : {edtCliente, edtend, edtEnd2}) e->setEnabled(ativar);
+}
+
+// ---- Other handlers of the panel ----
+
+void TfrmFrenteBD::edtEnd2Exit()
+{
+    if (UltimaTecla != 13) return;
+    if (formaPrazo() && configEstacaoPagamento(QStringLiteral("CONTROLE_C")).toInt() == 1) {
+        abreCrediario();
+        return;
+    }
+    if (PanelFec->isVisible()) foca(edtObs1);
+}
+
+void TfrmFrenteBD::edtObs2Exit()
+{
+    if (UltimaTecla != 13) return;
+    const QString digitacao = config(QStringLiteral("chkPermiteDigCupom")).trimmed().left(1);
+    if (digitacao == QLatin1String("1") || digitacao == QLatin1String("3")) {
+        foca(edtNCupom);
+        return;
+    }
+    if (formaPrazo() && configEstacaoPagamento(QStringLiteral("CONTROLE_C")).toInt() == 1) abreCrediario();
+}
+
+void TfrmFrenteBD::edtDataDigExit()
+{
+    if (UltimaTecla != 13) return;
+    const QString digitacao = config(QStringLiteral("chkPermiteDigCupom")).trimmed().left(1);
+    if ((digitacao == QLatin1String("1") || digitacao == QLatin1String("3")) && formaPrazo() &&
+        configEstacaoPagamento(QStringLiteral("CONTROLE_C")).toInt() == 1)
+        abreCrediario();
+}
+
+void TfrmFrenteBD::edtVendExit()
+{
+    if (edtVend->currentData().toInt() <= 0) {
+        MensagemAtencao(QStringLiteral("Vendedor não informado"));
+        foca(edtVend);
+    } else if (UltimaTecla == 13) {
+        foca(edtAc);
+    }
+    edtVendedor->setCurrentIndex(edtVend->currentIndex());
+}
+
+void TfrmFrenteBD::btnRetClick()
+{
+    // Every step guarded: "Voltar" always gives the items back.
+    try {
+        UltimaTecla = 0;
+        if (ModoAbertura == QLatin1String("DO_CONTAS")) setResult(QDialog::Rejected);
+        FormaEscolhida = comboForma->currentText();
+        if (VendaDePacote && !marcado(QStringLiteral("chk_ADD_Item_PCT"))) {
+            if (MensagemAtencao(QStringLiteral("Pacote de venda.\r\nDeseja cancelar o cupom ?"))) Sair1Click();
+            return;
+        }
+        PanelCrediario->hide();
+        PanelFec->hide();
+        focaMercadorias();
+    } catch (const std::exception&) {
+    }
+}
+
+bool TfrmFrenteBD::VerificavlrAc()
+{
+    if (!DescontoLiberado) {
+        vk::ui::ShowMessage(QStringLiteral("Descoto não permitido!"));
+        foca(edtVlrDes);
+        return false;
+    }
+    if (valorDe(edtVlrAc) > TotalFechamento) {
+        vk::ui::ShowMessage(QStringLiteral("Valor de acréscimo maior que total!"));
+        foca(edtVlrAc);
+        return false;
+    }
+    if (!(ValorAPagar > 0)) {
+        vk::ui::ShowMessage(QStringLiteral("Subtotal inválido."));
+        return false;
+    }
+    const Decimal limite = marcado(QStringLiteral("chkinformardadoscli"))
+                               ? Decimal::fromString(QStringLiteral("0") + config(QStringLiteral("edtValoracimade")).trimmed().replace(QLatin1Char(','), QLatin1Char('.')))
+                                     .value_or(Decimal())
+                               : Decimal();
+    if (limite > 0 && limite < TotalFechamento) {
+        bool ok = true;
+        if (edtCliente->text().trimmed().isEmpty()) {
+            MensagemAtencao(QStringLiteral("Informe o nome do cliente"));
+            if (PanelFec->isVisible()) foca(edtCliente);
+            ok = false;
+        }
+        if (edtCpf->text().trimmed().isEmpty()) {
+            MensagemAtencao(QStringLiteral("Informe o CNPJ ou CPF do cliente"));
+            foca(edtCpf);
+            ok = false;
+        }
+        if (!ok) return false;
+    }
+    const auto tipo = vk::frente::tipoPorDigitos(edtCpf->text());
+    if (tipo != vk::frente::TipoDocumento::Nenhum &&
+        !ValidaCpfCnpj(edtCpf->text(), tipo == vk::frente::TipoDocumento::Cnpj ? QStringLiteral("J") : QStringLiteral("F"), true)) {
+        foca(edtCpf);
+        return false;
+    }
+    return true;
+}
+
+void TfrmFrenteBD::sayStatus(const QString& texto)
+{
+    lblStatus->setText(texto + QStringLiteral("  "));
+    lblStatus->repaint();
+    if (aoMarcarProgresso) aoMarcarProgresso(texto);
+}
+
+void TfrmFrenteBD::sayStatus2(const QString& texto)
+{
+    sayStatus(texto);
+}
+
+void TfrmFrenteBD::zeraPainelPagamento()
+{
+    preparaPainel();
+    for (QLineEdit* e : {edtAc, edtVlrAc, edtDes, edtVlrDes, edtFrete, edtVlrPago1, edtVlrPago2, edtcartao, edtCod, edtCliente, edtCpf,
+                         edtend, edtEnd2, EDTIE, edtObs1, edtObs2, edtNCupom, edtDataDig, edtPlaca})
+        e->clear();
+    mostraValor(edtCod, Decimal(), 0);
+    for (QLabel* l : {lblTotal, lblsub, lblTroco}) l->setText(textoMoeda(Decimal()));
+    lblStatus->clear();
+    FoneCliente.clear();
+    CreditoUsar = CreditoDisponivel = Subtotal = Decimal();
+    CodCartaoForma = 0;
+    TipoCartaoForma.clear();
+    NomeCartaoForma.clear();
+    m_clientePainel.clear();
+    HabilitaCamposCli(true);
+    btnLancaCheque->hide();
+    PanelFec->hide();
+    // The instalments start from the terms last used at this workstation.
+    PanelCrediario->hide();
+    mostraValor(edtValorTit, Decimal());
+    mostraValor(edtEntrada, Decimal());
+    Parcelado->setText(vk::ui::formatNumber(Decimal(), 2, TfrmCadastroPadrao::formatoNumeros()));
+    edtPeriodo->setText(QString::number(configEstacaoPagamento(QStringLiteral("PERIODO_MEDIO")).toInt()));
+    edtVezes->setText(QString::number(configEstacaoPagamento(QStringLiteral("NRO_PARCELAS")).toInt()));
+    mostraValor(edtTaxaJD, Decimal::fromString(configEstacaoPagamento(QStringLiteral("TAXA_JD"))).value_or(Decimal()), 4);
+    if (!chkBaixarEstoque->isEnabled()) chkBaixarEstoque->setChecked(true);
+    chkBaixarEstoque->setEnabled(true);
+    chkPendenteEntrega->setEnabled(true);
+    preencheCaixaGeral();
 }
