@@ -462,6 +462,32 @@ TEST_F(GravacaoVendaTest, CreditPointsAndChequesGoWithTheSale)
                                                 "Saldo para cobrança: 70,00"));
 }
 
+// Every lot a quantity was spread over is moved, and a sale below the list prices leaves the
+// salesperson's flex balance.
+TEST_F(GravacaoVendaTest, LotsAndFlexBalance)
+{
+    for (const char* lote : {"'L1', '2024-01-01', '2025-01-01'", "'L2', '2024-02-01', '2025-02-01'"})
+        sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, DATA_FAB, DATA_VAL, TIPO_OPE, QTD_LOTE, QTD_DISP) "
+                           "VALUES (10, %1, 'C', 5, 5)").arg(QLatin1String(lote)));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    VendaFechada v = venda();
+    v.chkLoteCompra = true;
+    v.chkVlrFlex = true;
+    v.TotalFechamento = v.ValorAPagar = v.ValorPago1 = 95_dec; // list 100.00, sold for 95.00
+    v.Itens[0].serialnumber = QStringLiteral("L1 L2");
+    v.Itens[0].nro_lote = QStringLiteral("L1");
+    v.Itens[0].data_fab = QDate(2024, 1, 1);
+    v.Itens[0].lotes = QStringLiteral("L1^2024-01-01^2025-01-01^0.5;L2^2024-02-01^2025-02-01^1.5");
+    const VendaGravada r = grava(v);
+    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    EXPECT_LINHAS(linhas(QStringLiteral("SELECT NRO_LOTE, TIPO_OPE, QTD_LOTE, QTD_DISP, NRO_NOTA, INTEGRADORC, DATA_COMPRA FROM LOTES_COMPRA "
+                                        "ORDER BY TIPO_OPE, NRO_LOTE")),
+                  (QStringList{QStringLiteral("L1|C|5|4.5|||"), QStringLiteral("L2|C|5|3.5|||"), QStringLiteral("L1|V|0.5||123|2|03/05/2024"),
+                               QStringLiteral("L2|V|1.5||123|2|03/05/2024")}));
+    EXPECT_LINHAS(linhas(QStringLiteral("SELECT NRO_VENDA, NRO_CX, HISTORICO, VLR_VENDA, VLR_VENDA_ORIG, VLR_SALDO_FLEX FROM MOV_SALDO_FLEX")),
+                  QStringList{QStringLiteral("123|2|Cupom Fiscal - Nr.123 Cx.2|95|100|-5")});
+}
+
 TEST_F(GravacaoVendaTest, ClosedSaleSurvivesItsJsonText)
 {
     VendaFechada v = venda();
