@@ -99,7 +99,8 @@ public:
                                      const QString& validade, QString& cBenef);
 
     // ---- Cash-desk entries ----
-    // periodo 0: the open period of the desk type.
+    // periodo 0: the open period of the desk type. `commit` commits the main database after the
+    // entry, except inside an open operation, which the entry joins and which commits it.
     void GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
                          bool segundoOperador, bool commit, int cartao, int periodo);
     // Updates the totals of the open period of the desk type (of that period only, when one is
@@ -207,7 +208,8 @@ public:
     // Spends the amount from the customer's credits, oldest issue date first; answers what was
     // spent. The caller commits the receivables database.
     double BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente, double creditosDisponiveis, double valor);
-    // Records the loyalty points of a sale and commits the receivables database.
+    // Records the loyalty points of a sale and commits the receivables database (inside an open
+    // operation, the operation commits them).
     void GravaCartao_Fidel(TdtmReceber& receber, int codCliente, int nroVenda, int nroCaixa, const QDate& dataVenda,
                            double valorVenda);
     // Registers a customer typed at the counter (document and name) when none has that CPF or
