@@ -57,7 +57,8 @@ const char* const kColunasProduto =
     "pGNn,pGNi,vPart,uni_trib,ind_uni_trib";
 
 // The payment forms of the counter, in their fixed order.
-const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque", "Cheque Pre", "Venda a Prazo", "Ticket", "Outros"};
+const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque",     "Cheque Pre",
+                               "Venda a Prazo", "Ticket",       "Outros",       "Cheque Cons"};
 
 void criaItens(vk::db::MemTable& t)
 {
@@ -199,29 +200,15 @@ void TfrmFrenteBD::criaControles()
         return l;
     };
 
-    // Customer strip.
+    // Salesperson strip (the customer is chosen in the payment panel).
     auto* cli = new QHBoxLayout;
-    edtCod = linhaEdicao("edtCod");
-    edtCod->setMaximumWidth(80);
-    edtCliente = linhaEdicao("edtCliente");
-    edtCpf = linhaEdicao("edtCpf");
-    edtCpf->setMaximumWidth(140);
-    edtend = linhaEdicao("edtend");
-    edtEnd2 = linhaEdicao("edtEnd2");
-    edtend->hide();
-    edtEnd2->hide();
     edtVendedor = new QComboBox(this);
     edtVendedor->setObjectName(QStringLiteral("edtVendedor"));
     edtVendedor->setMinimumWidth(180);
     lblDesconto = rotulo(QString(), "lblDesconto");
     cli->addWidget(rotulo(QStringLiteral("Vendedor:")));
     cli->addWidget(edtVendedor);
-    cli->addWidget(rotulo(QStringLiteral("Cliente:")));
-    cli->addWidget(edtCod);
-    cli->addWidget(edtCliente, 1);
-    cli->addWidget(rotulo(QStringLiteral("CPF/CNPJ:")));
-    cli->addWidget(edtCpf);
-    cli->addWidget(lblDesconto);
+    cli->addWidget(lblDesconto, 1);
     raiz->addLayout(cli);
 
     auto* meio = new QHBoxLayout;
@@ -411,8 +398,7 @@ void TfrmFrenteBD::criaControles()
     // The second form is never a credit sale.
     for (const char* f : kFormas)
         if (qstrcmp(f, "Venda a Prazo") != 0) comboForma2->addItem(QLatin1String(f));
-    comboForma->hide();
-    comboForma2->hide();
+    criaPainelPagamento();
 
     TimerBalanca = new QTimer(this);
     TimerBalanca->setInterval(500);
@@ -432,7 +418,7 @@ void TfrmFrenteBD::criaMenu()
     acao(menu, QStringLiteral("Abertura da Gaveta"), QStringLiteral("F2"), "AberturadaGaveta1", &TfrmFrenteBD::AberturadaGaveta1Click);
     acao(menu, QStringLiteral("Consulta Cliente"), QStringLiteral("F3"), "ConsultaCliente1", &TfrmFrenteBD::btnLockClick);
     m_acaoPagamento = acao(menu, QStringLiteral("Pagamento "), QStringLiteral("F4"), "Pagamento1", nullptr);
-    connect(m_acaoPagamento, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, false); });
+    connect(m_acaoPagamento, &QAction::triggered, this, [this] { if (ProntoParaComando) VistaPrazo1Click(); });
     acao(menu, QStringLiteral("Cancela Item"), QStringLiteral("F5"), "CancelaItem1", &TfrmFrenteBD::CancelaItem1Click);
     acao(menu, QStringLiteral("Ativa / Desativa Imprimir Somente Complemento"), QStringLiteral("F6"), "AtivoF61",
          &TfrmFrenteBD::AtivoF61Click);
@@ -441,7 +427,6 @@ void TfrmFrenteBD::criaMenu()
     m_acaoDireto = acao(menu, QStringLiteral("Fechamento Direto"), QStringLiteral("F9"), "FechamentoDireto1", nullptr);
     connect(m_acaoDireto, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, true); });
     acao(menu, QStringLiteral("Sair"), QStringLiteral("F10"), "Sair1", &TfrmFrenteBD::Sair1Click);
-    m_acaoPagamento->setEnabled(bool(abrePagamento));
     m_acaoDireto->setEnabled(bool(abrePagamento));
 
     auto* outros = m_menu->addMenu(QStringLiteral("Opções"));
@@ -602,12 +587,9 @@ void TfrmFrenteBD::ZeraComponentes()
     VariosPacotes = 0;
     PacotesCarregados.clear();
     DescontoCliente = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
-    for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
+    zeraPainelPagamento();
     FantasiaCliente.clear();
     lblDesconto->clear();
-    DescontoVenda = DescontoValorVenda = ValorPago1 = ValorPago2 = Acrescimo = Frete = Decimal();
-    Obs1.clear();
-    Obs2.clear();
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));

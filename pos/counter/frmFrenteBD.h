@@ -9,6 +9,7 @@
 #include "pos/counter/LogTemporario.h"
 #include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
+#include "pos/counter/RegrasPagamento.h"
 
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
@@ -29,6 +30,8 @@ class QPushButton;
 class QMenuBar;
 class QAction;
 class QTimer;
+class QCheckBox;
+class QResizeEvent;
 class QFrame;
 class TLibTimerBal;
 namespace vk::ui {
@@ -98,13 +101,9 @@ public:
     int NroItemPacote = 0;
     bool ClienteAtoCooperativo = false, ProdutoAtoCooperativo = false;
     vk::Decimal TotalFechamento, ValorAPagar, Troco;
-    // The payment panel's discount (edtDes, edtVlrDes), values paid (edtVlrPago1/2), surcharge,
-    // freight and observations, as a loaded pre-sale or the customer search leave them.
-    vk::Decimal DescontoVenda, DescontoValorVenda, ValorPago1, ValorPago2, Acrescimo, Frete;
-    QString Obs1, Obs2, TipoVenda;
+    QString TipoVenda;
     QString FantasiaCliente, BairroCliente, BairroPesquisa;
     QString ColunasProduto;
-    bool PendenteEntrega = false; // chkPendenteEntrega of the close
 
     // ---- datasets ----
     vk::db::MemTable tblItensPacote;
@@ -220,20 +219,177 @@ public:
     QString NfceNaoAutorizada();
     // The sale as the NFC-e needs it, read from the counter and the payment panel.
     vk::frente::VendaNfce montaVendaNfce(const QString& obs, const QDate& emissao);
-    // The promissory note of a stored credit sale, in a preview; false (told) when the sale has
-    // no titles.
-    bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // The promissory note of a stored credit sale, in a preview; a sale without titles is told
+    // and nothing is shown.
+    void ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
     // The promissory note last shown (pictures of the tests); null before the first.
     const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
 
 private:
     std::shared_ptr<vk::report::Document> m_notaPromissoria;
-    struct ValoresPainelNfce {
-        vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;
-    };
-    ValoresPainelNfce valoresPainelNfce() const;
     // Card slot 0..2: acquirer CNPJ, brand code, authorisation.
     void cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const;
+
+public:
+    // ---- pagamento: payment panel, instalments and the customer of the sale ----
+    // The payment panel (F4) laid over the item area: totals, surcharge, discount, freight, one
+    // or two payment forms, change, the customer, observations, typed sale number and date, the
+    // cash-book account and the instalment sub-panel. Amounts live in the edits (one truth) and
+    // are read and written exactly through valorDe/mostraValor in the user's separators.
+    QFrame* PanelFec = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLineEdit* edtAc = nullptr;     // surcharge percent
+    QLineEdit* edtVlrAc = nullptr;  // surcharge value
+    QLineEdit* edtDes = nullptr;    // discount percent
+    QLineEdit* edtVlrDes = nullptr; // discount value
+    QLabel* lblFrete = nullptr;
+    QLineEdit* edtFrete = nullptr;
+    QLabel* lblsub = nullptr;
+    QLabel* lblVlrPago1 = nullptr; // "Valor Pago" / "Valor Pago 1"
+    QLineEdit* edtVlrPago1 = nullptr;
+    QLabel* lblForma2 = nullptr;
+    QLabel* lblVlrPago2 = nullptr;
+    QLineEdit* edtVlrPago2 = nullptr;
+    QLabel* lblTroco = nullptr;
+    QLineEdit* EDTIE = nullptr;
+    QLabel* lblcartao = nullptr;
+    QLineEdit* edtcartao = nullptr;
+    QLineEdit* edtObs1 = nullptr;
+    QLineEdit* edtObs2 = nullptr;
+    QLabel* lblCupom = nullptr;
+    QLineEdit* edtNCupom = nullptr;
+    QLabel* lblData = nullptr;
+    QLineEdit* edtDataDig = nullptr; // "dd/mm/yyyy", empty "  /  /    "
+    QLineEdit* edtPlaca = nullptr;
+    QFrame* pnlCaixaGeral = nullptr;
+    QLineEdit* edtPlanoContas = nullptr;
+    QLabel* lblPlano2 = nullptr;
+    QComboBox* pc_Rec_Din = nullptr; // money account of cash receipts (name shown, code as data)
+    QPushButton* SpeedButton3 = nullptr; // "Localizar plano de contas"
+    QPushButton* btnLancaCheque = nullptr;
+    QPushButton* btnPositivocliente = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnConfirmar = nullptr; // "F9 - Concluir venda"
+    QPushButton* btnRet = nullptr;       // "Voltar"
+    QComboBox* edtVend = nullptr;        // hidden copy of the salesperson
+    QCheckBox* chkBaixarEstoque = nullptr;
+    QCheckBox* chkPendenteEntrega = nullptr;
+    // The instalment sub-panel, over the payment panel.
+    QFrame* PanelCrediario = nullptr;
+    QLineEdit* edtValorTit = nullptr; // read-only: the credit, with down payment and interest
+    QLineEdit* edtEntrada = nullptr;
+    QLabel* Parcelado = nullptr;      // financed amount, "0.00"
+    QLineEdit* edtVezes = nullptr;
+    QLineEdit* edtPeriodo = nullptr;
+    QLineEdit* edtTaxaJD = nullptr;
+    vk::ui::DataGrid* dbgParcelas = nullptr;
+    QPushButton* btnGeraPar = nullptr;
+    QPushButton* confPar = nullptr;
+    QPushButton* btnRet2 = nullptr;
+
+    // State of the panel.
+    vk::Decimal Subtotal;
+    bool DescontoLiberado = true;
+    int CodCartaoForma = 0;
+    QString TipoCartaoForma, NomeCartaoForma;
+    QString FormaEscolhida;
+    vk::Decimal CreditoDisponivel, CreditoUsar;
+    QString FoneCliente;
+    bool BloqueiaParcelaManual = true;
+    vk::Decimal ValorTrocoAmigo;
+    // Called with each progress mark of the close and of storing (crash tests stop there).
+    static std::function<void(const QString&)> aoMarcarProgresso;
+
+    // An amount of an edit or label, read exactly in the user's separators (empty: 0), and
+    // written back with the decimals given.
+    vk::Decimal valorDe(const QWidget* campo) const;
+    void mostraValor(QWidget* campo, const vk::Decimal& valor, int casas = 2) const;
+    QString textoMoeda(const vk::Decimal& valor) const; // "R$ 17,50"
+
+    // The payment panel.
+    void VistaPrazo1Click(); // F4
+    void edtAcExit();
+    void edtDesExit();
+    void edtVlrDesExit();
+    void edtVlrAcExit(); // also the exit of edtFrete
+    void edtVlrPago1Enter();
+    void edtVlrPago1Exit();
+    void edtVlrPago2Exit();
+    void edtFormaExit();
+    void edtForma2Exit();
+    void edtEnd2Exit(); // also the exit of EDTIE
+    void edtVendExit();
+    void edtDataDigExit();
+    void edtObs2Exit();
+    void PanelFecEnter();
+    void btnRetClick();
+    void executa_os_onExit();
+    void ajusta_valor_pago_1_2_formas();
+    bool VerificavlrAc();
+    void sayStatus(const QString& texto);
+    void sayStatus2(const QString& texto);
+    void HabilitaCamposCli(bool ativar);
+    void SpeedButton3Click();
+    // The instalments.
+    void GeraParcela();
+    bool verificaSomaParcelas(bool mostra);
+    void edtValorTitEnter();
+    void edtEntradaExit();
+    void edtTaxaJDExit();
+    void btnGeraParClick();
+    void confParClick();
+    void dbgParcelasExit();
+    void PanelCrediarioEnter();
+    void btnRet2Click();
+    void tblParcelaTMPAfterInsert();
+    bool VerificaTermosParcelas();
+    QString LinhasVerificacaoParcelas();
+    // The customer.
+    void LoadDadosCliente(bool comVerificacoes);
+    void edtCodExit();
+    void edtCpfExit();
+    void edtcartaoExit();
+    void btnClienteDesClick();
+    void btnPositivoclienteClick();
+    // A credit sale with a customer is tested against the customer's credit again at the close.
+    bool TestaCreditoNoFechamento();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void criaPainelPagamento();
+    void criaPainelCrediario();
+    void posicionaPainelPagamento();
+    bool formaPrazo() const; // the first form is "VENDA A PRAZO" (by text or item 5)
+    QString configEstacaoPagamento(const QString& coluna) const;
+    void ofereceCredito(int codigo);
+    void ligaEventosPainel();
+    QWidget* campoDoEvento(QObject* o) const;
+    bool eventoDoPainel(QObject* o, QEvent* e);
+    void saiDoCampo(QWidget* campo, int tecla);
+    void focaProximo(QWidget* campo);
+    void foca(QWidget* campo);
+    void preparaPainel();
+    void preencheCaixaGeral();
+    void mostraPlanoContas(const QString& chave);
+    void saiDaForma(QComboBox* box, bool primeira);
+    bool formaReconhecida(const QString& texto, bool primeira) const;
+    void abreCrediario();
+    bool carregaClienteDoPainel(int codigo, bool comVerificacoes);
+    void zeraPainelPagamento();
+    void atualizaSubtotal();
+    QList<vk::frente::Parcela> parcelasDaTabela();
+    QHash<QWidget*, void (TfrmFrenteBD::*)()> m_saidas;
+    QList<QWidget*> m_ordemPainel, m_ordemCrediario;
+    bool m_painelPreparado = false;
+    bool m_jurosLidos = false;
+    bool m_saidaPorTecla = false;
+    bool m_focoDecidido = false;
+    int m_linhasAoAbrir = 0;
+    QVariantMap m_clientePainel; // the register row of the loaded customer
+
+public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -18,6 +18,7 @@
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -736,7 +737,7 @@ void TfrmFrenteBD::LoadMercadoria(int produto, int documento, bool soSegundoEsto
     frmFuncoesAplicativo->EstoqueProducao(produto, QStringLiteral("-"), quantidade);
     QStringList triplas;
     if (LibFiscal && LibFiscal->EmiteFiscal) triplas << QStringLiteral("qtd_est_2") << qtd << QStringLiteral("-");
-    if (marcado(QStringLiteral("chkPendente")) && PendenteEntrega) triplas << QStringLiteral("Qtd_est_pend") << qtd << QStringLiteral("+");
+    if (marcado(QStringLiteral("chkPendente")) && chkPendenteEntrega->isChecked()) triplas << QStringLiteral("Qtd_est_pend") << qtd << QStringLiteral("+");
     const QString empresa = frmFuncoesAplicativo->Load_Cod_Empresa();
     if (!soSegundoEstoque) {
         triplas << QStringLiteral("qtd_est") << qtd << QStringLiteral("-");

@@ -103,19 +103,20 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         if (edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()) >= 0)
             edtVendedor->setCurrentIndex(edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()));
         if (r > 0 && ArredondaCasas(2, r) != ArredondaCasas(2, d("SUB_TOT"))) {
-            ValorAPagar = TotalFechamento = ValorPago1 = r;
+            ValorAPagar = TotalFechamento = r;
+            mostraValor(edtVlrPago1, r);
         } else {
             ValorAPagar = d("SUB_TOT");
-            ValorPago1 = d("VLR_PAG");
+            mostraValor(edtVlrPago1, d("VLR_PAG"));
             TotalFechamento = d("VLR_PRO");
         }
         Troco = d("VLR_TRO");
-        Acrescimo = d("VLR_ACR");
-        DescontoValorVenda = d("VLR_DES");
+        mostraValor(edtVlrAc, d("VLR_ACR"));
+        mostraValor(edtVlrDes, d("VLR_DES"));
         TipoVenda = cab.value(QStringLiteral("TIP_VEN")).toString();
-        if (d("VLR_FRETE") > 0) Frete = d("VLR_FRETE");
-        Obs1 = cab.value(QStringLiteral("OBS1")).toString();
-        Obs2 = cab.value(QStringLiteral("OBS2")).toString();
+        if (d("VLR_FRETE") > 0) mostraValor(edtFrete, d("VLR_FRETE"));
+        edtObs1->setText(cab.value(QStringLiteral("OBS1")).toString());
+        edtObs2->setText(cab.value(QStringLiteral("OBS2")).toString());
         CarregaFormasPagamentoPacote(pacote);
         const int cod = cab.value(QStringLiteral("COD_CLI")).toInt();
         if (!cliente(cod).isEmpty()) {
@@ -135,7 +136,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         // The receipt's totals are what it prints (the customer's discount included).
         if (!CupomAberto) TotalVenda = QtdItens = SomaQuantidades = Decimal();
         VendeItensDoPacote(QStringLiteral("PRINT"), QString(), 0);
-        if (abrePagamento) abrePagamento(*this, false);
+        VistaPrazo1Click();
     } else {
         m_linhasDoPacote.clear();
         // A receipt already open for this sale (items sold before the packages) is cancelled
@@ -287,16 +288,21 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
         if (vendedor >= 0) edtVendedor->setCurrentIndex(vendedor);
         ValorAPagar += Decimal::fromDouble(cab.value(QStringLiteral("SUB_TOT")).toDouble());
         TotalFechamento += Decimal::fromDouble(cab.value(QStringLiteral("VLR_PRO")).toDouble());
-        if (Obs1.isEmpty()) Obs1 = cab.value(QStringLiteral("OBS1")).toString();
-        if (Obs2.isEmpty()) Obs2 = cab.value(QStringLiteral("OBS2")).toString();
-        ValorPago1 = TotalFechamento;
-        Troco = Acrescimo = DescontoValorVenda = Decimal();
+        if (edtObs1->text().isEmpty()) edtObs1->setText(cab.value(QStringLiteral("OBS1")).toString());
+        if (edtObs2->text().isEmpty()) edtObs2->setText(cab.value(QStringLiteral("OBS2")).toString());
+        mostraValor(edtVlrPago1, TotalFechamento);
+        Troco = Decimal();
+        mostraValor(edtVlrAc, Decimal());
+        mostraValor(edtVlrDes, Decimal());
         const int cod = cab.value(QStringLiteral("COD_CLI")).toInt();
         if (!cliente(cod).isEmpty()) clienteDosPacotes = cod;
     }
     if (clienteDosPacotes > 0) carregaCliente(clienteDosPacotes);
     const Decimal r = trata_desconto_pro_grupo_qtd_VKQ();
-    if (r > 0 && ArredondaCasas(2, ValorAPagar) != ArredondaCasas(2, r)) ValorAPagar = TotalFechamento = ValorPago1 = r;
+    if (r > 0 && ArredondaCasas(2, ValorAPagar) != ArredondaCasas(2, r)) {
+        ValorAPagar = TotalFechamento = r;
+        mostraValor(edtVlrPago1, r);
+    }
 }
 
 void TfrmFrenteBD::AtualizaTotaisPacote()
@@ -325,14 +331,16 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
     ValorAPagar = TotalFechamento = anteriores - descontos;
     // Rows not printed yet add to the receipt's total as they print.
     if (!naoImpressos) TotalVenda = TotalFechamento;
-    if (ValorPago2 > 0) {
-        ValorPago2 = TotalFechamento - ValorPago1;
-        if (ValorPago2 < 0) {
-            ValorPago1 += ValorPago2;
-            ValorPago2 = Decimal();
+    if (valorDe(edtVlrPago2) > 0) {
+        Decimal primeiro = valorDe(edtVlrPago1), segundo = TotalFechamento - primeiro;
+        if (segundo < 0) {
+            primeiro += segundo;
+            segundo = Decimal();
         }
+        mostraValor(edtVlrPago1, primeiro);
+        mostraValor(edtVlrPago2, segundo);
     } else {
-        ValorPago1 = TotalFechamento;
+        mostraValor(edtVlrPago1, TotalFechamento);
     }
     atualizaDisplays();
 }
@@ -359,18 +367,18 @@ void TfrmFrenteBD::CarregaFormasPagamentoPacote(int pacote)
     };
     if (prazo != linhas.end()) {
         poe(comboForma, 3, true);
-        ValorPago1 = prazo->valor;
+        mostraValor(edtVlrPago1, prazo->valor);
         if (segunda && outra != linhas.end()) {
             poe(comboForma2, outra->forma, false);
-            ValorPago2 = outra->valor;
+            mostraValor(edtVlrPago2, outra->valor);
         }
     } else if (outra != linhas.end()) {
         poe(comboForma, outra->forma, true);
-        ValorPago1 = outra->valor;
+        mostraValor(edtVlrPago1, outra->valor);
         const auto proxima = std::next(outra);
         if (segunda && proxima != linhas.end() && proxima->forma >= 1) {
             poe(comboForma2, proxima->forma, false);
-            ValorPago2 = proxima->valor;
+            mostraValor(edtVlrPago2, proxima->valor);
         }
     }
 }

@@ -18,9 +18,9 @@
 
 using vk::Decimal;
 
-bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data)
+void TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data)
 {
-    if (!m_ctx.aplicativo || !m_ctx.receber) return false;
+    if (!m_ctx.aplicativo || !m_ctx.receber) return;
     vk::db::Query venda(m_ctx.aplicativo->mainDb,
                         QStringLiteral("SELECT SUB_TOT, COD_CLI FROM CUPOM_FISCAL WHERE NRO_CUPOM = :c AND NRO_CX = :x AND DATA_CUPOM = :d"),
                         {{QStringLiteral("c"), cupom.toInt()}, {QStringLiteral("x"), caixa}, {QStringLiteral("d"), data}});
@@ -38,7 +38,7 @@ bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     if (venda.Eof() || titulos.Eof()) {
         // Nothing to promise: an empty note is never printed.
         vk::ui::ShowMessage(QStringLiteral("Venda ") + titulo + QStringLiteral(" sem títulos a receber.\nA nota promissória não será impressa."));
-        return false;
+        return;
     }
     const QDate vencimento = titulos.FieldByName(QStringLiteral("DATA_VEN")).AsDate();
 
@@ -76,5 +76,4 @@ bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     vk::report::PreviewWindow preview(*m_notaPromissoria, this);
     preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
     vk::ui::execModal(preview);
-    return true;
 }

@@ -152,19 +152,19 @@ void TfrmFrenteBD::btnLockClick()
     }
     const Decimal desconto = dec(c.value(QStringLiteral("DESCONTO")));
     // The sale's discount percentage of the payment panel.
-    if (lblDesconto->text().isEmpty() && desconto > 0 && !DescontoNoItem) DescontoVenda = desconto;
+    if (lblDesconto->text().isEmpty() && desconto > 0 && !DescontoNoItem) mostraValor(edtDes, desconto);
     UltimaTecla = 13;
 }
 
 bool TfrmFrenteBD::testar_desconto_dos_itens()
 {
-    if (!(DescontoVenda > 0) && !(DescontoValorVenda > 0)) return true;
+    if (!(valorDe(edtDes) > 0) && !(valorDe(edtVlrDes) > 0)) return true;
     bool ok = true;
     tblItensPacote.CheckBrowseMode();
     for (tblItensPacote.First(); !tblItensPacote.Eof() && ok; tblItensPacote.Next()) {
         auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
         const Decimal preco = campo("vlr_uni").AsDecimal();
-        const Decimal com = ArredondaCasas(2, preco - ArredondaCasas(2, (DescontoVenda * preco).divide(100, 6)));
+        const Decimal com = ArredondaCasas(2, preco - ArredondaCasas(2, (valorDe(edtDes) * preco).divide(100, 6)));
         ok = frmFuncoesAplicativo && ger_uteis &&
              ger_uteis->liberaPreco(frmFuncoesAplicativo->DescontoVenda(campo("cod_mer").AsInteger(), campo("nom_mer").AsString(),
                                                                          campo("vlr_uni_orig").AsDecimal(), com));

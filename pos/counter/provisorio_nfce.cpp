@@ -1,18 +1,7 @@
-// PROVISIONAL (branch nfce): stand-ins for what the payment panel and the close declare, until
-// those branches are merged. The merge deletes this file.
+// PROVISIONAL (branch nfce): the card slots the close declares (BandeirasCartao,
+// CnpjCredenciadoras, AutorizacoesCartao), read as empty until that branch is merged. The merge
+// deletes this file.
 #include "frmFrenteBD.h"
-
-TfrmFrenteBD::ValoresPainelNfce TfrmFrenteBD::valoresPainelNfce() const
-{
-    ValoresPainelNfce v;
-    v.acrescimo = Acrescimo;
-    v.desconto = DescontoValorVenda;
-    v.frete = Frete;
-    v.subtotal = TotalVenda - DescontoValorVenda + Acrescimo + Frete;
-    v.valor1 = ValorPago1;
-    v.valor2 = ValorPago2;
-    return v;
-}
 
 void TfrmFrenteBD::cartaoNfce(int, QString& cnpj, QString& bandeira, QString& autorizacao) const
 {

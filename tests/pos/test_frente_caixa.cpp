@@ -310,9 +310,9 @@ TEST_F(FrenteCaixa, TwoPackagesMergeAtTheAveragePriceAndKeepTheirComplementAndPa
     EXPECT_EQ(form->TotalVenda, Decimal(21));
     form->CarregaFormasPagamentoPacote(1);
     EXPECT_EQ(form->comboForma->currentText(), QStringLiteral("Cartao Credito"));
-    EXPECT_EQ(form->ValorPago1, Decimal(4));
+    EXPECT_EQ(form->valorDe(form->edtVlrPago1), Decimal(4));
     EXPECT_EQ(form->comboForma2->currentText(), QStringLiteral("Dinheiro"));
-    EXPECT_EQ(form->ValorPago2, Decimal(6));
+    EXPECT_EQ(form->valorDe(form->edtVlrPago2), Decimal(6));
     // A sold package goes with its service orders marked.
     form->BaixaPacote(77, 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ITENSPACOTE WHERE NRO_PACOTE = 1")).toInt(), 0);
@@ -489,7 +489,7 @@ TEST_F(FrenteCaixa, APreSaleFoundByItsComandaIsCheckedForStockBeforeItPrints)
     EXPECT_EQ(form->TotalVenda, Decimal(20));
     EXPECT_EQ(form->NroComanda, 50);
     EXPECT_EQ(form->NroItem, 3); // the receipt numbers the items as it prints them
-    EXPECT_EQ(form->ValorPago1, Decimal(20));
+    EXPECT_EQ(form->valorDe(form->edtVlrPago1), Decimal(20));
     EXPECT_TRUE(form->logTemporario().linhas().join('\n').contains(QStringLiteral("PCT I 5")));
 
     // Package 6 wants two of a product with one in stock: nothing of it is printed.
@@ -583,8 +583,10 @@ TEST_F(FrenteCaixa, APreSaleOfACustomerWithADiscountPrintsTheDiscountedPrices)
     EXPECT_EQ(itensImpressos()[1].value(6).trimmed(), QStringLiteral("9000"));
     EXPECT_EQ(form->edtCliente->text(), QStringLiteral("MARIA"));
     EXPECT_EQ(form->edtCpf->text(), QStringLiteral("111.444.777-35"));
-    EXPECT_EQ(form->TotalFechamento, Decimal(18));
     EXPECT_EQ(form->TotalVenda, Decimal(28));
+    // The payment panel opens on the whole receipt.
+    EXPECT_TRUE(form->PanelFec->isVisible());
+    EXPECT_EQ(form->TotalFechamento, Decimal(28));
 }
 
 } // namespace

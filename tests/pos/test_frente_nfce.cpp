@@ -147,8 +147,10 @@ protected:
         digita(form->edtQuantidade, QStringLiteral("2"));
         digita(form->edtUnitario, QStringLiteral("10"));
         ASSERT_EQ(form->TotalVenda, Decimal(30));
+        form->VistaPrazo1Click(); // F4: the payment panel
+        ASSERT_EQ(form->Subtotal, Decimal(30));
         form->comboForma->setCurrentIndex(forma);
-        form->ValorPago1 = pago;
+        form->mostraValor(form->edtVlrPago1, pago);
     }
 
     TabelasIbge ibge;

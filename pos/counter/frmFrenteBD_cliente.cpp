@@ -1,0 +1,177 @@
+// The customer of a counter sale: chosen by code, by CPF/CNPJ or by loyalty card in the payment
+// panel, loaded into its fields, offered its credits and tested against its credit limit.
+#include "frmFrenteBD.h"
+
+#include <core/base/Mensagens.h>
+#include <core/base/Uteis.h>
+#include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/dtmReceber.h>
+#include <finance/receivables/frmClientesContasJaPagas_V2.h>
+#include <platform/db/Query.h>
+#include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using vk::Decimal;
+
+bool TfrmFrenteBD::carregaClienteDoPainel(int codigo, bool comVerificacoes)
+{
+    const QVariantMap c = cliente(codigo);
+    if (c.isEmpty()) return false;
+    m_clientePainel = c;
+    LoadDadosCliente(comVerificacoes);
+    return true;
+}
+
+void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
+{
+    const QVariantMap& c = m_clientePainel;
+    const auto texto = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
+    CreditoDisponivel = CreditoUsar = Decimal();
+    edtCod->setText(texto("CODIGO"));
+    edtCliente->setText(texto("NOME").left(40));
+    const int vendedor = c.value(QStringLiteral("COD_VEN")).toInt();
+    if (vendedor > 0) {
+        if (comVerificacoes && vendedor != edtVendedor->currentData().toInt()) vk::ui::ShowMessage(QStringLiteral("Vendedor alterado."));
+        edtVendedor->setCurrentIndex(qMax(0, edtVendedor->findData(vendedor)));
+        edtVend->setCurrentIndex(qMax(0, edtVend->findData(vendedor)));
+    }
+    edtCpf->setText(texto("TIPOCLI") == QLatin1String("J") ? texto("CNPJ") : texto("CPF"));
+    edtend->setText(texto("ENDERECO").left(40));
+    EDTIE->setText(texto("IE"));
+    FoneCliente = texto("FONE1");
+    edtEnd2->setText(texto("CIDADE").left(30) + QStringLiteral(" - ") + texto("CEP"));
+    FantasiaCliente = texto("FANTASIA");
+    BairroCliente = texto("BAIRRO");
+    const int codigo = c.value(QStringLiteral("CODIGO")).toInt();
+    if (!formaPrazo()) {
+        if (!comVerificacoes) return;
+        ofereceCredito(codigo);
+        if (PanelFec->isVisible()) foca(edtObs1);
+        return;
+    }
+    if (!comVerificacoes) return;
+    if (marcado(QStringLiteral("chkSegunda_forma_pag")) && valorDe(edtVlrPago2) > 0) ofereceCredito(codigo);
+    const bool podeVender = !frmFuncoesAplicativo || frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal.toDouble());
+    if (!PanelFec->isVisible()) return;
+    foca(podeVender ? edtObs1 : edtCod);
+}
+
+void TfrmFrenteBD::ofereceCredito(int codigo)
+{
+    CreditoDisponivel = CreditoUsar = Decimal();
+    if (!frmFuncoesAplicativo || !m_ctx.receber) return;
+    CreditoDisponivel = ArredondaCasas(2, Decimal::fromDouble(frmFuncoesAplicativo->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo))));
+    if (!(CreditoDisponivel > 0)) return;
+    if (ConfirmaSimNao(QStringLiteral("Cliente com crédito disponivel de ") + CreditoDisponivel.toString() +
+                       QStringLiteral("\r\nDeseja utilizar para pagamento desta venda?")))
+        CreditoUsar = CreditoDisponivel;
+}
+
+bool TfrmFrenteBD::TestaCreditoNoFechamento()
+{
+    // The customer's credit may have changed since it was chosen (other sales, payments).
+    if (!formaPrazo() && comboForma->currentIndex() != 5) return true;
+    const int codigo = edtCod->text().toInt();
+    if (codigo <= 0 || !frmFuncoesAplicativo) return true;
+    if (frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal.toDouble())) return true;
+    foca(edtCod);
+    return false;
+}
+
+void TfrmFrenteBD::edtCodExit()
+{
+    if (UltimaTecla != 13) return;
+    const int codigo = edtCod->text().toInt();
+    if (codigo > 0) {
+        if (CodClienteSugerido > 0 && CodClienteSugerido == codigo && !m_clientePainel.isEmpty()) return;
+        if (carregaClienteDoPainel(codigo, true)) return;
+        MensagemAtencao(QStringLiteral("Cliente não localizado"));
+        if (CodClienteSugerido == 0) {
+            btnLockClick();
+            if (edtCod->text().toInt() > 0 && edtCod->text().toInt() != codigo) carregaClienteDoPainel(edtCod->text().toInt(), true);
+        }
+        return;
+    }
+    if (formaPrazo()) {
+        MensagemAtencao(QStringLiteral("Venda a prazo. Cliente deve ser informado."));
+        if (PanelFec->isVisible()) foca(edtCod);
+        return;
+    }
+    if (!marcado(QStringLiteral("chkCadAutoPDV")) && PanelFec->isVisible()) foca(edtObs1);
+}
+
+void TfrmFrenteBD::edtCpfExit()
+{
+    if (marcado(QStringLiteral("chAvisaCpfBranco")) && edtCpf->text().trimmed().isEmpty())
+        MensagemAtencao(QStringLiteral("CPF ou CNPJ não foi informado."));
+    if (!marcado(QStringLiteral("chkCadAutoPDV"))) {
+        if (PanelFec->isVisible()) foca(edtObs1);
+        return;
+    }
+    if (SoNumeros(edtCpf->text()).isEmpty() || edtCod->text().toInt() != 0 || !m_ctx.receber) return;
+    // The register keeps the document with its mask.
+    const vk::frente::DocumentoBusca doc = vk::frente::documentoParaBusca(edtCpf->text());
+    if (doc.coluna.isEmpty()) return;
+    vk::db::Query q(m_ctx.receber->dtbReceber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE ") + doc.coluna + QStringLiteral(" = :d ORDER BY CODIGO"),
+                    {{QStringLiteral("d"), doc.valor}});
+    q.Open();
+    if (q.Eof()) return;
+    const int codigo = q.FieldByName(QStringLiteral("CODIGO")).AsInteger();
+    edtCod->setText(QString::number(codigo));
+    carregaClienteDoPainel(codigo, false);
+}
+
+void TfrmFrenteBD::edtcartaoExit()
+{
+    const QString cartao = edtcartao->text().trimmed();
+    if (cartao.isEmpty() || !m_ctx.receber) return;
+    const QVariantMap c = m_ctx.receber->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("NRO_CARTAO = :n"), {{QStringLiteral("n"), cartao}});
+    if (c.isEmpty()) {
+        edtCod->setText(QStringLiteral("0"));
+        edtcartao->clear();
+        MensagemAtencao(QStringLiteral("Cliente não Localizado"));
+        if (PanelFec->isVisible()) foca(edtCod);
+        return;
+    }
+    m_clientePainel = c;
+    LoadDadosCliente(true);
+}
+
+void TfrmFrenteBD::btnClienteDesClick()
+{
+    const int codigo = ger_uteis ? ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
+    if (codigo > 0) {
+        const QVariantMap c = cliente(codigo);
+        const Decimal desconto = Decimal::fromString(c.value(QStringLiteral("DESCONTO")).toString()).value_or(Decimal());
+        if (desconto > 0) {
+            DescontoCliente = desconto;
+            CodClienteSugerido = codigo;
+            lblDesconto->setText(QStringLiteral("Cliente com desconto de: ") + desconto.toShortString() + QStringLiteral(" %"));
+        } else {
+            DescontoCliente = Decimal();
+            CodClienteSugerido = 0;
+            lblDesconto->clear();
+        }
+    }
+    focaMercadorias();
+}
+
+void TfrmFrenteBD::btnPositivoclienteClick()
+{
+    const int codigo = edtCod->text().toInt();
+    if (codigo <= 0) {
+        if (ger_uteis) ger_uteis->Confirma(QStringLiteral("Código de cliente não informado"), QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    TfrmClientesContasJaPagas_V2 contas(m_ctx, this);
+    contas.lblCliente->setText(edtCliente->text());
+    contas.CodCliente = codigo;
+    if (ger_uteis) ger_uteis->ConfiguraPadraoModal(&contas, false);
+    vk::ui::execModal(contas);
+}
