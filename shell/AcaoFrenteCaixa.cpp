@@ -9,6 +9,7 @@
 #include <data/dtmAplicativo.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/nfce/frmPrintNFC_E.h>
+#include <devices/tef/Tef.h>
 #include <devices/tef/frmTEFSitef.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
@@ -65,6 +66,8 @@ void instalaServicosFrente()
     TfrmFrenteBD::verificaTransacaoPendente = [](const QString& tipo) {
         return frmTEFSitef && frmTEFSitef->Verifica_Transacao_Pendente(tipo) == 1;
     };
+    // The pending card-payment check confirms a payment whose sale the counter stored.
+    vk::tef::vendaGravadaHook = [](const QString& documento) { return TfrmFrenteBD::vendaGravadaNoBanco(Contexto::doPrograma(), documento); };
 }
 
 void removeServicosFrente()
@@ -72,4 +75,5 @@ void removeServicosFrente()
     TfrmFrenteBD::testarCampoDosItens = nullptr;
     TfrmFrenteBD::comandoNfce = nullptr;
     TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+    vk::tef::vendaGravadaHook = nullptr;
 }

@@ -62,3 +62,10 @@ void LogTemporario::insertLog_Tmp(const QString& mensagem)
     m_arquivo->write((linha + QStringLiteral("\r\n")).toUtf8());
     m_arquivo->flush(); // to the system at once: a killed counter keeps every line
 }
+
+void LogTemporario::sincroniza()
+{
+    if (!m_arquivo) return;
+    m_arquivo->flush();
+    ::fsync(m_arquivo->handle());
+}

@@ -23,6 +23,8 @@ public:
     // "GRAVA" closes the current file (the memo stays); any other message is appended.
     void insertLog_Tmp(const QString& mensagem);
     const QStringList& linhas() const { return m_linhas; }
+    // Puts the lines written so far on the disk (the sale records the recovery reads).
+    void sincroniza();
     // The file being written (empty before the first line and after a save).
     QString arquivoAtual() const { return m_arquivo ? m_arquivo->fileName() : QString(); }
     // Every file this log wrote, in order.

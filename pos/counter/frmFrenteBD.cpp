@@ -545,6 +545,8 @@ void TfrmFrenteBD::FormActivate()
             // The interrupted NFC-e of the last number taken is recovered with the close of a sale.
         }
         ImpressoraDireta = m == 19;
+        // A sale an interrupted close left behind, once the pending card payments are resolved.
+        RecuperaVendaInterrompida();
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
         // The user's own salesperson is preselected.
         if (m_ctx.aplicativo) {

@@ -41,6 +41,18 @@ namespace vk::report {
 class Document;
 }
 
+// ---- fechamento ----
+#include "pos/counter/GravacaoVenda.h"
+#include <data/Operacao.h>
+// The last sale the close recorded in the temporary sale log, as the recovery reads it back.
+struct RegistroVendaLog {
+    QString id;            // the record's identity in the log
+    QString json;          // the sale as it was to be stored (empty: its record was not found)
+    bool fechado = false;  // the log says the printer closed the receipt
+    QString numeroFechado; // the coupon number written with that line
+    bool encerrado = false; // stored, dropped or not closed: nothing to recover
+};
+
 class TfrmFrenteBD : public QDialog {
     Q_OBJECT
 public:
@@ -109,6 +121,56 @@ public:
     vk::db::MemTable tblItensPacote;
     vk::db::MemTable tblParcelaTMP;
     vk::db::MemTable cdsAgrupado;
+
+    // ---- fechamento ----
+    // The close of a sale (F9 of the payment panel, or "Fechamento Direto" from the keyboard).
+    void btnConfirmarClick();
+    void btnConfirmarEnter();
+    void FechamentoDireto1Click();
+    bool VerificaCupom();
+    bool VerificaFechamentodaVenda();
+    void Zera_Crt_band_autorizacao();
+    bool ConfereSomaFechamento();
+    // Stores the sale under the coupon number (which becomes the one stored) in one operation
+    // with the package write-off and the customer registered at the counter, and commits it.
+    // False (told to the cashier, nothing kept in any database) when storing failed.
+    bool ExecutaGravaVenda(QString& cupom);
+    // Everything storing reads from the counter, as plain values.
+    vk::frente::VendaFechada montaVendaFechada();
+    // Stores the sale inside the open storing operation; false with nothing kept on failure.
+    bool GravaVenda(const QString& cupom, QString& cupomGravado);
+    // Commits the storing operation and makes the counter ready for the next sale.
+    bool daCommit_Abre_Fecha_Arquivo();
+    // The sale an interrupted close left in the temporary sale log (at the first activation).
+    void RecuperaVendaInterrompida();
+    RegistroVendaLog ultimaVendaDoLog() const;
+    // The answer to the pending card-payment check: is the sale of this document stored?
+    static bool vendaGravadaNoBanco(const Contexto& ctx, const QString& documento);
+    QString TextoTrocoAmigo, TextoTributos;
+    QString BandeirasCartao[3], CnpjCredenciadoras[3], AutorizacoesCartao[3];
+    bool ReceberPendente = false;
+    bool ModoReimpressao = false;
+    bool TitulosSemBaixa = false;
+    // What storing left for the after-sale documents: coupon, desk, date, title and its customer.
+    QString CupomGravado;
+    int CaixaGravado = 0;
+    QDate DataGravada;
+    QString TituloGravado;
+    int ClienteTitulo = 0;
+    // A receipt closed whose storing failed: the next F9 stores it without closing it again.
+    QString CupomFechadoPendente;
+    // ---- provisorio_fechamento: the footer, copy and NFC-e routines of the cheques and nfce
+    // branches, declared here until those branches are merged (their bodies are provisional) ----
+    void AjustaMensagens_do_Cupom();
+    QString AjustaMensaConfig(const QString& modo, const QString& tipo);
+    QString TextoComprovanteEntrega();
+    bool DecideCopia(bool cupomAdc, const QString& pergunta);
+    void ImprimeCopiasDoCupom(const QString& nroCupom, const QString& textoEntrega, const QString& textoForma, const QString& textoPago,
+                              const QString& textoDevido);
+    QString MensagemRodape, ResumoParcelas, ParcelasNFCe;
+    bool VendaAPrazo = false;
+    bool CupomAdcCopia = false, CupomAdcNfce = false;
+    // ---- end of provisorio_fechamento ----
 
     // ---- operations other counter routines call ----
     void FormActivate();
@@ -219,14 +281,19 @@ public:
     QString NfceNaoAutorizada();
     // The sale as the NFC-e needs it, read from the counter and the payment panel.
     vk::frente::VendaNfce montaVendaNfce(const QString& obs, const QDate& emissao);
-    // The promissory note of a stored credit sale, in a preview; a sale without titles is told
-    // and nothing is shown.
-    void ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // The promissory note of a stored credit sale, in a preview; false when nothing was shown (a
+    // sale without titles is told).
+    bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
     // The promissory note last shown (pictures of the tests); null before the first.
     const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
 
 private:
     std::shared_ptr<vk::report::Document> m_notaPromissoria;
+    // The payment panel's amounts and the sale's subtotal the NFC-e carries.
+    struct ValoresPainelNfce {
+        vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;
+    };
+    ValoresPainelNfce valoresPainelNfce() const;
     // Card slot 0..2: acquirer CNPJ, brand code, authorisation.
     void cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const;
 
@@ -449,6 +516,25 @@ private:
     mutable QHash<QString, QString> m_configuracoes;
     QList<vk::frente::Lote> m_lotesLinha;
     QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet
+
+    // ---- fechamento ----
+    QList<vk::frente::ChequeVenda> chequesDaVenda() const;
+    QString textoCanonicoForma(const QComboBox* box, bool primeira) const;
+    bool caminhoCartao() const;
+    void fechaVendaCaminhoSimples();
+    bool emiteNfce(QString& cupom, const QString& textoEntrega);
+    bool imprimeNfceAutorizada(QString& cupom);
+    void AvisoAberturaTexto(const QString& texto);
+    void imprimeDocumentosPosVenda();
+    QList<int> pacotesDaVenda() const;
+    bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);
+    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const;
+    void registraVendaNoLog(const QString& numero);
+    void registraNoLog(const QString& evento, const QString& valor);
+    QString tituloTrocoAmigo() const;
+    int codigoVendedorFechamento() const;
+    std::unique_ptr<Operacao> m_operacaoVenda;
+    QString m_erroGravacao, m_mensagemCredito, m_idVendaLog;
 };
 
 // The counter's scale form, created once by the program and kept for the run.

@@ -82,18 +82,19 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
         d.nome = edtCliente->text();
     }
 
+    const ValoresPainelNfce p = valoresPainelNfce();
     v.totalVenda = TotalVenda;
-    v.subtotal = Subtotal;
-    v.desconto = valorDe(edtVlrDes);
-    v.acrescimo = valorDe(edtVlrAc);
-    v.frete = valorDe(edtFrete);
+    v.subtotal = p.subtotal;
+    v.desconto = p.desconto;
+    v.acrescimo = p.acrescimo;
+    v.frete = p.frete;
     v.pagamento1.posicao = comboForma->currentIndex();
     v.pagamento1.texto = comboForma->currentText();
-    v.pagamento1.valor = valorDe(edtVlrPago1);
+    v.pagamento1.valor = p.valor1;
     cartaoNfce(0, v.pagamento1.cnpjCredenciadora, v.pagamento1.bandeira, v.pagamento1.autorizacao);
     v.pagamento2.posicao = comboForma2->currentIndex();
     v.pagamento2.texto = comboForma2->currentText();
-    v.pagamento2.valor = valorDe(edtVlrPago2);
+    v.pagamento2.valor = p.valor2;
     cartaoNfce(1, v.pagamento2.cnpjCredenciadora, v.pagamento2.bandeira, v.pagamento2.autorizacao);
 
     // The items, with the fuel data of their products (the emitter's state, the ANP table).

@@ -17,9 +17,9 @@
 
 using vk::Decimal;
 
-void TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data)
+bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data)
 {
-    if (!m_ctx.aplicativo || !m_ctx.receber) return;
+    if (!m_ctx.aplicativo || !m_ctx.receber) return false;
     vk::db::Query venda(m_ctx.aplicativo->mainDb,
                         QStringLiteral("SELECT SUB_TOT, COD_CLI FROM CUPOM_FISCAL WHERE NRO_CUPOM = :c AND NRO_CX = :x AND DATA_CUPOM = :d"),
                         {{QStringLiteral("c"), cupom.toInt()}, {QStringLiteral("x"), caixa}, {QStringLiteral("d"), data}});
@@ -37,7 +37,7 @@ void TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     if (venda.Eof() || titulos.Eof()) {
         // Nothing to promise: an empty note is never printed.
         vk::ui::ShowMessage(QStringLiteral("Venda ") + titulo + QStringLiteral(" sem títulos a receber.\nA nota promissória não será impressa."));
-        return;
+        return false;
     }
     const QDate vencimento = titulos.FieldByName(QStringLiteral("DATA_VEN")).AsDate();
 
@@ -75,4 +75,5 @@ void TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     vk::report::PreviewWindow preview(*m_notaPromissoria, this);
     preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
     vk::ui::execModal(preview);
+    return true;
 }

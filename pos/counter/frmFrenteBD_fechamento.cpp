@@ -1,0 +1,669 @@
+// The close of a counter sale: the checks of the payment panel, the preparation, the receipt
+// closed on the workstation's printer (or the NFC-e emitted), the storing of the sale as one
+// operation over the main, receivables and cash-book databases, the after-sale documents and the
+// reset for the next sale. Every step leaves a progress mark in the panel's status label and a
+// line in the temporary sale log; the sale itself is written to that log before the receipt is
+// closed, so an interrupted close is recovered at the next opening (frmFrenteBD_recuperacao).
+#include "frmFrenteBD.h"
+
+#include "GravacaoVenda.h"
+
+#include <core/base/Mensagens.h>
+#include <core/base/Uteis.h>
+#include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/ConfigGeral.h>
+#include <data/Operacao.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <platform/ui/ModalDoor.h>
+#include <devices/drivers/LibMatricial.h>
+#include <devices/frontend/LibFiscal.h>
+#include <devices/nfce/frmPrintNFC_E.h>
+#include <devices/nfce/qrpCupomGrafico.h>
+#include <fiscal/nfe/EmitenteNfe.h>
+#include <core/base/AvisoAbertura.h>
+#include <data/dtmNFE.h>
+#include <platform/db/Query.h>
+#include <products/frmCadastroPadrao.h>
+#include <platform/ui/NumberFormat.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using vk::Decimal;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// "###0.00": the amount with two decimals and a point, as the printer front end takes it.
+QString texto2(const Decimal& v)
+{
+    return v.round(2).toString();
+}
+
+} // namespace
+
+void TfrmFrenteBD::btnConfirmarEnter()
+{
+    if (marcado(QStringLiteral("chAvisaCpfBranco")) && SoNumeros(edtCpf->text()).isEmpty())
+        MensagemAtencao(QStringLiteral("CPF ou CNPJ não foi informado."));
+}
+
+void TfrmFrenteBD::FechamentoDireto1Click()
+{
+    if (!ProntoParaComando) return;
+    if (valorDe(edtVlrPago1) > 0 && valorDe(edtVlrPago2) > 0) {
+        MensagemAtencao(QStringLiteral("Opção nao liberada para 2 formas e pagamento"));
+        return;
+    }
+    if (!PanelFec->isVisible()) return;
+    if (comboForma->currentText().toUpper() == QLatin1String("VENDA A PRAZO")) {
+        MensagemAtencao(QStringLiteral("Forma de pagamento definida para venda a prazo"));
+        return;
+    }
+    ProntoParaComando = false;
+    executa_os_onExit();
+    ProntoParaComando = true;
+    btnConfirmarClick();
+}
+
+bool TfrmFrenteBD::ConfereSomaFechamento()
+{
+    const Decimal soma = (valorDe(edtVlrAc) + TotalFechamento + valorDe(edtFrete) - valorDe(edtVlrDes)).round(2);
+    if (soma == ValorAPagar.round(2)) return true;
+    vk::ui::ShowMessage(QStringLiteral("Soma dos valores de fechamento esta errada."));
+    executa_os_onExit();
+    return false;
+}
+
+bool TfrmFrenteBD::VerificaCupom()
+{
+    const QString modo = config(QStringLiteral("chkPermiteDigCupom")).left(1);
+    if (modo != QLatin1String("1") && modo != QLatin1String("3")) return true;
+    const qint64 numero = valorDe(edtNCupom).toInt64();
+    if (numero == 0) {
+        MensagemAtencao(QStringLiteral("Informe o número de venda!"));
+        edtNCupom->setFocus();
+        return false;
+    }
+    // The typed number is bound, never spliced into the statement.
+    vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n"),
+                    {{QStringLiteral("n"), numero}});
+    q.Open();
+    if (!q.Eof()) {
+        MensagemAtencao(QStringLiteral("Número de venda já existe!"));
+        edtNCupom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QString TfrmFrenteBD::textoCanonicoForma(const QComboBox* box, bool primeira) const
+{
+    const int i = box->currentIndex();
+    const QString texto = box->currentText();
+    // A typed text keeps no item: it stays as typed.
+    if (i < 0 || box->itemText(i) != texto) return texto;
+    // The second box has no "Venda a Prazo": its indexes from 5 on are one lower.
+    const int indice = primeira || i < 5 ? i : i + 1;
+    switch (indice) {
+    case 7: {
+        QString outros;
+        if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+        return outros.isEmpty() ? texto : outros;
+    }
+    case 8: return QStringLiteral("Cheque");
+    default: return texto;
+    }
+}
+
+bool TfrmFrenteBD::VerificaFechamentodaVenda()
+{
+    comboForma->setEditText(textoCanonicoForma(comboForma, true));
+    comboForma2->setEditText(textoCanonicoForma(comboForma2, false));
+    QString linhas;
+    bool formasValidas = CodCartaoForma >= 1;
+    if (!formasValidas) {
+        formasValidas = formaReconhecida(comboForma->currentText(), true);
+        if (formasValidas && marcado(QStringLiteral("chkSegunda_forma_pag")))
+            formasValidas = formaReconhecida(comboForma2->currentText(), false);
+        if (!formasValidas) linhas += QStringLiteral("Forma de pagamento inválida.") + kCrLf;
+    }
+    if (formasValidas && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1 && formaPrazo())
+        linhas += LinhasVerificacaoParcelas();
+    if (linhas.isEmpty()) {
+        // The items must add up to the sale's total (each step rounded by the rule of five).
+        Decimal soma;
+        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
+            const Decimal sub = tblItensPacote.FieldByName(QStringLiteral("sub_tot")).AsDecimal();
+            if (tblItensPacote.FieldByName(QStringLiteral("cod_mer")).AsInteger() > 0 &&
+                tblItensPacote.FieldByName(QStringLiteral("vlr_uni")).AsDecimal() > 0 &&
+                tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).AsDecimal() > 0 && sub > 0)
+                soma = ArredondaCasasRegra5(2, soma + ArredondaCasasRegra5(2, sub));
+        }
+        if ((soma - TotalVenda).abs() > Decimal::parse(QStringLiteral("0.01")))
+            linhas += QStringLiteral("A soma dos itens não fecha com o valor dos produtos.") + kCrLf;
+    }
+    if (linhas.isEmpty()) return true;
+    MensagemAtencao(linhas);
+    return false;
+}
+
+void TfrmFrenteBD::Zera_Crt_band_autorizacao()
+{
+    for (int i = 0; i < 3; ++i) {
+        BandeirasCartao[i] = QStringLiteral("0");
+        CnpjCredenciadoras[i] = QStringLiteral("0");
+        AutorizacoesCartao[i].clear();
+    }
+}
+
+bool TfrmFrenteBD::caminhoCartao() const
+{
+    if (!m_ctx.aplicativo || !m_ctx.aplicativo->TefHabilitado) return false;
+    const QString f1 = comboForma->currentText().trimmed().toUpper();
+    const QString f2 = marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText().trimmed().toUpper() : QString();
+    for (const QString& f : {f1, f2})
+        if (f == QLatin1String("CARTAO CREDITO") || f == QLatin1String("CARTAO DEBITO") || f == QLatin1String("CHEQUE CONS"))
+            return true;
+    return CodCartaoForma > 0;
+}
+
+void TfrmFrenteBD::btnConfirmarClick()
+{
+    insertLog_Tmp(QStringLiteral("Entrou fechar cupom"));
+    ForcaSeparadorPonto();
+    if (!ConfereSomaFechamento() || !VerificavlrAc() || !VerificaCupom() || !testar_desconto_dos_itens() || !VerificaFechamentodaVenda())
+        return;
+    // Card payments at the close (TEF) are not available yet: such a sale is refused before
+    // anything is printed or changed, and the panel stays open to choose another form.
+    // A credit sale meets the customer's credit again: it may have changed since the panel opened.
+    if (formaPrazo() && !TestaCreditoNoFechamento()) return;
+    if (caminhoCartao()) {
+        MensagemAtencao(QStringLiteral("Pagamento com cartão pelo TEF ainda não disponível no fechamento.\r\n"
+                                       "Escolha outra forma de pagamento."));
+        return;
+    }
+    btnConfirmar->setEnabled(false);
+    ProntoParaComando = false;
+    fechaVendaCaminhoSimples();
+    // The end of every close that passed the checks.
+    ModoReimpressao = false;
+    HabilitaCamposCli(true);
+    btnConfirmar->setEnabled(true);
+    ProntoParaComando = true;
+    if (ModoAbertura == QLatin1String("OPERACAO_CONFIRMADA")) accept();
+}
+
+void TfrmFrenteBD::fechaVendaCaminhoSimples()
+{
+    // A receipt closed by an earlier attempt whose storing failed is not closed again: the close
+    // goes straight to storing that sale.
+    const bool jaFechado = !CupomFechadoPendente.isEmpty();
+    if (!jaFechado) {
+        ValorTrocoAmigo = frmFuncoesAplicativo ? Decimal::fromDouble(frmFuncoesAplicativo->Ler_troco_amigo(
+                                                     marcado(QStringLiteral("chkTrocoAmigo")), tituloTrocoAmigo(), Troco.toDouble()))
+                                               : Decimal();
+    }
+    sayStatus(QStringLiteral("1"));
+    if (LibFiscal && !LibFiscal->EmiteFiscal) TipoDocumento = QStringLiteral("MAT");
+    else if (modeloImpressora() == 23) TipoDocumento = QStringLiteral("NFC-E");
+    else TipoDocumento = QStringLiteral("MFD");
+    TituloGravado.clear();
+    ClienteTitulo = 0;
+    if (valorDe(edtVlrPago1) <= 0) mostraValor(edtVlrPago1, ValorAPagar);
+
+    TextoTrocoAmigo.clear();
+    if (ValorTrocoAmigo > 0) {
+        TextoTrocoAmigo = config(QStringLiteral("edtTituloTroco")) + QStringLiteral(":doação R$ ") + texto2(ValorTrocoAmigo) + kCrLf;
+        const QString mensagem = config(QStringLiteral("edtMensTroco"));
+        if (!mensagem.isEmpty()) TextoTrocoAmigo += mensagem + kCrLf;
+    }
+    TextoTributos = QStringLiteral("Vlr.aprox.trib.: Fed.:") + texto2(Decimal::fromDouble(ImpostoFederal)) + QStringLiteral(" Est.:") +
+                    texto2(Decimal::fromDouble(ImpostoEstadual)) + QStringLiteral(" (IBPT)") + kCrLf;
+    const Decimal pago1 = valorDe(edtVlrPago1), pago2 = valorDe(edtVlrPago2);
+    const QString textoPago = texto2(pago1 + pago2);
+    const QString textoDevido = texto2(ValorAPagar);
+    const QString textoForma = comboForma->currentText();
+    const QString textoForma2 = comboForma2->isVisible() || marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText() : QString();
+    const QString textoAcrescimo = texto2((valorDe(edtVlrAc) + valorDe(edtFrete)).round(2));
+    const QString textoDesconto = texto2(valorDe(edtVlrDes));
+
+    AjustaMensagens_do_Cupom();
+
+    bool passos = true;
+    if (formaPrazo() && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) {
+        passos = VerificaTermosParcelas();
+        sayStatus(QStringLiteral("3"));
+    }
+    if (passos && pnlCaixaGeral->isVisible() && !TfrmFuncoesAplicativo::PlanoContasValido(edtPlanoContas->text())) {
+        MensagemAtencao(QStringLiteral("Plano de contas invalido."));
+        passos = false;
+    }
+    // N1
+    if (!passos || !verificaSomaParcelas(true)) return;
+    sayStatus(QStringLiteral("4"));
+    insertLog_Tmp(QStringLiteral("entrou status 4"));
+    const QString textoEntrega = TextoComprovanteEntrega();
+    Decimal credito;
+    if (CreditoUsar > 0) credito = CreditoUsar < ValorAPagar ? CreditoUsar : ValorAPagar;
+
+    const int modelo = LibFiscal ? LibFiscal->Modelo : 0;
+    QString cupom = CupomFechadoPendente;
+    if (!jaFechado) {
+        bool falha = true;
+        if (modelo == 23) {
+            falha = !emiteNfce(cupom, textoEntrega);
+        } else {
+            // The sale as it will be stored, before the receipt is closed.
+            QString numeroAberto;
+            if (LibFiscal) LibFiscal->Fiscal_StatusECF(1, numeroAberto);
+            registraVendaNoLog(numeroAberto.trimmed());
+            const QString operador = edtVendedor->currentText();
+            QString mensagem;
+            if (modelo == 2 || modelo == 6 || modelo == 19) {
+                mensagem = MensagemRodape + kCrLf + ResumoParcelas;
+            } else {
+                if (modelo == 12 || modelo == 13) {
+                    // The dot-matrix receipt names the freight passed as its surcharge.
+                    if (auto* d = LibFiscal ? dynamic_cast<TLibMatricial*>(LibFiscal->driver(vk::dispositivos::FormaDriver::Matricial)) : nullptr)
+                        d->RotuloAcrescimo = valorDe(edtFrete) > 0 ? QStringLiteral("Frete") : QString();
+                }
+                mensagem = TextoTributos + TextoTrocoAmigo + MensagemRodape + kCrLf + ResumoParcelas;
+            }
+            falha = !LibFiscal ||
+                    LibFiscal->Fiscal_FechaDireto(textoPago, textoDevido, mensagem, operador, textoForma, textoAcrescimo, textoDesconto, {}, {},
+                                                  CupomAdcCopia, textoForma2, pago2.toDouble(), credito.toDouble()) != 0;
+        }
+        // The graphic and second-layout dot-matrix models print their receipt after storing.
+        const bool ignoraFalha = modelo == 16 || modelo == 21 || modelo == 22;
+        if (modelo != 23 && (!falha || ignoraFalha)) {
+            // N9: the typed number, else the printer's; logged at once, the receipt being closed.
+            const QString modo = config(QStringLiteral("chkPermiteDigCupom")).left(1);
+            if (modo == QLatin1String("1") || modo == QLatin1String("3")) {
+                cupom = QString::number(valorDe(edtNCupom).toInt64());
+            } else {
+                QString n;
+                if (LibFiscal) LibFiscal->Fiscal_StatusECF(1, n);
+                cupom = n.trimmed();
+            }
+            if (NumeroNfce >= 1) cupom = QString::number(NumeroNfce);
+            registraNoLog(QStringLiteral("VENDA_CUPOM_FECHADO"), cupom);
+        }
+        sayStatus(QStringLiteral("5"));
+        if (falha && !ignoraFalha) {
+            // An authorised NFC-e whose storing failed was told already and waits for F9.
+            if (CupomFechadoPendente.isEmpty()) {
+                registraNoLog(QStringLiteral("VENDA_NAO_FECHADA"), QString());
+                MensagemAtencao(QStringLiteral("Cupom de venda não concluído."));
+            }
+            edtVlrPago1->setFocus();
+            return;
+        }
+        // The receipt is closed: leaving the counter must not cancel it.
+        CupomAberto = false;
+    } else if (modelo == 23 && !imprimeNfceAutorizada(cupom)) {
+        edtVlrPago1->setFocus();
+        return;
+    }
+    sayStatus(QStringLiteral("6"));
+    if (config(QStringLiteral("chkConf_L_CF")).toUpper() == QLatin1String("SIM")) {
+        MensagemRodape = AjustaMensaConfig(QStringLiteral("N"), QStringLiteral("P"));
+        MensagemRodape.chop(2);
+    }
+    if (!jaFechado) ImprimeCopiasDoCupom(cupom, textoEntrega, textoForma, textoPago, textoDevido);
+    sayStatus(QStringLiteral("7"));
+    if (modelo != 23 && !ExecutaGravaVenda(cupom)) {
+        // The receipt stays closed and the sale on the counter: F9 stores it again.
+        CupomFechadoPendente = cupom;
+        edtVlrPago1->setFocus();
+        return;
+    }
+    CupomFechadoPendente.clear();
+    imprimeDocumentosPosVenda();
+    sayStatus(QStringLiteral("16"));
+    ZeraComponentes();
+    sayStatus(QStringLiteral("17"));
+    ZeraVendas();
+}
+
+void TfrmFrenteBD::AvisoAberturaTexto(const QString& texto)
+{
+    // The please-wait notice of the emission; empty hides it.
+    if (texto.isEmpty()) {
+        AvisoAberturaEsconde();
+        return;
+    }
+    insertLog_Tmp(texto);
+    AvisoAberturaMostra();
+}
+
+bool TfrmFrenteBD::emiteNfce(QString& cupom, const QString& textoEntrega)
+{
+    Q_UNUSED(textoEntrega);
+    coleta_nro_nota_NFCe();
+    AvisoAberturaTexto(QStringLiteral("Aguarde retorno NFC-e ") + QString::number(NumeroNfce) + QLatin1Char('/') + QString::number(SerieNfce));
+    insertLog_Tmp(QStringLiteral("entrou para fazer nfce"));
+    registraVendaNoLog(QString::number(NumeroNfce));
+    if (!Processa_Nfc_e_Valida(TextoTrocoAmigo + MensagemRodape + kCrLf + ParcelasNFCe, QDate::currentDate())) {
+        // The emitter's result; code 998 takes a new number for the next attempt.
+        NfceNaoAutorizada();
+        AvisoAberturaTexto({});
+        return false;
+    }
+    // An authorised NFC-e is a closed receipt: the sale is stored before it is printed.
+    registraNoLog(QStringLiteral("VENDA_CUPOM_FECHADO"), QString::number(NumeroNfce));
+    insertLog_Tmp(QStringLiteral("nfce confirmada - vai entrar para gravar"));
+    cupom = QString::number(NumeroNfce);
+    const bool ok = imprimeNfceAutorizada(cupom);
+    AvisoAberturaTexto({});
+    return ok;
+}
+
+bool TfrmFrenteBD::imprimeNfceAutorizada(QString& cupom)
+{
+    const int numero = NumeroNfce, serie = SerieNfce;
+    if (!ExecutaGravaVenda(cupom)) {
+        CupomFechadoPendente = cupom;
+        return false;
+    }
+    insertLog_Tmp(QStringLiteral("saiu da gravacao - ok"));
+    const auto pagamentos = Ajusta_print_Acres_desc_NFCE(comboForma->currentText(), comboForma2->currentText(), valorDe(edtVlrAc),
+                                                         valorDe(edtVlrDes), valorDe(edtFrete), Subtotal, valorDe(edtVlrPago1),
+                                                         valorDe(edtVlrPago2), Troco, CreditoUsar);
+    if (!ParcelasNFCe.isEmpty()) MensagemRodape += kCrLf + ParcelasNFCe;
+    const bool copia = DecideCopia(CupomAdcNfce, QStringLiteral("Imprimir Copia do NFC-e?"));
+    AvisoAberturaTexto(QStringLiteral("Aguarde imprimindo NFC-e ") + QString::number(numero) + QLatin1Char('/') + QString::number(serie));
+    insertLog_Tmp(QStringLiteral("entrou para imprimir nfce"));
+    if (marcado(QStringLiteral("chk_band_cartao_PDV")) && !AutorizacoesCartao[0].isEmpty())
+        MensagemRodape += kCrLf + QStringLiteral("Autorizacao do Cartao: ") + AutorizacoesCartao[0] + QStringLiteral("    / ") + AutorizacoesCartao[1];
+    if (frmPrintNFC_E)
+        frmPrintNFC_E->Imprimir_a_NFC_E(TextoTrocoAmigo + MensagemRodape, PortaImpressora, LibFiscal ? LibFiscal->MarcaNFCe : QString(),
+                                        QStringLiteral("Via consumidor"), {}, TotalVenda, pagamentos, copia, true, 1,
+                                        config(QStringLiteral("edtImagemA4")), config(QStringLiteral("edtLogo")),
+                                        config(QStringLiteral("edtLogoAdicional")));
+    insertLog_Tmp(QStringLiteral("saiu da impressao nfce - ok"));
+    // The receipt copy of a fiscal printer is not asked again this session.
+    CupomAdcCopia = false;
+    CupomAberto = false;
+    return true;
+}
+
+void TfrmFrenteBD::imprimeDocumentosPosVenda()
+{
+    const int modelo = LibFiscal ? LibFiscal->Modelo : 0;
+    // A document that fails is told and the counter still gets ready for the next sale.
+    try {
+        bool impresso = true;
+        if (modelo == 21 || modelo == 22)
+            impresso = ImprimeCupomGrafico(m_ctx, modelo, true, CupomGravado.toInt(), CaixaGravado, DataGravada, edtCod->text().toInt(),
+                                           LibFiscal ? LibFiscal->arquivoImpressao : QString());
+        if (VendaAPrazo && marcado(QStringLiteral("chkImprimirNotaProm")))
+            impresso = ImprimeNotaPromissoria(CupomGravado, CaixaGravado, DataGravada) && impresso;
+        if (!impresso) vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));
+    } catch (const std::exception&) {
+        vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));
+    }
+}
+
+bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom)
+{
+    insertLog_Tmp(QStringLiteral("Entrou gravar venda: ") + cupom);
+    // One operation: the sale, the package write-off and the customer registered at the counter
+    // are kept together in the three databases, or nothing is.
+    m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
+    QString erro;
+    try {
+        QString gravado;
+        if (!GravaVenda(cupom, gravado)) {
+            erro = m_erroGravacao;
+        } else {
+            cupom = gravado;
+            insertLog_Tmp(QStringLiteral("ja passou o gravar venda e saiu da funcao GravaVenda(nroCupomAux);: ") + cupom);
+            for (int pacote : pacotesDaVenda()) BaixaPacote(cupom.toInt(), pacote);
+            if (frmFuncoesAplicativo &&
+                frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), edtCpf->text(), edtCliente->text(), edtend->text(),
+                                                                  edtEnd2->text(), edtObs1->text(), edtObs2->text()))
+                ReceberPendente = true;
+            if (!daCommit_Abre_Fecha_Arquivo()) erro = m_operacaoVenda ? m_operacaoVenda->erro() : QString();
+        }
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    if (m_operacaoVenda) {
+        if (!m_operacaoVenda->encerrada()) m_operacaoVenda->desfaz();
+        m_operacaoVenda.reset();
+    }
+    if (!erro.isEmpty()) {
+        ReceberPendente = false;
+        insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
+        MensagemAtencao(QStringLiteral("A venda não foi gravada: ") + erro + QStringLiteral("\r\nConfira e tecle F9 para gravar novamente."));
+        return false;
+    }
+    return true;
+}
+
+QList<int> TfrmFrenteBD::pacotesDaVenda() const
+{
+    QList<int> pacotes;
+    if (VariosPacotes > 0) {
+        for (const QString& p : PacotesCarregados.split(QLatin1Char('^'), Qt::SkipEmptyParts))
+            if (p.trimmed().toInt() > 0) pacotes << p.trimmed().toInt();
+    } else if (NroPacoteCarregado > 0) {
+        pacotes << NroPacoteCarregado;
+    }
+    return pacotes;
+}
+
+bool TfrmFrenteBD::GravaVenda(const QString& cupom, QString& cupomGravado)
+{
+    ReceberPendente = false;
+    vk::frente::VendaFechada venda = montaVendaFechada();
+    venda.NumeroCupom = cupom;
+    return gravaVendaFechada(venda, cupomGravado);
+}
+
+bool TfrmFrenteBD::gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado)
+{
+    vk::frente::GanchosGravacao ganchos;
+    ganchos.marca = [this](const QString& m) { sayStatus2(m); };
+    ganchos.logTemporario = [this](const QString& l) { insertLog_Tmp(l); };
+    m_erroGravacao.clear();
+    const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, *frmFuncoesAplicativo, venda, ganchos);
+    if (!g.gravada) {
+        m_erroGravacao = g.erro;
+        return false;
+    }
+    CreditoUsar = venda.CreditoUsar;
+    ModoReimpressao = false;
+    if (g.ReceberPendente) ReceberPendente = true;
+    cupomGravado = g.NumeroCupom;
+    CupomGravado = g.NumeroCupom;
+    CaixaGravado = g.NroCaixa;
+    DataGravada = g.DataVenda;
+    TituloGravado = g.NumeroTitulo;
+    ClienteTitulo = g.ClienteTitulo;
+    m_mensagemCredito = g.MensagemCredito;
+    return true;
+}
+
+bool TfrmFrenteBD::daCommit_Abre_Fecha_Arquivo()
+{
+    insertLog_Tmp(QStringLiteral("enrou daCommit_Abre_Fecha_Arquivo;"));
+    if (!m_operacaoVenda || !m_operacaoVenda->commit()) return false;
+    insertLog_Tmp(QStringLiteral("Ok dtmAplicativo.dtmCommit(nil);"));
+    if (ReceberPendente) insertLog_Tmp(QStringLiteral("Ok dtmReceber.dtmReceberCommit(nil);"));
+    registraNoLog(QStringLiteral("VENDA_GRAVADA"), CupomGravado);
+    PanelFec->hide();
+    if (edtVend) {
+        const int i = edtVendedor->findData(codigoVendedorFechamento());
+        if (i >= 0) edtVendedor->setCurrentIndex(i);
+    }
+    IntegradorVenda = SegundosDoDia();
+    ReceberPendente = false;
+    edtMercadorias->setFocus();
+    if (!m_mensagemCredito.isEmpty()) vk::ui::ShowMessage(m_mensagemCredito);
+    m_mensagemCredito.clear();
+    return true;
+}
+
+QString TfrmFrenteBD::tituloTrocoAmigo() const
+{
+    const QString t = config(QStringLiteral("edtTituloTroco"));
+    return t.isEmpty() ? QStringLiteral("Troco amigo") : t;
+}
+
+int TfrmFrenteBD::codigoVendedorFechamento() const
+{
+    const QComboBox* v = edtVend && edtVend->currentIndex() >= 0 ? edtVend : edtVendedor;
+    return v->currentData().toInt();
+}
+
+vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
+{
+    vk::frente::VendaFechada v;
+    v.NumeroCupom = QString::number(valorDe(edtNCupom).toInt64());
+    v.DataDigitada = QDate::fromString(edtDataDig->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (LibFiscal) {
+        LibFiscal->Fiscal_StatusECF(3, v.DataImpressora);
+        LibFiscal->Fiscal_StatusECF(5, v.CaixaImpressora);
+        v.DataImpressora = v.DataImpressora.trimmed();
+        v.CaixaImpressora = v.CaixaImpressora.trimmed();
+        v.ModeloImpressora = LibFiscal->ModeloCorrente;
+        v.EmiteFiscal = LibFiscal->EmiteFiscal;
+    }
+    v.NumeroNfce = NumeroNfce;
+    v.SerieNfce = SerieNfce;
+    v.TotalFechamento = TotalFechamento;
+    v.ValorAPagar = ValorAPagar;
+    v.Troco = Troco;
+    v.ValorTrocoAmigo = ValorTrocoAmigo;
+    v.TituloTroco = tituloTrocoAmigo();
+    v.Acrescimo = valorDe(edtVlrAc);
+    v.Frete = valorDe(edtFrete);
+    v.Desconto = valorDe(edtVlrDes);
+    v.Entrada = valorDe(edtEntrada);
+    v.ValorPago1 = valorDe(edtVlrPago1);
+    v.ValorPago2 = valorDe(edtVlrPago2);
+    v.Forma = comboForma->currentText();
+    v.Forma2 = comboForma2->currentText();
+    v.IndiceForma = comboForma->currentIndex();
+    v.IndiceForma2 = comboForma2->currentIndex();
+    v.CodCartaoForma = CodCartaoForma;
+    v.TipoCartaoForma = TipoCartaoForma;
+    v.NomeCartaoForma = NomeCartaoForma;
+    v.CodCliente = edtCod->text().trimmed().toInt();
+    v.NomeCliente = edtCliente->text();
+    v.EnderecoCliente = edtend->text();
+    v.CidadeCliente = edtEnd2->text();
+    v.CpfCliente = edtCpf->text();
+    v.CodVendedor = codigoVendedorFechamento();
+    v.NomeVendedor = edtVendedor->currentText();
+    v.Obs1 = edtObs1->text();
+    v.Obs2 = edtObs2->text();
+    v.Placa = edtPlaca->text();
+    v.PlacaVisivel = edtPlaca->isVisible();
+    v.TipoDocumento = TipoDocumento;
+    v.NroComanda = NroComanda;
+    v.TabelaPreco = lblpreco->text().left(1);
+    v.SegundoCaixa = SegundoCaixa;
+    v.PendenteEntrega = chkPendenteEntrega->isChecked();
+    v.BaixarEstoqueVisivel = !chkBaixarEstoque->isHidden();
+    v.BaixarEstoque = chkBaixarEstoque->isChecked();
+    v.ReceberCartao = ModoAbertura == QLatin1String("DO_CONTAS");
+    v.NroPacoteCarregado = NroPacoteCarregado;
+    v.OrigemPacote = TipoVenda;
+    v.UsuarioLogado = m_ctx.gerencia ? m_ctx.gerencia->Usuario : QString();
+    v.chkVlrFlex = marcado(QStringLiteral("chkVlrFlex"));
+    v.chkLoteCompra = marcado(QStringLiteral("chkLoteCompra"));
+    v.chkParcelas = marcado(QStringLiteral("chkParcelas"));
+    v.chkPendente = marcado(QStringLiteral("chkPendente"));
+    v.chkSegunda_forma_pag = marcado(QStringLiteral("chkSegunda_forma_pag"));
+    v.chkPermiteDigCupom = config(QStringLiteral("chkPermiteDigCupom")).left(1);
+    if (v.chkPermiteDigCupom.isEmpty()) v.chkPermiteDigCupom = QStringLiteral("0");
+    v.chkLancaChqPre = marcado(QStringLiteral("chkLancaChqPre"));
+    v.chkLib_Lanc_Cx_Geral = marcado(QStringLiteral("chkLib_Lanc_Cx_Geral"));
+    v.chkLancaCx_V_Prazo = marcado(QStringLiteral("chkLancaCx_V_Prazo"));
+    v.Pc_Venda_Prazo = config(QStringLiteral("Pc_Venda_Prazo"));
+    v.ControleC = estacao(QStringLiteral("CONTROLE_C")).toInt();
+    v.CasasVenda = m_ctx.aplicativo ? m_ctx.aplicativo->CasasDecimaisVenda : 2;
+    if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(v.NomeFormaOutros);
+    v.ValorTitulo = valorDe(edtValorTit);
+    v.Vezes = valorDe(edtVezes);
+    v.Periodo = valorDe(edtPeriodo).toInt64();
+    v.TaxaJD = valorDe(edtTaxaJD);
+    v.PlanoContas = edtPlanoContas->text();
+    v.ContaDinheiro = pc_Rec_Din->currentData().toInt();
+    for (tblParcelaTMP.First(); !tblParcelaTMP.Eof(); tblParcelaTMP.Next()) {
+        vk::frente::ParcelaVenda p;
+        p.nro_par = tblParcelaTMP.FieldByName(QStringLiteral("nro_par")).AsInteger();
+        p.dtv_par = tblParcelaTMP.FieldByName(QStringLiteral("dtv_par")).AsDate();
+        p.vlr_Par = tblParcelaTMP.FieldByName(QStringLiteral("vlr_Par")).AsDecimal();
+        p.txj_dia = tblParcelaTMP.FieldByName(QStringLiteral("txj_dia")).AsDecimal();
+        v.Parcelas << p;
+    }
+    v.Cheques = chequesDaVenda();
+    for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
+        auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
+        vk::frente::ItemVendido i;
+        i.Nro_Item = campo("Nro_Item").AsInteger();
+        i.Ato_c = campo("Ato_c").AsString();
+        i.cod_mer = campo("cod_mer").AsInteger();
+        i.qtd_ven = campo("qtd_ven").AsDecimal();
+        i.vlr_uni = campo("vlr_uni").AsDecimal();
+        i.sub_tot = campo("sub_tot").AsDecimal();
+        i.aliquota = campo("aliquota").AsString();
+        i.grade = campo("grade").AsString();
+        i.id_Grade = campo("id_Grade").AsInteger();
+        i.serialnumber = campo("serialnumber").AsString();
+        i.planoFone = campo("planoFone").AsString();
+        i.numerofone = campo("numerofone").AsString();
+        i.cfop_vda = campo("cfop_vda").AsString();
+        i.cst_PC = campo("cst_PC").AsInteger();
+        i.cst_icms = campo("cst_icms").AsString();
+        i.aliq_pis = campo("aliq_pis").AsDecimal();
+        i.aliq_cofins = campo("aliq_cofins").AsDecimal();
+        i.aliq_icms = campo("aliq_icms").AsDecimal();
+        i.aliq_icm_st = campo("aliq_icm_st").AsDecimal();
+        i.aliqFcp = campo("aliqFcp").AsDecimal();
+        i.e_servic = campo("e_servic").AsString();
+        i.nro_Tab = campo("nro_Tab").AsInteger();
+        i.nro_lote = campo("nro_lote").AsString();
+        i.data_fab = campo("data_fab").AsDate();
+        i.data_val = campo("data_val").AsDate();
+        i.lotes = campo("lotes").AsString();
+        v.Itens << i;
+    }
+    v.CreditoUsar = CreditoUsar;
+    v.ModoReimpressao = ModoReimpressao;
+    v.TitulosSemBaixa = TitulosSemBaixa;
+    return v;
+}
+
+// What the NFC-e takes of the payment panel and of the card slots the card steps fill.
+TfrmFrenteBD::ValoresPainelNfce TfrmFrenteBD::valoresPainelNfce() const
+{
+    ValoresPainelNfce v;
+    v.acrescimo = valorDe(edtVlrAc);
+    v.desconto = valorDe(edtVlrDes);
+    v.frete = valorDe(edtFrete);
+    v.subtotal = Subtotal;
+    v.valor1 = valorDe(edtVlrPago1);
+    v.valor2 = valorDe(edtVlrPago2);
+    return v;
+}
+
+void TfrmFrenteBD::cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const
+{
+    const int i = qBound(0, slot, 2);
+    cnpj = CnpjCredenciadoras[i].isEmpty() ? QStringLiteral("0") : CnpjCredenciadoras[i];
+    bandeira = BandeirasCartao[i].isEmpty() ? QStringLiteral("0") : BandeirasCartao[i];
+    autorizacao = AutorizacoesCartao[i];
+}

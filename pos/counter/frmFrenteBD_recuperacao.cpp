@@ -1,0 +1,240 @@
+// The recovery of a sale interrupted during its close (the program killed, a power cut). The
+// close writes the sale as it is to be stored into the temporary sale log before the receipt is
+// closed ("VENDA_A_GRAVAR"), a line when the printer closed the receipt ("VENDA_CUPOM_FECHADO")
+// and one after the commit ("VENDA_GRAVADA"). When the counter opens, after the pending card
+// transactions were resolved, the last recorded sale without its end is looked at: a receipt that
+// was closed (the log says so, the fiscal printer's coupon number and state confirm it, or the
+// emitter authorised the NFC-e) is stored from the record once the cashier confirms; otherwise
+// the record is dropped and a coupon left open is cancelled. Storing refuses a coupon already
+// stored, so a record is never stored twice.
+#include "frmFrenteBD.h"
+
+#include "GravacaoVenda.h"
+
+#include <core/base/Mensagens.h>
+#include <core/base/Uteis.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <data/Operacao.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmNFE.h>
+#include <devices/frontend/LibFiscal.h>
+#include <fiscal/nfe/EmitenteNfe.h>
+#include <platform/db/Query.h>
+#include <platform/os/Drives.h>
+#include <platform/ui/ModalDoor.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kRegistro = QStringLiteral("VENDA_A_GRAVAR");
+const QString kFechado = QStringLiteral("VENDA_CUPOM_FECHADO");
+const QString kNaoFechado = QStringLiteral("VENDA_NAO_FECHADA");
+const QString kGravada = QStringLiteral("VENDA_GRAVADA");
+const QString kDescartada = QStringLiteral("VENDA_DESCARTADA");
+
+// The log files of this month and the last, newest first.
+QStringList arquivosDoLog(const QString& atual)
+{
+    QFileInfoList arquivos;
+    const QDate hoje = QDate::currentDate();
+    for (const QDate& d : {hoje, hoje.addMonths(-1)}) {
+        const QDir pasta(vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\tmp\\Ano%1\\Mes%2").arg(d.year()).arg(d.month())));
+        arquivos += pasta.entryInfoList({QStringLiteral("memotmp*.txt")}, QDir::Files);
+    }
+    std::stable_sort(arquivos.begin(), arquivos.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    QStringList r;
+    for (const QFileInfo& f : arquivos)
+        if (f.absoluteFilePath() != QFileInfo(atual).absoluteFilePath()) r << f.absoluteFilePath();
+    return r;
+}
+
+struct Evento {
+    QString tipo, id, valor;
+};
+
+// The sale events of one log file, in the order written.
+QList<Evento> eventosDoArquivo(const QString& caminho)
+{
+    QList<Evento> r;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    while (!f.atEnd()) {
+        const QString linha = QString::fromUtf8(f.readLine()).trimmed();
+        const int seta = linha.indexOf(QLatin1String(" -> "));
+        if (seta < 0 || !linha.mid(seta + 4).startsWith(QLatin1String("VENDA_"))) continue;
+        const QString msg = linha.mid(seta + 4);
+        Evento e;
+        e.tipo = msg.section(QLatin1Char(' '), 0, 0);
+        e.id = msg.section(QLatin1Char(' '), 1, 1);
+        e.valor = msg.section(QLatin1Char(' '), 2);
+        if (!e.id.isEmpty()) r << e;
+    }
+    return r;
+}
+
+} // namespace
+
+RegistroVendaLog TfrmFrenteBD::ultimaVendaDoLog() const
+{
+    RegistroVendaLog r;
+    const QStringList arquivos = arquivosDoLog(m_log.arquivoAtual());
+    // The newest file with a sale event names the last sale; its events may run back into an
+    // older file when the log was split at its line limit.
+    int lidos = 0;
+    for (const QString& a : arquivos) {
+        const QList<Evento> eventos = eventosDoArquivo(a);
+        if (eventos.isEmpty()) continue;
+        if (r.id.isEmpty()) r.id = eventos.last().id;
+        for (auto it = eventos.crbegin(); it != eventos.crend(); ++it) {
+            if (it->id != r.id) continue;
+            if (it->tipo == kRegistro) r.json = it->valor;
+            else if (it->tipo == kFechado && r.numeroFechado.isEmpty()) r.numeroFechado = it->valor, r.fechado = true;
+            else if (it->tipo == kGravada || it->tipo == kDescartada || it->tipo == kNaoFechado) r.encerrado = true;
+        }
+        if (!r.json.isEmpty() || r.encerrado || ++lidos > 3) break;
+    }
+    return r;
+}
+
+void TfrmFrenteBD::registraVendaNoLog(const QString& numero)
+{
+    m_idVendaLog = QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(IntegradorVenda);
+    const vk::frente::VendaFechada venda = montaVendaFechada();
+    QJsonObject o;
+    o.insert(QStringLiteral("venda"), QJsonDocument::fromJson(venda.paraJson().toUtf8()).object());
+    o.insert(QStringLiteral("numero"), numero);
+    QJsonArray pacotes;
+    for (int p : pacotesDaVenda()) pacotes.append(p);
+    o.insert(QStringLiteral("pacotes"), pacotes);
+    registraNoLog(kRegistro, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
+void TfrmFrenteBD::registraNoLog(const QString& evento, const QString& valor)
+{
+    if (m_idVendaLog.isEmpty()) return;
+    insertLog_Tmp(evento + QLatin1Char(' ') + m_idVendaLog + (valor.isEmpty() ? QString() : QLatin1Char(' ') + valor));
+    // The recovery relies on these lines: they reach the disk before the close goes on.
+    m_log.sincroniza();
+    if (evento != kRegistro && evento != kFechado) m_idVendaLog.clear();
+}
+
+bool TfrmFrenteBD::vendaGravadaNoBanco(const Contexto& ctx, const QString& documento)
+{
+    bool ok = false;
+    const qint64 numero = documento.trimmed().toLongLong(&ok);
+    if (!ok || numero <= 0 || !ctx.aplicativo) return false;
+    // A card payment is confirmed for a sale stored lately under that coupon number.
+    vk::db::Query q(ctx.aplicativo->mainDb,
+                    QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n AND DATA_CUPOM >= :d"),
+                    {{QStringLiteral("n"), numero}, {QStringLiteral("d"), QDate::currentDate().addDays(-1)}});
+    q.Open();
+    return !q.Eof();
+}
+
+bool TfrmFrenteBD::cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const
+{
+    const int caixa = venda.NumeroNfce > 0 ? venda.SerieNfce : venda.CaixaImpressora.trimmed().toInt();
+    vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n AND NRO_CX = :c"),
+                    {{QStringLiteral("n"), numero.toLongLong()}, {QStringLiteral("c"), caixa}});
+    q.Open();
+    return !q.Eof();
+}
+
+void TfrmFrenteBD::RecuperaVendaInterrompida()
+{
+    const RegistroVendaLog r = ultimaVendaDoLog();
+    if (r.id.isEmpty() || r.encerrado || r.json.isEmpty()) return;
+    const QJsonObject o = QJsonDocument::fromJson(r.json.toUtf8()).object();
+    vk::frente::VendaFechada venda;
+    const bool lida = vk::frente::VendaFechada::deJson(QString::fromUtf8(QJsonDocument(o.value(QStringLiteral("venda")).toObject()).toJson(QJsonDocument::Compact)), venda);
+    m_idVendaLog = r.id;
+    if (!lida) {
+        registraNoLog(kDescartada, QStringLiteral("ilegivel"));
+        return;
+    }
+    insertLog_Tmp(QStringLiteral("recuperacao da venda interrompida ") + r.id);
+    QString numero = r.numeroFechado;
+    bool fechado = r.fechado;
+    const bool nfce = venda.TipoDocumento == QLatin1String("NFC-E") || venda.ModeloImpressora == 23;
+    QString estadoImpressora;
+    if (!nfce && venda.EmiteFiscal && LibFiscal) LibFiscal->Fiscal_StatusECF(6, estadoImpressora);
+    if (!fechado && nfce && m_ctx.nfe && frmFuncoesAplicativo && venda.NumeroNfce > 0) {
+        // An NFC-e the emitter authorised is a closed receipt.
+        const QString cnpj = frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt());
+        const int estado = vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, venda.NumeroNfce, venda.SerieNfce);
+        fechado = estado == 2 || estado == 5;
+        numero = QString::number(venda.NumeroNfce);
+    } else if (!fechado && !nfce && venda.EmiteFiscal && LibFiscal) {
+        // The fiscal printer confirms it: the coupon of the record is its last one, and closed.
+        QString atual;
+        LibFiscal->Fiscal_StatusECF(1, atual);
+        const QString registrado = o.value(QStringLiteral("numero")).toString();
+        fechado = !registrado.isEmpty() && atual.trimmed().toLongLong() == registrado.toLongLong() &&
+                  estadoImpressora == QLatin1String("FECHADO");
+        numero = registrado;
+    }
+    if (numero.isEmpty()) numero = o.value(QStringLiteral("numero")).toString();
+    const QString modo = venda.chkPermiteDigCupom.left(1);
+    if (fechado && (modo == QLatin1String("1") || modo == QLatin1String("3")) && !venda.NumeroCupom.isEmpty()) numero = venda.NumeroCupom;
+
+    if (!fechado) {
+        registraNoLog(kDescartada, QString());
+        MensagemAtencao(QStringLiteral("A venda interrompida não foi concluída na impressora e não será gravada."));
+        // A coupon still open is cancelled as the first item of a sale does.
+        if (estadoImpressora == QLatin1String("ABERTO") && ConfirmaSimNao(QStringLiteral("Deseja cancelar cupom anterior?")) &&
+            senhaElimCupom(QStringLiteral("Senha para eliminar cupom"), false)) {
+            LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+            LibFiscal->Fiscal_AvancaLinha(9);
+        }
+        return;
+    }
+    if (cupomJaGravado(venda, numero)) {
+        // Stored before the program stopped: only its end was missing from the log.
+        registraNoLog(kGravada, numero);
+        return;
+    }
+    if (!ConfirmaSimNao(QStringLiteral("Venda interrompida: o cupom %1 de R$ %2 foi fechado e não foi gravado.\r\nDeseja gravar esta venda agora?")
+                            .arg(numero, venda.ValorAPagar.round(2).toString()))) {
+        if (frmFuncoesAplicativo)
+            frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("REC_VENDA"), QStringLiteral("Nao gravada pelo operador: cupom ") + numero, true);
+        registraNoLog(kDescartada, QStringLiteral("operador"));
+        return;
+    }
+    venda.NumeroCupom = numero;
+    QList<int> pacotes;
+    for (const auto& p : o.value(QStringLiteral("pacotes")).toArray()) pacotes << p.toInt();
+    m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
+    QString erro;
+    try {
+        QString gravado;
+        if (!gravaVendaFechada(venda, gravado)) {
+            erro = m_erroGravacao;
+        } else {
+            for (int p : pacotes) BaixaPacote(gravado.toInt(), p);
+            if (frmFuncoesAplicativo)
+                frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), venda.CpfCliente, venda.NomeCliente,
+                                                                  venda.EnderecoCliente, venda.CidadeCliente, venda.Obs1, venda.Obs2);
+            if (!m_operacaoVenda->commit()) erro = m_operacaoVenda->erro();
+            else registraNoLog(kGravada, gravado);
+        }
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    m_operacaoVenda.reset();
+    ReceberPendente = false;
+    if (!erro.isEmpty()) {
+        // The record stays: the next opening offers it again.
+        MensagemAtencao(QStringLiteral("A venda interrompida não foi gravada: ") + erro);
+        m_idVendaLog.clear();
+        return;
+    }
+    vk::ui::ShowMessage(QStringLiteral("Venda %1 gravada.").arg(numero));
+}
