@@ -5,6 +5,8 @@
 // credit sale.
 #include "FrenteFixture.h"
 
+#include <tests/fiscal/ProcessoEmissor.h>
+
 #include <core/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <devices/nfce/frmPrintNFC_E.h>
@@ -90,36 +92,9 @@ protected:
         FrenteFixture::TearDown();
     }
 
-    void iniciaEmissor()
-    {
-        QFile::remove(roteiroPath + QStringLiteral(".pronto"));
-        if (!QFile::exists(roteiroPath)) roteiro(QStringLiteral("inicio"), QStringLiteral("1"));
-        processo = std::make_unique<QProcess>();
-        processo->setProcessChannelMode(QProcess::ForwardedChannels);
-        processo->start(QCoreApplication::applicationDirPath() + QStringLiteral("/emissor_falso"), {com, roteiroPath});
-        ASSERT_TRUE(processo->waitForStarted(10000));
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(roteiroPath + QStringLiteral(".pronto")) && t.elapsed() < 20000) QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(roteiroPath + QStringLiteral(".pronto")));
-    }
-    void paraEmissor()
-    {
-        if (!processo) return;
-        QFile f(roteiroPath + QStringLiteral(".parar"));
-        if (f.open(QIODevice::WriteOnly)) f.close();
-        if (!processo->waitForFinished(5000)) {
-            processo->kill();
-            processo->waitForFinished();
-        }
-        processo.reset();
-    }
-    void roteiro(const QString& chave, const QString& valor)
-    {
-        QFile f(roteiroPath);
-        f.open(QIODevice::Append);
-        f.write((chave + QLatin1Char('=') + valor + QLatin1Char('\n')).toUtf8());
-    }
+    void iniciaEmissor() { vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiroPath); }
+    void paraEmissor() { vk::test::nfe::paraProcessoEmissor(processo, roteiroPath); }
+    void roteiro(const QString& chave, const QString& valor) { vk::test::nfe::linhaDoRoteiro(roteiroPath, chave, valor); }
     // The document text file as the emitter took it.
     QString recebido(int numero)
     {
@@ -147,7 +122,8 @@ protected:
         digita(form->edtQuantidade, QStringLiteral("2"));
         digita(form->edtUnitario, QStringLiteral("10"));
         ASSERT_EQ(form->TotalVenda, Decimal(30));
-        form->VistaPrazo1Click();
+        form->VistaPrazo1Click(); // F4: the payment panel
+        ASSERT_EQ(form->Subtotal, Decimal(30));
         form->comboForma->setCurrentIndex(forma);
         form->mostraValor(form->edtVlrPago1, pago);
     }
@@ -249,9 +225,21 @@ TEST_F(FrenteNfce, ACardWithoutAuthorisationIsRefusedBeforeAnythingIsSent)
     dialogs.expect(QStringLiteral("Campos não informados:")).expect(QStringLiteral("Bandeira não selecionada"))
         .expect(QStringLiteral("Autorização não informada")).click(QStringLiteral("Fechar"));
     EXPECT_FALSE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
-    EXPECT_GT(form->NumeroNfce, 0); // kept for the next attempt
-    EXPECT_TRUE(recebido(form->NumeroNfce).isEmpty());
-    EXPECT_TRUE(linha(form->NumeroNfce).isEmpty());
+    const int numero = form->NumeroNfce;
+    EXPECT_GT(numero, 0); // kept for the next attempt
+    EXPECT_TRUE(recebido(numero).isEmpty());
+    EXPECT_TRUE(linha(numero).isEmpty());
+
+    // The card data typed at the close fill the first slot: the card row carries them.
+    form->BandeirasCartao[0] = QStringLiteral("2");
+    form->CnpjCredenciadoras[0] = QStringLiteral("01027058000191");
+    form->AutorizacoesCartao[0] = QStringLiteral("AUT123");
+    EXPECT_TRUE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_EQ(form->NumeroNfce, numero);
+    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = 2026-12-14\r\n"
+                                                         "    vdup            = 30.00\r\n        nfat            = 01027058000191\r\n"
+                                                         "        n_par           = 2\r\n        vfat            = AUT123\r\n")))
+        << recebido(numero).toStdString();
 }
 
 } // namespace
