@@ -2,7 +2,10 @@
 // with Enter, each printed on the printer simulator with its waits instant) against the raw
 // product look-ups the counter issues for each item (the barcode SELECT, the promotional price
 // and the quantity promotion, each prepared once); prints the median time of one item of each
-// and their ratio.
+// and their ratio. Then the same 2,000 items are sold once more and the sale is closed on the
+// simulator and stored (coupon, items, stock, desk entry, in one operation), against the raw
+// statements storing issues (the coupon row, each item row and stock update prepared once, one
+// commit); prints both times and their ratio.
 #include "BancosBench.h"
 
 #include <core/base/frmfuncvkq.h>
@@ -125,6 +128,54 @@ int main(int argc, char** argv)
     std::printf("counter, one item on a recording printer:                median %.1f us\n", ms / 1e3);
     std::printf("ratio counter with the simulator / raw: %.2f\n", mr > 0 ? mb / mr : 0.0);
     std::printf("ratio counter with a recording printer / raw: %.2f\n", mr > 0 ? ms / mr : 0.0);
+
+    // The close of a sale of 2,000 items: the receipt closed and the sale stored and committed.
+    qint64 fechamento = 0;
+    {
+        TfrmFrenteBD frente(Contexto::doPrograma());
+        frente.show();
+        QCoreApplication::processEvents();
+        if (frente.PrimeiraAtivacao) frente.FormActivate();
+        for (int c : codigos) {
+            QTest::keyClicks(frente.edtMercadorias, barras(c));
+            QTest::keyClick(frente.edtMercadorias, Qt::Key_Return);
+        }
+        frente.VistaPrazo1Click();
+        t.restart();
+        frente.btnConfirmarClick();
+        fechamento = t.nsecsElapsed();
+        vk::db::Query n(aplicativo.mainDb, QStringLiteral("SELECT (SELECT COUNT(*) FROM CUPOM_FISCAL), (SELECT COUNT(*) FROM ITENSCUPOM) FROM RDB$DATABASE"), {});
+        n.Open();
+        if (n.Fields(0).AsInteger() != 1 || n.Fields(1).AsInteger() != kItens) std::printf("the sale was not stored whole\n");
+    }
+    qint64 fechamentoRaw = 0;
+    {
+        t.restart();
+        vk::db::Query cupom(aplicativo.mainDb), item(aplicativo.mainDb), estoque(aplicativo.mainDb);
+        cupom.setSql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, HORA, COD_VEN, VLR_PRO, SUB_TOT, VLR_PAG, TIP_VEN, "
+                                    "FORMA_PAG, MODELO_ECF, BAIXA_ESTOQUE) VALUES (999999, 1, CURRENT_DATE, CURRENT_TIME, 0, :v, :v, :v, 'V', "
+                                    "'Dinheiro', 'MFD', 'T')"));
+        cupom.setParam(QStringLiteral("v"), vk::Decimal::parse(QStringLiteral("1.25")) * kItens);
+        cupom.ExecSQL();
+        item.setSql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, NRO_ITEM, COD_MER, VLR_UNI, VLR_UNI_O, SUB_TOT, QTD_VEN, ALIQUOTA, "
+                                   "DATA_CUPOM, HORA, VLR_COM, VLR_CUS) VALUES (999999, 1, :i, :c, 1.25, 1.25, 1.25, 1, '01', CURRENT_DATE, "
+                                   "CURRENT_TIME, 0, 0)"));
+        estoque.setSql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = QTD_EST - 1 WHERE COD_RED = :c"));
+        int i = 0;
+        for (int c : codigos) {
+            item.setParam(QStringLiteral("i"), ++i);
+            item.setParam(QStringLiteral("c"), c);
+            item.ExecSQL();
+            estoque.setParam(QStringLiteral("c"), c);
+            estoque.ExecSQL();
+        }
+        aplicativo.dtmCommit();
+        fechamentoRaw = t.nsecsElapsed();
+    }
+    std::printf("counter, close and store a sale of %d items:               %.1f ms\n", kItens, fechamento / 1e6);
+    std::printf("raw statements of storing it (coupon, items, stock, commit): %.1f ms\n", fechamentoRaw / 1e6);
+    std::printf("ratio close and store / raw: %.2f\n", fechamentoRaw > 0 ? double(fechamento) / double(fechamentoRaw) : 0.0);
+
     LibFiscal = nullptr;
     ger_uteis = nullptr;
     frmFuncoesAplicativo = nullptr;

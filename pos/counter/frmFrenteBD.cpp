@@ -596,6 +596,8 @@ void TfrmFrenteBD::ZeraComponentes()
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
     zeraDataSet();
+    Zera_Crt_band_autorizacao();
+    TitulosSemBaixa = false;
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
 }
 
