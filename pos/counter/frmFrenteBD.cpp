@@ -780,7 +780,8 @@ void TfrmFrenteBD::FormClose()
     if (m_fechado) return;
     m_fechado = true;
     TimerBalanca->stop();
-    if (NumeroNfce > 0 && frmFuncoesAplicativo) {
+    // An NFC-e authorised for a sale not stored yet keeps its number (the recovery stores it).
+    if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && frmFuncoesAplicativo) {
         frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
         if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
     }

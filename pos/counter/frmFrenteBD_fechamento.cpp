@@ -182,10 +182,10 @@ void TfrmFrenteBD::btnConfirmarClick()
     ForcaSeparadorPonto();
     if (!ConfereSomaFechamento() || !VerificavlrAc() || !VerificaCupom() || !testar_desconto_dos_itens() || !VerificaFechamentodaVenda())
         return;
-    // Card payments at the close (TEF) are not available yet: such a sale is refused before
-    // anything is printed or changed, and the panel stays open to choose another form.
     // A credit sale meets the customer's credit again: it may have changed since the panel opened.
     if (formaPrazo() && !TestaCreditoNoFechamento()) return;
+    // Card payments at the close (TEF) are not available yet: such a sale is refused before
+    // anything is printed or changed, and the panel stays open to choose another form.
     if (caminhoCartao()) {
         MensagemAtencao(QStringLiteral("Pagamento com cartão pelo TEF ainda não disponível no fechamento.\r\n"
                                        "Escolha outra forma de pagamento."));
@@ -222,7 +222,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
 
     TextoTrocoAmigo.clear();
     if (ValorTrocoAmigo > 0) {
-        TextoTrocoAmigo = config(QStringLiteral("edtTituloTroco")) + QStringLiteral(":doação R$ ") + texto2(ValorTrocoAmigo) + kCrLf;
+        TextoTrocoAmigo = tituloTrocoAmigo() + QStringLiteral(":doação R$ ") + texto2(ValorTrocoAmigo) + kCrLf;
         const QString mensagem = config(QStringLiteral("edtMensTroco"));
         if (!mensagem.isEmpty()) TextoTrocoAmigo += mensagem + kCrLf;
     }
@@ -232,11 +232,12 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     const QString textoPago = texto2(pago1 + pago2);
     const QString textoDevido = texto2(ValorAPagar);
     const QString textoForma = comboForma->currentText();
-    const QString textoForma2 = comboForma2->isVisible() || marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText() : QString();
+    const QString textoForma2 = marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText() : QString();
     const QString textoAcrescimo = texto2((valorDe(edtVlrAc) + valorDe(edtFrete)).round(2));
     const QString textoDesconto = texto2(valorDe(edtVlrDes));
 
     AjustaMensagens_do_Cupom();
+    sayStatus(QStringLiteral("2")); // the footer texts are made
 
     bool passos = true;
     if (formaPrazo() && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) {
@@ -450,7 +451,9 @@ bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom)
     if (!erro.isEmpty()) {
         ReceberPendente = false;
         insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
-        MensagemAtencao(QStringLiteral("A venda não foi gravada: ") + erro + QStringLiteral("\r\nConfira e tecle F9 para gravar novamente."));
+        const QString prefixo = QStringLiteral("A venda não foi gravada");
+        MensagemAtencao((erro.startsWith(prefixo) ? erro : prefixo + QStringLiteral(": ") + erro) +
+                        QStringLiteral("\r\nConfira e tecle F9 para gravar novamente."));
         return false;
     }
     return true;
