@@ -237,4 +237,6 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         return;
     }
     vk::ui::ShowMessage(QStringLiteral("Venda %1 gravada.").arg(numero));
+    if (!m_mensagemCredito.isEmpty()) vk::ui::ShowMessage(m_mensagemCredito);
+    m_mensagemCredito.clear();
 }
