@@ -4,6 +4,7 @@
 
 #include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
@@ -14,6 +15,7 @@
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <pos/counter/frmLerTroco.h>
 
 void AcaoFrenteCaixa(bool segundoCaixa)
 {
@@ -42,6 +44,8 @@ void AcaoFrenteCaixa(bool segundoCaixa)
         // Blank lines after the receipt; empty gives 0, which the receipt takes as 6.
         if (ctx.config) nfce->LinhasEject = SoNumeros(ctx.config->Busca_Valor_Referencia(QStringLiteral("edtEjectNFCE"))).toInt();
     }
+    // The change donation of the close is typed in the counter's own prompt.
+    if (frmFuncoesAplicativo) frmFuncoesAplicativo->dialogoTroco = &TfrmLerTroco::doacao;
     TfrmFrenteBD form(Contexto::doPrograma(), frmPrincipal);
     form.SegundoCaixa = segundoCaixa;
     form.setWindowState(Qt::WindowMaximized);

@@ -109,9 +109,10 @@ QDate baseDoDiaVencimento(const QDate& base, int dia)
     return QDate(base.year(), base.month(), qMin(dia, base.daysInMonth()));
 }
 
-QDate proximoVencimento(const QDate& anterior, int periodo, bool mensal)
+QDate vencimentoDaParcela(const QDate& base, int n, int periodo, bool mensal)
 {
-    return mensal ? anterior.addMonths(1) : anterior.addDays(periodo);
+    // Counted from the base, so a day missing from one month does not pull the later ones back.
+    return mensal ? base.addMonths(n) : base.addDays(qint64(periodo) * n);
 }
 
 QDate dataDaImpressora(const QString& texto, const QDate& hoje)
@@ -149,11 +150,10 @@ ParcelasGeradas geraParcelas(const TermosParcelas& termos)
     const vk::Decimal v = r2(a.divide(vk::Decimal(termos.vezes), 6));
     const bool dia = termos.diaVencimento > 0;
     const bool mensal = dia || termos.periodo == 30;
-    QDate data = dia ? baseDoDiaVencimento(termos.base, termos.diaVencimento) : termos.base;
+    const QDate base = dia ? baseDoDiaVencimento(termos.base, termos.diaVencimento) : termos.base;
     for (int i = 1; i <= termos.vezes; ++i) {
-        data = proximoVencimento(data, termos.periodo, mensal);
         const bool ultima = i == termos.vezes;
-        g.parcelas.append({temEntrada ? i + 1 : i, data, ultima ? a : v});
+        g.parcelas.append({temEntrada ? i + 1 : i, vencimentoDaParcela(base, i, termos.periodo, mensal), ultima ? a : v});
         a = r2(a - v);
     }
     return g;

@@ -101,9 +101,9 @@ ParcelasGeradas geraParcelas(const TermosParcelas& termos);
 // The first due date's base with the customer's due day: that day in the base's month, the
 // month's last day when the month is shorter.
 QDate baseDoDiaVencimento(const QDate& base, int dia);
-// The due date after `anterior`: one calendar month on (monthly: a due day, or a period of 30),
-// else `periodo` days on.
-QDate proximoVencimento(const QDate& anterior, int periodo, bool mensal);
+// The due date of instalment `n` (from 1): n calendar months after the base (monthly: a due day,
+// or a period of 30), else n periods of days after it.
+QDate vencimentoDaParcela(const QDate& base, int n, int periodo, bool mensal);
 // The printer's date text: "dd/mm/yyyy" (or "dd/mm/yy"), or six digits ddmmyy. No date (a
 // printer that answers none, or text that is not a date) is today.
 QDate dataDaImpressora(const QString& texto, const QDate& hoje);

@@ -437,7 +437,9 @@ private:
     QList<vk::frente::Parcela> parcelasDaTabela();
     QHash<QWidget*, void (TfrmFrenteBD::*)()> m_saidas;
     QList<QWidget*> m_ordemPainel, m_ordemCrediario;
+    QWidget* m_conteudoPagamento = nullptr;
     bool m_painelPreparado = false;
+    bool m_formaDigitada[2] = {false, false}; // typed, not chosen from the list
     bool m_jurosLidos = false;
     bool m_saidaPorTecla = false;
     bool m_focoDecidido = false;

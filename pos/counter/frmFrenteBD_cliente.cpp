@@ -12,6 +12,7 @@
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
+#include <products/frmCadastroPadrao.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -68,7 +69,7 @@ void TfrmFrenteBD::ofereceCredito(int codigo)
     if (!frmFuncoesAplicativo || !m_ctx.receber) return;
     CreditoDisponivel = ArredondaCasas(2, Decimal::fromDouble(frmFuncoesAplicativo->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo))));
     if (!(CreditoDisponivel > 0)) return;
-    if (ConfirmaSimNao(QStringLiteral("Cliente com crédito disponivel de ") + CreditoDisponivel.toString() +
+    if (ConfirmaSimNao(QStringLiteral("Cliente com crédito disponivel de ") + vk::ui::formatNumber(CreditoDisponivel, 2, TfrmCadastroPadrao::formatoNumeros()) +
                        QStringLiteral("\r\nDeseja utilizar para pagamento desta venda?")))
         CreditoUsar = CreditoDisponivel;
 }

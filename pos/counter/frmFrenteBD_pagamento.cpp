@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,8 +113,12 @@ void TfrmFrenteBD::criaPainelPagamento()
         return e;
     };
 
-    auto* colunas = new QHBoxLayout;
-    raiz->addLayout(colunas, 1);
+    // The values and the customer; the instalment sub-panel takes their place while it is up.
+    m_conteudoPagamento = new QWidget(PanelFec);
+    m_conteudoPagamento->setObjectName(QStringLiteral("pnlConteudoPagamento"));
+    auto* colunas = new QHBoxLayout(m_conteudoPagamento);
+    colunas->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(m_conteudoPagamento, 1);
 
     // Values of the sale.
     auto* valores = new QGroupBox(QStringLiteral("Valores"), PanelFec);
@@ -147,8 +152,10 @@ void TfrmFrenteBD::criaPainelPagamento()
     comboForma2->setParent(valores);
     comboForma->setEditable(true); // a typed form keeps no item
     comboForma2->setEditable(true);
-    comboForma->setInsertPolicy(QComboBox::NoInsert);
-    comboForma2->setInsertPolicy(QComboBox::NoInsert);
+    for (QComboBox* c : {comboForma, comboForma2}) {
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->completer()->setCaseSensitivity(Qt::CaseSensitive); // "ticket" stays as typed
+    }
     gv->addWidget(rotuloEm(valores, QStringLiteral("Forma de pagamento")), l, 0);
     gv->addWidget(comboForma, l++, 1, 1, 3);
     lblVlrPago1 = rotuloEm(valores, QStringLiteral("Valor Pago"), "lblVlrPago1");
@@ -281,16 +288,16 @@ void TfrmFrenteBD::criaPainelPagamento()
     rodape->addWidget(lblStatus, 1);
     rodape->addWidget(btnRet);
     rodape->addWidget(btnConfirmar);
-    raiz->addLayout(rodape);
-
     criaPainelCrediario();
+    raiz->addWidget(PanelCrediario, 1);
+    raiz->addLayout(rodape);
     ligaEventosPainel();
     PanelFec->hide();
 }
 
 void TfrmFrenteBD::criaPainelCrediario()
 {
-    // The instalments of a credit sale, laid over the payment panel.
+    // The instalments of a credit sale, in the place of the payment panel's fields.
     PanelCrediario = new QFrame(PanelFec);
     PanelCrediario->setObjectName(QStringLiteral("PanelCrediario"));
     PanelCrediario->setFrameShape(QFrame::Box);
@@ -370,8 +377,6 @@ void TfrmFrenteBD::posicionaPainelPagamento()
     const int largura = qMax(PanelFec->minimumSizeHint().width(), 640);
     const int esquerda = qMax(0, qMin(338, width() - largura));
     PanelFec->setGeometry(esquerda, topo, width() - esquerda, height() - topo);
-    // The instalments cover the payment panel (the form's place for them is -5, -4 of it).
-    if (PanelCrediario) PanelCrediario->setGeometry(PanelFec->rect());
 }
 
 void TfrmFrenteBD::resizeEvent(QResizeEvent* e)
@@ -425,6 +430,13 @@ void TfrmFrenteBD::ligaEventosPainel()
     for (QComboBox* c : {comboForma, comboForma2})
         if (c->lineEdit()) c->lineEdit()->installEventFilter(filtro);
     dbgParcelas->installEventFilter(filtro);
+    PanelCrediario->installEventFilter(filtro);
+    // Whether a payment form was typed or chosen from the list.
+    for (int i = 0; i < 2; ++i) {
+        QComboBox* c = i == 0 ? comboForma : comboForma2;
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i] { m_formaDigitada[i] = true; });
+        connect(c, &QComboBox::activated, this, [this, i] { m_formaDigitada[i] = false; });
+    }
 
     connect(btnRet, &QPushButton::clicked, this, &TfrmFrenteBD::btnRetClick);
     connect(btnPositivocliente, &QPushButton::clicked, this, &TfrmFrenteBD::btnPositivoclienteClick);
@@ -449,19 +461,24 @@ QWidget* TfrmFrenteBD::campoDoEvento(QObject* o) const
 
 bool TfrmFrenteBD::eventoDoPainel(QObject* o, QEvent* e)
 {
+    if (o == PanelCrediario) {
+        // The instalments and the payment fields take turns in the panel.
+        if (e->type() == QEvent::ShowToParent) m_conteudoPagamento->hide();
+        else if (e->type() == QEvent::HideToParent) m_conteudoPagamento->show();
+        return false;
+    }
     QWidget* campo = campoDoEvento(o);
     if (!campo) return false;
     if (e->type() == QEvent::FocusIn) {
-        if (campo == edtVlrPago1) QTimer::singleShot(0, this, [this] { edtVlrPago1Enter(); });
-        else if (campo == edtValorTit) QTimer::singleShot(0, this, [this] { edtValorTitEnter(); });
+        if (campo == edtVlrPago1) edtVlrPago1Enter();
+        else if (campo == edtValorTit) edtValorTitEnter();
         else if (campo == edtDataDig && SoNumeros(edtDataDig->text()).isEmpty())
             edtDataDig->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         return false;
     }
     if (e->type() == QEvent::FocusOut) {
         // Left with the mouse: the field acts as when left by a key, without a key.
-        const auto motivo = static_cast<QFocusEvent*>(e)->reason();
-        if (m_saidaPorTecla || motivo == Qt::PopupFocusReason || motivo == Qt::ActiveWindowFocusReason) return false;
+        if (m_saidaPorTecla || static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason) return false;
         if (campo == dbgParcelas) {
             QTimer::singleShot(0, this, [this] { dbgParcelasExit(); });
             return false;
@@ -655,12 +672,16 @@ void TfrmFrenteBD::VistaPrazo1Click()
     for (int i = 0; i < edtVendedor->count(); ++i) edtVend->addItem(edtVendedor->itemText(i), edtVendedor->itemData(i));
     edtVend->setCurrentIndex(edtVendedor->currentIndex());
     if (FormaEscolhida.toUpper() != QLatin1String("VENDA A PRAZO")) {
-        if (NroPacoteCarregado == 0) comboForma->setCurrentIndex(0);
+        if (NroPacoteCarregado == 0) {
+            comboForma->setCurrentIndex(0);
+            m_formaDigitada[0] = false;
+        }
         edtAc->setFocus();
         edtAc->selectAll();
         return;
     }
     comboForma->setCurrentIndex(5);
+    m_formaDigitada[0] = false;
     UltimaTecla = 13;
     executa_os_onExit();
     edtCodExit();
@@ -767,7 +788,7 @@ void TfrmFrenteBD::edtVlrPago2Exit()
         return;
     }
     if (t.situacao == vk::frente::TrocoDuasFormas::TrocoMaiorQueForma) {
-        MensagemAtencao(QLatin1String(vk::frente::kMsgTrocoMaiorQueForma));
+        MensagemAtencao(QString::fromUtf8(vk::frente::kMsgTrocoMaiorQueForma));
         lblTroco->setText(textoMoeda(Decimal()));
         QLineEdit* limpa = t.limpaSegunda ? edtVlrPago2 : edtVlrPago1;
         mostraValor(limpa, Decimal());
@@ -810,9 +831,10 @@ void TfrmFrenteBD::saiDaForma(QComboBox* box, bool primeira)
 {
     if (!PanelFec->isVisible()) return;
     HabilitaCamposCli(true);
-    // The chosen item's canonical text ("Cheque Cons" is a "Cheque"; "Outros" the other form's name).
+    // A chosen item takes its canonical text ("Cheque Cons" is a "Cheque"; "Outros" the other
+    // form's name); a typed text stays as typed.
     const int item = box->currentIndex();
-    if (item >= 0 && box->currentText() == box->itemText(item)) {
+    if (!m_formaDigitada[primeira ? 0 : 1] && item >= 0 && box->currentText() == box->itemText(item)) {
         const int base = primeira || item < 5 ? item : item + 1; // the second box has no "Venda a Prazo"
         QString canonico = box->itemText(item);
         if (base == 7 && frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(canonico);
@@ -1023,6 +1045,7 @@ void TfrmFrenteBD::zeraPainelPagamento()
     FoneCliente.clear();
     CreditoUsar = CreditoDisponivel = Subtotal = Decimal();
     CodCartaoForma = 0;
+    m_formaDigitada[0] = m_formaDigitada[1] = false;
     TipoCartaoForma.clear();
     NomeCartaoForma.clear();
     m_clientePainel.clear();
