@@ -9,9 +9,9 @@
 #include "pos/counter/LogTemporario.h"
 #include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
-#include "pos/counter/RegrasPagamento.h"
 #include "pos/counter/ChequesDocumento.h"
 #include "pos/counter/RodapeCupom.h"
+#include "pos/counter/RegrasPagamento.h"
 
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>

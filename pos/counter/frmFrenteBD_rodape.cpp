@@ -89,6 +89,7 @@ void TfrmFrenteBD::AjustaMensagens_do_Cupom()
     ParcelasSeguintes = r.ParcelasSeguintes;
     LinhaBairro = r.LinhaBairro;
     VendaAPrazo = r.VendaAPrazo;
+    if (VendaAPrazo) mostraStatus(QStringLiteral("2"));
     if (r.nomeConsumidor) {
         edtCliente->setText(QStringLiteral("Consumidor"));
         FantasiaCliente.clear();

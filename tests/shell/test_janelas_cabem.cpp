@@ -33,6 +33,7 @@
 #include <products/frmClientesSaldoContas_V2.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
+#include <pos/counter/frmReceberChequeDig_doCupom.h>
 #include <finance/receivables/frmReceber_ItensVenda.h>
 #include <QTabWidget>
 #include <products/frmClientesVeiculos_v2.h>
@@ -1117,6 +1118,16 @@ TEST_F(JanelasCabem, TheChequeRegisterAndTheCustomerAccountHistory)
         TfrmReceber_ItensVenda f(contexto());
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceber_ItensVenda"), Lugar::SobrePrincipal, principal.get()); }).accept();
         principal->MostraFormFilho(f);
+    }
+    {
+        // The counter's cheque list of a sale, with a row.
+        TfrmReceberChequeDig_doCupom f(contexto());
+        f.CodCliente = 1;
+        f.NomeCliente = QStringLiteral("CLIENTE");
+        f.tblCheque.AppendRecord({1, 1234, 10, QDate::currentDate().addDays(30), vk::Decimal::parse(QStringLiteral("1234.5")),
+                                  QStringLiteral("4455"), QStringLiteral("CLIENTE")});
+        f.show();
+        confere(f, QStringLiteral("frmReceberChequeDig_doCupom"), Lugar::Propria);
     }
     const std::pair<const char*, const char*> itens[] = {
         {"LancamentodeCheques1", "frmReceberChequeDig_V2"}, {"CompensarCheques1", "frmReceberChequeDig_V2"}, {"RetornodeCheques1", "frmReceberChequeDig_V2"}};
