@@ -255,6 +255,41 @@ public:
     // The scale this counter polls (the program's, or one of its own).
     TLibTimerBal* balanca() const { return m_balanca; }
 
+    // ---- nfce ----
+    // The NFC-e of the sale: its number, the document record filled from the sale and emitted
+    // through the fiscal console, the totals block of the printed receipt, what a refused NFC-e
+    // leaves for the next attempt, and the promissory note of a stored credit sale.
+    void coleta_nro_nota_NFCe();
+    // True only when the emitter authorised the NFC-e.
+    bool Processa_Nfc_e_Valida(const QString& obs, const QDate& emissao);
+    // The payment list (label, amount) printed under the items of the NFC-e.
+    QStringList Ajusta_print_Acres_desc_NFCE(const QString& forma1, const QString& forma2, const vk::Decimal& acrescimo,
+                                             const vk::Decimal& desconto, const vk::Decimal& frete,
+                                             const vk::Decimal& subtotal, const vk::Decimal& valor1,
+                                             const vk::Decimal& valor2, const vk::Decimal& troco,
+                                             const vk::Decimal& credito);
+    // After an NFC-e that was not authorised: the emitter's result code; code 998 drops the
+    // number and takes a new one at once.
+    QString NfceNaoAutorizada();
+    // The sale as the NFC-e needs it, read from the counter and the payment panel.
+    vk::frente::VendaNfce montaVendaNfce(const QString& obs, const QDate& emissao);
+    // The promissory note of a stored credit sale, in a preview; false when nothing was shown (a
+    // sale without titles is told).
+    bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // The promissory note last shown (pictures of the tests); null before the first.
+    const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
+
+private:
+    std::shared_ptr<vk::report::Document> m_notaPromissoria;
+    // The payment panel's amounts and the sale's subtotal the NFC-e carries.
+    struct ValoresPainelNfce {
+        vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;
+    };
+    ValoresPainelNfce valoresPainelNfce() const;
+    // Card slot 0..2: acquirer CNPJ, brand code, authorisation.
+    void cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const;
+
+public:
     // ---- pagamento: payment panel, instalments and the customer of the sale ----
     // The payment panel (F4) laid over the item area: totals, surcharge, discount, freight, one
     // or two payment forms, change, the customer, observations, typed sale number and date, the
@@ -447,38 +482,6 @@ private:
     QVariantMap m_clientePainel; // the register row of the loaded customer
 
 public:
-    // ---- nfce ----
-    // The NFC-e of the sale: its number, the document record filled from the sale and emitted
-    // through the fiscal console, the totals block of the printed receipt, what a refused NFC-e
-    // leaves for the next attempt, and the promissory note of a stored credit sale.
-    void coleta_nro_nota_NFCe();
-    // True only when the emitter authorised the NFC-e.
-    bool Processa_Nfc_e_Valida(const QString& obs, const QDate& emissao);
-    // The payment list (label, amount) printed under the items of the NFC-e.
-    QStringList Ajusta_print_Acres_desc_NFCE(const QString& forma1, const QString& forma2, const vk::Decimal& acrescimo,
-                                             const vk::Decimal& desconto, const vk::Decimal& frete,
-                                             const vk::Decimal& subtotal, const vk::Decimal& valor1,
-                                             const vk::Decimal& valor2, const vk::Decimal& troco,
-                                             const vk::Decimal& credito);
-    // After an NFC-e that was not authorised: the emitter's result code; code 998 drops the
-    // number and takes a new one at once.
-    QString NfceNaoAutorizada();
-    // The sale as the NFC-e needs it, read from the counter and the payment panel.
-    vk::frente::VendaNfce montaVendaNfce(const QString& obs, const QDate& emissao);
-    // The promissory note of a stored credit sale, in a preview; false (told) when the sale has
-    // no titles.
-    bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
-    // The promissory note last shown (pictures of the tests); null before the first.
-    const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
-
-private:
-    std::shared_ptr<vk::report::Document> m_notaPromissoria;
-    struct ValoresPainelNfce {
-        vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;
-    };
-    ValoresPainelNfce valoresPainelNfce() const;
-    // Card slot 0..2: acquirer CNPJ, brand code, authorisation.
-    void cartaoNfce(int slot, QString& cnpj, QString& bandeira, QString& autorizacao) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -14,7 +14,6 @@
 #include <platform/ui/ModalDoor.h>
 #include <products/frmCadastroPadrao.h>
 
-#include <QLocale>
 
 using vk::Decimal;
 
@@ -70,7 +69,7 @@ bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     nota.lblendEmitente = campo("ENDERECO");
     nota.lblCidadeemitente = campo("CIDADE") + QStringLiteral("  ") + campo("UF");
     nota.lblNro = cupom;
-    nota.lblDataCup = QLocale().toString(data, QLocale::ShortFormat);
+    nota.lblDataCup = data.toString(QStringLiteral("dd/MM/yyyy"));
 
     m_notaPromissoria = std::make_shared<vk::report::Document>(nota.prnModelo2());
     vk::report::PreviewWindow preview(*m_notaPromissoria, this);

@@ -32,6 +32,11 @@ struct Banda {
     {
         doc.addTextBox(QRectF(kMargem + u(x), kMargem + u(y), u(largura), u(altura)), t, f, a);
     }
+    // A full line under a text written at (x, y).
+    void linha(double x, double y, double largura) const
+    {
+        doc.addRule({kMargem + u(x), kMargem + u(y + 12)}, {kMargem + u(x + largura), kMargem + u(y + 12)}, 0.2);
+    }
     void caixa(double x, double y, double largura, double altura) const
     {
         doc.addBox(QRectF(kMargem + u(x), kMargem + u(y), u(largura), u(altura)), 0.3);
@@ -89,7 +94,7 @@ vk::report::Document TqrpNotaPromis::prnModelo2() const
     b.caixa(505, 57, 173, 25);
     b.texto(511, 61, QStringLiteral("R$"), titulo);
     b.caixaTexto(535, 61, 138, 18, lblValor, titulo, Align::Right);
-    b.texto(141, 90, QStringLiteral("_").repeated(96), normal);
+    b.linha(141, 90, 535);
     b.texto(148, 84, lblDiaExtenso, normal);
     b.texto(140, 117, QStringLiteral("__________________________________________ pagarei por esta única via de "), normal);
     b.texto(543, 117, QStringLiteral("NOTA PROMISSÓRIA"), titulo);

@@ -30,6 +30,11 @@ TEST(ValorPorExtensoTeste, WritesReaisAndCentavosAsThePrintedDocumentsRead)
         {250.00, "Duzentos e Cinquenta Reais"},
         {19.90, "Dezenove Reais, e Noventa Centavos"},
         {2000000000000.15, "Dois Trilhoes Reais, e Quinze Centavos"},
+        {101, "Cento e Um Reais"},
+        {1001, "Um Mil Um Reais"},
+        {1000001, "Um Milhao Um Reais"},          // no comma before the units group
+        {100000000, "Cem Milhoes Reais"},         // a round hundred opening the text has no "e"
+        {2100000.10, "Dois Milhoes ,e Cem Mil Reais, e Dez Centavos"},
         {1.005, "Um Real, e Um Centavo"}, // half a cent goes up
         {-5, ""},
     };

@@ -147,7 +147,8 @@ protected:
         digita(form->edtQuantidade, QStringLiteral("2"));
         digita(form->edtUnitario, QStringLiteral("10"));
         ASSERT_EQ(form->TotalVenda, Decimal(30));
-        form->VistaPrazo1Click();
+        form->VistaPrazo1Click(); // F4: the payment panel
+        ASSERT_EQ(form->Subtotal, Decimal(30));
         form->comboForma->setCurrentIndex(forma);
         form->mostraValor(form->edtVlrPago1, pago);
     }
@@ -249,9 +250,21 @@ TEST_F(FrenteNfce, ACardWithoutAuthorisationIsRefusedBeforeAnythingIsSent)
     dialogs.expect(QStringLiteral("Campos não informados:")).expect(QStringLiteral("Bandeira não selecionada"))
         .expect(QStringLiteral("Autorização não informada")).click(QStringLiteral("Fechar"));
     EXPECT_FALSE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
-    EXPECT_GT(form->NumeroNfce, 0); // kept for the next attempt
-    EXPECT_TRUE(recebido(form->NumeroNfce).isEmpty());
-    EXPECT_TRUE(linha(form->NumeroNfce).isEmpty());
+    const int numero = form->NumeroNfce;
+    EXPECT_GT(numero, 0); // kept for the next attempt
+    EXPECT_TRUE(recebido(numero).isEmpty());
+    EXPECT_TRUE(linha(numero).isEmpty());
+
+    // The card data typed at the close fill the first slot: the card row carries them.
+    form->BandeirasCartao[0] = QStringLiteral("2");
+    form->CnpjCredenciadoras[0] = QStringLiteral("01027058000191");
+    form->AutorizacoesCartao[0] = QStringLiteral("AUT123");
+    EXPECT_TRUE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_EQ(form->NumeroNfce, numero);
+    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = 2026-12-14\r\n"
+                                                         "    vdup            = 30.00\r\n        nfat            = 01027058000191\r\n"
+                                                         "        n_par           = 2\r\n        vfat            = AUT123\r\n")))
+        << recebido(numero).toStdString();
 }
 
 } // namespace
