@@ -6,6 +6,7 @@
 #include <core/base/frmfuncvkq.h>
 #include <data/ConfigGeralListas.h>
 #include <data/FilaEstoque.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
@@ -113,15 +114,15 @@ int TfrmFuncoesAplicativo::codigoFormaPagamento(const QString& nome, int padrao)
         if (nome.contains(QString::fromUtf8(c))) return 6;
     if (nome == QLatin1String("PIX")) return 9;
     vk::db::Query& q = *m_qry;
-    if (dtmAplicativo->SelectFileQry(q, QStringLiteral("formaPagamento"), QStringLiteral("for_link_vorlen = :n"), QStringLiteral("for_cod"),
+    if (aplicativo().SelectFileQry(q, QStringLiteral("formaPagamento"), QStringLiteral("for_link_vorlen = :n"), QStringLiteral("for_cod"),
                                      {{QStringLiteral("n"), nome}})) {
         const int cod = q.Fields(0).AsInteger();
         q.Close();
         return cod;
     }
     q.Close();
-    const int cod = dtmAplicativo->BuscaUltimo(QStringLiteral("for_cod"), QStringLiteral("formaPagamento"));
-    dtmAplicativo->INSERTFILE(QStringLiteral("formaPagamento"), {
+    const int cod = aplicativo().BuscaUltimo(QStringLiteral("for_cod"), QStringLiteral("formaPagamento"));
+    aplicativo().INSERTFILE(QStringLiteral("formaPagamento"), {
         QStringLiteral("for_cod"), QString::number(cod), QStringLiteral("for_nom"), nome, QStringLiteral("for_link_vorlen"), nome,
         QStringLiteral("for_parcela"), QStringLiteral("N"), QStringLiteral("for_cf_vinc"), QStringLiteral("N"),
         QStringLiteral("for_faz_copia_CF"), QStringLiteral("N"), QStringLiteral("for_tec_dir"), QStringLiteral("0"),
@@ -168,11 +169,11 @@ void TfrmFuncoesAplicativo::LancaCaixa(int tipo, const QString& tipoCaixa, const
     const QString where = periodo > 0 ? QStringLiteral("Nro_cai = :nro") : QStringLiteral("Tipo_caixa = :tipo");
     const QVariantMap params = periodo > 0 ? QVariantMap{{QStringLiteral("nro"), periodo}} : QVariantMap{{QStringLiteral("tipo"), tipoCaixa}};
     try {
-        vk::fila::aplica(*dtmAplicativo, QStringLiteral("MovCaixa"), atribuicoes, where, params);
+        vk::fila::aplica(aplicativo(), QStringLiteral("MovCaixa"), atribuicoes, where, params);
     } catch (const vk::db::DbError&) {
         const QString comando = vk::fila::paraFila(vk::fila::textoDaClausula(atribuicoes, false)).left(500);
         const QString condicao = vk::fila::paraFila(condicaoTexto(tipoCaixa, periodo)).left(100);
-        vk::db::Query q(dtmAplicativo->mainDb);
+        vk::db::Query q(aplicativo().mainDb);
         q.setSql(QStringLiteral("Insert into Log_at_Estoque ( cod_mer,timer,comando,Condicao,Status )   Values ( -9999, :t, :c, :w, 0 )"));
         q.setParam(QStringLiteral("t"), SegundosDoDia());
         q.setParam(QStringLiteral("c"), comando);
@@ -196,25 +197,25 @@ void TfrmFuncoesAplicativo::Ajusta_Caixas_do_Log()
                            vk::fila::daFila(q->FieldByName(QStringLiteral("CONDICAO")).AsString())});
     }
     if (linhas.isEmpty()) return;
-    const QSet<QString> colunas = vk::fila::colunasDaTabela(dtmAplicativo->mainDb, QStringLiteral("MOVCAIXA"));
+    const QSet<QString> colunas = vk::fila::colunasDaTabela(aplicativo().mainDb, QStringLiteral("MOVCAIXA"));
     // Each row is addressed by its own row key: a replay removes that row only.
     const QString estaLinha = QStringLiteral("RDB$DB_KEY = :chave");
     for (const Linha& l : linhas) {
         const QVariantMap chave{{QStringLiteral("chave"), l.chave}};
         try {
             if (l.comando.isEmpty()) {
-                dtmAplicativo->DeleteRegistro(QStringLiteral("Log_at_Estoque"), estaLinha, chave);
+                aplicativo().DeleteRegistro(QStringLiteral("Log_at_Estoque"), estaLinha, chave);
                 continue;
             }
             QString where;
             QVariantMap params;
             const auto atribuicoes = vk::fila::interpretaClausula(l.comando, colunas);
             if (!atribuicoes || !interpretaCondicao(l.condicao, where, params)) { // not the program's: never run it
-                dtmAplicativo->UPDATEFILE(QStringLiteral("Log_at_Estoque"), QStringLiteral("Status = -1"), estaLinha, chave);
+                aplicativo().UPDATEFILE(QStringLiteral("Log_at_Estoque"), QStringLiteral("Status = -1"), estaLinha, chave);
                 continue;
             }
-            vk::fila::aplica(*dtmAplicativo, QStringLiteral("MovCaixa"), *atribuicoes, where, params);
-            dtmAplicativo->DeleteRegistro(QStringLiteral("Log_at_Estoque"), estaLinha, chave);
+            vk::fila::aplica(aplicativo(), QStringLiteral("MovCaixa"), *atribuicoes, where, params);
+            aplicativo().DeleteRegistro(QStringLiteral("Log_at_Estoque"), estaLinha, chave);
         } catch (const std::exception&) {
             // the row stays for the next replay
         }
@@ -256,6 +257,9 @@ int TfrmFuncoesAplicativo::caixaDoLancamento(bool segundoOperador)
 void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
                                             bool segundoOperador, bool commit, int cartao, int periodo)
 {
+    // Inside an open operation the entry is part of it: the operation commits, not the flag.
+    Operacao* aberta = Operacao::aberta();
+    if (aberta) aberta->usa(aplicativo());
     QString trace;
     QString tipoCaixa = tipoCaixaDoLancamento(segundoOperador, &trace);
     trace += QStringLiteral("..pesquisa");
@@ -283,7 +287,7 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, 
     }
 
     if (achou) {
-        dtmAplicativo->INSERTFILE(QStringLiteral("HistoricoCaixa"), {
+        aplicativo().INSERTFILE(QStringLiteral("HistoricoCaixa"), {
             QStringLiteral("His_cai"), historico.left(60),
             QStringLiteral("Vlr_Lan"), valor.toShortString(),
             QStringLiteral("Tip_lan"), QString::number(tipo > 100 ? tipo - 100 : tipo),
@@ -297,10 +301,10 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, 
             QStringLiteral("Nro_cai"), QString::number(nroCai),
         });
     }
-    const bool gravou = !commit || dtmAplicativo->dtmCommit();
+    const bool gravou = !commit || aberta || aplicativo().dtmCommit();
     GravaLog_Geral(QStringLiteral("CAIXA"), trace, false);
     CodPlanoContas = 0;
-    dtmAplicativo->exigeGravacao(gravou); // a failed commit reaches the caller's window
+    aplicativo().exigeGravacao(gravou); // a failed commit reaches the caller's window
 }
 
 bool TfrmFuncoesAplicativo::SelecionarCx()

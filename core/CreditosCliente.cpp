@@ -5,6 +5,7 @@
 
 #include "core/base/frmfuncvkq.h"
 
+#include <data/Operacao.h>
 #include <data/dtmReceber.h>
 
 namespace {
@@ -91,6 +92,10 @@ void TfrmFuncoesAplicativo::GravaCartao_Fidel(TdtmReceber& receber, int codClien
     const double pontos = reais == 0 ? 0.0 : ArredondaCasas(3, valorVenda * porValor / reais);
     if (pontos <= 0) return;
 
+    // Inside an open operation the points are part of it (the operation commits); alone they
+    // are kept at once.
+    Operacao* aberta = Operacao::aberta();
+    if (aberta) aberta->usa(receber);
     receber.INSERTFILE(QStringLiteral("MOV_CARTAO_FIDELIDADE"), {
         QStringLiteral("Data_VEN"), mda(dataVenda),
         QStringLiteral("NRO_VEN"), QString::number(nroVenda),
@@ -102,7 +107,7 @@ void TfrmFuncoesAplicativo::GravaCartao_Fidel(TdtmReceber& receber, int codClien
         QStringLiteral("DESCRCAO_OP"), QStringLiteral("Venda: ") + QString::number(nroVenda),
         QStringLiteral("VLR_VEN"), FloatParaTextoPonto(valorVenda),
     });
-    receber.exigeGravacao(receber.dtmReceberCommit());
+    if (!aberta) receber.exigeGravacao(receber.dtmReceberCommit());
 }
 
 bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(TdtmReceber& receber, const QString& documento, const QString& nome,

@@ -207,7 +207,8 @@ public:
     // Spends the amount from the customer's credits, oldest issue date first; answers what was
     // spent. The caller commits the receivables database.
     double BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente, double creditosDisponiveis, double valor);
-    // Records the loyalty points of a sale and commits the receivables database.
+    // Records the loyalty points of a sale and commits the receivables database (inside an open
+    // operation, the operation commits them).
     void GravaCartao_Fidel(TdtmReceber& receber, int codCliente, int nroVenda, int nroCaixa, const QDate& dataVenda,
                            double valorVenda);
     // Registers a customer typed at the counter (document and name) when none has that CPF or

@@ -22,6 +22,11 @@ Operacao::Operacao(const Contexto& ctx) : m_ctx(ctx), m_externa(t_aberta)
     t_aberta = this;
 }
 
+Operacao* Operacao::aberta()
+{
+    return t_aberta;
+}
+
 Operacao::~Operacao()
 {
     if (!m_encerrada) {

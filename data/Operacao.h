@@ -50,6 +50,9 @@ public:
     bool encerrada() const { return m_encerrada; }
     const QString& erro() const { return m_erro; }
     bool aninhada() const { return m_externa != nullptr; }
+    // The innermost operation open on this thread (none: nullptr). A service that commits on its
+    // own when called alone joins this one instead, so the caller's commit decides.
+    static Operacao* aberta();
 
 private:
     struct Participante {

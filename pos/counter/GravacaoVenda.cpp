@@ -1,8 +1,19 @@
 #include "pos/counter/GravacaoVenda.h"
 
+#include "pos/counter/ChequesDocumento.h"
+
+#include <core/base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <data/ConfigGeral.h>
+#include <data/Operacao.h>
+#include <data/VezGerador.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTime>
 
 namespace vk::frente {
 
@@ -148,13 +159,662 @@ bool VendaFechada::deJson(const QString& texto, VendaFechada& venda, QString* er
     return true;
 }
 
-VendaGravada GravaVenda(const Contexto&, TfrmFuncoesAplicativo&, VendaFechada&, const GanchosGravacao&)
+namespace {
+
+using vk::Decimal;
+
+QString zl(qint64 n) { return QStringLiteral("0") + QString::number(n); }
+QString mda(const QDate& d) { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), d); }
+QString dec(const Decimal& v) { return v.toString(); }
+Decimal r2(const Decimal& v) { return ArredondaCasas(2, v); }
+int inteiro(const QString& texto) { return SoNumeros(texto).left(9).toInt(); }
+
+// The printer's date (six digits, day, month, year); a printer that answers no date gives today.
+QDate dataDaImpressora(const QString& texto)
+{
+    const QString d = SoNumeros(texto);
+    if (d.size() >= 6) {
+        const QDate data(2000 + d.mid(4, 2).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt());
+        if (data.isValid()) return data;
+    }
+    return QDate::currentDate();
+}
+
+// A coupon key (number, desk, date) already stored: the sale is refused whole.
+class VendaJaGravada : public vk::db::DbError {
+public:
+    using vk::db::DbError::DbError;
+};
+
+void gravaChequesDaVenda(TdtmReceber& receber, const VendaFechada& v, int cupom)
+{
+    QList<ChequeDigitado> lista;
+    for (const ChequeVenda& c : v.Cheques) lista.append({c.Banco, c.Agencia, c.Cheque, c.Data_Ven, c.vlr_che, c.Conta, c.Emitente});
+    gravaChequesDoDocumento(receber, lista, cupom, QStringLiteral("CF"), v.CodCliente, v.CodVendedor, v.NomeCliente);
+}
+
+bool modeloNumeraPorGerador(int modelo) { return modelo == 16 || modelo == 21 || modelo == 22; }
+
+// What one run of storing works with: the sale, its number and date, and the running totals.
+class Gravador {
+public:
+    Gravador(Operacao& op, TfrmFuncoesAplicativo& funcoes, VendaFechada& venda, const GanchosGravacao& ganchos, VendaGravada& r)
+        : op(op), api(op.aplicativo()), funcoes(funcoes), v(venda), g(ganchos), r(r)
+    {
+    }
+    void grava();
+
+private:
+    void marca(const QString& texto)
+    {
+        if (g.marca) g.marca(texto);
+    }
+    void numeroDataCaixa();
+    void atributos();
+    void creditoDoCliente();
+    void cabecalho();
+    void itens();
+    void item(const ItemVendido& it, const Decimal& percentual);
+    void serial(const ItemVendido& it);
+    void lotes(const ItemVendido& it);
+    void cliente();
+    void saldoFlex();
+    void cheques();
+    void receber();
+    void caixa();
+    void auditoria();
+    void mensagemCredito();
+    // A cash-desk entry of the sale (desk 0: the open desk of the kind).
+    void historico(int tipo, const Decimal& valor, const QString& texto, const QString& forma = {})
+    {
+        funcoes.GravaHistorico_(tipo, valor, texto, forma, v.SegundoCaixa, false, 0, 0);
+    }
+    // The entry of a payment form by its text (upper case); false when the text names none.
+    bool historicoDaForma(const QString& formaMaiuscula, const QString& formaTexto, const Decimal& valor);
+    void caixaGeral(const QString& conta, const QString& texto, const Decimal& valor, int contaDinheiro)
+    {
+        funcoes.LancaCaixaGeral(op, conta, texto, valor, r.DataVenda, contaDinheiro);
+    }
+    TdtmReceber& rec()
+    {
+        r.ReceberPendente = true;
+        return op.receber();
+    }
+
+    Operacao& op;
+    TdtmAplicativo& api;
+    TfrmFuncoesAplicativo& funcoes;
+    VendaFechada& v;
+    const GanchosGravacao& g;
+    VendaGravada& r;
+
+    int cupom = 0;
+    QString n;      // the coupon number's text
+    QString forma1; // the first form as stored (a card company's kind)
+    QString entrega, empresa;
+    Decimal totalLista, totalComissao;
+    Decimal valor1, valor2;
+    bool caixaFeito = false;
+};
+
+void Gravador::numeroDataCaixa()
+{
+    const QString modo = v.chkPermiteDigCupom.trimmed().left(1);
+    const int entregue = inteiro(v.NumeroCupom);
+    const auto doGerador = [&] {
+        return modeloNumeraPorGerador(v.ModeloImpressora) ? api.BuscaGerador(QStringLiteral("GERA_CODIGO_CUPOM_NF")) : entregue;
+    };
+    const QDate digitada = v.DataDigitada.isValid() ? v.DataDigitada : QDate::currentDate();
+    if (modo == QLatin1String("1")) {
+        cupom = entregue;
+        r.DataVenda = digitada;
+    } else if (modo == QLatin1String("2")) {
+        cupom = doGerador();
+        r.DataVenda = digitada;
+    } else if (modo == QLatin1String("3")) {
+        cupom = entregue;
+        r.DataVenda = dataDaImpressora(v.DataImpressora);
+    } else {
+        cupom = doGerador();
+        r.DataVenda = dataDaImpressora(v.DataImpressora);
+    }
+    r.NroCaixa = inteiro(v.CaixaImpressora);
+    if (v.NumeroNfce > 0) {
+        cupom = v.NumeroNfce;
+        r.NroCaixa = v.SerieNfce;
+    }
+    n = QString::number(cupom);
+    r.NumeroCupom = n;
+    r.DataVendaTexto = r.DataVenda.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void Gravador::atributos()
+{
+    forma1 = v.Forma;
+    if (v.CodCartaoForma > 0)
+        forma1 = v.TipoCartaoForma == QLatin1String("D") ? QStringLiteral("CARTAO DEBITO") : QStringLiteral("CARTAO CREDITO");
+    r.TipoVenda = v.Forma.toUpper() == QLatin1String("VENDA A PRAZO") || v.IndiceForma == 5 ? QStringLiteral("P") : QStringLiteral("V");
+    if (v.NroPacoteCarregado > 0 && v.OrigemPacote.trimmed().toUpper() == QLatin1String("OS")) r.TipoVenda = QStringLiteral("OS");
+    r.Hora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    entrega = v.chkPendente && v.PendenteEntrega ? QStringLiteral("T") : QStringLiteral("F");
+    r.BaixaEstoque = !v.BaixarEstoqueVisivel || v.BaixarEstoque;
+    if (v.ReceberCartao) r.BaixaEstoque = false;
+    empresa = funcoes.Load_Cod_Empresa();
+}
+
+void Gravador::creditoDoCliente()
+{
+    const bool aPrazo = r.TipoVenda == QLatin1String("P");
+    if (!(v.CreditoUsar > 0) || v.CodCliente <= 0 || (aPrazo && !(v.ValorPago2 > 0))) {
+        v.CreditoUsar = Decimal();
+        return;
+    }
+    const Decimal limite = aPrazo ? v.ValorPago2 : v.ValorAPagar;
+    const double usado = funcoes.BaixaCreditosCliente(rec(), QString::number(v.CodCliente), v.CreditoUsar.toDouble(), limite.toDouble());
+    v.CreditoUsar = r2(Decimal::fromDouble(usado));
+    historico(23, v.CreditoUsar, QStringLiteral("Baixa de crédito de ") + v.NomeCliente);
+}
+
+void Gravador::cabecalho()
+{
+    QString endereco = v.EnderecoCliente.toUpper().left(50);
+    if (v.SegundoCaixa) endereco = endereco.left(49).leftJustified(49, QLatin1Char(' ')) + QLatin1Char('*');
+    api.INSERTFILE(QStringLiteral("Cupom_Fiscal"), {
+        QStringLiteral("NRO_CUPOM"), zl(cupom),
+        QStringLiteral("NRO_CX"), zl(r.NroCaixa),
+        QStringLiteral("DATA_CUPOM"), mda(r.DataVenda),
+        QStringLiteral("HORA"), r.Hora,
+        QStringLiteral("cod_emp"), empresa,
+        QStringLiteral("COD_CLI"), zl(v.CodCliente),
+        QStringLiteral("COD_VEN"), zl(v.CodVendedor),
+        QStringLiteral("VLR_PRO"), dec(v.TotalFechamento),
+        QStringLiteral("VLR_ACR"), dec(v.Acrescimo),
+        QStringLiteral("VLR_FRETE"), dec(v.Frete),
+        QStringLiteral("VLR_DES"), dec(v.Desconto),
+        QStringLiteral("VLR_ENTRADA"), dec(v.Entrada),
+        QStringLiteral("SUB_TOT"), dec(v.ValorAPagar),
+        QStringLiteral("VLR_PAG"), dec(v.ValorPago1 + v.ValorPago2),
+        QStringLiteral("VLR_PAG2"), dec(v.ValorPago2),
+        QStringLiteral("VLR_TRO"), dec(v.Troco),
+        QStringLiteral("vlr_troco_amigo"), dec(v.ValorTrocoAmigo),
+        QStringLiteral("TIP_VEN"), r.TipoVenda,
+        QStringLiteral("NOM_CLI"), v.NomeCliente.toUpper().left(50),
+        QStringLiteral("END_CLI"), endereco,
+        QStringLiteral("CPF_CLI"), v.CpfCliente.left(18),
+        QStringLiteral("OPERADOR"), v.NomeVendedor.left(30),
+        QStringLiteral("CID_CLI"), v.CidadeCliente.left(30),
+        QStringLiteral("COD_FORMA"), QStringLiteral("0"),
+        QStringLiteral("FORMA_PAG"), forma1.left(15),
+        QStringLiteral("FORMA_PAG2"), v.Forma2.left(15),
+        QStringLiteral("PED_BON"), QString::number(v.CodCartaoForma),
+        QStringLiteral("Pla_Vei"), v.PlacaVisivel ? v.Placa.left(10) : QString(),
+        QStringLiteral("Modelo_Ecf"), v.TipoDocumento,
+        QStringLiteral("BAIXA_ESTOQUE"), r.BaixaEstoque ? QStringLiteral("T") : QStringLiteral("F"),
+        QStringLiteral("Entrega_Pendente"), entrega,
+        QStringLiteral("OBS_1"), v.Obs1.toUpper().left(50),
+        QStringLiteral("OBS_2"), v.Obs2.toUpper().left(50),
+        QStringLiteral("VLR_CRE_USADO"), dec(v.CreditoUsar),
+        QStringLiteral("Nro_comanda"), zl(v.NroComanda),
+        QStringLiteral("NRO_TAB"), QStringLiteral("0") + v.TabelaPreco.trimmed().left(1),
+    });
+}
+
+void Gravador::itens()
+{
+    // The sale's overall discount (positive) or surcharge (negative) as a percentage.
+    Decimal percentual;
+    if (!v.Acrescimo.isZero() || !v.Desconto.isZero()) {
+        const Decimal total = r2(v.Acrescimo + v.TotalFechamento - v.Desconto);
+        if (!v.TotalFechamento.isZero()) {
+            const Decimal parte = ArredondaCasas(6, (total * 100).divide(v.TotalFechamento, 8));
+            percentual = ArredondaCasas(6, Decimal(100) - parte);
+        }
+    }
+    marca(QStringLiteral("8 / ") + n);
+    for (const ItemVendido& it : v.Itens) {
+        if (it.cod_mer <= 0 || !(it.vlr_uni > 0) || !(it.qtd_ven > 0) || !(it.sub_tot > 0)) continue;
+        item(it, percentual);
+    }
+}
+
+void Gravador::item(const ItemVendido& it, const Decimal& percentual)
+{
+    Decimal unitario = it.vlr_uni, subtotal = it.sub_tot;
+    if (!percentual.isZero()) {
+        unitario = ArredondaCasas(v.CasasVenda, it.vlr_uni - PorCento(it.vlr_uni, percentual));
+        subtotal = r2(it.qtd_ven * unitario);
+    }
+    marca(QStringLiteral("8.1 / ") + percentual.toShortString() + QLatin1Char('=') + unitario.toShortString() + QLatin1Char('=')
+          + subtotal.toShortString());
+
+    // The stock: a service order's sale and a sale that keeps the stock on a fiscal printer move
+    // the secondary stocks only; without the stock lowered and without a fiscal printer, nothing.
+    marca(QStringLiteral("8.2..") + QString::number(it.cod_mer));
+    const bool os = r.TipoVenda == QLatin1String("OS");
+    if (os || r.BaixaEstoque || v.EmiteFiscal) {
+        MovimentoItem m;
+        m.produto = it.cod_mer;
+        m.documento = cupom;
+        m.soSegundoEstoque = os || !r.BaixaEstoque;
+        m.grade = it.grade;
+        m.data = r.DataVenda;
+        m.quantidade = it.qtd_ven;
+        m.idGrade = it.id_Grade;
+        m.emiteFiscal = v.EmiteFiscal;
+        m.pendente = v.chkPendente && v.PendenteEntrega;
+        m.historico = QStringLiteral("CFV. ") + v.NomeCliente;
+        MovimentaEstoqueItem(funcoes, m);
+    }
+    marca(QStringLiteral("8.2.1"));
+
+    const QVariantMap produto = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.cod_mer}},
+                                                  QStringLiteral("VLR_VEN, VLR_VEN_2, VLR_VEN_3, VLR_COM, VLR_CUS"));
+    const char* const colunaPreco = it.nro_Tab == 1 ? "VLR_VEN" : it.nro_Tab == 2 ? "VLR_VEN_2" : "VLR_VEN_3";
+    const Decimal lista = vk::decimalOf(produto.value(QLatin1String(colunaPreco))).value_or(Decimal());
+    totalLista = r2(totalLista + r2(lista * it.qtd_ven));
+    const Decimal vlrCom = vk::decimalOf(produto.value(QStringLiteral("VLR_COM"))).value_or(Decimal());
+    const Decimal vlrCus = vk::decimalOf(produto.value(QStringLiteral("VLR_CUS"))).value_or(Decimal());
+    marca(QStringLiteral("8.2.2"));
+
+    totalComissao += funcoes.Calcular_valor_da_comissao(v.CodVendedor, it.cod_mer, subtotal);
+    marca(QStringLiteral("8.3"));
+
+    api.INSERTFILE(QStringLiteral("ItensCupom"), {
+        QStringLiteral("NRO_CUPOM"), zl(cupom),
+        QStringLiteral("NRO_CX"), zl(r.NroCaixa),
+        QStringLiteral("NRO_ITEM"), zl(it.Nro_Item),
+        QStringLiteral("ATO_COOP"), it.Ato_c,
+        QStringLiteral("COD_MER"), zl(it.cod_mer),
+        QStringLiteral("VLR_COM"), dec(vlrCom),
+        QStringLiteral("VLR_CUS"), dec(vlrCus),
+        QStringLiteral("COD_CLI"), zl(v.CodCliente),
+        QStringLiteral("COD_VEN"), zl(v.CodVendedor),
+        QStringLiteral("COD_FORMA"), QStringLiteral("0"),
+        QStringLiteral("VLR_UNI"), dec(unitario),
+        QStringLiteral("VLR_UNI_O"), dec(it.vlr_uni),
+        QStringLiteral("SUB_TOT"), dec(subtotal),
+        QStringLiteral("QTD_VEN"), dec(it.qtd_ven),
+        QStringLiteral("ALIQUOTA"), it.aliquota.left(2),
+        QStringLiteral("DATA_CUPOM"), mda(r.DataVenda),
+        QStringLiteral("HORA"), r.Hora,
+        QStringLiteral("QTD_PEND"), entrega == QLatin1String("T") ? dec(it.qtd_ven) : QStringLiteral("0"),
+        QStringLiteral("GRADE"), it.grade.left(30),
+        QStringLiteral("Id_GRADE"), zl(it.id_Grade),
+        QStringLiteral("COMPL_ADC"), QString(it.serialnumber).replace(QLatin1Char(','), QLatin1Char('.')).left(50),
+        QStringLiteral("cfop_nfce"), it.cfop_vda.left(5),
+        QStringLiteral("cst_Pc"), QString::number(it.cst_PC),
+        QStringLiteral("cst_Icms"), it.cst_icms.left(5),
+        QStringLiteral("aliq_Pis"), dec(it.aliq_pis),
+        QStringLiteral("aliq_cofins"), dec(it.aliq_cofins),
+        QStringLiteral("aliq_icms"), dec(it.aliq_icms),
+        QStringLiteral("Aliq_icms_st"), dec(it.aliq_icm_st),
+        QStringLiteral("aliq_fcp"), dec(it.aliqFcp),
+        QStringLiteral("e_servico"), it.e_servic,
+        QStringLiteral("NRO_TAB"), zl(it.nro_Tab),
+    });
+    marca(QStringLiteral("8.4"));
+
+    if (!it.serialnumber.trimmed().isEmpty()) {
+        serial(it);
+        if (v.chkLoteCompra) lotes(it);
+    }
+    marca(QStringLiteral("8.5"));
+}
+
+void Gravador::serial(const ItemVendido& it)
+{
+    const QString texto = it.serialnumber.trimmed();
+    const QVariantMap chave{{QStringLiteral("s"), texto}, {QStringLiteral("m"), it.cod_mer}};
+    const QString onde = QStringLiteral("SERIALNUMBER = :s and COD_MER = :m");
+    const QVariantMap achado = api.primeiraLinha(QStringLiteral("SERIALNUMBER"), onde, chave, QStringLiteral("CONTROL, PLANO_CEL, VLR_COM"));
+    const QStringList venda{
+        QStringLiteral("Data_Venda"), mda(r.DataVenda),
+        QStringLiteral("Ativo"), QStringLiteral("F"),
+        QStringLiteral("Numero_cel"), it.numerofone,
+        QStringLiteral("COD_CLI"), zl(v.CodCliente),
+        QStringLiteral("COD_VEN"), zl(v.CodVendedor),
+        QStringLiteral("NRO_CUPOM"), zl(cupom),
+        QStringLiteral("NRO_CX"), zl(r.NroCaixa),
+        QStringLiteral("NRO_ITEM"), zl(it.Nro_Item),
+        QStringLiteral("VLR_VEN"), dec(it.vlr_uni),
+    };
+    if (!achado.isEmpty()) {
+        const QString plano = achado.value(QStringLiteral("PLANO_CEL")).toString().trimmed() == QLatin1String("IMPORTACAO")
+                                  ? QStringLiteral("IMPORTACAO")
+                                  : it.planoFone;
+        Decimal vlrCom = vk::decimalOf(achado.value(QStringLiteral("VLR_COM"))).value_or(Decimal());
+        if (vlrCom.isZero())
+            vlrCom = vk::decimalOf(api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :m"), chave, QStringLiteral("VLR_COM"))
+                                       .value(QStringLiteral("VLR_COM")))
+                         .value_or(Decimal());
+        QVariantMap p = chave;
+        p.insert(QStringLiteral("ctl"), achado.value(QStringLiteral("CONTROL")));
+        api.UPDATEFILE_Matriz(QStringLiteral("SERIALNUMBER"), QStringLiteral("CONTROL = :ctl and ") + onde,
+                              venda + QStringList{QStringLiteral("plano_cel"), plano, QStringLiteral("VLR_COM"), dec(vlrCom)}, p);
+        return;
+    }
+    // The sale holds the GERADOR turn, so no other workstation takes the same Control meanwhile.
+    const int controle = api.BuscaUltimo(QStringLiteral("Control"), QStringLiteral("SERIALNUMBER"));
+    api.INSERTFILE(QStringLiteral("SERIALNUMBER"), QStringList{
+        QStringLiteral("Control"), zl(controle),
+        QStringLiteral("SerialNumber"), texto,
+        QStringLiteral("COD_MER"), zl(it.cod_mer),
+        QStringLiteral("COD_FOR"), QStringLiteral("0"),
+        QStringLiteral("NRO_NOT"), QStringLiteral("0"),
+        QStringLiteral("INTEGRADORC"), QStringLiteral("0"),
+        QStringLiteral("VLR_COM"), QStringLiteral("0"),
+    } + venda);
+}
+
+void Gravador::lotes(const ItemVendido& it)
+{
+    struct Parte {
+        QString numero;
+        QDate fabricacao, validade;
+        Decimal quantidade;
+    };
+    QList<Parte> partes;
+    for (const QString& l : it.lotes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList c = l.split(QLatin1Char('^'));
+        const auto qtd = Decimal::fromString(c.value(3));
+        if (c.size() < 4 || !qtd || !(*qtd > 0)) continue;
+        partes.append({c[0], QDate::fromString(c[1], Qt::ISODate), QDate::fromString(c[2], Qt::ISODate), *qtd});
+    }
+    if (partes.isEmpty()) partes.append({it.nro_lote, it.data_fab, it.data_val, it.qtd_ven});
+    for (const Parte& p : partes) {
+        api.INSERTFILE(QStringLiteral("LOTES_COMPRA"), {
+            QStringLiteral("IntegradorC"), zl(r.NroCaixa),
+            QStringLiteral("Nro_Nota"), zl(cupom),
+            QStringLiteral("Nro_Lote"), p.numero.left(20),
+            QStringLiteral("Nro_item"), zl(it.Nro_Item),
+            QStringLiteral("Tipo_ope"), QStringLiteral("V"),
+            QStringLiteral("Cod_mer"), zl(it.cod_mer),
+            QStringLiteral("cod_for"), zl(v.CodCliente),
+            QStringLiteral("data_val"), p.validade.isValid() ? mda(p.validade) : QString(),
+            QStringLiteral("DATA_FAB"), p.fabricacao.isValid() ? mda(p.fabricacao) : QString(),
+            QStringLiteral("Data_compra"), mda(r.DataVenda),
+            QStringLiteral("qtd_lote"), dec(p.quantidade),
+        });
+        QVariantMap params{{QStringLiteral("q"), p.quantidade}, {QStringLiteral("m"), it.cod_mer}, {QStringLiteral("l"), p.numero}};
+        QString onde = QStringLiteral("COD_MER = :m and Tipo_ope = 'C' and NRO_LOTE = :l and ");
+        if (p.fabricacao.isValid()) {
+            onde += QStringLiteral("DATA_FAB = :f");
+            params.insert(QStringLiteral("f"), p.fabricacao);
+        } else {
+            onde += QStringLiteral("DATA_FAB is null");
+        }
+        api.UPDATEFILE(QStringLiteral("LOTES_COMPRA"), QStringLiteral("qtd_DISP = qtd_DISP - :q"), onde, params);
+    }
+}
+
+void Gravador::cliente()
+{
+    if (v.CodCliente <= 0) return;
+    TdtmReceber& receber = rec();
+    funcoes.GravaCartao_Fidel(receber, v.CodCliente, cupom, r.NroCaixa, r.DataVenda, v.ValorAPagar.toDouble());
+    try {
+        receber.UPDATEFILE(QStringLiteral("CLIENTES"), QStringLiteral("Data_spc = :d"), QStringLiteral("codigo = :c"),
+                           {{QStringLiteral("d"), r.DataVenda}, {QStringLiteral("c"), v.CodCliente}});
+    } catch (const vk::db::DbError&) {
+        // the date of the last purchase is informative: a failure does not stop the sale
+    }
+}
+
+void Gravador::saldoFlex()
+{
+    const Decimal saldo = r2(v.TotalFechamento - totalLista);
+    if (!v.chkVlrFlex || saldo.isZero()) return;
+    api.INSERTFILE(QStringLiteral("MOV_Saldo_Flex"), {
+        QStringLiteral("COD_MOV"), zl(api.BuscaGerador(QStringLiteral("GERA_COD_MOV_SALDO_FLEX"))),
+        QStringLiteral("NRO_VENDA"), zl(cupom),
+        QStringLiteral("NRO_CX"), zl(r.NroCaixa),
+        QStringLiteral("DATA"), mda(r.DataVenda),
+        QStringLiteral("Historico"), QStringLiteral("Cupom Fiscal - Nr.") + n + QStringLiteral(" Cx.") + QString::number(r.NroCaixa),
+        QStringLiteral("COD_ven"), zl(v.CodVendedor),
+        QStringLiteral("COD_Cli"), zl(v.CodCliente),
+        QStringLiteral("VLR_Venda"), dec(v.TotalFechamento),
+        QStringLiteral("VLR_Venda_Orig"), dec(totalLista),
+        QStringLiteral("VLR_Saldo_flex"), dec(saldo),
+    });
+}
+
+void Gravador::cheques()
+{
+    const QString pre = QStringLiteral("CHEQUE PRE");
+    if (!v.chkLancaChqPre || (v.Forma.toUpper() != pre && v.Forma2.toUpper() != pre)) return;
+    gravaChequesDaVenda(rec(), v, cupom);
+}
+
+void Gravador::receber()
+{
+    if (r.TipoVenda != QLatin1String("P") || v.ModoReimpressao || !(r.BaixaEstoque || v.TitulosSemBaixa)) return;
+    const QString titulo = n + QStringLiteral(" - ") + QString::number(r.NroCaixa);
+    r.NumeroTitulo = titulo;
+    r.ClienteTitulo = v.CodCliente;
+    const Decimal comissao =
+        totalComissao.isZero() || v.ValorAPagar.isZero() ? Decimal() : r2((totalComissao * 100).divide(v.ValorAPagar, 8));
+    if (v.ControleC != 1) return;
+    const QString marcaCheques = v.SegundoCaixa ? QStringLiteral("2") : QStringLiteral("F");
+    const int vezes = int(v.Vezes.round(0, vk::Rounding::TowardZero).units());
+    const QString caixaTexto = zl(r.NroCaixa);
+    TdtmReceber& receber = rec();
+    const auto titulo1 = [&](int parcela, int total, const QDate& vencimento, const Decimal& valor) {
+        receber.INSERTCONTA(v.CodCliente, v.CodVendedor, parcela, total, marcaCheques, titulo, QString(), v.NomeCliente, r.DataVenda,
+                            vencimento, valor, v.ValorTitulo, v.TaxaJD, comissao, QStringLiteral("CF"), n, caixaTexto, empresa,
+                            v.PlanoContas);
+    };
+    if (v.chkParcelas) {
+        const int total = v.Entrada.isZero() ? vezes : vezes + 1;
+        for (const ParcelaVenda& p : v.Parcelas) titulo1(p.nro_par, total, p.dtv_par, p.vlr_Par);
+    } else if (vezes > 0) {
+        const bool comEntrada = v.Entrada > 0;
+        const Decimal base = comEntrada ? r2(v.ValorTitulo - v.Entrada) : v.ValorTitulo;
+        const int total = comEntrada ? vezes + 1 : vezes;
+        const int deslocamento = comEntrada ? 1 : 0;
+        const Decimal parcela = r2(base.divide(v.Vezes, 8));
+        Decimal resto = base;
+        for (int i = 1; i <= vezes; ++i) {
+            const int numero = i + deslocamento;
+            // The due date printed with the instalment (its generated row); the period only
+            // when the row is missing.
+            QDate vencimento = r.DataVenda.addDays(qint64(i) * v.Periodo);
+            for (const ParcelaVenda& p : v.Parcelas)
+                if (p.nro_par == numero && p.dtv_par.isValid()) vencimento = p.dtv_par;
+            titulo1(numero, total, vencimento, i == vezes ? resto : parcela);
+            resto = r2(resto - parcela);
+        }
+    }
+    if (v.chkLib_Lanc_Cx_Geral && v.chkLancaCx_V_Prazo)
+        caixaGeral(v.Pc_Venda_Prazo, QStringLiteral("Venda ") + n + QStringLiteral("  ") + v.NomeCliente, v.ValorAPagar, 0);
+    if (v.Entrada > 0 && !v.ModoReimpressao) {
+        receber.INSERTCONTAPAGA(v.CodCliente, v.CodVendedor, 1, vezes + 1, 0, v.ContaDinheiro,
+                                v.SegundoCaixa ? QStringLiteral("2") : QStringLiteral("0"), titulo, QString(), v.NomeCliente, QString(),
+                                r.DataVenda, r.DataVenda, r.DataVenda, v.Entrada, v.ValorTitulo, v.TaxaJD, v.Entrada, Decimal(), Decimal(),
+                                Decimal(), comissao, Decimal(), QStringLiteral("CF"), n, QString::number(r.NroCaixa), empresa,
+                                v.PlanoContas, QString());
+        const QString texto = QStringLiteral("Rec. ENTRADA ") + n + QStringLiteral(" / 1 -") + v.NomeCliente;
+        historico(7, v.Entrada, texto);
+        if (v.chkLib_Lanc_Cx_Geral) caixaGeral(v.PlanoContas, texto, v.Entrada, v.ContaDinheiro);
+    }
+}
+
+bool Gravador::historicoDaForma(const QString& f, const QString& formaTexto, const Decimal& valor)
+{
+    const QString c = QStringLiteral(" ") + n + QStringLiteral("  ") + v.NomeCliente;
+    if (f == QLatin1String("DINHEIRO")) historico(3, valor, QStringLiteral("V.Vista") + c, formaTexto);
+    else if (f == QLatin1String("CHEQUE")) historico(10, valor, QStringLiteral("V.Cheque") + c, formaTexto);
+    else if (f == QLatin1String("CHEQUE PRE")) historico(11, valor, QStringLiteral("V.Cheque_Pré") + c, formaTexto);
+    else if (f == QLatin1String("TICKET")) historico(12, valor, QStringLiteral("V.Ticket") + c, formaTexto);
+    else if (!v.NomeFormaOutros.isEmpty() && f == v.NomeFormaOutros.toUpper())
+        historico(13, valor, QStringLiteral("V.") + v.NomeFormaOutros + c, formaTexto);
+    else if (f == QLatin1String("CARTAO CREDITO")) historico(18, valor, QStringLiteral("V.Cartão Crédito") + c, formaTexto);
+    else if (f == QLatin1String("CARTAO DEBITO")) historico(25, valor, QStringLiteral("V.Cartão Débito") + c, formaTexto);
+    else return false;
+    return true;
+}
+
+void Gravador::caixa()
+{
+    if (!r.BaixaEstoque || v.ModoReimpressao) return;
+    caixaFeito = true;
+    const QString f1 = forma1.toUpper(), f2 = v.Forma2.toUpper();
+    if (v.chkSegunda_forma_pag && v.ValorPago2 > 0) {
+        valor1 = v.ValorPago1;
+        valor2 = v.ValorPago2;
+        // Change comes out of the cash form first.
+        const Decimal excesso = r2(valor1 + valor2 - v.ValorAPagar);
+        if (excesso > 0) {
+            if (f2 == QLatin1String("DINHEIRO")) valor2 = r2(valor2 - excesso);
+            else if (f1 == QLatin1String("DINHEIRO")) valor1 = r2(valor1 - excesso);
+            else if (f1 == QLatin1String("VENDA A PRAZO")) valor2 = r2(valor2 - excesso);
+            else if (valor1 >= valor2) valor1 = r2(valor1 - excesso);
+            else valor2 = r2(valor2 - excesso);
+        }
+    } else {
+        valor1 = v.ValorAPagar;
+        valor2 = Decimal();
+    }
+    const QString venda = QStringLiteral("Venda ") + n + QStringLiteral("  ") + v.NomeCliente;
+    if (valor2 > 0) {
+        historicoDaForma(f2, v.Forma2, valor2);
+        if (v.chkLib_Lanc_Cx_Geral) caixaGeral(v.PlanoContas, venda, valor2, v.ContaDinheiro);
+    }
+    if (v.ValorTrocoAmigo > 0)
+        historico(101, v.ValorTrocoAmigo, v.TituloTroco + QStringLiteral(": ") + n + QStringLiteral("  ") + v.NomeCliente);
+    const QString c = QStringLiteral(" ") + n + QStringLiteral("  ") + v.NomeCliente;
+    if (r.TipoVenda == QLatin1String("P")) {
+        historico(4, valor1, QStringLiteral("V.Prazo") + c);
+        return;
+    }
+    if (r.TipoVenda == QLatin1String("OS")) {
+        historico(9, valor1, QStringLiteral("V.OS") + c);
+        return;
+    }
+    // The cards by the form's own text: a card company's first form (stored as "CARTAO ...")
+    // gets the company's entry below instead.
+    const QString f = v.Forma.toUpper();
+    if (f1 == QLatin1String("CARTAO CREDITO") || f1 == QLatin1String("CARTAO DEBITO")) {
+        if (f == f1) historicoDaForma(f, v.Forma, valor1);
+    } else {
+        historicoDaForma(f1, forma1, valor1);
+    }
+    // A card company as first form: its own share only, when a second form paid the rest.
+    if (v.CodCartaoForma > 0) {
+        const bool debito = v.TipoCartaoForma == QLatin1String("D");
+        funcoes.GravaHistorico_(debito ? 25 : 18, valor1,
+                                (debito ? QStringLiteral("V.Debito ") : QStringLiteral("V.Credito ")) + v.NomeCartaoForma + c,
+                                v.NomeCartaoForma, false, false, v.CodCartaoForma, 0);
+    }
+    if (v.chkLib_Lanc_Cx_Geral) caixaGeral(v.PlanoContas, venda, valor1, v.ContaDinheiro);
+}
+
+void Gravador::auditoria()
+{
+    QString log = (v.ModoReimpressao ? QStringLiteral("F_Rei=T..Bx_Es=") : QStringLiteral("F_Rei=F..Bx_Es="))
+                  + (r.BaixaEstoque ? QStringLiteral("T") : QStringLiteral("F"));
+    if (caixaFeito) {
+        log += QStringLiteral("..Tp_vd=") + r.TipoVenda;
+        if (valor2 > 0) log += QStringLiteral("..forma=") + v.Forma2 + QLatin1Char('|');
+        if (r.TipoVenda == QLatin1String("V")) log += QStringLiteral("..forma=") + forma1 + QLatin1Char('|');
+    }
+    funcoes.GravaLog_Geral(QStringLiteral("G_C_F"), n + QStringLiteral("...") + log, false);
+    if (g.logTemporario) g.logTemporario(QStringLiteral("G_C_F") + n + QStringLiteral("...") + log);
+}
+
+void Gravador::mensagemCredito()
+{
+    if (!(v.CreditoUsar > 0) || v.CodCliente <= 0) return;
+    const bool aPrazo = r.TipoVenda == QLatin1String("P");
+    if (aPrazo && !(v.ValorPago2 > 0)) return;
+    const Decimal referencia = aPrazo ? v.ValorPago2 : v.ValorAPagar;
+    r.ReceberPendente = true;
+    const auto fmt = [](const Decimal& x) { return x.round(2, vk::Rounding::HalfAwayFromZero).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+    r.MensagemCredito = QStringLiteral("Valor total da compra: ") + fmt(referencia) + QStringLiteral("\r\nValor de crédito utilizado: ")
+                        + fmt(v.CreditoUsar);
+    if (referencia > v.CreditoUsar)
+        r.MensagemCredito += QStringLiteral("\r\nSaldo para cobrança: ") + fmt(referencia - v.CreditoUsar);
+}
+
+void Gravador::grava()
+{
+    numeroDataCaixa();
+    marca(QStringLiteral("71 / ") + n);
+    // Workstations store one sale at a time (the GERADOR turn, held until the commit), so the
+    // key check below and the serial numbers' Control see every other sale already stored.
+    aguardaVezGerador(api.mainDb, api.mainTx);
+    if (!api.primeiraLinha(QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :n and NRO_CX = :c and DATA_CUPOM = :d"),
+                           {{QStringLiteral("n"), cupom}, {QStringLiteral("c"), r.NroCaixa}, {QStringLiteral("d"), r.DataVenda}},
+                           QStringLiteral("NRO_CUPOM"))
+             .isEmpty())
+        throw VendaJaGravada(QStringLiteral("Cupom %1 do caixa %2 de %3 já está gravado; a venda não foi gravada outra vez.")
+                                 .arg(n, QString::number(r.NroCaixa), r.DataVendaTexto));
+    atributos();
+    marca(QStringLiteral("72") + n);
+    creditoDoCliente();
+    cabecalho();
+    if (v.CodVendedor > 0 && !v.UsuarioLogado.isEmpty() && op.contexto().config)
+        op.contexto().config->Grava_Valor_Referencia(QStringLiteral("PDV*V") + v.UsuarioLogado, QString::number(v.CodVendedor));
+    marca(QStringLiteral("73") + QString::number(r.NroCaixa));
+    itens();
+    marca(QStringLiteral("9 / ") + n);
+    cliente();
+    saldoFlex();
+    marca(QStringLiteral("10 / ") + n);
+    cheques();
+    marca(QStringLiteral("11 / ") + n);
+    receber();
+    marca(QStringLiteral("12 / ") + n);
+    caixa();
+    auditoria();
+    marca(QStringLiteral("14 / ") + n);
+    mensagemCredito();
+}
+
+} // namespace
+
+VendaGravada GravaVenda(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, VendaFechada& venda, const GanchosGravacao& ganchos)
 {
     VendaGravada r;
-    r.erro = QStringLiteral("Gravação da venda indisponível.");
+    try {
+        Operacao op(ctx);
+        Gravador(op, funcoes, venda, ganchos, r).grava();
+        if (ganchos.antesDoCommit) ganchos.antesDoCommit(op, r);
+        if (ganchos.marca) ganchos.marca(QStringLiteral("15 / ") + r.NumeroCupom);
+        if (!op.commit()) {
+            r.erro = op.erro();
+            return r;
+        }
+    } catch (const VendaJaGravada& e) {
+        r.erro = e.message();
+        return r;
+    } catch (const vk::db::DbError& e) {
+        r.erro = QStringLiteral("A venda não foi gravada: ") + e.message();
+        return r;
+    } catch (const std::exception& e) {
+        r.erro = QStringLiteral("A venda não foi gravada: ") + QString::fromUtf8(e.what());
+        return r;
+    }
+    venda.ModoReimpressao = false;
+    r.gravada = true;
     return r;
 }
 
-void MovimentaEstoqueItem(TfrmFuncoesAplicativo&, const MovimentoItem&) {}
+void MovimentaEstoqueItem(TfrmFuncoesAplicativo& funcoes, const MovimentoItem& m)
+{
+    const QString qtd = m.quantidade.toString();
+    funcoes.EstoqueProducao(m.produto, QStringLiteral("-"), m.quantidade);
+    QStringList triplas;
+    if (m.emiteFiscal) triplas << QStringLiteral("qtd_est_2") << qtd << QStringLiteral("-");
+    if (m.pendente) triplas << QStringLiteral("Qtd_est_pend") << qtd << QStringLiteral("+");
+    if (!m.soSegundoEstoque) {
+        triplas << QStringLiteral("qtd_est") << qtd << QStringLiteral("-");
+        triplas << QStringLiteral("Data_UltVen") << m.data.toString(QStringLiteral("MM/dd/yyyy")) << QStringLiteral("=");
+    }
+    funcoes.Ajusta_Mercadoria(m.produto, triplas, funcoes.Load_Cod_Empresa());
+    if (!m.soSegundoEstoque)
+        funcoes.GravaLogEstoque(m.produto, m.historico, m.documento, m.quantidade.toDouble(), QStringLiteral("-"), m.data);
+    funcoes.Ajusta_Mercadoria_Est_Grade(QString::number(m.produto), m.grade, Decimal() - m.quantidade, m.idGrade);
+}
+
 
 } // namespace vk::frente

@@ -2,6 +2,7 @@
 // selling an item onto the receipt, cancelling it (F5), F6, the drawer (F2) and the stock move of
 // a stored item.
 #include "frmFrenteBD.h"
+#include "GravacaoVenda.h"
 
 #include <core/base/Mensagens.h>
 #include <core/base/Uteis.h>
@@ -733,19 +734,16 @@ void TfrmFrenteBD::LoadMercadoria(int produto, int documento, bool soSegundoEsto
                                   const Decimal& quantidade, int idGrade)
 {
     if (!frmFuncoesAplicativo) return;
-    const QString qtd = quantidade.toString();
-    frmFuncoesAplicativo->EstoqueProducao(produto, QStringLiteral("-"), quantidade);
-    QStringList triplas;
-    if (LibFiscal && LibFiscal->EmiteFiscal) triplas << QStringLiteral("qtd_est_2") << qtd << QStringLiteral("-");
-    if (marcado(QStringLiteral("chkPendente")) && chkPendenteEntrega->isChecked()) triplas << QStringLiteral("Qtd_est_pend") << qtd << QStringLiteral("+");
-    const QString empresa = frmFuncoesAplicativo->Load_Cod_Empresa();
-    if (!soSegundoEstoque) {
-        triplas << QStringLiteral("qtd_est") << qtd << QStringLiteral("-");
-        triplas << QStringLiteral("Data_UltVen") << data.toString(QStringLiteral("MM/dd/yyyy")) << QStringLiteral("=");
-    }
-    frmFuncoesAplicativo->Ajusta_Mercadoria(produto, triplas, empresa);
-    if (!soSegundoEstoque)
-        frmFuncoesAplicativo->GravaLogEstoque(produto, QStringLiteral("CFV. ") + edtCliente->text(), documento, quantidade.toDouble(),
-                                              QStringLiteral("-"), data);
-    frmFuncoesAplicativo->Ajusta_Mercadoria_Est_Grade(QString::number(produto), grade, Decimal() - quantidade, idGrade);
+    vk::frente::MovimentoItem m;
+    m.produto = produto;
+    m.documento = documento;
+    m.soSegundoEstoque = soSegundoEstoque;
+    m.grade = grade;
+    m.data = data;
+    m.quantidade = quantidade;
+    m.idGrade = idGrade;
+    m.emiteFiscal = LibFiscal && LibFiscal->EmiteFiscal;
+    m.pendente = marcado(QStringLiteral("chkPendente")) && chkPendenteEntrega->isChecked();
+    m.historico = QStringLiteral("CFV. ") + edtCliente->text();
+    vk::frente::MovimentaEstoqueItem(*frmFuncoesAplicativo, m);
 }
