@@ -244,7 +244,12 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
         passos = VerificaTermosParcelas();
         sayStatus(QStringLiteral("3"));
     }
-    if (passos && pnlCaixaGeral->isVisible() && !TfrmFuncoesAplicativo::PlanoContasValido(edtPlanoContas->text())) {
+    // The cash-book panel is shown by the setting chkLib_Lanc_Cx_Geral (on in a new installation).
+    // Its account must exist when the cash book is kept (chk4CaixaGeral); without the book
+    // nothing is posted, so a shop that never set an account still sells.
+    if (passos && marcado(QStringLiteral("chkLib_Lanc_Cx_Geral")) && !pnlCaixaGeral->isHidden() && marcado(QStringLiteral("chk4CaixaGeral")) &&
+        !(TfrmFuncoesAplicativo::PlanoContasValido(edtPlanoContas->text()) && frmFuncoesAplicativo &&
+          frmFuncoesAplicativo->tem_plano_de_Contas(edtPlanoContas->text()))) {
         MensagemAtencao(QStringLiteral("Plano de contas invalido."));
         passos = false;
     }

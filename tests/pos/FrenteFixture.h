@@ -43,6 +43,8 @@ protected:
         vk::dispositivos::instalaDriversFabricantes(*front);
         LibFiscal = front.get();
         estacao(1);
+        // A child process works on its parent's rows.
+        if (bancosDoPai()) return;
         sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA')"));
         mercadoria(1, QStringLiteral("7891234567"), QStringLiteral("ARROZ 5KG"), 10.0, 100);
         mercadoria(2, QStringLiteral("123"), QStringLiteral("QUEIJO KG"), 10.0, 100);
