@@ -8,6 +8,9 @@
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmClientes.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/tef/Tef.h>
@@ -46,6 +49,15 @@ void AcaoFrenteCaixa(bool segundoCaixa)
     }
     // The change donation of the close is typed in the counter's own prompt.
     if (frmFuncoesAplicativo) frmFuncoesAplicativo->dialogoTroco = &TfrmLerTroco::doacao;
+    // The customers of the sale live in the receivables database: its module, connected, and the
+    // customer module (the credit limit test reads it) for the counter's life when no other has them.
+    std::unique_ptr<TdtmReceber> receberProprio;
+    std::unique_ptr<TdtmClientes> clientesProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) {
+        dtmReceber->dtmConectBanco(true);
+        if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();
+    }
     TfrmFrenteBD form(Contexto::doPrograma(), frmPrincipal);
     form.SegundoCaixa = segundoCaixa;
     form.setWindowState(Qt::WindowMaximized);

@@ -46,7 +46,6 @@ std::function<QString(const QString&, int, const QString&, const QString&, const
                       double)>
     TfrmFrenteBD::testarCampoDosItens;
 std::function<bool(const QString&)> TfrmFrenteBD::verificaTransacaoPendente;
-std::function<void(TfrmFrenteBD&, bool)> TfrmFrenteBD::abrePagamento;
 std::function<void(const QString&, const QString&, const QString&)> TfrmFrenteBD::comandoNfce;
 
 namespace {
@@ -425,9 +424,8 @@ void TfrmFrenteBD::criaMenu()
     acao(menu, QStringLiteral("Produtos"), QStringLiteral("F7"), "Produtos1", &TfrmFrenteBD::Produtos1Click);
     acao(menu, QStringLiteral("Quantidade"), QStringLiteral("F8"), "Quantidade1", &TfrmFrenteBD::Quantidade1Click);
     m_acaoDireto = acao(menu, QStringLiteral("Fechamento Direto"), QStringLiteral("F9"), "FechamentoDireto1", nullptr);
-    connect(m_acaoDireto, &QAction::triggered, this, [this] { if (abrePagamento && ProntoParaComando) abrePagamento(*this, true); });
+    connect(m_acaoDireto, &QAction::triggered, this, &TfrmFrenteBD::FechamentoDireto1Click);
     acao(menu, QStringLiteral("Sair"), QStringLiteral("F10"), "Sair1", &TfrmFrenteBD::Sair1Click);
-    m_acaoDireto->setEnabled(bool(abrePagamento));
 
     auto* outros = m_menu->addMenu(QStringLiteral("Opções"));
     acao(outros, QStringLiteral("Inicializar número de comanda"), {}, "Inicializarcom0zeronmerodecomanda1",

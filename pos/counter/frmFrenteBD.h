@@ -5,7 +5,7 @@
 // item list of the sale, the key map (F2 to F10), the look-up of items by barcode, scale label,
 // reference or code, their pricing, selling and cancelling, the pre-sale packages and comandas,
 // the scale poll and the temporary sale log. What it decides without widgets lives in
-// RegrasFrente; the payment and the close of a sale are reached through `abrePagamento`.
+// RegrasFrente; F4 opens the payment panel (RegrasPagamento) and F9 closes the sale.
 #include "pos/counter/LogTemporario.h"
 #include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
@@ -73,8 +73,6 @@ public:
     // The card transactions left pending ("TODOS"): true when one is still pending, so no
     // receipt may be opened. Unset, nothing is pending.
     static std::function<bool(const QString&)> verificaTransacaoPendente;
-    // The payment panel and the close of a sale (F4, F9). Unset, those commands are disabled.
-    static std::function<void(TfrmFrenteBD&, bool direto)> abrePagamento;
     // A command sent to the NFC-e receipt printer (make, command, port): the drawer "gav".
     static std::function<void(const QString&, const QString&, const QString&)> comandoNfce;
 

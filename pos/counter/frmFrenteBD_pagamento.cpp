@@ -371,12 +371,14 @@ void TfrmFrenteBD::criaPainelCrediario()
 void TfrmFrenteBD::posicionaPainelPagamento()
 {
     if (!PanelFec) return;
-    // Over the item area, from left 338 to the window's edges; a narrow window moves it left
-    // so that every field stays reachable.
+    // Over the item area, from the top to the status line, leaving the totals and the counter's
+    // command buttons on the right in view; a window too narrow for it takes the panel whole.
     const int topo = m_menu ? m_menu->geometry().bottom() + 1 : 0;
-    const int largura = qMax(PanelFec->minimumSizeHint().width(), 640);
-    const int esquerda = qMax(0, qMin(338, width() - largura));
-    PanelFec->setGeometry(esquerda, topo, width() - esquerda, height() - topo);
+    const int base = m_status ? m_status->geometry().top() - 2 : height();
+    const int esquerda = Produtos ? qMax(0, Produtos->mapTo(this, QPoint(0, 0)).x()) : 0;
+    int direita = memoSub ? memoSub->mapTo(this, QPoint(0, 0)).x() - 6 : width();
+    if (direita - esquerda < PanelFec->minimumSizeHint().width()) direita = width();
+    PanelFec->setGeometry(esquerda, topo, qMax(0, direita - esquerda), qMax(0, base - topo));
 }
 
 void TfrmFrenteBD::resizeEvent(QResizeEvent* e)
@@ -438,6 +440,7 @@ void TfrmFrenteBD::ligaEventosPainel()
         connect(c, &QComboBox::activated, this, [this, i] { m_formaDigitada[i] = false; });
     }
 
+    connect(btnConfirmar, &QPushButton::clicked, this, &TfrmFrenteBD::btnConfirmarClick);
     connect(btnRet, &QPushButton::clicked, this, &TfrmFrenteBD::btnRetClick);
     connect(btnPositivocliente, &QPushButton::clicked, this, &TfrmFrenteBD::btnPositivoclienteClick);
     connect(SpeedButton3, &QPushButton::clicked, this, &TfrmFrenteBD::SpeedButton3Click);
@@ -463,8 +466,14 @@ bool TfrmFrenteBD::eventoDoPainel(QObject* o, QEvent* e)
 {
     if (o == PanelCrediario) {
         // The instalments and the payment fields take turns in the panel.
-        if (e->type() == QEvent::ShowToParent) m_conteudoPagamento->hide();
-        else if (e->type() == QEvent::HideToParent) m_conteudoPagamento->show();
+        // Its own "Voltar" returns to the payment fields, so the panel's one steps aside.
+        if (e->type() == QEvent::ShowToParent) {
+            m_conteudoPagamento->hide();
+            btnRet->hide();
+        } else if (e->type() == QEvent::HideToParent) {
+            m_conteudoPagamento->show();
+            btnRet->show();
+        }
         return false;
     }
     QWidget* campo = campoDoEvento(o);
@@ -472,6 +481,9 @@ bool TfrmFrenteBD::eventoDoPainel(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         if (campo == edtVlrPago1) edtVlrPago1Enter();
         else if (campo == edtValorTit) edtValorTitEnter();
+        else if (campo == btnConfirmar) QTimer::singleShot(0, this, [this] { btnConfirmarEnter(); });
+        // A field entered shows its value selected, so typing replaces it.
+        if (auto* e = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, e, &QLineEdit::selectAll);
         else if (campo == edtDataDig && SoNumeros(edtDataDig->text()).isEmpty())
             edtDataDig->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         return false;
@@ -1018,6 +1030,16 @@ bool TfrmFrenteBD::VerificavlrAc()
         foca(edtCpf);
         return false;
     }
+    // The cheques typed for the sale against what the "Cheque Pre" forms pay.
+    const bool pre1 = comboForma->currentText().toUpper() == QLatin1String("CHEQUE PRE");
+    const bool pre2 = comboForma2->isVisibleTo(PanelFec) && comboForma2->currentText().toUpper() == QLatin1String("CHEQUE PRE");
+    if (marcado(QStringLiteral("chkLancaChqPre")) && (pre1 || pre2)) {
+        Decimal pago;
+        if (pre1) pago += ArredondaCasas(2, valorDe(edtVlrPago1));
+        if (pre2) pago += ArredondaCasas(2, valorDe(edtVlrPago2));
+        if (Soma_os_cheques() != pago)
+            return ConfirmaSimNao(QStringLiteral("Valor dos cheques lancados e diferente do valor pago.\r\nDeseja confirmar ?"));
+    }
     return true;
 }
 
@@ -1040,6 +1062,7 @@ void TfrmFrenteBD::zeraPainelPagamento()
                          edtend, edtEnd2, EDTIE, edtObs1, edtObs2, edtNCupom, edtDataDig, edtPlaca})
         e->clear();
     mostraValor(edtCod, Decimal(), 0);
+    for (QLineEdit* e : {edtAc, edtVlrAc, edtDes, edtVlrDes, edtFrete}) mostraValor(e, Decimal());
     for (QLabel* l : {lblTotal, lblsub, lblTroco}) l->setText(textoMoeda(Decimal()));
     lblStatus->clear();
     FoneCliente.clear();

@@ -197,6 +197,10 @@ TEST_F(Pagamento, PaymentFormsTakeTheirCanonicalText)
     form->comboForma->setCurrentIndex(4);
     form->edtFormaExit();
     EXPECT_TRUE(form->btnLancaCheque->isVisible()); // "Cheque Pre" with cheques typed at the counter
+    // No cheque typed for what the form pays: the cashier decides.
+    form->edtVlrPago1->setText(QStringLiteral("42,30"));
+    dialogs.expect(QStringLiteral("Valor dos cheques lancados e diferente do valor pago.")).click(QStringLiteral("Não"));
+    EXPECT_FALSE(form->VerificavlrAc());
     form->comboForma->setEditText(QStringLiteral("Fiado"));
     dialogs.expect(QString::fromUtf8("Forma de pagamento não informada.")).click(QStringLiteral("OK"));
     form->edtFormaExit();

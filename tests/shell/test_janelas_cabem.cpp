@@ -103,6 +103,7 @@
 #include <shell/frmUsuarios.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
@@ -1144,6 +1145,10 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     abrePrincipal();
     sql(QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM) VALUES (:k, 3, 'COM1')"), {{"k", SerialDoVolume(QStringLiteral("C:\\"))}});
     sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA PAULA')"));
+    for (const char* chave : {"chkParcelas", "chkSegunda_forma_pag", "chkFrete", "chkcartao_fid", "chkLib_Lanc_Cx_Geral", "chkBaixaEst",
+                              "chkPendente"})
+        ajuste(QLatin1String(chave), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkPermiteDigCupom"), QStringLiteral("1"));
     const char* const produtos[][3] = {{"7891000100103", "ARROZ TIPO 1 5KG", "24.90"}, {"7891000200207", "FEIJAO CARIOCA 1KG", "8.49"},
                                        {"7891000300301", "OLEO DE SOJA 900ML", "7.35"}};
     int codigo = 0;
@@ -1170,6 +1175,38 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
         QTest::keyClicks(f.edtMercadorias, QStringLiteral("7891000200207"));
         EXPECT_EQ(f.memoSub->text(), QStringLiteral("40,74"));
         confere(d, QStringLiteral("frmFrenteBD_venda"), Lugar::Maximizada);
+        // The payment panel over the items, with every optional field of the settings shown.
+        f.edtMercadorias->clear();
+        QTest::keyClick(f.edtMercadorias, Qt::Key_F4);
+        EXPECT_TRUE(f.PanelFec->isVisible());
+        EXPECT_EQ(f.lblTotal->text(), QStringLiteral("R$ 40,74"));
+        f.edtVlrDes->clear();
+        QTest::keyClicks(f.edtVlrDes, QStringLiteral("0,74"));
+        QTest::keyClick(f.edtVlrDes, Qt::Key_Return);
+        EXPECT_EQ(f.lblsub->text(), QStringLiteral("R$ 40,00"));
+        f.edtVlrPago1->setFocus();
+        f.edtVlrPago1->setText(QStringLiteral("50,00"));
+        QTest::keyClick(f.edtVlrPago1, Qt::Key_Return);
+        for (QWidget* w : {static_cast<QWidget*>(f.edtFrete), static_cast<QWidget*>(f.edtVlrPago2), static_cast<QWidget*>(f.edtcartao),
+                           static_cast<QWidget*>(f.edtDataDig), static_cast<QWidget*>(f.edtNCupom), static_cast<QWidget*>(f.pnlCaixaGeral),
+                           static_cast<QWidget*>(f.chkBaixarEstoque), static_cast<QWidget*>(f.chkPendenteEntrega)}) {
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+        }
+        confere(d, QStringLiteral("frmFrenteBD_pagamento"), Lugar::Maximizada);
+        // The instalments of a credit sale in the panel's place.
+        f.comboForma->setCurrentIndex(5);
+        f.edtVezes->setText(QStringLiteral("3"));
+        f.edtPeriodo->setText(QStringLiteral("30"));
+        f.edtEntrada->setText(QStringLiteral("10,00"));
+        f.PanelCrediario->show();
+        f.PanelCrediarioEnter();
+        f.GeraParcela();
+        EXPECT_EQ(f.tblParcelaTMP.RecordCount(), 3);
+        EXPECT_TRUE(f.dbgParcelas->isVisible());
+        confere(d, QStringLiteral("frmFrenteBD_parcelas"), Lugar::Maximizada);
+        f.btnRet2Click();
+        EXPECT_TRUE(f.edtCod->isVisible());
         // Leaves without the closing's own warning: no window may open inside this answer.
         f.CupomAberto = false;
         f.TotalVenda = vk::Decimal();
