@@ -143,6 +143,15 @@ TEST_F(ChequesDaVenda, AnIncompleteRowIsPointedOutNeitherSummedNorStoredAndTheRe
                   .toStdString(),
               "10|1234|4455|60|CF|321|50");
 
+    // Removing a cheque asks first.
+    janela.tblCheque.First();
+    dialogs.expect(QStringLiteral("Eliminar cheque ?")).click(QStringLiteral("Não"));
+    janela.btnMenosChequeClick();
+    EXPECT_EQ(janela.tblCheque.RecordCount(), 2);
+    dialogs.expect(QStringLiteral("Eliminar cheque ?")).click(QStringLiteral("Sim"));
+    janela.btnMenosChequeClick();
+    EXPECT_TRUE(form->Soma_os_cheques().isZero()); // the complete one went, the branch-0 row stays unsummed
+
     form->ZeraVendas();
     EXPECT_EQ(janela.tblCheque.RecordCount(), 0);
     EXPECT_TRUE(form->Soma_os_cheques().isZero());

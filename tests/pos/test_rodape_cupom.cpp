@@ -87,6 +87,14 @@ TEST(RodapeCupom, FootersByModel)
         if (c.rodape) EXPECT_EQ(s(r.MensagemRodape), c.rodape);
         EXPECT_EQ(s(r.ResumoParcelas), c.resumo);
     }
+    // The Daruma fiscal printer (model 4) takes 46 columns and keeps the summary.
+    auto f46 = [](const char* t) { return fit(QLatin1String(t), 46); };
+    const Rodape daruma = montaRodape(prazo(4, 3));
+    EXPECT_EQ(daruma.MensagemRodape, QStringList({f46("RECONHECO A VENDA A PRAZO ACIMA CITADA"), f46("Cliente:7-MARIA SOUZA"),
+                                                  f46("CNPJ/CPF:111.444.777-35"), f46("Enderec:RUA A, 10"), f46("Ass.:"),
+                                                  f46("Vendedor:ANA")})
+                                         .join(kCrLf));
+    EXPECT_EQ(s(daruma.ResumoParcelas), " Numero de Parcelas: 3");
     EXPECT_TRUE(montaRodape(soDocumento).nomeConsumidor);
     EXPECT_FALSE(montaRodape(vista()).VendaAPrazo);
     EXPECT_TRUE(montaRodape(prazo(1, 3)).VendaAPrazo);
