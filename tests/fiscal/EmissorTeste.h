@@ -3,6 +3,7 @@
 // folder lies in the test's folder, the document record, a clock whose waits are counted and
 // short, a small document text writer, and the emitter's stand-in started as a process.
 #include "ChavesTeste.h"
+#include "ProcessoEmissor.h"
 
 #include "../support/BusinessFixture.h"
 #include "../support/ScriptedDialogs.h"
@@ -147,31 +148,9 @@ protected:
     // The emitter's stand-in, answering the communication folder (and the queue of `banco`).
     void iniciaEmissor(const QString& banco = QString())
     {
-        QFile::remove(roteiroPath + QStringLiteral(".parar"));
-        QFile::remove(roteiroPath + QStringLiteral(".pronto"));
-        if (!QFile::exists(roteiroPath)) roteiro(QStringLiteral("inicio"), QStringLiteral("1"));
-        processo = std::make_unique<QProcess>();
-        QStringList args{com, roteiroPath};
-        if (!banco.isEmpty()) args << banco;
-        processo->setProcessChannelMode(QProcess::ForwardedChannels);
-        processo->start(QCoreApplication::applicationDirPath() + QStringLiteral("/emissor_falso"), args);
-        ASSERT_TRUE(processo->waitForStarted(10000));
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(roteiroPath + QStringLiteral(".pronto")) && t.elapsed() < 20000) QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(roteiroPath + QStringLiteral(".pronto")));
+        iniciaProcessoEmissor(processo, com, roteiroPath, banco);
     }
-    void paraEmissor()
-    {
-        if (!processo) return;
-        QFile f(roteiroPath + QStringLiteral(".parar"));
-        if (f.open(QIODevice::WriteOnly)) f.close();
-        if (!processo->waitForFinished(5000)) {
-            processo->kill();
-            processo->waitForFinished();
-        }
-        processo.reset();
-    }
+    void paraEmissor() { paraProcessoEmissor(processo, roteiroPath); }
     void mataEmissor()
     {
         processo->kill();
@@ -179,12 +158,7 @@ protected:
         processo.reset();
     }
     // One line of the stand-in's script.
-    void roteiro(const QString& chave, const QString& valor)
-    {
-        QFile f(roteiroPath);
-        f.open(QIODevice::Append);
-        f.write((chave + QLatin1Char('=') + valor + QLatin1Char('\n')).toUtf8());
-    }
+    void roteiro(const QString& chave, const QString& valor) { linhaDoRoteiro(roteiroPath, chave, valor); }
     // The text of a file the stand-in took, as it was handed over.
     QString recebido(const QString& nome)
     {

@@ -5,6 +5,8 @@
 // credit sale.
 #include "FrenteFixture.h"
 
+#include <tests/fiscal/ProcessoEmissor.h>
+
 #include <core/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <devices/nfce/frmPrintNFC_E.h>
@@ -90,36 +92,9 @@ protected:
         FrenteFixture::TearDown();
     }
 
-    void iniciaEmissor()
-    {
-        QFile::remove(roteiroPath + QStringLiteral(".pronto"));
-        if (!QFile::exists(roteiroPath)) roteiro(QStringLiteral("inicio"), QStringLiteral("1"));
-        processo = std::make_unique<QProcess>();
-        processo->setProcessChannelMode(QProcess::ForwardedChannels);
-        processo->start(QCoreApplication::applicationDirPath() + QStringLiteral("/emissor_falso"), {com, roteiroPath});
-        ASSERT_TRUE(processo->waitForStarted(10000));
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(roteiroPath + QStringLiteral(".pronto")) && t.elapsed() < 20000) QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(roteiroPath + QStringLiteral(".pronto")));
-    }
-    void paraEmissor()
-    {
-        if (!processo) return;
-        QFile f(roteiroPath + QStringLiteral(".parar"));
-        if (f.open(QIODevice::WriteOnly)) f.close();
-        if (!processo->waitForFinished(5000)) {
-            processo->kill();
-            processo->waitForFinished();
-        }
-        processo.reset();
-    }
-    void roteiro(const QString& chave, const QString& valor)
-    {
-        QFile f(roteiroPath);
-        f.open(QIODevice::Append);
-        f.write((chave + QLatin1Char('=') + valor + QLatin1Char('\n')).toUtf8());
-    }
+    void iniciaEmissor() { vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiroPath); }
+    void paraEmissor() { vk::test::nfe::paraProcessoEmissor(processo, roteiroPath); }
+    void roteiro(const QString& chave, const QString& valor) { vk::test::nfe::linhaDoRoteiro(roteiroPath, chave, valor); }
     // The document text file as the emitter took it.
     QString recebido(int numero)
     {
