@@ -99,7 +99,8 @@ public:
                                      const QString& validade, QString& cBenef);
 
     // ---- Cash-desk entries ----
-    // periodo 0: the open period of the desk type.
+    // periodo 0: the open period of the desk type. `commit` commits the main database after the
+    // entry, except inside an open operation, which the entry joins and which commits it.
     void GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
                          bool segundoOperador, bool commit, int cartao, int periodo);
     // Updates the totals of the open period of the desk type (of that period only, when one is

@@ -412,6 +412,82 @@ TEST_F(GravacaoVendaTest, AFailureUndoesEveryDatabaseAndTheSaleIsStoredAfterward
     EXPECT_EQ(estoque(10), QStringLiteral("98.00"));
 }
 
+// The customer's credit, loyalty points and post-dated cheques go with the sale: undone with it
+// by a failure (the points' own commit joins the sale's), kept with it when it is stored.
+TEST_F(GravacaoVendaTest, CreditPointsAndChequesGoWithTheSale)
+{
+    rec(QStringLiteral("UPDATE CLIENTES SET NRO_CARTAO = '777' WHERE CODIGO = 5"));
+    rec(QStringLiteral("INSERT INTO CREDITOS (COD_CRE, COD_CLI, DATA_EMI, VALOR_CRE, VLR_ORIGINAL) VALUES (1, 5, '2024-01-01', 30, 30)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ajuste(QStringLiteral("chkcartao_fid"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtPontos"), QStringLiteral("1"));
+    ajuste(QStringLiteral("edtReais"), QStringLiteral("10"));
+    const auto vendaCliente = [] {
+        VendaFechada v = venda();
+        v.CodCliente = 5;
+        v.NomeCliente = QStringLiteral("JOSE");
+        v.CreditoUsar = 30_dec;
+        v.chkLancaChqPre = true;
+        v.chkSegunda_forma_pag = true;
+        v.ValorPago1 = 40_dec;
+        v.Forma2 = QStringLiteral("Cheque Pre");
+        v.ValorPago2 = 60_dec;
+        v.Cheques = {{341, 10, 501, QDate(2024, 6, 3), 60_dec, QStringLiteral("012345"), QStringLiteral("JOSE")},
+                     {341, 0, 502, QDate(2024, 7, 3), 10_dec, QStringLiteral("012345"), QStringLiteral("JOSE")}}; // no branch: left out
+        return v;
+    };
+    const auto receberDaVenda = [&] {
+        return linhasEm(*receber, QStringLiteral("SELECT (SELECT COUNT(*) FROM MOV_CARTAO_FIDELIDADE), (SELECT VALOR_CRE FROM CREDITOS), "
+                                                 "(SELECT COUNT(*) FROM CHEQUES), (SELECT DATA_SPC FROM CLIENTES) FROM RDB$DATABASE"));
+    };
+    VendaFechada falha = vendaCliente();
+    vk::frente::GanchosGravacao g;
+    g.antesDoCommit = [](Operacao&, const VendaGravada&) { throw vk::db::DbError(QStringLiteral("pacote travado")); };
+    EXPECT_FALSE(grava(falha, g).gravada);
+    EXPECT_LINHAS(receberDaVenda(), QStringList{QStringLiteral("0|30|0|")});
+    EXPECT_EQ(conta(QStringLiteral("CUPOM_FISCAL")), 0);
+
+    VendaFechada v = vendaCliente();
+    const VendaGravada r = grava(v);
+    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    EXPECT_TRUE(r.ReceberPendente);
+    EXPECT_EQ(v.CreditoUsar, 30_dec);
+    EXPECT_LINHAS(receberDaVenda(), QStringList{QStringLiteral("1|0|1|03/05/2024")});
+    EXPECT_LINHAS(linhasEm(*receber, QStringLiteral("SELECT NRO_CHQ, VLR_CHQ, TIPO_OPE, NRO_OPE FROM CHEQUES")),
+                  QStringList{QStringLiteral("501|60|CF|123")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT VLR_CRE_USADO FROM CUPOM_FISCAL")).toString(), QStringLiteral("30"));
+    EXPECT_LINHAS(entradas(), (QStringList{QStringLiteral("3|40|V.Vista 123  JOSE|0"), QStringLiteral("11|60|V.Cheque_Pré 123  JOSE|0"),
+                                           QStringLiteral("23|30|Baixa de crédito de JOSE|0")}));
+    EXPECT_EQ(r.MensagemCredito, QStringLiteral("Valor total da compra: 100,00\r\nValor de crédito utilizado: 30,00\r\n"
+                                                "Saldo para cobrança: 70,00"));
+}
+
+// Every lot a quantity was spread over is moved, and a sale below the list prices leaves the
+// salesperson's flex balance.
+TEST_F(GravacaoVendaTest, LotsAndFlexBalance)
+{
+    for (const char* lote : {"'L1', '2024-01-01', '2025-01-01'", "'L2', '2024-02-01', '2025-02-01'"})
+        sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, DATA_FAB, DATA_VAL, TIPO_OPE, QTD_LOTE, QTD_DISP) "
+                           "VALUES (10, %1, 'C', 5, 5)").arg(QLatin1String(lote)));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    VendaFechada v = venda();
+    v.chkLoteCompra = true;
+    v.chkVlrFlex = true;
+    v.TotalFechamento = v.ValorAPagar = v.ValorPago1 = 95_dec; // list 100.00, sold for 95.00
+    v.Itens[0].serialnumber = QStringLiteral("L1 L2");
+    v.Itens[0].nro_lote = QStringLiteral("L1");
+    v.Itens[0].data_fab = QDate(2024, 1, 1);
+    v.Itens[0].lotes = QStringLiteral("L1^2024-01-01^2025-01-01^0.5;L2^2024-02-01^2025-02-01^1.5");
+    const VendaGravada r = grava(v);
+    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    EXPECT_LINHAS(linhas(QStringLiteral("SELECT NRO_LOTE, TIPO_OPE, QTD_LOTE, QTD_DISP, NRO_NOTA, INTEGRADORC, DATA_COMPRA FROM LOTES_COMPRA "
+                                        "ORDER BY TIPO_OPE, NRO_LOTE")),
+                  (QStringList{QStringLiteral("L1|C|5|4.5|||"), QStringLiteral("L2|C|5|3.5|||"), QStringLiteral("L1|V|0.5||123|2|03/05/2024"),
+                               QStringLiteral("L2|V|1.5||123|2|03/05/2024")}));
+    EXPECT_LINHAS(linhas(QStringLiteral("SELECT NRO_VENDA, NRO_CX, HISTORICO, VLR_VENDA, VLR_VENDA_ORIG, VLR_SALDO_FLEX FROM MOV_SALDO_FLEX")),
+                  QStringList{QStringLiteral("123|2|Cupom Fiscal - Nr.123 Cx.2|95|100|-5")});
+}
+
 TEST_F(GravacaoVendaTest, ClosedSaleSurvivesItsJsonText)
 {
     VendaFechada v = venda();
