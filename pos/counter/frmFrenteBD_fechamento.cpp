@@ -428,33 +428,9 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
 bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom)
 {
     insertLog_Tmp(QStringLiteral("Entrou gravar venda: ") + cupom);
-    // One operation: the sale, the package write-off and the customer registered at the counter
-    // are kept together in the three databases, or nothing is.
-    m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
-    QString erro;
-    try {
-        QString gravado;
-        if (!GravaVenda(cupom, gravado)) {
-            erro = m_erroGravacao;
-        } else {
-            cupom = gravado;
-            insertLog_Tmp(QStringLiteral("ja passou o gravar venda e saiu da funcao GravaVenda(nroCupomAux);: ") + cupom);
-            for (int pacote : pacotesDaVenda()) BaixaPacote(cupom.toInt(), pacote);
-            if (frmFuncoesAplicativo &&
-                frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), edtCpf->text(), edtCliente->text(), edtend->text(),
-                                                                  edtEnd2->text(), edtObs1->text(), edtObs2->text()))
-                ReceberPendente = true;
-            if (!daCommit_Abre_Fecha_Arquivo()) erro = m_operacaoVenda ? m_operacaoVenda->erro() : QString();
-        }
-    } catch (const std::exception& e) {
-        erro = QString::fromUtf8(e.what());
-    }
-    if (m_operacaoVenda) {
-        if (!m_operacaoVenda->encerrada()) m_operacaoVenda->desfaz();
-        m_operacaoVenda.reset();
-    }
+    const QString erro = armazenaVenda([&](QString& gravado) { return GravaVenda(cupom, gravado); }, pacotesDaVenda(), cupom,
+                                       [this] { return daCommit_Abre_Fecha_Arquivo(); });
     if (!erro.isEmpty()) {
-        ReceberPendente = false;
         insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
         const QString prefixo = QStringLiteral("A venda não foi gravada");
         MensagemAtencao((erro.startsWith(prefixo) ? erro : prefixo + QStringLiteral(": ") + erro) +
@@ -462,6 +438,36 @@ bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom)
         return false;
     }
     return true;
+}
+
+QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
+                                    const std::function<bool()>& confirma)
+{
+    // One operation: the sale, the package write-off and the customer registered at the counter
+    // are kept together in the three databases, or nothing is.
+    m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
+    QString erro;
+    try {
+        QString gravado;
+        if (!grava(gravado)) {
+            erro = m_erroGravacao;
+        } else {
+            cupom = gravado;
+            insertLog_Tmp(QStringLiteral("ja passou o gravar venda e saiu da funcao GravaVenda(nroCupomAux);: ") + cupom);
+            for (int pacote : pacotes) BaixaPacote(cupom.toInt(), pacote);
+            const vk::frente::VendaFechada& v = m_vendaGravada;
+            if (frmFuncoesAplicativo && frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), v.CpfCliente, v.NomeCliente,
+                                                                                         v.EnderecoCliente, v.CidadeCliente, v.Obs1, v.Obs2))
+                ReceberPendente = true;
+            if (!confirma()) erro = m_operacaoVenda->erro();
+        }
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    if (!m_operacaoVenda->encerrada()) m_operacaoVenda->desfaz();
+    m_operacaoVenda.reset();
+    if (!erro.isEmpty()) ReceberPendente = false;
+    return erro;
 }
 
 QList<int> TfrmFrenteBD::pacotesDaVenda() const
@@ -505,6 +511,7 @@ bool TfrmFrenteBD::gravaVendaFechada(vk::frente::VendaFechada& venda, QString& c
     TituloGravado = g.NumeroTitulo;
     ClienteTitulo = g.ClienteTitulo;
     m_mensagemCredito = g.MensagemCredito;
+    m_vendaGravada = venda;
     return true;
 }
 

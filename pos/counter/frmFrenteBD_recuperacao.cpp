@@ -211,24 +211,12 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     venda.NumeroCupom = numero;
     QList<int> pacotes;
     for (const auto& p : o.value(QStringLiteral("pacotes")).toArray()) pacotes << p.toInt();
-    m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
-    QString erro;
-    try {
-        QString gravado;
-        if (!gravaVendaFechada(venda, gravado)) {
-            erro = m_erroGravacao;
-        } else {
-            for (int p : pacotes) BaixaPacote(gravado.toInt(), p);
-            if (frmFuncoesAplicativo)
-                frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), venda.CpfCliente, venda.NomeCliente,
-                                                                  venda.EnderecoCliente, venda.CidadeCliente, venda.Obs1, venda.Obs2);
-            if (!m_operacaoVenda->commit()) erro = m_operacaoVenda->erro();
-            else registraNoLog(kGravada, gravado);
-        }
-    } catch (const std::exception& e) {
-        erro = QString::fromUtf8(e.what());
-    }
-    m_operacaoVenda.reset();
+    QString gravado = numero;
+    const QString erro = armazenaVenda([&](QString& g) { return gravaVendaFechada(venda, g); }, pacotes, gravado, [this] {
+        if (!m_operacaoVenda->commit()) return false;
+        registraNoLog(kGravada, CupomGravado);
+        return true;
+    });
     ReceberPendente = false;
     if (!erro.isEmpty()) {
         // The record stays: the next opening offers it again.

@@ -57,13 +57,8 @@ protected:
         reabreModulos();
         receber->dtmConectBanco(true);
         caixaVKQ->dtmConectBanco(true);
-        funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
-        frmFuncoesAplicativo = funcoes.get();
-        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
-        front->mensagem = [this](const QString& t) { avisosImpressora << t; };
-        vk::dispositivos::instalaDrivers(*front);
-        vk::dispositivos::instalaDriversFabricantes(*front);
-        LibFiscal = front.get();
+        criaBibliotecaEFrente();
+        funcoes->dialogoTroco = [this](const QString&, const QString&, const QString&, double) { return doacao.toDouble(); };
     }
     // Opens the counter and sells two items (10.00 each) on a new receipt.
     void vendeDoisItens(bool abrir = true)

@@ -35,13 +35,7 @@ protected:
         ger_uteis = uteis.get();
         uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         uteis->FormCreate();
-        funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
-        frmFuncoesAplicativo = funcoes.get();
-        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
-        front->mensagem = [this](const QString& t) { avisosImpressora << t; };
-        vk::dispositivos::instalaDrivers(*front);
-        vk::dispositivos::instalaDriversFabricantes(*front);
-        LibFiscal = front.get();
+        criaBibliotecaEFrente();
         estacao(1);
         // A child process works on its parent's rows.
         if (bancosDoPai()) return;
@@ -50,6 +44,17 @@ protected:
         mercadoria(2, QStringLiteral("123"), QStringLiteral("QUEIJO KG"), 10.0, 100);
         mercadoria(3, QStringLiteral("12"), QStringLiteral("PRESUNTO KG"), 10.0, 100);
         ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    // The business library and the printer front end over the modules in force.
+    void criaBibliotecaEFrente()
+    {
+        funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
+        frmFuncoesAplicativo = funcoes.get();
+        front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
+        front->mensagem = [this](const QString& t) { avisosImpressora << t; };
+        vk::dispositivos::instalaDrivers(*front);
+        vk::dispositivos::instalaDriversFabricantes(*front);
+        LibFiscal = front.get();
     }
     void TearDown() override
     {
