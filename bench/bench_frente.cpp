@@ -11,6 +11,8 @@
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/Espera.h>
 #include <devices/frontend/LibFiscal.h>
@@ -55,6 +57,23 @@ int main(int argc, char** argv)
                       {{QStringLiteral("k"), SerialDoVolume(QStringLiteral("C:\\"))}});
     cfg.ExecSQL();
     aplicativo.dtmCommit();
+
+    // The receivables and cash-book databases the counter reaches at the close, as the program has them.
+    const QString receberPath = bancos.dir.filePath(QStringLiteral("receber.vkq")), caixaPath = bancos.dir.filePath(QStringLiteral("caixa.vkq"));
+    vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
+    vk::schema::createDatabase(vk::schema::DbKind::Caixa, parametrosConexao(caixaPath));
+    for (const auto& [alias, caminho] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath}, std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath}}) {
+        vk::db::Query q(bancos.gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"),
+                        {{QStringLiteral("a"), alias}, {QStringLiteral("p"), caminho}});
+        q.ExecSQL();
+    }
+    bancos.gerencia->dtmGerenciaCommit();
+    TdtmReceber receber(*bancos.pathIB);
+    TdtmCaixaVKQ caixaLivro(*bancos.pathIB);
+    dtmReceber = &receber;
+    dtmCaixaVKQ = &caixaLivro;
+    receber.dtmConectBanco(true);
+    caixaLivro.dtmConectBanco(true);
 
     TfrmFuncoesAplicativo funcoes(Contexto::doPrograma());
     frmFuncoesAplicativo = &funcoes;
@@ -131,6 +150,8 @@ int main(int argc, char** argv)
 
     // The close of a sale of 2,000 items: the receipt closed and the sale stored and committed.
     qint64 fechamento = 0;
+    // The receipt the first pass left open on the simulator is cancelled first.
+    front.Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
     {
         TfrmFrenteBD frente(Contexto::doPrograma());
         frente.show();
@@ -177,6 +198,8 @@ int main(int argc, char** argv)
     std::printf("ratio close and store / raw: %.2f\n", fechamentoRaw > 0 ? double(fechamento) / double(fechamentoRaw) : 0.0);
 
     LibFiscal = nullptr;
+    dtmReceber = nullptr;
+    dtmCaixaVKQ = nullptr;
     ger_uteis = nullptr;
     frmFuncoesAplicativo = nullptr;
     vk::dispositivos::defineEsperaImpressora({});
