@@ -554,7 +554,7 @@ private:
     // operation, ended by `confirma` (the commit); the error told when nothing was kept.
     QString armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
                           const std::function<bool()>& confirma);
-    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const;
+    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero, const QString& idRegistro) const;
     void registraVendaNoLog(const QString& numero);
     void registraNoLog(const QString& evento, const QString& valor);
     QString tituloTrocoAmigo() const;
