@@ -317,6 +317,7 @@ void TfrmFrenteBD::criaControles()
         {"btnF7", "F7 - Consulta de produtos", &TfrmFrenteBD::Produtos1Click},
         {"btnF8", "F8 - Multiplica Quantidade", &TfrmFrenteBD::Quantidade1Click},
         {"btnBuscaPacote", "Busca Pacote de Venda", &TfrmFrenteBD::btnBuscaPacoteClick},
+        {"btnClienteDes", "Desconto cliente", &TfrmFrenteBD::btnClienteDesClick},
         {"btnF10", "F10 - Cancelar Venda", &TfrmFrenteBD::Sair1Click},
     };
     for (const auto& b : botoes) {

@@ -52,6 +52,16 @@ QLineEdit* edicaoEm(QWidget* pai, const char* nome, int largura = 0)
     return e;
 }
 
+// A boxed panel laid over the counter, painted so nothing under it shows through.
+QFrame* painelEm(QWidget* pai, const char* nome)
+{
+    auto* p = new QFrame(pai);
+    p->setObjectName(QLatin1String(nome));
+    p->setFrameShape(QFrame::Box);
+    p->setAutoFillBackground(true);
+    return p;
+}
+
 QPushButton* botaoEm(QWidget* pai, const QString& texto, const char* nome)
 {
     auto* b = new QPushButton(texto, pai);
@@ -88,10 +98,7 @@ QString TfrmFrenteBD::textoMoeda(const vk::Decimal& valor) const
 
 void TfrmFrenteBD::criaPainelPagamento()
 {
-    PanelFec = new QFrame(this);
-    PanelFec->setObjectName(QStringLiteral("PanelFec"));
-    PanelFec->setFrameShape(QFrame::Box);
-    PanelFec->setAutoFillBackground(true);
+    PanelFec = painelEm(this, "PanelFec");
     auto* raiz = new QVBoxLayout(PanelFec);
     raiz->setContentsMargins(8, 6, 8, 6);
     raiz->setSpacing(4);
@@ -298,10 +305,7 @@ void TfrmFrenteBD::criaPainelPagamento()
 void TfrmFrenteBD::criaPainelCrediario()
 {
     // The instalments of a credit sale, in the place of the payment panel's fields.
-    PanelCrediario = new QFrame(PanelFec);
-    PanelCrediario->setObjectName(QStringLiteral("PanelCrediario"));
-    PanelCrediario->setFrameShape(QFrame::Box);
-    PanelCrediario->setAutoFillBackground(true);
+    PanelCrediario = painelEm(PanelFec, "PanelCrediario");
     auto* raiz = new QVBoxLayout(PanelCrediario);
     raiz->setContentsMargins(10, 8, 10, 8);
     auto* titulo = rotuloEm(PanelCrediario, QStringLiteral("Crediário"));
@@ -483,7 +487,10 @@ bool TfrmFrenteBD::eventoDoPainel(QObject* o, QEvent* e)
         else if (campo == edtValorTit) edtValorTitEnter();
         else if (campo == btnConfirmar) QTimer::singleShot(0, this, [this] { btnConfirmarEnter(); });
         // A field entered shows its value selected, so typing replaces it.
-        if (auto* e = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, e, &QLineEdit::selectAll);
+        if (auto* e = qobject_cast<QLineEdit*>(o))
+            QTimer::singleShot(0, e, [e] {
+                if (e->hasFocus()) e->selectAll();
+            });
         else if (campo == edtDataDig && SoNumeros(edtDataDig->text()).isEmpty())
             edtDataDig->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         return false;

@@ -331,6 +331,15 @@ protected:
                       t.FieldByName(QStringLiteral("vlr_Par")).AsDecimal().toString()});
         return r;
     }
+    // A hand edit of the first instalment, as the grid makes it.
+    void mudaPrimeira(const QString& campo, const QVariant& valor)
+    {
+        auto& t = form->tblParcelaTMP;
+        t.First();
+        t.Edit();
+        t.FieldByName(campo).setValue(valor);
+        t.Post();
+    }
     QDate dataImpressora()
     {
         QString s;
@@ -412,10 +421,7 @@ TEST_F(Crediario, AHandEditIsTakenBackFromTheLastRowAndRowsCannotBeAdded)
     vendaAPrazo();
     termos("0", "3", "30");
     auto& t = form->tblParcelaTMP;
-    t.First();
-    t.Edit();
-    t.FieldByName(QStringLiteral("vlr_Par")).setAsDecimal(d("38.33"));
-    t.Post();
+    mudaPrimeira(QStringLiteral("vlr_Par"), d("38.33"));
     dialogs.expect(QStringLiteral("A soma das parcelas não fecha com o valor total do pedido")).click(QStringLiteral("OK"));
     form->confPar->click();
     EXPECT_EQ(linhas().last().valor, QStringLiteral("28.34"));
@@ -430,11 +436,7 @@ TEST_F(Crediario, ARowDatedYesterdayBlocksTheClose)
 {
     vendaAPrazo();
     termos("10,00", "3", "30");
-    auto& t = form->tblParcelaTMP;
-    t.First();
-    t.Edit();
-    t.FieldByName(QStringLiteral("dtv_par")).setValue(QDate::currentDate().addDays(-1));
-    t.Post();
+    mudaPrimeira(QStringLiteral("dtv_par"), QDate::currentDate().addDays(-1));
     dialogs.expect(QString::fromUtf8("Vencimento menor que emissão.")).click(QStringLiteral("OK"));
     EXPECT_FALSE(form->verificaSomaParcelas(true));
     EXPECT_EQ(form->LinhasVerificacaoParcelas(), QString::fromUtf8("Vencimento da parcela nro= 2 é menor que a emissão.\r\n"));
