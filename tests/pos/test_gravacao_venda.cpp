@@ -84,6 +84,21 @@ protected:
         v.Itens = {item(1, 10, 2_dec, 12.50_dec), item(2, 20, 1_dec, 75_dec)};
         return v;
     }
+    // A credit sale of 100.00 to customer 5 in `vezes` instalments, posted to the cash book.
+    static VendaFechada aPrazo(const Decimal& entrada, int vezes)
+    {
+        VendaFechada v = venda();
+        v.Forma = QStringLiteral("Venda a Prazo");
+        v.IndiceForma = 5;
+        v.CodCliente = 5;
+        v.NomeCliente = QStringLiteral("JOSE");
+        v.ValorTitulo = 100_dec;
+        v.Entrada = entrada;
+        v.Vezes = Decimal(vezes);
+        v.chkLancaCx_V_Prazo = true;
+        v.Pc_Venda_Prazo = QStringLiteral("1.2.05");
+        return v;
+    }
     VendaGravada grava(VendaFechada& v, vk::frente::GanchosGravacao ganchos = {})
     {
         VendaGravada r = vk::frente::GravaVenda(contexto(), *funcoes, v, ganchos);
@@ -217,17 +232,7 @@ TEST_F(GravacaoVendaTest, TitlesAndDownPaymentOfACreditSale)
         sql(QStringLiteral("DELETE FROM CUPOM_FISCAL"));
         sql(QStringLiteral("DELETE FROM HISTORICOCAIXA"));
         ASSERT_TRUE(aplicativo->dtmCommit());
-        VendaFechada v = venda();
-        v.Forma = QStringLiteral("Venda a Prazo");
-        v.IndiceForma = 5;
-        v.CodCliente = 5;
-        v.NomeCliente = QStringLiteral("JOSE");
-        v.ValorTitulo = 100_dec;
-        v.Entrada = c.entrada;
-        v.Vezes = 3_dec;
-        v.Periodo = 30;
-        v.chkLancaCx_V_Prazo = true;
-        v.Pc_Venda_Prazo = QStringLiteral("1.2.05");
+        VendaFechada v = aPrazo(c.entrada, 3);
         // The instalments as generated and printed: monthly on the 10th.
         const int primeira = c.entrada > 0 ? 2 : 1;
         for (int i = 0; i < 3; ++i) v.Parcelas.append({primeira + i, QDate(2024, 6 + i, 10), 30_dec, Decimal()});
@@ -299,13 +304,7 @@ TEST_F(GravacaoVendaTest, NoStockMovementAndReprintStoreHeaderAndItemsOnly)
         sql(QStringLiteral("DELETE FROM CUPOM_FISCAL"));
         sql(QStringLiteral("DELETE FROM ITENSCUPOM"));
         ASSERT_TRUE(aplicativo->dtmCommit());
-        VendaFechada v = venda();
-        v.Forma = QStringLiteral("Venda a Prazo");
-        v.IndiceForma = 5;
-        v.CodCliente = 5;
-        v.ValorTitulo = 100_dec;
-        v.Entrada = 10_dec;
-        v.Vezes = 2_dec;
+        VendaFechada v = aPrazo(10_dec, 2);
         v.ModoReimpressao = reimpressao;
         v.BaixarEstoqueVisivel = !reimpressao;
         v.BaixarEstoque = false;
@@ -358,20 +357,9 @@ TEST_F(GravacaoVendaTest, AFailureUndoesEveryDatabaseAndTheSaleIsStoredAfterward
         EXPECT_TRUE(titulos().isEmpty());
         EXPECT_TRUE(caixaGeral().isEmpty());
     };
-    const auto aPrazo = [] {
-        VendaFechada v = venda();
-        v.Forma = QStringLiteral("Venda a Prazo");
-        v.IndiceForma = 5;
-        v.CodCliente = 5;
-        v.ValorTitulo = 100_dec;
-        v.Vezes = 2_dec;
-        v.chkLancaCx_V_Prazo = true;
-        v.Pc_Venda_Prazo = QStringLiteral("1.2.05");
-        return v;
-    };
     {
         SCOPED_TRACE("error at the desk entries");
-        VendaFechada v = aPrazo();
+        VendaFechada v = aPrazo(Decimal(), 2);
         QStringList marcas;
         vk::frente::GanchosGravacao g;
         g.marca = [&](const QString& m) {
@@ -388,14 +376,14 @@ TEST_F(GravacaoVendaTest, AFailureUndoesEveryDatabaseAndTheSaleIsStoredAfterward
     {
         SCOPED_TRACE("cash book refuses the commit");
         vk::test::recusaCommits(*caixaVKQ);
-        VendaFechada v = aPrazo();
+        VendaFechada v = aPrazo(Decimal(), 2);
         const VendaGravada r = grava(v);
         EXPECT_FALSE(r.gravada);
         EXPECT_EQ(r.erro, QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente."));
         nada();
         vk::test::aceitaCommits(*caixaVKQ);
     }
-    VendaFechada v = aPrazo();
+    VendaFechada v = aPrazo(Decimal(), 2);
     bool antes = false;
     vk::frente::GanchosGravacao g;
     g.antesDoCommit = [&](Operacao& op, const VendaGravada& r) {
