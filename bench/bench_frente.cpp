@@ -2,12 +2,17 @@
 // with Enter, each printed on the printer simulator with its waits instant) against the raw
 // product look-ups the counter issues for each item (the barcode SELECT, the promotional price
 // and the quantity promotion, each prepared once); prints the median time of one item of each
-// and their ratio.
+// and their ratio. Then the same 2,000 items are sold once more and the sale is closed on the
+// simulator and stored (coupon, items, stock, desk entry, in one operation), against the raw
+// statements storing issues (the coupon row, each item row and stock update prepared once, one
+// commit); prints both times and their ratio.
 #include "BancosBench.h"
 
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/Espera.h>
 #include <devices/frontend/LibFiscal.h>
@@ -52,6 +57,23 @@ int main(int argc, char** argv)
                       {{QStringLiteral("k"), SerialDoVolume(QStringLiteral("C:\\"))}});
     cfg.ExecSQL();
     aplicativo.dtmCommit();
+
+    // The receivables and cash-book databases the counter reaches at the close, as the program has them.
+    const QString receberPath = bancos.dir.filePath(QStringLiteral("receber.vkq")), caixaPath = bancos.dir.filePath(QStringLiteral("caixa.vkq"));
+    vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
+    vk::schema::createDatabase(vk::schema::DbKind::Caixa, parametrosConexao(caixaPath));
+    for (const auto& [alias, caminho] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath}, std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath}}) {
+        vk::db::Query q(bancos.gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"),
+                        {{QStringLiteral("a"), alias}, {QStringLiteral("p"), caminho}});
+        q.ExecSQL();
+    }
+    bancos.gerencia->dtmGerenciaCommit();
+    TdtmReceber receber(*bancos.pathIB);
+    TdtmCaixaVKQ caixaLivro(*bancos.pathIB);
+    dtmReceber = &receber;
+    dtmCaixaVKQ = &caixaLivro;
+    receber.dtmConectBanco(true);
+    caixaLivro.dtmConectBanco(true);
 
     TfrmFuncoesAplicativo funcoes(Contexto::doPrograma());
     frmFuncoesAplicativo = &funcoes;
@@ -125,7 +147,59 @@ int main(int argc, char** argv)
     std::printf("counter, one item on a recording printer:                median %.1f us\n", ms / 1e3);
     std::printf("ratio counter with the simulator / raw: %.2f\n", mr > 0 ? mb / mr : 0.0);
     std::printf("ratio counter with a recording printer / raw: %.2f\n", mr > 0 ? ms / mr : 0.0);
+
+    // The close of a sale of 2,000 items: the receipt closed and the sale stored and committed.
+    qint64 fechamento = 0;
+    // The receipt the first pass left open on the simulator is cancelled first.
+    front.Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+    {
+        TfrmFrenteBD frente(Contexto::doPrograma());
+        frente.show();
+        QCoreApplication::processEvents();
+        if (frente.PrimeiraAtivacao) frente.FormActivate();
+        for (int c : codigos) {
+            QTest::keyClicks(frente.edtMercadorias, barras(c));
+            QTest::keyClick(frente.edtMercadorias, Qt::Key_Return);
+        }
+        frente.VistaPrazo1Click();
+        t.restart();
+        frente.btnConfirmarClick();
+        fechamento = t.nsecsElapsed();
+        vk::db::Query n(aplicativo.mainDb, QStringLiteral("SELECT (SELECT COUNT(*) FROM CUPOM_FISCAL), (SELECT COUNT(*) FROM ITENSCUPOM) FROM RDB$DATABASE"), {});
+        n.Open();
+        if (n.Fields(0).AsInteger() != 1 || n.Fields(1).AsInteger() != kItens) std::printf("the sale was not stored whole\n");
+    }
+    qint64 fechamentoRaw = 0;
+    {
+        t.restart();
+        vk::db::Query cupom(aplicativo.mainDb), item(aplicativo.mainDb), estoque(aplicativo.mainDb);
+        cupom.setSql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, HORA, COD_VEN, VLR_PRO, SUB_TOT, VLR_PAG, TIP_VEN, "
+                                    "FORMA_PAG, MODELO_ECF, BAIXA_ESTOQUE) VALUES (999999, 1, CURRENT_DATE, CURRENT_TIME, 0, :v, :v, :v, 'V', "
+                                    "'Dinheiro', 'MFD', 'T')"));
+        cupom.setParam(QStringLiteral("v"), vk::Decimal::parse(QStringLiteral("1.25")) * kItens);
+        cupom.ExecSQL();
+        item.setSql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, NRO_ITEM, COD_MER, VLR_UNI, VLR_UNI_O, SUB_TOT, QTD_VEN, ALIQUOTA, "
+                                   "DATA_CUPOM, HORA, VLR_COM, VLR_CUS) VALUES (999999, 1, :i, :c, 1.25, 1.25, 1.25, 1, '01', CURRENT_DATE, "
+                                   "CURRENT_TIME, 0, 0)"));
+        estoque.setSql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = QTD_EST - 1 WHERE COD_RED = :c"));
+        int i = 0;
+        for (int c : codigos) {
+            item.setParam(QStringLiteral("i"), ++i);
+            item.setParam(QStringLiteral("c"), c);
+            item.ExecSQL();
+            estoque.setParam(QStringLiteral("c"), c);
+            estoque.ExecSQL();
+        }
+        aplicativo.dtmCommit();
+        fechamentoRaw = t.nsecsElapsed();
+    }
+    std::printf("counter, close and store a sale of %d items:               %.1f ms\n", kItens, fechamento / 1e6);
+    std::printf("raw statements of storing it (coupon, items, stock, commit): %.1f ms\n", fechamentoRaw / 1e6);
+    std::printf("ratio close and store / raw: %.2f\n", fechamentoRaw > 0 ? double(fechamento) / double(fechamentoRaw) : 0.0);
+
     LibFiscal = nullptr;
+    dtmReceber = nullptr;
+    dtmCaixaVKQ = nullptr;
     ger_uteis = nullptr;
     frmFuncoesAplicativo = nullptr;
     vk::dispositivos::defineEsperaImpressora({});

@@ -595,6 +595,8 @@ void TfrmFrenteBD::ZeraComponentes()
     if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
     zeraDataSet();
+    Zera_Crt_band_autorizacao();
+    TitulosSemBaixa = false;
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
 }
 
@@ -777,7 +779,8 @@ void TfrmFrenteBD::FormClose()
     if (m_fechado) return;
     m_fechado = true;
     TimerBalanca->stop();
-    if (NumeroNfce > 0 && frmFuncoesAplicativo) {
+    // An NFC-e authorised for a sale not stored yet keeps its number (the recovery stores it).
+    if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && frmFuncoesAplicativo) {
         frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
         if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
     }

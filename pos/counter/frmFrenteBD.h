@@ -550,13 +550,18 @@ private:
     void imprimeDocumentosPosVenda();
     QList<int> pacotesDaVenda() const;
     bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);
-    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const;
+    // Runs `grava` with the package write-off and the customer registered at the counter in one
+    // operation, ended by `confirma` (the commit); the error told when nothing was kept.
+    QString armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
+                          const std::function<bool()>& confirma);
+    bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero, const QString& idRegistro) const;
     void registraVendaNoLog(const QString& numero);
     void registraNoLog(const QString& evento, const QString& valor);
     QString tituloTrocoAmigo() const;
     int codigoVendedorFechamento() const;
     std::unique_ptr<Operacao> m_operacaoVenda;
     QString m_erroGravacao, m_mensagemCredito, m_idVendaLog;
+    vk::frente::VendaFechada m_vendaGravada; // the sale storing took last (its customer for the registration)
 };
 
 // The counter's scale form, created once by the program and kept for the run.

@@ -182,10 +182,10 @@ void TfrmFrenteBD::btnConfirmarClick()
     ForcaSeparadorPonto();
     if (!ConfereSomaFechamento() || !VerificavlrAc() || !VerificaCupom() || !testar_desconto_dos_itens() || !VerificaFechamentodaVenda())
         return;
-    // Card payments at the close (TEF) are not available yet: such a sale is refused before
-    // anything is printed or changed, and the panel stays open to choose another form.
     // A credit sale meets the customer's credit again: it may have changed since the panel opened.
     if (formaPrazo() && !TestaCreditoNoFechamento()) return;
+    // Card payments at the close (TEF) are not available yet: such a sale is refused before
+    // anything is printed or changed, and the panel stays open to choose another form.
     if (caminhoCartao()) {
         MensagemAtencao(QStringLiteral("Pagamento com cartão pelo TEF ainda não disponível no fechamento.\r\n"
                                        "Escolha outra forma de pagamento."));
@@ -222,7 +222,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
 
     TextoTrocoAmigo.clear();
     if (ValorTrocoAmigo > 0) {
-        TextoTrocoAmigo = config(QStringLiteral("edtTituloTroco")) + QStringLiteral(":doação R$ ") + texto2(ValorTrocoAmigo) + kCrLf;
+        TextoTrocoAmigo = tituloTrocoAmigo() + QStringLiteral(":doação R$ ") + texto2(ValorTrocoAmigo) + kCrLf;
         const QString mensagem = config(QStringLiteral("edtMensTroco"));
         if (!mensagem.isEmpty()) TextoTrocoAmigo += mensagem + kCrLf;
     }
@@ -232,18 +232,24 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     const QString textoPago = texto2(pago1 + pago2);
     const QString textoDevido = texto2(ValorAPagar);
     const QString textoForma = comboForma->currentText();
-    const QString textoForma2 = comboForma2->isVisible() || marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText() : QString();
+    const QString textoForma2 = marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText() : QString();
     const QString textoAcrescimo = texto2((valorDe(edtVlrAc) + valorDe(edtFrete)).round(2));
     const QString textoDesconto = texto2(valorDe(edtVlrDes));
 
     AjustaMensagens_do_Cupom();
+    sayStatus(QStringLiteral("2")); // the footer texts are made
 
     bool passos = true;
     if (formaPrazo() && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) {
         passos = VerificaTermosParcelas();
         sayStatus(QStringLiteral("3"));
     }
-    if (passos && pnlCaixaGeral->isVisible() && !TfrmFuncoesAplicativo::PlanoContasValido(edtPlanoContas->text())) {
+    // The cash-book panel is shown by the setting chkLib_Lanc_Cx_Geral (on in a new installation).
+    // Its account must exist when the cash book is kept (chk4CaixaGeral); without the book
+    // nothing is posted, so a shop that never set an account still sells.
+    if (passos && marcado(QStringLiteral("chkLib_Lanc_Cx_Geral")) && !pnlCaixaGeral->isHidden() && marcado(QStringLiteral("chk4CaixaGeral")) &&
+        !(TfrmFuncoesAplicativo::PlanoContasValido(edtPlanoContas->text()) && frmFuncoesAplicativo &&
+          frmFuncoesAplicativo->tem_plano_de_Contas(edtPlanoContas->text()))) {
         MensagemAtencao(QStringLiteral("Plano de contas invalido."));
         passos = false;
     }
@@ -422,38 +428,46 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
 bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom)
 {
     insertLog_Tmp(QStringLiteral("Entrou gravar venda: ") + cupom);
+    const QString erro = armazenaVenda([&](QString& gravado) { return GravaVenda(cupom, gravado); }, pacotesDaVenda(), cupom,
+                                       [this] { return daCommit_Abre_Fecha_Arquivo(); });
+    if (!erro.isEmpty()) {
+        insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
+        const QString prefixo = QStringLiteral("A venda não foi gravada");
+        MensagemAtencao((erro.startsWith(prefixo) ? erro : prefixo + QStringLiteral(": ") + erro) +
+                        QStringLiteral("\r\nConfira e tecle F9 para gravar novamente."));
+        return false;
+    }
+    return true;
+}
+
+QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
+                                    const std::function<bool()>& confirma)
+{
     // One operation: the sale, the package write-off and the customer registered at the counter
     // are kept together in the three databases, or nothing is.
     m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
     QString erro;
     try {
         QString gravado;
-        if (!GravaVenda(cupom, gravado)) {
+        if (!grava(gravado)) {
             erro = m_erroGravacao;
         } else {
             cupom = gravado;
             insertLog_Tmp(QStringLiteral("ja passou o gravar venda e saiu da funcao GravaVenda(nroCupomAux);: ") + cupom);
-            for (int pacote : pacotesDaVenda()) BaixaPacote(cupom.toInt(), pacote);
-            if (frmFuncoesAplicativo &&
-                frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), edtCpf->text(), edtCliente->text(), edtend->text(),
-                                                                  edtEnd2->text(), edtObs1->text(), edtObs2->text()))
+            for (int pacote : pacotes) BaixaPacote(cupom.toInt(), pacote);
+            const vk::frente::VendaFechada& v = m_vendaGravada;
+            if (frmFuncoesAplicativo && frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), v.CpfCliente, v.NomeCliente,
+                                                                                         v.EnderecoCliente, v.CidadeCliente, v.Obs1, v.Obs2))
                 ReceberPendente = true;
-            if (!daCommit_Abre_Fecha_Arquivo()) erro = m_operacaoVenda ? m_operacaoVenda->erro() : QString();
+            if (!confirma()) erro = m_operacaoVenda->erro();
         }
     } catch (const std::exception& e) {
         erro = QString::fromUtf8(e.what());
     }
-    if (m_operacaoVenda) {
-        if (!m_operacaoVenda->encerrada()) m_operacaoVenda->desfaz();
-        m_operacaoVenda.reset();
-    }
-    if (!erro.isEmpty()) {
-        ReceberPendente = false;
-        insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
-        MensagemAtencao(QStringLiteral("A venda não foi gravada: ") + erro + QStringLiteral("\r\nConfira e tecle F9 para gravar novamente."));
-        return false;
-    }
-    return true;
+    if (!m_operacaoVenda->encerrada()) m_operacaoVenda->desfaz();
+    m_operacaoVenda.reset();
+    if (!erro.isEmpty()) ReceberPendente = false;
+    return erro;
 }
 
 QList<int> TfrmFrenteBD::pacotesDaVenda() const
@@ -497,6 +511,7 @@ bool TfrmFrenteBD::gravaVendaFechada(vk::frente::VendaFechada& venda, QString& c
     TituloGravado = g.NumeroTitulo;
     ClienteTitulo = g.ClienteTitulo;
     m_mensagemCredito = g.MensagemCredito;
+    m_vendaGravada = venda;
     return true;
 }
 

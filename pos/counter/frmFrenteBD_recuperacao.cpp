@@ -139,11 +139,21 @@ bool TfrmFrenteBD::vendaGravadaNoBanco(const Contexto& ctx, const QString& docum
     return !q.Eof();
 }
 
-bool TfrmFrenteBD::cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero) const
+bool TfrmFrenteBD::cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero, const QString& idRegistro) const
 {
     const int caixa = venda.NumeroNfce > 0 ? venda.SerieNfce : venda.CaixaImpressora.trimmed().toInt();
-    vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n AND NRO_CX = :c"),
-                    {{QStringLiteral("n"), numero.toLongLong()}, {QStringLiteral("c"), caixa}});
+    // Under its coupon number and desk; or, for the models whose stored number comes from the
+    // numbering generator, a sale of that desk and amount stored since the record was written
+    // (no other sale is made before the recovery runs).
+    const QDateTime registro = QDateTime::fromMSecsSinceEpoch(idRegistro.section(QLatin1Char('-'), 0, 0).toLongLong());
+    vk::db::Query q(m_ctx.aplicativo->mainDb,
+                    QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE (NRO_CUPOM = :n AND NRO_CX = :c) OR "
+                                   "(NRO_CX = :c AND DATA_CUPOM = :d AND HORA >= :h AND SUB_TOT = :t)"),
+                    {{QStringLiteral("n"), numero.toLongLong()},
+                     {QStringLiteral("c"), caixa},
+                     {QStringLiteral("d"), registro.date()},
+                     {QStringLiteral("h"), QTime(registro.time().hour(), registro.time().minute(), registro.time().second())},
+                     {QStringLiteral("t"), venda.ValorAPagar}});
     q.Open();
     return !q.Eof();
 }
@@ -196,7 +206,7 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         }
         return;
     }
-    if (cupomJaGravado(venda, numero)) {
+    if (cupomJaGravado(venda, numero, r.id)) {
         // Stored before the program stopped: only its end was missing from the log.
         registraNoLog(kGravada, numero);
         return;
@@ -211,24 +221,12 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     venda.NumeroCupom = numero;
     QList<int> pacotes;
     for (const auto& p : o.value(QStringLiteral("pacotes")).toArray()) pacotes << p.toInt();
-    m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
-    QString erro;
-    try {
-        QString gravado;
-        if (!gravaVendaFechada(venda, gravado)) {
-            erro = m_erroGravacao;
-        } else {
-            for (int p : pacotes) BaixaPacote(gravado.toInt(), p);
-            if (frmFuncoesAplicativo)
-                frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), venda.CpfCliente, venda.NomeCliente,
-                                                                  venda.EnderecoCliente, venda.CidadeCliente, venda.Obs1, venda.Obs2);
-            if (!m_operacaoVenda->commit()) erro = m_operacaoVenda->erro();
-            else registraNoLog(kGravada, gravado);
-        }
-    } catch (const std::exception& e) {
-        erro = QString::fromUtf8(e.what());
-    }
-    m_operacaoVenda.reset();
+    QString gravado = numero;
+    const QString erro = armazenaVenda([&](QString& g) { return gravaVendaFechada(venda, g); }, pacotes, gravado, [this] {
+        if (!m_operacaoVenda->commit()) return false;
+        registraNoLog(kGravada, CupomGravado);
+        return true;
+    });
     ReceberPendente = false;
     if (!erro.isEmpty()) {
         // The record stays: the next opening offers it again.
@@ -237,4 +235,6 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         return;
     }
     vk::ui::ShowMessage(QStringLiteral("Venda %1 gravada.").arg(numero));
+    if (!m_mensagemCredito.isEmpty()) vk::ui::ShowMessage(m_mensagemCredito);
+    m_mensagemCredito.clear();
 }

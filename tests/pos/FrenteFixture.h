@@ -35,6 +35,19 @@ protected:
         ger_uteis = uteis.get();
         uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         uteis->FormCreate();
+        criaBibliotecaEFrente();
+        estacao(1);
+        // A child process works on its parent's rows.
+        if (bancosDoPai()) return;
+        sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA')"));
+        mercadoria(1, QStringLiteral("7891234567"), QStringLiteral("ARROZ 5KG"), 10.0, 100);
+        mercadoria(2, QStringLiteral("123"), QStringLiteral("QUEIJO KG"), 10.0, 100);
+        mercadoria(3, QStringLiteral("12"), QStringLiteral("PRESUNTO KG"), 10.0, 100);
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    // The business library and the printer front end over the modules in force.
+    void criaBibliotecaEFrente()
+    {
         funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
         frmFuncoesAplicativo = funcoes.get();
         front = std::make_unique<TLibFiscal>(contexto(), QStringList{});
@@ -42,12 +55,6 @@ protected:
         vk::dispositivos::instalaDrivers(*front);
         vk::dispositivos::instalaDriversFabricantes(*front);
         LibFiscal = front.get();
-        estacao(1);
-        sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA')"));
-        mercadoria(1, QStringLiteral("7891234567"), QStringLiteral("ARROZ 5KG"), 10.0, 100);
-        mercadoria(2, QStringLiteral("123"), QStringLiteral("QUEIJO KG"), 10.0, 100);
-        mercadoria(3, QStringLiteral("12"), QStringLiteral("PRESUNTO KG"), 10.0, 100);
-        ASSERT_TRUE(aplicativo->dtmCommit());
     }
     void TearDown() override
     {
