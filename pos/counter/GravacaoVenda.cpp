@@ -70,10 +70,10 @@ template <typename V, typename R> void campos(V& v, R& r, ParcelaVenda*)
     VK_CAMPO(nro_par); VK_CAMPO(dtv_par); VK_CAMPO(vlr_Par); VK_CAMPO(txj_dia);
 }
 
-template <typename V, typename R> void campos(V& v, R& r, ChequeVenda*)
+template <typename V, typename R> void campos(V& v, R& r, ChequeDigitado*)
 {
-    VK_CAMPO(Banco); VK_CAMPO(Agencia); VK_CAMPO(Cheque); VK_CAMPO(Data_Ven); VK_CAMPO(vlr_che); VK_CAMPO(Conta);
-    VK_CAMPO(Emitente);
+    VK_CAMPO(banco); VK_CAMPO(agencia); VK_CAMPO(cheque); VK_CAMPO(vencimento); VK_CAMPO(valor); VK_CAMPO(conta);
+    VK_CAMPO(emitente);
 }
 
 template <typename V, typename R> void campos(V& v, R& r, VendaFechada*)
@@ -149,7 +149,7 @@ bool VendaFechada::deJson(const QString& texto, VendaFechada& venda, QString* er
         const Leitura l{doc.object()};
         campos(l, v, static_cast<VendaFechada*>(nullptr));
         v.Parcelas = listaDeJson<ParcelaVenda>(l.o.value(QStringLiteral("Parcelas")));
-        v.Cheques = listaDeJson<ChequeVenda>(l.o.value(QStringLiteral("Cheques")));
+        v.Cheques = listaDeJson<ChequeDigitado>(l.o.value(QStringLiteral("Cheques")));
         v.Itens = listaDeJson<ItemVendido>(l.o.value(QStringLiteral("Itens")));
     } catch (const vk::DecimalError& e) {
         if (erro) *erro = e.message();
@@ -188,9 +188,7 @@ public:
 
 void gravaChequesDaVenda(TdtmReceber& receber, const VendaFechada& v, int cupom)
 {
-    QList<ChequeDigitado> lista;
-    for (const ChequeVenda& c : v.Cheques) lista.append({c.Banco, c.Agencia, c.Cheque, c.Data_Ven, c.vlr_che, c.Conta, c.Emitente});
-    gravaChequesDoDocumento(receber, lista, cupom, QStringLiteral("CF"), v.CodCliente, v.CodVendedor, v.NomeCliente);
+    gravaChequesDoDocumento(receber, v.Cheques, cupom, QStringLiteral("CF"), v.CodCliente, v.CodVendedor, v.NomeCliente);
 }
 
 bool modeloNumeraPorGerador(int modelo) { return modelo == 16 || modelo == 21 || modelo == 22; }

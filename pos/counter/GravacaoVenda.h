@@ -8,6 +8,8 @@
 // the close fills it from the window (`TfrmFrenteBD::montaVendaFechada`), the temporary sale log
 // keeps it as one JSON text (`paraJson`/`deJson`), and the recovery of an interrupted sale stores
 // it again from that text. Field names stay stable: new fields are added, none renamed.
+#include "pos/counter/ChequesDocumento.h"
+
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
 
@@ -53,17 +55,6 @@ struct ParcelaVenda {
     QDate dtv_par;
     vk::Decimal vlr_Par;
     vk::Decimal txj_dia;
-};
-
-// One post-dated cheque typed for the sale (the cheque list's columns).
-struct ChequeVenda {
-    int Banco = 0;
-    int Agencia = 0;
-    int Cheque = 0;
-    QDate Data_Ven;
-    vk::Decimal vlr_che;
-    QString Conta;          // "0" + the account's digits
-    QString Emitente;
 };
 
 struct VendaFechada {
@@ -138,7 +129,7 @@ struct VendaFechada {
     QString PlanoContas;          // edtPlanoContas
     int ContaDinheiro = 0;        // key of pc_Rec_Din
     QList<ParcelaVenda> Parcelas;
-    QList<ChequeVenda> Cheques;
+    QList<ChequeDigitado> Cheques; // the post-dated cheques typed for the sale
 
     // ---- items ----
     QList<ItemVendido> Itens;

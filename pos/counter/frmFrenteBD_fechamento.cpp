@@ -630,17 +630,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
         p.txj_dia = tblParcelaTMP.FieldByName(QStringLiteral("txj_dia")).AsDecimal();
         v.Parcelas << p;
     }
-    for (const vk::frente::ChequeDigitado& d : chequesDaVenda()) {
-        vk::frente::ChequeVenda c;
-        c.Banco = d.banco;
-        c.Agencia = d.agencia;
-        c.Cheque = d.cheque;
-        c.Data_Ven = d.vencimento;
-        c.vlr_che = d.valor;
-        c.Conta = d.conta;
-        c.Emitente = d.emitente;
-        v.Cheques << c;
-    }
+    v.Cheques = chequesDaVenda();
     for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
         auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
         vk::frente::ItemVendido i;
