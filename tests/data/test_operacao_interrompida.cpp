@@ -84,18 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Paradas, OperacaoInterrompida, ::testing::ValuesIn(kPar
                          [](const ::testing::TestParamInfo<Parada>& info) { return std::string(info.param.nome); });
 
 // The child: runs only when started by the test above, on its databases.
-class OperacaoFilho : public vk::test::OperacaoFixture {
-protected:
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs as the child of OperacaoInterrompida";
-        OperacaoFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        if (bancosDoPai()) OperacaoFixture::TearDown();
-    }
-};
+class OperacaoFilho : public vk::test::SoComoFilho<vk::test::OperacaoFixture> {};
 
 TEST_F(OperacaoFilho, StopsAtTheStepItIsGiven)
 {

@@ -47,13 +47,7 @@ TEST_F(PendentesEmissor, ARepliedDocumentOfAnEarlierRunIsAdoptedAndAnotherEmitte
 }
 
 // The sending program of the next test, run as a child: it dies between the copy and the rename.
-class EnvioMorto : public EmissorFixture {
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs as the child of PendentesEmissor";
-        EmissorFixture::SetUp();
-    }
-};
+class EnvioMorto : public vk::test::SoComoFilho<EmissorFixture> {};
 
 class RelogioQueMorre : public vk::nfe::RelogioTeste {
 public:

@@ -86,18 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Paradas, CancelamentoInterrompido, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<Parada>& info) { return std::string(info.param.nome); });
 
 // The child: runs only when started by the test above, on its databases.
-class CancelamentoFilho : public vk::test::VendaGravadaFixture {
-protected:
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs as the child of CancelamentoInterrompido";
-        VendaGravadaFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        if (bancosDoPai()) VendaGravadaFixture::TearDown();
-    }
-};
+class CancelamentoFilho : public vk::test::SoComoFilho<vk::test::VendaGravadaFixture> {};
 
 TEST_F(CancelamentoFilho, StopsAtTheStepItIsGiven)
 {

@@ -69,18 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Marcas, FechamentoInterrompido, ::testing::ValuesIn(kPo
 });
 
 // The child: runs only when started by the test above, on its databases and printer.
-class FechamentoFilho : public vk::test::FechamentoFixture {
-protected:
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs as the child of FechamentoInterrompido";
-        FechamentoFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        if (bancosDoPai()) FechamentoFixture::TearDown();
-    }
-};
+class FechamentoFilho : public vk::test::SoComoFilho<vk::test::FechamentoFixture> {};
 
 TEST_F(FechamentoFilho, SellsAndDiesAtTheGivenPoint)
 {

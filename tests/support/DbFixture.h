@@ -72,4 +72,19 @@ protected:
     std::unique_ptr<TdtmAplicativo> aplicativo;
 };
 
+// The fixture of a child test: it runs only when its parent test started this program again on
+// the parent's databases (bancosDoPai); run on its own it is skipped.
+template <typename Base> class SoComoFilho : public Base {
+protected:
+    void SetUp() override
+    {
+        if (!DbFixture::bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        if (DbFixture::bancosDoPai()) Base::TearDown();
+    }
+};
+
 } // namespace vk::test

@@ -509,18 +509,7 @@ INSTANTIATE_TEST_SUITE_P(Paradas, ImportaXmlInterrompida, ::testing::ValuesIn(kP
                          [](const ::testing::TestParamInfo<ParadaImportacao>& info) { return std::string(info.param.nome); });
 
 // The child: runs only when started by the test above, on its databases.
-class ImportaXmlFilho : public ImportaXml {
-protected:
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs as the child of ImportaXmlInterrompida";
-        ImportaXml::SetUp();
-    }
-    void TearDown() override
-    {
-        if (bancosDoPai()) ImportaXml::TearDown();
-    }
-};
+class ImportaXmlFilho : public vk::test::SoComoFilho<ImportaXml> {};
 
 TEST_F(ImportaXmlFilho, StopsAtTheStepItIsGiven)
 {
