@@ -6,6 +6,10 @@
 
 #include <data/ConfigGeral.h>
 
+#include <devices/drivers/LibMatricial.h>
+#include <tests/devices/PortasTeste.h>
+
+#include <QFile>
 #include <QPushButton>
 
 using vk::Decimal;
@@ -104,6 +108,30 @@ TEST_F(Reimpressao, TheTypedNumberSettingPrintsOnlyTheStoredNumberAsFooter)
     EXPECT_TRUE(fecha[0].join(QLatin1Char('|')).contains(QStringLiteral("Nr. Cupom: ") + chave.section(QLatin1Char('^'), 0, 0)))
         << fecha[0].join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(fecha[0].join(QLatin1Char('|')).contains(QStringLiteral("Vlr.aprox.trib.")));
+}
+
+TEST_F(Reimpressao, ADotMatrixReprintNamesTheFreightAndStoresNothing)
+{
+    const QString chave = vendaGravada();
+    sql(QStringLiteral("UPDATE CUPOM_FISCAL SET VLR_FRETE = 5, SUB_TOT = 25, VLR_PAG = 25"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(vk::test::mapeiaPortas(folder(), {{QStringLiteral("LPT1"), arquivo(QStringLiteral("matricial.prn"))}}));
+    form.reset();
+    estacao(12, QStringLiteral("LPT1"));
+    abre();
+    EXPECT_TRUE(form->btnReimprimir->isEnabled());
+    buscaResponde(chave);
+    form->btnReimprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    auto* d = dynamic_cast<TLibMatricial*>(LibFiscal->driver(vk::dispositivos::FormaDriver::Matricial));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->RotuloAcrescimo, QStringLiteral("Frete"));
+    QFile prn(arquivo(QStringLiteral("matricial.prn")));
+    ASSERT_TRUE(prn.open(QIODevice::ReadOnly));
+    const QString papel = QString::fromLatin1(prn.readAll());
+    EXPECT_TRUE(papel.contains(QStringLiteral("ARROZ 5KG")) && papel.contains(QStringLiteral("QUEIJO KG"))) << papel.toStdString();
+    // A non-fiscal receipt is a copy: the sale is not stored again.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 1);
 }
 
 TEST_F(Reimpressao, ThePasswordDecidesAndASaleNotFoundIsToldWithNothingPrinted)
