@@ -499,6 +499,8 @@ public:
     void CarregaCamposCupomGravado();
     void ReimprimeItensCupom();
     bool GravaCupomReimpressao(const QString& tipo, int numero, int caixa, const QDate& data);
+    // Graphic printers (21, 22): the graphic coupon of each chosen sale.
+    void reimprimeGrafico(int modelo, const QStringList& chaves);
 private:
     QVariantMap m_cupomReimpresso;             // the loaded header row
     QList<QVariantMap> m_itensReimpressos;     // its items, in item order

@@ -17,6 +17,7 @@
 #include <devices/drivers/LibMatricial.h>
 #include <devices/frontend/Espera.h>
 #include <devices/frontend/LibFiscal.h>
+#include <devices/nfce/qrpCupomGrafico.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
@@ -63,10 +64,9 @@ std::function<QString()> TfrmFrenteBD::buscaCupomReimpressao;
 
 bool TfrmFrenteBD::reimpressaoDisponivel() const
 {
-    // The graphic and NFC-e printers reprint differently; only the printers that sell the sale
-    // again are served here.
-    const int m = modeloImpressora();
-    return m != 21 && m != 22 && m != 23;
+    // The NFC-e printer's reprint (authorise again, or emit a receipt sale as a new NFC-e) is
+    // not served.
+    return (LibFiscal ? LibFiscal->Modelo : 0) != 23;
 }
 
 QString TfrmFrenteBD::linhaTributos() const
@@ -114,6 +114,11 @@ void TfrmFrenteBD::btnReimprimirClick()
     }
     const ChaveCupom chave = separaChaveCupom(retorno.section(QLatin1Char(';'), 0, 0));
     if (chave.cupom <= 0) return;
+    const int modelo = LibFiscal ? LibFiscal->Modelo : 0;
+    if (modelo == 21 || modelo == 22) {
+        reimprimeGrafico(modelo, retorno.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        return;
+    }
     if (retorno.contains(QLatin1Char(';'))) {
         MensagemAtencao(QStringLiteral("A reimpressão de várias vendas juntas não está disponível: escolha uma venda."));
         return;
@@ -122,6 +127,31 @@ void TfrmFrenteBD::btnReimprimirClick()
     ModoReimpressao = true;
     CarregaCamposCupomGravado();
     ReimprimeItensCupom();
+    ModoReimpressao = false;
+}
+
+void TfrmFrenteBD::reimprimeGrafico(int modelo, const QStringList& chaves)
+{
+    // One sale is previewed; several are printed one after the other. The counter keeps the
+    // last sale's salesperson, forms, customer and instalments.
+    const bool varias = chaves.size() > 1;
+    for (const QString& k : chaves) {
+        const ChaveCupom chave = separaChaveCupom(k);
+        if (chave.cupom <= 0 || !CarregaItensCupomGravado(chave)) continue;
+        ModoReimpressao = true;
+        CarregaCamposCupomGravado();
+        QString erro;
+        bool impresso = false;
+        try {
+            impresso = ImprimeCupomGrafico(m_ctx, modelo, !varias, chave.cupom, chave.caixa, chave.data,
+                                           m_cupomReimpresso.value(QStringLiteral("COD_CLI")).toInt(),
+                                           LibFiscal ? LibFiscal->arquivoImpressao : QString(), &erro);
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        if (!impresso) MensagemAtencao(QStringLiteral("Erro de impressão do cupom %1. ").arg(chave.cupom) + erro);
+        edtCod->clear();
+    }
     ModoReimpressao = false;
 }
 

@@ -1,7 +1,7 @@
 // The reprint of a stored counter sale on the printer simulator: the sale sold again with its
 // stored prices, payment form and its own tax line, closed before it is stored again under the
-// printer's number with no second stock movement; the typed-number footer; the password; a sale
-// that is not found.
+// printer's number with no second stock movement; the typed-number footer; the dot-matrix and
+// graphic printers, which store nothing; the password; a sale that is not found.
 #include "FechamentoFixture.h"
 
 #include <data/ConfigGeral.h>
@@ -132,6 +132,27 @@ TEST_F(Reimpressao, ADotMatrixReprintNamesTheFreightAndStoresNothing)
     EXPECT_TRUE(papel.contains(QStringLiteral("ARROZ 5KG")) && papel.contains(QStringLiteral("QUEIJO KG"))) << papel.toStdString();
     // A non-fiscal receipt is a copy: the sale is not stored again.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 1);
+}
+
+TEST_F(Reimpressao, GraphicPrintersPrintTheStoredSalesAndStoreNothing)
+{
+    const QString chave = vendaGravada();
+    form.reset();
+    front->arquivoImpressao = arquivo(QStringLiteral("cupom_grafico.pdf"));
+    for (const QString& escolha : {chave, chave + QLatin1Char(';') + chave}) {
+        SCOPED_TRACE(escolha.toStdString());
+        estacao(21, QStringLiteral("LPT1"));
+        abre();
+        EXPECT_TRUE(form->btnReimprimir->isEnabled());
+        buscaResponde(escolha);
+        form->btnReimprimirClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(QFile::exists(front->arquivoImpressao));
+        QFile::remove(front->arquivoImpressao);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 1);
+        EXPECT_FALSE(form->ModoReimpressao);
+        form.reset();
+    }
 }
 
 TEST_F(Reimpressao, ThePasswordDecidesAndASaleNotFoundIsToldWithNothingPrinted)
