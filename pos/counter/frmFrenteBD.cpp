@@ -319,6 +319,7 @@ void TfrmFrenteBD::criaControles()
         {"btnBuscaPacote", "Busca Pacote de Venda", &TfrmFrenteBD::btnBuscaPacoteClick},
         {"btnClienteDes", "Desconto cliente", &TfrmFrenteBD::btnClienteDesClick},
         {"btnF10", "F10 - Cancelar Venda", &TfrmFrenteBD::Sair1Click},
+        {"btnReimprimir", "Reimpressão de Cupons", &TfrmFrenteBD::btnReimprimirClick},
     };
     for (const auto& b : botoes) {
         auto* p = new QPushButton(QString::fromUtf8(b.texto), this);
@@ -327,6 +328,8 @@ void TfrmFrenteBD::criaControles()
         connect(p, &QPushButton::clicked, this, [this, acao = b.acao] { (this->*acao)(); });
         direita->addWidget(p);
     }
+    btnReimprimir = findChild<QPushButton*>(QStringLiteral("btnReimprimir"));
+    btnReimprimir->setToolTip(QStringLiteral("Reimpressão de Cupons"));
     fotoProduto = rotulo(QString(), "fotoProduto");
     fotoProduto->setFixedSize(164, 124);
     fotoProduto->setAlignment(Qt::AlignCenter);
@@ -545,6 +548,7 @@ void TfrmFrenteBD::FormActivate()
             // The interrupted NFC-e of the last number taken is recovered with the close of a sale.
         }
         ImpressoraDireta = m == 19;
+        btnReimprimir->setEnabled(reimpressaoDisponivel());
         // A sale an interrupted close left behind, once the pending card payments are resolved.
         RecuperaVendaInterrompida();
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));

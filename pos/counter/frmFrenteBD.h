@@ -480,6 +480,32 @@ private:
     QVariantMap m_clientePainel; // the register row of the loaded customer
 
 public:
+    // ---- reimpressao: reprint of a stored sale ----
+    // "Reimpressão de Cupons": the sale chosen in the coupon search sold again on the receipt
+    // printer and, on a fiscal printer, stored again (no stock, titles or desk entries).
+    struct ChaveCupom {
+        int cupom = 0, caixa = 0;
+        QDate data;
+    };
+    QPushButton* btnReimprimir = nullptr;
+    // The coupon search ("cupom_fiscal_Multi"); unset, the program's search window.
+    static std::function<QString()> buscaCupomReimpressao;
+    void btnReimprimirClick();
+    // The printers the reprint serves (not the graphic nor the NFC-e printers).
+    bool reimpressaoDisponivel() const;
+    // The approximate-tax line of the footer, from ImpostoFederal and ImpostoEstadual.
+    QString linhaTributos() const;
+    bool CarregaItensCupomGravado(const ChaveCupom& chave);
+    void CarregaCamposCupomGravado();
+    void ReimprimeItensCupom();
+    bool GravaCupomReimpressao(const QString& tipo, int numero, int caixa, const QDate& data);
+    // Graphic printers (21, 22): the graphic coupon of each chosen sale.
+    void reimprimeGrafico(int modelo, const QStringList& chaves);
+private:
+    QVariantMap m_cupomReimpresso;             // the loaded header row
+    QList<QVariantMap> m_itensReimpressos;     // its items, in item order
+
+public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -226,8 +226,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
         const QString mensagem = config(QStringLiteral("edtMensTroco"));
         if (!mensagem.isEmpty()) TextoTrocoAmigo += mensagem + kCrLf;
     }
-    TextoTributos = QStringLiteral("Vlr.aprox.trib.: Fed.:") + texto2(Decimal::fromDouble(ImpostoFederal)) + QStringLiteral(" Est.:") +
-                    texto2(Decimal::fromDouble(ImpostoEstadual)) + QStringLiteral(" (IBPT)") + kCrLf;
+    TextoTributos = linhaTributos();
     const Decimal pago1 = valorDe(edtVlrPago1), pago2 = valorDe(edtVlrPago2);
     const QString textoPago = texto2(pago1 + pago2);
     const QString textoDevido = texto2(ValorAPagar);
