@@ -1225,7 +1225,7 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
 
     // The card data typed at the close of an NFC-e paid on a card machine.
     sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
-                       "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE S.A. (CREDITO E DEBITO)', 1)"));
+                       "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE CREDITO E DEBITO', 1)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
     TFrm_pdv_ler_dados_cartao cartao(contexto());
     cartao.show();
