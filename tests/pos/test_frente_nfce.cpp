@@ -289,4 +289,33 @@ TEST_F(FrenteNfce, TheCardDataTypedAtTheCloseReachTheNfceAndConfirmAChargeOnlyOn
     EXPECT_EQ(q.Fields(0).AsInteger(), 1);
 }
 
+TEST_F(FrenteNfce, ACardAsTheSecondFormIsAskedOnceAndFillsTheSecondSlot)
+{
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
+                       "VALUES (1, '01425787000104', 'VISA', 'VISA - CIELO', 7)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chk_band_cartao_PDV"), QStringLiteral("T"));
+    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
+    vende(0, 10); // 10.00 in cash
+    form->comboForma2->setCurrentIndex(1); // "Cartao Credito"
+    form->mostraValor(form->edtVlrPago2, Decimal(20));
+    // Cash needs no card data: the one prompt is the second form's.
+    dialogs.expect(QStringLiteral("Bandeira do Cartão"))
+        .inspect([](QDialog& d) { d.findChild<QComboBox*>(QStringLiteral("edtcombo"))->setCurrentIndex(0); })
+        .fill(QStringLiteral("edtAutorizacao"), QStringLiteral("V-555"))
+        .click(QStringLiteral("Confirma"));
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QString texto = recebido(form->CupomGravado.toInt());
+    ASSERT_FALSE(texto.isEmpty()) << form->CupomGravado.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n"
+                                              "    vdup            = 10.00\r\n[dup]\r\n")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("    vdup            = 20.00\r\n        nfat            = 01425787000104\r\n"
+                                              "        n_par           = 1\r\n        vfat            = V-555\r\n")))
+        << texto.toStdString();
+}
+
 } // namespace
