@@ -19,6 +19,7 @@
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <pos/counter/frmLerTroco.h>
+#include <pos/cashdesk/MrgRelatoriosFiscais.h>
 
 void AcaoFrenteCaixa(bool segundoCaixa)
 {
@@ -84,6 +85,12 @@ void instalaServicosFrente()
     };
     // The pending card-payment check confirms a payment whose sale the counter stored.
     vk::tef::vendaGravadaHook = [](const QString& documento) { return TfrmFrenteBD::vendaGravadaNoBanco(Contexto::doPrograma(), documento); };
+    // The counter's items of the cash desk's fiscal operations form.
+    TfrmFrenteBD::relatoriosFiscais = [](const Contexto& ctx, QWidget* pai) {
+        TMrgRelatoriosFiscais form(ctx, pai);
+        vk::ui::execModal(form);
+    };
+    TfrmFrenteBD::cancelamentoCupons = &TMrgRelatoriosFiscais::cancelaCuponsDeVenda;
 }
 
 void removeServicosFrente()
@@ -92,4 +99,6 @@ void removeServicosFrente()
     TfrmFrenteBD::comandoNfce = nullptr;
     TfrmFrenteBD::verificaTransacaoPendente = nullptr;
     vk::tef::vendaGravadaHook = nullptr;
+    TfrmFrenteBD::relatoriosFiscais = nullptr;
+    TfrmFrenteBD::cancelamentoCupons = nullptr;
 }

@@ -131,6 +131,7 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     const int fundo = config(QStringLiteral("ComboImagens")).left(2).toInt();
     const QString imagem = vk::os::programFolder() + QStringLiteral("ImagensFrente/") + QLatin1String(kFundos[qBound(0, fundo, 7)]);
     if (QFile::exists(imagem)) Produtos->setStyleSheet(QStringLiteral("QTableView { background-image: url(%1); }").arg(imagem));
+    criaDadosCartao();
     insertLog_Tmp(QStringLiteral("ok criou formulario"));
 }
 
@@ -435,6 +436,7 @@ void TfrmFrenteBD::criaMenu()
     acao(outros, QStringLiteral("Inicializar número de comanda"), {}, "Inicializarcom0zeronmerodecomanda1",
          &TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click);
     acao(outros, QStringLiteral("Ver log temporario"), {}, "Verlogtemporario1", &TfrmFrenteBD::Verlogtemporario1Click);
+    criaMenuOperacoesFiscais(outros);
     m_acaoConfig2 = acao(outros, QStringLiteral("Configurações do aplicativo - frente 2"), {}, "Configuracoesfrente21", nullptr);
     connect(m_acaoConfig2, &QAction::triggered, this, [this] {
         TfrmConfig config(m_ctx, SegundoCaixa ? QStringLiteral("FRENTE2") : SerialDoVolume(QStringLiteral("C:\\")), this);

@@ -38,6 +38,8 @@ class QFrame;
 class TLibTimerBal;
 class TfrmReceberChequeDig_doCupom;
 class TdtmReceber;
+class TFrm_pdv_ler_dados_cartao;
+class QMenu;
 namespace vk::ui {
 class DataGrid;
 }
@@ -440,6 +442,27 @@ public:
 private:
     void ativaCheques(); // first activation: the cheque window and the copy settings
     bool comprovanteEntregaAtivo() const;
+public:
+
+    // ---- cartao: card data typed by hand and the fiscal operations menu ----
+    // The card-data prompt (setting chk_band_cartao_PDV on), made with the counter and freed
+    // with it; null when the setting is off.
+    TFrm_pdv_ler_dados_cartao* Frm_pdv_ler_dados_cartao = nullptr;
+    // An NFC-e paid by card without TEF: the card slots emptied, then (with the prompt) each card
+    // form with an amount asked for its data, which fill that form's slot.
+    void LeDadosCartaoDigitado();
+    // The cash desk's fiscal operations form, set by the program's wiring (the form comes after
+    // the counter): "Relatórios " shows it modally, "Cancelamento de cupons de venda" runs its
+    // cancellation. Unset, the two menu items are disabled.
+    static std::function<void(const Contexto&, QWidget*)> relatoriosFiscais;
+    static std::function<void(const Contexto&)> cancelamentoCupons;
+    QAction* m_acaoRelatorios = nullptr;
+    QAction* m_acaoCancelamentoCupons = nullptr;
+private:
+    void criaDadosCartao();
+    void criaMenuOperacoesFiscais(QMenu* menu);
+    bool formaComCartaoNfce(bool primeira) const;
+    bool nfceComCartaoSemTef() const;
 public:
 
 protected:

@@ -254,6 +254,11 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     }
     // N1
     if (!passos || !verificaSomaParcelas(true)) return;
+    // N2: the card data of an NFC-e paid without TEF (an NFC-e already authorised keeps them).
+    if (!jaFechado) LeDadosCartaoDigitado();
+    // A receivables charge paid so is confirmed to its opener only once the sale is stored.
+    const bool confirmaContas = ModoAbertura == QLatin1String("DO_CONTAS") && marcado(QStringLiteral("chk_band_cartao_PDV")) &&
+                                nfceComCartaoSemTef();
     sayStatus(QStringLiteral("4"));
     insertLog_Tmp(QStringLiteral("entrou status 4"));
     const QString textoEntrega = TextoComprovanteEntrega();
@@ -343,6 +348,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     ZeraComponentes();
     sayStatus(QStringLiteral("17"));
     ZeraVendas();
+    if (confirmaContas) ModoAbertura = QStringLiteral("OPERACAO_CONFIRMADA");
 }
 
 void TfrmFrenteBD::AvisoAberturaTexto(const QString& texto)

@@ -19,6 +19,7 @@
 #include <platform/db/Query.h>
 #include <platform/report/PageRenderer.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -240,6 +241,81 @@ TEST_F(FrenteNfce, ACardWithoutAuthorisationIsRefusedBeforeAnythingIsSent)
                                                          "    vdup            = 30.00\r\n        nfat            = 01027058000191\r\n"
                                                          "        n_par           = 2\r\n        vfat            = AUT123\r\n")))
         << recebido(numero).toStdString();
+}
+
+TEST_F(FrenteNfce, TheCardDataTypedAtTheCloseReachTheNfceAndConfirmAChargeOnlyOnceStored)
+{
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
+                       "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE', 8)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chk_band_cartao_PDV"), QStringLiteral("T"));
+    vende(1, 30); // "Cartao Credito"
+    ASSERT_NE(form->Frm_pdv_ler_dados_cartao, nullptr);
+    form->ModoAbertura = QStringLiteral("DO_CONTAS"); // a receivables charge through the counter
+
+    // Esc leaves the slot at its reset values: the card row is refused before anything is sent,
+    // the receipt stays open and the charge is not confirmed.
+    dialogs.expect(QStringLiteral("Bandeira do Cartão")).press(Qt::Key_Escape);
+    dialogs.expect(QStringLiteral("Campos não informados:")).expect(QStringLiteral("Bandeira não selecionada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Cupom de venda não concluído.")).accept();
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(form->BandeirasCartao[0], QStringLiteral("0"));
+    EXPECT_TRUE(form->AutorizacoesCartao[0].isEmpty());
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("DO_CONTAS"));
+    const int numero = form->NumeroNfce;
+    EXPECT_TRUE(recebido(numero).isEmpty());
+
+    // Typed: the first slot carries them to the card row, the sale is stored, then confirmed.
+    dialogs.expect(QStringLiteral("Bandeira do Cartão"))
+        .inspect([](QDialog& d) {
+            auto* combo = d.findChild<QComboBox*>(QStringLiteral("edtcombo"));
+            ASSERT_TRUE(combo);
+            combo->setCurrentIndex(0);
+        })
+        .fill(QStringLiteral("edtAutorizacao"), QStringLiteral("AUT123"))
+        .click(QStringLiteral("Confirma"));
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("OPERACAO_CONFIRMADA"));
+    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = 2026-12-14\r\n"
+                                                         "    vdup            = 30.00\r\n        nfat            = 01027058000191\r\n"
+                                                         "        n_par           = 2\r\n        vfat            = AUT123\r\n")))
+        << recebido(numero).toStdString();
+    vk::db::Query q(aplicativo->mainDb, QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n"), {{QStringLiteral("n"), numero}});
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+}
+
+TEST_F(FrenteNfce, ACardAsTheSecondFormIsAskedOnceAndFillsTheSecondSlot)
+{
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
+                       "VALUES (1, '01425787000104', 'VISA', 'VISA - CIELO', 7)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chk_band_cartao_PDV"), QStringLiteral("T"));
+    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
+    vende(0, 10); // 10.00 in cash
+    form->comboForma2->setCurrentIndex(1); // "Cartao Credito"
+    form->mostraValor(form->edtVlrPago2, Decimal(20));
+    // Cash needs no card data: the one prompt is the second form's.
+    dialogs.expect(QStringLiteral("Bandeira do Cartão"))
+        .inspect([](QDialog& d) { d.findChild<QComboBox*>(QStringLiteral("edtcombo"))->setCurrentIndex(0); })
+        .fill(QStringLiteral("edtAutorizacao"), QStringLiteral("V-555"))
+        .click(QStringLiteral("Confirma"));
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QString texto = recebido(form->CupomGravado.toInt());
+    ASSERT_FALSE(texto.isEmpty()) << form->CupomGravado.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n"
+                                              "    vdup            = 10.00\r\n[dup]\r\n")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("    vdup            = 20.00\r\n        nfat            = 01425787000104\r\n"
+                                              "        n_par           = 1\r\n        vfat            = V-555\r\n")))
+        << texto.toStdString();
 }
 
 } // namespace

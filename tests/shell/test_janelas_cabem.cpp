@@ -86,6 +86,7 @@
 #include <shell/DireitosMenu.h>
 #include <shell/MenuPrincipal.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <pos/counter/frmPdvLerDadosCartao.h>
 #include <pos/counter/frmConfig.h>
 #include <devices/frontend/Espera.h>
 #include <core/base/frmfuncvkq.h>
@@ -1221,6 +1222,16 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     TfrmConfig estacao(contexto(), QStringLiteral("FRENTE2"));
     estacao.show();
     confere(estacao, QStringLiteral("frmConfig"), Lugar::Propria);
+
+    // The card data typed at the close of an NFC-e paid on a card machine.
+    sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
+                       "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE CREDITO E DEBITO', 1)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TFrm_pdv_ler_dados_cartao cartao(contexto());
+    cartao.show();
+    cartao.edtcombo->setCurrentIndex(0);
+    cartao.edtAutorizacao->setText(QStringLiteral("123456"));
+    confere(cartao, QStringLiteral("Frm_pdv_ler_dados_cartao"), Lugar::Propria);
 }
 
 TEST_F(JanelasCabem, TheCashDeskWindows)
