@@ -852,12 +852,8 @@ void TfrmFrenteBD::saiDaForma(QComboBox* box, bool primeira)
     HabilitaCamposCli(true);
     // A chosen item takes its canonical text ("Cheque Cons" is a "Cheque"; "Outros" the other
     // form's name); a typed text stays as typed.
-    const int item = box->currentIndex();
-    if (!m_formaDigitada[primeira ? 0 : 1] && item >= 0 && box->currentText() == box->itemText(item)) {
-        const int base = primeira || item < 5 ? item : item + 1; // the second box has no "Venda a Prazo"
-        QString canonico = box->itemText(item);
-        if (base == 7 && frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(canonico);
-        if (base == 8) canonico = QStringLiteral("Cheque");
+    if (!m_formaDigitada[primeira ? 0 : 1]) {
+        const QString canonico = textoCanonicoForma(box, primeira);
         if (canonico != box->currentText()) box->setEditText(canonico);
     }
     if (primeira) {
