@@ -296,7 +296,8 @@ void Gravador::atributos()
     r.Hora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     entrega = v.chkPendente && v.PendenteEntrega ? QStringLiteral("T") : QStringLiteral("F");
     r.BaixaEstoque = !v.BaixarEstoqueVisivel || v.BaixarEstoque;
-    if (v.ReceberCartao) r.BaixaEstoque = false;
+    // A receivables charge by card, and a reprint (its sales lowered their stock when stored).
+    if (v.ReceberCartao || v.ModoReimpressao) r.BaixaEstoque = false;
     empresa = funcoes.Load_Cod_Empresa();
 }
 
@@ -389,7 +390,7 @@ void Gravador::item(const ItemVendido& it, const Decimal& percentual)
     // the secondary stocks only; without the stock lowered and without a fiscal printer, nothing.
     marca(QStringLiteral("8.2..") + QString::number(it.cod_mer));
     const bool os = r.TipoVenda == QLatin1String("OS");
-    if (os || r.BaixaEstoque || v.EmiteFiscal) {
+    if (!v.ModoReimpressao && (os || r.BaixaEstoque || v.EmiteFiscal)) {
         MovimentoItem m;
         m.produto = it.cod_mer;
         m.documento = cupom;
@@ -452,7 +453,7 @@ void Gravador::item(const ItemVendido& it, const Decimal& percentual)
     });
     marca(QStringLiteral("8.4"));
 
-    if (!it.serialnumber.trimmed().isEmpty()) {
+    if (!it.serialnumber.trimmed().isEmpty() && !v.ModoReimpressao) {
         serial(it);
         if (v.chkLoteCompra) lotes(it);
     }
@@ -748,17 +749,23 @@ void Gravador::grava()
                                  .arg(n, QString::number(r.NroCaixa), r.DataVendaTexto));
     atributos();
     marca(QStringLiteral("72") + n);
-    creditoDoCliente();
+    // A reprint joins sales stored before: their credits, points, flex balance, cheques,
+    // titles and desk entries were made then, so only the coupon and its items are stored.
+    const bool reimpressao = v.ModoReimpressao;
+    if (reimpressao) v.CreditoUsar = Decimal();
+    else creditoDoCliente();
     cabecalho();
     if (v.CodVendedor > 0 && !v.UsuarioLogado.isEmpty() && op.contexto().config)
         op.contexto().config->Grava_Valor_Referencia(QStringLiteral("PDV*V") + v.UsuarioLogado, QString::number(v.CodVendedor));
     marca(QStringLiteral("73") + QString::number(r.NroCaixa));
     itens();
     marca(QStringLiteral("9 / ") + n);
-    cliente();
-    saldoFlex();
+    if (!reimpressao) {
+        cliente();
+        saldoFlex();
+    }
     marca(QStringLiteral("10 / ") + n);
-    cheques();
+    if (!reimpressao) cheques();
     marca(QStringLiteral("11 / ") + n);
     receber();
     marca(QStringLiteral("12 / ") + n);

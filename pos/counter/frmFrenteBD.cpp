@@ -550,7 +550,6 @@ void TfrmFrenteBD::FormActivate()
             // The interrupted NFC-e of the last number taken is recovered with the close of a sale.
         }
         ImpressoraDireta = m == 19;
-        btnReimprimir->setEnabled(reimpressaoDisponivel());
         // A sale an interrupted close left behind, once the pending card payments are resolved.
         RecuperaVendaInterrompida();
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
@@ -602,7 +601,7 @@ void TfrmFrenteBD::ZeraComponentes()
     atualizaDisplays();
     zeraDataSet();
     Zera_Crt_band_autorizacao();
-    TitulosSemBaixa = false;
+    TitulosSemBaixa = ModoReimpressao = false;
     insertLog_Tmp(QStringLiteral("OK saida ZeraComponentes(Sender: TObject);"));
 }
 

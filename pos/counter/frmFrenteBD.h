@@ -504,8 +504,11 @@ private:
 
 public:
     // ---- reimpressao: reprint of a stored sale ----
-    // "Reimpressão de Cupons": the sale chosen in the coupon search sold again on the receipt
-    // printer and, on a fiscal printer, stored again (no stock, titles or desk entries).
+    // "Reimpressão de Cupons": the sales chosen in the coupon search printed again as the
+    // workstation's printer allows: sold again on a receipt printer (stored again on a fiscal
+    // one), their graphic coupons, the stored NFC-e printed again or a receipt sale emitted as a
+    // new NFC-e, or several sales joined into one new sale closed at the counter. A reprint moves
+    // no stock and makes no titles, desk or cash-book entries: the stored sales made them.
     struct ChaveCupom {
         int cupom = 0, caixa = 0;
         QDate data;
@@ -514,17 +517,34 @@ public:
     // The coupon search ("cupom_fiscal_Multi"); unset, the program's search window.
     static std::function<QString()> buscaCupomReimpressao;
     void btnReimprimirClick();
-    // The printers the reprint serves (not the graphic nor the NFC-e printers).
-    bool reimpressaoDisponivel() const;
     // The approximate-tax line of the footer, from ImpostoFederal and ImpostoEstadual.
     QString linhaTributos() const;
     bool CarregaItensCupomGravado(const ChaveCupom& chave);
     void CarregaCamposCupomGravado();
-    void ReimprimeItensCupom();
+    // The loaded sale's items into cdsAgrupado (to print) and tblItensPacote (to store and, on
+    // the NFC-e printer, with their NFC-e tax data), its amounts into the reprint's sums.
+    // A joined sale numbers its items anew.
+    void MontaNFCeDoCupomGravado(bool numeraItens = false);
+    // Prints the items of cdsAgrupado on a new receipt. One sale: the stored number, date and
+    // time, closed and (fiscal printer) stored again, then the counter is reset. A joined sale:
+    // no number, and the receipt stays open for its close. False when the receipt failed.
+    bool ReimprimeItensCupom(bool vendaJunta = false);
     bool GravaCupomReimpressao(const QString& tipo, int numero, int caixa, const QDate& data);
     // Graphic printers (21, 22): the graphic coupon of each chosen sale.
     void reimprimeGrafico(int modelo, const QStringList& chaves);
+    // Several sales (not on the graphic printers) joined into one new sale, left on the counter
+    // with its payment panel open.
+    void reimprimeVendasJuntas(const QStringList& chaves);
+    // One sale on the NFC-e printer: the stored NFC-e printed again (authorised first when it
+    // was not), a receipt sale ("MAT") emitted and stored as a new NFC-e.
+    void reimprimeNfce();
+    // The reprint's sums over the loaded sales.
+    vk::Decimal TotalProdutosReimpressao, SubtotalReimpressao, PagoReimpressao;
 private:
+    void criaAgrupado();
+    void avisoNfceReimpressao(const QString& texto); // the wait window; empty puts it back
+    QString operadorReimpressao() const;             // the stored sale's salesperson's name
+    bool m_avisoNfceLargo = false;                   // the wait window is widened for the NFC-e
     QVariantMap m_cupomReimpresso;             // the loaded header row
     QList<QVariantMap> m_itensReimpressos;     // its items, in item order
 
@@ -555,6 +575,9 @@ private:
     void somaItem();
     bool estoquePermite(const vk::Decimal& quantidade, bool avisaMinimo);
     bool dadosNfceDoItem();
+    // The NFC-e tax data of the current item row, from the product last looked up; answers the
+    // item check's problems (empty: the item may be sold).
+    QString preencheNfceDoItem();
     int casasUnitario() const;
     bool senhaElimCupom(const QString& titulo, bool item);
     void leLinhaDasEdicoes();

@@ -194,8 +194,8 @@ void TfrmFrenteBD::btnConfirmarClick()
     btnConfirmar->setEnabled(false);
     ProntoParaComando = false;
     fechaVendaCaminhoSimples();
-    // The end of every close that passed the checks.
-    ModoReimpressao = false;
+    // The end of every close that passed the checks. A joined reprint keeps its mode until it
+    // is stored (storing clears it) or the counter is reset.
     HabilitaCamposCli(true);
     btnConfirmar->setEnabled(true);
     ProntoParaComando = true;

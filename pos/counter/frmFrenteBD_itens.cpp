@@ -477,6 +477,15 @@ bool TfrmFrenteBD::VendeItem()
 
 bool TfrmFrenteBD::dadosNfceDoItem()
 {
+    const QString problemas = preencheNfceDoItem();
+    if (problemas.isEmpty()) return true;
+    auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
+    vk::ui::ShowMessage(campo("cod_mer").AsString() + QLatin1Char('-') + campo("Ape_Mer").AsString() + QStringLiteral("\r\n") + problemas);
+    return false;
+}
+
+QString TfrmFrenteBD::preencheNfceDoItem()
+{
     auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
     campo("cod_ncm").setAsString(PreencheZeros(SoNumeros(valorProduto(QStringLiteral("Cod_NCM")).toString()).toLongLong(), 8));
     campo("cod_cest").setAsInteger(SoNumeros(valorProduto(QStringLiteral("Cod_Cest")).toString()).toLongLong());
@@ -528,14 +537,10 @@ bool TfrmFrenteBD::dadosNfceDoItem()
             campo("cBenef").setAsString(cBenef.left(10));
         }
     }
-    if (!testarCampoDosItens) return true;
-    const QString problemas =
-        testarCampoDosItens(campo("cst_icms").AsString(), campo("cst_PC").AsInteger(), campo("cfop_vda").AsString(), campo("cod_ncm").AsString(),
-                            campo("uni_mer").AsString(), campo("e_servic").AsString(), campo("cod_cest").AsInteger(),
-                            campo("aliq_icms").AsFloat(), campo("aliq_pis").AsFloat(), campo("aliq_cofins").AsFloat());
-    if (problemas.isEmpty()) return true;
-    vk::ui::ShowMessage(campo("cod_mer").AsString() + QLatin1Char('-') + campo("Ape_Mer").AsString() + QStringLiteral("\r\n") + problemas);
-    return false;
+    if (!testarCampoDosItens) return {};
+    return testarCampoDosItens(campo("cst_icms").AsString(), campo("cst_PC").AsInteger(), campo("cfop_vda").AsString(), campo("cod_ncm").AsString(),
+                               campo("uni_mer").AsString(), campo("e_servic").AsString(), campo("cod_cest").AsInteger(),
+                               campo("aliq_icms").AsFloat(), campo("aliq_pis").AsFloat(), campo("aliq_cofins").AsFloat());
 }
 
 void TfrmFrenteBD::CancelaItem1Click()

@@ -1,12 +1,15 @@
-// The reprint of a stored counter sale ("Reimpressão de Cupons"): the sale chosen in the coupon
-// search is sold again on the workstation's receipt printer with its stored items, prices,
-// payment form and approximate taxes and, on a fiscal printer, stored again under the number the
-// printer gave it. The stored sale moved its stock when it was first stored, so the copy moves
-// none; it is stored with BAIXA_ESTOQUE "F" and makes no titles, desk or cash-book entries.
+// The reprint of stored counter sales ("Reimpressão de Cupons"), as the workstation's printer
+// allows: one sale sold again on a receipt printer with its stored items, prices, payment form
+// and approximate taxes (on a fiscal printer stored again under the number the printer gave
+// it); the graphic coupons of the chosen sales; on the NFC-e printer the stored NFC-e printed
+// again, or a receipt sale emitted and stored as a new NFC-e; several sales joined into one new
+// sale that the cashier closes at the counter. The stored sales moved their stock and made
+// their titles and desk entries when they were stored, so a reprint makes none of them again.
 #include "frmFrenteBD.h"
 
 #include <core/base/Mensagens.h>
 #include <core/base/Uteis.h>
+#include <core/frmAvisoAbertura.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
@@ -17,15 +20,21 @@
 #include <devices/drivers/LibMatricial.h>
 #include <devices/frontend/Espera.h>
 #include <devices/frontend/LibFiscal.h>
+#include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/nfce/qrpCupomGrafico.h>
 #include <platform/db/DbError.h>
+#include <platform/db/Field.h>
 #include <platform/db/Query.h>
+#include <platform/ui/ModalDoor.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
+
+#include "frmLerCpfNome.h"
 
 using vk::Decimal;
 
@@ -62,13 +71,6 @@ QDate dataDaImpressora(const QString& ddmmaa)
 
 std::function<QString()> TfrmFrenteBD::buscaCupomReimpressao;
 
-bool TfrmFrenteBD::reimpressaoDisponivel() const
-{
-    // The NFC-e printer's reprint (authorise again, or emit a receipt sale as a new NFC-e) is
-    // not served.
-    return (LibFiscal ? LibFiscal->Modelo : 0) != 23;
-}
-
 QString TfrmFrenteBD::linhaTributos() const
 {
     const auto t = [](double v) { return Decimal::fromDouble(v).round(2).toString(); };
@@ -78,10 +80,6 @@ QString TfrmFrenteBD::linhaTributos() const
 
 void TfrmFrenteBD::btnReimprimirClick()
 {
-    if (!reimpressaoDisponivel()) {
-        MensagemAtencao(QStringLiteral("A reimpressão de cupons não está disponível para a impressora desta estação."));
-        return;
-    }
     bool liberado = true;
     if (marcado(QStringLiteral("chkSenhaReimpCupom")))
         liberado = ger_uteis && ger_uteis->pede_senha(QStringLiteral("Senha para reimpressão. "), config(QStringLiteral("edtSenhaReimpCupom")),
@@ -107,27 +105,71 @@ void TfrmFrenteBD::btnReimprimirClick()
                             : ger_uteis           ? ger_uteis->Busca_dados_padrao({QStringLiteral("cupom_fiscal_Multi")})
                                                   : QStringLiteral("0");
     if (retorno.contains(QLatin1String("print"))) {
+        // The after-sale documents of the chosen sale. The trade bill needs the bank-slip
+        // subsystem's layout and is not offered until that is built.
         const ChaveCupom chave = separaChaveCupom(retorno.section(QLatin1Char('^'), 1));
         if (chave.cupom <= 0 || !CarregaItensCupomGravado(chave)) return;
         if (marcado(QStringLiteral("chkImprimirNotaProm"))) ImprimeNotaPromissoria(QString::number(chave.cupom), chave.caixa, chave.data);
         return;
     }
-    const ChaveCupom chave = separaChaveCupom(retorno.section(QLatin1Char(';'), 0, 0));
+    const QStringList chaves = retorno.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const ChaveCupom chave = separaChaveCupom(chaves.value(0));
     if (chave.cupom <= 0) return;
     const int modelo = LibFiscal ? LibFiscal->Modelo : 0;
     if (modelo == 21 || modelo == 22) {
-        reimprimeGrafico(modelo, retorno.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        reimprimeGrafico(modelo, chaves);
         return;
     }
-    if (retorno.contains(QLatin1Char(';'))) {
-        MensagemAtencao(QStringLiteral("A reimpressão de várias vendas juntas não está disponível: escolha uma venda."));
+    ImpostoFederal = ImpostoEstadual = ImpostoTotal = 0;
+    TotalProdutosReimpressao = SubtotalReimpressao = PagoReimpressao = Decimal();
+    criaAgrupado();
+    if (chaves.size() > 1) {
+        reimprimeVendasJuntas(chaves);
         return;
     }
     if (!CarregaItensCupomGravado(chave)) return;
     ModoReimpressao = true;
     CarregaCamposCupomGravado();
-    ReimprimeItensCupom();
+    if (modelo == 23) {
+        reimprimeNfce();
+    } else {
+        MontaNFCeDoCupomGravado();
+        ReimprimeItensCupom();
+    }
     ModoReimpressao = false;
+}
+
+void TfrmFrenteBD::reimprimeVendasJuntas(const QStringList& chaves)
+{
+    // Every sale is loaded before anything is printed: a key not found leaves the counter as it was.
+    ModoReimpressao = true;
+    edtCod->setText(QStringLiteral("0"));
+    const int vendedor = edtVendedor->currentIndex();
+    for (const QString& k : chaves) {
+        const ChaveCupom chave = separaChaveCupom(k);
+        if (chave.cupom <= 0 || !CarregaItensCupomGravado(chave)) {
+            ZeraComponentes();
+            ZeraVendas();
+            return;
+        }
+        // The joined sale's items are numbered anew, in the order they are printed.
+        MontaNFCeDoCupomGravado(true);
+        const int codCli = m_cupomReimpresso.value(QStringLiteral("COD_CLI")).toInt();
+        if (codCli > 0 && edtCod->text().toInt() == 0 && carregaClienteDoPainel(codCli, false)) {
+            // The salesperson stays the one chosen at the counter.
+            edtVendedor->setCurrentIndex(vendedor);
+        }
+    }
+    TotalVenda = TotalProdutosReimpressao.round(2);
+    if (!ReimprimeItensCupom(true)) return;
+    VistaPrazo1Click();
+    // The stored sales lowered their stock and made their titles and desk entries: storing the
+    // joined sale (ModoReimpressao stays on until then) makes none of them again.
+    for (QCheckBox* c : {chkBaixarEstoque, chkPendenteEntrega}) {
+        c->setChecked(false);
+        c->setEnabled(false);
+    }
+    TitulosSemBaixa = true;
 }
 
 void TfrmFrenteBD::reimprimeGrafico(int modelo, const QStringList& chaves)
@@ -228,31 +270,128 @@ void TfrmFrenteBD::CarregaCamposCupomGravado()
     AjustaMensagens_do_Cupom();
 }
 
-void TfrmFrenteBD::ReimprimeItensCupom()
+void TfrmFrenteBD::criaAgrupado()
+{
+    using FT = vk::db::FieldType;
+    cdsAgrupado.Close();
+    cdsAgrupado.clearFields();
+    const struct {
+        const char* nome;
+        FT tipo;
+        int tamanho, escala;
+    } campos[] = {
+        {"compl_adc", FT::String, 50, 0}, {"COD_MER", FT::Integer, 0, 0},  {"cod_bar", FT::String, 20, 0},
+        {"ref_mer", FT::String, 30, 0},   {"APE_CUP", FT::String, 70, 0},  {"QTD_VEN", FT::Numeric, 0, 3},
+        {"VLR_UNI", FT::Numeric, 0, 3},   {"ALIQ_ICMS", FT::String, 5, 0}, {"UNI_MER", FT::String, 5, 0},
+        {"COD_CLI", FT::Integer, 0, 0},   {"N_ITEM", FT::Integer, 0, 0},   {"codNcm", FT::String, 10, 0},
+    };
+    for (const auto& c : campos) cdsAgrupado.addField(QLatin1String(c.nome), c.tipo, c.tamanho, c.escala);
+    cdsAgrupado.CreateDataSet();
+    cdsAgrupado.Open();
+}
+
+void TfrmFrenteBD::MontaNFCeDoCupomGravado(bool numeraItens)
+{
+    const QVariantMap& c = m_cupomReimpresso;
+    SubtotalReimpressao += dec(c.value(QStringLiteral("SUB_TOT")));
+    PagoReimpressao += dec(c.value(QStringLiteral("VLR_PAG")));
+    const int vendedor = edtVendedor->currentData().toInt();
+    const int codCli = c.value(QStringLiteral("COD_CLI")).toInt();
+    const bool nfce = modeloImpressora() == 23;
+    if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
+    for (const QVariantMap& it : m_itensReimpressos) {
+        // The price the item was sold at before a customer discount, when it was stored.
+        const Decimal vlrUni = dec(it.value(QStringLiteral("VLR_UNI"))), vlrUniO = dec(it.value(QStringLiteral("VLR_UNI_O")));
+        const Decimal unitario = vlrUniO > 0 && vlrUniO != vlrUni ? vlrUniO : vlrUni;
+        const Decimal qtd = dec(it.value(QStringLiteral("QTD_VEN")));
+        const Decimal total = (unitario * qtd).round(2);
+        const int item = numeraItens ? NroItem++ : it.value(QStringLiteral("NRO_ITEM")).toInt();
+        const int produto = it.value(QStringLiteral("COD_MER")).toInt();
+        const QString nome = texto(it, "nom_mer");
+
+        cdsAgrupado.Append();
+        const auto a = [this](const char* nomeCampo) { return cdsAgrupado.FieldByName(QLatin1String(nomeCampo)); };
+        a("compl_adc").setAsString(texto(it, "compl_adc"));
+        a("COD_MER").setAsInteger(produto);
+        a("cod_bar").setAsString(texto(it, "cod_bar"));
+        a("ref_mer").setAsString(texto(it, "ref_mer"));
+        a("APE_CUP").setAsString(nome);
+        a("QTD_VEN").setAsDecimal(qtd);
+        a("VLR_UNI").setAsDecimal(unitario);
+        a("ALIQ_ICMS").setAsString(texto(it, "aliquota"));
+        a("UNI_MER").setAsString(texto(it, "uni_mer"));
+        a("COD_CLI").setAsInteger(codCli);
+        a("N_ITEM").setAsInteger(item);
+        a("codNcm").setAsString(texto(it, "cod_ncm"));
+        cdsAgrupado.Post();
+        TotalProdutosReimpressao += total;
+
+        tblItensPacote.Append();
+        const auto p = [this](const char* nomeCampo) { return tblItensPacote.FieldByName(QLatin1String(nomeCampo)); };
+        p("Nro_Pacote").setAsInteger(c.value(QStringLiteral("NRO_CUPOM")).toInt());
+        p("Ape_Mer").setAsString(nome.left(30));
+        p("nom_mer").setAsString(nome);
+        p("Nro_Item").setAsInteger(item);
+        p("cod_mer").setAsInteger(produto);
+        p("serialnumber").setAsString(texto(it, "compl_adc").left(30));
+        p("cod_cli").setAsInteger(codCli);
+        p("cod_ven").setAsInteger(vendedor);
+        p("qtd_ven").setAsDecimal(qtd);
+        p("vlr_uni").setAsDecimal(unitario);
+        p("sub_tot").setAsDecimal(total);
+        p("integrador").setAsInteger(0);
+        p("grade").setAsString(texto(it, "grade"));
+        p("id_Grade").setAsInteger(it.value(QStringLiteral("ID_GRADE")).toInt());
+        p("aliquota").setAsString(texto(it, "aliquota").left(2));
+        p("uni_mer").setAsString(texto(it, "uni_mer"));
+        p("cod_bar").setAsString(texto(it, "cod_bar").left(15));
+        p("F6").setValue(false);
+        p("nro_Tab").setAsInteger(0);
+        if (nfce) {
+            // The item's NFC-e data by the rules of an item sold at the counter, without the FCP
+            // rate; an item the check refuses is told and reprinted all the same.
+            pesquisa(QStringLiteral("Cod_Red"), QString::number(produto), false);
+            const QString problemas = preencheNfceDoItem();
+            p("aliqFcp").setAsDecimal(Decimal());
+            if (!problemas.isEmpty()) MensagemAtencao(QString::number(produto) + QLatin1Char('-') + nome + kCrLf + problemas);
+        }
+        tblItensPacote.Post();
+    }
+}
+
+QString TfrmFrenteBD::operadorReimpressao() const
+{
+    if (!m_ctx.aplicativo) return {};
+    return m_ctx.aplicativo
+        ->primeiraLinha(QStringLiteral("VENDEDORES"), QStringLiteral("COD_VEN = :v"), {{QStringLiteral("v"), m_cupomReimpresso.value(QStringLiteral("COD_VEN"))}},
+                        QStringLiteral("NOM_VEN"))
+        .value(QStringLiteral("NOM_VEN"))
+        .toString();
+}
+
+bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
 {
     const QVariantMap& c = m_cupomReimpresso;
     const int modelo = modeloImpressora();
     const QString cupom = texto(c, "nro_cupom");
-    const QString operador = m_ctx.aplicativo ? m_ctx.aplicativo->primeiraLinha(QStringLiteral("VENDEDORES"), QStringLiteral("COD_VEN = :v"),
-                                                                                 {{QStringLiteral("v"), c.value(QStringLiteral("COD_VEN"))}},
-                                                                                 QStringLiteral("NOM_VEN"))
-                                                       .value(QStringLiteral("NOM_VEN"))
-                                                       .toString()
-                                                 : QString();
     const auto termina = [this] {
         ZeraComponentes();
         ZeraVendas();
     };
-    if (!LibFiscal) return;
+    if (!LibFiscal) return false;
 
     ImpostoFederal = ImpostoEstadual = ImpostoTotal = 0;
     insertLog_Tmp(kCrLf + QStringLiteral("------------abriu cupom ------------------------------------------"));
     LibFiscal->ImprimeComanda = marcado(QStringLiteral("chkComanda"));
-    if (LibFiscal->Fiscal_SayCabecalho(cupom.toInt(), texto(c, "nro_comanda").toInt(), c.value(QStringLiteral("DATA_CUPOM")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
-                                       texto(c, "hora")) == 0) {
+    // A joined sale is a new receipt: no number, date or time of a stored one.
+    const int aberto = vendaJunta ? LibFiscal->Fiscal_SayCabecalho(0, NroComanda, QString(), QString())
+                                  : LibFiscal->Fiscal_SayCabecalho(cupom.toInt(), texto(c, "nro_comanda").toInt(),
+                                                                   c.value(QStringLiteral("DATA_CUPOM")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                                                   texto(c, "hora"));
+    if (aberto == 0) {
         MensagemAtencao(QStringLiteral("A impressora não abriu o cupom: nada foi reimpresso."));
         termina();
-        return;
+        return false;
     }
     CupomAberto = true;
     vk::dispositivos::EsperaImpressora(800);
@@ -264,19 +403,17 @@ void TfrmFrenteBD::ReimprimeItensCupom()
     }
     const bool imprimeBarra = marcado(QStringLiteral("chkImprimeBarra"));
     const int escolhaCodigo = config(QStringLiteral("comboCodigo")).left(2).toInt();
-    for (const QVariantMap& it : m_itensReimpressos) {
-        // The price the item was sold at before a customer discount, when it was stored.
-        const Decimal vlrUni = dec(it.value(QStringLiteral("VLR_UNI"))), vlrUniO = dec(it.value(QStringLiteral("VLR_UNI_O")));
-        const Decimal unitario = vlrUniO > 0 && vlrUniO != vlrUni ? vlrUniO : vlrUni;
-        const Decimal qtd = dec(it.value(QStringLiteral("QTD_VEN")));
+    const auto a = [this](const char* nomeCampo) { return cdsAgrupado.FieldByName(QLatin1String(nomeCampo)); };
+    for (cdsAgrupado.First(); !cdsAgrupado.Eof(); cdsAgrupado.Next()) {
+        const Decimal unitario = a("VLR_UNI").AsDecimal(), qtd = a("QTD_VEN").AsDecimal();
         vk::frente::ProdutoImpresso p;
-        p.codRed = it.value(QStringLiteral("COD_MER")).toInt();
-        p.codBar = texto(it, "cod_bar");
-        p.refMer = texto(it, "ref_mer");
+        p.codRed = a("COD_MER").AsInteger();
+        p.codBar = a("cod_bar").AsString();
+        p.refMer = a("ref_mer").AsString();
         const QString codigo = imprimeBarra ? vk::frente::codigoImpresso(true, escolhaCodigo, m_modeloEstacao, p) : QString::number(p.codRed);
         if (frmFuncoesAplicativo) {
             QString aliquotas;
-            frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(texto(it, "cod_ncm"), uf, aliquotas);
+            frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(a("codNcm").AsString(), uf, aliquotas);
             const double valor = (qtd * unitario).toDouble();
             ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), valor);
             ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), valor);
@@ -286,20 +423,25 @@ void TfrmFrenteBD::ReimprimeItensCupom()
         QtdItens += Decimal(1);
         const auto partes = vk::frente::partesQuantidade(modelo, qtd);
         bool ato = false;
-        const QString aliquota = TrocaAliq_Icms(vk::frente::codigoAliquota(modelo, texto(it, "aliquota"), Decimal(), false, ato));
-        const bool vendido = partes && LibFiscal->Fiscal_SaleItem(codigo, texto(it, "nom_mer").left(30), texto(it, "compl_adc"), partes->inteiro,
-                                                                  partes->decimais, vk::frente::precoMilesimos(unitario), aliquota,
-                                                                  texto(it, "uni_mer"), 1, it.value(QStringLiteral("NRO_ITEM")).toInt()) == 0;
+        const QString aliquota = TrocaAliq_Icms(vk::frente::codigoAliquota(modelo, a("ALIQ_ICMS").AsString(), Decimal(), false, ato));
+        const bool vendido = partes && LibFiscal->Fiscal_SaleItem(codigo, a("APE_CUP").AsString().left(30), a("compl_adc").AsString(),
+                                                                  partes->inteiro, partes->decimais, vk::frente::precoMilesimos(unitario),
+                                                                  aliquota, a("UNI_MER").AsString(), 1, a("N_ITEM").AsInteger()) == 0;
         insertLog_Tmp((vendido ? QStringLiteral("Vendeu item /Cod:") : QStringLiteral("erro Venda item /Cod:")) + codigo);
         if (!vendido) {
             // A copy missing an item is no copy: the receipt is cancelled and nothing is stored.
             LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
             CupomAberto = false;
             MensagemAtencao(QStringLiteral("O item %1 não foi impresso: o cupom da reimpressão foi cancelado e nada foi gravado.")
-                                .arg(it.value(QStringLiteral("NRO_ITEM")).toInt()));
+                                .arg(a("N_ITEM").AsInteger()));
             termina();
-            return;
+            return false;
         }
+    }
+    if (vendaJunta) {
+        // The joined sale stays open on the receipt for its close.
+        atualizaDisplays();
+        return true;
     }
     MemoItens->setText(QtdItens.toString());
     memoQtd->setText(SomaQuantidades.toString());
@@ -309,8 +451,8 @@ void TfrmFrenteBD::ReimprimeItensCupom()
     TextoTributos = linhaTributos();
     TextoTrocoAmigo.clear();
     const auto t2 = [](const Decimal& v) { return v.round(2).toString(); };
-    const QString textoPago = t2(dec(c.value(QStringLiteral("VLR_PAG"))));
-    const QString textoSub = t2(dec(c.value(QStringLiteral("SUB_TOT"))));
+    const QString textoPago = t2(PagoReimpressao);
+    const QString textoSub = t2(SubtotalReimpressao);
     const QString rodape = TextoTributos + TextoTrocoAmigo + MensagemRodape + kCrLf + ResumoParcelas;
     QString mensagem = rodape, acrescimo = t2(dec(c.value(QStringLiteral("VLR_ACR")))), desconto = t2(dec(c.value(QStringLiteral("VLR_DES"))));
     const QString modo = config(QStringLiteral("chkPermiteDigCupom")).left(1);
@@ -326,12 +468,12 @@ void TfrmFrenteBD::ReimprimeItensCupom()
         acrescimo = desconto = QStringLiteral("0");
     }
     // Every printer closes the copy, with the form the sale was paid with.
-    const int fechou = LibFiscal->Fiscal_FechaDireto(textoPago, textoSub, mensagem, operador, texto(c, "forma_pag"), acrescimo, desconto, {}, {},
-                                                      false, {}, 0, dec(c.value(QStringLiteral("VLR_CRE_USADO"))).toDouble());
+    const int fechou = LibFiscal->Fiscal_FechaDireto(textoPago, textoSub, mensagem, operadorReimpressao(), texto(c, "forma_pag"), acrescimo,
+                                                      desconto, {}, {}, false, {}, 0, dec(c.value(QStringLiteral("VLR_CRE_USADO"))).toDouble());
     if (fechou != 0) {
         MensagemAtencao(QStringLiteral("A impressora não concluiu o cupom da reimpressão: a venda não foi gravada outra vez."));
         termina();
-        return;
+        return false;
     }
     CupomAberto = false;
     QString numero, caixa, data;
@@ -339,6 +481,119 @@ void TfrmFrenteBD::ReimprimeItensCupom()
     LibFiscal->Fiscal_StatusECF(5, caixa);
     LibFiscal->Fiscal_StatusECF(3, data);
     if (LibFiscal->EmiteFiscal) GravaCupomReimpressao(QStringLiteral("MFD"), numero.trimmed().toInt(), caixa.trimmed().toInt(), dataDaImpressora(data));
+    termina();
+    return true;
+}
+
+void TfrmFrenteBD::avisoNfceReimpressao(const QString& textoAviso)
+{
+    if (!textoAviso.isEmpty()) insertLog_Tmp(textoAviso);
+    TfrmAvisoAbertura* a = frmAvisoAbertura;
+    if (!a) return;
+    if (textoAviso.isEmpty()) {
+        if (!m_avisoNfceLargo) return;
+        m_avisoNfceLargo = false;
+        a->hide();
+        a->move(a->x() + 57, a->y());
+        a->resize(265, a->height());
+        a->pnlAviso->resize(215, a->pnlAviso->height());
+        a->lbltexto->setText(QStringLiteral("Aguarde..."));
+        return;
+    }
+    if (!m_avisoNfceLargo) {
+        // Wider for the NFC-e's number and series, kept centred.
+        m_avisoNfceLargo = true;
+        a->move(a->x() - 57, a->y());
+        a->resize(480, a->height());
+        a->pnlAviso->resize(430, a->pnlAviso->height());
+    }
+    a->lbltexto->setText(textoAviso);
+    a->show();
+    a->repaint();
+}
+
+void TfrmFrenteBD::reimprimeNfce()
+{
+    const QVariantMap& c = m_cupomReimpresso;
+    const auto termina = [this] {
+        ZeraComponentes();
+        ZeraVendas();
+    };
+    // Only the counter's NFC-e and its receipt sales are NFC-e documents; a fiscal printer's
+    // coupon is refused before anything of it is loaded.
+    const QString tipo = texto(c, "modelo_ecf").toUpper();
+    const bool nova = tipo == QLatin1String("MAT");
+    if (!nova && tipo != QLatin1String("NFC-E")) {
+        MensagemAtencao(QStringLiteral("Esta venda podendo ser reimpressa neste modulo por se tratar de um Cupom Fiscal."));
+        termina();
+        return;
+    }
+    MontaNFCeDoCupomGravado();
+    const Decimal acrescimo = dec(c.value(QStringLiteral("VLR_ACR"))), desconto = dec(c.value(QStringLiteral("VLR_DES"))),
+                  frete = dec(c.value(QStringLiteral("VLR_FRETE")));
+    const Decimal pago = dec(c.value(QStringLiteral("VLR_PAG"))), pago2 = dec(c.value(QStringLiteral("VLR_PAG2")));
+    const Decimal subtotalGravado = dec(c.value(QStringLiteral("SUB_TOT")));
+    if (!nova) {
+        // The stored NFC-e under its own number and series; sent again only when the emitter
+        // has not authorised it yet, with the payments it was stored with.
+        NumeroNfce = c.value(QStringLiteral("NRO_CUPOM")).toInt();
+        SerieNfce = c.value(QStringLiteral("NRO_CX")).toInt();
+        TotalVenda = dec(c.value(QStringLiteral("VLR_PRO")));
+        Subtotal = subtotalGravado;
+        mostraValor(edtVlrPago1, pago - pago2);
+        mostraValor(edtVlrPago2, pago2);
+    } else {
+        NumeroNfce = 0;
+        coleta_nro_nota_NFCe();
+        const Decimal total = TotalProdutosReimpressao.round(2);
+        if (total != subtotalGravado) {
+            TotalVenda = total;
+            Subtotal = total + acrescimo + frete - desconto;
+        } else {
+            TotalVenda = dec(c.value(QStringLiteral("VLR_PRO")));
+            Subtotal = subtotalGravado;
+        }
+        mostraValor(edtVlrPago1, Subtotal);
+        edtCliente->setText(texto(c, "nom_cli"));
+        edtCpf->setText(texto(c, "cpf_cli"));
+        if ((edtCliente->text().isEmpty() || edtCpf->text().isEmpty()) && ConfirmaSimNao(QStringLiteral("Cliente não informado... deseja cadastrar CPF?"))) {
+            TfrmLerCpfNome prompt(this);
+            if (vk::ui::execModal(prompt) == QDialog::Accepted) {
+                edtCpf->setText(prompt.edtCpf->text().trimmed());
+                edtCliente->setText(prompt.edtCliente->text().trimmed());
+            }
+        }
+    }
+    mostraValor(edtVlrAc, acrescimo);
+    mostraValor(edtVlrDes, desconto);
+    mostraValor(edtFrete, frete);
+
+    const QString numeroSerie = QString::number(NumeroNfce) + QLatin1Char('/') + QString::number(SerieNfce);
+    avisoNfceReimpressao(QStringLiteral("Aguarde retorno NFC-e ") + numeroSerie);
+    // A receipt sale becomes a document issued now; the stored NFC-e keeps its own date.
+    const QDate hoje = QDate::currentDate();
+    if (Processa_Nfc_e_Valida(QString(), nova ? hoje : c.value(QStringLiteral("DATA_CUPOM")).toDate())) {
+        // Stored before it is printed, as a sale closed at the counter is: a print that fails
+        // loses no authorised document.
+        if (nova) GravaCupomReimpressao(QStringLiteral("NFC-E"), NumeroNfce, SerieNfce, hoje);
+        avisoNfceReimpressao(QStringLiteral("Aguarde imprimindo NFC-e ") + numeroSerie);
+        const QStringList pagamentos =
+            Ajusta_print_Acres_desc_NFCE(texto(c, "forma_pag"), texto(c, "forma_pag2"), acrescimo, desconto, frete, Subtotal, pago - pago2, pago2,
+                                         dec(c.value(QStringLiteral("VLR_TRO"))), dec(c.value(QStringLiteral("VLR_CRE_USADO"))));
+        TextoTrocoAmigo.clear();
+        if (frmPrintNFC_E)
+            frmPrintNFC_E->Imprimir_a_NFC_E(TextoTrocoAmigo + MensagemRodape + kCrLf + ParcelasNFCe, PortaImpressora,
+                                            LibFiscal ? LibFiscal->MarcaNFCe : QString(), QStringLiteral("Via consumidor"), {}, TotalVenda,
+                                            pagamentos, false, true, 1, config(QStringLiteral("edtImagemA4")), config(QStringLiteral("edtLogo")),
+                                            config(QStringLiteral("edtLogoAdicional")));
+    } else if (nova && frmFuncoesAplicativo) {
+        // Nothing is printed or stored, and the number goes back for the next NFC-e (after a
+        // 998 the emitter gave it up itself: the one taken in its place goes back).
+        NfceNaoAutorizada();
+        frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
+        if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
+    }
+    avisoNfceReimpressao({});
     termina();
 }
 
@@ -356,6 +611,9 @@ bool TfrmFrenteBD::GravaCupomReimpressao(const QString& tipo, int numero, int ca
     const QString codCli = QString::number(c.value(QStringLiteral("COD_CLI")).toInt());
     const QString codVen = QString::number(c.value(QStringLiteral("COD_VEN")).toInt());
     const auto num = [](const QVariant& v) { return dec(v).toString(); };
+    // The buyer typed for a new NFC-e where the stored sale had none.
+    const QString nomeCliente = texto(c, "nom_cli").isEmpty() ? edtCliente->text().trimmed() : texto(c, "nom_cli");
+    const QString cpfCliente = texto(c, "cpf_cli").isEmpty() ? edtCpf->text().trimmed() : texto(c, "cpf_cli");
     try {
         Operacao op(m_ctx);
         TdtmAplicativo& api = op.aplicativo();
@@ -385,9 +643,9 @@ bool TfrmFrenteBD::GravaCupomReimpressao(const QString& tipo, int numero, int ca
             QStringLiteral("VLR_PAG"), num(c.value(QStringLiteral("VLR_PAG"))),
             QStringLiteral("VLR_TRO"), num(c.value(QStringLiteral("VLR_TRO"))),
             QStringLiteral("TIP_VEN"), texto(c, "tip_ven").left(5),
-            QStringLiteral("NOM_CLI"), texto(c, "nom_cli").toUpper().left(50),
+            QStringLiteral("NOM_CLI"), nomeCliente.toUpper().left(50),
             QStringLiteral("END_CLI"), texto(c, "end_cli").left(50),
-            QStringLiteral("CPF_CLI"), texto(c, "cpf_cli").left(18),
+            QStringLiteral("CPF_CLI"), cpfCliente.left(18),
             QStringLiteral("OPERADOR"), edtVendedor->currentText().left(30),
             QStringLiteral("CID_CLI"), texto(c, "cid_cli").left(30),
             QStringLiteral("COD_FORMA"), QStringLiteral("0"),
@@ -399,30 +657,38 @@ bool TfrmFrenteBD::GravaCupomReimpressao(const QString& tipo, int numero, int ca
             QStringLiteral("OBS_2"), texto(c, "obs_2").toUpper().left(50),
             QStringLiteral("NRO_TAB"), QStringLiteral("0"),
         });
-        for (const QVariantMap& it : m_itensReimpressos) {
+        // The items as the reprint loaded them, with their NFC-e tax data on the NFC-e printer.
+        const auto f = [this](const char* nomeCampo) { return tblItensPacote.FieldByName(QLatin1String(nomeCampo)); };
+        const auto n = [&f](const char* nomeCampo) { return f(nomeCampo).AsDecimal().toString(); };
+        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
             const QVariantMap produto = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"),
-                                                          {{QStringLiteral("c"), it.value(QStringLiteral("COD_MER"))}}, QStringLiteral("VLR_COM, VLR_CUS"));
-            const Decimal vlrUni = dec(it.value(QStringLiteral("VLR_UNI"))), vlrUniO = dec(it.value(QStringLiteral("VLR_UNI_O")));
-            const Decimal unitario = vlrUniO > 0 && vlrUniO != vlrUni ? vlrUniO : vlrUni;
-            const Decimal qtd = dec(it.value(QStringLiteral("QTD_VEN")));
+                                                          {{QStringLiteral("c"), f("cod_mer").AsInteger()}}, QStringLiteral("VLR_COM, VLR_CUS"));
             api.INSERTFILE(QStringLiteral("ItensCupom"), {
                 QStringLiteral("NRO_CUPOM"), nCupom,
                 QStringLiteral("NRO_CX"), nCaixa,
-                QStringLiteral("NRO_ITEM"), QString::number(it.value(QStringLiteral("NRO_ITEM")).toInt()),
-                QStringLiteral("COD_MER"), QString::number(it.value(QStringLiteral("COD_MER")).toInt()),
+                QStringLiteral("NRO_ITEM"), QString::number(f("Nro_Item").AsInteger()),
+                QStringLiteral("COD_MER"), QString::number(f("cod_mer").AsInteger()),
                 QStringLiteral("VLR_COM"), num(produto.value(QStringLiteral("VLR_COM"))),
                 QStringLiteral("VLR_CUS"), num(produto.value(QStringLiteral("VLR_CUS"))),
                 QStringLiteral("COD_CLI"), codCli,
                 QStringLiteral("COD_VEN"), codVen,
                 QStringLiteral("COD_FORMA"), QStringLiteral("0"),
-                QStringLiteral("VLR_UNI"), unitario.toString(),
-                QStringLiteral("SUB_TOT"), (unitario * qtd).round(2).toString(),
-                QStringLiteral("QTD_VEN"), qtd.toString(),
-                QStringLiteral("ALIQUOTA"), texto(it, "aliquota").left(2),
+                QStringLiteral("VLR_UNI"), n("vlr_uni"),
+                QStringLiteral("SUB_TOT"), n("sub_tot"),
+                QStringLiteral("QTD_VEN"), n("qtd_ven"),
+                QStringLiteral("ALIQUOTA"), f("aliquota").AsString().left(2),
                 QStringLiteral("DATA_CUPOM"), mda,
                 QStringLiteral("HORA"), hora,
                 QStringLiteral("QTD_PEND"), QStringLiteral("0"),
-                QStringLiteral("Id_GRADE"), QString::number(it.value(QStringLiteral("ID_GRADE")).toInt()),
+                QStringLiteral("Id_GRADE"), QString::number(f("id_Grade").AsInteger()),
+                QStringLiteral("cfop_nfce"), f("cfop_vda").AsString(),
+                QStringLiteral("cst_Pc"), QString::number(f("cst_PC").AsInteger()),
+                QStringLiteral("cst_Icms"), f("cst_icms").AsString(),
+                QStringLiteral("aliq_Pis"), n("aliq_pis"),
+                QStringLiteral("aliq_cofins"), n("aliq_cofins"),
+                QStringLiteral("aliq_icms"), n("aliq_icms"),
+                QStringLiteral("Aliq_icms_st"), n("aliq_icm_st"),
+                QStringLiteral("e_servico"), f("e_servic").AsString(),
                 QStringLiteral("NRO_TAB"), QStringLiteral("0"),
             });
             // No stock movement: the stored sale moved it when it was first stored.

@@ -312,14 +312,15 @@ TEST_F(GravacaoVendaTest, NoStockMovementAndReprintStoreHeaderAndItemsOnly)
         ASSERT_TRUE(r.gravada) << r.erro.toStdString();
         EXPECT_FALSE(v.ModoReimpressao);
         EXPECT_EQ(conta(QStringLiteral("ITENSCUPOM")), 2);
-        EXPECT_EQ(valor(QStringLiteral("SELECT BAIXA_ESTOQUE FROM CUPOM_FISCAL")).toString(),
-                  reimpressao ? QStringLiteral("T") : QStringLiteral("F"));
+        // A reprint joins sales that lowered their stock when stored: it lowers none, even with
+        // the stock check box hidden, and is stored so that its cancellation gives none back.
+        EXPECT_EQ(valor(QStringLiteral("SELECT BAIXA_ESTOQUE FROM CUPOM_FISCAL")).toString(), QStringLiteral("F"));
         EXPECT_TRUE(titulos().isEmpty());
         EXPECT_TRUE(linhasEm(*receber, QStringLiteral("SELECT NRO_PAR FROM CONTASRECEBIDAS")).isEmpty());
         EXPECT_TRUE(entradas().isEmpty());
         EXPECT_TRUE(caixaGeral().isEmpty());
     }
-    EXPECT_EQ(estoque(10), QStringLiteral("98.00")); // only the reprint lowered it
+    EXPECT_EQ(estoque(10), QStringLiteral("100.00"));
 }
 
 TEST_F(GravacaoVendaTest, SerialNumbersUpdatedAndInserted)
