@@ -1,7 +1,9 @@
 // The reprint of a stored counter sale on the printer simulator: the sale sold again with its
 // stored prices, payment form and its own tax line, closed before it is stored again under the
 // printer's number with no second stock movement; the typed-number footer; the dot-matrix and
-// graphic printers, which store nothing; the password; a sale that is not found.
+// graphic printers, which store nothing; the password; a sale that is not found; two sales
+// joined into one new sale, closed and stored with no stock, desk or cash-book entries; the
+// search's print action.
 #include "FechamentoFixture.h"
 
 #include <data/ConfigGeral.h>
@@ -9,6 +11,7 @@
 #include <devices/drivers/LibMatricial.h>
 #include <tests/devices/PortasTeste.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 
@@ -43,6 +46,20 @@ protected:
     {
         TfrmFrenteBD::buscaCupomReimpressao = nullptr;
         FechamentoFixture::TearDown();
+    }
+    // A stored receipt sale (number 77, desk 3, yesterday) of one PRESUNTO at 7.50 for `cliente`.
+    QString vendaDoCliente(int cliente)
+    {
+        const QDate ontem = QDate::currentDate().addDays(-1);
+        sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, HORA, COD_CLI, COD_VEN, VLR_PRO, SUB_TOT, VLR_PAG, "
+                           "TIP_VEN, FORMA_PAG, MODELO_ECF, BAIXA_ESTOQUE, NOM_CLI) "
+                           "VALUES (77, 3, :d, '10:00:00', :c, 1, 7.5, 7.5, 7.5, 'V', 'DINHEIRO', 'MAT', 'T', 'JOSE DA SILVA')"),
+            {{QStringLiteral("d"), ontem}, {QStringLiteral("c"), cliente}});
+        sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, NRO_ITEM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, ALIQUOTA) "
+                           "VALUES (77, 3, :d, 1, 3, 1, 7.5, 7.5, 'FF')"),
+            {{QStringLiteral("d"), ontem}});
+        EXPECT_TRUE(aplicativo->dtmCommit());
+        return QStringLiteral("77^3^") + ontem.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('^');
     }
     QString estoque(int produto) { return valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = %1").arg(produto)).toString(); }
     int buscas = 0;
@@ -174,6 +191,95 @@ TEST_F(Reimpressao, ThePasswordDecidesAndASaleNotFoundIsToldWithNothingPrinted)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_TRUE(sim->argumentos(QStringLiteral("Bematech_FI_AbreCupom")).isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 0);
+}
+
+TEST_F(Reimpressao, TwoSalesJoinedAreClosedAsOneNewSaleWithNoStockDeskOrCashBookEntries)
+{
+    const QString primeira = vendaGravada(); // no customer
+    vk::db::Query(receber->mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CPF) "
+                                                  "VALUES (50, 'JOSE DA SILVA', 'A', 'F', '111.444.777-35')"), {})
+        .ExecSQL();
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QString segunda = vendaDoCliente(50);
+    ligaTresBancos(); // a cash sale closed now would post to the cash book
+    form.reset();
+    abre();
+    const QString estoques = estoque(1) + estoque(2) + estoque(3);
+    sim->limpaChamadas();
+    buscaResponde(primeira + QLatin1Char(';') + segunda);
+
+    form->btnReimprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    // One new receipt with the three items, numbered anew, left open with the payment panel.
+    EXPECT_EQ(sim->chamadas(QStringLiteral("Bematech_FI_AbreCupom")).size(), 1);
+    EXPECT_EQ(itensImpressos().size(), 3);
+    EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("1"));
+    EXPECT_TRUE(form->CupomAberto);
+    EXPECT_TRUE(form->PanelFec->isVisible());
+    EXPECT_EQ(form->TotalVenda, Decimal::parse(QStringLiteral("27.50")));
+    // The customer of the first sale that has one.
+    EXPECT_EQ(form->edtCod->text(), QStringLiteral("50"));
+    EXPECT_EQ(form->edtCliente->text(), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(form->edtVendedor->currentData().toInt(), 1);
+    EXPECT_FALSE(form->chkBaixarEstoque->isChecked() || form->chkBaixarEstoque->isEnabled());
+    EXPECT_FALSE(form->chkPendenteEntrega->isChecked() || form->chkPendenteEntrega->isEnabled());
+    EXPECT_TRUE(form->ModoReimpressao && form->TitulosSemBaixa);
+
+    // A close whose storing fails keeps the reprint's mode for the next F9.
+    form->edtPlanoContas->setText(QStringLiteral("1.2.05"));
+    form->mostraValor(form->edtVlrPago1, Decimal(30));
+    form->edtVlrPago1Exit();
+    falhaNaMarca = QStringLiteral("9 / ");
+    dialogs.expect(QStringLiteral("A venda não foi gravada")).accept();
+    form->btnConfirmarClick();
+    EXPECT_TRUE(form->ModoReimpressao);
+    EXPECT_TRUE(form->PanelFec->isVisible());
+    falhaNaMarca.clear();
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(form->ModoReimpressao);
+
+    const QString coo = QString::number(sim->numero(QStringLiteral("contador.cupom")));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_CLI, BAIXA_ESTOQUE, MODELO_ECF, SUB_TOT FROM CUPOM_FISCAL WHERE NRO_CUPOM = ") + coo),
+              QStringList{QStringLiteral("50|F|MFD|27.5")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_ITEM, COD_MER FROM ITENSCUPOM WHERE NRO_CUPOM = ") + coo + QStringLiteral(" ORDER BY NRO_ITEM")),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("3|3")}));
+    EXPECT_EQ(estoque(1) + estoque(2) + estoque(3), estoques);
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(Reimpressao, ASaleNotFoundAmongSeveralLeavesTheCounterAsItWas)
+{
+    const QString chave = vendaGravada();
+    sim->limpaChamadas();
+    buscaResponde(chave + QStringLiteral(";999^9^") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('^'));
+    dialogs.expect(QStringLiteral("Venda não encontrada: cupom 999, caixa 9")).accept();
+    form->btnReimprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(sim->chamadas(QStringLiteral("Bematech_FI_AbreCupom")).isEmpty());
+    EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
+    EXPECT_FALSE(form->ModoReimpressao || form->CupomAberto);
+}
+
+TEST_F(Reimpressao, ThePrintActionRunsThePromissoryNoteOnlyWithItsSetting)
+{
+    const QString chave = vendaGravada();
+    for (const bool nota : {false, true}) {
+        SCOPED_TRACE(nota);
+        ajuste(QStringLiteral("chkImprimirNotaProm"), nota ? QStringLiteral("SIM") : QString());
+        ajuste(QStringLiteral("chkImprimirDupliMer"), QStringLiteral("SIM")); // the trade bill is not offered
+        form.reset();
+        abre();
+        sim->limpaChamadas();
+        buscaResponde(QStringLiteral("print^") + chave);
+        // The cash sale has no titles: the note says so instead of showing an empty page.
+        if (nota) dialogs.expect(QStringLiteral("sem títulos a receber")).accept();
+        form->btnReimprimirClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(sim->chamadas(QStringLiteral("Bematech_FI_AbreCupom")).isEmpty());
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 1);
+    }
 }
 
 } // namespace
