@@ -116,6 +116,23 @@ TEST_F(ReimpressaoNfce, AStoredNfceIsPrintedAgainUnderItsOwnNumberAndNotStoredAg
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
     EXPECT_FALSE(form->ModoReimpressao);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO")).toInt(), 0);
+
+    // A stored NFC-e the emitter has not authorised is sent again first, with the payments it
+    // was stored with, under its own number.
+    TfrmFrenteBD::testarCampoDosItens = nullptr;
+    nfe->UPDATEFILE(QStringLiteral("DANFENFE"), QStringLiteral("STATUS_NFE = 1"), QStringLiteral("NRO_NOTA = :n AND MODELO_NF = 65"),
+                    {{QStringLiteral("n"), numero}});
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    QFile::remove(roteiroPath + QStringLiteral(".recebidos/nfce001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
+                  QLatin1Char('#') + kCnpj + QStringLiteral(".txt"));
+    form->btnReimprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QString texto = recebido(numero);
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = ") + QDate::currentDate().toString(Qt::ISODate) +
+                               QStringLiteral("\r\n    vdup            = 30.00\r\n")))
+        << texto.toStdString();
+    EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), 5);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 1);
 }
 
 TEST_F(ReimpressaoNfce, AReceiptSaleIsEmittedAsANewNfceAndStoredUnderItTodayWithoutStockOrEntries)
