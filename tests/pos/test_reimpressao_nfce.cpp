@@ -1,7 +1,8 @@
 // The reprint on the NFC-e printer, against the emitter's stand-in: a stored NFC-e printed again
 // under its own number and not stored again (its items checked with the register's tax data
 // of today); a receipt sale emitted as a new NFC-e and stored under it with today's date and no
-// stock or entries; a refused one giving its number back; a fiscal printer's coupon refused.
+// stock or entries; a refused one giving its number back; a fiscal printer's coupon refused; two
+// receipt sales joined and closed as one new NFC-e.
 #include "FrenteNfceFixture.h"
 
 #include <core/frmAvisoAbertura.h>
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+
+using vk::Decimal;
 
 namespace {
 
@@ -40,22 +43,22 @@ protected:
         impressao = std::make_unique<TfrmPrintNFC_E>(contexto(), *front);
         impressao->Registro = &console->registro;
     }
-    // A receipt sale ("MAT", number 77, desk 3, yesterday, no buyer): ARROZ 10.00 and two QUEIJO
-    // at 10.00, cash, of kind `tipo`.
-    QString vendaGravada(const QString& tipo = QStringLiteral("MAT"))
+    // A stored sale of kind `tipo` (desk 3, yesterday, no buyer): ARROZ 10.00 and two QUEIJO at
+    // 10.00, cash.
+    QString vendaGravada(const QString& tipo = QStringLiteral("MAT"), int numero = 77)
     {
         const QDate ontem = QDate::currentDate().addDays(-1);
-        const QVariantMap d{{QStringLiteral("d"), ontem}, {QStringLiteral("t"), tipo}};
+        const QVariantMap d{{QStringLiteral("d"), ontem}, {QStringLiteral("t"), tipo}, {QStringLiteral("n"), numero}};
         sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, HORA, COD_CLI, COD_VEN, VLR_PRO, SUB_TOT, VLR_PAG, VLR_PAG2, "
                            "VLR_TRO, TIP_VEN, FORMA_PAG, MODELO_ECF, BAIXA_ESTOQUE) "
-                           "VALUES (77, 3, :d, '10:00:00', 0, 1, 30, 30, 30, 0, 0, 'V', 'DINHEIRO', :t, 'T')"),
+                           "VALUES (:n, 3, :d, '10:00:00', 0, 1, 30, 30, 30, 0, 0, 'V', 'DINHEIRO', :t, 'T')"),
             d);
         for (const char* item : {"1, 1, 1, 10, 10", "2, 2, 2, 10, 20"})
             sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, NRO_ITEM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, ALIQUOTA) "
-                               "VALUES (77, 3, :d, %1, 'FF')").arg(QLatin1String(item)),
-                {{QStringLiteral("d"), ontem}});
+                               "VALUES (:n, 3, :d, %1, 'FF')").arg(QLatin1String(item)),
+                d);
         EXPECT_TRUE(aplicativo->dtmCommit());
-        return QStringLiteral("77^3^") + ontem.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('^');
+        return QString::number(numero) + QStringLiteral("^3^") + ontem.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('^');
     }
     // How many documents the emitter was sent.
     int enviados() const
@@ -218,6 +221,33 @@ TEST_F(ReimpressaoNfce, AFiscalPrinterCouponIsRefusedAndTheCounterReset)
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
     EXPECT_FALSE(form->ModoReimpressao);
     EXPECT_TRUE(form->btnReimprimir->isEnabled());
+}
+
+TEST_F(ReimpressaoNfce, TwoReceiptSalesJoinedAreClosedAsOneNewNfceWithoutStock)
+{
+    const QString chaves = vendaGravada(QStringLiteral("MAT"), 77) + QLatin1Char(';') + vendaGravada(QStringLiteral("MAT"), 78);
+    const QString estoques = linhas(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS ORDER BY COD_RED")).join(QLatin1Char(' '));
+    abre();
+    buscaResponde(chaves);
+    form->btnReimprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_TRUE(form->PanelFec->isVisible());
+    EXPECT_EQ(form->TotalVenda, Decimal(60));
+    EXPECT_EQ(form->tblItensPacote.RecordCount(), 4);
+    form->mostraValor(form->edtVlrPago1, Decimal(60));
+    form->edtVlrPago1Exit();
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QStringList nova = linhas(QStringLiteral("SELECT NRO_CUPOM, MODELO_ECF, BAIXA_ESTOQUE, SUB_TOT FROM CUPOM_FISCAL WHERE MODELO_ECF = 'NFC-E'"));
+    ASSERT_EQ(nova.size(), 1);
+    const int numero = nova[0].section(QLatin1Char('|'), 0, 0).toInt();
+    EXPECT_EQ(nova[0].section(QLatin1Char('|'), 1), QStringLiteral("NFC-E|F|60"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_ITEM, CFOP_NFCE FROM ITENSCUPOM WHERE NRO_CUPOM = ") + QString::number(numero) +
+                     QStringLiteral(" AND NRO_CX = 1 ORDER BY NRO_ITEM")),
+              (QStringList{QStringLiteral("1|5102"), QStringLiteral("2|5102"), QStringLiteral("3|5102"), QStringLiteral("4|5102")}));
+    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    vprod           = 60.00\r\n"))) << recebido(numero).toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS ORDER BY COD_RED")).join(QLatin1Char(' ')), estoques);
+    EXPECT_EQ(contagem(*aplicativo, QStringLiteral("HISTORICOCAIXA")), 0);
 }
 
 } // namespace
