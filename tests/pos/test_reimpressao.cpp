@@ -267,8 +267,9 @@ TEST_F(Reimpressao, ThePrintActionRunsThePromissoryNoteOnlyWithItsSetting)
     const QString chave = vendaGravada();
     for (const bool nota : {false, true}) {
         SCOPED_TRACE(nota);
+        // Both settings off, then both on (the trade bill is not offered).
         ajuste(QStringLiteral("chkImprimirNotaProm"), nota ? QStringLiteral("SIM") : QString());
-        ajuste(QStringLiteral("chkImprimirDupliMer"), QStringLiteral("SIM")); // the trade bill is not offered
+        ajuste(QStringLiteral("chkImprimirDupliMer"), nota ? QStringLiteral("SIM") : QString());
         form.reset();
         abre();
         sim->limpaChamadas();
