@@ -465,6 +465,31 @@ private:
     bool nfceComCartaoSemTef() const;
 public:
 
+    // ---- contas: receivables charged by card through the counter ----
+    // A charge is the current sale: one item of the charge product (setting edtCodRefTefCR) at
+    // the amount, paid as "Cartao Credito" through the ordinary close; storing moves no stock for
+    // it. The receivables window opens the counter in the mode "DO_CONTAS" with ValorContas; the
+    // close turns it into "OPERACAO_CONFIRMADA" once the sale is stored, and "Voltar" ends the
+    // counter with Cancel.
+    bool RecebimentoContasTef = false;
+    QPushButton* btnRecebecontaTef = nullptr; // "Receber contas - TEF"
+    QFrame* pnlTefContas = nullptr;           // the counter's own charge ("INTERNO")
+    QLineEdit* edtvalorTEF = nullptr;
+    QPushButton* btnOkTef = nullptr;
+    QPushButton* btnCancelTef = nullptr;
+    // Starts a charge of the amount in the mode given: the item sold and the payment panel open.
+    void lanca_venda_recebe_TEF(const QString& modo, double valor);
+    void btnRecebecontaTefClick();
+    void btnOkTefClick();
+    void btnCancelTefClick();
+private:
+    void criaCobrancaContas();
+    // "Voltar" during a charge: the charge is dropped and the counter reset.
+    void encerraCobrancaContas();
+    // The NFC-e number taken for a sale that will not be emitted goes back to the series.
+    void devolveNumeroNfce();
+public:
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 

@@ -603,7 +603,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     v.PendenteEntrega = chkPendenteEntrega->isChecked();
     v.BaixarEstoqueVisivel = !chkBaixarEstoque->isHidden();
     v.BaixarEstoque = chkBaixarEstoque->isChecked();
-    v.ReceberCartao = ModoAbertura == QLatin1String("DO_CONTAS");
+    v.ReceberCartao = RecebimentoContasTef;
     v.NroPacoteCarregado = NroPacoteCarregado;
     v.OrigemPacote = TipoVenda;
     v.UsuarioLogado = m_ctx.gerencia ? m_ctx.gerencia->Usuario : QString();
