@@ -149,6 +149,16 @@ protected:
         return gerenciadores.back();
     }
 
+    // The requests the manager took, once it took one of that kind (the dial kind hands its
+    // confirmation over without waiting for it to be taken).
+    QStringList tiposRecebidos(const Gerenciador& g, const QString& ultimo)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!g.tipos().contains(ultimo) && t.elapsed() < 5000) espera(10);
+        return g.tipos();
+    }
+
     // The exchange files of a kind's payment left behind (none once it is confirmed or undone).
     QStringList arquivosDoPagamento(const QString& tipo) const
     {
