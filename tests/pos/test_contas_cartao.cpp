@@ -3,7 +3,8 @@
 // the counter's own panel; the panel refused on a sale with items; a missing product setting; and
 // the answers the receivables window gets: Cancel after "Voltar", completed only once the NFC-e
 // of the charge was authorised and its sale stored (without stock), not completed after a refused
-// emission.
+// emission; and the charge paid through the TEF manager.
+#include "FechamentoTefFixture.h"
 #include "FrenteNfceFixture.h"
 
 #include <finance/receivables/ReceberContasAgrupadas.h>
@@ -310,6 +311,72 @@ TEST_F(ContasCartaoNfce, ARefusedEmissionLeavesTheChargeNotCompletedAndGivesItsN
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 0);
     // The refused number goes back to the series for the next sale.
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_NF, TIPO_NOTA FROM NFE_REPOSITORIO")), QStringList{QString::number(numero) + QStringLiteral("|NFCE")});
+}
+
+// The charge paid by card through the TEF manager at the close, on the fiscal printer.
+class ContasCartaoTef : public vk::test::FechamentoTefFixture {
+protected:
+    void SetUp() override
+    {
+        FechamentoTefFixture::SetUp();
+        if (HasFatalFailure()) return;
+        produtoDeCobranca(*this);
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    void TearDown() override
+    {
+        TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
+        FechamentoTefFixture::TearDown();
+    }
+
+public:
+    using FechamentoTefFixture::ajuste;
+    using FechamentoTefFixture::contexto;
+    using FechamentoTefFixture::dialogs;
+    using FechamentoTefFixture::sql;
+};
+
+TEST_F(ContasCartaoTef, AnApprovedPaymentCompletesTheChargeOnceItsSaleIsStored)
+{
+    ligaTef({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    const bool cobrado = cobraPeloCaixa(*this, 150.0, [&](TfrmFrenteBD& f) {
+        confereCobranca(f, Decimal(150));
+        QTest::keyClick(&f, Qt::Key_F9);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), int(QDialog::Accepted));
+        EXPECT_EQ(f.ModoAbertura, QStringLiteral("OPERACAO_CONFIRMADA"));
+    });
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(cobrado);
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
+    const auto crt = g.pedidos().value(1);
+    EXPECT_EQ(crt.value(QStringLiteral("003-000")), QStringLiteral("15000"));
+    EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("0"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM, SUB_TOT, BAIXA_ESTOQUE FROM CUPOM_FISCAL")),
+              QStringList{QString::number(crt.value(QStringLiteral("002-000")).toInt()) + QStringLiteral("|150|F")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), kProdutoCobranca}}).toDouble(), 0.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")).toInt(), 0);
+}
+
+TEST_F(ContasCartaoTef, ADeclinedPaymentLeavesTheChargeOpenAndVoltarReportsItNotCompleted)
+{
+    ligaTef({QLatin1String(vk::tef::kSitef)});
+    iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT recusa msg=TRANSACAO_NEGADA\n"));
+    const bool cobrado = cobraPeloCaixa(*this, 150.0, [&](TfrmFrenteBD& f) {
+        dialogs.expect(QStringLiteral("TRANSACAO NEGADA")).click(QStringLiteral("Fechar"));
+        QTest::keyClick(&f, Qt::Key_F9);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.PanelFec->isVisible());
+        EXPECT_EQ(f.ModoAbertura, QStringLiteral("DO_CONTAS"));
+        dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).accept();
+        f.btnRetClick();
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(cobrado);
+    EXPECT_EQ(cuponsGravados(), 0);
+    EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("0"));
 }
 
 } // namespace
