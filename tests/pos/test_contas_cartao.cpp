@@ -22,40 +22,46 @@ namespace {
 
 constexpr int kProdutoCobranca = 9;
 
-// The charge product (a service without stock) and the setting that names it.
-template <class Fixture>
-void produtoDeCobranca(Fixture& t, const QString& configurado = QString::number(kProdutoCobranca))
-{
-    t.sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, VLR_VEN_2, VLR_VEN_3, PRO_ATIVO, UNI_MER, "
-                         "ICM_PROG, QTD_EST, QTD_EST_2, TEM_GRADE, PRO_SERVICO, PRO_EST, ALIQ_ICMS) "
-                         "VALUES (:c, '999', 'RECEBIMENTO DE CONTAS', 'RECEBIMENTO DE CONTAS', 0, 0, 0, 'T', 'UN', '01', 0, 0, 'F', 'T', "
-                         "'F', 18)"),
-          {{QStringLiteral("c"), kProdutoCobranca}});
-    t.ajuste(QStringLiteral("edtCodRefTefCR"), configurado);
-}
+// A counter fixture with the charge product (a service without stock) and the setting that
+// names it, and the receivables window's door to the counter.
+template <class Base>
+class Cobranca : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (Base::HasFatalFailure()) return;
+        this->sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, VLR_VEN_2, VLR_VEN_3, PRO_ATIVO, "
+                                 "UNI_MER, ICM_PROG, QTD_EST, QTD_EST_2, TEM_GRADE, PRO_SERVICO, PRO_EST, ALIQ_ICMS) "
+                                 "VALUES (:c, '999', 'RECEBIMENTO DE CONTAS', 'RECEBIMENTO DE CONTAS', 0, 0, 0, 'T', 'UN', '01', 0, 0, "
+                                 "'F', 'T', 'F', 18)"),
+                  {{QStringLiteral("c"), kProdutoCobranca}});
+        ASSERT_TRUE(this->aplicativo->dtmCommit());
+        this->ajuste(QStringLiteral("edtCodRefTefCR"), QString::number(kProdutoCobranca));
+    }
 
-// The receivables window's charge: the counter run modally as the program's wiring runs it,
-// `noCaixa` played on it once its first activation ran (`naAtivacao` queues the windows that
-// activation shows).
-template <class Fixture>
-bool cobraPeloCaixa(Fixture& t, double valor, std::function<void(TfrmFrenteBD&)> noCaixa, std::function<void()> naAtivacao = {})
-{
-    TfrmReceberContasAgrupadas::abreFrenteCaixa = [&t](double v, QWidget* pai) {
-        TfrmFrenteBD frente(t.contexto(), pai);
-        frente.ModoAbertura = QStringLiteral("DO_CONTAS");
-        frente.ValorContas = v;
-        vk::ui::execModal(frente);
-        return frente.ModoAbertura;
-    };
-    t.dialogs.expect(QStringLiteral("Frente de Caixa")).inspect([noCaixa, naAtivacao](QDialog& d) {
-        if (naAtivacao) naAtivacao();
-        QCoreApplication::processEvents(); // the first activation
-        noCaixa(static_cast<TfrmFrenteBD&>(d));
-    });
-    const bool cobrado = TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor);
-    TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
-    return cobrado;
-}
+    // The receivables window's charge: the counter run modally as the program's wiring runs it,
+    // `noCaixa` played on it once its first activation ran (`naAtivacao` queues the windows that
+    // activation shows).
+    bool cobraPeloCaixa(double valor, std::function<void(TfrmFrenteBD&)> noCaixa, std::function<void()> naAtivacao = {})
+    {
+        TfrmReceberContasAgrupadas::abreFrenteCaixa = [this](double v, QWidget* pai) {
+            TfrmFrenteBD frente(this->contexto(), pai);
+            frente.ModoAbertura = QStringLiteral("DO_CONTAS");
+            frente.ValorContas = v;
+            vk::ui::execModal(frente);
+            return frente.ModoAbertura;
+        };
+        this->dialogs.expect(QStringLiteral("Frente de Caixa")).inspect([noCaixa, naAtivacao](QDialog& d) {
+            if (naAtivacao) naAtivacao();
+            QCoreApplication::processEvents(); // the first activation
+            noCaixa(static_cast<TfrmFrenteBD&>(d));
+        });
+        const bool cobrado = TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor);
+        TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
+        return cobrado;
+    }
+};
 
 // The charge on the counter: one item of the product at the amount, sold, and the payment panel
 // open on "Cartao Credito" for that amount.
@@ -79,33 +85,21 @@ void confereCobranca(TfrmFrenteBD& f, const Decimal& valor)
     EXPECT_EQ(f.lblsub->text(), f.textoMoeda(valor));
 }
 
-class ContasCartao : public vk::test::FrenteFixture {
+class ContasCartao : public Cobranca<vk::test::FrenteFixture> {
 protected:
     void SetUp() override
     {
-        FrenteFixture::SetUp();
+        Cobranca::SetUp();
         if (HasFatalFailure()) return;
-        produtoDeCobranca(*this);
         // The charge product has no stock: selling it must not be stopped by the stock rules.
         ajuste(QStringLiteral("chkBloquearVendaNeg"), QStringLiteral("SIM"));
     }
-    void TearDown() override
-    {
-        TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
-        FrenteFixture::TearDown();
-    }
-
-public:
-    using FrenteFixture::ajuste;
-    using FrenteFixture::contexto;
-    using FrenteFixture::dialogs;
-    using FrenteFixture::sql;
 };
 
 TEST_F(ContasCartao, TheReceivablesWindowsChargeIsOneItemAtTheAmountWithThePanelOnTheCreditCard)
 {
     bool visto = false;
-    const bool cobrado = cobraPeloCaixa(*this, 150.0, [&](TfrmFrenteBD& f) {
+    const bool cobrado = cobraPeloCaixa(150.0, [&](TfrmFrenteBD& f) {
         EXPECT_EQ(f.ModoAbertura, QStringLiteral("DO_CONTAS"));
         confereCobranca(f, Decimal(150));
         ASSERT_EQ(itensImpressos().size(), 1);
@@ -191,7 +185,7 @@ TEST_F(ContasCartao, WithoutTheChargeProductTheWindowGetsTheCounterBackEmptyAndV
                           Caso{QStringLiteral("77"), QStringLiteral("Produto para cobrança de contas com TEF não localizado (código reduzido 77).")}}) {
         ajuste(QStringLiteral("edtCodRefTefCR"), c.configurado);
         const bool cobrado = cobraPeloCaixa(
-            *this, 150.0,
+            150.0,
             [](TfrmFrenteBD& f) {
                 EXPECT_EQ(f.tblItensPacote.RecordCount(), 0);
                 EXPECT_FALSE(f.RecebimentoContasTef);
@@ -208,26 +202,20 @@ TEST_F(ContasCartao, WithoutTheChargeProductTheWindowGetsTheCounterBackEmptyAndV
 }
 
 // The charge closed on an NFC-e paid on a card machine, its card data typed at the close.
-class ContasCartaoNfce : public vk::test::FrenteNfce {
+class ContasCartaoNfce : public Cobranca<vk::test::FrenteNfce> {
 protected:
     void SetUp() override
     {
-        FrenteNfce::SetUp();
+        Cobranca::SetUp();
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
         caixaVKQ->dtmConectBanco(true);
-        produtoDeCobranca(*this);
         sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_PC = 4, COD_TRI_NFCE = 9, COD_NCM = '00000000' WHERE COD_RED = :c"),
             {{QStringLiteral("c"), kProdutoCobranca}});
         sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
                            "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE', 8)"));
         ASSERT_TRUE(aplicativo->dtmCommit());
         ajuste(QStringLiteral("chk_band_cartao_PDV"), QStringLiteral("T"));
-    }
-    void TearDown() override
-    {
-        TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
-        FrenteNfce::TearDown();
     }
     // The card-data prompt answered with the brand and an authorisation.
     void cartaoDigitado(const QString& autorizacao)
@@ -237,18 +225,12 @@ protected:
             .fill(QStringLiteral("edtAutorizacao"), autorizacao)
             .click(QStringLiteral("Confirma"));
     }
-
-public:
-    using FrenteNfce::ajuste;
-    using FrenteNfce::contexto;
-    using FrenteNfce::dialogs;
-    using FrenteNfce::sql;
 };
 
 TEST_F(ContasCartaoNfce, TheChargeIsCompletedOnlyOnceItsNfceIsAuthorisedAndStoredWithoutStock)
 {
     int numero = 0;
-    const bool cobrado = cobraPeloCaixa(*this, 150.0, [&](TfrmFrenteBD& f) {
+    const bool cobrado = cobraPeloCaixa(150.0, [&](TfrmFrenteBD& f) {
         confereCobranca(f, Decimal(150));
         // Esc in the card-data prompt: the card row is refused before anything is sent, the
         // charge stays open and is not confirmed.
@@ -289,7 +271,7 @@ TEST_F(ContasCartaoNfce, TheChargeIsCompletedOnlyOnceItsNfceIsAuthorisedAndStore
 TEST_F(ContasCartaoNfce, ARefusedEmissionLeavesTheChargeNotCompletedAndGivesItsNumberBack)
 {
     int numero = 0;
-    const bool cobrado = cobraPeloCaixa(*this, 150.0, [&](TfrmFrenteBD& f) {
+    const bool cobrado = cobraPeloCaixa(150.0, [&](TfrmFrenteBD& f) {
         confereCobranca(f, Decimal(150));
         f.coleta_nro_nota_NFCe(); // the number the close will send
         numero = f.NumeroNfce;
@@ -314,33 +296,13 @@ TEST_F(ContasCartaoNfce, ARefusedEmissionLeavesTheChargeNotCompletedAndGivesItsN
 }
 
 // The charge paid by card through the TEF manager at the close, on the fiscal printer.
-class ContasCartaoTef : public vk::test::FechamentoTefFixture {
-protected:
-    void SetUp() override
-    {
-        FechamentoTefFixture::SetUp();
-        if (HasFatalFailure()) return;
-        produtoDeCobranca(*this);
-        ASSERT_TRUE(aplicativo->dtmCommit());
-    }
-    void TearDown() override
-    {
-        TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
-        FechamentoTefFixture::TearDown();
-    }
-
-public:
-    using FechamentoTefFixture::ajuste;
-    using FechamentoTefFixture::contexto;
-    using FechamentoTefFixture::dialogs;
-    using FechamentoTefFixture::sql;
-};
+class ContasCartaoTef : public Cobranca<vk::test::FechamentoTefFixture> {};
 
 TEST_F(ContasCartaoTef, AnApprovedPaymentCompletesTheChargeOnceItsSaleIsStored)
 {
     ligaTef({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
-    const bool cobrado = cobraPeloCaixa(*this, 150.0, [&](TfrmFrenteBD& f) {
+    const bool cobrado = cobraPeloCaixa(150.0, [&](TfrmFrenteBD& f) {
         confereCobranca(f, Decimal(150));
         QTest::keyClick(&f, Qt::Key_F9);
         EXPECT_FALSE(f.isVisible());
@@ -363,7 +325,7 @@ TEST_F(ContasCartaoTef, ADeclinedPaymentLeavesTheChargeOpenAndVoltarReportsItNot
 {
     ligaTef({QLatin1String(vk::tef::kSitef)});
     iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT recusa msg=TRANSACAO_NEGADA\n"));
-    const bool cobrado = cobraPeloCaixa(*this, 150.0, [&](TfrmFrenteBD& f) {
+    const bool cobrado = cobraPeloCaixa(150.0, [&](TfrmFrenteBD& f) {
         dialogs.expect(QStringLiteral("TRANSACAO NEGADA")).click(QStringLiteral("Fechar"));
         QTest::keyClick(&f, Qt::Key_F9);
         EXPECT_TRUE(f.isVisible());
