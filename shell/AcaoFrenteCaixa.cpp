@@ -15,30 +15,21 @@
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/tef/Tef.h>
 #include <devices/tef/frmTEFSitef.h>
+#include <finance/receivables/ReceberContasAgrupadas.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <pos/counter/frmLerTroco.h>
+#include <pos/cashdesk/EstornoVenda.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 
-void AcaoFrenteCaixa(bool segundoCaixa)
+namespace {
+
+// Shows the counter modally with what it needs for its life (its NFC-e receipt form, the change
+// donation prompt, the receivables and customer modules); `prepara` sets the window before it is
+// shown. Answers the mode the counter ended in.
+QString executaFrente(const std::function<void(TfrmFrenteBD&)>& prepara, QWidget* pai)
 {
-    if (!dtmAplicativo) return;
-    if (segundoCaixa) {
-        vk::db::Query q(dtmAplicativo->mainDb, QStringLiteral("SELECT COUNT(*) N FROM CONFIG WHERE NRO_HD = 'FRENTE2'"), {});
-        q.Open();
-        if (q.FieldByName(QStringLiteral("N")).AsInteger() == 0) {
-            vk::db::Query(dtmAplicativo->mainDb,
-                          QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM, CONTROLE_C, NRO_PARCELAS, PERIODO_MEDIO) "
-                                         "VALUES ('FRENTE2', 1, 'COM1', 1, 1, 30)"),
-                          {})
-                .ExecSQL();
-            if (!dtmAplicativo->dtmCommit()) {
-                MensagemAtencao(dtmAplicativo->erroCommit());
-                return;
-            }
-        }
-    }
     // The counter's own NFC-e receipt form: its item check, its drawer and, at the close, the
     // DANFE NFC-e.
     std::unique_ptr<TfrmPrintNFC_E> nfce;
@@ -59,10 +50,34 @@ void AcaoFrenteCaixa(bool segundoCaixa)
         dtmReceber->dtmConectBanco(true);
         if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();
     }
-    TfrmFrenteBD form(Contexto::doPrograma(), frmPrincipal);
-    form.SegundoCaixa = segundoCaixa;
+    TfrmFrenteBD form(Contexto::doPrograma(), pai);
+    prepara(form);
     form.setWindowState(Qt::WindowMaximized);
     vk::ui::execModal(form);
+    return form.ModoAbertura;
+}
+
+} // namespace
+
+void AcaoFrenteCaixa(bool segundoCaixa)
+{
+    if (!dtmAplicativo) return;
+    if (segundoCaixa) {
+        vk::db::Query q(dtmAplicativo->mainDb, QStringLiteral("SELECT COUNT(*) N FROM CONFIG WHERE NRO_HD = 'FRENTE2'"), {});
+        q.Open();
+        if (q.FieldByName(QStringLiteral("N")).AsInteger() == 0) {
+            vk::db::Query(dtmAplicativo->mainDb,
+                          QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM, CONTROLE_C, NRO_PARCELAS, PERIODO_MEDIO) "
+                                         "VALUES ('FRENTE2', 1, 'COM1', 1, 1, 30)"),
+                          {})
+                .ExecSQL();
+            if (!dtmAplicativo->dtmCommit()) {
+                MensagemAtencao(dtmAplicativo->erroCommit());
+                return;
+            }
+        }
+    }
+    executaFrente([segundoCaixa](TfrmFrenteBD& f) { f.SegundoCaixa = segundoCaixa; }, frmPrincipal);
 }
 
 void instalaServicosFrente()
@@ -91,6 +106,21 @@ void instalaServicosFrente()
         vk::ui::execModal(form);
     };
     TfrmFrenteBD::cancelamentoCupons = &TMrgRelatoriosFiscais::cancelaCuponsDeVenda;
+    // A card payment undone after its sale was stored takes the sale back as the cancellation does.
+    TfrmFrenteBD::estornaVendaGravada = [](const Contexto& ctx, int cupom, int caixa, const QDate& data, const QString& tipo) {
+        if (!frmFuncoesAplicativo) return QStringLiteral("a biblioteca do aplicativo não está aberta");
+        return vk::caixa::estornaVendaGravada(ctx, *frmFuncoesAplicativo, {cupom, caixa, data}, tipo);
+    };
+    // The grouped receipt of titles charges a card payment through the counter.
+    TfrmReceberContasAgrupadas::abreFrenteCaixa = [](double valor, QWidget* pai) {
+        if (!dtmAplicativo) return QString();
+        return executaFrente(
+            [valor](TfrmFrenteBD& f) {
+                f.ModoAbertura = QStringLiteral("DO_CONTAS");
+                f.ValorContas = valor;
+            },
+            pai ? pai : frmPrincipal);
+    };
 }
 
 void removeServicosFrente()
@@ -101,4 +131,6 @@ void removeServicosFrente()
     vk::tef::vendaGravadaHook = nullptr;
     TfrmFrenteBD::relatoriosFiscais = nullptr;
     TfrmFrenteBD::cancelamentoCupons = nullptr;
+    TfrmFrenteBD::estornaVendaGravada = nullptr;
+    TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
 }

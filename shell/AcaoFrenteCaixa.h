@@ -5,7 +5,7 @@
 void AcaoFrenteCaixa(bool segundoCaixa);
 
 // The counter's services of other parts: the NFC-e item check and drawer of the NFC-e receipt
-// form, and the pending card payments of the TEF. Set when the program starts, taken back when
-// it closes.
+// form, the pending card payments of the TEF and the counter that charges the receivables' card
+// payments. Set when the program starts, taken back when it closes.
 void instalaServicosFrente();
 void removeServicosFrente();

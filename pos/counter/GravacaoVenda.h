@@ -101,7 +101,7 @@ struct VendaFechada {
     bool PendenteEntrega = false; // chkPendenteEntrega checked
     bool BaixarEstoqueVisivel = false; // chkBaixarEstoque visible
     bool BaixarEstoque = true;    // chkBaixarEstoque checked
-    bool ReceberCartao = false;   // the receivables-by-card mode is active
+    bool ReceberCartao = false;   // a receivables charge (RecebimentoContasTef): no stock moves
     int NroPacoteCarregado = 0;
     QString OrigemPacote;         // origin kind of the loaded package ("OS" for a service order)
     QString UsuarioLogado;        // the logged user (default salesperson setting "PDV*V" + user)

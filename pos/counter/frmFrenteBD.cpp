@@ -132,6 +132,24 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     const QString imagem = vk::os::programFolder() + QStringLiteral("ImagensFrente/") + QLatin1String(kFundos[qBound(0, fundo, 7)]);
     if (QFile::exists(imagem)) Produtos->setStyleSheet(QStringLiteral("QTableView { background-image: url(%1); }").arg(imagem));
     criaDadosCartao();
+    // The TEF text panel: the operator's text while a card payment's receipts print.
+    pnlTef = new QFrame(this);
+    pnlTef->setObjectName(QStringLiteral("pnlTef"));
+    pnlTef->setFrameShape(QFrame::Box);
+    pnlTef->setLineWidth(2);
+    pnlTef->setStyleSheet(QStringLiteral("QFrame#pnlTef { background: #fff8dc; }"));
+    pnlTef->resize(560, 160);
+    auto* layoutTef = new QVBoxLayout(pnlTef);
+    memoTef = new QPlainTextEdit(pnlTef);
+    memoTef->setObjectName(QStringLiteral("memoTef"));
+    memoTef->setReadOnly(true);
+    memoTef->setFocusPolicy(Qt::NoFocus);
+    QFont fonteTef = memoTef->font();
+    fonteTef.setPointSize(fonteTef.pointSize() + 6);
+    fonteTef.setBold(true);
+    memoTef->setFont(fonteTef);
+    layoutTef->addWidget(memoTef);
+    pnlTef->hide();
     insertLog_Tmp(QStringLiteral("ok criou formulario"));
 }
 
@@ -321,6 +339,7 @@ void TfrmFrenteBD::criaControles()
         {"btnClienteDes", "Desconto cliente", &TfrmFrenteBD::btnClienteDesClick},
         {"btnF10", "F10 - Cancelar Venda", &TfrmFrenteBD::Sair1Click},
         {"btnReimprimir", "Reimpressão de Cupons", &TfrmFrenteBD::btnReimprimirClick},
+        {"btnRecebecontaTef", "Receber contas - TEF", &TfrmFrenteBD::btnRecebecontaTefClick},
     };
     for (const auto& b : botoes) {
         auto* p = new QPushButton(QString::fromUtf8(b.texto), this);
@@ -331,6 +350,7 @@ void TfrmFrenteBD::criaControles()
     }
     btnReimprimir = findChild<QPushButton*>(QStringLiteral("btnReimprimir"));
     btnReimprimir->setToolTip(QStringLiteral("Reimpressão de Cupons"));
+    btnRecebecontaTef = findChild<QPushButton*>(QStringLiteral("btnRecebecontaTef"));
     fotoProduto = rotulo(QString(), "fotoProduto");
     fotoProduto->setFixedSize(164, 124);
     fotoProduto->setAlignment(Qt::AlignCenter);
@@ -403,6 +423,7 @@ void TfrmFrenteBD::criaControles()
     for (const char* f : kFormas)
         if (qstrcmp(f, "Venda a Prazo") != 0) comboForma2->addItem(QLatin1String(f));
     criaPainelPagamento();
+    criaCobrancaContas();
 
     TimerBalanca = new QTimer(this);
     TimerBalanca->setInterval(500);
@@ -502,6 +523,8 @@ void TfrmFrenteBD::showEvent(QShowEvent* e)
 
 void TfrmFrenteBD::FormActivate()
 {
+    // Opened by the receivables window: its charge starts once the counter is ready.
+    const bool cobraContas = PrimeiraAtivacao && ModoAbertura == QLatin1String("DO_CONTAS");
     if (PrimeiraAtivacao) {
         ativaCheques();
         PainelExclusao = false;
@@ -579,6 +602,7 @@ void TfrmFrenteBD::FormActivate()
     PrimeiraAtivacao = false;
     insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = false"));
     focaMercadorias();
+    if (cobraContas) lanca_venda_recebe_TEF(ModoAbertura, ValorContas);
 }
 
 void TfrmFrenteBD::ZeraComponentes()
@@ -617,6 +641,8 @@ void TfrmFrenteBD::ZeraVendas()
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);
     BairroCliente.clear();
+    pnlTefContas->hide();
+    RecebimentoContasTef = false;
     zeraDataSet();
     insertLog_Tmp(QStringLiteral("Ok saiu ZeraVendas;"));
 }
@@ -779,16 +805,21 @@ void TfrmFrenteBD::done(int r)
     QDialog::done(r);
 }
 
-void TfrmFrenteBD::FormClose()
+void TfrmFrenteBD::devolveNumeroNfce()
 {
-    if (m_fechado) return;
-    m_fechado = true;
-    TimerBalanca->stop();
     // An NFC-e authorised for a sale not stored yet keeps its number (the recovery stores it).
     if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && frmFuncoesAplicativo) {
         frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
         if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
     }
+}
+
+void TfrmFrenteBD::FormClose()
+{
+    if (m_fechado) return;
+    m_fechado = true;
+    TimerBalanca->stop();
+    devolveNumeroNfce();
     if (TotalVenda > 0 && frmFuncoesAplicativo)
         frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("DEL_CUPOM"), QStringLiteral("Total: ") + TotalVenda.toString(), true);
     if (CupomAberto) {

@@ -357,7 +357,8 @@ bool TfrmFrenteBD::ImprimeMercadoria()
         edtUnitario->setFocus();
         return false;
     }
-    if (!estoquePermite(campo("qtd_ven").AsDecimal(), true)) return termina();
+    // A receivables charge moves no stock, so its product's stock is not asked.
+    if (!RecebimentoContasTef && !estoquePermite(campo("qtd_ven").AsDecimal(), true)) return termina();
     if (UltimaTecla == 13) {
         ProntoParaComando = false;
         const Decimal qtd = campo("qtd_ven").AsDecimal(), preco = campo("vlr_uni").AsDecimal();

@@ -989,8 +989,11 @@ void TfrmFrenteBD::btnRetClick()
         PanelCrediario->hide();
         PanelFec->hide();
         focaMercadorias();
+        if (RecebimentoContasTef) encerraCobrancaContas();
     } catch (const std::exception&) {
     }
+    // The receivables window gets its answer: the charge was not completed.
+    if (ModoAbertura == QLatin1String("DO_CONTAS")) reject();
 }
 
 bool TfrmFrenteBD::VerificavlrAc()

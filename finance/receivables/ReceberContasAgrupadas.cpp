@@ -1,0 +1,7 @@
+#include "ReceberContasAgrupadas.h"
+
+bool TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(double valor, QWidget* pai)
+{
+    if (!abreFrenteCaixa) return false;
+    return abreFrenteCaixa(valor, pai) == QLatin1String("OPERACAO_CONFIRMADA");
+}
