@@ -17,6 +17,7 @@
 #include <devices/tef/frmTEF.h>
 #include <devices/tef/frmTEFSelect.h>
 #include <devices/tef/frmTEFSitef.h>
+#include <fiscal/nfe/EmissorNfe.h>
 #include <fiscal/nfe/frmPrintNotasQel.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
@@ -36,6 +37,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const char* const kMsgCancelaCupom = "O cupom fiscal será cancelado.";
 const char* const kMsgPerguntaCancela = "Cupom fiscal não confirmado\r\nDeseja cancelar o cupom?";
+// The reason sent with the cancellation of an NFC-e whose card payment was undone.
+const char* const kJustificativaNfce = "Pagamento com cartão não confirmado pelo TEF";
 
 } // namespace
 
@@ -279,7 +282,8 @@ bool TfrmFrenteBD::cancelaVendaTef(bool sitef, int modelo, bool documentoFechado
         if (documentoFechado) {
             const QString cnpj = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt())
                                                       : QString();
-            cancelado = frmPrintNotasQel && frmPrintNotasQel->CancelarNFE(cnpj, {NumeroNfce, SerieNfce}, 65);
+            cancelado = frmPrintNotasQel && frmPrintNotasQel->emissor().CancelarNFE(QStringLiteral("ENVIAR"), cnpj, QString::fromUtf8(kJustificativaNfce),
+                                                                                   {NumeroNfce, SerieNfce}, 65);
             if (!cancelado)
                 MensagemAtencao(QStringLiteral("A NFC-e %1 não foi cancelada no emissor: cancele-a em \"Cancelamento de cupons de venda\".")
                                     .arg(NumeroNfce));

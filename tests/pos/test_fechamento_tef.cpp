@@ -2,10 +2,22 @@
 // approved (receipt closed with the TEF close, stored, receipts printed, confirmed) on the SiTef
 // and the dial kinds, an approval above the amount asked, a declined payment that leaves the
 // receipt open for another form, and the close failures that undo the payment and cancel the
-// receipt, a stored sale with it.
+// receipt, a stored sale with it. On the NFC-e printer, against the emitter's stand-in: the
+// card slots filled from the TEF answer, a second card without authorisation refused, and an
+// authorised NFC-e whose sale could not be stored cancelled at the emitter.
 #include "FechamentoTefFixture.h"
 
+#include <tests/fiscal/ProcessoEmissor.h>
+
+#include <core/TabelasIbge.h>
+#include <data/dtmNFE.h>
+#include <fiscal/nfe/RelogioNfe.h>
+#include <fiscal/nfe/TextoNfe.h>
+#include <fiscal/nfe/TrocaEmissor.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
+
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +195,173 @@ TEST_F(FechamentoTef, APaymentUndoneAfterTheSaleWasStoredCancelsTheCouponAndReve
     EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 1")).toDouble(), 100.0);
     EXPECT_FALSE(form->PanelFec->isVisible());
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+const QString kCnpj = QStringLiteral("11222333000181");
+
+class FechamentoTefNfce : public vk::test::FechamentoTefFixture {
+protected:
+    void SetUp() override
+    {
+        FechamentoTefFixture::SetUp();
+        if (HasFatalFailure()) return;
+        const QString programa = vk::os::programFolder();
+        vk::os::setProgramFolder(QString()); // the IBGE lists of the program's own folder
+        ibge.CreateFileEstadoCidade();
+        vk::os::setProgramFolder(programa);
+        com = folder() + QStringLiteral("/com/");
+        QDir().mkpath(com + QStringLiteral("-fil"));
+        QDir().mkpath(com + QStringLiteral("-resp"));
+        roteiroPath = folder() + QStringLiteral("/roteiro.txt");
+        nfe->dtmConectBanco(true);
+        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
+                        {"NOM_EMI", "MERCADO BOA VISTA LTDA", "FAN_EMI", "BOA VISTA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
+                         com, "COD_UF_EMI", "43", "UF_EMI", "RS", "MUN_EMI", "PORTO ALEGRE", "COD_MUN_EMI", "4314902", "COD_REG_TRIB",
+                         "3", "TIPO_EMI", "J", "NRO_COPIAS1", "1", "CONTINGENCIA", "1", "END_EMI", "RUA DAS FLORES", "NRO_END_EMI",
+                         "120", "BAI_EMI", "CENTRO", "CEP_EMI", "90010-000", "IE_EMI", "0960001234"});
+        ASSERT_TRUE(nfe->dtmNFECommit());
+        nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+        relogioNfe.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
+        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogioNfe);
+        frmPrintNotasQel = console.get();
+        vk::nfe::instalaEscritorTextoDocumento(*nfe, ibge);
+        estacao(231);
+        ajuste(QStringLiteral("edtSerieNfcE"), QStringLiteral("1"));
+        sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, PC_ECF, ALIQ_PIS_V, ALIQ_COFINS_V, CFOP_ECF) VALUES (4, '01 - Tributada', 1.65, 7.6, '5.102')"));
+        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, BASE_ICMS, ICMS_ST) VALUES (9, '000', 18, 100, 0)"));
+        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_PC = 4, COD_TRI_NFCE = 9, COD_NCM = '10063021'"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiroPath);
+    }
+    void TearDown() override
+    {
+        vk::test::nfe::paraProcessoEmissor(processo, roteiroPath);
+        vk::nfe::removeEscritorTextoDocumento();
+        form.reset();
+        frmPrintNotasQel = nullptr;
+        console.reset();
+        FechamentoTefFixture::TearDown();
+    }
+    // The document text file as the emitter took it.
+    QString recebido(int numero)
+    {
+        QFile f(roteiroPath + QStringLiteral(".recebidos/nfce001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
+                QLatin1Char('#') + kCnpj + QStringLiteral(".txt"));
+        return f.open(QIODevice::ReadOnly) ? vk::nfe::deWindows1252(f.readAll()) : QString();
+    }
+    int statusNfce(int numero)
+    {
+        return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND MODELO_NF = 65"), {{QStringLiteral("n"), numero}})
+            .value(QStringLiteral("STATUS_NFE"))
+            .toInt();
+    }
+    // The card row of a payment as the document text file carries it.
+    static QString linhaCartao(const QString& valor, const QString& cnpj, const QString& bandeira, const QString& autorizacao)
+    {
+        return QStringLiteral("    vdup            = ") + valor + QStringLiteral("\r\n        nfat            = ") + cnpj +
+               QStringLiteral("\r\n        n_par           = ") + bandeira + QStringLiteral("\r\n        vfat            = ") + autorizacao +
+               QStringLiteral("\r\n");
+    }
+
+    TabelasIbge ibge;
+    vk::nfe::RelogioTeste relogioNfe{2};
+    std::unique_ptr<TfrmPrintNotasQel> console;
+    std::unique_ptr<QProcess> processo;
+    QString com, roteiroPath;
+};
+
+TEST_F(FechamentoTefNfce, TheSitefAnswersCardDataReachTheNfceThenTheSaleIsStoredAndConfirmed)
+{
+    ligaTef({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova bandeira=3 cnpj=01425787000104 aut=A77\n"));
+    vendeComFormas(1, Decimal(20));
+    form->ModoAbertura = QStringLiteral("DO_CONTAS"); // a receivables charge through the counter
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const int numero = form->CupomGravado.toInt();
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(g.pedidos().value(1).value(QStringLiteral("002-000")), QString::number(numero));
+    EXPECT_TRUE(recebido(numero).contains(linhaCartao("20.00", "01425787000104", "03", "A77"))) << recebido(numero).toStdString();
+    EXPECT_EQ(statusNfce(numero), 2); // authorised
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
+    EXPECT_EQ(cuponsGravados(), 1);
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("OPERACAO_CONFIRMADA"));
+}
+
+TEST_F(FechamentoTefNfce, TheDialKindFillsTheSecondFormsSlotFromItsAnswer)
+{
+    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
+                       "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE', 8)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ligaTef({QLatin1String(vk::tef::kPaygo)});
+    // No acquirer CNPJ in the answer: the brand's register row gives it.
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kPaygo), QStringLiteral("CRT aprova bandeira=2 cnpj= aut=D-321\n"));
+    vendeComFormas(0, Decimal(8), 2, Decimal(12)); // 8.00 cash, 12.00 "Cartao Debito"
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const int numero = form->CupomGravado.toInt();
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(g.pedidos().value(1).value(QStringLiteral("003-000")), QStringLiteral("1200"));
+    const QString texto = recebido(numero);
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n"
+                                              "    vdup            = 8.00\r\n[dup]\r\n")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(linhaCartao("12.00", "01027058000191", "02", "D-321"))) << texto.toStdString();
+    EXPECT_EQ(tiposRecebidos(g, QStringLiteral("CNF")), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
+    EXPECT_EQ(cuponsGravados(), 1);
+}
+
+// Two cards, the second answered without its authorisation: the NFC-e is refused before
+// anything reaches the emitter (never sent with the first card's data), both cards are undone.
+TEST_F(FechamentoTefNfce, ASecondCardWithoutItsAuthorisationIsRefusedAndBothCardsAreUndone)
+{
+    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
+    ligaTef({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova aut=PRIMEIRO\nCRT aprova aut=\n"));
+    vendeComFormas(1, Decimal(10), 2, Decimal(10));
+    dialogs.expect(QStringLiteral("Campos não informados:")).expect(QStringLiteral("Autorização não informada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Deseja cancelar o cupom?")).click(QStringLiteral("Sim"));
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QStringList tipos = g.tipos();
+    EXPECT_EQ(tipos.count(QStringLiteral("CRT")), 2);
+    EXPECT_EQ(tipos.count(QStringLiteral("NCN")), 2);
+    EXPECT_FALSE(tipos.contains(QStringLiteral("CNF")));
+    EXPECT_TRUE(QDir(roteiroPath + QStringLiteral(".recebidos")).entryList({QStringLiteral("nfce*")}).isEmpty());
+    EXPECT_EQ(cuponsGravados(), 0);
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+}
+
+// The emitter authorised the NFC-e but storing the sale failed: the payment is never confirmed
+// without a stored sale; it is undone and the NFC-e cancelled at the emitter.
+TEST_F(FechamentoTefNfce, AStoringFailureAfterTheAuthorisationUndoesThePaymentAndCancelsTheNfce)
+{
+    ligaTef({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    vendeComFormas(1, Decimal(20));
+    form->ModoAbertura = QStringLiteral("DO_CONTAS");
+    falhaNaMarca = QStringLiteral("8 / ");
+    dialogs.expect(QStringLiteral("A venda não foi gravada")).accept();
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    const int numero = g.pedidos().value(1).value(QStringLiteral("002-000")).toInt();
+    EXPECT_EQ(statusNfce(numero), 6);
+    EXPECT_EQ(cuponsGravados(), 0);
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("DO_CONTAS"));
+    EXPECT_FALSE(form->PanelFec->isVisible());
 }
 
 } // namespace
