@@ -97,7 +97,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     // T1, T3, T4: the request.
     const TdtmAplicativo* a = m_ctx.aplicativo;
     const vk::frente::PedidoTef pedido =
-        vk::frente::montaPedidoTef(formasTef(), TipoTef, config(QStringLiteral("cmbModalidadePixSitef")),
+        vk::frente::montaPedidoTef(formasTef(), TipoTef, config(QStringLiteral("rdModalidadePixSitef")),
                                    a && !a->TefFormaCartao.isEmpty() ? a->TefFormaCartao : QStringLiteral("Cartao"),
                                    a && !a->TefFormaCheque.isEmpty() ? a->TefFormaCheque : QStringLiteral("Cheque"));
     ModalidadeTef = pedido.modalidades;

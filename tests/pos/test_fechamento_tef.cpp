@@ -109,6 +109,28 @@ TEST_F(FechamentoTef, ADeclinedPaymentLeavesTheReceiptOpenAndAnotherFormClosesIt
     EXPECT_EQ(g.tipos().count(QStringLiteral("CRT")), 1);
 }
 
+// "Outros" named "PIX" with "PIX + Sitef" on is paid through SiTef, in the modality the counter's
+// setting names.
+TEST_F(FechamentoTef, APixThroughSitefTakesTheModalityOfTheCountersSetting)
+{
+    ajuste(QStringLiteral("edtnomeForOutros"), QStringLiteral("PIX"));
+    sim->define(QStringLiteral("formas"), QStringLiteral("Dinheiro,Cartao,PIX")); // the printer has the form programmed
+    ligaTef({QLatin1String(vk::tef::kSitef)}, 1, true);
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    for (const char* ajusteModalidade : {"", "CRT;"}) {
+        SCOPED_TRACE(ajusteModalidade);
+        ajuste(QStringLiteral("rdModalidadePixSitef"), QLatin1String(ajusteModalidade));
+        vendeComFormas(7, Decimal(20)); // "Outros", the PIX
+        form->btnConfirmarClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(form->ModalidadeTef, *ajusteModalidade ? QStringLiteral("CRT;") : QStringLiteral("CARTDIGI;"));
+        EXPECT_EQ(form->SubModalidadeTef, QStringLiteral("PIX;"));
+        EXPECT_EQ(g.tipos().value(g.tipos().size() - 3), *ajusteModalidade ? QStringLiteral("CRT") : QStringLiteral("CARTDIGI"));
+        EXPECT_EQ(g.tipos().last(), QStringLiteral("CNF"));
+    }
+    EXPECT_EQ(cuponsGravados(), 2);
+}
+
 // The receipt could not be closed: the payment is undone and, on the dial kind, the coupon is
 // cancelled after an information box; nothing is stored and the counter is reset.
 TEST_F(FechamentoTef, ACloseFailureOnTheDialKindUndoesThePaymentAndCancelsTheCoupon)
