@@ -49,6 +49,13 @@ TEST_F(FechamentoTef, AnApprovedSitefPaymentClosesTheReceiptStoresTheSaleAndIsCo
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
     EXPECT_FALSE(form->PanelFec->isVisible());
     EXPECT_TRUE(form->btnConfirmar->isEnabled());
+    EXPECT_FALSE(form->pnlTef->isVisible()); // hidden once the receipts printed
+
+    // The TEF text panel as the cashier sees it while the receipts print (picture, not asserted).
+    form->resize(1366, 768);
+    form->AtivaMemoTef(true, QStringLiteral("AGUARDE IMPRESSÃO"));
+    form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frente_painel_tef.png"));
+    form->AtivaMemoTef(false);
 }
 
 TEST_F(FechamentoTef, TheDialKindChargesTheCardFormsAmountAndConfirmsOnModel4)
