@@ -5,16 +5,8 @@
 // receipt, a stored sale with it. On the NFC-e printer, against the emitter's stand-in: the
 // card slots filled from the TEF answer, a second card without authorisation refused, and an
 // authorised NFC-e whose sale could not be stored cancelled at the emitter.
+#include "EmissorNfceTeste.h"
 #include "FechamentoTefFixture.h"
-
-#include <tests/fiscal/ProcessoEmissor.h>
-
-#include <core/TabelasIbge.h>
-#include <data/dtmNFE.h>
-#include <fiscal/nfe/RelogioNfe.h>
-#include <fiscal/nfe/TextoNfe.h>
-#include <fiscal/nfe/TrocaEmissor.h>
-#include <fiscal/nfe/frmPrintNotasQel.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -30,7 +22,7 @@ class FechamentoTef : public vk::test::FechamentoTefFixture {};
 
 TEST_F(FechamentoTef, AnApprovedSitefPaymentClosesTheReceiptStoresTheSaleAndIsConfirmed)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     vendeComFormas(1, Decimal(20)); // "Cartao Credito"
     form->btnConfirmarClick();
@@ -63,7 +55,7 @@ TEST_F(FechamentoTef, TheDialKindChargesTheCardFormsAmountAndConfirmsOnModel4)
     estacao(4);
     sim->define(QStringLiteral("modelo"), QStringLiteral("MP2100 FI"));
     ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
-    ligaTef({QLatin1String(vk::tef::kPaygo)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kPaygo)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kPaygo));
     vendeComFormas(0, Decimal(5), 1, Decimal(15)); // 5.00 cash, 15.00 "Cartao Credito"
     form->btnConfirmarClick();
@@ -80,7 +72,7 @@ TEST_F(FechamentoTef, TheDialKindChargesTheCardFormsAmountAndConfirmsOnModel4)
 
 TEST_F(FechamentoTef, AnApprovalWithTheTefsSurchargeClosesTheReceiptWithTheApprovedAmount)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova valor=2000 campo200=500\n"));
     vendeComFormas(1, Decimal(20));
     form->btnConfirmarClick();
@@ -94,7 +86,7 @@ TEST_F(FechamentoTef, AnApprovalWithTheTefsSurchargeClosesTheReceiptWithTheAppro
 
 TEST_F(FechamentoTef, ADeclinedPaymentLeavesTheReceiptOpenAndAnotherFormClosesIt)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT recusa msg=TRANSACAO_NEGADA\n"));
     vendeComFormas(1, Decimal(20));
     dialogs.expect(QStringLiteral("TRANSACAO NEGADA")).click(QStringLiteral("Fechar"));
@@ -122,7 +114,7 @@ TEST_F(FechamentoTef, APixThroughSitefTakesTheModalityOfTheCountersSetting)
 {
     ajuste(QStringLiteral("edtnomeForOutros"), QStringLiteral("PIX"));
     sim->define(QStringLiteral("formas"), QStringLiteral("Dinheiro,Cartao,PIX")); // the printer has the form programmed
-    ligaTef({QLatin1String(vk::tef::kSitef)}, 1, true);
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)}, true);
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     for (const char* ajusteModalidade : {"", "CRT;"}) {
         SCOPED_TRACE(ajusteModalidade);
@@ -142,7 +134,7 @@ TEST_F(FechamentoTef, APixThroughSitefTakesTheModalityOfTheCountersSetting)
 // cancelled after an information box; nothing is stored and the counter is reset.
 TEST_F(FechamentoTef, ACloseFailureOnTheDialKindUndoesThePaymentAndCancelsTheCoupon)
 {
-    ligaTef({QLatin1String(vk::tef::kPaygo)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kPaygo)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kPaygo));
     vendeComFormas(1, Decimal(20));
     sim->define(QStringLiteral("falha.Bematech_FI_FechaCupom"), QStringLiteral("0"));
@@ -165,7 +157,7 @@ TEST_F(FechamentoTef, ACloseFailureOnTheDialKindUndoesThePaymentAndCancelsTheCou
 // cancels it.
 TEST_F(FechamentoTef, ACloseFailureOnSitefAsksWhetherTheCouponIsCancelled)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     vendeComFormas(1, Decimal(20));
     sim->define(QStringLiteral("falha.Bematech_FI_FechaCupom"), QStringLiteral("0"));
@@ -200,7 +192,7 @@ TEST_F(FechamentoTef, APaymentUndoneAfterTheSaleWasStoredCancelsTheCouponAndReve
 {
     ligaTresBancos();
     ajuste(QStringLiteral("pc_Est_Venda_Vista"), QStringLiteral("1.2.05"));
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     vendeComFormas(1, Decimal(20));
     clienteDigitado();
@@ -230,64 +222,9 @@ TEST_F(FechamentoTef, APaymentUndoneAfterTheSaleWasStoredCancelsTheCouponAndReve
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000181");
-
-class FechamentoTefNfce : public vk::test::FechamentoTefFixture {
+class FechamentoTefNfce : public vk::test::ComEmissorNfce<vk::test::FechamentoTefFixture> {
 protected:
-    void SetUp() override
-    {
-        FechamentoTefFixture::SetUp();
-        if (HasFatalFailure()) return;
-        const QString programa = vk::os::programFolder();
-        vk::os::setProgramFolder(QString()); // the IBGE lists of the program's own folder
-        ibge.CreateFileEstadoCidade();
-        vk::os::setProgramFolder(programa);
-        com = folder() + QStringLiteral("/com/");
-        QDir().mkpath(com + QStringLiteral("-fil"));
-        QDir().mkpath(com + QStringLiteral("-resp"));
-        roteiroPath = folder() + QStringLiteral("/roteiro.txt");
-        nfe->dtmConectBanco(true);
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
-                        {"NOM_EMI", "MERCADO BOA VISTA LTDA", "FAN_EMI", "BOA VISTA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
-                         com, "COD_UF_EMI", "43", "UF_EMI", "RS", "MUN_EMI", "PORTO ALEGRE", "COD_MUN_EMI", "4314902", "COD_REG_TRIB",
-                         "3", "TIPO_EMI", "J", "NRO_COPIAS1", "1", "CONTINGENCIA", "1", "END_EMI", "RUA DAS FLORES", "NRO_END_EMI",
-                         "120", "BAI_EMI", "CENTRO", "CEP_EMI", "90010-000", "IE_EMI", "0960001234"});
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
-        relogioNfe.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
-        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogioNfe);
-        frmPrintNotasQel = console.get();
-        vk::nfe::instalaEscritorTextoDocumento(*nfe, ibge);
-        estacao(231);
-        ajuste(QStringLiteral("edtSerieNfcE"), QStringLiteral("1"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, PC_ECF, ALIQ_PIS_V, ALIQ_COFINS_V, CFOP_ECF) VALUES (4, '01 - Tributada', 1.65, 7.6, '5.102')"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, BASE_ICMS, ICMS_ST) VALUES (9, '000', 18, 100, 0)"));
-        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_PC = 4, COD_TRI_NFCE = 9, COD_NCM = '10063021'"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-        vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiroPath);
-    }
-    void TearDown() override
-    {
-        vk::test::nfe::paraProcessoEmissor(processo, roteiroPath);
-        vk::nfe::removeEscritorTextoDocumento();
-        form.reset();
-        frmPrintNotasQel = nullptr;
-        console.reset();
-        FechamentoTefFixture::TearDown();
-    }
-    // The document text file as the emitter took it.
-    QString recebido(int numero)
-    {
-        QFile f(roteiroPath + QStringLiteral(".recebidos/nfce001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
-                QLatin1Char('#') + kCnpj + QStringLiteral(".txt"));
-        return f.open(QIODevice::ReadOnly) ? vk::nfe::deWindows1252(f.readAll()) : QString();
-    }
-    int statusNfce(int numero)
-    {
-        return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND MODELO_NF = 65"), {{QStringLiteral("n"), numero}})
-            .value(QStringLiteral("STATUS_NFE"))
-            .toInt();
-    }
+    int statusNfce(int numero) { return linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(); }
     // The card row of a payment as the document text file carries it.
     static QString linhaCartao(const QString& valor, const QString& cnpj, const QString& bandeira, const QString& autorizacao)
     {
@@ -295,17 +232,11 @@ protected:
                QStringLiteral("\r\n        n_par           = ") + bandeira + QStringLiteral("\r\n        vfat            = ") + autorizacao +
                QStringLiteral("\r\n");
     }
-
-    TabelasIbge ibge;
-    vk::nfe::RelogioTeste relogioNfe{2};
-    std::unique_ptr<TfrmPrintNotasQel> console;
-    std::unique_ptr<QProcess> processo;
-    QString com, roteiroPath;
 };
 
 TEST_F(FechamentoTefNfce, TheSitefAnswersCardDataReachTheNfceThenTheSaleIsStoredAndConfirmed)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova bandeira=3 cnpj=01425787000104 aut=A77\n"));
     vendeComFormas(1, Decimal(20));
     form->ModoAbertura = QStringLiteral("DO_CONTAS"); // a receivables charge through the counter
@@ -328,7 +259,7 @@ TEST_F(FechamentoTefNfce, TheDialKindFillsTheSecondFormsSlotFromItsAnswer)
     sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
                        "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE', 8)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    ligaTef({QLatin1String(vk::tef::kPaygo)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kPaygo)});
     // No acquirer CNPJ in the answer: the brand's register row gives it.
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kPaygo), QStringLiteral("CRT aprova bandeira=2 cnpj= aut=D-321\n"));
     vendeComFormas(0, Decimal(8), 2, Decimal(12)); // 8.00 cash, 12.00 "Cartao Debito"
@@ -352,7 +283,7 @@ TEST_F(FechamentoTefNfce, TheDialKindFillsTheSecondFormsSlotFromItsAnswer)
 TEST_F(FechamentoTefNfce, ASecondCardWithoutItsAuthorisationIsRefusedAndBothCardsAreUndone)
 {
     ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova aut=PRIMEIRO\nCRT aprova aut=\n"));
     vendeComFormas(1, Decimal(10), 2, Decimal(10));
     dialogs.expect(QStringLiteral("Campos não informados:")).expect(QStringLiteral("Autorização não informada")).click(QStringLiteral("Fechar"));
@@ -374,7 +305,7 @@ TEST_F(FechamentoTefNfce, ASecondCardWithoutItsAuthorisationIsRefusedAndBothCard
 // without a stored sale; it is undone and the NFC-e cancelled at the emitter.
 TEST_F(FechamentoTefNfce, AStoringFailureAfterTheAuthorisationUndoesThePaymentAndCancelsTheNfce)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     vendeComFormas(1, Decimal(20));
     form->ModoAbertura = QStringLiteral("DO_CONTAS");
