@@ -144,6 +144,7 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     memoTef->setObjectName(QStringLiteral("memoTef"));
     memoTef->setReadOnly(true);
     memoTef->setFocusPolicy(Qt::NoFocus);
+    memoTef->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont fonteTef = memoTef->font();
     fonteTef.setPointSize(fonteTef.pointSize() + 6);
     fonteTef.setBold(true);

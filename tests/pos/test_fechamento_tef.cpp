@@ -2,10 +2,14 @@
 // approved (receipt closed with the TEF close, stored, receipts printed, confirmed) on the SiTef
 // and the dial kinds, an approval above the amount asked, a declined payment that leaves the
 // receipt open for another form, and the close failures that undo the payment and cancel the
-// receipt, a stored sale with it.
+// receipt, a stored sale with it. On the NFC-e printer, against the emitter's stand-in: the
+// card slots filled from the TEF answer, a second card without authorisation refused, and an
+// authorised NFC-e whose sale could not be stored cancelled at the emitter.
+#include "EmissorNfceTeste.h"
 #include "FechamentoTefFixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +22,7 @@ class FechamentoTef : public vk::test::FechamentoTefFixture {};
 
 TEST_F(FechamentoTef, AnApprovedSitefPaymentClosesTheReceiptStoresTheSaleAndIsConfirmed)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     vendeComFormas(1, Decimal(20)); // "Cartao Credito"
     form->btnConfirmarClick();
@@ -37,6 +41,13 @@ TEST_F(FechamentoTef, AnApprovedSitefPaymentClosesTheReceiptStoresTheSaleAndIsCo
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
     EXPECT_FALSE(form->PanelFec->isVisible());
     EXPECT_TRUE(form->btnConfirmar->isEnabled());
+    EXPECT_FALSE(form->pnlTef->isVisible()); // hidden once the receipts printed
+
+    // The TEF text panel as the cashier sees it while the receipts print (picture, not asserted).
+    form->resize(1366, 768);
+    form->AtivaMemoTef(true, QStringLiteral("AGUARDE IMPRESSÃO"));
+    form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frente_painel_tef.png"));
+    form->AtivaMemoTef(false);
 }
 
 TEST_F(FechamentoTef, TheDialKindChargesTheCardFormsAmountAndConfirmsOnModel4)
@@ -44,7 +55,7 @@ TEST_F(FechamentoTef, TheDialKindChargesTheCardFormsAmountAndConfirmsOnModel4)
     estacao(4);
     sim->define(QStringLiteral("modelo"), QStringLiteral("MP2100 FI"));
     ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
-    ligaTef({QLatin1String(vk::tef::kPaygo)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kPaygo)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kPaygo));
     vendeComFormas(0, Decimal(5), 1, Decimal(15)); // 5.00 cash, 15.00 "Cartao Credito"
     form->btnConfirmarClick();
@@ -61,7 +72,7 @@ TEST_F(FechamentoTef, TheDialKindChargesTheCardFormsAmountAndConfirmsOnModel4)
 
 TEST_F(FechamentoTef, AnApprovalWithTheTefsSurchargeClosesTheReceiptWithTheApprovedAmount)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova valor=2000 campo200=500\n"));
     vendeComFormas(1, Decimal(20));
     form->btnConfirmarClick();
@@ -75,7 +86,7 @@ TEST_F(FechamentoTef, AnApprovalWithTheTefsSurchargeClosesTheReceiptWithTheAppro
 
 TEST_F(FechamentoTef, ADeclinedPaymentLeavesTheReceiptOpenAndAnotherFormClosesIt)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT recusa msg=TRANSACAO_NEGADA\n"));
     vendeComFormas(1, Decimal(20));
     dialogs.expect(QStringLiteral("TRANSACAO NEGADA")).click(QStringLiteral("Fechar"));
@@ -97,11 +108,33 @@ TEST_F(FechamentoTef, ADeclinedPaymentLeavesTheReceiptOpenAndAnotherFormClosesIt
     EXPECT_EQ(g.tipos().count(QStringLiteral("CRT")), 1);
 }
 
+// "Outros" named "PIX" with "PIX + Sitef" on is paid through SiTef, in the modality the counter's
+// setting names.
+TEST_F(FechamentoTef, APixThroughSitefTakesTheModalityOfTheCountersSetting)
+{
+    ajuste(QStringLiteral("edtnomeForOutros"), QStringLiteral("PIX"));
+    sim->define(QStringLiteral("formas"), QStringLiteral("Dinheiro,Cartao,PIX")); // the printer has the form programmed
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)}, true);
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    for (const char* ajusteModalidade : {"", "CRT;"}) {
+        SCOPED_TRACE(ajusteModalidade);
+        ajuste(QStringLiteral("rdModalidadePixSitef"), QLatin1String(ajusteModalidade));
+        vendeComFormas(7, Decimal(20)); // "Outros", the PIX
+        form->btnConfirmarClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(form->ModalidadeTef, *ajusteModalidade ? QStringLiteral("CRT;") : QStringLiteral("CARTDIGI;"));
+        EXPECT_EQ(form->SubModalidadeTef, QStringLiteral("PIX;"));
+        EXPECT_EQ(g.tipos().value(g.tipos().size() - 3), *ajusteModalidade ? QStringLiteral("CRT") : QStringLiteral("CARTDIGI"));
+        EXPECT_EQ(g.tipos().last(), QStringLiteral("CNF"));
+    }
+    EXPECT_EQ(cuponsGravados(), 2);
+}
+
 // The receipt could not be closed: the payment is undone and, on the dial kind, the coupon is
 // cancelled after an information box; nothing is stored and the counter is reset.
 TEST_F(FechamentoTef, ACloseFailureOnTheDialKindUndoesThePaymentAndCancelsTheCoupon)
 {
-    ligaTef({QLatin1String(vk::tef::kPaygo)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kPaygo)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kPaygo));
     vendeComFormas(1, Decimal(20));
     sim->define(QStringLiteral("falha.Bematech_FI_FechaCupom"), QStringLiteral("0"));
@@ -124,7 +157,7 @@ TEST_F(FechamentoTef, ACloseFailureOnTheDialKindUndoesThePaymentAndCancelsTheCou
 // cancels it.
 TEST_F(FechamentoTef, ACloseFailureOnSitefAsksWhetherTheCouponIsCancelled)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     vendeComFormas(1, Decimal(20));
     sim->define(QStringLiteral("falha.Bematech_FI_FechaCupom"), QStringLiteral("0"));
@@ -159,7 +192,7 @@ TEST_F(FechamentoTef, APaymentUndoneAfterTheSaleWasStoredCancelsTheCouponAndReve
 {
     ligaTresBancos();
     ajuste(QStringLiteral("pc_Est_Venda_Vista"), QStringLiteral("1.2.05"));
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     vendeComFormas(1, Decimal(20));
     clienteDigitado();
@@ -183,6 +216,137 @@ TEST_F(FechamentoTef, APaymentUndoneAfterTheSaleWasStoredCancelsTheCouponAndReve
     EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 1")).toDouble(), 100.0);
     EXPECT_FALSE(form->PanelFec->isVisible());
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class FechamentoTefNfce : public vk::test::ComEmissorNfce<vk::test::FechamentoTefFixture> {
+protected:
+    int statusNfce(int numero) { return linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(); }
+    // The card row of a payment as the document text file carries it.
+    static QString linhaCartao(const QString& valor, const QString& cnpj, const QString& bandeira, const QString& autorizacao)
+    {
+        return QStringLiteral("    vdup            = ") + valor + QStringLiteral("\r\n        nfat            = ") + cnpj +
+               QStringLiteral("\r\n        n_par           = ") + bandeira + QStringLiteral("\r\n        vfat            = ") + autorizacao +
+               QStringLiteral("\r\n");
+    }
+};
+
+TEST_F(FechamentoTefNfce, TheSitefAnswersCardDataReachTheNfceThenTheSaleIsStoredAndConfirmed)
+{
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova bandeira=3 cnpj=01425787000104 aut=A77\n"));
+    vendeComFormas(1, Decimal(20));
+    form->ModoAbertura = QStringLiteral("DO_CONTAS"); // a receivables charge through the counter
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const int numero = form->CupomGravado.toInt();
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(g.pedidos().value(1).value(QStringLiteral("002-000")), QString::number(numero));
+    EXPECT_TRUE(recebido(numero).contains(linhaCartao("20.00", "01425787000104", "03", "A77"))) << recebido(numero).toStdString();
+    EXPECT_EQ(statusNfce(numero), 2); // authorised
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
+    EXPECT_EQ(cuponsGravados(), 1);
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("OPERACAO_CONFIRMADA"));
+}
+
+TEST_F(FechamentoTefNfce, TheDialKindFillsTheSecondFormsSlotFromItsAnswer)
+{
+    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO MER_BAND_CRT (COD_BAND, CNPJ_BAND, DESC_BAND, DESC_COMBO, COD_ID) "
+                       "VALUES (2, '01.027.058/0001-91', 'MASTERCARD', 'MASTERCARD - REDE', 8)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ligaTefNaFrente({QLatin1String(vk::tef::kPaygo)});
+    // No acquirer CNPJ in the answer: the brand's register row gives it.
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kPaygo), QStringLiteral("CRT aprova bandeira=2 cnpj= aut=D-321\n"));
+    vendeComFormas(0, Decimal(8), 2, Decimal(12)); // 8.00 cash, 12.00 "Cartao Debito"
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const int numero = form->CupomGravado.toInt();
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(g.pedidos().value(1).value(QStringLiteral("003-000")), QStringLiteral("1200"));
+    const QString texto = recebido(numero);
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n"
+                                              "    vdup            = 8.00\r\n[dup]\r\n")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(linhaCartao("12.00", "01027058000191", "02", "D-321"))) << texto.toStdString();
+    EXPECT_EQ(tiposRecebidos(g, QStringLiteral("CNF")), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
+    EXPECT_EQ(cuponsGravados(), 1);
+}
+
+// Two cards, the second answered without its authorisation: the NFC-e is refused before
+// anything reaches the emitter (never sent with the first card's data), both cards are undone.
+TEST_F(FechamentoTefNfce, ASecondCardWithoutItsAuthorisationIsRefusedAndBothCardsAreUndone)
+{
+    ajuste(QStringLiteral("chkSegunda_forma_pag"), QStringLiteral("SIM"));
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT aprova aut=PRIMEIRO\nCRT aprova aut=\n"));
+    vendeComFormas(1, Decimal(10), 2, Decimal(10));
+    dialogs.expect(QStringLiteral("Campos não informados:")).expect(QStringLiteral("Autorização não informada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Deseja cancelar o cupom?")).click(QStringLiteral("Sim"));
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QStringList tipos = g.tipos();
+    EXPECT_EQ(tipos.count(QStringLiteral("CRT")), 2);
+    EXPECT_EQ(tipos.count(QStringLiteral("NCN")), 2);
+    EXPECT_FALSE(tipos.contains(QStringLiteral("CNF")));
+    EXPECT_TRUE(QDir(roteiroPath + QStringLiteral(".recebidos")).entryList({QStringLiteral("nfce*")}).isEmpty());
+    EXPECT_EQ(cuponsGravados(), 0);
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+}
+
+// The NFC-e was authorised and the sale stored, then the TEF receipts did not print and the
+// operator gave up: the payment is undone, so the NFC-e is cancelled at the emitter and the
+// stored sale reversed.
+TEST_F(FechamentoTefNfce, APaymentUndoneAfterStoringCancelsTheNfceAndReversesTheSale)
+{
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    vendeComFormas(1, Decimal(20));
+    form->ModoAbertura = QStringLiteral("DO_CONTAS");
+    sim->define(QStringLiteral("falha.desligada"), QStringLiteral("1")); // the receipt printer stops answering
+    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    const int numero = g.pedidos().value(1).value(QStringLiteral("002-000")).toInt();
+    EXPECT_EQ(statusNfce(numero), 6);
+    EXPECT_EQ(cuponsGravados(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 1")).toDouble(), 100.0);
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("DO_CONTAS"));
+}
+
+// The emitter authorised the NFC-e but storing the sale failed: the payment is never confirmed
+// without a stored sale; it is undone and the NFC-e cancelled at the emitter.
+TEST_F(FechamentoTefNfce, AStoringFailureAfterTheAuthorisationUndoesThePaymentAndCancelsTheNfce)
+{
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    vendeComFormas(1, Decimal(20));
+    form->ModoAbertura = QStringLiteral("DO_CONTAS");
+    falhaNaMarca = QStringLiteral("8 / ");
+    dialogs.expect(QStringLiteral("A venda não foi gravada")).accept();
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    const int numero = g.pedidos().value(1).value(QStringLiteral("002-000")).toInt();
+    EXPECT_EQ(statusNfce(numero), 6);
+    EXPECT_EQ(cuponsGravados(), 0);
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("DO_CONTAS"));
+    EXPECT_FALSE(form->PanelFec->isVisible());
 }
 
 } // namespace
