@@ -300,7 +300,7 @@ class ContasCartaoTef : public Cobranca<vk::test::FechamentoTefFixture> {};
 
 TEST_F(ContasCartaoTef, AnApprovedPaymentCompletesTheChargeOnceItsSaleIsStored)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     const bool cobrado = cobraPeloCaixa(150.0, [&](TfrmFrenteBD& f) {
         confereCobranca(f, Decimal(150));
@@ -323,7 +323,7 @@ TEST_F(ContasCartaoTef, AnApprovedPaymentCompletesTheChargeOnceItsSaleIsStored)
 
 TEST_F(ContasCartaoTef, ADeclinedPaymentLeavesTheChargeOpenAndVoltarReportsItNotCompleted)
 {
-    ligaTef({QLatin1String(vk::tef::kSitef)});
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     iniciaGerenciador(QLatin1String(vk::tef::kSitef), QStringLiteral("CRT recusa msg=TRANSACAO_NEGADA\n"));
     const bool cobrado = cobraPeloCaixa(150.0, [&](TfrmFrenteBD& f) {
         dialogs.expect(QStringLiteral("TRANSACAO NEGADA")).click(QStringLiteral("Fechar"));
