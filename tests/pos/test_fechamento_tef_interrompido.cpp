@@ -1,0 +1,191 @@
+// A counter killed in the middle of a close whose document is an NFC-e: the child (the test
+// program run again) sells and stops itself with SIGKILL at a point of the close; the counter
+// then opens again on the same databases and emitter. An NFC-e the emitter authorised is a
+// closed receipt, whether or not its answer reached the counter, and its sale is stored once;
+// one it did not authorise leaves no sale and gives its number back; while the emitter does not
+// say, the sale waits and nothing is decided.
+#include "EmissorNfceFixture.h"
+#include "FechamentoFixture.h"
+
+#include <platform/db/Query.h>
+#include <tests/support/ProcessoFilho.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+void morre(const QString& onde)
+{
+    std::printf("MORREU %s\n", qPrintable(onde));
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+}
+
+// The stop of the child: "nfce_entregue" once the document was handed to the emitter and its
+// answer is awaited; otherwise the start of a progress mark ("8 / " begins storing).
+struct ParadaNfce {
+    const char* nome;
+    const char* ponto;
+    const char* roteiro;  // script lines of the emitter, ';' between them
+    bool esperaResposta;  // the emitter answers after the child stopped: the restart waits for it
+    int estado;           // the document's state after the restart: 2 authorised, 5 authorised as consulted, 1 not
+};
+
+class FechamentoNfce : public vk::test::ComEmissorNfce<vk::test::FechamentoFixture> {
+protected:
+    void aplicaRoteiro(const QString& linhas)
+    {
+        for (const QString& l : linhas.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            roteiro(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
+    }
+    // Runs the child to its stop and opens the program again as a new start.
+    void vendeNoFilhoAte(const QString& ponto)
+    {
+        soltaConsole();
+        fechaModulos();
+        const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+            QStringLiteral("FechamentoNfceFilho.*"),
+            {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
+             {QStringLiteral("VORLEN_TESTE_PONTO"), ponto}});
+        ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+        ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + ponto)) << fim.saida.toStdString();
+        reabreComoNovoInicio();
+        criaConsole();
+    }
+    void esperaRespostaDoEmissor()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && QDir(com + QStringLiteral("-resp")).entryList({QStringLiteral("resp-nota*")}, QDir::Files).isEmpty())
+            QThread::msleep(10);
+    }
+    // The NFC-e of the interrupted sale: the one document handed over.
+    int numeroNfce() { return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("MODELO_NF = 65"), {}).value(QStringLiteral("NRO_NOTA")).toInt(); }
+    bool numeroDevolvido(int numero)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO WHERE NRO_NF = %1 AND TIPO_NOTA = 'NFCE'").arg(numero)).toInt() == 1;
+    }
+
+    const vk::test::ContagemVenda gravada{1, 2, 1, 1}, nada{};
+};
+
+class NfceInterrompida : public FechamentoNfce, public ::testing::WithParamInterface<ParadaNfce> {};
+
+TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBack)
+{
+    const ParadaNfce& p = GetParam();
+    ligaTresBancos();
+    aplicaRoteiro(QLatin1String(p.roteiro));
+    vendeNoFilhoAte(QLatin1String(p.ponto));
+    if (HasFatalFailure()) return;
+    if (p.esperaResposta) esperaRespostaDoEmissor();
+    const int numero = numeroNfce();
+    ASSERT_GT(numero, 0);
+
+    const bool autorizada = p.estado > 1;
+    // An authorised NFC-e stored by the recovery was not printed: the cashier is told.
+    const auto naoImpressa = [&] {
+        if (p.estado == 2) dialogs.expect(QStringLiteral("não foi impressa")).accept();
+    };
+    if (autorizada) {
+        dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+        dialogs.expect(QStringLiteral("gravada.")).accept();
+        naoImpressa();
+    } else {
+        dialogs.expect(QStringLiteral("não será gravada.")).accept();
+    }
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), autorizada ? gravada : nada);
+    EXPECT_EQ(linhaNfce(numero).value(QStringLiteral("STATUS_NFE")).toInt(), p.estado);
+    if (autorizada) {
+        EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL")).toInt(), numero);
+        EXPECT_FALSE(numeroDevolvido(numero));
+    } else {
+        // The number serves the next sale.
+        EXPECT_TRUE(numeroDevolvido(numero));
+        form->coleta_nro_nota_NFCe();
+        EXPECT_EQ(form->NumeroNfce, numero);
+    }
+    EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+    // Opening once more finds nothing left to recover.
+    form.reset();
+    naoImpressa();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), autorizada ? gravada : nada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, NfceInterrompida,
+    ::testing::Values(
+        // Authorised after the counter stopped waiting: its answer is read at the restart.
+        ParadaNfce{"AutorizadaDepois", "nfce_entregue", "atraso.nfce=300", true, 2},
+        // Authorised, its answer lost: the emitter is asked.
+        ParadaNfce{"AutorizadaSemResposta", "nfce_entregue", "silencio.nfce=1", false, 5},
+        // Refused after the counter stopped waiting.
+        ParadaNfce{"Recusada", "nfce_entregue", "atraso.nfce=300;resultado.nfce=778;mensagem.nfce=Rejeicao: NCM inexistente", true, 1},
+        // Never processed: the emitter does not know it.
+        ParadaNfce{"Desconhecida", "nfce_entregue",
+                   "silencio.nfce=1;resultado.consulta=217;mensagem.consulta=Rejeicao: NF-e nao consta na base de dados da SEFAZ", false, 1},
+        // Authorised and logged, stopped while storing.
+        ParadaNfce{"AutorizadaAoGravar", "8 / ", "", false, 2}),
+    [](const ::testing::TestParamInfo<ParadaNfce>& i) { return std::string(i.param.nome); });
+
+// The emitter does not answer the consultation either: the sale is neither stored nor dropped,
+// its payment would wait, and the next opening asks again.
+TEST_F(FechamentoNfce, WhileTheEmitterDoesNotSayTheSaleWaitsForTheNextOpening)
+{
+    ligaTresBancos();
+    aplicaRoteiro(QStringLiteral("silencio.nfce=1;silencio.consulta=1"));
+    vendeNoFilhoAte(QStringLiteral("nfce_entregue"));
+    if (HasFatalFailure()) return;
+    const int numero = numeroNfce();
+    ASSERT_GT(numero, 0);
+    dialogs.expect(QStringLiteral("Arquivo de retorno não localizado")).accept();
+    dialogs.expect(QStringLiteral("não teve resposta do emissor")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+    EXPECT_FALSE(numeroDevolvido(numero));
+    EXPECT_TRUE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+    EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero + 1)));
+
+    roteiro(QStringLiteral("silencio.consulta"), QStringLiteral("0"));
+    form.reset();
+    dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("gravada.")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), gravada);
+    EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+}
+
+// The child: runs only when started by the tests above, on their databases and emitter.
+class FechamentoNfceFilho : public vk::test::SoComoFilho<FechamentoNfce> {};
+
+TEST_F(FechamentoNfceFilho, SellsOnTheNfcePrinterAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    if (ponto == QLatin1String("nfce_entregue")) {
+        // The first wait for the emitter's answer once the document is handed over.
+        relogio.aoEsperar = [this, ponto](int, int) {
+            if (numeroNfce() > 0) morre(ponto);
+        };
+    } else {
+        TfrmFrenteBD::aoMarcarProgresso = [ponto](const QString& m) {
+            if (m.trimmed().startsWith(ponto.trimmed())) morre(ponto);
+        };
+    }
+    vendeDoisItens();
+    form->VistaPrazo1Click();
+    clienteDigitado();
+    form->btnConfirmarClick();
+    ADD_FAILURE() << "the sale closed without stopping at " << ponto.toStdString();
+}
+
+} // namespace
