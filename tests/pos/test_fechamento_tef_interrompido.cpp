@@ -4,7 +4,7 @@
 // closed receipt, whether or not its answer reached the counter, and its sale is stored once;
 // one it did not authorise leaves no sale and gives its number back; while the emitter does not
 // say, the sale waits and nothing is decided.
-#include "EmissorNfceFixture.h"
+#include "EmissorNfceTeste.h"
 #include "FechamentoFixture.h"
 
 #include <platform/db/Query.h>
@@ -101,7 +101,7 @@ TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBac
     abre();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(contaVenda(), autorizada ? gravada : nada);
-    EXPECT_EQ(linhaNfce(numero).value(QStringLiteral("STATUS_NFE")).toInt(), p.estado);
+    EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), p.estado);
     if (autorizada) {
         EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL")).toInt(), numero);
         EXPECT_FALSE(numeroDevolvido(numero));
@@ -173,7 +173,7 @@ TEST_F(FechamentoNfceFilho, SellsOnTheNfcePrinterAndDiesAtTheGivenPoint)
     const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
     if (ponto == QLatin1String("nfce_entregue")) {
         // The first wait for the emitter's answer once the document is handed over.
-        relogio.aoEsperar = [this, ponto](int, int) {
+        relogioNfe.aoEsperar = [this, ponto](int, int) {
             if (numeroNfce() > 0) morre(ponto);
         };
     } else {

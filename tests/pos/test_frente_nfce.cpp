@@ -3,12 +3,17 @@
 // stored, then printed on an A4 page), refused with the number kept, 998 taking a new number,
 // no answer, and the document file as the emitter read it; the promissory note of a stored
 // credit sale.
-#include "EmissorNfceFixture.h"
+#include "EmissorNfceTeste.h"
 #include "FrenteFixture.h"
 
+#include <core/TabelasIbge.h>
+#include <data/dtmNFE.h>
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <fiscal/nfe/EmitenteNfe.h>
+#include <fiscal/nfe/RelogioNfe.h>
+#include <fiscal/nfe/TextoNfe.h>
 #include <fiscal/nfe/TrocaEmissor.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
 #include <platform/db/Field.h>
 #include <platform/db/Query.h>
 #include <platform/report/PageRenderer.h>
@@ -16,6 +21,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 
 using vk::Decimal;
 using namespace vk::literals;
@@ -40,14 +48,6 @@ void figura(const vk::report::Document& doc, const QString& nome)
 
 class FrenteNfce : public vk::test::ComEmissorNfce<vk::test::FrenteFixture> {
 protected:
-    // The document text file as the emitter took it.
-    QString recebido(int numero)
-    {
-        QFile f(roteiroPath + QStringLiteral(".recebidos/nfce001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
-                QLatin1Char('#') + kCnpj + QStringLiteral(".txt"));
-        return f.open(QIODevice::ReadOnly) ? vk::nfe::deWindows1252(f.readAll()) : QString();
-    }
-    QVariantMap linha(int numero) { return linhaNfce(numero); }
     QString doEmissor(int numero, const QString& chave)
     {
         QString valor;
@@ -69,6 +69,7 @@ protected:
         form->comboForma->setCurrentIndex(forma);
         form->mostraValor(form->edtVlrPago1, pago);
     }
+
 };
 
 TEST_F(FrenteNfce, AnAuthorisedNfceIsStoredWithItsKeyProtocolAndReplyThenPrinted)
