@@ -135,6 +135,9 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         edtVlrPago1->setFocus();
         return;
     }
+    // The NFC-e number is taken: the sale is in the log from here, so that a stop before the
+    // emission gives the number back at the next start (the record after the approval replaces it).
+    if (modelo == 23) registraVendaNoLog(DocumentoTef);
     // T8: the transaction. Declined, the receipt stays open for another form.
     insertLog_Tmp(QStringLiteral("TEF pedido ") + TipoTef + QLatin1Char(' ') + DocumentoTef + QLatin1Char(' ') + ModalidadeTef + QLatin1Char(' ') +
                   SubModalidadeTef + QLatin1Char(' ') + pedido.valor1.toString() + QLatin1Char(' ') + pedido.valor2.toString());
@@ -150,6 +153,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     }
     if (resultado != 0) {
         insertLog_Tmp(QStringLiteral("TEF nao aprovado"));
+        registraNoLog(QStringLiteral("VENDA_NAO_FECHADA"), QString());
         edtVlrPago1->setFocus();
         return;
     }
