@@ -1,13 +1,17 @@
-// A counter killed in the middle of a close whose document is an NFC-e: the child (the test
-// program run again) sells and stops itself with SIGKILL at a point of the close; the counter
-// then opens again on the same databases and emitter. An NFC-e the emitter authorised is a
-// closed receipt, whether or not its answer reached the counter, and its sale is stored once;
-// one it did not authorise leaves no sale and gives its number back; while the emitter does not
-// say, the sale waits and nothing is decided.
+// A counter killed in the middle of a close whose document is an NFC-e or whose payment is a card
+// (TEF): the child (the test program run again) sells and stops itself with SIGKILL at a point of
+// the close; the counter then opens again on the same databases, emitter and TEF manager. An
+// NFC-e the emitter authorised is a closed receipt, whether or not its answer reached the
+// counter, and its sale is stored once; one it did not authorise leaves no sale and gives its
+// number back; while the emitter does not say, the sale waits and nothing is decided. A card
+// payment and its sale agree after the restart: the sale stored whole and the payment confirmed,
+// or no sale and the payment undone.
 #include "EmissorNfceTeste.h"
 #include "FechamentoFixture.h"
+#include "FechamentoTefFixture.h"
 
 #include <platform/db/Query.h>
+#include <platform/db/TwoPhase.h>
 #include <tests/support/ProcessoFilho.h>
 
 #include <QElapsedTimer>
@@ -163,6 +167,159 @@ TEST_F(FechamentoNfce, WhileTheEmitterDoesNotSayTheSaleWaitsForTheNextOpening)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(contaVenda(), gravada);
     EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+}
+
+// ---- card payments (TEF) ----
+
+// A stop of the close of a card sale: on a fiscal printer (model 1) or on the NFC-e printer.
+struct ParadaTef {
+    const char* nome;
+    bool nfce;
+    const char* ponto;   // "4" once approved, "8 / " once closed (or authorised) and storing, "commit" once stored
+    const char* roteiro; // script lines of the emitter, ';' between them
+    bool gravada;        // the sale ends stored and its payment confirmed; else neither
+};
+
+class FechamentoTefNaFrente : public vk::test::ComEmissorNfce<vk::test::FechamentoTefFixture> {
+protected:
+    void SetUp() override
+    {
+        ComEmissorNfce::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // The program's wiring: the counter's opening and each new receipt resolve the pending
+        // payments, which wait for a sale the counter has not resolved.
+        vk::tef::vendaEmRecuperacaoHook = &TfrmFrenteBD::vendaEmRecuperacao;
+        TfrmFrenteBD::verificaTransacaoPendente = [this](const QString& tipo) {
+            if (!seletor) return false;
+            const bool discado = seletor->formTef() && seletor->formTef()->Verifica_Transacao_Pendente() == 1;
+            return (seletor->formSitef() && seletor->formSitef()->Verifica_Transacao_Pendente(tipo) == 1) || discado;
+        };
+    }
+    void TearDown() override
+    {
+        TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+        vk::tef::vendaEmRecuperacaoHook = nullptr;
+        ComEmissorNfce::TearDown();
+    }
+    void aplicaRoteiro(const QString& linhas)
+    {
+        for (const QString& l : linhas.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            roteiro(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
+    }
+    vk::test::ContagemVenda gravada{1, 2, 1, 1}, nada{};
+};
+
+class TefInterrompido : public FechamentoTefNaFrente, public ::testing::WithParamInterface<ParadaTef> {};
+
+TEST_P(TefInterrompido, AfterTheRestartThePaymentAndTheSaleAgree)
+{
+    const ParadaTef& p = GetParam();
+    if (!p.nfce) estacao(1);
+    ligaTresBancos();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    aplicaRoteiro(QLatin1String(p.roteiro));
+
+    soltaConsole();
+    seletor.reset();
+    frmTEFSelect = nullptr;
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("FechamentoTefFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
+         {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.ponto)}, {QStringLiteral("VORLEN_TESTE_NFCE"), p.nfce ? "1" : "0"},
+         // the child's TEF waits follow the manager on the test's clock
+         {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.ponto))) << fim.saida.toStdString();
+    const QStringList antes = g.tipos();
+    ASSERT_TRUE(antes.contains(QStringLiteral("CRT"))) << antes.join(' ').toStdString();
+    const QString documento = g.pedidos().value(antes.indexOf(QStringLiteral("CRT"))).value(QStringLiteral("002-000"));
+    reabreComoNovoInicio();
+    criaConsole();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    const int numero = documento.toInt();
+
+    // The next opening: the sale first, then its payment.
+    if (p.gravada) {
+        if (QLatin1String(p.ponto) != QLatin1String("commit")) {
+            dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+            dialogs.expect(QStringLiteral("gravada.")).accept();
+        }
+        dialogs.expect(QStringLiteral("Última transação foi confirmada. Favor")).accept();
+        if (p.nfce) dialogs.expect(QStringLiteral("não foi impressa")).accept();
+    } else {
+        if (p.nfce) dialogs.expect(QStringLiteral("não será gravada.")).accept();
+        dialogs.expect(QStringLiteral("Transação não efetuada. Favor reter o cupom")).accept();
+    }
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const QStringList depois = g.tipos().mid(antes.size());
+    EXPECT_EQ(depois.value(depois.size() - 1), p.gravada ? QStringLiteral("CNF") : QStringLiteral("NCN")) << depois.join(' ').toStdString();
+    EXPECT_EQ(g.pedidos().last().value(QStringLiteral("002-000")), documento);
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty())
+        << arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).join(' ').toStdString();
+    EXPECT_EQ(contaVenda(), p.gravada ? gravada : nada);
+    // The stock of the two items moved with the sale only.
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(QTD_EST) FROM MERCADORIAS WHERE COD_RED IN (1, 2)")).toDouble(), p.gravada ? 198.0 : 200.0);
+    if (p.gravada) EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL")).toInt(), numero);
+    if (p.nfce) {
+        const int estado = linha(numero).value(QStringLiteral("STATUS_NFE")).toInt();
+        EXPECT_EQ(estado >= 2 && estado <= 5, p.gravada) << estado;
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO WHERE NRO_NF = %1").arg(numero)).toInt(), p.gravada ? 0 : 1);
+    } else {
+        // The coupon the payment was made for: closed and kept with its sale, cancelled without it.
+        EXPECT_EQ(sim->papel().contains(QStringLiteral("CANCELADO")), !p.gravada) << sim->papel().toStdString();
+        EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("0"));
+    }
+    // Opening once more finds nothing left to resolve.
+    form.reset();
+    if (p.gravada && p.nfce) dialogs.expect(QStringLiteral("não foi impressa")).accept();
+    const int pedidos = g.pedidos().size();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.pedidos().size(), pedidos);
+    EXPECT_EQ(contaVenda(), p.gravada ? gravada : nada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, TefInterrompido,
+    ::testing::Values(ParadaTef{"FiscalAprovado", false, "4", "", false}, ParadaTef{"FiscalCupomFechado", false, "8 / ", "", true},
+                      ParadaTef{"FiscalGravada", false, "commit", "", true}, ParadaTef{"NfceAprovado", true, "4", "", false},
+                      ParadaTef{"NfceSemResposta", true, "nfce_entregue",
+                                "silencio.nfce=1;resultado.consulta=217;mensagem.consulta=Rejeicao: NF-e nao consta na base de dados", false},
+                      ParadaTef{"NfceAutorizada", true, "8 / ", "", true}, ParadaTef{"NfceGravada", true, "commit", "", true}),
+    [](const ::testing::TestParamInfo<ParadaTef>& i) { return std::string(i.param.nome); });
+
+class FechamentoTefFilho : public vk::test::SoComoFilho<FechamentoTefNaFrente> {};
+
+TEST_F(FechamentoTefFilho, PaysByCardAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    if (qEnvironmentVariable("VORLEN_TESTE_NFCE") != QLatin1String("1")) estacao(1);
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    if (ponto == QLatin1String("commit")) {
+        vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
+            if (passo == vk::db::TwoPhaseStep::Committed) morre(QStringLiteral("commit"));
+        });
+    } else if (ponto == QLatin1String("nfce_entregue")) {
+        relogioNfe.aoEsperar = [this, ponto](int, int) {
+            if (nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("MODELO_NF = 65"), {}).value(QStringLiteral("NRO_NOTA")).toInt() > 0)
+                morre(ponto);
+        };
+    } else {
+        TfrmFrenteBD::aoMarcarProgresso = [ponto](const QString& m) {
+            if (m.trimmed() == ponto.trimmed() || (ponto.contains(QLatin1Char(' ')) && m.trimmed().startsWith(ponto.trimmed()))) morre(ponto);
+        };
+    }
+    vendeDoisItens();
+    form->VistaPrazo1Click();
+    clienteDigitado();
+    form->comboForma->setCurrentIndex(1); // "Cartao Credito"
+    form->mostraValor(form->edtVlrPago1, vk::Decimal(20));
+    form->btnConfirmarClick();
+    ADD_FAILURE() << "the sale closed without stopping at " << ponto.toStdString();
 }
 
 // The child: runs only when started by the tests above, on their databases and emitter.
