@@ -7,7 +7,6 @@
 // payment and its sale agree after the restart: the sale stored whole and the payment confirmed,
 // or no sale and the payment undone.
 #include "EmissorNfceTeste.h"
-#include "FechamentoFixture.h"
 #include "FechamentoTefFixture.h"
 
 #include <platform/db/Query.h>
@@ -30,7 +29,8 @@ void morre(const QString& onde)
 }
 
 // The stop of the child: "nfce_entregue" once the document was handed to the emitter and its
-// answer is awaited; otherwise the start of a progress mark ("8 / " begins storing).
+// answer is awaited, "commit" once the commit of the sale was decided, otherwise the progress
+// mark ("4" once a card payment was approved; "8 / " begins storing).
 struct ParadaNfce {
     const char* nome;
     const char* ponto;
@@ -39,26 +39,53 @@ struct ParadaNfce {
     int estado;           // the document's state after the restart: 2 authorised, 5 authorised as consulted, 1 not
 };
 
-class FechamentoNfce : public vk::test::ComEmissorNfce<vk::test::FechamentoFixture> {
+// The counter on the NFC-e printer (or on the fiscal printer, model 1) with the emitter's
+// stand-in and the TEF test support, wired as the program wires it: the counter's opening and
+// each new receipt resolve the pending payments, which wait for a sale not resolved yet.
+class FrenteInterrompida : public vk::test::ComEmissorNfce<vk::test::FechamentoTefFixture> {
 protected:
+    void SetUp() override
+    {
+        ComEmissorNfce::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        vk::tef::vendaEmRecuperacaoHook = &TfrmFrenteBD::vendaEmRecuperacao;
+        TfrmFrenteBD::verificaTransacaoPendente = [this](const QString& tipo) {
+            if (!seletor) return false;
+            const bool discado = seletor->formTef() && seletor->formTef()->Verifica_Transacao_Pendente() == 1;
+            return (seletor->formSitef() && seletor->formSitef()->Verifica_Transacao_Pendente(tipo) == 1) || discado;
+        };
+    }
+    void TearDown() override
+    {
+        TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+        vk::tef::vendaEmRecuperacaoHook = nullptr;
+        ComEmissorNfce::TearDown();
+    }
     void aplicaRoteiro(const QString& linhas)
     {
         for (const QString& l : linhas.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             roteiro(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
     }
-    // Runs the child to its stop and opens the program again as a new start.
-    void vendeNoFilhoAte(const QString& ponto)
+    // Runs the child (on the NFC-e printer or model 1, paying in cash or by card) to its stop,
+    // then opens the program again as a new start.
+    void vendeNoFilhoAte(const QString& ponto, bool nfce = true, bool cartao = false)
     {
         soltaConsole();
+        seletor.reset();
+        frmTEFSelect = nullptr;
         fechaModulos();
         const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
-            QStringLiteral("FechamentoNfceFilho.*"),
+            QStringLiteral("FrenteInterrompidaFilho.*"),
             {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
-             {QStringLiteral("VORLEN_TESTE_PONTO"), ponto}});
+             {QStringLiteral("VORLEN_TESTE_PONTO"), ponto}, {QStringLiteral("VORLEN_TESTE_NFCE"), nfce ? "1" : "0"},
+             {QStringLiteral("VORLEN_TESTE_CARTAO"), cartao ? "1" : "0"},
+             // the child's TEF waits follow the manager on the test's clock
+             {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}});
         ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
         ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + ponto)) << fim.saida.toStdString();
         reabreComoNovoInicio();
         criaConsole();
+        if (cartao) ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     }
     void esperaRespostaDoEmissor()
     {
@@ -77,7 +104,7 @@ protected:
     const vk::test::ContagemVenda gravada{1, 2, 1, 1}, nada{};
 };
 
-class NfceInterrompida : public FechamentoNfce, public ::testing::WithParamInterface<ParadaNfce> {};
+class NfceInterrompida : public FrenteInterrompida, public ::testing::WithParamInterface<ParadaNfce> {};
 
 TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBack)
 {
@@ -142,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The emitter does not answer the consultation either: the sale is neither stored nor dropped,
 // its payment would wait, and the next opening asks again.
-TEST_F(FechamentoNfce, WhileTheEmitterDoesNotSayTheSaleWaitsForTheNextOpening)
+TEST_F(FrenteInterrompida, WhileTheEmitterDoesNotSayTheSaleWaitsForTheNextOpening)
 {
     ligaTresBancos();
     aplicaRoteiro(QStringLiteral("silencio.nfce=1;silencio.consulta=1"));
@@ -180,36 +207,7 @@ struct ParadaTef {
     bool gravada;        // the sale ends stored and its payment confirmed; else neither
 };
 
-class FechamentoTefNaFrente : public vk::test::ComEmissorNfce<vk::test::FechamentoTefFixture> {
-protected:
-    void SetUp() override
-    {
-        ComEmissorNfce::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        // The program's wiring: the counter's opening and each new receipt resolve the pending
-        // payments, which wait for a sale the counter has not resolved.
-        vk::tef::vendaEmRecuperacaoHook = &TfrmFrenteBD::vendaEmRecuperacao;
-        TfrmFrenteBD::verificaTransacaoPendente = [this](const QString& tipo) {
-            if (!seletor) return false;
-            const bool discado = seletor->formTef() && seletor->formTef()->Verifica_Transacao_Pendente() == 1;
-            return (seletor->formSitef() && seletor->formSitef()->Verifica_Transacao_Pendente(tipo) == 1) || discado;
-        };
-    }
-    void TearDown() override
-    {
-        TfrmFrenteBD::verificaTransacaoPendente = nullptr;
-        vk::tef::vendaEmRecuperacaoHook = nullptr;
-        ComEmissorNfce::TearDown();
-    }
-    void aplicaRoteiro(const QString& linhas)
-    {
-        for (const QString& l : linhas.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            roteiro(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
-    }
-    vk::test::ContagemVenda gravada{1, 2, 1, 1}, nada{};
-};
-
-class TefInterrompido : public FechamentoTefNaFrente, public ::testing::WithParamInterface<ParadaTef> {};
+class TefInterrompido : public FrenteInterrompida, public ::testing::WithParamInterface<ParadaTef> {};
 
 TEST_P(TefInterrompido, AfterTheRestartThePaymentAndTheSaleAgree)
 {
@@ -220,24 +218,12 @@ TEST_P(TefInterrompido, AfterTheRestartThePaymentAndTheSaleAgree)
     auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
     aplicaRoteiro(QLatin1String(p.roteiro));
 
-    soltaConsole();
-    seletor.reset();
-    frmTEFSelect = nullptr;
-    fechaModulos();
-    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
-        QStringLiteral("FechamentoTefFilho.*"),
-        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
-         {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.ponto)}, {QStringLiteral("VORLEN_TESTE_NFCE"), p.nfce ? "1" : "0"},
-         // the child's TEF waits follow the manager on the test's clock
-         {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}});
-    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
-    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.ponto))) << fim.saida.toStdString();
+    vendeNoFilhoAte(QLatin1String(p.ponto), p.nfce, true);
+    if (HasFatalFailure()) return;
     const QStringList antes = g.tipos();
-    ASSERT_TRUE(antes.contains(QStringLiteral("CRT"))) << antes.join(' ').toStdString();
-    const QString documento = g.pedidos().value(antes.indexOf(QStringLiteral("CRT"))).value(QStringLiteral("002-000"));
-    reabreComoNovoInicio();
-    criaConsole();
-    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    const int crt = antes.indexOf(QStringLiteral("CRT"));
+    ASSERT_GE(crt, 0) << antes.join(' ').toStdString();
+    const QString documento = g.pedidos().value(crt).value(QStringLiteral("002-000"));
     const int numero = documento.toInt();
 
     // The next opening: the sale first, then its payment.
@@ -267,7 +253,7 @@ TEST_P(TefInterrompido, AfterTheRestartThePaymentAndTheSaleAgree)
     if (p.nfce) {
         const int estado = linha(numero).value(QStringLiteral("STATUS_NFE")).toInt();
         EXPECT_EQ(estado >= 2 && estado <= 5, p.gravada) << estado;
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO WHERE NRO_NF = %1").arg(numero)).toInt(), p.gravada ? 0 : 1);
+        EXPECT_EQ(numeroDevolvido(numero), !p.gravada);
     } else {
         // The coupon the payment was made for: closed and kept with its sale, cancelled without it.
         EXPECT_EQ(sim->papel().contains(QStringLiteral("CANCELADO")), !p.gravada) << sim->papel().toStdString();
@@ -292,23 +278,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ParadaTef{"NfceAutorizada", true, "8 / ", "", true}, ParadaTef{"NfceGravada", true, "commit", "", true}),
     [](const ::testing::TestParamInfo<ParadaTef>& i) { return std::string(i.param.nome); });
 
-class FechamentoTefFilho : public vk::test::SoComoFilho<FechamentoTefNaFrente> {};
+// The child: runs only when started by the tests above, on their databases, emitter and manager.
+class FrenteInterrompidaFilho : public vk::test::SoComoFilho<FrenteInterrompida> {};
 
-TEST_F(FechamentoTefFilho, PaysByCardAndDiesAtTheGivenPoint)
+TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
 {
     const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const bool cartao = qEnvironmentVariable("VORLEN_TESTE_CARTAO") == QLatin1String("1");
     if (qEnvironmentVariable("VORLEN_TESTE_NFCE") != QLatin1String("1")) estacao(1);
-    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    if (cartao) ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
     if (ponto == QLatin1String("commit")) {
         vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
             if (passo == vk::db::TwoPhaseStep::Committed) morre(QStringLiteral("commit"));
         });
     } else if (ponto == QLatin1String("nfce_entregue")) {
+        // The first wait for the emitter's answer once the document is handed over.
         relogioNfe.aoEsperar = [this, ponto](int, int) {
-            if (nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("MODELO_NF = 65"), {}).value(QStringLiteral("NRO_NOTA")).toInt() > 0)
-                morre(ponto);
+            if (numeroNfce() > 0) morre(ponto);
         };
     } else {
+        // A whole mark, or the start of one of storing ("8 / <coupon>").
         TfrmFrenteBD::aoMarcarProgresso = [ponto](const QString& m) {
             if (m.trimmed() == ponto.trimmed() || (ponto.contains(QLatin1Char(' ')) && m.trimmed().startsWith(ponto.trimmed()))) morre(ponto);
         };
@@ -316,31 +305,10 @@ TEST_F(FechamentoTefFilho, PaysByCardAndDiesAtTheGivenPoint)
     vendeDoisItens();
     form->VistaPrazo1Click();
     clienteDigitado();
-    form->comboForma->setCurrentIndex(1); // "Cartao Credito"
-    form->mostraValor(form->edtVlrPago1, vk::Decimal(20));
-    form->btnConfirmarClick();
-    ADD_FAILURE() << "the sale closed without stopping at " << ponto.toStdString();
-}
-
-// The child: runs only when started by the tests above, on their databases and emitter.
-class FechamentoNfceFilho : public vk::test::SoComoFilho<FechamentoNfce> {};
-
-TEST_F(FechamentoNfceFilho, SellsOnTheNfcePrinterAndDiesAtTheGivenPoint)
-{
-    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
-    if (ponto == QLatin1String("nfce_entregue")) {
-        // The first wait for the emitter's answer once the document is handed over.
-        relogioNfe.aoEsperar = [this, ponto](int, int) {
-            if (numeroNfce() > 0) morre(ponto);
-        };
-    } else {
-        TfrmFrenteBD::aoMarcarProgresso = [ponto](const QString& m) {
-            if (m.trimmed().startsWith(ponto.trimmed())) morre(ponto);
-        };
+    if (cartao) {
+        form->comboForma->setCurrentIndex(1); // "Cartao Credito"
+        form->mostraValor(form->edtVlrPago1, vk::Decimal(20));
     }
-    vendeDoisItens();
-    form->VistaPrazo1Click();
-    clienteDigitado();
     form->btnConfirmarClick();
     ADD_FAILURE() << "the sale closed without stopping at " << ponto.toStdString();
 }
