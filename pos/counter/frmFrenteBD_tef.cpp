@@ -79,7 +79,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         edtVlrPago1->setFocus();
         return;
     }
-    // T2: the kind (the cashier chooses when several are on).
+    // The kind (the cashier chooses when several are on).
     DataHoraTef = vk::tef::AgoraTef();
     if (seletor->QtdeTEF >= 2) {
         seletor->habilitaPainel(QStringLiteral("SELECIONA_BANDEIRA"));
@@ -94,7 +94,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         edtVlrPago1->setFocus();
         return;
     }
-    // T1, T3, T4: the request.
+    // The request.
     const TdtmAplicativo* a = m_ctx.aplicativo;
     const vk::frente::PedidoTef pedido =
         vk::frente::montaPedidoTef(formasTef(), TipoTef, config(QStringLiteral("rdModalidadePixSitef")),
@@ -110,7 +110,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         edtVlrPago1->setFocus();
         return;
     }
-    // T5: the document the payment is made for.
+    // The document the payment is made for.
     const int modelo = LibFiscal ? LibFiscal->Modelo : 0;
     if (modelo == 23) {
         coleta_nro_nota_NFCe();
@@ -126,7 +126,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         }
         DocumentoTef = numero;
     }
-    // T6, T7: a printer that prints TEF receipts and a manager that answers.
+    // A printer that prints TEF receipts and a manager that answers.
     if (!seletor->ImpressoraHabilitada_TEF(modelo)) {
         edtVlrPago1->setFocus();
         return;
@@ -138,7 +138,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     // The NFC-e number is taken: the sale is in the log from here, so that a stop before the
     // emission gives the number back at the next start (the record after the approval replaces it).
     if (modelo == 23) registraVendaNoLog(DocumentoTef);
-    // T8: the transaction. Declined, the receipt stays open for another form.
+    // The transaction. Declined, the receipt stays open for another form.
     insertLog_Tmp(QStringLiteral("TEF pedido ") + TipoTef + QLatin1Char(' ') + DocumentoTef + QLatin1Char(' ') + ModalidadeTef + QLatin1Char(' ') +
                   SubModalidadeTef + QLatin1Char(' ') + pedido.valor1.toString() + QLatin1Char(' ') + pedido.valor2.toString());
     int resultado = 1;
@@ -161,11 +161,11 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         return sitef ? formSitef->Coleta_Valor_Da_Transacao(QLatin1String(codigo), QStringLiteral("000"))
                      : formDiscado->Coleta_Valor_Da_Transacao(QLatin1String(codigo));
     };
-    // T9: an approval above the amount asked (a surcharge of the TEF) is what the receipt says paid.
+    // An approval above the amount asked (a surcharge of the TEF) is what the receipt says paid.
     qint64 aprovado = vk::frente::centavosDosDigitos(campo("003"));
     if (sitef) aprovado += vk::frente::centavosDosDigitos(campo("200"));
     const QString textoPago = vk::frente::textoPagoAprovado(t.pago, aprovado);
-    sayStatus(QStringLiteral("4")); // T10
+    sayStatus(QStringLiteral("4")); // approved
     insertLog_Tmp(QStringLiteral("entrou status 4 TEF aprovado ") + campo("012"));
 
     // The card slots of the NFC-e, each card's data on the slot of its own payment form.
@@ -186,7 +186,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         }
     }
 
-    // T11, T12: the document closed and the sale stored, both before the payment is confirmed.
+    // The document closed and the sale stored, both before the payment is confirmed.
     bool documentoFechado = false, gravada = false;
     QString cupom;
     if (modelo == 23) {
@@ -224,9 +224,9 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         }
     }
     bool falha = !gravada;
-    sayStatus(QStringLiteral("5")); // T13
+    sayStatus(QStringLiteral("5")); // the document closed or failed
 
-    // T14: undone on failure; else the receipts printed and the payment confirmed (a receipt
+    // Undone on failure; else the receipts printed and the payment confirmed (a receipt
     // that does not print undoes it).
     if (falha) {
         insertLog_Tmp(QStringLiteral("TEF desfeito: venda não fechada"));
@@ -249,11 +249,10 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         }
     }
     if (falha) {
-        // T15
         if (!cancelaVendaTef(sitef, modelo, documentoFechado, gravada)) edtVlrPago1->setFocus();
         return;
     }
-    // T16
+    // Confirmed: the counter is ready for the next sale.
     insertLog_Tmp(QStringLiteral("TEF confirmado"));
     sayStatus(QStringLiteral("6"));
     CupomFechadoPendente.clear();

@@ -301,6 +301,31 @@ TEST_F(FechamentoTefNfce, ASecondCardWithoutItsAuthorisationIsRefusedAndBothCard
     EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
 }
 
+// The NFC-e was authorised and the sale stored, then the TEF receipts did not print and the
+// operator gave up: the payment is undone, so the NFC-e is cancelled at the emitter and the
+// stored sale reversed.
+TEST_F(FechamentoTefNfce, APaymentUndoneAfterStoringCancelsTheNfceAndReversesTheSale)
+{
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    vendeComFormas(1, Decimal(20));
+    form->ModoAbertura = QStringLiteral("DO_CONTAS");
+    sim->define(QStringLiteral("falha.desligada"), QStringLiteral("1")); // the receipt printer stops answering
+    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    const int numero = g.pedidos().value(1).value(QStringLiteral("002-000")).toInt();
+    EXPECT_EQ(statusNfce(numero), 6);
+    EXPECT_EQ(cuponsGravados(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 1")).toDouble(), 100.0);
+    EXPECT_EQ(form->ModoAbertura, QStringLiteral("DO_CONTAS"));
+}
+
 // The emitter authorised the NFC-e but storing the sale failed: the payment is never confirmed
 // without a stored sale; it is undone and the NFC-e cancelled at the emitter.
 TEST_F(FechamentoTefNfce, AStoringFailureAfterTheAuthorisationUndoesThePaymentAndCancelsTheNfce)
