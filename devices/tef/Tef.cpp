@@ -57,6 +57,13 @@ bool vendaEmRecuperacao(const QString& documento)
     return !documento.trimmed().isEmpty() && vendaEmRecuperacaoHook && vendaEmRecuperacaoHook(documento);
 }
 
+QString avisoVendaEmRecuperacao(const QString& documento)
+{
+    return QStringLiteral("O pagamento com cartão do documento %1 aguarda a venda interrompida,\r\n"
+                          "que será resolvida na abertura da frente de caixa.")
+        .arg(documento.trimmed());
+}
+
 void definePontoTef(std::function<void(const QString&)> p)
 {
     ponto() = std::move(p);

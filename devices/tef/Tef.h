@@ -43,6 +43,8 @@ bool vendaGravada(const QString& documento);
 // sale always agree. Unset: none.
 extern std::function<bool(const QString& documento)> vendaEmRecuperacaoHook;
 bool vendaEmRecuperacao(const QString& documento);
+// What the cashier is told of such a payment.
+QString avisoVendaEmRecuperacao(const QString& documento);
 
 // Test seam: called at the points of a payment where a crash test stops the program
 // ("aguardando": the request taken, its answer awaited; "entre_vias": the first receipt printed, the second not; "cnf_entregue": the confirmation

@@ -278,6 +278,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ParadaTef{"NfceAutorizada", true, "8 / ", "", true}, ParadaTef{"NfceGravada", true, "commit", "", true}),
     [](const ::testing::TestParamInfo<ParadaTef>& i) { return std::string(i.param.nome); });
 
+// The emitter says nothing of the NFC-e of a card sale: the sale and its payment both wait (no
+// new receipt opens meanwhile), and the next opening that hears the emitter stores the sale and
+// confirms the payment.
+TEST_F(FrenteInterrompida, ACardPaymentWaitsWhileItsNfceIsNotKnown)
+{
+    ligaTresBancos();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    aplicaRoteiro(QStringLiteral("silencio.nfce=1;silencio.consulta=1"));
+    vendeNoFilhoAte(QStringLiteral("nfce_entregue"), true, true);
+    if (HasFatalFailure()) return;
+    const QStringList antes = g.tipos();
+    dialogs.expect(QStringLiteral("Arquivo de retorno não localizado")).accept();
+    dialogs.expect(QStringLiteral("não teve resposta do emissor")).accept();
+    dialogs.expect(QStringLiteral("aguarda a venda interrompida")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos(), antes); // neither confirmed nor undone
+    EXPECT_FALSE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+    EXPECT_EQ(contaVenda(), nada);
+    dialogs.expect(QStringLiteral("aguarda a venda interrompida")).accept();
+    digita(form->edtMercadorias, QStringLiteral("7891234567"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(form->CupomAberto);
+
+    roteiro(QStringLiteral("silencio.consulta"), QStringLiteral("0"));
+    form.reset();
+    dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("gravada.")).accept();
+    dialogs.expect(QStringLiteral("Última transação foi confirmada. Favor")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos().last(), QStringLiteral("CNF"));
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+    EXPECT_EQ(contaVenda(), gravada);
+}
+
 // The child: runs only when started by the tests above, on their databases, emitter and manager.
 class FrenteInterrompidaFilho : public vk::test::SoComoFilho<FrenteInterrompida> {};
 
