@@ -59,6 +59,7 @@ struct RegistroVendaLog {
     bool fechado = false;  // the log says the printer closed the receipt
     QString numeroFechado; // the coupon number written with that line
     bool encerrado = false; // stored, dropped or not closed: nothing to recover
+    bool desfeito = false;  // its card payment was undone once the receipt was closed
 };
 
 class TfrmFrenteBD : public QDialog {

@@ -43,6 +43,7 @@ const QString kFechado = QStringLiteral("VENDA_CUPOM_FECHADO");
 const QString kNaoFechado = QStringLiteral("VENDA_NAO_FECHADA");
 const QString kGravada = QStringLiteral("VENDA_GRAVADA");
 const QString kDescartada = QStringLiteral("VENDA_DESCARTADA");
+const QString kDesfeita = QStringLiteral("VENDA_TEF_DESFEITA");
 
 // The log files of this month and the last, newest first.
 QStringList arquivosDoLog(const QString& atual)
@@ -107,6 +108,7 @@ RegistroVendaLog TfrmFrenteBD::ultimaVendaDoLog(const QString& atual)
             if (it->id != r.id) continue;
             if (it->tipo == kRegistro) r.json = it->valor;
             else if (it->tipo == kFechado && r.numeroFechado.isEmpty()) r.numeroFechado = it->valor, r.fechado = true;
+            else if (it->tipo == kDesfeita) r.desfeito = true;
             else if (it->tipo == kGravada || it->tipo == kDescartada || it->tipo == kNaoFechado) r.encerrado = true;
         }
         if (!r.json.isEmpty() || r.encerrado || ++lidos > 3) break;
@@ -133,7 +135,7 @@ void TfrmFrenteBD::registraNoLog(const QString& evento, const QString& valor)
     insertLog_Tmp(evento + QLatin1Char(' ') + m_idVendaLog + (valor.isEmpty() ? QString() : QLatin1Char(' ') + valor));
     // The recovery relies on these lines: they reach the disk before the close goes on.
     m_log.sincroniza();
-    if (evento != kRegistro && evento != kFechado) m_idVendaLog.clear();
+    if (evento != kRegistro && evento != kFechado && evento != kDesfeita) m_idVendaLog.clear();
 }
 
 bool TfrmFrenteBD::vendaGravadaNoBanco(const Contexto& ctx, const QString& documento)
@@ -251,6 +253,25 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     const QString modo = venda.chkPermiteDigCupom.left(1);
     if (fechado && (modo == QLatin1String("1") || modo == QLatin1String("3")) && !venda.NumeroCupom.isEmpty()) numero = venda.NumeroCupom;
 
+    if (r.desfeito) {
+        // Its card payment was undone after the receipt closed: the sale is not stored, and the
+        // coupon or the NFC-e, when still valid, is cancelled as the close would have done.
+        registraNoLog(kDescartada, QStringLiteral("pagamento desfeito"));
+        MensagemAtencao(QStringLiteral("A venda interrompida teve o pagamento com cartão desfeito e não será gravada.\r\n"
+                                       "O documento %1 será cancelado.").arg(numero));
+        if (nfce && venda.NumeroNfce > 0 && frmPrintNotasQel) {
+            const int estado = vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, venda.NumeroNfce, venda.SerieNfce);
+            if (estado >= 2 && estado <= 5)
+                frmPrintNotasQel->emissor().CancelarNFE(QStringLiteral("ENVIAR"), cnpj, QStringLiteral("Pagamento com cartão não confirmado pelo TEF"),
+                                                       {venda.NumeroNfce, venda.SerieNfce}, 65);
+        } else if (!nfce && LibFiscal && venda.EmiteFiscal) {
+            QString atual;
+            LibFiscal->Fiscal_StatusECF(1, atual);
+            if (atual.trimmed().toLongLong() == o.value(QStringLiteral("numero")).toString().toLongLong())
+                LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+        }
+        return;
+    }
     if (!fechado) {
         registraNoLog(kDescartada, QString());
         MensagemAtencao(QStringLiteral("A venda interrompida não foi concluída na impressora e não será gravada."));
