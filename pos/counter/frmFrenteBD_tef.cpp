@@ -230,6 +230,8 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     // that does not print undoes it).
     if (falha) {
         insertLog_Tmp(QStringLiteral("TEF desfeito: venda não fechada"));
+        // A closed receipt whose payment is undone is never stored by the recovery: it cancels it.
+        if (documentoFechado) registraNoLog(QStringLiteral("VENDA_TEF_DESFEITA"), cupom);
         if (sitef) formSitef->NaoConfirmaTransacao(TipoTef);
         else formDiscado->NaoConfirmaTransacao();
         AtivaMemoTef(false);

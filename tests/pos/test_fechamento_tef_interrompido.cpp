@@ -315,6 +315,34 @@ TEST_F(FrenteInterrompida, ACardPaymentWaitsWhileItsNfceIsNotKnown)
     EXPECT_EQ(contaVenda(), gravada);
 }
 
+// The NFC-e was authorised, storing failed and the payment was undone, and the program stopped
+// before the NFC-e was cancelled: the restart does not store the sale (its payment is gone) and
+// cancels the NFC-e at the emitter.
+TEST_F(FrenteInterrompida, AnAuthorisedNfceWhosePaymentWasUndoneIsCancelledNotStored)
+{
+    ligaTresBancos();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    vendeNoFilhoAte(QStringLiteral("desfeito"), true, true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(g.tipos().last(), QStringLiteral("NCN"));
+    const int numero = numeroNfce();
+    ASSERT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), 2);
+    const int pedidos = g.pedidos().size();
+
+    dialogs.expect(QStringLiteral("teve o pagamento com cartão desfeito")).accept();
+    dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+    EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), 6);
+    EXPECT_EQ(g.pedidos().size(), pedidos); // the payment was undone already
+    form.reset();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+}
+
 // The child: runs only when started by the tests above, on their databases, emitter and manager.
 class FrenteInterrompidaFilho : public vk::test::SoComoFilho<FrenteInterrompida> {};
 
@@ -328,6 +356,13 @@ TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
         vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
             if (passo == vk::db::TwoPhaseStep::Committed) morre(QStringLiteral("commit"));
         });
+    } else if (ponto == QLatin1String("desfeito")) {
+        // Storing fails after the authorisation; stopped once the payment was undone, before
+        // the NFC-e is cancelled.
+        falhaNaMarca = QStringLiteral("8 / ");
+        dialogs.expect(QStringLiteral("A venda não foi gravada")).accept();
+        dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+        dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).inspect([ponto](QDialog&) { morre(ponto); });
     } else if (ponto == QLatin1String("nfce_entregue")) {
         // The first wait for the emitter's answer once the document is handed over.
         relogioNfe.aoEsperar = [this, ponto](int, int) {
