@@ -4,6 +4,7 @@
 
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
+#include <pos/counter/frmFrenteBD.h>
 #include <platform/os/Drives.h>
 #include <shell/Instalacao.h>
 #include <shell/Programa.h>
@@ -87,6 +88,27 @@ void PrimeiroDia::abreJanela(const QString& itemMenu, const std::function<void(Q
     dialogs.inspect([trabalho](QDialog& janela) { trabalho(janela); }).respond([](QDialog& d) { return d.result(); });
     acao->trigger(); // the menu item as the user picks it
     EXPECT_EQ(dialogs.pending(), antes) << itemMenu.toStdString() << " opened no window";
+}
+
+void PrimeiroDia::abreFrente(const std::function<void(TfrmFrenteBD&)>& trabalho)
+{
+    abreJanela(QStringLiteral("PDV1"), [&](QDialog& j) {
+        auto* frente = qobject_cast<TfrmFrenteBD*>(&j);
+        ASSERT_NE(frente, nullptr);
+        // The first activation runs from the event loop once the window is up.
+        for (int i = 0; i < 20 && frente->PrimeiraAtivacao; ++i) QCoreApplication::processEvents();
+        EXPECT_FALSE(frente->PrimeiraAtivacao);
+        trabalho(*frente);
+        if (frente->isVisible()) clica(*frente, QStringLiteral("btnSair"));
+    });
+}
+
+void PrimeiroDia::itemDaJanela(QWidget& janela, const QString& nomeDaAcao)
+{
+    auto* a = janela.findChild<QAction*>(nomeDaAcao);
+    ASSERT_NE(a, nullptr) << "no menu item " << nomeDaAcao.toStdString();
+    ASSERT_TRUE(a->isVisible() && a->isEnabled()) << nomeDaAcao.toStdString() << " cannot be picked";
+    a->trigger();
 }
 
 void PrimeiroDia::esperaJanela(const QString& texto, const std::function<void(QDialog&)>& trabalho)

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+class TfrmFrenteBD;
+
 namespace vk::test {
 
 class PrimeiroDia : public DbFixture {
@@ -59,6 +61,11 @@ protected:
     // Opens a main menu item's window and works on it while it is open; the window is closed by
     // `trabalho` as a user would, or afterwards when it is still open.
     void abreJanela(const QString& itemMenu, const std::function<void(QDialog&)>& trabalho);
+    // The counter ("Frente de Caixa") opened from the main menu, after its first activation; the
+    // counter is closed afterwards with its "Fechar a Janela" button when `trabalho` left it open.
+    void abreFrente(const std::function<void(TfrmFrenteBD&)>& trabalho);
+    // Picks a menu item of an open window (by the action's object name), as the user does.
+    static void itemDaJanela(QWidget& janela, const QString& nomeDaAcao);
     // The same for a window some action of the open window shows modally (queue it, then act).
     void esperaJanela(const QString& texto, const std::function<void(QDialog&)>& trabalho);
 

@@ -1,10 +1,12 @@
 // Steps 1 and 2 of the first day: the first start and the settings.
 #include "PrimeiroDia.h"
 
+#include <core/base/frmfuncvkq.h>
 #include <data/dtmGerencia.h>
 #include <platform/ui/DataGrid.h>
 #include <shell/Programa.h>
 #include <shell/frmPrincipal.h>
+#include <pos/counter/frmFrenteBD.h>
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -133,6 +135,22 @@ void PrimeiroDia::passo2_Configuracoes()
                          QStringLiteral("SELECT MEMO_CONTRATO FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'MEMOBALANCA'"))
                     .toString()
                     .startsWith(QStringLiteral("SIM HABILITADO")));
+
+    // The desk's receipt printer: the NFC-e printer on COM1, chosen in the counter's own settings.
+    abreFrente([this](TfrmFrenteBD& frente) {
+        esperaJanela(QStringLiteral("Impressora de cupom"), [this](QDialog& c) {
+            escolhe(c, QStringLiteral("cmbModelo"), QStringLiteral("231 - NFC-e"));
+            digita(c, QStringLiteral("edtPorta"), QStringLiteral("COM1"));
+            foto(c, QStringLiteral("passo2_frente_configuracoes"));
+            clica(c, QStringLiteral("btnSalvar"));
+        });
+        itemDaJanela(frente, QStringLiteral("Configuracoesfrente21"));
+    });
+    const auto estacao = linhasSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT MOD_IMP_F, PORTA_COM FROM CONFIG WHERE NRO_HD = :k"),
+                                   {{QStringLiteral("k"), SerialDoVolume(QStringLiteral("C:\\"))}});
+    ASSERT_EQ(estacao.size(), 1);
+    EXPECT_EQ(estacao[0][0].toInt(), 231);
+    EXPECT_EQ(estacao[0][1].toString(), QStringLiteral("COM1"));
 }
 
 } // namespace vk::test
