@@ -9,4 +9,6 @@ TEST_F(PrimeiroDia, DaPrimeiraExecucaoAoCaixaFechado)
     ASSERT_FALSE(HasFatalFailure());
     passo2_Configuracoes();
     ASSERT_FALSE(HasFatalFailure());
+    passo3_Cadastros();
+    ASSERT_FALSE(HasFatalFailure());
 }
