@@ -142,6 +142,7 @@ protected:
     void iniciaGerenciadorTef(const QString& roteiro = {});
 
     std::unique_ptr<vk::shell::ProgramaVorlen> programa;
+    int numeroCaixa = 0; // the desk step 4 opened (MOVCAIXA.NRO_CAI)
     QByteArray m_simuladorAntes;
 };
 

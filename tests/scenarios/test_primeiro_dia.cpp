@@ -11,4 +11,6 @@ TEST_F(PrimeiroDia, DaPrimeiraExecucaoAoCaixaFechado)
     ASSERT_FALSE(HasFatalFailure());
     passo3_Cadastros();
     ASSERT_FALSE(HasFatalFailure());
+    passo4_AberturaCaixa();
+    ASSERT_FALSE(HasFatalFailure());
 }
