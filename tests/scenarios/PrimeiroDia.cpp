@@ -172,8 +172,13 @@ void PrimeiroDia::clica(QWidget& janela, const QString& nomeOuTexto)
 
 void PrimeiroDia::escolhe(QWidget& janela, const QString& nome, const QString& texto)
 {
-    auto* c = campo<QComboBox>(janela, nome);
+    escolhe(campo<QComboBox>(janela, nome), texto);
+}
+
+void PrimeiroDia::escolhe(QComboBox* c, const QString& texto)
+{
     ASSERT_NE(c, nullptr);
+    const QString nome = c->objectName();
     int i = c->findText(texto, Qt::MatchStartsWith);
     if (i < 0) i = c->findText(texto, Qt::MatchContains);
     ASSERT_GE(i, 0) << "no item " << texto.toStdString() << " in " << nome.toStdString();

@@ -15,6 +15,7 @@
 #include <shell/Programa.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -89,6 +90,10 @@ protected:
                   const BotoesRegistro& r = BotoesRegistro());
     // Types into a field on whichever tab of the window holds it (the tab is shown first).
     static void digitaNaAba(QWidget& janela, const QString& nome, const QString& texto, int tecla = Qt::Key_Tab);
+    // Sells an item on the open counter by its barcode (with a quantity when given), by keys.
+    static void vendeItem(TfrmFrenteBD& frente, const QString& barras, const QString& quantidade = {});
+    // The highest stored coupon number.
+    int ultimoCupom();
     // Picks a menu item of an open window (by the action's object name), as the user does.
     static void itemDaJanela(QWidget& janela, const QString& nomeDaAcao);
     // The same for a window some action of the open window shows modally (queue it, then act).
@@ -109,6 +114,7 @@ protected:
     static void clica(QWidget& janela, const QString& nomeOuTexto);
     // Chooses a combo box's item by (the start of) its text, as a user picks it from the list.
     static void escolhe(QWidget& janela, const QString& nome, const QString& texto);
+    static void escolhe(QComboBox* lista, const QString& texto);
 
     // --- pictures --------------------------------------------------------------------------
     // A PNG of a window at 1366x768 into the build's tests/primeiro_dia/ folder.

@@ -121,13 +121,14 @@ void PrimeiroDia::passo3_Cadastros()
         digitaNaAba(j, QStringLiteral("edtLimiteF"), QStringLiteral("500,00"));
     }, semPergunta);
     const auto cliente = linhasSql(QStringLiteral("RECEBER.VKQ"),
-                                   QStringLiteral("SELECT CPF, LIMITE, CIDADE, UF, CREDITO FROM CLIENTES WHERE NOME = 'MARIA DA SILVA'"));
+                                   QStringLiteral("SELECT CPF, LIMITE, CIDADE, UF, CREDITO, ATIVO FROM CLIENTES WHERE NOME = 'MARIA DA SILVA'"));
     ASSERT_EQ(cliente.size(), 1);
     EXPECT_EQ(cliente[0][0].toString(), QLatin1String(kCpfCliente));
     EXPECT_EQ(cliente[0][1].toDouble(), 500.0);
     EXPECT_EQ(cliente[0][2].toString(), QStringLiteral("PORTO ALEGRE"));
     EXPECT_EQ(cliente[0][3].toString(), QStringLiteral("RS"));
     EXPECT_EQ(cliente[0][4].toString(), QStringLiteral("1"));
+    EXPECT_EQ(cliente[0][5].toString(), QStringLiteral("A"));
 
     // Three products with their barcode, NCM (two with a leading zero) and taxes; cost and margin
     // give the price. The beef is sold by weight.

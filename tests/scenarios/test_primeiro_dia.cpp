@@ -13,4 +13,6 @@ TEST_F(PrimeiroDia, DaPrimeiraExecucaoAoCaixaFechado)
     ASSERT_FALSE(HasFatalFailure());
     passo4_AberturaCaixa();
     ASSERT_FALSE(HasFatalFailure());
+    passo6_VendasSeguintes();
+    ASSERT_FALSE(HasFatalFailure());
 }
