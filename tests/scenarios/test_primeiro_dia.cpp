@@ -15,4 +15,5 @@ TEST_F(PrimeiroDia, DaPrimeiraExecucaoAoCaixaFechado)
     ASSERT_FALSE(HasFatalFailure());
     passo6_VendasSeguintes();
     ASSERT_FALSE(HasFatalFailure());
+    passo7_FechamentoEReinicio();
 }
