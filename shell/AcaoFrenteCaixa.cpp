@@ -8,6 +8,7 @@
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmClientes.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
@@ -17,6 +18,7 @@
 #include <devices/tef/frmTEF.h>
 #include <devices/tef/frmTEFSitef.h>
 #include <finance/receivables/ReceberContasAgrupadas.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/frmFrenteBD.h>
@@ -36,6 +38,8 @@ QString executaFrente(const std::function<void(TfrmFrenteBD&)>& prepara, QWidget
     std::unique_ptr<TfrmPrintNFC_E> nfce;
     if (LibFiscal) {
         nfce = std::make_unique<TfrmPrintNFC_E>(Contexto::doPrograma(), *LibFiscal);
+        // The DANFE NFC-e is printed from the document the fiscal console has just emitted.
+        if (frmPrintNotasQel) nfce->Registro = &frmPrintNotasQel->registro;
         const Contexto& ctx = Contexto::doPrograma();
         // Blank lines after the receipt; empty gives 0, which the receipt takes as 6.
         if (ctx.config) nfce->LinhasEject = SoNumeros(ctx.config->Busca_Valor_Referencia(QStringLiteral("edtEjectNFCE"))).toInt();
@@ -51,6 +55,9 @@ QString executaFrente(const std::function<void(TfrmFrenteBD&)>& prepara, QWidget
         dtmReceber->dtmConectBanco(true);
         if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();
     }
+    // The cash book too: the payment panel names its account and storing a sale posts to it.
+    std::unique_ptr<TdtmCaixaVKQ> caixaProprio;
+    if (!dtmCaixaVKQ && frmPathIB) caixaProprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
     TfrmFrenteBD form(Contexto::doPrograma(), pai);
     prepara(form);
     form.setWindowState(Qt::WindowMaximized);
