@@ -239,6 +239,11 @@ void TfrmBusca_Cadastros::showEvent(QShowEvent* event)
     FormActivate();
 }
 
+bool TfrmBusca_Cadastros::receberSubstituido() const
+{
+    return m_geracaoReceber >= 0 && (!dtmReceber || m_geracaoReceber != geracaoDtmReceber());
+}
+
 void TfrmBusca_Cadastros::primeiraAtivacao()
 {
     Tger_uteis& u = *ger_uteis;
@@ -252,6 +257,7 @@ void TfrmBusca_Cadastros::primeiraAtivacao()
     if (receber && dtmReceber) {
         m_db = &dtmReceber->mainDb;
         m_tx = &dtmReceber->mainTx;
+        m_geracaoReceber = geracaoDtmReceber();
     } else {
         m_db = &m_dm->dtbAplicativo;
         m_tx = &m_dm->ibtAplicativo;

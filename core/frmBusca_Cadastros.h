@@ -42,6 +42,8 @@ class TfrmBusca_Cadastros : public TJanelaBusca {
 public:
     explicit TfrmBusca_Cadastros(QWidget* parent = nullptr);
     ~TfrmBusca_Cadastros() override;
+    // True when it was set up on a receivables module that another has replaced since.
+    bool receberSubstituido() const;
 
     // ---- Set by the caller ----
     QString NomeDaOpcao;     // form key of the search option
@@ -140,6 +142,7 @@ private:
 
     TdtmAplicativo* m_dm = nullptr;
     vk::db::Database* m_db = nullptr;
+    int m_geracaoReceber = -1; // the receivables module it searches, when it searches one
     vk::db::Transaction* m_tx = nullptr;
     std::unique_ptr<vk::db::Query> m_qryConsulta, m_qryItens, m_qryConsultaAdd;
     std::unique_ptr<vk::db::MemTable> m_select;

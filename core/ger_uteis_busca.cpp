@@ -98,8 +98,13 @@ TfrmBusca_Cadastros* Tger_uteis::janelaBusca(const QString& tipoInformado)
     if (!m_buscas)
         m_buscas = std::make_shared<JanelasBusca>();
     auto it = m_buscas->porTipo.find(tipo);
-    if (it != m_buscas->porTipo.end())
-        return it->second.get();
+    if (it != m_buscas->porTipo.end()) {
+        // A window set up on a receivables module that is gone (a counter's own, closed) is made
+        // again on the current one.
+        if (!it->second->receberSubstituido())
+            return it->second.get();
+        m_buscas->porTipo.erase(it);
+    }
 
     auto j = std::make_unique<TfrmBusca_Cadastros>();
     if (tipo == QLatin1String("CBENEF")) {

@@ -8,6 +8,12 @@
 
 TdtmReceber* dtmReceber = nullptr;
 
+namespace {
+int g_geracaoReceber = 0;
+}
+
+int geracaoDtmReceber() { return g_geracaoReceber; }
+
 TdtmReceber::TdtmReceber(LocalizadorBancos& locais)
     : RecordApi(QStringLiteral("dtmReceber")),
       qryGeral(mainDb),
@@ -15,6 +21,7 @@ TdtmReceber::TdtmReceber(LocalizadorBancos& locais)
       qryDelCheque(mainDb),
       qryDelBoleto(mainDb)
 {
+    ++g_geracaoReceber;
     if (!dtmReceber) dtmReceber = this;
     // Values keep their double quotes and empty values are written as empty texts.
     m_insertRules.keepEmptyValues = true;

@@ -99,3 +99,6 @@ private:
 
 // Set by the shell (and by tests).
 extern TdtmReceber* dtmReceber;
+// How many receivables modules this run has made: a window that keeps the connection of one
+// tells by it that its module was replaced.
+int geracaoDtmReceber();

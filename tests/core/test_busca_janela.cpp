@@ -143,6 +143,13 @@ TEST_F(BuscaTest, EachKindReturnsItsDocumentedResultForm)
     EXPECT_EQ(uteis->janelaBusca(QStringLiteral("cliente")), uteis->janelaBusca(QStringLiteral("CLIENTE")));
     EXPECT_NE(uteis->janelaBusca(QStringLiteral("DEPARTAMENTO")), uteis->janelaBusca(QStringLiteral("DEPARTAMENTO_MULTI")));
     EXPECT_FALSE(uteis->janelaBusca(QStringLiteral("Cliente"))->PrimeiraVez);
+    // A receivables module replaced (the counter's own, closed and opened again): the customer
+    // search is made again on the new one instead of reading through the old connection.
+    receber.reset();
+    receber = std::make_unique<TdtmReceber>(*pathIB);
+    receber->dtmConectBanco(true);
+    dialogs.click(QStringLiteral("btnOk"));
+    EXPECT_EQ(uteis->Busca_dados_padrao({QStringLiteral("Cliente")}), QStringLiteral("012"));
     // The composed SQL was recorded to detect a later change of the option.
     EXPECT_EQ(valor(QStringLiteral("select count(*) from MENU_GRID_RAPIDO_ORDEM where script_2 = 'cfg_grade'")).toInt(), 4);
 }
