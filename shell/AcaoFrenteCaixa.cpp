@@ -8,6 +8,7 @@
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmClientes.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
@@ -59,6 +60,9 @@ void AcaoFrenteCaixa(bool segundoCaixa)
         dtmReceber->dtmConectBanco(true);
         if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();
     }
+    // The cash book too: the payment panel names its account and storing a sale posts to it.
+    std::unique_ptr<TdtmCaixaVKQ> caixaProprio;
+    if (!dtmCaixaVKQ && frmPathIB) caixaProprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
     TfrmFrenteBD form(Contexto::doPrograma(), frmPrincipal);
     form.SegundoCaixa = segundoCaixa;
     form.setWindowState(Qt::WindowMaximized);

@@ -442,7 +442,6 @@ void TfrmFrenteBD::criaMenu()
         TfrmConfig config(m_ctx, SegundoCaixa ? QStringLiteral("FRENTE2") : SerialDoVolume(QStringLiteral("C:\\")), this);
         vk::ui::execModal(config);
     });
-    m_acaoConfig2->setVisible(false);
     auto* tabelas = m_menu->addMenu(QStringLiteral(" Tabela de preço:"));
     const char* nomes[] = {"ValoraVista1", "Valor21", "ValorMinimo1"};
     for (int i = 0; i < 3; ++i) {
@@ -512,7 +511,9 @@ void TfrmFrenteBD::FormActivate()
         CupomNaoFiscal = estacao(QStringLiteral("CUPOM_NFISCAL")).toInt() == 1;
         ZeraVendas();
         edtMercadorias->show();
-        m_acaoConfig2->setVisible(SegundoCaixa);
+        // Each desk edits its own workstation row: the machine's, or FRENTE2 on the second desk.
+        m_acaoConfig2->setText(SegundoCaixa ? QStringLiteral("Configurações do aplicativo - frente 2")
+                                            : QStringLiteral("Configurações do aplicativo"));
 
         mostraStatus(QStringLiteral("Aguardando comunicação com impressora"));
         const int modelo = SegundoCaixa ? m_modeloEstacao : 0;

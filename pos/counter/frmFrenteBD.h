@@ -573,7 +573,7 @@ private:
     QAction* m_acaoPagamento = nullptr;
     QAction* m_acaoDireto = nullptr;
 public:
-    QAction* m_acaoConfig2 = nullptr; // "Configurações do aplicativo - frente 2"
+    QAction* m_acaoConfig2 = nullptr; // "Configurações do aplicativo" (" - frente 2" on the second desk)
 
 private:
     QAction* m_tabelas[3] = {};

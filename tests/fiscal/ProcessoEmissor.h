@@ -12,6 +12,9 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace vk::test::nfe {
 
 // One line of the stand-in's script.
@@ -34,6 +37,8 @@ inline void iniciaProcessoEmissor(std::unique_ptr<QProcess>& processo, const QSt
     QStringList args{com, roteiroPath};
     if (!banco.isEmpty()) args << banco;
     processo->setProcessChannelMode(QProcess::ForwardedChannels);
+    // The stand-in never outlives a test program that died.
+    processo->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     processo->start(QCoreApplication::applicationDirPath() + QStringLiteral("/emissor_falso"), args);
     ASSERT_TRUE(processo->waitForStarted(10000));
     QElapsedTimer t;

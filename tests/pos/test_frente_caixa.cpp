@@ -361,6 +361,23 @@ TEST_F(FrenteCaixa, SecondDeskSettingsAreKeptInItsOwnRow)
     EXPECT_EQ(linhas(QStringLiteral("SELECT MOD_IMP_F FROM CONFIG WHERE NRO_HD <> 'FRENTE2'")), QStringList{QStringLiteral("1")});
 }
 
+// The first desk chooses its receipt printer in the same window, kept in the machine's row.
+TEST_F(FrenteCaixa, FirstDeskSettingsAreKeptInTheMachinesRow)
+{
+    abre();
+    ASSERT_TRUE(form->m_acaoConfig2->isVisible());
+    EXPECT_EQ(form->m_acaoConfig2->text(), QStringLiteral("Configurações do aplicativo"));
+    dialogs.inspect([](QDialog& d) {
+        auto& c = static_cast<TfrmConfig&>(d);
+        c.cmbModelo->setCurrentIndex(c.cmbModelo->findData(231));
+        c.edtPorta->setText(QStringLiteral("COM2"));
+    }).click(QStringLiteral("Salvar"));
+    form->m_acaoConfig2->trigger();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT MOD_IMP_F, PORTA_COM FROM CONFIG WHERE NRO_HD = '") + SerialDoVolume(QStringLiteral("C:\\")) +
+                     QStringLiteral("'")),
+              QStringList{QStringLiteral("231|COM2")});
+}
+
 } // namespace
 
 namespace {

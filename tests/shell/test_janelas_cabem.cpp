@@ -1165,8 +1165,12 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     vk::test::instalaGravadoras(front, registro, criados);
     LibFiscal = &front;
     vk::dispositivos::defineEsperaImpressora([](int) {});
+    // The program holds no cash-book module of its own: the counter's item brings one for its life.
+    caixaVKQ.reset();
+    ASSERT_EQ(dtmCaixaVKQ, nullptr);
     dialogs.inspect([&](QDialog& d) {
         auto& f = static_cast<TfrmFrenteBD&>(d);
+        EXPECT_NE(dtmCaixaVKQ, nullptr);
         QCoreApplication::processEvents();
         if (f.PrimeiraAtivacao) f.FormActivate();
         f.edtVendedor->setCurrentIndex(f.edtVendedor->findData(1));
@@ -1216,6 +1220,7 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     const AcaoMenu* frente = acaoMenu(QStringLiteral("PDV1"));
     ASSERT_TRUE(frente);
     (*frente)();
+    EXPECT_EQ(dtmCaixaVKQ, nullptr);
     vk::dispositivos::defineEsperaImpressora({});
     LibFiscal = nullptr;
 

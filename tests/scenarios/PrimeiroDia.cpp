@@ -1,0 +1,310 @@
+#include "PrimeiroDia.h"
+
+#include "tests/fiscal/ProcessoEmissor.h"
+
+#include <data/dtmAplicativo.h>
+#include <platform/db/Query.h>
+#include <pos/counter/frmFrenteBD.h>
+#include <platform/os/Drives.h>
+#include <shell/Instalacao.h>
+#include <shell/Programa.h>
+#include <shell/frmPrincipal.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace vk::test {
+
+void PrimeiroDia::SetUp()
+{
+    DbFixture::SetUp();
+    // The makers' printer libraries are the simulator; its memory is a file of the test's own.
+    m_simuladorAntes = qgetenv("VORLEN_SIMULADOR");
+    qputenv("VORLEN_SIMULADOR", QDir(folder()).filePath(QStringLiteral("simulador_impressora.txt")).toLocal8Bit());
+    iniciaPeers();
+}
+
+void PrimeiroDia::TearDown()
+{
+    if (programa) programa.reset();
+    paraPeers();
+    vk::os::setProgramFolder(QString());
+    if (m_simuladorAntes.isEmpty()) qunsetenv("VORLEN_SIMULADOR");
+    else qputenv("VORLEN_SIMULADOR", m_simuladorAntes);
+    DbFixture::TearDown();
+}
+
+// --- the program -------------------------------------------------------------------------------
+
+void PrimeiroDia::iniciaPrograma(bool primeiraVez)
+{
+    if (primeiraVez)
+        dialogs.expect(QStringLiteral("Primeira execução"))
+            .fill(QStringLiteral("edtEmpresa"), QLatin1String(kEmpresa))
+            .fill(QStringLiteral("edtUsuario"), QLatin1String(kUsuario))
+            .fill(QStringLiteral("edtSenha"), QLatin1String(kSenha))
+            .fill(QStringLiteral("edtConfirma"), QLatin1String(kSenha))
+            .inspect([this](QDialog& d) { foto(d, QStringLiteral("passo1_primeira_execucao")); })
+            .click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Acesso ao sistema"))
+        .fill(QStringLiteral("edtUsuario"), QLatin1String(kUsuario))
+        .fill(QStringLiteral("edtSenha"), QLatin1String(kSenha))
+        .click(QStringLiteral("Confirma"));
+    programa = std::make_unique<vk::shell::ProgramaVorlen>();
+    vk::shell::OpcoesPrograma o;
+    ASSERT_TRUE(programa->inicia(o)) << programa->erro().toStdString();
+    ASSERT_NE(frmPrincipal, nullptr);
+    frmPrincipal->setWindowState(Qt::WindowNoState);
+    frmPrincipal->resize(1366, 768);
+    QCoreApplication::processEvents();
+}
+
+void PrimeiroDia::encerraPrograma()
+{
+    ASSERT_TRUE(programa);
+    programa->encerra();
+}
+
+void PrimeiroDia::abreJanela(const QString& itemMenu, const std::function<void(QDialog&)>& trabalho)
+{
+    ASSERT_NE(frmPrincipal, nullptr);
+    QAction* acao = frmPrincipal->acao(itemMenu);
+    ASSERT_NE(acao, nullptr) << itemMenu.toStdString();
+    ASSERT_TRUE(acao->isEnabled()) << itemMenu.toStdString() << " is not available";
+    ASSERT_TRUE(acao->isVisible()) << itemMenu.toStdString() << " is hidden from the administrator";
+    const int antes = dialogs.pending();
+    dialogs.inspect([trabalho](QDialog& janela) { trabalho(janela); }).respond([](QDialog& d) { return d.result(); });
+    acao->trigger(); // the menu item as the user picks it
+    EXPECT_EQ(dialogs.pending(), antes) << itemMenu.toStdString() << " opened no window";
+}
+
+void PrimeiroDia::abreFrente(const std::function<void(TfrmFrenteBD&)>& trabalho)
+{
+    abreJanela(QStringLiteral("PDV1"), [&](QDialog& j) {
+        auto* frente = qobject_cast<TfrmFrenteBD*>(&j);
+        ASSERT_NE(frente, nullptr);
+        // The first activation runs from the event loop once the window is up.
+        for (int i = 0; i < 20 && frente->PrimeiraAtivacao; ++i) QCoreApplication::processEvents();
+        EXPECT_FALSE(frente->PrimeiraAtivacao);
+        trabalho(*frente);
+        if (frente->isVisible()) clica(*frente, QStringLiteral("btnSair"));
+    });
+}
+
+void PrimeiroDia::itemDaJanela(QWidget& janela, const QString& nomeDaAcao)
+{
+    auto* a = janela.findChild<QAction*>(nomeDaAcao);
+    ASSERT_NE(a, nullptr) << "no menu item " << nomeDaAcao.toStdString();
+    ASSERT_TRUE(a->isVisible() && a->isEnabled()) << nomeDaAcao.toStdString() << " cannot be picked";
+    a->trigger();
+}
+
+void PrimeiroDia::esperaJanela(const QString& texto, const std::function<void(QDialog&)>& trabalho)
+{
+    dialogs.expect(texto).inspect([trabalho](QDialog& janela) { trabalho(janela); }).respond([](QDialog& d) { return d.result(); });
+}
+
+// --- typing and clicking -------------------------------------------------------------------------
+
+void PrimeiroDia::digita(QWidget* campo, const QString& texto, int tecla)
+{
+    ASSERT_NE(campo, nullptr);
+    ASSERT_TRUE(campo->isEnabled()) << campo->objectName().toStdString() << " is disabled";
+    campo->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(campo)) {
+        ASSERT_FALSE(e->isReadOnly()) << campo->objectName().toStdString() << " is read-only";
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(campo)) {
+        m->selectAll();
+        QTest::keyClick(m, Qt::Key_Delete);
+    }
+    // Key by key as typed: a line break is Enter, a letter outside ASCII comes as its text.
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\r')) continue;
+        if (c == QLatin1Char('\n')) QTest::keyClick(campo, Qt::Key_Return);
+        else if (c.unicode() < 128) QTest::keyClicks(campo, QString(c));
+        else QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    if (tecla) QTest::keyClick(campo, Qt::Key(tecla));
+}
+
+void PrimeiroDia::digita(QWidget& janela, const QString& nome, const QString& texto, int tecla)
+{
+    digita(campo<QWidget>(janela, nome), texto, tecla);
+}
+
+void PrimeiroDia::clica(QAbstractButton* botao)
+{
+    ASSERT_NE(botao, nullptr);
+    ASSERT_TRUE(botao->isEnabled()) << botao->objectName().toStdString() << " is disabled";
+    // A check box or radio button takes the click on its box, at its left.
+    const bool caixa = botao->isCheckable() && !qobject_cast<QPushButton*>(botao);
+    QTest::mouseClick(botao, Qt::LeftButton, {}, caixa ? QPoint(8, botao->height() / 2) : QPoint());
+}
+
+void PrimeiroDia::clica(QWidget& janela, const QString& nomeOuTexto)
+{
+    QAbstractButton* b = janela.findChild<QAbstractButton*>(nomeOuTexto);
+    if (!b)
+        for (QAbstractButton* c : janela.findChildren<QAbstractButton*>())
+            if (c->isVisible() && c->text().remove(QLatin1Char('&')).trimmed() == nomeOuTexto) {
+                b = c;
+                break;
+            }
+    ASSERT_NE(b, nullptr) << "no button " << nomeOuTexto.toStdString() << " in " << janela.objectName().toStdString();
+    clica(b);
+}
+
+void PrimeiroDia::escolhe(QWidget& janela, const QString& nome, const QString& texto)
+{
+    auto* c = campo<QComboBox>(janela, nome);
+    ASSERT_NE(c, nullptr);
+    int i = c->findText(texto, Qt::MatchStartsWith);
+    if (i < 0) i = c->findText(texto, Qt::MatchContains);
+    ASSERT_GE(i, 0) << "no item " << texto.toStdString() << " in " << nome.toStdString();
+    c->setFocus();
+    c->setCurrentIndex(i);
+    c->activated(i);
+    QTest::keyClick(c, Qt::Key_Tab);
+}
+
+// --- pictures ----------------------------------------------------------------------------------
+
+QString PrimeiroDia::pastaFotos()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("primeiro_dia"));
+}
+
+void PrimeiroDia::foto(QWidget& janela, const QString& nome)
+{
+    QDir().mkpath(pastaFotos());
+    QWidget& topo = *janela.window();
+    if (topo.width() > 1366 || topo.height() > 768) topo.resize(qMin(topo.width(), 1366), qMin(topo.height(), 768));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(topo.grab().save(QDir(pastaFotos()).filePath(nome + QStringLiteral(".png")))) << nome.toStdString();
+}
+
+// --- the databases -------------------------------------------------------------------------------
+
+QString PrimeiroDia::bancoArquivo(const QString& arquivo)
+{
+    return QDir(vk::os::localPath(vk::shell::kPastaBancos)).filePath(arquivo);
+}
+
+QList<QVariantList> PrimeiroDia::linhasSql(const QString& arquivo, const QString& sql, const QVariantMap& parametros)
+{
+    // A connection per question: it sees every commit so far and holds nothing afterwards.
+    vk::db::Database db;
+    db.connect(parametrosConexao(bancoArquivo(arquivo)));
+    QList<QVariantList> linhas;
+    {
+        vk::db::Query q(db, sql, parametros);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QVariantList l;
+            for (int i = 0; i < q.FieldCount(); ++i) l << q.value(i);
+            linhas << l;
+        }
+    }
+    db.disconnect();
+    return linhas;
+}
+
+QVariant PrimeiroDia::valorSql(const QString& arquivo, const QString& sql, const QVariantMap& parametros)
+{
+    const auto l = linhasSql(arquivo, sql, parametros);
+    return l.isEmpty() || l.first().isEmpty() ? QVariant() : l.first().first();
+}
+
+// --- the peers -----------------------------------------------------------------------------------
+
+void PrimeiroDia::iniciaPeers()
+{
+    // The program folder of the installation: the build's files, and a vorlen.conf that maps the
+    // serial ports to the pseudo-terminals.
+    impressora = std::make_unique<TerminalImpressora>();
+    ASSERT_TRUE(impressora->ok());
+    balanca = std::make_unique<BalancaSimulada>('T', QByteArray("\x02" "01,250" "\x03", 8));
+    ASSERT_FALSE(balanca->escravo.isEmpty());
+    pastaPrograma = QDir(folder()).filePath(QStringLiteral("programa"));
+    QDir().mkpath(pastaPrograma);
+    const QDir origem(QCoreApplication::applicationDirPath());
+    for (const QFileInfo& f : origem.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if (f.fileName() != QLatin1String("vorlen.conf"))
+            QFile::link(f.absoluteFilePath(), QDir(pastaPrograma).filePath(f.fileName()));
+    QFile conf(QDir(pastaPrograma).filePath(QStringLiteral("vorlen.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    QFile base(origem.filePath(QStringLiteral("vorlen.conf")));
+    if (base.open(QIODevice::ReadOnly)) conf.write(base.readAll());
+    conf.write("\n[portas]\nCOM1=" + impressora->escravo.toLocal8Bit() + "\nCOM2=" + balanca->escravo.toLocal8Bit() + '\n');
+    conf.close();
+    vk::os::setProgramFolder(pastaPrograma);
+
+    // The emitter's stand-in on its communication folder.
+    pastaEmissor = QDir(folder()).filePath(QStringLiteral("emissor/com/"));
+    QDir().mkpath(pastaEmissor + QStringLiteral("-fil"));
+    QDir().mkpath(pastaEmissor + QStringLiteral("-resp"));
+    roteiroEmissor = QDir(folder()).filePath(QStringLiteral("emissor/roteiro.txt"));
+    nfe::iniciaProcessoEmissor(emissor, pastaEmissor, roteiroEmissor);
+
+    // The fake TEF manager on the PayGo exchange folders.
+    raizTef = vk::os::localPath(QStringLiteral("C:\\TEF_DIAL"));
+    QDir().mkpath(raizTef);
+    roteiroTef = QDir(folder()).filePath(QStringLiteral("tef_roteiro.txt"));
+    registroTef = QDir(folder()).filePath(QStringLiteral("tef_registro.txt"));
+    iniciaGerenciadorTef();
+}
+
+void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)
+{
+    if (gerenciadorTef) {
+        gerenciadorTef->kill();
+        gerenciadorTef->waitForFinished();
+    }
+    QFile f(roteiroTef);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(roteiro.toUtf8());
+    f.close();
+    QFile::remove(registroTef);
+    gerenciadorTef = std::make_unique<QProcess>();
+    gerenciadorTef->setProcessChannelMode(QProcess::ForwardedChannels);
+    gerenciadorTef->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }); // never outlives a crashed test
+    gerenciadorTef->start(QCoreApplication::applicationDirPath() + QStringLiteral("/gerenciador_tef"),
+                          {QStringLiteral("--raiz"), raizTef, QStringLiteral("--roteiro"), roteiroTef, QStringLiteral("--registro"), registroTef});
+    ASSERT_TRUE(gerenciadorTef->waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && !QFile::exists(registroTef)) QThread::msleep(5);
+    ASSERT_TRUE(QFile::exists(registroTef)) << "the fake TEF manager did not start";
+}
+
+void PrimeiroDia::linhaEmissor(const QString& chave, const QString& valor)
+{
+    nfe::linhaDoRoteiro(roteiroEmissor, chave, valor);
+}
+
+void PrimeiroDia::paraPeers()
+{
+    nfe::paraProcessoEmissor(emissor, roteiroEmissor);
+    if (gerenciadorTef) {
+        gerenciadorTef->kill();
+        gerenciadorTef->waitForFinished();
+        gerenciadorTef.reset();
+    }
+    balanca.reset();
+    impressora.reset();
+}
+
+} // namespace vk::test

@@ -1,0 +1,123 @@
+#pragma once
+// A shop's first day driven through the program's windows, from an empty data folder: the
+// program is started as `make run` starts it (first-start form, login), and every step works on
+// the real forms offscreen with keys, clicks and typed text; the scripted dialogs answer only the
+// questions a user would answer. The peers are the fake outside programs: the NFC-e emitter's
+// stand-in on its communication folder, the receipt printer and the scale on pseudo-terminals
+// (mapped as COM1 and COM2 by the program folder's vorlen.conf) and the fake TEF manager on the
+// PayGo exchange folders.
+#include "tests/support/DbFixture.h"
+#include "tests/devices/PortasTeste.h"
+#include "tests/pos/BalancaSimulada.h"
+
+#include <data/Contexto.h>
+#include <platform/db/Database.h>
+#include <shell/Programa.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class TfrmFrenteBD;
+
+namespace vk::test {
+
+class PrimeiroDia : public DbFixture {
+public:
+    // The steps, in the order of the day; each starts where the one before left the program.
+    void passo1_PrimeiroInicio();
+    void passo2_Configuracoes();
+    void passo3_Cadastros();
+    void passo4_AberturaCaixa();
+    void passo5_VendaBalcao(); // PrimeiroDia_venda.cpp
+    void passo6_VendasSeguintes();
+    void passo7_FechamentoEReinicio();
+
+    // The shop's data typed in the windows, shared by the steps.
+    static constexpr const char* kEmpresa = "Mercado Primeiro Dia";
+    static constexpr const char* kUsuario = "dono";
+    static constexpr const char* kSenha = "senha-do-dono";
+    static constexpr const char* kCnpj = "11.222.333/0001-81";
+    static constexpr const char* kCpfCliente = "529.982.247-25";
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // --- the program ---------------------------------------------------------------------
+    // Starts the program as `make run` does (on a fresh folder the first-start form, then the
+    // login, both answered by the user's typing).
+    void iniciaPrograma(bool primeiraVez);
+    // Closes it as the user does (Sair), with the backup of its databases.
+    void encerraPrograma();
+    // The program's modules as it hands them to its code.
+    Contexto contexto() const { return Contexto::doPrograma(); }
+
+    // Opens a main menu item's window and works on it while it is open; the window is closed by
+    // `trabalho` as a user would, or afterwards when it is still open.
+    void abreJanela(const QString& itemMenu, const std::function<void(QDialog&)>& trabalho);
+    // The counter ("Frente de Caixa") opened from the main menu, after its first activation; the
+    // counter is closed afterwards with its "Fechar a Janela" button when `trabalho` left it open.
+    void abreFrente(const std::function<void(TfrmFrenteBD&)>& trabalho);
+    // Picks a menu item of an open window (by the action's object name), as the user does.
+    static void itemDaJanela(QWidget& janela, const QString& nomeDaAcao);
+    // The same for a window some action of the open window shows modally (queue it, then act).
+    void esperaJanela(const QString& texto, const std::function<void(QDialog&)>& trabalho);
+
+    // --- typing and clicking ---------------------------------------------------------------
+    template <class T>
+    static T* campo(QWidget& janela, const QString& nome)
+    {
+        T* w = janela.findChild<T*>(nome);
+        EXPECT_NE(w, nullptr) << "no " << nome.toStdString() << " in " << janela.objectName().toStdString();
+        return w;
+    }
+    // Types a text into an edit (emptied first) and leaves it with a key (Tab by default).
+    static void digita(QWidget* campo, const QString& texto, int tecla = Qt::Key_Tab);
+    static void digita(QWidget& janela, const QString& nome, const QString& texto, int tecla = Qt::Key_Tab);
+    static void clica(QAbstractButton* botao);
+    static void clica(QWidget& janela, const QString& nomeOuTexto);
+    // Chooses a combo box's item by (the start of) its text, as a user picks it from the list.
+    static void escolhe(QWidget& janela, const QString& nome, const QString& texto);
+
+    // --- pictures --------------------------------------------------------------------------
+    // A PNG of a window at 1366x768 into the build's tests/primeiro_dia/ folder.
+    void foto(QWidget& janela, const QString& nome);
+    static QString pastaFotos();
+
+    // --- the databases ---------------------------------------------------------------------
+    // The installation's database files (C:\DriveVKQ\Dados\).
+    static QString bancoArquivo(const QString& arquivo);
+    // One value of a query on the installation's databases ("GERENCIA.VKQ", "Aplicativo.vkq",
+    // "RECEBER.VKQ", "CAIXAVKQ.VKQ", "Danfe.vkq"), with bound parameters; on a connection of
+    // the test's own, so it reads what was committed.
+    QVariant valorSql(const QString& arquivo, const QString& sql, const QVariantMap& parametros = {});
+    QList<QVariantList> linhasSql(const QString& arquivo, const QString& sql, const QVariantMap& parametros = {});
+
+    // --- the peers -------------------------------------------------------------------------
+    void iniciaPeers();
+    void paraPeers();
+    // The emitter's stand-in: its communication folder and script.
+    QString pastaEmissor, roteiroEmissor;
+    std::unique_ptr<QProcess> emissor;
+    void linhaEmissor(const QString& chave, const QString& valor);
+    // The receipt printer (COM1) and the scale (COM2).
+    std::unique_ptr<TerminalImpressora> impressora;
+    std::unique_ptr<BalancaSimulada> balanca;
+    QString pastaPrograma; // the program folder with the vorlen.conf that maps COM1 and COM2
+    // The fake TEF manager on the PayGo exchange folders; what it received is in registroTef.
+    std::unique_ptr<QProcess> gerenciadorTef;
+    QString raizTef, roteiroTef, registroTef;
+    // Starts it with a script (one step a line; see tests/support/gerenciador_tef).
+    void iniciaGerenciadorTef(const QString& roteiro = {});
+
+    std::unique_ptr<vk::shell::ProgramaVorlen> programa;
+    QByteArray m_simuladorAntes;
+};
+
+} // namespace vk::test

@@ -1,0 +1,12 @@
+// A shop's first day, end to end, through the program's windows (see PrimeiroDia.h).
+#include "PrimeiroDia.h"
+
+using vk::test::PrimeiroDia;
+
+TEST_F(PrimeiroDia, DaPrimeiraExecucaoAoCaixaFechado)
+{
+    passo1_PrimeiroInicio();
+    ASSERT_FALSE(HasFatalFailure());
+    passo2_Configuracoes();
+    ASSERT_FALSE(HasFatalFailure());
+}
