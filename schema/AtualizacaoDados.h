@@ -155,6 +155,7 @@ private:
     void semeiaConfiguracoes();
     void semeiaReferencias();
     void semeiaCadastroInicial();
+    void semeiaOpcoesBusca();
     bool configuracaoExiste(const QString& chave);
     void mostra(const QString& texto);
     void avisa(const QString& texto, const QString& caption);

@@ -113,4 +113,20 @@ void AtualizacaoDados::semeiaCadastroInicial()
     commit(m);
 }
 
+void AtualizacaoDados::semeiaOpcoesBusca()
+{
+    // The searches a shop meets on its first day: the customer (the counter's credit sale and
+    // F3) and the coupon (the cancellation of a stored sale). Without their rows the search
+    // window has no statement to run. A shop that edited either keeps its own.
+    CadastraOpcao_grid(QStringLiteral("frmBuscaCliente"), QStringLiteral("Codigo"), QStringLiteral("clientes c"),
+                       QStringLiteral("c.codigo \"Codigo\" ,\r\nc.nome \"Nome\" ,\r\nc.cpf \"CPF\" ,\r\nc.cnpj \"CNPJ\" ,\r\n"
+                                      "c.cidade \"Cidade\" ,\r\nc.uf \"UF\""),
+                       QStringLiteral("Where c.codigo > 0"), QStringLiteral("Order by c.nome"));
+    CadastraOpcao_grid(QStringLiteral("frmBuscaCupom"), QStringLiteral("Cupom^Caixa^Data"), QStringLiteral("Cupom_fiscal c"),
+                       QStringLiteral("c.nro_cupom \"Cupom\" ,\r\nc.nro_cx \"Caixa\" ,\r\nc.data_cupom \"Data\" ,\r\n"
+                                      "c.sub_tot \"Sub total\""),
+                       QString(), QStringLiteral("Order by c.data_cupom desc, c.nro_cupom desc"));
+    commit(principal());
+}
+
 } // namespace vk::schema

@@ -81,6 +81,7 @@ void AtualizacaoDados::semeiaPadroes()
     semeiaConfiguracoes();
     semeiaReferencias();
     semeiaCadastroInicial();
+    semeiaOpcoesBusca();
 }
 
 void AtualizacaoDados::registraNcmLista(const QStringList& linhas)

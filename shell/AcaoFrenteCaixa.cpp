@@ -16,6 +16,7 @@
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/tef/Tef.h>
 #include <devices/tef/frmTEFSitef.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/frmFrenteBD.h>
@@ -45,6 +46,8 @@ void AcaoFrenteCaixa(bool segundoCaixa)
     std::unique_ptr<TfrmPrintNFC_E> nfce;
     if (LibFiscal) {
         nfce = std::make_unique<TfrmPrintNFC_E>(Contexto::doPrograma(), *LibFiscal);
+        // The DANFE NFC-e is printed from the document the fiscal console has just emitted.
+        if (frmPrintNotasQel) nfce->Registro = &frmPrintNotasQel->registro;
         const Contexto& ctx = Contexto::doPrograma();
         // Blank lines after the receipt; empty gives 0, which the receipt takes as 6.
         if (ctx.config) nfce->LinhasEject = SoNumeros(ctx.config->Busca_Valor_Referencia(QStringLiteral("edtEjectNFCE"))).toInt();

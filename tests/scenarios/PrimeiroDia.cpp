@@ -87,7 +87,7 @@ void PrimeiroDia::abreJanela(const QString& itemMenu, const std::function<void(Q
     const int antes = dialogs.pending();
     dialogs.inspect([trabalho](QDialog& janela) { trabalho(janela); }).respond([](QDialog& d) { return d.result(); });
     acao->trigger(); // the menu item as the user picks it
-    EXPECT_EQ(dialogs.pending(), antes) << itemMenu.toStdString() << " opened no window";
+    ASSERT_EQ(dialogs.pending(), antes) << itemMenu.toStdString() << ": an expected window did not open";
 }
 
 void PrimeiroDia::abreFrente(const std::function<void(TfrmFrenteBD&)>& trabalho)
@@ -122,6 +122,8 @@ void PrimeiroDia::digita(QWidget* campo, const QString& texto, int tecla)
 {
     ASSERT_NE(campo, nullptr);
     ASSERT_TRUE(campo->isEnabled()) << campo->objectName().toStdString() << " is disabled";
+    // The window the user types in is the active one: leaving a field ends its edit.
+    QApplication::setActiveWindow(campo->window());
     campo->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(campo)) {
         ASSERT_FALSE(e->isReadOnly()) << campo->objectName().toStdString() << " is read-only";
@@ -170,8 +172,13 @@ void PrimeiroDia::clica(QWidget& janela, const QString& nomeOuTexto)
 
 void PrimeiroDia::escolhe(QWidget& janela, const QString& nome, const QString& texto)
 {
-    auto* c = campo<QComboBox>(janela, nome);
+    escolhe(campo<QComboBox>(janela, nome), texto);
+}
+
+void PrimeiroDia::escolhe(QComboBox* c, const QString& texto)
+{
     ASSERT_NE(c, nullptr);
+    const QString nome = c->objectName();
     int i = c->findText(texto, Qt::MatchStartsWith);
     if (i < 0) i = c->findText(texto, Qt::MatchContains);
     ASSERT_GE(i, 0) << "no item " << texto.toStdString() << " in " << nome.toStdString();

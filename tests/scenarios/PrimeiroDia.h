@@ -15,6 +15,7 @@
 #include <shell/Programa.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -25,7 +26,19 @@
 
 class TfrmFrenteBD;
 
+QT_BEGIN_NAMESPACE
+// Texts in the failures of the scenario read as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace vk::test {
+
+// The buttons of a register window and the question its Salvar asks.
+struct BotoesRegistro {
+    QString incluir = QStringLiteral("btnIncluir");
+    QString salvar = QStringLiteral("btnSalvar");
+    QString pergunta = QStringLiteral("Confirma");
+};
 
 class PrimeiroDia : public DbFixture {
 public:
@@ -44,6 +57,13 @@ public:
     static constexpr const char* kSenha = "senha-do-dono";
     static constexpr const char* kCnpj = "11.222.333/0001-81";
     static constexpr const char* kCpfCliente = "529.982.247-25";
+
+    // The products step 3 registers: barcode, name, NCM, unit, cost, margin (%), the price the
+    // register computes (three decimals, as it shows it) and the opening stock.
+    struct Produto {
+        QString barras, nome, ncm, unidade, custo, margem, preco, estoque;
+    };
+    static const QList<Produto>& produtos();
 
 protected:
     void SetUp() override;
@@ -64,6 +84,16 @@ protected:
     // The counter ("Frente de Caixa") opened from the main menu, after its first activation; the
     // counter is closed afterwards with its "Fechar a Janela" button when `trabalho` left it open.
     void abreFrente(const std::function<void(TfrmFrenteBD&)>& trabalho);
+    // A new record in a register window opened from the main menu: Incluir, the fields, a picture,
+    // Salvar with the register's question answered (when one is given), and Voltar.
+    void registra(const QString& itemMenu, const QString& foto, const std::function<void(QDialog&)>& preenche,
+                  const BotoesRegistro& r = BotoesRegistro());
+    // Types into a field on whichever tab of the window holds it (the tab is shown first).
+    static void digitaNaAba(QWidget& janela, const QString& nome, const QString& texto, int tecla = Qt::Key_Tab);
+    // Sells an item on the open counter by its barcode (with a quantity when given), by keys.
+    static void vendeItem(TfrmFrenteBD& frente, const QString& barras, const QString& quantidade = {});
+    // The highest stored coupon number.
+    int ultimoCupom();
     // Picks a menu item of an open window (by the action's object name), as the user does.
     static void itemDaJanela(QWidget& janela, const QString& nomeDaAcao);
     // The same for a window some action of the open window shows modally (queue it, then act).
@@ -84,6 +114,7 @@ protected:
     static void clica(QWidget& janela, const QString& nomeOuTexto);
     // Chooses a combo box's item by (the start of) its text, as a user picks it from the list.
     static void escolhe(QWidget& janela, const QString& nome, const QString& texto);
+    static void escolhe(QComboBox* lista, const QString& texto);
 
     // --- pictures --------------------------------------------------------------------------
     // A PNG of a window at 1366x768 into the build's tests/primeiro_dia/ folder.
@@ -117,6 +148,7 @@ protected:
     void iniciaGerenciadorTef(const QString& roteiro = {});
 
     std::unique_ptr<vk::shell::ProgramaVorlen> programa;
+    int numeroCaixa = 0; // the desk step 4 opened (MOVCAIXA.NRO_CAI)
     QByteArray m_simuladorAntes;
 };
 

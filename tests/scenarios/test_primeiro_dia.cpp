@@ -9,4 +9,11 @@ TEST_F(PrimeiroDia, DaPrimeiraExecucaoAoCaixaFechado)
     ASSERT_FALSE(HasFatalFailure());
     passo2_Configuracoes();
     ASSERT_FALSE(HasFatalFailure());
+    passo3_Cadastros();
+    ASSERT_FALSE(HasFatalFailure());
+    passo4_AberturaCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    passo6_VendasSeguintes();
+    ASSERT_FALSE(HasFatalFailure());
+    passo7_FechamentoEReinicio();
 }

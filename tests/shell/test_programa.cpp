@@ -284,6 +284,10 @@ TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 9);
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 5);
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 3);
+    // The customer and coupon searches have their statements from the first day.
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE nome_da_opcao IN ('frmbuscacliente', 'frmbuscacupom') "
+                                          "AND script_sql <> ''")),
+              2);
     {
         TFrmMercadorias_V2 form(*dtmAplicativo);
         form.show();
