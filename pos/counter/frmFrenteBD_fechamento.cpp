@@ -23,7 +23,6 @@
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/nfce/qrpCupomGrafico.h>
 #include <fiscal/nfe/EmitenteNfe.h>
-#include <fiscal/nfe/frmPrintNotasQel.h>
 #include <core/base/AvisoAbertura.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
@@ -402,14 +401,11 @@ bool TfrmFrenteBD::imprimeNfceAutorizada(QString& cupom)
     insertLog_Tmp(QStringLiteral("entrou para imprimir nfce"));
     if (marcado(QStringLiteral("chk_band_cartao_PDV")) && !AutorizacoesCartao[0].isEmpty())
         MensagemRodape += kCrLf + QStringLiteral("Autorizacao do Cartao: ") + AutorizacoesCartao[0] + QStringLiteral("    / ") + AutorizacoesCartao[1];
-    if (frmPrintNFC_E) {
-        // The receipt reads the document the console has just emitted for this sale.
-        if (frmPrintNotasQel) frmPrintNFC_E->Registro = &frmPrintNotasQel->registro;
+    if (frmPrintNFC_E)
         frmPrintNFC_E->Imprimir_a_NFC_E(TextoTrocoAmigo + MensagemRodape, PortaImpressora, LibFiscal ? LibFiscal->MarcaNFCe : QString(),
                                         QStringLiteral("Via consumidor"), {}, TotalVenda, pagamentos, copia, true, 1,
                                         config(QStringLiteral("edtImagemA4")), config(QStringLiteral("edtLogo")),
                                         config(QStringLiteral("edtLogoAdicional")));
-    }
     insertLog_Tmp(QStringLiteral("saiu da impressao nfce - ok"));
     // The receipt copy of a fiscal printer is not asked again this session.
     CupomAdcCopia = false;

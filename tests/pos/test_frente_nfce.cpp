@@ -9,7 +9,6 @@
 
 #include <core/TabelasIbge.h>
 #include <data/dtmNFE.h>
-#include <devices/nfce/ReciboNfce.h>
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <fiscal/nfe/EmitenteNfe.h>
 #include <fiscal/nfe/RelogioNfe.h>
@@ -180,27 +179,6 @@ TEST_F(FrenteNfce, AnAuthorisedNfceIsStoredWithItsKeyProtocolAndReplyThenPrinted
                                form->TotalVenda, pagamentos, false, true, 1, QString(), QString(), QString());
     ASSERT_TRUE(impressao.ultimoA4());
     figura(*impressao.ultimoA4(), QStringLiteral("nfce_a4_frente.png"));
-}
-
-TEST_F(FrenteNfce, TheCloseOfAnAuthorisedSalePrintsItsReceiptFromTheDocumentJustEmitted)
-{
-    roteiro(QStringLiteral("memo.nfce"), QStringLiteral("Contingencia:NAO^Linha_Url_Pesquisa:") + kQr);
-    receber->dtmConectBanco(true);
-    caixaVKQ->dtmConectBanco(true);
-    // The counter's receipt form as the program makes it: nothing but the front end.
-    TfrmPrintNFC_E impressao(contexto(), *front);
-    vende(0, 30);
-    form->btnConfirmarClick();
-    EXPECT_EQ(dialogs.pending(), 0);
-    const int numero = form->CupomGravado.toInt();
-    ASSERT_GT(numero, 0);
-    const QString chave = linha(numero).value(QStringLiteral("CHAVE_NFE")).toString();
-    ASSERT_EQ(chave.size(), 44);
-    const QString papel = sim->papel();
-    EXPECT_TRUE(papel.contains(QStringLiteral("ARROZ 5KG"))) << papel.toStdString();
-    EXPECT_TRUE(papel.contains(vk::nfce::chaveComPontos(chave))) << papel.toStdString();
-    EXPECT_TRUE(papel.contains(kQr)) << papel.toStdString();
-    EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), 5); // printed
 }
 
 TEST_F(FrenteNfce, ARefusedNfceKeepsItsNumberAndCode998TakesANewOne)
