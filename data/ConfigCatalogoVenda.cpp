@@ -102,6 +102,12 @@ std::vector<ChaveConfig> catalogoCupomFiscal()
                       Gravacao::IndiceItem, "0"));
     v.push_back(radio(g2, "rdtipodeComprovante", "Modelo do Comprovante", {"0 - Modelo Acima", "1 - Modelo fixo"},
                       Gravacao::IndiceItem, "0"));
+    // The SiTef modality of a PIX paid at the counter through the kind "SITEF".
+    {
+        auto pix = radio(g1, "rdModalidadePixSitef", "PIX pelo Sitef", {"CARTDIGI (normal)", "CRT"}, Gravacao::Palavra, "CARTDIGI;");
+        pix.valores = {QStringLiteral("CARTDIGI;"), QStringLiteral("CRT;")};
+        v.push_back(pix);
+    }
     // Written only while chkinformardadoscli is ticked (the area's extras).
     v.push_back(proprio(g1, "edtValoracimade", Controle::Numero, "Valor acima de"));
     // A missing or empty row keeps the format text (the area's extras put it back).

@@ -21,6 +21,7 @@
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <pos/counter/frmLerTroco.h>
+#include <pos/cashdesk/EstornoVenda.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 
 void AcaoFrenteCaixa(bool segundoCaixa)
@@ -98,6 +99,11 @@ void instalaServicosFrente()
         vk::ui::execModal(form);
     };
     TfrmFrenteBD::cancelamentoCupons = &TMrgRelatoriosFiscais::cancelaCuponsDeVenda;
+    // A card payment undone after its sale was stored takes the sale back as the cancellation does.
+    TfrmFrenteBD::estornaVendaGravada = [](const Contexto& ctx, int cupom, int caixa, const QDate& data, const QString& tipo) {
+        if (!frmFuncoesAplicativo) return QStringLiteral("a biblioteca do aplicativo não está aberta");
+        return vk::caixa::estornaVendaGravada(ctx, *frmFuncoesAplicativo, {cupom, caixa, data}, tipo);
+    };
 }
 
 void removeServicosFrente()
@@ -108,4 +114,5 @@ void removeServicosFrente()
     vk::tef::vendaGravadaHook = nullptr;
     TfrmFrenteBD::relatoriosFiscais = nullptr;
     TfrmFrenteBD::cancelamentoCupons = nullptr;
+    TfrmFrenteBD::estornaVendaGravada = nullptr;
 }

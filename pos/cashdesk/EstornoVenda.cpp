@@ -336,6 +336,25 @@ void CancelaCupom(TfrmFuncoesAplicativo& f, Operacao& op, const VendaGravada& v,
         });
 }
 
+QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const ChaveVenda& chave,
+                            const QString& tipoDocumento)
+{
+    const auto venda = localizaVenda(ctx, chave, false);
+    if (!venda)
+        return QStringLiteral("Venda não encontrada: cupom %1, caixa %2, %3.")
+            .arg(chave.cupom)
+            .arg(chave.caixa)
+            .arg(chave.data.toString(QStringLiteral("dd/MM/yyyy")));
+    try {
+        Operacao op(ctx);
+        CancelaCupom(funcoes, op, *venda, tipoDocumento);
+        if (!op.commit()) return op.erro().isEmpty() ? QStringLiteral("O estorno não foi gravado.") : op.erro();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 QString avisoTef(const Contexto& ctx, const VendaGravada& v)
 {
     auto cartao = [](const QString& forma) { return forma == QLatin1String("CARTAO CREDITO") || forma == QLatin1String("CARTAO DEBITO"); };

@@ -62,6 +62,12 @@ ValoresEstorno valoresEstorno(const VendaGravada& v, bool segundaForma);
 // the caller as an exception and the operation, left without commit, keeps nothing.
 void CancelaCupom(TfrmFuncoesAplicativo& funcoes, Operacao& op, const VendaGravada& venda, const QString& tipoDocumento);
 
+// The whole reversal of one stored sale, after its fiscal document was cancelled: found by its
+// key and taken back in one operation over the three databases, committed. The error told
+// (nothing kept) or empty when it was reversed.
+QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const ChaveVenda& chave,
+                            const QString& tipoDocumento);
+
 // The notice for a sale paid by card on a workstation with TEF enabled: its charge is undone
 // only in the TEF administrative functions. Empty when there is none to give.
 QString avisoTef(const Contexto& ctx, const VendaGravada& venda);

@@ -132,6 +132,25 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     const QString imagem = vk::os::programFolder() + QStringLiteral("ImagensFrente/") + QLatin1String(kFundos[qBound(0, fundo, 7)]);
     if (QFile::exists(imagem)) Produtos->setStyleSheet(QStringLiteral("QTableView { background-image: url(%1); }").arg(imagem));
     criaDadosCartao();
+    // The TEF text panel: the operator's text while a card payment's receipts print.
+    pnlTef = new QFrame(this);
+    pnlTef->setObjectName(QStringLiteral("pnlTef"));
+    pnlTef->setFrameShape(QFrame::Box);
+    pnlTef->setLineWidth(2);
+    pnlTef->setStyleSheet(QStringLiteral("QFrame#pnlTef { background: #fff8dc; }"));
+    pnlTef->resize(560, 160);
+    auto* layoutTef = new QVBoxLayout(pnlTef);
+    memoTef = new QPlainTextEdit(pnlTef);
+    memoTef->setObjectName(QStringLiteral("memoTef"));
+    memoTef->setReadOnly(true);
+    memoTef->setFocusPolicy(Qt::NoFocus);
+    memoTef->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont fonteTef = memoTef->font();
+    fonteTef.setPointSize(fonteTef.pointSize() + 6);
+    fonteTef.setBold(true);
+    memoTef->setFont(fonteTef);
+    layoutTef->addWidget(memoTef);
+    pnlTef->hide();
     insertLog_Tmp(QStringLiteral("ok criou formulario"));
 }
 

@@ -12,11 +12,13 @@
 #include "pos/counter/RegrasPagamento.h"
 #include "pos/counter/ChequesDocumento.h"
 #include "pos/counter/RodapeCupom.h"
+#include "pos/counter/RegrasTef.h"
 
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
 #include <platform/db/MemTable.h>
 
+#include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
@@ -137,8 +139,9 @@ public:
     bool ConfereSomaFechamento();
     // Stores the sale under the coupon number (which becomes the one stored) in one operation
     // with the package write-off and the customer registered at the counter, and commits it.
-    // False (told to the cashier, nothing kept in any database) when storing failed.
-    bool ExecutaGravaVenda(QString& cupom);
+    // False (told to the cashier, nothing kept in any database) when storing failed; with
+    // `denovoComF9` the cashier is told to store it again with F9.
+    bool ExecutaGravaVenda(QString& cupom, bool denovoComF9 = true);
     // Everything storing reads from the counter, as plain values.
     vk::frente::VendaFechada montaVendaFechada();
     // Stores the sale inside the open storing operation; false with nothing kept on failure.
@@ -163,6 +166,28 @@ public:
     int ClienteTitulo = 0;
     // A receipt closed whose storing failed: the next F9 stores it without closing it again.
     QString CupomFechadoPendente;
+
+    // ---- tef: card payment at the close ----
+    // A sale whose payment forms ask for TEF is paid through the workstation's TEF manager:
+    // the request, the receipt closed (or the NFC-e emitted) and the sale stored before the
+    // payment is confirmed; a close that fails undoes the payment and cancels the document.
+    QString TipoTef;          // "SITEF", "TEF_MP", "TEF_POS" or "TEF_PAYGO" (the dial TEF)
+    QString ModalidadeTef;    // one modality per TEF form, each ending in ";": "CRT;", "CARTDIGI;", "CHQ;"
+    QString SubModalidadeTef; // one card function per card form: "CRE;", "DEB;", "PIX;"
+    QString DocumentoTef;     // the NFC-e number or the fiscal receipt's number
+    QDateTime DataHoraTef;    // when the payment started
+    // The TEF text panel over the counter (the operator's text while the receipts print).
+    QFrame* pnlTef = nullptr;
+    QPlainTextEdit* memoTef = nullptr;
+    void AtivaMemoTef(bool mostra, const QString& texto = {});
+    // The acquirer's CNPJ of a card: the TEF's, else the brand's register row, else brand 99's.
+    QString BuscaBandeiraCartao(const QString& cnpjTef, const QString& bandeira) const;
+    // The forms and amounts of the payment panel as the TEF rules take them.
+    vk::frente::FormasTef formasTef() const;
+    // The reversal of a stored sale (coupon, desk, date, document kind "MFD"/"MAT"/"NFC-E") after
+    // its document was cancelled, set by the program's wiring: the error told, empty when
+    // reversed. Unset, a stored sale cannot be reversed from the counter.
+    static std::function<QString(const Contexto&, int, int, const QDate&, const QString&)> estornaVendaGravada;
 
     // ---- operations other counter routines call ----
     void FormActivate();
@@ -592,7 +617,20 @@ private:
     // ---- fechamento ----
     QString textoCanonicoForma(const QComboBox* box, bool primeira) const;
     bool caminhoCartao() const;
+    // What every close path prepares after the checks: the footer texts and the texts the
+    // receipt is closed with. False when a check of the preparation stopped the close.
+    struct TextosFechamento {
+        QString pago, devido, forma, forma2, acrescimo, desconto;
+        vk::Decimal pago1, pago2;
+    };
+    bool preparaFechamento(bool jaFechado, TextosFechamento& t);
     void fechaVendaCaminhoSimples();
+    void fechaVendaCaminhoTef();
+    // The payment undone after the close failed: the document cancelled (a closed one always,
+    // an open one on the dial kind or when the cashier agrees), a stored sale reversed, the
+    // counter reset. False when the cashier kept the receipt open.
+    bool cancelaVendaTef(bool sitef, int modelo, bool documentoFechado, bool gravada);
+    void imprimeNfce(const QString& texto, const QStringList& pagamentos, bool copia);
     bool emiteNfce(QString& cupom, const QString& textoEntrega);
     bool imprimeNfceAutorizada(QString& cupom);
     void AvisoAberturaTexto(const QString& texto);

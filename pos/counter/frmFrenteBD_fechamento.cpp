@@ -167,13 +167,23 @@ void TfrmFrenteBD::Zera_Crt_band_autorizacao()
 
 bool TfrmFrenteBD::caminhoCartao() const
 {
-    if (!m_ctx.aplicativo || !m_ctx.aplicativo->TefHabilitado) return false;
-    const QString f1 = comboForma->currentText().trimmed().toUpper();
-    const QString f2 = marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText().trimmed().toUpper() : QString();
-    for (const QString& f : {f1, f2})
-        if (f == QLatin1String("CARTAO CREDITO") || f == QLatin1String("CARTAO DEBITO") || f == QLatin1String("CHEQUE CONS"))
-            return true;
-    return CodCartaoForma > 0;
+    return m_ctx.aplicativo && m_ctx.aplicativo->TefHabilitado && vk::frente::pedeTef(formasTef());
+}
+
+vk::frente::FormasTef TfrmFrenteBD::formasTef() const
+{
+    vk::frente::FormasTef f;
+    f.forma1 = comboForma->currentText();
+    if (marcado(QStringLiteral("chkSegunda_forma_pag"))) f.forma2 = comboForma2->currentText();
+    f.empresaCartao = CodCartaoForma > 0;
+    f.valor1 = valorDe(edtVlrPago1);
+    f.valor2 = f.forma2.isEmpty() ? Decimal() : valorDe(edtVlrPago2);
+    if (const TdtmAplicativo* a = m_ctx.aplicativo) {
+        f.pixSitef = a->TefCodFormaPrz;
+        f.pixMercadoPago = a->TefCodFormaChq;
+        f.pixPos = a->TefCodFormaCrt;
+    }
+    return f;
 }
 
 void TfrmFrenteBD::btnConfirmarClick()
@@ -184,16 +194,11 @@ void TfrmFrenteBD::btnConfirmarClick()
         return;
     // A credit sale meets the customer's credit again: it may have changed since the panel opened.
     if (formaPrazo() && !TestaCreditoNoFechamento()) return;
-    // Card payments at the close (TEF) are not available yet: such a sale is refused before
-    // anything is printed or changed, and the panel stays open to choose another form.
-    if (caminhoCartao()) {
-        MensagemAtencao(QStringLiteral("Pagamento com cartão pelo TEF ainda não disponível no fechamento.\r\n"
-                                       "Escolha outra forma de pagamento."));
-        return;
-    }
     btnConfirmar->setEnabled(false);
     ProntoParaComando = false;
-    fechaVendaCaminhoSimples();
+    // A receipt already closed by an earlier attempt is only stored (the plain path does that).
+    if (CupomFechadoPendente.isEmpty() && caminhoCartao()) fechaVendaCaminhoTef();
+    else fechaVendaCaminhoSimples();
     // The end of every close that passed the checks.
     ModoReimpressao = false;
     HabilitaCamposCli(true);
@@ -202,11 +207,8 @@ void TfrmFrenteBD::btnConfirmarClick()
     if (ModoAbertura == QLatin1String("OPERACAO_CONFIRMADA")) accept();
 }
 
-void TfrmFrenteBD::fechaVendaCaminhoSimples()
+bool TfrmFrenteBD::preparaFechamento(bool jaFechado, TextosFechamento& t)
 {
-    // A receipt closed by an earlier attempt whose storing failed is not closed again: the close
-    // goes straight to storing that sale.
-    const bool jaFechado = !CupomFechadoPendente.isEmpty();
     if (!jaFechado) {
         ValorTrocoAmigo = frmFuncoesAplicativo ? Decimal::fromDouble(frmFuncoesAplicativo->Ler_troco_amigo(
                                                      marcado(QStringLiteral("chkTrocoAmigo")), tituloTrocoAmigo(), Troco.toDouble()))
@@ -227,13 +229,14 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
         if (!mensagem.isEmpty()) TextoTrocoAmigo += mensagem + kCrLf;
     }
     TextoTributos = linhaTributos();
-    const Decimal pago1 = valorDe(edtVlrPago1), pago2 = valorDe(edtVlrPago2);
-    const QString textoPago = texto2(pago1 + pago2);
-    const QString textoDevido = texto2(ValorAPagar);
-    const QString textoForma = comboForma->currentText();
-    const QString textoForma2 = marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText() : QString();
-    const QString textoAcrescimo = texto2((valorDe(edtVlrAc) + valorDe(edtFrete)).round(2));
-    const QString textoDesconto = texto2(valorDe(edtVlrDes));
+    t.pago1 = valorDe(edtVlrPago1);
+    t.pago2 = valorDe(edtVlrPago2);
+    t.pago = texto2(t.pago1 + t.pago2);
+    t.devido = texto2(ValorAPagar);
+    t.forma = comboForma->currentText();
+    t.forma2 = marcado(QStringLiteral("chkSegunda_forma_pag")) ? comboForma2->currentText() : QString();
+    t.acrescimo = texto2((valorDe(edtVlrAc) + valorDe(edtFrete)).round(2));
+    t.desconto = texto2(valorDe(edtVlrDes));
 
     AjustaMensagens_do_Cupom();
     sayStatus(QStringLiteral("2")); // the footer texts are made
@@ -253,7 +256,19 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
         passos = false;
     }
     // N1
-    if (!passos || !verificaSomaParcelas(true)) return;
+    return passos && verificaSomaParcelas(true);
+}
+
+void TfrmFrenteBD::fechaVendaCaminhoSimples()
+{
+    // A receipt closed by an earlier attempt whose storing failed is not closed again: the close
+    // goes straight to storing that sale.
+    const bool jaFechado = !CupomFechadoPendente.isEmpty();
+    TextosFechamento t;
+    if (!preparaFechamento(jaFechado, t)) return;
+    const Decimal pago2 = t.pago2;
+    const QString &textoPago = t.pago, &textoDevido = t.devido, &textoForma = t.forma, &textoForma2 = t.forma2,
+                  &textoAcrescimo = t.acrescimo, &textoDesconto = t.desconto;
     // N2: the card data of an NFC-e paid without TEF (an NFC-e already authorised keeps them).
     if (!jaFechado) LeDadosCartaoDigitado();
     // A receivables charge paid so is confirmed to its opener only once the sale is stored.
@@ -401,16 +416,20 @@ bool TfrmFrenteBD::imprimeNfceAutorizada(QString& cupom)
     insertLog_Tmp(QStringLiteral("entrou para imprimir nfce"));
     if (marcado(QStringLiteral("chk_band_cartao_PDV")) && !AutorizacoesCartao[0].isEmpty())
         MensagemRodape += kCrLf + QStringLiteral("Autorizacao do Cartao: ") + AutorizacoesCartao[0] + QStringLiteral("    / ") + AutorizacoesCartao[1];
-    if (frmPrintNFC_E)
-        frmPrintNFC_E->Imprimir_a_NFC_E(TextoTrocoAmigo + MensagemRodape, PortaImpressora, LibFiscal ? LibFiscal->MarcaNFCe : QString(),
-                                        QStringLiteral("Via consumidor"), {}, TotalVenda, pagamentos, copia, true, 1,
-                                        config(QStringLiteral("edtImagemA4")), config(QStringLiteral("edtLogo")),
-                                        config(QStringLiteral("edtLogoAdicional")));
-    insertLog_Tmp(QStringLiteral("saiu da impressao nfce - ok"));
+    imprimeNfce(TextoTrocoAmigo + MensagemRodape, pagamentos, copia);
     // The receipt copy of a fiscal printer is not asked again this session.
     CupomAdcCopia = false;
     CupomAberto = false;
     return true;
+}
+
+void TfrmFrenteBD::imprimeNfce(const QString& texto, const QStringList& pagamentos, bool copia)
+{
+    if (frmPrintNFC_E)
+        frmPrintNFC_E->Imprimir_a_NFC_E(texto, PortaImpressora, LibFiscal ? LibFiscal->MarcaNFCe : QString(), QStringLiteral("Via consumidor"),
+                                        {}, TotalVenda, pagamentos, copia, true, 1, config(QStringLiteral("edtImagemA4")),
+                                        config(QStringLiteral("edtLogo")), config(QStringLiteral("edtLogoAdicional")));
+    insertLog_Tmp(QStringLiteral("saiu da impressao nfce - ok"));
 }
 
 void TfrmFrenteBD::imprimeDocumentosPosVenda()
@@ -430,7 +449,7 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
     }
 }
 
-bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom)
+bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom, bool denovoComF9)
 {
     insertLog_Tmp(QStringLiteral("Entrou gravar venda: ") + cupom);
     const QString erro = armazenaVenda([&](QString& gravado) { return GravaVenda(cupom, gravado); }, pacotesDaVenda(), cupom,
@@ -439,7 +458,7 @@ bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom)
         insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
         const QString prefixo = QStringLiteral("A venda não foi gravada");
         MensagemAtencao((erro.startsWith(prefixo) ? erro : prefixo + QStringLiteral(": ") + erro) +
-                        QStringLiteral("\r\nConfira e tecle F9 para gravar novamente."));
+                        (denovoComF9 ? QStringLiteral("\r\nConfira e tecle F9 para gravar novamente.") : QString()));
         return false;
     }
     return true;

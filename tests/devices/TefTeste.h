@@ -2,7 +2,8 @@
 // Card-payment tests: the printer simulator (a Bematech fiscal printer, model 1, on COM1), the
 // TEF settings of this workstation, the fake TEF manager of tests/support started per test in
 // the test's data folder, and the TEF waits on a clock of the test's own that the fake manager
-// follows (it acts on a step of the clock before the step ends).
+// follows (it acts on a step of the clock before the step ends). `TefTesteSobre` puts the same
+// over any fixture with the printer simulator (the counter's, for card payments at its close).
 #include "SimuladorTeste.h"
 
 #include <devices/tef/Tef.h>
@@ -25,8 +26,15 @@
 
 namespace vk::test {
 
-class TefTeste : public ImpressoraSimulada {
+template <class Base>
+class TefTesteSobre : public Base {
 protected:
+    using Base::aplicativo;
+    using Base::contexto;
+    using Base::folder;
+    using Base::front;
+    using Base::sim;
+    using Base::sql;
     struct Gerenciador {
         QString tipo, raiz, registro;
         std::unique_ptr<QProcess> processo;
@@ -55,7 +63,7 @@ protected:
 
     void SetUp() override
     {
-        ImpressoraSimulada::SetUp();
+        Base::SetUp();
         if (qEnvironmentVariableIsSet("VORLEN_TEF_PAI")) qputenv("VORLEN_DATA", qgetenv("VORLEN_TEF_PAI"));
         relogio = qEnvironmentVariableIsSet("VORLEN_TEF_RELOGIO") ? qEnvironmentVariable("VORLEN_TEF_RELOGIO")
                                                                    : vk::os::dataFolder() + QStringLiteral("/relogio.txt");
@@ -81,7 +89,7 @@ protected:
         vk::tef::vendaGravadaHook = nullptr;
         vk::tef::definePontoTef({});
         LibFiscal = nullptr;
-        ImpressoraSimulada::TearDown();
+        Base::TearDown();
     }
 
     // Switches card payments on for the kinds given and builds the selector.
@@ -183,5 +191,7 @@ protected:
     QList<qint64> iniciados; // managers the program under test started (their ids, to end them)
     std::unique_ptr<TfrmTEFSelect> seletor;
 };
+
+class TefTeste : public TefTesteSobre<ImpressoraSimulada> {};
 
 } // namespace vk::test

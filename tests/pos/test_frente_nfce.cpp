@@ -3,9 +3,8 @@
 // stored, then printed on an A4 page), refused with the number kept, 998 taking a new number,
 // no answer, and the document file as the emitter read it; the promissory note of a stored
 // credit sale.
+#include "EmissorNfceTeste.h"
 #include "FrenteFixture.h"
-
-#include <tests/fiscal/ProcessoEmissor.h>
 
 #include <core/TabelasIbge.h>
 #include <data/dtmNFE.h>
@@ -47,66 +46,8 @@ void figura(const vk::report::Document& doc, const QString& nome)
     vk::report::pageImage(doc, 0, 1.5).save(pasta + QLatin1Char('/') + nome);
 }
 
-class FrenteNfce : public vk::test::FrenteFixture {
+class FrenteNfce : public vk::test::ComEmissorNfce<vk::test::FrenteFixture> {
 protected:
-    void SetUp() override
-    {
-        FrenteFixture::SetUp();
-        if (HasFatalFailure()) return;
-        const QString programa = vk::os::programFolder();
-        vk::os::setProgramFolder(QString()); // the IBGE lists of the program's own folder
-        ibge.CreateFileEstadoCidade();
-        vk::os::setProgramFolder(programa);
-        com = folder() + QStringLiteral("/com/");
-        QDir().mkpath(com + QStringLiteral("-fil"));
-        QDir().mkpath(com + QStringLiteral("-resp"));
-        roteiroPath = folder() + QStringLiteral("/roteiro.txt");
-        nfe->dtmConectBanco(true);
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
-                        {"NOM_EMI", "MERCADO BOA VISTA LTDA", "FAN_EMI", "BOA VISTA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
-                         com, "COD_UF_EMI", "43", "UF_EMI", "RS", "MUN_EMI", "PORTO ALEGRE", "COD_MUN_EMI", "4314902", "COD_REG_TRIB",
-                         "3", "TIPO_EMI", "J", "NRO_COPIAS1", "1", "CONTINGENCIA", "1", "END_EMI", "RUA DAS FLORES", "NRO_END_EMI",
-                         "120", "BAI_EMI", "CENTRO", "CEP_EMI", "90010-000", "IE_EMI", "0960001234"});
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
-        relogio.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
-        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
-        frmPrintNotasQel = console.get();
-        vk::nfe::instalaEscritorTextoDocumento(*nfe, ibge);
-
-        // The NFC-e printer, the series and the items' taxes.
-        estacao(231);
-        ajuste(QStringLiteral("edtSerieNfcE"), QStringLiteral("1"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, PC_ECF, ALIQ_PIS_V, ALIQ_COFINS_V, CFOP_ECF) VALUES (4, '01 - Tributada', 1.65, 7.6, '5.102')"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, BASE_ICMS, ICMS_ST) VALUES (9, '000', 18, 100, 0)"));
-        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_PC = 4, COD_TRI_NFCE = 9, COD_NCM = '10063021'"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-        iniciaEmissor();
-    }
-    void TearDown() override
-    {
-        paraEmissor();
-        vk::nfe::removeEscritorTextoDocumento();
-        form.reset();
-        frmPrintNotasQel = nullptr;
-        console.reset();
-        FrenteFixture::TearDown();
-    }
-
-    void iniciaEmissor() { vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiroPath); }
-    void paraEmissor() { vk::test::nfe::paraProcessoEmissor(processo, roteiroPath); }
-    void roteiro(const QString& chave, const QString& valor) { vk::test::nfe::linhaDoRoteiro(roteiroPath, chave, valor); }
-    // The document text file as the emitter took it.
-    QString recebido(int numero)
-    {
-        QFile f(roteiroPath + QStringLiteral(".recebidos/nfce001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
-                QLatin1Char('#') + kCnpj + QStringLiteral(".txt"));
-        return f.open(QIODevice::ReadOnly) ? vk::nfe::deWindows1252(f.readAll()) : QString();
-    }
-    QVariantMap linha(int numero)
-    {
-        return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND MODELO_NF = 65"), {{QStringLiteral("n"), numero}});
-    }
     QString doEmissor(int numero, const QString& chave)
     {
         QString valor;
@@ -129,11 +70,6 @@ protected:
         form->mostraValor(form->edtVlrPago1, pago);
     }
 
-    TabelasIbge ibge;
-    vk::nfe::RelogioTeste relogio{2};
-    std::unique_ptr<TfrmPrintNotasQel> console;
-    std::unique_ptr<QProcess> processo;
-    QString com, roteiroPath;
 };
 
 TEST_F(FrenteNfce, AnAuthorisedNfceIsStoredWithItsKeyProtocolAndReplyThenPrinted)

@@ -7,7 +7,7 @@
 // The script holds one step per line, used by the first request of its kind ("*" any kind):
 //   <KIND> aprova|recusa|mudo|so_ack [sts=<ms>|nunca] [resposta=<ms>] [sts_estranho] [outro_id]
 //          [linhas=<n>] [via1=<text>] [n028=<text>] [id=<text>] [valor=<cents>] [rede=<text>]
-//          [nsu=<text>] [msg=<text>] [bandeira=<code>] [cnpj=<digits>] [aut=<code>]
+//          [nsu=<text>] [msg=<text>] [bandeira=<code>] [cnpj=<digits>] [aut=<code>] [campo<NNN>=<text>]
 // "mudo" answers nothing; "so_ack" only acknowledges; delays count from the request's arrival;
 // "sts_estranho" first writes an acknowledgement of another identifier, "outro_id" first an
 // answer of another identifier (the real one follows once that one was taken away); "_" in a
@@ -146,6 +146,10 @@ void atende(const QByteArray& bruto, qint64 chegada)
     for (int i = 1; i <= n; ++i)
         r << QStringLiteral("029-%1 = \"LINHA %2 DO COMPROVANTE\"").arg(i, 3, 10, QLatin1Char('0')).arg(i);
     if (p.opcoes.contains(QStringLiteral("msg"))) r << QStringLiteral("030-000 = ") + op("msg");
+    // Further fields of the answer: campo<NNN>=<value> writes "NNN-000 = value".
+    for (auto it = p.opcoes.cbegin(); it != p.opcoes.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("campo")) && it.key().size() == 8)
+            r << it.key().mid(5) + QStringLiteral("-000 = ") + it.value();
     r << QStringLiteral("600-000 = ") + op("cnpj", QStringLiteral("01027058000191"))
       << QStringLiteral("601-000 = ") + op("bandeira", QStringLiteral("2"))
       << QStringLiteral("602-000 = ") + op("aut", QStringLiteral("AUT") + QString::number(nsu))
