@@ -1,5 +1,7 @@
 #include "core/frmBusca_Cadastros.h"
 
+#include <platform/ui/NumberFormat.h>
+
 #include "core/BuscaMarcas.h"
 #include "core/BuscaTipos.h"
 #include "core/FiltroCondicao.h"
@@ -97,6 +99,9 @@ TfrmBusca_Cadastros::TfrmBusca_Cadastros(QWidget* parent) : TJanelaBusca(parent,
     gridItens = cria<vk::ui::DataGrid>(pnlPrincipal, "gridItens");
     grid = cria<vk::ui::DataGrid>(pnlPrincipal, "grid");
     GridSelecao = cria<vk::ui::DataGrid>(pnlPrincipal, "GridSelecao");
+    // Amounts show in the user's separators with their column's decimals (24,70, never 24.7).
+    for (vk::ui::DataGrid* g : {gridItens, grid, GridSelecao})
+        g->dataSetModel().setNumberFormat(vk::ui::regionalFormat());
     pnlPage = cria<QFrame>(pnlPrincipal, "pnlPage");
     lblcod = cria<QLabel>(pnlPrincipal, "lblcod");
     lblcod->setGeometry(10, 80, 150, 16);

@@ -54,18 +54,7 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(Parametros parametros, QWidget* parent)
 
 vk::ui::NumberFormat TfrmCadastroPadrao::formatoNumeros()
 {
-    const QString chave = QStringLiteral("Control Panel\\International");
-    vk::ui::NumberFormat f;
-    const QString decimal = vk::os::registryReadString(chave, QStringLiteral("sDecimal")).trimmed();
-    const QString milhar = vk::os::registryReadString(chave, QStringLiteral("sThousand"));
-    if (decimal.size() == 1 && !decimal[0].isDigit())
-        f.decimal = decimal[0];
-    if (milhar.size() == 1 && !milhar[0].isDigit())
-        f.thousands = milhar[0];
-    // One character cannot be both: the thousands separator gives way.
-    if (f.thousands == f.decimal)
-        f.thousands = f.decimal == u'.' ? u',' : u'.';
-    return f;
+    return vk::ui::regionalFormat();
 }
 
 TfrmCadastroPadrao::~TfrmCadastroPadrao() = default;

@@ -1,6 +1,7 @@
 #include "platform/ui/NumberFormat.h"
 
 #include <platform/db/Field.h>
+#include <platform/os/Registry.h>
 
 #include <QRegularExpression>
 
@@ -9,6 +10,23 @@
 #include <limits>
 
 namespace vk::ui {
+
+NumberFormat regionalFormat()
+{
+    const QString key = QStringLiteral("Control Panel\\International");
+    NumberFormat f;
+    const QString decimal = vk::os::registryReadString(key, QStringLiteral("sDecimal")).trimmed();
+    const QString thousands = vk::os::registryReadString(key, QStringLiteral("sThousand"));
+    if (decimal.size() == 1 && !decimal[0].isDigit())
+        f.decimal = decimal[0];
+    if (thousands.size() == 1 && !thousands[0].isDigit())
+        f.thousands = thousands[0];
+    // One character cannot be both: the thousands separator gives way.
+    if (f.thousands == f.decimal)
+        f.thousands = f.decimal == u'.' ? u',' : u'.';
+    return f;
+}
+
 
 namespace {
 

@@ -17,6 +17,10 @@ struct NumberFormat {
     QChar thousands{u'.'};
 };
 
+// The user's separators: those of the regional settings ("Control Panel\International" sDecimal
+// and sThousand), a comma and a point when unset; one character is never both.
+NumberFormat regionalFormat();
+
 // A number with the decimals given and its thousands grouped: 1234.5 with 2 decimals is
 // "1.234,50". Decimals below 0: as many as the value needs (up to 15 significant digits).
 QString formatNumber(double value, int decimals, const NumberFormat& format); // rounded half away from zero

@@ -131,6 +131,14 @@ TEST_F(BuscaTest, EachKindReturnsItsDocumentedResultForm)
         EXPECT_EQ(uteis->Busca_dados_padrao(c.argumentos), c.esperado) << c.argumentos.join(',').toStdString();
     }
     EXPECT_EQ(dialogs.shown().size(), 6);
+    // Amounts show as the user reads them: the coupon's sub total is 10,00, not 10.
+    dialogs.inspect([](QDialog& d) {
+        const QAbstractItemModel& m = *janela(d).grid->model();
+        QStringList linha;
+        for (int c = 0; c < m.columnCount(); ++c) linha << m.data(m.index(0, c)).toString();
+        EXPECT_TRUE(linha.contains(QStringLiteral("10,00"))) << linha.join(QLatin1Char('|')).toStdString();
+    }).click(QStringLiteral("btnCancelar"));
+    uteis->Busca_dados_padrao({QStringLiteral("CUPOM_FISCAL")});
     // "Cliente" and "CLIENTE" share one window, which stays configured between calls.
     EXPECT_EQ(uteis->janelaBusca(QStringLiteral("cliente")), uteis->janelaBusca(QStringLiteral("CLIENTE")));
     EXPECT_NE(uteis->janelaBusca(QStringLiteral("DEPARTAMENTO")), uteis->janelaBusca(QStringLiteral("DEPARTAMENTO_MULTI")));
