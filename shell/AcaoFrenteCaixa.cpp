@@ -15,6 +15,7 @@
 #include <devices/frontend/LibFiscal.h>
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/tef/Tef.h>
+#include <devices/tef/frmTEF.h>
 #include <devices/tef/frmTEFSitef.h>
 #include <fiscal/nfe/frmPrintNotasQel.h>
 #include <platform/db/Query.h>
@@ -89,10 +90,13 @@ void instalaServicosFrente()
     };
     // A kept confirmation the manager has not taken yet stops the next receipt.
     TfrmFrenteBD::verificaTransacaoPendente = [](const QString& tipo) {
-        return frmTEFSitef && frmTEFSitef->Verifica_Transacao_Pendente(tipo) == 1;
+        const bool discado = tipo == QLatin1String("TODOS") && frmTEF && frmTEF->Verifica_Transacao_Pendente() == 1;
+        return (frmTEFSitef && frmTEFSitef->Verifica_Transacao_Pendente(tipo) == 1) || discado;
     };
-    // The pending card-payment check confirms a payment whose sale the counter stored.
+    // The pending card-payment check confirms a payment whose sale the counter stored, and
+    // leaves alone one whose interrupted sale the counter has not resolved yet.
     vk::tef::vendaGravadaHook = [](const QString& documento) { return TfrmFrenteBD::vendaGravadaNoBanco(Contexto::doPrograma(), documento); };
+    vk::tef::vendaEmRecuperacaoHook = &TfrmFrenteBD::vendaEmRecuperacao;
     // The counter's items of the cash desk's fiscal operations form.
     TfrmFrenteBD::relatoriosFiscais = [](const Contexto& ctx, QWidget* pai) {
         TMrgRelatoriosFiscais form(ctx, pai);
@@ -112,6 +116,7 @@ void removeServicosFrente()
     TfrmFrenteBD::comandoNfce = nullptr;
     TfrmFrenteBD::verificaTransacaoPendente = nullptr;
     vk::tef::vendaGravadaHook = nullptr;
+    vk::tef::vendaEmRecuperacaoHook = nullptr;
     TfrmFrenteBD::relatoriosFiscais = nullptr;
     TfrmFrenteBD::cancelamentoCupons = nullptr;
     TfrmFrenteBD::estornaVendaGravada = nullptr;

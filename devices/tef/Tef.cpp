@@ -7,6 +7,7 @@
 namespace vk::tef {
 
 std::function<bool(const QString&)> vendaGravadaHook;
+std::function<bool(const QString&)> vendaEmRecuperacaoHook;
 
 namespace {
 RelogioTef& relogio()
@@ -49,6 +50,18 @@ void defineRelogioTef(RelogioTef r)
 bool vendaGravada(const QString& documento)
 {
     return vendaGravadaHook && vendaGravadaHook(documento);
+}
+
+bool vendaEmRecuperacao(const QString& documento)
+{
+    return !documento.trimmed().isEmpty() && vendaEmRecuperacaoHook && vendaEmRecuperacaoHook(documento);
+}
+
+QString avisoVendaEmRecuperacao(const QString& documento)
+{
+    return QStringLiteral("O pagamento com cartão do documento %1 aguarda a venda interrompida,\r\n"
+                          "que será resolvida na abertura da frente de caixa.")
+        .arg(documento.trimmed());
 }
 
 void definePontoTef(std::function<void(const QString&)> p)

@@ -37,6 +37,15 @@ void defineRelogioTef(RelogioTef relogio);
 extern std::function<bool(const QString& documento)> vendaGravadaHook;
 bool vendaGravada(const QString& documento);
 
+// The counter answers whether the sale of a document is still to be resolved: its close was
+// interrupted and the counter has neither stored nor dropped it yet. Its payment is left as it
+// is (neither confirmed nor undone) until the counter has decided, so that a payment and its
+// sale always agree. Unset: none.
+extern std::function<bool(const QString& documento)> vendaEmRecuperacaoHook;
+bool vendaEmRecuperacao(const QString& documento);
+// What the cashier is told of such a payment.
+QString avisoVendaEmRecuperacao(const QString& documento);
+
 // Test seam: called at the points of a payment where a crash test stops the program
 // ("aguardando": the request taken, its answer awaited; "entre_vias": the first receipt printed, the second not; "cnf_entregue": the confirmation
 // handed over, its acknowledgement not yet read; "desfazendo": a payment whose receipt did not

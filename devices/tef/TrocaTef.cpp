@@ -193,6 +193,14 @@ bool TrocaTef::IntPos_001_Igual_Enviado(const QString& id) const
     return true;
 }
 
+QString TrocaTef::documentoPendente() const
+{
+    for (const QString& arquivo : {resposta001(), backup001(), multi(1), multi(2), multi(3)})
+        for (const QString& l : linhasDoArquivo(arquivo))
+            if (Tipo_De_Campo(l, QStringLiteral("1")) == QLatin1String("002")) return Dados_Do_Campo(l).trimmed();
+    return {};
+}
+
 void TrocaTef::Coletar_Todos_os_dados_do_INTPOS001()
 {
     leResposta(resposta001());

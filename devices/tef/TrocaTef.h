@@ -79,6 +79,9 @@ public:
     // False when the answer carries the identifier (compared as numbers); an answer without
     // one, or with one that is not a number, does not match.
     bool IntPos_001_Igual_Enviado(const QString& id) const;
+    // The document (002-000) of the payment this kind left pending: its answer, kept answer
+    // or first card of a split payment; empty when none is left.
+    QString documentoPendente() const;
     // Reads the answer folder's INTPOS.001 (or another answer file) into the answer table.
     void Coletar_Todos_os_dados_do_INTPOS001();
     void leResposta(const QString& arquivo);

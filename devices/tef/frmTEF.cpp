@@ -194,6 +194,11 @@ int TfrmTEF::ImprimeTransacaoADM(int copias)
 int TfrmTEF::Verifica_Transacao_Pendente()
 {
     if (!m_seletor.ligado(QLatin1String(kPaygo))) return 0;
+    // The payment of a sale the counter has not resolved yet waits for it.
+    if (const QString documento = m_troca.documentoPendente(); vendaEmRecuperacao(documento)) {
+        vk::ui::ShowMessage(avisoVendaEmRecuperacao(documento), QString());
+        return 1;
+    }
     if (QFile::exists(m_troca.backup001())) copiaArquivoInteiro(m_troca.backup001(), m_troca.resposta001());
     if (!QFile::exists(m_troca.resposta001())) return 0;
     repeteAtv();

@@ -563,6 +563,11 @@ int TfrmTEFSitef::Verifica_Transacao_Pendente(const QString& tipo)
     if (!m_seletor.ligado(t)) return 0;
     SelecionaPastasdeTrabalho(t);
     desfazAprovacaoTardia();
+    // The payment of a sale the counter has not resolved yet waits for it.
+    if (const QString documento = m_troca.documentoPendente(); vendaEmRecuperacao(documento)) {
+        Application_MessageBox(avisoVendaEmRecuperacao(documento));
+        return 1;
+    }
     int resultado = 0;
     bool algum = false;
     for (int n = 1; n <= 3; ++n) algum = algum || QFile::exists(m_troca.multi(n));

@@ -124,7 +124,6 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     leConfiguracoesCriacao();
     ColunasProduto = QLatin1String(kColunasProduto);
     AtivaSerial();
-    if (verificaTransacaoPendente) verificaTransacaoPendente(QStringLiteral("TODOS"));
     // The receipt panel's background of the shop's trade, when its picture is installed.
     static const char* const kFundos[] = {"cf_Padrao.jpg", "cf_agropecuaria.jpg", "cf_calcados.jpg", "cf_Construcao.jpg",
                                           "cf_Mecanica.jpg", "cf_Moveis.jpg", "cf_farmacia.jpg", "cf_mercado.jpg"};
@@ -549,6 +548,16 @@ void TfrmFrenteBD::FormActivate()
         if (LibFiscal && !LibFiscal->EmiteFiscal) TipoDocumento = QStringLiteral("MAT");
         else if (m == 23) TipoDocumento = QStringLiteral("NFC-E");
         else TipoDocumento = QStringLiteral("MFD");
+        // A sale an interrupted close left behind is stored or dropped first (an NFC-e it stores
+        // is then told as not printed); then the pending card payments are resolved, so that a
+        // stored sale's payment is confirmed and an absent one's undone. The check opens and
+        // closes the printer itself.
+        RecuperaVendaInterrompida();
+        if (verificaTransacaoPendente) {
+            if (LibFiscal) LibFiscal->Fiscal_EndComm();
+            verificaTransacaoPendente(QStringLiteral("TODOS"));
+            if (LibFiscal) LibFiscal->Fiscal_InitComm(PortaImpressora, modelo);
+        }
         if (TipoDocumento == QLatin1String("NFC-E") && frmFuncoesAplicativo && m_ctx.aplicativo) {
             const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
             SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
@@ -571,8 +580,6 @@ void TfrmFrenteBD::FormActivate()
         }
         ImpressoraDireta = m == 19;
         btnReimprimir->setEnabled(reimpressaoDisponivel());
-        // A sale an interrupted close left behind, once the pending card payments are resolved.
-        RecuperaVendaInterrompida();
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
         // The user's own salesperson is preselected.
         if (m_ctx.aplicativo) {

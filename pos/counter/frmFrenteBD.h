@@ -59,6 +59,7 @@ struct RegistroVendaLog {
     bool fechado = false;  // the log says the printer closed the receipt
     QString numeroFechado; // the coupon number written with that line
     bool encerrado = false; // stored, dropped or not closed: nothing to recover
+    bool desfeito = false;  // its card payment was undone once the receipt was closed
 };
 
 class TfrmFrenteBD : public QDialog {
@@ -151,6 +152,11 @@ public:
     // The sale an interrupted close left in the temporary sale log (at the first activation).
     void RecuperaVendaInterrompida();
     RegistroVendaLog ultimaVendaDoLog() const;
+    // The last sale of this workstation's temporary sale log, the file `atual` left out.
+    static RegistroVendaLog ultimaVendaDoLog(const QString& atual);
+    // The answer to the pending card-payment check: is the sale of this document one an
+    // interrupted close left and the counter has not stored or dropped yet?
+    static bool vendaEmRecuperacao(const QString& documento);
     // The answer to the pending card-payment check: is the sale of this document stored?
     static bool vendaGravadaNoBanco(const Contexto& ctx, const QString& documento);
     QString TextoTrocoAmigo, TextoTributos;
@@ -642,6 +648,7 @@ private:
     QString armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
                           const std::function<bool()>& confirma);
     bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero, const QString& idRegistro) const;
+    int estadoNfceInterrompida(const QString& cnpj, int numero, int serie);
     void registraVendaNoLog(const QString& numero);
     void registraNoLog(const QString& evento, const QString& valor);
     QString tituloTrocoAmigo() const;

@@ -1,12 +1,15 @@
 // The recovery of a sale interrupted during its close (the program killed, a power cut). The
 // close writes the sale as it is to be stored into the temporary sale log before the receipt is
 // closed ("VENDA_A_GRAVAR"), a line when the printer closed the receipt ("VENDA_CUPOM_FECHADO")
-// and one after the commit ("VENDA_GRAVADA"). When the counter opens, after the pending card
-// transactions were resolved, the last recorded sale without its end is looked at: a receipt that
+// and one after the commit ("VENDA_GRAVADA"). When the counter opens, before the pending card
+// payments are resolved, the last recorded sale without its end is looked at: a receipt that
 // was closed (the log says so, the fiscal printer's coupon number and state confirm it, or the
-// emitter authorised the NFC-e) is stored from the record once the cashier confirms; otherwise
-// the record is dropped and a coupon left open is cancelled. Storing refuses a coupon already
-// stored, so a record is never stored twice.
+// emitter authorised the NFC-e, asked again when its answer never reached the counter) is
+// stored from the record once the cashier confirms; otherwise the record is dropped, an NFC-e
+// number the emitter did not authorise is given back and a coupon left open is cancelled.
+// Storing refuses a coupon already stored, so a record is never stored twice. While the sale is
+// not resolved its card payment waits (`vendaEmRecuperacao`), so that the payment is confirmed
+// only for a stored sale and undone only for an absent one.
 #include "frmFrenteBD.h"
 
 #include "GravacaoVenda.h"
@@ -18,7 +21,9 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <devices/frontend/LibFiscal.h>
+#include <fiscal/nfe/EmissorNfe.h>
 #include <fiscal/nfe/EmitenteNfe.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 #include <platform/ui/ModalDoor.h>
@@ -38,6 +43,7 @@ const QString kFechado = QStringLiteral("VENDA_CUPOM_FECHADO");
 const QString kNaoFechado = QStringLiteral("VENDA_NAO_FECHADA");
 const QString kGravada = QStringLiteral("VENDA_GRAVADA");
 const QString kDescartada = QStringLiteral("VENDA_DESCARTADA");
+const QString kDesfeita = QStringLiteral("VENDA_TEF_DESFEITA");
 
 // The log files of this month and the last, newest first.
 QStringList arquivosDoLog(const QString& atual)
@@ -84,8 +90,13 @@ QList<Evento> eventosDoArquivo(const QString& caminho)
 
 RegistroVendaLog TfrmFrenteBD::ultimaVendaDoLog() const
 {
+    return ultimaVendaDoLog(m_log.arquivoAtual());
+}
+
+RegistroVendaLog TfrmFrenteBD::ultimaVendaDoLog(const QString& atual)
+{
     RegistroVendaLog r;
-    const QStringList arquivos = arquivosDoLog(m_log.arquivoAtual());
+    const QStringList arquivos = arquivosDoLog(atual);
     // The newest file with a sale event names the last sale; its events may run back into an
     // older file when the log was split at its line limit.
     int lidos = 0;
@@ -97,6 +108,7 @@ RegistroVendaLog TfrmFrenteBD::ultimaVendaDoLog() const
             if (it->id != r.id) continue;
             if (it->tipo == kRegistro) r.json = it->valor;
             else if (it->tipo == kFechado && r.numeroFechado.isEmpty()) r.numeroFechado = it->valor, r.fechado = true;
+            else if (it->tipo == kDesfeita) r.desfeito = true;
             else if (it->tipo == kGravada || it->tipo == kDescartada || it->tipo == kNaoFechado) r.encerrado = true;
         }
         if (!r.json.isEmpty() || r.encerrado || ++lidos > 3) break;
@@ -123,7 +135,7 @@ void TfrmFrenteBD::registraNoLog(const QString& evento, const QString& valor)
     insertLog_Tmp(evento + QLatin1Char(' ') + m_idVendaLog + (valor.isEmpty() ? QString() : QLatin1Char(' ') + valor));
     // The recovery relies on these lines: they reach the disk before the close goes on.
     m_log.sincroniza();
-    if (evento != kRegistro && evento != kFechado) m_idVendaLog.clear();
+    if (evento != kRegistro && evento != kFechado && evento != kDesfeita) m_idVendaLog.clear();
 }
 
 bool TfrmFrenteBD::vendaGravadaNoBanco(const Contexto& ctx, const QString& documento)
@@ -137,6 +149,39 @@ bool TfrmFrenteBD::vendaGravadaNoBanco(const Contexto& ctx, const QString& docum
                     {{QStringLiteral("n"), numero}, {QStringLiteral("d"), QDate::currentDate().addDays(-1)}});
     q.Open();
     return !q.Eof();
+}
+
+bool TfrmFrenteBD::vendaEmRecuperacao(const QString& documento)
+{
+    bool ok = false;
+    const qint64 numero = documento.trimmed().toLongLong(&ok);
+    if (!ok || numero <= 0) return false;
+    // Every file, the one being written too: it holds the end the recovery wrote.
+    const RegistroVendaLog r = ultimaVendaDoLog(QString());
+    if (r.id.isEmpty() || r.encerrado || r.json.isEmpty()) return false;
+    // The payment carries the NFC-e number or the printer's coupon number of the sale.
+    const QJsonObject o = QJsonDocument::fromJson(r.json.toUtf8()).object();
+    const QJsonObject v = o.value(QStringLiteral("venda")).toObject();
+    for (const QString& n : {o.value(QStringLiteral("numero")).toString(), r.numeroFechado, QString::number(v.value(QStringLiteral("NumeroNfce")).toInt()),
+                             v.value(QStringLiteral("NumeroCupom")).toString()})
+        if (n.trimmed().toLongLong() == numero) return true;
+    return false;
+}
+
+int TfrmFrenteBD::estadoNfceInterrompida(const QString& cnpj, int numero, int serie)
+{
+    const int estado = vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, numero, serie);
+    // Only a document handed over and still waiting can have been authorised unseen.
+    if (estado != 1 || !frmPrintNotasQel) return estado;
+    vk::nfe::EmissorNfe& emissor = frmPrintNotasQel->emissor();
+    emissor.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("65"));
+    // Its own answer, when it came after the program stopped; else the emitter is asked.
+    if (emissor.ColetaRetorno(QStringLiteral("Nota"), QString(), 65, serie, numero, QString()) == 0) {
+        insertLog_Tmp(QStringLiteral("consulta da NFC-e interrompida %1/%2").arg(numero).arg(serie));
+        emissor.ConsultarNFE(QStringLiteral("ATUALIZARSTATUS"), cnpj, {numero, serie}, 65);
+        if (!emissor.resposta.temResultado) return -1;
+    }
+    return vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, numero, serie);
 }
 
 bool TfrmFrenteBD::cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero, const QString& idRegistro) const
@@ -176,11 +221,24 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     const bool nfce = venda.TipoDocumento == QLatin1String("NFC-E") || venda.ModeloImpressora == 23;
     QString estadoImpressora;
     if (!nfce && venda.EmiteFiscal && LibFiscal) LibFiscal->Fiscal_StatusECF(6, estadoImpressora);
+    const int empresa = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_Cod_Empresa().toInt() : 0;
+    const QString cnpj = frmFuncoesAplicativo && nfce ? frmFuncoesAplicativo->Load_CNPJ_Empresa(empresa) : QString();
+    int estadoNfce = 0;
+    bool nfceNaoAutorizada = false;
     if (!fechado && nfce && m_ctx.nfe && frmFuncoesAplicativo && venda.NumeroNfce > 0) {
-        // An NFC-e the emitter authorised is a closed receipt.
-        const QString cnpj = frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt());
-        const int estado = vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, venda.NumeroNfce, venda.SerieNfce);
-        fechado = estado == 2 || estado == 5;
+        // An NFC-e the emitter authorised is a closed receipt, whether or not its answer
+        // reached the counter before it stopped.
+        estadoNfce = estadoNfceInterrompida(cnpj, venda.NumeroNfce, venda.SerieNfce);
+        if (estadoNfce < 0) {
+            // Not known: neither stored nor dropped (nor its payment decided) until it is.
+            MensagemAtencao(QStringLiteral("A NFC-e %1 da venda interrompida não teve resposta do emissor.\r\n"
+                                           "A venda será verificada novamente na próxima abertura da frente de caixa.")
+                                .arg(venda.NumeroNfce));
+            m_idVendaLog.clear();
+            return;
+        }
+        fechado = estadoNfce >= 2 && estadoNfce <= 5;
+        nfceNaoAutorizada = estadoNfce <= 1;
         numero = QString::number(venda.NumeroNfce);
     } else if (!fechado && !nfce && venda.EmiteFiscal && LibFiscal) {
         // The fiscal printer confirms it: the coupon of the record is its last one, and closed.
@@ -195,9 +253,34 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     const QString modo = venda.chkPermiteDigCupom.left(1);
     if (fechado && (modo == QLatin1String("1") || modo == QLatin1String("3")) && !venda.NumeroCupom.isEmpty()) numero = venda.NumeroCupom;
 
+    if (r.desfeito) {
+        // Its card payment was undone after the receipt closed: the sale is not stored, and the
+        // coupon or the NFC-e, when still valid, is cancelled as the close would have done.
+        registraNoLog(kDescartada, QStringLiteral("pagamento desfeito"));
+        MensagemAtencao(QStringLiteral("A venda interrompida teve o pagamento com cartão desfeito e não será gravada.\r\n"
+                                       "O documento %1 será cancelado.").arg(numero));
+        if (nfce && venda.NumeroNfce > 0 && frmPrintNotasQel) {
+            const int estado = vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, venda.NumeroNfce, venda.SerieNfce);
+            if (estado >= 2 && estado <= 5)
+                frmPrintNotasQel->emissor().CancelarNFE(QStringLiteral("ENVIAR"), cnpj, QStringLiteral("Pagamento com cartão não confirmado pelo TEF"),
+                                                       {venda.NumeroNfce, venda.SerieNfce}, 65);
+        } else if (!nfce && LibFiscal && venda.EmiteFiscal) {
+            QString atual;
+            LibFiscal->Fiscal_StatusECF(1, atual);
+            if (atual.trimmed().toLongLong() == o.value(QStringLiteral("numero")).toString().toLongLong())
+                LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
+        }
+        return;
+    }
     if (!fechado) {
         registraNoLog(kDescartada, QString());
         MensagemAtencao(QStringLiteral("A venda interrompida não foi concluída na impressora e não será gravada."));
+        // An NFC-e number the emitter did not authorise serves the next sale (one it cancelled
+        // itself does not).
+        if (nfceNaoAutorizada && m_ctx.aplicativo) {
+            frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), venda.NumeroNfce, empresa, venda.SerieNfce);
+            m_ctx.aplicativo->dtmCommit();
+        }
         // A coupon still open is cancelled as the first item of a sale does.
         if (estadoImpressora == QLatin1String("ABERTO") && ConfirmaSimNao(QStringLiteral("Deseja cancelar cupom anterior?")) &&
             senhaElimCupom(QStringLiteral("Senha para eliminar cupom"), false)) {
@@ -216,6 +299,9 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         if (frmFuncoesAplicativo)
             frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("REC_VENDA"), QStringLiteral("Nao gravada pelo operador: cupom ") + numero, true);
         registraNoLog(kDescartada, QStringLiteral("operador"));
+        // An authorised NFC-e left without its sale is offered for cancellation at the emitter.
+        if (nfce && venda.NumeroNfce > 0 && frmPrintNotasQel)
+            frmPrintNotasQel->Consultar_Cancelar_NFCE(cnpj, venda.NumeroNfce, venda.SerieNfce);
         return;
     }
     venda.NumeroCupom = numero;

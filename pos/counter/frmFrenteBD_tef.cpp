@@ -135,6 +135,9 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         edtVlrPago1->setFocus();
         return;
     }
+    // The NFC-e number is taken: the sale is in the log from here, so that a stop before the
+    // emission gives the number back at the next start (the record after the approval replaces it).
+    if (modelo == 23) registraVendaNoLog(DocumentoTef);
     // The transaction. Declined, the receipt stays open for another form.
     insertLog_Tmp(QStringLiteral("TEF pedido ") + TipoTef + QLatin1Char(' ') + DocumentoTef + QLatin1Char(' ') + ModalidadeTef + QLatin1Char(' ') +
                   SubModalidadeTef + QLatin1Char(' ') + pedido.valor1.toString() + QLatin1Char(' ') + pedido.valor2.toString());
@@ -150,6 +153,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     }
     if (resultado != 0) {
         insertLog_Tmp(QStringLiteral("TEF nao aprovado"));
+        registraNoLog(QStringLiteral("VENDA_NAO_FECHADA"), QString());
         edtVlrPago1->setFocus();
         return;
     }
@@ -226,6 +230,8 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     // that does not print undoes it).
     if (falha) {
         insertLog_Tmp(QStringLiteral("TEF desfeito: venda não fechada"));
+        // A closed receipt whose payment is undone is never stored by the recovery: it cancels it.
+        if (documentoFechado) registraNoLog(QStringLiteral("VENDA_TEF_DESFEITA"), cupom);
         if (sitef) formSitef->NaoConfirmaTransacao(TipoTef);
         else formDiscado->NaoConfirmaTransacao();
         AtivaMemoTef(false);

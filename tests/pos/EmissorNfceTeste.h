@@ -2,7 +2,8 @@
 // A counter fixture on the NFC-e printer with the emitter's stand-in: the IBGE lists, the emitter's
 // settings with its communication folder, the fiscal console and the program's own document text
 // writer, the NFC-e series and the items' taxes, and the stand-in started on the folder. `Base`
-// is a counter fixture (FrenteFixture or one made from it).
+// is a counter fixture (FrenteFixture or one made from it). A child test program (bancosDoPai)
+// works on its parent's rows and emitter: it makes its own console and starts nothing.
 #include <tests/fiscal/ProcessoEmissor.h>
 
 #include <core/TabelasIbge.h>
@@ -35,9 +36,16 @@ protected:
         ibge.CreateFileEstadoCidade();
         vk::os::setProgramFolder(programa);
         com = this->folder() + QStringLiteral("/com/");
+        roteiroPath = this->folder() + QStringLiteral("/roteiro.txt");
+        relogioNfe.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
+        // A child test program works on its parent's rows and emitter.
+        if (this->bancosDoPai()) {
+            this->estacao(231); // the counter fixture set its own model
+            criaConsole();
+            return;
+        }
         QDir().mkpath(com + QStringLiteral("-fil"));
         QDir().mkpath(com + QStringLiteral("-resp"));
-        roteiroPath = this->folder() + QStringLiteral("/roteiro.txt");
         nfe->dtmConectBanco(true);
         nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
                         {"NOM_EMI", "MERCADO BOA VISTA LTDA", "FAN_EMI", "BOA VISTA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
@@ -45,11 +53,7 @@ protected:
                          "3", "TIPO_EMI", "J", "NRO_COPIAS1", "1", "CONTINGENCIA", "1", "END_EMI", "RUA DAS FLORES", "NRO_END_EMI",
                          "120", "BAI_EMI", "CENTRO", "CEP_EMI", "90010-000", "IE_EMI", "0960001234"});
         ASSERT_TRUE(nfe->dtmNFECommit());
-        nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
-        relogioNfe.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
-        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogioNfe);
-        frmPrintNotasQel = console.get();
-        vk::nfe::instalaEscritorTextoDocumento(*nfe, ibge);
+        criaConsole();
 
         // The NFC-e printer, the series and the items' taxes.
         this->estacao(231);
@@ -62,12 +66,28 @@ protected:
     }
     void TearDown() override
     {
-        paraEmissor();
-        vk::nfe::removeEscritorTextoDocumento();
+        if (!this->bancosDoPai()) paraEmissor();
+        soltaConsole();
+        Base::TearDown();
+    }
+
+    // The console and the text writer over the fiscal-document module in force (made again
+    // once the modules were, after a program stopped).
+    void criaConsole()
+    {
+        soltaConsole();
+        nfe->dtmConectBanco(true);
+        nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogioNfe);
+        frmPrintNotasQel = console.get();
+        vk::nfe::instalaEscritorTextoDocumento(*nfe, ibge);
+    }
+    void soltaConsole()
+    {
         this->form.reset();
+        vk::nfe::removeEscritorTextoDocumento();
         frmPrintNotasQel = nullptr;
         console.reset();
-        Base::TearDown();
     }
 
     void iniciaEmissor() { vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiroPath); }

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -169,6 +170,10 @@ void atende(const QByteArray& bruto, qint64 chegada)
 
 int main(int argc, char** argv)
 {
+    // The test that starts this program holds its databases open (and locked) through file
+    // descriptors a child inherits: let go of them, or the test's own child processes could not
+    // open those databases while this one runs.
+    for (int fd = 3; fd < 4096; ++fd) ::close(fd);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {

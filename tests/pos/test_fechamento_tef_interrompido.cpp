@@ -1,0 +1,388 @@
+// A counter killed in the middle of a close whose document is an NFC-e or whose payment is a card
+// (TEF): the child (the test program run again) sells and stops itself with SIGKILL at a point of
+// the close; the counter then opens again on the same databases, emitter and TEF manager. An
+// NFC-e the emitter authorised is a closed receipt, whether or not its answer reached the
+// counter, and its sale is stored once; one it did not authorise leaves no sale and gives its
+// number back; while the emitter does not say, the sale waits and nothing is decided. A card
+// payment and its sale agree after the restart: the sale stored whole and the payment confirmed,
+// or no sale and the payment undone.
+#include "EmissorNfceTeste.h"
+#include "FechamentoTefFixture.h"
+
+#include <platform/db/Query.h>
+#include <platform/db/TwoPhase.h>
+#include <tests/support/ProcessoFilho.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+void morre(const QString& onde)
+{
+    std::printf("MORREU %s\n", qPrintable(onde));
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+}
+
+// The stop of the child: "nfce_entregue" once the document was handed to the emitter and its
+// answer is awaited, "commit" once the commit of the sale was decided, otherwise the progress
+// mark ("4" once a card payment was approved; "8 / " begins storing).
+struct ParadaNfce {
+    const char* nome;
+    const char* ponto;
+    const char* roteiro;  // script lines of the emitter, ';' between them
+    bool esperaResposta;  // the emitter answers after the child stopped: the restart waits for it
+    int estado;           // the document's state after the restart: 2 authorised, 5 authorised as consulted, 1 not
+};
+
+// The counter on the NFC-e printer (or on the fiscal printer, model 1) with the emitter's
+// stand-in and the TEF test support, wired as the program wires it: the counter's opening and
+// each new receipt resolve the pending payments, which wait for a sale not resolved yet.
+class FrenteInterrompida : public vk::test::ComEmissorNfce<vk::test::FechamentoTefFixture> {
+protected:
+    void SetUp() override
+    {
+        ComEmissorNfce::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        vk::tef::vendaEmRecuperacaoHook = &TfrmFrenteBD::vendaEmRecuperacao;
+        TfrmFrenteBD::verificaTransacaoPendente = [this](const QString& tipo) {
+            if (!seletor) return false;
+            const bool discado = seletor->formTef() && seletor->formTef()->Verifica_Transacao_Pendente() == 1;
+            return (seletor->formSitef() && seletor->formSitef()->Verifica_Transacao_Pendente(tipo) == 1) || discado;
+        };
+    }
+    void TearDown() override
+    {
+        TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+        vk::tef::vendaEmRecuperacaoHook = nullptr;
+        ComEmissorNfce::TearDown();
+    }
+    void aplicaRoteiro(const QString& linhas)
+    {
+        for (const QString& l : linhas.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            roteiro(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
+    }
+    // Runs the child (on the NFC-e printer or model 1, paying in cash or by card) to its stop,
+    // then opens the program again as a new start.
+    void vendeNoFilhoAte(const QString& ponto, bool nfce = true, bool cartao = false)
+    {
+        soltaConsole();
+        seletor.reset();
+        frmTEFSelect = nullptr;
+        fechaModulos();
+        const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+            QStringLiteral("FrenteInterrompidaFilho.*"),
+            {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
+             {QStringLiteral("VORLEN_TESTE_PONTO"), ponto}, {QStringLiteral("VORLEN_TESTE_NFCE"), nfce ? "1" : "0"},
+             {QStringLiteral("VORLEN_TESTE_CARTAO"), cartao ? "1" : "0"},
+             // the child's TEF waits follow the manager on the test's clock
+             {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}});
+        ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+        ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + ponto)) << fim.saida.toStdString();
+        reabreComoNovoInicio();
+        criaConsole();
+        if (cartao) ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    }
+    void esperaRespostaDoEmissor()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && QDir(com + QStringLiteral("-resp")).entryList({QStringLiteral("resp-nota*")}, QDir::Files).isEmpty())
+            QThread::msleep(10);
+    }
+    // The NFC-e of the interrupted sale: the one document handed over.
+    int numeroNfce() { return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("MODELO_NF = 65"), {}).value(QStringLiteral("NRO_NOTA")).toInt(); }
+    bool numeroDevolvido(int numero)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO WHERE NRO_NF = %1 AND TIPO_NOTA = 'NFCE'").arg(numero)).toInt() == 1;
+    }
+
+    const vk::test::ContagemVenda gravada{1, 2, 1, 1}, nada{};
+};
+
+class NfceInterrompida : public FrenteInterrompida, public ::testing::WithParamInterface<ParadaNfce> {};
+
+TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBack)
+{
+    const ParadaNfce& p = GetParam();
+    ligaTresBancos();
+    aplicaRoteiro(QLatin1String(p.roteiro));
+    vendeNoFilhoAte(QLatin1String(p.ponto));
+    if (HasFatalFailure()) return;
+    if (p.esperaResposta) esperaRespostaDoEmissor();
+    const int numero = numeroNfce();
+    ASSERT_GT(numero, 0);
+
+    const bool autorizada = p.estado > 1;
+    // An authorised NFC-e stored by the recovery was not printed: the cashier is told.
+    const auto naoImpressa = [&] {
+        if (p.estado == 2) dialogs.expect(QStringLiteral("não foi impressa")).accept();
+    };
+    if (autorizada) {
+        dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+        dialogs.expect(QStringLiteral("gravada.")).accept();
+        naoImpressa();
+    } else {
+        dialogs.expect(QStringLiteral("não será gravada.")).accept();
+    }
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), autorizada ? gravada : nada);
+    EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), p.estado);
+    if (autorizada) {
+        EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL")).toInt(), numero);
+        EXPECT_FALSE(numeroDevolvido(numero));
+    } else {
+        // The number serves the next sale.
+        EXPECT_TRUE(numeroDevolvido(numero));
+        form->coleta_nro_nota_NFCe();
+        EXPECT_EQ(form->NumeroNfce, numero);
+    }
+    EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+    // Opening once more finds nothing left to recover.
+    form.reset();
+    naoImpressa();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), autorizada ? gravada : nada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, NfceInterrompida,
+    ::testing::Values(
+        // Authorised after the counter stopped waiting: its answer is read at the restart.
+        ParadaNfce{"AutorizadaDepois", "nfce_entregue", "atraso.nfce=300", true, 2},
+        // Authorised, its answer lost: the emitter is asked.
+        ParadaNfce{"AutorizadaSemResposta", "nfce_entregue", "silencio.nfce=1", false, 5},
+        // Refused after the counter stopped waiting.
+        ParadaNfce{"Recusada", "nfce_entregue", "atraso.nfce=300;resultado.nfce=778;mensagem.nfce=Rejeicao: NCM inexistente", true, 1},
+        // Never processed: the emitter does not know it.
+        ParadaNfce{"Desconhecida", "nfce_entregue",
+                   "silencio.nfce=1;resultado.consulta=217;mensagem.consulta=Rejeicao: NF-e nao consta na base de dados da SEFAZ", false, 1},
+        // Authorised and logged, stopped while storing.
+        ParadaNfce{"AutorizadaAoGravar", "8 / ", "", false, 2}),
+    [](const ::testing::TestParamInfo<ParadaNfce>& i) { return std::string(i.param.nome); });
+
+// The emitter does not answer the consultation either: the sale is neither stored nor dropped,
+// its payment would wait, and the next opening asks again.
+TEST_F(FrenteInterrompida, WhileTheEmitterDoesNotSayTheSaleWaitsForTheNextOpening)
+{
+    ligaTresBancos();
+    aplicaRoteiro(QStringLiteral("silencio.nfce=1;silencio.consulta=1"));
+    vendeNoFilhoAte(QStringLiteral("nfce_entregue"));
+    if (HasFatalFailure()) return;
+    const int numero = numeroNfce();
+    ASSERT_GT(numero, 0);
+    dialogs.expect(QStringLiteral("Arquivo de retorno não localizado")).accept();
+    dialogs.expect(QStringLiteral("não teve resposta do emissor")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+    EXPECT_FALSE(numeroDevolvido(numero));
+    EXPECT_TRUE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+    EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero + 1)));
+
+    roteiro(QStringLiteral("silencio.consulta"), QStringLiteral("0"));
+    form.reset();
+    dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("gravada.")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), gravada);
+    EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+}
+
+// ---- card payments (TEF) ----
+
+// A stop of the close of a card sale: on a fiscal printer (model 1) or on the NFC-e printer.
+struct ParadaTef {
+    const char* nome;
+    bool nfce;
+    const char* ponto;   // "4" once approved, "8 / " once closed (or authorised) and storing, "commit" once stored
+    const char* roteiro; // script lines of the emitter, ';' between them
+    bool gravada;        // the sale ends stored and its payment confirmed; else neither
+};
+
+class TefInterrompido : public FrenteInterrompida, public ::testing::WithParamInterface<ParadaTef> {};
+
+TEST_P(TefInterrompido, AfterTheRestartThePaymentAndTheSaleAgree)
+{
+    const ParadaTef& p = GetParam();
+    if (!p.nfce) estacao(1);
+    ligaTresBancos();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    aplicaRoteiro(QLatin1String(p.roteiro));
+
+    vendeNoFilhoAte(QLatin1String(p.ponto), p.nfce, true);
+    if (HasFatalFailure()) return;
+    const QStringList antes = g.tipos();
+    const int crt = antes.indexOf(QStringLiteral("CRT"));
+    ASSERT_GE(crt, 0) << antes.join(' ').toStdString();
+    const QString documento = g.pedidos().value(crt).value(QStringLiteral("002-000"));
+    const int numero = documento.toInt();
+
+    // The next opening: the sale first, then its payment.
+    if (p.gravada) {
+        if (QLatin1String(p.ponto) != QLatin1String("commit")) {
+            dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+            dialogs.expect(QStringLiteral("gravada.")).accept();
+        }
+        dialogs.expect(QStringLiteral("Última transação foi confirmada. Favor")).accept();
+        if (p.nfce) dialogs.expect(QStringLiteral("não foi impressa")).accept();
+    } else {
+        if (p.nfce) dialogs.expect(QStringLiteral("não será gravada.")).accept();
+        dialogs.expect(QStringLiteral("Transação não efetuada. Favor reter o cupom")).accept();
+    }
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const QStringList depois = g.tipos().mid(antes.size());
+    EXPECT_EQ(depois.value(depois.size() - 1), p.gravada ? QStringLiteral("CNF") : QStringLiteral("NCN")) << depois.join(' ').toStdString();
+    EXPECT_EQ(g.pedidos().last().value(QStringLiteral("002-000")), documento);
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty())
+        << arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).join(' ').toStdString();
+    EXPECT_EQ(contaVenda(), p.gravada ? gravada : nada);
+    // The stock of the two items moved with the sale only.
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(QTD_EST) FROM MERCADORIAS WHERE COD_RED IN (1, 2)")).toDouble(), p.gravada ? 198.0 : 200.0);
+    if (p.gravada) EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL")).toInt(), numero);
+    if (p.nfce) {
+        const int estado = linha(numero).value(QStringLiteral("STATUS_NFE")).toInt();
+        EXPECT_EQ(estado >= 2 && estado <= 5, p.gravada) << estado;
+        EXPECT_EQ(numeroDevolvido(numero), !p.gravada);
+    } else {
+        // The coupon the payment was made for: closed and kept with its sale, cancelled without it.
+        EXPECT_EQ(sim->papel().contains(QStringLiteral("CANCELADO")), !p.gravada) << sim->papel().toStdString();
+        EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("0"));
+    }
+    // Opening once more finds nothing left to resolve.
+    form.reset();
+    if (p.gravada && p.nfce) dialogs.expect(QStringLiteral("não foi impressa")).accept();
+    const int pedidos = g.pedidos().size();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.pedidos().size(), pedidos);
+    EXPECT_EQ(contaVenda(), p.gravada ? gravada : nada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, TefInterrompido,
+    ::testing::Values(ParadaTef{"FiscalAprovado", false, "4", "", false}, ParadaTef{"FiscalCupomFechado", false, "8 / ", "", true},
+                      ParadaTef{"FiscalGravada", false, "commit", "", true}, ParadaTef{"NfceAprovado", true, "4", "", false},
+                      ParadaTef{"NfceSemResposta", true, "nfce_entregue",
+                                "silencio.nfce=1;resultado.consulta=217;mensagem.consulta=Rejeicao: NF-e nao consta na base de dados", false},
+                      ParadaTef{"NfceAutorizada", true, "8 / ", "", true}, ParadaTef{"NfceGravada", true, "commit", "", true}),
+    [](const ::testing::TestParamInfo<ParadaTef>& i) { return std::string(i.param.nome); });
+
+// The emitter says nothing of the NFC-e of a card sale: the sale and its payment both wait (no
+// new receipt opens meanwhile), and the next opening that hears the emitter stores the sale and
+// confirms the payment.
+TEST_F(FrenteInterrompida, ACardPaymentWaitsWhileItsNfceIsNotKnown)
+{
+    ligaTresBancos();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    aplicaRoteiro(QStringLiteral("silencio.nfce=1;silencio.consulta=1"));
+    vendeNoFilhoAte(QStringLiteral("nfce_entregue"), true, true);
+    if (HasFatalFailure()) return;
+    const QStringList antes = g.tipos();
+    dialogs.expect(QStringLiteral("Arquivo de retorno não localizado")).accept();
+    dialogs.expect(QStringLiteral("não teve resposta do emissor")).accept();
+    dialogs.expect(QStringLiteral("aguarda a venda interrompida")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos(), antes); // neither confirmed nor undone
+    EXPECT_FALSE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+    EXPECT_EQ(contaVenda(), nada);
+    dialogs.expect(QStringLiteral("aguarda a venda interrompida")).accept();
+    digita(form->edtMercadorias, QStringLiteral("7891234567"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(form->CupomAberto);
+
+    roteiro(QStringLiteral("silencio.consulta"), QStringLiteral("0"));
+    form.reset();
+    dialogs.expect(QStringLiteral("Deseja gravar esta venda agora?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("gravada.")).accept();
+    dialogs.expect(QStringLiteral("Última transação foi confirmada. Favor")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos().last(), QStringLiteral("CNF"));
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+    EXPECT_EQ(contaVenda(), gravada);
+}
+
+// The NFC-e was authorised, storing failed and the payment was undone, and the program stopped
+// before the NFC-e was cancelled: the restart does not store the sale (its payment is gone) and
+// cancels the NFC-e at the emitter.
+TEST_F(FrenteInterrompida, AnAuthorisedNfceWhosePaymentWasUndoneIsCancelledNotStored)
+{
+    ligaTresBancos();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    vendeNoFilhoAte(QStringLiteral("desfeito"), true, true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(g.tipos().last(), QStringLiteral("NCN"));
+    const int numero = numeroNfce();
+    ASSERT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), 2);
+    const int pedidos = g.pedidos().size();
+
+    dialogs.expect(QStringLiteral("teve o pagamento com cartão desfeito")).accept();
+    dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+    EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), 6);
+    EXPECT_EQ(g.pedidos().size(), pedidos); // the payment was undone already
+    form.reset();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+}
+
+// The child: runs only when started by the tests above, on their databases, emitter and manager.
+class FrenteInterrompidaFilho : public vk::test::SoComoFilho<FrenteInterrompida> {};
+
+TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const bool cartao = qEnvironmentVariable("VORLEN_TESTE_CARTAO") == QLatin1String("1");
+    if (qEnvironmentVariable("VORLEN_TESTE_NFCE") != QLatin1String("1")) estacao(1);
+    if (cartao) ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    if (ponto == QLatin1String("commit")) {
+        vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
+            if (passo == vk::db::TwoPhaseStep::Committed) morre(QStringLiteral("commit"));
+        });
+    } else if (ponto == QLatin1String("desfeito")) {
+        // Storing fails after the authorisation; stopped once the payment was undone, before
+        // the NFC-e is cancelled.
+        falhaNaMarca = QStringLiteral("8 / ");
+        dialogs.expect(QStringLiteral("A venda não foi gravada")).accept();
+        dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+        dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).inspect([ponto](QDialog&) { morre(ponto); });
+    } else if (ponto == QLatin1String("nfce_entregue")) {
+        // The first wait for the emitter's answer once the document is handed over.
+        relogioNfe.aoEsperar = [this, ponto](int, int) {
+            if (numeroNfce() > 0) morre(ponto);
+        };
+    } else {
+        // A whole mark, or the start of one of storing ("8 / <coupon>").
+        TfrmFrenteBD::aoMarcarProgresso = [ponto](const QString& m) {
+            if (m.trimmed() == ponto.trimmed() || (ponto.contains(QLatin1Char(' ')) && m.trimmed().startsWith(ponto.trimmed()))) morre(ponto);
+        };
+    }
+    vendeDoisItens();
+    form->VistaPrazo1Click();
+    clienteDigitado();
+    if (cartao) {
+        form->comboForma->setCurrentIndex(1); // "Cartao Credito"
+        form->mostraValor(form->edtVlrPago1, vk::Decimal(20));
+    }
+    form->btnConfirmarClick();
+    ADD_FAILURE() << "the sale closed without stopping at " << ponto.toStdString();
+}
+
+} // namespace
