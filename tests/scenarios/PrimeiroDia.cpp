@@ -255,6 +255,8 @@ void PrimeiroDia::iniciaPeers()
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
     QFile base(origem.filePath(QStringLiteral("vorlen.conf")));
     if (base.open(QIODevice::ReadOnly)) conf.write(base.readAll());
+    // The receipt printer's library is the program's own (ESC/POS on the port), not the simulator.
+    conf.write("\n[bibliotecas]\nMP2032=" + origem.filePath(QStringLiteral("../shell/libMP2032.so")).toLocal8Bit());
     conf.write("\n[portas]\nCOM1=" + impressora->escravo.toLocal8Bit() + "\nCOM2=" + balanca->escravo.toLocal8Bit() + '\n');
     conf.close();
     vk::os::setProgramFolder(pastaPrograma);
@@ -272,6 +274,19 @@ void PrimeiroDia::iniciaPeers()
     roteiroTef = QDir(folder()).filePath(QStringLiteral("tef_roteiro.txt"));
     registroTef = QDir(folder()).filePath(QStringLiteral("tef_registro.txt"));
     iniciaGerenciadorTef();
+}
+
+void PrimeiroDia::usaPeersDoPai()
+{
+    // The parent's program folder (its vorlen.conf maps the parent's terminals), emitter and
+    // TEF manager, by the paths iniciaPeers gave them.
+    pastaPrograma = QDir(folder()).filePath(QStringLiteral("programa"));
+    vk::os::setProgramFolder(pastaPrograma);
+    pastaEmissor = QDir(folder()).filePath(QStringLiteral("emissor/com/"));
+    roteiroEmissor = QDir(folder()).filePath(QStringLiteral("emissor/roteiro.txt"));
+    raizTef = vk::os::localPath(QStringLiteral("C:\\TEF_DIAL"));
+    roteiroTef = QDir(folder()).filePath(QStringLiteral("tef_roteiro.txt"));
+    registroTef = QDir(folder()).filePath(QStringLiteral("tef_registro.txt"));
 }
 
 void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)

@@ -48,6 +48,8 @@ public:
     void passo3_Cadastros();
     void passo4_AberturaCaixa();
     void passo5_VendaBalcao(); // PrimeiroDia_venda.cpp
+    // A child of the interrupted day dies at the point its environment names (VORLEN_TESTE_PONTO).
+    static void paradaDoTeste(const char* ponto);
     void passo6_VendasSeguintes();
     void passo7_FechamentoEReinicio();
 
@@ -132,6 +134,8 @@ protected:
 
     // --- the peers -------------------------------------------------------------------------
     void iniciaPeers();
+    // A child test program on its parent's data folder works with the parent's peers.
+    void usaPeersDoPai();
     void paraPeers();
     // The emitter's stand-in: its communication folder and script.
     QString pastaEmissor, roteiroEmissor;

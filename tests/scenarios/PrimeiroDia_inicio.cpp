@@ -136,10 +136,11 @@ void PrimeiroDia::passo2_Configuracoes()
                     .toString()
                     .startsWith(QStringLiteral("SIM HABILITADO")));
 
-    // The desk's receipt printer: the NFC-e printer on COM1, chosen in the counter's own settings.
+    // The desk's receipt printer: the NFC-e printer on COM1 (a Bematech, which speaks ESC/POS on
+    // its port), chosen in the counter's own settings.
     abreFrente([this](TfrmFrenteBD& frente) {
         esperaJanela(QStringLiteral("Impressora de cupom"), [this](QDialog& c) {
-            escolhe(c, QStringLiteral("cmbModelo"), QStringLiteral("231 - NFC-e"));
+            escolhe(c, QStringLiteral("cmbModelo"), QStringLiteral("232 - NFC-e"));
             digita(c, QStringLiteral("edtPorta"), QStringLiteral("COM1"));
             foto(c, QStringLiteral("passo2_frente_configuracoes"));
             clica(c, QStringLiteral("btnSalvar"));
@@ -149,7 +150,7 @@ void PrimeiroDia::passo2_Configuracoes()
     const auto estacao = linhasSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT MOD_IMP_F, PORTA_COM FROM CONFIG WHERE NRO_HD = :k"),
                                    {{QStringLiteral("k"), SerialDoVolume(QStringLiteral("C:\\"))}});
     ASSERT_EQ(estacao.size(), 1);
-    EXPECT_EQ(estacao[0][0].toInt(), 231);
+    EXPECT_EQ(estacao[0][0].toInt(), 232);
     EXPECT_EQ(estacao[0][1].toString(), QStringLiteral("COM1"));
 }
 

@@ -9,7 +9,8 @@
 // The script is key=value lines, read again before each file:
 //   resultado.<kind>[.<number>]  the reply's RESULTADO (default 100; 135 for carta and evento)
 //   mensagem.<kind>[.<number>]   its MENSAGEM
-//   memo.<kind>                  its MEMO
+//   memo.<kind>                  its MEMO ("{chave}" stands for the document's access key, as in
+//                                the QR code's address a real emitter answers)
 //   silencio.<kind>=1            take the file and answer nothing
 //   atraso.<kind>=<ms>           answer that late
 //   parcial.<kind>=1             write the reply in two steps, the first without RESULTADO
@@ -131,14 +132,16 @@ QString resposta(const QString& tipo, const QString& numero, const QByteArray& c
     const QString resultado = valor(QStringLiteral("resultado"), tipo, numero, padrao);
     QString r = QStringLiteral("RESULTADO=") + resultado + QStringLiteral("\r\n");
     r += QStringLiteral("MENSAGEM=") + valor(QStringLiteral("mensagem"), tipo, numero, QStringLiteral("Processado")) + QStringLiteral("\r\n");
+    QString chave;
     if (documento) {
         const QMap<QString, QString> d = leDocumento(de1252(conteudo));
-        r += QStringLiteral("CHAVENFE=") + chaveDe(d) + QStringLiteral("\r\n");
+        chave = chaveDe(d);
+        r += QStringLiteral("CHAVENFE=") + chave + QStringLiteral("\r\n");
         r += QStringLiteral("RECIBO=431000000") + numero + QStringLiteral("\r\nNUMEROLOTE=1\r\n");
         r += QStringLiteral("NPROTOCOLO=1432400000") + numero + QStringLiteral("\r\n");
     }
     if (tipo == QLatin1String("evento")) r += QStringLiteral("NPROTOCOLO=135240000") + numero + QStringLiteral("\r\n");
-    const QString memo = valor(QStringLiteral("memo"), tipo, numero);
+    const QString memo = valor(QStringLiteral("memo"), tipo, numero).replace(QStringLiteral("{chave}"), chave);
     if (!memo.isEmpty()) r += QStringLiteral("MEMO=") + memo + QStringLiteral("\r\n");
     return r;
 }
