@@ -135,10 +135,18 @@ void PrimeiroDia::passo7_FechamentoEReinicio()
     // The day's sales total is what the stored coupons hold; each is a line of the report.
     EXPECT_TRUE(relatorio.contains(QRegularExpression(QStringLiteral("Total\\s+") + QRegularExpression::escape(valor(vendido)) + QStringLiteral("\\n"))))
         << relatorio.toStdString();
-    for (const auto& c : cupons)
-        EXPECT_TRUE(relatorio.contains(QRegularExpression(QStringLiteral("V\\.(Vista|Prazo|Credito)[^\\n]* %1 [^\\n]*%2").arg(c[0].toInt()).arg(
-                        QRegularExpression::escape(valor(c[2].toDouble()))))))
-            << "coupon " << c[0].toInt() << "\n" << relatorio.toStdString();
+    // A sale paid in two forms is one line per form: its lines add up to the coupon.
+    const QRegularExpression linhaVenda(QStringLiteral("^\\s*V\\.[^.|]*?\\s(\\d+)\\b[^\\n]*?(\\d{1,3}(?:\\.\\d{3})*,\\d\\d)\\s*\\|"),
+                                        QRegularExpression::MultilineOption);
+    for (const auto& c : cupons) {
+        double soma = 0;
+        for (auto it = linhaVenda.globalMatch(relatorio); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1).toInt() == c[0].toInt())
+                soma += m.captured(2).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        }
+        EXPECT_NEAR(soma, c[2].toDouble(), 0.005) << "coupon " << c[0].toInt() << "\n" << relatorio.toStdString();
+    }
 
     // The cash book: the shop keeps none (its settings say so), and no sale posted to it.
     const bool livroCaixa = valorSql(app, QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'CHK4CAIXAGERAL'")).toString() == QLatin1String("SIM");
