@@ -48,7 +48,7 @@ void PrimeiroDia::TearDown()
 
 // --- the program -------------------------------------------------------------------------------
 
-void PrimeiroDia::iniciaPrograma(bool primeiraVez)
+void PrimeiroDia::iniciaPrograma(bool primeiraVez, const std::function<void()>& aposLogin)
 {
     if (primeiraVez)
         dialogs.expect(QStringLiteral("Primeira execução"))
@@ -62,6 +62,7 @@ void PrimeiroDia::iniciaPrograma(bool primeiraVez)
         .fill(QStringLiteral("edtUsuario"), QLatin1String(kUsuario))
         .fill(QStringLiteral("edtSenha"), QLatin1String(kSenha))
         .click(QStringLiteral("Confirma"));
+    if (aposLogin) aposLogin();
     programa = std::make_unique<vk::shell::ProgramaVorlen>();
     vk::shell::OpcoesPrograma o;
     ASSERT_TRUE(programa->inicia(o)) << programa->erro().toStdString();

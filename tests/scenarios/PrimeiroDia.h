@@ -73,8 +73,9 @@ protected:
 
     // --- the program ---------------------------------------------------------------------
     // Starts the program as `make run` does (on a fresh folder the first-start form, then the
-    // login, both answered by the user's typing).
-    void iniciaPrograma(bool primeiraVez);
+    // login, both answered by the user's typing); `aposLogin` queues the answers to what the
+    // program tells right after the login (its checks at the start).
+    void iniciaPrograma(bool primeiraVez, const std::function<void()>& aposLogin = {});
     // Closes it as the user does (Sair), with the backup of its databases.
     void encerraPrograma();
     // The program's modules as it hands them to its code.

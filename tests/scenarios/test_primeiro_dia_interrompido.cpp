@@ -21,15 +21,15 @@ namespace {
 
 using vk::test::PrimeiroDia;
 
-// Where the child dies: after the second item. (Once the NFC-e was authorised, "71 / ", and in the
-// middle of storing, "14 / ", are the close's marks for the next points: the program then tells
-// at the login that the card payment waits for the interrupted sale, and the counter stores the
-// sale and confirms the payment; their scripted answers are still to be written.)
+// Where the child dies: after the second item; once the NFC-e was authorised (the close's mark
+// "71 / "); in the middle of storing ("14 / "). At the two marks the card payment was approved:
+// the program tells at the login that it waits for the interrupted sale, and the counter stores
+// the sale and confirms the payment.
 struct Ponto {
     const char* nome;
     const char* marca; // the close's progress mark it dies at (none: the step itself stops)
 };
-const Ponto kPontos[] = {{"item", nullptr}};
+const Ponto kPontos[] = {{"item", nullptr}, {"nfce_autorizada", "71 / "}};
 
 // What one sale leaves in the databases.
 struct Contagem {
@@ -88,8 +88,9 @@ TEST_P(PrimeiroDiaInterrompido, TheSaleIsStoredWholeAndAuthorisedOrAbsentAndTheN
     // The next start, and the counter opened again: an NFC-e authorised for a sale not stored is
     // offered to the cashier, who stores it.
     // A card payment approved for the sale waits for the counter, which resolves it with the sale.
-    if (GetParam().marca) dialogs.expect(QStringLiteral("aguarda a venda interrompida")).accept();
-    iniciaPrograma(false);
+    iniciaPrograma(false, [this] {
+        if (GetParam().marca) dialogs.expect(QStringLiteral("aguarda a venda interrompida")).accept();
+    });
     ASSERT_FALSE(HasFatalFailure());
     const bool autorizada = conta().autorizadas > antes.autorizadas;
     const bool gravada = conta().cupons > antes.cupons;
