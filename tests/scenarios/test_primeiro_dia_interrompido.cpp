@@ -29,7 +29,7 @@ struct Ponto {
     const char* nome;
     const char* marca; // the close's progress mark it dies at (none: the step itself stops)
 };
-const Ponto kPontos[] = {{"item", nullptr}, {"nfce_autorizada", "71 / "}};
+const Ponto kPontos[] = {{"item", nullptr}, {"nfce_autorizada", "71 / "}, {"gravacao", "14 / "}};
 
 // What one sale leaves in the databases.
 struct Contagem {
