@@ -612,6 +612,19 @@ QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta
 
 } // namespace
 
+namespace {
+StatementHook& statementHookRef()
+{
+    static StatementHook hook;
+    return hook;
+}
+} // namespace
+
+void setStatementHook(StatementHook hook)
+{
+    statementHookRef() = std::move(hook);
+}
+
 void Query::ExecSQL()
 {
     Close();
@@ -630,6 +643,11 @@ void Query::ExecSQL()
         m_impl->stmt->execute(&st, m_tx->handle(), in.meta ? in.meta : m_impl->inMeta, in.buf.empty() ? nullptr : in.buf.data(),
                               outLen ? m_impl->outMeta : nullptr, outLen ? m_impl->outBuf.data() : nullptr);
         m_rowsAffected = qint64(m_impl->stmt->getAffectedRecords(&st));
+        if (statementHookRef()) {
+            QVariantMap values;
+            for (const auto& [name, value] : m_params) values.insert(name, value);
+            statementHookRef()(m_db.params().database, sql(), values);
+        }
         if (outLen) { // RETURNING of a single row: readable as the current row
             const unsigned n = m_impl->outMeta->getCount(&st);
             if (!m_impl->defsReady) {

@@ -279,3 +279,35 @@ TEST_F(FirebirdTest, BlobWritesThatFailLeaveTheConnectionUsable)
 }
 
 } // namespace
+
+namespace {
+
+// The statement hook sees each statement that changes data, with its database and bound values,
+// and never a SELECT; replayed on another copy, the recorded statements do the same work.
+TEST_F(FirebirdTest, TheStatementHookRecordsTheChangesWithTheirValues)
+{
+    struct Comando {
+        QString banco, sql;
+        QVariantMap valores;
+    };
+    std::vector<Comando> vistos;
+    vk::db::setStatementHook([&](const QString& banco, const QString& sql, const QVariantMap& v) { vistos.push_back({banco, sql, v}); });
+    Query ins(*db, QStringLiteral("INSERT INTO T (I, S) VALUES (:i, :s)"), {{QStringLiteral("i"), 7}, {QStringLiteral("s"), QStringLiteral("sete")}});
+    ins.ExecSQL();
+    Query(*db, QStringLiteral("SELECT COUNT(*) FROM T"), {}).ExecSQL();
+    Query(*db, QStringLiteral("UPDATE T SET S = 'oito' WHERE I = :i"), {{QStringLiteral("i"), 7}}).ExecSQL();
+    vk::db::setStatementHook({});
+    Query(*db, QStringLiteral("DELETE FROM T"), {}).ExecSQL();
+    ASSERT_EQ(vistos.size(), 2u);
+    EXPECT_EQ(vistos[0].banco, db->params().database);
+    EXPECT_EQ(vistos[0].sql, QStringLiteral("INSERT INTO T (I, S) VALUES (:i, :s)"));
+    EXPECT_EQ(vistos[0].valores.value(QStringLiteral("I")).toInt(), 7);
+    EXPECT_EQ(vistos[0].valores.value(QStringLiteral("S")).toString(), QStringLiteral("sete"));
+
+    for (const Comando& c : vistos) Query(*db, c.sql, c.valores).ExecSQL();
+    Query q(*db, QStringLiteral("SELECT I, S FROM T"), {});
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsString(), QStringLiteral("oito"));
+}
+
+} // namespace
