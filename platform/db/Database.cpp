@@ -217,6 +217,10 @@ Database::Database() : m_defaultTx(std::make_unique<Transaction>(*this, TxMode::
 Database::~Database()
 {
     disconnect();
+    // A query kept longer than its connection (a window cached for the whole run) must not reach
+    // back into this object when it goes.
+    for (Query* q : m_queries) q->m_databaseGone = true;
+    m_queries.clear();
     m_defaultTx.reset();
 }
 

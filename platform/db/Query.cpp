@@ -149,7 +149,7 @@ Query::Query(Database& db, const QString& sql, const QVariantMap& params, Transa
 Query::~Query()
 {
     m_impl.reset();
-    m_db.unregisterQuery(this);
+    if (!m_databaseGone) m_db.unregisterQuery(this);
 }
 
 namespace {

@@ -95,6 +95,7 @@ private:
     void release(); // drops engine handles (connection going away)
 
     Database& m_db;
+    bool m_databaseGone = false; // its Database was destroyed first: m_db must not be touched
     Transaction* m_tx;
     QStringList m_lines;
     bool m_paramCheck = true;

@@ -6,6 +6,9 @@
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
 
+#include <cstddef>
+#include <new>
+
 using vk::db::Database;
 using vk::db::DbError;
 using vk::db::Query;
@@ -206,6 +209,28 @@ TEST_F(FirebirdTest, QueriesOfTheSameTextKeepTheirOwnRowsAndParameters)
     externa.Open();
     EXPECT_EQ(externa.FieldCount(), 1);
     EXPECT_EQ(externa.FieldByName("NOME").AsString(), QStringLiteral("n1"));
+}
+
+// A window cached for the whole run may keep its query after the module that owned the
+// connection is gone (the program closing): the query goes quietly, touching nothing of it.
+TEST_F(FirebirdTest, AQueryOutlivingItsConnectionGoesWithoutTouchingIt)
+{
+    db->executeImmediate(QStringLiteral("INSERT INTO T (I) VALUES (1)"));
+    const QString caminho = db->params().database;
+    db.reset();
+    // The connection in memory of the test's own, so that what is left of it can be scribbled on
+    // as a later allocation would.
+    alignas(Database) unsigned char memoria[sizeof(Database)];
+    auto* conexao = new (memoria) Database();
+    conexao->connect(parametrosConexao(caminho));
+    auto consulta = std::make_unique<Query>(*conexao);
+    consulta->setSql(QStringLiteral("SELECT I FROM T"));
+    consulta->Open();
+    ASSERT_EQ(consulta->FieldByName("I").AsInteger(), 1);
+    conexao->~Database();
+    for (std::size_t i = 0; i < sizeof memoria; ++i) memoria[i] = static_cast<unsigned char>(i * 37 + 11);
+    consulta.reset();
+    SUCCEED();
 }
 
 TEST_F(FirebirdTest, StructureChangesFollowStatementsLetGo)
