@@ -1,6 +1,6 @@
 // A shop's first day timed: the scenario of tests/scenarios (the program driven through its
 // windows, with the emitter's stand-in, the TEF manager, the receipt printer and the scale as
-// peers) step by step up to the counter sale, without the kills, and their whole time. Step 5, the counter sale, is timed
+// peers) step by step, without the kills, and their whole time. Step 5, the counter sale, is timed
 // against the raw statements it issues: every statement that changed data while it ran is
 // recorded (SQL text and bound values) and run again, in the same order, on copies of the
 // databases as they were before the sale, with one commit per database; prints both times and
@@ -77,13 +77,18 @@ TEST_F(BancadaPrimeiroDia, TheFirstDayAndItsCounterSaleAgainstTheRawStatements)
     const qint64 bruto = t.nsecsElapsed();
     conexoes.clear();
 
+    passo("6 credit sale and a cancelled sale", [this] { passo6_VendasSeguintes(); });
+    ASSERT_FALSE(HasFatalFailure());
+    passo("7 closing, backup, start again, the stored state", [this] { passo7_FechamentoEReinicio(); });
+    ASSERT_FALSE(HasFatalFailure());
+
     qint64 total = 0;
     std::printf("A shop's first day through the windows (the program, its peers, without the kills):\n");
     for (const auto& [nome, ns] : passos) {
         std::printf("  step %-46s %9.1f ms\n", nome, ns / 1e6);
         total += ns;
     }
-    std::printf("  whole scenario (steps 1 to 5)                    %9.1f ms\n", total / 1e6);
+    std::printf("  whole scenario (steps 1 to 7)                    %9.1f ms\n", total / 1e6);
     std::printf("Step 5, the counter sale (keys, scale, NFC-e, receipt):  %9.1f ms\n", venda / 1e6);
     std::printf("its %zu raw statements on the same databases:            %9.1f ms\n", comandos.size(), bruto / 1e6);
     std::printf("ratio counter sale / raw statements: %.1f\n", bruto > 0 ? double(venda) / double(bruto) : 0.0);
