@@ -51,6 +51,7 @@ public:
     // A child of the interrupted day dies at the point its environment names (VORLEN_TESTE_PONTO).
     static void paradaDoTeste(const char* ponto);
     void passo6_VendasSeguintes();
+    void limiteDeCredito(int codigoCliente); // step 6: a credit sale over the customer's limit
     void passo7_FechamentoEReinicio();
 
     // The shop's data typed in the windows, shared by the steps.
@@ -95,6 +96,9 @@ protected:
     static void digitaNaAba(QWidget& janela, const QString& nome, const QString& texto, int tecla = Qt::Key_Tab);
     // Sells an item on the open counter by its barcode (with a quantity when given), by keys.
     static void vendeItem(TfrmFrenteBD& frente, const QString& barras, const QString& quantidade = {});
+    // Types the terms of the open instalment panel: three monthly instalments, no down payment
+    // nor interest, each field left by Enter.
+    static void parcelasMensais(TfrmFrenteBD& frente);
     // The highest stored coupon number.
     int ultimoCupom();
     // Picks a menu item of an open window (by the action's object name), as the user does.
