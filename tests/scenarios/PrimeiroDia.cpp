@@ -288,10 +288,13 @@ void PrimeiroDia::usaPeersDoPai()
     raizTef = vk::os::localPath(QStringLiteral("C:\\TEF_DIAL"));
     roteiroTef = QDir(folder()).filePath(QStringLiteral("tef_roteiro.txt"));
     registroTef = QDir(folder()).filePath(QStringLiteral("tef_registro.txt"));
+    gerenciadorDoPai = true;
 }
 
 void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)
 {
+    // Two managers on one exchange folder would race for each request.
+    if (gerenciadorDoPai) return;
     if (gerenciadorTef) {
         gerenciadorTef->kill();
         gerenciadorTef->waitForFinished();
@@ -311,6 +314,21 @@ void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)
     t.start();
     while (t.elapsed() < 10000 && !QFile::exists(registroTef)) QThread::msleep(5);
     ASSERT_TRUE(QFile::exists(registroTef)) << "the fake TEF manager did not start";
+}
+
+QList<QMap<QString, QString>> PrimeiroDia::pedidosTef() const
+{
+    // One request a line, its lines joined by "|"; the manager's own start line is none.
+    QList<QMap<QString, QString>> r;
+    QFile registro(registroTef);
+    if (!registro.open(QIODevice::ReadOnly)) return r;
+    for (const QString& l : QString::fromLatin1(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (l.startsWith(QLatin1String("INICIADO"))) continue;
+        QMap<QString, QString> c;
+        for (const QString& campo : l.split(QLatin1Char('|'))) c.insert(campo.left(7), campo.mid(10));
+        r << c;
+    }
+    return r;
 }
 
 void PrimeiroDia::linhaEmissor(const QString& chave, const QString& valor)
