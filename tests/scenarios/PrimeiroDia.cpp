@@ -1,6 +1,7 @@
 #include "PrimeiroDia.h"
 
 #include "tests/fiscal/ProcessoEmissor.h"
+#include "tests/support/RegistroTef.h"
 
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
@@ -318,17 +319,7 @@ void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)
 
 QList<QMap<QString, QString>> PrimeiroDia::pedidosTef() const
 {
-    // One request a line, its lines joined by "|"; the manager's own start line is none.
-    QList<QMap<QString, QString>> r;
-    QFile registro(registroTef);
-    if (!registro.open(QIODevice::ReadOnly)) return r;
-    for (const QString& l : QString::fromLatin1(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (l.startsWith(QLatin1String("INICIADO"))) continue;
-        QMap<QString, QString> c;
-        for (const QString& campo : l.split(QLatin1Char('|'))) c.insert(campo.left(7), campo.mid(10));
-        r << c;
-    }
-    return r;
+    return pedidosDoRegistroTef(registroTef);
 }
 
 void PrimeiroDia::linhaEmissor(const QString& chave, const QString& valor)
