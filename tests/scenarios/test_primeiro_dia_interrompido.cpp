@@ -13,7 +13,6 @@
 #include <tests/support/ProcessoFilho.h>
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -35,7 +34,7 @@ enum class Desfecho {
 struct Ponto {
     const char* nome;
     const char* marca;     // the close's progress mark it dies at
-    const char* pontoTef;  // or the TEF layer's point (none of both: the step itself stops)
+    const char* pontoTef;  // or the TEF layer's point (neither: the step itself stops)
     const char* opcoesTef; // further options of the manager's card step
     Desfecho desfecho;
 };
@@ -105,9 +104,9 @@ TEST_P(PrimeiroDiaInterrompido, EachPointEndsStoredWholeOrAbsentWithItsPaymentAn
     ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.nome))) << fim.saida.toStdString();
 
     // The card request the child handed to the manager, if any: one, for the NFC-e's number.
-    const auto tipos = [this](int desde = 0) {
+    const auto tipos = [this] {
         QStringList t;
-        for (const auto& c : pedidosTef().mid(desde)) t << c.value(QStringLiteral("000-000"));
+        for (const auto& c : pedidosTef()) t << c.value(QStringLiteral("000-000"));
         return t;
     };
     const auto pedidosDoFilho = pedidosTef();
