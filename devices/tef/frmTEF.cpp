@@ -66,6 +66,7 @@ int TfrmTEF::RealizaTransacaoCRT(const QString& documento, const QString& valorC
 
     int resultado = 1;
     for (;;) {
+        pontoTef(QStringLiteral("aguardando"));
         EsperaTef(500);
         if (!QFile::exists(m_troca.resposta001())) continue;
         if (m_troca.IntPos_001_Igual_Enviado(id)) {

@@ -6,6 +6,8 @@
 // over any fixture with the printer simulator (the counter's, for card payments at its close).
 #include "SimuladorTeste.h"
 
+#include <tests/support/RegistroTef.h>
+
 #include <devices/tef/Tef.h>
 #include <devices/tef/TrocaTef.h>
 #include <devices/tef/frmTEF.h>
@@ -39,19 +41,7 @@ protected:
         QString tipo, raiz, registro;
         std::unique_ptr<QProcess> processo;
         // Every request received, as field ("001-000") to value.
-        QList<QMap<QString, QString>> pedidos() const
-        {
-            QList<QMap<QString, QString>> r;
-            QFile f(registro);
-            if (!f.open(QIODevice::ReadOnly)) return r;
-            for (const QString& l : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                if (l.startsWith(QLatin1String("INICIADO"))) continue;
-                QMap<QString, QString> m;
-                for (const QString& c : l.split(QLatin1Char('|'))) m.insert(c.left(7), c.mid(10));
-                r << m;
-            }
-            return r;
-        }
+        QList<QMap<QString, QString>> pedidos() const { return pedidosDoRegistroTef(registro); }
         // The kinds of the requests received, in order.
         QStringList tipos() const
         {

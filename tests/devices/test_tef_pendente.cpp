@@ -183,13 +183,15 @@ TEST_F(PendenteTef, TheDialUpManagersPendingPaymentFollowsTheReceiptMarker)
 
 // A program killed in the middle of a card payment: waiting for the answer, after the approval,
 // between the two receipts, after printing with the confirmation not yet acknowledged, and while
-// a payment whose receipt did not print is being undone. The next start's pending check resolves each and
-// leaves no file of the payment behind.
+// a payment whose receipt did not print is being undone; and the dial-up manager's payment
+// waiting for its answer. The next start's pending check resolves each and leaves no file of
+// the payment behind.
 struct Parada {
     const char* ponto;
     const char* roteiro;
     const char* aviso;
     QStringList depois; // the requests the pending check sends
+    const char* tipo = kSitef;
 };
 
 class PagamentoInterrompido : public PendenteTef, public ::testing::WithParamInterface<Parada> {};
@@ -197,12 +199,14 @@ class PagamentoInterrompido : public PendenteTef, public ::testing::WithParamInt
 TEST_P(PagamentoInterrompido, TheNextStartResolvesThePayment)
 {
     const Parada& parada = GetParam();
-    ligaTef({QLatin1String(kSitef)});
-    auto& g = iniciaGerenciador(QLatin1String(kSitef), QLatin1String(parada.roteiro));
+    const QString tipo = QLatin1String(parada.tipo);
+    ligaTef({tipo});
+    auto& g = iniciaGerenciador(tipo, QLatin1String(parada.roteiro));
     const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
         QStringLiteral("PagamentoNoFilho.*"),
         {{QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()}, {QStringLiteral("VORLEN_TEF_PAI"), vk::os::dataFolder()},
-         {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}, {QStringLiteral("VORLEN_TEF_PONTO"), QLatin1String(parada.ponto)}});
+         {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}, {QStringLiteral("VORLEN_TEF_PONTO"), QLatin1String(parada.ponto)},
+         {QStringLiteral("VORLEN_TEF_TIPO"), tipo}});
     ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
     const QStringList antes = g.tipos();
     ASSERT_GE(antes.size(), 1);
@@ -211,17 +215,21 @@ TEST_P(PagamentoInterrompido, TheNextStartResolvesThePayment)
     espera(5000); // an answer the manager was still working on arrives meanwhile
 
     dialogs.expect(QString::fromUtf8(parada.aviso)).accept();
-    EXPECT_EQ(sitef().Verifica_Transacao_Pendente(QStringLiteral("TODOS")), 0);
+    EXPECT_EQ(tipo == QLatin1String(kPaygo) ? discado().Verifica_Transacao_Pendente()
+                                            : sitef().Verifica_Transacao_Pendente(QStringLiteral("TODOS")),
+              0);
     const auto p = g.pedidos();
     const QStringList tipos = g.tipos();
     ASSERT_GE(tipos.size(), parada.depois.size());
     EXPECT_EQ(tipos.mid(tipos.size() - parada.depois.size()), parada.depois) << tipos.join(' ').toStdString();
-    // The undoing and the confirmation carry the payment's own identifier.
-    if (QLatin1String(parada.ponto) != QLatin1String("cnf_entregue")) {
+    // The undoing and the confirmation name the approved payment: its NSU, and with SiTef its
+    // own identifier (the dial-up manager's carry a new one).
+    if (QLatin1String(parada.ponto) != QLatin1String("cnf_entregue") && tipo == QLatin1String(kSitef)) {
         EXPECT_EQ(p.last().value(QStringLiteral("001-000")), id);
     }
+    EXPECT_EQ(p.last().value(QStringLiteral("012-000")), QStringLiteral("1001"));
     EXPECT_EQ(p.last().value(QStringLiteral("002-000")), QStringLiteral("123"));
-    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(kSitef)).isEmpty()) << arquivosDoPagamento(QLatin1String(kSitef)).join(' ').toStdString();
+    EXPECT_TRUE(arquivosDoPagamento(tipo).isEmpty()) << arquivosDoPagamento(tipo).join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         Parada{"aprovado", "CRT aprova linhas=4 via1=2\n", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}},
         Parada{"entre_vias", "CRT aprova linhas=4 via1=2\n", "Última transação foi confirmada. Favor", {"ATV", "CNF"}},
         Parada{"cnf_entregue", "CRT aprova linhas=4 via1=2\n", "Reenvio da última transação CNF", {"CNF", "CNF"}},
-        Parada{"desfazendo", "CRT aprova linhas=4 via1=2\n", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}}));
+        Parada{"desfazendo", "CRT aprova linhas=4 via1=2\n", "Transação não efetuada. Favor reter o cupom", {"ATV", "NCN"}},
+        Parada{"aguardando", "CRT aprova linhas=2 resposta=3000\n", "Última transação TEF foi cancelada.", {"ATV", "NCN"}, kPaygo}));
 
 // The child of the test above: pays and is killed at the point its parent names.
 class PagamentoNoFilho : public PendenteTef {
@@ -251,12 +260,14 @@ protected:
 TEST_F(PagamentoNoFilho, PaysAndDies)
 {
     const QString ponto = qEnvironmentVariable("VORLEN_TEF_PONTO");
-    ligaTef({QLatin1String(kSitef)});
+    const QString tipo = qEnvironmentVariable("VORLEN_TEF_TIPO");
+    ligaTef({tipo});
     definePontoTef([ponto](const QString& p) {
         if (p == ponto) std::raise(SIGKILL);
     });
     ASSERT_EQ(seletor->InitCom(seletor->PortaImpressora), 1);
-    ASSERT_EQ(paga(QStringLiteral("123")), 0);
+    if (tipo == QLatin1String(kPaygo)) discado().RealizaTransacaoCRT(QStringLiteral("123"), QStringLiteral("1234"), QStringLiteral("CRT"), agora());
+    else ASSERT_EQ(paga(QStringLiteral("123")), 0);
     if (ponto == QLatin1String("aprovado")) std::raise(SIGKILL);
     if (ponto == QLatin1String("desfazendo")) {
         // The printer fails and the operator gives up: the payment is being undone.

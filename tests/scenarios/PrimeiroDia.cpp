@@ -1,6 +1,7 @@
 #include "PrimeiroDia.h"
 
 #include "tests/fiscal/ProcessoEmissor.h"
+#include "tests/support/RegistroTef.h"
 
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
@@ -288,10 +289,13 @@ void PrimeiroDia::usaPeersDoPai()
     raizTef = vk::os::localPath(QStringLiteral("C:\\TEF_DIAL"));
     roteiroTef = QDir(folder()).filePath(QStringLiteral("tef_roteiro.txt"));
     registroTef = QDir(folder()).filePath(QStringLiteral("tef_registro.txt"));
+    gerenciadorDoPai = true;
 }
 
 void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)
 {
+    // Two managers on one exchange folder would race for each request.
+    if (gerenciadorDoPai) return;
     if (gerenciadorTef) {
         gerenciadorTef->kill();
         gerenciadorTef->waitForFinished();
@@ -311,6 +315,11 @@ void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)
     t.start();
     while (t.elapsed() < 10000 && !QFile::exists(registroTef)) QThread::msleep(5);
     ASSERT_TRUE(QFile::exists(registroTef)) << "the fake TEF manager did not start";
+}
+
+QList<QMap<QString, QString>> PrimeiroDia::pedidosTef() const
+{
+    return pedidosDoRegistroTef(registroTef);
 }
 
 void PrimeiroDia::linhaEmissor(const QString& chave, const QString& valor)

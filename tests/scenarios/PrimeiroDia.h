@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QVariant>
 
@@ -60,6 +61,8 @@ public:
     static constexpr const char* kSenha = "senha-do-dono";
     static constexpr const char* kCnpj = "11.222.333/0001-81";
     static constexpr const char* kCpfCliente = "529.982.247-25";
+    // The NSU the TEF manager gives the counter sale's card.
+    static constexpr const char* kNsuTef = "778899";
 
     // The products step 3 registers: barcode, name, NCM, unit, cost, margin (%), the price the
     // register computes (three decimals, as it shows it) and the opening stock.
@@ -153,8 +156,16 @@ protected:
     // The fake TEF manager on the PayGo exchange folders; what it received is in registroTef.
     std::unique_ptr<QProcess> gerenciadorTef;
     QString raizTef, roteiroTef, registroTef;
-    // Starts it with a script (one step a line; see tests/support/gerenciador_tef).
+    // Starts it with a script (one step a line; see tests/support/gerenciador_tef). A child
+    // works with the manager its parent started, on the parent's script.
     void iniciaGerenciadorTef(const QString& roteiro = {});
+    bool gerenciadorDoPai = false;
+    // The requests the manager received since it started, in order: each its fields by code
+    // ("000-000" the kind, "002-000" the document, "012-000" the NSU ...).
+    QList<QMap<QString, QString>> pedidosTef() const;
+    // The script of the counter sale's card: approved with the brand of the register (further
+    // options of the step after it, e.g. a delayed answer).
+    QString roteiroTefVenda(const QString& opcoes = {});
 
     std::unique_ptr<vk::shell::ProgramaVorlen> programa;
     int numeroCaixa = 0; // the desk step 4 opened (MOVCAIXA.NRO_CAI)

@@ -67,6 +67,12 @@ void PrimeiroDia::paradaDoTeste(const char* ponto)
     std::raise(SIGKILL);
 }
 
+QString PrimeiroDia::roteiroTefVenda(const QString& opcoes)
+{
+    const int bandeira = valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT FIRST 1 COD_BAND FROM MER_BAND_CRT")).toInt();
+    return QStringLiteral("CRT aprova bandeira=%1 cnpj= aut=A10203 nsu=%2 %3\n").arg(bandeira).arg(QLatin1String(kNsuTef), opcoes);
+}
+
 void PrimeiroDia::passo5_VendaBalcao()
 {
     // The products as step 3 registered them: two sold by the unit, one by weight.
@@ -115,8 +121,7 @@ void PrimeiroDia::passo5_VendaBalcao()
                   .toString(),
               QStringLiteral("SIM"));
     // The card is approved by the TEF manager with the brand of the register.
-    const int bandeira = valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT FIRST 1 COD_BAND FROM MER_BAND_CRT")).toInt();
-    iniciaGerenciadorTef(QStringLiteral("CRT aprova bandeira=%1 cnpj= aut=A10203 nsu=778899\n").arg(bandeira));
+    iniciaGerenciadorTef(roteiroTefVenda());
 
     const QString vendedor =
         valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT FIRST 1 NOM_VEN FROM VENDEDORES ORDER BY COD_VEN")).toString().trimmed();
@@ -229,18 +234,12 @@ void PrimeiroDia::passo5_VendaBalcao()
     // card's acquirer, brand and authorisation.
     QStringList tipos;
     QString valorCartao, documento;
-    {
-        QFile registro(registroTef);
-        ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
-        for (const QString& l : QString::fromLatin1(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (l.startsWith(QLatin1String("INICIADO"))) continue;
-            QMap<QString, QString> c;
-            for (const QString& campo : l.split(QLatin1Char('|'))) c.insert(campo.left(7), campo.mid(10));
-            tipos << c.value(QStringLiteral("000-000"));
-            if (tipos.last() == QLatin1String("CRT")) {
-                valorCartao = c.value(QStringLiteral("003-000"));
-                documento = c.value(QStringLiteral("002-000"));
-            }
+    ASSERT_TRUE(QFile::exists(registroTef));
+    for (const auto& c : pedidosTef()) {
+        tipos << c.value(QStringLiteral("000-000"));
+        if (tipos.last() == QLatin1String("CRT")) {
+            valorCartao = c.value(QStringLiteral("003-000"));
+            documento = c.value(QStringLiteral("002-000"));
         }
     }
     EXPECT_TRUE(tipos.contains(QStringLiteral("CRT"))) << tipos.join(' ').toStdString();

@@ -1,0 +1,21 @@
+#include "RegistroTef.h"
+
+#include <QFile>
+
+namespace vk::test {
+
+QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro)
+{
+    QList<QMap<QString, QString>> r;
+    QFile f(registro);
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    for (const QString& l : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (l.startsWith(QLatin1String("INICIADO"))) continue;
+        QMap<QString, QString> m;
+        for (const QString& c : l.split(QLatin1Char('|'))) m.insert(c.left(7), c.mid(10));
+        r << m;
+    }
+    return r;
+}
+
+} // namespace vk::test

@@ -1,0 +1,14 @@
+#pragma once
+// The record of the fake TEF manager (tests/support/gerenciador_tef): "INICIADO <pid>" at its
+// start, then one line per request it received, the request's lines joined by "|".
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace vk::test {
+
+// Every request recorded, in order: each its fields by code ("000-000" the kind, "001-000" the
+// identifier, "002-000" the document, "012-000" the NSU ...) to value.
+QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro);
+
+} // namespace vk::test
