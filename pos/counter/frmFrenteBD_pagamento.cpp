@@ -205,6 +205,8 @@ void TfrmFrenteBD::criaPainelPagamento()
     gc->addWidget(rotuloEm(dados, QStringLiteral("Cliente:")), c, 0);
     gc->addWidget(edtCliente, c++, 1, 1, 3);
     edtCpf = edicaoEm(dados, "edtCpf");
+    // A whole CNPJ with its mask is seen, not only its end.
+    edtCpf->setMinimumWidth(edtCpf->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 14);
     EDTIE = edicaoEm(dados, "EDTIE");
     gc->addWidget(rotuloEm(dados, QStringLiteral("CPF/CNPJ:")), c, 0);
     gc->addWidget(edtCpf, c, 1);

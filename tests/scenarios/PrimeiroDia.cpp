@@ -20,11 +20,32 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
 #include <sys/prctl.h>
+
+namespace {
+
+// The day is worked on a shop's screen of 1366x768, not on the 800x600 the offscreen platform
+// gives by default: set before the test program makes its application (children inherit it).
+const bool kTelaDaLoja = [] {
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (!plataforma.isEmpty() && plataforma != "offscreen") return false;
+    const QString arquivo = QDir::temp().filePath(QStringLiteral("vorlen_tela_1366x768.json"));
+    // Written whole and renamed: test programs running side by side never read half of it.
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(R"({"screens": [{"name": "Loja", "x": 0, "y": 0, "width": 1366, "height": 768,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    if (!f.commit()) return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + arquivo.toLocal8Bit());
+    return true;
+}();
+
+} // namespace
 
 namespace vk::test {
 
