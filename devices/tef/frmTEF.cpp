@@ -174,12 +174,14 @@ int TfrmTEF::VerificaGerenciadorPadrao()
 }
 
 int TfrmTEF::ImprimeTransacaoCRT(const QString& forma, const QString& valor, const QString& documento, const QDateTime&,
-                                 int copias, bool vinculado)
+                                 int copias, bool vinculado, bool desfazNaoImpresso)
 {
     const QString recibo = m_seletor.Retorna_cabecalho_NFC_e(m_lib.ModeloCorrente) + m_troca.linhasDoComprovante(0);
     const int r = m_impressao.Somente_Imprime_Transacao_CRT(recibo, copias, vinculado, true, forma, valor, documento);
     if (r != 0) {
-        NaoConfirmaTransacao();
+        // Not printed: the marker still stands, so a stop reads "not printed".
+        if (desfazNaoImpresso) NaoConfirmaTransacao();
+        else fechaVinculadoSePronta();
     } else {
         marcador(false); // printed: a stop from here on is confirmed at the next start
         ConfirmaTransacao();

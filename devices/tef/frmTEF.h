@@ -26,9 +26,11 @@ public:
     bool Tem_Cupom_para_Imprimir_28() const;
     int VerificaGerenciadorPadrao();
     // Prints every receipt line `copias` times, card-linked to the fiscal coupon when
-    // `vinculado`, then confirms (printed) or undoes (not printed). 0 printed.
+    // `vinculado`, then confirms (printed) or undoes (not printed); without `desfazNaoImpresso`
+    // one not printed is left pending, its marker standing, for the caller to undo once its own
+    // sale is reversed. 0 printed.
     int ImprimeTransacaoCRT(const QString& forma, const QString& valor, const QString& documento, const QDateTime& momento,
-                            int copias, bool vinculado);
+                            int copias, bool vinculado, bool desfazNaoImpresso = true);
     int ImprimeTransacaoADM(int copias);
     int Verifica_Transacao_Pendente();
 

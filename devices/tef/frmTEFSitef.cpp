@@ -346,6 +346,7 @@ int TfrmTEFSitef::NaoConfirmaTransacao(const QString& tipo)
     const QString mensagem = mensagemNaoConfirmada(QStringLiteral("Transação não Efetuada. Favor Reter o Cupom"), false);
     const int r = enviaDesfecho(QStringLiteral("NCN"), true, [&] { Application_MessageBox(mensagem); });
     fechaVinculadoSePronta();
+    pontoTef(QStringLiteral("desfeito"));
     return r;
 }
 
@@ -394,7 +395,8 @@ int TfrmTEFSitef::imprimeVias()
 }
 
 int TfrmTEFSitef::ImprimeTransacaoCRT(const QString& forma, const QString& valor, const QString& documento,
-                                      const QDateTime& momento, int copias, bool confirma, const QString& tipo)
+                                      const QDateTime& momento, int copias, bool confirma, const QString& tipo,
+                                      bool desfazNaoImpresso)
 {
     SelecionaPastasdeTrabalho(tipo);
     int r = 0;
@@ -402,10 +404,16 @@ int TfrmTEFSitef::ImprimeTransacaoCRT(const QString& forma, const QString& valor
         r = porCartao([&] { return ImprimeTransacaoCRT(forma, valor, documento, momento, copias, false, tipo); }, false);
     else
         r = imprimeVias();
-    if (confirma) {
-        if (r != 0) NaoConfirmaTransacao(tipo);
-        else ConfirmaTransacao(tipo);
+    if (!confirma) return r;
+    if (r == 0) {
+        ConfirmaTransacao(tipo);
+        return r;
     }
+    // Not printed (the customer's receipt may be out, the rest is not): the marker back, so a
+    // stop before the undoing is kept reads "not printed" and undoes it unless its sale is stored.
+    CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("CRIAR"));
+    if (desfazNaoImpresso) NaoConfirmaTransacao(tipo);
+    else fechaVinculadoSePronta();
     return r;
 }
 

@@ -49,9 +49,11 @@ public:
     int VerificaGerenciadorPadrao(const QString& tipo);
 
     // Prints the receipts of the last payment (every card) and, with `confirma`, confirms it
-    // when they printed and undoes it otherwise. 0 when the last receipt printed.
+    // when they printed and undoes it otherwise; without `desfazNaoImpresso` one that did not
+    // print is left pending (its marker back) for the caller to undo once its own sale is
+    // reversed. 0 when the last receipt printed.
     int ImprimeTransacaoCRT(const QString& forma, const QString& valor, const QString& documento, const QDateTime& momento,
-                            int copias, bool confirma, const QString& tipo);
+                            int copias, bool confirma, const QString& tipo, bool desfazNaoImpresso = true);
     int ImprimeTransacaoADM(int copias);
     // Resolves what a kind (or "TODOS") left pending; 1 while a kept CNF or NCN is undelivered.
     int Verifica_Transacao_Pendente(const QString& tipo);

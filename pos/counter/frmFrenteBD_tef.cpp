@@ -3,7 +3,7 @@
 // sale stored, the TEF receipts printed and the payment confirmed. The payment and the stored
 // sale always agree: the sale is stored before the payment is confirmed, and a payment undone
 // after the receipt closed (or the NFC-e was authorised) cancels that document and reverses the
-// sale stored with it.
+// sale stored with it (the reversal before the undoing, once the sale was stored).
 #include "frmFrenteBD.h"
 
 #include <core/base/Mensagens.h>
@@ -224,16 +224,22 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         }
     }
     bool falha = !gravada;
+    // A stored sale whose TEF receipt did not print: its payment is undone only after the sale
+    // was reversed, so a stop between the two leaves no stored sale without its payment.
+    bool desfazDepois = false;
+    const auto desfazPagamento = [&] {
+        if (sitef) formSitef->NaoConfirmaTransacao(TipoTef);
+        else formDiscado->NaoConfirmaTransacao();
+    };
     sayStatus(QStringLiteral("5")); // the document closed or failed
 
     // Undone on failure; else the receipts printed and the payment confirmed (a receipt
-    // that does not print undoes it).
+    // that does not print leaves it pending until the sale is reversed).
     if (falha) {
         insertLog_Tmp(QStringLiteral("TEF desfeito: venda não fechada"));
         // A closed receipt whose payment is undone is never stored by the recovery: it cancels it.
         if (documentoFechado) registraNoLog(QStringLiteral("VENDA_TEF_DESFEITA"), cupom);
-        if (sitef) formSitef->NaoConfirmaTransacao(TipoTef);
-        else formDiscado->NaoConfirmaTransacao();
+        desfazPagamento();
         AtivaMemoTef(false);
     } else if (sitef ? formSitef->Tem_Cupom_para_Imprimir_28() : formDiscado->Tem_Cupom_para_Imprimir_28()) {
         if (sitef) formSitef->ConfirmaTransacao(TipoTef);
@@ -242,16 +248,24 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     } else {
         const QString operador = campo("030");
         AtivaMemoTef(true, operador.isEmpty() ? QStringLiteral("AGUARDE IMPRESSÃO") : operador);
-        const int impresso = sitef ? formSitef->ImprimeTransacaoCRT(pedido.formaComprovante, textoPago, DocumentoTef, DataHoraTef, copias, true, TipoTef)
-                                   : formDiscado->ImprimeTransacaoCRT(pedido.formaComprovante, textoPago, DocumentoTef, DataHoraTef, copias, modelo != 23);
+        const int impresso = sitef ? formSitef->ImprimeTransacaoCRT(pedido.formaComprovante, textoPago, DocumentoTef, DataHoraTef, copias,
+                                                                    true, TipoTef, false)
+                                   : formDiscado->ImprimeTransacaoCRT(pedido.formaComprovante, textoPago, DocumentoTef, DataHoraTef, copias,
+                                                                      modelo != 23, false);
         AtivaMemoTef(false);
         if (impresso != 0) {
-            insertLog_Tmp(QStringLiteral("TEF desfeito: comprovante não impresso"));
-            falha = true;
+            insertLog_Tmp(QStringLiteral("TEF a desfazer: comprovante não impresso"));
+            falha = desfazDepois = true;
         }
     }
     if (falha) {
-        if (!cancelaVendaTef(sitef, modelo, documentoFechado, gravada)) edtVlrPago1->setFocus();
+        const bool cancelado = cancelaVendaTef(sitef, modelo, documentoFechado, gravada);
+        // Undone also when the reversal failed: the cashier was told to cancel the sale by hand.
+        if (desfazDepois) {
+            insertLog_Tmp(QStringLiteral("TEF desfeito: comprovante não impresso"));
+            desfazPagamento();
+        }
+        if (!cancelado) edtVlrPago1->setFocus();
         return;
     }
     // Confirmed: the counter is ready for the next sale.

@@ -74,6 +74,69 @@ TEST_F(PendenteTef, AReceiptThePrinterCannotPrintUndoesThePayment)
     EXPECT_TRUE(arquivosDoPagamento(QLatin1String(kSitef)).isEmpty()) << arquivosDoPagamento(QLatin1String(kSitef)).join(' ').toStdString();
 }
 
+// A receipt that did not print, all of it or after the customer's: undone at once, or left for a
+// caller that undoes it after its own sale was reversed. Either way the payment reads "not
+// printed" until its undoing is kept, so a stop meanwhile undoes it at the next start.
+struct NaoImpresso {
+    const char* nome;
+    const char* tipo;
+    bool segundaVia;   // the customer's receipt printed, the second not
+    bool desfaz;       // undone by the printing itself
+    int desistencias;  // the times the operator gives up
+};
+
+class ReciboNaoImpresso : public PendenteTef, public ::testing::WithParamInterface<NaoImpresso> {};
+
+TEST_P(ReciboNaoImpresso, ThePaymentReadsNotPrintedUntilItIsUndone)
+{
+    const NaoImpresso& p = GetParam();
+    const QString tipo = QLatin1String(p.tipo);
+    const bool dial = tipo == QLatin1String(kPaygo);
+    ligaTef({tipo});
+    auto& g = iniciaGerenciador(tipo, QStringLiteral("CRT aprova linhas=4 via1=2\n"));
+    ASSERT_EQ(front->Fiscal_InitComm(QStringLiteral("COM1"), 1), 1);
+    if (dial) ASSERT_EQ(discado().RealizaTransacaoCRT(QStringLiteral("5"), QStringLiteral("1234"), QStringLiteral("CRT"), agora()), 0);
+    else ASSERT_EQ(paga(QStringLiteral("5")), 0);
+    TrocaTef& t = dial ? discado().troca() : sitef().troca();
+    const auto desliga = [this] { sim->define(QStringLiteral("falha.desligada"), QStringLiteral("1")); };
+    bool marcadorAoDesfazer = false;
+    definePontoTef([&](const QString& ponto) {
+        if (ponto == QLatin1String("entre_vias") && p.segundaVia) desliga();
+        if (ponto == QLatin1String("desfazendo")) marcadorAoDesfazer = QFile::exists(t.marcador());
+    });
+    if (!p.segundaVia) desliga();
+    for (int i = 0; i < p.desistencias; ++i) dialogs.expect(QString::fromUtf8(kMsgImpressoraNaoResponde)).click(QStringLiteral("Não"));
+    if (p.desfaz) dialogs.expect(QStringLiteral("Transação não Efetuada. Favor Reter o Cupom")).accept();
+    const int r = dial ? discado().ImprimeTransacaoCRT(QStringLiteral("CARTAO"), QStringLiteral("12.34"), QStringLiteral("5"), agora(), 1,
+                                                          false, p.desfaz)
+                          : sitef().ImprimeTransacaoCRT(QStringLiteral("CARTAO"), QStringLiteral("12.34"), QStringLiteral("5"), agora(), 1,
+                                                        true, tipo, p.desfaz);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(sim->papel().contains(QStringLiteral("LINHA 1 DO COMPROVANTE")), p.segundaVia) << sim->papel().toStdString();
+    if (p.desfaz) {
+        EXPECT_TRUE(marcadorAoDesfazer);
+        EXPECT_EQ(g.tipos(), (QStringList{"CRT", "ATV", "NCN"}));
+    } else {
+        // Left pending: nothing told to the manager, the marker standing.
+        EXPECT_EQ(g.tipos(), QStringList{"CRT"});
+        EXPECT_TRUE(QFile::exists(t.marcador()));
+        // A stop here: the next start undoes it.
+        sim->define(QStringLiteral("falha.desligada"), QStringLiteral("0"));
+        dialogs.expect(dial ? QStringLiteral("Última transação TEF foi cancelada.") : QStringLiteral("Transação não efetuada. Favor reter o cupom"))
+            .accept();
+        EXPECT_EQ(dial ? discado().Verifica_Transacao_Pendente() : sitef().Verifica_Transacao_Pendente(QStringLiteral("TODOS")), 0);
+        EXPECT_EQ(g.tipos(), (QStringList{"CRT", "ATV", "NCN"}));
+    }
+    EXPECT_TRUE(arquivosDoPagamento(tipo).isEmpty()) << arquivosDoPagamento(tipo).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ReciboNaoImpresso,
+    ::testing::Values(NaoImpresso{"SegundaViaDesfeita", kSitef, true, true, 1}, NaoImpresso{"Pendente", kSitef, false, false, 2},
+                      NaoImpresso{"SegundaViaPendente", kSitef, true, false, 1}, NaoImpresso{"DiscadoPendente", kPaygo, false, false, 2}),
+    [](const ::testing::TestParamInfo<NaoImpresso>& i) { return std::string(i.param.nome); });
+
 TEST_F(PendenteTef, AnAdministrativeReceiptPrintsItsCopiesWithEightBlankLinesBetween)
 {
     ligaTef({QLatin1String(kSitef)}, 2);

@@ -187,25 +187,42 @@ TEST_F(FechamentoTef, ACloseFailureOnSitefAsksWhetherTheCouponIsCancelled)
 }
 
 // The receipt closed and the sale was stored, then the TEF receipt did not print and the operator
-// gave up: the payment is undone, so the coupon is cancelled and the stored sale reversed.
-TEST_F(FechamentoTef, APaymentUndoneAfterTheSaleWasStoredCancelsTheCouponAndReversesTheSale)
+// gave up: the coupon is cancelled and the stored sale reversed, and only then is the payment
+// undone (so a stop between the two never leaves a stored sale without its payment).
+struct ReciboNaoImpresso {
+    const char* nome;
+    const char* tipo;
+    const char* falha;       // the printer function that fails
+    int desistencias;        // the receipts the operator gives up
+    const char* desfeito;    // what the TEF form says of the undone payment
+};
+
+class ReciboTefNaoImpresso : public FechamentoTef, public ::testing::WithParamInterface<ReciboNaoImpresso> {};
+
+TEST_P(ReciboTefNaoImpresso, TheStoredSaleIsReversedThenThePaymentUndone)
 {
+    const ReciboNaoImpresso& p = GetParam();
+    const QString tipo = QLatin1String(p.tipo);
     ligaTresBancos();
     ajuste(QStringLiteral("pc_Est_Venda_Vista"), QStringLiteral("1.2.05"));
-    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
-    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    ligaTefNaFrente({tipo});
+    auto& g = iniciaGerenciador(tipo);
     vendeComFormas(1, Decimal(20));
     clienteDigitado();
-    sim->define(QStringLiteral("falha.Bematech_FI_RelatorioGerencial"), QStringLiteral("0"));
-    // Each of the two receipts is given up.
-    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
-    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
-    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
-    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
+    sim->define(QStringLiteral("falha.") + QLatin1String(p.falha), QStringLiteral("0"));
+    for (int i = 0; i < p.desistencias; ++i) dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+    QStringList tiposAoCancelar;
+    int cuponsAoDesfazer = -1;
+    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).inspect([&](QDialog&) { tiposAoCancelar = g.tipos(); }).click(
+        QStringLiteral("OK"));
+    dialogs.expect(QString::fromUtf8(p.desfeito)).inspect([&](QDialog&) { cuponsAoDesfazer = cuponsGravados(); }).accept();
     form->btnConfirmarClick();
     EXPECT_EQ(dialogs.pending(), 0);
 
-    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    // Nothing was undone before the sale was reversed, and it was reversed when undone.
+    EXPECT_EQ(tiposAoCancelar, (QStringList{"ATV", "CRT"}));
+    EXPECT_EQ(cuponsAoDesfazer, 0);
+    EXPECT_EQ(tiposRecebidos(g, QStringLiteral("NCN")), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
     EXPECT_EQ(sim->numero(QStringLiteral("cancelamentos")), 1);
     EXPECT_EQ(sim->valor(QStringLiteral("ultimo.cancelado")), QStringLiteral("1"));
     // Nothing stays stored as paid by the undone payment: the sale and its stock are taken back,
@@ -214,9 +231,19 @@ TEST_F(FechamentoTef, APaymentUndoneAfterTheSaleWasStoredCancelsTheCouponAndReve
     EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA WHERE HISTORICO STARTING WITH 'Est.Venda'")).value(0),
               QStringLiteral("1"));
     EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 1")).toDouble(), 100.0);
+    EXPECT_TRUE(arquivosDoPagamento(tipo).isEmpty()) << arquivosDoPagamento(tipo).join(' ').toStdString();
     EXPECT_FALSE(form->PanelFec->isVisible());
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tipos, ReciboTefNaoImpresso,
+    ::testing::Values(
+        // Each of the two receipts given up.
+        ReciboNaoImpresso{"Sitef", vk::tef::kSitef, "Bematech_FI_RelatorioGerencial", 2, "Transação não Efetuada"},
+        // The card-linked receipt given up.
+        ReciboNaoImpresso{"Discado", vk::tef::kPaygo, "Bematech_FI_UsaComprovanteNaoFiscalVinculado", 1, "Cancelada a Transação"}),
+    [](const ::testing::TestParamInfo<ReciboNaoImpresso>& i) { return std::string(i.param.nome); });
 
 } // namespace
 
@@ -302,8 +329,8 @@ TEST_F(FechamentoTefNfce, ASecondCardWithoutItsAuthorisationIsRefusedAndBothCard
 }
 
 // The NFC-e was authorised and the sale stored, then the TEF receipts did not print and the
-// operator gave up: the payment is undone, so the NFC-e is cancelled at the emitter and the
-// stored sale reversed.
+// operator gave up: the NFC-e is cancelled at the emitter and the stored sale reversed, then the
+// payment is undone.
 TEST_F(FechamentoTefNfce, APaymentUndoneAfterStoringCancelsTheNfceAndReversesTheSale)
 {
     ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
@@ -313,9 +340,9 @@ TEST_F(FechamentoTefNfce, APaymentUndoneAfterStoringCancelsTheNfceAndReversesThe
     sim->define(QStringLiteral("falha.desligada"), QStringLiteral("1")); // the receipt printer stops answering
     dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
     dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
-    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
     dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
     dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
     form->btnConfirmarClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
@@ -324,6 +351,31 @@ TEST_F(FechamentoTefNfce, APaymentUndoneAfterStoringCancelsTheNfceAndReversesThe
     EXPECT_EQ(cuponsGravados(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 1")).toDouble(), 100.0);
     EXPECT_EQ(form->ModoAbertura, QStringLiteral("DO_CONTAS"));
+}
+
+// The emitter refuses to cancel the NFC-e of a stored sale whose TEF receipts did not print: the
+// sale stays stored for the cashier to cancel by hand, and its payment is undone all the same.
+TEST_F(FechamentoTefNfce, AnNfceTheEmitterRefusesToCancelKeepsTheSaleAndStillUndoesThePayment)
+{
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    roteiro(QStringLiteral("resultado.cancel"), QStringLiteral("573"));
+    vendeComFormas(1, Decimal(20));
+    sim->define(QStringLiteral("falha.desligada"), QStringLiteral("1"));
+    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+    dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+    dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("nao Cancelada")).accept();
+    dialogs.expect(QStringLiteral("não foi cancelada no emissor: cancele-a em \"Cancelamento de cupons de venda\"")).accept();
+    dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    form->btnConfirmarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    const int estado = statusNfce(g.pedidos().value(1).value(QStringLiteral("002-000")).toInt());
+    EXPECT_TRUE(estado >= 2 && estado <= 5) << estado; // still authorised
+    EXPECT_EQ(cuponsGravados(), 1);
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+    EXPECT_FALSE(form->PanelFec->isVisible());
 }
 
 // The emitter authorised the NFC-e but storing the sale failed: the payment is never confirmed

@@ -66,9 +66,10 @@ protected:
         for (const QString& l : linhas.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             roteiro(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
     }
-    // Runs the child (on the NFC-e printer or model 1, paying in cash or by card) to its stop,
-    // then opens the program again as a new start.
-    void vendeNoFilhoAte(const QString& ponto, bool nfce = true, bool cartao = false)
+    // Runs the child (on the NFC-e printer or model 1, paying in cash or by card; with `recibo`,
+    // its TEF receipt failing: "1" every receipt, "2" the second) to its stop, then opens the
+    // program again as a new start.
+    void vendeNoFilhoAte(const QString& ponto, bool nfce = true, bool cartao = false, const QString& recibo = {})
     {
         soltaConsole();
         seletor.reset();
@@ -78,7 +79,7 @@ protected:
             QStringLiteral("FrenteInterrompidaFilho.*"),
             {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
              {QStringLiteral("VORLEN_TESTE_PONTO"), ponto}, {QStringLiteral("VORLEN_TESTE_NFCE"), nfce ? "1" : "0"},
-             {QStringLiteral("VORLEN_TESTE_CARTAO"), cartao ? "1" : "0"},
+             {QStringLiteral("VORLEN_TESTE_CARTAO"), cartao ? "1" : "0"}, {QStringLiteral("VORLEN_TESTE_RECIBO"), recibo},
              // the child's TEF waits follow the manager on the test's clock
              {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}});
         ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
@@ -249,7 +250,9 @@ TEST_P(TefInterrompido, AfterTheRestartThePaymentAndTheSaleAgree)
     EXPECT_EQ(contaVenda(), p.gravada ? gravada : nada);
     // The stock of the two items moved with the sale only.
     EXPECT_EQ(valor(QStringLiteral("SELECT SUM(QTD_EST) FROM MERCADORIAS WHERE COD_RED IN (1, 2)")).toDouble(), p.gravada ? 198.0 : 200.0);
-    if (p.gravada) EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL")).toInt(), numero);
+    if (p.gravada) {
+        EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL")).toInt(), numero);
+    }
     if (p.nfce) {
         const int estado = linha(numero).value(QStringLiteral("STATUS_NFE")).toInt();
         EXPECT_EQ(estado >= 2 && estado <= 5, p.gravada) << estado;
@@ -343,6 +346,87 @@ TEST_F(FrenteInterrompida, AnAuthorisedNfceWhosePaymentWasUndoneIsCancelledNotSt
     EXPECT_EQ(contaVenda(), nada);
 }
 
+// A stored card sale whose TEF receipt did not print (the cashier gave up): the sale is reversed
+// (the NFC-e cancelled at the emitter or the coupon cancelled, the stock and the cash book put back)
+// before its payment is undone. Stopped before the reversal, the restart keeps the sale and
+// confirms its payment; stopped after it, the payment's undoing done or not, the restart finds
+// no sale and the payment undone once, never confirmed.
+struct ParadaSemRecibo {
+    const char* nome;
+    bool nfce;
+    const char* ponto;  // "estorno": the cashier told the sale is cancelled; else the TEF point
+    const char* recibo; // "1" no receipt prints, "2" the customer's receipt printed, the second not
+    bool gravada;       // the sale ends stored and its payment confirmed; else neither
+};
+
+class SemReciboInterrompido : public FrenteInterrompida, public ::testing::WithParamInterface<ParadaSemRecibo> {};
+
+TEST_P(SemReciboInterrompido, TheSaleIsReversedBeforeItsPaymentIsUndone)
+{
+    const ParadaSemRecibo& p = GetParam();
+    if (!p.nfce) estacao(1);
+    ligaTresBancos();
+    ajuste(QStringLiteral("pc_Est_Venda_Vista"), QStringLiteral("1.2.05"));
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+
+    vendeNoFilhoAte(QLatin1String(p.ponto), p.nfce, true, QLatin1String(p.recibo));
+    if (HasFatalFailure()) return;
+    const int crt = g.tipos().indexOf(QStringLiteral("CRT"));
+    ASSERT_GE(crt, 0);
+    const QString documento = g.pedidos().value(crt).value(QStringLiteral("002-000"));
+    const int numero = documento.toInt();
+    // The printer answers again.
+    sim->define(p.nfce ? QStringLiteral("falha.desligada") : QStringLiteral("falha.Bematech_FI_RelatorioGerencial"),
+                p.nfce ? QStringLiteral("0") : QString());
+
+    // A stored NFC-e is told as not printed at each opening.
+    const auto naoImpressa = [&] {
+        if (p.gravada && p.nfce) dialogs.expect(QStringLiteral("não foi impressa")).accept();
+    };
+    if (p.gravada) dialogs.expect(QStringLiteral("Última transação foi confirmada. Favor")).accept();
+    else if (QLatin1String(p.ponto) != QLatin1String("desfeito")) dialogs.expect(QStringLiteral("Transação não efetuada. Favor reter o cupom")).accept();
+    naoImpressa();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const QStringList tipos = g.tipos();
+    EXPECT_EQ(tipos.count(QStringLiteral("NCN")), p.gravada ? 0 : 1) << tipos.join(' ').toStdString();
+    EXPECT_EQ(tipos.count(QStringLiteral("CNF")), p.gravada ? 1 : 0) << tipos.join(' ').toStdString();
+    EXPECT_EQ(g.pedidos().last().value(QStringLiteral("002-000")), documento);
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty())
+        << arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).join(' ').toStdString();
+    // Reversed: no coupon nor items, the stock back and the cash book's posting reversed.
+    const vk::test::ContagemVenda estornada{0, 0, 1, 2};
+    EXPECT_EQ(contaVenda(), p.gravada ? gravada : estornada);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(QTD_EST) FROM MERCADORIAS WHERE COD_RED IN (1, 2)")).toDouble(), p.gravada ? 198.0 : 200.0);
+    if (p.nfce) {
+        EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), p.gravada ? 2 : 6);
+        EXPECT_FALSE(numeroDevolvido(numero));
+    } else {
+        EXPECT_EQ(sim->numero(QStringLiteral("cancelamentos")), p.gravada ? 0 : 1);
+        EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("0"));
+    }
+    // Opening once more finds nothing left to resolve.
+    form.reset();
+    const int pedidos = g.pedidos().size();
+    naoImpressa();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(g.pedidos().size(), pedidos);
+    EXPECT_EQ(contaVenda(), p.gravada ? gravada : estornada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, SemReciboInterrompido,
+    ::testing::Values(ParadaSemRecibo{"AntesDoEstorno", true, "estorno", "1", true},
+                      ParadaSemRecibo{"EstornadaADesfazer", true, "desfazendo", "1", false},
+                      ParadaSemRecibo{"EstornadaEDesfeita", true, "desfeito", "1", false},
+                      // The customer's receipt printed: the payment to be undone still reads "not printed".
+                      ParadaSemRecibo{"SegundaViaADesfazer", true, "desfazendo", "2", false},
+                      ParadaSemRecibo{"FiscalEstornadaEDesfeita", false, "desfeito", "1", false}),
+    [](const ::testing::TestParamInfo<ParadaSemRecibo>& i) { return std::string(i.param.nome); });
+
 // The child: runs only when started by the tests above, on their databases, emitter and manager.
 class FrenteInterrompidaFilho : public vk::test::SoComoFilho<FrenteInterrompida> {};
 
@@ -352,7 +436,32 @@ TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
     const bool cartao = qEnvironmentVariable("VORLEN_TESTE_CARTAO") == QLatin1String("1");
     if (qEnvironmentVariable("VORLEN_TESTE_NFCE") != QLatin1String("1")) estacao(1);
     if (cartao) ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
-    if (ponto == QLatin1String("commit")) {
+    const QString recibo = qEnvironmentVariable("VORLEN_TESTE_RECIBO");
+    if (!recibo.isEmpty()) {
+        // The sale stored, its TEF receipt does not print (from the first receipt, or after the
+        // customer's) and the cashier gives up; stopped at the point named.
+        const bool nfce = qEnvironmentVariable("VORLEN_TESTE_NFCE") == QLatin1String("1");
+        const auto falha = [this, nfce] {
+            sim->define(nfce ? QStringLiteral("falha.desligada") : QStringLiteral("falha.Bematech_FI_RelatorioGerencial"),
+                        nfce ? QStringLiteral("1") : QStringLiteral("0"));
+        };
+        if (recibo == QLatin1String("1")) {
+            TfrmFrenteBD::aoMarcarProgresso = [falha](const QString& m) {
+                if (m.trimmed() == QLatin1String("5")) falha();
+            };
+        }
+        vk::tef::definePontoTef([=](const QString& p) {
+            if (p == ponto) morre(ponto);
+            if (p == QLatin1String("entre_vias") && recibo == QLatin1String("2")) falha();
+        });
+        for (int i = recibo == QLatin1String("2") ? 1 : 0; i < 2; ++i)
+            dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
+        auto& cancela = dialogs.expect(QStringLiteral("O cupom fiscal será cancelado."));
+        if (ponto == QLatin1String("estorno")) cancela.inspect([ponto](QDialog&) { morre(ponto); });
+        cancela.click(QStringLiteral("OK"));
+        if (nfce) dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+        dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    } else if (ponto == QLatin1String("commit")) {
         vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
             if (passo == vk::db::TwoPhaseStep::Committed) morre(QStringLiteral("commit"));
         });
