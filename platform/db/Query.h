@@ -17,8 +17,9 @@
 
 namespace vk::db {
 
-// Benchmark and test hook, off by default: called after each statement run by ExecSQL that is
-// not a SELECT, with the database's location, the SQL text and the values bound by name.
+// Benchmark and test hook, off by default: called after each statement run by ExecSQL (the
+// statements that change data; reading goes through Open), with the database's location, the
+// SQL text and the values bound by name.
 using StatementHook = std::function<void(const QString& database, const QString& sql, const QVariantMap& params)>;
 void setStatementHook(StatementHook hook);
 

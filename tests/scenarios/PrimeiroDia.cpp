@@ -1,6 +1,7 @@
 #include "PrimeiroDia.h"
 
 #include "tests/fiscal/ProcessoEmissor.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/RegistroTef.h"
 
 #include <data/dtmAplicativo.h>
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTest>
 #include <QThread>
 
@@ -34,15 +34,9 @@ namespace {
 const bool kTelaDaLoja = [] {
     const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
     if (!plataforma.isEmpty() && plataforma != "offscreen") return false;
-    const QString arquivo = QDir::temp().filePath(QStringLiteral("vorlen_tela_1366x768.json"));
-    // Written whole and renamed: test programs running side by side never read half of it.
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(R"({"screens": [{"name": "Loja", "x": 0, "y": 0, "width": 1366, "height": 768,
-                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    if (!f.commit()) return false;
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + arquivo.toLocal8Bit());
-    return true;
+    const QByteArray tela = vk::test::offscreen1366x768(QDir::tempPath());
+    if (!tela.isEmpty()) qputenv("QT_QPA_PLATFORM", tela);
+    return !tela.isEmpty();
 }();
 
 } // namespace

@@ -3,6 +3,7 @@
 // not covered by anything. A picture of each window is written beside the test program
 // (janelas_1366x768/*.png).
 #include "tests/products/ProdutoFixture.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <core/frmBuscaCXContasCaixa.h>
@@ -216,15 +217,11 @@ TEST(JanelasNaTela, RunOnAScreenOf1366x768)
         GTEST_SKIP() << "already on a 1366x768 screen";
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    const QString config = pasta.filePath(QStringLiteral("tela.json"));
-    QFile f(config);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"({"screens": [{"name": "Tela", "x": 0, "y": 0, "width": 1366, "height": 768,
-                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
+    const QByteArray tela = vk::test::offscreen1366x768(pasta.path());
+    ASSERT_FALSE(tela.isEmpty());
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLocal8Bit(tela));
     env.insert(QLatin1String(kVariavelTela), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
