@@ -40,8 +40,16 @@ protected:
     struct Gerenciador {
         QString tipo, raiz, registro;
         std::unique_ptr<QProcess> processo;
-        // Every request received, as field ("001-000") to value.
-        QList<QMap<QString, QString>> pedidos() const { return pedidosDoRegistroTef(registro); }
+        // Every request received, as field ("001-000") to value. A request handed over is waited
+        // for: the dial kind leaves its confirmation and undoing without waiting for them.
+        QList<QMap<QString, QString>> pedidos() const
+        {
+            QElapsedTimer t;
+            t.start();
+            const QString pedido = raiz + QStringLiteral("/REQ/INTPOS.001");
+            while (processo && processo->state() == QProcess::Running && QFile::exists(pedido) && t.elapsed() < 10000) QThread::msleep(5);
+            return pedidosDoRegistroTef(registro);
+        }
         // The kinds of the requests received, in order.
         QStringList tipos() const
         {

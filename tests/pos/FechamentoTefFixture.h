@@ -42,16 +42,6 @@ protected:
         frmTEFSelect = seletor.get();
     }
 
-    // The requests the manager took, once it took one of that kind (the dial kind hands its
-    // confirmation over without waiting for it to be taken).
-    QStringList tiposRecebidos(const Gerenciador& g, const QString& ultimo)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!g.tipos().contains(ultimo) && t.elapsed() < 5000) espera(10);
-        return g.tipos();
-    }
-
     // Two items (20.00) on the receipt and the payment panel open with the forms and amounts.
     void vendeComFormas(int forma1, const vk::Decimal& valor1, int forma2 = -1, const vk::Decimal& valor2 = {})
     {

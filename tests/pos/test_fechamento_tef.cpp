@@ -61,7 +61,7 @@ TEST_F(FechamentoTef, TheDialKindChargesTheCardFormsAmountAndConfirmsOnModel4)
     form->btnConfirmarClick();
     EXPECT_EQ(dialogs.pending(), 0);
 
-    EXPECT_EQ(tiposRecebidos(g, QStringLiteral("CNF")), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
     // The card's amount, not the first amount of the panel.
     EXPECT_EQ(g.pedidos().value(1).value(QStringLiteral("003-000")), QStringLiteral("1500"));
     EXPECT_EQ(cuponsGravados(), 1);
@@ -144,7 +144,7 @@ TEST_F(FechamentoTef, ACloseFailureOnTheDialKindUndoesThePaymentAndCancelsTheCou
     form->btnConfirmarClick();
     EXPECT_EQ(dialogs.pending(), 0);
 
-    EXPECT_EQ(tiposRecebidos(g, QStringLiteral("NCN")), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
     EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("0"));
     EXPECT_EQ(sim->numero(QStringLiteral("cancelamentos")), 1);
     EXPECT_EQ(cuponsGravados(), 0);
@@ -222,7 +222,7 @@ TEST_P(ReciboTefNaoImpresso, TheStoredSaleIsReversedThenThePaymentUndone)
     // Nothing was undone before the sale was reversed, and it was reversed when undone.
     EXPECT_EQ(tiposAoCancelar, (QStringList{"ATV", "CRT"}));
     EXPECT_EQ(cuponsAoDesfazer, 0);
-    EXPECT_EQ(tiposRecebidos(g, QStringLiteral("NCN")), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "NCN"}));
     EXPECT_EQ(sim->numero(QStringLiteral("cancelamentos")), 1);
     EXPECT_EQ(sim->valor(QStringLiteral("ultimo.cancelado")), QStringLiteral("1"));
     // Nothing stays stored as paid by the undone payment: the sale and its stock are taken back,
@@ -301,7 +301,7 @@ TEST_F(FechamentoTefNfce, TheDialKindFillsTheSecondFormsSlotFromItsAnswer)
                                               "    vdup            = 8.00\r\n[dup]\r\n")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(linhaCartao("12.00", "01027058000191", "02", "D-321"))) << texto.toStdString();
-    EXPECT_EQ(tiposRecebidos(g, QStringLiteral("CNF")), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
+    EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "CNF"}));
     EXPECT_EQ(cuponsGravados(), 1);
 }
 

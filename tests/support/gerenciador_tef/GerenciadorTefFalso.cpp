@@ -199,8 +199,9 @@ int main(int argc, char** argv)
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray bruto = f.readAll();
             f.close();
-            QFile::remove(pedido);
+            // Recorded before the file goes: a test that sees the request taken finds it recorded.
             atende(bruto, relogio.isEmpty() ? t : visto);
+            QFile::remove(pedido);
         }
         // Due events in their order; one waiting for its file to go stays for a later look.
         std::stable_sort(eventos.begin(), eventos.end(), [](const Evento& a, const Evento& b) { return a.quando < b.quando; });
