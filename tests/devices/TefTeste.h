@@ -40,15 +40,10 @@ protected:
     struct Gerenciador {
         QString tipo, raiz, registro;
         std::unique_ptr<QProcess> processo;
-        // Every request received, as field ("001-000") to value. A request handed over is waited
-        // for: the dial kind leaves its confirmation and undoing without waiting for them.
+        // Every request received, as field ("001-000") to value.
         QList<QMap<QString, QString>> pedidos() const
         {
-            QElapsedTimer t;
-            t.start();
-            const QString pedido = raiz + QStringLiteral("/REQ/INTPOS.001");
-            while (processo && processo->state() == QProcess::Running && QFile::exists(pedido) && t.elapsed() < 10000) QThread::msleep(5);
-            return pedidosDoRegistroTef(registro);
+            return pedidosDoRegistroTef(registro, processo && processo->state() == QProcess::Running ? raiz : QString());
         }
         // The kinds of the requests received, in order.
         QStringList tipos() const

@@ -334,7 +334,7 @@ void PrimeiroDia::iniciaGerenciadorTef(const QString& roteiro)
 
 QList<QMap<QString, QString>> PrimeiroDia::pedidosTef() const
 {
-    return pedidosDoRegistroTef(registroTef);
+    return pedidosDoRegistroTef(registroTef, gerenciadorTef && gerenciadorTef->state() == QProcess::Running ? raizTef : QString());
 }
 
 void PrimeiroDia::linhaEmissor(const QString& chave, const QString& valor)

@@ -1,11 +1,19 @@
 #include "RegistroTef.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 namespace vk::test {
 
-QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro)
+QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro, const QString& raiz)
 {
+    if (!raiz.isEmpty()) {
+        QElapsedTimer t;
+        t.start();
+        const QString pedido = raiz + QStringLiteral("/REQ/INTPOS.001");
+        while (QFile::exists(pedido) && t.elapsed() < 10000) QThread::msleep(5);
+    }
     QList<QMap<QString, QString>> r;
     QFile f(registro);
     if (!f.open(QIODevice::ReadOnly)) return r;

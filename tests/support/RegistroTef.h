@@ -8,7 +8,9 @@
 namespace vk::test {
 
 // Every request recorded, in order: each its fields by code ("000-000" the kind, "001-000" the
-// identifier, "002-000" the document, "012-000" the NSU ...) to value.
-QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro);
+// identifier, "002-000" the document, "012-000" the NSU ...) to value. Given the manager's root
+// (a running manager), a request handed over is waited for until taken: the dial kind leaves its
+// confirmation and undoing without waiting for them.
+QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro, const QString& raiz = {});
 
 } // namespace vk::test
