@@ -61,13 +61,7 @@ const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "C
 
 void criaItens(vk::db::MemTable& t)
 {
-    t.Close();
-    t.clearFields();
-    const struct {
-        const char* nome;
-        FT tipo;
-        int tamanho, escala;
-    } campos[] = {
+    recriaTabela(t, {
         {"Control", FT::Integer, 0, 0},    {"Nro_Pacote", FT::Integer, 0, 0}, {"Ape_Mer", FT::String, 30, 0},
         {"Nro_Item", FT::Integer, 0, 0},   {"cod_cli", FT::Integer, 0, 0},    {"cod_ven", FT::Integer, 0, 0},
         {"qtd_ven", FT::Numeric, 0, 3},    {"vlr_uni", FT::Numeric, 0, 3},    {"sub_tot", FT::Numeric, 0, 2},
@@ -86,13 +80,19 @@ void criaItens(vk::db::MemTable& t)
         // Every lot a quantity was spread over ("lot^manufactured^expiry^quantity;..."), so the
         // storing of the sale moves each one.
         {"lotes", FT::Memo, 0, 0},
-    };
-    for (const auto& c : campos) t.addField(QLatin1String(c.nome), c.tipo, c.tamanho, c.escala);
-    t.CreateDataSet();
-    t.Open();
+    });
 }
 
 } // namespace
+
+void recriaTabela(vk::db::MemTable& t, std::initializer_list<CampoTabela> campos)
+{
+    t.Close();
+    t.clearFields();
+    for (const CampoTabela& c : campos) t.addField(QLatin1String(c.nome), c.tipo, c.tamanho, c.escala);
+    t.CreateDataSet();
+    t.Open();
+}
 
 TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QLabel;
@@ -48,6 +49,15 @@ class DataGrid;
 namespace vk::report {
 class Document;
 }
+
+// A field of a counter's working table: name, type, size and scale.
+struct CampoTabela {
+    const char* nome;
+    vk::db::FieldType tipo;
+    int tamanho = 0, escala = 0;
+};
+// Makes the working table anew, empty, with these fields.
+void recriaTabela(vk::db::MemTable& t, std::initializer_list<CampoTabela> campos);
 
 // ---- fechamento ----
 #include "pos/counter/GravacaoVenda.h"

@@ -273,21 +273,12 @@ void TfrmFrenteBD::CarregaCamposCupomGravado()
 void TfrmFrenteBD::criaAgrupado()
 {
     using FT = vk::db::FieldType;
-    cdsAgrupado.Close();
-    cdsAgrupado.clearFields();
-    const struct {
-        const char* nome;
-        FT tipo;
-        int tamanho, escala;
-    } campos[] = {
+    recriaTabela(cdsAgrupado, {
         {"compl_adc", FT::String, 50, 0}, {"COD_MER", FT::Integer, 0, 0},  {"cod_bar", FT::String, 20, 0},
         {"ref_mer", FT::String, 30, 0},   {"APE_CUP", FT::String, 70, 0},  {"QTD_VEN", FT::Numeric, 0, 3},
         {"VLR_UNI", FT::Numeric, 0, 3},   {"ALIQ_ICMS", FT::String, 5, 0}, {"UNI_MER", FT::String, 5, 0},
         {"COD_CLI", FT::Integer, 0, 0},   {"N_ITEM", FT::Integer, 0, 0},   {"codNcm", FT::String, 10, 0},
-    };
-    for (const auto& c : campos) cdsAgrupado.addField(QLatin1String(c.nome), c.tipo, c.tamanho, c.escala);
-    cdsAgrupado.CreateDataSet();
-    cdsAgrupado.Open();
+    });
 }
 
 void TfrmFrenteBD::MontaNFCeDoCupomGravado(bool numeraItens)
