@@ -18,7 +18,13 @@ QByteArray run(const QString& program, const QStringList& args)
 
 QString pdfText(const QString& pdf)
 {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    QString texto = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    // A font with ligatures (DejaVu Sans draws "fi" as one glyph) comes out as U+FB00..U+FB06:
+    // the reader sees the letters, so the text compared is the letters too.
+    static const char* const kLigaduras[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+    for (int i = 0; i < 7; ++i)
+        texto.replace(QChar(0xFB00 + i), QLatin1String(kLigaduras[i]));
+    return texto;
 }
 
 QList<QStringList> pdfPages(const QString& pdf)
