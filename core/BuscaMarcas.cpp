@@ -1,6 +1,8 @@
 #include "core/BuscaMarcas.h"
 
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
 namespace vk::busca {
@@ -48,15 +50,22 @@ void MarcasSelecao::grava(const QString& chave, bool marcar)
 
 void MarcasSelecao::marca(const QString& chave, bool marcar)
 {
+    Operacao op({.aplicativo = &m_dm});
+    op.aplicativo();
     grava(chave, marcar);
-    m_dm.exigeGravacao(m_dm.dtmCommit());
+    if (!op.commit())
+        throw vk::db::DbError(op.erro());
 }
 
 void MarcasSelecao::marcaTodas(const QStringList& chaves, bool marcar)
 {
+    // Every mark or none.
+    Operacao op({.aplicativo = &m_dm});
+    op.aplicativo();
     for (const QString& c : chaves)
         grava(c, marcar);
-    m_dm.exigeGravacao(m_dm.dtmCommit());
+    if (!op.commit())
+        throw vk::db::DbError(op.erro());
 }
 
 } // namespace vk::busca

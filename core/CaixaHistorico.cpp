@@ -15,6 +15,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 struct Total {
@@ -257,9 +259,13 @@ int TfrmFuncoesAplicativo::caixaDoLancamento(bool segundoOperador)
 void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, const QString& historico, const QString& forma,
                                             bool segundoOperador, bool commit, int cartao, int periodo)
 {
-    // Inside an open operation the entry is part of it: the operation commits, not the flag.
-    Operacao* aberta = Operacao::aberta();
-    if (aberta) aberta->usa(aplicativo());
+    // Inside an open operation the entry is part of it: the caller's commit decides, not the
+    // flag. Alone, with commit, it is kept at once; without, the caller's later save keeps it.
+    std::optional<Operacao> propria;
+    if (commit || Operacao::aberta()) {
+        propria.emplace(m_ctx);
+        propria->usa(aplicativo());
+    }
     QString trace;
     QString tipoCaixa = tipoCaixaDoLancamento(segundoOperador, &trace);
     trace += QStringLiteral("..pesquisa");
@@ -301,10 +307,11 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, 
             QStringLiteral("Nro_cai"), QString::number(nroCai),
         });
     }
-    const bool gravou = !commit || aberta || aplicativo().dtmCommit();
+    bool falhou = false;
+    if (propria && !propria->commit()) falhou = true;
     GravaLog_Geral(QStringLiteral("CAIXA"), trace, false);
     CodPlanoContas = 0;
-    aplicativo().exigeGravacao(gravou); // a failed commit reaches the caller's window
+    if (falhou) throw vk::db::DbError(propria->erro()); // a failed commit reaches the caller's window
 }
 
 bool TfrmFuncoesAplicativo::SelecionarCx()

@@ -9,6 +9,7 @@
 #include "core/ger_uteis.h"
 
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmClientes.h>
 #include <data/dtmReceber.h>
 #include <platform/os/Secrets.h>
@@ -229,8 +230,10 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
     }
     const QString novo = QString::number(digitos.toInt());
     if (novo == atual) return;
+    Operacao op({.receber = dtmReceber});
+    op.receber();
     dtmReceber->UPDATEFILE(QStringLiteral("Clientes"), QStringLiteral("Credito = :credito"), QStringLiteral("codigo = :cli"),
                            {{QStringLiteral("credito"), novo}, {QStringLiteral("cli"), codCliente}});
-    if (!Tger_uteis::gravou(*dtmReceber, dtmReceber->dtmReceberCommit())) return;
+    if (!Tger_uteis::gravou(op)) return;
     ger_uteis->Confirma(QString::fromUtf8("Crédito ajustado para = ") + QStringLiteral("0") + digitos, QStringLiteral("Mensagem"), 3);
 }

@@ -3,6 +3,7 @@
 #include "core/base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
+#include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
 #include "data/dtmGerencia.h"
 #include "data/dtmReceber.h"
@@ -91,6 +92,8 @@ ContaEmail leContaEmail()
     ContaEmail c;
     if (!dtmGerencia)
         return contaEmailPadrao();
+    Operacao op({.gerencia = dtmGerencia});
+    op.gerencia();
     c.servidor = dtmGerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_smtp")).trimmed();
     c.conta = dtmGerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_email")).trimmed();
     bool legada = false;
@@ -108,7 +111,7 @@ ContaEmail leContaEmail()
     if (legada && gravaSenhaEmail(c.senha))
         grava = true;
     if (grava) // the account is read all the same; a failed rewrite is tried again next time
-        Tger_uteis::gravou(*dtmGerencia, dtmGerencia->dtmGerenciaCommit());
+        Tger_uteis::gravou(op);
     if (!c.pastaTemporaria.isEmpty() && !c.pastaTemporaria.endsWith(QLatin1Char('\\')))
         c.pastaTemporaria += QLatin1Char('\\');
     if (c.servidor.isEmpty() || c.conta.isEmpty()) {
@@ -170,6 +173,7 @@ void apagaInstrucaoEmail(const QString& chave)
 
 bool gravaInstrucaoEmail(const QString& chave, const QString& sql, const QString& mensagem)
 {
+    // Written within the caller's operation, which commits.
     if (!dtmAplicativo)
         return false;
     if (configGeral) {
@@ -191,7 +195,7 @@ bool gravaInstrucaoEmail(const QString& chave, const QString& sql, const QString
     dtmAplicativo->INSERTFILE_LOG(QStringLiteral("CONFIG_GERAL"),
                                   {QStringLiteral("CAMPO_VALOR"), chave, QStringLiteral("CAMPO_REF"),
                                    QStringLiteral("INFORMATIVO"), QStringLiteral("MEMO_CONTRATO"), mensagem});
-    return dtmAplicativo->dtmCommit();
+    return true;
 }
 
 QString buscaRetornoEmail(const QString& chave, bool* achou)

@@ -51,7 +51,7 @@ QString chaveInstrucaoEmail();
 // Deletes the job's SQL, INFORMATIVO and EMAIL_OK rows.
 void apagaInstrucaoEmail(const QString& chave);
 // Writes the company's data keys for the sender program, then the SQL and INFORMATIVO rows,
-// and commits the main database.
+// within the caller's operation (false: no main database).
 bool gravaInstrucaoEmail(const QString& chave, const QString& sql, const QString& mensagem);
 // The EMAIL_OK row's MEMO_CONTRATO (the PDF's path), or nothing yet.
 QString buscaRetornoEmail(const QString& chave, bool* achou);

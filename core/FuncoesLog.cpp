@@ -3,7 +3,9 @@
 #include "frmFuncoesAplicativo.h"
 
 #include <core/base/frmfuncvkq.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
 
 #include <QRegularExpression>
 #include <QTime>
@@ -79,9 +81,12 @@ int TfrmFuncoesAplicativo::proximoIdTimer()
 void TfrmFuncoesAplicativo::GravaLog_Geral(const QString& operacao, const QString& texto, bool forca)
 {
     if (operacao == QLatin1String("COMMIT") && texto == QLatin1String("COMMIT")) {
-        const bool gravou = !m_logPendente || aplicativo().dtmCommit();
+        // Inside a caller's operation the log is part of it, and the caller's commit decides.
+        if (!m_logPendente) return;
         m_logPendente = false;
-        aplicativo().exigeGravacao(gravou);
+        Operacao op(m_ctx);
+        op.aplicativo();
+        if (!op.commit()) throw vk::db::DbError(op.erro());
         return;
     }
     if (!m_logAtivo && !forca) return;

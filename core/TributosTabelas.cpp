@@ -4,6 +4,7 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <platform/os/Drives.h>
@@ -352,6 +353,8 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
             return;
         }
         const QStringList linhas = linhasDe(QString::fromLatin1(f.readAll()));
+        Operacao op({.aplicativo = dtmAplicativo});
+        op.aplicativo();
         for (int i = 1; i < linhas.size(); ++i) {
             const QStringList c = linhas[i].split(QLatin1Char(';'));
             const QString codigo = c.value(0).trimmed();
@@ -384,7 +387,7 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
                 break;
             }
         }
-        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
+        Tger_uteis::gravou(op);
         tblCbenef.First();
     } else if (modo == QLatin1String("TABELA_PRECO_CLIENTE")) {
         if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkTabPrecos")))) return;

@@ -7,6 +7,7 @@
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
 
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
@@ -306,8 +307,10 @@ void TfrmBuscaCidades::btnEliminaCidadeClick()
         return;
     if (!ger_uteis->Confirma(QStringLiteral("Eliminar cidade da lista?"), QStringLiteral("Pergunta"), 12))
         return;
+    Operacao op({.aplicativo = dtmAplicativo});
+    op.aplicativo();
     m_lista->Delete();
-    Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit(m_lista.get()));
+    Tger_uteis::gravou(op);
 }
 
 void TfrmBuscaCidades::done(int resultado)

@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
@@ -421,13 +422,17 @@ void TfrmBusca_Cadastros::verificaSqlAlterado(const QString& sql)
     const QStringList linha{QStringLiteral("script_2"), QStringLiteral("cfg_grade"), QStringLiteral("nome_form"), chave,
                             QStringLiteral("script_tmp"), SqlNormalizado};
     if (!existe) {
+        Operacao op({.aplicativo = m_dm});
+        op.aplicativo();
         u.INSERTFILE_UTEIS(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), linha);
-        Tger_uteis::gravou(*m_dm, m_dm->dtmCommit());
+        Tger_uteis::gravou(op);
         return;
     }
     if (q.FieldByName(QStringLiteral("script_tmp")).AsString() == SqlNormalizado)
         return;
     q.Close();
+    Operacao op({.aplicativo = m_dm});
+    op.aplicativo();
     // The SQL changed: the saved column layouts of this search on every terminal go, so the
     // new columns show.
     m_dm->DeleteRegistro(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), QStringLiteral("script_2 = :s and nome_form = :k"), p);
@@ -435,7 +440,7 @@ void TfrmBusca_Cadastros::verificaSqlAlterado(const QString& sql)
                          {{QStringLiteral("e"), QStringLiteral("e_grade")},
                           {QStringLiteral("l"), (QStringLiteral("%frmbusca_cadastros") + NomeDaOpcao + QLatin1Char('%')).toLower()}});
     u.INSERTFILE_UTEIS(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), linha);
-    Tger_uteis::gravou(*m_dm, m_dm->dtmCommit());
+    Tger_uteis::gravou(op);
 }
 
 void TfrmBusca_Cadastros::abreResultado()
@@ -975,6 +980,9 @@ void TfrmBusca_Cadastros::btnEliminarClick()
                                   + QStringLiteral("^ sub:") + FloatParaTextoPonto(q.FieldByName(QStringLiteral("sub_tot")).AsFloat())
                                   + QStringLiteral("^ cli:") + campo("cod_cli") + QLatin1Char('^') + campo("nom_cli");
             q.Close();
+            // The log and the order's rows go together.
+            Operacao op({.aplicativo = &dm});
+            op.aplicativo();
             if (frmFuncoesAplicativo)
                 frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("Pct Excl"), texto.left(100), false);
             const QVariantMap p{{QStringLiteral("n"), numero}};
@@ -983,7 +991,7 @@ void TfrmBusca_Cadastros::btnEliminarClick()
             dm.DeleteRegistro(QStringLiteral("PARCELAS_TMP"), QStringLiteral("nro_Doc = :n and tipo_doc = 'PACOTE'"), p);
             dm.DeleteRegistro(QStringLiteral("FORMAPAGAMENTO_PDV"),
                               QStringLiteral("nro_Doc = :n and nro_ser = 0 and modelo_doc = 'pacote'"), p);
-            Tger_uteis::gravou(dm, dm.dtmCommit());
+            Tger_uteis::gravou(op);
         }
     }
     reabreResultado();

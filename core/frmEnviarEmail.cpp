@@ -3,6 +3,7 @@
 #include "core/DialogosArquivo.h"
 #include "core/base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
+#include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
 #include "data/dtmGerencia.h"
 #include "platform/os/Drives.h"
@@ -27,6 +28,17 @@
 TfrmEnviarEmail* frmEnviarEmail = nullptr;
 
 namespace {
+
+// The job's rows go at once: the sender program reads them from the database.
+void apagaInstrucao(const QString& chave)
+{
+    if (!dtmAplicativo)
+        return;
+    Operacao op({.aplicativo = dtmAplicativo});
+    op.aplicativo();
+    vk::core::apagaInstrucaoEmail(chave);
+    Tger_uteis::gravou(op);
+}
 
 QString nomeEmpresa()
 {
@@ -243,16 +255,20 @@ void TfrmEnviarEmail::enviarEmailQuikReport()
 bool TfrmEnviarEmail::enviarEmail_PDF_ou_print(const QString& sql, const QString& mensagemTexto, const QString& operacao)
 {
     m_chave = vk::core::chaveInstrucaoEmail();
-    vk::core::apagaInstrucaoEmail(m_chave);
-    // Without the instruction the sender program has nothing to send.
-    if (!Tger_uteis::gravou(*dtmAplicativo, vk::core::gravaInstrucaoEmail(m_chave, sql, mensagemTexto)))
+    if (!dtmAplicativo)
         return false;
+    {
+        // Without the instruction the sender program has nothing to send.
+        Operacao op({.aplicativo = dtmAplicativo});
+        op.aplicativo();
+        vk::core::apagaInstrucaoEmail(m_chave);
+        if (!vk::core::gravaInstrucaoEmail(m_chave, sql, mensagemTexto) || !Tger_uteis::gravou(op))
+            return false;
+    }
 
     const QString programa = programaEnviador();
     if (programa.isEmpty()) {
-        vk::core::apagaInstrucaoEmail(m_chave);
-        if (dtmAplicativo)
-            Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
+        apagaInstrucao(m_chave);
         mensagem(QStringLiteral("Arquivo emailvorlen.exe não Localizado."));
         return false;
     }
@@ -265,9 +281,7 @@ bool TfrmEnviarEmail::enviarEmail_PDF_ou_print(const QString& sql, const QString
     const QString op = operacao.toLower();
     if (op != QLatin1String("email") && op != QLatin1String("os_email") && op != QLatin1String("cond_email")) {
         aguarda(esperaImpressaoMs);
-        vk::core::apagaInstrucaoEmail(m_chave);
-        if (dtmAplicativo)
-            Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
+        apagaInstrucao(m_chave);
         return true;
     }
     bool achou = false;
@@ -278,9 +292,7 @@ bool TfrmEnviarEmail::enviarEmail_PDF_ou_print(const QString& sql, const QString
         else
             aguarda(esperaMs);
     }
-    vk::core::apagaInstrucaoEmail(m_chave);
-    if (dtmAplicativo)
-        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
+    apagaInstrucao(m_chave);
     if (!achou) {
         mensagem(QStringLiteral("Arquivo para envio de email não Localizado."));
         m_fechar = true;

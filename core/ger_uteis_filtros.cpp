@@ -9,6 +9,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ModalDoor.h"
 
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 #include <platform/db/MemTable.h>
@@ -164,6 +165,8 @@ void Tger_uteis::GravaVariavelSelecaodoFiltro(const QString& acaoInformada, cons
         return;
     }
     q.Close();
+    Operacao op({.aplicativo = &dm});
+    op.aplicativo();
     if (acao == QLatin1String("GRAVAR")) {
         if (!existe)
             INSERTFILE_UTEIS(kTabelaFiltros, {QStringLiteral("script_doFiltro"), condicao, QStringLiteral("Nome_Filtro"),
@@ -181,7 +184,7 @@ void Tger_uteis::GravaVariavelSelecaodoFiltro(const QString& acaoInformada, cons
         else
             UPDATEFILE_Matriz_Uteis(kTabelaFiltros, onde, {QStringLiteral("Tipo_Dado"), QStringLiteral("UNCHECK")}, params);
     }
-    gravou(dm, dm.dtmCommit());
+    gravou(op);
 }
 
 void Tger_uteis::AtivaFiltroSql(const QString& formInformado, vk::db::Query* query, vk::db::MemTable* dataSet,
@@ -311,10 +314,14 @@ void Tger_uteis::Posicionar_Filtro(const QString& formInformado, const QString& 
     const QString form = formInformado.toLower();
     m_chaveFormTerminal = chaveFormTerminalDe(form);
     TdtmAplicativo& dm = modulo();
-    UPDATEFILE_Matriz_Uteis(kTabelaFiltros, QStringLiteral("nome_form = :k"),
-                            {QStringLiteral("Tipo_Dado"), QStringLiteral("UNCHECK")},
-                            {{QStringLiteral("k"), m_chaveFormTerminal}});
-    gravou(dm, dm.dtmCommit());
+    {
+        Operacao op({.aplicativo = &dm});
+        op.aplicativo();
+        UPDATEFILE_Matriz_Uteis(kTabelaFiltros, QStringLiteral("nome_form = :k"),
+                                {QStringLiteral("Tipo_Dado"), QStringLiteral("UNCHECK")},
+                                {{QStringLiteral("k"), m_chaveFormTerminal}});
+        gravou(op);
+    }
 
     Tger_Selecionar_Filtros& d = *dialogoFiltros();
     const std::vector<Definicao> defs = definicoes(form);
@@ -368,10 +375,12 @@ void Tger_uteis::Posicionar_Filtro(const QString& formInformado, const QString& 
             marca(item, false);
         } else {
             // Still ticked: its state row goes back to "CHECK", keeping its condition.
+            Operacao op({.aplicativo = &dm});
+            op.aplicativo();
             UPDATEFILE_Matriz_Uteis(kTabelaFiltros, QStringLiteral("nome_form = :k and nome_filtro = :n"),
                                     {QStringLiteral("Tipo_Dado"), QStringLiteral("CHECK")},
                                     {{QStringLiteral("k"), m_chaveFormTerminal}, {QStringLiteral("n"), item->text()}});
-            gravou(dm, dm.dtmCommit());
+            gravou(op);
         }
     }
 }

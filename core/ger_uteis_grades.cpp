@@ -8,6 +8,7 @@
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
 
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
@@ -21,6 +22,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace {
 
@@ -149,6 +152,12 @@ void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ult
         return;
     }
     TdtmAplicativo& dm = modulo();
+    // Without commit the rows are part of the caller's save, which decides.
+    std::optional<Operacao> op;
+    if (commit) {
+        op.emplace(Contexto{.aplicativo = &dm});
+        op->aplicativo();
+    }
     dm.DeleteRegistro(QStringLiteral("clientesTmp"), condicao, params);
     dm.INSERTFILE_EM_BLOCO(QStringLiteral("Abre Bloco"));
     for (; !q.Eof(); q.Next()) {
@@ -166,8 +175,8 @@ void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ult
     }
     q.Close();
     dm.INSERTFILE_EM_BLOCO(QStringLiteral("Fecha Bloco"));
-    if (commit)
-        gravou(dm, dm.dtmCommit());
+    if (op)
+        gravou(*op);
 }
 
 // ---- Column layouts ----
@@ -201,6 +210,8 @@ void Tger_uteis::ConfigColunasGrid(vk::ui::DataGrid* grid, const QString& modoIn
         const QString layout = linhas.join(kCrLf);
         TdtmAplicativo& dm = modulo();
         vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
+        Operacao op({.aplicativo = &dm});
+        op.aplicativo();
         if (dm.SelectFileQry(q, kTabelaOrdem, QStringLiteral("nome_form = :k"), QStringLiteral("nome_form"), params))
             UPDATEFILE_Matriz_Uteis(kTabelaOrdem, QStringLiteral("nome_form = :k"),
                                     {QStringLiteral("script_tmp"), layout, QStringLiteral("script_2"), QStringLiteral("e_grade")},
@@ -208,7 +219,7 @@ void Tger_uteis::ConfigColunasGrid(vk::ui::DataGrid* grid, const QString& modoIn
         else
             INSERTFILE_UTEIS(kTabelaOrdem, {QStringLiteral("nome_form"), chave, QStringLiteral("script_2"),
                                             QStringLiteral("e_grade"), QStringLiteral("script_tmp"), layout});
-        gravou(dm, dm.dtmCommit());
+        gravou(op);
     } else if (modo == QLatin1String("load")) {
         TdtmAplicativo& dm = modulo();
         vk::db::Query qryLoadOrdem(dm.dtbAplicativo, &dm.ibtAplicativo);

@@ -8,6 +8,7 @@
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
 
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 #include <platform/db/MemTable.h>
@@ -166,6 +167,8 @@ void Tger_uteis::PesquisaOrdem(const QString& chaveInformada, const QString& ord
     if (m_pesquisaPronta) {
         const QVariantMap params{{QStringLiteral("k"), chaveUltima}, {QStringLiteral("u"), kUltima}};
         vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
+        Operacao op({.aplicativo = &dm});
+        op.aplicativo();
         if (!dm.SelectFileQry(q, kTabelaOrdem, QStringLiteral("nome_form = :k and nome_ordem = :u"),
                               QStringLiteral("nome_ordem"), params))
             INSERTFILE_UTEIS(kTabelaOrdem, {QStringLiteral("nome_form"), chaveUltima, QStringLiteral("nome_ordem"), kUltima,
@@ -173,7 +176,7 @@ void Tger_uteis::PesquisaOrdem(const QString& chaveInformada, const QString& ord
         else
             UPDATEFILE_Matriz_Uteis(kTabelaOrdem, QStringLiteral("nome_form = :k and  nome_ordem = :u"),
                                     {QStringLiteral("script_sql"), ordem}, params);
-        gravou(dm, dm.dtmCommit());
+        gravou(op);
     }
 
     // Only an order clause the program could have written replaces the query's own.

@@ -1,5 +1,6 @@
 #include "CaixasPdv.h"
 
+#include "data/Operacao.h"
 #include "data/RecordApi.h"
 #include "data/SqlDireto.h"
 #include "data/dtmAplicativo.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Query.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace vk::produto {
 
@@ -110,6 +112,13 @@ CopiaDanfe copiaDanfeDoCaixa(const QString& localDanfeCaixa, const QDate& inicio
     int pendentes = 0;
     try {
         nfe.dtmConectBanco(true);
+        // Each batch of rows is one operation on the fiscal database.
+        std::optional<Operacao> lote;
+        auto abreLote = [&] {
+            lote.emplace(Contexto{.nfe = &nfe});
+            lote->nfe();
+        };
+        abreLote();
         vk::db::Transaction tx(caixa, vk::db::TxMode::ReadCommitted);
         vk::db::Query le(caixa, &tx);
         le.setSql(QStringLiteral("select * from DANFENFE where data_envio >= :ini and data_envio <= :fim"));
@@ -132,8 +141,9 @@ CopiaDanfe copiaDanfeDoCaixa(const QString& localDanfeCaixa, const QDate& inicio
             }
             ++pendentes;
             if (posicao == kLoteCommit) {
-                if (!nfe.dtmNFECommit())
+                if (!lote->commit())
                     throw vk::db::DbError(QStringLiteral("gravação no banco de dados de notas fiscais não efetuada"));
+                abreLote();
                 r.copiados += pendentes;
                 pendentes = 0;
                 posicao = 0;
@@ -143,7 +153,7 @@ CopiaDanfe copiaDanfeDoCaixa(const QString& localDanfeCaixa, const QDate& inicio
         }
         le.Close();
         tx.commit();
-        if (!nfe.dtmNFECommit())
+        if (!lote->commit())
             throw vk::db::DbError(QStringLiteral("gravação no banco de dados de notas fiscais não efetuada"));
         r.copiados += pendentes;
     } catch (const std::exception& e) {

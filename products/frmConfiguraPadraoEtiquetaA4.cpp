@@ -4,6 +4,7 @@
 
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -71,8 +72,10 @@ void TfrmConfiguraPadraoEtiquetaA4::FormActivate()
 
 void TfrmConfiguraPadraoEtiquetaA4::BitBtn1Click()
 {
+    Operacao op({.aplicativo = &m_api});
+    op.aplicativo();
     vk::etiquetas::gravaConfigA4(m_config, {edtAltPag->value(), edtLarPag->value(), edtAltEti->value(), edtModEti->currentIndex()});
-    if (!Tger_uteis::gravou(m_api, m_api.dtmCommit()))
+    if (!Tger_uteis::gravou(op))
         return;
     accept();
 }

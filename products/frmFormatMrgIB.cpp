@@ -8,6 +8,7 @@
 #include <data/Contexto.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/ItemGrid.h>
 
@@ -157,8 +158,12 @@ void TfrmFormatMrgIB::FormActivate()
         ger_uteis->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Configuração de relatórios"));
     }
     // Rows seeded here are kept even when the user leaves with "Voltar".
-    vk::etiquetas::semeiaLayout(m_api, m_codigo, m_codigoTamanho);
-    m_api.exigeGravacao(m_api.dtmCommit());
+    {
+        Operacao op({.aplicativo = &m_api});
+        vk::etiquetas::semeiaLayout(op.aplicativo(), m_codigo, m_codigoTamanho);
+        if (!op.commit())
+            throw vk::db::DbError(op.erro());
+    }
     const auto [tamanho, ordem] = vk::etiquetas::leTamanho(m_api, m_codigoTamanho);
     const bool argox = m_codigo == kLayoutEtiquetaArgox;
     if (argox) {

@@ -5,6 +5,7 @@
 
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/ModalDoor.h>
@@ -220,8 +221,10 @@ void TfrmMerComunicaBalanca::exporta(int pagina)
 void TfrmMerComunicaBalanca::done(int r)
 {
     if (m_config) {
+        Operacao op({.aplicativo = &m_api});
+        op.aplicativo();
         m_config->Grava_Valor_Referencia(QStringLiteral("page_balanca_mercado"), QString::number(pgBalancas->currentIndex()));
-        Tger_uteis::gravou(m_api, m_api.dtmCommit());
+        Tger_uteis::gravou(op);
     }
     QDialog::done(r);
 }

@@ -3,6 +3,7 @@
 #include "BarraCadastro.h"
 #include "CaixasPdv.h"
 #include "core/ger_uteis.h"
+#include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/Table.h"
 
@@ -78,8 +79,12 @@ void TfrmMerTribCaixas_v2::depoisDeAtivar()
 {
     vk::produto::escondePesquisaRapida(tolBar);
     // Every desk shown here has its nineteen printer codes.
-    if (vk::produto::criaTributosPadraoDoCaixa(m_aplicativo, m_nroCaixa) > 0) {
-        if (Tger_uteis::gravou(m_aplicativo, m_aplicativo.dtmCommit()))
-            ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+    bool criou = false;
+    {
+        Operacao op(m_p.contexto);
+        op.usa(m_aplicativo);
+        criou = vk::produto::criaTributosPadraoDoCaixa(m_aplicativo, m_nroCaixa) > 0 && Tger_uteis::gravou(op);
     }
+    if (criou)
+        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
 }

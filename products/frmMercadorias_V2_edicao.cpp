@@ -355,8 +355,10 @@ void TFrmMercadorias_V2::fechaComResultado()
     qryLogEstoque->Close();
     qryLogPrecos->Close();
     if (configGeral && cmbModeloEtiqueta) {
+        Operacao op(parametros().contexto);
+        op.usa(m_aplicativo);
         configGeral->Grava_Valor_Referencia(QStringLiteral("Mod_Etiq_item_index"), QString::number(cmbModeloEtiqueta->currentIndex()));
-        Tger_uteis::gravou(m_aplicativo, m_aplicativo.dtmCommit());
+        Tger_uteis::gravou(op);
     }
     FormClose();
 }

@@ -572,21 +572,25 @@ void TmrgEtiquetas::done(int r)
     gridArg->postRow();
     if (ger_uteis && !gridArg->gridColumns().isEmpty())
         ger_uteis->ConfigColunasGrid(gridArg, QStringLiteral("Save"), QString::fromLatin1(kChaveFila), false);
-    if (m_config) {
-        m_config->Grava_Valor_Referencia(QStringLiteral("edtPortaArgox"), edtPortaArgox->currentText().trimmed());
-        m_config->Grava_Valor_Referencia(QStringLiteral("EdtFileRede"), EDTENDREDE->text().trimmed());
-        m_config->Grava_Valor_Referencia(QStringLiteral("chkPrintConfig_etq_a"), modoArgox());
-        m_config->Grava_Valor_Referencia(QStringLiteral("mrgEtiq_page_2"), pgArgox->currentIndex() == 1 ? QStringLiteral("TAB22") : QStringLiteral("TAB11"));
-        const auto argox = std::find_if(layoutsArgox.begin(), layoutsArgox.end(), [](QRadioButton* b) { return b->isChecked(); });
-        if (argox != layoutsArgox.end())
-            m_config->Grava_Valor_Referencia(QStringLiteral("ModeloEtiqueta"), (*argox)->objectName());
-        const auto a4 = std::find_if(modelosA4.begin(), modelosA4.end(), [](QRadioButton* b) { return b->isChecked(); });
-        if (a4 != modelosA4.end())
-            m_config->Grava_Valor_Referencia(QStringLiteral("ModeloEtiqueta_A4"), (*a4)->objectName());
+    {
+        Operacao op({.aplicativo = &m_api});
+        op.aplicativo();
+        if (m_config) {
+            m_config->Grava_Valor_Referencia(QStringLiteral("edtPortaArgox"), edtPortaArgox->currentText().trimmed());
+            m_config->Grava_Valor_Referencia(QStringLiteral("EdtFileRede"), EDTENDREDE->text().trimmed());
+            m_config->Grava_Valor_Referencia(QStringLiteral("chkPrintConfig_etq_a"), modoArgox());
+            m_config->Grava_Valor_Referencia(QStringLiteral("mrgEtiq_page_2"), pgArgox->currentIndex() == 1 ? QStringLiteral("TAB22") : QStringLiteral("TAB11"));
+            const auto argox = std::find_if(layoutsArgox.begin(), layoutsArgox.end(), [](QRadioButton* b) { return b->isChecked(); });
+            if (argox != layoutsArgox.end())
+                m_config->Grava_Valor_Referencia(QStringLiteral("ModeloEtiqueta"), (*argox)->objectName());
+            const auto a4 = std::find_if(modelosA4.begin(), modelosA4.end(), [](QRadioButton* b) { return b->isChecked(); });
+            if (a4 != modelosA4.end())
+                m_config->Grava_Valor_Referencia(QStringLiteral("ModeloEtiqueta_A4"), (*a4)->objectName());
+        }
+        // The queue is let go with the commit that keeps the settings.
+        m_api.liberaBloqueio(QString::fromLatin1(kChaveFila));
+        Tger_uteis::gravou(op);
     }
-    // The queue is let go with the commit that keeps the settings.
-    m_api.liberaBloqueio(QString::fromLatin1(kChaveFila));
-    Tger_uteis::gravou(m_api, m_api.dtmCommit());
     if (tblEtiquetaRead)
         tblEtiquetaRead->Close();
     m_primeiraAtivacao = true;

@@ -3,6 +3,7 @@
 #include "Structure.h"
 
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
@@ -71,12 +72,11 @@ void AtualizacaoDados::exec(RecordApi& m, const QString& sql, const QVariantMap&
 
 void AtualizacaoDados::commit(RecordApi& m)
 {
-    bool ok = true;
-    if (&m == dtmAplicativo) ok = dtmAplicativo->dtmCommit();
-    else if (&m == dtmReceber) ok = dtmReceber->dtmReceberCommit();
-    else if (&m == dtmNFE) ok = dtmNFE->dtmNFECommit();
-    else m.mainTx.commitRetaining();
-    if (!ok) throw vk::db::DbError(m.erroCommit()); // the step's error, listed at the end of the run
+    // The data work of the step on this database so far, kept as an operation (structure
+    // statements run apart, in transactions of their own).
+    Operacao op(Contexto{});
+    op.usa(m);
+    if (!op.commit()) throw vk::db::DbError(op.erro()); // the step's error, listed at the end of the run
 }
 
 void AtualizacaoDados::apagaLayout(const QString& form)

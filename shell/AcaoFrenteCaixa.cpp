@@ -7,6 +7,7 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmClientes.h>
@@ -74,13 +75,15 @@ void AcaoFrenteCaixa(bool segundoCaixa)
         vk::db::Query q(dtmAplicativo->mainDb, QStringLiteral("SELECT COUNT(*) N FROM CONFIG WHERE NRO_HD = 'FRENTE2'"), {});
         q.Open();
         if (q.FieldByName(QStringLiteral("N")).AsInteger() == 0) {
+            Operacao op(Contexto::doPrograma());
+            op.aplicativo();
             vk::db::Query(dtmAplicativo->mainDb,
                           QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM, CONTROLE_C, NRO_PARCELAS, PERIODO_MEDIO) "
                                          "VALUES ('FRENTE2', 1, 'COM1', 1, 1, 30)"),
                           {})
                 .ExecSQL();
-            if (!dtmAplicativo->dtmCommit()) {
-                MensagemAtencao(dtmAplicativo->erroCommit());
+            if (!op.commit()) {
+                MensagemAtencao(op.erro());
                 return;
             }
         }

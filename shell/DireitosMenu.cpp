@@ -2,6 +2,7 @@
 
 #include "Usuarios.h"
 
+#include <data/Operacao.h>
 #include <data/dtmGerencia.h>
 #include <platform/db/Query.h>
 
@@ -32,8 +33,11 @@ QStringList DireitosMenu::itensDoNivel(TdtmGerencia& gerencia, int nivel, const 
     return out;
 }
 
-bool DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema, const QStringList& itens)
+vk::Gravacao DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema,
+                                             const QStringList& itens)
 {
+    Operacao op({.gerencia = &gerencia});
+    op.gerencia();
     vk::db::Query q(gerencia.mainDb);
     q.setSql(QStringLiteral("DELETE FROM NIVELMENU WHERE NIVEL = :n AND SISTEMA = :s"));
     q.setParam(QStringLiteral("n"), nivel);
@@ -46,5 +50,6 @@ bool DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QS
         q.setParam(QStringLiteral("m"), item.left(60));
         q.ExecSQL();
     }
-    return gerencia.dtmGerenciaCommit();
+    if (!op.commit()) return vk::Gravacao::falha(op.erro());
+    return {};
 }

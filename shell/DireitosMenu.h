@@ -1,6 +1,8 @@
 #pragma once
 // The menu rights of user levels (table NIVELMENU of the management database): a level may use
 // a menu item of a system when a row names it. The administrators' level may use everything.
+#include <data/Gravacao.h>
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -15,10 +17,10 @@ public:
     int nivel() const { return m_nivel; }
     QString sistema() const { return m_sistema; }
 
-    // The items a level may use, and their replacement (committed; false when the commit
-    // failed, its text in gerencia.erroCommit()).
+    // The items a level may use, and their replacement (one operation: all the level's rows or
+    // none).
     static QStringList itensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema);
-    static bool gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema, const QStringList& itens);
+    static vk::Gravacao gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QString& sistema, const QStringList& itens);
 
 private:
     int m_nivel = -1;

@@ -4,6 +4,7 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
+#include <data/Operacao.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
 #include <platform/db/DbError.h>
@@ -76,29 +77,34 @@ void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada)
 
     TdtmGerencia ger;
     ger.mainDb.connect(parametrosConexao(NomeBancoFirebird(gerencial)));
-    vk::db::Query q(ger.mainDb);
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM EMPRESA"));
-    q.Open();
-    const bool semEmpresa = q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
-    q.Close();
-    if (semEmpresa) {
-        q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME) VALUES (1, :n)"));
-        q.setParam(QStringLiteral("n"), dados.empresa.trimmed().left(60));
-        q.ExecSQL();
-    }
-    for (const AliasBanco& a : kAliases) {
-        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM PATHIB WHERE ALIAS_IB = :a"));
-        q.setParam(QStringLiteral("a"), QLatin1String(a.alias));
+    {
+        // The company and the database locations together, or neither.
+        Operacao op({.gerencia = &ger});
+        op.gerencia();
+        vk::db::Query q(ger.mainDb);
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM EMPRESA"));
         q.Open();
-        const bool falta = q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
+        const bool semEmpresa = q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
         q.Close();
-        if (!falta) continue;
-        q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
-        q.setParam(QStringLiteral("a"), QLatin1String(a.alias));
-        q.setParam(QStringLiteral("p"), pasta);
-        q.ExecSQL();
+        if (semEmpresa) {
+            q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME) VALUES (1, :n)"));
+            q.setParam(QStringLiteral("n"), dados.empresa.trimmed().left(60));
+            q.ExecSQL();
+        }
+        for (const AliasBanco& a : kAliases) {
+            q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM PATHIB WHERE ALIAS_IB = :a"));
+            q.setParam(QStringLiteral("a"), QLatin1String(a.alias));
+            q.Open();
+            const bool falta = q.FieldByName(QStringLiteral("N")).AsInteger() == 0;
+            q.Close();
+            if (!falta) continue;
+            q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
+            q.setParam(QStringLiteral("a"), QLatin1String(a.alias));
+            q.setParam(QStringLiteral("p"), pasta);
+            q.ExecSQL();
+        }
+        if (!op.commit()) throw std::runtime_error("the management database could not be written");
     }
-    if (!ger.dtmGerenciaCommit()) throw std::runtime_error("the management database could not be written");
     Usuarios usuarios(ger);
     if (usuarios.vazio()) usuarios.inclui(dados.usuario, dados.senha, kNivelAdministrador, true);
     ger.mainDb.disconnect();

@@ -5,6 +5,7 @@
 #include <core/base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 
@@ -49,8 +50,12 @@ ResultadoTarefas ExecutaTarefasDoDia(ConfigGeralStore& config, TdtmAplicativo& p
     const QString marca = hoje.toString(QStringLiteral("dd/MM/yyyy"));
     if (config.Busca_Valor_Referencia(kChaveTarefasDia) == marca) return r;
     // Marked first: a job that fails is not retried at every start of the same day.
-    config.Grava_Valor_Referencia(kChaveTarefasDia, marca);
-    Tger_uteis::gravou(principal, principal.dtmCommit());
+    {
+        Operacao op({.aplicativo = &principal});
+        op.aplicativo();
+        config.Grava_Valor_Referencia(kChaveTarefasDia, marca);
+        Tger_uteis::gravou(op);
+    }
     r.executou = true;
 
     auto externa = [&](const QString& nome) {
@@ -74,11 +79,13 @@ ResultadoTarefas ExecutaTarefasDoDia(ConfigGeralStore& config, TdtmAplicativo& p
     externa(kTarefaPontosFidelidade);
     externa(kTarefaContasRecorrentes);
 
+    Operacao op({.aplicativo = &principal});
+    op.aplicativo();
     vk::db::Query q(principal.mainDb);
     q.setSql(QStringLiteral("DELETE FROM LOG_GERAL WHERE DATA < :d"));
     q.setParam(QStringLiteral("d"), hoje.addDays(-90));
     q.ExecSQL();
-    Tger_uteis::gravou(principal, principal.dtmCommit());
+    Tger_uteis::gravou(op);
     r.executadas << kTarefaLimpaLog;
     return r;
 }

@@ -1,6 +1,8 @@
 #include "Usuarios.h"
 
+#include <data/Operacao.h>
 #include <data/dtmGerencia.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
 #include <sodium.h>
@@ -123,6 +125,8 @@ int Usuarios::inclui(const QString& nome, const QString& senha, int nivel, bool 
     if (!CabeEmWin1252(n)) throw std::invalid_argument("O nome do usuário tem caracteres que o sistema não guarda.");
     if (senha.isEmpty()) throw std::invalid_argument("Informe a senha do usuário.");
     if (busca(n)) throw std::invalid_argument("Já existe um usuário com este nome.");
+    Operacao op({.gerencia = &m_ger});
+    op.gerencia();
     vk::db::Query q(m_ger.mainDb);
     q.setSql(QStringLiteral("SELECT COALESCE(MAX(COD_USU), 0) + 1 AS C FROM USUARIO"));
     q.Open();
@@ -136,7 +140,7 @@ int Usuarios::inclui(const QString& nome, const QString& senha, int nivel, bool 
     q.setParam(QStringLiteral("l"), nivel);
     q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
     q.ExecSQL();
-    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
+    if (!op.commit()) throw vk::db::DbError(op.erro());
     return codigo;
 }
 
@@ -155,34 +159,40 @@ void Usuarios::altera(int codigo, int nivel, bool gerente)
 {
     if (nivel != kNivelAdministrador && ultimoAdministrador(codigo))
         throw std::invalid_argument("O último administrador não pode mudar de nível.");
+    Operacao op({.gerencia = &m_ger});
+    op.gerencia();
     vk::db::Query q(m_ger.mainDb);
     q.setSql(QStringLiteral("UPDATE USUARIO SET NIVEL_USU = :l, CAMPO_AUX1 = :g WHERE COD_USU = :c"));
     q.setParam(QStringLiteral("l"), nivel);
     q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
+    if (!op.commit()) throw vk::db::DbError(op.erro());
 }
 
 void Usuarios::alteraSenha(int codigo, const QString& senha)
 {
     if (senha.isEmpty()) throw std::invalid_argument("Informe a senha do usuário.");
+    Operacao op({.gerencia = &m_ger});
+    op.gerencia();
     vk::db::Query q(m_ger.mainDb);
     q.setSql(QStringLiteral("UPDATE USUARIO SET SENHA_USU = :s WHERE COD_USU = :c"));
     q.setParam(QStringLiteral("s"), HashSenha(senha));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
+    if (!op.commit()) throw vk::db::DbError(op.erro());
 }
 
 void Usuarios::exclui(int codigo)
 {
     if (ultimoAdministrador(codigo)) throw std::invalid_argument("O último administrador não pode ser excluído.");
+    Operacao op({.gerencia = &m_ger});
+    op.gerencia();
     vk::db::Query q(m_ger.mainDb);
     q.setSql(QStringLiteral("DELETE FROM USUARIO WHERE COD_USU = :c"));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    m_ger.exigeGravacao(m_ger.dtmGerenciaCommit());
+    if (!op.commit()) throw vk::db::DbError(op.erro());
 }
 
 TentativasLogin::Resultado TentativasLogin::tenta(Usuarios& usuarios, const QString& nome, const QString& senha)

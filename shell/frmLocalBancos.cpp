@@ -1,6 +1,7 @@
 #include "frmLocalBancos.h"
 
 #include <core/ger_uteis.h>
+#include <data/Operacao.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
 #include <platform/db/Query.h>
@@ -91,6 +92,8 @@ void TfrmLocalBancos::btnSalvarClick()
     if (!i.isValid()) return;
     const QString alias = m_modelo->item(i.row(), 0)->text();
     const int codEmp = m_modelo->item(i.row(), 1)->text().toInt();
+    Operacao op({.gerencia = &m_ger});
+    op.gerencia();
     vk::db::Query q(m_ger.mainDb);
     q.setSql(QStringLiteral("UPDATE PATHIB SET SERVIDOR_IB = :s, PATH_IB = :p WHERE ALIAS_IB = :a AND COALESCE(COD_EMP, 0) = :e"));
     q.setParam(QStringLiteral("s"), edtServidor->text().trimmed());
@@ -98,7 +101,7 @@ void TfrmLocalBancos::btnSalvarClick()
     q.setParam(QStringLiteral("a"), alias);
     q.setParam(QStringLiteral("e"), codEmp);
     q.ExecSQL();
-    if (!Tger_uteis::gravou(m_ger, m_ger.dtmGerenciaCommit())) return;
+    if (!Tger_uteis::gravou(op)) return;
     carrega();
     seleciona(alias, codEmp);
 }

@@ -127,8 +127,11 @@ void TfrmNivelMenu::marcaItem(const QString& nome, bool marcado)
 void TfrmNivelMenu::btnSalvarClick()
 {
     if (spnNivel->value() == kNivelAdministrador) return;
-    if (!Tger_uteis::gravou(m_ger, DireitosMenu::gravaItensDoNivel(m_ger, spnNivel->value(), kSistemaRetaguarda, itensMarcados())))
+    const vk::Gravacao g = DireitosMenu::gravaItensDoNivel(m_ger, spnNivel->value(), kSistemaRetaguarda, itensMarcados());
+    if (!g) {
+        Tger_uteis::mostraFalhaGravacao(g.motivo());
         return;
+    }
     // The logged-in user's own level takes effect at once.
     if (direitosMenu && direitosMenu->nivel() == spnNivel->value())
         direitosMenu->carrega(m_ger, spnNivel->value(), kSistemaRetaguarda);

@@ -15,6 +15,7 @@
 #include <core/frmAvisoAbertura.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmConfig.h>
 #include <data/dtmGerencia.h>
@@ -241,8 +242,10 @@ void TfrmPrincipal::FormActivate()
     m_ativado = true;
 
     if (configGeral && dtmAplicativo) {
+        Operacao op(Contexto::doPrograma());
+        op.aplicativo();
         configGeral->Grava_Valor_Referencia(QStringLiteral("VERSAO_PROGRAMA"), vk::shell::kVersaoPrograma);
-        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
+        Tger_uteis::gravou(op);
     }
 
     // The long-lived modules and library forms, in their fixed order.
@@ -395,12 +398,14 @@ void TfrmPrincipal::Mostrar_About_de_novo_layout(const QString& modo)
         about.Modo = modo;
         about.Texto = texto;
         vk::ui::execModal(about);
+        Operacao op(Contexto::doPrograma());
+        op.aplicativo();
         vk::db::Query ins(dtmAplicativo->mainDb);
         ins.setSql(QStringLiteral("INSERT INTO ATUALIZACAO_ITEM (NRO_AT, ID_AT, DATA_AT, NOME_AT) VALUES (0, :i, :d, :u)"));
         ins.setParam(QStringLiteral("i"), numero);
         ins.setParam(QStringLiteral("d"), QDate::currentDate());
         ins.setParam(QStringLiteral("u"), usuario);
         ins.ExecSQL();
-        Tger_uteis::gravou(*dtmAplicativo, dtmAplicativo->dtmCommit());
+        Tger_uteis::gravou(op);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
@@ -63,13 +64,19 @@ void TfrmSenha::btnConfirmarClick()
         return;
     }
     const QString cifrada = configGeral ? configGeral->Trata_senha(edtSenha->text(), QStringLiteral("E")) : QString();
-    if (tblConfig.Locate(QStringLiteral("NRO_HD"), {QStringLiteral("SENHA")})) {
-        tblConfig.Edit();
-    } else {
-        tblConfig.Append();
-        tblConfig.FieldByName(QStringLiteral("NRO_HD")).setValue(QStringLiteral("SENHA"));
+    bool gravou = false;
+    {
+        Operacao op({.aplicativo = &m_principal});
+        op.aplicativo();
+        if (tblConfig.Locate(QStringLiteral("NRO_HD"), {QStringLiteral("SENHA")})) {
+            tblConfig.Edit();
+        } else {
+            tblConfig.Append();
+            tblConfig.FieldByName(QStringLiteral("NRO_HD")).setValue(QStringLiteral("SENHA"));
+        }
+        tblConfig.FieldByName(QStringLiteral("MENS_CUPOM1")).setValue(cifrada);
+        tblConfig.Post();
+        gravou = Tger_uteis::gravou(op);
     }
-    tblConfig.FieldByName(QStringLiteral("MENS_CUPOM1")).setValue(cifrada);
-    tblConfig.Post();
-    if (Tger_uteis::gravou(m_principal, m_principal.dtmCommit())) accept();
+    if (gravou) accept();
 }

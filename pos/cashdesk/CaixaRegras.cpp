@@ -8,6 +8,7 @@
 #include <data/dtmMovCaixa.h>
 #include <data/dtmReceber.h>
 #include <data/VezGerador.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
 #include <QDate>
@@ -131,11 +132,12 @@ QStringList recusasDoFechamento(const UsuarioCaixa& u, const QString& tipo)
 
 void SomaMovimento(TdtmAplicativo& api)
 {
-    api.UPDATEFILE(QStringLiteral("MOVCAIXA"),
+    Operacao op({.aplicativo = &api});
+    op.aplicativo().UPDATEFILE(QStringLiteral("MOVCAIXA"),
                    QStringLiteral(" vlr_fec = (vlr_abe + vlr_ent - Vlr_sai ) ,  Soma_Ven = ( Ven_Vis + Ven_Pra + Vlr_Che + Vlr_Che_p +  "
                                   "Ven_Tic + Vlr_cartao + Vlr_cartao_deb + Ven_Out )"),
                    QStringLiteral("TIPO_CAIXA <> 'F'"));
-    api.exigeGravacao(api.dtmCommit());
+    if (!op.commit()) throw vk::db::DbError(op.erro());
 }
 
 SaldosCaixa saldosDoCaixa(TdtmAplicativo& api, int nroCaixa)

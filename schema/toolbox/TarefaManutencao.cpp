@@ -3,6 +3,7 @@
 #include "SenhaManutencao.h"
 
 #include <core/base/Mensagens.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmNFE.h>
@@ -30,8 +31,7 @@ namespace {
 // A module of the program, or one opened for the job when the program has none. Opening only
 // locates the database (through the PATHIB locations); executa() connects it.
 template <typename Modulo>
-TarefaManutencao::Conexao conexao(Modulo*& global, const char* banco, const std::function<bool(Modulo&)>& commit,
-                                  const std::function<void(Modulo&)>& conecta)
+TarefaManutencao::Conexao conexao(Modulo*& global, const char* banco, const std::function<void(Modulo&)>& conecta)
 {
     TarefaManutencao::Conexao c;
     c.banco = QString::fromUtf8(banco);
@@ -49,7 +49,6 @@ TarefaManutencao::Conexao conexao(Modulo*& global, const char* banco, const std:
     Modulo* m = global;
     c.modulo = m;
     c.local = m->PathBanco;
-    c.commit = [m, commit] { return commit(*m); };
     c.conecta = [m, conecta] { conecta(*m); };
     return c;
 }
@@ -63,27 +62,23 @@ TarefaManutencao::Conexao TarefaManutencao::aplicativo()
     if (!dtmAplicativo) return c;
     c.modulo = dtmAplicativo;
     c.local = dtmAplicativo->PathBanco;
-    c.commit = [] { return dtmAplicativo->dtmCommit(); };
     c.conecta = [] {};
     return c;
 }
 
 TarefaManutencao::Conexao TarefaManutencao::receber()
 {
-    return conexao<TdtmReceber>(dtmReceber, "do contas a receber", [](TdtmReceber& m) { return m.dtmReceberCommit(); },
-                                [](TdtmReceber& m) { m.dtmConectBanco(true); });
+    return conexao<TdtmReceber>(dtmReceber, "do contas a receber", [](TdtmReceber& m) { m.dtmConectBanco(true); });
 }
 
 TarefaManutencao::Conexao TarefaManutencao::caixa()
 {
-    return conexao<TdtmCaixaVKQ>(dtmCaixaVKQ, "do caixa", [](TdtmCaixaVKQ& m) { return m.dtmGestaoCommit(); },
-                                 [](TdtmCaixaVKQ& m) { m.dtmConectBanco(true); });
+    return conexao<TdtmCaixaVKQ>(dtmCaixaVKQ, "do caixa", [](TdtmCaixaVKQ& m) { m.dtmConectBanco(true); });
 }
 
 TarefaManutencao::Conexao TarefaManutencao::nfe()
 {
-    return conexao<TdtmNFE>(dtmNFE, "dos documentos fiscais (NF-e)", [](TdtmNFE& m) { return m.dtmNFECommit(); },
-                            [](TdtmNFE& m) { m.dtmConectBanco(true); });
+    return conexao<TdtmNFE>(dtmNFE, "dos documentos fiscais (NF-e)", [](TdtmNFE& m) { m.dtmConectBanco(true); });
 }
 
 QString TarefaManutencao::mensagemBancoNaoAberto(const QString& banco, const QString& local)
@@ -133,51 +128,32 @@ bool TarefaManutencao::executa(std::initializer_list<Conexao> conexoes,
             return false;
         }
     }
-    auto desfaz = [this] {
-        for (const Conexao& c : m_conexoes) {
-            try {
-                c.modulo->mainTx.rollbackRetaining();
-            } catch (const std::exception&) {
-                // A connection that broke has nothing left to undo.
-            }
-        }
-    };
+    // The job is one operation over its modules: all its databases keep its work, or none does.
     QString erro;
     bool falhou = false;
-    try {
-        trabalho(*this);
-    } catch (const vk::db::DbError& e) {
-        falhou = true;
-        erro = e.message();
-    } catch (const std::exception& e) {
-        falhou = true;
-        erro = QString::fromUtf8(e.what());
+    {
+        Operacao op(Contexto{});
+        try {
+            for (const Conexao& c : m_conexoes) op.usa(*c.modulo);
+            trabalho(*this);
+            if (!op.commit()) {
+                falhou = true;
+                erro = op.erro();
+            }
+        } catch (const vk::db::DbError& e) {
+            falhou = true;
+            erro = e.message();
+        } catch (const std::exception& e) {
+            falhou = true;
+            erro = QString::fromUtf8(e.what());
+        }
     }
     if (falhou) {
-        desfaz();
         if (m_barra) m_barra->setValue(0);
         vk::ui::ShowMessage(mensagemFalha(erro));
         return false;
     }
-    // A module's commit only answers; the job says why it failed.
-    for (const Conexao& c : m_conexoes) {
-        if (!c.commit()) {
-            const QString erro = c.modulo->erroCommit();
-            desfaz();
-            if (m_barra) m_barra->setValue(0);
-            vk::ui::ShowMessage(mensagemFalha(erro));
-            return false;
-        }
-    }
     return true;
-}
-
-void TarefaManutencao::commit()
-{
-    for (const Conexao& c : m_conexoes) {
-        if (!c.commit())
-            throw vk::db::DbError(QStringLiteral("A gravação parcial não foi efetuada.\r\n") + c.modulo->erroCommit());
-    }
 }
 
 void TarefaManutencao::iniciaProgresso(int maximo)

@@ -15,14 +15,12 @@
 //   Jobs guarded by the maintenance password call confereSenhaManutencao() after it.
 // - executa(): connects the given modules (a database that cannot be reached ends the job as
 //   failed before anything is written, naming the database and where to check its location),
-//   then runs the work on their working transactions (statements through their record API;
-//   the work never commits). When it returns, each module commits once, in the
-//   order given, by its own commit convention. When the work throws (DbError or any exception),
-//   every module is rolled back and "Processo não Concluído..." with the error's text is shown;
-//   a failed commit rolls back and shows the module's own message. Either way the answer is
-//   false and the caller shows no closing message.
-// - Jobs that must commit along the way (batch commits) call commit() inside the work: work
-//   committed there stays when a later row fails; the rest is rolled back.
+//   then runs the work as one business operation over them (statements through their record
+//   API; the work never commits a module, and an operation it opens is part of the job's).
+//   When it returns, the operation commits every database together: the job is kept in all of
+//   them or in none. When the work throws (DbError or any exception) or the commit fails, the
+//   job's work is undone in every database and "Processo não Concluído..." with the error's
+//   text is shown; the answer is false and the caller shows no closing message.
 #include <data/RecordApi.h>
 
 #include <QString>
@@ -37,10 +35,9 @@ namespace vk::toolbox {
 
 class TarefaManutencao {
 public:
-    // A module a job writes through and how it commits.
+    // A module a job writes through.
     struct Conexao {
         RecordApi* modulo = nullptr;
-        std::function<bool()> commit;  // the module's commit convention (false: rolled back)
         QString banco;                 // the database in the user's words ("do contas a receber")
         std::function<void()> conecta; // connects its database (throws when it cannot)
         QString local;                 // where the database is looked for (its PATHIB location)
@@ -67,10 +64,6 @@ public:
 
     // Runs the job as described above; true when the work ended and every commit held.
     bool executa(std::initializer_list<Conexao> conexoes, const std::function<void(TarefaManutencao&)>& trabalho);
-
-    // Commits the job's modules now (for jobs that commit in batches). Throws DbError when a
-    // commit does not hold, so executa() ends the job as failed.
-    void commit();
 
     // The progress bar: maximum (500 unless the job says otherwise), one step per row, starting
     // again from 0 when the maximum is reached.

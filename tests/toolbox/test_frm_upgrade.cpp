@@ -2,6 +2,8 @@
 // job with the window's fields, and the job runner's progress bar.
 #include "ToolboxFixture.h"
 
+#include <tests/support/FalhaCommit.h>
+
 #include <schema/toolbox/ImportaXmlVendasAba.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/MenuPrincipal.h>
@@ -100,9 +102,31 @@ TEST_F(FrmUpGrade, JobOnAModuleThatIsNotOpenFailsBeforeItStarts)
     TarefaManutencao t;
     bool trabalhou = false;
     dialogs.expect(QStringLiteral("Processo não Concluído...")).expect(QStringLiteral("dtmTeste")).click(QStringLiteral("OK"));
-    EXPECT_FALSE(t.executa({TarefaManutencao::aplicativo(), TarefaManutencao::Conexao{nullptr, {}, QStringLiteral("dtmTeste")}},
+    EXPECT_FALSE(t.executa({TarefaManutencao::aplicativo(), TarefaManutencao::Conexao{nullptr, QStringLiteral("dtmTeste")}},
                            [&](TarefaManutencao&) { trabalhou = true; }));
     EXPECT_FALSE(trabalhou);
+}
+
+// A job is all or nothing over its databases: a commit refused by the second one keeps nothing
+// in the first, which the job wrote and would have committed on its own.
+TEST_F(FrmUpGrade, JobWhoseSecondDatabaseRefusesItsCommitKeepsNothingInTheFirst)
+{
+    receber->dtmConectBanco(true);
+    vk::test::preparaFalhaCommit(*receber);
+    vk::test::recusaCommits(*receber);
+    TarefaManutencao t;
+    dialogs.expect(QStringLiteral("Processo não Concluído...")).click(QStringLiteral("OK"));
+    EXPECT_FALSE(t.executa({TarefaManutencao::aplicativo(), TarefaManutencao::receber()}, [](TarefaManutencao&) {
+        dtmAplicativo->INSERTFILE(QStringLiteral("DEPARTAMENTOS"), {QStringLiteral("COD_DEP"), QStringLiteral("9"),
+                                                                    QStringLiteral("NOM_DEP"), QStringLiteral("NOVO")});
+    }));
+    vk::test::aceitaCommits(*receber);
+    // Read from a connection of its own: only what was kept is seen.
+    auto outra = connect(aplicativoPath);
+    vk::db::Query q(*outra);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM DEPARTAMENTOS WHERE COD_DEP = 9"));
+    q.Open();
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 } // namespace
