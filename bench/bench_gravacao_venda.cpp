@@ -4,7 +4,7 @@
 #include "BancosBench.h"
 
 #include <core/frmFuncoesAplicativo.h>
-#include <pos/counter/GravacaoVenda.h>
+#include <pos/sale/GravacaoVenda.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -64,8 +64,8 @@ int main(int argc, char** argv)
         t.start();
         const vk::frente::VendaGravada r = vk::frente::GravaVenda(Contexto::doPrograma(), funcoes, v);
         tempos.push_back(t.nsecsElapsed());
-        if (!r.gravada) {
-            std::printf("storing failed: %s\n", qPrintable(r.erro));
+        if (!r) {
+            std::printf("storing failed: %s\n", qPrintable(r.motivo()));
             return 1;
         }
     }

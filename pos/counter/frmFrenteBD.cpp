@@ -818,8 +818,10 @@ void TfrmFrenteBD::devolveNumeroNfce()
 {
     // An NFC-e authorised for a sale not stored yet keeps its number (the recovery stores it).
     if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && frmFuncoesAplicativo) {
+        Operacao op(m_ctx);
+        if (m_ctx.aplicativo) op.aplicativo();
         frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
-        if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
+        if (!op.commit()) MensagemAtencao(op.erro());
     }
 }
 

@@ -10,7 +10,7 @@
 #include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
 #include "pos/counter/RegrasPagamento.h"
-#include "pos/counter/ChequesDocumento.h"
+#include "pos/sale/ChequesDocumento.h"
 #include "pos/counter/RodapeCupom.h"
 #include "pos/counter/RegrasTef.h"
 
@@ -60,7 +60,7 @@ struct CampoTabela {
 void recriaTabela(vk::db::MemTable& t, std::initializer_list<CampoTabela> campos);
 
 // ---- fechamento ----
-#include "pos/counter/GravacaoVenda.h"
+#include "pos/sale/GravacaoVenda.h"
 #include <data/Operacao.h>
 // The last sale the close recorded in the temporary sale log, as the recovery reads it back.
 struct RegistroVendaLog {

@@ -6,7 +6,7 @@
 // closed, so an interrupted close is recovered at the next opening (frmFrenteBD_recuperacao).
 #include "frmFrenteBD.h"
 
-#include "GravacaoVenda.h"
+#include <pos/sale/GravacaoVenda.h>
 
 #include <core/base/Mensagens.h>
 #include <core/base/Uteis.h>
@@ -521,8 +521,8 @@ bool TfrmFrenteBD::gravaVendaFechada(vk::frente::VendaFechada& venda, QString& c
     ganchos.logTemporario = [this](const QString& l) { insertLog_Tmp(l); };
     m_erroGravacao.clear();
     const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, *frmFuncoesAplicativo, venda, ganchos);
-    if (!g.gravada) {
-        m_erroGravacao = g.erro;
+    if (!g) {
+        m_erroGravacao = g.motivo();
         return false;
     }
     CreditoUsar = venda.CreditoUsar;

@@ -2,7 +2,7 @@
 // selling an item onto the receipt, cancelling it (F5), F6, the drawer (F2) and the stock move of
 // a stored item.
 #include "frmFrenteBD.h"
-#include "GravacaoVenda.h"
+#include <pos/sale/GravacaoVenda.h>
 
 #include <core/base/Mensagens.h>
 #include <core/base/Uteis.h>
@@ -325,8 +325,10 @@ bool TfrmFrenteBD::abreCupom()
     ImpostoFederal = ImpostoEstadual = ImpostoTotal = 0;
     if (NroComanda == 0 && marcado(QStringLiteral("chkComanda")) && marcado(QStringLiteral("chkComandaAut")) && m_ctx.config) {
         NroComanda = m_ctx.config->Busca_Valor_Referencia(QStringLiteral("edtnroComanda")).toInt() + 1;
+        Operacao op(m_ctx);
+        if (m_ctx.aplicativo) op.aplicativo();
         m_ctx.config->Grava_Valor_Referencia(QStringLiteral("edtnroComanda"), QString::number(NroComanda));
-        if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
+        if (!op.commit()) MensagemAtencao(op.erro());
     }
     insertLog_Tmp(QStringLiteral("\r\n------------abriu cupom ------------------------------------------"));
     if (!LibFiscal) return false;

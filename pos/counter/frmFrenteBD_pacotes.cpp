@@ -13,6 +13,7 @@
 #include <platform/db/Query.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
+#include <pos/sale/CupomGravado.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -459,15 +460,8 @@ bool TfrmFrenteBD::Grava_o_pacote()
 void TfrmFrenteBD::BaixaPacote(int cupom, int pacote)
 {
     if (pacote <= 0 || !m_ctx.aplicativo) return;
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("BX PCT"), QString::number(pacote), false);
     insertLog_Tmp(QStringLiteral("BX PCT ") + QString::number(pacote));
-    const QVariantMap p{{QStringLiteral("p"), pacote}};
-    vk::db::Database& db = m_ctx.aplicativo->mainDb;
-    vk::db::Query(db, QStringLiteral("DELETE FROM PACOTEVENDA WHERE NRO_PACOTE = :p"), p).ExecSQL();
-    vk::db::Query(db, QStringLiteral("DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :p"), p).ExecSQL();
-    vk::db::Query(db, QStringLiteral("UPDATE ORDEM_SERVICO SET CUPOM_EMITIDO = 'T', NRO_CUPOM = :c WHERE NRO_PACOTE = :p"),
-                  {{QStringLiteral("p"), pacote}, {QStringLiteral("c"), cupom}})
-        .ExecSQL();
+    vk::frente::BaixaPacote(*m_ctx.aplicativo, frmFuncoesAplicativo, cupom, pacote);
 }
 
 void TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click()
@@ -478,12 +472,14 @@ void TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click()
     const int n = SoNumeros(v.section(QLatin1Char('.'), 0, 0)).toInt();
     if (n <= 0) {
         if (!ConfirmaSimNao(QStringLiteral("Deseja inicializar com 0 (zero)?"))) return;
-        m_ctx.config->Grava_Valor_Referencia(QStringLiteral("edtnroComanda"), QStringLiteral("0"));
-        if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
-        vk::ui::ShowMessage(QStringLiteral("Inicializado com 0"));
+    }
+    // The counter's start is a setting of the main database.
+    Operacao op(m_ctx);
+    if (m_ctx.aplicativo) op.aplicativo();
+    m_ctx.config->Grava_Valor_Referencia(QStringLiteral("edtnroComanda"), QString::number(qMax(n, 0)));
+    if (!op.commit()) {
+        vk::ui::ShowMessage(op.erro());
         return;
     }
-    m_ctx.config->Grava_Valor_Referencia(QStringLiteral("edtnroComanda"), QString::number(n));
-    if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
-    vk::ui::ShowMessage(QStringLiteral("Inicializado com ") + QString::number(n));
+    vk::ui::ShowMessage(QStringLiteral("Inicializado com ") + QString::number(qMax(n, 0)));
 }

@@ -12,7 +12,7 @@
 // only for a stored sale and undone only for an absent one.
 #include "frmFrenteBD.h"
 
-#include "GravacaoVenda.h"
+#include <pos/sale/GravacaoVenda.h>
 
 #include <core/base/Mensagens.h>
 #include <core/base/Uteis.h>
@@ -278,8 +278,10 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         // An NFC-e number the emitter did not authorise serves the next sale (one it cancelled
         // itself does not).
         if (nfceNaoAutorizada && m_ctx.aplicativo) {
+            Operacao op(m_ctx);
+            op.aplicativo();
             frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), venda.NumeroNfce, empresa, venda.SerieNfce);
-            m_ctx.aplicativo->dtmCommit();
+            if (!op.commit()) MensagemAtencao(op.erro());
         }
         // A coupon still open is cancelled as the first item of a sale does.
         if (estadoImpressora == QLatin1String("ABERTO") && ConfirmaSimNao(QStringLiteral("Deseja cancelar cupom anterior?")) &&

@@ -13,7 +13,6 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
-#include <data/VezGerador.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
@@ -22,17 +21,15 @@
 #include <devices/frontend/LibFiscal.h>
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/nfce/qrpCupomGrafico.h>
-#include <platform/db/DbError.h>
 #include <platform/db/Field.h>
-#include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
+#include <pos/sale/CupomGravado.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTime>
 
 #include "frmLerCpfNome.h"
 
@@ -201,21 +198,10 @@ bool TfrmFrenteBD::CarregaItensCupomGravado(const ChaveCupom& chave)
 {
     m_cupomReimpresso.clear();
     m_itensReimpressos.clear();
-    if (m_ctx.aplicativo && chave.data.isValid()) {
-        const QVariantMap parametros{{QStringLiteral("n"), chave.cupom}, {QStringLiteral("c"), chave.caixa}, {QStringLiteral("d"), chave.data}};
-        m_cupomReimpresso = m_ctx.aplicativo->primeiraLinha(QStringLiteral("CUPOM_FISCAL"),
-                                                            QStringLiteral("NRO_CUPOM = :n and NRO_CX = :c and DATA_CUPOM = :d"), parametros);
-        vk::db::Query q(m_ctx.aplicativo->mainDb,
-                        QStringLiteral("select i.nro_item, i.cod_mer, i.vlr_uni, i.sub_tot, i.compl_adc, i.qtd_ven,\n"
-                                       "       i.aliquota, m.cod_bar, m.nom_mer, m.uni_mer, i.grade,m.ref_mer, m.cod_ncm, i.id_grade, i.vlr_uni_o\n"
-                                       "from ITENSCUPOM i, Mercadorias m\n"
-                                       "where i.nro_cupom = :n\n"
-                                       "  and i.nro_cx    = :c\n"
-                                       "  and i.data_cupom= :d\n"
-                                       "  and i.cod_mer   = m.cod_red\n"
-                                       "order by i.Nro_Item"),
-                        parametros);
-        for (q.Open(); !q.Eof(); q.Next()) m_itensReimpressos << RecordApi::linhaAtual(q);
+    if (m_ctx.aplicativo) {
+        vk::frente::CupomGravado lido = vk::frente::leCupomGravado(*m_ctx.aplicativo, chave.cupom, chave.caixa, chave.data);
+        m_cupomReimpresso = std::move(lido.cabecalho);
+        m_itensReimpressos = std::move(lido.itens);
     }
     if (m_cupomReimpresso.isEmpty()) {
         MensagemAtencao(QStringLiteral("Venda não encontrada: cupom %1, caixa %2, %3. Nada foi reimpresso.")
@@ -254,10 +240,7 @@ void TfrmFrenteBD::CarregaCamposCupomGravado()
     tblParcelaTMP.EmptyDataSet();
     BloqueiaParcelaManual = false;
     if (m_ctx.receber) {
-        const auto parcelas = m_ctx.receber->linhas(
-            QStringLiteral("ContasAReceber"), QStringLiteral("cod_cli = :c and tipo_op = 'CF' and numero_op = :n and numero_cx = :x"),
-            {{QStringLiteral("c"), codCli}, {QStringLiteral("n"), c.value(QStringLiteral("NRO_CUPOM"))}, {QStringLiteral("x"), c.value(QStringLiteral("NRO_CX"))}},
-            QStringLiteral("nro_par"), QStringLiteral("nro_par,data_ven,vlr_par"));
+        const auto parcelas = vk::frente::parcelasDoCupom(*m_ctx.receber, codCli, c.value(QStringLiteral("NRO_CUPOM")), c.value(QStringLiteral("NRO_CX")));
         for (const QVariantMap& p : parcelas) {
             tblParcelaTMP.Append();
             tblParcelaTMP.FieldByName(QStringLiteral("nro_par")).setAsInteger(p.value(QStringLiteral("NRO_PAR")).toInt());
@@ -353,11 +336,7 @@ void TfrmFrenteBD::MontaNFCeDoCupomGravado(bool numeraItens)
 QString TfrmFrenteBD::operadorReimpressao() const
 {
     if (!m_ctx.aplicativo) return {};
-    return m_ctx.aplicativo
-        ->primeiraLinha(QStringLiteral("VENDEDORES"), QStringLiteral("COD_VEN = :v"), {{QStringLiteral("v"), m_cupomReimpresso.value(QStringLiteral("COD_VEN"))}},
-                        QStringLiteral("NOM_VEN"))
-        .value(QStringLiteral("NOM_VEN"))
-        .toString();
+    return vk::frente::nomeDoVendedor(*m_ctx.aplicativo, m_cupomReimpresso.value(QStringLiteral("COD_VEN")));
 }
 
 bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
@@ -581,8 +560,10 @@ void TfrmFrenteBD::reimprimeNfce()
         // Nothing is printed or stored, and the number goes back for the next NFC-e (after a
         // 998 the emitter gave it up itself: the one taken in its place goes back).
         NfceNaoAutorizada();
+        Operacao op(m_ctx);
+        if (m_ctx.aplicativo) op.aplicativo();
         frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
-        if (m_ctx.aplicativo) m_ctx.aplicativo->dtmCommit();
+        if (!op.commit()) MensagemAtencao(op.erro());
     }
     avisoNfceReimpressao({});
     termina();
@@ -590,108 +571,50 @@ void TfrmFrenteBD::reimprimeNfce()
 
 bool TfrmFrenteBD::GravaCupomReimpressao(const QString& tipo, int numero, int caixa, const QDate& data)
 {
-    const QVariantMap& c = m_cupomReimpresso;
-    if (!m_ctx.aplicativo || numero <= 0 || !data.isValid()) {
+    if (!m_ctx.aplicativo || !frmFuncoesAplicativo || numero <= 0 || !data.isValid()) {
         MensagemAtencao(QStringLiteral("A impressora não informou o número do cupom: a reimpressão não foi gravada."));
         return false;
     }
-    const QString hora = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-    const QString mda = data.toString(QStringLiteral("MM/dd/yyyy"));
-    const QString empresa = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_Cod_Empresa() : QStringLiteral("0");
-    const QString nCupom = QString::number(numero), nCaixa = QString::number(caixa);
-    const QString codCli = QString::number(c.value(QStringLiteral("COD_CLI")).toInt());
-    const QString codVen = QString::number(c.value(QStringLiteral("COD_VEN")).toInt());
-    const auto num = [](const QVariant& v) { return dec(v).toString(); };
+    // The copy goes through the one store of a sale, header and items only.
+    vk::frente::VendaFechada venda = vk::frente::copiaDoCupom(m_cupomReimpresso, tipo, numero, caixa, data);
     // The buyer typed for a new NFC-e where the stored sale had none.
-    const QString nomeCliente = texto(c, "nom_cli").isEmpty() ? edtCliente->text().trimmed() : texto(c, "nom_cli");
-    const QString cpfCliente = texto(c, "cpf_cli").isEmpty() ? edtCpf->text().trimmed() : texto(c, "cpf_cli");
-    try {
-        Operacao op(m_ctx);
-        TdtmAplicativo& api = op.aplicativo();
-        // One sale stored at a time, and never a key already stored.
-        aguardaVezGerador(api.mainDb, api.mainTx);
-        if (!api.primeiraLinha(QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :n and NRO_CX = :c and DATA_CUPOM = :d"),
-                               {{QStringLiteral("n"), numero}, {QStringLiteral("c"), caixa}, {QStringLiteral("d"), data}}, QStringLiteral("NRO_CUPOM"))
-                 .isEmpty()) {
+    if (venda.NomeCliente.isEmpty()) venda.NomeCliente = edtCliente->text().trimmed();
+    if (venda.CpfCliente.isEmpty()) venda.CpfCliente = edtCpf->text().trimmed();
+    venda.NomeVendedor = edtVendedor->currentText();
+    // The items as the reprint loaded them, with their NFC-e tax data on the NFC-e printer.
+    const auto f = [this](const char* nomeCampo) { return tblItensPacote.FieldByName(QLatin1String(nomeCampo)); };
+    for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
+        vk::frente::ItemVendido i;
+        i.Nro_Item = f("Nro_Item").AsInteger();
+        i.cod_mer = f("cod_mer").AsInteger();
+        i.qtd_ven = f("qtd_ven").AsDecimal();
+        i.vlr_uni = f("vlr_uni").AsDecimal();
+        i.sub_tot = f("sub_tot").AsDecimal();
+        i.aliquota = f("aliquota").AsString();
+        i.grade = f("grade").AsString();
+        i.id_Grade = f("id_Grade").AsInteger();
+        i.serialnumber = f("serialnumber").AsString();
+        i.cfop_vda = f("cfop_vda").AsString();
+        i.cst_PC = f("cst_PC").AsInteger();
+        i.cst_icms = f("cst_icms").AsString();
+        i.aliq_pis = f("aliq_pis").AsDecimal();
+        i.aliq_cofins = f("aliq_cofins").AsDecimal();
+        i.aliq_icms = f("aliq_icms").AsDecimal();
+        i.aliq_icm_st = f("aliq_icm_st").AsDecimal();
+        i.aliqFcp = f("aliqFcp").AsDecimal();
+        i.e_servic = f("e_servic").AsString();
+        i.nro_Tab = 0;
+        venda.Itens << i;
+    }
+    const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, *frmFuncoesAplicativo, venda);
+    if (!g) {
+        if (g.CupomJaGravado)
             MensagemAtencao(QStringLiteral("Cupom %1 do caixa %2 de %3 já está gravado; a reimpressão não foi gravada outra vez.")
-                                .arg(nCupom, nCaixa, data.toString(QStringLiteral("dd/MM/yyyy"))));
-            return false;
-        }
-        api.INSERTFILE(QStringLiteral("Cupom_Fiscal"), {
-            QStringLiteral("NRO_CUPOM"), nCupom,
-            QStringLiteral("NRO_CX"), nCaixa,
-            QStringLiteral("DATA_CUPOM"), mda,
-            QStringLiteral("HORA"), hora,
-            QStringLiteral("cod_emp"), empresa,
-            QStringLiteral("COD_CLI"), codCli,
-            QStringLiteral("COD_VEN"), codVen,
-            QStringLiteral("VLR_ACR"), QStringLiteral("0"),
-            QStringLiteral("VLR_FRETE"), QStringLiteral("0"),
-            QStringLiteral("VLR_DES"), QStringLiteral("0"),
-            QStringLiteral("VLR_ENTRADA"), QStringLiteral("0"),
-            QStringLiteral("VLR_PRO"), num(c.value(QStringLiteral("SUB_TOT"))),
-            QStringLiteral("SUB_TOT"), num(c.value(QStringLiteral("SUB_TOT"))),
-            QStringLiteral("VLR_PAG"), num(c.value(QStringLiteral("VLR_PAG"))),
-            QStringLiteral("VLR_TRO"), num(c.value(QStringLiteral("VLR_TRO"))),
-            QStringLiteral("TIP_VEN"), texto(c, "tip_ven").left(5),
-            QStringLiteral("NOM_CLI"), nomeCliente.toUpper().left(50),
-            QStringLiteral("END_CLI"), texto(c, "end_cli").left(50),
-            QStringLiteral("CPF_CLI"), cpfCliente.left(18),
-            QStringLiteral("OPERADOR"), edtVendedor->currentText().left(30),
-            QStringLiteral("CID_CLI"), texto(c, "cid_cli").left(30),
-            QStringLiteral("COD_FORMA"), QStringLiteral("0"),
-            QStringLiteral("FORMA_PAG"), texto(c, "forma_pag").left(15),
-            QStringLiteral("Modelo_Ecf"), tipo,
-            QStringLiteral("BAIXA_ESTOQUE"), QStringLiteral("F"),
-            QStringLiteral("Entrega_Pendente"), QStringLiteral("F"),
-            QStringLiteral("OBS_1"), texto(c, "obs_1").toUpper().left(50),
-            QStringLiteral("OBS_2"), texto(c, "obs_2").toUpper().left(50),
-            QStringLiteral("NRO_TAB"), QStringLiteral("0"),
-        });
-        // The items as the reprint loaded them, with their NFC-e tax data on the NFC-e printer.
-        const auto f = [this](const char* nomeCampo) { return tblItensPacote.FieldByName(QLatin1String(nomeCampo)); };
-        const auto n = [&f](const char* nomeCampo) { return f(nomeCampo).AsDecimal().toString(); };
-        for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
-            const QVariantMap produto = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"),
-                                                          {{QStringLiteral("c"), f("cod_mer").AsInteger()}}, QStringLiteral("VLR_COM, VLR_CUS"));
-            api.INSERTFILE(QStringLiteral("ItensCupom"), {
-                QStringLiteral("NRO_CUPOM"), nCupom,
-                QStringLiteral("NRO_CX"), nCaixa,
-                QStringLiteral("NRO_ITEM"), QString::number(f("Nro_Item").AsInteger()),
-                QStringLiteral("COD_MER"), QString::number(f("cod_mer").AsInteger()),
-                QStringLiteral("VLR_COM"), num(produto.value(QStringLiteral("VLR_COM"))),
-                QStringLiteral("VLR_CUS"), num(produto.value(QStringLiteral("VLR_CUS"))),
-                QStringLiteral("COD_CLI"), codCli,
-                QStringLiteral("COD_VEN"), codVen,
-                QStringLiteral("COD_FORMA"), QStringLiteral("0"),
-                QStringLiteral("VLR_UNI"), n("vlr_uni"),
-                QStringLiteral("SUB_TOT"), n("sub_tot"),
-                QStringLiteral("QTD_VEN"), n("qtd_ven"),
-                QStringLiteral("ALIQUOTA"), f("aliquota").AsString().left(2),
-                QStringLiteral("DATA_CUPOM"), mda,
-                QStringLiteral("HORA"), hora,
-                QStringLiteral("QTD_PEND"), QStringLiteral("0"),
-                QStringLiteral("Id_GRADE"), QString::number(f("id_Grade").AsInteger()),
-                QStringLiteral("cfop_nfce"), f("cfop_vda").AsString(),
-                QStringLiteral("cst_Pc"), QString::number(f("cst_PC").AsInteger()),
-                QStringLiteral("cst_Icms"), f("cst_icms").AsString(),
-                QStringLiteral("aliq_Pis"), n("aliq_pis"),
-                QStringLiteral("aliq_cofins"), n("aliq_cofins"),
-                QStringLiteral("aliq_icms"), n("aliq_icms"),
-                QStringLiteral("Aliq_icms_st"), n("aliq_icm_st"),
-                QStringLiteral("e_servico"), f("e_servic").AsString(),
-                QStringLiteral("NRO_TAB"), QStringLiteral("0"),
-            });
-            // No stock movement: the stored sale moved it when it was first stored.
-        }
-        if (!op.commit()) {
-            MensagemAtencao(QStringLiteral("A reimpressão não foi gravada: ") + op.erro());
-            return false;
-        }
-    } catch (const std::exception& e) {
-        MensagemAtencao(QStringLiteral("A reimpressão não foi gravada: ") + QString::fromUtf8(e.what()));
+                                .arg(QString::number(numero), QString::number(caixa), data.toString(QStringLiteral("dd/MM/yyyy"))));
+        else
+            MensagemAtencao(QStringLiteral("A reimpressão não foi gravada: ") + g.Causa);
         return false;
     }
-    insertLog_Tmp(QStringLiteral("Reimpressão gravada: cupom ") + nCupom + QStringLiteral(" caixa ") + nCaixa);
+    insertLog_Tmp(QStringLiteral("Reimpressão gravada: cupom ") + g.NumeroCupom + QStringLiteral(" caixa ") + QString::number(g.NroCaixa));
     return true;
 }

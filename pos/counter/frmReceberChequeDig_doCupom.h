@@ -4,7 +4,7 @@
 // cashier adds each cheque through the register's cheque entry and removes it here, the close
 // compares the sum with the cheque payment and storing writes the complete rows with the
 // document (ChequesDocumento).
-#include "pos/counter/ChequesDocumento.h"
+#include "pos/sale/ChequesDocumento.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

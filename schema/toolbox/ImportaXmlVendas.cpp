@@ -13,6 +13,7 @@
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
+#include <pos/sale/GravacaoVenda.h>
 
 #include <QDir>
 
@@ -75,19 +76,85 @@ bool aPrazo(const XmlNfe& doc)
     return doc.Xml_natOp.contains(QLatin1String("PRAZO"), Qt::CaseInsensitive);
 }
 
+// A number of the file (empty: 0); a text that is none stops the import.
+int inteiroDoArquivo(const QString& texto)
+{
+    if (texto.trimmed().isEmpty()) return 0;
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok) throw vk::db::DbError(QStringLiteral("Valor inválido no arquivo XML: ") + texto);
+    return n;
+}
+
+vk::Decimal valorDoArquivo(const QString& texto)
+{
+    if (texto.trimmed().isEmpty()) return vk::Decimal();
+    const auto v = vk::Decimal::fromString(texto.trimmed());
+    if (!v) throw vk::db::DbError(QStringLiteral("Valor inválido no arquivo XML: ") + texto);
+    return *v;
+}
+
+// An NFC-e of the file as the sale the store writes: every value of the file is read here.
+// Its number and series (the desk) and its date; paid at once or on credit as its nature says;
+// header and items only, at the file's prices and totals.
+vk::frente::VendaFechada cupomDoArquivo(const XmlNfe& doc, int cliente, const QList<int>& produtos, int vendedor)
+{
+    vk::frente::VendaFechada v;
+    v.ImportadaXml = true;
+    v.chkPermiteDigCupom = QStringLiteral("1");
+    v.NumeroNfce = inteiroDoArquivo(doc.Xml_nNF);
+    v.SerieNfce = inteiroDoArquivo(doc.Xml_serie);
+    v.NumeroCupom = QString::number(v.NumeroNfce);
+    v.CaixaImpressora = QString::number(v.SerieNfce);
+    v.DataDigitada = QDate::fromString(doc.Xml_dEmi, QStringLiteral("dd/MM/yyyy"));
+    v.Hora = QStringLiteral("01:01:01");
+    v.TipoDocumento = QStringLiteral("NFC-E");
+    v.TotalFechamento = valorDoArquivo(doc.Xml_vProd);
+    v.ValorAPagar = v.ValorPago1 = valorDoArquivo(doc.Xml_vNF);
+    v.Forma = aPrazo(doc) ? QStringLiteral("Venda a Prazo") : QStringLiteral("Dinheiro");
+    v.CodCliente = cliente;
+    v.NomeCliente = doc.dest.xNome;
+    v.EnderecoCliente = doc.dest.xLgr;
+    v.CidadeCliente = doc.dest.xMun;
+    v.CpfCliente = doc.dest.CNPJ;
+    v.CodVendedor = vendedor;
+    v.NomeVendedor = QStringLiteral("Caixa");
+    int n = 0;
+    for (const XmlNfeItem& it : doc.tblItens) {
+        vk::frente::ItemVendido i;
+        i.Nro_Item = n + 1;
+        i.cod_mer = produtos.value(n);
+        i.Ato_c = i.e_servic = QStringLiteral("F");
+        i.qtd_ven = valorDoArquivo(it.qtd_pro);
+        i.vlr_uni = valorDoArquivo(it.vlr_uni_pro);
+        i.sub_tot = valorDoArquivo(it.sub_tot_pro);
+        i.aliquota = QStringLiteral("00");
+        i.cfop_vda = it.cfop_item;
+        i.cst_PC = inteiroDoArquivo(it.tipo_cofins);
+        i.cst_icms = it.st_pro;
+        i.aliq_pis = valorDoArquivo(it.pis_ppis);
+        i.aliq_cofins = valorDoArquivo(it.cofins_aliq);
+        i.aliq_icms = valorDoArquivo(it.icm_pro);
+        i.nro_Tab = 1;
+        v.Itens << i;
+        ++n;
+    }
+    return v;
+}
+
 } // namespace
 
 ImportadorXmlVendas::ImportadorXmlVendas()
     : m_aplic(exige(dtmAplicativo, "principal")),
       m_receber(exige(dtmReceber, "do contas a receber")),
-      m_nfe(exige(dtmNFE, "dos documentos fiscais (NF-e)"))
+      m_nfe(exige(dtmNFE, "dos documentos fiscais (NF-e)")),
+      m_funcoes(exige(frmFuncoesAplicativo, "principal"))
 {
     dtmReceber->dtmConectBanco(true);
     dtmNFE->dtmConectBanco(true);
     // The salesperson of every document: the first row of the salespeople.
     const QVariant ven = primeiroValor(m_aplic, QStringLiteral("Select first 1 cod_ven from vendedores"));
     m_vendedor = ven.isNull() ? QStringLiteral("0") : ven.toString();
-    m_empresa = exige(frmFuncoesAplicativo, "principal").Load_Cod_Empresa();
 }
 
 QString ImportadorXmlVendas::cfopPontuado(const QString& cfop)
@@ -329,62 +396,17 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
 void ImportadorXmlVendas::importaCupom(const XmlNfe& doc)
 {
     const int cliente = doc.dest.CNPJ.isEmpty() ? 0 : testaCliente(doc, false);
-    const QString cliTxt = QString::number(cliente);
-    const QString nroCupom = zero(doc.Xml_nNF);
-    const QString nroCx = zero(doc.Xml_serie); // the series is the desk's number
-    const QString data = dataMDA(doc.Xml_dEmi);
-    const QString hora = QStringLiteral("01:01:01");
-    const bool prazo = aPrazo(doc);
-    QStringList p = {QStringLiteral("NRO_CUPOM"), nroCupom,
-                     QStringLiteral("NRO_CX"), nroCx,
-                     QStringLiteral("DATA_CUPOM"), data,
-                     QStringLiteral("HORA"), hora,
-                     QStringLiteral("cod_emp"), m_empresa,
-                     QStringLiteral("COD_CLI"), cliTxt,
-                     QStringLiteral("COD_VEN"), m_vendedor,
-                     QStringLiteral("VLR_PRO"), doc.Xml_vProd,
-                     QStringLiteral("SUB_TOT"), doc.Xml_vNF,
-                     QStringLiteral("VLR_PAG"), doc.Xml_vNF,
-                     QStringLiteral("TIP_VEN"), prazo ? QStringLiteral("P") : QStringLiteral("V"),
-                     QStringLiteral("FORMA_PAG"), prazo ? QStringLiteral("Venda a Prazo") : QStringLiteral("Dinheiro"),
-                     QStringLiteral("NOM_CLI"), doc.dest.xNome.toUpper().left(50),
-                     QStringLiteral("END_CLI"), doc.dest.xLgr.left(50),
-                     QStringLiteral("CPF_CLI"), doc.dest.CNPJ.left(18),
-                     QStringLiteral("OPERADOR"), QStringLiteral("Caixa"),
-                     QStringLiteral("CID_CLI"), doc.dest.xMun.left(30),
-                     QStringLiteral("Modelo_Ecf"), QStringLiteral("NFC-E"),
-                     QStringLiteral("BAIXA_ESTOQUE"), QStringLiteral("T"),
-                     QStringLiteral("Entrega_Pendente"), QStringLiteral("F"),
-                     QStringLiteral("NRO_TAB"), QStringLiteral("1")};
-    for (const char* f : {"VLR_ACR", "VLR_FRETE", "VLR_DES", "VLR_ENTRADA", "VLR_PAG2", "VLR_TRO", "vlr_troco_amigo",
-                          "COD_FORMA", "PED_BON"})
-        p << QLatin1String(f) << QStringLiteral("0");
-    insere(m_aplic, QStringLiteral("Cupom_Fiscal"), p);
-    if (!temDanfe(doc, QStringLiteral("65"))) insereDanfe(doc, false);
-
-    int n = 0;
+    QList<int> produtos;
     for (const XmlNfeItem& it : doc.tblItens) {
         testaProduto(it.cod_bar, it.nom_pro, &it);
-        QStringList i = {QStringLiteral("NRO_CUPOM"), nroCupom, QStringLiteral("NRO_CX"), nroCx,
-                         QStringLiteral("DATA_CUPOM"), data, QStringLiteral("HORA"), hora,
-                         QStringLiteral("NRO_ITEM"), QString::number(++n),
-                         QStringLiteral("ATO_COOP"), QStringLiteral("F"), QStringLiteral("e_servico"), QStringLiteral("F"),
-                         QStringLiteral("COD_MER"), QString::number(CodProdutoArquivo),
-                         QStringLiteral("COD_CLI"), cliTxt, QStringLiteral("COD_VEN"), m_vendedor,
-                         QStringLiteral("VLR_UNI"), zero(it.vlr_uni_pro), QStringLiteral("VLR_UNI_O"), zero(it.vlr_uni_pro),
-                         QStringLiteral("SUB_TOT"), zero(it.sub_tot_pro),
-                         QStringLiteral("QTD_VEN"), zero(it.qtd_pro),
-                         QStringLiteral("ALIQUOTA"), QStringLiteral("00"),
-                         QStringLiteral("cfop_nfce"), it.cfop_item,
-                         QStringLiteral("cst_Pc"), it.tipo_cofins,
-                         QStringLiteral("cst_Icms"), it.st_pro,
-                         QStringLiteral("aliq_Pis"), zero(it.pis_ppis),
-                         QStringLiteral("aliq_cofins"), zero(it.cofins_aliq),
-                         QStringLiteral("aliq_icms"), zero(it.icm_pro),
-                         QStringLiteral("NRO_TAB"), QStringLiteral("1")};
-        for (const char* f : {"VLR_COM", "VLR_CUS", "COD_FORMA", "QTD_PEND"}) i << QLatin1String(f) << QStringLiteral("0");
-        insere(m_aplic, QStringLiteral("ItensCupom"), i);
+        produtos << CodProdutoArquivo;
     }
+    // The coupon and its items go through the counter's one store of a sale, inside the job's
+    // operation: a refusal undoes the whole import.
+    vk::frente::VendaFechada venda = cupomDoArquivo(doc, cliente, produtos, m_vendedor.toInt());
+    const vk::frente::VendaGravada g = vk::frente::GravaVenda(Contexto::doPrograma(), m_funcoes, venda);
+    g.exige();
+    if (!temDanfe(doc, QStringLiteral("65"))) insereDanfe(doc, false);
 }
 
 ImportadorXmlVendas::Efeito ImportadorXmlVendas::importa(const XmlNfe& doc)

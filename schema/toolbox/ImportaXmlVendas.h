@@ -1,7 +1,7 @@
 #pragma once
 // The import of the shop's own sales XML files: an authorised NF-e (model 55) becomes a sales
 // invoice (NOTA_FISCAL, ITENS_NOTA), an authorised NFC-e (model 65) a sale coupon (Cupom_Fiscal,
-// ItensCupom), each with its DanfeNFE state row; customers, natures of operation, products and
+// ItensCupom, stored through the counter's one store of a sale), each with its DanfeNFE state row; customers, natures of operation, products and
 // ICMS profiles they need are created on the way. A second pass removes the coupons of NFC-e
 // files that are not authorised. Also the check list of the files' totals and its sum.
 //
@@ -21,6 +21,7 @@
 
 class QProgressBar;
 class RecordApi;
+class TfrmFuncoesAplicativo;
 
 namespace vk::toolbox {
 
@@ -82,8 +83,8 @@ private:
     RecordApi& m_aplic;
     RecordApi& m_receber;
     RecordApi& m_nfe;
+    TfrmFuncoesAplicativo& m_funcoes;
     QString m_vendedor;
-    QString m_empresa;
     QString m_cnpjConsulta, m_cpfConsulta; // masked documents of the last customer look-up
 };
 

@@ -2,7 +2,7 @@
 // cheques leave in the receivables database (the cheque and its mirror title).
 #include "FrenteFixture.h"
 
-#include <pos/counter/ChequesDocumento.h>
+#include <pos/sale/ChequesDocumento.h>
 #include <pos/counter/frmReceberChequeDig_doCupom.h>
 
 #include <finance/receivables/frmReceberChequeDig_V2.h>

@@ -6,7 +6,7 @@
 
 #include <core/base/frmfuncvkq.h>
 #include <data/Operacao.h>
-#include <pos/counter/GravacaoVenda.h>
+#include <pos/sale/GravacaoVenda.h>
 #include <tests/support/Estacoes.h>
 #include <tests/support/FalhaCommit.h>
 
@@ -150,7 +150,7 @@ TEST_F(GravacaoVendaTest, CouponNumberByModeAndModel)
         v.NumeroNfce = c.nfce;
         v.SerieNfce = c.serie;
         const VendaGravada r = grava(v);
-        ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+        ASSERT_TRUE(r) << r.motivo().toStdString();
         const int esperado = c.nfce ? c.nfce : c.doGerador ? gerador + 1 : handed;
         EXPECT_EQ(r.NumeroCupom, QString::number(esperado));
         EXPECT_EQ(r.NroCaixa, c.nfce ? c.serie : 2);
@@ -168,13 +168,13 @@ TEST_F(GravacaoVendaTest, NoPrinterDateIsTodayAndARepeatedKeyIsRefused)
     v.DataImpressora.clear();
     VendaFechada outra = v;
     const VendaGravada r = grava(v);
-    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    ASSERT_TRUE(r) << r.motivo().toStdString();
     EXPECT_EQ(r.DataVenda, QDate::currentDate());
     EXPECT_EQ(estoque(10), QStringLiteral("98.00"));
 
     const VendaGravada de_novo = grava(outra);
-    EXPECT_FALSE(de_novo.gravada);
-    EXPECT_TRUE(de_novo.erro.contains(QStringLiteral("já está gravado"))) << de_novo.erro.toStdString();
+    EXPECT_FALSE(de_novo);
+    EXPECT_TRUE(de_novo.motivo().contains(QStringLiteral("já está gravado"))) << de_novo.motivo().toStdString();
     EXPECT_EQ(conta(QStringLiteral("CUPOM_FISCAL")), 1);
     EXPECT_EQ(conta(QStringLiteral("ITENSCUPOM")), 2);
     EXPECT_EQ(estoque(10), QStringLiteral("98.00"));
@@ -192,7 +192,7 @@ TEST_F(GravacaoVendaTest, HeaderAndNetPricesOfADiscount)
     v.SegundoCaixa = true;
     v.Obs1 = QStringLiteral("entregar, cedo");
     const VendaGravada r = grava(v);
-    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    ASSERT_TRUE(r) << r.motivo().toStdString();
     EXPECT_TRUE(r.ReceberPendente); // the customer's purchase date
     EXPECT_LINHAS(linhas(QStringLiteral("SELECT NRO_ITEM, COD_MER, VLR_UNI, VLR_UNI_O, SUB_TOT, QTD_VEN, VLR_COM, VLR_CUS, COD_CLI, COD_VEN "
                                     "FROM ITENSCUPOM ORDER BY NRO_ITEM")),
@@ -237,7 +237,7 @@ TEST_F(GravacaoVendaTest, TitlesAndDownPaymentOfACreditSale)
         const int primeira = c.entrada > 0 ? 2 : 1;
         for (int i = 0; i < 3; ++i) v.Parcelas.append({primeira + i, QDate(2024, 6 + i, 10), 30_dec, Decimal()});
         const VendaGravada r = grava(v);
-        ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+        ASSERT_TRUE(r) << r.motivo().toStdString();
         EXPECT_EQ(r.NumeroTitulo, QStringLiteral("123 - 2"));
         EXPECT_EQ(r.ClienteTitulo, 5);
         EXPECT_LINHAS(titulos(), QStringList(c.titulos.begin(), c.titulos.end()));
@@ -287,7 +287,7 @@ TEST_F(GravacaoVendaTest, DeskEntriesOfTwoForms)
             v.NomeCartaoForma = QStringLiteral("REDE");
         }
         const VendaGravada r = grava(v);
-        ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+        ASSERT_TRUE(r) << r.motivo().toStdString();
         EXPECT_LINHAS(entradas(), c.entradas);
         EXPECT_FALSE(r.ReceberPendente); // no customer, credit or cheques: receivables untouched
     }
@@ -309,7 +309,7 @@ TEST_F(GravacaoVendaTest, NoStockMovementAndReprintStoreHeaderAndItemsOnly)
         v.BaixarEstoqueVisivel = !reimpressao;
         v.BaixarEstoque = false;
         const VendaGravada r = grava(v);
-        ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+        ASSERT_TRUE(r) << r.motivo().toStdString();
         EXPECT_FALSE(v.ModoReimpressao);
         EXPECT_EQ(conta(QStringLiteral("ITENSCUPOM")), 2);
         // A reprint joins sales that lowered their stock when stored: it lowers none, even with
@@ -336,7 +336,7 @@ TEST_F(GravacaoVendaTest, SerialNumbersUpdatedAndInserted)
     v.Itens[1].serialnumber = QStringLiteral("X') OR (1=1");
     v.CodCliente = 5;
     const VendaGravada r = grava(v);
-    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    ASSERT_TRUE(r) << r.motivo().toStdString();
     EXPECT_LINHAS(linhas(QStringLiteral("SELECT CONTROL, SERIALNUMBER, COD_MER, ATIVO, PLANO_CEL, NUMERO_CEL, VLR_COM, VLR_VEN, NRO_CUPOM, NRO_CX, "
                                     "NRO_ITEM, COD_CLI, DATA_VENDA FROM SERIALNUMBER ORDER BY CONTROL")),
               (QStringList{QStringLiteral("4|IMEI-1|10|F|IMPORTACAO|5199|8|12.5|123|2|1|5|03/05/2024"),
@@ -368,8 +368,8 @@ TEST_F(GravacaoVendaTest, AFailureUndoesEveryDatabaseAndTheSaleIsStoredAfterward
             if (m.startsWith(QStringLiteral("12 / "))) throw vk::db::DbError(QStringLiteral("falha forçada"));
         };
         const VendaGravada r = grava(v, g);
-        EXPECT_FALSE(r.gravada);
-        EXPECT_TRUE(r.erro.contains(QStringLiteral("falha forçada"))) << r.erro.toStdString();
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(r.motivo().contains(QStringLiteral("falha forçada"))) << r.motivo().toStdString();
         EXPECT_EQ(marcas.first(), QStringLiteral("71 / 123"));
         EXPECT_TRUE(marcas.contains(QStringLiteral("11 / 123")));
         nada();
@@ -379,8 +379,8 @@ TEST_F(GravacaoVendaTest, AFailureUndoesEveryDatabaseAndTheSaleIsStoredAfterward
         vk::test::recusaCommits(*caixaVKQ);
         VendaFechada v = aPrazo(Decimal(), 2);
         const VendaGravada r = grava(v);
-        EXPECT_FALSE(r.gravada);
-        EXPECT_EQ(r.erro, QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente."));
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.motivo(), QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente."));
         nada();
         vk::test::aceitaCommits(*caixaVKQ);
     }
@@ -393,7 +393,7 @@ TEST_F(GravacaoVendaTest, AFailureUndoesEveryDatabaseAndTheSaleIsStoredAfterward
         op.aplicativo(); // the close's own writes go in here
     };
     const VendaGravada r = grava(v, g);
-    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    ASSERT_TRUE(r) << r.motivo().toStdString();
     EXPECT_TRUE(antes);
     EXPECT_EQ(conta(QStringLiteral("CUPOM_FISCAL")), 1);
     EXPECT_EQ(titulos().size(), 2);
@@ -432,13 +432,13 @@ TEST_F(GravacaoVendaTest, CreditPointsAndChequesGoWithTheSale)
     VendaFechada falha = vendaCliente();
     vk::frente::GanchosGravacao g;
     g.antesDoCommit = [](Operacao&, const VendaGravada&) { throw vk::db::DbError(QStringLiteral("pacote travado")); };
-    EXPECT_FALSE(grava(falha, g).gravada);
+    EXPECT_FALSE(grava(falha, g));
     EXPECT_LINHAS(receberDaVenda(), QStringList{QStringLiteral("0|30|0|")});
     EXPECT_EQ(conta(QStringLiteral("CUPOM_FISCAL")), 0);
 
     VendaFechada v = vendaCliente();
     const VendaGravada r = grava(v);
-    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    ASSERT_TRUE(r) << r.motivo().toStdString();
     EXPECT_TRUE(r.ReceberPendente);
     EXPECT_EQ(v.CreditoUsar, 30_dec);
     EXPECT_LINHAS(receberDaVenda(), QStringList{QStringLiteral("1|0|1|03/05/2024")});
@@ -468,7 +468,7 @@ TEST_F(GravacaoVendaTest, LotsAndFlexBalance)
     v.Itens[0].data_fab = QDate(2024, 1, 1);
     v.Itens[0].lotes = QStringLiteral("L1^2024-01-01^2025-01-01^0.5;L2^2024-02-01^2025-02-01^1.5");
     const VendaGravada r = grava(v);
-    ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+    ASSERT_TRUE(r) << r.motivo().toStdString();
     EXPECT_LINHAS(linhas(QStringLiteral("SELECT NRO_LOTE, TIPO_OPE, QTD_LOTE, QTD_DISP, NRO_NOTA, INTEGRADORC, DATA_COMPRA FROM LOTES_COMPRA "
                                         "ORDER BY TIPO_OPE, NRO_LOTE")),
                   (QStringList{QStringLiteral("L1|C|5|4.5|||"), QStringLiteral("L2|C|5|3.5|||"), QStringLiteral("L1|V|0.5||123|2|03/05/2024"),
@@ -516,11 +516,11 @@ TEST_F(GravacaoEstacoes, Trabalhador)
         v.ModeloImpressora = 16;
         v.Itens[0].serialnumber = QStringLiteral("S-%1-%2").arg(estacao).arg(i);
         const VendaGravada r = vk::frente::GravaVenda(contexto(), *funcoes, v);
-        if (digitado && !r.gravada) {
-            EXPECT_TRUE(r.erro.contains(QStringLiteral("já está gravado"))) << r.erro.toStdString();
+        if (digitado && !r) {
+            EXPECT_TRUE(r.motivo().contains(QStringLiteral("já está gravado"))) << r.motivo().toStdString();
             continue;
         }
-        ASSERT_TRUE(r.gravada) << r.erro.toStdString();
+        ASSERT_TRUE(r) << r.motivo().toStdString();
     }
 }
 

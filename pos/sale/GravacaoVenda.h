@@ -4,13 +4,19 @@
 // the receivable titles and the down payment, the desk entries and the cash-book postings, all in
 // one business operation over the main, receivables and cash-book databases.
 //
-// `VendaFechada` is everything storing reads from the counter, in plain values (no widget):
-// the close fills it from the window (`TfrmFrenteBD::montaVendaFechada`), the temporary sale log
-// keeps it as one JSON text (`paraJson`/`deJson`), and the recovery of an interrupted sale stores
-// it again from that text. Field names stay stable: new fields are added, none renamed.
-#include "pos/counter/ChequesDocumento.h"
+// The one writer of a stored sale: the counter's close and its recovery, the reprint of stored
+// sales and the import of the shop's NFC-e files all store through `GravaVenda`, so a coupon and
+// its items are written one way only.
+//
+// `VendaFechada` is everything storing reads, in plain values (no widget): the close fills it
+// from the window (`TfrmFrenteBD::montaVendaFechada`), the reprint from the stored sale it
+// printed again, the import from the file; the temporary sale log keeps it as one JSON text
+// (`paraJson`/`deJson`), and the recovery of an interrupted sale stores it again from that text.
+// Field names stay stable: new fields are added, none renamed.
+#include "pos/sale/ChequesDocumento.h"
 
 #include <data/Contexto.h>
+#include <data/Gravacao.h>
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -138,16 +144,22 @@ struct VendaFechada {
     vk::Decimal CreditoUsar;      // credit the cashier accepted; after storing, the credit consumed
     bool ModoReimpressao = false; // the reprint stores header and items only
     bool TitulosSemBaixa = false; // titles although the stock is not lowered
+    // A sale read from its NFC-e file: header and items only (it was sold elsewhere), every item
+    // of the file kept (also one whose product is not registered), and the texts stored as the
+    // file holds them (no cleaning of quotes and commas).
+    bool ImportadaXml = false;
+    QString Hora;                 // "HH:mm:ss" of the sale; empty: the clock's time when stored
 
     QString paraJson() const;
     // False (and `erro` told) when the text is not a sale written by paraJson.
     static bool deJson(const QString& texto, VendaFechada& venda, QString* erro = nullptr);
 };
 
-// What storing leaves for the close and the after-sale documents.
-struct VendaGravada {
-    bool gravada = false;
-    QString erro;                 // why nothing was stored
+// Storing's answer: stored, or why not (`motivo()`, the text the close shows), and what storing
+// leaves for the close and the after-sale documents.
+struct [[nodiscard]] VendaGravada : vk::Gravacao {
+    bool CupomJaGravado = false;  // refused: the coupon key (number, desk, date) is stored already
+    QString Causa;                // why, without the text around it (the reprint tells it its own way)
     QString NumeroCupom;          // the coupon number stored
     int NroCaixa = 0;             // the desk number stored
     QDate DataVenda;
@@ -173,7 +185,7 @@ struct GanchosGravacao {
 
 // Stores the sale in one operation and commits it. Opened inside an operation of the caller, it is
 // part of it and the caller's commit decides. On any failure nothing of the sale is left in any
-// database and the answer tells why (`gravada` false, `erro`). `venda.CreditoUsar` becomes the
+// database and the answer tells why (`!g`, `g.motivo()`). `venda.CreditoUsar` becomes the
 // credit consumed and `venda.ModoReimpressao` is cleared.
 VendaGravada GravaVenda(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, VendaFechada& venda,
                         const GanchosGravacao& ganchos = {});

@@ -1,6 +1,6 @@
-#include "pos/counter/GravacaoVenda.h"
+#include "pos/sale/GravacaoVenda.h"
 
-#include "pos/counter/ChequesDocumento.h"
+#include "pos/sale/ChequesDocumento.h"
 
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -96,7 +96,7 @@ template <typename V, typename R> void campos(V& v, R& r, VendaFechada*)
     VK_CAMPO(CasasVenda); VK_CAMPO(NomeFormaOutros);
     VK_CAMPO(ValorTitulo); VK_CAMPO(Vezes); VK_CAMPO(Periodo); VK_CAMPO(TaxaJD); VK_CAMPO(PlanoContas);
     VK_CAMPO(ContaDinheiro);
-    VK_CAMPO(CreditoUsar); VK_CAMPO(ModoReimpressao); VK_CAMPO(TitulosSemBaixa);
+    VK_CAMPO(CreditoUsar); VK_CAMPO(ModoReimpressao); VK_CAMPO(TitulosSemBaixa); VK_CAMPO(ImportadaXml); VK_CAMPO(Hora);
 }
 
 #undef VK_CAMPO
@@ -186,6 +186,13 @@ public:
     using vk::db::DbError::DbError;
 };
 
+VendaGravada falha(VendaGravada r, const QString& motivo, const QString& causa)
+{
+    static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(motivo);
+    r.Causa = causa;
+    return r;
+}
+
 void gravaChequesDaVenda(TdtmReceber& receber, const VendaFechada& v, int cupom)
 {
     gravaChequesDoDocumento(receber, v.Cheques, cupom, QStringLiteral("CF"), v.CodCliente, v.CodVendedor, v.NomeCliente);
@@ -203,6 +210,22 @@ public:
     void grava();
 
 private:
+    // Header and items only: a reprint (its sales made the rest when stored) and a sale read
+    // from its file (sold elsewhere).
+    bool soCupomEItens() const { return v.ModoReimpressao || v.ImportadaXml; }
+    // A row of the sale. The counter's texts are cleaned as every row of the main module is; a
+    // file's texts are stored as the file holds them. Empty values keep the column's default.
+    void insere(const QString& tabela, const QStringList& pares)
+    {
+        if (!v.ImportadaXml) {
+            api.INSERTFILE(tabela, pares);
+            return;
+        }
+        QStringList usados;
+        for (qsizetype i = 0; i + 1 < pares.size(); i += 2)
+            if (!pares[i + 1].isEmpty()) usados << pares[i] << pares[i + 1];
+        api.INSERTFILE_LOG(tabela, usados);
+    }
     void marca(const QString& texto)
     {
         if (g.marca) g.marca(texto);
@@ -213,6 +236,11 @@ private:
     void cabecalho();
     void itens();
     void item(const ItemVendido& it, const Decimal& percentual);
+    // The PIS/COFINS situation: the counter keeps its number, a file its two digits ("01").
+    QString cstPc(const ItemVendido& it) const
+    {
+        return v.ImportadaXml ? QString::number(it.cst_PC).rightJustified(2, QLatin1Char('0')) : QString::number(it.cst_PC);
+    }
     void serial(const ItemVendido& it);
     void lotes(const ItemVendido& it);
     void cliente();
@@ -293,11 +321,12 @@ void Gravador::atributos()
         forma1 = v.TipoCartaoForma == QLatin1String("D") ? QStringLiteral("CARTAO DEBITO") : QStringLiteral("CARTAO CREDITO");
     r.TipoVenda = v.Forma.toUpper() == QLatin1String("VENDA A PRAZO") || v.IndiceForma == 5 ? QStringLiteral("P") : QStringLiteral("V");
     if (v.NroPacoteCarregado > 0 && v.OrigemPacote.trimmed().toUpper() == QLatin1String("OS")) r.TipoVenda = QStringLiteral("OS");
-    r.Hora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    r.Hora = v.Hora.isEmpty() ? QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) : v.Hora;
     entrega = v.chkPendente && v.PendenteEntrega ? QStringLiteral("T") : QStringLiteral("F");
     r.BaixaEstoque = !v.BaixarEstoqueVisivel || v.BaixarEstoque;
-    // A receivables charge by card, and a reprint (its sales lowered their stock when stored).
-    if (v.ReceberCartao || v.ModoReimpressao) r.BaixaEstoque = false;
+    // A receivables charge by card, a reprint (its sales lowered their stock when stored) and a
+    // sale read from its file (its stock was not lowered here).
+    if (v.ReceberCartao || soCupomEItens()) r.BaixaEstoque = false;
     empresa = funcoes.Load_Cod_Empresa();
 }
 
@@ -318,7 +347,7 @@ void Gravador::cabecalho()
 {
     QString endereco = v.EnderecoCliente.toUpper().left(50);
     if (v.SegundoCaixa) endereco = endereco.left(49).leftJustified(49, QLatin1Char(' ')) + QLatin1Char('*');
-    api.INSERTFILE(QStringLiteral("Cupom_Fiscal"), {
+    insere(QStringLiteral("Cupom_Fiscal"), {
         QStringLiteral("NRO_CUPOM"), zl(cupom),
         QStringLiteral("NRO_CX"), zl(r.NroCaixa),
         QStringLiteral("DATA_CUPOM"), mda(r.DataVenda),
@@ -371,7 +400,8 @@ void Gravador::itens()
     }
     marca(QStringLiteral("8 / ") + n);
     for (const ItemVendido& it : v.Itens) {
-        if (it.cod_mer <= 0 || !(it.vlr_uni > 0) || !(it.qtd_ven > 0) || !(it.sub_tot > 0)) continue;
+        // The counter's list may hold a row not filled in; a file's items are all stored.
+        if (!v.ImportadaXml && (it.cod_mer <= 0 || !(it.vlr_uni > 0) || !(it.qtd_ven > 0) || !(it.sub_tot > 0))) continue;
         item(it, percentual);
     }
 }
@@ -390,7 +420,7 @@ void Gravador::item(const ItemVendido& it, const Decimal& percentual)
     // the secondary stocks only; without the stock lowered and without a fiscal printer, nothing.
     marca(QStringLiteral("8.2..") + QString::number(it.cod_mer));
     const bool os = r.TipoVenda == QLatin1String("OS");
-    if (!v.ModoReimpressao && (os || r.BaixaEstoque || v.EmiteFiscal)) {
+    if (!soCupomEItens() && (os || r.BaixaEstoque || v.EmiteFiscal)) {
         MovimentoItem m;
         m.produto = it.cod_mer;
         m.documento = cupom;
@@ -418,7 +448,7 @@ void Gravador::item(const ItemVendido& it, const Decimal& percentual)
     totalComissao += funcoes.Calcular_valor_da_comissao(v.CodVendedor, it.cod_mer, subtotal);
     marca(QStringLiteral("8.3"));
 
-    api.INSERTFILE(QStringLiteral("ItensCupom"), {
+    insere(QStringLiteral("ItensCupom"), {
         QStringLiteral("NRO_CUPOM"), zl(cupom),
         QStringLiteral("NRO_CX"), zl(r.NroCaixa),
         QStringLiteral("NRO_ITEM"), zl(it.Nro_Item),
@@ -441,7 +471,7 @@ void Gravador::item(const ItemVendido& it, const Decimal& percentual)
         QStringLiteral("Id_GRADE"), zl(it.id_Grade),
         QStringLiteral("COMPL_ADC"), QString(it.serialnumber).replace(QLatin1Char(','), QLatin1Char('.')).left(50),
         QStringLiteral("cfop_nfce"), it.cfop_vda.left(5),
-        QStringLiteral("cst_Pc"), QString::number(it.cst_PC),
+        QStringLiteral("cst_Pc"), cstPc(it),
         QStringLiteral("cst_Icms"), it.cst_icms.left(5),
         QStringLiteral("aliq_Pis"), dec(it.aliq_pis),
         QStringLiteral("aliq_cofins"), dec(it.aliq_cofins),
@@ -453,7 +483,7 @@ void Gravador::item(const ItemVendido& it, const Decimal& percentual)
     });
     marca(QStringLiteral("8.4"));
 
-    if (!it.serialnumber.trimmed().isEmpty() && !v.ModoReimpressao) {
+    if (!it.serialnumber.trimmed().isEmpty() && !soCupomEItens()) {
         serial(it);
         if (v.chkLoteCompra) lotes(it);
     }
@@ -586,7 +616,7 @@ void Gravador::cheques()
 
 void Gravador::receber()
 {
-    if (r.TipoVenda != QLatin1String("P") || v.ModoReimpressao || !(r.BaixaEstoque || v.TitulosSemBaixa)) return;
+    if (r.TipoVenda != QLatin1String("P") || soCupomEItens() || !(r.BaixaEstoque || v.TitulosSemBaixa)) return;
     const QString titulo = n + QStringLiteral(" - ") + QString::number(r.NroCaixa);
     r.NumeroTitulo = titulo;
     r.ClienteTitulo = v.CodCliente;
@@ -654,7 +684,7 @@ bool Gravador::historicoDaForma(const QString& f, const QString& formaTexto, con
 
 void Gravador::caixa()
 {
-    if (!r.BaixaEstoque || v.ModoReimpressao) return;
+    if (!r.BaixaEstoque || soCupomEItens()) return;
     caixaFeito = true;
     const QString f1 = forma1.toUpper(), f2 = v.Forma2.toUpper();
     if (v.chkSegunda_forma_pag && v.ValorPago2 > 0) {
@@ -750,8 +780,9 @@ void Gravador::grava()
     atributos();
     marca(QStringLiteral("72") + n);
     // A reprint joins sales stored before: their credits, points, flex balance, cheques,
-    // titles and desk entries were made then, so only the coupon and its items are stored.
-    const bool reimpressao = v.ModoReimpressao;
+    // titles and desk entries were made then, so only the coupon and its items are stored; a
+    // sale read from its file made none of them here.
+    const bool reimpressao = soCupomEItens();
     if (reimpressao) v.CreditoUsar = Decimal();
     else creditoDoCliente();
     cabecalho();
@@ -785,22 +816,16 @@ VendaGravada GravaVenda(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ven
         Gravador(op, funcoes, venda, ganchos, r).grava();
         if (ganchos.antesDoCommit) ganchos.antesDoCommit(op, r);
         if (ganchos.marca) ganchos.marca(QStringLiteral("15 / ") + r.NumeroCupom);
-        if (!op.commit()) {
-            r.erro = op.erro();
-            return r;
-        }
+        if (!op.commit()) return falha(r, op.erro(), op.erro());
     } catch (const VendaJaGravada& e) {
-        r.erro = e.message();
-        return r;
+        r.CupomJaGravado = true;
+        return falha(r, e.message(), e.message());
     } catch (const vk::db::DbError& e) {
-        r.erro = QStringLiteral("A venda não foi gravada: ") + e.message();
-        return r;
+        return falha(r, QStringLiteral("A venda não foi gravada: ") + e.message(), e.message());
     } catch (const std::exception& e) {
-        r.erro = QStringLiteral("A venda não foi gravada: ") + QString::fromUtf8(e.what());
-        return r;
+        return falha(r, QStringLiteral("A venda não foi gravada: ") + QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
     }
     venda.ModoReimpressao = false;
-    r.gravada = true;
     return r;
 }
 
