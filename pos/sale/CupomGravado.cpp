@@ -73,6 +73,7 @@ VendaFechada copiaDoCupom(const QVariantMap& c, const QString& tipoDocumento, in
     v.ValorPago1 = valor(c, "vlr_pag") - v.ValorPago2;
     v.Forma = texto(c, "forma_pag");
     v.Forma2 = texto(c, "forma_pag2");
+    v.TipoVendaDoOriginal = texto(c, "tip_ven");
     v.CodCliente = c.value(QStringLiteral("COD_CLI")).toInt();
     v.CodVendedor = c.value(QStringLiteral("COD_VEN")).toInt();
     v.NomeCliente = texto(c, "nom_cli");

@@ -321,6 +321,7 @@ void Gravador::atributos()
         forma1 = v.TipoCartaoForma == QLatin1String("D") ? QStringLiteral("CARTAO DEBITO") : QStringLiteral("CARTAO CREDITO");
     r.TipoVenda = v.Forma.toUpper() == QLatin1String("VENDA A PRAZO") || v.IndiceForma == 5 ? QStringLiteral("P") : QStringLiteral("V");
     if (v.NroPacoteCarregado > 0 && v.OrigemPacote.trimmed().toUpper() == QLatin1String("OS")) r.TipoVenda = QStringLiteral("OS");
+    if (!v.TipoVendaDoOriginal.isEmpty()) r.TipoVenda = v.TipoVendaDoOriginal;
     r.Hora = v.Hora.isEmpty() ? QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) : v.Hora;
     entrega = v.chkPendente && v.PendenteEntrega ? QStringLiteral("T") : QStringLiteral("F");
     r.BaixaEstoque = !v.BaixarEstoqueVisivel || v.BaixarEstoque;

@@ -143,6 +143,7 @@ struct VendaFechada {
     // ---- storing's own session fields ----
     vk::Decimal CreditoUsar;      // credit the cashier accepted; after storing, the credit consumed
     bool ModoReimpressao = false; // the reprint stores header and items only
+    QString TipoVendaDoOriginal;  // a copy keeps its original's kind ("V", "P", "OS"); empty: from the payment
     bool TitulosSemBaixa = false; // titles although the stock is not lowered
     // A sale read from its NFC-e file: header and items only (it was sold elsewhere), every item
     // of the file kept (also one whose product is not registered), and the texts stored as the
