@@ -13,7 +13,7 @@ TLibDaruma100::TLibDaruma100(TLibFiscal& front)
 
 int TLibDaruma100::InitComm(const QString& porta, const QString& modo)
 {
-    if (modo != QLatin1String("NFCE")) return 0;
+    if (modoDriverDoTexto(modo) != ModoDriver::Nfce) return 0;
     PortaNFCe = porta;
     auto& lib = interfaceEpsonNF();
     if (!lib.carregada()) {
@@ -25,23 +25,23 @@ int TLibDaruma100::InitComm(const QString& porta, const QString& modo)
 
 void TLibDaruma100::EndComm(const QString& modo)
 {
-    if (modo == QLatin1String("NFCE") && interfaceEpsonNF().carregada()) interfaceEpsonNF().FechaPorta();
+    if (modoDriverDoTexto(modo) == ModoDriver::Nfce && interfaceEpsonNF().carregada()) interfaceEpsonNF().FechaPorta();
 }
 
 int TLibDaruma100::ImpressoraEstaAtiva_TEF()
 {
-    if (Produto != QLatin1String("DUAL")) return 0;
-    if (InitComm(PortaNFCe, QStringLiteral("NFCE")) != 1) return 0;
+    if (modoDriverDoTexto(Produto) != ModoDriver::Dual) return 0;
+    if (InitComm(PortaNFCe, textoDoModoDriver(ModoDriver::Nfce)) != 1) return 0;
     const int r = interfaceEpsonNF().Le_Status();
-    EndComm(QStringLiteral("NFCE"));
+    EndComm(textoDoModoDriver(ModoDriver::Nfce));
     return r == 24 ? 1 : 0;
 }
 
 int TLibDaruma100::Fim_de_Papel_TEF()
 {
-    if (Produto != QLatin1String("DUAL")) return 0;
+    if (modoDriverDoTexto(Produto) != ModoDriver::Dual) return 0;
     if (!PortaAberta) {
-        if (InitComm(PortaNFCe, QStringLiteral("NFCE")) != 1) return 0;
+        if (InitComm(PortaNFCe, textoDoModoDriver(ModoDriver::Nfce)) != 1) return 0;
         PortaAberta = true; // stays open for the report that follows
     }
     return interfaceEpsonNF().Le_Status() == 32 ? 1 : 0;
@@ -85,7 +85,7 @@ int TLibDaruma100::ComandoTX(const QString& tipo, const QString& texto, const QS
 int TLibDaruma100::AbreRelatorioGerencial_NFC_e(const QString& porta)
 {
     if (PortaAberta) return 0;
-    if (InitComm(porta.isEmpty() ? PortaNFCe : porta, QStringLiteral("NFCE")) != 1) return 1;
+    if (InitComm(porta.isEmpty() ? PortaNFCe : porta, textoDoModoDriver(ModoDriver::Nfce)) != 1) return 1;
     PortaAberta = true;
     return 0;
 }

@@ -53,7 +53,7 @@ int TLibDaruma121::InitComm(const QString& porta, const QString& modo)
 {
     auto* d = lib();
     if (!d) return 0;
-    if (modo == QLatin1String("NFCE")) {
+    if (modoDriverDoTexto(modo) == ModoDriver::Nfce) {
         d->eDefinirProduto_Daruma("DUAL");
         d->regAlterarValor_Daruma("DUAL\\ControleAutomatico", "1");
         d->regAlterarValor_Daruma("DUAL\\PortaComunicacao", latin(porta).constData());
@@ -64,7 +64,7 @@ int TLibDaruma121::InitComm(const QString& porta, const QString& modo)
     d->regAlterarValor_Daruma("ECF\\ControleAutomatico", "1");
     d->regAlterarValor_Daruma("ECF\\EncontrarECF", "0");
     iRetorno = d->regAlterarValor_Daruma("ECF\\PortaSerial", latin(porta.toUpper()).constData());
-    Produto = QStringLiteral("ECF");
+    Produto = textoDoModoDriver(ModoDriver::Ecf);
     if (d->eBuscarPortaVelocidade_ECF_Daruma() != 1) {
         Daruma_Analisa_Retorno(iRetorno);
         return 0;
@@ -80,8 +80,8 @@ void TLibDaruma121::EndComm(const QString& modo)
 {
     auto& d = darumaFramework();
     if (!d.carregada()) return;
-    if (modo != QLatin1String("NFCE")) d.regAlterarValor_Daruma("START\\Produto", "FS345");
-    if (modo != QLatin1String("START")) d.eFecharSerial_Daruma();
+    if (modoDriverDoTexto(modo) != ModoDriver::Nfce) d.regAlterarValor_Daruma("START\\Produto", "FS345");
+    if (modoDriverDoTexto(modo) != ModoDriver::Start) d.eFecharSerial_Daruma();
 }
 
 void TLibDaruma121::DesativaConfiguracao()
@@ -467,7 +467,7 @@ int TLibDaruma121::ImpressoraEstaAtiva_TEF()
 {
     auto* d = lib();
     if (!d) return 0;
-    const int r = Produto == QLatin1String("ECF") ? d->rVerificarImpressoraLigada_ECF_Daruma()
+    const int r = modoDriverDoTexto(Produto) == ModoDriver::Ecf ? d->rVerificarImpressoraLigada_ECF_Daruma()
                                                   : d->rStatusImpressora_DUAL_DarumaFramework();
     return r == 1 ? 1 : 0;
 }
@@ -476,7 +476,7 @@ int TLibDaruma121::Fim_de_Papel_TEF()
 {
     auto* d = lib();
     if (!d) return 0;
-    if (Produto == QLatin1String("ECF")) {
+    if (modoDriverDoTexto(Produto) == ModoDriver::Ecf) {
         QByteArray b(100, ' ');
         if (d->rStatusImpressoraBinario_ECF_Daruma(b.data()) != 1) return 0;
         const QString s = lido(b);

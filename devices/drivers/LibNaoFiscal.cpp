@@ -172,7 +172,7 @@ void TLibNaoFiscal::gaveta()
         escreve(QByteArray("\x1bp\x00\x19\xfa\r\n", 7));
     } else if (Gaveta == QLatin1String("DIEBOLD")) {
         escreve(QByteArray("\x1b&0\x0c" "0\r\n", 7));
-    } else if (Modelo == 2) {
+    } else if (modeloDoCodigo(Modelo) == ModeloImpressora::TextoPorta) {
         escreve(QByteArray("\x1bv\xf0\r\n\x1bv\x8c\r\n"));
     } else {
         escreve(QByteArray("\x1bp\r\n"));

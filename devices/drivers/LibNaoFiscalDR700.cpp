@@ -248,7 +248,7 @@ int TLibNaoFiscalDR700::RelatorioECF(const QString&, const QString& tipo)
 void TLibNaoFiscalDR700::imprimeNaFolha()
 {
     m_front.PrintMemo_em_Spooler(memoSpooler.join(QStringLiteral("\r\n")));
-    m_front.ModeloCorrente = m_front.Modelo = 19;
+    m_front.ModeloCorrente = m_front.Modelo = codigoDoModelo(ModeloImpressora::NaoFiscal);
     if (!m_front.erroImpressao().isEmpty()) m_falhou = true;
 }
 
@@ -343,7 +343,7 @@ int TLibNaoFiscalDR700::OpenCash()
     m_falhou = false;
     if (ModoSpooler) {
         m_front.PrintMemo_em_Spooler(QStringLiteral("01^... Gaveta ...^+^E\r\n01^...^+^E\r\n01^...^+^E\r\n01^...^+^E"));
-        m_front.ModeloCorrente = 19;
+        m_front.ModeloCorrente = codigoDoModelo(ModeloImpressora::NaoFiscal);
         return m_front.erroImpressao().isEmpty() ? 0 : 1;
     }
     escreve(QByteArray("\x1bv\xf0\r\n\x1bv\x8c\r\n\x1bp\r\n"));

@@ -102,7 +102,7 @@ int modeloMp2032()
 
 int TLibmp40fi300::InitComm(const QString& porta, const QString& modo)
 {
-    if (modo == QLatin1String("NFCE")) {
+    if (modoDriverDoTexto(modo) == ModoDriver::Nfce) {
         PortaNFCe = porta.toUpper();
         if (!PortaAberta) {
             auto* m = mp();
@@ -128,7 +128,7 @@ int TLibmp40fi300::InitComm(const QString& porta, const QString& modo)
 
 void TLibmp40fi300::EndComm(const QString& modo)
 {
-    if (modo == QLatin1String("NFCE")) {
+    if (modoDriverDoTexto(modo) == ModoDriver::Nfce) {
         if (mp2032().carregada()) mp2032().FechaPorta();
         PortaAberta = false;
         return;
@@ -450,7 +450,7 @@ int TLibmp40fi300::SuprimentoCaixa(const QString& valor, const QString& tipo)
 int TLibmp40fi300::ImpressoraEstaAtiva_TEF()
 {
     int r;
-    if (Produto == QLatin1String("DUAL")) {
+    if (modoDriverDoTexto(Produto) == ModoDriver::Dual) {
         auto* m = mp();
         r = m ? m->Le_Status() : 0;
     } else {
@@ -462,7 +462,7 @@ int TLibmp40fi300::ImpressoraEstaAtiva_TEF()
 
 int TLibmp40fi300::Fim_de_Papel_TEF()
 {
-    if (Produto == QLatin1String("DUAL")) {
+    if (modoDriverDoTexto(Produto) == ModoDriver::Dual) {
         auto* m = mp();
         return m && m->Le_Status() == 32 ? 1 : 0;
     }
@@ -609,12 +609,12 @@ int TLibmp40fi300::Reset2500()
 
 void TLibmp40fi300::brnRestClick()
 {
-    if (InitComm(edtporta, QStringLiteral("NFCE")) != 1 || Reset2500() == 0) {
-        EndComm(QStringLiteral("NFCE"));
+    if (InitComm(edtporta, textoDoModoDriver(ModoDriver::Nfce)) != 1 || Reset2500() == 0) {
+        EndComm(textoDoModoDriver(ModoDriver::Nfce));
         m_front.avisa(QStringLiteral("Erro Reset"));
         return;
     }
-    EndComm(QStringLiteral("NFCE"));
+    EndComm(textoDoModoDriver(ModoDriver::Nfce));
     m_front.avisa(QStringLiteral("Ok Reset"));
 }
 

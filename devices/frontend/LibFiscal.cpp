@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 using namespace vk::dispositivos;
+using M = ModeloImpressora;
 
 TLibFiscal* LibFiscal = nullptr;
 std::function<void(const QString&)> mensagemImpressoraHook;
@@ -37,10 +38,12 @@ QString aliquotaMapeada(const QString& a)
     return a;
 }
 
-bool semImpressora(int m)
+bool semImpressora(M m)
 {
     switch (m) {
-    case 1: case 2: case 3: case 4: case 6: case 12: case 15: case 16: case 19: case 21: case 22: case 23:
+    case M::BematechFiscal: case M::TextoPorta: case M::Mp20FiII: case M::DarumaFiscal: case M::Texto:
+    case M::Matricial: case M::Mp2100: case M::MatricialLayout2: case M::NaoFiscal: case M::CupomGrafico:
+    case M::CupomGraficoExpedicao: case M::Nfce:
         return false;
     default:
         return true;
@@ -106,15 +109,15 @@ TLibImpressora* TLibFiscal::cria(FormaDriver forma)
 
 TLibImpressora* TLibFiscal::driverDoModelo() const
 {
-    switch (ModeloCorrente) {
-    case 1: return driver(FormaDriver::Mp40fi300);
-    case 2: case 6: return driver(FormaDriver::NaoFiscal);
-    case 3: return driver(FormaDriver::Mp20Fi212);
-    case 4: return driver(FormaDriver::Daruma121);
-    case 12: return driver(FormaDriver::Matricial);
-    case 15: return driver(FormaDriver::Mp2100);
-    case 16: case 21: case 22: return driver(FormaDriver::MatricialEscala);
-    case 19: return driver(FormaDriver::NaoFiscalDR700);
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: return driver(FormaDriver::Mp40fi300);
+    case M::TextoPorta: case M::Texto: return driver(FormaDriver::NaoFiscal);
+    case M::Mp20FiII: return driver(FormaDriver::Mp20Fi212);
+    case M::DarumaFiscal: return driver(FormaDriver::Daruma121);
+    case M::Matricial: return driver(FormaDriver::Matricial);
+    case M::Mp2100: return driver(FormaDriver::Mp2100);
+    case M::MatricialLayout2: case M::CupomGrafico: case M::CupomGraficoExpedicao: return driver(FormaDriver::MatricialEscala);
+    case M::NaoFiscal: return driver(FormaDriver::NaoFiscalDR700);
     default: return nullptr;
     }
 }
@@ -122,8 +125,8 @@ TLibImpressora* TLibFiscal::driverDoModelo() const
 // The driver form of the NFC-e receipt printer's make (DARUMA, BEMATECH or EPSON).
 FormaDriver TLibFiscal::formaNfce() const
 {
-    if (MarcaNFCe == QLatin1String("BEMATECH")) return FormaDriver::Mp40fi300;
-    if (MarcaNFCe == QLatin1String("EPSON")) return FormaDriver::Daruma100;
+    if (marcaNfce() == MarcaNfce::Bematech) return FormaDriver::Mp40fi300;
+    if (marcaNfce() == MarcaNfce::Epson) return FormaDriver::Daruma100;
     return FormaDriver::Daruma121;
 }
 
@@ -169,77 +172,82 @@ int TLibFiscal::Fiscal_InitComm(const QString& porta, int modelo)
     EmiteFiscal = true;
     GavetaImpNF = configuracao(QStringLiteral("edtGaveta_ImpNF"));
 
-    const int m = ModeloCorrente;
+    const M m = modeloCorrente();
     switch (m) {
-    case 1: cria(FormaDriver::Mp40fi300); break;
-    case 2: case 6:
+    case M::BematechFiscal: cria(FormaDriver::Mp40fi300); break;
+    case M::TextoPorta: case M::Texto:
         if (auto* d = cria(FormaDriver::NaoFiscal)) d->Gaveta = GavetaImpNF;
-        if (m == 2 && porta.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+        if (m == M::TextoPorta && porta.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
             cria(FormaDriver::Mp40fi300);
-            MarcaNFCe = QStringLiteral("BEMATECH");
+            MarcaNFCe = textoDaMarca(MarcaNfce::Bematech);
         }
         EmiteFiscal = false;
         break;
-    case 3: cria(FormaDriver::Mp20Fi212); break;
-    case 4: cria(FormaDriver::Daruma121); break;
-    case 12: case 13: cria(FormaDriver::Matricial); EmiteFiscal = false; break;
-    case 15: cria(FormaDriver::Mp2100); break;
-    case 16: case 21: case 22: cria(FormaDriver::MatricialEscala); EmiteFiscal = false; break;
-    case 19: cria(FormaDriver::NaoFiscalDR700); EmiteFiscal = false; break;
-    case 231: case 232: case 233: case 234: case 235: {
-        static const char* const marcas[] = {"DARUMA", "BEMATECH", "EPSON", "A4", "SPOOLER"};
-        if (m == 231) cria(FormaDriver::Daruma121);
-        if (m == 232) cria(FormaDriver::Mp40fi300);
-        if (m == 233) cria(FormaDriver::Daruma100);
+    case M::Mp20FiII: cria(FormaDriver::Mp20Fi212); break;
+    case M::DarumaFiscal: cria(FormaDriver::Daruma121); break;
+    case M::Matricial: case M::MatricialDuasVias: cria(FormaDriver::Matricial); EmiteFiscal = false; break;
+    case M::Mp2100: cria(FormaDriver::Mp2100); break;
+    case M::MatricialLayout2: case M::CupomGrafico: case M::CupomGraficoExpedicao:
+        cria(FormaDriver::MatricialEscala);
+        EmiteFiscal = false;
+        break;
+    case M::NaoFiscal: cria(FormaDriver::NaoFiscalDR700); EmiteFiscal = false; break;
+    case M::NfceDaruma: case M::NfceBematech: case M::NfceEpson: case M::NfceA4: case M::NfceSpooler: {
+        static const MarcaNfce marcas[] = {MarcaNfce::Daruma, MarcaNfce::Bematech, MarcaNfce::Epson, MarcaNfce::A4,
+                                           MarcaNfce::Spooler};
+        if (m == M::NfceDaruma) cria(FormaDriver::Daruma121);
+        if (m == M::NfceBematech) cria(FormaDriver::Mp40fi300);
+        if (m == M::NfceEpson) cria(FormaDriver::Daruma100);
         cria(FormaDriver::NaoFiscalDR700);
         if (auto* d = cria(FormaDriver::NaoFiscal)) {
             d->Gaveta = GavetaImpNF;
             d->Porta = porta;
         }
-        MarcaNFCe = QString::fromLatin1(marcas[m - 231]);
-        ModeloCorrente = 23;
+        MarcaNFCe = textoDaMarca(marcas[codigoDoModelo(m) - codigoDoModelo(M::NfceDaruma)]);
+        ModeloCorrente = codigoDoModelo(M::Nfce);
         break;
     }
     default: break;
     }
-    if (m == 4) {
+    if (m == M::DarumaFiscal) {
         if (auto* d = driver(FormaDriver::Daruma121)) {
             d->MensagemCupom1 = colunaDaEstacao(m_ctx, QStringLiteral("MENS_CUPOM1"));
             d->MensagemCupom2 = colunaDaEstacao(m_ctx, QStringLiteral("MENS_CUPOM2"));
         }
     }
     Modelo = ModeloCorrente;
-    if (ModeloCorrente == 13) {
-        ModeloCorrente = 12;
+    if (modeloCorrente() == M::MatricialDuasVias) {
+        ModeloCorrente = codigoDoModelo(M::Matricial);
         Variante13 = true;
     }
-    if (ModeloCorrente == 2 || ModeloCorrente == 6 || ModeloCorrente == 23)
+    if (modeloCorrente() == M::TextoPorta || modeloCorrente() == M::Texto || modeloCorrente() == M::Nfce)
         if (auto* d = naoFiscal()) d->Modelo = ModeloCorrente;
 
-    switch (ModeloCorrente) {
-    case 1: {
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: {
         auto* d = driver(FormaDriver::Mp40fi300);
-        return d ? d->InitComm(QStringLiteral("Porta"), QStringLiteral("ECF")) : 0;
+        return d ? d->InitComm(QStringLiteral("Porta"), textoDoModoDriver(ModoDriver::Ecf)) : 0;
     }
-    case 2: case 6: {
-        if (ModeloCorrente == 2 && porta.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+    case M::TextoPorta: case M::Texto: {
+        if (modeloCorrente() == M::TextoPorta && porta.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
             if (auto* b = driver(FormaDriver::Mp40fi300)) {
-                b->InitComm(porta, QStringLiteral("NFCE"));
-                b->EndComm(QStringLiteral("NFCE"));
+                b->InitComm(porta, textoDoModoDriver(ModoDriver::Nfce));
+                b->EndComm(textoDoModoDriver(ModoDriver::Nfce));
             }
         auto* d = naoFiscal();
         return d ? d->InitComm(porta) : 0;
     }
-    case 23:
+    case M::Nfce:
         PortaNFCe = porta;
         return abreNfce(porta);
-    case 12: {
+    case M::Matricial: {
         auto* d = driver(FormaDriver::Matricial);
         if (!d) return 0;
         d->Variante13 = Variante13;
         return d->InitComm(porta);
     }
-    case 3: case 4: case 15: case 16: case 21: case 22: case 19: {
+    case M::Mp20FiII: case M::DarumaFiscal: case M::Mp2100: case M::MatricialLayout2: case M::CupomGrafico:
+    case M::CupomGraficoExpedicao: case M::NaoFiscal: {
         auto* d = driverDoModelo();
         return d ? d->InitComm(porta) : 0;
     }
@@ -252,27 +260,27 @@ int TLibFiscal::Fiscal_InitComm(const QString& porta, int modelo)
 // drivers' NFC-e mode.
 int TLibFiscal::abreNfce(const QString& porta)
 {
-    if (MarcaNFCe == QLatin1String("A4") || MarcaNFCe == QLatin1String("SPOOLER")) return 1;
+    if (marcaNfce() == MarcaNfce::A4 || marcaNfce() == MarcaNfce::Spooler) return 1;
     auto* d = driver(formaNfce());
     if (!d) return 0;
-    const int r = d->InitComm(porta, QStringLiteral("NFCE"));
-    if (MarcaNFCe != QLatin1String("BEMATECH")) d->EndComm(QStringLiteral("NFCE")); // Bematech keeps its port
+    const int r = d->InitComm(porta, textoDoModoDriver(ModoDriver::Nfce));
+    if (marcaNfce() != MarcaNfce::Bematech) d->EndComm(textoDoModoDriver(ModoDriver::Nfce)); // Bematech keeps its port
     return r;
 }
 
 void TLibFiscal::Fiscal_EndComm()
 {
-    if (ModeloCorrente == 23) {
-        if (MarcaNFCe == QLatin1String("DARUMA")) {
-            if (auto* d = driver(FormaDriver::Daruma121)) d->EndComm(QStringLiteral("START"));
-        } else if (MarcaNFCe == QLatin1String("EPSON")) {
-            if (auto* d = driver(FormaDriver::Daruma100)) d->EndComm(QStringLiteral("NFCE"));
-        } else if (MarcaNFCe == QLatin1String("BEMATECH")) {
-            if (auto* d = driver(FormaDriver::Mp40fi300)) d->EndComm(QStringLiteral("NFCE"));
+    if (modeloCorrente() == M::Nfce) {
+        if (marcaNfce() == MarcaNfce::Daruma) {
+            if (auto* d = driver(FormaDriver::Daruma121)) d->EndComm(textoDoModoDriver(ModoDriver::Start));
+        } else if (marcaNfce() == MarcaNfce::Epson) {
+            if (auto* d = driver(FormaDriver::Daruma100)) d->EndComm(textoDoModoDriver(ModoDriver::Nfce));
+        } else if (marcaNfce() == MarcaNfce::Bematech) {
+            if (auto* d = driver(FormaDriver::Mp40fi300)) d->EndComm(textoDoModoDriver(ModoDriver::Nfce));
         }
         return;
     }
-    if (auto* d = driverDoModelo()) d->EndComm(ModeloCorrente == 1 ? QStringLiteral("ECF") : QString());
+    if (auto* d = driverDoModelo()) d->EndComm(modeloCorrente() == M::BematechFiscal ? textoDoModoDriver(ModoDriver::Ecf) : QString());
 }
 
 int TLibFiscal::Fiscal_SelecionaImpressora(const QString& nome)
@@ -291,13 +299,13 @@ int TLibFiscal::Fiscal_SayCabecalho(int numero, int comanda, const QString& data
 {
     const QString logo = configuracao(QStringLiteral("edtLogoNfce"));
     const bool adicional = marcado(QStringLiteral("chkLogoAdiocional"));
-    if (ModeloCorrente == 23) return 1;
+    if (modeloCorrente() == M::Nfce) return 1;
     auto* d = driverDoModelo();
     if (!d) return 0;
     CabecalhoCupom c;
-    switch (ModeloCorrente) {
-    case 2: case 6: case 12: c.numero = numero; break;
-    case 19:
+    switch (modeloCorrente()) {
+    case M::TextoPorta: case M::Texto: case M::Matricial: c.numero = numero; break;
+    case M::NaoFiscal:
         c.numero = numero;
         c.logo = adicional ? QString() : logo;
         c.logoAdicional = adicional ? logo : QString();
@@ -316,8 +324,8 @@ int TLibFiscal::Fiscal_SaleItem(const QString& codigo, const QString& descricao,
                                 const QString& inteiro, const QString& decimais, const QString& preco,
                                 const QString& aliquota, const QString& unidade, int tresDecimais, int numeroItem)
 {
-    const int m = ModeloCorrente;
-    if (m == 23) return 0;
+    const M m = modeloCorrente();
+    if (m == M::Nfce) return 0;
     auto* d = driverDoModelo();
     if (!d) return 1;
     const bool temDecimais = decimais.trimmed().toInt() > 0;
@@ -326,33 +334,33 @@ int TLibFiscal::Fiscal_SaleItem(const QString& codigo, const QString& descricao,
     i.tresDecimais = tresDecimais != 0;
     i.aliquota = aliquota;
     switch (m) {
-    case 1: case 15:
+    case M::BematechFiscal: case M::Mp2100:
         i.codigo = primeiros(codigo, 13);
         i.descricao = primeiros(descricao, 29);
         i.quantidade = temDecimais ? inteiro + QLatin1Char(',') + decimais : inteiro;
         i.preco = direita(preco, 8);
         i.aliquota = aliquotaMapeada(aliquota);
-        if (m == 1) {
+        if (m == M::BematechFiscal) {
             i.complemento = complemento;
             i.desconto = QStringLiteral("0");
         }
         break;
-    case 2: case 6:
+    case M::TextoPorta: case M::Texto:
         i.codigo = primeiros(codigo, 13);
         i.descricao = primeiros(descricao, 29);
         i.complemento = complemento;
         i.quantidade = temDecimais ? inteiro + QLatin1Char('.') + decimais : QLatin1Char('0') + inteiro;
         i.preco = direita(preco, 8);
         break;
-    case 3: case 4:
+    case M::Mp20FiII: case M::DarumaFiscal:
         i.codigo = esquerda(codigo, 13);
-        i.descricao = esquerda(descricao, m == 3 ? 29 : 27);
-        if (m == 4) i.complemento = complemento;
+        i.descricao = esquerda(descricao, m == M::Mp20FiII ? 29 : 27);
+        if (m == M::DarumaFiscal) i.complemento = complemento;
         i.quantidade = QLatin1Char('0') + inteiro + decimais;
         i.preco = zeros(preco, 8);
         i.aliquota = aliquotaMapeada(aliquota);
         break;
-    case 12:
+    case M::Matricial:
         i.codigo = esquerda(codigo, 13);
         i.descricao = esquerda(descricao, 38);
         i.complemento = complemento;
@@ -361,14 +369,14 @@ int TLibFiscal::Fiscal_SaleItem(const QString& codigo, const QString& descricao,
         i.unidade = esquerda(unidade, 2);
         i.numeroItem = numeroItem;
         break;
-    case 16: case 21: case 22:
+    case M::MatricialLayout2: case M::CupomGrafico: case M::CupomGraficoExpedicao:
         i.codigo = esquerda(codigo, 13);
         i.descricao = esquerda(descricao, 38);
         i.quantidade = QLatin1Char('0') + inteiro + decimais;
         i.preco = zeros(preco, 11);
         i.unidade = esquerda(unidade, 2);
         break;
-    case 19:
+    case M::NaoFiscal:
         i.codigo = esquerda(codigo, 13);
         i.descricao = esquerda(descricao, 38);
         i.complemento = complemento;
@@ -379,14 +387,20 @@ int TLibFiscal::Fiscal_SaleItem(const QString& codigo, const QString& descricao,
     default: return 1;
     }
     const int r = d->SaleItem(i);
-    if (m != 2 && m != 6) EsperaImpressora(250);
+    if (m != M::TextoPorta && m != M::Texto) EsperaImpressora(250);
     return r;
+}
+
+// The fiscal printers with linked receipts and management reports (Bematech and Daruma).
+bool TLibFiscal::fiscalComVinculado() const
+{
+    return modeloCorrente() == M::BematechFiscal || modeloCorrente() == M::DarumaFiscal;
 }
 
 // A model with a printer whose driver is missing answers failure, never a print that did not happen.
 int TLibFiscal::semDriver() const
 {
-    return ModeloCorrente == 23 || semImpressora(ModeloCorrente) ? 0 : 1;
+    return modeloCorrente() == M::Nfce || semImpressora(modeloCorrente()) ? 0 : 1;
 }
 
 int TLibFiscal::Fiscal_CancelaItem(const QString& item, const QString& descricao)
@@ -411,8 +425,8 @@ int TLibFiscal::Fiscal_FechaDireto(const QString& pago, const QString& total, co
                                    const QString& desconto, const QString&, const QString&, bool indicador,
                                    const QString& segundaForma, double segundoValor, double credito)
 {
-    const int m = ModeloCorrente;
-    if (m == 23) return 0;
+    const M m = modeloCorrente();
+    if (m == M::Nfce) return 0;
     auto* d = driverDoModelo();
     if (!d) return 1;
     FechamentoCupom f;
@@ -423,20 +437,20 @@ int TLibFiscal::Fiscal_FechaDireto(const QString& pago, const QString& total, co
     f.acrescimo = acrescimo;
     f.desconto = desconto;
     switch (m) {
-    case 1: case 4:
+    case M::BematechFiscal: case M::DarumaFiscal:
         Fiscal_DadosCliente(mensagem);
         f.clienteNome = ClienteNome;
         f.clienteDocumento = ClienteDocumento;
         f.clienteEndereco = ClienteEndereco;
         f.indicador = indicador;
         break;
-    case 3: case 15: break;
-    case 16: case 21: case 22: f.total = total; break;
-    case 2: case 6: case 12: case 19:
+    case M::Mp20FiII: case M::Mp2100: break;
+    case M::MatricialLayout2: case M::CupomGrafico: case M::CupomGraficoExpedicao: f.total = total; break;
+    case M::TextoPorta: case M::Texto: case M::Matricial: case M::NaoFiscal:
         f.total = total;
         f.segundaForma = segundaForma;
         f.segundoValor = segundoValor;
-        if (m != 12) f.credito = credito;
+        if (m != M::Matricial) f.credito = credito;
         break;
     default: return 1;
     }
@@ -447,7 +461,7 @@ int TLibFiscal::Fiscal_FechaDireto_TEF(const QString& pago, const QString&, cons
                                        const QString& operador, const QString& forma, const QString& acrescimo,
                                        const QString& desconto)
 {
-    if (ModeloCorrente != 1 && ModeloCorrente != 4) return 0;
+    if (!fiscalComVinculado()) return 0;
     auto* d = driverDoModelo();
     if (!d) return 1;
     Fiscal_DadosCliente(mensagem);
@@ -466,8 +480,8 @@ int TLibFiscal::Fiscal_FechaDireto_TEF(const QString& pago, const QString&, cons
 
 void TLibFiscal::Fiscal_AvancaLinha(int linhas)
 {
-    switch (ModeloCorrente) {
-    case 1: case 2: case 6: case 4: case 15:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::TextoPorta: case M::Texto: case M::DarumaFiscal: case M::Mp2100:
         if (auto* d = driverDoModelo()) d->AvancaLinha(linhas);
         break;
     default: break;
@@ -476,42 +490,43 @@ void TLibFiscal::Fiscal_AvancaLinha(int linhas)
 
 void TLibFiscal::Fiscal_GavetaGuilhotina()
 {
-    if (ModeloCorrente == 19)
+    if (modeloCorrente() == M::NaoFiscal)
         if (auto* d = driverDoModelo()) d->Gav_Guilhotina();
 }
 
 void TLibFiscal::Fiscal_OpenCash()
 {
-    switch (ModeloCorrente) {
-    case 1: case 2: case 6: case 3: case 4: case 15: case 19:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::TextoPorta: case M::Texto: case M::Mp20FiII: case M::DarumaFiscal: case M::Mp2100:
+    case M::NaoFiscal:
         if (auto* d = driverDoModelo()) d->OpenCash();
         break;
-    case 23: Fiscal_AbreGavetaNFCe(); break;
+    case M::Nfce: Fiscal_AbreGavetaNFCe(); break;
     default: break;
     }
 }
 
 void TLibFiscal::Fiscal_OpenCash2()
 {
-    switch (ModeloCorrente) {
-    case 2: case 6: case 19:
+    switch (modeloCorrente()) {
+    case M::TextoPorta: case M::Texto: case M::NaoFiscal:
         if (auto* d = driverDoModelo()) d->OpenCash2();
         break;
-    case 1: case 3: case 4: case 15:
+    case M::BematechFiscal: case M::Mp20FiII: case M::DarumaFiscal: case M::Mp2100:
         if (auto* d = driverDoModelo()) d->OpenCash();
         break;
-    case 23: Fiscal_AbreGavetaNFCe(); break;
+    case M::Nfce: Fiscal_AbreGavetaNFCe(); break;
     default: break;
     }
 }
 
 void TLibFiscal::Fiscal_StatusECF(int tipo, QString& saida)
 {
-    if (ModeloCorrente == 23 || ModeloCorrente == 2 || ModeloCorrente == 6) {
+    if (modeloCorrente() == M::Nfce || modeloCorrente() == M::TextoPorta || modeloCorrente() == M::Texto) {
         if (auto* d = naoFiscal()) d->StatusECF(tipo, saida);
         return;
     }
-    if (semImpressora(ModeloCorrente)) {
+    if (semImpressora(modeloCorrente())) {
         saida = QStringLiteral("0");
         return;
     }
@@ -520,11 +535,11 @@ void TLibFiscal::Fiscal_StatusECF(int tipo, QString& saida)
 
 void TLibFiscal::Fiscal_StatusImpressora(QString& saida)
 {
-    switch (ModeloCorrente) {
-    case 1: case 3: case 15:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::Mp20FiII: case M::Mp2100:
         if (auto* d = driverDoModelo()) d->StatusImpressora(saida);
         break;
-    case 7: case 9: case 11: case 14: saida.clear(); break;
+    case M::SemDriver7: case M::SemDriver9: case M::SemDriver11: case M::SemDriver14: saida.clear(); break;
     default: break;
     }
     avisa(saida);
@@ -532,8 +547,8 @@ void TLibFiscal::Fiscal_StatusImpressora(QString& saida)
 
 int TLibFiscal::Fiscal_HorarioVerao(bool liga)
 {
-    switch (ModeloCorrente) {
-    case 1: case 3: case 15:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::Mp20FiII: case M::Mp2100:
         if (auto* d = driverDoModelo()) return d->HorarioVerao(liga);
         return 1;
     default: return 0;
@@ -543,9 +558,9 @@ int TLibFiscal::Fiscal_HorarioVerao(bool liga)
 int TLibFiscal::Fiscal_SuprimentoCaixa(const QString& valor, const QString& tipo)
 {
     auto* d = driverDoModelo();
-    switch (ModeloCorrente) {
-    case 1: case 15: return d ? d->SuprimentoCaixa(valor, tipo) : 1;
-    case 4:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::Mp2100: return d ? d->SuprimentoCaixa(valor, tipo) : 1;
+    case M::DarumaFiscal:
         if (d) d->SuprimentoCaixa(valor, tipo);
         return 0;
     default: return 0;
@@ -554,12 +569,12 @@ int TLibFiscal::Fiscal_SuprimentoCaixa(const QString& valor, const QString& tipo
 
 int TLibFiscal::Fiscal_CupomVinculado(const QString& forma, const QString& valor, const QString& numero, const QString& texto)
 {
-    switch (ModeloCorrente) {
-    case 2: case 6: case 23: {
+    switch (modeloCorrente()) {
+    case M::TextoPorta: case M::Texto: case M::Nfce: {
         auto* d = naoFiscal();
         return d ? d->CupomVinculado(forma, valor, numero, texto) : 1;
     }
-    case 1: case 4: case 15: case 19: {
+    case M::BematechFiscal: case M::DarumaFiscal: case M::Mp2100: case M::NaoFiscal: {
         auto* d = driverDoModelo();
         return d ? d->CupomVinculado(forma, valor, numero, texto) : 1;
     }
@@ -569,24 +584,24 @@ int TLibFiscal::Fiscal_CupomVinculado(const QString& forma, const QString& valor
 
 int TLibFiscal::Fiscal_AbreCupomVinculado(const QString& forma, const QString& valor, const QString& numero)
 {
-    if (ModeloCorrente == 23) return Fiscal_AbreRelatorioGerencial();
-    if (ModeloCorrente != 1 && ModeloCorrente != 4) return 0;
+    if (modeloCorrente() == M::Nfce) return Fiscal_AbreRelatorioGerencial();
+    if (!fiscalComVinculado()) return 0;
     auto* d = driverDoModelo();
     return d ? d->AbreCupomVinculado(forma, valor, numero) : 1;
 }
 
 int TLibFiscal::Fiscal_UsaCupomVinculado(const QString& texto)
 {
-    if (ModeloCorrente == 23) return Fiscal_RelatorioGerencial(texto, 7);
-    if (ModeloCorrente != 1 && ModeloCorrente != 4) return 0;
+    if (modeloCorrente() == M::Nfce) return Fiscal_RelatorioGerencial(texto, 7);
+    if (!fiscalComVinculado()) return 0;
     auto* d = driverDoModelo();
     return d ? d->UsaCupomVinculado(texto) : 1;
 }
 
 int TLibFiscal::Fiscal_FechaCupomVinculado()
 {
-    if (ModeloCorrente == 23) return Fiscal_FechaRelatorioGerencial();
-    if (ModeloCorrente != 1 && ModeloCorrente != 4) return 0;
+    if (modeloCorrente() == M::Nfce) return Fiscal_FechaRelatorioGerencial();
+    if (!fiscalComVinculado()) return 0;
     auto* d = driverDoModelo();
     return d ? d->FechaCupomVinculado() : 1;
 }
@@ -618,9 +633,9 @@ void TLibFiscal::terminaPagina()
 
 int TLibFiscal::Fiscal_AbreRelatorioGerencial()
 {
-    if (ModeloCorrente == 23) {
-        if (MarcaNFCe == QLatin1String("A4")) return 0;
-        if (MarcaNFCe == QLatin1String("SPOOLER")) {
+    if (modeloCorrente() == M::Nfce) {
+        if (marcaNfce() == MarcaNfce::A4) return 0;
+        if (marcaNfce() == MarcaNfce::Spooler) {
             if (!Fiscal_SelecionaImpressora(PortaNFCe)) return 1;
             comecaPagina();
             return 0;
@@ -628,8 +643,8 @@ int TLibFiscal::Fiscal_AbreRelatorioGerencial()
         auto* d = driver(formaNfce());
         return d ? d->AbreRelatorioGerencial_NFC_e(PortaNFCe) : 1;
     }
-    switch (ModeloCorrente) {
-    case 1: case 4: case 19:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::DarumaFiscal: case M::NaoFiscal:
         if (auto* d = driverDoModelo()) return d->AbreRelatorioGerencial();
         return 1;
     default: return 0;
@@ -638,9 +653,9 @@ int TLibFiscal::Fiscal_AbreRelatorioGerencial()
 
 int TLibFiscal::Fiscal_RelatorioGerencial(const QString& texto, int tamanhoFonte)
 {
-    if (ModeloCorrente == 23) {
-        if (MarcaNFCe == QLatin1String("A4")) return 0;
-        if (MarcaNFCe == QLatin1String("SPOOLER")) {
+    if (modeloCorrente() == M::Nfce) {
+        if (marcaNfce() == MarcaNfce::A4) return 0;
+        if (marcaNfce() == MarcaNfce::Spooler) {
             m_folha.pena(2);
             m_folha.fonte(8);
             if (tamanhoFonte > 0) {
@@ -669,8 +684,8 @@ int TLibFiscal::Fiscal_RelatorioGerencial(const QString& texto, int tamanhoFonte
         auto* d = driver(formaNfce());
         return d ? d->RelatorioGerencial_NFC_e(texto) : 1;
     }
-    switch (ModeloCorrente) {
-    case 1: case 4: case 19:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::DarumaFiscal: case M::NaoFiscal:
         if (auto* d = driverDoModelo()) return d->RelatorioGerencial(texto);
         return 1;
     default: return 0;
@@ -679,9 +694,9 @@ int TLibFiscal::Fiscal_RelatorioGerencial(const QString& texto, int tamanhoFonte
 
 int TLibFiscal::Fiscal_FechaRelatorioGerencial()
 {
-    if (ModeloCorrente == 23) {
-        if (MarcaNFCe == QLatin1String("A4")) return 0;
-        if (MarcaNFCe == QLatin1String("SPOOLER")) {
+    if (modeloCorrente() == M::Nfce) {
+        if (marcaNfce() == MarcaNfce::A4) return 0;
+        if (marcaNfce() == MarcaNfce::Spooler) {
             if (m_folha.aberta()) {
                 terminaPagina();
                 SavememoSpooler(); // the month's copy; a failure to keep it does not stop the print
@@ -691,8 +706,8 @@ int TLibFiscal::Fiscal_FechaRelatorioGerencial()
         auto* d = driver(formaNfce());
         return d ? d->FechaRelatorioGerencial_NFC_e() : 1;
     }
-    switch (ModeloCorrente) {
-    case 1: case 4:
+    switch (modeloCorrente()) {
+    case M::BematechFiscal: case M::DarumaFiscal:
         if (auto* d = driverDoModelo()) return d->FechaRelatorioGerencial();
         return 1;
     default: return 0;
@@ -705,22 +720,22 @@ int TLibFiscal::verificaTef(bool papel)
 {
     const int semResposta = papel ? 1 : 0;
     const auto pergunta = [papel](TLibImpressora* d) { return papel ? d->Fim_de_Papel_TEF() : d->ImpressoraEstaAtiva_TEF(); };
-    if (ModeloCorrente == 23) {
-        if (MarcaNFCe == QLatin1String("A4") || MarcaNFCe == QLatin1String("SPOOLER")) return papel ? 0 : 1;
-        const bool bematech = MarcaNFCe == QLatin1String("BEMATECH");
+    if (modeloCorrente() == M::Nfce) {
+        if (marcaNfce() == MarcaNfce::A4 || marcaNfce() == MarcaNfce::Spooler) return papel ? 0 : 1;
+        const bool bematech = marcaNfce() == MarcaNfce::Bematech;
         auto* d = driver(formaNfce());
         if (!d) return semResposta;
-        d->Produto = QStringLiteral("DUAL");
+        d->Produto = textoDoModoDriver(ModoDriver::Dual);
         if (bematech) {
-            const int aberta = d->InitComm(PortaNFCe, QStringLiteral("NFCE"));
+            const int aberta = d->InitComm(PortaNFCe, textoDoModoDriver(ModoDriver::Nfce));
             if (!papel) return aberta;
         }
         return pergunta(d);
     }
-    if (ModeloCorrente == 1 || ModeloCorrente == 4) {
+    if (fiscalComVinculado()) {
         auto* d = driverDoModelo();
         if (!d) return semResposta;
-        if (ModeloCorrente == 4) d->Produto = QStringLiteral("ECF");
+        if (modeloCorrente() == M::DarumaFiscal) d->Produto = textoDoModoDriver(ModoDriver::Ecf);
         return pergunta(d);
     }
     return 1;
@@ -775,21 +790,21 @@ void TLibFiscal::Fiscal_DadosCliente(const QString& texto)
 
 void TLibFiscal::Fiscal_AjustaNumeroCupom(const QString& numero, QString& saida) const
 {
-    if (ModeloCorrente == 1) saida = numero;
-    else if (ModeloCorrente == 4) saida = QString::number((QStringLiteral("0") + numero.trimmed()).toLongLong() + 1);
+    if (modeloCorrente() == M::BematechFiscal) saida = numero;
+    else if (modeloCorrente() == M::DarumaFiscal) saida = QString::number((QStringLiteral("0") + numero.trimmed()).toLongLong() + 1);
 }
 
 void TLibFiscal::Fiscal_AbreGavetaNFCe()
 {
-    if (MarcaNFCe == QLatin1String("DARUMA")) {
+    if (marcaNfce() == MarcaNfce::Daruma) {
         if (auto* d = driver(FormaDriver::Daruma121)) d->OpenCashNFCe();
-    } else if (MarcaNFCe == QLatin1String("BEMATECH")) {
+    } else if (marcaNfce() == MarcaNfce::Bematech) {
         if (auto* d = driver(FormaDriver::Mp40fi300)) {
-            d->InitComm(PortaNFCe, QStringLiteral("NFCE"));
+            d->InitComm(PortaNFCe, textoDoModoDriver(ModoDriver::Nfce));
             d->ComandoTX(QStringLiteral("n"), QStringLiteral("Abriu gaveta"), QStringLiteral("E"));
             d->ComandoTX(QStringLiteral("gav"), QString(), QString());
         }
-    } else if (MarcaNFCe == QLatin1String("EPSON")) {
+    } else if (marcaNfce() == MarcaNfce::Epson) {
         if (auto* d = driver(FormaDriver::Daruma100)) d->ComandoTX(QStringLiteral("gav"), QString(), QString());
     }
 }
@@ -799,14 +814,14 @@ void TLibFiscal::Fiscal_AbreGavetaNFCe()
 void TLibFiscal::PrintMemo_em_Spooler_Serial(const QString& marcacao, const QString& impressora, int tipo)
 {
     if (tipo == 1) {
-        Fiscal_InitComm(impressora, 19);
+        Fiscal_InitComm(impressora, codigoDoModelo(M::NaoFiscal));
     } else {
         Fiscal_SelecionaImpressora(impressora);
         switch (tipo) {
-        case 10: Fiscal_InitComm(impressora, 235); break;
-        case 11: Fiscal_InitComm(impressora, 231); break;
-        case 12: Fiscal_InitComm(impressora, 232); break;
-        case 13: Fiscal_InitComm(impressora, 233); break;
+        case 10: Fiscal_InitComm(impressora, codigoDoModelo(M::NfceSpooler)); break;
+        case 11: Fiscal_InitComm(impressora, codigoDoModelo(M::NfceDaruma)); break;
+        case 12: Fiscal_InitComm(impressora, codigoDoModelo(M::NfceBematech)); break;
+        case 13: Fiscal_InitComm(impressora, codigoDoModelo(M::NfceEpson)); break;
         default: break;
         }
     }
@@ -821,8 +836,8 @@ void TLibFiscal::PrintMemo_em_Spooler_Serial(const QString& marcacao, const QStr
 void TLibFiscal::PrintMemo_em_Spooler(const QString& marcacao)
 {
     memoSpooler = marcacao;
-    ModeloCorrente = Modelo = 23;
-    MarcaNFCe = QStringLiteral("SPOOLER");
+    ModeloCorrente = Modelo = codigoDoModelo(M::Nfce);
+    MarcaNFCe = textoDaMarca(MarcaNfce::Spooler);
     if (auto* d = driver(FormaDriver::NaoFiscalDR700)) PortaNFCe = d->Porta;
     m_erroImpressao.clear();
     if (Fiscal_AbreRelatorioGerencial() != 0) {
@@ -838,7 +853,7 @@ void TLibFiscal::PrintMemo_em_Spooler(const QString& marcacao)
 void TLibFiscal::PrintMemo_em_Serial(const QString& marcacao)
 {
     memoSpooler = marcacao;
-    ModeloCorrente = Modelo = 19;
+    ModeloCorrente = Modelo = codigoDoModelo(M::NaoFiscal);
     auto* d = driver(FormaDriver::NaoFiscalDR700);
     RenderizadorPorta r([d](const QString& linha) {
         if (d) d->PrintTxt(linha);
@@ -850,10 +865,10 @@ void TLibFiscal::PrintMemo_em_Serial(const QString& marcacao)
 void TLibFiscal::PrintMemo_em_Serial_dll_nfce(const QString& marcacao, const QString& tipo)
 {
     memoSpooler = marcacao;
-    ModeloCorrente = Modelo = 23;
-    if (tipo == QLatin1String("11")) MarcaNFCe = QStringLiteral("DARUMA");
-    else if (tipo == QLatin1String("12")) MarcaNFCe = QStringLiteral("BEMATECH");
-    else if (tipo == QLatin1String("13")) MarcaNFCe = QStringLiteral("EPSON");
+    ModeloCorrente = Modelo = codigoDoModelo(M::Nfce);
+    if (tipo == QLatin1String("11")) MarcaNFCe = textoDaMarca(MarcaNfce::Daruma);
+    else if (tipo == QLatin1String("12")) MarcaNFCe = textoDaMarca(MarcaNfce::Bematech);
+    else if (tipo == QLatin1String("13")) MarcaNFCe = textoDaMarca(MarcaNfce::Epson);
     auto* d = driver(formaNfce());
     if (!d) return;
     if (tipo == QLatin1String("13")) d->ComandoTX(QStringLiteral("n"), QStringLiteral("."), QStringLiteral("E"));

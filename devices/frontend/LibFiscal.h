@@ -22,6 +22,7 @@
 #include "devices/frontend/Marcacao.h"
 
 #include <data/Contexto.h>
+#include <data/ModelosImpressora.h>
 
 #include <QString>
 #include <QStringList>
@@ -119,6 +120,10 @@ public:
 
     int ModeloCorrente = 0;     // the code every operation dispatches on
     bool Variante13 = false;
+    // The codes above and the make by their names (ModelosImpressora.h).
+    ModeloImpressora modelo() const { return modeloDoCodigo(Modelo); }
+    ModeloImpressora modeloCorrente() const { return modeloDoCodigo(ModeloCorrente); }
+    MarcaNfce marcaNfce() const { return marcaDoTexto(MarcaNFCe); }
     QString GavetaImpNF;
     QString ClienteNome, ClienteDocumento, ClienteEndereco;
 
@@ -142,6 +147,7 @@ private:
     vk::dispositivos::TLibImpressora* driverDoModelo() const;
     vk::dispositivos::TLibImpressora* naoFiscal() const;
     int semDriver() const;
+    bool fiscalComVinculado() const;
     vk::dispositivos::FormaDriver formaNfce() const;
     int verificaTef(bool papel);
     QString configuracao(const QString& chave) const;

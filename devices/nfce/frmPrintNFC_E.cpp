@@ -212,11 +212,11 @@ void TfrmPrintNFC_E::Imprimir_a_NFC_E(const QString& informacaoAdicional, const 
     }
     d.adicional = informacaoAdicional;
     gravaCabecalho(d);
-    if (marca == QLatin1String("A4")) {
+    if (marcaDoTexto(marca) == MarcaNfce::A4) {
         imprimeA4(d, via, total, pagamentos, arquivoA4);
         return;
     }
-    if (marca == QLatin1String("SPOOLER"))
+    if (marcaDoTexto(marca) == MarcaNfce::Spooler)
         imprimeSpooler(d, porta, via, linhasExtras, total, pagamentos, itens, logo, logoAdicional);
     else
         imprimeBiblioteca(d, porta, via, linhasExtras, total, pagamentos, itens);
@@ -341,21 +341,21 @@ void TfrmPrintNFC_E::imprimeBiblioteca(const Documento& d, const QString& porta,
 
 bool TfrmPrintNFC_E::Open_nfce(const QString& porta)
 {
-    if (MarcaImpressao == QLatin1String("DARUMA")) {
+    if (marcaImpressao() == MarcaNfce::Daruma) {
         auto* d = m_front.driverCriado(FormaDriver::Daruma121);
-        return d && d->InitComm(porta, QStringLiteral("NFCE")) == 1;
+        return d && d->InitComm(porta, textoDoModoDriver(ModoDriver::Nfce)) == 1;
     }
-    if (MarcaImpressao == QLatin1String("BEMATECH")) {
+    if (marcaImpressao() == MarcaNfce::Bematech) {
         auto* d = m_front.driverCriado(FormaDriver::Mp40fi300);
         if (!d) return false;
-        d->EndComm(QStringLiteral("NFCE"));
-        return d->InitComm(porta, QStringLiteral("NFCE")) == 1;
+        d->EndComm(textoDoModoDriver(ModoDriver::Nfce));
+        return d->InitComm(porta, textoDoModoDriver(ModoDriver::Nfce)) == 1;
     }
-    if (MarcaImpressao == QLatin1String("EPSON")) {
+    if (marcaImpressao() == MarcaNfce::Epson) {
         auto* d = m_front.driverCriado(FormaDriver::Daruma100);
-        return d && d->InitComm(porta, QStringLiteral("NFCE")) == 1;
+        return d && d->InitComm(porta, textoDoModoDriver(ModoDriver::Nfce)) == 1;
     }
-    if (MarcaImpressao == QLatin1String("SPOOLER")) {
+    if (marcaImpressao() == MarcaNfce::Spooler) {
         // The printer whose name is the one given (letter case aside).
         for (int i = 0; i < CBImpressoras->count(); ++i)
             if (CBImpressoras->itemText(i).compare(porta, Qt::CaseInsensitive) == 0) {
@@ -366,12 +366,12 @@ bool TfrmPrintNFC_E::Open_nfce(const QString& porta)
         m_front.avisa(QStringLiteral("Impressora: ") + porta + QStringLiteral(" não foi localizada no Spooler do windows."));
         return false;
     }
-    return MarcaImpressao == QLatin1String("A4");
+    return marcaImpressao() == MarcaNfce::A4;
 }
 
 bool TfrmPrintNFC_E::Print_Line_nfce(const QString& texto, const QString& tipo, const QString& alinhamento)
 {
-    if (MarcaImpressao == QLatin1String("DARUMA")) {
+    if (marcaImpressao() == MarcaNfce::Daruma) {
         auto& lib = vk::dispositivos::darumaFramework();
         if (!lib.carregada()) return false;
         QString t = texto;
@@ -384,11 +384,11 @@ bool TfrmPrintNFC_E::Print_Line_nfce(const QString& texto, const QString& tipo, 
         if (alinhamento == QLatin1String("C")) t = QStringLiteral("<ce>") + t + QStringLiteral("</ce>");
         return lib.iImprimirTexto_DUAL_DarumaFramework(vk::dispositivos::latin(t).constData(), 0) == 1;
     }
-    if (MarcaImpressao == QLatin1String("BEMATECH")) {
+    if (marcaImpressao() == MarcaNfce::Bematech) {
         auto* d = static_cast<TLibmp40fi300*>(m_front.driverCriado(FormaDriver::Mp40fi300));
         return d && d->ComandoTX_bema(tipo, texto, alinhamento) > 0;
     }
-    if (MarcaImpressao == QLatin1String("EPSON")) {
+    if (marcaImpressao() == MarcaNfce::Epson) {
         auto* d = static_cast<TLibDaruma100*>(m_front.driverCriado(FormaDriver::Daruma100));
         return d && d->ComandoTX_Epson(tipo, texto, alinhamento) > 0;
     }
@@ -397,17 +397,17 @@ bool TfrmPrintNFC_E::Print_Line_nfce(const QString& texto, const QString& tipo, 
 
 int TfrmPrintNFC_E::Fecha_nfce()
 {
-    if (MarcaImpressao == QLatin1String("DARUMA")) {
+    if (marcaImpressao() == MarcaNfce::Daruma) {
         // Gives the library back to the fiscal printer and closes its port.
         if (auto* d = m_front.driverCriado(FormaDriver::Daruma121)) d->EndComm();
         return 1;
     }
-    if (MarcaImpressao == QLatin1String("BEMATECH") || MarcaImpressao == QLatin1String("EPSON")) {
-        if (auto* d = m_front.driverCriado(MarcaImpressao == QLatin1String("EPSON") ? FormaDriver::Daruma100 : FormaDriver::Mp40fi300))
-            d->EndComm(QStringLiteral("NFCE"));
+    if (marcaImpressao() == MarcaNfce::Bematech || marcaImpressao() == MarcaNfce::Epson) {
+        if (auto* d = m_front.driverCriado(marcaImpressao() == MarcaNfce::Epson ? FormaDriver::Daruma100 : FormaDriver::Mp40fi300))
+            d->EndComm(textoDoModoDriver(ModoDriver::Nfce));
         return 1;
     }
-    return MarcaImpressao == QLatin1String("A4") || MarcaImpressao == QLatin1String("SPOOLER") ? 1 : 0;
+    return marcaImpressao() == MarcaNfce::A4 || marcaImpressao() == MarcaNfce::Spooler ? 1 : 0;
 }
 
 bool TfrmPrintNFC_E::Dar_update_de_impressao()
@@ -436,7 +436,7 @@ bool TfrmPrintNFC_E::Dar_update_de_impressao()
 
 void TfrmPrintNFC_E::Gerar_qr_code_VKQ(const QString& tipo, const QString& arquivo, const QString& texto)
 {
-    if (tipo == QLatin1String("DARUMA")) {
+    if (marcaDoTexto(tipo) == MarcaNfce::Daruma) {
         auto& lib = vk::dispositivos::darumaFramework();
         if (lib.carregada())
             lib.eGerarQrCodeArquivo_DUAL_DarumaFramework(vk::dispositivos::latin(vk::os::localPath(arquivo)).constData(),
@@ -713,7 +713,7 @@ int TfrmPrintNFC_E::Imprimir_comandos_NFC_E(const QString& comando, const QStrin
 {
     MarcaImpressao = marca;
     if (comando.toLower() != QLatin1String("gav")) return 1;
-    if (marca != QLatin1String("SPOOLER")) {
+    if (marcaDoTexto(marca) != MarcaNfce::Spooler) {
         if (Open_nfce(porta)) {
             Print_Line_nfce(QString(), QStringLiteral("gav"), QString());
             Fecha_nfce();
@@ -745,7 +745,7 @@ bool TfrmPrintNFC_E::Imprimir_Documento_Extra(const QString& marca, const QStrin
         if (!ok) throw vk::core::ConversionError(("'" + t + "' is not a valid integer value").toStdString());
         return v;
     };
-    if (marca != QLatin1String("SPOOLER")) {
+    if (marcaDoTexto(marca) != MarcaNfce::Spooler) {
         // The NFC-e printer the last NFC-e operation opened.
         if (c == QLatin1String("PRINT")) {
             for (int i = 0; i + 3 < valores.size(); i += 4) Print_Line_nfce(valores.at(i + 1), QStringLiteral("n"), valores.at(i + 3));
@@ -758,7 +758,7 @@ bool TfrmPrintNFC_E::Imprimir_Documento_Extra(const QString& marca, const QStrin
     }
     auto& f = folha();
     if (c == QLatin1String("ABRIR")) {
-        MarcaImpressao = QStringLiteral("SPOOLER");
+        MarcaImpressao = textoDaMarca(MarcaNfce::Spooler);
         // An unknown printer is told and the document is not begun on whichever printer is
         // current: the steps that follow print nothing.
         if (!Open_nfce(impressora)) return false;

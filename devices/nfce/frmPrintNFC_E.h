@@ -11,6 +11,7 @@
 // every line, the page printer was found and the page went out, the A4 page was printed from
 // its preview. What did not print is told to the user and leaves the document as it was.
 #include <data/Contexto.h>
+#include <data/ModelosImpressora.h>
 #include <platform/db/Decimal.h>
 
 #include <QImage>
@@ -49,6 +50,7 @@ public:
     QPlainTextEdit* memoTmp;
 
     QString MarcaImpressao;  // "DARUMA", "BEMATECH", "EPSON", "A4" or "SPOOLER"
+    MarcaNfce marcaImpressao() const { return marcaDoTexto(MarcaImpressao); }
     int LinhasEject = 0;     // blank lines fed after the receipt; 0 counts as 6
     bool DocumentoAberto = false; // an extra document is open on the page printer
     // The document record whose current tblNotas row is printed (the counter's).

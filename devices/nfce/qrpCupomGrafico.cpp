@@ -183,7 +183,8 @@ std::vector<vk::report::Document> TqrpCupomGrafico::montaCupom(int modelo, int n
                                                                  int clienteBalcao)
 {
     std::vector<vk::report::Document> docs;
-    if (modelo != 21 && modelo != 22) return docs;
+    const ModeloImpressora m = modeloDoCodigo(modelo);
+    if (m != ModeloImpressora::CupomGrafico && m != ModeloImpressora::CupomGraficoExpedicao) return docs;
     Venda v;
     carregaVenda(v, numero, caixa, data, clienteBalcao);
     if (v.cab.isEmpty()) return docs;
@@ -220,17 +221,17 @@ std::vector<vk::report::Document> TqrpCupomGrafico::montaCupom(int modelo, int n
     memoObservacoes[7] = QStringLiteral("Observações: ") + v.cab.value(QStringLiteral("OBS_1")).toString();
     memoObservacoes[8] = Espacos(18) + v.cab.value(QStringLiteral("OBS_2")).toString();
     memoObservacoes[9] = v.mensagem1 + QStringLiteral("  ") + v.mensagem2 + documento;
-    if (modelo == 22) montaResumoPagamento(v);
+    if (m == ModeloImpressora::CupomGraficoExpedicao) montaResumoPagamento(v);
 
     Titulo = ajusteMarcado(m_ctx, QStringLiteral("chkTituloPDV2")) ? ajuste(m_ctx, QStringLiteral("edtTituloPDV2")) : kTituloDesenho;
-    if (modelo == 21) {
+    if (m == ModeloImpressora::CupomGrafico) {
         const int limite = SoNumeros(ajuste(m_ctx, QStringLiteral("edtItensMod21"))).left(9).toInt();
         alturaPaginaMm = ItensVenda > (limite > 0 ? limite : 15) ? 297 : 148;
     } else {
         alturaPaginaMm = ItensVenda > 15 ? 297 : 140;
     }
     QString contrato;
-    if (modelo == 22 && ajusteMarcado(m_ctx, QStringLiteral("chkContratodom"))) {
+    if (m == ModeloImpressora::CupomGraficoExpedicao && ajusteMarcado(m_ctx, QStringLiteral("chkContratodom"))) {
         const QVariantMap linha = primeiraLinha(m_ctx.modAplicativo().mainDb,
                                                 QStringLiteral("SELECT MEMO_CONTRATO FROM CONFIG_GERAL WHERE CAMPO_REF = :k"),
                                                 {{QStringLiteral("k"), QStringLiteral("MEMOCONTRATO")}});
@@ -243,21 +244,21 @@ std::vector<vk::report::Document> TqrpCupomGrafico::montaCupom(int modelo, int n
         alturaPaginaMm = 297;
     }
     m_contrato = contrato;
-    docs.push_back(desenha(modelo, v, false));
+    docs.push_back(desenha(m, v, false));
     if (ajusteMarcado(m_ctx, QStringLiteral("chkExpedicao"))) {
         const QString exped = ajuste(m_ctx, QStringLiteral("edtTituloExped"));
-        if (modelo == 21) Titulo = !exped.isEmpty() ? exped : Titulo + QStringLiteral("  EXPEDIÇÃO");
+        if (m == ModeloImpressora::CupomGrafico) Titulo = !exped.isEmpty() ? exped : Titulo + QStringLiteral("  EXPEDIÇÃO");
         else Titulo = ajusteMarcado(m_ctx, QStringLiteral("chkTituloPDV2")) ? exped : Titulo + QStringLiteral("  EXPEDIÇÃO");
-        docs.push_back(desenha(modelo, v, true));
+        docs.push_back(desenha(m, v, true));
     }
     return docs;
 }
 
-vk::report::Document TqrpCupomGrafico::desenha(int modelo, const Venda& v, bool expedicao)
+vk::report::Document TqrpCupomGrafico::desenha(ModeloImpressora modelo, const Venda& v, bool expedicao)
 {
     const QVariantMap& c = v.cab;
     const vk::Decimal zero;
-    const bool a21 = modelo == 21;
+    const bool a21 = modelo == ModeloImpressora::CupomGrafico;
     vk::report::Document doc;
     doc.title = QStringLiteral("Cupom Grafico");
     doc.pageSizeMm = {210, v.paginaA4 ? 297.0 : alturaPaginaMm};

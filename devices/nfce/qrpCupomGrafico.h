@@ -6,6 +6,7 @@
 // and when a stored sale is reprinted. The sale's key and the customer are bound as values.
 // With the expedition setting a second copy follows, without prices, totals or payment.
 #include <data/Contexto.h>
+#include <data/ModelosImpressora.h>
 #include <platform/report/ReportDocument.h>
 
 #include <QDate>
@@ -65,7 +66,7 @@ private:
     void carregaVenda(Venda& v, int numero, int caixa, const QDate& data, int clienteBalcao);
     void montaParcelas(Venda& v);
     void montaResumoPagamento(const Venda& v);
-    vk::report::Document desenha(int modelo, const Venda& v, bool expedicao);
+    vk::report::Document desenha(ModeloImpressora modelo, const Venda& v, bool expedicao);
 
     Contexto m_ctx;
     QString m_contrato; // layout 22: the contract text, when printed

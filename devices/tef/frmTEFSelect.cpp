@@ -199,14 +199,15 @@ void TfrmTEFSelect::escondeAguarde()
 
 bool TfrmTEFSelect::ImpressoraHabilitada_TEF(int modelo)
 {
-    if (modelo == 1 || modelo == 4 || modelo == 23) return true;
+    const ModeloImpressora m = modeloDoCodigo(modelo);
+    if (m == ModeloImpressora::BematechFiscal || m == ModeloImpressora::DarumaFiscal || m == ModeloImpressora::Nfce) return true;
     vk::ui::ShowMessage(QString::fromUtf8(kMsgImpressoraSemTef));
     return false;
 }
 
 QString TfrmTEFSelect::Retorna_cabecalho_NFC_e(int modelo) const
 {
-    if (modelo != 23) return {};
+    if (modeloDoCodigo(modelo) != ModeloImpressora::Nfce) return {};
     QFile f(vk::os::localPath(QString::fromLatin1(kCabecalhoNfce)));
     if (!f.open(QIODevice::ReadOnly)) return {};
     // The NFC-e receipt writes the file in Latin-1.

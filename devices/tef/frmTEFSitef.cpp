@@ -463,7 +463,7 @@ void TfrmTEFSitef::CriarArquivoTmpCupom(const QString& nome, const QString& acao
 bool TfrmTEFSitef::cupomDoPagamento(const QString& documento)
 {
     // Only a fiscal printer's open coupon, and only the one this payment was made for.
-    if (m_lib.ModeloCorrente != 1 && m_lib.ModeloCorrente != 4) return false;
+    if (m_lib.modeloCorrente() != ModeloImpressora::BematechFiscal && m_lib.modeloCorrente() != ModeloImpressora::DarumaFiscal) return false;
     QString numero;
     m_lib.Fiscal_StatusECF(1, numero);
     QString ajustado = numero;

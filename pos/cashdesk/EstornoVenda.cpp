@@ -7,6 +7,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
+#include <data/ModelosImpressora.h>
 
 #include <QRegularExpression>
 
@@ -82,7 +83,7 @@ void LoadMercadoria(TfrmFuncoesAplicativo& f, const VendaGravada& v, const QVari
     f.EstoqueProducao(produto, QStringLiteral("+"), qtd);
     QStringList triplas;
     if (pendente && v.entregaPendente) triplas << QStringLiteral("Qtd_est_pend") << q << QStringLiteral("-");
-    if (tipoDocumento == QLatin1String("MFD") || tipoDocumento == QLatin1String("NFC-E"))
+    if (documentoDoTexto(tipoDocumento) == DocumentoVenda::Mfd || documentoDoTexto(tipoDocumento) == DocumentoVenda::Nfce)
         triplas << QStringLiteral("qtd_est_2") << q << QStringLiteral("+");
     if (!soFiscal) triplas << QStringLiteral("qtd_est") << q << QStringLiteral("+");
     f.Ajusta_Mercadoria(produto, triplas, QStringLiteral("0") + QString::number(v.codEmp));
@@ -231,7 +232,7 @@ void CancelaCupom(TfrmFuncoesAplicativo& f, Operacao& op, const VendaGravada& v,
     for (const QVariantMap& item : itens) {
         if (v.tipVen == QLatin1String("OS")) LoadMercadoria(f, v, item, true, tipoDocumento, pendente);
         else if (v.baixaEstoque) LoadMercadoria(f, v, item, false, tipoDocumento, pendente);
-        else if (tipoDocumento == QLatin1String("MFD")) LoadMercadoria(f, v, item, true, tipoDocumento, pendente);
+        else if (documentoDoTexto(tipoDocumento) == DocumentoVenda::Mfd) LoadMercadoria(f, v, item, true, tipoDocumento, pendente);
     }
 
     // Credits the sale created: the customer's of the sale's day whose observation names the coupon.
@@ -325,7 +326,7 @@ void CancelaCupom(TfrmFuncoesAplicativo& f, Operacao& op, const VendaGravada& v,
         }
     }
 
-    if (v.modeloEcf == QLatin1String("NFC-E"))
+    if (documentoDoTexto(v.modeloEcf) == DocumentoVenda::Nfce)
         api.INSERTFILE(QStringLiteral("OBSCORPONOTA"), {
             QStringLiteral("NRO_NOTA"), QString::number(c.cupom),
             QStringLiteral("COD_CLI"), QString::number(v.codCli),

@@ -23,10 +23,13 @@
 namespace {
 
 // The models whose sales are cancelled from the stored sale (no fiscal printer holds them).
-bool cancelaDaLista(int modelo)
+bool cancelaDaLista(ModeloImpressora modelo)
 {
-    static const int modelos[] = {2, 6, 12, 13, 19, 21, 22, 231, 232, 233, 234, 235};
-    for (int m : modelos)
+    using M = ModeloImpressora;
+    static const M modelos[] = {M::TextoPorta,   M::Texto,       M::Matricial,    M::MatricialDuasVias,
+                                M::NaoFiscal,    M::CupomGrafico, M::CupomGraficoExpedicao, M::NfceDaruma,
+                                M::NfceBematech, M::NfceEpson,   M::NfceA4,       M::NfceSpooler};
+    for (M m : modelos)
         if (m == modelo) return true;
     return false;
 }
@@ -174,7 +177,7 @@ void TMrgRelatoriosFiscais::cancelaCupons()
         if (!ger_uteis || !ger_uteis->pede_senha(QStringLiteral("Senha para eliminar cupom"), guardada, QStringLiteral("OQUE_ENTRA_CIFRADA")))
             return;
     }
-    const int modelo = vk::dispositivos::colunaDaEstacao(m_ctx, QStringLiteral("MOD_IMP_F")).trimmed().toInt();
+    const ModeloImpressora modelo = modeloDoCodigo(vk::dispositivos::colunaDaEstacao(m_ctx, QStringLiteral("MOD_IMP_F")).trimmed().toInt());
     if (cancelaDaLista(modelo)) cancelaVendaGravada();
     else cancelaUltimoCupom();
 }
@@ -207,7 +210,7 @@ void TMrgRelatoriosFiscais::cancelaUltimoCupom()
                             .arg(chave.data.toString(QStringLiteral("dd/MM/yyyy"))));
         return;
     }
-    estorna(*venda, QStringLiteral("MFD"));
+    estorna(*venda, textoDoDocumento(DocumentoVenda::Mfd));
 }
 
 void TMrgRelatoriosFiscais::cancelaVendaGravada()
@@ -226,9 +229,9 @@ void TMrgRelatoriosFiscais::cancelaVendaGravada()
         return;
     }
     if (!confirmaVenda(*venda, chave.cupom)) return;
-    if (venda->modeloEcf != QLatin1String("NFC-E")) {
+    if (documentoDoTexto(venda->modeloEcf) != DocumentoVenda::Nfce) {
         if (!ConfirmaSimNao(QStringLiteral("Confirma cancelamento da vendas ?"))) return;
-        if (estorna(*venda, QStringLiteral("MAT"))) MensagemAtencao(QStringLiteral("Venda cancelada com Sucesso."));
+        if (estorna(*venda, textoDoDocumento(DocumentoVenda::Mat))) MensagemAtencao(QStringLiteral("Venda cancelada com Sucesso."));
         return;
     }
     if (!ConfirmaSimNao(QStringLiteral("Confirma cancelamento da NFC-e?"))) return;
@@ -239,7 +242,7 @@ void TMrgRelatoriosFiscais::cancelaVendaGravada()
     const QString cnpj = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_CNPJ_Empresa(venda->codEmp) : QString();
     // The reversal follows only an NFC-e the emitter cancelled.
     if (!notas->CancelarNFE(cnpj, {venda->chave.cupom, venda->chave.caixa}, 65)) return;
-    if (estorna(*venda, QStringLiteral("NFC-E"))) MensagemAtencao(QStringLiteral("NFC-e cancelada com Sucesso."));
+    if (estorna(*venda, textoDoDocumento(DocumentoVenda::Nfce))) MensagemAtencao(QStringLiteral("NFC-e cancelada com Sucesso."));
 }
 
 bool TMrgRelatoriosFiscais::confirmaVenda(const vk::caixa::VendaGravada& venda, int cupomPedido)

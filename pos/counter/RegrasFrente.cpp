@@ -1,5 +1,7 @@
 #include "RegrasFrente.h"
 
+#include <data/ModelosImpressora.h>
+
 #include <core/base/frmfuncvkq.h>
 #include <platform/db/MemTable.h>
 #include <platform/os/Drives.h>
@@ -32,9 +34,10 @@ std::optional<qint64> inteiro(const QString& texto)
 
 std::optional<PartesQuantidade> partesQuantidade(int modelo, const Decimal& quantidade)
 {
-    if (modelo == 12 || modelo == 13) return PartesQuantidade{quantidade.round(3).toShortString(), QString()};
+    if (ehUmDosModelos(modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) return PartesQuantidade{quantidade.round(3).toShortString(), QString()};
     const qint64 q = quantidade.multiply(1000, 0).units();
-    const int digitos = (modelo == 1 || modelo == 2 || modelo == 4 || modelo == 6 || modelo == 19) ? 7 : 6;
+    const int digitos = ehUmDosModelos(modelo, {ModeloImpressora::BematechFiscal, ModeloImpressora::TextoPorta, ModeloImpressora::DarumaFiscal,
+                                                ModeloImpressora::Texto, ModeloImpressora::NaoFiscal}) ? 7 : 6;
     const QString texto = QString::number(q);
     if (q < 0 || texto.size() > digitos) return std::nullopt;
     const QString z = PreencheZeros(q, digitos);
@@ -123,7 +126,7 @@ QString codigoImpresso(bool imprimeBarra, int escolha, int modeloEstacao, const 
     } else if (escolha == 1) {
         c = QString::number(p.codRed).left(13);
     } else if (escolha == 2) {
-        if (modeloEstacao == 16 || modeloEstacao == 21 || modeloEstacao == 22) c = QString::number(p.codRed);
+        if (ehUmDosModelos(modeloEstacao, {ModeloImpressora::MatricialLayout2, ModeloImpressora::CupomGrafico, ModeloImpressora::CupomGraficoExpedicao})) c = QString::number(p.codRed);
         else c = p.codBarGrade.trimmed().isEmpty() ? p.codBar : p.codBarGrade;
     } else {
         c = p.refMer.left(13);
@@ -134,7 +137,7 @@ QString codigoImpresso(bool imprimeBarra, int escolha, int modeloEstacao, const 
 QString codigoAliquota(int modelo, const QString& aliquota, const Decimal& aliqIcms, bool ato, bool& atoCooperativo)
 {
     atoCooperativo = false;
-    if (modelo == 20) {
+    if (modeloDoCodigo(modelo) == ModeloImpressora::AliquotaPercentual) {
         const auto n = inteiro(aliquota);
         if (n && *n >= 16) return aliquota;
         return PreencheZeros(aliqIcms.multiply(100, 0).units(), 4);

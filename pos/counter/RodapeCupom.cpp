@@ -1,5 +1,7 @@
 #include "RodapeCupom.h"
 
+#include <data/ModelosImpressora.h>
+
 #include <core/base/frmfuncvkq.h>
 #include <devices/drivers/TextoCupom.h>
 
@@ -18,7 +20,7 @@ QString valor(const vk::Decimal& v)
 
 bool modeloTexto(int modelo) // the non-fiscal and NFC-e printers: 40 columns, the full list
 {
-    return modelo == 2 || modelo == 6 || modelo == 19 || modelo == 23;
+    return ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::NaoFiscal, ModeloImpressora::Nfce});
 }
 
 QString junta(const QStringList& linhas)
@@ -88,7 +90,7 @@ QString rodapeVista(const DadosRodape& d, Rodape& r)
 // The credit sale's instalment texts (printed instalments on).
 void parcelas(const DadosRodape& d, Rodape& r)
 {
-    const bool a4 = d.modelo == 23 && d.marcaNfce == QLatin1String("A4");
+    const bool a4 = modeloDoCodigo(d.modelo) == ModeloImpressora::Nfce && marcaDoTexto(d.marcaNfce) == MarcaNfce::A4;
     const bool comEntrada = d.entrada > vk::Decimal();
     const QString linhaEntrada =
         comEntrada ? (QStringLiteral("01 Entrada  ") + valor(d.entrada) + QString(10, u' ')).left(kLarguraEntrada) : QString();
@@ -130,10 +132,10 @@ QString rodapePrazoComParcelas(const DadosRodape& d, Rodape& r)
     if (d.configurado) return configurado(d, true, true, r.ResumoParcelas);
     const QString reconheco = QStringLiteral("RECONHECO A VENDA A PRAZO ACIMA CITADA");
     const QString ass = QStringLiteral("Ass.____________________________________");
-    if (d.modelo == 4)
+    if (modeloDoCodigo(d.modelo) == ModeloImpressora::DarumaFiscal)
         return junta({fit(reconheco, 46), fit(linhaCliente(d, 32), 46), fit(QStringLiteral("CNPJ/CPF:") + d.documento, 46),
                       fit(linhaEndereco(d), 46), fit(QStringLiteral("Ass.:"), 46), fit(linhaVendedor(d), 46)});
-    if (d.modelo == 12 || d.modelo == 13) return reconheco + kCrLf;
+    if (ehUmDosModelos(d.modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) return reconheco + kCrLf;
     const bool texto = modeloTexto(d.modelo);
     QStringList l{fit(reconheco, 40), fit(ass, 40), fit(linhaCliente(d, 32), 40),
                   fit(QStringLiteral("CNPJ/CPF:") + d.documento + QStringLiteral(" /F:") + d.fone, 40), fit(linhaEndereco(d), 40)};
@@ -151,12 +153,12 @@ QString rodapePrazoSemParcelas(const DadosRodape& d, Rodape& r)
     if (d.configurado) return configurado(d, false, true, r.ResumoParcelas);
     const QString forma = QStringLiteral("Forma de Pagamento: VENDA A PRAZO");
     const QString divida = QStringLiteral("RECONHECO A DIVIDA NO VALOR ACIMA CITADO");
-    if (d.modelo == 4)
+    if (modeloDoCodigo(d.modelo) == ModeloImpressora::DarumaFiscal)
         return junta({fit(forma, 46), fit(divida, 46), fit(linhaCliente(d, 32), 46),
                       fit(QStringLiteral("CNPJ/CPF:") + d.documento + QStringLiteral(" /F:") + d.fone, 46),
                       fit(linhaEndereco(d), 46), fit(QString(8, u' ') + d.endereco2.left(32), 46), fit(QStringLiteral("Ass.:"), 46),
                       fit(linhaVendedor(d), 46)});
-    if (d.modelo == 12 || d.modelo == 13) return kCrLf + kCrLf + QStringLiteral("RECONHECO A VENDA A PRAZO ACIMA CITADA") + kCrLf;
+    if (ehUmDosModelos(d.modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) return kCrLf + kCrLf + QStringLiteral("RECONHECO A VENDA A PRAZO ACIMA CITADA") + kCrLf;
     QStringList l{fit(forma, 40), fit(divida, 40), fit(QStringLiteral("Ass.____________________________________"), 40),
                   fit(linhaCliente(d, 32), 40),
                   fit(QStringLiteral("CNPJ/CPF:") + (d.documento + QStringLiteral(" /F:") + d.fone).left(32), 40),
@@ -317,13 +319,13 @@ Rodape montaRodape(const DadosRodape& original)
             r.MensagemRodape = rodapePrazoSemParcelas(d, r);
         }
     }
-    if (d.modelo == 12 || d.modelo == 13) {
+    if (ehUmDosModelos(d.modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) {
         r.temMatricial = true;
         linhasMatricial(d, r);
         r.matricial.LinhaNroCupom = digitaCupom(d) ? fit(QStringLiteral("Nr.Cupom: ") + d.cupomDigitado, 42) : QString();
         r.matricial.TextoItens = d.textoQuantidades;
     }
-    if (d.modelo == 2 || d.modelo == 6 || d.modelo == 19) {
+    if (ehUmDosModelos(d.modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::NaoFiscal})) {
         if (d.segundoCaixa)
             r.MensagemRodape = QStringLiteral("Nr. Itens: ") + QString::number(d.itensComCodigo) + QStringLiteral("    Qtds.: ") +
                                d.somaQuantidades.toShortString() + kCrLf + r.MensagemRodape;
@@ -355,7 +357,7 @@ DecisaoCopia decisaoCopia(const AjustesCopia& a, bool vendaAPrazo)
 QString textoCopiaComItens(int modelo, const QList<ItemCopia>& itens, const vk::Decimal& acrescimo, const vk::Decimal& desconto,
                            const vk::Decimal& devido, const QString& mensagemRodape, const QString& parcelasNfce)
 {
-    const int w = modelo == 1 ? 40 : 48;
+    const int w = modeloDoCodigo(modelo) == ModeloImpressora::BematechFiscal ? 40 : 48;
     auto direita = [](const QString& t, int n) { return AjustaLargura(t, n, false); };
     QStringList l;
     l << fit(QStringLiteral("      C O P I A   D E    C U P O M "), 42);

@@ -551,7 +551,7 @@ void TfrmFrenteBD::FormActivate()
         ZeraComponentes();
         const int m = modeloImpressora();
         if (LibFiscal && !LibFiscal->EmiteFiscal) TipoDocumento = QStringLiteral("MAT");
-        else if (m == 23) TipoDocumento = QStringLiteral("NFC-E");
+        else if (modeloDoCodigo(m) == ModeloImpressora::Nfce) TipoDocumento = QStringLiteral("NFC-E");
         else TipoDocumento = QStringLiteral("MFD");
         // A sale an interrupted close left behind is stored or dropped first (an NFC-e it stores
         // is then told as not printed); then the pending card payments are resolved, so that a
@@ -563,7 +563,7 @@ void TfrmFrenteBD::FormActivate()
             verificaTransacaoPendente(QStringLiteral("TODOS"));
             if (LibFiscal) LibFiscal->Fiscal_InitComm(PortaImpressora, modelo);
         }
-        if (TipoDocumento == QLatin1String("NFC-E") && frmFuncoesAplicativo && m_ctx.aplicativo) {
+        if (documentoDoTexto(TipoDocumento) == DocumentoVenda::Nfce && frmFuncoesAplicativo && m_ctx.aplicativo) {
             const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
             SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
             vk::db::Query q(m_ctx.aplicativo->mainDb,
@@ -583,7 +583,7 @@ void TfrmFrenteBD::FormActivate()
             }
             // The interrupted NFC-e of the last number taken is recovered with the close of a sale.
         }
-        ImpressoraDireta = m == 19;
+        ImpressoraDireta = modeloDoCodigo(m) == ModeloImpressora::NaoFiscal;
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
         // The user's own salesperson is preselected.
         if (m_ctx.aplicativo) {

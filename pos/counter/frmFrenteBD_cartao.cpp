@@ -4,6 +4,7 @@
 
 #include "frmPdvLerDadosCartao.h"
 
+#include <data/ModelosImpressora.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -31,7 +32,7 @@ bool TfrmFrenteBD::formaComCartaoNfce(bool primeira) const
 
 bool TfrmFrenteBD::nfceComCartaoSemTef() const
 {
-    if (TipoDocumento != QLatin1String("NFC-E") || (m_ctx.aplicativo && m_ctx.aplicativo->TefHabilitado)) return false;
+    if (documentoDoTexto(TipoDocumento) != DocumentoVenda::Nfce || (m_ctx.aplicativo && m_ctx.aplicativo->TefHabilitado)) return false;
     return formaComCartaoNfce(true) || CodCartaoForma > 0 ||
            (marcado(QStringLiteral("chkSegunda_forma_pag")) && formaComCartaoNfce(false));
 }

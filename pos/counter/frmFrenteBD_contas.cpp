@@ -134,7 +134,7 @@ void TfrmFrenteBD::encerraCobrancaContas()
     if (!CupomFechadoPendente.isEmpty()) return;
     devolveNumeroNfce();
     // The charge's receipt is not left open on the printer when the charge is dropped.
-    if (CupomAberto && modeloImpressora() != 23 && LibFiscal) {
+    if (CupomAberto && modeloDoCodigo(modeloImpressora()) != ModeloImpressora::Nfce && LibFiscal) {
         MensagemAtencao(QStringLiteral("O cupom fiscal será cancelado."));
         LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
     }

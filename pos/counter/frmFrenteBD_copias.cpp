@@ -23,7 +23,7 @@ bool TfrmFrenteBD::comprovanteEntregaAtivo() const
 
 QString TfrmFrenteBD::TextoComprovanteEntrega()
 {
-    if (!comprovanteEntregaAtivo() || (TipoDocumento != QLatin1String("MFD") && TipoDocumento != QLatin1String("NFC-E"))) return {};
+    if (!comprovanteEntregaAtivo() || (documentoDoTexto(TipoDocumento) != DocumentoVenda::Mfd && documentoDoTexto(TipoDocumento) != DocumentoVenda::Nfce)) return {};
     const QString memo = m_ctx.config ? m_ctx.config->Busca_Valor_ReferenciaMemo(QStringLiteral("MEMOENTREGA")) : QString();
     vk::frente::ClienteEntrega c;
     const int codigo = edtCod->text().trimmed().toDouble();
@@ -87,9 +87,9 @@ void TfrmFrenteBD::ImprimeCopiasDoCupom(const QString& nroCupom, const QString& 
         if (marcado(QStringLiteral("chkDeclaraCF")))
             MensagemRodape += kCrLf + config(QStringLiteral("edtDecl1")) + kCrLf + config(QStringLiteral("edtDecl2")) + kCrLf +
                               config(QStringLiteral("edtDecl3")) + kCrLf;
-        const QString valor = TipoDocumento == QLatin1String("MFD") ? pago : textoDevido;
+        const QString valor = documentoDoTexto(TipoDocumento) == DocumentoVenda::Mfd ? pago : textoDevido;
         QString texto;
-        if (entrega && TipoDocumento == QLatin1String("MFD") && ConfirmaSimNao(QStringLiteral("Imprimir Comprovante de entrega?")))
+        if (entrega && documentoDoTexto(TipoDocumento) == DocumentoVenda::Mfd && ConfirmaSimNao(QStringLiteral("Imprimir Comprovante de entrega?")))
             texto = MensagemRodape + kCrLf + textoEntrega;
         else if (marcado(QStringLiteral("chk2viasAdc")))
             texto = vk::frente::duasVias(MensagemRodape);
@@ -99,11 +99,11 @@ void TfrmFrenteBD::ImprimeCopiasDoCupom(const QString& nroCupom, const QString& 
             falhou(QStringLiteral("A cópia do cupom não foi impressa. Verifique a impressora."));
         return;
     }
-    if (!entrega || (TipoDocumento != QLatin1String("MFD") && TipoDocumento != QLatin1String("NFC-E")) ||
+    if (!entrega || (documentoDoTexto(TipoDocumento) != DocumentoVenda::Mfd && documentoDoTexto(TipoDocumento) != DocumentoVenda::Nfce) ||
         !ConfirmaSimNao(QStringLiteral("Imprimir Comprovante de entrega?")))
         return;
     QString texto;
-    if (TipoDocumento == QLatin1String("MFD")) {
+    if (documentoDoTexto(TipoDocumento) == DocumentoVenda::Mfd) {
         texto = QStringLiteral("Conforme COO nro.: ") + nroCupom + kCrLf + textoEntrega;
     } else {
         QString cabecalho;

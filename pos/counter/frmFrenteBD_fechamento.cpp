@@ -216,7 +216,7 @@ bool TfrmFrenteBD::preparaFechamento(bool jaFechado, TextosFechamento& t)
     }
     sayStatus(QStringLiteral("1"));
     if (LibFiscal && !LibFiscal->EmiteFiscal) TipoDocumento = QStringLiteral("MAT");
-    else if (modeloImpressora() == 23) TipoDocumento = QStringLiteral("NFC-E");
+    else if (modeloDoCodigo(modeloImpressora()) == ModeloImpressora::Nfce) TipoDocumento = QStringLiteral("NFC-E");
     else TipoDocumento = QStringLiteral("MFD");
     TituloGravado.clear();
     ClienteTitulo = 0;
@@ -284,7 +284,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     QString cupom = CupomFechadoPendente;
     if (!jaFechado) {
         bool falha = true;
-        if (modelo == 23) {
+        if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
             falha = !emiteNfce(cupom, textoEntrega);
         } else {
             // The sale as it will be stored, before the receipt is closed.
@@ -293,10 +293,10 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
             registraVendaNoLog(numeroAberto.trimmed());
             const QString operador = edtVendedor->currentText();
             QString mensagem;
-            if (modelo == 2 || modelo == 6 || modelo == 19) {
+            if (ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::NaoFiscal})) {
                 mensagem = MensagemRodape + kCrLf + ResumoParcelas;
             } else {
-                if (modelo == 12 || modelo == 13) {
+                if (ehUmDosModelos(modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) {
                     // The dot-matrix receipt names the freight passed as its surcharge.
                     if (auto* d = LibFiscal ? dynamic_cast<TLibMatricial*>(LibFiscal->driver(vk::dispositivos::FormaDriver::Matricial)) : nullptr)
                         d->RotuloAcrescimo = valorDe(edtFrete) > 0 ? QStringLiteral("Frete") : QString();
@@ -308,8 +308,9 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
                                                   CupomAdcCopia, textoForma2, pago2.toDouble(), credito.toDouble()) != 0;
         }
         // The graphic and second-layout dot-matrix models print their receipt after storing.
-        const bool ignoraFalha = modelo == 16 || modelo == 21 || modelo == 22;
-        if (modelo != 23 && (!falha || ignoraFalha)) {
+        const bool ignoraFalha =
+            ehUmDosModelos(modelo, {ModeloImpressora::MatricialLayout2, ModeloImpressora::CupomGrafico, ModeloImpressora::CupomGraficoExpedicao});
+        if (modeloDoCodigo(modelo) != ModeloImpressora::Nfce && (!falha || ignoraFalha)) {
             // N9: the typed number, else the printer's; logged at once, the receipt being closed.
             const QString modo = config(QStringLiteral("chkPermiteDigCupom")).left(1);
             if (modo == QLatin1String("1") || modo == QLatin1String("3")) {
@@ -334,7 +335,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
         }
         // The receipt is closed: leaving the counter must not cancel it.
         CupomAberto = false;
-    } else if (modelo == 23 && !imprimeNfceAutorizada(cupom)) {
+    } else if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce && !imprimeNfceAutorizada(cupom)) {
         edtVlrPago1->setFocus();
         return;
     }
@@ -351,7 +352,7 @@ void TfrmFrenteBD::fechaVendaCaminhoSimples()
     }
     if (!jaFechado) ImprimeCopiasDoCupom(cupom, textoEntrega, textoForma, textoPago, textoDevido);
     sayStatus(QStringLiteral("7"));
-    if (modelo != 23 && !ExecutaGravaVenda(cupom)) {
+    if (modeloDoCodigo(modelo) != ModeloImpressora::Nfce && !ExecutaGravaVenda(cupom)) {
         // The receipt stays closed and the sale on the counter: F9 stores it again.
         CupomFechadoPendente = cupom;
         edtVlrPago1->setFocus();
@@ -438,7 +439,7 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
     // A document that fails is told and the counter still gets ready for the next sale.
     try {
         bool impresso = true;
-        if (modelo == 21 || modelo == 22)
+        if (ehUmDosModelos(modelo, {ModeloImpressora::CupomGrafico, ModeloImpressora::CupomGraficoExpedicao}))
             impresso = ImprimeCupomGrafico(m_ctx, modelo, true, CupomGravado.toInt(), CaixaGravado, DataGravada, edtCod->text().toInt(),
                                            LibFiscal ? LibFiscal->arquivoImpressao : QString());
         if (VendaAPrazo && marcado(QStringLiteral("chkImprimirNotaProm")))

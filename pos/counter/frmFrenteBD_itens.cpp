@@ -466,7 +466,7 @@ bool TfrmFrenteBD::VendeItem()
     }
     campo("cod_bar").setAsString(codigo.left(15));
     bool vendido = false;
-    if (modelo == 23) {
+    if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
         vendido = dadosNfceDoItem();
     } else if (LibFiscal) {
         vendido = LibFiscal->Fiscal_SaleItem(codigo, textoDescricao, complemento, partes->inteiro, partes->decimais, preco, aliquota,
@@ -604,9 +604,9 @@ void TfrmFrenteBD::AberturadaGaveta1Click()
 {
     if (!LibFiscal) return;
     const int m = modeloImpressora();
-    if (m == 2 || m == 6) {
+    if (ehUmDosModelos(m, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto})) {
         LibFiscal->Fiscal_OpenCash2();
-    } else if (m == 23) {
+    } else if (modeloDoCodigo(m) == ModeloImpressora::Nfce) {
         const QString marca = LibFiscal->MarcaNFCe.toLower();
         QString make;
         if (marca.contains(QLatin1String("daruma"))) make = QStringLiteral("DARUMA");
@@ -665,7 +665,7 @@ void TfrmFrenteBD::Quantidade1Click()
         } else {
             const Decimal n = q->round(3);
             const int modelo = m_modeloEstacao;
-            if (n > 999999 && modelo != 2 && modelo != 6 && modelo != 12) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
+            if (n > 999999 && !ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::Matricial})) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
             else fixa(n);
         }
         focaMercadorias();

@@ -218,7 +218,7 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     insertLog_Tmp(QStringLiteral("recuperacao da venda interrompida ") + r.id);
     QString numero = r.numeroFechado;
     bool fechado = r.fechado;
-    const bool nfce = venda.TipoDocumento == QLatin1String("NFC-E") || venda.ModeloImpressora == 23;
+    const bool nfce = documentoDoTexto(venda.TipoDocumento) == DocumentoVenda::Nfce || modeloDoCodigo(venda.ModeloImpressora) == ModeloImpressora::Nfce;
     QString estadoImpressora;
     if (!nfce && venda.EmiteFiscal && LibFiscal) LibFiscal->Fiscal_StatusECF(6, estadoImpressora);
     const int empresa = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_Cod_Empresa().toInt() : 0;

@@ -113,7 +113,7 @@ void TfrmFrenteBD::btnReimprimirClick()
     const ChaveCupom chave = separaChaveCupom(chaves.value(0));
     if (chave.cupom <= 0) return;
     const int modelo = LibFiscal ? LibFiscal->Modelo : 0;
-    if (modelo == 21 || modelo == 22) {
+    if (ehUmDosModelos(modelo, {ModeloImpressora::CupomGrafico, ModeloImpressora::CupomGraficoExpedicao})) {
         reimprimeGrafico(modelo, chaves);
         return;
     }
@@ -127,7 +127,7 @@ void TfrmFrenteBD::btnReimprimirClick()
     if (!CarregaItensCupomGravado(chave)) return;
     ModoReimpressao = true;
     CarregaCamposCupomGravado();
-    if (modelo == 23) {
+    if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
         reimprimeNfce();
     } else {
         MontaNFCeDoCupomGravado();
@@ -271,7 +271,7 @@ void TfrmFrenteBD::MontaNFCeDoCupomGravado(bool numeraItens)
     PagoReimpressao += dec(c.value(QStringLiteral("VLR_PAG")));
     const int vendedor = edtVendedor->currentData().toInt();
     const int codCli = c.value(QStringLiteral("COD_CLI")).toInt();
-    const bool nfce = modeloImpressora() == 23;
+    const bool nfce = modeloDoCodigo(modeloImpressora()) == ModeloImpressora::Nfce;
     if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
     for (const QVariantMap& it : m_itensReimpressos) {
         // The price the item was sold at before a customer discount, when it was stored.
@@ -426,7 +426,7 @@ bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
     const QString rodape = TextoTributos + TextoTrocoAmigo + MensagemRodape + kCrLf + ResumoParcelas;
     QString mensagem = rodape, acrescimo = t2(dec(c.value(QStringLiteral("VLR_ACR")))), desconto = t2(dec(c.value(QStringLiteral("VLR_DES"))));
     const QString modo = config(QStringLiteral("chkPermiteDigCupom")).left(1);
-    if (modelo == 12 || modelo == 13) {
+    if (ehUmDosModelos(modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) {
         const Decimal frete = dec(c.value(QStringLiteral("VLR_FRETE")));
         if (auto* d = dynamic_cast<TLibMatricial*>(LibFiscal->driver(vk::dispositivos::FormaDriver::Matricial))) {
             d->RotuloAcrescimo = frete > 0 ? QStringLiteral("Frete") : QString();
@@ -492,8 +492,8 @@ void TfrmFrenteBD::reimprimeNfce()
     // Only the counter's NFC-e and its receipt sales are NFC-e documents; a fiscal printer's
     // coupon is refused before anything of it is loaded.
     const QString tipo = texto(c, "modelo_ecf").toUpper();
-    const bool nova = tipo == QLatin1String("MAT");
-    if (!nova && tipo != QLatin1String("NFC-E")) {
+    const bool nova = documentoDoTexto(tipo) == DocumentoVenda::Mat;
+    if (!nova && documentoDoTexto(tipo) != DocumentoVenda::Nfce) {
         MensagemAtencao(QStringLiteral("Esta venda podendo ser reimpressa neste modulo por se tratar de um Cupom Fiscal."));
         termina();
         return;

@@ -66,7 +66,7 @@ vk::frente::DadosRodape TfrmFrenteBD::dadosRodape() const
         if (d.configurado && saldo && frmFuncoesAplicativo)
             d.saldoDevedor = Decimal::fromString(QString::number(frmFuncoesAplicativo->Saldo_devedor_cliente(QString::number(d.codigoCliente)), 'f', 2))
                                  .value_or(Decimal());
-        if (d.modelo == 12 || d.modelo == 13) {
+        if (ehUmDosModelos(d.modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) {
             const QVariantMap c = cliente(d.codigoCliente);
             d.tipoCli = c.value(QStringLiteral("TIPOCLI")).toString();
             d.ieRegistro = c.value(QStringLiteral("IE")).toString();

@@ -112,14 +112,14 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     }
     // The document the payment is made for.
     const int modelo = LibFiscal ? LibFiscal->Modelo : 0;
-    if (modelo == 23) {
+    if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
         coleta_nro_nota_NFCe();
         DocumentoTef = QString::number(NumeroNfce);
     } else {
         QString numero;
         if (LibFiscal) LibFiscal->Fiscal_StatusECF(1, numero);
         numero = numero.trimmed();
-        if (modelo != 4 && LibFiscal) {
+        if (modeloDoCodigo(modelo) != ModeloImpressora::DarumaFiscal && LibFiscal) {
             QString ajustado = numero;
             LibFiscal->Fiscal_AjustaNumeroCupom(numero, ajustado);
             numero = ajustado.trimmed();
@@ -137,7 +137,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     }
     // The NFC-e number is taken: the sale is in the log from here, so that a stop before the
     // emission gives the number back at the next start (the record after the approval replaces it).
-    if (modelo == 23) registraVendaNoLog(DocumentoTef);
+    if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) registraVendaNoLog(DocumentoTef);
     // The transaction. Declined, the receipt stays open for another form.
     insertLog_Tmp(QStringLiteral("TEF pedido ") + TipoTef + QLatin1Char(' ') + DocumentoTef + QLatin1Char(' ') + ModalidadeTef + QLatin1Char(' ') +
                   SubModalidadeTef + QLatin1Char(' ') + pedido.valor1.toString() + QLatin1Char(' ') + pedido.valor2.toString());
@@ -169,7 +169,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     insertLog_Tmp(QStringLiteral("entrou status 4 TEF aprovado ") + campo("012"));
 
     // The card slots of the NFC-e, each card's data on the slot of its own payment form.
-    if (modelo == 23) {
+    if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
         Zera_Crt_band_autorizacao();
         for (int k = 0; k < pedido.posicoes.size() && k < 3; ++k) {
             const int slot = pedido.posicoes[k];
@@ -189,7 +189,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     // The document closed and the sale stored, both before the payment is confirmed.
     bool documentoFechado = false, gravada = false;
     QString cupom;
-    if (modelo == 23) {
+    if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
         AvisoAberturaTexto(QStringLiteral("Aguarde retorno NFC-e ") + QString::number(NumeroNfce) + QLatin1Char('/') + QString::number(SerieNfce));
         registraVendaNoLog(QString::number(NumeroNfce));
         if (!Processa_Nfc_e_Valida(TextoTrocoAmigo + MensagemRodape + kCrLf + ParcelasNFCe, QDate::currentDate())) {
@@ -251,7 +251,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         const int impresso = sitef ? formSitef->ImprimeTransacaoCRT(pedido.formaComprovante, textoPago, DocumentoTef, DataHoraTef, copias,
                                                                     true, TipoTef, false)
                                    : formDiscado->ImprimeTransacaoCRT(pedido.formaComprovante, textoPago, DocumentoTef, DataHoraTef, copias,
-                                                                      modelo != 23, false);
+                                                                      modeloDoCodigo(modelo) != ModeloImpressora::Nfce, false);
         AtivaMemoTef(false);
         if (impresso != 0) {
             insertLog_Tmp(QStringLiteral("TEF a desfazer: comprovante não impresso"));
@@ -296,7 +296,7 @@ bool TfrmFrenteBD::cancelaVendaTef(bool sitef, int modelo, bool documentoFechado
     const int caixa = CaixaGravado;
     const QDate data = DataGravada;
     bool cancelado = true;
-    if (modelo == 23) {
+    if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
         // An NFC-e not authorised has nothing to cancel; an authorised one is cancelled at the emitter.
         if (documentoFechado) {
             const QString cnpj = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt())

@@ -2,6 +2,8 @@
 
 #include "pos/sale/ChequesDocumento.h"
 
+#include <data/ModelosImpressora.h>
+
 #include <core/base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
@@ -198,7 +200,10 @@ void gravaChequesDaVenda(TdtmReceber& receber, const VendaFechada& v, int cupom)
     gravaChequesDoDocumento(receber, v.Cheques, cupom, QStringLiteral("CF"), v.CodCliente, v.CodVendedor, v.NomeCliente);
 }
 
-bool modeloNumeraPorGerador(int modelo) { return modelo == 16 || modelo == 21 || modelo == 22; }
+bool modeloNumeraPorGerador(int modelo)
+{
+    return ehUmDosModelos(modelo, {ModeloImpressora::MatricialLayout2, ModeloImpressora::CupomGrafico, ModeloImpressora::CupomGraficoExpedicao});
+}
 
 // What one run of storing works with: the sale, its number and date, and the running totals.
 class Gravador {
