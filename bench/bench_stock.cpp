@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         const int cod = 1 + i % kProdutos;
         funcoes.Ajusta_Mercadoria(cod, {"qtd_est_2", "1.5", "-", "qtd_est", "1.5", "-", "Data_UltVen", "03/05/2024", "="},
                                   funcoes.Load_Cod_Empresa());
-        funcoes.GravaLogEstoque(cod, QStringLiteral("CFV. Cliente"), i, 1.5, QStringLiteral("-"), QDate(2024, 3, 5));
+        funcoes.GravaLogEstoque(cod, QStringLiteral("CFV. Cliente"), i, vk::Decimal::parse(QStringLiteral("1.5")), QStringLiteral("-"), QDate(2024, 3, 5));
     }
     aplicativo.dtmCommit();
     const qint64 biblioteca = t.nsecsElapsed();

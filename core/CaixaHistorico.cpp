@@ -336,7 +336,7 @@ QString TfrmFuncoesAplicativo::Nome_forma_Cx_outros(QString& nome)
     return nome;
 }
 
-double TfrmFuncoesAplicativo::Ler_troco_amigo(bool pergunta, const QString& programa, double troco)
+vk::Decimal TfrmFuncoesAplicativo::Ler_troco_amigo(bool pergunta, const QString& programa, const vk::Decimal& troco)
 {
     if (!pergunta || troco <= 0) return 0;
     if (!vk::ui::AskYesNo(QStringLiteral("Deseja doar o troco para: ") + programa, QStringLiteral("Confirmação"))) return 0;

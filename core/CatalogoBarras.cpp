@@ -58,13 +58,11 @@ QStringList linhas(const QString& texto)
     return r;
 }
 
-double numero(const QString& texto)
+vk::Decimal numero(const QString& texto)
 {
     QString t = texto.trimmed();
     if (!t.contains(QLatin1Char('.'))) t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
+    return vk::Decimal::fromString(t).value_or(vk::Decimal());
 }
 
 } // namespace

@@ -19,26 +19,26 @@ namespace {
 const QString kQuebra = QStringLiteral("\r\n");
 
 // The first column of a query on the receivables database as a number (0 when empty).
-double somaReceber(const QString& sql, const QVariantMap& params)
+vk::Decimal somaReceber(const QString& sql, const QVariantMap& params)
 {
     vk::db::Query q(dtmReceber->dtbReceber);
     q.setSql(sql);
     q.setParams(params);
     q.Open();
-    return q.Eof() ? 0.0 : q.Fields(0).AsFloat();
+    return q.Eof() ? vk::Decimal() : q.Fields(0).AsDecimal();
 }
 
 // The sum of the customer's titles due before the date.
-double saldoVencido(int codCliente, const QDate& limite)
+vk::Decimal saldoVencido(int codCliente, const QDate& limite)
 {
     return somaReceber(QStringLiteral("Select Sum(Vlr_Saldo) soma from ContasAReceber C where cod_cli = :cli and data_ven < :limite"),
                        {{QStringLiteral("cli"), codCliente}, {QStringLiteral("limite"), limite}});
 }
 
 // The customer's own tolerance days when he has some, else the shop's default.
-int diasTolerancia(double rendaC)
+int diasTolerancia(const vk::Decimal& rendaC)
 {
-    if (rendaC >= 1) return int(rendaC);
+    if (rendaC >= 1) return int(rendaC.toInt64(vk::Rounding::TowardZero));
     return SoNumeros(configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")) : QString()).toInt();
 }
 
@@ -54,16 +54,16 @@ bool ligado(const char* chave)
     return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
 }
 
-QString valor(double v)
+QString valor(const vk::Decimal& v)
 {
-    return QString::number(v, 'f', 2);
+    return v.round(2, vk::Rounding::HalfAwayFromZero).toString();
 }
 
 // The customer's balances at the chain's other stores.
 struct OutrasLojas {
     QString texto;
-    double total = 0;
-    double vencido = 0;
+    vk::Decimal total;
+    vk::Decimal vencido;
 };
 
 OutrasLojas saldosOutrasLojas(int codCliente)
@@ -84,9 +84,9 @@ OutrasLojas saldosOutrasLojas(int codCliente)
     if (web.SelcionarContas(documento)) {
         vk::db::MemTable& t = web.tblContas;
         for (t.First(); !t.Eof(); t.Next()) {
-            const double vencer = t.FieldByName(QStringLiteral("vlrVencer")).AsFloat();
-            const double vencido = t.FieldByName(QStringLiteral("vlrVencido")).AsFloat();
-            const double credito = t.FieldByName(QStringLiteral("vlrCredito")).AsFloat();
+            const vk::Decimal vencer = t.FieldByName(QStringLiteral("vlrVencer")).AsDecimal();
+            const vk::Decimal vencido = t.FieldByName(QStringLiteral("vlrVencido")).AsDecimal();
+            const vk::Decimal credito = t.FieldByName(QStringLiteral("vlrCredito")).AsDecimal();
             r.texto += QStringLiteral("Loja: ") + t.FieldByName(QStringLiteral("ap_loja")).AsString()
                        + QStringLiteral(" / A vencer: ") + valor(vencer) + QStringLiteral(" / Vencido: ") + valor(vencido);
             if (credito > 0) r.texto += QString::fromUtf8(" / Créditos: ") + valor(credito);
@@ -108,32 +108,32 @@ bool pergunta(const QString& texto)
 
 } // namespace
 
-double TfrmFuncoesAplicativo::Saldo_devedor_cliente(const QString& codCliente)
+vk::Decimal TfrmFuncoesAplicativo::Saldo_devedor_cliente(const QString& codCliente)
 {
     return somaReceber(QStringLiteral("Select sum(vlr_saldo) saldodev from contasAreceber where cod_cli = :cli"),
                        {{QStringLiteral("cli"), QStringLiteral("0") + codCliente.trimmed()}});
 }
 
-void TfrmFuncoesAplicativo::TestaLimCredito_Morvik(int, double) {}
+void TfrmFuncoesAplicativo::TestaLimCredito_Morvik(int, const vk::Decimal&) {}
 
-bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, double valorVenda)
+bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& valorVenda)
 {
     OutrasLojas outras;
     if (ligado("recWeb_Habil_Saldo")) outras = saldosOutrasLojas(codCliente);
 
-    const double saldo = somaReceber(QStringLiteral("Select Sum(vlr_saldo) saldo from contasaReceber where Cod_cli = :cli"),
-                                     {{QStringLiteral("cli"), codCliente}});
+    const vk::Decimal saldo = somaReceber(QStringLiteral("Select Sum(vlr_saldo) saldo from contasaReceber where Cod_cli = :cli"),
+                                          {{QStringLiteral("cli"), codCliente}});
 
     // Only active customers are tested: an inactive or unknown one passes without questions.
     if (!dtmClientes->SelectCliente(codCliente, QStringLiteral("A"))) return true;
     vk::db::Query& cli = *dtmClientes->qryCliente;
 
-    const QDate limite = QDate::currentDate().addDays(-diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsFloat()));
+    const QDate limite = QDate::currentDate().addDays(-diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsDecimal()));
     const QString obsCli = cli.FieldByName(QStringLiteral("OBS_CLI")).AsString();
     const QString obs = obsCli.trimmed().isEmpty() ? QString()
                                                    : QString::fromUtf8("Observação do cadastro: ") + kQuebra + obsCli + kQuebra;
     const int estado = estadoCredito(cli.FieldByName(QStringLiteral("CREDITO")).AsString());
-    const double limiteCredito = cli.FieldByName(QStringLiteral("LIMITE")).AsFloat();
+    const vk::Decimal limiteCredito = cli.FieldByName(QStringLiteral("LIMITE")).AsDecimal();
     const QString senhaEspecial = cli.FieldByName(QStringLiteral("EMPRESA")).AsString().trimmed();
 
     bool perguntou = false;
@@ -195,7 +195,7 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
     const QString atual = cli.FieldByName(QStringLiteral("CREDITO")).AsString().trimmed();
     if (!ligado("chk_Rec_Lib_Cli") || atual == QLatin1String("1")) return;
 
-    const int dias = diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsFloat());
+    const int dias = diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsDecimal());
     if (saldoVencido(codCliente, QDate::currentDate().addDays(-dias)) > 0) return;
 
     if (!ConfirmaSimNao(QString::fromUtf8("Liberar crédito do cliente ? "))) return;

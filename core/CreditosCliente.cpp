@@ -8,6 +8,8 @@
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>
 
+using vk::Decimal;
+
 namespace {
 
 QString mda(const QDate& d)
@@ -23,16 +25,16 @@ QVariant codigo(const QString& texto)
 
 } // namespace
 
-double TfrmFuncoesAplicativo::SomarCreditosCliente(TdtmReceber& receber, const QString& codCliente)
+Decimal TfrmFuncoesAplicativo::SomarCreditosCliente(TdtmReceber& receber, const QString& codCliente)
 {
     vk::db::Query q(receber.dtbReceber, QStringLiteral("Select Sum(VALOR_CRE) soma from CREDITOS C where C.cod_cli = :cli"),
                     {{QStringLiteral("cli"), codigo(codCliente)}});
     q.Open();
-    return q.Eof() ? 0.0 : q.Fields(0).AsFloat();
+    return q.Eof() ? Decimal() : q.Fields(0).AsDecimal();
 }
 
-double TfrmFuncoesAplicativo::BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente, double creditosDisponiveis,
-                                                   double valor)
+Decimal TfrmFuncoesAplicativo::BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente,
+                                                    const Decimal& creditosDisponiveis, const Decimal& valor)
 {
     const QVariant cli = codigo(codCliente);
     if (creditosDisponiveis <= valor) {
@@ -44,16 +46,16 @@ double TfrmFuncoesAplicativo::BaixaCreditosCliente(TdtmReceber& receber, const Q
     // Oldest issue date first; credits of one day in the order they were made.
     struct Credito {
         int codCre;
-        double valor;
+        Decimal valor;
     };
     QList<Credito> creditos;
     {
         const auto q = receber.abreSelecao(QStringLiteral("creditos"), QStringLiteral("cod_cli = :cli and Valor_Cre > 0"),
                                            {{QStringLiteral("cli"), cli}}, QStringLiteral("data_emi, cod_cre"),
                                            QStringLiteral("cod_cre, valor_cre"));
-        for (; !q->Eof(); q->Next()) creditos.append({q->Fields(0).AsInteger(), q->Fields(1).AsFloat()});
+        for (; !q->Eof(); q->Next()) creditos.append({q->Fields(0).AsInteger(), q->Fields(1).AsDecimal()});
     }
-    double resto = valor;
+    Decimal resto = valor;
     for (const Credito& c : creditos) {
         if (resto <= 0) break;
         const QVariantMap chave{{QStringLiteral("cli"), cli}, {QStringLiteral("cre"), c.codCre}};
@@ -62,7 +64,7 @@ double TfrmFuncoesAplicativo::BaixaCreditosCliente(TdtmReceber& receber, const Q
             p.insert(QStringLiteral("resto"), resto);
             receber.UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = valor_cre - :resto"),
                                    QStringLiteral("cod_cli = :cli and cod_cre = :cre"), p);
-            resto = 0;
+            resto = Decimal();
         } else {
             receber.UPDATEFILE(QStringLiteral("Creditos"), QStringLiteral("valor_cre = 0"),
                                    QStringLiteral("cod_cli = :cli and cod_cre = :cre"), chave);
@@ -75,7 +77,7 @@ double TfrmFuncoesAplicativo::BaixaCreditosCliente(TdtmReceber& receber, const Q
 }
 
 void TfrmFuncoesAplicativo::GravaCartao_Fidel(TdtmReceber& receber, int codCliente, int nroVenda, int nroCaixa,
-                                              const QDate& dataVenda, double valorVenda)
+                                              const QDate& dataVenda, const Decimal& valorVenda)
 {
     if (!chaveLigada(QStringLiteral("chkcartao_fid"))) return;
     {
@@ -87,27 +89,29 @@ void TfrmFuncoesAplicativo::GravaCartao_Fidel(TdtmReceber& receber, int codClien
 
     QString textoPontos = Busca_Valor_Referencia(QStringLiteral("edtPontos")).trimmed();
     textoPontos.replace(QLatin1Char(','), QLatin1Char('.'));
-    const double porValor = textoPontos.toDouble(); // empty or unreadable: no points
+    const Decimal porValor = Decimal::fromString(textoPontos).value_or(Decimal()); // empty or unreadable: no points
     const int reais = SoNumeros(Busca_Valor_Referencia(QStringLiteral("edtReais"))).toInt();
-    const double pontos = reais == 0 ? 0.0 : ArredondaCasas(3, valorVenda * porValor / reais);
+    // The points of the sale's amount, worked out exactly and rounded once to the column's
+    // three decimals.
+    const Decimal pontos = reais == 0 ? Decimal() : (valorVenda * porValor).divide(Decimal(reais), 3);
     if (pontos <= 0) return;
 
-    // Inside an open operation the points are part of it (the operation commits); alone they
-    // are kept at once.
-    Operacao* aberta = Operacao::aberta();
-    if (aberta) aberta->usa(receber);
+    // Inside an open operation the points are part of it (the caller's commit decides); alone
+    // they are kept at once.
+    Operacao op(m_ctx);
+    op.usa(receber);
     receber.INSERTFILE(QStringLiteral("MOV_CARTAO_FIDELIDADE"), {
         QStringLiteral("Data_VEN"), mda(dataVenda),
         QStringLiteral("NRO_VEN"), QString::number(nroVenda),
         QStringLiteral("cod_CX"), QString::number(nroCaixa),
         QStringLiteral("COD_CLI"), QString::number(codCliente),
-        QStringLiteral("QTD_PONTOS"), FloatParaTextoPonto(pontos),
-        QStringLiteral("QTD_PONTOS_ATIVO"), FloatParaTextoPonto(pontos),
+        QStringLiteral("QTD_PONTOS"), pontos.toString(),
+        QStringLiteral("QTD_PONTOS_ATIVO"), pontos.toString(),
         QStringLiteral("OPERACAO"), QStringLiteral("+"),
         QStringLiteral("DESCRCAO_OP"), QStringLiteral("Venda: ") + QString::number(nroVenda),
-        QStringLiteral("VLR_VEN"), FloatParaTextoPonto(valorVenda),
+        QStringLiteral("VLR_VEN"), valorVenda.toString(),
     });
-    if (!aberta) receber.exigeGravacao(receber.dtmReceberCommit());
+    if (!op.commit()) throw vk::db::DbError(op.erro());
 }
 
 bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(TdtmReceber& receber, const QString& documento, const QString& nome,

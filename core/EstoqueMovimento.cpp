@@ -30,7 +30,7 @@ bool ehNumero(const QString& v)
 
 } // namespace
 
-double TfrmFuncoesAplicativo::Ajusta_Mercadoria_do_Log_()
+int TfrmFuncoesAplicativo::Ajusta_Mercadoria_do_Log_()
 {
     return vk::fila::Ajusta_Mercadoria_do_Log_(aplicativo());
 }
@@ -172,7 +172,7 @@ void TfrmFuncoesAplicativo::LoadMercadoriaP(const QString& codigo, const QString
 {
     const int cod = codigo.toInt();
     Ajusta_Mercadoria(cod, {QStringLiteral("qtd_est"), quantidade.toShortString(), operador}, Load_Cod_Empresa());
-    GravaLogEstoque(cod, QStringLiteral("Producao de Estoque Automatica"), 0, quantidade.toDouble(),
+    GravaLogEstoque(cod, QStringLiteral("Producao de Estoque Automatica"), 0, quantidade,
                     operador == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("+"), QDate::currentDate());
 }
 

@@ -82,7 +82,7 @@ QString condicaoData(const QString& coluna, const QString& codigo, const QDate& 
     return entreParenteses(coluna, op, QLatin1Char('\'') + texto + QLatin1Char('\''));
 }
 
-QString condicaoNumero(const QString& coluna, const QString& codigo, double valor)
+QString condicaoNumero(const QString& coluna, const QString& codigo, double valor) // double: the filter spin box's number
 {
     const QString op = operadorSql(codigo);
     return op.isEmpty() ? QString() : entreParenteses(coluna, op, FloatParaTextoPonto(valor));
@@ -92,7 +92,7 @@ QString condicaoIgual(const QString& coluna, const QString& valor, bool numero)
 {
     if (numero) {
         bool ok = false;
-        const double v = valor.trimmed().toDouble(&ok);
+        const double v = valor.trimmed().toDouble(&ok); // double: a key typed into a filter, written back as text
         return entreParenteses(coluna, QStringLiteral(" = "), FloatParaTextoPonto(ok ? v : 0.0));
     }
     return entreParenteses(coluna, QStringLiteral(" = "), vk::db::quoted(valor));

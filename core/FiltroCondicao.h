@@ -20,7 +20,7 @@ bool operadorPermitido(QChar tipo, const QString& codigo);
 QString condicaoTexto(const QString& coluna, const QString& codigo, const QString& valor, bool caseSensitive);
 // Dates "MM/DD/AAAA", or "DD/MM/AAAA" for filters over in-memory datasets.
 QString condicaoData(const QString& coluna, const QString& codigo, const QDate& data, bool diaPrimeiro);
-QString condicaoNumero(const QString& coluna, const QString& codigo, double valor);
+QString condicaoNumero(const QString& coluna, const QString& codigo, double valor); // double: the filter spin box's number
 // (col = 'key') or, for integers, (col = 123).
 QString condicaoIgual(const QString& coluna, const QString& valor, bool numero);
 // "01": "(" a " and " b ")"; "02": "(" a " or  " b ")"; any other code: a alone.

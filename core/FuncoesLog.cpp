@@ -137,39 +137,40 @@ int TfrmFuncoesAplicativo::codigoEstoqueCasado(int codigo)
     return q.Eof() ? codigo : q.Fields(0).AsInteger();
 }
 
-void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico, double nroDoc, double quantidade,
+void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico, qint64 nroDoc, const vk::Decimal& quantidade,
                                             const QString& operador, const QDate& data)
 {
     codigo = codigoEstoqueCasado(codigo);
-    double estoque = 0;
+    vk::Decimal estoque;
     if (m_verEstNoLog) {
         vk::db::Query q(aplicativo().mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});
         q.Open();
-        if (!q.Eof()) estoque = q.Fields(0).AsFloat();
+        if (!q.Eof()) estoque = q.Fields(0).AsDecimal();
     }
     aplicativo().INSERTFILE(QStringLiteral("LogEstoque"), {
         QStringLiteral("Data_alt"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), data),
         QStringLiteral("hora_alt"), QString::number(SegundosDoDia()),
         QStringLiteral("usuario"), usuario().left(15),
         QStringLiteral("hora_str"), agora(),
-        QStringLiteral("Nro_Doc"), QStringLiteral("0") + FloatParaTextoPonto(nroDoc),
+        QStringLiteral("Nro_Doc"), QStringLiteral("0") + QString::number(nroDoc),
         QStringLiteral("His_Log"), TrocaCaracter(historico, QLatin1Char(','), QStringLiteral(".")).left(60),
         QStringLiteral("Oper"), operador.left(1),
-        QStringLiteral("Qtd_Est_log"), FloatParaTextoPonto(quantidade),
-        QStringLiteral("Qtd_Est_Pro"), FloatParaTextoPonto(estoque),
+        QStringLiteral("Qtd_Est_log"), quantidade.toShortString(),
+        QStringLiteral("Qtd_Est_Pro"), estoque.toShortString(),
         QStringLiteral("Cod_Mer"), QStringLiteral("0") + QString::number(codigo),
     });
 }
 
-void TfrmFuncoesAplicativo::GravaLogPreco(int codigo, const QString& qualValor, double valorVelho, double valorNovo)
+void TfrmFuncoesAplicativo::GravaLogPreco(int codigo, const QString& qualValor, const vk::Decimal& valorVelho,
+                                          const vk::Decimal& valorNovo)
 {
     aplicativo().INSERTFILE(QStringLiteral("LogPrecos"), {
         QStringLiteral("cod_mer"), QString::number(codigo),
         QStringLiteral("Data_alt"), hoje(),
         QStringLiteral("hora_str"), agora(),
         QStringLiteral("usuario"), usuario().left(15),
-        QStringLiteral("vlr_Velho"), FloatParaTextoPonto(valorVelho),
-        QStringLiteral("vlr_novo"), FloatParaTextoPonto(valorNovo),
+        QStringLiteral("vlr_Velho"), valorVelho.toShortString(),
+        QStringLiteral("vlr_novo"), valorNovo.toShortString(),
         QStringLiteral("qual_valor"), qualValor.left(10),
     });
 }

@@ -272,7 +272,7 @@ bool TfrmFuncoesAplicativo::pesquisaSetor_composto(const QString& condicao, cons
     return !q.Eof();
 }
 
-QString TfrmFuncoesAplicativo::formataNumero(const QString& formato, double valor)
+QString TfrmFuncoesAplicativo::formataNumero(const QString& formato, double valor) // double: shown, never stored
 {
     const int ponto = int(formato.indexOf(QLatin1Char('.')));
     const QString inteira = ponto < 0 ? formato : formato.left(ponto);
@@ -319,7 +319,7 @@ void TfrmFuncoesAplicativo::chama_tela_ver_custos(int codigo)
         if (cerquilha < 0) {
             texto += produto.FieldByName(marca.trimmed()).AsString();
         } else {
-            const double v = produto.FieldByName(marca.left(cerquilha).trimmed()).AsFloat();
+            const double v = produto.FieldByName(marca.left(cerquilha).trimmed()).AsFloat(); // double: shown
             texto += formataNumero(marca.mid(cerquilha), v);
         }
         i = fim;

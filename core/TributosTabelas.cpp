@@ -34,11 +34,9 @@ QString campo(const QString& linha, QChar sep, int i)
     return TextoAntesDe(resto, sep);
 }
 
-double numeroDe(const QString& texto)
+vk::Decimal numeroDe(const QString& texto)
 {
-    bool ok = false;
-    const double v = (QStringLiteral("0") + texto.trimmed()).toDouble(&ok);
-    return ok ? v : 0;
+    return vk::Decimal::fromString(QStringLiteral("0") + texto.trimmed()).value_or(vk::Decimal());
 }
 
 int inteiroDe(const QString& texto)
@@ -266,8 +264,8 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
             QFile f(QDir(pasta).filePath(QLatin1String(arquivo)));
             if (!f.open(QIODevice::ReadOnly)) continue;
             for (const QString& l : linhasDe(QString::fromLatin1(f.readAll()))) {
-                const double pis = numeroDe(SoNumerosEPonto(campo(l, QLatin1Char('^'), 0)));
-                const double cofins = numeroDe(SoNumerosEPonto(campo(l, QLatin1Char('^'), 1)));
+                const vk::Decimal pis = numeroDe(SoNumerosEPonto(campo(l, QLatin1Char('^'), 0)));
+                const vk::Decimal cofins = numeroDe(SoNumerosEPonto(campo(l, QLatin1Char('^'), 1)));
                 if (pis > 0 || cofins > 0) tblAliquotas_PC.AppendRecord({QLatin1String(tipo), pis, cofins});
             }
         }
@@ -443,16 +441,16 @@ bool TfrmFuncoesAplicativo::tem_Cfop(const QString& cfop)
     return tblCfop.Locate(QStringLiteral("cod_cst"), {QString(d.at(0)) + QLatin1Char('.') + d.mid(1, 3)});
 }
 
-double TfrmFuncoesAplicativo::CalulaImpostoNota(const QString& ncm, double valor)
+vk::Decimal TfrmFuncoesAplicativo::CalulaImpostoNota(const QString& ncm, const vk::Decimal& valor)
 {
     const QString n = SoNumeros(ncm);
-    double aliquota = 30.18;
+    vk::Decimal aliquota = vk::Decimal::fromUnits(3018, 2);
     if (!n.isEmpty() && dtmNFE) {
         const auto q = dtmNFE->abreSelecao(QStringLiteral("NcmImposto"), QStringLiteral("nro_ncm = :n"), {{QStringLiteral("n"), QStringLiteral("0") + n}},
                                            {}, QStringLiteral("Aliq_Nac"));
-        if (!q->Eof()) aliquota = q->FieldByName(QStringLiteral("Aliq_Nac")).AsFloat();
+        if (!q->Eof()) aliquota = q->FieldByName(QStringLiteral("Aliq_Nac")).AsDecimal();
     }
-    return ArredondaCasas(2, valor * aliquota / 100.0);
+    return ArredondaCasas(2, PorCento(valor, aliquota));
 }
 
 void TfrmFuncoesAplicativo::Busca_Aliq_ImpostoNota(const QString& ncm, const QString& uf, QString& aliquotas)
@@ -468,9 +466,10 @@ void TfrmFuncoesAplicativo::Busca_Aliq_ImpostoNota(const QString& ncm, const QSt
                     + QString::number(q->FieldByName(QStringLiteral("Aliq_Est")).AsFloat(), 'f', 2);
 }
 
-double TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(const QString& aliquotas, const QString& parte, double valor)
+vk::Decimal TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(const QString& aliquotas, const QString& parte,
+                                                             const vk::Decimal& valor)
 {
     const QString a = TrocaCaracter(aliquotas, QLatin1Char(','), QStringLiteral("."));
     const QString taxa = parte == QLatin1String("F") ? TextoAntesDe(a, QLatin1Char('^')) : TextoDepoisDe(a, QLatin1Char('^'));
-    return ArredondaCasas(2, valor * numeroDe(taxa) / 100.0);
+    return ArredondaCasas(2, PorCento(valor, numeroDe(taxa)));
 }

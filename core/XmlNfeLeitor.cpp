@@ -162,6 +162,11 @@ XmlNfeItem leItem(const pugi::xml_node& det, int numero)
 
 } // namespace
 
+vk::Decimal XML_Valor(const QString& texto)
+{
+    return vk::Decimal::fromString(texto).value_or(vk::Decimal());
+}
+
 QString XML_ConverteData(const QString& t)
 {
     if (t.size() < 10) return {};

@@ -6,6 +6,8 @@
 // A file that cannot be read, is not well-formed XML, carries a DTD (entity declarations are
 // refused: no external or expanding entities), holds binary bytes or has another root than an
 // NF-e or CT-e throws XmlNfeErro and gives nothing.
+#include <platform/db/Decimal.h>
+
 #include <QList>
 #include <QString>
 #include <stdexcept>
@@ -94,5 +96,8 @@ struct XmlNfe {
 XmlNfe XML_LerArquivo(const QString& caminho);
 // The same over the file's bytes (the name only for messages and the key fallback).
 XmlNfe XML_LerTexto(const QByteArray& conteudo, const QString& nomeArquivo);
+// The exact number of a value text of the file ("217.08", " 1.5 ", "1.5E-3"); an empty text or
+// one that is no number (a comma, "NaN") is 0.
+vk::Decimal XML_Valor(const QString& texto);
 // XML_ConverteData: "2019-03-05" or "2019-03-05T10:20:00-03:00" gives "05/03/2019".
 QString XML_ConverteData(const QString& texto);

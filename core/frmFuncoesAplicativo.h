@@ -69,9 +69,9 @@ public:
     // For the record API: explicit insert, every error swallowed; a text naming the log table
     // itself writes nothing.
     void GravaLog_Geral_DB(const QString& operacao, const QString& texto, const QString& memo, bool forca);
-    void GravaLogEstoque(int codigo, const QString& historico, double nroDoc, double quantidade, const QString& operador,
-                         const QDate& data);
-    void GravaLogPreco(int codigo, const QString& qualValor, double valorVelho, double valorNovo);
+    void GravaLogEstoque(int codigo, const QString& historico, qint64 nroDoc, const vk::Decimal& quantidade,
+                         const QString& operador, const QDate& data);
+    void GravaLogPreco(int codigo, const QString& qualValor, const vk::Decimal& valorVelho, const vk::Decimal& valorNovo);
     // Values of settings and columns that hold secrets (passwords, tokens) are replaced by
     // "****" before an audit text is stored.
     static QString mascaraSegredos(const QString& texto);
@@ -81,7 +81,7 @@ public:
     // ---- Stock movement ----
     // Triples (column, value, operator "+", "-" or "="); an empty value skips the triple.
     void Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa);
-    double Ajusta_Mercadoria_do_Log_();
+    int Ajusta_Mercadoria_do_Log_(); // the rows applied
     void Ajusta_Mercadoria_Est_Empresa(const QString& codigo, const QString& empresa, const vk::Decimal& quantidade);
     void Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, const vk::Decimal& quantidade, int idGrade);
     void EstoqueProducao(int codigo, const QString& operador, const vk::Decimal& quantidade);
@@ -113,7 +113,7 @@ public:
     int caixaDoLancamento(bool segundoOperador);
     bool SelecionarCx();
     QString Nome_forma_Cx_outros(QString& nome);
-    double Ler_troco_amigo(bool pergunta, const QString& programa, double troco);
+    vk::Decimal Ler_troco_amigo(bool pergunta, const QString& programa, const vk::Decimal& troco);
     // The chart-of-accounts code stored with the next entry; back to 0 after every entry.
     int CodPlanoContas = 0;
     // The classification LancaCaixa left for the entry.
@@ -125,7 +125,7 @@ public:
     // The change dialog of the receipt printers (caption, label, programme name, amount
     // prefilled and allowed at most): the amount confirmed, 0 when cancelled. Set by the
     // point of sale; unset, no donation is taken.
-    std::function<double(const QString&, const QString&, const QString&, double)> dialogoTroco;
+    std::function<vk::Decimal(const QString&, const QString&, const QString&, const vk::Decimal&)> dialogoTroco;
 
     // ---- Cash-book posting ----
     // Posts the movement in the caller's operation (the cash-book database joins it), so it is
@@ -155,9 +155,9 @@ public:
     static int cst_do_Item(const QString& cst);
     static int cst_PC_do_Item(const QString& cst);
     bool tem_Cfop(const QString& cfop);
-    double CalulaImpostoNota(const QString& ncm, double valor);
+    vk::Decimal CalulaImpostoNota(const QString& ncm, const vk::Decimal& valor);
     void Busca_Aliq_ImpostoNota(const QString& ncm, const QString& uf, QString& aliquotas);
-    static double CalulaImpostoNota_Fed_Est(const QString& aliquotas, const QString& parte, double valor);
+    static vk::Decimal CalulaImpostoNota_Fed_Est(const QString& aliquotas, const QString& parte, const vk::Decimal& valor);
     // The IBGE code of a state's letters; 0 for letters that are no state.
     static int codigoIbgeUf(const QString& uf);
     // The letters of a federation unit by its IBGE code ("RS" for 43); empty for no unit.
@@ -195,23 +195,24 @@ public:
     // True when a credit sale of that value may go on: weighs the customer's credit state,
     // limit, open and overdue titles, his balances at the chain's other stores and the
     // register's observation, asks the operator and then a password.
-    bool TestaLimCredito(int codCliente, double valorVenda);
+    bool TestaLimCredito(int codCliente, const vk::Decimal& valorVenda);
     // The release of a customer's credit state, behind the release password.
     void LiberarCredito(int codCliente);
     // The sum of the customer's open balances (0 when none).
-    double Saldo_devedor_cliente(const QString& codCliente);
+    vk::Decimal Saldo_devedor_cliente(const QString& codCliente);
     // A customer-specific entry of the credit test; it decides nothing here.
-    void TestaLimCredito_Morvik(int codCliente, double valorVenda);
+    void TestaLimCredito_Morvik(int codCliente, const vk::Decimal& valorVenda);
 
     // ---- Customer credits, loyalty points, automatic customers, slip link ----
-    double SomarCreditosCliente(TdtmReceber& receber, const QString& codCliente);
+    vk::Decimal SomarCreditosCliente(TdtmReceber& receber, const QString& codCliente);
     // Spends the amount from the customer's credits, oldest issue date first; answers what was
     // spent. The caller commits the receivables database.
-    double BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente, double creditosDisponiveis, double valor);
+    vk::Decimal BaixaCreditosCliente(TdtmReceber& receber, const QString& codCliente, const vk::Decimal& creditosDisponiveis,
+                                     const vk::Decimal& valor);
     // Records the loyalty points of a sale and commits the receivables database (inside an open
-    // operation, the operation commits them).
+    // operation, the operation commits them); a failed commit throws DbError.
     void GravaCartao_Fidel(TdtmReceber& receber, int codCliente, int nroVenda, int nroCaixa, const QDate& dataVenda,
-                           double valorVenda);
+                           const vk::Decimal& valorVenda);
     // Registers a customer typed at the counter (document and name) when none has that CPF or
     // CNPJ; true when one was registered. The caller commits the receivables database.
     bool Fazer_auto_inclusao_cliente(TdtmReceber& receber, const QString& documento, const QString& nome,
@@ -249,7 +250,7 @@ public:
     // the chosen product's code, 0 when none was chosen.
     int Busca_Produtos(const QStringList& argumentos);
     // Delphi-style number format ("#0.00", "#,##0.000") with the program's separators.
-    static QString formataNumero(const QString& formato, double valor);
+    static QString formataNumero(const QString& formato, double valor); // double: shown, never stored
 
     // ---- Prices, margins, discounts and commissions ----
     // The settings are read at each call, so a change applies at once.

@@ -142,10 +142,10 @@ QString ConfigGeralStore::Trata_senha(const QString& text, const QString& mode)
     return {};
 }
 
-double ConfigGeralStore::BuscaNumero(const QString& name)
+double ConfigGeralStore::BuscaNumero(const QString& name) // double: counts and indexes
 {
     bool ok = false;
-    const double v = (QStringLiteral("0") + Busca_Valor_Referencia(name).trimmed()).toDouble(&ok);
+    const double v = (QStringLiteral("0") + Busca_Valor_Referencia(name).trimmed()).toDouble(&ok); // double: a count
     return ok ? v : 0.0;
 }
 

@@ -32,7 +32,7 @@ public:
 
     // Number settings are read with "0" in front, so an empty setting counts as 0; a stored
     // text that is no number also reads as 0.
-    double BuscaNumero(const QString& name);
+    double BuscaNumero(const QString& name); // double: counts and indexes; amounts are BuscaValor
     // An amount or rate setting, exact, read as BuscaNumero reads it (the configuration form
     // stores numbers exactly: numeroGravado of data/ConfigRegrasVendas.h).
     vk::Decimal BuscaValor(const QString& name);

@@ -218,7 +218,7 @@ QString daFila(const QString& texto)
     return QString(texto).replace(QLatin1Char('"'), QLatin1Char('\''));
 }
 
-double Ajusta_Mercadoria_do_Log_(TdtmAplicativo& api)
+int Ajusta_Mercadoria_do_Log_(TdtmAplicativo& api)
 {
     struct Linha {
         QVariant chave;

@@ -79,6 +79,6 @@ QString daFila(const QString& texto);
 // (Status 0 to 1, only while still 0) in the same savepoint as its move, so workstations
 // replaying together apply it once. Returns the number of rows applied. Errors of a row
 // leave it pending and nothing of it applied. Writes no trace and does not commit.
-double Ajusta_Mercadoria_do_Log_(TdtmAplicativo& api);
+int Ajusta_Mercadoria_do_Log_(TdtmAplicativo& api);
 
 } // namespace vk::fila

@@ -160,10 +160,10 @@ bool EventosLinha::depoisDePostar()
         const Decimal estoque = m_tabela.FieldByName(QStringLiteral("QTD_EST")).AsDecimal();
         TfrmFuncoesAplicativo& f = *frmFuncoesAplicativo;
         if (venda != m_venda[0])
-            f.GravaLogPreco(m_codigo, QStringLiteral("Venda"), m_venda[0].toDouble(), venda.toDouble());
+            f.GravaLogPreco(m_codigo, QStringLiteral("Venda"), m_venda[0], venda);
         if (estoque != m_estoque) {
             const Decimal diferenca = estoque - m_estoque;
-            f.GravaLogEstoque(m_codigo, QStringLiteral("Ajuste de Estoque"), 0, diferenca.abs().toDouble(),
+            f.GravaLogEstoque(m_codigo, QStringLiteral("Ajuste de Estoque"), 0, diferenca.abs(),
                               diferenca.sign() < 0 ? QStringLiteral("-") : QStringLiteral("+"), QDate::currentDate());
             // The company's stock moves with the product's, as every stock move does.
             if (f.Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM"))

@@ -30,7 +30,7 @@ void movimenta(TfrmFuncoesAplicativo& f, int produto, vk::Decimal quantidade, QS
     if (estoque2 && !quantidade.isZero())
         ops << QStringLiteral("qtd_est_2") << q << sinal;
     f.Ajusta_Mercadoria(produto, ops, empresa);
-    f.GravaLogEstoque(produto, historico, chave, quantidade.toDouble(), sinal == QLatin1String("+") ? QStringLiteral("+") : QStringLiteral("-"),
+    f.GravaLogEstoque(produto, historico, chave, quantidade, sinal == QLatin1String("+") ? QStringLiteral("+") : QStringLiteral("-"),
                       data);
 }
 

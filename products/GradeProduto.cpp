@@ -120,7 +120,7 @@ CargaGrade carregaGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         cond.setParam(QStringLiteral("i"), id);
         cond.setParam(QStringLiteral("g"), nome);
         cond.Open();
-        const double condicional = cond.Eof() ? 0 : cond.Fields(0).AsFloat();
+        const vk::Decimal condicional = cond.Eof() ? vk::Decimal() : cond.Fields(0).AsDecimal();
         t.Append();
         t.FieldByName(QStringLiteral("cod_mer")).setValue(codigo);
         t.FieldByName(QStringLiteral("qtd_est")).setValue(q.FieldByName(QStringLiteral("QTD_GRA")).AsFloat());
@@ -183,7 +183,7 @@ TotalGrade totalGrade(vk::db::MemTable& t)
             t.FieldByName(QStringLiteral("nome_cor")).AsString().trimmed().isEmpty())
             continue;
         r.temGrade = true;
-        r.total += t.FieldByName(QStringLiteral("qtd_est")).AsFloat();
+        r.total += t.FieldByName(QStringLiteral("qtd_est")).AsDecimal();
     }
     t.gotoBookmark(marca);
     return r;

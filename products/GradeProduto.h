@@ -3,6 +3,8 @@
 // its loading from GRADES_PRODUTOS_P, the sort choice, the barcodes given to new variants, the
 // duplicate-barcode check, the total it gives the product, and its storing. Nothing here
 // commits: the product register commits once per save.
+#include <platform/db/Decimal.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +45,7 @@ QString proximoCodBarGrade(TdtmAplicativo& api, int codigo, const QString& base,
 QStringList codBarDuplicadosGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t);
 
 struct TotalGrade {
-    double total = 0;
+    vk::Decimal total;
     bool temGrade = false;
 };
 // Sum of the quantities of the active rows that have a size or a colour name.

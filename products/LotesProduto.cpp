@@ -97,8 +97,8 @@ void carregaLotes(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
 QStringList rejeitadosLote(const vk::db::MemTable& t)
 {
     QStringList m;
-    const double lote = t.FieldByName(QStringLiteral("qtd_lote")).AsFloat();
-    const double disp = t.FieldByName(QStringLiteral("qtd_disp")).AsFloat();
+    const vk::Decimal lote = t.FieldByName(QStringLiteral("qtd_lote")).AsDecimal();
+    const vk::Decimal disp = t.FieldByName(QStringLiteral("qtd_disp")).AsDecimal();
     if (t.FieldByName(QStringLiteral("cod_for")).AsInteger() == 0)
         m << QStringLiteral("Fornecedor deve ser informado");
     if (t.FieldByName(QStringLiteral("nro_lote")).AsString().trimmed().isEmpty())
@@ -125,12 +125,12 @@ QString linhaEliminaLote(const vk::db::MemTable& t)
            QStringLiteral(" and id_cod=0") + t.FieldByName(QStringLiteral("id_cod")).AsString();
 }
 
-double totalLotes(vk::db::MemTable& t)
+vk::Decimal totalLotes(vk::db::MemTable& t)
 {
-    double total = 0;
+    vk::Decimal total;
     const auto marca = t.bookmark();
     for (t.First(); !t.Eof(); t.Next())
-        total += t.FieldByName(QStringLiteral("qtd_disp")).AsFloat();
+        total += t.FieldByName(QStringLiteral("qtd_disp")).AsDecimal();
     t.gotoBookmark(marca);
     return total;
 }

@@ -2,6 +2,8 @@
 // The purchase lots of a product, without windows: the in-memory list the lot panel edits, its
 // loading from LOTES_COMPRA, the checks of a lot before it is kept, the removal lines, the
 // total, and the storing. Nothing here commits: the product register commits once per save.
+#include <platform/db/Decimal.h>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,7 @@ QStringList rejeitadosLote(const vk::db::MemTable& t);
 QString linhaEliminaLote(const vk::db::MemTable& t);
 
 // Sum of the available quantities of all rows.
-double totalLotes(vk::db::MemTable& t);
+vk::Decimal totalLotes(vk::db::MemTable& t);
 
 // Stores the list for the product: first the stored lots named by the removal lines are
 // deleted, then rows with cod_mer, integradorC and id_cod above 0 are updated and the others

@@ -117,20 +117,20 @@ bool gravaLogsDeSalvar(int codigo, const Valores& antes, const Valores& agora, i
     bool mudouVenda1 = false;
     if (arredonda(antes.venda1, casas1) != arredonda(agora.venda1, casas1)) {
         mudouVenda1 = true;
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda"), antes.venda1.toDouble(), agora.venda1.toDouble());
+        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda"), antes.venda1, agora.venda1);
     }
     if (arredonda(antes.venda2, casasVenda) != arredonda(agora.venda2, casasVenda))
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 2"), antes.venda2.toDouble(), agora.venda2.toDouble());
+        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 2"), antes.venda2, agora.venda2);
     if (arredonda(antes.venda3, casasVenda) != arredonda(agora.venda3, casasVenda))
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 3"), antes.venda3.toDouble(), agora.venda3.toDouble());
+        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 3"), antes.venda3, agora.venda3);
     const vk::Decimal velho = arredonda(antes.estoque, 3);
     const vk::Decimal novo = arredonda(agora.estoque, 3);
     if (velho != novo) {
         if (novo > velho)
-            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, (novo - velho).toDouble(),
+            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, novo - velho,
                                                   QStringLiteral("+"), QDate::currentDate());
         else
-            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, (velho - novo).toDouble(),
+            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, velho - novo,
                                                   QStringLiteral("-"), QDate::currentDate());
     }
     return mudouVenda1;
@@ -187,7 +187,7 @@ void gravaSerial(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
 int filaEtiquetas(TdtmAplicativo& api, const EtiquetaProduto& p, bool porEstoque, bool grade)
 {
     std::vector<vk::etiquetas::LinhaFila> linhas;
-    const vk::Decimal venda = vk::Decimal::fromDouble(p.venda);
+    const vk::Decimal venda = p.venda;
     if (grade) {
         vk::db::Query g(api.mainDb, &api.mainTx);
         preparaSql(g, QStringLiteral("select COD_MER, COD_BAR, NOME_GRA, QTD_GRA from GRADES_PRODUTOS_P where COD_MER = :c"),
@@ -200,7 +200,7 @@ int filaEtiquetas(TdtmAplicativo& api, const EtiquetaProduto& p, bool porEstoque
         g.Close();
     }
     if (linhas.empty()) {
-        const vk::Decimal estoque = vk::Decimal::fromDouble(p.estoque);
+        const vk::Decimal estoque = p.estoque;
         linhas.push_back({p.codigo, p.barras, p.nome, estoque, venda, porEstoque ? estoque : vk::Decimal(1), QString(), QDate()});
     }
     // Another workstation printing from the queue is told, never wiped (FilaEmUso).

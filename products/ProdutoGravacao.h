@@ -77,8 +77,8 @@ struct EtiquetaProduto {
     int codigo = 0;
     QString barras;
     QString nome;
-    double estoque = 0;
-    double venda = 0; // the four-decimal price in four-decimal mode
+    vk::Decimal estoque;
+    vk::Decimal venda; // the four-decimal price in four-decimal mode
 };
 int filaEtiquetas(TdtmAplicativo& api, const EtiquetaProduto& p, bool porEstoque, bool grade);
 

@@ -42,11 +42,11 @@ int numeroSituacao(const QString& cst)
     return (QStringLiteral("0") + SoNumeros(cst.left(4))).toInt();
 }
 
-ChaveRegra chaveDe(int produto, const QString& cst, double aliquota)
+ChaveRegra chaveDe(int produto, const QString& cst, const vk::Decimal& aliquota)
 {
     ChaveRegra c;
     c.produto = produto;
-    c.aliquota = vk::Decimal::fromDouble(aliquota).round(2, vk::Rounding::HalfAwayFromZero);
+    c.aliquota = aliquota.round(2, vk::Rounding::HalfAwayFromZero);
     c.situacao = numeroSituacao(cst);
     return c;
 }

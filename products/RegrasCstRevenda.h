@@ -32,7 +32,7 @@ struct Regra {
 // The situation code as a number: "0" followed by the digits of its first four characters
 // ("060" is 60, "0500" is 500, "" is 0).
 int numeroSituacao(const QString& cst);
-ChaveRegra chaveDe(int produto, const QString& cst, double aliquota);
+ChaveRegra chaveDe(int produto, const QString& cst, const vk::Decimal& aliquota);
 
 // The product's rule; false when there is none.
 bool leRegra(TdtmAplicativo& api, const ChaveRegra& chave, Regra& regra);

@@ -1,5 +1,6 @@
 #include "SubCadastrosProduto.h"
 
+#include "core/base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/Query.h"
@@ -113,20 +114,21 @@ void gravaSimilares(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
     }
 }
 
-double percentual(double parte, double base)
+vk::Decimal percentual(const vk::Decimal& parte, const vk::Decimal& base)
 {
-    return base == 0 ? 0.0 : parte * 100.0 / base;
+    return base.isZero() ? vk::Decimal() : (parte * 100).divide(base, 10);
 }
 
-CustoCompra custoCompra(double unitario, double freteNota, double produtosNota, double ipiItem, double stItem,
-                        double subtotalItem, double seguroNota, double outrasNota)
+CustoCompra custoCompra(const vk::Decimal& unitario, const vk::Decimal& freteNota, const vk::Decimal& produtosNota,
+                        const vk::Decimal& ipiItem, const vk::Decimal& stItem, const vk::Decimal& subtotalItem,
+                        const vk::Decimal& seguroNota, const vk::Decimal& outrasNota)
 {
     CustoCompra c;
     c.frete = percentual(freteNota, produtosNota);
     c.ipi = ipiItem;
     c.substituicao = percentual(stItem, subtotalItem);
     c.outros = percentual(seguroNota + outrasNota, produtosNota);
-    c.total = unitario + (c.frete + c.ipi + c.substituicao + c.outros) * unitario / 100.0;
+    c.total = unitario + PorCento(unitario, c.frete + c.ipi + c.substituicao + c.outros);
     return c;
 }
 
@@ -159,7 +161,7 @@ void carregaConsultaCompras(TdtmAplicativo& api, int codigo, vk::db::MemTable& t
                             "where I.COD_MER = :c order by C.DATA_EMI desc"));
     q.setParam(QStringLiteral("c"), codigo);
     for (q.Open(); !q.Eof(); q.Next()) {
-        const auto n = [&](int i) { return q.Fields(i).AsFloat(); };
+        const auto n = [&](int i) { return q.Fields(i).AsDecimal(); };
         const CustoCompra c = custoCompra(n(5), n(6), n(7), n(8), n(9), n(10), n(11), n(12));
         t.AppendRecord({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsInteger(), q.Fields(3).value(),
                         n(4), n(5), c.frete, c.ipi, c.substituicao, c.outros, c.total});

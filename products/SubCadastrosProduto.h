@@ -29,16 +29,18 @@ void carregaSimilaresInversos(TdtmAplicativo& api, int codigo, vk::db::MemTable&
 // Rewrites the product's list: a row with no product chosen (cod_mer 0) is skipped. No commit.
 void gravaSimilares(TdtmAplicativo& api, int codigo, vk::db::MemTable& t);
 
-// parte x 100 / base; 0 when the base is 0 (a note or item without a total adds no cost).
-double percentual(double parte, double base);
+// parte x 100 / base to 10 decimals; 0 when the base is 0 (a note or item without a total adds
+// no cost).
+vk::Decimal percentual(const vk::Decimal& parte, const vk::Decimal& base);
 
 // The cost of one purchased unit: the note's freight and other costs spread over its products
 // total, the item's IPI and its tax substitution over its subtotal.
 struct CustoCompra {
-    double frete = 0, ipi = 0, substituicao = 0, outros = 0, total = 0;
+    vk::Decimal frete, ipi, substituicao, outros, total;
 };
-CustoCompra custoCompra(double unitario, double freteNota, double produtosNota, double ipiItem, double stItem,
-                        double subtotalItem, double seguroNota, double outrasNota);
+CustoCompra custoCompra(const vk::Decimal& unitario, const vk::Decimal& freteNota, const vk::Decimal& produtosNota,
+                        const vk::Decimal& ipiItem, const vk::Decimal& stItem, const vk::Decimal& subtotalItem,
+                        const vk::Decimal& seguroNota, const vk::Decimal& outrasNota);
 
 // Purchase history of a product, newest issue date first: Fornecedor, CNPJ, nro_not,
 // DATA_EMI, QTD_MER, VLR_UNI, p_frete, p_ipi, p_st, p_outros, total.

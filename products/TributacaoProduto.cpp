@@ -45,11 +45,11 @@ bool criaPerfilNaCompra()
     return configGeral && configGeral->BuscaSimNao(QStringLiteral("chkAutoCadCst_Compra"));
 }
 
-int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double reducao, double mva,
-                  double icmsSt, double icms, bool podeCriar)
+int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, const vk::Decimal& reducao,
+                  const vk::Decimal& mva, const vk::Decimal& icmsSt, const vk::Decimal& icms, bool podeCriar)
 {
     TdtmAplicativo& api = op.aplicativo();
-    const double base = ArredondaCasas(2, 100 - reducao);
+    const vk::Decimal base = ArredondaCasas(2, vk::Decimal(100) - reducao);
     const bool nfe = tipo == QLatin1String("NFE");
     QString sql = QStringLiteral("Select cod_trib from Tributos_Icm where tipo_imp = :tipo and cst = :cst and icms_v = :icms "
                                  "and base_icms = :base and icms_st = :st");
@@ -66,10 +66,11 @@ int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double 
     vk::toolbox::PerfilIcms perfil;
     perfil.tipo = tipo;
     perfil.cst = cst;
-    perfil.base = base;
-    perfil.icms = icms;
-    perfil.mva = mva;
-    perfil.icmsSt = icmsSt;
+    // The toolbox's profile still holds doubles.
+    perfil.base = base.toDouble();
+    perfil.icms = icms.toDouble();
+    perfil.mva = mva.toDouble();
+    perfil.icmsSt = icmsSt.toDouble();
     return vk::toolbox::inserePerfilIcms(api, perfil);
 }
 
@@ -128,7 +129,8 @@ bool ncmConhecido(TdtmAplicativo& api, qint64 ncm)
     return valorSql(api, QStringLiteral("Select count(*) n from NCM where cod_ncm = :n"), {{QStringLiteral("n"), ncm}}).toInt() > 0;
 }
 
-PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, double icmsItem, double icmsStItem, double reducaoItem)
+PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, const vk::Decimal& icmsItem,
+                            const vk::Decimal& icmsStItem, const vk::Decimal& reducaoItem)
 {
     const int n = SoNumeros(cstItem.mid(1, 3)).toInt();
     PerfilCompra p;
@@ -138,7 +140,7 @@ PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, double ic
         p.icmProg = QStringLiteral("16");
         p.cstPerfil = regimeNormal ? QStringLiteral("060") : QStringLiteral("0500");
         p.cfop = QStringLiteral("5.405");
-        p.icmsSt = icmsStItem == 0 ? 18 : icmsStItem;
+        p.icmsSt = icmsStItem.isZero() ? vk::Decimal(18) : icmsStItem;
         break;
     case 40: case 103:
         p.icmProg = QStringLiteral("17");
@@ -152,7 +154,7 @@ PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, double ic
         p.icmProg = QStringLiteral("01");
         if (regimeNormal) {
             p.cstPerfil = n == 20 ? QStringLiteral("020") : QStringLiteral("000");
-            p.icms = icmsItem == 0 ? 18 : icmsItem;
+            p.icms = icmsItem.isZero() ? vk::Decimal(18) : icmsItem;
             p.reducao = reducaoItem;
         } else {
             p.cstPerfil = QStringLiteral("0102");
@@ -162,7 +164,7 @@ PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, double ic
     return p;
 }
 
-int perfilPisCofinsDaCompra(TdtmAplicativo& api, const QString& cfop, double aliquotaPis)
+int perfilPisCofinsDaCompra(TdtmAplicativo& api, const QString& cfop, const vk::Decimal& aliquotaPis)
 {
     vk::db::Query q(api.dtbAplicativo, &api.ibtAplicativo);
     q.setSql(QStringLiteral("Select cod_trib, cfop_ecf, pc_ecf from TRIBUTOS_PC order by desc_trib"));

@@ -4,6 +4,8 @@
 // falls in, the profiles a purchase item gives a new product, and the NFC-e consistency rules
 // checked at save. Values read from outside (XML items, typed codes) reach SQL only as
 // parameters.
+#include <platform/db/Decimal.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,8 @@ QString textoCest(const QString& texto);
 // the CST and rates given (the base is 100 minus the reduction; the MVA counts for NF-e only).
 // When there is none and `podeCriar` (setting chkAutoCadCst_Compra), the profile is created
 // under the highest code plus one; otherwise 0.
-int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double reducao, double mva,
-                  double icmsSt, double icms, bool podeCriar);
+int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, const vk::Decimal& reducao,
+                  const vk::Decimal& mva, const vk::Decimal& icmsSt, const vk::Decimal& icms, bool podeCriar);
 // Whether the shop lets purchases create profiles (setting chkAutoCadCst_Compra).
 bool criaPerfilNaCompra();
 
@@ -56,15 +58,15 @@ struct PerfilCompra {
     QString icmProg;   // fiscal-printer rate code
     QString cstPerfil; // CST of the ICMS profile
     QString cfop;      // CFOP of the PIS/COFINS profile
-    double icms = 0;
-    double icmsSt = 0;
-    double reducao = 0;
+    vk::Decimal icms;
+    vk::Decimal icmsSt;
+    vk::Decimal reducao;
 };
-PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, double icmsItem, double icmsStItem,
-                            double reducaoItem);
+PerfilCompra perfilDaCompra(const QString& cstItem, bool regimeNormal, const vk::Decimal& icmsItem,
+                            const vk::Decimal& icmsStItem, const vk::Decimal& reducaoItem);
 // The first PIS/COFINS profile (in description order) of the CFOP whose CST number is 2 or less
 // when the item pays PIS, above 2 otherwise; 0 when none.
-int perfilPisCofinsDaCompra(TdtmAplicativo& api, const QString& cfop, double aliquotaPis);
+int perfilPisCofinsDaCompra(TdtmAplicativo& api, const QString& cfop, const vk::Decimal& aliquotaPis);
 
 // The NFC-e rules at save. `cfopEcf` is the CFOP_ECF of the product's PIS/COFINS profile,
 // `cstNfce` the CST of its NFC-e profile and `aliquotaIss` that profile's ICMS_V.
@@ -74,7 +76,7 @@ struct ProdutoNfce {
     QString cstNfce;
     bool servico = false;
     bool temListaServico = false;
-    double aliquotaIss = 0;
+    vk::Decimal aliquotaIss;
 };
 QStringList rejeitadosNfce(const ProdutoNfce& p);
 

@@ -707,7 +707,7 @@ void TFrmMercadorias_Cadastros_Ajustes::btnOkClick()
     case Painel::Lotes:
         if (!u.Confirma(QString::fromUtf8("Confirma gravação dos lotes?"), QStringLiteral("Pergunta"), 12))
             return;
-        totalQuantidade = vk::produto::totalLotes(tblEstoqueLote);
+        totalQuantidade = vk::produto::totalLotes(tblEstoqueLote).toDouble();
         done(QDialog::Accepted);
         return;
     case Painel::Serial: {
@@ -740,7 +740,7 @@ void TFrmMercadorias_Cadastros_Ajustes::btnOkClick()
         if (!u.MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
             return;
         const vk::produto::TotalGrade r = vk::produto::totalGrade(tblEstoqueGrade);
-        totalQuantidade = r.total;
+        totalQuantidade = r.total.toDouble();
         temGrade = r.temGrade ? QStringLiteral("T") : QStringLiteral("F");
         if (configGeral) {
             configGeral->Grava_Valor_Referencia(QStringLiteral("chkImportBarras_fgp_"),

@@ -183,7 +183,7 @@ void TFrmMercadorias_RegrasCst::showEvent(QShowEvent* e)
 void TFrmMercadorias_RegrasCst::LoadDados(const QString& produto, const QString& cstAtual, int regime, double aliquotaAtual)
 {
     m_regime = regime;
-    m_chave = vk::regrascst::chaveDe(produto.trimmed().toInt(), cstAtual, aliquotaAtual);
+    m_chave = vk::regrascst::chaveDe(produto.trimmed().toInt(), cstAtual, vk::Decimal::fromDouble(aliquotaAtual));
     vk::regrascst::Regra r;
     m_temRegra = vk::regrascst::leRegra(m_aplicativo, m_chave, r);
     if (m_temRegra) {

@@ -358,7 +358,7 @@ void ajustaEstoqueDaLista(TdtmAplicativo& a, int codigo, double estoque, double 
     }
     const double diferenca = ArredondaCasas(3, total) - ArredondaCasas(3, estoque);
     if (ArredondaCasas(3, total) != ArredondaCasas(3, estoque))
-        frmFuncoesAplicativo->GravaLogEstoque(codigo, historico, 0, std::abs(ArredondaCasas(3, diferenca)),
+        frmFuncoesAplicativo->GravaLogEstoque(codigo, historico, 0, vk::Decimal::fromDouble(std::abs(ArredondaCasas(3, diferenca))),
                                               diferenca > 0 ? QStringLiteral("+") : QStringLiteral("-"), QDate::currentDate());
 }
 
@@ -672,8 +672,8 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
         p.codigo = t.FieldByName(QStringLiteral("COD_RED")).AsInteger();
         p.barras = t.FieldByName(QStringLiteral("COD_BAR")).AsString();
         p.nome = t.FieldByName(QStringLiteral("NOM_MER")).AsString();
-        p.estoque = t.FieldByName(QStringLiteral("QTD_EST")).AsFloat();
-        p.venda = t.FieldByName(m_cfg.quatroCasas ? QStringLiteral("VLR_VEN_4") : QStringLiteral("VLR_VEN")).AsFloat();
+        p.estoque = t.FieldByName(QStringLiteral("QTD_EST")).AsDecimal();
+        p.venda = t.FieldByName(m_cfg.quatroCasas ? QStringLiteral("VLR_VEN_4") : QStringLiteral("VLR_VEN")).AsDecimal();
     } else {
         const int r = grid->dataSetModel().currentRow();
         if (r < 0 || chaveAtual() <= 0)
@@ -682,8 +682,8 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
         p.codigo = v("COD_RED").toInt();
         p.barras = v("COD_BAR").toString();
         p.nome = v("NOM_MER").toString();
-        p.estoque = v("QTD_EST").toDouble();
-        p.venda = v(m_cfg.quatroCasas ? "VLR_VEN_4" : "VLR_VEN").toDouble();
+        p.estoque = vk::decimalOf(v("QTD_EST")).value_or(vk::Decimal());
+        p.venda = vk::decimalOf(v(m_cfg.quatroCasas ? "VLR_VEN_4" : "VLR_VEN")).value_or(vk::Decimal());
     }
     const bool porEstoque = cmbModeloEtiqueta->currentText() == QLatin1String("x Estoque");
     int linhas = 0;

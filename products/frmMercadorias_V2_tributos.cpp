@@ -131,7 +131,8 @@ void TFrmMercadorias_V2::addCest_se_nao_tem()
 int TFrmMercadorias_V2::load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, double reducao, double mva,
                                       double icmsSt, double icms)
 {
-    return vk::produto::load_Trib_Icm(op, tipo, cst, reducao, mva, icmsSt, icms, vk::produto::criaPerfilNaCompra());
+    const auto d = [](double v) { return vk::Decimal::fromDouble(v); };
+    return vk::produto::load_Trib_Icm(op, tipo, cst, d(reducao), d(mva), d(icmsSt), d(icms), vk::produto::criaPerfilNaCompra());
 }
 
 int TFrmMercadorias_V2::load_Trib_PC(Operacao& op, const QString& cst, const QString& cfop)
@@ -165,7 +166,7 @@ void TFrmMercadorias_V2::validaTributosAoSalvar()
     q.Open();
     if (!q.IsEmpty()) {
         p.cstNfce = q.FieldByName(QStringLiteral("cst")).AsString();
-        p.aliquotaIss = q.FieldByName(QStringLiteral("icms_v")).AsFloat();
+        p.aliquotaIss = q.FieldByName(QStringLiteral("icms_v")).AsDecimal();
     }
     q.Close();
     for (const QString& m : vk::produto::rejeitadosNfce(p))
@@ -199,14 +200,19 @@ void TFrmMercadorias_V2::preencheDaCompra()
         defineCampo(QStringLiteral("BASE_ICM_ST_RET"), baseSt);
 
     const bool regimeNormal = dtmNFE && dtmNFE->RegimeTributacao(QString()) == 3;
-    const vk::produto::PerfilCompra perfil = vk::produto::perfilDaCompra(l[9], regimeNormal, numero(l[10]), numero(l[8]), numero(l[14]));
+    const auto d = [](double v) { return vk::Decimal::fromDouble(v); };
+    const vk::produto::PerfilCompra perfil =
+        vk::produto::perfilDaCompra(l[9], regimeNormal, d(numero(l[10])), d(numero(l[8])), d(numero(l[14])));
     defineCampo(QStringLiteral("ICM_PROG"), perfil.icmProg);
     {
         // The profiles are kept at once, for this and the next products: the product takes
         // their codes only once they are stored.
         Operacao op(parametros().contexto);
-        const int nfce = load_Trib_Icm(op, QStringLiteral("NFCE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt, perfil.icms);
-        const int nfe = load_Trib_Icm(op, QStringLiteral("NFE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt, perfil.icms);
+        const bool cria = vk::produto::criaPerfilNaCompra();
+        const int nfce = vk::produto::load_Trib_Icm(op, QStringLiteral("NFCE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt,
+                                                    perfil.icms, cria);
+        const int nfe = vk::produto::load_Trib_Icm(op, QStringLiteral("NFE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt,
+                                                   perfil.icms, cria);
         if (Tger_uteis::gravou(op)) {
             defineCampo(QStringLiteral("COD_TRI_NFCE"), nfce);
             defineCampo(QStringLiteral("COD_TRI_ICM"), nfe);
@@ -214,7 +220,7 @@ void TFrmMercadorias_V2::preencheDaCompra()
     }
     if (!l[13].trimmed().isEmpty())
         defineCampo(QStringLiteral("COD_ANP"), SoNumeros(l[13]).toInt());
-    defineCampo(QStringLiteral("COD_TRI_PC"), vk::produto::perfilPisCofinsDaCompra(m_aplicativo, perfil.cfop, numero(l[12])));
+    defineCampo(QStringLiteral("COD_TRI_PC"), vk::produto::perfilPisCofinsDaCompra(m_aplicativo, perfil.cfop, d(numero(l[12]))));
     abreListas();
     vinculos().carrega();
     focaCampo(QStringLiteral("COD_BAR"));

@@ -126,12 +126,12 @@ void instalaServicosFrente()
         return vk::caixa::estornaVendaGravada(ctx, *frmFuncoesAplicativo, {cupom, caixa, data}, tipo);
     };
     // The grouped receipt of titles charges a card payment through the counter.
-    TfrmReceberContasAgrupadas::abreFrenteCaixa = [](double valor, QWidget* pai) {
+    TfrmReceberContasAgrupadas::abreFrenteCaixa = [](const vk::Decimal& valor, QWidget* pai) {
         if (!dtmAplicativo) return QString();
         return executaFrente(
             [valor](TfrmFrenteBD& f) {
                 f.ModoAbertura = QStringLiteral("DO_CONTAS");
-                f.ValorContas = valor;
+                f.ValorContas = valor.toDouble(); // the counter's amount is still a double
             },
             pai ? pai : frmPrincipal);
     };

@@ -6,6 +6,8 @@
 //
 // Amounts are printed as the clerk reads them, with a comma ("2,50", "2,345"), whatever
 // decimal sign the document record holds.
+#include <platform/db/Decimal.h>
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@ QStringList linhasCabecalho(const EmitenteRecibo& e);
 // One item of the document record as the receipt reads it.
 struct ItemRecibo {
     QString cod_bar, cod_mer, nom_pro, qtd_pro, un_pro, vlr_uni_pro, sub_tot_pro, cfop_item, adc9;
-    double pis_qtdvnd = 0; // a discount: printed as "Valor descontado" when above 0
+    vk::Decimal pis_qtdvnd; // a discount: printed as "Valor descontado" when above 0
 
     QString codigo() const;       // cod_bar, or cod_mer without one
     QString descricao() const;    // code, blank, name and the fuel-encoding note of CFOP 5656/5667

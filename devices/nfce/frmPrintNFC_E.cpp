@@ -149,7 +149,7 @@ bool TfrmPrintNFC_E::leDocumento(Documento& d)
         i.sub_tot_pro = c("sub_tot_pro");
         i.cfop_item = c("cfop_item");
         i.adc9 = c("adc9").trimmed();
-        i.pis_qtdvnd = t.FieldByName(QStringLiteral("pis_qtdvnd")).AsFloat();
+        i.pis_qtdvnd = t.FieldByName(QStringLiteral("pis_qtdvnd")).AsDecimal();
         d.itens.push_back(i);
     }
     t.setFilter(filtro);
@@ -274,7 +274,7 @@ void TfrmPrintNFC_E::imprimeBiblioteca(const Documento& d, const QString& porta,
             lote += vk::nfce::linhasItemBiblioteca(item);
             if (item.pis_qtdvnd > 0)
                 lote += kCrLf + QStringLiteral("    Valor descontado: - ")
-                        + vk::dispositivos::textoValor(vk::Decimal::fromDouble(item.pis_qtdvnd), 2);
+                        + vk::dispositivos::textoValor(item.pis_qtdvnd, 2);
             if (c < 10) {
                 lote += kCrLf;
             } else {
@@ -605,7 +605,7 @@ void TfrmPrintNFC_E::imprimeSpooler(const Documento& d, const QString& porta, co
                 }
             }
             if (i.pis_qtdvnd > 0)
-                desenha(20, QStringLiteral("Valor descontado: - ") + vk::dispositivos::textoValor(vk::Decimal::fromDouble(i.pis_qtdvnd), 2), mais, E);
+                desenha(20, QStringLiteral("Valor descontado: - ") + vk::dispositivos::textoValor(i.pis_qtdvnd, 2), mais, E);
         }
     }
 

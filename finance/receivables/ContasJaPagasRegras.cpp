@@ -40,10 +40,10 @@ QList<const Tipo*> tiposMarcados(const FiltroCompras& f)
 
 } // namespace
 
-double IndicadoresCliente::mediaCompra() const
+double IndicadoresCliente::mediaCompra() const // double: days
 {
     const qint64 dias = primeiraCompra.isValid() && ultimaCompra.isValid() ? primeiraCompra.daysTo(ultimaCompra) : 0;
-    return double(dias) / double(documentos > 0 ? documentos : 1);
+    return double(dias) / double(documentos > 0 ? documentos : 1); // double: days
 }
 
 IndicadoresCliente calculaIndicadores(RecordApi& receber, RecordApi& aplicativo, int cliente)

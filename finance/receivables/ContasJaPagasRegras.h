@@ -26,7 +26,7 @@ struct IndicadoresCliente {
     int maiorAtraso = 0; // days; negative when every title was paid early
     vk::Decimal totalComprado() const { return cheque + chequePre + ticket + cartao + vista + prazo + outros; }
     // Days between the first and the last purchase over the number of documents (1 when none).
-    double mediaCompra() const;
+    double mediaCompra() const; // double: days between purchases
 };
 // The titles come from the receivables database, the purchases from the main one.
 IndicadoresCliente calculaIndicadores(RecordApi& receber, RecordApi& aplicativo, int cliente);

@@ -9,10 +9,10 @@ namespace vk::nfe {
 
 namespace {
 
-// Tax figures of the record are numbers; the file writes them with a decimal point.
-double numero(const QString& t)
+// Tax figures of the record are exact numbers; the file writes them with a decimal point.
+vk::Decimal numero(const QString& t)
 {
-    return t.toDouble();
+    return XML_Valor(t);
 }
 
 QVariant data(const QString& ddmmaaaa)

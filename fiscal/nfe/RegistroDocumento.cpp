@@ -8,8 +8,8 @@ namespace {
 
 using vk::db::FieldType;
 
-// "name:type" items: s<width> text (s alone: 20), i integer, f float, b boolean, m memo,
-// x binary, d date.
+// "name:type" items: s<width> text (s alone: 20), i integer, f number (an exact Decimal, kept
+// with the decimals it was given), b boolean, m memo, x binary, d date.
 void define(vk::db::MemTable& t, const char* campos)
 {
     for (const QString& item : QString::fromLatin1(campos).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -18,7 +18,7 @@ void define(vk::db::MemTable& t, const char* campos)
         switch (tipo.at(0).toLatin1()) {
         case 's': t.addField(nome, FieldType::String, tipo.size() > 1 ? tipo.mid(1).toInt() : 20); break;
         case 'i': t.addField(nome, FieldType::Integer); break;
-        case 'f': t.addField(nome, FieldType::Float); break;
+        case 'f': t.addField(nome, FieldType::Numeric); break;
         case 'b': t.addField(nome, FieldType::Boolean); break;
         case 'm': t.addField(nome, FieldType::Memo); break;
         case 'x': t.addField(nome, FieldType::Blob); break;
@@ -106,7 +106,7 @@ void RegistroDocumento::novoItem(int nota)
     tblItens.Append();
     tblItens.FieldByName(QStringLiteral("nota")).setValue(nota);
     for (const QString& campo : QString::fromLatin1(kItensZero).split(QLatin1Char(' ')))
-        tblItens.FieldByName(campo).setValue(0.0);
+        tblItens.FieldByName(campo).setValue(vk::Decimal());
     tblItens.FieldByName(QStringLiteral("tipo_pis")).setValue(QString());
     tblItens.FieldByName(QStringLiteral("tipo_cofins")).setValue(QString());
     tblItens.FieldByName(QStringLiteral("pis_cst")).setValue(0);

@@ -56,6 +56,8 @@ vk::Decimal LinhaRegistro::d(const char* campo) const
 {
     const QVariant v = valor(campo);
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return {};
+    // The record's number fields hold exact amounts; anything else is read as a number was.
+    if (vk::isDecimal(v)) return v.value<vk::Decimal>();
     return vk::Decimal::fromDouble(v.toDouble());
 }
 

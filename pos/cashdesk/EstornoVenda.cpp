@@ -88,7 +88,7 @@ void LoadMercadoria(TfrmFuncoesAplicativo& f, const VendaGravada& v, const QVari
     if (!soFiscal) triplas << QStringLiteral("qtd_est") << q << QStringLiteral("+");
     f.Ajusta_Mercadoria(produto, triplas, QStringLiteral("0") + QString::number(v.codEmp));
     if (!soFiscal)
-        f.GravaLogEstoque(produto, QStringLiteral("Excl. CFV. ") + QString::number(v.chave.cupom), v.chave.cupom, qtd.toDouble(),
+        f.GravaLogEstoque(produto, QStringLiteral("Excl. CFV. ") + QString::number(v.chave.cupom), v.chave.cupom, qtd,
                           QStringLiteral("+"), item.value(QStringLiteral("DATA_CUPOM")).toDate());
     f.Ajusta_Mercadoria_Est_Grade(QString::number(produto), texto(item, "GRADE"), qtd, item.value(QStringLiteral("ID_GRADE")).toInt());
 }

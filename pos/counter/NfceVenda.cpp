@@ -88,26 +88,28 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
         if (it.aliqIcms > 0) {
             if (it.cstIcms.mid(1, 2) == QLatin1String("20")) { // reduced base
                 b = arred(porCento(it.aliqBcIcm, b), 2);
-                poe(t, "perc_red_icms", arred(Decimal(100) - it.aliqBcIcm, 2).toDouble());
+                poe(t, "perc_red_icms", arred(Decimal(100) - it.aliqBcIcm, 2));
             }
-            poe(t, "bc_icms", b.toDouble());
+            poe(t, "bc_icms", b);
             baseIcms += b;
             valorIcms += arred(porCento(it.aliqIcms, b), 2);
         } else if (it.aliqIcmSt > 0) {
             // CST 61 (fuel, single-phase): the substitution is a rate per unit of quantity.
             if (vk::nfe::RegistroDocumento::CST_do_Icms(it.cstIcms) == 61) {
-                poe(t, "bc_icms_s", it.quantidade.toDouble());
-                poe(t, "vlr_icms_St", arred(it.aliqIcmSt * it.quantidade, 2).toDouble());
+                poe(t, "bc_icms_s", it.quantidade);
+                poe(t, "vlr_icms_St", arred(it.aliqIcmSt * it.quantidade, 2));
             } else {
-                poe(t, "bc_icms_s", b.toDouble());
-                poe(t, "vlr_icms_St", arred(porCento(it.aliqIcmSt, b), 2).toDouble());
+                poe(t, "bc_icms_s", b);
+                poe(t, "vlr_icms_St", arred(porCento(it.aliqIcmSt, b), 2));
             }
-            poe(t, "icm_pro_st", it.aliqIcmSt.toDouble());
+            poe(t, "icm_pro_st", it.aliqIcmSt);
         }
     } else {
-        poe(t, "iss_vbc", b.toDouble());
-        poe(t, "iss_aliq", it.aliqIcms.toDouble());
-        poe(t, "iss_clisTserv", QString(QStringLiteral("0") + it.cstIcms).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+        poe(t, "iss_vbc", b);
+        poe(t, "iss_aliq", it.aliqIcms);
+        // The service list code as a number; a text that is none is 0.
+        const QString lista = QString(QStringLiteral("0") + it.cstIcms).replace(QLatin1Char(','), QLatin1Char('.'));
+        poe(t, "iss_clisTserv", Decimal::fromString(lista).value_or(Decimal()));
     }
 
     poe(t, "pis_cst", it.cstPisCofins);
@@ -116,17 +118,17 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
     if (cst == 1 || cst == 2 || cst == 49) {
         poe(t, "tipo_pis", cst == 49 ? QStringLiteral("PISOUTR") : QStringLiteral("PISALIQ"));
         poe(t, "tipo_cofins", cst == 49 ? QStringLiteral("COFINSOUTR") : QStringLiteral("COFINSALIQ"));
-        poe(t, "pis_ppis", it.aliqPis.toDouble());
-        poe(t, "cofins_aliq", it.aliqCofins.toDouble());
-        poe(t, "pis_vbc", b.toDouble());
-        poe(t, "cofins_vbc", b.toDouble());
+        poe(t, "pis_ppis", it.aliqPis);
+        poe(t, "cofins_aliq", it.aliqCofins);
+        poe(t, "pis_vbc", b);
+        poe(t, "cofins_vbc", b);
     } else {
         poe(t, "tipo_pis", QStringLiteral("PISNT"));
         poe(t, "tipo_cofins", QStringLiteral("COFINSNT"));
-        poe(t, "pis_ppis", 0.0);
-        poe(t, "cofins_aliq", 0.0);
-        poe(t, "pis_vbc", 0.0);
-        poe(t, "cofins_vbc", 0.0);
+        poe(t, "pis_ppis", Decimal());
+        poe(t, "cofins_aliq", Decimal());
+        poe(t, "pis_vbc", Decimal());
+        poe(t, "cofins_vbc", Decimal());
     }
 
     const QString cfop = soDigitos(it.cfop);
@@ -139,7 +141,7 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
         if (it.codAnp == QLatin1String("210203001")) { // liquefied petroleum gas
             if (it.indUniTrib > 0 && !it.uniTrib.trimmed().isEmpty()) {
                 poe(t, "un_prod_trib", it.uniTrib.trimmed());
-                poe(t, "qtd_pro_trib", arred(it.quantidade * it.indUniTrib, 4).toDouble());
+                poe(t, "qtd_pro_trib", arred(it.quantidade * it.indUniTrib, 4));
             }
             poe(t, "adc1", QStringLiteral("GLP^LP=") + it.pGLP.normalized().toString() + QStringLiteral("^Nn=") +
                                it.pGNn.normalized().toString() + QStringLiteral("^Ni=") + it.pGNi.normalized().toString() +
@@ -151,9 +153,9 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
     }
 
     if (it.aliqFcp > 0) {
-        poe(t, "bc_fcp", b.toDouble());
-        poe(t, "pFcp", it.aliqFcp.toDouble());
-        poe(t, "vlr_fcp", arred(porCento(it.aliqFcp, b), 2).toDouble());
+        poe(t, "bc_fcp", b);
+        poe(t, "pFcp", it.aliqFcp);
+        poe(t, "vlr_fcp", arred(porCento(it.aliqFcp, b), 2));
     }
     r.postaItem();
 }
@@ -245,7 +247,7 @@ PreenchimentoNfce preencheRegistroNfce(vk::nfe::RegistroDocumento& r, const Vend
         f.Append();
         poe(f, "nota", v.chave);
         poe(f, "nro_fat", tipo);
-        poe(f, "valor_fat", valor.toDouble());
+        poe(f, "valor_fat", valor);
         poe(f, "crt_vinc", QStringLiteral("F"));
         // Paid at the sale: the document file dates every payment row.
         poe(f, "data", v.emissao);

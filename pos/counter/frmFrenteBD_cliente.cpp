@@ -58,7 +58,7 @@ void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
     }
     if (!comVerificacoes) return;
     if (marcado(QStringLiteral("chkSegunda_forma_pag")) && valorDe(edtVlrPago2) > 0) ofereceCredito(codigo);
-    const bool podeVender = !frmFuncoesAplicativo || frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal.toDouble());
+    const bool podeVender = !frmFuncoesAplicativo || frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal);
     if (!PanelFec->isVisible()) return;
     foca(podeVender ? edtObs1 : edtCod);
 }
@@ -67,7 +67,7 @@ void TfrmFrenteBD::ofereceCredito(int codigo)
 {
     CreditoDisponivel = CreditoUsar = Decimal();
     if (!frmFuncoesAplicativo || !m_ctx.receber) return;
-    CreditoDisponivel = ArredondaCasas(2, Decimal::fromDouble(frmFuncoesAplicativo->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo))));
+    CreditoDisponivel = ArredondaCasas(2, frmFuncoesAplicativo->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo)));
     if (!(CreditoDisponivel > 0)) return;
     if (ConfirmaSimNao(QStringLiteral("Cliente com crédito disponivel de ") + vk::ui::formatNumber(CreditoDisponivel, 2, TfrmCadastroPadrao::formatoNumeros()) +
                        QStringLiteral("\r\nDeseja utilizar para pagamento desta venda?")))
@@ -80,7 +80,7 @@ bool TfrmFrenteBD::TestaCreditoNoFechamento()
     if (!formaPrazo() && comboForma->currentIndex() != 5) return true;
     const int codigo = edtCod->text().toInt();
     if (codigo <= 0 || !frmFuncoesAplicativo) return true;
-    if (frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal.toDouble())) return true;
+    if (frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal)) return true;
     foca(edtCod);
     return false;
 }

@@ -210,8 +210,8 @@ void TfrmFrenteBD::btnConfirmarClick()
 bool TfrmFrenteBD::preparaFechamento(bool jaFechado, TextosFechamento& t)
 {
     if (!jaFechado) {
-        ValorTrocoAmigo = frmFuncoesAplicativo ? Decimal::fromDouble(frmFuncoesAplicativo->Ler_troco_amigo(
-                                                     marcado(QStringLiteral("chkTrocoAmigo")), tituloTrocoAmigo(), Troco.toDouble()))
+        ValorTrocoAmigo = frmFuncoesAplicativo ? frmFuncoesAplicativo->Ler_troco_amigo(marcado(QStringLiteral("chkTrocoAmigo")),
+                                                                                        tituloTrocoAmigo(), Troco)
                                                : Decimal();
     }
     sayStatus(QStringLiteral("1"));

@@ -460,8 +460,8 @@ bool TfrmFrenteBD::VendeItem()
         const QString uf = empresa.Active() && empresa.fieldIndex(QStringLiteral("UF")) >= 0 ? empresa.FieldByName(QStringLiteral("UF")).AsString() : QString();
         frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(valorProduto(QStringLiteral("Cod_Ncm")).toString(), uf, aliquotas);
         const double sub = campo("sub_tot").AsFloat();
-        ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), sub);
-        ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), sub);
+        ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(sub)).toDouble();
+        ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(sub)).toDouble();
         ImpostoTotal = ImpostoFederal + ImpostoEstadual;
     }
     campo("cod_bar").setAsString(codigo.left(15));

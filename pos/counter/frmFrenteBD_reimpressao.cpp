@@ -385,8 +385,8 @@ bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
             QString aliquotas;
             frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(a("codNcm").AsString(), uf, aliquotas);
             const double valor = (qtd * unitario).toDouble();
-            ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), valor);
-            ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), valor);
+            ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(valor)).toDouble();
+            ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(valor)).toDouble();
             ImpostoTotal = ImpostoFederal + ImpostoEstadual;
         }
         SomaQuantidades += qtd;

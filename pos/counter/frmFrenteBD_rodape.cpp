@@ -64,8 +64,7 @@ vk::frente::DadosRodape TfrmFrenteBD::dadosRodape() const
         bool saldo = false;
         for (const QString& l : d.linhasConfig) saldo = saldo || l.left(2) == QLatin1String("15") || l.left(2) == QLatin1String("16");
         if (d.configurado && saldo && frmFuncoesAplicativo)
-            d.saldoDevedor = Decimal::fromString(QString::number(frmFuncoesAplicativo->Saldo_devedor_cliente(QString::number(d.codigoCliente)), 'f', 2))
-                                 .value_or(Decimal());
+            d.saldoDevedor = frmFuncoesAplicativo->Saldo_devedor_cliente(QString::number(d.codigoCliente)).round(2, vk::Rounding::HalfAwayFromZero);
         if (ehUmDosModelos(d.modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) {
             const QVariantMap c = cliente(d.codigoCliente);
             d.tipoCli = c.value(QStringLiteral("TIPOCLI")).toString();

@@ -92,9 +92,10 @@ void TfrmLerTroco::showEvent(QShowEvent* e)
     edtTroco->selectAll();
 }
 
-double TfrmLerTroco::doacao(const QString& titulo, const QString& rotulo, const QString& programa, double troco)
+vk::Decimal TfrmLerTroco::doacao(const QString& titulo, const QString& rotulo, const QString& programa,
+                                 const vk::Decimal& troco)
 {
-    TfrmLerTroco d(titulo, programa, rotulo, vk::Decimal::fromDouble(troco));
-    if (vk::ui::execModal(d) != QDialog::Accepted) return 0;
-    return d.valor().toDouble();
+    TfrmLerTroco d(titulo, programa, rotulo, troco);
+    if (vk::ui::execModal(d) != QDialog::Accepted) return vk::Decimal();
+    return d.valor();
 }

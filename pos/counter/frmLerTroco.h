@@ -16,7 +16,7 @@ public:
 
     // The donation typed (0 on Cancel); the prompt is created and freed at each use. The form
     // the business library's change-donation hook takes.
-    static double doacao(const QString& titulo, const QString& rotulo, const QString& programa, double troco);
+    static vk::Decimal doacao(const QString& titulo, const QString& rotulo, const QString& programa, const vk::Decimal& troco);
 
     vk::Decimal valor() const;
     void btnOkClick();

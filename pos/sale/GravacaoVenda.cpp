@@ -344,8 +344,7 @@ void Gravador::creditoDoCliente()
         return;
     }
     const Decimal limite = aPrazo ? v.ValorPago2 : v.ValorAPagar;
-    const double usado = funcoes.BaixaCreditosCliente(rec(), QString::number(v.CodCliente), v.CreditoUsar.toDouble(), limite.toDouble());
-    v.CreditoUsar = r2(Decimal::fromDouble(usado));
+    v.CreditoUsar = r2(funcoes.BaixaCreditosCliente(rec(), QString::number(v.CodCliente), v.CreditoUsar, limite));
     historico(23, v.CreditoUsar, QStringLiteral("Baixa de crédito de ") + v.NomeCliente);
 }
 
@@ -586,7 +585,7 @@ void Gravador::cliente()
 {
     if (v.CodCliente <= 0) return;
     TdtmReceber& receber = rec();
-    funcoes.GravaCartao_Fidel(receber, v.CodCliente, cupom, r.NroCaixa, r.DataVenda, v.ValorAPagar.toDouble());
+    funcoes.GravaCartao_Fidel(receber, v.CodCliente, cupom, r.NroCaixa, r.DataVenda, v.ValorAPagar);
     try {
         receber.UPDATEFILE(QStringLiteral("CLIENTES"), QStringLiteral("Data_spc = :d"), QStringLiteral("codigo = :c"),
                            {{QStringLiteral("d"), r.DataVenda}, {QStringLiteral("c"), v.CodCliente}});
@@ -848,7 +847,7 @@ void MovimentaEstoqueItem(TfrmFuncoesAplicativo& funcoes, const MovimentoItem& m
     }
     funcoes.Ajusta_Mercadoria(m.produto, triplas, funcoes.Load_Cod_Empresa());
     if (!m.soSegundoEstoque)
-        funcoes.GravaLogEstoque(m.produto, m.historico, m.documento, m.quantidade.toDouble(), QStringLiteral("-"), m.data);
+        funcoes.GravaLogEstoque(m.produto, m.historico, m.documento, m.quantidade, QStringLiteral("-"), m.data);
     funcoes.Ajusta_Mercadoria_Est_Grade(QString::number(m.produto), m.grade, Decimal() - m.quantidade, m.idGrade);
 }
 

@@ -526,8 +526,8 @@ void criaGradeConferencia(vk::db::MemTable& grade)
     grade.addField(QStringLiteral("Data"), vk::db::FieldType::Date);
     grade.addField(QStringLiteral("Nota"), vk::db::FieldType::Integer);
     grade.addField(QStringLiteral("Serie"), vk::db::FieldType::Integer);
-    grade.addField(QStringLiteral("Total"), vk::db::FieldType::Float);
-    grade.addField(QStringLiteral("Produtos"), vk::db::FieldType::Float);
+    grade.addField(QStringLiteral("Total"), vk::db::FieldType::Numeric);
+    grade.addField(QStringLiteral("Produtos"), vk::db::FieldType::Numeric);
     grade.addField(QStringLiteral("Chave"), vk::db::FieldType::String, 44);
     grade.addField(QStringLiteral("Status"), vk::db::FieldType::Integer);
     grade.addField(QStringLiteral("Modelo"), vk::db::FieldType::Integer);
@@ -546,14 +546,13 @@ bool conferirXml(const QStringList& arquivos, vk::db::MemTable& grade, QString* 
         if (erro) *erro = e.mensagem();
         return false;
     }
-    auto numero = [](const QString& t) { return t.trimmed().toDouble(); };
     for (const XmlNfe& d : docs) {
         grade.Append();
         grade.FieldByName(QStringLiteral("Data")).setValue(QDate::fromString(d.Xml_dEmi, QStringLiteral("dd/MM/yyyy")));
         grade.FieldByName(QStringLiteral("Nota")).setValue(d.Xml_nNF.toInt());
         grade.FieldByName(QStringLiteral("Serie")).setValue(d.Xml_serie.toInt());
-        grade.FieldByName(QStringLiteral("Total")).setValue(numero(d.Xml_vNF));
-        grade.FieldByName(QStringLiteral("Produtos")).setValue(numero(d.Xml_vProd));
+        grade.FieldByName(QStringLiteral("Total")).setValue(XML_Valor(d.Xml_vNF));
+        grade.FieldByName(QStringLiteral("Produtos")).setValue(XML_Valor(d.Xml_vProd));
         grade.FieldByName(QStringLiteral("Chave")).setValue(d.Xml_Chave);
         grade.FieldByName(QStringLiteral("Status")).setValue(d.Xml_cStat.toInt());
         grade.FieldByName(QStringLiteral("Modelo")).setValue(d.Xml_mod.toInt());
@@ -562,17 +561,17 @@ bool conferirXml(const QStringList& arquivos, vk::db::MemTable& grade, QString* 
     return true;
 }
 
-double somaXml(vk::db::MemTable& grade, const QString& serie, const QString& status, const QDate& inicio,
-               const QDate& fim, bool produto)
+vk::Decimal somaXml(vk::db::MemTable& grade, const QString& serie, const QString& status, const QDate& inicio,
+                    const QDate& fim, bool produto)
 {
-    double soma = 0;
+    vk::Decimal soma;
     const QString campo = produto ? QStringLiteral("Produtos") : QStringLiteral("Total");
     for (grade.First(); !grade.Eof(); grade.Next()) {
         const QDate data = grade.FieldByName(QStringLiteral("Data")).AsDate();
         if (grade.FieldByName(QStringLiteral("Serie")).AsString() != serie) continue;
         if (grade.FieldByName(QStringLiteral("Status")).AsString() != status) continue;
         if (!data.isValid() || data < inicio || data > fim) continue;
-        soma += grade.FieldByName(campo).AsFloat();
+        soma += grade.FieldByName(campo).AsDecimal();
     }
     return soma;
 }

@@ -90,7 +90,7 @@ private:
 
 // ---- The check list ("Localizar arquivo e Conferir Grade", "Soma XMl") ----
 
-// The in-memory list: Data (date), Nota, Serie (integers), Total, Produtos (floats), Chave (44),
+// The in-memory list: Data (date), Nota, Serie (integers), Total, Produtos (exact amounts), Chave (44),
 // Status and Modelo (integers).
 void criaGradeConferencia(vk::db::MemTable& grade);
 // Empties the list and adds one row per file; a file that cannot be read stops it with its
@@ -98,7 +98,7 @@ void criaGradeConferencia(vk::db::MemTable& grade);
 bool conferirXml(const QStringList& arquivos, vk::db::MemTable& grade, QString* erro = nullptr);
 // The sum of Produtos (produto true) or Total over the rows whose Serie and Status, as texts,
 // are the given ones and whose Data lies between the two dates, both included.
-double somaXml(vk::db::MemTable& grade, const QString& serie, const QString& status, const QDate& inicio,
-               const QDate& fim, bool produto);
+vk::Decimal somaXml(vk::db::MemTable& grade, const QString& serie, const QString& status, const QDate& inicio,
+                    const QDate& fim, bool produto);
 
 } // namespace vk::toolbox

@@ -115,9 +115,9 @@ void ImportaXmlVendasAba::btnConferirXmlClick()
 
 void ImportaXmlVendasAba::btnSomaXmlClick()
 {
-    const double soma = somaXml(tblConferencia, edtSerie->text().trimmed(), edtStatus->text().trimmed(), edtDataIni->date(),
-                                edtDataFim->date(), rbProduto->isChecked());
-    edtSoma->setText(QString::number(soma, 'g', 15));
+    const vk::Decimal soma = somaXml(tblConferencia, edtSerie->text().trimmed(), edtStatus->text().trimmed(),
+                                     edtDataIni->date(), edtDataFim->date(), rbProduto->isChecked());
+    edtSoma->setText(soma.toShortString());
 }
 
 } // namespace vk::toolbox

@@ -194,7 +194,7 @@ bool CruzamentoEstoque(QProgressBar* barra)
             if (d == 0) continue;
             dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("qtd_est = :e2, qtd_est_2 = :e1"),
                                       kEsteProduto, {{"c", p.codigo}, {"e1", p.estoque}, {"e2", p.estoque2}});
-            biblioteca().GravaLogEstoque(p.codigo, QStringLiteral("Inversao de Estoque "), 0, d > 0 ? d : -d,
+            biblioteca().GravaLogEstoque(p.codigo, QStringLiteral("Inversao de Estoque "), 0, vk::Decimal::fromDouble(d > 0 ? d : -d),
                                                   d > 0 ? QStringLiteral("+") : QStringLiteral("-"), QDate::currentDate());
         }
     });
@@ -276,7 +276,7 @@ bool AjustaLogPelosEstoques(QProgressBar* barra)
             if (estoque == saldo) continue;
             // One "+" row of the difference (negative when the log holds more than the stock).
             biblioteca().GravaLogEstoque(p.codigo, QStringLiteral("Ajuste de Estoque Log"), 0,
-                                                  ArredondaCasas(3, estoque - saldo), QStringLiteral("+"),
+                                                  vk::Decimal::fromDouble(ArredondaCasas(3, estoque - saldo)), QStringLiteral("+"),
                                                   QDate::currentDate());
         }
     });

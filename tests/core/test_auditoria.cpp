@@ -79,7 +79,7 @@ TEST_F(AuditoriaTest, StockAndPriceLogs)
     EXPECT_EQ(valor(QStringLiteral("SELECT OPER FROM LOGESTOQUE")).toString(), QStringLiteral("-"));
     EXPECT_EQ(valor(QStringLiteral("SELECT DATA_ALT FROM LOGESTOQUE")).toDate(), QDate(2024, 12, 31));
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT QTD_EST_PRO FROM LOGESTOQUE")).toDouble(), 0); // stock-in-log off
-    funcoes->GravaLogPreco(26, QStringLiteral("Venda 2 promocional"), 10.5, 12);
+    funcoes->GravaLogPreco(26, QStringLiteral("Venda 2 promocional"), vk::Decimal::parse(QStringLiteral("10.5")), 12);
     EXPECT_EQ(valor(QStringLiteral("SELECT COD_MER FROM LOGPRECOS")).toInt(), 26);
     EXPECT_EQ(valor(QStringLiteral("SELECT QUAL_VALOR FROM LOGPRECOS")).toString(), QStringLiteral("Venda 2 pr"));
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VLR_VELHO FROM LOGPRECOS")).toDouble(), 10.5);

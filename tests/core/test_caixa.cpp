@@ -196,13 +196,14 @@ TEST_F(CaixaTest, DeskHelpers)
     EXPECT_TRUE(funcoes->SelecionarCx());
     EXPECT_EQ(movCaixa->tblMovCaixa->RecordCount(), 2);
 
-    EXPECT_DOUBLE_EQ(funcoes->Ler_troco_amigo(false, QStringLiteral("Creche"), 0.5), 0);
-    funcoes->dialogoTroco = [](const QString& caption, const QString&, const QString&, double troco) {
+    const vk::Decimal meio = vk::Decimal::parse(QStringLiteral("0.5"));
+    EXPECT_EQ(funcoes->Ler_troco_amigo(false, QStringLiteral("Creche"), meio), 0);
+    funcoes->dialogoTroco = [](const QString& caption, const QString&, const QString&, const vk::Decimal& troco) {
         EXPECT_EQ(caption, QStringLiteral("Programa: Creche"));
-        return troco - 0.1;
+        return troco - vk::Decimal::parse(QStringLiteral("0.1"));
     };
     dialogs.expect(QStringLiteral("Deseja doar o troco para: Creche")).click(QStringLiteral("Sim"));
-    EXPECT_DOUBLE_EQ(funcoes->Ler_troco_amigo(true, QStringLiteral("Creche"), 0.5), 0.4);
+    EXPECT_EQ(funcoes->Ler_troco_amigo(true, QStringLiteral("Creche"), meio), vk::Decimal::parse(QStringLiteral("0.4")));
 }
 
 class CaixaGeralTest : public vk::test::FuncoesFixture {

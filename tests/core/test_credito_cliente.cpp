@@ -154,8 +154,8 @@ TEST_F(CreditoTest, InactiveOrUnknownCustomersPassUntestedAndTheBalanceSumsOpenT
     titulo(10, 25.5, -3);
     EXPECT_TRUE(funcoes->TestaLimCredito(10, 1000));
     EXPECT_TRUE(funcoes->TestaLimCredito(99, 1000));
-    EXPECT_DOUBLE_EQ(funcoes->Saldo_devedor_cliente(QStringLiteral("10")), 525.5);
-    EXPECT_DOUBLE_EQ(funcoes->Saldo_devedor_cliente(QStringLiteral("99")), 0);
+    EXPECT_EQ(funcoes->Saldo_devedor_cliente(QStringLiteral("10")), vk::Decimal::parse(QStringLiteral("525.5")));
+    EXPECT_EQ(funcoes->Saldo_devedor_cliente(QStringLiteral("99")), 0);
 }
 
 class LiberacaoTest : public CreditoTest {

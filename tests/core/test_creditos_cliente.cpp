@@ -2,7 +2,11 @@
 // and the bank-slip test before an instalment is deleted.
 #include "FuncoesFixture.h"
 
+#include <data/Operacao.h>
+
+using vk::Decimal;
 using vk::db::Query;
+using namespace vk::literals;
 
 namespace {
 
@@ -37,16 +41,16 @@ TEST_F(CreditosTest, CreditsAreSpentOldestFirst)
     credito(2, 5, QDate(2024, 1, 1), 30);   // older
     credito(3, 6, QDate(2023, 1, 1), 100);  // another customer's
     credito(4, 5, QDate(2023, 6, 1), 0);    // already spent
-    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 80);
-    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("404")), 0);
+    EXPECT_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 80);
+    EXPECT_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("404")), 0);
 
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 80, 60), 60);
+    EXPECT_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 80, 60), 60);
     EXPECT_DOUBLE_EQ(resta(2), 0);
     EXPECT_DOUBLE_EQ(resta(1), 20);
     EXPECT_DOUBLE_EQ(resta(3), 100);
 
     // Partial use of what is left of one credit.
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 20, 7.5), 7.5);
+    EXPECT_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 20, 7.5_dec), 7.5_dec);
     EXPECT_DOUBLE_EQ(resta(1), 12.5);
 }
 
@@ -54,13 +58,13 @@ TEST_F(CreditosTest, SpendingAllTheCreditsOrMoreEmptiesThemAll)
 {
     credito(1, 5, QDate(2024, 3, 1), 50);
     credito(2, 5, QDate(2024, 1, 1), 30);
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 80, 80), 80);
-    EXPECT_DOUBLE_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 0);
+    EXPECT_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 80, 80), 80);
+    EXPECT_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 0);
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CREDITOS")).toInt(), 2); // spent credits stay
 
     // Credits given as available beyond what the customer has: only what was there is spent.
     credito(3, 7, QDate(2024, 1, 1), 10);
-    EXPECT_DOUBLE_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("7"), 100, 25), 10);
+    EXPECT_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("7"), 100, 25), 10);
     EXPECT_DOUBLE_EQ(resta(3), 0);
 }
 
@@ -72,7 +76,7 @@ TEST_F(CreditosTest, LoyaltyPointsOfASale)
     ajuste(QStringLiteral("edtPontos"), QStringLiteral("1"));
     ajuste(QStringLiteral("edtReais"), QStringLiteral("10"));
 
-    funcoes->GravaCartao_Fidel(*receber, 1, 321, 2, QDate(2024, 5, 3), 123.45);
+    funcoes->GravaCartao_Fidel(*receber, 1, 321, 2, QDate(2024, 5, 3), 123.45_dec);
     funcoes->GravaCartao_Fidel(*receber, 2, 322, 2, QDate(2024, 5, 3), 500); // no card, no points
     receber->dtmConectBanco(false); // the points were committed
     receber->dtmConectBanco(true);
@@ -100,6 +104,79 @@ TEST_F(CreditosTest, LoyaltyPointsOfASale)
     ajuste(QStringLiteral("chkcartao_fid"), QStringLiteral("NAO"));
     funcoes->GravaCartao_Fidel(*receber, 1, 324, 2, QDate(2024, 5, 3), 100);
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM MOV_CARTAO_FIDELIDADE")).toInt(), 1);
+}
+
+TEST_F(CreditosTest, CreditsAreSummedAndSpentToTheCent)
+{
+    // Amounts a double cannot hold: ten credits of 0.10 and one of 0.20 are 1.20, not 1.2000000000000002.
+    for (int k = 1; k <= 10; ++k) credito(k, 5, QDate(2024, 1, k), 0.1);
+    credito(11, 5, QDate(2024, 2, 1), 0.2);
+    const Decimal soma = funcoes->SomarCreditosCliente(*receber, QStringLiteral("5"));
+    EXPECT_EQ(soma, 1.2_dec);
+
+    // 0.30 spent from credits of 0.10: three emptied whole, the rest untouched.
+    EXPECT_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), soma, 0.3_dec), 0.3_dec);
+    EXPECT_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 0.9_dec);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CREDITOS WHERE VALOR_CRE = 0")).toInt(), 3);
+    // 0.15 takes one 0.10 and half of the next.
+    EXPECT_EQ(funcoes->BaixaCreditosCliente(*receber, QStringLiteral("5"), 0.9_dec, 0.15_dec), 0.15_dec);
+    EXPECT_EQ(vk::decimalOf(rec(QStringLiteral("SELECT VALOR_CRE FROM CREDITOS WHERE COD_CRE = 5"))), 0.05_dec);
+    EXPECT_EQ(funcoes->SomarCreditosCliente(*receber, QStringLiteral("5")), 0.75_dec);
+}
+
+TEST_F(CreditosTest, LoyaltyPointsAreTheSaleAmountsShareRoundedOnceToThreeDecimals)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, NRO_CARTAO) VALUES (1, 'COM CARTAO', '777')"));
+    ajuste(QStringLiteral("chkcartao_fid"), QStringLiteral("SIM"));
+    const struct {
+        const char* pontos;
+        const char* reais;
+        Decimal venda, esperado;
+    } casos[] = {
+        {"1", "1", 2.675_dec, 2.675_dec},       // as the amount, no drift from 2.67499...
+        {"0,5", "1", 5.351_dec, 2.676_dec},    // 2.6755: a tie goes to the even digit
+        {"0,5", "1", 5.353_dec, 2.676_dec},    // 2.6765
+        {"1", "3", 10_dec, 3.333_dec},
+        {"0,1", "1", 0.3_dec, 0.03_dec},       // 0.1 * 0.3, not 0.030000000000000002
+        {"1,1", "1", 1.1_dec, 1.21_dec},
+    };
+    int venda = 100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.venda.toString() + " " + c.pontos + "/" + c.reais).toStdString());
+        ajuste(QStringLiteral("edtPontos"), QString::fromLatin1(c.pontos));
+        ajuste(QStringLiteral("edtReais"), QString::fromLatin1(c.reais));
+        funcoes->GravaCartao_Fidel(*receber, 1, ++venda, 1, QDate(2024, 5, 3), c.venda);
+        Query q(receber->mainDb, QStringLiteral("SELECT QTD_PONTOS, VLR_VEN FROM MOV_CARTAO_FIDELIDADE WHERE NRO_VEN = :v"),
+                {{QStringLiteral("v"), venda}});
+        q.Open();
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.Fields(0).AsDecimal(), c.esperado);
+        EXPECT_EQ(q.Fields(1).AsDecimal(), c.venda);
+    }
+}
+
+TEST_F(CreditosTest, LoyaltyPointsInsideAnOpenOperationAreKeptOnlyByItsCommit)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, NRO_CARTAO) VALUES (1, 'COM CARTAO', '777')"));
+    ajuste(QStringLiteral("chkcartao_fid"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtPontos"), QStringLiteral("1"));
+    ajuste(QStringLiteral("edtReais"), QStringLiteral("1"));
+    {
+        Operacao op(contexto());
+        op.usa(*receber);
+        funcoes->GravaCartao_Fidel(*receber, 1, 50, 1, QDate(2024, 5, 3), 10);
+        // not committed: leaving the scope undoes the points with the rest of the operation
+    }
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM MOV_CARTAO_FIDELIDADE")).toInt(), 0);
+    {
+        Operacao op(contexto());
+        op.usa(*receber);
+        funcoes->GravaCartao_Fidel(*receber, 1, 51, 1, QDate(2024, 5, 3), 10);
+        ASSERT_TRUE(op.commit()) << op.erro().toStdString();
+    }
+    receber->dtmConectBanco(false); // committed: a new connection sees them
+    receber->dtmConectBanco(true);
+    EXPECT_EQ(rec(QStringLiteral("SELECT NRO_VEN FROM MOV_CARTAO_FIDELIDADE")).toInt(), 51);
 }
 
 TEST_F(CreditosTest, AnUnknownCustomerIsRegisteredAutomatically)

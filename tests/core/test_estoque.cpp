@@ -43,7 +43,7 @@ TEST_F(EstoqueTest, SaleMovesProductAndCompanyStockAndLeavesItsTrace)
     produto(10, 20);
     funcoes->Ajusta_Mercadoria(10, {"qtd_est", "5", "+", "qtd_est_2", "2", "-", "vlr_cus", "", "="}, funcoes->Load_Cod_Empresa());
     funcoes->Ajusta_Mercadoria(10, venda("1.5"), funcoes->Load_Cod_Empresa());
-    funcoes->GravaLogEstoque(10, QStringLiteral("CFV. Maria, Joana"), 123, 1.5, QStringLiteral("-"), QDate(2024, 3, 5));
+    funcoes->GravaLogEstoque(10, QStringLiteral("CFV. Maria, Joana"), 123, vk::Decimal::parse(QStringLiteral("1.5")), QStringLiteral("-"), QDate(2024, 3, 5));
     ASSERT_TRUE(aplicativo->dtmCommit());
     EXPECT_DOUBLE_EQ(estoque(10), 23.5);
     EXPECT_DOUBLE_EQ(estoqueEmpresa(10), 3.5); // +5 -1.5: moves of qtd_est only

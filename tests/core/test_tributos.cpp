@@ -196,11 +196,11 @@ TEST_F(FuncoesTest, ProductTaxRuleAndSituationNumbers)
 
 TEST_F(FuncoesTest, ApproximateTaxBurden)
 {
-    EXPECT_DOUBLE_EQ(funcoes->CalulaImpostoNota(QString(), 100), 30.18);
-    EXPECT_DOUBLE_EQ(funcoes->CalulaImpostoNota(QStringLiteral("1234.56.78"), 100), 30.18);
+    EXPECT_EQ(funcoes->CalulaImpostoNota(QString(), 100), vk::Decimal::parse(QStringLiteral("30.18")));
+    EXPECT_EQ(funcoes->CalulaImpostoNota(QStringLiteral("1234.56.78"), 100), vk::Decimal::parse(QStringLiteral("30.18")));
     nfe->dtmConectBanco(true);
     nfe->INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", "12345678", "C_UF", "43", "ALIQ_NAC", "13.45", "ALIQ_EST", "18"});
-    EXPECT_DOUBLE_EQ(funcoes->CalulaImpostoNota(QStringLiteral("1234.56.78"), 200), 26.9);
+    EXPECT_EQ(funcoes->CalulaImpostoNota(QStringLiteral("1234.56.78"), 200), vk::Decimal::parse(QStringLiteral("26.9")));
     QString aliq;
     funcoes->Busca_Aliq_ImpostoNota(QStringLiteral("1234.56.78"), QStringLiteral("rs"), aliq);
     EXPECT_EQ(aliq, QStringLiteral("13.45^18.00"));
@@ -208,8 +208,8 @@ TEST_F(FuncoesTest, ApproximateTaxBurden)
     EXPECT_EQ(aliq, QStringLiteral("18.1^12.2"));
     funcoes->Busca_Aliq_ImpostoNota(QString(), QStringLiteral("RS"), aliq);
     EXPECT_EQ(aliq, QStringLiteral("18.1^12.2"));
-    EXPECT_DOUBLE_EQ(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(QStringLiteral("13,45^18"), QStringLiteral("F"), 200), 26.9);
-    EXPECT_DOUBLE_EQ(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(QStringLiteral("13.45^18"), QStringLiteral("E"), 200), 36);
+    EXPECT_EQ(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(QStringLiteral("13,45^18"), QStringLiteral("F"), 200), vk::Decimal::parse(QStringLiteral("26.9")));
+    EXPECT_EQ(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(QStringLiteral("13.45^18"), QStringLiteral("E"), 200), 36);
     EXPECT_EQ(TfrmFuncoesAplicativo::codigoIbgeUf(QStringLiteral("df")), 53);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using vk::Decimal;
 using vk::nfe::RegistroDocumento;
 
 namespace {
@@ -96,4 +97,32 @@ TEST(RegistroDocumento, CstWithoutItsOriginDigit)
     EXPECT_EQ(RegistroDocumento::CST_do_Icms(QStringLiteral("0102")), 102);
     EXPECT_EQ(RegistroDocumento::CST_do_Icms(QString()), 0);
     EXPECT_EQ(RegistroDocumento::CST_do_Icms(QStringLiteral("41")), 1);
+}
+
+TEST(RegistroDocumento, NumberFieldsKeepTheAmountsTheyAreGivenExactly)
+{
+    RegistroDocumento r;
+    r.OpenFile();
+    // Many items, each with its ST amount rounded to the cent: the items' sum is the sum of the
+    // rounded amounts, to the cent.
+    Decimal soma;
+    for (int i = 0; i < 300; ++i) {
+        const Decimal base = Decimal::fromUnits(10 + 7 * i, 2); // 0.10, 0.17, 0.24 ...
+        const Decimal st = (base * Decimal::fromUnits(175, 3)).round(2, vk::Rounding::HalfAwayFromZero);
+        r.novoItem(1);
+        r.tblItens.FieldByName(QStringLiteral("bc_icms_s")).setValue(base);
+        r.tblItens.FieldByName(QStringLiteral("vlr_icms_St")).setValue(st);
+        r.postaItem();
+        soma += st;
+    }
+    Decimal lida;
+    for (r.tblItens.First(); !r.tblItens.Eof(); r.tblItens.Next()) lida += r.tblItens.FieldByName(QStringLiteral("vlr_icms_St")).AsDecimal();
+    EXPECT_EQ(lida, soma);
+    EXPECT_EQ(soma.scale(), 2);
+
+    // More digits than a double holds are kept as given.
+    const Decimal longo = Decimal::parse(QStringLiteral("12345678901.234567"));
+    r.tblFatura.AppendRecord({1, QDate(2024, 4, 5), QStringLiteral("1"), longo});
+    EXPECT_EQ(r.tblFatura.FieldByName(QStringLiteral("valor_fat")).AsDecimal(), longo);
+    EXPECT_EQ(r.tblFatura.FieldByName(QStringLiteral("valor_fat")).AsString(), QStringLiteral("12345678901.234567"));
 }

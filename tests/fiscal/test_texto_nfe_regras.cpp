@@ -155,6 +155,24 @@ TEST_F(TextoNfeRegras, NfceInstalmentsTakeTheirOwnNumbers)
     EXPECT_FALSE(temGrupo(t, QStringLiteral("[dest]")));
 }
 
+TEST_F(TextoNfeRegras, TheBillIsTheSumOfItsInstalmentsToTheCent)
+{
+    documento();
+    produto();
+    // Thirty instalments of 10.11 to 10.40: 307.65, not a sum a double would have to round.
+    for (int k = 1; k <= 30; ++k)
+        linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 4, 5).addMonths(k)}, {"nro_fat", QString::number(k)},
+                              {"valor_fat", vk::Decimal::fromUnits(1010 + k, 2)}});
+    const TextoNota t = escreve9();
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(valores(t, QStringLiteral("vOrig")), QStringList{"307.65"});
+    EXPECT_EQ(valores(t, QStringLiteral("vLiq")), QStringList{"307.65"});
+    const QStringList parcelas = valores(t, QStringLiteral("vdup"));
+    ASSERT_EQ(parcelas.size(), 30);
+    EXPECT_EQ(parcelas.front(), QStringLiteral("10.11"));
+    EXPECT_EQ(parcelas.back(), QStringLiteral("10.40"));
+}
+
 TEST_F(TextoNfeRegras, TheExclusionFileLeavesOutTheBillingDiscount)
 {
     documento();

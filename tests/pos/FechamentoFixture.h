@@ -38,7 +38,7 @@ protected:
             marcas << m.trimmed();
             if (!falhaNaMarca.isEmpty() && m.startsWith(falhaNaMarca)) throw vk::db::DbError(QStringLiteral("falha forçada na marca ") + m);
         };
-        funcoes->dialogoTroco = [this](const QString&, const QString&, const QString&, double) { return doacao.toDouble(); };
+        funcoes->dialogoTroco = [this](const QString&, const QString&, const QString&, const vk::Decimal&) { return doacao; };
     }
     void TearDown() override
     {
@@ -58,7 +58,7 @@ protected:
         receber->dtmConectBanco(true);
         caixaVKQ->dtmConectBanco(true);
         criaBibliotecaEFrente();
-        funcoes->dialogoTroco = [this](const QString&, const QString&, const QString&, double) { return doacao.toDouble(); };
+        funcoes->dialogoTroco = [this](const QString&, const QString&, const QString&, const vk::Decimal&) { return doacao; };
     }
     // Opens the counter and sells two items (10.00 each) on a new receipt.
     void vendeDoisItens(bool abrir = true)

@@ -45,10 +45,10 @@ protected:
     // activation shows).
     bool cobraPeloCaixa(double valor, std::function<void(TfrmFrenteBD&)> noCaixa, std::function<void()> naAtivacao = {})
     {
-        TfrmReceberContasAgrupadas::abreFrenteCaixa = [this](double v, QWidget* pai) {
+        TfrmReceberContasAgrupadas::abreFrenteCaixa = [this](const Decimal& v, QWidget* pai) {
             TfrmFrenteBD frente(this->contexto(), pai);
             frente.ModoAbertura = QStringLiteral("DO_CONTAS");
-            frente.ValorContas = v;
+            frente.ValorContas = v.toDouble();
             vk::ui::execModal(frente);
             return frente.ModoAbertura;
         };
@@ -57,7 +57,7 @@ protected:
             QCoreApplication::processEvents(); // the first activation
             noCaixa(static_cast<TfrmFrenteBD&>(d));
         });
-        const bool cobrado = TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor);
+        const bool cobrado = TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(Decimal::fromDouble(valor));
         TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
         return cobrado;
     }

@@ -261,7 +261,8 @@ TEST_F(Pagamento, TheChangeDonationStaysWithinTheChange)
                 .click(QStringLiteral("Cancela"));
         }
         const double doado = TfrmLerTroco::doacao(QStringLiteral("Programa: Creche"), QStringLiteral("Valor da doação"),
-                                                  QStringLiteral("Creche"), 0.5);
+                                                  QStringLiteral("Creche"), vk::Decimal::parse(QStringLiteral("0.5")))
+                                 .toDouble();
         EXPECT_DOUBLE_EQ(doado, c.aceita ? QString::fromLatin1(c.digitado).replace(',', '.').toDouble() : 0.0);
         EXPECT_EQ(dialogs.pending(), 0);
     }

@@ -319,12 +319,12 @@ TEST_F(ProdutoCadastroTest, OneLabelPerProductOrOnePerVariantIsQueued)
     produto(95, 4);
     sql(QStringLiteral("INSERT INTO ETIQUETAREAD (CODIGO, NOME) VALUES (1, 'VELHA')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    EXPECT_EQ(vk::produto::filaEtiquetas(*aplicativo, {95, "789", "SABAO", 4, 2.5}, false, true), 1);
+    EXPECT_EQ(vk::produto::filaEtiquetas(*aplicativo, {95, "789", "SABAO", 4, vk::Decimal::parse(QStringLiteral("2.5"))}, false, true), 1);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from etiquetaread")).toInt(), 1);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("select quantidade from etiquetaread where codigo = 95")).toDouble(), 1.0);
     sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (ID_GRADE, COD_MER, COD_BAR, NOME_GRA, QTD_GRA) VALUES (1, 95, '78901', 'P AZUL', 3)"));
     sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (ID_GRADE, COD_MER, COD_BAR, NOME_GRA, QTD_GRA) VALUES (2, 95, '78902', 'M AZUL', 1)"));
-    EXPECT_EQ(vk::produto::filaEtiquetas(*aplicativo, {95, "789", "SABAO", 4, 2.5}, true, true), 2);
+    EXPECT_EQ(vk::produto::filaEtiquetas(*aplicativo, {95, "789", "SABAO", 4, vk::Decimal::parse(QStringLiteral("2.5"))}, true, true), 2);
     EXPECT_EQ(valor(QStringLiteral("select nome || '|' || barras || '|' || cast(quantidade as integer) from etiquetaread where barras = '78901'"))
                   .toString(),
               QStringLiteral("SABAO - P AZUL|78901|3"));

@@ -207,12 +207,13 @@ TEST_F(SubCadastrosTest, PurchaseCostPercentagesGiveZeroForAZeroDivisor)
         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Caso& c : casos) {
-        const vk::produto::CustoCompra r =
-            vk::produto::custoCompra(c.unitario, c.frete, c.produtos, c.ipi, c.st, c.subtotal, c.seguro, c.outras);
-        EXPECT_DOUBLE_EQ(r.frete, c.pFrete);
-        EXPECT_DOUBLE_EQ(r.substituicao, c.pSt);
-        EXPECT_DOUBLE_EQ(r.outros, c.pOutros);
-        EXPECT_NEAR(r.total, c.total, 1e-9);
+        const auto d = [](double v) { return vk::Decimal::fromDouble(v); };
+        const vk::produto::CustoCompra r = vk::produto::custoCompra(d(c.unitario), d(c.frete), d(c.produtos), d(c.ipi), d(c.st),
+                                                                    d(c.subtotal), d(c.seguro), d(c.outras));
+        EXPECT_DOUBLE_EQ(r.frete.toDouble(), c.pFrete);
+        EXPECT_DOUBLE_EQ(r.substituicao.toDouble(), c.pSt);
+        EXPECT_DOUBLE_EQ(r.outros.toDouble(), c.pOutros);
+        EXPECT_NEAR(r.total.toDouble(), c.total, 1e-9);
     }
 }
 

@@ -39,7 +39,8 @@ protected:
     }
     int icms(const char* tipo, const char* cst, double reducao, double mva, double st, double aliquota, bool cria)
     {
-        return naOperacao([&](Operacao& op) { return vk::produto::load_Trib_Icm(op, tipo, cst, reducao, mva, st, aliquota, cria); });
+        const auto d = [](double v) { return vk::Decimal::fromDouble(v); };
+        return naOperacao([&](Operacao& op) { return vk::produto::load_Trib_Icm(op, tipo, cst, d(reducao), d(mva), d(st), d(aliquota), cria); });
     }
     int pc(const char* cst, const char* cfop)
     {
@@ -121,13 +122,14 @@ TEST_F(TributacaoProdutoTest, PurchaseItemCstGivesRateCodeProfileCstAndCfop)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.cst);
-        const auto p = vk::produto::perfilDaCompra(QLatin1String(k.cst), k.normal, k.icms, k.st, k.red);
+        const auto d = [](double v) { return vk::Decimal::fromDouble(v); };
+        const auto p = vk::produto::perfilDaCompra(QLatin1String(k.cst), k.normal, d(k.icms), d(k.st), d(k.red));
         EXPECT_EQ(p.icmProg, QLatin1String(k.prog));
         EXPECT_EQ(p.cstPerfil, QLatin1String(k.perfil));
         EXPECT_EQ(p.cfop, QLatin1String(k.cfop));
-        EXPECT_DOUBLE_EQ(p.icms, k.icmsPerfil);
-        EXPECT_DOUBLE_EQ(p.icmsSt, k.stPerfil);
-        EXPECT_DOUBLE_EQ(p.reducao, k.redPerfil);
+        EXPECT_DOUBLE_EQ(p.icms.toDouble(), k.icmsPerfil);
+        EXPECT_DOUBLE_EQ(p.icmsSt.toDouble(), k.stPerfil);
+        EXPECT_DOUBLE_EQ(p.reducao.toDouble(), k.redPerfil);
     }
 }
 
@@ -137,10 +139,10 @@ TEST_F(TributacaoProdutoTest, PurchasePisCofinsProfileByCfopAndWhetherPisIsPaid)
     perfilPc(2, "A isento", "06 = x", "5.102");
     perfilPc(3, "C monofasico", "04 = x", "5.405");
     ASSERT_TRUE(aplicativo->dtmCommit());
-    EXPECT_EQ(vk::produto::perfilPisCofinsDaCompra(*aplicativo, "5.102", 1.65), 1);
+    EXPECT_EQ(vk::produto::perfilPisCofinsDaCompra(*aplicativo, "5.102", vk::Decimal::parse(QStringLiteral("1.65"))), 1);
     EXPECT_EQ(vk::produto::perfilPisCofinsDaCompra(*aplicativo, "5.102", 0), 2);
     EXPECT_EQ(vk::produto::perfilPisCofinsDaCompra(*aplicativo, "5.405", 0), 3);
-    EXPECT_EQ(vk::produto::perfilPisCofinsDaCompra(*aplicativo, "5.405", 1.65), 0);
+    EXPECT_EQ(vk::produto::perfilPisCofinsDaCompra(*aplicativo, "5.405", vk::Decimal::parse(QStringLiteral("1.65"))), 0);
 }
 
 TEST_F(TributacaoProdutoTest, TaxBenefitCodePerCstInsertedThenUpdated)
@@ -201,7 +203,7 @@ TEST(TributacaoProdutoNfce, ConsistencyRulesAtSave)
         p.cstNfce = QLatin1String(k.cst);
         p.servico = k.servico;
         p.temListaServico = k.lista;
-        p.aliquotaIss = k.iss;
+        p.aliquotaIss = vk::Decimal::fromDouble(k.iss);
         EXPECT_EQ(vk::produto::rejeitadosNfce(p), k.esperado);
     }
 }

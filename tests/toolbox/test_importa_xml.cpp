@@ -448,10 +448,10 @@ TEST_F(ImportaXml, CheckListSumsTheChosenSeriesStatusAndPeriod)
     ASSERT_TRUE(conferirXml({arquivo("a.xml", a), arquivo("b.xml", b), arquivo("c.xml", c), arquivo("d.xml", d)}, grade));
     EXPECT_EQ(grade.RecordCount(), 4);
     const QDate dia(2024, 3, 5);
-    EXPECT_DOUBLE_EQ(somaXml(grade, "1", "100", dia, dia, false), 51.0);
-    EXPECT_DOUBLE_EQ(somaXml(grade, "1", "100", dia, dia, true), 42.0);
-    EXPECT_DOUBLE_EQ(somaXml(grade, "3", "100", dia, dia, true), 21.0);
-    EXPECT_DOUBLE_EQ(somaXml(grade, "1", "100", dia.addDays(1), dia.addDays(9), true), 0.0);
+    EXPECT_EQ(somaXml(grade, "1", "100", dia, dia, false), 51);
+    EXPECT_EQ(somaXml(grade, "1", "100", dia, dia, true), 42);
+    EXPECT_EQ(somaXml(grade, "3", "100", dia, dia, true), 21);
+    EXPECT_EQ(somaXml(grade, "1", "100", dia.addDays(1), dia.addDays(9), true), 0);
     QString erro;
     EXPECT_FALSE(conferirXml({arquivo("e.xml", QByteArray("<a>"))}, grade, &erro));
     EXPECT_TRUE(erro.contains("e.xml"));
