@@ -128,7 +128,7 @@ void instalaServicosFrente()
         return executaFrente(
             [valor](TfrmFrenteBD& f) {
                 f.ModoAbertura = QStringLiteral("DO_CONTAS");
-                f.ValorContas = valor;
+                f.ValorContas = vk::Decimal(valor);
             },
             pai ? pai : frmPrincipal);
     };

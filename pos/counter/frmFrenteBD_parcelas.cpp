@@ -136,7 +136,7 @@ void TfrmFrenteBD::GeraParcela()
     if (LibFiscal) LibFiscal->Fiscal_StatusECF(3, dataImpressora);
     termos.base = vk::frente::dataDaImpressora(dataImpressora, QDate::currentDate());
 
-    const vk::frente::ParcelasGeradas g = vk::frente::geraParcelas(termos);
+    const vk::frente::ParcelasGeradas& g = m_venda.parcela(termos);
     mostraValor(edtValorTit, g.valorTitulo);
     mostraValor(Parcelado, g.financiado);
     tblParcelaTMP.EmptyDataSet();

@@ -48,7 +48,7 @@ protected:
         TfrmReceberContasAgrupadas::abreFrenteCaixa = [this](double v, QWidget* pai) {
             TfrmFrenteBD frente(this->contexto(), pai);
             frente.ModoAbertura = QStringLiteral("DO_CONTAS");
-            frente.ValorContas = v;
+            frente.ValorContas = Decimal(v);
             vk::ui::execModal(frente);
             return frente.ModoAbertura;
         };
