@@ -80,13 +80,6 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     EnterAvanca = true;
     SegundoCaixa = false;
     IntegradorVenda = SegundosDoDia();
-    tblParcelaTMP.addField(QStringLiteral("control"), FT::Integer);
-    tblParcelaTMP.addField(QStringLiteral("nro_par"), FT::Integer);
-    tblParcelaTMP.addField(QStringLiteral("dtv_par"), FT::Date);
-    tblParcelaTMP.addField(QStringLiteral("vlr_Par"), FT::Numeric, 0, 2);
-    tblParcelaTMP.addField(QStringLiteral("txj_dia"), FT::Numeric, 0, 4);
-    tblParcelaTMP.CreateDataSet();
-    tblParcelaTMP.Open();
     leConfiguracoesCriacao();
     ColunasProduto = QLatin1String(kColunasProduto);
     AtivaSerial();

@@ -142,7 +142,7 @@ public:
 
     // ---- datasets ----
     vk::db::MemTable& tblItensPacote = m_venda.itens();
-    vk::db::MemTable tblParcelaTMP;
+    vk::db::MemTable& tblParcelaTMP = m_venda.tabelaParcelas();
     vk::db::MemTable cdsAgrupado;
 
     // ---- fechamento ----
@@ -561,7 +561,6 @@ private:
     bool carregaClienteDoPainel(int codigo, bool comVerificacoes);
     void zeraPainelPagamento();
     void atualizaSubtotal();
-    QList<vk::frente::Parcela> parcelasDaTabela();
     QHash<QWidget*, void (TfrmFrenteBD::*)()> m_saidas;
     QList<QWidget*> m_ordemPainel, m_ordemCrediario;
     QWidget* m_conteudoPagamento = nullptr;

@@ -54,6 +54,13 @@ Decimal r2(const Decimal& v)
 VendaModelo::VendaModelo()
 {
     criaItens(m_itens);
+    recriaTabela(m_parcelas, {
+        {"control", FT::Integer, 0, 0},
+        {"nro_par", FT::Integer, 0, 0},
+        {"dtv_par", FT::Date, 0, 0},
+        {"vlr_Par", FT::Numeric, 0, 2},
+        {"txj_dia", FT::Numeric, 0, 4},
+    });
 }
 
 void VendaModelo::limpaItens()
@@ -229,22 +236,45 @@ Decimal VendaModelo::creditoAplicado() const
     return m_cliente.creditoUsar < m_pagamento.aPagar ? m_cliente.creditoUsar : m_pagamento.aPagar;
 }
 
-const ParcelasGeradas& VendaModelo::parcela(const TermosParcelas& termos)
+ParcelasGeradas VendaModelo::parcela(const TermosParcelas& termos)
 {
-    m_parcelas = geraParcelas(termos);
-    return m_parcelas;
+    const ParcelasGeradas g = geraParcelas(termos);
+    m_parcelas.EmptyDataSet();
+    for (const Parcela& p : g.parcelas) m_parcelas.AppendRecord({QVariant(), p.numero, p.vencimento, p.valor, QVariant()});
+    m_parcelas.First();
+    return g;
 }
 
-SomaParcelas VendaModelo::verificaParcelas(const Decimal& entrada, const QDate& hoje) const
+QList<Parcela> VendaModelo::parcelas()
 {
-    return verificaSoma(m_parcelas.parcelas, m_parcelas.valorTitulo, entrada, hoje);
+    m_parcelas.CheckBrowseMode();
+    QList<Parcela> lista;
+    for (m_parcelas.First(); !m_parcelas.Eof(); m_parcelas.Next())
+        lista.append({m_parcelas.FieldByName(QStringLiteral("nro_par")).AsInteger(), m_parcelas.FieldByName(QStringLiteral("dtv_par")).AsDate(),
+                      m_parcelas.FieldByName(QStringLiteral("vlr_Par")).AsDecimal()});
+    return lista;
+}
+
+SomaParcelas VendaModelo::verificaParcelas(const Decimal& valorTitulo, const Decimal& entrada, const QDate& hoje)
+{
+    return verificaSoma(parcelas(), valorTitulo, entrada, hoje);
+}
+
+void VendaModelo::corrigeUltimaParcela(const Decimal& diferenca)
+{
+    if (m_parcelas.IsEmpty()) return;
+    m_parcelas.Last();
+    m_parcelas.Edit();
+    vk::db::Field valor = m_parcelas.FieldByName(QStringLiteral("vlr_Par"));
+    valor.setAsDecimal(r2(valor.AsDecimal() + diferenca));
+    m_parcelas.Post();
 }
 
 void VendaModelo::zeraPagamento()
 {
     m_pagamento = PagamentoVenda();
     m_cliente = ClienteVenda();
-    m_parcelas = ParcelasGeradas();
+    m_parcelas.EmptyDataSet();
 }
 
 void VendaModelo::novaVenda()

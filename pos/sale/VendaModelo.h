@@ -135,12 +135,17 @@ public:
     vk::Decimal creditoAplicado() const;
 
     // ---- instalments ----
-    // The instalments of a credit sale by these terms (geraParcelas), kept with the sale.
-    const ParcelasGeradas& parcela(const TermosParcelas& termos);
-    const QList<Parcela>& parcelas() const { return m_parcelas.parcelas; }
-    const ParcelasGeradas& parcelamento() const { return m_parcelas; }
-    void defineParcelas(const QList<Parcela>& parcelas) { m_parcelas.parcelas = parcelas; }
-    SomaParcelas verificaParcelas(const vk::Decimal& entrada, const QDate& hoje) const;
+    // The instalment list of a credit sale (control, nro_par, dtv_par, vlr_Par, txj_dia): the
+    // instalment grid shows it and the cashier may change its dates and amounts.
+    vk::db::MemTable& tabelaParcelas() { return m_parcelas; }
+    // The instalments by these terms (geraParcelas) in place of the list's.
+    ParcelasGeradas parcela(const TermosParcelas& termos);
+    // The list as it stands (a row being edited is posted first).
+    QList<Parcela> parcelas();
+    // The list against the title less the down payment (verificaSoma).
+    SomaParcelas verificaParcelas(const vk::Decimal& valorTitulo, const vk::Decimal& entrada, const QDate& hoje);
+    // The difference of the sum added to the last instalment (R2), so the sum closes.
+    void corrigeUltimaParcela(const vk::Decimal& diferenca);
 
     // ---- reset ----
     // A new sale: no items, totals, payment, customer nor instalments.
@@ -155,7 +160,7 @@ private:
     PagamentoVenda m_pagamento;
     DescontoVenda m_desconto;
     ClienteVenda m_cliente;
-    ParcelasGeradas m_parcelas;
+    vk::db::MemTable m_parcelas;
 };
 
 } // namespace vk::frente

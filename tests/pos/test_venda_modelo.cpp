@@ -197,7 +197,7 @@ TEST(VendaModelo, InstalmentsOfWhatIsDue)
         t.vezes = c.vezes;
         t.jurosPercentual = c.juros;
         t.base = base;
-        const ParcelasGeradas& g = v.parcela(t);
+        const ParcelasGeradas g = v.parcela(t);
         EXPECT_EQ(g.valorTitulo, d(c.titulo));
         ASSERT_EQ(g.parcelas.size(), qsizetype(c.valores.size()));
         for (qsizetype i = 0; i < g.parcelas.size(); ++i) {
@@ -206,8 +206,37 @@ TEST(VendaModelo, InstalmentsOfWhatIsDue)
             // Monthly from the base: a shorter month takes its last day.
             EXPECT_EQ(g.parcelas[i].vencimento, base.addMonths(int(i) + 1));
         }
-        const SomaParcelas s = v.verificaParcelas(d(c.entrada), base);
+        EXPECT_EQ(v.tabelaParcelas().RecordCount(), c.vezes);
+        const SomaParcelas s = v.verificaParcelas(g.valorTitulo, d(c.entrada), base);
         EXPECT_EQ(s.fecha, c.vezes > 0);
         EXPECT_TRUE(s.vencidas.isEmpty());
     }
+}
+
+TEST(VendaModelo, ChangedInstalmentsAreRepairedOnTheLast)
+{
+    VendaModelo v;
+    v.vende(1, 10, QStringLiteral("A"), 1, 100);
+    v.iniciaPagamento(v.totais().total);
+    TermosParcelas t;
+    t.valorTitulo = v.pagamento().aPagar;
+    t.vezes = 3;
+    t.base = QDate(2026, 3, 10);
+    v.parcela(t);
+    // The cashier changes the first amount and moves the second before the day of the sale.
+    vk::db::MemTable& tabela = v.tabelaParcelas();
+    tabela.First();
+    tabela.Edit();
+    tabela.FieldByName(QStringLiteral("vlr_Par")).setAsDecimal(d("40.00"));
+    tabela.Next();
+    tabela.Edit();
+    tabela.FieldByName(QStringLiteral("dtv_par")).setValue(QDate(2026, 3, 1));
+    const SomaParcelas s = v.verificaParcelas(100, 0, t.base);
+    EXPECT_FALSE(s.fecha);
+    EXPECT_EQ(s.soma, d("106.67"));
+    EXPECT_EQ(s.diferenca, d("-6.67"));
+    EXPECT_EQ(s.vencidas, QList<int>{2});
+    v.corrigeUltimaParcela(s.diferenca);
+    EXPECT_EQ(v.parcelas().last().valor, d("26.67"));
+    EXPECT_TRUE(v.verificaParcelas(100, 0, t.base).fecha);
 }
