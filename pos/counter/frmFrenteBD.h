@@ -1,11 +1,12 @@
 #pragma once
 // The sales counter "Frente de Caixa": the keyboard-driven window in which a cashier sells items
-// one by one onto the workstation's receipt (fiscal printer, non-fiscal printer or NFC-e). It
-// holds the sale's state between events (below, by the names every counter routine uses), the
-// item list of the sale, the key map (F2 to F10), the look-up of items by barcode, scale label,
-// reference or code, their pricing, selling and cancelling, the pre-sale packages and comandas,
-// the scale poll and the temporary sale log. What it decides without widgets lives in
-// RegrasFrente; F4 opens the payment panel (RegrasPagamento) and F9 closes the sale.
+// one by one onto the workstation's receipt (fiscal printer, non-fiscal printer or NFC-e). The
+// sale itself (items, totals, payment, customer credit, instalments) is its VendaModelo, which
+// the panels show and edit; the window holds the keys (F2 to F10), the focus, the state between
+// events, the look-up of items by barcode, scale label, reference or code, their pricing, the
+// pre-sale packages and comandas, the scale poll and the temporary sale log. What it decides
+// without widgets lives in RegrasFrente; F4 opens the payment panel (RegrasPagamento) and F9
+// closes the sale.
 #include "pos/counter/LogTemporario.h"
 #include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
