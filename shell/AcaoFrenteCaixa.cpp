@@ -131,7 +131,7 @@ void instalaServicosFrente()
         return executaFrente(
             [valor](TfrmFrenteBD& f) {
                 f.ModoAbertura = QStringLiteral("DO_CONTAS");
-                f.ValorContas = valor.toDouble(); // the counter's amount is still a double
+                f.ValorContas = valor;
             },
             pai ? pai : frmPrincipal);
     };

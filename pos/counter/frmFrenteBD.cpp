@@ -59,40 +59,7 @@ const char* const kColunasProduto =
 const char* const kFormas[] = {"Dinheiro", "Cartao Credito", "Cartao Debito", "Cheque",     "Cheque Pre",
                                "Venda a Prazo", "Ticket",       "Outros",       "Cheque Cons"};
 
-void criaItens(vk::db::MemTable& t)
-{
-    recriaTabela(t, {
-        {"Control", FT::Integer, 0, 0},    {"Nro_Pacote", FT::Integer, 0, 0}, {"Ape_Mer", FT::String, 30, 0},
-        {"Nro_Item", FT::Integer, 0, 0},   {"cod_cli", FT::Integer, 0, 0},    {"cod_ven", FT::Integer, 0, 0},
-        {"qtd_ven", FT::Numeric, 0, 3},    {"vlr_uni", FT::Numeric, 0, 3},    {"sub_tot", FT::Numeric, 0, 2},
-        {"integrador", FT::Integer, 0, 0}, {"aliquota", FT::String, 2, 0},    {"serialnumber", FT::String, 30, 0},
-        {"planoFone", FT::String, 25, 0},  {"numerofone", FT::String, 20, 0}, {"F6", FT::Boolean, 0, 0},
-        {"nro_Tab", FT::Integer, 0, 0},    {"uni_mer", FT::String, 5, 0},     {"grade", FT::String, 30, 0},
-        {"tipo_flex", FT::String, 1, 0},   {"cod_mer", FT::Integer, 0, 0},    {"Pro_A", FT::String, 1, 0},
-        {"Ato_c", FT::String, 1, 0},       {"data_fab", FT::Date, 0, 0},      {"data_val", FT::Date, 0, 0},
-        {"nro_lote", FT::String, 20, 0},   {"cod_ncm", FT::String, 8, 0},     {"cst_PC", FT::Integer, 0, 0},
-        {"aliq_pis", FT::Numeric, 0, 4},   {"aliq_cofins", FT::Numeric, 0, 4}, {"cod_bar", FT::String, 15, 0},
-        {"cfop_vda", FT::String, 5, 0},    {"aliq_icms", FT::Numeric, 0, 4},  {"e_servic", FT::String, 1, 0},
-        {"cst_icms", FT::String, 7, 0},    {"nom_mer", FT::String, 70, 0},    {"id_Grade", FT::Integer, 0, 0},
-        {"cod_cest", FT::Integer, 0, 0},   {"vlr_uni_orig", FT::Numeric, 0, 3}, {"aliq_icm_st", FT::Numeric, 0, 4},
-        {"aliqFcp", FT::Numeric, 0, 4},    {"Aliq_bc_icm", FT::Numeric, 0, 4}, {"cBenef", FT::String, 10, 0},
-        {"qtd_desconto", FT::Numeric, 0, 3}, {"vlr_uni_qtd", FT::Numeric, 0, 3}, {"vlr_uni_arm_qtd", FT::Numeric, 0, 3},
-        // Every lot a quantity was spread over ("lot^manufactured^expiry^quantity;..."), so the
-        // storing of the sale moves each one.
-        {"lotes", FT::Memo, 0, 0},
-    });
-}
-
 } // namespace
-
-void recriaTabela(vk::db::MemTable& t, std::initializer_list<CampoTabela> campos)
-{
-    t.Close();
-    t.clearFields();
-    for (const CampoTabela& c : campos) t.addField(QLatin1String(c.nome), c.tipo, c.tamanho, c.escala);
-    t.CreateDataSet();
-    t.Open();
-}
 
 TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -113,14 +80,6 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
     EnterAvanca = true;
     SegundoCaixa = false;
     IntegradorVenda = SegundosDoDia();
-    criaItens(tblItensPacote);
-    tblParcelaTMP.addField(QStringLiteral("control"), FT::Integer);
-    tblParcelaTMP.addField(QStringLiteral("nro_par"), FT::Integer);
-    tblParcelaTMP.addField(QStringLiteral("dtv_par"), FT::Date);
-    tblParcelaTMP.addField(QStringLiteral("vlr_Par"), FT::Numeric, 0, 2);
-    tblParcelaTMP.addField(QStringLiteral("txj_dia"), FT::Numeric, 0, 4);
-    tblParcelaTMP.CreateDataSet();
-    tblParcelaTMP.Open();
     leConfiguracoesCriacao();
     ColunasProduto = QLatin1String(kColunasProduto);
     AtivaSerial();
@@ -642,10 +601,10 @@ void TfrmFrenteBD::ZeraVendas()
 {
     insertLog_Tmp(QStringLiteral("entrou ZeraVendas; * aqui vai recriar o dataset"));
     DescontoCliente = Decimal();
-    DescontoNoItem = false;
+    m_venda.regraDesconto().noItem = false;
     NroPacoteCarregado = NroComanda = CodClienteSugerido = 0;
     PesoBalanca = Troco = Decimal();
-    criaItens(tblItensPacote);
+    m_venda.limpaItens();
     tblParcelaTMP.EmptyDataSet();
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);

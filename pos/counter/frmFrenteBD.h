@@ -1,15 +1,17 @@
 #pragma once
 // The sales counter "Frente de Caixa": the keyboard-driven window in which a cashier sells items
-// one by one onto the workstation's receipt (fiscal printer, non-fiscal printer or NFC-e). It
-// holds the sale's state between events (below, by the names every counter routine uses), the
-// item list of the sale, the key map (F2 to F10), the look-up of items by barcode, scale label,
-// reference or code, their pricing, selling and cancelling, the pre-sale packages and comandas,
-// the scale poll and the temporary sale log. What it decides without widgets lives in
-// RegrasFrente; F4 opens the payment panel (RegrasPagamento) and F9 closes the sale.
+// one by one onto the workstation's receipt (fiscal printer, non-fiscal printer or NFC-e). The
+// sale itself (items, totals, payment, customer credit, instalments) is its VendaModelo, which
+// the panels show and edit; the window holds the keys (F2 to F10), the focus, the state between
+// events, the look-up of items by barcode, scale label, reference or code, their pricing, the
+// pre-sale packages and comandas, the scale poll and the temporary sale log. What it decides
+// without widgets lives in RegrasFrente; F4 opens the payment panel (RegrasPagamento) and F9
+// closes the sale.
 #include "pos/counter/LogTemporario.h"
 #include "pos/counter/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
-#include "pos/counter/RegrasPagamento.h"
+#include "pos/sale/RegrasPagamento.h"
+#include "pos/sale/VendaModelo.h"
 #include "pos/sale/ChequesDocumento.h"
 #include "pos/counter/RodapeCupom.h"
 #include "pos/counter/RegrasTef.h"
@@ -50,15 +52,6 @@ namespace vk::report {
 class Document;
 }
 
-// A field of a counter's working table: name, type, size and scale.
-struct CampoTabela {
-    const char* nome;
-    vk::db::FieldType tipo;
-    int tamanho = 0, escala = 0;
-};
-// Makes the working table anew, empty, with these fields.
-void recriaTabela(vk::db::MemTable& t, std::initializer_list<CampoTabela> campos);
-
 // ---- fechamento ----
 #include "pos/sale/GravacaoVenda.h"
 #include <data/Operacao.h>
@@ -91,6 +84,17 @@ public:
     // A command sent to the NFC-e receipt printer (make, command, port): the drawer "gav".
     static std::function<void(const QString&, const QString&, const QString&)> comandoNfce;
 
+    // ---- the sale ----
+    // The sale on the counter (items, totals, payment, customer, instalments): the panels show
+    // and edit it. The names below that stand for its parts (TotalVenda, tblItensPacote, ...)
+    // are the counter routines' names for them.
+    vk::frente::VendaModelo& venda() { return m_venda; }
+    const vk::frente::VendaModelo& venda() const { return m_venda; }
+
+private:
+    vk::frente::VendaModelo m_venda;
+
+public:
     // ---- session state ----
     bool PrimeiraAtivacao = true;
     bool ProntoParaComando = false;
@@ -99,16 +103,18 @@ public:
     bool CupomAberto = false;
     bool ConsultaPrecos = false;
     int NroItem = 1;
-    vk::Decimal TotalVenda;
-    vk::Decimal QtdItens;
-    vk::Decimal SomaQuantidades;
-    double ImpostoFederal = 0, ImpostoEstadual = 0, ImpostoTotal = 0;
+    vk::Decimal& TotalVenda = m_venda.totais().total;
+    vk::Decimal& QtdItens = m_venda.totais().itens;
+    vk::Decimal& SomaQuantidades = m_venda.totais().quantidades;
+    vk::Decimal& ImpostoFederal = m_venda.totais().tributoFederal;
+    vk::Decimal& ImpostoEstadual = m_venda.totais().tributoEstadual;
+    vk::Decimal& ImpostoTotal = m_venda.totais().tributoTotal;
     bool CupomNaoFiscal = false;
     QString TipoDocumento;
     QString PortaImpressora;
     bool SegundoCaixa = false;
     QString ModoAbertura;
-    double ValorContas = 0;
+    vk::Decimal ValorContas; // the receivables charge the counter was opened for
     int IntegradorVenda = 0;
     int NroComanda = 0;
     bool ImpressoraDireta = false;
@@ -118,7 +124,6 @@ public:
     vk::Decimal PrecoTabela;
     vk::Decimal DescontoCliente;
     int CodClienteSugerido = 0;
-    bool DescontoNoItem = false;
     int NumeroNfce = 0, SerieNfce = 0;
     bool PainelExclusao = false;
     int NroPacoteCarregado = 0;
@@ -129,14 +134,16 @@ public:
     bool PermiteItensRepetidos = false;
     int NroItemPacote = 0;
     bool ClienteAtoCooperativo = false, ProdutoAtoCooperativo = false;
-    vk::Decimal TotalFechamento, ValorAPagar, Troco;
+    vk::Decimal& TotalFechamento = m_venda.pagamento().base;
+    vk::Decimal& ValorAPagar = m_venda.pagamento().aPagar;
+    vk::Decimal& Troco = m_venda.pagamento().troco;
     QString TipoVenda;
     QString FantasiaCliente, BairroCliente, BairroPesquisa;
     QString ColunasProduto;
 
     // ---- datasets ----
-    vk::db::MemTable tblItensPacote;
-    vk::db::MemTable tblParcelaTMP;
+    vk::db::MemTable& tblItensPacote = m_venda.itens();
+    vk::db::MemTable& tblParcelaTMP = m_venda.tabelaParcelas();
     vk::db::MemTable cdsAgrupado;
 
     // ---- fechamento ----
@@ -388,12 +395,11 @@ public:
     QPushButton* btnRet2 = nullptr;
 
     // State of the panel.
-    vk::Decimal Subtotal;
-    bool DescontoLiberado = true;
+    vk::Decimal& Subtotal = m_venda.pagamento().subtotal;
     int CodCartaoForma = 0;
     QString TipoCartaoForma, NomeCartaoForma;
     QString FormaEscolhida;
-    vk::Decimal CreditoDisponivel, CreditoUsar;
+    vk::Decimal& CreditoUsar = m_venda.cliente().creditoUsar;
     QString FoneCliente;
     bool BloqueiaParcelaManual = true;
     vk::Decimal ValorTrocoAmigo;
@@ -519,7 +525,7 @@ public:
     QPushButton* btnOkTef = nullptr;
     QPushButton* btnCancelTef = nullptr;
     // Starts a charge of the amount in the mode given: the item sold and the payment panel open.
-    void lanca_venda_recebe_TEF(const QString& modo, double valor);
+    void lanca_venda_recebe_TEF(const QString& modo, const vk::Decimal& valor);
     void btnRecebecontaTefClick();
     void btnOkTefClick();
     void btnCancelTefClick();
@@ -556,7 +562,6 @@ private:
     bool carregaClienteDoPainel(int codigo, bool comVerificacoes);
     void zeraPainelPagamento();
     void atualizaSubtotal();
-    QList<vk::frente::Parcela> parcelasDaTabela();
     QHash<QWidget*, void (TfrmFrenteBD::*)()> m_saidas;
     QList<QWidget*> m_ordemPainel, m_ordemCrediario;
     QWidget* m_conteudoPagamento = nullptr;

@@ -33,7 +33,7 @@ void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
 {
     const QVariantMap& c = m_clientePainel;
     const auto texto = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
-    CreditoDisponivel = CreditoUsar = Decimal();
+    m_venda.cliente().creditoDisponivel = CreditoUsar = Decimal();
     edtCod->setText(texto("CODIGO"));
     edtCliente->setText(texto("NOME").left(40));
     const int vendedor = c.value(QStringLiteral("COD_VEN")).toInt();
@@ -65,13 +65,14 @@ void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
 
 void TfrmFrenteBD::ofereceCredito(int codigo)
 {
-    CreditoDisponivel = CreditoUsar = Decimal();
+    m_venda.defineCliente(codigo, Decimal());
     if (!frmFuncoesAplicativo || !m_ctx.receber) return;
-    CreditoDisponivel = ArredondaCasas(2, frmFuncoesAplicativo->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo)));
-    if (!(CreditoDisponivel > 0)) return;
-    if (ConfirmaSimNao(QStringLiteral("Cliente com crédito disponivel de ") + vk::ui::formatNumber(CreditoDisponivel, 2, TfrmCadastroPadrao::formatoNumeros()) +
+    m_venda.defineCliente(codigo, ArredondaCasas(2, frmFuncoesAplicativo->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo))));
+    const Decimal& disponivel = m_venda.cliente().creditoDisponivel;
+    if (!(disponivel > 0)) return;
+    if (ConfirmaSimNao(QStringLiteral("Cliente com crédito disponivel de ") + vk::ui::formatNumber(disponivel, 2, TfrmCadastroPadrao::formatoNumeros()) +
                        QStringLiteral("\r\nDeseja utilizar para pagamento desta venda?")))
-        CreditoUsar = CreditoDisponivel;
+        m_venda.usaCredito();
 }
 
 bool TfrmFrenteBD::TestaCreditoNoFechamento()

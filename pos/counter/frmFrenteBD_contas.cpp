@@ -65,10 +65,10 @@ void TfrmFrenteBD::criaCobrancaContas()
     pnlTefContas->hide();
 }
 
-void TfrmFrenteBD::lanca_venda_recebe_TEF(const QString& modo, double valor)
+void TfrmFrenteBD::lanca_venda_recebe_TEF(const QString& modo, const vk::Decimal& valor)
 {
     ModoAbertura = modo;
-    insertLog_Tmp(QStringLiteral("cobranca de contas com TEF: ") + modo + QStringLiteral(" valor: ") + QString::number(valor, 'f', 2));
+    insertLog_Tmp(QStringLiteral("cobranca de contas com TEF: ") + modo + QStringLiteral(" valor: ") + valor.round(2).toString());
     const int codigo = (QStringLiteral("0") + config(QStringLiteral("edtCodRefTefCR")).trimmed()).toInt();
     if (codigo < 1) {
         avisa(QStringLiteral("Produto para cobrança de contas com TEF não configurado."));
@@ -84,7 +84,7 @@ void TfrmFrenteBD::lanca_venda_recebe_TEF(const QString& modo, double valor)
     ConsultaPrecos = false;
     ADDItem();
     LoadDadosMercadoria();
-    const Decimal quantia = Decimal::fromDouble(valor).round(2);
+    const Decimal quantia = valor.round(2);
     for (const char* campo : {"vlr_uni", "vlr_uni_orig", "vlr_uni_arm_qtd", "sub_tot"})
         tblItensPacote.FieldByName(QLatin1String(campo)).setAsDecimal(quantia);
     tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).setAsDecimal(Decimal(1));
@@ -117,7 +117,7 @@ void TfrmFrenteBD::btnRecebecontaTefClick()
 
 void TfrmFrenteBD::btnOkTefClick()
 {
-    lanca_venda_recebe_TEF(QStringLiteral("INTERNO"), valorDe(edtvalorTEF).toDouble());
+    lanca_venda_recebe_TEF(QStringLiteral("INTERNO"), valorDe(edtvalorTEF));
 }
 
 void TfrmFrenteBD::btnCancelTefClick()

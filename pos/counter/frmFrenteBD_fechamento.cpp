@@ -587,19 +587,28 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     }
     v.NumeroNfce = NumeroNfce;
     v.SerieNfce = SerieNfce;
-    v.TotalFechamento = TotalFechamento;
-    v.ValorAPagar = ValorAPagar;
-    v.Troco = Troco;
+    // The amounts as the panel shows them are the sale's.
+    vk::frente::PagamentoVenda& pagamento = m_venda.pagamento();
+    pagamento.acrescimo = valorDe(edtVlrAc);
+    pagamento.frete = valorDe(edtFrete);
+    pagamento.desconto = valorDe(edtVlrDes);
+    pagamento.pago1 = valorDe(edtVlrPago1);
+    pagamento.pago2 = valorDe(edtVlrPago2);
+    pagamento.forma1 = comboForma->currentText();
+    pagamento.forma2 = comboForma2->currentText();
+    v.TotalFechamento = pagamento.base;
+    v.ValorAPagar = pagamento.aPagar;
+    v.Troco = pagamento.troco;
     v.ValorTrocoAmigo = ValorTrocoAmigo;
     v.TituloTroco = tituloTrocoAmigo();
-    v.Acrescimo = valorDe(edtVlrAc);
-    v.Frete = valorDe(edtFrete);
-    v.Desconto = valorDe(edtVlrDes);
+    v.Acrescimo = pagamento.acrescimo;
+    v.Frete = pagamento.frete;
+    v.Desconto = pagamento.desconto;
     v.Entrada = valorDe(edtEntrada);
-    v.ValorPago1 = valorDe(edtVlrPago1);
-    v.ValorPago2 = valorDe(edtVlrPago2);
-    v.Forma = comboForma->currentText();
-    v.Forma2 = comboForma2->currentText();
+    v.ValorPago1 = pagamento.pago1;
+    v.ValorPago2 = pagamento.pago2;
+    v.Forma = pagamento.forma1;
+    v.Forma2 = pagamento.forma2;
     v.IndiceForma = comboForma->currentIndex();
     v.IndiceForma2 = comboForma2->currentIndex();
     v.CodCartaoForma = CodCartaoForma;
@@ -656,8 +665,9 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
         v.Parcelas << p;
     }
     v.Cheques = chequesDaVenda();
-    for (tblItensPacote.First(); !tblItensPacote.Eof(); tblItensPacote.Next()) {
-        auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
+    vk::db::MemTable& itens = m_venda.itens();
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        auto campo = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
         vk::frente::ItemVendido i;
         i.Nro_Item = campo("Nro_Item").AsInteger();
         i.Ato_c = campo("Ato_c").AsString();
@@ -687,7 +697,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
         i.lotes = campo("lotes").AsString();
         v.Itens << i;
     }
-    v.CreditoUsar = CreditoUsar;
+    v.CreditoUsar = m_venda.cliente().creditoUsar;
     v.ModoReimpressao = ModoReimpressao;
     v.TitulosSemBaixa = TitulosSemBaixa;
     return v;

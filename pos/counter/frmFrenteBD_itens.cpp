@@ -364,7 +364,7 @@ bool TfrmFrenteBD::ImprimeMercadoria()
     if (UltimaTecla == 13) {
         ProntoParaComando = false;
         const Decimal qtd = campo("qtd_ven").AsDecimal(), preco = campo("vlr_uni").AsDecimal();
-        campo("sub_tot").setAsDecimal(CupomNaoFiscal ? ArredondaCasasRegra5(2, qtd * preco) : ArredondaCasas(2, qtd * preco));
+        campo("sub_tot").setAsDecimal(vk::frente::VendaModelo::totalDoItem(qtd, preco, CupomNaoFiscal));
         campo("Nro_Item").setAsInteger(NroItem);
         campo("F6").setValue(lblF6->isVisible());
         bool aberto = CupomAberto || abreCupom();
@@ -383,14 +383,9 @@ bool TfrmFrenteBD::ImprimeMercadoria()
 
 void TfrmFrenteBD::somaItem()
 {
-    auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
-    const Decimal sub = campo("sub_tot").AsDecimal(), qtd = campo("qtd_ven").AsDecimal();
     ++NroItem;
     CupomAberto = true;
-    tblItensPacote.Post();
-    TotalVenda = ArredondaCasas(2, TotalVenda + sub);
-    QtdItens += 1;
-    SomaQuantidades += qtd;
+    m_venda.confirmaItem();
     atualizaDisplays();
     Produtos->scrollToBottom();
 }
@@ -460,9 +455,8 @@ bool TfrmFrenteBD::VendeItem()
         const QString uf = empresa.Active() && empresa.fieldIndex(QStringLiteral("UF")) >= 0 ? empresa.FieldByName(QStringLiteral("UF")).AsString() : QString();
         frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(valorProduto(QStringLiteral("Cod_Ncm")).toString(), uf, aliquotas);
         const double sub = campo("sub_tot").AsFloat();
-        ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(sub)).toDouble();
-        ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(sub)).toDouble();
-        ImpostoTotal = ImpostoFederal + ImpostoEstadual;
+        m_venda.somaTributos(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(sub)),
+                             TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(sub)));
     }
     campo("cod_bar").setAsString(codigo.left(15));
     bool vendido = false;
@@ -586,10 +580,7 @@ void TfrmFrenteBD::EliminarItemCupom()
         return;
     }
     insertLog_Tmp(QStringLiteral("Cancelou item /Cod:") + campo("cod_mer").AsString() + QStringLiteral(" /Item:") + campo("Nro_Item").AsString());
-    TotalVenda = ArredondaCasas(2, TotalVenda - sub);
-    SomaQuantidades -= qtd;
-    QtdItens -= 1;
-    tblItensPacote.Delete();
+    m_venda.cancelaAtual();
     atualizaDisplays();
     mostraStatus(QStringLiteral("Pronto"));
 }

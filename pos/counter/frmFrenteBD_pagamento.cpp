@@ -631,8 +631,7 @@ void TfrmFrenteBD::SpeedButton3Click()
 
 void TfrmFrenteBD::atualizaSubtotal()
 {
-    Subtotal = vk::frente::subtotalPagamento(valorDe(edtVlrAc), TotalFechamento, valorDe(edtFrete), valorDe(edtVlrDes));
-    ValorAPagar = Subtotal;
+    m_venda.defineAjustes(valorDe(edtVlrAc), valorDe(edtVlrDes), valorDe(edtFrete));
     lblsub->setText(textoMoeda(Subtotal));
 }
 
@@ -733,36 +732,39 @@ void TfrmFrenteBD::executa_os_onExit()
 void TfrmFrenteBD::edtAcExit()
 {
     const Decimal percentual = valorDe(edtAc);
-    if (percentual > 0) mostraValor(edtVlrAc, vk::frente::valorDoPercentual(percentual, TotalFechamento));
+    m_venda.acrescimoPercentual(percentual);
+    if (percentual > 0) mostraValor(edtVlrAc, m_venda.pagamento().acrescimo);
 }
 
 void TfrmFrenteBD::edtDesExit()
 {
     const Decimal percentual = valorDe(edtDes);
-    if (percentual > 0) mostraValor(edtVlrDes, vk::frente::valorDoPercentual(percentual, TotalFechamento));
+    m_venda.descontoPercentual(percentual);
+    if (percentual > 0) mostraValor(edtVlrDes, m_venda.pagamento().desconto);
 }
 
 void TfrmFrenteBD::edtVlrDesExit()
 {
-    DescontoLiberado = true;
+    vk::frente::DescontoVenda& regra = m_venda.regraDesconto();
+    regra.liberado = true;
     const Decimal maximo = Decimal::fromString(QStringLiteral("0") + config(QStringLiteral("edtPercDesc")).trimmed().replace(QLatin1Char(','), QLatin1Char('.')))
                                .value_or(Decimal());
-    if (marcado(QStringLiteral("chkSenhaDesconto")) && maximo > 0 && !DescontoNoItem &&
-        ArredondaCasas(2, valorDe(edtVlrDes)) > vk::frente::valorDoPercentual(maximo, TotalFechamento)) {
+    m_venda.defineAjustes(valorDe(edtVlrAc), valorDe(edtVlrDes), valorDe(edtFrete));
+    if (marcado(QStringLiteral("chkSenhaDesconto")) && !regra.noItem && m_venda.descontoExcede(maximo)) {
         MensagemAtencao(QStringLiteral("Percentual maior que o máximo permitido"));
-        DescontoLiberado = ger_uteis && ger_uteis->pede_senha(QString(), QString(), QStringLiteral("senhadesconto"));
+        regra.liberado = ger_uteis && ger_uteis->pede_senha(QString(), QString(), QStringLiteral("senhadesconto"));
     }
-    if (!DescontoLiberado || DescontoNoItem) {
+    if (!regra.liberado || regra.noItem) {
         if (valorDe(edtVlrDes) > 0) MensagemAtencao(QStringLiteral("Desconto não permitido, já informado no item!"));
         mostraValor(edtVlrDes, Decimal());
         mostraValor(edtDes, Decimal());
         atualizaSubtotal();
         return;
     }
-    const auto liquido = vk::frente::compensaAcrescimoDesconto(valorDe(edtVlrAc), valorDe(edtVlrDes));
-    mostraValor(edtVlrAc, liquido.acrescimo);
-    mostraValor(edtVlrDes, liquido.desconto);
-    mostraValor(edtDes, vk::frente::percentualDoValor(liquido.desconto, TotalFechamento));
+    const Decimal percentual = m_venda.compensaAjustes();
+    mostraValor(edtVlrAc, m_venda.pagamento().acrescimo);
+    mostraValor(edtVlrDes, m_venda.pagamento().desconto);
+    mostraValor(edtDes, percentual);
     atualizaSubtotal();
 }
 
@@ -782,33 +784,25 @@ void TfrmFrenteBD::edtVlrPago1Enter()
 
 void TfrmFrenteBD::edtVlrPago1Exit()
 {
-    Troco = Decimal();
     if (marcado(QStringLiteral("chkSegunda_forma_pag"))) {
-        if (const auto segundo = vk::frente::completaSegundaForma(ValorAPagar, valorDe(edtVlrPago1))) mostraValor(edtVlrPago2, *segundo);
+        if (const auto segundo = m_venda.completaSegunda(valorDe(edtVlrPago1))) mostraValor(edtVlrPago2, *segundo);
         if (PanelFec->isVisible() && UltimaTecla != 0) foca(edtVlrPago2);
         lblTroco->setText(textoMoeda(Troco));
         return;
     }
-    const auto troco = vk::frente::trocoUmaForma(ValorAPagar, valorDe(edtVlrPago1));
-    if (!troco) {
-        foca(edtVlrPago1);
-        lblTroco->setText(textoMoeda(Troco));
-        return;
-    }
-    Troco = *troco;
+    if (m_venda.pagaUmaForma(valorDe(edtVlrPago1)).situacao == vk::frente::SituacaoPagamento::Falta) foca(edtVlrPago1);
     lblTroco->setText(textoMoeda(Troco));
 }
 
 void TfrmFrenteBD::edtVlrPago2Exit()
 {
-    Troco = Decimal();
-    const auto t = vk::frente::trocoDuasFormas(ValorAPagar, valorDe(edtVlrPago1), valorDe(edtVlrPago2));
-    if (t.situacao == vk::frente::TrocoDuasFormas::Falta) {
+    const auto t = m_venda.pagaDuasFormas(valorDe(edtVlrPago1), valorDe(edtVlrPago2));
+    if (t.situacao == vk::frente::SituacaoPagamento::Falta) {
         lblTroco->setText(textoMoeda(Troco));
         foca(edtVlrPago1);
         return;
     }
-    if (t.situacao == vk::frente::TrocoDuasFormas::TrocoMaiorQueForma) {
+    if (t.situacao == vk::frente::SituacaoPagamento::TrocoMaiorQueForma) {
         MensagemAtencao(QString::fromUtf8(vk::frente::kMsgTrocoMaiorQueForma));
         lblTroco->setText(textoMoeda(Decimal()));
         QLineEdit* limpa = t.limpaSegunda ? edtVlrPago2 : edtVlrPago1;
@@ -816,7 +810,6 @@ void TfrmFrenteBD::edtVlrPago2Exit()
         foca(limpa);
         return;
     }
-    Troco = t.troco;
     lblTroco->setText(textoMoeda(Troco));
 }
 
@@ -824,8 +817,7 @@ void TfrmFrenteBD::ajusta_valor_pago_1_2_formas()
 {
     if (!marcado(QStringLiteral("chkSegunda_forma_pag"))) return;
     atualizaSubtotal();
-    Troco = Decimal();
-    const auto [primeiro, segundo] = vk::frente::ajustaDuasFormas(Subtotal, valorDe(edtVlrPago1), valorDe(edtVlrPago2));
+    const auto [primeiro, segundo] = m_venda.ajustaFormas(valorDe(edtVlrPago1), valorDe(edtVlrPago2));
     mostraValor(edtVlrPago1, primeiro);
     mostraValor(edtVlrPago2, segundo);
 }
@@ -1000,7 +992,7 @@ void TfrmFrenteBD::btnRetClick()
 
 bool TfrmFrenteBD::VerificavlrAc()
 {
-    if (!DescontoLiberado) {
+    if (!m_venda.regraDesconto().liberado) {
         vk::ui::ShowMessage(QStringLiteral("Descoto não permitido!"));
         foca(edtVlrDes);
         return false;
@@ -1074,7 +1066,7 @@ void TfrmFrenteBD::zeraPainelPagamento()
     for (QLabel* l : {lblTotal, lblsub, lblTroco}) l->setText(textoMoeda(Decimal()));
     lblStatus->clear();
     FoneCliente.clear();
-    CreditoUsar = CreditoDisponivel = Subtotal = Decimal();
+    CreditoUsar = m_venda.cliente().creditoDisponivel = Subtotal = Decimal();
     CodCartaoForma = 0;
     m_formaDigitada[0] = m_formaDigitada[1] = false;
     TipoCartaoForma.clear();

@@ -21,17 +21,6 @@
 
 using vk::Decimal;
 
-QList<vk::frente::Parcela> TfrmFrenteBD::parcelasDaTabela()
-{
-    tblParcelaTMP.CheckBrowseMode();
-    QList<vk::frente::Parcela> parcelas;
-    for (tblParcelaTMP.First(); !tblParcelaTMP.Eof(); tblParcelaTMP.Next())
-        parcelas.append({tblParcelaTMP.FieldByName(QStringLiteral("nro_par")).AsInteger(),
-                         tblParcelaTMP.FieldByName(QStringLiteral("dtv_par")).AsDate(),
-                         tblParcelaTMP.FieldByName(QStringLiteral("vlr_Par")).AsDecimal()});
-    return parcelas;
-}
-
 void TfrmFrenteBD::abreCrediario()
 {
     posicionaPainelPagamento();
@@ -136,20 +125,16 @@ void TfrmFrenteBD::GeraParcela()
     if (LibFiscal) LibFiscal->Fiscal_StatusECF(3, dataImpressora);
     termos.base = vk::frente::dataDaImpressora(dataImpressora, QDate::currentDate());
 
-    const vk::frente::ParcelasGeradas g = vk::frente::geraParcelas(termos);
+    const vk::frente::ParcelasGeradas g = m_venda.parcela(termos);
     mostraValor(edtValorTit, g.valorTitulo);
     mostraValor(Parcelado, g.financiado);
-    tblParcelaTMP.EmptyDataSet();
-    for (const vk::frente::Parcela& p : g.parcelas) tblParcelaTMP.AppendRecord({QVariant(), p.numero, p.vencimento, p.valor, QVariant()});
-    tblParcelaTMP.First();
     BloqueiaParcelaManual = true;
 }
 
 bool TfrmFrenteBD::verificaSomaParcelas(bool mostra)
 {
     if (!(valorDe(edtVezes) > 0) || !marcado(QStringLiteral("chkParcelas")) || !formaPrazo()) return true;
-    const QList<vk::frente::Parcela> parcelas = parcelasDaTabela();
-    const vk::frente::SomaParcelas s = vk::frente::verificaSoma(parcelas, valorDe(edtValorTit), valorDe(edtEntrada), QDate::currentDate());
+    const vk::frente::SomaParcelas s = m_venda.verificaParcelas(valorDe(edtValorTit), valorDe(edtEntrada), QDate::currentDate());
     bool resultado = true;
     for (int i = 0; i < s.vencidas.size(); ++i) {
         MensagemAtencao(QStringLiteral("Vencimento menor que emissão."));
@@ -158,11 +143,7 @@ bool TfrmFrenteBD::verificaSomaParcelas(bool mostra)
     if (s.fecha) return resultado;
     if (s.soma != Decimal()) {
         // The difference goes to the last row; a second check then finds the sum right.
-        tblParcelaTMP.Last();
-        tblParcelaTMP.Edit();
-        tblParcelaTMP.FieldByName(QStringLiteral("vlr_Par"))
-            .setAsDecimal(ArredondaCasas(2, tblParcelaTMP.FieldByName(QStringLiteral("vlr_Par")).AsDecimal() + s.diferenca));
-        tblParcelaTMP.Post();
+        m_venda.corrigeUltimaParcela(s.diferenca);
         if (mostra) MensagemAtencao(QStringLiteral("A soma das parcelas não fecha com o valor total do pedido"));
         foca(dbgParcelas);
         return false;
@@ -209,6 +190,6 @@ bool TfrmFrenteBD::VerificaTermosParcelas()
 QString TfrmFrenteBD::LinhasVerificacaoParcelas()
 {
     if (!formaPrazo() && comboForma->currentIndex() != 5) return {};
-    return vk::frente::linhasVerificacaoParcelas(parcelasDaTabela(), valorDe(edtValorTit), valorDe(edtEntrada), edtCod->text().toInt(),
+    return vk::frente::linhasVerificacaoParcelas(m_venda.parcelas(), valorDe(edtValorTit), valorDe(edtEntrada), edtCod->text().toInt(),
                                                  QDate::currentDate());
 }

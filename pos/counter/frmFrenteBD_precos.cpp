@@ -122,7 +122,7 @@ bool TfrmFrenteBD::edtUnitarioExit()
         }
         edtSubTotal->setReadOnly(true);
     }
-    DescontoNoItem = !lblDesconto->text().isEmpty();
+    m_venda.regraDesconto().noItem = !lblDesconto->text().isEmpty();
     return aceito;
 }
 
@@ -152,7 +152,7 @@ void TfrmFrenteBD::btnLockClick()
     }
     const Decimal desconto = dec(c.value(QStringLiteral("DESCONTO")));
     // The sale's discount percentage of the payment panel.
-    if (lblDesconto->text().isEmpty() && desconto > 0 && !DescontoNoItem) mostraValor(edtDes, desconto);
+    if (lblDesconto->text().isEmpty() && desconto > 0 && !m_venda.regraDesconto().noItem) mostraValor(edtDes, desconto);
     UltimaTecla = 13;
 }
 

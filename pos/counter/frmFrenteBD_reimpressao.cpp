@@ -70,7 +70,7 @@ std::function<QString()> TfrmFrenteBD::buscaCupomReimpressao;
 
 QString TfrmFrenteBD::linhaTributos() const
 {
-    const auto t = [](double v) { return Decimal::fromDouble(v).round(2).toString(); };
+    const auto t = [](const Decimal& v) { return v.round(2).toString(); };
     return QStringLiteral("Vlr.aprox.trib.: Fed.:") + t(ImpostoFederal) + QStringLiteral(" Est.:") + t(ImpostoEstadual) +
            QStringLiteral(" (IBPT)") + kCrLf;
 }
@@ -385,8 +385,8 @@ bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
             QString aliquotas;
             frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(a("codNcm").AsString(), uf, aliquotas);
             const double valor = (qtd * unitario).toDouble();
-            ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(valor)).toDouble();
-            ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(valor)).toDouble();
+            ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(valor));
+            ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(valor));
             ImpostoTotal = ImpostoFederal + ImpostoEstadual;
         }
         SomaQuantidades += qtd;

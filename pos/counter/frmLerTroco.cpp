@@ -1,6 +1,6 @@
 #include "frmLerTroco.h"
 
-#include "RegrasPagamento.h"
+#include <pos/sale/RegrasPagamento.h>
 
 #include <core/base/Uteis.h>
 #include <platform/ui/ModalDoor.h>

@@ -48,7 +48,7 @@ protected:
         TfrmReceberContasAgrupadas::abreFrenteCaixa = [this](const Decimal& v, QWidget* pai) {
             TfrmFrenteBD frente(this->contexto(), pai);
             frente.ModoAbertura = QStringLiteral("DO_CONTAS");
-            frente.ValorContas = v.toDouble();
+            frente.ValorContas = v;
             vk::ui::execModal(frente);
             return frente.ModoAbertura;
         };

@@ -6,7 +6,7 @@
 #include <data/dtmClientes.h>
 #include <platform/os/Secrets.h>
 #include <platform/ui/DataGrid.h>
-#include <pos/counter/RegrasPagamento.h>
+#include <pos/sale/RegrasPagamento.h>
 #include <pos/counter/frmLerCpfNome.h>
 #include <pos/counter/frmLerTroco.h>
 
@@ -122,7 +122,7 @@ TEST_F(Pagamento, ADiscountOverTheLimitNeedsTheSupervisor)
     dialogs.expect(QStringLiteral("Senha para desconto")).click(QStringLiteral("Cancela"));
     dialogs.expect(QString::fromUtf8("Desconto não permitido, já informado no item!")).click(QStringLiteral("OK"));
     digita(form->edtVlrDes, QStringLiteral("10,00"));
-    EXPECT_FALSE(form->DescontoLiberado);
+    EXPECT_FALSE(form->venda().regraDesconto().liberado);
     EXPECT_EQ(form->edtVlrDes->text(), QStringLiteral("0,00"));
     EXPECT_EQ(form->edtDes->text(), QStringLiteral("0,00"));
     EXPECT_EQ(form->lblsub->text(), QStringLiteral("R$ 100,00"));
@@ -130,7 +130,7 @@ TEST_F(Pagamento, ADiscountOverTheLimitNeedsTheSupervisor)
     EXPECT_FALSE(form->VerificavlrAc());
     // Within the limit nothing is asked.
     digita(form->edtVlrDes, QStringLiteral("5,00"));
-    EXPECT_TRUE(form->DescontoLiberado);
+    EXPECT_TRUE(form->venda().regraDesconto().liberado);
     EXPECT_EQ(form->lblsub->text(), QStringLiteral("R$ 95,00"));
 }
 
@@ -500,14 +500,14 @@ TEST_F(Cliente, TheCreditOfferAcceptedAndDeclined)
     EXPECT_EQ(form->focusWidget(), form->edtObs1);
     dialogs.expect(QString::fromUtf8("Cliente com crédito disponivel de 25,00")).click(QStringLiteral("Não"));
     digita(form->edtCod, QStringLiteral("12"));
-    EXPECT_EQ(form->CreditoDisponivel, d("25.00"));
+    EXPECT_EQ(form->venda().cliente().creditoDisponivel, d("25.00"));
     EXPECT_EQ(form->CreditoUsar, Decimal());
     // Another customer starts again from nothing.
     dialogs.expect(QString::fromUtf8("Cliente com crédito disponivel de 25,00")).click(QStringLiteral("Sim"));
     digita(form->edtCod, QStringLiteral("12"));
     digita(form->edtCod, QStringLiteral("13"));
     EXPECT_EQ(form->CreditoUsar, Decimal());
-    EXPECT_EQ(form->CreditoDisponivel, Decimal());
+    EXPECT_EQ(form->venda().cliente().creditoDisponivel, Decimal());
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

@@ -1,7 +1,7 @@
 // What the payment panel decides without widgets: surcharge against discount, change in one or
 // two forms, the document kind of a CPF/CNPJ, donation bounds and the instalments of a credit
 // sale.
-#include <pos/counter/RegrasPagamento.h>
+#include <pos/sale/RegrasPagamento.h>
 
 #include <gtest/gtest.h>
 
