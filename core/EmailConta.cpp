@@ -191,7 +191,7 @@ bool gravaInstrucaoEmail(const QString& chave, const QString& sql, const QString
     dtmAplicativo->INSERTFILE_LOG(QStringLiteral("CONFIG_GERAL"),
                                   {QStringLiteral("CAMPO_VALOR"), chave, QStringLiteral("CAMPO_REF"),
                                    QStringLiteral("INFORMATIVO"), QStringLiteral("MEMO_CONTRATO"), mensagem});
-    return dtmAplicativo->dtmCommit();
+    return dtmAplicativo->dtmCommit().gravou();
 }
 
 QString buscaRetornoEmail(const QString& chave, bool* achou)

@@ -72,9 +72,9 @@ void AtualizacaoDados::exec(RecordApi& m, const QString& sql, const QVariantMap&
 void AtualizacaoDados::commit(RecordApi& m)
 {
     bool ok = true;
-    if (&m == dtmAplicativo) ok = dtmAplicativo->dtmCommit();
-    else if (&m == dtmReceber) ok = dtmReceber->dtmReceberCommit();
-    else if (&m == dtmNFE) ok = dtmNFE->dtmNFECommit();
+    if (&m == dtmAplicativo) ok = dtmAplicativo->dtmCommit().gravou();
+    else if (&m == dtmReceber) ok = dtmReceber->dtmReceberCommit().gravou();
+    else if (&m == dtmNFE) ok = dtmNFE->dtmNFECommit().gravou();
     else m.mainTx.commitRetaining();
     if (!ok) throw vk::db::DbError(m.erroCommit()); // the step's error, listed at the end of the run
 }

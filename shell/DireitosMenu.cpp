@@ -46,5 +46,5 @@ bool DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, const QS
         q.setParam(QStringLiteral("m"), item.left(60));
         q.ExecSQL();
     }
-    return gerencia.dtmGerenciaCommit();
+    return gerencia.dtmGerenciaCommit().gravou();
 }

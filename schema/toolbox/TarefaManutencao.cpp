@@ -63,26 +63,26 @@ TarefaManutencao::Conexao TarefaManutencao::aplicativo()
     if (!dtmAplicativo) return c;
     c.modulo = dtmAplicativo;
     c.local = dtmAplicativo->PathBanco;
-    c.commit = [] { return dtmAplicativo->dtmCommit(); };
+    c.commit = [] { return dtmAplicativo->dtmCommit().gravou(); };
     c.conecta = [] {};
     return c;
 }
 
 TarefaManutencao::Conexao TarefaManutencao::receber()
 {
-    return conexao<TdtmReceber>(dtmReceber, "do contas a receber", [](TdtmReceber& m) { return m.dtmReceberCommit(); },
+    return conexao<TdtmReceber>(dtmReceber, "do contas a receber", [](TdtmReceber& m) { return m.dtmReceberCommit().gravou(); },
                                 [](TdtmReceber& m) { m.dtmConectBanco(true); });
 }
 
 TarefaManutencao::Conexao TarefaManutencao::caixa()
 {
-    return conexao<TdtmCaixaVKQ>(dtmCaixaVKQ, "do caixa", [](TdtmCaixaVKQ& m) { return m.dtmGestaoCommit(); },
+    return conexao<TdtmCaixaVKQ>(dtmCaixaVKQ, "do caixa", [](TdtmCaixaVKQ& m) { return m.dtmGestaoCommit().gravou(); },
                                  [](TdtmCaixaVKQ& m) { m.dtmConectBanco(true); });
 }
 
 TarefaManutencao::Conexao TarefaManutencao::nfe()
 {
-    return conexao<TdtmNFE>(dtmNFE, "dos documentos fiscais (NF-e)", [](TdtmNFE& m) { return m.dtmNFECommit(); },
+    return conexao<TdtmNFE>(dtmNFE, "dos documentos fiscais (NF-e)", [](TdtmNFE& m) { return m.dtmNFECommit().gravou(); },
                             [](TdtmNFE& m) { m.dtmConectBanco(true); });
 }
 
