@@ -66,11 +66,17 @@ bool EmissorCte::CancelarCTE(const QString& acao, const QString& cnpj, const QLi
                             QString::number(m_troca.Resultado()) + QStringLiteral("\nMensagem = ") + m_troca.resposta.mensagem);
         return false;
     }
-    TdtmNFE& nfe = m_troca.nfe();
-    nfe.UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 6, DES_STATUS_CTE = 'CANCELADA', MENSAGEM_4 = :m"),
-                   QStringLiteral("NRO_CTE = :n AND SERIE_CTE = :s"),
-                   {{QStringLiteral("m"), m_troca.resposta.mensagem.left(400)}, {QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
-    nfe.dtmNFECommit();
+    // Cancelled at the authority: told as done only once its row says so.
+    const vk::Gravacao g = m_troca.gravaNfe([&](TdtmNFE& nfe) {
+        nfe.UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 6, DES_STATUS_CTE = 'CANCELADA', MENSAGEM_4 = :m"),
+                       QStringLiteral("NRO_CTE = :n AND SERIE_CTE = :s"),
+                       {{QStringLiteral("m"), m_troca.resposta.mensagem.left(400)}, {QStringLiteral("n"), numero},
+                        {QStringLiteral("s"), serie}});
+    });
+    if (!g) {
+        vk::ui::ShowMessage(g.motivo());
+        return false;
+    }
     vk::ui::ShowMessage(QStringLiteral("CTE : ") + QString::number(numero) + QStringLiteral("   Cancelado com Sucesso: \nMensagem = ") +
                         m_troca.resposta.mensagem);
     return true;
@@ -155,6 +161,7 @@ bool EmissorCte::InutilizacaoCte(const QString& modo, const QString& justificati
     if (!m_troca.entregaOuAvisa(a)) return false;
     if (!m_troca.avisaResposta(espera(QStringLiteral("inutiliza"), primeiro, ultimo, 400, 250), true)) return false;
     try {
+        const vk::Gravacao g = m_troca.gravaNfe([&](TdtmNFE& nfe) {
         for (int n = primeiro; n <= ultimo; ++n) {
             const QVariantMap p{{QStringLiteral("n"), n}, {QStringLiteral("s"), serie}};
             if (!nfe.primeiraLinha(QStringLiteral("DANFECTE"), QStringLiteral("NRO_CTE = :n AND SERIE_CTE = :s"), p).isEmpty()) {
@@ -169,7 +176,9 @@ bool EmissorCte::InutilizacaoCte(const QString& modo, const QString& justificati
                                 m_troca.relogio().agora().date().toString(QStringLiteral("MM/dd/yyyy"))});
             }
         }
-        return nfe.dtmNFECommit();
+        });
+        if (!g) vk::ui::ShowMessage(g.motivo());
+        return g.gravou();
     } catch (const vk::db::DbError& e) {
         nfe.dtmNFERollback();
         vk::ui::ShowMessage(QString::fromUtf8(e.what()));
