@@ -280,15 +280,15 @@ bool EmissorNfe::Enviar_por_BD(const QString& arquivo, const QString& modelo, in
     const QString texto = deWindows1252(f.readAll());
     try {
         ok = gravaEmissor([&](TdtmNFE& nfe) {
-        QVariantMap p{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("n"), numero},
-                      {QStringLiteral("s"), serie}, {QStringLiteral("m"), modelo.toInt()}};
-        nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT"), QStringLiteral("CNPJ = :c AND NNOTA = :n AND NSERIE = :s AND NMODELO = :m"), p);
-        nfe.INSERTFILE_emissor(QStringLiteral("NOTAS_TXT"),
-                                 {QStringLiteral("CNPJ"), emitente.cnpj, QStringLiteral("IDTIMER"), QString::number(SegundosDoDia()),
-                                  QStringLiteral("STATUS"), QStringLiteral("0"), QStringLiteral("NRO_FLAG"), QStringLiteral("0"),
-                                  QStringLiteral("NNOTA"), QString::number(numero), QStringLiteral("NSERIE"),
-                                  QString::number(serie), QStringLiteral("NMODELO"), QString::number(modelo.toInt()),
-                                  QStringLiteral("TXT_NOTA"), texto});
+            QVariantMap p{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("n"), numero},
+                          {QStringLiteral("s"), serie}, {QStringLiteral("m"), modelo.toInt()}};
+            nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT"), QStringLiteral("CNPJ = :c AND NNOTA = :n AND NSERIE = :s AND NMODELO = :m"), p);
+            nfe.INSERTFILE_emissor(QStringLiteral("NOTAS_TXT"),
+                                     {QStringLiteral("CNPJ"), emitente.cnpj, QStringLiteral("IDTIMER"), QString::number(SegundosDoDia()),
+                                      QStringLiteral("STATUS"), QStringLiteral("0"), QStringLiteral("NRO_FLAG"), QStringLiteral("0"),
+                                      QStringLiteral("NNOTA"), QString::number(numero), QStringLiteral("NSERIE"),
+                                      QString::number(serie), QStringLiteral("NMODELO"), QString::number(modelo.toInt()),
+                                      QStringLiteral("TXT_NOTA"), texto});
         });
     } catch (const vk::db::DbError&) {
         ok = false;
@@ -315,12 +315,12 @@ bool EmissorNfe::leituraDoBanco(int numero, int serie, int modelo, QString& text
         texto = q.FieldByName(QStringLiteral("TXT_NOTA")).AsString();
         q.Close();
         return gravaEmissor([&](TdtmNFE& nfe) {
-        nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = 1"), onde, p);
-        // Every read reply of this emitter and model ages by one collection; after twenty it goes.
-        const QVariantMap pm{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("m"), modelo}};
-        nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = STATUS + 1"),
-                                 QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 0"), pm);
-        nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 20"), pm);
+            nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = 1"), onde, p);
+            // Every read reply of this emitter and model ages by one collection; after twenty it goes.
+            const QVariantMap pm{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("m"), modelo}};
+            nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = STATUS + 1"),
+                                     QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 0"), pm);
+            nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 20"), pm);
         });
     } catch (const vk::db::DbError&) {
         try {
@@ -471,6 +471,7 @@ bool EmissorNfe::atualizaDocumentoDaResposta(int numero, int modelo, const QStri
                    r.mensagem;
         muda();
     }
+    return true;
 }
 
 bool EmissorNfe::atualizaConsulta(int numero, int modelo, const QString& serie)

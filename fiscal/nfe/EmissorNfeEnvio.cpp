@@ -233,25 +233,25 @@ bool EmissorNfe::gravaDocumentoEnviado(bool nova, int numero, const QString& ser
 {
     try {
         const vk::Gravacao g = gravaNfe([&](TdtmNFE& nfe) {
-        if (nova) {
-            nfe.INSERTFILE(QStringLiteral("DANFENFE"),
-                             {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serie.left(3),
-                              QStringLiteral("COD_FILIAL"), QStringLiteral("0") + emitente.codFilial, QStringLiteral("MODELO_NF"),
-                              QStringLiteral("0") + QString::number(modelo), QStringLiteral("RESULTADO"), QStringLiteral("0"),
-                              QStringLiteral("STATUS_NFE"), QStringLiteral("1"), QStringLiteral("DES_STATUS_NFE"),
-                              QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"), QString::number(nroAleatorio),
-                              QStringLiteral("DATA_ENVIO"), dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
-        } else {
-            QVariantMap p;
-            const QString onde = Condicao_de_Teste(numero, modelo, serie, emitente.codFilial, p);
-            p.insert(QStringLiteral("d"), diaEnvio);
-            p.insert(QStringLiteral("t"), timerEnvio);
-            nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                             QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', CHAVE_NFE = '', MENSAGEM = '', "
-                                            "MENSAGEM_2 = '', EMAIL_ENVIO = '', RECIBO = '', NROLOTE = '', NPROTOCOLO = '', "
-                                            "DATA_ENVIO = :d, TIMER_ENVIO = :t"),
-                             onde, p);
-        }
+            if (nova) {
+                nfe.INSERTFILE(QStringLiteral("DANFENFE"),
+                                 {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serie.left(3),
+                                  QStringLiteral("COD_FILIAL"), QStringLiteral("0") + emitente.codFilial, QStringLiteral("MODELO_NF"),
+                                  QStringLiteral("0") + QString::number(modelo), QStringLiteral("RESULTADO"), QStringLiteral("0"),
+                                  QStringLiteral("STATUS_NFE"), QStringLiteral("1"), QStringLiteral("DES_STATUS_NFE"),
+                                  QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"), QString::number(nroAleatorio),
+                                  QStringLiteral("DATA_ENVIO"), dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
+            } else {
+                QVariantMap p;
+                const QString onde = Condicao_de_Teste(numero, modelo, serie, emitente.codFilial, p);
+                p.insert(QStringLiteral("d"), diaEnvio);
+                p.insert(QStringLiteral("t"), timerEnvio);
+                nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
+                                 QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', CHAVE_NFE = '', MENSAGEM = '', "
+                                                "MENSAGEM_2 = '', EMAIL_ENVIO = '', RECIBO = '', NROLOTE = '', NPROTOCOLO = '', "
+                                                "DATA_ENVIO = :d, TIMER_ENVIO = :t"),
+                                 onde, p);
+            }
         });
         // A send whose row was not kept is no send: the window shows why.
         if (!g) erroEntrega = g.motivo();

@@ -296,27 +296,27 @@ bool EmissorNfe::InutilizacaoNFE(const QString& acao, const QString& justificati
     const QDate hoje = m_relogio.agora().date();
     try {
         const vk::Gravacao g = gravaNfe([&](TdtmNFE& nfe) {
-        for (int n = primeiro; n <= ultimo; ++n) {
-            QVariantMap p;
-            const QString onde = Condicao_de_Teste(n, modelo, serieTexto, emitente.codFilial, p);
-            if (!m_nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
-                p.insert(QStringLiteral("m2"), justificativa.left(400));
-                p.insert(QStringLiteral("d"), hoje);
-                nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                                 QStringLiteral("STATUS_NFE = 7, DES_STATUS_NFE = 'INUTILIZADA', MENSAGEM_2 = :m2, DATA_ENVIO = :d, "
-                                                "TIMER_ENVIO = 0"),
-                                 onde, p);
-            } else {
-                // The series keeps its three characters, as every other row of the document.
-                nfe.INSERTFILE(QStringLiteral("DANFENFE"),
-                                 {QStringLiteral("NRO_NOTA"), QString::number(n), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
-                                  QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QString::number(modelo),
-                                  QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("7"),
-                                  QStringLiteral("DES_STATUS_NFE"), QStringLiteral("INUTILIZADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
-                                  QString::number(n), QStringLiteral("DATA_ENVIO"), hoje.toString(QStringLiteral("MM/dd/yyyy")),
-                                  QStringLiteral("TIMER_ENVIO"), QStringLiteral("0")});
+            for (int n = primeiro; n <= ultimo; ++n) {
+                QVariantMap p;
+                const QString onde = Condicao_de_Teste(n, modelo, serieTexto, emitente.codFilial, p);
+                if (!m_nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
+                    p.insert(QStringLiteral("m2"), justificativa.left(400));
+                    p.insert(QStringLiteral("d"), hoje);
+                    nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
+                                     QStringLiteral("STATUS_NFE = 7, DES_STATUS_NFE = 'INUTILIZADA', MENSAGEM_2 = :m2, DATA_ENVIO = :d, "
+                                                    "TIMER_ENVIO = 0"),
+                                     onde, p);
+                } else {
+                    // The series keeps its three characters, as every other row of the document.
+                    nfe.INSERTFILE(QStringLiteral("DANFENFE"),
+                                     {QStringLiteral("NRO_NOTA"), QString::number(n), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
+                                      QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QString::number(modelo),
+                                      QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("7"),
+                                      QStringLiteral("DES_STATUS_NFE"), QStringLiteral("INUTILIZADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
+                                      QString::number(n), QStringLiteral("DATA_ENVIO"), hoje.toString(QStringLiteral("MM/dd/yyyy")),
+                                      QStringLiteral("TIMER_ENVIO"), QStringLiteral("0")});
+                }
             }
-        }
         });
         if (!g) vk::ui::ShowMessage(g.motivo());
         return g.gravou();
@@ -370,20 +370,20 @@ void EmissorNfe::Verifica_Notas_Penduradas()
         const QString onde = Condicao_de_Teste(numero, 55, serieTexto, emitente.codFilial, p);
         // A hanging document whose row was not kept is not taken into the list (the panel says why).
         const bool gravou = gravaEstado([&](TdtmNFE& nfe) {
-        if (!nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
-            p.insert(QStringLiteral("d"), diaEnvio);
-            p.insert(QStringLiteral("t"), timerEnvio);
-            nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                             QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', DATA_ENVIO = :d, TIMER_ENVIO = :t"), onde, p);
-        } else {
-            nfe.INSERTFILE(QStringLiteral("DANFENFE"),
-                             {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
-                              QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QStringLiteral("55"),
-                              QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("1"),
-                              QStringLiteral("DES_STATUS_NFE"), QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
-                              QString::number(codigoAleatorioAdotado(local + arquivo, numero, serie)), QStringLiteral("DATA_ENVIO"),
-                              dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
-        }
+            if (!nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
+                p.insert(QStringLiteral("d"), diaEnvio);
+                p.insert(QStringLiteral("t"), timerEnvio);
+                nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
+                                 QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', DATA_ENVIO = :d, TIMER_ENVIO = :t"), onde, p);
+            } else {
+                nfe.INSERTFILE(QStringLiteral("DANFENFE"),
+                                 {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
+                                  QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QStringLiteral("55"),
+                                  QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("1"),
+                                  QStringLiteral("DES_STATUS_NFE"), QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
+                                  QString::number(codigoAleatorioAdotado(local + arquivo, numero, serie)), QStringLiteral("DATA_ENVIO"),
+                                  dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
+            }
         });
         if (!gravou) continue;
         // Read by TimerNota like the documents of this send.
