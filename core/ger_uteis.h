@@ -7,6 +7,7 @@
 // data modules exist; tests create their own.
 #include <core/Precos.h>
 #include <core/base/Veredicto.h>
+#include <data/Gravacao.h>
 
 #include <QColor>
 #include <QFont>
@@ -246,6 +247,7 @@ public:
     // gravou(op) commits the operation; gravou(m, m.dtmCommit()) follows a module's commit.
     static bool gravou(Operacao& op);
     static bool gravou(const RecordApi& modulo, bool ok);
+    static bool gravou(const RecordApi& modulo, const vk::Gravacao& g) { return gravou(modulo, g.gravou()); }
     static void mostraFalhaGravacao(const QString& erro);
 
     // The please-wait window open now, or null.

@@ -29,6 +29,14 @@ struct Contexto {
     TdtmNFE& modNfe() const;
     ConfigGeralStore& configuracao() const;
 
+    // A context of the fiscal database alone, for code handed only that module.
+    static Contexto daNfe(TdtmNFE& nfe)
+    {
+        Contexto c;
+        c.nfe = &nfe;
+        return c;
+    }
+
     // The program's context, read from its wiring.
     static Contexto doPrograma();
 };

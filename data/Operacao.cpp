@@ -61,16 +61,26 @@ void Operacao::aoConfirmar(std::function<void()> aviso)
     m_avisos.push_back(std::move(aviso));
 }
 
-bool Operacao::commit()
+bool Operacao::segura(const RecordApi& modulo)
 {
-    if (m_encerrada) return m_erro.isEmpty();
+    for (const Operacao* op = t_aberta; op; op = op->m_externa) {
+        if (op->m_encerrada) continue;
+        for (const Participante& p : op->m_participantes)
+            if (p.modulo == &modulo) return true;
+    }
+    return false;
+}
+
+vk::Gravacao Operacao::commit()
+{
+    if (m_encerrada) return m_erro.isEmpty() ? vk::Gravacao() : vk::Gravacao::falha(m_erro);
     m_encerrada = true;
     if (m_externa) {
         // Part of an outer operation: it decides. Its savepoints already cover this work.
         for (const Participante& p : m_participantes) p.modulo->mainTx.releaseSavepoint(p.savepoint);
         for (auto& aviso : m_avisos) m_externa->aoConfirmar(std::move(aviso));
         m_avisos.clear();
-        return true;
+        return {};
     }
     std::vector<vk::db::Transaction*> transacoes;
     for (const Participante& p : m_participantes) transacoes.push_back(&p.modulo->mainTx);
@@ -85,12 +95,12 @@ bool Operacao::commit()
             if (p.modulo->LogAtivo) p.modulo->audit(QStringLiteral("COMMITERRO"), QString(), QString());
         }
         m_erro = QString::fromUtf8(kMsgTransacaoNaoEfetuada);
-        return false;
+        return vk::Gravacao::falha(m_erro);
     }
     for (const Participante& p : m_participantes) p.modulo->retomaBloqueios();
     for (auto& aviso : m_avisos) aviso();
     m_avisos.clear();
-    return true;
+    return {};
 }
 
 void Operacao::desfaz()

@@ -5,7 +5,8 @@
 //     op.aplicativo().INSERTFILE(...);        // main database
 //     op.receber().INSERTCONTA(...);          // receivables database
 //     op.aoConfirmar([&] { grade.refresh(); });
-//     if (!op.commit()) ui.mostra(op.erro()); // nothing was kept in any database
+//     const vk::Gravacao g = op.commit();
+//     if (!g) ui.mostra(g.motivo());          // nothing was kept in any database
 //
 // A module takes part from its first use through the operation (`aplicativo()`, `receber()`,
 // ..., or `usa(module)`): a savepoint is set in its working transaction. `commit()` ends every
@@ -13,12 +14,16 @@
 // (vk::db::commitTogether). Leaving the scope without commit() rolls the work of the operation
 // back to its savepoints, keeping what the transactions held before (an edit lock). Notices
 // given to aoConfirmar run only after a successful commit. A failed commit rolls every
-// participant back, is audited as "COMMITERRO" and is answered false with `erro()`: the window
-// shows it, the data layer never does.
+// participant back, is audited as "COMMITERRO" and is answered as a failed Gravacao (its text
+// also in `erro()`): the window shows it, the data layer never does.
+//
+// While an operation holds a module, that module's own commit (dtmCommit...) is refused with a
+// DbError: it would end the operation's savepoints and keep half of its work.
 //
 // An operation opened while another is open on the same thread is part of it: its commit
 // releases its savepoints and hands its notices to the outer operation, which decides.
 #include "Contexto.h"
+#include "Gravacao.h"
 
 #include <QString>
 #include <functional>
@@ -44,7 +49,7 @@ public:
     // Runs after a successful commit (of the outermost operation), in the order given.
     void aoConfirmar(std::function<void()> aviso);
 
-    bool commit();
+    vk::Gravacao commit();
     // Undoes the operation's work now (the destructor does it when nothing was decided).
     void desfaz();
     bool encerrada() const { return m_encerrada; }
@@ -53,6 +58,8 @@ public:
     // The innermost operation open on this thread (none: nullptr). A service that commits on its
     // own when called alone joins this one instead, so the caller's commit decides.
     static Operacao* aberta();
+    // Whether an open operation of this thread holds the module: its own commit is then refused.
+    static bool segura(const RecordApi& modulo);
 
 private:
     struct Participante {

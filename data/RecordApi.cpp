@@ -2,6 +2,7 @@
 
 #include "Auditoria.h"
 #include "LocalizadorBancos.h"
+#include "Operacao.h"
 
 #include <platform/db/DbError.h>
 #include <platform/db/Table.h>
@@ -410,7 +411,7 @@ void RecordApi::conectaGarantindoGerador()
     if (empty) {
         qryprocesso.setSql(QStringLiteral("INSERT INTO GERADOR ( CODIGO ) VALUES ( 1 )"));
         qryprocesso.ExecSQL();
-        mainTx.commitRetaining();
+        if (!mainTx.commitRetaining()) throw vk::db::DbError(QStringLiteral("GERADOR: a transação não estava ativa."));
     }
 }
 
@@ -432,13 +433,32 @@ void RecordApi::audit(const QString& op, const QString& log, const QString& memo
     if (GravaLog_Geral_DB) GravaLog_Geral_DB(op, log, memo, false);
 }
 
-bool RecordApi::commitConvention(vk::db::Table* table)
+QString RecordApi::nomeDoBanco() const
 {
+    static const std::map<QString, const char*> nomes = {
+        {QStringLiteral("dtmAplicativo"), "principal"},
+        {QStringLiteral("dtmGerencia"), "de gerência"},
+        {QStringLiteral("dtmReceber"), "de contas a receber"},
+        {QStringLiteral("dtmCaixaVKQ"), "do caixa"},
+        {QStringLiteral("dtmNFE"), "da NF-e"},
+        {QStringLiteral("dtmNFE_emissor"), "do emissor de NF-e"},
+    };
+    const auto it = nomes.find(m_moduleName);
+    return it == nomes.end() ? m_moduleName : QString::fromUtf8(it->second);
+}
+
+vk::Gravacao RecordApi::commitConvention(vk::db::Table* table)
+{
+    if (Operacao::segura(*this))
+        throw vk::db::DbError(QStringLiteral("Gravação recusada: uma operação em andamento usa o banco de dados %1 "
+                                             "e é ela quem grava.")
+                                  .arg(nomeDoBanco()));
     m_erroCommit.clear();
     try {
         if (table && (table->State() == vk::db::DataSetState::Insert || table->State() == vk::db::DataSetState::Edit))
             table->Post();
-        mainTx.commitRetaining();
+        // Nothing running: nothing to keep; the working transaction starts again as after a commit.
+        if (!mainTx.commitRetaining()) mainTx.start();
     } catch (const std::exception&) {
         try {
             if (table && table->State() != vk::db::DataSetState::Browse && table->Active()) table->Cancel();
@@ -448,10 +468,10 @@ bool RecordApi::commitConvention(vk::db::Table* table)
         if (LogAtivo) audit(QStringLiteral("COMMITERRO"), QString(), QString());
         // The window that asked shows it; the data layer only answers.
         m_erroCommit = QString::fromUtf8(kMsgTransacaoNaoEfetuada);
-        return false;
+        return vk::Gravacao::falha(m_erroCommit);
     }
     retomaBloqueios();
-    return true;
+    return {};
 }
 
 void RecordApi::mantemBloqueio(const QString& nome, std::function<bool()> retoma)

@@ -7,6 +7,8 @@
 // Values never become SQL text: the pairs' values are bound as parameters (after the value
 // cleaning stored data relies on), table, field and generator names must be plain
 // identifiers, and WHERE/SET texts take ":name" parameters passed in `params`.
+#include "Gravacao.h"
+
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
@@ -96,6 +98,9 @@ public:
     {
         if (!gravou) throw vk::db::DbError(m_erroCommit);
     }
+    void exigeGravacao(const vk::Gravacao& g) const { g.exige(); }
+    // The database in the user's words ("principal", "de contas a receber"...), for messages.
+    QString nomeDoBanco() const;
 
     // Locks an edit holds across the commits made while it lasts (a retaining commit ends the
     // transaction's locks): after every successful commit of this module's working transaction
@@ -144,8 +149,10 @@ protected:
     virtual QList<vk::db::Query*> selectionQueries();
 
     // The commit convention: apply the table's pending row, commit retaining; on failure roll
-    // back retaining, audit "COMMITERRO", keep the message (erroCommit) and answer false.
-    bool commitConvention(vk::db::Table* table);
+    // back retaining, audit "COMMITERRO", keep the message (erroCommit) and answer it. While an
+    // open operation holds the module it is refused with a DbError: the commit would end the
+    // operation's savepoints, so half of its work would be kept.
+    vk::Gravacao commitConvention(vk::db::Table* table);
     void rollbackConvention();
     void audit(const QString& op, const QString& log, const QString& memo);
 

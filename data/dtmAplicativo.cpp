@@ -149,7 +149,7 @@ void TdtmAplicativo::dtmConectBancoMrg(bool conecta)
     conectaRelatorio(conecta);
 }
 
-bool TdtmAplicativo::dtmCommit(vk::db::Table* table)
+vk::Gravacao TdtmAplicativo::dtmCommit(vk::db::Table* table)
 {
     return commitConvention(table);
 }
@@ -203,7 +203,7 @@ bool TdtmAplicativo::AtivaConfiguracaoTEF()
             Operacao op(modulos);
             op.aplicativo();
             tef->Post();
-            gravou = op.commit();
+            gravou = op.commit().gravou();
             tef->Close();
         }
         const auto linha = abreSelecao(QStringLiteral("ConfigTef"), onde, p);

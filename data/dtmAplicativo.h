@@ -27,7 +27,7 @@ public:
 
     void dtmConectBanco(bool conecta);
     void dtmConectBancoMrg(bool conecta);
-    bool dtmCommit(vk::db::Table* table = nullptr);
+    vk::Gravacao dtmCommit(vk::db::Table* table = nullptr);
     void dtmRollback();
 
     // Tables by keyword.

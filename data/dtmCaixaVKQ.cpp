@@ -47,7 +47,7 @@ void TdtmCaixaVKQ::dtmConectBanco(bool conecta)
     conectaGarantindoGerador();
 }
 
-bool TdtmCaixaVKQ::dtmGestaoCommit(vk::db::Table* table)
+vk::Gravacao TdtmCaixaVKQ::dtmGestaoCommit(vk::db::Table* table)
 {
     return commitConvention(table);
 }

@@ -20,7 +20,7 @@ public:
     vk::db::Query& qrySelect3Mrg = qrySelect3; // same connection and transaction as 1 and 2
 
     void dtmConectBanco(bool conecta);
-    bool dtmGestaoCommit(vk::db::Table* table = nullptr);
+    vk::Gravacao dtmGestaoCommit(vk::db::Table* table = nullptr);
     void dtmGestaoRollback();
 
     // Tables by keyword: CONTASCAIXA, ORCAMENTO, MOVCAIXA, Contasdinheiro. Opening connects.

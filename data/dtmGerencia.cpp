@@ -92,7 +92,7 @@ void TdtmGerencia::Grava_Valor_Referencia(const QString& key, const QString& val
     q.ExecSQL();
 }
 
-bool TdtmGerencia::dtmGerenciaCommit(vk::db::Table* table)
+vk::Gravacao TdtmGerencia::dtmGerenciaCommit(vk::db::Table* table)
 {
     return commitConvention(table);
 }

@@ -22,7 +22,7 @@ public:
     // Installation-wide settings of the management database's Config_Geral.
     QString Busca_Valor_Referencia(const QString& key);
     void Grava_Valor_Referencia(const QString& key, const QString& value);
-    bool dtmGerenciaCommit(vk::db::Table* table = nullptr);
+    vk::Gravacao dtmGerenciaCommit(vk::db::Table* table = nullptr);
 
     // The company chosen at login (one row) and the list of all companies.
     vk::db::MemTable tblEmpresa;

@@ -18,7 +18,7 @@ public:
         m_insertRules.keepDoubleQuotes = true;
         m_insertRules.skipEmptyUpdates = true;
     }
-    bool commit() { return commitConvention(nullptr); }
+    vk::Gravacao commit() { return commitConvention(nullptr); }
 };
 
 namespace {
@@ -119,14 +119,19 @@ bool TdtmNFE::dtmConectBancoEmissor(bool conecta)
     }
 }
 
-bool TdtmNFE::dtmNFECommit(vk::db::Table* table)
+vk::Gravacao TdtmNFE::dtmNFECommit(vk::db::Table* table)
 {
     return commitConvention(table);
 }
 
-bool TdtmNFE::dtmNFECommit_emissor()
+vk::Gravacao TdtmNFE::dtmNFECommit_emissor()
 {
     return m_emissor->commit();
+}
+
+RecordApi& TdtmNFE::emissor()
+{
+    return *m_emissor;
 }
 
 void TdtmNFE::dtmNFERollback()

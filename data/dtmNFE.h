@@ -38,8 +38,11 @@ public:
     bool dtmConectBancoEmissor(bool conecta);
 
     // ---- Commit convention ----
-    bool dtmNFECommit(vk::db::Table* table = nullptr);
-    bool dtmNFECommit_emissor();
+    vk::Gravacao dtmNFECommit(vk::db::Table* table = nullptr);
+    vk::Gravacao dtmNFECommit_emissor();
+    // The emitter's connection as a module of its own, for an operation that writes it
+    // (op.usa(nfe.emissor())).
+    RecordApi& emissor();
     void dtmNFERollback();
     // Reads tblConfigNFE again when it is open and not being edited.
     void dtmNFERefresh();

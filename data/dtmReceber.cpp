@@ -78,7 +78,7 @@ void TdtmReceber::dtmConectBancoMrg(bool conecta)
     conectaRelatorio(conecta);
 }
 
-bool TdtmReceber::dtmReceberCommit(vk::db::Table* table)
+vk::Gravacao TdtmReceber::dtmReceberCommit(vk::db::Table* table)
 {
     return commitConvention(table); // this module never audits (LogAtivo stays off)
 }

@@ -34,7 +34,7 @@ public:
     // closes every dataset and disconnects.
     void dtmConectBanco(bool conecta);
     void dtmConectBancoMrg(bool conecta);
-    bool dtmReceberCommit(vk::db::Table* table = nullptr);
+    vk::Gravacao dtmReceberCommit(vk::db::Table* table = nullptr);
     void dtmReceberRollback();
     void DtmReceberRefresh();
 

@@ -379,7 +379,7 @@ bool TfrmCadastroPadrao::btnSalvarClick()
             if (m_p.origemChave == OrigemChave::Banco) // read back with the row
                 chave = m_p.tabela->FieldByName(m_p.campoChave).AsInteger();
             depoisDeGravar(op);
-            gravou = op.commit();
+            gravou = op.commit().gravou();
             if (!gravou)
                 falha = op.erro();
         } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "devices/nfce/qrpNfce_A4.h"
 
 #include <core/base/frmfuncvkq.h>
+#include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <devices/drivers/BibliotecaFabricante.h>
 #include <devices/drivers/LibDaruma100.h>
@@ -413,7 +414,8 @@ int TfrmPrintNFC_E::Fecha_nfce()
 bool TfrmPrintNFC_E::Dar_update_de_impressao()
 {
     if (!Registro || Registro->tblNotas.IsEmpty()) return false;
-    TdtmNFE& nfe = m_ctx.modNfe();
+    Operacao op(m_ctx);
+    TdtmNFE& nfe = op.nfe();
     const QString cnpj = Registro->tblNotas.FieldByName(QStringLiteral("cnpj_emitente")).AsString();
     vk::nfe::EmitenteNfe emitente;
     emitente.AjustaCnpj_do_Emitente(nfe, cnpj, QStringLiteral("65"));
@@ -427,8 +429,9 @@ bool TfrmPrintNFC_E::Dar_update_de_impressao()
                           {QStringLiteral("STATUS_NFE"), QStringLiteral("5"), QStringLiteral("DES_STATUS_NFE"),
                            QStringLiteral("NFCE IMPRESSA")},
                           params);
-    if (nfe.dtmNFECommit()) return true;
-    m_front.avisa(nfe.erroCommit());
+    const vk::Gravacao g = op.commit();
+    if (g) return true;
+    m_front.avisa(g.motivo());
     return false;
 }
 

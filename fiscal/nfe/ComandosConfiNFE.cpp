@@ -7,6 +7,7 @@
 #include <core/base/Mensagens.h>
 #include <core/base/frmfuncvkq.h>
 #include <core/frmAvisoAbertura.h>
+#include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Field.h>
 #include <platform/db/Table.h>
@@ -211,20 +212,24 @@ void ComandosConfiNFE::EntrarSairContingencia()
     }
     if (!ConfirmaSimNao(QStringLiteral("Entrar em modo contingência?"))) return;
     novoEmissor()->nfe.Contigencia(QStringLiteral("2"), QString(), QString(), QString());
+    Operacao op(Contexto::daNfe(m_nfe));
+    op.nfe();
     config.Edit();
     config.FieldByName(QStringLiteral("CONTINGENCIA")).setValue(2);
     config.Post();
-    if (!m_nfe.dtmNFECommit()) vk::ui::ShowMessage(m_nfe.erroCommit());
+    if (const vk::Gravacao g = op.commit(); !g) vk::ui::ShowMessage(g.motivo());
 }
 
 void ComandosConfiNFE::btnConfirmaContingenciaClick()
 {
     novoEmissor()->nfe.Contigencia(QStringLiteral("0"), edtFormInicial->text(), edtFormFinal->text(), edtJustificativaCont->text());
     vk::db::Table& config = m_nfe.tblConfigNFE();
+    Operacao op(Contexto::daNfe(m_nfe));
+    op.nfe();
     config.Edit();
     config.FieldByName(QStringLiteral("CONTINGENCIA")).setValue(1);
     config.Post();
-    if (!m_nfe.dtmNFECommit()) vk::ui::ShowMessage(m_nfe.erroCommit());
+    if (const vk::Gravacao g = op.commit(); !g) vk::ui::ShowMessage(g.motivo());
     pnlContingencia->hide();
 }
 

@@ -6,6 +6,7 @@
 
 #include <core/TabelasIbge.h>
 #include <core/base/frmfuncvkq.h>
+#include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Field.h>
@@ -90,6 +91,36 @@ EmissorNfe::~EmissorNfe() = default;
 void EmissorNfe::muda()
 {
     if (aoMudar) aoMudar();
+}
+
+vk::Gravacao EmissorNfe::gravaNfe(const std::function<void(TdtmNFE&)>& escreve)
+{
+    Operacao op(Contexto::daNfe(m_nfe));
+    escreve(op.nfe());
+    return op.commit();
+}
+
+bool EmissorNfe::gravaEstado(const std::function<void(TdtmNFE&)>& escreve)
+{
+    const vk::Gravacao g = gravaNfe(escreve);
+    if (g) return true;
+    painelVisivel = true;
+    memoerro = g.motivo();
+    muda();
+    return false;
+}
+
+bool EmissorNfe::gravaEmissor(const std::function<void(TdtmNFE&)>& escreve)
+{
+    Operacao op(Contexto::daNfe(m_nfe));
+    op.usa(m_nfe.emissor());
+    escreve(m_nfe);
+    const vk::Gravacao g = op.commit();
+    if (g) return true;
+    painelVisivel = true;
+    memoerro = g.motivo();
+    muda();
+    return false;
 }
 
 void EmissorNfe::AjustaCnpj_do_Emitente(const QString& cnpj, const QString& modelo)
@@ -248,16 +279,17 @@ bool EmissorNfe::Enviar_por_BD(const QString& arquivo, const QString& modelo, in
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QString texto = deWindows1252(f.readAll());
     try {
-        QVariantMap p{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("n"), numero},
-                      {QStringLiteral("s"), serie}, {QStringLiteral("m"), modelo.toInt()}};
-        m_nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT"), QStringLiteral("CNPJ = :c AND NNOTA = :n AND NSERIE = :s AND NMODELO = :m"), p);
-        m_nfe.INSERTFILE_emissor(QStringLiteral("NOTAS_TXT"),
-                                 {QStringLiteral("CNPJ"), emitente.cnpj, QStringLiteral("IDTIMER"), QString::number(SegundosDoDia()),
-                                  QStringLiteral("STATUS"), QStringLiteral("0"), QStringLiteral("NRO_FLAG"), QStringLiteral("0"),
-                                  QStringLiteral("NNOTA"), QString::number(numero), QStringLiteral("NSERIE"),
-                                  QString::number(serie), QStringLiteral("NMODELO"), QString::number(modelo.toInt()),
-                                  QStringLiteral("TXT_NOTA"), texto});
-        ok = m_nfe.dtmNFECommit_emissor();
+        ok = gravaEmissor([&](TdtmNFE& nfe) {
+            QVariantMap p{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("n"), numero},
+                          {QStringLiteral("s"), serie}, {QStringLiteral("m"), modelo.toInt()}};
+            nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT"), QStringLiteral("CNPJ = :c AND NNOTA = :n AND NSERIE = :s AND NMODELO = :m"), p);
+            nfe.INSERTFILE_emissor(QStringLiteral("NOTAS_TXT"),
+                                     {QStringLiteral("CNPJ"), emitente.cnpj, QStringLiteral("IDTIMER"), QString::number(SegundosDoDia()),
+                                      QStringLiteral("STATUS"), QStringLiteral("0"), QStringLiteral("NRO_FLAG"), QStringLiteral("0"),
+                                      QStringLiteral("NNOTA"), QString::number(numero), QStringLiteral("NSERIE"),
+                                      QString::number(serie), QStringLiteral("NMODELO"), QString::number(modelo.toInt()),
+                                      QStringLiteral("TXT_NOTA"), texto});
+        });
     } catch (const vk::db::DbError&) {
         ok = false;
     }
@@ -282,13 +314,14 @@ bool EmissorNfe::leituraDoBanco(int numero, int serie, int modelo, QString& text
         if (q.Eof()) return false;
         texto = q.FieldByName(QStringLiteral("TXT_NOTA")).AsString();
         q.Close();
-        m_nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = 1"), onde, p);
-        // Every read reply of this emitter and model ages by one collection; after twenty it goes.
-        const QVariantMap pm{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("m"), modelo}};
-        m_nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = STATUS + 1"),
-                                 QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 0"), pm);
-        m_nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 20"), pm);
-        return m_nfe.dtmNFECommit_emissor();
+        return gravaEmissor([&](TdtmNFE& nfe) {
+            nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = 1"), onde, p);
+            // Every read reply of this emitter and model ages by one collection; after twenty it goes.
+            const QVariantMap pm{{QStringLiteral("c"), emitente.cnpj}, {QStringLiteral("m"), modelo}};
+            nfe.UPDATEFILE_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("STATUS = STATUS + 1"),
+                                     QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 0"), pm);
+            nfe.DeleteRegistro_Emissor(QStringLiteral("NOTAS_TXT_RET"), QStringLiteral("CNPJ = :c AND NMODELO = :m AND STATUS > 20"), pm);
+        });
     } catch (const vk::db::DbError&) {
         try {
             m_nfe.ibtNfeEmissor.rollbackRetaining();
@@ -326,29 +359,30 @@ int EmissorNfe::ColetaRetorno(const QString& tipo, const QString& email, int mod
 
     int volta = 0;
     if (documento) {
-        atualizaDocumentoDaResposta(numero, modelo, serieTexto, email, emailTransp);
+        // A reply whose state was not kept is not done: read again at the next collection.
+        if (!atualizaDocumentoDaResposta(numero, modelo, serieTexto, email, emailTransp)) return 1;
         volta = 2;
     } else if (t == QLatin1String("consulta") || t == QLatin1String("c_onsulta")) {
-        atualizaConsulta(numero, modelo, serieTexto);
+        if (!atualizaConsulta(numero, modelo, serieTexto)) return 1;
         volta = AnalizaResultado() ? 2 : 1;
     } else if (t == QLatin1String("carta")) {
         volta = resposta.resultado == 135 ? 2 : 1;
-        if (volta == 2) {
-            m_nfe.UPDATEFILE(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("COD_RESP = 135"),
-                             QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s"),
-                             {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
-            m_nfe.dtmNFECommit();
-        }
+        if (volta == 2 && !gravaEstado([&](TdtmNFE& nfe) {
+                nfe.UPDATEFILE(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("COD_RESP = 135"),
+                               QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s"),
+                               {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
+            }))
+            return 1;
     } else if (t == QLatin1String("impcarta")) {
         volta = 1;
     } else if (t == QLatin1String("evento")) {
         volta = resposta.resultado == 135 ? 2 : 1;
-        if (volta == 2) {
-            m_nfe.UPDATEFILE(QStringLiteral("EVENTOS_NFE"), QStringLiteral("COD_RESP = 135"),
-                             QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND NOME_EVENTO = 'MANIFESTA DESTINATARIO'"),
-                             {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
-            m_nfe.dtmNFECommit();
-        }
+        if (volta == 2 && !gravaEstado([&](TdtmNFE& nfe) {
+                nfe.UPDATEFILE(QStringLiteral("EVENTOS_NFE"), QStringLiteral("COD_RESP = 135"),
+                               QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND NOME_EVENTO = 'MANIFESTA DESTINATARIO'"),
+                               {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
+            }))
+            return 1;
     } else {
         volta = AnalizaResultado() ? 2 : 1;
     }
@@ -392,7 +426,7 @@ int EmissorNfe::leRespostaComando(const QString& tipo, qint64 numero, qint64 ser
     return AnalizaResultado() ? 2 : 1;
 }
 
-void EmissorNfe::atualizaDocumentoDaResposta(int numero, int modelo, const QString& serie, const QString& email,
+bool EmissorNfe::atualizaDocumentoDaResposta(int numero, int modelo, const QString& serie, const QString& email,
                                              const QString& emailTransp)
 {
     QVariantMap p;
@@ -428,8 +462,7 @@ void EmissorNfe::atualizaDocumentoDaResposta(int numero, int modelo, const QStri
         p.insert(QStringLiteral("memo"), r.memo + QStringLiteral("\r\nMSN_TRIB:") + tributos);
         set = colunas + QStringLiteral("MENSAGEM_2 = :m2, MEMO_RESP = :memo");
     }
-    m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), set, onde, p);
-    m_nfe.dtmNFECommit();
+    if (!gravaEstado([&](TdtmNFE& nfe) { nfe.UPDATEFILE(QStringLiteral("DANFENFE"), set, onde, p); })) return false;
     if (!AnalizaResultado()) {
         abreListas();
         painelVisivel = true;
@@ -438,9 +471,10 @@ void EmissorNfe::atualizaDocumentoDaResposta(int numero, int modelo, const QStri
                    r.mensagem;
         muda();
     }
+    return true;
 }
 
-void EmissorNfe::atualizaConsulta(int numero, int modelo, const QString& serie)
+bool EmissorNfe::atualizaConsulta(int numero, int modelo, const QString& serie)
 {
     QVariantMap p;
     const QString onde = Condicao_de_Teste(numero, modelo, serie, emitente.codFilial, p);
@@ -469,8 +503,7 @@ void EmissorNfe::atualizaConsulta(int numero, int modelo, const QString& serie)
         set += QStringLiteral(", CHAVE_NFE = :chave");
         p.insert(QStringLiteral("chave"), r.chave.left(60));
     }
-    m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), set, onde, p);
-    m_nfe.dtmNFECommit();
+    return gravaEstado([&](TdtmNFE& nfe) { nfe.UPDATEFILE(QStringLiteral("DANFENFE"), set, onde, p); });
 }
 
 QStringList EmissorNfe::GetFileList(const QString& pasta, const QString& mascara, bool caminhoCompleto)

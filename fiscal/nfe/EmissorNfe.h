@@ -12,6 +12,7 @@
 #include "RelogioNfe.h"
 #include "TrocaEmissor.h"
 
+#include <data/Gravacao.h>
 #include <platform/db/Query.h>
 
 #include <QDate>
@@ -179,6 +180,15 @@ public:
     // fiscal database's GERADOR row, so two workstations never take the same one.
     int proximoId(const QString& tabela, const QString& coluna);
 
+    // A state write of the fiscal database, as one operation (part of the caller's when one is
+    // open). A failure is not done: its reason goes to the error panel the window shows and the
+    // answer is false.
+    bool gravaEstado(const std::function<void(TdtmNFE&)>& escreve);
+    // The operation alone: the caller hands its answer on.
+    vk::Gravacao gravaNfe(const std::function<void(TdtmNFE&)>& escreve);
+    // The same on the emitter program's database.
+    bool gravaEmissor(const std::function<void(TdtmNFE&)>& escreve);
+
 private:
     QString leArquivoResposta(bool documento, bool comStatus);
     // Paths by value: the waits inside let events run, which may name other files.
@@ -190,14 +200,14 @@ private:
     QVariantMap linhaDoDocumento(int numero, int modelo, const QString& serie);
     void preparaDocumento(int modeloPadrao);
     TabelasIbge& ibge();
-    void atualizaDocumentoDaResposta(int numero, int modelo, const QString& serie, const QString& email,
+    bool atualizaDocumentoDaResposta(int numero, int modelo, const QString& serie, const QString& email,
                                      const QString& emailTransp);
-    void atualizaConsulta(int numero, int modelo, const QString& serie);
+    bool atualizaConsulta(int numero, int modelo, const QString& serie);
     bool leituraDoBanco(int numero, int serie, int modelo, QString& texto);
     bool textoDoDocumento(int modelo, bool exporta, QByteArray& bytes, QString& erro);
     void posicionaDocumento(int nota);
     void abreGrade(vk::db::Query& q, const QString& condicao, const QString& campos = QStringLiteral("*"));
-    void carimbaLinha(int numero, const QString& serie, int modelo);
+    bool carimbaLinha(int numero, const QString& serie, int modelo);
     // Each document of the record, its emitter selected.
     void paraCadaDocumento(const std::function<void(int numero, int serie, int modelo)>& faz);
     std::pair<bool, bool> leRespostasDosDocumentos(const QString& tipo, const QString& tipoNfse, const QString& setSucesso,

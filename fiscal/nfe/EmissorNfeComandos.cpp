@@ -95,9 +95,11 @@ bool EmissorNfe::CancelarNFE(const QString& modo, const QString& cnpj, const QSt
             QVariantMap pu;
             const QString onde = Condicao_de_Teste(numero, modelo, QString::number(serie), emitente.codFilial, pu);
             pu.insert(QStringLiteral("m4"), resposta.mensagem.left(400));
-            m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), QStringLiteral("STATUS_NFE = 6, DES_STATUS_NFE = 'CANCELADA', MENSAGEM_4 = :m4"),
-                             onde, pu);
-            m_nfe.dtmNFECommit();
+            if (!gravaEstado([&](TdtmNFE& nfe) {
+                    nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
+                                   QStringLiteral("STATUS_NFE = 6, DES_STATUS_NFE = 'CANCELADA', MENSAGEM_4 = :m4"), onde, pu);
+                }))
+                return false;
             vk::ui::ShowMessage(cabecalhoNota(numero, QString::number(serie)) + QStringLiteral("   Cancelada com Sucesso: \n") +
                                 QStringLiteral("Mensagem = ") + resposta.mensagem);
             return true;
@@ -343,9 +345,11 @@ bool EmissorNfe::EnviarPrintDanfe(const QString& chave)
     a.linha(QStringLiteral("ChaveNFE"), chave);
     for (const QString& impressora : linhasImpressora(false)) a.linha(QStringLiteral("Impressora"), impressora);
     if (!entregaOuAvisa(a)) return false;
-    m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), QStringLiteral("STATUS_NFE = 3, DES_STATUS_NFE = 'ENVIADA P/ IMPRESSAO'"),
-                     QStringLiteral("CHAVE_NFE = :k"), {{QStringLiteral("k"), chave}});
-    m_nfe.dtmNFECommit();
+    if (!gravaEstado([&](TdtmNFE& nfe) {
+            nfe.UPDATEFILE(QStringLiteral("DANFENFE"), QStringLiteral("STATUS_NFE = 3, DES_STATUS_NFE = 'ENVIADA P/ IMPRESSAO'"),
+                           QStringLiteral("CHAVE_NFE = :k"), {{QStringLiteral("k"), chave}});
+        }))
+        return false;
     vk::db::MemTable& notas = m_registro.tblNotas;
     const bool temNota = notas.Active() && !notas.IsEmpty();
     EnviarEmail(chave, temNota ? notas.FieldByName(QStringLiteral("email_NFE")).AsString() : QString(),
@@ -462,8 +466,8 @@ void EmissorNfe::EnviarEmail(const QString& chave, const QString& destinatarioDa
         p.insert(QStringLiteral("t"), transp.trimmed().left(60));
     }
     if (set.isEmpty()) return;
-    m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), set, QStringLiteral("CHAVE_NFE = :k"), p);
-    m_nfe.dtmNFECommit();
+    // A failure is shown on the error panel; the e-mail itself already went.
+    gravaEstado([&](TdtmNFE& nfe) { nfe.UPDATEFILE(QStringLiteral("DANFENFE"), set, QStringLiteral("CHAVE_NFE = :k"), p); });
 }
 
 void EmissorNfe::ExportXML(const QString& chaves, const QString& pasta, int numero, int serie, bool anexaXml,

@@ -144,14 +144,15 @@ QVariantMap EmissorNfe::linhaDoDocumento(int numero, int modelo, const QString& 
     return m_nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p);
 }
 
-void EmissorNfe::carimbaLinha(int numero, const QString& serie, int modelo)
+bool EmissorNfe::carimbaLinha(int numero, const QString& serie, int modelo)
 {
     QVariantMap p;
     const QString onde = Condicao_de_Teste(numero, modelo, serie, emitente.codFilial, p);
     p.insert(QStringLiteral("d"), diaEnvio);
     p.insert(QStringLiteral("t"), timerEnvio);
-    m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), QStringLiteral("DATA_ENVIO = :d, TIMER_ENVIO = :t"), onde, p);
-    m_nfe.dtmNFECommit();
+    return gravaEstado([&](TdtmNFE& nfe) {
+        nfe.UPDATEFILE(QStringLiteral("DANFENFE"), QStringLiteral("DATA_ENVIO = :d, TIMER_ENVIO = :t"), onde, p);
+    });
 }
 
 void EmissorNfe::preparaDocumento(int modeloPadrao)
@@ -201,8 +202,7 @@ void EmissorNfe::ProcessaNotas_para_Enviar()
             // A cancelled document is never printed as authorised.
             vk::ui::ShowMessage(QStringLiteral("Nota fiscal ") + QString::number(numero) + QStringLiteral(" cancelada\nMensagem = ") +
                                 texto(linha, "MENSAGEM_2"));
-        } else {
-            carimbaLinha(numero, serie, modelo);
+        } else if (carimbaLinha(numero, serie, modelo)) {
             EnviarPrintDanfe(texto(linha, "CHAVE_NFE"));
         }
     }
@@ -232,26 +232,30 @@ bool EmissorNfe::textoDoDocumento(int modelo, bool exporta, QByteArray& bytes, Q
 bool EmissorNfe::gravaDocumentoEnviado(bool nova, int numero, const QString& serie, int modelo)
 {
     try {
-        if (nova) {
-            m_nfe.INSERTFILE(QStringLiteral("DANFENFE"),
-                             {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serie.left(3),
-                              QStringLiteral("COD_FILIAL"), QStringLiteral("0") + emitente.codFilial, QStringLiteral("MODELO_NF"),
-                              QStringLiteral("0") + QString::number(modelo), QStringLiteral("RESULTADO"), QStringLiteral("0"),
-                              QStringLiteral("STATUS_NFE"), QStringLiteral("1"), QStringLiteral("DES_STATUS_NFE"),
-                              QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"), QString::number(nroAleatorio),
-                              QStringLiteral("DATA_ENVIO"), dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
-        } else {
-            QVariantMap p;
-            const QString onde = Condicao_de_Teste(numero, modelo, serie, emitente.codFilial, p);
-            p.insert(QStringLiteral("d"), diaEnvio);
-            p.insert(QStringLiteral("t"), timerEnvio);
-            m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                             QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', CHAVE_NFE = '', MENSAGEM = '', "
-                                            "MENSAGEM_2 = '', EMAIL_ENVIO = '', RECIBO = '', NROLOTE = '', NPROTOCOLO = '', "
-                                            "DATA_ENVIO = :d, TIMER_ENVIO = :t"),
-                             onde, p);
-        }
-        return m_nfe.dtmNFECommit();
+        const vk::Gravacao g = gravaNfe([&](TdtmNFE& nfe) {
+            if (nova) {
+                nfe.INSERTFILE(QStringLiteral("DANFENFE"),
+                                 {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serie.left(3),
+                                  QStringLiteral("COD_FILIAL"), QStringLiteral("0") + emitente.codFilial, QStringLiteral("MODELO_NF"),
+                                  QStringLiteral("0") + QString::number(modelo), QStringLiteral("RESULTADO"), QStringLiteral("0"),
+                                  QStringLiteral("STATUS_NFE"), QStringLiteral("1"), QStringLiteral("DES_STATUS_NFE"),
+                                  QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"), QString::number(nroAleatorio),
+                                  QStringLiteral("DATA_ENVIO"), dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
+            } else {
+                QVariantMap p;
+                const QString onde = Condicao_de_Teste(numero, modelo, serie, emitente.codFilial, p);
+                p.insert(QStringLiteral("d"), diaEnvio);
+                p.insert(QStringLiteral("t"), timerEnvio);
+                nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
+                                 QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', CHAVE_NFE = '', MENSAGEM = '', "
+                                                "MENSAGEM_2 = '', EMAIL_ENVIO = '', RECIBO = '', NROLOTE = '', NPROTOCOLO = '', "
+                                                "DATA_ENVIO = :d, TIMER_ENVIO = :t"),
+                                 onde, p);
+            }
+        });
+        // A send whose row was not kept is no send: the window shows why.
+        if (!g) erroEntrega = g.motivo();
+        return g.gravou();
     } catch (const vk::db::DbError& e) {
         m_nfe.dtmNFERollback();
         erroEntrega = e.what();
@@ -330,7 +334,7 @@ int EmissorNfe::NotaEletronica_NFC_E()
                             texto(linha, "MENSAGEM_2"));
         return 0;
     }
-    carimbaLinha(numero, serie, modelo);
+    if (!carimbaLinha(numero, serie, modelo)) return 0;
     EnviarEmail(texto(linha, "CHAVE_NFE"), campo(notas, "email_NFE"), campo(notas, "email_nfe_2"), QString());
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "EmissorNfe.h"
 
 #include <core/base/frmfuncvkq.h>
+#include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <data/VezGerador.h>
 #include <platform/db/DbError.h>
@@ -35,7 +36,11 @@ int EmissorNfe::proximoId(const QString& tabela, const QString& coluna)
             vk::db::Query novo(m_nfe.dtbNFE, &m_nfe.ibtNFE);
             novo.setSql(QStringLiteral("INSERT INTO GERADOR (CODIGO) VALUES (0)"));
             novo.ExecSQL();
-            m_nfe.dtmNFECommit();
+            // The first row is kept at once (two workstations wait on it): inside the caller's
+            // operation it is part of it.
+            Operacao op(Contexto::daNfe(m_nfe));
+            op.nfe();
+            op.commit().exige();
         }
     }
     // The GERADOR row stays locked by this transaction until its commit: a second workstation
@@ -76,7 +81,8 @@ bool EmissorNfe::CartaCorrecaoNFE(const QString& modo, const QString& chave, int
     q.Close();
     if (!entregaOuAvisa(a)) return false;
     if (!CartaCorrecaoNFE(QStringLiteral("COLETAR_RETORNO"), chave, id, serie, numero)) return false;
-    m_nfe.dtmNFECommit();
+    // The reply's state written while collecting it is kept before the letter is printed.
+    if (!gravaEstado([](TdtmNFE&) {})) return false;
     EnviarPrintCCe(chave, numero, serie);
     return true;
 }
@@ -116,13 +122,18 @@ bool EmissorNfe::Manifesto_destinatario(const QString& modo, const QString& chav
     AjustaCnpj_do_Emitente(cnpjAtual, QStringLiteral("55"));
     int id = 0;
     try {
+        Operacao op(Contexto::daNfe(m_nfe));
         id = proximoId(QStringLiteral("EVENTOS_NFE"), QStringLiteral("ID_EVENTO"));
-        m_nfe.INSERTFILE(QStringLiteral("EVENTOS_NFE"),
+        op.nfe().INSERTFILE(QStringLiteral("EVENTOS_NFE"),
                          {QStringLiteral("ID_EVENTO"), QString::number(id), QStringLiteral("NRO_NOTA"), QString::number(numero),
                           QStringLiteral("SERIE_NOTA"), QString::number(serie), QStringLiteral("DATA_EVENTO"),
                           m_relogio.agora().date().toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("NOME_EVENTO"), kManifesto,
                           QStringLiteral("CHAVE_NFE"), chave, QStringLiteral("COD_RESP"), QStringLiteral("0")});
-        if (!m_nfe.dtmNFECommit()) return false;
+        const vk::Gravacao g = op.commit();
+        if (!g) {
+            vk::ui::ShowMessage(g.motivo());
+            return false;
+        }
     } catch (const vk::db::DbError& e) {
         m_nfe.dtmNFERollback();
         vk::ui::ShowMessage(QString::fromUtf8(e.what()));
@@ -132,10 +143,13 @@ bool EmissorNfe::Manifesto_destinatario(const QString& modo, const QString& chav
     QVariantMap p{{QStringLiteral("k"), chave}, {QStringLiteral("id"), id}, {QStringLiteral("e"), kManifesto},
                   {QStringLiteral("c"), resposta.resultado}};
     if (ok) p.insert(QStringLiteral("prot"), resposta.protocolo.left(30));
-    m_nfe.UPDATEFILE(QStringLiteral("EVENTOS_NFE"), ok ? QStringLiteral("COD_RESP = :c, NPROTOCOLO = :prot") : QStringLiteral("COD_RESP = :c"),
-                     QStringLiteral("CHAVE_NFE = :k AND ID_EVENTO = :id AND NOME_EVENTO = :e"), p);
-    m_nfe.dtmNFECommit();
-    return ok;
+    // The manifest is done only once its answer is kept.
+    return gravaEstado([&](TdtmNFE& nfe) {
+               nfe.UPDATEFILE(QStringLiteral("EVENTOS_NFE"),
+                              ok ? QStringLiteral("COD_RESP = :c, NPROTOCOLO = :prot") : QStringLiteral("COD_RESP = :c"),
+                              QStringLiteral("CHAVE_NFE = :k AND ID_EVENTO = :id AND NOME_EVENTO = :e"), p);
+           }) &&
+           ok;
 }
 
 } // namespace vk::nfe

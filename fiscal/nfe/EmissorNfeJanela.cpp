@@ -121,8 +121,9 @@ std::pair<bool, bool> EmissorNfe::leRespostasDosDocumentos(const QString& tipo, 
             falhou = true;
             if (resultadoNaFalha) p.insert(QStringLiteral("r"), resposta.resultado);
         }
-        m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"), r == 2 ? setSucesso : setFalha, onde, p);
-        m_nfe.dtmNFECommit();
+        // A reply whose state was not kept counts as failed (the panel says why).
+        if (!gravaEstado([&](TdtmNFE& nfe) { nfe.UPDATEFILE(QStringLiteral("DANFENFE"), r == 2 ? setSucesso : setFalha, onde, p); }))
+            falhou = true;
     });
     return {leu, falhou};
 }
@@ -294,28 +295,31 @@ bool EmissorNfe::InutilizacaoNFE(const QString& acao, const QString& justificati
     const QString serieTexto = QString::number(serie);
     const QDate hoje = m_relogio.agora().date();
     try {
-        for (int n = primeiro; n <= ultimo; ++n) {
-            QVariantMap p;
-            const QString onde = Condicao_de_Teste(n, modelo, serieTexto, emitente.codFilial, p);
-            if (!m_nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
-                p.insert(QStringLiteral("m2"), justificativa.left(400));
-                p.insert(QStringLiteral("d"), hoje);
-                m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                                 QStringLiteral("STATUS_NFE = 7, DES_STATUS_NFE = 'INUTILIZADA', MENSAGEM_2 = :m2, DATA_ENVIO = :d, "
-                                                "TIMER_ENVIO = 0"),
-                                 onde, p);
-            } else {
-                // The series keeps its three characters, as every other row of the document.
-                m_nfe.INSERTFILE(QStringLiteral("DANFENFE"),
-                                 {QStringLiteral("NRO_NOTA"), QString::number(n), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
-                                  QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QString::number(modelo),
-                                  QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("7"),
-                                  QStringLiteral("DES_STATUS_NFE"), QStringLiteral("INUTILIZADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
-                                  QString::number(n), QStringLiteral("DATA_ENVIO"), hoje.toString(QStringLiteral("MM/dd/yyyy")),
-                                  QStringLiteral("TIMER_ENVIO"), QStringLiteral("0")});
+        const vk::Gravacao g = gravaNfe([&](TdtmNFE& nfe) {
+            for (int n = primeiro; n <= ultimo; ++n) {
+                QVariantMap p;
+                const QString onde = Condicao_de_Teste(n, modelo, serieTexto, emitente.codFilial, p);
+                if (!m_nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
+                    p.insert(QStringLiteral("m2"), justificativa.left(400));
+                    p.insert(QStringLiteral("d"), hoje);
+                    nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
+                                     QStringLiteral("STATUS_NFE = 7, DES_STATUS_NFE = 'INUTILIZADA', MENSAGEM_2 = :m2, DATA_ENVIO = :d, "
+                                                    "TIMER_ENVIO = 0"),
+                                     onde, p);
+                } else {
+                    // The series keeps its three characters, as every other row of the document.
+                    nfe.INSERTFILE(QStringLiteral("DANFENFE"),
+                                     {QStringLiteral("NRO_NOTA"), QString::number(n), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
+                                      QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QString::number(modelo),
+                                      QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("7"),
+                                      QStringLiteral("DES_STATUS_NFE"), QStringLiteral("INUTILIZADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
+                                      QString::number(n), QStringLiteral("DATA_ENVIO"), hoje.toString(QStringLiteral("MM/dd/yyyy")),
+                                      QStringLiteral("TIMER_ENVIO"), QStringLiteral("0")});
+                }
             }
-        }
-        return m_nfe.dtmNFECommit();
+        });
+        if (!g) vk::ui::ShowMessage(g.motivo());
+        return g.gravou();
     } catch (const vk::db::DbError& e) {
         m_nfe.dtmNFERollback();
         vk::ui::ShowMessage(QString::fromUtf8(e.what()));
@@ -364,21 +368,24 @@ void EmissorNfe::Verifica_Notas_Penduradas()
         const QString serieTexto = QString::number(serie);
         QVariantMap p;
         const QString onde = Condicao_de_Teste(numero, 55, serieTexto, emitente.codFilial, p);
-        if (!m_nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
-            p.insert(QStringLiteral("d"), diaEnvio);
-            p.insert(QStringLiteral("t"), timerEnvio);
-            m_nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
-                             QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', DATA_ENVIO = :d, TIMER_ENVIO = :t"), onde, p);
-        } else {
-            m_nfe.INSERTFILE(QStringLiteral("DANFENFE"),
-                             {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
-                              QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QStringLiteral("55"),
-                              QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("1"),
-                              QStringLiteral("DES_STATUS_NFE"), QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
-                              QString::number(codigoAleatorioAdotado(local + arquivo, numero, serie)), QStringLiteral("DATA_ENVIO"),
-                              dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
-        }
-        m_nfe.dtmNFECommit();
+        // A hanging document whose row was not kept is not taken into the list (the panel says why).
+        const bool gravou = gravaEstado([&](TdtmNFE& nfe) {
+            if (!nfe.primeiraLinha(QStringLiteral("DANFENFE"), onde, p).isEmpty()) {
+                p.insert(QStringLiteral("d"), diaEnvio);
+                p.insert(QStringLiteral("t"), timerEnvio);
+                nfe.UPDATEFILE(QStringLiteral("DANFENFE"),
+                                 QStringLiteral("STATUS_NFE = 1, DES_STATUS_NFE = 'REENVIADA', DATA_ENVIO = :d, TIMER_ENVIO = :t"), onde, p);
+            } else {
+                nfe.INSERTFILE(QStringLiteral("DANFENFE"),
+                                 {QStringLiteral("NRO_NOTA"), QString::number(numero), QStringLiteral("SERIE_NOTA"), serieTexto.left(3),
+                                  QStringLiteral("COD_FILIAL"), emitente.codFilial, QStringLiteral("MODELO_NF"), QStringLiteral("55"),
+                                  QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_NFE"), QStringLiteral("1"),
+                                  QStringLiteral("DES_STATUS_NFE"), QStringLiteral("ENVIADA"), QStringLiteral("NRO_ALEAT_ENVIO"),
+                                  QString::number(codigoAleatorioAdotado(local + arquivo, numero, serie)), QStringLiteral("DATA_ENVIO"),
+                                  dataEnvio, QStringLiteral("TIMER_ENVIO"), QString::number(timerEnvio)});
+            }
+        });
+        if (!gravou) continue;
         // Read by TimerNota like the documents of this send.
         bool naLista = false;
         for (notas.First(); !notas.Eof(); notas.Next())

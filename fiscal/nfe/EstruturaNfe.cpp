@@ -147,10 +147,7 @@ void EstruturaNfe::ddl(const QString& sql)
     for (vk::db::Query* q : {&m_nfe.qrySelect1, &m_nfe.qrySelect2, &m_nfe.qrySelect3}) q->clearSql();
     // A retaining commit keeps the tables the working transaction wrote in use: it is ended and
     // started again (its work is already kept).
-    if (m_nfe.ibtNFE.active()) {
-        m_nfe.ibtNFE.commit();
-        m_nfe.ibtNFE.start();
-    }
+    if (m_nfe.ibtNFE.commit()) m_nfe.ibtNFE.start();
     m_nfe.dtbNFE.executeImmediate(sql);
 }
 

@@ -7,6 +7,7 @@
 #include <core/base/Mensagens.h>
 #include <core/base/Uteis.h>
 #include <core/base/frmfuncvkq.h>
+#include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Table.h>
 #include <platform/os/Drives.h>
@@ -350,8 +351,12 @@ void TfrmConfiNFE::btnEliminarClick()
     if (t.IsEmpty()) return;
     if (!ConfirmaSimNao(QStringLiteral("Eliminar a configuração do emitente ") + t.FieldByName(QStringLiteral("NOM_EMI")).AsString() + QStringLiteral(" ?")))
         return;
-    t.Delete();
-    if (!m_nfe.dtmNFECommit()) vk::ui::ShowMessage(m_nfe.erroCommit());
+    {
+        Operacao op(Contexto::daNfe(m_nfe));
+        op.nfe();
+        t.Delete();
+        if (const vk::Gravacao g = op.commit(); !g) vk::ui::ShowMessage(g.motivo());
+    }
     carregaLinha();
     btnIncluir->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "ColunasGrade.h"
 #include "EmissorNfe.h"
 
+#include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Field.h>
@@ -250,19 +251,20 @@ void TfrmNFECartaCorrecao::btnConsultaNFEClick()
     if (itens.isEmpty()) return;
     int id = 0;
     try {
+        Operacao op(Contexto::daNfe(m_nfe));
         id = m_emissor.proximoId(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA"));
-        m_nfe.INSERTFILE(QStringLiteral("CARTA_CORRECAO"),
+        op.nfe().INSERTFILE(QStringLiteral("CARTA_CORRECAO"),
                          {QStringLiteral("ID_CARTA"), QString::number(id), QStringLiteral("DATA_CARTA"),
                           m_emissor.relogio().agora().date().toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("NRO_NOTA"),
                           QString::number(NroNota), QStringLiteral("SERIE_NOTA"), QString::number(SerieNota), QStringLiteral("CHAVE_NFE"),
                           ChaveNfe, QStringLiteral("COD_RESP"), QStringLiteral("0")});
         for (const Item& i : itens)
-            m_nfe.INSERTFILE(QStringLiteral("CARTA_ITENS"),
+            op.nfe().INSERTFILE(QStringLiteral("CARTA_ITENS"),
                              {QStringLiteral("ID_CARTA"), QString::number(id), QStringLiteral("ORDEM"), QString::number(i.ordem),
                               QStringLiteral("NOME_CAMPO"), i.campo, QStringLiteral("CAMPO_PAI"), i.grupo, QStringLiteral("TEXTO_CARTA"),
                               i.texto, QStringLiteral("VALOR_CAMPO"), i.valor});
-        if (!m_nfe.dtmNFECommit()) {
-            vk::ui::ShowMessage(m_nfe.erroCommit());
+        if (const vk::Gravacao g = op.commit(); !g) {
+            vk::ui::ShowMessage(g.motivo());
             return;
         }
     } catch (const vk::db::DbError& e) {
@@ -278,9 +280,10 @@ void TfrmNFECartaCorrecao::btnConsultaNFEClick()
     // answered yet stays, since its acceptance may still come.
     if (!m_emissor.cartaSemResposta) {
         const QVariantMap p{{QStringLiteral("id"), id}};
-        m_nfe.DeleteRegistro(QStringLiteral("CARTA_ITENS"), QStringLiteral("ID_CARTA = :id"), p);
-        m_nfe.DeleteRegistro(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA = :id"), p);
-        m_nfe.dtmNFECommit();
+        Operacao op(Contexto::daNfe(m_nfe));
+        op.nfe().DeleteRegistro(QStringLiteral("CARTA_ITENS"), QStringLiteral("ID_CARTA = :id"), p);
+        op.nfe().DeleteRegistro(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA = :id"), p);
+        if (const vk::Gravacao g = op.commit(); !g) vk::ui::ShowMessage(g.motivo());
     }
 }
 

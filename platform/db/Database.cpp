@@ -88,9 +88,9 @@ ITransaction* Transaction::handle()
     return m_handle;
 }
 
-void Transaction::commit()
+bool Transaction::commit()
 {
-    if (!m_handle) return;
+    if (!m_handle) return false;
     try {
         fb::Status st;
         m_handle->commit(&st);
@@ -98,6 +98,7 @@ void Transaction::commit()
     } catch (const FbException& e) {
         fb::rethrow(e);
     }
+    return true;
 }
 
 void Transaction::rollback()
@@ -114,14 +115,16 @@ void Transaction::rollback()
     }
 }
 
-void Transaction::commitRetaining()
+bool Transaction::commitRetaining()
 {
+    if (!m_handle) return false;
     try {
         fb::Status st;
-        handle()->commitRetaining(&st);
+        m_handle->commitRetaining(&st);
     } catch (const FbException& e) {
         fb::rethrow(e);
     }
+    return true;
 }
 
 void Transaction::rollbackRetaining()
@@ -304,7 +307,7 @@ void Database::executeImmediate(const QString& sql)
         tx.rollback();
         fb::rethrow(e, sql.left(200));
     }
-    tx.commit();
+    if (!tx.commit()) throw DbError(QStringLiteral("No transaction ran: ") + sql.left(200));
 }
 
 void Database::registerQuery(Query* q) { m_queries.push_back(q); }

@@ -51,9 +51,11 @@ public:
 
     void start();            // no-op when active
     bool active() const { return m_handle != nullptr; }
-    void commit();           // ends the transaction
+    // Commits answer whether a transaction was running to be made permanent (false: none, nothing
+    // was done); a failure throws DbError, as every engine call does.
+    [[nodiscard]] bool commit(); // ends the transaction
     void rollback();         // ends the transaction; no-op when inactive
-    void commitRetaining();  // makes work permanent, keeps context and open cursors
+    [[nodiscard]] bool commitRetaining(); // makes work permanent, keeps context and open cursors
     void rollbackRetaining();
     // Savepoints of the running transaction (a business operation's own undo mark). Names are
     // the program's own identifiers.

@@ -47,7 +47,11 @@ void commitTogether(const std::vector<Transaction*>& transactions)
 {
     if (transactions.empty()) return;
     if (transactions.size() == 1) {
-        transactions.front()->commitRetaining();
+        // A participant whose transaction no longer runs lost its work (ended meanwhile): the
+        // operation is not stored.
+        Transaction& t = *transactions.front();
+        if (!t.commitRetaining())
+            throw DbError(QStringLiteral("Transaction of %1 no longer running").arg(t.database().params().database));
         return;
     }
     const QByteArray description = limboDescription(transactions).toUtf8();
@@ -87,8 +91,7 @@ void commitTogether(const std::vector<Transaction*>& transactions)
         for (int attempt = 0; attempt < 2 && !committed; ++attempt) {
             try {
                 step(TwoPhaseStep::Commit, i);
-                transactions[i]->commitRetaining();
-                committed = true;
+                committed = transactions[i]->commitRetaining();
             } catch (const std::exception& e) {
                 qWarning("Commit em %s: %s", qUtf8Printable(transactions[i]->database().params().database), e.what());
             }
@@ -178,8 +181,7 @@ QVariant firstValue(Database& db, const QString& sql, qint64 id)
         if (!q.Eof()) v = q.value(0);
         q.Close();
     }
-    tx.commit();
-    return v;
+    return tx.commit() ? v : QVariant();
 }
 
 // A transaction its program still holds is among the database's running transactions: the
@@ -316,7 +318,7 @@ int resolveLimbo(Database& db)
             }
             q.Close();
         }
-        tx.commit();
+        if (!tx.commit()) pending.clear(); // nothing was read
     }
     if (pending.empty()) return 0;
     Connections connections(db.params());

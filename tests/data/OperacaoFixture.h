@@ -37,7 +37,7 @@ protected:
     static Contexto ctx() { return Contexto::doPrograma(); }
 
     // The module's own commit (its retaining commit convention).
-    bool confirma(RecordApi& modulo)
+    vk::Gravacao confirma(RecordApi& modulo)
     {
         if (&modulo == aplicativo.get()) return aplicativo->dtmCommit();
         if (&modulo == receber.get()) return receber->dtmReceberCommit();

@@ -56,19 +56,51 @@ TEST_F(OperacaoTest, LeavingTheScopeUndoesOnlyItsOwnWork)
     EXPECT_TRUE(travada());
 }
 
-// Older code that commits a module by itself inside an operation ends that module's savepoint;
-// leaving the scope still undoes the other modules' work.
+// A transaction committed underneath an operation ends that module's savepoint; leaving the
+// scope still undoes the other modules' work.
 TEST_F(OperacaoTest, LeavingUndoesEveryModuleEvenWhenOneCannotBeUndone)
 {
     {
         Operacao op(ctx());
         escreve(op, *aplicativo, 3);
         escreve(op, *receber, 3);
-        ASSERT_TRUE(receber->dtmReceberCommit());
+        ASSERT_TRUE(receber->mainTx.commitRetaining());
     }
     EXPECT_EQ(naTransacao(*aplicativo, 3), 0);
     EXPECT_TRUE(aplicativo->dtmCommit());
     EXPECT_EQ(gravadas(aplicativoPath, 3), 0);
+}
+
+// A module's own commit while an operation (or one around it) holds the module would end the
+// operation's savepoints: it is refused loudly, and the operation still keeps or undoes the whole
+// of its work.
+TEST_F(OperacaoTest, AModuleCommitInsideAnOpenOperationIsRefused)
+{
+    for (const bool confirma : {true, false}) {
+        const int doc = confirma ? 4 : 5;
+        {
+            Operacao op(ctx());
+            escreve(op, *aplicativo, doc);
+            escreve(op, *receber, doc);
+            {
+                Operacao interna(ctx());
+                escreve(interna, *caixaVKQ, doc);
+                EXPECT_TRUE(interna.commit());
+            }
+            EXPECT_THROW((void)aplicativo->dtmCommit(), DbError);
+            EXPECT_THROW((void)caixaVKQ->dtmGestaoCommit(), DbError);
+            try {
+                (void)receber->dtmReceberCommit();
+                ADD_FAILURE() << "commit não recusado";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("banco de dados de contas a receber")))
+                    << e.what();
+            }
+            if (confirma) EXPECT_TRUE(op.commit());
+        }
+        for (const QString& c : caminhos()) EXPECT_EQ(gravadas(c, doc), confirma ? 1 : 0) << c.toStdString();
+    }
+    EXPECT_TRUE(aplicativo->dtmCommit()); // no operation open: the module commits on its own
 }
 
 TEST_F(OperacaoTest, AnInnerOperationDefersToTheOuterOne)
@@ -157,7 +189,7 @@ TEST_F(OperacaoTest, AFailingLastStatementLeavesNothingInAnyDatabase)
         escreve(op, *receber, 5);
         escreve(op, *caixaVKQ, 5);
         op.caixa().INSERTFILE(QStringLiteral("OPERACAO_TESTE"), {QStringLiteral("COLUNA_QUE_NAO_HA"), QStringLiteral("1")});
-        op.commit();
+        (void)op.commit();
         ADD_FAILURE() << "the statement should have failed";
     } catch (const DbError&) {
     }

@@ -95,7 +95,7 @@ TEST_F(OperacaoFilho, StopsAtTheStepItIsGiven)
     escreve(op, *receber, kDoc);
     escreve(op, *caixaVKQ, kDoc);
     paraEm(*p);
-    op.commit();
+    (void)op.commit();
     ADD_FAILURE() << "the commit went through without stopping";
 }
 

@@ -3,6 +3,7 @@
 #include "EmissorTeste.h"
 
 #include <platform/db/Field.h>
+#include <tests/support/FalhaCommit.h>
 
 #include <QDialog>
 
@@ -220,6 +221,21 @@ TEST_F(ComandosEmissor, VoidingARangeMarksEachNumber)
     dialogs.expect(QStringLiteral("Resultado = 241")).accept();
     EXPECT_FALSE(emissor->InutilizacaoNFE(QStringLiteral("ENVIAR"), just, 55, QStringLiteral("26"), 1, 21, 20));
     EXPECT_TRUE(linha(20).isEmpty());
+}
+
+// Voided at the authority but its rows could not be kept: the window is told why and the command
+// is not reported done; nothing of the range stays.
+TEST_F(ComandosEmissor, AVoidingWhoseRowsCannotBeKeptIsNotDone)
+{
+    vk::test::preparaFalhaCommit(*nfe);
+    vk::test::recusaCommits(*nfe);
+    ScriptedDialogs dialogs;
+    dialogs.expect(QStringLiteral("Mensagem = Processado")).accept();
+    dialogs.expect(QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente.")).accept();
+    EXPECT_FALSE(emissor->InutilizacaoNFE(QStringLiteral("ENVIAR"), QStringLiteral("Numeracao pulada por falha do sistema"), 55,
+                                          QStringLiteral("26"), 1, 12, 10));
+    vk::test::aceitaCommits(*nfe);
+    EXPECT_TRUE(linha(10).isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <platform/db/Field.h>
 #include <platform/db/Query.h>
+#include <tests/support/FalhaCommit.h>
 
 #include <cstring>
 
@@ -149,6 +150,26 @@ TEST_F(TrocaEmissor, AReplyStillBeingWrittenIsReadAtTheNextPoll)
     EXPECT_EQ(emissor->ColetaRetorno(QStringLiteral("Nota"), QString(), 55, 1, 8, QString()), 0);
     EXPECT_EQ(emissor->ColetaRetorno(QStringLiteral("Nota"), QString(), 55, 1, 8, QString()), 2);
     EXPECT_EQ(status(8), 2);
+}
+
+// A reply whose state cannot be kept is not taken: it stays in the exchange, the panel says why,
+// and the next poll reads it into the row.
+TEST_F(TrocaEmissor, AReplyWhoseStateIsNotKeptIsReadAgain)
+{
+    enviada(9);
+    emissor->AjustaCnpj_do_Emitente(kCnpj, QStringLiteral("55"));
+    vk::test::preparaFalhaCommit(*nfe);
+    vk::test::recusaCommits(*nfe);
+    resposta(QStringLiteral("resp-nota") + nomeArquivo(QString(), 9), QStringLiteral("RESULTADO=100\r\nMENSAGEM=Autorizado\r\n"));
+    EXPECT_EQ(emissor->ColetaRetorno(QStringLiteral("Nota"), QString(), 55, 1, 9, QString()), 1);
+    EXPECT_TRUE(QFile::exists(emissor->arquivoAlvo));
+    EXPECT_TRUE(emissor->painelVisivel);
+    EXPECT_EQ(emissor->memoerro, QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente."));
+    vk::test::aceitaCommits(*nfe);
+    EXPECT_EQ(status(9), 1);
+    EXPECT_EQ(emissor->ColetaRetorno(QStringLiteral("Nota"), QString(), 55, 1, 9, QString()), 2);
+    EXPECT_EQ(status(9), 2);
+    EXPECT_FALSE(QFile::exists(emissor->arquivoAlvo));
 }
 
 TEST_F(TrocaEmissor, CommandRepliesAnswerBySuccess)

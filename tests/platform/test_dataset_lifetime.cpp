@@ -54,7 +54,7 @@ protected:
             ins.setParam(QStringLiteral("s"), QStringLiteral("linha %1").arg(i));
             ins.ExecSQL();
         }
-        db->transaction().commitRetaining();
+        (void)db->transaction().commitRetaining();
     }
     void TearDown() override
     {

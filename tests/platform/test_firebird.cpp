@@ -135,10 +135,10 @@ TEST_F(FirebirdTest, TableEditsOnlyWhatChangedAndDeletesItsRow)
     Query o(*other);
     o.setSql(QStringLiteral("UPDATE T SET N = 5 WHERE I = 1"));
     o.ExecSQL();
-    other->transaction().commitRetaining();
+    (void)other->transaction().commitRetaining();
 
     a.Post();
-    db->transaction().commitRetaining();
+    (void)db->transaction().commitRetaining();
     EXPECT_EQ(a.FieldByName("N").AsFloat(), 5.0); // read back after posting, their change kept
 
     a.Last();
@@ -156,7 +156,7 @@ TEST_F(FirebirdTest, CommitRetainingKeepsCursorsOpenAndRollbackUndoes)
     Query q(*db);
     q.setSql(QStringLiteral("SELECT I FROM T ORDER BY I"));
     q.Open();
-    db->transaction().commitRetaining();
+    (void)db->transaction().commitRetaining();
     q.Next();
     EXPECT_EQ(q.Fields(0).AsInteger(), 1);
 
@@ -247,7 +247,7 @@ TEST_F(FirebirdTest, StructureChangesFollowStatementsLetGo)
     }
     // The working transaction ended (it keeps the tables it read in use), no idle statement
     // of the connection keeps the table in use either.
-    db->transaction().commit();
+    (void)db->transaction().commit();
     db->executeImmediate(QStringLiteral("DROP TABLE TEMP_X"));
 
     db->executeImmediate(QStringLiteral("CREATE TABLE TEMP_Y (A INTEGER)"));
@@ -256,11 +256,11 @@ TEST_F(FirebirdTest, StructureChangesFollowStatementsLetGo)
         s.setSql(QStringLiteral("SELECT A FROM TEMP_Y"));
         s.Open();
     }
-    db->transaction().commit();
+    (void)db->transaction().commit();
     Query ddl(*db); // structure work run as a statement
     ddl.setSql(QStringLiteral("DROP TABLE TEMP_Y"));
     ddl.ExecSQL();
-    db->transaction().commit();
+    (void)db->transaction().commit();
     Query s(*db);
     s.setSql(QStringLiteral("SELECT A FROM TEMP_Y"));
     EXPECT_THROW(s.Open(), DbError);
@@ -287,7 +287,7 @@ TEST_F(FirebirdTest, BlobWritesThatFailLeaveTheConnectionUsable)
     ins.setParam(QStringLiteral("i"), 2);
     ins.setParam(QStringLiteral("m"), memo);
     ins.ExecSQL();
-    db->transaction().commitRetaining();
+    (void)db->transaction().commitRetaining();
     Query q(*db);
     q.setSql(QStringLiteral("SELECT I, M FROM T"));
     q.Open();

@@ -386,7 +386,7 @@ protected:
                                             "QTD NUMERIC(15,3), PRECO NUMERIC(15,2) CHECK (PRECO >= 0))"));
         db->executeImmediate(QStringLiteral("INSERT INTO ITENS_PEDIDO VALUES (1, 'Arroz', 2, 21.9)"));
         db->executeImmediate(QStringLiteral("INSERT INTO ITENS_PEDIDO VALUES (2, 'Óleo', 1, 7.49)"));
-        db->transaction().commitRetaining();
+        (void)db->transaction().commitRetaining();
         tabela = std::make_unique<vk::db::Table>(*db, QStringLiteral("ITENS_PEDIDO"));
         tabela->setIndexFieldNames(QStringLiteral("ITEM"));
         tabela->Open();

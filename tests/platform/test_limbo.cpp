@@ -94,7 +94,7 @@ TEST_F(LimboTest, DecidesAsTheOtherParticipantSays)
     };
     const Caso casos[] = {
         {"both prepared", [](Transaction& t) { t.leaveInLimbo(); }, 2, "2/0"},
-        {"the other committed", [](Transaction& t) { t.commitRetaining(); }, 1, "2/0"},
+        {"the other committed", [](Transaction& t) { (void)t.commitRetaining(); }, 1, "2/0"},
         // Its program rolled it back: the engine reads such a transaction as committed.
         {"the other rolled back after its prepare", [](Transaction& t) { t.rollbackRetaining(); }, 1, "1/0"},
     };
@@ -133,8 +133,8 @@ TEST_F(LimboTest, ATransactionItsProgramStillHoldsIsLeftAlone)
     EXPECT_EQ(resolveEmA(), 0);
     auto outra = connect(b);
     outra.reset();
-    dbA->transaction().commitRetaining();
-    dbB->transaction().commitRetaining();
+    (void)dbA->transaction().commitRetaining();
+    (void)dbB->transaction().commitRetaining();
     dbA.reset();
     dbB.reset();
     EXPECT_EQ(estado(a), "2/0");
