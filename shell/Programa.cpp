@@ -201,7 +201,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         dtmMovCaixa = m_movCaixa.get();
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;
         // The business library, over the modules and the store made above; hooks the audit log.
-        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
+        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doProgramaEmUso());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
