@@ -224,9 +224,6 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
             if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(*m_config);
         });
-        // The printer front end: made hidden at the first activation with the printer list of
-        // this machine and the drivers of the printers it can reach; it lives for the whole run.
-        mensagemImpressoraHook = [](const QString& texto) { MensagemAtencao(texto); };
         // A stock transfer order prints on the graphic layouts' transfer page, in the preview.
         vk::estoque::imprimeTrocaHook = [](const vk::estoque::ImpressaoTroca& troca) {
             TqrpCupomGrafico cupom(Contexto::doPrograma());
@@ -236,9 +233,13 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             vk::report::PreviewWindow janela(cupom.prnModeloTroca());
             vk::ui::execModal(janela);
         };
+        // The printer front end: made hidden at the first activation with the printer list of
+        // this machine and the drivers of the printers it can reach; it lives for the whole run.
+        // Its warnings are shown as the program's notices.
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), [this] {
             if (m_libFiscal) return;
             m_libFiscal = std::make_unique<TLibFiscal>(Contexto::doPrograma());
+            m_libFiscal->mensagem = [](const QString& texto) { MensagemAtencao(texto); };
             vk::dispositivos::instalaDrivers(*m_libFiscal);
             vk::dispositivos::instalaDriversFabricantes(*m_libFiscal);
             LibFiscal = m_libFiscal.get();

@@ -19,7 +19,6 @@
 using namespace vk::dispositivos;
 
 TLibFiscal* LibFiscal = nullptr;
-std::function<void(const QString&)> mensagemImpressoraHook;
 
 namespace {
 
@@ -135,7 +134,6 @@ TLibImpressora* TLibFiscal::naoFiscal() const
 void TLibFiscal::avisa(const QString& texto) const
 {
     if (mensagem) mensagem(texto);
-    else if (mensagemImpressoraHook) mensagemImpressoraHook(texto);
 }
 
 QString TLibFiscal::configuracao(const QString& chave) const
