@@ -1,5 +1,7 @@
 #include "Programa.h"
 
+#include "GanchosObrigatorios.h"
+
 #include "AcaoNfe.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
@@ -257,6 +259,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             TfrmSenha senha(*dtmAplicativo);
             vk::ui::execModal(senha);
         };
+        // A required hook left unset would let work go wrong without a word: the start stops.
+        if (const QStringList faltando = ganchosFaltando(); !faltando.isEmpty())
+            return falha(1, QStringLiteral("Ligação incompleta do programa: ganchos obrigatórios não definidos: ")
+                                + faltando.join(QStringLiteral(", ")));
         atualizaEstrutura();
     } catch (const std::exception& e) {
         return falha(1, QStringLiteral("Erro ao abrir os bancos de dados: ") + QString::fromUtf8(e.what()));
