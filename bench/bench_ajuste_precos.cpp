@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         }
     }
     aplicativo.dtmCommit();
-    TfrmFuncoesAplicativo funcoes(Contexto::doPrograma());
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
     const Contexto ctx = Contexto::doPrograma();
 

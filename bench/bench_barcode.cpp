@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     aplicativo.dtmCommit();
     std::printf("%d products inserted in %.1f s\n", kProdutos, t.nsecsElapsed() / 1e9);
 
-    TfrmFuncoesAplicativo funcoes(Contexto::doPrograma());
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
     std::vector<int> codigos(kBuscas);
     QRandomGenerator gen(42);

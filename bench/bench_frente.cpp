@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     receber.dtmConectBanco(true);
     caixaLivro.dtmConectBanco(true);
 
-    TfrmFuncoesAplicativo funcoes(Contexto::doPrograma());
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
     Tger_uteis uteis;
     ger_uteis = &uteis;

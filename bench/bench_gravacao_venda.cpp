@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, OPERADOR, VLR_ABE, VLR_ENT, "
                                                 "VLR_SAI, VLR_FEC, VEN_VIS) VALUES (1, 'A', '2024-05-03', '2024-05-03', 'BENCH', 0, 0, 0, 0, 0)"));
     aplicativo.dtmCommit();
-    TfrmFuncoesAplicativo funcoes(Contexto::doPrograma());
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
 
     std::vector<qint64> tempos;

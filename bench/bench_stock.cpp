@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO ESTOQUE_EMPRESA (COD_MER, COD_EMP, QTD_EST) VALUES (%1, 1, 0)").arg(i));
     }
     aplicativo.dtmCommit();
-    TfrmFuncoesAplicativo funcoes(Contexto::doPrograma());
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
 
     QElapsedTimer t;

@@ -35,11 +35,11 @@ QVariantMap parametros(const std::array<int, 6>& n)
     return p;
 }
 
-bool buscaConta(const QString& conta)
+bool buscaConta(TdtmCaixaVKQ& caixa, const QString& conta)
 {
     const auto n = niveis(conta);
-    dtmCaixaVKQ->dtmConectBanco(true);
-    return dtmCaixaVKQ->SelectFile(QStringLiteral("1"), QStringLiteral("ContasC"), kCondicaoConta, parametros(n));
+    caixa.dtmConectBanco(true);
+    return caixa.SelectFile(QStringLiteral("1"), QStringLiteral("ContasC"), kCondicaoConta, parametros(n));
 }
 
 } // namespace
@@ -54,13 +54,14 @@ bool TfrmFuncoesAplicativo::PlanoContasValido(const QString& conta)
 bool TfrmFuncoesAplicativo::tem_plano_de_Contas(const QString& conta)
 {
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chk4CaixaGeral")))) return true;
-    return buscaConta(conta);
+    return buscaConta(m_ctx.modCaixa(), conta);
 }
 
 QString TfrmFuncoesAplicativo::PlanoContas_NomeDoPlano(const QString& conta, QString& nome)
 {
     nome.clear();
-    if (buscaConta(conta)) nome = dtmCaixaVKQ->qrySelect1.FieldByName(QStringLiteral("Nom_Con")).AsString();
+    TdtmCaixaVKQ& caixa = m_ctx.modCaixa();
+    if (buscaConta(caixa, conta)) nome = caixa.qrySelect1.FieldByName(QStringLiteral("Nom_Con")).AsString();
     return nome;
 }
 
@@ -68,7 +69,7 @@ bool TfrmFuncoesAplicativo::LancaCaixaGeral(const QString& conta, const QString&
                                             const QDate& data, int contaDinheiro)
 {
     // A caller without an operation of its own: the posting is kept at once.
-    Operacao op(Contexto::doPrograma());
+    Operacao op(m_ctx.agora());
     return LancaCaixaGeral(op, conta, historico, valor, data, contaDinheiro) && op.commit();
 }
 
@@ -76,7 +77,8 @@ bool TfrmFuncoesAplicativo::LancaCaixaGeral(Operacao& op, const QString& conta, 
                                             const QDate& data, int contaDinheiro)
 {
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chk4CaixaGeral"))) || !PlanoContasValido(conta)) return false;
-    if (!buscaConta(conta)) return false; // an account missing from the chart posts nothing
+    // The look-up connects the cash-book database before the operation takes it in.
+    if (!buscaConta(op.contexto().modCaixa(), conta)) return false; // an account missing from the chart posts nothing
     TdtmCaixaVKQ& caixa = op.caixa();
     vk::db::Query& c = caixa.qrySelect1;
     const QString codCon = c.FieldByName(QStringLiteral("Cod_con")).AsString();

@@ -228,7 +228,8 @@ QString TfrmFuncoesAplicativo::tipoCaixaDoLancamento(bool segundoOperador, QStri
 {
     QString tipoCaixa;
     QString rastro;
-    const bool gerente = dtmMovCaixa && dtmMovCaixa->UsuarioGerente;
+    const TdtmMovCaixa* movCaixa = emUso(&Contexto::movCaixa);
+    const bool gerente = movCaixa && movCaixa->UsuarioGerente;
     if (Busca_Valor_Referencia(QStringLiteral("chk_ctrl_cx_p_Usu")) == QLatin1String("SIM") && !gerente) {
         tipoCaixa = ConfigGeralListas::Busca_Nro_Caixa(usuario());
         rastro += QStringLiteral("..Cx_p/_user=") + tipoCaixa;
@@ -323,9 +324,10 @@ bool TfrmFuncoesAplicativo::SelecionarCx()
     q.Open();
     const int abertos = q.Fields(0).AsInteger();
     q.Close();
-    if (abertos <= 1 || !dtmMovCaixa) return false;
-    dtmMovCaixa->tblMovCaixa->setFilter(QStringLiteral("(Tipo_Caixa <>'F')"));
-    dtmMovCaixa->tblMovCaixa->setFiltered(true);
+    TdtmMovCaixa* movCaixa = emUso(&Contexto::movCaixa);
+    if (abertos <= 1 || !movCaixa) return false;
+    movCaixa->tblMovCaixa->setFilter(QStringLiteral("(Tipo_Caixa <>'F')"));
+    movCaixa->tblMovCaixa->setFiltered(true);
     return true;
 }
 

@@ -114,10 +114,11 @@ bool TfrmFuncoesAplicativo::load_cts_Ean(const QString& codigoBarras)
     const QString ean = codigoBarras.trimmed();
     if (!vk::catalogo::codigoValido(ean)) return false;
 
-    const auto aviso = [](const QString& texto) {
-        if (ger_uteis) ger_uteis->Confirma(texto, QStringLiteral("Mensagem"), 3);
+    Tger_uteis* const uteis = dialogos();
+    const auto aviso = [uteis](const QString& texto) {
+        if (uteis) uteis->Confirma(texto, QStringLiteral("Mensagem"), 3);
     };
-    if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("Criar"), QStringLiteral("Consultando codigo de barras: ") + ean);
+    if (uteis) uteis->Aguarde(QStringLiteral("Criar"), QStringLiteral("Consultando codigo de barras: ") + ean);
 
     const QString token = Busca_Valor_Referencia(QStringLiteral("edtCtsToken"));
     const QString cnpj = SoNumeros(Busca_Valor_Referencia(QStringLiteral("edtCtsCnpj")));
@@ -214,7 +215,7 @@ bool TfrmFuncoesAplicativo::load_cts_Ean(const QString& codigoBarras)
             }
         }
     }
-    if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("Fechar"));
+    if (uteis) uteis->Aguarde(QStringLiteral("Fechar"));
     if (!respondido) return false;
 
     QStringList v;

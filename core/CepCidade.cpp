@@ -15,11 +15,11 @@ QString resposta(const QString& uf, const QString& cidade)
     return (uf + QStringLiteral("  ")).left(2) + QLatin1Char('^') + cidade;
 }
 
-TdtmAplicativo& principal()
+TdtmAplicativo& principal(TdtmAplicativo* aplicativo)
 {
-    if (!dtmAplicativo)
+    if (!aplicativo)
         throw vk::db::DbError(QStringLiteral("O módulo de dados principal não está aberto."));
-    return *dtmAplicativo;
+    return *aplicativo;
 }
 
 } // namespace
@@ -28,15 +28,16 @@ void TfrmFuncoesAplicativo::AtualizaCepCidade(const QString& modoInformado, cons
                                               bool usaTabelaCep, const QString& uf, const QString& cidade)
 {
     const QString modo = modoInformado.toUpper();
-    TdtmAplicativo& dm = principal();
+    TdtmAplicativo& dm = principal(emUso(&Contexto::aplicativo));
+    TdtmNFE* const nfe = emUso(&Contexto::nfe);
     if (modo == QLatin1String("BUSCA")) {
         resultado.clear();
         // A value longer than its column matches no row (and is never cut into one that would).
         const bool cepCabe = cep.size() <= 10;
-        if (usaTabelaCep && dtmNFE) {
-            auto q = cepCabe ? dtmNFE->abreSelecao(QStringLiteral("Cep"), QStringLiteral("Cep_10 = :c"), {{QStringLiteral("c"), cep}})
+        if (usaTabelaCep && nfe) {
+            auto q = cepCabe ? nfe->abreSelecao(QStringLiteral("Cep"), QStringLiteral("Cep_10 = :c"), {{QStringLiteral("c"), cep}})
                              : nullptr;
-            if (!q || q->Eof()) q = dtmNFE->abreSelecao(QStringLiteral("Cep"), QStringLiteral("Cep_6 = :c"), {{QStringLiteral("c"), cep.left(6)}});
+            if (!q || q->Eof()) q = nfe->abreSelecao(QStringLiteral("Cep"), QStringLiteral("Cep_6 = :c"), {{QStringLiteral("c"), cep.left(6)}});
             if (!q->Eof()) {
                 resultado = resposta(q->FieldByName(QStringLiteral("uf_cid")).AsString(), q->FieldByName(QStringLiteral("Nom_cid")).AsString());
                 return;

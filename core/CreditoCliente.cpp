@@ -19,9 +19,9 @@ namespace {
 const QString kQuebra = QStringLiteral("\r\n");
 
 // The first column of a query on the receivables database as a number (0 when empty).
-vk::Decimal somaReceber(const QString& sql, const QVariantMap& params)
+vk::Decimal somaReceber(TdtmReceber& receber, const QString& sql, const QVariantMap& params)
 {
-    vk::db::Query q(dtmReceber->dtbReceber);
+    vk::db::Query q(receber.dtbReceber);
     q.setSql(sql);
     q.setParams(params);
     q.Open();
@@ -29,17 +29,17 @@ vk::Decimal somaReceber(const QString& sql, const QVariantMap& params)
 }
 
 // The sum of the customer's titles due before the date.
-vk::Decimal saldoVencido(int codCliente, const QDate& limite)
+vk::Decimal saldoVencido(TdtmReceber& receber, int codCliente, const QDate& limite)
 {
-    return somaReceber(QStringLiteral("Select Sum(Vlr_Saldo) soma from ContasAReceber C where cod_cli = :cli and data_ven < :limite"),
+    return somaReceber(receber, QStringLiteral("Select Sum(Vlr_Saldo) soma from ContasAReceber C where cod_cli = :cli and data_ven < :limite"),
                        {{QStringLiteral("cli"), codCliente}, {QStringLiteral("limite"), limite}});
 }
 
 // The customer's own tolerance days when he has some, else the shop's default.
-int diasTolerancia(const vk::Decimal& rendaC)
+int diasTolerancia(ConfigGeralStore* config, const vk::Decimal& rendaC)
 {
     if (rendaC >= 1) return int(rendaC.toInt64(vk::Rounding::TowardZero));
-    return SoNumeros(configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")) : QString()).toInt();
+    return SoNumeros(config ? config->Busca_Valor_Referencia(QStringLiteral("edtDiasToler")) : QString()).toInt();
 }
 
 // The credit state digit of the register; anything else counts as 0.
@@ -49,9 +49,9 @@ int estadoCredito(const QString& credito)
     return c.size() == 1 && c[0] >= u'1' && c[0] <= u'5' ? c.toInt() : 0;
 }
 
-bool ligado(const char* chave)
+bool ligado(ConfigGeralStore* config, const char* chave)
 {
-    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
+    return config && TextoParaBooleano(config->Busca_Valor_Referencia(QLatin1String(chave)));
 }
 
 QString valor(const vk::Decimal& v)
@@ -66,10 +66,10 @@ struct OutrasLojas {
     vk::Decimal vencido;
 };
 
-OutrasLojas saldosOutrasLojas(int codCliente)
+OutrasLojas saldosOutrasLojas(TdtmReceber& receber, int codCliente)
 {
     OutrasLojas r;
-    vk::db::Query q(dtmReceber->dtbReceber);
+    vk::db::Query q(receber.dtbReceber);
     q.setSql(QStringLiteral("Select tipocli, cpf, cnpj from clientes where Codigo = :cli"));
     q.setParam(QStringLiteral("cli"), codCliente);
     q.Open();
@@ -101,16 +101,16 @@ OutrasLojas saldosOutrasLojas(int codCliente)
     return r;
 }
 
-bool pergunta(const QString& texto)
+bool pergunta(Tger_uteis* uteis, const QString& texto)
 {
-    return ger_uteis->Confirma(texto, QStringLiteral("Pergunta"), 12);
+    return uteis->Confirma(texto, QStringLiteral("Pergunta"), 12);
 }
 
 } // namespace
 
 vk::Decimal TfrmFuncoesAplicativo::Saldo_devedor_cliente(const QString& codCliente)
 {
-    return somaReceber(QStringLiteral("Select sum(vlr_saldo) saldodev from contasAreceber where cod_cli = :cli"),
+    return somaReceber(m_ctx.modReceber(), QStringLiteral("Select sum(vlr_saldo) saldodev from contasAreceber where cod_cli = :cli"),
                        {{QStringLiteral("cli"), QStringLiteral("0") + codCliente.trimmed()}});
 }
 
@@ -118,17 +118,21 @@ void TfrmFuncoesAplicativo::TestaLimCredito_Morvik(int, const vk::Decimal&) {}
 
 bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& valorVenda)
 {
+    TdtmReceber& receber = m_ctx.modReceber();
+    ConfigGeralStore* const config = emUso(&Contexto::config);
+    Tger_uteis* const uteis = dialogos();
     OutrasLojas outras;
-    if (ligado("recWeb_Habil_Saldo")) outras = saldosOutrasLojas(codCliente);
+    if (ligado(config, "recWeb_Habil_Saldo")) outras = saldosOutrasLojas(receber, codCliente);
 
-    const vk::Decimal saldo = somaReceber(QStringLiteral("Select Sum(vlr_saldo) saldo from contasaReceber where Cod_cli = :cli"),
+    const vk::Decimal saldo = somaReceber(receber, QStringLiteral("Select Sum(vlr_saldo) saldo from contasaReceber where Cod_cli = :cli"),
                                           {{QStringLiteral("cli"), codCliente}});
 
     // Only active customers are tested: an inactive or unknown one passes without questions.
-    if (!dtmClientes->SelectCliente(codCliente, QStringLiteral("A"))) return true;
-    vk::db::Query& cli = *dtmClientes->qryCliente;
+    TdtmClientes& clientes = m_ctx.modClientes();
+    if (!clientes.SelectCliente(codCliente, QStringLiteral("A"))) return true;
+    vk::db::Query& cli = *clientes.qryCliente;
 
-    const QDate limite = QDate::currentDate().addDays(-diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsDecimal()));
+    const QDate limite = QDate::currentDate().addDays(-diasTolerancia(config, cli.FieldByName(QStringLiteral("RENDA_C")).AsDecimal()));
     const QString obsCli = cli.FieldByName(QStringLiteral("OBS_CLI")).AsString();
     const QString obs = obsCli.trimmed().isEmpty() ? QString()
                                                    : QString::fromUtf8("Observação do cadastro: ") + kQuebra + obsCli + kQuebra;
@@ -150,7 +154,7 @@ bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& v
                 msg += msg.isEmpty() ? QString::fromUtf8("O limite de crédito sera superado")
                                      : kQuebra + QStringLiteral("e o Limite de Credito sera Superado");
             if (!msg.isEmpty()) {
-                if (!pergunta(outras.texto + msg + kQuebra + obs + kQuebra + QStringLiteral("Deseja continuar ?"))) return false;
+                if (!pergunta(uteis, outras.texto + msg + kQuebra + obs + kQuebra + QStringLiteral("Deseja continuar ?"))) return false;
                 perguntou = true;
             }
         } else if (estado > 1 || !outras.texto.isEmpty()) {
@@ -158,21 +162,21 @@ bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& v
             if (estado == 2) msg = QStringLiteral("2 - Restrito");
             if (estado == 3) msg = QStringLiteral("3 - Bloqueado");
             if (estado == 4) msg = QStringLiteral("4 - Negativado no SPC");
-            if (!pergunta(outras.texto + QString::fromUtf8("Cliente com crédito ") + msg + kQuebra + obs + kQuebra
+            if (!pergunta(uteis, outras.texto + QString::fromUtf8("Cliente com crédito ") + msg + kQuebra + obs + kQuebra
                           + QStringLiteral("Deseja Continuar ?")))
                 return false;
             perguntou = true;
         }
 
-        if (saldoVencido(codCliente, limite) > 0 || outras.vencido > 0) {
-            if (!pergunta(outras.texto + QString::fromUtf8("Cliente possui títulos em atraso.") + kQuebra + obs + kQuebra
+        if (saldoVencido(receber, codCliente, limite) > 0 || outras.vencido > 0) {
+            if (!pergunta(uteis, outras.texto + QString::fromUtf8("Cliente possui títulos em atraso.") + kQuebra + obs + kQuebra
                           + QStringLiteral(" Deseja continuar ?")))
                 return false;
             perguntou = true;
         }
 
         if (perguntou) {
-            if (senhaEspecial.isEmpty()) return ger_uteis->pede_senha(QString(), QString(), QStringLiteral("Padrao"));
+            if (senhaEspecial.isEmpty()) return uteis->pede_senha(QString(), QString(), QStringLiteral("Padrao"));
             // The customer's password may be kept enciphered; one that does not decipher
             // never lets the sale through.
             QString senha = senhaEspecial;
@@ -180,36 +184,40 @@ bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& v
                 senha = vk::os::decryptSecret(senha).value_or(QString());
                 if (senha.isEmpty()) return false;
             }
-            return ger_uteis->pede_senha(QStringLiteral("Senha especial do cliente"), senha, QStringLiteral("OQUE_ENTRA"));
+            return uteis->pede_senha(QStringLiteral("Senha especial do cliente"), senha, QStringLiteral("OQUE_ENTRA"));
         }
     }
 
-    if (!obs.isEmpty()) ger_uteis->Confirma(obs, QStringLiteral("Aviso"), 3);
+    if (!obs.isEmpty()) uteis->Confirma(obs, QStringLiteral("Aviso"), 3);
     return true;
 }
 
 void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
 {
-    if (!dtmClientes->SelectCliente(codCliente, QStringLiteral("A"))) return;
-    vk::db::Query& cli = *dtmClientes->qryCliente;
+    TdtmClientes& clientes = m_ctx.modClientes();
+    ConfigGeralStore* const config = emUso(&Contexto::config);
+    Tger_uteis* const uteis = dialogos();
+    if (!clientes.SelectCliente(codCliente, QStringLiteral("A"))) return;
+    vk::db::Query& cli = *clientes.qryCliente;
     const QString atual = cli.FieldByName(QStringLiteral("CREDITO")).AsString().trimmed();
-    if (!ligado("chk_Rec_Lib_Cli") || atual == QLatin1String("1")) return;
+    if (!ligado(config, "chk_Rec_Lib_Cli") || atual == QLatin1String("1")) return;
 
-    const int dias = diasTolerancia(cli.FieldByName(QStringLiteral("RENDA_C")).AsDecimal());
-    if (saldoVencido(codCliente, QDate::currentDate().addDays(-dias)) > 0) return;
+    TdtmReceber& receber = m_ctx.modReceber();
+    const int dias = diasTolerancia(config, cli.FieldByName(QStringLiteral("RENDA_C")).AsDecimal());
+    if (saldoVencido(receber, codCliente, QDate::currentDate().addDays(-dias)) > 0) return;
 
     if (!ConfirmaSimNao(QString::fromUtf8("Liberar crédito do cliente ? "))) return;
 
-    if (ligado("chkSenha_Rec_Lib_Cli")) {
-        const QString guardada = configGeral->Busca_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"));
+    if (ligado(config, "chkSenha_Rec_Lib_Cli")) {
+        const QString guardada = config->Busca_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"));
         bool formaAntiga = false;
         const QString senha = vk::os::decryptSecret(guardada, &formaAntiga).value_or(QString());
         // The older enciphered form has no seal: written again in the current form.
         if (formaAntiga && vk::os::secretFits(senha, 50))
-            configGeral->Grava_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"), vk::os::encryptSecret(senha));
+            config->Grava_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"), vk::os::encryptSecret(senha));
         // A stored password that does not decipher refuses the release.
         if (!guardada.trimmed().isEmpty() && senha.isEmpty()) return;
-        if (!ger_uteis->pede_senha(QString::fromUtf8("Senha de liberação do crédito"), senha, QStringLiteral("OQUE_ENTRA")))
+        if (!uteis->pede_senha(QString::fromUtf8("Senha de liberação do crédito"), senha, QStringLiteral("OQUE_ENTRA")))
             return;
     }
 
@@ -226,14 +234,14 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
         digitos = SoNumeros(resposta);
         const int novo = digitos.isEmpty() ? 0 : digitos.toInt();
         if (novo >= 1 && novo <= 5) break;
-        ger_uteis->Confirma(QString::fromUtf8("Credito inválido"), QStringLiteral("Mensagem"), 3);
+        uteis->Confirma(QString::fromUtf8("Credito inválido"), QStringLiteral("Mensagem"), 3);
     }
     const QString novo = QString::number(digitos.toInt());
     if (novo == atual) return;
-    Operacao op({.receber = dtmReceber});
+    Operacao op({.receber = &receber});
     op.receber();
-    dtmReceber->UPDATEFILE(QStringLiteral("Clientes"), QStringLiteral("Credito = :credito"), QStringLiteral("codigo = :cli"),
-                           {{QStringLiteral("credito"), novo}, {QStringLiteral("cli"), codCliente}});
+    receber.UPDATEFILE(QStringLiteral("Clientes"), QStringLiteral("Credito = :credito"), QStringLiteral("codigo = :cli"),
+                       {{QStringLiteral("credito"), novo}, {QStringLiteral("cli"), codCliente}});
     if (!Tger_uteis::gravou(op)) return;
-    ger_uteis->Confirma(QString::fromUtf8("Crédito ajustado para = ") + QStringLiteral("0") + digitos, QStringLiteral("Mensagem"), 3);
+    uteis->Confirma(QString::fromUtf8("Crédito ajustado para = ") + QStringLiteral("0") + digitos, QStringLiteral("Mensagem"), 3);
 }

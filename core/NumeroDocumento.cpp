@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kTentativas = 200;
 
-int serieConfigurada(const QString& chave)
-{
-    return int(configGeral ? configGeral->BuscaNumero(chave) : 0);
-}
-
 // The rows of one type and series of document, and of the company when numbers are kept per
 // company: in the given-back numbers (NFE_REPOSITORIO: serie, cnpj) and in the counters
 // (NUMERO_NF: serie_nota, cnpj_red), with the parameters both conditions use.
@@ -63,6 +58,9 @@ int TfrmFuncoesAplicativo::Load_Numero_NF(const QString& pedido, const QString& 
     const QString p = pedido.toUpper();
     const bool porEmpresa = TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")));
     vk::db::Query& q = *m_qry;
+    const auto serieConfigurada = [config = emUso(&Contexto::config)](const QString& chave) {
+        return int(config ? config->BuscaNumero(chave) : 0);
+    };
 
     static const QMap<QString, QString> captura = {{QStringLiteral("CAPTURASERIENFE"), QStringLiteral("NFE")},
                                                    {QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("NFCE")},
@@ -72,7 +70,7 @@ int TfrmFuncoesAplicativo::Load_Numero_NF(const QString& pedido, const QString& 
         const QString tipo = captura.value(p);
         if (porEmpresa) {
             int s = 0;
-            if (dtmAplicativo->SelectFileQry(q, QStringLiteral("Numero_NF"), QStringLiteral("Tipo_nota = :t and cnpj_red = :k"),
+            if (aplicativo().SelectFileQry(q, QStringLiteral("Numero_NF"), QStringLiteral("Tipo_nota = :t and cnpj_red = :k"),
                                              QStringLiteral("serie_Nota"), {{QStringLiteral("t"), tipo}, {QStringLiteral("k"), chave}}))
                 s = q.Fields(0).AsInteger();
             q.Close();
@@ -94,7 +92,7 @@ int TfrmFuncoesAplicativo::Load_Numero_NF(const QString& pedido, const QString& 
     if (confere.contains(p)) {
         const CondicaoNumero onde(confere.value(p), serie, chave, porEmpresa);
         int s = 0;
-        if (dtmAplicativo->SelectFileQry(q, QStringLiteral("Numero_NF"), onde.contador, QStringLiteral("serie_Nota"), onde.par))
+        if (aplicativo().SelectFileQry(q, QStringLiteral("Numero_NF"), onde.contador, QStringLiteral("serie_Nota"), onde.par))
             s = q.Fields(0).AsInteger();
         q.Close();
         return s;
@@ -116,7 +114,7 @@ int TfrmFuncoesAplicativo::Load_Numero_NF(const QString& pedido, const QString& 
         return n;
     }
 
-    return tomaNumeroNF(dtmAplicativo->mainDb, p, serie, chave, porEmpresa);
+    return tomaNumeroNF(aplicativo().mainDb, p, serie, chave, porEmpresa);
 }
 
 int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tipo, int serie, int chave, bool porEmpresa)
@@ -194,12 +192,12 @@ void TfrmFuncoesAplicativo::Repor_Numero_NF(const QString& tipo, int numero, int
     const int chave = chaveEmpresa(empresa);
     const QString t = tipo.toUpper();
     const QVariantMap par{{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}, {QStringLiteral("k"), chave}, {QStringLiteral("t"), t}};
-    const bool existe = dtmAplicativo->SelectFileQry(*m_qry, QStringLiteral("NFE_REPOSITORIO"),
+    const bool existe = aplicativo().SelectFileQry(*m_qry, QStringLiteral("NFE_REPOSITORIO"),
                                                      QStringLiteral("Nro_Nf = :n and serie = :s and cnpj = :k and Tipo_Nota = :t"),
                                                      QStringLiteral("Nro_Nf"), par);
     m_qry->Close();
     if (existe) return;
-    dtmAplicativo->INSERTFILE(QStringLiteral("NFE_REPOSITORIO"), {
+    aplicativo().INSERTFILE(QStringLiteral("NFE_REPOSITORIO"), {
         QStringLiteral("Nro_Nf"), QString::number(numero),
         QStringLiteral("serie"), QString::number(serie),
         QStringLiteral("Tipo_Nota"), t,

@@ -39,10 +39,10 @@ void adiciona(QPlainTextEdit& memo, const QString& linha)
     memo.repaint();
 }
 
-QString campoEmpresa(const char* nome)
+QString campoEmpresa(TdtmGerencia* gerencia, const char* nome)
 {
-    if (!dtmGerencia || !dtmGerencia->tblEmpresa.Active() || dtmGerencia->tblEmpresa.IsEmpty()) return {};
-    return dtmGerencia->tblEmpresa.FieldByName(QLatin1String(nome)).AsString();
+    if (!gerencia || !gerencia->tblEmpresa.Active() || gerencia->tblEmpresa.IsEmpty()) return {};
+    return gerencia->tblEmpresa.FieldByName(QLatin1String(nome)).AsString();
 }
 
 } // namespace
@@ -69,10 +69,11 @@ void TfrmFuncoesAplicativo::painelNfce(const QString& comando, const QString& te
         adiciona(*memo, maiorQueCabe(*memo, QLatin1Char('-'), QString()));
     } else if (c == QLatin1String("cabecalho")) {
         const QDateTime agora = QDateTime::currentDateTime();
-        adiciona(*memo, centrado(campoEmpresa("NOME")));
-        adiciona(*memo, centrado(campoEmpresa("ENDERECO")));
-        adiciona(*memo, centrado(campoEmpresa("CIDADEUF") + QStringLiteral("  Fone: ") + campoEmpresa("FONE1")));
-        adiciona(*memo, centrado(QStringLiteral("Cnpj: ") + campoEmpresa("CNPJ") + QStringLiteral("  IE: ") + campoEmpresa("IE")));
+        TdtmGerencia* const empresa = emUso(&Contexto::gerencia);
+        adiciona(*memo, centrado(campoEmpresa(empresa, "NOME")));
+        adiciona(*memo, centrado(campoEmpresa(empresa, "ENDERECO")));
+        adiciona(*memo, centrado(campoEmpresa(empresa, "CIDADEUF") + QStringLiteral("  Fone: ") + campoEmpresa(empresa, "FONE1")));
+        adiciona(*memo, centrado(QStringLiteral("Cnpj: ") + campoEmpresa(empresa, "CNPJ") + QStringLiteral("  IE: ") + campoEmpresa(empresa, "IE")));
         adiciona(*memo, maiorQueCabe(*memo, QLatin1Char(' '),
                                      QStringLiteral("Data: ") + agora.toString(QStringLiteral("dd/MM/yyyy")) +
                                          QStringLiteral("   ") + agora.toString(QStringLiteral("HH:mm"))));

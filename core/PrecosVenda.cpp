@@ -89,11 +89,12 @@ vk::Decimal TfrmFuncoesAplicativo::Calcular_valor_da_comissao(int vendedor, int 
         PesquisaMercadoria(QStringLiteral("COMISSAO"), QString(), r, {}, QStringLiteral("Valores"));
         taxaProduto = vk::decimalOf(r).value_or(vk::Decimal());
     }
-    if (taxaVendedorProduto <= 0 && taxaProduto <= 0 && dtmVendedores) {
-        dtmVendedores->SelectVendedor(QString::number(vendedor));
-        if (!dtmVendedores->qryVendedor.Eof())
-            taxaVendedor = dtmVendedores->qryVendedor.FieldByName(QStringLiteral("COM_VEN")).AsDecimal();
-        dtmVendedores->qryVendedor.Close();
+    TdtmVendedores* const vendedores = emUso(&Contexto::vendedores);
+    if (taxaVendedorProduto <= 0 && taxaProduto <= 0 && vendedores) {
+        vendedores->SelectVendedor(QString::number(vendedor));
+        if (!vendedores->qryVendedor.Eof())
+            taxaVendedor = vendedores->qryVendedor.FieldByName(QStringLiteral("COM_VEN")).AsDecimal();
+        vendedores->qryVendedor.Close();
     }
     return vk::precos::valorComissao(valor, vk::precos::taxaComissao(taxaVendedorProduto, taxaProduto, taxaVendedor));
 }

@@ -199,8 +199,9 @@ QVariant TfrmFuncoesAplicativo::valorDaColuna(const QString& coluna)
 
 int TfrmFuncoesAplicativo::Busca_Produtos(const QStringList& argumentos)
 {
-    if (!ger_uteis) return 0;
-    return ger_uteis->Busca_dados_padrao(argumentos).toInt(); // "0" + the code, "0" for none
+    Tger_uteis* const uteis = dialogos();
+    if (!uteis) return 0;
+    return uteis->Busca_dados_padrao(argumentos).toInt(); // "0" + the code, "0" for none
 }
 
 bool TfrmFuncoesAplicativo::eCodigoBarras(const QString& texto)
@@ -232,8 +233,9 @@ int TfrmFuncoesAplicativo::TemSeparador(const QString& texto)
 QString TfrmFuncoesAplicativo::ConverteRL(const QString& numero)
 {
     QString letras;
-    if (dtmConfig && dtmConfig->tblConfig.Active() && !dtmConfig->tblConfig.IsEmpty())
-        letras = dtmConfig->tblConfig.FieldByName(QStringLiteral("TABELALETRAS")).AsString();
+    TdtmConfig* const loja = emUso(&Contexto::configLoja);
+    if (loja && loja->tblConfig.Active() && !loja->tblConfig.IsEmpty())
+        letras = loja->tblConfig.FieldByName(QStringLiteral("TABELALETRAS")).AsString();
     if (numero.isEmpty() || letras.isEmpty()) return {};
     const QChar separador = vk::core::formatSettings().decimalSeparator;
     QString r;
@@ -327,5 +329,5 @@ void TfrmFuncoesAplicativo::chama_tela_ver_custos(int codigo)
     const QString mensagem = QStringLiteral("Codigo: ") + QString::number(codigo) + QStringLiteral("\r\n") +
                              QStringLiteral("Nome: ") + produto.FieldByName(QStringLiteral("nom_mer")).AsString() +
                              QStringLiteral("\r\n") + texto;
-    ger_uteis->Confirma(mensagem, QStringLiteral("Mensagem"), 3);
+    if (Tger_uteis* uteis = dialogos()) uteis->Confirma(mensagem, QStringLiteral("Mensagem"), 3);
 }

@@ -370,12 +370,12 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
                     // The last day of validity of the code, kept beside the product codes.
                     const QVariantMap p{{QStringLiteral("cb"), codigo}};
                     const QString onde = QStringLiteral("cod_mer = -100 and cod_cst = 999 and cbenef_nfe = :cb");
-                    if (!dtmAplicativo->primeiraLinha(QStringLiteral("MERCADORIA_X_CBENEF"), onde, p, QStringLiteral("cod_mer")).isEmpty()) {
+                    if (!aplicativo().primeiraLinha(QStringLiteral("MERCADORIA_X_CBENEF"), onde, p, QStringLiteral("cod_mer")).isEmpty()) {
                         QVariantMap u = p;
                         u.insert(QStringLiteral("fim"), fim);
-                        dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("cbenef_nfce = :fim"), onde, u);
+                        aplicativo().UPDATEFILE(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("cbenef_nfce = :fim"), onde, u);
                     } else {
-                        dtmAplicativo->INSERTFILE(QStringLiteral("MERCADORIA_X_CBENEF"), {
+                        aplicativo().INSERTFILE(QStringLiteral("MERCADORIA_X_CBENEF"), {
                             QStringLiteral("cod_mer"), QStringLiteral("-100"), QStringLiteral("cod_cst"), QStringLiteral("999"),
                             QStringLiteral("cbenef_nfe"), codigo, QStringLiteral("cbenef_nfce"), fim});
                     }
@@ -445,8 +445,9 @@ vk::Decimal TfrmFuncoesAplicativo::CalulaImpostoNota(const QString& ncm, const v
 {
     const QString n = SoNumeros(ncm);
     vk::Decimal aliquota = vk::Decimal::fromUnits(3018, 2);
-    if (!n.isEmpty() && dtmNFE) {
-        const auto q = dtmNFE->abreSelecao(QStringLiteral("NcmImposto"), QStringLiteral("nro_ncm = :n"), {{QStringLiteral("n"), QStringLiteral("0") + n}},
+    TdtmNFE* const nfe = emUso(&Contexto::nfe);
+    if (!n.isEmpty() && nfe) {
+        const auto q = nfe->abreSelecao(QStringLiteral("NcmImposto"), QStringLiteral("nro_ncm = :n"), {{QStringLiteral("n"), QStringLiteral("0") + n}},
                                            {}, QStringLiteral("Aliq_Nac"));
         if (!q->Eof()) aliquota = q->FieldByName(QStringLiteral("Aliq_Nac")).AsDecimal();
     }
@@ -457,8 +458,9 @@ void TfrmFuncoesAplicativo::Busca_Aliq_ImpostoNota(const QString& ncm, const QSt
 {
     aliquotas = QStringLiteral("18.1^12.2");
     const QString n = SoNumeros(ncm);
-    if (n.isEmpty() || !dtmNFE) return;
-    const auto q = dtmNFE->abreSelecao(QStringLiteral("NcmImposto"), QStringLiteral("c_uf = :uf and nro_ncm = :n"),
+    TdtmNFE* const nfe = emUso(&Contexto::nfe);
+    if (n.isEmpty() || !nfe) return;
+    const auto q = nfe->abreSelecao(QStringLiteral("NcmImposto"), QStringLiteral("c_uf = :uf and nro_ncm = :n"),
                                        {{QStringLiteral("uf"), codigoIbgeUf(uf)}, {QStringLiteral("n"), QStringLiteral("0") + n}}, {},
                                        QStringLiteral("Aliq_Nac, Aliq_Est"));
     if (!q->Eof())

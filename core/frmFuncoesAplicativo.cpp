@@ -116,9 +116,9 @@ QString TfrmFuncoesAplicativo::Load_CNPJ_Empresa(int codEmpresa)
 void TfrmFuncoesAplicativo::Reconect_BD_Mrg()
 {
     // Each report then sees the databases as they are now.
-    if (dtmReceber && dtmReceber->dtbReceberMrg.connected()) {
-        dtmReceber->dtmConectBancoMrg(false);
-        dtmReceber->dtmConectBancoMrg(true);
+    if (TdtmReceber* receber = emUso(&Contexto::receber); receber && receber->dtbReceberMrg.connected()) {
+        receber->dtmConectBancoMrg(false);
+        receber->dtmConectBancoMrg(true);
     }
     if (aplicativo().dtbAplicativoMrg.connected()) {
         aplicativo().dtmConectBancoMrg(false);
@@ -154,12 +154,12 @@ QString TfrmFuncoesAplicativo::usuario() const
 
 int TfrmFuncoesAplicativo::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario)
 {
-    return dtmPagar->CriarCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario);
+    return m_ctx.modPagar().CriarCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario);
 }
 
 void TfrmFuncoesAplicativo::DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, int vendedor, int funcionario)
 {
-    dtmPagar->DeleteCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario);
+    m_ctx.modPagar().DeleteCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario);
 }
 
 bool TfrmFuncoesAplicativo::PesquisaCnpjNome_CR_CP(const QString& documento, const QString& nome, const QString& tipo)
@@ -169,10 +169,10 @@ bool TfrmFuncoesAplicativo::PesquisaCnpjNome_CR_CP(const QString& documento, con
 
 void TfrmFuncoesAplicativo::FiltraAtivocontapagar()
 {
-    dtmPagar->FiltraAtivocontapagar();
+    m_ctx.modPagar().FiltraAtivocontapagar();
 }
 
 void TfrmFuncoesAplicativo::FiltraDesativacontapagar()
 {
-    dtmPagar->FiltraDesativacontapagar();
+    m_ctx.modPagar().FiltraDesativacontapagar();
 }

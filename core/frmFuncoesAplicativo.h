@@ -31,6 +31,7 @@ class Operacao;
 class QPlainTextEdit;
 class TdtmReceber;
 class TdtmNFE;
+class Tger_uteis;
 
 class TfrmFuncoesAplicativo {
 public:
@@ -298,6 +299,10 @@ private:
     QVariant valorDaColuna(const QString& coluna);
     vk::precos::Liberacao liberacao(const QString& aviso, const QString& tituloSenha, const QString& chaveSenha);
     TdtmAplicativo& aplicativo() const { return m_ctx.modAplicativo(); }
+    // A module or the dialogs in use now (null when none is), see Contexto::emUso.
+    template <class T>
+    T* emUso(T* Contexto::*modulo) const { return m_ctx.atual(modulo); }
+    Tger_uteis* dialogos() const { return m_ctx.atual(&Contexto::dialogos); }
     bool chaveLigada(const QString& chave); // a setting ticked ("SIM", "T"...)
     static QHash<QString, QChar> tiposColunaProduto();
     // Column (lower case) -> kind: 'T' text, 'I' integer, 'N' number, 'D' date, 'M' memo, 'G' grid.

@@ -16,7 +16,7 @@
 #include <QScreen>
 #include <QTextEdit>
 
-Tger_uteis* ger_uteis = nullptr;
+// The global `ger_uteis` is defined with the rest of the wiring, in data/Contexto.cpp.
 
 QStringList definicoesMenuRapido(); // the quick-menu definitions
 

@@ -1,5 +1,7 @@
 #include "Programa.h"
 
+#include "GanchosObrigatorios.h"
+
 #include "AcaoNfe.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
@@ -201,7 +203,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         dtmMovCaixa = m_movCaixa.get();
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;
         // The business library, over the modules and the store made above; hooks the audit log.
-        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doPrograma());
+        m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doProgramaEmUso());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
@@ -224,9 +226,6 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
             if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(*m_config);
         });
-        // The printer front end: made hidden at the first activation with the printer list of
-        // this machine and the drivers of the printers it can reach; it lives for the whole run.
-        mensagemImpressoraHook = [](const QString& texto) { MensagemAtencao(texto); };
         // A stock transfer order prints on the graphic layouts' transfer page, in the preview.
         vk::estoque::imprimeTrocaHook = [](const vk::estoque::ImpressaoTroca& troca) {
             TqrpCupomGrafico cupom(Contexto::doPrograma());
@@ -236,9 +235,13 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             vk::report::PreviewWindow janela(cupom.prnModeloTroca());
             vk::ui::execModal(janela);
         };
+        // The printer front end: made hidden at the first activation with the printer list of
+        // this machine and the drivers of the printers it can reach; it lives for the whole run.
+        // Its warnings are shown as the program's notices.
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), [this] {
             if (m_libFiscal) return;
             m_libFiscal = std::make_unique<TLibFiscal>(Contexto::doPrograma());
+            m_libFiscal->mensagem = [](const QString& texto) { MensagemAtencao(texto); };
             vk::dispositivos::instalaDrivers(*m_libFiscal);
             vk::dispositivos::instalaDriversFabricantes(*m_libFiscal);
             LibFiscal = m_libFiscal.get();
@@ -256,6 +259,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             TfrmSenha senha(*dtmAplicativo);
             vk::ui::execModal(senha);
         };
+        // A required hook left unset would let work go wrong without a word: the start stops.
+        if (const QStringList faltando = ganchosFaltando(); !faltando.isEmpty())
+            return falha(1, QStringLiteral("Ligação incompleta do programa: ganchos obrigatórios não definidos: ")
+                                + faltando.join(QStringLiteral(", ")));
         atualizaEstrutura();
     } catch (const std::exception& e) {
         return falha(1, QStringLiteral("Erro ao abrir os bancos de dados: ") + QString::fromUtf8(e.what()));

@@ -20,7 +20,6 @@ using namespace vk::dispositivos;
 using M = ModeloImpressora;
 
 TLibFiscal* LibFiscal = nullptr;
-std::function<void(const QString&)> mensagemImpressoraHook;
 
 namespace {
 
@@ -138,7 +137,6 @@ TLibImpressora* TLibFiscal::naoFiscal() const
 void TLibFiscal::avisa(const QString& texto) const
 {
     if (mensagem) mensagem(texto);
-    else if (mensagemImpressoraHook) mensagemImpressoraHook(texto);
 }
 
 QString TLibFiscal::configuracao(const QString& chave) const

@@ -134,7 +134,8 @@ public:
     // Why the last page could not be printed (empty after a good print).
     const QString& erroImpressao() const { return m_erroImpressao; }
 
-    // Warnings of the front end and its drivers (the shell's MensagemAtencao; tests record).
+    // Warnings of the front end and its drivers, set by its creator (the shell's
+    // MensagemAtencao; tests record). Unset, a warning is not shown.
     std::function<void(const QString&)> mensagem;
     void avisa(const QString& texto) const;
 
@@ -170,7 +171,3 @@ QString colunaDaEstacao(const Contexto& ctx, const QString& coluna);
 
 // The program's front end, created by the shell at its first activation (and by tests).
 extern TLibFiscal* LibFiscal;
-
-// Shows the front end's warnings; the shell sets it to its MensagemAtencao, since the front end
-// is built before the shell.
-extern std::function<void(const QString&)> mensagemImpressoraHook;

@@ -78,6 +78,8 @@ Contexto BusinessFixture::contexto() const
     c.receber = receber.get();
     c.caixa = caixaVKQ.get();
     c.nfe = nfe.get();
+    // Like the program's library: the modules and dialogs a test makes later are found.
+    c.emUso = &Contexto::doPrograma;
     return c;
 }
 

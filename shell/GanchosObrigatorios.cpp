@@ -1,0 +1,46 @@
+#include "GanchosObrigatorios.h"
+
+#include <configuracao/frmConfigGeral.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/Auditoria.h>
+#include <data/dtmClientes.h>
+#include <devices/frontend/LibFiscal.h>
+#include <devices/tef/Tef.h>
+#include <finance/receivables/ReceberContasAgrupadas.h>
+#include <pos/counter/frmFrenteBD.h>
+#include <products/PedidoTroca.h>
+
+namespace vk::shell {
+
+const std::vector<GanchoObrigatorio>& ganchosObrigatorios()
+{
+    static const std::vector<GanchoObrigatorio> lista = {
+        {"GravaLog_Geral_DB", [] { return bool(::GravaLog_Geral_DB); }},
+        {"escolheGradeMercadoria", [] { return bool(::escolheGradeMercadoria); }},
+        {"BuscaCidade_IBGE", [] { return bool(::BuscaCidade_IBGE); }},
+        {"vk::estoque::imprimeTrocaHook", [] { return bool(vk::estoque::imprimeTrocaHook); }},
+        {"TfrmFrenteBD::testarCampoDosItens", [] { return bool(TfrmFrenteBD::testarCampoDosItens); }},
+        {"TfrmFrenteBD::verificaTransacaoPendente", [] { return bool(TfrmFrenteBD::verificaTransacaoPendente); }},
+        {"TfrmFrenteBD::comandoNfce", [] { return bool(TfrmFrenteBD::comandoNfce); }},
+        {"TfrmFrenteBD::estornaVendaGravada", [] { return bool(TfrmFrenteBD::estornaVendaGravada); }},
+        {"TfrmFrenteBD::relatoriosFiscais", [] { return bool(TfrmFrenteBD::relatoriosFiscais); }},
+        {"TfrmFrenteBD::cancelamentoCupons", [] { return bool(TfrmFrenteBD::cancelamentoCupons); }},
+        {"TfrmReceberContasAgrupadas::abreFrenteCaixa", [] { return bool(TfrmReceberContasAgrupadas::abreFrenteCaixa); }},
+        {"vk::tef::vendaGravadaHook", [] { return bool(vk::tef::vendaGravadaHook); }},
+        {"vk::tef::vendaEmRecuperacaoHook", [] { return bool(vk::tef::vendaEmRecuperacaoHook); }},
+        {"TfrmConfigGeral::abreSenhaLiberaVendas", [] { return bool(TfrmConfigGeral::abreSenhaLiberaVendas); }},
+        {"ger_uteis->chamaMenuPrincipal", [] { return ger_uteis && bool(ger_uteis->chamaMenuPrincipal); }},
+    };
+    return lista;
+}
+
+QStringList ganchosFaltando()
+{
+    QStringList faltando;
+    for (const GanchoObrigatorio& g : ganchosObrigatorios())
+        if (!g.definido()) faltando << QLatin1String(g.nome);
+    return faltando;
+}
+
+} // namespace vk::shell
