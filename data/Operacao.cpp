@@ -17,14 +17,25 @@ thread_local Operacao* t_aberta = nullptr; // the innermost open operation of th
 std::atomic<unsigned> s_numero{0};
 } // namespace
 
-Operacao::Operacao(const Contexto& ctx) : m_ctx(ctx), m_externa(t_aberta)
+namespace {
+// The innermost operation from op outwards that is still undecided: one already committed or
+// undone, though its scope has not ended, takes no more work (work joined to it would never be
+// committed).
+Operacao* indecisa(Operacao* op)
+{
+    while (op && op->encerrada()) op = op->externa();
+    return op;
+}
+} // namespace
+
+Operacao::Operacao(const Contexto& ctx) : m_ctx(ctx), m_externa(indecisa(t_aberta))
 {
     t_aberta = this;
 }
 
 Operacao* Operacao::aberta()
 {
-    return t_aberta;
+    return indecisa(t_aberta);
 }
 
 Operacao::~Operacao()

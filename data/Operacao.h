@@ -21,7 +21,8 @@
 // DbError: it would end the operation's savepoints and keep half of its work.
 //
 // An operation opened while another is open on the same thread is part of it: its commit
-// releases its savepoints and hands its notices to the outer operation, which decides.
+// releases its savepoints and hands its notices to the outer operation, which decides. One already
+// committed or undone is no longer open, even while its scope goes on.
 #include "Contexto.h"
 #include "Gravacao.h"
 
@@ -55,6 +56,8 @@ public:
     bool encerrada() const { return m_encerrada; }
     const QString& erro() const { return m_erro; }
     bool aninhada() const { return m_externa != nullptr; }
+    // The operation this one is part of (none: nullptr).
+    Operacao* externa() const { return m_externa; }
     // The innermost operation open on this thread (none: nullptr). A service that commits on its
     // own when called alone joins this one instead, so the caller's commit decides.
     static Operacao* aberta();

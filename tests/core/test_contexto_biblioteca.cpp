@@ -30,7 +30,7 @@ TEST_F(ContextoBiblioteca, AModuleMadeAfterTheLibraryIsReachedThroughItsSourceAn
     TfrmFuncoesAplicativo biblioteca(c);
     EXPECT_THROW(biblioteca.Saldo_devedor_cliente(QStringLiteral("10")), vk::db::DbError); // none in use yet
     emUso = receber.get();
-    EXPECT_DOUBLE_EQ(biblioteca.Saldo_devedor_cliente(QStringLiteral("10")), 42.5);
+    EXPECT_EQ(biblioteca.Saldo_devedor_cliente(QStringLiteral("10")), vk::Decimal::parse(QStringLiteral("42.5")));
 }
 
 } // namespace

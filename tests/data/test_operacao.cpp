@@ -141,6 +141,28 @@ TEST_F(OperacaoTest, AnInnerOperationDefersToTheOuterOne)
     EXPECT_EQ(avisos.size(), 2);
 }
 
+// An operation already decided whose scope goes on takes no part in the next one: a window that
+// committed and then stores again keeps the second store too.
+TEST_F(OperacaoTest, AnOperationOpenedAfterADecidedOneIsItsOwn)
+{
+    for (const bool confirmada : {true, false}) {
+        const int doc = confirmada ? 3 : 4;
+        Operacao primeira(ctx());
+        escreve(primeira, *aplicativo, doc);
+        if (confirmada) EXPECT_TRUE(primeira.commit());
+        else primeira.desfaz();
+        EXPECT_EQ(Operacao::aberta(), nullptr);
+        {
+            Operacao segunda(ctx());
+            EXPECT_FALSE(segunda.aninhada());
+            escreve(segunda, *receber, doc);
+            EXPECT_TRUE(segunda.commit());
+        }
+        EXPECT_EQ(gravadas(aplicativoPath, doc), confirmada ? 1 : 0);
+        EXPECT_EQ(gravadas(receberPath, doc), 1);
+    }
+}
+
 // The trigger runs at the commit of one database, and at the prepare of a two-phase commit, so
 // the failing database is the last one prepared: the others are prepared and rolled back.
 TEST_F(OperacaoTest, AFailedCommitAnswersFalseAndLeavesNothing)
