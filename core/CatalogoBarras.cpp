@@ -11,6 +11,7 @@
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
 #include <platform/db/Database.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 #include <platform/os/Machine.h>
@@ -208,7 +209,7 @@ bool TfrmFuncoesAplicativo::load_cts_Ean(const QString& codigoBarras)
                 q.setParam(QStringLiteral("t"), memotmp.join(QStringLiteral("\r\n")));
                 q.setParam(QStringLiteral("j"), json[0]);
                 q.ExecSQL();
-                db.transaction().commit();
+                if (!db.transaction().commit()) throw vk::db::DbError(QStringLiteral("cache não gravado"));
                 db.disconnect();
             } catch (const std::exception&) {
                 // The cache is a convenience: the answer is used all the same.

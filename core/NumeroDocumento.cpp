@@ -141,7 +141,7 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
                     if (tentativa >= kTentativas) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
                     continue;
                 }
-                tx.commit();
+                if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
                 return n;
             }
             t.Close();
@@ -175,7 +175,7 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
                     n = 1;
                 }
             }
-            tx.commit();
+            if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
             return n;
         } catch (const vk::db::DbError& e) {
             t.Close();

@@ -73,7 +73,7 @@ QString testaConexaoBanco(const QString& local)
         conecta(db, local);
         vk::db::Transaction tx(db, vk::db::TxMode::ReadCommitted);
         tx.start();
-        tx.commit();
+        if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Banco de dados não respondeu."));
         db.disconnect();
         return {};
     } catch (const std::exception& e) {
@@ -152,7 +152,7 @@ CopiaDanfe copiaDanfeDoCaixa(const QString& localDanfeCaixa, const QDate& inicio
             }
         }
         le.Close();
-        tx.commit();
+        if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Banco de dados não respondeu."));
         if (!lote->commit())
             throw vk::db::DbError(QStringLiteral("gravação no banco de dados de notas fiscais não efetuada"));
         r.copiados += pendentes;

@@ -33,7 +33,7 @@ bool reservaFila(TdtmAplicativo& api)
         q.setParams(chave);
         try {
             q.ExecSQL();
-            curta.commit();
+            if (!curta.commit()) throw vk::db::DbError(QStringLiteral("fila de etiquetas não gravada"));
         } catch (const vk::db::DbError&) {
             curta.rollback(); // another workstation is making it: its lock is tried below
         }

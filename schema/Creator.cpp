@@ -1,6 +1,7 @@
 #include "Creator.h"
 
 #include <platform/db/Database.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
 #include <QStringList>
@@ -75,7 +76,7 @@ void buildStructure(vk::db::Database& db, DbKind kind, int upToStep)
             q.setSql(sql);
             q.ExecSQL();
         }
-        tx.commit();
+        if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Estrutura do banco de dados não gravada."));
     }
     for (const SeedDef& seed : structure().seeds)
         if (seed.db == kind && seed.step <= upToStep) tardios << QString::fromUtf8(seed.sql);
@@ -89,7 +90,7 @@ void buildStructure(vk::db::Database& db, DbKind kind, int upToStep)
         q.setSql(sql);
         q.ExecSQL();
     }
-    tx.commit();
+    if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Estrutura do banco de dados não gravada."));
 }
 
 void createDatabase(DbKind kind, const vk::db::ConnectParams& params, int upToStep)
