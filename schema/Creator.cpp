@@ -64,6 +64,7 @@ void buildStructure(vk::db::Database& db, DbKind kind, int upToStep)
     const QStringList statements = structureStatements(kind, upToStep);
     QStringList tardios;
     {
+        int executados = 0;
         vk::db::Transaction tx(db);
         for (const QString& sql : statements) {
             if (sql.startsWith(QLatin1String("create view"), Qt::CaseInsensitive)
@@ -75,8 +76,10 @@ void buildStructure(vk::db::Database& db, DbKind kind, int upToStep)
             q.setParamCheck(false);
             q.setSql(sql);
             q.ExecSQL();
+            ++executados;
         }
-        if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Estrutura do banco de dados não gravada."));
+        // A kind with nothing to run started no transaction: nothing to commit is no failure.
+        if (!tx.commit() && executados > 0) throw vk::db::DbError(QStringLiteral("Estrutura do banco de dados não gravada."));
     }
     for (const SeedDef& seed : structure().seeds)
         if (seed.db == kind && seed.step <= upToStep) tardios << QString::fromUtf8(seed.sql);
@@ -90,7 +93,7 @@ void buildStructure(vk::db::Database& db, DbKind kind, int upToStep)
         q.setSql(sql);
         q.ExecSQL();
     }
-    if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Estrutura do banco de dados não gravada."));
+    if (!tx.commit() && !tardios.isEmpty()) throw vk::db::DbError(QStringLiteral("Estrutura do banco de dados não gravada."));
 }
 
 void createDatabase(DbKind kind, const vk::db::ConnectParams& params, int upToStep)
