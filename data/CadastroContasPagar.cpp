@@ -1,9 +1,12 @@
 // The payee rows of CAD_CONTAS_PAGAR that mirror suppliers, carriers, sellers and employees,
 // and the payee search by document or by name.
+#include "Operacao.h"
 #include "dtmAplicativo.h"
 #include "dtmPagar.h"
 
 #include <core/base/frmfuncvkq.h>
+
+#include <optional>
 
 namespace {
 
@@ -72,7 +75,11 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
     const Origem& o = kOrigens[i];
     const int codigo = codigos[i];
 
-    RecordApi& api = *dtmAplicativo;
+    // Committed, the payee is a store of its own (part of the caller's operation when one is
+    // open); not committed, its rows are left for the caller's own save.
+    std::optional<Operacao> op;
+    if (commit) op.emplace(Contexto{.aplicativo = dtmAplicativo});
+    RecordApi& api = op ? op->aplicativo() : *dtmAplicativo;
     const QVariantMap pc{{QStringLiteral("c"), codigo}};
     const auto origem = api.abreSelecao(QLatin1String(o.tabela), QLatin1String(o.chave) + QStringLiteral(" = :c"), pc);
     vk::db::Query& r = *origem;
@@ -177,7 +184,7 @@ int TdtmPagar::CriarCadastro_Contas_Pagar(int fornecedor, int transportador, int
             QStringLiteral("ATIVO"), ativo,
         });
     }
-    if (commit) dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
+    if (op) op->commit().exige();
     return codCad;
 }
 
@@ -185,11 +192,14 @@ void TdtmPagar::DeleteCadastro_Contas_Pagar(int fornecedor, int transportador, i
 {
     const std::pair<int, const char*> ordem[] = {
         {fornecedor, "COD_CAD_FOR"}, {vendedor, "COD_CAD_V"}, {transportador, "COD_CAD_T"}, {funcionario, "COD_CAD_FUN"}};
+    std::optional<Operacao> op;
+    if (commit) op.emplace(Contexto{.aplicativo = dtmAplicativo});
+    RecordApi& api = op ? op->aplicativo() : *dtmAplicativo;
     for (const auto& [codigo, coluna] : ordem)
         if (codigo > 0)
-            dtmAplicativo->DeleteRegistro(QStringLiteral("CAD_CONTAS_PAGAR"), QLatin1String(coluna) + QStringLiteral(" = :c"),
+            api.DeleteRegistro(QStringLiteral("CAD_CONTAS_PAGAR"), QLatin1String(coluna) + QStringLiteral(" = :c"),
                                           {{QStringLiteral("c"), codigo}});
-    if (commit) dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
+    if (op) op->commit().exige();
 }
 
 void TdtmPagar::FiltraAtivocontapagar()

@@ -1,6 +1,7 @@
 #include "ConfigGeral.h"
 
 #include "Auditoria.h"
+#include "Operacao.h"
 #include "dtmAplicativo.h"
 
 #include <core/base/frmfuncvkq.h>
@@ -123,14 +124,19 @@ int ConfigGeralStore::Busca_Acesso_direto(const QString& key, const QString& val
         if (n == 0 && key == QLatin1String("acs_produtos") && campoProdutoAcessoDireto)
             n = toCode(campoProdutoAcessoDireto());
     }
+    // Each write is a store of its own; inside a caller's operation it is part of it.
     if (ContemTexto(QStringLiteral("Salvar"), m)) {
+        Operacao op({.aplicativo = dtmAplicativo});
+        op.aplicativo();
         Valor_Click_menu(QStringLiteral("salvar"), key, value);
-        dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
+        op.commit().exige();
     }
     if (ContemTexto(QStringLiteral("Zerar"), m)) {
+        Operacao op({.aplicativo = dtmAplicativo});
+        op.aplicativo();
         Valor_Click_menu(QStringLiteral("zerar"), key, QString());
         Valor_Click_menu(QStringLiteral("zerar"), MenuAtual + QLatin1Char('.') + key, QString());
-        dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
+        op.commit().exige();
     }
     return n;
 }

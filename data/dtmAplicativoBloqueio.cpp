@@ -1,11 +1,12 @@
 // The product edit lock and the guards of the product and document-number tables of the main
 // data module.
+#include "Aviso.h"
 #include "ConfigGeral.h"
 #include "FilaEstoque.h"
+#include "Operacao.h"
 #include "dtmAplicativo.h"
 
 #include <core/base/frmfuncvkq.h>
-#include <platform/ui/ModalDoor.h>
 
 bool TdtmAplicativo::blockRecnoMercadoria(int codigo, bool sempre)
 {
@@ -29,7 +30,11 @@ bool TdtmAplicativo::blockRecnoMercadoria(int codigo, bool sempre)
 
 void TdtmAplicativo::tblMercadoriasBeforeEdit()
 {
-    if (vk::fila::Ajusta_Mercadoria_do_Log_(*this) > 0) exigeGravacao(dtmCommit());
+    {
+        // The queued stock changes applied are kept at once, before the product is read again.
+        Operacao op({.aplicativo = this});
+        if (vk::fila::Ajusta_Mercadoria_do_Log_(op.aplicativo()) > 0) op.commit().exige();
+    }
     if (vk::db::Table* t = tabela(QStringLiteral("Mercadorias")); t && t->Active()) t->Refresh();
 }
 
@@ -37,7 +42,7 @@ bool TdtmAplicativo::tblMercadoriasAfterEdit()
 {
     vk::db::Table* t = tabela(QStringLiteral("Mercadorias"));
     if (blockRecnoMercadoria(t->FieldByName(QStringLiteral("COD_RED")).AsInteger())) return true;
-    vk::ui::ShowMessage(QString::fromUtf8(kMsgProdutoEmEdicao));
+    vk::dados::avisa(QString::fromUtf8(kMsgProdutoEmEdicao));
     t->Cancel();
     tblMercadoriasAfterCancel();
     return false;

@@ -1,10 +1,11 @@
 #include "dtmConfig.h"
 
+#include "Aviso.h"
+#include "Operacao.h"
 #include "dtmAplicativo.h"
 
 #include <core/base/frmfuncvkq.h>
 #include <platform/db/Query.h>
-#include <platform/ui/ModalDoor.h>
 
 TdtmConfig* dtmConfig = nullptr;
 
@@ -24,7 +25,7 @@ TdtmConfig::TdtmConfig() : tblConfig(dtmAplicativo->mainDb, QStringLiteral("CONF
         if (!own && tblConfig.IsEmpty()) NOVOREGISTRO(kChavePadrao);
         tblConfig.First();
     } catch (const std::exception& e) {
-        vk::ui::ShowMessage(QString::fromUtf8(kMsgErroAbrirConfig) + QStringLiteral("\n\r") + QString::fromUtf8(e.what()));
+        vk::dados::avisa(QString::fromUtf8(kMsgErroAbrirConfig) + QStringLiteral("\n\r") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -35,6 +36,8 @@ TdtmConfig::~TdtmConfig()
 
 void TdtmConfig::NOVOREGISTRO(const QString& key)
 {
+    Operacao op({.aplicativo = dtmAplicativo});
+    op.aplicativo();
     if (!tblConfig.Active()) tblConfig.Open();
     tblConfig.Append();
     tblConfig.FieldByName(QStringLiteral("CUPOM_NFISCAL")).setValue(0); // every insert starts with it
@@ -46,7 +49,7 @@ void TdtmConfig::NOVOREGISTRO(const QString& key)
     tblConfig.FieldByName(QStringLiteral("PERIODO_MEDIO")).setValue(30);
     tblConfig.FieldByName(QStringLiteral("TAXA_JD")).setValue(0);
     tblConfig.Post();
-    dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit()); // shown by the opening's message
+    op.commit().exige(); // shown by the opening's message
 }
 
 void TdtmConfig::dtmConfigRefresh()

@@ -1,12 +1,13 @@
 #include "dtmPagar.h"
 
+#include "Aviso.h"
 #include "ConfigGeral.h"
+#include "Operacao.h"
 #include "dtmAplicativo.h"
 #include "dtmGerencia.h"
 
 #include <core/base/frmfuncvkq.h>
 #include <platform/db/DbError.h>
-#include <platform/ui/ModalDoor.h>
 
 TdtmPagar* dtmPagar = nullptr;
 
@@ -99,9 +100,12 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
     };
     if (jaLancado()) return false;
 
+    // The month is one store: its claim, its postings and the month kept in the settings.
+    // Inside a caller's operation it is part of it, and the caller's commit decides.
+    Operacao op({.aplicativo = dtmAplicativo});
     // Claim the month: the one GERADOR row is locked by this workstation's transaction until
     // the commit below, so a second workstation starting now finds it held and posts nothing.
-    vk::db::Query trava(dtmAplicativo->mainDb);
+    vk::db::Query trava(op.aplicativo().mainDb);
     try {
         trava.setSql(QStringLiteral("SELECT CODIGO FROM GERADOR WITH LOCK"));
         trava.Open();
@@ -112,7 +116,7 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
     }
     try {
         if (jaLancado()) { // another workstation posted and committed meanwhile
-            dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
+            op.commit().exige();
             return false;
         }
         const QString empresa = empresaAtual();
@@ -157,12 +161,15 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
         configGeral->Grava_Valor_Referencia(QStringLiteral("nAno_Lancado_Cp"), QString::number(ano));
     } catch (...) {
         // Nothing of the month stays half-posted, and the lock is released.
-        dtmAplicativo->dtmRollback();
+        op.desfaz();
         throw;
     }
-    // A failed commit is handed up (DbError): nothing of the month was kept.
-    dtmAplicativo->exigeGravacao(dtmAplicativo->dtmCommit());
-    vk::ui::ShowMessage(QString::fromLatin1(kMsgContasPagarAutomaticas) + QStringLiteral("\r\nMes = ") + NomeDoMes(mes)
-                        + QStringLiteral(" Ano = ") + QString::number(ano));
+    // Told once the month is kept (after the caller's commit when it is part of one). A failed
+    // commit is handed up (DbError): nothing of the month was kept.
+    op.aoConfirmar([mes, ano] {
+        vk::dados::avisa(QString::fromLatin1(kMsgContasPagarAutomaticas) + QStringLiteral("\r\nMes = ") + NomeDoMes(mes)
+                         + QStringLiteral(" Ano = ") + QString::number(ano));
+    });
+    op.commit().exige();
     return true;
 }

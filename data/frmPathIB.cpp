@@ -1,10 +1,11 @@
 #include "frmPathIB.h"
 
+#include "Aviso.h"
+#include "Operacao.h"
 #include "dtmGerencia.h"
 
 #include <platform/db/Database.h>
 #include <platform/os/Drives.h>
-#include <platform/ui/ModalDoor.h>
 
 TfrmPathIB* frmPathIB = nullptr;
 
@@ -23,10 +24,11 @@ bool namesFile(const QString& location)
 
 void appendRow(TdtmGerencia& gerencia, const QString& alias, const QVariant& codEmp)
 {
-    vk::db::Query q(gerencia.mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, :e, '', '')"),
+    Operacao op({.gerencia = &gerencia});
+    vk::db::Query q(op.gerencia().mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, :e, '', '')"),
                     {{QStringLiteral("a"), aliasKey(alias)}, {QStringLiteral("e"), codEmp}});
     q.ExecSQL();
-    gerencia.exigeGravacao(gerencia.dtmGerenciaCommit());
+    op.commit().exige();
 }
 
 } // namespace
@@ -60,7 +62,7 @@ QString TfrmPathIB::LoadPathIb(const QString& alias)
     QString location = pick(list, found);
     if (!found) {
         if (list.size() > 1) {
-            vk::ui::ShowMessage(QString::fromUtf8(kMsgEnderecoNaoLocalizado));
+            vk::dados::avisa(QString::fromUtf8(kMsgEnderecoNaoLocalizado));
             appendRow(m_gerencia, key, empresa);
         } else {
             appendRow(m_gerencia, key, empresa ? QVariant(empresa) : QVariant());

@@ -4,6 +4,7 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Auditoria.h>
+#include <data/Aviso.h>
 #include <data/dtmClientes.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/tef/Tef.h>
@@ -17,6 +18,7 @@ const std::vector<GanchoObrigatorio>& ganchosObrigatorios()
 {
     static const std::vector<GanchoObrigatorio> lista = {
         {"GravaLog_Geral_DB", [] { return bool(::GravaLog_Geral_DB); }},
+        {"vk::dados::avisoHook", [] { return bool(vk::dados::avisoHook); }},
         {"escolheGradeMercadoria", [] { return bool(::escolheGradeMercadoria); }},
         {"BuscaCidade_IBGE", [] { return bool(::BuscaCidade_IBGE); }},
         {"vk::estoque::imprimeTrocaHook", [] { return bool(vk::estoque::imprimeTrocaHook); }},

@@ -26,6 +26,7 @@
 #include <core/TabelasIbge.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
+#include <data/Aviso.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmClientes.h>
@@ -156,6 +157,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         return falha(1, QString::fromStdString(e.what()));
     }
 
+    // The data layer's notices are the program's message boxes (the close takes the hook back).
+    vk::dados::avisoHook = [](const QString& texto) { vk::ui::ShowMessage(texto); };
     m_gerencia = std::make_unique<TdtmGerencia>();
     dtmGerencia = m_gerencia.get();
     if (!conectaGerencia()) return false;
@@ -395,6 +398,7 @@ void ProgramaVorlen::encerra()
     m_direitos.reset();
     m_gerencia.reset();
     dtmGerencia = nullptr;
+    vk::dados::avisoHook = nullptr;
 
     // The databases are closed now: an embedded file can be read by the backup tool.
     if (!m_opcoes.copiaAoEncerrar || m_bancos.isEmpty()) return;

@@ -4,7 +4,10 @@
 
 #include <data/ConfigGeral.h>
 #include <data/ConfigGeralListas.h>
+#include <data/Operacao.h>
 #include <platform/db/Query.h>
+
+#include <functional>
 
 using vk::db::Query;
 using namespace vk::literals;
@@ -232,6 +235,37 @@ TEST_F(PagarTest, SupplierTakesOverTheSundryPayeeWithItsDocumentAndDeletionKeeps
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CAD_CONTAS_PAGAR")).toInt(), 1);
     EXPECT_TRUE(TdtmPagar::PesquisaCnpjNome_CR_CP(QStringLiteral("12.345.678/0001-90"), QString(), QString()));
     EXPECT_FALSE(TdtmPagar::PesquisaCnpjNome_CR_CP(QStringLiteral("../-"), QStringLiteral("' or 1=1 or '"), QStringLiteral("J")));
+}
+
+TEST_F(PagarTest, StoresOfTheDataLayerInsideACallersOperationLeftWithoutACommitKeepNothing)
+{
+    diversa(101, QStringLiteral("ENERGIA"), 10);
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, CPF_VEN) VALUES (5, 'VENDEDOR', '98765432100')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    struct Caso {
+        const char* nome;
+        std::function<void()> grava;
+        QString conta;
+    };
+    const Caso casos[] = {
+        {"payee", [&] { EXPECT_GT(pagar->CriarCadastro_Contas_Pagar(0, 0, 5, 0), 0); },
+         QStringLiteral("SELECT COUNT(*) FROM CAD_CONTAS_PAGAR WHERE COD_CAD_V = 5")},
+        // Its notice is not given either: the month was not kept (no dialog is expected).
+        {"month", [&] { EXPECT_TRUE(pagar->LancarContasFixas_do_Pagar(QDate(2025, 4, 2))); },
+         QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR")},
+        {"setting", [&] { config->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("123"), QStringLiteral("Salvar")); },
+         QStringLiteral("SELECT COUNT(*) FROM CONFIG_GERAL WHERE CAMPO_VALOR = 'acs_clientes'")},
+    };
+    for (const Caso& c : casos) {
+        {
+            Operacao op(contexto());
+            op.aplicativo();
+            c.grava(); // part of the caller's operation: its own commit is no refusal
+            EXPECT_EQ(valor(c.conta).toInt(), 1) << c.nome;
+        } // the caller leaves without a commit
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        EXPECT_EQ(valor(c.conta).toInt(), 0) << c.nome;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include <data/Aviso.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
@@ -7,6 +8,7 @@
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 #include <platform/os/Secrets.h>
+#include <platform/ui/ModalDoor.h>
 #include <schema/Creator.h>
 
 #include <QCoreApplication>
@@ -133,6 +135,8 @@ void DataModulesFixture::reabreModulos()
     gerencia->CarregaEmpresas(1);
     gerencia->Usuario = QStringLiteral("TESTE");
 
+    // The data layer's notices as the program shows them: the scripted dialogs see them.
+    vk::dados::avisoHook = [](const QString& texto) { vk::ui::ShowMessage(texto); };
     pathIB = std::make_unique<TfrmPathIB>(*gerencia);
     frmPathIB = pathIB.get();
     config = std::make_unique<ConfigGeralStore>();
@@ -151,6 +155,7 @@ void DataModulesFixture::fechaModulos()
     pathIB.reset();
     dtmGerencia = nullptr;
     gerencia.reset();
+    vk::dados::avisoHook = nullptr;
 }
 
 void DataModulesFixture::TearDown()
