@@ -3,7 +3,7 @@
 #include "Auditoria.h"
 #include "dtmAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Secrets.h>
 
 ConfigGeralStore* configGeral = nullptr;

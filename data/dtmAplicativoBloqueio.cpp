@@ -4,7 +4,7 @@
 #include "FilaEstoque.h"
 #include "dtmAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/ui/ModalDoor.h>
 
 bool TdtmAplicativo::blockRecnoMercadoria(int codigo, bool sempre)

@@ -2,7 +2,7 @@
 
 #include "dtmAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 

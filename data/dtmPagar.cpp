@@ -4,7 +4,7 @@
 #include "dtmAplicativo.h"
 #include "dtmGerencia.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
 

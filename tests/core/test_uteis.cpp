@@ -2,7 +2,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <core/Impressoras.h>
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 
 #include <gtest/gtest.h>
 

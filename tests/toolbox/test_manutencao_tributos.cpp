@@ -8,7 +8,7 @@
 #include <schema/Creator.h>
 #include <schema/toolbox/ManutencaoTributos.h>
 #include <schema/toolbox/TarefaManutencao.h>
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 
 #include <QDir>
 #include <QFile>
