@@ -14,8 +14,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QWidget;
-
 namespace vk::core {
 
 // The program's own number and date conventions, shared by the whole process. Everything the
@@ -134,10 +132,6 @@ QDateTime DataDoArquivo(const QString& arquivo); // invalid when the file does n
 // ---- Files and the rest ----
 // File names may be Windows-style ("C:\DriveVKQ\x.txt"); they go through vk::os::localPath.
 bool CopiaArquivo(const QString& origem, const QString& destino);
-// Sources and targets are lists separated by ";". One target per source copies pairwise;
-// otherwise the single target is the folder (or, for one source, the file) to copy into.
-bool OperacaoArquivos(QWidget* janela, const QString& origens, const QString& destinos,
-                      bool renomeiaSeExiste, bool confirma);
 void Espera(int milissegundos);
 
 // ---- INI files (read and written the way Windows profile files are) ----
@@ -152,7 +146,6 @@ bool IniGravaValor(const QString& arquivo, const QString& secao, const QString& 
 
 // ---- Regional settings, configuration file and workstation ----
 void ConfiguraRegional();
-bool VerificaSeparadorDecimal();
 bool ForcaSeparadorPonto();
 QString PastaDoPrograma();
 QString LocalizaPastaIni();

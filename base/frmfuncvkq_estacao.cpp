@@ -4,7 +4,6 @@
 #include "platform/os/Drives.h"
 #include "platform/os/Machine.h"
 #include "platform/os/Registry.h"
-#include "platform/ui/ModalDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,16 +199,6 @@ void ConfiguraRegional()
                                     QStringLiteral("HH:mm:ss"));
     }
     vk::core::resetFormatSettings();
-}
-
-bool VerificaSeparadorDecimal()
-{
-    if (!decimalIsComma())
-        return true;
-    vk::ui::ShowMessage(QStringLiteral("O Divisor Decimal esta Incorreto\r\nO Sistema sera "
-                                       "Reconfigurado novamente\r\nRepita Sua Operacao..."));
-    vk::core::resetFormatSettings();
-    return false;
 }
 
 bool ForcaSeparadorPonto()
