@@ -8,8 +8,8 @@
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
 #include <platform/db/Table.h>
-#include <products/AjustePrecos.h>
-#include <products/ImportaPrecosTxt.h>
+#include <registers/products/AjustePrecos.h>
+#include <registers/products/rules/ImportaPrecosTxt.h>
 
 #include <QCoreApplication>
 #include <QDate>

@@ -3,7 +3,7 @@
 // same query; prints both times and their ratio.
 #include "BancosBench.h"
 
-#include <products/ArquivoBalanca.h>
+#include <registers/labels/ArquivoBalanca.h>
 #include <platform/os/Drives.h>
 
 #include <QCoreApplication>

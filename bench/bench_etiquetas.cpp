@@ -3,8 +3,8 @@
 // their ratio.
 #include "BancosBench.h"
 
-#include <products/EtiquetasA4.h>
-#include <products/FilaEtiquetas.h>
+#include <registers/labels/EtiquetasA4.h>
+#include <registers/labels/rules/FilaEtiquetas.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 // commit); prints both times and their ratio.
 #include "BancosBench.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmCaixaVKQ.h>

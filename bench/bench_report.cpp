@@ -1,7 +1,7 @@
 // A 10,000-line text report written to PDF through the text-report wrapper (line buffer,
 // headers, title block, footers, page model, renderer) against the same lines drawn straight
 // onto a QPdfWriter with one font; prints the time of each and their ratio.
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmRdp.h>
 #include <platform/report/ReportDocument.h>
 

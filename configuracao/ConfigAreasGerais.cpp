@@ -2,7 +2,7 @@
 #include "ConfigAreas.h"
 #include "frmConfigGeral.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

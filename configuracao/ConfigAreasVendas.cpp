@@ -5,7 +5,7 @@
 #include "GradeCaixasUsuarios.h"
 #include "frmConfigGeral.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigRegrasVendas.h>
 #include <data/dtmCaixaVKQ.h>
 #include <platform/db/Query.h>

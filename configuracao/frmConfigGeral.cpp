@@ -4,7 +4,7 @@
 #include "GradeCaixasUsuarios.h"
 
 #include <core/DialogosArquivo.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

@@ -2,7 +2,7 @@
 // the look-up the printing features call.
 #include "frmConfigGeral.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ImpressorasPorComputador.h>
 #include <platform/ui/DataGrid.h>
 

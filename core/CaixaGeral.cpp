@@ -2,7 +2,7 @@
 // caller's operation (or committed at once in one of their own), and the account-code helpers.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <data/dtmCaixaVKQ.h>
 

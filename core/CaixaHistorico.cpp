@@ -2,8 +2,8 @@
 // of the period (parked in the retry queue when the update fails), and the desk helpers.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeralListas.h>
 #include <data/FilaEstoque.h>
 #include <data/Operacao.h>

@@ -5,7 +5,7 @@
 
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>

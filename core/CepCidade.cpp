@@ -2,7 +2,7 @@
 // cities with their postal codes, which grows as addresses are saved.
 #include "core/frmFuncoesAplicativo.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>

@@ -3,8 +3,8 @@
 #include "core/frmFuncoesAplicativo.h"
 
 #include "core/DialogosArquivo.h"
-#include "core/base/Mensagens.h"
-#include "core/base/frmfuncvkq.h"
+#include "core/Mensagens.h"
+#include "base/frmfuncvkq.h"
 #include "core/frmReceberLancaWeb.h"
 #include "core/ger_uteis.h"
 

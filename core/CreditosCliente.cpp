@@ -3,7 +3,7 @@
 // an instalment already has a bank slip. All on the receivables database.
 #include "core/frmFuncoesAplicativo.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>

@@ -1,6 +1,6 @@
 #include "core/EmailConta.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/Operacao.h"

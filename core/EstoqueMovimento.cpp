@@ -3,7 +3,7 @@
 // screens (verdicts; the screen tells them) and the tax-benefit codes stored per product.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/FilaEstoque.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>

@@ -1,8 +1,8 @@
 #include "core/FileExcel.h"
 
 #include "core/DialogosArquivo.h"
-#include "core/base/Mensagens.h"
-#include "core/base/frmfuncvkq.h"
+#include "core/Mensagens.h"
+#include "base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "platform/sheet/Workbook.h"

@@ -2,7 +2,7 @@
 // LOGESTOQUE (stock movements) and LOGPRECOS (price changes).
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>

@@ -1,6 +1,6 @@
 #include "core/Impressoras.h"
 
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 
 #include <QPrinterInfo>
 

@@ -1,7 +1,7 @@
 // Small in-memory code/name lists for combo boxes and file writers.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 
 #include <QRegularExpression>

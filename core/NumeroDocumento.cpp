@@ -8,7 +8,7 @@
 // operation is neither committed early nor lost.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>

@@ -2,7 +2,7 @@
 // multi-line box owned by the selling screen.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmGerencia.h>
 
 #include <QDateTime>

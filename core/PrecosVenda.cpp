@@ -2,8 +2,8 @@
 // rows, and leaves the arithmetic to vk::precos.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/Precos.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/rules/Precos.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmVendedores.h>

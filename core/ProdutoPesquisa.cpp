@@ -3,7 +3,7 @@
 // and must be plain identifiers.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>

@@ -1,6 +1,6 @@
 #include "core/TabelasIbge.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "platform/ui/ModalDoor.h"
 

@@ -2,7 +2,7 @@
 // lists; a product's ICMS tax rule; tax-situation codes as numbers; the approximate tax burden.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

@@ -1,6 +1,6 @@
 #include "core/frmAvisoAbertura.h"
 
-#include "core/base/AvisoAbertura.h"
+#include "base/AvisoAbertura.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/ModalDoor.h"
 

@@ -1,7 +1,7 @@
 #include "core/frmBuscaCXContasCaixa.h"
 
-#include "core/BuscaTipos.h"
-#include "core/PlanoContas.h"
+#include "core/rules/BuscaTipos.h"
+#include "core/rules/PlanoContas.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DataGrid.h"

@@ -1,7 +1,7 @@
 #include "core/frmBuscaCidades.h"
 
 #include "core/TabelasIbge.h"
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"

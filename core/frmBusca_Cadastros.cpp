@@ -2,10 +2,10 @@
 
 #include <platform/ui/NumberFormat.h>
 
-#include "core/BuscaMarcas.h"
-#include "core/BuscaTipos.h"
-#include "core/FiltroCondicao.h"
-#include "core/base/frmfuncvkq.h"
+#include "core/rules/BuscaMarcas.h"
+#include "core/rules/BuscaTipos.h"
+#include "core/rules/FiltroCondicao.h"
+#include "base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/Align.h"

@@ -1,7 +1,7 @@
 #include "core/frmEnviarEmail.h"
 
 #include "core/DialogosArquivo.h"
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
 #include "data/Operacao.h"
 #include "data/dtmAplicativo.h"

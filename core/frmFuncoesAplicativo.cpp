@@ -1,6 +1,6 @@
 #include "frmFuncoesAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/Auditoria.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>

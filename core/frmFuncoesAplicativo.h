@@ -12,8 +12,8 @@
 // management modules, settings store); the receivables and fiscal routines take the module
 // they use by reference, since those modules come and go during the run. Rules never ask the
 // user: they answer a verdict (Veredicto, vk::precos::Liberacao) and the window tells it.
-#include <core/Precos.h>
-#include <core/base/Veredicto.h>
+#include <core/rules/Precos.h>
+#include <base/Veredicto.h>
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
 #include <platform/db/MemTable.h>

@@ -1,7 +1,7 @@
 #include "core/frmRdp.h"
 
 #include "core/DialogosArquivo.h"
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "core/frmEnviarEmail.h"
 #include "data/dtmGerencia.h"
 #include "platform/os/Drives.h"

@@ -1,7 +1,7 @@
 #include "frmReceberLancaWeb.h"
 
 #include "platform/ui/ModalDoor.h"
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 
 #include <data/ConfigGeral.h>
 #include <platform/os/Drives.h>

@@ -1,7 +1,7 @@
 #include "core/ger_Selecionar_Filtros.h"
 
-#include "core/FiltroCondicao.h"
-#include "core/base/frmfuncvkq.h"
+#include "core/rules/FiltroCondicao.h"
+#include "base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/Align.h"
 

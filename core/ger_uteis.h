@@ -5,8 +5,8 @@
 // the shared message, question and please-wait dialogs and the supervisor password prompt.
 // One instance (ger_uteis) is created by the shell at start-up and FormCreate run once the
 // data modules exist; tests create their own.
-#include <core/Precos.h>
-#include <core/base/Veredicto.h>
+#include <core/rules/Precos.h>
+#include <base/Veredicto.h>
 #include <data/Gravacao.h>
 
 #include <QColor>

@@ -2,7 +2,7 @@
 // data-navigation buttons, and enabling buttons by editing state.
 #include "core/ger_uteis.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "platform/ui/Align.h"
 
 #include <QAbstractButton>

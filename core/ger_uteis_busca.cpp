@@ -3,8 +3,8 @@
 // followed by the read of one column, and positioning a register's list on a code.
 #include "core/ger_uteis.h"
 
-#include "core/BuscaTipos.h"
-#include "core/base/frmfuncvkq.h"
+#include "core/rules/BuscaTipos.h"
+#include "base/frmfuncvkq.h"
 #include "core/frmBuscaCXContasCaixa.h"
 #include "core/frmBuscaCidades.h"
 #include "core/frmBusca_Cadastros.h"

@@ -3,8 +3,8 @@
 // the window's query or the in-memory dataset's filter from the ticked filters.
 #include "core/ger_uteis.h"
 
-#include "core/FiltroCondicao.h"
-#include "core/base/frmfuncvkq.h"
+#include "core/rules/FiltroCondicao.h"
+#include "base/frmfuncvkq.h"
 #include "core/ger_Selecionar_Filtros.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ModalDoor.h"

@@ -3,7 +3,7 @@
 // views (SQL composed from MENU_GRID_RAPIDO) with the page view of the current record.
 #include "core/ger_uteis.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"

@@ -3,7 +3,7 @@
 // main-menu function, the direct-access matrix and the sale-price names.
 #include "core/ger_uteis.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "platform/ui/Align.h"
 
 #include <data/ConfigGeral.h>

@@ -3,8 +3,8 @@
 // window, user and computer.
 #include "core/ger_uteis.h"
 
-#include "core/FiltroCondicao.h"
-#include "core/base/frmfuncvkq.h"
+#include "core/rules/FiltroCondicao.h"
+#include "base/frmfuncvkq.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
 

@@ -2,7 +2,7 @@
 // dialog.
 #include "core/ger_uteis.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "core/ger_Selecionar_Filtros.h"
 #include "platform/os/Secrets.h"
 #include "platform/ui/ModalDoor.h"

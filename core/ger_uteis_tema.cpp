@@ -2,7 +2,7 @@
 // page controls and the placement of modal boxes and feature windows.
 #include "core/ger_uteis.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/ModalDoor.h"
 

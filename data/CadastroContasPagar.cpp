@@ -4,7 +4,7 @@
 #include "dtmAplicativo.h"
 #include "dtmPagar.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "Operacao.h"
 #include "dtmAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Secrets.h>
 
 ConfigGeralStore* configGeral = nullptr;

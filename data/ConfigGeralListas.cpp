@@ -3,7 +3,7 @@
 #include "ConfigGeral.h"
 #include "dtmAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 #include <QRegularExpression>
 

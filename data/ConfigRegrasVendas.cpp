@@ -6,7 +6,7 @@
 #include "Operacao.h"
 #include "dtmReceber.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "RecordApi.h"
 #include "dtmAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
 
 #include <QHash>

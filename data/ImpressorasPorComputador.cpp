@@ -1,6 +1,6 @@
 #include "ImpressorasPorComputador.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 namespace vk::config {
 

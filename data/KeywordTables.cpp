@@ -2,7 +2,7 @@
 
 #include "dtmGerencia.h"
 
-#include <core/base/AvisoAbertura.h>
+#include <base/AvisoAbertura.h>
 
 void KeywordTables::add(const QString& keyword, vk::db::Table* table, std::function<void(vk::db::Table&)> beforeOpen,
                         const QString& order, bool clearFilterOnClose)

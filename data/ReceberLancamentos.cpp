@@ -4,7 +4,7 @@
 #include "dtmGerencia.h"
 #include "dtmReceber.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Operacao.h"
 #include "frmPathIB.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>

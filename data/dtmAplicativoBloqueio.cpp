@@ -6,7 +6,7 @@
 #include "Operacao.h"
 #include "dtmAplicativo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 bool TdtmAplicativo::blockRecnoMercadoria(int codigo, bool sempre)
 {

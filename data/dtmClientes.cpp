@@ -3,8 +3,8 @@
 #include "dtmGerencia.h"
 #include "dtmReceber.h"
 
-#include <core/base/AvisoAbertura.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/AvisoAbertura.h>
+#include <base/frmfuncvkq.h>
 
 TdtmClientes* dtmClientes = nullptr;
 std::function<QString(const QString&, const QString&, const QString&)> BuscaCidade_IBGE;

@@ -3,7 +3,7 @@
 #include "dtmAplicativo.h"
 #include "frmPathIB.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 TdtmNFE* dtmNFE = nullptr;
 

@@ -6,7 +6,7 @@
 #include "dtmAplicativo.h"
 #include "dtmGerencia.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/DbError.h>
 
 TdtmPagar* dtmPagar = nullptr;

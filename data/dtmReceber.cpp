@@ -4,7 +4,7 @@
 #include "dtmAplicativo.h"
 #include "frmPathIB.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 TdtmReceber* dtmReceber = nullptr;
 

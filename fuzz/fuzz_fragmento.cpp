@@ -1,6 +1,6 @@
 // The guard of stored SQL fragments on any text: it answers, and what it accepts holds no
 // statement separator, comment, UNION or generator call outside literals.
-#include "core/FiltroCondicao.h"
+#include "core/rules/FiltroCondicao.h"
 
 #include <QString>
 #include <cstddef>

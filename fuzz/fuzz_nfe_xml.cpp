@@ -1,6 +1,6 @@
 // The NF-e XML reader on any bytes: it reads a document or refuses it with its own error,
 // never crashes, never hangs.
-#include "core/XmlNfeLeitor.h"
+#include "core/rules/XmlNfeLeitor.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
-#include <products/frmMerComunicaBalanca.h>
+#include <registers/labels/frmMerComunicaBalanca.h>
 
 void AcaoComunicaBalanca()
 {

@@ -14,12 +14,12 @@
 #include <data/dtmReceber.h>
 #include <data/dtmRetaguarda.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmCaixa_Formas_Pgto.h>
-#include <products/frmCartaoCredito.h>
-#include <products/frmHistoricos_v2.h>
-#include <products/frmMeBandeiraCartoes.h>
-#include <products/frmMerCaixas_V2.h>
-#include <products/frmPagarIndices.h>
+#include <registers/desks/frmCaixa_Formas_Pgto.h>
+#include <registers/desks/frmCartaoCredito.h>
+#include <registers/fiscal/frmHistoricos_v2.h>
+#include <registers/desks/frmMeBandeiraCartoes.h>
+#include <registers/desks/frmMerCaixas_V2.h>
+#include <registers/desks/frmPagarIndices.h>
 
 #include <memory>
 

@@ -9,9 +9,9 @@
 #include <data/dtmVeiculos.h>
 #include <data/dtmVendedores.h>
 #include <data/frmPathIB.h>
-#include <products/frmClientesBD_v2.h>
-#include <products/frmPedidos_Otica_V2.h>
-#include <products/frmVendedoresBD_V2.h>
+#include <registers/people/frmClientesBD_v2.h>
+#include <registers/products/frmPedidos_Otica_V2.h>
+#include <registers/people/frmVendedoresBD_V2.h>
 
 #include <memory>
 

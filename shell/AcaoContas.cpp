@@ -11,9 +11,9 @@
 #include <data/dtmNatureza.h>
 #include <platform/db/Table.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmCXGeralContasBanco_V2.h>
-#include <products/frmCxGeralContasCaixa_V2.h>
-#include <products/frmNaturezaBD_V2.h>
+#include <registers/desks/frmCXGeralContasBanco_V2.h>
+#include <registers/desks/frmCxGeralContasCaixa_V2.h>
+#include <registers/fiscal/frmNaturezaBD_V2.h>
 
 #include <memory>
 

@@ -6,12 +6,12 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
-#include <products/frmConsultaLotes.h>
-#include <products/frmConsultaProd.h>
-#include <products/frmMercadorias_Grupo_Promocao.h>
-#include <products/frmMercadorias_PERDAS.h>
-#include <products/frmMercadorias_Producao.h>
-#include <products/frmPedidosTroca.h>
+#include <registers/products/frmConsultaLotes.h>
+#include <registers/products/frmConsultaProd.h>
+#include <registers/products/frmMercadorias_Grupo_Promocao.h>
+#include <registers/products/frmMercadorias_PERDAS.h>
+#include <registers/products/frmMercadorias_Producao.h>
+#include <registers/products/frmPedidosTroca.h>
 
 #include <platform/ui/ModalDoor.h>
 

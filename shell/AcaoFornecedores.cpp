@@ -8,13 +8,13 @@
 #include <data/dtmPagar.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
-#include <products/frmConfigGrades_V2.h>
-#include <products/frmFornecedor_Cat.h>
-#include <products/frmFornecedores_v2.h>
-#include <products/frmMecanicos_v2.h>
-#include <products/frmPagarContasDiversas_V2.h>
-#include <products/frmTransportadores_V2.h>
-#include <products/frmVendedoresSaldoFlex_V2.h>
+#include <registers/common/frmConfigGrades_V2.h>
+#include <registers/people/frmFornecedor_Cat.h>
+#include <registers/people/frmFornecedores_v2.h>
+#include <registers/people/frmMecanicos_v2.h>
+#include <registers/people/frmPagarContasDiversas_V2.h>
+#include <registers/people/frmTransportadores_V2.h>
+#include <registers/people/frmVendedoresSaldoFlex_V2.h>
 
 #include <memory>
 #include <type_traits>

@@ -2,8 +2,8 @@
 
 #include "frmPrincipal.h"
 
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>

@@ -7,8 +7,8 @@
 #include <data/frmPathIB.h>
 #include <platform/db/Table.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmClientesCat_V2.h>
-#include <products/frmMercadorias_V2.h>
+#include <registers/people/frmClientesCat_V2.h>
+#include <registers/products/frmMercadorias_V2.h>
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmClientesSaldoContas_V2.h>
+#include <registers/people/frmClientesSaldoContas_V2.h>
 
 #include <QApplication>
 #include <QLabel>

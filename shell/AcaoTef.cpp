@@ -4,8 +4,8 @@
 #include "frmPrincipal.h"
 
 #include <configuracao/frmConfigGeral.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <devices/frontend/LibFiscal.h>

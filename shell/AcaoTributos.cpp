@@ -7,11 +7,11 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Table.h>
-#include <products/frmMercadoria_Aliquotas_ecf_v2.h>
-#include <products/frmMercadorias_AjustaPrecoBD_v2.h>
-#include <products/frmMercadorias_Departamentos_V2.h>
-#include <products/frmMercadorias_TributosIcms_V2.h>
-#include <products/frmMercadorias_TributosPC_V2.h>
+#include <registers/fiscal/frmMercadoria_Aliquotas_ecf_v2.h>
+#include <registers/products/frmMercadorias_AjustaPrecoBD_v2.h>
+#include <registers/products/frmMercadorias_Departamentos_V2.h>
+#include <registers/fiscal/frmMercadorias_TributosIcms_V2.h>
+#include <registers/fiscal/frmMercadorias_TributosPC_V2.h>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "AcaoUpGrade.h"
 
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 
 #include <platform/ui/ModalDoor.h>
 #include <schema/toolbox/TarefaManutencao.h>

@@ -1,6 +1,6 @@
 #include "AplicacaoVorlen.h"
 
-#include <core/base/Mensagens.h>
+#include <core/Mensagens.h>
 
 #include <exception>
 

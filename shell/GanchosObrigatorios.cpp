@@ -10,7 +10,7 @@
 #include <devices/tef/Tef.h>
 #include <finance/receivables/ReceberContasAgrupadas.h>
 #include <pos/counter/frmFrenteBD.h>
-#include <products/PedidoTroca.h>
+#include <registers/products/PedidoTroca.h>
 
 namespace vk::shell {
 

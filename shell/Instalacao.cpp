@@ -2,7 +2,7 @@
 
 #include "Usuarios.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmGerencia.h>

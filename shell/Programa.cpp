@@ -20,8 +20,8 @@
 #include "frmSenha.h"
 #include "frmSplash.h"
 
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/TabelasIbge.h>
 #include <core/frmRdp.h>
@@ -40,12 +40,12 @@
 #include <pos/counter/frmFrenteBD.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/PedidoTroca.h>
+#include <registers/products/PedidoTroca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <platform/db/DbError.h>
 #include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmMercadorias_Cadastros_Ajustes.h>
+#include <registers/products/frmMercadorias_Cadastros_Ajustes.h>
 #include <schema/Structure.h>
 #include <schema/toolbox/ManutencaoTributos.h>
 

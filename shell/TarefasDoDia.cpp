@@ -2,7 +2,7 @@
 
 #include "MenuPrincipal.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>

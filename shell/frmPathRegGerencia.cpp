@@ -2,7 +2,7 @@
 
 #include "Instalacao.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/Database.h>
 #include <platform/ui/ModalDoor.h>
 

@@ -11,7 +11,7 @@
 #include "frmPathRegGerencia.h"
 #include "frmUsuarios.h"
 
-#include <core/base/Mensagens.h>
+#include <core/Mensagens.h>
 #include <core/frmAvisoAbertura.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

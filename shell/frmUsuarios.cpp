@@ -1,6 +1,6 @@
 #include "frmUsuarios.h"
 
-#include <core/base/Mensagens.h>
+#include <core/Mensagens.h>
 #include <data/dtmGerencia.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>

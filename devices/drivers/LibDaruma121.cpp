@@ -5,9 +5,9 @@
 #include "devices/frontend/Espera.h"
 #include "devices/frontend/LibFiscal.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 
 using namespace vk::dispositivos;
 

@@ -3,7 +3,7 @@
 #include "devices/drivers/TextoCupom.h"
 #include "devices/frontend/LibFiscal.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmVendedores.h>
 #include <platform/db/Table.h>
 #include <platform/os/Drives.h>

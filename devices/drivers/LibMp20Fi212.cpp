@@ -4,8 +4,8 @@
 #include "devices/frontend/Espera.h"
 #include "devices/frontend/LibFiscal.h"
 
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/Decimal.h>
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "devices/frontend/Espera.h"
 #include "devices/frontend/LibFiscal.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ImpressorasPorComputador.h>
 
 #include <QDate>

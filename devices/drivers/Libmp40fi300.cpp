@@ -5,8 +5,8 @@
 #include "devices/frontend/Espera.h"
 #include "devices/frontend/LibFiscal.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "devices/drivers/TextoCupom.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>

@@ -1,6 +1,6 @@
 #include "devices/drivers/frmPrint.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 #include <platform/report/TextOutput.h>
 

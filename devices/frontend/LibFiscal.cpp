@@ -2,7 +2,7 @@
 
 #include "devices/frontend/Espera.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>

@@ -1,6 +1,6 @@
 #include "devices/nfce/ReciboNfce.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 #include <devices/drivers/TextoCupom.h>
 #include <fiscal/nfe/EmitenteNfe.h>

@@ -3,7 +3,7 @@
 #include "devices/nfce/ReciboNfce.h"
 #include "devices/nfce/qrpNfce_A4.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <devices/drivers/BibliotecaFabricante.h>

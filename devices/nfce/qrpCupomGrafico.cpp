@@ -5,7 +5,7 @@
 #include <devices/drivers/TextoCupom.h>
 #include <devices/frontend/LibFiscal.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>

@@ -4,7 +4,7 @@
 #include "devices/nfce/FolhaLayout.h"
 #include "devices/nfce/qrpCupomGrafico.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 

@@ -2,7 +2,7 @@
 
 #include "devices/tef/Tef.h"
 
-#include <core/base/Mensagens.h>
+#include <core/Mensagens.h>
 #include <devices/frontend/LibFiscal.h>
 
 namespace vk::tef {

@@ -2,7 +2,7 @@
 
 #include "devices/tef/frmTEFSelect.h"
 
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 #include <devices/frontend/LibFiscal.h>
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "devices/tef/Tef.h"
 #include "devices/tef/frmTEFSelect.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/os/Drives.h>

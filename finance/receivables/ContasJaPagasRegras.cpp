@@ -1,6 +1,6 @@
 #include "ContasJaPagasRegras.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/RecordApi.h>
 #include <data/SqlDireto.h>
 #include <platform/db/Query.h>

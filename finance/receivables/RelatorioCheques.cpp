@@ -3,7 +3,7 @@
 #include <core/frmRdp.h>
 #include <data/RecordApi.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QDate>
 

@@ -12,7 +12,7 @@
 #include <platform/ui/DBSearchEdit.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QCheckBox>
 #include <QComboBox>

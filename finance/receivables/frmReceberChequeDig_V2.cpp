@@ -3,7 +3,7 @@
 #include "PaineisReceber.h"
 #include "RelatorioCheques.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
@@ -19,7 +19,7 @@
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QCheckBox>
 #include <QComboBox>

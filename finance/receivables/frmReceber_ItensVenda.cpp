@@ -8,7 +8,7 @@
 #include <platform/ui/Align.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QLabel>
 #include <QToolButton>

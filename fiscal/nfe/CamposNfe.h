@@ -1,7 +1,7 @@
 #pragma once
 // Reading the values the emitter's code works with: a field of the document record, a column of
 // a row read by value, a number out of a text (only its digits; none reads 0).
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/Field.h>
 #include <platform/db/MemTable.h>
 

@@ -1,6 +1,6 @@
 #include "ChaveAcesso.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 namespace vk::nfe {
 

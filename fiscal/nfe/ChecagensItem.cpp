@@ -1,6 +1,6 @@
 #include "ChecagensItem.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 
 #include <QFile>

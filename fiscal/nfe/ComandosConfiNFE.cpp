@@ -4,8 +4,8 @@
 #include "frmConfiNFE.h"
 #include "frmPrintNotasQel.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmAvisoAbertura.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>

@@ -1,7 +1,7 @@
 #include "ConfiguracaoNfe.h"
 
 #include <core/TabelasIbge.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Table.h>
 

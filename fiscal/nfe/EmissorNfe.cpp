@@ -5,7 +5,7 @@
 #include "RegistroDocumento.h"
 
 #include <core/TabelasIbge.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>

@@ -8,9 +8,9 @@
 #include "RegistroDocumento.h"
 
 #include <core/DialogosArquivo.h>
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Field.h>

@@ -2,7 +2,7 @@
 // authority's acceptance and its print) and the recipient's manifest of a supplier's NF-e.
 #include "EmissorNfe.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <data/VezGerador.h>

@@ -1,6 +1,6 @@
 #include "EmitenteNfe.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Field.h>
 #include <platform/db/Table.h>

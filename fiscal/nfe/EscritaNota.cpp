@@ -3,7 +3,7 @@
 #include "RegistroDocumento.h"
 
 #include <core/TabelasIbge.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
 
 namespace vk::nfe {

@@ -3,7 +3,7 @@
 #include "EscritaNota.h"
 
 #include <core/TabelasIbge.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 namespace vk::nfe {
 

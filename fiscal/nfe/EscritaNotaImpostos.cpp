@@ -3,7 +3,7 @@
 // Every running total is the sum of the values the items write under the key it totals.
 #include "EscritaNota.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 namespace vk::nfe {
 

@@ -3,7 +3,7 @@
 // the file; on the way the document's running totals.
 #include "EscritaNota.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
 

@@ -2,7 +2,7 @@
 // billing and payment, totals and the export place.
 #include "EscritaNota.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 namespace vk::nfe {
 

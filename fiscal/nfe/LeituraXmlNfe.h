@@ -3,7 +3,7 @@
 // transport documents, the toolbox): the file read by the one reader (core/XmlNfeLeitor.h)
 // into its result fields, and its items, duplicates and lots into the document record.
 // The record is emptied first; a file that is refused leaves it empty, never half-filled.
-#include <core/XmlNfeLeitor.h>
+#include <core/rules/XmlNfeLeitor.h>
 
 namespace vk::nfe {
 

@@ -6,7 +6,7 @@
 #include "TrocaEmissor.h"
 
 #include <core/TabelasIbge.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 
 #include <QStringEncoder>

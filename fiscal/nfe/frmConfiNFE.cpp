@@ -4,9 +4,9 @@
 #include "EstruturaNfe.h"
 
 #include <core/TabelasIbge.h>
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Table.h>

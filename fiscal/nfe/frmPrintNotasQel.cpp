@@ -5,9 +5,9 @@
 #include "frmNFECartaCorrecao.h"
 #include "frmNFE_2G.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmAvisoAbertura.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Field.h>

@@ -2,7 +2,7 @@
 
 #include <core/ger_uteis.h>
 #include <platform/ui/Align.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QFrame>
 #include <QKeyEvent>

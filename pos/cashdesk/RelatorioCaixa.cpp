@@ -1,6 +1,6 @@
 #include "RelatorioCaixa.h"
 
-#include "CaixaRegras.h"
+#include "pos/cashdesk/rules/CaixaRegras.h"
 #include "RelatorioMovimento.h"
 
 #include <core/frmFuncoesAplicativo.h>

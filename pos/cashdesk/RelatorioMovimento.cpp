@@ -1,12 +1,12 @@
 #include "RelatorioMovimento.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <array>
 

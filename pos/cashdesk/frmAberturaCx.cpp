@@ -1,6 +1,6 @@
 #include "frmAberturaCx.h"
 
-#include "CaixaRegras.h"
+#include "pos/cashdesk/rules/CaixaRegras.h"
 
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>

@@ -1,6 +1,6 @@
 #include "frmFechamentoCx.h"
 
-#include "CaixaRegras.h"
+#include "pos/cashdesk/rules/CaixaRegras.h"
 #include "RelatorioCaixa.h"
 
 #include <core/frmFuncoesAplicativo.h>

@@ -1,6 +1,6 @@
 #include "frmRecibosCx_V2.h"
 
-#include "CaixaRegras.h"
+#include "pos/cashdesk/rules/CaixaRegras.h"
 #include "frmRecibos_v2.h"
 
 #include <core/frmFuncoesAplicativo.h>

@@ -1,8 +1,8 @@
 #include "frmRecibos_v2.h"
 
-#include <core/base/ValorPorExtenso.h>
+#include <base/ValorPorExtenso.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

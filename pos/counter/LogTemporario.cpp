@@ -1,6 +1,6 @@
 #include "LogTemporario.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include <data/ModelosImpressora.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/db/MemTable.h>
 #include <platform/os/Drives.h>
 

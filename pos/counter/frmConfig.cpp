@@ -5,7 +5,7 @@
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "LibTimerBalanca.h"
 #include "frmConfig.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
@@ -15,7 +15,7 @@
 #include <data/dtmNFE.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/db/Query.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 #include <platform/os/Drives.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>

@@ -3,7 +3,7 @@
 #include "pos/counter/frmFrenteBD.h"
 #include "pos/counter/frmReceberChequeDig_doCupom.h"
 
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // panel, loaded into its fields, offered its credits and tested against its credit limit.
 #include "frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
@@ -12,7 +12,7 @@
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QComboBox>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // was stored ("OPERACAO_CONFIRMADA"); the counter's own panel charges in the mode "INTERNO".
 #include "frmFrenteBD.h"
 
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 #include <core/ger_uteis.h>
 #include <devices/frontend/LibFiscal.h>
 

@@ -4,8 +4,8 @@
 // goes on to be stored either way.
 #include "pos/counter/frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
 #include <data/ConfigGeral.h>
 #include <devices/drivers/TextoCupom.h>
 #include <devices/frontend/LibFiscal.h>

@@ -8,9 +8,9 @@
 
 #include <pos/sale/GravacaoVenda.h>
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
@@ -23,10 +23,10 @@
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/nfce/qrpCupomGrafico.h>
 #include <fiscal/nfe/EmitenteNfe.h>
-#include <core/base/AvisoAbertura.h>
+#include <base/AvisoAbertura.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 #include <platform/ui/NumberFormat.h>
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // what a refused document leaves for the next attempt.
 #include "frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
@@ -14,7 +14,7 @@
 #include <platform/db/Field.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // as a package, deleting a sold one, and the comanda counter.
 #include "frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

@@ -2,9 +2,9 @@
 // in one or two forms, the change, the payment forms and the checks before a close.
 #include "frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
@@ -12,7 +12,7 @@
 #include <devices/frontend/LibFiscal.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/NumberFormat.h>
 

@@ -2,9 +2,9 @@
 // tblParcelaTMP, the check of their sum and the instalment checks of the close.
 #include "frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <devices/frontend/LibFiscal.h>
@@ -12,7 +12,7 @@
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // financed, shown in a preview from which the cashier prints it.
 #include "frmFrenteBD.h"
 
-#include "PosVenda.h"
+#include "pos/counter/rules/PosVenda.h"
 #include "qrpNotaPromis.h"
 
 #include <data/dtmAplicativo.h>
@@ -12,7 +12,7 @@
 #include <platform/db/Query.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 
 using vk::Decimal;

@@ -2,7 +2,7 @@
 // over the sale, a typed unit price and the customer search.
 #include "frmFrenteBD.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>

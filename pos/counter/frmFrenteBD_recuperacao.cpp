@@ -14,8 +14,8 @@
 
 #include <pos/sale/GravacaoVenda.h>
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

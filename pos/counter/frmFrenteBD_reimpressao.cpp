@@ -7,8 +7,8 @@
 // their titles and desk entries when they were stored, so a reprint makes none of them again.
 #include "frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
 #include <core/frmAvisoAbertura.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>

@@ -6,9 +6,9 @@
 // sale stored with it (the reversal before the undoing, once the sale was stored).
 #include "frmFrenteBD.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/Uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <devices/frontend/LibFiscal.h>

@@ -2,10 +2,10 @@
 
 #include <pos/sale/RegrasPagamento.h>
 
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>

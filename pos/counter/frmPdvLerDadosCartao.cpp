@@ -1,6 +1,6 @@
 #include "frmPdvLerDadosCartao.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>

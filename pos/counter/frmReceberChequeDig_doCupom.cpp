@@ -1,13 +1,13 @@
 #include "frmReceberChequeDig_doCupom.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
+#include <core/Mensagens.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <devices/drivers/TextoCupom.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
-#include <products/frmCadastroPadrao.h>
+#include <registers/common/frmCadastroPadrao.h>
 
 #include <QDateEdit>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "VendaModelo.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 using vk::Decimal;
 using FT = vk::db::FieldType;

@@ -3,7 +3,7 @@
 #include "PerfilTributario.h"
 #include "TarefaManutencao.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ChavesCadastro.h>
 #include <data/Contexto.h>

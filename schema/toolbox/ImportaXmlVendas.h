@@ -12,7 +12,7 @@
 // operation over the three databases (main, receivables, fiscal documents), committed together
 // at the end: a failure, or the program stopped halfway through the commit, leaves the
 // documents in all of them or in none.
-#include <core/XmlNfeLeitor.h>
+#include <core/rules/XmlNfeLeitor.h>
 #include <platform/db/MemTable.h>
 
 #include <QDate>

@@ -2,9 +2,9 @@
 
 #include "TarefaManutencao.h"
 
-#include <core/base/Mensagens.h>
-#include <core/base/frmfuncvkq.h>
-#include <core/PlanoContas.h>
+#include <core/Mensagens.h>
+#include <base/frmfuncvkq.h>
+#include <core/rules/PlanoContas.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>

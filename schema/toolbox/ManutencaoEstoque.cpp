@@ -2,7 +2,7 @@
 
 #include "TarefaManutencao.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>

@@ -3,7 +3,7 @@
 #include "TabelaParadox.h"
 #include "TarefaManutencao.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>

@@ -3,8 +3,8 @@
 #include "PerfilTributario.h"
 #include "TarefaManutencao.h"
 
-#include <core/base/AvisoAbertura.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/AvisoAbertura.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>

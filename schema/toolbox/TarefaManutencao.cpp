@@ -2,7 +2,7 @@
 
 #include "SenhaManutencao.h"
 
-#include <core/base/Mensagens.h>
+#include <core/Mensagens.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>

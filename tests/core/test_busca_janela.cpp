@@ -3,7 +3,7 @@
 // and postal-code searches and the chooser of deliveries.
 #include "FuncoesFixture.h"
 
-#include "core/BuscaMarcas.h"
+#include "core/rules/BuscaMarcas.h"
 #include "core/TabelasIbge.h"
 #include "core/frmBuscaCXContasCaixa.h"
 #include "core/frmBuscaCidades.h"

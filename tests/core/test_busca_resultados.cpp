@@ -1,6 +1,6 @@
 // Result forms of the standard searches, which callers parse: link values, group lists,
 // price tables, accounts, deliveries and the multi-selection conditions.
-#include <core/BuscaTipos.h>
+#include <core/rules/BuscaTipos.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // desk part of the retry queue between two workstations, and the general cash book.
 #include "FuncoesFixture.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
 

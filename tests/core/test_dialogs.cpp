@@ -1,7 +1,7 @@
 // The shared dialogs (message, question, please-wait, rejected fields, message boxes) and the
 // scripted answers tests give them.
-#include "core/base/AvisoAbertura.h"
-#include "core/base/Mensagens.h"
+#include "base/AvisoAbertura.h"
+#include "core/Mensagens.h"
 #include "core/frmAvisoAbertura.h"
 #include "core/ger_Confirma.h"
 #include "core/ger_uteis.h"

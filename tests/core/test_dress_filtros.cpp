@@ -3,7 +3,7 @@
 // filters, positioning without asking, and values that must never change the statement.
 #include "DressFixture.h"
 
-#include "core/FiltroCondicao.h"
+#include "core/rules/FiltroCondicao.h"
 #include "core/ger_Selecionar_Filtros.h"
 #include "platform/ui/DataGrid.h"
 

@@ -3,7 +3,7 @@
 // to look at (screens/ beside the test executable).
 #include "DressFixture.h"
 
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"

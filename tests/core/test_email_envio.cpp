@@ -4,7 +4,7 @@
 #include "core/EmailConta.h"
 #include "core/frmEnviarEmail.h"
 #include "core/ger_uteis.h"
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "platform/os/Drives.h"
 #include "platform/os/Secrets.h"
 #include "tests/support/DbFixture.h"

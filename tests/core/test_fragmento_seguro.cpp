@@ -1,6 +1,6 @@
 // Fragments read back from the setting tables (stored conditions, sort orders, lists'
 // SELECTs) are applied only in the shapes the program writes.
-#include "core/FiltroCondicao.h"
+#include "core/rules/FiltroCondicao.h"
 
 #include <gtest/gtest.h>
 

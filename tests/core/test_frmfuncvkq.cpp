@@ -1,6 +1,7 @@
 // The shared routines: rounding, interest, fixed-width texts, dates, files, INI files and the
 // search for the configuration file over the simulated drives.
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
+#include "core/frmfuncvkq_janelas.h"
 #include "platform/os/Drives.h"
 #include "platform/os/Registry.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,6 +1,6 @@
 // Price arithmetic: price from cost and margin and back, discount floor, commission rate
 // order, promotional price by period.
-#include <core/Precos.h>
+#include <core/rules/Precos.h>
 
 #include <gtest/gtest.h>
 

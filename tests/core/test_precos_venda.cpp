@@ -3,7 +3,7 @@
 // and index values.
 #include "FuncoesFixture.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 namespace {
 

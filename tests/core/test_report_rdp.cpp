@@ -4,7 +4,7 @@
 #include "core/frmEnviarEmail.h"
 #include "core/frmRdp.h"
 #include "core/ger_uteis.h"
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "platform/os/Drives.h"
 #include "platform/report/PreviewWindow.h"
 #include "tests/support/DbFixture.h"

@@ -2,7 +2,7 @@
 // three modes and read back from the .xlsx file (numbers stay numbers, dates stay dates).
 #include "core/FileExcel.h"
 #include "core/ger_uteis.h"
-#include "core/base/frmfuncvkq.h"
+#include "base/frmfuncvkq.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ReportFiles.h"
 

@@ -2,7 +2,7 @@
 // tables, the tax look-up and the lookup lists.
 #include "FuncoesFixture.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <platform/os/Drives.h>
 

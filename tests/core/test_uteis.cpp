@@ -1,8 +1,8 @@
-// The small shared routines of core/base and the choice of the printer by name.
+// The small shared routines of core and the choice of the printer by name.
 #include "tests/support/ScriptedDialogs.h"
 
 #include <core/Impressoras.h>
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 
 #include <gtest/gtest.h>
 

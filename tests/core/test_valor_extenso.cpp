@@ -1,5 +1,5 @@
 // Amounts in words as the promissory notes and receipts print them, blanks and commas included.
-#include <core/base/ValorPorExtenso.h>
+#include <base/ValorPorExtenso.h>
 
 #include <gtest/gtest.h>
 

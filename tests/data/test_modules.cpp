@@ -1,7 +1,7 @@
 // Connections, database locations, tables opened by keyword and the workstation's settings.
 #include <tests/support/DbFixture.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmConfig.h>

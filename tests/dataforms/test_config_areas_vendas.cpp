@@ -5,7 +5,7 @@
 #include <tests/support/FalhaCommit.h>
 #include <tests/support/ScriptedDialogs.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigCatalogo.h>
 #include <data/ConfigRegrasVendas.h>

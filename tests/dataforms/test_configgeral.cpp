@@ -3,7 +3,7 @@
 // computer and the form's own edges.
 #include <tests/support/DbFixture.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigCatalogo.h>
 #include <data/ImpressorasPorComputador.h>

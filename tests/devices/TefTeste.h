@@ -13,7 +13,7 @@
 #include <devices/tef/frmTEF.h>
 #include <devices/tef/frmTEFSelect.h>
 #include <devices/tef/frmTEFSitef.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Machine.h>
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include <tests/support/BusinessFixture.h>
 #include <tests/support/ReportFiles.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 
 #include <QCoreApplication>

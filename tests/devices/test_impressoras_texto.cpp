@@ -9,7 +9,7 @@
 #include <devices/frontend/LibFiscal.h>
 #include <tests/support/BusinessFixture.h>
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 
 #include <QRegularExpression>
 

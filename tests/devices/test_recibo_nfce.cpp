@@ -4,7 +4,7 @@
 // documents.
 #include "SimuladorTeste.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <devices/nfce/ReciboNfce.h>
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/tef/frmTEFSelect.h>

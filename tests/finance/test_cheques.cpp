@@ -3,7 +3,7 @@
 // return runs with their lot, received titles, desk entries and head-office file.
 #include "finance/receivables/frmReceberChequeDig_V2.h"
 
-#include "tests/products/ClientesFixture.h"
+#include "tests/registers/ClientesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <core/frmRdp.h>

@@ -4,7 +4,7 @@
 #include "finance/receivables/frmClientesContasJaPagas_V2.h"
 #include "finance/receivables/frmReceber_ItensVenda.h"
 
-#include "tests/products/ClientesFixture.h"
+#include "tests/registers/ClientesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <core/frmRdp.h>

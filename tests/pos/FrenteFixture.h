@@ -6,7 +6,7 @@
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/Espera.h>
 #include <devices/frontend/LibFiscal.h>

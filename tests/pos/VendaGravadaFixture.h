@@ -9,7 +9,7 @@
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmMovCaixa.h>
 #include <data/dtmReceber.h>

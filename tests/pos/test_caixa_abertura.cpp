@@ -3,7 +3,7 @@
 // refusals, an entry with no open desk, and the receipt of an entry.
 #include "CaixaFixture.h"
 
-#include <pos/cashdesk/CaixaRegras.h>
+#include <pos/cashdesk/rules/CaixaRegras.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmLancamentosCx.h>
 

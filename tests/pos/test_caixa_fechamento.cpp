@@ -3,7 +3,7 @@
 // the desk's movement report (its sale items found by the entry's coupon number).
 #include "CaixaFixture.h"
 
-#include <pos/cashdesk/CaixaRegras.h>
+#include <pos/cashdesk/rules/CaixaRegras.h>
 #include <pos/cashdesk/RelatorioCaixa.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
 #include <platform/report/PageRenderer.h>

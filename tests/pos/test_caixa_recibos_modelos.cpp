@@ -4,7 +4,7 @@
 // have none).
 #include "CaixaFixture.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/Espera.h>
 #include <devices/frontend/LibFiscal.h>

@@ -3,10 +3,10 @@
 // desk posting; the amount in words the receipts print.
 #include "CaixaFixture.h"
 
-#include <pos/cashdesk/CaixaRegras.h>
+#include <pos/cashdesk/rules/CaixaRegras.h>
 #include <pos/cashdesk/MrgMovCaixa.h>
 #include <pos/cashdesk/RelatorioMovimento.h>
-#include <core/base/ValorPorExtenso.h>
+#include <base/ValorPorExtenso.h>
 #include <pos/cashdesk/frmRecibosCx_V2.h>
 #include <platform/ui/RadioGroup.h>
 #include <tests/support/ReportFiles.h>

@@ -4,7 +4,7 @@
 // whole sale undone by an error or a refused commit and stored afterwards on the same connections.
 #include "CaixaFixture.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <pos/sale/GravacaoVenda.h>
 #include <tests/support/Estacoes.h>

@@ -5,7 +5,7 @@
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <platform/db/Field.h>
 #include <pos/counter/NfceVenda.h>
-#include <pos/counter/PosVenda.h>
+#include <pos/counter/rules/PosVenda.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Steps 1 and 2 of the first day: the first start and the settings.
 #include "PrimeiroDia.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmGerencia.h>
 #include <platform/ui/DataGrid.h>
 #include <shell/Programa.h>

@@ -1,7 +1,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <devices/frontend/LibFiscal.h>
@@ -17,12 +17,12 @@
 #include <shell/frmPrincipal.h>
 #include <shell/frmSenha.h>
 #include <platform/ui/DBSearchEdit.h>
-#include <products/PedidoTroca.h>
-#include <products/frmMercadorias_V2.h>
+#include <registers/products/PedidoTroca.h>
+#include <registers/products/frmMercadorias_V2.h>
 #include <schema/Creator.h>
 #include <schema/Structure.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
-#include <products/frmClientesSaldoContas_V2.h>
+#include <registers/people/frmClientesSaldoContas_V2.h>
 #include <data/dtmAplicativo.h>
 #include <QLineEdit>
 

@@ -2,7 +2,7 @@
 // printer front end, the pending payments resolved there, and the TEF menu items.
 #include "ShellFixture.h"
 
-#include <core/base/frmfuncvkq.h>
+#include <base/frmfuncvkq.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/tef/Tef.h>
 #include <devices/tef/TrocaTef.h>

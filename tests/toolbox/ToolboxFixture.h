@@ -8,7 +8,7 @@
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 #include <schema/toolbox/TarefaManutencao.h>
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include <tests/support/ProcessoFilho.h>
 
-#include <core/XmlNfeLeitor.h>
+#include <core/rules/XmlNfeLeitor.h>
 #include <platform/db/TwoPhase.h>
 #include <schema/toolbox/ImportaXmlVendas.h>
 #include <schema/toolbox/PerfilTributario.h>

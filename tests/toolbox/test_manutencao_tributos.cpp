@@ -8,7 +8,7 @@
 #include <schema/Creator.h>
 #include <schema/toolbox/ManutencaoTributos.h>
 #include <schema/toolbox/TarefaManutencao.h>
-#include <core/base/Uteis.h>
+#include <core/Uteis.h>
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ protected:
     {
         BusinessFixture::SetUp();
         if (HasFatalFailure()) return;
-        mensagemAtencaoHook = &::MensagemAtencao; // the warning dialog of core/base
+        mensagemAtencaoHook = &::MensagemAtencao; // the warning dialog of core
     }
     void TearDown() override
     {

@@ -1,0 +1,99 @@
+#include "CamposCadastro.h"
+
+#include "core/Uteis.h"
+#include "base/frmfuncvkq.h"
+#include "core/frmBuscaCidades.h"
+#include "core/frmFuncoesAplicativo.h"
+#include "core/ger_uteis.h"
+#include "data/ConfigGeral.h"
+#include "data/Operacao.h"
+#include "data/dtmPagar.h"
+#include "platform/ui/ModalDoor.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+
+namespace vk::produto {
+
+bool saiuDoCampo(QEvent* evento)
+{
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(evento)->reason();
+    return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
+}
+
+bool ajusteLigado(const char* chave)
+{
+    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
+}
+
+void buscaCepCidade(QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade)
+{
+    const QString digitos = SoNumeros(cep->text());
+    if (digitos.isEmpty() || !frmFuncoesAplicativo)
+        return;
+    if (digitos.size() == 8)
+        cep->setText(FormataMascara(digitos, QStringLiteral("CEP")));
+    QString resposta;
+    frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Busca"), cep->text(), resposta, true, uf->text(), cidade->text());
+    uf->setText(resposta.left(2));
+    cidade->setText(resposta.mid(3, 40));
+}
+
+void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::function<bool()>& editando)
+{
+    TfrmBuscaCidades busca;
+    busca.CidadeEscolhida = cidade->text();
+    busca.UfEscolhida = uf->text();
+    busca.ModoBusca = QStringLiteral("C");
+    if (vk::ui::execModal(busca) != QDialog::Accepted || !editando())
+        return;
+    cidade->setText(busca.CidadeEscolhida);
+    uf->setText(busca.UfEscolhida);
+    if (busca.ModoBusca == QLatin1String("L"))
+        cep->setText(busca.CepEscolhido);
+}
+
+bool confereCpf(QLineEdit* edit)
+{
+    return confereDocumento(edit, QStringLiteral("F"));
+}
+
+bool confereDocumento(QLineEdit* edit, const QString& tipo)
+{
+    const QString digitos = SoNumeros(edit->text());
+    if (digitos.isEmpty())
+        return true;
+    const bool cpf = tipo == QLatin1String("F");
+    edit->setText(FormataMascara(digitos, cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ")));
+    if (ValidaCpfCnpj(edit->text(), tipo, true))
+        return true;
+    edit->setFocus();
+    return false;
+}
+
+void escolhePlanoContas(const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando)
+{
+    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), tipo, QStringLiteral("MultiSelect=Nao")}).toInt();
+    if (codigo > 0 && editando())
+        plano->setText(ger_uteis->ContaPlano);
+}
+
+bool semVinculos(const QStringList& mensagens)
+{
+    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    for (const QString& m : mensagens)
+        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
+    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+}
+
+void sincronizaFavorecido(const Contexto& contexto, int fornecedor, int transportador, int vendedor, int funcionario)
+{
+    if (!dtmPagar)
+        return;
+    Operacao op(contexto);
+    op.aplicativo();
+    dtmPagar->CriarCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario, false);
+    Tger_uteis::gravou(op);
+}
+
+} // namespace vk::produto
