@@ -64,7 +64,9 @@ void buildStructure(vk::db::Database& db, DbKind kind, int upToStep)
     const QStringList statements = structureStatements(kind, upToStep);
     QStringList tardios;
     {
+        // Started at once: a kind with nothing in this phase still commits (an empty transaction).
         vk::db::Transaction tx(db);
+        tx.start();
         for (const QString& sql : statements) {
             if (sql.startsWith(QLatin1String("create view"), Qt::CaseInsensitive)
                 || sql.startsWith(QLatin1String("create trigger"), Qt::CaseInsensitive)) {
@@ -84,6 +86,7 @@ void buildStructure(vk::db::Database& db, DbKind kind, int upToStep)
     if (kind == DbKind::Aplicativo)
         tardios << QStringLiteral("SET GENERATOR CONTROLA_ATUALIZACAO_DADOS TO %1").arg(std::min(upToStep, kVersaoAtual));
     vk::db::Transaction tx(db);
+    tx.start();
     for (const QString& sql : tardios) {
         vk::db::Query q(db, &tx);
         q.setParamCheck(false);
