@@ -12,6 +12,9 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <vector>
 
@@ -24,6 +27,20 @@ inline double mediana(std::vector<qint64> v)
 
 // The 13-digit barcode the benchmarks give the product of a code.
 inline QString barras(int codigo) { return QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0')); }
+
+// A benchmark whose data was not stored measures nothing: it stops and says where.
+inline void exigeGravado(const vk::Gravacao& g, const char* onde)
+{
+    if (g) return;
+    std::fprintf(stderr, "%s: not stored: %s\n", onde, qPrintable(g.motivo()));
+    std::exit(1);
+}
+inline void exigeGravado(bool gravou, const char* onde)
+{
+    if (gravou) return;
+    std::fprintf(stderr, "%s: not stored\n", onde);
+    std::exit(1);
+}
 
 inline void execBench(vk::db::Database& db, const QString& sql)
 {
@@ -49,7 +66,7 @@ public:
         p.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_A', 1, '', :p)"));
         p.setParam(QStringLiteral("p"), aplicativoPath);
         p.ExecSQL();
-        gerencia->dtmGerenciaCommit();
+        exigeGravado(gerencia->dtmGerenciaCommit(), "empresa e local do banco");
         gerencia->CarregaEmpresas(1);
         pathIB = std::make_unique<TfrmPathIB>(*gerencia);
         frmPathIB = pathIB.get();

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
             q.ExecSQL();
         }
     }
-    aplicativo.dtmCommit();
+    exigeGravado(aplicativo.dtmCommit(), "bench_ajuste_precos");
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
     const Contexto ctx = Contexto::doPrograma();
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         log.setParam(QStringLiteral("a"), antes);
         log.setParam(QStringLiteral("v"), novo);
         log.ExecSQL();
-        aplicativo.dtmCommit();
+        exigeGravado(aplicativo.dtmCommit(), "bench_ajuste_precos");
     }
     const qint64 jobRaw = t.nsecsElapsed();
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         grava.setParam(QStringLiteral("v"), vk::Decimal::fromUnits(2500 + i % 100, 2));
         grava.setParam(QStringLiteral("b"), barras(i));
         grava.ExecSQL();
-        aplicativo.dtmCommit();
+        exigeGravado(aplicativo.dtmCommit(), "bench_ajuste_precos");
     }
     const qint64 importaRaw = t.nsecsElapsed();
 

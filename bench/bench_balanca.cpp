@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         ins.setParams({{QStringLiteral("c"), i}, {QStringLiteral("b"), QString::number(i)}, {QStringLiteral("n"), QStringLiteral("PRODUTO %1").arg(i)}});
         ins.ExecSQL();
     }
-    api.dtmCommit();
+    exigeGravado(api.dtmCommit(), "bench_balanca");
     const QString pasta = vk::os::localPath(QStringLiteral("C:\\balanca"));
     QDir().mkpath(pasta);
     vk::balanca::ConfigBalanca config;

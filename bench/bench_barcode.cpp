@@ -41,7 +41,7 @@ int main(int argc, char** argv)
                                            "(:i, '789' || LPAD(CAST(:i AS VARCHAR(10)), 10, '0'), 'R' || CAST(:i AS VARCHAR(10)), 'Produto ' || CAST(:i AS VARCHAR(10)), 9.9, 'F'); "
                                            "i = i + 1; END END")
                                 .arg(kProdutos));
-    aplicativo.dtmCommit();
+    exigeGravado(aplicativo.dtmCommit(), "bench_barcode");
     std::printf("%d products inserted in %.1f s\n", kProdutos, t.nsecsElapsed() / 1e9);
 
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());

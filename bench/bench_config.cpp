@@ -50,7 +50,7 @@ int main(int argc, char** argv)
             if (c.longo) bancos.config->Grava_Valor_ReferenciaMemo(c.nome, valor(c, r));
             else bancos.config->Grava_Valor_Referencia(c.nome, valor(c, r));
         }
-        aplicativo.dtmCommit();
+        exigeGravado(aplicativo.dtmCommit(), "bench_config");
         loja.push_back(t.nsecsElapsed());
     }
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
             q.setParam(QStringLiteral("v"), c.longo ? valor(c, r) : valor(c, r).left(50));
             q.ExecSQL();
         }
-        aplicativo.mainTx.commitRetaining();
+        exigeGravado(aplicativo.mainTx.commitRetaining(), "bench_config");
         raw.push_back(t.nsecsElapsed());
     }
 

@@ -30,14 +30,14 @@ int main(int argc, char** argv)
                         vk::Decimal(kPorProduto), QString(), QDate()});
     }
     vk::etiquetas::preparaFila(api, fila);
-    api.dtmCommit();
+    exigeGravado(api.dtmCommit(), "bench_etiquetas");
 
     vk::etiquetas::OpcoesA4 opcoes;
     opcoes.hoje = QDate::currentDate();
     QElapsedTimer t;
     t.start();
     const int n = vk::etiquetas::montaEtiquetasA4(api, QStringLiteral("edt44eti"), 0, opcoes);
-    api.dtmCommit();
+    exigeGravado(api.dtmCommit(), "bench_etiquetas");
     const qint64 linhas = t.nsecsElapsed();
     const auto* layout = vk::etiquetas::layoutFolha(QStringLiteral("TqrpEtiqueta44.prnEtiqueta"));
     const vk::report::Document doc = vk::etiquetas::montaFolha(*layout, vk::etiquetas::leEtiquetasMrg(api), {});
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 
     // The same rows as raw INSERTs, prepared once.
     execBench(api.mainDb, QStringLiteral("DELETE FROM ETIQUETAMRG"));
-    api.dtmCommit();
+    exigeGravado(api.dtmCommit(), "bench_etiquetas");
     t.restart();
     vk::db::Query ins(api.mainDb, &api.mainTx);
     ins.setSql(QStringLiteral("INSERT INTO ETIQUETAMRG (LINHA1, LINHA2, LINHA3, LINHA4, LINHA5, CT_LIN) VALUES (:a, :b, :c, :d, :e, :n)"));
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
                        {QStringLiteral("e"), QStringLiteral("R%1").arg(p)}, {QStringLiteral("n"), i + 1}});
         ins.ExecSQL();
     }
-    api.dtmCommit();
+    exigeGravado(api.dtmCommit(), "bench_etiquetas");
     const qint64 cru = t.nsecsElapsed();
     std::printf("  (ETIQUETAMRG rows %.1f ms, pages %.1f ms)\n", linhas / 1e6, (folha - linhas) / 1e6);
     std::printf("A4 sheet of %d labels (%d pages): queue to ETIQUETAMRG and pages %.1f ms, raw INSERTs %.1f ms, ratio %.2f\n", n,

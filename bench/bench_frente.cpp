@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     vk::db::Query cfg(aplicativo.mainDb, QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM) VALUES (:k, 1, 'COM1')"),
                       {{QStringLiteral("k"), SerialDoVolume(QStringLiteral("C:\\"))}});
     cfg.ExecSQL();
-    aplicativo.dtmCommit();
+    exigeGravado(aplicativo.dtmCommit(), "bench_frente");
 
     // The receivables and cash-book databases the counter reaches at the close, as the program has them.
     const QString receberPath = bancos.dir.filePath(QStringLiteral("receber.vkq")), caixaPath = bancos.dir.filePath(QStringLiteral("caixa.vkq"));
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
                         {{QStringLiteral("a"), alias}, {QStringLiteral("p"), caminho}});
         q.ExecSQL();
     }
-    bancos.gerencia->dtmGerenciaCommit();
+    exigeGravado(bancos.gerencia->dtmGerenciaCommit(), "bench_frente");
     TdtmReceber receber(*bancos.pathIB);
     TdtmCaixaVKQ caixaLivro(*bancos.pathIB);
     dtmReceber = &receber;
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
             estoque.setParam(QStringLiteral("c"), c);
             estoque.ExecSQL();
         }
-        aplicativo.dtmCommit();
+        exigeGravado(aplicativo.dtmCommit(), "bench_frente");
         fechamentoRaw = t.nsecsElapsed();
     }
     std::printf("counter, close and store a sale of %d items:               %.1f ms\n", kItens, fechamento / 1e6);

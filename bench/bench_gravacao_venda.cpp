@@ -53,7 +53,7 @@ int main(int argc, char** argv)
                                                     "VLR_COM, VLR_CUS) VALUES (%1, 1000000, 1000000, 'F', 'T', 2, 1, 1)").arg(i));
     execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, OPERADOR, VLR_ABE, VLR_ENT, "
                                                 "VLR_SAI, VLR_FEC, VEN_VIS) VALUES (1, 'A', '2024-05-03', '2024-05-03', 'BENCH', 0, 0, 0, 0, 0)"));
-    aplicativo.dtmCommit();
+    exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_venda");
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         his.setSql(QStringLiteral("INSERT INTO HISTORICOCAIXA (HIS_CAI, VLR_LAN, TIP_LAN, NRO_CAI) VALUES ('V.Vista', :v, 3, 1)"));
         his.setParam(QStringLiteral("v"), 3 * kItens);
         his.ExecSQL();
-        aplicativo.dtmCommit();
+        exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_venda");
         tempos.push_back(t.nsecsElapsed());
     }
     const double raw = mediana(tempos);

@@ -73,7 +73,7 @@ TEST_F(BancadaPrimeiroDia, TheFirstDayAndItsCounterSaleAgainstTheRawStatements)
     }
     t.restart();
     for (const Comando& c : comandos) vk::db::Query(*conexoes[QFileInfo(c.banco).fileName()], c.sql, c.valores).ExecSQL();
-    for (auto& [nome, db] : conexoes) db->transaction().commit();
+    for (auto& [nome, db] : conexoes) ASSERT_TRUE(db->transaction().commit()) << qPrintable(nome);
     const qint64 bruto = t.nsecsElapsed();
     conexoes.clear();
 

@@ -43,7 +43,10 @@ int main(int argc, char** argv)
         m.INSERTFILE(QStringLiteral("BENCH_A"), {QStringLiteral("CODIGO"), QString::number(i), QStringLiteral("NOME"),
                                                  QStringLiteral("Produto %1").arg(i), QStringLiteral("VALOR"),
                                                  QStringLiteral("12.34"), QStringLiteral("DATA_EMI"), QStringLiteral("03/05/2024")});
-    m.mainTx.commitRetaining();
+    if (!m.mainTx.commitRetaining()) {
+        std::fputs("bench_record_api: the record API rows were not stored\n", stderr);
+        return 1;
+    }
     const qint64 api = t.nsecsElapsed();
 
     t.restart();
@@ -57,7 +60,10 @@ int main(int argc, char** argv)
         q.setParam(QStringLiteral("d"), QDate(2024, 3, 5));
         q.ExecSQL();
     }
-    m.mainTx.commitRetaining();
+    if (!m.mainTx.commitRetaining()) {
+        std::fputs("bench_record_api: the raw statement rows were not stored\n", stderr);
+        return 1;
+    }
     const qint64 raw = t.nsecsElapsed();
 
     std::printf("record API INSERTFILE: %d rows in %.3f s\n", kRows, api / 1e9);

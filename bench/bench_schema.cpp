@@ -69,7 +69,10 @@ int main(int argc, char** argv)
         q.setParam(QStringLiteral("p"), caminhos[kind]);
         q.ExecSQL();
     }
-    gerencia.dtmGerenciaCommit();
+    if (const vk::Gravacao g = gerencia.dtmGerenciaCommit(); !g) {
+        std::fprintf(stderr, "bench_schema: company and database locations not stored: %s\n", qPrintable(g.motivo()));
+        return 1;
+    }
     gerencia.CarregaEmpresas(1);
     TfrmPathIB pathIB(gerencia);
     frmPathIB = &pathIB;

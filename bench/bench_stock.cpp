@@ -38,7 +38,7 @@ int main(int argc, char** argv)
                                                "VALUES (%1, 1000000, 1000000, 'F', 'T')").arg(i));
         execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO ESTOQUE_EMPRESA (COD_MER, COD_EMP, QTD_EST) VALUES (%1, 1, 0)").arg(i));
     }
-    aplicativo.dtmCommit();
+    exigeGravado(aplicativo.dtmCommit(), "bench_stock");
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
                                   funcoes.Load_Cod_Empresa());
         funcoes.GravaLogEstoque(cod, QStringLiteral("CFV. Cliente"), i, vk::Decimal::parse(QStringLiteral("1.5")), QStringLiteral("-"), QDate(2024, 3, 5));
     }
-    aplicativo.dtmCommit();
+    exigeGravado(aplicativo.dtmCommit(), "bench_stock");
     const qint64 biblioteca = t.nsecsElapsed();
 
     // The same work as raw statements: the product row, the company stock, three trace rows
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         est.setParam(QStringLiteral("c"), cod);
         est.ExecSQL();
     }
-    aplicativo.dtmCommit();
+    exigeGravado(aplicativo.dtmCommit(), "bench_stock");
     const qint64 raw = t.nsecsElapsed();
 
     std::printf("Ajusta_Mercadoria with logs: %d movements in %.3f s\n", kMovimentos, biblioteca / 1e9);

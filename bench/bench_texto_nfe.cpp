@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         p.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBAPLDANFE', 1, '', :p)"));
         p.setParam(QStringLiteral("p"), danfe);
         p.ExecSQL();
-        b.gerencia->dtmGerenciaCommit();
+        exigeGravado(b.gerencia->dtmGerenciaCommit(), "bench_texto_nfe");
     }
     TdtmNFE nfe(*b.pathIB);
     dtmNFE = &nfe;
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "RS", "C_UF", "43", "ALIQ_NAC",
                                                       "10.00", "ALIQ_EST", "17.00", "ALIQ_IMP", "15.00"});
     }
-    nfe.dtmNFECommit();
+    exigeGravado(nfe.dtmNFECommit(), "bench_texto_nfe");
     TabelasIbge ibge;
     const QVariantMap config = {{"COD_UF_EMI", 43}, {"COD_MUN_EMI", 4314902}, {"TIPO_IMP_DANF", "1"}, {"NRO_COPIAS2", 1},
                                 {"TIPO_EMI", "J"}, {"CNPJ_EMI", "11.222.333/0001-81"}, {"NOM_EMI", "OFICINA MODELO LTDA"},

@@ -164,7 +164,7 @@ TEST_F(EnvioEmail, AccountRulesPortDefaultAccountAndOldClearPasswords)
     // An empty port becomes 587 in the settings, committed.
     conta(QStringLiteral("smtp.exemplo.com"), kConta, kSenha, QString());
     EXPECT_EQ(leContaEmail().smtp().port, 587);
-    gerencia->dtmGerenciaCommit();
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     auto outra = connect(gerenciaPath);
     vk::db::Query q(*outra);
     q.setSql(QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_GERAL WHERE CAMPO_REF = 'EDTEMAIL_PORTA'"));
@@ -174,7 +174,7 @@ TEST_F(EnvioEmail, AccountRulesPortDefaultAccountAndOldClearPasswords)
 
     // A password an older installation stored in the clear is used and written back enciphered.
     gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"), QStringLiteral("antiga"));
-    gerencia->dtmGerenciaCommit();
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     EXPECT_EQ(leContaEmail().senha, QStringLiteral("antiga"));
     const QString guardada = gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha"));
     EXPECT_TRUE(guardada.startsWith(QLatin1Char('~')));
@@ -283,7 +283,7 @@ TEST_F(EnvioEmail, HandOffToTheSenderProgram)
                                   {QStringLiteral("CAMPO_VALOR"), form.chaveInstrucao(), QStringLiteral("CAMPO_REF"),
                                    QStringLiteral("EMAIL_OK"), QStringLiteral("MEMO_CONTRATO"),
                                    QStringLiteral("C:\\drivevkq\\tmp\\boleto.pdf")});
-            outra->dtmCommit();
+            ASSERT_TRUE(outra->dtmCommit());
         });
         ASSERT_TRUE(form.enviarEmail_PDF_ou_print(QStringLiteral("select 'x''y' from rdb$database"), QString(),
                                                   QStringLiteral("email")));
@@ -308,7 +308,7 @@ TEST_F(EnvioEmail, GraphicReportPdfIsPickedUpFromTheWorkFolder)
 {
     conta(QStringLiteral("smtp.exemplo.com"), kConta, kSenha, QStringLiteral("587"));
     gerencia->Grava_Valor_Referencia(QStringLiteral("edtPathtmpEmail"), QStringLiteral("C:\\PDFs\\saida"));
-    gerencia->dtmGerenciaCommit();
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     // The work folder followed by ".pdf": the file ".pdf" inside it.
     const QString pasta = vk::os::localPath(QStringLiteral("C:\\PDFs\\saida"));
     QDir().mkpath(pasta);

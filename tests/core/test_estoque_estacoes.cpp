@@ -41,7 +41,7 @@ protected:
     // Starts the workers, lets them connect, then gives the start together.
     std::vector<std::unique_ptr<Estacao>> inicia(int quantas, const QString& trabalho, QMap<QString, QString> extra = {})
     {
-        aplicativo->mainDb.transaction().commitRetaining();
+        EXPECT_TRUE(aplicativo->mainDb.transaction().commitRetaining());
         extra.insert(QStringLiteral("VORLEN_TRABALHO"), trabalho);
         std::vector<std::unique_ptr<Estacao>> estacoes;
         for (int i = 0; i < quantas; ++i)

@@ -408,9 +408,9 @@ TEST_F(ConfigGeralTest, FormEdges)
         auto outra = segundaEstacao();
         outra->UPDATEFILE(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Valor = :v"), QStringLiteral("Campo_Ref = :r"),
                           {{QStringLiteral("v"), QStringLiteral("SIM")}, {QStringLiteral("r"), QStringLiteral("CHKBAIXADIRETOCP")}});
-        outra->dtmCommit();
+        ASSERT_TRUE(outra->dtmCommit());
     }
-    aplicativo->dtmCommit(); // a new snapshot for this workstation
+    ASSERT_TRUE(aplicativo->dtmCommit()); // a new snapshot for this workstation
     form->FormActivate();
     EXPECT_TRUE(c<QCheckBox>("chkBaixaDiretoCP")->isChecked());
     EXPECT_EQ(c<QLineEdit>("edtColunasEt")->text(), QStringLiteral("0"));

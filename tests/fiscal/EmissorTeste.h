@@ -112,7 +112,7 @@ protected:
             q.setSql(QString::fromLatin1(ddl));
             q.ExecSQL();
         }
-        tr.commit();
+        EXPECT_TRUE(tr.commit());
         return banco;
     }
     // A settings value of the company, committed (and the table read again).

@@ -206,7 +206,7 @@ TEST_F(TrocaEmissor, TheQueueAgesReadRepliesAndGivesUpAfterThreeFailedConnection
         q.Open();
         const QString v = q.Fields(0).AsString();
         q.Close();
-        tr.commit();
+        EXPECT_TRUE(tr.commit());
         return v;
     };
     EXPECT_EQ(conta(QStringLiteral("SELECT LIST(NMODELO || ':' || STATUS || ':' || CNPJ, ',') FROM NOTAS_TXT")),
@@ -223,7 +223,7 @@ TEST_F(TrocaEmissor, TheQueueAgesReadRepliesAndGivesUpAfterThreeFailedConnection
                             {{QStringLiteral("c"), kCnpj}, {QStringLiteral("n"), n}}, &tr);
             q.ExecSQL();
         }
-        tr.commit();
+        ASSERT_TRUE(tr.commit());
     }
     db.reset();
     for (int n = 1; n <= 21; ++n) {

@@ -106,7 +106,7 @@ TEST_F(CancelamentoFilho, StopsAtTheStepItIsGiven)
         std::fflush(stdout);
         std::raise(SIGKILL);
     });
-    op.commit();
+    (void)op.commit(); // the hook kills the process inside it: no answer comes back
     ADD_FAILURE() << "the commit went through without stopping";
 }
 

@@ -530,7 +530,7 @@ TEST_F(GravacaoEstacoes, DuasEstacoesNuncaGravamOMesmoCupom)
         ASSERT_EQ(vk::test::rodaEmMotorCompartilhado(), 0);
         return;
     }
-    aplicativo->mainDb.transaction().commitRetaining();
+    ASSERT_TRUE(aplicativo->mainDb.transaction().commitRetaining());
     std::vector<std::unique_ptr<vk::test::Estacao>> estacoes;
     for (const char* nome : {"A", "B"})
         estacoes.push_back(std::make_unique<vk::test::Estacao>(QStringLiteral("GravacaoEstacoes.Trabalhador"), folder(),

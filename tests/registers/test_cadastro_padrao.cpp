@@ -49,7 +49,7 @@ protected:
         q.setSql(s);
         q.setParams(p);
         q.ExecSQL();
-        receber->dtmReceberCommit();
+        ASSERT_TRUE(receber->dtmReceberCommit());
     }
     QStringList grupos()
     {
@@ -208,7 +208,7 @@ TEST_F(CadastroPadraoTest, ClosingDuringAnInsertLeavesNoRow)
     form->EdtCategoria->setText(QStringLiteral("PERDIDO"));
     dialogs.expect(QStringLiteral("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnVoltarClick();
-    receber->dtmReceberCommit();
+    ASSERT_TRUE(receber->dtmReceberCommit());
     EXPECT_TRUE(grupos().isEmpty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(CadastroPadraoTest, TheChosenOrderIsTheOrderOfTheNextOpeningAndEnterInThe
                            "VALUES ('frmclientescat', :n, :s, :c)"),
             {{QStringLiteral("n"), QLatin1String(nome)}, {QStringLiteral("s"), QLatin1String(texto)},
              {QStringLiteral("c"), QLatin1String(campo)}});
-    aplicativo->dtmCommit();
+    ASSERT_TRUE(aplicativo->dtmCommit());
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'BBB')"));
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'AAA')"));
     abre();
@@ -230,7 +230,7 @@ TEST_F(CadastroPadraoTest, TheChosenOrderIsTheOrderOfTheNextOpeningAndEnterInThe
     EXPECT_EQ(form->chaveAtual(), 2);
     EXPECT_EQ(form->grid->dataSetModel().value(1, QStringLiteral("CONTROL")).toInt(), 1);
     form->btnVoltarClick();
-    aplicativo->dtmCommit();
+    ASSERT_TRUE(aplicativo->dtmCommit());
 
     abre();
     EXPECT_EQ(form->edtOrdem->currentText(), QStringLiteral("Codigo"));
@@ -247,7 +247,7 @@ TEST_F(CadastroPadraoTest, ASavedFilterTickedInTheListNarrowsTheGroups)
                        "operador_filtro_2, operador_logico, tem_sql, script_tmp, script_dofiltro) VALUES ('frmclientescat', "
                        "'Grupo', 'A = String', 'categoria', '08 Like %<parametro>%', '', '00', 'F', "
                        "'Sem_Default^^Sem_CaseSensitive', '^GRAVADO^')"));
-    aplicativo->dtmCommit();
+    ASSERT_TRUE(aplicativo->dtmCommit());
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'ATACADO')"));
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (2, 'VAREJO')"));
     rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (3, 'ATACAREJO')"));
@@ -337,7 +337,7 @@ TEST_F(CadastroPadraoTest, EveryWayOutOfAPendingEditAsksAndNoKeepsTheEdit)
         if (!s.fechaJanela)
             form->btnVoltarClick(); // from the list Sair asks nothing
         EXPECT_FALSE(form->isVisible());
-        receber->dtmReceberCommit();
+        ASSERT_TRUE(receber->dtmReceberCommit());
         rec(QStringLiteral("UPDATE CATCLIENTES SET CATEGORIA = 'VAREJO'"));
     }
 }

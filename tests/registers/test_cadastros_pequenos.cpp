@@ -81,7 +81,7 @@ protected:
         receber->dtmConectBanco(true);
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (20, 'REDE CARTOES')"));
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (10, 'ADMINISTRADORA')"));
-        receber->dtmReceberCommit();
+        ASSERT_TRUE(receber->dtmReceberCommit());
         movCaixa->dtmMovCaixaOpen({QStringLiteral("cartao_credito")});
         abre(*aplicativo, *movCaixa->tblCartao_credito, *receber);
     }

@@ -226,7 +226,7 @@ TEST_F(CaixasTest, TheCopyOfADesksFiscalStatesWritesOverTheNotesTheFiscalDatabas
             q.setParam(QStringLiteral("c"), QLatin1String(l[4]));
             q.ExecSQL();
         }
-        db->transaction().commit();
+        ASSERT_TRUE(db->transaction().commit());
     }
     // The fiscal database already has note 10 as it stood before the desk sent it.
     nfe->dtmConectBanco(true);

@@ -229,14 +229,14 @@ TEST_F(ProdutoCadastroTest, AProductBeingEditedOnAnotherWorkstationCannotBeOpene
     form->btnEditarClick();
     EXPECT_EQ(form->modo(), 1);
     // Once it is done, this workstation edits, and then the other one meets the lock.
-    aplicativo2->dtmCommit();
+    ASSERT_TRUE(aplicativo2->dtmCommit());
     form->btnEditarClick();
     ASSERT_EQ(form->modo(), 2);
     EXPECT_FALSE(aplicativo2->blockRecnoMercadoria(80, true));
     dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
     form->btnCancelarClick();
     EXPECT_TRUE(aplicativo2->blockRecnoMercadoria(80, true));
-    aplicativo2->dtmCommit();
+    ASSERT_TRUE(aplicativo2->dtmCommit());
 }
 
 TEST_F(ProdutoCadastroTest, PerCompanyStockAndSerialNumbersAreStoredBesideTheProduct)
@@ -431,12 +431,12 @@ TEST_F(ProdutoCadastroTest, ACommitWhileEditingKeepsTheProductLockedAndASaveWith
         .click(QStringLiteral("Fechar"));
     EXPECT_FALSE(form->btnSalvaMerClick());
     EXPECT_EQ(form->modo(), 2);
-    aplicativo2->dtmCommit();
+    ASSERT_TRUE(aplicativo2->dtmCommit());
     EXPECT_TRUE(form->btnSalvaMerClick());
     EXPECT_EQ(valor2(QStringLiteral("select nom_mer from mercadorias where cod_red = 80")).toString(), QStringLiteral("PRODUTO 80"));
     // Saved: the edit let go of the lock.
     EXPECT_TRUE(aplicativo2->blockRecnoMercadoria(80, true));
-    aplicativo2->dtmCommit();
+    ASSERT_TRUE(aplicativo2->dtmCommit());
 }
 
 TEST_F(ProdutoCadastroTest, EnterOnTheLastFieldOfATabOpensTheNextTabOnItsFirstField)

@@ -93,7 +93,7 @@ TEST_F(ProdutoSalvarTest, ASaveWhosePostOrCommitFailsLeavesNothingKeepsTheEditAn
         EXPECT_DOUBLE_EQ(valor2(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = :c"), {{"c", c.codigo}}).toDouble(), 7.0);
         // The edit is over: its lock is let go.
         EXPECT_TRUE(aplicativo2->blockRecnoMercadoria(c.codigo, true));
-        aplicativo2->dtmCommit();
+        ASSERT_TRUE(aplicativo2->dtmCommit());
     }
 }
 

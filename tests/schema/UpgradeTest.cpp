@@ -316,7 +316,7 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
 
     // Users' changes and what was written stay as they are.
     config->Grava_Valor_Referencia(QStringLiteral("chkComandaAut"), QStringLiteral("NAO"));
-    aplicativo->dtmCommit();
+    ASSERT_TRUE(aplicativo->dtmCommit());
     novaAtualizacao();
     atualizacao->pastaPrograma = programa.path();
     EXPECT_EQ(atualizacao->Executa_as_Atualizacao(), QStringLiteral("Atualizacoes executadas = "));
@@ -460,8 +460,8 @@ TEST_F(Upgrade, NcmRegistration)
     nfe->mainDb.connect();
     nfe->mainDb.executeImmediate(QStringLiteral("INSERT INTO NCMIMPOSTO (nro_ncm, x_uf, c_uf) VALUES (3091000, 'RS', 43)"));
     atualizacao->registraNcmLista({QStringLiteral("03091000;03091000"), QStringLiteral("29333400;29333394")});
-    nfe->dtmNFECommit();
-    aplicativo->dtmCommit();
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    ASSERT_TRUE(aplicativo->dtmCommit());
     EXPECT_EQ(linhas(nfe->mainDb, QStringLiteral("SELECT nro_ncm, COUNT(*) FROM ncmimposto GROUP BY 1 ORDER BY 1")),
               (QStringList{QStringLiteral("3091000|28"), QStringLiteral("29333400|28")}));
     EXPECT_EQ(main(QStringLiteral("SELECT cod_gen, cod_ncm, ncm_at FROM ncm ORDER BY 2")),

@@ -41,7 +41,7 @@ protected:
 
     void concede(int nivel, const QStringList& itens)
     {
-        DireitosMenu::gravaItensDoNivel(*gerencia, nivel, kSistemaRetaguarda, itens);
+        ASSERT_TRUE(DireitosMenu::gravaItensDoNivel(*gerencia, nivel, kSistemaRetaguarda, itens));
     }
 
     int conta(vk::db::Database& db, const QString& sql)

@@ -60,13 +60,13 @@ void enche(vk::db::Database& db)
     vk::db::Query q(db);
     q.setSql(QStringLiteral("CREATE TABLE LASTRO (X VARCHAR(1000))"));
     q.ExecSQL();
-    db.transaction().commit();
+    ASSERT_TRUE(db.transaction().commit());
     q.setSql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INT = 0; DECLARE J INT; DECLARE S VARCHAR(1000); BEGIN "
                             "WHILE (I < 3000) DO BEGIN S = ''; J = 0; "
                             "WHILE (J < 22) DO BEGIN S = S || UUID_TO_CHAR(GEN_UUID()); J = J + 1; END "
                             "INSERT INTO LASTRO VALUES (:S); I = I + 1; END END"));
     q.ExecSQL();
-    db.transaction().commit();
+    ASSERT_TRUE(db.transaction().commit());
 }
 
 QStringList arquivosDa(const QString& pasta)

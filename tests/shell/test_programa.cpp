@@ -158,7 +158,7 @@ TEST_F(ShellPrograma, ANewInstallationRegistersACheckFromItsMenuItem)
             vk::db::Transaction t(receber);
             vk::db::Query q(receber, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (1, 'PRIMEIRO CLIENTE', 'A')"), {}, &t);
             q.ExecSQL();
-            t.commit();
+            ASSERT_TRUE(t.commit());
         }
         dtmAplicativo->INSERTFILE(QStringLiteral("VENDEDORES"), {QStringLiteral("COD_VEN"), QStringLiteral("1"), QStringLiteral("NOM_VEN"), QStringLiteral("CAIXA")});
         ASSERT_TRUE(dtmAplicativo->dtmCommit());
@@ -351,7 +351,7 @@ TEST_F(ShellPrograma, BackupWithGbakRestoresWithItsRows)
         q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME) VALUES (7, :n)"));
         q.setParam(QStringLiteral("n"), QStringLiteral("Padaria São João; rm -rf $HOME"));
         q.ExecSQL();
-        db->transaction().commit();
+        ASSERT_TRUE(db->transaction().commit());
     }
     // A folder with blanks and shell characters stays one argument.
     const QString destino = QDir(folder()).filePath(QStringLiteral("cópias $(x) 'a'"));

@@ -122,7 +122,7 @@ void DataModulesFixture::SetUp()
         q.setParam(QStringLiteral("p"), aplicativoPath);
         q.ExecSQL();
         q.Close();
-        db->transaction().commit();
+        ASSERT_TRUE(db->transaction().commit());
     }
     DataModulesFixture::reabreModulos();
 }

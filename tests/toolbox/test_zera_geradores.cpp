@@ -56,7 +56,7 @@ protected:
         q.setSql(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (:c, 'Cliente')"));
         q.setParam(QStringLiteral("c"), codigo);
         q.ExecSQL();
-        db->transaction().commit();
+        ASSERT_TRUE(db->transaction().commit());
     }
 };
 

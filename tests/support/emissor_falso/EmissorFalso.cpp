@@ -215,7 +215,7 @@ void trataFila(vk::db::Database& banco)
                        q.FieldByName(QStringLiteral("NMODELO")).AsInteger()});
     q.Close();
     if (linhas.isEmpty()) {
-        tr.commit();
+        if (!tr.commit()) throw vk::db::DbError(QStringLiteral("a leitura da fila não terminou"));
         return;
     }
     leRoteiro();
@@ -238,7 +238,8 @@ void trataFila(vk::db::Database& banco)
                            &tr);
         resp.ExecSQL();
     }
-    tr.commit();
+    // Not stored: the main loop says so and the next pass reads the same queue again.
+    if (!tr.commit()) throw vk::db::DbError(QStringLiteral("as respostas da fila não foram gravadas"));
 }
 
 } // namespace
