@@ -108,7 +108,7 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
                          || marcado(f, "chkTefPOS")));
         t->FieldByName(QStringLiteral("NUM_VIAS_CUPOM")).setValue((vias ? std::max(vias->ItemIndex(), 0) : 0) + 1);
         t->Post();
-        if (!op.commit()) throw vk::db::DbError(op.erro());
+        op.commit().exige();
     } catch (...) {
         if (t->State() != vk::db::DataSetState::Browse) t->Cancel();
         dtmAplicativo->dtmAplicativoclose({QStringLiteral("ConfigTEF")});

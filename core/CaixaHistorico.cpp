@@ -308,11 +308,10 @@ void TfrmFuncoesAplicativo::GravaHistorico_(int tipo, const vk::Decimal& valor, 
             QStringLiteral("Nro_cai"), QString::number(nroCai),
         });
     }
-    bool falhou = false;
-    if (propria && !propria->commit()) falhou = true;
+    const vk::Gravacao gravacao = propria ? propria->commit() : vk::Gravacao();
     GravaLog_Geral(QStringLiteral("CAIXA"), trace, false);
     CodPlanoContas = 0;
-    if (falhou) throw vk::db::DbError(propria->erro()); // a failed commit reaches the caller's window
+    gravacao.exige(); // a failed commit reaches the caller's window
 }
 
 bool TfrmFuncoesAplicativo::SelecionarCx()

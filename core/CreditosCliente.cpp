@@ -111,7 +111,7 @@ void TfrmFuncoesAplicativo::GravaCartao_Fidel(TdtmReceber& receber, int codClien
         QStringLiteral("DESCRCAO_OP"), QStringLiteral("Venda: ") + QString::number(nroVenda),
         QStringLiteral("VLR_VEN"), valorVenda.toString(),
     });
-    if (!op.commit()) throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 bool TfrmFuncoesAplicativo::Fazer_auto_inclusao_cliente(TdtmReceber& receber, const QString& documento, const QString& nome,

@@ -86,7 +86,7 @@ void TfrmFuncoesAplicativo::GravaLog_Geral(const QString& operacao, const QStrin
         m_logPendente = false;
         Operacao op(m_ctx);
         op.aplicativo();
-        if (!op.commit()) throw vk::db::DbError(op.erro());
+        op.commit().exige();
         return;
     }
     if (!m_logAtivo && !forca) return;

@@ -57,13 +57,6 @@ bool Tger_uteis::gravou(Operacao& op)
     return false;
 }
 
-bool Tger_uteis::gravou(const RecordApi& modulo, bool ok)
-{
-    if (!ok)
-        mostraFalhaGravacao(modulo.erroCommit());
-    return ok;
-}
-
 void Tger_uteis::mostraFalhaGravacao(const QString& erro)
 {
     vk::ui::ShowMessage(erro.isEmpty() ? QString::fromUtf8(kMsgTransacaoNaoEfetuada) : erro);

@@ -7,7 +7,6 @@
 // data modules exist; tests create their own.
 #include <core/rules/Precos.h>
 #include <base/Veredicto.h>
-#include <data/Gravacao.h>
 
 #include <QColor>
 #include <QFont>
@@ -244,10 +243,8 @@ public:
     bool MensagemObrigatorio(const QString& mode, const QString& text);
     // A save's failure is shown by the window that asked for it: the data layer and the rules
     // answer false and keep the text. Each answers the verdict.
-    // gravou(op) commits the operation; gravou(m, m.dtmCommit()) follows a module's commit.
+    // gravou(op) commits the operation and shows a failure.
     static bool gravou(Operacao& op);
-    static bool gravou(const RecordApi& modulo, bool ok);
-    static bool gravou(const RecordApi& modulo, const vk::Gravacao& g) { return gravou(modulo, g.gravou()); }
     static void mostraFalhaGravacao(const QString& erro);
 
     // The please-wait window open now, or null.

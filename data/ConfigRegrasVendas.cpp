@@ -218,7 +218,7 @@ void gravaToleranciaReceber(const QString& dias)
     // together; alone it is kept at once.
     Operacao op(Contexto::doPrograma());
     op.receber().Grava_Valor_Referencia(QStringLiteral("edtDiasToler"), dias);
-    if (!op.commit()) throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 // The checkout scale's settings as its reader takes them: the first nine lines (switch, then

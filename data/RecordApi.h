@@ -98,7 +98,6 @@ public:
     {
         if (!gravou) throw vk::db::DbError(m_erroCommit);
     }
-    void exigeGravacao(const vk::Gravacao& g) const { g.exige(); }
     // The database in the user's words ("principal", "de contas a receber"...), for messages.
     QString nomeDoBanco() const;
 

@@ -76,7 +76,7 @@ void AtualizacaoDados::commit(RecordApi& m)
     // statements run apart, in transactions of their own).
     Operacao op(Contexto{});
     op.usa(m);
-    if (!op.commit()) throw vk::db::DbError(op.erro()); // the step's error, listed at the end of the run
+    op.commit().exige(); // the step's error, listed at the end of the run
 }
 
 void AtualizacaoDados::apagaLayout(const QString& form)

@@ -50,6 +50,5 @@ vk::Gravacao DireitosMenu::gravaItensDoNivel(TdtmGerencia& gerencia, int nivel, 
         q.setParam(QStringLiteral("m"), item.left(60));
         q.ExecSQL();
     }
-    if (!op.commit()) return vk::Gravacao::falha(op.erro());
-    return {};
+    return op.commit();
 }

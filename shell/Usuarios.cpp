@@ -140,7 +140,7 @@ int Usuarios::inclui(const QString& nome, const QString& senha, int nivel, bool 
     q.setParam(QStringLiteral("l"), nivel);
     q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
     q.ExecSQL();
-    if (!op.commit()) throw vk::db::DbError(op.erro());
+    op.commit().exige();
     return codigo;
 }
 
@@ -167,7 +167,7 @@ void Usuarios::altera(int codigo, int nivel, bool gerente)
     q.setParam(QStringLiteral("g"), gerente ? QStringLiteral("T") : QStringLiteral("F"));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    if (!op.commit()) throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 void Usuarios::alteraSenha(int codigo, const QString& senha)
@@ -180,7 +180,7 @@ void Usuarios::alteraSenha(int codigo, const QString& senha)
     q.setParam(QStringLiteral("s"), HashSenha(senha));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    if (!op.commit()) throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 void Usuarios::exclui(int codigo)
@@ -192,7 +192,7 @@ void Usuarios::exclui(int codigo)
     q.setSql(QStringLiteral("DELETE FROM USUARIO WHERE COD_USU = :c"));
     q.setParam(QStringLiteral("c"), codigo);
     q.ExecSQL();
-    if (!op.commit()) throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 TentativasLogin::Resultado TentativasLogin::tenta(Usuarios& usuarios, const QString& nome, const QString& senha)

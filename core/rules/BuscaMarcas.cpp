@@ -53,8 +53,7 @@ void MarcasSelecao::marca(const QString& chave, bool marcar)
     Operacao op({.aplicativo = &m_dm});
     op.aplicativo();
     grava(chave, marcar);
-    if (!op.commit())
-        throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 void MarcasSelecao::marcaTodas(const QStringList& chaves, bool marcar)
@@ -64,8 +63,7 @@ void MarcasSelecao::marcaTodas(const QStringList& chaves, bool marcar)
     op.aplicativo();
     for (const QString& c : chaves)
         grava(c, marcar);
-    if (!op.commit())
-        throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 } // namespace vk::busca

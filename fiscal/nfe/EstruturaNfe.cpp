@@ -98,7 +98,7 @@ void EstruturaNfe::avisa(const QString& texto)
 
 void EstruturaNfe::commit()
 {
-    m_nfe.exigeGravacao(m_nfe.dtmNFECommit());
+    m_nfe.dtmNFECommit().exige();
 }
 
 // ---- Tests of the database ----

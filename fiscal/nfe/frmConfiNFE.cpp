@@ -386,8 +386,8 @@ void TfrmConfiNFE::btnSalvarClick()
         CreatListPrint();
         return;
     }
-    if (!m_nfe.dtmNFECommit(&t)) {
-        vk::ui::ShowMessage(m_nfe.erroCommit());
+    if (const vk::Gravacao g = m_nfe.dtmNFECommit(&t); !g) {
+        vk::ui::ShowMessage(g.motivo());
     } else {
         m_nfe.dtmNFERefresh();
         btnIncluir->setFocus();

@@ -161,8 +161,7 @@ void TfrmFormatMrgIB::FormActivate()
     {
         Operacao op({.aplicativo = &m_api});
         vk::etiquetas::semeiaLayout(op.aplicativo(), m_codigo, m_codigoTamanho);
-        if (!op.commit())
-            throw vk::db::DbError(op.erro());
+        op.commit().exige();
     }
     const auto [tamanho, ordem] = vk::etiquetas::leTamanho(m_api, m_codigoTamanho);
     const bool argox = m_codigo == kLayoutEtiquetaArgox;

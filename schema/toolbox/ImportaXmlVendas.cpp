@@ -497,7 +497,7 @@ ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBa
                 }
                 t.passo();
             }
-            if (!op.commit()) throw vk::db::DbError(op.erro());
+            op.commit().exige();
         });
     if (r.concluido) {
         feito.concluido = true;

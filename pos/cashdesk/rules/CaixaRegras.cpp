@@ -137,7 +137,7 @@ void SomaMovimento(TdtmAplicativo& api)
                    QStringLiteral(" vlr_fec = (vlr_abe + vlr_ent - Vlr_sai ) ,  Soma_Ven = ( Ven_Vis + Ven_Pra + Vlr_Che + Vlr_Che_p +  "
                                   "Ven_Tic + Vlr_cartao + Vlr_cartao_deb + Ven_Out )"),
                    QStringLiteral("TIPO_CAIXA <> 'F'"));
-    if (!op.commit()) throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 SaldosCaixa saldosDoCaixa(TdtmAplicativo& api, int nroCaixa)

@@ -71,8 +71,7 @@ QString proximoCodigoBarras(TdtmAplicativo& api, int sequencia)
     Operacao op(modulos);
     op.aplicativo();
     configGeral->Grava_Valor_Referencia(QStringLiteral("EdtB%1").arg(sequencia), QString::number(numero + 1));
-    if (!op.commit())
-        throw vk::db::DbError(op.erro());
+    op.commit().exige();
     return codigo;
 }
 

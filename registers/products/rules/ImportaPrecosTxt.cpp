@@ -75,8 +75,7 @@ void gravaPreco(const Contexto& ctx, const QString& barras, const Decimal& preco
     q.setParam(QStringLiteral("v"), preco);
     q.setParam(QStringLiteral("b"), barras);
     q.ExecSQL();
-    if (!op.commit())
-        throw vk::db::DbError(op.erro());
+    op.commit().exige();
 }
 
 } // namespace
