@@ -10,7 +10,7 @@
 //
 // A driver never shows a window of its own while it works: it reports a failure through
 // `mensagem` (the front end's warning hook) and its answer.
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 
 #include <QString>
 #include <QStringList>

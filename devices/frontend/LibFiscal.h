@@ -22,7 +22,7 @@
 #include "devices/frontend/Marcacao.h"
 
 #include <data/Contexto.h>
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 
 #include <QString>
 #include <QStringList>

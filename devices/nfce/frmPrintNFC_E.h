@@ -11,7 +11,7 @@
 // every line, the page printer was found and the page went out, the A4 page was printed from
 // its preview. What did not print is told to the user and leaves the document as it was.
 #include <data/Contexto.h>
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 #include <platform/db/Decimal.h>
 
 #include <QImage>

@@ -6,7 +6,7 @@
 // and when a stored sale is reprinted. The sale's key and the customer are bound as values.
 // With the expedition setting a second copy follows, without prices, totals or payment.
 #include <data/Contexto.h>
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 #include <platform/report/ReportDocument.h>
 
 #include <QDate>

@@ -7,7 +7,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "RegrasFrente.h"
 
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 
 #include <base/frmfuncvkq.h>
 #include <platform/db/MemTable.h>

@@ -1,6 +1,6 @@
 #include "RodapeCupom.h"
 
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 
 #include <base/frmfuncvkq.h>
 #include <devices/drivers/TextoCupom.h>

@@ -4,7 +4,7 @@
 
 #include "frmPdvLerDadosCartao.h"
 
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
 

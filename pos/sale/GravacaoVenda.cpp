@@ -2,7 +2,7 @@
 
 #include "pos/sale/ChequesDocumento.h"
 
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>

@@ -1,7 +1,7 @@
 // The names of the printer's stored codes and texts: every stored value reads to its name and
 // back unchanged, and a value the front end does not know reads as no name at all.
 #include <devices/frontend/LibFiscal.h>
-#include <data/ModelosImpressora.h>
+#include <base/ModelosImpressora.h>
 
 #include <gtest/gtest.h>
 
