@@ -100,9 +100,8 @@ vk::Gravacao EmissorNfe::gravaNfe(const std::function<void(TdtmNFE&)>& escreve)
     return op.commit();
 }
 
-bool EmissorNfe::gravaEstado(const std::function<void(TdtmNFE&)>& escreve)
+bool EmissorNfe::estadoGravado(const vk::Gravacao& g)
 {
-    const vk::Gravacao g = gravaNfe(escreve);
     if (g) return true;
     painelVisivel = true;
     memoerro = g.motivo();
@@ -110,17 +109,17 @@ bool EmissorNfe::gravaEstado(const std::function<void(TdtmNFE&)>& escreve)
     return false;
 }
 
+bool EmissorNfe::gravaEstado(const std::function<void(TdtmNFE&)>& escreve)
+{
+    return estadoGravado(gravaNfe(escreve));
+}
+
 bool EmissorNfe::gravaEmissor(const std::function<void(TdtmNFE&)>& escreve)
 {
     Operacao op(Contexto::daNfe(m_nfe));
     op.usa(m_nfe.emissor());
     escreve(m_nfe);
-    const vk::Gravacao g = op.commit();
-    if (g) return true;
-    painelVisivel = true;
-    memoerro = g.motivo();
-    muda();
-    return false;
+    return estadoGravado(op.commit());
 }
 
 void EmissorNfe::AjustaCnpj_do_Emitente(const QString& cnpj, const QString& modelo)

@@ -190,6 +190,8 @@ public:
     bool gravaEmissor(const std::function<void(TdtmNFE&)>& escreve);
 
 private:
+    // A state write's answer: a failure goes to the error panel, answered false.
+    bool estadoGravado(const vk::Gravacao& g);
     QString leArquivoResposta(bool documento, bool comStatus);
     // Paths by value: the waits inside let events run, which may name other files.
     bool passaAoEmissor(QString local, QString alvo);
