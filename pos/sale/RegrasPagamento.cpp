@@ -106,6 +106,9 @@ bool doacaoValida(const vk::Decimal& maximo, const vk::Decimal& valor)
 QDate baseDoDiaVencimento(const QDate& base, int dia)
 {
     if (!base.isValid() || dia <= 0) return base;
+    // February takes day 28 for any later day, in a leap year too: every instalment then falls
+    // on the 28th.
+    if (base.month() == 2) return QDate(base.year(), 2, qMin(dia, 28));
     return QDate(base.year(), base.month(), qMin(dia, base.daysInMonth()));
 }
 

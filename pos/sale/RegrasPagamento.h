@@ -98,8 +98,8 @@ struct ParcelasGeradas {
 // last; numbered from 2 when a down payment takes number 1. A count below 1 gives no
 // instalments (nothing to divide).
 ParcelasGeradas geraParcelas(const TermosParcelas& termos);
-// The first due date's base with the customer's due day: that day in the base's month, the
-// month's last day when the month is shorter.
+// The first due date's base with the customer's due day: that day in the base's month; in
+// February a day above 28 is the 28th (leap years too), in another shorter month its last day.
 QDate baseDoDiaVencimento(const QDate& base, int dia);
 // The due date of instalment `n` (from 1): n calendar months after the base (monthly: a due day,
 // or a period of 30), else n periods of days after it.

@@ -196,7 +196,26 @@ TEST(RegrasPagamento, CustomerDueDayAndPrinterDate)
     ASSERT_EQ(g.parcelas.size(), 3);
     EXPECT_EQ(g.parcelas[0].vencimento, QDate(2026, 3, 28));
     EXPECT_EQ(g.parcelas[2].vencimento, QDate(2026, 5, 28));
-    EXPECT_EQ(baseDoDiaVencimento(QDate(2028, 2, 3), 31), QDate(2028, 2, 29));
+    // February gives 28 to any later day, in a leap year too; a day up to 28 stays.
+    struct {
+        QDate base;
+        int dia;
+        QDate esperada;
+    } fevereiro[] = {
+        {QDate(2028, 2, 3), 31, QDate(2028, 2, 28)}, {QDate(2028, 2, 3), 29, QDate(2028, 2, 28)},
+        {QDate(2028, 2, 3), 30, QDate(2028, 2, 28)}, {QDate(2026, 2, 3), 29, QDate(2026, 2, 28)},
+        {QDate(2028, 2, 3), 28, QDate(2028, 2, 28)}, {QDate(2028, 2, 3), 27, QDate(2028, 2, 27)},
+        {QDate(2028, 2, 3), 1, QDate(2028, 2, 1)},   {QDate(2028, 3, 3), 31, QDate(2028, 3, 31)},
+    };
+    for (const auto& c : fevereiro)
+        EXPECT_EQ(baseDoDiaVencimento(c.base, c.dia), c.esperada) << c.base.toString().toStdString() << " dia " << c.dia;
+    t.base = QDate(2028, 2, 10);
+    t.diaVencimento = 29;
+    g = geraParcelas(t);
+    ASSERT_EQ(g.parcelas.size(), 3);
+    EXPECT_EQ(g.parcelas[0].vencimento, QDate(2028, 3, 28));
+    EXPECT_EQ(g.parcelas[2].vencimento, QDate(2028, 5, 28));
+    t.diaVencimento = 31;
     // A 30-day month: its last day, where the date would not exist.
     t.base = QDate(2026, 4, 5);
     g = geraParcelas(t);
