@@ -152,7 +152,8 @@ Lancamento lancamentoDaForma(TfrmFuncoesAplicativo& f, TdtmAplicativo& api, cons
     if (!credito && forma != QLatin1String("CARTAO DEBITO")) return {};
     const int tipo = credito ? 19 : 26;
     const QString rotulo = credito ? QString::fromUtf8("Est.Venda Cartão Crédito ") : QString::fromUtf8("Est.Venda Cartão Débito ");
-    if (v.codCartao <= 0) return {tipo, rotulo + fim, forma};
+    // Without a card company the credit card's history has no blank before the coupon number.
+    if (v.codCartao <= 0) return {tipo, (credito ? rotulo.trimmed() : rotulo) + fim, forma};
     const QVariantMap cartao = api.primeiraLinha(QStringLiteral("CARTAO_CREDITO"), QStringLiteral("COD_CAR = :c"),
                                                  {{QStringLiteral("c"), v.codCartao}}, QStringLiteral("NOM_CAR, TIPO_CAR"));
     if (texto(cartao, "TIPO_CAR").toUpper() != (credito ? QLatin1String("C") : QLatin1String("D"))) return {};

@@ -11,6 +11,7 @@
 #include <data/VezGerador.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <platform/os/Registry.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -762,7 +763,13 @@ void Gravador::mensagemCredito()
     if (aPrazo && !(v.ValorPago2 > 0)) return;
     const Decimal referencia = aPrazo ? v.ValorPago2 : v.ValorAPagar;
     r.ReceberPendente = true;
-    const auto fmt = [](const Decimal& x) { return x.round(2, vk::Rounding::HalfAwayFromZero).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+    // "#0.00": two decimals, no grouping, the decimal separator the user reads (the regional
+    // setting, a comma when unset).
+    const QString regional = vk::os::registryReadString(QStringLiteral("Control Panel\\International"), QStringLiteral("sDecimal")).trimmed();
+    const QChar separador = regional.size() == 1 && !regional[0].isDigit() ? regional[0] : QLatin1Char(',');
+    const auto fmt = [separador](const Decimal& x) {
+        return x.round(2, vk::Rounding::HalfAwayFromZero).toString().replace(QLatin1Char('.'), separador);
+    };
     r.MensagemCredito = QStringLiteral("Valor total da compra: ") + fmt(referencia) + QStringLiteral("\r\nValor de crédito utilizado: ")
                         + fmt(v.CreditoUsar);
     if (referencia > v.CreditoUsar)

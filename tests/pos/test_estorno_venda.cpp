@@ -241,4 +241,30 @@ TEST_F(EstornoVendaTest, ACardCompanySaleIsReversedUnderItsCompanyAndTefAsksForT
               QStringList{QString::fromUtf8("19|80|4|Est.Venda Cartão Crédito VISA 12  ")});
 }
 
+// A card form without a card company: the credit card's history has no blank before the
+// coupon number, the debit card's has one.
+TEST_F(EstornoVendaTest, ACardWithoutCompanyIsReversedUnderTheFormsOwnHistory)
+{
+    const struct {
+        const char* forma;
+        int tipo;
+        QString historico;
+    } casos[] = {
+        {"CARTAO CREDITO", 19, QString::fromUtf8("Est.Venda Cartão Crédito12  ")},
+        {"CARTAO DEBITO", 26, QString::fromUtf8("Est.Venda Cartão Débito 12  ")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.forma);
+        sql(QStringLiteral("DELETE FROM HISTORICOCAIXA"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        Venda v;
+        v.forma = QLatin1String(c.forma);
+        v.total = 80;
+        v.itens = {{1, 1, 80}};
+        grava(v);
+        cancela(v);
+        EXPECT_EQ(entradas(c.tipo), QStringList{QStringLiteral("80|") + c.historico});
+    }
+}
+
 } // namespace

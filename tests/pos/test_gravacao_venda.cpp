@@ -6,6 +6,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
+#include <platform/os/Registry.h>
 #include <pos/sale/GravacaoVenda.h>
 #include <tests/support/Estacoes.h>
 #include <tests/support/FalhaCommit.h>
@@ -449,6 +450,37 @@ TEST_F(GravacaoVendaTest, CreditPointsAndChequesGoWithTheSale)
                                            QStringLiteral("23|30|Baixa de crédito de JOSE|0")}));
     EXPECT_EQ(r.MensagemCredito, QStringLiteral("Valor total da compra: 100,00\r\nValor de crédito utilizado: 30,00\r\n"
                                                 "Saldo para cobrança: 70,00"));
+}
+
+// The credit message writes its amounts "#0.00" with the decimal separator the user reads: the
+// regional setting, a comma when it is unset; thousands are never grouped.
+TEST_F(GravacaoVendaTest, TheCreditMessageWritesAmountsWithTheUsersSeparator)
+{
+    rec(QStringLiteral("INSERT INTO CREDITOS (COD_CRE, COD_CLI, DATA_EMI, VALOR_CRE, VLR_ORIGINAL) VALUES (1, 5, '2024-01-01', 100, 100)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const struct {
+        const char* numero;
+        const char* separador; // nullptr: unset
+        QString esperada;
+    } casos[] = {
+        {"123", nullptr, QStringLiteral("Valor total da compra: 1234,50\r\nValor de crédito utilizado: 12,50\r\nSaldo para cobrança: 1222,00")},
+        {"124", ".", QStringLiteral("Valor total da compra: 1234.50\r\nValor de crédito utilizado: 12.50\r\nSaldo para cobrança: 1222.00")},
+    };
+    for (const auto& c : casos) {
+        if (c.separador) {
+            ASSERT_TRUE(vk::os::registryWriteString(QStringLiteral("Control Panel\\International"), QStringLiteral("sDecimal"),
+                                                    QLatin1String(c.separador)));
+        }
+        VendaFechada v = venda(QLatin1String(c.numero));
+        v.TotalFechamento = v.ValorAPagar = v.ValorPago1 = Decimal::fromString(QStringLiteral("1234.5")).value();
+        v.Itens = {item(1, 10, 1_dec, *Decimal::fromString(QStringLiteral("1234.5")))};
+        v.CodCliente = 5;
+        v.NomeCliente = QStringLiteral("JOSE");
+        v.CreditoUsar = 12.50_dec;
+        const VendaGravada r = grava(v);
+        ASSERT_TRUE(r) << r.motivo().toStdString();
+        EXPECT_EQ(r.MensagemCredito, c.esperada);
+    }
 }
 
 // Every lot a quantity was spread over is moved, and a sale below the list prices leaves the
