@@ -68,9 +68,13 @@ QString sqlMovimentoProduto()
         "order by 4 desc");
 }
 
-// The option's SQL must end up with a WHERE line: the saved filters are appended to it.
+// The option's SQL must end up with a WHERE line: the saved filters are appended to it. An
+// option without a statement (no MENU_GRID_RAPIDO row) stays without one: a WHERE alone is no
+// statement.
 QString garanteWhere(const QString& sql)
 {
+    if (sql.trimmed().isEmpty())
+        return QString();
     QStringList linhas = sql.split(QLatin1Char('\n'));
     for (const QString& l : linhas)
         if (l.contains(QLatin1String("where"), Qt::CaseInsensitive))
@@ -443,8 +447,15 @@ void TfrmBusca_Cadastros::verificaSqlAlterado(const QString& sql)
     Tger_uteis::gravou(op);
 }
 
+bool TfrmBusca_Cadastros::temConsulta() const
+{
+    return m_qryConsulta && !m_qryConsulta->sql().trimmed().isEmpty();
+}
+
 void TfrmBusca_Cadastros::abreResultado()
 {
+    if (!temConsulta())
+        return;
     QString condicoes;
     ger_uteis->AtivaComandoFiltroSql(NomeDaOpcao, QString(), condicoes, listFiltro, m_qryConsulta.get(), QString());
     m_qryConsulta->Open();
@@ -453,6 +464,8 @@ void TfrmBusca_Cadastros::abreResultado()
 
 void TfrmBusca_Cadastros::reabreResultado()
 {
+    if (!temConsulta())
+        return;
     ger_uteis->ReopenGrid(m_qryConsulta.get(), grid, edtPesquisa, false);
     atualizaItens();
 }
@@ -511,7 +524,7 @@ void TfrmBusca_Cadastros::FormActivate()
         };
     }
     edtPesquisa->setEnabled(true);
-    if (!FiltroInicial.isEmpty() && !ValorFiltroInicial.isEmpty() && Origem == QLatin1String("SQL")) {
+    if (!FiltroInicial.isEmpty() && !ValorFiltroInicial.isEmpty() && Origem == QLatin1String("SQL") && temConsulta()) {
         edtPesquisa->setEnabled(false);
         u.Posicionar_Filtro(NomeDaOpcao, FiltroInicial, listFiltro, ValorFiltroInicial);
         listFiltro->clearSelection();
@@ -528,7 +541,7 @@ void TfrmBusca_Cadastros::FormActivate()
                 desenhaMarca(g, p, r, g.dataSetModel().value(i.row(), campo).toBool());
         });
     }
-    if (Origem == QLatin1String("SQL")) {
+    if (Origem == QLatin1String("SQL") && temConsulta()) {
         if (!m_qryConsulta->Active()) {
             m_qryConsulta->Open();
             grid->refresh();

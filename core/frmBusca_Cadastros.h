@@ -129,6 +129,7 @@ private:
     void verificaSqlAlterado(const QString& sql);
     void abreItens();
     void atualizaItens();
+    bool temConsulta() const; // the option has a statement to run
     void abreResultado();
     void reabreResultado();
     QString valorLigacaoAtual() const;

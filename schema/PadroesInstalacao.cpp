@@ -116,8 +116,9 @@ void AtualizacaoDados::semeiaCadastroInicial()
 void AtualizacaoDados::semeiaOpcoesBusca()
 {
     // The searches a shop meets on its first day: the customer (the counter's credit sale and
-    // F3) and the coupon (the cancellation of a stored sale). Without their rows the search
-    // window has no statement to run. A shop that edited either keeps its own.
+    // F3), the coupon (the cancellation of a stored sale) and the product (an unknown code at
+    // the counter). Without their rows the search window has no statement to run. A shop that
+    // edited one keeps its own.
     CadastraOpcao_grid(QStringLiteral("frmBuscaCliente"), QStringLiteral("Codigo"), QStringLiteral("clientes c"),
                        QStringLiteral("c.codigo \"Codigo\" ,\r\nc.nome \"Nome\" ,\r\nc.cpf \"CPF\" ,\r\nc.cnpj \"CNPJ\" ,\r\n"
                                       "c.cidade \"Cidade\" ,\r\nc.uf \"UF\""),
@@ -126,6 +127,41 @@ void AtualizacaoDados::semeiaOpcoesBusca()
                        QStringLiteral("c.nro_cupom \"Cupom\" ,\r\nc.nro_cx \"Caixa\" ,\r\nc.data_cupom \"Data\" ,\r\n"
                                       "c.sub_tot \"Sub total\""),
                        QString(), QStringLiteral("Order by c.data_cupom desc, c.nro_cupom desc"));
+    // The product search (the counter's unknown code or typed name, every product look-up):
+    // the counter positions its name or reference filter on the typed text, containing it
+    // ("08") or starting with it ("07", setting edtFiltroPesqNome).
+    // The joins do not fit the source column: the option is its whole statement.
+    CadastraOpcao_grid(QStringLiteral("frmBuscaProduto_pdr"), QStringLiteral("Codigo"), QStringLiteral("texto_do_script_sql"),
+                       QStringLiteral("Select\r\nm.cod_red \"Codigo\" ,\r\nm.cod_bar \"Codigo de barras\" ,\r\nm.Ref_mer \"Referencia\" ,\r\n"
+                                      "m.nom_mer \"Produto\" ,\r\nm.uni_mer \"Unidade\" ,\r\nm.qtd_est \"Estoque\" ,\r\n"
+                                      "m.qtd_est_2 \"Estoque2\" ,\r\n( Select qtd_cond from consulta_condicional cnd where "
+                                      "cnd.cod_mer = m.cod_red ) \"Condicional\" ,\r\nm.vlr_ven \"Valor de venda\" ,\r\n"
+                                      "m.vlr_ven_2 \"Venda 2\" ,\r\nm.vlr_ven_3 \"Venda 3\" ,\r\nm.loc_mer \"Localizacao\" ,\r\n"
+                                      "F.nome \"Fornecedor\" ,\r\nd.nom_dep \"Departamento\" ,\r\nm.cod_ncm \"NCM\" ,\r\n"
+                                      "m.cod_ant \"Codigo importado\" ,\r\nm.ape_cup \"Apelido\" ,\r\nm.Aplicacao \"Aplicacao\" ,\r\n"
+                                      "m.Aplicacao2 \"Aplicacao 2\" ,\r\nm.Similares \"Produto similar\" ,\r\n"
+                                      "m.his_adc \"Histórico NFE\"\r\n"
+                                      "from Mercadorias m\r\nleft join Fornecedores F on F.codigo = m.cod_for\r\n"
+                                      "left join Departamentos d on d.cod_dep = m.dep_mer\r\nWhere m.cod_red > 0\r\nOrder by m.cod_red"),
+                       QString(), QString());
+    CadastraOpcao_grid(QStringLiteral("frmBuscaProduto_pdr_It_Grade"), QStringLiteral("Codigo"), QStringLiteral("GRADES_PRODUTOS_P G"),
+                       QStringLiteral("g.id_grade \"Codigo\" ,\r\ng.cod_bar \"Codigo de barras\" ,\r\ng.Ref_mer \"Referencia\" ,\r\n"
+                                      "g.nome_gra \"Grade\" ,\r\ng.qtd_gra \"Estoque\" ,\r\ng.vlr_grade \"Valor de venda\""),
+                       QStringLiteral("Where g.cod_mer= :Codigo"), QStringLiteral("Order by g.nome_gra"));
+    const struct {
+        const char* nome;
+        const char* coluna;
+        const char* operador;
+    } filtros[] = {
+        {"Nome do produto", "m.nom_mer", "08 Like %<parametro>%"},
+        {"Nome do produto (início)", "m.nom_mer", "07 Like <parametro>%"},
+        {"Referência", "m.ref_mer", "08 Like %<parametro>%"},
+        {"Referência (início)", "m.ref_mer", "07 Like <parametro>%"},
+    };
+    for (const auto& f : filtros)
+        CadastraOpcao_grid_Filtros(QStringLiteral("frmBuscaProduto_pdr"), QString::fromUtf8(f.nome), QStringLiteral("A = String"),
+                                   QLatin1String(f.coluna), QLatin1String(f.operador), QStringLiteral("00"), QString(),
+                                   QStringLiteral("F"), QString(), QStringLiteral("Sem_Default^^Sem_CaseSensitive^^^"));
     commit(principal());
 }
 

@@ -43,11 +43,13 @@ Decimal dec(const QVariant& v)
 int TfrmFrenteBD::buscaProdutos(const QStringList& argumentos)
 {
     if (!frmFuncoesAplicativo) return 0;
-    // A search that fails is told and leaves the sale as it was.
+    // A search that fails is told in the cashier's words (the engine's text goes to the
+    // temporary log) and leaves the sale as it was.
     try {
         return frmFuncoesAplicativo->Busca_Produtos(argumentos);
     } catch (const vk::db::DbError& e) {
-        vk::ui::ShowMessage(QString::fromUtf8(e.what()));
+        insertLog_Tmp(QStringLiteral("erro consulta de produtos: ") + QString::fromUtf8(e.what()));
+        vk::ui::ShowMessage(QStringLiteral("A consulta de produtos não pôde ser aberta. Tente novamente."));
         return 0;
     }
 }

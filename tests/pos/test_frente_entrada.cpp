@@ -1,0 +1,120 @@
+// What the cashier types into the counter's boxes, on a new installation's search options: an
+// unknown code or a typed name opens the product search positioned on the text, bad codes never
+// reach the engine as text, and nothing of a refused entry is sold or stored.
+#include "FrenteFixture.h"
+
+#include <core/frmBusca_Cadastros.h>
+#include <platform/ui/DataGrid.h>
+#include <schema/AtualizacaoDados.h>
+
+#include <QListWidget>
+
+using vk::Decimal;
+
+namespace {
+
+class FrenteEntrada : public vk::test::FrenteFixture {
+protected:
+    void SetUp() override
+    {
+        FrenteFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // What a new installation's first start writes (the search options among it).
+        vk::schema::AtualizacaoDados().semeiaPadroes();
+    }
+    static TfrmBusca_Cadastros& busca(QDialog& d) { return static_cast<TfrmBusca_Cadastros&>(d); }
+    // The products the search window lists, by their name column.
+    static QStringList listados(TfrmBusca_Cadastros& j)
+    {
+        QStringList nomes;
+        const vk::ui::DataSetModel& m = j.grid->dataSetModel();
+        for (int i = 0; i < m.rowCount(); ++i) nomes << m.value(i, QStringLiteral("Produto")).toString();
+        return nomes;
+    }
+    // No window showed an engine's text.
+    void semTextoDoMotor()
+    {
+        for (const QString& t : dialogs.shown())
+            for (const char* motor : {"SQL", "Dynamic", "Token", "Firebird", "Where 1=1"})
+                EXPECT_FALSE(t.contains(QLatin1String(motor), Qt::CaseInsensitive)) << t.toStdString();
+    }
+    int guardados() { return valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt() + valor(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")).toInt(); }
+};
+
+// Every code the counter cannot sell opens the product search with the text as its name filter;
+// left without a choice, nothing is sold and the code box is empty again for the next item.
+TEST_F(FrenteEntrada, AnUnknownCodeOrATypedNameOpensTheProductSearchOnTheText)
+{
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, PRO_ATIVO, UNI_MER, ICM_PROG, QTD_EST, TEM_GRADE) "
+                       "VALUES (4, '44', 'SABAO O''BOM', 'SABAO O''BOM', 3, 'T', 'UN', '01', 10, 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    const struct {
+        QString texto;
+        QStringList listados;
+    } casos[] = {
+        {QStringLiteral("7890000000000"), {}},                                    // a barcode nobody has
+        {QStringLiteral("12'3;4"), {}},                                           // quotes and semicolons
+        {QStringLiteral("'; DELETE FROM MERCADORIAS; --"), {}},
+        {QString(300, QLatin1Char('7')), {}},                                     // longer than any column
+        {QStringLiteral("2001200015508"), {}},                                    // a scale label, labels not read here
+        {QStringLiteral("ARROZ"), {QStringLiteral("ARROZ 5KG")}},                 // a name typed in the code box
+        {QStringLiteral("arroz 5"), {QStringLiteral("ARROZ 5KG")}},               // any case, words apart
+        {QStringLiteral("KG"), {QStringLiteral("QUEIJO KG"), QStringLiteral("PRESUNTO KG"), QStringLiteral("ARROZ 5KG")}},
+        {QStringLiteral("O'BOM"), {QStringLiteral("SABAO O'BOM")}},               // a quote in a name
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.left(40).toStdString());
+        QStringList vistos;
+        bool filtroMarcado = false;
+        dialogs.inspect([&](QDialog& d) {
+            TfrmBusca_Cadastros& j = busca(d);
+            vistos = listados(j);
+            for (int i = 0; i < j.listFiltro->count(); ++i)
+                if (j.listFiltro->item(i)->text() == QStringLiteral("Nome do produto"))
+                    filtroMarcado = j.listFiltro->item(i)->checkState() == Qt::Checked;
+        }).click(QStringLiteral("btnCancelar"));
+        digita(form->edtMercadorias, c.texto);
+        EXPECT_EQ(dialogs.pending(), 0) << "the product search did not open";
+        QStringList esperados = c.listados, achados = vistos;
+        esperados.sort();
+        achados.sort();
+        EXPECT_EQ(achados, esperados);
+        EXPECT_TRUE(filtroMarcado);
+        EXPECT_TRUE(form->edtMercadorias->text().isEmpty());
+        EXPECT_TRUE(form->edtMercadorias->hasFocus());
+    }
+    EXPECT_TRUE(itensImpressos().isEmpty());
+    EXPECT_FALSE(form->CupomAberto);
+    EXPECT_EQ(form->TotalVenda, Decimal());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS")).toInt(), 4);
+    EXPECT_EQ(guardados(), 0);
+    semTextoDoMotor();
+
+    // Chosen in the search, the product is sold as if its code had been read.
+    dialogs.inspect([](QDialog& d) { EXPECT_EQ(listados(busca(d)), QStringList{QStringLiteral("SABAO O'BOM")}); }).click(QStringLiteral("btnOk"));
+    digita(form->edtMercadorias, QStringLiteral("sabao"));
+    ASSERT_EQ(itensImpressos().size(), 1);
+    EXPECT_EQ(form->tblItensPacote.FieldByName(QStringLiteral("cod_mer")).AsInteger(), 4);
+    EXPECT_EQ(form->TotalVenda, Decimal(3));
+    semTextoDoMotor();
+}
+
+// A search that cannot run is told in the cashier's words; the engine's text goes to the
+// temporary log only, and the sale is as it was.
+TEST_F(FrenteEntrada, ASearchThatFailsIsToldWithoutTheEnginesText)
+{
+    sql(QStringLiteral("UPDATE MENU_GRID_RAPIDO SET SCRIPT_SQL = 'Select x.nada \"Codigo\" from tabela_que_nao_existe x' "
+                       "WHERE NOME_DA_OPCAO = 'frmbuscaproduto_pdr'"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    dialogs.expect(QStringLiteral("A consulta de produtos não pôde ser aberta.")).click(QStringLiteral("OK"));
+    digita(form->edtMercadorias, QStringLiteral("SABAO"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    semTextoDoMotor();
+    EXPECT_TRUE(form->logTemporario().linhas().join('\n').contains(QStringLiteral("erro consulta de produtos")));
+    EXPECT_TRUE(itensImpressos().isEmpty());
+    EXPECT_TRUE(form->edtMercadorias->text().isEmpty());
+}
+
+} // namespace
