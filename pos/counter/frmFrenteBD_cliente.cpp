@@ -94,10 +94,7 @@ void TfrmFrenteBD::edtCodExit()
         if (CodClienteSugerido > 0 && CodClienteSugerido == codigo && !m_clientePainel.isEmpty()) return;
         if (carregaClienteDoPainel(codigo, true)) return;
         MensagemAtencao(QStringLiteral("Cliente não localizado"));
-        if (CodClienteSugerido == 0) {
-            btnLockClick();
-            if (edtCod->text().toInt() > 0 && edtCod->text().toInt() != codigo) carregaClienteDoPainel(edtCod->text().toInt(), true);
-        }
+        if (CodClienteSugerido == 0) btnLockClick(); // a customer chosen there is loaded by its own exit
         return;
     }
     if (formaPrazo()) {

@@ -889,13 +889,8 @@ void TfrmFrenteBD::saiDaForma(QComboBox* box, bool primeira)
     const int controle = configEstacaoPagamento(QStringLiteral("CONTROLE_C")).toInt();
     if ((controle == 1 || controle == 2) && !VendaDePacote && CodClienteSugerido == 0) {
         m_focoDecidido = true;
-        btnLockClick();
-        if (edtCod->text().toInt() > 0) {
-            UltimaTecla = 13;
-            edtCodExit();
-        } else {
-            foca(edtCod);
-        }
+        btnLockClick(); // a chosen customer is loaded by the customer-code exit it runs
+        if (edtCod->text().toInt() <= 0) foca(edtCod);
         return;
     }
     if (UltimaTecla == 0) return;

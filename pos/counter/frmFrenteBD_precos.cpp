@@ -148,12 +148,24 @@ void TfrmFrenteBD::btnLockClick()
     const int vendedor = c.value(QStringLiteral("COD_VEN")).toInt();
     if (vendedor > 0) {
         if (vendedor != edtVendedor->currentData().toInt()) vk::ui::ShowMessage(QStringLiteral("Vendedor alterado."));
+        // Both boxes: the sale is stored with the payment panel's salesperson.
         edtVendedor->setCurrentIndex(qMax(0, edtVendedor->findData(vendedor)));
+        edtVend->setCurrentIndex(qMax(0, edtVend->findData(vendedor)));
     }
     const Decimal desconto = dec(c.value(QStringLiteral("DESCONTO")));
-    // The sale's discount percentage of the payment panel.
-    if (lblDesconto->text().isEmpty() && desconto > 0 && !m_venda.regraDesconto().noItem) mostraValor(edtDes, desconto);
+    // The customer's discount becomes the sale's percentage; on the open payment panel its
+    // handlers recompute the amount due (closed, the panel has no total to take it from yet).
+    if (lblDesconto->text().isEmpty() && desconto > 0 && !m_venda.regraDesconto().noItem) {
+        mostraValor(edtDes, desconto);
+        mostraValor(edtVlrDes, Decimal());
+        if (PanelFec->isVisible()) {
+            edtDesExit();
+            edtVlrDesExit();
+        }
+    }
+    // The customer-code exit loads the customer (document, address, credit, limit).
     UltimaTecla = 13;
+    edtCodExit();
 }
 
 bool TfrmFrenteBD::testar_desconto_dos_itens()

@@ -1,23 +1,26 @@
 // What the cashier types into the counter's boxes, on a new installation's search options: an
 // unknown code or a typed name opens the product search positioned on the text, bad codes never
 // reach the engine as text, and nothing of a refused entry is sold or stored.
-#include "FrenteFixture.h"
+#include "FechamentoFixture.h"
 
 #include <core/frmBusca_Cadastros.h>
 #include <platform/ui/DataGrid.h>
 #include <schema/AtualizacaoDados.h>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 using vk::Decimal;
 
 namespace {
 
-class FrenteEntrada : public vk::test::FrenteFixture {
+class FrenteEntrada : public vk::test::FechamentoFixture {
 protected:
     void SetUp() override
     {
-        FrenteFixture::SetUp();
+        FechamentoFixture::SetUp();
         if (HasFatalFailure()) return;
         // What a new installation's first start writes (the search options among it).
         vk::schema::AtualizacaoDados().semeiaPadroes();
@@ -115,6 +118,58 @@ TEST_F(FrenteEntrada, ASearchThatFailsIsToldWithoutTheEnginesText)
     EXPECT_TRUE(form->logTemporario().linhas().join('\n').contains(QStringLiteral("erro consulta de produtos")));
     EXPECT_TRUE(itensImpressos().isEmpty());
     EXPECT_TRUE(form->edtMercadorias->text().isEmpty());
+}
+
+// F3 at the payment panel: the customer chosen in the search brings its salesperson into both
+// boxes (the sale is stored under it), its discount recomputes the amount due, and the
+// customer-code exit loads it (document, city).
+TEST_F(FrenteEntrada, F3AtThePaymentPanelLoadsTheCustomerItsSalespersonAndItsDiscount)
+{
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (2, 'BRUNO', 5)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::db::Query(receber->mainDb,
+                  QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CPF, CIDADE, CEP, COD_VEN, DESCONTO) "
+                                 "VALUES (20, 'MARIA', 'A', 'F', '111.444.777-35', 'ITAJAI', '88300-000', 2, 10)"),
+                  {})
+        .ExecSQL();
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    vendeDoisItens();
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(form->PanelFec->isVisible());
+    ASSERT_EQ(form->edtVend->currentData().toInt(), 1);
+    // Cancelled, the search leaves the panel as it was.
+    dialogs.click(QStringLiteral("btnCancelar"));
+    QTest::keyClick(form->edtAc, Qt::Key_F3);
+    EXPECT_TRUE(form->edtCod->text().toInt() <= 0);
+    EXPECT_EQ(form->edtVend->currentData().toInt(), 1);
+
+    dialogs.inspect([](QDialog& d) {
+        TfrmBusca_Cadastros& j = busca(d);
+        const int linha = j.grid->dataSetModel().findPrefix(QStringLiteral("Codigo"), QStringLiteral("20"));
+        ASSERT_GE(linha, 0);
+        j.grid->setCurrentRecordRow(linha);
+    }).click(QStringLiteral("btnOk"));
+    dialogs.expect(QStringLiteral("Vendedor alterado.")).click(QStringLiteral("OK"));
+    QTest::keyClick(form->edtAc, Qt::Key_F3);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(form->edtCod->text(), QStringLiteral("20"));
+    EXPECT_EQ(form->edtCliente->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(form->edtCpf->text(), QStringLiteral("111.444.777-35"));
+    EXPECT_EQ(form->edtEnd2->text(), QStringLiteral("ITAJAI - 88300-000"));
+    EXPECT_EQ(form->edtVendedor->currentData().toInt(), 2);
+    EXPECT_EQ(form->edtVend->currentData().toInt(), 2);
+    EXPECT_EQ(form->edtDes->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(form->edtVlrDes->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(form->ValorAPagar, Decimal(18));
+    EXPECT_EQ(form->lblsub->text(), QStringLiteral("R$ 18,00"));
+
+    // Paid and stored: under the customer's salesperson, with the discount.
+    form->mostraValor(form->edtVlrPago1, Decimal(18));
+    form->edtVlrPago1Exit();
+    form->btnConfirmarClick();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_VEN, COD_CLI, SUB_TOT FROM CUPOM_FISCAL")), QStringList{QStringLiteral("2|20|18")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT DISTINCT COD_VEN FROM ITENSCUPOM")), QStringList{QStringLiteral("2")});
+    semTextoDoMotor();
 }
 
 } // namespace
