@@ -32,6 +32,10 @@ std::optional<PartesQuantidade> partesQuantidade(int modelo, const vk::Decimal& 
 QString precoMilesimos(const vk::Decimal& preco);
 // The warning a quantity refused by the receipt gives.
 inline const char* const kMsgQtdNaoSuportada = "Quantidade não suportada pelo cupom";
+// The refusals of an item's quantity and unit price that are no amount to sell (zero, below
+// zero or no number): each names its field.
+inline const char* const kMsgQuantidadeInvalida = "Quantidade inválida: informe uma quantidade maior que zero.";
+inline const char* const kMsgUnitarioInvalido = "Valor unitário inválido: informe um valor maior que zero.";
 
 // One try of a scale or coded-price label: the barcode to look up and, when the label carries
 // an amount, that amount (the quantity is the amount over the unit price).

@@ -317,7 +317,12 @@ void TfrmFrenteBD::criaControles()
     auto* fechar = new QPushButton(QStringLiteral("Fechar a Janela"), this);
     fechar->setObjectName(QStringLiteral("btnSair"));
     fechar->setFocusPolicy(Qt::NoFocus);
-    connect(fechar, &QPushButton::clicked, this, &TfrmFrenteBD::Sair1Click);
+    // Leaves the counter: a sale in progress is cancelled first (F10's questions), and the
+    // window closes once it is.
+    connect(fechar, &QPushButton::clicked, this, [this] {
+        Sair1Click();
+        if (!CupomAberto && isVisible()) accept();
+    });
     direita->addWidget(fechar);
     direita->addStretch();
 
@@ -680,6 +685,13 @@ bool TfrmFrenteBD::eventFilter(QObject* objeto, QEvent* e)
     if (campo->parentWidget() == panTexto) {
         leLinhaDasEdicoes();
         if (campo == edtQuantidade) {
+            const auto q = vk::ui::parseDecimal(edtQuantidade->text(), Produtos->dataSetModel().numberFormat());
+            if (!q || !(q->round(3) > 0)) {
+                vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQuantidadeInvalida));
+                edtQuantidade->setFocus();
+                edtQuantidade->selectAll();
+                return true;
+            }
             if (tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).AsDecimal() > 999999) {
                 vk::ui::ShowMessage(QStringLiteral("Quantidade não suportada"));
                 edtQuantidade->setFocus();
@@ -763,6 +775,20 @@ void TfrmFrenteBD::Sair1Click()
             ConfirmaSimNao(QStringLiteral("Deseja gravar esta venda em uma pre-venda\r\npara uma posterior utilização?")))
             Grava_o_pacote();
         ZeraVendas();
+        // "Cancelar Venda" cancels the sale and keeps the counter for the next one; only F10
+        // with no sale, or "Fechar a Janela", leaves it. A counter opened to charge receivables
+        // has no next sale: it closes.
+        if (ModoAbertura == QLatin1String("DO_CONTAS")) {
+            accept();
+            return;
+        }
+        devolveNumeroNfce();
+        ZeraComponentes();
+        PanelCrediario->hide();
+        PanelFec->hide();
+        mostraStatus(QStringLiteral("Pronto"));
+        focaMercadorias();
+        return;
     }
     accept();
 }

@@ -356,9 +356,20 @@ bool TfrmFrenteBD::ImprimeMercadoria()
         return false;
     };
     if (tblItensPacote.State() == vk::db::DataSetState::Browse) return termina();
+    // An item is sold only with a quantity and a price above zero; a refusal is told, naming
+    // the field it goes back to.
+    if (!(campo("qtd_ven").AsDecimal() > 0)) {
+        vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQuantidadeInvalida));
+        EnterAvanca = true;
+        edtQuantidade->setFocus();
+        edtQuantidade->selectAll();
+        return false;
+    }
     if (!(campo("sub_tot").AsDecimal() > 0 && campo("vlr_uni").AsDecimal() > 0) && !ImpressoraDireta) {
+        vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgUnitarioInvalido));
         EnterAvanca = true;
         edtUnitario->setFocus();
+        edtUnitario->selectAll();
         return false;
     }
     // A receivables charge moves no stock, so its product's stock is not asked.
@@ -638,9 +649,12 @@ void TfrmFrenteBD::Produtos1Click()
 void TfrmFrenteBD::Quantidade1Click()
 {
     if (!ProntoParaComando) return;
+    // The quantity shows in its field at once: the next look-up fills the same row.
     auto fixa = [this](const Decimal& q) {
         ADDItem();
-        if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).setAsDecimal(q);
+        if (tblItensPacote.State() == vk::db::DataSetState::Browse) return;
+        tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).setAsDecimal(q);
+        mostraLinha();
     };
     if (PesoBalanca > 0) {
         const Decimal peso = PesoBalanca;
@@ -658,7 +672,8 @@ void TfrmFrenteBD::Quantidade1Click()
         } else {
             const Decimal n = q->round(3);
             const int modelo = m_modeloEstacao;
-            if (n > 999999 && !ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::Matricial})) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
+            if (!(n > 0)) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQuantidadeInvalida));
+            else if (n > 999999 && !ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::Matricial})) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
             else fixa(n);
         }
         focaMercadorias();

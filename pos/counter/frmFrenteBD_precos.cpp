@@ -98,6 +98,12 @@ bool TfrmFrenteBD::edtUnitarioExit()
         aceito = false;
     }
     campo("vlr_uni").setAsDecimal(preco);
+    if (!ImpressoraDireta && preco < 0) {
+        vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgUnitarioInvalido));
+        edtUnitario->setFocus();
+        edtUnitario->selectAll();
+        return false;
+    }
     if (ImpressoraDireta && !(preco > 0)) {
         campo("sub_tot").setAsDecimal(Decimal());
         campo("vlr_uni").setAsDecimal(Decimal());
@@ -117,6 +123,7 @@ bool TfrmFrenteBD::edtUnitarioExit()
         edtSubTotal->setFocus();
     } else {
         if (preco == 0) {
+            if (aceito) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgUnitarioInvalido));
             edtUnitario->setFocus();
             aceito = false;
         }

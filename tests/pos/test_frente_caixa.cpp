@@ -94,8 +94,15 @@ TEST_F(FrenteCaixa, F10WithoutReceiptClosesAndWithReceiptAsksAndMayKeepAPreSale)
     dialogs.expect(QStringLiteral("Deseja gravar esta venda em uma pre-venda")).click(QStringLiteral("Sim"));
     dialogs.expect(QStringLiteral("Pre-venda gravada.")).click(QStringLiteral("OK"));
     tecla(Qt::Key_F10);
-    EXPECT_FALSE(form->isVisible());
+    // "Cancelar Venda" keeps the counter for the next sale; F10 with no sale leaves it.
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->CupomAberto);
+    EXPECT_EQ(form->TotalVenda, Decimal());
+    EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
+    EXPECT_EQ(form->status(), QStringLiteral("Pronto"));
     EXPECT_EQ(sim->valor(QStringLiteral("cupom.aberto")), QStringLiteral("0"));
+    tecla(Qt::Key_F10);
+    EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(linhas(QStringLiteral("SELECT FORMA_PAG, VLR_PRO, COD_VEN FROM PACOTEVENDA")), QStringList{QStringLiteral("Pacote|10|1")});
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_ITEM, COD_MER, APE_MER, QTD_VEN, VLR_UNI, SUB_TOT FROM ITENSPACOTE")),
               QStringList{QStringLiteral("1|1|ARROZ 5KG|1|10|10")});

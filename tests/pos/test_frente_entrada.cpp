@@ -172,4 +172,95 @@ TEST_F(FrenteEntrada, F3AtThePaymentPanelLoadsTheCustomerItsSalespersonAndItsDis
     semTextoDoMotor();
 }
 
+// Bad input at the item boxes (quantity, F8, unit price, weighed and coded-price labels): each
+// refusal names its field, nothing is sold or stored, and the counter is never stuck: the same
+// item sells once the value is put right. A fraction of a unit item and a price under the cost
+// have no rule at the counter: they sell.
+TEST_F(FrenteEntrada, BadInputAtTheItemBoxesIsRefusedWithItsMessageAndNothingIsStored)
+{
+    ajuste(QStringLiteral("chkVende_CB_Balanca"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtTamCodBarBal"), QStringLiteral("4"));
+    abre();
+    const QString qtd = QString::fromUtf8(vk::frente::kMsgQuantidadeInvalida);
+    const QString unitario = QString::fromUtf8(vk::frente::kMsgUnitarioInvalido);
+    // Loads ARROZ 5KG (10,00) without selling it, as Tab does.
+    const auto carrega = [this] { digita(form->edtMercadorias, QStringLiteral("7891234567"), Qt::Key_Tab); };
+    enum Caixa { Quantidade, F8, Unitario, Codigo };
+    const struct {
+        Caixa caixa;
+        QString texto;
+        QString mensagem;
+    } casos[] = {
+        {Quantidade, QStringLiteral("0"), qtd},
+        {Quantidade, QStringLiteral("-2"), qtd},
+        {Quantidade, QStringLiteral("0,0001"), qtd},
+        {Quantidade, QStringLiteral("abc"), qtd},
+        {Quantidade, QString(), qtd},
+        {Quantidade, QStringLiteral("1000000"), QStringLiteral("Quantidade não suportada")},
+        {F8, QStringLiteral("0"), qtd},
+        {F8, QStringLiteral("-3"), qtd},
+        {F8, QStringLiteral("1000000"), QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada)},
+        {Unitario, QStringLiteral("0"), unitario},
+        {Unitario, QStringLiteral("-5"), unitario},
+        {Unitario, QStringLiteral("1000000000000"), QStringLiteral("Valor unitário não suportado.")},
+        {Codigo, QStringLiteral("2001200000007"), qtd}, // a weighed label of 0,000 kg
+        {Codigo, QStringLiteral("123/0"), qtd},         // a coded price of 0,00
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        form->ZeraVendas();
+        dialogs.expect(c.mensagem).click(QStringLiteral("OK"));
+        switch (c.caixa) {
+        case Quantidade:
+            carrega();
+            digita(form->edtQuantidade, c.texto);
+            EXPECT_TRUE(form->edtQuantidade->hasFocus());
+            break;
+        case F8:
+            form->edtMercadorias->setText(c.texto);
+            tecla(Qt::Key_F8);
+            {
+                const Decimal q = form->tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).AsDecimal();
+                EXPECT_TRUE(q == Decimal() || q == Decimal(1)) << q.toString().toStdString(); // not the refused value
+            }
+            break;
+        case Unitario:
+            carrega();
+            digita(form->edtUnitario, c.texto);
+            EXPECT_TRUE(form->edtUnitario->hasFocus());
+            break;
+        case Codigo:
+            digita(form->edtMercadorias, c.texto);
+            EXPECT_TRUE(form->edtQuantidade->hasFocus());
+            break;
+        }
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(itensImpressos().isEmpty());
+        EXPECT_FALSE(form->CupomAberto);
+        EXPECT_EQ(form->TotalVenda, Decimal());
+    }
+    EXPECT_EQ(guardados(), 0);
+
+    // Not stuck: the label's item sells once its quantity is put right.
+    dialogs.expect(qtd).click(QStringLiteral("OK"));
+    digita(form->edtMercadorias, QStringLiteral("123/0"));
+    digita(form->edtQuantidade, QStringLiteral("2"));
+    QTest::keyClick(form->edtUnitario, Qt::Key_Return);
+    ASSERT_EQ(itensImpressos().size(), 1);
+    EXPECT_EQ(form->TotalVenda, Decimal(20));
+
+    // F8's quantity shows in its box at once, and the next item takes it.
+    form->edtMercadorias->setText(QStringLiteral("1,234"));
+    tecla(Qt::Key_F8);
+    EXPECT_EQ(form->edtQuantidade->text(), QStringLiteral("1,234"));
+    // A fraction of a unit item, at a price under its cost: no rule of the counter refuses them.
+    sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_CUS = 12, VLR_COM = 12 WHERE COD_RED = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    digita(form->edtMercadorias, QStringLiteral("7891234567"));
+    ASSERT_EQ(itensImpressos().size(), 2);
+    EXPECT_EQ(form->SomaQuantidades, Decimal::parse(QStringLiteral("3.234")));
+    EXPECT_EQ(dialogs.pending(), 0);
+    semTextoDoMotor();
+}
+
 } // namespace
