@@ -154,9 +154,9 @@ void AtualizacaoDados::semeiaOpcoesBusca()
         const char* operador;
     } filtros[] = {
         {"Nome do produto", "m.nom_mer", "08 Like %<parametro>%"},
-        {"Nome do produto (início)", "m.nom_mer", "07 Like <parametro>%"},
+        {"Início do nome", "m.nom_mer", "07 Like <parametro>%"},
         {"Referência", "m.ref_mer", "08 Like %<parametro>%"},
-        {"Referência (início)", "m.ref_mer", "07 Like <parametro>%"},
+        {"Início da referência", "m.ref_mer", "07 Like <parametro>%"},
     };
     for (const auto& f : filtros)
         CadastraOpcao_grid_Filtros(QStringLiteral("frmBuscaProduto_pdr"), QString::fromUtf8(f.nome), QStringLiteral("A = String"),

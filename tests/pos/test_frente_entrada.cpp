@@ -8,6 +8,7 @@
 #include <schema/AtualizacaoDados.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +42,10 @@ protected:
             for (const char* motor : {"SQL", "Dynamic", "Token", "Firebird", "Where 1=1"})
                 EXPECT_FALSE(t.contains(QLatin1String(motor), Qt::CaseInsensitive)) << t.toStdString();
     }
+    static void png(QWidget& w, const char* nome)
+    {
+        EXPECT_TRUE(w.grab().save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(nome) + QStringLiteral(".png")));
+    }
     int guardados() { return valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt() + valor(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")).toInt(); }
 };
 
@@ -73,6 +78,7 @@ TEST_F(FrenteEntrada, AnUnknownCodeOrATypedNameOpensTheProductSearchOnTheText)
         dialogs.inspect([&](QDialog& d) {
             TfrmBusca_Cadastros& j = busca(d);
             vistos = listados(j);
+            if (c.texto == QStringLiteral("KG")) png(d, "frente_busca_produto");
             for (int i = 0; i < j.listFiltro->count(); ++i)
                 if (j.listFiltro->item(i)->text() == QStringLiteral("Nome do produto"))
                     filtroMarcado = j.listFiltro->item(i)->checkState() == Qt::Checked;
@@ -162,6 +168,7 @@ TEST_F(FrenteEntrada, F3AtThePaymentPanelLoadsTheCustomerItsSalespersonAndItsDis
     EXPECT_EQ(form->edtVlrDes->text(), QStringLiteral("2,00"));
     EXPECT_EQ(form->ValorAPagar, Decimal(18));
     EXPECT_EQ(form->lblsub->text(), QStringLiteral("R$ 18,00"));
+    png(*form, "frente_f3_cliente");
 
     // Paid and stored: under the customer's salesperson, with the discount.
     form->mostraValor(form->edtVlrPago1, Decimal(18));
@@ -253,6 +260,7 @@ TEST_F(FrenteEntrada, BadInputAtTheItemBoxesIsRefusedWithItsMessageAndNothingIsS
     form->edtMercadorias->setText(QStringLiteral("1,234"));
     tecla(Qt::Key_F8);
     EXPECT_EQ(form->edtQuantidade->text(), QStringLiteral("1,234"));
+    png(*form, "frente_f8_quantidade");
     // A fraction of a unit item, at a price under its cost: no rule of the counter refuses them.
     sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_CUS = 12, VLR_COM = 12 WHERE COD_RED = 1"));
     ASSERT_TRUE(aplicativo->dtmCommit());
