@@ -656,7 +656,7 @@ void TfrmFrenteBD::Quantidade1Click()
         } else {
             const Decimal n = q->round(3);
             const int modelo = m_modeloEstacao;
-            if (n > 999999 && !ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::Matricial})) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
+            if (n > vk::frente::kQuantidadeMaxima && !ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::Matricial})) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
             else fixa(n);
         }
         focaMercadorias();
@@ -664,7 +664,7 @@ void TfrmFrenteBD::Quantidade1Click()
     }
     const int reduzido = edtReduzido->text().toInt();
     if (reduzido > 0) {
-        if (reduzido > 999999) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
+        if (reduzido > vk::frente::kQuantidadeMaxima) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
         else fixa(Decimal(reduzido));
         edtReduzido->clear();
         focaMercadorias();
