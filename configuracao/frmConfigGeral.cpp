@@ -330,10 +330,9 @@ void TfrmConfigGeral::montaControles()
         case Controle::Senha:
         case Controle::Conta: {
             auto* e = new QLineEdit;
-            if (c.tamanho > 0) e->setMaxLength(c.tamanho);
-            // A password is stored whole or not at all: no longer than its enciphered form fits.
-            if (c.gravacao == Gravacao::Cifrada && !c.longo)
-                e->setMaxLength(qMin(e->maxLength(), vk::os::secretCapacity(colunaSenha(c.chave))));
+            // A password is stored whole or not at all: its edit never cuts what is typed or pasted
+            // (the save refuses one longer than its enciphered form fits, senhasCabem).
+            if (c.tamanho > 0 && c.gravacao != Gravacao::Cifrada) e->setMaxLength(c.tamanho);
             if (c.controle == Controle::Mascara) e->setInputMask(c.mascara.section(QLatin1Char(';'), 0, 0));
             if (c.controle == Controle::Senha) e->setEchoMode(QLineEdit::Password);
             if (c.controle == Controle::Conta) {

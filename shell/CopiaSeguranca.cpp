@@ -131,8 +131,10 @@ ResultadoCopia ExecutaCopiaAntesDaAtualizacao(const QStringList& bancos, const Q
 namespace {
 
 // The backup folder; one the program creates is its user's alone (the copies hold the shop's data).
-bool criaPasta(const QString& pasta)
+bool criaPasta(const QString& caminho)
 {
+    // Without its trailing separator: "copias/" would make "copias" the parent, made 0755.
+    const QString pasta = QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
     if (QFileInfo(pasta).isDir()) return true;
     const QFileInfo info(pasta);
     if (!QDir().mkpath(info.absolutePath())) return false;

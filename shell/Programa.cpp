@@ -38,6 +38,7 @@
 #include <devices/nfce/qrpCupomGrafico.h>
 #include <pos/counter/LibTimerBalanca.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <platform/db/TwoPhase.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/products/PedidoTroca.h>
@@ -202,6 +203,9 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_aplicativo = std::make_unique<TdtmAplicativo>(*m_pathIB);
         dtmAplicativo = m_aplicativo.get();
         if (!dtmAplicativo->tefGravado) avisa(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+        // A recording stopped halfway that this start could not end, or a database found damaged
+        // after ending one: said now, with what to do.
+        for (const QString& aviso : vk::db::takeLimboNotices()) avisa(aviso);
         m_movCaixa = std::make_unique<TdtmMovCaixa>();
         dtmMovCaixa = m_movCaixa.get();
         dtmMovCaixa->UsuarioGerente = m_usuario.gerente;

@@ -5,8 +5,15 @@
 
 #include <ibase.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <QRegularExpression>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <utility>
 
 using namespace Firebird;
@@ -253,30 +260,145 @@ State stateOf(Database& db, qint64 id, ITransaction*& held)
     }
 }
 
-int resolveOne(Database& db, Connections& connections, const Pending& pending)
+// What the program tells the user about limbo it could not end, once per transaction and run.
+struct Notices {
+    std::mutex mutex;
+    QStringList texts;
+    std::set<QString> told;
+    std::vector<QString> databases; // every database the program reached in this run
+};
+
+Notices& notices()
+{
+    static Notices n;
+    return n;
+}
+
+void tell(const QString& key, const QString& text)
+{
+    Notices& n = notices();
+    const std::lock_guard<std::mutex> lock(n.mutex);
+    if (!n.told.insert(key).second) return;
+    n.texts << text;
+    qWarning("%s", qUtf8Printable(text));
+}
+
+QString fileName(const QString& database)
+{
+    return Database::isRemote(database) ? database : QDir::toNativeSeparators(QFileInfo(database).absoluteFilePath());
+}
+
+QString cannotDecide(const QString& database, qint64 id, const QString& why)
+{
+    return QStringLiteral("Uma gravação interrompida ficou pendente no banco de dados %1 (transação %2) e não pôde "
+                          "ser concluída nem desfeita: %3.\n"
+                          "Feche o programa em todas as estações, confira se os bancos de dados da loja estão no "
+                          "lugar e acessíveis, e abra o programa de novo. Se este aviso voltar, não use o programa "
+                          "nesta loja: chame o suporte técnico com esta mensagem (a gravação pendente é decidida "
+                          "com o gfix).")
+        .arg(fileName(database))
+        .arg(id)
+        .arg(why);
+}
+
+// Every row of RDB$TRANSACTIONS whose description is ours, whatever its state. Read without
+// the table's index (a stop during a prepare can leave it damaged).
+std::vector<Pending> ourRows(Database& db, const QString& where = QString(), qint64 id = 0)
+{
+    std::vector<Pending> rows;
+    Transaction tx(db);
+    {
+        Query q(db, &tx);
+        q.setSql(QStringLiteral("SELECT RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION FROM RDB$TRANSACTIONS") + where);
+        if (where.contains(QLatin1String(":id"))) q.setParam(QStringLiteral("id"), QVariant::fromValue<qlonglong>(id));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            Pending p;
+            p.id = q.value(0).toLongLong();
+            if (participantsOf(q.value(1).toByteArray(), p.participants)) rows.push_back(std::move(p));
+        }
+        q.Close();
+    }
+    (void)tx.commit();
+    return rows;
+}
+
+// True when the transaction has a row of RDB$TRANSACTIONS (ours or another program's).
+bool hasRow(Database& db, qint64 id)
+{
+    return !firstValue(db, QStringLiteral("SELECT 1 FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_ID + 0 = :id"), id).isNull();
+}
+
+// A transaction in limbo with no description (its row of RDB$TRANSACTIONS did not reach the
+// disk before the stop): the participants are those another participant's description names
+// together with it. Looked for in the databases this one's other two-phase commits named, the
+// databases the program reached in this run and the files beside it with its extension.
+bool participantsFromOthers(Database& db, qint64 id, Connections& connections, std::vector<Participant>& out)
+{
+    const QString self = db.params().database;
+    QStringList candidates;
+    const auto add = [&](const QString& name) {
+        if (name.isEmpty() || sameDatabase(name, self)) return;
+        for (const QString& c : candidates)
+            if (sameDatabase(c, name)) return;
+        candidates << name;
+    };
+    for (const Pending& row : ourRows(db))
+        for (const Participant& p : row.participants) add(p.database);
+    {
+        Notices& n = notices();
+        const std::lock_guard<std::mutex> lock(n.mutex);
+        for (const QString& name : n.databases) add(name);
+    }
+    if (!Database::isRemote(self)) {
+        const QFileInfo info(self);
+        const QStringList beside = info.absoluteDir().entryList({QStringLiteral("*.") + info.suffix()}, QDir::Files, QDir::Name);
+        for (int i = 0; i < beside.size() && i < 32; ++i) add(info.absoluteDir().filePath(beside[i]));
+    }
+    for (const QString& name : candidates) {
+        Database* other = connections.of(name);
+        if (!other) continue;
+        try {
+            for (const Pending& row : ourRows(*other))
+                for (const Participant& p : row.participants)
+                    if (p.id == id && sameDatabase(p.database, self)) {
+                        out = row.participants;
+                        return true;
+                    }
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
+// Ends one transaction in limbo of `db` and its participants in limbo, as they decide; the
+// databases where a transaction was ended go to `touched`.
+int resolveOne(Database& db, Connections& connections, qint64 id, const std::vector<Participant>& participants,
+               std::vector<QString>& touched)
 {
     Database* self = connections.of(db.params().database);
     if (!self) return 0;
     ITransaction* own = nullptr;
-    if (stateOf(*self, pending.id, own) != State::Limbo) return 0; // ended meanwhile, or its program still runs
-    std::vector<ITransaction*> held{own};
+    if (stateOf(*self, id, own) != State::Limbo) return 0; // ended meanwhile, or its program still runs
+    std::vector<std::pair<ITransaction*, QString>> held{{own, db.params().database}};
     bool committed = false, notCommitted = false, unknown = false;
-    for (const Participant& other : pending.participants) {
-        if (other.id == pending.id && sameDatabase(other.database, db.params().database)) continue;
+    QString outOfReach;
+    for (const Participant& other : participants) {
+        if (other.id == id && sameDatabase(other.database, db.params().database)) continue;
         Database* odb = connections.of(other.database);
         ITransaction* t = nullptr;
         const State s = odb ? stateOf(*odb, other.id, t) : State::Unknown;
-        if (t) held.push_back(t);
+        if (t) held.emplace_back(t, other.database);
         committed = committed || s == State::Committed;
         notCommitted = notCommitted || s == State::NotCommitted;
         unknown = unknown || s == State::Unknown;
+        if (!odb && outOfReach.isEmpty()) outOfReach = other.database;
     }
     // One participant committed: phase two had begun. One did not: it never did. All in
     // limbo: every prepare held, and the work was decided.
     const bool decided = committed || notCommitted || !unknown;
     const bool commit = committed || !notCommitted;
     int ended = 0;
-    for (ITransaction* t : held) {
+    for (auto& [t, name] : held) {
         try {
             fb::Status st;
             if (!decided) {
@@ -285,6 +407,7 @@ int resolveOne(Database& db, Connections& connections, const Pending& pending)
                 if (commit) t->commit(&st);
                 else t->rollback(&st);
                 ++ended;
+                touched.push_back(name);
             }
         } catch (const FbException&) {
             try {
@@ -295,35 +418,214 @@ int resolveOne(Database& db, Connections& connections, const Pending& pending)
         }
     }
     if (!decided)
-        qWarning("Transação %lld em limbo em %s: participante inacessível, fica para o próximo início",
-                 pending.id, qUtf8Printable(db.params().database));
+        tell(db.params().database + QLatin1Char('\t') + QString::number(id),
+             cannotDecide(db.params().database, id,
+                          outOfReach.isEmpty()
+                              ? QStringLiteral("outro banco de dados da mesma gravação está em uso ou não responde")
+                              : QStringLiteral("o banco de dados %1, que faz parte da mesma gravação, não pôde ser aberto")
+                                    .arg(fileName(outOfReach))));
     return ended;
+}
+
+// "host[/port]:path" split into the server's part and the path on it.
+std::pair<QString, QString> serverAndPath(const QString& database)
+{
+    static const QRegularExpression remote(QStringLiteral("^([^:/\\\\]{2,}(/[0-9A-Za-z_]+)?):(.*)$"));
+    const auto m = remote.match(database);
+    if (!m.hasMatch()) return {QString(), database};
+    return {m.captured(1), m.captured(3)};
 }
 
 } // namespace
 
+void noteDatabase(const QString& database)
+{
+    Notices& n = notices();
+    const std::lock_guard<std::mutex> lock(n.mutex);
+    for (const QString& d : n.databases)
+        if (d == database) return;
+    if (n.databases.size() < 64) n.databases.push_back(database);
+}
+
+QStringList takeLimboNotices()
+{
+    Notices& n = notices();
+    const std::lock_guard<std::mutex> lock(n.mutex);
+    return std::exchange(n.texts, QStringList());
+}
+
+std::vector<qint64> limboTransactions(Database& db, int waitMs)
+{
+    const unsigned char items[] = {isc_info_limbo, isc_info_end};
+    std::vector<unsigned char> buffer(1024);
+    for (;;) {
+        // The engine waits for a prepared transaction its program still holds (it is being
+        // committed): a wait longer than a commit takes is cancelled.
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        IAttachment* att = db.handle();
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (cv.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return done; })) return;
+            try {
+                fb::Status st;
+                att->cancelOperation(&st, fb_cancel_raise);
+            } catch (const FbException&) {
+            }
+        });
+        const auto stop = [&] {
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                done = true;
+            }
+            cv.notify_one();
+            watchdog.join();
+        };
+        try {
+            fb::Status st;
+            att->getInfo(&st, sizeof items, items, unsigned(buffer.size()), buffer.data());
+        } catch (const FbException& e) {
+            stop();
+            fb::rethrow(e, QStringLiteral("limbo"));
+        }
+        stop();
+        std::vector<qint64> ids;
+        bool truncated = false;
+        for (std::size_t p = 0; p < buffer.size();) {
+            const unsigned char item = buffer[p++];
+            if (item == isc_info_end) break;
+            if (item == isc_info_truncated || p + 2 > buffer.size()) {
+                truncated = true;
+                break;
+            }
+            const std::size_t length = std::size_t(buffer[p]) | (std::size_t(buffer[p + 1]) << 8);
+            p += 2;
+            if (p + length > buffer.size()) {
+                truncated = true;
+                break;
+            }
+            if (item == isc_info_limbo) {
+                quint64 v = 0;
+                for (std::size_t i = 0; i < length && i < 8; ++i) v |= quint64(buffer[p + i]) << (8 * i);
+                ids.push_back(qint64(v));
+            }
+            p += length;
+        }
+        if (!truncated || buffer.size() >= (std::size_t(1) << 22)) return ids;
+        buffer.resize(buffer.size() * 8);
+    }
+}
+
+bool validateDatabase(const ConnectParams& params, QString* report)
+{
+    const auto [server, path] = serverAndPath(params.database);
+    const QByteArray service = server.isEmpty() ? QByteArrayLiteral("service_mgr") : (server + QStringLiteral(":service_mgr")).toUtf8();
+    QString text;
+    IService* svc = nullptr;
+    try {
+        fb::Status st;
+        IXpbBuilder* spb = fb::util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        spb->insertString(&st, isc_spb_user_name, params.user.toUtf8().constData());
+        if (!params.password.isEmpty()) spb->insertString(&st, isc_spb_password, params.password.toUtf8().constData());
+        const QByteArray attach(reinterpret_cast<const char*>(spb->getBuffer(&st)), int(spb->getBufferLength(&st)));
+        spb->dispose();
+        svc = fb::provider()->attachServiceManager(&st, service.constData(), unsigned(attach.size()),
+                                                   reinterpret_cast<const unsigned char*>(attach.constData()));
+        IXpbBuilder* start = fb::util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
+        start->insertTag(&st, isc_action_svc_validate);
+        start->insertString(&st, isc_spb_dbname, path.toUtf8().constData());
+        const QByteArray action(reinterpret_cast<const char*>(start->getBuffer(&st)), int(start->getBufferLength(&st)));
+        start->dispose();
+        svc->start(&st, unsigned(action.size()), reinterpret_cast<const unsigned char*>(action.constData()));
+        const unsigned char receive[] = {isc_info_svc_line};
+        std::vector<unsigned char> out(16384);
+        for (;;) {
+            svc->query(&st, 0, nullptr, sizeof receive, receive, unsigned(out.size()), out.data());
+            if (out[0] != isc_info_svc_line) break;
+            const unsigned length = unsigned(out[1]) | (unsigned(out[2]) << 8);
+            if (length == 0 || length + 3 > out.size()) break;
+            text += QString::fromUtf8(reinterpret_cast<const char*>(out.data() + 3), int(length)) + QLatin1Char('\n');
+        }
+        svc->detach(&st);
+        svc = nullptr;
+    } catch (const FbException& e) {
+        if (svc) svc->release();
+        if (report) *report = text;
+        fb::rethrow(e, QStringLiteral("validate"));
+    }
+    if (report) *report = text;
+    // The engine counts what it found per table and index: "... N ERRORS found".
+    static const QRegularExpression errors(QStringLiteral("\\b[1-9][0-9]* (ERRORS|errors) found|\\berror\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return !errors.match(text).hasMatch();
+}
+
 int resolveLimbo(Database& db)
 {
-    std::vector<Pending> pending;
-    {
-        Transaction tx(db);
-        {
-            Query q(db, &tx);
-            q.setSql(QStringLiteral("SELECT RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION FROM RDB$TRANSACTIONS "
-                                    "WHERE RDB$TRANSACTION_STATE = 1"));
-            for (q.Open(); !q.Eof(); q.Next()) {
-                Pending p;
-                p.id = q.value(0).toLongLong();
-                if (participantsOf(q.value(1).toByteArray(), p.participants)) pending.push_back(std::move(p));
-            }
-            q.Close();
-        }
-        if (!tx.commit()) pending.clear(); // nothing was read
+    noteDatabase(db.params().database);
+    // The engine's own list (what gfix -list finds): a transaction in limbo whose row of
+    // RDB$TRANSACTIONS never reached the disk is there too. While another program holds a
+    // prepared transaction the engine cannot give it: the rows in limbo serve then.
+    std::vector<qint64> limbo;
+    try {
+        limbo = limboTransactions(db);
+    } catch (const DbError&) {
+        for (const Pending& row : ourRows(db, QStringLiteral(" WHERE RDB$TRANSACTION_STATE = 1"))) limbo.push_back(row.id);
     }
-    if (pending.empty()) return 0;
+    if (limbo.empty()) return 0;
     Connections connections(db.params());
+    std::vector<QString> touched;
     int ended = 0;
-    for (const Pending& p : pending) ended += resolveOne(db, connections, p);
+    for (const qint64 id : limbo) {
+        std::vector<Participant> participants;
+        const std::vector<Pending> row = ourRows(db, QStringLiteral(" WHERE RDB$TRANSACTION_ID + 0 = :id"), id);
+        if (!row.empty()) {
+            participants = row.front().participants;
+        } else if (hasRow(db, id)) {
+            continue; // another program's
+        } else if (!participantsFromOthers(db, id, connections, participants)) {
+            Database* self = connections.of(db.params().database);
+            ITransaction* t = nullptr;
+            if (self && stateOf(*self, id, t) == State::Limbo) {
+                fb::Status st;
+                try {
+                    t->disconnect(&st);
+                } catch (const FbException&) {
+                }
+                tell(db.params().database + QLatin1Char('\t') + QString::number(id),
+                     cannotDecide(db.params().database, id,
+                                  QStringLiteral("nenhum outro banco de dados guarda registro dela")));
+            }
+            continue;
+        }
+        ended += resolveOne(db, connections, id, participants, touched);
+    }
+    // Each database where a transaction was ended is checked as gfix -v checks it.
+    std::vector<QString> checked;
+    for (const QString& name : touched) {
+        bool seen = false;
+        for (const QString& c : checked) seen = seen || sameDatabase(c, name);
+        if (seen) continue;
+        checked.push_back(name);
+        ConnectParams p = db.params();
+        p.database = name;
+        QString report;
+        bool ok = true;
+        try {
+            ok = validateDatabase(p, &report);
+        } catch (const std::exception& e) {
+            qWarning("Conferência de %s: %s", qUtf8Printable(name), e.what());
+            continue;
+        }
+        if (!ok)
+            tell(QStringLiteral("conferencia\t") + name,
+                 QStringLiteral("O banco de dados %1 mostrou danos na conferência feita depois de concluir uma gravação "
+                                "interrompida.\nFaça uma cópia de segurança dele agora e chame o suporte técnico "
+                                "antes de continuar a usar o programa: o banco precisa ser reparado (gfix e uma "
+                                "cópia restaurada).")
+                     .arg(fileName(name)));
+    }
     return ended;
 }
 

@@ -5,6 +5,7 @@
 #include "Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -25,17 +26,42 @@ void commitTogether(const std::vector<Transaction*>& transactions);
 // with its database name and transaction number, separated by a tab.
 QString limboDescription(const std::vector<Transaction*>& transactions);
 
-// Ends the transactions of this database left in limbo by an interrupted commitTogether (those
-// whose description is ours; another program's are left alone). Each participant of one is
-// looked at through a connection of its own (this connection's parameters, the participant's
+// Ends the transactions of this database left in limbo by an interrupted commitTogether. The
+// list is the engine's own (limboTransactions, what gfix -list finds), so one whose row of
+// RDB$TRANSACTIONS never reached the disk before the stop is ended too. A transaction whose
+// description is another program's is left alone. The participants are those its description
+// names; without a description, those another participant's description names together with it
+// (looked for in the databases this one's other two-phase commits named, those the program
+// reached in this run and the files beside it with its extension). Each participant is looked
+// at through a connection of its own (this connection's parameters, the participant's
 // database name): in limbo, committed, or not committed (never prepared, rolled back). The
 // work is committed when a participant committed, or when all are in limbo; rolled back when
 // one did not commit; every participant in limbo that was reached is ended the same way. A
-// participant that cannot be reached, or whose program still runs (it is listed among the
-// database's running transactions), leaves the decision for the next start when the others do
-// not decide it. Answers how many transactions were ended, in all the databases.
+// participant whose program still runs (it is listed among the database's running
+// transactions) is left to it. One that cannot be decided (a participant out of reach, no
+// description anywhere) stays for the next start and is told to the user (takeLimboNotices).
+// Every database where a transaction was ended is checked afterwards (validateDatabase); damage
+// found is told the same way. Answers how many transactions were ended, in all the databases.
 // Database::connect runs it.
 int resolveLimbo(Database& db);
+
+// The engine's list of this database's transactions in limbo. The engine waits for a prepared
+// transaction that its program still holds; after `waitMs` the call is cancelled and throws
+// DbError.
+std::vector<qint64> limboTransactions(Database& db, int waitMs = 2000);
+
+// The texts for the user about limbo that a start could not end, or a database found damaged
+// after ending it, each once per run; taken from the list. The start shows them.
+QStringList takeLimboNotices();
+
+// A database the program reached (resolveLimbo notes each one it runs on): a candidate holding
+// the description of another participant's transaction left without its own.
+void noteDatabase(const QString& database);
+
+// The engine's online validation of a database (the checks of gfix -v, while it is in use),
+// through the services API; false when it found errors. Its report goes to `report`. Throws
+// DbError when the check cannot run.
+bool validateDatabase(const ConnectParams& params, QString* report = nullptr);
 
 // Test hook, off by default: called before each prepare and each commit attempt of a
 // two-phase commitTogether and after each commit, with the participant's place in the list.

@@ -257,7 +257,13 @@ std::optional<Decimal> pesoBalanca(QChar protocolo, const QString& digitos)
 {
     const QString d = protocolo == u'T' ? digitos.left(5) : digitos;
     if (d.isEmpty()) return std::nullopt;
-    return Decimal(d.toLongLong()).divide(1000, 3);
+    // Leading zeros aside, more digits than the bound in grams has are refused uncounted.
+    QString gramas = d;
+    while (gramas.startsWith(QLatin1Char('0'))) gramas.remove(0, 1);
+    if (gramas.size() > 9) return std::nullopt;
+    const Decimal peso = Decimal(gramas.toLongLong()).divide(1000, 3);
+    if (peso > kQuantidadeMaxima) return std::nullopt;
+    return peso;
 }
 
 std::optional<QString> LeitorBalanca::recebe(const QByteArray& bytes)

@@ -36,6 +36,8 @@ inline const char* const kMsgQtdNaoSuportada = "Quantidade não suportada pelo c
 // zero or no number): each names its field.
 inline const char* const kMsgQuantidadeInvalida = "Quantidade inválida: informe uma quantidade maior que zero.";
 inline const char* const kMsgUnitarioInvalido = "Valor unitário inválido: informe um valor maior que zero.";
+// The largest quantity of an item, typed or weighed: what the receipt's quantity field holds.
+inline constexpr int kQuantidadeMaxima = 999999;
 
 // One try of a scale or coded-price label: the barcode to look up and, when the label carries
 // an amount, that amount (the quantity is the amount over the unit price).
@@ -104,6 +106,7 @@ int velocidadeBalanca(int ordinal);
 // the first ":" up to the "g" of the unit, with "0" in front). Empty when there are none.
 QString digitosBalanca(QChar protocolo, const QString& resposta);
 // The weight in kilograms of the digits read: Toledo takes the first five, the others all.
+// None over kQuantidadeMaxima (a garbled frame), as a typed quantity is refused.
 std::optional<vk::Decimal> pesoBalanca(QChar protocolo, const QString& digitos);
 
 // Gathers the bytes a scale sent and gives its last complete answer: Toledo and Filizola frame

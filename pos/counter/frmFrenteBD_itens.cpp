@@ -673,7 +673,7 @@ void TfrmFrenteBD::Quantidade1Click()
             const Decimal n = q->round(3);
             const int modelo = m_modeloEstacao;
             if (!(n > 0)) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQuantidadeInvalida));
-            else if (n > 999999 && !ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::Matricial})) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
+            else if (n > vk::frente::kQuantidadeMaxima && !ehUmDosModelos(modelo, {ModeloImpressora::TextoPorta, ModeloImpressora::Texto, ModeloImpressora::Matricial})) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
             else fixa(n);
         }
         focaMercadorias();
@@ -681,7 +681,7 @@ void TfrmFrenteBD::Quantidade1Click()
     }
     const int reduzido = edtReduzido->text().toInt();
     if (reduzido > 0) {
-        if (reduzido > 999999) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
+        if (reduzido > vk::frente::kQuantidadeMaxima) vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgQtdNaoSuportada));
         else fixa(Decimal(reduzido));
         edtReduzido->clear();
         focaMercadorias();

@@ -1,6 +1,7 @@
 // Ending the transactions a stopped two-phase commit left in limbo, on real databases: the
 // decision from the other participant's state, a transaction its program still holds, another
-// program's limbo, and a participant out of reach until the next start.
+// program's limbo, a participant out of reach until the next start, and a transaction in limbo
+// whose description never reached the disk.
 #include <tests/support/DbFixture.h>
 
 #include <platform/db/Database.h>
@@ -9,6 +10,7 @@
 #include <platform/db/TwoPhase.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -22,7 +24,9 @@ class LimboTest : public vk::test::DbFixture {
 protected:
     // Two databases, each with T holding I = 1 committed, and a connection on each whose
     // transaction changed it to 2 and is prepared as commitTogether prepares it.
-    void preparaDois(const QString& nome)
+    // Without a description a's transaction is prepared as a stop during its prepare leaves it:
+    // in limbo, with no row of RDB$TRANSACTIONS.
+    void preparaDois(const QString& nome, bool descricaoEmA = true)
     {
         a = database(vk::schema::DbKind::Receber, nome + QStringLiteral("_a"));
         b = database(vk::schema::DbKind::Receber, nome + QStringLiteral("_b"));
@@ -37,13 +41,21 @@ protected:
             (caminho == a ? dbA : dbB) = std::move(db);
         }
         const QByteArray descricao = vk::db::limboDescription({&dbA->transaction(), &dbB->transaction()}).toUtf8();
-        prepara(dbA->transaction(), descricao);
+        prepara(dbA->transaction(), descricaoEmA ? descricao : QByteArray());
         prepara(dbB->transaction(), descricao);
+    }
+    // The engine's own list of a database's transactions in limbo.
+    static std::size_t limbo(const QString& caminho)
+    {
+        Database db;
+        db.attach(parametrosConexao(caminho));
+        return vk::db::limboTransactions(db).size();
     }
     static void prepara(Transaction& t, const QByteArray& descricao)
     {
         vk::db::fb::Status st;
-        t.handle()->prepare(&st, unsigned(descricao.size()), reinterpret_cast<const unsigned char*>(descricao.constData()));
+        t.handle()->prepare(&st, unsigned(descricao.size()),
+                            descricao.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(descricao.constData()));
     }
     // The program that prepared them is gone: its connections close without ending them.
     void somePrograma()
@@ -159,6 +171,76 @@ TEST_F(LimboTest, AnotherProgramsLimboIsLeftAlone)
     auto db = connect(a);
     db.reset();
     EXPECT_EQ(estado(a), "preso/1");
+}
+
+// A stop during a prepare can leave a transaction in limbo without its row of RDB$TRANSACTIONS:
+// the engine still lists it, and the other participant's description names it.
+TEST_F(LimboTest, ALimboWithoutItsDescriptionIsEndedAsTheOtherParticipantSays)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(Transaction&)> outro;
+        int encerradas;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {"both prepared", [](Transaction& t) { t.leaveInLimbo(); }, 2, "2/0"},
+        {"the other rolled back after its prepare", [](Transaction& t) { t.rollbackRetaining(); }, 1, "1/0"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        preparaDois(QStringLiteral("semlinha%1").arg(++n), false);
+        c.outro(dbB->transaction());
+        dbB.reset();
+        dbA->transaction().leaveInLimbo();
+        dbA.reset();
+        EXPECT_EQ(estado(a), "preso/0"); // stuck, and no row says so
+        EXPECT_EQ(limbo(a), 1u);
+        EXPECT_EQ(resolveEmA(), c.encerradas);
+        EXPECT_EQ(estado(a), c.fica);
+        EXPECT_EQ(estado(b), c.fica);
+        EXPECT_EQ(limbo(a), 0u);
+        EXPECT_EQ(limbo(b), 0u);
+    }
+    EXPECT_TRUE(vk::db::takeLimboNotices().isEmpty());
+}
+
+// Nothing anywhere says how to decide it: it stays, the database still opens, and the user is
+// told once what to do.
+TEST_F(LimboTest, ALimboNothingDecidesIsToldOnceAndLeft)
+{
+    (void)vk::db::takeLimboNotices();
+    preparaDois(QStringLiteral("sozinho"), false);
+    dbB->transaction().rollback();
+    dbB.reset();
+    ASSERT_TRUE(QFile::remove(b));
+    dbA->transaction().leaveInLimbo();
+    dbA.reset();
+    EXPECT_EQ(resolveEmA(), 0);
+    auto db = connect(a); // opens; the stuck table says so only when read
+    db.reset();
+    EXPECT_EQ(limbo(a), 1u);
+    const QStringList avisos = vk::db::takeLimboNotices();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("não pôde ser concluída nem desfeita"))) << avisos.front().toStdString();
+    EXPECT_TRUE(avisos.front().contains(QFileInfo(a).fileName())) << avisos.front().toStdString();
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("chame o suporte técnico"))) << avisos.front().toStdString();
+    EXPECT_FALSE(avisos.front().contains(QStringLiteral("SQL")));
+}
+
+// The check after ending limbo: the engine's online validation of a sound database finds nothing.
+TEST_F(LimboTest, TheCheckAfterwardsPassesASoundDatabase)
+{
+    preparaDois(QStringLiteral("confere"));
+    somePrograma();
+    EXPECT_EQ(resolveEmA(), 2);
+    for (const QString& caminho : {a, b}) {
+        QString relatorio;
+        EXPECT_TRUE(vk::db::validateDatabase(parametrosConexao(caminho), &relatorio)) << relatorio.toStdString();
+        EXPECT_FALSE(relatorio.isEmpty());
+    }
+    EXPECT_TRUE(vk::db::takeLimboNotices().isEmpty());
 }
 
 TEST_F(LimboTest, AnUnreachableParticipantWaitsForTheNextStart)

@@ -1,11 +1,12 @@
 // A counter killed in the middle of closing a sale: the child runs a sale and stops itself with
-// SIGKILL at one progress mark of the close or of storing (or once the commit was decided); the
+// SIGKILL at one progress mark of the close or of storing (or at a step of the two-phase commit); the
 // counter then opens again on the same databases and printer. The sale ends in the main, the
 // receivables and the cash-book databases exactly once, or not at all, and the printer's coupon
 // agrees: a closed receipt is a stored sale, an open or cancelled one is not.
 #include "FechamentoFixture.h"
 
 #include <platform/db/TwoPhase.h>
+#include <tests/support/ConferenciaBanco.h>
 #include <tests/support/ProcessoFilho.h>
 
 #include <csignal>
@@ -19,7 +20,18 @@ namespace {
 // of the close ("1" to "17") and the first of each step of storing; "commit" stops once the
 // commit of the three databases was decided.
 const char* const kPontos[] = {"1",      "2",    "4",    "5",    "6",    "7",     "71",    "72",     "73",    "8 / ", "8.1",
-                               "8.2.2", "8.5", "9 / ", "10 / ", "12 / ", "14 / ", "15 / ", "commit", "16",    "17"};
+                               "8.2.2", "8.5", "9 / ", "10 / ", "12 / ", "14 / ", "15 / ", "commit", "16",    "17",
+                               "prepare1", "preparados"};
+
+// The steps of the two-phase commit itself: after the prepare of the first database
+// ("prepare1"), after every prepare ("preparados"), after the first commit ("commit").
+bool paraNoCommit(const QString& ponto, vk::db::TwoPhaseStep passo, std::size_t participante)
+{
+    using vk::db::TwoPhaseStep;
+    if (ponto == QLatin1String("prepare1")) return passo == TwoPhaseStep::Prepare && participante == 1;
+    if (ponto == QLatin1String("preparados")) return passo == TwoPhaseStep::Commit && participante == 0;
+    return ponto == QLatin1String("commit") && passo == TwoPhaseStep::Committed;
+}
 
 void morre(const QString& onde)
 {
@@ -61,6 +73,19 @@ TEST_P(FechamentoInterrompido, TheSaleIsStoredOnceOrNotAtAllAndThePrinterAgrees)
     form.reset();
     abre();
     EXPECT_EQ(contaVenda(), c);
+
+    // Nothing left in limbo by the engine's own list, and each database sound to gfix -v -full.
+    const QStringList bancos{aplicativoPath, receberPath, caixaPath};
+    for (const QString& b : bancos) EXPECT_EQ(vk::test::emLimboNoMotor(b), 0u) << b.toStdString();
+    EXPECT_TRUE(vk::db::takeLimboNotices().isEmpty());
+    form.reset();
+    LibFiscal = nullptr;
+    front.reset();
+    frmFuncoesAplicativo = nullptr;
+    funcoes.reset();
+    fechaModulos();
+    for (const QString& b : bancos) EXPECT_EQ(vk::test::gfixValida(b), QString()) << b.toStdString();
+    reabreComoNovoInicio();
 }
 
 INSTANTIATE_TEST_SUITE_P(Marcas, FechamentoInterrompido, ::testing::ValuesIn(kPontos), [](const ::testing::TestParamInfo<const char*>& i) {
@@ -74,9 +99,9 @@ class FechamentoFilho : public vk::test::SoComoFilho<vk::test::FechamentoFixture
 TEST_F(FechamentoFilho, SellsAndDiesAtTheGivenPoint)
 {
     const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
-    if (ponto == QLatin1String("commit")) {
-        vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
-            if (passo == vk::db::TwoPhaseStep::Committed) morre(QStringLiteral("commit"));
+    if (ponto == QLatin1String("commit") || ponto.startsWith(QLatin1String("prepar"))) {
+        vk::db::setTwoPhaseHook([ponto](vk::db::TwoPhaseStep passo, std::size_t participante) {
+            if (paraNoCommit(ponto, passo, participante)) morre(ponto);
         });
     } else {
         TfrmFrenteBD::aoMarcarProgresso = [ponto](const QString& m) {

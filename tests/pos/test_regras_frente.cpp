@@ -154,6 +154,21 @@ TEST(RegrasFrente, ScaleSettingsAnswersAndFrames)
     EXPECT_EQ(digitosBalanca(u'U', QStringLiteral("PESO: 1,250 kg")), QStringLiteral("01250"));
     EXPECT_EQ(pesoBalanca(u'U', QStringLiteral("01250")), Decimal::parse(QStringLiteral("1.25")));
     EXPECT_FALSE(pesoBalanca(u'F', digitosBalanca(u'F', QStringLiteral("---"))).has_value());
+    // One bound for a weighed and a typed quantity: 999.999 kg passes, a frame above it is refused.
+    struct {
+        QChar protocolo;
+        const char* digitos;
+        const char* peso; // nullptr: refused
+    } const limites[] = {
+        {u'F', "999999000", "999999"},  {u'F', "0000999999000", "999999"}, {u'F', "999999001", nullptr},
+        {u'U', "09200000000000000", nullptr}, {u'F', "99999999999999999999999", nullptr}, {u'T', "99999", "99.999"},
+    };
+    for (const auto& l : limites) {
+        const auto p = pesoBalanca(l.protocolo, QLatin1String(l.digitos));
+        if (l.peso) EXPECT_EQ(p, Decimal::parse(QLatin1String(l.peso))) << l.digitos;
+        else EXPECT_FALSE(p.has_value()) << l.digitos;
+    }
+    EXPECT_EQ(kQuantidadeMaxima, 999999);
 
     LeitorBalanca t(u'T');
     EXPECT_FALSE(t.recebe("\x02" "012").has_value()); // half an answer waits

@@ -193,6 +193,15 @@ TEST_F(ShellCopiaSeguranca, CopiesAreReadableByTheirUserOnly)
     const auto antes = vk::shell::ExecutaCopiaAntesDaAtualizacao({banco}, copias, 451, QDateTime(kQuarta, QTime(8, 0)));
     ASSERT_TRUE(antes.ok) << antes.erros.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(modo(antes.copias.value(0)), 0600u);
+
+    // A new installation names its folder with a trailing separator: still its user's alone.
+    for (const QString& fim : {QStringLiteral("/"), QStringLiteral("//")}) {
+        const QString nova = QDir(folder()).filePath(QStringLiteral("backup/nova") + QString::number(fim.size()));
+        const auto r2 = vk::shell::ExecutaCopiaSeguranca({banco}, nova + fim, kQuarta);
+        ASSERT_TRUE(r2.ok) << r2.erros.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(modo(nova), 0700u) << fim.toStdString();
+        EXPECT_EQ(modo(r2.copias.value(0)), 0600u);
+    }
 }
 
 // The receivables database connects only when used; its damage is told at the start, before the

@@ -2,6 +2,7 @@
 // from files made here, run twice, cancelled coupons, refused files and hostile texts.
 #include <tests/core/FuncoesFixture.h>
 
+#include <tests/support/ConferenciaBanco.h>
 #include <tests/support/ProcessoFilho.h>
 
 #include <core/rules/XmlNfeLeitor.h>
@@ -471,9 +472,14 @@ struct ParadaImportacao {
 };
 
 const ParadaImportacao kParadasImportacao[] = {
+    {"AntesDoPrimeiroPrepare", TwoPhaseStep::Prepare, 0, false},
+    {"DepoisDoPrimeiroPrepare", TwoPhaseStep::Prepare, 1, false},
     {"AntesDoPreparePrincipal", TwoPhaseStep::Prepare, 2, false},
+    {"DepoisDeTodosOsPrepares", TwoPhaseStep::Commit, 0, true},
+    {"DepoisDoPrimeiroCommit", TwoPhaseStep::Committed, 0, true},
     {"EntreOsCommits", TwoPhaseStep::Commit, 1, true},
     {"AntesDoCommitPrincipal", TwoPhaseStep::Commit, 2, true}, // the fiscal row committed, the invoice not yet
+    {"DepoisDoUltimoCommit", TwoPhaseStep::Committed, 2, true},
 };
 
 void PrintTo(const ParadaImportacao& p, std::ostream* os)
@@ -503,6 +509,14 @@ TEST_P(ImportaXmlInterrompida, LeavesTheDocumentWholeOrAbsentInEveryDatabase)
     EXPECT_EQ(conta(QStringLiteral("itens_nota")), 2 * n);
     EXPECT_EQ(receberValor(QStringLiteral("select count(*) from clientes")).toInt(), n);
     EXPECT_EQ(nfeValor(QStringLiteral("select count(*) from danfenfe")).toInt(), n);
+
+    // Nothing left in limbo by the engine's own list, and each database sound to gfix -v -full.
+    const QStringList bancos{receberPath, danfePath, aplicativoPath};
+    for (const QString& c : bancos) EXPECT_EQ(vk::test::emLimboNoMotor(c), 0u) << c.toStdString();
+    EXPECT_TRUE(vk::db::takeLimboNotices().isEmpty());
+    fechaModulos();
+    for (const QString& c : bancos) EXPECT_EQ(vk::test::gfixValida(c), QString()) << c.toStdString();
+    reabreModulos();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paradas, ImportaXmlInterrompida, ::testing::ValuesIn(kParadasImportacao),
