@@ -171,6 +171,9 @@ public:
     RegistroVendaLog ultimaVendaDoLog() const;
     // The last sale of this workstation's temporary sale log, the file `atual` left out.
     static RegistroVendaLog ultimaVendaDoLog(const QString& atual);
+    // The coupon (or NFC-e) number of the last sale this workstation stored, from its own
+    // temporary sale log; 0 when none is found.
+    static int ultimoCupomGravadoDoLog();
     // The answer to the pending card-payment check: is the sale of this document one an
     // interrupted close left and the counter has not stored or dropped yet?
     static bool vendaEmRecuperacao(const QString& documento);
