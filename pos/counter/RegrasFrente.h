@@ -32,6 +32,7 @@ std::optional<PartesQuantidade> partesQuantidade(int modelo, const vk::Decimal& 
 QString precoMilesimos(const vk::Decimal& preco);
 // The warning a quantity refused by the receipt gives.
 inline const char* const kMsgQtdNaoSuportada = "Quantidade não suportada pelo cupom";
+inline const char* const kMsgBalancaSemPeso = "A balança não informou um peso válido.\r\nConfira a balança ou digite a quantidade antes de F8.";
 
 // One try of a scale or coded-price label: the barcode to look up and, when the label carries
 // an amount, that amount (the quantity is the amount over the unit price).

@@ -732,7 +732,14 @@ void TfrmFrenteBD::TimerBalancaTimer()
     if (p != u'F') m_balanca->SolicitaPesoBalanca();
     QString digitos;
     m_balanca->LePesoBalanca(digitos);
-    if (const auto peso = vk::frente::pesoBalanca(p, digitos)) PesoBalanca = *peso;
+    // A garbage answer, or no weight for two seconds, leaves no weight: a stale one would be
+    // sold as the next item's.
+    if (const auto peso = vk::frente::pesoBalanca(p, digitos)) {
+        PesoBalanca = *peso;
+        m_pesoLidoEm.start();
+    } else if (m_balanca->respondeu() || !m_pesoLidoEm.isValid() || m_pesoLidoEm.elapsed() > 2000) {
+        PesoBalanca = Decimal();
+    }
     mostraStatus(PesoBalanca > 0 ? QStringLiteral("Peso da Balança = ") + vk::ui::formatNumber(PesoBalanca, -1, Produtos->dataSetModel().numberFormat())
                                  : QStringLiteral("Pronto"));
 }

@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 
@@ -679,6 +680,7 @@ private:
     QLabel* lblplano = nullptr;
     QLabel* lblnumero = nullptr;
     bool m_balancaLigada = false;
+    QElapsedTimer m_pesoLidoEm; // when the scale last gave a weight
     bool m_fechado = false;
     bool m_erroEtiqueta = false;
     int m_modeloEstacao = 0; // CONFIG.MOD_IMP_F of the workstation's row

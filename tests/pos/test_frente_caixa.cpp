@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
 #include <QThread>
@@ -444,6 +445,55 @@ TEST_F(FrenteCaixa, TheScaleWeightShowsInTheStatusAndF8TakesIt)
 } // namespace
 
 namespace {
+
+// A scale that answers garbage, or nothing, gives no weight: F8 says so and nothing is sold as
+// one unit; a weight the scale stops confirming does not stay for the next item.
+TEST_F(FrenteCaixa, AScaleAnsweringGarbageOrNothingGivesNoWeightAndF8SaysSo)
+{
+    vk::test::BalancaSimulada toledo('T', QByteArray("\x02" "02500\x03"));
+    ASSERT_FALSE(toledo.escravo.isEmpty());
+    ASSERT_TRUE(vk::test::mapeiaPortas(folder(), {{QStringLiteral("COM1"), toledo.escravo}}));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoBalanca"),
+                                            QStringLiteral("SIM HABILITADO\r\nCOM      = 00\r\nBAUDRAT  = 06\r\nDATABITS = 04\r\n"
+                                                           "PARITY   = 00\r\nSTOPBIT  = 00\r\nFLOW     = 00\r\nCORTA_STR= 00\r\n"
+                                                           "TIPO_BAL = T   ( T Toledo / F filizola / U = urano )"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    form->TimerBalanca->stop(); // polled by the test
+    const auto pesa = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            form->TimerBalancaTimer();
+            QThread::msleep(50);
+        }
+        form->TimerBalancaTimer();
+    };
+    pesa(500);
+    ASSERT_EQ(form->PesoBalanca, Decimal::parse(QStringLiteral("2.5")));
+
+    struct Caso {
+        const char* nome;
+        QByteArray resposta;
+        int ms;
+    };
+    for (const Caso& c : {Caso{"lixo", QByteArray("\x02" "A1B2C\x03"), 500}, Caso{"sinais", QByteArray("\x02" "IIIII\x03"), 500},
+                          Caso{"nada", QByteArray(), 2600}}) {
+        SCOPED_TRACE(c.nome);
+        toledo.responde(QByteArray("\x02" "02500\x03"));
+        pesa(300);
+        ASSERT_EQ(form->PesoBalanca, Decimal::parse(QStringLiteral("2.5")));
+        toledo.responde(c.resposta);
+        pesa(c.ms);
+        EXPECT_EQ(form->PesoBalanca, Decimal());
+        EXPECT_EQ(form->status(), QStringLiteral("Pronto"));
+        dialogs.expect(QStringLiteral("A balança não informou um peso válido.")).accept();
+        tecla(Qt::Key_F8);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(itensImpressos().isEmpty());
+        EXPECT_EQ(form->SomaQuantidades, Decimal());
+    }
+}
 
 TEST_F(FrenteCaixa, PriceConsultationOnlyShowsTheProduct)
 {
