@@ -5,7 +5,10 @@
 #include "dtmAplicativo.h"
 
 #include <base/frmfuncvkq.h>
+#include <platform/db/DbError.h>
 #include <platform/os/Secrets.h>
+
+#include <QThread>
 
 ConfigGeralStore* configGeral = nullptr;
 
@@ -14,6 +17,7 @@ namespace {
 const QString kTabela = QStringLiteral("Config_Geral");
 // The width of CAMPO_REF: a longer key can name no row.
 constexpr int kTamanhoChave = 20;
+constexpr int kTentativasConflito = 100;
 
 // The key's row (a read of its own, so a caller's open reads keep their rows); empty when none.
 QVariantMap linhaDaChave(const QString& key, const QString& coluna)
@@ -33,7 +37,18 @@ void gravaColuna(const QString& name, const QString& coluna, const QString& valo
              + QStringLiteral(") VALUES (:ref, :valor) MATCHING (CAMPO_REF)"));
     q.setParam(QStringLiteral("ref"), key);
     q.setParam(QStringLiteral("valor"), valor);
-    q.ExecSQL();
+    // Another workstation writing the same key (every one writes its version at start) holds the
+    // row until its commit, a moment later: the statement is tried again, up to about ten
+    // seconds, before the conflict is handed up. A failed statement leaves nothing behind.
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            q.ExecSQL();
+            break;
+        } catch (const vk::db::DbError& e) {
+            if (!e.isLockConflict() || tentativa >= kTentativasConflito) throw;
+            QThread::msleep(100);
+        }
+    }
     // The audit keeps the record API's insert form (field list, " Values ", quoted values), whose
     // values the audit masks for secret keys; the value is shown cleaned, so it splits right.
     if (dtmAplicativo->LogAtivo && GravaLog_Geral_DB)

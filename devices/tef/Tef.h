@@ -21,6 +21,22 @@ inline const char* const kPos = "TEF_POS";      // web POS service through its c
 // Waits the given milliseconds, painting the windows meanwhile (through the test's clock when
 // one is set).
 void EsperaTef(int milissegundos);
+// Every wait on a manager ends. A sale's answer is polled every 500 ms up to these many times
+// (PIX payments take longer to approve), on every kind, and then given up with "Tempo de espera
+// esgotado"; the request is recorded, so a late approval is undone. The ATV check before a
+// confirmation, an undoing or the pending check is tried this many times (each failed try tells
+// the cashier and starts the manager) and then the payment is left for the next pending check.
+inline constexpr int kConsultasCartao = 240;
+inline constexpr int kConsultasPix = 500;
+inline constexpr int kTentativasAtv = 3;
+inline int limiteDeConsultas(const QString& tipoCartao)
+{
+    return tipoCartao == QLatin1String("PIX") ? kConsultasPix : kConsultasCartao;
+}
+// What the cashier is told when the manager stays silent at the ATV check.
+inline const char* const kMsgAtvDesistiu =
+    "O gerenciador do TEF não respondeu.\r\nA transação fica pendente e será resolvida na próxima verificação de pendências.";
+
 // The time the identifiers are made from.
 QDateTime AgoraTef();
 

@@ -8,6 +8,7 @@
 #include <platform/ui/ModalDoor.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 
 using namespace vk::tef;
@@ -49,6 +50,8 @@ void TfrmTEF::marcador(bool cria)
 int TfrmTEF::RealizaTransacaoCRT(const QString& documento, const QString& valorCentavos, const QString& modalidade,
                                  const QDateTime&)
 {
+    // A late answer to a request that timed out is undone before anything new is asked.
+    desfazAprovacaoTardia();
     const QString id = TrocaTef::MontaIdentificador();
     m_troca.identificador = id;
     QStringList pedido{linha("000-000", modalidade), linha("001-000", id)};
@@ -65,13 +68,27 @@ int TfrmTEF::RealizaTransacaoCRT(const QString& documento, const QString& valorC
     }
 
     int resultado = 1;
-    for (;;) {
+    // Bounded: a manager that acknowledged and never answers, or answers only what is not an
+    // answer to this request, gives the counter back after the wait of a card payment.
+    for (int consultas = 1;; ++consultas) {
         pontoTef(QStringLiteral("aguardando"));
         EsperaTef(500);
-        if (!QFile::exists(m_troca.resposta001())) continue;
-        if (m_troca.IntPos_001_Igual_Enviado(id)) {
+        // Another request's answer (or no answer at all: garbage) is taken away.
+        if (QFile::exists(m_troca.resposta001()) && m_troca.IntPos_001_Igual_Enviado(id)) {
+            desfazAprovacaoTardia();
             TrocaTef::Delete_File_TEF(m_troca.resposta001());
-            continue;
+        }
+        if (!QFile::exists(m_troca.resposta001())) {
+            if (consultas <= limiteDeConsultas(QString())) continue;
+            vk::ui::ShowMessage(QString::fromUtf8(kMsgTempoEsgotadoDiscado), QStringLiteral("Atenção"));
+            m_troca.apagaResposta(false);
+            // The manager may still approve it: the next request or pending check undoes that.
+            QFile anteriores(m_troca.esgotado());
+            QByteArray registro = anteriores.open(QIODevice::ReadOnly) ? anteriores.readAll() : QByteArray();
+            anteriores.close();
+            gravaArquivoInteiro(m_troca.esgotado(), registro + (linha("001-000", id) + QStringLiteral("\r\n")).toLatin1());
+            marcador(false);
+            break;
         }
         m_troca.Baixa_Buffer_IntPos001();
         m_troca.Coletar_Todos_os_dados_do_INTPOS001();
@@ -92,10 +109,34 @@ int TfrmTEF::RealizaTransacaoCRT(const QString& documento, const QString& valorC
     return resultado;
 }
 
-void TfrmTEF::repeteAtv()
+bool TfrmTEF::repeteAtv()
 {
-    while (VerificaGerenciadorPadrao() != 0) {
+    for (int i = 0; i < kTentativasAtv; ++i)
+        if (VerificaGerenciadorPadrao() == 0) return true;
+    vk::ui::ShowMessage(QString::fromUtf8(kMsgAtvDesistiu), QStringLiteral("Atenção"));
+    return false;
+}
+
+void TfrmTEF::desfazAprovacaoTardia()
+{
+    if (!QFile::exists(m_troca.esgotado()) || !QFile::exists(m_troca.resposta001())) return;
+    // One line per request that timed out, its identifier.
+    QFile f(m_troca.esgotado());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QStringList ids = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    f.close();
+    const auto casa = std::find_if(ids.begin(), ids.end(),
+                                   [&](const QString& l) { return !m_troca.IntPos_001_Igual_Enviado(TrocaTef::Dados_Do_Campo(l)); });
+    if (casa == ids.end()) return; // another answer
+    ids.erase(casa);
+    m_troca.Coletar_Todos_os_dados_do_INTPOS001();
+    if (Coleta_Valor_Da_Transacao(QStringLiteral("009")) == QLatin1String("0")) {
+        enviaDesfecho(QStringLiteral("NCN"));
+        vk::ui::ShowMessage(QStringLiteral("Cancelada a Transação\r\n") + texto(), QString());
     }
+    m_troca.apagaResposta(false);
+    if (ids.isEmpty()) TrocaTef::Delete_File_TEF(m_troca.esgotado());
+    else gravaArquivoInteiro(m_troca.esgotado(), (ids.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
 void TfrmTEF::enviaDesfecho(const QString& tipoPedido)
@@ -119,14 +160,19 @@ void TfrmTEF::fechaVinculadoSePronta()
 void TfrmTEF::ConfirmaTransacao()
 {
     marcador(false);
-    repeteAtv();
+    // Silent: the answer copy stays without its marker, which the pending check confirms.
+    if (!repeteAtv()) return;
     if (!Tem_Cupom_para_Imprimir_28()) enviaDesfecho(QStringLiteral("CNF"));
     m_troca.apagaResposta(false);
 }
 
 void TfrmTEF::NaoConfirmaTransacao()
 {
-    repeteAtv();
+    if (!repeteAtv()) {
+        // Silent: the marker stands with the answer copy, so the pending check undoes it.
+        if (QFile::exists(m_troca.backup001())) marcador(true);
+        return;
+    }
     if (!QFile::exists(m_troca.backup001()) && !QFile::exists(m_troca.resposta001())) {
         marcador(false);
         return;
@@ -203,8 +249,9 @@ int TfrmTEF::Verifica_Transacao_Pendente()
         return 1;
     }
     if (QFile::exists(m_troca.backup001())) copiaArquivoInteiro(m_troca.backup001(), m_troca.resposta001());
+    desfazAprovacaoTardia();
     if (!QFile::exists(m_troca.resposta001())) return 0;
-    repeteAtv();
+    if (!repeteAtv()) return 1; // left as it is for the next check
     m_troca.Coletar_Todos_os_dados_do_INTPOS001();
     if (Tem_Cupom_para_Imprimir_28()) {
         m_troca.apagaResposta(false);

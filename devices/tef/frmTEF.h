@@ -1,6 +1,6 @@
 #pragma once
 // Card payments through the dial-up TEF manager (kind TEF_PAYGO, folders under C:\TEF_DIAL\):
-// one card per request, no time-out, receipts printed as card-linked receipts of the fiscal
+// one card per request, the wait of a card payment bounded, receipts printed as card-linked receipts of the fiscal
 // coupon, and the window of the administrative functions ("Funções administrativas TEF -
 // discado"). Its payments follow the receipt marker as the SiTef ones do, so the pending check
 // confirms a payment whose receipt was printed and undoes one whose receipt was not.
@@ -46,7 +46,11 @@ protected:
     void verificaPendentes() override { Verifica_Transacao_Pendente(); }
 
 private:
-    void repeteAtv();
+    // The ATV check until the manager answers, at most kTentativasAtv times; false (the cashier
+    // told) when it stayed silent.
+    bool repeteAtv();
+    // A late approval of a request that timed out (INTPOS.ESG) is undone.
+    void desfazAprovacaoTardia();
     void enviaDesfecho(const QString& tipoPedido);
     void marcador(bool cria);
     void fechaVinculadoSePronta();
@@ -58,4 +62,5 @@ private:
 
 extern TfrmTEF* frmTEF;
 
+inline const char* const kMsgTempoEsgotadoDiscado = "Tempo de espera esgotado";
 inline const char* const kMsgGerenciadorDiscadoInativo = "Gerenciador padrão não esta ATIVO, e sera ativado automaticamente";

@@ -99,7 +99,9 @@ void TfrmTEFSitef::guardaCartao(int n)
 {
     m_cartoes[n - 1] = {Coleta_Valor_Da_Transacao(QStringLiteral("600"), QStringLiteral("000")),
                         Coleta_Valor_Da_Transacao(QStringLiteral("601"), QStringLiteral("000")),
-                        Coleta_Valor_Da_Transacao(QStringLiteral("602"), QStringLiteral("000"))};
+                        Coleta_Valor_Da_Transacao(QStringLiteral("602"), QStringLiteral("000")),
+                        Coleta_Valor_Da_Transacao(QStringLiteral("003"), QStringLiteral("000")),
+                        Coleta_Valor_Da_Transacao(QStringLiteral("200"), QStringLiteral("000"))};
 }
 
 int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& modalidades, const QDateTime& momento,
@@ -183,14 +185,14 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
     }
 
     m_seletor.habilitaPainel(QStringLiteral("AGUARDAR_TEF"));
-    const int limite = tipoCartao == QLatin1String("PIX") ? 500 : 240;
+    const int limite = limiteDeConsultas(tipoCartao);
     int consultas = 0;
     bool esgotou = false;
     int resultado = 1;
     for (;;) {
         pontoTef(QStringLiteral("aguardando"));
         EsperaTef(500);
-        if (web(tipo)) esgotou = ++consultas > limite;
+        esgotou = ++consultas > limite; // every kind: a silent manager never holds the counter
         bool decidido = false;
         if (QFile::exists(m_troca.resposta001())) {
             if (m_troca.IntPos_001_Igual_Enviado(id)) {
@@ -249,7 +251,7 @@ int TfrmTEFSitef::RealizaTransacaoCRT(const QString& documento, const QString& m
     }
     if (resultado == 0 && valor3 > 0) resultado = outroCartao(3, valor3);
     if (origem.toUpper() == QLatin1String("EXTERNO") && valor2.isZero() && valor3.isZero()) {
-        if (esgotou) m_cartoes[0] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+        if (esgotou) m_cartoes[0] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}, {}};
         else guardaCartao(1);
     }
     return resultado;
@@ -271,10 +273,12 @@ int TfrmTEFSitef::porCartao(const std::function<int()>& operacao, bool apagaNoFi
     return r;
 }
 
-void TfrmTEFSitef::repeteAtv()
+bool TfrmTEFSitef::repeteAtv()
 {
-    while (VerificaGerenciadorPadrao(m_tipo) != 0) {
-    }
+    for (int i = 0; i < kTentativasAtv; ++i)
+        if (VerificaGerenciadorPadrao(m_tipo) == 0) return true;
+    Application_MessageBox(QString::fromUtf8(kMsgAtvDesistiu));
+    return false;
 }
 
 int TfrmTEFSitef::enviaDesfecho(const QString& tipoPedido, bool idDaResposta, const std::function<void()>& antesDoAck)
@@ -325,7 +329,8 @@ int TfrmTEFSitef::ConfirmaTransacao(const QString& tipo)
     SelecionaPastasdeTrabalho(tipo);
     CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
     if (m_multi) return porCartao([this, tipo] { return ConfirmaTransacao(tipo); }, true);
-    repeteAtv();
+    // Silent: the answer copy stays without its marker, which the pending check confirms.
+    if (!repeteAtv()) return 1;
     if (Tem_Cupom_para_Imprimir_28()) {
         m_troca.apagaResposta();
         return 0;
@@ -337,11 +342,17 @@ int TfrmTEFSitef::NaoConfirmaTransacao(const QString& tipo)
 {
     SelecionaPastasdeTrabalho(tipo);
     if (m_multi) {
+        m_atvCalado = false;
         const int r = porCartao([this, tipo] { return NaoConfirmaTransacao(tipo); }, true);
-        CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
+        if (!m_atvCalado) CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
         return r;
     }
-    repeteAtv();
+    if (!repeteAtv()) {
+        // Silent: the marker stands with the answer copy, so the pending check undoes it.
+        m_atvCalado = true;
+        if (QFile::exists(m_troca.backup001())) CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("CRIAR"));
+        return 1;
+    }
     pontoTef(QStringLiteral("desfazendo"));
     const QString mensagem = mensagemNaoConfirmada(QStringLiteral("Transação não Efetuada. Favor Reter o Cupom"), false);
     const int r = enviaDesfecho(QStringLiteral("NCN"), true, [&] { Application_MessageBox(mensagem); });
@@ -362,6 +373,8 @@ QString TfrmTEFSitef::Coleta_Valores_TEF(const QString& dado, int cartao) const
     const QString d = dado.toUpper();
     if (d == QLatin1String("CNPJ")) return c.cnpj;
     if (d == QLatin1String("AUT")) return c.autorizacao;
+    if (d == QLatin1String("VALOR")) return c.valor;
+    if (d == QLatin1String("ACRESCIMO")) return c.acrescimo;
     if (d == QLatin1String("BAND")) return c.bandeira.size() < 2 ? c.bandeira.rightJustified(2, QLatin1Char('0')) : c.bandeira.right(2);
     return {};
 }
@@ -527,7 +540,11 @@ void TfrmTEFSitef::resolveUmaResposta(int& resultado)
         }
         return;
     }
-    repeteAtv();
+    if (!repeteAtv()) {
+        resultado = 1; // left as it is for the next check
+        m_atvCalado = true;
+        return;
+    }
     m_troca.Coletar_Todos_os_dados_do_INTPOS001();
     if (Tem_Cupom_para_Imprimir_28()) {
         m_troca.apagaResposta();
@@ -584,14 +601,16 @@ int TfrmTEFSitef::Verifica_Transacao_Pendente(const QString& tipo)
         return resultado;
     }
     m_marcadorFica = true; // every card of the payment is read against it
+    m_atvCalado = false;
     if (QFile::exists(m_troca.backup001()) || QFile::exists(m_troca.resposta001())) resolveUmaResposta(resultado);
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= 3 && !m_atvCalado; ++n) {
         if (!QFile::exists(m_troca.multi(n))) continue;
         Testa_file_multiplos(QStringLiteral("TROCA"), QString::number(n));
         resolveUmaResposta(resultado);
-        TrocaTef::Delete_File_TEF(m_troca.multi(n));
+        if (!m_atvCalado) TrocaTef::Delete_File_TEF(m_troca.multi(n));
     }
     m_marcadorFica = false;
+    if (m_atvCalado) return 1; // the cards and their marker stay for the next check
     CriarArquivoTmpCupom(QStringLiteral("TesteCupom.vkq"), QStringLiteral("ELIMINAR"));
     return resultado;
 }

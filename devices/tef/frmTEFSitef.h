@@ -41,7 +41,8 @@ public:
     int ConfirmaTransacao(const QString& tipo);
     int NaoConfirmaTransacao(const QString& tipo);
     QString Coleta_Valor_Da_Transacao(const QString& codigo, const QString& subcodigo) const;
-    // "CNPJ", "BAND" (two digits) or "AUT" of card 1, 2 or 3 of the last payment.
+    // "CNPJ", "BAND" (two digits) or "AUT" of card 1, 2 or 3 of the last payment; "VALOR" and
+    // "ACRESCIMO" its approved amount as answered (fields 003 and 200).
     QString Coleta_Valores_TEF(const QString& dado, int cartao) const;
     // True when the last answer has NO receipt lines (the name says the opposite).
     bool Tem_Cupom_para_Imprimir_28() const;
@@ -78,12 +79,14 @@ protected:
 
 private:
     struct Cartao {
-        QString cnpj, bandeira, autorizacao;
+        QString cnpj, bandeira, autorizacao, valor, acrescimo;
     };
     void guardaCartao(int n);
     // Runs `operacao` for each kept card of a split payment in turn (while they succeed).
     int porCartao(const std::function<int()>& operacao, bool apagaNoFim);
-    void repeteAtv();
+    // The ATV check until the manager answers, at most kTentativasAtv times; false (the cashier
+    // told) when it stayed silent.
+    bool repeteAtv();
     // A CNF or NCN of the current answer, kept as INTPOS.BKP until acknowledged.
     int enviaDesfecho(const QString& tipoPedido, bool idDaResposta, const std::function<void()>& antesDoAck);
     int enviaDesfechoEm(vk::tef::TrocaTef& troca, const QString& tipoPedido, bool idDaResposta,
@@ -100,6 +103,7 @@ private:
     QString m_tipo;
     bool m_multi = false;
     bool m_marcadorFica = false; // while the cards of one payment are worked through
+    bool m_atvCalado = false;    // an undoing met a silent manager: the marker stays
     QStringList m_modalidades, m_tiposCartao;
     Cartao m_cartoes[3];
 };

@@ -381,7 +381,15 @@ int EmissorNfe::EnviarNotaEletronica_NFC_E(bool nova)
                     vk::ui::ShowMessage(QStringLiteral("Mensagem do certificado:\n") + certificado);
                 return 1;
             }
-            MensagemAtencao(texto(linha, "MENSAGEM_2") + QLatin1Char('\n') + texto(linha, "MENSAGEM_3"));
+            // The emitter's own words; an answer with none that can be read (blank, control bytes)
+            // is still told, never as an empty box.
+            QString motivo = texto(linha, "MENSAGEM_2") + QLatin1Char('\n') + texto(linha, "MENSAGEM_3");
+            motivo.removeIf([](QChar c) { return c.category() == QChar::Other_Control && c != QLatin1Char('\n'); });
+            if (motivo.trimmed().isEmpty())
+                motivo = QStringLiteral("A NFC-e %1 não foi autorizada e o emissor não informou o motivo.\n"
+                                        "Confira o emissor da NFC-e e tente novamente.")
+                             .arg(numero);
+            MensagemAtencao(motivo.trimmed());
             return 0;
         }
         if (poll < 601) m_relogio.espera(100);

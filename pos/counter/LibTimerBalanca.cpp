@@ -60,8 +60,10 @@ void TLibTimerBal::SolicitaPesoBalanca()
 void TLibTimerBal::LePesoBalanca(QString& texto)
 {
     texto.clear();
+    m_respondeu = false;
     if (!GetSerial->isOpen()) return;
     GetSerial->waitForReadyRead(0); // takes what is waiting, never waits for the scale
     const auto resposta = m_leitor.recebe(GetSerial->readAll());
+    m_respondeu = resposta.has_value();
     if (resposta) texto = vk::frente::digitosBalanca(m_config.protocolo, *resposta);
 }

@@ -24,6 +24,8 @@ public:
     void SolicitaPesoBalanca();
     // The digits of the scale's last complete answer, or empty.
     void LePesoBalanca(QString& texto);
+    // Whether the last reading brought a complete answer (its digits may be none: garbage).
+    bool respondeu() const { return m_respondeu; }
     bool habilitada() const { return m_config.habilitada; }
     QChar protocolo() const { return m_config.protocolo; }
     QString nomePorta() const;
@@ -32,4 +34,5 @@ private:
     std::unique_ptr<QSerialPort> GetSerial;
     vk::frente::ConfigBalanca m_config;
     vk::frente::LeitorBalanca m_leitor;
+    bool m_respondeu = false;
 };

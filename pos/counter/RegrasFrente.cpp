@@ -250,6 +250,10 @@ QString digitosBalanca(QChar protocolo, const QString& resposta)
         const QString d = SoNumeros(parte);
         return d.isEmpty() ? QString() : QStringLiteral("0") + d;
     }
+    // A Toledo or Filizola frame holds the weight's digits (blanks and a separator at most):
+    // anything else is no weight, not the digits that happen to lie in it.
+    for (QChar c : resposta)
+        if (!c.isDigit() && c != QLatin1Char(' ') && c != QLatin1Char('.') && c != QLatin1Char(',')) return {};
     return SoNumeros(resposta);
 }
 

@@ -38,6 +38,7 @@ inline const char* const kMsgQuantidadeInvalida = "Quantidade inválida: informe
 inline const char* const kMsgUnitarioInvalido = "Valor unitário inválido: informe um valor maior que zero.";
 // The largest quantity of an item, typed or weighed: what the receipt's quantity field holds.
 inline constexpr int kQuantidadeMaxima = 999999;
+inline const char* const kMsgBalancaSemPeso = "A balança não informou um peso válido.\r\nConfira a balança ou digite a quantidade antes de F8.";
 
 // One try of a scale or coded-price label: the barcode to look up and, when the label carries
 // an amount, that amount (the quantity is the amount over the unit price).

@@ -1,5 +1,7 @@
 #include "pos/counter/RegrasTef.h"
 
+#include <devices/tef/TrocaTef.h>
+
 namespace vk::frente {
 
 namespace {
@@ -79,6 +81,42 @@ QString textoPagoAprovado(const QString& textoPago, qint64 centavosAprovados)
 {
     if (centavosAprovados <= centavosDosDigitos(textoPago)) return textoPago;
     return QStringLiteral("%1.%2").arg(centavosAprovados / 100).arg(centavosAprovados % 100, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+// Whole cents written as digits only, as the exchange writes amounts; an empty text is none.
+bool centavosDoCampo(const QString& campo, bool vazioValido, qint64& centavos)
+{
+    const QString t = campo.trimmed();
+    centavos = 0;
+    if (t.isEmpty()) return vazioValido;
+    if (t.size() > 15) return false;
+    for (QChar ch : t)
+        if (!ch.isDigit() || ch.unicode() > '9') return false;
+    centavos = t.toLongLong();
+    return true;
+}
+} // namespace
+
+AprovacaoTef confereAprovacao(qint64 centavosPedidos, const QString& campo003, const QString& campo200)
+{
+    AprovacaoTef a;
+    qint64 valor = 0, acrescimo = 0;
+    if (!centavosDoCampo(campo003, false, valor) || !centavosDoCampo(campo200, true, acrescimo)) {
+        a.motivo = QStringLiteral("O TEF aprovou o pagamento sem um valor válido (\"%1\").\r\n"
+                                  "O pagamento foi desfeito: receba a venda novamente.")
+                       .arg(campo003.trimmed().left(20));
+        return a;
+    }
+    a.centavos = valor + acrescimo;
+    if (a.centavos < centavosPedidos) {
+        a.motivo = QStringLiteral("O TEF aprovou R$ %1, menos que os R$ %2 pedidos.\r\n"
+                                  "O pagamento foi desfeito: receba a venda novamente.")
+                       .arg(vk::tef::valorEmReais(QString::number(a.centavos)), vk::tef::valorEmReais(QString::number(centavosPedidos)));
+        return a;
+    }
+    a.valida = true;
+    return a;
 }
 
 } // namespace vk::frente

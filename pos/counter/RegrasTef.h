@@ -45,4 +45,15 @@ QString textoPagoAprovado(const QString& textoPago, qint64 centavosAprovados);
 // The whole cents the digits of a text make (0 when it has none).
 qint64 centavosDosDigitos(const QString& texto);
 
+// One card's approval checked against what was asked for it. Only an amount the manager approved
+// is recorded as paid: an approved value that is not a whole number of cents (field 003, and 200
+// on the SiTef family), or one below the amount asked, is no payment of the sale, and the counter
+// undoes it and keeps the receipt open.
+struct AprovacaoTef {
+    bool valida = false;
+    qint64 centavos = 0; // 003 plus 200, when valid
+    QString motivo;      // why it is not taken, in the cashier's words
+};
+AprovacaoTef confereAprovacao(qint64 centavosPedidos, const QString& campo003, const QString& campo200);
+
 } // namespace vk::frente

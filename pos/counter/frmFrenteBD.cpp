@@ -530,10 +530,13 @@ void TfrmFrenteBD::FormActivate()
         if (documentoDoTexto(TipoDocumento) == DocumentoVenda::Nfce && frmFuncoesAplicativo && m_ctx.aplicativo) {
             const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
             SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
+            // This desk's own last NFC-e (its sale log names it): another workstation selling on
+            // the same series has its own warning.
             vk::db::Query q(m_ctx.aplicativo->mainDb,
                             QStringLiteral("SELECT MAX(NRO_CUPOM) ULTIMA_NFCE FROM CUPOM_FISCAL WHERE NRO_CX = :s AND MODELO_ECF = 'NFC-E' "
-                                           "AND DATA_CUPOM <= :d"),
-                            {{QStringLiteral("s"), SerieNfce}, {QStringLiteral("d"), QDate::currentDate()}});
+                                           "AND DATA_CUPOM <= :d AND NRO_CUPOM = :n"),
+                            {{QStringLiteral("s"), SerieNfce}, {QStringLiteral("d"), QDate::currentDate()},
+                             {QStringLiteral("n"), ultimoCupomGravadoDoLog()}});
             q.Open();
             const int ultima = q.Eof() ? 0 : q.FieldByName(QStringLiteral("ULTIMA_NFCE")).AsInteger();
             if (ultima > 0 && m_ctx.nfe) {
@@ -741,7 +744,14 @@ void TfrmFrenteBD::TimerBalancaTimer()
     if (p != u'F') m_balanca->SolicitaPesoBalanca();
     QString digitos;
     m_balanca->LePesoBalanca(digitos);
-    if (const auto peso = vk::frente::pesoBalanca(p, digitos)) PesoBalanca = *peso;
+    // A garbage answer, or no weight for two seconds, leaves no weight: a stale one would be
+    // sold as the next item's.
+    if (const auto peso = vk::frente::pesoBalanca(p, digitos)) {
+        PesoBalanca = *peso;
+        m_pesoLidoEm.start();
+    } else if (m_balanca->respondeu() || !m_pesoLidoEm.isValid() || m_pesoLidoEm.elapsed() > 2000) {
+        PesoBalanca = Decimal();
+    }
     mostraStatus(PesoBalanca > 0 ? QStringLiteral("Peso da Balança = ") + vk::ui::formatNumber(PesoBalanca, -1, Produtos->dataSetModel().numberFormat())
                                  : QStringLiteral("Pronto"));
 }

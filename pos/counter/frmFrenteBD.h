@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 
@@ -171,6 +172,9 @@ public:
     RegistroVendaLog ultimaVendaDoLog() const;
     // The last sale of this workstation's temporary sale log, the file `atual` left out.
     static RegistroVendaLog ultimaVendaDoLog(const QString& atual);
+    // The coupon (or NFC-e) number of the last sale this workstation stored, from its own
+    // temporary sale log; 0 when none is found.
+    static int ultimoCupomGravadoDoLog();
     // The answer to the pending card-payment check: is the sale of this document one an
     // interrupted close left and the counter has not stored or dropped yet?
     static bool vendaEmRecuperacao(const QString& documento);
@@ -676,6 +680,7 @@ private:
     QLabel* lblplano = nullptr;
     QLabel* lblnumero = nullptr;
     bool m_balancaLigada = false;
+    QElapsedTimer m_pesoLidoEm; // when the scale last gave a weight
     bool m_fechado = false;
     bool m_erroEtiqueta = false;
     int m_modeloEstacao = 0; // CONFIG.MOD_IMP_F of the workstation's row

@@ -685,6 +685,12 @@ void TfrmFrenteBD::Quantidade1Click()
         else fixa(Decimal(reduzido));
         edtReduzido->clear();
         focaMercadorias();
+        return;
+    }
+    // The scale gave no weight (nothing, or garbage): said, so nothing is sold as one unit.
+    if (m_balancaLigada) {
+        vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgBalancaSemPeso));
+        focaMercadorias();
     }
 }
 

@@ -116,6 +116,19 @@ RegistroVendaLog TfrmFrenteBD::ultimaVendaDoLog(const QString& atual)
     return r;
 }
 
+int TfrmFrenteBD::ultimoCupomGravadoDoLog()
+{
+    // This run's file too (a sale the recovery stored at this opening); a few files back at most.
+    int lidos = 0;
+    for (const QString& a : arquivosDoLog(QString())) {
+        const QList<Evento> eventos = eventosDoArquivo(a);
+        for (auto it = eventos.crbegin(); it != eventos.crend(); ++it)
+            if (it->tipo == kGravada) return it->valor.section(QLatin1Char(' '), 0, 0).toInt();
+        if (++lidos >= 20) break;
+    }
+    return 0;
+}
+
 void TfrmFrenteBD::registraVendaNoLog(const QString& numero)
 {
     m_idVendaLog = QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(IntegradorVenda);

@@ -161,9 +161,28 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
         return sitef ? formSitef->Coleta_Valor_Da_Transacao(QLatin1String(codigo), QStringLiteral("000"))
                      : formDiscado->Coleta_Valor_Da_Transacao(QLatin1String(codigo));
     };
+    // Only what the manager approved is paid: each card's approved value (field 003, plus 200
+    // on the SiTef family) must be a number of cents and cover what was asked of it, else the
+    // payment is undone and the receipt stays open for another form.
+    qint64 aprovado = 0;
+    for (int k = 0; k < (pedido.valor2 > 0 ? 2 : 1); ++k) {
+        const qint64 pedidos = vk::tef::centavos(k == 0 ? pedido.valor1 : pedido.valor2).toLongLong();
+        const vk::frente::AprovacaoTef a =
+            sitef ? vk::frente::confereAprovacao(pedidos, formSitef->Coleta_Valores_TEF(QStringLiteral("VALOR"), k + 1),
+                                                 formSitef->Coleta_Valores_TEF(QStringLiteral("ACRESCIMO"), k + 1))
+                  : vk::frente::confereAprovacao(pedidos, campo("003"), QString());
+        if (!a.valida) {
+            insertLog_Tmp(QStringLiteral("TEF desfeito: valor aprovado ") + campo("003").left(20) + QStringLiteral(" não confere"));
+            if (sitef) formSitef->NaoConfirmaTransacao(TipoTef);
+            else formDiscado->NaoConfirmaTransacao();
+            registraNoLog(QStringLiteral("VENDA_NAO_FECHADA"), QString());
+            MensagemAtencao(a.motivo);
+            edtVlrPago1->setFocus();
+            return;
+        }
+        aprovado += a.centavos;
+    }
     // An approval above the amount asked (a surcharge of the TEF) is what the receipt says paid.
-    qint64 aprovado = vk::frente::centavosDosDigitos(campo("003"));
-    if (sitef) aprovado += vk::frente::centavosDosDigitos(campo("200"));
     const QString textoPago = vk::frente::textoPagoAprovado(t.pago, aprovado);
     sayStatus(QStringLiteral("4")); // approved
     insertLog_Tmp(QStringLiteral("entrou status 4 TEF aprovado ") + campo("012"));

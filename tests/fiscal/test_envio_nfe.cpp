@@ -176,6 +176,18 @@ TEST_F(EnvioNfe, TheNfceOfASaleIsAnsweredOneZeroOrTwo)
     dialogs.expect(QStringLiteral("Informado NCM inexistente")).click(QStringLiteral("OK"));
     EXPECT_EQ(emissor->NotaEletronica_NFC_E(), 0);
     EXPECT_EQ(status(501, 65), 1);
+    // Garbage: a result that is no code and a message of control bytes, or none at all. The
+    // cashier still reads why, never an empty box.
+    for (const auto& [n, mensagem] : {std::pair{505, QStringLiteral("\x01\x02\x7f")}, std::pair{506, QString()}}) {
+        registro.OpenFile();
+        documento(1, n, 65);
+        roteiro(QStringLiteral("resultado.nfce.%1").arg(n), QStringLiteral("#@!"));
+        roteiro(QStringLiteral("mensagem.nfce.%1").arg(n), mensagem);
+        dialogs.expect(QStringLiteral("A NFC-e %1 não foi autorizada e o emissor não informou o motivo.").arg(n)).click(QStringLiteral("OK"));
+        EXPECT_EQ(emissor->NotaEletronica_NFC_E(), 0) << n;
+        EXPECT_EQ(dialogs.pending(), 0) << n;
+        EXPECT_EQ(status(n, 65), 1) << n;
+    }
 
     // A CFOP of another state is refused before anything is written.
     registro.OpenFile();

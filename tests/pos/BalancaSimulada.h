@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -25,9 +26,10 @@ public:
             while (!m_fim) {
                 pollfd p{m_mestre, POLLIN, 0};
                 const int r = ::poll(&p, 1, 50);
+                const QByteArray resposta = atual();
                 if (m_protocolo == 'F') {
                     // Filizola sends its weight by itself, in two pieces to test the framing.
-                    const QByteArray r1 = m_resposta.left(3), r2 = m_resposta.mid(3);
+                    const QByteArray r1 = resposta.left(3), r2 = resposta.mid(3);
                     (void)!::write(m_mestre, r1.constData(), size_t(r1.size()));
                     ::usleep(20000);
                     (void)!::write(m_mestre, r2.constData(), size_t(r2.size()));
@@ -38,7 +40,7 @@ public:
                 for (ssize_t i = 0; i < n; ++i)
                     if (buf[i] == '\x05') {
                         ++pedidos;
-                        (void)!::write(m_mestre, m_resposta.constData(), size_t(m_resposta.size()));
+                        (void)!::write(m_mestre, resposta.constData(), size_t(resposta.size()));
                     }
             }
         });
@@ -51,9 +53,21 @@ public:
     }
     QString escravo;
     std::atomic<int> pedidos{0};
+    // What the scale answers from now on (empty: nothing at all).
+    void responde(const QByteArray& resposta)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_resposta = resposta;
+    }
 
 private:
     char m_protocolo;
+    QByteArray atual()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_resposta;
+    }
+    std::mutex m_mutex;
     QByteArray m_resposta;
     int m_mestre = -1;
     std::thread m_thread;

@@ -12,7 +12,12 @@
 
 #include <tests/devices/PortasTeste.h>
 
+#include <platform/os/Drives.h>
+
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -325,19 +330,49 @@ TEST_F(FrenteCaixa, TwoPackagesMergeAtTheAveragePriceAndKeepTheirComplementAndPa
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ITENSPACOTE WHERE NRO_PACOTE = 1")).toInt(), 0);
 }
 
+// Two desks sell on one NFC-e series: each is told of its own last NFC-e only (the one its own
+// sale log names), never of the other's, which may be printing at that moment.
 TEST_F(FrenteCaixa, UnprintedAuthorisedNfceIsToldAtTheFirstActivation)
 {
-    estacao(231);
-    ajuste(QStringLiteral("edtSerieNfcE"), QStringLiteral("3"));
-    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, MODELO_ECF, DATA_CUPOM) VALUES (45, 3, 'NFC-E', :d)"),
-        {{QStringLiteral("d"), QDate::currentDate()}});
-    ASSERT_TRUE(aplicativo->dtmCommit());
-    nfe->dtmConectBanco(true);
-    vk::db::Query(nfe->mainDb, QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE) VALUES (45, 3, 65, 2)"), {}).ExecSQL();
-    ASSERT_TRUE(nfe->dtmNFECommit());
-    dialogs.expect(QStringLiteral("A última NFCE autorizada de número: 45 série: 3 não foi impressa")).click(QStringLiteral("OK"));
-    abre();
-    EXPECT_EQ(form->TipoDocumento, QStringLiteral("NFC-E"));
+    struct Caso {
+        int desta, estadoDesta; // this desk's last stored NFC-e (0: none) and its state
+        bool avisa;
+    };
+    for (const Caso c : {Caso{45, 2, true}, Caso{44, 3, false}, Caso{0, 0, false}}) {
+        SCOPED_TRACE(c.desta);
+        estacao(231);
+        ajuste(QStringLiteral("edtSerieNfcE"), QStringLiteral("3"));
+        sql(QStringLiteral("DELETE FROM CUPOM_FISCAL"));
+        nfe->dtmConectBanco(true);
+        vk::db::Query(nfe->mainDb, QStringLiteral("DELETE FROM DANFENFE"), {}).ExecSQL();
+        // The other desk's NFC-e 46 is authorised and not printed yet.
+        for (const auto& [numero, estado] : {std::pair{c.desta, c.estadoDesta}, std::pair{46, 2}}) {
+            if (numero == 0) continue;
+            sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, MODELO_ECF, DATA_CUPOM) VALUES (:n, 3, 'NFC-E', :d)"),
+                {{QStringLiteral("n"), numero}, {QStringLiteral("d"), QDate::currentDate()}});
+            vk::db::Query(nfe->mainDb, QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE) VALUES (:n, 3, 65, :e)"),
+                          {{QStringLiteral("n"), numero}, {QStringLiteral("e"), estado}})
+                .ExecSQL();
+        }
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        ASSERT_TRUE(nfe->dtmNFECommit());
+        // This desk's sale log: an older sale 12 (no NFC-e), then its own NFC-e.
+        const QDate hoje = QDate::currentDate();
+        const QString pasta = vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\tmp\\Ano%1\\Mes%2").arg(hoje.year()).arg(hoje.month()));
+        QDir(pasta).removeRecursively();
+        QDir().mkpath(pasta);
+        QFile log(pasta + QStringLiteral("/memotmp") + hoje.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral("1.txt"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("08:00:00 -> VENDA_GRAVADA 1-1 12\r\n");
+        if (c.desta) log.write(QStringLiteral("09:00:00 -> VENDA_GRAVADA 2-2 %1\r\n").arg(c.desta).toLatin1());
+        log.close();
+        if (c.avisa)
+            dialogs.expect(QStringLiteral("A última NFCE autorizada de número: 45 série: 3 não foi impressa")).click(QStringLiteral("OK"));
+        abre();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(form->TipoDocumento, QStringLiteral("NFC-E"));
+        form.reset();
+    }
 }
 
 } // namespace
@@ -417,6 +452,55 @@ TEST_F(FrenteCaixa, TheScaleWeightShowsInTheStatusAndF8TakesIt)
 } // namespace
 
 namespace {
+
+// A scale that answers garbage, or nothing, gives no weight: F8 says so and nothing is sold as
+// one unit; a weight the scale stops confirming does not stay for the next item.
+TEST_F(FrenteCaixa, AScaleAnsweringGarbageOrNothingGivesNoWeightAndF8SaysSo)
+{
+    vk::test::BalancaSimulada toledo('T', QByteArray("\x02" "02500\x03"));
+    ASSERT_FALSE(toledo.escravo.isEmpty());
+    ASSERT_TRUE(vk::test::mapeiaPortas(folder(), {{QStringLiteral("COM1"), toledo.escravo}}));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoBalanca"),
+                                            QStringLiteral("SIM HABILITADO\r\nCOM      = 00\r\nBAUDRAT  = 06\r\nDATABITS = 04\r\n"
+                                                           "PARITY   = 00\r\nSTOPBIT  = 00\r\nFLOW     = 00\r\nCORTA_STR= 00\r\n"
+                                                           "TIPO_BAL = T   ( T Toledo / F filizola / U = urano )"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abre();
+    form->TimerBalanca->stop(); // polled by the test
+    const auto pesa = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            form->TimerBalancaTimer();
+            QThread::msleep(50);
+        }
+        form->TimerBalancaTimer();
+    };
+    pesa(500);
+    ASSERT_EQ(form->PesoBalanca, Decimal::parse(QStringLiteral("2.5")));
+
+    struct Caso {
+        const char* nome;
+        QByteArray resposta;
+        int ms;
+    };
+    for (const Caso& c : {Caso{"lixo", QByteArray("\x02" "A1B2C\x03"), 500}, Caso{"sinais", QByteArray("\x02" "IIIII\x03"), 500},
+                          Caso{"nada", QByteArray(), 2600}}) {
+        SCOPED_TRACE(c.nome);
+        toledo.responde(QByteArray("\x02" "02500\x03"));
+        pesa(300);
+        ASSERT_EQ(form->PesoBalanca, Decimal::parse(QStringLiteral("2.5")));
+        toledo.responde(c.resposta);
+        pesa(c.ms);
+        EXPECT_EQ(form->PesoBalanca, Decimal());
+        EXPECT_EQ(form->status(), QStringLiteral("Pronto"));
+        dialogs.expect(QStringLiteral("A balança não informou um peso válido.")).accept();
+        tecla(Qt::Key_F8);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(itensImpressos().isEmpty());
+        EXPECT_EQ(form->SomaQuantidades, Decimal());
+    }
+}
 
 TEST_F(FrenteCaixa, PriceConsultationOnlyShowsTheProduct)
 {

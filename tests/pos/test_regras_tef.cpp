@@ -71,4 +71,39 @@ TEST(RegrasTef, AnApprovalAboveTheAmountAskedIsWhatThePaidTextSays)
     EXPECT_EQ(vk::frente::centavosDosDigitos(QString()), 0);
 }
 
+// Only an approval of at least the amount asked, in whole cents, is a payment.
+TEST(RegrasTef, AnApprovalIsTakenOnlyForTheAmountAskedInWholeCents)
+{
+    struct Caso {
+        qint64 pedidos;
+        const char *c003, *c200;
+        bool valida;
+        qint64 centavos;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {2000, "2000", "", true, 2000, ""},
+        {2000, " 2000 ", "500", true, 2500, ""},
+        {2000, "2500", "", true, 2500, ""},
+        {2000, "1999", "", false, 0, "O TEF aprovou R$ 19,99, menos que os R$ 20,00 pedidos."},
+        {2000, "1500", "400", false, 0, "O TEF aprovou R$ 19,00, menos que os R$ 20,00 pedidos."},
+        {2000, "0", "", false, 0, "O TEF aprovou R$ 0,00, menos que os R$ 20,00 pedidos."},
+        {2000, "", "", false, 0, "sem um valor válido"},
+        {2000, "20,00", "", false, 0, "sem um valor válido (\"20,00\")"},
+        {2000, "20.00", "", false, 0, "sem um valor válido"},
+        {2000, "-2000", "", false, 0, "sem um valor válido"},
+        {2000, "2000", "5,00", false, 0, "sem um valor válido"},
+        {2000, "abc", "", false, 0, "sem um valor válido"},
+        {2000, "\u0662\u0660\u0660\u0660", "", false, 0, "sem um valor válido"}, // digits of another script
+        {2000, "9999999999999999999999", "", false, 0, "sem um valor válido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.c003);
+        const auto a = vk::frente::confereAprovacao(c.pedidos, QString::fromUtf8(c.c003), QString::fromUtf8(c.c200));
+        EXPECT_EQ(a.valida, c.valida);
+        if (c.valida) EXPECT_EQ(a.centavos, c.centavos);
+        else EXPECT_TRUE(a.motivo.contains(QString::fromUtf8(c.motivo))) << a.motivo.toStdString();
+    }
+}
+
 } // namespace

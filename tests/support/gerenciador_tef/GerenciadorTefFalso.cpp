@@ -5,10 +5,11 @@
 //   gerenciador_tef --raiz <root> --roteiro <script> --registro <record> [--relogio <clock>]
 //
 // The script holds one step per line, used by the first request of its kind ("*" any kind):
-//   <KIND> aprova|recusa|mudo|so_ack [sts=<ms>|nunca] [resposta=<ms>] [sts_estranho] [outro_id]
+//   <KIND> aprova|recusa|mudo|so_ack|lixo [sts=<ms>|nunca] [resposta=<ms>] [sts_estranho] [outro_id]
 //          [linhas=<n>] [via1=<text>] [n028=<text>] [id=<text>] [valor=<cents>] [rede=<text>]
 //          [nsu=<text>] [msg=<text>] [bandeira=<code>] [cnpj=<digits>] [aut=<code>] [campo<NNN>=<text>]
-// "mudo" answers nothing; "so_ack" only acknowledges; delays count from the request's arrival;
+// "mudo" answers nothing; "so_ack" only acknowledges; "lixo" acknowledges and answers bytes that
+// are no answer (no field at all); delays count from the request's arrival;
 // "sts_estranho" first writes an acknowledgement of another identifier, "outro_id" first an
 // answer of another identifier (the real one follows once that one was taken away); "_" in a
 // text stands for a blank. A request no step names is acknowledged at once, and a sale or an
@@ -132,6 +133,11 @@ void atende(const QByteArray& bruto, qint64 chegada)
         eventos.push_back({sts, resp + QStringLiteral("INTPOS.STS"), texto({QStringLiteral("000-000 = ") + tipo, QStringLiteral("001-000 = ") + id, QStringLiteral("999-999 = 0")})});
     const bool pedeResposta = tipo == QLatin1String("CRT") || tipo == QLatin1String("CARTDIGI") || tipo == QLatin1String("ADM");
     if (!pedeResposta || p.acao == QLatin1String("so_ack")) return;
+    if (p.acao == QLatin1String("lixo")) {
+        eventos.push_back({chegada + op("resposta", QStringLiteral("0")).toLongLong(), resp + QStringLiteral("INTPOS.001"),
+                           QByteArray("\x01\x02\xff??? ERRO INTERNO\r\n%%%%\r\n")});
+        return;
+    }
 
     const bool aprova = p.acao == QLatin1String("aprova");
     const int n = op("linhas", aprova ? QStringLiteral("2") : QStringLiteral("0")).toInt();
