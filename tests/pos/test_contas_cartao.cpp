@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The close dates its instalments by the real clock.
+static QString hojeIso() { return QDate::currentDate().toString(Qt::ISODate); }
+
 using vk::Decimal;
 
 namespace {
@@ -255,7 +258,7 @@ TEST_F(ContasCartaoNfce, TheChargeIsCompletedOnlyOnceItsNfceIsAuthorisedAndStore
     ASSERT_GT(numero, 0);
     const QString texto = recebido(numero);
     EXPECT_TRUE(texto.contains(QStringLiteral("    xprod           = RECEBIMENTO DE CONTAS"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = 2026-12-14\r\n"
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
                                               "    vdup            = 150.00\r\n        nfat            = 01027058000191\r\n"
                                               "        n_par           = 2\r\n        vfat            = AUT-150\r\n")))
         << texto.toStdString();

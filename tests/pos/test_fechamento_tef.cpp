@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// The close dates its instalments by the real clock.
+static QString hojeIso() { return QDate::currentDate().toString(Qt::ISODate); }
+
 using vk::Decimal;
 
 namespace {
@@ -297,7 +300,7 @@ TEST_F(FechamentoTefNfce, TheDialKindFillsTheSecondFormsSlotFromItsAnswer)
     ASSERT_GT(numero, 0);
     EXPECT_EQ(g.pedidos().value(1).value(QStringLiteral("003-000")), QStringLiteral("1200"));
     const QString texto = recebido(numero);
-    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n"
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
                                               "    vdup            = 8.00\r\n[dup]\r\n")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(linhaCartao("12.00", "01027058000191", "02", "D-321"))) << texto.toStdString();

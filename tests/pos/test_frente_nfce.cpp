@@ -24,6 +24,9 @@
 #include <QProcess>
 #include <QThread>
 
+// The close dates its instalments by the real clock.
+static QString hojeIso() { return QDate::currentDate().toString(Qt::ISODate); }
+
 using vk::Decimal;
 using namespace vk::literals;
 
@@ -188,7 +191,7 @@ TEST_F(FrenteNfce, TheCardDataTypedAtTheCloseReachTheNfceAndConfirmAChargeOnlyOn
     form->btnConfirmarClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(form->ModoAbertura, QStringLiteral("OPERACAO_CONFIRMADA"));
-    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = 2026-12-14\r\n"
+    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
                                                          "    vdup            = 30.00\r\n        nfat            = 01027058000191\r\n"
                                                          "        n_par           = 2\r\n        vfat            = AUT123\r\n")))
         << recebido(numero).toStdString();
@@ -218,7 +221,7 @@ TEST_F(FrenteNfce, ACardAsTheSecondFormIsAskedOnceAndFillsTheSecondSlot)
     EXPECT_EQ(dialogs.pending(), 0);
     const QString texto = recebido(form->CupomGravado.toInt());
     ASSERT_FALSE(texto.isEmpty()) << form->CupomGravado.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n"
+    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
                                               "    vdup            = 10.00\r\n[dup]\r\n")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("    vdup            = 20.00\r\n        nfat            = 01425787000104\r\n"
