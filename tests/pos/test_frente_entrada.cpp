@@ -100,6 +100,20 @@ TEST_F(FrenteEntrada, AnUnknownCodeOrATypedNameOpensTheProductSearchOnTheText)
     EXPECT_EQ(guardados(), 0);
     semTextoDoMotor();
 
+    // A reference nobody has: the search on the reference filter, also with a quote in it.
+    sql(QStringLiteral("UPDATE MERCADORIAS SET REF_MER = 'AB-1' WHERE COD_RED = 2"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    for (const auto& [texto, listado] : {std::pair{QStringLiteral("AB"), QStringList{QStringLiteral("QUEIJO KG")}},
+                                         std::pair{QStringLiteral("X'Y"), QStringList{}}}) {
+        SCOPED_TRACE(texto.toStdString());
+        QStringList vistos;
+        dialogs.inspect([&](QDialog& d) { vistos = listados(busca(d)); }).click(QStringLiteral("btnCancelar"));
+        digita(form->edtReferencia, texto);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(vistos, listado);
+    }
+    EXPECT_TRUE(itensImpressos().isEmpty());
+
     // Chosen in the search, the product is sold as if its code had been read.
     dialogs.inspect([](QDialog& d) { EXPECT_EQ(listados(busca(d)), QStringList{QStringLiteral("SABAO O'BOM")}); }).click(QStringLiteral("btnOk"));
     digita(form->edtMercadorias, QStringLiteral("sabao"));
