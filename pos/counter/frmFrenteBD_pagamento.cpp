@@ -688,6 +688,11 @@ void TfrmFrenteBD::VistaPrazo1Click()
     TotalFechamento = TotalVenda;
     lblTotal->setText(textoMoeda(TotalFechamento));
     atualizaSubtotal();
+    // A percentage set while the panel was closed (the customer's discount, F3) takes this total.
+    if (valorDe(edtDes) > 0 && valorDe(edtVlrDes).isZero()) {
+        edtDesExit();
+        edtVlrDesExit();
+    }
     edtVend->clear();
     for (int i = 0; i < edtVendedor->count(); ++i) edtVend->addItem(edtVendedor->itemText(i), edtVendedor->itemData(i));
     edtVend->setCurrentIndex(edtVendedor->currentIndex());

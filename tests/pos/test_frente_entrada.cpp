@@ -100,6 +100,20 @@ TEST_F(FrenteEntrada, AnUnknownCodeOrATypedNameOpensTheProductSearchOnTheText)
     EXPECT_EQ(guardados(), 0);
     semTextoDoMotor();
 
+    // A reference nobody has: the search on the reference filter, also with a quote in it.
+    sql(QStringLiteral("UPDATE MERCADORIAS SET REF_MER = 'AB-1' WHERE COD_RED = 2"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    for (const auto& [texto, listado] : {std::pair{QStringLiteral("AB"), QStringList{QStringLiteral("QUEIJO KG")}},
+                                         std::pair{QStringLiteral("X'Y"), QStringList{}}}) {
+        SCOPED_TRACE(texto.toStdString());
+        QStringList vistos;
+        dialogs.inspect([&](QDialog& d) { vistos = listados(busca(d)); }).click(QStringLiteral("btnCancelar"));
+        digita(form->edtReferencia, texto);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(vistos, listado);
+    }
+    EXPECT_TRUE(itensImpressos().isEmpty());
+
     // Chosen in the search, the product is sold as if its code had been read.
     dialogs.inspect([](QDialog& d) { EXPECT_EQ(listados(busca(d)), QStringList{QStringLiteral("SABAO O'BOM")}); }).click(QStringLiteral("btnOk"));
     digita(form->edtMercadorias, QStringLiteral("sabao"));
@@ -140,21 +154,38 @@ TEST_F(FrenteEntrada, F3AtThePaymentPanelLoadsTheCustomerItsSalespersonAndItsDis
         .ExecSQL();
     ASSERT_TRUE(receber->dtmReceberCommit());
     vendeDoisItens();
+    const auto escolhe20 = [](QDialog& d) {
+        TfrmBusca_Cadastros& j = busca(d);
+        const int linha = j.grid->dataSetModel().findPrefix(QStringLiteral("Codigo"), QStringLiteral("20"));
+        ASSERT_GE(linha, 0);
+        j.grid->setCurrentRecordRow(linha);
+    };
+    // Before the payment panel: the customer and its discount wait for F4, which applies it.
+    dialogs.inspect(escolhe20).click(QStringLiteral("btnOk"));
+    dialogs.expect(QStringLiteral("Vendedor alterado.")).click(QStringLiteral("OK"));
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(form->edtCod->text(), QStringLiteral("20"));
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(form->PanelFec->isVisible());
+    EXPECT_EQ(form->ValorAPagar, Decimal(18));
+    EXPECT_EQ(form->edtVlrDes->text(), QStringLiteral("2,00"));
+    // Back to the items, the salesperson of the item screen chosen again, the customer gone.
+    form->btnRetClick();
+    form->mostraValor(form->edtDes, Decimal());
+    form->mostraValor(form->edtVlrDes, Decimal());
+    form->edtCod->setText(QStringLiteral("0"));
+    form->edtVendedor->setCurrentIndex(form->edtVendedor->findData(1));
     tecla(Qt::Key_F4);
     ASSERT_TRUE(form->PanelFec->isVisible());
     ASSERT_EQ(form->edtVend->currentData().toInt(), 1);
+    ASSERT_EQ(form->ValorAPagar, Decimal(20));
     // Cancelled, the search leaves the panel as it was.
     dialogs.click(QStringLiteral("btnCancelar"));
     QTest::keyClick(form->edtAc, Qt::Key_F3);
     EXPECT_TRUE(form->edtCod->text().toInt() <= 0);
     EXPECT_EQ(form->edtVend->currentData().toInt(), 1);
 
-    dialogs.inspect([](QDialog& d) {
-        TfrmBusca_Cadastros& j = busca(d);
-        const int linha = j.grid->dataSetModel().findPrefix(QStringLiteral("Codigo"), QStringLiteral("20"));
-        ASSERT_GE(linha, 0);
-        j.grid->setCurrentRecordRow(linha);
-    }).click(QStringLiteral("btnOk"));
+    dialogs.inspect(escolhe20).click(QStringLiteral("btnOk"));
     dialogs.expect(QStringLiteral("Vendedor alterado.")).click(QStringLiteral("OK"));
     QTest::keyClick(form->edtAc, Qt::Key_F3);
     EXPECT_EQ(dialogs.pending(), 0);
