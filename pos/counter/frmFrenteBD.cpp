@@ -74,6 +74,7 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
         if (memoTmp && memoTmp->isVisible()) memoTmp->appendPlainText(linha);
     };
     criaControles();
+    ligaPainelAVenda();
     criaMenu();
 
     PrimeiraAtivacao = true;

@@ -85,7 +85,7 @@ public:
     static std::function<void(const QString&, const QString&, const QString&)> comandoNfce;
 
     // ---- the sale ----
-    // The sale on the counter (items, totals, payment, customer, instalments): the panels show
+    // The sale on the counter (items, totals, payment, customer, cards, instalments): the panels show
     // and edit it. The names below that stand for its parts (TotalVenda, tblItensPacote, ...)
     // are the counter routines' names for them.
     vk::frente::VendaModelo& venda() { return m_venda; }
@@ -122,8 +122,8 @@ public:
     vk::Decimal PesoBalanca;
     QString TabelaPreco = QStringLiteral("1");
     vk::Decimal PrecoTabela;
-    vk::Decimal DescontoCliente;
-    int CodClienteSugerido = 0;
+    vk::Decimal& DescontoCliente = m_venda.cliente().desconto;
+    int& CodClienteSugerido = m_venda.cliente().sugerido;
     int NumeroNfce = 0, SerieNfce = 0;
     bool PainelExclusao = false;
     int NroPacoteCarregado = 0;
@@ -133,12 +133,15 @@ public:
     bool VendaDePacote = false;
     bool PermiteItensRepetidos = false;
     int NroItemPacote = 0;
-    bool ClienteAtoCooperativo = false, ProdutoAtoCooperativo = false;
+    bool& ClienteAtoCooperativo = m_venda.cliente().atoCooperativo;
+    bool ProdutoAtoCooperativo = false;
     vk::Decimal& TotalFechamento = m_venda.pagamento().base;
     vk::Decimal& ValorAPagar = m_venda.pagamento().aPagar;
     vk::Decimal& Troco = m_venda.pagamento().troco;
     QString TipoVenda;
-    QString FantasiaCliente, BairroCliente, BairroPesquisa;
+    QString& FantasiaCliente = m_venda.cliente().fantasia;
+    QString& BairroCliente = m_venda.cliente().bairro;
+    QString& BairroPesquisa = m_venda.cliente().bairroPesquisa;
     QString ColunasProduto;
 
     // ---- datasets ----
@@ -177,7 +180,9 @@ public:
     // The answer to the pending card-payment check: is the sale of this document stored?
     static bool vendaGravadaNoBanco(const Contexto& ctx, const QString& documento);
     QString TextoTrocoAmigo, TextoTributos;
-    QString BandeirasCartao[3], CnpjCredenciadoras[3], AutorizacoesCartao[3];
+    QString (&BandeirasCartao)[3] = m_venda.cartoes().bandeiras;
+    QString (&CnpjCredenciadoras)[3] = m_venda.cartoes().cnpjs;
+    QString (&AutorizacoesCartao)[3] = m_venda.cartoes().autorizacoes;
     bool ReceberPendente = false;
     bool ModoReimpressao = false;
     bool TitulosSemBaixa = false;
@@ -194,11 +199,11 @@ public:
     // A sale whose payment forms ask for TEF is paid through the workstation's TEF manager:
     // the request, the receipt closed (or the NFC-e emitted) and the sale stored before the
     // payment is confirmed; a close that fails undoes the payment and cancels the document.
-    QString TipoTef;          // "SITEF", "TEF_MP", "TEF_POS" or "TEF_PAYGO" (the dial TEF)
-    QString ModalidadeTef;    // one modality per TEF form, each ending in ";": "CRT;", "CARTDIGI;", "CHQ;"
-    QString SubModalidadeTef; // one card function per card form: "CRE;", "DEB;", "PIX;"
-    QString DocumentoTef;     // the NFC-e number or the fiscal receipt's number
-    QDateTime DataHoraTef;    // when the payment started
+    QString& TipoTef = m_venda.cartoes().tipoTef;          // "SITEF", "TEF_MP", "TEF_POS" or "TEF_PAYGO" (the dial TEF)
+    QString& ModalidadeTef = m_venda.cartoes().modalidadeTef; // one modality per TEF form, each ending in ";": "CRT;", "CARTDIGI;", "CHQ;"
+    QString& SubModalidadeTef = m_venda.cartoes().subModalidadeTef; // one card function per card form: "CRE;", "DEB;", "PIX;"
+    QString& DocumentoTef = m_venda.cartoes().documentoTef; // the NFC-e number or the fiscal receipt's number
+    QDateTime& DataHoraTef = m_venda.cartoes().dataHoraTef; // when the payment started
     // The TEF text panel over the counter (the operator's text while the receipts print).
     QFrame* pnlTef = nullptr;
     QPlainTextEdit* memoTef = nullptr;
@@ -396,11 +401,12 @@ public:
 
     // State of the panel.
     vk::Decimal& Subtotal = m_venda.pagamento().subtotal;
-    int CodCartaoForma = 0;
-    QString TipoCartaoForma, NomeCartaoForma;
-    QString FormaEscolhida;
+    int& CodCartaoForma = m_venda.pagamento().cartao.codigo;
+    QString& TipoCartaoForma = m_venda.pagamento().cartao.tipo;
+    QString& NomeCartaoForma = m_venda.pagamento().cartao.nome;
+    QString& FormaEscolhida = m_venda.pagamento().formaEscolhida;
     vk::Decimal& CreditoUsar = m_venda.cliente().creditoUsar;
-    QString FoneCliente;
+    QString& FoneCliente = m_venda.cliente().fone;
     bool BloqueiaParcelaManual = true;
     vk::Decimal ValorTrocoAmigo;
     // Called with each progress mark of the close and of storing (crash tests stop there).
@@ -571,7 +577,9 @@ private:
     bool m_saidaPorTecla = false;
     bool m_focoDecidido = false;
     int m_linhasAoAbrir = 0;
-    QVariantMap m_clientePainel; // the register row of the loaded customer
+    QVariantMap& m_clientePainel = m_venda.cliente().registro; // the register row of the loaded customer
+    // The customer's and the forms' fields of the panel write into the sale as they change.
+    void ligaPainelAVenda();
 
 public:
     // ---- reimpressao: reprint of a stored sale ----

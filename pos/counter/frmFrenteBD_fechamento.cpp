@@ -158,11 +158,7 @@ bool TfrmFrenteBD::VerificaFechamentodaVenda()
 
 void TfrmFrenteBD::Zera_Crt_band_autorizacao()
 {
-    for (int i = 0; i < 3; ++i) {
-        BandeirasCartao[i] = QStringLiteral("0");
-        CnpjCredenciadoras[i] = QStringLiteral("0");
-        AutorizacoesCartao[i].clear();
-    }
+    m_venda.zeraCartoes();
 }
 
 bool TfrmFrenteBD::caminhoCartao() const
@@ -594,31 +590,11 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     pagamento.desconto = valorDe(edtVlrDes);
     pagamento.pago1 = valorDe(edtVlrPago1);
     pagamento.pago2 = valorDe(edtVlrPago2);
-    pagamento.forma1 = comboForma->currentText();
-    pagamento.forma2 = comboForma2->currentText();
-    v.TotalFechamento = pagamento.base;
-    v.ValorAPagar = pagamento.aPagar;
-    v.Troco = pagamento.troco;
+    // The amounts, the forms, the customer, the instalments and the items are the sale's.
+    m_venda.preencheVendaFechada(v);
     v.ValorTrocoAmigo = ValorTrocoAmigo;
     v.TituloTroco = tituloTrocoAmigo();
-    v.Acrescimo = pagamento.acrescimo;
-    v.Frete = pagamento.frete;
-    v.Desconto = pagamento.desconto;
     v.Entrada = valorDe(edtEntrada);
-    v.ValorPago1 = pagamento.pago1;
-    v.ValorPago2 = pagamento.pago2;
-    v.Forma = pagamento.forma1;
-    v.Forma2 = pagamento.forma2;
-    v.IndiceForma = comboForma->currentIndex();
-    v.IndiceForma2 = comboForma2->currentIndex();
-    v.CodCartaoForma = CodCartaoForma;
-    v.TipoCartaoForma = TipoCartaoForma;
-    v.NomeCartaoForma = NomeCartaoForma;
-    v.CodCliente = edtCod->text().trimmed().toInt();
-    v.NomeCliente = edtCliente->text();
-    v.EnderecoCliente = edtend->text();
-    v.CidadeCliente = edtEnd2->text();
-    v.CpfCliente = edtCpf->text();
     v.CodVendedor = codigoVendedorFechamento();
     v.NomeVendedor = edtVendedor->currentText();
     v.Obs1 = edtObs1->text();
@@ -656,48 +632,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     v.TaxaJD = valorDe(edtTaxaJD);
     v.PlanoContas = edtPlanoContas->text();
     v.ContaDinheiro = pc_Rec_Din->currentData().toInt();
-    for (tblParcelaTMP.First(); !tblParcelaTMP.Eof(); tblParcelaTMP.Next()) {
-        vk::frente::ParcelaVenda p;
-        p.nro_par = tblParcelaTMP.FieldByName(QStringLiteral("nro_par")).AsInteger();
-        p.dtv_par = tblParcelaTMP.FieldByName(QStringLiteral("dtv_par")).AsDate();
-        p.vlr_Par = tblParcelaTMP.FieldByName(QStringLiteral("vlr_Par")).AsDecimal();
-        p.txj_dia = tblParcelaTMP.FieldByName(QStringLiteral("txj_dia")).AsDecimal();
-        v.Parcelas << p;
-    }
     v.Cheques = chequesDaVenda();
-    vk::db::MemTable& itens = m_venda.itens();
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        auto campo = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
-        vk::frente::ItemVendido i;
-        i.Nro_Item = campo("Nro_Item").AsInteger();
-        i.Ato_c = campo("Ato_c").AsString();
-        i.cod_mer = campo("cod_mer").AsInteger();
-        i.qtd_ven = campo("qtd_ven").AsDecimal();
-        i.vlr_uni = campo("vlr_uni").AsDecimal();
-        i.sub_tot = campo("sub_tot").AsDecimal();
-        i.aliquota = campo("aliquota").AsString();
-        i.grade = campo("grade").AsString();
-        i.id_Grade = campo("id_Grade").AsInteger();
-        i.serialnumber = campo("serialnumber").AsString();
-        i.planoFone = campo("planoFone").AsString();
-        i.numerofone = campo("numerofone").AsString();
-        i.cfop_vda = campo("cfop_vda").AsString();
-        i.cst_PC = campo("cst_PC").AsInteger();
-        i.cst_icms = campo("cst_icms").AsString();
-        i.aliq_pis = campo("aliq_pis").AsDecimal();
-        i.aliq_cofins = campo("aliq_cofins").AsDecimal();
-        i.aliq_icms = campo("aliq_icms").AsDecimal();
-        i.aliq_icm_st = campo("aliq_icm_st").AsDecimal();
-        i.aliqFcp = campo("aliqFcp").AsDecimal();
-        i.e_servic = campo("e_servic").AsString();
-        i.nro_Tab = campo("nro_Tab").AsInteger();
-        i.nro_lote = campo("nro_lote").AsString();
-        i.data_fab = campo("data_fab").AsDate();
-        i.data_val = campo("data_val").AsDate();
-        i.lotes = campo("lotes").AsString();
-        v.Itens << i;
-    }
-    v.CreditoUsar = m_venda.cliente().creditoUsar;
     v.ModoReimpressao = ModoReimpressao;
     v.TitulosSemBaixa = TitulosSemBaixa;
     return v;

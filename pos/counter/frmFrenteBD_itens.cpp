@@ -208,7 +208,7 @@ void TfrmFrenteBD::LoadDadosMercadoria()
     campo("id_Grade").setAsInteger(temGrade ? valorProduto(QStringLiteral("ID_GRADE")).toInt() : 0);
     const Decimal tabela = PegaPreco(temGrade);
     Decimal preco = tabela;
-    if (DescontoCliente > 0 && preco > 0) preco = ArredondaCasas(2, preco - (preco * DescontoCliente).divide(100, 6));
+    preco = m_venda.precoComDesconto(preco);
     campo("vlr_uni").setAsDecimal(preco);
     campo("vlr_uni_orig").setAsDecimal(tabela);
     campo("vlr_uni_arm_qtd").setAsDecimal(tabela);

@@ -57,7 +57,8 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
     v.dadosCartao = marcado(QStringLiteral("chk_band_cartao_PDV")) || (m_ctx.aplicativo && m_ctx.aplicativo->TefHabilitado);
 
     // Recipient: the registered customer of edtCod, else the walk-in buyer typed in.
-    const QVariantMap c = cliente(edtCod->text().toInt());
+    const vk::frente::ClienteVenda& comprador = m_venda.cliente();
+    const QVariantMap c = cliente(comprador.codigo);
     DestinatarioNfce& d = v.destinatario;
     if (!c.isEmpty()) {
         const auto t = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
@@ -74,12 +75,12 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
         d.nome = t("NOME");
         d.email = t("EMAIL");
         d.email2 = t("EMAIL2");
-    } else if (!edtCliente->text().isEmpty() || !edtCpf->text().isEmpty()) {
+    } else if (!comprador.nome.isEmpty() || !comprador.documento.isEmpty()) {
         d.tipo = DestinatarioNfce::Tipo::Avulso;
-        d.cidade = edtEnd2->text();
-        d.documento = edtCpf->text();
-        d.endereco = edtend->text();
-        d.nome = edtCliente->text();
+        d.cidade = comprador.cidade;
+        d.documento = comprador.documento;
+        d.endereco = comprador.endereco;
+        d.nome = comprador.nome;
     }
 
     const ValoresPainelNfce p = valoresPainelNfce();
@@ -88,12 +89,12 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
     v.desconto = p.desconto;
     v.acrescimo = p.acrescimo;
     v.frete = p.frete;
-    v.pagamento1.posicao = comboForma->currentIndex();
-    v.pagamento1.texto = comboForma->currentText();
+    v.pagamento1.posicao = m_venda.pagamento().indice1;
+    v.pagamento1.texto = m_venda.pagamento().forma1;
     v.pagamento1.valor = p.valor1;
     cartaoNfce(0, v.pagamento1.cnpjCredenciadora, v.pagamento1.bandeira, v.pagamento1.autorizacao);
-    v.pagamento2.posicao = comboForma2->currentIndex();
-    v.pagamento2.texto = comboForma2->currentText();
+    v.pagamento2.posicao = m_venda.pagamento().indice2;
+    v.pagamento2.texto = m_venda.pagamento().forma2;
     v.pagamento2.valor = p.valor2;
     cartaoNfce(1, v.pagamento2.cnpjCredenciadora, v.pagamento2.bandeira, v.pagamento2.autorizacao);
 

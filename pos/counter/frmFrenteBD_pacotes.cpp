@@ -49,8 +49,7 @@ void TfrmFrenteBD::carregaCliente(int codigo)
     edtEnd2->setText(c.value(QStringLiteral("CIDADE")).toString().left(30) + QStringLiteral("/ ") + c.value(QStringLiteral("CEP")).toString());
     const Decimal desconto = Decimal::fromDouble(c.value(QStringLiteral("DESCONTO")).toDouble());
     if (desconto > 0) {
-        DescontoCliente = desconto;
-        CodClienteSugerido = codigo;
+        m_venda.sugereCliente(codigo, desconto);
         lblDesconto->setText(QStringLiteral("Cliente com desconto de: ") + desconto.toShortString() + QStringLiteral(" %"));
         AtualizaTotaisPacote();
     }
@@ -320,7 +319,7 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
         if (!tblItensPacote.gotoBookmark(b)) continue;
         auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
         const Decimal antes = campo("sub_tot").AsDecimal();
-        const Decimal preco = ArredondaCasas(2, campo("vlr_uni").AsDecimal() - (campo("vlr_uni").AsDecimal() * DescontoCliente).divide(100, 6));
+        const Decimal preco = m_venda.precoComDesconto(campo("vlr_uni").AsDecimal());
         const Decimal sub = ArredondaCasas(2, campo("qtd_ven").AsDecimal() * preco);
         tblItensPacote.Edit();
         campo("vlr_uni").setAsDecimal(preco);

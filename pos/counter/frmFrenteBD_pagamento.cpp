@@ -1065,13 +1065,12 @@ void TfrmFrenteBD::zeraPainelPagamento()
     for (QLineEdit* e : {edtAc, edtVlrAc, edtDes, edtVlrDes, edtFrete}) mostraValor(e, Decimal());
     for (QLabel* l : {lblTotal, lblsub, lblTroco}) l->setText(textoMoeda(Decimal()));
     lblStatus->clear();
-    FoneCliente.clear();
-    CreditoUsar = m_venda.cliente().creditoDisponivel = Subtotal = Decimal();
+    m_venda.limpaCliente();
+    Subtotal = Decimal();
     CodCartaoForma = 0;
     m_formaDigitada[0] = m_formaDigitada[1] = false;
     TipoCartaoForma.clear();
     NomeCartaoForma.clear();
-    m_clientePainel.clear();
     HabilitaCamposCli(true);
     btnLancaCheque->hide();
     PanelFec->hide();
