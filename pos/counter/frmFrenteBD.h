@@ -158,8 +158,8 @@ public:
     bool VerificaFechamentodaVenda();
     void Zera_Crt_band_autorizacao();
     bool ConfereSomaFechamento();
-    // Stores the sale under the coupon number (which becomes the one stored) in one operation
-    // with the package write-off and the customer registered at the counter, and commits it.
+    // Stores the sale under the coupon number (which becomes the one stored) with its package
+    // write-off, in one operation with the customer registered at the counter, and commits it.
     // False (told to the cashier, nothing kept in any database) when storing failed; with
     // `denovoComF9` the cashier is told to store it again with F9.
     bool ExecutaGravaVenda(QString& cupom, bool denovoComF9 = true);
@@ -714,9 +714,10 @@ private:
     void imprimeDocumentosPosVenda();
     QList<int> pacotesDaVenda() const;
     bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);
-    // Runs `grava` with the package write-off and the customer registered at the counter in one
-    // operation, ended by `confirma` (the commit); the error told when nothing was kept.
-    QString armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
+    // Runs `grava` (which writes the packages off with the sale) and the customer registered at
+    // the counter in one operation, ended by `confirma` (the commit); the error told when nothing
+    // was kept.
+    QString armazenaVenda(const std::function<bool(QString&)>& grava, QString& cupom,
                           const std::function<bool()>& confirma);
     bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero, const QString& idRegistro) const;
     int estadoNfceInterrompida(const QString& cnpj, int numero, int serie);

@@ -449,7 +449,7 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
 bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom, bool denovoComF9)
 {
     insertLog_Tmp(QStringLiteral("Entrou gravar venda: ") + cupom);
-    const QString erro = armazenaVenda([&](QString& gravado) { return GravaVenda(cupom, gravado); }, pacotesDaVenda(), cupom,
+    const QString erro = armazenaVenda([&](QString& gravado) { return GravaVenda(cupom, gravado); }, cupom,
                                        [this] { return daCommit_Abre_Fecha_Arquivo(); });
     if (!erro.isEmpty()) {
         insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
@@ -461,11 +461,11 @@ bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom, bool denovoComF9)
     return true;
 }
 
-QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
+QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, QString& cupom,
                                     const std::function<bool()>& confirma)
 {
-    // One operation: the sale, the package write-off and the customer registered at the counter
-    // are kept together in the three databases, or nothing is.
+    // One operation: the sale with its package write-off (storing's) and the customer registered
+    // at the counter are kept together in the three databases, or nothing is.
     m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
     QString erro;
     try {
@@ -475,7 +475,6 @@ QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, 
         } else {
             cupom = gravado;
             insertLog_Tmp(QStringLiteral("ja passou o gravar venda e saiu da funcao GravaVenda(nroCupomAux);: ") + cupom);
-            for (int pacote : pacotes) BaixaPacote(cupom.toInt(), pacote);
             const vk::frente::VendaFechada& v = m_vendaGravada;
             if (frmFuncoesAplicativo && frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), v.CpfCliente, v.NomeCliente,
                                                                                          v.EnderecoCliente, v.CidadeCliente, v.Obs1, v.Obs2))
@@ -610,6 +609,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     v.BaixarEstoque = chkBaixarEstoque->isChecked();
     v.ReceberCartao = RecebimentoContasTef;
     v.NroPacoteCarregado = NroPacoteCarregado;
+    v.Pacotes = pacotesDaVenda();
     v.OrigemPacote = TipoVenda;
     v.UsuarioLogado = m_ctx.gerencia ? m_ctx.gerencia->Usuario : QString();
     v.chkVlrFlex = marcado(QStringLiteral("chkVlrFlex"));

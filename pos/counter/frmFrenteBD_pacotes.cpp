@@ -83,7 +83,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
     }
     if (NroPacoteCarregado <= 0) return;
     CarregandoPacote = true;
-    if (!CupomAberto) TotalVenda = Decimal(); // items already on an open receipt keep their total
+    if (!CupomAberto) m_venda.defineTotal(Decimal()); // items already on an open receipt keep their total
     if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
     if (lista.contains(QLatin1Char(';'))) {
         CarregaPacoteVenda(lista);
@@ -103,14 +103,13 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         if (edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()) >= 0)
             edtVendedor->setCurrentIndex(edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()));
         if (r > 0 && ArredondaCasas(2, r) != ArredondaCasas(2, d("SUB_TOT"))) {
-            ValorAPagar = TotalFechamento = r;
+            m_venda.defineDevido(r, r);
             mostraValor(edtVlrPago1, r);
         } else {
-            ValorAPagar = d("SUB_TOT");
+            m_venda.defineDevido(d("SUB_TOT"), d("VLR_PRO"));
             mostraValor(edtVlrPago1, d("VLR_PAG"));
-            TotalFechamento = d("VLR_PRO");
         }
-        Troco = d("VLR_TRO");
+        m_venda.defineTroco(d("VLR_TRO"));
         mostraValor(edtVlrAc, d("VLR_ACR"));
         mostraValor(edtVlrDes, d("VLR_DES"));
         TipoVenda = cab.value(QStringLiteral("TIP_VEN")).toString();
@@ -134,7 +133,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
     // as it was.
     if (VendeItensDoPacote(QStringLiteral("TESTA_SENHA_ESTOQUE"), QString(), 0)) {
         // The receipt's totals are what it prints (the customer's discount included).
-        if (!CupomAberto) TotalVenda = QtdItens = SomaQuantidades = Decimal();
+        if (!CupomAberto) m_venda.zeraTotais();
         VendeItensDoPacote(QStringLiteral("PRINT"), QString(), 0);
         VistaPrazo1Click();
     } else {
@@ -185,9 +184,7 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
                 const Decimal sub = campo("sub_tot").AsDecimal(), qtd = campo("qtd_ven").AsDecimal();
                 tblItensPacote.Post();
                 ++NroItem;
-                TotalVenda = ArredondaCasas(2, TotalVenda + sub);
-                SomaQuantidades += qtd;
-                QtdItens += 1;
+                m_venda.contaItem(qtd, sub);
                 atualizaDisplays();
                 mostraStatus(QStringLiteral("Pronto"));
             } else {
@@ -269,7 +266,7 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
 {
     PacotesCarregados.clear();
     NroItemPacote = 0;
-    ValorAPagar = TotalFechamento = Decimal();
+    m_venda.defineDevido(Decimal(), Decimal());
     for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
     FantasiaCliente.clear();
     int clienteDosPacotes = 0;
@@ -286,12 +283,12 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
         VendeItensDoPacote(QStringLiteral("ADD"), QStringLiteral("SIM"), pacote);
         const int vendedor = edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt());
         if (vendedor >= 0) edtVendedor->setCurrentIndex(vendedor);
-        ValorAPagar += Decimal::fromDouble(cab.value(QStringLiteral("SUB_TOT")).toDouble());
-        TotalFechamento += Decimal::fromDouble(cab.value(QStringLiteral("VLR_PRO")).toDouble());
+        m_venda.somaDevido(Decimal::fromDouble(cab.value(QStringLiteral("SUB_TOT")).toDouble()),
+                           Decimal::fromDouble(cab.value(QStringLiteral("VLR_PRO")).toDouble()));
         if (edtObs1->text().isEmpty()) edtObs1->setText(cab.value(QStringLiteral("OBS1")).toString());
         if (edtObs2->text().isEmpty()) edtObs2->setText(cab.value(QStringLiteral("OBS2")).toString());
         mostraValor(edtVlrPago1, TotalFechamento);
-        Troco = Decimal();
+        m_venda.defineTroco(Decimal());
         mostraValor(edtVlrAc, Decimal());
         mostraValor(edtVlrDes, Decimal());
         const int cod = cab.value(QStringLiteral("COD_CLI")).toInt();
@@ -300,7 +297,7 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
     if (clienteDosPacotes > 0) carregaCliente(clienteDosPacotes);
     const Decimal r = trata_desconto_pro_grupo_qtd_VKQ();
     if (r > 0 && ArredondaCasas(2, ValorAPagar) != ArredondaCasas(2, r)) {
-        ValorAPagar = TotalFechamento = r;
+        m_venda.defineDevido(r, r);
         mostraValor(edtVlrPago1, r);
     }
 }
@@ -328,9 +325,9 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
         descontos = ArredondaCasas(2, descontos + (antes - sub));
         anteriores += antes;
     }
-    ValorAPagar = TotalFechamento = anteriores - descontos;
+    m_venda.defineDevido(anteriores - descontos, anteriores - descontos);
     // Rows not printed yet add to the receipt's total as they print.
-    if (!naoImpressos) TotalVenda = TotalFechamento;
+    if (!naoImpressos) m_venda.defineTotal(TotalFechamento);
     if (valorDe(edtVlrPago2) > 0) {
         Decimal primeiro = valorDe(edtVlrPago1), segundo = TotalFechamento - primeiro;
         if (segundo < 0) {

@@ -307,10 +307,10 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         return;
     }
     venda.NumeroCupom = numero;
-    QList<int> pacotes;
-    for (const auto& p : o.value(QStringLiteral("pacotes")).toArray()) pacotes << p.toInt();
+    venda.Pacotes.clear();
+    for (const auto& p : o.value(QStringLiteral("pacotes")).toArray()) venda.Pacotes << p.toInt();
     QString gravado = numero;
-    const QString erro = armazenaVenda([&](QString& g) { return gravaVendaFechada(venda, g); }, pacotes, gravado, [this] {
+    const QString erro = armazenaVenda([&](QString& g) { return gravaVendaFechada(venda, g); }, gravado, [this] {
         if (!m_operacaoVenda->commit()) return false;
         registraNoLog(kGravada, CupomGravado);
         return true;

@@ -124,6 +124,56 @@ bool VendaModelo::cancela(int numero)
     return false;
 }
 
+void VendaModelo::zeraContagem()
+{
+    m_totais.itens = m_totais.quantidades = Decimal();
+}
+
+void VendaModelo::zeraTotais()
+{
+    m_totais.total = Decimal();
+    zeraContagem();
+}
+
+void VendaModelo::contaItem(const Decimal& quantidade, const std::optional<Decimal>& total)
+{
+    if (total) m_totais.total = r2(m_totais.total + *total);
+    m_totais.quantidades += quantidade;
+    m_totais.itens += 1;
+}
+
+void VendaModelo::defineTotal(const Decimal& total)
+{
+    m_totais.total = total;
+}
+
+void VendaModelo::zeraTributos()
+{
+    m_totais.tributoFederal = m_totais.tributoEstadual = m_totais.tributoTotal = Decimal();
+}
+
+void VendaModelo::defineDevido(const Decimal& aPagar, const Decimal& base)
+{
+    m_pagamento.aPagar = aPagar;
+    m_pagamento.base = base;
+}
+
+void VendaModelo::somaDevido(const Decimal& aPagar, const Decimal& base)
+{
+    m_pagamento.aPagar += aPagar;
+    m_pagamento.base += base;
+}
+
+void VendaModelo::defineTroco(const Decimal& troco)
+{
+    m_pagamento.troco = troco;
+}
+
+void VendaModelo::defineSubtotal(const Decimal& subtotal)
+{
+    m_pagamento.subtotal = subtotal;
+}
+
 void VendaModelo::somaTributos(const Decimal& federal, const Decimal& estadual)
 {
     m_totais.tributoFederal += federal;

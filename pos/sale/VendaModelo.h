@@ -129,12 +129,30 @@ public:
     void somaTributos(const vk::Decimal& federal, const vk::Decimal& estadual);
     TotaisVenda& totais() { return m_totais; }
     const TotaisVenda& totais() const { return m_totais; }
+    // ---- totals of rows brought whole (a pre-sale package, a stored sale printed again) ----
+    // Items and quantities back to 0; zeraTotais also the total.
+    void zeraContagem();
+    void zeraTotais();
+    // A row the list already holds counted on the receipt: one item more, its quantity, and its
+    // total (R2 at each step) when given.
+    void contaItem(const vk::Decimal& quantidade, const std::optional<vk::Decimal>& total = std::nullopt);
+    // The receipt's total as a package or a stored sale gives it.
+    void defineTotal(const vk::Decimal& total);
+    // The approximate taxes back to 0.
+    void zeraTributos();
 
     // ---- payment ----
     PagamentoVenda& pagamento() { return m_pagamento; }
     const PagamentoVenda& pagamento() const { return m_pagamento; }
     // The payment starts from this total; surcharge, discount, freight and amounts as they are.
     void iniciaPagamento(const vk::Decimal& base);
+    // What is due and the panel's base as packages bring them (their stored subtotal and
+    // products' total, or what the customer's discount left); somaDevido adds one package's.
+    void defineDevido(const vk::Decimal& aPagar, const vk::Decimal& base);
+    void somaDevido(const vk::Decimal& aPagar, const vk::Decimal& base);
+    // The change a package was stored with; the subtotal a stored sale was stored with.
+    void defineTroco(const vk::Decimal& troco);
+    void defineSubtotal(const vk::Decimal& subtotal);
     // A surcharge or discount typed as a percent of the base becomes its amount (R2); a percent
     // of 0 leaves the amount as it is.
     void acrescimoPercentual(const vk::Decimal& percentual);

@@ -406,3 +406,39 @@ TEST(VendaModelo, StoredSaleTakesTheCustomerFormsCardAndAmountsOfTheModel)
     EXPECT_EQ(v.pagamento().cartao.codigo, 0);
     EXPECT_TRUE(v.cartoes().bandeiras[0].isEmpty());
 }
+
+TEST(VendaModelo, PackagesAndStoredSalesBringTheirTotalsToTheCent)
+{
+    VendaModelo v;
+    // Two packages summed: their stored subtotals and products' totals, then the rows counted as
+    // they print (R2 at each step).
+    v.defineDevido(d("5.00"), d("5.00"));
+    v.somaDevido(d("10.10"), d("10.00"));
+    v.somaDevido(d("20.205"), d("20.20"));
+    EXPECT_EQ(v.pagamento().aPagar, d("35.305"));
+    EXPECT_EQ(v.pagamento().base, d("35.20"));
+    v.defineDevido(Decimal(), Decimal());
+    v.somaDevido(d("10.10"), d("10.00"));
+    EXPECT_EQ(v.pagamento().aPagar, d("10.10"));
+    v.defineTroco(d("0.90"));
+    EXPECT_EQ(v.pagamento().troco, d("0.90"));
+    v.zeraTotais();
+    v.contaItem(d("1.5"), d("3.335"));
+    v.contaItem(d("2"), d("0.005"));
+    v.contaItem(d("0.25")); // a stored sale's row: counted, its total given whole elsewhere
+    EXPECT_EQ(v.totais().total, d("3.34")); // 3.335 -> 3.34 (half to even), + 0.005 -> 3.345 -> 3.34
+    EXPECT_EQ(v.totais().itens, Decimal(3));
+    EXPECT_EQ(v.totais().quantidades, d("3.75"));
+    v.zeraContagem();
+    EXPECT_EQ(v.totais().itens, Decimal());
+    EXPECT_EQ(v.totais().total, d("3.34"));
+    // A stored sale printed again: its total and subtotal as stored, its taxes summed anew.
+    v.defineTotal(d("99.99"));
+    v.defineSubtotal(d("104.99"));
+    v.somaTributos(d("1.11"), d("2.22"));
+    v.zeraTributos();
+    v.somaTributos(d("0.50"), d("0.25"));
+    EXPECT_EQ(v.totais().total, d("99.99"));
+    EXPECT_EQ(v.pagamento().subtotal, d("104.99"));
+    EXPECT_EQ(v.totais().tributoTotal, d("0.75"));
+}
