@@ -2,6 +2,8 @@
 // panel, loaded into its fields, offered its credits and tested against its credit limit.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
@@ -144,8 +146,8 @@ void TfrmFrenteBD::edtCpfExit()
     // The register keeps the document with its mask.
     const vk::frente::DocumentoBusca doc = vk::frente::documentoParaBusca(edtCpf->text());
     if (doc.coluna.isEmpty()) return;
-    vk::db::Query q(m_ctx.receber->dtbReceber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE ") + doc.coluna + QStringLiteral(" = :d ORDER BY CODIGO"),
-                    {{QStringLiteral("d"), doc.valor}});
+    const vk::frente::Consulta consulta = vk::frente::consultaClientesPorDocumento(m_ctx.receber->dtbReceber, doc.coluna, doc.valor);
+    vk::db::Query& q = *consulta;
     q.Open();
     if (q.Eof()) return;
     const int codigo = q.FieldByName(QStringLiteral("CODIGO")).AsInteger();
@@ -157,7 +159,7 @@ void TfrmFrenteBD::edtcartaoExit()
 {
     const QString cartao = edtcartao->text().trimmed();
     if (cartao.isEmpty() || !m_ctx.receber) return;
-    const QVariantMap c = m_ctx.receber->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("NRO_CARTAO = :n"), {{QStringLiteral("n"), cartao}});
+    const QVariantMap c = vk::frente::linhaClientePorCartao(*m_ctx.receber, cartao);
     if (c.isEmpty()) {
         edtCod->setText(QStringLiteral("0"));
         edtcartao->clear();

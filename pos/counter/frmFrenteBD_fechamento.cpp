@@ -6,6 +6,8 @@
 // closed, so an interrupted close is recovered at the next opening (frmFrenteBD_recuperacao).
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <pos/sale/GravacaoVenda.h>
 
 #include <core/Mensagens.h>
@@ -94,8 +96,8 @@ bool TfrmFrenteBD::VerificaCupom()
         return false;
     }
     // The typed number is bound, never spliced into the statement.
-    vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n"),
-                    {{QStringLiteral("n"), numero}});
+    const vk::frente::Consulta consulta = vk::frente::consultaNumeroDeVenda(m_ctx.aplicativo->mainDb, numero);
+    vk::db::Query& q = *consulta;
     q.Open();
     if (!q.Eof()) {
         MensagemAtencao(QStringLiteral("Número de venda já existe!"));

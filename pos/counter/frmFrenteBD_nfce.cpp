@@ -3,6 +3,8 @@
 // what a refused document leaves for the next attempt.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <core/Mensagens.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -131,9 +133,8 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
         it.aliqCofins = decimal(f("aliq_cofins"));
         const QString cfop = SoNumeros(it.cfop);
         if ((cfop == QLatin1String("5656") || cfop == QLatin1String("5667")) && m_ctx.aplicativo) {
-            vk::db::Query q(m_ctx.aplicativo->mainDb,
-                            QStringLiteral("SELECT COD_ANP, UNI_TRIB, IND_UNI_TRIB, PGLP, PGNN, PGNI, VPART FROM MERCADORIAS WHERE COD_RED = :c"),
-                            {{QStringLiteral("c"), it.codigo}});
+            const vk::frente::Consulta consulta = vk::frente::consultaCombustivelProduto(m_ctx.aplicativo->mainDb, it.codigo);
+            vk::db::Query& q = *consulta;
             q.Open();
             if (!q.Eof()) {
                 it.codAnp = q.FieldByName(QStringLiteral("COD_ANP")).AsString().trimmed();
@@ -145,14 +146,14 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
                 it.vPart = decimal(q.FieldByName(QStringLiteral("VPART")));
             }
             if (!it.codAnp.isEmpty()) {
-                vk::db::Query anp(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT DESC_ANP FROM TABELA_ANP WHERE COD_ANP = :c"),
-                                  {{QStringLiteral("c"), it.codAnp.toLongLong()}});
+                const vk::frente::Consulta consultaAnp = vk::frente::consultaDescricaoAnp(m_ctx.aplicativo->mainDb, it.codAnp.toLongLong());
+                vk::db::Query& anp = *consultaAnp;
                 anp.Open();
                 if (!anp.Eof()) it.descAnp = anp.FieldByName(QStringLiteral("DESC_ANP")).AsString();
             }
             if (!ufLida && m_ctx.nfe) {
                 ufLida = true;
-                ufEmitente = m_ctx.nfe->primeiraLinha(QStringLiteral("CONFIGNFE"), QStringLiteral("1 = 1"), {}).value(QStringLiteral("UF_EMI")).toString();
+                ufEmitente = vk::frente::linhaConfigNfe(*m_ctx.nfe).value(QStringLiteral("UF_EMI")).toString();
             }
         }
         v.itens << it;

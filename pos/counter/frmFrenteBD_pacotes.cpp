@@ -2,6 +2,9 @@
 // as a package, deleting a sold one, and the comanda counter.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+#include <pos/sale/GravacoesFrente.h>
+
 #include <core/Mensagens.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -71,8 +74,8 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         ger_uteis->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Número da Comanda"), v);
         const int comanda = SoNumeros(v.section(QLatin1Char('.'), 0, 0)).toInt();
         if (comanda > 0) {
-            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_PACOTE FROM PACOTEVENDA WHERE NRO_COMANDA = :c"),
-                            {{QStringLiteral("c"), comanda}});
+            const vk::frente::Consulta consulta = vk::frente::consultaPacoteDaComanda(m_ctx.aplicativo->mainDb, comanda);
+            vk::db::Query& q = *consulta;
             q.Open();
             if (!q.Eof()) NroPacoteCarregado = q.FieldByName(QStringLiteral("NRO_PACOTE")).AsInteger();
         }
@@ -94,8 +97,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         const int pacote = NroPacoteCarregado;
         if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("PCT I"), QString::number(pacote), false);
         insertLog_Tmp(QStringLiteral("PCT I ") + QString::number(pacote));
-        const QVariantMap cab = m_ctx.aplicativo->primeiraLinha(QStringLiteral("PACOTEVENDA"), QStringLiteral("NRO_PACOTE = :p"),
-                                                                {{QStringLiteral("p"), pacote}});
+        const QVariantMap cab = vk::frente::linhaPacote(*m_ctx.aplicativo, pacote);
         NroComanda = cab.value(QStringLiteral("NRO_COMANDA")).toInt();
         VendeItensDoPacote(QStringLiteral("ADD"), QStringLiteral("NAO"), pacote);
         const Decimal r = trata_desconto_pro_grupo_qtd_VKQ();
@@ -200,8 +202,8 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
     VendaDePacote = true;
     const bool serial = marcado(QStringLiteral("chkSerial")) || marcado(QStringLiteral("chkLoteCompra"));
     const bool porGrade = marcado(QStringLiteral("chkGradePro"));
-    vk::db::Query itens(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT * FROM ITENSPACOTE WHERE NRO_PACOTE = :p ORDER BY NRO_ITEM"),
-                        {{QStringLiteral("p"), pacote}});
+    const vk::frente::Consulta consulta = vk::frente::consultaItensPacote(m_ctx.aplicativo->mainDb, pacote);
+    vk::db::Query& itens = *consulta;
     for (itens.Open(); !itens.Eof(); itens.Next()) {
         const auto f = [&](const char* c) { return itens.FieldByName(QLatin1String(c)); };
         const int produto = f("COD_MER").AsInteger();
@@ -275,8 +277,7 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
         if (pacote <= 0) continue;
         VendaDePacote = true;
         PacotesCarregados += QString::number(pacote) + QLatin1Char('^');
-        const QVariantMap cab = m_ctx.aplicativo->primeiraLinha(QStringLiteral("PACOTEVENDA"), QStringLiteral("NRO_PACOTE = :p"),
-                                                                {{QStringLiteral("p"), pacote}});
+        const QVariantMap cab = vk::frente::linhaPacote(*m_ctx.aplicativo, pacote);
         const int forma = comboForma->findText(cab.value(QStringLiteral("FORMA_PAG")).toString(), Qt::MatchFixedString);
         if (forma >= 0) comboForma->setCurrentIndex(forma);
         TipoVenda = cab.value(QStringLiteral("TIP_VEN")).toString();
@@ -344,9 +345,8 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
 
 void TfrmFrenteBD::CarregaFormasPagamentoPacote(int pacote)
 {
-    vk::db::Query q(m_ctx.aplicativo->mainDb,
-                    QStringLiteral("SELECT FOR_COD, VLR_PAGO FROM FORMAPAGAMENTO_PDV WHERE NRO_DOC = :p AND MODELO_DOC = 'pacote'"),
-                    {{QStringLiteral("p"), pacote}});
+    const vk::frente::Consulta consulta = vk::frente::consultaFormasPacote(m_ctx.aplicativo->mainDb, pacote);
+    vk::db::Query& q = *consulta;
     struct Linha {
         int forma;
         Decimal valor;
@@ -399,52 +399,45 @@ bool TfrmFrenteBD::Grava_o_pacote()
         // Characters 49 and 50 of the complement keep the "print only the complement" switch.
         QString complemento = campo("serialnumber").AsString().left(48).replace(QLatin1Char(','), QLatin1Char('.'));
         if (campo("F6").AsBoolean()) complemento = complemento.leftJustified(48, QLatin1Char(' ')) + QStringLiteral("F6");
-        vk::db::Query(db,
-                      QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER, APE_MER, GRADE, ID_GRADE, COD_CLI, COD_VEN, "
-                                     "INTEGRADOR, VLR_DESC, VLR_UNI, SUB_TOT, QTD_VEN, DATA_PCTE, COPLEMENTO, ALIQUOTA, NRO_TAB) VALUES "
-                                     "(:p, 0, :item, :mer, :ape, :grade, :idg, :cli, :ven, 0, 0, :uni, :sub, :qtd, :data, :comp, :aliq, :tab)"),
-                      {{QStringLiteral("p"), pacote},
-                       {QStringLiteral("item"), campo("Nro_Item").AsInteger()},
-                       {QStringLiteral("mer"), campo("cod_mer").AsInteger()},
-                       {QStringLiteral("ape"), RemoveAcentos(campo("Ape_Mer").AsString()).left(30)},
-                       {QStringLiteral("grade"), campo("grade").AsString().left(30)},
-                       {QStringLiteral("idg"), campo("id_Grade").AsInteger()},
-                       {QStringLiteral("cli"), codCliente},
-                       {QStringLiteral("ven"), vendedor},
-                       {QStringLiteral("uni"), campo("vlr_uni").AsDecimal()},
-                       {QStringLiteral("sub"), campo("sub_tot").AsDecimal()},
-                       {QStringLiteral("qtd"), campo("qtd_ven").AsDecimal()},
-                       {QStringLiteral("data"), QDate::currentDate()},
-                       {QStringLiteral("comp"), complemento.left(50)},
-                       {QStringLiteral("aliq"), campo("aliquota").AsString()},
-                       {QStringLiteral("tab"), campo("nro_Tab").AsInteger()}})
-            .ExecSQL();
+        vk::frente::ItemPacoteGravar i;
+        i.pacote = pacote;
+        i.item = campo("Nro_Item").AsInteger();
+        i.produto = campo("cod_mer").AsInteger();
+        i.apelido = RemoveAcentos(campo("Ape_Mer").AsString()).left(30);
+        i.grade = campo("grade").AsString().left(30);
+        i.idGrade = campo("id_Grade").AsInteger();
+        i.cliente = codCliente;
+        i.vendedor = vendedor;
+        i.unitario = campo("vlr_uni").AsDecimal();
+        i.subtotal = campo("sub_tot").AsDecimal();
+        i.quantidade = campo("qtd_ven").AsDecimal();
+        i.data = QDate::currentDate();
+        i.complemento = complemento.left(50);
+        i.aliquota = campo("aliquota").AsString();
+        i.tabela = campo("nro_Tab").AsInteger();
+        vk::frente::GravaItemPacote(db, i);
         total += campo("sub_tot").AsDecimal();
         tabela = campo("nro_Tab").AsInteger();
     }
     QString fone = QStringLiteral("0");
     if (codCliente > 0) fone = cliente(codCliente).value(QStringLiteral("FONE1")).toString();
     const auto texto50 = [](const QString& t) { return RemoveAcentos(t).left(50); };
-    vk::db::Query(db,
-                  QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_CX, DATA_PCTE, COD_PLA, INTEGRADOR, VLR_ACR, VLR_DES, VLR_PAG, VLR_TRO, "
-                                 "COD_FORMA, NRO_COMANDA, COD_EMP, COD_CLI, COD_VEN, VLR_PRO, SUB_TOT, COD_OPERACAO, FORMA_PAG, NOM_CLI, END_CLI, "
-                                 "LINHA_OBS3, TRANSP, CPF_CLI, CONDICIONAL, SELECT_PLA, NOTA_PED_IMP, OPERADOR, NRO_TAB) VALUES "
-                                 "(:p, 0, :data, 0, 0, 0, 0, 0, 0, 0, 0, :emp, :cli, :ven, :tot, :tot, 1, 'Pacote', :nom, :end1, :end2, :fone, "
-                                 ":cpf, 'F', 'F', 'F', :oper, :tab)"),
-                  {{QStringLiteral("p"), pacote},
-                   {QStringLiteral("data"), QDate::currentDate()},
-                   {QStringLiteral("emp"), frmFuncoesAplicativo->Load_Cod_Empresa().toInt()},
-                   {QStringLiteral("cli"), codCliente},
-                   {QStringLiteral("ven"), vendedor},
-                   {QStringLiteral("tot"), total},
-                   {QStringLiteral("nom"), texto50(edtCliente->text())},
-                   {QStringLiteral("end1"), texto50(edtend->text())},
-                   {QStringLiteral("end2"), texto50(edtEnd2->text())},
-                   {QStringLiteral("fone"), texto50(fone)},
-                   {QStringLiteral("cpf"), edtCpf->text().left(18)},
-                   {QStringLiteral("oper"), edtVendedor->currentText().left(30)},
-                   {QStringLiteral("tab"), tabela}})
-        .ExecSQL();
+    const vk::frente::ClienteVenda& c = m_venda.cliente();
+    vk::frente::PacoteGravar p;
+    p.pacote = pacote;
+    p.data = QDate::currentDate();
+    p.empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
+    p.cliente = codCliente;
+    p.vendedor = vendedor;
+    p.total = total;
+    p.nome = texto50(c.nome);
+    p.endereco = texto50(c.endereco);
+    p.cidade = texto50(c.cidade);
+    p.fone = texto50(fone);
+    p.cpf = c.documento.left(18);
+    p.operador = edtVendedor->currentText().left(30);
+    p.tabela = tabela;
+    vk::frente::GravaCabecalhoPacote(db, p);
     if (!op.commit()) {
         vk::ui::ShowMessage(op.erro());
         return false;

@@ -2,6 +2,8 @@
 // in one or two forms, the change, the payment forms and the checks before a close.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
@@ -598,8 +600,8 @@ void TfrmFrenteBD::preencheCaixaGeral()
     if (!marcado(QStringLiteral("chkLib_Lanc_Cx_Geral"))) return;
     mostraPlanoContas(QStringLiteral("pc_Venda_Vista"));
     if (pc_Rec_Din->count() == 0 && m_ctx.caixa) {
-        vk::db::Query q(m_ctx.caixa->dtbCaixaVKQ, &m_ctx.caixa->mainTx);
-        q.setSql(QStringLiteral("SELECT COD_CON, NOM_CON FROM CONTAS_DINHEIRO WHERE COD_CON > 0 ORDER BY NOM_CON"));
+        const vk::frente::Consulta consulta = vk::frente::consultaContasDinheiro(m_ctx.caixa->dtbCaixaVKQ, &m_ctx.caixa->mainTx);
+        vk::db::Query& q = *consulta;
         if (m_ctx.caixa->dtbCaixaVKQ.connected())
             for (q.Open(); !q.Eof(); q.Next())
                 pc_Rec_Din->addItem(q.FieldByName(QStringLiteral("NOM_CON")).AsString(), q.FieldByName(QStringLiteral("COD_CON")).AsInteger());
@@ -854,8 +856,8 @@ void TfrmFrenteBD::saiDaForma(QComboBox* box, bool primeira)
         CodCartaoForma = (QStringLiteral("0") + SoNumeros(box->currentText().section(QLatin1Char('-'), 0, 0))).left(9).toInt();
         NomeCartaoForma.clear();
         if (CodCartaoForma > 0 && m_ctx.aplicativo) {
-            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT TIPO_CAR, NOM_CAR FROM CARTAO_CREDITO WHERE COD_CAR = :c"),
-                            {{QStringLiteral("c"), CodCartaoForma}});
+            const vk::frente::Consulta consulta = vk::frente::consultaEmpresaCartao(m_ctx.aplicativo->mainDb, CodCartaoForma);
+            vk::db::Query& q = *consulta;
             q.Open();
             if (!q.Eof()) {
                 TipoCartaoForma = q.FieldByName(QStringLiteral("TIPO_CAR")).AsString();
