@@ -587,11 +587,11 @@ void TfrmFrenteBD::ZeraComponentes()
     // A new receipt comes from no pre-sale yet.
     VariosPacotes = 0;
     PacotesCarregados.clear();
-    DescontoCliente = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
+    m_venda.cliente().desconto = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
     zeraPainelPagamento();
-    FantasiaCliente.clear();
+    m_venda.cliente().fantasia.clear();
     lblDesconto->clear();
-    if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
+    if (marcado(QStringLiteral("chkAto"))) m_venda.cliente().atoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
     zeraDataSet();
     Zera_Crt_band_autorizacao();
@@ -602,7 +602,7 @@ void TfrmFrenteBD::ZeraComponentes()
 void TfrmFrenteBD::ZeraVendas()
 {
     insertLog_Tmp(QStringLiteral("entrou ZeraVendas; * aqui vai recriar o dataset"));
-    DescontoCliente = Decimal();
+    m_venda.cliente().desconto = Decimal();
     m_venda.regraDesconto().noItem = false;
     NroPacoteCarregado = NroComanda = CodClienteSugerido = 0;
     PesoBalanca = Troco = Decimal();
@@ -610,7 +610,7 @@ void TfrmFrenteBD::ZeraVendas()
     tblParcelaTMP.EmptyDataSet();
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);
-    BairroCliente.clear();
+    m_venda.cliente().bairro.clear();
     pnlTefContas->hide();
     RecebimentoContasTef = false;
     zeraDataSet();

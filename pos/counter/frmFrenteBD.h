@@ -122,7 +122,6 @@ public:
     vk::Decimal PesoBalanca;
     QString TabelaPreco = QStringLiteral("1");
     vk::Decimal PrecoTabela;
-    vk::Decimal& DescontoCliente = m_venda.cliente().desconto;
     int& CodClienteSugerido = m_venda.cliente().sugerido;
     int NumeroNfce = 0, SerieNfce = 0;
     bool PainelExclusao = false;
@@ -133,15 +132,11 @@ public:
     bool VendaDePacote = false;
     bool PermiteItensRepetidos = false;
     int NroItemPacote = 0;
-    bool& ClienteAtoCooperativo = m_venda.cliente().atoCooperativo;
     bool ProdutoAtoCooperativo = false;
     vk::Decimal& TotalFechamento = m_venda.pagamento().base;
     vk::Decimal& ValorAPagar = m_venda.pagamento().aPagar;
     vk::Decimal& Troco = m_venda.pagamento().troco;
     QString TipoVenda;
-    QString& FantasiaCliente = m_venda.cliente().fantasia;
-    QString& BairroCliente = m_venda.cliente().bairro;
-    QString& BairroPesquisa = m_venda.cliente().bairroPesquisa;
     QString ColunasProduto;
 
     // ---- datasets ----
@@ -402,11 +397,7 @@ public:
     // State of the panel.
     vk::Decimal& Subtotal = m_venda.pagamento().subtotal;
     int& CodCartaoForma = m_venda.pagamento().cartao.codigo;
-    QString& TipoCartaoForma = m_venda.pagamento().cartao.tipo;
-    QString& NomeCartaoForma = m_venda.pagamento().cartao.nome;
-    QString& FormaEscolhida = m_venda.pagamento().formaEscolhida;
     vk::Decimal& CreditoUsar = m_venda.cliente().creditoUsar;
-    QString& FoneCliente = m_venda.cliente().fone;
     bool BloqueiaParcelaManual = true;
     vk::Decimal ValorTrocoAmigo;
     // Called with each progress mark of the close and of storing (crash tests stop there).
@@ -577,7 +568,6 @@ private:
     bool m_saidaPorTecla = false;
     bool m_focoDecidido = false;
     int m_linhasAoAbrir = 0;
-    QVariantMap& m_clientePainel = m_venda.cliente().registro; // the register row of the loaded customer
     // The customer's and the forms' fields of the panel write into the sale as they change.
     void ligaPainelAVenda();
 

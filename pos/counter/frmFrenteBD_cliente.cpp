@@ -52,14 +52,14 @@ bool TfrmFrenteBD::carregaClienteDoPainel(int codigo, bool comVerificacoes)
 {
     const QVariantMap c = cliente(codigo);
     if (c.isEmpty()) return false;
-    m_clientePainel = c;
+    m_venda.cliente().registro = c;
     LoadDadosCliente(comVerificacoes);
     return true;
 }
 
 void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
 {
-    const QVariantMap& c = m_clientePainel;
+    const QVariantMap& c = m_venda.cliente().registro;
     const auto texto = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
     m_venda.carregaCliente(c);
     const vk::frente::ClienteVenda& cv = m_venda.cliente();
@@ -117,7 +117,7 @@ void TfrmFrenteBD::edtCodExit()
     if (UltimaTecla != 13) return;
     const int codigo = edtCod->text().toInt();
     if (codigo > 0) {
-        if (CodClienteSugerido > 0 && CodClienteSugerido == codigo && !m_clientePainel.isEmpty()) return;
+        if (CodClienteSugerido > 0 && CodClienteSugerido == codigo && !m_venda.cliente().registro.isEmpty()) return;
         if (carregaClienteDoPainel(codigo, true)) return;
         MensagemAtencao(QStringLiteral("Cliente não localizado"));
         if (CodClienteSugerido == 0) {
@@ -167,7 +167,7 @@ void TfrmFrenteBD::edtcartaoExit()
         if (PanelFec->isVisible()) foca(edtCod);
         return;
     }
-    m_clientePainel = c;
+    m_venda.cliente().registro = c;
     LoadDadosCliente(true);
 }
 

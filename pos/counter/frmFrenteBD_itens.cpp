@@ -446,7 +446,7 @@ bool TfrmFrenteBD::VendeItem()
     const QString textoDescricao = campo("F6").AsBoolean() ? QString() : descricao.left(30);
     bool ato = false;
     QString aliquota = vk::frente::codigoAliquota(modelo, campo("aliquota").AsString(), dec(valorProduto(QStringLiteral("Aliq_icms"))),
-                                                  marcado(QStringLiteral("chkAto")) && ClienteAtoCooperativo && ProdutoAtoCooperativo, ato);
+                                                  marcado(QStringLiteral("chkAto")) && m_venda.cliente().atoCooperativo && ProdutoAtoCooperativo, ato);
     if (ato) campo("Ato_c").setAsString(QStringLiteral("T"));
     aliquota = TrocaAliq_Icms(aliquota);
     const QString unidade = valorProduto(QStringLiteral("UNI_Mer")).toString();

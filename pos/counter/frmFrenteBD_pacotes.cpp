@@ -128,7 +128,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
             edtCpf->setText(cab.value(QStringLiteral("CPF_CLI")).toString());
             edtend->setText(cab.value(QStringLiteral("END_CLI")).toString());
             edtEnd2->setText(cab.value(QStringLiteral("LINHA_OBS3")).toString());
-            FantasiaCliente.clear();
+            m_venda.cliente().fantasia.clear();
         }
     }
     // Stock is checked before anything of the packages is printed: a refusal leaves the printer
@@ -270,7 +270,7 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
     NroItemPacote = 0;
     m_venda.defineDevido(Decimal(), Decimal());
     for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
-    FantasiaCliente.clear();
+    m_venda.cliente().fantasia.clear();
     int clienteDosPacotes = 0;
     for (const QString& parte : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int pacote = parte.trimmed().toInt();
@@ -305,7 +305,7 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
 
 void TfrmFrenteBD::AtualizaTotaisPacote()
 {
-    if (!(DescontoCliente > 0) || CodClienteSugerido <= 0) return;
+    if (!(m_venda.cliente().desconto > 0) || CodClienteSugerido <= 0) return;
     tblItensPacote.CheckBrowseMode();
     // The rows the packages brought (all rows once they are printed) take the discount.
     const bool naoImpressos = !m_linhasDoPacote.isEmpty();

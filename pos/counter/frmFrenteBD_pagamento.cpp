@@ -693,7 +693,7 @@ void TfrmFrenteBD::VistaPrazo1Click()
     edtVend->clear();
     for (int i = 0; i < edtVendedor->count(); ++i) edtVend->addItem(edtVendedor->itemText(i), edtVendedor->itemData(i));
     edtVend->setCurrentIndex(edtVendedor->currentIndex());
-    if (FormaEscolhida.toUpper() != QLatin1String("VENDA A PRAZO")) {
+    if (m_venda.pagamento().formaEscolhida.toUpper() != QLatin1String("VENDA A PRAZO")) {
         if (NroPacoteCarregado == 0) {
             comboForma->setCurrentIndex(0);
             m_formaDigitada[0] = false;
@@ -854,14 +854,14 @@ void TfrmFrenteBD::saiDaForma(QComboBox* box, bool primeira)
     }
     if (primeira) {
         CodCartaoForma = (QStringLiteral("0") + SoNumeros(box->currentText().section(QLatin1Char('-'), 0, 0))).left(9).toInt();
-        NomeCartaoForma.clear();
+        m_venda.pagamento().cartao.nome.clear();
         if (CodCartaoForma > 0 && m_ctx.aplicativo) {
             const vk::frente::Consulta consulta = vk::frente::consultaEmpresaCartao(m_ctx.aplicativo->mainDb, CodCartaoForma);
             vk::db::Query& q = *consulta;
             q.Open();
             if (!q.Eof()) {
-                TipoCartaoForma = q.FieldByName(QStringLiteral("TIPO_CAR")).AsString();
-                NomeCartaoForma = q.FieldByName(QStringLiteral("NOM_CAR")).AsString().left(15);
+                m_venda.pagamento().cartao.tipo = q.FieldByName(QStringLiteral("TIPO_CAR")).AsString();
+                m_venda.pagamento().cartao.nome = q.FieldByName(QStringLiteral("NOM_CAR")).AsString().left(15);
             }
         }
     }
@@ -977,7 +977,7 @@ void TfrmFrenteBD::btnRetClick()
     try {
         UltimaTecla = 0;
         if (ModoAbertura == QLatin1String("DO_CONTAS")) setResult(QDialog::Rejected);
-        FormaEscolhida = comboForma->currentText();
+        m_venda.pagamento().formaEscolhida = comboForma->currentText();
         if (VendaDePacote && !marcado(QStringLiteral("chk_ADD_Item_PCT"))) {
             if (MensagemAtencao(QStringLiteral("Pacote de venda.\r\nDeseja cancelar o cupom ?"))) Sair1Click();
             return;
@@ -1071,8 +1071,8 @@ void TfrmFrenteBD::zeraPainelPagamento()
     Subtotal = Decimal();
     CodCartaoForma = 0;
     m_formaDigitada[0] = m_formaDigitada[1] = false;
-    TipoCartaoForma.clear();
-    NomeCartaoForma.clear();
+    m_venda.pagamento().cartao.tipo.clear();
+    m_venda.pagamento().cartao.nome.clear();
     HabilitaCamposCli(true);
     btnLancaCheque->hide();
     PanelFec->hide();

@@ -123,7 +123,7 @@ void TfrmFrenteBD::GeraParcela()
             tabela.append({juros.FieldByName(QStringLiteral("parcela")).AsInteger(), juros.FieldByName(QStringLiteral("valor")).AsDecimal()});
         termos.jurosPercentual = vk::frente::jurosDaTabela(tabela, vezes);
     }
-    termos.diaVencimento = (QStringLiteral("0") + SoNumeros(m_clientePainel.value(QStringLiteral("DIA_VENCIMENTO")).toString())).left(3).toInt();
+    termos.diaVencimento = (QStringLiteral("0") + SoNumeros(m_venda.cliente().registro.value(QStringLiteral("DIA_VENCIMENTO")).toString())).left(3).toInt();
     QString dataImpressora;
     if (LibFiscal) LibFiscal->Fiscal_StatusECF(3, dataImpressora);
     termos.base = vk::frente::dataDaImpressora(dataImpressora, QDate::currentDate());

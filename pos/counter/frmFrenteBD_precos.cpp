@@ -136,16 +136,16 @@ QVariantMap TfrmFrenteBD::cliente(int codigo) const
 void TfrmFrenteBD::btnLockClick()
 {
     const int codigo = ger_uteis ? ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
-    FantasiaCliente.clear();
-    BairroPesquisa.clear();
+    m_venda.cliente().fantasia.clear();
+    m_venda.cliente().bairroPesquisa.clear();
     if (codigo <= 0) return;
     const QVariantMap c = cliente(codigo);
     if (c.isEmpty()) return;
     edtCod->setText(c.value(QStringLiteral("CODIGO")).toString());
     edtCliente->setText(c.value(QStringLiteral("NOME")).toString());
-    FantasiaCliente = c.value(QStringLiteral("FANTASIA")).toString();
-    BairroPesquisa = c.value(QStringLiteral("BAIRRO")).toString();
-    ClienteAtoCooperativo = c.value(QStringLiteral("ATO_COOP")).toString() != QLatin1String("F");
+    m_venda.cliente().fantasia = c.value(QStringLiteral("FANTASIA")).toString();
+    m_venda.cliente().bairroPesquisa = c.value(QStringLiteral("BAIRRO")).toString();
+    m_venda.cliente().atoCooperativo = c.value(QStringLiteral("ATO_COOP")).toString() != QLatin1String("F");
     const int vendedor = c.value(QStringLiteral("COD_VEN")).toInt();
     if (vendedor > 0) {
         if (vendedor != edtVendedor->currentData().toInt()) vk::ui::ShowMessage(QStringLiteral("Vendedor alterado."));

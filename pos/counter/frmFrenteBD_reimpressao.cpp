@@ -96,7 +96,7 @@ void TfrmFrenteBD::btnReimprimirClick()
     memoQtd->setText(QStringLiteral("0"));
     m_venda.zeraContagem();
     MensagemRodape.clear();
-    BairroCliente.clear();
+    m_venda.cliente().bairro.clear();
 
     const QString retorno = buscaCupomReimpressao ? buscaCupomReimpressao()
                             : ger_uteis           ? ger_uteis->Busca_dados_padrao({QStringLiteral("cupom_fiscal_Multi")})
@@ -221,7 +221,7 @@ void TfrmFrenteBD::CarregaCamposCupomGravado()
         const int i = box->findText(texto(c, coluna), Qt::MatchFixedString);
         if (i >= 0) box->setCurrentIndex(i);
     }
-    BairroCliente.clear();
+    m_venda.cliente().bairro.clear();
     const int codCli = c.value(QStringLiteral("COD_CLI")).toInt();
     if (!(codCli > 0 && carregaClienteDoPainel(codCli, false))) {
         edtCod->setText(QStringLiteral("0"));
@@ -229,8 +229,8 @@ void TfrmFrenteBD::CarregaCamposCupomGravado()
         edtCpf->setText(texto(c, "cpf_cli"));
         edtend->setText(texto(c, "end_cli"));
         edtEnd2->setText(texto(c, "cid_cli"));
-        FantasiaCliente.clear();
-        FoneCliente.clear();
+        m_venda.cliente().fantasia.clear();
+        m_venda.cliente().fone.clear();
     }
     edtObs1->setText(texto(c, "obs_1"));
     edtObs2->setText(texto(c, "obs_2"));
