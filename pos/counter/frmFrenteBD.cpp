@@ -1,6 +1,8 @@
 // The counter window: creation, first activation, key map, resets, scale poll and leaving.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include "LibTimerBalanca.h"
 #include "frmConfig.h"
 
@@ -74,6 +76,7 @@ TfrmFrenteBD::TfrmFrenteBD(const Contexto& ctx, QWidget* parent) : QDialog(paren
         if (memoTmp && memoTmp->isVisible()) memoTmp->appendPlainText(linha);
     };
     criaControles();
+    ligaPainelAVenda();
     criaMenu();
 
     PrimeiraAtivacao = true;
@@ -138,7 +141,8 @@ QString TfrmFrenteBD::estacao(const QString& coluna) const
     if (!m_ctx.aplicativo) return {};
     // The second desk has a row of its own.
     if (SegundoCaixa) {
-        vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM CONFIG WHERE NRO_HD = 'FRENTE2'"), {});
+        const vk::frente::Consulta consulta = vk::frente::consultaColunaSegundoCaixa(m_ctx.aplicativo->mainDb, coluna);
+        vk::db::Query& q = *consulta;
         q.Open();
         return q.Eof() ? QString() : q.FieldByName(coluna).AsString();
     }
@@ -444,8 +448,8 @@ void TfrmFrenteBD::leConfiguracoesCriacao()
         m_tabelas[i]->setText(t.isEmpty() ? padrao[i] : t);
     }
     if (marcado(QStringLiteral("chkCartaocredito")) && m_ctx.aplicativo) {
-        vk::db::Query q(m_ctx.aplicativo->mainDb,
-                        QStringLiteral("SELECT COD_CAR, NOM_CAR FROM CARTAO_CREDITO WHERE COD_CAR > 0 ORDER BY COD_CAR"), {});
+        const vk::frente::Consulta consulta = vk::frente::consultaEmpresasCartao(m_ctx.aplicativo->mainDb);
+        vk::db::Query& q = *consulta;
         for (q.Open(); !q.Eof(); q.Next())
             comboForma->addItem(q.FieldByName(QStringLiteral("COD_CAR")).AsString() + QStringLiteral(" - ") +
                                 q.FieldByName(QStringLiteral("NOM_CAR")).AsString());
@@ -532,16 +536,13 @@ void TfrmFrenteBD::FormActivate()
             SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
             // This desk's own last NFC-e (its sale log names it): another workstation selling on
             // the same series has its own warning.
-            vk::db::Query q(m_ctx.aplicativo->mainDb,
-                            QStringLiteral("SELECT MAX(NRO_CUPOM) ULTIMA_NFCE FROM CUPOM_FISCAL WHERE NRO_CX = :s AND MODELO_ECF = 'NFC-E' "
-                                           "AND DATA_CUPOM <= :d AND NRO_CUPOM = :n"),
-                            {{QStringLiteral("s"), SerieNfce}, {QStringLiteral("d"), QDate::currentDate()},
-                             {QStringLiteral("n"), ultimoCupomGravadoDoLog()}});
+            const vk::frente::Consulta consulta =
+                vk::frente::consultaUltimaNfce(m_ctx.aplicativo->mainDb, SerieNfce, QDate::currentDate(), ultimoCupomGravadoDoLog());
+            vk::db::Query& q = *consulta;
             q.Open();
             const int ultima = q.Eof() ? 0 : q.FieldByName(QStringLiteral("ULTIMA_NFCE")).AsInteger();
             if (ultima > 0 && m_ctx.nfe) {
-                const QVariantMap d = m_ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
-                                                               {{QStringLiteral("n"), ultima}, {QStringLiteral("s"), SerieNfce}});
+                const QVariantMap d = vk::frente::linhaNfceEmitida(*m_ctx.nfe, ultima, SerieNfce);
                 if (d.value(QStringLiteral("STATUS_NFE")).toInt() == 2)
                     MensagemAtencao(QStringLiteral("A última NFCE autorizada de número: %1 série: %2 não foi impressa\r\n"
                                                    "para realizar a reimpressão da mesma, basta clicar o botão de reimpressão de venda.")
@@ -554,7 +555,8 @@ void TfrmFrenteBD::FormActivate()
         insertLog_Tmp(QStringLiteral("ok ativou formulario = PodeAtivar_Form = true"));
         // The user's own salesperson is preselected.
         if (m_ctx.aplicativo) {
-            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT COD_VEN, NOM_VEN FROM VENDEDORES ORDER BY COD_VEN"), {});
+            const vk::frente::Consulta consulta = vk::frente::consultaVendedores(m_ctx.aplicativo->mainDb);
+            vk::db::Query& q = *consulta;
             edtVendedor->clear();
             edtVendedor->addItem(QString(), 0);
             for (q.Open(); !q.Eof(); q.Next())
@@ -593,11 +595,11 @@ void TfrmFrenteBD::ZeraComponentes()
     // A new receipt comes from no pre-sale yet.
     VariosPacotes = 0;
     PacotesCarregados.clear();
-    DescontoCliente = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
+    m_venda.cliente().desconto = PrecoTabela = QtdItens = SomaQuantidades = Decimal();
     zeraPainelPagamento();
-    FantasiaCliente.clear();
+    m_venda.cliente().fantasia.clear();
     lblDesconto->clear();
-    if (marcado(QStringLiteral("chkAto"))) ClienteAtoCooperativo = ProdutoAtoCooperativo = false;
+    if (marcado(QStringLiteral("chkAto"))) m_venda.cliente().atoCooperativo = ProdutoAtoCooperativo = false;
     atualizaDisplays();
     zeraDataSet();
     Zera_Crt_band_autorizacao();
@@ -608,7 +610,7 @@ void TfrmFrenteBD::ZeraComponentes()
 void TfrmFrenteBD::ZeraVendas()
 {
     insertLog_Tmp(QStringLiteral("entrou ZeraVendas; * aqui vai recriar o dataset"));
-    DescontoCliente = Decimal();
+    m_venda.cliente().desconto = Decimal();
     m_venda.regraDesconto().noItem = false;
     NroPacoteCarregado = NroComanda = CodClienteSugerido = 0;
     PesoBalanca = Troco = Decimal();
@@ -616,7 +618,7 @@ void TfrmFrenteBD::ZeraVendas()
     tblParcelaTMP.EmptyDataSet();
     Produtos->setDataSet(&tblItensPacote);
     gridDel->setDataSet(&tblItensPacote);
-    BairroCliente.clear();
+    m_venda.cliente().bairro.clear();
     pnlTefContas->hide();
     RecebimentoContasTef = false;
     zeraDataSet();

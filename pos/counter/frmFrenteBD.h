@@ -86,7 +86,7 @@ public:
     static std::function<void(const QString&, const QString&, const QString&)> comandoNfce;
 
     // ---- the sale ----
-    // The sale on the counter (items, totals, payment, customer, instalments): the panels show
+    // The sale on the counter (items, totals, payment, customer, cards, instalments): the panels show
     // and edit it. The names below that stand for its parts (TotalVenda, tblItensPacote, ...)
     // are the counter routines' names for them.
     vk::frente::VendaModelo& venda() { return m_venda; }
@@ -123,8 +123,7 @@ public:
     vk::Decimal PesoBalanca;
     QString TabelaPreco = QStringLiteral("1");
     vk::Decimal PrecoTabela;
-    vk::Decimal DescontoCliente;
-    int CodClienteSugerido = 0;
+    int& CodClienteSugerido = m_venda.cliente().sugerido;
     int NumeroNfce = 0, SerieNfce = 0;
     bool PainelExclusao = false;
     int NroPacoteCarregado = 0;
@@ -134,12 +133,11 @@ public:
     bool VendaDePacote = false;
     bool PermiteItensRepetidos = false;
     int NroItemPacote = 0;
-    bool ClienteAtoCooperativo = false, ProdutoAtoCooperativo = false;
+    bool ProdutoAtoCooperativo = false;
     vk::Decimal& TotalFechamento = m_venda.pagamento().base;
     vk::Decimal& ValorAPagar = m_venda.pagamento().aPagar;
     vk::Decimal& Troco = m_venda.pagamento().troco;
     QString TipoVenda;
-    QString FantasiaCliente, BairroCliente, BairroPesquisa;
     QString ColunasProduto;
 
     // ---- datasets ----
@@ -156,8 +154,8 @@ public:
     bool VerificaFechamentodaVenda();
     void Zera_Crt_band_autorizacao();
     bool ConfereSomaFechamento();
-    // Stores the sale under the coupon number (which becomes the one stored) in one operation
-    // with the package write-off and the customer registered at the counter, and commits it.
+    // Stores the sale under the coupon number (which becomes the one stored) with its package
+    // write-off, in one operation with the customer registered at the counter, and commits it.
     // False (told to the cashier, nothing kept in any database) when storing failed; with
     // `denovoComF9` the cashier is told to store it again with F9.
     bool ExecutaGravaVenda(QString& cupom, bool denovoComF9 = true);
@@ -181,7 +179,9 @@ public:
     // The answer to the pending card-payment check: is the sale of this document stored?
     static bool vendaGravadaNoBanco(const Contexto& ctx, const QString& documento);
     QString TextoTrocoAmigo, TextoTributos;
-    QString BandeirasCartao[3], CnpjCredenciadoras[3], AutorizacoesCartao[3];
+    QString (&BandeirasCartao)[3] = m_venda.cartoes().bandeiras;
+    QString (&CnpjCredenciadoras)[3] = m_venda.cartoes().cnpjs;
+    QString (&AutorizacoesCartao)[3] = m_venda.cartoes().autorizacoes;
     bool ReceberPendente = false;
     bool ModoReimpressao = false;
     bool TitulosSemBaixa = false;
@@ -198,11 +198,11 @@ public:
     // A sale whose payment forms ask for TEF is paid through the workstation's TEF manager:
     // the request, the receipt closed (or the NFC-e emitted) and the sale stored before the
     // payment is confirmed; a close that fails undoes the payment and cancels the document.
-    QString TipoTef;          // "SITEF", "TEF_MP", "TEF_POS" or "TEF_PAYGO" (the dial TEF)
-    QString ModalidadeTef;    // one modality per TEF form, each ending in ";": "CRT;", "CARTDIGI;", "CHQ;"
-    QString SubModalidadeTef; // one card function per card form: "CRE;", "DEB;", "PIX;"
-    QString DocumentoTef;     // the NFC-e number or the fiscal receipt's number
-    QDateTime DataHoraTef;    // when the payment started
+    QString& TipoTef = m_venda.cartoes().tipoTef;          // "SITEF", "TEF_MP", "TEF_POS" or "TEF_PAYGO" (the dial TEF)
+    QString& ModalidadeTef = m_venda.cartoes().modalidadeTef; // one modality per TEF form, each ending in ";": "CRT;", "CARTDIGI;", "CHQ;"
+    QString& SubModalidadeTef = m_venda.cartoes().subModalidadeTef; // one card function per card form: "CRE;", "DEB;", "PIX;"
+    QString& DocumentoTef = m_venda.cartoes().documentoTef; // the NFC-e number or the fiscal receipt's number
+    QDateTime& DataHoraTef = m_venda.cartoes().dataHoraTef; // when the payment started
     // The TEF text panel over the counter (the operator's text while the receipts print).
     QFrame* pnlTef = nullptr;
     QPlainTextEdit* memoTef = nullptr;
@@ -400,11 +400,8 @@ public:
 
     // State of the panel.
     vk::Decimal& Subtotal = m_venda.pagamento().subtotal;
-    int CodCartaoForma = 0;
-    QString TipoCartaoForma, NomeCartaoForma;
-    QString FormaEscolhida;
+    int& CodCartaoForma = m_venda.pagamento().cartao.codigo;
     vk::Decimal& CreditoUsar = m_venda.cliente().creditoUsar;
-    QString FoneCliente;
     bool BloqueiaParcelaManual = true;
     vk::Decimal ValorTrocoAmigo;
     // Called with each progress mark of the close and of storing (crash tests stop there).
@@ -575,7 +572,8 @@ private:
     bool m_saidaPorTecla = false;
     bool m_focoDecidido = false;
     int m_linhasAoAbrir = 0;
-    QVariantMap m_clientePainel; // the register row of the loaded customer
+    // The customer's and the forms' fields of the panel write into the sale as they change.
+    void ligaPainelAVenda();
 
 public:
     // ---- reimpressao: reprint of a stored sale ----
@@ -711,9 +709,10 @@ private:
     void imprimeDocumentosPosVenda();
     QList<int> pacotesDaVenda() const;
     bool gravaVendaFechada(vk::frente::VendaFechada& venda, QString& cupomGravado);
-    // Runs `grava` with the package write-off and the customer registered at the counter in one
-    // operation, ended by `confirma` (the commit); the error told when nothing was kept.
-    QString armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
+    // Runs `grava` (which writes the packages off with the sale) and the customer registered at
+    // the counter in one operation, ended by `confirma` (the commit); the error told when nothing
+    // was kept.
+    QString armazenaVenda(const std::function<bool(QString&)>& grava, QString& cupom,
                           const std::function<bool()>& confirma);
     bool cupomJaGravado(const vk::frente::VendaFechada& venda, const QString& numero, const QString& idRegistro) const;
     int estadoNfceInterrompida(const QString& cnpj, int numero, int serie);

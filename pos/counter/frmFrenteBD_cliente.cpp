@@ -2,6 +2,8 @@
 // panel, loaded into its fields, offered its credits and tested against its credit limit.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
@@ -20,35 +22,59 @@
 
 using vk::Decimal;
 
+void TfrmFrenteBD::ligaPainelAVenda()
+{
+    // Whatever puts a text in these fields (the cashier, a customer or package loaded, the
+    // reprint, a reset) puts it in the sale, which the stored sale and the NFC-e are filled from.
+    vk::frente::ClienteVenda& c = m_venda.cliente();
+    vk::frente::PagamentoVenda& p = m_venda.pagamento();
+    connect(edtCod, &QLineEdit::textChanged, this, [&c](const QString& t) { c.codigo = t.trimmed().toInt(); });
+    connect(edtCliente, &QLineEdit::textChanged, this, [&c](const QString& t) { c.nome = t; });
+    connect(edtCpf, &QLineEdit::textChanged, this, [&c](const QString& t) { c.documento = t; });
+    connect(edtend, &QLineEdit::textChanged, this, [&c](const QString& t) { c.endereco = t; });
+    connect(edtEnd2, &QLineEdit::textChanged, this, [&c](const QString& t) { c.cidade = t; });
+    connect(comboForma, &QComboBox::currentTextChanged, this, [&p](const QString& t) { p.forma1 = t; });
+    connect(comboForma2, &QComboBox::currentTextChanged, this, [&p](const QString& t) { p.forma2 = t; });
+    connect(comboForma, &QComboBox::currentIndexChanged, this, [&p](int i) { p.indice1 = i; });
+    connect(comboForma2, &QComboBox::currentIndexChanged, this, [&p](int i) { p.indice2 = i; });
+    c.codigo = edtCod->text().trimmed().toInt();
+    c.nome = edtCliente->text();
+    c.documento = edtCpf->text();
+    c.endereco = edtend->text();
+    c.cidade = edtEnd2->text();
+    p.forma1 = comboForma->currentText();
+    p.forma2 = comboForma2->currentText();
+    p.indice1 = comboForma->currentIndex();
+    p.indice2 = comboForma2->currentIndex();
+}
+
 bool TfrmFrenteBD::carregaClienteDoPainel(int codigo, bool comVerificacoes)
 {
     const QVariantMap c = cliente(codigo);
     if (c.isEmpty()) return false;
-    m_clientePainel = c;
+    m_venda.cliente().registro = c;
     LoadDadosCliente(comVerificacoes);
     return true;
 }
 
 void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
 {
-    const QVariantMap& c = m_clientePainel;
+    const QVariantMap& c = m_venda.cliente().registro;
     const auto texto = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
-    m_venda.cliente().creditoDisponivel = CreditoUsar = Decimal();
+    m_venda.carregaCliente(c);
+    const vk::frente::ClienteVenda& cv = m_venda.cliente();
     edtCod->setText(texto("CODIGO"));
-    edtCliente->setText(texto("NOME").left(40));
+    edtCliente->setText(cv.nome);
     const int vendedor = c.value(QStringLiteral("COD_VEN")).toInt();
     if (vendedor > 0) {
         if (comVerificacoes && vendedor != edtVendedor->currentData().toInt()) vk::ui::ShowMessage(QStringLiteral("Vendedor alterado."));
         edtVendedor->setCurrentIndex(qMax(0, edtVendedor->findData(vendedor)));
         edtVend->setCurrentIndex(qMax(0, edtVend->findData(vendedor)));
     }
-    edtCpf->setText(texto("TIPOCLI") == QLatin1String("J") ? texto("CNPJ") : texto("CPF"));
-    edtend->setText(texto("ENDERECO").left(40));
+    edtCpf->setText(cv.documento);
+    edtend->setText(cv.endereco);
     EDTIE->setText(texto("IE"));
-    FoneCliente = texto("FONE1");
-    edtEnd2->setText(texto("CIDADE").left(30) + QStringLiteral(" - ") + texto("CEP"));
-    FantasiaCliente = texto("FANTASIA");
-    BairroCliente = texto("BAIRRO");
+    edtEnd2->setText(cv.cidade);
     const int codigo = c.value(QStringLiteral("CODIGO")).toInt();
     if (!formaPrazo()) {
         if (!comVerificacoes) return;
@@ -91,7 +117,7 @@ void TfrmFrenteBD::edtCodExit()
     if (UltimaTecla != 13) return;
     const int codigo = edtCod->text().toInt();
     if (codigo > 0) {
-        if (CodClienteSugerido > 0 && CodClienteSugerido == codigo && !m_clientePainel.isEmpty()) return;
+        if (CodClienteSugerido > 0 && CodClienteSugerido == codigo && !m_venda.cliente().registro.isEmpty()) return;
         if (carregaClienteDoPainel(codigo, true)) return;
         MensagemAtencao(QStringLiteral("Cliente não localizado"));
         if (CodClienteSugerido == 0) btnLockClick(); // a customer chosen there is loaded by its own exit
@@ -117,8 +143,8 @@ void TfrmFrenteBD::edtCpfExit()
     // The register keeps the document with its mask.
     const vk::frente::DocumentoBusca doc = vk::frente::documentoParaBusca(edtCpf->text());
     if (doc.coluna.isEmpty()) return;
-    vk::db::Query q(m_ctx.receber->dtbReceber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE ") + doc.coluna + QStringLiteral(" = :d ORDER BY CODIGO"),
-                    {{QStringLiteral("d"), doc.valor}});
+    const vk::frente::Consulta consulta = vk::frente::consultaClientesPorDocumento(m_ctx.receber->dtbReceber, doc.coluna, doc.valor);
+    vk::db::Query& q = *consulta;
     q.Open();
     if (q.Eof()) return;
     const int codigo = q.FieldByName(QStringLiteral("CODIGO")).AsInteger();
@@ -130,7 +156,7 @@ void TfrmFrenteBD::edtcartaoExit()
 {
     const QString cartao = edtcartao->text().trimmed();
     if (cartao.isEmpty() || !m_ctx.receber) return;
-    const QVariantMap c = m_ctx.receber->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("NRO_CARTAO = :n"), {{QStringLiteral("n"), cartao}});
+    const QVariantMap c = vk::frente::linhaClientePorCartao(*m_ctx.receber, cartao);
     if (c.isEmpty()) {
         edtCod->setText(QStringLiteral("0"));
         edtcartao->clear();
@@ -138,7 +164,7 @@ void TfrmFrenteBD::edtcartaoExit()
         if (PanelFec->isVisible()) foca(edtCod);
         return;
     }
-    m_clientePainel = c;
+    m_venda.cliente().registro = c;
     LoadDadosCliente(true);
 }
 
@@ -148,15 +174,10 @@ void TfrmFrenteBD::btnClienteDesClick()
     if (codigo > 0) {
         const QVariantMap c = cliente(codigo);
         const Decimal desconto = Decimal::fromString(c.value(QStringLiteral("DESCONTO")).toString()).value_or(Decimal());
-        if (desconto > 0) {
-            DescontoCliente = desconto;
-            CodClienteSugerido = codigo;
+        if (m_venda.sugereCliente(codigo, desconto))
             lblDesconto->setText(QStringLiteral("Cliente com desconto de: ") + desconto.toShortString() + QStringLiteral(" %"));
-        } else {
-            DescontoCliente = Decimal();
-            CodClienteSugerido = 0;
+        else
             lblDesconto->clear();
-        }
     }
     focaMercadorias();
 }

@@ -6,6 +6,8 @@
 // closed, so an interrupted close is recovered at the next opening (frmFrenteBD_recuperacao).
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <pos/sale/GravacaoVenda.h>
 
 #include <core/Mensagens.h>
@@ -94,8 +96,8 @@ bool TfrmFrenteBD::VerificaCupom()
         return false;
     }
     // The typed number is bound, never spliced into the statement.
-    vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n"),
-                    {{QStringLiteral("n"), numero}});
+    const vk::frente::Consulta consulta = vk::frente::consultaNumeroDeVenda(m_ctx.aplicativo->mainDb, numero);
+    vk::db::Query& q = *consulta;
     q.Open();
     if (!q.Eof()) {
         MensagemAtencao(QStringLiteral("Número de venda já existe!"));
@@ -158,11 +160,7 @@ bool TfrmFrenteBD::VerificaFechamentodaVenda()
 
 void TfrmFrenteBD::Zera_Crt_band_autorizacao()
 {
-    for (int i = 0; i < 3; ++i) {
-        BandeirasCartao[i] = QStringLiteral("0");
-        CnpjCredenciadoras[i] = QStringLiteral("0");
-        AutorizacoesCartao[i].clear();
-    }
+    m_venda.zeraCartoes();
 }
 
 bool TfrmFrenteBD::caminhoCartao() const
@@ -453,7 +451,7 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
 bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom, bool denovoComF9)
 {
     insertLog_Tmp(QStringLiteral("Entrou gravar venda: ") + cupom);
-    const QString erro = armazenaVenda([&](QString& gravado) { return GravaVenda(cupom, gravado); }, pacotesDaVenda(), cupom,
+    const QString erro = armazenaVenda([&](QString& gravado) { return GravaVenda(cupom, gravado); }, cupom,
                                        [this] { return daCommit_Abre_Fecha_Arquivo(); });
     if (!erro.isEmpty()) {
         insertLog_Tmp(QStringLiteral("falhou a gravacao da venda: ") + erro);
@@ -465,11 +463,11 @@ bool TfrmFrenteBD::ExecutaGravaVenda(QString& cupom, bool denovoComF9)
     return true;
 }
 
-QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, const QList<int>& pacotes, QString& cupom,
+QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, QString& cupom,
                                     const std::function<bool()>& confirma)
 {
-    // One operation: the sale, the package write-off and the customer registered at the counter
-    // are kept together in the three databases, or nothing is.
+    // One operation: the sale with its package write-off (storing's) and the customer registered
+    // at the counter are kept together in the three databases, or nothing is.
     m_operacaoVenda = std::make_unique<Operacao>(m_ctx);
     QString erro;
     try {
@@ -479,7 +477,6 @@ QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, 
         } else {
             cupom = gravado;
             insertLog_Tmp(QStringLiteral("ja passou o gravar venda e saiu da funcao GravaVenda(nroCupomAux);: ") + cupom);
-            for (int pacote : pacotes) BaixaPacote(cupom.toInt(), pacote);
             const vk::frente::VendaFechada& v = m_vendaGravada;
             if (frmFuncoesAplicativo && frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), v.CpfCliente, v.NomeCliente,
                                                                                          v.EnderecoCliente, v.CidadeCliente, v.Obs1, v.Obs2))
@@ -594,31 +591,11 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     pagamento.desconto = valorDe(edtVlrDes);
     pagamento.pago1 = valorDe(edtVlrPago1);
     pagamento.pago2 = valorDe(edtVlrPago2);
-    pagamento.forma1 = comboForma->currentText();
-    pagamento.forma2 = comboForma2->currentText();
-    v.TotalFechamento = pagamento.base;
-    v.ValorAPagar = pagamento.aPagar;
-    v.Troco = pagamento.troco;
+    // The amounts, the forms, the customer, the instalments and the items are the sale's.
+    m_venda.preencheVendaFechada(v);
     v.ValorTrocoAmigo = ValorTrocoAmigo;
     v.TituloTroco = tituloTrocoAmigo();
-    v.Acrescimo = pagamento.acrescimo;
-    v.Frete = pagamento.frete;
-    v.Desconto = pagamento.desconto;
     v.Entrada = valorDe(edtEntrada);
-    v.ValorPago1 = pagamento.pago1;
-    v.ValorPago2 = pagamento.pago2;
-    v.Forma = pagamento.forma1;
-    v.Forma2 = pagamento.forma2;
-    v.IndiceForma = comboForma->currentIndex();
-    v.IndiceForma2 = comboForma2->currentIndex();
-    v.CodCartaoForma = CodCartaoForma;
-    v.TipoCartaoForma = TipoCartaoForma;
-    v.NomeCartaoForma = NomeCartaoForma;
-    v.CodCliente = edtCod->text().trimmed().toInt();
-    v.NomeCliente = edtCliente->text();
-    v.EnderecoCliente = edtend->text();
-    v.CidadeCliente = edtEnd2->text();
-    v.CpfCliente = edtCpf->text();
     v.CodVendedor = codigoVendedorFechamento();
     v.NomeVendedor = edtVendedor->currentText();
     v.Obs1 = edtObs1->text();
@@ -634,6 +611,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     v.BaixarEstoque = chkBaixarEstoque->isChecked();
     v.ReceberCartao = RecebimentoContasTef;
     v.NroPacoteCarregado = NroPacoteCarregado;
+    v.Pacotes = pacotesDaVenda();
     v.OrigemPacote = TipoVenda;
     v.UsuarioLogado = m_ctx.gerencia ? m_ctx.gerencia->Usuario : QString();
     v.chkVlrFlex = marcado(QStringLiteral("chkVlrFlex"));
@@ -656,48 +634,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     v.TaxaJD = valorDe(edtTaxaJD);
     v.PlanoContas = edtPlanoContas->text();
     v.ContaDinheiro = pc_Rec_Din->currentData().toInt();
-    for (tblParcelaTMP.First(); !tblParcelaTMP.Eof(); tblParcelaTMP.Next()) {
-        vk::frente::ParcelaVenda p;
-        p.nro_par = tblParcelaTMP.FieldByName(QStringLiteral("nro_par")).AsInteger();
-        p.dtv_par = tblParcelaTMP.FieldByName(QStringLiteral("dtv_par")).AsDate();
-        p.vlr_Par = tblParcelaTMP.FieldByName(QStringLiteral("vlr_Par")).AsDecimal();
-        p.txj_dia = tblParcelaTMP.FieldByName(QStringLiteral("txj_dia")).AsDecimal();
-        v.Parcelas << p;
-    }
     v.Cheques = chequesDaVenda();
-    vk::db::MemTable& itens = m_venda.itens();
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        auto campo = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
-        vk::frente::ItemVendido i;
-        i.Nro_Item = campo("Nro_Item").AsInteger();
-        i.Ato_c = campo("Ato_c").AsString();
-        i.cod_mer = campo("cod_mer").AsInteger();
-        i.qtd_ven = campo("qtd_ven").AsDecimal();
-        i.vlr_uni = campo("vlr_uni").AsDecimal();
-        i.sub_tot = campo("sub_tot").AsDecimal();
-        i.aliquota = campo("aliquota").AsString();
-        i.grade = campo("grade").AsString();
-        i.id_Grade = campo("id_Grade").AsInteger();
-        i.serialnumber = campo("serialnumber").AsString();
-        i.planoFone = campo("planoFone").AsString();
-        i.numerofone = campo("numerofone").AsString();
-        i.cfop_vda = campo("cfop_vda").AsString();
-        i.cst_PC = campo("cst_PC").AsInteger();
-        i.cst_icms = campo("cst_icms").AsString();
-        i.aliq_pis = campo("aliq_pis").AsDecimal();
-        i.aliq_cofins = campo("aliq_cofins").AsDecimal();
-        i.aliq_icms = campo("aliq_icms").AsDecimal();
-        i.aliq_icm_st = campo("aliq_icm_st").AsDecimal();
-        i.aliqFcp = campo("aliqFcp").AsDecimal();
-        i.e_servic = campo("e_servic").AsString();
-        i.nro_Tab = campo("nro_Tab").AsInteger();
-        i.nro_lote = campo("nro_lote").AsString();
-        i.data_fab = campo("data_fab").AsDate();
-        i.data_val = campo("data_val").AsDate();
-        i.lotes = campo("lotes").AsString();
-        v.Itens << i;
-    }
-    v.CreditoUsar = m_venda.cliente().creditoUsar;
     v.ModoReimpressao = ModoReimpressao;
     v.TitulosSemBaixa = TitulosSemBaixa;
     return v;

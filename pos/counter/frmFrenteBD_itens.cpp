@@ -2,6 +2,8 @@
 // selling an item onto the receipt, cancelling it (F5), F6, the drawer (F2) and the stock move of
 // a stored item.
 #include "frmFrenteBD.h"
+
+#include <pos/counter/rules/ConsultasFrente.h>
 #include <pos/sale/GravacaoVenda.h>
 
 #include <core/Mensagens.h>
@@ -210,7 +212,7 @@ void TfrmFrenteBD::LoadDadosMercadoria()
     campo("id_Grade").setAsInteger(temGrade ? valorProduto(QStringLiteral("ID_GRADE")).toInt() : 0);
     const Decimal tabela = PegaPreco(temGrade);
     Decimal preco = tabela;
-    if (DescontoCliente > 0 && preco > 0) preco = ArredondaCasas(2, preco - (preco * DescontoCliente).divide(100, 6));
+    preco = m_venda.precoComDesconto(preco);
     campo("vlr_uni").setAsDecimal(preco);
     campo("vlr_uni_orig").setAsDecimal(tabela);
     campo("vlr_uni_arm_qtd").setAsDecimal(tabela);
@@ -457,7 +459,7 @@ bool TfrmFrenteBD::VendeItem()
     const QString textoDescricao = campo("F6").AsBoolean() ? QString() : descricao.left(30);
     bool ato = false;
     QString aliquota = vk::frente::codigoAliquota(modelo, campo("aliquota").AsString(), dec(valorProduto(QStringLiteral("Aliq_icms"))),
-                                                  marcado(QStringLiteral("chkAto")) && ClienteAtoCooperativo && ProdutoAtoCooperativo, ato);
+                                                  marcado(QStringLiteral("chkAto")) && m_venda.cliente().atoCooperativo && ProdutoAtoCooperativo, ato);
     if (ato) campo("Ato_c").setAsString(QStringLiteral("T"));
     aliquota = TrocaAliq_Icms(aliquota);
     const QString unidade = valorProduto(QStringLiteral("UNI_Mer")).toString();
@@ -504,9 +506,9 @@ QString TfrmFrenteBD::preencheNfceDoItem()
     campo("Aliq_bc_icm").setAsDecimal(Decimal(100));
     campo("aliqFcp").setAsDecimal(Decimal());
     if (m_ctx.aplicativo) {
-        vk::db::Query pc(m_ctx.aplicativo->mainDb,
-                         QStringLiteral("SELECT PC_ECF, ALIQ_PIS_V, ALIQ_COFINS_V, CFOP_ECF FROM TRIBUTOS_PC WHERE COD_TRIB = :c"),
-                         {{QStringLiteral("c"), valorProduto(QStringLiteral("cod_tri_pc")).toInt()}});
+        const vk::frente::Consulta consultaPc =
+            vk::frente::consultaTributosPisCofins(m_ctx.aplicativo->mainDb, valorProduto(QStringLiteral("cod_tri_pc")).toInt());
+        vk::db::Query& pc = *consultaPc;
         pc.Open();
         const int cst = SoNumeros(pc.Eof() ? QString() : pc.FieldByName(QStringLiteral("PC_ECF")).AsString().left(2)).toInt();
         campo("cst_PC").setAsInteger(cst);
@@ -519,9 +521,9 @@ QString TfrmFrenteBD::preencheNfceDoItem()
             campo("aliq_pis").setAsDecimal(pis);
             campo("aliq_cofins").setAsDecimal(cofins);
         }
-        vk::db::Query icm(m_ctx.aplicativo->mainDb,
-                          QStringLiteral("SELECT CST, ICMS_V, BASE_ICMS, ICMS_ST, ALIQ_FCP FROM TRIBUTOS_ICM WHERE COD_TRIB = :c"),
-                          {{QStringLiteral("c"), valorProduto(QStringLiteral("cod_tri_nfce")).toInt()}});
+        const vk::frente::Consulta consultaIcm =
+            vk::frente::consultaTributosIcms(m_ctx.aplicativo->mainDb, valorProduto(QStringLiteral("cod_tri_nfce")).toInt());
+        vk::db::Query& icm = *consultaIcm;
         icm.Open();
         if (valorProduto(QStringLiteral("pro_servico")).toString() == QLatin1String("T")) {
             campo("e_servic").setAsString(QStringLiteral("T"));
@@ -699,10 +701,8 @@ void TfrmFrenteBD::escolheLotes()
     if (tblItensPacote.State() == vk::db::DataSetState::Browse || !m_ctx.aplicativo) return;
     auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
     QList<vk::frente::Lote> lotes;
-    vk::db::Query q(m_ctx.aplicativo->mainDb,
-                    QStringLiteral("SELECT NRO_LOTE, DATA_FAB, DATA_VAL, TP_PROD, QTD_DISP FROM LOTES_COMPRA WHERE QTD_DISP > 0 "
-                                   "AND TIPO_OPE = 'C' AND COD_MER = :c ORDER BY DATA_VAL"),
-                    {{QStringLiteral("c"), campo("cod_mer").AsInteger()}});
+    const vk::frente::Consulta consulta = vk::frente::consultaLotesDisponiveis(m_ctx.aplicativo->mainDb, campo("cod_mer").AsInteger());
+    vk::db::Query& q = *consulta;
     for (q.Open(); !q.Eof(); q.Next())
         lotes << vk::frente::Lote{q.FieldByName(QStringLiteral("NRO_LOTE")).AsString(), q.FieldByName(QStringLiteral("DATA_FAB")).AsDate(),
                                   q.FieldByName(QStringLiteral("DATA_VAL")).AsDate(), q.FieldByName(QStringLiteral("TP_PROD")).AsString(),

@@ -3,6 +3,8 @@
 // what a refused document leaves for the next attempt.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <core/Mensagens.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -57,7 +59,8 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
     v.dadosCartao = marcado(QStringLiteral("chk_band_cartao_PDV")) || (m_ctx.aplicativo && m_ctx.aplicativo->TefHabilitado);
 
     // Recipient: the registered customer of edtCod, else the walk-in buyer typed in.
-    const QVariantMap c = cliente(edtCod->text().toInt());
+    const vk::frente::ClienteVenda& comprador = m_venda.cliente();
+    const QVariantMap c = cliente(comprador.codigo);
     DestinatarioNfce& d = v.destinatario;
     if (!c.isEmpty()) {
         const auto t = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
@@ -74,12 +77,12 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
         d.nome = t("NOME");
         d.email = t("EMAIL");
         d.email2 = t("EMAIL2");
-    } else if (!edtCliente->text().isEmpty() || !edtCpf->text().isEmpty()) {
+    } else if (!comprador.nome.isEmpty() || !comprador.documento.isEmpty()) {
         d.tipo = DestinatarioNfce::Tipo::Avulso;
-        d.cidade = edtEnd2->text();
-        d.documento = edtCpf->text();
-        d.endereco = edtend->text();
-        d.nome = edtCliente->text();
+        d.cidade = comprador.cidade;
+        d.documento = comprador.documento;
+        d.endereco = comprador.endereco;
+        d.nome = comprador.nome;
     }
 
     const ValoresPainelNfce p = valoresPainelNfce();
@@ -88,12 +91,12 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
     v.desconto = p.desconto;
     v.acrescimo = p.acrescimo;
     v.frete = p.frete;
-    v.pagamento1.posicao = comboForma->currentIndex();
-    v.pagamento1.texto = comboForma->currentText();
+    v.pagamento1.posicao = m_venda.pagamento().indice1;
+    v.pagamento1.texto = m_venda.pagamento().forma1;
     v.pagamento1.valor = p.valor1;
     cartaoNfce(0, v.pagamento1.cnpjCredenciadora, v.pagamento1.bandeira, v.pagamento1.autorizacao);
-    v.pagamento2.posicao = comboForma2->currentIndex();
-    v.pagamento2.texto = comboForma2->currentText();
+    v.pagamento2.posicao = m_venda.pagamento().indice2;
+    v.pagamento2.texto = m_venda.pagamento().forma2;
     v.pagamento2.valor = p.valor2;
     cartaoNfce(1, v.pagamento2.cnpjCredenciadora, v.pagamento2.bandeira, v.pagamento2.autorizacao);
 
@@ -130,9 +133,8 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
         it.aliqCofins = decimal(f("aliq_cofins"));
         const QString cfop = SoNumeros(it.cfop);
         if ((cfop == QLatin1String("5656") || cfop == QLatin1String("5667")) && m_ctx.aplicativo) {
-            vk::db::Query q(m_ctx.aplicativo->mainDb,
-                            QStringLiteral("SELECT COD_ANP, UNI_TRIB, IND_UNI_TRIB, PGLP, PGNN, PGNI, VPART FROM MERCADORIAS WHERE COD_RED = :c"),
-                            {{QStringLiteral("c"), it.codigo}});
+            const vk::frente::Consulta consulta = vk::frente::consultaCombustivelProduto(m_ctx.aplicativo->mainDb, it.codigo);
+            vk::db::Query& q = *consulta;
             q.Open();
             if (!q.Eof()) {
                 it.codAnp = q.FieldByName(QStringLiteral("COD_ANP")).AsString().trimmed();
@@ -144,14 +146,14 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
                 it.vPart = decimal(q.FieldByName(QStringLiteral("VPART")));
             }
             if (!it.codAnp.isEmpty()) {
-                vk::db::Query anp(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT DESC_ANP FROM TABELA_ANP WHERE COD_ANP = :c"),
-                                  {{QStringLiteral("c"), it.codAnp.toLongLong()}});
+                const vk::frente::Consulta consultaAnp = vk::frente::consultaDescricaoAnp(m_ctx.aplicativo->mainDb, it.codAnp.toLongLong());
+                vk::db::Query& anp = *consultaAnp;
                 anp.Open();
                 if (!anp.Eof()) it.descAnp = anp.FieldByName(QStringLiteral("DESC_ANP")).AsString();
             }
             if (!ufLida && m_ctx.nfe) {
                 ufLida = true;
-                ufEmitente = m_ctx.nfe->primeiraLinha(QStringLiteral("CONFIGNFE"), QStringLiteral("1 = 1"), {}).value(QStringLiteral("UF_EMI")).toString();
+                ufEmitente = vk::frente::linhaConfigNfe(*m_ctx.nfe).value(QStringLiteral("UF_EMI")).toString();
             }
         }
         v.itens << it;

@@ -2,6 +2,9 @@
 // as a package, deleting a sold one, and the comanda counter.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+#include <pos/sale/GravacoesFrente.h>
+
 #include <core/Mensagens.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -49,8 +52,7 @@ void TfrmFrenteBD::carregaCliente(int codigo)
     edtEnd2->setText(c.value(QStringLiteral("CIDADE")).toString().left(30) + QStringLiteral("/ ") + c.value(QStringLiteral("CEP")).toString());
     const Decimal desconto = Decimal::fromDouble(c.value(QStringLiteral("DESCONTO")).toDouble());
     if (desconto > 0) {
-        DescontoCliente = desconto;
-        CodClienteSugerido = codigo;
+        m_venda.sugereCliente(codigo, desconto);
         lblDesconto->setText(QStringLiteral("Cliente com desconto de: ") + desconto.toShortString() + QStringLiteral(" %"));
         AtualizaTotaisPacote();
     }
@@ -72,8 +74,8 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         ger_uteis->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Número da Comanda"), v);
         const int comanda = SoNumeros(v.section(QLatin1Char('.'), 0, 0)).toInt();
         if (comanda > 0) {
-            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT FIRST 1 NRO_PACOTE FROM PACOTEVENDA WHERE NRO_COMANDA = :c"),
-                            {{QStringLiteral("c"), comanda}});
+            const vk::frente::Consulta consulta = vk::frente::consultaPacoteDaComanda(m_ctx.aplicativo->mainDb, comanda);
+            vk::db::Query& q = *consulta;
             q.Open();
             if (!q.Eof()) NroPacoteCarregado = q.FieldByName(QStringLiteral("NRO_PACOTE")).AsInteger();
         }
@@ -84,7 +86,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
     }
     if (NroPacoteCarregado <= 0) return;
     CarregandoPacote = true;
-    if (!CupomAberto) TotalVenda = Decimal(); // items already on an open receipt keep their total
+    if (!CupomAberto) m_venda.defineTotal(Decimal()); // items already on an open receipt keep their total
     if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
     if (lista.contains(QLatin1Char(';'))) {
         CarregaPacoteVenda(lista);
@@ -95,8 +97,7 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         const int pacote = NroPacoteCarregado;
         if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("PCT I"), QString::number(pacote), false);
         insertLog_Tmp(QStringLiteral("PCT I ") + QString::number(pacote));
-        const QVariantMap cab = m_ctx.aplicativo->primeiraLinha(QStringLiteral("PACOTEVENDA"), QStringLiteral("NRO_PACOTE = :p"),
-                                                                {{QStringLiteral("p"), pacote}});
+        const QVariantMap cab = vk::frente::linhaPacote(*m_ctx.aplicativo, pacote);
         NroComanda = cab.value(QStringLiteral("NRO_COMANDA")).toInt();
         VendeItensDoPacote(QStringLiteral("ADD"), QStringLiteral("NAO"), pacote);
         const Decimal r = trata_desconto_pro_grupo_qtd_VKQ();
@@ -104,14 +105,13 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         if (edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()) >= 0)
             edtVendedor->setCurrentIndex(edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt()));
         if (r > 0 && ArredondaCasas(2, r) != ArredondaCasas(2, d("SUB_TOT"))) {
-            ValorAPagar = TotalFechamento = r;
+            m_venda.defineDevido(r, r);
             mostraValor(edtVlrPago1, r);
         } else {
-            ValorAPagar = d("SUB_TOT");
+            m_venda.defineDevido(d("SUB_TOT"), d("VLR_PRO"));
             mostraValor(edtVlrPago1, d("VLR_PAG"));
-            TotalFechamento = d("VLR_PRO");
         }
-        Troco = d("VLR_TRO");
+        m_venda.defineTroco(d("VLR_TRO"));
         mostraValor(edtVlrAc, d("VLR_ACR"));
         mostraValor(edtVlrDes, d("VLR_DES"));
         TipoVenda = cab.value(QStringLiteral("TIP_VEN")).toString();
@@ -128,14 +128,14 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
             edtCpf->setText(cab.value(QStringLiteral("CPF_CLI")).toString());
             edtend->setText(cab.value(QStringLiteral("END_CLI")).toString());
             edtEnd2->setText(cab.value(QStringLiteral("LINHA_OBS3")).toString());
-            FantasiaCliente.clear();
+            m_venda.cliente().fantasia.clear();
         }
     }
     // Stock is checked before anything of the packages is printed: a refusal leaves the printer
     // as it was.
     if (VendeItensDoPacote(QStringLiteral("TESTA_SENHA_ESTOQUE"), QString(), 0)) {
         // The receipt's totals are what it prints (the customer's discount included).
-        if (!CupomAberto) TotalVenda = QtdItens = SomaQuantidades = Decimal();
+        if (!CupomAberto) m_venda.zeraTotais();
         VendeItensDoPacote(QStringLiteral("PRINT"), QString(), 0);
         VistaPrazo1Click();
     } else {
@@ -186,9 +186,7 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
                 const Decimal sub = campo("sub_tot").AsDecimal(), qtd = campo("qtd_ven").AsDecimal();
                 tblItensPacote.Post();
                 ++NroItem;
-                TotalVenda = ArredondaCasas(2, TotalVenda + sub);
-                SomaQuantidades += qtd;
-                QtdItens += 1;
+                m_venda.contaItem(qtd, sub);
                 atualizaDisplays();
                 mostraStatus(QStringLiteral("Pronto"));
             } else {
@@ -204,8 +202,8 @@ bool TfrmFrenteBD::VendeItensDoPacote(const QString& modo, const QString& juntar
     VendaDePacote = true;
     const bool serial = marcado(QStringLiteral("chkSerial")) || marcado(QStringLiteral("chkLoteCompra"));
     const bool porGrade = marcado(QStringLiteral("chkGradePro"));
-    vk::db::Query itens(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT * FROM ITENSPACOTE WHERE NRO_PACOTE = :p ORDER BY NRO_ITEM"),
-                        {{QStringLiteral("p"), pacote}});
+    const vk::frente::Consulta consulta = vk::frente::consultaItensPacote(m_ctx.aplicativo->mainDb, pacote);
+    vk::db::Query& itens = *consulta;
     for (itens.Open(); !itens.Eof(); itens.Next()) {
         const auto f = [&](const char* c) { return itens.FieldByName(QLatin1String(c)); };
         const int produto = f("COD_MER").AsInteger();
@@ -270,29 +268,28 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
 {
     PacotesCarregados.clear();
     NroItemPacote = 0;
-    ValorAPagar = TotalFechamento = Decimal();
+    m_venda.defineDevido(Decimal(), Decimal());
     for (QLineEdit* e : {edtCod, edtCliente, edtCpf, edtend, edtEnd2}) e->clear();
-    FantasiaCliente.clear();
+    m_venda.cliente().fantasia.clear();
     int clienteDosPacotes = 0;
     for (const QString& parte : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int pacote = parte.trimmed().toInt();
         if (pacote <= 0) continue;
         VendaDePacote = true;
         PacotesCarregados += QString::number(pacote) + QLatin1Char('^');
-        const QVariantMap cab = m_ctx.aplicativo->primeiraLinha(QStringLiteral("PACOTEVENDA"), QStringLiteral("NRO_PACOTE = :p"),
-                                                                {{QStringLiteral("p"), pacote}});
+        const QVariantMap cab = vk::frente::linhaPacote(*m_ctx.aplicativo, pacote);
         const int forma = comboForma->findText(cab.value(QStringLiteral("FORMA_PAG")).toString(), Qt::MatchFixedString);
         if (forma >= 0) comboForma->setCurrentIndex(forma);
         TipoVenda = cab.value(QStringLiteral("TIP_VEN")).toString();
         VendeItensDoPacote(QStringLiteral("ADD"), QStringLiteral("SIM"), pacote);
         const int vendedor = edtVendedor->findData(cab.value(QStringLiteral("COD_VEN")).toInt());
         if (vendedor >= 0) edtVendedor->setCurrentIndex(vendedor);
-        ValorAPagar += Decimal::fromDouble(cab.value(QStringLiteral("SUB_TOT")).toDouble());
-        TotalFechamento += Decimal::fromDouble(cab.value(QStringLiteral("VLR_PRO")).toDouble());
+        m_venda.somaDevido(Decimal::fromDouble(cab.value(QStringLiteral("SUB_TOT")).toDouble()),
+                           Decimal::fromDouble(cab.value(QStringLiteral("VLR_PRO")).toDouble()));
         if (edtObs1->text().isEmpty()) edtObs1->setText(cab.value(QStringLiteral("OBS1")).toString());
         if (edtObs2->text().isEmpty()) edtObs2->setText(cab.value(QStringLiteral("OBS2")).toString());
         mostraValor(edtVlrPago1, TotalFechamento);
-        Troco = Decimal();
+        m_venda.defineTroco(Decimal());
         mostraValor(edtVlrAc, Decimal());
         mostraValor(edtVlrDes, Decimal());
         const int cod = cab.value(QStringLiteral("COD_CLI")).toInt();
@@ -301,14 +298,14 @@ void TfrmFrenteBD::CarregaPacoteVenda(const QString& lista)
     if (clienteDosPacotes > 0) carregaCliente(clienteDosPacotes);
     const Decimal r = trata_desconto_pro_grupo_qtd_VKQ();
     if (r > 0 && ArredondaCasas(2, ValorAPagar) != ArredondaCasas(2, r)) {
-        ValorAPagar = TotalFechamento = r;
+        m_venda.defineDevido(r, r);
         mostraValor(edtVlrPago1, r);
     }
 }
 
 void TfrmFrenteBD::AtualizaTotaisPacote()
 {
-    if (!(DescontoCliente > 0) || CodClienteSugerido <= 0) return;
+    if (!(m_venda.cliente().desconto > 0) || CodClienteSugerido <= 0) return;
     tblItensPacote.CheckBrowseMode();
     // The rows the packages brought (all rows once they are printed) take the discount.
     const bool naoImpressos = !m_linhasDoPacote.isEmpty();
@@ -320,7 +317,7 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
         if (!tblItensPacote.gotoBookmark(b)) continue;
         auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
         const Decimal antes = campo("sub_tot").AsDecimal();
-        const Decimal preco = ArredondaCasas(2, campo("vlr_uni").AsDecimal() - (campo("vlr_uni").AsDecimal() * DescontoCliente).divide(100, 6));
+        const Decimal preco = m_venda.precoComDesconto(campo("vlr_uni").AsDecimal());
         const Decimal sub = ArredondaCasas(2, campo("qtd_ven").AsDecimal() * preco);
         tblItensPacote.Edit();
         campo("vlr_uni").setAsDecimal(preco);
@@ -329,9 +326,9 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
         descontos = ArredondaCasas(2, descontos + (antes - sub));
         anteriores += antes;
     }
-    ValorAPagar = TotalFechamento = anteriores - descontos;
+    m_venda.defineDevido(anteriores - descontos, anteriores - descontos);
     // Rows not printed yet add to the receipt's total as they print.
-    if (!naoImpressos) TotalVenda = TotalFechamento;
+    if (!naoImpressos) m_venda.defineTotal(TotalFechamento);
     if (valorDe(edtVlrPago2) > 0) {
         Decimal primeiro = valorDe(edtVlrPago1), segundo = TotalFechamento - primeiro;
         if (segundo < 0) {
@@ -348,9 +345,8 @@ void TfrmFrenteBD::AtualizaTotaisPacote()
 
 void TfrmFrenteBD::CarregaFormasPagamentoPacote(int pacote)
 {
-    vk::db::Query q(m_ctx.aplicativo->mainDb,
-                    QStringLiteral("SELECT FOR_COD, VLR_PAGO FROM FORMAPAGAMENTO_PDV WHERE NRO_DOC = :p AND MODELO_DOC = 'pacote'"),
-                    {{QStringLiteral("p"), pacote}});
+    const vk::frente::Consulta consulta = vk::frente::consultaFormasPacote(m_ctx.aplicativo->mainDb, pacote);
+    vk::db::Query& q = *consulta;
     struct Linha {
         int forma;
         Decimal valor;
@@ -403,52 +399,45 @@ bool TfrmFrenteBD::Grava_o_pacote()
         // Characters 49 and 50 of the complement keep the "print only the complement" switch.
         QString complemento = campo("serialnumber").AsString().left(48).replace(QLatin1Char(','), QLatin1Char('.'));
         if (campo("F6").AsBoolean()) complemento = complemento.leftJustified(48, QLatin1Char(' ')) + QStringLiteral("F6");
-        vk::db::Query(db,
-                      QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER, APE_MER, GRADE, ID_GRADE, COD_CLI, COD_VEN, "
-                                     "INTEGRADOR, VLR_DESC, VLR_UNI, SUB_TOT, QTD_VEN, DATA_PCTE, COPLEMENTO, ALIQUOTA, NRO_TAB) VALUES "
-                                     "(:p, 0, :item, :mer, :ape, :grade, :idg, :cli, :ven, 0, 0, :uni, :sub, :qtd, :data, :comp, :aliq, :tab)"),
-                      {{QStringLiteral("p"), pacote},
-                       {QStringLiteral("item"), campo("Nro_Item").AsInteger()},
-                       {QStringLiteral("mer"), campo("cod_mer").AsInteger()},
-                       {QStringLiteral("ape"), RemoveAcentos(campo("Ape_Mer").AsString()).left(30)},
-                       {QStringLiteral("grade"), campo("grade").AsString().left(30)},
-                       {QStringLiteral("idg"), campo("id_Grade").AsInteger()},
-                       {QStringLiteral("cli"), codCliente},
-                       {QStringLiteral("ven"), vendedor},
-                       {QStringLiteral("uni"), campo("vlr_uni").AsDecimal()},
-                       {QStringLiteral("sub"), campo("sub_tot").AsDecimal()},
-                       {QStringLiteral("qtd"), campo("qtd_ven").AsDecimal()},
-                       {QStringLiteral("data"), QDate::currentDate()},
-                       {QStringLiteral("comp"), complemento.left(50)},
-                       {QStringLiteral("aliq"), campo("aliquota").AsString()},
-                       {QStringLiteral("tab"), campo("nro_Tab").AsInteger()}})
-            .ExecSQL();
+        vk::frente::ItemPacoteGravar i;
+        i.pacote = pacote;
+        i.item = campo("Nro_Item").AsInteger();
+        i.produto = campo("cod_mer").AsInteger();
+        i.apelido = RemoveAcentos(campo("Ape_Mer").AsString()).left(30);
+        i.grade = campo("grade").AsString().left(30);
+        i.idGrade = campo("id_Grade").AsInteger();
+        i.cliente = codCliente;
+        i.vendedor = vendedor;
+        i.unitario = campo("vlr_uni").AsDecimal();
+        i.subtotal = campo("sub_tot").AsDecimal();
+        i.quantidade = campo("qtd_ven").AsDecimal();
+        i.data = QDate::currentDate();
+        i.complemento = complemento.left(50);
+        i.aliquota = campo("aliquota").AsString();
+        i.tabela = campo("nro_Tab").AsInteger();
+        vk::frente::GravaItemPacote(db, i);
         total += campo("sub_tot").AsDecimal();
         tabela = campo("nro_Tab").AsInteger();
     }
     QString fone = QStringLiteral("0");
     if (codCliente > 0) fone = cliente(codCliente).value(QStringLiteral("FONE1")).toString();
     const auto texto50 = [](const QString& t) { return RemoveAcentos(t).left(50); };
-    vk::db::Query(db,
-                  QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_CX, DATA_PCTE, COD_PLA, INTEGRADOR, VLR_ACR, VLR_DES, VLR_PAG, VLR_TRO, "
-                                 "COD_FORMA, NRO_COMANDA, COD_EMP, COD_CLI, COD_VEN, VLR_PRO, SUB_TOT, COD_OPERACAO, FORMA_PAG, NOM_CLI, END_CLI, "
-                                 "LINHA_OBS3, TRANSP, CPF_CLI, CONDICIONAL, SELECT_PLA, NOTA_PED_IMP, OPERADOR, NRO_TAB) VALUES "
-                                 "(:p, 0, :data, 0, 0, 0, 0, 0, 0, 0, 0, :emp, :cli, :ven, :tot, :tot, 1, 'Pacote', :nom, :end1, :end2, :fone, "
-                                 ":cpf, 'F', 'F', 'F', :oper, :tab)"),
-                  {{QStringLiteral("p"), pacote},
-                   {QStringLiteral("data"), QDate::currentDate()},
-                   {QStringLiteral("emp"), frmFuncoesAplicativo->Load_Cod_Empresa().toInt()},
-                   {QStringLiteral("cli"), codCliente},
-                   {QStringLiteral("ven"), vendedor},
-                   {QStringLiteral("tot"), total},
-                   {QStringLiteral("nom"), texto50(edtCliente->text())},
-                   {QStringLiteral("end1"), texto50(edtend->text())},
-                   {QStringLiteral("end2"), texto50(edtEnd2->text())},
-                   {QStringLiteral("fone"), texto50(fone)},
-                   {QStringLiteral("cpf"), edtCpf->text().left(18)},
-                   {QStringLiteral("oper"), edtVendedor->currentText().left(30)},
-                   {QStringLiteral("tab"), tabela}})
-        .ExecSQL();
+    const vk::frente::ClienteVenda& c = m_venda.cliente();
+    vk::frente::PacoteGravar p;
+    p.pacote = pacote;
+    p.data = QDate::currentDate();
+    p.empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
+    p.cliente = codCliente;
+    p.vendedor = vendedor;
+    p.total = total;
+    p.nome = texto50(c.nome);
+    p.endereco = texto50(c.endereco);
+    p.cidade = texto50(c.cidade);
+    p.fone = texto50(fone);
+    p.cpf = c.documento.left(18);
+    p.operador = edtVendedor->currentText().left(30);
+    p.tabela = tabela;
+    vk::frente::GravaCabecalhoPacote(db, p);
     if (!op.commit()) {
         vk::ui::ShowMessage(op.erro());
         return false;

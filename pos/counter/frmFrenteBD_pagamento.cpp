@@ -2,6 +2,8 @@
 // in one or two forms, the change, the payment forms and the checks before a close.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
@@ -598,8 +600,8 @@ void TfrmFrenteBD::preencheCaixaGeral()
     if (!marcado(QStringLiteral("chkLib_Lanc_Cx_Geral"))) return;
     mostraPlanoContas(QStringLiteral("pc_Venda_Vista"));
     if (pc_Rec_Din->count() == 0 && m_ctx.caixa) {
-        vk::db::Query q(m_ctx.caixa->dtbCaixaVKQ, &m_ctx.caixa->mainTx);
-        q.setSql(QStringLiteral("SELECT COD_CON, NOM_CON FROM CONTAS_DINHEIRO WHERE COD_CON > 0 ORDER BY NOM_CON"));
+        const vk::frente::Consulta consulta = vk::frente::consultaContasDinheiro(m_ctx.caixa->dtbCaixaVKQ, &m_ctx.caixa->mainTx);
+        vk::db::Query& q = *consulta;
         if (m_ctx.caixa->dtbCaixaVKQ.connected())
             for (q.Open(); !q.Eof(); q.Next())
                 pc_Rec_Din->addItem(q.FieldByName(QStringLiteral("NOM_CON")).AsString(), q.FieldByName(QStringLiteral("COD_CON")).AsInteger());
@@ -696,7 +698,7 @@ void TfrmFrenteBD::VistaPrazo1Click()
     edtVend->clear();
     for (int i = 0; i < edtVendedor->count(); ++i) edtVend->addItem(edtVendedor->itemText(i), edtVendedor->itemData(i));
     edtVend->setCurrentIndex(edtVendedor->currentIndex());
-    if (FormaEscolhida.toUpper() != QLatin1String("VENDA A PRAZO")) {
+    if (m_venda.pagamento().formaEscolhida.toUpper() != QLatin1String("VENDA A PRAZO")) {
         if (NroPacoteCarregado == 0) {
             comboForma->setCurrentIndex(0);
             m_formaDigitada[0] = false;
@@ -857,14 +859,14 @@ void TfrmFrenteBD::saiDaForma(QComboBox* box, bool primeira)
     }
     if (primeira) {
         CodCartaoForma = (QStringLiteral("0") + SoNumeros(box->currentText().section(QLatin1Char('-'), 0, 0))).left(9).toInt();
-        NomeCartaoForma.clear();
+        m_venda.pagamento().cartao.nome.clear();
         if (CodCartaoForma > 0 && m_ctx.aplicativo) {
-            vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT TIPO_CAR, NOM_CAR FROM CARTAO_CREDITO WHERE COD_CAR = :c"),
-                            {{QStringLiteral("c"), CodCartaoForma}});
+            const vk::frente::Consulta consulta = vk::frente::consultaEmpresaCartao(m_ctx.aplicativo->mainDb, CodCartaoForma);
+            vk::db::Query& q = *consulta;
             q.Open();
             if (!q.Eof()) {
-                TipoCartaoForma = q.FieldByName(QStringLiteral("TIPO_CAR")).AsString();
-                NomeCartaoForma = q.FieldByName(QStringLiteral("NOM_CAR")).AsString().left(15);
+                m_venda.pagamento().cartao.tipo = q.FieldByName(QStringLiteral("TIPO_CAR")).AsString();
+                m_venda.pagamento().cartao.nome = q.FieldByName(QStringLiteral("NOM_CAR")).AsString().left(15);
             }
         }
     }
@@ -975,7 +977,7 @@ void TfrmFrenteBD::btnRetClick()
     try {
         UltimaTecla = 0;
         if (ModoAbertura == QLatin1String("DO_CONTAS")) setResult(QDialog::Rejected);
-        FormaEscolhida = comboForma->currentText();
+        m_venda.pagamento().formaEscolhida = comboForma->currentText();
         if (VendaDePacote && !marcado(QStringLiteral("chk_ADD_Item_PCT"))) {
             if (MensagemAtencao(QStringLiteral("Pacote de venda.\r\nDeseja cancelar o cupom ?"))) Sair1Click();
             return;
@@ -1065,13 +1067,12 @@ void TfrmFrenteBD::zeraPainelPagamento()
     for (QLineEdit* e : {edtAc, edtVlrAc, edtDes, edtVlrDes, edtFrete}) mostraValor(e, Decimal());
     for (QLabel* l : {lblTotal, lblsub, lblTroco}) l->setText(textoMoeda(Decimal()));
     lblStatus->clear();
-    FoneCliente.clear();
-    CreditoUsar = m_venda.cliente().creditoDisponivel = Subtotal = Decimal();
+    m_venda.limpaCliente();
+    Subtotal = Decimal();
     CodCartaoForma = 0;
     m_formaDigitada[0] = m_formaDigitada[1] = false;
-    TipoCartaoForma.clear();
-    NomeCartaoForma.clear();
-    m_clientePainel.clear();
+    m_venda.pagamento().cartao.tipo.clear();
+    m_venda.pagamento().cartao.nome.clear();
     HabilitaCamposCli(true);
     btnLancaCheque->hide();
     PanelFec->hide();

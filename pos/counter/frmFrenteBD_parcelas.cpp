@@ -2,6 +2,9 @@
 // tblParcelaTMP, the check of their sum and the instalment checks of the close.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+#include <pos/sale/GravacoesFrente.h>
+
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
@@ -120,7 +123,7 @@ void TfrmFrenteBD::GeraParcela()
             tabela.append({juros.FieldByName(QStringLiteral("parcela")).AsInteger(), juros.FieldByName(QStringLiteral("valor")).AsDecimal()});
         termos.jurosPercentual = vk::frente::jurosDaTabela(tabela, vezes);
     }
-    termos.diaVencimento = (QStringLiteral("0") + SoNumeros(m_clientePainel.value(QStringLiteral("DIA_VENCIMENTO")).toString())).left(3).toInt();
+    termos.diaVencimento = (QStringLiteral("0") + SoNumeros(m_venda.cliente().registro.value(QStringLiteral("DIA_VENCIMENTO")).toString())).left(3).toInt();
     QString dataImpressora;
     if (LibFiscal) LibFiscal->Fiscal_StatusECF(3, dataImpressora);
     termos.base = vk::frente::dataDaImpressora(dataImpressora, QDate::currentDate());
@@ -173,14 +176,10 @@ bool TfrmFrenteBD::VerificaTermosParcelas()
     if (m_ctx.aplicativo) {
         const QString chave = SegundoCaixa ? QStringLiteral("FRENTE2") : SerialDoVolume(QStringLiteral("C:\\"));
         for (const QString& k : {chave, QString(8, QLatin1Char(' '))}) {
-            if (m_ctx.aplicativo->primeiraLinha(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :k"), {{QStringLiteral("k"), k}}).isEmpty())
+            if (vk::frente::linhaConfigEstacao(*m_ctx.aplicativo, k).isEmpty())
                 continue;
-            m_ctx.aplicativo->UPDATEFILE(QStringLiteral("CONFIG"), QStringLiteral("NRO_PARCELAS = :n, PERIODO_MEDIO = :p, TAXA_JD = :t"),
-                                         QStringLiteral("NRO_HD = :k"),
-                                         {{QStringLiteral("n"), int(valorDe(edtVezes).toDouble())},
-                                          {QStringLiteral("p"), int(valorDe(edtPeriodo).toDouble())},
-                                          {QStringLiteral("t"), ArredondaCasas(4, valorDe(edtTaxaJD))},
-                                          {QStringLiteral("k"), k}});
+            vk::frente::GravaTermosParcelas(*m_ctx.aplicativo, k, int(valorDe(edtVezes).toDouble()), int(valorDe(edtPeriodo).toDouble()),
+                                            ArredondaCasas(4, valorDe(edtTaxaJD)));
             break;
         }
     }

@@ -2,6 +2,8 @@
 // financed, shown in a preview from which the cashier prints it.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include "pos/counter/rules/PosVenda.h"
 #include "qrpNotaPromis.h"
 
@@ -20,19 +22,16 @@ using vk::Decimal;
 bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data)
 {
     if (!m_ctx.aplicativo || !m_ctx.receber) return false;
-    vk::db::Query venda(m_ctx.aplicativo->mainDb,
-                        QStringLiteral("SELECT SUB_TOT, COD_CLI FROM CUPOM_FISCAL WHERE NRO_CUPOM = :c AND NRO_CX = :x AND DATA_CUPOM = :d"),
-                        {{QStringLiteral("c"), cupom.toInt()}, {QStringLiteral("x"), caixa}, {QStringLiteral("d"), data}});
+    const vk::frente::Consulta consultaVenda = vk::frente::consultaTotalDaVenda(m_ctx.aplicativo->mainDb, cupom.toInt(), caixa, data);
+    vk::db::Query& venda = *consultaVenda;
     venda.Open();
     const QString titulo = cupom + QStringLiteral(" - ") + QString::number(caixa);
     const int codCli = venda.Eof() ? 0 : venda.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
     const Decimal total = venda.Eof() ? Decimal() : venda.FieldByName(QStringLiteral("SUB_TOT")).AsDecimal();
 
     // The note falls due with the sale's last instalment.
-    vk::db::Query titulos(m_ctx.receber->dtbReceber,
-                          QStringLiteral("SELECT COD_CLI, DATA_VEN FROM CONTASARECEBER WHERE COD_CLI = :c AND NRO_TIT = :t "
-                                         "ORDER BY COD_CLI, NRO_TIT, DATA_VEN DESC"),
-                          {{QStringLiteral("c"), codCli}, {QStringLiteral("t"), titulo}});
+    const vk::frente::Consulta consultaTitulos = vk::frente::consultaVencimentosDoTitulo(m_ctx.receber->dtbReceber, codCli, titulo);
+    vk::db::Query& titulos = *consultaTitulos;
     titulos.Open();
     if (venda.Eof() || titulos.Eof()) {
         // Nothing to promise: an empty note is never printed.
@@ -41,9 +40,8 @@ bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     }
     const QDate vencimento = titulos.FieldByName(QStringLiteral("DATA_VEN")).AsDate();
 
-    vk::db::Query entrada(m_ctx.receber->dtbReceber,
-                          QStringLiteral("SELECT VLR_PAG FROM CONTASRECEBIDAS WHERE COD_CLI = :c AND NRO_TIT = :t AND NRO_PAR = 1"),
-                          {{QStringLiteral("c"), codCli}, {QStringLiteral("t"), titulo}});
+    const vk::frente::Consulta consultaEntrada = vk::frente::consultaEntradaDoTitulo(m_ctx.receber->dtbReceber, codCli, titulo);
+    vk::db::Query& entrada = *consultaEntrada;
     entrada.Open();
     const Decimal valor = total - (entrada.Eof() ? Decimal() : entrada.FieldByName(QStringLiteral("VLR_PAG")).AsDecimal());
 

@@ -2,6 +2,8 @@
 // over the sale, a typed unit price and the customer search.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -65,9 +67,8 @@ Decimal TfrmFrenteBD::PegaPreco(bool grade)
 void TfrmFrenteBD::busca_promocao_quantidade(int codigo)
 {
     if (!m_ctx.aplicativo || tblItensPacote.State() == vk::db::DataSetState::Browse) return;
-    vk::db::Query q(m_ctx.aplicativo->mainDb,
-                    QStringLiteral("SELECT DIF_ICM QTD_PROM, VLR_PROMO FROM MERCADORIAS WHERE COD_RED = :c AND VLR_PROMO > 0 AND CTRL_PER_PROMO = 'Q'"),
-                    {{QStringLiteral("c"), codigo}});
+    const vk::frente::Consulta consulta = vk::frente::consultaPromocaoQuantidade(m_ctx.aplicativo->mainDb, codigo);
+    vk::db::Query& q = *consulta;
     q.Open();
     if (q.Eof()) return;
     tblItensPacote.FieldByName(QStringLiteral("vlr_uni_qtd")).setAsDecimal(q.FieldByName(QStringLiteral("VLR_PROMO")).AsDecimal());
@@ -136,22 +137,22 @@ bool TfrmFrenteBD::edtUnitarioExit()
 QVariantMap TfrmFrenteBD::cliente(int codigo) const
 {
     if (!m_ctx.receber || codigo <= 0) return {};
-    return m_ctx.receber->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"), {{QStringLiteral("c"), codigo}});
+    return vk::frente::linhaClienteAtivo(*m_ctx.receber, codigo);
 }
 
 void TfrmFrenteBD::btnLockClick()
 {
     const int codigo = ger_uteis ? ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
-    FantasiaCliente.clear();
-    BairroPesquisa.clear();
+    m_venda.cliente().fantasia.clear();
+    m_venda.cliente().bairroPesquisa.clear();
     if (codigo <= 0) return;
     const QVariantMap c = cliente(codigo);
     if (c.isEmpty()) return;
     edtCod->setText(c.value(QStringLiteral("CODIGO")).toString());
     edtCliente->setText(c.value(QStringLiteral("NOME")).toString());
-    FantasiaCliente = c.value(QStringLiteral("FANTASIA")).toString();
-    BairroPesquisa = c.value(QStringLiteral("BAIRRO")).toString();
-    ClienteAtoCooperativo = c.value(QStringLiteral("ATO_COOP")).toString() != QLatin1String("F");
+    m_venda.cliente().fantasia = c.value(QStringLiteral("FANTASIA")).toString();
+    m_venda.cliente().bairroPesquisa = c.value(QStringLiteral("BAIRRO")).toString();
+    m_venda.cliente().atoCooperativo = c.value(QStringLiteral("ATO_COOP")).toString() != QLatin1String("F");
     const int vendedor = c.value(QStringLiteral("COD_VEN")).toInt();
     if (vendedor > 0) {
         if (vendedor != edtVendedor->currentData().toInt()) vk::ui::ShowMessage(QStringLiteral("Vendedor alterado."));

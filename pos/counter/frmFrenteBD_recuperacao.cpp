@@ -12,6 +12,8 @@
 // only for a stored sale and undone only for an absent one.
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <pos/sale/GravacaoVenda.h>
 
 #include <core/Mensagens.h>
@@ -157,9 +159,8 @@ bool TfrmFrenteBD::vendaGravadaNoBanco(const Contexto& ctx, const QString& docum
     const qint64 numero = documento.trimmed().toLongLong(&ok);
     if (!ok || numero <= 0 || !ctx.aplicativo) return false;
     // A card payment is confirmed for a sale stored lately under that coupon number.
-    vk::db::Query q(ctx.aplicativo->mainDb,
-                    QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n AND DATA_CUPOM >= :d"),
-                    {{QStringLiteral("n"), numero}, {QStringLiteral("d"), QDate::currentDate().addDays(-1)}});
+    const vk::frente::Consulta consulta = vk::frente::consultaVendaDesde(ctx.aplicativo->mainDb, numero, QDate::currentDate().addDays(-1));
+    vk::db::Query& q = *consulta;
     q.Open();
     return !q.Eof();
 }
@@ -204,14 +205,10 @@ bool TfrmFrenteBD::cupomJaGravado(const vk::frente::VendaFechada& venda, const Q
     // numbering generator, a sale of that desk and amount stored since the record was written
     // (no other sale is made before the recovery runs).
     const QDateTime registro = QDateTime::fromMSecsSinceEpoch(idRegistro.section(QLatin1Char('-'), 0, 0).toLongLong());
-    vk::db::Query q(m_ctx.aplicativo->mainDb,
-                    QStringLiteral("SELECT FIRST 1 NRO_CUPOM FROM CUPOM_FISCAL WHERE (NRO_CUPOM = :n AND NRO_CX = :c) OR "
-                                   "(NRO_CX = :c AND DATA_CUPOM = :d AND HORA >= :h AND SUB_TOT = :t)"),
-                    {{QStringLiteral("n"), numero.toLongLong()},
-                     {QStringLiteral("c"), caixa},
-                     {QStringLiteral("d"), registro.date()},
-                     {QStringLiteral("h"), QTime(registro.time().hour(), registro.time().minute(), registro.time().second())},
-                     {QStringLiteral("t"), venda.ValorAPagar}});
+    const vk::frente::Consulta consulta = vk::frente::consultaVendaInterrompida(
+        m_ctx.aplicativo->mainDb, numero.toLongLong(), caixa, registro.date(),
+        QTime(registro.time().hour(), registro.time().minute(), registro.time().second()), venda.ValorAPagar);
+    vk::db::Query& q = *consulta;
     q.Open();
     return !q.Eof();
 }
@@ -320,10 +317,10 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         return;
     }
     venda.NumeroCupom = numero;
-    QList<int> pacotes;
-    for (const auto& p : o.value(QStringLiteral("pacotes")).toArray()) pacotes << p.toInt();
+    venda.Pacotes.clear();
+    for (const auto& p : o.value(QStringLiteral("pacotes")).toArray()) venda.Pacotes << p.toInt();
     QString gravado = numero;
-    const QString erro = armazenaVenda([&](QString& g) { return gravaVendaFechada(venda, g); }, pacotes, gravado, [this] {
+    const QString erro = armazenaVenda([&](QString& g) { return gravaVendaFechada(venda, g); }, gravado, [this] {
         if (!m_operacaoVenda->commit()) return false;
         registraNoLog(kGravada, CupomGravado);
         return true;

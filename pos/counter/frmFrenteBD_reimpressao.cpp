@@ -94,9 +94,9 @@ void TfrmFrenteBD::btnReimprimirClick()
 
     MemoItens->setText(QStringLiteral("0"));
     memoQtd->setText(QStringLiteral("0"));
-    SomaQuantidades = QtdItens = Decimal();
+    m_venda.zeraContagem();
     MensagemRodape.clear();
-    BairroCliente.clear();
+    m_venda.cliente().bairro.clear();
 
     const QString retorno = buscaCupomReimpressao ? buscaCupomReimpressao()
                             : ger_uteis           ? ger_uteis->Busca_dados_padrao({QStringLiteral("cupom_fiscal_Multi")})
@@ -117,7 +117,7 @@ void TfrmFrenteBD::btnReimprimirClick()
         reimprimeGrafico(modelo, chaves);
         return;
     }
-    ImpostoFederal = ImpostoEstadual = ImpostoTotal = 0;
+    m_venda.zeraTributos();
     TotalProdutosReimpressao = SubtotalReimpressao = PagoReimpressao = Decimal();
     criaAgrupado();
     if (chaves.size() > 1) {
@@ -157,7 +157,7 @@ void TfrmFrenteBD::reimprimeVendasJuntas(const QStringList& chaves)
             edtVendedor->setCurrentIndex(vendedor);
         }
     }
-    TotalVenda = TotalProdutosReimpressao.round(2);
+    m_venda.defineTotal(TotalProdutosReimpressao.round(2));
     if (!ReimprimeItensCupom(true)) return;
     VistaPrazo1Click();
     // The stored sales lowered their stock and made their titles and desk entries: storing the
@@ -221,7 +221,7 @@ void TfrmFrenteBD::CarregaCamposCupomGravado()
         const int i = box->findText(texto(c, coluna), Qt::MatchFixedString);
         if (i >= 0) box->setCurrentIndex(i);
     }
-    BairroCliente.clear();
+    m_venda.cliente().bairro.clear();
     const int codCli = c.value(QStringLiteral("COD_CLI")).toInt();
     if (!(codCli > 0 && carregaClienteDoPainel(codCli, false))) {
         edtCod->setText(QStringLiteral("0"));
@@ -229,8 +229,8 @@ void TfrmFrenteBD::CarregaCamposCupomGravado()
         edtCpf->setText(texto(c, "cpf_cli"));
         edtend->setText(texto(c, "end_cli"));
         edtEnd2->setText(texto(c, "cid_cli"));
-        FantasiaCliente.clear();
-        FoneCliente.clear();
+        m_venda.cliente().fantasia.clear();
+        m_venda.cliente().fone.clear();
     }
     edtObs1->setText(texto(c, "obs_1"));
     edtObs2->setText(texto(c, "obs_2"));
@@ -350,7 +350,7 @@ bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
     };
     if (!LibFiscal) return false;
 
-    ImpostoFederal = ImpostoEstadual = ImpostoTotal = 0;
+    m_venda.zeraTributos();
     insertLog_Tmp(kCrLf + QStringLiteral("------------abriu cupom ------------------------------------------"));
     LibFiscal->ImprimeComanda = marcado(QStringLiteral("chkComanda"));
     // A joined sale is a new receipt: no number, date or time of a stored one.
@@ -385,12 +385,10 @@ bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
             QString aliquotas;
             frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(a("codNcm").AsString(), uf, aliquotas);
             const double valor = (qtd * unitario).toDouble();
-            ImpostoFederal += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(valor));
-            ImpostoEstadual += TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(valor));
-            ImpostoTotal = ImpostoFederal + ImpostoEstadual;
+            m_venda.somaTributos(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(valor)),
+                                 TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(valor)));
         }
-        SomaQuantidades += qtd;
-        QtdItens += Decimal(1);
+        m_venda.contaItem(qtd);
         const auto partes = vk::frente::partesQuantidade(modelo, qtd);
         bool ato = false;
         const QString aliquota = TrocaAliq_Icms(vk::frente::codigoAliquota(modelo, a("ALIQ_ICMS").AsString(), Decimal(), false, ato));
@@ -508,8 +506,8 @@ void TfrmFrenteBD::reimprimeNfce()
         // has not authorised it yet, with the payments it was stored with.
         NumeroNfce = c.value(QStringLiteral("NRO_CUPOM")).toInt();
         SerieNfce = c.value(QStringLiteral("NRO_CX")).toInt();
-        TotalVenda = dec(c.value(QStringLiteral("VLR_PRO")));
-        Subtotal = subtotalGravado;
+        m_venda.defineTotal(dec(c.value(QStringLiteral("VLR_PRO"))));
+        m_venda.defineSubtotal(subtotalGravado);
         mostraValor(edtVlrPago1, pago - pago2);
         mostraValor(edtVlrPago2, pago2);
     } else {
@@ -517,11 +515,11 @@ void TfrmFrenteBD::reimprimeNfce()
         coleta_nro_nota_NFCe();
         const Decimal total = TotalProdutosReimpressao.round(2);
         if (total != subtotalGravado) {
-            TotalVenda = total;
-            Subtotal = total + acrescimo + frete - desconto;
+            m_venda.defineTotal(total);
+            m_venda.defineSubtotal(total + acrescimo + frete - desconto);
         } else {
-            TotalVenda = dec(c.value(QStringLiteral("VLR_PRO")));
-            Subtotal = subtotalGravado;
+            m_venda.defineTotal(dec(c.value(QStringLiteral("VLR_PRO"))));
+            m_venda.defineSubtotal(subtotalGravado);
         }
         mostraValor(edtVlrPago1, Subtotal);
         edtCliente->setText(texto(c, "nom_cli"));

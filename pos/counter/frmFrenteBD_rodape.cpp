@@ -26,10 +26,10 @@ vk::frente::DadosRodape TfrmFrenteBD::dadosRodape() const
     if (edtObs1) d.obs1 = edtObs1->text();
     if (edtObs2) d.obs2 = edtObs2->text();
     if (edtPlaca) d.placa = edtPlaca->text();
-    d.fantasia = FantasiaCliente;
-    d.bairro = BairroCliente;
-    d.fone = FoneCliente;
-    d.bairroPesquisa = BairroPesquisa;
+    d.fantasia = m_venda.cliente().fantasia;
+    d.bairro = m_venda.cliente().bairro;
+    d.fone = m_venda.cliente().fone;
+    d.bairroPesquisa = m_venda.cliente().bairroPesquisa;
     if (edtEntrada) d.entrada = valorDe(edtEntrada);
     if (edtNCupom) d.cupomDigitado = edtNCupom->text().trimmed();
     d.textoQuantidades = memoQtd->text();
@@ -91,7 +91,7 @@ void TfrmFrenteBD::AjustaMensagens_do_Cupom()
     if (VendaAPrazo) mostraStatus(QStringLiteral("2"));
     if (r.nomeConsumidor) {
         edtCliente->setText(QStringLiteral("Consumidor"));
-        FantasiaCliente.clear();
+        m_venda.cliente().fantasia.clear();
     }
     if (r.temMatricial && LibFiscal) {
         if (auto* m = dynamic_cast<TLibMatricial*>(LibFiscal->driver(vk::dispositivos::FormaDriver::Matricial))) {

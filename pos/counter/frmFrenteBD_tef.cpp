@@ -6,6 +6,8 @@
 // sale stored with it (the reversal before the undoing, once the sale was stored).
 #include "frmFrenteBD.h"
 
+#include <pos/counter/rules/ConsultasFrente.h>
+
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
@@ -60,8 +62,8 @@ QString TfrmFrenteBD::BuscaBandeiraCartao(const QString& cnpjTef, const QString&
     if (!cnpjTef.trimmed().isEmpty()) return SoNumeros(cnpjTef);
     if (!m_ctx.aplicativo) return {};
     for (int codigo : {bandeira.trimmed().toInt(), 99}) {
-        vk::db::Query q(m_ctx.aplicativo->mainDb, QStringLiteral("SELECT CNPJ_BAND FROM MER_BAND_CRT WHERE COD_BAND = :b"),
-                        {{QStringLiteral("b"), codigo}});
+        const vk::frente::Consulta consulta = vk::frente::consultaCnpjBandeira(m_ctx.aplicativo->mainDb, codigo);
+        vk::db::Query& q = *consulta;
         q.Open();
         if (!q.Eof()) return SoNumeros(q.FieldByName(QStringLiteral("CNPJ_BAND")).AsString());
     }

@@ -1,6 +1,7 @@
 #include "pos/sale/GravacaoVenda.h"
 
 #include "pos/sale/ChequesDocumento.h"
+#include "pos/sale/CupomGravado.h"
 
 #include <base/ModelosImpressora.h>
 
@@ -826,6 +827,13 @@ VendaGravada GravaVenda(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ven
     try {
         Operacao op(ctx);
         Gravador(op, funcoes, venda, ganchos, r).grava();
+        // The packages the sale sold go in the same operation: a sale is never stored with its
+        // package left to be sold again.
+        for (int pacote : venda.Pacotes) {
+            if (pacote <= 0) continue;
+            if (ganchos.logTemporario) ganchos.logTemporario(QStringLiteral("BX PCT ") + QString::number(pacote));
+            BaixaPacote(op.aplicativo(), &funcoes, r.NumeroCupom.toInt(), pacote);
+        }
         if (ganchos.antesDoCommit) ganchos.antesDoCommit(op, r);
         if (ganchos.marca) ganchos.marca(QStringLiteral("15 / ") + r.NumeroCupom);
         if (!op.commit()) return falha(r, op.erro(), op.erro());

@@ -109,6 +109,9 @@ struct VendaFechada {
     bool BaixarEstoque = true;    // chkBaixarEstoque checked
     bool ReceberCartao = false;   // a receivables charge (RecebimentoContasTef): no stock moves
     int NroPacoteCarregado = 0;
+    // The pre-sale packages the sale sold: written off by the same store (`BaixaPacote`). Not in
+    // the JSON text: the temporary sale log keeps them beside it ("pacotes").
+    QList<int> Pacotes;
     QString OrigemPacote;         // origin kind of the loaded package ("OS" for a service order)
     QString UsuarioLogado;        // the logged user (default salesperson setting "PDV*V" + user)
 
@@ -179,12 +182,14 @@ struct GanchosGravacao {
     std::function<void(const QString&)> marca;
     // Lines for the temporary sale log.
     std::function<void(const QString&)> logTemporario;
-    // Runs inside the operation, after everything of the sale was written and before the commit
-    // (the package write-off, the automatic customer). Throwing undoes the whole sale.
+    // Runs inside the operation, after everything of the sale was written and the packages it
+    // sold written off, and before the commit (the automatic customer). Throwing undoes the
+    // whole sale.
     std::function<void(Operacao&, const VendaGravada&)> antesDoCommit;
 };
 
-// Stores the sale in one operation and commits it. Opened inside an operation of the caller, it is
+// Stores the sale in one operation and commits it, with the write-off of the pre-sale packages
+// it sold (`venda.Pacotes`). Opened inside an operation of the caller, it is
 // part of it and the caller's commit decides. On any failure nothing of the sale is left in any
 // database and the answer tells why (`!g`, `g.motivo()`). `venda.CreditoUsar` becomes the
 // credit consumed and `venda.ModoReimpressao` is cleared.

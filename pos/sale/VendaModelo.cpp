@@ -1,5 +1,7 @@
 #include "VendaModelo.h"
 
+#include "GravacaoVenda.h"
+
 #include <base/frmfuncvkq.h>
 
 using vk::Decimal;
@@ -122,6 +124,56 @@ bool VendaModelo::cancela(int numero)
     return false;
 }
 
+void VendaModelo::zeraContagem()
+{
+    m_totais.itens = m_totais.quantidades = Decimal();
+}
+
+void VendaModelo::zeraTotais()
+{
+    m_totais.total = Decimal();
+    zeraContagem();
+}
+
+void VendaModelo::contaItem(const Decimal& quantidade, const std::optional<Decimal>& total)
+{
+    if (total) m_totais.total = r2(m_totais.total + *total);
+    m_totais.quantidades += quantidade;
+    m_totais.itens += 1;
+}
+
+void VendaModelo::defineTotal(const Decimal& total)
+{
+    m_totais.total = total;
+}
+
+void VendaModelo::zeraTributos()
+{
+    m_totais.tributoFederal = m_totais.tributoEstadual = m_totais.tributoTotal = Decimal();
+}
+
+void VendaModelo::defineDevido(const Decimal& aPagar, const Decimal& base)
+{
+    m_pagamento.aPagar = aPagar;
+    m_pagamento.base = base;
+}
+
+void VendaModelo::somaDevido(const Decimal& aPagar, const Decimal& base)
+{
+    m_pagamento.aPagar += aPagar;
+    m_pagamento.base += base;
+}
+
+void VendaModelo::defineTroco(const Decimal& troco)
+{
+    m_pagamento.troco = troco;
+}
+
+void VendaModelo::defineSubtotal(const Decimal& subtotal)
+{
+    m_pagamento.subtotal = subtotal;
+}
+
 void VendaModelo::somaTributos(const Decimal& federal, const Decimal& estadual)
 {
     m_totais.tributoFederal += federal;
@@ -236,6 +288,126 @@ Decimal VendaModelo::creditoAplicado() const
     return m_cliente.creditoUsar < m_pagamento.aPagar ? m_cliente.creditoUsar : m_pagamento.aPagar;
 }
 
+void VendaModelo::carregaCliente(const QVariantMap& c)
+{
+    const auto texto = [&c](const char* coluna) { return c.value(QLatin1String(coluna)).toString(); };
+    m_cliente.registro = c;
+    m_cliente.creditoDisponivel = m_cliente.creditoUsar = Decimal();
+    m_cliente.codigo = texto("CODIGO").trimmed().toInt();
+    m_cliente.nome = texto("NOME").left(40);
+    m_cliente.documento = texto("TIPOCLI") == QLatin1String("J") ? texto("CNPJ") : texto("CPF");
+    m_cliente.endereco = texto("ENDERECO").left(40);
+    m_cliente.fone = texto("FONE1");
+    m_cliente.cidade = texto("CIDADE").left(30) + QStringLiteral(" - ") + texto("CEP");
+    m_cliente.fantasia = texto("FANTASIA");
+    m_cliente.bairro = texto("BAIRRO");
+}
+
+void VendaModelo::limpaCliente()
+{
+    m_cliente.codigo = 0;
+    m_cliente.nome.clear();
+    m_cliente.documento.clear();
+    m_cliente.endereco.clear();
+    m_cliente.cidade.clear();
+    m_cliente.registro.clear();
+    m_cliente.fone.clear();
+    m_cliente.creditoDisponivel = m_cliente.creditoUsar = Decimal();
+}
+
+bool VendaModelo::sugereCliente(int codigo, const Decimal& desconto)
+{
+    const bool com = desconto > 0;
+    m_cliente.desconto = com ? desconto : Decimal();
+    m_cliente.sugerido = com ? codigo : 0;
+    return com;
+}
+
+Decimal VendaModelo::precoComDesconto(const Decimal& preco) const
+{
+    if (!(m_cliente.desconto > 0) || !(preco > 0)) return preco;
+    return r2(preco - (preco * m_cliente.desconto).divide(100, 6));
+}
+
+void VendaModelo::zeraCartoes()
+{
+    for (int i = 0; i < 3; ++i) {
+        m_cartoes.bandeiras[i] = QStringLiteral("0");
+        m_cartoes.cnpjs[i] = QStringLiteral("0");
+        m_cartoes.autorizacoes[i].clear();
+    }
+}
+
+void VendaModelo::preencheVendaFechada(VendaFechada& v)
+{
+    const PagamentoVenda& pagamento = m_pagamento;
+    v.TotalFechamento = pagamento.base;
+    v.ValorAPagar = pagamento.aPagar;
+    v.Troco = pagamento.troco;
+    v.Acrescimo = pagamento.acrescimo;
+    v.Frete = pagamento.frete;
+    v.Desconto = pagamento.desconto;
+    v.ValorPago1 = pagamento.pago1;
+    v.ValorPago2 = pagamento.pago2;
+    v.Forma = pagamento.forma1;
+    v.Forma2 = pagamento.forma2;
+    v.IndiceForma = pagamento.indice1;
+    v.IndiceForma2 = pagamento.indice2;
+    v.CodCartaoForma = pagamento.cartao.codigo;
+    v.TipoCartaoForma = pagamento.cartao.tipo;
+    v.NomeCartaoForma = pagamento.cartao.nome;
+    const ClienteVenda& cliente = m_cliente;
+    v.CodCliente = cliente.codigo;
+    v.NomeCliente = cliente.nome;
+    v.EnderecoCliente = cliente.endereco;
+    v.CidadeCliente = cliente.cidade;
+    v.CpfCliente = cliente.documento;
+    v.CreditoUsar = cliente.creditoUsar;
+    vk::db::MemTable& tblParcelaTMP = m_parcelas;
+    v.Parcelas.clear();
+    for (tblParcelaTMP.First(); !tblParcelaTMP.Eof(); tblParcelaTMP.Next()) {
+        vk::frente::ParcelaVenda p;
+        p.nro_par = tblParcelaTMP.FieldByName(QStringLiteral("nro_par")).AsInteger();
+        p.dtv_par = tblParcelaTMP.FieldByName(QStringLiteral("dtv_par")).AsDate();
+        p.vlr_Par = tblParcelaTMP.FieldByName(QStringLiteral("vlr_Par")).AsDecimal();
+        p.txj_dia = tblParcelaTMP.FieldByName(QStringLiteral("txj_dia")).AsDecimal();
+        v.Parcelas << p;
+    }
+    vk::db::MemTable& itens = m_itens;
+    v.Itens.clear();
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        auto campo = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
+        vk::frente::ItemVendido i;
+        i.Nro_Item = campo("Nro_Item").AsInteger();
+        i.Ato_c = campo("Ato_c").AsString();
+        i.cod_mer = campo("cod_mer").AsInteger();
+        i.qtd_ven = campo("qtd_ven").AsDecimal();
+        i.vlr_uni = campo("vlr_uni").AsDecimal();
+        i.sub_tot = campo("sub_tot").AsDecimal();
+        i.aliquota = campo("aliquota").AsString();
+        i.grade = campo("grade").AsString();
+        i.id_Grade = campo("id_Grade").AsInteger();
+        i.serialnumber = campo("serialnumber").AsString();
+        i.planoFone = campo("planoFone").AsString();
+        i.numerofone = campo("numerofone").AsString();
+        i.cfop_vda = campo("cfop_vda").AsString();
+        i.cst_PC = campo("cst_PC").AsInteger();
+        i.cst_icms = campo("cst_icms").AsString();
+        i.aliq_pis = campo("aliq_pis").AsDecimal();
+        i.aliq_cofins = campo("aliq_cofins").AsDecimal();
+        i.aliq_icms = campo("aliq_icms").AsDecimal();
+        i.aliq_icm_st = campo("aliq_icm_st").AsDecimal();
+        i.aliqFcp = campo("aliqFcp").AsDecimal();
+        i.e_servic = campo("e_servic").AsString();
+        i.nro_Tab = campo("nro_Tab").AsInteger();
+        i.nro_lote = campo("nro_lote").AsString();
+        i.data_fab = campo("data_fab").AsDate();
+        i.data_val = campo("data_val").AsDate();
+        i.lotes = campo("lotes").AsString();
+        v.Itens << i;
+    }
+}
+
 ParcelasGeradas VendaModelo::parcela(const TermosParcelas& termos)
 {
     const ParcelasGeradas g = geraParcelas(termos);
@@ -274,6 +446,7 @@ void VendaModelo::zeraPagamento()
 {
     m_pagamento = PagamentoVenda();
     m_cliente = ClienteVenda();
+    m_cartoes = CartoesVenda();
     m_parcelas.EmptyDataSet();
 }
 

@@ -9,7 +9,9 @@
 #include <platform/db/Decimal.h>
 #include <platform/db/MemTable.h>
 
+#include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 
 #include <initializer_list>
 #include <optional>
@@ -25,6 +27,8 @@ void recriaTabela(vk::db::MemTable& t, std::initializer_list<CampoTabela> campos
 
 namespace vk::frente {
 
+struct VendaFechada;
+
 // The totals of the items sold, as the counter's displays show them.
 struct TotaisVenda {
     vk::Decimal total;       // the items' totals, R2 at each step
@@ -34,12 +38,22 @@ struct TotaisVenda {
     vk::Decimal tributoFederal, tributoEstadual, tributoTotal;
 };
 
+// The card company chosen as the first payment form ("12 - VISA"): its code, kind ("D": debit)
+// and name as the stored sale carries them; code 0: none.
+struct CartaoForma {
+    int codigo = 0;
+    QString tipo, nome;
+};
+
 // The payment of the sale, as the payment panel edits it.
 struct PagamentoVenda {
     vk::Decimal base;      // the total the panel works on (the items', or a receipt printer's)
     vk::Decimal acrescimo, desconto, frete;
     vk::Decimal subtotal;  // R2(surcharge + base + freight - discount)
     QString forma1, forma2; // the payment forms' names
+    int indice1 = -1, indice2 = -1; // their places in the form lists (-1: typed, none chosen)
+    QString formaEscolhida; // the first form as it stood when the cashier left it
+    CartaoForma cartao;
     vk::Decimal aPagar;    // what the forms must cover: the subtotal
     vk::Decimal pago1, pago2;
     vk::Decimal troco;
@@ -52,11 +66,31 @@ struct DescontoVenda {
     bool liberado = true; // the discount typed stands
 };
 
-// The customer of the sale and the credit she has and uses in it.
+// The customer of the sale: who she is as the payment panel shows her (code, name, CPF/CNPJ,
+// address, city), the fields of her register row the receipt and the instalments read, the
+// customer chosen before the items with her discount, and the credit she has and uses.
 struct ClienteVenda {
     int codigo = 0;
+    QString nome, documento, endereco, cidade;
+    QVariantMap registro;  // the register row of the customer loaded in the panel (empty: none)
+    QString fone, fantasia, bairro;
+    QString bairroPesquisa; // the neighbourhood of the customer looked up with F3
+    bool atoCooperativo = false;
+    int sugerido = 0;      // the customer chosen before the items whose discount the items take
+    vk::Decimal desconto;  // her discount percent on each item's price (0: none)
     vk::Decimal creditoDisponivel;
     vk::Decimal creditoUsar;
+};
+
+// The cards of the payment: for each of up to three card payments its brand, its acquirer's
+// CNPJ and its authorisation (the NFC-e's card rows), and the TEF transaction that paid them.
+struct CartoesVenda {
+    QString bandeiras[3], cnpjs[3], autorizacoes[3];
+    QString tipoTef;        // "SITEF", "TEF_MP", "TEF_POS" or "TEF_PAYGO"
+    QString modalidadeTef;  // one modality per TEF form, each ending in ";"
+    QString subModalidadeTef; // one card function per card form
+    QString documentoTef;   // the NFC-e number or the fiscal receipt's number
+    QDateTime dataHoraTef;  // when the payment started
 };
 
 // What an amount paid gives.
@@ -95,12 +129,30 @@ public:
     void somaTributos(const vk::Decimal& federal, const vk::Decimal& estadual);
     TotaisVenda& totais() { return m_totais; }
     const TotaisVenda& totais() const { return m_totais; }
+    // ---- totals of rows brought whole (a pre-sale package, a stored sale printed again) ----
+    // Items and quantities back to 0; zeraTotais also the total.
+    void zeraContagem();
+    void zeraTotais();
+    // A row the list already holds counted on the receipt: one item more, its quantity, and its
+    // total (R2 at each step) when given.
+    void contaItem(const vk::Decimal& quantidade, const std::optional<vk::Decimal>& total = std::nullopt);
+    // The receipt's total as a package or a stored sale gives it.
+    void defineTotal(const vk::Decimal& total);
+    // The approximate taxes back to 0.
+    void zeraTributos();
 
     // ---- payment ----
     PagamentoVenda& pagamento() { return m_pagamento; }
     const PagamentoVenda& pagamento() const { return m_pagamento; }
     // The payment starts from this total; surcharge, discount, freight and amounts as they are.
     void iniciaPagamento(const vk::Decimal& base);
+    // What is due and the panel's base as packages bring them (their stored subtotal and
+    // products' total, or what the customer's discount left); somaDevido adds one package's.
+    void defineDevido(const vk::Decimal& aPagar, const vk::Decimal& base);
+    void somaDevido(const vk::Decimal& aPagar, const vk::Decimal& base);
+    // The change a package was stored with; the subtotal a stored sale was stored with.
+    void defineTroco(const vk::Decimal& troco);
+    void defineSubtotal(const vk::Decimal& subtotal);
     // A surcharge or discount typed as a percent of the base becomes its amount (R2); a percent
     // of 0 leaves the amount as it is.
     void acrescimoPercentual(const vk::Decimal& percentual);
@@ -133,6 +185,25 @@ public:
     void usaCredito();
     // The credit the close takes: what she uses, at most what is due.
     vk::Decimal creditoAplicado() const;
+    // The customer loaded from her register row: code, name (40), CPF or CNPJ by her kind,
+    // address (40), "city (30) - CEP", phone, trade name and neighbourhood; none of her credit
+    // offered yet.
+    void carregaCliente(const QVariantMap& registro);
+    // The payment panel's customer emptied: who she is, her register row and credit. The
+    // customer chosen before the items keeps her discount.
+    void limpaCliente();
+    // The customer chosen before the items: with a discount above 0 the items take it (true);
+    // without one nobody is chosen and no discount stands.
+    bool sugereCliente(int codigo, const vk::Decimal& desconto);
+    // An item's price with the chosen customer's discount: R2(price - price x percent / 100);
+    // a price of 0, or no discount, stays.
+    vk::Decimal precoComDesconto(const vk::Decimal& preco) const;
+
+    // ---- cards ----
+    CartoesVenda& cartoes() { return m_cartoes; }
+    const CartoesVenda& cartoes() const { return m_cartoes; }
+    // The three card slots back to brand "0", acquirer "0" and no authorisation.
+    void zeraCartoes();
 
     // ---- instalments ----
     // The instalment list of a credit sale (control, nro_par, dtv_par, vlr_Par, txj_dia): the
@@ -147,8 +218,14 @@ public:
     // The difference of the sum added to the last instalment (R2), so the sum closes.
     void corrigeUltimaParcela(const vk::Decimal& diferenca);
 
+    // ---- the stored sale ----
+    // What the sale holds, into the sale storing takes: the amounts, the forms and the card
+    // company, the customer and the credit she uses, the instalments and the items (the rows
+    // being typed are posted first).
+    void preencheVendaFechada(VendaFechada& v);
+
     // ---- reset ----
-    // A new sale: no items, totals, payment, customer nor instalments.
+    // A new sale: no items, totals, payment, customer, cards nor instalments.
     void novaVenda();
     // The payment panel emptied (the items stay).
     void zeraPagamento();
@@ -160,6 +237,7 @@ private:
     PagamentoVenda m_pagamento;
     DescontoVenda m_desconto;
     ClienteVenda m_cliente;
+    CartoesVenda m_cartoes;
     vk::db::MemTable m_parcelas;
 };
 

@@ -483,6 +483,42 @@ TEST_F(GravacaoVendaTest, TheCreditMessageWritesAmountsWithTheUsersSeparator)
     }
 }
 
+// The pre-sale packages a sale sold are written off by the same store: a failure keeps them to be
+// sold again, a stored sale takes them with it and marks their service orders with its coupon.
+TEST_F(GravacaoVendaTest, SoldPackagesAreWrittenOffWithTheSale)
+{
+    for (int p : {41, 42}) {
+        sql(QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_CX, SUB_TOT) VALUES (:p, 0, 50)"), {{"p", p}});
+        sql(QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER) VALUES (:p, 0, 1, 10)"), {{"p", p}});
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, NRO_PACOTE, CUPOM_EMITIDO) VALUES (:p, :p, 'F')"), {{"p", p}});
+    }
+    sql(QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_CX, SUB_TOT) VALUES (43, 0, 50)")); // not this sale's
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto pacotes = [&] {
+        return linhas(QStringLiteral("SELECT (SELECT COUNT(*) FROM PACOTEVENDA), (SELECT COUNT(*) FROM ITENSPACOTE), "
+                                     "(SELECT LIST(COD_ORD || ':' || CUPOM_EMITIDO || ':' || COALESCE(NRO_CUPOM, 0), ',') FROM ORDEM_SERVICO) "
+                                     "FROM RDB$DATABASE"));
+    };
+    QStringList log;
+    vk::frente::GanchosGravacao g;
+    g.logTemporario = [&log](const QString& l) { log << l; };
+    g.antesDoCommit = [](Operacao&, const VendaGravada&) { throw vk::db::DbError(QStringLiteral("cliente travado")); };
+    VendaFechada falha = venda();
+    falha.Pacotes = {41, 42};
+    EXPECT_FALSE(grava(falha, g));
+    EXPECT_LINHAS(pacotes(), QStringList{QStringLiteral("3|2|41:F:0,42:F:0")});
+
+    g.antesDoCommit = nullptr;
+    log.clear();
+    VendaFechada v = venda();
+    v.Pacotes = {41, 0, 42};
+    const VendaGravada r = grava(v, g);
+    ASSERT_TRUE(r) << r.motivo().toStdString();
+    EXPECT_LINHAS(pacotes(), QStringList{QStringLiteral("1|0|41:T:123,42:T:123")});
+    EXPECT_TRUE(log.contains(QStringLiteral("BX PCT 41")) && log.contains(QStringLiteral("BX PCT 42")));
+    EXPECT_FALSE(log.contains(QStringLiteral("BX PCT 0")));
+}
+
 // Every lot a quantity was spread over is moved, and a sale below the list prices leaves the
 // salesperson's flex balance.
 TEST_F(GravacaoVendaTest, LotsAndFlexBalance)

@@ -1,5 +1,7 @@
 // The counter's sale without a window: items sold and cancelled, surcharge and discount, one or
-// two payment forms with change, the customer's credit and the instalments, each to the cent.
+// two payment forms with change, the customer (who she is, her discount and credit), the cards,
+// the instalments and the sale storing takes from it, each to the cent.
+#include <pos/sale/GravacaoVenda.h>
 #include <pos/sale/VendaModelo.h>
 
 #include <gtest/gtest.h>
@@ -239,4 +241,204 @@ TEST(VendaModelo, ChangedInstalmentsAreRepairedOnTheLast)
     v.corrigeUltimaParcela(s.diferenca);
     EXPECT_EQ(v.parcelas().last().valor, d("26.67"));
     EXPECT_TRUE(v.verificaParcelas(100, 0, t.base).fecha);
+}
+
+TEST(VendaModelo, CustomerLoadedAndClearedTakesHerCreditButNotTheChosenDiscount)
+{
+    struct Caso {
+        const char* tipo;
+        const char *documento, *cidade;
+    };
+    const Caso casos[] = {
+        {"F", "123.456.789-09", "Curitiba - 80000-000"},
+        {"J", "12.345.678/0001-95", "Curitiba - 80000-000"},
+        {"", "123.456.789-09", "Curitiba - 80000-000"}, // no kind: her CPF
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        VendaModelo v;
+        v.vende(1, 10, QStringLiteral("A"), 1, d("50.00"));
+        v.iniciaPagamento(v.totais().total);
+        ASSERT_TRUE(v.sugereCliente(3, d("10")));
+        v.defineCliente(3, d("20.005"));
+        v.usaCredito();
+        ASSERT_EQ(v.creditoAplicado(), d("20.00"));
+        const QString nome = QStringLiteral("Maria da Silva Souza Pereira de Albuquerque Neta"); // 48: the panel shows 40
+        v.carregaCliente({{QStringLiteral("CODIGO"), 7}, {QStringLiteral("NOME"), nome}, {QStringLiteral("TIPOCLI"), QLatin1String(c.tipo)},
+                          {QStringLiteral("CPF"), QStringLiteral("123.456.789-09")}, {QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-95")},
+                          {QStringLiteral("ENDERECO"), QStringLiteral("Rua das Flores, 100")}, {QStringLiteral("CIDADE"), QStringLiteral("Curitiba")},
+                          {QStringLiteral("CEP"), QStringLiteral("80000-000")}, {QStringLiteral("FONE1"), QStringLiteral("41 3333-4444")},
+                          {QStringLiteral("FANTASIA"), QStringLiteral("Flores")}, {QStringLiteral("BAIRRO"), QStringLiteral("Centro")},
+                          {QStringLiteral("DIA_VENCIMENTO"), 10}});
+        const ClienteVenda& k = v.cliente();
+        EXPECT_EQ(k.codigo, 7);
+        EXPECT_EQ(k.nome, nome.left(40));
+        EXPECT_EQ(k.documento, QLatin1String(c.documento));
+        EXPECT_EQ(k.endereco, QStringLiteral("Rua das Flores, 100"));
+        EXPECT_EQ(k.cidade, QLatin1String(c.cidade));
+        EXPECT_EQ(k.fone, QStringLiteral("41 3333-4444"));
+        EXPECT_EQ(k.fantasia, QStringLiteral("Flores"));
+        EXPECT_EQ(k.bairro, QStringLiteral("Centro"));
+        EXPECT_EQ(k.registro.value(QStringLiteral("DIA_VENCIMENTO")).toInt(), 10);
+        // Another customer: none of the credit offered to the first stays.
+        EXPECT_EQ(k.creditoDisponivel, Decimal());
+        EXPECT_EQ(v.creditoAplicado(), Decimal());
+        v.defineCliente(7, d("5.00"));
+        v.usaCredito();
+        EXPECT_EQ(v.creditoAplicado(), d("5.00"));
+        // The panel emptied: nobody, no credit; the customer chosen before the items keeps her discount.
+        v.limpaCliente();
+        EXPECT_EQ(k.codigo, 0);
+        EXPECT_TRUE(k.nome.isEmpty() && k.documento.isEmpty() && k.endereco.isEmpty() && k.cidade.isEmpty());
+        EXPECT_TRUE(k.registro.isEmpty() && k.fone.isEmpty());
+        EXPECT_EQ(v.creditoAplicado(), Decimal());
+        EXPECT_EQ(k.sugerido, 3);
+        EXPECT_EQ(v.precoComDesconto(d("10.00")), d("9.00"));
+    }
+}
+
+TEST(VendaModelo, ChosenCustomersDiscountOnEachPriceToTheCent)
+{
+    struct Caso {
+        const char *desconto, *preco, *esperado;
+        bool escolhida;
+    };
+    const Caso casos[] = {
+        {"10", "19.99", "17.99", true},   // 17.991
+        {"3.5", "0.99", "0.96", true},    // 0.95535
+        {"33.333", "1.00", "0.67", true}, // 0.66667
+        {"5", "0.50", "0.48", true},      // 0.475: half to even
+        {"5", "0.30", "0.28", true},      // 0.285: half to even
+        {"12.5", "0", "0", true},         // no price: nothing to take off
+        {"0", "10.00", "10.00", false},   // no discount: nobody chosen
+        {"-2", "10.00", "10.00", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.desconto) + " " + c.preco);
+        VendaModelo v;
+        v.sugereCliente(9, d("7")); // an earlier choice is replaced
+        EXPECT_EQ(v.sugereCliente(4, d(c.desconto)), c.escolhida);
+        EXPECT_EQ(v.cliente().sugerido, c.escolhida ? 4 : 0);
+        EXPECT_EQ(v.cliente().desconto, c.escolhida ? d(c.desconto) : Decimal());
+        EXPECT_EQ(v.precoComDesconto(d(c.preco)), d(c.esperado));
+    }
+    VendaModelo v;
+    v.sugereCliente(4, d("10"));
+    v.novaVenda();
+    EXPECT_EQ(v.cliente().sugerido, 0);
+    EXPECT_EQ(v.precoComDesconto(d("19.99")), d("19.99"));
+}
+
+TEST(VendaModelo, StoredSaleTakesTheCustomerFormsCardAndAmountsOfTheModel)
+{
+    VendaModelo v;
+    v.vende(1, 10, QStringLiteral("Arroz"), d("2"), d("12.35"));
+    v.vende(2, 11, QStringLiteral("Feijao"), d("1.5"), d("8.99"), true); // 13.485, rule of five: 13.48
+    v.iniciaPagamento(v.totais().total);
+    v.defineAjustes(d("1.00"), d("2.50"), d("3.00"));
+    PagamentoVenda& p = v.pagamento();
+    p.forma1 = QStringLiteral("12 - VISA");
+    p.indice1 = 9;
+    p.forma2 = QStringLiteral("Dinheiro");
+    p.indice2 = 0;
+    p.cartao = {12, QStringLiteral("D"), QStringLiteral("VISA ELECTRON")};
+    ASSERT_EQ(v.pagaDuasFormas(d("20.00"), d("20.00")).situacao, SituacaoPagamento::Pago);
+    v.carregaCliente({{QStringLiteral("CODIGO"), 7}, {QStringLiteral("NOME"), QStringLiteral("Maria")}, {QStringLiteral("TIPOCLI"), QStringLiteral("F")},
+                      {QStringLiteral("CPF"), QStringLiteral("123.456.789-09")}, {QStringLiteral("ENDERECO"), QStringLiteral("Rua A, 1")},
+                      {QStringLiteral("CIDADE"), QStringLiteral("Lapa")}, {QStringLiteral("CEP"), QStringLiteral("83750-000")}});
+    v.defineCliente(7, d("4.444"));
+    v.usaCredito();
+    // The card slots: brand "0", acquirer "0", no authorisation, until a card payment fills one.
+    v.zeraCartoes();
+    v.cartoes().bandeiras[0] = QStringLiteral("01");
+    v.cartoes().autorizacoes[0] = QStringLiteral("A1B2");
+
+    VendaFechada f;
+    v.preencheVendaFechada(f);
+    EXPECT_EQ(f.TotalFechamento, d("38.18")); // 24.70 + 13.48
+    EXPECT_EQ(f.Acrescimo, d("1.00"));
+    EXPECT_EQ(f.Desconto, d("2.50"));
+    EXPECT_EQ(f.Frete, d("3.00"));
+    EXPECT_EQ(f.ValorAPagar, d("39.68"));
+    EXPECT_EQ(f.ValorPago1, d("20.00"));
+    EXPECT_EQ(f.ValorPago2, d("20.00"));
+    EXPECT_EQ(f.Troco, d("0.32"));
+    EXPECT_EQ(f.Forma, QStringLiteral("12 - VISA"));
+    EXPECT_EQ(f.Forma2, QStringLiteral("Dinheiro"));
+    EXPECT_EQ(f.IndiceForma, 9);
+    EXPECT_EQ(f.IndiceForma2, 0);
+    EXPECT_EQ(f.CodCartaoForma, 12);
+    EXPECT_EQ(f.TipoCartaoForma, QStringLiteral("D"));
+    EXPECT_EQ(f.NomeCartaoForma, QStringLiteral("VISA ELECTRON"));
+    EXPECT_EQ(f.CodCliente, 7);
+    EXPECT_EQ(f.NomeCliente, QStringLiteral("Maria"));
+    EXPECT_EQ(f.CpfCliente, QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(f.EnderecoCliente, QStringLiteral("Rua A, 1"));
+    EXPECT_EQ(f.CidadeCliente, QStringLiteral("Lapa - 83750-000"));
+    EXPECT_EQ(f.CreditoUsar, d("4.44"));
+    ASSERT_EQ(f.Itens.size(), 2);
+    EXPECT_EQ(f.Itens[0].cod_mer, 10);
+    EXPECT_EQ(f.Itens[0].sub_tot, d("24.70"));
+    EXPECT_EQ(f.Itens[1].qtd_ven, d("1.5"));
+    EXPECT_EQ(f.Itens[1].vlr_uni, d("8.99"));
+    EXPECT_EQ(f.Itens[1].sub_tot, d("13.48"));
+    EXPECT_TRUE(f.Parcelas.isEmpty());
+    EXPECT_EQ(v.cartoes().bandeiras[1], QStringLiteral("0"));
+    EXPECT_EQ(v.cartoes().cnpjs[0], QStringLiteral("0"));
+    EXPECT_EQ(v.cartoes().autorizacoes[0], QStringLiteral("A1B2"));
+
+    // A credit sale: the instalments go with it, to the cent.
+    TermosParcelas t;
+    t.valorTitulo = v.pagamento().aPagar;
+    t.vezes = 3;
+    t.base = QDate(2026, 3, 10);
+    v.parcela(t);
+    v.preencheVendaFechada(f);
+    ASSERT_EQ(f.Parcelas.size(), 3);
+    EXPECT_EQ(f.Parcelas[0].vlr_Par, d("13.23"));
+    EXPECT_EQ(f.Parcelas[2].vlr_Par, d("13.22"));
+    EXPECT_EQ(f.Parcelas[1].dtv_par, QDate(2026, 5, 10));
+    EXPECT_EQ(f.Itens.size(), 2); // filled anew, not added twice
+
+    // A new sale: no customer, forms' card nor card slots.
+    v.novaVenda();
+    EXPECT_EQ(v.cliente().codigo, 0);
+    EXPECT_EQ(v.pagamento().cartao.codigo, 0);
+    EXPECT_TRUE(v.cartoes().bandeiras[0].isEmpty());
+}
+
+TEST(VendaModelo, PackagesAndStoredSalesBringTheirTotalsToTheCent)
+{
+    VendaModelo v;
+    // Two packages summed: their stored subtotals and products' totals, then the rows counted as
+    // they print (R2 at each step).
+    v.defineDevido(d("5.00"), d("5.00"));
+    v.somaDevido(d("10.10"), d("10.00"));
+    v.somaDevido(d("20.205"), d("20.20"));
+    EXPECT_EQ(v.pagamento().aPagar, d("35.305"));
+    EXPECT_EQ(v.pagamento().base, d("35.20"));
+    v.defineDevido(Decimal(), Decimal());
+    v.somaDevido(d("10.10"), d("10.00"));
+    EXPECT_EQ(v.pagamento().aPagar, d("10.10"));
+    v.defineTroco(d("0.90"));
+    EXPECT_EQ(v.pagamento().troco, d("0.90"));
+    v.zeraTotais();
+    v.contaItem(d("1.5"), d("3.335"));
+    v.contaItem(d("2"), d("0.005"));
+    v.contaItem(d("0.25")); // a stored sale's row: counted, its total given whole elsewhere
+    EXPECT_EQ(v.totais().total, d("3.34")); // 3.335 -> 3.34 (half to even), + 0.005 -> 3.345 -> 3.34
+    EXPECT_EQ(v.totais().itens, Decimal(3));
+    EXPECT_EQ(v.totais().quantidades, d("3.75"));
+    v.zeraContagem();
+    EXPECT_EQ(v.totais().itens, Decimal());
+    EXPECT_EQ(v.totais().total, d("3.34"));
+    // A stored sale printed again: its total and subtotal as stored, its taxes summed anew.
+    v.defineTotal(d("99.99"));
+    v.defineSubtotal(d("104.99"));
+    v.somaTributos(d("1.11"), d("2.22"));
+    v.zeraTributos();
+    v.somaTributos(d("0.50"), d("0.25"));
+    EXPECT_EQ(v.totais().total, d("99.99"));
+    EXPECT_EQ(v.pagamento().subtotal, d("104.99"));
+    EXPECT_EQ(v.totais().tributoTotal, d("0.75"));
 }
