@@ -282,8 +282,9 @@ TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
     EXPECT_EQ(p.atualizacao(), QStringLiteral("Atualizacoes executadas = "));
     vk::db::Database& db = dtmAplicativo->mainDb;
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 9);
-    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 5);
-    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 3);
+    // The whole NCM and CEST lists shipped beside the program.
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 10072);
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 1145);
     // The customer and coupon searches have their statements from the first day.
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE nome_da_opcao IN ('frmbuscacliente', 'frmbuscacupom') "
                                           "AND script_sql <> ''")),
