@@ -12,6 +12,7 @@
 #include "Instalacao.h"
 #include "MenuPrincipal.h"
 #include "frmCreateFileVorlen.h"
+#include "frmEmpresa.h"
 #include "frmLocalBancos.h"
 #include "frmLogin.h"
 #include "frmPathRegGerencia.h"
@@ -32,6 +33,7 @@
 #include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
+#include <data/dtmNFE.h>
 #include <data/frmPathIB.h>
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/LibFiscal.h>
@@ -144,6 +146,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             if (vk::ui::execModal(form) != QDialog::Accepted) return falha(0, QString());
             dados = form.dados();
         }
+        m_primeiraExecucao = true;
         try {
             CriaInstalacao(dados);
         } catch (const std::exception& e) {
@@ -258,6 +261,11 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
         instalaContasJaPagas(); // the customer windows' paid-accounts history
+        // The shop's own data: the management menu's window over the company in use.
+        RegistraAcaoMenu(QStringLiteral("DadosdaEmpresa1"), [this] {
+            TfrmEmpresa empresa(Contexto::doPrograma(), m_ibge.get());
+            m_principal->MostraFormFilho(empresa);
+        });
         TfrmConfigGeral::abreSenhaLiberaVendas = [] {
             TfrmSenha senha(*dtmAplicativo);
             vk::ui::execModal(senha);
@@ -267,6 +275,19 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             return falha(1, QStringLiteral("Ligação incompleta do programa: ganchos obrigatórios não definidos: ")
                                 + faltando.join(QStringLiteral(", ")));
         atualizaEstrutura();
+        // A new installation asks for the shop's own data at once: reports, receipts and the
+        // NF-e issuer print it. The fiscal module is made at the first activation; until then
+        // one of the window's own takes the issuer.
+        if (m_primeiraExecucao && !m_opcoes.smoke) {
+            std::unique_ptr<TdtmNFE> nfe;
+            Contexto ctx = Contexto::doPrograma();
+            if (!ctx.nfe) {
+                nfe = std::make_unique<TdtmNFE>(*m_pathIB);
+                ctx.nfe = nfe.get();
+            }
+            TfrmEmpresa empresa(ctx, m_ibge.get());
+            vk::ui::execModal(empresa);
+        }
     } catch (const std::exception& e) {
         return falha(1, QStringLiteral("Erro ao abrir os bancos de dados: ") + QString::fromUtf8(e.what()));
     }
@@ -366,6 +387,7 @@ void ProgramaVorlen::encerra()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), nullptr);
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), nullptr);
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
+    RemoveAcaoMenu(QStringLiteral("DadosdaEmpresa1"));
     encerraTef(); // before the printer front end its forms print through
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;
