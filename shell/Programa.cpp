@@ -45,6 +45,7 @@
 #include <registers/products/PedidoTroca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <platform/db/DbError.h>
+#include <platform/os/Drives.h>
 #include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/products/frmMercadorias_Cadastros_Ajustes.h>
@@ -148,7 +149,11 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         }
         m_primeiraExecucao = true;
         try {
-            CriaInstalacao(dados);
+            // Creating the databases takes seconds: the splash tells each step.
+            std::function<void(int, int, const QString&)> progresso;
+            if (!m_opcoes.smoke)
+                progresso = [&splash](int feito, int total, const QString& texto) { splash->mostraEtapa(feito, total, texto); };
+            CriaInstalacao(dados, kPastaBancos, progresso);
         } catch (const std::exception& e) {
             return falha(1, QStringLiteral("Os bancos de dados não puderam ser criados: ") + QString::fromUtf8(e.what()));
         }
@@ -194,7 +199,9 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
                 if (local.compare(principal, Qt::CaseInsensitive) != 0 && !secundarios.contains(local, Qt::CaseInsensitive))
                     secundarios << local;
             }
-            const QStringList defeitos = ConfereBancos(secundarios);
+            // Read whole at the day's first start on this workstation; the later starts connect.
+            const QStringList defeitos = ConfereBancosDoDia(secundarios, QDate::currentDate(),
+                                                            vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\conferencia_bancos.ini")));
             if (!defeitos.isEmpty())
                 avisa(QStringLiteral("Banco de dados com defeito ou inacessível: não pode ser lido por inteiro. Restaure a última cópia de "
                                      "segurança antes de usá-lo; as cópias de segurança anteriores serão mantidas.\r\n")
@@ -274,7 +281,11 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         if (const QStringList faltando = ganchosFaltando(); !faltando.isEmpty())
             return falha(1, QStringLiteral("Ligação incompleta do programa: ganchos obrigatórios não definidos: ")
                                 + faltando.join(QStringLiteral(", ")));
+        // A new installation's defaults and reference lists take a moment more.
+        if (m_primeiraExecucao && !m_opcoes.smoke)
+            splash->mostraEtapa(0, 0, QStringLiteral("Gravando os padrões e as listas de referência (NCM, CEST)"));
         atualizaEstrutura();
+        splash->hide();
         // A new installation asks for the shop's own data at once: reports, receipts and the
         // NF-e issuer print it. The fiscal module is made at the first activation; until then
         // one of the window's own takes the issuer.

@@ -102,6 +102,7 @@
 #include <shell/frmPrimeiroUso.h>
 #include <shell/frmEmpresa.h>
 #include <platform/report/PreviewWindow.h>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <shell/frmPrincipal.h>
@@ -296,6 +297,12 @@ TEST_F(JanelasCabem, StartLoginAndFirstUse)
     QCoreApplication::processEvents();
     EXPECT_TRUE(splash.screen()->geometry().contains(splash.frameGeometry()));
     splash.grab().save(pastaPng() + QStringLiteral("/frmSplash.png"));
+    // The first start's steps on the splash: the text whole, the bar inside.
+    splash.mostraEtapa(3, 6, QStringLiteral("Criando o banco de dados de contas a receber"));
+    EXPECT_TRUE(splash.lblEtapa->isVisible());
+    EXPECT_LE(splash.lblEtapa->sizeHint().width(), splash.lblEtapa->width());
+    EXPECT_TRUE(splash.rect().contains(splash.pbEtapa->geometry()));
+    splash.grab().save(pastaPng() + QStringLiteral("/frmSplash_primeira_execucao.png"));
 
     TfrmLogin login(*gerencia, kSistemaRetaguarda);
     login.show();
