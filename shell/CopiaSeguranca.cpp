@@ -9,7 +9,10 @@
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +21,7 @@
 
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -75,7 +79,7 @@ QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB
     return out;
 }
 
-QStringList ConfereBancos(const QStringList& bancos)
+QStringList ConfereBancos(const QStringList& bancos, bool inteiro)
 {
     QStringList erros;
     for (const QString& banco : bancos) {
@@ -94,7 +98,7 @@ QStringList ConfereBancos(const QStringList& bancos)
                 for (; !q.Eof(); q.Next()) tabelas << q.Fields(0).AsString();
             }
             // Counting reads every data page of the table: garbage where rows are shows here.
-            for (QString tabela : tabelas) {
+            for (QString tabela : inteiro ? tabelas : QStringList()) {
                 vk::db::Query q(db);
                 q.setSql(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabela.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
                 q.Open();
@@ -107,6 +111,28 @@ QStringList ConfereBancos(const QStringList& bancos)
         }
     }
     return erros;
+}
+
+QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, const QString& arquivoMarcas)
+{
+    QSettings marcas(arquivoMarcas, QSettings::IniFormat);
+    const auto chave = [](const QString& banco) {
+        return QStringLiteral("lido_inteiro/") + QString::fromLatin1(QCryptographicHash::hash(banco.toUtf8(), QCryptographicHash::Sha1).toHex());
+    };
+    QStringList inteiros, leves;
+    for (const QString& b : bancos) (marcas.value(chave(b)).toDate() == hoje ? leves : inteiros) << b;
+    QStringList defeitos = ConfereBancos(inteiros);
+    defeitos += ConfereBancos(leves, false);
+    for (const QString& b : inteiros) {
+        const bool bom = std::none_of(defeitos.begin(), defeitos.end(), [&b](const QString& d) { return d.startsWith(b + QLatin1Char(':')); });
+        if (bom) marcas.setValue(chave(b), hoje);
+        else marcas.remove(chave(b));
+    }
+    for (const QString& b : leves)
+        if (std::any_of(defeitos.begin(), defeitos.end(), [&b](const QString& d) { return d.startsWith(b + QLatin1Char(':')); }))
+            marcas.remove(chave(b));
+    marcas.sync();
+    return defeitos;
 }
 
 ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& pastaDestino, const QDate& dia,

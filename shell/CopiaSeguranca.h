@@ -36,7 +36,14 @@ QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB
 
 // Reads each database whole (it connects and counts every table's rows), so a damaged or missing
 // file is found before the close-down backs it up. One line per database that cannot be read.
-QStringList ConfereBancos(const QStringList& bancos);
+// With `inteiro` false only the connection and the list of tables are read: a file missing or
+// with a damaged header still shows, at a fraction of the time.
+QStringList ConfereBancos(const QStringList& bancos, bool inteiro = true);
+
+// The start's check: each database is read whole at its first start of the day on this
+// workstation (the day of its last good whole read is kept in `arquivoMarcas`), and only
+// connected at the later ones; a database with a defect is read whole again at the next start.
+QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, const QString& arquivoMarcas);
 
 // Backs the databases up (their connections must be closed: an embedded file is held by its
 // process). `programa` is the backup tool, "gbak" on the PATH by default. A missing tool

@@ -58,8 +58,13 @@ void GravaLocalBancoGerencial(const QString& pathIb, const QString& unidadeServi
     IniGravaValor(ini, kSecao, kChaveUnidade, unidadeServidor);
 }
 
-void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada)
+void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada,
+                    const std::function<void(int, int, const QString&)>& progresso)
 {
+    int passo = 0;
+    const auto etapa = [&](const char* texto) {
+        if (progresso) progresso(++passo, 6, QString::fromUtf8(texto));
+    };
     using vk::schema::DbKind;
     QString pasta = pastaDada;
     if (!pasta.endsWith(QLatin1Char('\\'))) pasta += QLatin1Char('\\');
@@ -69,11 +74,17 @@ void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada)
     if (!QFile::exists(vk::os::localPath(gerencial))
         && !QFile::exists(vk::os::localPath(pasta + vk::schema::defaultFileName(DbKind::Aplicativo))))
         vk::os::createSecretKey();
+    etapa("Criando o banco de dados gerencial");
     criaSeFalta(DbKind::Gerencia, gerencial);
+    etapa("Criando o banco de dados principal");
     criaSeFalta(DbKind::Aplicativo, pasta + vk::schema::defaultFileName(DbKind::Aplicativo));
+    etapa("Criando o banco de dados de contas a receber");
     criaSeFalta(DbKind::Receber, pasta + vk::schema::defaultFileName(DbKind::Receber));
+    etapa("Criando o banco de dados do caixa");
     criaSeFalta(DbKind::Caixa, pasta + vk::schema::defaultFileName(DbKind::Caixa));
+    etapa("Criando o banco de dados da NF-e");
     criaSeFalta(DbKind::Danfe, pasta + vk::schema::defaultFileName(DbKind::Danfe));
+    etapa("Gravando a empresa e o administrador");
 
     TdtmGerencia ger;
     ger.mainDb.connect(parametrosConexao(NomeBancoFirebird(gerencial)));

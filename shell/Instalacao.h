@@ -4,6 +4,8 @@
 // connection to the management database with the restart of a local Firebird server.
 #include <QString>
 
+#include <functional>
+
 class TdtmGerencia;
 class TfrmPathIB;
 
@@ -45,7 +47,10 @@ struct DadosPrimeiroUso {
 // Creates the databases that are missing in `pasta` (a Windows-style folder), with the company
 // (code 1), the administrator (level 1, manager), the location rows of the four aliases, and
 // points the configuration file at the management database. Throws on any failure.
-void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pasta = kPastaBancos);
+// `progresso` (when given) hears each step as it starts: its number, the number of steps and
+// its text ("Criando o banco de dados principal"...).
+void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pasta = kPastaBancos,
+                    const std::function<void(int feito, int total, const QString& texto)>& progresso = {});
 
 // The location of an alias's database: the stored location followed by the alias's file name,
 // unless the location names the file itself (".GDB" or ".VKQ").

@@ -173,6 +173,7 @@ const Linha kLinhas[] = {
     {"", "Consultas", "Consulta de lotes de produtos"},
 
     // Management
+    {"DadosdaEmpresa1", "Gerência", "Dados da empresa"},
     {"ConfiguracoesGerais1", "Gerência", "Configurações gerais"},
     {"Usuarios1", "Gerência", "Usuários"},
     {"NiveisdeAcesso1", "Gerência", "Níveis de acesso"},

@@ -12,6 +12,7 @@
 #include "Instalacao.h"
 #include "MenuPrincipal.h"
 #include "frmCreateFileVorlen.h"
+#include "frmEmpresa.h"
 #include "frmLocalBancos.h"
 #include "frmLogin.h"
 #include "frmPathRegGerencia.h"
@@ -32,6 +33,7 @@
 #include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
+#include <data/dtmNFE.h>
 #include <data/frmPathIB.h>
 #include <devices/drivers/Drivers.h>
 #include <devices/frontend/LibFiscal.h>
@@ -44,6 +46,7 @@
 #include <registers/products/PedidoTroca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <platform/db/DbError.h>
+#include <platform/os/Drives.h>
 #include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/products/frmMercadorias_Cadastros_Ajustes.h>
@@ -145,8 +148,13 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             if (vk::ui::execModal(form) != QDialog::Accepted) return falha(0, QString());
             dados = form.dados();
         }
+        m_primeiraExecucao = true;
         try {
-            CriaInstalacao(dados);
+            // Creating the databases takes seconds: the splash tells each step.
+            std::function<void(int, int, const QString&)> progresso;
+            if (!m_opcoes.smoke)
+                progresso = [&splash](int feito, int total, const QString& texto) { splash->mostraEtapa(feito, total, texto); };
+            CriaInstalacao(dados, kPastaBancos, progresso);
         } catch (const std::exception& e) {
             return falha(1, QStringLiteral("Os bancos de dados não puderam ser criados: ") + QString::fromUtf8(e.what()));
         }
@@ -192,7 +200,9 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
                 if (local.compare(principal, Qt::CaseInsensitive) != 0 && !secundarios.contains(local, Qt::CaseInsensitive))
                     secundarios << local;
             }
-            const QStringList defeitos = ConfereBancos(secundarios);
+            // Read whole at the day's first start on this workstation; the later starts connect.
+            const QStringList defeitos = ConfereBancosDoDia(secundarios, QDate::currentDate(),
+                                                            vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\conferencia_bancos.ini")));
             if (!defeitos.isEmpty())
                 avisa(QStringLiteral("Banco de dados com defeito ou inacessível: não pode ser lido por inteiro. Restaure a última cópia de "
                                      "segurança antes de usá-lo; as cópias de segurança anteriores serão mantidas.\r\n")
@@ -262,6 +272,11 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
         });
         instalaContasJaPagas(); // the customer windows' paid-accounts history
+        // The shop's own data: the management menu's window over the company in use.
+        RegistraAcaoMenu(QStringLiteral("DadosdaEmpresa1"), [this] {
+            TfrmEmpresa empresa(Contexto::doPrograma(), m_ibge.get());
+            m_principal->MostraFormFilho(empresa);
+        });
         TfrmConfigGeral::abreSenhaLiberaVendas = [] {
             TfrmSenha senha(*dtmAplicativo);
             vk::ui::execModal(senha);
@@ -270,7 +285,24 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         if (const QStringList faltando = ganchosFaltando(); !faltando.isEmpty())
             return falha(1, QStringLiteral("Ligação incompleta do programa: ganchos obrigatórios não definidos: ")
                                 + faltando.join(QStringLiteral(", ")));
+        // A new installation's defaults and reference lists take a moment more.
+        if (m_primeiraExecucao && !m_opcoes.smoke)
+            splash->mostraEtapa(0, 0, QStringLiteral("Gravando os padrões e as listas de referência (NCM, CEST)"));
         atualizaEstrutura();
+        splash->hide();
+        // A new installation asks for the shop's own data at once: reports, receipts and the
+        // NF-e issuer print it. The fiscal module is made at the first activation; until then
+        // one of the window's own takes the issuer.
+        if (m_primeiraExecucao && !m_opcoes.smoke) {
+            std::unique_ptr<TdtmNFE> nfe;
+            Contexto ctx = Contexto::doPrograma();
+            if (!ctx.nfe) {
+                nfe = std::make_unique<TdtmNFE>(*m_pathIB);
+                ctx.nfe = nfe.get();
+            }
+            TfrmEmpresa empresa(ctx, m_ibge.get());
+            vk::ui::execModal(empresa);
+        }
     } catch (const std::exception& e) {
         return falha(1, QStringLiteral("Erro ao abrir os bancos de dados: ") + QString::fromUtf8(e.what()));
     }
@@ -370,6 +402,7 @@ void ProgramaVorlen::encerra()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), nullptr);
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), nullptr);
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
+    RemoveAcaoMenu(QStringLiteral("DadosdaEmpresa1"));
     encerraTef(); // before the printer front end its forms print through
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;

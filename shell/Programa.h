@@ -84,6 +84,7 @@ private:
     QString m_pastaCopia;
     ResultadoCopia m_copia;
     int m_versaoEncontrada = 0;
+    bool m_primeiraExecucao = false; // this start created the installation
     QString m_atualizacao;
     ResultadoCopia m_copiaAtualizacao;
 

@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 TfrmLogin::TfrmLogin(TdtmGerencia& gerencia, const QString& sistema, QWidget* parent)
     : QDialog(parent), m_ger(gerencia), m_sistema(sistema), m_usuarios(gerencia)
 {
     setObjectName(QStringLiteral("frmLogin"));
-    Usuarios::preparaConferencia();
+    // The stand-in hash an unknown name is checked against costs as much as a login check: it is
+    // made once the window is on the screen, before anyone could have typed a name (a check
+    // that comes first makes it itself).
+    QTimer::singleShot(0, this, [] { Usuarios::preparaConferencia(); });
     setWindowTitle(QStringLiteral("Acesso ao sistema"));
     edtUsuario = new QLineEdit(this);
     edtUsuario->setObjectName(QStringLiteral("edtUsuario"));

@@ -208,7 +208,8 @@ void FolhaSpooler::novaPagina()
 
 void FolhaSpooler::quebraSePreciso(int margem)
 {
-    if (LinhaSpooler > alturaPagina() - margem) novaPagina();
+    // The whole line must fit: its foot, not only its top, stays above the page's end.
+    if (LinhaSpooler + alturaFonte() > alturaPagina() - margem) novaPagina();
 }
 
 void FolhaSpooler::fonte(double pontos, bool negrito)
@@ -236,6 +237,10 @@ void FolhaSpooler::texto(int x, int y, const QString& texto)
     f.family = QStringLiteral("Times New Roman");
     f.pointSize = m_fonte.pixelSize() * kMmPorPixel * 72 / 25.4;
     f.bold = m_fonte.bold();
+    // A line wider than the paper is set smaller rather than cut at the paper's edge.
+    const int livre = int(m_doc.pageSizeMm.width() / kMmPorPixel) - 5 - x;
+    const int largura = larguraTexto(texto);
+    if (largura > livre && livre > 0) f.pointSize = f.pointSize * livre / largura;
     vk::report::TextItem t;
     t.xMm = x * kMmPorPixel;
     t.yMm = y * kMmPorPixel;

@@ -108,30 +108,31 @@ bool EstruturaNfe::existeLinha(const QString& tabela, const QString& condicao, c
     return !m_nfe.primeiraLinha(tabela, condicao, params).isEmpty();
 }
 
+// The system tables' names are stored in capitals and padded (unquoted names): compared as they
+// are, the look-up goes through their index instead of reading every row.
 bool EstruturaNfe::existeTabela(const QString& tabela)
 {
     return existeLinha(QStringLiteral("RDB$RELATIONS"),
-                       QStringLiteral("RDB$VIEW_BLR is NULL and COALESCE(RDB$SYSTEM_FLAG, 0) = 0 and "
-                                      "UPPER(TRIM(RDB$RELATION_NAME)) = :t"),
+                       QStringLiteral("RDB$VIEW_BLR is NULL and COALESCE(RDB$SYSTEM_FLAG, 0) = 0 and RDB$RELATION_NAME = :t"),
                        {{QStringLiteral("t"), tabela.toUpper()}});
 }
 
 bool EstruturaNfe::existeCampo(const QString& tabela, const QString& campo)
 {
     return existeLinha(QStringLiteral("RDB$RELATION_FIELDS"),
-                       QStringLiteral("UPPER(TRIM(RDB$FIELD_NAME)) = :c and UPPER(TRIM(RDB$RELATION_NAME)) = :t"),
+                       QStringLiteral("RDB$FIELD_NAME = :c and RDB$RELATION_NAME = :t"),
                        {{QStringLiteral("c"), campo.toUpper()}, {QStringLiteral("t"), tabela.toUpper()}});
 }
 
 bool EstruturaNfe::existeIndice(const QString& indice)
 {
-    return existeLinha(QStringLiteral("RDB$INDICES"), QStringLiteral("UPPER(TRIM(RDB$INDEX_NAME)) = :i"),
+    return existeLinha(QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME = :i"),
                        {{QStringLiteral("i"), indice.toUpper()}});
 }
 
 bool EstruturaNfe::existeGerador(const QString& gerador)
 {
-    return existeLinha(QStringLiteral("RDB$GENERATORS"), QStringLiteral("UPPER(TRIM(RDB$GENERATOR_NAME)) = :g"),
+    return existeLinha(QStringLiteral("RDB$GENERATORS"), QStringLiteral("RDB$GENERATOR_NAME = :g"),
                        {{QStringLiteral("g"), gerador.toUpper()}});
 }
 

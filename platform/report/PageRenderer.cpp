@@ -100,7 +100,16 @@ void paintWith(QPainter& painter, FontCache& fonts, const Document& doc, int ind
                     x -= width / 2;
                 y = t->yMm * dpmm + pf.ascent;
             }
-            painter.setTransform(QTransform(pf.scaleX, 0, 0, 1, x, y) * base);
+            // Every letter stays on the paper: a line that would run past its right edge is
+            // drawn narrower (fonts differ between machines; the text must not).
+            double scaleX = pf.scaleX;
+            if (!grid) {
+                const double paper = doc.pageSizeOf(index).width() * dpmm;
+                const double width = QFontMetricsF(pf.font, painter.device()).horizontalAdvance(t->text) * scaleX;
+                x = std::max(0.0, x);
+                if (width > 0 && x + width > paper) scaleX *= std::max(0.05, (paper - x) / width);
+            }
+            painter.setTransform(QTransform(scaleX, 0, 0, 1, x, y) * base);
             painter.drawText(QPointF(0, 0), t->text);
             painter.setTransform(base);
         } else if (const auto* r = std::get_if<RuleItem>(&item)) {

@@ -3,18 +3,24 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/ui/ModalDoor.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vk::report {
 
 namespace {
+// Room left beside the page in the scroll area (its frame and the vertical scroll bar).
+constexpr int kMargemPagina = 12;
+
 QPushButton* button(QWidget* parent, QHBoxLayout* bar, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -49,7 +55,14 @@ PreviewWindow::PreviewWindow(const Document& doc, QWidget* parent) : QDialog(par
     m_scroll->setWidget(imgPagina);
     m_scroll->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_scroll);
-    resize(1000, 800);
+    m_scroll->viewport()->installEventFilter(this);
+    // Within the screen, whatever its size (1366x768 included), the frame and title bar too.
+    QSize tamanho(1000, 800);
+    if (const QScreen* tela = screen()) {
+        const QRect livre = tela->availableGeometry();
+        tamanho = tamanho.boundedTo(QSize(livre.width() - 40, livre.height() - 100));
+    }
+    resize(tamanho);
 
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnterior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
@@ -77,11 +90,32 @@ void PreviewWindow::showPage(int index)
         return;
     }
     m_page = std::clamp(index, 0, count - 1);
+    if (ajustaLargura) {
+        // The page as wide as the window: no sideways scrolling to read a line.
+        const double largura = m_doc.pageSizeOf(m_page).width() * 96.0 / 25.4;
+        // Room for the vertical scroll bar, shown or not: the page never needs the sideways one.
+        const QScrollBar* barra = m_scroll->verticalScrollBar();
+        const int livre = m_scroll->width() - 2 * m_scroll->frameWidth() - barra->sizeHint().width() - kMargemPagina;
+        if (largura > 0 && livre > 0) zoom = livre / largura;
+    }
     imgPagina->setPixmap(QPixmap::fromImage(pageImage(m_doc, m_page, zoom)));
     imgPagina->adjustSize();
     lblPagina->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(count));
     btnAnterior->setEnabled(m_page > 0);
     btnProxima->setEnabled(m_page + 1 < count);
+}
+
+bool PreviewWindow::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // The page follows the width it is shown in, once the layout has given it.
+    if (objeto == m_scroll->viewport() && evento->type() == QEvent::Resize && ajustaLargura && m_doc.pageCount() > 0) {
+        const int largura = m_scroll->viewport()->width();
+        if (largura != m_larguraVista) {
+            m_larguraVista = largura;
+            showPage(m_page);
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void PreviewWindow::imprimir()

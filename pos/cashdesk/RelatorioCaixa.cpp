@@ -143,7 +143,7 @@ void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDa
         for (q.Open(); !q.Eof(); q.Next()) {
             rel.TestaEnd(1);
             rdp.RDPAjustaLinha(25, q.FieldByName(QStringLiteral("APE_CUP")).AsString(), QStringLiteral("E"));
-            rdp.RDPAjustaLinha(70, textoRelatorio(q.FieldByName(QStringLiteral("QTD_VEN")).AsDecimal(), 3),
+            rdp.RDPAjustaLinha(70, textoQuantidade(q.FieldByName(QStringLiteral("QTD_VEN")).AsDecimal()),
                                QStringLiteral("D"));
             rdp.RDPAjustaLinha(72, QStringLiteral("X"), QStringLiteral("E"));
             rdp.RDPAjustaLinha(85, valor(q.FieldByName(QStringLiteral("VLR_UNI")).AsDecimal()), QStringLiteral("D"));

@@ -313,6 +313,12 @@ QString textoRelatorio(const vk::Decimal& v, int casas)
     return vk::ui::formatNumber(v, casas, TfrmCadastroPadrao::formatoNumeros());
 }
 
+QString textoQuantidade(const vk::Decimal& v)
+{
+    const vk::Decimal n = v.normalized();
+    return vk::ui::formatNumber(n, std::max(0, n.scale()), TfrmCadastroPadrao::formatoNumeros());
+}
+
 QString padraoInicio(const QString& texto)
 {
     QString p;

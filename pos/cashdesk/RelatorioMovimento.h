@@ -30,6 +30,9 @@ void ImprimeMovimento(TfrmRdp& rdp, TdtmAplicativo& api, const FiltroMovimento& 
 
 // An amount or a quantity as the desk reports print it, with the user's separators ("1.234,50").
 QString textoRelatorio(const vk::Decimal& v, int casas = 2);
+// A quantity as a number reads, with the user's separators and no zeros after its last digit:
+// 50 is "50", 1.5 is "1,5" ("50,000" would read as fifty thousand to some).
+QString textoQuantidade(const vk::Decimal& v);
 
 // The LIKE pattern of a typed text that must match as the start of a value: the wildcards and
 // the escape character of the text are escaped with "\".

@@ -621,7 +621,7 @@ void TfrmMercadorias_Produto_Composto::btnImprimirClick()
         r.RDPAjustaLinha(1, QString::number(i.componente), E);
         r.RDPAjustaLinha(10, i.barras, E);
         r.RDPAjustaLinha(25, i.nome.left(30).leftJustified(30) + QLatin1Char(' ') + i.unidade, E);
-        r.RDPAjustaLinha(65, qtd.normalized().toString(), D);
+        r.RDPAjustaLinha(65, vk::ui::formatNumber(qtd.normalized(), std::max(0, qtd.normalized().scale()), TfrmCadastroPadrao::formatoNumeros()), D);
         if (comValor) {
             const Decimal valor = ArredondaCasas(2, qtd * i.custo);
             total += valor;

@@ -3,6 +3,10 @@
 #include <devices/drivers/LibNaoFiscalDR700.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/frontend/Marcacao.h>
+#include <platform/report/PageRenderer.h>
+#include <tests/support/ReportFiles.h>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +151,37 @@ TEST(Marcacao, TheLibraryRendererSendsLinesInBatchesAndCutsAfterPendingLines)
 
     EXPECT_EQ(naBiblioteca(QStringLiteral("05^antes^+^E\r\n0^^gui^\r\n05^depois^+^E")),
               QStringList({"n:antes", "gui:", "n:depois"}));
+}
+
+} // namespace
+
+namespace {
+
+// Every line of a receipt printed on a page printer is whole on one page: none runs past the
+// paper's foot or its right edge, whatever fonts the machine has (text past the paper is lost
+// to the reader and to the printer).
+TEST(Marcacao, EveryLineOfAPageReceiptStaysWholeOnItsPage)
+{
+    QStringList m;
+    for (int i = 1; i <= 200; ++i) m << QStringLiteral("05^linha %1 do recibo^+^E").arg(i);
+    m << QStringLiteral("16^NEGRITO^FONTE^E") << QStringLiteral("05^Documento sem valor fiscal com um texto largo demais^+^E");
+    m << QStringLiteral("300^") + QString(70, QLatin1Char('W')) + QStringLiteral("^+^E");
+    FolhaSpooler folha;
+    folha.comeca(QStringLiteral("teste"));
+    folha.renderiza(m.join(QStringLiteral("\r\n")));
+    const auto& doc = folha.documento();
+    ASSERT_GE(doc.pageCount(), 2);
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const auto& t : textos(folha, p))
+            EXPECT_LE(px(t.yMm) + t.font.pointSize * 25.4 / 72 / FolhaSpooler::kMmPorPixel, folha.alturaPagina()) << t.text.toStdString();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("recibo.pdf"));
+    ASSERT_TRUE(vk::report::writePdf(doc, pdf, nullptr));
+    const QString texto = vk::test::pdfText(pdf).simplified();
+    for (int i = 1; i <= 200; ++i) EXPECT_TRUE(texto.contains(QStringLiteral("linha %1 do recibo").arg(i))) << i;
+    EXPECT_TRUE(texto.contains(QStringLiteral("Documento sem valor fiscal com um texto largo demais"))) << texto.right(600).toStdString();
+    EXPECT_TRUE(texto.contains(QString(70, QLatin1Char('W'))));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <platform/ui/DBSearchEdit.h>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -231,6 +232,8 @@ TEST_F(FechamentoJanelaTest, TheWindowClosesTheChosenDeskAndPrintsItsMovement)
     EXPECT_EQ(r.count(QStringLiteral("CAFE TORRADO")), 1) << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("99,00")));
     EXPECT_FALSE(r.contains(QStringLiteral("4,25")));
+    // The quantity as a number reads: 2, not "2,000".
+    EXPECT_TRUE(r.contains(QRegularExpression(QStringLiteral("CAFE TORRADO +2 X +15,00 = +30,00")))) << r.toStdString();
     bool saldo = false;
     for (const QString& l : linhas)
         if (l.startsWith(QStringLiteral("Saldo do caixa")) && l.contains(QStringLiteral("110,00")) && l.contains(QStringLiteral("75,50"))) saldo = true;

@@ -78,6 +78,17 @@ void PrimeiroDia::iniciaPrograma(bool primeiraVez, const std::function<void()>& 
         .fill(QStringLiteral("edtUsuario"), QLatin1String(kUsuario))
         .fill(QStringLiteral("edtSenha"), QLatin1String(kSenha))
         .click(QStringLiteral("Confirma"));
+    if (primeiraVez)
+        dialogs.expect(QStringLiteral("Dados da empresa"))
+            .fill(QStringLiteral("edtEndereco"), QStringLiteral("Rua do Comércio, 150"))
+            .fill(QStringLiteral("edtBairro"), QStringLiteral("Centro"))
+            .fill(QStringLiteral("edtCidade"), QStringLiteral("Ijuí"))
+            .inspect([](QDialog& d) { d.findChild<QComboBox*>(QStringLiteral("cbUf"))->setCurrentText(QStringLiteral("RS")); })
+            .fill(QStringLiteral("edtCep"), QStringLiteral("98700-000"))
+            .fill(QStringLiteral("edtFone1"), QStringLiteral("(55) 3332-1234"))
+            .fill(QStringLiteral("edtCnpj"), QLatin1String(kCnpj))
+            .inspect([this](QDialog& d) { foto(d, QStringLiteral("passo1_dados_da_empresa")); })
+            .click(QStringLiteral("Salvar"));
     if (aposLogin) aposLogin();
     programa = std::make_unique<vk::shell::ProgramaVorlen>();
     vk::shell::OpcoesPrograma o;

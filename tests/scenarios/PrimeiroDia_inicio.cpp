@@ -72,9 +72,9 @@ void PrimeiroDia::passo1_PrimeiroInicio()
 
 void PrimeiroDia::passo2_Configuracoes()
 {
-    // The emitting company, its tax regime and the emitter's communication folder.
+    // The emitting company (the issuer the first start's company data wrote), its tax regime and
+    // the emitter's communication folder.
     abreJanela(QStringLiteral("Configuraonotafiscaleletrnica1"), [this](QDialog& j) {
-        clica(j, QStringLiteral("btnIncluir"));
         digita(j, QStringLiteral("edtNOM_EMI"), QStringLiteral("Mercado Primeiro Dia Ltda"));
         digita(j, QStringLiteral("edtFAN_EMI"), QStringLiteral("Primeiro Dia"));
         digita(j, QStringLiteral("edtEND_EMI"), QStringLiteral("Rua das Flores"));

@@ -312,7 +312,8 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
                                   "FROM tributos_icm ORDER BY cod_trib")),
               (QStringList{QStringLiteral("1|NFE|0102|CST= 0102 /ICMS= 0|100|50|999|F"),
                            QStringLiteral("2|NFCE|0102|CST= 0102 /ICMS= 0|100|50|999|F")}));
-    EXPECT_EQ(primeira, QStringList{primeira.value(0).section(QLatin1Char('|'), 0, 1) + QStringLiteral("|5|3|3|1|2")});
+    // The whole NCM table (its eight-digit codes and 96 chapters) and every CEST line shipped.
+    EXPECT_EQ(primeira, QStringList{primeira.value(0).section(QLatin1Char('|'), 0, 1) + QStringLiteral("|10072|96|1145|1|2")});
 
     // Users' changes and what was written stay as they are.
     config->Grava_Valor_Referencia(QStringLiteral("chkComandaAut"), QStringLiteral("NAO"));
@@ -401,13 +402,26 @@ TEST_F(Upgrade, QuotationTermsFollowTheCompanyCity)
     EXPECT_TRUE(l[3].startsWith(QString(15, QLatin1Char(' ')) + QStringLiteral("Ijui - RS") + QString(10, QLatin1Char(' '))));
 }
 
-// The reference loads fill their tables from the sample files shipped with the program.
+// The reference loads fill their tables from the files of the program folder (small files of
+// the test's own: the shipped lists are whole).
 TEST_F(Upgrade, ReferenceLoads)
 {
     monta();
-    for (const char* f : {"Tabela_ncm_2017.TXT", "Tabela_cest_2018.TXT"})
-        ASSERT_TRUE(QFile::copy(QDir(vk::os::programFolder()).filePath(QLatin1String(f)), QDir(programa.path()).filePath(QLatin1String(f))))
-            << f;
+    const auto arquivo = [this](const char* nome, const char* texto) {
+        QFile f(QDir(programa.path()).filePath(QLatin1String(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    arquivo("Tabela_ncm_2017.TXT", "Codigo;Descricao;Data Inicio;Data Fim\r\n01;Animais vivos;01/01/2017;\r\n"
+                                   "0101;Cavalos, asininos e muares, vivos;01/01/2017;\r\n01012100;Reprodutores de ra\xc3\xa7""a pura;01/01/2017;\r\n"
+                                   "01012900;Outros cavalos;01/01/2017;\r\n02;Carnes e miudezas, comest\xc3\xadveis;01/01/2017;\r\n"
+                                   "02011000;Carca\xc3\xa7""as e meias-carca\xc3\xa7""as de bovino, frescas ou refrigeradas;01/01/2017;\r\n"
+                                   "0402.10.10;Leite em p\xc3\xb3, com teor de gordura at\xc3\xa9 1,5%;01/01/2017;\r\n"
+                                   "04;Leite e latic\xc3\xadnios;01/01/2017;\r\n22030000;Cervejas de malte;01/01/2017;\r\n");
+    arquivo("Tabela_cest_2018.TXT", "CEST;NCM inicial;NCM final;Descricao;Segmento;Nome do segmento\r\n"
+                                    "0300700;22030000;;Cerveja;03;Cervejas e outras bebidas\r\n"
+                                    "0100100;38151210;38159099;Catalisadores em colmeia;01;Autope\xc3\xa7""as\r\n"
+                                    "1700100;04021010;04022930;Leite em p\xc3\xb3;17;Produtos aliment\xc3\xadcios\r\n");
     aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO NCM (cod_ncm, nom_ncm) VALUES (11111111, 'old')"));
     atualizacao->Reimportar_Tabela_NCM_2017_TXT();
     EXPECT_EQ(main(QStringLiteral("SELECT cod_gen, cod_ncm, nom_ncm FROM ncm ORDER BY cod_ncm")),

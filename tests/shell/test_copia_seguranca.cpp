@@ -278,3 +278,51 @@ TEST_F(ShellCopiaSeguranca, TheStartsWholeReadAndTheBackupEndWhatAStoppedCommitL
         }
     }
 }
+
+// The start reads a database whole once a day: its later starts only connect, which still
+// finds a damaged header, and a defect found keeps the whole read for the next start.
+TEST_F(ShellCopiaSeguranca, TheStartReadsEachDatabaseWholeAtTheDaysFirstStart)
+{
+    const QString modelo = database(vk::schema::DbKind::Gerencia, QStringLiteral("dia.fdb"));
+    {
+        auto db = connect(modelo);
+        enche(*db);
+    }
+    const QString banco = QDir(folder()).filePath(QStringLiteral("DIA.VKQ"));
+    ASSERT_TRUE(QFile::copy(modelo, banco));
+    const QString marcas = QDir(folder()).filePath(QStringLiteral("conferencia_bancos.ini"));
+    EXPECT_TRUE(vk::shell::ConfereBancosDoDia({banco}, kQuarta, marcas).isEmpty());
+    // Garbage in the data pages: the same day's starts only connect and do not read them ...
+    const qint64 n = QFileInfo(banco).size();
+    sobrescreve(banco, n / 2, n * 2 / 5);
+    EXPECT_TRUE(vk::shell::ConfereBancosDoDia({banco}, kQuarta, marcas).isEmpty());
+    // ... the next day's first start does, and tells it at every start until it is mended.
+    for (int vez = 0; vez < 2; ++vez) {
+        const QStringList defeitos = vk::shell::ConfereBancosDoDia({banco}, kQuarta.addDays(1), marcas);
+        ASSERT_EQ(defeitos.size(), 1) << vez;
+        EXPECT_TRUE(defeitos.first().startsWith(banco + QLatin1Char(':')));
+    }
+    // A damaged header is found by the connection alone, the same day.
+    QFile::remove(banco);
+    ASSERT_TRUE(QFile::copy(modelo, banco));
+    EXPECT_TRUE(vk::shell::ConfereBancosDoDia({banco}, kQuarta.addDays(2), marcas).isEmpty());
+    sobrescreve(banco, 0, 4096);
+    EXPECT_EQ(vk::shell::ConfereBancosDoDia({banco}, kQuarta.addDays(2), marcas).size(), 1);
+}
+
+// The first start tells each step of the installation as it begins.
+TEST_F(ShellCopiaSeguranca, TheInstallationTellsEachStep)
+{
+    QStringList etapas;
+    vk::shell::CriaInstalacao({QStringLiteral("Loja"), QStringLiteral("admin"), QStringLiteral("segredo1")}, vk::shell::kPastaBancos,
+                              [&etapas](int feito, int total, const QString& texto) {
+                                  etapas << QStringLiteral("%1/%2 %3").arg(feito).arg(total).arg(texto);
+                              });
+    EXPECT_EQ(etapas, (QStringList{QStringLiteral("1/6 Criando o banco de dados gerencial"),
+                                   QStringLiteral("2/6 Criando o banco de dados principal"),
+                                   QStringLiteral("3/6 Criando o banco de dados de contas a receber"),
+                                   QStringLiteral("4/6 Criando o banco de dados do caixa"),
+                                   QStringLiteral("5/6 Criando o banco de dados da NF-e"),
+                                   QStringLiteral("6/6 Gravando a empresa e o administrador")}));
+    EXPECT_TRUE(QFile::exists(vk::os::localPath(vk::shell::kPastaBancos + QStringLiteral("Danfe.vkq"))));
+}

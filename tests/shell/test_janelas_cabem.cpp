@@ -100,6 +100,11 @@
 #include <shell/frmNivelMenu.h>
 #include <shell/frmPathRegGerencia.h>
 #include <shell/frmPrimeiroUso.h>
+#include <shell/frmEmpresa.h>
+#include <platform/report/PreviewWindow.h>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <shell/frmPrincipal.h>
 #include <shell/frmSenha.h>
 #include <shell/frmSplash.h>
@@ -292,6 +297,12 @@ TEST_F(JanelasCabem, StartLoginAndFirstUse)
     QCoreApplication::processEvents();
     EXPECT_TRUE(splash.screen()->geometry().contains(splash.frameGeometry()));
     splash.grab().save(pastaPng() + QStringLiteral("/frmSplash.png"));
+    // The first start's steps on the splash: the text whole, the bar inside.
+    splash.mostraEtapa(3, 6, QStringLiteral("Criando o banco de dados de contas a receber"));
+    EXPECT_TRUE(splash.lblEtapa->isVisible());
+    EXPECT_LE(splash.lblEtapa->sizeHint().width(), splash.lblEtapa->width());
+    EXPECT_TRUE(splash.rect().contains(splash.pbEtapa->geometry()));
+    splash.grab().save(pastaPng() + QStringLiteral("/frmSplash_primeira_execucao.png"));
 
     TfrmLogin login(*gerencia, kSistemaRetaguarda);
     login.show();
@@ -322,6 +333,18 @@ TEST_F(JanelasCabem, MainWindowAndTheAdministrationForms)
     {
         TfrmLocalBancos f(*gerencia);
         sobrePrincipal(f, QStringLiteral("frmLocalBancos"));
+    }
+    {
+        TfrmEmpresa f(contexto(), nullptr);
+        f.edtNome->setText(QStringLiteral("Mercado Bom Preço Comércio de Alimentos Ltda"));
+        f.edtRodape->setText(QStringLiteral("Obrigado pela preferência - volte sempre"));
+        sobrePrincipal(f, QStringLiteral("frmEmpresa"));
+    }
+    {
+        // The first start shows it on its own.
+        TfrmEmpresa f(contexto(), nullptr);
+        f.show();
+        confere(f, QStringLiteral("frmEmpresa_primeira_execucao"), Lugar::Propria);
     }
     {
         TfrmUpGrade f;
@@ -1165,6 +1188,16 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     // The program holds no cash-book module of its own: the counter's item brings one for its life.
     caixaVKQ.reset();
     ASSERT_EQ(dtmCaixaVKQ, nullptr);
+    // The business library follows the program's modules as the program's own does: one made
+    // with the fixture's cash-book module would reach it freed.
+    funcoes.reset();
+    {
+        Contexto emUso = contexto();
+        emUso.caixa = nullptr;
+        emUso.emUso = [] { return Contexto::doPrograma(); };
+        funcoes = std::make_unique<TfrmFuncoesAplicativo>(emUso);
+        frmFuncoesAplicativo = funcoes.get();
+    }
     dialogs.inspect([&](QDialog& d) {
         auto& f = static_cast<TfrmFrenteBD&>(d);
         EXPECT_NE(dtmCaixaVKQ, nullptr);
@@ -1264,4 +1297,29 @@ TEST_F(JanelasCabem, TheCashDeskWindows)
     TMrgRelatoriosFiscais relatorios(ctx, principal.get());
     relatorios.show();
     confere(relatorios, QStringLiteral("MrgRelatoriosFiscais"), Lugar::Propria);
+}
+
+// A report preview opens within the screen and shows its page as wide as the window: no line
+// of a report needs the sideways scroll bar, portrait or landscape.
+TEST_F(JanelasCabem, TheReportPreviewFitsTheScreenAndItsPageTheWindow)
+{
+    for (const QSizeF papel : {QSizeF(210, 297), QSizeF(297, 210)}) {
+        vk::report::Document doc;
+        doc.title = QStringLiteral("Movimento de caixa");
+        doc.pageSizeMm = papel;
+        doc.addPage();
+        vk::report::FontSpec fonte;
+        fonte.pointSize = 9;
+        doc.addText({10, 10}, QStringLiteral("Caixa do dia: 14/12/2026"), fonte);
+        doc.addText({papel.width() - 10, 10}, QStringLiteral("Saldo de caixa 667,60"), fonte, vk::report::Align::Right);
+        vk::report::PreviewWindow janela(doc);
+        janela.show();
+        const QString nome = papel.width() < papel.height() ? QStringLiteral("PreviewWindow") : QStringLiteral("PreviewWindow_paisagem");
+        confere(janela, nome, Lugar::Propria);
+        auto* rolagem = janela.findChild<QScrollArea*>();
+        ASSERT_NE(rolagem, nullptr);
+        EXPECT_LE(janela.imgPagina->width(), rolagem->viewport()->width()) << nome.toStdString();
+        EXPECT_FALSE(rolagem->horizontalScrollBar()->isVisible()) << nome.toStdString();
+        EXPECT_GT(janela.imgPagina->width(), rolagem->viewport()->width() * 8 / 10) << nome.toStdString();
+    }
 }

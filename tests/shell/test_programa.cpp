@@ -185,12 +185,18 @@ TEST_F(ShellPrograma, ANewInstallationRegistersACheckFromItsMenuItem)
     EXPECT_FALSE(static_cast<bool>(TfrmClientesSaldoContas_V2::abreContasJaPagas));
 }
 
-// What `make run` does on a machine with a display: the first-start form, then the login.
+// What `make run` does on a machine with a display: the first-start form, the login, then the
+// shop's own data.
 TEST_F(ShellPrograma, InteractiveFirstStartAsksForTheAdministratorThenLogsIn)
 {
     dialogs.expect("Primeira execução").fill("edtEmpresa", "Mercado Bom Preço").fill("edtUsuario", "dono")
         .fill("edtSenha", "senha-forte").fill("edtConfirma", "senha-forte").click("Confirma");
     dialogs.expect("Acesso ao sistema").fill("edtUsuario", "dono").fill("edtSenha", "senha-forte").click("Confirma");
+    dialogs.expect("Dados da empresa")
+        .inspect([](QDialog& d) { EXPECT_EQ(d.findChild<QLineEdit*>("edtNome")->text(), QStringLiteral("Mercado Bom Preço")); })
+        .fill("edtEndereco", "Rua do Comércio, 150").fill("edtCidade", "Ijuí")
+        .inspect([](QDialog& d) { d.findChild<QComboBox*>("cbUf")->setCurrentText(QStringLiteral("RS")); })
+        .fill("edtCep", "98700-000").fill("edtCnpj", "11.222.333/0001-81").click("Salvar");
     vk::shell::OpcoesPrograma o;
     o.copiaAoEncerrar = false;
     ProgramaVorlen p;
@@ -199,7 +205,16 @@ TEST_F(ShellPrograma, InteractiveFirstStartAsksForTheAdministratorThenLogsIn)
     EXPECT_TRUE(frmPrincipal->isVisible());
     EXPECT_EQ(dtmGerencia->Usuario, QStringLiteral("DONO"));
     EXPECT_EQ(dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Mercado Bom Preço"));
+    EXPECT_EQ(dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CIDADEUF")).AsString(), QStringLiteral("Ijuí - RS"));
+    EXPECT_EQ(dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString(), QStringLiteral("11.222.333/0001-81"));
     p.encerra();
+    // The NF-e issuer of the fiscal settings is the company.
+    vk::db::Database nfe;
+    nfe.connect(parametrosConexao(vk::os::localPath(vk::shell::kPastaBancos + QStringLiteral("Danfe.vkq"))));
+    EXPECT_EQ(contagem(nfe, QStringLiteral("SELECT COUNT(*) FROM CONFIGNFE WHERE CNPJ_EMI = '11.222.333/0001-81' AND "
+                                           "COD_MUN_EMI = 4310207")),
+              1);
+    nfe.disconnect();
     EXPECT_EQ(frmPrincipal, nullptr);
     EXPECT_EQ(dtmGerencia, nullptr);
 }
@@ -282,8 +297,9 @@ TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
     EXPECT_EQ(p.atualizacao(), QStringLiteral("Atualizacoes executadas = "));
     vk::db::Database& db = dtmAplicativo->mainDb;
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 9);
-    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 5);
-    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 3);
+    // The whole NCM and CEST lists shipped beside the program.
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 10072);
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 1145);
     // The customer and coupon searches have their statements from the first day.
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE nome_da_opcao IN ('frmbuscacliente', 'frmbuscacupom') "
                                           "AND script_sql <> ''")),
