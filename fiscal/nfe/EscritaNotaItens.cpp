@@ -231,7 +231,7 @@ void EscritaNota::linhasDoItem(int indice, const vk::Decimal& federal, const vk:
         }
     }
     const QString vuncom = dc(campoItem("vlr_uni_pro"), u, longo ? 10 : 4);
-    const QString cean = Verifica_Codigo_barras(it().s("cod_bar")) ? it().s("cod_bar") : QStringLiteral("SEM GTIN");
+    const QString cean = gtinDoItem(it().s("cod_bar"));
     prodCab(2, QStringLiteral("[Prod]"));
     prod(4, QStringLiteral("cprod"), it().s("cod_pro"));
     prod(4, QStringLiteral("xprod"),
