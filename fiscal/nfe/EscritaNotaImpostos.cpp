@@ -483,10 +483,13 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
         imp(8, QStringLiteral("qbcprod"), v(c.qtd, d(c.qtd), 4));
         imp(8, QStringLiteral("valiqprod"), v(c.aliqReal, d(c.aliqReal), 4));
         imp(8, c.chaveValor, v(c.aliqReal, vq, 2));
-        grupo("st");
-        imp(8, QStringLiteral("vbc"), v(c.vbc, d(c.vbc), 2));
-        imp(8, c.chaveAliq, v(c.aliq, d(c.aliq), 2));
-        imp(8, c.chaveValor, v(c.aliq, vp, 2));
+        // The substitution group only with a base: the layout refuses one of 0.
+        if (d(c.vbc) > 0) {
+            grupo("st");
+            imp(8, QStringLiteral("vbc"), v(c.vbc, d(c.vbc), 2));
+            imp(8, c.chaveAliq, v(c.aliq, d(c.aliq), 2));
+            imp(8, c.chaveValor, v(c.aliq, vp, 2));
+        }
         // The document's total takes the item's own group (by quantity), as the emitter sums
         // it; the substitution group beside it is not part of that total.
         valorTotal = vq;

@@ -392,7 +392,12 @@ inline QStringList regrasNfe(const NoNfe& inf)
                 nomeGrupo != QLatin1String("ICMSST"))
                 falhas << item + QStringLiteral("grupo %1 com CRT %2").arg(nomeGrupo, crt);
             const double bc = g->num(QStringLiteral("vBC")), p = g->num(QStringLiteral("pICMS")), v = g->num(QStringLiteral("vICMS"));
-            if (g->filho(QStringLiteral("vICMS")) && std::abs(v - bc * p / 100.0) > 0.01 + 1e-9)
+            // A deferral: the operation's ICMS is base x rate, the value due is it less the deferred.
+            const bool diferido = g->filho(QStringLiteral("vICMSOp"));
+            const double devido = diferido ? g->num(QStringLiteral("vICMSOp")) - g->num(QStringLiteral("vICMSDif")) : bc * p / 100.0;
+            if (diferido && std::abs(g->num(QStringLiteral("vICMSOp")) - bc * p / 100.0) > 0.01 + 1e-9)
+                falhas << item + QStringLiteral("vICMSOp diferente de vBC x pICMS");
+            if (g->filho(QStringLiteral("vICMS")) && std::abs(v - devido) > 0.01 + 1e-9)
                 falhas << item + QStringLiteral("vICMS %1 diferente de vBC %2 x pICMS %3").arg(v).arg(bc).arg(p);
             // The poverty fund over its own base, or the ICMS base where the group has none.
             const double baseFcp = g->filho(QStringLiteral("vBCFCP")) ? g->num(QStringLiteral("vBCFCP")) : bc;
