@@ -193,6 +193,9 @@ private:
     QString vicmsStCalculado(const vk::Decimal& proprio) const;
     QString cstIpiNaoTributado(int cst) const;
     QString quantidadeVolumes(const QString& texto) const;
+    // An NFC-e whose billing rows are the counter's payment tags; they are written as payments.
+    bool pagamentosDoBalcao() const;
+    void pagamentosNfce();
     // A phone as the file carries it: its digits, none when they cannot be a phone (6 to 14).
     QString fone(const QString& texto) const;
     // The totals of the items as the item groups write them (the authority's total rules).

@@ -293,8 +293,9 @@ void EscritaNota::GeraDestinatario_4g()
             w(4, QStringLiteral("cmun"), !exterior ? cidadeIbge(QStringLiteral("Cidade do destinatário"), mun, uf, cep) : fora ? QStringLiteral("9999999") : cfg("COD_MUN_EMI"));
             w(4, QStringLiteral("uf"), exterior && !fora ? cfg("UF_EMI") : uf);
             w(4, QStringLiteral("cep"), exterior && !fora ? cfg("CEP_EMI") : digitos(cep));
-            w(4, QStringLiteral("cpais"), cfg("COD_PAIS_EMI"));
-            w(4, QStringLiteral("xpais"), cfg("PAIS_EMI"));
+            // A foreign consumer's country is the record's, never Brazil.
+            w(4, QStringLiteral("cpais"), fora ? QString::number(n().i("cod_pais")) : cfg("COD_PAIS_EMI"));
+            w(4, QStringLiteral("xpais"), fora ? ChrEsp(n().s("nome_pais")) : cfg("PAIS_EMI"));
         }
     }
 

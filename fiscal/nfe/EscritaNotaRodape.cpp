@@ -254,8 +254,65 @@ void EscritaNota::GeraInfoADC()
     }
 }
 
+bool EscritaNota::pagamentosDoBalcao() const
+{
+    if (m_modelo != 65 || m_e.faturas.empty()) return false;
+    for (const LinhaRegistro& f : m_e.faturas)
+        if (!f.s("nro_fat").startsWith(QLatin1String("pgt-nfce-")) && f.s("nro_fat") != QLatin1String("TROCO") && !f.s("nro_fat").isEmpty())
+            return false;
+    return true;
+}
+
+void EscritaNota::pagamentosNfce()
+{
+    // The counter's payment rows (the form's tag, the value, the card data; a "TROCO" row for
+    // the change) are the NFC-e's payments: one payment group each, the card's group inside.
+    static const QHash<QString, QString> tipos = {{"DINHEIRO", "01"}, {"CHEQUE", "02"}, {"CREDITO", "03"}, {"DEBITO", "04"},
+                                                 {"CREDLOJA", "05"}, {"PIX", "17"}, {"OUTROS", "99"}};
+    vk::Decimal troco;
+    for (const LinhaRegistro& f : m_e.faturas)
+        if (f.s("nro_fat") == QLatin1String("TROCO")) troco += arred(2, f.d("valor_fat"));
+    cab(0, QStringLiteral("[pag]"));
+    w(4, QStringLiteral("vTroco"), dc(QStringLiteral("Troco"), troco, 2));
+    vk::Decimal pago;
+    int k = 0;
+    for (const LinhaRegistro& f : m_e.faturas) {
+        if (f.s("nro_fat") == QLatin1String("TROCO")) continue;
+        ++k;
+        const QString tipo = tipos.value(f.s("nro_fat").mid(9), QStringLiteral("99"));
+        const vk::Decimal valor = arred(2, f.d("valor_fat"));
+        pago += valor;
+        cab(4, QStringLiteral("[detPag]"));
+        w(4, QStringLiteral("indPag"), QStringLiteral("0"));
+        w(6, QStringLiteral("tPag"), tipo);
+        if (tipo == QLatin1String("99")) w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
+        w(6, QStringLiteral("vPag"), dc(QStringLiteral("Valor do pagamento %1").arg(k), valor, 2));
+        if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
+            cab(6, QStringLiteral("[Card]"));
+            w(8, QStringLiteral("tpIntegra"), QStringLiteral("2"));
+            if (f.s("crt_vinc") == QLatin1String("T")) {
+                const DocumentoPessoa credenciadora = documentoPessoa(QStringLiteral("CNPJ da credenciadora do cartão"), f.s("crt_cnpj"));
+                if (credenciadora.chave == QLatin1String("cnpj")) w(8, QStringLiteral("cnpj"), credenciadora.numero);
+                else if (!credenciadora.chave.isEmpty())
+                    falha(QStringLiteral("CNPJ da credenciadora do cartão"), QStringLiteral("\"%1\" não é um CNPJ").arg(f.s("crt_cnpj")));
+                if (numeroDe(f.s("crt_tBand")) > 0) w(8, QStringLiteral("tBand"), PreencheZeros(numeroDe(f.s("crt_tBand")), 2).right(2));
+                w(8, QStringLiteral("cAut"), f.s("crt_cAut"));
+            }
+        }
+    }
+    const vk::Decimal valor = valorDaNota(somaDosItens());
+    if (arred(2, pago - troco) != valor) {
+        const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+        falha(QStringLiteral("Pagamentos"), QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3").arg(reais(pago), reais(troco), reais(valor)));
+    }
+}
+
 void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
 {
+    if (pagamentosDoBalcao() && m_e.pagamentos.empty() && m_finalidade == 1) {
+        pagamentosNfce();
+        return;
+    }
     const bool parcelado = !m_e.faturas.empty();
     if (parcelado) {
         vk::Decimal soma;

@@ -146,15 +146,23 @@ TEST_F(TextoNfeRegras, VehicleOnlyWithAPlateOfSevenCharacters)
 
 TEST_F(TextoNfeRegras, NfceInstalmentsTakeTheirOwnNumbers)
 {
+    // The counter's payment rows (tag, value, a "TROCO" row) are the NFC-e's payments, one
+    // group each, never billing instalments; what was paid less the change is the document's value.
     documento({{"Modelo", 65}, {"cnpj_not", ""}, {"nom_not", ""}});
-    produto();
-    for (const char* n : {"pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA"})
+    produto({{"vlr_uni_pro", "300"}, {"sub_tot_pro", "300.00"}});
+    for (const char* n : {"pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA", "pgt-nfce-DINHEIRO", "TROCO"})
         linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 4, 5)}, {"nro_fat", n}, {"valor_fat", 100.0}});
-    const TextoNota t = escreve9();
-    ASSERT_TRUE(t.ok());
-    EXPECT_EQ(valores(t, QStringLiteral("ndup")), QStringList(3, QStringLiteral("pgt-nfce-CREDLOJA")));
-    EXPECT_EQ(valores(t, QStringLiteral("vOrig")), QStringList{"300.00"});
-    EXPECT_EQ(valores(t, QStringLiteral("indPag")), QStringList{"1"});
+    TextoNota t = escreve9();
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.erro->campo, QStringLiteral("Pagamentos"));
+    linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 4, 5)}, {"nro_fat", "pgt-nfce-PIX"}, {"valor_fat", 100.0}});
+    t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    EXPECT_TRUE(valores(t, QStringLiteral("ndup")).isEmpty());
+    EXPECT_FALSE(temGrupo(t, QStringLiteral("[Fat]")));
+    EXPECT_EQ(valores(t, QStringLiteral("tPag")), (QStringList{"05", "05", "01", "17"}));
+    EXPECT_EQ(valores(t, QStringLiteral("vTroco")), QStringList{"100.00"});
+    EXPECT_EQ(valores(t, QStringLiteral("indPag")), QStringList(4, QStringLiteral("0")));
     EXPECT_FALSE(temGrupo(t, QStringLiteral("[dest]")));
 }
 

@@ -494,6 +494,11 @@ inline QStringList regrasNfe(const NoNfe& inf)
             if (!cobr->todos(QStringLiteral("dup")).empty()) confere(QStringLiteral("soma de vDup"), dup, fat->num(QStringLiteral("vLiq")));
         }
     }
+    // An address abroad (town 9999999, state EX) lies in a country other than Brazil.
+    for (const char* grupo : {"dest/enderDest"})
+        if (inf.texto(QLatin1String(grupo) + QStringLiteral("/UF")) == QLatin1String("EX") &&
+            inf.texto(QLatin1String(grupo) + QStringLiteral("/cPais")) == QLatin1String("1058"))
+            falhas << QStringLiteral("endereço no exterior com país 1058");
     return falhas;
 }
 
