@@ -28,6 +28,17 @@ bool todosIguais(const QString& s)
     return s.count(s.front()) == s.size();
 }
 
+// The GS1 check digit: weights 3 and 1 from the right, completing to the next ten.
+bool digitoGs1Confere(const QString& d)
+{
+    int soma = 0, peso = 3;
+    for (auto i = d.size() - 2; i >= 0; --i) {
+        soma += d[i].digitValue() * peso;
+        peso = 4 - peso;
+    }
+    return (10 - soma % 10) % 10 == d.back().digitValue();
+}
+
 } // namespace
 
 QString semPontuacao(const QString& texto)
@@ -62,17 +73,19 @@ bool cnpjValido(const QString& texto)
     return digitoModulo11(d.left(12)) == d[12].digitValue() && digitoModulo11(d.left(13)) == d[13].digitValue();
 }
 
+bool gtinComDigitoErrado(const QString& codigo)
+{
+    const auto n = codigo.size();
+    if ((n != 8 && n != 12 && n != 13 && n != 14) || !soDigitos(codigo) || codigo.startsWith(QLatin1String("0000"))) return false;
+    return !digitoGs1Confere(codigo);
+}
+
 bool gtinValido(const QString& codigo)
 {
     const QString d = codigo;
     const auto n = d.size();
     if ((n != 8 && n != 12 && n != 13 && n != 14) || !soDigitos(d) || d.count(QLatin1Char('0')) == n) return false;
-    int soma = 0, peso = 3;
-    for (auto i = n - 2; i >= 0; --i) {
-        soma += d[i].digitValue() * peso;
-        peso = 4 - peso;
-    }
-    if ((10 - soma % 10) % 10 != d.back().digitValue()) return false;
+    if (!digitoGs1Confere(d)) return false;
     if (n == 8) return d[0] != QLatin1Char('0') && d[0] != QLatin1Char('2');
     // The GS1 prefix of the code read as GTIN-13: a GTIN-12 gains a leading 0, a GTIN-14 loses
     // its indicator digit.

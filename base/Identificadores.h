@@ -23,5 +23,8 @@ bool cnpjValido(const QString& texto);
 // beginning with 0 or 2; GTIN-12, -13 and -14 whose GS1 prefix, read as GTIN-13, is 02, 04 or
 // 20 to 29) nor a coupon or refund receipt (prefix 98 or 99).
 bool gtinValido(const QString& codigo);
+// A code typed as a GTIN (8, 12, 13 or 14 digits; not a zero-filled number of the internal
+// sequences, which begin with "0000") whose last digit is not its GS1 check digit.
+bool gtinComDigitoErrado(const QString& codigo);
 
 } // namespace vk::ident
