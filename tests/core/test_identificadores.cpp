@@ -4,6 +4,7 @@
 // code minus 48, weights 2 to 9 from the right, remainder below 2 gives 0; GTIN weights 3 and 1
 // from the right, the check digit completes to the next ten.
 #include <base/Identificadores.h>
+#include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,9 @@ TEST(Identificadores, CpfECnpjPelasRegrasPublicadas)
     EXPECT_TRUE(ValidaCpfCnpj(QStringLiteral("00.000.000/0000-00"), QStringLiteral("J"), false));
     EXPECT_FALSE(ValidaCpfCnpj(QStringLiteral("111.111.111-11"), QStringLiteral("F"), false));
     EXPECT_TRUE(ValidaCpfCnpj(QStringLiteral("  .   .   -  "), QStringLiteral("F"), false));
+    // The registers' mask keeps the letters of an alphanumeric CNPJ.
+    EXPECT_EQ(FormataMascara(QStringLiteral("12abc34501de35"), QStringLiteral("CNPJ")), QStringLiteral("12.ABC.345/01DE-35"));
+    EXPECT_EQ(FormataMascara(QStringLiteral("11222333000181"), QStringLiteral("CNPJ")), QStringLiteral("11.222.333/0001-81"));
 }
 
 TEST(Identificadores, GtinPelosDigitosGs1)
