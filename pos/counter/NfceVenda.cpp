@@ -67,7 +67,12 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
     if (!v.semCodigoBarras) poe(t, "cod_bar", it.codigoBarras);
     poe(t, "nro_item", nroItem);
     const QString nome = v.nomeCompleto ? it.nomeCompleto : it.nomeCurto;
-    poe(t, "nom_pro", nome + QLatin1Char(' ') + (v.serialOuLote ? it.serial : QString()) + QLatin1Char(' ') + it.grade);
+    // The name, then the serial or lot and the grade when there are: no blank at either end
+    // nor two in a row (the document refuses them).
+    QStringList partes{nome.trimmed()};
+    for (const QString& p : {v.serialOuLote ? it.serial.trimmed() : QString(), it.grade.trimmed()})
+        if (!p.isEmpty()) partes << p;
+    poe(t, "nom_pro", partes.join(QLatin1Char(' ')));
     poe(t, "un_pro", it.unidade);
     poe(t, "qtd_pro", it.quantidade.normalized().toString());
     poe(t, "vlr_uni_pro", fmt(it.unitario, 4));

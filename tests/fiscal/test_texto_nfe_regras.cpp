@@ -92,6 +92,32 @@ TEST_F(TextoNfeRegras, TimeZoneMovesTheEmissionAndForwardAlsoTheExit)
     }
 }
 
+TEST_F(TextoNfeRegras, TheRandomCodeHasEightDigitsAndIsNeverTheNumberNorARefusedOne)
+{
+    const struct {
+        QDateTime quando;
+        const char* numero;
+        int reenvio;
+        const char* cnf;
+    } casos[] = {
+        {agora(), "90", 0, "03056007"},             // month, day and the seconds' last four digits
+        {agora(), "3056007", 0, "03056008"},        // the clock's code is the document's number
+        {QDateTime(QDate(2024, 11, 11), QTime(0, 18, 31)), "90", 0, "11111112"}, // all one digit
+        {QDateTime(QDate(2024, 1, 23), QTime(1, 16, 7)), "90", 0, "01234568"},   // a run of digits (01234567)
+        {agora(), "90", 3056007, "03056007"},       // a resend keeps the code, eight digits
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        documento({{"nro_not", c.numero}});
+        produto();
+        vk::nfe::OpcoesTexto opcoes;
+        opcoes.codigoAleatorio = c.reenvio;
+        const TextoNota t = escreve(9, configuracao(), opcoes, c.quando);
+        ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+        EXPECT_EQ(valores(t, QStringLiteral("cnf")), QStringList{QLatin1String(c.cnf)}) << c.numero << c.reenvio;
+    }
+}
+
 TEST_F(TextoNfeRegras, DiscountSharedOverThreeEqualItemsLeavesTheRemainderToTheLast)
 {
     documento({{"vlr_desc_not", "10.00"}, {"vlr_fre_not", "0.10"}});
@@ -237,6 +263,15 @@ TEST_F(TextoNfeRegras, ADocumentThatCannotBeWrittenAsItStandsGivesNoBytesAndName
         {{{"nro_not", "A90"}}, {}, "nro_not"},
         {{}, {{"sub_tot_pro", "-100.00"}}, "sub_tot_pro (item 1)"},
         {{{"nat_not", QString::fromUtf8("VENDA ✓")}}, {}, "natop"},
+        // Values that cannot give a valid document, named in the user's words.
+        {{{"mun_not", "Cidade Nenhuma"}}, {}, "Cidade do destinatário"},
+        {{{"cnpj_not", "11.444.777/0001-62"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"cnpj_not", "00.000.000/0000-00"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"cnpj_not", "111.111.111-11"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"cnpj_not", "12.ABC.345/01DE-3"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"t_cnpj_not", "07.526.557/0001-01"}}, {}, "CNPJ/CPF do transportador"},
+        {{{"t_qtd_not", "2,5"}}, {}, "Quantidade de volumes"},
+        {{{"desc_porc_senar", "IPI_IS"}}, {{"cst_IPI", 7}}, "CST do IPI (item 1)"},
     };
     for (const auto& c : casos) {
         reg.OpenFile();
