@@ -1,4 +1,5 @@
 #include "base/frmfuncvkq.h"
+#include "base/Identificadores.h"
 
 #include "platform/os/Drives.h"
 #include "platform/os/Machine.h"
@@ -607,10 +608,11 @@ QString FormataMascara(const QString& texto, const QString& tipo)
     const QString t = tipo.toUpper();
     if (t == QLatin1String("CEP"))
         return copyText(d, 1, 2) + u'.' + copyText(d, 3, 3) + u'-' + copyText(d, 6, 3);
+    // A CPF or CNPJ keeps its letters (the alphanumeric CNPJ): only the punctuation is redone.
     if (t == QLatin1String("CNPJ"))
-        return MascaraCpfCnpj(d, QStringLiteral("J"));
+        return MascaraCpfCnpj(vk::ident::semPontuacao(texto), QStringLiteral("J"));
     if (t == QLatin1String("CPF"))
-        return MascaraCpfCnpj(d, QStringLiteral("F"));
+        return MascaraCpfCnpj(vk::ident::semPontuacao(texto), QStringLiteral("F"));
     return QString();
 }
 

@@ -8,8 +8,10 @@
 // Cancel; true when OK was pressed.
 bool MensagemAtencao(const QString& texto);
 
-// Check digits (modulo 11) of a CPF (kind "F", 11 digits) or else a CNPJ (14 digits), after
-// removing every non-digit. An empty number passes; a wrong length fails. With mostraMensagem a
+// A CPF (kind "F") or else a CNPJ, numeric or alphanumeric, by vk::ident (base/Identificadores.h):
+// the number whole, only its punctuation taken out. An empty number, and the all-zero text the
+// registers keep for "no document", pass; a wrong length, a sign other than punctuation, all
+// the same other digit fail. With mostraMensagem a
 // failure shows "CPF Inválido" or "CNPJ Inválido" in the warning dialog.
 bool ValidaCpfCnpj(const QString& numero, const QString& tipo, bool mostraMensagem);
 

@@ -68,7 +68,9 @@ XmlNfeParte leParte(const pugi::xml_node& no, const char* endereco)
 {
     XmlNfeParte p;
     if (!no) return p;
-    p.CNPJ = primeiro(no, {"CNPJ", "CPF", "idEstrangeiro"});
+    // A foreigner's document is no CNPJ: it keeps its own field.
+    p.CNPJ = primeiro(no, {"CNPJ", "CPF"});
+    p.idEstrangeiro = valor(no, "idEstrangeiro");
     p.xNome = valor(no, "xNome");
     p.xFant = valor(no, "xFant");
     p.IE = valor(no, "IE");
@@ -81,7 +83,9 @@ XmlNfeParte leParte(const pugi::xml_node& no, const char* endereco)
     p.xMun = valor(e, "xMun");
     p.UF = valor(e, "UF");
     p.CEP = valor(e, "CEP");
+    // The NF-e keeps the phone in the address, the CT-e beside it.
     p.fone = valor(e, "fone");
+    if (p.fone.isEmpty()) p.fone = valor(no, "fone");
     return p;
 }
 

@@ -67,6 +67,7 @@ struct XmlNfeItem {
 // One party (emitter or recipient).
 struct XmlNfeParte {
     QString CNPJ; // CNPJ or CPF, as written
+    QString idEstrangeiro; // a foreign recipient's document
     QString xNome, xFant, xLgr, nro, xCpl, xBairro, xMun, cMun, UF, CEP, fone, IE;
 };
 

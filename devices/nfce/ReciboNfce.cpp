@@ -128,6 +128,12 @@ QString linhasItemBiblioteca(const ItemRecibo& item)
 
 QString ambienteDoQr(const QString& textoQr)
 {
+    // Versions 2 and 3 carry one parameter "p": key|version|environment|...
+    const qsizetype inicioP = textoQr.indexOf(QLatin1String("?p="));
+    if (inicioP >= 0 || textoQr.startsWith(QLatin1String("p="))) {
+        const QStringList campos = textoQr.mid(inicioP >= 0 ? inicioP + 3 : 2).section(QLatin1Char('&'), 0, 0).split(QLatin1Char('|'));
+        return campos.size() >= 3 ? campos.at(2).trimmed() : QString();
+    }
     const QStringList partes = textoQr.split(QLatin1Char('&'));
     if (partes.size() < 3) return QString();
     const QString& p = partes.at(2);

@@ -48,8 +48,9 @@ QString linhasItemBiblioteca(const ItemRecibo& item);
 // count), with `casas` decimals rounded half away from zero, written with a comma.
 QString numeroComCasas(const QString& texto, int casas);
 
-// The environment of the QR text: the value of its third "&"-separated parameter ("2" is the
-// homologation environment); empty when it has no such parameter.
+// The environment of the QR text ("2" is the homologation environment): in versions 2 and 3
+// ("?p=key|version|environment|..."), the third field of "p"; in version 1 the value of its
+// third "&"-separated parameter; empty when it has none.
 QString ambienteDoQr(const QString& textoQr);
 // The 44-digit key in eleven groups of four joined by ".".
 QString chaveComPontos(const QString& chave);

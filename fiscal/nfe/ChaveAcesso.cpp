@@ -1,5 +1,6 @@
 #include "ChaveAcesso.h"
 
+#include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>
 
 namespace vk::nfe {
@@ -21,8 +22,11 @@ QString Modulo11NFE(const QString& digitos)
     int soma = 0;
     int peso = 2;
     for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        // A character is worth its code minus 48: the digits their value, the letters of an
+        // alphanumeric CNPJ 17 (A) to 42 (Z).
         const QChar c = digitos[i];
-        const int d = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - u'0' : 0;
+        const bool vale = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        const int d = vale ? c.unicode() - u'0' : 0;
         soma += d * peso;
         peso = peso == 9 ? 2 : peso + 1;
     }
@@ -40,8 +44,12 @@ QString Verifica_Chave_NFE(const QString& chaveDada, const QString& numero, cons
         return out;
     }
     const QString chave = chaveDada.left(44);
-    // A key with anything but digits has no check digit nor fields to compare.
-    if (!soDigitos(chave)) {
+    // Digits only, but for the issuer's CNPJ (positions 7 to 20), which may be alphanumeric;
+    // any other key has no check digit nor fields to compare.
+    bool cnpjValido = true;
+    for (QChar c : chave.mid(6, 14))
+        cnpjValido = cnpjValido && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
+    if (!soDigitos(chave.left(6)) || !cnpjValido || !soDigitos(chave.mid(20))) {
         falha("Chave NFE deve conter somente números.");
         return out;
     }
@@ -61,7 +69,7 @@ QString Verifica_Chave_NFE(const QString& chaveDada, const QString& numero, cons
             if (chave.mid(4, 2).toInt() != mes.toInt()) falha("Mês de Emissão não confere com a Chave NFE.");
         }
     }
-    if (!cnpj.isEmpty() && SoNumeros(cnpj) != chave.mid(6, 14)) falha("CNPJ não confere com a Chave NFE.");
+    if (!cnpj.isEmpty() && vk::ident::semPontuacao(cnpj) != chave.mid(6, 14)) falha("CNPJ não confere com a Chave NFE.");
     return out.isEmpty() ? QStringLiteral("OK") : out;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The check of a 44-digit access key of an NF-e, CT-e or MDF-e issued by someone else, before
+// The check of a 44-character access key (digits, the issuer's CNPJ may be alphanumeric) of an NF-e, CT-e or MDF-e issued by someone else, before
 // it is saved: its check digit and, when the caller knows them, the document number, the year
 // and month of issue and the issuer's CNPJ.
 #include <QString>
@@ -7,7 +7,8 @@
 namespace vk::nfe {
 
 // The modulus-11 check digit of a string of digits (weights 2 to 9 from the right, 0 for a
-// remainder of 0 or 1); "0" for an empty string. A character that is not a digit counts as 0.
+// remainder of 0 or 1); "0" for an empty string. Each character is worth its code minus 48
+// (the letters of an alphanumeric CNPJ 17 to 42); any other character counts as 0.
 QString Modulo11NFE(const QString& digitos);
 
 // "OK" when nothing failed, else each failure's message followed by the separator. An empty

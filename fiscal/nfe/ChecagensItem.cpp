@@ -1,5 +1,6 @@
 #include "ChecagensItem.h"
 
+#include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>
 #include <platform/os/Drives.h>
 
@@ -14,16 +15,6 @@
 namespace vk::nfe {
 
 namespace {
-
-// The GS1 prefixes, one entry per prefix or "first;last" range (979 stands twice, as kept).
-const char* const kGs1 =
-    "002;019 020;029 030;039 040;049 050;059 060;139 140 200;299 300;379 380 383 385 387 400;440 "
-    "450;459 490;499 460;469 470 471 474 475 476 477 478 479 480 481 482 484 485 486 487 489 500;509 "
-    "520 528 529 530 531 535 539 540;549 560 569 570;579 590 594 599 600;601 603 608 609 611 613 616 "
-    "618 619 621 622 624 625 626 627 628 629 640;649 690;699 700;709 729 730;739 740 741 742 743 744 "
-    "745 746 750 754;755 759 760;769 770 773 775 777 779 780 784 789;790 800;839 840;849 850 858 859 "
-    "860 865 867 869 870;879 880 884 885 888 890 893 899 900;919 930;939 940;949 950 955 958 977 "
-    "978;979 979 980 981;982 990;999";
 
 // The NCM codes that ceased to exist, by the day from which they may no longer be used.
 const std::vector<std::pair<QDate, const char*>>& listaNcmFim()
@@ -76,20 +67,6 @@ const std::vector<std::pair<QDate, const char*>>& listaNcmFim()
     return lista;
 }
 
-const QSet<int>& tblGs1()
-{
-    static const QSet<int> tabela = [] {
-        QSet<int> t;
-        for (const QString& e : QString::fromLatin1(kGs1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const int primeiro = e.section(QLatin1Char(';'), 0, 0).toInt();
-            const int ultimo = e.contains(QLatin1Char(';')) ? e.section(QLatin1Char(';'), 1, 1).toInt() : primeiro;
-            for (int p = primeiro; p <= ultimo; ++p) t.insert(p);
-        }
-        return t;
-    }();
-    return tabela;
-}
-
 const QHash<qint64, QDate>& tblNcmFim()
 {
     static const QHash<qint64, QDate> tabela = [] {
@@ -106,15 +83,12 @@ const QHash<qint64, QDate>& tblNcmFim()
 
 bool Verifica_Codigo_barras(const QString& codigo)
 {
-    const QString d = SoNumeros(codigo);
-    if (d.size() != 8 && d.size() != 12 && d.size() != 13 && d.size() != 14) return false;
-    if (!tblGs1().contains(d.left(3).toInt())) return false;
-    int soma = 0, peso = 3;
-    for (auto i = d.size() - 2; i >= 0; --i) {
-        soma += d[i].digitValue() * peso;
-        peso = 4 - peso;
-    }
-    return (10 - soma % 10) % 10 == d.back().digitValue();
+    return vk::ident::gtinValido(vk::ident::semPontuacao(codigo));
+}
+
+QString gtinDoItem(const QString& codigo)
+{
+    return Verifica_Codigo_barras(codigo) ? vk::ident::semPontuacao(codigo) : QStringLiteral("SEM GTIN");
 }
 
 QString testa_ncm_valido(const QString& ncm, const QDate& hoje)

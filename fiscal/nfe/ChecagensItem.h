@@ -9,9 +9,11 @@
 
 namespace vk::nfe {
 
-// A valid GTIN: 8, 12, 13 or 14 digits, a GS1 prefix (first three digits) in the list, and the
-// last digit the check digit of the others (weights 3, 1, 3... from the right).
+// A valid GTIN of a trade item (vk::ident::gtinValido) once its blanks and dashes are taken
+// out; the file carries it as digits only (gtinDoItem).
 bool Verifica_Codigo_barras(const QString& codigo);
+// What cEAN/cEANTrib carry: the GTIN's digits, or "SEM GTIN".
+QString gtinDoItem(const QString& codigo);
 
 // The NCM's digits, or "00000000" for 0 and for a code that ended on or before `hoje`.
 QString testa_ncm_valido(const QString& ncm, const QDate& hoje);

@@ -1,5 +1,7 @@
 #include "EscritaNota.h"
 
+#include <base/Identificadores.h>
+
 #include "RegistroDocumento.h"
 
 #include <core/TabelasIbge.h>
@@ -154,9 +156,30 @@ bool EscritaNota::estrangeiro() const
     return pais != 0 && pais != 1058;
 }
 
-QString EscritaNota::cidadeIbge(const QString& cidade, const QString& uf, const QString& cep) const
+QString EscritaNota::cidadeIbge(const QString& campo, const QString& cidade, const QString& uf, const QString& cep) const
 {
-    return m_ibge.BuscaCidade_IBGE(cidade, uf, cep);
+    // A town the IBGE list does not know gives no valid address: the document stops there.
+    const QString codigo = m_ibge.BuscaCidade_IBGE(cidade, uf, cep);
+    if (codigo.isEmpty() || codigo == QLatin1String("0"))
+        falha(campo, QStringLiteral("cidade \"%1\" (%2, CEP %3) não encontrada na tabela do IBGE").arg(cidade, uf, cep));
+    return codigo;
+}
+
+QString EscritaNota::fone(const QString& texto) const
+{
+    const QString d = digitos(texto);
+    return d.size() >= 6 && d.size() <= 14 ? d : QString();
+}
+
+DocumentoPessoa EscritaNota::documentoPessoa(const QString& campo, const QString& texto) const
+{
+    // The number whole, as the registers keep it: a CPF of 11 digits, a CNPJ of 14 letters or
+    // digits (the alphanumeric one too); anything else stops the document, never cut.
+    const QString d = vk::ident::semPontuacao(texto);
+    if (d.isEmpty()) return {};
+    if (d.size() == 11 && vk::ident::cpfValido(d)) return {QStringLiteral("cpf"), d};
+    if (d.size() == 14 && vk::ident::cnpjValido(d)) return {QStringLiteral("cnpj"), d};
+    falha(campo, QStringLiteral("\"%1\" não é um CPF nem um CNPJ válido").arg(texto));
 }
 
 std::vector<const LinhaRegistro*> EscritaNota::obsDoItem(int chave) const

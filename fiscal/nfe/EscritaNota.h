@@ -76,6 +76,13 @@ struct Campo {
     QString texto;
 };
 
+// A person's CPF or CNPJ as the file carries it: the key ("cpf" or "cnpj") and the number whole.
+struct DocumentoPessoa {
+    QString chave;
+    QString numero;
+    bool cpf() const { return chave == QLatin1String("cpf"); }
+};
+
 // A field whose value the file cannot carry: the document stops.
 struct ErroCampo {
     QString campo;
@@ -131,11 +138,12 @@ public:
 private:
     // Lines: a header (indent and group), a value line (indent, key, value).
     void cab(int indent, const QString& grupo) { m_arquivo << Sp(indent, {}) + grupo; }
-    void w(int indent, const QString& chave, const QString& valor) { m_arquivo << Sp(indent, chave) + valor; }
+    // No value starts or ends with a blank (the schema refuses it).
+    void w(int indent, const QString& chave, const QString& valor) { m_arquivo << Sp(indent, chave) + valor.trimmed(); }
     void prodCab(int indent, const QString& grupo) { Writeln_memo(Sp(indent, {}) + grupo); }
-    void prod(int indent, const QString& chave, const QString& valor) { Writeln_memo(Sp(indent, chave) + valor); }
+    void prod(int indent, const QString& chave, const QString& valor) { Writeln_memo(Sp(indent, chave) + valor.trimmed()); }
     void impCab(int indent, const QString& grupo) { Writeln_memo_Imp(Sp(indent, {}) + grupo); }
-    void imp(int indent, const QString& chave, const QString& valor) { Writeln_memo_Imp(Sp(indent, chave) + valor); }
+    void imp(int indent, const QString& chave, const QString& valor) { Writeln_memo_Imp(Sp(indent, chave) + valor.trimmed()); }
 
     // Values named by the field they come from, so an error names it.
     [[noreturn]] void falha(const Campo& campo, const QString& motivo) const;
@@ -152,7 +160,10 @@ private:
     QString cfg(const char* chave) const { return m_e.config.value(QString::fromLatin1(chave)); }
     int digitoCfop() const;
     bool estrangeiro() const;
-    QString cidadeIbge(const QString& cidade, const QString& uf, const QString& cep) const;
+    // The IBGE code of a town; a town not found stops the document naming `campo`.
+    QString cidadeIbge(const QString& campo, const QString& cidade, const QString& uf, const QString& cep) const;
+    // A CPF or CNPJ checked whole (empty when the text is); one that fails stops the document.
+    DocumentoPessoa documentoPessoa(const QString& campo, const QString& texto) const;
     std::vector<const LinhaRegistro*> obsDoItem(int chave) const;
     QString digitos(const QString& t) const;
 
@@ -167,10 +178,11 @@ private:
     bool ncmValido(qint64 ncm);
     QVariantMap taxasNcm(int uf, qint64 ncm);
     // ICMS pieces.
-    void chavesSt(bool comPredbcSt);
+    // The ST keys; an ST value left empty is the tax over the ST base less `proprio`.
+    void chavesSt(bool comPredbcSt, const vk::Decimal& proprio);
     // The ST keys with the ST rate as written and its value computed when the record leaves it 0
     // (CST 90, CSOSN 900), and with the values as written (code 98); each with its FCP keys.
-    void chavesStInformadas();
+    void chavesStInformadas(const vk::Decimal& proprio);
     void chavesStProntas();
     bool algumSt() const;
     struct CamposPisCofins {
@@ -178,7 +190,19 @@ private:
         QString grupo, chaveAliq, chaveValor; // "pis", "ppis", "vpis"
     };
     void grupoPisCofins(const CamposPisCofins& campos, vk::Decimal& valorTotal);
-    QString vicmsStCalculado() const;
+    QString vicmsStCalculado(const vk::Decimal& proprio) const;
+    QString cstIpiNaoTributado(int cst) const;
+    QString quantidadeVolumes(const QString& texto) const;
+    // An NFC-e whose billing rows are the counter's payment tags; they are written as payments.
+    bool pagamentosDoBalcao() const;
+    void pagamentosNfce();
+    // A phone as the file carries it: its digits, none when they cannot be a phone (6 to 14).
+    QString fone(const QString& texto) const;
+    // The totals of the items as the item groups write them (the authority's total rules).
+    struct TotaisItens;
+    TotaisItens somaDosItens() const;
+    // vNF from its parts.
+    vk::Decimal valorDaNota(const TotaisItens& t) const;
 
     Entrada m_e;
     OpcoesTexto m_opcoes;

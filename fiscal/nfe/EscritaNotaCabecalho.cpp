@@ -3,6 +3,7 @@
 #include "EscritaNota.h"
 
 #include <core/TabelasIbge.h>
+#include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>
 
 namespace vk::nfe {
@@ -19,6 +20,22 @@ bool semData(const QString& d)
     return d.trimmed().isEmpty() || d.trimmed() == QLatin1String("30/12/1899");
 }
 
+// A random code the authority takes: not the document's number, not all one digit, not a run
+// of digits going up or down.
+bool codigoNumericoAceito(int codigo, int numero)
+{
+    if (codigo == numero) return false;
+    const QString c = PreencheZeros(codigo, 8);
+    bool igual = true, sobe = true, desce = true;
+    for (int i = 1; i < c.size(); ++i) {
+        const int a = c[i - 1].digitValue(), b = c[i].digitValue();
+        igual = igual && a == b;
+        sobe = sobe && b == (a + 1) % 10;
+        desce = desce && a == (b + 1) % 10;
+    }
+    return !igual && !sobe && !desce;
+}
+
 } // namespace
 
 void EscritaNota::GeraEmitente_4g()
@@ -29,23 +46,24 @@ void EscritaNota::GeraEmitente_4g()
 
     cab(0, QStringLiteral("[ide]"));
     w(4, QStringLiteral("cUF"), cfg("COD_UF_EMI"));
-    // The random code: month, day and the last four digits of the seconds since midnight on a
-    // first send; the stored code, nine digits, on a resend.
+    bool ok = false;
+    const int nnf = n().s("nro_not").trimmed().toInt(&ok);
+    if (!ok) falha(QStringLiteral("nro_not"), QStringLiteral("\"%1\" não é um número").arg(n().s("nro_not")));
+    // The random code, eight digits: month, day and the last four digits of the seconds since
+    // midnight on a first send, moved on past the codes the authority refuses (the document's
+    // number, all one digit, a run such as 12345678); the stored code on a resend.
     QString cnf;
     if (m_codigoAleatorio == 0) {
         const int segundos = m_agora.time().msecsSinceStartOfDay() / 1000;
-        cnf = m_agora.toString(QStringLiteral("MMdd")) + PreencheZeros(segundos, 4).right(4);
-        m_codigoAleatorio = cnf.toInt();
-    } else {
-        cnf = PreencheZeros(m_codigoAleatorio, 9);
+        int codigo = (m_agora.toString(QStringLiteral("MMdd")) + PreencheZeros(segundos, 4).right(4)).toInt();
+        while (!codigoNumericoAceito(codigo, nnf)) codigo = (codigo + 1) % 100000000;
+        m_codigoAleatorio = codigo;
     }
+    cnf = PreencheZeros(m_codigoAleatorio, 8).right(8);
     w(4, QStringLiteral("cnf"), cnf);
     w(4, QStringLiteral("natop"), n().s("nat_not"));
     w(4, QStringLiteral("mod"), m_modelo == 99 ? QStringLiteral("99") : m_modelo == 65 ? QStringLiteral("65") : QStringLiteral("55"));
     w(4, QStringLiteral("serie"), m_modelo == 99 ? QStringLiteral("UN") : QString::number(n().i("nro_serie_not")));
-    bool ok = false;
-    const int nnf = n().s("nro_not").trimmed().toInt(&ok);
-    if (!ok) falha(QStringLiteral("nro_not"), QStringLiteral("\"%1\" não é um número").arg(n().s("nro_not")));
     w(4, QStringLiteral("nnf"), QString::number(nnf));
 
     // Emission and exit times from the clock, the exit entered and the time zone of the settings.
@@ -83,7 +101,11 @@ void EscritaNota::GeraEmitente_4g()
     if (cfop == 1 || cfop == 5) w(4, QStringLiteral("iddest"), QStringLiteral("1"));
     else if (cfop == 2 || cfop == 6) w(4, QStringLiteral("iddest"), QStringLiteral("2"));
     else if (cfop == 3 || cfop == 7) w(4, QStringLiteral("iddest"), QStringLiteral("3"));
-    w(4, QStringLiteral("tpimp"), cfg("TIPO_IMP_DANF"));
+    // The print kind of the settings when the model has it (NF-e 1 to 3, NFC-e 4 or 5), else
+    // the model's own: portrait DANFE, the NFC-e's DANFE.
+    const int tpImp = cfg("TIPO_IMP_DANF").trimmed().toInt();
+    if (m_modelo == 65) w(4, QStringLiteral("tpimp"), tpImp == 4 || tpImp == 5 ? QString::number(tpImp) : QStringLiteral("4"));
+    else w(4, QStringLiteral("tpimp"), tpImp >= 1 && tpImp <= 3 ? QString::number(tpImp) : QStringLiteral("1"));
     w(4, QStringLiteral("cmunfg"), cfg("COD_MUN_EMI"));
     w(4, QStringLiteral("finnfe"), QString::number(m_finalidade));
 
@@ -107,8 +129,11 @@ void EscritaNota::GeraEmitente_4g()
     Gera_NF_REF();
 
     cab(0, QStringLiteral("[emit]"));
-    if (cfg("TIPO_EMI") == QLatin1String("J")) w(4, QStringLiteral("cnpj"), digitos(cfg("CNPJ_EMI")).left(14));
-    else w(4, QStringLiteral("cpf"), digitos(cfg("CPF_EMI")));
+    const DocumentoPessoa emitente = cfg("TIPO_EMI") == QLatin1String("J")
+                                         ? documentoPessoa(QStringLiteral("CNPJ do emitente"), cfg("CNPJ_EMI"))
+                                         : documentoPessoa(QStringLiteral("CPF do emitente"), cfg("CPF_EMI"));
+    if (emitente.chave.isEmpty()) falha(QStringLiteral("CNPJ/CPF do emitente"), QStringLiteral("não informado"));
+    w(4, emitente.chave, emitente.numero);
     w(4, QStringLiteral("xnome"), cfg("NOM_EMI"));
     w(4, QStringLiteral("xfant"), cfg("FAN_EMI"));
     w(4, QStringLiteral("ie"), digitos(cfg("IE_EMI")));
@@ -127,7 +152,7 @@ void EscritaNota::GeraEmitente_4g()
     w(4, QStringLiteral("cep"), digitos(cfg("CEP_EMI")));
     w(4, QStringLiteral("cpais"), cfg("COD_PAIS_EMI"));
     w(4, QStringLiteral("xpais"), cfg("PAIS_EMI"));
-    w(4, QStringLiteral("fone"), digitos(cfg("FONE_EMI")));
+    w(4, QStringLiteral("fone"), fone(cfg("FONE_EMI")));
 }
 
 void EscritaNota::Gera_NF_REF()
@@ -142,9 +167,8 @@ void EscritaNota::Gera_NF_REF()
         const auto emissao = leData(n().s("Dat_emi_not"));
         if (!emissao) falha(QStringLiteral("Dat_emi_not"), QStringLiteral("\"%1\" não é uma data (DD/MM/AAAA)").arg(n().s("Dat_emi_not")));
         w(4, QStringLiteral("AAMM"), emissao->toString(QStringLiteral("yyMM")));
-        const QString doc = digitos(n().s("cnpj_not"));
-        if (doc.size() < 12) w(4, QStringLiteral("cpf"), doc);
-        else w(4, QStringLiteral("cnpj"), doc.left(14));
+        const DocumentoPessoa doc = documentoPessoa(QStringLiteral("CNPJ/CPF do destinatário"), n().s("cnpj_not"));
+        if (!doc.chave.isEmpty()) w(4, doc.chave, doc.numero);
         const QString ie = n().s("IE_not");
         w(4, QStringLiteral("ie"), ie.toUpper() == QLatin1String("ISENTO") ? QStringLiteral("ISENTO") : digitos(ie));
         w(4, QStringLiteral("mod"), QStringLiteral("04"));
@@ -193,7 +217,8 @@ void EscritaNota::GeraDestinatario_4g()
     const bool fora = estrangeiro();
     const QString doc = digitos(n().s("cnpj_not"));
     const QString nome = ambienteTeste ? kHomologacao : ChrEsp(n().s("nom_not"));
-    const QString idEstrangeiro = ambienteTeste ? QStringLiteral("99999999000191") : doc.left(14);
+    // A foreigner's document (a passport) as typed, letters kept, without blanks and signs.
+    const QString idEstrangeiro = ambienteTeste ? QStringLiteral("99999999000191") : vk::ident::semPontuacao(n().s("cnpj_not")).left(20);
     const QString uf = n().s("uf_not");
 
     if (fora && m_modelo != 65) {
@@ -212,7 +237,7 @@ void EscritaNota::GeraDestinatario_4g()
         w(4, QStringLiteral("cep"), QStringLiteral("00000000"));
         w(4, QStringLiteral("cpais"), QString::number(n().i("cod_pais")));
         w(4, QStringLiteral("xpais"), ChrEsp(n().s("nome_pais")));
-        w(4, QStringLiteral("fone"), digitos(n().s("fon_not")));
+        w(4, QStringLiteral("fone"), fone(n().s("fon_not")));
     } else if (m_modelo == 65
                && ((doc.isEmpty() && digitos(n().s("nom_not")).isEmpty()) || doc == QLatin1String("00000000000")
                    || doc == QLatin1String("00000000000000"))) {
@@ -221,11 +246,15 @@ void EscritaNota::GeraDestinatario_4g()
         cab(0, QStringLiteral("[dest]"));
         w(4, QStringLiteral("idEstrangeiro"), fora ? idEstrangeiro : QString());
         w(4, QStringLiteral("xnome"), nome);
-        if (doc.size() < 12) w(4, QStringLiteral("cpf"), doc);
-        else w(4, QStringLiteral("cnpj"), doc.left(14));
+        // A foreign consumer is named by the foreign document alone.
+        const DocumentoPessoa pessoa =
+            fora ? DocumentoPessoa{} : documentoPessoa(QStringLiteral("CNPJ/CPF do destinatário"), n().s("cnpj_not"));
+        if (!fora) w(4, pessoa.chave.isEmpty() ? QStringLiteral("cpf") : pessoa.chave, pessoa.numero);
         const QString ie = digitos(n().s("IE_not"));
         QString indIeDest, ieDest;
-        if (doc.size() < 12) {
+        if (fora) {
+            indIeDest = QStringLiteral("9");
+        } else if (pessoa.chave != QLatin1String("cnpj")) {
             indIeDest = ie.isEmpty() ? QStringLiteral("9") : QStringLiteral("1");
             ieDest = ie;
         } else if (ie.isEmpty()) {
@@ -241,41 +270,44 @@ void EscritaNota::GeraDestinatario_4g()
         w(4, QStringLiteral("ie"), ieDest);
         if (!n().s("email_NFE").isEmpty()) w(4, QStringLiteral("email"), n().s("email_NFE"));
 
-        cab(0, QStringLiteral("[enderDest]"));
         const QString mun = n().s("mun_not"), cep = n().s("cep_not");
+        // An NFC-e consumer without an address has no address group (an empty one is refused).
+        if (m_modelo != 65 || (!mun.isEmpty() && !uf.isEmpty() && !cep.isEmpty())) cab(0, QStringLiteral("[enderDest]"));
         if (m_modelo != 65) {
             w(4, QStringLiteral("xlgr"), ChrEsp(n().s("end_not")));
             w(4, QStringLiteral("nro"), n().s("desc_porc_com").isEmpty() ? QStringLiteral(".") : n().s("desc_porc_com"));
             w(4, QStringLiteral("xbairro"), ChrEsp(n().s("bai_not")));
-            w(4, QStringLiteral("cmun"), cidadeIbge(mun, uf, cep));
+            w(4, QStringLiteral("cmun"), cidadeIbge(QStringLiteral("Cidade do destinatário"), mun, uf, cep));
             w(4, QStringLiteral("xmun"), ChrEsp(mun));
             w(4, QStringLiteral("uf"), uf);
             w(4, QStringLiteral("cep"), digitos(cep));
             w(4, QStringLiteral("cpais"), cfg("COD_PAIS_EMI"));
             w(4, QStringLiteral("xpais"), cfg("PAIS_EMI"));
-            w(4, QStringLiteral("fone"), digitos(n().s("fon_not")));
+            w(4, QStringLiteral("fone"), fone(n().s("fon_not")));
         } else if (!mun.isEmpty() && !uf.isEmpty() && !cep.isEmpty()) {
             const bool exterior = uf == QLatin1String("EX");
             w(4, QStringLiteral("xlgr"), ChrEsp(n().s("end_not")));
             w(4, QStringLiteral("nro"), QStringLiteral("."));
             w(4, QStringLiteral("xbairro"), ChrEsp(n().s("bai_not")));
             w(4, QStringLiteral("xmun"), ChrEsp(mun));
-            w(4, QStringLiteral("cmun"), !exterior ? cidadeIbge(mun, uf, cep) : fora ? QStringLiteral("9999999") : cfg("COD_MUN_EMI"));
+            w(4, QStringLiteral("cmun"), !exterior ? cidadeIbge(QStringLiteral("Cidade do destinatário"), mun, uf, cep) : fora ? QStringLiteral("9999999") : cfg("COD_MUN_EMI"));
             w(4, QStringLiteral("uf"), exterior && !fora ? cfg("UF_EMI") : uf);
             w(4, QStringLiteral("cep"), exterior && !fora ? cfg("CEP_EMI") : digitos(cep));
-            w(4, QStringLiteral("cpais"), cfg("COD_PAIS_EMI"));
-            w(4, QStringLiteral("xpais"), cfg("PAIS_EMI"));
+            // A foreign consumer's country is the record's, never Brazil.
+            w(4, QStringLiteral("cpais"), fora ? QString::number(n().i("cod_pais")) : cfg("COD_PAIS_EMI"));
+            w(4, QStringLiteral("xpais"), fora ? ChrEsp(n().s("nome_pais")) : cfg("PAIS_EMI"));
         }
     }
 
     // Delivery place: the one the record names, else the recipient's own for a vehicle delivered.
     if (!n().s("cnpj_ent").isEmpty()) {
         cab(0, QStringLiteral("[entrega]"));
-        w(4, QStringLiteral("cnpj"), digitos(n().s("cnpj_ent")).left(14));
+        const DocumentoPessoa entrega = documentoPessoa(QStringLiteral("CNPJ do local de entrega"), n().s("cnpj_ent"));
+        w(4, entrega.chave, entrega.numero);
         w(4, QStringLiteral("xlgr"), ChrEsp(n().s("end_ent")));
         w(4, QStringLiteral("nro"), QStringLiteral("."));
         w(4, QStringLiteral("xbairro"), ChrEsp(n().s("bai_ent")));
-        w(4, QStringLiteral("cmun"), cidadeIbge(n().s("cid_ent"), n().s("uf_ent"), n().s("cep_ent")));
+        w(4, QStringLiteral("cmun"), cidadeIbge(QStringLiteral("Cidade do local de entrega"), n().s("cid_ent"), n().s("uf_ent"), n().s("cep_ent")));
         w(4, QStringLiteral("xmun"), ChrEsp(n().s("cid_ent")));
         w(4, QStringLiteral("uf"), n().s("uf_ent"));
         return;
@@ -284,12 +316,12 @@ void EscritaNota::GeraDestinatario_4g()
         if (item.b("printAdc") && item.s("adc10") == QLatin1String(kMarcaVeiculo)
             && item.s("adc2").section(QLatin1Char('^'), 0, 0) == QLatin1String("2")) {
             cab(0, QStringLiteral("[entrega]"));
-            if (doc.size() < 12) w(4, QStringLiteral("cpf"), doc);
-            else w(4, QStringLiteral("cnpj"), doc.left(14));
+            const DocumentoPessoa pessoa = documentoPessoa(QStringLiteral("CNPJ/CPF do destinatário"), n().s("cnpj_not"));
+            if (!pessoa.chave.isEmpty()) w(4, pessoa.chave, pessoa.numero);
             w(4, QStringLiteral("xlgr"), ChrEsp(n().s("end_not")));
             w(4, QStringLiteral("nro"), QStringLiteral("."));
             w(4, QStringLiteral("xbairro"), ChrEsp(n().s("bai_not")));
-            w(4, QStringLiteral("cmun"), cidadeIbge(n().s("mun_not"), uf, n().s("cep_not")));
+            w(4, QStringLiteral("cmun"), cidadeIbge(QStringLiteral("Cidade do destinatário"), n().s("mun_not"), uf, n().s("cep_not")));
             w(4, QStringLiteral("xmun"), ChrEsp(n().s("mun_not")));
             w(4, QStringLiteral("uf"), uf);
             return;

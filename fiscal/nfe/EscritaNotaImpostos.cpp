@@ -19,14 +19,17 @@ vk::Decimal escrito(const vk::Decimal& v, int casas)
 
 // ---- ICMS ----
 
-QString EscritaNota::vicmsStCalculado() const
+QString EscritaNota::vicmsStCalculado(const vk::Decimal& proprio) const
 {
+    // The ST value left empty: the tax over the ST base less the item's own ICMS, never below 0.
     const vk::Decimal icms = num(campoItem("icm_pro"), it().s("icm_pro"));
     const vk::Decimal r = it().d("icm_pro_st") > 0 ? it().d("icm_pro_st") : icms;
-    return dc(campoItem("vlr_icms_St"), it().d("vlr_icms_St") > 0 ? it().d("vlr_icms_St") : arred(2, PorCento(it().d("bc_icms_s"), r)), 2);
+    if (it().d("vlr_icms_St") > 0) return dc(campoItem("vlr_icms_St"), it().d("vlr_icms_St"), 2);
+    const vk::Decimal st = arred(2, arred(2, PorCento(it().d("bc_icms_s"), r)) - proprio);
+    return dc(campoItem("vlr_icms_St"), st > 0 ? st : vk::Decimal(), 2);
 }
 
-void EscritaNota::chavesSt(bool comPredbcSt)
+void EscritaNota::chavesSt(bool comPredbcSt, const vk::Decimal& proprio)
 {
     const vk::Decimal icms = num(campoItem("icm_pro"), it().s("icm_pro"));
     imp(8, QStringLiteral("modbcst"), it().s("cf_pro") == QLatin1String("T") ? QStringLiteral("5") : QStringLiteral("4"));
@@ -34,18 +37,17 @@ void EscritaNota::chavesSt(bool comPredbcSt)
     if (comPredbcSt) imp(8, QStringLiteral("predbcSt"), dc(campoItem("perc_red_icms"), it().d("perc_red_icms"), 2));
     imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
     imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st") > 0 ? it().d("icm_pro_st") : icms, 2));
-    imp(8, QStringLiteral("vicmsst"), vicmsStCalculado());
+    imp(8, QStringLiteral("vicmsst"), vicmsStCalculado(proprio));
 }
 
-void EscritaNota::chavesStInformadas()
+void EscritaNota::chavesStInformadas(const vk::Decimal& proprio)
 {
     imp(8, QStringLiteral("modbcst"), it().s("cf_pro") == QLatin1String("T") ? QStringLiteral("5") : QStringLiteral("4"));
     imp(8, QStringLiteral("pmvast"), dc(campoItem("perc_adc_icms_subts"), it().d("perc_adc_icms_subts"), 2));
     imp(8, QStringLiteral("vbcst"), dc(campoItem("bc_icms_s"), it().d("bc_icms_s"), 2));
     imp(8, QStringLiteral("picmsst"), dc(campoItem("icm_pro_st"), it().d("icm_pro_st"), 2));
-    imp(8, QStringLiteral("vicmsst"),
-        dc(campoItem("vlr_icms_St"),
-           it().d("vlr_icms_St") > 0 ? it().d("vlr_icms_St") : arred(2, PorCento(it().d("bc_icms_s"), it().d("icm_pro_st"))), 2));
+    const vk::Decimal st = arred(2, arred(2, PorCento(it().d("bc_icms_s"), it().d("icm_pro_st"))) - proprio);
+    imp(8, QStringLiteral("vicmsst"), dc(campoItem("vlr_icms_St"), it().d("vlr_icms_St") > 0 ? it().d("vlr_icms_St") : st > 0 ? st : vk::Decimal(), 2));
     Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
 }
 
@@ -86,12 +88,11 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
     }
     const bool despesas = r > 0 && m_e.somaDespesasNoIcms;
     const vk::Decimal icmPro = num(campoItem("icm_pro"), it().s("icm_pro"));
+    // The expenses join the item's base and are taxed at the item's rate, so the group's value
+    // is its base times its rate (one rate a group).
     vk::Decimal B = it().d("bc_icms");
-    vk::Decimal V = arred(2, PorCento(B, icmPro));
-    if (despesas) {
-        B += s;
-        V += e;
-    }
+    if (despesas) B += s;
+    const vk::Decimal V = arred(2, PorCento(B, icmPro));
     const auto grupoDespesas = [&] {
         impCab(6, QStringLiteral("[ICMS90]"));
         imp(8, QStringLiteral("orig"), orig);
@@ -124,7 +125,13 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
     case 0:
         cabecalho(QStringLiteral("[ICMS00]"));
         proprio(false);
-        Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("nss"), QStringLiteral("ICMS"));
+        // This group's poverty fund stands on the group's own base (it has no base of its own).
+        if (finalidadeNormal && it().d("vlr_fcp") > 0) {
+            const vk::Decimal fcp = arred(2, PorCento(B, it().d("pFcp")));
+            imp(8, QStringLiteral("pFcp"), dc(campoItem("pFcp"), it().d("pFcp"), 2));
+            imp(8, QStringLiteral("vFcp"), dc(campoItem("vlr_fcp"), fcp, 2));
+            totFcp = arred(2, totFcp + fcp);
+        }
         break;
     case 2:
         cabecalho(QStringLiteral("[ICMS02]"));
@@ -138,7 +145,7 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
         cabecalho(QStringLiteral("[ICMS10]"));
         proprio(false);
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS"));
-        chavesSt(false);
+        chavesSt(false, V);
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
         break;
     case 15:
@@ -151,7 +158,7 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
         break;
     case 30:
         cabecalho(QStringLiteral("[ICMS30]"));
-        chavesSt(false);
+        chavesSt(false, {});
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
         break;
     case 40:
@@ -235,21 +242,23 @@ void EscritaNota::GeraICMS_ISS_RN_Memo_4g()
     case 70:
         cabecalho(QStringLiteral("[ICMS70]"));
         proprio(true);
-        chavesSt(true);
+        chavesSt(true, V);
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS"));
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
         break;
-    case 90:
+    case 90: {
         cabecalho(QStringLiteral("[ICMS90]"));
+        const vk::Decimal proprio90 = despesas ? it().d("Aliq_Cred_Icms") + arred(2, PorCento(s, icmPro)) : it().d("Aliq_Cred_Icms");
         if (it().d("bc_icms") > 0 || r > 0) {
             imp(8, QStringLiteral("modbc"), QStringLiteral("3"));
             imp(8, QStringLiteral("vbc"), dc(campoItem("bc_icms"), despesas ? it().d("bc_icms") + s : it().d("bc_icms"), 2));
             imp(8, QStringLiteral("picms"), dc(campoItem("icm_pro"), icmPro, 2));
-            imp(8, QStringLiteral("vicms"), dc(campoItem("Aliq_Cred_Icms"), despesas ? it().d("Aliq_Cred_Icms") + e : it().d("Aliq_Cred_Icms"), 2));
+            imp(8, QStringLiteral("vicms"), dc(campoItem("Aliq_Cred_Icms"), proprio90, 2));
             Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS"));
         }
-        if (it().d("bc_icms_s") > 0) chavesStInformadas();
+        if (it().d("bc_icms_s") > 0) chavesStInformadas(it().d("bc_icms") > 0 || r > 0 ? proprio90 : vk::Decimal());
         break;
+    }
     case 98: {
         // Ready-made values: adc1 selects the group, adc2 carries the ICMS value.
         const qint64 grupo = numeroDe(it().s("adc1"));
@@ -299,6 +308,8 @@ void EscritaNota::GeraICMS_ISS_Simples_Memo_4g()
         imp(8, QStringLiteral("orig"), orig);
         imp(8, QStringLiteral("csosn"), codigoCsosn);
     };
+    // The ICMS of the operation itself, which the ST value leaves out.
+    const vk::Decimal proprioSimples = arred(2, PorCento(it().d("bc_icms"), icmPro));
     const auto credito = [&] {
         const vk::Decimal taxa = it().d("Aliq_Cred_Icms");
         const vk::Decimal sub = num(campoItem("sub_tot_pro"), it().s("sub_tot_pro"));
@@ -318,14 +329,14 @@ void EscritaNota::GeraICMS_ISS_Simples_Memo_4g()
         break;
     case 201:
         cabecalho(QStringLiteral("[ICMSSN201]"), QStringLiteral("201"));
-        chavesSt(false);
+        chavesSt(false, proprioSimples);
         credito();
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
         break;
     case 202:
     case 203:
         cabecalho(QStringLiteral("[ICMSSN202]"), QString::number(csosn));
-        chavesSt(false);
+        chavesSt(false, proprioSimples);
         Gera_rotulo_vbcFcp_pFcp_vFcp(QStringLiteral("sss"), QStringLiteral("ICMS_ST"));
         break;
     case 500: {
@@ -345,7 +356,7 @@ void EscritaNota::GeraICMS_ISS_Simples_Memo_4g()
             imp(8, QStringLiteral("picms"), dc(campoItem("icm_pro"), icmPro, 2));
             imp(8, QStringLiteral("vicms"), dc(campoItem("Aliq_Cred_Icms"), it().d("Aliq_Cred_Icms"), 2));
         }
-        if (it().d("bc_icms_s") > 0) chavesStInformadas();
+        if (it().d("bc_icms_s") > 0) chavesStInformadas(it().d("bc_icms") > 0 ? it().d("Aliq_Cred_Icms") : vk::Decimal());
         break;
     case 98:
         cabecalho(QStringLiteral("[ICMSSN900]"), QStringLiteral("900"));
@@ -433,7 +444,9 @@ void EscritaNota::GeraICMS_de_partilha_estados_4g()
         imp(8, QStringLiteral("VBCFCPUFDEST"), QStringLiteral("0.00"));
         imp(8, QStringLiteral("PFCPUFDEST"), QStringLiteral("0.0000"));
         imp(8, QStringLiteral("PICMSUFDEST"), QStringLiteral("0.000"));
-        imp(8, QStringLiteral("PICMSINTER"), QStringLiteral("0.00"));
+        // Only the interstate rates exist (4, 7 or 12 %): the item's, else 12.
+        const bool taxaInter = inter == vk::Decimal(4) || inter == vk::Decimal(7) || inter == vk::Decimal(12);
+        imp(8, QStringLiteral("PICMSINTER"), dc(campoItem("icmsInter"), taxaInter ? inter : vk::Decimal(12), 2));
         imp(8, QStringLiteral("PICMSINTERPART"), QStringLiteral("0.0000"));
         imp(8, QStringLiteral("VFCPUFDEST"), QStringLiteral("0.00"));
         imp(8, QStringLiteral("VICMSUFDEST"), QStringLiteral("0.00"));
@@ -470,10 +483,13 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
         imp(8, QStringLiteral("qbcprod"), v(c.qtd, d(c.qtd), 4));
         imp(8, QStringLiteral("valiqprod"), v(c.aliqReal, d(c.aliqReal), 4));
         imp(8, c.chaveValor, v(c.aliqReal, vq, 2));
-        grupo("st");
-        imp(8, QStringLiteral("vbc"), v(c.vbc, d(c.vbc), 2));
-        imp(8, c.chaveAliq, v(c.aliq, d(c.aliq), 2));
-        imp(8, c.chaveValor, v(c.aliq, vp, 2));
+        // The substitution group only with a base: the layout refuses one of 0.
+        if (d(c.vbc) > 0) {
+            grupo("st");
+            imp(8, QStringLiteral("vbc"), v(c.vbc, d(c.vbc), 2));
+            imp(8, c.chaveAliq, v(c.aliq, d(c.aliq), 2));
+            imp(8, c.chaveValor, v(c.aliq, vp, 2));
+        }
         // The document's total takes the item's own group (by quantity), as the emitter sums
         // it; the substitution group beside it is not part of that total.
         valorTotal = vq;
@@ -534,7 +550,7 @@ void EscritaNota::GeraIPI_Memo()
         impCab(6, QStringLiteral("[IPI]"));
         imp(8, QStringLiteral("cenq"), cenq);
         impCab(10, QStringLiteral("[IPINT]"));
-        imp(12, QStringLiteral("cst"), PreencheZeros(cst, 2));
+        imp(12, QStringLiteral("cst"), cstIpiNaoTributado(cst));
         return;
     }
     impCab(6, QStringLiteral("[IPI]"));
@@ -547,8 +563,17 @@ void EscritaNota::GeraIPI_Memo()
         imp(12, QStringLiteral("vipi"), dc(campoItem("ipi_vlr"), valor, 2));
     } else {
         impCab(10, QStringLiteral("[IPINT]"));
-        imp(12, QStringLiteral("cst"), PreencheZeros(cst, 2));
+        imp(12, QStringLiteral("cst"), cstIpiNaoTributado(cst));
     }
+}
+
+QString EscritaNota::cstIpiNaoTributado(int cst) const
+{
+    // The situations of an IPI group without tax: entries 01 to 05, exits 51 to 55. Any other
+    // (the new item's 50, a taxed one) cannot stand there: the document stops.
+    if ((cst >= 1 && cst <= 5) || (cst >= 51 && cst <= 55)) return PreencheZeros(cst, 2);
+    falha(QStringLiteral("CST do IPI (item %1)").arg(m_indiceItem),
+          QStringLiteral("%1 não serve a um item sem IPI: use 01 a 05 numa entrada, 51 a 55 numa saída").arg(PreencheZeros(cst, 2)));
 }
 
 void EscritaNota::GeraISSQN()
@@ -563,7 +588,7 @@ void EscritaNota::GeraISSQN()
     imp(8, QStringLiteral("cmunfg"), cfg("COD_MUN_EMI"));
     imp(8, QStringLiteral("cListServ"), lista.left(2) + QLatin1Char('.') + lista.right(2));
     imp(8, QStringLiteral("indIss"), QStringLiteral("1"));
-    imp(8, QStringLiteral("cMun"), n().i("cid_prest_servico") != 0 ? cidadeIbge(n().s("mun_not"), n().s("uf_not"), n().s("cep_not"))
+    imp(8, QStringLiteral("cMun"), n().i("cid_prest_servico") != 0 ? cidadeIbge(QStringLiteral("Cidade do destinatário"), n().s("mun_not"), n().s("uf_not"), n().s("cep_not"))
                                                                  : cfg("COD_MUN_EMI"));
     imp(8, QStringLiteral("cpais"), cfg("COD_PAIS_EMI"));
     imp(8, QStringLiteral("nProcesso"), QString());

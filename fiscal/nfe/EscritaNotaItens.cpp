@@ -231,7 +231,7 @@ void EscritaNota::linhasDoItem(int indice, const vk::Decimal& federal, const vk:
         }
     }
     const QString vuncom = dc(campoItem("vlr_uni_pro"), u, longo ? 10 : 4);
-    const QString cean = Verifica_Codigo_barras(it().s("cod_bar")) ? it().s("cod_bar") : QStringLiteral("SEM GTIN");
+    const QString cean = gtinDoItem(it().s("cod_bar"));
     prodCab(2, QStringLiteral("[Prod]"));
     prod(4, QStringLiteral("cprod"), it().s("cod_pro"));
     prod(4, QStringLiteral("xprod"),
@@ -299,16 +299,15 @@ void EscritaNota::gruposEspeciais()
 {
     const QString marcador = it().s("adc10");
     if (marcador == kCombustivel) {
+        // The fuel group of the 4.00 layout: its own keys, then the pump reading and the origin
+        // groups nested in it. The temperature and the biodiesel share only when above 0 (the
+        // patterns refuse 0); on an NFC-e adc6 to adc9 carry the pump, on an NF-e the origin.
         prodCab(6, QStringLiteral("[COMB]"));
         prod(8, QStringLiteral("CPRODANP"), it().s("adc2"));
         prod(8, QStringLiteral("DESCANP"), it().s("desc_anp"));
         prod(8, QStringLiteral("CODIF"), it().s("adc3"));
-        prod(8, QStringLiteral("QTEMP"), dc(campoItem("adc4"), it().s("adc4"), 4));
+        if (num(campoItem("adc4"), it().s("adc4")) > 0) prod(8, QStringLiteral("QTEMP"), dc(campoItem("adc4"), it().s("adc4"), 4));
         prod(8, QStringLiteral("UFCONS"), it().s("adc5"));
-        prod(8, QStringLiteral("cUfOrig"), it().s("adc6"));
-        prod(8, QStringLiteral("indImport"), it().s("adc7"));
-        prod(8, QStringLiteral("pOrig"), it().s("adc8"));
-        prod(8, QStringLiteral("pBio"), it().s("adc9"));
         if (it().s("adc1").startsWith(QLatin1String("GLP^"))) {
             const QString glp = it().s("adc1");
             const auto valor = [&](int n) { return parte(glp, n + 1).section(QLatin1Char('='), 1); };
@@ -318,11 +317,22 @@ void EscritaNota::gruposEspeciais()
             prod(8, QStringLiteral("vPart"), dc(campoItem("adc1"), valor(4), 2));
         }
         if (m_modelo == 65) {
-            prod(8, QStringLiteral("nBico"), QStringLiteral("1"));
-            prod(8, QStringLiteral("nBomba"), it().s("adc6"));
-            prod(8, QStringLiteral("nTanque"), it().s("adc7"));
-            prod(8, QStringLiteral("vEncIni"), dc(campoItem("adc8"), it().s("adc8"), 3));
-            prod(8, QStringLiteral("vEncFin"), dc(campoItem("adc9"), it().s("adc9"), 3));
+            if (num(campoItem("adc9"), it().s("adc9")) > 0) {
+                prodCab(8, QStringLiteral("[encerrante]"));
+                prod(10, QStringLiteral("nBico"), QStringLiteral("1"));
+                prod(10, QStringLiteral("nBomba"), it().s("adc6"));
+                prod(10, QStringLiteral("nTanque"), it().s("adc7"));
+                prod(10, QStringLiteral("vEncIni"), dc(campoItem("adc8"), it().s("adc8"), 3));
+                prod(10, QStringLiteral("vEncFin"), dc(campoItem("adc9"), it().s("adc9"), 3));
+            }
+        } else {
+            if (num(campoItem("adc9"), it().s("adc9")) > 0) prod(8, QStringLiteral("pBio"), dc(campoItem("adc9"), it().s("adc9"), 4));
+            if (numeroDe(it().s("adc6")) >= 11) {
+                prodCab(8, QStringLiteral("[origComb]"));
+                prod(10, QStringLiteral("indImport"), it().s("adc7"));
+                prod(10, QStringLiteral("cUFOrig"), it().s("adc6"));
+                prod(10, QStringLiteral("pOrig"), dc(campoItem("adc8"), it().s("adc8"), 4));
+            }
         }
     } else if (marcador == kVeiculo) {
         prodCab(6, QStringLiteral("[veicProd]"));
@@ -351,13 +361,27 @@ void EscritaNota::gruposEspeciais()
         prod(8, QStringLiteral("cFabricante"), it().s("adc7"));
         if (numeroDe(it().s("adc8")) > 0) prod(8, QStringLiteral("vDescDi"), dc(campoItem("adc8"), it().s("adc8"), 2));
     } else if (marcador == kLotes) {
+        // Each lot in the traceability group; a medicine once more in its own group with the
+        // ANVISA code (required) and the maximum consumer price.
+        const LinhaRegistro* medicamento = nullptr;
         for (const LinhaRegistro* l : lotesDoItem()) {
-            prodCab(6, l->s("tipo_lote"));
+            prodCab(6, QStringLiteral("[rastro]"));
             prod(8, QStringLiteral("nLote"), l->s("nLote"));
-            prod(8, QStringLiteral("QLote"), dc(campoItem("qLote"), l->d("qLote"), 3));
-            prod(8, QStringLiteral("DFab"), data(campoItem("dFab"), l->data("dFab")));
-            prod(8, QStringLiteral("DVal"), data(campoItem("dVal"), l->data("dVal")));
-            if (l->s("tipo_lote") == QLatin1String("[MED]")) prod(8, QStringLiteral("VPMC"), dc(campoItem("vpmc"), l->d("vpmc"), 2));
+            prod(8, QStringLiteral("qLote"), dc(campoItem("qLote"), l->d("qLote"), 3));
+            prod(8, QStringLiteral("dFab"), data(campoItem("dFab"), l->data("dFab")));
+            prod(8, QStringLiteral("dVal"), data(campoItem("dVal"), l->data("dVal")));
+            if (l->s("tipo_lote").compare(QLatin1String("[MED]"), Qt::CaseInsensitive) == 0 && !medicamento) medicamento = l;
+        }
+        if (medicamento) {
+            const QString anvisa = medicamento->s("cProdAnvisa").trimmed().toUpper();
+            const bool valido = anvisa == QLatin1String("ISENTO")
+                                || ((anvisa.size() == 11 || anvisa.size() == 13) && digitos(anvisa) == anvisa);
+            if (!valido)
+                falha(QStringLiteral("Código ANVISA do medicamento (item %1)").arg(m_indiceItem),
+                      anvisa.isEmpty() ? QStringLiteral("não informado") : QStringLiteral("\"%1\" não tem 11 ou 13 algarismos").arg(anvisa));
+            prodCab(6, QStringLiteral("[MED]"));
+            prod(8, QStringLiteral("cProdANVISA"), anvisa);
+            prod(8, QStringLiteral("vPMC"), dc(campoItem("vpmc"), medicamento->d("vpmc"), 2));
         }
     }
 }

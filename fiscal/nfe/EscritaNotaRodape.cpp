@@ -15,11 +15,11 @@ void EscritaNota::GeraTransportadorVolumes()
     w(4, QStringLiteral("modfrete"), modo >= 0 ? QString::number(modo) : QStringLiteral("9"));
 
     cab(0, QStringLiteral("[transporta]"));
-    const QString doc = digitos(n().s("t_cnpj_not"));
-    if (doc.size() < 12) {
-        w(4, QStringLiteral("cpf"), doc);
+    const DocumentoPessoa doc = documentoPessoa(QStringLiteral("CNPJ/CPF do transportador"), n().s("t_cnpj_not"));
+    if (doc.chave != QLatin1String("cnpj")) {
+        w(4, QStringLiteral("cpf"), doc.numero);
     } else {
-        w(4, QStringLiteral("cnpj"), doc.left(14));
+        w(4, doc.chave, doc.numero);
         const QString ie = digitos(n().s("t_ie_not"));
         w(4, QStringLiteral("ie"), ie.isEmpty() ? QStringLiteral("ISENTO") : ie);
     }
@@ -46,7 +46,7 @@ void EscritaNota::GeraTransportadorVolumes()
             && numeroDe(n().s("t_pes_bru_not")) <= 0 && numeroDe(n().s("t_pes_liq_not")) <= 0)
             return;
         cab(0, QStringLiteral("[Vol]"));
-        w(4, QStringLiteral("qvol"), qtd > 0 ? n().s("t_qtd_not") : QStringLiteral("1"));
+        w(4, QStringLiteral("qvol"), qtd > 0 ? quantidadeVolumes(n().s("t_qtd_not")) : QStringLiteral("1"));
         w(4, QStringLiteral("esp"), ChrEsp(n().s("t_esp_not")));
         w(4, QStringLiteral("marca"), ChrEsp(n().s("t_marca_not")));
         w(4, QStringLiteral("nvol"), ChrEsp(n().s("t_num_not")));
@@ -59,7 +59,7 @@ void EscritaNota::GeraTransportadorVolumes()
             && v.s("marca").isEmpty() && v.s("nvol").isEmpty())
             continue;
         cab(0, QStringLiteral("[Vol]"));
-        w(4, QStringLiteral("qvol"), numeroDe(v.s("qVol")) > 0 ? v.s("qVol") : QStringLiteral("1"));
+        w(4, QStringLiteral("qvol"), numeroDe(v.s("qVol")) > 0 ? quantidadeVolumes(v.s("qVol")) : QStringLiteral("1"));
         w(4, QStringLiteral("esp"), ChrEsp(v.s("esp")));
         w(4, QStringLiteral("marca"), ChrEsp(v.s("marca")));
         w(4, QStringLiteral("nvol"), ChrEsp(v.s("nvol")));
@@ -70,28 +70,98 @@ void EscritaNota::GeraTransportadorVolumes()
     }
 }
 
+// The sums of what the item groups wrote, read back from the item buffer as the emitter reads
+// it; the document's totals are these, and its value is made from them.
+struct EscritaNota::TotaisItens {
+    vk::Decimal prod, frete, seg, desc, outro, bc, icms, deson, bcSt, st, fcp, fcpSt, fcpStRet, ipi, ipiDevol, ii;
+};
+
+EscritaNota::TotaisItens EscritaNota::somaDosItens() const
+{
+    TotaisItens t;
+    struct Item {
+        QHash<QString, vk::Decimal> valores; // "grupo/chave", groups without their number
+        bool servico = false;
+        QString indTot;
+    };
+    std::vector<Item> itens;
+    QString grupo;
+    for (const QString& linha : memoprod) {
+        const QString l = linha.trimmed();
+        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
+            grupo = l.mid(1, l.size() - 2).toLower();
+            if (grupo == QLatin1String("det")) itens.emplace_back();
+            if (grupo == QLatin1String("issqn") && !itens.empty()) itens.back().servico = true;
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(QStringLiteral(" = "));
+        if (igual < 0 || itens.empty()) continue;
+        const QString chave = linha.left(igual).trimmed().toLower();
+        const QString valor = linha.mid(igual + 3).trimmed();
+        if (grupo == QLatin1String("prod") && chave == QLatin1String("indtot")) itens.back().indTot = valor;
+        const QString g = grupo.startsWith(QLatin1String("icms")) && grupo != QLatin1String("icmsufdest") ? QStringLiteral("icms") : grupo;
+        if (const auto d = vk::Decimal::fromString(valor)) itens.back().valores[g + QLatin1Char('/') + chave] += *d;
+    }
+    for (const Item& i : itens) {
+        const auto v = [&](const char* k) { return i.valores.value(QString::fromLatin1(k)); };
+        if (!i.servico && i.indTot == QLatin1String("1")) t.prod += v("prod/vprod");
+        t.frete += v("prod/vfrete");
+        t.seg += v("prod/vseg");
+        t.desc += v("prod/vdesc");
+        t.outro += v("prod/voutro");
+        t.bc += v("icms/vbc");
+        t.icms += v("icms/vicms");
+        t.deson += v("icms/vicmsdeson");
+        t.bcSt += v("icms/vbcst");
+        t.st += v("icms/vicmsst");
+        t.fcp += v("icms/vfcp");
+        t.fcpSt += v("icms/vfcpst");
+        t.fcpStRet += v("icms/vfcpstret");
+        t.ipi += v("ipitrib/vipi");
+        t.ipiDevol += v("ipi/vipidevol");
+        t.ii += v("ii/vii");
+    }
+    return t;
+}
+
+QString EscritaNota::quantidadeVolumes(const QString& texto) const
+{
+    // Volumes are counted whole: "2,5" is no quantity of volumes.
+    const vk::Decimal q = num(QStringLiteral("Quantidade de volumes"), texto);
+    if (q != q.round(0)) falha(QStringLiteral("Quantidade de volumes"), QStringLiteral("\"%1\" não é um número inteiro").arg(texto));
+    return q.round(0).toString();
+}
+
+vk::Decimal EscritaNota::valorDaNota(const TotaisItens& t) const
+{
+    return arred(2, t.prod - t.desc - t.deson + t.st + t.fcpSt + t.frete + t.seg + t.outro + t.ii + t.ipi + t.ipiDevol
+                        + (totServicos > 0 ? totServicos : vk::Decimal()));
+}
+
 void EscritaNota::GeraICMSTotal_com_VtotTrib_4g()
 {
     const auto doc = [&](const char* campo) { return num(QString::fromLatin1(campo), n().s(campo)); };
     const auto v2 = [&](const char* campo, const vk::Decimal& valor) { return dc(QString::fromLatin1(campo), valor, 2); };
     cab(0, QStringLiteral("[ICMStot]"));
-    const bool deduz = !totBcIcmsDeduzir.isZero();
-    w(4, QStringLiteral("vbc"), v2("base_icm_not", deduz ? doc("base_icm_not") - totBcIcmsDeduzir : doc("base_icm_not")));
-    w(4, QStringLiteral("vicms"), v2("vlr_icm_not", deduz ? doc("vlr_icm_not") - totIcmsDeduzir : doc("vlr_icm_not")));
-    w(4, QStringLiteral("vicmsDeson"), QStringLiteral("0.00"));
-    w(4, QStringLiteral("vbcst"), v2("base_icm_s_not", doc("base_icm_s_not")));
-    w(4, QStringLiteral("vst"), v2("vlr_imc_s_not", doc("vlr_imc_s_not")));
-    w(4, QStringLiteral("vprod"), v2("vlr_tot_pro_not", totServicos > 0 ? arred(2, arred(2, doc("vlr_tot_pro_not")) - totServicos)
-                                                                         : doc("vlr_tot_pro_not")));
-    w(4, QStringLiteral("vfrete"), v2("vlr_fre_not", doc("vlr_fre_not")));
-    w(4, QStringLiteral("vseg"), v2("vlr_seg_not", doc("vlr_seg_not")));
-    w(4, QStringLiteral("vdesc"), v2("vlr_desc_not", doc("vlr_desc_not")));
-    w(4, QStringLiteral("vii"), n().s("desc_senar") == QLatin1String("IE") ? v2("desc_comerc", doc("desc_comerc")) : QStringLiteral("0.00"));
-    w(4, QStringLiteral("vipi"), m_finalidade == 4 ? QStringLiteral("0.00") : v2("vlr_ipi_not", doc("vlr_ipi_not")));
+    // Every total is the sum of its key in the items, and the document's value is made from the
+    // totals (the authority refuses a document whose totals differ from its items).
+    const TotaisItens t = somaDosItens();
+    const vk::Decimal vnf = valorDaNota(t);
+    w(4, QStringLiteral("vbc"), v2("vbc", t.bc));
+    w(4, QStringLiteral("vicms"), v2("vicms", t.icms));
+    w(4, QStringLiteral("vicmsDeson"), v2("vicmsDeson", t.deson));
+    w(4, QStringLiteral("vbcst"), v2("vbcst", t.bcSt));
+    w(4, QStringLiteral("vst"), v2("vst", t.st));
+    w(4, QStringLiteral("vprod"), v2("vprod", t.prod));
+    w(4, QStringLiteral("vfrete"), v2("vfrete", t.frete));
+    w(4, QStringLiteral("vseg"), v2("vseg", t.seg));
+    w(4, QStringLiteral("vdesc"), v2("vdesc", t.desc));
+    w(4, QStringLiteral("vii"), v2("vii", t.ii));
+    w(4, QStringLiteral("vipi"), v2("vipi", t.ipi));
     w(4, QStringLiteral("vpis"), v2("vpis", totPis));
     w(4, QStringLiteral("vcofins"), v2("vcofins", totCofins));
-    w(4, QStringLiteral("voutro"), v2("vlr_out_not", doc("vlr_out_not")));
-    w(4, QStringLiteral("vnf"), v2("vlr_total_not", doc("vlr_total_not")));
+    w(4, QStringLiteral("voutro"), v2("voutro", t.outro));
+    w(4, QStringLiteral("vnf"), v2("vnf", vnf));
     w(4, QStringLiteral("vtottrib"), v2("vtottrib", totTribAprox));
     if (totIcmsUfDest > 0 || totIcmsUfRemet > 0 || totFcpUfDest > 0 || partilhaZerada) {
         const bool calculada = totIcmsUfDest > 0 || totIcmsUfRemet > 0 || totFcpUfDest > 0;
@@ -104,10 +174,10 @@ void EscritaNota::GeraICMSTotal_com_VtotTrib_4g()
     if (totIcmsMonoReten > 0) w(4, QStringLiteral("vIcmsMonoReten"), v2("vIcmsMonoReten", totIcmsMonoReten));
     if (totIcmsMonoRet > 0) w(4, QStringLiteral("vIcmsMonoRet"), v2("vIcmsMonoRet", totIcmsMonoRet));
     if (totQbcMonoRet > 0) w(4, QStringLiteral("qBCMonoRet"), v2("qBCMonoRet", totQbcMonoRet));
-    w(4, QStringLiteral("vFcp"), v2("vFcp", totFcp));
-    w(4, QStringLiteral("vFcpst"), v2("vFcpst", totFcpSt));
-    w(4, QStringLiteral("vFcpStRet"), v2("vFcpStRet", totFcpStRet));
-    w(4, QStringLiteral("vIpiDevol"), m_finalidade == 4 ? v2("vlr_ipi_not", doc("vlr_ipi_not")) : QStringLiteral("0.00"));
+    w(4, QStringLiteral("vFcp"), v2("vFcp", t.fcp));
+    w(4, QStringLiteral("vFcpst"), v2("vFcpst", t.fcpSt));
+    w(4, QStringLiteral("vFcpStRet"), v2("vFcpStRet", t.fcpStRet));
+    w(4, QStringLiteral("vIpiDevol"), v2("vIpiDevol", t.ipiDevol));
 
     if (totServicos > 0) {
         cab(0, QStringLiteral("[ISSQNTOT]"));
@@ -152,6 +222,8 @@ void EscritaNota::GeraInfoADC()
 
     const QString memo = n().s("obs_Geral");
     cab(0, QStringLiteral("[infadic]"));
+    // The additional information holds 5,000 characters: what is beyond them is left out.
+    const auto infcpl = [&](const QString& texto) { w(4, QStringLiteral("infcpl"), texto.trimmed().left(5000)); };
     if (memo.isEmpty()) {
         QString linhas;
         int cheias = 0;
@@ -169,21 +241,78 @@ void EscritaNota::GeraInfoADC()
             corpo += QLatin1Char(' ') + o.s("observacao");
             if (++k % 2 == 0) corpo += QLatin1Char('|');
         }
-        w(4, QStringLiteral("infcpl"),
+        infcpl(
           nota + QLatin1Char('|') + ChrEsp(linhas) + QLatin1Char('|') + ChrEsp(entrega)
               + (corpo.isEmpty() ? QString() : QLatin1Char('|') + ChrEsp(corpo)));
     } else {
         QString linhas;
         for (const QString& l : QString(memo).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
             if (!l.isEmpty()) linhas += l + QLatin1Char('|');
-        w(4, QStringLiteral("infcpl"), linhas.isEmpty() && entrega.isEmpty()
+        infcpl(linhas.isEmpty() && entrega.isEmpty()
                                            ? nota
                                            : nota + QLatin1Char('|') + ChrEsp(linhas) + QLatin1Char('|') + ChrEsp(entrega));
     }
 }
 
+bool EscritaNota::pagamentosDoBalcao() const
+{
+    if (m_modelo != 65 || m_e.faturas.empty()) return false;
+    for (const LinhaRegistro& f : m_e.faturas)
+        if (!f.s("nro_fat").startsWith(QLatin1String("pgt-nfce-")) && f.s("nro_fat") != QLatin1String("TROCO") && !f.s("nro_fat").isEmpty())
+            return false;
+    return true;
+}
+
+void EscritaNota::pagamentosNfce()
+{
+    // The counter's payment rows (the form's tag, the value, the card data; a "TROCO" row for
+    // the change) are the NFC-e's payments: one payment group each, the card's group inside.
+    static const QHash<QString, QString> tipos = {{"DINHEIRO", "01"}, {"CHEQUE", "02"}, {"CREDITO", "03"}, {"DEBITO", "04"},
+                                                 {"CREDLOJA", "05"}, {"PIX", "17"}, {"OUTROS", "99"}};
+    vk::Decimal troco;
+    for (const LinhaRegistro& f : m_e.faturas)
+        if (f.s("nro_fat") == QLatin1String("TROCO")) troco += arred(2, f.d("valor_fat"));
+    cab(0, QStringLiteral("[pag]"));
+    w(4, QStringLiteral("vTroco"), dc(QStringLiteral("Troco"), troco, 2));
+    vk::Decimal pago;
+    int k = 0;
+    for (const LinhaRegistro& f : m_e.faturas) {
+        if (f.s("nro_fat") == QLatin1String("TROCO")) continue;
+        ++k;
+        const QString tipo = tipos.value(f.s("nro_fat").mid(9), QStringLiteral("99"));
+        const vk::Decimal valor = arred(2, f.d("valor_fat"));
+        pago += valor;
+        cab(4, QStringLiteral("[detPag]"));
+        w(4, QStringLiteral("indPag"), QStringLiteral("0"));
+        w(6, QStringLiteral("tPag"), tipo);
+        if (tipo == QLatin1String("99")) w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
+        w(6, QStringLiteral("vPag"), dc(QStringLiteral("Valor do pagamento %1").arg(k), valor, 2));
+        if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
+            cab(6, QStringLiteral("[Card]"));
+            w(8, QStringLiteral("tpIntegra"), QStringLiteral("2"));
+            if (f.s("crt_vinc") == QLatin1String("T")) {
+                const DocumentoPessoa credenciadora = documentoPessoa(QStringLiteral("CNPJ da credenciadora do cartão"), f.s("crt_cnpj"));
+                if (credenciadora.chave == QLatin1String("cnpj")) w(8, QStringLiteral("cnpj"), credenciadora.numero);
+                else if (!credenciadora.chave.isEmpty())
+                    falha(QStringLiteral("CNPJ da credenciadora do cartão"), QStringLiteral("\"%1\" não é um CNPJ").arg(f.s("crt_cnpj")));
+                if (numeroDe(f.s("crt_tBand")) > 0) w(8, QStringLiteral("tBand"), PreencheZeros(numeroDe(f.s("crt_tBand")), 2).right(2));
+                w(8, QStringLiteral("cAut"), f.s("crt_cAut"));
+            }
+        }
+    }
+    const vk::Decimal valor = valorDaNota(somaDosItens());
+    if (arred(2, pago - troco) != valor) {
+        const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+        falha(QStringLiteral("Pagamentos"), QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3").arg(reais(pago), reais(troco), reais(valor)));
+    }
+}
+
 void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
 {
+    if (pagamentosDoBalcao() && m_e.pagamentos.empty() && m_finalidade == 1) {
+        pagamentosNfce();
+        return;
+    }
     const bool parcelado = !m_e.faturas.empty();
     if (parcelado) {
         vk::Decimal soma;
@@ -212,10 +341,11 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
     if (!m_e.pagamentos.empty() && m_finalidade == 1) {
         cab(0, QStringLiteral("[pag]"));
         w(4, QStringLiteral("vTroco"), dc(QStringLiteral("valor_troco"), m_e.pagamentos.front().d("valor_troco"), 2));
-        cab(4, QStringLiteral("[detPag]"));
         int k = 0;
         for (const LinhaRegistro& p : m_e.pagamentos) {
             ++k;
+            // One payment group per payment: the keys of two payments in one group are refused.
+            cab(4, QStringLiteral("[detPag]"));
             const int forma = p.i("for_pag");
             w(4, QStringLiteral("indPag"), parcelado ? QStringLiteral("1") : QStringLiteral("0"));
             if (forma == 14) {
@@ -231,6 +361,17 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
                 w(8, QStringLiteral("tpIntegra"), QStringLiteral("2"));
             }
         }
+        // What was paid less the change is the document's value, or the authority refuses it.
+        vk::Decimal pago;
+        for (const LinhaRegistro& p : m_e.pagamentos) pago += arred(2, p.d("valor_pago"));
+        const vk::Decimal troco = arred(2, m_e.pagamentos.front().d("valor_troco"));
+        const vk::Decimal valor = valorDaNota(somaDosItens());
+        if (arred(2, pago - troco) != valor)
+        {
+            const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+            falha(QStringLiteral("Pagamentos"), QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3")
+                                                    .arg(reais(pago), reais(troco), reais(valor)));
+        }
     } else if (m_finalidade == 1 || m_finalidade == 2) {
         cab(0, QStringLiteral("[pag]"));
         w(4, QStringLiteral("vTroco"), QStringLiteral("0.00"));
@@ -243,7 +384,7 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
             w(4, QStringLiteral("indPag"), QStringLiteral("0"));
             w(4, QStringLiteral("tPag"), QStringLiteral("01"));
         }
-        w(4, QStringLiteral("vPag"), dc(QStringLiteral("vlr_total_not"), n().s("vlr_total_not"), 2));
+        w(4, QStringLiteral("vPag"), dc(QStringLiteral("vlr_total_not"), valorDaNota(somaDosItens()), 2));
     } else {
         cab(0, QStringLiteral("[pag]"));
         cab(0, QStringLiteral("[detPag]"));

@@ -58,7 +58,7 @@ void anexaCartao(vk::db::MemTable& fatura, const PagamentoNfce& p, QStringList& 
 }
 
 void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemNfce& it, int nroItem, const Decimal& percDesconto,
-                  Decimal& baseIcms, Decimal& valorIcms)
+                  Decimal& baseIcms, Decimal& valorIcms, QStringList& faltando)
 {
     vk::db::MemTable& t = r.tblItens;
     r.novoItem(v.chave);
@@ -67,7 +67,12 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
     if (!v.semCodigoBarras) poe(t, "cod_bar", it.codigoBarras);
     poe(t, "nro_item", nroItem);
     const QString nome = v.nomeCompleto ? it.nomeCompleto : it.nomeCurto;
-    poe(t, "nom_pro", nome + QLatin1Char(' ') + (v.serialOuLote ? it.serial : QString()) + QLatin1Char(' ') + it.grade);
+    // The name, then the serial or lot and the grade when there are: no blank at either end
+    // nor two in a row (the document refuses them).
+    QStringList partes{nome.trimmed()};
+    for (const QString& p : {v.serialOuLote ? it.serial.trimmed() : QString(), it.grade.trimmed()})
+        if (!p.isEmpty()) partes << p;
+    poe(t, "nom_pro", partes.join(QLatin1Char(' ')));
     poe(t, "un_pro", it.unidade);
     poe(t, "qtd_pro", it.quantidade.normalized().toString());
     poe(t, "vlr_uni_pro", fmt(it.unitario, 4));
@@ -112,12 +117,18 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
         poe(t, "iss_clisTserv", Decimal::fromString(lista).value_or(Decimal()));
     }
 
-    poe(t, "pis_cst", it.cstPisCofins);
-    poe(t, "cofins_cst", it.cstPisCofins);
-    const int cst = it.cstPisCofins;
-    if (cst == 1 || cst == 2 || cst == 49) {
-        poe(t, "tipo_pis", cst == 49 ? QStringLiteral("PISOUTR") : QStringLiteral("PISALIQ"));
-        poe(t, "tipo_cofins", cst == 49 ? QStringLiteral("COFINSOUTR") : QStringLiteral("COFINSALIQ"));
+    // The PIS/COFINS group by the situation, as the layout takes it: 01 and 02 by rate, 04 to 09
+    // not taxed, 49 to 99 other operations (base and rate as kept, 0 when none); a product
+    // without its situation (0) is an other operation without tax (99). Any other situation
+    // (03, 10 to 48) has no group at the counter: the emission is blocked.
+    const int cst = it.cstPisCofins == 0 ? 99 : it.cstPisCofins;
+    poe(t, "pis_cst", cst);
+    poe(t, "cofins_cst", cst);
+    const bool aliquota = cst == 1 || cst == 2;
+    const bool outras = cst >= 49 && cst <= 99;
+    if (aliquota || outras) {
+        poe(t, "tipo_pis", outras ? QStringLiteral("PISOUTR") : QStringLiteral("PISALIQ"));
+        poe(t, "tipo_cofins", outras ? QStringLiteral("COFINSOUTR") : QStringLiteral("COFINSALIQ"));
         poe(t, "pis_ppis", it.aliqPis);
         poe(t, "cofins_aliq", it.aliqCofins);
         poe(t, "pis_vbc", b);
@@ -129,6 +140,7 @@ void preencheItem(vk::nfe::RegistroDocumento& r, const VendaNfce& v, const ItemN
         poe(t, "cofins_aliq", Decimal());
         poe(t, "pis_vbc", Decimal());
         poe(t, "cofins_vbc", Decimal());
+        if (cst < 4 || cst > 9) faltando << QStringLiteral("CST de PIS/COFINS %1 do item %2 sem grupo na NFC-e").arg(cst, 2, 10, QLatin1Char('0')).arg(nroItem);
     }
 
     const QString cfop = soDigitos(it.cfop);
@@ -238,7 +250,7 @@ PreenchimentoNfce preencheRegistroNfce(vk::nfe::RegistroDocumento& r, const Vend
     std::stable_sort(itens.begin(), itens.end(), [](const ItemNfce& a, const ItemNfce& b) { return a.nroItem < b.nroItem; });
     Decimal baseIcms, valorIcms;
     int nroItem = 0;
-    for (const ItemNfce& it : itens) preencheItem(r, v, it, ++nroItem, percDesconto, baseIcms, valorIcms);
+    for (const ItemNfce& it : itens) preencheItem(r, v, it, ++nroItem, percDesconto, baseIcms, valorIcms, resultado.camposFaltando);
 
     // Payments: the first form, the second when it is used, the change.
     vk::db::MemTable& f = r.tblFatura;

@@ -1,5 +1,7 @@
 #include "CamposCadastro.h"
 
+#include <base/Identificadores.h>
+
 #include "core/Uteis.h"
 #include "base/frmfuncvkq.h"
 #include "core/frmBuscaCidades.h"
@@ -60,11 +62,12 @@ bool confereCpf(QLineEdit* edit)
 
 bool confereDocumento(QLineEdit* edit, const QString& tipo)
 {
-    const QString digitos = SoNumeros(edit->text());
-    if (digitos.isEmpty())
+    // The number whole (an alphanumeric CNPJ keeps its letters); only its punctuation is redone.
+    const QString numero = vk::ident::semPontuacao(edit->text());
+    if (numero.isEmpty())
         return true;
     const bool cpf = tipo == QLatin1String("F");
-    edit->setText(FormataMascara(digitos, cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ")));
+    edit->setText(FormataMascara(numero, cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ")));
     if (ValidaCpfCnpj(edit->text(), tipo, true))
         return true;
     edit->setFocus();

@@ -1,6 +1,7 @@
 #include "frmClientesBD_v2.h"
 
 #include "registers/people/rules/ClientesRegras.h"
+#include "base/Identificadores.h"
 #include "registers/common/BarraCadastro.h"
 #include "registers/common/CamposCadastro.h"
 #include "frmClientesSaldoContas_V2.h"
@@ -563,7 +564,8 @@ bool TFrmClientesBD_v2::edtCPFExit()
     const bool juridico = t.FieldByName(QStringLiteral("TIPOCLI")).AsString().trimmed().toUpper() == QLatin1String("J");
     QLineEdit* edit = juridico ? edtCNPJ : edtCPF;
     const QString campo = juridico ? QStringLiteral("CNPJ") : QStringLiteral("CPF");
-    const QString digitos = SoNumeros(edit->text());
+    // The number whole: an alphanumeric CNPJ keeps its letters.
+    const QString digitos = vk::ident::semPontuacao(edit->text());
     if (digitos.isEmpty()) {
         edit->clear();
         t.FieldByName(campo).setValue(QString());

@@ -1,5 +1,7 @@
 #include "ProdutoGravacao.h"
 
+#include <base/Identificadores.h>
+
 #include "registers/labels/rules/FilaEtiquetas.h"
 
 #include "base/frmfuncvkq.h"
@@ -55,6 +57,8 @@ QStringList rejeitadosAoSalvar(const ProdutoSalvo& p)
         l << QStringLiteral("Tributos de ICMS / IPI deve ser informado!");
     if (p.produtoCasado == p.codigo)
         l << QStringLiteral("O produto casado nao pode ser o próprio produto !");
+    if (vk::ident::gtinComDigitoErrado(p.barras.trimmed()))
+        l << QString::fromUtf8("Código de barras inválido: o dígito verificador não confere!");
     return l;
 }
 

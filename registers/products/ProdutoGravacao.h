@@ -27,6 +27,7 @@ struct ProdutoSalvo {
     int tributoIcm = 0;
     int produtoCasado = 0;
     bool inclusao = false;
+    QString barras; // COD_BAR: a GTIN-length code must carry its GS1 check digit
 };
 
 // New products are registered only at the master store when products are synchronised

@@ -203,6 +203,7 @@ void TFrmMercadorias_V2::validaCampos()
     p.tributoIcm = t.FieldByName(QStringLiteral("COD_TRI_ICM")).AsInteger();
     p.produtoCasado = t.FieldByName(QStringLiteral("COD_PRO_CAS")).AsInteger();
     p.inclusao = inclusao;
+    p.barras = t.FieldByName(QStringLiteral("COD_BAR")).AsString();
     for (const QString& m : vk::produto::rejeitadosAoSalvar(p))
         ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
     if (m_cfg.regrasNfce)

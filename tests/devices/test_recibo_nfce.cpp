@@ -247,9 +247,17 @@ TEST_F(ReciboNfce, ContingencyAndHomologationLines)
     const QString a4 = textos(*form->ultimoA4());
     EXPECT_TRUE(a4.contains(QStringLiteral("EMITIDA EM CONTINGÊNCIA")));
     EXPECT_FALSE(a4.contains(QStringLiteral("143260000012345")));
-    // A QR text without a third "&" part has no environment.
-    EXPECT_EQ(vk::nfce::ambienteDoQr(kQr), QString());
+    // A version-2 QR text: the environment is the third field of "p" (production here).
+    EXPECT_EQ(vk::nfce::ambienteDoQr(kQr), QStringLiteral("1"));
     EXPECT_EQ(vk::nfce::ambienteDoQr(QStringLiteral("a?x=1&b=2&tpAmb=2&c")), QStringLiteral("2"));
+    // Versions 2 and 3: "p" = key|version|environment|..., online and offline.
+    const QString chave = QStringLiteral("43240111222333000181650010000007771123456789");
+    EXPECT_EQ(vk::nfce::ambienteDoQr(QStringLiteral("https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=") + chave + QStringLiteral("|2|2|1|ABC123")),
+              QStringLiteral("2"));
+    EXPECT_EQ(vk::nfce::ambienteDoQr(QStringLiteral("https://x/qrcode?p=") + chave + QStringLiteral("|2|1|05|35.99|6162|1|F00D")),
+              QStringLiteral("1"));
+    EXPECT_EQ(vk::nfce::ambienteDoQr(QStringLiteral("https://x/qrcode?p=") + chave + QStringLiteral("|3|2")), QStringLiteral("2"));
+    EXPECT_EQ(vk::nfce::ambienteDoQr(QStringLiteral("https://x/qrcode?p=") + chave + QStringLiteral("|3")), QString());
 }
 
 TEST_F(ReciboNfce, SecondCopyWithoutItemsAndNeverAThird)

@@ -1,8 +1,10 @@
 #pragma once
 // The document text file on real databases: the fiscal module with a few NcmImposto rows, the
 // IBGE sample list beside the test program, a fixed clock, and the record filled field by field.
-// A written file is compared byte for byte with a file written by hand beside the test program
-// (golden_nfe/), whose access keys and CNPJ/CPF numbers this test checks with its own routines.
+// A written file is compared byte for byte with a file kept beside the test program
+// (golden_nfe/), whose access keys and CNPJ/CPF numbers this test checks with its own routines;
+// every kept file is also valid against the NF-e 4.00 schema and its totals rules
+// (test_esquema_nfe.cpp).
 #include "ChavesTeste.h"
 
 #include "../support/BusinessFixture.h"

@@ -50,6 +50,13 @@ TEST(ChaveAcesso, TheCasesOfTheCheck)
          QStringLiteral("Chave NFE deve conter somente números.\n")},
         {"letters in the number", kChaveNfe, QStringLiteral("12a4"), {}, {}, QStringLiteral("Número da NFE inválido.\n")},
         {"a date that is no date", kChaveNfe, {}, QStringLiteral("ontem"), {}, QStringLiteral("Data de emissão inválida.\n")},
+        // An issuer with an alphanumeric CNPJ: its letters worth their code minus 48 in the digit.
+        {"alphanumeric CNPJ", QStringLiteral("43261212ABC34501DE35550010000012341123456787"), QStringLiteral("1234"),
+         QStringLiteral("01/12/2026"), QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("OK")},
+        {"alphanumeric CNPJ, wrong digit", QStringLiteral("43261212ABC34501DE35550010000012341123456788"), {}, {}, {},
+         QStringLiteral("Digito verificador da NFE não confere.\n")},
+        {"letters outside the CNPJ", QStringLiteral("43261212ABC34501DE3555001000001234112345678X"), {}, {}, {},
+         QStringLiteral("Chave NFE deve conter somente números.\n")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Verifica_Chave_NFE(c.chave, c.numero, c.data, c.cnpj, br), c.esperado) << c.caso;

@@ -65,7 +65,7 @@ protected:
                  {"end_not", "Rua Felipe Schmidt"}, {"bai_not", "Centro"}, {"mun_not", QString::fromUtf8("Florianópolis")},
                  {"uf_not", "SC"}, {"cep_not", "88010-000"}, {"base_icm_not", "1100.00"}, {"vlr_icm_not", "132.00"},
                  {"base_icm_s_not", "150.00"}, {"vlr_imc_s_not", "13.50"}, {"vlr_tot_pro_not", "1100.00"},
-                 {"vlr_total_not", "1113.50"}, {"t_fre_ct_not", "9"}});
+                 {"vlr_total_not", "1116.50"}, {"t_fre_ct_not", "9"}});
         const QVariantMap partilha = {{"icmsInter", 12.0}, {"icmsUfDest", 17.0}, {"fcpUfDest", 2.0}, {"icm_pro", "12"}, {"cfop_item", "6108"},
                                       {"un_pro", "UN"}, {"qtd_pro", "1"}};
         QVariantMap i1 = {{"cod_pro", "201"}, {"nom_pro", "Geladeira"}, {"vlr_uni_pro", "1000"}, {"sub_tot_pro", "1000.00"},
@@ -78,7 +78,7 @@ protected:
                           {"vlr_fcp_st", 3.0}, {"pFcpSt", 2.0}, {"bc_fcp_st", 150.0}, {"nro_item", 2}};
         i2.insert(partilha);
         item(2, i2);
-        linha(reg.tblPagamentos, {{"nota", 2}, {"for_pag", 17}, {"valor_pago", 1113.5}, {"valor_troco", 0.0}});
+        linha(reg.tblPagamentos, {{"nota", 2}, {"for_pag", 17}, {"valor_pago", 1116.5}, {"valor_troco", 0.0}});
     }
 
     // A Simples Nacional issuer selling to a consumer of São Paulo: CSOSN 101, 102, 500 and 900,
@@ -92,7 +92,7 @@ protected:
                  {"bai_not", "Bela Vista"}, {"mun_not", QString::fromUtf8("São Paulo")}, {"uf_not", "SP"}, {"cep_not", "01310-100"},
                  {"fon_not", "11 99999-0000"}, {"email_NFE", "maria@example.com"}, {"base_icm_not", "10.00"}, {"vlr_icm_not", "1.20"},
                  {"vlr_tot_pro_not", "320.00"}, {"vlr_total_not", "320.00"}, {"t_fre_ct_not", "3"}, {"t_pla_vei_not", "ABC-1234"},
-                 {"t_qtd_not", "2,5"}, {"t_esp_not", "Volume"}, {"t_pes_liq_not", "10"}});
+                 {"t_qtd_not", "3"}, {"t_esp_not", "Volume"}, {"t_pes_liq_not", "10"}});
         const QVariantMap comum = {{"icmsInter", 12.0}, {"icmsUfDest", 18.0}, {"cfop_item", "6102"}, {"un_pro", "UN"}};
         const auto com = [&](QVariantMap m) {
             m.insert(comum);

@@ -53,7 +53,9 @@ TEST_F(TextoNfeRegras, ContributorIndicatorOfACnpjWithoutRegistrationByCfopAndSt
     };
     for (const auto& c : casos) {
         reg.OpenFile();
-        documento({{"cfop_not", c.cfop}, {"uf_not", c.uf}, {"IE_not", c.ie}});
+        // A town of the state: one the IBGE list does not hold there stops the document.
+        const char* cidade = QLatin1String(c.uf) == QLatin1String("SC") ? "Joinville" : QLatin1String(c.uf) == QLatin1String("SP") ? "Campinas" : "Pelotas";
+        documento({{"cfop_not", c.cfop}, {"uf_not", c.uf}, {"IE_not", c.ie}, {"mun_not", cidade}});
         produto();
         QVariantMap config = configuracao();
         if (c.teste) config.insert(QStringLiteral("NRO_COPIAS2"), 100);
@@ -90,6 +92,32 @@ TEST_F(TextoNfeRegras, TimeZoneMovesTheEmissionAndForwardAlsoTheExit)
     }
 }
 
+TEST_F(TextoNfeRegras, TheRandomCodeHasEightDigitsAndIsNeverTheNumberNorARefusedOne)
+{
+    const struct {
+        QDateTime quando;
+        const char* numero;
+        int reenvio;
+        const char* cnf;
+    } casos[] = {
+        {agora(), "90", 0, "03056007"},             // month, day and the seconds' last four digits
+        {agora(), "3056007", 0, "03056008"},        // the clock's code is the document's number
+        {QDateTime(QDate(2024, 11, 11), QTime(0, 18, 31)), "90", 0, "11111112"}, // all one digit
+        {QDateTime(QDate(2024, 1, 23), QTime(1, 16, 7)), "90", 0, "01234568"},   // a run of digits (01234567)
+        {agora(), "90", 3056007, "03056007"},       // a resend keeps the code, eight digits
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        documento({{"nro_not", c.numero}});
+        produto();
+        vk::nfe::OpcoesTexto opcoes;
+        opcoes.codigoAleatorio = c.reenvio;
+        const TextoNota t = escreve(9, configuracao(), opcoes, c.quando);
+        ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+        EXPECT_EQ(valores(t, QStringLiteral("cnf")), QStringList{QLatin1String(c.cnf)}) << c.numero << c.reenvio;
+    }
+}
+
 TEST_F(TextoNfeRegras, DiscountSharedOverThreeEqualItemsLeavesTheRemainderToTheLast)
 {
     documento({{"vlr_desc_not", "10.00"}, {"vlr_fre_not", "0.10"}});
@@ -108,7 +136,8 @@ TEST_F(TextoNfeRegras, AnItemsOwnDiscountStopsTheSharingOfTheDiscountButNotOfThe
     produto();
     const TextoNota t = escreve9();
     ASSERT_TRUE(t.ok());
-    EXPECT_EQ(valores(t, QStringLiteral("vdesc")), (QStringList{"10.00", "4.00"})); // the total, then the first item; the second has none
+    // The total is the sum of the items' discounts (the first item's own; the second has none).
+    EXPECT_EQ(valores(t, QStringLiteral("vdesc")), (QStringList{"4.00", "4.00"}));
     EXPECT_EQ(valores(t, QStringLiteral("vFrete")), (QStringList{"5.00", "5.00"}));
 }
 
@@ -143,15 +172,23 @@ TEST_F(TextoNfeRegras, VehicleOnlyWithAPlateOfSevenCharacters)
 
 TEST_F(TextoNfeRegras, NfceInstalmentsTakeTheirOwnNumbers)
 {
+    // The counter's payment rows (tag, value, a "TROCO" row) are the NFC-e's payments, one
+    // group each, never billing instalments; what was paid less the change is the document's value.
     documento({{"Modelo", 65}, {"cnpj_not", ""}, {"nom_not", ""}});
-    produto();
-    for (const char* n : {"pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA"})
+    produto({{"vlr_uni_pro", "300"}, {"sub_tot_pro", "300.00"}});
+    for (const char* n : {"pgt-nfce-CREDLOJA", "pgt-nfce-CREDLOJA", "pgt-nfce-DINHEIRO", "TROCO"})
         linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 4, 5)}, {"nro_fat", n}, {"valor_fat", 100.0}});
-    const TextoNota t = escreve9();
-    ASSERT_TRUE(t.ok());
-    EXPECT_EQ(valores(t, QStringLiteral("ndup")), QStringList(3, QStringLiteral("pgt-nfce-CREDLOJA")));
-    EXPECT_EQ(valores(t, QStringLiteral("vOrig")), QStringList{"300.00"});
-    EXPECT_EQ(valores(t, QStringLiteral("indPag")), QStringList{"1"});
+    TextoNota t = escreve9();
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.erro->campo, QStringLiteral("Pagamentos"));
+    linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 4, 5)}, {"nro_fat", "pgt-nfce-PIX"}, {"valor_fat", 100.0}});
+    t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    EXPECT_TRUE(valores(t, QStringLiteral("ndup")).isEmpty());
+    EXPECT_FALSE(temGrupo(t, QStringLiteral("[Fat]")));
+    EXPECT_EQ(valores(t, QStringLiteral("tPag")), (QStringList{"05", "05", "01", "17"}));
+    EXPECT_EQ(valores(t, QStringLiteral("vTroco")), QStringList{"100.00"});
+    EXPECT_EQ(valores(t, QStringLiteral("indPag")), QStringList(4, QStringLiteral("0")));
     EXPECT_FALSE(temGrupo(t, QStringLiteral("[dest]")));
 }
 
@@ -226,6 +263,15 @@ TEST_F(TextoNfeRegras, ADocumentThatCannotBeWrittenAsItStandsGivesNoBytesAndName
         {{{"nro_not", "A90"}}, {}, "nro_not"},
         {{}, {{"sub_tot_pro", "-100.00"}}, "sub_tot_pro (item 1)"},
         {{{"nat_not", QString::fromUtf8("VENDA ✓")}}, {}, "natop"},
+        // Values that cannot give a valid document, named in the user's words.
+        {{{"mun_not", "Cidade Nenhuma"}}, {}, "Cidade do destinatário"},
+        {{{"cnpj_not", "11.444.777/0001-62"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"cnpj_not", "00.000.000/0000-00"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"cnpj_not", "111.111.111-11"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"cnpj_not", "12.ABC.345/01DE-3"}}, {}, "CNPJ/CPF do destinatário"},
+        {{{"t_cnpj_not", "07.526.557/0001-01"}}, {}, "CNPJ/CPF do transportador"},
+        {{{"t_qtd_not", "2,5"}}, {}, "Quantidade de volumes"},
+        {{{"desc_porc_senar", "IPI_IS"}}, {{"cst_IPI", 7}}, "CST do IPI (item 1)"},
     };
     for (const auto& c : casos) {
         reg.OpenFile();
@@ -242,20 +288,38 @@ TEST_F(TextoNfeRegras, ADocumentThatCannotBeWrittenAsItStandsGivesNoBytesAndName
 
 TEST_F(TextoNfeRegras, FuelOfAnNfceWritesTheOriginAndThePumpFromTheSameFields)
 {
+    // On an NFC-e adc6 to adc9 are the pump: the reading goes into its nested group.
     documento({{"Modelo", 65}, {"cnpj_not", ""}, {"nom_not", ""}});
     produto({{"printAdc", true}, {"adc10", "123 VKQ E COMBUSTIVEL 123"}, {"adc1", "GLP^pGLP=50^pGNn=30^pGNi=20^vPart=1,5"},
-             {"adc2", "210203001"}, {"adc4", "100,5"}, {"adc5", "RS"}, {"adc6", "43"}, {"adc7", "0"}, {"adc8", "100"}, {"adc9", "0"},
+             {"adc2", "210203001"}, {"adc4", "100,5"}, {"adc5", "RS"}, {"adc6", "43"}, {"adc7", "0"}, {"adc8", "100"}, {"adc9", "1234,5"},
              {"desc_anp", "GLP"}});
-    const TextoNota t = escreve9();
+    TextoNota t = escreve9();
     ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
     EXPECT_TRUE(temGrupo(t, QStringLiteral("[COMB]")));
     EXPECT_EQ(valores(t, QStringLiteral("QTEMP")), QStringList{"100.5000"});
     EXPECT_EQ(valores(t, QStringLiteral("pGlp")), QStringList{"50.0000"});
     EXPECT_EQ(valores(t, QStringLiteral("vPart")), QStringList{"1.50"});
-    EXPECT_EQ(valores(t, QStringLiteral("cUfOrig")), QStringList{"43"});
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[encerrante]")));
     EXPECT_EQ(valores(t, QStringLiteral("nBomba")), QStringList{"43"});
     EXPECT_EQ(valores(t, QStringLiteral("vEncIni")), QStringList{"100.000"});
+    EXPECT_EQ(valores(t, QStringLiteral("vEncFin")), QStringList{"1234.500"});
+    EXPECT_FALSE(temGrupo(t, QStringLiteral("[origComb]")));
     EXPECT_TRUE(valores(t, QStringLiteral("infadprod")).isEmpty());
+
+    // On an NF-e they are the origin, nested too; a temperature and a biodiesel share of 0 are
+    // left out (the layout refuses 0), as is a pump without a reading.
+    reg.OpenFile();
+    documento();
+    produto({{"printAdc", true}, {"adc10", "123 VKQ E COMBUSTIVEL 123"}, {"adc2", "320102001"}, {"adc4", "0"}, {"adc5", "RS"},
+             {"adc6", "43"}, {"adc7", "0"}, {"adc8", "100"}, {"adc9", "0"}, {"desc_anp", "GASOLINA C COMUM"}});
+    t = escreve9();
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[origComb]")));
+    EXPECT_EQ(valores(t, QStringLiteral("cUFOrig")), QStringList{"43"});
+    EXPECT_EQ(valores(t, QStringLiteral("pOrig")), QStringList{"100.0000"});
+    EXPECT_TRUE(valores(t, QStringLiteral("QTEMP")).isEmpty());
+    EXPECT_TRUE(valores(t, QStringLiteral("pBio")).isEmpty());
+    EXPECT_FALSE(temGrupo(t, QStringLiteral("[encerrante]")));
 }
 
 TEST_F(TextoNfeRegras, VehicleDeliveredToTheBuyerWritesItsGroupAndTheDeliveryPlace)
@@ -294,8 +358,8 @@ TEST_F(TextoNfeRegras, ImportEntryWritesTheDeclarationFromTheItemsImportLines)
 {
     documento({{"cfop_not", "3.102"}, {"desc_senar", "IE"}, {"desc_comerc", "5.00"}, {"desp_staxa", "30.00"}, {"tpViaTransporte", 1},
                {"tpIntermedio", 1}});
-    produto({{"cfop_item", "3102"}, {"nro_item", 1}, {"vlr_ii", 5.0}});
-    produto({{"cfop_item", "3102"}, {"nro_item", 2}, {"sub_tot_pro", "200.00"}, {"vlr_uni_pro", "200"}});
+    produto({{"cfop_item", "3102"}, {"nro_item", 1}, {"vlr_ii", 5.0}, {"cst_IPI", 3}});
+    produto({{"cfop_item", "3102"}, {"nro_item", 2}, {"sub_tot_pro", "200.00"}, {"vlr_uni_pro", "200"}, {"cst_IPI", 3}});
     for (const char* l : {"NDI=1234567890^dDi=01/02/2024^dDes=03/02/2024^nAdc=1^nSeq=1", "LD=Porto de Santos^uf=SP", "CEXP=EXP01",
                           "CFAB=FAB01"})
         linha(reg.tblObsCorpo, {{"nota", 9001}, {"observacao", l}});
@@ -323,12 +387,22 @@ TEST_F(TextoNfeRegras, LotsOfAMedicineWriteTheirGroupAndTheLotText)
     produto({{"printAdc", true}, {"adc10", "123 VKQ [LOTES VENDA] 123"}, {"cod_mer", 77}, {"nro_item", 1}});
     linha(reg.tblLotesMed, {{"nota", 9}, {"cod_mer", 77}, {"nro_item", 1}, {"nLote", "L1"}, {"qLote", 10.0}, {"dFab", QDate(2024, 1, 1)},
                             {"dVal", QDate(2025, 1, 1)}, {"vpmc", 12.5}, {"tipo_lote", "[MED]"}});
+    // A medicine without its ANVISA code cannot be written.
+    const TextoNota semAnvisa = escreve9();
+    ASSERT_FALSE(semAnvisa.ok());
+    EXPECT_EQ(semAnvisa.erro->campo, QString::fromUtf8("Código ANVISA do medicamento (item 1)"));
+    reg.tblLotesMed.Edit();
+    reg.tblLotesMed.FieldByName(QStringLiteral("cProdAnvisa")).setValue(QStringLiteral("1234567890123"));
+    reg.tblLotesMed.Post();
     const TextoNota t = escreve9();
-    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    // The lot in the traceability group, the medicine's own group after it.
+    EXPECT_TRUE(temGrupo(t, QStringLiteral("[rastro]")));
     EXPECT_TRUE(temGrupo(t, QStringLiteral("[MED]")));
-    EXPECT_EQ(valores(t, QStringLiteral("QLote")), QStringList{"10.000"});
-    EXPECT_EQ(valores(t, QStringLiteral("DVal")), QStringList{"2025-01-01"});
-    EXPECT_EQ(valores(t, QStringLiteral("VPMC")), QStringList{"12.50"});
+    EXPECT_EQ(valores(t, QStringLiteral("qLote")), QStringList{"10.000"});
+    EXPECT_EQ(valores(t, QStringLiteral("dVal")), QStringList{"2025-01-01"});
+    EXPECT_EQ(valores(t, QStringLiteral("cProdANVISA")), QStringList{"1234567890123"});
+    EXPECT_EQ(valores(t, QStringLiteral("vPMC")), QStringList{"12.50"});
     EXPECT_EQ(valores(t, QStringLiteral("infadprod")), QStringList{"Lote: L1 Qtd: 10 Val: 01/01/2025|||"});
 }
 
@@ -342,12 +416,13 @@ TEST_F(TextoNfeRegras, ExpensesTaxedAtTheDocumentsRateGoIntoTheIcmsGroups)
         const char* vbc; // the item's, then the document's ICMS base
         const char* vicms;
     } casos[] = {
-        {"040", 10, 0, true, "[ICMS90]", "10.00|100.00", "1.20|12.00"},
-        {"040", 10, 0, false, "[ICMS40]", "100.00", "12.00"},
-        // The discount beyond the freight makes the expense negative: no value in the group, and
-        // the document's base and value deduct it (so they grow).
-        {"040", 10, 20, true, "[ICMS40]", "110.00", "13.20"},
-        {"000", 10, 0, true, "[ICMS00]", "110.00|100.00", "19.20|12.00"}, // 18.00 on 100.00, 12 % of the 10.00 freight
+        // The document's totals are the sums of the items' groups.
+        {"040", 10, 0, true, "[ICMS90]", "10.00|10.00", "1.20|1.20"},
+        {"040", 10, 0, false, "[ICMS40]", "0.00", "0.00"},
+        // The discount beyond the freight makes the expense negative: no value in the group.
+        {"040", 10, 20, true, "[ICMS40]", "0.00", "0.00"},
+        // The freight joins the item's base at the item's rate: 18 % of 110.00.
+        {"000", 10, 0, true, "[ICMS00]", "110.00|110.00", "19.80|19.80"},
     };
     for (const auto& c : casos) {
         reg.OpenFile();
@@ -385,7 +460,9 @@ TEST_F(TextoNfeRegras, ReadyMadeCodesAndServiceListItems)
     EXPECT_TRUE(valores(t, QStringLiteral("vFcp")) == QStringList{"0.00"}); // complementary: no poverty-fund keys
     EXPECT_EQ(valores(t, QStringLiteral("cListServ")), QStringList{"07.01"});
     EXPECT_EQ(valores(t, QStringLiteral("vServ")), QStringList{"100.00"});
-    EXPECT_EQ(valores(t, QStringLiteral("vprod")).first(), QStringLiteral("200.00")); // 300.00 less the service
+    // Only items that count in the total (indTot 1) and are no service: the two ready-made ones
+    // (codes 99 and 98) do not count, the third is a service.
+    EXPECT_EQ(valores(t, QStringLiteral("vprod")).first(), QStringLiteral("0.00"));
 }
 
 } // namespace

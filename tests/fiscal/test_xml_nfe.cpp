@@ -110,6 +110,8 @@ const char* const kCte = R"(<?xml version="1.0" encoding="UTF-8"?>
       <cMunIni>4310207</cMunIni><xMunIni>IJUI</xMunIni><UFIni>RS</UFIni><cMunFim>4202404</cMunFim><xMunFim>BALNEARIO PICARRAS</xMunFim><UFFim>SC</UFFim>
     </ide>
     <emit><CNPJ>11222333000181</CNPJ><xNome>TRANSPORTES</xNome><enderEmit><xLgr>RUA C</xLgr><cMun>4310207</cMun><xMun>IJUI</xMun><UF>RS</UF></enderEmit></emit>
+    <dest><CNPJ>11444777000161</CNPJ><xNome>DESTINATARIO</xNome><fone>4733334444</fone>
+      <enderDest><xLgr>RUA D</xLgr><cMun>4202404</cMun><xMun>BALNEARIO PICARRAS</xMun><UF>SC</UF></enderDest></dest>
     <vPrest><vTPrest>350.00</vTPrest><vRec>350.00</vRec></vPrest>
   </infCte>
 </CTe>
@@ -225,6 +227,18 @@ TEST(LeituraXmlNfe, ACteTakesItsNumberTotalRouteAndItsKeyFromTheFileName)
     EXPECT_EQ(x.Xml_xMunIni + QLatin1Char('>') + x.Xml_UFFim, QStringLiteral("IJUI>SC"));
     EXPECT_EQ(x.Xml_Chave, kChaveCte);
     EXPECT_EQ(x.Xml_dEmi, QStringLiteral("02/04/2024"));
+    // The CT-e keeps the recipient's phone beside its address, not in it.
+    EXPECT_EQ(x.dest.fone, QStringLiteral("4733334444"));
+}
+
+TEST(LeituraXmlNfe, AForeignRecipientsDocumentIsNoCnpj)
+{
+    QByteArray xml(kNfe);
+    xml.replace("<CNPJ>11222333000262</CNPJ>", "<idEstrangeiro>AB123456</idEstrangeiro>");
+    RegistroDocumento r;
+    const XmlNfe x = lerXmlNoRegistro(xml, QStringLiteral("nota.xml"), r);
+    EXPECT_EQ(x.dest.CNPJ, QString());
+    EXPECT_EQ(x.dest.idEstrangeiro, QStringLiteral("AB123456"));
 }
 
 TEST(LeituraXmlNfe, MalformedAndHostileFilesAreRefusedAndLeaveTheRecordEmpty)

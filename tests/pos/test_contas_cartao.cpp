@@ -16,9 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-// The close dates its instalments by the real clock.
-static QString hojeIso() { return QDate::currentDate().toString(Qt::ISODate); }
-
 using vk::Decimal;
 
 namespace {
@@ -258,9 +255,9 @@ TEST_F(ContasCartaoNfce, TheChargeIsCompletedOnlyOnceItsNfceIsAuthorisedAndStore
     ASSERT_GT(numero, 0);
     const QString texto = recebido(numero);
     EXPECT_TRUE(texto.contains(QStringLiteral("    xprod           = RECEBIMENTO DE CONTAS"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
-                                              "    vdup            = 150.00\r\n        nfat            = 01027058000191\r\n"
-                                              "        n_par           = 2\r\n        vfat            = AUT-150\r\n")))
+    EXPECT_TRUE(texto.contains(QStringLiteral("      tPag            = 03\r\n      vPag            = 150.00\r\n      [Card]\r\n"
+                                              "        tpIntegra       = 2\r\n        cnpj            = 01027058000191\r\n"
+                                              "        tBand           = 02\r\n        cAut            = AUT-150\r\n")))
         << texto.toStdString();
     // Stored once, as a card sale of the charge product that lowers no stock.
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM, SUB_TOT, BAIXA_ESTOQUE FROM CUPOM_FISCAL")),

@@ -14,9 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// The close dates its instalments by the real clock.
-static QString hojeIso() { return QDate::currentDate().toString(Qt::ISODate); }
-
 using vk::Decimal;
 
 namespace {
@@ -258,9 +255,9 @@ protected:
     // The card row of a payment as the document text file carries it.
     static QString linhaCartao(const QString& valor, const QString& cnpj, const QString& bandeira, const QString& autorizacao)
     {
-        return QStringLiteral("    vdup            = ") + valor + QStringLiteral("\r\n        nfat            = ") + cnpj +
-               QStringLiteral("\r\n        n_par           = ") + bandeira + QStringLiteral("\r\n        vfat            = ") + autorizacao +
-               QStringLiteral("\r\n");
+        return QStringLiteral("      vPag            = ") + valor + QStringLiteral("\r\n      [Card]\r\n        tpIntegra       = 2\r\n") +
+               QStringLiteral("        cnpj            = ") + cnpj + QStringLiteral("\r\n        tBand           = ") + bandeira +
+               QStringLiteral("\r\n        cAut            = ") + autorizacao + QStringLiteral("\r\n");
     }
 };
 
@@ -300,8 +297,7 @@ TEST_F(FechamentoTefNfce, TheDialKindFillsTheSecondFormsSlotFromItsAnswer)
     ASSERT_GT(numero, 0);
     EXPECT_EQ(g.pedidos().value(1).value(QStringLiteral("003-000")), QStringLiteral("1200"));
     const QString texto = recebido(numero);
-    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
-                                              "    vdup            = 8.00\r\n[dup]\r\n")))
+    EXPECT_TRUE(texto.contains(QStringLiteral("      tPag            = 01\r\n      vPag            = 8.00\r\n    [detPag]\r\n")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(linhaCartao("12.00", "01027058000191", "02", "D-321"))) << texto.toStdString();
     EXPECT_EQ(g.tipos(), (QStringList{"ATV", "CRT", "ATV", "CNF"}));

@@ -24,9 +24,6 @@
 #include <QProcess>
 #include <QThread>
 
-// The close dates its instalments by the real clock.
-static QString hojeIso() { return QDate::currentDate().toString(Qt::ISODate); }
-
 using vk::Decimal;
 using namespace vk::literals;
 
@@ -75,8 +72,8 @@ TEST_F(FrenteNfce, AnAuthorisedNfceIsStoredWithItsKeyProtocolAndReplyThenPrinted
          {QStringLiteral("    mod             = 65\r\n"), QStringLiteral("    nnf             = ") + QString::number(numero) + QStringLiteral("\r\n"),
           QStringLiteral("    xprod           = ARROZ 5KG"), QStringLiteral("    xprod           = QUEIJO KG"),
           QStringLiteral("    vprod           = 30.00\r\n"),
-          QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = 2026-12-14\r\n    vdup            = 50.00\r\n"),
-          QStringLiteral("    ndup            = TROCO\r\n    dvenc           = 2026-12-14\r\n    vdup            = 20.00\r\n")})
+          QStringLiteral("      tPag            = 01\r\n      vPag            = 50.00\r\n"),
+          QStringLiteral("    vTroco          = 20.00\r\n")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 
     // The receipt on an A4 page from the record just authorised, with the payment list.
@@ -148,9 +145,9 @@ TEST_F(FrenteNfce, ACardWithoutAuthorisationIsRefusedBeforeAnythingIsSent)
     form->AutorizacoesCartao[0] = QStringLiteral("AUT123");
     EXPECT_TRUE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
     EXPECT_EQ(form->NumeroNfce, numero);
-    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = 2026-12-14\r\n"
-                                                         "    vdup            = 30.00\r\n        nfat            = 01027058000191\r\n"
-                                                         "        n_par           = 2\r\n        vfat            = AUT123\r\n")))
+    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("      tPag            = 03\r\n      vPag            = 30.00\r\n      [Card]\r\n"
+                                                         "        tpIntegra       = 2\r\n        cnpj            = 01027058000191\r\n"
+                                                         "        tBand           = 02\r\n        cAut            = AUT123\r\n")))
         << recebido(numero).toStdString();
 }
 
@@ -191,9 +188,9 @@ TEST_F(FrenteNfce, TheCardDataTypedAtTheCloseReachTheNfceAndConfirmAChargeOnlyOn
     form->btnConfirmarClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(form->ModoAbertura, QStringLiteral("OPERACAO_CONFIRMADA"));
-    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("    ndup            = pgt-nfce-CREDITO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
-                                                         "    vdup            = 30.00\r\n        nfat            = 01027058000191\r\n"
-                                                         "        n_par           = 2\r\n        vfat            = AUT123\r\n")))
+    EXPECT_TRUE(recebido(numero).contains(QStringLiteral("      tPag            = 03\r\n      vPag            = 30.00\r\n      [Card]\r\n"
+                                                         "        tpIntegra       = 2\r\n        cnpj            = 01027058000191\r\n"
+                                                         "        tBand           = 02\r\n        cAut            = AUT123\r\n")))
         << recebido(numero).toStdString();
     vk::db::Query q(aplicativo->mainDb, QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n"), {{QStringLiteral("n"), numero}});
     q.Open();
@@ -221,11 +218,11 @@ TEST_F(FrenteNfce, ACardAsTheSecondFormIsAskedOnceAndFillsTheSecondSlot)
     EXPECT_EQ(dialogs.pending(), 0);
     const QString texto = recebido(form->CupomGravado.toInt());
     ASSERT_FALSE(texto.isEmpty()) << form->CupomGravado.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = ") + hojeIso() + QStringLiteral("\r\n"
-                                              "    vdup            = 10.00\r\n[dup]\r\n")))
+    EXPECT_TRUE(texto.contains(QStringLiteral("      tPag            = 01\r\n      vPag            = 10.00\r\n    [detPag]\r\n")))
         << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("    vdup            = 20.00\r\n        nfat            = 01425787000104\r\n"
-                                              "        n_par           = 1\r\n        vfat            = V-555\r\n")))
+    EXPECT_TRUE(texto.contains(QStringLiteral("      vPag            = 20.00\r\n      [Card]\r\n        tpIntegra       = 2\r\n"
+                                              "        cnpj            = 01425787000104\r\n        tBand           = 01\r\n"
+                                              "        cAut            = V-555\r\n")))
         << texto.toStdString();
 }
 

@@ -112,7 +112,7 @@ TEST(NfceVenda, ADiscountOfTenOnAHundredLeavesEveryTaxBaseAtNinetyPercent)
     EXPECT_EQ(s(i, "sub_tot_pro"), "60.00"); // the printed subtotal keeps its value
     EXPECT_EQ(s(i, "vlr_uni_pro"), "60.0000");
     EXPECT_EQ(s(i, "cfop_item"), "5102");
-    EXPECT_EQ(s(i, "nom_pro"), "PROD 1  "); // short name, no serial nor grid: two blanks
+    EXPECT_EQ(s(i, "nom_pro"), "PROD 1"); // short name, no serial nor grid: no trailing blanks
     EXPECT_EQ(s(i, "icm_pro").toDouble(), 18.0); // the record's column holds four characters: "18.0"
     for (const char* campo : {"bc_icms", "pis_vbc", "cofins_vbc", "bc_fcp"}) EXPECT_DOUBLE_EQ(f(i, campo), 54.0) << campo;
     EXPECT_DOUBLE_EQ(f(i, "vlr_fcp"), 1.08);

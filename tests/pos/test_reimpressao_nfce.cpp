@@ -131,8 +131,7 @@ TEST_F(ReimpressaoNfce, AStoredNfceIsPrintedAgainUnderItsOwnNumberAndNotStoredAg
     form->btnReimprimirClick();
     EXPECT_EQ(dialogs.pending(), 0);
     const QString texto = recebido(numero);
-    EXPECT_TRUE(texto.contains(QStringLiteral("    ndup            = pgt-nfce-DINHEIRO\r\n    dvenc           = ") + QDate::currentDate().toString(Qt::ISODate) +
-                               QStringLiteral("\r\n    vdup            = 30.00\r\n")))
+    EXPECT_TRUE(texto.contains(QStringLiteral("      tPag            = 01\r\n      vPag            = 30.00\r\n")))
         << texto.toStdString();
     EXPECT_EQ(linha(numero).value(QStringLiteral("STATUS_NFE")).toInt(), 5);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 1);

@@ -94,6 +94,20 @@ TEST_F(FornecedoresTest, ANewSupplierStartsInGroupOneAndIsSavedWithItsPayee)
     form->btnCancelarClick();
 }
 
+TEST_F(FornecedoresTest, AnAlphanumericCnpjIsKeptWholeAndAWrongOneRefused)
+{
+    abreFornecedores();
+    form->btnIncluirClick();
+    form->edtCNPJ->setText(QStringLiteral("12abc34501de35"));
+    EXPECT_TRUE(form->edtCNPJExit());
+    EXPECT_EQ(form->edtCNPJ->text(), QStringLiteral("12.ABC.345/01DE-35"));
+    for (const char* ruim : {"12.ABC.345/01DE-36", "12.ABÇ.345/01DE-35", "11.111.111/1111-11"}) {
+        form->edtCNPJ->setText(QString::fromUtf8(ruim));
+        dialogs.expect(QString::fromUtf8("CNPJ Inválido")).click(QStringLiteral("OK"));
+        EXPECT_FALSE(form->edtCNPJExit()) << ruim;
+    }
+}
+
 TEST_F(FornecedoresTest, DuplicateDocumentsWarnButPlaceholdersNever)
 {
     fornecedor(5, QStringLiteral("ACME"), QStringLiteral("J"), QStringLiteral("11.222.333/0001-81"), {});

@@ -116,6 +116,31 @@ TEST_F(ProdutoCadastroTest, AProductLinkedToItselfIsRefused)
     EXPECT_TRUE(vk::produto::rejeitadosAoSalvar({7, "ARROZ", "ARROZ", 3, "01", "UN", 5, 0, false}).isEmpty());
 }
 
+TEST_F(ProdutoCadastroTest, ABarcodeOfGtinLengthWithAWrongCheckDigitIsRefusedOnSave)
+{
+    abre();
+    form->btnIncluirClick();
+    preenche(QStringLiteral("CAFE 500G"));
+    // GTIN lengths with the last digit not the GS1 check digit: refused with the reason.
+    for (const char* ruim : {"7891000100104", "96385075", "036000291453", "10012345678903", "2001234567890"}) {
+        edt("COD_BAR")->setText(QLatin1String(ruim));
+        dialogs.expect(QStringLiteral("Campos rejeitados:"))
+            .expect(QString::fromUtf8("Código de barras inválido: o dígito verificador não confere!"))
+            .click(QStringLiteral("Fechar"));
+        EXPECT_FALSE(form->btnSalvaMerClick()) << ruim;
+        EXPECT_EQ(form->modo(), 2) << ruim;
+    }
+    EXPECT_EQ(produtos(), 0);
+    // Other codes are the shop's own (internal sequences, short codes): kept as typed.
+    for (const char* proprio : {"7891000", "0000000000123", "ABC-12"})
+        EXPECT_TRUE(vk::produto::rejeitadosAoSalvar({7, "CAFE", "CAFE", 3, "01", "UN", 5, 0, false, QLatin1String(proprio)}).isEmpty())
+            << proprio;
+    edt("COD_BAR")->setText(QStringLiteral("7891000100103"));
+    ASSERT_TRUE(form->btnSalvaMerClick());
+    EXPECT_EQ(valor(QStringLiteral("select cod_bar from mercadorias where cod_red = :c"), {{"c", form->ultimoCodigoGravado}}).toString(),
+              QStringLiteral("7891000100103"));
+}
+
 TEST_F(ProdutoCadastroTest, SavedProductIsListedAndAStockAndPriceChangeIsLogged)
 {
     abre();

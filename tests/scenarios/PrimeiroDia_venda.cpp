@@ -252,10 +252,12 @@ void PrimeiroDia::passo5_VendaBalcao()
         if (f.open(QIODevice::ReadOnly)) documentoNfce = QString::fromLatin1(f.readAll());
         break;
     }
-    EXPECT_TRUE(documentoNfce.contains(QStringLiteral("    vdup            = ") + (total - kDinheiro).round(2).toString() +
-                                       QStringLiteral("\r\n        nfat            = 01027058000191\r\n")))
+    // The card's payment group carries the acquirer and the authorisation.
+    EXPECT_TRUE(documentoNfce.contains(QStringLiteral("      vPag            = ") + (total - kDinheiro).round(2).toString() +
+                                       QStringLiteral("\r\n      [Card]\r\n        tpIntegra       = 2\r\n"
+                                                      "        cnpj            = 01027058000191\r\n")))
         << documentoNfce.toStdString();
-    EXPECT_TRUE(documentoNfce.contains(QStringLiteral("        vfat            = A10203\r\n"))) << documentoNfce.toStdString();
+    EXPECT_TRUE(documentoNfce.contains(QStringLiteral("        cAut            = A10203\r\n"))) << documentoNfce.toStdString();
 
     // The receipt as the printer received it (ESC/POS, Windows-1252): the items, the total and
     // the payment, the access key and the QR code holding the key's address.
