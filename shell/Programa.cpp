@@ -210,7 +210,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
-        vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
+        vk::produto::registraEscolhaGrade(Contexto::doProgramaEmUso()); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
         m_ibge = std::make_unique<TabelasIbge>();

@@ -394,7 +394,7 @@ void TFrmMercadorias_Cadastros_Ajustes::okCbenef()
     if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do código de benefício fiscal?"), QStringLiteral("Pergunta"), 12))
         return;
     // Stored at once, in an operation of its own (a product being edited keeps its lock).
-    Operacao op(Contexto::doPrograma());
+    Operacao op(m_ctx);
     vk::produto::gravaCbenef(op.aplicativo(), m_codigo.toInt(), tblCbenef);
     if (Tger_uteis::gravou(op))
         done(QDialog::Accepted);
@@ -489,7 +489,7 @@ void TFrmMercadorias_Cadastros_Ajustes::okSimilar()
         return; // a row is being edited: Salvar or Cancelar first
     if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do produtos similares ?"), QStringLiteral("Pergunta"), 12))
         return;
-    Operacao op(Contexto::doPrograma());
+    Operacao op(m_ctx);
     vk::produto::gravaSimilares(op.aplicativo(), m_codigo.toInt(), tblSimilar);
     if (Tger_uteis::gravou(op))
         done(QDialog::Accepted);

@@ -62,7 +62,7 @@ protected:
     }
     void abre()
     {
-        form = std::make_unique<TfrmClientesCat_V2>(*receber, *tabela);
+        form = std::make_unique<TfrmClientesCat_V2>(contexto(), *receber, *tabela);
         form->show();
     }
     void inclui(const QString& nome)
@@ -373,7 +373,7 @@ TEST_F(CadastroPadraoTest, AFailedSaveLeavesNothingInEitherDatabaseAndTellsTheMe
     } casos[] = {{"post refused", "RECUSADO", nullptr},
                  {"main database refuses the commit", "ATACADO", aplicativo.get()},
                  {"receivables database refuses the commit", "VAREJO", receber.get()}};
-    auto grupo = std::make_unique<GrupoComVinculos>(*receber, *tabela);
+    auto grupo = std::make_unique<GrupoComVinculos>(contexto(), *receber, *tabela);
     grupo->show();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.causa);
@@ -418,7 +418,7 @@ TEST_F(CadastroPadraoTest, AFailedSaveLeavesNothingInEitherDatabaseAndTellsTheMe
         rec(QStringLiteral("DELETE FROM CONFIG_GERAL_REC WHERE CAMPO_REF = 'GRUPO_SALVO'"));
         grupo->salvos = 0;
         grupo->btnVoltarClick();
-        grupo = std::make_unique<GrupoComVinculos>(*receber, *tabela);
+        grupo = std::make_unique<GrupoComVinculos>(contexto(), *receber, *tabela);
         grupo->show();
     }
 }
