@@ -2,7 +2,7 @@
 // production entries moving the composite and its components.
 #include "registers/products/EntradasEstoque.h"
 #include "registers/products/rules/FichaComposta.h"
-#include "registers/products/PrecoProduto.h"
+#include "registers/products/rules/PrecoProduto.h"
 #include "registers/products/frmMercadorias_Producao.h"
 #include "registers/products/frmMercadorias_Produto_Composto.h"
 #include "registers/products/frmMercadorias_V2.h"
