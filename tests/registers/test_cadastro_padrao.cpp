@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QListWidget>
 #include <QToolButton>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         BusinessFixture::SetUp();
         if (HasFatalFailure())
             return;
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         ger_uteis = uteis.get();
         receber->dtmConectBanco(true);

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
         ger_uteis = nullptr;
         DataModulesFixture::TearDown();
     }
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     std::unique_ptr<TfrmConfigGeral> form;
 };
 
