@@ -2,7 +2,7 @@
 // sub-register dialog.
 #include "frmMercadorias_Cadastros_Ajustes.h"
 
-#include "SubCadastrosProduto.h"
+#include "registers/products/rules/SubCadastrosProduto.h"
 #include "frmMercadorias_V2.h"
 
 #include "core/frmFuncoesAplicativo.h"
@@ -346,7 +346,7 @@ void TFrmMercadorias_Cadastros_Ajustes::loadDados_cBenef(const QString& codigo)
     }
     m_codigo = codigo;
     m_carregando = true;
-    vk::produto::carregaCbenef(codigo.toInt(), tblCbenef);
+    vk::produto::carregaCbenef(m_ctx.atual(&Contexto::aplicativo), codigo.toInt(), tblCbenef);
     gridCbenef->setDataSet(&tblCbenef);
     m_carregando = false;
     carregaLinhaCbenef();

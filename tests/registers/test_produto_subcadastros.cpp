@@ -1,7 +1,7 @@
 // The sub-register panels that store their own lists (tax-benefit codes, similar products),
 // the commission percentages edited in the register's row, the purchase history and the
 // choice of panel by name.
-#include "registers/products/SubCadastrosProduto.h"
+#include "registers/products/rules/SubCadastrosProduto.h"
 #include "registers/products/frmMercadorias_Cadastros_Ajustes.h"
 #include "registers/products/frmMercadorias_V2.h"
 
