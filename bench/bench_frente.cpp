@@ -77,7 +77,11 @@ int main(int argc, char** argv)
 
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
-    Tger_uteis uteis;
+    Tger_uteis uteis([] {
+        Contexto c;
+        c.emUso = &Contexto::doPrograma; // the wiring, as the program hands it
+        return c;
+    }());
     ger_uteis = &uteis;
     vk::dispositivos::defineEsperaImpressora([](int) {});
     TLibFiscal front(Contexto::doPrograma(), QStringList{});

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     gerencia.CarregaEmpresas(1);
     TfrmPathIB pathIB(gerencia);
     frmPathIB = &pathIB;
-    ConfigGeralStore config;
+    ConfigGeralStore config([] { return dtmAplicativo; });
     configGeral = &config;
     TdtmAplicativo aplicativo(pathIB);
     dtmAplicativo = &aplicativo;

@@ -231,7 +231,7 @@ QString TfrmFuncoesAplicativo::tipoCaixaDoLancamento(bool segundoOperador, QStri
     const TdtmMovCaixa* movCaixa = emUso(&Contexto::movCaixa);
     const bool gerente = movCaixa && movCaixa->UsuarioGerente;
     if (Busca_Valor_Referencia(QStringLiteral("chk_ctrl_cx_p_Usu")) == QLatin1String("SIM") && !gerente) {
-        tipoCaixa = ConfigGeralListas::Busca_Nro_Caixa(usuario());
+        tipoCaixa = ConfigGeralListas::Busca_Nro_Caixa(aplicativo(), usuario());
         rastro += QStringLiteral("..Cx_p/_user=") + tipoCaixa;
     } else if (segundoOperador) {
         tipoCaixa = QStringLiteral("2");

@@ -4,6 +4,7 @@
 #include "frmFuncoesAplicativo.h"
 
 #include <base/frmfuncvkq.h>
+#include <core/rules/BeneficioFiscal.h>
 #include <data/FilaEstoque.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
@@ -243,26 +244,8 @@ QString TfrmFuncoesAplicativo::Busca_cBenef_Mercadorias(const QString& codigo, c
                                                         const QString& validade, QString& cBenef)
 {
     cBenef.clear();
-    const QString doc = documento.toLower();
-    if (cst.size() > 3 || (doc != QLatin1String("nfe") && doc != QLatin1String("nfce"))) return cBenef;
-    const QString s = cst.size() == 3 ? cst.mid(1) : cst;
-    bool ok = false;
-    const int situacao = s.toInt(&ok);
-    if (!ok || situacao <= 0) return cBenef;
     try {
-        const QString coluna = QStringLiteral("cBenef_") + doc;
-        TdtmAplicativo& api = aplicativo();
-        const auto q = api.abreSelecao(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("Cod_mer = :mer and cod_cst = :cst"),
-                                       {{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("cst"), situacao}}, {}, coluna);
-        if (!q->Eof()) cBenef = q->Fields(0).AsString();
-        if (validade.toUpper() == QLatin1String("SIM") && !cBenef.isEmpty()) {
-            const auto v = api.abreSelecao(QStringLiteral("MERCADORIA_X_CBENEF"), QStringLiteral("Cod_mer = -100 and cod_cst = 999 and cBenef_NFE = :cb"),
-                                           {{QStringLiteral("cb"), cBenef}}, {}, QStringLiteral("cBenef_NFCE"));
-            if (!v->Eof()) {
-                const auto fim = vk::core::strToDate(v->Fields(0).AsString());
-                if (fim && QDate::currentDate() > *fim) cBenef = QStringLiteral("SEM CBENEF");
-            }
-        }
+        cBenef = vk::core::cBenefDoProduto(aplicativo(), codigo, cst, documento, validade);
     } catch (const std::exception&) {
         cBenef.clear();
     }

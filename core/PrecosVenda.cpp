@@ -12,14 +12,7 @@ namespace {
 
 vk::precos::ParametrosMargem parametrosMargem(const Contexto& ctx)
 {
-    vk::precos::ParametrosMargem p;
-    if (ctx.config) {
-        p.valorUsado = int(ctx.config->BuscaNumero(QStringLiteral("edtMerValorUsado")));
-        p.lucroOrdem = int(ctx.config->BuscaNumero(QStringLiteral("edtMerLucroOrdem")));
-        p.custoFixo = ctx.config->BuscaValor(QStringLiteral("edtMerCustoFixo"));
-    }
-    p.casasVenda = ctx.aplicativo ? ctx.aplicativo->CasasDecimaisVenda : 2;
-    return p;
+    return vk::precos::parametrosDaLoja(ctx);
 }
 
 } // namespace

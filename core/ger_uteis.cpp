@@ -33,12 +33,13 @@ QString fonteInstalada()
 
 } // namespace
 
-Tger_uteis::Tger_uteis()
+Tger_uteis::Tger_uteis(Contexto ctx)
     : nomeFonte(fonteInstalada())
     , corGrade(QApplication::palette().color(QPalette::Button))
     , pastaPrograma(QCoreApplication::applicationDirPath() + QLatin1Char('/'))
     , chaveTerminal(terminalKey())
     , memoMenuRapido(definicoesMenuRapido())
+    , m_ctx(std::move(ctx))
 {
 }
 

@@ -7,6 +7,7 @@
 // data modules exist; tests create their own.
 #include <core/rules/Precos.h>
 #include <base/Veredicto.h>
+#include <data/Contexto.h>
 
 #include <QColor>
 #include <QFont>
@@ -49,7 +50,9 @@ class DBSearchEdit;
 
 class Tger_uteis {
 public:
-    Tger_uteis();
+    // The settings store and the main and receivables modules it reads are those of `ctx` (the
+    // ones in use now: the wiring hands a context whose modules come from `emUso`).
+    explicit Tger_uteis(Contexto ctx);
     ~Tger_uteis();
     Tger_uteis(const Tger_uteis&) = delete;
     Tger_uteis& operator=(const Tger_uteis&) = delete;
@@ -271,7 +274,10 @@ public:
     QString FiltroDep1, FiltroDep2, FiltroDep3, NomesDep;
     QString FiltroFor1, FiltroFor2, FiltroFor3, NomesFor;
 
+    const Contexto& contexto() const { return m_ctx; }
+
 private:
+    Contexto m_ctx;
     void configuraFonte(const QList<QWidget*>& c, const QColor& cor, int tamanho, bool semTresD);
     bool aplicaModo(const QList<QWidget*>& c, const QString& modo, int deslocamento);
     void dropDown(const QList<QWidget*>& c, bool largura);

@@ -35,8 +35,16 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool simNao(const QString& chave) { return configGeral && configGeral->BuscaSimNao(chave); }
-QString ajuste(const QString& chave) { return configGeral ? configGeral->Busca_Valor_Referencia(chave).trimmed() : QString(); }
+bool simNao(const Contexto& ctx, const QString& chave)
+{
+    ConfigGeralStore* config = ctx.atual(&Contexto::config);
+    return config && config->BuscaSimNao(chave);
+}
+QString ajuste(const Contexto& ctx, const QString& chave)
+{
+    ConfigGeralStore* config = ctx.atual(&Contexto::config);
+    return config ? config->Busca_Valor_Referencia(chave).trimmed() : QString();
+}
 
 // A column title taken from the settings goes between double quotes; a quote in it would end
 // the title early, and Firebird titles hold at most 31 characters.
@@ -48,14 +56,15 @@ QString titulo(QString texto)
 
 // The product search's changes to its option's SQL, from the settings: one stock column per
 // company, the price titles and the second stock.
-QList<QPair<QString, QString>> substituicoesProduto()
+QList<QPair<QString, QString>> substituicoesProduto(const Contexto& ctx)
 {
     QList<QPair<QString, QString>> pares;
     const QString estoque = QStringLiteral("m.qtd_est \"Estoque\" ,");
     QString porEmpresa;
-    if (simNao(QStringLiteral("chkCtrl_x_Estoque")) && configGeral) {
-        configGeral->CriarApelodoEmpresa();
-        vk::db::MemTable& ap = configGeral->tblApelido;
+    ConfigGeralStore* config = ctx.atual(&Contexto::config);
+    if (simNao(ctx, QStringLiteral("chkCtrl_x_Estoque")) && config) {
+        config->CriarApelodoEmpresa();
+        vk::db::MemTable& ap = config->tblApelido;
         porEmpresa = estoque;
         if (ap.Active())
             for (int i = 0; i < ap.rowCount(); ++i) {
@@ -71,11 +80,11 @@ QList<QPair<QString, QString>> substituicoesProduto()
     pares << qMakePair(estoque, porEmpresa);
     const char* const precos[][2] = {{"edtVenda1", "\"Valor de venda\""}, {"edtVenda2", "\"Venda 2\""}, {"edtVenda3", "\"Venda 3\""}};
     for (const auto& p : precos) {
-        const QString rotulo = ajuste(QLatin1String(p[0]));
+        const QString rotulo = ajuste(ctx, QLatin1String(p[0]));
         pares << qMakePair(QString::fromLatin1(p[1]), rotulo.isEmpty() ? QString() : titulo(rotulo));
     }
-    if (simNao(QStringLiteral("chkestoquefiscal"))) {
-        const QString rotulo = ajuste(QStringLiteral("edtEstoqueFiscal"));
+    if (simNao(ctx, QStringLiteral("chkestoquefiscal"))) {
+        const QString rotulo = ajuste(ctx, QStringLiteral("edtEstoqueFiscal"));
         pares << qMakePair(QStringLiteral("\"Estoque2\""), rotulo.isEmpty() ? QString() : titulo(rotulo));
     } else {
         pares << qMakePair(QStringLiteral("m.qtd_est_2 \"Estoque2\" ,"), QStringLiteral(" "));
@@ -127,7 +136,7 @@ TfrmBusca_Cadastros* Tger_uteis::janelaBusca(const QString& tipoInformado)
         j->adicionaColunaDados(QStringLiteral("Select"), QStringLiteral("Selecionar"));
     } else {
         vk::busca::OpcaoBusca o;
-        const bool mecanica = ajuste(QStringLiteral("EdtModeloOS")).toUpper() == QLatin1String("MECANICA");
+        const bool mecanica = ajuste(m_ctx, QStringLiteral("EdtModeloOS")).toUpper() == QLatin1String("MECANICA");
         if (!vk::busca::opcaoDoTipo(tipo, o, mecanica))
             return nullptr;
         j->NomeDaOpcao = o.nomeDaOpcao;
@@ -136,11 +145,11 @@ TfrmBusca_Cadastros* Tger_uteis::janelaBusca(const QString& tipoInformado)
         if (o.agrupar)
             j->btnAgrupar->show();
         if (tipo == QLatin1String("PRODUTO")) {
-            if (ajuste(QStringLiteral("chkGRADEPRO")).toUpper() == QLatin1String("SIM")) {
+            if (ajuste(m_ctx, QStringLiteral("chkGRADEPRO")).toUpper() == QLatin1String("SIM")) {
                 j->VarianteItens = QStringLiteral("grade");
                 j->ComItens = true;
             }
-            j->Substituicoes = substituicoesProduto();
+            j->Substituicoes = substituicoesProduto(m_ctx);
         }
     }
     TfrmBusca_Cadastros* r = j.get();
@@ -226,7 +235,7 @@ QString Tger_uteis::Busca_dados_padrao(const QStringList& argumentos)
     }
     if (tipo == QLatin1String("PRODUTO")) {
         // A name filter positioned by the caller starts with the text ("07") or contains it ("08").
-        const int modo = (QStringLiteral("0") + ajuste(QStringLiteral("edtFiltroPesqNome"))).toInt();
+        const int modo = (QStringLiteral("0") + ajuste(m_ctx, QStringLiteral("edtFiltroPesqNome"))).toInt();
         OperadorFiltroNome = modo == 1 ? QStringLiteral("07") : QStringLiteral("08");
     }
     if (vk::ui::execModal(*j) != QDialog::Accepted)
@@ -255,7 +264,7 @@ QString Tger_uteis::Busca_dados_padrao_Multi(const QStringList& argumentos, cons
     for (int k = 0; k < condicoes.size(); ++k)
         *filtros[k] = condicoes[k];
 
-    TdtmAplicativo* dm = dtmAplicativo;
+    TdtmAplicativo* dm = m_ctx.atual(&Contexto::aplicativo);
     if (dm)
         for (const QString& item : retorno.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             bool ok = false;
@@ -306,14 +315,16 @@ QString Tger_uteis::Busca_valor_do_registro(const QString& tipoInformado, const 
     onde.replace(QLatin1String("<00>"), QLatin1String(":valor_escolhido"));
     const QVariantMap params{{QStringLiteral("valor_escolhido"), codigo}};
     if (tipo == QLatin1String("cliente")) {
-        if (!dtmReceber || !dtmReceber->SelectFile(QStringLiteral("3"), tabela, onde, params))
+        TdtmReceber* receber = m_ctx.atual(&Contexto::receber);
+        if (!receber || !receber->SelectFile(QStringLiteral("3"), tabela, onde, params))
             return QString();
-        const vk::db::Field f = dtmReceber->selectQuery(QStringLiteral("3"))->FindField(campo);
+        const vk::db::Field f = receber->selectQuery(QStringLiteral("3"))->FindField(campo);
         return f.valid() ? f.AsString() : QString();
     }
-    if (!dtmAplicativo)
+    TdtmAplicativo* aplicativo = m_ctx.atual(&Contexto::aplicativo);
+    if (!aplicativo)
         return QString();
-    const auto q = dtmAplicativo->abreSelecao(tabela, onde, params);
+    const auto q = aplicativo->abreSelecao(tabela, onde, params);
     if (q->Eof())
         return QString();
     const vk::db::Field f = q->FindField(campo);

@@ -24,11 +24,12 @@ namespace {
 
 const QString kTabelaFiltros = QStringLiteral("MENU_GRID_RAPIDO_FILTROS");
 
-TdtmAplicativo& modulo()
+TdtmAplicativo& modulo(const Contexto& ctx)
 {
-    if (!dtmAplicativo)
+    TdtmAplicativo* a = ctx.atual(&Contexto::aplicativo);
+    if (!a)
         throw vk::db::DbError(QStringLiteral("O módulo de dados principal não está aberto."));
-    return *dtmAplicativo;
+    return *a;
 }
 
 struct Definicao {
@@ -43,9 +44,9 @@ Definicao leDefinicao(vk::db::Query& q)
             campo("script_tmp")};
 }
 
-std::vector<Definicao> definicoes(const QString& form, const QString& nome = QString())
+std::vector<Definicao> definicoes(const Contexto& ctx, const QString& form, const QString& nome = QString())
 {
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(ctx);
     vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
     q.setSql(QStringLiteral("Select * from MENU_GRID_RAPIDO_FILTROS\nwhere nome_form = :f")
              + (nome.isNull() ? QString() : QStringLiteral(" and nome_filtro = :n"))
@@ -117,13 +118,13 @@ void Tger_uteis::LoadOpcoes_do_Filtro(const QString& form, QListWidget* lista)
         return;
     const bool antes = lista->blockSignals(true);
     lista->clear();
-    for (const Definicao& def : definicoes(form)) {
+    for (const Definicao& def : definicoes(m_ctx, form)) {
         auto* item = new QListWidgetItem(def.nome, lista);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         const QStringList ajustes = def.scriptTmp.split(QLatin1Char('^'));
         if (ajustes.value(0).trimmed().toUpper() != QLatin1String("DEFAULT")) {
-            TdtmAplicativo& dm = modulo();
+            TdtmAplicativo& dm = modulo(m_ctx);
             vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
             const bool tem = dm.SelectFileQry(q, kTabelaFiltros, QStringLiteral("nome_form = :k and nome_filtro = :n"),
                                               QStringLiteral("tipo_dado"),
@@ -154,7 +155,7 @@ void Tger_uteis::GravaVariavelSelecaodoFiltro(const QString& acaoInformada, cons
     const QString acao = acaoInformada.toUpper();
     if (acao != QLatin1String("GRAVAR") && acao != QLatin1String("UNCHECK") && acao != QLatin1String("BUSCAR"))
         return;
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
     const QString onde = QStringLiteral("nome_form = :k and nome_filtro = :n");
     const QVariantMap params{{QStringLiteral("k"), m_chaveFormTerminal}, {QStringLiteral("n"), nomeFiltro}};
     vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
@@ -210,7 +211,7 @@ void Tger_uteis::AtivaFiltroSql(const QString& formInformado, vk::db::Query* que
     }
 
     Tger_Selecionar_Filtros& d = *dialogoFiltros();
-    const std::vector<Definicao> defs = definicoes(form, item->text());
+    const std::vector<Definicao> defs = definicoes(m_ctx, form, item->text());
     carregaDialogo(d, form, defs.empty() ? Definicao{item->text(), {}, {}, {}, {}, {}, {}, {}, {}} : defs.front());
     if (vk::ui::execModal(d) != QDialog::Accepted) {
         marca(item, false);
@@ -266,7 +267,7 @@ void Tger_uteis::AtivaComandoFiltroSql(const QString& form, const QString& nomeF
         linhas << QStringLiteral(" and ") + condicoes;
 
     // The order: the last one chosen on this workstation, else the query's own.
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
     vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
     q.setSql(QStringLiteral("Select u.script_sql nome, o.script_sql ordem from MENU_GRID_RAPIDO_ORDEM u\n"
                             "left join MENU_GRID_RAPIDO_ORDEM o on o.nome_form = :f and o.nome_ordem = u.script_sql\n"
@@ -313,7 +314,7 @@ void Tger_uteis::Posicionar_Filtro(const QString& formInformado, const QString& 
 {
     const QString form = formInformado.toLower();
     m_chaveFormTerminal = chaveFormTerminalDe(form);
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
     {
         Operacao op({.aplicativo = &dm});
         op.aplicativo();
@@ -324,7 +325,7 @@ void Tger_uteis::Posicionar_Filtro(const QString& formInformado, const QString& 
     }
 
     Tger_Selecionar_Filtros& d = *dialogoFiltros();
-    const std::vector<Definicao> defs = definicoes(form);
+    const std::vector<Definicao> defs = definicoes(m_ctx, form);
     const Definicao* achada = nullptr;
     for (const Definicao& def : defs)
         if (ContemTexto(textoColuna, def.var)
@@ -370,7 +371,7 @@ void Tger_uteis::Posicionar_Filtro(const QString& formInformado, const QString& 
         }
         if (item->checkState() != Qt::Checked)
             continue;
-        const std::vector<Definicao> outra = definicoes(form, item->text());
+        const std::vector<Definicao> outra = definicoes(m_ctx, form, item->text());
         if (!outra.empty() && ContemTexto(QStringLiteral("Sem_Default"), outra.front().scriptTmp)) {
             marca(item, false);
         } else {

@@ -73,11 +73,12 @@ QColor corDoNome(const QString& nome)
     return QColor();
 }
 
-TdtmAplicativo& modulo()
+TdtmAplicativo& modulo(const Contexto& ctx)
 {
-    if (!dtmAplicativo)
+    TdtmAplicativo* a = ctx.atual(&Contexto::aplicativo);
+    if (!a)
         throw vk::db::DbError(QStringLiteral("O módulo de dados principal não está aberto."));
-    return *dtmAplicativo;
+    return *a;
 }
 
 } // namespace
@@ -86,7 +87,7 @@ TdtmAplicativo& modulo()
 
 void Tger_uteis::INSERTFILE_UTEIS(const QString& tabela, const QStringList& pares)
 {
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
     QStringList campos, marcas;
     dm.qryprocesso.setSql(QString()); // drops an earlier statement's parameters
     QVariantMap valores;
@@ -115,7 +116,7 @@ void Tger_uteis::UPDATEFILE_Matriz_Uteis(const QString& tabela, const QString& w
     }
     if (sets.isEmpty())
         return;
-    modulo().UPDATEFILE(tabela, sets.join(QLatin1Char(',')), where, todos);
+    modulo(m_ctx).UPDATEFILE(tabela, sets.join(QLatin1Char(',')), where, todos);
 }
 
 bool Tger_uteis::Testa_edit(int chave, vk::db::Table* tabela, const QString& campoChave)
@@ -132,7 +133,8 @@ bool Tger_uteis::Testa_edit(int chave, vk::db::Table* tabela, const QString& cam
 
 void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ultimo, bool commit)
 {
-    if (!dtmReceber)
+    TdtmReceber* receber = m_ctx.atual(&Contexto::receber);
+    if (!receber)
         throw vk::db::DbError(QStringLiteral("O módulo de contas a receber não está aberto."));
     // The range is passed as numbers, never as SQL text.
     const bool todos = primeiro.trimmed().toLower() == QLatin1String("todos");
@@ -142,7 +144,7 @@ void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ult
         params.insert(QStringLiteral("primeiro"), (QStringLiteral("0") + primeiro.trimmed()).toLongLong());
         params.insert(QStringLiteral("ultimo"), (QStringLiteral("0") + ultimo.trimmed()).toLongLong());
     }
-    vk::db::Query& q = dtmReceber->qryGeral;
+    vk::db::Query& q = receber->qryGeral;
     q.setSql(QStringLiteral("Select Codigo,nome,fone1,celular,ativo,tipocli,cpf,cnpj from clientes \nwhere ")
              + condicao + QStringLiteral("\norder by Codigo"));
     q.setParams(params);
@@ -151,7 +153,7 @@ void Tger_uteis::Sincroniza_clientes(const QString& primeiro, const QString& ult
         q.Close();
         return;
     }
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
     // Without commit the rows are part of the caller's save, which decides.
     std::optional<Operacao> op;
     if (commit) {
@@ -208,7 +210,7 @@ void Tger_uteis::ConfigColunasGrid(vk::ui::DataGrid* grid, const QString& modoIn
                           + QLatin1Char('^') + (c.readOnly ? QLatin1Char('T') : QLatin1Char('F')) + QLatin1Char('^')
                           + nomeDaCor(c.color);
         const QString layout = linhas.join(kCrLf);
-        TdtmAplicativo& dm = modulo();
+        TdtmAplicativo& dm = modulo(m_ctx);
         vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
         Operacao op({.aplicativo = &dm});
         op.aplicativo();
@@ -221,7 +223,7 @@ void Tger_uteis::ConfigColunasGrid(vk::ui::DataGrid* grid, const QString& modoIn
                                             QStringLiteral("e_grade"), QStringLiteral("script_tmp"), layout});
         gravou(op);
     } else if (modo == QLatin1String("load")) {
-        TdtmAplicativo& dm = modulo();
+        TdtmAplicativo& dm = modulo(m_ctx);
         vk::db::Query qryLoadOrdem(dm.dtbAplicativo, &dm.ibtAplicativo);
         if (dm.SelectFileQry(qryLoadOrdem, kTabelaOrdem, QStringLiteral("nome_form = :k"), QString(), params)) {
             QList<vk::ui::DataGrid::Column> colunas;
@@ -326,7 +328,7 @@ void Tger_uteis::ReopenGrid(vk::db::Query* dataSet, vk::ui::DataGrid* grid, vk::
 
 void Tger_uteis::Monta_sql_da_Grade(const QString& opcao, const QString& coluna, QString& resultado)
 {
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
     vk::db::Query qrytmp(dm.dtbAplicativo, &dm.ibtAplicativo);
     qrytmp.setSql(QStringLiteral("Select * from \nMENU_GRID_RAPIDO \nwhere nome_da_opcao = :o"));
     qrytmp.setParam(QStringLiteral("o"), opcao.toLower());

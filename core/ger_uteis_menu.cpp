@@ -340,8 +340,8 @@ void Tger_uteis::menuRapidoClick(QTreeWidget* tree)
     QTreeWidgetItem* no = primeiroSelecionado(tree);
     if (!no)
         return;
-    if (configGeral)
-        configGeral->MenuAtual = nomeJanela;
+    if (ConfigGeralStore* config = m_ctx.atual(&Contexto::config))
+        config->MenuAtual = nomeJanela;
 
     int id = 0;
     const QString texto = no->text(0).toUpper();
@@ -358,8 +358,8 @@ void Tger_uteis::menuRapidoClick(QTreeWidget* tree)
     }
     // The fields the window registered go to the target register before it opens.
     for (int i = 0; i < m_matrizNomes.size(); ++i)
-        if (!m_matrizNomes[i].isEmpty() && ContemTexto(nomeJanela, m_matrizNomes[i]) && m_matrizCampos[i] && configGeral)
-            configGeral->Busca_Acesso_direto(m_matrizNomes[i], m_matrizCampos[i](), QStringLiteral("Salvar"));
+        if (!m_matrizNomes[i].isEmpty() && ContemTexto(nomeJanela, m_matrizNomes[i]) && m_matrizCampos[i] && m_ctx.atual(&Contexto::config))
+            m_ctx.atual(&Contexto::config)->Busca_Acesso_direto(m_matrizNomes[i], m_matrizCampos[i](), QStringLiteral("Salvar"));
     if (id > 0 && chamaMenuPrincipal)
         chamaMenuPrincipal(id, QString());
 }
@@ -411,21 +411,22 @@ void Tger_uteis::Add_Acesso_rapido_Direto(const QString& chave, const QString& c
         return;
     m_produtoDataSet = dataSet;
     m_produtoCampo = campo;
-    if (!configGeral)
+    ConfigGeralStore* config = m_ctx.atual(&Contexto::config);
+    if (!config)
         return;
     if (campo.isEmpty() || !dataSet) {
-        configGeral->campoProdutoAcessoDireto = nullptr;
+        config->campoProdutoAcessoDireto = nullptr;
         return;
     }
-    configGeral->campoProdutoAcessoDireto = [dataSet, campo]() {
+    config->campoProdutoAcessoDireto = [dataSet, campo]() {
         return dataSet->Active() && !dataSet->IsEmpty() ? dataSet->FieldByName(campo).AsString() : QString();
     };
 }
 
 void Tger_uteis::ChamaMenu(int menu, const QString& dado, const QString& nomeJanela)
 {
-    if (configGeral)
-        configGeral->MenuAtual = nomeJanela.toLower();
+    if (ConfigGeralStore* config = m_ctx.atual(&Contexto::config))
+        config->MenuAtual = nomeJanela.toLower();
     if (chamaMenuPrincipal)
         chamaMenuPrincipal(menu, dado);
 }
@@ -437,7 +438,8 @@ void Tger_uteis::nomes_valor_de_venda(const QString& modoInformado, const QStrin
     if (modo == QLatin1String("buscar_nomes")) {
         static const char* const chaves[] = {"edtVenda1", "edtVenda2", "edtVenda3"};
         for (int i = 0; i < 3; ++i) {
-            const QString v = configGeral ? configGeral->Busca_Valor_Referencia(QLatin1String(chaves[i])).trimmed() : QString();
+            ConfigGeralStore* config = m_ctx.atual(&Contexto::config);
+            const QString v = config ? config->Busca_Valor_Referencia(QLatin1String(chaves[i])).trimmed() : QString();
             nomesValorVenda[i] = v.isEmpty() ? QString::fromUtf8(padroes[i]) : v;
         }
     } else if (modo == QLatin1String("ajusta_nomes_venda_no_menu") && tree) {
@@ -460,9 +462,10 @@ void Tger_uteis::nomes_valor_de_venda(const QString& modoInformado, const QStrin
 
 bool Tger_uteis::Etiqueta_acesso_direto()
 {
-    if (!configGeral || !TextoParaBooleano(configGeral->Busca_Valor_Referencia(QStringLiteral("chkPathExeEtiqueta"))))
+    ConfigGeralStore* config = m_ctx.atual(&Contexto::config);
+    if (!config || !TextoParaBooleano(config->Busca_Valor_Referencia(QStringLiteral("chkPathExeEtiqueta"))))
         return false;
-    const QString caminho = configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("edtPathExeEtiqueta")).trimmed();
+    const QString caminho = config->Busca_Valor_ReferenciaMemo(QStringLiteral("edtPathExeEtiqueta")).trimmed();
     const QString local = vk::os::localPath(caminho);
     // The program named by the setting is started directly, its argument passed apart.
     if (!caminho.isEmpty() && QFile::exists(local))

@@ -24,11 +24,12 @@ namespace {
 const QString kTabelaOrdem = QStringLiteral("MENU_GRID_RAPIDO_ORDEM");
 const QString kUltima = QStringLiteral("last select");
 
-TdtmAplicativo& modulo()
+TdtmAplicativo& modulo(const Contexto& ctx)
 {
-    if (!dtmAplicativo)
+    TdtmAplicativo* a = ctx.atual(&Contexto::aplicativo);
+    if (!a)
         throw vk::db::DbError(QStringLiteral("O módulo de dados principal não está aberto."));
-    return *dtmAplicativo;
+    return *a;
 }
 
 struct Ordem {
@@ -36,9 +37,9 @@ struct Ordem {
     bool padrao = false;
 };
 
-std::vector<Ordem> ordensDaJanela(const QString& chave)
+std::vector<Ordem> ordensDaJanela(const Contexto& ctx, const QString& chave)
 {
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(ctx);
     vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
     q.setSql(QStringLiteral("Select * from MENU_GRID_RAPIDO_ORDEM\nwhere nome_form = :k\nOrder by nome_ordem"));
     q.setParam(QStringLiteral("k"), chave);
@@ -54,9 +55,9 @@ std::vector<Ordem> ordensDaJanela(const QString& chave)
     return ordens;
 }
 
-QString ultimaOrdem(const QString& chaveUltima)
+QString ultimaOrdem(const Contexto& ctx, const QString& chaveUltima)
 {
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(ctx);
     vk::db::Query q(dm.dtbAplicativo, &dm.ibtAplicativo);
     q.setSql(QStringLiteral("Select script_sql from  MENU_GRID_RAPIDO_ORDEM\nwhere nome_form = :k\n and  nome_ordem = :u"));
     q.setParam(QStringLiteral("k"), chaveUltima);
@@ -102,7 +103,7 @@ void Tger_uteis::ConfiguraPesquisaRapida(QWidget* janela, const QString& chaveIn
     rotulo->adjustSize();
     rotulo->show();
 
-    const std::vector<Ordem> ordens = ordensDaJanela(chave);
+    const std::vector<Ordem> ordens = ordensDaJanela(m_ctx, chave);
     combo->clear();
     for (const Ordem& o : ordens)
         combo->addItem(o.nome, o.campo);
@@ -128,7 +129,7 @@ void Tger_uteis::ConfiguraPesquisaRapida(QWidget* janela, const QString& chaveIn
             escolheNoCombo(combo, o.nome);
             break;
         }
-    const QString ultima = ultimaOrdem(chaveUltima);
+    const QString ultima = ultimaOrdem(m_ctx, chaveUltima);
     if (!ultima.isEmpty())
         for (const Ordem& o : ordens)
             if (o.nome == ultima) {
@@ -143,7 +144,7 @@ void Tger_uteis::ConfiguraPesquisaRapida(QWidget* janela, const QString& chaveIn
 // row gives empty texts.
 QString Tger_uteis::ordemDaJanela(const QString& chave, const QString& ordem, QString& campoBusca)
 {
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
     vk::db::Query qryLoadOrdem(dm.dtbAplicativo, &dm.ibtAplicativo);
     qryLoadOrdem.setSql(QStringLiteral("Select * from \nMENU_GRID_RAPIDO_ORDEM \nwhere nome_form = :k\n and  nome_ordem = :o"));
     qryLoadOrdem.setParam(QStringLiteral("k"), chave);
@@ -162,7 +163,7 @@ void Tger_uteis::PesquisaOrdem(const QString& chaveInformada, const QString& ord
 {
     const QString chave = chaveInformada.toLower();
     const QString chaveUltima = chaveUltimaOrdem(chave);
-    TdtmAplicativo& dm = modulo();
+    TdtmAplicativo& dm = modulo(m_ctx);
 
     if (m_pesquisaPronta) {
         const QVariantMap params{{QStringLiteral("k"), chaveUltima}, {QStringLiteral("u"), kUltima}};
@@ -240,7 +241,7 @@ void Tger_uteis::Posicionar_PesquisaRapida(const QString& chave, const QString& 
 {
     if (!combo || !busca)
         return;
-    const std::vector<Ordem> ordens = ordensDaJanela(chave.toLower());
+    const std::vector<Ordem> ordens = ordensDaJanela(m_ctx, chave.toLower());
     const QString ordemAnterior = combo->currentText();
     const QString campoAnterior = busca->dataField();
     QString campo;

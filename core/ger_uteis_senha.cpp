@@ -48,7 +48,8 @@ bool Tger_uteis::liberaPreco(const QList<vk::precos::Liberacao>& liberacoes)
     for (const vk::precos::Liberacao& l : liberacoes) {
         Confirma(l.aviso, QStringLiteral("Mensagem"), 3);
         if (l.senhaIlegivel) return false;
-        const QString guardada = configGeral ? configGeral->Busca_Valor_Referencia(l.chaveSenha) : QString();
+        ConfigGeralStore* config = m_ctx.atual(&Contexto::config);
+        const QString guardada = config ? config->Busca_Valor_Referencia(l.chaveSenha) : QString();
         if (!pede_senha(l.tituloSenha, guardada, QStringLiteral("OQUE_ENTRA_CIFRADA"))) return false;
     }
     return true;
@@ -57,6 +58,7 @@ bool Tger_uteis::liberaPreco(const QList<vk::precos::Liberacao>& liberacoes)
 bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, const QString& finalidadeInformada)
 {
     Tger_Selecionar_Filtros& d = *dialogoFiltros();
+    ConfigGeralStore* config = m_ctx.atual(&Contexto::config);
     d.tem_sql = QStringLiteral("S");
     d.Senha_Esperada.clear();
     d.senhaIlegivel = false;
@@ -69,22 +71,22 @@ bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, 
     } else if (finalidade == QLatin1String("oque_entra_cifrada")) {
         // The caller hands the password as the settings keep it (enciphered); one that does
         // not decipher is asked for and no answer passes.
-        d.Senha_Esperada = configGeral ? configGeral->Trata_senha(senhaEsperada, QStringLiteral("D")) : QString();
+        d.Senha_Esperada = config ? config->Trata_senha(senhaEsperada, QStringLiteral("D")) : QString();
         d.senhaIlegivel = !senhaEsperada.trimmed().isEmpty() && d.Senha_Esperada.isEmpty();
         d.Texto_Solicitacao = texto;
     } else {
         for (const FinalidadeSenha& f : kFinalidades) {
             if (finalidade != QLatin1String(f.finalidade))
                 continue;
-            if (!configGeral || !TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(f.chave))))
+            if (!config || !TextoParaBooleano(config->Busca_Valor_Referencia(QLatin1String(f.chave))))
                 break;
-            const QString guardada = configGeral->Busca_Valor_Referencia(QLatin1String(f.senha));
+            const QString guardada = config->Busca_Valor_Referencia(QLatin1String(f.senha));
             bool formaAntiga = false;
             d.Senha_Esperada = vk::os::decryptSecret(guardada, &formaAntiga).value_or(QString());
             // The older enciphered form has no seal: it is written again in the current form,
             // kept with the operation's commit.
             if (formaAntiga && vk::os::secretFits(d.Senha_Esperada, 50))
-                configGeral->Grava_Valor_Referencia(QLatin1String(f.senha), vk::os::encryptSecret(d.Senha_Esperada));
+                config->Grava_Valor_Referencia(QLatin1String(f.senha), vk::os::encryptSecret(d.Senha_Esperada));
             // A stored password that does not decipher (another key file, a damaged value)
             // must not open the operation: the prompt is shown and no answer passes.
             d.senhaIlegivel = !guardada.trimmed().isEmpty() && d.Senha_Esperada.isEmpty();
@@ -102,7 +104,8 @@ bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, 
     d.senhaIlegivel = false;
     if (!passou)
         return false;
-    if (GravaLog_Geral_DB && dtmAplicativo && dtmAplicativo->LogAtivo)
+    const TdtmAplicativo* aplicativo = m_ctx.atual(&Contexto::aplicativo);
+    if (GravaLog_Geral_DB && aplicativo && aplicativo->LogAtivo)
         GravaLog_Geral_DB((QStringLiteral("SNH_") + finalidade).left(10), finalidade, QString(), false);
     return true;
 }

@@ -19,20 +19,12 @@ const QString kTabela = QStringLiteral("Config_Geral");
 constexpr int kTamanhoChave = 20;
 constexpr int kTentativasConflito = 100;
 
-// The key's row (a read of its own, so a caller's open reads keep their rows); empty when none.
-QVariantMap linhaDaChave(const QString& key, const QString& coluna)
-{
-    if (key.size() > kTamanhoChave) return {};
-    return dtmAplicativo->primeiraLinha(kTabela, QStringLiteral("Campo_Ref = :ref"), {{QStringLiteral("ref"), key}},
-                                        QStringLiteral("Campo_Ref, ") + coluna);
-}
-
 // One statement per key, whether the row exists or not; the value is stored as typed. It runs
 // in the main module's working transaction, so a save of many keys is one transaction.
-void gravaColuna(const QString& name, const QString& coluna, const QString& valor)
+void gravaColuna(TdtmAplicativo& principal, const QString& name, const QString& coluna, const QString& valor)
 {
     const QString key = name.left(kTamanhoChave).toUpper();
-    vk::db::Query q(dtmAplicativo->mainDb);
+    vk::db::Query q(principal.mainDb);
     q.setSql(QStringLiteral("UPDATE OR INSERT INTO CONFIG_GERAL (CAMPO_REF, ") + coluna
              + QStringLiteral(") VALUES (:ref, :valor) MATCHING (CAMPO_REF)"));
     q.setParam(QStringLiteral("ref"), key);
@@ -51,7 +43,7 @@ void gravaColuna(const QString& name, const QString& coluna, const QString& valo
     }
     // The audit keeps the record API's insert form (field list, " Values ", quoted values), whose
     // values the audit masks for secret keys; the value is shown cleaned, so it splits right.
-    if (dtmAplicativo->LogAtivo && GravaLog_Geral_DB)
+    if (principal.LogAtivo && GravaLog_Geral_DB)
         GravaLog_Geral_DB(QStringLiteral("UPDATE"), QStringLiteral("CONFIG_GERAL:Campo_Ref = :ref"),
                           QStringLiteral("CAMPO_REF,") + coluna + QStringLiteral("\r\n Values \r\n'") + key
                               + QStringLiteral("','") + RecordApi::limpaValor(valor) + QLatin1Char('\''),
@@ -80,7 +72,7 @@ QString ConfigGeralStore::Busca_Valor_Referencia(const QString& name)
 
 void ConfigGeralStore::Grava_Valor_Referencia(const QString& name, const QString& value)
 {
-    gravaColuna(name, QStringLiteral("CAMPO_VALOR"), value.left(50));
+    gravaColuna(principal(), name, QStringLiteral("CAMPO_VALOR"), value.left(50));
 }
 
 QString ConfigGeralStore::Busca_Valor_ReferenciaMemo(const QString& name)
@@ -90,7 +82,7 @@ QString ConfigGeralStore::Busca_Valor_ReferenciaMemo(const QString& name)
 
 void ConfigGeralStore::Grava_Valor_ReferenciaMemo(const QString& name, const QString& text)
 {
-    gravaColuna(name, QStringLiteral("MEMO_CONTRATO"), text);
+    gravaColuna(principal(), name, QStringLiteral("MEMO_CONTRATO"), text);
 }
 
 QString ConfigGeralStore::Valor_Click_menu(const QString& mode, const QString& key, const QString& value)
@@ -99,17 +91,17 @@ QString ConfigGeralStore::Valor_Click_menu(const QString& mode, const QString& k
     const QString k = key.toLower();
     if (m == QLatin1String("salvar")) {
         Valor_Click_menu(QStringLiteral("zerar"), k, value);
-        dtmAplicativo->INSERTFILE(kTabela, {QStringLiteral("Campo_Valor"), k, QStringLiteral("Campo_ref"), value});
+        principal().INSERTFILE(kTabela, {QStringLiteral("Campo_Valor"), k, QStringLiteral("Campo_ref"), value});
         return QStringLiteral("0");
     }
     if (m == QLatin1String("buscar")) {
-        const QVariantMap linha = dtmAplicativo->primeiraLinha(kTabela, QStringLiteral("Campo_valor = :chave"), {{QStringLiteral("chave"), k}},
-                                                               QStringLiteral("Campo_ref"));
+        const QVariantMap linha = principal().primeiraLinha(kTabela, QStringLiteral("Campo_valor = :chave"), {{QStringLiteral("chave"), k}},
+                                                            QStringLiteral("Campo_ref"));
         return linha.isEmpty() ? QStringLiteral("0") : linha.value(QStringLiteral("CAMPO_REF")).toString();
     }
     if (m == QLatin1String("zerar")) {
-        dtmAplicativo->DeleteRegistro(QStringLiteral("config_geral"), QStringLiteral("Campo_Valor = :chave"),
-                                      {{QStringLiteral("chave"), k}});
+        principal().DeleteRegistro(QStringLiteral("config_geral"), QStringLiteral("Campo_Valor = :chave"),
+                                   {{QStringLiteral("chave"), k}});
         return QStringLiteral("0");
     }
     return {};
@@ -141,13 +133,13 @@ int ConfigGeralStore::Busca_Acesso_direto(const QString& key, const QString& val
     }
     // Each write is a store of its own; inside a caller's operation it is part of it.
     if (ContemTexto(QStringLiteral("Salvar"), m)) {
-        Operacao op({.aplicativo = dtmAplicativo});
+        Operacao op({.aplicativo = &principal()});
         op.aplicativo();
         Valor_Click_menu(QStringLiteral("salvar"), key, value);
         op.commit().exige();
     }
     if (ContemTexto(QStringLiteral("Zerar"), m)) {
-        Operacao op({.aplicativo = dtmAplicativo});
+        Operacao op({.aplicativo = &principal()});
         op.aplicativo();
         Valor_Click_menu(QStringLiteral("zerar"), key, QString());
         Valor_Click_menu(QStringLiteral("zerar"), MenuAtual + QLatin1Char('.') + key, QString());

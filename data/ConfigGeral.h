@@ -16,6 +16,8 @@
 // names) belong to the same library, so one global instance carries both.
 class ConfigGeralStore : public ConfigGeralListas {
 public:
+    using ConfigGeralListas::ConfigGeralListas;
+
     QString Busca_Valor_Referencia(const QString& name);
     void Grava_Valor_Referencia(const QString& name, const QString& value);
     QString Busca_Valor_ReferenciaMemo(const QString& name);

@@ -1,15 +1,15 @@
 #include "ConfigGeralListas.h"
 
-#include "ConfigGeral.h"
 #include "dtmAplicativo.h"
 
 #include <base/frmfuncvkq.h>
+#include <platform/db/DbError.h>
 
 #include <QRegularExpression>
 
 using vk::db::FieldType;
 
-ConfigGeralListas::ConfigGeralListas()
+ConfigGeralListas::ConfigGeralListas(FontePrincipal principal) : m_principal(std::move(principal))
 {
     tblJuros.addField(QStringLiteral("parcela"), FieldType::Integer);
     tblJuros.addField(QStringLiteral("valor"), FieldType::Numeric); // the rate as typed, exact
@@ -17,11 +17,27 @@ ConfigGeralListas::ConfigGeralListas()
     tblApelido.addField(QStringLiteral("Apel"), FieldType::String, 5);
 }
 
-QString ConfigGeralListas::Busca_Nro_Caixa(const QString& usuario)
+TdtmAplicativo& ConfigGeralListas::principal() const
+{
+    TdtmAplicativo* a = m_principal ? m_principal() : nullptr;
+    if (!a) throw vk::db::DbError(QStringLiteral("Módulo de dados principal não criado: as configurações não podem ser lidas."));
+    return *a;
+}
+
+QVariantMap ConfigGeralListas::linhaDaChave(const QString& key, const QString& coluna) const
+{
+    // The width of CAMPO_REF: a longer key can name no row.
+    constexpr int kTamanhoChave = 20;
+    if (key.size() > kTamanhoChave) return {};
+    return principal().primeiraLinha(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"), {{QStringLiteral("ref"), key}},
+                                     QStringLiteral("Campo_Ref, ") + coluna);
+}
+
+QString ConfigGeralListas::Busca_Nro_Caixa(RecordApi& principal, const QString& usuario)
 {
     QString caixa = QStringLiteral("A");
     const QString nome = usuario.trimmed();
-    const auto q = dtmAplicativo->abreSelecao(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = 'EDT_NOME_USU'"), {}, {},
+    const auto q = principal.abreSelecao(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = 'EDT_NOME_USU'"), {}, {},
                                               QStringLiteral("Campo_Valor"));
     for (; !q->Eof(); q->Next()) {
         const QString valor = q->FieldByName(QStringLiteral("Campo_Valor")).AsString();
@@ -48,7 +64,7 @@ int inteiroDe(const QString& texto)
 void ConfigGeralListas::CriarJurosParcela()
 {
     tblJuros.CreateDataSet();
-    const QString memo = configGeral ? configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("Memojuros")) : QString();
+    const QString memo = linhaDaChave(QStringLiteral("MEMOJUROS"), QStringLiteral("MEMO_CONTRATO")).value(QStringLiteral("MEMO_CONTRATO")).toString();
     for (const QString& linha : memo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         if (linha.size() < 2) continue;
         const QString taxa = TrocaCaracter(TextoDepoisDe(linha, QLatin1Char('=')).trimmed(), QLatin1Char(','), QStringLiteral("."));
@@ -61,7 +77,7 @@ void ConfigGeralListas::CriarJurosParcela()
 void ConfigGeralListas::CriarApelodoEmpresa()
 {
     tblApelido.CreateDataSet();
-    const QString memo = configGeral ? configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("MemoApeEmp")) : QString();
+    const QString memo = linhaDaChave(QStringLiteral("MEMOAPEEMP"), QStringLiteral("MEMO_CONTRATO")).value(QStringLiteral("MEMO_CONTRATO")).toString();
     for (const QString& linha : memo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         if (linha.size() < 2) continue;
         tblApelido.AppendRecord({inteiroDe(TextoAntesDe(linha, QLatin1Char('='))),

@@ -8,14 +8,24 @@
 #include <platform/db/MemTable.h>
 
 #include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class RecordApi;
+class TdtmAplicativo;
 
 class ConfigGeralListas {
 public:
-    ConfigGeralListas();
+    // The source of the main module the settings are read from and written to, asked at each
+    // use: the store is made before the module (the module reads a setting while it is made).
+    using FontePrincipal = std::function<TdtmAplicativo*()>;
+    explicit ConfigGeralListas(FontePrincipal principal);
     virtual ~ConfigGeralListas() = default;
 
-    // The desk type of a user; "A" when no row names the user. Uses the main module's query 1.
-    static QString Busca_Nro_Caixa(const QString& usuario);
+    // The desk type of a user among the rows of the main module `principal`; "A" when no row
+    // names the user.
+    static QString Busca_Nro_Caixa(RecordApi& principal, const QString& usuario);
 
     // tblJuros (parcela, valor) from Memojuros; tblApelido (Codigo, Apel) from MemoApeEmp.
     // Lines shorter than two characters are skipped; a part that is no number reads as 0.
@@ -24,4 +34,14 @@ public:
 
     vk::db::MemTable tblJuros;
     vk::db::MemTable tblApelido;
+
+protected:
+    // The main module the source names now; DbError when there is none.
+    TdtmAplicativo& principal() const;
+    // The key's row (a read of its own, so a caller's open reads keep their rows); empty when
+    // none or when the key is longer than the key column.
+    QVariantMap linhaDaChave(const QString& key, const QString& coluna) const;
+
+private:
+    FontePrincipal m_principal;
 };

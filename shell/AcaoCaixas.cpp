@@ -65,7 +65,7 @@ void AcaoCaixas(const QString& modo)
     const QString id = novoId();
     retaguarda.dtmRetaguardaOpen(tabelas);
     {
-        TfrmMerCaixas_V2 form(*dtmAplicativo, *retaguarda.tblCaixas, modo);
+        TfrmMerCaixas_V2 form(Contexto::doPrograma(), *dtmAplicativo, *retaguarda.tblCaixas, modo);
         mostra(form);
     }
     retaguarda.dtmRetaguardaClose_Control(id);
@@ -79,7 +79,7 @@ void AcaoFormasPagamento()
     const QString id = novoId();
     dtmMovCaixa->dtmMovCaixaOpen({QStringLiteral("Formas_pgto")});
     {
-        TfrmCaixa_Formas_Pgto form(*dtmAplicativo, *dtmMovCaixa->tblFormasPgto);
+        TfrmCaixa_Formas_Pgto form(Contexto::doPrograma(), *dtmAplicativo, *dtmMovCaixa->tblFormasPgto);
         mostra(form);
     }
     dtmMovCaixa->dtmMovCaixaClose_Control(id);
@@ -95,7 +95,7 @@ void AcaoBandeirasCartao()
     const QString id = novoId();
     retaguarda.dtmRetaguardaOpen({QStringLiteral("BandCartao")});
     {
-        TfrmMeBandeiraCartoes form(*dtmAplicativo, *retaguarda.tblBandCartao);
+        TfrmMeBandeiraCartoes form(Contexto::doPrograma(), *dtmAplicativo, *retaguarda.tblBandCartao);
         mostra(form);
     }
     retaguarda.dtmRetaguardaClose_Control(id);
@@ -111,7 +111,7 @@ void AcaoHistoricosNotas()
     const QString id = novoId();
     notas.dtmNotasOpen({QStringLiteral("Historicos")});
     {
-        TfrmHistoricos_v2 form(*dtmAplicativo, *notas.tblHistoricos);
+        TfrmHistoricos_v2 form(Contexto::doPrograma(), *dtmAplicativo, *notas.tblHistoricos);
         mostra(form);
     }
     notas.dtmNotasClose_Control(id);
@@ -127,7 +127,7 @@ void AcaoIndicesPagar()
     const QString id = novoId();
     pagar.dtmPagarOpen({QStringLiteral("Indices")});
     {
-        TfrmPagarIndices form(*dtmAplicativo, *pagar.tblIndices);
+        TfrmPagarIndices form(Contexto::doPrograma(), *dtmAplicativo, *pagar.tblIndices);
         mostra(form);
     }
     pagar.dtmPagarClose_Control(id);
@@ -144,7 +144,7 @@ void AcaoCartoesCredito()
     const QString id = novoId();
     dtmMovCaixa->dtmMovCaixaOpen({QStringLiteral("cartao_credito")});
     {
-        TfrmCartaoCredito form(*dtmAplicativo, *dtmMovCaixa->tblCartao_credito, receber);
+        TfrmCartaoCredito form(Contexto::doPrograma(), *dtmAplicativo, *dtmMovCaixa->tblCartao_credito, receber);
         mostra(form);
     }
     dtmMovCaixa->dtmMovCaixaClose_Control(id);

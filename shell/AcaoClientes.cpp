@@ -48,7 +48,7 @@ void mostraClientes(const QString& modo)
     const QString id = novoId();
     dtmClientes->dtmClientesOpen({QStringLiteral("CatClientes"), QStringLiteral("Clientes")});
     {
-        TFrmClientesBD_v2 form(*dtmReceber, *dtmAplicativo, *dtmClientes->tblClientesIB);
+        TFrmClientesBD_v2 form(Contexto::doPrograma(), *dtmReceber, *dtmAplicativo, *dtmClientes->tblClientesIB);
         form.Modo = modo;
         form.mostraNotaFiscal = false; // opened from the menu
         MostraCadastro(form);
@@ -83,7 +83,7 @@ void AcaoVendedores(bool politicaComissao)
     const QString id = novoId();
     dtmVendedores->dtmVendedoresOpen(false, {QStringLiteral("Vendedores")});
     {
-        TfrmVendedoresBD_V2 form(*dtmAplicativo, *dtmReceber, *dtmVendedores->tblVendedoresIB);
+        TfrmVendedoresBD_V2 form(Contexto::doPrograma(), *dtmAplicativo, *dtmReceber, *dtmVendedores->tblVendedoresIB);
         form.politicaComissao = politicaComissao;
         MostraCadastro(form);
     }
@@ -97,6 +97,6 @@ void AcaoPedidosOtica()
         return;
     std::unique_ptr<TdtmReceber> receberProprio;
     receberConectado(receberProprio);
-    TfrmPedidos_Otica_V2 form(*dtmReceber);
+    TfrmPedidos_Otica_V2 form(Contexto::doPrograma(), *dtmReceber);
     MostraCadastro(form);
 }

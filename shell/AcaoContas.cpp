@@ -38,7 +38,7 @@ void mostraCadastroCaixa(const char* palavra)
     const QString id = novoId();
     caixa.dtmSuporteOpen({QLatin1String(palavra)});
     {
-        Form form(caixa, *caixa.tabela(QLatin1String(palavra)));
+        Form form(Contexto::doPrograma(), caixa, *caixa.tabela(QLatin1String(palavra)));
         mostra(form);
     }
     if (!id.isEmpty())
@@ -57,7 +57,7 @@ void AcaoNaturezas()
     const QString id = novoId();
     dtmNatureza->dtmNaturezaOpen({QStringLiteral("NaturezaIB")});
     {
-        TfrmNaturezaBD_V2 form(*dtmAplicativo, *dtmNatureza->tblNaturezaIB);
+        TfrmNaturezaBD_V2 form(Contexto::doPrograma(), *dtmAplicativo, *dtmNatureza->tblNaturezaIB);
         mostra(form);
     }
     if (!id.isEmpty())

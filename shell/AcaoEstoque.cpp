@@ -21,7 +21,7 @@ void AcaoProducaoEstoque()
 {
     if (!dtmAplicativo)
         return;
-    TfrmMercadorias_Producao form(*dtmAplicativo);
+    TfrmMercadorias_Producao form(Contexto::doPrograma(), *dtmAplicativo);
     MostraCadastro(form);
 }
 
@@ -45,7 +45,7 @@ void AcaoPerdasEstoque()
     if (!dtmAplicativo)
         return;
     const std::unique_ptr<TdtmReceber> proprio = receberDaTela();
-    TfrmMercadorias_PERDAS form(*dtmAplicativo);
+    TfrmMercadorias_PERDAS form(Contexto::doPrograma(), *dtmAplicativo);
     MostraCadastro(form);
 }
 
@@ -61,7 +61,7 @@ void AcaoPromocoesGrupo()
 {
     if (!dtmAplicativo)
         return;
-    TfrmMercadorias_Grupo_Promocao form(*dtmAplicativo);
+    TfrmMercadorias_Grupo_Promocao form(Contexto::doPrograma(), *dtmAplicativo);
     MostraCadastro(form);
 }
 

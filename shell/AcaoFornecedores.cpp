@@ -51,7 +51,7 @@ void AcaoContasDiversas()
     const QString id = novoId();
     pagar.dtmPagarOpen({QStringLiteral("Cad_Contas_Pagar")});
     {
-        TfrmPagarContasDiversas_V2 form(*dtmAplicativo, *pagar.tblCad_Contas_Pagar);
+        TfrmPagarContasDiversas_V2 form(Contexto::doPrograma(), *dtmAplicativo, *pagar.tblCad_Contas_Pagar);
         MostraCadastro(form);
     }
     if (!id.isEmpty())
@@ -73,7 +73,7 @@ void AcaoFornecedores()
     const QString id = novoId();
     fornecedores.dtmFornecedoresOpen({QStringLiteral("Fornecedores"), QStringLiteral("CatFornecedor")});
     {
-        TfrmFornecedores_v2 form(*dtmAplicativo, receber, *fornecedores.tblFornecedores);
+        TfrmFornecedores_v2 form(Contexto::doPrograma(), *dtmAplicativo, receber, *fornecedores.tblFornecedores);
         MostraCadastro(form);
     }
     if (!id.isEmpty())
@@ -90,7 +90,7 @@ void AcaoGruposFornecedores()
     const QString id = novoId();
     fornecedores.dtmFornecedoresOpen({QStringLiteral("CatFornecedor")});
     {
-        TfrmFornecedor_Cat form(*dtmAplicativo, *fornecedores.tblCatFornecedor);
+        TfrmFornecedor_Cat form(Contexto::doPrograma(), *dtmAplicativo, *fornecedores.tblCatFornecedor);
         MostraCadastro(form);
     }
     if (!id.isEmpty())
@@ -107,7 +107,7 @@ void AcaoTransportadores()
     const QString id = novoId();
     dtmAplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
     {
-        TfrmTransportadores_V2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        TfrmTransportadores_V2 form(Contexto::doPrograma(), *dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
         MostraCadastro(form);
     }
     if (!id.isEmpty())
@@ -125,7 +125,7 @@ void AcaoFuncionarios()
     // Every employee, not only the mechanics.
     dtmAplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
     {
-        TfrmMecanicos_v2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        TfrmMecanicos_v2 form(Contexto::doPrograma(), *dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("FUNCIONARIO")));
         MostraCadastro(form);
     }
     if (!id.isEmpty())
@@ -140,7 +140,7 @@ void AcaoSaldoFlex()
     const QString id = novoId();
     dtmAplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
     {
-        TFrmVendedoresSaldoFlex_V2 form(*dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
+        TFrmVendedoresSaldoFlex_V2 form(Contexto::doPrograma(), *dtmAplicativo, *dtmAplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
         MostraCadastro(form);
     }
     if (!id.isEmpty())
@@ -152,6 +152,6 @@ void AcaoConfigGrades()
     if (!dtmAplicativo)
         return;
     dtmAplicativo->dtmConectBanco(true);
-    TfrmConfigGrades_V2 form(*dtmAplicativo);
+    TfrmConfigGrades_V2 form(Contexto::doPrograma(), *dtmAplicativo);
     MostraCadastro(form);
 }

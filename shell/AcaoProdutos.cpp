@@ -24,7 +24,7 @@ void AcaoCadastroProdutos()
 {
     if (!dtmAplicativo)
         return;
-    TFrmMercadorias_V2 form(*dtmAplicativo);
+    TFrmMercadorias_V2 form(Contexto::doPrograma(), *dtmAplicativo);
     MostraCadastro(form);
 }
 
@@ -36,6 +36,6 @@ void AcaoGruposClientes()
     TdtmReceber& receber = *dtmReceber;
     receber.dtmConectBanco(true);
     vk::db::Table tabela(receber.dtbReceber, QStringLiteral("CATCLIENTES"), &receber.ibtReceber);
-    TfrmClientesCat_V2 form(receber, tabela);
+    TfrmClientesCat_V2 form(Contexto::doPrograma(), receber, tabela);
     MostraCadastro(form);
 }

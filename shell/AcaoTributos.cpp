@@ -40,7 +40,7 @@ void AcaoTributosIcms()
 {
     comTabela("TributosIcm", [](vk::db::Table& t) {
         const bool regimeNormal = dtmNFE && dtmNFE->RegimeTributacao(QString()) == 3;
-        TfrmMercadorias_TributosIcms_V2 form(*dtmAplicativo, t, regimeNormal);
+        TfrmMercadorias_TributosIcms_V2 form(Contexto::doPrograma(), *dtmAplicativo, t, regimeNormal);
         MostraCadastro(form);
     });
 }
@@ -48,7 +48,7 @@ void AcaoTributosIcms()
 void AcaoTributosPC()
 {
     comTabela("TributosPC", [](vk::db::Table& t) {
-        TfrmMercadorias_TributosPC_V2 form(*dtmAplicativo, t);
+        TfrmMercadorias_TributosPC_V2 form(Contexto::doPrograma(), *dtmAplicativo, t);
         MostraCadastro(form);
     });
 }
@@ -56,7 +56,7 @@ void AcaoTributosPC()
 void AcaoAliquotasEcf()
 {
     comTabela("AliquotasIB", [](vk::db::Table& t) {
-        TfrmMercadoria_Aliquotas_ecf_v2 form(*dtmAplicativo, t);
+        TfrmMercadoria_Aliquotas_ecf_v2 form(Contexto::doPrograma(), *dtmAplicativo, t);
         MostraCadastro(form);
     });
 }
@@ -64,7 +64,7 @@ void AcaoAliquotasEcf()
 void AcaoDepartamentos()
 {
     comTabela("DepartamentosIB", [](vk::db::Table& t) {
-        TfrmMercadorias_Departamentos_V2 form(*dtmAplicativo, t);
+        TfrmMercadorias_Departamentos_V2 form(Contexto::doPrograma(), *dtmAplicativo, t);
         MostraCadastro(form);
     });
 }

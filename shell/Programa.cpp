@@ -208,7 +208,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
                                      "segurança antes de usá-lo; as cópias de segurança anteriores serão mantidas.\r\n")
                       + defeitos.join(QStringLiteral("\r\n")));
         }
-        m_config = std::make_unique<ConfigGeralStore>();
+        // The store reads through the main module in use; the module reads a setting while it is made.
+        m_config = std::make_unique<ConfigGeralStore>([] { return dtmAplicativo; });
         configGeral = m_config.get();
         m_aplicativo = std::make_unique<TdtmAplicativo>(*m_pathIB);
         dtmAplicativo = m_aplicativo.get();
@@ -224,13 +225,18 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
-        vk::produto::registraEscolhaGrade(); // the product look-up's variant picker
+        vk::produto::registraEscolhaGrade(Contexto::doProgramaEmUso()); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
         m_ibge = std::make_unique<TabelasIbge>();
         tabelasIbge = m_ibge.get();
         instalaBuscaCidadeIbge(*m_ibge);
-        m_uteis = std::make_unique<Tger_uteis>();
+        {
+            // The window dress lives for the whole run: it reads the modules in use now.
+            Contexto fiacao;
+            fiacao.emUso = &Contexto::doPrograma;
+            m_uteis = std::make_unique<Tger_uteis>(fiacao);
+        }
         ger_uteis = m_uteis.get();
         ger_uteis->FormCreate();
         m_rdp = std::make_unique<TfrmRdp>();

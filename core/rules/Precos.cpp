@@ -1,10 +1,25 @@
 #include "Precos.h"
 
 #include <base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
 
 #include <algorithm>
 
 namespace vk::precos {
+
+ParametrosMargem parametrosDaLoja(const Contexto& ctx)
+{
+    ParametrosMargem p;
+    if (ConfigGeralStore* config = ctx.atual(&Contexto::config)) {
+        p.valorUsado = int(config->BuscaNumero(QStringLiteral("edtMerValorUsado")));
+        p.lucroOrdem = int(config->BuscaNumero(QStringLiteral("edtMerLucroOrdem")));
+        p.custoFixo = config->BuscaValor(QStringLiteral("edtMerCustoFixo"));
+    }
+    const TdtmAplicativo* aplicativo = ctx.atual(&Contexto::aplicativo);
+    p.casasVenda = aplicativo ? aplicativo->CasasDecimaisVenda : 2;
+    return p;
+}
 
 using vk::Decimal;
 

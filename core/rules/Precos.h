@@ -5,6 +5,8 @@
 // and rates are exact (vk::Decimal); each result is rounded once, where the rule says.
 #include <platform/db/Decimal.h>
 
+#include <data/Contexto.h>
+
 #include <QDate>
 #include <QString>
 
@@ -33,6 +35,9 @@ struct ParametrosMargem {
     vk::Decimal custoFixo;   // fixed-cost percentage added to every margin
     int casasVenda = 2;      // decimals of sale prices
 };
+
+// The shop's parameters, read from its settings and its main module at each call.
+ParametrosMargem parametrosDaLoja(const Contexto& ctx);
 
 vk::Decimal custoUsado(const Custos& c, int valorUsado);
 

@@ -3,6 +3,7 @@
 #include <core/TabelasIbge.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
+#include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
@@ -98,7 +99,13 @@ void EstruturaNfe::avisa(const QString& texto)
 
 void EstruturaNfe::commit()
 {
-    m_nfe.dtmNFECommit().exige();
+    // Structure work stands alone: its statements end the working transaction, which would end
+    // the savepoints of a caller's operation.
+    if (Operacao::aberta())
+        throw vk::db::DbError(QStringLiteral("A estrutura do banco da NF-e não muda dentro de uma operação em andamento."));
+    Operacao op(Contexto::daNfe(m_nfe));
+    op.nfe();
+    op.commit().exige();
 }
 
 // ---- Tests of the database ----

@@ -386,7 +386,21 @@ void TfrmConfiNFE::btnSalvarClick()
         CreatListPrint();
         return;
     }
-    if (const vk::Gravacao g = m_nfe.dtmNFECommit(&t); !g) {
+    vk::Gravacao g;
+    {
+        // One operation: a refused post or commit keeps nothing and puts the row back as stored.
+        Operacao op(Contexto::daNfe(m_nfe));
+        op.nfe();
+        try {
+            t.Post();
+            g = op.commit();
+        } catch (const std::exception&) {
+            op.desfaz();
+            if (t.Active() && t.State() != vk::db::DataSetState::Browse) t.Cancel();
+            g = vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+        }
+    }
+    if (!g) {
         vk::ui::ShowMessage(g.motivo());
     } else {
         m_nfe.dtmNFERefresh();

@@ -27,7 +27,8 @@ QFrame* painel(QWidget* pai, const char* nome, Align a)
 
 } // namespace
 
-TfrmConfigGrades_V2::TfrmConfigGrades_V2(TdtmAplicativo& aplicativo, QWidget* parent) : QDialog(parent), m_aplicativo(aplicativo)
+TfrmConfigGrades_V2::TfrmConfigGrades_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent)
+    : QDialog(parent), m_aplicativo(aplicativo), m_ctx(ctx)
 {
     setObjectName(kChaveForm);
     setWindowTitle(QStringLiteral("Config de grades"));
@@ -102,7 +103,7 @@ void TfrmConfigGrades_V2::btnEliminarClick()
     // key is bound, so "_" or a quote in it matches nothing else.
     const QVariant linha = grid->dataSetModel().value(r, QStringLiteral("CHAVE_LINHA"));
     const QString form = grid->dataSetModel().value(r, QStringLiteral("NOME_FORM")).toString();
-    Contexto ctx = Contexto::doPrograma();
+    Contexto ctx = m_ctx;
     ctx.aplicativo = &m_aplicativo;
     Operacao op(ctx);
     op.usa(m_aplicativo).DeleteRegistroLinha(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), linha,

@@ -21,7 +21,7 @@ class DataGrid;
 class TfrmConfigGrades_V2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmConfigGrades_V2(TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
+    explicit TfrmConfigGrades_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
     ~TfrmConfigGrades_V2() override;
 
     void FormActivate();
@@ -39,6 +39,7 @@ protected:
 
 private:
     TdtmAplicativo& m_aplicativo;
+    Contexto m_ctx;
     std::unique_ptr<vk::db::Query> m_qry;
     bool m_primeiraAtivacao = true;
 };

@@ -13,14 +13,14 @@ constexpr int kTamanhoAgencia = 30;
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosContas(TdtmCaixaVKQ& caixa, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosContas(const Contexto& ctx, TdtmCaixaVKQ& caixa, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmCXGeralContasBanco");
     p.titulo = QString::fromUtf8("Cadastro de conta bancária");
     p.palavra = QString::fromUtf8("conta bancária");
     p.conexao = &caixa;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.caixa = &caixa;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.rdb$db_key chave_linha, c.* From CONTAS_DINHEIRO c"), QStringLiteral("where (1=1)"), {}, {}, {},
@@ -43,8 +43,8 @@ TfrmCadastroPadrao::Parametros parametrosContas(TdtmCaixaVKQ& caixa, vk::db::Tab
 
 } // namespace
 
-TfrmCXGeralContasBanco_V2::TfrmCXGeralContasBanco_V2(TdtmCaixaVKQ& caixa, vk::db::Table& tblContas_dinheiro, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosContas(caixa, tblContas_dinheiro), parent)
+TfrmCXGeralContasBanco_V2::TfrmCXGeralContasBanco_V2(const Contexto& ctx, TdtmCaixaVKQ& caixa, vk::db::Table& tblContas_dinheiro, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosContas(ctx, caixa, tblContas_dinheiro), parent)
 {
     setWindowTitle(QString::fromUtf8("Contas bancárias"));
 }

@@ -11,7 +11,7 @@ class TfrmCXGeralContasBanco_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the cash-book module's CONTAS_DINHEIRO table (tblContas_dinheiro).
-    TfrmCXGeralContasBanco_V2(TdtmCaixaVKQ& caixa, vk::db::Table& tblContas_dinheiro, QWidget* parent = nullptr);
+    TfrmCXGeralContasBanco_V2(const Contexto& ctx, TdtmCaixaVKQ& caixa, vk::db::Table& tblContas_dinheiro, QWidget* parent = nullptr);
 
     void btnIncluirClick() override;
     void btnEditarClick() override;

@@ -15,14 +15,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosFormas(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosFormas(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmCaixa_Formas_Pgto");
     p.titulo = QStringLiteral("Cadastro de formas de pagamento de caixa");
     p.palavra = QString::fromUtf8("cartão");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select f.*, f.rdb$db_key chave_linha From FORMAPAGAMENTO f"), QStringLiteral("where (1=1)"),
@@ -47,8 +47,8 @@ TfrmCadastroPadrao::Parametros parametrosFormas(TdtmAplicativo& aplicativo, vk::
 
 } // namespace
 
-TfrmCaixa_Formas_Pgto::TfrmCaixa_Formas_Pgto(TdtmAplicativo& aplicativo, vk::db::Table& tblFormasPgto, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosFormas(aplicativo, tblFormasPgto), parent)
+TfrmCaixa_Formas_Pgto::TfrmCaixa_Formas_Pgto(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblFormasPgto, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosFormas(ctx, aplicativo, tblFormasPgto), parent)
 {
 }
 

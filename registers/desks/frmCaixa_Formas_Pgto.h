@@ -17,7 +17,7 @@ class TfrmCaixa_Formas_Pgto : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the cash-desk module's payment-form table (tblFormasPgto).
-    TfrmCaixa_Formas_Pgto(TdtmAplicativo& aplicativo, vk::db::Table& tblFormasPgto, QWidget* parent = nullptr);
+    TfrmCaixa_Formas_Pgto(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblFormasPgto, QWidget* parent = nullptr);
 
     // The first code of the user's forms.
     static constexpr int kPrimeiroCodigoUsuario = 100;

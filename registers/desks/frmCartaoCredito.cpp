@@ -17,14 +17,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosCartoes(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosCartoes(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmCartaoCredito");
     p.titulo = QString::fromUtf8("Cadastro de cartoes de crédito");
     p.palavra = QString::fromUtf8("cartão");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.*, c.rdb$db_key chave_linha From CARTAO_CREDITO c"), QStringLiteral("where (1=1)"),
@@ -45,9 +45,9 @@ TfrmCadastroPadrao::Parametros parametrosCartoes(TdtmAplicativo& aplicativo, vk:
 
 } // namespace
 
-TfrmCartaoCredito::TfrmCartaoCredito(TdtmAplicativo& aplicativo, vk::db::Table& tblCartao_credito, TdtmReceber& receber,
+TfrmCartaoCredito::TfrmCartaoCredito(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCartao_credito, TdtmReceber& receber,
                                      QWidget* parent)
-    : TfrmCadastroPadrao(parametrosCartoes(aplicativo, tblCartao_credito), parent), m_receber(receber)
+    : TfrmCadastroPadrao(parametrosCartoes(ctx, aplicativo, tblCartao_credito), parent), m_receber(receber)
 {
 }
 

@@ -18,7 +18,7 @@ class TfrmCartaoCredito : public TfrmCadastroPadrao {
 public:
     // The edit table is the cash-desk module's tblCartao_credito; the customers are read from
     // the receivables database.
-    TfrmCartaoCredito(TdtmAplicativo& aplicativo, vk::db::Table& tblCartao_credito, TdtmReceber& receber,
+    TfrmCartaoCredito(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCartao_credito, TdtmReceber& receber,
                       QWidget* parent = nullptr);
 
     QLabel* lblCodigo = nullptr;

@@ -35,14 +35,14 @@ QString campoN(int nivel)
     return QStringLiteral("COD_N%1").arg(nivel);
 }
 
-TfrmCadastroPadrao::Parametros parametrosPlano(TdtmCaixaVKQ& caixa, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosPlano(const Contexto& ctx, TdtmCaixaVKQ& caixa, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = kChaveForm;
     p.titulo = QStringLiteral("Cadastro de plano de contas");
     p.palavra = QStringLiteral("plano de contas");
     p.conexao = &caixa;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.caixa = &caixa;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.rdb$db_key chave_linha, c.* From ContasC c"), QStringLiteral("where (1=1)"), {}, {}, {}, {},
@@ -66,8 +66,8 @@ TfrmCadastroPadrao::Parametros parametrosPlano(TdtmCaixaVKQ& caixa, vk::db::Tabl
 
 } // namespace
 
-TfrmCxGeralContasCaixa_V2::TfrmCxGeralContasCaixa_V2(TdtmCaixaVKQ& caixa, vk::db::Table& tblContasCaixa, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosPlano(caixa, tblContasCaixa), parent), m_caixa(caixa)
+TfrmCxGeralContasCaixa_V2::TfrmCxGeralContasCaixa_V2(const Contexto& ctx, TdtmCaixaVKQ& caixa, vk::db::Table& tblContasCaixa, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosPlano(ctx, caixa, tblContasCaixa), parent), m_caixa(caixa)
 {
     setWindowTitle(QStringLiteral("Plano de contas"));
     grid->setObjectName(QStringLiteral("gridConta1"));

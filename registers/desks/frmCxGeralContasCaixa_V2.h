@@ -22,7 +22,7 @@ class TfrmCxGeralContasCaixa_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the cash-book module's CONTASC table (tblContasCaixa).
-    TfrmCxGeralContasCaixa_V2(TdtmCaixaVKQ& caixa, vk::db::Table& tblContasCaixa, QWidget* parent = nullptr);
+    TfrmCxGeralContasCaixa_V2(const Contexto& ctx, TdtmCaixaVKQ& caixa, vk::db::Table& tblContasCaixa, QWidget* parent = nullptr);
     ~TfrmCxGeralContasCaixa_V2() override;
 
     void btnEditarClick() override;

@@ -26,14 +26,14 @@ const std::pair<int, const char*> kBandeiras[] = {
     {21, "Policard"},     {22, "Rede Compras"}, {23, "Sodexo"},        {24, "Vale Card"},  {25, "Vero Cheque"},
     {26, "VR"},           {27, "Ticket"},     {99, "Outros"}};
 
-TfrmCadastroPadrao::Parametros parametrosBandeiras(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosBandeiras(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMeBandeiraCartoes");
     p.titulo = QString::fromUtf8("Cadastro de Bandeiras de Cartao de Crédito para - PDV de mercado");
     p.palavra = QStringLiteral("caixa");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select b.*, b.rdb$db_key chave_linha From MER_BAND_CRT b"), QStringLiteral("where (1=1)"),
@@ -50,8 +50,8 @@ TfrmCadastroPadrao::Parametros parametrosBandeiras(TdtmAplicativo& aplicativo, v
 
 } // namespace
 
-TfrmMeBandeiraCartoes::TfrmMeBandeiraCartoes(TdtmAplicativo& aplicativo, vk::db::Table& tblBandCartao, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosBandeiras(aplicativo, tblBandCartao), parent)
+TfrmMeBandeiraCartoes::TfrmMeBandeiraCartoes(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblBandCartao, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosBandeiras(ctx, aplicativo, tblBandCartao), parent)
 {
 }
 

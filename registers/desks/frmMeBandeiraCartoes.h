@@ -14,7 +14,7 @@ class TfrmMeBandeiraCartoes : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the desk module's card-brand table (tblBandCartao).
-    TfrmMeBandeiraCartoes(TdtmAplicativo& aplicativo, vk::db::Table& tblBandCartao, QWidget* parent = nullptr);
+    TfrmMeBandeiraCartoes(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblBandCartao, QWidget* parent = nullptr);
 
     // The desks' drop-down text of a brand: its code in two digits, " - " and its name.
     static QString descricaoCombo(int codigoBandeira, const QString& nome);

@@ -48,7 +48,7 @@ TfrmMerCaixas_V2::Modo modoDoTexto(const QString& modo)
     return TfrmMerCaixas_V2::Modo::Caixa;
 }
 
-TfrmCadastroPadrao::Parametros parametrosCaixas(TdtmAplicativo& aplicativo, vk::db::Table& tabela, TfrmMerCaixas_V2::Modo modo)
+TfrmCadastroPadrao::Parametros parametrosCaixas(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela, TfrmMerCaixas_V2::Modo modo)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMerCaixas");
@@ -65,7 +65,7 @@ TfrmCadastroPadrao::Parametros parametrosCaixas(TdtmAplicativo& aplicativo, vk::
     }
     p.palavra = QStringLiteral("caixa");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.*, c.rdb$db_key chave_linha From MER_CAIXAS c"), QStringLiteral("where (1=1)"),
@@ -101,8 +101,8 @@ QComboBox* lista(QWidget* pai, const char* nome, const QStringList& itens)
 
 TfrmMerCaixas_V2::~TfrmMerCaixas_V2() = default;
 
-TfrmMerCaixas_V2::TfrmMerCaixas_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblCaixas, const QString& modo, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosCaixas(aplicativo, tblCaixas, modoDoTexto(modo)), parent),
+TfrmMerCaixas_V2::TfrmMerCaixas_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCaixas, const QString& modo, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosCaixas(ctx, aplicativo, tblCaixas, modoDoTexto(modo)), parent),
       m_aplicativo(aplicativo), m_modo(modoDoTexto(modo))
 {
     btnTributos = new QToolButton(tolBar);
@@ -418,7 +418,7 @@ void TfrmMerCaixas_V2::btnTributosClick()
 {
     if (modo() != 1 || chaveAtual() <= 0 || !dtmRetaguarda)
         return;
-    TfrmMerTribCaixas_v2 f(m_aplicativo, *dtmRetaguarda->tblTributacao, QString::number(nroCaixaAtual()), this);
+    TfrmMerTribCaixas_v2 f(parametros().contexto, m_aplicativo, *dtmRetaguarda->tblTributacao, QString::number(nroCaixaAtual()), this);
     // Laid where this register lies, over the main window's client area.
     f.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     f.setGeometry(geometry());

@@ -23,7 +23,7 @@ class TfrmMerCaixas_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the desk module's tblCaixas; the mode is compared without case.
-    TfrmMerCaixas_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblCaixas, const QString& modo, QWidget* parent = nullptr);
+    TfrmMerCaixas_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCaixas, const QString& modo, QWidget* parent = nullptr);
     ~TfrmMerCaixas_V2() override;
 
     enum class Modo { Caixa, Tributos, FormasPgto };

@@ -16,14 +16,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosTributos(TdtmAplicativo& aplicativo, vk::db::Table& tabela, int nroCaixa)
+TfrmCadastroPadrao::Parametros parametrosTributos(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela, int nroCaixa)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMerTribCaixas");
     p.titulo = QStringLiteral("Cadastro de tributos dos caixas PDV de mercado");
     p.palavra = QStringLiteral("tributo");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     // Only the desk's own codes; the number is the program's integer.
@@ -41,9 +41,9 @@ TfrmCadastroPadrao::Parametros parametrosTributos(TdtmAplicativo& aplicativo, vk
 
 } // namespace
 
-TfrmMerTribCaixas_v2::TfrmMerTribCaixas_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblTributacao, const QString& nroCaixa,
+TfrmMerTribCaixas_v2::TfrmMerTribCaixas_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTributacao, const QString& nroCaixa,
                                            QWidget* parent)
-    : TfrmCadastroPadrao(parametrosTributos(aplicativo, tblTributacao, nroCaixa.trimmed().toInt()), parent),
+    : TfrmCadastroPadrao(parametrosTributos(ctx, aplicativo, tblTributacao, nroCaixa.trimmed().toInt()), parent),
       m_aplicativo(aplicativo), m_nroCaixa(nroCaixa.trimmed().toInt())
 {
 }

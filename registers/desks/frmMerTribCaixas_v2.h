@@ -13,7 +13,7 @@ class TfrmMerTribCaixas_v2 : public TfrmCadastroPadrao {
 public:
     // The edit table is the desk module's tblTributacao; the desk number comes as the desk
     // register hands it, as text.
-    TfrmMerTribCaixas_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblTributacao, const QString& nroCaixa,
+    TfrmMerTribCaixas_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTributacao, const QString& nroCaixa,
                          QWidget* parent = nullptr);
 
     int nroCaixa() const { return m_nroCaixa; }

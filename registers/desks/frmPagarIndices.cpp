@@ -13,7 +13,7 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosIndices(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosIndices(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {
     const QString vinculado = QString::fromUtf8("Índice vinculado a contas a pagar ou contas pagas");
     TfrmCadastroPadrao::Parametros p;
@@ -21,7 +21,7 @@ TfrmCadastroPadrao::Parametros parametrosIndices(TdtmAplicativo& aplicativo, vk:
     p.titulo = QString::fromUtf8("Cadastro de índice contas a pagar");
     p.palavra = QString::fromUtf8("índice");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select i.*, i.rdb$db_key chave_linha From Indices i"), QStringLiteral("where (1=1)"),
@@ -42,8 +42,8 @@ TfrmCadastroPadrao::Parametros parametrosIndices(TdtmAplicativo& aplicativo, vk:
 
 } // namespace
 
-TfrmPagarIndices::TfrmPagarIndices(TdtmAplicativo& aplicativo, vk::db::Table& tblIndices, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosIndices(aplicativo, tblIndices), parent)
+TfrmPagarIndices::TfrmPagarIndices(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblIndices, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosIndices(ctx, aplicativo, tblIndices), parent)
 {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The list shows the value with two decimals; the record with the four it keeps.

@@ -11,7 +11,7 @@ class TfrmPagarIndices : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the payables module's tblIndices.
-    TfrmPagarIndices(TdtmAplicativo& aplicativo, vk::db::Table& tblIndices, QWidget* parent = nullptr);
+    TfrmPagarIndices(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblIndices, QWidget* parent = nullptr);
 
     void btnVoltarClick() override;
 

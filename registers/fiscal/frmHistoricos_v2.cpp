@@ -16,14 +16,14 @@ constexpr int kLargura = 50;
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosHistoricos(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosHistoricos(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmHistoricos_v2");
     p.titulo = QString::fromUtf8("Cadastro de históricos de nota fiscal");
     p.palavra = QString::fromUtf8("histórico");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select h.*, h.rdb$db_key chave_linha From HISTORICOS h"), QStringLiteral("where (1=1)"),
@@ -39,8 +39,8 @@ TfrmCadastroPadrao::Parametros parametrosHistoricos(TdtmAplicativo& aplicativo, 
 
 } // namespace
 
-TfrmHistoricos_v2::TfrmHistoricos_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblHistoricos, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosHistoricos(aplicativo, tblHistoricos), parent)
+TfrmHistoricos_v2::TfrmHistoricos_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblHistoricos, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosHistoricos(ctx, aplicativo, tblHistoricos), parent)
 {
 }
 

@@ -11,7 +11,7 @@ class TfrmHistoricos_v2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the invoice-text module's tblHistoricos.
-    TfrmHistoricos_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblHistoricos, QWidget* parent = nullptr);
+    TfrmHistoricos_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblHistoricos, QWidget* parent = nullptr);
 
     // The texts of OBS1 to OBS8 for a text: its lines, each cut to 50 characters; empty where
     // the text has no such line.

@@ -18,14 +18,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosAliquotas(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosAliquotas(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMercadoria_Aliquotas_ecf_v2");
     p.titulo = QString::fromUtf8("Cadastro de alíquotas de impressora fiscal");
     p.palavra = QString::fromUtf8("alíquota");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select a.rdb$db_key chave_linha, a.* From ALIQUOTAS a"), QStringLiteral("where (1=1)"),
@@ -41,9 +41,9 @@ TfrmCadastroPadrao::Parametros parametrosAliquotas(TdtmAplicativo& a, vk::db::Ta
 
 } // namespace
 
-TfrmMercadoria_Aliquotas_ecf_v2::TfrmMercadoria_Aliquotas_ecf_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblAliquotasIB,
+TfrmMercadoria_Aliquotas_ecf_v2::TfrmMercadoria_Aliquotas_ecf_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblAliquotasIB,
                                                                  QWidget* parent)
-    : TfrmCadastroPadrao(parametrosAliquotas(aplicativo, tblAliquotasIB), parent), m_aplicativo(aplicativo)
+    : TfrmCadastroPadrao(parametrosAliquotas(ctx, aplicativo, tblAliquotasIB), parent), m_aplicativo(aplicativo)
 {
     setWindowTitle(QString::fromUtf8("Alíquotas de tributação - ECF"));
 }

@@ -13,7 +13,7 @@ class TfrmMercadoria_Aliquotas_ecf_v2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is TDtmMercadorias' tblAliquotasIB.
-    TfrmMercadoria_Aliquotas_ecf_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblAliquotasIB, QWidget* parent = nullptr);
+    TfrmMercadoria_Aliquotas_ecf_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblAliquotasIB, QWidget* parent = nullptr);
 
     void btnEditarClick() override;
     // Leaving a rate: a rate position is named after its rate.

@@ -35,8 +35,8 @@ Decimal lido(const QLineEdit* e)
 
 } // namespace
 
-TFrmMercadorias_RegrasCst::TFrmMercadorias_RegrasCst(TdtmAplicativo& aplicativo, QWidget* parent)
-    : QDialog(parent), m_aplicativo(aplicativo)
+TFrmMercadorias_RegrasCst::TFrmMercadorias_RegrasCst(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent)
+    : QDialog(parent), m_aplicativo(aplicativo), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FrmMercadorias_RegrasCst"));
     setWindowTitle(QStringLiteral("Regras de CST / Icms"));
@@ -134,7 +134,7 @@ void TFrmMercadorias_RegrasCst::montaJanela()
 
 Contexto TFrmMercadorias_RegrasCst::contexto() const
 {
-    Contexto c = Contexto::doPrograma();
+    Contexto c = m_ctx;
     c.aplicativo = &m_aplicativo;
     return c;
 }

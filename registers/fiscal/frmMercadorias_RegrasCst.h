@@ -18,7 +18,7 @@ class TdtmAplicativo;
 class TFrmMercadorias_RegrasCst : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmMercadorias_RegrasCst(TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
+    explicit TFrmMercadorias_RegrasCst(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
 
     // The product's code, its current situation and ICMS rate, and the company's tax regime
     // (3 the regime normal, anything else the Simples Nacional).
@@ -48,6 +48,7 @@ private:
     bool simples() const { return m_regime != 3; }
 
     TdtmAplicativo& m_aplicativo;
+    Contexto m_ctx; // the modules of the window that opened this one
     vk::regrascst::ChaveRegra m_chave;
     int m_regime = 0;
     bool m_temRegra = false;

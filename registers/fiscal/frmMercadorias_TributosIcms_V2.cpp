@@ -33,14 +33,14 @@ const QString kChaveForm = QStringLiteral("frmMercadorias_TributosIcms_V2");
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosIcms(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosIcms(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = kChaveForm;
     p.titulo = QStringLiteral("Cadastro de tributos de ICMS / NFE - NFCE");
     p.palavra = QStringLiteral("icms NFE");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select t.rdb$db_key chave_linha, t.* From TRIBUTOS_ICM t"), QStringLiteral("where (1=1)"),
@@ -90,9 +90,9 @@ QToolButton* botao(QWidget* pai, const char* nome)
 
 } // namespace
 
-TfrmMercadorias_TributosIcms_V2::TfrmMercadorias_TributosIcms_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblTributosIcm,
+TfrmMercadorias_TributosIcms_V2::TfrmMercadorias_TributosIcms_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTributosIcm,
                                                                  bool regimeNormal, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosIcms(aplicativo, tblTributosIcm), parent), m_aplicativo(aplicativo),
+    : TfrmCadastroPadrao(parametrosIcms(ctx, aplicativo, tblTributosIcm), parent), m_aplicativo(aplicativo),
       m_regimeNormal(regimeNormal)
 {
     setWindowTitle(QStringLiteral("Tributos de ICMS / IPI"));

@@ -23,7 +23,7 @@ class TfrmMercadorias_TributosIcms_V2 : public TfrmCadastroPadrao {
 public:
     // The edit table is TDtmMercadorias' tblTributosIcm; `regimeNormal`: the company's tax
     // regime is the normal one (code 3), else Simples Nacional.
-    TfrmMercadorias_TributosIcms_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblTributosIcm, bool regimeNormal,
+    TfrmMercadorias_TributosIcms_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTributosIcm, bool regimeNormal,
                                     QWidget* parent = nullptr);
 
     void btnIncluirClick() override { incluiTipo(QStringLiteral("NFE")); }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosPc(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosPc(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     using namespace vk::tributos;
     TfrmCadastroPadrao::Parametros p;
@@ -24,7 +24,7 @@ TfrmCadastroPadrao::Parametros parametrosPc(TdtmAplicativo& a, vk::db::Table& ta
     p.titulo = QStringLiteral("Cadastro de tributos de PIS/COFINS");
     p.palavra = QStringLiteral("tributo PC");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select t.rdb$db_key chave_linha, t.* From TRIBUTOS_PC t"), QStringLiteral("where (1=1)"),
@@ -88,8 +88,8 @@ const QStringList& TfrmMercadorias_TributosPC_V2::cfops()
     return l;
 }
 
-TfrmMercadorias_TributosPC_V2::TfrmMercadorias_TributosPC_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblTributosPC, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosPc(aplicativo, tblTributosPC), parent)
+TfrmMercadorias_TributosPC_V2::TfrmMercadorias_TributosPC_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTributosPC, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosPc(ctx, aplicativo, tblTributosPC), parent)
 {
     setWindowTitle(QStringLiteral("Tributos de PIS / COFINS - ECF"));
 }

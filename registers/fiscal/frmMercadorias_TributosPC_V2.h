@@ -12,7 +12,7 @@ class TfrmMercadorias_TributosPC_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is TDtmMercadorias' tblTributosPC.
-    TfrmMercadorias_TributosPC_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblTributosPC, QWidget* parent = nullptr);
+    TfrmMercadorias_TributosPC_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTributosPC, QWidget* parent = nullptr);
 
     // The situation and CFOP lists as the combos offer them.
     static const QStringList& situacoes();

@@ -30,14 +30,14 @@ const QString kModeloPadrao = QString::fromUtf8("01 = BC = Padrão");
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosNatureza(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosNatureza(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = kChaveForm;
     p.titulo = QString::fromUtf8("Cadastro de natureza de operação");
     p.palavra = QStringLiteral("natureza");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select n.rdb$db_key chave_linha, n.* From natureza n   "), QStringLiteral("where (1=1)"),
@@ -64,8 +64,8 @@ QList<vk::ui::DataGrid::Column> colunasCfop()
 
 } // namespace
 
-TfrmNaturezaBD_V2::TfrmNaturezaBD_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblNaturezaIB, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosNatureza(aplicativo, tblNaturezaIB), parent), m_aplicativo(aplicativo)
+TfrmNaturezaBD_V2::TfrmNaturezaBD_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblNaturezaIB, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosNatureza(ctx, aplicativo, tblNaturezaIB), parent), m_aplicativo(aplicativo)
 {
     setWindowTitle(QString::fromUtf8("Natureza de operações"));
     connect(this, &QDialog::finished, this, [this] { fechaJanela(); });

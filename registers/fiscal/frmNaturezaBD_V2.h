@@ -16,7 +16,7 @@ class TfrmNaturezaBD_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is TdtmNatureza's tblNaturezaIB, on the main database.
-    TfrmNaturezaBD_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblNaturezaIB, QWidget* parent = nullptr);
+    TfrmNaturezaBD_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblNaturezaIB, QWidget* parent = nullptr);
     ~TfrmNaturezaBD_V2() override;
 
     void btnIncluirClick() override;

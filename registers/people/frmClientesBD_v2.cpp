@@ -51,14 +51,14 @@ namespace {
 const QString kChaveForm = QStringLiteral("FrmClientesBD_v2");
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosClientes(TdtmReceber& receber, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosClientes(const Contexto& ctx, TdtmReceber& receber, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = kChaveForm;
     p.titulo = QStringLiteral("Cadastro de clientes");
     p.palavra = QStringLiteral("cliente");
     p.conexao = &receber;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.receber = &receber;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
@@ -98,9 +98,9 @@ QToolButton* botaoBusca(QWidget* pai, const char* nome, const QString& dica)
 
 } // namespace
 
-TFrmClientesBD_v2::TFrmClientesBD_v2(TdtmReceber& receber, TdtmAplicativo& aplicativo, vk::db::Table& tblClientesIB,
+TFrmClientesBD_v2::TFrmClientesBD_v2(const Contexto& ctx, TdtmReceber& receber, TdtmAplicativo& aplicativo, vk::db::Table& tblClientesIB,
                                      QWidget* parent)
-    : TfrmCadastroPadrao(parametrosClientes(receber, aplicativo, tblClientesIB), parent), m_receber(receber),
+    : TfrmCadastroPadrao(parametrosClientes(ctx, receber, aplicativo, tblClientesIB), parent), m_receber(receber),
       m_aplicativo(aplicativo)
 {
     setWindowTitle(QStringLiteral("Clientes"));
@@ -793,7 +793,7 @@ void TFrmClientesBD_v2::btnEditVeiculosClick()
     if (c.isEmpty() || !modoVeiculos() || !dtmVeiculos)
         return;
     dtmVeiculos->dtmVeiculosOpen({QStringLiteral("VeiculosIB")});
-    TfrmClientesVeiculos_v2 veiculos(m_aplicativo, *dtmVeiculos->tblVeiculosIB, c.value(QStringLiteral("CODIGO")).toInt(),
+    TfrmClientesVeiculos_v2 veiculos(parametros().contexto, m_aplicativo, *dtmVeiculos->tblVeiculosIB, c.value(QStringLiteral("CODIGO")).toInt(),
                                      c.value(QStringLiteral("NOME")).toString(), this);
     ger_uteis->ConfigFormVorlenModal(&veiculos, y(), x(), height(), width(), QStringLiteral("formFilho"));
     vk::ui::execModal(veiculos);

@@ -27,7 +27,7 @@ class TFrmClientesBD_v2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the customer module's tblClientesIB (receivables database).
-    TFrmClientesBD_v2(TdtmReceber& receber, TdtmAplicativo& aplicativo, vk::db::Table& tblClientesIB,
+    TFrmClientesBD_v2(const Contexto& ctx, TdtmReceber& receber, TdtmAplicativo& aplicativo, vk::db::Table& tblClientesIB,
                       QWidget* parent = nullptr);
     ~TFrmClientesBD_v2() override;
 

@@ -10,14 +10,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosGrupos(TdtmReceber& receber, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosGrupos(const Contexto& ctx, TdtmReceber& receber, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmClientesCat");
     p.titulo = QStringLiteral("Cadastro de grupo de clientes");
     p.palavra = QStringLiteral("grupo");
     p.conexao = &receber;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.receber = &receber;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select * From CATCLIENTES"), QStringLiteral("where (1=1)"), {}, {}, {}, {}, {},
@@ -36,8 +36,8 @@ TfrmCadastroPadrao::Parametros parametrosGrupos(TdtmReceber& receber, vk::db::Ta
 
 } // namespace
 
-TfrmClientesCat_V2::TfrmClientesCat_V2(TdtmReceber& receber, vk::db::Table& tblCatClientesIB, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosGrupos(receber, tblCatClientesIB), parent)
+TfrmClientesCat_V2::TfrmClientesCat_V2(const Contexto& ctx, TdtmReceber& receber, vk::db::Table& tblCatClientesIB, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosGrupos(ctx, receber, tblCatClientesIB), parent)
 {
 }
 

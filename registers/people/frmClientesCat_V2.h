@@ -11,7 +11,7 @@ class TfrmClientesCat_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the receivables module's CATCLIENTES table.
-    TfrmClientesCat_V2(TdtmReceber& receber, vk::db::Table& tblCatClientesIB, QWidget* parent = nullptr);
+    TfrmClientesCat_V2(const Contexto& ctx, TdtmReceber& receber, vk::db::Table& tblCatClientesIB, QWidget* parent = nullptr);
 
     QLabel* lblControl = nullptr;
     QLineEdit* EdtCategoria = nullptr;

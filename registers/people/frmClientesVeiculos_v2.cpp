@@ -14,14 +14,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosVeiculos(TdtmAplicativo& a, vk::db::Table& tabela, int cliente)
+TfrmCadastroPadrao::Parametros parametrosVeiculos(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela, int cliente)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmClientesVeiculos_v2");
     p.titulo = QString::fromUtf8("Cadastro de veículos de clientes");
     p.palavra = QString::fromUtf8("veículo");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     // The customer's condition is a number the program writes, never typed text.
@@ -46,9 +46,9 @@ TfrmCadastroPadrao::Parametros parametrosVeiculos(TdtmAplicativo& a, vk::db::Tab
 
 } // namespace
 
-TfrmClientesVeiculos_v2::TfrmClientesVeiculos_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblVeiculosIB, int cliente,
+TfrmClientesVeiculos_v2::TfrmClientesVeiculos_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblVeiculosIB, int cliente,
                                                  const QString& nome, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosVeiculos(aplicativo, tblVeiculosIB, cliente), parent), m_cliente(cliente), m_nome(nome)
+    : TfrmCadastroPadrao(parametrosVeiculos(ctx, aplicativo, tblVeiculosIB, cliente), parent), m_cliente(cliente), m_nome(nome)
 {
     setWindowTitle(QStringLiteral("Veiculos "));
 }

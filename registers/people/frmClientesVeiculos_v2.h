@@ -14,7 +14,7 @@ class TfrmClientesVeiculos_v2 : public TfrmCadastroPadrao {
 public:
     // The edit table is the vehicles module's tblVeiculosIB; the list holds the customer's
     // vehicles only.
-    TfrmClientesVeiculos_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblVeiculosIB, int cliente, const QString& nome,
+    TfrmClientesVeiculos_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblVeiculosIB, int cliente, const QString& nome,
                             QWidget* parent = nullptr);
 
     int clienteCodigo() const { return m_cliente; }

@@ -10,14 +10,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosGrupos(TdtmAplicativo& aplicativo, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosGrupos(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmFornecedor_Cat");
     p.titulo = QStringLiteral("Cadastro de grupos de fornecedores");
     p.palavra = QStringLiteral("grupo");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.rdb$db_key chave_linha, c.* From CATFORNECEDOR c"), QStringLiteral("where (1=1)"), {}, {}, {}, {}, {},
@@ -35,8 +35,8 @@ TfrmCadastroPadrao::Parametros parametrosGrupos(TdtmAplicativo& aplicativo, vk::
 
 } // namespace
 
-TfrmFornecedor_Cat::TfrmFornecedor_Cat(TdtmAplicativo& aplicativo, vk::db::Table& tblCatFornecedor, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosGrupos(aplicativo, tblCatFornecedor), parent)
+TfrmFornecedor_Cat::TfrmFornecedor_Cat(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCatFornecedor, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosGrupos(ctx, aplicativo, tblCatFornecedor), parent)
 {
     setWindowTitle(QStringLiteral("Grupo de fornecedores"));
 }

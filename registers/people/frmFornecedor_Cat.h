@@ -11,7 +11,7 @@ class TfrmFornecedor_Cat : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the supplier module's tblCatFornecedor.
-    TfrmFornecedor_Cat(TdtmAplicativo& aplicativo, vk::db::Table& tblCatFornecedor, QWidget* parent = nullptr);
+    TfrmFornecedor_Cat(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCatFornecedor, QWidget* parent = nullptr);
 
     void btnVoltarClick() override;
 

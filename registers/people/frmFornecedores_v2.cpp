@@ -31,14 +31,14 @@ namespace {
 const QString kChaveForm = QStringLiteral("frmFornecedor");
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosFornecedores(TdtmAplicativo& a, TdtmReceber& r, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosFornecedores(const Contexto& ctx, TdtmAplicativo& a, TdtmReceber& r, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = kChaveForm;
     p.titulo = QStringLiteral("Cadastro de fornecedores");
     p.palavra = QStringLiteral("fornecedor");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.contexto.receber = &r;
     p.tabela = &tabela;
@@ -76,9 +76,9 @@ QToolButton* botaoBusca(QWidget* pai, const char* nome)
 
 } // namespace
 
-TfrmFornecedores_v2::TfrmFornecedores_v2(TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblFornecedores,
+TfrmFornecedores_v2::TfrmFornecedores_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblFornecedores,
                                          QWidget* parent)
-    : TfrmCadastroPadrao(parametrosFornecedores(aplicativo, receber, tblFornecedores), parent), m_aplicativo(aplicativo),
+    : TfrmCadastroPadrao(parametrosFornecedores(ctx, aplicativo, receber, tblFornecedores), parent), m_aplicativo(aplicativo),
       m_receber(receber)
 {
     setWindowTitle(QStringLiteral("Fornecedores"));

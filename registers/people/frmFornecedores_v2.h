@@ -20,7 +20,7 @@ class TfrmFornecedores_v2 : public TfrmCadastroPadrao {
 public:
     // The edit table is the supplier module's tblFornecedores; the receivables module takes the
     // copies to customers.
-    TfrmFornecedores_v2(TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblFornecedores, QWidget* parent = nullptr);
+    TfrmFornecedores_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblFornecedores, QWidget* parent = nullptr);
 
     bool mostraPlanoContas = true; // the chart-of-accounts field; set before the first showing
 

@@ -24,14 +24,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosFuncionarios(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosFuncionarios(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmFuncionario");
     p.titulo = QString::fromUtf8("Cadastro de funcionários");
     p.palavra = QString::fromUtf8("funcionário");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select m.rdb$db_key chave_linha, m.* From MECANICO m"), QStringLiteral("where (1=1)"), {}, {}, {}, {}, {},
@@ -55,8 +55,8 @@ TfrmCadastroPadrao::Parametros parametrosFuncionarios(TdtmAplicativo& a, vk::db:
 
 } // namespace
 
-TfrmMecanicos_v2::TfrmMecanicos_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblMecanico, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosFuncionarios(aplicativo, tblMecanico), parent), m_aplicativo(aplicativo)
+TfrmMecanicos_v2::TfrmMecanicos_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblMecanico, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosFuncionarios(ctx, aplicativo, tblMecanico), parent), m_aplicativo(aplicativo)
 {
     setWindowTitle(QString::fromUtf8("Funcionários"));
     grid->setObjectName(QStringLiteral("gridFuncionario"));

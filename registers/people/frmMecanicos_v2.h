@@ -12,7 +12,7 @@ class TfrmMecanicos_v2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the main module's MECANICO table opened for all staff ("FUNCIONARIO").
-    TfrmMecanicos_v2(TdtmAplicativo& aplicativo, vk::db::Table& tblMecanico, QWidget* parent = nullptr);
+    TfrmMecanicos_v2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblMecanico, QWidget* parent = nullptr);
 
     bool mostraPlanoContas = true; // the chart-of-accounts field; set before the first showing
 

@@ -18,14 +18,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosContas(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosContas(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmContasDiversas");
     p.titulo = QStringLiteral("Cadastro de contas diversas");
     p.palavra = QStringLiteral("conta");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select c.rdb$db_key chave_linha, c.* From cad_contas_pagar c"),
@@ -46,8 +46,8 @@ TfrmCadastroPadrao::Parametros parametrosContas(TdtmAplicativo& a, vk::db::Table
 
 } // namespace
 
-TfrmPagarContasDiversas_V2::TfrmPagarContasDiversas_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblCad_Contas_Pagar, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosContas(aplicativo, tblCad_Contas_Pagar), parent), m_aplicativo(aplicativo)
+TfrmPagarContasDiversas_V2::TfrmPagarContasDiversas_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCad_Contas_Pagar, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosContas(ctx, aplicativo, tblCad_Contas_Pagar), parent), m_aplicativo(aplicativo)
 {
     setWindowTitle(QStringLiteral("Contas diversas"));
     grid->setObjectName(QStringLiteral("gridContasDiv"));

@@ -12,7 +12,7 @@ class TfrmPagarContasDiversas_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the payables module's tblCad_Contas_Pagar.
-    TfrmPagarContasDiversas_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblCad_Contas_Pagar, QWidget* parent = nullptr);
+    TfrmPagarContasDiversas_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblCad_Contas_Pagar, QWidget* parent = nullptr);
 
     bool mostraPlanoContas = true; // the chart-of-accounts field; set before the first showing
 

@@ -22,14 +22,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosTransportadores(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosTransportadores(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmTransportador");
     p.titulo = QStringLiteral("Cadastro de transportadores");
     p.palavra = QStringLiteral("transportador");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select t.rdb$db_key chave_linha, t.* From Transportadores t"), QStringLiteral("where (1=1)"), {}, {}, {}, {}, {},
@@ -57,8 +57,8 @@ TfrmCadastroPadrao::Parametros parametrosTransportadores(TdtmAplicativo& a, vk::
 
 } // namespace
 
-TfrmTransportadores_V2::TfrmTransportadores_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblTransportadores, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosTransportadores(aplicativo, tblTransportadores), parent), m_aplicativo(aplicativo)
+TfrmTransportadores_V2::TfrmTransportadores_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTransportadores, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosTransportadores(ctx, aplicativo, tblTransportadores), parent), m_aplicativo(aplicativo)
 {
     setWindowTitle(QStringLiteral("Transportadores"));
     grid->setObjectName(QStringLiteral("gridTransportador"));

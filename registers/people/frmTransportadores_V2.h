@@ -11,7 +11,7 @@ class TfrmTransportadores_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the main module's TRANSPORTADORES table.
-    TfrmTransportadores_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblTransportadores, QWidget* parent = nullptr);
+    TfrmTransportadores_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblTransportadores, QWidget* parent = nullptr);
 
     bool mostraPlanoContas = true; // the chart-of-accounts field; set before the first showing
 

@@ -36,14 +36,14 @@ namespace {
 const QString kChaveForm = QStringLiteral("frmVendedor");
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosVendedores(TdtmAplicativo& a, TdtmReceber& r, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosVendedores(const Contexto& ctx, TdtmAplicativo& a, TdtmReceber& r, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = kChaveForm;
     p.titulo = QStringLiteral("Cadastro de vendedores");
     p.palavra = QStringLiteral("vendedor");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.contexto.receber = &r;
     p.tabela = &tabela;
@@ -71,9 +71,9 @@ constexpr auto ajuste = &vk::produto::ajusteLigado;
 
 } // namespace
 
-TfrmVendedoresBD_V2::TfrmVendedoresBD_V2(TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblVendedoresIB,
+TfrmVendedoresBD_V2::TfrmVendedoresBD_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblVendedoresIB,
                                          QWidget* parent)
-    : TfrmCadastroPadrao(parametrosVendedores(aplicativo, receber, tblVendedoresIB), parent), m_aplicativo(aplicativo),
+    : TfrmCadastroPadrao(parametrosVendedores(ctx, aplicativo, receber, tblVendedoresIB), parent), m_aplicativo(aplicativo),
       m_receber(receber)
 {
     setWindowTitle(QStringLiteral("Vendedores"));
@@ -369,7 +369,7 @@ void TfrmVendedoresBD_V2::abreComissao(const QString& tipo)
     if (codigo <= 0)
         return;
     const QString nome = grid->dataSetModel().value(grid->dataSetModel().currentRow(), QStringLiteral("NOM_VEN")).toString();
-    TfrmVendedoresComissaopro_V2 lista(m_aplicativo, m_receber, tipo, codigo, nome, this);
+    TfrmVendedoresComissaopro_V2 lista(parametros().contexto, m_aplicativo, m_receber, tipo, codigo, nome, this);
     ger_uteis->ConfigFormVorlenModal(&lista, y(), x(), height(), width(), QStringLiteral("formFilho"));
     vk::ui::execModal(lista);
 }

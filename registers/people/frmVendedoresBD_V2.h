@@ -17,7 +17,7 @@ class TfrmVendedoresBD_V2 : public TfrmCadastroPadrao {
 public:
     // The edit table is the seller module's tblVendedoresIB; the receivables module is read by
     // the delete guards.
-    TfrmVendedoresBD_V2(TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblVendedoresIB,
+    TfrmVendedoresBD_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, TdtmReceber& receber, vk::db::Table& tblVendedoresIB,
                         QWidget* parent = nullptr);
     ~TfrmVendedoresBD_V2() override;
 

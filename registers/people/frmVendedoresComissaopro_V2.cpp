@@ -35,9 +35,9 @@ vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int
 
 } // namespace
 
-TfrmVendedoresComissaopro_V2::TfrmVendedoresComissaopro_V2(TdtmAplicativo& aplicativo, TdtmReceber& receber, const QString& tipo,
-                                                           int vendedor, const QString& nomeVendedor, QWidget* parent)
-    : QDialog(parent), m_aplicativo(aplicativo), m_receber(receber), m_tipo(tipo.toUpper()), m_vendedor(vendedor), m_nome(nomeVendedor)
+TfrmVendedoresComissaopro_V2::TfrmVendedoresComissaopro_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, TdtmReceber& receber,
+                                                           const QString& tipo, int vendedor, const QString& nomeVendedor, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_aplicativo(aplicativo), m_receber(receber), m_tipo(tipo.toUpper()), m_vendedor(vendedor), m_nome(nomeVendedor)
 {
     setObjectName(QStringLiteral("frmVendedoresComissaopro_V2"));
     setWindowTitle(QString::fromUtf8("Política Comissões"));
@@ -232,7 +232,7 @@ bool TfrmVendedoresComissaopro_V2::btnSalvarClick()
         return false;
     if (!gridAtual()->postRow())
         return false;
-    Operacao op(Contexto::doPrograma());
+    Operacao op(m_ctx);
     try {
         vk::vendedores::gravaListaComissao(op.usa(m_aplicativo), m_tipo, m_vendedor, lista);
     } catch (const std::exception& e) {

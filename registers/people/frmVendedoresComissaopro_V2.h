@@ -2,6 +2,7 @@
 // One seller's commission list (COMISSAOPRO of the main database), by product or by customer,
 // edited in memory: products or customers added one at a time or all those a search lists, the
 // rate typed in the grid, rows removed; Salvar replaces the seller's whole list of that kind.
+#include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 
 #include <QDialog>
@@ -18,8 +19,8 @@ class TfrmVendedoresComissaopro_V2 : public QDialog {
     Q_OBJECT
 public:
     // tipo "PRO" (products) or "CLI" (customers).
-    TfrmVendedoresComissaopro_V2(TdtmAplicativo& aplicativo, TdtmReceber& receber, const QString& tipo, int vendedor,
-                                 const QString& nomeVendedor, QWidget* parent = nullptr);
+    TfrmVendedoresComissaopro_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, TdtmReceber& receber, const QString& tipo,
+                                 int vendedor, const QString& nomeVendedor, QWidget* parent = nullptr);
     ~TfrmVendedoresComissaopro_V2() override;
 
     bool produtos() const { return m_tipo == QLatin1String("PRO"); }
@@ -47,6 +48,7 @@ protected:
 private:
     vk::ui::ItemGrid* gridAtual() const;
     void carrega();
+    Contexto m_ctx;
     TdtmAplicativo& m_aplicativo;
     TdtmReceber& m_receber;
     QString m_tipo;

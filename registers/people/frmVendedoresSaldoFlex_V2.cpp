@@ -19,14 +19,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosFlex(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosFlex(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmSaldoFlex");
     p.titulo = QStringLiteral("Cadastro de saldo flex do vendedor");
     p.palavra = QStringLiteral("saldo flex");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("select M.rdb$db_key chave_linha, M.* , V.nom_Ven from MOV_SALDO_FLEX M , Vendedores V"), {},
@@ -45,8 +45,8 @@ TfrmCadastroPadrao::Parametros parametrosFlex(TdtmAplicativo& a, vk::db::Table& 
 
 } // namespace
 
-TFrmVendedoresSaldoFlex_V2::TFrmVendedoresSaldoFlex_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblMovSaldoFlex, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosFlex(aplicativo, tblMovSaldoFlex), parent), m_aplicativo(aplicativo)
+TFrmVendedoresSaldoFlex_V2::TFrmVendedoresSaldoFlex_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblMovSaldoFlex, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosFlex(ctx, aplicativo, tblMovSaldoFlex), parent), m_aplicativo(aplicativo)
 {
     setWindowTitle(QStringLiteral("Saldo flex"));
     grid->setObjectName(QStringLiteral("GridSaldoFlex"));

@@ -11,7 +11,7 @@ class TFrmVendedoresSaldoFlex_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is the main module's Mov_Saldo_Flex table.
-    TFrmVendedoresSaldoFlex_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblMovSaldoFlex, QWidget* parent = nullptr);
+    TFrmVendedoresSaldoFlex_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblMovSaldoFlex, QWidget* parent = nullptr);
 
     // A movement is never edited.
     void btnEditarClick() override {}

@@ -193,7 +193,7 @@ void PaginaCompostos::btnAtualizaVlrVendaCompostoClick()
         return;
     if (!pergunta(QStringLiteral("Atualizar valores de venda da mercadoria composta ?")))
         return;
-    vk::compostos::corrigeVendas(m_ctx.modAplicativo(), lista, vk::produto::regraDaLoja());
+    vk::compostos::corrigeVendas(m_ctx.modAplicativo(), lista, vk::produto::regraDaLoja(m_ctx));
     gridProdutoComposto->refresh();
 }
 

@@ -3,7 +3,7 @@
 // numbered steps of the composite roll-up (vk::compostos) on buttons that enable one another,
 // the working list edited in its grid between them, the undo of the sheets' refresh and the
 // cancel.
-#include "AjusteCompostos.h"
+#include "registers/products/rules/AjusteCompostos.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

@@ -28,15 +28,15 @@ QLineEdit* entrada(QWidget* pai, const char* nome, int largura)
 
 } // namespace
 
-TfrmEntradaEstoque::TfrmEntradaEstoque(TdtmAplicativo& aplicativo, FazParametros parametros, QWidget* parent)
-    : TfrmEntradaEstoque(aplicativo, std::make_unique<vk::db::Table>(aplicativo.mainDb, QStringLiteral("TROCAMERCADORIAS"), &aplicativo.mainTx),
+TfrmEntradaEstoque::TfrmEntradaEstoque(const Contexto& ctx, TdtmAplicativo& aplicativo, FazParametros parametros, QWidget* parent)
+    : TfrmEntradaEstoque(ctx, aplicativo, std::make_unique<vk::db::Table>(aplicativo.mainDb, QStringLiteral("TROCAMERCADORIAS"), &aplicativo.mainTx),
                          parametros, parent)
 {
 }
 
-TfrmEntradaEstoque::TfrmEntradaEstoque(TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, FazParametros parametros,
-                                       QWidget* parent)
-    : TfrmCadastroPadrao(parametros(aplicativo, tabela.get()), parent), m_aplicativo(aplicativo), m_painel(m_vinculos),
+TfrmEntradaEstoque::TfrmEntradaEstoque(const Contexto& ctx, TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela,
+                                       FazParametros parametros, QWidget* parent)
+    : TfrmCadastroPadrao(parametros(ctx, aplicativo, tabela.get()), parent), m_aplicativo(aplicativo), m_painel(m_vinculos),
       m_tabela(std::move(tabela))
 {
     // Only rows added here are edited: nothing of the table is read into the edit dataset.

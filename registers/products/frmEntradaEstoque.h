@@ -18,8 +18,8 @@ class TfrmFuncoesAplicativo;
 class TfrmEntradaEstoque : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
-    using FazParametros = Parametros (*)(TdtmAplicativo&, vk::db::Table*);
-    TfrmEntradaEstoque(TdtmAplicativo& aplicativo, FazParametros parametros, QWidget* parent);
+    using FazParametros = Parametros (*)(const Contexto&, TdtmAplicativo&, vk::db::Table*);
+    TfrmEntradaEstoque(const Contexto& ctx, TdtmAplicativo& aplicativo, FazParametros parametros, QWidget* parent);
     ~TfrmEntradaEstoque() override;
 
     // Entries are final: no Editar; Voltar closes with OK.
@@ -57,7 +57,7 @@ protected:
     vk::ui::RecordPanelBuilder m_painel;
 
 private:
-    TfrmEntradaEstoque(TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, FazParametros parametros, QWidget* parent);
+    TfrmEntradaEstoque(const Contexto& ctx, TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, FazParametros parametros, QWidget* parent);
     void procura(const QString& coluna, const QString& texto, const QString& campoBusca);
     std::unique_ptr<vk::db::Table> m_tabela;
 };

@@ -89,7 +89,7 @@ void consultaPrincipal(vk::db::Query& q, const QString& sql, const QVariantMap& 
 
 } // namespace
 
-TFrmMercadorias_Cadastros_Ajustes::TFrmMercadorias_Cadastros_Ajustes(QWidget* parent) : QDialog(parent)
+TFrmMercadorias_Cadastros_Ajustes::TFrmMercadorias_Cadastros_Ajustes(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FrmMercadorias_Cadastros_Ajustes"));
     if (ger_uteis)
@@ -929,10 +929,10 @@ void gravaDadosVinculados(TdtmAplicativo& api, int codigo, const DialogosVincula
         gravaSerial(api, codigo, d.serial->tblSerial);
 }
 
-void registraEscolhaGrade()
+void registraEscolhaGrade(Contexto ctx)
 {
-    escolheGradeMercadoria = [](int codigo, QString& nomeGrade, int& idGrade) {
-        TFrmMercadorias_Cadastros_Ajustes f;
+    escolheGradeMercadoria = [ctx = std::move(ctx)](int codigo, QString& nomeGrade, int& idGrade) {
+        TFrmMercadorias_Cadastros_Ajustes f(ctx);
         f.AjustaPainel(QStringLiteral("grade_de_mercadorias"));
         f.LoadDados_Grade(QString::number(codigo), true, true);
         vk::ui::execModal(f);

@@ -6,6 +6,7 @@
 // panels leave their rows in memory; the product register stores them when it saves the
 // product (gravaDadosVinculados). The tax-benefit and similar panels store and commit their
 // lists themselves; the commission panel edits the register's own row.
+#include "data/Contexto.h"
 #include "platform/db/MemTable.h"
 
 #include <QDialog>
@@ -29,7 +30,7 @@ class DataGrid;
 class TFrmMercadorias_Cadastros_Ajustes : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmMercadorias_Cadastros_Ajustes(QWidget* parent = nullptr);
+    explicit TFrmMercadorias_Cadastros_Ajustes(const Contexto& ctx, QWidget* parent = nullptr);
     ~TFrmMercadorias_Cadastros_Ajustes() override;
 
     // Shows the panel of that name (any case): "grade_de_mercadorias", "valores_de_comissao",
@@ -196,6 +197,7 @@ public:
 
 private:
 
+    Contexto m_ctx; // the modules of the product register that opened it
     Painel m_painel = Painel::Nenhum;
     QString m_codigo;
     bool m_carregando = false;
@@ -232,6 +234,6 @@ void gravaDadosVinculados(TdtmAplicativo& api, int codigo, const DialogosVincula
 
 // Sets the product look-up's variant picker (escolheGradeMercadoria) to the grid panel in
 // pick mode. Called once at start-up.
-void registraEscolhaGrade();
+void registraEscolhaGrade(Contexto ctx);
 
 } // namespace vk::produto

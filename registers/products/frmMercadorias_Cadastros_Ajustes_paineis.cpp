@@ -2,7 +2,7 @@
 // sub-register dialog.
 #include "frmMercadorias_Cadastros_Ajustes.h"
 
-#include "SubCadastrosProduto.h"
+#include "registers/products/rules/SubCadastrosProduto.h"
 #include "frmMercadorias_V2.h"
 
 #include "core/frmFuncoesAplicativo.h"
@@ -346,7 +346,7 @@ void TFrmMercadorias_Cadastros_Ajustes::loadDados_cBenef(const QString& codigo)
     }
     m_codigo = codigo;
     m_carregando = true;
-    vk::produto::carregaCbenef(codigo.toInt(), tblCbenef);
+    vk::produto::carregaCbenef(m_ctx.atual(&Contexto::aplicativo), codigo.toInt(), tblCbenef);
     gridCbenef->setDataSet(&tblCbenef);
     m_carregando = false;
     carregaLinhaCbenef();
@@ -394,7 +394,7 @@ void TFrmMercadorias_Cadastros_Ajustes::okCbenef()
     if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do código de benefício fiscal?"), QStringLiteral("Pergunta"), 12))
         return;
     // Stored at once, in an operation of its own (a product being edited keeps its lock).
-    Operacao op(Contexto::doPrograma());
+    Operacao op(m_ctx);
     vk::produto::gravaCbenef(op.aplicativo(), m_codigo.toInt(), tblCbenef);
     if (Tger_uteis::gravou(op))
         done(QDialog::Accepted);
@@ -489,7 +489,7 @@ void TFrmMercadorias_Cadastros_Ajustes::okSimilar()
         return; // a row is being edited: Salvar or Cancelar first
     if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do produtos similares ?"), QStringLiteral("Pergunta"), 12))
         return;
-    Operacao op(Contexto::doPrograma());
+    Operacao op(m_ctx);
     vk::produto::gravaSimilares(op.aplicativo(), m_codigo.toInt(), tblSimilar);
     if (Tger_uteis::gravou(op))
         done(QDialog::Accepted);

@@ -16,14 +16,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosDepartamentos(TdtmAplicativo& a, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosDepartamentos(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMercadorias_Departamentos_V2");
     p.titulo = QStringLiteral("Cadastro de departamentos");
     p.palavra = QStringLiteral("departamento");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select d.rdb$db_key chave_linha, d.* From Departamentos d"), QStringLiteral("where (1=1)"),
@@ -47,9 +47,9 @@ const QString kTipoRevenda = QStringLiteral("00 - Mercadoria para Revenda");
 
 } // namespace
 
-TfrmMercadorias_Departamentos_V2::TfrmMercadorias_Departamentos_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblDepartamentosIB,
+TfrmMercadorias_Departamentos_V2::TfrmMercadorias_Departamentos_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblDepartamentosIB,
                                                                    QWidget* parent)
-    : TfrmCadastroPadrao(parametrosDepartamentos(aplicativo, tblDepartamentosIB), parent), m_aplicativo(aplicativo)
+    : TfrmCadastroPadrao(parametrosDepartamentos(ctx, aplicativo, tblDepartamentosIB), parent), m_aplicativo(aplicativo)
 {
     setWindowTitle(QStringLiteral("Departamentos"));
     // Other screens read the table in name order.

@@ -12,7 +12,7 @@ class TfrmMercadorias_Departamentos_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
     // The edit table is TDtmMercadorias' tblDepartamentosIB.
-    TfrmMercadorias_Departamentos_V2(TdtmAplicativo& aplicativo, vk::db::Table& tblDepartamentosIB, QWidget* parent = nullptr);
+    TfrmMercadorias_Departamentos_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table& tblDepartamentosIB, QWidget* parent = nullptr);
 
     // The sector list from the sectors the departments name.
     void loadNomeSetor();

@@ -24,14 +24,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosPromocao(TdtmAplicativo& aplicativo)
+TfrmCadastroPadrao::Parametros parametrosPromocao(const Contexto& ctx, TdtmAplicativo& aplicativo)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMercadorias_Grupo_Promocao");
     p.titulo = QStringLiteral("Cadastro de grupo de promoção");
     p.palavra = QStringLiteral("promoção");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.sqlBrowse = {QStringLiteral("select distinct cod_prom, nom_prom, vlr_prom, qtd_prom, "),
                    QStringLiteral("Iif( prom_ativa  = 'T' , 'Ativa', 'Inativa')  prom_ativa  "),
@@ -65,8 +65,8 @@ Decimal lido(const QLineEdit* e)
 
 } // namespace
 
-TfrmMercadorias_Grupo_Promocao::TfrmMercadorias_Grupo_Promocao(TdtmAplicativo& aplicativo, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosPromocao(aplicativo), parent), m_aplicativo(aplicativo)
+TfrmMercadorias_Grupo_Promocao::TfrmMercadorias_Grupo_Promocao(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosPromocao(ctx, aplicativo), parent), m_aplicativo(aplicativo)
 {
     using vk::db::FieldType;
     tblprodutos.addField(QStringLiteral("cod_mer"), FieldType::Integer);

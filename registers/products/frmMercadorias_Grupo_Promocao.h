@@ -13,7 +13,7 @@ class QLineEdit;
 class TfrmMercadorias_Grupo_Promocao : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
-    explicit TfrmMercadorias_Grupo_Promocao(TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
+    explicit TfrmMercadorias_Grupo_Promocao(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
 
     void btnIncluirClick() override;
     void btnEditarClick() override;

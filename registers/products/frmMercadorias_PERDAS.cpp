@@ -17,14 +17,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosPerdas(TdtmAplicativo& aplicativo, vk::db::Table* tabela)
+TfrmCadastroPadrao::Parametros parametrosPerdas(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table* tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMercadorias_PERDAS");
     p.titulo = QStringLiteral("Cadastro de perdas de estoque");
     p.palavra = QStringLiteral("perda de estoque");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = tabela;
     p.sqlBrowse = {QStringLiteral("Select t.*, t.rdb$db_key chave_linha from TROCAMERCADORIAS t"),
@@ -47,8 +47,8 @@ TfrmCadastroPadrao::Parametros parametrosPerdas(TdtmAplicativo& aplicativo, vk::
 
 } // namespace
 
-TfrmMercadorias_PERDAS::TfrmMercadorias_PERDAS(TdtmAplicativo& aplicativo, QWidget* parent)
-    : TfrmEntradaEstoque(aplicativo, &parametrosPerdas, parent)
+TfrmMercadorias_PERDAS::TfrmMercadorias_PERDAS(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent)
+    : TfrmEntradaEstoque(ctx, aplicativo, &parametrosPerdas, parent)
 {
     setObjectName(QStringLiteral("frmMercadorias_PERDAS"));
 }

@@ -15,7 +15,7 @@ class RadioGroup;
 class TfrmMercadorias_PERDAS : public TfrmEntradaEstoque {
     Q_OBJECT
 public:
-    explicit TfrmMercadorias_PERDAS(TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
+    explicit TfrmMercadorias_PERDAS(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
 
     void btnLocalizaFornecedorClick();
     void btnLocalizaClienteClick();

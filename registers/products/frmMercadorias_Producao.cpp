@@ -15,14 +15,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosProducao(TdtmAplicativo& aplicativo, vk::db::Table* tabela)
+TfrmCadastroPadrao::Parametros parametrosProducao(const Contexto& ctx, TdtmAplicativo& aplicativo, vk::db::Table* tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmMercadorias_Producao");
     p.titulo = QString::fromUtf8("Cadastro de produção de estoque");
     p.palavra = QString::fromUtf8("produção de estoque");
     p.conexao = &aplicativo;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &aplicativo;
     p.tabela = tabela;
     p.sqlBrowse = {QStringLiteral("Select t.*, t.rdb$db_key chave_linha from TROCAMERCADORIAS t"),
@@ -42,8 +42,8 @@ TfrmCadastroPadrao::Parametros parametrosProducao(TdtmAplicativo& aplicativo, vk
 
 } // namespace
 
-TfrmMercadorias_Producao::TfrmMercadorias_Producao(TdtmAplicativo& aplicativo, QWidget* parent)
-    : TfrmEntradaEstoque(aplicativo, &parametrosProducao, parent)
+TfrmMercadorias_Producao::TfrmMercadorias_Producao(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent)
+    : TfrmEntradaEstoque(ctx, aplicativo, &parametrosProducao, parent)
 {
     setObjectName(QStringLiteral("frmMercadorias_Producao"));
 }

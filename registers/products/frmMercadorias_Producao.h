@@ -10,7 +10,7 @@ class QCheckBox;
 class TfrmMercadorias_Producao : public TfrmEntradaEstoque {
     Q_OBJECT
 public:
-    explicit TfrmMercadorias_Producao(TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
+    explicit TfrmMercadorias_Producao(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
 
     void btnIncluirClick() override;
 

@@ -57,8 +57,8 @@ QString doisDecimais(const Decimal& v)
 
 } // namespace
 
-TfrmMercadorias_Produto_Composto::TfrmMercadorias_Produto_Composto(TdtmAplicativo& aplicativo, QWidget* parent)
-    : QDialog(parent), m_aplicativo(aplicativo)
+TfrmMercadorias_Produto_Composto::TfrmMercadorias_Produto_Composto(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent)
+    : QDialog(parent), m_aplicativo(aplicativo), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmMercadorias_Produto_Composto"));
     m_colunaCusto = vk::produto::colunaCustoFicha(configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtMerCampoPro_Comp"))
@@ -529,7 +529,7 @@ void TfrmMercadorias_Produto_Composto::btnAtualizaCustosClick()
 
 Contexto TfrmMercadorias_Produto_Composto::contexto() const
 {
-    Contexto c = Contexto::doPrograma();
+    Contexto c = m_ctx;
     c.aplicativo = &m_aplicativo;
     return c;
 }

@@ -24,7 +24,7 @@ class DataGrid;
 class TfrmMercadorias_Produto_Composto : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmMercadorias_Produto_Composto(TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
+    explicit TfrmMercadorias_Produto_Composto(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
 
     QString nomeComposto; // set by the caller before loading
     void Load_dados_do_composto(int composto);
@@ -82,6 +82,7 @@ private:
     void mostraCustos(const vk::produto::CustosFicha& c, const vk::Decimal& rendimento);
 
     TdtmAplicativo& m_aplicativo;
+    Contexto m_ctx; // the modules of the window that opened this one
     int m_composto = 0;
     int m_modo = 1;
     bool m_primeiraAtivacao = true;

@@ -40,14 +40,14 @@ vk::ui::DataGrid::Column coluna(const QString& titulo, const QString& campo, int
     return c;
 }
 
-TfrmCadastroPadrao::Parametros parametrosProdutos(TdtmAplicativo& a, vk::db::Table* tabela)
+TfrmCadastroPadrao::Parametros parametrosProdutos(const Contexto& ctx, TdtmAplicativo& a, vk::db::Table* tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("FrmMercadorias_V2");
     p.titulo = QStringLiteral("Cadastro de produtos");
     p.palavra = QStringLiteral("produto");
     p.conexao = &a;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.aplicativo = &a;
     p.tabela = tabela;
     p.sqlBrowse = {QStringLiteral("Select "),
@@ -127,15 +127,15 @@ QToolButton* botaoPequeno(QWidget* pai, const char* nome, const char* dica, cons
 
 } // namespace
 
-TFrmMercadorias_V2::TFrmMercadorias_V2(TdtmAplicativo& aplicativo, QWidget* parent)
-    : TFrmMercadorias_V2(aplicativo,
+TFrmMercadorias_V2::TFrmMercadorias_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent)
+    : TFrmMercadorias_V2(ctx, aplicativo,
                          std::make_unique<vk::db::Table>(aplicativo.mainDb, QStringLiteral("MERCADORIAS"), &aplicativo.mainTx),
                          parent)
 {
 }
 
-TFrmMercadorias_V2::TFrmMercadorias_V2(TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosProdutos(aplicativo, tabela.get()), parent), m_aplicativo(aplicativo),
+TFrmMercadorias_V2::TFrmMercadorias_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosProdutos(ctx, aplicativo, tabela.get()), parent), m_aplicativo(aplicativo),
       m_tabela(std::move(tabela))
 {
     setObjectName(QStringLiteral("FrmMercadorias_V2"));

@@ -43,7 +43,7 @@ class Table;
 class TFrmMercadorias_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
-    explicit TFrmMercadorias_V2(TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
+    explicit TFrmMercadorias_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, QWidget* parent = nullptr);
     ~TFrmMercadorias_V2() override;
 
     // ---- Datasets ----
@@ -306,7 +306,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    TFrmMercadorias_V2(TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, QWidget* parent);
+    TFrmMercadorias_V2(const Contexto& ctx, TdtmAplicativo& aplicativo, std::unique_ptr<vk::db::Table> tabela, QWidget* parent);
     void leConfiguracao();
     void montaTabPrincipal();
     void montaTabTributos();

@@ -298,10 +298,10 @@ namespace {
 
 // The kept sub-register dialog of a feature, created on first need (a child of the form, so it
 // lives until the form is destroyed).
-void criaSeFalta(TFrmMercadorias_Cadastros_Ajustes*& dialogo, bool ligado, QWidget* pai)
+void criaSeFalta(TFrmMercadorias_Cadastros_Ajustes*& dialogo, bool ligado, TfrmCadastroPadrao* pai)
 {
     if (ligado && !dialogo)
-        dialogo = new TFrmMercadorias_Cadastros_Ajustes(pai);
+        dialogo = new TFrmMercadorias_Cadastros_Ajustes(pai->parametros().contexto, pai);
 }
 
 // What the list tools read of a product straight from its row.
@@ -431,7 +431,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
                                    const std::function<void(TFrmMercadorias_Cadastros_Ajustes&)>& prepara = {}) {
         if (editado <= 0)
             return;
-        TFrmMercadorias_Cadastros_Ajustes f(this);
+        TFrmMercadorias_Cadastros_Ajustes f(parametros().contexto, this);
         f.AjustaPainel(painel);
         (f.*carrega)(codigo);
         if (prepara)
@@ -593,7 +593,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         const ProdutoLido p = leProduto(m_aplicativo, atual);
         if (!p.existe)
             return;
-        TfrmMercadorias_Produto_Composto f(m_aplicativo, this);
+        TfrmMercadorias_Produto_Composto f(parametros().contexto, m_aplicativo, this);
         f.nomeComposto = p.nome;
         f.Load_dados_do_composto(atual);
         if (vk::ui::execModal(f) == QDialog::Accepted)
@@ -610,7 +610,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         frmFuncoesAplicativo->LoadTributos(QStringLiteral("Icms_V"), QStringLiteral("D"), aliquota);
         frmFuncoesAplicativo->LoadTributos(QStringLiteral("CST"), QStringLiteral("D"), cst);
         const int regime = dtmNFE ? dtmNFE->RegimeTributacao(QString()) : 0;
-        TFrmMercadorias_RegrasCst f(m_aplicativo, this);
+        TFrmMercadorias_RegrasCst f(parametros().contexto, m_aplicativo, this);
         f.LoadDados(codigo, cst.toString(), regime, aliquota.toDouble());
         vk::ui::execModal(f);
         return;

@@ -1,7 +1,7 @@
 // Prices, costs and margins of the product register (values tab).
 #include "frmMercadorias_V2.h"
 
-#include "PrecoProduto.h"
+#include "registers/products/rules/PrecoProduto.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -46,7 +46,7 @@ void TFrmMercadorias_V2::CalculaLucro(int tipo)
         return;
     vinculos().grava();
     for (const vk::produto::Escrita& e :
-         vk::produto::precoDaMargem(tipo, [this](const QString& c) { return valorCampo(c); }, vk::produto::regraDaLoja()))
+         vk::produto::precoDaMargem(tipo, [this](const QString& c) { return valorCampo(c); }, vk::produto::regraDaLoja(parametros().contexto)))
         defineCampo(e.coluna, e.valor);
 }
 
@@ -56,7 +56,7 @@ void TFrmMercadorias_V2::CalculaLucroInverso(int tipo)
         return;
     vinculos().grava();
     for (const vk::produto::Escrita& e :
-         vk::produto::margemDoPreco(tipo, [this](const QString& c) { return valorCampo(c); }, vk::produto::regraDaLoja()))
+         vk::produto::margemDoPreco(tipo, [this](const QString& c) { return valorCampo(c); }, vk::produto::regraDaLoja(parametros().contexto)))
         defineCampo(e.coluna, e.valor);
 }
 

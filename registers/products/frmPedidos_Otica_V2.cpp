@@ -17,14 +17,14 @@ namespace {
 
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-TfrmCadastroPadrao::Parametros parametrosOtica(TdtmReceber& receber, vk::db::Table& tabela)
+TfrmCadastroPadrao::Parametros parametrosOtica(const Contexto& ctx, TdtmReceber& receber, vk::db::Table& tabela)
 {
     TfrmCadastroPadrao::Parametros p;
     p.chaveForm = QStringLiteral("frmPedidos_Otica_V2");
     p.titulo = QStringLiteral("Cadastro de pedidos para lentes");
     p.palavra = QStringLiteral("pedido");
     p.conexao = &receber;
-    p.contexto = Contexto::doPrograma();
+    p.contexto = ctx;
     p.contexto.receber = &receber;
     p.tabela = &tabela;
     p.sqlBrowse = {QStringLiteral("Select p.rdb$db_key chave_linha, p.* From OPTICA_PEDIDOS p"), QStringLiteral("where (1=1)"), {}, {}, {}, {},
@@ -47,15 +47,15 @@ TfrmCadastroPadrao::Parametros parametrosOtica(TdtmReceber& receber, vk::db::Tab
 
 } // namespace
 
-TfrmPedidos_Otica_V2::TfrmPedidos_Otica_V2(TdtmReceber& receber, QWidget* parent)
-    : TfrmPedidos_Otica_V2(receber,
+TfrmPedidos_Otica_V2::TfrmPedidos_Otica_V2(const Contexto& ctx, TdtmReceber& receber, QWidget* parent)
+    : TfrmPedidos_Otica_V2(ctx, receber,
                            std::make_unique<vk::db::Table>(receber.dtbReceber, QStringLiteral("OPTICA_PEDIDOS"), &receber.ibtReceber),
                            parent)
 {
 }
 
-TfrmPedidos_Otica_V2::TfrmPedidos_Otica_V2(TdtmReceber& receber, std::unique_ptr<vk::db::Table> tabela, QWidget* parent)
-    : TfrmCadastroPadrao(parametrosOtica(receber, *tabela), parent), tblOptica_pedidos(std::move(tabela)), m_receber(receber)
+TfrmPedidos_Otica_V2::TfrmPedidos_Otica_V2(const Contexto& ctx, TdtmReceber& receber, std::unique_ptr<vk::db::Table> tabela, QWidget* parent)
+    : TfrmCadastroPadrao(parametrosOtica(ctx, receber, *tabela), parent), tblOptica_pedidos(std::move(tabela)), m_receber(receber)
 {
     setWindowTitle(QStringLiteral("Pedidos de lentes"));
     grid->setObjectName(QStringLiteral("gridPedidos"));

@@ -13,7 +13,7 @@ class QLineEdit;
 class TfrmPedidos_Otica_V2 : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
-    explicit TfrmPedidos_Otica_V2(TdtmReceber& receber, QWidget* parent = nullptr);
+    explicit TfrmPedidos_Otica_V2(const Contexto& ctx, TdtmReceber& receber, QWidget* parent = nullptr);
     ~TfrmPedidos_Otica_V2() override;
 
     // The 22 dioptre columns in table order: far (L) right and left eye with addition, then near (P).
@@ -34,7 +34,7 @@ protected:
 private:
     // The form's own table on the receivables connection is made before the register window
     // that edits it.
-    TfrmPedidos_Otica_V2(TdtmReceber& receber, std::unique_ptr<vk::db::Table> tabela, QWidget* parent);
+    TfrmPedidos_Otica_V2(const Contexto& ctx, TdtmReceber& receber, std::unique_ptr<vk::db::Table> tabela, QWidget* parent);
     std::unique_ptr<vk::db::Table> tblOptica_pedidos;
     TdtmReceber& m_receber;
 };

@@ -7,6 +7,7 @@
 #include <platform/db/Query.h>
 
 #include <QCoreApplication>
+#include <tests/support/Fiacao.h>
 
 namespace vk::test {
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         DataModulesFixture::SetUp();
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         ger_uteis = uteis.get();
     }

@@ -6,6 +6,7 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <platform/db/Query.h>
+#include <tests/support/Fiacao.h>
 
 namespace vk::test {
 
@@ -36,7 +37,7 @@ protected:
     }
     void criaBiblioteca()
     {
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         ger_uteis = uteis.get();
         funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
         frmFuncoesAplicativo = funcoes.get();

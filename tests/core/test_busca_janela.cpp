@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST_F(BuscaTest, InMemoryListsReturnTheirCodesAndAChangedOptionLosesItsLayouts)
     sql("UPDATE MENU_GRID_RAPIDO SET script_sql = 'd.cod_dep \"Codigo\" , d.nom_dep \"Nome\"' "
         "WHERE nome_da_opcao = 'frmbuscadepartamentos'");
     ASSERT_TRUE(aplicativo->dtmCommit());
-    Tger_uteis proximaExecucao; // the next run of the program
+    Tger_uteis proximaExecucao(vk::test::contextoDaFiacao()); // the next run of the program
     proximaExecucao.pastaPrograma = uteis->pastaPrograma;
     proximaExecucao.chaveTerminal = uteis->chaveTerminal;
     ger_uteis = &proximaExecucao;
@@ -301,7 +302,7 @@ TEST_F(BuscaTest, TwoWorkstationsMarkRowsWithoutLosingEachOthersMarks)
     for (auto [n, nome] : {std::pair{7, "Alfa"}, {9, "Beta"}, {11, "Gama"}})
         departamento(n, QLatin1String(nome));
     auto aplicativo2 = segundaEstacao();
-    Tger_uteis uteis2;
+    Tger_uteis uteis2(vk::test::contextoDaFiacao());
     uteis2.pastaPrograma = uteis->pastaPrograma;
     uteis2.chaveTerminal = QStringLiteral("USUARIO_2222BBBB");
     auto comoEstacao2 = [&](auto f) {

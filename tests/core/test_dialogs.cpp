@@ -24,6 +24,7 @@
 #include <QTextEdit>
 
 #include <stdexcept>
+#include <tests/support/Fiacao.h>
 
 using vk::test::ScriptedDialogs;
 
@@ -50,7 +51,7 @@ class ConfirmaDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { uteis.pastaPrograma = dir.path() + QLatin1Char('/'); }
     QTemporaryDir dir;
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     ScriptedDialogs dialogs;
 };
 

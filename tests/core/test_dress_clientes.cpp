@@ -3,6 +3,7 @@
 #include "tests/support/BusinessFixture.h"
 
 #include <platform/db/Query.h>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         q.setParam(QStringLiteral("j"), QLatin1String(cnpj));
         q.ExecSQL();
     }
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
 };
 
 } // namespace

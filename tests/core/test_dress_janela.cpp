@@ -20,13 +20,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
 class JanelaTest : public ::testing::Test {
 protected:
     void SetUp() override { uteis.pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     vk::test::ScriptedDialogs dialogs;
 };
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <tests/support/Fiacao.h>
 
 using vk::test::SmtpSink;
 
@@ -63,7 +64,7 @@ protected:
         return caminho;
     }
 
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
 };
 
 } // namespace

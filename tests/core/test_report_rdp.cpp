@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <tests/support/Fiacao.h>
 
 
 // Shows texts as texts in failure messages.
@@ -98,7 +99,7 @@ protected:
         return out;
     }
 
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     TfrmRdp rdp;
 };
 

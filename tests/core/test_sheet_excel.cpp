@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QMap>
 #include <QXmlStreamReader>
+#include <tests/support/Fiacao.h>
 
 
 // Shows texts as texts in failure messages.
@@ -76,7 +77,7 @@ protected:
         });
     }
 
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     FileExcel excel;
     QString mostrado;
 };

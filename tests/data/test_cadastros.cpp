@@ -116,13 +116,13 @@ TEST_F(CadastrosTest, NumberTableInsertIsCancelledWhileTheConfigurationFormIsOpe
 
 TEST_F(CadastrosTest, DeskPerUserAndTheListsOfTheSettings)
 {
-    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(QStringLiteral("maria")), QStringLiteral("A"));
+    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(*aplicativo, QStringLiteral("maria")), QStringLiteral("A"));
     for (const char* v : {"MARIA^2", "JOAO^3", "MARIA^5"})
         aplicativo->INSERTFILE(QStringLiteral("CONFIG_GERAL"), {"CAMPO_REF", "EDT_NOME_USU", "CAMPO_VALOR", v});
-    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(QStringLiteral("  maria ")), QStringLiteral("2"));
-    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(QStringLiteral("Pedro")), QStringLiteral("A"));
+    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(*aplicativo, QStringLiteral("  maria ")), QStringLiteral("2"));
+    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(*aplicativo, QStringLiteral("Pedro")), QStringLiteral("A"));
 
-    ConfigGeralListas listas;
+    ConfigGeralListas listas([this] { return aplicativo.get(); });
     configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("Memojuros"), QStringLiteral("2=1,5\r\n3=2.75\r\n5=\r\nx\r\nabc=z"));
     configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MemoApeEmp"), QStringLiteral("1=Matriz\r\n2= Filial Sul"));
     listas.CriarJurosParcela();

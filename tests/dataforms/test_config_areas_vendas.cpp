@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <tests/support/Fiacao.h>
 
 using vk::config::ChaveConfig;
 using vk::config::Controle;
@@ -216,7 +217,7 @@ protected:
         return valor(QStringLiteral("select count(*) from CONFIG_GERAL where CAMPO_REF = :k"), {{"k", chave.toUpper()}}).toInt();
     }
 
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     std::unique_ptr<TfrmConfigGeral> form;
 };
 
@@ -267,7 +268,7 @@ TEST_F(AreasVendasTest, DesksPerUserAreReplacedOnEverySave)
     salva();
     salva();
     EXPECT_EQ(linhas(QStringLiteral("EDT_NOME_USU")), 3);
-    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(QStringLiteral(" Ana ")), QStringLiteral("5"));
+    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(*aplicativo, QStringLiteral(" Ana ")), QStringLiteral("5"));
 
     abre();
     grade = form->findChild<vk::config::GradeCaixasUsuarios*>(QStringLiteral("tblUsuarios"));
@@ -275,7 +276,7 @@ TEST_F(AreasVendasTest, DesksPerUserAreReplacedOnEverySave)
     while (grade->tblUsuarios.RecordCount() > 0) grade->apagaLinha();
     salva();
     EXPECT_EQ(linhas(QStringLiteral("EDT_NOME_USU")), 0);
-    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(QStringLiteral("MARIA")), QStringLiteral("A"));
+    EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(*aplicativo, QStringLiteral("MARIA")), QStringLiteral("A"));
 }
 
 TEST_F(AreasVendasTest, MoneyAccountsListTheCashBookAndKeepTheirCode)

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <tests/support/Fiacao.h>
 
 using vk::config::ChaveConfig;
 using vk::config::Controle;
@@ -73,7 +74,7 @@ protected:
         return w;
     }
 
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     std::unique_ptr<TfrmConfigGeral> form;
 };
 

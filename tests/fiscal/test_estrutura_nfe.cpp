@@ -5,6 +5,7 @@
 #include "../support/BusinessFixture.h"
 
 #include <core/TabelasIbge.h>
+#include <data/Operacao.h>
 #include <data/LocalizadorBancos.h>
 #include <fiscal/nfe/EstruturaNfe.h>
 #include <fiscal/nfe/RegistroNfe.h>
@@ -220,6 +221,18 @@ TEST_F(EstruturaFiscal, MissingReferenceFilesWarnAndTheChainGoesOn)
                 && resumo.contains(QStringLiteral("NCM 2017., ")))
         << resumo.toStdString();
     EXPECT_EQ(em(QStringLiteral("SELECT COUNT(*) FROM CEP WHERE CEP_10 = '98700-000'")), QStringList{"1"});
+}
+
+// Structure statements end the working transaction: the chain keeps its work through operations
+// of its own and refuses to run inside a caller's, whose savepoints it would end.
+TEST_F(EstruturaFiscal, TheChainRefusesToRunInsideAnOpenOperation)
+{
+    EstruturaNfe c = cadeia();
+    c.Executa_as_Atiualizacao();
+    EXPECT_TRUE(c.erros.isEmpty()) << c.erros.join(QLatin1Char('\n')).toStdString();
+    Operacao op(Contexto::daNfe(*fabrica));
+    EstruturaNfe dentro = cadeia();
+    EXPECT_THROW(dentro.Executa_as_Atiualizacao(), vk::db::DbError);
 }
 
 TEST_F(EstruturaFiscal, StateRatesAreLoadedOnceAndAReimportAddsOnlyWhatIsMissing)

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <tests/support/Fiacao.h>
 
 namespace vk::test {
 
@@ -31,7 +32,7 @@ protected:
         sim = std::make_unique<SimuladorTeste>(folder());
         vk::os::setProgramFolder(folder());
         vk::dispositivos::defineEsperaImpressora([](int) {});
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         ger_uteis = uteis.get();
         uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         uteis->FormCreate();

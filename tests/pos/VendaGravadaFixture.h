@@ -19,6 +19,7 @@
 #include <fiscal/nfe/frmPrintNotasQel.h>
 
 #include <QDate>
+#include <tests/support/Fiacao.h>
 
 namespace vk::test {
 
@@ -96,7 +97,7 @@ protected:
     }
     void criaBiblioteca()
     {
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         ger_uteis = uteis.get();
         funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
         frmFuncoesAplicativo = funcoes.get();

@@ -30,7 +30,7 @@ protected:
     }
     void abre()
     {
-        form = std::make_unique<TFrmMercadorias_V2>(*aplicativo);
+        form = std::make_unique<TFrmMercadorias_V2>(contexto(), *aplicativo);
         form->show();
     }
 

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         BusinessFixture::SetUp();
         if (HasFatalFailure())
             return;
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         ger_uteis = uteis.get();
         sql(QStringLiteral("INSERT INTO NCM_GEN (COD_GEN, NOM_GEN) VALUES (17, 'ACUCARES')"));
         sql(QStringLiteral("INSERT INTO NCM_GEN (COD_GEN, NOM_GEN) VALUES (9, 'CAFE, CHA')"));

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QListWidget>
 #include <QToolButton>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         BusinessFixture::SetUp();
         if (HasFatalFailure())
             return;
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         uteis->pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         ger_uteis = uteis.get();
         receber->dtmConectBanco(true);
@@ -62,7 +63,7 @@ protected:
     }
     void abre()
     {
-        form = std::make_unique<TfrmClientesCat_V2>(*receber, *tabela);
+        form = std::make_unique<TfrmClientesCat_V2>(contexto(), *receber, *tabela);
         form->show();
     }
     void inclui(const QString& nome)
@@ -373,7 +374,7 @@ TEST_F(CadastroPadraoTest, AFailedSaveLeavesNothingInEitherDatabaseAndTellsTheMe
     } casos[] = {{"post refused", "RECUSADO", nullptr},
                  {"main database refuses the commit", "ATACADO", aplicativo.get()},
                  {"receivables database refuses the commit", "VAREJO", receber.get()}};
-    auto grupo = std::make_unique<GrupoComVinculos>(*receber, *tabela);
+    auto grupo = std::make_unique<GrupoComVinculos>(contexto(), *receber, *tabela);
     grupo->show();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.causa);
@@ -418,7 +419,7 @@ TEST_F(CadastroPadraoTest, AFailedSaveLeavesNothingInEitherDatabaseAndTellsTheMe
         rec(QStringLiteral("DELETE FROM CONFIG_GERAL_REC WHERE CAMPO_REF = 'GRUPO_SALVO'"));
         grupo->salvos = 0;
         grupo->btnVoltarClick();
-        grupo = std::make_unique<GrupoComVinculos>(*receber, *tabela);
+        grupo = std::make_unique<GrupoComVinculos>(contexto(), *receber, *tabela);
         grupo->show();
     }
 }

@@ -23,7 +23,7 @@ protected:
         if (HasFatalFailure())
             return;
         notas->dtmNotasOpen({QStringLiteral("Historicos")});
-        abre(*aplicativo, *notas->tblHistoricos);
+        abre(contexto(), *aplicativo, *notas->tblHistoricos);
     }
     bool salva(const QString& texto)
     {
@@ -83,7 +83,7 @@ protected:
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (10, 'ADMINISTRADORA')"));
         ASSERT_TRUE(receber->dtmReceberCommit());
         movCaixa->dtmMovCaixaOpen({QStringLiteral("cartao_credito")});
-        abre(*aplicativo, *movCaixa->tblCartao_credito, *receber);
+        abre(contexto(), *aplicativo, *movCaixa->tblCartao_credito, *receber);
     }
 };
 
@@ -125,7 +125,7 @@ protected:
             return;
         pagar->dtmPagarOpen({QStringLiteral("Indices")});
     }
-    TfrmPagarIndices& abreIndices() { return abre(*aplicativo, *pagar->tblIndices); }
+    TfrmPagarIndices& abreIndices() { return abre(contexto(), *aplicativo, *pagar->tblIndices); }
     QStringList indices() { return linhas(QStringLiteral("SELECT COD_IND, NOME_IND, VLR_IND FROM INDICES ORDER BY COD_IND")); }
     void elimina(int codigo, bool vinculado)
     {

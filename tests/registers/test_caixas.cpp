@@ -40,7 +40,7 @@ protected:
     }
     TfrmMerCaixas_V2& abreCaixas(const QString& modo = QStringLiteral("Caixa"))
     {
-        return abre(*aplicativo, *retaguarda->tblCaixas, modo);
+        return abre(contexto(), *aplicativo, *retaguarda->tblCaixas, modo);
     }
     void caixa(int control, int numero, const QString& nome)
     {

@@ -34,7 +34,7 @@ class ClientesTest : public ClientesFixture<TFrmClientesBD_v2> {
 protected:
     TFrmClientesBD_v2& abreClientes(const QString& modo = QStringLiteral("clientes"))
     {
-        form = std::make_unique<TFrmClientesBD_v2>(*receber, *aplicativo, *clientes->tblClientesIB);
+        form = std::make_unique<TFrmClientesBD_v2>(contexto(), *receber, *aplicativo, *clientes->tblClientesIB);
         form->Modo = modo;
         form->resize(1366, 740);
         form->show();

@@ -16,7 +16,7 @@ protected:
     void abreDe(int cliente, const QString& nome)
     {
         form.reset();
-        abre(*aplicativo, *veiculos->tblVeiculosIB, cliente, nome);
+        abre(contexto(), *aplicativo, *veiculos->tblVeiculosIB, cliente, nome);
     }
     bool salvaNovo(const QString& nome)
     {

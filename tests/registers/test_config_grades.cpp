@@ -41,7 +41,7 @@ protected:
     // Opens the salesperson register, lets `muda` touch its grid, and closes it (its layout saved).
     int colunasDosVendedores(const std::function<void(vk::ui::DataGrid&)>& muda = {})
     {
-        TfrmVendedoresBD_V2 v(*aplicativo, *receber, *vendedores->tblVendedoresIB);
+        TfrmVendedoresBD_V2 v(contexto(), *aplicativo, *receber, *vendedores->tblVendedoresIB);
         v.show();
         const int n = int(v.grid->gridColumns().size());
         if (muda)
@@ -60,7 +60,7 @@ TEST_F(ConfigGradesTest, DeletingTheSalespersonLayoutBringsBackItsDesignedColumn
                        "VALUES ('frmvendedor', 'Nome', 'Nom_ven^T', 'order by v.nom_ven')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    abre(*aplicativo);
+    abre(contexto(), *aplicativo);
     ASSERT_TRUE(linhasGrade().contains(QStringLiteral("frmvendedor_gridvendedor")));
     EXPECT_FALSE(linhasGrade().contains(QStringLiteral("frmvendedor"))); // the sort order is not listed
     escolhe(QStringLiteral("frmvendedor_gridvendedor"));
@@ -71,7 +71,7 @@ TEST_F(ConfigGradesTest, DeletingTheSalespersonLayoutBringsBackItsDesignedColumn
 
     EXPECT_EQ(colunasDosVendedores(), 17);
     form->btnVoltarClick();
-    abre(*aplicativo);
+    abre(contexto(), *aplicativo);
     EXPECT_TRUE(linhasGrade().contains(QStringLiteral("frmvendedor_gridvendedor")));
 }
 
@@ -81,7 +81,7 @@ TEST_F(ConfigGradesTest, AKeyWithAnUnderscoreOrAQuoteDeletesOnlyItsOwnRow)
         sql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (NOME_FORM, SCRIPT_2, SCRIPT_TMP) VALUES (:n, 'e_grade', 'x')"), {{"n", nome}});
     sql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (NOME_FORM, NOME_ORDEM) VALUES ('a_b', 'last select')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    abre(*aplicativo);
+    abre(contexto(), *aplicativo);
     for (const QString nome : {QStringLiteral("a_b"), QStringLiteral("a'b")}) {
         escolhe(nome);
         dialogs.expect(QStringLiteral("Eliminar padrao de grade?")).click(QStringLiteral("Confirma"));

@@ -47,7 +47,7 @@ protected:
     }
     void abre()
     {
-        form = std::make_unique<TfrmCXGeralContasBanco_V2>(*caixaVKQ, *caixaVKQ->tabela(QStringLiteral("Contasdinheiro")));
+        form = std::make_unique<TfrmCXGeralContasBanco_V2>(contexto(), *caixaVKQ, *caixaVKQ->tabela(QStringLiteral("Contasdinheiro")));
         form->show();
     }
     void naLinha(int codigo)

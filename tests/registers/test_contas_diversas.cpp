@@ -24,7 +24,7 @@ protected:
             return;
         pagar->dtmPagarOpen({QStringLiteral("Cad_Contas_Pagar")});
     }
-    TfrmPagarContasDiversas_V2& abreContas() { return abre(*aplicativo, *pagar->tblCad_Contas_Pagar); }
+    TfrmPagarContasDiversas_V2& abreContas() { return abre(contexto(), *aplicativo, *pagar->tblCad_Contas_Pagar); }
     QLineEdit* campo(const char* coluna) { return form->findChild<QLineEdit*>(QStringLiteral("edt") + QLatin1String(coluna)); }
     ScriptedDialogs dialogs;
 };

@@ -27,7 +27,7 @@ protected:
         vk::schema::AtualizacaoDados().semeiaPadroes();
         movCaixa->dtmMovCaixaOpen({QStringLiteral("Formas_pgto")});
     }
-    TfrmCaixa_Formas_Pgto& abreFormas() { return abre(*aplicativo, *movCaixa->tblFormasPgto); }
+    TfrmCaixa_Formas_Pgto& abreFormas() { return abre(contexto(), *aplicativo, *movCaixa->tblFormasPgto); }
     void inclui(const QString& nome)
     {
         form->btnIncluirClick();
@@ -109,7 +109,7 @@ protected:
         if (HasFatalFailure())
             return;
         retaguarda->dtmRetaguardaOpen({QStringLiteral("BandCartao")});
-        abre(*aplicativo, *retaguarda->tblBandCartao);
+        abre(contexto(), *aplicativo, *retaguarda->tblBandCartao);
     }
     // Types a brand: the code chosen by its item's caption.
     void digita(const QString& bandeira, const QString& cnpj, const QString& nome)

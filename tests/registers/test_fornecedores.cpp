@@ -33,7 +33,7 @@ protected:
         sql(QStringLiteral("INSERT INTO CATFORNECEDOR (CAT_FOR, NOM_CAT) VALUES (2, 'BEBIDAS')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
     }
-    TfrmFornecedores_v2& abreFornecedores() { return abre(*aplicativo, *receber, *fornecedores->tblFornecedores); }
+    TfrmFornecedores_v2& abreFornecedores() { return abre(contexto(), *aplicativo, *receber, *fornecedores->tblFornecedores); }
     QLineEdit* campo(const char* coluna) { return form->findChild<QLineEdit*>(QStringLiteral("edt") + QLatin1String(coluna)); }
     void fornecedor(int codigo, const QString& nome, const QString& tipo, const QString& cnpj, const QString& cpf, const QString& ie = {})
     {
@@ -216,7 +216,7 @@ protected:
 TEST_F(GruposFornecedoresTest, AGroupASupplierNamesIsKept)
 {
     fornecedores->dtmFornecedoresOpen({QStringLiteral("CatFornecedor")});
-    abre(*aplicativo, *fornecedores->tblCatFornecedor);
+    abre(contexto(), *aplicativo, *fornecedores->tblCatFornecedor);
     form->btnIncluirClick();
     form->EdtCategoria->setText(QStringLiteral("geral"));
     dialogs.expect(QStringLiteral("Confirma grupo?")).click(QStringLiteral("Confirma"));

@@ -26,7 +26,7 @@ protected:
             return;
         aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
     }
-    TfrmMecanicos_v2& abreFuncionarios() { return abre(*aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO"))); }
+    TfrmMecanicos_v2& abreFuncionarios() { return abre(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO"))); }
     QLineEdit* campo(const char* coluna) { return form->findChild<QLineEdit*>(QStringLiteral("edt") + QLatin1String(coluna)); }
     QStringList favorecidos()
     {

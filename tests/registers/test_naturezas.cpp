@@ -52,7 +52,7 @@ protected:
     }
     void abre()
     {
-        form = std::make_unique<TfrmNaturezaBD_V2>(*aplicativo, *natureza->tblNaturezaIB);
+        form = std::make_unique<TfrmNaturezaBD_V2>(contexto(), *aplicativo, *natureza->tblNaturezaIB);
         form->show();
     }
     // Incluir, then Confirmar on the CFOP of that page (0 entry, 1 exit).

@@ -20,7 +20,7 @@ protected:
         if (HasFatalFailure())
             return;
         receber->dtmConectBanco(true);
-        abre(*receber);
+        abre(contexto(), *receber);
     }
     QLineEdit* edt(const QString& campo) { return form->findChild<QLineEdit*>(QStringLiteral("edt") + campo); }
     bool salva(const QString& recusa = {})

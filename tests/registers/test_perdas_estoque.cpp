@@ -24,7 +24,7 @@ protected:
         sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, COD_BAR, QTD_EST) VALUES (7, 'IOGURTE', '7897', 50)"));
         sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (3, 'LATICINIOS SUL')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
-        abre(*aplicativo);
+        abre(contexto(), *aplicativo);
     }
     QLineEdit* edit(const char* nome) { return form->findChild<QLineEdit*>(QLatin1String(nome)); }
     bool lanca(const QString& quantidade, const QString& operacao, const QString& motivo)

@@ -60,7 +60,7 @@ protected:
     void abre(int niveis)
     {
         ajuste(QStringLiteral("edtNroNiveisCaixa"), niveis ? QStringLiteral("0%1").arg(niveis) : QString());
-        form = std::make_unique<TfrmCxGeralContasCaixa_V2>(*caixaVKQ, *caixaVKQ->tabela(QStringLiteral("CONTASCAIXA")));
+        form = std::make_unique<TfrmCxGeralContasCaixa_V2>(contexto(), *caixaVKQ, *caixaVKQ->tabela(QStringLiteral("CONTASCAIXA")));
         form->show();
     }
     void nivel(int n)

@@ -2,7 +2,7 @@
 // production entries moving the composite and its components.
 #include "registers/products/EntradasEstoque.h"
 #include "registers/products/rules/FichaComposta.h"
-#include "registers/products/PrecoProduto.h"
+#include "registers/products/rules/PrecoProduto.h"
 #include "registers/products/frmMercadorias_Producao.h"
 #include "registers/products/frmMercadorias_Produto_Composto.h"
 #include "registers/products/frmMercadorias_V2.h"
@@ -64,7 +64,7 @@ protected:
     }
     TfrmMercadorias_Produto_Composto& abreFicha(int composto)
     {
-        form = std::make_unique<TfrmMercadorias_Produto_Composto>(*aplicativo);
+        form = std::make_unique<TfrmMercadorias_Produto_Composto>(contexto(), *aplicativo);
         form->nomeComposto = QStringLiteral("KIT CAFE");
         form->Load_dados_do_composto(composto);
         form->show();
@@ -151,7 +151,7 @@ TEST_F(CompostoTest, RefreshingCostsSkipsProductsWithoutCost)
 TEST_F(CompostoTest, TheProductRegisterOpensTheSheetOfTheListsProductAndRollsItsCostUp)
 {
     config->Grava_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto"), QStringLiteral("SIM"));
-    TFrmMercadorias_V2 cadastro(*aplicativo);
+    TFrmMercadorias_V2 cadastro(contexto(), *aplicativo);
     cadastro.show();
     EXPECT_FALSE(cadastro.btnProdutoComposto->isHidden());
     for (int r = 0; r < cadastro.grid->dataSetModel().rowCount(); ++r)
@@ -232,7 +232,7 @@ protected:
 
 TEST_F(ProducaoTest, ProducingTenFromASheetOfFourMovesEveryProductAndLogsTheEntry)
 {
-    abre(*aplicativo);
+    abre(contexto(), *aplicativo);
     ASSERT_TRUE(produz(10, QStringLiteral("10")));
     EXPECT_EQ(estoques(), QStringLiteral("1|95|100 2|98.75|100 5|100|100 10|110|100"));
     EXPECT_EQ(linhas(QStringLiteral("SELECT COD_MER, OPER, QTD_EST_LOG, HIS_LOG, NRO_DOC FROM LOGESTOQUE ORDER BY COD_MER")),
@@ -252,7 +252,7 @@ TEST_F(ProducaoTest, ProducingTenFromASheetOfFourMovesEveryProductAndLogsTheEntr
 TEST_F(ProducaoTest, FiscalStockMovesTooAndAProductWithoutSheetAsksFirst)
 {
     config->Grava_Valor_Referencia(QStringLiteral("chkestoquefiscal"), QStringLiteral("SIM"));
-    abre(*aplicativo);
+    abre(contexto(), *aplicativo);
     EXPECT_FALSE(form->chkEstoque2->isHidden());
     EXPECT_EQ(form->chkEstoque2->text(), QStringLiteral("Estoque fiscal"));
     ASSERT_TRUE(produz(10, QStringLiteral("4"), true));
@@ -274,7 +274,7 @@ TEST_F(ProducaoTest, FiscalStockMovesTooAndAProductWithoutSheetAsksFirst)
 
 TEST_F(ProducaoTest, AQuantityOfZeroOrNoProductIsRefused)
 {
-    abre(*aplicativo);
+    abre(contexto(), *aplicativo);
     form->btnIncluirClick();
     dialogs.expect(QString::fromUtf8("Confirma lançamento?")).click(QStringLiteral("Confirma"));
     dialogs.expect(QString::fromUtf8("Produto não informado.")).expect(QStringLiteral("Quantidade nao Informada...")).click(QStringLiteral("Fechar"));

@@ -57,7 +57,7 @@ TEST_F(GradeProdutoTest, GridEditedBarcodesNeverCollideDuplicatesRefusedAndStore
     ASSERT_TRUE(aplicativo->dtmCommit());
     ajuste(QStringLiteral("chkImportBarras_fgp_"), QStringLiteral("SIM"));
 
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("Grade_de_Mercadorias"));
     f.codBarBase = QStringLiteral("7890001");
     f.LoadDados_Grade(QStringLiteral("1"), false, false);
@@ -115,7 +115,7 @@ TEST_F(GradeProdutoTest, EmptyGridGivesNoTotalAndPickModeReturnsTheChosenLineThr
     produto(3, "111");
     ASSERT_TRUE(aplicativo->dtmCommit());
     {
-        TFrmMercadorias_Cadastros_Ajustes f;
+        TFrmMercadorias_Cadastros_Ajustes f(contexto());
         f.AjustaPainel(QStringLiteral("grade_de_mercadorias"));
         f.LoadDados_Grade(QStringLiteral("3"), false, false);
         f.btnOkClick();
@@ -125,7 +125,7 @@ TEST_F(GradeProdutoTest, EmptyGridGivesNoTotalAndPickModeReturnsTheChosenLineThr
     variante(3, "P", "", 1, "11101");
     variante(3, "M", "", 1, "11102");
     ASSERT_TRUE(aplicativo->dtmCommit());
-    vk::produto::registraEscolhaGrade();
+    vk::produto::registraEscolhaGrade(contexto());
     vk::test::ScriptedDialogs d;
     d.inspect([](QDialog& w) {
          auto& f = static_cast<TFrmMercadorias_Cadastros_Ajustes&>(w);

@@ -36,7 +36,7 @@ TEST_F(LotesProdutoTest, LotEnteredCheckedRemovedAndStored)
                        "INTEGRADORC, ID_COD, TP_PROD, DATA_COMPRA) VALUES (5, 9, 11, 'A2', 5, 5, 'C', 78, 2, '0', '2024-02-02')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("Lotes"));
     f.LoadDados_Lotes(QStringLiteral("5"), false);
     ASSERT_EQ(f.tblEstoqueLote.RecordCount(), 2);
@@ -98,7 +98,7 @@ TEST_F(LotesProdutoTest, LotEnteredCheckedRemovedAndStored)
 
 TEST_F(LotesProdutoTest, SerialNumbersCheckedAndStored)
 {
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("Serial"));
     f.LoadDados_serial(QStringLiteral("5"));
     f.btnIncluirClick();
@@ -132,7 +132,7 @@ TEST_F(LotesProdutoTest, StockPerCompanyOneRowPerCompany)
 {
     sql(QStringLiteral("INSERT INTO ESTOQUE_EMPRESA (COD_MER, COD_EMP, QTD_EST) VALUES (5, 1, 7)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("EstoqueEmpresa"));
     f.LoadDados_Estoque_empresa(QStringLiteral("5"));
     ASSERT_GE(f.tblEstoqueEmpresa.RecordCount(), 1);
@@ -167,7 +167,7 @@ TEST_F(LotesProdutoTest, StockPerCompanyTypedQuantityPassesThePasswordAtConfirma
                           {"no password", QString(), nullptr, true}};
     for (const Caso& c : casos) {
         ajuste(QStringLiteral("edtSenhaEstoque"), c.guardada);
-        TFrmMercadorias_Cadastros_Ajustes f;
+        TFrmMercadorias_Cadastros_Ajustes f(contexto());
         f.AjustaPainel(QStringLiteral("EstoqueEmpresa"));
         f.LoadDados_Estoque_empresa(QStringLiteral("5"));
         f.senhaEstoque = true;

@@ -1,6 +1,6 @@
 // Prices of the product register: price from cost and margin and back for each price kind,
 // with the shop's settings, the four-decimal first price, and the cost of composite products.
-#include "registers/products/PrecoProduto.h"
+#include "registers/products/rules/PrecoProduto.h"
 #include "registers/products/frmMercadorias_V2.h"
 
 #include <data/ConfigGeral.h>
@@ -129,7 +129,7 @@ protected:
 TEST_F(PrecoProdutoLojaTest, ShopRuleFollowsTheSettings)
 {
     Linha l{{{QStringLiteral("VLR_CUS"), 10}, {QStringLiteral("LUCRO"), 30}}};
-    const auto regra = vk::produto::regraDaLoja();
+    const auto regra = vk::produto::regraDaLoja(contexto());
     EXPECT_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 13);
     ajuste(QStringLiteral("edtMerLucroOrdem"), QStringLiteral("2"));
     EXPECT_EQ(vk::produto::precoDaMargem(1, l.leitor(), regra).value(0).valor, 14.29_dec);

@@ -108,7 +108,7 @@ TEST_F(ProdutoSalvarTest, APreFilledProductWhoseCommitFailsIsNotHandedBack)
     sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, DESC_TRIB, PC_ECF, CFOP_ECF) VALUES (2, 'B monofasico', '04 = x', '5.405')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
     vk::test::preparaFalhaCommit(*aplicativo);
-    form = std::make_unique<TFrmMercadorias_V2>(*aplicativo);
+    form = std::make_unique<TFrmMercadorias_V2>(contexto(), *aplicativo);
     form->preenchimento = true;
     form->listaPreenchimento = {"leite condensado", "leite condensado", "7891000100103", "04029900", "0", "cx", "1701500",
                                 "12.5", "0", "060", "0", "RS052002", "0", "", "0"};

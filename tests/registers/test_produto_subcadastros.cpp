@@ -1,7 +1,7 @@
 // The sub-register panels that store their own lists (tax-benefit codes, similar products),
 // the commission percentages edited in the register's row, the purchase history and the
 // choice of panel by name.
-#include "registers/products/SubCadastrosProduto.h"
+#include "registers/products/rules/SubCadastrosProduto.h"
 #include "registers/products/frmMercadorias_Cadastros_Ajustes.h"
 #include "registers/products/frmMercadorias_V2.h"
 
@@ -49,7 +49,7 @@ TEST_F(SubCadastrosTest, PanelChosenByNameInAnyCaseWithItsSize)
                           {"EstoqueEmpresa", "pnlEstoqueEmpresa", {340, 400}},
                           {"qualquer", nullptr, {}}};
     for (const Caso& c : casos) {
-        TFrmMercadorias_Cadastros_Ajustes f;
+        TFrmMercadorias_Cadastros_Ajustes f(contexto());
         f.AjustaPainel(QLatin1String(c.nome));
         QStringList visiveis;
         for (QFrame* p : {f.pnlComissao, f.pnlConsultaCompras, f.pnlCbenef, f.pnlSimilar, f.pnlEstoqueEmpresa, f.pnlSerial,
@@ -71,7 +71,7 @@ TEST_F(SubCadastrosTest, TaxBenefitStoresOnlySituationsWithACodeAndARemovedOneLo
     sql(QStringLiteral("INSERT INTO MERCADORIA_X_CBENEF (COD_MER, COD_CST, CBENEF_NFE, CBENEF_NFCE) VALUES (11, 40, 'PR810000', 'PR810000')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("cBenef"));
     f.loadDados_cBenef(QStringLiteral("10"));
     vk::db::MemTable& t = f.tblCbenef;
@@ -128,7 +128,7 @@ TEST_F(SubCadastrosTest, LocalizarOffersTheStateCodesOfTheRowsSituation)
     gerencia->tblEmpresa.FieldByName(QStringLiteral("UF")).setValue(QStringLiteral("RS"));
     gerencia->tblEmpresa.Post();
 
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("cbenef"));
     f.loadDados_cBenef(QStringLiteral("12"));
     ASSERT_TRUE(f.tblCbenef.Locate(QStringLiteral("cst"), {20}));
@@ -157,7 +157,7 @@ TEST_F(SubCadastrosTest, SimilarStoresChosenProductsAndTheLowerListShowsProducts
     sql(QStringLiteral("INSERT INTO SIMILARES (COD_PRO_ORI, COD_PRO_SIM, NOM_MER) VALUES (5, 1, 'ARROZ')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("similar"));
     f.LoadDados_Similar(QStringLiteral("1"));
     EXPECT_EQ(f.tblSimilar.RecordCount(), 1);
@@ -233,7 +233,7 @@ TEST_F(SubCadastrosTest, PurchaseHistoryListsTheItemsNewestFirstWithTheirSupplie
     nota(200, 9, "2024-03-05", 0, 30); // supplier unknown, no products total
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("consulta_compras"));
     f.loadDados_consultaCompras(QStringLiteral("7"));
     vk::db::MemTable& t = f.tblConsultaCompras;
@@ -278,7 +278,7 @@ TEST_F(ComissaoTest, ReferenceValuesOfferedOnlyWhenAllAreZeroAndCancelarRestores
     ajuste(QStringLiteral("edtComissao3"), QStringLiteral("1"));
     const QString codigo = form->tblMercadorias()->FieldByName(QStringLiteral("COD_RED")).AsString();
     {
-        TFrmMercadorias_Cadastros_Ajustes f;
+        TFrmMercadorias_Cadastros_Ajustes f(contexto());
         f.AjustaPainel(QStringLiteral("valores_de_comissao"));
         dialogs.expect(QString::fromUtf8("Gravar valores de Referência?")).click(QStringLiteral("Confirma"));
         f.LoadDados_valor_comissa(codigo);
@@ -295,7 +295,7 @@ TEST_F(ComissaoTest, ReferenceValuesOfferedOnlyWhenAllAreZeroAndCancelarRestores
     }
     // With one percentage set, no question; Confirmar keeps what was typed.
     form->tblMercadorias()->FieldByName(QStringLiteral("COM_VLR_V3")).setValue(1.5);
-    TFrmMercadorias_Cadastros_Ajustes f;
+    TFrmMercadorias_Cadastros_Ajustes f(contexto());
     f.AjustaPainel(QStringLiteral("valores_de_comissao"));
     f.LoadDados_valor_comissa(codigo);
     EXPECT_DOUBLE_EQ(f.edtComissao3->value(), 1.5);

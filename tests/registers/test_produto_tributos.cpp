@@ -250,7 +250,7 @@ TEST_F(TributosFormTest, PurchaseItemPreFillsANewProductAndTheSaveReturnsItsCode
     sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, DESC_TRIB, PC_ECF, CFOP_ECF) VALUES (2, 'B monofasico', '04 = x', '5.405')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
 
-    form = std::make_unique<TFrmMercadorias_V2>(*aplicativo);
+    form = std::make_unique<TFrmMercadorias_V2>(contexto(), *aplicativo);
     form->preenchimento = true;
     // name, name, barcode, NCM, supplier, unit, CEST, ST base, ST rate, CST, ICMS, cBenef, PIS, fuel, reduction
     form->listaPreenchimento = {"leite condensado", "leite condensado", "7891000100103", "04029900", "0", "cx", "1701500",

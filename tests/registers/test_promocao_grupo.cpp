@@ -28,7 +28,7 @@ protected:
         produto(4, "ESPONJA", "0");
         produto(5, "ALVEJANTE", "10.00");
         ASSERT_TRUE(aplicativo->dtmCommit());
-        abre(*aplicativo);
+        abre(contexto(), *aplicativo);
     }
     void produto(int codigo, const char* nome, const char* venda)
     {

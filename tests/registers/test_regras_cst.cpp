@@ -30,7 +30,7 @@ protected:
     }
     TFrmMercadorias_RegrasCst& carrega(const QString& cst, int regime, double aliquota, int produto = 40)
     {
-        dlg = std::make_unique<TFrmMercadorias_RegrasCst>(*aplicativo);
+        dlg = std::make_unique<TFrmMercadorias_RegrasCst>(contexto(), *aplicativo);
         dlg->LoadDados(QString::number(produto), cst, regime, aliquota);
         dlg->show();
         return *dlg;

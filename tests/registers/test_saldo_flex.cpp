@@ -37,7 +37,7 @@ protected:
         sql(QStringLiteral("UPDATE MOV_SALDO_FLEX SET COD_MOV = NULL WHERE NRO_VENDA = 0"));
         ASSERT_TRUE(aplicativo->dtmCommit());
         aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
-        abre(*aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
+        abre(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
     }
     QLineEdit* campo(const char* coluna) { return form->findChild<QLineEdit*>(QStringLiteral("edt") + QLatin1String(coluna)); }
     int linhaDe(const QString& historico)

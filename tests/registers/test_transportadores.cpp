@@ -22,7 +22,7 @@ protected:
         if (HasFatalFailure())
             return;
         aplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
-        abre(*aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        abre(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
     }
     QLineEdit* campo(const char* coluna) { return form->findChild<QLineEdit*>(QStringLiteral("edt") + QLatin1String(coluna)); }
     QStringList favorecidos()

@@ -52,7 +52,7 @@ using DepartamentosTest = CadastroTributos<TfrmMercadorias_Departamentos_V2>;
 TEST_F(TributosPcTest, ASituationWithoutRateZeroesTheRatesAndTheCfopIsStoredAlone)
 {
     mercadorias->dtmMercadoriasOpen({QStringLiteral("TributosPC")});
-    abre(*aplicativo, *mercadorias->tabela(QStringLiteral("TributosPC")));
+    abre(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("TributosPC")));
     form->btnIncluirClick();
     form->edtPC_ECF->setCurrentIndex(form->edtPC_ECF->findText(QStringLiteral("06 = ( tributavel aliq zero )")));
     form->edtCfop->setCurrentIndex(-1);
@@ -92,13 +92,13 @@ TEST_F(AliquotasTest, TheNineteenPositionsAreMadeOnceAndRatePositionsAreNamedByT
     mercadorias->dtmMercadoriasOpen({QStringLiteral("AliquotasIB")});
     sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, NOM_ALI, ALIQUOTA) VALUES ('02', 'MINHA', 12)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    abre(*aplicativo, *mercadorias->tabela(QStringLiteral("AliquotasIB")));
+    abre(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("AliquotasIB")));
     EXPECT_EQ(linhasLista(), 19);
     EXPECT_EQ(linhas(QStringLiteral("SELECT COD_PROG, NOM_ALI FROM ALIQUOTAS WHERE COD_PROG IN ('01', '02', '16', '17', '19') ORDER BY COD_PROG")),
               (QStringList{QStringLiteral("01|"), QStringLiteral("02|MINHA"), QString::fromUtf8("16|SUBSTITUIÇÃO TRIBUTÁRIA"),
                            QString::fromUtf8("17|ISENÇÃO"), QString::fromUtf8("19|ISS - SERVIÇOS")}));
     form.reset();
-    abre(*aplicativo, *mercadorias->tabela(QStringLiteral("AliquotasIB")));
+    abre(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("AliquotasIB")));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ALIQUOTAS")).toInt(), 19);
 
     // Position 03 takes its name from its rate; a rate of 0 empties it.
@@ -132,7 +132,7 @@ TEST_F(AliquotasTest, TheNineteenPositionsAreMadeOnceAndRatePositionsAreNamedByT
 TEST_F(DepartamentosTest, SectorsAreOfferedAsTheyAreNamedAndADepartmentInUseIsKept)
 {
     mercadorias->dtmMercadoriasOpen({QStringLiteral("DepartamentosIB")});
-    abre(*aplicativo, *mercadorias->tabela(QStringLiteral("DepartamentosIB")));
+    abre(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("DepartamentosIB")));
     EXPECT_EQ(form->edtNomSetor->count(), 0);
     form->btnIncluirClick();
     EXPECT_EQ(form->edtBaseC->currentText(), QStringLiteral("00 - Mercadoria para Revenda"));

@@ -104,7 +104,7 @@ protected:
     }
     TfrmMercadorias_TributosIcms_V2& abreIcms(bool normal)
     {
-        return abre(*aplicativo, *mercadorias->tabela(QStringLiteral("TributosIcm")), normal);
+        return abre(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("TributosIcm")), normal);
     }
     void escolheCst(const QString& cst)
     {

@@ -37,7 +37,7 @@ protected:
     }
     TfrmVendedoresBD_V2& abreVendedores(bool politica = false)
     {
-        form = std::make_unique<TfrmVendedoresBD_V2>(*aplicativo, *receber, *vendedores->tblVendedoresIB);
+        form = std::make_unique<TfrmVendedoresBD_V2>(contexto(), *aplicativo, *receber, *vendedores->tblVendedoresIB);
         form->politicaComissao = politica;
         form->show();
         return *form;
@@ -54,7 +54,7 @@ protected:
     }
     TfrmVendedoresComissaopro_V2& abreLista(const QString& tipo)
     {
-        lista = std::make_unique<TfrmVendedoresComissaopro_V2>(*aplicativo, *receber, tipo, 7, QStringLiteral("PEDRO"));
+        lista = std::make_unique<TfrmVendedoresComissaopro_V2>(contexto(), *aplicativo, *receber, tipo, 7, QStringLiteral("PEDRO"));
         lista->show();
         return *lista;
     }

@@ -127,7 +127,7 @@ protected:
         gerencia->CarregaEmpresas(1);
         pathIB = std::make_unique<TfrmPathIB>(*gerencia);
         frmPathIB = pathIB.get();
-        config = std::make_unique<ConfigGeralStore>();
+        config = std::make_unique<ConfigGeralStore>([] { return dtmAplicativo; }); // the wiring, as the program sets it
         configGeral = config.get();
         aplicativo = std::make_unique<TdtmAplicativo>(*pathIB);
         dtmAplicativo = aplicativo.get();

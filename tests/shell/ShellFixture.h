@@ -7,6 +7,7 @@
 #include <platform/db/Query.h>
 #include <shell/DireitosMenu.h>
 #include <shell/Usuarios.h>
+#include <tests/support/Fiacao.h>
 
 namespace vk::test {
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         DataModulesFixture::SetUp();
-        uteis = std::make_unique<Tger_uteis>();
+        uteis = std::make_unique<Tger_uteis>(vk::test::contextoDaFiacao());
         ger_uteis = uteis.get();
         usuarios = std::make_unique<Usuarios>(*gerencia);
         usuarios->inclui(QStringLiteral("admin"), QStringLiteral("chefe123"), kNivelAdministrador, true);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <tests/support/Fiacao.h>
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
         ger_uteis = nullptr;
         DataModulesFixture::TearDown();
     }
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     std::unique_ptr<TfrmConfigGeral> form;
 };
 

@@ -375,11 +375,11 @@ TEST_F(JanelasCabem, RegistersInBrowseAndInEdit)
     receber->dtmConectBanco(true);
     vk::db::Table grupos(receber->dtbReceber, QStringLiteral("CATCLIENTES"), &receber->ibtReceber);
     {
-        TfrmClientesCat_V2 f(*receber, grupos);
+        TfrmClientesCat_V2 f(contexto(), *receber, grupos);
         sobrePrincipal(f, QStringLiteral("frmClientesCat_V2"));
     }
     {
-        TfrmClientesCat_V2 f(*receber, grupos);
+        TfrmClientesCat_V2 f(contexto(), *receber, grupos);
         dialogs.inspect([&](QDialog& d) {
             f.btnIncluirClick();
             confere(d, QStringLiteral("frmClientesCat_V2_edicao"), Lugar::SobrePrincipal, principal.get());
@@ -389,11 +389,11 @@ TEST_F(JanelasCabem, RegistersInBrowseAndInEdit)
         principal->MostraFormFilho(f);
     }
     {
-        TFrmMercadorias_V2 f(*aplicativo);
+        TFrmMercadorias_V2 f(contexto(), *aplicativo);
         sobrePrincipal(f, QStringLiteral("frmMercadorias_V2"));
     }
     {
-        TFrmMercadorias_V2 f(*aplicativo);
+        TFrmMercadorias_V2 f(contexto(), *aplicativo);
         dialogs.inspect([&](QDialog& d) {
             f.btnIncluirClick();
             for (int i = 0; i < f.pgcMercadorias->count(); ++i) {
@@ -435,11 +435,11 @@ TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
         principal->MostraFormFilho(f);
     };
     {
-        TfrmMerCaixas_V2 f(*aplicativo, *retaguarda->tblCaixas, QStringLiteral("Caixa"));
+        TfrmMerCaixas_V2 f(contexto(), *aplicativo, *retaguarda->tblCaixas, QStringLiteral("Caixa"));
         listaEEdicao(f, QStringLiteral("frmMerCaixas_V2"), &f.pgcCaixa);
     }
     {
-        TfrmMerCaixas_V2 f(*aplicativo, *retaguarda->tblCaixas, QStringLiteral("Tributos"));
+        TfrmMerCaixas_V2 f(contexto(), *aplicativo, *retaguarda->tblCaixas, QStringLiteral("Tributos"));
         dialogs.inspect([&](QDialog& d) {
             confere(d, QStringLiteral("frmMerCaixas_V2_tributos"), Lugar::SobrePrincipal, principal.get());
             f.btnTributosClick();
@@ -455,23 +455,23 @@ TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
         principal->MostraFormFilho(f);
     }
     {
-        TfrmCaixa_Formas_Pgto f(*aplicativo, *movCaixa->tblFormasPgto);
+        TfrmCaixa_Formas_Pgto f(contexto(), *aplicativo, *movCaixa->tblFormasPgto);
         listaEEdicao(f, QStringLiteral("frmCaixa_Formas_Pgto"));
     }
     {
-        TfrmMeBandeiraCartoes f(*aplicativo, *retaguarda->tblBandCartao);
+        TfrmMeBandeiraCartoes f(contexto(), *aplicativo, *retaguarda->tblBandCartao);
         listaEEdicao(f, QStringLiteral("frmMeBandeiraCartoes"));
     }
     {
-        TfrmHistoricos_v2 f(*aplicativo, *notas->tblHistoricos);
+        TfrmHistoricos_v2 f(contexto(), *aplicativo, *notas->tblHistoricos);
         listaEEdicao(f, QStringLiteral("frmHistoricos_v2"));
     }
     {
-        TfrmPagarIndices f(*aplicativo, *pagar->tblIndices);
+        TfrmPagarIndices f(contexto(), *aplicativo, *pagar->tblIndices);
         listaEEdicao(f, QStringLiteral("frmPagarIndices"));
     }
     {
-        TfrmCartaoCredito f(*aplicativo, *movCaixa->tblCartao_credito, *receber);
+        TfrmCartaoCredito f(contexto(), *aplicativo, *movCaixa->tblCartao_credito, *receber);
         listaEEdicao(f, QStringLiteral("frmCartaoCredito"));
     }
 }
@@ -485,7 +485,7 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
     clientes.dtmClientesOpen({QStringLiteral("CatClientes"), QStringLiteral("Clientes")});
     veiculos.dtmVeiculosOpen({QStringLiteral("VeiculosIB")});
     {
-        TFrmClientesBD_v2 f(*receber, *aplicativo, *clientes.tblClientesIB);
+        TFrmClientesBD_v2 f(contexto(), *receber, *aplicativo, *clientes.tblClientesIB);
         dialogs.inspect([&](QDialog& d) {
             confere(d, QStringLiteral("frmClientesBD_v2"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
@@ -499,7 +499,7 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         principal->MostraFormFilho(f);
     }
     {
-        TfrmClientesVeiculos_v2 f(*aplicativo, *veiculos.tblVeiculosIB, 1, QStringLiteral("CLIENTE"));
+        TfrmClientesVeiculos_v2 f(contexto(), *aplicativo, *veiculos.tblVeiculosIB, 1, QStringLiteral("CLIENTE"));
         dialogs.inspect([&](QDialog& d) {
             confere(d, QStringLiteral("frmClientesVeiculos_v2"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
@@ -519,7 +519,7 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
     }
     vendedores->dtmVendedoresOpen(false, {QStringLiteral("Vendedores")});
     {
-        TfrmVendedoresBD_V2 f(*aplicativo, *receber, *vendedores->tblVendedoresIB);
+        TfrmVendedoresBD_V2 f(contexto(), *aplicativo, *receber, *vendedores->tblVendedoresIB);
         dialogs.inspect([&](QDialog& d) {
             confere(d, QStringLiteral("frmVendedoresBD_V2"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
@@ -530,13 +530,13 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         principal->MostraFormFilho(f);
     }
     {
-        TfrmVendedoresComissaopro_V2 f(*aplicativo, *receber, QStringLiteral("PRO"), 1, QStringLiteral("VENDEDOR"));
+        TfrmVendedoresComissaopro_V2 f(contexto(), *aplicativo, *receber, QStringLiteral("PRO"), 1, QStringLiteral("VENDEDOR"));
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmVendedoresComissaopro_V2"), Lugar::SobrePrincipal, principal.get()); })
             .accept();
         principal->MostraFormFilho(f);
     }
     {
-        TfrmPedidos_Otica_V2 f(*receber);
+        TfrmPedidos_Otica_V2 f(contexto(), *receber);
         dialogs.inspect([&](QDialog& d) {
             confere(d, QStringLiteral("frmPedidos_Otica_V2"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
@@ -560,34 +560,34 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         principal->MostraFormFilho(f);
     };
     {
-        TfrmPagarContasDiversas_V2 f(*aplicativo, *pagar->tblCad_Contas_Pagar);
+        TfrmPagarContasDiversas_V2 f(contexto(), *aplicativo, *pagar->tblCad_Contas_Pagar);
         listaEEdicaoCredores(f, QStringLiteral("frmPagarContasDiversas_V2"));
     }
     {
-        TfrmFornecedores_v2 f(*aplicativo, *receber, *fornecedores->tblFornecedores);
+        TfrmFornecedores_v2 f(contexto(), *aplicativo, *receber, *fornecedores->tblFornecedores);
         listaEEdicaoCredores(f, QStringLiteral("frmFornecedores_v2"));
     }
     {
-        TfrmFornecedor_Cat f(*aplicativo, *fornecedores->tblCatFornecedor);
+        TfrmFornecedor_Cat f(contexto(), *aplicativo, *fornecedores->tblCatFornecedor);
         listaEEdicaoCredores(f, QStringLiteral("frmFornecedor_Cat"));
     }
     aplicativo->dtmAplicativoOpen({QStringLiteral("TRANSPORTADORES")});
     {
-        TfrmTransportadores_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
+        TfrmTransportadores_V2 f(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("TRANSPORTADORES")));
         listaEEdicaoCredores(f, QStringLiteral("frmTransportadores_V2"));
     }
     aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
     {
-        TfrmMecanicos_v2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        TfrmMecanicos_v2 f(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
         listaEEdicaoCredores(f, QStringLiteral("frmMecanicos_v2"));
     }
     aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
     {
-        TFrmVendedoresSaldoFlex_V2 f(*aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
+        TFrmVendedoresSaldoFlex_V2 f(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("Mov_Saldo_Flex")));
         listaEEdicaoCredores(f, QStringLiteral("frmVendedoresSaldoFlex_V2"));
     }
     {
-        TfrmConfigGrades_V2 f(*aplicativo);
+        TfrmConfigGrades_V2 f(contexto(), *aplicativo);
         sobrePrincipal(f, QStringLiteral("frmConfigGrades_V2"));
     }
 }
@@ -596,7 +596,7 @@ TEST_F(JanelasCabem, TheProductsSubRegisterDialogInEachPanel)
 {
     for (const char* painel : {"EstoqueEmpresa", "grade_de_mercadorias", "lotes", "Serial", "valores_de_comissao",
                                "cbenef", "consulta_compras", "similar"}) {
-        TFrmMercadorias_Cadastros_Ajustes f;
+        TFrmMercadorias_Cadastros_Ajustes f(contexto());
         f.AjustaPainel(QLatin1String(painel));
         f.show();
         confere(f, QStringLiteral("frmMercadorias_Cadastros_Ajustes_") + QLatin1String(painel), Lugar::Propria);
@@ -789,7 +789,7 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
         principal->MostraFormFilho(f);
     };
     {
-        TfrmMercadorias_TributosIcms_V2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("TributosIcm")), true);
+        TfrmMercadorias_TributosIcms_V2 f(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("TributosIcm")), true);
         listaEEdicao(f, QStringLiteral("frmMercadorias_TributosIcms_V2"), [&] {
             // The per-state rate table of a saved code, over the whole client area.
             for (int r = 0; r < f.grid->dataSetModel().rowCount(); ++r)
@@ -806,15 +806,15 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
         });
     }
     {
-        TfrmMercadorias_TributosPC_V2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("TributosPC")));
+        TfrmMercadorias_TributosPC_V2 f(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("TributosPC")));
         listaEEdicao(f, QStringLiteral("frmMercadorias_TributosPC_V2"));
     }
     {
-        TfrmMercadorias_Departamentos_V2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("DepartamentosIB")));
+        TfrmMercadorias_Departamentos_V2 f(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("DepartamentosIB")));
         listaEEdicao(f, QStringLiteral("frmMercadorias_Departamentos_V2"));
     }
     {
-        TfrmMercadoria_Aliquotas_ecf_v2 f(*aplicativo, *mercadorias->tabela(QStringLiteral("AliquotasIB")));
+        TfrmMercadoria_Aliquotas_ecf_v2 f(contexto(), *aplicativo, *mercadorias->tabela(QStringLiteral("AliquotasIB")));
         dialogs.inspect([&](QDialog& d) {
             confere(d, QStringLiteral("frmMercadoria_Aliquotas_ecf_v2"), Lugar::SobrePrincipal, principal.get());
             f.btnEditarClick();
@@ -947,7 +947,7 @@ TEST_F(JanelasCabem, TheCompositeSheetAndTheStockEntries)
                        "VALUES (2, 1, 2.5, 4, 12.25, 12.25, 30.63, 'PO DE CAFE 500G')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
     {
-        TfrmMercadorias_Produto_Composto f(*aplicativo, principal.get());
+        TfrmMercadorias_Produto_Composto f(contexto(), *aplicativo, principal.get());
         f.nomeComposto = QStringLiteral("KIT CAFE DA MANHA");
         f.Load_dados_do_composto(2);
         f.show();
@@ -965,11 +965,11 @@ TEST_F(JanelasCabem, TheCompositeSheetAndTheStockEntries)
         principal->MostraFormFilho(f);
     };
     {
-        TfrmMercadorias_Producao f(*aplicativo);
+        TfrmMercadorias_Producao f(contexto(), *aplicativo);
         listaEEdicao(f, QStringLiteral("frmMercadorias_Producao"));
     }
     {
-        TfrmMercadorias_PERDAS f(*aplicativo);
+        TfrmMercadorias_PERDAS f(contexto(), *aplicativo);
         listaEEdicao(f, QStringLiteral("frmMercadorias_PERDAS"));
     }
     {
@@ -1011,7 +1011,7 @@ TEST_F(JanelasCabem, TheGroupPromotionsTheResaleRulesAndTheLookUps)
     sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, COD_MER, VLR_UNI) VALUES (501, 1, 1, 1, 1899.9)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
     {
-        TfrmMercadorias_Grupo_Promocao f(*aplicativo);
+        TfrmMercadorias_Grupo_Promocao f(contexto(), *aplicativo);
         dialogs.inspect([&](QDialog& d) {
             confere(d, QStringLiteral("frmMercadorias_Grupo_Promocao"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
@@ -1025,7 +1025,7 @@ TEST_F(JanelasCabem, TheGroupPromotionsTheResaleRulesAndTheLookUps)
         principal->MostraFormFilho(f);
     }
     {
-        TFrmMercadorias_RegrasCst f(*aplicativo, principal.get());
+        TFrmMercadorias_RegrasCst f(contexto(), *aplicativo, principal.get());
         f.LoadDados(QStringLiteral("1"), QStringLiteral("060"), 3, 17);
         f.show();
         confere(f, QStringLiteral("FrmMercadorias_RegrasCst"), Lugar::Propria);

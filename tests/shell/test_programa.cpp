@@ -305,7 +305,7 @@ TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
                                           "AND script_sql <> ''")),
               2);
     {
-        TFrmMercadorias_V2 form(*dtmAplicativo);
+        TFrmMercadorias_V2 form(Contexto::doPrograma(), *dtmAplicativo); // as the menu opens it
         form.show();
         QStringList ordens;
         for (int i = 0; i < form.edtOrdem->count(); ++i) ordens << form.edtOrdem->itemText(i);

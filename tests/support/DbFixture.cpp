@@ -139,7 +139,7 @@ void DataModulesFixture::reabreModulos()
     vk::dados::avisoHook = [](const QString& texto) { vk::ui::ShowMessage(texto); };
     pathIB = std::make_unique<TfrmPathIB>(*gerencia);
     frmPathIB = pathIB.get();
-    config = std::make_unique<ConfigGeralStore>();
+    config = std::make_unique<ConfigGeralStore>([] { return dtmAplicativo; }); // the wiring, as the program sets it
     configGeral = config.get();
     aplicativo = std::make_unique<TdtmAplicativo>(*pathIB);
     dtmAplicativo = aplicativo.get();

@@ -67,7 +67,7 @@ UsuarioCaixa usuarioCaixa(const Contexto& ctx)
     u.gerente = dtmMovCaixa && dtmMovCaixa->UsuarioGerente;
     u.porUsuario = ligado(ctx, "chk_ctrl_cx_p_Usu") && !u.gerente;
     if (u.porUsuario)
-        u.tipoUsuario = ConfigGeralListas::Busca_Nro_Caixa(u.nome);
+        u.tipoUsuario = ConfigGeralListas::Busca_Nro_Caixa(ctx.modAplicativo(), u.nome);
     return u;
 }
 

@@ -1,7 +1,6 @@
 #include "PrecoProduto.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 
@@ -28,13 +27,13 @@ QString colunaPreco(int tipo)
     }
 }
 
-Regra regraDaLoja()
+Regra regraDaLoja(const Contexto& ctx)
 {
-    return {[](const vk::precos::Custos& c, const vk::Decimal& m) {
-                return frmFuncoesAplicativo->CalculaLucro(c.operacional, c.custo, c.compra, m);
+    return {[ctx](const vk::precos::Custos& c, const vk::Decimal& m) {
+                return vk::precos::CalculaLucro(c, m, vk::precos::parametrosDaLoja(ctx));
             },
-            [](const vk::precos::Custos& c, const vk::Decimal& p) {
-                return frmFuncoesAplicativo->CalculaLucroInverso(c.operacional, c.custo, c.compra, p);
+            [ctx](const vk::precos::Custos& c, const vk::Decimal& p) {
+                return vk::precos::CalculaLucroInverso(c, p, vk::precos::parametrosDaLoja(ctx));
             }};
 }
 

@@ -16,8 +16,9 @@ const QStringList& cstsComBeneficio();
 // Tax-benefit codes: cod_mer, cst (integer), cBenef_nfe, cBenef_nfce, load1, load2 (the two
 // search cells, never stored).
 void criaTabelaCbenef(vk::db::MemTable& t);
-// One row per situation with the product's stored codes (empty when none).
-void carregaCbenef(int codigo, vk::db::MemTable& t);
+// One row per situation with the product's stored codes (empty when none, or without a main
+// module).
+void carregaCbenef(TdtmAplicativo* api, int codigo, vk::db::MemTable& t);
 // Rewrites the product's codes: only situations with at least one code are stored. No commit.
 void gravaCbenef(TdtmAplicativo& api, int codigo, vk::db::MemTable& t);
 

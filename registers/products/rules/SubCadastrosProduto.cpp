@@ -1,7 +1,7 @@
 #include "SubCadastrosProduto.h"
 
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/rules/BeneficioFiscal.h"
 #include "data/dtmAplicativo.h"
 #include "platform/db/Query.h"
 
@@ -28,15 +28,15 @@ void criaTabelaCbenef(vk::db::MemTable& t)
     t.CreateDataSet();
 }
 
-void carregaCbenef(int codigo, vk::db::MemTable& t)
+void carregaCbenef(TdtmAplicativo* api, int codigo, vk::db::MemTable& t)
 {
     criaTabelaCbenef(t);
     const QString cod = QString::number(codigo);
     for (const QString& cst : cstsComBeneficio()) {
         QString nfe, nfce;
-        if (frmFuncoesAplicativo) {
-            frmFuncoesAplicativo->Busca_cBenef_Mercadorias(cod, cst, QStringLiteral("nfe"), QStringLiteral("NAO"), nfe);
-            frmFuncoesAplicativo->Busca_cBenef_Mercadorias(cod, cst, QStringLiteral("nfce"), QStringLiteral("NAO"), nfce);
+        if (api) {
+            nfe = vk::core::cBenefDoProduto(*api, cod, cst, QStringLiteral("nfe"), QStringLiteral("NAO"));
+            nfce = vk::core::cBenefDoProduto(*api, cod, cst, QStringLiteral("nfce"), QStringLiteral("NAO"));
         }
         t.AppendRecord({codigo, cst.toInt(), nfe, nfce, false, false});
     }

@@ -29,8 +29,9 @@ struct Regra {
     std::function<vk::Decimal(const vk::precos::Custos&, const vk::Decimal& margem)> preco;
     std::function<vk::Decimal(const vk::precos::Custos&, const vk::Decimal& preco)> margem;
 };
-// The shop's rule: the business library's, which reads the settings at each call.
-Regra regraDaLoja();
+// The shop's rule: the settings of the context's store, read at each call (as the business
+// library's CalculaLucro reads them).
+Regra regraDaLoja(const Contexto& ctx);
 // The rule with fixed parameters.
 Regra regraCom(const vk::precos::ParametrosMargem& p);
 
