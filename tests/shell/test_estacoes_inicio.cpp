@@ -10,6 +10,7 @@
 #include <shell/TarefasDoDia.h>
 #include <shell/frmPrincipal.h>
 #include <tests/support/Estacoes.h>
+#include <tests/support/Fiacao.h>
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ protected:
 TEST_F(EstacoesIniciando, Trabalhador)
 {
     if (!bancosDoPai()) GTEST_SKIP() << "runs only as a workstation process";
-    Tger_uteis uteis;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
     ger_uteis = &uteis;
     DireitosMenu direitos;
     direitos.carrega(*gerencia, kNivelAdministrador, kSistemaRetaguarda);
