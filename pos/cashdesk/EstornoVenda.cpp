@@ -6,6 +6,7 @@
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <base/ModelosImpressora.h>
 
@@ -354,6 +355,41 @@ QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+QList<ChaveVenda> vendasComNfceCancelada(const Contexto& ctx)
+{
+    QList<ChaveVenda> r;
+    if (!ctx.nfe || !ctx.aplicativo) return r;
+    vk::db::Query canceladas(ctx.nfe->mainDb,
+                             QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA FROM DANFENFE WHERE MODELO_NF = 65 AND STATUS_NFE = 6 "
+                                            "AND (DATA_ENVIO IS NULL OR DATA_ENVIO >= :d)"),
+                             {{QStringLiteral("d"), QDate::currentDate().addDays(-7)}});
+    for (canceladas.Open(); !canceladas.Eof(); canceladas.Next()) {
+        const int numero = canceladas.Fields(0).AsInteger();
+        const int serie = canceladas.Fields(1).AsString().trimmed().toInt();
+        vk::db::Query venda(ctx.aplicativo->mainDb,
+                            QStringLiteral("SELECT DATA_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n AND NRO_CX = :s AND MODELO_ECF = 'NFC-E'"),
+                            {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
+        for (venda.Open(); !venda.Eof(); venda.Next()) r << ChaveVenda{numero, serie, venda.Fields(0).AsDate()};
+    }
+    return r;
+}
+
+QStringList concluiEstornosDeNfceCancelada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes)
+{
+    QStringList avisos;
+    for (const ChaveVenda& c : vendasComNfceCancelada(ctx)) {
+        const QString erro = estornaVendaGravada(ctx, funcoes, c, QStringLiteral("NFC-E"));
+        avisos << (erro.isEmpty() ? QStringLiteral("A NFC-e %1 foi cancelada no emissor e sua venda ainda estava gravada:\r\n"
+                                                   "o estorno da venda foi concluído agora.")
+                                        .arg(c.cupom)
+                                  : QStringLiteral("A NFC-e %1 foi cancelada no emissor, mas sua venda continua gravada: %2\r\n"
+                                                   "O estorno será tentado novamente na próxima abertura.")
+                                        .arg(c.cupom)
+                                        .arg(erro));
+    }
+    return avisos;
 }
 
 QString avisoTef(const Contexto& ctx, const VendaGravada& v)

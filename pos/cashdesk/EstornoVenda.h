@@ -68,6 +68,13 @@ void CancelaCupom(TfrmFuncoesAplicativo& funcoes, Operacao& op, const VendaGrava
 QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const ChaveVenda& chave,
                             const QString& tipoDocumento);
 
+// The stored NFC-e sales whose NFC-e the emitter has cancelled (state 6) of the last week: a stop
+// between the cancellation, kept first, and the sale's reversal leaves them. The reversal is
+// finished at the next opening of the counter or of the fiscal operations.
+QList<ChaveVenda> vendasComNfceCancelada(const Contexto& ctx);
+// Finishes each: reversed, the texts the user is told (one per sale, what was done or why not).
+QStringList concluiEstornosDeNfceCancelada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes);
+
 // The notice for a sale paid by card on a workstation with TEF enabled: its charge is undone
 // only in the TEF administrative functions. Empty when there is none to give.
 QString avisoTef(const Contexto& ctx, const VendaGravada& venda);

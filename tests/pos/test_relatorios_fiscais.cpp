@@ -8,6 +8,10 @@
 #include <data/ConfigGeral.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <tests/support/FalhaCommit.h>
+#include <tests/support/ProcessoFilho.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -283,6 +287,75 @@ TEST_F(CancelamentoNfceTest, AnNfceTheEmitterRefusesReversesNothing)
     EXPECT_EQ(estoque(1), QStringLiteral("99.000"));
     EXPECT_TRUE(lancamentos().size() == 1); // only the sale's own entry
     EXPECT_EQ(conta(QStringLiteral("OBSCORPONOTA")), 0);
+}
+
+// Killed once the emitter cancelled the NFC-e (its state kept), before the sale's reversal: the
+// sale stays stored with a cancelled NFC-e until the next opening of the fiscal operations (or of
+// the counter) finishes its reversal, once, and tells the user.
+class CancelamentoNfceMorto : public RelatoriosFiscaisTest {
+protected:
+    void SetUp() override
+    {
+        RelatoriosFiscaisTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (bancosDoPai()) {
+            iniciaEmissor(); // the child cancels through the emitter's stand-in
+            console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
+            console->Criar_Forms();
+            return;
+        }
+        nfe->INSERTFILE(QStringLiteral("DANFENFE"),
+                        {"NRO_NOTA", "777", "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "65", "STATUS_NFE", "5", "DES_STATUS_NFE",
+                         "NFCE IMPRESSA", "CHAVE_NFE", kChaveNfce, "NPROTOCOLO", "143240000777"});
+        ASSERT_TRUE(nfe->dtmNFECommit());
+        vendaDe(777, QStringLiteral("NFC-E"));
+    }
+};
+
+TEST_F(CancelamentoNfceMorto, TheReversalIsFinishedAtTheNextOpening)
+{
+    if (bancosDoPai()) GTEST_SKIP() << "the parent";
+    fechaModulos();
+    const vk::test::FimDoFilho fim =
+        vk::test::rodaTesteFilho(QStringLiteral("CancelamentoNfceMortoFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU cancelada"))) << fim.saida.toStdString();
+    reabreModulos();
+    nfe->dtmConectBanco(true);
+    // What the stop left: the NFC-e cancelled, the sale stored.
+    EXPECT_EQ(status(777, 65), 6);
+    EXPECT_EQ(vendas(), 1);
+
+    dialogs.expect(QStringLiteral("A NFC-e 777 foi cancelada no emissor e sua venda ainda estava gravada")).accept();
+    abre(232);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(vendas(), 0);
+    EXPECT_EQ(estoque(1, "QTD_EST_2"), QStringLiteral("100.000"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_NOTA, NRO_VEN, COD_TRA, HIST3 FROM OBSCORPONOTA")), QStringList{"777|1|65|50.00^50.00"});
+    // Done once: the next opening finds nothing.
+    form.reset();
+    abre(232);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(conta(QStringLiteral("OBSCORPONOTA")), 1);
+}
+
+class CancelamentoNfceMortoFilho : public vk::test::SoComoFilho<CancelamentoNfceMorto> {};
+
+TEST_F(CancelamentoNfceMortoFilho, CancelsAndDiesBeforeTheReversal)
+{
+    abre(232);
+    form->notas = console.get();
+    retornoBusca = QStringLiteral("777^1^") + hoje() + QLatin1Char('^');
+    roteiro(QStringLiteral("resultado.cancel"), QStringLiteral("101"));
+    dialogs.expect(QStringLiteral("Confirma cancelamento da NFC-e?")).click(QStringLiteral("Sim"));
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Venda cancelada a pedido do cliente")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("Cancelada com Sucesso")).inspect([](QDialog&) {
+        std::printf("MORREU cancelada\n");
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    });
+    comando(form->rdCancelaCupom);
+    ADD_FAILURE() << "the cancellation went on without stopping";
 }
 
 } // namespace
