@@ -127,7 +127,7 @@ void instalaServicosFrente()
     };
     // A cancellation stopped between the emitter and the reversal is finished at the opening.
     TfrmFrenteBD::concluiEstornosPendentes = [](const Contexto& ctx) {
-        return frmFuncoesAplicativo ? vk::caixa::concluiEstornosDeNfceCancelada(ctx, *frmFuncoesAplicativo) : QStringList();
+        return frmFuncoesAplicativo ? vk::caixa::concluiEstornosDeNfceCancelada(ctx, *frmFuncoesAplicativo, frmPrintNotasQel) : QStringList();
     };
     // The grouped receipt of titles charges a card payment through the counter.
     TfrmReceberContasAgrupadas::abreFrenteCaixa = [](const vk::Decimal& valor, QWidget* pai) {

@@ -8,8 +8,12 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
+#include <fiscal/nfe/EmissorNfe.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
+#include <platform/os/Drives.h>
 #include <base/ModelosImpressora.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace vk::caixa {
@@ -376,8 +380,32 @@ QList<ChaveVenda> vendasComNfceCancelada(const Contexto& ctx)
     return r;
 }
 
-QStringList concluiEstornosDeNfceCancelada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes)
+namespace {
+// The cancellation replies waiting unread: "resp-cancel<series, 3><number, 9>#<CNPJ>.txt".
+void recolheCancelamentosRespondidos(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, TfrmPrintNotasQel& notas)
 {
+    if (!ctx.nfe) return;
+    const QString cnpj = funcoes.Load_CNPJ_Empresa(funcoes.Load_Cod_Empresa().toInt());
+    vk::nfe::EmissorNfe& e = notas.emissor();
+    e.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("65"));
+    if (e.emitente.pastaComunicacao.isEmpty()) return;
+    const QDir resp(vk::os::localPath(e.emitente.pastaComunicacao) + QStringLiteral("-resp"));
+    static const QRegularExpression nome(QStringLiteral("^resp-cancel(\\d{3})(\\d{9})#(\\d+)\\.txt$"));
+    for (const QString& arquivo : resp.entryList({QStringLiteral("resp-cancel*.txt")}, QDir::Files)) {
+        const QRegularExpressionMatch m = nome.match(arquivo);
+        if (!m.hasMatch() || m.captured(3) != e.emitente.cnpj) continue;
+        const int serie = m.captured(1).toInt(), numero = m.captured(2).toInt();
+        const QVariantMap d = ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
+                                                     {{QStringLiteral("n"), numero}, {QStringLiteral("s"), QString::number(serie)}});
+        const int estado = d.value(QStringLiteral("STATUS_NFE")).toInt();
+        if (estado >= 2 && estado <= 5) e.CancelarNFE(QStringLiteral("COLETAR_RETORNO"), cnpj, QString(), {numero, serie}, 65);
+    }
+}
+} // namespace
+
+QStringList concluiEstornosDeNfceCancelada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, TfrmPrintNotasQel* notas)
+{
+    if (notas) recolheCancelamentosRespondidos(ctx, funcoes, *notas);
     QStringList avisos;
     for (const ChaveVenda& c : vendasComNfceCancelada(ctx)) {
         const QString erro = estornaVendaGravada(ctx, funcoes, c, QStringLiteral("NFC-E"));

@@ -125,7 +125,7 @@ void TMrgRelatoriosFiscais::FormActivate()
     // A cancellation stopped after the emitter cancelled the NFC-e: its reversal is finished.
     if (!m_estornosConcluidos && frmFuncoesAplicativo) {
         m_estornosConcluidos = true;
-        for (const QString& aviso : vk::caixa::concluiEstornosDeNfceCancelada(m_ctx, *frmFuncoesAplicativo)) MensagemAtencao(aviso);
+        for (const QString& aviso : vk::caixa::concluiEstornosDeNfceCancelada(m_ctx, *frmFuncoesAplicativo, notas)) MensagemAtencao(aviso);
     }
 }
 
