@@ -364,7 +364,8 @@ QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
 QList<ChaveVenda> vendasComNfceCancelada(const Contexto& ctx)
 {
     QList<ChaveVenda> r;
-    if (!ctx.nfe || !ctx.aplicativo) return r;
+    // Without the fiscal database (a shop that issues no NFC-e) there is nothing to finish.
+    if (!ctx.nfe || !ctx.aplicativo || !ctx.nfe->mainDb.connected() || !ctx.aplicativo->mainDb.connected()) return r;
     vk::db::Query canceladas(ctx.nfe->mainDb,
                              QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA FROM DANFENFE WHERE MODELO_NF = 65 AND STATUS_NFE = 6 "
                                             "AND (DATA_ENVIO IS NULL OR DATA_ENVIO >= :d)"),
@@ -384,7 +385,7 @@ namespace {
 // The cancellation replies waiting unread: "resp-cancel<series, 3><number, 9>#<CNPJ>.txt".
 void recolheCancelamentosRespondidos(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, TfrmPrintNotasQel& notas)
 {
-    if (!ctx.nfe) return;
+    if (!ctx.nfe || !ctx.nfe->mainDb.connected()) return;
     const QString cnpj = funcoes.Load_CNPJ_Empresa(funcoes.Load_Cod_Empresa().toInt());
     vk::nfe::EmissorNfe& e = notas.emissor();
     e.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("65"));

@@ -146,6 +146,8 @@ void TfrmFrenteBD::devolveNumerosNfcePerdidos()
         }
         if (algum || ++lidos >= 3) break;
     }
+    // Whether the emitter used a number is known only with the fiscal database.
+    if (abertos.isEmpty() || !m_ctx.nfe || !m_ctx.nfe->mainDb.connected()) return;
     const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
     for (const auto& [serie, numero] : abertos) {
         if (numero <= 0 || vendaEmRecuperacao(QString::number(numero))) continue;
@@ -154,11 +156,9 @@ void TfrmFrenteBD::devolveNumerosNfcePerdidos()
                             {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
         cupom.Open();
         if (cupom.Fields(0).AsInteger() > 0) continue; // used by a stored sale
-        if (m_ctx.nfe) {
-            const QVariantMap d = m_ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
-                                                           {{QStringLiteral("n"), numero}, {QStringLiteral("s"), QString::number(serie)}});
-            if (d.value(QStringLiteral("STATUS_NFE")).toInt() >= 2) continue; // authorised, cancelled or voided: the emitter used it
-        }
+        const QVariantMap d = m_ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
+                                                       {{QStringLiteral("n"), numero}, {QStringLiteral("s"), QString::number(serie)}});
+        if (d.value(QStringLiteral("STATUS_NFE")).toInt() >= 2) continue; // authorised, cancelled or voided: the emitter used it
         Operacao op(m_ctx);
         op.aplicativo();
         frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), numero, empresa, serie);
