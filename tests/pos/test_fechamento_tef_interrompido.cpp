@@ -10,6 +10,7 @@
 #include "FechamentoTefFixture.h"
 
 #include <platform/db/Query.h>
+#include <pos/cashdesk/EstornoVenda.h>
 #include <platform/db/TwoPhase.h>
 #include <tests/support/ProcessoFilho.h>
 
@@ -49,6 +50,10 @@ protected:
         ComEmissorNfce::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         vk::tef::vendaEmRecuperacaoHook = &TfrmFrenteBD::vendaEmRecuperacao;
+        // As the shell wires the counter: a cancelled NFC-e's reversal is finished at the opening.
+        TfrmFrenteBD::concluiEstornosPendentes = [](const Contexto& ctx) {
+            return vk::caixa::concluiEstornosDeNfceCancelada(ctx, *frmFuncoesAplicativo, frmPrintNotasQel);
+        };
         TfrmFrenteBD::verificaTransacaoPendente = [this](const QString& tipo) {
             if (!seletor) return false;
             const bool discado = seletor->formTef() && seletor->formTef()->Verifica_Transacao_Pendente() == 1;
@@ -58,6 +63,7 @@ protected:
     void TearDown() override
     {
         TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+        TfrmFrenteBD::concluiEstornosPendentes = nullptr;
         vk::tef::vendaEmRecuperacaoHook = nullptr;
         ComEmissorNfce::TearDown();
     }
@@ -412,7 +418,8 @@ TEST_F(FrenteInterrompida, AnAuthorisedNfceWhosePaymentWasUndoneIsCancelledNotSt
 struct ParadaSemRecibo {
     const char* nome;
     bool nfce;
-    const char* ponto;  // "estorno": the cashier told the sale is cancelled; else the TEF point
+    const char* ponto;  // "estorno": the cashier told the sale is cancelled; "nfce_cancelada": the
+                        // emitter cancelled the NFC-e, the sale not reversed yet; else the TEF point
     const char* recibo; // "1" no receipt prints, "2" the customer's receipt printed, the second not
     bool gravada;       // the sale ends stored and its payment confirmed; else neither
 };
@@ -442,6 +449,9 @@ TEST_P(SemReciboInterrompido, TheSaleIsReversedBeforeItsPaymentIsUndone)
     const auto naoImpressa = [&] {
         if (p.gravada && p.nfce) dialogs.expect(QStringLiteral("não foi impressa")).accept();
     };
+    // A cancelled NFC-e whose sale is still stored: the reversal is finished first.
+    if (QLatin1String(p.ponto) == QLatin1String("nfce_cancelada"))
+        dialogs.expect(QStringLiteral("foi cancelada no emissor e sua venda ainda estava gravada")).accept();
     if (p.gravada) dialogs.expect(QStringLiteral("Última transação foi confirmada. Favor")).accept();
     else if (QLatin1String(p.ponto) != QLatin1String("desfeito")) dialogs.expect(QStringLiteral("Transação não efetuada. Favor reter o cupom")).accept();
     naoImpressa();
@@ -478,6 +488,7 @@ TEST_P(SemReciboInterrompido, TheSaleIsReversedBeforeItsPaymentIsUndone)
 INSTANTIATE_TEST_SUITE_P(
     Paradas, SemReciboInterrompido,
     ::testing::Values(ParadaSemRecibo{"AntesDoEstorno", true, "estorno", "1", true},
+                      ParadaSemRecibo{"NfceCanceladaAntesDoEstorno", true, "nfce_cancelada", "1", false},
                       ParadaSemRecibo{"EstornadaADesfazer", true, "desfazendo", "1", false},
                       ParadaSemRecibo{"EstornadaEDesfeita", true, "desfeito", "1", false},
                       // The customer's receipt printed: the payment to be undone still reads "not printed".
@@ -517,7 +528,11 @@ TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
         auto& cancela = dialogs.expect(QStringLiteral("O cupom fiscal será cancelado."));
         if (ponto == QLatin1String("estorno")) cancela.inspect([ponto](QDialog&) { morre(ponto); });
         cancela.click(QStringLiteral("OK"));
-        if (nfce) dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+        if (nfce) {
+            auto& cancelada = dialogs.expect(QStringLiteral("Cancelada com Sucesso"));
+            if (ponto == QLatin1String("nfce_cancelada")) cancelada.inspect([ponto](QDialog&) { morre(ponto); });
+            cancelada.accept();
+        }
         dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
     } else if (ponto == QLatin1String("atv")) {
         // The manager check before the card request, the NFC-e number already taken.
