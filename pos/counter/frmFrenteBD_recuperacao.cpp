@@ -248,6 +248,10 @@ int TfrmFrenteBD::estadoNfceInterrompida(const QString& cnpj, int numero, int se
         insertLog_Tmp(QStringLiteral("consulta da NFC-e interrompida %1/%2").arg(numero).arg(serie));
         emissor.ConsultarNFE(QStringLiteral("ATUALIZARSTATUS"), cnpj, {numero, serie}, 65);
         if (!emissor.resposta.temResultado) return -1;
+    } else {
+        // Settled by its own answer: a consultation's answer an earlier opening left (it came
+        // after the program stopped waiting) is stale.
+        emissor.Nome_dos_arquivos(QStringLiteral("resp-consulta"), QStringLiteral("-resp"), numero, serie, QStringLiteral("DELETAR"));
     }
     return vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, numero, serie);
 }

@@ -125,6 +125,15 @@ TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBac
     if (p.esperaResposta) esperaRespostaDoEmissor();
     const int numero = numeroNfce();
     ASSERT_GT(numero, 0);
+    // A consultation's answer an earlier opening left behind (it came after that opening
+    // stopped waiting): stale once the NFC-e's own answer settles it.
+    const QString consulta = com + QStringLiteral("-resp/resp-consulta001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
+                             QLatin1Char('#') + kCnpjEmitente + QStringLiteral(".txt");
+    if (p.esperaResposta) {
+        QFile f(consulta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RESULTADO=100\r\nMENSAGEM=Autorizado o uso da NF-e\r\n");
+    }
 
     const bool autorizada = p.estado > 1;
     // An authorised NFC-e stored by the recovery was not printed: the cashier is told.
@@ -152,6 +161,7 @@ TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBac
         EXPECT_EQ(form->NumeroNfce, numero);
     }
     EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+    EXPECT_FALSE(QFile::exists(consulta));
     // Opening once more finds nothing left to recover.
     form.reset();
     naoImpressa();
