@@ -302,8 +302,6 @@ protected:
     {
         RelatoriosFiscaisTest::SetUp();
         if (HasFatalFailure()) return;
-        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
-        console->Criar_Forms();
         if (bancosDoPai()) return; // the child: the parent's emitter and sale
         iniciaEmissor();
         nfe->INSERTFILE(QStringLiteral("DANFENFE"),
@@ -332,6 +330,9 @@ TEST_P(CancelamentoNfceMorto, TheReversalIsFinishedAtTheNextOpening)
     ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + ponto)) << fim.saida.toStdString();
     reabreModulos();
     nfe->dtmConectBanco(true);
+    // The fiscal console of the new start, on the modules opened again.
+    console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
+    console->Criar_Forms();
     // What the stop left: the sale stored, its NFC-e cancelled (known, or told in the reply).
     EXPECT_EQ(vendas(), 1);
     if (ponto == QLatin1String("resposta")) {
