@@ -125,6 +125,10 @@ void instalaServicosFrente()
         if (!frmFuncoesAplicativo) return QStringLiteral("a biblioteca do aplicativo não está aberta");
         return vk::caixa::estornaVendaGravada(ctx, *frmFuncoesAplicativo, {cupom, caixa, data}, tipo);
     };
+    // A cancellation stopped between the emitter and the reversal is finished at the opening.
+    TfrmFrenteBD::concluiEstornosPendentes = [](const Contexto& ctx) {
+        return frmFuncoesAplicativo ? vk::caixa::concluiEstornosDeNfceCancelada(ctx, *frmFuncoesAplicativo, frmPrintNotasQel) : QStringList();
+    };
     // The grouped receipt of titles charges a card payment through the counter.
     TfrmReceberContasAgrupadas::abreFrenteCaixa = [](const vk::Decimal& valor, QWidget* pai) {
         if (!dtmAplicativo) return QString();
@@ -147,5 +151,6 @@ void removeServicosFrente()
     TfrmFrenteBD::relatoriosFiscais = nullptr;
     TfrmFrenteBD::cancelamentoCupons = nullptr;
     TfrmFrenteBD::estornaVendaGravada = nullptr;
+    TfrmFrenteBD::concluiEstornosPendentes = nullptr;
     TfrmReceberContasAgrupadas::abreFrenteCaixa = nullptr;
 }

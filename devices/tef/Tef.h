@@ -64,7 +64,7 @@ QString avisoVendaEmRecuperacao(const QString& documento);
 
 // Test seam: called at the points of a payment where a crash test stops the program
 // ("aguardando": the request taken, its answer awaited; "entre_vias": the first receipt printed, the second not; "cnf_entregue": the confirmation
-// handed over, its acknowledgement not yet read; "desfazendo": a payment about to be undone;
+// handed over, its acknowledgement not yet read; "desfazendo": a payment about to be undone; "atv": an ATV check about to be handed over;
 // "desfeito": its undoing answered). Off unless a test sets it.
 void definePontoTef(std::function<void(const QString& ponto)> ponto);
 void pontoTef(const QString& ponto);

@@ -147,6 +147,7 @@ bool TrocaTef::CriarArquivo(const QString& nome, const QString& conteudo)
 
 int TrocaTef::perguntaSeAtivo()
 {
+    pontoTef(QStringLiteral("atv"));
     identificador = MontaIdentificador();
     texto = QStringList{QStringLiteral("000-000 = ATV"), QStringLiteral("001-000 = ") + identificador, QStringLiteral("999-999 = 0")}
                 .join(QStringLiteral("\r\n"));

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace vk::nfe {
@@ -224,6 +225,11 @@ bool EmissorNfe::passaAoEmissor(QString local, QString alvo)
         QFile::remove(temporario);
         return false;
     }
+    // Copies a stopped program left unrenamed: the emitter never took them and their document is
+    // handed over again under its own name. A minute is left to another workstation's hand-over.
+    const QDateTime agora = QDateTime::currentDateTime();
+    for (const QFileInfo& f : QFileInfo(alvo).dir().entryInfoList({QStringLiteral("*.txtx")}, QDir::Files))
+        if (f.lastModified().secsTo(agora) > 60) QFile::remove(f.filePath());
     return true;
 }
 

@@ -6,9 +6,14 @@
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
+#include <fiscal/nfe/EmissorNfe.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
+#include <platform/os/Drives.h>
 #include <base/ModelosImpressora.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace vk::caixa {
@@ -355,6 +360,66 @@ QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+QList<ChaveVenda> vendasComNfceCancelada(const Contexto& ctx)
+{
+    QList<ChaveVenda> r;
+    // Without the fiscal database (a shop that issues no NFC-e) there is nothing to finish.
+    if (!ctx.nfe || !ctx.aplicativo || !ctx.nfe->mainDb.connected() || !ctx.aplicativo->mainDb.connected()) return r;
+    vk::db::Query canceladas(ctx.nfe->mainDb,
+                             QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA FROM DANFENFE WHERE MODELO_NF = 65 AND STATUS_NFE = 6 "
+                                            "AND (DATA_ENVIO IS NULL OR DATA_ENVIO >= :d)"),
+                             {{QStringLiteral("d"), QDate::currentDate().addDays(-7)}});
+    for (canceladas.Open(); !canceladas.Eof(); canceladas.Next()) {
+        const int numero = canceladas.Fields(0).AsInteger();
+        const int serie = canceladas.Fields(1).AsString().trimmed().toInt();
+        vk::db::Query venda(ctx.aplicativo->mainDb,
+                            QStringLiteral("SELECT DATA_CUPOM FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n AND NRO_CX = :s AND MODELO_ECF = 'NFC-E'"),
+                            {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
+        for (venda.Open(); !venda.Eof(); venda.Next()) r << ChaveVenda{numero, serie, venda.Fields(0).AsDate()};
+    }
+    return r;
+}
+
+namespace {
+// The cancellation replies waiting unread: "resp-cancel<series, 3><number, 9>#<CNPJ>.txt".
+void recolheCancelamentosRespondidos(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, TfrmPrintNotasQel& notas)
+{
+    if (!ctx.nfe || !ctx.nfe->mainDb.connected()) return;
+    const QString cnpj = funcoes.Load_CNPJ_Empresa(funcoes.Load_Cod_Empresa().toInt());
+    vk::nfe::EmissorNfe& e = notas.emissor();
+    e.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("65"));
+    if (e.emitente.pastaComunicacao.isEmpty()) return;
+    const QDir resp(vk::os::localPath(e.emitente.pastaComunicacao) + QStringLiteral("-resp"));
+    static const QRegularExpression nome(QStringLiteral("^resp-cancel(\\d{3})(\\d{9})#(\\d+)\\.txt$"));
+    for (const QString& arquivo : resp.entryList({QStringLiteral("resp-cancel*.txt")}, QDir::Files)) {
+        const QRegularExpressionMatch m = nome.match(arquivo);
+        if (!m.hasMatch() || m.captured(3) != e.emitente.cnpj) continue;
+        const int serie = m.captured(1).toInt(), numero = m.captured(2).toInt();
+        const QVariantMap d = ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
+                                                     {{QStringLiteral("n"), numero}, {QStringLiteral("s"), QString::number(serie)}});
+        const int estado = d.value(QStringLiteral("STATUS_NFE")).toInt();
+        if (estado >= 2 && estado <= 5) e.CancelarNFE(QStringLiteral("COLETAR_RETORNO"), cnpj, QString(), {numero, serie}, 65);
+    }
+}
+} // namespace
+
+QStringList concluiEstornosDeNfceCancelada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, TfrmPrintNotasQel* notas)
+{
+    if (notas) recolheCancelamentosRespondidos(ctx, funcoes, *notas);
+    QStringList avisos;
+    for (const ChaveVenda& c : vendasComNfceCancelada(ctx)) {
+        const QString erro = estornaVendaGravada(ctx, funcoes, c, QStringLiteral("NFC-E"));
+        avisos << (erro.isEmpty() ? QStringLiteral("A NFC-e %1 foi cancelada no emissor e sua venda ainda estava gravada:\r\n"
+                                                   "o estorno da venda foi concluído agora.")
+                                        .arg(c.cupom)
+                                  : QStringLiteral("A NFC-e %1 foi cancelada no emissor, mas sua venda continua gravada: %2\r\n"
+                                                   "O estorno será tentado novamente na próxima abertura.")
+                                        .arg(c.cupom)
+                                        .arg(erro));
+    }
+    return avisos;
 }
 
 QString avisoTef(const Contexto& ctx, const VendaGravada& v)

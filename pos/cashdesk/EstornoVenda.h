@@ -18,6 +18,8 @@
 class Operacao;
 class TfrmFuncoesAplicativo;
 
+class TfrmPrintNotasQel;
+
 namespace vk::caixa {
 
 // A stored sale's identity: coupon number, desk number (the NFC-e series for an NFC-e) and date.
@@ -67,6 +69,15 @@ void CancelaCupom(TfrmFuncoesAplicativo& funcoes, Operacao& op, const VendaGrava
 // (nothing kept) or empty when it was reversed.
 QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const ChaveVenda& chave,
                             const QString& tipoDocumento);
+
+// The stored NFC-e sales whose NFC-e the emitter has cancelled (state 6) of the last week: a stop
+// between the cancellation, kept first, and the sale's reversal leaves them. The reversal is
+// finished at the next opening of the counter or of the fiscal operations.
+QList<ChaveVenda> vendasComNfceCancelada(const Contexto& ctx);
+// Finishes each: reversed, the texts the user is told (one per sale, what was done or why not).
+// With the fiscal console, the emitter's cancellation replies that came after the program stopped
+// (in its communication folder, unread) are read first: they keep the NFC-e's cancelled state.
+QStringList concluiEstornosDeNfceCancelada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, TfrmPrintNotasQel* notas = nullptr);
 
 // The notice for a sale paid by card on a workstation with TEF enabled: its charge is undone
 // only in the TEF administrative functions. Empty when there is none to give.

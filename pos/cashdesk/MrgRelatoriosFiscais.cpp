@@ -122,6 +122,11 @@ void TMrgRelatoriosFiscais::FormActivate()
         LibFiscal->Fiscal_InitComm(m_porta, 0);
         m_portaAberta = true;
     }
+    // A cancellation stopped after the emitter cancelled the NFC-e: its reversal is finished.
+    if (!m_estornosConcluidos && frmFuncoesAplicativo) {
+        m_estornosConcluidos = true;
+        for (const QString& aviso : vk::caixa::concluiEstornosDeNfceCancelada(m_ctx, *frmFuncoesAplicativo, notas)) MensagemAtencao(aviso);
+    }
 }
 
 void TMrgRelatoriosFiscais::btnsairClick()

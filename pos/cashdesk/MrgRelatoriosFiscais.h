@@ -63,5 +63,6 @@ private:
     QString m_porta;
     bool m_cupomAdc = false;
     bool m_abrirPorta = true;
+    bool m_estornosConcluidos = false;
     bool m_portaAberta = false;
 };

@@ -526,6 +526,9 @@ void TfrmFrenteBD::FormActivate()
         // stored sale's payment is confirmed and an absent one's undone. The check opens and
         // closes the printer itself.
         RecuperaVendaInterrompida();
+        if (concluiEstornosPendentes)
+            for (const QString& aviso : concluiEstornosPendentes(m_ctx)) MensagemAtencao(aviso);
+        devolveNumerosNfcePerdidos();
         if (verificaTransacaoPendente) {
             if (LibFiscal) LibFiscal->Fiscal_EndComm();
             verificaTransacaoPendente(QStringLiteral("TODOS"));
@@ -819,6 +822,7 @@ void TfrmFrenteBD::devolveNumeroNfce()
         if (m_ctx.aplicativo) op.aplicativo();
         frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
         if (!op.commit()) MensagemAtencao(op.erro());
+        else registraNumeroNfce(QStringLiteral("NFCE_DEVOLVIDO"), SerieNfce, NumeroNfce);
     }
 }
 

@@ -215,6 +215,9 @@ public:
     // its document was cancelled, set by the program's wiring: the error told, empty when
     // reversed. Unset, a stored sale cannot be reversed from the counter.
     static std::function<QString(const Contexto&, int, int, const QDate&, const QString&)> estornaVendaGravada;
+    // At the first activation: the reversals of stored sales whose NFC-e the emitter cancelled
+    // before the program stopped are finished (the cash desk's), answering what to tell.
+    static std::function<QStringList(const Contexto&)> concluiEstornosPendentes;
 
     // ---- operations other counter routines call ----
     void FormActivate();
@@ -536,6 +539,12 @@ private:
     void encerraCobrancaContas();
     // The NFC-e number taken for a sale that will not be emitted goes back to the series.
     void devolveNumeroNfce();
+    // Every NFC-e number taken is in the sale log ("NFCE_TOMADO <series> <number>") until it is
+    // given back ("NFCE_DEVOLVIDO"); at the opening, a number a stopped run took and neither used
+    // (no stored sale, no document the emitter authorised, cancelled or voided) nor gave back is
+    // given back, so the next sale takes it and no number is skipped.
+    void registraNumeroNfce(const QString& evento, int serie, int numero);
+    void devolveNumerosNfcePerdidos();
 public:
 
 protected:

@@ -39,6 +39,7 @@ void TfrmFrenteBD::coleta_nro_nota_NFCe()
     const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
     SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
     NumeroNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("NFCE"), QStringLiteral("S"), empresa, SerieNfce);
+    registraNumeroNfce(QStringLiteral("NFCE_TOMADO"), SerieNfce, NumeroNfce);
 }
 
 vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDate& emissao)

@@ -118,6 +118,61 @@ RegistroVendaLog TfrmFrenteBD::ultimaVendaDoLog(const QString& atual)
     return r;
 }
 
+void TfrmFrenteBD::registraNumeroNfce(const QString& evento, int serie, int numero)
+{
+    if (numero <= 0) return;
+    insertLog_Tmp(evento + QLatin1Char(' ') + QString::number(serie) + QLatin1Char(' ') + QString::number(numero));
+    m_log.sincroniza();
+}
+
+void TfrmFrenteBD::devolveNumerosNfcePerdidos()
+{
+    if (!m_ctx.aplicativo || !frmFuncoesAplicativo) return;
+    // The numbers of the last run that took any (its file, the newest with such lines).
+    QList<QPair<int, int>> abertos; // series, number
+    int lidos = 0;
+    for (const QString& a : arquivosDoLog(m_log.arquivoAtual())) {
+        QFile f(a);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        bool algum = false;
+        while (!f.atEnd()) {
+            const QString linha = QString::fromUtf8(f.readLine()).trimmed();
+            const int seta = linha.indexOf(QLatin1String(" -> NFCE_"));
+            if (seta < 0) continue;
+            const QStringList p = linha.mid(seta + 4).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (p.size() != 3) continue;
+            algum = true;
+            const QPair<int, int> n{p[1].toInt(), p[2].toInt()};
+            if (p[0] == QLatin1String("NFCE_TOMADO")) abertos.removeAll(n), abertos << n;
+            else if (p[0] == QLatin1String("NFCE_DEVOLVIDO")) abertos.removeAll(n);
+        }
+        if (algum || ++lidos >= 3) break;
+    }
+    // Whether the emitter used a number is known only with the fiscal database.
+    if (abertos.isEmpty() || !m_ctx.nfe || !m_ctx.nfe->mainDb.connected()) return;
+    const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
+    for (const auto& [serie, numero] : abertos) {
+        if (numero <= 0 || vendaEmRecuperacao(QString::number(numero))) continue;
+        vk::db::Query cupom(m_ctx.aplicativo->mainDb,
+                            QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n AND NRO_CX = :s AND MODELO_ECF = 'NFC-E'"),
+                            {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}});
+        cupom.Open();
+        if (cupom.Fields(0).AsInteger() > 0) continue; // used by a stored sale
+        const QVariantMap d = m_ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
+                                                       {{QStringLiteral("n"), numero}, {QStringLiteral("s"), QString::number(serie)}});
+        if (d.value(QStringLiteral("STATUS_NFE")).toInt() >= 2) continue; // authorised, cancelled or voided: the emitter used it
+        Operacao op(m_ctx);
+        op.aplicativo();
+        frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), numero, empresa, serie);
+        if (!op.commit()) {
+            MensagemAtencao(op.erro());
+            continue;
+        }
+        insertLog_Tmp(QStringLiteral("numero da NFC-e %1 nao usado: devolvido").arg(numero));
+        registraNumeroNfce(QStringLiteral("NFCE_DEVOLVIDO"), serie, numero);
+    }
+}
+
 int TfrmFrenteBD::ultimoCupomGravadoDoLog()
 {
     // This run's file too (a sale the recovery stored at this opening); a few files back at most.
@@ -194,6 +249,10 @@ int TfrmFrenteBD::estadoNfceInterrompida(const QString& cnpj, int numero, int se
         insertLog_Tmp(QStringLiteral("consulta da NFC-e interrompida %1/%2").arg(numero).arg(serie));
         emissor.ConsultarNFE(QStringLiteral("ATUALIZARSTATUS"), cnpj, {numero, serie}, 65);
         if (!emissor.resposta.temResultado) return -1;
+    } else {
+        // Settled by its own answer: a consultation's answer an earlier opening left (it came
+        // after the program stopped waiting) is stale.
+        emissor.Nome_dos_arquivos(QStringLiteral("resp-consulta"), QStringLiteral("-resp"), numero, serie, QStringLiteral("DELETAR"));
     }
     return vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, numero, serie);
 }

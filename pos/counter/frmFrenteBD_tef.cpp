@@ -33,6 +33,7 @@
 using vk::Decimal;
 
 std::function<QString(const Contexto&, int, int, const QDate&, const QString&)> TfrmFrenteBD::estornaVendaGravada;
+std::function<QStringList(const Contexto&)> TfrmFrenteBD::concluiEstornosPendentes;
 
 namespace {
 

@@ -95,6 +95,43 @@ TEST_F(PendentesEmissor, ASendKilledInTheHandOverLeavesNothingTakenAndTheNextSen
     EXPECT_EQ(status(90), 1);
 }
 
+// The copy a killed hand-over left, of a document never sent again, goes with the next hand-over
+// of any document once it is a minute old; one just made (another workstation handing over) stays.
+TEST_F(PendentesEmissor, ACopyAKilledHandOverLeftIsSweptByALaterHandOver)
+{
+    iniciaEmissor();
+    emissor.reset();
+    fechaModulos();
+    const vk::test::FimDoFilho fim =
+        vk::test::rodaTesteFilho(QStringLiteral("EnvioMorto.DiesInTheHandOver"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
+    reabreModulos();
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    const QString deixada = com + QStringLiteral("-fil/nota") + nomeArquivo(QString(), 90) + QLatin1Char('x');
+    ASSERT_TRUE(QFile::exists(deixada));
+    {
+        QFile f(deixada);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    const QString emCurso = com + QStringLiteral("-fil/nota") + nomeArquivo(QString(), 92) + QLatin1Char('x');
+    {
+        QFile f(emCurso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[infNFe]\r\n");
+    }
+
+    nfe->dtmConectBanco(true);
+    nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+    criaEmissor(relogio);
+    documento(1, 91);
+    registro.tblNotas.First();
+    emissor->AjustaCnpj_do_Emitente(kCnpj, QStringLiteral("55"));
+    ASSERT_TRUE(emissor->EnviarNotaEletronica(true));
+    EXPECT_TRUE(esperaRecebido(QStringLiteral("nota") + nomeArquivo(QString(), 91)));
+    EXPECT_FALSE(QFile::exists(deixada));
+    EXPECT_TRUE(QFile::exists(emCurso));
+}
+
 TEST_F(PendentesEmissor, AnEmitterKilledBeforeAnsweringGivesTwoAndItsLateReplyIsTakenByTheNextSend)
 {
     roteiro(QStringLiteral("morre.nfce"), QStringLiteral("1"));

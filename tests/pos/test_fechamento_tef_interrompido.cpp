@@ -10,6 +10,7 @@
 #include "FechamentoTefFixture.h"
 
 #include <platform/db/Query.h>
+#include <pos/cashdesk/EstornoVenda.h>
 #include <platform/db/TwoPhase.h>
 #include <tests/support/ProcessoFilho.h>
 
@@ -49,6 +50,10 @@ protected:
         ComEmissorNfce::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         vk::tef::vendaEmRecuperacaoHook = &TfrmFrenteBD::vendaEmRecuperacao;
+        // As the shell wires the counter: a cancelled NFC-e's reversal is finished at the opening.
+        TfrmFrenteBD::concluiEstornosPendentes = [](const Contexto& ctx) {
+            return vk::caixa::concluiEstornosDeNfceCancelada(ctx, *frmFuncoesAplicativo, frmPrintNotasQel);
+        };
         TfrmFrenteBD::verificaTransacaoPendente = [this](const QString& tipo) {
             if (!seletor) return false;
             const bool discado = seletor->formTef() && seletor->formTef()->Verifica_Transacao_Pendente() == 1;
@@ -58,6 +63,7 @@ protected:
     void TearDown() override
     {
         TfrmFrenteBD::verificaTransacaoPendente = nullptr;
+        TfrmFrenteBD::concluiEstornosPendentes = nullptr;
         vk::tef::vendaEmRecuperacaoHook = nullptr;
         ComEmissorNfce::TearDown();
     }
@@ -80,6 +86,7 @@ protected:
             {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
              {QStringLiteral("VORLEN_TESTE_PONTO"), ponto}, {QStringLiteral("VORLEN_TESTE_NFCE"), nfce ? "1" : "0"},
              {QStringLiteral("VORLEN_TESTE_CARTAO"), cartao ? "1" : "0"}, {QStringLiteral("VORLEN_TESTE_RECIBO"), recibo},
+             {QStringLiteral("VORLEN_TESTE_DIALOGOS"), dialogosDoFilho},
              // the child's TEF waits follow the manager on the test's clock
              {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio}});
         ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
@@ -103,6 +110,7 @@ protected:
     }
 
     const vk::test::ContagemVenda gravada{1, 2, 1, 1}, nada{};
+    QString dialogosDoFilho; // what the child's cashier is told and accepts, '|' between them
 };
 
 class NfceInterrompida : public FrenteInterrompida, public ::testing::WithParamInterface<ParadaNfce> {};
@@ -117,6 +125,15 @@ TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBac
     if (p.esperaResposta) esperaRespostaDoEmissor();
     const int numero = numeroNfce();
     ASSERT_GT(numero, 0);
+    // A consultation's answer an earlier opening left behind (it came after that opening
+    // stopped waiting): stale once the NFC-e's own answer settles it.
+    const QString consulta = com + QStringLiteral("-resp/resp-consulta001") + QString::number(numero).rightJustified(9, QLatin1Char('0')) +
+                             QLatin1Char('#') + kCnpjEmitente + QStringLiteral(".txt");
+    if (p.esperaResposta) {
+        QFile f(consulta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RESULTADO=100\r\nMENSAGEM=Autorizado o uso da NF-e\r\n");
+    }
 
     const bool autorizada = p.estado > 1;
     // An authorised NFC-e stored by the recovery was not printed: the cashier is told.
@@ -144,6 +161,7 @@ TEST_P(NfceInterrompida, AnAuthorisedNfceIsStoredOnceAndAnotherGivesItsNumberBac
         EXPECT_EQ(form->NumeroNfce, numero);
     }
     EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
+    EXPECT_FALSE(QFile::exists(consulta));
     // Opening once more finds nothing left to recover.
     form.reset();
     naoImpressa();
@@ -196,6 +214,62 @@ TEST_F(FrenteInterrompida, WhileTheEmitterDoesNotSayTheSaleWaitsForTheNextOpenin
     EXPECT_EQ(contaVenda(), gravada);
     EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
 }
+
+// ---- the NFC-e number of a close that failed ----
+
+// Killed after a failed close (the emitter refused the NFC-e, the card was declined) or while the
+// TEF manager was being checked, the NFC-e number taken: the next opening gives it back, so the
+// next sale takes it and no number is skipped; nothing of the sale stays, no file is left.
+struct NumeroPerdido {
+    const char* nome;
+    const char* ponto;
+    const char* roteiro;   // the emitter's script, ';' between lines
+    const char* gerenciador; // the TEF manager's script ("" without a card)
+    const char* dialogos;  // what the child's cashier accepts before the kill
+};
+
+class NfceNumeroDepoisDaFalha : public FrenteInterrompida, public ::testing::WithParamInterface<NumeroPerdido> {};
+
+TEST_P(NfceNumeroDepoisDaFalha, TheNumberIsGivenBackAtTheNextOpening)
+{
+    const NumeroPerdido& p = GetParam();
+    const bool cartao = *p.gerenciador != 0;
+    ligaTresBancos();
+    if (cartao) {
+        ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+        iniciaGerenciador(QLatin1String(vk::tef::kSitef), QString::fromUtf8(p.gerenciador).replace(QLatin1Char(';'), QLatin1Char('\n')));
+    }
+    aplicaRoteiro(QLatin1String(p.roteiro));
+    const int proximo = valor(QStringLiteral("SELECT COALESCE(MAX(NRO_NOTA), 0) FROM NUMERO_NF WHERE TIPO_NOTA = 'NFCE'")).toInt() + 1;
+    dialogosDoFilho = QString::fromUtf8(p.dialogos);
+    vendeNoFilhoAte(QLatin1String(p.ponto), true, cartao);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(numeroDevolvido(proximo)); // the child took it and died with it
+
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+    EXPECT_TRUE(numeroDevolvido(proximo));
+    // The next sale takes it.
+    form->coleta_nro_nota_NFCe();
+    EXPECT_EQ(form->NumeroNfce, proximo);
+    if (cartao) EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty()) << arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).join(' ').toStdString();
+    EXPECT_TRUE(QDir(com + QStringLiteral("-fil")).entryList({QStringLiteral("*.txtx")}, QDir::Files).isEmpty());
+    // Given back once: opening again gives nothing more back.
+    form.reset(); // gives back the number it took, as a close of the counter does
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO WHERE TIPO_NOTA = 'NFCE'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, NfceNumeroDepoisDaFalha,
+    ::testing::Values(
+        NumeroPerdido{"EmissorRecusou", "apos_falha", "resultado.nfce=778;mensagem.nfce=Rejeicao: NCM inexistente", "",
+                      "Rejeicao: NCM inexistente"},
+        NumeroPerdido{"CartaoRecusado", "apos_falha", "", "CRT recusa msg=TRANSACAO_NEGADA", "TRANSACAO NEGADA"},
+        NumeroPerdido{"VerificandoOGerenciador", "atv", "", "ATV mudo", ""}),
+    [](const ::testing::TestParamInfo<NumeroPerdido>& i) { return std::string(i.param.nome); });
 
 // ---- card payments (TEF) ----
 
@@ -354,7 +428,8 @@ TEST_F(FrenteInterrompida, AnAuthorisedNfceWhosePaymentWasUndoneIsCancelledNotSt
 struct ParadaSemRecibo {
     const char* nome;
     bool nfce;
-    const char* ponto;  // "estorno": the cashier told the sale is cancelled; else the TEF point
+    const char* ponto;  // "estorno": the cashier told the sale is cancelled; "nfce_cancelada": the
+                        // emitter cancelled the NFC-e, the sale not reversed yet; else the TEF point
     const char* recibo; // "1" no receipt prints, "2" the customer's receipt printed, the second not
     bool gravada;       // the sale ends stored and its payment confirmed; else neither
 };
@@ -384,6 +459,9 @@ TEST_P(SemReciboInterrompido, TheSaleIsReversedBeforeItsPaymentIsUndone)
     const auto naoImpressa = [&] {
         if (p.gravada && p.nfce) dialogs.expect(QStringLiteral("não foi impressa")).accept();
     };
+    // A cancelled NFC-e whose sale is still stored: the reversal is finished first.
+    if (QLatin1String(p.ponto) == QLatin1String("nfce_cancelada"))
+        dialogs.expect(QStringLiteral("foi cancelada no emissor e sua venda ainda estava gravada")).accept();
     if (p.gravada) dialogs.expect(QStringLiteral("Última transação foi confirmada. Favor")).accept();
     else if (QLatin1String(p.ponto) != QLatin1String("desfeito")) dialogs.expect(QStringLiteral("Transação não efetuada. Favor reter o cupom")).accept();
     naoImpressa();
@@ -420,6 +498,7 @@ TEST_P(SemReciboInterrompido, TheSaleIsReversedBeforeItsPaymentIsUndone)
 INSTANTIATE_TEST_SUITE_P(
     Paradas, SemReciboInterrompido,
     ::testing::Values(ParadaSemRecibo{"AntesDoEstorno", true, "estorno", "1", true},
+                      ParadaSemRecibo{"NfceCanceladaAntesDoEstorno", true, "nfce_cancelada", "1", false},
                       ParadaSemRecibo{"EstornadaADesfazer", true, "desfazendo", "1", false},
                       ParadaSemRecibo{"EstornadaEDesfeita", true, "desfeito", "1", false},
                       // The customer's receipt printed: the payment to be undone still reads "not printed".
@@ -459,8 +538,22 @@ TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
         auto& cancela = dialogs.expect(QStringLiteral("O cupom fiscal será cancelado."));
         if (ponto == QLatin1String("estorno")) cancela.inspect([ponto](QDialog&) { morre(ponto); });
         cancela.click(QStringLiteral("OK"));
-        if (nfce) dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+        if (nfce) {
+            auto& cancelada = dialogs.expect(QStringLiteral("Cancelada com Sucesso"));
+            if (ponto == QLatin1String("nfce_cancelada")) cancelada.inspect([ponto](QDialog&) { morre(ponto); });
+            cancelada.accept();
+        }
         dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
+    } else if (ponto == QLatin1String("atv")) {
+        // The manager check before the card request, the NFC-e number already taken.
+        vk::tef::definePontoTef([ponto](const QString& p) {
+            if (p == ponto) morre(ponto);
+        });
+    } else if (ponto == QLatin1String("apos_falha")) {
+        // The close fails (the messages the cashier accepts), the counter waits with the payment
+        // panel open, and the program dies there.
+        for (const QString& d : qEnvironmentVariable("VORLEN_TESTE_DIALOGOS").split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            dialogs.expect(d).accept();
     } else if (ponto == QLatin1String("commit")) {
         vk::db::setTwoPhaseHook([](vk::db::TwoPhaseStep passo, std::size_t) {
             if (passo == vk::db::TwoPhaseStep::Committed) morre(QStringLiteral("commit"));
@@ -491,6 +584,7 @@ TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
         form->mostraValor(form->edtVlrPago1, vk::Decimal(20));
     }
     form->btnConfirmarClick();
+    if (ponto == QLatin1String("apos_falha") && dialogs.pending() == 0 && form->PanelFec->isVisible()) morre(ponto);
     ADD_FAILURE() << "the sale closed without stopping at " << ponto.toStdString();
 }
 

@@ -8,7 +8,14 @@
 #include <data/ConfigGeral.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <tests/support/FalhaCommit.h>
+#include <tests/support/ProcessoFilho.h>
 
+#include <csignal>
+#include <cstdio>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -283,6 +290,108 @@ TEST_F(CancelamentoNfceTest, AnNfceTheEmitterRefusesReversesNothing)
     EXPECT_EQ(estoque(1), QStringLiteral("99.000"));
     EXPECT_TRUE(lancamentos().size() == 1); // only the sale's own entry
     EXPECT_EQ(conta(QStringLiteral("OBSCORPONOTA")), 0);
+}
+
+// Killed once the emitter cancelled the NFC-e, before the sale's reversal: with the cancelled
+// state kept, or with the emitter's reply still unread in its folder. The sale stays stored until
+// the next opening of the fiscal operations (or of the counter) reads the reply, finishes the
+// reversal, once, and tells the user.
+class CancelamentoNfceMorto : public RelatoriosFiscaisTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        RelatoriosFiscaisTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (bancosDoPai()) return; // the child: the parent's emitter and sale
+        iniciaEmissor();
+        nfe->INSERTFILE(QStringLiteral("DANFENFE"),
+                        {"NRO_NOTA", "777", "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "65", "STATUS_NFE", "5", "DES_STATUS_NFE",
+                         "NFCE IMPRESSA", "CHAVE_NFE", kChaveNfce, "NPROTOCOLO", "143240000777"});
+        ASSERT_TRUE(nfe->dtmNFECommit());
+        vendaDe(777, QStringLiteral("NFC-E"));
+    }
+    void TearDown() override
+    {
+        frmPrintNotasQel = nullptr;
+        RelatoriosFiscaisTest::TearDown();
+    }
+};
+
+TEST_P(CancelamentoNfceMorto, TheReversalIsFinishedAtTheNextOpening)
+{
+    const QString ponto = QLatin1String(GetParam());
+    roteiro(QStringLiteral("resultado.cancel"), QStringLiteral("101"));
+    if (ponto == QLatin1String("resposta")) roteiro(QStringLiteral("atraso.cancel"), QStringLiteral("300"));
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(QStringLiteral("CancelamentoNfceMortoFilho.*"),
+                                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                                               {QStringLiteral("VORLEN_TESTE_PONTO"), ponto}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + ponto)) << fim.saida.toStdString();
+    reabreModulos();
+    nfe->dtmConectBanco(true);
+    // The fiscal console of the new start, on the modules opened again.
+    console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
+    console->Criar_Forms();
+    // What the stop left: the sale stored, its NFC-e cancelled (known, or told in the reply).
+    EXPECT_EQ(vendas(), 1);
+    if (ponto == QLatin1String("resposta")) {
+        EXPECT_EQ(status(777, 65), 5);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && QDir(com + QStringLiteral("-resp")).entryList({QStringLiteral("resp-cancel*")}, QDir::Files).isEmpty())
+            QThread::msleep(10);
+        dialogs.expect(QStringLiteral("Cancelada com Sucesso")).accept();
+    } else {
+        EXPECT_EQ(status(777, 65), 6);
+    }
+
+    frmPrintNotasQel = console.get();
+    dialogs.expect(QStringLiteral("A NFC-e 777 foi cancelada no emissor e sua venda ainda estava gravada")).accept();
+    abre(232);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(status(777, 65), 6);
+    EXPECT_EQ(vendas(), 0);
+    EXPECT_EQ(estoque(1, "QTD_EST_2"), QStringLiteral("100.000"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_NOTA, NRO_VEN, COD_TRA, HIST3 FROM OBSCORPONOTA")), QStringList{"777|1|65|50.00^50.00"});
+    EXPECT_TRUE(QDir(com + QStringLiteral("-resp")).entryList({QStringLiteral("resp-cancel*")}, QDir::Files).isEmpty());
+    // Done once: the next opening finds nothing.
+    form.reset();
+    abre(232);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(conta(QStringLiteral("OBSCORPONOTA")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, CancelamentoNfceMorto, ::testing::Values("cancelada", "resposta"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+class CancelamentoNfceMortoFilho : public vk::test::SoComoFilho<RelatoriosFiscaisTest> {};
+
+TEST_F(CancelamentoNfceMortoFilho, CancelsAndDiesBeforeTheReversal)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const auto morre = [ponto] {
+        std::printf("MORREU %s\n", qPrintable(ponto));
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
+    console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
+    console->Criar_Forms();
+    abre(232);
+    form->notas = console.get();
+    retornoBusca = QStringLiteral("777^1^") + hoje() + QLatin1Char('^');
+    dialogs.expect(QStringLiteral("Confirma cancelamento da NFC-e?")).click(QStringLiteral("Sim"));
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Venda cancelada a pedido do cliente")).click(QStringLiteral("OK"));
+    if (ponto == QLatin1String("resposta")) {
+        // The cancellation handed over and taken by the emitter; its reply comes after the stop.
+        relogio.aoEsperar = [this, morre](int, int) {
+            if (recebidos().join(QLatin1Char(',')).contains(QStringLiteral("cancel"))) morre();
+        };
+    } else {
+        dialogs.expect(QStringLiteral("Cancelada com Sucesso")).inspect([morre](QDialog&) { morre(); });
+    }
+    comando(form->rdCancelaCupom);
+    ADD_FAILURE() << "the cancellation went on without stopping";
 }
 
 } // namespace
