@@ -210,11 +210,8 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
 
     if (ligado(config, "chkSenha_Rec_Lib_Cli")) {
         const QString guardada = config->Busca_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"));
-        bool formaAntiga = false;
-        const QString senha = vk::os::decryptSecret(guardada, &formaAntiga).value_or(QString());
-        // The older enciphered form has no seal: written again in the current form.
-        if (formaAntiga && vk::os::secretFits(senha, 50))
-            config->Grava_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"), vk::os::encryptSecret(senha));
+        // Only the sealed form opens (the older one is sealed by the upgrade, never here).
+        const QString senha = vk::os::decryptSecret(guardada).value_or(QString());
         // A stored password that does not decipher refuses the release.
         if (!guardada.trimmed().isEmpty() && senha.isEmpty()) return;
         if (!uteis->pede_senha(QString::fromUtf8("Senha de liberação do crédito"), senha, QStringLiteral("OQUE_ENTRA")))

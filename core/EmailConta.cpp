@@ -22,11 +22,11 @@ QString senhaGuardada(const QString& guardada, bool* legada)
     *legada = false;
     if (guardada.isEmpty())
         return QString();
-    if (auto plain = vk::os::decryptSecret(guardada, legada))
+    if (auto plain = vk::os::decryptSecret(guardada))
         return *plain;
     // Enciphered texts start with "~"; anything else was stored in the clear by an older
-    // installation. A "~" text that does not decipher (another key, a changed text) gives no
-    // password.
+    // installation. A "~" text that does not decipher (another key, a changed text, the older
+    // enciphered form, which only the upgrade seals) gives no password.
     if (guardada.startsWith(QLatin1Char('~')))
         return QString();
     *legada = true;

@@ -81,12 +81,8 @@ bool Tger_uteis::pede_senha(const QString& texto, const QString& senhaEsperada, 
             if (!config || !TextoParaBooleano(config->Busca_Valor_Referencia(QLatin1String(f.chave))))
                 break;
             const QString guardada = config->Busca_Valor_Referencia(QLatin1String(f.senha));
-            bool formaAntiga = false;
-            d.Senha_Esperada = vk::os::decryptSecret(guardada, &formaAntiga).value_or(QString());
-            // The older enciphered form has no seal: it is written again in the current form,
-            // kept with the operation's commit.
-            if (formaAntiga && vk::os::secretFits(d.Senha_Esperada, 50))
-                config->Grava_Valor_Referencia(QLatin1String(f.senha), vk::os::encryptSecret(d.Senha_Esperada));
+            // Only the sealed form opens: the older one, forgeable, is sealed by the upgrade alone.
+            d.Senha_Esperada = vk::os::decryptSecret(guardada).value_or(QString());
             // A stored password that does not decipher (another key file, a damaged value)
             // must not open the operation: the prompt is shown and no answer passes.
             d.senhaIlegivel = !guardada.trimmed().isEmpty() && d.Senha_Esperada.isEmpty();

@@ -1,4 +1,5 @@
 #include "RecordApi.h"
+#include "platform/db/ValueCheck.h"
 
 #include "Auditoria.h"
 #include "LocalizadorBancos.h"
@@ -231,6 +232,16 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
     sql += QStringLiteral(" )  \n Values ( ");
     sql += marks;
     sql += QStringLiteral(" )  ");
+    {
+        // A value its column cannot take is refused naming the field, before the statement.
+        std::vector<std::pair<QString, QVariant>> checar;
+        size_t n = 0;
+        for (qsizetype i = 0; i + 1 < pairs.size() && n < valores.size(); i += 2) {
+            if (pairs[i].isEmpty() || (pairs[i + 1].isEmpty() && !m_insertRules.keepEmptyValues)) continue;
+            checar.emplace_back(pairs[i], valores[n++]);
+        }
+        vk::db::checkValues(mainDb, table, checar);
+    }
     qryprocesso.setSql(sql);
     for (size_t i = 0; i < valores.size(); ++i) qryprocesso.setParam(nomeValor(int(i)), valores[i]);
     qryprocesso.ExecSQL();
@@ -248,12 +259,15 @@ void RecordApi::INSERTFILE_LOG(const QString& table, const QStringList& pairs)
 {
     QStringList fields, marks;
     QVariantMap params;
+    std::vector<std::pair<QString, QVariant>> checar;
     for (const Pair& p : pairsOf(pairs)) {
         const QString name = QStringLiteral("v%1").arg(fields.size());
         fields << checkName(p.field);
         marks << QLatin1Char(':') + name;
         params.insert(name, p.value);
+        checar.emplace_back(p.field, p.value);
     }
+    vk::db::checkValues(mainDb, table, checar);
     qryprocesso.setSql(QStringLiteral("Insert into ") + checkName(table) + QStringLiteral(" ( ") + fields.join(QLatin1Char(','))
                        + QStringLiteral(" ) Values ( ") + marks.join(QLatin1Char(',')) + QStringLiteral(" )"));
     qryprocesso.setParams(params);
@@ -274,14 +288,17 @@ void RecordApi::UPDATEFILE_Matriz(const QString& table, const QString& where, co
 {
     QStringList sets;
     QVariantMap all = params;
+    std::vector<std::pair<QString, QVariant>> checar;
     for (const Pair& p : pairsOf(pairs)) {
         if (p.field.isEmpty() || (p.value.isEmpty() && m_insertRules.skipEmptyUpdates)) continue;
         const QString name = QStringLiteral("set%1").arg(sets.size());
         sets << checkName(p.field) + QStringLiteral("=:") + name;
         // An empty value is written as an empty text (a numeric column rejects it).
         all.insert(name, p.value.isEmpty() ? QString(QLatin1String("")) : limpaValor(p.value));
+        checar.emplace_back(p.field, all.value(name));
     }
     if (sets.isEmpty()) return;
+    vk::db::checkValues(mainDb, table, checar);
     UPDATEFILE(table, sets.join(QLatin1Char(',')), where, all);
 }
 

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    bool regrava = false;
-    (void)vk::os::decryptSecret(texto, &regrava);
+    (void)vk::os::decryptSecret(texto);
+    (void)vk::os::readOlderSecret(texto);
     const QString selado = vk::os::encryptSecret(texto);
     const std::optional<QString> volta = vk::os::decryptSecret(selado);
     if (!volta || *volta != texto)

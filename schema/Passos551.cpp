@@ -1,4 +1,4 @@
-// Schema steps 551 to 582 (there are no steps 557 and 570) and the payment-form seeding.
+// Schema steps 551 to 583 (there are no steps 557 and 570) and the payment-form seeding.
 #include "AtualizacaoDados.h"
 
 #include "Structure.h"
@@ -7,10 +7,39 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
+#include <platform/os/Secrets.h>
 
 namespace vk::schema {
 
 namespace {
+
+// Step 583: the older enciphered form of the stored passwords ("~", no seal: a text forged by
+// flipping bits would read as another password) is read here, once, and sealed. A value that
+// does not pass the form's own check, or whose sealed form would not fit its column, is left as
+// it is: it opens nothing until the password is typed again.
+void selaSegredosAntigos(RecordApi& m)
+{
+    for (const QVariantMap& l : m.linhas(QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_VALOR STARTING WITH '~'"), {},
+                                         {}, QStringLiteral("CAMPO_REF, CAMPO_VALOR"))) {
+        const auto senha = vk::os::readOlderSecret(l.value(QStringLiteral("CAMPO_VALOR")).toString());
+        if (!senha || !vk::os::secretFits(*senha, 50)) continue;
+        m.UPDATEFILE(QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_VALOR = :v"), QStringLiteral("CAMPO_REF = :r"),
+                     {{QStringLiteral("v"), vk::os::encryptSecret(*senha)}, {QStringLiteral("r"), l.value(QStringLiteral("CAMPO_REF"))}});
+    }
+}
+
+// The standard sales password mirrored into each workstation's CONFIG row (40 characters).
+void selaSenhaPadraoAntiga(RecordApi& m)
+{
+    for (const QVariantMap& l : m.linhas(QStringLiteral("CONFIG"), QStringLiteral("MENS_CUPOM1 STARTING WITH '~'"), {}, {},
+                                         QStringLiteral("MENS_CUPOM1"))) {
+        const QString antiga = l.value(QStringLiteral("MENS_CUPOM1")).toString();
+        const auto senha = vk::os::readOlderSecret(antiga);
+        if (!senha || !vk::os::secretFits(*senha, 40)) continue;
+        m.UPDATEFILE(QStringLiteral("CONFIG"), QStringLiteral("MENS_CUPOM1 = :v"), QStringLiteral("MENS_CUPOM1 = :a"),
+                     {{QStringLiteral("v"), vk::os::encryptSecret(*senha)}, {QStringLiteral("a"), antiga}});
+    }
+}
 
 // The nine standard payment forms of step 552. Codes below 100 are the system's own forms.
 struct Forma {
@@ -247,6 +276,15 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     p.push_back({582, [this](int) {
         apagaLayout(QStringLiteral("frmcompraslancar_gridatualizacao"));
         commit(principal());
+    }});
+    p.push_back({583, [this](int) {
+        selaSegredosAntigos(principal());
+        selaSenhaPadraoAntiga(principal());
+        commit(principal());
+        if (dtmGerencia) {
+            selaSegredosAntigos(*dtmGerencia); // the mail account's password
+            commit(*dtmGerencia);
+        }
     }});
 }
 

@@ -276,6 +276,7 @@ void Database::attach(const ConnectParams& params)
 void Database::disconnect()
 {
     if (!m_att) return;
+    m_columns.clear();
     for (Query* q : m_queries) q->release();
     fb::clearStatements(*this);
     for (Transaction* t : m_transactions) t->dropHandle();
@@ -294,9 +295,29 @@ IAttachment* Database::handle() const
     return m_att;
 }
 
+const std::map<QString, Database::ColumnInfo>& Database::columnInfo(const QString& table)
+{
+    const QString name = table.trimmed().toUpper();
+    const auto found = m_columns.find(name);
+    if (found != m_columns.end()) return found->second;
+    std::map<QString, ColumnInfo> cols;
+    Query q(*this);
+    q.setSql(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
+                            "COALESCE(f.RDB$CHARACTER_LENGTH, 0), COALESCE(f.RDB$FIELD_SCALE, 0), "
+                            "COALESCE(f.RDB$CHARACTER_SET_ID, 0) FROM RDB$RELATION_FIELDS rf "
+                            "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = :t"));
+    q.setParam(QStringLiteral("t"), name);
+    for (q.Open(); !q.Eof(); q.Next())
+        cols[q.value(0).toString().toUpper()] = {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                                                 q.value(5).toInt()};
+    q.Close();
+    return m_columns.emplace(name, std::move(cols)).first->second;
+}
+
 void Database::executeImmediate(const QString& sql)
 {
     fb::clearStatements(*this); // structure work: no idle statement may hold a table in use
+    m_columns.clear();
     Transaction tx(*this);
     try {
         fb::Status st;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,14 @@ public:
 
     Firebird::IAttachment* handle() const;
 
+    // The columns of a table by upper-case name (type, sub-type, character length, scale and
+    // character set as the engine's catalogue gives them), read once and kept until the next
+    // structure change or disconnect. Empty for a table that does not exist.
+    struct ColumnInfo {
+        int type = 0, subType = 0, length = 0, scale = 0, charset = 0;
+    };
+    const std::map<QString, ColumnInfo>& columnInfo(const QString& table);
+
 private:
     friend class Query;
     friend class Transaction;
@@ -127,6 +136,7 @@ private:
     std::vector<Query*> m_queries;
     std::vector<Transaction*> m_transactions; // before m_defaultTx, which registers in it
     std::unique_ptr<Transaction> m_defaultTx;
+    std::map<QString, std::map<QString, ColumnInfo>> m_columns;
 };
 
 } // namespace vk::db

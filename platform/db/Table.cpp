@@ -1,5 +1,7 @@
 #include "Table.h"
 
+#include "ValueCheck.h"
+
 #include "Query.h"
 
 namespace vk::db {
@@ -172,6 +174,9 @@ void Table::Post()
             marks << QStringLiteral(":p%1").arg(i);
             params.insert(QStringLiteral("p%1").arg(i), v);
         }
+        std::vector<std::pair<QString, QVariant>> valores;
+        for (int i = 0; i < cols.size(); ++i) valores.emplace_back(cols[i], params.value(marks[i].mid(1)));
+        checkValues(m_db, m_name, valores); // refused before any statement, naming the field
         q.setSql(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING RDB$DB_KEY").arg(m_name)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING RDB$DB_KEY")
                                       .arg(m_name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
@@ -183,6 +188,7 @@ void Table::Post()
         // of one row do not undo each other's work.
         const int row = m_rows->currentRow();
         QStringList sets;
+        std::vector<std::pair<QString, QVariant>> valores;
         for (int i = 0; i < m_rows->FieldCount(); ++i) {
             if (i == keyCol) continue;
             const QVariant v = m_rows->Fields(i).value();
@@ -190,7 +196,9 @@ void Table::Post()
             if (v == old && v.isNull() == old.isNull()) continue;
             sets << QStringLiteral("%1 = :p%2").arg(m_rows->fieldDef(i).name).arg(i);
             params.insert(QStringLiteral("p%1").arg(i), v);
+            valores.emplace_back(m_rows->fieldDef(i).name, v);
         }
+        checkValues(m_db, m_name, valores);
         if (!sets.isEmpty()) {
             q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = :k").arg(m_name, sets.join(QStringLiteral(", "))));
             q.setParams(params);

@@ -27,6 +27,7 @@ public:
     Table& operator=(const Table&) = delete;
 
     const QString& tableName() const { return m_name; }
+    Database& database() const { return m_db; }
 
     // Client-side filter, as dataset filters are written ("(SERIE_HD='0A1B2C3D')").
     void setFilter(const QString& expr);

@@ -97,13 +97,20 @@ QByteArray xchachaXor(const QByteArray& data, const QByteArray& tag, const QByte
 
 std::optional<QString> decryptOldForm(const QString& cipher, const QByteArray& key)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(cipher.mid(1).toLatin1(), kB64 | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() < kOldNonceBytes) return std::nullopt;
+    const QString body = cipher.mid(1);
+    const auto decoded = QByteArray::fromBase64Encoding(body.toLatin1(), kB64 | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() <= kOldNonceBytes) return std::nullopt;
     const QByteArray& raw = decoded.decoded;
+    if (QString::fromLatin1(raw.toBase64(kB64)) != body) return std::nullopt;
     const QByteArray text = raw.mid(kOldNonceBytes);
     QByteArray plain(text.size(), 0);
     crypto_stream_chacha20_xor(bytes(plain), bytes(text), quint64(text.size()), bytes(raw), bytes(key));
-    return QString::fromUtf8(plain);
+    // The form's own check: a password typed at a keyboard, whole UTF-8 text.
+    const QString s = QString::fromUtf8(plain);
+    if (s.toUtf8() != plain) return std::nullopt;
+    for (const QChar c : s)
+        if (!c.isPrint()) return std::nullopt;
+    return s;
 }
 
 } // namespace
@@ -158,16 +165,16 @@ QString encryptSecret(const QString& plain)
     return QStringLiteral("~~") + QString::fromLatin1(raw.toBase64(kB64));
 }
 
-std::optional<QString> decryptSecret(const QString& cipher, bool* restore)
+std::optional<QString> readOlderSecret(const QString& cipher)
 {
-    if (restore) *restore = false;
-    if (!cipher.startsWith(QLatin1Char('~'))) return std::nullopt;
+    if (!cipher.startsWith(QLatin1Char('~')) || cipher.startsWith(QLatin1String("~~"))) return std::nullopt;
+    return decryptOldForm(cipher, loadKey());
+}
+
+std::optional<QString> decryptSecret(const QString& cipher)
+{
+    if (!cipher.startsWith(QLatin1String("~~"))) return std::nullopt;
     const QByteArray key = loadKey();
-    if (!cipher.startsWith(QLatin1String("~~"))) {
-        auto plain = decryptOldForm(cipher, key);
-        if (plain && restore) *restore = true;
-        return plain;
-    }
     const auto decoded = QByteArray::fromBase64Encoding(cipher.mid(2).toLatin1(), kB64 | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < kTagBytes) return std::nullopt;
     // Base64 texts that differ only in the unused low bits of the last character decode alike:

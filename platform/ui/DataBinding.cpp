@@ -1,5 +1,7 @@
 #include "DataBinding.h"
 
+#include <platform/db/ValueCheck.h>
+
 #include <platform/db/DbError.h>
 #include <platform/ui/RadioGroup.h>
 
@@ -224,15 +226,41 @@ QStringList DataBinding::rejeitados() const
 {
     QStringList linhas;
     for (const auto& v : m_vinculos) {
+        // The window's caption names the field also in a refusal of the save itself.
+        const QString legenda = legendaDe(v);
+        if (m_tabela && !legenda.isEmpty())
+            vk::db::setFieldCaption(m_tabela->tableName(), v.campo, legenda);
         const auto* e = qobject_cast<const QLineEdit*>(v.controle);
         const vk::db::Field f = campoDe(v);
         if (!e || !f.valid() || e->text() == v.mostrado)
             continue;
         QString erro;
-        if (!converte(f, v.opcoes, v.campo, e->text(), m_formato, &erro))
+        if (!converte(f, v.opcoes, v.campo, e->text(), m_formato, &erro)) {
             linhas << erro;
+            continue;
+        }
+        // A text its column cannot hold (a character outside the database's set, too long).
+        if (!numero(f.type())) {
+            const QString motivo = vk::db::valueRefusal(m_tabela->database(), m_tabela->tableName(), v.campo,
+                                                        QVariant(v.opcoes.maiusculas ? e->text().toUpper() : e->text()),
+                                                        legenda);
+            if (!motivo.isEmpty())
+                linhas << motivo;
+        }
     }
     return linhas;
+}
+
+QString DataBinding::legendaDe(const Vinculo& v)
+{
+    if (!v.opcoes.legenda.trimmed().isEmpty())
+        return v.opcoes.legenda.trimmed();
+    if (!v.controle)
+        return {};
+    for (const QLabel* l : v.controle->window()->findChildren<QLabel*>())
+        if (l->buddy() == v.controle)
+            return l->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    return {};
 }
 
 void DataBinding::grava() const

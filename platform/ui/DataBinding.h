@@ -78,6 +78,8 @@ private:
     void preparaControles() const;
     const Vinculo* vinculo(const QWidget* controle) const;
     vk::db::Field campoDe(const Vinculo& v) const;
+    // The field's caption: the one given, else the text of the label beside the control.
+    static QString legendaDe(const Vinculo& v);
     vk::db::Table* m_tabela;
     std::vector<Vinculo> m_vinculos;
     NumberFormat m_formato;

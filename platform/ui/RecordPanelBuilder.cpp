@@ -24,6 +24,7 @@ QWidget* RecordPanelBuilder::line(QWidget* panel, const QString& caption, QWidge
     const int y = m_layout.top + n * m_layout.step;
     auto* l = new QLabel(caption, panel);
     l->setObjectName(QStringLiteral("lbl") + field);
+    l->setBuddy(control); // the field's caption in the messages that name it
     l->setGeometry(m_layout.captionLeft, y, m_layout.controlLeft - m_layout.captionLeft - 4, m_layout.height);
     control->setParent(panel);
     control->move(m_layout.controlLeft, y);

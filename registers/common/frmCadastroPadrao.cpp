@@ -1,4 +1,5 @@
 #include "frmCadastroPadrao.h"
+#include <platform/db/ValueCheck.h>
 
 #include "core/ger_uteis.h"
 #include "data/ChavesCadastro.h"
@@ -382,6 +383,9 @@ bool TfrmCadastroPadrao::btnSalvarClick()
             gravou = op.commit().gravou();
             if (!gravou)
                 falha = op.erro();
+        } catch (const vk::db::ValueRefused& e) {
+            // A value its column cannot take: refused before its statement, the field named.
+            falha = e.message();
         } catch (const std::exception& e) {
             // Committed already when a notice given to the operation failed: the row is saved.
             gravou = op.encerrada() && op.erro().isEmpty();

@@ -1,5 +1,7 @@
 #include "ImportaXmlVendas.h"
 
+#include <platform/db/ValueCheck.h>
+
 #include "PerfilTributario.h"
 #include "TarefaManutencao.h"
 
@@ -86,10 +88,19 @@ int inteiroDoArquivo(const QString& texto)
     return n;
 }
 
-vk::Decimal valorDoArquivo(const QString& texto)
+// A value of the file that must be a number, named by its tag (and item) when it is none.
+QString numeroXml(const QString& texto, const char* tag, int item = 0)
+{
+    if (texto.trimmed().isEmpty() || vk::Decimal::fromString(texto.trimmed())) return texto;
+    throw vk::db::DbError(QStringLiteral("O arquivo XML tem um valor que não é número em <%1>%2: \"%3\".")
+                              .arg(QLatin1String(tag), item > 0 ? QStringLiteral(" do item %1").arg(item) : QString(), texto.left(40)));
+}
+
+vk::Decimal valorDoArquivo(const QString& texto, const char* tag = nullptr, int item = 0)
 {
     if (texto.trimmed().isEmpty()) return vk::Decimal();
     const auto v = vk::Decimal::fromString(texto.trimmed());
+    if (!v && tag) numeroXml(texto, tag, item);
     if (!v) throw vk::db::DbError(QStringLiteral("Valor inválido no arquivo XML: ") + texto);
     return *v;
 }
@@ -109,8 +120,8 @@ vk::frente::VendaFechada cupomDoArquivo(const XmlNfe& doc, int cliente, const QL
     v.DataDigitada = QDate::fromString(doc.Xml_dEmi, QStringLiteral("dd/MM/yyyy"));
     v.Hora = QStringLiteral("01:01:01");
     v.TipoDocumento = QStringLiteral("NFC-E");
-    v.TotalFechamento = valorDoArquivo(doc.Xml_vProd);
-    v.ValorAPagar = v.ValorPago1 = valorDoArquivo(doc.Xml_vNF);
+    v.TotalFechamento = valorDoArquivo(doc.Xml_vProd, "vProd");
+    v.ValorAPagar = v.ValorPago1 = valorDoArquivo(doc.Xml_vNF, "vNF");
     v.Forma = aPrazo(doc) ? QStringLiteral("Venda a Prazo") : QStringLiteral("Dinheiro");
     v.CodCliente = cliente;
     v.NomeCliente = doc.dest.xNome;
@@ -125,9 +136,9 @@ vk::frente::VendaFechada cupomDoArquivo(const XmlNfe& doc, int cliente, const QL
         i.Nro_Item = n + 1;
         i.cod_mer = produtos.value(n);
         i.Ato_c = i.e_servic = QStringLiteral("F");
-        i.qtd_ven = valorDoArquivo(it.qtd_pro);
-        i.vlr_uni = valorDoArquivo(it.vlr_uni_pro);
-        i.sub_tot = valorDoArquivo(it.sub_tot_pro);
+        i.qtd_ven = valorDoArquivo(it.qtd_pro, "qCom", n + 1);
+        i.vlr_uni = valorDoArquivo(it.vlr_uni_pro, "vUnCom", n + 1);
+        i.sub_tot = valorDoArquivo(it.sub_tot_pro, "vProd", n + 1);
         i.aliquota = QStringLiteral("00");
         i.cfop_vda = it.cfop_item;
         i.cst_PC = inteiroDoArquivo(it.tipo_cofins);
@@ -327,22 +338,22 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
                      QStringLiteral("Man_Ret"), QStringLiteral("0"),
                      QStringLiteral("cod_nat"), QString::number(CodNaturezaArquivo),
                      QStringLiteral("cfop_nat"), primeiro.cfop_item,
-                     QStringLiteral("vlr_pro"), doc.Xml_vProd,
-                     QStringLiteral("vlr_total"), doc.Xml_vNF,
+                     QStringLiteral("vlr_pro"), numeroXml(doc.Xml_vProd, "vProd"),
+                     QStringLiteral("vlr_total"), numeroXml(doc.Xml_vNF, "vNF"),
                      QStringLiteral("cod_ven"), m_vendedor,
                      QStringLiteral("cod_ser"), QStringLiteral("0"),
                      QStringLiteral("hora_sai"), QStringLiteral("00:00:00"),
                      QStringLiteral("nroTitulo"), QStringLiteral("OUTRAS OPERACOES"),
                      QStringLiteral("VLR_CRE_Tarvex"), QStringLiteral("0"),
-                     QStringLiteral("Base_icms_s"), doc.Xml_vBCST,
-                     QStringLiteral("vlr_icms_s"), doc.Xml_vST,
-                     QStringLiteral("Base_icms"), doc.Xml_vBC,
-                     QStringLiteral("vlr_icms"), doc.Xml_vICMS,
-                     QStringLiteral("vlr_ipi"), doc.Xml_vIPI,
-                     QStringLiteral("vlr_Fre"), doc.Xml_vFrete,
-                     QStringLiteral("vlr_Seg"), doc.Xml_vSeg,
-                     QStringLiteral("vlr_Out"), doc.Xml_vOutro,
-                     QStringLiteral("vlr_Des"), doc.Xml_vDesc,
+                     QStringLiteral("Base_icms_s"), numeroXml(doc.Xml_vBCST, "vBCST"),
+                     QStringLiteral("vlr_icms_s"), numeroXml(doc.Xml_vST, "vST"),
+                     QStringLiteral("Base_icms"), numeroXml(doc.Xml_vBC, "vBC"),
+                     QStringLiteral("vlr_icms"), numeroXml(doc.Xml_vICMS, "vICMS"),
+                     QStringLiteral("vlr_ipi"), numeroXml(doc.Xml_vIPI, "vIPI"),
+                     QStringLiteral("vlr_Fre"), numeroXml(doc.Xml_vFrete, "vFrete"),
+                     QStringLiteral("vlr_Seg"), numeroXml(doc.Xml_vSeg, "vSeg"),
+                     QStringLiteral("vlr_Out"), numeroXml(doc.Xml_vOutro, "vOutro"),
+                     QStringLiteral("vlr_Des"), numeroXml(doc.Xml_vDesc, "vDesc"),
                      QStringLiteral("nro_tit"), QStringLiteral("1"),
                      QStringLiteral("finalidade_NFE"), QStringLiteral("1"),
                      QStringLiteral("Grava_estoque"), QStringLiteral("T"),
@@ -370,22 +381,22 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
                 QStringLiteral("cod_cli"), cliTxt,
                 QStringLiteral("nro_not"), doc.Xml_nNF,
                 QStringLiteral("cod_ser"), QStringLiteral("0"),
-                QStringLiteral("qtd_mer"), zero(it.qtd_pro), QStringLiteral("qtd_Total"), zero(it.qtd_pro),
-                QStringLiteral("vlr_uni"), zero(it.vlr_uni_pro), QStringLiteral("vlr_Ven_4"), zero(it.vlr_uni_pro),
-                QStringLiteral("sub_tot"), zero(it.sub_tot_pro),
-                QStringLiteral("Base_icms_st"), zero(it.bc_icms_s),
-                QStringLiteral("vlr_icms_st"), zero(it.vlr_icms_St),
-                QStringLiteral("p_MVA"), zero(it.perc_adc_icms_subts),
-                QStringLiteral("BASE_MVA_ITEM"), zero(it.perc_adc_icms_subts),
-                QStringLiteral("P_icms_st"), zero(it.icm_pro_st),
-                QStringLiteral("Base_icms"), zero(it.bc_icms),
-                QStringLiteral("vlr_icms"), zero(it.vlr_desp_adu),
-                QStringLiteral("p_icms"), zero(it.icm_pro),
-                QStringLiteral("vlr_ipi"), zero(it.ipi_vlr),
-                QStringLiteral("p_ipi"), zero(it.ipi_aliq),
+                QStringLiteral("qtd_mer"), zero(numeroXml(it.qtd_pro, "qCom", n)), QStringLiteral("qtd_Total"), zero(numeroXml(it.qtd_pro, "qCom", n)),
+                QStringLiteral("vlr_uni"), zero(numeroXml(it.vlr_uni_pro, "vUnCom", n)), QStringLiteral("vlr_Ven_4"), zero(numeroXml(it.vlr_uni_pro, "vUnCom", n)),
+                QStringLiteral("sub_tot"), zero(numeroXml(it.sub_tot_pro, "vProd", n)),
+                QStringLiteral("Base_icms_st"), zero(numeroXml(it.bc_icms_s, "vBCST", n)),
+                QStringLiteral("vlr_icms_st"), zero(numeroXml(it.vlr_icms_St, "vICMSST", n)),
+                QStringLiteral("p_MVA"), zero(numeroXml(it.perc_adc_icms_subts, "pMVAST", n)),
+                QStringLiteral("BASE_MVA_ITEM"), zero(numeroXml(it.perc_adc_icms_subts, "pMVAST", n)),
+                QStringLiteral("P_icms_st"), zero(numeroXml(it.icm_pro_st, "pICMSST", n)),
+                QStringLiteral("Base_icms"), zero(numeroXml(it.bc_icms, "vBC", n)),
+                QStringLiteral("vlr_icms"), zero(numeroXml(it.vlr_desp_adu, "vICMS", n)),
+                QStringLiteral("p_icms"), zero(numeroXml(it.icm_pro, "pICMS", n)),
+                QStringLiteral("vlr_ipi"), zero(numeroXml(it.ipi_vlr, "vIPI", n)),
+                QStringLiteral("p_ipi"), zero(numeroXml(it.ipi_aliq, "pIPI", n)),
                 QStringLiteral("p_base_icm"), QStringLiteral("100"),
                 QStringLiteral("p_desc"), QStringLiteral("0"),
-                QStringLiteral("vlr_desc"), zero(it.vlr_desconto),
+                QStringLiteral("vlr_desc"), zero(numeroXml(it.vlr_desconto, "vDesc", n)),
                 QStringLiteral("Tipo_nota"), QStringLiteral("S"),
                 QStringLiteral("tipo_item"), QStringLiteral("N"),
                 QStringLiteral("Ato_coop"), QStringLiteral("F"),
@@ -409,9 +420,47 @@ void ImportadorXmlVendas::importaCupom(const XmlNfe& doc)
     if (!temDanfe(doc, QStringLiteral("65"))) insereDanfe(doc, false);
 }
 
+namespace {
+
+// What the databases cannot hold is refused before the document's first read or write, naming
+// the file's tag: a value that is no number, a text with a character outside Windows-1252.
+void confereValores(const XmlNfe& doc)
+{
+    const auto texto = [](const QString& t, const char* tag, int item) {
+        QString fora;
+        if (vk::db::fitsWindows1252(t, &fora)) return;
+        throw vk::db::DbError(QStringLiteral("O arquivo XML tem em <%1>%2 um caractere que o banco de dados não guarda: \"%3\".")
+                                  .arg(QLatin1String(tag), item > 0 ? QStringLiteral(" do item %1").arg(item) : QString(), fora));
+    };
+    for (const auto& [v, tag] : {std::pair{&doc.Xml_vProd, "vProd"}, {&doc.Xml_vNF, "vNF"}, {&doc.Xml_vBCST, "vBCST"},
+                                 {&doc.Xml_vST, "vST"}, {&doc.Xml_vBC, "vBC"}, {&doc.Xml_vICMS, "vICMS"}, {&doc.Xml_vIPI, "vIPI"},
+                                 {&doc.Xml_vFrete, "vFrete"}, {&doc.Xml_vSeg, "vSeg"}, {&doc.Xml_vOutro, "vOutro"},
+                                 {&doc.Xml_vDesc, "vDesc"}})
+        numeroXml(*v, tag);
+    for (const auto& [t, tag] : {std::pair{&doc.dest.xNome, "xNome"}, {&doc.dest.xFant, "xFant"}, {&doc.dest.xLgr, "xLgr"},
+                                 {&doc.dest.nro, "nro"}, {&doc.dest.xCpl, "xCpl"}, {&doc.dest.xBairro, "xBairro"},
+                                 {&doc.dest.xMun, "xMun"}, {&doc.dest.IE, "IE"}, {&doc.Xml_natOp, "natOp"}})
+        texto(*t, tag, 0);
+    int n = 0;
+    for (const XmlNfeItem& it : doc.tblItens) {
+        ++n;
+        for (const auto& [v, tag] : {std::pair{&it.qtd_pro, "qCom"}, {&it.vlr_uni_pro, "vUnCom"}, {&it.sub_tot_pro, "vProd"},
+                                     {&it.vlr_desconto, "vDesc"}, {&it.bc_icms, "vBC"}, {&it.icm_pro, "pICMS"},
+                                     {&it.vlr_desp_adu, "vICMS"}, {&it.vlr_icms_St, "vICMSST"}, {&it.bc_icms_s, "vBCST"},
+                                     {&it.icm_pro_st, "pICMSST"}, {&it.perc_adc_icms_subts, "pMVAST"}, {&it.ipi_aliq, "pIPI"},
+                                     {&it.ipi_vlr, "vIPI"}})
+            numeroXml(*v, tag, n);
+        for (const auto& [t, tag] : {std::pair{&it.nom_pro, "xProd"}, {&it.un_pro, "uCom"}, {&it.adc1, "cProd"}, {&it.cod_bar, "cEAN"}})
+            texto(*t, tag, n);
+    }
+}
+
+} // namespace
+
 ImportadorXmlVendas::Efeito ImportadorXmlVendas::importa(const XmlNfe& doc)
 {
     if (doc.Xml_cStat != kAutorizada) return Efeito::Nada;
+    confereValores(doc);
     if (doc.Xml_mod == QLatin1String("55")) {
         if (existe(m_aplic, QStringLiteral("Select first 1 nro_ven from Nota_fiscal where nro_nota = :n and serie_nfe = :s"),
                    {{QStringLiteral("n"), doc.Xml_nNF}, {QStringLiteral("s"), doc.Xml_serie}}))

@@ -1,5 +1,5 @@
-// Passwords kept as settings: stored whole or refused, and the older unsealed form read once and
-// written again sealed by the routines that read it.
+// Passwords kept as settings: stored whole or refused, and the older unsealed form opening nothing
+// where a password is read (only the upgrade reads and seals it), never sealed there.
 #include "DressFixture.h"
 
 #include "core/EmailConta.h"
@@ -50,29 +50,32 @@ TEST_F(SenhasGuardadas, TheMailPasswordIsStoredWholeOrRefused)
     }
 }
 
-TEST_F(SenhasGuardadas, AMailPasswordInTheOlderFormIsReadOnceAndStoredSealed)
+TEST_F(SenhasGuardadas, AMailPasswordInTheOlderFormGivesNoPasswordAndIsNotSealed)
 {
-    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"), formaAntiga(QStringLiteral("s3nha:antiga")));
+    const QString antiga = formaAntiga(QStringLiteral("s3nha:antiga"));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"), antiga);
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
-    EXPECT_EQ(leContaEmail().senha, QStringLiteral("s3nha:antiga"));
-    const QString guardada = gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha"));
-    EXPECT_TRUE(guardada.startsWith(QLatin1String("~~")));
-    bool restore = true;
-    EXPECT_EQ(vk::os::decryptSecret(guardada, &restore), QStringLiteral("s3nha:antiga"));
-    EXPECT_FALSE(restore);
+    EXPECT_EQ(leContaEmail().senha, QString());
+    EXPECT_EQ(gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha")), antiga);
 }
 
-TEST_F(SenhasGuardadas, ASupervisorPasswordInTheOlderFormPassesAndIsStoredSealed)
+// Outside the upgrade the older form (genuine or forged) opens nothing and is never sealed: the
+// prompt shows and no answer passes.
+TEST_F(SenhasGuardadas, ASupervisorPasswordInTheOlderFormOpensNothingAndIsNotSealed)
 {
     config->Grava_Valor_Referencia(QStringLiteral("chkSenhaDesconto"), QStringLiteral("T"));
-    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), formaAntiga(QStringLiteral("desconto")));
-    dialogs.expect(QStringLiteral("Senha para desconto"))
-        .fill(QStringLiteral("edtSenha1"), QStringLiteral("desconto"))
-        .click(QStringLiteral("Confirma"));
-    EXPECT_TRUE(uteis->pede_senha(QString(), QString(), QStringLiteral("SenhaDesconto")));
+    const QString antiga = formaAntiga(QStringLiteral("desconto"));
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), antiga);
+    {
+        auto& a = dialogs.expect(QStringLiteral("Senha para desconto"));
+        for (int i = 0; i < 3; ++i) a.fill(QStringLiteral("edtSenha1"), QStringLiteral("desconto")).click(QStringLiteral("Confirma"));
+        for (int i = 0; i < 3; ++i) dialogs.expect(QString::fromUtf8("Senha inválida")).click(QStringLiteral("Fechar"));
+        EXPECT_FALSE(uteis->pede_senha(QString(), QString(), QStringLiteral("SenhaDesconto")));
+    }
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto")), antiga);
+
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), vk::os::encryptSecret(QStringLiteral("desconto")));
     const QString guardada = config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto"));
-    EXPECT_TRUE(guardada.startsWith(QLatin1String("~~")));
-    EXPECT_EQ(vk::os::decryptSecret(guardada), QStringLiteral("desconto"));
 
     // A sealed password with one character changed never passes: the prompt shows, no answer opens it.
     QString mudada = guardada;

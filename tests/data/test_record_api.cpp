@@ -6,8 +6,12 @@
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
+#include <platform/db/ValueCheck.h>
 
 #include <QDate>
+
+#include <functional>
+#include <vector>
 
 using vk::db::DbError;
 using vk::db::Query;
@@ -34,6 +38,62 @@ protected:
         return q.Fields(0).AsInteger();
     }
 };
+
+// A value its column cannot hold never reaches a statement: refused in Portuguese naming the
+// field (the caption a window gave it, else its name in words), whichever route writes it, and
+// nothing of the row is stored.
+TEST_F(RecordApiTest, ValuesTheColumnCannotHoldAreRefusedNamingTheField)
+{
+    vk::db::setFieldCaption(QStringLiteral("TESTE_REG"), QStringLiteral("OBS"), QString::fromUtf8("Observações"));
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", "ANTES", "VALOR", "1"});
+    ASSERT_EQ(count(), 1);
+    struct Caso {
+        const char* nome;
+        const char* campo;
+        QString valor;
+        const char* diz;
+        const char* nomeado;
+    };
+    const Caso casos[] = {
+        {"an emoji", "NOME", QString::fromUtf8("Jo\xF0\x9F\x98\x80o"), "não guarda", "\"nome\""},
+        {"a Chinese letter", "NOME", QString::fromUtf8("漢字"), "não guarda", "\"nome\""},
+        {"a Greek letter", "OBS", QString::fromUtf8("Ωmega"), "não guarda", "\"Observações\""},
+        {"one character too many", "NOME", QString(41, QLatin1Char('x')), "aceita até 40 caracteres", "\"nome\""},
+        {"too long, with its caption", "OBS", QString(61, QLatin1Char('y')), "aceita até 60 caracteres", "\"Observações\""},
+        {"not a number", "VALOR", QStringLiteral("abc"), "deve ser um número", "\"valor\""},
+        {"a number with a letter", "VALOR", QStringLiteral("12O"), "deve ser um número", "\"valor\""},
+        {"beyond an integer", "CODIGO", QStringLiteral("99999999999"), "deste tamanho", "\"código\""},
+        {"beyond a numeric column", "VALOR", QStringLiteral("1e300"), "deste tamanho", "\"valor\""},
+    };
+    const std::vector<std::pair<const char*, std::function<void(const QString&, const QString&)>>> rotas = {
+        {"INSERTFILE", [&](const QString& c, const QString& v) { aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "2", c, v}); }},
+        {"INSERTFILE_LOG", [&](const QString& c, const QString& v) { aplicativo->INSERTFILE_LOG(QStringLiteral("TESTE_REG"), {"CODIGO", "2", c, v}); }},
+        {"UPDATEFILE_Matriz",
+         [&](const QString& c, const QString& v) { aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 1"), {"NOME", "MUDOU", c, v}); }},
+    };
+    for (const Caso& c : casos)
+        for (const auto& [rota, grava] : rotas) {
+            SCOPED_TRACE(std::string(c.nome) + " / " + rota);
+            QString mensagem;
+            try {
+                grava(QLatin1String(c.campo), c.valor);
+            } catch (const vk::db::ValueRefused& e) {
+                mensagem = e.message();
+                EXPECT_EQ(e.field(), QLatin1String(c.campo));
+            }
+            EXPECT_TRUE(mensagem.contains(QString::fromUtf8(c.diz))) << mensagem.toStdString();
+            EXPECT_TRUE(mensagem.contains(QString::fromUtf8(c.nomeado))) << mensagem.toStdString();
+            for (const char* motor : {"INSERT", "Insert", "UPDATE", "SQL", "transliterate", "truncation", "exceeds", "conversion"})
+                EXPECT_FALSE(mensagem.contains(QLatin1String(motor))) << mensagem.toStdString();
+            EXPECT_EQ(count(), 1);
+            EXPECT_EQ(count(QStringLiteral("NOME = 'ANTES'")), 1);
+        }
+    // What fits is stored: accents, the euro sign, exactly 40 characters, a number with decimals.
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "3", "NOME", QString::fromUtf8("Ação € ü Ç"), "VALOR", "12.5"});
+    aplicativo->INSERTFILE_LOG(QStringLiteral("TESTE_REG"), {"CODIGO", "4", "NOME", QString(40, QLatin1Char('z'))});
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(count(QString::fromUtf8("NOME = 'Ação € ü Ç' AND VALOR = 12.5")), 1);
+}
 
 TEST_F(RecordApiTest, InsertCleansValuesAndLeavesEmptyColumnsToTheirDefault)
 {

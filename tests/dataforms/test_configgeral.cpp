@@ -117,7 +117,9 @@ void poeValorTeste(TfrmConfigGeral& f, const ChaveConfig& k)
             e->setText(t);
         } else {
             // Long enough to show the 50-character rule where the key is kept over two keys.
-            const int n = k.gravacao == Gravacao::DuasChaves ? 70 : std::min(k.tamanho > 0 ? k.tamanho : 30, 30);
+            int n = k.gravacao == Gravacao::DuasChaves ? 70 : std::min(k.tamanho > 0 ? k.tamanho : 30, 30);
+            // A password is kept whole or refused (its edit cuts nothing): the test's one fits.
+            if (k.gravacao == Gravacao::Cifrada && !k.longo) n = std::min(n, vk::os::secretCapacity(colunaSenha(k.chave)));
             QString t = k.chave + QStringLiteral("-valor-de-teste-0123456789-0123456789-0123456789-0123456789");
             e->setText(t.left(n));
         }

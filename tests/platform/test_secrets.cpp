@@ -1,5 +1,6 @@
-// Secrets at rest: sealed so that a changed text is refused, the older unsealed form read once
-// for the caller to store again, and a key that only the first installation creates.
+// Secrets at rest: sealed so that a changed text is refused, the older unsealed form read only by
+// its own reader (the upgrade's) and only when it passes its own check, and a key that only the
+// first installation creates.
 #include "platform/os/Drives.h"
 #include "platform/os/Secrets.h"
 #include "tests/support/SegredoAntigo.h"
@@ -64,9 +65,7 @@ TEST_F(Secrets, WhatFitsEachColumnIsStoredWholeAndReadBack)
         EXPECT_GT(vk::os::encryptSecret(cabe + QLatin1Char('s')).size(), c.coluna);
         EXPECT_TRUE(vk::os::secretFits(cabe, c.coluna));
         EXPECT_FALSE(vk::os::secretFits(cabe + QLatin1Char('s'), c.coluna));
-        bool restore = true;
-        EXPECT_EQ(vk::os::decryptSecret(guardada, &restore), cabe);
-        EXPECT_FALSE(restore);
+        EXPECT_EQ(vk::os::decryptSecret(guardada), cabe);
     }
     // Accented letters count as two bytes.
     EXPECT_FALSE(vk::os::secretFits(QString::fromUtf8("ação-ação-ação-ação"), 50));
@@ -102,17 +101,49 @@ TEST_F(Secrets, AnyChangedCharacterIsRefused)
     EXPECT_EQ(vk::os::decryptSecret(guardada), std::nullopt);
 }
 
-TEST_F(Secrets, TheOlderFormIsReadAndAskedToBeStoredAgain)
+// The older form has no seal: flipping bits of its text changes the password it reads as. The
+// reader of sealed secrets opens none of it; the older form's own reader takes only a text that
+// passes the form's check.
+TEST_F(Secrets, TheOlderFormOpensNothingButItsOwnReaderAndAForgedOneIsRefused)
 {
     ASSERT_TRUE(vk::os::createSecretKey());
     const QString antiga = oldForm(QStringLiteral("libera1234567890abcdefghijk")); // 27 bytes fitted before
-    bool restore = false;
-    const auto lida = vk::os::decryptSecret(antiga, &restore);
-    EXPECT_EQ(lida, QStringLiteral("libera1234567890abcdefghijk"));
-    EXPECT_TRUE(restore);
-    const QString nova = vk::os::encryptSecret(QStringLiteral("libera"));
-    EXPECT_EQ(vk::os::decryptSecret(nova, &restore), QStringLiteral("libera"));
-    EXPECT_FALSE(restore);
+    EXPECT_EQ(vk::os::decryptSecret(antiga), std::nullopt);
+    EXPECT_EQ(vk::os::readOlderSecret(antiga), QStringLiteral("libera1234567890abcdefghijk"));
+    EXPECT_EQ(vk::os::readOlderSecret(vk::os::encryptSecret(QStringLiteral("libera"))), std::nullopt);
+
+    // Forged by XOR: the text of "libera1234" with its digits turned into "9999".
+    const auto bruto = [](const QString& t) {
+        return QByteArray::fromBase64(t.mid(1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    const auto texto = [](const QByteArray& b) {
+        return QLatin1Char('~') + QString::fromLatin1(b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    const QByteArray original = bruto(oldForm(QStringLiteral("libera1234")));
+    const auto forja = [&](const QByteArray& de, const QByteArray& para) {
+        QByteArray b = original;
+        for (int i = 0; i < de.size(); ++i) b[8 + 6 + i] = char(b[8 + 6 + i] ^ de[i] ^ para[i]);
+        return texto(b);
+    };
+    const QString forjada = forja("1234", "9999");
+    EXPECT_EQ(vk::os::decryptSecret(forjada), std::nullopt);
+    // A forgery that breaks the form's check is refused by its own reader too.
+    const struct {
+        const char* nome;
+        QString texto;
+    } recusadas[] = {
+        {"a control character", forja("1234", QByteArray("12\x01" "4", 4))},
+        {"a broken UTF-8 sequence", forja("1234", QByteArray("12\xC3" "4", 4))},
+        {"a line break", forja("1234", "12\n4")},
+        {"no text after the nonce", texto(original.left(8))},
+        {"not canonical base64url", texto(original) + QLatin1Char('=')},
+        {"not base64url", QStringLiteral("~libera*1234")},
+        {"empty", QStringLiteral("~")},
+    };
+    for (const auto& r : recusadas) {
+        EXPECT_EQ(vk::os::readOlderSecret(r.texto), std::nullopt) << r.nome;
+        EXPECT_EQ(vk::os::decryptSecret(r.texto), std::nullopt) << r.nome;
+    }
 }
 
 TEST_F(Secrets, OnlyTheFirstInstallationMakesTheKeyAndABadKeyIsRefusedByName)

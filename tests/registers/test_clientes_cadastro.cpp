@@ -72,6 +72,24 @@ protected:
     ScriptedDialogs dialogs;
 };
 
+// Characters the database cannot hold are refused naming the field by its caption, before
+// anything is written in either database.
+TEST_F(ClientesTest, ANameTheDatabaseCannotHoldIsRefusedNamingTheField)
+{
+    abreClientes();
+    const int antes = rec(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt();
+    novo(QStringLiteral("F"), QStringLiteral("MARIA"));
+    for (const QString& nome : {QString::fromUtf8("MARIA \xF0\x9F\x8C\xB8"), QString::fromUtf8("JOSÉ Ω")}) {
+        form->edtNomeF->setText(nome);
+        EXPECT_FALSE(salva({QStringLiteral("\"Nome\""), QStringLiteral("não guarda")})) << nome.toStdString();
+        EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), antes);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM CLIENTESTMP")).join(QString()), QStringLiteral("0"));
+    }
+    for (const QString& t : dialogs.shown())
+        for (const char* motor : {"INSERT", "Insert", "SQL", "transliterate", "Cannot"})
+            EXPECT_FALSE(t.contains(QLatin1String(motor))) << t.toStdString();
+}
+
 TEST_F(ClientesTest, APersonIsSavedWithTheGeneratorsCodeDerivedColumnsAndItsCopy)
 {
     abreClientes();

@@ -109,6 +109,31 @@ TEST_F(ProdutoCadastroTest, SavingWithoutNameAndDepartmentListsBothAndKeepsTheRo
     EXPECT_EQ(produtos(), 0);
 }
 
+// A name the database cannot hold (an emoji, a letter outside Windows-1252) is refused in
+// Portuguese naming the field by its caption; nothing is stored and the row stays in edit.
+TEST_F(ProdutoCadastroTest, ANameTheDatabaseCannotHoldIsRefusedNamingTheField)
+{
+    abre();
+    form->btnIncluirClick();
+    for (const QString& nome : {QString::fromUtf8("CAFÉ \xF0\x9F\x98\x80"), QString::fromUtf8("CHÁ 漢字")}) {
+        preenche(nome);
+        dialogs.expect(QStringLiteral("Campos rejeitados:"))
+            .expect(QStringLiteral("\"Nome do produto\""))
+            .expect(QStringLiteral("não guarda"))
+            .click(QStringLiteral("Fechar"));
+        EXPECT_FALSE(form->btnSalvaMerClick()) << nome.toStdString();
+        EXPECT_EQ(form->modo(), 2);
+        EXPECT_EQ(produtos(), 0);
+    }
+    for (const QString& t : dialogs.shown())
+        for (const char* motor : {"INSERT", "Insert", "SQL", "transliterate", "Cannot", "truncation"})
+            EXPECT_FALSE(t.contains(QLatin1String(motor))) << t.toStdString();
+    // Accented Portuguese and the euro sign are Windows-1252: saved.
+    preenche(QString::fromUtf8("CAFÉ AÇÚCAR € 1"));
+    ASSERT_TRUE(form->btnSalvaMerClick());
+    EXPECT_EQ(valor(QStringLiteral("select nom_mer from mercadorias")).toString(), QString::fromUtf8("CAFÉ AÇÚCAR € 1"));
+}
+
 TEST_F(ProdutoCadastroTest, AProductLinkedToItselfIsRefused)
 {
     const QStringList l = vk::produto::rejeitadosAoSalvar({7, "ARROZ", "ARROZ", 3, "01", "UN", 5, 7, false});

@@ -16,6 +16,8 @@
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
+#include <platform/os/Secrets.h>
+#include <tests/support/SegredoAntigo.h>
 
 #include <QDir>
 #include <QFile>
@@ -366,6 +368,47 @@ TEST_F(Upgrade, StandardPaymentFormsAreRestored)
                            QStringLiteral("5|CARTAO CREDITO|N||0|S"), QStringLiteral("6|CARTAO DEBITO|N||0|S"),
                            QStringLiteral("7|TICKET|N||0|S"), QStringLiteral("8|OUTROS|N||0|S"), QStringLiteral("9|PIX|N||0|S")}));
     EXPECT_EQ(atualizacao->versaoGravada(), 552);
+}
+
+// The older unsealed form of the stored passwords is read once, by its step, and sealed there
+// (the settings, the standard sales password's copy in CONFIG, the mail password); a value that
+// fails the form's own check stays as it is and opens nothing; nothing reads the form afterwards.
+TEST_F(Upgrade, TheOlderPasswordFormIsReadOnceByItsStepAndSealed)
+{
+    monta(582);
+    (void)vk::os::createSecretKey();
+    QFile arquivo(vk::os::secretKeyFile());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray chave = QByteArray::fromHex(arquivo.readAll());
+    const auto antiga = [&](const QString& senha) { return vk::test::segredoFormaAntiga(senha, chave); };
+    const QString ruim = antiga(QStringLiteral("des\x01onto")); // a control character: not a typed password
+    const QString selada = vk::os::encryptSecret(QStringLiteral("ja selada"));
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), antiga(QStringLiteral("desconto")));
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaEstoque"), ruim);
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaOS"), selada);
+    config->Grava_Valor_Referencia(QStringLiteral("edtTituloPedido"), QStringLiteral("Pre - Venda"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO CONFIG (nro_hd, mens_cupom1) VALUES ('X', '%1')").arg(antiga(QStringLiteral("1234"))));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"), antiga(QStringLiteral("s3nha:antiga")));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+
+    EXPECT_TRUE(atualizacao->executaPasso(582, 583));
+    EXPECT_EQ(atualizacao->falhas().size(), 0u);
+    EXPECT_EQ(vk::os::decryptSecret(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto"))), QStringLiteral("desconto"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")), ruim);
+    EXPECT_EQ(vk::os::decryptSecret(ruim), std::nullopt);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaOS")), selada);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtTituloPedido")), QStringLiteral("Pre - Venda"));
+    const QString padrao = aplicativo->primeiraLinha(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = 'X'")).value(QStringLiteral("MENS_CUPOM1")).toString();
+    EXPECT_EQ(vk::os::decryptSecret(padrao), QStringLiteral("1234")) << padrao.toStdString();
+    EXPECT_EQ(vk::os::decryptSecret(gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha"))), QStringLiteral("s3nha:antiga"));
+
+    // Once: an older-form value written after the upgrade is not read by any later run.
+    const QString depois = antiga(QStringLiteral("forjada"));
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), depois);
+    EXPECT_FALSE(atualizacao->executaPasso(583, 583));
+    atualizacao->executaPassos();
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto")), depois);
+    EXPECT_EQ(vk::os::decryptSecret(depois), std::nullopt);
 }
 
 // Steps that move data: the retained-ST base of the products, the goods-on-approval settings.

@@ -25,11 +25,12 @@ using vk::schema::DbKind;
 namespace {
 
 // The templates are shared by every test process of a run (each test runs in a process of its
-// own): they live in a folder named after a digest of the structure, so a changed structure
+// own): they live in a folder named after a digest of the structure and its version, so a changed structure
 // gets new templates, and they are made once under a lock.
 QString templateFolder()
 {
     QCryptographicHash digest(QCryptographicHash::Sha1);
+    digest.addData(QByteArray::number(vk::schema::kVersaoAtual)); // the version a new database records
     for (DbKind k : {DbKind::Gerencia, DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa, DbKind::Danfe}) {
         for (const QString& sql : vk::schema::structureStatements(k)) digest.addData(sql.toUtf8());
         for (const vk::schema::SeedDef& seed : vk::schema::structure().seeds)

@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <ostream>
 
@@ -409,6 +410,46 @@ TEST_F(ImportaXml, AFailingWriteRollsEverythingBackAndSaysSo)
     EXPECT_FALSE(r.concluido);
     EXPECT_EQ(r.memo.last(), "Importação não concluída: nada foi gravado.");
     EXPECT_EQ(contagens(), antes);
+}
+
+// Values the databases cannot hold stop the import before their statement, in Portuguese naming
+// the field (the file's tag, or the column in words), with no engine text; nothing is stored.
+TEST_F(ImportaXml, ValuesTheDatabaseCannotHoldAreRefusedNamingTheFieldAndNothingIsStored)
+{
+    struct Caso {
+        const char* nome;
+        bool nfce;
+        std::function<void(DocXml&)> muda;
+        const char* diz;
+    };
+    const Caso casos[] = {
+        {"vUnCom not a number, NF-e", false, [](DocXml& d) { d.itens[0].vUnCom = QStringLiteral("10,5O"); }, "<vUnCom> do item 1"},
+        {"vUnCom not a number, NFC-e", true, [](DocXml& d) { d.itens[0].vUnCom = QStringLiteral("abc"); }, "<vUnCom> do item 1"},
+        {"qCom not a number", false, [](DocXml& d) { d.itens[1].qCom = QStringLiteral("dois"); }, "<qCom> do item 2"},
+        {"vNF not a number", false, [](DocXml& d) { d.vNF = QStringLiteral("21.OO"); }, "<vNF>"},
+        {"an emoji in the customer's name", false,
+         [](DocXml& d) { d.dest = destCnpj(QString::fromUtf8("Loja \xF0\x9F\x98\x80 Lima"), QStringLiteral("98765432000110")); },
+         "<xNome> um caractere que o banco de dados não guarda"},
+        {"a product name outside Windows-1252", true, [](DocXml& d) { d.itens[0].xProd = QString::fromUtf8("Camiseta 漢字"); },
+         "<xProd> do item 1 um caractere que o banco de dados não guarda"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DocXml d = c.nfce ? nfceVenda() : nfeVenda();
+        c.muda(d);
+        const QString a = arquivo(QStringLiteral("ruim%1.xml").arg(++n), d);
+        const QList<int> antes = contagens();
+        const int mostradas = int(dialogs.shown().size());
+        dialogs.expect("Processo não Concluído...").expect(QString::fromUtf8(c.diz)).accept();
+        const ResultadoImportacaoXml r = importaXmlVendas({a});
+        EXPECT_FALSE(r.concluido);
+        EXPECT_EQ(contagens(), antes);
+        ASSERT_GT(int(dialogs.shown().size()), mostradas);
+        const QString texto = dialogs.shown().last();
+        for (const char* motor : {"INSERT", "Insert", "SQL", "transliterate", "Cannot", "conversion", "truncation"})
+            EXPECT_FALSE(texto.contains(QLatin1String(motor))) << texto.toStdString();
+    }
 }
 
 TEST_F(ImportaXml, HostileTextsAreStoredAsTheFileHoldsThem)

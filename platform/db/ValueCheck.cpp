@@ -1,0 +1,192 @@
+#include "ValueCheck.h"
+
+#include "Decimal.h"
+#include "Query.h"
+
+#include <QHash>
+#include <QMutex>
+#include <cmath>
+
+namespace vk::db {
+
+namespace {
+
+// The characters of Windows-1252 at 0x80..0x9F (the others of 0x00..0xFF are Latin-1's).
+constexpr char16_t kCp1252Extra[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                                     0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+
+constexpr int kWin1252 = 53;
+
+QMutex& captionsMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, QString>& captions()
+{
+    static QHash<QString, QString> c;
+    return c;
+}
+
+QString key(const QString& table, const QString& field)
+{
+    return table.trimmed().toUpper() + QLatin1Char('.') + field.trimmed().toUpper();
+}
+
+// The parts of the program's column names, in words.
+const QHash<QString, QString>& palavras()
+{
+    static const QHash<QString, QString> p = {
+        {QStringLiteral("NOM"), QStringLiteral("nome")},          {QStringLiteral("NOME"), QStringLiteral("nome")},
+        {QStringLiteral("APE"), QStringLiteral("apelido")},       {QStringLiteral("DES"), QStringLiteral("descrição")},
+        {QStringLiteral("DESC"), QStringLiteral("descrição")},    {QStringLiteral("END"), QStringLiteral("endereço")},
+        {QStringLiteral("ENDERECO"), QStringLiteral("endereço")}, {QStringLiteral("CID"), QStringLiteral("cidade")},
+        {QStringLiteral("CIDADE"), QStringLiteral("cidade")},     {QStringLiteral("BAI"), QStringLiteral("bairro")},
+        {QStringLiteral("BAIRRO"), QStringLiteral("bairro")},     {QStringLiteral("FON"), QStringLiteral("telefone")},
+        {QStringLiteral("FONE"), QStringLiteral("telefone")},     {QStringLiteral("VLR"), QStringLiteral("valor")},
+        {QStringLiteral("QTD"), QStringLiteral("quantidade")},    {QStringLiteral("COD"), QStringLiteral("código")},
+        {QStringLiteral("OBS"), QStringLiteral("observação")},    {QStringLiteral("UNI"), QStringLiteral("unitário")},
+        {QStringLiteral("MER"), QStringLiteral("da mercadoria")}, {QStringLiteral("PRO"), QStringLiteral("do produto")},
+        {QStringLiteral("CLI"), QStringLiteral("do cliente")},    {QStringLiteral("VEN"), QStringLiteral("de venda")},
+        {QStringLiteral("TOT"), QStringLiteral("total")},         {QStringLiteral("SUB"), QStringLiteral("sub")},
+        {QStringLiteral("NRO"), QStringLiteral("número")},        {QStringLiteral("DATA"), QStringLiteral("data")},
+        {QStringLiteral("DT"), QStringLiteral("data")},           {QStringLiteral("EMAIL"), QStringLiteral("e-mail")},
+        {QStringLiteral("EMAIEL"), QStringLiteral("e-mail")},     {QStringLiteral("RAZAO"), QStringLiteral("razão social")},
+        {QStringLiteral("FANTASIA"), QStringLiteral("nome fantasia")}, {QStringLiteral("NUMERO"), QStringLiteral("número")},
+        {QStringLiteral("COMPLEMENTO"), QStringLiteral("complemento")}, {QStringLiteral("REFERENCIA"), QStringLiteral("referência")},
+        {QStringLiteral("CONTATO"), QStringLiteral("contato")},   {QStringLiteral("CONTA"), QStringLiteral("conta")},
+        {QStringLiteral("CODIGO"), QStringLiteral("código")},     {QStringLiteral("DESCRICAO"), QStringLiteral("descrição")},
+        {QStringLiteral("OBSERVACAO"), QStringLiteral("observação")}, {QStringLiteral("QUANTIDADE"), QStringLiteral("quantidade")},
+        {QStringLiteral("TELEFONE"), QStringLiteral("telefone")}, {QStringLiteral("PRECO"), QStringLiteral("preço")},
+    };
+    return p;
+}
+
+QString emPalavras(const QString& field)
+{
+    QStringList out;
+    for (const QString& parte : field.trimmed().toUpper().split(QLatin1Char('_'), Qt::SkipEmptyParts)) {
+        const auto it = palavras().constFind(parte);
+        out << (it != palavras().cend() ? *it : parte.toLower());
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+struct Column {
+    int type = 0, subType = 0, length = 0, scale = 0, charset = 0;
+};
+
+// The table's columns, read once per connection (the statement cache's lifetime).
+bool columnOf(Database& db, const QString& table, const QString& field, Column& out)
+{
+    const auto& cols = db.columnInfo(table);
+    const auto it = cols.find(field.trimmed().toUpper());
+    if (it == cols.end()) return false;
+    out.type = it->second.type;
+    out.subType = it->second.subType;
+    out.length = it->second.length;
+    out.scale = it->second.scale;
+    out.charset = it->second.charset;
+    return true;
+}
+
+QString mostra(QString t)
+{
+    if (t.size() > 40) t = t.left(37) + QStringLiteral("...");
+    return t;
+}
+
+} // namespace
+
+bool fitsWindows1252(const QString& text, QString* firstOutside)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        bool ok = c < 0x80 || (c >= 0xA0 && c <= 0xFF);
+        for (char16_t e : kCp1252Extra) ok = ok || c == e;
+        if (!ok) {
+            if (firstOutside) {
+                const bool par = text[i].isHighSurrogate() && i + 1 < text.size();
+                *firstOutside = text.mid(i, par ? 2 : 1);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void setFieldCaption(const QString& table, const QString& field, const QString& caption)
+{
+    const QMutexLocker lock(&captionsMutex());
+    if (caption.trimmed().isEmpty()) return;
+    captions().insert(key(table, field), caption.trimmed());
+}
+
+QString fieldCaption(const QString& table, const QString& field)
+{
+    {
+        const QMutexLocker lock(&captionsMutex());
+        const auto it = captions().constFind(key(table, field));
+        if (it != captions().cend()) return *it;
+    }
+    return emPalavras(field);
+}
+
+QString valueRefusal(Database& db, const QString& table, const QString& field, const QVariant& value, const QString& caption)
+{
+    if (value.isNull() || value.typeId() != QMetaType::QString) return {};
+    const QString texto = value.toString();
+    if (texto.isEmpty()) return {};
+    Column c;
+    if (!columnOf(db, table, field, c)) return {};
+    QString nome = caption.trimmed();
+    if (nome.isEmpty()) nome = fieldCaption(table, field);
+    nome.remove(QLatin1Char(':'));
+    const bool textoCol = c.type == 14 || c.type == 37 || (c.type == 261 && c.subType == 1);
+    if (textoCol) {
+        QString fora;
+        if (c.charset == kWin1252 && !fitsWindows1252(texto, &fora))
+            return QStringLiteral("O campo \"%1\" tem um caractere que o banco de dados não guarda: \"%2\".\n"
+                                  "Apague-o ou troque-o por uma letra ou um sinal comum (emojis e símbolos especiais "
+                                  "não são aceitos).")
+                .arg(nome, fora);
+        // The engine drops blanks beyond the column's length: only the rest must fit.
+        qsizetype usados = texto.size();
+        while (usados > 0 && texto[usados - 1] == QLatin1Char(' ')) --usados;
+        if (c.type != 261 && c.length > 0 && usados > c.length)
+            return QStringLiteral("O campo \"%1\" aceita até %2 caracteres; o texto informado tem %3: \"%4\".")
+                .arg(nome)
+                .arg(c.length)
+                .arg(texto.size())
+                .arg(mostra(texto));
+        return {};
+    }
+    const bool inteiro = c.type == 7 || c.type == 8 || c.type == 16;
+    const bool flutuante = c.type == 10 || c.type == 27;
+    if (!inteiro && !flutuante) return {};
+    if (texto.trimmed().isEmpty()) return {};
+    const auto d = Decimal::fromString(texto);
+    bool okDouble = false;
+    const double v = texto.trimmed().toDouble(&okDouble); // double: only its range is looked at
+    if (!d && !okDouble)
+        return QStringLiteral("O campo \"%1\" deve ser um número: \"%2\" não é um número.").arg(nome, mostra(texto));
+    if (inteiro) {
+        // The stored units: the value with the column's decimals.
+        const double limite = c.type == 7 ? 32767.0 : c.type == 8 ? 2147483647.0 : 9.2e18; // double: a range
+        if (!std::isfinite(v) || std::fabs(v) * std::pow(10.0, -c.scale) > limite) // double: a range
+            return QStringLiteral("O campo \"%1\" não aceita um número deste tamanho: \"%2\".").arg(nome, mostra(texto));
+    }
+    return {};
+}
+
+void checkValues(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values)
+{
+    for (const auto& [field, value] : values) {
+        const QString motivo = valueRefusal(db, table, field, value);
+        if (!motivo.isEmpty()) throw ValueRefused(motivo, table, field);
+    }
+}
+
+} // namespace vk::db
