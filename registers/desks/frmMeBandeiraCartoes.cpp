@@ -73,8 +73,9 @@ void TfrmMeBandeiraCartoes::montaRegistro()
     rdgBandeira->setItens(itens, 4);
     edtCnpj = new QLineEdit(pnlRegistro);
     edtCnpj->setObjectName(QStringLiteral("edtCnpj"));
-    // The contract's CNPJ is kept with its punctuation, as the desks read it.
-    edtCnpj->setInputMask(QStringLiteral("00.000.000/0000-00;_"));
+    // The contract's CNPJ is kept with its punctuation, as the desks read it; its first twelve
+    // characters may be letters (the alphanumeric CNPJ), the two check digits are digits.
+    edtCnpj->setInputMask(QStringLiteral(">NN.NNN.NNN/NNNN-00;_"));
     edtCnpj->setMinimumWidth(160);
     edtCnpj->installEventFilter(this);
     edtNome = new QLineEdit(pnlRegistro);

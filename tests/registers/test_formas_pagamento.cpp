@@ -151,6 +151,16 @@ TEST_F(BandeirasTest, TheDesksDropDownTextIsTheTwoDigitCodeAndTheName)
     EXPECT_EQ(valor(QStringLiteral("SELECT DESC_COMBO FROM MER_BAND_CRT WHERE COD_ID = 1")).toString(), QStringLiteral("06 - Elo Debito"));
 }
 
+// An acquirer registered with an alphanumeric CNPJ is typed and kept whole, letters in capitals.
+TEST_F(BandeirasTest, AnAlphanumericContractCnpjIsKeptWhole)
+{
+    form->btnIncluirClick();
+    digita(QStringLiteral("Elo"), QStringLiteral("12abc34501de35"), QStringLiteral("Elo Credito"));
+    dialogs.expect(QStringLiteral("Confirma bandeira ?")).click(QStringLiteral("Confirma"));
+    ASSERT_TRUE(form->btnSalvarClick());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CNPJ_BAND FROM MER_BAND_CRT WHERE COD_ID = 1")).toString(), QStringLiteral("12.ABC.345/01DE-35"));
+}
+
 TEST_F(BandeirasTest, ABrandWithoutCodeCnpjAndNameListsTheThreeMessages)
 {
     form->btnIncluirClick();
