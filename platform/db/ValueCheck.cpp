@@ -74,24 +74,6 @@ QString emPalavras(const QString& field)
     return out.join(QLatin1Char(' '));
 }
 
-struct Column {
-    int type = 0, subType = 0, length = 0, scale = 0, charset = 0;
-};
-
-// The table's columns, read once per connection (the statement cache's lifetime).
-bool columnOf(Database& db, const QString& table, const QString& field, Column& out)
-{
-    const auto& cols = db.columnInfo(table);
-    const auto it = cols.find(field.trimmed().toUpper());
-    if (it == cols.end()) return false;
-    out.type = it->second.type;
-    out.subType = it->second.subType;
-    out.length = it->second.length;
-    out.scale = it->second.scale;
-    out.charset = it->second.charset;
-    return true;
-}
-
 QString mostra(QString t)
 {
     if (t.size() > 40) t = t.left(37) + QStringLiteral("...");
@@ -105,7 +87,7 @@ bool fitsWindows1252(const QString& text, QString* firstOutside)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         bool ok = c < 0x80 || (c >= 0xA0 && c <= 0xFF);
-        for (char16_t e : kCp1252Extra) ok = ok || c == e;
+        for (qsizetype k = 0; !ok && k < qsizetype(std::size(kCp1252Extra)); ++k) ok = c == kCp1252Extra[k];
         if (!ok) {
             if (firstOutside) {
                 const bool par = text[i].isHighSurrogate() && i + 1 < text.size();
@@ -134,16 +116,16 @@ QString fieldCaption(const QString& table, const QString& field)
     return emPalavras(field);
 }
 
-QString valueRefusal(Database& db, const QString& table, const QString& field, const QVariant& value, const QString& caption)
+namespace {
+
+// Why the text cannot go into the column; the field's name is only made for a refusal (most
+// values fit, and this runs for every value stored).
+template <typename Nome>
+QString refusalFor(const Database::ColumnInfo& c, const QVariant& value, Nome&& nomeDoCampo)
 {
     if (value.isNull() || value.typeId() != QMetaType::QString) return {};
     const QString texto = value.toString();
     if (texto.isEmpty()) return {};
-    Column c;
-    if (!columnOf(db, table, field, c)) return {};
-    QString nome = caption.trimmed();
-    if (nome.isEmpty()) nome = fieldCaption(table, field);
-    nome.remove(QLatin1Char(':'));
     const bool textoCol = c.type == 14 || c.type == 37 || (c.type == 261 && c.subType == 1);
     if (textoCol) {
         QString fora;
@@ -151,13 +133,13 @@ QString valueRefusal(Database& db, const QString& table, const QString& field, c
             return QStringLiteral("O campo \"%1\" tem um caractere que o banco de dados não guarda: \"%2\".\n"
                                   "Apague-o ou troque-o por uma letra ou um sinal comum (emojis e símbolos especiais "
                                   "não são aceitos).")
-                .arg(nome, fora);
+                .arg(nomeDoCampo(), fora);
         // The engine drops blanks beyond the column's length: only the rest must fit.
         qsizetype usados = texto.size();
         while (usados > 0 && texto[usados - 1] == QLatin1Char(' ')) --usados;
         if (c.type != 261 && c.length > 0 && usados > c.length)
             return QStringLiteral("O campo \"%1\" aceita até %2 caracteres; o texto informado tem %3: \"%4\".")
-                .arg(nome)
+                .arg(nomeDoCampo())
                 .arg(c.length)
                 .arg(texto.size())
                 .arg(mostra(texto));
@@ -168,23 +150,58 @@ QString valueRefusal(Database& db, const QString& table, const QString& field, c
     if (!inteiro && !flutuante) return {};
     if (texto.trimmed().isEmpty()) return {};
     const auto d = Decimal::fromString(texto);
-    bool okDouble = false;
-    const double v = texto.trimmed().toDouble(&okDouble); // double: only its range is looked at
-    if (!d && !okDouble)
-        return QStringLiteral("O campo \"%1\" deve ser um número: \"%2\" não é um número.").arg(nome, mostra(texto));
+    double v = 0; // double: only its range is looked at
+    if (d) {
+        if (!inteiro) return {};
+        v = d->toDouble();
+    } else {
+        bool okDouble = false;
+        v = texto.trimmed().toDouble(&okDouble);
+        if (!okDouble)
+            return QStringLiteral("O campo \"%1\" deve ser um número: \"%2\" não é um número.").arg(nomeDoCampo(), mostra(texto));
+    }
     if (inteiro) {
         // The stored units: the value with the column's decimals.
         const double limite = c.type == 7 ? 32767.0 : c.type == 8 ? 2147483647.0 : 9.2e18; // double: a range
         if (!std::isfinite(v) || std::fabs(v) * std::pow(10.0, -c.scale) > limite) // double: a range
-            return QStringLiteral("O campo \"%1\" não aceita um número deste tamanho: \"%2\".").arg(nome, mostra(texto));
+            return QStringLiteral("O campo \"%1\" não aceita um número deste tamanho: \"%2\".").arg(nomeDoCampo(), mostra(texto));
     }
     return {};
 }
 
+const Database::ColumnInfo* colunaDe(const std::map<QString, Database::ColumnInfo>& cols, const QString& field)
+{
+    auto it = cols.find(field);
+    if (it == cols.end()) it = cols.find(field.trimmed().toUpper());
+    return it == cols.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+QString valueRefusal(Database& db, const QString& table, const QString& field, const QVariant& value, const QString& caption)
+{
+    const Database::ColumnInfo* c = colunaDe(db.columnInfo(table), field);
+    if (!c) return {};
+    return refusalFor(*c, value, [&] {
+        QString nome = caption.trimmed();
+        if (nome.isEmpty()) nome = fieldCaption(table, field);
+        nome.remove(QLatin1Char(':'));
+        return nome;
+    });
+}
+
 void checkValues(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values)
 {
+    if (values.empty()) return;
+    const auto& cols = db.columnInfo(table); // once for the row
     for (const auto& [field, value] : values) {
-        const QString motivo = valueRefusal(db, table, field, value);
+        const Database::ColumnInfo* c = colunaDe(cols, field);
+        if (!c) continue;
+        const QString motivo = refusalFor(*c, value, [&] {
+            QString nome = fieldCaption(table, field);
+            nome.remove(QLatin1Char(':'));
+            return nome;
+        });
         if (!motivo.isEmpty()) throw ValueRefused(motivo, table, field);
     }
 }
