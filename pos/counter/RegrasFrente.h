@@ -32,6 +32,8 @@ std::optional<PartesQuantidade> partesQuantidade(int modelo, const vk::Decimal& 
 QString precoMilesimos(const vk::Decimal& preco);
 // The warning a quantity refused by the receipt gives.
 inline const char* const kMsgQtdNaoSuportada = "Quantidade não suportada pelo cupom";
+// A sale's money is posted to the open desk: with none open, nothing of a sale is printed or stored.
+inline const char* const kMsgSemCaixaAberto = "Não há caixa aberto para esta venda. Abra o caixa antes de vender.";
 
 // One try of a scale or coded-price label: the barcode to look up and, when the label carries
 // an amount, that amount (the quantity is the amount over the unit price).

@@ -194,6 +194,8 @@ void TfrmFrenteBD::btnConfirmarClick()
         return;
     // A credit sale meets the customer's credit again: it may have changed since the panel opened.
     if (formaPrazo() && !TestaCreditoNoFechamento()) return;
+    // The desk may have been closed since the first item; a receipt already closed is stored.
+    if (CupomFechadoPendente.isEmpty() && !caixaParaVenda()) return;
     btnConfirmar->setEnabled(false);
     ProntoParaComando = false;
     // A receipt already closed by an earlier attempt is only stored (the plain path does that).
