@@ -559,6 +559,10 @@ private:
     void saiDaForma(QComboBox* box, bool primeira);
     bool formaReconhecida(const QString& texto, bool primeira) const;
     void abreCrediario();
+    // A credit sale's instalments shown, generated on the desk's terms (by the cashier when they
+    // are adjusted by hand, chkParcelas), ready to be closed or changed: for the credit sale
+    // whose customer was accepted, or closed before they were shown.
+    void mostraParcelas();
     bool carregaClienteDoPainel(int codigo, bool comVerificacoes);
     void zeraPainelPagamento();
     void atualizaSubtotal();
