@@ -5,6 +5,7 @@
 #include "AtualizacaoDados.h"
 
 #include <data/RecordApi.h>
+#include <data/dtmReceber.h>
 #include <platform/db/Query.h>
 
 #include <QDir>
@@ -110,7 +111,31 @@ void AtualizacaoDados::semeiaCadastroInicial()
                                    "'F', 'F')"),
                  {{QStringLiteral("c"), codigo}, {QStringLiteral("t"), QLatin1String(tipo)}});
     }
+    // The counter's NFC-e takes the sale's CFOP from the product's PIS/COFINS profile: the profile
+    // of a Simples Nacional sale of goods bought for resale (situation 49, CFOP 5.102, no rate),
+    // as the register writes it.
+    {
+        vk::db::Query q(m.mainDb);
+        q.setSql(QStringLiteral("SELECT COUNT(CASE WHEN TRIM(COALESCE(cfop_ecf, '')) <> '' THEN 1 END), COALESCE(MAX(cod_trib), 0) FROM TRIBUTOS_PC"));
+        q.Open();
+        const bool falta = q.value(0).toInt() == 0;
+        const int codigo = q.value(1).toInt() + 1;
+        q.Close();
+        if (falta)
+            exec(m, QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, DESC_TRIB, PC_ECF, CFOP_ECF, PC_COMPRA, ALIQ_PIS_V, ALIQ_COFINS_V, "
+                                   "ALIQ_PIS_C, ALIQ_COFINS_C) VALUES (:c, ' ECF= 49  /CFOP= 5.102', '49 = ( outras operacoes d', "
+                                   "'5.102', '50', 0, 0, 0, 0)"),
+                 {{QStringLiteral("c"), codigo}});
+    }
     commit(m);
+    // A customer is saved only with a group: a shop without customers gets one (when the
+    // receivables database takes part in the upgrade).
+    if (!dtmReceber) return;
+    RecordApi& r = receber();
+    if (vazia(r, "CLIENTES") && vazia(r, "CATCLIENTES")) {
+        exec(r, QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'GERAL')"));
+        commit(r);
+    }
 }
 
 void AtualizacaoDados::semeiaOpcoesBusca()

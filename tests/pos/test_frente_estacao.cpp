@@ -3,6 +3,7 @@
 // used is told once with the setting to change, a model changed in the desk's settings is used
 // without reopening the counter, and nothing is sold while no cash desk is open.
 #include "FechamentoFixture.h"
+#include "FrenteNfceFixture.h"
 
 #include <pos/counter/RegrasFrente.h>
 
@@ -11,6 +12,7 @@
 #include <tests/devices/PortasTeste.h>
 
 #include <QFile>
+#include <QLabel>
 
 namespace {
 
@@ -153,6 +155,33 @@ TEST_F(FrenteSemCaixa, ADeskClosedDuringTheSaleStopsItsClose)
     form->btnConfirmarClick();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(), 1);
     EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA")).toInt(), 0);
+}
+
+// An NFC-e whose emitter was never set up (no communication folder) is told in one message that
+// names where to set it, without a path of the program's; nothing is written for the emitter and
+// nothing of the sale is stored.
+class FrenteSemEmissor : public vk::test::FrenteNfceFixture {};
+
+TEST_F(FrenteSemEmissor, AnEmitterNotSetUpIsNamedWithWhereToSetIt)
+{
+    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("PATH_COMUNICACAO = NULL, PATH_COMUNICACAO_NFC_E = NULL"), QStringLiteral("1 = 1"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    nfe->tblConfigNFE().Close();
+    criaConsole(); // the console reads its emitter's settings when it is made
+    vende(0, 30);
+    dialogs.expect(QStringLiteral("O emissor de NFC-e não está configurado"))
+        .expect(QStringLiteral("Gerência > Configuração nota fiscal eletrônica, aba Endereços"))
+        .inspect([this](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) {
+                EXPECT_FALSE(l->text().contains(folder())) << l->text().toStdString();
+                EXPECT_FALSE(l->text().contains(QStringLiteral("copiar"), Qt::CaseInsensitive)) << l->text().toStdString();
+            }
+        })
+        .click(QStringLiteral("OK"));
+    EXPECT_FALSE(form->Processa_Nfc_e_Valida(QString(), QDate(2026, 12, 14)));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(QDir(com + QStringLiteral("-fil")).isEmpty());
+    EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COUNT(*) FROM DANFENFE")), QStringList{QStringLiteral("0")});
 }
 
 } // namespace

@@ -65,7 +65,8 @@ void PrimeiroDia::passo3_Cadastros()
         digita(j, QStringLiteral("edtAliqPis"), QStringLiteral("0"));
         digita(j, QStringLiteral("edtAliqCofins"), QStringLiteral("0"));
     });
-    EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM TRIBUTOS_PC WHERE CFOP_ECF = '5.102'")).toInt(), 1);
+    // Beside the profile of the same sale a new installation brings.
+    EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM TRIBUTOS_PC WHERE CFOP_ECF = '5.102'")).toInt(), 2);
 
     // The credit card form is paid through the TEF manager; the card brand of the sales.
     abreJanela(QStringLiteral("CADASTRODEFORMASDEPAGAMENTO1"), [this](QDialog& j) {

@@ -313,6 +313,11 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
               (QStringList{QStringLiteral("1|NFE|0102|CST= 0102 /ICMS= 0|100|50|999|F"),
                            QStringLiteral("2|NFCE|0102|CST= 0102 /ICMS= 0|100|50|999|F")}));
     EXPECT_EQ(primeira, QStringList{primeira.value(0).section(QLatin1Char('|'), 0, 1) + QStringLiteral("|5|3|3|1|2")});
+    // The NFC-e's PIS/COFINS profile with the sale's CFOP, as its register writes it, and the
+    // customers' first group.
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_trib, pc_ecf, cfop_ecf, pc_compra, aliq_pis_v, aliq_cofins_v FROM tributos_pc")),
+              QStringList{QStringLiteral("1|49 = ( OUTRAS OPERACOES D|5.102|50|0|0")});
+    EXPECT_EQ(linhas(receber->mainDb, QStringLiteral("SELECT control, categoria FROM catclientes")), QStringList{QStringLiteral("1|GERAL")});
 
     // Users' changes and what was written stay as they are.
     config->Grava_Valor_Referencia(QStringLiteral("chkComandaAut"), QStringLiteral("NAO"));
