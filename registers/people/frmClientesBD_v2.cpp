@@ -35,6 +35,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -206,9 +207,7 @@ void TFrmClientesBD_v2::montaRegistro()
 
     edtCategoriaF = b.combo(p1d, QStringLiteral("Grupo"), QStringLiteral("CATEGORIA"));
     nomeia(edtCategoriaF, "edtCategoriaF");
-    for (const QVariantMap& g : m_receber.linhas(QStringLiteral("CATCLIENTES"), QStringLiteral("1=1"), {},
-                                                 QStringLiteral("CATEGORIA"), QStringLiteral("CONTROL,CATEGORIA")))
-        edtCategoriaF->addItem(g.value(QStringLiteral("CATEGORIA")).toString(), g.value(QStringLiteral("CONTROL")).toString());
+    atualizaListas();
     edtCPF = b.edit(p1d, QStringLiteral("CPF"), QStringLiteral("CPF"), 18);
     nomeia(edtCPF, "edtCPF");
     lblCPF = b.caption(QStringLiteral("CPF"));
@@ -508,6 +507,17 @@ void TFrmClientesBD_v2::btnEditarClick()
     TfrmCadastroPadrao::btnEditarClick();
     if (modo() == 2)
         Atualiza();
+}
+
+void TFrmClientesBD_v2::atualizaListas()
+{
+    const QSignalBlocker calado(edtCategoriaF);
+    const QVariant atual = edtCategoriaF->currentData();
+    edtCategoriaF->clear();
+    for (const QVariantMap& g : m_receber.linhas(QStringLiteral("CATCLIENTES"), QStringLiteral("1=1"), {},
+                                                 QStringLiteral("CATEGORIA"), QStringLiteral("CONTROL,CATEGORIA")))
+        edtCategoriaF->addItem(g.value(QStringLiteral("CATEGORIA")).toString(), g.value(QStringLiteral("CONTROL")).toString());
+    edtCategoriaF->setCurrentIndex(edtCategoriaF->findData(atual));
 }
 
 void TFrmClientesBD_v2::edtTipoCliClick()
