@@ -306,6 +306,13 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
                            QStringLiteral("CÓDIGO DE BARRAS|COD_BAR^F|ORDER BY M.COD_BAR"),
                            QStringLiteral("NOME DO PRODUTO|NOM_MER^T|ORDER BY M.NOM_MER"),
                            QStringLiteral("REFERÊNCIA|REF_MER^F|ORDER BY M.REF_MER")}));
+    // "Localizar por" of the customers and their groups: the name (the group) first.
+    EXPECT_EQ(main(QStringLiteral("SELECT nome_ordem, script_1, script_sql FROM menu_grid_rapido_ordem "
+                                  "WHERE nome_form = 'frmclientescat' ORDER BY nome_ordem")),
+              (QStringList{QStringLiteral("CÓDIGO|CONTROL^F|ORDER BY CONTROL"), QStringLiteral("GRUPO|CATEGORIA^T|ORDER BY CATEGORIA")}));
+    EXPECT_EQ(main(QStringLiteral("SELECT script_1 FROM menu_grid_rapido_ordem WHERE nome_form = 'frmclientesbd_v2' AND script_1 LIKE '%^T'")),
+              QStringList{QStringLiteral("NOME^T")});
+    EXPECT_EQ(main(QStringLiteral("SELECT COUNT(*) FROM menu_grid_rapido_ordem WHERE nome_form = 'frmclientesbd_v2'")), QStringList{QStringLiteral("9")});
     EXPECT_EQ(main(QStringLiteral("SELECT cod_dep, nom_dep, tipo_item FROM departamentos")),
               QStringList{QStringLiteral("1|GERAL|00 - MERCADORIA PARA REVENDA")});
     EXPECT_EQ(main(QStringLiteral("SELECT cod_trib, tipo_imp, cst, desc_trib, base_icms, cst_ipi, enq_ipi, issqn "
