@@ -5,7 +5,11 @@
 #include "AtualizacaoDados.h"
 
 #include <data/RecordApi.h>
+#include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
+
+#include <memory>
 #include <platform/db/Query.h>
 
 #include <QDir>
@@ -93,6 +97,15 @@ void AtualizacaoDados::semeiaCadastroInicial()
     // give a new row.
     RecordApi& m = principal();
     if (!vazia(m, "MERCADORIAS")) return;
+    // Prices as a shop expects them: two decimals, and the margin a mark-up over the purchase
+    // value typed first ("Valor original compra").
+    for (const auto& [chave, valor] : {std::pair{"edtMerDecVenda", "2"}, std::pair{"edtMerLucroOrdem", "1"},
+                                        std::pair{"edtMerValorUsado", "1"}})
+        if (!configuracaoExiste(QLatin1String(chave)))
+            m.INSERTFILE(QStringLiteral("CONFIG_GERAL"), {QStringLiteral("campo_ref"), QString::fromLatin1(chave).toUpper(),
+                                                          QStringLiteral("campo_valor"), QString::fromLatin1(valor)});
+    commit(m);
+    if (dtmAplicativo) dtmAplicativo->leCasasDecimaisVenda();
     if (vazia(m, "DEPARTAMENTOS"))
         exec(m, QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP, TIPO_ITEM, COM_DEP) "
                                "VALUES (1, 'GERAL', '00 - Mercadoria para Revenda', 0)"));
@@ -128,13 +141,20 @@ void AtualizacaoDados::semeiaCadastroInicial()
                  {{QStringLiteral("c"), codigo}});
     }
     commit(m);
-    // A customer is saved only with a group: a shop without customers gets one (when the
-    // receivables database takes part in the upgrade).
-    if (!dtmReceber) return;
-    RecordApi& r = receber();
-    if (vazia(r, "CLIENTES") && vazia(r, "CATCLIENTES")) {
-        exec(r, QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'GERAL')"));
-        commit(r);
+    // A customer is saved only with a group: a shop without customers gets one. A new shop's
+    // start connects its receivables database for this only.
+    // A receivables database that does not open is told by the start's own check of the
+    // databases; its group waits for a start where it opens.
+    try {
+        std::unique_ptr<TdtmReceber> receberProprio;
+        if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+        if (!dtmReceber) return;
+        RecordApi& r = receber();
+        if (vazia(r, "CLIENTES") && vazia(r, "CATCLIENTES")) {
+            exec(r, QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'GERAL')"));
+            commit(r);
+        }
+    } catch (const std::exception&) {
     }
 }
 
