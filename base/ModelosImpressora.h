@@ -35,6 +35,10 @@ enum class ModeloImpressora : int {
     NfceSpooler = 235,           // a Windows print queue
 };
 
+// The model a new workstation row gets: the non-fiscal receipt the program prints by itself, on
+// a port or a print queue, so a new installation sells without any maker's library.
+inline constexpr ModeloImpressora kModeloNovaEstacao = ModeloImpressora::NaoFiscal;
+
 // The model of a stored code; a code the front end does not know reads as Nenhum, which no
 // comparison with a model matches, as the bare number matched none before.
 ModeloImpressora modeloDoCodigo(int codigo);

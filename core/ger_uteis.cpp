@@ -181,7 +181,7 @@ bool Tger_uteis::MensagemObrigatorio(const QString& mode, const QString& text)
         const QString mensagem =
             text + QStringLiteral("\r\n\r\n") + m_camposRejeitados.join(QStringLiteral("\r\n"));
         m_camposRejeitados.clear();
-        Confirma(mensagem, QStringLiteral("Pergunta"), 3);
+        Confirma(mensagem, QStringLiteral("Mensagem"), 3); // a list of refusals asks nothing
         return false;
     }
     return false;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
@@ -360,8 +361,13 @@ void Tger_uteis::menuRapidoClick(QTreeWidget* tree)
     for (int i = 0; i < m_matrizNomes.size(); ++i)
         if (!m_matrizNomes[i].isEmpty() && ContemTexto(nomeJanela, m_matrizNomes[i]) && m_matrizCampos[i] && m_ctx.atual(&Contexto::config))
             m_ctx.atual(&Contexto::config)->Busca_Acesso_direto(m_matrizNomes[i], m_matrizCampos[i](), QStringLiteral("Salvar"));
-    if (id > 0 && chamaMenuPrincipal)
+    if (id > 0 && chamaMenuPrincipal) {
+        // The register opened from here may have changed the window's look-up lists: a window
+        // that keeps such lists reads them again (its "atualizaListas"), keeping what was typed.
+        QPointer<QWidget> janela = tree->window();
         chamaMenuPrincipal(id, QString());
+        if (janela) QMetaObject::invokeMethod(janela, "atualizaListas", Qt::DirectConnection);
+    }
 }
 
 void Tger_uteis::Zera_matriz_Acesso_rapido(int n)

@@ -31,7 +31,7 @@ std::vector<ChaveConfig> catalogoMercadorias()
         check(p1, "chkCtrl_x_Estoque", "Controlar estoque multi empresa", walk),
         check(p1, "chkPathExeEtiqueta", "Chamar programa externo para imprimir etiquetas / Caminho:"),
 
-        check(p2, "chk4casas", "Mostar valor de venda  com 4 casas decimais para Nota Fiscal"),
+        check(p2, "chk4casas", "Mostrar valor de venda com 4 casas decimais para Nota Fiscal"),
         check(p2, "chkLib_pro_da_consul", "Na consulta de produtos, liberar acesso ao cadastro dos mesmos."),
         check(p2, "chk_block_inativo", "Bloquear a venda de produtos inativos ( Frente / Pedido  / Condicional )"),
         check(p2, "chkAutoCadCst_Compra", "Auto cadastro de CST ICMS - NFE/NFC-e ( Origem nota de compra )"),

@@ -174,6 +174,18 @@ void TdtmAplicativo::dtmAplicativoclose_Control(const QString& id)
     m_tables.closeControl(id);
 }
 
+void TdtmAplicativo::leCasasDecimaisVenda()
+{
+    const QString dec = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtMerDecVenda")) : QString();
+    bool ok = false;
+    const int casas = (QStringLiteral("0") + dec).toInt(&ok);
+    if (!ok) return; // not a number: the format stays as it was
+    // No choice made yet (a database from before the installation's defaults) must not round
+    // sale prices to whole units: it keeps the three decimals its format shows.
+    CasasDecimaisVenda = casas < 2 ? 3 : casas;
+    FormatoValorVenda = casas == 2 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.000");
+}
+
 bool TdtmAplicativo::AtivaConfiguracaoTEF()
 {
     dtmConectBanco(true);
@@ -227,14 +239,7 @@ bool TdtmAplicativo::AtivaConfiguracaoTEF()
             TefFormaCheque = QStringLiteral("Cheque");
             TefFormaPrazo = QStringLiteral("Venda a Prazo");
         }
-        const QString dec = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtMerDecVenda")) : QString();
-        bool ok = false;
-        const int casas = (QStringLiteral("0") + dec).toInt(&ok);
-        if (!ok) return gravou; // not a number: the format stays as it was
-        // No choice made yet (a new database) must not round sale prices to whole units: it
-        // keeps the three decimals its format shows.
-        CasasDecimaisVenda = casas < 2 ? 3 : casas;
-        FormatoValorVenda = casas == 2 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.000");
+        leCasasDecimaisVenda();
     } catch (const std::exception&) {
         // Leave no half-made row behind in the table.
         if (vk::db::Table* tef = tabela(QStringLiteral("ConfigTEF")); tef && tef->Active()) {

@@ -39,6 +39,9 @@ public:
     // Card payments and sale-price format of this workstation; a new workstation's row is
     // created first. False when that row could not be stored (the window shows it).
     bool AtivaConfiguracaoTEF();
+    // The decimals of sale prices and their format, from the setting edtMerDecVenda (read by
+    // AtivaConfiguracaoTEF, and again once a new installation's defaults are written).
+    void leCasasDecimaisVenda();
     bool tefGravado = true; // the verdict of the opening's AtivaConfiguracaoTEF
 
     // The product edit lock (setting blockRecnoMercadoria): true when the product may be

@@ -4,6 +4,7 @@
 #include "Operacao.h"
 #include "dtmAplicativo.h"
 
+#include <base/ModelosImpressora.h>
 #include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
 
@@ -42,7 +43,7 @@ void TdtmConfig::NOVOREGISTRO(const QString& key)
     tblConfig.Append();
     tblConfig.FieldByName(QStringLiteral("CUPOM_NFISCAL")).setValue(0); // every insert starts with it
     tblConfig.FieldByName(QStringLiteral("NRO_HD")).setValue(key);
-    tblConfig.FieldByName(QStringLiteral("MOD_IMP_F")).setValue(1);
+    tblConfig.FieldByName(QStringLiteral("MOD_IMP_F")).setValue(codigoDoModelo(kModeloNovaEstacao));
     tblConfig.FieldByName(QStringLiteral("PORTA_COM")).setValue(QStringLiteral("COM1"));
     tblConfig.FieldByName(QStringLiteral("CONTROLE_C")).setValue(1);
     tblConfig.FieldByName(QStringLiteral("NRO_PARCELAS")).setValue(1);

@@ -113,6 +113,18 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     ordem(mer, QStringLiteral("Código de barras"), QStringLiteral("COD_BAR"), false, QStringLiteral("order by m.cod_bar"));
     ordem(mer, QStringLiteral("Referência"), QStringLiteral("REF_MER"), false, QStringLiteral("order by m.ref_mer"));
 
+    // Customers: the register's quick search by name first.
+    const QString cli = QStringLiteral("FrmClientesBD_v2");
+    ordem(cli, QStringLiteral("Nome do cliente"), QStringLiteral("Nome"), true, QStringLiteral("order by c.Nome"));
+    for (const auto& [nome, campo] : {std::pair{"Nome fantasia", "Fantasia"}, std::pair{"Código", "Codigo"}, std::pair{"Cidade", "cidade"},
+                                      std::pair{"CNPJ", "CNPJ"}, std::pair{"CPF", "Cpf"}, std::pair{"IE", "IE"}, std::pair{"Telefone", "fone1"},
+                                      std::pair{"Celular", "celular"}})
+        ordem(cli, QString::fromUtf8(nome), QLatin1String(campo), false, QStringLiteral("order by c.") + QLatin1String(campo));
+    // Customer groups.
+    const QString grupos = QStringLiteral("frmClientesCat");
+    ordem(grupos, QStringLiteral("Grupo"), QStringLiteral("CATEGORIA"), true, QStringLiteral("order by categoria"));
+    ordem(grupos, QStringLiteral("Código"), QStringLiteral("CONTROL"), false, QStringLiteral("order by control"));
+
     // Salespeople.
     const QString ven = QStringLiteral("frmVendedor");
     ordem(ven, QStringLiteral("Nome do vendedor"), QStringLiteral("Nom_ven"), true, QStringLiteral("order by v.Nom_ven"));

@@ -5,6 +5,11 @@
 #include "AtualizacaoDados.h"
 
 #include <data/RecordApi.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
+
+#include <memory>
 #include <platform/db/Query.h>
 
 #include <QDir>
@@ -92,6 +97,15 @@ void AtualizacaoDados::semeiaCadastroInicial()
     // give a new row.
     RecordApi& m = principal();
     if (!vazia(m, "MERCADORIAS")) return;
+    // Prices as a shop expects them: two decimals, and the margin a mark-up over the purchase
+    // value typed first ("Valor original compra").
+    for (const auto& [chave, valor] : {std::pair{"edtMerDecVenda", "2"}, std::pair{"edtMerLucroOrdem", "1"},
+                                        std::pair{"edtMerValorUsado", "1"}})
+        if (!configuracaoExiste(QLatin1String(chave)))
+            m.INSERTFILE(QStringLiteral("CONFIG_GERAL"), {QStringLiteral("campo_ref"), QString::fromLatin1(chave).toUpper(),
+                                                          QStringLiteral("campo_valor"), QString::fromLatin1(valor)});
+    commit(m);
+    if (dtmAplicativo) dtmAplicativo->leCasasDecimaisVenda();
     if (vazia(m, "DEPARTAMENTOS"))
         exec(m, QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP, TIPO_ITEM, COM_DEP) "
                                "VALUES (1, 'GERAL', '00 - Mercadoria para Revenda', 0)"));
@@ -110,7 +124,38 @@ void AtualizacaoDados::semeiaCadastroInicial()
                                    "'F', 'F')"),
                  {{QStringLiteral("c"), codigo}, {QStringLiteral("t"), QLatin1String(tipo)}});
     }
+    // The counter's NFC-e takes the sale's CFOP from the product's PIS/COFINS profile: the profile
+    // of a Simples Nacional sale of goods bought for resale (situation 49, CFOP 5.102, no rate),
+    // as the register writes it.
+    {
+        vk::db::Query q(m.mainDb);
+        q.setSql(QStringLiteral("SELECT COUNT(CASE WHEN TRIM(COALESCE(cfop_ecf, '')) <> '' THEN 1 END), COALESCE(MAX(cod_trib), 0) FROM TRIBUTOS_PC"));
+        q.Open();
+        const bool falta = q.value(0).toInt() == 0;
+        const int codigo = q.value(1).toInt() + 1;
+        q.Close();
+        if (falta)
+            exec(m, QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, DESC_TRIB, PC_ECF, CFOP_ECF, PC_COMPRA, ALIQ_PIS_V, ALIQ_COFINS_V, "
+                                   "ALIQ_PIS_C, ALIQ_COFINS_C) VALUES (:c, ' ECF= 49  /CFOP= 5.102', '49 = ( outras operacoes d', "
+                                   "'5.102', '50', 0, 0, 0, 0)"),
+                 {{QStringLiteral("c"), codigo}});
+    }
     commit(m);
+    // A customer is saved only with a group: a shop without customers gets one. A new shop's
+    // start connects its receivables database for this only.
+    // A receivables database that does not open is told by the start's own check of the
+    // databases; its group waits for a start where it opens.
+    try {
+        std::unique_ptr<TdtmReceber> receberProprio;
+        if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+        if (!dtmReceber) return;
+        RecordApi& r = receber();
+        if (vazia(r, "CLIENTES") && vazia(r, "CATCLIENTES")) {
+            exec(r, QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'GERAL')"));
+            commit(r);
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 void AtualizacaoDados::semeiaOpcoesBusca()

@@ -2,6 +2,7 @@
 
 #include "frmPrincipal.h"
 
+#include <base/ModelosImpressora.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -79,8 +80,8 @@ void AcaoFrenteCaixa(bool segundoCaixa)
             op.aplicativo();
             vk::db::Query(dtmAplicativo->mainDb,
                           QStringLiteral("INSERT INTO CONFIG (NRO_HD, MOD_IMP_F, PORTA_COM, CONTROLE_C, NRO_PARCELAS, PERIODO_MEDIO) "
-                                         "VALUES ('FRENTE2', 1, 'COM1', 1, 1, 30)"),
-                          {})
+                                         "VALUES ('FRENTE2', :m, 'COM1', 1, 1, 30)"),
+                          {{QStringLiteral("m"), codigoDoModelo(kModeloNovaEstacao)}})
                 .ExecSQL();
             if (!op.commit()) {
                 MensagemAtencao(op.erro());

@@ -74,7 +74,8 @@ EmissorNfe::EmissorNfe(TdtmNFE& nfe, RegistroDocumento& registro, RelogioNfe& re
       m_ibge(ibge)
 {
     const QDate hoje = m_relogio.agora().date();
-    pastaLocalMes = comBarra(vk::os::programFolder()) + QStringLiteral("NFE/") + NomeDoMesAbreviado(hoje.month()) +
+    // The local copies of every exchange are the installation's data, kept under the data folder.
+    pastaLocalMes = comBarra(vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\NFE"))) + NomeDoMesAbreviado(hoje.month()) +
                     QString::number(hoje.year()) + QLatin1Char('/');
     for (const char* sub : {"-Danfes", "-Fil", "-Resp"}) QDir().mkpath(pastaLocalMes + QLatin1String(sub));
     try {

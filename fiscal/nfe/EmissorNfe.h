@@ -125,6 +125,10 @@ public:
     void ProcessaNotas_para_Enviar();
     bool EnviarNotaEletronica(bool nova);
     int NotaEletronica_NFC_E();
+    // Whether the current emitter can take a document: its settings row, and its database or its
+    // communication folder (with "-fil") in place. When not, one message names the document
+    // kind and where it is set up ("NFC-e"), and nothing is written.
+    bool emissorConfigurado(const QString& documento);
     int EnviarNotaEletronica_NFC_E(bool nova);
     int nroAleatorio = 0;   // random code of the document in hand
     QString dataEnvio;      // the send stamp: "MM/DD/AAAA"

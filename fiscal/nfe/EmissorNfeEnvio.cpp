@@ -3,6 +3,8 @@
 // counter sale, sent and awaited in one call.
 #include "EmissorNfe.h"
 
+#include <QDir>
+
 #include "CamposNfe.h"
 
 #include "RegistroDocumento.h"
@@ -14,6 +16,7 @@
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Field.h>
+#include <platform/os/Drives.h>
 #include <platform/ui/ModalDoor.h>
 
 namespace vk::nfe {
@@ -297,6 +300,20 @@ bool EmissorNfe::EnviarNotaEletronica(bool nova)
     return true;
 }
 
+bool EmissorNfe::emissorConfigurado(const QString& documento)
+{
+    const QVariantMap linha = linhaConfig();
+    const bool banco = !linha.value(QStringLiteral("PATH_BD_EMISSOR_NFE")).toString().trimmed().isEmpty();
+    const QString pasta = emitente.pastaComunicacao.trimmed();
+    if (!linha.isEmpty() && (banco || (!pasta.isEmpty() && QDir(vk::os::localPath(pasta)).exists(QStringLiteral("-fil")))))
+        return true;
+    vk::ui::ShowMessage(QStringLiteral("O emissor de %1 não está configurado: a %1 não foi enviada.\n"
+                                       "Informe o emitente e o endereço de comunicação do emissor (%1) em "
+                                       "Gerência > Configuração nota fiscal eletrônica, aba Endereços.")
+                            .arg(documento));
+    return false;
+}
+
 int EmissorNfe::NotaEletronica_NFC_E()
 {
     vk::db::MemTable& notas = m_registro.tblNotas;
@@ -313,6 +330,7 @@ int EmissorNfe::NotaEletronica_NFC_E()
     if (!ValidarNotas()) return 0;
     notas.First();
     AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), QStringLiteral("65"));
+    if (!emissorConfigurado(QStringLiteral("NFC-e"))) return 0;
     preparaDocumento(65);
     const int numero = numeroDe(campo(notas, "nro_not"));
     const int modelo = notas.FieldByName(QStringLiteral("Modelo")).AsInteger();

@@ -130,8 +130,12 @@ void RecordPanelBuilder::relayout()
             l.control->move(l.control->x(), y);
             for (QWidget* w : l.extras)
                 w->move(w->x(), w->y() + dy);
-            // A control taller than a line (a memo) takes its own height.
-            if (!l.control->isHidden())
+            // A control taller than a line (a memo) takes its own height. A line whose control is
+            // hidden keeps its place while a control beside it shows (one that stands in for it),
+            // so the next line never lies over that one.
+            const bool ocupada = !l.control->isHidden() ||
+                                 std::any_of(l.extras.cbegin(), l.extras.cend(), [](const QWidget* w) { return !w->isHidden(); });
+            if (ocupada)
                 y += l.control->height() > m_layout.height + 8 ? l.control->height() + 2 : m_layout.step;
         }
     }

@@ -88,6 +88,13 @@ QString JanelaCaixa::textoValor(const vk::Decimal& v)
     return vk::ui::formatNumber(v, 2, formato());
 }
 
+void JanelaCaixa::dinheiro(QLineEdit* edit)
+{
+    // Digits, the user's decimal and thousands separators and a leading sign (a negative amount
+    // is the window's own refusal); a letter is never taken.
+    edit->setValidator(new vk::ui::NumberValidator(edit, formato(), vk::db::FieldType::Numeric, true));
+}
+
 void JanelaCaixa::maiusculas(QLineEdit* edit)
 {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {

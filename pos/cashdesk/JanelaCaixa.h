@@ -26,6 +26,8 @@ public:
     // An amount as the user typed it; empty when it cannot be read.
     static std::optional<vk::Decimal> valorDigitado(const QLineEdit* edit);
     static QString textoValor(const vk::Decimal& v);
+    // The edit takes only an amount as it is typed.
+    static void dinheiro(QLineEdit* edit);
     // The edit turns what is typed into capitals as it is typed.
     static void maiusculas(QLineEdit* edit);
 

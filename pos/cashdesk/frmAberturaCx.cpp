@@ -63,6 +63,7 @@ TfrmAberturaCx::TfrmAberturaCx(const Contexto& ctx, QWidget* parent)
     edtValor->setObjectName(QStringLiteral("edtValor"));
     edtValor->setAlignment(Qt::AlignRight);
     edtValor->setGeometry(200, 104, 120, 24);
+    dinheiro(edtValor);
     rotulo(QStringLiteral("Caixa do dia"), 134);
     edtData = new QDateEdit(corpo);
     edtData->setObjectName(QStringLiteral("edtData"));

@@ -30,6 +30,7 @@ TfrmLancamentosCx::TfrmLancamentosCx(const Contexto& ctx, QWidget* parent)
     edtValor->setObjectName(QStringLiteral("edtValor"));
     edtValor->setAlignment(Qt::AlignRight);
     edtValor->setGeometry(220, 14, 130, 24);
+    dinheiro(edtValor);
     l = new QLabel(QString::fromUtf8("Histórico do lançamento"), corpo);
     l->setGeometry(20, 44, 200, 22);
     edtHistorico = new QLineEdit(corpo);

@@ -39,6 +39,8 @@ inline const char* const kMsgUnitarioInvalido = "Valor unitário inválido: info
 // The largest quantity of an item, typed or weighed: what the receipt's quantity field holds.
 inline constexpr int kQuantidadeMaxima = 999999;
 inline const char* const kMsgBalancaSemPeso = "A balança não informou um peso válido.\r\nConfira a balança ou digite a quantidade antes de F8.";
+// A sale's money is posted to the open desk: with none open, nothing of a sale is printed or stored.
+inline const char* const kMsgSemCaixaAberto = "Não há caixa aberto para esta venda. Abra o caixa antes de vender.";
 
 // One try of a scale or coded-price label: the barcode to look up and, when the label carries
 // an amount, that amount (the quantity is the amount over the unit price).

@@ -1,5 +1,6 @@
 #include "frmConfig.h"
 
+#include <base/ModelosImpressora.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
@@ -32,6 +33,13 @@ const struct {
 
 } // namespace
 
+QString nomeDoModeloImpressora(int codigo)
+{
+    for (const auto& m : kModelos)
+        if (m.codigo == codigo) return QStringLiteral("%1 - %2").arg(codigo).arg(QString::fromUtf8(m.nome));
+    return QString::number(codigo);
+}
+
 TfrmConfig::TfrmConfig(const Contexto& ctx, const QString& chaveEstacao, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_chave(chaveEstacao)
 {
@@ -43,7 +51,7 @@ TfrmConfig::TfrmConfig(const Contexto& ctx, const QString& chaveEstacao, QWidget
     raiz->addLayout(f);
     cmbModelo = new QComboBox(this);
     cmbModelo->setObjectName(QStringLiteral("cmbModelo"));
-    for (const auto& m : kModelos) cmbModelo->addItem(QStringLiteral("%1 - %2").arg(m.codigo).arg(QString::fromUtf8(m.nome)), m.codigo);
+    for (const auto& m : kModelos) cmbModelo->addItem(nomeDoModeloImpressora(m.codigo), m.codigo);
     edtPorta = new QLineEdit(this);
     edtPorta->setObjectName(QStringLiteral("edtPorta"));
     edtPorta->setMaxLength(25);
@@ -97,7 +105,7 @@ void TfrmConfig::carrega()
     if (!m_ctx.aplicativo) return;
     const QVariantMap r = m_ctx.aplicativo->primeiraLinha(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :k"), {{QStringLiteral("k"), m_chave}});
     // A desk without its row starts from the defaults of a new row.
-    const int modelo = r.isEmpty() ? 1 : r.value(QStringLiteral("MOD_IMP_F")).toInt();
+    const int modelo = r.isEmpty() ? codigoDoModelo(kModeloNovaEstacao) : r.value(QStringLiteral("MOD_IMP_F")).toInt();
     cmbModelo->setCurrentIndex(qMax(0, cmbModelo->findData(modelo)));
     edtPorta->setText(r.isEmpty() ? QStringLiteral("COM1") : r.value(QStringLiteral("PORTA_COM")).toString());
     chkCupomNaoFiscal->setChecked(r.value(QStringLiteral("CUPOM_NFISCAL")).toInt() == 1);

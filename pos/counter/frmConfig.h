@@ -12,6 +12,9 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 
+// A receipt printer model as the window lists it ("19 - Não fiscal - porta direta").
+QString nomeDoModeloImpressora(int codigo);
+
 class TfrmConfig : public QDialog {
     Q_OBJECT
 public:

@@ -427,10 +427,7 @@ void TfrmFrenteBD::criaMenu()
     acao(outros, QStringLiteral("Ver log temporario"), {}, "Verlogtemporario1", &TfrmFrenteBD::Verlogtemporario1Click);
     criaMenuOperacoesFiscais(outros);
     m_acaoConfig2 = acao(outros, QStringLiteral("Configurações do aplicativo - frente 2"), {}, "Configuracoesfrente21", nullptr);
-    connect(m_acaoConfig2, &QAction::triggered, this, [this] {
-        TfrmConfig config(m_ctx, SegundoCaixa ? QStringLiteral("FRENTE2") : SerialDoVolume(QStringLiteral("C:\\")), this);
-        vk::ui::execModal(config);
-    });
+    connect(m_acaoConfig2, &QAction::triggered, this, &TfrmFrenteBD::configuraEstacao);
     auto* tabelas = m_menu->addMenu(QStringLiteral(" Tabela de preço:"));
     const char* nomes[] = {"ValoraVista1", "Valor21", "ValorMinimo1"};
     for (int i = 0; i < 3; ++i) {
@@ -497,25 +494,16 @@ void TfrmFrenteBD::FormActivate()
         PainelExclusao = false;
         IntegradorVenda = SegundosDoDia();
         ProntoParaComando = true;
-        PortaImpressora = estacao(QStringLiteral("PORTA_COM"));
-        m_modeloEstacao = estacao(QStringLiteral("MOD_IMP_F")).toInt();
-        CupomNaoFiscal = estacao(QStringLiteral("CUPOM_NFISCAL")).toInt() == 1;
         ZeraVendas();
         edtMercadorias->show();
         // Each desk edits its own workstation row: the machine's, or FRENTE2 on the second desk.
         m_acaoConfig2->setText(SegundoCaixa ? QStringLiteral("Configurações do aplicativo - frente 2")
                                             : QStringLiteral("Configurações do aplicativo"));
 
-        mostraStatus(QStringLiteral("Aguardando comunicação com impressora"));
+        QStringList avisos;
+        if (!abreImpressoraDaEstacao(avisos)) MensagemAtencao(textoImpressoraInutil(avisos));
+        else if (!avisos.isEmpty()) MensagemAtencao(avisos.join(QStringLiteral("\r\n")));
         const int modelo = SegundoCaixa ? m_modeloEstacao : 0;
-        bool ativa = false;
-        if (LibFiscal && LibFiscal->Fiscal_InitComm(PortaImpressora, modelo) == 1) ativa = LibFiscal->Fiscal_ImpressoraEstaAtiva_TEF() == 1;
-        if (ativa) {
-            mostraStatus(QStringLiteral("Pronto"));
-        } else {
-            MensagemAtencao(QStringLiteral("A impressora não esta ligada."));
-            mostraStatus(QStringLiteral("Impressora desligada"));
-        }
         ZeraComponentes();
         const int m = modeloImpressora();
         if (LibFiscal && !LibFiscal->EmiteFiscal) TipoDocumento = QStringLiteral("MAT");
@@ -532,7 +520,8 @@ void TfrmFrenteBD::FormActivate()
         if (verificaTransacaoPendente) {
             if (LibFiscal) LibFiscal->Fiscal_EndComm();
             verificaTransacaoPendente(QStringLiteral("TODOS"));
-            if (LibFiscal) LibFiscal->Fiscal_InitComm(PortaImpressora, modelo);
+            // A printer that did not answer is tried again by the first item, not told twice.
+            if (LibFiscal && m_impressoraPronta) LibFiscal->Fiscal_InitComm(PortaImpressora, modelo);
         }
         if (documentoDoTexto(TipoDocumento) == DocumentoVenda::Nfce && frmFuncoesAplicativo && m_ctx.aplicativo) {
             const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();

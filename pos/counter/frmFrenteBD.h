@@ -569,6 +569,10 @@ private:
     void saiDaForma(QComboBox* box, bool primeira);
     bool formaReconhecida(const QString& texto, bool primeira) const;
     void abreCrediario();
+    // A credit sale's instalments shown, generated on the desk's terms (by the cashier when they
+    // are adjusted by hand, chkParcelas), ready to be closed or changed: for the credit sale
+    // whose customer was accepted, or closed before they were shown.
+    void mostraParcelas();
     bool carregaClienteDoPainel(int codigo, bool comVerificacoes);
     void zeraPainelPagamento();
     void atualizaSubtotal();
@@ -691,6 +695,25 @@ private:
     bool m_fechado = false;
     bool m_erroEtiqueta = false;
     int m_modeloEstacao = 0; // CONFIG.MOD_IMP_F of the workstation's row
+
+    // ---- impressora e caixa (frmFrenteBD_estacao.cpp) ----
+    // Opens the desk's printer as its row says now, keeping what the front end said of it in
+    // `avisos` (told by the caller, once). True when it answers.
+    bool abreImpressoraDaEstacao(QStringList& avisos);
+    // The one message of a printer that cannot be used: which printer, why, where to change it.
+    QString textoImpressoraInutil(const QStringList& avisos) const;
+    // The document kind and the direct-port flag of the model in force.
+    void aplicaModeloImpressora();
+    // Before a receipt opens: the printer opened again when the settings changed it or it did not
+    // answer before; false (told once) when it still cannot be used.
+    bool impressoraParaCupom();
+    // A sale is made only while a desk it posts to is open (the kind GravaHistorico_ posts to);
+    // false, told, when none is.
+    bool caixaParaVenda();
+    // The desk's settings window; a model or port changed there is used from the next receipt on.
+    void configuraEstacao();
+    bool m_impressoraPronta = false; // the printer answered at its last opening
+    bool m_reabreImpressora = false; // the settings changed while a receipt was open
     mutable QHash<QString, QString> m_configuracoes;
     QList<vk::frente::Lote> m_lotesLinha;
     QList<vk::db::MemTable::Bookmark> m_linhasDoPacote; // rows the packages brought, not printed yet

@@ -86,7 +86,9 @@ void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
     if (marcado(QStringLiteral("chkSegunda_forma_pag")) && valorDe(edtVlrPago2) > 0) ofereceCredito(codigo);
     const bool podeVender = !frmFuncoesAplicativo || frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal);
     if (!PanelFec->isVisible()) return;
-    foca(podeVender ? edtObs1 : edtCod);
+    // The customer accepted, the credit sale shows its instalments at once.
+    if (podeVender && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) mostraParcelas();
+    else foca(podeVender ? edtObs1 : edtCod);
 }
 
 void TfrmFrenteBD::ofereceCredito(int codigo)

@@ -66,8 +66,9 @@ void TfrmFrenteBD::FechamentoDireto1Click()
         return;
     }
     if (!PanelFec->isVisible()) return;
+    // A credit sale closes as its button closes it: its instalments stand as shown.
     if (comboForma->currentText().toUpper() == QLatin1String("VENDA A PRAZO")) {
-        MensagemAtencao(QStringLiteral("Forma de pagamento definida para venda a prazo"));
+        btnConfirmarClick();
         return;
     }
     ProntoParaComando = false;
@@ -188,10 +189,19 @@ void TfrmFrenteBD::btnConfirmarClick()
 {
     insertLog_Tmp(QStringLiteral("Entrou fechar cupom"));
     ForcaSeparadorPonto();
+    // A credit sale of a known customer whose instalments were never generated shows them first;
+    // the cashier closes once they are seen.
+    if (CupomFechadoPendente.isEmpty() && formaPrazo() && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1 && tblParcelaTMP.IsEmpty() &&
+        edtCod->text().toInt() > 0 && !marcado(QStringLiteral("chkParcelas"))) {
+        mostraParcelas();
+        return;
+    }
     if (!ConfereSomaFechamento() || !VerificavlrAc() || !VerificaCupom() || !testar_desconto_dos_itens() || !VerificaFechamentodaVenda())
         return;
     // A credit sale meets the customer's credit again: it may have changed since the panel opened.
     if (formaPrazo() && !TestaCreditoNoFechamento()) return;
+    // The desk may have been closed since the first item; a receipt already closed is stored.
+    if (CupomFechadoPendente.isEmpty() && !caixaParaVenda()) return;
     btnConfirmar->setEnabled(false);
     ProntoParaComando = false;
     // A receipt already closed by an earlier attempt is only stored (the plain path does that).

@@ -326,6 +326,7 @@ QString TfrmFrenteBD::TrocaAliq_Icms(const QString& codigo)
 bool TfrmFrenteBD::abreCupom()
 {
     if (verificaTransacaoPendente && verificaTransacaoPendente(QStringLiteral("TODOS"))) return false;
+    if (!caixaParaVenda() || (LibFiscal && !impressoraParaCupom())) return false;
     ImpostoFederal = ImpostoEstadual = ImpostoTotal = 0;
     if (NroComanda == 0 && marcado(QStringLiteral("chkComanda")) && marcado(QStringLiteral("chkComandaAut")) && m_ctx.config) {
         NroComanda = m_ctx.config->Busca_Valor_Referencia(QStringLiteral("edtnroComanda")).toInt() + 1;

@@ -984,6 +984,7 @@ void TfrmFrenteBD::btnRetClick()
         }
         PanelCrediario->hide();
         PanelFec->hide();
+        mostraStatus(QStringLiteral("Pronto")); // back to the items: the receipt is no longer being closed
         focaMercadorias();
         if (RecebimentoContasTef) encerraCobrancaContas();
     } catch (const std::exception&) {
@@ -1060,6 +1061,9 @@ void TfrmFrenteBD::sayStatus2(const QString& texto)
 void TfrmFrenteBD::zeraPainelPagamento()
 {
     preparaPainel();
+    // The last close's progress mark and its status line do not outlive it.
+    lblStatus->clear();
+    if (status() == QLatin1String("Fechando o cupom fiscal")) mostraStatus(QStringLiteral("Pronto"));
     for (QLineEdit* e : {edtAc, edtVlrAc, edtDes, edtVlrDes, edtFrete, edtVlrPago1, edtVlrPago2, edtcartao, edtCod, edtCliente, edtCpf,
                          edtend, edtEnd2, EDTIE, edtObs1, edtObs2, edtNCupom, edtDataDig, edtPlaca})
         e->clear();

@@ -36,6 +36,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -207,9 +208,7 @@ void TFrmClientesBD_v2::montaRegistro()
 
     edtCategoriaF = b.combo(p1d, QStringLiteral("Grupo"), QStringLiteral("CATEGORIA"));
     nomeia(edtCategoriaF, "edtCategoriaF");
-    for (const QVariantMap& g : m_receber.linhas(QStringLiteral("CATCLIENTES"), QStringLiteral("1=1"), {},
-                                                 QStringLiteral("CATEGORIA"), QStringLiteral("CONTROL,CATEGORIA")))
-        edtCategoriaF->addItem(g.value(QStringLiteral("CATEGORIA")).toString(), g.value(QStringLiteral("CONTROL")).toString());
+    atualizaListas();
     edtCPF = b.edit(p1d, QStringLiteral("CPF"), QStringLiteral("CPF"), 18);
     nomeia(edtCPF, "edtCPF");
     lblCPF = b.caption(QStringLiteral("CPF"));
@@ -509,6 +508,17 @@ void TFrmClientesBD_v2::btnEditarClick()
     TfrmCadastroPadrao::btnEditarClick();
     if (modo() == 2)
         Atualiza();
+}
+
+void TFrmClientesBD_v2::atualizaListas()
+{
+    const QSignalBlocker calado(edtCategoriaF);
+    const QVariant atual = edtCategoriaF->currentData();
+    edtCategoriaF->clear();
+    for (const QVariantMap& g : m_receber.linhas(QStringLiteral("CATCLIENTES"), QStringLiteral("1=1"), {},
+                                                 QStringLiteral("CATEGORIA"), QStringLiteral("CONTROL,CATEGORIA")))
+        edtCategoriaF->addItem(g.value(QStringLiteral("CATEGORIA")).toString(), g.value(QStringLiteral("CONTROL")).toString());
+    edtCategoriaF->setCurrentIndex(edtCategoriaF->findData(atual));
 }
 
 void TFrmClientesBD_v2::edtTipoCliClick()

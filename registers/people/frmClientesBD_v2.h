@@ -30,6 +30,9 @@ public:
     TFrmClientesBD_v2(const Contexto& ctx, TdtmReceber& receber, TdtmAplicativo& aplicativo, vk::db::Table& tblClientesIB,
                       QWidget* parent = nullptr);
     ~TFrmClientesBD_v2() override;
+    // The customer groups read again (after the group register was opened from this window),
+    // keeping the group of the record in hand.
+    Q_INVOKABLE void atualizaListas();
 
     // "clientes" (the register) or "Veiculos_de_clientes" (the list the vehicles are opened
     // from); set before the first showing.

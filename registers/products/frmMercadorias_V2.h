@@ -63,6 +63,9 @@ public:
     vk::db::Query* qryLogEstoque = nullptr;
     // Reopens the lookup lists (after a tax profile was created, for instance).
     void abreListas();
+    // The look-up lists read again (after a register was opened from this window), keeping the
+    // choices of the product in hand.
+    Q_INVOKABLE void atualizaListas() { abreListas(); }
 
     // ---- Editing workflow ----
     // The only way the edit table changes state: "open", "close", "ativa", "desativa", "edit",

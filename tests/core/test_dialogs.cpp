@@ -242,7 +242,7 @@ TEST_F(ConfirmaDialogTest, MensagemObrigatorioShowsRejectedFieldsOnceUnderTheHea
         .click(QStringLiteral("Fechar"));
     EXPECT_FALSE(uteis.MensagemObrigatorio(QStringLiteral("testar"), QStringLiteral("Campos rejeitados:")));
     EXPECT_EQ(message, QStringLiteral("Campos rejeitados:\r\n\r\nNome: não informado\r\nCPF: inválido"));
-    EXPECT_EQ(caption, QStringLiteral("Pergunta"));
+    EXPECT_EQ(caption, QStringLiteral("Mensagem")); // a list of refusals asks nothing
     EXPECT_EQ(buttons, QStringList{QStringLiteral("Fechar")});
 
     // The list was emptied by the message; an unknown mode answers false.

@@ -75,7 +75,7 @@ TEST_F(ConsoleNfe, StateAndKeyOfADocumentForTheOtherScreens)
     EXPECT_EQ(console->PrintNota_NFC_E(), 0);
     console->PrintNota_4g(true, false);
     EXPECT_TRUE(QDir(com + QStringLiteral("-fil")).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(QDir(folder() + QStringLiteral("/prog/NFE/Dez2026/-Fil")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(folder() + QStringLiteral("/C/DriveVKQ/NFE/Dez2026/-Fil")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ConsoleNfe, ListsByStateAndRefusesALetterForADocumentNotAuthorised)

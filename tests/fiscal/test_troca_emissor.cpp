@@ -48,12 +48,12 @@ TEST_F(TrocaEmissor, NamesEveryKindOfFileWithTheEmittersDigits)
         EXPECT_EQ(emissor->arquivoAlvo, com + QString::fromLatin1(c.alvo)) << c.tipo;
         EXPECT_EQ(emissor->arquivoAlternativo, *c.alternativo ? com + QString::fromLatin1(c.alternativo) : QString()) << c.tipo;
     }
-    EXPECT_EQ(emissor->arquivoLocal, folder() + QStringLiteral("/prog/NFE/Dez2026/-Fil/danfe234345678901#11222333000181.txt"));
+    EXPECT_EQ(emissor->arquivoLocal, folder() + QStringLiteral("/C/DriveVKQ/NFE/Dez2026/-Fil/danfe234345678901#11222333000181.txt"));
     emissor->Nome_dos_arquivos_nfse(QStringLiteral("nfse"), QStringLiteral("-fil"), 42, QStringLiteral("Un"));
     EXPECT_EQ(emissor->arquivoAlvo, com + QStringLiteral("-fil/nfse000000042un#11222333000181.txt"));
     emissor->Nome_dos_arquivos(QString(), QStringLiteral("-fil"), 0, 0, QStringLiteral("Contingencia"));
     EXPECT_EQ(emissor->arquivoAlvo, com + QStringLiteral("-fil/contingencia.txt"));
-    EXPECT_TRUE(QDir(folder() + QStringLiteral("/prog/NFE/Dez2026/-Danfes")).exists());
+    EXPECT_TRUE(QDir(folder() + QStringLiteral("/C/DriveVKQ/NFE/Dez2026/-Danfes")).exists());
 }
 
 TEST_F(TrocaEmissor, AHandOverThatFailsIsToldAndTheDocumentIsNotRecorded)

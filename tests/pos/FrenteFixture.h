@@ -45,6 +45,15 @@ protected:
         mercadoria(2, QStringLiteral("123"), QStringLiteral("QUEIJO KG"), 10.0, 100);
         mercadoria(3, QStringLiteral("12"), QStringLiteral("PRESUNTO KG"), 10.0, 100);
         ASSERT_TRUE(aplicativo->dtmCommit());
+        abreCaixa();
+    }
+    // The desk the counter's sales post to, open as the shop opens it each morning.
+    void abreCaixa()
+    {
+        sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI) "
+                           "VALUES ((SELECT COALESCE(MAX(NRO_CAI), 0) + 1 FROM MOVCAIXA), :t, CURRENT_DATE, CURRENT_DATE, '08:00', 'TESTE', 0, 0, 0)"),
+            {{QStringLiteral("t"), funcoes->tipoCaixaDoLancamento(false)}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
     }
     // The business library and the printer front end over the modules in force.
     void criaBibliotecaEFrente()

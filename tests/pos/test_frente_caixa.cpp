@@ -397,6 +397,9 @@ TEST_F(FrenteCaixa, SecondDeskSettingsAreKeptInItsOwnRow)
         c.edtTaxaJd->setText(QStringLiteral("0,0333"));
         c.edtMens1->setText(QStringLiteral("Volte sempre"));
     }).click(QStringLiteral("Salvar"));
+    // The new printer is used at once: nothing answers on COM3 here, and the desk is told.
+    dialogs.expect(QStringLiteral("Porta da impressora: COM3")).expect(QStringLiteral("Configurações do aplicativo - frente 2"))
+        .click(QStringLiteral("OK"));
     form->m_acaoConfig2->trigger();
     EXPECT_EQ(linhas(QStringLiteral("SELECT MOD_IMP_F, PORTA_COM, TAXA_JD, MENS_CUPOM1 FROM CONFIG WHERE NRO_HD = 'FRENTE2'")),
               QStringList{QStringLiteral("19|COM3|0.0333|Volte sempre")});

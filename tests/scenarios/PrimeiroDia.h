@@ -64,8 +64,9 @@ public:
     // The NSU the TEF manager gives the counter sale's card.
     static constexpr const char* kNsuTef = "778899";
 
-    // The products step 3 registers: barcode, name, NCM, unit, cost, margin (%), the price the
-    // register computes (three decimals, as it shows it) and the opening stock.
+    // The products step 3 registers: barcode, name, NCM, unit, purchase value, margin (%), the
+    // price the register computes (two decimals on a new installation, as it shows it) and the
+    // opening stock.
     struct Produto {
         QString barras, nome, ncm, unidade, custo, margem, preco, estoque;
     };

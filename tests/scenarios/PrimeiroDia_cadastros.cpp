@@ -65,7 +65,8 @@ void PrimeiroDia::passo3_Cadastros()
         digita(j, QStringLiteral("edtAliqPis"), QStringLiteral("0"));
         digita(j, QStringLiteral("edtAliqCofins"), QStringLiteral("0"));
     });
-    EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM TRIBUTOS_PC WHERE CFOP_ECF = '5.102'")).toInt(), 1);
+    // Beside the profile of the same sale a new installation brings.
+    EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM TRIBUTOS_PC WHERE CFOP_ECF = '5.102'")).toInt(), 2);
 
     // The credit card form is paid through the TEF manager; the card brand of the sales.
     abreJanela(QStringLiteral("CADASTRODEFORMASDEPAGAMENTO1"), [this](QDialog& j) {
@@ -147,8 +148,8 @@ void PrimeiroDia::passo3_Cadastros()
             escolhe(j, QStringLiteral("cmbCOD_TRI_NFCE"), QStringLiteral("CST= 0102"));
             escolhe(j, QStringLiteral("cmbCOD_TRI_PC"), QStringLiteral("49"));
             digitaNaAba(j, QStringLiteral("edtCOD_NCM"), p.ncm);
-            dialogs.expect(QStringLiteral("Atualizar valores de venda")).click(QStringLiteral("Confirma"));
-            digitaNaAba(j, QStringLiteral("edtVLR_CUS"), p.custo);
+            // The purchase value the margin is a mark-up on, on a new installation.
+            digitaNaAba(j, QStringLiteral("edtValorOriginal"), p.custo);
             digitaNaAba(j, QStringLiteral("edtLUCRO"), p.margem);
             EXPECT_EQ(campo<QLineEdit>(j, QStringLiteral("edtVLR_VEN"))->text(), p.preco) << p.nome.toStdString();
         }, mercadoria);
@@ -160,7 +161,7 @@ void PrimeiroDia::passo3_Cadastros()
         ASSERT_EQ(l.size(), 1) << p.barras.toStdString();
         EXPECT_EQ(l[0][0].toString(), p.nome);
         EXPECT_EQ(QStringLiteral("%1").arg(l[0][1].toLongLong(), 8, 10, QLatin1Char('0')), p.ncm);
-        EXPECT_EQ(QString::number(l[0][3].toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), p.preco.left(p.preco.size() - 1));
+        EXPECT_EQ(QString::number(l[0][3].toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), p.preco);
         EXPECT_EQ(l[0][4].toDouble(), p.estoque.toDouble()) << p.nome.toStdString();
         EXPECT_EQ(l[0][5].toString(), p.unidade);
         EXPECT_GT(l[0][6].toInt(), 0);
@@ -172,11 +173,11 @@ const QList<PrimeiroDia::Produto>& PrimeiroDia::produtos()
 {
     static const QList<Produto> p{
         {QStringLiteral("7891000100011"), QStringLiteral("CERVEJA PILSEN 350ML"), QStringLiteral("22030000"), QStringLiteral("UN"),
-         QStringLiteral("2,40"), QStringLiteral("50"), QStringLiteral("3,600"), QStringLiteral("240")},
+         QStringLiteral("2,40"), QStringLiteral("50"), QStringLiteral("3,60"), QStringLiteral("240")},
         {QStringLiteral("7891000100028"), QStringLiteral("LEITE EM PO INTEGRAL 400G"), QStringLiteral("04021010"), QStringLiteral("UN"),
-         QStringLiteral("14,00"), QStringLiteral("25"), QStringLiteral("17,500"), QStringLiteral("40")},
+         QStringLiteral("14,00"), QStringLiteral("25"), QStringLiteral("17,50"), QStringLiteral("40")},
         {QStringLiteral("2000010000005"), QStringLiteral("CARNE BOVINA PATINHO KG"), QStringLiteral("02011000"), QStringLiteral("KG"),
-         QStringLiteral("32,00"), QStringLiteral("40"), QStringLiteral("44,800"), QStringLiteral("25")},
+         QStringLiteral("32,00"), QStringLiteral("40"), QStringLiteral("44,80"), QStringLiteral("25")},
     };
     return p;
 }

@@ -71,7 +71,7 @@ void PrimeiroDia::passo6_VendasSeguintes()
         escolhe(f.comboForma, QStringLiteral("Venda a Prazo"));
         EXPECT_EQ(f.edtCod->text(), QString::number(codigoCliente));
         EXPECT_EQ(f.edtCliente->text(), QStringLiteral("MARIA DA SILVA"));
-        QTest::keyClick(f.edtEnd2, Qt::Key_Return);
+        // Her instalments show as soon as she is accepted.
         ASSERT_TRUE(f.PanelCrediario->isVisible());
         parcelasMensais(f);
         foto(f, QStringLiteral("passo6_venda_a_prazo_parcelas"));

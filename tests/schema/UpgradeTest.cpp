@@ -308,6 +308,13 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
                            QStringLiteral("CÓDIGO DE BARRAS|COD_BAR^F|ORDER BY M.COD_BAR"),
                            QStringLiteral("NOME DO PRODUTO|NOM_MER^T|ORDER BY M.NOM_MER"),
                            QStringLiteral("REFERÊNCIA|REF_MER^F|ORDER BY M.REF_MER")}));
+    // "Localizar por" of the customers and their groups: the name (the group) first.
+    EXPECT_EQ(main(QStringLiteral("SELECT nome_ordem, script_1, script_sql FROM menu_grid_rapido_ordem "
+                                  "WHERE nome_form = 'frmclientescat' ORDER BY nome_ordem")),
+              (QStringList{QStringLiteral("CÓDIGO|CONTROL^F|ORDER BY CONTROL"), QStringLiteral("GRUPO|CATEGORIA^T|ORDER BY CATEGORIA")}));
+    EXPECT_EQ(main(QStringLiteral("SELECT script_1 FROM menu_grid_rapido_ordem WHERE nome_form = 'frmclientesbd_v2' AND script_1 LIKE '%^T'")),
+              QStringList{QStringLiteral("NOME^T")});
+    EXPECT_EQ(main(QStringLiteral("SELECT COUNT(*) FROM menu_grid_rapido_ordem WHERE nome_form = 'frmclientesbd_v2'")), QStringList{QStringLiteral("9")});
     EXPECT_EQ(main(QStringLiteral("SELECT cod_dep, nom_dep, tipo_item FROM departamentos")),
               QStringList{QStringLiteral("1|GERAL|00 - MERCADORIA PARA REVENDA")});
     EXPECT_EQ(main(QStringLiteral("SELECT cod_trib, tipo_imp, cst, desc_trib, base_icms, cst_ipi, enq_ipi, issqn "
@@ -316,6 +323,11 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
                            QStringLiteral("2|NFCE|0102|CST= 0102 /ICMS= 0|100|50|999|F")}));
     // The whole NCM table (its eight-digit codes and 96 chapters) and every CEST line shipped.
     EXPECT_EQ(primeira, QStringList{primeira.value(0).section(QLatin1Char('|'), 0, 1) + QStringLiteral("|10072|96|1145|1|2")});
+    // The NFC-e's PIS/COFINS profile with the sale's CFOP, as its register writes it, and the
+    // customers' first group.
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_trib, pc_ecf, cfop_ecf, pc_compra, aliq_pis_v, aliq_cofins_v FROM tributos_pc")),
+              QStringList{QStringLiteral("1|49 = ( OUTRAS OPERACOES D|5.102|50|0|0")});
+    EXPECT_EQ(linhas(receber->mainDb, QStringLiteral("SELECT control, categoria FROM catclientes")), QStringList{QStringLiteral("1|GERAL")});
 
     // Users' changes and what was written stay as they are.
     config->Grava_Valor_Referencia(QStringLiteral("chkComandaAut"), QStringLiteral("NAO"));
