@@ -24,7 +24,7 @@ class ClientesNovato : public ClientesFixture<TFrmClientesBD_v2> {
 protected:
     TFrmClientesBD_v2& abreClientes()
     {
-        form = std::make_unique<TFrmClientesBD_v2>(*receber, *aplicativo, *clientes->tblClientesIB);
+        form = std::make_unique<TFrmClientesBD_v2>(contexto(), *receber, *aplicativo, *clientes->tblClientesIB);
         form->resize(1366, 740);
         form->show();
         QCoreApplication::processEvents();
