@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 
-TfrmFuncoesAplicativo* frmFuncoesAplicativo = nullptr;
+// frmFuncoesAplicativo, the program's library, is defined with the wiring (data/Contexto.cpp).
 
 namespace {
 

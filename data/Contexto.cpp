@@ -17,6 +17,8 @@
 // The program's dialogs (declared in core/ger_uteis.h): defined here, with the rest of the
 // wiring the context is read from.
 Tger_uteis* ger_uteis = nullptr;
+// The program's business library (declared in core/frmFuncoesAplicativo.h), the same.
+TfrmFuncoesAplicativo* frmFuncoesAplicativo = nullptr;
 
 namespace {
 template <class T>
@@ -54,6 +56,7 @@ Contexto Contexto::agora() const
     if (!c.configLoja) c.configLoja = e.configLoja;
     if (!c.config) c.config = e.config;
     if (!c.dialogos) c.dialogos = e.dialogos;
+    if (!c.funcoes) c.funcoes = e.funcoes;
     return c;
 }
 
@@ -72,6 +75,7 @@ Contexto Contexto::doPrograma()
     c.configLoja = dtmConfig;
     c.config = configGeral;
     c.dialogos = ger_uteis;
+    c.funcoes = frmFuncoesAplicativo;
     return c;
 }
 

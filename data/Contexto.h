@@ -20,6 +20,7 @@ class TdtmClientes;
 class TdtmConfig;
 class ConfigGeralStore;
 class Tger_uteis;
+class TfrmFuncoesAplicativo;
 
 struct Contexto {
     TdtmAplicativo* aplicativo = nullptr; // main database
@@ -34,6 +35,7 @@ struct Contexto {
     TdtmConfig* configLoja = nullptr;     // the workstation's CONFIG row
     ConfigGeralStore* config = nullptr;   // the one settings store
     Tger_uteis* dialogos = nullptr;       // messages, questions, passwords, searches
+    TfrmFuncoesAplicativo* funcoes = nullptr; // the business library the windows call
 
     // Modules a window makes and drops during the run (receivables, cash book, customers...)
     // are not there yet when a user that lives for the whole run is made: the wiring hands
@@ -45,6 +47,10 @@ struct Contexto {
         if (this->*modulo || !emUso) return this->*modulo;
         return emUso().*modulo;
     }
+
+    // The window dress and the business library in use now (null where the program made none).
+    Tger_uteis* dialogosEmUso() const { return atual(&Contexto::dialogos); }
+    TfrmFuncoesAplicativo* funcoesEmUso() const { return atual(&Contexto::funcoes); }
 
     // The context with the modules in use now put in the places left empty.
     Contexto agora() const;

@@ -38,9 +38,8 @@ QToolButton* JanelaCaixa::botao(const char* nome)
     return b;
 }
 
-void JanelaCaixa::veste(const QString& tituloBarra, const QList<Botao>& botoes)
+void JanelaCaixa::veste(Tger_uteis& u, const QString& tituloBarra, const QList<Botao>& botoes)
 {
-    Tger_uteis& u = *ger_uteis;
     int slot = 1;
     for (const Botao& b : botoes) {
         u.configuraBotoesSpeed(b.tipo, b.dica, b.botao, slot, tolBar, 0);

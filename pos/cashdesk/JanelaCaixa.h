@@ -12,6 +12,7 @@
 class QFrame;
 class QLineEdit;
 class QToolButton;
+class Tger_uteis;
 
 class JanelaCaixa : public QDialog {
 public:
@@ -39,7 +40,7 @@ protected:
         QToolButton* botao;
     };
     // The dress, once; called by the window's first activation.
-    void veste(const QString& tituloBarra, const QList<Botao>& botoes);
+    void veste(Tger_uteis& dialogos, const QString& tituloBarra, const QList<Botao>& botoes);
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     // The window's first activation (one-time set-up after the dress).

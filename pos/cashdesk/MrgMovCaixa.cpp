@@ -81,7 +81,7 @@ TMrgMovCaixa::TMrgMovCaixa(const Contexto& ctx, QWidget* parent)
 
 void TMrgMovCaixa::FormActivate()
 {
-    veste(QString::fromUtf8("Relatório de movimento de caixa"), {{QStringLiteral("Voltar"), QString(), btnVoltar},
+    veste(*m_ctx.dialogosEmUso(), QString::fromUtf8("Relatório de movimento de caixa"), {{QStringLiteral("Voltar"), QString(), btnVoltar},
                                                                    {QStringLiteral("Pipe"), QString(), nullptr},
                                                                    {QStringLiteral("Imprimir"), QString(), BtnImprime}});
 }
@@ -97,8 +97,8 @@ void TMrgMovCaixa::BtnImprimeClick()
     f.somenteF2 = chkF2->isChecked();
     f.modelo = static_cast<vk::caixa::ModeloMovimento>(std::max(0, rgModelo->currentIndex()));
     QString outros = QStringLiteral("Outros");
-    if (frmFuncoesAplicativo)
-        frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+    if (m_ctx.funcoesEmUso())
+        m_ctx.funcoesEmUso()->Nome_forma_Cx_outros(outros);
     if (frmRdp)
         vk::caixa::ImprimeMovimento(*frmRdp, m_ctx.modAplicativo(), f, outros, [this](int feitos, int total) {
             pbProgresso->setMaximum(std::max(1, total));

@@ -103,7 +103,7 @@ TMrgRelatoriosFiscais::TMrgRelatoriosFiscais(const Contexto& ctx, QWidget* paren
     connect(btnImprimir, &QPushButton::clicked, this, &TMrgRelatoriosFiscais::btnImprimirClick);
     connect(btnsair, &QPushButton::clicked, this, &TMrgRelatoriosFiscais::btnsairClick);
 
-    buscaCupom = [] { return ger_uteis ? ger_uteis->Busca_dados_padrao({QStringLiteral("cupom_fiscal")}) : QStringLiteral("0"); };
+    buscaCupom = [this] { return m_ctx.dialogosEmUso() ? m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("cupom_fiscal")}) : QStringLiteral("0"); };
     notas = frmPrintNotasQel;
 }
 
@@ -114,7 +114,7 @@ TMrgRelatoriosFiscais::~TMrgRelatoriosFiscais()
 
 void TMrgRelatoriosFiscais::FormActivate()
 {
-    if (ger_uteis && isVisible()) veste(QStringLiteral("Relatórios fiscais"), {});
+    if (m_ctx.dialogosEmUso() && isVisible()) veste(*m_ctx.dialogosEmUso(), QStringLiteral("Relatórios fiscais"), {});
     m_porta = vk::dispositivos::colunaDaEstacao(m_ctx, QStringLiteral("PORTA_COM"));
     m_cupomAdc = ligado(m_ctx, "chkCupomAdc");
     if (m_abrirPorta && LibFiscal) {
@@ -123,9 +123,9 @@ void TMrgRelatoriosFiscais::FormActivate()
         m_portaAberta = true;
     }
     // A cancellation stopped after the emitter cancelled the NFC-e: its reversal is finished.
-    if (!m_estornosConcluidos && frmFuncoesAplicativo) {
+    if (!m_estornosConcluidos && m_ctx.funcoesEmUso()) {
         m_estornosConcluidos = true;
-        for (const QString& aviso : vk::caixa::concluiEstornosDeNfceCancelada(m_ctx, *frmFuncoesAplicativo, notas)) MensagemAtencao(aviso);
+        for (const QString& aviso : vk::caixa::concluiEstornosDeNfceCancelada(m_ctx, *m_ctx.funcoesEmUso(), notas)) MensagemAtencao(aviso);
     }
 }
 
@@ -179,7 +179,7 @@ void TMrgRelatoriosFiscais::cancelaCupons()
 {
     if (ligado(m_ctx, "chkSenhaElimCupom")) {
         const QString guardada = m_ctx.config ? m_ctx.config->Busca_Valor_Referencia(QStringLiteral("edtSenhaElimCupom")) : QString();
-        if (!ger_uteis || !ger_uteis->pede_senha(QStringLiteral("Senha para eliminar cupom"), guardada, QStringLiteral("OQUE_ENTRA_CIFRADA")))
+        if (!m_ctx.dialogosEmUso() || !m_ctx.dialogosEmUso()->pede_senha(QStringLiteral("Senha para eliminar cupom"), guardada, QStringLiteral("OQUE_ENTRA_CIFRADA")))
             return;
     }
     const ModeloImpressora modelo = modeloDoCodigo(vk::dispositivos::colunaDaEstacao(m_ctx, QStringLiteral("MOD_IMP_F")).trimmed().toInt());
@@ -244,7 +244,7 @@ void TMrgRelatoriosFiscais::cancelaVendaGravada()
         MensagemAtencao(QStringLiteral("O emissor de NFC-e não está disponível: a NFC-e não foi cancelada e nada foi estornado."));
         return;
     }
-    const QString cnpj = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_CNPJ_Empresa(venda->codEmp) : QString();
+    const QString cnpj = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Load_CNPJ_Empresa(venda->codEmp) : QString();
     // The reversal follows only an NFC-e the emitter cancelled.
     if (!notas->CancelarNFE(cnpj, {venda->chave.cupom, venda->chave.caixa}, 65)) return;
     if (estorna(*venda, textoDoDocumento(DocumentoVenda::Nfce))) MensagemAtencao(QStringLiteral("NFC-e cancelada com Sucesso."));
@@ -268,11 +268,11 @@ QString TMrgRelatoriosFiscais::descricao(const vk::caixa::VendaGravada& v) const
 
 bool TMrgRelatoriosFiscais::estorna(const vk::caixa::VendaGravada& venda, const QString& tipoDocumento)
 {
-    if (!frmFuncoesAplicativo) return false;
+    if (!m_ctx.funcoesEmUso()) return false;
     const QString aviso = vk::caixa::avisoTef(m_ctx, venda);
     try {
         Operacao op(m_ctx);
-        vk::caixa::CancelaCupom(*frmFuncoesAplicativo, op, venda, tipoDocumento);
+        vk::caixa::CancelaCupom(*m_ctx.funcoesEmUso(), op, venda, tipoDocumento);
         if (!op.commit()) {
             Tger_uteis::mostraFalhaGravacao(op.erro());
             return false;

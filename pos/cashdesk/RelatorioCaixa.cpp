@@ -90,8 +90,8 @@ void ImprimirCaixa(TfrmRdp& rdp, const Contexto& ctx, int nroCaixa, bool itensDa
         return;
     const auto tot = [&](const char* col) { return vk::decimalOf(c.value(QLatin1String(col))).value_or(vk::Decimal()); };
     QString nomeOutros;
-    if (frmFuncoesAplicativo)
-        frmFuncoesAplicativo->Nome_forma_Cx_outros(nomeOutros);
+    if (ctx.funcoesEmUso())
+        ctx.funcoesEmUso()->Nome_forma_Cx_outros(nomeOutros);
     else
         nomeOutros = QStringLiteral("Outros");
     const bool cartoes = ligado(ctx, "chkCartaocredito");

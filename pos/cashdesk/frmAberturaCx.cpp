@@ -87,7 +87,7 @@ TfrmAberturaCx::TfrmAberturaCx(const Contexto& ctx, QWidget* parent)
 
 void TfrmAberturaCx::FormActivate()
 {
-    veste(QString::fromUtf8("Abertura de caixa diário"),
+    veste(*m_ctx.dialogosEmUso(), QString::fromUtf8("Abertura de caixa diário"),
           {{QStringLiteral("Voltar"), QString(), btnVoltar}, {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Salvar"), QStringLiteral("abertura"), btnSalvar}});
     edtData_Ab->setDate(QDate::currentDate());
@@ -103,7 +103,7 @@ void TfrmAberturaCx::FormActivate()
         chkCaixa1->hide();
         chkCaixa2->hide();
         if (vk::caixa::caixaAberto(api, u.tipoUsuario) > 0) {
-            ger_uteis->Confirma(QString::fromUtf8(kAberto), QStringLiteral("Mensagem"), 3);
+            m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(kAberto), QStringLiteral("Mensagem"), 3);
             btnSalvar->setEnabled(false);
         }
         return;
@@ -111,14 +111,14 @@ void TfrmAberturaCx::FormActivate()
     chkCaixa1->show();
     chkCaixa2->show();
     if (u.gerente && vk::caixa::caixaAberto(api, QStringLiteral("G")) > 0) {
-        ger_uteis->Confirma(QString::fromUtf8(kGerenteAberto), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(kGerenteAberto), QStringLiteral("Mensagem"), 3);
         btnSalvar->setEnabled(false);
     }
 }
 
 void TfrmAberturaCx::btnSalvarClick()
 {
-    Tger_uteis& g = *ger_uteis;
+    Tger_uteis& g = *m_ctx.dialogosEmUso();
     const vk::caixa::UsuarioCaixa u = vk::caixa::usuarioCaixa(m_ctx);
     TdtmAplicativo& api = m_ctx.modAplicativo();
     const QString tipo = vk::caixa::tipoDaAbertura(u, chkCaixa2->isChecked());

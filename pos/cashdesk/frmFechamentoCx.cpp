@@ -78,8 +78,8 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     pnlTotais->resize(330, 400);
     vk::ui::setAlign(pnlTotais, Align::Right);
     QString outros;
-    if (frmFuncoesAplicativo)
-        frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+    if (m_ctx.funcoesEmUso())
+        m_ctx.funcoesEmUso()->Nome_forma_Cx_outros(outros);
     else
         outros = QStringLiteral("Outros");
     const QList<QPair<QString, QString>> totais = {
@@ -264,16 +264,16 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
 
 TfrmFechamentoCx::~TfrmFechamentoCx()
 {
-    if (!m_primeiraAtivacao && ger_uteis) {
-        ger_uteis->ConfigColunasGrid(gridCaixa, QStringLiteral("Save"), kChaveForm, true);
-        ger_uteis->ConfigColunasGrid(gridItens, QStringLiteral("Save"), kChaveForm + QStringLiteral("_itens"), true);
-        ger_uteis->ConfigColunasGrid(gridformas, QStringLiteral("Save"), kChaveForm + QStringLiteral("_formas"), true);
+    if (!m_primeiraAtivacao && m_ctx.dialogosEmUso()) {
+        m_ctx.dialogosEmUso()->ConfigColunasGrid(gridCaixa, QStringLiteral("Save"), kChaveForm, true);
+        m_ctx.dialogosEmUso()->ConfigColunasGrid(gridItens, QStringLiteral("Save"), kChaveForm + QStringLiteral("_itens"), true);
+        m_ctx.dialogosEmUso()->ConfigColunasGrid(gridformas, QStringLiteral("Save"), kChaveForm + QStringLiteral("_formas"), true);
     }
 }
 
 void TfrmFechamentoCx::FormActivate()
 {
-    veste(QString::fromUtf8("Fechamento de caixa diário"),
+    veste(*m_ctx.dialogosEmUso(), QString::fromUtf8("Fechamento de caixa diário"),
           {{QStringLiteral("Voltar"), QString(), btnVoltar}, {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Editar"), QStringLiteral("fechar caixa diario"), btnEditar},
            {QStringLiteral("Salvar"), QStringLiteral("fechamento"), btnSalvar},
@@ -289,8 +289,8 @@ void TfrmFechamentoCx::FormActivate()
     edtDepartamento->move(chkDepartamento->x() + chkDepartamento->width() + 6, (tolBar->height() - edtDepartamento->height()) / 2);
     edtDepartamento->show();
     TdtmAplicativo& api = m_ctx.modAplicativo();
-    if (frmFuncoesAplicativo)
-        frmFuncoesAplicativo->Ajusta_Caixas_do_Log();
+    if (m_ctx.funcoesEmUso())
+        m_ctx.funcoesEmUso()->Ajusta_Caixas_do_Log();
     try {
         vk::caixa::SomaMovimento(api);
     } catch (const vk::db::DbError& e) {
@@ -307,11 +307,11 @@ void TfrmFechamentoCx::FormActivate()
     m_listFiltro = findChild<QListWidget*>(QStringLiteral("listFiltro"));
     if (m_listFiltro)
         connect(m_listFiltro, &QListWidget::itemChanged, this,
-                [this] { ger_uteis->AtivaFiltroSql(kChaveForm, qryCaixa.get(), nullptr, gridCaixa, m_listFiltro); });
-    ger_uteis->ConfigColunasGrid(gridCaixa, QStringLiteral("Load"), kChaveForm, true);
-    ger_uteis->ConfigColunasGrid(gridItens, QStringLiteral("Load"), kChaveForm + QStringLiteral("_itens"), true);
-    ger_uteis->ConfigColunasGrid(gridformas, QStringLiteral("Load"), kChaveForm + QStringLiteral("_formas"), true);
-    ger_uteis->ConfiguraPesquisaRapida(this, kChaveForm, pnlBusca, 1, edtOrdem, edtPesquisa);
+                [this] { m_ctx.dialogosEmUso()->AtivaFiltroSql(kChaveForm, qryCaixa.get(), nullptr, gridCaixa, m_listFiltro); });
+    m_ctx.dialogosEmUso()->ConfigColunasGrid(gridCaixa, QStringLiteral("Load"), kChaveForm, true);
+    m_ctx.dialogosEmUso()->ConfigColunasGrid(gridItens, QStringLiteral("Load"), kChaveForm + QStringLiteral("_itens"), true);
+    m_ctx.dialogosEmUso()->ConfigColunasGrid(gridformas, QStringLiteral("Load"), kChaveForm + QStringLiteral("_formas"), true);
+    m_ctx.dialogosEmUso()->ConfiguraPesquisaRapida(this, kChaveForm, pnlBusca, 1, edtOrdem, edtPesquisa);
     // The order remembered for this window and workstation, or the default one.
     if (edtOrdem->count() > 0)
         edtOrdemClick();
@@ -323,7 +323,7 @@ void TfrmFechamentoCx::edtOrdemClick()
 {
     const int nro = atual("NRO_CAI").toInt();
     try {
-        ger_uteis->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), qryCaixa.get(), edtPesquisa, m_campoBusca);
+        m_ctx.dialogosEmUso()->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), qryCaixa.get(), edtPesquisa, m_campoBusca);
     } catch (const vk::db::DbError& e) {
         Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(e.what()));
     }
@@ -343,8 +343,8 @@ void TfrmFechamentoCx::reabreCaixas()
 {
     const int nro = atual("NRO_CAI").toInt();
     QString condicoes;
-    ger_uteis->AtivaComandoFiltroSql(kChaveForm, QString(), condicoes, m_listFiltro, qryCaixa.get(), QString());
-    ger_uteis->ReopenGrid(qryCaixa.get(), gridCaixa, nullptr, false);
+    m_ctx.dialogosEmUso()->AtivaComandoFiltroSql(kChaveForm, QString(), condicoes, m_listFiltro, qryCaixa.get(), QString());
+    m_ctx.dialogosEmUso()->ReopenGrid(qryCaixa.get(), gridCaixa, nullptr, false);
     if (!posicionaCaixa(nro) && gridCaixa->dataSetModel().rowCount() > 0)
         gridCaixa->setCurrentRecordRow(gridCaixa->dataSetModel().rowCount() - 1);
     mostraCaixaAtual();
@@ -419,7 +419,7 @@ void TfrmFechamentoCx::btnEditarClick()
     const vk::caixa::UsuarioCaixa u = vk::caixa::usuarioCaixa(m_ctx);
     const QString tipo = atual("TIPO_CAIXA").toString().trimmed();
     const QStringList recusas = vk::caixa::recusasDoFechamento(u, tipo);
-    Tger_uteis& g = *ger_uteis;
+    Tger_uteis& g = *m_ctx.dialogosEmUso();
     g.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     for (const QString& r : recusas)
         g.MensagemObrigatorio(QStringLiteral("Montar"), r);
@@ -444,7 +444,7 @@ void TfrmFechamentoCx::btnCancelarClick()
 
 void TfrmFechamentoCx::btnSalvarClick()
 {
-    Tger_uteis& g = *ger_uteis;
+    Tger_uteis& g = *m_ctx.dialogosEmUso();
     const vk::caixa::UsuarioCaixa u = vk::caixa::usuarioCaixa(m_ctx);
     TdtmAplicativo& api = m_ctx.modAplicativo();
     const QVariantMap caixa = api.primeiraLinha(QStringLiteral("MOVCAIXA"), QStringLiteral("NRO_CAI = :n"), {{QStringLiteral("n"), m_nroEscolhido}},
@@ -497,7 +497,7 @@ void TfrmFechamentoCx::imprime(int nro)
 
 void TfrmFechamentoCx::lancaSangria(int tipo)
 {
-    Tger_uteis& g = *ger_uteis;
+    Tger_uteis& g = *m_ctx.dialogosEmUso();
     const auto valor = valorDigitado(edtVlrSangria);
     if (!valor || *valor <= vk::Decimal())
         return;
@@ -515,7 +515,7 @@ void TfrmFechamentoCx::lancaSangria(int tipo)
         return;
     }
     try {
-        frmFuncoesAplicativo->GravaHistorico_(tipo, *valor, QStringLiteral("Sangria de fechamento de caixa"), QString(), false, true, 0, m_nroEscolhido);
+        m_ctx.funcoesEmUso()->GravaHistorico_(tipo, *valor, QStringLiteral("Sangria de fechamento de caixa"), QString(), false, true, 0, m_nroEscolhido);
         vk::caixa::SomaMovimento(m_ctx.modAplicativo());
     } catch (const vk::db::DbError& e) {
         Tger_uteis::mostraFalhaGravacao(QString::fromUtf8(e.what()));

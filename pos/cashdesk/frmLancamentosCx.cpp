@@ -67,7 +67,7 @@ TfrmLancamentosCx::TfrmLancamentosCx(const Contexto& ctx, QWidget* parent)
 
 void TfrmLancamentosCx::FormActivate()
 {
-    veste(QString::fromUtf8("Lançamento de caixa"), {{QStringLiteral("Voltar"), QString(), btnVoltar},
+    veste(*m_ctx.dialogosEmUso(), QString::fromUtf8("Lançamento de caixa"), {{QStringLiteral("Voltar"), QString(), btnVoltar},
                                                       {QStringLiteral("Pipe"), QString(), nullptr},
                                                       {QStringLiteral("Salvar"), QString::fromUtf8("lançamento"), btnSalvar}});
     chkCaixa1->setChecked(true);
@@ -98,7 +98,7 @@ bool TfrmLancamentosCx::eventFilter(QObject* o, QEvent* e)
 
 void TfrmLancamentosCx::btnSalvarClick()
 {
-    Tger_uteis& g = *ger_uteis;
+    Tger_uteis& g = *m_ctx.dialogosEmUso();
     g.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     const auto valor = valorDigitado(edtValor);
     if (!valor || *valor <= vk::Decimal())
@@ -109,7 +109,7 @@ void TfrmLancamentosCx::btnSalvarClick()
         return;
     if (!g.Confirma(QString::fromUtf8("Confirma lançamento ?"), QStringLiteral("Pergunta"), 12))
         return;
-    TfrmFuncoesAplicativo& f = *frmFuncoesAplicativo;
+    TfrmFuncoesAplicativo& f = *m_ctx.funcoesEmUso();
     const bool segundo = chkCaixa2->isChecked() && chkCaixa2->isVisible();
     // An entry with no open desk would be written nowhere: it is refused and stays typed.
     if (f.caixaDoLancamento(segundo) == 0) {

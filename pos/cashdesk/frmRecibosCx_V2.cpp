@@ -73,11 +73,11 @@ TfrmRecibosCx_V2::TfrmRecibosCx_V2(const Contexto& ctx, QWidget* parent)
 
 void TfrmRecibosCx_V2::FormActivate()
 {
-    veste(QString::fromUtf8("Emissão de recibos"), {{QStringLiteral("Voltar"), QString(), btnVoltar},
+    veste(*m_ctx.dialogosEmUso(), QString::fromUtf8("Emissão de recibos"), {{QStringLiteral("Voltar"), QString(), btnVoltar},
                                                      {QStringLiteral("Pipe"), QString(), nullptr},
                                                      {QStringLiteral("Imprimir"), QStringLiteral("recibo de caixa"), btnPrint}});
-    ger_uteis->configuraImagemSpeed(btnCli, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cliente"));
-    ger_uteis->configuraImagemSpeed(btnfor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cadastros diversos"));
+    m_ctx.dialogosEmUso()->configuraImagemSpeed(btnCli, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cliente"));
+    m_ctx.dialogosEmUso()->configuraImagemSpeed(btnfor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cadastros diversos"));
     edtData->setDate(QDate::currentDate());
     edtCliente->clear();
     edtCliente->setFocus();
@@ -99,7 +99,7 @@ bool TfrmRecibosCx_V2::eventFilter(QObject* o, QEvent* e)
 
 void TfrmRecibosCx_V2::btnCliClick()
 {
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt();
+    const int codigo = m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt();
     if (codigo <= 0)
         return;
     m_cliente = codigo;
@@ -113,7 +113,7 @@ void TfrmRecibosCx_V2::btnCliClick()
 
 void TfrmRecibosCx_V2::btnforClick()
 {
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("Diversos")}).toInt();
+    const int codigo = m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Diversos")}).toInt();
     if (codigo <= 0)
         return;
     m_cadastro = codigo;
@@ -127,18 +127,18 @@ void TfrmRecibosCx_V2::btnforClick()
 
 void TfrmRecibosCx_V2::edtH2Exit()
 {
-    if (ger_uteis->Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12))
+    if (m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12))
         btnPrintClick();
 }
 
 void TfrmRecibosCx_V2::btnPrintClick()
 {
     const vk::Decimal valor = valorDigitado(edtValor).value_or(vk::Decimal());
-    TfrmFuncoesAplicativo& f = *frmFuncoesAplicativo;
+    TfrmFuncoesAplicativo& f = *m_ctx.funcoesEmUso();
     // A posting that would find no open desk is refused before anything is printed, and what
     // was typed stays for when the desk is open.
     if (chkCxa->isChecked() && f.caixaDoLancamento(false) == 0) {
-        ger_uteis->Confirma(QString::fromUtf8(vk::caixa::kSemCaixaAberto), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(vk::caixa::kSemCaixaAberto), QStringLiteral("Mensagem"), 3);
         return;
     }
     {

@@ -190,8 +190,8 @@ void TfrmRecibos_v2::btnPrintDeclaracaoClick()
         ModeloRDPrint_Declaracao1();
     else if ((m == 3 || m == 6) && !m_porta.toLower().startsWith(QLatin1String("lpt")))
         ModeloRDPrint_Declaracao4();
-    else if (ger_uteis)
-        ger_uteis->Confirma(kSemModelo, QStringLiteral("Mensagem"), 3);
+    else if (m_ctx.dialogosEmUso())
+        m_ctx.dialogosEmUso()->Confirma(kSemModelo, QStringLiteral("Mensagem"), 3);
     CodigoCliente = 0;
     CodigoCadastro = 0;
 }

@@ -523,9 +523,9 @@ void TfrmFrenteBD::FormActivate()
             // A printer that did not answer is tried again by the first item, not told twice.
             if (LibFiscal && m_impressoraPronta) LibFiscal->Fiscal_InitComm(PortaImpressora, modelo);
         }
-        if (documentoDoTexto(TipoDocumento) == DocumentoVenda::Nfce && frmFuncoesAplicativo && m_ctx.aplicativo) {
-            const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
-            SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
+        if (documentoDoTexto(TipoDocumento) == DocumentoVenda::Nfce && m_ctx.funcoesEmUso() && m_ctx.aplicativo) {
+            const int empresa = m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt();
+            SerieNfce = m_ctx.funcoesEmUso()->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
             // This desk's own last NFC-e (its sale log names it): another workstation selling on
             // the same series has its own warning.
             const vk::frente::Consulta consulta =
@@ -558,7 +558,7 @@ void TfrmFrenteBD::FormActivate()
             if (padrao > 0) edtVendedor->setCurrentIndex(qMax(0, edtVendedor->findData(padrao)));
         }
         QString outros;
-        if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+        if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->Nome_forma_Cx_outros(outros);
         if (!outros.isEmpty() && outros.toUpper() != QLatin1String("OUTROS")) {
             comboForma->setItemText(7, outros);
             comboForma2->setItemText(6, outros);
@@ -760,8 +760,8 @@ bool TfrmFrenteBD::senhaElimCupom(const QString& titulo, bool item)
 {
     if (!marcado(QStringLiteral("chkSenhaElimCupom"))) return true;
     if (item && !marcado(QStringLiteral("chkSenhaElimIt_Cp"))) return true;
-    if (!ger_uteis) return false;
-    return ger_uteis->pede_senha(titulo, config(QStringLiteral("edtSenhaElimCupom")), QStringLiteral("OQUE_ENTRA_CIFRADA"));
+    if (!m_ctx.dialogosEmUso()) return false;
+    return m_ctx.dialogosEmUso()->pede_senha(titulo, config(QStringLiteral("edtSenhaElimCupom")), QStringLiteral("OQUE_ENTRA_CIFRADA"));
 }
 
 void TfrmFrenteBD::Sair1Click()
@@ -806,10 +806,10 @@ void TfrmFrenteBD::done(int r)
 void TfrmFrenteBD::devolveNumeroNfce()
 {
     // An NFC-e authorised for a sale not stored yet keeps its number (the recovery stores it).
-    if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && frmFuncoesAplicativo) {
+    if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && m_ctx.funcoesEmUso()) {
         Operacao op(m_ctx);
         if (m_ctx.aplicativo) op.aplicativo();
-        frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
+        m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt(), SerieNfce);
         if (!op.commit()) MensagemAtencao(op.erro());
         else registraNumeroNfce(QStringLiteral("NFCE_DEVOLVIDO"), SerieNfce, NumeroNfce);
     }
@@ -821,8 +821,8 @@ void TfrmFrenteBD::FormClose()
     m_fechado = true;
     TimerBalanca->stop();
     devolveNumeroNfce();
-    if (TotalVenda > 0 && frmFuncoesAplicativo)
-        frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("DEL_CUPOM"), QStringLiteral("Total: ") + TotalVenda.toString(), true);
+    if (TotalVenda > 0 && m_ctx.funcoesEmUso())
+        m_ctx.funcoesEmUso()->GravaLog_Geral(QStringLiteral("DEL_CUPOM"), QStringLiteral("Total: ") + TotalVenda.toString(), true);
     if (CupomAberto) {
         MensagemAtencao(QStringLiteral("O cupom fiscal será cancelado."));
         if (LibFiscal) LibFiscal->Fiscal_CancelaCupom(QStringLiteral("Operador"), QStringLiteral("ABERTO"));
@@ -831,5 +831,5 @@ void TfrmFrenteBD::FormClose()
     }
     if (LibFiscal) LibFiscal->Fiscal_EndComm();
     insertLog_Tmp(QStringLiteral("GRAVA"));
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("COMMIT"), QStringLiteral("COMMIT"), false);
+    if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->GravaLog_Geral(QStringLiteral("COMMIT"), QStringLiteral("COMMIT"), false);
 }

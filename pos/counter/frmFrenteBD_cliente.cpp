@@ -84,7 +84,7 @@ void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
     }
     if (!comVerificacoes) return;
     if (marcado(QStringLiteral("chkSegunda_forma_pag")) && valorDe(edtVlrPago2) > 0) ofereceCredito(codigo);
-    const bool podeVender = !frmFuncoesAplicativo || frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal);
+    const bool podeVender = !m_ctx.funcoesEmUso() || m_ctx.funcoesEmUso()->TestaLimCredito(codigo, Subtotal);
     if (!PanelFec->isVisible()) return;
     // The customer accepted, the credit sale shows its instalments at once.
     if (podeVender && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) mostraParcelas();
@@ -94,8 +94,8 @@ void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
 void TfrmFrenteBD::ofereceCredito(int codigo)
 {
     m_venda.defineCliente(codigo, Decimal());
-    if (!frmFuncoesAplicativo || !m_ctx.receber) return;
-    m_venda.defineCliente(codigo, ArredondaCasas(2, frmFuncoesAplicativo->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo))));
+    if (!m_ctx.funcoesEmUso() || !m_ctx.receber) return;
+    m_venda.defineCliente(codigo, ArredondaCasas(2, m_ctx.funcoesEmUso()->SomarCreditosCliente(*m_ctx.receber, QString::number(codigo))));
     const Decimal& disponivel = m_venda.cliente().creditoDisponivel;
     if (!(disponivel > 0)) return;
     if (ConfirmaSimNao(QStringLiteral("Cliente com crédito disponivel de ") + vk::ui::formatNumber(disponivel, 2, TfrmCadastroPadrao::formatoNumeros()) +
@@ -108,8 +108,8 @@ bool TfrmFrenteBD::TestaCreditoNoFechamento()
     // The customer's credit may have changed since it was chosen (other sales, payments).
     if (!formaPrazo() && comboForma->currentIndex() != 5) return true;
     const int codigo = edtCod->text().toInt();
-    if (codigo <= 0 || !frmFuncoesAplicativo) return true;
-    if (frmFuncoesAplicativo->TestaLimCredito(codigo, Subtotal)) return true;
+    if (codigo <= 0 || !m_ctx.funcoesEmUso()) return true;
+    if (m_ctx.funcoesEmUso()->TestaLimCredito(codigo, Subtotal)) return true;
     foca(edtCod);
     return false;
 }
@@ -172,7 +172,7 @@ void TfrmFrenteBD::edtcartaoExit()
 
 void TfrmFrenteBD::btnClienteDesClick()
 {
-    const int codigo = ger_uteis ? ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
+    const int codigo = m_ctx.dialogosEmUso() ? m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
     if (codigo > 0) {
         const QVariantMap c = cliente(codigo);
         const Decimal desconto = Decimal::fromString(c.value(QStringLiteral("DESCONTO")).toString()).value_or(Decimal());
@@ -188,12 +188,12 @@ void TfrmFrenteBD::btnPositivoclienteClick()
 {
     const int codigo = edtCod->text().toInt();
     if (codigo <= 0) {
-        if (ger_uteis) ger_uteis->Confirma(QStringLiteral("Código de cliente não informado"), QStringLiteral("Mensagem"), 3);
+        if (m_ctx.dialogosEmUso()) m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Código de cliente não informado"), QStringLiteral("Mensagem"), 3);
         return;
     }
     TfrmClientesContasJaPagas_V2 contas(m_ctx, this);
     contas.lblCliente->setText(edtCliente->text());
     contas.CodCliente = codigo;
-    if (ger_uteis) ger_uteis->ConfiguraPadraoModal(&contas, false);
+    if (m_ctx.dialogosEmUso()) m_ctx.dialogosEmUso()->ConfiguraPadraoModal(&contas, false);
     vk::ui::execModal(contas);
 }

@@ -22,9 +22,9 @@ using vk::Decimal;
 namespace {
 
 // The shared confirm dialog with its single button "Fechar".
-void avisa(const QString& texto)
+void avisa(const Contexto& ctx, const QString& texto)
 {
-    if (ger_uteis) ger_uteis->Confirma(texto, QStringLiteral("Mensagem"), 3);
+    if (ctx.dialogosEmUso()) ctx.dialogosEmUso()->Confirma(texto, QStringLiteral("Mensagem"), 3);
 }
 
 } // namespace
@@ -71,13 +71,13 @@ void TfrmFrenteBD::lanca_venda_recebe_TEF(const QString& modo, const vk::Decimal
     insertLog_Tmp(QStringLiteral("cobranca de contas com TEF: ") + modo + QStringLiteral(" valor: ") + valor.round(2).toString());
     const int codigo = (QStringLiteral("0") + config(QStringLiteral("edtCodRefTefCR")).trimmed()).toInt();
     if (codigo < 1) {
-        avisa(QStringLiteral("Produto para cobrança de contas com TEF não configurado."));
+        avisa(m_ctx, QStringLiteral("Produto para cobrança de contas com TEF não configurado."));
         return;
     }
     edtReduzido->setText(QString::number(codigo));
     if (!pesquisa(QStringLiteral("Cod_red"), QString::number(codigo), false)) {
         // A code that names no product is told: the charge cannot start without it.
-        avisa(QStringLiteral("Produto para cobrança de contas com TEF não localizado (código reduzido %1).").arg(codigo));
+        avisa(m_ctx, QStringLiteral("Produto para cobrança de contas com TEF não localizado (código reduzido %1).").arg(codigo));
         edtReduzido->clear();
         return;
     }
@@ -105,7 +105,7 @@ void TfrmFrenteBD::btnRecebecontaTefClick()
     pnlTefContas->setVisible(!pnlTefContas->isVisible());
     if (!pnlTefContas->isVisible()) return;
     if (tblItensPacote.RecordCount() > 0) {
-        avisa(QStringLiteral("Não itens na lista de vendas, não permitindo realizar a operação"));
+        avisa(m_ctx, QStringLiteral("Não itens na lista de vendas, não permitindo realizar a operação"));
         pnlTefContas->hide();
         return;
     }

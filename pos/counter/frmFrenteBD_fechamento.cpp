@@ -119,7 +119,7 @@ QString TfrmFrenteBD::textoCanonicoForma(const QComboBox* box, bool primeira) co
     switch (indice) {
     case 7: {
         QString outros;
-        if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+        if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->Nome_forma_Cx_outros(outros);
         return outros.isEmpty() ? texto : outros;
     }
     case 8: return QStringLiteral("Cheque");
@@ -218,7 +218,7 @@ void TfrmFrenteBD::btnConfirmarClick()
 bool TfrmFrenteBD::preparaFechamento(bool jaFechado, TextosFechamento& t)
 {
     if (!jaFechado) {
-        ValorTrocoAmigo = frmFuncoesAplicativo ? frmFuncoesAplicativo->Ler_troco_amigo(marcado(QStringLiteral("chkTrocoAmigo")),
+        ValorTrocoAmigo = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Ler_troco_amigo(marcado(QStringLiteral("chkTrocoAmigo")),
                                                                                         tituloTrocoAmigo(), Troco)
                                                : Decimal();
     }
@@ -258,8 +258,8 @@ bool TfrmFrenteBD::preparaFechamento(bool jaFechado, TextosFechamento& t)
     // Its account must exist when the cash book is kept (chk4CaixaGeral); without the book
     // nothing is posted, so a shop that never set an account still sells.
     if (passos && marcado(QStringLiteral("chkLib_Lanc_Cx_Geral")) && !pnlCaixaGeral->isHidden() && marcado(QStringLiteral("chk4CaixaGeral")) &&
-        !(TfrmFuncoesAplicativo::PlanoContasValido(edtPlanoContas->text()) && frmFuncoesAplicativo &&
-          frmFuncoesAplicativo->tem_plano_de_Contas(edtPlanoContas->text()))) {
+        !(TfrmFuncoesAplicativo::PlanoContasValido(edtPlanoContas->text()) && m_ctx.funcoesEmUso() &&
+          m_ctx.funcoesEmUso()->tem_plano_de_Contas(edtPlanoContas->text()))) {
         MensagemAtencao(QStringLiteral("Plano de contas invalido."));
         passos = false;
     }
@@ -488,7 +488,7 @@ QString TfrmFrenteBD::armazenaVenda(const std::function<bool(QString&)>& grava, 
             cupom = gravado;
             insertLog_Tmp(QStringLiteral("ja passou o gravar venda e saiu da funcao GravaVenda(nroCupomAux);: ") + cupom);
             const vk::frente::VendaFechada& v = m_vendaGravada;
-            if (frmFuncoesAplicativo && frmFuncoesAplicativo->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), v.CpfCliente, v.NomeCliente,
+            if (m_ctx.funcoesEmUso() && m_ctx.funcoesEmUso()->Fazer_auto_inclusao_cliente(m_operacaoVenda->receber(), v.CpfCliente, v.NomeCliente,
                                                                                          v.EnderecoCliente, v.CidadeCliente, v.Obs1, v.Obs2))
                 ReceberPendente = true;
             if (!confirma()) erro = m_operacaoVenda->erro();
@@ -528,7 +528,7 @@ bool TfrmFrenteBD::gravaVendaFechada(vk::frente::VendaFechada& venda, QString& c
     ganchos.marca = [this](const QString& m) { sayStatus2(m); };
     ganchos.logTemporario = [this](const QString& l) { insertLog_Tmp(l); };
     m_erroGravacao.clear();
-    const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, *frmFuncoesAplicativo, venda, ganchos);
+    const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, *m_ctx.funcoesEmUso(), venda, ganchos);
     if (!g) {
         m_erroGravacao = g.motivo();
         return false;
@@ -551,8 +551,8 @@ bool TfrmFrenteBD::daCommit_Abre_Fecha_Arquivo()
 {
     insertLog_Tmp(QStringLiteral("enrou daCommit_Abre_Fecha_Arquivo;"));
     if (!m_operacaoVenda || !m_operacaoVenda->commit()) return false;
-    insertLog_Tmp(QStringLiteral("Ok dtmAplicativo.dtmCommit(nil);"));
-    if (ReceberPendente) insertLog_Tmp(QStringLiteral("Ok dtmReceber.dtmReceberCommit(nil);"));
+    insertLog_Tmp(QStringLiteral("Ok m_ctx.atual(&Contexto::aplicativo).dtmCommit(nil);"));
+    if (ReceberPendente) insertLog_Tmp(QStringLiteral("Ok m_ctx.atual(&Contexto::receber).dtmReceberCommit(nil);"));
     registraNoLog(QStringLiteral("VENDA_GRAVADA"), CupomGravado);
     PanelFec->hide();
     if (edtVend) {
@@ -637,7 +637,7 @@ vk::frente::VendaFechada TfrmFrenteBD::montaVendaFechada()
     v.Pc_Venda_Prazo = config(QStringLiteral("Pc_Venda_Prazo"));
     v.ControleC = estacao(QStringLiteral("CONTROLE_C")).toInt();
     v.CasasVenda = m_ctx.aplicativo ? m_ctx.aplicativo->CasasDecimaisVenda : 2;
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(v.NomeFormaOutros);
+    if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->Nome_forma_Cx_outros(v.NomeFormaOutros);
     v.ValorTitulo = valorDe(edtValorTit);
     v.Vezes = valorDe(edtVezes);
     v.Periodo = valorDe(edtPeriodo).toInt64();

@@ -44,11 +44,11 @@ Decimal dec(const QVariant& v)
 
 int TfrmFrenteBD::buscaProdutos(const QStringList& argumentos)
 {
-    if (!frmFuncoesAplicativo) return 0;
+    if (!m_ctx.funcoesEmUso()) return 0;
     // A search that fails is told in the cashier's words (the engine's text goes to the
     // temporary log) and leaves the sale as it was.
     try {
-        return frmFuncoesAplicativo->Busca_Produtos(argumentos);
+        return m_ctx.funcoesEmUso()->Busca_Produtos(argumentos);
     } catch (const vk::db::DbError& e) {
         insertLog_Tmp(QStringLiteral("erro consulta de produtos: ") + QString::fromUtf8(e.what()));
         vk::ui::ShowMessage(QStringLiteral("A consulta de produtos não pôde ser aberta. Tente novamente."));
@@ -59,16 +59,16 @@ int TfrmFrenteBD::buscaProdutos(const QStringList& argumentos)
 QVariant TfrmFrenteBD::valorProduto(const QString& coluna) const
 {
     QVariant v;
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->PesquisaMercadoria(coluna, QString(), v, {}, QStringLiteral("Valores"));
+    if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->PesquisaMercadoria(coluna, QString(), v, {}, QStringLiteral("Valores"));
     return v;
 }
 
 bool TfrmFrenteBD::pesquisa(const QString& coluna, const QString& valor, bool grade)
 {
-    if (!frmFuncoesAplicativo) return false;
+    if (!m_ctx.funcoesEmUso()) return false;
     QVariant achados;
     const QString opcao = grade ? QStringLiteral("S") : QStringLiteral("N");
-    frmFuncoesAplicativo->PesquisaMercadoria(coluna, valor, achados, {opcao, opcao}, ColunasProduto);
+    m_ctx.funcoesEmUso()->PesquisaMercadoria(coluna, valor, achados, {opcao, opcao}, ColunasProduto);
     return achados.toInt() == 1;
 }
 
@@ -219,7 +219,7 @@ void TfrmFrenteBD::LoadDadosMercadoria()
     const Decimal qtd = campo("qtd_ven").AsDecimal();
     campo("sub_tot").setAsDecimal(CupomNaoFiscal ? ArredondaCasasRegra5(2, qtd * preco) : ArredondaCasas(2, qtd * preco));
     campo("Ape_Mer").setAsString(valorProduto(QStringLiteral("APE_CUP")).toString());
-    const bool promocao = frmFuncoesAplicativo && frmFuncoesAplicativo->PromocaoAplicada;
+    const bool promocao = m_ctx.funcoesEmUso() && m_ctx.funcoesEmUso()->PromocaoAplicada;
     campo("nro_Tab").setAsInteger(promocao ? 4 : lblpreco->text().left(1).toInt());
     campo("uni_mer").setAsString(valorProduto(QStringLiteral("uni_mer")).toString());
     campo("aliquota").setAsString(valorProduto(QStringLiteral("ICm_Prog")).toString());
@@ -409,8 +409,8 @@ void TfrmFrenteBD::somaItem()
 bool TfrmFrenteBD::estoquePermite(const Decimal& qtd, bool avisaMinimo)
 {
     const Decimal estoque = dec(valorProduto(QStringLiteral("QTD_EST")));
-    if (avisaMinimo && frmFuncoesAplicativo && ger_uteis)
-        ger_uteis->apresenta(frmFuncoesAplicativo->EstoqueM(estoque, dec(valorProduto(QStringLiteral("QTD_MIN")))));
+    if (avisaMinimo && m_ctx.funcoesEmUso() && m_ctx.dialogosEmUso())
+        m_ctx.dialogosEmUso()->apresenta(m_ctx.funcoesEmUso()->EstoqueM(estoque, dec(valorProduto(QStringLiteral("QTD_MIN")))));
     if (marcado(QStringLiteral("chkBloquearVendaNeg")) && (estoque < 0 || estoque - qtd < 0)) {
         vk::ui::ShowMessage(QStringLiteral("Quantidade de estoque não disponível,\r\nvenda não permitida."));
         return false;
@@ -423,7 +423,7 @@ bool TfrmFrenteBD::estoquePermite(const Decimal& qtd, bool avisaMinimo)
             if (!ConfirmaSimNao(pergunta)) return false;
             // Selling without stock takes the stock password of the settings.
             if (marcado(QStringLiteral("chkSenhaEstoqueVenda")) &&
-                !(ger_uteis && ger_uteis->pede_senha(QStringLiteral("Senha para vender sem estoque"), config(QStringLiteral("edtSenhaEstoque")),
+                !(m_ctx.dialogosEmUso() && m_ctx.dialogosEmUso()->pede_senha(QStringLiteral("Senha para vender sem estoque"), config(QStringLiteral("edtSenhaEstoque")),
                                                      QStringLiteral("OQUE_ENTRA_CIFRADA")))) {
                 edtQuantidade->setFocus();
                 return false;
@@ -465,11 +465,11 @@ bool TfrmFrenteBD::VendeItem()
     aliquota = TrocaAliq_Icms(aliquota);
     const QString unidade = valorProduto(QStringLiteral("UNI_Mer")).toString();
     // Approximate taxes of the item.
-    if (frmFuncoesAplicativo && m_ctx.gerencia) {
+    if (m_ctx.funcoesEmUso() && m_ctx.gerencia) {
         QString aliquotas;
         const vk::db::MemTable& empresa = m_ctx.gerencia->tblEmpresa;
         const QString uf = empresa.Active() && empresa.fieldIndex(QStringLiteral("UF")) >= 0 ? empresa.FieldByName(QStringLiteral("UF")).AsString() : QString();
-        frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(valorProduto(QStringLiteral("Cod_Ncm")).toString(), uf, aliquotas);
+        m_ctx.funcoesEmUso()->Busca_Aliq_ImpostoNota(valorProduto(QStringLiteral("Cod_Ncm")).toString(), uf, aliquotas);
         const double sub = campo("sub_tot").AsFloat();
         m_venda.somaTributos(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(sub)),
                              TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(sub)));
@@ -543,9 +543,9 @@ QString TfrmFrenteBD::preencheNfceDoItem()
         }
         if (!icm.Eof() && icm.FieldByName(QStringLiteral("ALIQ_FCP")).AsDecimal() > 0)
             campo("aliqFcp").setAsDecimal(icm.FieldByName(QStringLiteral("ALIQ_FCP")).AsDecimal());
-        if (frmFuncoesAplicativo) {
+        if (m_ctx.funcoesEmUso()) {
             QString cBenef;
-            frmFuncoesAplicativo->Busca_cBenef_Mercadorias(campo("cod_mer").AsString(), campo("cst_icms").AsString(), QStringLiteral("SIM"),
+            m_ctx.funcoesEmUso()->Busca_cBenef_Mercadorias(campo("cod_mer").AsString(), campo("cst_icms").AsString(), QStringLiteral("SIM"),
                                                            QStringLiteral("Nfce"), cBenef);
             campo("cBenef").setAsString(cBenef.left(10));
         }
@@ -581,8 +581,8 @@ void TfrmFrenteBD::EliminarItemCupom()
     if (tblItensPacote.IsEmpty()) return;
     auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
     const Decimal sub = campo("sub_tot").AsDecimal(), qtd = campo("qtd_ven").AsDecimal();
-    if (frmFuncoesAplicativo)
-        frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("DEL_ITEM"), campo("cod_mer").AsString() + QStringLiteral(" - ") +
+    if (m_ctx.funcoesEmUso())
+        m_ctx.funcoesEmUso()->GravaLog_Geral(QStringLiteral("DEL_ITEM"), campo("cod_mer").AsString() + QStringLiteral(" - ") +
                                                                            campo("Ape_Mer").AsString() + QStringLiteral(" - qtd:") +
                                                                            qtd.toShortString() + QStringLiteral(" - vlr:") + sub.toString(),
                                              false);
@@ -756,7 +756,7 @@ void TfrmFrenteBD::escolheLotes()
 void TfrmFrenteBD::LoadMercadoria(int produto, int documento, bool soSegundoEstoque, const QString& grade, const QDate& data,
                                   const Decimal& quantidade, int idGrade)
 {
-    if (!frmFuncoesAplicativo) return;
+    if (!m_ctx.funcoesEmUso()) return;
     vk::frente::MovimentoItem m;
     m.produto = produto;
     m.documento = documento;
@@ -768,5 +768,5 @@ void TfrmFrenteBD::LoadMercadoria(int produto, int documento, bool soSegundoEsto
     m.emiteFiscal = LibFiscal && LibFiscal->EmiteFiscal;
     m.pendente = marcado(QStringLiteral("chkPendente")) && chkPendenteEntrega->isChecked();
     m.historico = QStringLiteral("CFV. ") + edtCliente->text();
-    vk::frente::MovimentaEstoqueItem(*frmFuncoesAplicativo, m);
+    vk::frente::MovimentaEstoqueItem(*m_ctx.funcoesEmUso(), m);
 }

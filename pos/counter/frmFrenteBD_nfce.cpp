@@ -35,10 +35,10 @@ Decimal decimal(const vk::db::Field& f)
 void TfrmFrenteBD::coleta_nro_nota_NFCe()
 {
     // One number per sale: a second call (a new attempt of the same sale) keeps it.
-    if (NumeroNfce != 0 || !frmFuncoesAplicativo) return;
-    const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
-    SerieNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
-    NumeroNfce = frmFuncoesAplicativo->Load_Numero_NF(QStringLiteral("NFCE"), QStringLiteral("S"), empresa, SerieNfce);
+    if (NumeroNfce != 0 || !m_ctx.funcoesEmUso()) return;
+    const int empresa = m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt();
+    SerieNfce = m_ctx.funcoesEmUso()->Load_Numero_NF(QStringLiteral("CAPTURASERIENFCE"), QStringLiteral("S"), empresa, 0);
+    NumeroNfce = m_ctx.funcoesEmUso()->Load_Numero_NF(QStringLiteral("NFCE"), QStringLiteral("S"), empresa, SerieNfce);
     registraNumeroNfce(QStringLiteral("NFCE_TOMADO"), SerieNfce, NumeroNfce);
 }
 
@@ -52,7 +52,7 @@ vk::frente::VendaNfce TfrmFrenteBD::montaVendaNfce(const QString& obs, const QDa
     v.serie = SerieNfce;
     v.emissao = emissao;
     v.observacao = obs;
-    if (frmFuncoesAplicativo) v.cnpjEmitente = frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt());
+    if (m_ctx.funcoesEmUso()) v.cnpjEmitente = m_ctx.funcoesEmUso()->Load_CNPJ_Empresa(m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt());
     v.semCodigoBarras = marcado(QStringLiteral("chkPrintCean_Nfe"));
     v.nomeCompleto = marcado(QStringLiteral("chkPrintNomeNfce"));
     v.serialOuLote = marcado(QStringLiteral("chkSerial")) || marcado(QStringLiteral("chkLoteCompra"));
@@ -171,10 +171,10 @@ bool TfrmFrenteBD::Processa_Nfc_e_Valida(const QString& obs, const QDate& emissa
     const vk::frente::PreenchimentoNfce r = vk::frente::preencheRegistroNfce(frmPrintNotasQel->registro, venda);
     if (r.bloqueado()) {
         // The card data are required: nothing is emitted, the number stays for the next attempt.
-        if (ger_uteis) {
-            ger_uteis->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
-            for (const QString& campo : r.camposFaltando) ger_uteis->MensagemObrigatorio(QStringLiteral("MONTAR"), campo);
-            ger_uteis->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos não informados:"));
+        if (m_ctx.dialogosEmUso()) {
+            m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
+            for (const QString& campo : r.camposFaltando) m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("MONTAR"), campo);
+            m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos não informados:"));
         } else {
             vk::ui::ShowMessage(QStringLiteral("Campos não informados:\r\n\r\n") + r.camposFaltando.join(QStringLiteral("\r\n")));
         }

@@ -27,12 +27,12 @@ using vk::Decimal;
 namespace {
 
 // The payment form a package row names by its code (for_cod); 8 is the "other" form.
-QString textoDaForma(int codigo)
+QString textoDaForma(const Contexto& ctx, int codigo)
 {
     static const char* const textos[] = {"", "Dinheiro", "Cheque", "Venda a Prazo", "Cheque Pre", "Cartao Credito", "Cartao Debito", "Ticket"};
     if (codigo == 8) {
         QString nome;
-        if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(nome);
+        if (ctx.funcoesEmUso()) ctx.funcoesEmUso()->Nome_forma_Cx_outros(nome);
         return nome.isEmpty() ? QStringLiteral("Outros") : nome;
     }
     return codigo >= 1 && codigo <= 7 ? QLatin1String(textos[codigo]) : QString();
@@ -69,9 +69,9 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
     NroPacoteCarregado = 0;
     NroComanda = 0;
     QString lista;
-    if (marcado(QStringLiteral("chkComanda")) && ger_uteis && m_ctx.aplicativo) {
+    if (marcado(QStringLiteral("chkComanda")) && m_ctx.dialogosEmUso() && m_ctx.aplicativo) {
         QString v;
-        ger_uteis->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Número da Comanda"), v);
+        m_ctx.dialogosEmUso()->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Número da Comanda"), v);
         const int comanda = SoNumeros(v.section(QLatin1Char('.'), 0, 0)).toInt();
         if (comanda > 0) {
             const vk::frente::Consulta consulta = vk::frente::consultaPacoteDaComanda(m_ctx.aplicativo->mainDb, comanda);
@@ -80,8 +80,8 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
             if (!q.Eof()) NroPacoteCarregado = q.FieldByName(QStringLiteral("NRO_PACOTE")).AsInteger();
         }
     }
-    if (NroPacoteCarregado <= 0 && ger_uteis) {
-        lista = ger_uteis->Busca_dados_padrao({QStringLiteral("Pacote_venda")});
+    if (NroPacoteCarregado <= 0 && m_ctx.dialogosEmUso()) {
+        lista = m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Pacote_venda")});
         NroPacoteCarregado = lista.contains(QLatin1Char(';')) ? lista.section(QLatin1Char(';'), 0, 0).toInt() : lista.toInt();
     }
     if (NroPacoteCarregado <= 0) return;
@@ -91,11 +91,11 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
     if (lista.contains(QLatin1Char(';'))) {
         CarregaPacoteVenda(lista);
         VariosPacotes = -99999;
-        if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("PCT A"), QStringLiteral("-99999"), false);
+        if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->GravaLog_Geral(QStringLiteral("PCT A"), QStringLiteral("-99999"), false);
         insertLog_Tmp(QStringLiteral("PCT A -99999"));
     } else {
         const int pacote = NroPacoteCarregado;
-        if (frmFuncoesAplicativo) frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("PCT I"), QString::number(pacote), false);
+        if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->GravaLog_Geral(QStringLiteral("PCT I"), QString::number(pacote), false);
         insertLog_Tmp(QStringLiteral("PCT I ") + QString::number(pacote));
         const QVariantMap cab = vk::frente::linhaPacote(*m_ctx.aplicativo, pacote);
         NroComanda = cab.value(QStringLiteral("NRO_COMANDA")).toInt();
@@ -358,8 +358,8 @@ void TfrmFrenteBD::CarregaFormasPagamentoPacote(int pacote)
     const bool segunda = marcado(QStringLiteral("chkSegunda_forma_pag"));
     const auto prazo = std::find_if(linhas.begin(), linhas.end(), [](const Linha& l) { return l.forma == 3; });
     const auto outra = std::find_if(linhas.begin(), linhas.end(), [](const Linha& l) { return l.forma != 3; });
-    const auto poe = [](QComboBox* combo, int forma, bool) {
-        const int item = combo->findText(textoDaForma(forma), Qt::MatchFixedString);
+    const auto poe = [this](QComboBox* combo, int forma, bool) {
+        const int item = combo->findText(textoDaForma(m_ctx, forma), Qt::MatchFixedString);
         if (item >= 0) combo->setCurrentIndex(item);
     };
     if (prazo != linhas.end()) {
@@ -382,7 +382,7 @@ void TfrmFrenteBD::CarregaFormasPagamentoPacote(int pacote)
 
 bool TfrmFrenteBD::Grava_o_pacote()
 {
-    if (!m_ctx.aplicativo || !frmFuncoesAplicativo) return false;
+    if (!m_ctx.aplicativo || !m_ctx.funcoesEmUso()) return false;
     tblItensPacote.CheckBrowseMode();
     auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
     const int pacote = m_ctx.aplicativo->BuscaGerador(QStringLiteral("GERA_CODIGO_PACOTE"));
@@ -426,7 +426,7 @@ bool TfrmFrenteBD::Grava_o_pacote()
     vk::frente::PacoteGravar p;
     p.pacote = pacote;
     p.data = QDate::currentDate();
-    p.empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
+    p.empresa = m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt();
     p.cliente = codCliente;
     p.vendedor = vendedor;
     p.total = total;
@@ -450,14 +450,14 @@ void TfrmFrenteBD::BaixaPacote(int cupom, int pacote)
 {
     if (pacote <= 0 || !m_ctx.aplicativo) return;
     insertLog_Tmp(QStringLiteral("BX PCT ") + QString::number(pacote));
-    vk::frente::BaixaPacote(*m_ctx.aplicativo, frmFuncoesAplicativo, cupom, pacote);
+    vk::frente::BaixaPacote(*m_ctx.aplicativo, m_ctx.funcoesEmUso(), cupom, pacote);
 }
 
 void TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click()
 {
-    if (!ConfirmaSimNao(QStringLiteral("Deseja inicializar com o controle de comanda?")) || !ger_uteis || !m_ctx.config) return;
+    if (!ConfirmaSimNao(QStringLiteral("Deseja inicializar com o controle de comanda?")) || !m_ctx.dialogosEmUso() || !m_ctx.config) return;
     QString v;
-    ger_uteis->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Informe o número inicial:"), v);
+    m_ctx.dialogosEmUso()->coletar_dados_digitados(QStringLiteral("V_Int"), QStringLiteral("Informe o número inicial:"), v);
     const int n = SoNumeros(v.section(QLatin1Char('.'), 0, 0)).toInt();
     if (n <= 0) {
         if (!ConfirmaSimNao(QStringLiteral("Deseja inicializar com 0 (zero)?"))) return;

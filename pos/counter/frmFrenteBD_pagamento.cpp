@@ -612,22 +612,22 @@ void TfrmFrenteBD::preencheCaixaGeral()
 
 void TfrmFrenteBD::mostraPlanoContas(const QString& chave)
 {
-    if (!frmFuncoesAplicativo) return;
-    const QString conta = frmFuncoesAplicativo->Busca_Valor_Referencia(chave);
+    if (!m_ctx.funcoesEmUso()) return;
+    const QString conta = m_ctx.funcoesEmUso()->Busca_Valor_Referencia(chave);
     edtPlanoContas->setText(conta);
     QString nome;
-    frmFuncoesAplicativo->PlanoContas_NomeDoPlano(conta, nome);
+    m_ctx.funcoesEmUso()->PlanoContas_NomeDoPlano(conta, nome);
     lblPlano2->setText(nome);
 }
 
 void TfrmFrenteBD::SpeedButton3Click()
 {
-    if (!ger_uteis) return;
-    const int conta = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("C"), QStringLiteral("MultiSelect=Nao")}).toInt();
+    if (!m_ctx.dialogosEmUso()) return;
+    const int conta = m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("C"), QStringLiteral("MultiSelect=Nao")}).toInt();
     if (conta <= 0) return;
     edtPlanoContas->setText(QString::number(conta));
     QString nome;
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->PlanoContas_NomeDoPlano(edtPlanoContas->text(), nome);
+    if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->PlanoContas_NomeDoPlano(edtPlanoContas->text(), nome);
     lblPlano2->setText(nome);
 }
 
@@ -759,7 +759,7 @@ void TfrmFrenteBD::edtVlrDesExit()
     m_venda.defineAjustes(valorDe(edtVlrAc), valorDe(edtVlrDes), valorDe(edtFrete));
     if (marcado(QStringLiteral("chkSenhaDesconto")) && !regra.noItem && m_venda.descontoExcede(maximo)) {
         MensagemAtencao(QStringLiteral("Percentual maior que o máximo permitido"));
-        regra.liberado = ger_uteis && ger_uteis->pede_senha(QString(), QString(), QStringLiteral("senhadesconto"));
+        regra.liberado = m_ctx.dialogosEmUso() && m_ctx.dialogosEmUso()->pede_senha(QString(), QString(), QStringLiteral("senhadesconto"));
     }
     if (!regra.liberado || regra.noItem) {
         if (valorDe(edtVlrDes) > 0) MensagemAtencao(QStringLiteral("Desconto não permitido, já informado no item!"));
@@ -913,7 +913,7 @@ bool TfrmFrenteBD::formaReconhecida(const QString& texto, bool primeira) const
         if (t == QLatin1String(f)) return true;
     if (primeira && t == QLatin1String("VENDA A PRAZO")) return true;
     QString outros;
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->Nome_forma_Cx_outros(outros);
+    if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->Nome_forma_Cx_outros(outros);
     return !outros.isEmpty() && t == outros.toUpper();
 }
 

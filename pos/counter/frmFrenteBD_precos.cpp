@@ -36,7 +36,7 @@ Decimal TfrmFrenteBD::PegaPreco(bool grade)
     PrecoTabela = Decimal();
     auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
     const int codigo = campo("cod_mer").AsInteger();
-    if (frmFuncoesAplicativo) frmFuncoesAplicativo->PromocaoAplicada = false;
+    if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->PromocaoAplicada = false;
     // The product's picture, when one is installed; a missing or unreadable file shows none.
     fotoProduto->clear();
     const QString foto = valorProduto(QStringLiteral("Foto_Produto")).toString().trimmed();
@@ -57,7 +57,7 @@ Decimal TfrmFrenteBD::PegaPreco(bool grade)
             preco = dec(valorProduto(QStringLiteral("VLR_Ven_3")));
             campo("tipo_flex").setAsString(QStringLiteral("3"));
         }
-        if (frmFuncoesAplicativo) preco = frmFuncoesAplicativo->Pagar_Promocao(codigo, preco);
+        if (m_ctx.funcoesEmUso()) preco = m_ctx.funcoesEmUso()->Pagar_Promocao(codigo, preco);
         busca_promocao_quantidade(codigo);
     }
     PrecoTabela = preco;
@@ -111,8 +111,8 @@ bool TfrmFrenteBD::edtUnitarioExit()
         mostraLinha();
         return aceito;
     }
-    if (frmFuncoesAplicativo && ger_uteis &&
-        !ger_uteis->liberaPreco(frmFuncoesAplicativo->DescontoVenda(campo("cod_mer").AsInteger(), campo("nom_mer").AsString(), PrecoTabela, preco))) {
+    if (m_ctx.funcoesEmUso() && m_ctx.dialogosEmUso() &&
+        !m_ctx.dialogosEmUso()->liberaPreco(m_ctx.funcoesEmUso()->DescontoVenda(campo("cod_mer").AsInteger(), campo("nom_mer").AsString(), PrecoTabela, preco))) {
         edtUnitario->setFocus();
         return false;
     }
@@ -142,7 +142,7 @@ QVariantMap TfrmFrenteBD::cliente(int codigo) const
 
 void TfrmFrenteBD::btnLockClick()
 {
-    const int codigo = ger_uteis ? ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
+    const int codigo = m_ctx.dialogosEmUso() ? m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
     m_venda.cliente().fantasia.clear();
     m_venda.cliente().bairroPesquisa.clear();
     if (codigo <= 0) return;
@@ -185,8 +185,8 @@ bool TfrmFrenteBD::testar_desconto_dos_itens()
         auto campo = [this](const char* nome) { return tblItensPacote.FieldByName(QLatin1String(nome)); };
         const Decimal preco = campo("vlr_uni").AsDecimal();
         const Decimal com = ArredondaCasas(2, preco - ArredondaCasas(2, (valorDe(edtDes) * preco).divide(100, 6)));
-        ok = frmFuncoesAplicativo && ger_uteis &&
-             ger_uteis->liberaPreco(frmFuncoesAplicativo->DescontoVenda(campo("cod_mer").AsInteger(), campo("nom_mer").AsString(),
+        ok = m_ctx.funcoesEmUso() && m_ctx.dialogosEmUso() &&
+             m_ctx.dialogosEmUso()->liberaPreco(m_ctx.funcoesEmUso()->DescontoVenda(campo("cod_mer").AsInteger(), campo("nom_mer").AsString(),
                                                                          campo("vlr_uni_orig").AsDecimal(), com));
     }
     return ok;

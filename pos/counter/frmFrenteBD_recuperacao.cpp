@@ -127,7 +127,7 @@ void TfrmFrenteBD::registraNumeroNfce(const QString& evento, int serie, int nume
 
 void TfrmFrenteBD::devolveNumerosNfcePerdidos()
 {
-    if (!m_ctx.aplicativo || !frmFuncoesAplicativo) return;
+    if (!m_ctx.aplicativo || !m_ctx.funcoesEmUso()) return;
     // The numbers of the last run that took any (its file, the newest with such lines).
     QList<QPair<int, int>> abertos; // series, number
     int lidos = 0;
@@ -150,7 +150,7 @@ void TfrmFrenteBD::devolveNumerosNfcePerdidos()
     }
     // Whether the emitter used a number is known only with the fiscal database.
     if (abertos.isEmpty() || !m_ctx.nfe || !m_ctx.nfe->mainDb.connected()) return;
-    const int empresa = frmFuncoesAplicativo->Load_Cod_Empresa().toInt();
+    const int empresa = m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt();
     for (const auto& [serie, numero] : abertos) {
         if (numero <= 0 || vendaEmRecuperacao(QString::number(numero))) continue;
         vk::db::Query cupom(m_ctx.aplicativo->mainDb,
@@ -163,7 +163,7 @@ void TfrmFrenteBD::devolveNumerosNfcePerdidos()
         if (d.value(QStringLiteral("STATUS_NFE")).toInt() >= 2) continue; // authorised, cancelled or voided: the emitter used it
         Operacao op(m_ctx);
         op.aplicativo();
-        frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), numero, empresa, serie);
+        m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), numero, empresa, serie);
         if (!op.commit()) {
             MensagemAtencao(op.erro());
             continue;
@@ -290,11 +290,11 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     const bool nfce = documentoDoTexto(venda.TipoDocumento) == DocumentoVenda::Nfce || modeloDoCodigo(venda.ModeloImpressora) == ModeloImpressora::Nfce;
     QString estadoImpressora;
     if (!nfce && venda.EmiteFiscal && LibFiscal) LibFiscal->Fiscal_StatusECF(6, estadoImpressora);
-    const int empresa = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_Cod_Empresa().toInt() : 0;
-    const QString cnpj = frmFuncoesAplicativo && nfce ? frmFuncoesAplicativo->Load_CNPJ_Empresa(empresa) : QString();
+    const int empresa = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt() : 0;
+    const QString cnpj = m_ctx.funcoesEmUso() && nfce ? m_ctx.funcoesEmUso()->Load_CNPJ_Empresa(empresa) : QString();
     int estadoNfce = 0;
     bool nfceNaoAutorizada = false;
-    if (!fechado && nfce && m_ctx.nfe && frmFuncoesAplicativo && venda.NumeroNfce > 0) {
+    if (!fechado && nfce && m_ctx.nfe && m_ctx.funcoesEmUso() && venda.NumeroNfce > 0) {
         // An NFC-e the emitter authorised is a closed receipt, whether or not its answer
         // reached the counter before it stopped.
         estadoNfce = estadoNfceInterrompida(cnpj, venda.NumeroNfce, venda.SerieNfce);
@@ -349,7 +349,7 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         if (nfceNaoAutorizada && m_ctx.aplicativo) {
             Operacao op(m_ctx);
             op.aplicativo();
-            frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), venda.NumeroNfce, empresa, venda.SerieNfce);
+            m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), venda.NumeroNfce, empresa, venda.SerieNfce);
             if (!op.commit()) MensagemAtencao(op.erro());
         }
         // A coupon still open is cancelled as the first item of a sale does.
@@ -367,8 +367,8 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
     }
     if (!ConfirmaSimNao(QStringLiteral("Venda interrompida: o cupom %1 de R$ %2 foi fechado e não foi gravado.\r\nDeseja gravar esta venda agora?")
                             .arg(numero, venda.ValorAPagar.round(2).toString()))) {
-        if (frmFuncoesAplicativo)
-            frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("REC_VENDA"), QStringLiteral("Nao gravada pelo operador: cupom ") + numero, true);
+        if (m_ctx.funcoesEmUso())
+            m_ctx.funcoesEmUso()->GravaLog_Geral(QStringLiteral("REC_VENDA"), QStringLiteral("Nao gravada pelo operador: cupom ") + numero, true);
         registraNoLog(kDescartada, QStringLiteral("operador"));
         // An authorised NFC-e left without its sale is offered for cancellation at the emitter.
         if (nfce && venda.NumeroNfce > 0 && frmPrintNotasQel)

@@ -79,7 +79,7 @@ void TfrmFrenteBD::btnReimprimirClick()
 {
     bool liberado = true;
     if (marcado(QStringLiteral("chkSenhaReimpCupom")))
-        liberado = ger_uteis && ger_uteis->pede_senha(QStringLiteral("Senha para reimpressão. "), config(QStringLiteral("edtSenhaReimpCupom")),
+        liberado = m_ctx.dialogosEmUso() && m_ctx.dialogosEmUso()->pede_senha(QStringLiteral("Senha para reimpressão. "), config(QStringLiteral("edtSenhaReimpCupom")),
                                                       QStringLiteral("OQUE_ENTRA_CIFRADA"));
     if (edtVendedor->currentData().toInt() <= 0) {
         MensagemAtencao(QStringLiteral("Informe o vendedor"));
@@ -99,7 +99,7 @@ void TfrmFrenteBD::btnReimprimirClick()
     m_venda.cliente().bairro.clear();
 
     const QString retorno = buscaCupomReimpressao ? buscaCupomReimpressao()
-                            : ger_uteis           ? ger_uteis->Busca_dados_padrao({QStringLiteral("cupom_fiscal_Multi")})
+                            : m_ctx.dialogosEmUso()           ? m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("cupom_fiscal_Multi")})
                                                   : QStringLiteral("0");
     if (retorno.contains(QLatin1String("print"))) {
         // The after-sale documents of the chosen sale. The trade bill needs the bank-slip
@@ -381,9 +381,9 @@ bool TfrmFrenteBD::ReimprimeItensCupom(bool vendaJunta)
         p.codBar = a("cod_bar").AsString();
         p.refMer = a("ref_mer").AsString();
         const QString codigo = imprimeBarra ? vk::frente::codigoImpresso(true, escolhaCodigo, m_modeloEstacao, p) : QString::number(p.codRed);
-        if (frmFuncoesAplicativo) {
+        if (m_ctx.funcoesEmUso()) {
             QString aliquotas;
-            frmFuncoesAplicativo->Busca_Aliq_ImpostoNota(a("codNcm").AsString(), uf, aliquotas);
+            m_ctx.funcoesEmUso()->Busca_Aliq_ImpostoNota(a("codNcm").AsString(), uf, aliquotas);
             const double valor = (qtd * unitario).toDouble();
             m_venda.somaTributos(TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("F"), Decimal::fromDouble(valor)),
                                  TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(aliquotas, QStringLiteral("E"), Decimal::fromDouble(valor)));
@@ -554,13 +554,13 @@ void TfrmFrenteBD::reimprimeNfce()
                                             LibFiscal ? LibFiscal->MarcaNFCe : QString(), QStringLiteral("Via consumidor"), {}, TotalVenda,
                                             pagamentos, false, true, 1, config(QStringLiteral("edtImagemA4")), config(QStringLiteral("edtLogo")),
                                             config(QStringLiteral("edtLogoAdicional")));
-    } else if (nova && frmFuncoesAplicativo) {
+    } else if (nova && m_ctx.funcoesEmUso()) {
         // Nothing is printed or stored, and the number goes back for the next NFC-e (after a
         // 998 the emitter gave it up itself: the one taken in its place goes back).
         NfceNaoAutorizada();
         Operacao op(m_ctx);
         if (m_ctx.aplicativo) op.aplicativo();
-        frmFuncoesAplicativo->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, frmFuncoesAplicativo->Load_Cod_Empresa().toInt(), SerieNfce);
+        m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt(), SerieNfce);
         if (!op.commit()) MensagemAtencao(op.erro());
     }
     avisoNfceReimpressao({});
@@ -569,7 +569,7 @@ void TfrmFrenteBD::reimprimeNfce()
 
 bool TfrmFrenteBD::GravaCupomReimpressao(const QString& tipo, int numero, int caixa, const QDate& data)
 {
-    if (!m_ctx.aplicativo || !frmFuncoesAplicativo || numero <= 0 || !data.isValid()) {
+    if (!m_ctx.aplicativo || !m_ctx.funcoesEmUso() || numero <= 0 || !data.isValid()) {
         MensagemAtencao(QStringLiteral("A impressora não informou o número do cupom: a reimpressão não foi gravada."));
         return false;
     }
@@ -604,7 +604,7 @@ bool TfrmFrenteBD::GravaCupomReimpressao(const QString& tipo, int numero, int ca
         i.nro_Tab = 0;
         venda.Itens << i;
     }
-    const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, *frmFuncoesAplicativo, venda);
+    const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, *m_ctx.funcoesEmUso(), venda);
     if (!g) {
         if (g.CupomJaGravado)
             MensagemAtencao(QStringLiteral("Cupom %1 do caixa %2 de %3 já está gravado; a reimpressão não foi gravada outra vez.")

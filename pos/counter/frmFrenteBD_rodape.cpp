@@ -63,8 +63,8 @@ vk::frente::DadosRodape TfrmFrenteBD::dadosRodape() const
         // The open balance is asked for only where a configured line prints it.
         bool saldo = false;
         for (const QString& l : d.linhasConfig) saldo = saldo || l.left(2) == QLatin1String("15") || l.left(2) == QLatin1String("16");
-        if (d.configurado && saldo && frmFuncoesAplicativo)
-            d.saldoDevedor = frmFuncoesAplicativo->Saldo_devedor_cliente(QString::number(d.codigoCliente)).round(2, vk::Rounding::HalfAwayFromZero);
+        if (d.configurado && saldo && m_ctx.funcoesEmUso())
+            d.saldoDevedor = m_ctx.funcoesEmUso()->Saldo_devedor_cliente(QString::number(d.codigoCliente)).round(2, vk::Rounding::HalfAwayFromZero);
         if (ehUmDosModelos(d.modelo, {ModeloImpressora::Matricial, ModeloImpressora::MatricialDuasVias})) {
             const QVariantMap c = cliente(d.codigoCliente);
             d.tipoCli = c.value(QStringLiteral("TIPOCLI")).toString();

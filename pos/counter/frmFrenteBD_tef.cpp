@@ -147,7 +147,7 @@ void TfrmFrenteBD::fechaVendaCaminhoTef()
     int resultado = 1;
     if (sitef) {
         formSitef->CnpjLoja =
-            frmFuncoesAplicativo ? SoNumeros(frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt())) : QString();
+            m_ctx.funcoesEmUso() ? SoNumeros(m_ctx.funcoesEmUso()->Load_CNPJ_Empresa(m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt())) : QString();
         resultado = formSitef->RealizaTransacaoCRT(DocumentoTef, ModalidadeTef, DataHoraTef, QStringLiteral("EXTERNO"), {}, pedido.valor1,
                                                    pedido.valor2, Decimal(), TipoTef, SubModalidadeTef);
     } else {
@@ -321,7 +321,7 @@ bool TfrmFrenteBD::cancelaVendaTef(bool sitef, int modelo, bool documentoFechado
     if (modeloDoCodigo(modelo) == ModeloImpressora::Nfce) {
         // An NFC-e not authorised has nothing to cancel; an authorised one is cancelled at the emitter.
         if (documentoFechado) {
-            const QString cnpj = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_CNPJ_Empresa(frmFuncoesAplicativo->Load_Cod_Empresa().toInt())
+            const QString cnpj = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Load_CNPJ_Empresa(m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt())
                                                       : QString();
             cancelado = frmPrintNotasQel && frmPrintNotasQel->emissor().CancelarNFE(QStringLiteral("ENVIAR"), cnpj, QString::fromUtf8(kJustificativaNfce),
                                                                                    {NumeroNfce, SerieNfce}, 65);

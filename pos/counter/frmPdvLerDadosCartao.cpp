@@ -57,7 +57,7 @@ TFrm_pdv_ler_dados_cartao::TFrm_pdv_ler_dados_cartao(const Contexto& ctx, QWidge
         w->installEventFilter(this);
     // The shared modal dress changes the window's flags, which hides a shown window: it is put
     // on before the first showing, and the prompt keeps its caption.
-    if (ger_uteis) ger_uteis->ConfiguraPadraoModal(this, false);
+    if (m_ctx.dialogosEmUso()) m_ctx.dialogosEmUso()->ConfiguraPadraoModal(this, false);
     setWindowTitle(QStringLiteral("Selecione a Bandeira do cartão utilizado"));
     connect(btnConfirma, &QPushButton::clicked, this, &TFrm_pdv_ler_dados_cartao::btnConfirmaClick);
     connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
@@ -80,12 +80,12 @@ void TFrm_pdv_ler_dados_cartao::abreBandeiras()
 void TFrm_pdv_ler_dados_cartao::FormActivate()
 {
     if (m_primeiraAtivacao) {
-        const QString pasta = ger_uteis ? ger_uteis->pastaImagens() : Tger_uteis::pastaImagensPadrao();
+        const QString pasta = m_ctx.dialogosEmUso() ? m_ctx.dialogosEmUso()->pastaImagens() : Tger_uteis::pastaImagensPadrao();
         if (QFile::exists(pasta + QStringLiteral("sobre.bmp"))) imgSobre->setPixmap(QPixmap(pasta + QStringLiteral("sobre.bmp")));
         if (QFile::exists(pasta + QStringLiteral("degradesobre.bmp"))) ImgDegrade->setPixmap(QPixmap(pasta + QStringLiteral("degradesobre.bmp")));
-        if (ger_uteis) {
-            ger_uteis->ConfiguraFonte_TDBLookupComboBox({edtcombo}, 12, QStringLiteral("config"));
-            ger_uteis->ConfiguraFonte_TEdit({edtAutorizacao}, 12);
+        if (m_ctx.dialogosEmUso()) {
+            m_ctx.dialogosEmUso()->ConfiguraFonte_TDBLookupComboBox({edtcombo}, 12, QStringLiteral("config"));
+            m_ctx.dialogosEmUso()->ConfiguraFonte_TEdit({edtAutorizacao}, 12);
         }
         abreBandeiras();
         edtcombo->setCurrentIndex(-1);
@@ -105,11 +105,11 @@ void TFrm_pdv_ler_dados_cartao::btnConfirmaClick()
     const int i = edtcombo->currentIndex();
     const bool semBandeira = i < 0 || i >= m_bandeiras.size();
     const bool semAutorizacao = edtAutorizacao->text().trimmed().isEmpty();
-    if (ger_uteis) {
-        ger_uteis->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
-        if (semBandeira) ger_uteis->MensagemObrigatorio(QStringLiteral("MONTAR"), QStringLiteral("Bandeira não selecionada"));
-        if (semAutorizacao) ger_uteis->MensagemObrigatorio(QStringLiteral("MONTAR"), QStringLiteral("Autorização não informada"));
-        if (!ger_uteis->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos não informados:"))) return;
+    if (m_ctx.dialogosEmUso()) {
+        m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
+        if (semBandeira) m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("MONTAR"), QStringLiteral("Bandeira não selecionada"));
+        if (semAutorizacao) m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("MONTAR"), QStringLiteral("Autorização não informada"));
+        if (!m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos não informados:"))) return;
     }
     if (semBandeira || semAutorizacao) return;
     Bandeira = QString::number(m_bandeiras[i].codigo);

@@ -172,7 +172,7 @@ void TfrmReceberChequeDig_doCupom::btnMaisChequeClick()
 {
     TfrmReceberChequeDig_V2 entrada(m_ctx, this);
     QWidget* principal = parentWidget() ? parentWidget()->window() : this;
-    ger_uteis->ConfigFormVorlenModal(&entrada, principal->y(), principal->x(), principal->height(), principal->width(),
+    m_ctx.dialogosEmUso()->ConfigFormVorlenModal(&entrada, principal->y(), principal->x(), principal->height(), principal->width(),
                                      QStringLiteral("formFilho"));
     entrada.ChamadoPorVenda = 1;
     entrada.zeraDados();

@@ -150,7 +150,7 @@ void TfrmCadastroPadrao::FormActivate()
     m_vinculos.setTabela(m_p.tabela);
     vk::ui::setAlign(grid, Align::Client);
     grid->raise();
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Incluir"), m_p.palavra, btnIncluir, 2, tolBar, 0);
@@ -176,7 +176,7 @@ void TfrmCadastroPadrao::FormActivate()
     listFiltro = findChild<QListWidget*>(QStringLiteral("listFiltro"));
     if (listFiltro)
         connect(listFiltro, &QListWidget::itemChanged, this, [this] {
-            ger_uteis->AtivaFiltroSql(m_p.chaveForm, m_browse.get(), nullptr, grid, listFiltro);
+            dialogos()->AtivaFiltroSql(m_p.chaveForm, m_browse.get(), nullptr, grid, listFiltro);
             atualizaNavegacao();
         });
     u.ConfigColunasGrid(grid, QStringLiteral("Load"), m_p.chaveForm, true);
@@ -207,7 +207,7 @@ void TfrmCadastroPadrao::Habilita_desabilita_painel(int modo)
     QList<QAbstractButton*> botoes{btnIncluir, btnEditar, btnEliminar, btnCancelar, btnSalvar, btnVoltar};
     tipos << tiposExtras();
     botoes << botoesExtras();
-    ger_uteis->configuraEnableBotoesSpeed(tipos, botoes, navegando);
+    dialogos()->configuraEnableBotoesSpeed(tipos, botoes, navegando);
     grid->setVisible(navegando);
     tolBar_de_baixo->setVisible(navegando);
     pnlRegistro->setVisible(!navegando);
@@ -272,7 +272,7 @@ bool TfrmCadastroPadrao::confirmaDescarte()
 {
     if (m_modo != 2 || m_fechado || m_descarteConfirmado)
         return true;
-    return ger_uteis->Confirma(kPerguntaDescartar, QStringLiteral("Pergunta"), 12);
+    return dialogos()->Confirma(kPerguntaDescartar, QStringLiteral("Pergunta"), 12);
 }
 
 void TfrmCadastroPadrao::btnVoltarClick()
@@ -324,7 +324,7 @@ void TfrmCadastroPadrao::btnEditarClick()
         return;
     if (!m_p.tabela->Active())
         m_p.tabela->Open();
-    if (!ger_uteis->Testa_edit(chaveAtual(), m_p.tabela, m_p.campoChave))
+    if (!dialogos()->Testa_edit(chaveAtual(), m_p.tabela, m_p.campoChave))
         return;
     Habilita_desabilita_painel(2);
     aoEditar();
@@ -336,23 +336,23 @@ bool TfrmCadastroPadrao::btnSalvarClick()
 {
     if (m_modo != 2)
         return false;
-    if (!m_p.perguntaSalvar.isEmpty() && !ger_uteis->Confirma(m_p.perguntaSalvar, QStringLiteral("Aviso"), 12))
+    if (!m_p.perguntaSalvar.isEmpty() && !dialogos()->Confirma(m_p.perguntaSalvar, QStringLiteral("Aviso"), 12))
         return false;
     // A typed text its column cannot take is refused with the field named, before anything is written.
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    dialogos()->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     const QStringList invalidos = m_vinculos.rejeitados();
     for (const QString& linha : invalidos)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), linha);
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), linha);
     if (!invalidos.isEmpty()) {
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
         return false;
     }
     m_vinculos.grava();
     for (const auto& o : m_p.obrigatorios)
         if (m_p.tabela->FieldByName(o.campo).AsString().trimmed().isEmpty())
-            ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), o.mensagem);
+            dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), o.mensagem);
     validaCampos();
-    if (!ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
+    if (!dialogos()->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
         return false;
     if (!confirmaGravacao())
         return false;
@@ -410,7 +410,7 @@ bool TfrmCadastroPadrao::btnSalvarClick()
         return false;
     }
     const int linha = grid->dataSetModel().currentRow();
-    ger_uteis->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
+    dialogos()->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
     // Back on the saved record when it is in the list, else on the same row number.
     bool achou = false;
     for (int r = 0; r < grid->dataSetModel().rowCount() && !achou; ++r)
@@ -422,7 +422,7 @@ bool TfrmCadastroPadrao::btnSalvarClick()
         grid->setCurrentRecordRow(std::min(linha, grid->dataSetModel().rowCount() - 1));
     Habilita_desabilita_painel(1);
     if (m_chaveDescartada > 0)
-        ger_uteis->Confirma(QString::fromUtf8("O código %1 já estava em uso por outro registro.\r\nO registro foi gravado com o código %2.")
+        dialogos()->Confirma(QString::fromUtf8("O código %1 já estava em uso por outro registro.\r\nO registro foi gravado com o código %2.")
                                 .arg(m_chaveDescartada)
                                 .arg(chave),
                             QStringLiteral("Mensagem"), 3);
@@ -501,7 +501,7 @@ bool TfrmCadastroPadrao::podeEliminar(int chave)
         if (c->SelectFile(QStringLiteral("1"), g.tabela, RecordApi::checkName(g.campo) + QStringLiteral(" = :chave"),
                           {{QStringLiteral("chave"), chave}}) &&
             !c->qrySelect1.IsEmpty()) {
-            ger_uteis->Confirma(g.mensagem, QStringLiteral("Aviso"), 3);
+            dialogos()->Confirma(g.mensagem, QStringLiteral("Aviso"), 3);
             return false;
         }
     }
@@ -534,7 +534,7 @@ QVariant TfrmCadastroPadrao::linhaParaEliminar(int chave)
     q.Close();
     if (linhas.size() == 1)
         return linhas.first();
-    ger_uteis->Confirma(linhas.isEmpty()
+    dialogos()->Confirma(linhas.isEmpty()
                             ? QString::fromUtf8("O registro de código %1 não foi encontrado; a lista será atualizada.").arg(chave)
                             : QString::fromUtf8("Há mais de um registro com o código %1: nada foi eliminado.").arg(chave),
                         QStringLiteral("Mensagem"), 3);
@@ -548,7 +548,7 @@ void TfrmCadastroPadrao::btnEliminarClick()
     const int chave = chaveAtual();
     if (chave == 0 && grid->dataSetModel().rowCount() == 0)
         return;
-    if (!ger_uteis->Confirma(m_p.perguntaEliminar, m_p.tituloEliminar, 12))
+    if (!dialogos()->Confirma(m_p.perguntaEliminar, m_p.tituloEliminar, 12))
         return;
     if (!podeEliminar(chave))
         return;
@@ -568,7 +568,7 @@ void TfrmCadastroPadrao::btnEliminarClick()
     }
     m_linhaEscolhida = QVariant();
     const int linha = grid->dataSetModel().currentRow();
-    ger_uteis->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
+    dialogos()->ReopenGrid(m_browse.get(), grid, edtPesquisa, false);
     if (grid->dataSetModel().rowCount() > 0)
         grid->setCurrentRecordRow(std::clamp(linha, 0, grid->dataSetModel().rowCount() - 1));
     atualizaNavegacao();
@@ -576,7 +576,7 @@ void TfrmCadastroPadrao::btnEliminarClick()
 
 void TfrmCadastroPadrao::edtOrdemChange()
 {
-    ger_uteis->PesquisaOrdem(m_p.chaveForm, edtOrdem->currentText(), m_browse.get(), edtPesquisa, m_campoBusca);
+    dialogos()->PesquisaOrdem(m_p.chaveForm, edtOrdem->currentText(), m_browse.get(), edtPesquisa, m_campoBusca);
     atualizaNavegacao();
 }
 
@@ -588,5 +588,5 @@ void TfrmCadastroPadrao::FormClose()
     if (m_p.tabela && m_p.tabela->Active() && m_p.tabela->State() != vk::db::DataSetState::Browse)
         m_p.tabela->Cancel();
     if (!m_primeiraAtivacao)
-        ger_uteis->ConfigColunasGrid(grid, QStringLiteral("Save"), m_p.chaveForm, true);
+        dialogos()->ConfigColunasGrid(grid, QStringLiteral("Save"), m_p.chaveForm, true);
 }

@@ -124,6 +124,9 @@ public:
     // The key of the grid's current row (0 when the list is empty).
     int chaveAtual() const;
     const Parametros& parametros() const { return m_p; }
+    // The window dress and the business library of the context this register was handed.
+    Tger_uteis* dialogos() const { return m_p.contexto.dialogosEmUso(); }
+    TfrmFuncoesAplicativo* biblioteca() const { return m_p.contexto.funcoesEmUso(); }
     vk::db::Query* browse() const { return m_browse.get(); }
     vk::ui::DataBinding& vinculos() { return m_vinculos; }
     // Runs a window's writes as one operation and commits it: an exception or a refused commit

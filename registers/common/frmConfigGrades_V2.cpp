@@ -73,7 +73,7 @@ void TfrmConfigGrades_V2::FormActivate()
     if (!m_primeiraAtivacao)
         return;
     m_primeiraAtivacao = false;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Eliminar"), QStringLiteral("restaura padrao da grade"), btnEliminar, 2, tolBar, 0);
@@ -97,7 +97,7 @@ void TfrmConfigGrades_V2::btnEliminarClick()
     const int r = grid->dataSetModel().currentRow();
     if (r < 0 || r >= grid->dataSetModel().rowCount())
         return;
-    if (!ger_uteis->Confirma(QStringLiteral("Eliminar padrao de grade?"), QStringLiteral("Aviso"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Eliminar padrao de grade?"), QStringLiteral("Aviso"), 12))
         return;
     // The chosen row only, by its row key, and only while it is still a grid layout: the form
     // key is bound, so "_" or a quote in it matches nothing else.
@@ -109,7 +109,7 @@ void TfrmConfigGrades_V2::btnEliminarClick()
     op.usa(m_aplicativo).DeleteRegistroLinha(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), linha,
                                              QStringLiteral("nome_form = :f and script_2 = 'e_grade'"), {{QStringLiteral("f"), form}});
     Tger_uteis::gravou(op);
-    ger_uteis->ReopenGrid(m_qry.get(), grid, nullptr, false);
+    m_ctx.dialogosEmUso()->ReopenGrid(m_qry.get(), grid, nullptr, false);
     if (grid->dataSetModel().rowCount() > 0)
         grid->setCurrentRecordRow(std::min(r, grid->dataSetModel().rowCount() - 1));
 }

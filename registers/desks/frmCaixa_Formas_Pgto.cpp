@@ -130,9 +130,9 @@ void TfrmCaixa_Formas_Pgto::antesDeGravar(Operacao&)
 
 bool TfrmCaixa_Formas_Pgto::podeEliminar(int chave)
 {
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    dialogos()->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     if (chave < kPrimeiroCodigoUsuario)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"),
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"),
                                        QString::fromUtf8("Esta forma de pagamento e fixa dentro do sistema, não podendo ser eliminada"));
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+    return dialogos()->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
 }

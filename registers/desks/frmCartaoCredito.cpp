@@ -135,5 +135,5 @@ void TfrmCartaoCredito::aoIncluir()
 void TfrmCartaoCredito::validaCampos()
 {
     if (m_p.tabela->FieldByName(QStringLiteral("CLI_CAR")).AsInteger() == 0)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Cliente deve ser informada"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Cliente deve ser informada"));
 }

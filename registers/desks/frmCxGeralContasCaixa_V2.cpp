@@ -177,7 +177,7 @@ void TfrmCxGeralContasCaixa_V2::montaBotoesExtras()
 {
     btnBuscaPlano = new QToolButton(tolBar);
     btnBuscaPlano->setObjectName(QStringLiteral("btnBuscaPlano"));
-    ger_uteis->configuraBotoesSpeed(QStringLiteral("Consultar"), QStringLiteral("plano de contas"), btnBuscaPlano, 7, tolBar, 0);
+    dialogos()->configuraBotoesSpeed(QStringLiteral("Consultar"), QStringLiteral("plano de contas"), btnBuscaPlano, 7, tolBar, 0);
     btnBuscaPlano->show(); // the bar is already shown
     connect(btnBuscaPlano, &QToolButton::clicked, this, &TfrmCxGeralContasCaixa_V2::btnBuscaPlanoClick);
 }
@@ -200,7 +200,7 @@ QColor TfrmCxGeralContasCaixa_V2::corDoNivel(int nivel) const
 
 void TfrmCxGeralContasCaixa_V2::depoisDeAtivar()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraBotoesSpeed(QStringLiteral("Confirmar"), QStringLiteral("conta"), btnOkSelecionada, 1, tolBar2, 0);
     u.configuraBotoesSpeed(QStringLiteral("Cancelar"), QStringLiteral("conta"), btnCancelar2, 2, tolBar2, 0);
     u.ConfiguraFonte_TDBRadioGroup({edtTipoLanca, rbCredito, rbDebito}, 0);
@@ -400,11 +400,11 @@ void TfrmCxGeralContasCaixa_V2::validaCampos()
     const int codigo = t.FieldByName(QStringLiteral("COD_CON")).AsInteger();
     // Charts of two or more levels name each account by its six codes alone.
     if (m_niveis > 1 && codigosEmUso(m_caixa, n, codigo))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCodigoRepetido));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCodigoRepetido));
     if (m_niveis == 1 && t.FieldByName(QStringLiteral("COD_NIVEL")).AsInteger() == 1)
         n[0] = codigo;
     if (vk::core::codigoContaPontuado(n).size() > kTamanhoCodigoContabil)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCodigoLongo));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCodigoLongo));
 }
 
 void TfrmCxGeralContasCaixa_V2::antesDeGravar(Operacao&)
@@ -445,7 +445,7 @@ void TfrmCxGeralContasCaixa_V2::aoMudarModo(int modo)
 
 bool TfrmCxGeralContasCaixa_V2::podeEliminar(int chave)
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     if (contaComMovimento(m_caixa, chave))
         u.MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgContaComMovimento));
@@ -458,7 +458,7 @@ bool TfrmCxGeralContasCaixa_V2::podeEliminar(int chave)
 
 void TfrmCxGeralContasCaixa_V2::btnBuscaPlanoClick()
 {
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QString(), QStringLiteral("MultiSelect=Nao")}).toInt();
+    const int codigo = dialogos()->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QString(), QStringLiteral("MultiSelect=Nao")}).toInt();
     if (codigo <= 0)
         return;
     for (int r = 0; r < grid->dataSetModel().rowCount(); ++r)
@@ -474,6 +474,6 @@ void TfrmCxGeralContasCaixa_V2::fechaJanela()
         return;
     m_fechou = true;
     qryN2->Close();
-    if (pnlInsert && ger_uteis)
-        ger_uteis->ConfigColunasGrid(gridConta2, QStringLiteral("Save"), kChaveForm, true);
+    if (pnlInsert && dialogos())
+        dialogos()->ConfigColunasGrid(gridConta2, QStringLiteral("Save"), kChaveForm, true);
 }

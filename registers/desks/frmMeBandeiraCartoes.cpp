@@ -113,12 +113,12 @@ void TfrmMeBandeiraCartoes::validaCampos()
 {
     vk::db::Table& t = *m_p.tabela;
     if (t.FieldByName(QStringLiteral("COD_BAND")).AsInteger() == 0)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Bandeira do cartão deve ser informada"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Bandeira do cartão deve ser informada"));
     // The mask's punctuation alone is no CNPJ.
     if (SomenteNumeros(t.FieldByName(QStringLiteral("CNPJ_BAND")).AsString()).isEmpty())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("CNPJ do contrato deve ser informado"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("CNPJ do contrato deve ser informado"));
     if (t.FieldByName(QStringLiteral("DESC_BAND")).AsString().trimmed().isEmpty())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Nome da bandeira deve ser informado"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Nome da bandeira deve ser informado"));
 }
 
 void TfrmMeBandeiraCartoes::antesDeGravar(Operacao&)

@@ -158,7 +158,7 @@ void TfrmMerCaixas_V2::montaRegistro()
     cmbVendedor->setMinimumWidth(260);
     btnVendedor = new QToolButton(pnlRegistro);
     btnVendedor->setObjectName(QStringLiteral("btnVendedor"));
-    ger_uteis->configuraImagemSpeed(btnVendedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar vendedor"));
+    dialogos()->configuraImagemSpeed(btnVendedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar vendedor"));
     chkSelectt = new QCheckBox(QString::fromUtf8("Terminal de consulta de preços"), pnlRegistro);
     chkSelectt->setObjectName(QStringLiteral("chkSelectt"));
     auto* vendedor = new QHBoxLayout;
@@ -387,9 +387,9 @@ void TfrmMerCaixas_V2::validaCampos()
 {
     vk::db::Table& t = *m_p.tabela;
     if (t.FieldByName(QStringLiteral("NRO_CAI")).AsInteger() == 0)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Numero do caixa deve ser informado"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Numero do caixa deve ser informado"));
     if (t.FieldByName(QStringLiteral("OPE_CAI")).AsString().trimmed().isEmpty())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Nome do caixa deve ser informado"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Nome do caixa deve ser informado"));
 }
 
 int TfrmMerCaixas_V2::nroCaixaAtual() const
@@ -434,7 +434,7 @@ void TfrmMerCaixas_V2::btnFormasClick()
 
 void TfrmMerCaixas_V2::btnVendedorClick()
 {
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("Vendedor")}).toInt();
+    const int codigo = dialogos()->Busca_dados_padrao({QStringLiteral("Vendedor")}).toInt();
     if (codigo <= 0)
         return;
     int i = cmbVendedor->findData(QString::number(codigo));
@@ -463,11 +463,14 @@ void TfrmMerCaixas_V2::btnCopiarDanfeClick()
         return;
     // The fiscal database is reached only for the copy: a program that has not opened it yet
     // opens it for the window's length.
-    if (!dtmNFE)
+    TdtmNFE* nfe = m_nfeProprio ? m_nfeProprio.get() : parametros().contexto.atual(&Contexto::nfe);
+    if (!nfe) {
         m_nfeProprio = std::make_unique<TdtmNFE>(*frmPathIB);
+        nfe = m_nfeProprio.get();
+    }
     pgbCopiaDanfe->setValue(0);
     const vk::produto::CopiaDanfe r = vk::produto::copiaDanfeDoCaixa(
-        edtPathBdDanfeV2->text(), edtDataInicial->date(), edtDataFinal->date(), *dtmNFE, [this](int posicao) {
+        edtPathBdDanfeV2->text(), edtDataInicial->date(), edtDataFinal->date(), *nfe, [this](int posicao) {
             pgbCopiaDanfe->setValue(posicao);
             if (posicao == 250 || posicao == 0)
                 LiberaMemoria();

@@ -86,5 +86,5 @@ void TfrmMerTribCaixas_v2::depoisDeAtivar()
         criou = vk::produto::criaTributosPadraoDoCaixa(m_aplicativo, m_nroCaixa) > 0 && Tger_uteis::gravou(op);
     }
     if (criou)
-        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        dialogos()->ReopenGrid(browse(), grid, edtPesquisa, false);
 }

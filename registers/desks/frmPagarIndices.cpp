@@ -82,7 +82,7 @@ void TfrmPagarIndices::depoisDeAtivar()
 void TfrmPagarIndices::validaCampos()
 {
     if (m_p.tabela->FieldByName(QStringLiteral("VLR_IND")).AsFloat() == 0)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Valor do índice deve ser informado"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Valor do índice deve ser informado"));
 }
 
 void TfrmPagarIndices::btnVoltarClick()

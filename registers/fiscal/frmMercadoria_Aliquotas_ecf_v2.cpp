@@ -86,7 +86,7 @@ void TfrmMercadoria_Aliquotas_ecf_v2::depoisDeAtivar()
     vk::produto::escondePesquisaRapida(tolBar);
     Operacao op(m_p.contexto);
     if (vk::tributos::criaPosicoesAliquotas(op.aplicativo()) > 0 && Tger_uteis::gravou(op))
-        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        dialogos()->ReopenGrid(browse(), grid, edtPesquisa, false);
 }
 
 void TfrmMercadoria_Aliquotas_ecf_v2::btnEditarClick()

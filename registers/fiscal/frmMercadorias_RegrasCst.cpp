@@ -42,8 +42,8 @@ TFrmMercadorias_RegrasCst::TFrmMercadorias_RegrasCst(const Contexto& ctx, TdtmAp
     setWindowTitle(QStringLiteral("Regras de CST / Icms"));
     montaJanela();
     abreNaturezas();
-    if (ger_uteis)
-        ger_uteis->ConfiguraPadraoModal(this, false); // before the first show: it sets the window's flags
+    if (m_ctx.dialogosEmUso())
+        m_ctx.dialogosEmUso()->ConfiguraPadraoModal(this, false); // before the first show: it sets the window's flags
 }
 
 void TFrmMercadorias_RegrasCst::montaJanela()
@@ -72,8 +72,8 @@ void TFrmMercadorias_RegrasCst::montaJanela()
     btnEliminar = botao("btnEliminar");
     btnOk = botao("btnOk");
     btnCancelar = botao("btnCancelar");
-    if (ger_uteis)
-        ger_uteis->Criar_Tol_Bar_titulo_Consulta(pnlPrincipal, pnlTitulo, tolBar, QStringLiteral("Configura regras de CST / ICMS"));
+    if (m_ctx.dialogosEmUso())
+        m_ctx.dialogosEmUso()->Criar_Tol_Bar_titulo_Consulta(pnlPrincipal, pnlTitulo, tolBar, QStringLiteral("Configura regras de CST / ICMS"));
 
     auto rotulo = [pnlRegra](const QString& texto, int x, int y, int largura) {
         auto* l = new QLabel(texto, pnlRegra);
@@ -168,10 +168,10 @@ void TFrmMercadorias_RegrasCst::escolheNatureza(QComboBox* c, int codigo)
 void TFrmMercadorias_RegrasCst::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!m_primeiraAtivacao || !ger_uteis)
+    if (!m_primeiraAtivacao || !m_ctx.dialogosEmUso())
         return;
     m_primeiraAtivacao = false;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnSair, 1, tolBar, 1);
     u.configuraBotoesSpeed(QStringLiteral("pipe"), QString(), nullptr, 1, tolBar, 1);
     u.configuraBotoesSpeed(QStringLiteral("Eliminar"), kPalavra, btnEliminar, 2, tolBar, 1);
@@ -211,13 +211,13 @@ void TFrmMercadorias_RegrasCst::LoadDados(const QString& produto, const QString&
 
 void TFrmMercadorias_RegrasCst::btnOkClick()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Confirma gravação de regras de CST / ICMS ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Confirma gravação de regras de CST / ICMS ?"), QStringLiteral("Pergunta"), 12))
         return;
     // Only a code of the regime's list is stored, chosen or typed.
     const QString texto = (simples() ? edtCsosn : edtCst)->currentText();
     const int situacao = vk::regrascst::situacaoDoTexto(texto, simples());
     if (situacao < 0) {
-        ger_uteis->Confirma(simples() ? QStringLiteral("CSOSN p/ revenda inválido: escolha um código da lista.")
+        m_ctx.dialogosEmUso()->Confirma(simples() ? QStringLiteral("CSOSN p/ revenda inválido: escolha um código da lista.")
                                       : QStringLiteral("CST p/ revenda inválido: escolha um código da lista."),
                             QStringLiteral("Mensagem"), 3);
         return;
@@ -237,7 +237,7 @@ void TFrmMercadorias_RegrasCst::btnOkClick()
 
 void TFrmMercadorias_RegrasCst::btnEliminarClick()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Eliminar regras de CST / ICMS"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Eliminar regras de CST / ICMS"), QStringLiteral("Pergunta"), 12))
         return;
     if (!TfrmCadastroPadrao::gravaEmOperacao(contexto(), [&](Operacao& op) { vk::regrascst::eliminaRegra(op.aplicativo(), m_chave); }))
         return;

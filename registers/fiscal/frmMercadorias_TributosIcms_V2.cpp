@@ -100,14 +100,14 @@ TfrmMercadorias_TributosIcms_V2::TfrmMercadorias_TributosIcms_V2(const Contexto&
     m_listaUf.addField(QStringLiteral("icms"), FieldType::Numeric, 15, 2);
     m_listaUf.addField(QStringLiteral("Descricao"), FieldType::String, 40);
     connect(this, &QDialog::finished, this, [this] {
-        if (ger_uteis && gridicmsUf)
-            ger_uteis->ConfigColunasGrid(gridicmsUf, QStringLiteral("Save"), kChaveForm, true);
+        if (dialogos() && gridicmsUf)
+            dialogos()->ConfigColunasGrid(gridicmsUf, QStringLiteral("Save"), kChaveForm, true);
     });
 }
 
 bool TfrmMercadorias_TributosIcms_V2::icmsPorUf() const
 {
-    const QString v = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("chkIcms_Uf")).trimmed().toUpper() : QString();
+    const QString v = parametros().contexto.atual(&Contexto::config) ? parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("chkIcms_Uf")).trimmed().toUpper() : QString();
     return v == QLatin1String("SIM") || v == QLatin1String("T");
 }
 
@@ -200,9 +200,9 @@ void TfrmMercadorias_TributosIcms_V2::montaRegistro()
     m_form->addRow(QString(), btnConfigUf);
 
     // The CST look-up list of the company's regime.
-    if (frmFuncoesAplicativo) {
-        frmFuncoesAplicativo->create_table_Cst(m_regimeNormal ? QStringLiteral("CST_RN") : QStringLiteral("CST_SIMPLES"));
-        vk::db::MemTable& cst = frmFuncoesAplicativo->tblCST;
+    if (biblioteca()) {
+        biblioteca()->create_table_Cst(m_regimeNormal ? QStringLiteral("CST_RN") : QStringLiteral("CST_SIMPLES"));
+        vk::db::MemTable& cst = biblioteca()->tblCST;
         for (cst.First(); !cst.Eof(); cst.Next())
             edtCST->addItem(cst.FieldByName(QStringLiteral("des_cst")).AsString(), cst.FieldByName(QStringLiteral("cod_cst")).AsString());
     }
@@ -305,7 +305,7 @@ void TfrmMercadorias_TributosIcms_V2::montaBotoesExtras()
     btnIncluirLink->show();
     btnIncluir->setObjectName(QStringLiteral("btnIncluirNfe"));
     btnCancelar->setObjectName(QStringLiteral("btnCancela"));
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     vk::produto::escondeSeparadorBarra(tolBar, 4);
     vk::produto::escondeSeparadorBarra(tolBar, 6);
     moveBotaoBarra(QStringLiteral("Incluir"), QStringLiteral("icms NFE"), btnIncluir, 2, tolBar);
@@ -347,7 +347,7 @@ QStringList TfrmMercadorias_TributosIcms_V2::tiposExtras() const
 
 void TfrmMercadorias_TributosIcms_V2::depoisDeAtivar()
 {
-    ger_uteis->ConfigColunasGrid(gridicmsUf, QStringLiteral("Load"), kChaveForm, true);
+    dialogos()->ConfigColunasGrid(gridicmsUf, QStringLiteral("Load"), kChaveForm, true);
     btnConfigUf->setVisible(icmsPorUf());
     aoMudarModo(modo());
 }
@@ -464,7 +464,7 @@ void TfrmMercadorias_TributosIcms_V2::validaCampos()
     tr.descricao = t.FieldByName(QStringLiteral("DESC_TRIB")).AsString();
     const vk::tributos::DecisaoIcms d = vk::tributos::regraTributoIcms(tr, m_regimeNormal);
     for (const QString& r : d.rejeitados)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), r);
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), r);
     const auto& g = d.gravado;
     m_correcoes = {{QStringLiteral("BASE_ICMS"), g.baseIcms}, {QStringLiteral("ICMS_V"), g.icmsV},
                    {QStringLiteral("ICMS_V_FE"), g.icmsVFe},  {QStringLiteral("MVA"), g.mva},
@@ -484,7 +484,7 @@ bool TfrmMercadorias_TributosIcms_V2::podeEliminar(int chave)
 {
     if (!vk::tributos::icmsTemVinculos(m_aplicativo, chave))
         return true;
-    ger_uteis->Confirma(QString::fromUtf8(vk::tributos::kMsgVinculoIcms), QStringLiteral("Aviso"), 3);
+    dialogos()->Confirma(QString::fromUtf8(vk::tributos::kMsgVinculoIcms), QStringLiteral("Aviso"), 3);
     return false;
 }
 
@@ -506,10 +506,10 @@ bool TfrmMercadorias_TributosIcms_V2::painelUfAberto() const
 void TfrmMercadorias_TributosIcms_V2::preencheEstados()
 {
     edtUf->clear();
-    if (!frmFuncoesAplicativo)
+    if (!biblioteca())
         return;
-    frmFuncoesAplicativo->create_table_Cst(QStringLiteral("UF"));
-    vk::db::MemTable& uf = frmFuncoesAplicativo->tblUF;
+    biblioteca()->create_table_Cst(QStringLiteral("UF"));
+    vk::db::MemTable& uf = biblioteca()->tblUF;
     for (uf.First(); !uf.Eof(); uf.Next())
         edtUf->addItem(uf.FieldByName(QStringLiteral("uf_nome")).AsString(), uf.FieldByName(QStringLiteral("uf")).AsString());
     edtUf->setCurrentIndex(edtUf->count() > 0 ? 0 : -1);
@@ -584,7 +584,7 @@ void TfrmMercadorias_TributosIcms_V2::btnConfirmaTabClick()
     const bool links = m_processo == QLatin1String("processo2");
     if (!links)
         gridicmsUf->postRow();
-    if (!ger_uteis->Confirma(links ? QStringLiteral("Confirma tabela de ICMS dos Estados?") : QStringLiteral("confirma tabela de ICMS?"),
+    if (!dialogos()->Confirma(links ? QStringLiteral("Confirma tabela de ICMS dos Estados?") : QStringLiteral("confirma tabela de ICMS?"),
                              QStringLiteral("Aviso"), 12))
         return;
     QList<vk::tributos::LinhaUf> linhas;
@@ -604,7 +604,7 @@ void TfrmMercadorias_TributosIcms_V2::btnConfirmaTabClick()
 void TfrmMercadorias_TributosIcms_V2::btnEliminatabClick()
 {
     const bool links = m_processo == QLatin1String("processo2");
-    if (!ger_uteis->Confirma(links ? QStringLiteral("Eliminar tabela do Estado ?") : QStringLiteral("Eliminar tabela de ICMS?"),
+    if (!dialogos()->Confirma(links ? QStringLiteral("Eliminar tabela do Estado ?") : QStringLiteral("Eliminar tabela de ICMS?"),
                              QStringLiteral("Aviso"), 12))
         return;
     if (links && (m_listaUf.IsEmpty() || m_listaUf.Eof()))
@@ -631,7 +631,7 @@ void TfrmMercadorias_TributosIcms_V2::btnLinktributoClick()
         return;
     const int r = grid->dataSetModel().currentRow();
     if (grid->dataSetModel().value(r, QStringLiteral("TIPO_IMP")).toString().trimmed().toUpper() != QLatin1String("NFE")) {
-        ger_uteis->Confirma(QString::fromUtf8("Esta operação só permitida para NFE."), QStringLiteral("Mensagem"), 3);
+        dialogos()->Confirma(QString::fromUtf8("Esta operação só permitida para NFE."), QStringLiteral("Mensagem"), 3);
         return;
     }
     m_processo = QStringLiteral("processo2");
@@ -674,5 +674,5 @@ void TfrmMercadorias_TributosIcms_V2::btnvolt2Click()
     mostraPainelUf(false, links);
     m_processo.clear();
     if (links)
-        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        dialogos()->ReopenGrid(browse(), grid, edtPesquisa, false);
 }

@@ -162,7 +162,7 @@ void TfrmMercadorias_TributosPC_V2::validaCampos()
     pc.aliqCofins = t.FieldByName(QStringLiteral("ALIQ_COFINS_V")).AsDecimal();
     const vk::tributos::DecisaoPc d = vk::tributos::regraTributoPc(pc, t.textSize(QStringLiteral("DESC_TRIB")));
     for (const QString& r : d.rejeitados)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), r);
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), r);
     m_correcoes = {{QStringLiteral("PC_ECF"), d.gravado.pcEcf},
                    {QStringLiteral("CFOP_ECF"), d.gravado.cfopEcf},
                    {QStringLiteral("ALIQ_PIS_V"), d.gravado.aliqPis},

@@ -108,9 +108,9 @@ void TfrmNaturezaBD_V2::montaRegistro()
     l->addRow(QString(), chkPcIsento);
 
     // The PIS/COFINS situation lines, each kept under its CST.
-    if (frmFuncoesAplicativo) {
-        frmFuncoesAplicativo->create_table_Cst(QStringLiteral("CST_PC2"));
-        vk::db::MemTable& cst = frmFuncoesAplicativo->tblCstPC;
+    if (biblioteca()) {
+        biblioteca()->create_table_Cst(QStringLiteral("CST_PC2"));
+        vk::db::MemTable& cst = biblioteca()->tblCstPC;
         for (cst.First(); !cst.Eof(); cst.Next())
             edtTipoPC->addItem(cst.FieldByName(QStringLiteral("desc_cst")).AsString(),
                                QString::number(cst.FieldByName(QStringLiteral("cod_cst")).AsInteger()));
@@ -165,8 +165,8 @@ void TfrmNaturezaBD_V2::montaRegistro()
     pgcCfop->addTab(gridCfop_S, QStringLiteral("CFOP de saida"));
     for (vk::ui::DataGrid* g : {gridCfop_E, gridCfop_S}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        if (frmFuncoesAplicativo)
-            g->setDataSet(&frmFuncoesAplicativo->tblCfop);
+        if (biblioteca())
+            g->setDataSet(&biblioteca()->tblCfop);
         g->setGridColumns(colunasCfop());
         connect(g, &QAbstractItemView::doubleClicked, this, [this] { btnOkNewClick(); });
     }
@@ -177,15 +177,15 @@ void TfrmNaturezaBD_V2::montaRegistro()
 
 void TfrmNaturezaBD_V2::depoisDeAtivar()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraBotoesSpeed(QStringLiteral("Confirmar"), QStringLiteral("CFOP"), btnOkNew, 1, tolBarNewCfop, 1);
     u.configuraBotoesSpeed(QStringLiteral("Cancelar"), QStringLiteral("CFOP"), btnCancelNew, 2, tolBarNewCfop, 1);
     tolBarNewCfop->setFixedHeight(62);
     u.ConfigColunasGrid(gridCfop_E, QStringLiteral("Load"), kChaveForm, true);
     u.ConfigColunasGrid(gridCfop_S, QStringLiteral("Load"), kChaveForm, true);
     // Another screen may have left a nature to open on.
-    if (configGeral) {
-        const int direto = configGeral->Busca_Acesso_direto(QStringLiteral("acs_natureza"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar"));
+    if (parametros().contexto.atual(&Contexto::config)) {
+        const int direto = parametros().contexto.atual(&Contexto::config)->Busca_Acesso_direto(QStringLiteral("acs_natureza"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar"));
         if (direto > 0)
             u.Faz_pesquisa_direta(browse(), listFiltro, direto, QStringLiteral("cod_nat"), kChaveForm);
     }
@@ -194,11 +194,11 @@ void TfrmNaturezaBD_V2::depoisDeAtivar()
 bool TfrmNaturezaBD_V2::eventFilter(QObject* objeto, QEvent* evento)
 {
     // Each search runs over the list ordered by its own column.
-    if (evento->type() == QEvent::FocusIn && frmFuncoesAplicativo) {
+    if (evento->type() == QEvent::FocusIn && biblioteca()) {
         if (objeto == edtPesqCfop)
-            frmFuncoesAplicativo->tblCfop.setIndexFieldNames(QStringLiteral("cod_cst"));
+            biblioteca()->tblCfop.setIndexFieldNames(QStringLiteral("cod_cst"));
         else if (objeto == edtPesquisaDesc)
-            frmFuncoesAplicativo->tblCfop.setIndexFieldNames(QStringLiteral("des_cst"));
+            biblioteca()->tblCfop.setIndexFieldNames(QStringLiteral("des_cst"));
     }
     return TfrmCadastroPadrao::eventFilter(objeto, evento);
 }
@@ -222,9 +222,9 @@ void TfrmNaturezaBD_V2::mostraEscolhaCfop(bool mostra)
 
 void TfrmNaturezaBD_V2::pgcCfopChange()
 {
-    if (!frmFuncoesAplicativo)
+    if (!biblioteca())
         return;
-    vk::db::MemTable& cfop = frmFuncoesAplicativo->tblCfop;
+    vk::db::MemTable& cfop = biblioteca()->tblCfop;
     const bool entrada = pgcCfop->currentIndex() == 0;
     cfop.setFilterFunction([entrada](const vk::db::MemTable& t) {
         const QString cod = t.FieldByName(QStringLiteral("cod_cst")).AsString();
@@ -241,10 +241,10 @@ void TfrmNaturezaBD_V2::pgcCfopChange()
 
 void TfrmNaturezaBD_V2::btnIncluirClick()
 {
-    if (modo() != 1 || !frmFuncoesAplicativo)
+    if (modo() != 1 || !biblioteca())
         return;
-    frmFuncoesAplicativo->create_table_Cst(QStringLiteral("CFOP"));
-    frmFuncoesAplicativo->tblCfop.setIndexFieldNames(QStringLiteral("cod_cst"));
+    biblioteca()->create_table_Cst(QStringLiteral("CFOP"));
+    biblioteca()->tblCfop.setIndexFieldNames(QStringLiteral("cod_cst"));
     Habilita_desabilita_painel(2);
     pgcCfopChange();
     mostraEscolhaCfop(true);
@@ -296,7 +296,7 @@ void TfrmNaturezaBD_V2::validaCampos()
     // The CFOP as stored; one without its four digits is refused and kept as typed.
     const QString cfop = cfopNormalizado(t.FieldByName(QStringLiteral("CFOP")).AsString());
     if (cfop.isEmpty())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCfopIncompleto));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCfopIncompleto));
     else
         t.FieldByName(QStringLiteral("CFOP")).setValue(cfop);
     // The situation line shown for the nature's CST (none when no line has it).
@@ -304,19 +304,19 @@ void TfrmNaturezaBD_V2::validaCampos()
     const QString tipoPc = t.FieldByName(QStringLiteral("COD_TIPO_PC")).IsNull() || indice < 0 ? QString() : edtTipoPC->itemText(indice);
     t.FieldByName(QStringLiteral("TIPO_PC")).setValue(tipoPc);
     if (tipoPc.trimmed().isEmpty()) {
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCstObrigatorio));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgCstObrigatorio));
         return;
     }
     const QString direcao = cstContraDirecao(cfop, tipoPc);
     if (!direcao.isEmpty())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), direcao);
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), direcao);
 }
 
 bool TfrmNaturezaBD_V2::podeEliminar(int chave)
 {
     using namespace vk::natureza;
     // Every link is told at once.
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     auto existe = [this, chave](const char* tabela, const char* campo) {
         return m_aplicativo.SelectFile(QStringLiteral("1"), QLatin1String(tabela), QLatin1String(campo) + QStringLiteral(" = :c"),
@@ -336,9 +336,9 @@ void TfrmNaturezaBD_V2::fechaJanela()
     if (m_fechou)
         return;
     m_fechou = true;
-    if (gridCfop_E && ger_uteis) {
-        ger_uteis->ConfigColunasGrid(gridCfop_E, QStringLiteral("Save"), kChaveForm, true);
-        ger_uteis->ConfigColunasGrid(gridCfop_S, QStringLiteral("Save"), kChaveForm, true);
+    if (gridCfop_E && dialogos()) {
+        dialogos()->ConfigColunasGrid(gridCfop_E, QStringLiteral("Save"), kChaveForm, true);
+        dialogos()->ConfigColunasGrid(gridCfop_S, QStringLiteral("Save"), kChaveForm, true);
     }
     parametros().tabela->setIndexFieldNames(QStringLiteral("NOM_NAT"));
     liberaListaCfop();
@@ -347,8 +347,8 @@ void TfrmNaturezaBD_V2::fechaJanela()
 void TfrmNaturezaBD_V2::liberaListaCfop()
 {
     // The CFOP list is the library's: it is left unfiltered for the next screen.
-    if (frmFuncoesAplicativo && gridCfop_E) {
-        frmFuncoesAplicativo->tblCfop.setFilterFunction(nullptr);
-        frmFuncoesAplicativo->tblCfop.setFiltered(false);
+    if (biblioteca() && gridCfop_E) {
+        biblioteca()->tblCfop.setFilterFunction(nullptr);
+        biblioteca()->tblCfop.setFiltered(false);
     }
 }

@@ -379,7 +379,7 @@ void TFrmClientesBD_v2::montaRegistro()
 
 void TFrmClientesBD_v2::montaBotoesExtras()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     btnConsultaSaldo = new QToolButton(tolBar);
     btnConsultaSaldo->setObjectName(QStringLiteral("btnConsultaSaldo"));
     btnConsultaContasPagas = new QToolButton(tolBar);
@@ -427,7 +427,7 @@ QStringList TFrmClientesBD_v2::tiposExtras() const
 
 void TFrmClientesBD_v2::depoisDeAtivar()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraImagemSpeed(btnBuscaCidade, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cidades"));
     u.configuraImagemSpeed(btnbuscaPais, QStringLiteral("ico-search.bmp"), QString::fromUtf8("Localizar países"));
     u.configuraImagemSpeed(btnBuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
@@ -438,10 +438,10 @@ void TFrmClientesBD_v2::depoisDeAtivar()
             titulo->setText(QString::fromUtf8("Cadastro de veículos de clientes"));
     }
     // Another screen may have left a customer to open on.
-    if (configGeral) {
-        const int direto = configGeral->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar"));
+    if (parametros().contexto.atual(&Contexto::config)) {
+        const int direto = parametros().contexto.atual(&Contexto::config)->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar"));
         if (direto > 0)
-            ger_uteis->Faz_pesquisa_direta(browse(), listFiltro, direto, QStringLiteral("codigo"), kChaveForm);
+            dialogos()->Faz_pesquisa_direta(browse(), listFiltro, direto, QStringLiteral("codigo"), kChaveForm);
     }
     Atualiza();
 }
@@ -594,7 +594,7 @@ bool TFrmClientesBD_v2::edtCPFExit()
     const QVariantMap outro = outroClienteCom(m_receber, campo, masked, t.FieldByName(QStringLiteral("CODIGO")).AsInteger());
     if (outro.isEmpty())
         return true;
-    ger_uteis->Confirma(QStringLiteral("Este %1 esta cadastrado para o cliente \r\n").arg(campo)
+    dialogos()->Confirma(QStringLiteral("Este %1 esta cadastrado para o cliente \r\n").arg(campo)
                             + outro.value(QStringLiteral("NOME")).toString(),
                         QStringLiteral("Mensagem"), 3);
     const QString tipo = t.FieldByName(QStringLiteral("TIPOCLI")).AsString().trimmed().toUpper();
@@ -626,7 +626,7 @@ void TFrmClientesBD_v2::edtNomeFExit()
     const int codigo = parametros().tabela->FieldByName(QStringLiteral("CODIGO")).AsInteger();
     const QVariantMap outro = outroClienteCom(m_receber, QStringLiteral("NOME"), edtNomeF->text().toUpper(), codigo);
     if (!outro.isEmpty())
-        ger_uteis->Confirma(QString::fromUtf8("Este nome já esta cadastrado com o código ") + outro.value(QStringLiteral("CODIGO")).toString(),
+        dialogos()->Confirma(QString::fromUtf8("Este nome já esta cadastrado com o código ") + outro.value(QStringLiteral("CODIGO")).toString(),
                             QStringLiteral("Mensagem"), 3);
 }
 
@@ -638,7 +638,7 @@ bool TFrmClientesBD_v2::Testacartao()
     const QVariantMap outro = outroClienteCom(m_receber, QStringLiteral("NRO_CARTAO"), edtcartao->text().trimmed(), codigo);
     if (outro.isEmpty())
         return false;
-    ger_uteis->Confirma(QString::fromUtf8("Este cartão já esta cadastrado com o código ") + outro.value(QStringLiteral("CODIGO")).toString(),
+    dialogos()->Confirma(QString::fromUtf8("Este cartão já esta cadastrado com o código ") + outro.value(QStringLiteral("CODIGO")).toString(),
                         QStringLiteral("Mensagem"), 3);
     edtcartao->setFocus();
     return true;
@@ -664,7 +664,7 @@ bool TFrmClientesBD_v2::campoCreditoExit(QWidget* edit)
 {
     if (!m_senhaCredito || modo() != 2 || valorDoCampo(edit) == m_valorCredito)
         return true;
-    if (ger_uteis->pede_senha(QString(), QString(), QStringLiteral("Padrao"))) {
+    if (dialogos()->pede_senha(QString(), QString(), QStringLiteral("Padrao"))) {
         m_valorCredito = valorDoCampo(edit);
         return true;
     }
@@ -724,7 +724,7 @@ void TFrmClientesBD_v2::btnBuscaPlanoClick()
 
 void TFrmClientesBD_v2::btnBuscaTabelaPrecosClick()
 {
-    const QString tabelas = ger_uteis->Busca_dados_padrao({QStringLiteral("TABELA_PRECO_CLIENTE")});
+    const QString tabelas = dialogos()->Busca_dados_padrao({QStringLiteral("TABELA_PRECO_CLIENTE")});
     if (tabelas.trimmed().isEmpty())
         return;
     if (garanteEdicao())
@@ -744,12 +744,12 @@ void TFrmClientesBD_v2::btnConsultaSaldoClick()
     const QVariantMap c = linhaAtual();
     if (c.isEmpty())
         return;
-    TfrmClientesSaldoContas_V2 saldo(m_receber, this);
+    TfrmClientesSaldoContas_V2 saldo(parametros().contexto, m_receber, this);
     saldo.Codigo = c.value(QStringLiteral("CODIGO")).toInt();
     saldo.Limite = vk::decimalOf(c.value(QStringLiteral("LIMITE"))).value_or(vk::Decimal());
     saldo.Nome = c.value(QStringLiteral("NOME")).toString();
     saldo.LoadDados();
-    ger_uteis->ConfigFormVorlenModal(&saldo, y(), x(), height(), width(), QStringLiteral("formFilho"));
+    dialogos()->ConfigFormVorlenModal(&saldo, y(), x(), height(), width(), QStringLiteral("formFilho"));
     vk::ui::execModal(saldo);
 }
 
@@ -771,8 +771,8 @@ QString TFrmClientesBD_v2::textoCartaCredito()
     if (modelo.isEmpty())
         return {};
     QString cidade;
-    if (dtmGerencia && dtmGerencia->tblEmpresa.Active() && !dtmGerencia->tblEmpresa.IsEmpty())
-        cidade = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CIDADEUF")).AsString().trimmed();
+    if (parametros().contexto.atual(&Contexto::gerencia) && parametros().contexto.atual(&Contexto::gerencia)->tblEmpresa.Active() && !parametros().contexto.atual(&Contexto::gerencia)->tblEmpresa.IsEmpty())
+        cidade = parametros().contexto.atual(&Contexto::gerencia)->tblEmpresa.FieldByName(QStringLiteral("CIDADEUF")).AsString().trimmed();
     return Trocar_paramentros_mensagem(modelo.value(QStringLiteral("MEMO_CONTRATO")).toString(),
                                        valoresDaCarta(c, cidade, QDate::currentDate()));
 }
@@ -805,7 +805,7 @@ void TFrmClientesBD_v2::btnEditVeiculosClick()
     dtmVeiculos->dtmVeiculosOpen({QStringLiteral("VeiculosIB")});
     TfrmClientesVeiculos_v2 veiculos(parametros().contexto, m_aplicativo, *dtmVeiculos->tblVeiculosIB, c.value(QStringLiteral("CODIGO")).toInt(),
                                      c.value(QStringLiteral("NOME")).toString(), this);
-    ger_uteis->ConfigFormVorlenModal(&veiculos, y(), x(), height(), width(), QStringLiteral("formFilho"));
+    dialogos()->ConfigFormVorlenModal(&veiculos, y(), x(), height(), width(), QStringLiteral("formFilho"));
     vk::ui::execModal(veiculos);
 }
 
@@ -818,8 +818,8 @@ void TFrmClientesBD_v2::menuRapidoClick(int opcao)
 void TFrmClientesBD_v2::validaCampos()
 {
     for (const QString& m : recusasAoSalvar(*parametros().tabela, parametros().tabela->State() == vk::db::DataSetState::Insert,
-                                            configGeral))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
+                                            parametros().contexto.atual(&Contexto::config)))
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), m);
 }
 
 void TFrmClientesBD_v2::antesDeGravar(Operacao& /*op*/)
@@ -842,24 +842,24 @@ void TFrmClientesBD_v2::depoisDeGravar(Operacao& op)
 {
     vk::db::Table& t = *parametros().tabela;
     op.aplicativo();
-    if (frmFuncoesAplicativo) {
+    if (biblioteca()) {
         QString nada;
-        frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("GRAVA"), t.FieldByName(QStringLiteral("CEP")).AsString(), nada, false,
+        biblioteca()->AtualizaCepCidade(QStringLiteral("GRAVA"), t.FieldByName(QStringLiteral("CEP")).AsString(), nada, false,
                                                 t.FieldByName(QStringLiteral("UF")).AsString(),
                                                 t.FieldByName(QStringLiteral("CIDADE")).AsString());
     }
     // The copy in the main database is written in the same operation: a save that fails keeps
     // neither the customer nor a refreshed copy.
     const QString codigo = QString::number(t.FieldByName(QStringLiteral("CODIGO")).AsInteger());
-    ger_uteis->Sincroniza_clientes(codigo, codigo, false);
+    dialogos()->Sincroniza_clientes(codigo, codigo, false);
 }
 
 bool TFrmClientesBD_v2::podeEliminar(int chave)
 {
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    dialogos()->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     for (const QString& m : vinculosDoCliente(m_aplicativo, m_receber, chave))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), m);
+    return dialogos()->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
 }
 
 void TFrmClientesBD_v2::eliminaRegistro(Operacao& op, int chave)

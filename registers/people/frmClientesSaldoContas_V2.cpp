@@ -42,8 +42,8 @@ QFrame* painel(QWidget* pai, const char* nome, Align a)
 
 } // namespace
 
-TfrmClientesSaldoContas_V2::TfrmClientesSaldoContas_V2(TdtmReceber& receber, QWidget* parent)
-    : QDialog(parent), m_receber(receber)
+TfrmClientesSaldoContas_V2::TfrmClientesSaldoContas_V2(const Contexto& ctx, TdtmReceber& receber, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_receber(receber)
 {
     setObjectName(QStringLiteral("frmClientesSaldoContas_V2"));
     setWindowTitle(QStringLiteral("Consulta Contas em Aberto do Cliente"));
@@ -202,7 +202,7 @@ void TfrmClientesSaldoContas_V2::showEvent(QShowEvent* e)
     if (!m_primeiraVez)
         return;
     m_primeiraVez = false;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Consultar"), QStringLiteral("contas ja pagas pelo cliente"), btnConsulta, 2, tolBar, 0);
@@ -221,8 +221,8 @@ void TfrmClientesSaldoContas_V2::FormClose()
         return;
     m_fechado = true;
     if (!m_primeiraVez) {
-        ger_uteis->ConfigColunasGrid(grid, QStringLiteral("Save"), kChaveForm, true);
-        ger_uteis->ConfigColunasGrid(gridWeb, QStringLiteral("Save"), kChaveForm, true);
+        m_ctx.dialogosEmUso()->ConfigColunasGrid(grid, QStringLiteral("Save"), kChaveForm, true);
+        m_ctx.dialogosEmUso()->ConfigColunasGrid(gridWeb, QStringLiteral("Save"), kChaveForm, true);
     }
 }
 

@@ -3,6 +3,7 @@
 // titles, plus, with the chain-store exchange on, what the customer owes at the other stores),
 // the credit still available and the open titles with their days overdue.
 #include <platform/db/Decimal.h>
+#include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class DataGrid;
 class TfrmClientesSaldoContas_V2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmClientesSaldoContas_V2(TdtmReceber& receber, QWidget* parent = nullptr);
+    TfrmClientesSaldoContas_V2(const Contexto& ctx, TdtmReceber& receber, QWidget* parent = nullptr);
     ~TfrmClientesSaldoContas_V2() override;
 
     // The customer's paid-accounts history, set by the receivables; while unset its buttons
@@ -55,6 +56,7 @@ protected:
 
 private:
     void FormClose();
+    Contexto m_ctx; // the modules and the window dress of the window that opened this one
     TdtmReceber& m_receber;
     std::unique_ptr<TFrmReceberLancaWeb> m_web;
     vk::db::MemTable m_semLojas; // the web grid's table while the exchange is off

@@ -98,7 +98,7 @@ void TfrmClientesVeiculos_v2::antesDeGravar(Operacao& op)
     if (t.FieldByName(QStringLiteral("COD_VEI")).AsInteger() == 0) {
         op.aplicativo();
         const QString codigo = QString::number(m_cliente);
-        ger_uteis->Sincroniza_clientes(codigo, codigo, false);
+        dialogos()->Sincroniza_clientes(codigo, codigo, false);
     }
     t.FieldByName(QStringLiteral("COD_CLI")).setValue(m_cliente);
 }

@@ -216,7 +216,7 @@ void TfrmFornecedores_v2::carregaGrupos()
 
 void TfrmFornecedores_v2::montaBotoesExtras()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     btnSincroniza = new QToolButton(tolBar);
     btnSincroniza->setObjectName(QStringLiteral("btnSincroniza"));
     btnExportaCadastro = new QToolButton(tolBar);
@@ -241,7 +241,7 @@ QStringList TfrmFornecedores_v2::tiposExtras() const
 
 void TfrmFornecedores_v2::depoisDeAtivar()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraImagemSpeed(btnBuscaCidade, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cidade"));
     u.configuraImagemSpeed(btnBuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
     if (edtPesquisa->dataField().isEmpty())
@@ -299,7 +299,7 @@ bool TfrmFornecedores_v2::confereDocumento(QLineEdit* edit, const QString& tipo,
     const QString outro = vk::fornecedores::fornecedorComDocumento(m_aplicativo, coluna, edit->text(),
                                                                     parametros().tabela->FieldByName(QStringLiteral("CODIGO")).AsInteger());
     if (!outro.isEmpty()) {
-        ger_uteis->Confirma(aviso + outro, QStringLiteral("Aviso"), 3);
+        dialogos()->Confirma(aviso + outro, QStringLiteral("Aviso"), 3);
         edtIE->setFocus();
     }
     return true;
@@ -335,14 +335,14 @@ void TfrmFornecedores_v2::validaCampos()
 {
     vk::db::Table& t = *parametros().tabela;
     if (t.FieldByName(QStringLiteral("CAT_FOR")).AsInteger() == 0)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Grupo do fornecedor deve ser informado."));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Grupo do fornecedor deve ser informado."));
     // With the chain's register exchange on, only the master store adds suppliers.
-    if (t.State() == vk::db::DataSetState::Insert && configGeral && vk::produto::ajusteLigado("EstWeb_Habilitado") &&
+    if (t.State() == vk::db::DataSetState::Insert && parametros().contexto.atual(&Contexto::config) && vk::produto::ajusteLigado("EstWeb_Habilitado") &&
         vk::produto::ajusteLigado("recWeb_Habil_Saldo")) {
-        const int master = (QStringLiteral("0") + SoNumeros(configGeral->Busca_Valor_Referencia(QStringLiteral("estWeb_loja_master")))).toInt();
-        const int loja = (QStringLiteral("0") + SoNumeros(configGeral->Busca_Valor_Referencia(QStringLiteral("recWeb_nro_loja")))).toInt();
+        const int master = (QStringLiteral("0") + SoNumeros(parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("estWeb_loja_master")))).toInt();
+        const int loja = (QStringLiteral("0") + SoNumeros(parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("recWeb_nro_loja")))).toInt();
         if (master != loja)
-            ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"),
+            dialogos()->MensagemObrigatorio(QStringLiteral("Montar"),
                                            QString::fromUtf8("Está configurado o sincronismo de cadastro de fornecedor pela internet, não "
                                                              "permitindo a inclusão de fornecedor por esta unidade."));
     }
@@ -352,9 +352,9 @@ void TfrmFornecedores_v2::depoisDeGravar(Operacao& op)
 {
     vk::db::Table& t = *parametros().tabela;
     op.aplicativo();
-    if (frmFuncoesAplicativo) {
+    if (biblioteca()) {
         QString nada;
-        frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP")).AsString(), nada, false,
+        biblioteca()->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP")).AsString(), nada, false,
                                                 t.FieldByName(QStringLiteral("UF_CIDADE")).AsString(),
                                                 t.FieldByName(QStringLiteral("NOM_CIDADE")).AsString());
     }
@@ -391,18 +391,18 @@ void TfrmFornecedores_v2::btnExportaCadastroClick()
     if (fornecedor.isEmpty())
         return;
     if (vk::fornecedores::documentoEmClientes(m_receber, fornecedor)) {
-        ger_uteis->Confirma(QString::fromUtf8("CNPJ/CPF já cadastrado em clientes"), QStringLiteral("Aviso"), 3);
+        dialogos()->Confirma(QString::fromUtf8("CNPJ/CPF já cadastrado em clientes"), QStringLiteral("Aviso"), 3);
         return;
     }
-    if (!ger_uteis->Confirma(QStringLiteral("Exportar cadastro para clientes?"), QStringLiteral("Aviso"), 12))
+    if (!dialogos()->Confirma(QStringLiteral("Exportar cadastro para clientes?"), QStringLiteral("Aviso"), 12))
         return;
     // The customer and its copy in CLIENTESTMP are kept together, or neither.
     Operacao op(parametros().contexto);
     const int cliente = vk::fornecedores::copiaParaClientes(op.receber(), fornecedor);
     op.aplicativo();
-    ger_uteis->Sincroniza_clientes(QString::number(cliente), QString::number(cliente), false);
+    dialogos()->Sincroniza_clientes(QString::number(cliente), QString::number(cliente), false);
     if (Tger_uteis::gravou(op))
-        ger_uteis->Confirma(QStringLiteral("Cadastrado exportado com sucesso"), QStringLiteral("Aviso"), 3);
+        dialogos()->Confirma(QStringLiteral("Cadastrado exportado com sucesso"), QStringLiteral("Aviso"), 3);
 }
 
 bool TfrmFornecedores_v2::eventFilter(QObject* objeto, QEvent* evento)

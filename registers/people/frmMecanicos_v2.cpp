@@ -163,7 +163,7 @@ void TfrmMecanicos_v2::montaBotoesExtras()
 {
     btnSincroniza = new QToolButton(tolBar);
     btnSincroniza->setObjectName(QStringLiteral("btnSincroniza"));
-    ger_uteis->configuraBotoesSpeed(QStringLiteral("Reload"), QString::fromUtf8("sincronizar funcionário"), btnSincroniza, 7, tolBar, 0);
+    dialogos()->configuraBotoesSpeed(QStringLiteral("Reload"), QString::fromUtf8("sincronizar funcionário"), btnSincroniza, 7, tolBar, 0);
     btnSincroniza->show();
     connect(btnSincroniza, &QToolButton::clicked, this, &TfrmMecanicos_v2::btnSincronizaClick);
 }
@@ -180,7 +180,7 @@ QStringList TfrmMecanicos_v2::tiposExtras() const
 
 void TfrmMecanicos_v2::depoisDeAtivar()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraImagemSpeed(btnBuscaCidade, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cidade"));
     u.configuraImagemSpeed(btnBuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
     if (edtPesquisa->dataField().isEmpty())
@@ -219,9 +219,9 @@ void TfrmMecanicos_v2::depoisDeGravar(Operacao& op)
 {
     vk::db::Table& t = *parametros().tabela;
     op.aplicativo();
-    if (frmFuncoesAplicativo) {
+    if (biblioteca()) {
         QString nada;
-        frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP_FUN")).AsString(), nada, false,
+        biblioteca()->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP_FUN")).AsString(), nada, false,
                                                 t.FieldByName(QStringLiteral("UF_FUN")).AsString(),
                                                 t.FieldByName(QStringLiteral("CID_FUN")).AsString());
     }

@@ -93,7 +93,7 @@ void TfrmPagarContasDiversas_V2::montaRegistro()
 
 void TfrmPagarContasDiversas_V2::depoisDeAtivar()
 {
-    ger_uteis->configuraImagemSpeed(btnBuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
+    dialogos()->configuraImagemSpeed(btnBuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
     if (edtPesquisa->dataField().isEmpty())
         edtPesquisa->setDataField(QStringLiteral("NOME_CAD"));
 }

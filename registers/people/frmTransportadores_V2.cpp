@@ -128,7 +128,7 @@ void TfrmTransportadores_V2::montaBotoesExtras()
 {
     btnSincroniza = new QToolButton(tolBar);
     btnSincroniza->setObjectName(QStringLiteral("btnSincroniza"));
-    ger_uteis->configuraBotoesSpeed(QStringLiteral("Reload"), QStringLiteral("sincronizar transportador"), btnSincroniza, 7, tolBar, 0);
+    dialogos()->configuraBotoesSpeed(QStringLiteral("Reload"), QStringLiteral("sincronizar transportador"), btnSincroniza, 7, tolBar, 0);
     btnSincroniza->show();
     connect(btnSincroniza, &QToolButton::clicked, this, &TfrmTransportadores_V2::btnSincronizaClick);
 }
@@ -145,7 +145,7 @@ QStringList TfrmTransportadores_V2::tiposExtras() const
 
 void TfrmTransportadores_V2::depoisDeAtivar()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraImagemSpeed(btnBuscaCidade, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cidade"));
     u.configuraImagemSpeed(btnBuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
     if (edtPesquisa->dataField().isEmpty())
@@ -181,9 +181,9 @@ void TfrmTransportadores_V2::depoisDeGravar(Operacao& op)
 {
     vk::db::Table& t = *parametros().tabela;
     op.aplicativo();
-    if (frmFuncoesAplicativo) {
+    if (biblioteca()) {
         QString nada;
-        frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP_TRA")).AsString(), nada, false,
+        biblioteca()->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP_TRA")).AsString(), nada, false,
                                                 t.FieldByName(QStringLiteral("UF_TRA")).AsString(),
                                                 t.FieldByName(QStringLiteral("CID_TRA")).AsString());
     }

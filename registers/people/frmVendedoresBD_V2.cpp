@@ -178,7 +178,7 @@ void TfrmVendedoresBD_V2::montaRegistro()
 
 void TfrmVendedoresBD_V2::montaBotoesExtras()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     auto botao = [this](const char* nome) {
         auto* b = new QToolButton(tolBar);
         b->setObjectName(QLatin1String(nome));
@@ -230,7 +230,7 @@ QStringList TfrmVendedoresBD_V2::tiposExtras() const
 
 void TfrmVendedoresBD_V2::depoisDeAtivar()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraImagemSpeed(btnBuscaCidade, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cidade"));
     u.configuraImagemSpeed(btnBuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
     u.ConfigColunasGrid(gridFlex, QStringLiteral("Load"), kChaveForm, true);
@@ -296,9 +296,9 @@ void TfrmVendedoresBD_V2::depoisDeGravar(Operacao& op)
 {
     vk::db::Table& t = *parametros().tabela;
     op.aplicativo();
-    if (frmFuncoesAplicativo) {
+    if (biblioteca()) {
         QString nada;
-        frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP_VEN")).AsString(), nada, false,
+        biblioteca()->AtualizaCepCidade(QStringLiteral("Grava"), t.FieldByName(QStringLiteral("CEP_VEN")).AsString(), nada, false,
                                                 t.FieldByName(QStringLiteral("UF")).AsString(),
                                                 t.FieldByName(QStringLiteral("CIDADE")).AsString());
     }
@@ -320,10 +320,10 @@ void TfrmVendedoresBD_V2::btnSincronizaClick()
 
 bool TfrmVendedoresBD_V2::podeEliminar(int chave)
 {
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    dialogos()->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     for (const QString& m : vk::vendedores::vinculosDoVendedor(m_aplicativo, m_receber, chave))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), m);
+    return dialogos()->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
 }
 
 void TfrmVendedoresBD_V2::eliminaRegistro(Operacao& op, int chave)
@@ -370,7 +370,7 @@ void TfrmVendedoresBD_V2::abreComissao(const QString& tipo)
         return;
     const QString nome = grid->dataSetModel().value(grid->dataSetModel().currentRow(), QStringLiteral("NOM_VEN")).toString();
     TfrmVendedoresComissaopro_V2 lista(parametros().contexto, m_aplicativo, m_receber, tipo, codigo, nome, this);
-    ger_uteis->ConfigFormVorlenModal(&lista, y(), x(), height(), width(), QStringLiteral("formFilho"));
+    dialogos()->ConfigFormVorlenModal(&lista, y(), x(), height(), width(), QStringLiteral("formFilho"));
     vk::ui::execModal(lista);
 }
 
@@ -391,5 +391,5 @@ void TfrmVendedoresBD_V2::fechaJanela()
         return;
     m_fechou = true;
     m_qryFlex->Close();
-    ger_uteis->ConfigColunasGrid(gridFlex, QStringLiteral("Save"), kChaveForm, true);
+    dialogos()->ConfigColunasGrid(gridFlex, QStringLiteral("Save"), kChaveForm, true);
 }

@@ -118,7 +118,7 @@ void TfrmVendedoresComissaopro_V2::showEvent(QShowEvent* e)
     if (!m_primeiraVez)
         return;
     m_primeiraVez = false;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     const QString um = produtos() ? QStringLiteral("1 produto") : QStringLiteral("1 cliente");
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar, 0);
@@ -146,9 +146,9 @@ void TfrmVendedoresComissaopro_V2::showEvent(QShowEvent* e)
 
 void TfrmVendedoresComissaopro_V2::btnVoltarClick()
 {
-    if (ger_uteis->Confirma(QStringLiteral("Deseja sair da lista ?"), QStringLiteral("Pergunta"), 12)) {
+    if (m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Deseja sair da lista ?"), QStringLiteral("Pergunta"), 12)) {
         if (!m_primeiraVez)
-            ger_uteis->ConfigColunasGrid(gridAtual(), QStringLiteral("Save"), kChaveForm, true);
+            m_ctx.dialogosEmUso()->ConfigColunasGrid(gridAtual(), QStringLiteral("Save"), kChaveForm, true);
         accept();
     }
 }
@@ -160,7 +160,7 @@ void TfrmVendedoresComissaopro_V2::reject()
 
 void TfrmVendedoresComissaopro_V2::incluiTodos(const QList<int>& codigos)
 {
-    if (!ger_uteis->Confirma(produtos() ? QStringLiteral("Incluir todos os produtos da lista selecionada ?")
+    if (!m_ctx.dialogosEmUso()->Confirma(produtos() ? QStringLiteral("Incluir todos os produtos da lista selecionada ?")
                                         : QStringLiteral("Incluir todos os clientes da lista selecionada ?"),
                              QStringLiteral("Pergunta"), 12))
         return;
@@ -176,10 +176,10 @@ void TfrmVendedoresComissaopro_V2::incluiTodos(const QList<int>& codigos)
 void TfrmVendedoresComissaopro_V2::btnIncluirProTodosClick()
 {
     const QString tipo = produtos() ? QStringLiteral("PRODUTO") : QStringLiteral("Cliente");
-    ger_uteis->Busca_dados_padrao({tipo});
+    m_ctx.dialogosEmUso()->Busca_dados_padrao({tipo});
     // Whatever was chosen, the list the search shows now is the source.
     QList<int> codigos;
-    if (TfrmBusca_Cadastros* busca = ger_uteis->janelaBusca(tipo)) {
+    if (TfrmBusca_Cadastros* busca = m_ctx.dialogosEmUso()->janelaBusca(tipo)) {
         vk::db::Query* q = busca->qryConsulta();
         if (q && q->Active())
             for (q->First(); !q->Eof(); q->Next())
@@ -194,7 +194,7 @@ void TfrmVendedoresComissaopro_V2::incluiUm(int codigo)
         return;
     gridAtual()->postRow();
     if (vk::vendedores::jaListado(lista, m_tipo, codigo)) {
-        ger_uteis->Confirma(produtos() ? QString::fromUtf8("Produto já lançado na lista !") : QString::fromUtf8("Cliente já lançado na lista !"),
+        m_ctx.dialogosEmUso()->Confirma(produtos() ? QString::fromUtf8("Produto já lançado na lista !") : QString::fromUtf8("Cliente já lançado na lista !"),
                             QStringLiteral("Aviso"), 3);
         return;
     }
@@ -207,14 +207,14 @@ void TfrmVendedoresComissaopro_V2::incluiUm(int codigo)
 
 void TfrmVendedoresComissaopro_V2::btnIncluirProUmClick()
 {
-    incluiUm(ger_uteis->Busca_dados_padrao({produtos() ? QStringLiteral("PRODUTO") : QStringLiteral("Cliente")}).toInt());
+    incluiUm(m_ctx.dialogosEmUso()->Busca_dados_padrao({produtos() ? QStringLiteral("PRODUTO") : QStringLiteral("Cliente")}).toInt());
 }
 
 void TfrmVendedoresComissaopro_V2::btnEliminarClick()
 {
     if (lista.IsEmpty())
         return;
-    if (!ger_uteis->Confirma(produtos() ? QStringLiteral("Eliminar produto da lista ?") : QStringLiteral("Eliminar cliente da lista ?"),
+    if (!m_ctx.dialogosEmUso()->Confirma(produtos() ? QStringLiteral("Eliminar produto da lista ?") : QStringLiteral("Eliminar cliente da lista ?"),
                              QStringLiteral("Pergunta"), 12))
         return;
     const int r = gridAtual()->dataSetModel().currentRow();
@@ -227,7 +227,7 @@ void TfrmVendedoresComissaopro_V2::btnEliminarClick()
 
 bool TfrmVendedoresComissaopro_V2::btnSalvarClick()
 {
-    if (!ger_uteis->Confirma(produtos() ? QStringLiteral("Gravar lista de produtos ?") : QStringLiteral("Gravar lista de clientes ?"),
+    if (!m_ctx.dialogosEmUso()->Confirma(produtos() ? QStringLiteral("Gravar lista de produtos ?") : QStringLiteral("Gravar lista de clientes ?"),
                              QStringLiteral("Pergunta"), 12))
         return false;
     if (!gridAtual()->postRow())
@@ -244,13 +244,13 @@ bool TfrmVendedoresComissaopro_V2::btnSalvarClick()
     if (!Tger_uteis::gravou(op))
         return false;
     if (!m_primeiraVez)
-        ger_uteis->ConfigColunasGrid(gridAtual(), QStringLiteral("Save"), kChaveForm, true);
+        m_ctx.dialogosEmUso()->ConfigColunasGrid(gridAtual(), QStringLiteral("Save"), kChaveForm, true);
     accept();
     return true;
 }
 
 void TfrmVendedoresComissaopro_V2::btnCancelarClick()
 {
-    if (ger_uteis->Confirma(QString::fromUtf8("Cancelar alteração da lista ?"), QStringLiteral("Pergunta"), 12))
+    if (m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Cancelar alteração da lista ?"), QStringLiteral("Pergunta"), 12))
         carrega();
 }

@@ -88,7 +88,7 @@ void TFrmVendedoresSaldoFlex_V2::montaBotoesExtras()
 
 void TFrmVendedoresSaldoFlex_V2::depoisDeAtivar()
 {
-    ger_uteis->configuraImagemSpeed(btnBuscaVendedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar vendedor"));
+    dialogos()->configuraImagemSpeed(btnBuscaVendedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar vendedor"));
     if (edtPesquisa->dataField().isEmpty())
         edtPesquisa->setDataField(QStringLiteral("NOM_VEN"));
 }
@@ -116,7 +116,7 @@ void TFrmVendedoresSaldoFlex_V2::btnBuscaVendedorClick()
 {
     if (modo() != 2)
         return;
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("Vendedor")}).toInt();
+    const int codigo = dialogos()->Busca_dados_padrao({QStringLiteral("Vendedor")}).toInt();
     const int i = codigo > 0 ? cmbVendedor->findData(QString::number(codigo)) : -1;
     if (i >= 0)
         cmbVendedor->setCurrentIndex(i);
@@ -125,7 +125,7 @@ void TFrmVendedoresSaldoFlex_V2::btnBuscaVendedorClick()
 void TFrmVendedoresSaldoFlex_V2::validaCampos()
 {
     vk::db::Table& t = *parametros().tabela;
-    auto recusa = [](const char* m) { ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(m)); };
+    auto recusa = [this](const char* m) { dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(m)); };
     if (t.FieldByName(QStringLiteral("COD_VEN")).AsInteger() == 0)
         recusa("Vendedor deve ser informado.");
     if (t.FieldByName(QStringLiteral("VLR_SALDO_FLEX")).AsDecimal() == vk::Decimal())

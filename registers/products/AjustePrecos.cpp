@@ -133,12 +133,12 @@ void EventosLinha::lembra()
 void EventosLinha::antesDePostar()
 {
     auto dec = [this](const char* c) { return m_tabela.FieldByName(QLatin1String(c)).AsDecimal(); };
-    if (recalculaMargens && frmFuncoesAplicativo) {
+    if (recalculaMargens && m_ctx.funcoesEmUso()) {
         for (int i = 0; i < 3; ++i) {
             const Decimal preco = dec(kPrecos[i]);
             if (preco == m_venda[i])
                 continue;
-            const Decimal margem = frmFuncoesAplicativo->CalculaLucroInverso(dec("CUSTO_OPE"), dec("VLR_CUS"), dec("VLR_COM"), preco);
+            const Decimal margem = m_ctx.funcoesEmUso()->CalculaLucroInverso(dec("CUSTO_OPE"), dec("VLR_CUS"), dec("VLR_COM"), preco);
             if (!margem.isZero())
                 m_tabela.FieldByName(QLatin1String(kMargens[i])).setValue(margem);
         }
@@ -158,7 +158,7 @@ bool EventosLinha::depoisDePostar()
         op.usa(m_ctx.modAplicativo());
         const Decimal venda = m_tabela.FieldByName(QStringLiteral("VLR_VEN")).AsDecimal();
         const Decimal estoque = m_tabela.FieldByName(QStringLiteral("QTD_EST")).AsDecimal();
-        TfrmFuncoesAplicativo& f = *frmFuncoesAplicativo;
+        TfrmFuncoesAplicativo& f = *m_ctx.funcoesEmUso();
         if (venda != m_venda[0])
             f.GravaLogPreco(m_codigo, QStringLiteral("Venda"), m_venda[0], venda);
         if (estoque != m_estoque) {

@@ -101,7 +101,7 @@ QString PaginaCompostos::colunaCusto()
     const QString c = vk::produto::colunaCustoFicha(m_ctx.config ? m_ctx.config->Busca_Valor_Referencia(QStringLiteral("edtMerCampoPro_Comp"))
                                                                  : QString());
     if (c.isEmpty())
-        ger_uteis->Confirma(QStringLiteral("O custo das mercadorias compostas não está configurado: informe 1, 2 ou 3 em "
+        m_ctx.dialogosEmUso()->Confirma(QStringLiteral("O custo das mercadorias compostas não está configurado: informe 1, 2 ou 3 em "
                                            "\"Campo de custo para produto composto\" na configuração geral."),
                             QStringLiteral("Mensagem"), 3);
     return c;
@@ -109,12 +109,12 @@ QString PaginaCompostos::colunaCusto()
 
 bool PaginaCompostos::pergunta(const QString& texto)
 {
-    return ger_uteis->Confirma(texto, QStringLiteral("Pergunta"), 12);
+    return m_ctx.dialogosEmUso()->Confirma(texto, QStringLiteral("Pergunta"), 12);
 }
 
 void PaginaCompostos::aviso(const QString& texto)
 {
-    ger_uteis->Confirma(texto, QStringLiteral("Mensagem"), 3);
+    m_ctx.dialogosEmUso()->Confirma(texto, QStringLiteral("Mensagem"), 3);
 }
 
 bool PaginaCompostos::grava(const std::function<void(TdtmAplicativo&)>& passo)

@@ -245,7 +245,7 @@ void TfrmConsultaLotes::abreLotes(const QString& lote, const QString& barras, co
     vk::consulta::abreLotes(*qryLotes, {lote, barras, nome, codigo});
     gridLotes->refresh();
     if (qryLotes->IsEmpty()) {
-        ger_uteis->Confirma(naoAchou, QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(naoAchou, QStringLiteral("Mensagem"), 3);
         return;
     }
     gridLotes->setCurrentRecordRow(0);
@@ -273,7 +273,7 @@ void TfrmConsultaLotes::btnConsultarVendasClick()
     const int r = gridLotes->dataSetModel().currentRow();
     const QString loteExato = gridLotes->dataSetModel().value(r, QStringLiteral("NRO_LOTE")).toString();
     if (vk::consulta::carregaVendas(m_ctx, tblVendas, loteExato, produto) == 0) {
-        ger_uteis->Confirma(QStringLiteral("Não há Notas!"), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Não há Notas!"), QStringLiteral("Mensagem"), 3);
         return;
     }
     gridVendas->refresh();

@@ -178,7 +178,7 @@ void TfrmConsultaProd::btnConsultarClick()
         pnlDetalhes->hide();
         lblProdutoEscolha->hide();
         cbProduto->hide();
-        ger_uteis->Confirma(QStringLiteral("Número não encontrado! Por favor verifique."), QStringLiteral("Atenção."), 3);
+        m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Número não encontrado! Por favor verifique."), QStringLiteral("Atenção."), 3);
         return;
     }
     serialAchado = serial;

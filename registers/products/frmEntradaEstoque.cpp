@@ -47,9 +47,9 @@ TfrmEntradaEstoque::~TfrmEntradaEstoque() = default;
 
 TfrmFuncoesAplicativo& TfrmEntradaEstoque::funcoes() const
 {
-    if (!frmFuncoesAplicativo)
+    if (!biblioteca())
         throw vk::db::DbError(QStringLiteral("business library not created"));
-    return *frmFuncoesAplicativo;
+    return *biblioteca();
 }
 
 void TfrmEntradaEstoque::montaProduto()
@@ -63,8 +63,8 @@ void TfrmEntradaEstoque::montaProduto()
     btnLocalizaProduto = new QToolButton(pnlRegistro);
     btnLocalizaProduto->setObjectName(QStringLiteral("btnLocalizaProduto"));
     btnLocalizaProduto->resize(22, 22);
-    if (ger_uteis)
-        ger_uteis->configuraImagemSpeed(btnLocalizaProduto, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar produto"));
+    if (dialogos())
+        dialogos()->configuraImagemSpeed(btnLocalizaProduto, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar produto"));
     m_painel.beside(edtCodReduzido, btnLocalizaProduto);
     lblNomeProduto = new QLabel(pnlRegistro);
     lblNomeProduto->setObjectName(QStringLiteral("lblNomeProduto"));
@@ -87,8 +87,8 @@ void TfrmEntradaEstoque::montaBotoesExtras()
     vk::produto::moveBotaoBarra(QStringLiteral("Salvar"), m_p.palavra, btnSalvar, 4, tolBar);
     vk::produto::moveBotaoBarra(QStringLiteral("Cancelar"), m_p.palavra, btnCancelar, 5, tolBar);
     vk::produto::escondeSeparadorBarra(tolBar, 6);
-    ger_uteis->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 3, tolBar, 0);
-    ger_uteis->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 5, tolBar, 0);
+    dialogos()->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 3, tolBar, 0);
+    dialogos()->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 5, tolBar, 0);
 }
 
 void TfrmEntradaEstoque::depoisDeAtivar()
@@ -152,7 +152,7 @@ void TfrmEntradaEstoque::edtCodReduzidoExit()
             escolheProduto(codigo);
             return;
         }
-        ger_uteis->Confirma(QString::fromUtf8("Produto não localizado"), QString(), 3);
+        dialogos()->Confirma(QString::fromUtf8("Produto não localizado"), QString(), 3);
     }
     btnLocalizaProdutoClick();
 }

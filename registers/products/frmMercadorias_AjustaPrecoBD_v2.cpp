@@ -109,7 +109,7 @@ TfrmMercadorias_AjustaPrecoBD_v2::TfrmMercadorias_AjustaPrecoBD_v2(const Context
     setObjectName(kChaveForm);
     setWindowTitle(QString::fromUtf8("Ajustar Preços"));
     resize(1000, 640);
-    pastaPrograma = ger_uteis ? ger_uteis->pastaPrograma : QString();
+    pastaPrograma = m_ctx.dialogosEmUso() ? m_ctx.dialogosEmUso()->pastaPrograma : QString();
     if (pastaPrograma.isEmpty())
         pastaPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString padrao[3] = {QStringLiteral("Valor de Venda"), QStringLiteral("Valor de Venda 2"), QStringLiteral("Valor de Venda Min")};
@@ -292,7 +292,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginaGrade()
     });
     connect(gridMerca, &vk::ui::ItemGrid::rowPosted, this, [this] {
         if (!m_eventos->depoisDePostar())
-            ger_uteis->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
+            m_ctx.dialogosEmUso()->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
     });
 }
 
@@ -384,7 +384,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::FormActivate()
     if (m_ativado)
         return;
     m_ativado = true;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar, 0);
     u.Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Cadastro de alteração de preços de mercadorias"));
@@ -431,15 +431,15 @@ void TfrmMercadorias_AjustaPrecoBD_v2::abreTabela()
     m_eventos->pedeSenhaEstoque = [this] { return pedeSenhaEstoque(); };
     gridMerca->setDataSet(m_tblMerca.get());
     QList<vk::ui::DataGrid::Column> colunas;
-    auto col = [&colunas](const QString& titulo, const char* campo, int largura, bool leitura) {
+    auto col = [this, &colunas](const QString& titulo, const char* campo, int largura, bool leitura) {
         vk::ui::DataGrid::Column c;
         c.caption = titulo;
         c.fieldName = QLatin1String(campo);
         c.width = largura;
         c.readOnly = leitura;
         // What may be typed in is painted in the theme's edit colour.
-        if (ger_uteis)
-            c.color = leitura ? ger_uteis->corDefault : ger_uteis->corEdicao;
+        if (m_ctx.dialogosEmUso())
+            c.color = leitura ? m_ctx.dialogosEmUso()->corDefault : m_ctx.dialogosEmUso()->corEdicao;
         colunas << c;
     };
     col(QString::fromUtf8("Código"), "COD_RED", 60, true);
@@ -455,8 +455,8 @@ void TfrmMercadorias_AjustaPrecoBD_v2::abreTabela()
     col(QStringLiteral("NCM"), "COD_NCM", 80, false);
     gridMerca->setGridColumns(colunas);
     gridMerca->setNumberFormat(vk::ui::NumberFormat{});
-    if (ger_uteis)
-        ger_uteis->ConfigColunasGrid(gridMerca, QStringLiteral("Load"), kChaveForm, false);
+    if (m_ctx.dialogosEmUso())
+        m_ctx.dialogosEmUso()->ConfigColunasGrid(gridMerca, QStringLiteral("Load"), kChaveForm, false);
     m_vinculosProduto.setTabela(m_tblMerca.get());
 }
 
@@ -515,7 +515,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::PageValorChange(int pagina)
         return;
     }
     if (!m_selecionado) {
-        ger_uteis->Confirma(QString::fromUtf8(vk::ajuste::kMsgSemSelecao), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(vk::ajuste::kMsgSemSelecao), QStringLiteral("Mensagem"), 3);
         m_trocandoPagina = true;
         PageValor->setCurrentWidget(tabselecao);
         m_trocandoPagina = false;
@@ -538,7 +538,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::PageAjusteChange(int pagina)
 
 bool TfrmMercadorias_AjustaPrecoBD_v2::pedeSenhaEstoque()
 {
-    return ger_uteis->pede_senha(QString::fromUtf8("Senha de alteração do estoque"), QString(), QStringLiteral("SenhaEstoque"));
+    return m_ctx.dialogosEmUso()->pede_senha(QString::fromUtf8("Senha de alteração do estoque"), QString(), QStringLiteral("SenhaEstoque"));
 }
 
 bool TfrmMercadorias_AjustaPrecoBD_v2::confirmaEstoque(bool estoque)
@@ -581,7 +581,7 @@ bool TfrmMercadorias_AjustaPrecoBD_v2::percorreSelecao(const std::function<void(
         t.Edit();
         altera(t);
         if (!m_eventos->posta()) {
-            ger_uteis->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
+            m_ctx.dialogosEmUso()->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
             ok = false;
             break;
         }
@@ -601,7 +601,7 @@ const char* const kColunasGravacao[] = {"VLR_VEN", "VLR_VEN_2", "VLR_CUS", "VLR_
 
 void TfrmMercadorias_AjustaPrecoBD_v2::btnProcessar1Click()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Processar ajuste de valores?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Processar ajuste de valores?"), QStringLiteral("Pergunta"), 12))
         return;
     const int campo = std::max(0, edtCampoPorc->currentIndex());
     const QString coluna = QLatin1String(kColunasPorcentagem[campo]);
@@ -609,7 +609,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnProcessar1Click()
     try {
         p = valorDigitado(edtPorcentagem);
     } catch (const std::exception& e) {
-        ger_uteis->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Mensagem"), 3);
         return;
     }
     const int casas = std::max(0, edtCasas->currentIndex());
@@ -624,12 +624,12 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnProcessar1Click()
     reiniciaProgresso();
     mostraGrade();
     if (ok)
-        ger_uteis->Confirma(QString::fromUtf8(vk::ajuste::kMsgConcluida), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(vk::ajuste::kMsgConcluida), QStringLiteral("Mensagem"), 3);
 }
 
 void TfrmMercadorias_AjustaPrecoBD_v2::btnProcessar2Click()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Processar cruzamento de valores ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Processar cruzamento de valores ?"), QStringLiteral("Pergunta"), 12))
         return;
     const QString origem = QLatin1String(kColunasCruzamento[std::max(0, edtDoCampo->currentIndex())]);
     const QString destino = QLatin1String(kColunasCruzamento[std::max(0, edtParaCampo->currentIndex())]);
@@ -639,7 +639,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnProcessar2Click()
         if (comPorcentagem)
             fator = vk::ajuste::fatorCruzamento(valorDigitado(edtPorcCruza));
     } catch (const std::exception& e) {
-        ger_uteis->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Mensagem"), 3);
         return;
     }
     abreTabela();
@@ -650,7 +650,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnProcessar2Click()
         const Decimal s = t.FieldByName(origem).AsDecimal();
         if (destino == QLatin1String("VALORLETRAS")) {
             const Decimal v = comPorcentagem ? s * fator : s;
-            t.FieldByName(destino).setValue(frmFuncoesAplicativo ? frmFuncoesAplicativo->ConverteRL(v.toShortString()).left(12) : QString());
+            t.FieldByName(destino).setValue(m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->ConverteRL(v.toShortString()).left(12) : QString());
         } else {
             t.FieldByName(destino).setValue(comPorcentagem ? ArredondaCasas(3, s * fator) : s);
         }
@@ -658,19 +658,19 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnProcessar2Click()
     reiniciaProgresso();
     mostraGrade();
     if (ok)
-        ger_uteis->Confirma(QString::fromUtf8(vk::ajuste::kMsgConcluida), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(vk::ajuste::kMsgConcluida), QStringLiteral("Mensagem"), 3);
 }
 
 void TfrmMercadorias_AjustaPrecoBD_v2::btnProcesso3Click()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Processar gravação de valores ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Processar gravação de valores ?"), QStringLiteral("Pergunta"), 12))
         return;
     const QString coluna = QLatin1String(kColunasGravacao[std::max(0, edtCampoGravar->currentIndex())]);
     Decimal w;
     try {
         w = valorDigitado(edtValorGravar);
     } catch (const std::exception& e) {
-        ger_uteis->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Mensagem"), 3);
         return;
     }
     if (!confirmaEstoque(coluna == QLatin1String("QTD_EST")))
@@ -693,19 +693,19 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnProcesso3Click()
     reiniciaProgresso();
     mostraGrade();
     if (ok)
-        ger_uteis->Confirma(QString::fromUtf8(vk::ajuste::kMsgConcluida), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(vk::ajuste::kMsgConcluida), QStringLiteral("Mensagem"), 3);
 }
 
 void TfrmMercadorias_AjustaPrecoBD_v2::BtnProcesso4Click()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Processar gravação dosd valores de tributos ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Processar gravação dosd valores de tributos ?"), QStringLiteral("Pergunta"), 12))
         return;
     const int nfe = edtTribNfe->currentIndex() >= 0 ? edtTribNfe->currentData().toInt() : 0;
     const int nfce = edtTribNfce->currentIndex() >= 0 ? edtTribNfce->currentData().toInt() : 0;
     const int pc = edtTribPc->currentIndex() >= 0 ? edtTribPc->currentData().toInt() : 0;
     const bool paraNfe = chkAtualizaNfe->isChecked();
     const bool paraNfce = chkAtualizaNfce->isChecked();
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     u.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     if (paraNfe && nfe <= 0)
         u.MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(vk::ajuste::kMsgTributoNfe));
@@ -746,7 +746,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::BtnProcesso4Click()
 
 void TfrmMercadorias_AjustaPrecoBD_v2::btnGeraCodigodebarrasClick()
 {
-    if (!ger_uteis->Confirma(QString::fromUtf8("Gerar códigos de barras para as mercadorias selecionadas na grade ?"),
+    if (!m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Gerar códigos de barras para as mercadorias selecionadas na grade ?"),
                              QStringLiteral("Pergunta"), 12))
         return;
     vk::db::Table& t = tblMerca();
@@ -777,7 +777,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnGeraCodigodebarrasClick()
         t.Edit();
         t.FieldByName(QStringLiteral("COD_BAR")).setValue(barras);
         if (!m_eventos->posta()) {
-            ger_uteis->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
+            m_ctx.dialogosEmUso()->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
             break;
         }
     }
@@ -785,7 +785,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnGeraCodigodebarrasClick()
     gridMerca->refresh();
     reiniciaProgresso();
     if (!recusados.isEmpty())
-        ger_uteis->Confirma(QString::fromUtf8("Códigos de barras não gerados, pois já pertencem a outras mercadorias:\r\n") +
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Códigos de barras não gerados, pois já pertencem a outras mercadorias:\r\n") +
                                 recusados.join(QStringLiteral("\r\n")),
                             QStringLiteral("Mensagem"), 3);
 }
@@ -827,7 +827,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::FormClose()
     if (m_tblMerca && m_tblMerca->Active()) {
         if (m_tblMerca->State() != vk::db::DataSetState::Browse)
             m_tblMerca->Cancel();
-        if (ger_uteis && m_ativado)
-            ger_uteis->ConfigColunasGrid(gridMerca, QStringLiteral("Save"), kChaveForm, false);
+        if (m_ctx.dialogosEmUso() && m_ativado)
+            m_ctx.dialogosEmUso()->ConfigColunasGrid(gridMerca, QStringLiteral("Save"), kChaveForm, false);
     }
 }

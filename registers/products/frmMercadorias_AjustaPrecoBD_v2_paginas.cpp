@@ -133,7 +133,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::montaPaginaBarras()
 void TfrmMercadorias_AjustaPrecoBD_v2::abreProduto(bool achou, QLineEdit* origem)
 {
     if (!achou) {
-        ger_uteis->Confirma(QString::fromUtf8("Produto não localizada"), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Produto não localizada"), QStringLiteral("Mensagem"), 3);
         origem->selectAll();
         origem->setFocus();
         return;
@@ -170,9 +170,9 @@ void TfrmMercadorias_AjustaPrecoBD_v2::localizaReferencia()
 
 void TfrmMercadorias_AjustaPrecoBD_v2::btnPesquisaClick()
 {
-    if (!frmFuncoesAplicativo)
+    if (!m_ctx.funcoesEmUso())
         return;
-    const int codigo = frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int codigo = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")});
     if (codigo <= 0)
         return;
     vk::db::Table& t = tblMerca();
@@ -212,10 +212,10 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnSalvarAjusteClick()
         return;
     const QStringList rejeitados = m_vinculosProduto.rejeitados();
     if (!rejeitados.isEmpty()) {
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+        m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
         for (const QString& r : rejeitados)
-            ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), r);
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+            m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("Montar"), r);
+        m_ctx.dialogosEmUso()->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
         return;
     }
     m_vinculosProduto.grava();
@@ -224,7 +224,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnSalvarAjusteClick()
                                             t.FieldByName(QStringLiteral("VLR_CUS")).AsDecimal()));
     m_eventos->recalculaMargens = true;
     if (!m_eventos->posta()) {
-        ger_uteis->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(m_eventos->erro(), QStringLiteral("Mensagem"), 3);
         return;
     }
     fechaProduto();
@@ -303,7 +303,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::entraPaginaTxt()
         for (int i = 0; i < 5; ++i)
             campos[i]->setText(l.value(i));
     } catch (const std::exception& e) {
-        ger_uteis->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
     }
 }
 
@@ -328,7 +328,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnProsImportClick()
         lblStatus->setText(QString::fromUtf8("Atualização concluída...  "));
     } catch (const std::exception& e) {
         lblStatus->clear();
-        ger_uteis->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
     }
     if (m_tblMerca && m_tblMerca->State() == vk::db::DataSetState::Browse)
         m_tblMerca->Refresh();
@@ -345,7 +345,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnReverteProcessoClick()
         lblStatus2->setText(QString::fromUtf8("Reversão concluída...  "));
     } catch (const std::exception& e) {
         lblStatus2->clear();
-        ger_uteis->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
     }
     if (m_tblMerca && m_tblMerca->State() == vk::db::DataSetState::Browse)
         m_tblMerca->Refresh();
@@ -357,7 +357,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnImpLogClick()
     try {
         linhas = vk::importa::leLog(pastaPrograma);
     } catch (const std::exception& e) {
-        ger_uteis->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8(e.what()), QStringLiteral("Erro de sistema"), 3);
         return;
     }
     struct Impressa {

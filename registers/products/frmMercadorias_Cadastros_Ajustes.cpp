@@ -92,8 +92,8 @@ void consultaPrincipal(vk::db::Query& q, const QString& sql, const QVariantMap& 
 TFrmMercadorias_Cadastros_Ajustes::TFrmMercadorias_Cadastros_Ajustes(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FrmMercadorias_Cadastros_Ajustes"));
-    if (ger_uteis)
-        ger_uteis->ConfiguraPadraoModal(this, false);
+    if (m_ctx.dialogosEmUso())
+        m_ctx.dialogosEmUso()->ConfiguraPadraoModal(this, false);
     vk::produto::criaTabelaGrade(tblEstoqueGrade);
     vk::produto::criaTabelaLotes(tblEstoqueLote);
     montaPaineis();
@@ -237,7 +237,7 @@ void TFrmMercadorias_Cadastros_Ajustes::montaPaineis()
     btnBuscaFornecedor->setGeometry(312, 40, 24, 22);
     btnBuscaFornecedor->setToolTip(QStringLiteral("Localizar fornecedor"));
     connect(btnBuscaFornecedor, &QToolButton::clicked, this, [this] {
-        const int cod = ger_uteis->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt();
+        const int cod = m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt();
         if (cod > 0) {
             const int i = cbFornecedor->findData(cod);
             if (i >= 0) cbFornecedor->setCurrentIndex(i);
@@ -276,7 +276,7 @@ void TFrmMercadorias_Cadastros_Ajustes::montaPaineis()
 void TFrmMercadorias_Cadastros_Ajustes::mostraPainel(QFrame* p, const QString& titulo, int altura, int largura)
 {
     delete m_titulo;
-    m_titulo = ger_uteis->Criar_Tol_Bar_titulo_Consulta(pnlPrincipal, pnlTitulo, tolBar_de_baixo, titulo);
+    m_titulo = m_ctx.dialogosEmUso()->Criar_Tol_Bar_titulo_Consulta(pnlPrincipal, pnlTitulo, tolBar_de_baixo, titulo);
     vk::ui::setAlign(p, Align::Client);
     p->setVisible(true);
     resize(largura, altura);
@@ -292,7 +292,7 @@ void TFrmMercadorias_Cadastros_Ajustes::AjustaPainel(const QString& nome)
     for (QToolButton* b : {btnEliminar, btnIncluir, btnEditar, btnSalvar, btnCancelar, btnOk, btnCancel})
         b->setVisible(false);
     m_painel = Painel::Nenhum;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     const auto botao = [&](const char* tipo, const char* texto, QToolButton* b, int slot) {
         u.configuraBotoesSpeed(QLatin1String(tipo), QString::fromUtf8(texto), b, slot, tolBar, 1);
         b->setVisible(true);
@@ -348,7 +348,7 @@ void TFrmMercadorias_Cadastros_Ajustes::showEvent(QShowEvent* e)
     if (!m_primeiraAtivacao)
         return;
     m_primeiraAtivacao = false;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnSair, 1, tolBar, 1);
     u.configuraBotoesSpeed(QStringLiteral("pipe"), QString(), nullptr, 1, tolBar, 1);
     u.ConfigColunasGrid(gridEstoqueEmpresa, QStringLiteral("Load"), kChaveForm, false);
@@ -392,7 +392,7 @@ bool TFrmMercadorias_Cadastros_Ajustes::eventFilter(QObject* o, QEvent* e)
 
 void TFrmMercadorias_Cadastros_Ajustes::cabecalho(QLabel* nome, QLabel* codigos)
 {
-    vk::db::Query q(dtmAplicativo->mainDb, &dtmAplicativo->mainTx);
+    vk::db::Query q(m_ctx.atual(&Contexto::aplicativo)->mainDb, &m_ctx.atual(&Contexto::aplicativo)->mainTx);
     consultaPrincipal(q, QStringLiteral("select cod_Red, cod_bar, nom_mer from Mercadorias where COD_Red = :c"),
                                         {{QStringLiteral("c"), m_codigo.toInt()}});
     q.Open();
@@ -421,18 +421,18 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Estoque_empresa(const QString&
     tblEstoqueEmpresa.CreateDataSet();
     gridEstoqueEmpresa->setDataSet(&tblEstoqueEmpresa);
     m_qtdOriginalEmpresa.clear();
-    if (configGeral)
-        configGeral->CriarApelodoEmpresa();
-    vk::db::Query empresas(dtmGerencia->mainDb, &dtmGerencia->mainTx);
+    if (m_ctx.atual(&Contexto::config))
+        m_ctx.atual(&Contexto::config)->CriarApelodoEmpresa();
+    vk::db::Query empresas(m_ctx.atual(&Contexto::gerencia)->mainDb, &m_ctx.atual(&Contexto::gerencia)->mainTx);
     empresas.setSql(QStringLiteral("select CODIGO from EMPRESA order by CODIGO"));
-    vk::db::Query estoque(dtmAplicativo->mainDb, &dtmAplicativo->mainTx);
+    vk::db::Query estoque(m_ctx.atual(&Contexto::aplicativo)->mainDb, &m_ctx.atual(&Contexto::aplicativo)->mainTx);
     consultaPrincipal(estoque, QStringLiteral("select QTD_EST from ESTOQUE_EMPRESA where cod_mer = :m and cod_emp = :e"));
     for (empresas.Open(); !empresas.Eof(); empresas.Next()) {
         const int emp = empresas.Fields(0).AsInteger();
         QString apelido = QStringLiteral("...");
-        if (configGeral && configGeral->tblApelido.Active() &&
-            configGeral->tblApelido.Locate(QStringLiteral("Codigo"), {emp}))
-            apelido = configGeral->tblApelido.FieldByName(QStringLiteral("Apel")).AsString();
+        if (m_ctx.atual(&Contexto::config) && m_ctx.atual(&Contexto::config)->tblApelido.Active() &&
+            m_ctx.atual(&Contexto::config)->tblApelido.Locate(QStringLiteral("Codigo"), {emp}))
+            apelido = m_ctx.atual(&Contexto::config)->tblApelido.FieldByName(QStringLiteral("Apel")).AsString();
         estoque.Close();
         estoque.setParam(QStringLiteral("m"), codigo.toInt());
         estoque.setParam(QStringLiteral("e"), emp);
@@ -454,9 +454,9 @@ bool TFrmMercadorias_Cadastros_Ajustes::alteraEstoqueEmpresa(double qtd)
     if (!m_carregando && senhaEstoque && qtd != tblEstoqueEmpresa.FieldByName(QStringLiteral("qtd_est")).AsFloat()) {
         // The prompt takes the focus from the quantity field, which reports its edit again.
         m_pedindoSenha = true;
-        const bool liberada = ger_uteis->pede_senha(
+        const bool liberada = m_ctx.dialogosEmUso()->pede_senha(
             QString::fromUtf8("Senha de liberação do crédito"),
-            configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")) : QString(),
+            m_ctx.atual(&Contexto::config) ? m_ctx.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")) : QString(),
             QStringLiteral("OQUE_ENTRA_CIFRADA"));
         m_pedindoSenha = false;
         if (!liberada)
@@ -485,7 +485,7 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_serial(const QString& codigo)
     tblSerial.addField(QStringLiteral("ativo"), vk::db::FieldType::Boolean);
     tblSerial.CreateDataSet();
     gridSerial->setDataSet(&tblSerial);
-    vk::db::Query q(dtmAplicativo->mainDb, &dtmAplicativo->mainTx);
+    vk::db::Query q(m_ctx.atual(&Contexto::aplicativo)->mainDb, &m_ctx.atual(&Contexto::aplicativo)->mainTx);
     consultaPrincipal(q, QStringLiteral("select * from SERIALNUMBER where cod_mer = :c order by Control"),
                                         {{QStringLiteral("c"), codigo.toInt()}});
     for (q.Open(); !q.Eof(); q.Next())
@@ -528,11 +528,11 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Grade(const QString& codigo, b
     m_codigo = codigo;
     m_carregando = true;
     m_contadorLinhas = 0;
-    const QString ordem = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("Ordem_Grade_busca")) : QString();
+    const QString ordem = m_ctx.atual(&Contexto::config) ? m_ctx.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("Ordem_Grade_busca")) : QString();
     const int indice = vk::produto::indiceOrdemGrade(ordem);
     vk::produto::criaTabelaGrade(tblEstoqueGrade);
     gridGrade->setDataSet(&tblEstoqueGrade);
-    const vk::produto::CargaGrade c = vk::produto::carregaGrade(*dtmAplicativo, codigo.toInt(), tblEstoqueGrade);
+    const vk::produto::CargaGrade c = vk::produto::carregaGrade(*m_ctx.atual(&Contexto::aplicativo), codigo.toInt(), tblEstoqueGrade);
     m_contadorLinhas = c.linhas;
     m_contadorOrdem = c.ordem;
     m_qtdOriginalGrade.clear();
@@ -547,7 +547,7 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Grade(const QString& codigo, b
     }
     tblEstoqueGrade.First();
     cabecalho(lblNomeGrade, lblCodigosGrade);
-    chkImportBarras->setChecked(configGeral && configGeral->BuscaSimNao(QStringLiteral("chkImportBarras_fgp_")));
+    chkImportBarras->setChecked(m_ctx.atual(&Contexto::config) && m_ctx.atual(&Contexto::config)->BuscaSimNao(QStringLiteral("chkImportBarras_fgp_")));
     m_somenteLeitura = somenteLeitura;
     m_escolha = escolha;
     gridGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -608,7 +608,7 @@ bool TFrmMercadorias_Cadastros_Ajustes::estoqueGradeAlterado()
 
 void TFrmMercadorias_Cadastros_Ajustes::configuraImagemLote()
 {
-    ger_uteis->configuraImagemSpeed(btnBuscaFornecedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar fornecedor"));
+    m_ctx.dialogosEmUso()->configuraImagemSpeed(btnBuscaFornecedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar fornecedor"));
 }
 
 void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Lotes(const QString& codigo, bool somenteLeitura)
@@ -618,10 +618,10 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Lotes(const QString& codigo, b
     memoDeleteLote.clear();
     vk::produto::criaTabelaLotes(tblEstoqueLote);
     gridLotes->setDataSet(&tblEstoqueLote);
-    vk::produto::carregaLotes(*dtmAplicativo, codigo.toInt(), tblEstoqueLote);
+    vk::produto::carregaLotes(*m_ctx.atual(&Contexto::aplicativo), codigo.toInt(), tblEstoqueLote);
     cabecalho(lblNomeLote, nullptr);
     cbFornecedor->clear();
-    vk::db::Query f(dtmAplicativo->mainDb, &dtmAplicativo->mainTx);
+    vk::db::Query f(m_ctx.atual(&Contexto::aplicativo)->mainDb, &m_ctx.atual(&Contexto::aplicativo)->mainTx);
     consultaPrincipal(f, QStringLiteral("select Codigo, Nome from FORNECEDORES order by Nome"));
     for (f.Open(); !f.Eof(); f.Next())
         cbFornecedor->addItem(f.Fields(1).AsString(), f.Fields(0).AsInteger());
@@ -635,7 +635,7 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Lotes(const QString& codigo, b
 
 void TFrmMercadorias_Cadastros_Ajustes::Habilita_desabilita_painel_lotes(int modo)
 {
-    ger_uteis->configuraEnableBotoesSpeed(
+    m_ctx.dialogosEmUso()->configuraEnableBotoesSpeed(
         {QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Incluir"),
          QStringLiteral("Editar"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")},
         {btnSair, btnOk, btnCancel, btnIncluir, btnEditar, btnEliminar, btnCancelar, btnSalvar}, modo == 1);
@@ -685,7 +685,7 @@ void TFrmMercadorias_Cadastros_Ajustes::gravaCamposLote()
 
 void TFrmMercadorias_Cadastros_Ajustes::btnOkClick()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     switch (m_painel) {
     case Painel::EstoqueEmpresa: {
         // A quantity typed and not yet left is the row's too (the tool buttons take no focus),
@@ -735,17 +735,17 @@ void TFrmMercadorias_Cadastros_Ajustes::btnOkClick()
         // A barcode twice in the grid, or already another product's, would make the barcode
         // look-up find the wrong item: refused like the other rejected fields.
         u.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
-        for (const QString& m : vk::produto::codBarDuplicadosGrade(*dtmAplicativo, m_codigo.toInt(), tblEstoqueGrade))
+        for (const QString& m : vk::produto::codBarDuplicadosGrade(*m_ctx.atual(&Contexto::aplicativo), m_codigo.toInt(), tblEstoqueGrade))
             u.MensagemObrigatorio(QStringLiteral("Montar"), m);
         if (!u.MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:")))
             return;
         const vk::produto::TotalGrade r = vk::produto::totalGrade(tblEstoqueGrade);
         totalQuantidade = r.total.toDouble();
         temGrade = r.temGrade ? QStringLiteral("T") : QStringLiteral("F");
-        if (configGeral) {
-            configGeral->Grava_Valor_Referencia(QStringLiteral("chkImportBarras_fgp_"),
+        if (m_ctx.atual(&Contexto::config)) {
+            m_ctx.atual(&Contexto::config)->Grava_Valor_Referencia(QStringLiteral("chkImportBarras_fgp_"),
                                                 chkImportBarras->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NAO"));
-            configGeral->Grava_Valor_Referencia(QStringLiteral("Ordem_Grade_busca"), cbOrdemGrade->currentText());
+            m_ctx.atual(&Contexto::config)->Grava_Valor_Referencia(QStringLiteral("Ordem_Grade_busca"), cbOrdemGrade->currentText());
         }
         done(QDialog::Accepted);
         return;
@@ -772,7 +772,7 @@ void TFrmMercadorias_Cadastros_Ajustes::btnCancelClick()
     if (m_painel == Painel::Comissao)
         cancelaComissao();
     if (m_painel == Painel::Lotes &&
-        !ger_uteis->Confirma(QStringLiteral("Deseja sair ? \nAs alterações não serao salvas.").replace(QStringLiteral("alterações"), QString::fromUtf8("alterações")),
+        !m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Deseja sair ? \nAs alterações não serao salvas.").replace(QStringLiteral("alterações"), QString::fromUtf8("alterações")),
                              QStringLiteral("Pergunta"), 12))
         return;
     done(QDialog::Rejected);
@@ -786,7 +786,7 @@ void TFrmMercadorias_Cadastros_Ajustes::btnIncluirClick()
             return;
         QString codBar;
         if (chkImportBarras->isChecked())
-            codBar = vk::produto::proximoCodBarGrade(*dtmAplicativo, m_codigo.toInt(), codBarBase, m_contadorLinhas, tblEstoqueGrade);
+            codBar = vk::produto::proximoCodBarGrade(*m_ctx.atual(&Contexto::aplicativo), m_codigo.toInt(), codBarBase, m_contadorLinhas, tblEstoqueGrade);
         ++m_contadorOrdem;
         tblEstoqueGrade.Append();
         tblEstoqueGrade.FieldByName(QStringLiteral("cod_mer")).setValue(m_codigo.toInt());
@@ -850,7 +850,7 @@ void TFrmMercadorias_Cadastros_Ajustes::btnSalvarClick()
     }
     if (m_painel != Painel::Lotes || tblEstoqueLote.State() == vk::db::MemTable::DataSetState::Browse)
         return;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     gravaCamposLote();
     u.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     for (const QString& m : vk::produto::rejeitadosLote(tblEstoqueLote))
@@ -876,7 +876,7 @@ void TFrmMercadorias_Cadastros_Ajustes::btnCancelarClick()
 
 void TFrmMercadorias_Cadastros_Ajustes::btnEliminarClick()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     switch (m_painel) {
     case Painel::Grade:
         if (m_somenteLeitura || tblEstoqueGrade.IsEmpty() ||

@@ -194,7 +194,7 @@ void TFrmMercadorias_Cadastros_Ajustes::montaPaineisProduto()
 
 bool TFrmMercadorias_Cadastros_Ajustes::ajustaPainelProduto(const QString& n)
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     const auto botao = [&](const char* tipo, const QString& texto, QToolButton* b, int slot) {
         u.configuraBotoesSpeed(QLatin1String(tipo), texto, b, slot, tolBar, 1);
         b->setVisible(true);
@@ -236,7 +236,7 @@ bool TFrmMercadorias_Cadastros_Ajustes::ajustaPainelProduto(const QString& n)
         separador(7);
         // The chooser lists every product by name.
         cbProdutoSimilar->clear();
-        vk::db::Query q(dtmAplicativo->mainDb, &dtmAplicativo->mainTx);
+        vk::db::Query q(m_ctx.atual(&Contexto::aplicativo)->mainDb, &m_ctx.atual(&Contexto::aplicativo)->mainTx);
         q.setSql(QStringLiteral("select COD_RED, NOM_MER from MERCADORIAS order by NOM_MER"));
         for (q.Open(); !q.Eof(); q.Next())
             cbProdutoSimilar->addItem(q.Fields(1).AsString(), q.Fields(0).AsInteger());
@@ -277,9 +277,9 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_valor_comissa(const QString& c
     for (int i = 0; i < 3; ++i)
         m_comissaoAntes[i] = t && t->Active() && !t->IsEmpty() ? t->FieldByName(QLatin1String(kCamposComissao[i])).AsFloat() : 0.0;
     if (editavel && m_comissaoAntes[0] == 0 && m_comissaoAntes[1] == 0 && m_comissaoAntes[2] == 0 &&
-        ger_uteis->Confirma(QString::fromUtf8("Gravar valores de Referência?"), QStringLiteral("Pergunta"), 12)) {
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Gravar valores de Referência?"), QStringLiteral("Pergunta"), 12)) {
         for (int i = 0; i < 3; ++i) {
-            const QString ajuste = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtComissao%1").arg(i + 1)) : QString();
+            const QString ajuste = m_ctx.atual(&Contexto::config) ? m_ctx.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("edtComissao%1").arg(i + 1)) : QString();
             QString numero = QStringLiteral("0") + ajuste.trimmed();
             bool ok = false;
             const double v = numero.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
@@ -319,7 +319,7 @@ void TFrmMercadorias_Cadastros_Ajustes::loadDados_consultaCompras(const QString&
 {
     m_codigo = codigo;
     m_carregando = true;
-    vk::produto::carregaConsultaCompras(*dtmAplicativo, codigo.toInt(), tblConsultaCompras);
+    vk::produto::carregaConsultaCompras(*m_ctx.atual(&Contexto::aplicativo), codigo.toInt(), tblConsultaCompras);
     // Shown with two decimals.
     for (tblConsultaCompras.First(); !tblConsultaCompras.Eof(); tblConsultaCompras.Next()) {
         tblConsultaCompras.Edit();
@@ -338,11 +338,11 @@ void TFrmMercadorias_Cadastros_Ajustes::loadDados_consultaCompras(const QString&
 void TFrmMercadorias_Cadastros_Ajustes::loadDados_cBenef(const QString& codigo)
 {
     // The state's reference list the "Localizar" search offers.
-    if (frmFuncoesAplicativo) {
-        const QString uf = dtmGerencia && dtmGerencia->tblEmpresa.Active()
-                               ? dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("UF")).AsString()
+    if (m_ctx.funcoesEmUso()) {
+        const QString uf = m_ctx.atual(&Contexto::gerencia) && m_ctx.atual(&Contexto::gerencia)->tblEmpresa.Active()
+                               ? m_ctx.atual(&Contexto::gerencia)->tblEmpresa.FieldByName(QStringLiteral("UF")).AsString()
                                : QString();
-        frmFuncoesAplicativo->create_table_Cst(QStringLiteral("TAB_CBENEF_") + uf.trimmed().toUpper());
+        m_ctx.funcoesEmUso()->create_table_Cst(QStringLiteral("TAB_CBENEF_") + uf.trimmed().toUpper());
     }
     m_codigo = codigo;
     m_carregando = true;
@@ -368,7 +368,7 @@ void TFrmMercadorias_Cadastros_Ajustes::localizaCbenef(bool nfce)
         return;
     // The search narrows to the codes of the row's situation, named with two digits.
     const QString cst = QStringLiteral("%1").arg(tblCbenef.FieldByName(QStringLiteral("cst")).AsInteger(), 2, 10, QLatin1Char('0'));
-    const QString codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("cBenef"), cst}).trimmed();
+    const QString codigo = m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("cBenef"), cst}).trimmed();
     if (codigo.isEmpty())
         return;
     tblCbenef.Edit();
@@ -382,7 +382,7 @@ void TFrmMercadorias_Cadastros_Ajustes::eliminarCbenef()
     if (tblCbenef.IsEmpty())
         return;
     const QString cst = QStringLiteral("%1").arg(tblCbenef.FieldByName(QStringLiteral("cst")).AsInteger(), 2, 10, QLatin1Char('0'));
-    if (!ger_uteis->Confirma(QStringLiteral("Eliminar CST ") + cst, QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Eliminar CST ") + cst, QStringLiteral("Pergunta"), 12))
         return;
     tblCbenef.Delete();
     carregaLinhaCbenef();
@@ -391,7 +391,7 @@ void TFrmMercadorias_Cadastros_Ajustes::eliminarCbenef()
 void TFrmMercadorias_Cadastros_Ajustes::okCbenef()
 {
     tblCbenef.CheckBrowseMode();
-    if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do código de benefício fiscal?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Confirma gravação do código de benefício fiscal?"), QStringLiteral("Pergunta"), 12))
         return;
     // Stored at once, in an operation of its own (a product being edited keeps its lock).
     Operacao op(m_ctx);
@@ -406,9 +406,9 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Similar(const QString& codigo)
 {
     m_codigo = codigo;
     m_carregando = true;
-    vk::produto::carregaSimilaresInversos(*dtmAplicativo, codigo.toInt(), tblSimilarInverso);
+    vk::produto::carregaSimilaresInversos(*m_ctx.atual(&Contexto::aplicativo), codigo.toInt(), tblSimilarInverso);
     gridSimilarInverso->setDataSet(&tblSimilarInverso);
-    vk::produto::carregaSimilares(*dtmAplicativo, codigo.toInt(), tblSimilar);
+    vk::produto::carregaSimilares(*m_ctx.atual(&Contexto::aplicativo), codigo.toInt(), tblSimilar);
     gridSimilar->setDataSet(&tblSimilar);
     m_carregando = false;
     mostraProdutoVorlen();
@@ -416,7 +416,7 @@ void TFrmMercadorias_Cadastros_Ajustes::LoadDados_Similar(const QString& codigo)
 
 void TFrmMercadorias_Cadastros_Ajustes::Habilita_desabilita_painel_similar(int modo)
 {
-    ger_uteis->configuraEnableBotoesSpeed(
+    m_ctx.dialogosEmUso()->configuraEnableBotoesSpeed(
         {QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Incluir"),
          QStringLiteral("Eliminar"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")},
         {btnSair, btnOk, btnCancel, btnIncluir, btnEliminar, btnCancelar, btnSalvar}, modo == 1);
@@ -439,19 +439,19 @@ void TFrmMercadorias_Cadastros_Ajustes::incluirSimilar()
 
 void TFrmMercadorias_Cadastros_Ajustes::btnBuscaSimilarClick()
 {
-    if (m_painel != Painel::Similar || tblSimilar.State() == vk::db::MemTable::DataSetState::Browse || !frmFuncoesAplicativo)
+    if (m_painel != Painel::Similar || tblSimilar.State() == vk::db::MemTable::DataSetState::Browse || !m_ctx.funcoesEmUso())
         return;
-    const int codigo = frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int codigo = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")});
     if (codigo <= 0)
         return;
     QVariant achados;
-    frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("Cod_Red"), QString::number(codigo), achados, {},
+    m_ctx.funcoesEmUso()->PesquisaMercadoria(QStringLiteral("Cod_Red"), QString::number(codigo), achados, {},
                                              QStringLiteral("Cod_Red,Cod_bar,Vlr_com,Nom_Mer"));
     if (achados.toInt() <= 0)
         return;
     QVariant nome, cod;
-    frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("Nom_Mer"), QString(), nome, {}, QStringLiteral("Valores"));
-    frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("Cod_Red"), QString(), cod, {}, QStringLiteral("Valores"));
+    m_ctx.funcoesEmUso()->PesquisaMercadoria(QStringLiteral("Nom_Mer"), QString(), nome, {}, QStringLiteral("Valores"));
+    m_ctx.funcoesEmUso()->PesquisaMercadoria(QStringLiteral("Cod_Red"), QString(), cod, {}, QStringLiteral("Valores"));
     tblSimilar.FieldByName(QStringLiteral("nome_Mer")).setValue(nome.toString().left(60));
     tblSimilar.FieldByName(QStringLiteral("cod_mer")).setValue(cod.toInt());
     cbProdutoSimilar->setCurrentIndex(cbProdutoSimilar->findData(cod.toInt()));
@@ -478,7 +478,7 @@ void TFrmMercadorias_Cadastros_Ajustes::cancelarSimilar()
 void TFrmMercadorias_Cadastros_Ajustes::eliminarSimilar()
 {
     if (tblSimilar.State() != vk::db::MemTable::DataSetState::Browse || tblSimilar.IsEmpty() ||
-        !ger_uteis->Confirma(QStringLiteral("Eliminar produto similar ?"), QStringLiteral("Pergunta"), 12))
+        !m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Eliminar produto similar ?"), QStringLiteral("Pergunta"), 12))
         return;
     tblSimilar.Delete();
 }
@@ -487,7 +487,7 @@ void TFrmMercadorias_Cadastros_Ajustes::okSimilar()
 {
     if (tblSimilar.State() != vk::db::MemTable::DataSetState::Browse)
         return; // a row is being edited: Salvar or Cancelar first
-    if (!ger_uteis->Confirma(QString::fromUtf8("Confirma gravação do produtos similares ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Confirma gravação do produtos similares ?"), QStringLiteral("Pergunta"), 12))
         return;
     Operacao op(m_ctx);
     vk::produto::gravaSimilares(op.aplicativo(), m_codigo.toInt(), tblSimilar);

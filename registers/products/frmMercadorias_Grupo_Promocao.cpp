@@ -109,7 +109,7 @@ void TfrmMercadorias_Grupo_Promocao::montaRegistro()
     btnIncluirProduto->setObjectName(QStringLiteral("btnIncluirProduto"));
     btnEliminarProduto = new QToolButton(tolBarProdutos);
     btnEliminarProduto->setObjectName(QStringLiteral("btnEliminarProduto"));
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.configuraBotoesSpeed(QStringLiteral("Incluir"), QStringLiteral("prodtuno na promoção"), btnIncluirProduto, 2, tolBarProdutos, 1);
     u.configuraBotoesSpeed(QStringLiteral("Eliminar"), QStringLiteral("prodtuno da promoção"), btnEliminarProduto, 3, tolBarProdutos, 1);
 
@@ -206,11 +206,11 @@ bool TfrmMercadorias_Grupo_Promocao::adicionaProduto(int codigo)
         return false;
     for (int r = 0; r < tblprodutos.RecordCount(); ++r)
         if (tblprodutos.valueAt(r, 0).toInt() == codigo) {
-            ger_uteis->Confirma(QStringLiteral("Este produto ja está lançado na lista de promoção"), QStringLiteral("Mensagem"), 3);
+            dialogos()->Confirma(QStringLiteral("Este produto ja está lançado na lista de promoção"), QStringLiteral("Mensagem"), 3);
             return false;
         }
     if (vk::promocao::emOutraPromocao(m_aplicativo, codigo, edtCodigo->text().toInt())) {
-        ger_uteis->Confirma(QStringLiteral("Este produto ja está lançado em outra lista de promoção"), QStringLiteral("Mensagem"), 3);
+        dialogos()->Confirma(QStringLiteral("Este produto ja está lançado em outra lista de promoção"), QStringLiteral("Mensagem"), 3);
         return false;
     }
     tblprodutos.AppendRecord({m.codigo, m.barras, m.nome, m.venda});
@@ -221,9 +221,9 @@ bool TfrmMercadorias_Grupo_Promocao::adicionaProduto(int codigo)
 
 void TfrmMercadorias_Grupo_Promocao::btnIncluirProdutoClick()
 {
-    if (modo() != 2 || !frmFuncoesAplicativo)
+    if (modo() != 2 || !biblioteca())
         return;
-    const int codigo = frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int codigo = biblioteca()->Busca_Produtos({QStringLiteral("PRODUTO")});
     if (codigo > 0)
         adicionaProduto(codigo);
 }
@@ -233,7 +233,7 @@ void TfrmMercadorias_Grupo_Promocao::btnEliminarProdutoClick()
     const int r = gridProdutos->dataSetModel().currentRow();
     if (modo() != 2 || r < 0 || r >= tblprodutos.RecordCount())
         return;
-    if (!ger_uteis->Confirma(QStringLiteral("Eliminar produtro da promoção?"), QStringLiteral("Aviso"), 12))
+    if (!dialogos()->Confirma(QStringLiteral("Eliminar produtro da promoção?"), QStringLiteral("Aviso"), 12))
         return;
     tblprodutos.setRecNo(r + 1);
     tblprodutos.Delete();
@@ -244,7 +244,7 @@ bool TfrmMercadorias_Grupo_Promocao::btnSalvarClick()
 {
     if (modo() != 2)
         return false;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     if (!u.Confirma(m_p.perguntaSalvar, QStringLiteral("Aviso"), 12))
         return false;
@@ -270,9 +270,9 @@ void TfrmMercadorias_Grupo_Promocao::btnEliminarClick()
     const int codigo = chaveAtual();
     if (modo() != 1 || codigo <= 0)
         return;
-    if (!ger_uteis->Confirma(m_p.perguntaEliminar, QStringLiteral("Aviso"), 12))
+    if (!dialogos()->Confirma(m_p.perguntaEliminar, QStringLiteral("Aviso"), 12))
         return;
     if (!gravaEmOperacao(m_p.contexto, [&](Operacao& op) { vk::promocao::eliminaPromocao(op.aplicativo(), codigo); }))
         return;
-    ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+    dialogos()->ReopenGrid(browse(), grid, edtPesquisa, false);
 }

@@ -75,9 +75,9 @@ void TfrmMercadorias_PERDAS::montaRegistro()
     btnLocalizaCliente = new QToolButton(pnlRegistro);
     btnLocalizaCliente->setObjectName(QStringLiteral("btnLocalizaCliente"));
     btnLocalizaCliente->resize(22, 22);
-    if (ger_uteis) {
-        ger_uteis->configuraImagemSpeed(btnLocalizaFornecedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar fornecedores"));
-        ger_uteis->configuraImagemSpeed(btnLocalizaCliente, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar clientes"));
+    if (dialogos()) {
+        dialogos()->configuraImagemSpeed(btnLocalizaFornecedor, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar fornecedores"));
+        dialogos()->configuraImagemSpeed(btnLocalizaCliente, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar clientes"));
     }
     m_painel.beside(edtNomCli, btnLocalizaFornecedor);
     m_painel.beside(btnLocalizaFornecedor, btnLocalizaCliente);
@@ -105,7 +105,7 @@ void TfrmMercadorias_PERDAS::btnLocalizaFornecedorClick()
 {
     if (modo() != 2)
         return;
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt();
+    const int codigo = dialogos()->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt();
     if (codigo > 0)
         escolheCliFor(codigo, QStringLiteral("F"));
 }
@@ -114,7 +114,7 @@ void TfrmMercadorias_PERDAS::btnLocalizaClienteClick()
 {
     if (modo() != 2)
         return;
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt();
+    const int codigo = dialogos()->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt();
     if (codigo > 0)
         escolheCliFor(codigo, QStringLiteral("C"));
 }
@@ -147,9 +147,9 @@ void TfrmMercadorias_PERDAS::validaCampos()
 {
     vk::db::Table& t = *tabela();
     if (t.FieldByName(QStringLiteral("COD_MER_DEV")).AsInteger() <= 0)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Produto não informado."));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Produto não informado."));
     if (t.FieldByName(QStringLiteral("QTD_MER_DEV")).AsDecimal().isZero())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Quantidade não informada."));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Quantidade não informada."));
 }
 
 void TfrmMercadorias_PERDAS::antesDeGravar(Operacao& op)

@@ -60,8 +60,8 @@ void TfrmMercadorias_Producao::montaRegistro()
 void TfrmMercadorias_Producao::depoisDeAtivar()
 {
     TfrmEntradaEstoque::depoisDeAtivar();
-    const bool fiscal = configGeral && configGeral->BuscaSimNao(QStringLiteral("chkestoquefiscal"));
-    const QString legenda = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtEstoqueFiscal")).trimmed() : QString();
+    const bool fiscal = parametros().contexto.atual(&Contexto::config) && parametros().contexto.atual(&Contexto::config)->BuscaSimNao(QStringLiteral("chkestoquefiscal"));
+    const QString legenda = parametros().contexto.atual(&Contexto::config) ? parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("edtEstoqueFiscal")).trimmed() : QString();
     chkEstoque2->setText(legenda.isEmpty() ? QStringLiteral("Estoque fiscal") : legenda);
     chkEstoque2->setVisible(fiscal);
 }
@@ -70,8 +70,8 @@ void TfrmMercadorias_Producao::btnIncluirClick()
 {
     if (modo() != 1)
         return;
-    if (configGeral && configGeral->BuscaSimNao(QStringLiteral("chkBaixaautProduto")))
-        ger_uteis->Confirma(QStringLiteral("Esta configurado para produção automatica do estoque."), QString(), 3);
+    if (parametros().contexto.atual(&Contexto::config) && parametros().contexto.atual(&Contexto::config)->BuscaSimNao(QStringLiteral("chkBaixaautProduto")))
+        dialogos()->Confirma(QStringLiteral("Esta configurado para produção automatica do estoque."), QString(), 3);
     TfrmEntradaEstoque::btnIncluirClick();
 }
 
@@ -92,16 +92,16 @@ void TfrmMercadorias_Producao::validaCampos()
 {
     vk::db::Table& t = *tabela();
     if (t.FieldByName(QStringLiteral("COD_MER_DEV")).AsInteger() < 1)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Produto não informado."));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Produto não informado."));
     if (t.FieldByName(QStringLiteral("QTD_MER_DEV")).AsDecimal().isZero())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Quantidade nao Informada..."));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Quantidade nao Informada..."));
 }
 
 bool TfrmMercadorias_Producao::confirmaGravacao()
 {
     vk::db::Table& t = *tabela();
     if (!vk::estoque::temFicha(m_aplicativo, t.FieldByName(QStringLiteral("COD_MER_DEV")).AsInteger()))
-        return ger_uteis->Confirma(QString::fromUtf8("Este produto não é composto, deseja gravar a produção ? "), QStringLiteral("Pergunta"), 12);
+        return dialogos()->Confirma(QString::fromUtf8("Este produto não é composto, deseja gravar a produção ? "), QStringLiteral("Pergunta"), 12);
     return true;
 }
 

@@ -61,7 +61,7 @@ TfrmMercadorias_Produto_Composto::TfrmMercadorias_Produto_Composto(const Context
     : QDialog(parent), m_aplicativo(aplicativo), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmMercadorias_Produto_Composto"));
-    m_colunaCusto = vk::produto::colunaCustoFicha(configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("edtMerCampoPro_Comp"))
+    m_colunaCusto = vk::produto::colunaCustoFicha(m_ctx.atual(&Contexto::config) ? m_ctx.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("edtMerCampoPro_Comp"))
                                                               : QString());
     using vk::db::FieldType;
     tblItensTemp.addField(QStringLiteral("Cod_Mer"), FieldType::Integer);
@@ -183,7 +183,7 @@ void TfrmMercadorias_Produto_Composto::showEvent(QShowEvent* e)
     if (!m_primeiraAtivacao)
         return;
     m_primeiraAtivacao = false;
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *m_ctx.dialogosEmUso();
     u.configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 1);
     u.configuraBotoesSpeed(QStringLiteral("Confirmar"), kPalavraFicha, btnSalvarFicha, 2, tolBar, 1);
     u.configuraBotoesSpeed(QStringLiteral("Eliminar"), kPalavraFicha, btnEliminarFicha, 3, tolBar, 1);
@@ -273,7 +273,7 @@ void TfrmMercadorias_Produto_Composto::Habilita_desabilita_painel(int modo)
 {
     m_modo = modo;
     const bool navegando = modo == 1;
-    ger_uteis->configuraEnableBotoesSpeed({QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Sair"),
+    m_ctx.dialogosEmUso()->configuraEnableBotoesSpeed({QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Sair"),
                                            QStringLiteral("Sair"), QStringLiteral("Sair"), QStringLiteral("Incluir"),
                                            QStringLiteral("Editar"), QStringLiteral("Eliminar"), QStringLiteral("Cancelar"),
                                            QStringLiteral("Salvar")},
@@ -370,7 +370,7 @@ void TfrmMercadorias_Produto_Composto::btnEliminarItemClick()
 {
     if (m_modo != 1 || tblItensTemp.IsEmpty())
         return;
-    if (!ger_uteis->Confirma(QStringLiteral("Eliminar item da ficha ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Eliminar item da ficha ?"), QStringLiteral("Pergunta"), 12))
         return;
     tblItensTemp.Delete();
     escreveEdicao();
@@ -382,7 +382,7 @@ void TfrmMercadorias_Produto_Composto::btnSalvarItemClick()
     if (m_modo != 2)
         return;
     if (tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger() <= 0) {
-        ger_uteis->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
         edtCodBarras->setFocus();
         return;
     }
@@ -404,11 +404,11 @@ void TfrmMercadorias_Produto_Composto::btnCancelaClick()
 
 void TfrmMercadorias_Produto_Composto::procuraPor(const QString& coluna, const QString& texto, const QString& campoBusca)
 {
-    if (texto.trimmed().isEmpty() || !frmFuncoesAplicativo)
+    if (texto.trimmed().isEmpty() || !m_ctx.funcoesEmUso())
         return;
     if (m_modo == 1)
         btnIncluirClick();
-    const int codigo = vk::estoque::produtoDoTexto(*frmFuncoesAplicativo, coluna, texto, campoBusca, {},
+    const int codigo = vk::estoque::produtoDoTexto(*m_ctx.funcoesEmUso(), coluna, texto, campoBusca, {},
                                                    QStringLiteral("Cod_Red,Cod_bar,Vlr_cus,Nom_Mer,vlr_com,custo_ope,uni_mer"));
     if (codigo > 0)
         escolheComponente(codigo);
@@ -436,8 +436,8 @@ void TfrmMercadorias_Produto_Composto::edtCodReduzidoExit()
         return;
     }
     if (codigo > 0)
-        ger_uteis->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
-    const int escolhido = frmFuncoesAplicativo ? frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
+    const int escolhido = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
     if (escolhido > 0) {
         escolheComponente(escolhido);
         return;
@@ -451,7 +451,7 @@ void TfrmMercadorias_Produto_Composto::escolheComponente(int codigo)
     if (m_modo != 2 || tblItensTemp.State() != vk::db::DataSetState::Insert)
         return;
     if (codigo == m_composto) {
-        ger_uteis->Confirma(vk::produto::kMensagemProprioComposto, QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(vk::produto::kMensagemProprioComposto, QStringLiteral("Mensagem"), 3);
         edtCodBarras->setFocus();
         return;
     }
@@ -462,7 +462,7 @@ void TfrmMercadorias_Produto_Composto::escolheComponente(int codigo)
     for (const vk::produto::ItemFicha& i : atual.itens) {
         if (i.componente != codigo)
             continue;
-        ger_uteis->Confirma(QString::fromUtf8("Este produto já lançado na ficha"), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Este produto já lançado na ficha"), QStringLiteral("Mensagem"), 3);
         tblItensTemp.Locate(QStringLiteral("Cod_Mer"), {codigo});
         tblItensTemp.Edit();
         Habilita_desabilita_painel(2);
@@ -508,7 +508,7 @@ void TfrmMercadorias_Produto_Composto::btnSomarCustosClick()
 
 void TfrmMercadorias_Produto_Composto::btnAtualizaCustosClick()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Atualizar custos dos itens da ficha de produto composto ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Atualizar custos dos itens da ficha de produto composto ?"), QStringLiteral("Pergunta"), 12))
         return;
     if (m_modo == 2)
         btnCancelaClick();
@@ -541,10 +541,10 @@ void TfrmMercadorias_Produto_Composto::btnSalvarFichaClick()
     const vk::produto::Ficha f = ficha();
     const QStringList erros = vk::produto::validaFicha(f);
     if (!erros.isEmpty()) {
-        ger_uteis->Confirma(erros.join(QLatin1Char('\n')), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(erros.join(QLatin1Char('\n')), QStringLiteral("Mensagem"), 3);
         return;
     }
-    if (!ger_uteis->Confirma(QStringLiteral("Confirma ficha de produto composto ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Confirma ficha de produto composto ?"), QStringLiteral("Pergunta"), 12))
         return;
     Operacao op(contexto());
     vk::produto::gravaFicha(op.aplicativo(), f);
@@ -557,7 +557,7 @@ void TfrmMercadorias_Produto_Composto::btnEliminarFichaClick()
 {
     if (m_modo == 2)
         return;
-    if (!ger_uteis->Confirma(QStringLiteral("Eliminar toda a ficha de produto composto ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Eliminar toda a ficha de produto composto ?"), QStringLiteral("Pergunta"), 12))
         return;
     Operacao op(contexto());
     vk::produto::eliminaFicha(op.aplicativo(), m_composto);
@@ -568,7 +568,7 @@ void TfrmMercadorias_Produto_Composto::btnEliminarFichaClick()
 
 void TfrmMercadorias_Produto_Composto::btnVoltarClick()
 {
-    if (!ger_uteis->Confirma(QStringLiteral("Deseja sair, e cancelar toda operação de ajuste ?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Deseja sair, e cancelar toda operação de ajuste ?"), QStringLiteral("Pergunta"), 12))
         return;
     if (m_modo == 2)
         tblItensTemp.Cancel();

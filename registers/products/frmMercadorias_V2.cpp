@@ -509,7 +509,7 @@ void TFrmMercadorias_V2::montaTabLog()
                                         coluna(QStringLiteral("Historico"), QStringLiteral("HIS_LOG"), 160),
                                         coluna(QStringLiteral("Quantidade"), QStringLiteral("QTD_EST_LOG"), 80),
                                         coluna(QStringLiteral("+ / -"), QStringLiteral("OPER"), 30)};
-    if (frmFuncoesAplicativo && frmFuncoesAplicativo->verEstoqueNoLog())
+    if (biblioteca() && biblioteca()->verEstoqueNoLog())
         est << coluna(QStringLiteral("Estoque"), QStringLiteral("QTD_EST_PRO"), 80);
     est << coluna(QString::fromUtf8("Usuário"), QStringLiteral("USUARIO"), 90);
     gridLogEstoque->setGridColumns(est);
@@ -585,11 +585,11 @@ void TFrmMercadorias_V2::aoSair(const QString& coluna, std::function<void()> f)
 
 bool TFrmMercadorias_V2::regimeNormalRsPr() const
 {
-    if (!dtmNFE || !dtmGerencia)
+    if (!parametros().contexto.atual(&Contexto::nfe) || !parametros().contexto.atual(&Contexto::gerencia))
         return false;
     try {
-        const QString uf = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("UF")).AsString().trimmed().toUpper();
-        return dtmNFE->RegimeTributacao(QString()) == 3 && (uf == QLatin1String("RS") || uf == QLatin1String("PR"));
+        const QString uf = parametros().contexto.atual(&Contexto::gerencia)->tblEmpresa.FieldByName(QStringLiteral("UF")).AsString().trimmed().toUpper();
+        return parametros().contexto.atual(&Contexto::nfe)->RegimeTributacao(QString()) == 3 && (uf == QLatin1String("RS") || uf == QLatin1String("PR"));
     } catch (const std::exception&) {
         return false;
     }

@@ -149,11 +149,11 @@ void TFrmMercadorias_V2::defineCampo(const QString& coluna, const QVariant& valo
 
 void TFrmMercadorias_V2::rodaFilaEstoque()
 {
-    if (!frmFuncoesAplicativo)
+    if (!biblioteca())
         return;
     Operacao op(parametros().contexto);
     op.aplicativo();
-    if (frmFuncoesAplicativo->Ajusta_Mercadoria_do_Log_() > 0)
+    if (biblioteca()->Ajusta_Mercadoria_do_Log_() > 0)
         Tger_uteis::gravou(op);
 }
 
@@ -347,17 +347,17 @@ void TFrmMercadorias_V2::fechaComResultado()
     if (m_fechando)
         return;
     m_fechando = true;
-    if (ger_uteis) {
-        ger_uteis->Add_matriz_Acesso_rapido(parametros().chaveForm, QStringLiteral("Zerar"), {}, {});
-        ger_uteis->ConfigColunasGrid(gridLogEstoque, QStringLiteral("Save"), parametros().chaveForm, true);
-        ger_uteis->ConfigColunasGrid(gridLogPrecos, QStringLiteral("Save"), parametros().chaveForm, true);
+    if (dialogos()) {
+        dialogos()->Add_matriz_Acesso_rapido(parametros().chaveForm, QStringLiteral("Zerar"), {}, {});
+        dialogos()->ConfigColunasGrid(gridLogEstoque, QStringLiteral("Save"), parametros().chaveForm, true);
+        dialogos()->ConfigColunasGrid(gridLogPrecos, QStringLiteral("Save"), parametros().chaveForm, true);
     }
     qryLogEstoque->Close();
     qryLogPrecos->Close();
-    if (configGeral && cmbModeloEtiqueta) {
+    if (parametros().contexto.atual(&Contexto::config) && cmbModeloEtiqueta) {
         Operacao op(parametros().contexto);
         op.usa(m_aplicativo);
-        configGeral->Grava_Valor_Referencia(QStringLiteral("Mod_Etiq_item_index"), QString::number(cmbModeloEtiqueta->currentIndex()));
+        parametros().contexto.atual(&Contexto::config)->Grava_Valor_Referencia(QStringLiteral("Mod_Etiq_item_index"), QString::number(cmbModeloEtiqueta->currentIndex()));
         Tger_uteis::gravou(op);
     }
     FormClose();
@@ -366,7 +366,7 @@ void TFrmMercadorias_V2::fechaComResultado()
 void TFrmMercadorias_V2::btnVoltarClick()
 {
     if (modo() == 2) {
-        if (!ger_uteis->Confirma(kPerguntaVoltar, QStringLiteral("Pergunta"), 12))
+        if (!dialogos()->Confirma(kPerguntaVoltar, QStringLiteral("Pergunta"), 12))
             return;
         Open_close_mercadorias(0, QStringLiteral("cancel"));
         Habilita_desabilita_painel(1);
@@ -378,7 +378,7 @@ void TFrmMercadorias_V2::btnVoltarClick()
 void TFrmMercadorias_V2::closeEvent(QCloseEvent* e)
 {
     if (modo() == 2 && !m_fechando) {
-        if (!ger_uteis->Confirma(kPerguntaFechar, QStringLiteral("Pergunta"), 12)) {
+        if (!dialogos()->Confirma(kPerguntaFechar, QStringLiteral("Pergunta"), 12)) {
             e->ignore();
             return;
         }
@@ -424,7 +424,7 @@ void TFrmMercadorias_V2::edtPesquisaBarrasExit()
     if (texto.isEmpty() || modo() != 1)
         return;
     QVariant achados;
-    frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("Cod_bar"), texto, achados, {QStringLiteral("N"), QStringLiteral("N")},
+    biblioteca()->PesquisaMercadoria(QStringLiteral("Cod_bar"), texto, achados, {QStringLiteral("N"), QStringLiteral("N")},
                                              QStringLiteral("COD_RED,NOM_MER"));
     edtPesquisaBarras->clear();
     if (achados.toInt() != 1) {
@@ -435,7 +435,7 @@ void TFrmMercadorias_V2::edtPesquisaBarrasExit()
         return;
     }
     QVariant codigo;
-    frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("COD_RED"), QString(), codigo, {}, QStringLiteral("Valores"));
+    biblioteca()->PesquisaMercadoria(QStringLiteral("COD_RED"), QString(), codigo, {}, QStringLiteral("Valores"));
     if (!Load_dados_para_edicao(codigo.toInt()))
         return;
     Habilita_desabilita_painel(2);
@@ -454,10 +454,10 @@ void TFrmMercadorias_V2::edtPesquisaReduzidoExit()
     const int codigo = texto.toInt(&numero);
     QVariant achados;
     if (numero && codigo > 0)
-        frmFuncoesAplicativo->PesquisaMercadoria(QStringLiteral("Cod_Red"), QString::number(codigo), achados,
+        biblioteca()->PesquisaMercadoria(QStringLiteral("Cod_Red"), QString::number(codigo), achados,
                                                  {QStringLiteral("N"), QStringLiteral("N")}, QStringLiteral("COD_RED,NOM_MER"));
     if (achados.toInt() != 1) {
-        ger_uteis->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
+        dialogos()->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
         edtPesquisaReduzido->setFocus();
         return;
     }
@@ -495,7 +495,7 @@ void TFrmMercadorias_V2::edtCodBarExit()
     const int outro = vk::produto::outroProdutoCom(m_aplicativo, QStringLiteral("COD_BAR"), texto, atual);
     if (outro <= 0)
         return;
-    ger_uteis->Confirma(QString::fromUtf8("Este código já está cadastrado"), QStringLiteral("Mensagem"), 3);
+    dialogos()->Confirma(QString::fromUtf8("Este código já está cadastrado"), QStringLiteral("Mensagem"), 3);
     abreOutroProduto(outro, QStringLiteral("COD_BAR"));
 }
 
@@ -512,7 +512,7 @@ void TFrmMercadorias_V2::edtNomMerExit()
     const int outro = vk::produto::outroProdutoCom(m_aplicativo, QStringLiteral("NOM_MER"), texto, atual);
     if (outro <= 0)
         return;
-    if (!ger_uteis->Confirma(QString::fromUtf8("Este produto já está cadastrado.\r\nDeseja continuar ?"), QStringLiteral("Pergunta"), 12))
+    if (!dialogos()->Confirma(QString::fromUtf8("Este produto já está cadastrado.\r\nDeseja continuar ?"), QStringLiteral("Pergunta"), 12))
         abreOutroProduto(outro, QStringLiteral("NOM_MER"));
 }
 
@@ -528,7 +528,7 @@ void TFrmMercadorias_V2::edtRefMerExit()
     const int outro = vk::produto::outroProdutoCom(m_aplicativo, QStringLiteral("REF_MER"), texto, atual);
     if (outro <= 0)
         return;
-    if (!ger_uteis->Confirma(QString::fromUtf8("Produto já cadastrado,\r\ndeseja continuar? "), QStringLiteral("Pergunta"), 12))
+    if (!dialogos()->Confirma(QString::fromUtf8("Produto já cadastrado,\r\ndeseja continuar? "), QStringLiteral("Pergunta"), 12))
         abreOutroProduto(outro, QStringLiteral("REF_MER"));
 }
 
@@ -544,7 +544,7 @@ void TFrmMercadorias_V2::edtApeCupEnter()
 
 void TFrmMercadorias_V2::btnLocalizaFornecedorClick()
 {
-    const int c = ger_uteis->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt();
+    const int c = dialogos()->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt();
     if (c > 0) {
         defineCampo(QStringLiteral("COD_FOR"), c);
         edtCodForExit();
@@ -553,14 +553,14 @@ void TFrmMercadorias_V2::btnLocalizaFornecedorClick()
 
 void TFrmMercadorias_V2::btnLocalizaDepartamentoClick()
 {
-    const int c = ger_uteis->Busca_dados_padrao({QStringLiteral("Departamento")}).toInt();
+    const int c = dialogos()->Busca_dados_padrao({QStringLiteral("Departamento")}).toInt();
     if (c > 0)
         defineCampo(QStringLiteral("DEP_MER"), c);
 }
 
 void TFrmMercadorias_V2::btnLocalizaProdutoCasadoClick()
 {
-    const int c = ger_uteis->Busca_dados_padrao({QStringLiteral("produto")}).toInt();
+    const int c = dialogos()->Busca_dados_padrao({QStringLiteral("produto")}).toInt();
     if (c > 0)
         defineCampo(QStringLiteral("COD_PRO_CAS"), c);
 }
@@ -579,12 +579,12 @@ void TFrmMercadorias_V2::btnEliminaCfopClick()
 void TFrmMercadorias_V2::btnCustosClick()
 {
     if (const int c = chaveAtual(); c > 0)
-        frmFuncoesAplicativo->chama_tela_ver_custos(c);
+        biblioteca()->chama_tela_ver_custos(c);
 }
 
 void TFrmMercadorias_V2::btnScantechClick()
 {
-    ger_uteis->Busca_dados_padrao({QStringLiteral("clube_Scantech")});
+    dialogos()->Busca_dados_padrao({QStringLiteral("clube_Scantech")});
 }
 
 // ---- Moving through the tabs ----

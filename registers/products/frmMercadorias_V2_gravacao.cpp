@@ -45,7 +45,7 @@
 
 void TFrmMercadorias_V2::montaBotoesExtras()
 {
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     auto botao = [this](const char* nome) {
         auto* b = new QToolButton(tolBar);
         b->setObjectName(QLatin1String(nome));
@@ -72,15 +72,15 @@ void TFrmMercadorias_V2::montaBotoesExtras()
     cmbModeloEtiqueta = new QComboBox(tolBar);
     cmbModeloEtiqueta->setObjectName(QStringLiteral("cmbModeloEtiqueta"));
     cmbModeloEtiqueta->addItems({QStringLiteral("x 1 Etiqueta"), QStringLiteral("x Estoque")});
-    const bool programaExterno = configGeral && configGeral->BuscaSimNao(QStringLiteral("chkPathExeEtiqueta"));
+    const bool programaExterno = parametros().contexto.atual(&Contexto::config) && parametros().contexto.atual(&Contexto::config)->BuscaSimNao(QStringLiteral("chkPathExeEtiqueta"));
     if (!programaExterno)
         cmbModeloEtiqueta->addItems({QStringLiteral("Gondola 1"), QStringLiteral("Gondola 2"), QStringLiteral("Gondola 3"),
                                      QStringLiteral("Gondola 4")});
     cmbModeloEtiqueta->setGeometry(btnImprimeEtiqueta->x() + btnImprimeEtiqueta->width() + 4, btnImprimeEtiqueta->y(), 120, 24);
-    const QString gondola = configGeral ? configGeral->Busca_Valor_Referencia(QStringLiteral("chkPrintConfig_etq_a")).trimmed().toUpper()
+    const QString gondola = parametros().contexto.atual(&Contexto::config) ? parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("chkPrintConfig_etq_a")).trimmed().toUpper()
                                         : QString();
     const int indice = gondola.startsWith(QLatin1String("GONDOLA")) ? cmbModeloEtiqueta->findText(QStringLiteral("Gondola ") + gondola.mid(7))
-                                                                    : (configGeral ? int(configGeral->BuscaNumero(QStringLiteral("Mod_Etiq_item_index"))) : 0);
+                                                                    : (parametros().contexto.atual(&Contexto::config) ? int(parametros().contexto.atual(&Contexto::config)->BuscaNumero(QStringLiteral("Mod_Etiq_item_index"))) : 0);
     cmbModeloEtiqueta->setCurrentIndex(indice >= 0 && indice < cmbModeloEtiqueta->count() ? indice : 0);
     // The two quick searches that open a product straight for editing.
     edtPesquisaBarras = new QLineEdit(tolBar);
@@ -154,10 +154,10 @@ void TFrmMercadorias_V2::depoisDeAtivar()
 {
     FrmMercadorias_V2 = this;
     ajusta_campos_de_visualizacao();
-    Tger_uteis& u = *ger_uteis;
+    Tger_uteis& u = *dialogos();
     u.ConfigColunasGrid(gridLogEstoque, QStringLiteral("Load"), parametros().chaveForm, true);
     u.ConfigColunasGrid(gridLogPrecos, QStringLiteral("Load"), parametros().chaveForm, true);
-    if (frmFuncoesAplicativo && !frmFuncoesAplicativo->verEstoqueNoLog())
+    if (biblioteca() && !biblioteca()->verEstoqueNoLog())
         u.Ajusta_colunas_do_grid(gridLogEstoque, QStringLiteral("qtd_est_pro"), QString(), QStringLiteral("Eliminar"));
     u.Ajusta_colunas_do_grid(grid, QStringLiteral("Vlr_ven"), m_cfg.venda1, QStringLiteral("Ajustar"));
     u.Ajusta_colunas_do_grid(grid, QStringLiteral("Vlr_ven_2"), m_cfg.venda2, QStringLiteral("Ajustar"));
@@ -168,8 +168,8 @@ void TFrmMercadorias_V2::depoisDeAtivar()
                                                     : QStringLiteral("0"); }},
                                {QStringLiteral("acs_fornecedor")});
     // Another screen may have left a product to open on.
-    if (configGeral) {
-        const int direto = configGeral->Busca_Acesso_direto(QStringLiteral("acs_produtos"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar"));
+    if (parametros().contexto.atual(&Contexto::config)) {
+        const int direto = parametros().contexto.atual(&Contexto::config)->Busca_Acesso_direto(QStringLiteral("acs_produtos"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar"));
         if (direto > 0)
             u.Faz_pesquisa_direta(browse(), listFiltro, direto, QStringLiteral("cod_red"), parametros().chaveForm);
     }
@@ -187,12 +187,12 @@ void TFrmMercadorias_V2::validaCampos()
     vk::db::Table& t = *m_tabela;
     const bool inclusao = t.State() == vk::db::DataSetState::Insert;
     if (inclusao && vk::produto::inclusaoSoNaLojaMestre())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(vk::produto::kMsgSincronismoWeb));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(vk::produto::kMsgSincronismoWeb));
     // The edit holds the product's lock across commits, but a rollback (a failed commit) ends
     // it: the save goes on only while this workstation holds it again, so another one's
     // changes are never overwritten silently.
     if (!inclusao && !m_aplicativo.retomaBloqueios())
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgProdutoEmEdicao));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgProdutoEmEdicao));
     vk::produto::ProdutoSalvo p;
     p.codigo = t.FieldByName(QStringLiteral("COD_RED")).AsInteger();
     p.nome = t.FieldByName(QStringLiteral("NOM_MER")).AsString();
@@ -205,7 +205,7 @@ void TFrmMercadorias_V2::validaCampos()
     p.inclusao = inclusao;
     p.barras = t.FieldByName(QStringLiteral("COD_BAR")).AsString();
     for (const QString& m : vk::produto::rejeitadosAoSalvar(p))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), m);
     if (m_cfg.regrasNfce)
         validaTributosAoSalvar();
     // A price changed on a product being edited needs the supervisor's password; a refused
@@ -216,8 +216,8 @@ void TFrmMercadorias_V2::validaCampos()
                                             : ArredondaCasas(casas, valorCampo(QStringLiteral("VLR_VEN")));
         const bool mudou = v1 != venda1Aberto || ArredondaCasas(casas, valorCampo(QStringLiteral("VLR_VEN_2"))) != venda2Aberto ||
                            ArredondaCasas(casas, valorCampo(QStringLiteral("VLR_VEN_3"))) != venda3Aberto;
-        if (mudou && !ger_uteis->pede_senha(QString::fromUtf8("Senha de alteração de valores"), QString(), QStringLiteral("SenhaValoresVenda")))
-            ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Senha para valor de venda invalida."));
+        if (mudou && !dialogos()->pede_senha(QString::fromUtf8("Senha de alteração de valores"), QString(), QStringLiteral("SenhaValoresVenda")))
+            dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Senha para valor de venda invalida."));
     }
 }
 
@@ -239,7 +239,7 @@ void TFrmMercadorias_V2::antesDeGravar(Operacao& op)
     if (vk::produto::gravaLogsDeSalvar(codigo, antes, agora, a.CasasDecimaisVenda, m_cfg.quatroCasas))
         t.FieldByName(QStringLiteral("DATA_CAD")).setValue(QDate::currentDate());
     custoCompostoAntesDeGravar();
-    frmFuncoesAplicativo->GravaLog_Geral(QStringLiteral("ME3") + QString::number(codigo),
+    biblioteca()->GravaLog_Geral(QStringLiteral("ME3") + QString::number(codigo),
                                          t.FieldByName(QStringLiteral("QTD_EST")).AsString() + QStringLiteral(" / ") +
                                              t.FieldByName(QStringLiteral("VLR_VEN")).AsString() + QStringLiteral(" / ") +
                                              t.FieldByName(QStringLiteral("VLR_COM")).AsString() + QStringLiteral(" / ") +
@@ -281,10 +281,10 @@ void TFrmMercadorias_V2::depoisDeSalvar(int chave)
 
 bool TFrmMercadorias_V2::podeEliminar(int chave)
 {
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    dialogos()->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     for (const QString& m : vk::produto::vinculosQueImpedem(m_aplicativo, chave))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), m);
+    return dialogos()->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
 }
 
 void TFrmMercadorias_V2::eliminaRegistro(Operacao& op, int chave)
@@ -423,7 +423,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
     const QString codigo = QString::number(editado);
 
     if (n == QLatin1String("valores_de_comissao") && editando && m_tabela->State() == vk::db::DataSetState::Insert) {
-        ger_uteis->Confirma(QString::fromUtf8("Produto sendo incluso. Operação não permitida."), QStringLiteral("Mensagem"), 3);
+        dialogos()->Confirma(QString::fromUtf8("Produto sendo incluso. Operação não permitida."), QStringLiteral("Mensagem"), 3);
         return;
     }
     // Panels that act on the product being edited through a dialog of their own, freed on closing.
@@ -549,7 +549,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         if (Tger_uteis::gravou(op))
             alterouGrade = false;
         frmGrade->LoadDados_Grade(cod, false, false);
-        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        dialogos()->ReopenGrid(browse(), grid, edtPesquisa, false);
         return;
     }
     if (n == QLatin1String("loteslist")) {
@@ -570,7 +570,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         // A stock change through the lots needs the supervisor's password; a refusal (or a
         // password that cannot be read) changes nothing.
         if (ArredondaCasas(3, total) != ArredondaCasas(3, p.estoque) &&
-            !ger_uteis->pede_senha(QString(), QString(), QStringLiteral("SenhaEstoque"))) {
+            !dialogos()->pede_senha(QString(), QString(), QStringLiteral("SenhaEstoque"))) {
             frmLotes->LoadDados_Lotes(cod, false);
             return;
         }
@@ -582,7 +582,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         if (Tger_uteis::gravou(op))
             alterouLotes = false;
         frmLotes->LoadDados_Lotes(cod, false);
-        ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+        dialogos()->ReopenGrid(browse(), grid, edtPesquisa, false);
         return;
     }
     if (n == QLatin1String("produtocomposto")) {
@@ -603,13 +603,13 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
     if (n == QLatin1String("regracst_revenda")) {
         // The rule is kept under the product's stored ICMS tax code (its situation and rate): a
         // product being included has none yet.
-        if (!m_cfg.botaoRegraCst || editado <= 0 || !frmFuncoesAplicativo || m_tabela->State() == vk::db::DataSetState::Insert)
+        if (!m_cfg.botaoRegraCst || editado <= 0 || !biblioteca() || m_tabela->State() == vk::db::DataSetState::Insert)
             return;
         QVariant aliquota, cst;
-        frmFuncoesAplicativo->LoadTributos(codigo, QStringLiteral("C"), aliquota);
-        frmFuncoesAplicativo->LoadTributos(QStringLiteral("Icms_V"), QStringLiteral("D"), aliquota);
-        frmFuncoesAplicativo->LoadTributos(QStringLiteral("CST"), QStringLiteral("D"), cst);
-        const int regime = dtmNFE ? dtmNFE->RegimeTributacao(QString()) : 0;
+        biblioteca()->LoadTributos(codigo, QStringLiteral("C"), aliquota);
+        biblioteca()->LoadTributos(QStringLiteral("Icms_V"), QStringLiteral("D"), aliquota);
+        biblioteca()->LoadTributos(QStringLiteral("CST"), QStringLiteral("D"), cst);
+        const int regime = parametros().contexto.atual(&Contexto::nfe) ? parametros().contexto.atual(&Contexto::nfe)->RegimeTributacao(QString()) : 0;
         TFrmMercadorias_RegrasCst f(parametros().contexto, m_aplicativo, this);
         f.LoadDados(codigo, cst.toString(), regime, aliquota.toDouble());
         vk::ui::execModal(f);
@@ -627,7 +627,7 @@ void TFrmMercadorias_V2::btnLocalizaFotoClick()
 {
     if (modo() != 2)
         return;
-    const QString pasta = ger_uteis->pastaPrograma + QStringLiteral("Fotos/");
+    const QString pasta = dialogos()->pastaPrograma + QStringLiteral("Fotos/");
     QDir().mkpath(pasta);
     const QStringList escolhidos = vk::core::escolheArquivosAbrir(QStringLiteral("Fotos do produto"), pasta,
                                                                  QStringLiteral("Imagens|*.jpg;*.jpeg;*.png;*.bmp|Todos|*.*"), this);
@@ -637,7 +637,7 @@ void TFrmMercadorias_V2::btnLocalizaFotoClick()
     // the column would be cut and never found again, so it is refused.
     const QString nome = QFileInfo(escolhidos.first()).fileName();
     if (nome.size() > kTamanhoNomeFoto) {
-        ger_uteis->Confirma(QString::fromUtf8("O nome do arquivo da foto deve ter no máximo %1 caracteres.").arg(kTamanhoNomeFoto),
+        dialogos()->Confirma(QString::fromUtf8("O nome do arquivo da foto deve ter no máximo %1 caracteres.").arg(kTamanhoNomeFoto),
                             QStringLiteral("Mensagem"), 3);
         return;
     }
@@ -656,7 +656,7 @@ void TFrmMercadorias_V2::btnDocumentosClick()
     const int codigo = m_tabela->Active() && !m_tabela->IsEmpty() ? m_tabela->FieldByName(QStringLiteral("COD_RED")).AsInteger() : chaveAtual();
     if (codigo <= 0)
         return;
-    const QString pasta = ger_uteis->pastaPrograma + QStringLiteral("Documento_auxiliar/Prod_") + QString::number(codigo);
+    const QString pasta = dialogos()->pastaPrograma + QStringLiteral("Documento_auxiliar/Prod_") + QString::number(codigo);
     QDir().mkpath(pasta);
     QDesktopServices::openUrl(QUrl::fromLocalFile(pasta));
 }
@@ -699,15 +699,15 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
     }
     // The outside label program prints the queue itself; it is started with its arguments as a
     // list, never through a shell.
-    if (configGeral && configGeral->BuscaSimNao(QStringLiteral("chkPathExeEtiqueta"))) {
-        const QString programa = configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("edtPathExeEtiqueta")).trimmed();
+    if (parametros().contexto.atual(&Contexto::config) && parametros().contexto.atual(&Contexto::config)->BuscaSimNao(QStringLiteral("chkPathExeEtiqueta"))) {
+        const QString programa = parametros().contexto.atual(&Contexto::config)->Busca_Valor_ReferenciaMemo(QStringLiteral("edtPathExeEtiqueta")).trimmed();
         const QString local = vk::os::localPath(programa);
         if (programa.isEmpty() || !QFileInfo(local).isFile()) {
-            ger_uteis->Confirma(QStringLiteral("Arquivo nao localizado: ") + programa, QStringLiteral("Mensagem"), 3);
+            dialogos()->Confirma(QStringLiteral("Arquivo nao localizado: ") + programa, QStringLiteral("Mensagem"), 3);
             return;
         }
         QStringList argumentos{QStringLiteral("ACESSA_DIRETO")};
-        const QString modelo = configGeral->Busca_Valor_Referencia(QStringLiteral("edtMod_Eti_Gondola")).trimmed();
+        const QString modelo = parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("edtMod_Eti_Gondola")).trimmed();
         if (!modelo.isEmpty())
             argumentos << modelo;
         QProcess::startDetached(local, argumentos);
@@ -715,7 +715,7 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
     }
     // The label form: its printer and model settings, the gondola mode of the combo; one row is
     // printed at once on the Argox printer, several (variants) are shown for the user to print.
-    TmrgEtiquetas etiquetas(m_aplicativo, configGeral, this);
+    TmrgEtiquetas etiquetas(m_aplicativo, parametros().contexto.atual(&Contexto::config), this);
     etiquetas.FormActivate();
     const QString escolha = cmbModeloEtiqueta->currentText();
     if (escolha == QLatin1String("Gondola 1")) etiquetas.etiGondola->setChecked(true);
@@ -777,7 +777,7 @@ void TFrmMercadorias_V2::btnImprimeLogClick()
         q.Close();
     }
     const vk::Decimal apurado = estoqueApurado(m_aplicativo, codigo);
-    const bool estoqueGravado = frmFuncoesAplicativo && frmFuncoesAplicativo->verEstoqueNoLog();
+    const bool estoqueGravado = biblioteca() && biblioteca()->verEstoqueNoLog();
     const auto numero = [](const vk::Decimal& v) {
         return TfrmFuncoesAplicativo::formataNumero(QStringLiteral("#,##0.000"), v.toDouble());
     };

@@ -82,7 +82,7 @@ void TFrmMercadorias_V2::edtVlrCusExit()
     if (!editando(*m_tabela))
         return;
     vinculos().grava();
-    recalcula = ger_uteis->Confirma(QStringLiteral("Atualizar valores de venda ?"), QStringLiteral("Pergunta"), 12);
+    recalcula = dialogos()->Confirma(QStringLiteral("Atualizar valores de venda ?"), QStringLiteral("Pergunta"), 12);
     if (recalcula) {
         CalculaLucro(tipoPreco1());
         CalculaLucro(2);
@@ -94,9 +94,9 @@ void TFrmMercadorias_V2::edtVlrCusExit()
 // The average cost in the workstation's letter code; an empty letter table leaves the field.
 void TFrmMercadorias_V2::atualizaValorLetras()
 {
-    if (!frmFuncoesAplicativo || !editando(*m_tabela))
+    if (!biblioteca() || !editando(*m_tabela))
         return;
-    const QString letras = frmFuncoesAplicativo->ConverteRL(
+    const QString letras = biblioteca()->ConverteRL(
         TfrmFuncoesAplicativo::formataNumero(QStringLiteral("#,##0.00"), valorCampo(QStringLiteral("VLR_CUS")).toDouble()));
     if (!letras.isEmpty())
         defineCampo(QStringLiteral("VALORLETRAS"), letras);
@@ -141,7 +141,7 @@ bool TFrmMercadorias_V2::edtQtdEstExit()
     if (ArredondaCasas(3, valorCampo(QStringLiteral("QTD_EST"))) == estoqueAberto)
         return true;
     // Fails closed: a cancelled prompt, wrong answers or an unreadable stored password refuse.
-    if (ger_uteis->pede_senha(QString::fromUtf8("Senha de alteração do estoque"), QString(), QStringLiteral("SenhaEstoque")))
+    if (dialogos()->pede_senha(QString::fromUtf8("Senha de alteração do estoque"), QString(), QStringLiteral("SenhaEstoque")))
         return true;
     defineCampo(QStringLiteral("QTD_EST"), estoqueAberto);
     focaCampo(QStringLiteral("QTD_EST"));
@@ -165,7 +165,7 @@ void TFrmMercadorias_V2::custoCompostoDaFicha(int codigo)
                                QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), codigo}, {QStringLiteral("v"), custo}});
     if (!Tger_uteis::gravou(op))
         return;
-    ger_uteis->ReopenGrid(browse(), grid, edtPesquisa, false);
+    dialogos()->ReopenGrid(browse(), grid, edtPesquisa, false);
 }
 
 void TFrmMercadorias_V2::custoCompostoAntesDeGravar()

@@ -91,7 +91,7 @@ void TFrmMercadorias_V2::btnConsultaListaServClick()
 {
     const QString arquivo = vk::os::programFolder() + QStringLiteral("/Codigo_lista_servico.pdf");
     if (!QFile::exists(arquivo)) {
-        ger_uteis->Confirma(QString::fromUtf8("Arquivo de lista de serviços não localizada."), QStringLiteral("Mensagem"), 3);
+        dialogos()->Confirma(QString::fromUtf8("Arquivo de lista de serviços não localizada."), QStringLiteral("Mensagem"), 3);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
@@ -106,9 +106,9 @@ void TFrmMercadorias_V2::edtNcmExit()
     vinculos().grava();
     const qint64 ncm = SoNumeros(m_tabela->FieldByName(QStringLiteral("COD_NCM")).AsString()).left(18).toLongLong();
     if (ncm == 0)
-        ger_uteis->Confirma(QString::fromUtf8("Código NCM não informado."), QStringLiteral("Mensagem"), 3);
+        dialogos()->Confirma(QString::fromUtf8("Código NCM não informado."), QStringLiteral("Mensagem"), 3);
     else if (!vk::produto::ncmConhecido(m_aplicativo, ncm))
-        ger_uteis->Confirma(QString::fromUtf8("Cóigo NCM não localizado. O mesmo sera recusado na emissão de NFE ou NFC-e"),
+        dialogos()->Confirma(QString::fromUtf8("Cóigo NCM não localizado. O mesmo sera recusado na emissão de NFE ou NFC-e"),
                             QStringLiteral("Mensagem"), 3);
     addCest_se_nao_tem();
 }
@@ -170,7 +170,7 @@ void TFrmMercadorias_V2::validaTributosAoSalvar()
     }
     q.Close();
     for (const QString& m : vk::produto::rejeitadosNfce(p))
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), m);
 }
 
 // ---- Pre-fill from a purchase item ----
@@ -199,7 +199,7 @@ void TFrmMercadorias_V2::preencheDaCompra()
     if (baseSt > 0)
         defineCampo(QStringLiteral("BASE_ICM_ST_RET"), baseSt);
 
-    const bool regimeNormal = dtmNFE && dtmNFE->RegimeTributacao(QString()) == 3;
+    const bool regimeNormal = parametros().contexto.atual(&Contexto::nfe) && parametros().contexto.atual(&Contexto::nfe)->RegimeTributacao(QString()) == 3;
     const auto d = [](double v) { return vk::Decimal::fromDouble(v); };
     const vk::produto::PerfilCompra perfil =
         vk::produto::perfilDaCompra(l[9], regimeNormal, d(numero(l[10])), d(numero(l[8])), d(numero(l[14])));
@@ -230,13 +230,13 @@ void TFrmMercadorias_V2::preencheDaCompra()
 
 void TFrmMercadorias_V2::btnDadosExternosClick()
 {
-    if (!frmFuncoesAplicativo || !emEdicao(*m_tabela))
+    if (!biblioteca() || !emEdicao(*m_tabela))
         return;
     vinculos().grava();
     const QString barras = m_tabela->FieldByName(QStringLiteral("COD_BAR")).AsString().trimmed();
-    if (barras.isEmpty() || !frmFuncoesAplicativo->load_cts_Ean(barras))
+    if (barras.isEmpty() || !biblioteca()->load_cts_Ean(barras))
         return;
-    vk::db::MemTable& e = frmFuncoesAplicativo->tblEan;
+    vk::db::MemTable& e = biblioteca()->tblEan;
     auto texto = [&e](const char* c) { return e.FieldByName(QLatin1String(c)).AsString(); };
     auto valor = [&e](const char* c) { return e.FieldByName(QLatin1String(c)).AsFloat(); };
     if (m_tabela->State() == vk::db::DataSetState::Edit) {
@@ -249,7 +249,7 @@ void TFrmMercadorias_V2::btnDadosExternosClick()
                             QStringLiteral("CFOP: ") + texto("cfop") + quebra + QString::fromUtf8("Código beneficio fiscal: ") +
                             texto("cBenef") + quebra + QStringLiteral("Peso bruto: ") + texto("peso_b") + quebra +
                             QStringLiteral("peso liquido: ") + texto("peso_L") + quebra;
-        if (!ger_uteis->Confirma(msg, QStringLiteral("Pergunta"), 12))
+        if (!dialogos()->Confirma(msg, QStringLiteral("Pergunta"), 12))
             return;
     }
     const QString nome = texto("nome");

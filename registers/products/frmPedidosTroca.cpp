@@ -142,12 +142,12 @@ void TfrmPedidosTroca::btnIncluirClick()
 void TfrmPedidosTroca::btnEliminarClick()
 {
     const int n = pedidoAtual();
-    if (n <= 0 || !frmFuncoesAplicativo)
+    if (n <= 0 || !m_ctx.funcoesEmUso())
         return;
-    if (!ger_uteis->Confirma(QStringLiteral("Eliminar pedido de troca?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Eliminar pedido de troca?"), QStringLiteral("Pergunta"), 12))
         return;
     Operacao op(m_ctx);
-    vk::estoque::eliminaPedidoTroca(op, *frmFuncoesAplicativo, n);
+    vk::estoque::eliminaPedidoTroca(op, *m_ctx.funcoesEmUso(), n);
     if (!Tger_uteis::gravou(op))
         return;
     reabre();
@@ -159,7 +159,7 @@ void TfrmPedidosTroca::PrintPedido()
     const int n = pedidoAtual();
     if (n <= 0 || !vk::estoque::imprimeTrocaHook || !m_ctx.gerencia)
         return; // the receipt printers' transfer layout is not there: nothing prints
-    const bool variavel = configGeral && configGeral->BuscaSimNao(QStringLiteral("chkTam_var_condicion"));
+    const bool variavel = m_ctx.atual(&Contexto::config) && m_ctx.atual(&Contexto::config)->BuscaSimNao(QStringLiteral("chkTam_var_condicion"));
     vk::estoque::imprimeTrocaHook(vk::estoque::impressaoPedidoTroca(*m_ctx.aplicativo, *m_ctx.gerencia, n,
                                                                     qryPedidos->FieldByName(QStringLiteral("NOM_VEN")).AsString(), variavel,
                                                                     TfrmCadastroPadrao::formatoNumeros().decimal));

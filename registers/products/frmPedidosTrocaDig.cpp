@@ -238,15 +238,15 @@ void TfrmPedidosTrocaDig::btnExcluirItemClick()
 {
     if (tblItensTemp.State() != vk::db::DataSetState::Browse || tblItensTemp.IsEmpty())
         return;
-    if (ger_uteis->Confirma(QStringLiteral("Excluir item?"), QStringLiteral("Pergunta"), 12))
+    if (m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Excluir item?"), QStringLiteral("Pergunta"), 12))
         tblItensTemp.Delete();
 }
 
 void TfrmPedidosTrocaDig::procura(const QString& coluna, const QString& texto, const QString& campoBusca)
 {
-    if (texto.trimmed().isEmpty() || !frmFuncoesAplicativo)
+    if (texto.trimmed().isEmpty() || !m_ctx.funcoesEmUso())
         return;
-    const int codigo = vk::estoque::produtoDoTexto(*frmFuncoesAplicativo, coluna, texto, campoBusca, {},
+    const int codigo = vk::estoque::produtoDoTexto(*m_ctx.funcoesEmUso(), coluna, texto, campoBusca, {},
                                                    QStringLiteral("Cod_Red,Cod_bar,Vlr_cus,Nom_Mer"));
     if (codigo > 0)
         escolheProduto(codigo);
@@ -272,13 +272,13 @@ void TfrmPedidosTrocaDig::edtCodReduzidoExit()
         return;
     }
     if (codigo > 0)
-        ger_uteis->Confirma(QString::fromUtf8("Produto não localizado"), QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Produto não localizado"), QStringLiteral("Mensagem"), 3);
     btnBuscaProdutoClick();
 }
 
 void TfrmPedidosTrocaDig::btnBuscaProdutoClick()
 {
-    const int codigo = frmFuncoesAplicativo ? frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+    const int codigo = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
     if (codigo > 0) {
         escolheProduto(codigo);
         return;
@@ -297,7 +297,7 @@ vk::estoque::PedidoTroca TfrmPedidosTrocaDig::pedido() const
     p.obs[2] = edtObs3->text();
     p.empresaBaixa = edtEmpresaBaixa->text().trimmed().toInt();
     p.empresaRecebe = edtEmpresaRecebe->text().trimmed().toInt();
-    p.empresaLogada = frmFuncoesAplicativo ? frmFuncoesAplicativo->Load_Cod_Empresa().toInt() : 0;
+    p.empresaLogada = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt() : 0;
     auto& t = const_cast<vk::db::MemTable&>(tblItensTemp);
     for (t.First(); !t.Eof(); t.Next())
         p.linhas.append({t.FieldByName(QStringLiteral("Cod_Mer")).AsInteger(), t.FieldByName(QStringLiteral("Nome_Mer")).AsString(),
@@ -307,18 +307,18 @@ vk::estoque::PedidoTroca TfrmPedidosTrocaDig::pedido() const
 
 void TfrmPedidosTrocaDig::btnSalvarClick()
 {
-    if (!ger_uteis->Confirma(QString::fromUtf8("Confirma operação?"), QStringLiteral("Pergunta"), 12))
+    if (!m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Confirma operação?"), QStringLiteral("Pergunta"), 12))
         return;
     btnCancelarItemClick();
     vk::estoque::PedidoTroca p = pedido();
     const QString erro = m_ctx.gerencia ? vk::estoque::validaPedidoTroca(*m_ctx.gerencia, p) : QStringLiteral("Empresa que baixa não informada...");
     if (!erro.isEmpty()) {
-        ger_uteis->Confirma(erro, QStringLiteral("Mensagem"), 3);
+        m_ctx.dialogosEmUso()->Confirma(erro, QStringLiteral("Mensagem"), 3);
         (p.empresaBaixa <= 0 || erro.contains(QString::number(p.empresaBaixa)) ? edtEmpresaBaixa : edtEmpresaRecebe)->setFocus();
         return;
     }
     Operacao op(m_ctx);
-    const int numero = vk::estoque::gravaPedidoTroca(op, *frmFuncoesAplicativo, p);
+    const int numero = vk::estoque::gravaPedidoTroca(op, *m_ctx.funcoesEmUso(), p);
     if (!Tger_uteis::gravou(op))
         return;
     m_numero = numero;

@@ -173,10 +173,10 @@ void TfrmPedidos_Otica_V2::poeCliente(int codigo)
 
 void TfrmPedidos_Otica_V2::btnBuscaClienteClick()
 {
-    poeCliente(ger_uteis->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt());
+    poeCliente(dialogos()->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt());
 }
 
 void TfrmPedidos_Otica_V2::depoisDeAtivar()
 {
-    ger_uteis->configuraImagemSpeed(btnBuscaCliente, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cliente"));
+    dialogos()->configuraImagemSpeed(btnBuscaCliente, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cliente"));
 }

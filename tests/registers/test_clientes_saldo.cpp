@@ -29,7 +29,7 @@ protected:
     }
     TfrmClientesSaldoContas_V2& consulta(const vk::Decimal& limite)
     {
-        saldo = std::make_unique<TfrmClientesSaldoContas_V2>(*receber);
+        saldo = std::make_unique<TfrmClientesSaldoContas_V2>(contexto(), *receber);
         saldo->Codigo = 50;
         saldo->Limite = limite;
         saldo->Nome = QStringLiteral("JOSE");

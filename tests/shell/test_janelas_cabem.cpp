@@ -510,7 +510,7 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
         principal->MostraFormFilho(f);
     }
     {
-        TfrmClientesSaldoContas_V2 f(*receber);
+        TfrmClientesSaldoContas_V2 f(contexto(), *receber);
         f.Nome = QStringLiteral("CLIENTE");
         f.LoadDados();
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmClientesSaldoContas_V2"), Lugar::SobrePrincipal, principal.get()); })

@@ -18,6 +18,11 @@
 #include <QFile>
 #include <map>
 
+class Tger_uteis;
+class TfrmFuncoesAplicativo;
+extern Tger_uteis* ger_uteis;
+extern TfrmFuncoesAplicativo* frmFuncoesAplicativo;
+
 namespace vk::test {
 
 using vk::schema::DbKind;
@@ -171,6 +176,13 @@ Contexto DataModulesFixture::contexto() const
     c.aplicativo = aplicativo.get();
     c.gerencia = gerencia.get();
     c.config = config.get();
+    // The window dress and the library a test sets up, found when used as the program's are.
+    c.emUso = [] {
+        Contexto w;
+        w.dialogos = ger_uteis;
+        w.funcoes = frmFuncoesAplicativo;
+        return w;
+    };
     return c;
 }
 
