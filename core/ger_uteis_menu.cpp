@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // form^group=caption^id; "padrao" lines are the support entries.
@@ -239,6 +241,19 @@ QFrame* Tger_uteis::ConfiguraMenuRapido(QWidget* form, const QString& chave, QFr
         }
         if (lbl2)
             lbl2->raise();
+    }
+
+    // The panel widens to its longest entry (a shortcut, a contact's number): an entry cut in
+    // half says nothing to whoever reads it.
+    int largura = base->width();
+    for (QTreeWidget* t : {treeAcesso, treeSuporte})
+        for (int i = 0; t && i < t->topLevelItemCount(); ++i)
+            largura = std::max(largura, t->fontMetrics().horizontalAdvance(t->topLevelItem(i)->text(0)) + 45);
+    if (largura > base->width()) {
+        base->resize(largura, base->height());
+        for (QTreeWidget* t : {treeAcesso, treeSuporte})
+            if (t)
+                t->resize(largura + 20, t->height());
     }
 
     semBorda(pnlFiltro);

@@ -5,6 +5,7 @@
 
 #include <data/RecordApi.h>
 #include <platform/db/Query.h>
+#include <tuple>
 
 namespace vk::schema {
 
@@ -124,6 +125,19 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     const QString grupos = QStringLiteral("frmClientesCat");
     ordem(grupos, QStringLiteral("Grupo"), QStringLiteral("CATEGORIA"), true, QStringLiteral("order by categoria"));
     ordem(grupos, QStringLiteral("Código"), QStringLiteral("CONTROL"), false, QStringLiteral("order by control"));
+
+    // The searches of the counter (product: F7 or an unknown code; customer: F3): their
+    // fields are the columns' titles of the option's statement.
+    const QString buscaMer = QStringLiteral("frmBuscaProduto_pdr");
+    ordem(buscaMer, QStringLiteral("Nome do produto"), QStringLiteral("Produto"), true, QStringLiteral("order by m.nom_mer"));
+    ordem(buscaMer, QStringLiteral("Código"), QStringLiteral("Codigo"), false, QStringLiteral("order by m.cod_red"));
+    ordem(buscaMer, QStringLiteral("Código de barras"), QStringLiteral("Codigo de barras"), false, QStringLiteral("order by m.cod_bar"));
+    ordem(buscaMer, QStringLiteral("Referência"), QStringLiteral("Referencia"), false, QStringLiteral("order by m.ref_mer"));
+    const QString buscaCli = QStringLiteral("frmBuscaCliente");
+    ordem(buscaCli, QStringLiteral("Nome do cliente"), QStringLiteral("Nome"), true, QStringLiteral("order by c.nome"));
+    for (const auto& [nome, campo, coluna] : {std::tuple{"Código", "Codigo", "codigo"}, std::tuple{"CPF", "CPF", "cpf"},
+                                              std::tuple{"CNPJ", "CNPJ", "cnpj"}, std::tuple{"Cidade", "Cidade", "cidade"}})
+        ordem(buscaCli, QString::fromUtf8(nome), QLatin1String(campo), false, QStringLiteral("order by c.") + QLatin1String(coluna));
 
     // Salespeople.
     const QString ven = QStringLiteral("frmVendedor");

@@ -1,6 +1,7 @@
 #include "platform/ui/Align.h"
 
 #include <QEvent>
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -13,7 +14,9 @@ constexpr const char* kOrder = "vkAlignOrder";
 constexpr const char* kParentFilter = "vkAlignFilter";
 constexpr const char* kChildWatched = "vkAlignChildWatched";
 
-bool g_busy = false;
+// The parents being laid out now: a child's resize within its parent's layout does not lay the
+// parent out again, but the child's own aligned children are laid out to its new size.
+QSet<const QWidget*> g_busy;
 int g_order = 0;
 
 // Watches a parent (its resizes) and its aligned children (their own size changes).
@@ -61,9 +64,9 @@ Align align(const QWidget* child)
 
 void realign(QWidget* parent)
 {
-    if (!parent || g_busy)
+    if (!parent || g_busy.contains(parent))
         return;
-    g_busy = true;
+    g_busy.insert(parent);
     QList<QWidget*> kids;
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
@@ -102,7 +105,7 @@ void realign(QWidget* parent)
             break;
         }
     }
-    g_busy = false;
+    g_busy.remove(parent);
 }
 
 } // namespace vk::ui

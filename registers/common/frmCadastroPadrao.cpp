@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 
 using vk::ui::Align;
@@ -201,6 +202,7 @@ void TfrmCadastroPadrao::FormActivate()
 void TfrmCadastroPadrao::Habilita_desabilita_painel(int modo)
 {
     m_modo = modo;
+    m_retratoInicial.clear();
     const bool navegando = modo == 1;
     QStringList tipos{QStringLiteral("Incluir"), QStringLiteral("Editar"), QStringLiteral("Eliminar"),
                       QStringLiteral("Cancelar"), QStringLiteral("Salvar"), QStringLiteral("Sair")};
@@ -268,9 +270,30 @@ void TfrmCadastroPadrao::focaPrimeiroCampo()
         w->setFocus();
 }
 
+QStringList TfrmCadastroPadrao::retratoDoRegistro() const
+{
+    QStringList r;
+    for (const QWidget* w : pnlRegistro->findChildren<QWidget*>()) {
+        if (auto* e = qobject_cast<const QLineEdit*>(w))
+            r << e->text();
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            r << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        else if (auto* c = qobject_cast<const QComboBox*>(w))
+            r << c->currentText();
+        else if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
+            r << m->toPlainText();
+        else if (auto* t = qobject_cast<const QTextEdit*>(w))
+            r << t->toPlainText();
+    }
+    return r;
+}
+
 bool TfrmCadastroPadrao::confirmaDescarte()
 {
     if (m_modo != 2 || m_fechado || m_descarteConfirmado)
+        return true;
+    // Nothing typed or chosen since the edit began: nothing to lose, nothing to ask.
+    if (!m_retratoInicial.isEmpty() && retratoDoRegistro() == m_retratoInicial)
         return true;
     return dialogos()->Confirma(kPerguntaDescartar, QStringLiteral("Pergunta"), 12);
 }
@@ -316,6 +339,7 @@ void TfrmCadastroPadrao::btnIncluirClick()
     aoIncluir();
     m_vinculos.carrega();
     focaPrimeiroCampo();
+    m_retratoInicial = retratoDoRegistro();
 }
 
 void TfrmCadastroPadrao::btnEditarClick()
@@ -330,6 +354,7 @@ void TfrmCadastroPadrao::btnEditarClick()
     aoEditar();
     m_vinculos.carrega();
     focaPrimeiroCampo();
+    m_retratoInicial = retratoDoRegistro();
 }
 
 bool TfrmCadastroPadrao::btnSalvarClick()

@@ -115,9 +115,12 @@ public:
     // in edit and is shown here. True when the row was saved.
     virtual bool btnSalvarClick();
     virtual void btnCancelarClick();
-    // Every way out of an edit (Sair, Cancelar, Escape, the window's X) passes here: with an
-    // insert or change pending it asks, and false keeps the edit as it is.
+    // Every way out of an edit (Sair, Cancelar, Escape, the window's X) passes here: when the
+    // user changed something in the register since the edit began it asks, and false keeps the
+    // edit as it is.
     bool confirmaDescarte();
+    // What the register's controls show now.
+    QStringList retratoDoRegistro() const;
     void edtOrdemChange();
     void FormClose();
 
@@ -225,6 +228,7 @@ private:
     bool m_primeiraAtivacao = true;
     bool m_fechado = false;
     bool m_descarteConfirmado = false; // the question was answered for the way out under way
+    QStringList m_retratoInicial; // the register's controls as the insert or change began
     int m_modo = 1;
     QString m_campoBusca;
 };

@@ -165,6 +165,10 @@ TFrmMercadorias_V2::TFrmMercadorias_V2(const Contexto& ctx, TdtmAplicativo& apli
 
 TFrmMercadorias_V2::~TFrmMercadorias_V2()
 {
+    // A window destroyed while shown loses its focus on the way out: a field's exit check must
+    // not run on a form already half gone.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        disconnect(e, &QLineEdit::editingFinished, this, nullptr);
     m_aplicativo.liberaBloqueio(nomeBloqueio()); // the module must not call back into a gone form
     if (FrmMercadorias_V2 == this)
         FrmMercadorias_V2 = nullptr;

@@ -199,10 +199,15 @@ TEST_F(MenuTest, QuickMenusListTheWindowsEntriesAndHandTheRegisteredFieldsOver)
     janela.resize(1000, 700);
     QFrame* base = uteis->CriarMenuRapido(&janela, QStringLiteral("frmmercadorias_v2"));
     ASSERT_TRUE(base);
-    EXPECT_EQ(base->width(), 180);
+    EXPECT_GE(base->width(), 180);
     auto* tree = base->findChild<QTreeWidget*>(QStringLiteral("treeAcessoRapido"));
     auto* suporte = base->findChild<QTreeWidget*>(QStringLiteral("treeAcessoSuporte"));
     ASSERT_TRUE(tree && suporte);
+    // 180 pixels, or wider where an entry would be cut ("Tributos de PIS / COFINS").
+    for (QTreeWidget* t : {tree, suporte})
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            EXPECT_LT(t->fontMetrics().horizontalAdvance(t->topLevelItem(i)->text(0)) + 25, base->width())
+                << t->topLevelItem(i)->text(0).toStdString();
     EXPECT_EQ(tree->topLevelItemCount(), 4);
     EXPECT_EQ(tree->property("tag").toInt(), 120);
     EXPECT_EQ(suporte->topLevelItemCount(), 6);
@@ -335,5 +340,5 @@ TEST_F(MenuTest, ADressedWindowWithItsGridIsRenderedForPeopleToLookAt)
     ASSERT_TRUE(janela.grab().save(arquivo));
     EXPECT_GT(QImage(arquivo).width(), 0);
     EXPECT_EQ(lista->count(), 1);
-    EXPECT_EQ(grid->x(), 180); // beside the side panel
+    EXPECT_EQ(grid->x(), lateral->width()); // beside the side panel
 }

@@ -343,6 +343,36 @@ TEST_F(CadastroPadraoTest, EveryWayOutOfAPendingEditAsksAndNoKeepsTheEdit)
     }
 }
 
+// An insert or change left as it began (or typed and set back) loses nothing: no way out asks.
+TEST_F(CadastroPadraoTest, AnEditLeftAsItBeganAsksNothingOnTheWayOut)
+{
+    rec(QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'VAREJO')"));
+    for (const SaidaDaEdicao& s : kSaidas)
+        for (const char* caso : {"edit", "insert", "typed and set back"}) {
+            SCOPED_TRACE(std::string(s.nome) + " / " + caso);
+            abre();
+            const auto perguntas = dialogs.shown().size();
+            if (std::string(caso) == "insert")
+                form->btnIncluirClick();
+            else
+                form->btnEditarClick();
+            ASSERT_EQ(form->modo(), 2);
+            if (std::string(caso) == "typed and set back") {
+                form->EdtCategoria->setText(QStringLiteral("ATACADO"));
+                form->EdtCategoria->setText(QStringLiteral("VAREJO"));
+            }
+            s.sai(*form);
+            EXPECT_EQ(dialogs.shown().size(), perguntas);
+            EXPECT_EQ(form->isVisible(), !s.fechaJanela);
+            if (!s.fechaJanela) {
+                EXPECT_EQ(form->modo(), 1);
+                form->btnVoltarClick();
+            }
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(grupos(), QStringList{"1=VAREJO"});
+        }
+}
+
 TEST_F(CadastroPadraoTest, FromTheListNoWayOutAsksAndEscapeKeepsTheWindow)
 {
     abre();

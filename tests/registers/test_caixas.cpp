@@ -104,8 +104,7 @@ TEST_F(CaixasTest, ANewDeskGetsItsDefaultsAndTheNewerProgramsChoicesWriteTheShar
     form->btnEditarClick();
     EXPECT_EQ(form->cmbAliasBase->currentText(), QStringLiteral("0101 - Bematech MFD Termica"));
     EXPECT_EQ(form->cmbVendedor->currentText(), QStringLiteral("MARIA"));
-    dialogs.expect(QStringLiteral("deseja finalizar?")).click(QStringLiteral("Confirma"));
-    form->btnCancelarClick();
+    form->btnCancelarClick(); // nothing changed: nothing asked
 
     // Number 0 and no name: both refused together.
     form->btnIncluirClick();

@@ -42,8 +42,7 @@ TEST_F(ContasDiversasTest, OnlySundryPayeesAreListedAndACancelledInsertSpendsIts
 
     form->btnIncluirClick();
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("edtCodigo"))->text(), QStringLiteral("4"));
-    dialogs.expect(QStringLiteral("deseja finalizar?")).click(QStringLiteral("Confirma"));
-    form->btnCancelarClick();
+    form->btnCancelarClick(); // nothing typed: nothing asked
 
     form->btnIncluirClick();
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("edtCodigo"))->text(), QStringLiteral("5"));

@@ -90,8 +90,7 @@ TEST_F(FornecedoresTest, ANewSupplierStartsInGroupOneAndIsSavedWithItsPayee)
     form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/fornecedores_lista.png"));
     form->btnEditarClick();
     form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/fornecedores_registro.png"));
-    dialogs.expect(QStringLiteral("deseja finalizar?")).click(QStringLiteral("Confirma"));
-    form->btnCancelarClick();
+    form->btnCancelarClick(); // nothing changed: nothing asked
 }
 
 TEST_F(FornecedoresTest, AnAlphanumericCnpjIsKeptWholeAndAWrongOneRefused)

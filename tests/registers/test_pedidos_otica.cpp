@@ -42,8 +42,7 @@ TEST_F(PedidosOticaTest, ANewOrderTakesTheGeneratorsNumberAndStartsWithEveryDiop
     for (const QString& c : TfrmPedidos_Otica_V2::colunasDioptrias())
         EXPECT_EQ(edt(c)->text(), QStringLiteral("0,000")) << c.toStdString();
     EXPECT_EQ(form->tabela().FieldByName(QStringLiteral("DATA_ENT_LAB")).AsDate(), QDate::currentDate());
-    // Given up: the number is spent.
-    dialogs.expect(QString::fromUtf8("deseja finalizar?")).click(QStringLiteral("Confirma"));
+    // Given up (nothing typed: nothing asked): the number is spent.
     form->btnCancelarClick();
 
     form->btnIncluirClick();

@@ -245,8 +245,10 @@ TEST_F(TributosIcmsTest, ACodeInUseOrLinkedIsKeptAndADeletedCodeTakesItsRateTabl
     ASSERT_TRUE(form->listaUf().Locate(QStringLiteral("uf"), {QStringLiteral("SC")}));
     EXPECT_TRUE(form->listaUf().FieldByName(QStringLiteral("icms")).AsDecimal() == Decimal(12));
     form->btnvolt2Click();
-    dialogs.expect(TfrmCadastroPadrao::kPerguntaDescartar.left(30)).click(QStringLiteral("Confirma"));
+    // The rate table is stored by its own confirmation and the record was left as it was:
+    // leaving the edit asks nothing.
     form->btnCancelarClick();
+    EXPECT_EQ(form->modo(), 1);
 
     // Deleted, the code leaves no rate rows a later code of the same number would inherit.
     vaiPara(livre);

@@ -6,6 +6,7 @@
 #include "PrimeiroDia.h"
 
 #include <base/frmfuncvkq.h>
+#include <platform/ui/DBSearchEdit.h>
 #include <platform/ui/DataGrid.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <shell/frmPrincipal.h>
@@ -137,6 +138,25 @@ TEST_F(PrimeiroDiaPadrao, ANewInstallationSellsForCashAndOnCreditThroughItsWindo
         ASSERT_TRUE(f.CupomAberto) << f.status().toStdString();
         EXPECT_EQ(f.memoSub->text(), QStringLiteral("3,60"));
         foto(f, QStringLiteral("padrao_frente_item"));
+        // A name typed in the code box opens the product search: "Localizar por" lists its
+        // orders, the name first, and finds the product by the start of its name.
+        esperaJanela(QStringLiteral("Consulta de produto"), [this](QDialog& busca) {
+            auto* ordem = campo<QComboBox>(busca, QStringLiteral("edtOrdem"));
+            ASSERT_NE(ordem, nullptr);
+            EXPECT_EQ(ordem->currentText(), QStringLiteral("Nome do produto"));
+            EXPECT_EQ(ordem->count(), 4);
+            auto* pesquisa = campo<vk::ui::DBSearchEdit>(busca, QStringLiteral("edtPesquisa"));
+            ASSERT_NE(pesquisa, nullptr);
+            EXPECT_TRUE(pesquisa->search(QStringLiteral("cerveja p")));
+            ordem->setCurrentIndex(ordem->findText(QStringLiteral("Código de barras")));
+            emit ordem->activated(ordem->currentIndex());
+            EXPECT_EQ(pesquisa->dataField(), QStringLiteral("Codigo de barras"));
+            EXPECT_TRUE(pesquisa->search(QStringLiteral("789100010")));
+            foto(busca, QStringLiteral("padrao_busca_produto"));
+            clica(busca, QStringLiteral("btnCancelar"));
+        });
+        digita(f.edtMercadorias, QStringLiteral("PILSEN"), Qt::Key_Return);
+        EXPECT_EQ(f.memoSub->text(), QStringLiteral("3,60"));
         QTest::keyClick(f.edtMercadorias, Qt::Key_F4);
         ASSERT_TRUE(f.PanelFec->isVisible());
         digita(f.edtVlrPago1, QStringLiteral("5,00"), Qt::Key_Return);
@@ -155,6 +175,14 @@ TEST_F(PrimeiroDiaPadrao, ANewInstallationSellsForCashAndOnCreditThroughItsWindo
         QTest::keyClick(f.edtMercadorias, Qt::Key_F4);
         ASSERT_TRUE(f.PanelFec->isVisible());
         esperaJanela(QStringLiteral("Consulta de cliente"), [this](QDialog& busca) {
+            // "Localizar por" lists the customer search's orders, the name first.
+            auto* ordem = campo<QComboBox>(busca, QStringLiteral("edtOrdem"));
+            ASSERT_NE(ordem, nullptr);
+            EXPECT_EQ(ordem->currentText(), QStringLiteral("Nome do cliente"));
+            EXPECT_EQ(ordem->count(), 5);
+            auto* pesquisa = campo<vk::ui::DBSearchEdit>(busca, QStringLiteral("edtPesquisa"));
+            ASSERT_NE(pesquisa, nullptr);
+            EXPECT_TRUE(pesquisa->search(QStringLiteral("mar")));
             digita(busca, QStringLiteral("edtPesquisa"), QStringLiteral("MARIA"), 0);
             foto(busca, QStringLiteral("padrao_busca_cliente"));
             clica(busca, QStringLiteral("btnOk"));
