@@ -288,12 +288,17 @@ QStringList TfrmCadastroPadrao::retratoDoRegistro() const
     return r;
 }
 
+bool TfrmCadastroPadrao::alterado() const
+{
+    return m_modo == 2 && (m_retratoInicial.isEmpty() || retratoDoRegistro() != m_retratoInicial);
+}
+
 bool TfrmCadastroPadrao::confirmaDescarte()
 {
     if (m_modo != 2 || m_fechado || m_descarteConfirmado)
         return true;
     // Nothing typed or chosen since the edit began: nothing to lose, nothing to ask.
-    if (!m_retratoInicial.isEmpty() && retratoDoRegistro() == m_retratoInicial)
+    if (!alterado())
         return true;
     return dialogos()->Confirma(kPerguntaDescartar, QStringLiteral("Pergunta"), 12);
 }

@@ -121,6 +121,9 @@ public:
     bool confirmaDescarte();
     // What the register's controls show now.
     QStringList retratoDoRegistro() const;
+    // An insert or change is pending and its record panel shows something else than when it
+    // began (the question before dropping it is asked only then).
+    bool alterado() const;
     void edtOrdemChange();
     void FormClose();
 

@@ -429,9 +429,11 @@ TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
                 confere(d, nome + QStringLiteral("_edicao") + (abas ? QString::number(i) : QString()), Lugar::SobrePrincipal,
                         principal.get());
             }
+            // Asked only where the insert's defaults changed what the panel showed.
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     };
     {
@@ -449,9 +451,10 @@ TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
             confere(d, QStringLiteral("frmMerTribCaixas_v2"), Lugar::SobrePrincipal, principal.get());
             t.btnEditarClick();
             confere(d, QStringLiteral("frmMerTribCaixas_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (t.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             t.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     {
@@ -554,9 +557,10 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
             confere(d, nome, Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
             confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     };
     {
@@ -959,9 +963,10 @@ TEST_F(JanelasCabem, TheCompositeSheetAndTheStockEntries)
             confere(d, nome, Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
             confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     };
     {
