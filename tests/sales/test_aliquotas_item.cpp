@@ -9,6 +9,7 @@
 #include <sales/invoices/rules/RegistroNota.h>
 
 #include <data/dtmAplicativo.h>
+#include <data/dtmNatureza.h>
 
 namespace {
 
@@ -158,6 +159,26 @@ TEST_F(AliquotasItem, TheItemCfopFollowsTheProductsNaturesAndTheHeader)
     EXPECT_EQ(filtroNaturezasItem(QStringLiteral("6.102")), QStringLiteral("nat_ativa='T' and Cfop like '6%'"));
     EXPECT_EQ(filtroNaturezasItem(QString()), QStringLiteral("nat_ativa='T'"));
     EXPECT_EQ(filtroNaturezasItem(QStringLiteral("' or 1=1 --")), QStringLiteral("nat_ativa='T'"));
+    // The filter as the item CFOP list applies it to the natures' table.
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (7, 'INATIVA', '6.108', 'F')"));
+    TdtmNatureza naturezas;
+    struct Filtro {
+        const char* cab;
+        QStringList nomes;
+    };
+    for (const Filtro& f : {Filtro{"6.102", {QStringLiteral("REVENDA FORA")}}, Filtro{"5102", {QStringLiteral("REVENDA ST")}},
+                            Filtro{"", {QStringLiteral("REVENDA FORA"), QStringLiteral("REVENDA ST")}}}) {
+        SCOPED_TRACE(f.cab);
+        vk::db::Table& t = *naturezas.tblNaturezaIB;
+        t.Close();
+        t.setFilter(filtroNaturezasItem(QLatin1String(f.cab)));
+        t.setFiltered(true);
+        t.Open();
+        QStringList nomes;
+        for (t.First(); !t.Eof(); t.Next()) nomes << t.FieldByName(QStringLiteral("NOM_NAT")).AsString().trimmed();
+        nomes.sort();
+        EXPECT_EQ(nomes, f.nomes);
+    }
 
     struct Caso {
         const char* caso;
