@@ -1,4 +1,4 @@
-// Schema steps 551 to 583 (there are no steps 557 and 570) and the payment-form seeding.
+// Schema steps 551 to 584 (there are no steps 557 and 570) and the payment-form seeding.
 #include "AtualizacaoDados.h"
 
 #include "Structure.h"
@@ -285,6 +285,10 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
             selaSegredosAntigos(*dtmGerencia); // the mail account's password
             commit(*dtmGerencia);
         }
+    }});
+    p.push_back({584, [this](int) {
+        ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_A ON LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE)"));
+        ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_B ON LINK_OPERACAO (RECEB_OPER, RECEB_NRO_OPE)"));
     }});
 }
 

@@ -13,6 +13,9 @@ void addSalesInvoiceTables(Structure& s)
         {"RECEB_NRO_OPE", "INTEGER"},
         {"RECEB_COD_CLI", "INTEGER"},
     }});
+    // An invoice finds its links by the sending side, an import asks by the source side.
+    s.indexes.push_back({DbKind::Aplicativo, "LINK_OPERACAO_A", "LINK_OPERACAO", "MANDA_OPER, MANDA_NRO_OPE", false, 584});
+    s.indexes.push_back({DbKind::Aplicativo, "LINK_OPERACAO_B", "LINK_OPERACAO", "RECEB_OPER, RECEB_NRO_OPE", false, 584});
 
     s.tables.push_back({DbKind::Aplicativo, "SERIALNUMBER", {
         {"COD_MER", "INTEGER"},

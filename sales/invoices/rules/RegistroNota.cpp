@@ -1,0 +1,211 @@
+#include "RegistroNota.h"
+
+#include <data/RecordApi.h>
+#include <data/dtmAplicativo.h>
+
+#include <QStringList>
+
+namespace vk::notas {
+
+namespace {
+
+const QString kLinks = QStringLiteral("LINK_OPERACAO");
+
+// A slice of digits as a number; 0 when empty or when anything but a digit is in it.
+int numeroDosDigitos(const QString& s)
+{
+    if (s.isEmpty()) return 0;
+    for (QChar c : s)
+        if (!c.isDigit() || c.unicode() > 127) return 0;
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    return ok ? n : 0;
+}
+
+LinkOperacao linkDaLinha(const QVariantMap& l)
+{
+    return {l.value(QStringLiteral("MANDA_OPER")).toString(), l.value(QStringLiteral("MANDA_NRO_OPE")).toInt(),
+            l.value(QStringLiteral("MANDA_COD_CLI")).toInt(), l.value(QStringLiteral("RECEB_OPER")).toString(),
+            l.value(QStringLiteral("RECEB_NRO_OPE")).toInt(), l.value(QStringLiteral("RECEB_COD_CLI")).toInt()};
+}
+
+} // namespace
+
+int integradorDoMomento(const QTime& hora)
+{
+    return hora.isValid() ? hora.msecsSinceStartOfDay() / 1000 : 0;
+}
+
+QString tipoNotaDoCfop(const QString& cfop)
+{
+    const QString c = cfop.trimmed();
+    return c.startsWith(QLatin1Char('1')) || c.startsWith(QLatin1Char('2')) || c.startsWith(QLatin1Char('3'))
+               ? QStringLiteral("E")
+               : QStringLiteral("S");
+}
+
+QVariantMap cabecalhoNota(RecordApi& api, int nroVen, int integrador)
+{
+    if (integrador < 0)
+        return api.primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v"), {{QStringLiteral("v"), nroVen}});
+    return api.primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"),
+                             {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}});
+}
+
+QList<QVariantMap> itensNota(RecordApi& api, const IdNota& id)
+{
+    return api.linhas(QStringLiteral("ITENS_NOTA"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"),
+                      {{QStringLiteral("v"), id.nroVen}, {QStringLiteral("i"), id.integrador}}, QStringLiteral("NRO_ITEM"));
+}
+
+bool numeroNotaJaGravado(RecordApi& api, int nroNota, int empresa)
+{
+    return !api.primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_NOTA = :n AND COD_EMP = :e"),
+                              {{QStringLiteral("n"), nroNota}, {QStringLiteral("e"), empresa}}, QStringLiteral("NRO_VEN"))
+                .isEmpty();
+}
+
+QVariantMap colunasObservacao(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList linhas = t.split(QLatin1Char('\n'));
+    QVariantMap c;
+    for (int i = 1; i <= 12; ++i) c.insert(QStringLiteral("HIST%1").arg(i), QString());
+    for (int i = 0; i < 11 && i < linhas.size(); ++i) {
+        // Lines 1 to 5 go to HIST7..HIST11, lines 6 to 11 to HIST1..HIST6.
+        const int coluna = i < 5 ? 7 + i : i - 4;
+        c.insert(QStringLiteral("HIST%1").arg(coluna), linhas[i].left(49));
+    }
+    c.insert(QStringLiteral("OBS_GERAL"), texto);
+    return c;
+}
+
+TipoComplemento tipoComplemento(const QString& adcItem10)
+{
+    if (adcItem10 == kMarcaCombustivel) return TipoComplemento::Combustivel;
+    if (adcItem10 == kMarcaVeiculo) return TipoComplemento::Veiculo;
+    if (adcItem10 == kMarcaLotesVenda) return TipoComplemento::LotesVenda;
+    if (adcItem10.startsWith(kMarcaNumeroSerie)) return TipoComplemento::NumeroSerie;
+    return TipoComplemento::Livre;
+}
+
+QString numeroSerieDoComplemento(const QString& adcItem10)
+{
+    return tipoComplemento(adcItem10) == TipoComplemento::NumeroSerie ? adcItem10.mid(kMarcaNumeroSerie.size()) : QString();
+}
+
+LinkOperacao linkOrdemServico(int nroVen, int cliente, int ordem)
+{
+    return {kOperNota, nroVen, cliente, kOperOrdem, ordem, cliente};
+}
+
+LinkOperacao linkCompra(int nroVen, int cliente, int nroNotaCompra, int fornecedor)
+{
+    return {kOperNota, nroVen, cliente, kOperCompra, nroNotaCompra, fornecedor};
+}
+
+int numeroDaChave(const QString& chave)
+{
+    return numeroDosDigitos(chave.trimmed().mid(25, 9));
+}
+
+int serieDaChave(const QString& chave)
+{
+    return numeroDosDigitos(chave.trimmed().mid(22, 3));
+}
+
+QList<LinkOperacao> linksDocumentoReferenciado(int nroVen, int cliente, int numero, const QString& serie,
+                                               const QString& chave)
+{
+    QList<LinkOperacao> r;
+    if (numero > 0) {
+        QString digitos = QStringLiteral("0");
+        for (QChar c : serie)
+            if (c.isDigit() && c.unicode() < 128) digitos += c;
+        r << LinkOperacao{kOperNota, nroVen, cliente, kOperCupomMfd, numero, numeroDosDigitos(digitos)};
+    }
+    if (!chave.trimmed().isEmpty())
+        r << LinkOperacao{kOperNota, nroVen, cliente, kOperCupomNfce, numeroDaChave(chave), serieDaChave(chave)};
+    return r;
+}
+
+void gravaLinks(RecordApi& api, const QList<LinkOperacao>& links)
+{
+    for (const LinkOperacao& l : links)
+        api.INSERTFILE(kLinks, {QStringLiteral("MANDA_OPER"), l.mandaOper, QStringLiteral("MANDA_NRO_OPE"), QString::number(l.mandaNro),
+                                QStringLiteral("MANDA_COD_CLI"), QString::number(l.mandaCli), QStringLiteral("RECEB_OPER"), l.recebOper,
+                                QStringLiteral("RECEB_NRO_OPE"), QString::number(l.recebNro), QStringLiteral("RECEB_COD_CLI"),
+                                QString::number(l.recebCli)});
+}
+
+QList<LinkOperacao> linksDaNota(RecordApi& api, int nroVen, int cliente)
+{
+    QList<LinkOperacao> r;
+    for (const QVariantMap& l : api.linhas(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n AND MANDA_COD_CLI = :c"),
+                                           {{QStringLiteral("o"), kOperNota}, {QStringLiteral("n"), nroVen}, {QStringLiteral("c"), cliente}}))
+        r << linkDaLinha(l);
+    return r;
+}
+
+void apagaLinksDaNota(RecordApi& api, int nroVen, int cliente)
+{
+    api.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n AND MANDA_COD_CLI = :c"),
+                       {{QStringLiteral("o"), kOperNota}, {QStringLiteral("n"), nroVen}, {QStringLiteral("c"), cliente}});
+}
+
+namespace {
+bool haLinkRecebido(RecordApi& api, const QString& oper, int nro, int cod)
+{
+    return !api.primeiraLinha(kLinks, QStringLiteral("RECEB_OPER = :o AND RECEB_NRO_OPE = :n AND RECEB_COD_CLI = :c"),
+                              {{QStringLiteral("o"), oper}, {QStringLiteral("n"), nro}, {QStringLiteral("c"), cod}},
+                              QStringLiteral("MANDA_NRO_OPE"))
+                .isEmpty();
+}
+} // namespace
+
+bool compraJaFaturada(RecordApi& api, int nroNotaCompra, int fornecedor)
+{
+    return haLinkRecebido(api, kOperCompra, nroNotaCompra, fornecedor);
+}
+
+bool ordemJaFaturada(RecordApi& api, int ordem, int cliente)
+{
+    return haLinkRecebido(api, kOperOrdem, ordem, cliente);
+}
+
+LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa)
+{
+    const QVariantMap l = api.primeiraLinha(kLinks, QStringLiteral("RECEB_NRO_OPE = :n AND RECEB_COD_CLI = :c AND RECEB_OPER = :o"),
+                                            {{QStringLiteral("o"), kOperCupomNfce}, {QStringLiteral("n"), cupom}, {QStringLiteral("c"), caixa}});
+    return l.isEmpty() ? LinkOperacao{} : linkDaLinha(l);
+}
+
+bool bloqueiaOrdem(TdtmAplicativo& m, int ordem)
+{
+    const QVariantMap p{{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}};
+    const QString onde = QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n");
+    // Read in a fresh view: a lock committed by another workstation since this one's last
+    // commit must be seen.
+    m.exigeGravacao(m.dtmCommit().gravou());
+    if (!m.primeiraLinha(kLinks, onde, p, QStringLiteral("MANDA_NRO_OPE")).isEmpty()) return false;
+    m.INSERTFILE(kLinks, {QStringLiteral("MANDA_OPER"), kOperBloqueioOs, QStringLiteral("MANDA_NRO_OPE"), QString::number(ordem)});
+    m.exigeGravacao(m.dtmCommit().gravou());
+    return true;
+}
+
+void liberaOrdem(TdtmAplicativo& m, int ordem)
+{
+    m.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n"),
+                     {{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}});
+    m.exigeGravacao(m.dtmCommit().gravou());
+}
+
+void liberaControleOs(TdtmAplicativo& m)
+{
+    m.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o"), {{QStringLiteral("o"), kOperBloqueioOs}});
+    m.exigeGravacao(m.dtmCommit().gravou());
+}
+
+} // namespace vk::notas

@@ -1,0 +1,101 @@
+#pragma once
+// The sales invoice as stored: one header in NOTA_FISCAL, its items in ITENS_NOTA, one row of
+// observations and transport in OBSCORPONOTA, item complements in INFO_ADC_ITEM, referenced
+// documents in NOTAFISCAL_REF, and the links to the documents it came from in LINK_OPERACAO.
+// Every store, list and document of the invoices reads and writes through here. An invoice is
+// NRO_VEN (from GERA_CODIGO_NOTA_FISCAL at the store) plus INTEGRADOR (the seconds since midnight
+// at the store); every child row carries both. No widgets; values are always bound.
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <QVariantMap>
+
+class RecordApi;
+class TdtmAplicativo;
+
+namespace vk::notas {
+
+// ---- identity ----
+struct IdNota {
+    int nroVen = 0;
+    int integrador = 0;
+    bool operator==(const IdNota&) const = default;
+};
+// INTEGRADOR of an invoice stored at that time of day (0 to 86399).
+int integradorDoMomento(const QTime& hora);
+// TIPO_NOTA from a nature's CFOP: "E" when it begins 1, 2 or 3, "S" otherwise.
+QString tipoNotaDoCfop(const QString& cfop);
+// The header of an invoice (empty when none); by NRO_VEN alone when integrador is negative.
+QVariantMap cabecalhoNota(RecordApi& api, int nroVen, int integrador = -1);
+// The items of an invoice in their order (NRO_ITEM).
+QList<QVariantMap> itensNota(RecordApi& api, const IdNota& id);
+// Whether a typed fiscal number is already stored for the company.
+bool numeroNotaJaGravado(RecordApi& api, int nroNota, int empresa);
+inline const QString kNumeroJaGravado = QStringLiteral("Número da nota fiscal já foi gravada.");
+
+// ---- observations (OBSCORPONOTA) ----
+// The observation columns of a text: lines 1 to 5 in HIST7..HIST11, lines 6 to 11 in
+// HIST1..HIST6, each cut to 49 characters, HIST12 empty, and the whole text in OBS_GERAL.
+QVariantMap colunasObservacao(const QString& texto);
+
+// ---- item complements (INFO_ADC_ITEM, by its tenth field) ----
+enum class TipoComplemento { Livre, Combustivel, Veiculo, LotesVenda, NumeroSerie };
+inline const QString kMarcaCombustivel = QStringLiteral("123 VKQ E COMBUSTIVEL 123");
+inline const QString kMarcaVeiculo = QStringLiteral("123 VKQ E VEICULO 123");
+inline const QString kMarcaLotesVenda = QStringLiteral("123 VKQ [LOTES VENDA] 123");
+inline const QString kMarcaNumeroSerie = QString::fromUtf8(".Nº de Serie: ");
+TipoComplemento tipoComplemento(const QString& adcItem10);
+// The serial number a serial-number row holds (empty for other kinds).
+QString numeroSerieDoComplemento(const QString& adcItem10);
+
+// ---- links (LINK_OPERACAO) ----
+inline const QString kOperNota = QStringLiteral("NOTA FISCAL");
+inline const QString kOperOrdem = QStringLiteral("ORDEM SERVICO");
+inline const QString kOperCompra = QStringLiteral("COMPRA");
+inline const QString kOperCupomMfd = QStringLiteral("CUPOM FISCAL - MFD");
+inline const QString kOperCupomNfce = QStringLiteral("CUPOM FISCAL - NFCE");
+inline const QString kOperBloqueioOs = QStringLiteral("BLOCK_OS");
+
+struct LinkOperacao {
+    QString mandaOper;
+    int mandaNro = 0;
+    int mandaCli = 0;
+    QString recebOper;
+    int recebNro = 0;
+    int recebCli = 0;
+    bool operator==(const LinkOperacao&) const = default;
+};
+LinkOperacao linkOrdemServico(int nroVen, int cliente, int ordem);
+LinkOperacao linkCompra(int nroVen, int cliente, int nroNotaCompra, int fornecedor);
+// The rows of one referenced document: "CUPOM FISCAL - MFD" when its number is above 0 (the
+// series' digits after a "0" as second key), "CUPOM FISCAL - NFCE" when it has an access key
+// (characters 26 to 34 the number, 23 to 25 the series); both when it has both.
+QList<LinkOperacao> linksDocumentoReferenciado(int nroVen, int cliente, int numero, const QString& serie,
+                                               const QString& chave);
+// The number and series slices of an access key (0 where a slice is not all digits).
+int numeroDaChave(const QString& chave);
+int serieDaChave(const QString& chave);
+
+// Inserts the rows in the caller's transaction (committed with the invoice).
+void gravaLinks(RecordApi& api, const QList<LinkOperacao>& links);
+// The rows of an invoice; and their removal (the caller commits).
+QList<LinkOperacao> linksDaNota(RecordApi& api, int nroVen, int cliente);
+void apagaLinksDaNota(RecordApi& api, int nroVen, int cliente);
+// Whether a purchase, a service order or an NFC-e coupon was already invoiced.
+bool compraJaFaturada(RecordApi& api, int nroNotaCompra, int fornecedor);
+bool ordemJaFaturada(RecordApi& api, int ordem, int cliente);
+// The invoice link of a coupon (recebNro the coupon, recebCli the desk); mandaOper empty when none.
+LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa);
+
+// ---- the service-order edit lock ----
+inline const QString kOrdemEmUso = QStringLiteral("Ordem esta sendo usada em outro terminal.");
+inline const QString kLiberado = QStringLiteral("Liberado!");
+// Takes the lock of an order and commits it at once; false (nothing written) when the order is
+// locked already, by this or another workstation.
+bool bloqueiaOrdem(TdtmAplicativo& m, int ordem);
+// Removes the lock of one order and commits.
+void liberaOrdem(TdtmAplicativo& m, int ordem);
+// "Liberar controle de O.S.": removes every lock, of every workstation, and commits.
+void liberaControleOs(TdtmAplicativo& m);
+
+} // namespace vk::notas
