@@ -551,8 +551,8 @@ bool TfrmFrenteBD::daCommit_Abre_Fecha_Arquivo()
 {
     insertLog_Tmp(QStringLiteral("enrou daCommit_Abre_Fecha_Arquivo;"));
     if (!m_operacaoVenda || !m_operacaoVenda->commit()) return false;
-    insertLog_Tmp(QStringLiteral("Ok m_ctx.atual(&Contexto::aplicativo).dtmCommit(nil);"));
-    if (ReceberPendente) insertLog_Tmp(QStringLiteral("Ok m_ctx.atual(&Contexto::receber).dtmReceberCommit(nil);"));
+    insertLog_Tmp(QStringLiteral("Ok dtmAplicativo.dtmCommit(nil);"));
+    if (ReceberPendente) insertLog_Tmp(QStringLiteral("Ok dtmReceber.dtmReceberCommit(nil);"));
     registraNoLog(QStringLiteral("VENDA_GRAVADA"), CupomGravado);
     PanelFec->hide();
     if (edtVend) {

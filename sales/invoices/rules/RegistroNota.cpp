@@ -1,5 +1,7 @@
 #include "RegistroNota.h"
 
+#include <data/Contexto.h>
+#include <data/Operacao.h>
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
 
@@ -182,30 +184,46 @@ LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa)
     return l.isEmpty() ? LinkOperacao{} : linkDaLinha(l);
 }
 
+namespace {
+// The lock rows are stored on their own, each write one operation of the main database.
+template <typename Escrita>
+void gravaSo(TdtmAplicativo& m, Escrita&& escrita)
+{
+    Contexto modulos;
+    modulos.aplicativo = &m;
+    Operacao op(modulos);
+    escrita(op.aplicativo());
+    op.commit().exige();
+}
+} // namespace
+
 bool bloqueiaOrdem(TdtmAplicativo& m, int ordem)
 {
     const QVariantMap p{{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}};
     const QString onde = QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n");
     // Read in a fresh view: a lock committed by another workstation since this one's last
     // commit must be seen.
-    m.exigeGravacao(m.dtmCommit().gravou());
+    gravaSo(m, [](TdtmAplicativo&) {});
     if (!m.primeiraLinha(kLinks, onde, p, QStringLiteral("MANDA_NRO_OPE")).isEmpty()) return false;
-    m.INSERTFILE(kLinks, {QStringLiteral("MANDA_OPER"), kOperBloqueioOs, QStringLiteral("MANDA_NRO_OPE"), QString::number(ordem)});
-    m.exigeGravacao(m.dtmCommit().gravou());
+    gravaSo(m, [ordem](TdtmAplicativo& a) {
+        a.INSERTFILE(kLinks, {QStringLiteral("MANDA_OPER"), kOperBloqueioOs, QStringLiteral("MANDA_NRO_OPE"), QString::number(ordem)});
+    });
     return true;
 }
 
 void liberaOrdem(TdtmAplicativo& m, int ordem)
 {
-    m.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n"),
-                     {{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}});
-    m.exigeGravacao(m.dtmCommit().gravou());
+    gravaSo(m, [ordem](TdtmAplicativo& a) {
+        a.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n"),
+                         {{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}});
+    });
 }
 
 void liberaControleOs(TdtmAplicativo& m)
 {
-    m.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o"), {{QStringLiteral("o"), kOperBloqueioOs}});
-    m.exigeGravacao(m.dtmCommit().gravou());
+    gravaSo(m, [](TdtmAplicativo& a) {
+        a.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o"), {{QStringLiteral("o"), kOperBloqueioOs}});
+    });
 }
 
 } // namespace vk::notas
