@@ -392,7 +392,18 @@ void TfrmBusca_Cadastros::primeiraAtivacao()
                                     + hoje.toString(QStringLiteral("dd/MM/yyyy")));
         }
         abreResultado();
+        // Amounts read as money (17,50) whatever decimals their column keeps; quantities keep theirs.
+        QHash<QString, int> casas;
+        for (int i = 0; i < m_qryConsulta->FieldCount(); ++i) {
+            const QString nome = m_qryConsulta->fieldDef(i).name.toUpper();
+            if (nome.startsWith(QLatin1String("VALOR")) || nome.startsWith(QLatin1String("VENDA")) || nome.startsWith(QLatin1String("VLR_"))
+                || nome.startsWith(QLatin1String("PRE")) || nome.startsWith(QLatin1String("SUB TOT")))
+                casas.insert(nome, 2);
+        }
+        grid->dataSetModel().setNumberFormat(vk::ui::regionalFormat(), casas);
         grid->setDataSet(m_qryConsulta.get());
+        // A first look fits each column to its title and rows; widths the user stored win below.
+        grid->resizeColumnsToContents();
         if (ComItens)
             abreItens();
     } else if (DadosEmMemoria) {
