@@ -470,7 +470,6 @@ vk::Gravacao RecordApi::commitConvention(vk::db::Table* table)
         throw vk::db::DbError(QStringLiteral("Gravação recusada: uma operação em andamento usa o banco de dados %1 "
                                              "e é ela quem grava.")
                                   .arg(nomeDoBanco()));
-    m_erroCommit.clear();
     try {
         if (table && (table->State() == vk::db::DataSetState::Insert || table->State() == vk::db::DataSetState::Edit))
             table->Post();
@@ -484,8 +483,7 @@ vk::Gravacao RecordApi::commitConvention(vk::db::Table* table)
         }
         if (LogAtivo) audit(QStringLiteral("COMMITERRO"), QString(), QString());
         // The window that asked shows it; the data layer only answers.
-        m_erroCommit = QString::fromUtf8(kMsgTransacaoNaoEfetuada);
-        return vk::Gravacao::falha(m_erroCommit);
+        return vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
     }
     retomaBloqueios();
     return {};

@@ -89,15 +89,6 @@ public:
 
     bool LogAtivo = false;
 
-    // Why the module's last commit failed (empty after a good one). The data layer shows
-    // nothing: a window shows it (Tger_uteis::gravou), a rule hands the verdict up.
-    const QString& erroCommit() const { return m_erroCommit; }
-    // A rule hands its commit's verdict up: a failed one becomes a DbError with that text
-    // (m.exigeGravacao(m.dtmCommit())), which the window that called the rule shows.
-    void exigeGravacao(bool gravou) const
-    {
-        if (!gravou) throw vk::db::DbError(m_erroCommit);
-    }
     // The database in the user's words ("principal", "de contas a receber"...), for messages.
     QString nomeDoBanco() const;
 
@@ -148,7 +139,7 @@ protected:
     virtual QList<vk::db::Query*> selectionQueries();
 
     // The commit convention: apply the table's pending row, commit retaining; on failure roll
-    // back retaining, audit "COMMITERRO", keep the message (erroCommit) and answer it. While an
+    // back retaining, audit "COMMITERRO", answer why (the `vk::Gravacao`). While an
     // open operation holds the module it is refused with a DbError: the commit would end the
     // operation's savepoints, so half of its work would be kept.
     vk::Gravacao commitConvention(vk::db::Table* table);
@@ -175,7 +166,6 @@ private:
     void openBlock();
     void closeBlock();
     std::map<QString, std::function<bool()>> m_bloqueios;
-    QString m_erroCommit;
     int m_blockCount = 0;
     QStringList m_blockLines;
 };

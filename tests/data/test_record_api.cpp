@@ -237,14 +237,16 @@ TEST_F(RecordApiTest, FailedCommitRollsBackShowsNothingAndKeepsTheReasonForTheWi
     t.Append();
     t.FieldByName("CODIGO").setValue(2);
     t.FieldByName("NOME").setValue(QString(60, QLatin1Char('n'))); // longer than the column
-    EXPECT_FALSE(aplicativo->dtmCommit(&t));
+    const vk::Gravacao falha = aplicativo->dtmCommit(&t);
+    EXPECT_FALSE(falha);
     EXPECT_TRUE(dialogs.shown().isEmpty()); // the data layer shows nothing
-    EXPECT_EQ(aplicativo->erroCommit(), QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente."));
-    EXPECT_THROW(aplicativo->exigeGravacao(false), vk::db::DbError); // what a rule hands up
+    EXPECT_EQ(falha.motivo(), QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente."));
+    EXPECT_THROW(falha.exige(), vk::db::DbError); // what a rule hands up
     EXPECT_TRUE(aplicativo->ibtAplicativo.active());
     EXPECT_EQ(count(), 0); // the earlier insert went with the failed work
-    ASSERT_TRUE(aplicativo->dtmCommit());
-    EXPECT_TRUE(aplicativo->erroCommit().isEmpty());
+    const vk::Gravacao boa = aplicativo->dtmCommit();
+    ASSERT_TRUE(boa);
+    EXPECT_TRUE(boa.motivo().isEmpty());
 }
 
 TEST_F(RecordApiTest, CommitWithATableInInsertStatePostsTheRow)
