@@ -397,7 +397,7 @@ void TfrmBusca_Cadastros::primeiraAtivacao()
         for (int i = 0; i < m_qryConsulta->FieldCount(); ++i) {
             const QString nome = m_qryConsulta->fieldDef(i).name.toUpper();
             if (nome.startsWith(QLatin1String("VALOR")) || nome.startsWith(QLatin1String("VENDA")) || nome.startsWith(QLatin1String("VLR_"))
-                || nome.startsWith(QLatin1String("PRE")) || nome.startsWith(QLatin1String("SUB TOT")))
+                || nome.startsWith(QLatin1String("PRECO")) || nome.startsWith(QStringLiteral("PREÇO")) || nome.startsWith(QLatin1String("SUB TOT")))
                 casas.insert(nome, 2);
         }
         grid->dataSetModel().setNumberFormat(vk::ui::regionalFormat(), casas);

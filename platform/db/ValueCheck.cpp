@@ -169,6 +169,15 @@ QString refusalFor(const Database::ColumnInfo& c, const QVariant& value, Nome&& 
     return {};
 }
 
+// The field as a refusal names it: the caption given, else the one set for it, else its name in words.
+QString nomeNaRecusa(const QString& table, const QString& field, const QString& caption)
+{
+    QString nome = caption.trimmed();
+    if (nome.isEmpty()) nome = fieldCaption(table, field);
+    nome.remove(QLatin1Char(':'));
+    return nome;
+}
+
 const Database::ColumnInfo* colunaDe(const std::map<QString, Database::ColumnInfo>& cols, const QString& field)
 {
     auto it = cols.find(field);
@@ -182,12 +191,7 @@ QString valueRefusal(Database& db, const QString& table, const QString& field, c
 {
     const Database::ColumnInfo* c = colunaDe(db.columnInfo(table), field);
     if (!c) return {};
-    return refusalFor(*c, value, [&] {
-        QString nome = caption.trimmed();
-        if (nome.isEmpty()) nome = fieldCaption(table, field);
-        nome.remove(QLatin1Char(':'));
-        return nome;
-    });
+    return refusalFor(*c, value, [&] { return nomeNaRecusa(table, field, caption); });
 }
 
 void checkValues(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values)
@@ -197,11 +201,7 @@ void checkValues(Database& db, const QString& table, const std::vector<std::pair
     for (const auto& [field, value] : values) {
         const Database::ColumnInfo* c = colunaDe(cols, field);
         if (!c) continue;
-        const QString motivo = refusalFor(*c, value, [&] {
-            QString nome = fieldCaption(table, field);
-            nome.remove(QLatin1Char(':'));
-            return nome;
-        });
+        const QString motivo = refusalFor(*c, value, [&] { return nomeNaRecusa(table, field, QString()); });
         if (!motivo.isEmpty()) throw ValueRefused(motivo, table, field);
     }
 }
