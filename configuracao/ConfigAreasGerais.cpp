@@ -62,14 +62,15 @@ void montaTef(TfrmConfigGeral& f)
 
 void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
 {
+    TdtmAplicativo& aplic = f.ctx().modAplicativo();
     const QString serial = SerialDoVolume(QStringLiteral("C:\\"));
     if (auto* lbl = f.controle<QLabel>(QStringLiteral("lblSerieHD")))
         lbl->setText(QString::fromUtf8("Número do HD do terminal = ") + serial);
     auto* vias = f.controle<GrupoRadio>(QStringLiteral("rdNumViasTEF"));
     if (!salvar) {
         // Creates the row of a new workstation.
-        if (!dtmAplicativo->AtivaConfiguracaoTEF()) Tger_uteis::mostraFalhaGravacao(QString());
-        const auto cursor = dtmAplicativo->abreSelecao(QStringLiteral("ConfigTef"), QStringLiteral("Serie_Hd = :serie"),
+        if (!aplic.AtivaConfiguracaoTEF()) Tger_uteis::mostraFalhaGravacao(QString());
+        const auto cursor = aplic.abreSelecao(QStringLiteral("ConfigTef"), QStringLiteral("Serie_Hd = :serie"),
                                                        {{QStringLiteral("serie"), serial}});
         if (cursor->Eof()) return;
         vk::db::Query& q = *cursor;
@@ -85,16 +86,16 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
         return;
     }
 
-    dtmAplicativo->dtmAplicativoOpen({QStringLiteral("ConfigTEF")});
-    vk::db::Table* t = dtmAplicativo->tabela(QStringLiteral("ConfigTEF"));
+    aplic.dtmAplicativoOpen({QStringLiteral("ConfigTEF")});
+    vk::db::Table* t = aplic.tabela(QStringLiteral("ConfigTEF"));
     if (t->IsEmpty()) {
-        dtmAplicativo->dtmAplicativoclose({QStringLiteral("ConfigTEF")});
-        if (!dtmAplicativo->AtivaConfiguracaoTEF()) throw vk::db::DbError(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
-        dtmAplicativo->dtmAplicativoOpen({QStringLiteral("ConfigTEF")});
+        aplic.dtmAplicativoclose({QStringLiteral("ConfigTEF")});
+        if (!aplic.AtivaConfiguracaoTEF()) throw vk::db::DbError(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+        aplic.dtmAplicativoOpen({QStringLiteral("ConfigTEF")});
     }
     auto tf = [](bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); };
     // Part of the form's save when one is open; alone, kept at once.
-    Operacao op(Contexto::doPrograma());
+    Operacao op(f.ctx());
     try {
         op.aplicativo();
         t->First();
@@ -111,11 +112,11 @@ void carregaGravaTef(TfrmConfigGeral& f, bool salvar)
         op.commit().exige();
     } catch (...) {
         if (t->State() != vk::db::DataSetState::Browse) t->Cancel();
-        dtmAplicativo->dtmAplicativoclose({QStringLiteral("ConfigTEF")});
+        aplic.dtmAplicativoclose({QStringLiteral("ConfigTEF")});
         throw;
     }
-    dtmAplicativo->dtmAplicativoclose({QStringLiteral("ConfigTEF")});
-    dtmAplicativo->AtivaConfiguracaoTEF(); // the module's switches follow the new row
+    aplic.dtmAplicativoclose({QStringLiteral("ConfigTEF")});
+    aplic.AtivaConfiguracaoTEF(); // the module's switches follow the new row
     if (TfrmConfigGeral::tefAlterado) TfrmConfigGeral::tefAlterado();
 }
 
@@ -159,18 +160,19 @@ void carregaGravaSenha(TfrmConfigGeral& f, bool salvar)
         chk->setProperty("carregado", chk->isChecked());
         return;
     }
+    TdtmAplicativo& aplic = f.ctx().modAplicativo();
     const QVariantMap hd{{QStringLiteral("hd"), QStringLiteral("SENHA")}};
     const QString onde = QStringLiteral("NRO_HD = :hd");
-    const bool existe = !dtmAplicativo->primeiraLinha(QStringLiteral("CONFIG"), onde, hd, QStringLiteral("NRO_HD")).isEmpty();
+    const bool existe = !aplic.primeiraLinha(QStringLiteral("CONFIG"), onde, hd, QStringLiteral("NRO_HD")).isEmpty();
     if (chk->isChecked()) {
         if (!edt->text().isEmpty() || !existe) {
-            dtmAplicativo->DeleteRegistro(QStringLiteral("CONFIG"), onde, hd);
+            aplic.DeleteRegistro(QStringLiteral("CONFIG"), onde, hd);
             const QString cifrada = f.Busca_Valor_Referencia(QStringLiteral("edtSenhaPadrao"));
-            dtmAplicativo->INSERTFILE(QStringLiteral("CONFIG"), {QStringLiteral("NRO_HD"), QStringLiteral("SENHA"),
-                                                                  QStringLiteral("MENS_CUPOM1"), cifrada});
+            aplic.INSERTFILE(QStringLiteral("CONFIG"), {QStringLiteral("NRO_HD"), QStringLiteral("SENHA"),
+                                                        QStringLiteral("MENS_CUPOM1"), cifrada});
         }
     } else if (chk->property("carregado").toBool()) {
-        dtmAplicativo->DeleteRegistro(QStringLiteral("CONFIG"), onde, hd);
+        aplic.DeleteRegistro(QStringLiteral("CONFIG"), onde, hd);
     }
     chk->setProperty("carregado", chk->isChecked());
 }

@@ -158,12 +158,12 @@ void opcCx(TfrmConfigGeral& f, bool salvar)
     auto* grade = f.findChild<GradeCaixasUsuarios*>(QStringLiteral("tblUsuarios"));
     if (salvar) {
         f.Grava_Valor_Referencia(lanca, valorLancaCaixa(marcado(f, lanca)));
-        nomeiaFormaPagamentoOutros(texto(f, QStringLiteral("edtnomeForOutros")));
-        if (grade) gravaCaixasUsuarios(grade->linhas());
+        nomeiaFormaPagamentoOutros(f.ctx(), texto(f, QStringLiteral("edtnomeForOutros")));
+        if (grade) gravaCaixasUsuarios(f.ctx(), grade->linhas());
         return;
     }
     marca(f, lanca, lancaCaixaMarcado(f.Busca_Valor_Referencia(lanca)));
-    if (grade) grade->carrega(caixasUsuarios());
+    if (grade) grade->carrega(caixasUsuarios(f.ctx()));
     preencheContasDinheiro(f);
 }
 
@@ -184,7 +184,7 @@ void mercadorias(TfrmConfigGeral& f, bool salvar)
     const QString verLog = QStringLiteral("chk_ver_est_no_log");
     const QString lote = QStringLiteral("edtLoteRotulo");
     if (salvar) {
-        trocaVerEstoqueNoLog(marcado(f, verLog));
+        trocaVerEstoqueNoLog(f.ctx(), marcado(f, verLog));
         for (const auto& r : kRadiosDeslocados)
             f.Grava_Valor_Referencia(QLatin1String(r.chave), posicaoDeslocada(item(f, QLatin1String(r.chave)), r.deslocamento));
         // The product grid and multi-company stock do not go together.
@@ -227,7 +227,7 @@ void mercado(TfrmConfigGeral& f, bool salvar)
     if (salvar) {
         const int i = item(f, ambiente);
         if (i >= 0) f.Grava_Valor_Referencia(ambiente, letraAmbiente(i));
-        gravaTokenCifrado(QStringLiteral("edtCtsToken"), texto(f, QStringLiteral("edtCtsToken")));
+        gravaTokenCifrado(f.ctx(), QStringLiteral("edtCtsToken"), texto(f, QStringLiteral("edtCtsToken")));
         return;
     }
     escolhe(f, ambiente, indiceAmbiente(f.Busca_Valor_Referencia(ambiente), item(f, ambiente)));
@@ -275,8 +275,8 @@ void notaFiscal(TfrmConfigGeral& f, bool salvar)
             for (int i = 0; i < lista->count(); ++i) marcas << (lista->item(i)->checkState() == Qt::Checked);
             f.Grava_Valor_Referencia(kListaNaturezas, marcasLista(marcas));
         }
-        if (marcado(f, QStringLiteral("chk_nota_Form_e_NFE"))) garanteNumeroNfe();
-        gravaTokenCifrado(QStringLiteral("edtTokenNfseNumerama"), texto(f, QStringLiteral("edtTokenNfseNumerama")));
+        if (marcado(f, QStringLiteral("chk_nota_Form_e_NFE"))) garanteNumeroNfe(f.ctx());
+        gravaTokenCifrado(f.ctx(), QStringLiteral("edtTokenNfseNumerama"), texto(f, QStringLiteral("edtTokenNfseNumerama")));
         return;
     }
     escolhe(f, modelo, indiceModeloNfse(f.Busca_Valor_Referencia(modelo)));
@@ -293,7 +293,7 @@ void notaFiscal(TfrmConfigGeral& f, bool salvar)
 void contaReceber(TfrmConfigGeral& f, bool salvar)
 {
     // The receivables database keeps the tolerance too; the form's save commits it.
-    if (salvar) gravaToleranciaReceber(texto(f, QStringLiteral("edtDiasToler")));
+    if (salvar) gravaToleranciaReceber(f.ctx(), texto(f, QStringLiteral("edtDiasToler")));
 }
 
 void montaClientes(TfrmConfigGeral& f)

@@ -195,7 +195,8 @@ const std::vector<TfrmConfigGeral::ListaImpressoras>& TfrmConfigGeral::listasImp
     return l;
 }
 
-TfrmConfigGeral::TfrmConfigGeral(ConfigGeralStore& config, QWidget* parent) : QDialog(parent), m_config(config)
+TfrmConfigGeral::TfrmConfigGeral(const Contexto& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_config(ctx.configuracao())
 {
     setObjectName(QStringLiteral("frmConfigGeral"));
     setWindowTitle(QString::fromUtf8("Configurações Gerais do Sistema"));
@@ -219,7 +220,7 @@ TfrmConfigGeral::TfrmConfigGeral(ConfigGeralStore& config, QWidget* parent) : QD
     ligaEventos();
 
     // FormCreate: the interest table is ready from the start.
-    if (dtmAplicativo) CriarJurosParcela();
+    if (m_ctx.agora().aplicativo) CriarJurosParcela();
 
     frmConfigGeral = this;
 }
@@ -490,10 +491,11 @@ bool TfrmConfigGeral::eventFilter(QObject* obj, QEvent* event)
 
 QString TfrmConfigGeral::leChave(const QString& chave, bool& existe, bool longo)
 {
-    existe = dtmAplicativo->SelectFileQry(dtmAplicativo->qryConfigGeral, kTabela, QStringLiteral("Campo_Ref = :ref"),
-                                          QString(), {{QStringLiteral("ref"), chaveMaiuscula(chave)}});
+    TdtmAplicativo& aplic = m_ctx.modAplicativo();
+    existe = aplic.SelectFileQry(aplic.qryConfigGeral, kTabela, QStringLiteral("Campo_Ref = :ref"), QString(),
+                                 {{QStringLiteral("ref"), chaveMaiuscula(chave)}});
     if (existe)
-        return dtmAplicativo->qryConfigGeral
+        return aplic.qryConfigGeral
             .FieldByName(longo ? QStringLiteral("MEMO_CONTRATO") : QStringLiteral("Campo_Valor"))
             .AsString();
     if (longo) return {};
@@ -780,7 +782,8 @@ static void preencheLookups(TfrmConfigGeral& f)
         auto* cb = f.controle<QComboBox>(c.chave);
         if (!cb) continue;
         cb->clear();
-        vk::db::Query q(dtmAplicativo->dtbAplicativo, &dtmAplicativo->ibtAplicativo);
+        TdtmAplicativo& aplic = f.ctx().modAplicativo();
+        vk::db::Query q(aplic.dtbAplicativo, &aplic.ibtAplicativo);
         q.setSql(QStringLiteral("select ") + RecordApi::checkName(c.lookupChave) + QStringLiteral(", ")
                  + RecordApi::checkName(c.lookupNome) + QStringLiteral(" from ") + RecordApi::checkName(c.lookupTabela)
                  + QStringLiteral(" order by 2"));
@@ -800,7 +803,7 @@ void TfrmConfigGeral::walkTodasLinhas()
         QString chave, valor, memo;
     };
     std::vector<Linha> linhas;
-    const auto q = dtmAplicativo->abreSelecao(kTabela, QStringLiteral("1=1"));
+    const auto q = m_ctx.modAplicativo().abreSelecao(kTabela, QStringLiteral("1=1"));
     for (; !q->Eof(); q->Next())
         linhas.push_back({q->FieldByName(QStringLiteral("CAMPO_REF")).AsString().toUpper(),
                           q->FieldByName(QStringLiteral("CAMPO_VALOR")).AsString(),
@@ -831,7 +834,8 @@ void TfrmConfigGeral::CarregaTudo()
 
     // The next non-fiscal coupon: the generator's current value.
     {
-        vk::db::Query q(dtmAplicativo->dtbAplicativo, &dtmAplicativo->ibtAplicativo);
+        TdtmAplicativo& aplic = m_ctx.modAplicativo();
+        vk::db::Query q(aplic.dtbAplicativo, &aplic.ibtAplicativo);
         q.addLine(QStringLiteral("Select Gen_id(GERA_CODIGO_CUPOM_NF,0) codigo from "));
         q.addLine(QStringLiteral("(Select Sum(codigo) codigo From gerador )"));
         q.Open();
@@ -885,7 +889,8 @@ bool TfrmConfigGeral::SalvarTudo()
     // The generator takes the number typed; the next coupon gets that number plus one.
     if (auto* e = controle<QLineEdit>(QStringLiteral("edtNroCNaoFiscal"))) {
         const qint64 n = (QStringLiteral("0") + SoNumeros(e->text())).toLongLong();
-        vk::db::Query q(dtmAplicativo->dtbAplicativo, &dtmAplicativo->ibtAplicativo);
+        TdtmAplicativo& aplic = m_ctx.modAplicativo();
+        vk::db::Query q(aplic.dtbAplicativo, &aplic.ibtAplicativo);
         q.setParamCheck(false);
         q.setSql(QStringLiteral("SET GENERATOR GERA_CODIGO_CUPOM_NF TO ") + QString::number(n));
         q.ExecSQL();
@@ -893,7 +898,7 @@ bool TfrmConfigGeral::SalvarTudo()
     ForcaSeparadorPonto();
     // One operation over every database the areas write (the main one, and the receivables
     // one through its rule): all of it is kept, or none.
-    Operacao op(Contexto::doPrograma());
+    Operacao op(m_ctx);
     try {
         op.aplicativo();
         for (const QString& area : kOrdemGravacao) Load_save(area, QStringLiteral("SAVE"));
@@ -937,7 +942,7 @@ void TfrmConfigGeral::FormActivate()
 
 void TfrmConfigGeral::FormClose()
 {
-    if (dtmNFE) dtmNFE->dtmNFEClose({QStringLiteral("ConfigNFE")});
+    if (TdtmNFE* nfe = m_ctx.agora().nfe) nfe->dtmNFEClose({QStringLiteral("ConfigNFE")});
     m_recarregar = true;
 }
 
@@ -1008,7 +1013,7 @@ void TfrmConfigGeral::btnVoltarClick()
 void TfrmConfigGeral::btnSenhaLiberaVendasClick()
 {
     // The current password is asked for before it may be changed.
-    const auto q = dtmAplicativo->abreSelecao(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :hd"), {{QStringLiteral("hd"), QStringLiteral("SENHA")}},
+    const auto q = m_ctx.modAplicativo().abreSelecao(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = :hd"), {{QStringLiteral("hd"), QStringLiteral("SENHA")}},
                                               {}, QStringLiteral("MENS_CUPOM1"));
     if (!q->Eof()) {
         const QString atual = Trata_senha(q->FieldByName(QStringLiteral("MENS_CUPOM1")).AsString(), QStringLiteral("D"));

@@ -5,6 +5,7 @@
 // writes and the rebuilt lists go to that store. It keeps the printer lists per computer.
 #include <data/ConfigCatalogo.h>
 #include <data/ConfigGeral.h>
+#include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 
 #include <QDialog>
@@ -43,11 +44,13 @@ private:
 class TfrmConfigGeral : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmConfigGeral(ConfigGeralStore& config, QWidget* parent = nullptr);
+    // The settings store is the context's; the areas reach the databases through it too.
+    explicit TfrmConfigGeral(const Contexto& ctx, QWidget* parent = nullptr);
     ~TfrmConfigGeral() override;
 
     // The store the form edits, and its operations the areas use.
     ConfigGeralStore& config() const { return m_config; }
+    const Contexto& ctx() const { return m_ctx; }
     QString Busca_Valor_Referencia(const QString& name) { return m_config.Busca_Valor_Referencia(name); }
     void Grava_Valor_Referencia(const QString& name, const QString& value) { m_config.Grava_Valor_Referencia(name, value); }
     QString Busca_Valor_ReferenciaMemo(const QString& name) { return m_config.Busca_Valor_ReferenciaMemo(name); }
@@ -159,6 +162,7 @@ private:
     QWidget* m_painelImp = nullptr;
     QWidget* m_barra = nullptr;
     QString m_listaEmEdicao;
+    Contexto m_ctx;
     ConfigGeralStore& m_config;
     QHash<QString, QWidget*> m_paginasPorNome;
     bool m_vestir = true;

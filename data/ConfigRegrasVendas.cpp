@@ -35,21 +35,21 @@ CaixaUsuario leLinhaCaixaUsuario(const QString& linha)
     return {TextoAntesDe(linha, QLatin1Char('^')), TextoDepoisDe(linha, QLatin1Char('^'))};
 }
 
-std::vector<CaixaUsuario> caixasUsuarios()
+std::vector<CaixaUsuario> caixasUsuarios(const Contexto& ctx)
 {
     std::vector<CaixaUsuario> r;
-    for (const QVariantMap& l : dtmAplicativo->linhas(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"),
+    for (const QVariantMap& l : ctx.modAplicativo().linhas(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"),
                                                       {{QStringLiteral("ref"), kChaveCaixas}}, {}, QStringLiteral("Campo_Valor")))
         r.push_back(leLinhaCaixaUsuario(l.value(QStringLiteral("CAMPO_VALOR")).toString()));
     return r;
 }
 
-void gravaCaixasUsuarios(const std::vector<CaixaUsuario>& lista)
+void gravaCaixasUsuarios(const Contexto& ctx, const std::vector<CaixaUsuario>& lista)
 {
-    dtmAplicativo->DeleteRegistro(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"),
+    ctx.modAplicativo().DeleteRegistro(QStringLiteral("Config_Geral"), QStringLiteral("Campo_Ref = :ref"),
                                   {{QStringLiteral("ref"), kChaveCaixas}});
     for (const auto& c : lista)
-        dtmAplicativo->INSERTFILE(QStringLiteral("Config_Geral"),
+        ctx.modAplicativo().INSERTFILE(QStringLiteral("Config_Geral"),
                                   {QStringLiteral("Campo_Ref"), kChaveCaixas, QStringLiteral("Campo_Valor"), linhaCaixaUsuario(c)});
 }
 
@@ -58,9 +58,9 @@ QString nomeFormaOutros(const QString& digitado)
     return digitado.trimmed().isEmpty() ? QStringLiteral("Outros") : digitado;
 }
 
-void nomeiaFormaPagamentoOutros(const QString& digitado)
+void nomeiaFormaPagamentoOutros(const Contexto& ctx, const QString& digitado)
 {
-    dtmAplicativo->UPDATEFILE(QStringLiteral("FORMAPAGAMENTO"), QStringLiteral("for_nom = :nome"), QStringLiteral("for_cod = 8"),
+    ctx.modAplicativo().UPDATEFILE(QStringLiteral("FORMAPAGAMENTO"), QStringLiteral("for_nom = :nome"), QStringLiteral("for_cod = 8"),
                               {{QStringLiteral("nome"), nomeFormaOutros(digitado)}});
 }
 
@@ -148,30 +148,31 @@ int cnpjReduzido(const QString& cnpj)
     return inteiroDe(SoNumeros(cnpj).mid(8, 6));
 }
 
-void garanteNumeroNfe()
+void garanteNumeroNfe(const Contexto& ctx)
 {
-    vk::db::Query q(dtmAplicativo->mainDb, &dtmAplicativo->mainTx);
-    if (dtmAplicativo->SelectFileQry(q, QStringLiteral("NUMERO_NF"), QStringLiteral("TIPO_NOTA = :t"), QString(),
+    TdtmAplicativo& aplic = ctx.modAplicativo();
+    vk::db::Query q(aplic.mainDb, &aplic.mainTx);
+    if (aplic.SelectFileQry(q, QStringLiteral("NUMERO_NF"), QStringLiteral("TIPO_NOTA = :t"), QString(),
                                      {{QStringLiteral("t"), QStringLiteral("NFE")}}))
         return;
     QString cnpj;
     if (dtmGerencia && dtmGerencia->tblEmpresa.RecordCount() > 0)
         cnpj = dtmGerencia->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString();
-    dtmAplicativo->INSERTFILE(QStringLiteral("NUMERO_NF"),
+    ctx.modAplicativo().INSERTFILE(QStringLiteral("NUMERO_NF"),
                               {QStringLiteral("TIPO_NOTA"), QStringLiteral("NFE"), QStringLiteral("NRO_NOTA"), QStringLiteral("0"),
                                QStringLiteral("SERIE_NOTA"), QStringLiteral("0"), QStringLiteral("CNPJ_RED"),
                                QString::number(cnpjReduzido(cnpj))});
 }
 
-bool trocaVerEstoqueNoLog(bool marcado)
+bool trocaVerEstoqueNoLog(const Contexto& ctx, bool marcado)
 {
-    const bool antes = TextoParaBooleano(configGeral->Busca_Valor_Referencia(QStringLiteral("chk_ver_est_no_log")));
+    const bool antes = TextoParaBooleano(ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("chk_ver_est_no_log")));
     const bool mudou = antes != marcado;
     if (mudou)
-        dtmAplicativo->DeleteRegistro(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), QStringLiteral("nome_form = :f and script_2 = :s"),
+        ctx.modAplicativo().DeleteRegistro(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), QStringLiteral("nome_form = :f and script_2 = :s"),
                                       {{QStringLiteral("f"), QStringLiteral("frmmercadorias_v2_gridlogestoque")},
                                        {QStringLiteral("s"), QStringLiteral("e_grade")}});
-    configGeral->Grava_Valor_Referencia(QStringLiteral("chk_ver_est_no_log"), BooleanoParaSimNao(marcado));
+    ctx.configuracao().Grava_Valor_Referencia(QStringLiteral("chk_ver_est_no_log"), BooleanoParaSimNao(marcado));
     return mudou;
 }
 
@@ -196,27 +197,30 @@ QString numeroMostrado(const QString& valor)
     return vk::Decimal::fromString(QStringLiteral("0") + valor.trimmed()).value_or(vk::Decimal()).toShortString();
 }
 
-void gravaTokenCifrado(const QString& chave, const QString& token)
+void gravaTokenCifrado(const Contexto& ctx, const QString& chave, const QString& token)
 {
     if (token.isEmpty()) return;
-    configGeral->Grava_Valor_ReferenciaMemo(chave, configGeral->Trata_senha(token, QStringLiteral("E")));
+    ConfigGeralStore& config = ctx.configuracao();
+    config.Grava_Valor_ReferenciaMemo(chave, config.Trata_senha(token, QStringLiteral("E")));
     // The short value never holds a token, not even cut.
-    configGeral->Grava_Valor_Referencia(chave, QString());
+    config.Grava_Valor_Referencia(chave, QString());
 }
 
-QString tokenGuardado(const QString& chave)
+QString tokenGuardado(const Contexto& ctx, const QString& chave)
 {
-    return configGeral->Trata_senha(configGeral->Busca_Valor_ReferenciaMemo(chave), QStringLiteral("D"));
+    ConfigGeralStore& config = ctx.configuracao();
+    return config.Trata_senha(config.Busca_Valor_ReferenciaMemo(chave), QStringLiteral("D"));
 }
 
-void gravaToleranciaReceber(const QString& dias)
+void gravaToleranciaReceber(const Contexto& ctx, const QString& dias)
 {
-    if (!dtmReceber) return;
+    TdtmReceber* receber = ctx.agora().receber;
+    if (!receber) return;
     // The receivables database may not be in use yet.
-    if (!dtmReceber->mainDb.connected()) dtmReceber->dtmConectBanco(true);
+    if (!receber->mainDb.connected()) receber->dtmConectBanco(true);
     // Within the form's save this is part of its operation, which commits both databases
     // together; alone it is kept at once.
-    Operacao op(Contexto::doPrograma());
+    Operacao op(ctx);
     op.receber().Grava_Valor_Referencia(QStringLiteral("edtDiasToler"), dias);
     op.commit().exige();
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+struct Contexto;
+
 namespace vk::config::regras {
 
 // Desk per user: rows of the key EDT_NOME_USU, each "USER^desk".
@@ -18,13 +20,13 @@ struct CaixaUsuario {
 };
 QString linhaCaixaUsuario(const CaixaUsuario& c);      // the user upper-cased, "^", the desk
 CaixaUsuario leLinhaCaixaUsuario(const QString& linha);  // before and after the first "^"
-std::vector<CaixaUsuario> caixasUsuarios();              // every EDT_NOME_USU row (query 2)
+std::vector<CaixaUsuario> caixasUsuarios(const Contexto& ctx);              // every EDT_NOME_USU row (query 2)
 // Replaces every EDT_NOME_USU row by one row per entry, in order. Does not commit.
-void gravaCaixasUsuarios(const std::vector<CaixaUsuario>& lista);
+void gravaCaixasUsuarios(const Contexto& ctx, const std::vector<CaixaUsuario>& lista);
 
 // The name of payment form 8: the typed name, or "Outros" when it is blank.
 QString nomeFormaOutros(const QString& digitado);
-void nomeiaFormaPagamentoOutros(const QString& digitado); // FORMAPAGAMENTO for_cod = 8
+void nomeiaFormaPagamentoOutros(const Contexto& ctx, const QString& digitado); // FORMAPAGAMENTO for_cod = 8
 
 // Posting payables to the cash desk: "LANCA CAIXA" / "NAO LANCA"; ticked only for exactly
 // "LANCA CAIXA".
@@ -63,11 +65,11 @@ int indiceModelo(const QString& valor);
 int cnpjReduzido(const QString& cnpj);
 // Makes sure NUMERO_NF has the electronic invoices' row ("NFE", number 0, series 0, the
 // current company's reduced CNPJ). Does not commit.
-void garanteNumeroNfe();
+void garanteNumeroNfe(const Contexto& ctx);
 
 // The stock-log grid shows the current stock only with its saved columns dropped; returns
 // whether the layout was dropped (the stored value differed from the new one).
-bool trocaVerEstoqueNoLog(bool marcado);
+bool trocaVerEstoqueNoLog(const Contexto& ctx, bool marcado);
 
 // The barcode counters are advanced by the product register too: a counter is written only
 // when the form changed it since it was loaded, so a save never takes one back.
@@ -75,7 +77,7 @@ std::optional<QString> contadorAGravar(const QString& carregado, const QString& 
 
 // The default tolerance is kept in the receivables database as well, through an operation:
 // part of the caller's when one is open, else committed at once (a DbError when that fails).
-void gravaToleranciaReceber(const QString& dias);
+void gravaToleranciaReceber(const Contexto& ctx, const QString& dias);
 
 // Number edits: stored with "." decimals and no thousands separator, zero as an empty text;
 // shown from the stored text read after a leading "0".
@@ -84,8 +86,8 @@ QString numeroMostrado(const QString& valor);
 
 // Tokens of outside services are kept enciphered in the long-text pair (their enciphered form
 // outgrows the 50-character value). Writing an empty token keeps the stored one.
-void gravaTokenCifrado(const QString& chave, const QString& token);
-QString tokenGuardado(const QString& chave); // deciphered for the feature that sends it
+void gravaTokenCifrado(const Contexto& ctx, const QString& chave, const QString& token);
+QString tokenGuardado(const Contexto& ctx, const QString& chave); // deciphered for the feature that sends it
 
 // The checkout scale's settings text a missing row reads as.
 QString textoPadraoBalanca();

@@ -1,6 +1,7 @@
 #include "AcaoUpGrade.h"
 
 #include <core/Uteis.h>
+#include <data/Contexto.h>
 
 #include <platform/ui/ModalDoor.h>
 #include <schema/toolbox/TarefaManutencao.h>
@@ -9,6 +10,6 @@
 void AcaoUpGradeDeDados()
 {
     vk::toolbox::mensagemAtencaoHook = &::MensagemAtencao;
-    TfrmUpGrade form;
+    TfrmUpGrade form(Contexto::doPrograma());
     vk::ui::execModal(form);
 }

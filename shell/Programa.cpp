@@ -247,7 +247,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         // The general configuration form: created hidden at the first activation, it edits the
         // program's one settings store; its menu item shows it over the main window.
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
-            if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(*m_config);
+            if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(Contexto::doPrograma());
         });
         // A stock transfer order prints on the graphic layouts' transfer page, in the preview.
         vk::estoque::imprimeTrocaHook = [](const vk::estoque::ImpressaoTroca& troca) {

@@ -155,14 +155,15 @@ vk::frente::VendaFechada cupomDoArquivo(const XmlNfe& doc, int cliente, const QL
 
 } // namespace
 
-ImportadorXmlVendas::ImportadorXmlVendas()
-    : m_aplic(exige(dtmAplicativo, "principal")),
-      m_receber(exige(dtmReceber, "do contas a receber")),
-      m_nfe(exige(dtmNFE, "dos documentos fiscais (NF-e)")),
-      m_funcoes(exige(frmFuncoesAplicativo, "principal"))
+ImportadorXmlVendas::ImportadorXmlVendas(const Contexto& ctx)
+    : m_ctx(ctx.agora()),
+      m_aplic(exige(m_ctx.aplicativo, "principal")),
+      m_receber(exige(m_ctx.receber, "do contas a receber")),
+      m_nfe(exige(m_ctx.nfe, "dos documentos fiscais (NF-e)")),
+      m_funcoes(exige(m_ctx.funcoes, "principal"))
 {
-    dtmReceber->dtmConectBanco(true);
-    dtmNFE->dtmConectBanco(true);
+    m_ctx.receber->dtmConectBanco(true);
+    m_ctx.nfe->dtmConectBanco(true);
     // The salesperson of every document: the first row of the salespeople.
     const QVariant ven = primeiroValor(m_aplic, QStringLiteral("Select first 1 cod_ven from vendedores"));
     m_vendedor = ven.isNull() ? QStringLiteral("0") : ven.toString();
@@ -415,7 +416,7 @@ void ImportadorXmlVendas::importaCupom(const XmlNfe& doc)
     // The coupon and its items go through the counter's one store of a sale, inside the job's
     // operation: a refusal undoes the whole import.
     vk::frente::VendaFechada venda = cupomDoArquivo(doc, cliente, produtos, m_vendedor.toInt());
-    const vk::frente::VendaGravada g = vk::frente::GravaVenda(Contexto::doPrograma(), m_funcoes, venda);
+    const vk::frente::VendaGravada g = vk::frente::GravaVenda(m_ctx, m_funcoes, venda);
     g.exige();
     if (!temDanfe(doc, QStringLiteral("65"))) insereDanfe(doc, false);
 }
@@ -498,7 +499,7 @@ ImportadorXmlVendas::Efeito ImportadorXmlVendas::cancela(const XmlNfe& doc)
     return Efeito::Cancelado;
 }
 
-ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBar* barra)
+ResultadoImportacaoXml importaXmlVendas(const Contexto& ctx, const QStringList& arquivos, QProgressBar* barra)
 {
     ResultadoImportacaoXml r;
     // Every file is read first, so that a file that is not an XML stops the job before any write.
@@ -518,11 +519,11 @@ ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBa
             // One operation over the three databases (a two-phase commit): the import is kept
             // whole in all of them or in none, even when the program is stopped between the
             // databases' commits.
-            Operacao op(Contexto::doPrograma());
+            Operacao op(ctx);
             op.receber();
             op.nfe();
             op.aplicativo();
-            ImportadorXmlVendas imp;
+            ImportadorXmlVendas imp(ctx);
             t.iniciaProgresso(qMax(1, int(docs.size()) * 2));
             for (const XmlNfe& d : docs) {
                 const auto efeito = imp.importa(d);
@@ -557,13 +558,13 @@ ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBa
     return r;
 }
 
-ResultadoImportacaoXml importaXmlVendasPasta(const QString& pasta, QProgressBar* barra)
+ResultadoImportacaoXml importaXmlVendasPasta(const Contexto& ctx, const QString& pasta, QProgressBar* barra)
 {
     QDir dir(pasta);
     QStringList arquivos;
     for (const QString& nome : dir.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
         arquivos << dir.filePath(nome);
-    return importaXmlVendas(arquivos, barra);
+    return importaXmlVendas(ctx, arquivos, barra);
 }
 
 // ---- Check list ----

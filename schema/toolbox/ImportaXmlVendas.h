@@ -13,6 +13,7 @@
 // at the end: a failure, or the program stopped halfway through the commit, leaves the
 // documents in all of them or in none.
 #include <core/rules/XmlNfeLeitor.h>
+#include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 
 #include <QDate>
@@ -39,15 +40,15 @@ struct ResultadoImportacaoXml {
 // receivables and fiscal-document modules and the business library. A file that cannot be read
 // shows its message; a database failure shows "Processo não Concluído..." (both through the
 // program's message boxes).
-ResultadoImportacaoXml importaXmlVendas(const QStringList& arquivos, QProgressBar* barra = nullptr);
+ResultadoImportacaoXml importaXmlVendas(const Contexto& ctx, const QStringList& arquivos, QProgressBar* barra = nullptr);
 // The same over the "*.xml" files of a folder, in name order.
-ResultadoImportacaoXml importaXmlVendasPasta(const QString& pasta, QProgressBar* barra = nullptr);
+ResultadoImportacaoXml importaXmlVendasPasta(const Contexto& ctx, const QString& pasta, QProgressBar* barra = nullptr);
 
 // The rules the import applies, kept apart so that other jobs can use them. The rules write
 // through the program's modules and never commit.
 class ImportadorXmlVendas {
 public:
-    ImportadorXmlVendas();
+    explicit ImportadorXmlVendas(const Contexto& ctx);
 
     // The nature of operation of a CFOP (as in the file, 5102, or dotted, 5.102); created,
     // inactive, when there is none. The result stays in CodNaturezaArquivo.
@@ -80,6 +81,7 @@ private:
     bool temDanfe(const XmlNfe& doc, const QString& modelo);
     void insereDanfe(const XmlNfe& doc, bool nfe);
 
+    Contexto m_ctx;
     RecordApi& m_aplic;
     RecordApi& m_receber;
     RecordApi& m_nfe;

@@ -30,7 +30,7 @@ W* nomeado(W* w, const char* nome)
 
 } // namespace
 
-ImportaXmlVendasAba::ImportaXmlVendasAba(QWidget* parent) : QWidget(parent)
+ImportaXmlVendasAba::ImportaXmlVendasAba(const Contexto& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("tabImportaXmlVendas"));
     btnImportarXml = nomeado(new QPushButton(QStringLiteral("Localizar arquivo e Importar"), this), "btnImportarXml");
@@ -97,7 +97,7 @@ void ImportaXmlVendasAba::btnImportarXmlClick()
     Memo1->show();
     const QStringList arquivos = escolheArquivos();
     if (arquivos.isEmpty()) return;
-    const ResultadoImportacaoXml r = importaXmlVendas(arquivos, m_barra);
+    const ResultadoImportacaoXml r = importaXmlVendas(m_ctx, arquivos, m_barra);
     for (const QString& linha : r.memo) Memo1->appendPlainText(linha);
     if (!r.erro.isEmpty()) Memo1->appendPlainText(r.erro);
 }

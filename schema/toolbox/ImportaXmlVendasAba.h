@@ -2,6 +2,7 @@
 // The toolbox tab "Importacao de XML de vendas para dentro do sistema VKQ": the import button,
 // the check list with its grid and the sum of its rows, and the log memo. The toolbox form
 // places the widget on its tab and may hand it its progress bar.
+#include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 
 #include <QWidget>
@@ -23,7 +24,7 @@ namespace vk::toolbox {
 class ImportaXmlVendasAba : public QWidget {
     Q_OBJECT
 public:
-    explicit ImportaXmlVendasAba(QWidget* parent = nullptr);
+    explicit ImportaXmlVendasAba(const Contexto& ctx, QWidget* parent = nullptr);
     ~ImportaXmlVendasAba() override;
 
     void setBarraProgresso(QProgressBar* barra) { m_barra = barra; }
@@ -51,6 +52,7 @@ public:
 
 private:
     QStringList escolheArquivos();
+    Contexto m_ctx;
     QProgressBar* m_barra = nullptr;
     vk::ui::DataSetModel* m_modelo;
 };

@@ -68,7 +68,7 @@ int codigoDoCombo(const QComboBox* c)
 
 } // namespace
 
-TfrmUpGrade::TfrmUpGrade(QWidget* parent) : QDialog(parent)
+TfrmUpGrade::TfrmUpGrade(const Contexto& ctx, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUpGrade"));
     setWindowTitle(QStringLiteral("UpGrade de dados"));
@@ -175,7 +175,7 @@ TfrmUpGrade::TfrmUpGrade(QWidget* parent) : QDialog(parent)
     // "Importacao de XML de vendas para dentro do sistema VKQ": the import's own panel.
     tabXmlVendas = cria<QWidget>(PageControl1, "TabSheetXml");
     auto* lXml = new QVBoxLayout(tabXmlVendas);
-    abaXml = new vk::toolbox::ImportaXmlVendasAba(tabXmlVendas);
+    abaXml = new vk::toolbox::ImportaXmlVendasAba(ctx, tabXmlVendas);
     abaXml->setBarraProgresso(ProgressBar1);
     lXml->addWidget(abaXml);
     PageControl1->addTab(tabXmlVendas, QStringLiteral("Importacao de XML de vendas para dentro do sistema VKQ"));

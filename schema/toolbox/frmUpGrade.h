@@ -13,6 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
+struct Contexto;
 namespace vk::toolbox {
 class ImportaXmlVendasAba;
 }
@@ -20,7 +21,7 @@ class ImportaXmlVendasAba;
 class TfrmUpGrade : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmUpGrade(QWidget* parent = nullptr);
+    explicit TfrmUpGrade(const Contexto& ctx, QWidget* parent = nullptr);
     ~TfrmUpGrade() override;
 
     QPushButton* btnFechar;

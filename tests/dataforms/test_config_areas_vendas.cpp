@@ -199,7 +199,7 @@ protected:
     TfrmConfigGeral& abre()
     {
         form.reset();
-        form = std::make_unique<TfrmConfigGeral>(*config);
+        form = std::make_unique<TfrmConfigGeral>(vk::test::contextoDaFiacao());
         form->CarregaTudo();
         return *form;
     }
@@ -409,7 +409,7 @@ TEST_F(AreasVendasTest, GroceryDeskSecretsAndChoices)
     EXPECT_EQ(le(QStringLiteral("pathCresceVendas2")), QString(23, QLatin1Char('q')));
     // Secrets are kept enciphered and never shown again; the feature deciphers the token.
     EXPECT_FALSE(config->Busca_Valor_ReferenciaMemo(QStringLiteral("edtCtsToken")).contains(QStringLiteral("tok-")));
-    EXPECT_EQ(regras::tokenGuardado(QStringLiteral("edtCtsToken")), token);
+    EXPECT_EQ(regras::tokenGuardado(vk::test::contextoDaFiacao(), QStringLiteral("edtCtsToken")), token);
     EXPECT_EQ(config->Trata_senha(le(QStringLiteral("edtSenhaMer_FC")), QStringLiteral("D")), QStringLiteral("1234"));
     abre();
     EXPECT_EQ(c<QLineEdit>("edtCtsToken")->text(), QString());
@@ -417,7 +417,7 @@ TEST_F(AreasVendasTest, GroceryDeskSecretsAndChoices)
     EXPECT_EQ(c<QLineEdit>("pathCresceVendas")->text().size(), 73);
     // A save with the edits left empty keeps both secrets.
     salva();
-    EXPECT_EQ(regras::tokenGuardado(QStringLiteral("edtCtsToken")), token);
+    EXPECT_EQ(regras::tokenGuardado(vk::test::contextoDaFiacao(), QStringLiteral("edtCtsToken")), token);
     EXPECT_EQ(config->Trata_senha(le(QStringLiteral("edtSenhaMer_FC")), QStringLiteral("D")), QStringLiteral("1234"));
 }
 

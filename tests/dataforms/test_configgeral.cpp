@@ -54,7 +54,7 @@ protected:
     TfrmConfigGeral& abre()
     {
         form.reset();
-        form = std::make_unique<TfrmConfigGeral>(*config);
+        form = std::make_unique<TfrmConfigGeral>(vk::test::contextoDaFiacao());
         form->CarregaTudo();
         return *form;
     }

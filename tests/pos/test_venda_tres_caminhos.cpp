@@ -168,7 +168,7 @@ TEST_F(VendaTresCaminhos, EachPathWritesTheSameRowsButWhatItStoresItsOwnWay)
     const Gravado reimpressao = gravado(sim->numero(QStringLiteral("contador.cupom")), caixaImpressora.trimmed().toInt());
 
     // The import of the same sale's NFC-e file.
-    const vk::toolbox::ResultadoImportacaoXml r = vk::toolbox::importaXmlVendas({arquivoNfce()});
+    const vk::toolbox::ResultadoImportacaoXml r = vk::toolbox::importaXmlVendas(Contexto::doPrograma(), {arquivoNfce()});
     ASSERT_TRUE(r.concluido) << r.memo.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(r.cupons, 1);
     const Gravado importacao = gravado(55, 3);

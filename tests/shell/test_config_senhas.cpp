@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ConfigSenhas, APasswordLongerThanItsColumnHoldsIsRefusedAtTheSave)
 {
-    form = std::make_unique<TfrmConfigGeral>(*config);
+    form = std::make_unique<TfrmConfigGeral>(vk::test::contextoDaFiacao());
     form->CarregaTudo();
     auto* desconto = form->controle<QLineEdit>(QStringLiteral("edtSenhaDesconto"));
     auto* padrao = form->controle<QLineEdit>(QStringLiteral("edtSenhaPadrao"));

@@ -3,6 +3,7 @@
 // not covered by anything. A picture of each window is written beside the test program
 // (janelas_1366x768/*.png).
 #include "tests/registers/ProdutoFixture.h"
+#include "tests/support/Fiacao.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -83,6 +84,7 @@
 #include <registers/products/frmConsultaProd.h>
 #include <registers/products/frmMercadorias_Grupo_Promocao.h>
 #include <registers/fiscal/frmMercadorias_RegrasCst.h>
+#include <data/Contexto.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
 #include <shell/MenuPrincipal.h>
@@ -347,7 +349,7 @@ TEST_F(JanelasCabem, MainWindowAndTheAdministrationForms)
         confere(f, QStringLiteral("frmEmpresa_primeira_execucao"), Lugar::Propria);
     }
     {
-        TfrmUpGrade f;
+        TfrmUpGrade f(Contexto::doPrograma());
         sobrePrincipal(f, QStringLiteral("frmUpGrade"));
     }
     TfrmAbout sobre;
@@ -362,7 +364,7 @@ TEST_F(JanelasCabem, MainWindowAndTheAdministrationForms)
 TEST_F(JanelasCabem, TheGeneralConfigurationOverTheMainWindowAndMaximised)
 {
     abrePrincipal();
-    TfrmConfigGeral form(*config);
+    TfrmConfigGeral form(vk::test::contextoDaFiacao());
     sobrePrincipal(form, QStringLiteral("frmConfigGeral"));
     form.showMaximized();
     confere(form, QStringLiteral("frmConfigGeral_maximizada"), Lugar::Maximizada);

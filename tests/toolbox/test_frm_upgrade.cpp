@@ -5,6 +5,7 @@
 #include <tests/support/FalhaCommit.h>
 
 #include <schema/toolbox/ImportaXmlVendasAba.h>
+#include <data/Contexto.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/MenuPrincipal.h>
 
@@ -24,7 +25,7 @@ using FrmUpGrade = vk::test::ToolboxFixture;
 
 TEST_F(FrmUpGrade, TabsAndButtonsOfEveryJob)
 {
-    TfrmUpGrade f;
+    TfrmUpGrade f(Contexto::doPrograma());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("UpGrade de dados"));
     QStringList abas;
     for (int i = 0; i < f.PageControl1->count(); ++i) abas << f.PageControl1->tabText(i);
@@ -44,7 +45,7 @@ TEST_F(FrmUpGrade, TabsAndButtonsOfEveryJob)
 TEST_F(FrmUpGrade, ButtonsRunTheirJobWithTheWindowsFields)
 {
     produto(7, 1);
-    TfrmUpGrade f;
+    TfrmUpGrade f(Contexto::doPrograma());
     f.edtCodigoProduto->setText(QStringLiteral("7"));
     dialogs.expect(QStringLiteral("Ajustar estoque do produto 7")).click(QStringLiteral("Não"));
     f.btnEstoqueProdutoLog->click();

@@ -281,7 +281,7 @@ TEST_F(ImportaXml, WritesInvoicesAndCouponsWithTheirItemsCreatingWhatIsMissing)
 {
     const QString a = arquivo(QStringLiteral("nfe.xml"), nfeVenda());
     const QString b = arquivo(QStringLiteral("nfce.xml"), nfceVenda());
-    const ResultadoImportacaoXml r = importaXmlVendas({a, b});
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {a, b});
     ASSERT_TRUE(r.concluido);
     EXPECT_EQ(r.notas, 1);
     EXPECT_EQ(r.cupons, 1);
@@ -346,9 +346,9 @@ TEST_F(ImportaXml, WritesInvoicesAndCouponsWithTheirItemsCreatingWhatIsMissing)
 TEST_F(ImportaXml, ImportingTheSameFilesAgainWritesNothingNew)
 {
     const QStringList arquivos = {arquivo(QStringLiteral("nfe.xml"), nfeVenda()), arquivo(QStringLiteral("nfce.xml"), nfceVenda())};
-    ASSERT_TRUE(importaXmlVendas(arquivos).concluido);
+    ASSERT_TRUE(importaXmlVendas(Contexto::doPrograma(), arquivos).concluido);
     const QList<int> antes = contagens();
-    const ResultadoImportacaoXml r = importaXmlVendas(arquivos);
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), arquivos);
     ASSERT_TRUE(r.concluido);
     EXPECT_EQ(r.notas + r.cupons, 0);
     EXPECT_EQ(r.existentes, 2);
@@ -364,7 +364,7 @@ TEST_F(ImportaXml, FindsTheRegisteredCustomerAndProduct)
     sql(QStringLiteral("insert into mercadorias (cod_red, nom_mer, cod_bar) values (90, 'Bone', '7890000000017')"));
     sql(QStringLiteral("insert into natureza (cod_nat, nom_nat, cfop) values (3, 'Venda', '5102')"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    ASSERT_TRUE(importaXmlVendas({arquivo(QStringLiteral("nfe.xml"), nfeVenda())}).concluido);
+    ASSERT_TRUE(importaXmlVendas(Contexto::doPrograma(), {arquivo(QStringLiteral("nfe.xml"), nfeVenda())}).concluido);
     EXPECT_EQ(valor(QStringLiteral("select cod_cli || '|' || cod_nat from nota_fiscal")).toString(), "40|3");
     EXPECT_EQ(valor(QStringLiteral("select cod_mer from itens_nota where nro_item = 2")).toInt(), 90);
     EXPECT_EQ(receberValor(QStringLiteral("select count(*) from clientes")).toInt(), 1);
@@ -372,11 +372,11 @@ TEST_F(ImportaXml, FindsTheRegisteredCustomerAndProduct)
 
 TEST_F(ImportaXml, AnNfceThatIsNotAuthorisedRemovesItsCoupon)
 {
-    ASSERT_TRUE(importaXmlVendas({arquivo(QStringLiteral("nfce.xml"), nfceVenda())}).concluido);
+    ASSERT_TRUE(importaXmlVendas(Contexto::doPrograma(), {arquivo(QStringLiteral("nfce.xml"), nfceVenda())}).concluido);
     ASSERT_EQ(conta(QStringLiteral("itenscupom")), 1);
     DocXml cancelada = nfceVenda();
     cancelada.cStat = QStringLiteral("135");
-    const ResultadoImportacaoXml r = importaXmlVendas({arquivo(QStringLiteral("canc.xml"), cancelada)});
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {arquivo(QStringLiteral("canc.xml"), cancelada)});
     ASSERT_TRUE(r.concluido);
     EXPECT_EQ(r.canceladas, 1);
     EXPECT_TRUE(r.memo.contains("ok - NFC-e - cancelada"));
@@ -393,7 +393,7 @@ TEST_F(ImportaXml, AMalformedFileIsRefusedWithItsMessageAndNothingChanges)
     const QString mau = arquivo(QStringLiteral("b.xml"), quebrado);
     const QList<int> antes = contagens();
     dialogs.expect("Arquivo XML inválido: " + mau).expect("Nenhum arquivo foi importado.").accept();
-    const ResultadoImportacaoXml r = importaXmlVendas({bom, mau});
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {bom, mau});
     EXPECT_FALSE(r.concluido);
     EXPECT_TRUE(r.erro.contains("b.xml"));
     EXPECT_EQ(contagens(), antes);
@@ -406,7 +406,7 @@ TEST_F(ImportaXml, AFailingWriteRollsEverythingBackAndSaysSo)
     const QStringList arquivos = {arquivo(QStringLiteral("a.xml"), nfceVenda()), arquivo(QStringLiteral("b.xml"), ruim)};
     const QList<int> antes = contagens();
     dialogs.expect("Processo não Concluído...").accept();
-    const ResultadoImportacaoXml r = importaXmlVendas(arquivos);
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), arquivos);
     EXPECT_FALSE(r.concluido);
     EXPECT_EQ(r.memo.last(), "Importação não concluída: nada foi gravado.");
     EXPECT_EQ(contagens(), antes);
@@ -442,7 +442,7 @@ TEST_F(ImportaXml, ValuesTheDatabaseCannotHoldAreRefusedNamingTheFieldAndNothing
         const QList<int> antes = contagens();
         const int mostradas = int(dialogs.shown().size());
         dialogs.expect("Processo não Concluído...").expect(QString::fromUtf8(c.diz)).accept();
-        const ResultadoImportacaoXml r = importaXmlVendas({a});
+        const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {a});
         EXPECT_FALSE(r.concluido);
         EXPECT_EQ(contagens(), antes);
         ASSERT_GT(int(dialogs.shown().size()), mostradas);
@@ -463,13 +463,13 @@ TEST_F(ImportaXml, HostileTextsAreStoredAsTheFileHoldsThem)
     c.dest = destCnpj(nome, QStringLiteral("12345678909"));
     c.itens[0].xProd = nome;
     const QStringList arquivos = {arquivo(QStringLiteral("a.xml"), d), arquivo(QStringLiteral("b.xml"), c)};
-    ASSERT_TRUE(importaXmlVendas(arquivos).concluido);
+    ASSERT_TRUE(importaXmlVendas(Contexto::doPrograma(), arquivos).concluido);
     EXPECT_EQ(receberValor(QStringLiteral("select nome from clientes")).toString(), "O'Brien \"&\" x'); DROP TABLE CLIENTES;--");
     EXPECT_EQ(valor(QStringLiteral("select count(*) from mercadorias where nom_mer = :n"), {{"n", nome}}).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("select nom_cli from cupom_fiscal")).toString(), nome.toUpper());
     // Found again by the same text: a second run creates nothing.
     const QList<int> antes = contagens();
-    ASSERT_TRUE(importaXmlVendas(arquivos).concluido);
+    ASSERT_TRUE(importaXmlVendas(Contexto::doPrograma(), arquivos).concluido);
     EXPECT_EQ(contagens(), antes);
 }
 
@@ -579,7 +579,7 @@ TEST_F(ImportaXmlFilho, StopsAtTheStepItIsGiven)
         std::fflush(stdout);
         std::raise(SIGKILL);
     });
-    importaXmlVendas({qEnvironmentVariable("VORLEN_TESTE_XML")});
+    importaXmlVendas(Contexto::doPrograma(), {qEnvironmentVariable("VORLEN_TESTE_XML")});
     vk::db::setTwoPhaseHook(nullptr);
     ADD_FAILURE() << "the import went through without stopping";
 }

@@ -5,6 +5,7 @@
 #include "ToolboxFixture.h"
 
 #include <schema/toolbox/ManutencaoEstoque.h>
+#include <data/Contexto.h>
 #include <schema/toolbox/frmUpGrade.h>
 
 #include <QDir>
@@ -117,7 +118,7 @@ TEST_F(ZeraGeradoresJob, RunFromTheWindowAsTheProgramFindsItsModules)
 {
     avanca(receberPath, "GERA_CODIGO_CLIENTE", 12);
     comoNoPrograma();
-    TfrmUpGrade f;
+    TfrmUpGrade f(Contexto::doPrograma());
     f.PageControl1->setCurrentIndex(2);
     perguntas();
     dialogs.expect(QStringLiteral("Processo concluído.")).click(QStringLiteral("OK"));
