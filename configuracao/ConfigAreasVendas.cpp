@@ -114,13 +114,14 @@ const QStringList kContasDinheiro{QStringLiteral("pc_Rec_Din"), QStringLiteral("
 // The money accounts of the cash book (code above 0, by name): name shown, code kept.
 void preencheContasDinheiro(TfrmConfigGeral& f)
 {
-    if (!dtmCaixaVKQ) return;
+    TdtmCaixaVKQ* caixa = f.ctx().agora().caixa;
+    if (!caixa) return;
     QList<QPair<QString, QString>> contas;
     // The cash book is connected only while something needs it.
-    const bool conectou = !dtmCaixaVKQ->dtbCaixaVKQ.connected();
-    if (conectou) dtmCaixaVKQ->dtmConectBanco(true);
+    const bool conectou = !caixa->dtbCaixaVKQ.connected();
+    if (conectou) caixa->dtmConectBanco(true);
     {
-        vk::db::Query q(dtmCaixaVKQ->dtbCaixaVKQ, &dtmCaixaVKQ->mainTx);
+        vk::db::Query q(caixa->dtbCaixaVKQ, &caixa->mainTx);
         q.addLine(QStringLiteral("select * from CONTAS_DINHEIRO"));
         q.addLine(QStringLiteral("where (cod_con>0)"));
         q.addLine(QStringLiteral("order by nom_con"));
@@ -128,7 +129,7 @@ void preencheContasDinheiro(TfrmConfigGeral& f)
         for (; !q.Eof(); q.Next())
             contas.append({q.FieldByName(QStringLiteral("NOM_CON")).AsString(), q.FieldByName(QStringLiteral("COD_CON")).AsString()});
     }
-    if (conectou) dtmCaixaVKQ->dtmConectBanco(false);
+    if (conectou) caixa->dtmConectBanco(false);
     for (const QString& nome : kContasDinheiro) {
         auto* cb = f.controle<QComboBox>(nome);
         if (!cb) continue;

@@ -149,9 +149,9 @@ QString textoMascara(const QLineEdit* e)
     return {};
 }
 
-bool pergunta(const QString& texto)
+bool pergunta(const Contexto& ctx, const QString& texto)
 {
-    if (ger_uteis) return ger_uteis->Confirma(texto, QStringLiteral("Pergunta"), 12);
+    if (Tger_uteis* d = ctx.dialogosEmUso()) return d->Confirma(texto, QStringLiteral("Pergunta"), 12);
     return vk::ui::AskYesNo(texto, QStringLiteral("Pergunta"));
 }
 
@@ -386,11 +386,13 @@ void TfrmConfigGeral::montaControles()
 
 // A button placed right of a control of the form (printer lists, file choosers).
 // The account search of a nature ("C" or "D"); an account above 0 puts its dotted plan code in the edit.
-static void LocalizaPlanoContas(const QString& natureza, QLineEdit* edit)
+static void LocalizaPlanoContas(const Contexto& ctx, const QString& natureza, QLineEdit* edit)
 {
-    const QString codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), natureza, QStringLiteral("MultiSelect=Nao")});
-    if ((QStringLiteral("0") + codigo.trimmed()).toLongLong() > 0 && !ger_uteis->ContaPlano.isEmpty())
-        edit->setText(ger_uteis->ContaPlano);
+    Tger_uteis* d = ctx.dialogosEmUso();
+    if (!d) return;
+    const QString codigo = d->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), natureza, QStringLiteral("MultiSelect=Nao")});
+    if ((QStringLiteral("0") + codigo.trimmed()).toLongLong() > 0 && !d->ContaPlano.isEmpty())
+        edit->setText(d->ContaPlano);
 }
 
 static QToolButton* botaoAoLado(QWidget* alvo, const QString& nome, const QString& texto, const QString& dica)
@@ -445,7 +447,7 @@ void TfrmConfigGeral::ligaEventos()
         auto* e = controle<QLineEdit>(QLatin1String(edit));
         if (!e) return;
         auto* b = botaoAoLado(e, QLatin1String(botao), QStringLiteral("..."), QStringLiteral("Localizar plano de contas ..."));
-        connect(b, &QToolButton::clicked, this, [e, natureza] { LocalizaPlanoContas(QLatin1String(natureza), e); });
+        connect(b, &QToolButton::clicked, this, [this, e, natureza] { LocalizaPlanoContas(m_ctx, QLatin1String(natureza), e); });
     };
     conta("SpeedButton2", "C", "pc_Rec_Cli");
     conta("SpeedButton3", "D", "pc_Est_Rec_Cli");
@@ -826,7 +828,7 @@ void TfrmConfigGeral::leiturasDiretas()
 
 void TfrmConfigGeral::CarregaTudo()
 {
-    if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("CRIAR"), QString::fromUtf8("Lendo configurações."));
+    if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->Aguarde(QStringLiteral("CRIAR"), QString::fromUtf8("Lendo configurações."));
     preencheLookups(*this);
     ForcaSeparadorPonto();
     m_paginas->setCurrentIndex(0);
@@ -848,7 +850,7 @@ void TfrmConfigGeral::CarregaTudo()
     leiturasDiretas();
     m_recarregar = false;
     m_estadoGravado = estadoDosControles();
-    if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("FECHAR"));
+    if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->Aguarde(QStringLiteral("FECHAR"));
 }
 
 void TfrmConfigGeral::gravaChavesDoForm()
@@ -878,13 +880,15 @@ bool TfrmConfigGeral::SalvarTudo()
 {
     // A cut password would let its prefix pass: nothing is saved until every one fits whole.
     if (!senhasCabem()) return false;
-    if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("CRIAR"), QString::fromUtf8("Gravar configurações."));
+    Tger_uteis* dialogos = m_ctx.dialogosEmUso();
+    if (dialogos) dialogos->Aguarde(QStringLiteral("CRIAR"), QString::fromUtf8("Gravar configurações."));
     struct FechaAguarde {
+        Tger_uteis* d;
         ~FechaAguarde()
         {
-            if (ger_uteis) ger_uteis->Aguarde(QStringLiteral("FECHAR"));
+            if (d) d->Aguarde(QStringLiteral("FECHAR"));
         }
-    } fecha;
+    } fecha{dialogos};
 
     // The generator takes the number typed; the next coupon gets that number plus one.
     if (auto* e = controle<QLineEdit>(QStringLiteral("edtNroCNaoFiscal"))) {
@@ -933,7 +937,7 @@ void TfrmConfigGeral::FormActivate()
                     ln->setCurrentIndex(ln->findText(atual));
                 }
         }
-        if (ger_uteis) ger_uteis->Configura_Page(m_paginas, 690, 1090);
+        if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->Configura_Page(m_paginas, 690, 1090);
         // Values loaded before the first showing are what the dressed controls show now.
         if (!m_recarregar) m_estadoGravado = estadoDosControles();
     }
@@ -960,7 +964,7 @@ void TfrmConfigGeral::done(int r)
 
 void TfrmConfigGeral::ConfirmarClick()
 {
-    if (!pergunta(QString::fromUtf8("Confirma configuração e sair?"))) return;
+    if (!pergunta(m_ctx, QString::fromUtf8("Confirma configuração e sair?"))) return;
     if (!SalvarTudo()) return;
     m_estadoGravado = estadoDosControles();
     done(QDialog::Accepted);
@@ -968,12 +972,12 @@ void TfrmConfigGeral::ConfirmarClick()
 
 void TfrmConfigGeral::btnSaveClick()
 {
-    if (pergunta(QString::fromUtf8("Confirma configuração?")) && SalvarTudo()) m_estadoGravado = estadoDosControles();
+    if (pergunta(m_ctx, QString::fromUtf8("Confirma configuração?")) && SalvarTudo()) m_estadoGravado = estadoDosControles();
 }
 
 void TfrmConfigGeral::reject()
 {
-    if (temAlteracoes() && !pergunta(kPerguntaDescartar)) return;
+    if (temAlteracoes() && !pergunta(m_ctx, kPerguntaDescartar)) return;
     QDialog::reject();
 }
 
@@ -1007,7 +1011,7 @@ bool TfrmConfigGeral::temAlteracoes() const
 
 void TfrmConfigGeral::btnVoltarClick()
 {
-    if (pergunta(QStringLiteral("Deseja sair sem gravar?"))) done(QDialog::Rejected);
+    if (pergunta(m_ctx, QStringLiteral("Deseja sair sem gravar?"))) done(QDialog::Rejected);
 }
 
 void TfrmConfigGeral::btnSenhaLiberaVendasClick()
@@ -1017,7 +1021,8 @@ void TfrmConfigGeral::btnSenhaLiberaVendasClick()
                                               {}, QStringLiteral("MENS_CUPOM1"));
     if (!q->Eof()) {
         const QString atual = Trata_senha(q->FieldByName(QStringLiteral("MENS_CUPOM1")).AsString(), QStringLiteral("D"));
-        if (!ger_uteis || !ger_uteis->pede_senha(QStringLiteral("Senha"), atual, QStringLiteral("OQUE_ENTRA"))) return;
+        Tger_uteis* d = m_ctx.dialogosEmUso();
+        if (!d || !d->pede_senha(QStringLiteral("Senha"), atual, QStringLiteral("OQUE_ENTRA"))) return;
     }
     if (abreSenhaLiberaVendas) abreSenhaLiberaVendas();
 }

@@ -108,7 +108,8 @@ void TfrmFrenteBD::configuraEstacao()
 
 bool TfrmFrenteBD::caixaParaVenda()
 {
-    if (!frmFuncoesAplicativo || frmFuncoesAplicativo->caixaDoLancamento(SegundoCaixa) > 0) return true;
+    TfrmFuncoesAplicativo* funcoes = m_ctx.funcoesEmUso();
+    if (!funcoes || funcoes->caixaDoLancamento(SegundoCaixa) > 0) return true;
     MensagemAtencao(QString::fromUtf8(vk::frente::kMsgSemCaixaAberto));
     return false;
 }

@@ -360,7 +360,7 @@ void TfrmFornecedores_v2::depoisDeGravar(Operacao& op)
     }
     // The supplier's payee is kept with the supplier: both are saved, or neither.
     if (dtmPagar)
-        dtmPagar->CriarCadastro_Contas_Pagar(t.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 0, 0, 0, false);
+        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(t.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 0, 0, 0, false);
 }
 
 void TfrmFornecedores_v2::btnSincronizaClick()
@@ -379,7 +379,7 @@ void TfrmFornecedores_v2::eliminaRegistro(Operacao& op, int chave)
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
     if (dtmPagar)
-        dtmPagar->DeleteCadastro_Contas_Pagar(chave, 0, 0, 0, false);
+        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(chave, 0, 0, 0, false);
 }
 
 void TfrmFornecedores_v2::btnExportaCadastroClick()

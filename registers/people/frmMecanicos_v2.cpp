@@ -227,7 +227,7 @@ void TfrmMecanicos_v2::depoisDeGravar(Operacao& op)
     }
     // The employee's payee is kept with the employee: both are saved, or neither.
     if (dtmPagar)
-        dtmPagar->CriarCadastro_Contas_Pagar(0, 0, 0, t.FieldByName(QStringLiteral("COD_MEC")).AsInteger(), false);
+        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, 0, 0, t.FieldByName(QStringLiteral("COD_MEC")).AsInteger(), false);
 }
 
 void TfrmMecanicos_v2::btnSincronizaClick()
@@ -246,7 +246,7 @@ void TfrmMecanicos_v2::eliminaRegistro(Operacao& op, int chave)
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
     if (dtmPagar)
-        dtmPagar->DeleteCadastro_Contas_Pagar(0, 0, 0, chave, false);
+        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(0, 0, 0, chave, false);
 }
 
 bool TfrmMecanicos_v2::eventFilter(QObject* objeto, QEvent* evento)

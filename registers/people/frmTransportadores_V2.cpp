@@ -189,7 +189,7 @@ void TfrmTransportadores_V2::depoisDeGravar(Operacao& op)
     }
     // The carrier's payee is kept with the carrier: both are saved, or neither.
     if (dtmPagar)
-        dtmPagar->CriarCadastro_Contas_Pagar(0, t.FieldByName(QStringLiteral("COD_TRA")).AsInteger(), 0, 0, false);
+        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, t.FieldByName(QStringLiteral("COD_TRA")).AsInteger(), 0, 0, false);
 }
 
 void TfrmTransportadores_V2::btnSincronizaClick()
@@ -209,7 +209,7 @@ void TfrmTransportadores_V2::eliminaRegistro(Operacao& op, int chave)
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
     if (dtmPagar)
-        dtmPagar->DeleteCadastro_Contas_Pagar(0, chave, 0, 0, false);
+        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(0, chave, 0, 0, false);
 }
 
 bool TfrmTransportadores_V2::eventFilter(QObject* objeto, QEvent* evento)

@@ -304,7 +304,7 @@ void TfrmVendedoresBD_V2::depoisDeGravar(Operacao& op)
     }
     // The seller's payee is kept with the seller: both are saved, or neither.
     if (dtmPagar)
-        dtmPagar->CriarCadastro_Contas_Pagar(0, 0, t.FieldByName(QStringLiteral("COD_VEN")).AsInteger(), 0, false);
+        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, 0, t.FieldByName(QStringLiteral("COD_VEN")).AsInteger(), 0, false);
 }
 
 void TfrmVendedoresBD_V2::btnSincronizaClick()
@@ -314,7 +314,7 @@ void TfrmVendedoresBD_V2::btnSincronizaClick()
         return;
     Operacao op(parametros().contexto);
     op.aplicativo();
-    dtmPagar->CriarCadastro_Contas_Pagar(0, 0, codigo, 0, false);
+    parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, 0, codigo, 0, false);
     Tger_uteis::gravou(op);
 }
 
@@ -331,7 +331,7 @@ void TfrmVendedoresBD_V2::eliminaRegistro(Operacao& op, int chave)
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
     if (dtmPagar)
-        dtmPagar->DeleteCadastro_Contas_Pagar(0, 0, chave, 0, false);
+        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(0, 0, chave, 0, false);
 }
 
 void TfrmVendedoresBD_V2::btnConsultaSldFlexClick()

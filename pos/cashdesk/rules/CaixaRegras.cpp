@@ -64,7 +64,8 @@ UsuarioCaixa usuarioCaixa(const Contexto& ctx)
 {
     UsuarioCaixa u;
     u.nome = ctx.gerencia ? ctx.gerencia->Usuario : QString();
-    u.gerente = dtmMovCaixa && dtmMovCaixa->UsuarioGerente;
+    const TdtmMovCaixa* mov = ctx.atual(&Contexto::movCaixa);
+    u.gerente = mov && mov->UsuarioGerente;
     u.porUsuario = ligado(ctx, "chk_ctrl_cx_p_Usu") && !u.gerente;
     if (u.porUsuario)
         u.tipoUsuario = ConfigGeralListas::Busca_Nro_Caixa(ctx.modAplicativo(), u.nome);
