@@ -23,20 +23,22 @@ bool saiuDoCampo(QEvent* evento)
     return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
 }
 
-bool ajusteLigado(const char* chave)
+bool ajusteLigado(const Contexto& ctx, const char* chave)
 {
-    return configGeral && TextoParaBooleano(configGeral->Busca_Valor_Referencia(QLatin1String(chave)));
+    ConfigGeralStore* config = ctx.atual(&Contexto::config);
+    return config && TextoParaBooleano(config->Busca_Valor_Referencia(QLatin1String(chave)));
 }
 
-void buscaCepCidade(QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade)
+void buscaCepCidade(const Contexto& ctx, QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade)
 {
     const QString digitos = SoNumeros(cep->text());
-    if (digitos.isEmpty() || !frmFuncoesAplicativo)
+    TfrmFuncoesAplicativo* funcoes = ctx.funcoesEmUso();
+    if (digitos.isEmpty() || !funcoes)
         return;
     if (digitos.size() == 8)
         cep->setText(FormataMascara(digitos, QStringLiteral("CEP")));
     QString resposta;
-    frmFuncoesAplicativo->AtualizaCepCidade(QStringLiteral("Busca"), cep->text(), resposta, true, uf->text(), cidade->text());
+    funcoes->AtualizaCepCidade(QStringLiteral("Busca"), cep->text(), resposta, true, uf->text(), cidade->text());
     uf->setText(resposta.left(2));
     cidade->setText(resposta.mid(3, 40));
 }
@@ -74,28 +76,35 @@ bool confereDocumento(QLineEdit* edit, const QString& tipo)
     return false;
 }
 
-void escolhePlanoContas(const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando)
+void escolhePlanoContas(const Contexto& ctx, const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando)
 {
-    const int codigo = ger_uteis->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), tipo, QStringLiteral("MultiSelect=Nao")}).toInt();
+    Tger_uteis* dialogos = ctx.dialogosEmUso();
+    if (!dialogos)
+        return;
+    const int codigo = dialogos->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), tipo, QStringLiteral("MultiSelect=Nao")}).toInt();
     if (codigo > 0 && editando())
-        plano->setText(ger_uteis->ContaPlano);
+        plano->setText(dialogos->ContaPlano);
 }
 
-bool semVinculos(const QStringList& mensagens)
+bool semVinculos(const Contexto& ctx, const QStringList& mensagens)
 {
-    ger_uteis->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+    Tger_uteis* dialogos = ctx.dialogosEmUso();
+    if (!dialogos)
+        return mensagens.isEmpty();
+    dialogos->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
     for (const QString& m : mensagens)
-        ger_uteis->MensagemObrigatorio(QStringLiteral("Montar"), m);
-    return ger_uteis->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+        dialogos->MensagemObrigatorio(QStringLiteral("Montar"), m);
+    return dialogos->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
 }
 
 void sincronizaFavorecido(const Contexto& contexto, int fornecedor, int transportador, int vendedor, int funcionario)
 {
-    if (!dtmPagar)
+    TdtmPagar* pagar = contexto.atual(&Contexto::pagar);
+    if (!pagar)
         return;
     Operacao op(contexto);
     op.aplicativo();
-    dtmPagar->CriarCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario, false);
+    pagar->CriarCadastro_Contas_Pagar(fornecedor, transportador, vendedor, funcionario, false);
     Tger_uteis::gravou(op);
 }
 

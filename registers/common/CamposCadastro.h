@@ -17,10 +17,10 @@ namespace vk::produto {
 // the focus for a moment (a field's exit checks run only then).
 bool saiuDoCampo(QEvent* evento);
 // A check-box setting of the settings store ("SIM" or "T" is on).
-bool ajusteLigado(const char* chave);
+bool ajusteLigado(const Contexto& ctx, const char* chave);
 // The state and city of the typed postal code (the fiscal postal-code table first, then the
 // shop's list); an unknown code empties both. The code is masked first when it has its 8 digits.
-void buscaCepCidade(QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade);
+void buscaCepCidade(const Contexto& ctx, QLineEdit* cep, QLineEdit* uf, QLineEdit* cidade);
 // The city search on the current city and state; on OK, and once the record is in edit
 // (`editando` answers whether it is), the chosen city, state and, from the shop's list, postal code.
 void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::function<bool()>& editando);
@@ -30,10 +30,10 @@ bool confereCpf(QLineEdit* edit);
 bool confereDocumento(QLineEdit* edit, const QString& tipo);
 // The chart-of-accounts search of a kind ("C" or "D"); the chosen account's dotted code into the
 // edit once the record is in edit.
-void escolhePlanoContas(const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando);
+void escolhePlanoContas(const Contexto& ctx, const QString& tipo, QLineEdit* plano, const std::function<bool()>& editando);
 
 // The reasons that keep a record, shown together under "Campos rejeitados:"; true when none.
-bool semVinculos(const QStringList& mensagens);
+bool semVinculos(const Contexto& ctx, const QStringList& mensagens);
 // Brings the payee row of one record (supplier, carrier, seller or employee; the others 0) up
 // to date in an operation of its own and shows a failure.
 void sincronizaFavorecido(const Contexto& contexto, int fornecedor, int transportador, int vendedor, int funcionario);

@@ -86,7 +86,6 @@ TfrmCadastroPadrao::Parametros parametrosClientes(const Contexto& ctx, TdtmReceb
     return p;
 }
 
-constexpr auto ajuste = &vk::produto::ajusteLigado;
 
 QToolButton* botaoBusca(QWidget* pai, const char* nome, const QString& dica)
 {
@@ -105,8 +104,8 @@ TFrmClientesBD_v2::TFrmClientesBD_v2(const Contexto& ctx, TdtmReceber& receber, 
       m_aplicativo(aplicativo)
 {
     setWindowTitle(QStringLiteral("Clientes"));
-    m_senhaCredito = ajuste("chkSenhaPadrao");
-    m_testaDuplicado = !ajuste("chkCli_permite_cnpj");
+    m_senhaCredito = vk::produto::ajusteLigado(parametros().contexto, "chkSenhaPadrao");
+    m_testaDuplicado = !vk::produto::ajusteLigado(parametros().contexto, "chkCli_permite_cnpj");
 }
 
 TFrmClientesBD_v2::~TFrmClientesBD_v2() = default;
@@ -351,11 +350,11 @@ void TFrmClientesBD_v2::montaRegistro()
     nomeia(edtCPFConj, "edtCPFConj");
 
     // Settings of the installation: what the register shows.
-    chkRevenda->setVisible(ajuste("chkBotaoRegraCST"));
-    edtcartao->setVisible(ajuste("chkcartao_fid"));
+    chkRevenda->setVisible(vk::produto::ajusteLigado(parametros().contexto, "chkBotaoRegraCST"));
+    edtcartao->setVisible(vk::produto::ajusteLigado(parametros().contexto, "chkcartao_fid"));
     lblcartao->setVisible(edtcartao->isVisibleTo(p2));
-    chkAtocoop->setVisible(ajuste("chkAto"));
-    chkPalm->setVisible(ajuste("chkIntegraPalm"));
+    chkAtocoop->setVisible(vk::produto::ajusteLigado(parametros().contexto, "chkAto"));
+    chkPalm->setVisible(vk::produto::ajusteLigado(parametros().contexto, "chkIntegraPalm"));
     chkNotaFiscal->setVisible(mostraNotaFiscal);
     b.relayout();
     for (QWidget* w : {static_cast<QWidget*>(btnBuscaCidade), static_cast<QWidget*>(btnbuscaPais), static_cast<QWidget*>(btnBuscaPlano),
@@ -393,7 +392,7 @@ void TFrmClientesBD_v2::montaBotoesExtras()
     u.configuraBotoesSpeed(QStringLiteral("Imprimir"), QString::fromUtf8("autorização de crédito"), btnPrintAutCredito, 9, tolBar, 0);
     btnConsultaSaldo->show();
     btnConsultaContasPagas->show();
-    btnPrintAutCredito->setVisible(ajuste("chkMemoCredito"));
+    btnPrintAutCredito->setVisible(vk::produto::ajusteLigado(parametros().contexto, "chkMemoCredito"));
     btnEditVeiculos->hide();
     connect(btnConsultaSaldo, &QToolButton::clicked, this, &TFrmClientesBD_v2::btnConsultaSaldoClick);
     connect(btnConsultaContasPagas, &QToolButton::clicked, this, &TFrmClientesBD_v2::btnConsultaContasPagasClick);
@@ -686,7 +685,7 @@ void TFrmClientesBD_v2::edtDataCadFEnter()
 void TFrmClientesBD_v2::edtCepFExit()
 {
     if (modo() == 2)
-        vk::produto::buscaCepCidade(edtCepF, edtUF, edtCidade);
+        vk::produto::buscaCepCidade(parametros().contexto, edtCepF, edtUF, edtCidade);
 }
 
 void TFrmClientesBD_v2::btnBuscaCidadeClick()
@@ -719,7 +718,7 @@ void TFrmClientesBD_v2::btnIsentoClick()
 
 void TFrmClientesBD_v2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("C"), edtPlano, [this] { return garanteEdicao(); });
+    vk::produto::escolhePlanoContas(parametros().contexto, QStringLiteral("C"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TFrmClientesBD_v2::btnBuscaTabelaPrecosClick()
@@ -779,7 +778,7 @@ QString TFrmClientesBD_v2::textoCartaCredito()
 
 void TFrmClientesBD_v2::btnPrintAutCreditoClick()
 {
-    if (imprimeCartaCredito && ajuste("chkMemoCredito"))
+    if (imprimeCartaCredito && vk::produto::ajusteLigado(parametros().contexto, "chkMemoCredito"))
         imprimeCartaCredito(textoCartaCredito());
 }
 

@@ -27,9 +27,9 @@ const QString kChaveForm = QStringLiteral("frmClientesSaldoContas_V2");
 const QColor kCorAtraso(242, 124, 121);
 constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
 
-bool saldosDeOutrasLojas()
+bool saldosDeOutrasLojas(const Contexto& ctx)
 {
-    return vk::produto::ajusteLigado("recWeb_Habil_Saldo");
+    return vk::produto::ajusteLigado(ctx, "recWeb_Habil_Saldo");
 }
 
 QFrame* painel(QWidget* pai, const char* nome, Align a)
@@ -132,7 +132,7 @@ void TfrmClientesSaldoContas_V2::LoadDados()
 {
     gridWeb->hide();
     m_devedor = vk::Decimal();
-    if (saldosDeOutrasLojas()) {
+    if (saldosDeOutrasLojas(m_ctx)) {
         gridWeb->show();
         if (!m_web)
             m_web = std::make_unique<TFrmReceberLancaWeb>();

@@ -318,7 +318,7 @@ bool TfrmFornecedores_v2::edtCPFExit()
 void TfrmFornecedores_v2::edtCepExit()
 {
     if (modo() == 2)
-        vk::produto::buscaCepCidade(edtCep, edtUF, edtCidade);
+        vk::produto::buscaCepCidade(parametros().contexto, edtCep, edtUF, edtCidade);
 }
 
 void TfrmFornecedores_v2::btnBuscaCidadeClick()
@@ -328,7 +328,7 @@ void TfrmFornecedores_v2::btnBuscaCidadeClick()
 
 void TfrmFornecedores_v2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
+    vk::produto::escolhePlanoContas(parametros().contexto, QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TfrmFornecedores_v2::validaCampos()
@@ -337,8 +337,8 @@ void TfrmFornecedores_v2::validaCampos()
     if (t.FieldByName(QStringLiteral("CAT_FOR")).AsInteger() == 0)
         dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Grupo do fornecedor deve ser informado."));
     // With the chain's register exchange on, only the master store adds suppliers.
-    if (t.State() == vk::db::DataSetState::Insert && parametros().contexto.atual(&Contexto::config) && vk::produto::ajusteLigado("EstWeb_Habilitado") &&
-        vk::produto::ajusteLigado("recWeb_Habil_Saldo")) {
+    if (t.State() == vk::db::DataSetState::Insert && parametros().contexto.atual(&Contexto::config) && vk::produto::ajusteLigado(parametros().contexto, "EstWeb_Habilitado") &&
+        vk::produto::ajusteLigado(parametros().contexto, "recWeb_Habil_Saldo")) {
         const int master = (QStringLiteral("0") + SoNumeros(parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("estWeb_loja_master")))).toInt();
         const int loja = (QStringLiteral("0") + SoNumeros(parametros().contexto.atual(&Contexto::config)->Busca_Valor_Referencia(QStringLiteral("recWeb_nro_loja")))).toInt();
         if (master != loja)
@@ -371,7 +371,7 @@ void TfrmFornecedores_v2::btnSincronizaClick()
 
 bool TfrmFornecedores_v2::podeEliminar(int chave)
 {
-    return vk::produto::semVinculos(vk::fornecedores::vinculosDoFornecedor(m_aplicativo, chave));
+    return vk::produto::semVinculos(parametros().contexto, vk::fornecedores::vinculosDoFornecedor(m_aplicativo, chave));
 }
 
 void TfrmFornecedores_v2::eliminaRegistro(Operacao& op, int chave)

@@ -202,7 +202,7 @@ void TfrmMecanicos_v2::aoIncluir()
 void TfrmMecanicos_v2::edtCepExit()
 {
     if (modo() == 2)
-        vk::produto::buscaCepCidade(edtCep, edtUF, edtCidade);
+        vk::produto::buscaCepCidade(parametros().contexto, edtCep, edtUF, edtCidade);
 }
 
 void TfrmMecanicos_v2::btnBuscaCidadeClick()
@@ -212,7 +212,7 @@ void TfrmMecanicos_v2::btnBuscaCidadeClick()
 
 void TfrmMecanicos_v2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
+    vk::produto::escolhePlanoContas(parametros().contexto, QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TfrmMecanicos_v2::depoisDeGravar(Operacao& op)
@@ -238,7 +238,7 @@ void TfrmMecanicos_v2::btnSincronizaClick()
 
 bool TfrmMecanicos_v2::podeEliminar(int chave)
 {
-    return vk::produto::semVinculos(vk::fornecedores::vinculosDoFuncionario(m_aplicativo, chave));
+    return vk::produto::semVinculos(parametros().contexto, vk::fornecedores::vinculosDoFuncionario(m_aplicativo, chave));
 }
 
 void TfrmMecanicos_v2::eliminaRegistro(Operacao& op, int chave)

@@ -114,10 +114,10 @@ void TfrmPagarContasDiversas_V2::aoIncluir()
 
 void TfrmPagarContasDiversas_V2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
+    vk::produto::escolhePlanoContas(parametros().contexto, QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 bool TfrmPagarContasDiversas_V2::podeEliminar(int chave)
 {
-    return vk::produto::semVinculos(vk::fornecedores::vinculosDaConta(m_aplicativo, chave));
+    return vk::produto::semVinculos(parametros().contexto, vk::fornecedores::vinculosDaConta(m_aplicativo, chave));
 }

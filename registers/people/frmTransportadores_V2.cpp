@@ -164,7 +164,7 @@ bool TfrmTransportadores_V2::edtCNPJExit()
 void TfrmTransportadores_V2::edtCepExit()
 {
     if (modo() == 2)
-        vk::produto::buscaCepCidade(edtCep, edtUF, edtCidade);
+        vk::produto::buscaCepCidade(parametros().contexto, edtCep, edtUF, edtCidade);
 }
 
 void TfrmTransportadores_V2::btnBuscaCidadeClick()
@@ -174,7 +174,7 @@ void TfrmTransportadores_V2::btnBuscaCidadeClick()
 
 void TfrmTransportadores_V2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
+    vk::produto::escolhePlanoContas(parametros().contexto, QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TfrmTransportadores_V2::depoisDeGravar(Operacao& op)
@@ -201,7 +201,7 @@ void TfrmTransportadores_V2::btnSincronizaClick()
 bool TfrmTransportadores_V2::podeEliminar(int chave)
 {
     // Deleting the payee would leave its payables without a creditor.
-    return vk::produto::semVinculos(vk::fornecedores::vinculosDoTransportador(m_aplicativo, chave));
+    return vk::produto::semVinculos(parametros().contexto, vk::fornecedores::vinculosDoTransportador(m_aplicativo, chave));
 }
 
 void TfrmTransportadores_V2::eliminaRegistro(Operacao& op, int chave)

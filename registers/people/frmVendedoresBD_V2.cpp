@@ -67,7 +67,6 @@ TfrmCadastroPadrao::Parametros parametrosVendedores(const Contexto& ctx, TdtmApl
     return p;
 }
 
-constexpr auto ajuste = &vk::produto::ajusteLigado;
 
 } // namespace
 
@@ -138,7 +137,7 @@ void TfrmVendedoresBD_V2::montaRegistro()
     chkPalm->resize(260, 22);
     b.line(pnlRegistro, QString(), chkPalm, QStringLiteral("EXP_PALM"));
     vinculos().vincula(chkPalm, QStringLiteral("EXP_PALM"));
-    chkPalm->setVisible(ajuste("chkIntegraPalm"));
+    chkPalm->setVisible(vk::produto::ajusteLigado(parametros().contexto, "chkIntegraPalm"));
     edtPlano->setVisible(mostraPlanoContas);
     btnBuscaPlano->setVisible(mostraPlanoContas);
     if (QLabel* l = b.caption(QStringLiteral("TITULAR")))
@@ -213,7 +212,7 @@ void TfrmVendedoresBD_V2::montaBotoesExtras()
     u.configuraBotoesSpeed(QStringLiteral("Reload"), QStringLiteral("sincronizar vendedor"), btnSincroniza, 7, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Consultar"), QStringLiteral("saldo flex do vendedor"), btnConsultaSldFlex, 8, tolBar, 0);
     btnSincroniza->show();
-    btnConsultaSldFlex->setVisible(ajuste("chkVlrFlex"));
+    btnConsultaSldFlex->setVisible(vk::produto::ajusteLigado(parametros().contexto, "chkVlrFlex"));
     btnPoliticacomissao->hide();
     btnPoliticacomissaoCli->hide();
 }
@@ -279,7 +278,7 @@ bool TfrmVendedoresBD_V2::edtCPFExit()
 void TfrmVendedoresBD_V2::edtCepExit()
 {
     if (modo() == 2)
-        vk::produto::buscaCepCidade(edtCep, edtUF, edtCidade);
+        vk::produto::buscaCepCidade(parametros().contexto, edtCep, edtUF, edtCidade);
 }
 
 void TfrmVendedoresBD_V2::btnBuscaCidadeClick()
@@ -289,7 +288,7 @@ void TfrmVendedoresBD_V2::btnBuscaCidadeClick()
 
 void TfrmVendedoresBD_V2::btnBuscaPlanoClick()
 {
-    vk::produto::escolhePlanoContas(QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
+    vk::produto::escolhePlanoContas(parametros().contexto, QStringLiteral("D"), edtPlano, [this] { return garanteEdicao(); });
 }
 
 void TfrmVendedoresBD_V2::depoisDeGravar(Operacao& op)

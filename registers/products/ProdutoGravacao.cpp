@@ -31,13 +31,14 @@ vk::Decimal arredonda(const vk::Decimal& v, int casas)
 
 } // namespace
 
-bool inclusaoSoNaLojaMestre()
+bool inclusaoSoNaLojaMestre(const Contexto& ctx)
 {
-    if (!configGeral)
+    ConfigGeralStore* config = ctx.atual(&Contexto::config);
+    if (!config)
         return false;
-    if (!configGeral->BuscaSimNao(QStringLiteral("EstWeb_Habilitado")) || !configGeral->BuscaSimNao(QStringLiteral("recWeb_Habil_Saldo")))
+    if (!config->BuscaSimNao(QStringLiteral("EstWeb_Habilitado")) || !config->BuscaSimNao(QStringLiteral("recWeb_Habil_Saldo")))
         return false;
-    return configGeral->BuscaNumero(QStringLiteral("estWeb_loja_master")) != configGeral->BuscaNumero(QStringLiteral("recWeb_nro_loja"));
+    return config->BuscaNumero(QStringLiteral("estWeb_loja_master")) != config->BuscaNumero(QStringLiteral("recWeb_nro_loja"));
 }
 
 QStringList rejeitadosAoSalvar(const ProdutoSalvo& p)
@@ -85,7 +86,7 @@ QStringList vinculosQueImpedem(TdtmAplicativo& api, int codigo)
     return l;
 }
 
-bool eliminaProduto(TdtmAplicativo& api, int codigo, const QVariant& linha, bool estoquePorEmpresa)
+bool eliminaProduto(TfrmFuncoesAplicativo& funcoes, TdtmAplicativo& api, int codigo, const QVariant& linha, bool estoquePorEmpresa)
 {
     const QVariantMap c{{QStringLiteral("c"), codigo}};
     QVariantMap desta = c;
@@ -93,7 +94,7 @@ bool eliminaProduto(TdtmAplicativo& api, int codigo, const QVariant& linha, bool
     if (inteiroSql(api, QStringLiteral("select count(*) from MERCADORIAS where rdb$db_key = :k and cod_red = :c"), desta) == 0)
         return false;
     // The log row is written while the row still exists, so it records the stock it had.
-    frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Produto Eliminado"), 0, 0, QStringLiteral("+"), QDate::currentDate());
+    funcoes.GravaLogEstoque(codigo, QStringLiteral("Produto Eliminado"), 0, 0, QStringLiteral("+"), QDate::currentDate());
     api.DeleteRegistroLinha(QStringLiteral("Mercadorias"), linha, QStringLiteral("cod_red = :c"), c);
     if (vk::dados::chaveEmUso(api, QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED"), codigo))
         return true;
@@ -115,27 +116,27 @@ int outroProdutoCom(TdtmAplicativo& api, const QString& coluna, const QString& v
                    {{QStringLiteral("v"), valor}, {QStringLiteral("c"), codigo}});
 }
 
-bool gravaLogsDeSalvar(int codigo, const Valores& antes, const Valores& agora, int casasVenda, bool quatroCasas)
+bool gravaLogsDeSalvar(TfrmFuncoesAplicativo& funcoes, int codigo, const Valores& antes, const Valores& agora, int casasVenda, bool quatroCasas)
 {
     const int casas1 = quatroCasas ? 4 : casasVenda;
     bool mudouVenda1 = false;
     if (arredonda(antes.venda1, casas1) != arredonda(agora.venda1, casas1)) {
         mudouVenda1 = true;
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda"), antes.venda1, agora.venda1);
+        funcoes.GravaLogPreco(codigo, QStringLiteral("Venda"), antes.venda1, agora.venda1);
     }
     if (arredonda(antes.venda2, casasVenda) != arredonda(agora.venda2, casasVenda))
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 2"), antes.venda2, agora.venda2);
+        funcoes.GravaLogPreco(codigo, QStringLiteral("Venda 2"), antes.venda2, agora.venda2);
     if (arredonda(antes.venda3, casasVenda) != arredonda(agora.venda3, casasVenda))
-        frmFuncoesAplicativo->GravaLogPreco(codigo, QStringLiteral("Venda 3"), antes.venda3, agora.venda3);
+        funcoes.GravaLogPreco(codigo, QStringLiteral("Venda 3"), antes.venda3, agora.venda3);
     const vk::Decimal velho = arredonda(antes.estoque, 3);
     const vk::Decimal novo = arredonda(agora.estoque, 3);
     if (velho != novo) {
         if (novo > velho)
-            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, novo - velho,
-                                                  QStringLiteral("+"), QDate::currentDate());
+            funcoes.GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, novo - velho,
+                                    QStringLiteral("+"), QDate::currentDate());
         else
-            frmFuncoesAplicativo->GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, velho - novo,
-                                                  QStringLiteral("-"), QDate::currentDate());
+            funcoes.GravaLogEstoque(codigo, QStringLiteral("Ajuste de Estoque"), 0, velho - novo,
+                                    QStringLiteral("-"), QDate::currentDate());
     }
     return mudouVenda1;
 }

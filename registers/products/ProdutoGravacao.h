@@ -10,6 +10,8 @@
 #include <QVariant>
 
 class TdtmAplicativo;
+class TfrmFuncoesAplicativo;
+struct Contexto;
 namespace vk::db {
 class MemTable;
 } // namespace vk::db
@@ -33,7 +35,7 @@ struct ProdutoSalvo {
 // New products are registered only at the master store when products are synchronised
 // through the internet (settings EstWeb_Habilitado, recWeb_Habil_Saldo, estWeb_loja_master,
 // recWeb_nro_loja).
-bool inclusaoSoNaLojaMestre();
+bool inclusaoSoNaLojaMestre(const Contexto& ctx);
 inline const char* const kMsgSincronismoWeb =
     "Está configurado o sincronismo de cadastro de produtos pela internet,\r\nnão permitindo a inclusão de produtos por esta unidade.";
 
@@ -47,7 +49,7 @@ QStringList vinculosQueImpedem(TdtmAplicativo& api, int codigo);
 // company stock rows, unless another row still holds the code (rows an older installation left
 // with one code share those). Its price and stock history stays. False, with nothing written,
 // when the row is no longer there.
-bool eliminaProduto(TdtmAplicativo& api, int codigo, const QVariant& linha, bool estoquePorEmpresa);
+bool eliminaProduto(TfrmFuncoesAplicativo& funcoes, TdtmAplicativo& api, int codigo, const QVariant& linha, bool estoquePorEmpresa);
 
 // The code of another product (not `codigo`) whose column COD_BAR, NOM_MER or REF_MER holds
 // exactly `valor`; 0 when none.
@@ -62,7 +64,7 @@ struct Valores {
 };
 // Writes the price-log rows of changed prices and the stock-log row of a changed stock;
 // true when the first price changed (DATA_CAD becomes today).
-bool gravaLogsDeSalvar(int codigo, const Valores& antes, const Valores& agora, int casasVenda, bool quatroCasas);
+bool gravaLogsDeSalvar(TfrmFuncoesAplicativo& funcoes, int codigo, const Valores& antes, const Valores& agora, int casasVenda, bool quatroCasas);
 
 // Per-company stock rows (fields Cod_emp, qtd_est): update or insert ESTOQUE_EMPRESA.
 void gravaEstoqueEmpresa(TdtmAplicativo& api, int codigo, vk::db::MemTable& tblEstoqueEmpresa);

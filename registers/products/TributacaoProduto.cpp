@@ -40,9 +40,9 @@ QString textoNcm(const QString& texto)
     return textoNcm(SoNumeros(texto).left(18).toLongLong());
 }
 
-bool criaPerfilNaCompra()
+bool criaPerfilNaCompra(ConfigGeralStore* config)
 {
-    return configGeral && configGeral->BuscaSimNao(QStringLiteral("chkAutoCadCst_Compra"));
+    return config && config->BuscaSimNao(QStringLiteral("chkAutoCadCst_Compra"));
 }
 
 int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, const vk::Decimal& reducao,

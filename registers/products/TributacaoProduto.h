@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class ConfigGeralStore;
 class Operacao;
 class TdtmAplicativo;
 
@@ -29,7 +30,7 @@ QString textoCest(const QString& texto);
 int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, const vk::Decimal& reducao,
                   const vk::Decimal& mva, const vk::Decimal& icmsSt, const vk::Decimal& icms, bool podeCriar);
 // Whether the shop lets purchases create profiles (setting chkAutoCadCst_Compra).
-bool criaPerfilNaCompra();
+bool criaPerfilNaCompra(ConfigGeralStore* config);
 
 // `load_Trib_PC`: the Cod_Trib of the TRIBUTOS_PC profile of the CFOP whose PC_ECF begins with
 // the CST; created when there is none.

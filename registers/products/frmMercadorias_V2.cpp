@@ -103,23 +103,25 @@ TfrmCadastroPadrao::Parametros parametrosProdutos(const Contexto& ctx, TdtmAplic
     return p;
 }
 
-bool simNao(const char* chave)
+bool simNao(const Contexto& ctx, const char* chave)
 {
-    return configGeral && configGeral->BuscaSimNao(QLatin1String(chave));
+    ConfigGeralStore* config = ctx.atual(&Contexto::config);
+    return config && config->BuscaSimNao(QLatin1String(chave));
 }
 
-QString texto(const char* chave)
+QString texto(const Contexto& ctx, const char* chave)
 {
-    return configGeral ? configGeral->Busca_Valor_Referencia(QLatin1String(chave)).trimmed() : QString();
+    ConfigGeralStore* config = ctx.atual(&Contexto::config);
+    return config ? config->Busca_Valor_Referencia(QLatin1String(chave)).trimmed() : QString();
 }
 
-QToolButton* botaoPequeno(QWidget* pai, const char* nome, const char* dica, const char* figura = "ico-search.bmp")
+QToolButton* botaoPequeno(Tger_uteis* dialogos, QWidget* pai, const char* nome, const char* dica, const char* figura = "ico-search.bmp")
 {
     auto* b = new QToolButton(pai);
     b->setObjectName(QLatin1String(nome));
     b->resize(22, 22);
-    if (ger_uteis)
-        ger_uteis->configuraImagemSpeed(b, QLatin1String(figura), QString::fromUtf8(dica));
+    if (dialogos)
+        dialogos->configuraImagemSpeed(b, QLatin1String(figura), QString::fromUtf8(dica));
     else
         b->setToolTip(QString::fromUtf8(dica));
     return b;
@@ -176,18 +178,19 @@ TFrmMercadorias_V2::~TFrmMercadorias_V2()
 
 void TFrmMercadorias_V2::leConfiguracao()
 {
-    m_cfg.quatroCasas = simNao("chk4casas");
-    m_cfg.senhaEstoque = simNao("chkSenhaEstoque");
-    m_cfg.botaoComissao = simNao("chkBotaoComis");
-    m_cfg.botaoRegraCst = simNao("chkBotaoRegraCST");
-    m_cfg.naturezaOperacao = simNao("chkNatOpe");
-    m_cfg.estoquePorEmpresa = simNao("chkCtrl_x_Estoque");
-    m_cfg.fichaProduto = simNao("chkBotaoFichaProduto");
-    m_cfg.grade = simNao("chkGRADEPRO");
-    m_cfg.scantech = simNao("chkClubeScantech");
-    m_cfg.serial = simNao("chkSerialNF");
-    m_cfg.lotes = simNao("chkLoteCompra");
-    m_cfg.pendente = simNao("chkPendente");
+    const Contexto& ctx = parametros().contexto;
+    m_cfg.quatroCasas = simNao(ctx, "chk4casas");
+    m_cfg.senhaEstoque = simNao(ctx, "chkSenhaEstoque");
+    m_cfg.botaoComissao = simNao(ctx, "chkBotaoComis");
+    m_cfg.botaoRegraCst = simNao(ctx, "chkBotaoRegraCST");
+    m_cfg.naturezaOperacao = simNao(ctx, "chkNatOpe");
+    m_cfg.estoquePorEmpresa = simNao(ctx, "chkCtrl_x_Estoque");
+    m_cfg.fichaProduto = simNao(ctx, "chkBotaoFichaProduto");
+    m_cfg.grade = simNao(ctx, "chkGRADEPRO");
+    m_cfg.scantech = simNao(ctx, "chkClubeScantech");
+    m_cfg.serial = simNao(ctx, "chkSerialNF");
+    m_cfg.lotes = simNao(ctx, "chkLoteCompra");
+    m_cfg.pendente = simNao(ctx, "chkPendente");
     // Workstations with an NFC-e printer model (230 to 240) check the NCM and the NFC-e rules.
     int nfce = 0, ncm = 0;
     {
@@ -202,18 +205,18 @@ void TFrmMercadorias_V2::leConfiguracao()
         q.Close();
     }
     m_cfg.regrasNfce = nfce > 0;
-    m_cfg.checaNcm = texto("edtModeloNota") == QLatin1String("12") || simNao("s_p_c_Habilitado") || ncm > 0;
-    m_cfg.campoCustoComposto = texto("edtMerCampoPro_Comp").toInt();
-    m_cfg.venda1 = texto("edtVenda1");
-    m_cfg.venda2 = texto("edtVenda2");
-    m_cfg.venda3 = texto("edtVenda3");
+    m_cfg.checaNcm = texto(ctx, "edtModeloNota") == QLatin1String("12") || simNao(ctx, "s_p_c_Habilitado") || ncm > 0;
+    m_cfg.campoCustoComposto = texto(ctx, "edtMerCampoPro_Comp").toInt();
+    m_cfg.venda1 = texto(ctx, "edtVenda1");
+    m_cfg.venda2 = texto(ctx, "edtVenda2");
+    m_cfg.venda3 = texto(ctx, "edtVenda3");
     if (m_cfg.venda1.isEmpty())
         m_cfg.venda1 = QStringLiteral("Valor de venda");
     if (m_cfg.venda2.isEmpty())
         m_cfg.venda2 = QStringLiteral("Valor de venda 2");
     if (m_cfg.venda3.isEmpty())
         m_cfg.venda3 = QStringLiteral("Valor de venda min");
-    m_cfg.custoFixo = texto("edtMerCustoFixo");
+    m_cfg.custoFixo = texto(ctx, "edtMerCustoFixo");
 }
 
 // ---- Record tabs ----
@@ -273,6 +276,7 @@ void TFrmMercadorias_V2::montaRegistro()
 
 void TFrmMercadorias_V2::montaTabPrincipal()
 {
+    Tger_uteis* const dialogos = this->dialogos();
     QWidget* t = tabPrincipal;
     auto* codigo = new QLabel(t);
     codigo->setObjectName(QStringLiteral("lblCOD_RED"));
@@ -292,10 +296,10 @@ void TFrmMercadorias_V2::montaTabPrincipal()
     edit(t, lotesSemSerial ? QString::fromUtf8("Apresentação de quant.") : QString::fromUtf8("Aplicação"), QStringLiteral("APLICACAO"), 60);
     edit(t, QString(), QStringLiteral("APLICACAO2"), 60);
     QComboBox* dep = m_painel.combo(t, QStringLiteral("Departamento de estoque"), QStringLiteral("DEP_MER"));
-    btnLocalizaDepartamento = botaoPequeno(t, "btnLocalizaDepartamento", "Localizar departamento");
+    btnLocalizaDepartamento = botaoPequeno(dialogos, t, "btnLocalizaDepartamento", "Localizar departamento");
     m_painel.beside(dep, btnLocalizaDepartamento);
     QComboBox* forn = m_painel.combo(t, QStringLiteral("Fornecedor"), QStringLiteral("COD_FOR"));
-    btnLocalizaFornecedor = botaoPequeno(t, "btnLocalizaFornecedor", "Localizar fornecedor");
+    btnLocalizaFornecedor = botaoPequeno(dialogos, t, "btnLocalizaFornecedor", "Localizar fornecedor");
     m_painel.beside(forn, btnLocalizaFornecedor);
     lblFornecedor = new QLabel(t);
     lblFornecedor->setObjectName(QStringLiteral("lblFornecedor"));
@@ -310,16 +314,17 @@ void TFrmMercadorias_V2::montaTabPrincipal()
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
     imgFoto->setGeometry(700, kTopo, 200, 200);
     imgFoto->setScaledContents(true);
-    btnLocalizaFoto = botaoPequeno(t, "btnLocalizaFoto", "Localizar fotos do produto");
+    btnLocalizaFoto = botaoPequeno(dialogos, t, "btnLocalizaFoto", "Localizar fotos do produto");
     btnLocalizaFoto->move(700, kTopo + 204);
-    btnEliminaFoto = botaoPequeno(t, "btnEliminaFoto", "Eliminar fotos do produto", "ico-delete.bmp");
+    btnEliminaFoto = botaoPequeno(dialogos, t, "btnEliminaFoto", "Eliminar fotos do produto", "ico-delete.bmp");
     btnEliminaFoto->move(726, kTopo + 204);
-    btnDocumentos = botaoPequeno(t, "btnDocumentos", "Pastas com documentos auxiliares", "ico-list.bmp");
+    btnDocumentos = botaoPequeno(dialogos, t, "btnDocumentos", "Pastas com documentos auxiliares", "ico-list.bmp");
     btnDocumentos->move(752, kTopo + 204);
 }
 
 void TFrmMercadorias_V2::montaTabTributos()
 {
+    Tger_uteis* const dialogos = this->dialogos();
     QWidget* t = tabTributos;
     m_painel.combo(t, QStringLiteral("ICMS programado"), QStringLiteral("ICM_PROG"));
     m_painel.combo(t, QStringLiteral("Tributos de ICMS / IPI ( NFE )"), QStringLiteral("COD_TRI_ICM"));
@@ -328,18 +333,18 @@ void TFrmMercadorias_V2::montaTabTributos()
     m_painel.check(t, QStringLiteral("PIS / COFINS pago na fonte"), QStringLiteral("PIS_COFINS_FONTE"));
     m_painel.check(t, QString::fromUtf8("Não processar Deb/Cre do ICMS-ST - ( SPEED )"), QStringLiteral("NAO_PROC_ST"));
     QLineEdit* ncm = edit(t, QString::fromUtf8("Código NCM"), QStringLiteral("COD_NCM"), 10);
-    btnConsultaNcm = botaoPequeno(t, "btnConsultaNcm", "Consultar Códigos NCM");
+    btnConsultaNcm = botaoPequeno(dialogos, t, "btnConsultaNcm", "Consultar Códigos NCM");
     m_painel.beside(ncm, btnConsultaNcm);
-    btnConsultaNcmSefaz = botaoPequeno(t, "btnConsultaNcmSefaz", "Consultar Códigos NCM no site da SEFAZ");
+    btnConsultaNcmSefaz = botaoPequeno(dialogos, t, "btnConsultaNcmSefaz", "Consultar Códigos NCM no site da SEFAZ");
     m_painel.beside(btnConsultaNcm, btnConsultaNcmSefaz);
     QLineEdit* cest = edit(t, QString::fromUtf8("Código CEST"), QStringLiteral("COD_CEST"), 9);
-    btnConsultaCest = botaoPequeno(t, "btnConsultaCest", "Consultar código CEST");
+    btnConsultaCest = botaoPequeno(dialogos, t, "btnConsultaCest", "Consultar código CEST");
     m_painel.beside(cest, btnConsultaCest);
     QLineEdit* nat = edit(t, QString::fromUtf8("Código da natureza de receita"), QStringLiteral("COD_NAT_REC"), 10);
-    btnConsultaNatReceita = botaoPequeno(t, "btnConsultaNatReceita", "Consultar natureza de receita");
+    btnConsultaNatReceita = botaoPequeno(dialogos, t, "btnConsultaNatReceita", "Consultar natureza de receita");
     m_painel.beside(nat, btnConsultaNatReceita);
     QLineEdit* serv = edit(t, QString::fromUtf8("Código da lista de serviços"), QStringLiteral("COD_LIST_SERV"), 10);
-    btnConsultaListaServ = botaoPequeno(t, "btnConsultaListaServ", "Consultar código de lista de serviços");
+    btnConsultaListaServ = botaoPequeno(dialogos, t, "btnConsultaListaServ", "Consultar código de lista de serviços");
     m_painel.beside(serv, btnConsultaListaServ);
     edit(t, QStringLiteral("% IR - Prefeitura"), QStringLiteral("ALIQ_IR"), 10);
     edit(t, QString::fromUtf8("Código ANP"), QStringLiteral("COD_ANP"), 10);
@@ -355,28 +360,30 @@ void TFrmMercadorias_V2::montaTabTributos()
     imp->addItem(QStringLiteral("Importado"), QStringLiteral("1"));
     QComboBox* est = m_painel.combo(t, QStringLiteral("Natureza de operação - dentro do estado"), QStringLiteral("CFOP_EST"));
     m_painel.combo(t, QStringLiteral("Natureza de operação - fora do estado"), QStringLiteral("CFOP_FORA"));
-    btnEliminaCfop = botaoPequeno(t, "btnEliminaCfop", "Eliminar relação de CFOP", "ico-delete.bmp");
+    btnEliminaCfop = botaoPequeno(dialogos, t, "btnEliminaCfop", "Eliminar relação de CFOP", "ico-delete.bmp");
     m_painel.beside(est, btnEliminaCfop);
-    btnCbenef = botaoPequeno(t, "btnCbenef", "Configura códigos de benfício fiscal por CST", "ico-config.bmp");
+    btnCbenef = botaoPequeno(dialogos, t, "btnCbenef", "Configura códigos de benfício fiscal por CST", "ico-config.bmp");
     btnCbenef->setText(QString::fromUtf8("Código de Beneficio Fiscal ( cBenef )"));
     btnCbenef->setGeometry(700, kTopo, 240, 24);
-    btnRegraCstRevenda = botaoPequeno(t, "btnRegraCstRevenda", "Configura regras de CST para revenda", "ico-config.bmp");
+    btnRegraCstRevenda = botaoPequeno(dialogos, t, "btnRegraCstRevenda", "Configura regras de CST para revenda", "ico-config.bmp");
     btnRegraCstRevenda->setText(QStringLiteral("Configura regra de CST para revenda"));
     btnRegraCstRevenda->setGeometry(700, kTopo + 28, 240, 24);
-    btnDadosExternos = botaoPequeno(t, "btnDadosExternos", "Consultar - pesquisa código de barras");
+    btnDadosExternos = botaoPequeno(dialogos, t, "btnDadosExternos", "Consultar - pesquisa código de barras");
     btnDadosExternos->setGeometry(700, kTopo + 56, 24, 24);
 }
 
 void TFrmMercadorias_V2::montaTabEstoque()
 {
+    const Contexto& ctx = parametros().contexto;
+    Tger_uteis* const dialogos = this->dialogos();
     QWidget* t = tabEstoque;
     QLineEdit* qtd = edit(t, QStringLiteral("Quantidade do Estoque"), QStringLiteral("QTD_EST"), 15);
-    btnEstoqueEmpresa = botaoPequeno(t, "btnEstoqueEmpresa", "alteração de estoque por empresas", "ico-edit.bmp");
+    btnEstoqueEmpresa = botaoPequeno(dialogos, t, "btnEstoqueEmpresa", "alteração de estoque por empresas", "ico-edit.bmp");
     btnEstoqueEmpresa->move(qtd->pos());
     edit(t, QStringLiteral("Unidade de venda"), QStringLiteral("UNI_MER"), 5, true);
     edit(t, QString::fromUtf8("Estoque mínimo"), QStringLiteral("QTD_MIN"), 15);
     edit(t, QString::fromUtf8("Estoque máximo"), QStringLiteral("QTD_EST_MAX"), 15);
-    const QString fiscal = texto("edtEstoqueFiscal");
+    const QString fiscal = texto(ctx, "edtEstoqueFiscal");
     edit(t, fiscal.isEmpty() ? QStringLiteral("Estoque fiscal") : fiscal, QStringLiteral("QTD_EST_2"), 15);
     edit(t, QStringLiteral("Estoque pedido compra"), QStringLiteral("EST_PED_COM"), 15);
     edit(t, QStringLiteral("Estoque pendente"), QStringLiteral("QTD_EST_PEND"), 15);
@@ -390,29 +397,30 @@ void TFrmMercadorias_V2::montaTabEstoque()
     m_painel.check(t, QString::fromUtf8("Produto para balança"), QStringLiteral("PRO_BALANCA"));
     edit(t, QStringLiteral("P=Peso / U=Unidade"), QStringLiteral("UNI_BAL"), 1, true);
     QComboBox* casado = m_painel.combo(t, QStringLiteral("Produto casado"), QStringLiteral("COD_PRO_CAS"));
-    btnLocalizaProdutoCasado = botaoPequeno(t, "btnLocalizaProdutoCasado", "Localizar produto casado");
+    btnLocalizaProdutoCasado = botaoPequeno(dialogos, t, "btnLocalizaProdutoCasado", "Localizar produto casado");
     m_painel.beside(casado, btnLocalizaProdutoCasado);
-    btnEliminaProdutoCasado = botaoPequeno(t, "btnEliminaProdutoCasado", "Eliminar produto casado", "ico-delete.bmp");
+    btnEliminaProdutoCasado = botaoPequeno(dialogos, t, "btnEliminaProdutoCasado", "Eliminar produto casado", "ico-delete.bmp");
     m_painel.beside(btnLocalizaProdutoCasado, btnEliminaProdutoCasado);
     m_painel.check(t, QStringLiteral("Imprimir o item do produto composto ( PDV Mercado )"), QStringLiteral("BX_IT_COMP"));
-    btnSerial = botaoPequeno(t, "btnSerial", "digitar número serial de produtos", "ico-list.bmp");
+    btnSerial = botaoPequeno(dialogos, t, "btnSerial", "digitar número serial de produtos", "ico-list.bmp");
     btnSerial->setText(QStringLiteral("Serial de produtos"));
     btnSerial->setGeometry(700, kTopo, 200, 24);
-    btnGradeForm = botaoPequeno(t, "btnGradeForm", "Grade de produtos", "ico-list.bmp");
+    btnGradeForm = botaoPequeno(dialogos, t, "btnGradeForm", "Grade de produtos", "ico-list.bmp");
     btnGradeForm->setText(QStringLiteral("Grade de produtos"));
     btnGradeForm->setGeometry(700, kTopo + 28, 200, 24);
-    btnLotesForm = botaoPequeno(t, "btnLotesForm", "digitar número de lotes de produtos", "ico-list.bmp");
+    btnLotesForm = botaoPequeno(dialogos, t, "btnLotesForm", "digitar número de lotes de produtos", "ico-list.bmp");
     btnLotesForm->setText(QStringLiteral("Lotes de produtos"));
     btnLotesForm->setGeometry(700, kTopo + 56, 200, 24);
 }
 
 void TFrmMercadorias_V2::montaTabValores()
 {
+    Tger_uteis* const dialogos = this->dialogos();
     QWidget* t = tabValores;
     const bool q4 = m_cfg.quatroCasas;
     QLineEdit* original = edit(t, QStringLiteral("Valor original compra"), q4 ? QStringLiteral("VLR_COM_4") : QStringLiteral("CUSTO_OPE"), 18);
     original->setObjectName(QStringLiteral("edtValorOriginal"));
-    btnConsultaCompras = botaoPequeno(t, "btnConsultaCompras", "Consultar custos de compras");
+    btnConsultaCompras = botaoPequeno(dialogos, t, "btnConsultaCompras", "Consultar custos de compras");
     m_painel.beside(original, btnConsultaCompras);
     edit(t, QStringLiteral("Valor de compra (+ encargos)"), QStringLiteral("VLR_COM"), 18);
     edit(t, QString::fromUtf8("Custo médio"), QStringLiteral("VLR_CUS"), 18);
@@ -432,7 +440,7 @@ void TFrmMercadorias_V2::montaTabValores()
     for (const Preco& p : precos) {
         edit(t, QStringLiteral("% Margem"), QLatin1String(p.margem), 18);
         QLineEdit* venda = edit(t, p.titulo, QLatin1String(p.venda), 18);
-        *p.botao = botaoPequeno(t, "", "Calcula valor da venda", "ico-reload.bmp");
+        *p.botao = botaoPequeno(dialogos, t, "", "Calcula valor da venda", "ico-reload.bmp");
         (*p.botao)->setObjectName(QStringLiteral("btnCalculaVenda%1").arg(i));
         m_painel.beside(venda, *p.botao);
         *p.comissao = new QLabel(t);
@@ -442,7 +450,7 @@ void TFrmMercadorias_V2::montaTabValores()
         ++i;
     }
     QLineEdit* com = edit(t, QString::fromUtf8("% Comissão"), QStringLiteral("COMISSAO"), 18);
-    btnComissaoValores = botaoPequeno(t, "btnComissaoValores", "Comissão de valores de venda", "ico-porcento.bmp");
+    btnComissaoValores = botaoPequeno(dialogos, t, "btnComissaoValores", "Comissão de valores de venda", "ico-porcento.bmp");
     m_painel.beside(com, btnComissaoValores);
     QLineEdit* promo = edit(t, QString::fromUtf8("Valor de promoção"), QStringLiteral("VLR_PROMO"), 18);
     promo->setToolTip(QString::fromUtf8("Se o valor for informado, \r\no mesmo será utilizado para venda."));
@@ -462,6 +470,7 @@ void TFrmMercadorias_V2::montaTabValores()
 
 void TFrmMercadorias_V2::montaTabAdicionais()
 {
+    Tger_uteis* const dialogos = this->dialogos();
     QWidget* t = tabAdicionais;
     m_painel.date(t, QString::fromUtf8("Alteração de preço"), QStringLiteral("DATA_CAD"));
     m_painel.date(t, QString::fromUtf8("Última compra"), QStringLiteral("DATA_ULTCOM"));
@@ -475,7 +484,7 @@ void TFrmMercadorias_V2::montaTabAdicionais()
     edit(t, QString::fromUtf8("Sub classificação"), QStringLiteral("SUB_CLASSE"), 40, true);
     edit(t, QString::fromUtf8("Código importação"), QStringLiteral("COD_ANT"), 9);
     edit(t, QStringLiteral("Codigo Numerama"), QStringLiteral("ID_PRO_NUMERAMA"), 10);
-    btnSimilares = botaoPequeno(t, "btnSimilares", "Lista de produtos similares", "ico-list.bmp");
+    btnSimilares = botaoPequeno(dialogos, t, "btnSimilares", "Lista de produtos similares", "ico-list.bmp");
     btnSimilares->setText(QStringLiteral("Similares do produto"));
     btnSimilares->resize(200, 24);
     m_painel.line(t, QString(), btnSimilares, QStringLiteral("_BTNSIMILARES"));
@@ -487,6 +496,7 @@ void TFrmMercadorias_V2::montaTabAdicionais()
 
 void TFrmMercadorias_V2::montaTabLog()
 {
+    Tger_uteis* const dialogos = this->dialogos();
     QWidget* t = tabLog;
     lblLogProduto = new QLabel(t);
     lblLogProduto->setObjectName(QStringLiteral("lblLogProduto"));
@@ -497,7 +507,7 @@ void TFrmMercadorias_V2::montaTabLog()
     lblEstoqueCadastro = new QLabel(t);
     lblEstoqueCadastro->setObjectName(QStringLiteral("lblEstoqueCadastro"));
     lblEstoqueCadastro->setGeometry(730, 4, 200, 22);
-    btnImprimeLog = botaoPequeno(t, "btnImprimeLog", "Imprimir log de estoque", "ico-print.bmp");
+    btnImprimeLog = botaoPequeno(dialogos, t, "btnImprimeLog", "Imprimir log de estoque", "ico-print.bmp");
     btnImprimeLog->move(940, 4);
     gridLogEstoque = new vk::ui::DataGrid(t);
     gridLogEstoque->setObjectName(QStringLiteral("gridLogEstoque"));
@@ -667,57 +677,58 @@ void TFrmMercadorias_V2::abreListas()
 
 void TFrmMercadorias_V2::ajusta_campos_de_visualizacao()
 {
+    const Contexto& ctx = parametros().contexto;
     auto mostra = [this](const QString& col, bool on) {
         if (QWidget* w = campo(col))
             w->setVisible(on);
         if (QLabel* l = rotulo(col))
             l->setVisible(on);
     };
-    mostra(QStringLiteral("ATO_COOP"), simNao("chkAto"));
-    mostra(QStringLiteral("EXP_BASE"), simNao("chkIntegraPalm"));
-    mostra(QStringLiteral("COMPLEMENTO_NOME"), simNao("VerComplemento"));
-    mostra(QStringLiteral("LOC_MER"), simNao("VerLocalizacao"));
-    const bool aplicacao = simNao("Veraplicacao");
+    mostra(QStringLiteral("ATO_COOP"), simNao(ctx, "chkAto"));
+    mostra(QStringLiteral("EXP_BASE"), simNao(ctx, "chkIntegraPalm"));
+    mostra(QStringLiteral("COMPLEMENTO_NOME"), simNao(ctx, "VerComplemento"));
+    mostra(QStringLiteral("LOC_MER"), simNao(ctx, "VerLocalizacao"));
+    const bool aplicacao = simNao(ctx, "Veraplicacao");
     mostra(QStringLiteral("APLICACAO"), aplicacao);
     mostra(QStringLiteral("APLICACAO2"), aplicacao);
-    mostra(QStringLiteral("ICM_PROG"), simNao("verIccmsProg"));
-    mostra(QStringLiteral("PIS_COFINS_FONTE"), simNao("VerPisCofinsFonte"));
-    const bool spc = simNao("s_p_c_Habilitado");
+    mostra(QStringLiteral("ICM_PROG"), simNao(ctx, "verIccmsProg"));
+    mostra(QStringLiteral("PIS_COFINS_FONTE"), simNao(ctx, "VerPisCofinsFonte"));
+    const bool spc = simNao(ctx, "s_p_c_Habilitado");
     mostra(QStringLiteral("NAO_PROC_ST"), spc);
     mostra(QStringLiteral("COD_NAT_REC"), spc);
     btnConsultaNatReceita->setVisible(spc);
-    const bool listaServ = simNao("verCodListServ");
+    const bool listaServ = simNao(ctx, "verCodListServ");
     mostra(QStringLiteral("COD_LIST_SERV"), listaServ);
     btnConsultaListaServ->setVisible(listaServ);
-    mostra(QStringLiteral("ALIQ_IR"), simNao("chk_msg_IR_Posto"));
-    const bool combustivel = simNao("chk_e_combustivel");
+    mostra(QStringLiteral("ALIQ_IR"), simNao(ctx, "chk_msg_IR_Posto"));
+    const bool combustivel = simNao(ctx, "chk_e_combustivel");
     for (const char* c : {"COD_ANP", "PGLP", "PGNN", "PGNI", "VPART", "P_BIO_COMB", "C_UF_ORIG", "P_ORIGEM", "IND_IMPORT"})
         mostra(QLatin1String(c), combustivel);
-    mostra(QStringLiteral("QTD_MIN"), simNao("verEstMinimo"));
-    mostra(QStringLiteral("QTD_EST_MAX"), simNao("verEstMaximo"));
-    mostra(QStringLiteral("QTD_EST_2"), simNao("chkestoquefiscal"));
-    mostra(QStringLiteral("EST_PED_COM"), simNao("verPedcompra"));
-    mostra(QStringLiteral("QTD_EST_PEND"), simNao("verEstPendente") || m_cfg.pendente);
-    mostra(QStringLiteral("_CONDICIONAL"), simNao("verEstCondicional"));
-    const bool uniTrib = simNao("verUniTributataria");
+    mostra(QStringLiteral("QTD_MIN"), simNao(ctx, "verEstMinimo"));
+    mostra(QStringLiteral("QTD_EST_MAX"), simNao(ctx, "verEstMaximo"));
+    mostra(QStringLiteral("QTD_EST_2"), simNao(ctx, "chkestoquefiscal"));
+    mostra(QStringLiteral("EST_PED_COM"), simNao(ctx, "verPedcompra"));
+    mostra(QStringLiteral("QTD_EST_PEND"), simNao(ctx, "verEstPendente") || m_cfg.pendente);
+    mostra(QStringLiteral("_CONDICIONAL"), simNao(ctx, "verEstCondicional"));
+    const bool uniTrib = simNao(ctx, "verUniTributataria");
     mostra(QStringLiteral("UNI_TRIB"), uniTrib);
     mostra(QStringLiteral("IND_UNI_TRIB"), uniTrib);
-    mostra(QStringLiteral("VALORLETRAS"), simNao("verCustoLetras"));
-    mostra(QStringLiteral("COD_ANT"), simNao("verCodImportacao"));
-    mostra(QStringLiteral("ID_PRO_NUMERAMA"), simNao("verCodNumerama"));
-    mostra(QStringLiteral("SUB_CLASSE"), simNao("verSubClass"));
-    const bool botaoSimilares = simNao("chksimilares");
+    mostra(QStringLiteral("VALORLETRAS"), simNao(ctx, "verCustoLetras"));
+    mostra(QStringLiteral("COD_ANT"), simNao(ctx, "verCodImportacao"));
+    mostra(QStringLiteral("ID_PRO_NUMERAMA"), simNao(ctx, "verCodNumerama"));
+    mostra(QStringLiteral("SUB_CLASSE"), simNao(ctx, "verSubClass"));
+    const bool botaoSimilares = simNao(ctx, "chksimilares");
     mostra(QStringLiteral("SIMILARES"), !botaoSimilares);
     mostra(QStringLiteral("_BTNSIMILARES"), botaoSimilares);
     mostra(QStringLiteral("CAD_RECEITA"), !preenchimento);
     mostra(QStringLiteral("TEM_GRADE"), m_cfg.grade);
     mostra(QStringLiteral("BX_IT_COMP"), m_cfg.fichaProduto);
-    mostra(QStringLiteral("QTD_EST_PEND"), simNao("verEstPendente") || m_cfg.pendente);
+    mostra(QStringLiteral("QTD_EST_PEND"), simNao(ctx, "verEstPendente") || m_cfg.pendente);
     mostra(QStringLiteral("CFOP_EST"), m_cfg.naturezaOperacao);
     mostra(QStringLiteral("CFOP_FORA"), m_cfg.naturezaOperacao);
     btnEliminaCfop->setVisible(m_cfg.naturezaOperacao);
-    btnDadosExternos->setVisible(simNao("chk_cts"));
-    if (texto("edtCtsAmbiente") != QLatin1String("O"))
+    btnDadosExternos->setVisible(simNao(ctx, "chk_cts"));
+    if (texto(ctx, "edtCtsAmbiente") != QLatin1String("O"))
         btnDadosExternos->setToolTip(QString::fromUtf8("Consultar - dados tributários do produto"));
     btnComissaoValores->setVisible(m_cfg.botaoComissao);
     for (QLabel* l : {lblComissao1, lblComissao2, lblComissao3})

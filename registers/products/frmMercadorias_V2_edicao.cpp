@@ -38,9 +38,9 @@ namespace {
 const QString kPerguntaVoltar = QString::fromUtf8("Você esta cancelando a inclusão/alteração do cadastro\n\rdeseja finalizar?");
 const QString kPerguntaFechar = QString::fromUtf8("Você esta cancelando a inclusão/alteração do cadastro\n\rdeseja finalizar ?");
 
-QString pastaFotos()
+QString pastaFotos(const Tger_uteis* dialogos)
 {
-    return (ger_uteis ? ger_uteis->pastaPrograma : QString()) + QStringLiteral("Fotos/");
+    return (dialogos ? dialogos->pastaPrograma : QString()) + QStringLiteral("Fotos/");
 }
 
 } // namespace
@@ -204,16 +204,16 @@ void TFrmMercadorias_V2::AjustaValoresZero()
     load_grava_dados_vinculados(QStringLiteral("Load"), t.FieldByName(QStringLiteral("COD_RED")).AsString());
     // Internal barcode from the sequences.
     lstSequencias->hide();
-    const int n = vk::produto::sequenciasCodigoBarras();
+    const int n = vk::produto::sequenciasCodigoBarras(parametros().contexto.atual(&Contexto::config));
     if (n == 1) {
         try {
-            set("COD_BAR", vk::produto::proximoCodigoBarras(m_aplicativo, 1));
+            set("COD_BAR", vk::produto::proximoCodigoBarras(parametros().contexto.atual(&Contexto::config), m_aplicativo, 1));
         } catch (const vk::db::DbError& e) {
             Tger_uteis::mostraFalhaGravacao(e.message()); // the product goes on without a barcode
         }
     } else if (n >= 2) {
         lstSequencias->clear();
-        lstSequencias->addItems(vk::produto::listaSequencias());
+        lstSequencias->addItems(vk::produto::listaSequencias(parametros().contexto.atual(&Contexto::config)));
         lstSequencias->show();
         lstSequencias->raise();
     }
@@ -222,10 +222,10 @@ void TFrmMercadorias_V2::AjustaValoresZero()
 void TFrmMercadorias_V2::lstSequenciasClick(int indice)
 {
     lstSequencias->hide();
-    if (indice < 0 || indice >= vk::produto::sequenciasCodigoBarras())
+    if (indice < 0 || indice >= vk::produto::sequenciasCodigoBarras(parametros().contexto.atual(&Contexto::config)))
         return;
     try {
-        defineCampo(QStringLiteral("COD_BAR"), vk::produto::proximoCodigoBarras(m_aplicativo, indice + 1));
+        defineCampo(QStringLiteral("COD_BAR"), vk::produto::proximoCodigoBarras(parametros().contexto.atual(&Contexto::config), m_aplicativo, indice + 1));
     } catch (const vk::db::DbError& e) {
         Tger_uteis::mostraFalhaGravacao(e.message());
     }
@@ -242,8 +242,8 @@ void TFrmMercadorias_V2::AtualizaExibicao()
     // Photo.
     const QString foto = t.FieldByName(QStringLiteral("FOTO_PRODUTO")).AsString().trimmed();
     QPixmap imagem;
-    if (!foto.isEmpty() && QFileInfo::exists(pastaFotos() + foto))
-        imagem.load(pastaFotos() + foto);
+    if (!foto.isEmpty() && QFileInfo::exists(pastaFotos(dialogos()) + foto))
+        imagem.load(pastaFotos(dialogos()) + foto);
     imgFoto->setPixmap(imagem);
     btnEliminaFoto->setVisible(!foto.isEmpty());
     // Commission per price.

@@ -186,7 +186,7 @@ void TFrmMercadorias_V2::validaCampos()
 {
     vk::db::Table& t = *m_tabela;
     const bool inclusao = t.State() == vk::db::DataSetState::Insert;
-    if (inclusao && vk::produto::inclusaoSoNaLojaMestre())
+    if (inclusao && vk::produto::inclusaoSoNaLojaMestre(parametros().contexto))
         dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(vk::produto::kMsgSincronismoWeb));
     // The edit holds the product's lock across commits, but a rollback (a failed commit) ends
     // it: the save goes on only while this workstation holds it again, so another one's
@@ -236,7 +236,7 @@ void TFrmMercadorias_V2::antesDeGravar(Operacao& op)
     const vk::produto::Valores agora{valorCampo(QStringLiteral("QTD_EST")),
                                      valorCampo(m_cfg.quatroCasas ? QStringLiteral("VLR_VEN_4") : QStringLiteral("VLR_VEN")),
                                      valorCampo(QStringLiteral("VLR_VEN_2")), valorCampo(QStringLiteral("VLR_VEN_3"))};
-    if (vk::produto::gravaLogsDeSalvar(codigo, antes, agora, a.CasasDecimaisVenda, m_cfg.quatroCasas))
+    if (vk::produto::gravaLogsDeSalvar(*biblioteca(), codigo, antes, agora, a.CasasDecimaisVenda, m_cfg.quatroCasas))
         t.FieldByName(QStringLiteral("DATA_CAD")).setValue(QDate::currentDate());
     custoCompostoAntesDeGravar();
     biblioteca()->GravaLog_Geral(QStringLiteral("ME3") + QString::number(codigo),
@@ -289,7 +289,7 @@ bool TFrmMercadorias_V2::podeEliminar(int chave)
 
 void TFrmMercadorias_V2::eliminaRegistro(Operacao& op, int chave)
 {
-    vk::produto::eliminaProduto(op.aplicativo(), chave, linhaEscolhida(), m_cfg.estoquePorEmpresa);
+    vk::produto::eliminaProduto(*biblioteca(), op.aplicativo(), chave, linhaEscolhida(), m_cfg.estoquePorEmpresa);
 }
 
 // ---- Linked data ----
@@ -347,7 +347,7 @@ vk::Decimal estoqueApurado(TdtmAplicativo& a, int codigo)
 
 // The list tools' stock set from a dialog's total: the product row, and the log row of the
 // difference.
-void ajustaEstoqueDaLista(TdtmAplicativo& a, int codigo, double estoque, double total, const QString& historico,
+void ajustaEstoqueDaLista(TfrmFuncoesAplicativo& funcoes, TdtmAplicativo& a, int codigo, double estoque, double total, const QString& historico,
                           const QString& temGrade = QString())
 {
     QVariantMap p{{QStringLiteral("c"), codigo}, {QStringLiteral("q"), total}};
@@ -359,8 +359,8 @@ void ajustaEstoqueDaLista(TdtmAplicativo& a, int codigo, double estoque, double 
     }
     const double diferenca = ArredondaCasas(3, total) - ArredondaCasas(3, estoque);
     if (ArredondaCasas(3, total) != ArredondaCasas(3, estoque))
-        frmFuncoesAplicativo->GravaLogEstoque(codigo, historico, 0, vk::Decimal::fromDouble(std::abs(ArredondaCasas(3, diferenca))),
-                                              diferenca > 0 ? QStringLiteral("+") : QStringLiteral("-"), QDate::currentDate());
+        funcoes.GravaLogEstoque(codigo, historico, 0, vk::Decimal::fromDouble(std::abs(ArredondaCasas(3, diferenca))),
+                                diferenca > 0 ? QStringLiteral("+") : QStringLiteral("-"), QDate::currentDate());
 }
 
 } // namespace
@@ -540,7 +540,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         Operacao op(parametros().contexto);
         TdtmAplicativo& a = op.aplicativo();
         if (p.controlaEstoque)
-            ajustaEstoqueDaLista(a, atual, p.estoque, frmGrade->totalQuantidade, QStringLiteral("Ajuste de Estoque Grade"),
+            ajustaEstoqueDaLista(*biblioteca(), a, atual, p.estoque, frmGrade->totalQuantidade, QStringLiteral("Ajuste de Estoque Grade"),
                                  frmGrade->temGrade);
         else
             vk::dados::executaSql(a, QStringLiteral("update Mercadorias set TEM_GRADE = :g where cod_red = :c"),
@@ -577,7 +577,7 @@ void TFrmMercadorias_V2::chamar_form_de_link(const QString& nome)
         Operacao op(parametros().contexto);
         TdtmAplicativo& a = op.aplicativo();
         if (p.controlaEstoque)
-            ajustaEstoqueDaLista(a, atual, p.estoque, total, QStringLiteral("Ajuste de Estoque Lotes"));
+            ajustaEstoqueDaLista(*biblioteca(), a, atual, p.estoque, total, QStringLiteral("Ajuste de Estoque Lotes"));
         vk::produto::gravaDadosVinculados(a, atual, {nullptr, nullptr, frmLotes, nullptr});
         if (Tger_uteis::gravou(op))
             alterouLotes = false;

@@ -132,7 +132,7 @@ int TFrmMercadorias_V2::load_Trib_Icm(Operacao& op, const QString& tipo, const Q
                                       double icmsSt, double icms)
 {
     const auto d = [](double v) { return vk::Decimal::fromDouble(v); };
-    return vk::produto::load_Trib_Icm(op, tipo, cst, d(reducao), d(mva), d(icmsSt), d(icms), vk::produto::criaPerfilNaCompra());
+    return vk::produto::load_Trib_Icm(op, tipo, cst, d(reducao), d(mva), d(icmsSt), d(icms), vk::produto::criaPerfilNaCompra(parametros().contexto.atual(&Contexto::config)));
 }
 
 int TFrmMercadorias_V2::load_Trib_PC(Operacao& op, const QString& cst, const QString& cfop)
@@ -208,7 +208,7 @@ void TFrmMercadorias_V2::preencheDaCompra()
         // The profiles are kept at once, for this and the next products: the product takes
         // their codes only once they are stored.
         Operacao op(parametros().contexto);
-        const bool cria = vk::produto::criaPerfilNaCompra();
+        const bool cria = vk::produto::criaPerfilNaCompra(parametros().contexto.atual(&Contexto::config));
         const int nfce = vk::produto::load_Trib_Icm(op, QStringLiteral("NFCE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt,
                                                     perfil.icms, cria);
         const int nfe = vk::produto::load_Trib_Icm(op, QStringLiteral("NFE"), perfil.cstPerfil, perfil.reducao, 0, perfil.icmsSt,

@@ -86,11 +86,11 @@ TEST_F(ProdutoCadastroTest, InternalBarcodesNeverWrapOntoEarlierOnesNorRepeatAPr
     produto(9, 0);
     sql(QStringLiteral("UPDATE MERCADORIAS SET COD_BAR = '1000000' WHERE COD_RED = 9"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    EXPECT_EQ(vk::produto::proximoCodigoBarras(*aplicativo, 2), QStringLiteral("999999"));
+    EXPECT_EQ(vk::produto::proximoCodigoBarras(configGeral, *aplicativo, 2), QStringLiteral("999999"));
     // 1000000 belongs to product 9: passed over.
-    EXPECT_EQ(vk::produto::proximoCodigoBarras(*aplicativo, 2), QStringLiteral("1000001"));
+    EXPECT_EQ(vk::produto::proximoCodigoBarras(configGeral, *aplicativo, 2), QStringLiteral("1000001"));
     EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("edtB2")), QStringLiteral("1000002"));
-    EXPECT_EQ(vk::produto::listaSequencias(),
+    EXPECT_EQ(vk::produto::listaSequencias(configGeral),
               (QStringList{QString::fromUtf8("Código 1 = "), QString::fromUtf8("Código 2 = 1000002")}));
 }
 

@@ -64,11 +64,11 @@ TEST_F(TributacaoProdutoTest, IcmsProfileFoundByItsFiguresOrCreatedOnceWhenAllow
     EXPECT_EQ(icms("NFCE", "000", 20, 0, 0, 18, false), 8);
     // Not found and the shop does not let purchases create profiles: 0, nothing created.
     EXPECT_EQ(icms("NFE", "060", 0, 35, 18, 0, false), 0);
-    EXPECT_FALSE(vk::produto::criaPerfilNaCompra());
+    EXPECT_FALSE(vk::produto::criaPerfilNaCompra(configGeral));
     EXPECT_EQ(conta("TRIBUTOS_ICM"), 2);
 
     ajuste(QStringLiteral("chkAutoCadCst_Compra"), QStringLiteral("SIM"));
-    ASSERT_TRUE(vk::produto::criaPerfilNaCompra());
+    ASSERT_TRUE(vk::produto::criaPerfilNaCompra(configGeral));
     const int novo = icms("NFE", "060", 0, 35, 18, 0, true);
     EXPECT_EQ(novo, 9);
     // Two purchases with the same figures reuse the profile.

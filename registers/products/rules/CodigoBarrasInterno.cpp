@@ -15,30 +15,30 @@ QString chave(int sequencia)
     return QStringLiteral("edtB%1").arg(sequencia);
 }
 
-qint64 numeroDe(int sequencia)
+qint64 numeroDe(ConfigGeralStore* config, int sequencia)
 {
-    return configGeral ? configGeral->Busca_Valor_Referencia(chave(sequencia)).trimmed().toLongLong() : 0;
+    return config ? config->Busca_Valor_Referencia(chave(sequencia)).trimmed().toLongLong() : 0;
 }
 
 } // namespace
 
-int sequenciasCodigoBarras()
+int sequenciasCodigoBarras(ConfigGeralStore* config)
 {
-    const int n = configGeral ? int(configGeral->BuscaNumero(QStringLiteral("edtNCodBar"))) : 0;
+    const int n = config ? int(config->BuscaNumero(QStringLiteral("edtNCodBar"))) : 0;
     return std::clamp(n, 0, 4);
 }
 
-int larguraCodigoBarras()
+int larguraCodigoBarras(ConfigGeralStore* config)
 {
-    const int n = configGeral ? int(configGeral->BuscaNumero(QStringLiteral("edtTamCodBar"))) : 0;
+    const int n = config ? int(config->BuscaNumero(QStringLiteral("edtTamCodBar"))) : 0;
     return n <= 0 ? 4 : n;
 }
 
-QStringList listaSequencias()
+QStringList listaSequencias(ConfigGeralStore* config)
 {
     QStringList l;
-    for (int i = 1; i <= sequenciasCodigoBarras(); ++i)
-        l << QStringLiteral("Código %1 = ").arg(i) + configGeral->Busca_Valor_Referencia(chave(i)).trimmed();
+    for (int i = 1; i <= sequenciasCodigoBarras(config); ++i)
+        l << QStringLiteral("Código %1 = ").arg(i) + config->Busca_Valor_Referencia(chave(i)).trimmed();
     return l;
 }
 
@@ -47,12 +47,12 @@ QString codigoBarrasDoNumero(qint64 numero, int largura)
     return QString::number(numero).rightJustified(largura, QLatin1Char('0'));
 }
 
-QString proximoCodigoBarras(TdtmAplicativo& api, int sequencia)
+QString proximoCodigoBarras(ConfigGeralStore* config, TdtmAplicativo& api, int sequencia)
 {
-    if (sequencia < 1 || sequencia > 4 || !configGeral)
+    if (sequencia < 1 || sequencia > 4 || !config)
         return {};
-    const int largura = larguraCodigoBarras();
-    qint64 numero = numeroDe(sequencia);
+    const int largura = larguraCodigoBarras(config);
+    qint64 numero = numeroDe(config, sequencia);
     vk::db::Query q(api.mainDb, &api.mainTx);
     q.setSql(QStringLiteral("select count(*) from mercadorias where cod_bar = :b"));
     QString codigo;
@@ -70,7 +70,7 @@ QString proximoCodigoBarras(TdtmAplicativo& api, int sequencia)
     modulos.aplicativo = &api;
     Operacao op(modulos);
     op.aplicativo();
-    configGeral->Grava_Valor_Referencia(QStringLiteral("EdtB%1").arg(sequencia), QString::number(numero + 1));
+    config->Grava_Valor_Referencia(QStringLiteral("EdtB%1").arg(sequencia), QString::number(numero + 1));
     op.commit().exige();
     return codigo;
 }

@@ -5,22 +5,23 @@
 #include <QString>
 #include <QStringList>
 
+class ConfigGeralStore;
 class TdtmAplicativo;
 
 namespace vk::produto {
 
-// How many sequences are configured (0 to 4).
-int sequenciasCodigoBarras();
+// How many sequences are configured in the settings given (0 to 4; none without settings).
+int sequenciasCodigoBarras(ConfigGeralStore* config);
 // Their width (0 means 4).
-int larguraCodigoBarras();
+int larguraCodigoBarras(ConfigGeralStore* config);
 // The choice shown when there are two or more: "Código 1 = " and the next number of each.
-QStringList listaSequencias();
+QStringList listaSequencias(ConfigGeralStore* config);
 // The barcode a number gives: zero-filled to the width. A number longer than the width keeps
 // every digit, so codes never wrap onto earlier ones.
 QString codigoBarrasDoNumero(qint64 numero, int largura);
 // Takes the next barcode of sequence 1 to 4: numbers whose barcode a product already has are
 // passed over; the number after the one taken is stored and committed (a DbError with the
 // reason when the commit fails: the caller shows it).
-QString proximoCodigoBarras(TdtmAplicativo& api, int sequencia);
+QString proximoCodigoBarras(ConfigGeralStore* config, TdtmAplicativo& api, int sequencia);
 
 } // namespace vk::produto
