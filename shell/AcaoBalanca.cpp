@@ -4,12 +4,13 @@
 
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <data/Contexto.h>
 #include <registers/labels/frmMerComunicaBalanca.h>
 
 void AcaoComunicaBalanca()
 {
     if (!dtmAplicativo)
         return;
-    TfrmMerComunicaBalanca form(*dtmAplicativo, configGeral);
+    TfrmMerComunicaBalanca form(Contexto::doPrograma());
     MostraCadastro(form);
 }

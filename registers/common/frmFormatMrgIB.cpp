@@ -26,8 +26,8 @@ using vk::etiquetas::CampoLayout;
 using vk::etiquetas::kLayoutEtiquetaArgox;
 using vk::ui::Align;
 
-TfrmFormatMrgIB::TfrmFormatMrgIB(TdtmAplicativo& aplicativo, int codigo, int codigoTamanho, QWidget* parent)
-    : QDialog(parent), m_api(aplicativo), m_codigo(codigo), m_codigoTamanho(codigoTamanho)
+TfrmFormatMrgIB::TfrmFormatMrgIB(const Contexto& ctx, int codigo, int codigoTamanho, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_api(ctx.modAplicativo()), m_codigo(codigo), m_codigoTamanho(codigoTamanho)
 {
     setObjectName(QStringLiteral("frmFormatMrgIB"));
     setWindowTitle(QString::fromUtf8("Configuração do Relatório"));
@@ -151,11 +151,11 @@ void TfrmFormatMrgIB::FormActivate()
     if (m_ativado)
         return;
     m_ativado = true;
-    if (ger_uteis) {
-        ger_uteis->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnSair, 1, tolBar, 1);
-        ger_uteis->configuraBotoesSpeed(QStringLiteral("pipe"), QString(), nullptr, 1, tolBar, 1);
-        ger_uteis->configuraBotoesSpeed(QStringLiteral("Confirmar"), QString::fromUtf8("configuração de relatório"), btnConfirma, 2, tolBar, 1);
-        ger_uteis->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Configuração de relatórios"));
+    if (Tger_uteis* dialogos = m_ctx.dialogosEmUso()) {
+        dialogos->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnSair, 1, tolBar, 1);
+        dialogos->configuraBotoesSpeed(QStringLiteral("pipe"), QString(), nullptr, 1, tolBar, 1);
+        dialogos->configuraBotoesSpeed(QStringLiteral("Confirmar"), QString::fromUtf8("configuração de relatório"), btnConfirma, 2, tolBar, 1);
+        dialogos->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Configuração de relatórios"));
     }
     // Rows seeded here are kept even when the user leaves with "Voltar".
     {

@@ -2,6 +2,7 @@
 // The layout editor ("Configuração do Relatório"): the fields of one report column layout,
 // label line layout or the configured Argox label, with their titles, order, widths and print
 // flags. The screen that owns the layout opens it with the layout code and its size code.
+#include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class ItemGrid;
 class TfrmFormatMrgIB : public QDialog {
     Q_OBJECT
 public:
-    TfrmFormatMrgIB(TdtmAplicativo& aplicativo, int codigo, int codigoTamanho, QWidget* parent = nullptr);
+    TfrmFormatMrgIB(const Contexto& ctx, int codigo, int codigoTamanho, QWidget* parent = nullptr);
 
     void FormActivate();
     void btnConfirmaClick();
@@ -41,6 +42,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Contexto m_ctx;
     TdtmAplicativo& m_api;
     int m_codigo;
     int m_codigoTamanho;

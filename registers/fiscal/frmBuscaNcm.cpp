@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <core/ger_uteis.h>
+#include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
@@ -38,11 +39,10 @@ W* cria(QWidget* pai, const char* nome, const QString& texto = {})
     return w;
 }
 
-std::unique_ptr<vk::db::Query> consulta()
+std::unique_ptr<vk::db::Query> consulta(const Contexto& ctx)
 {
-    if (!dtmAplicativo)
-        throw vk::db::DbError(QStringLiteral("O módulo de dados principal não está aberto."));
-    return std::make_unique<vk::db::Query>(dtmAplicativo->dtbAplicativo, &dtmAplicativo->ibtAplicativo);
+    TdtmAplicativo& aplic = ctx.modAplicativo();
+    return std::make_unique<vk::db::Query>(aplic.dtbAplicativo, &aplic.ibtAplicativo);
 }
 
 // Replaces one line (1-based) of a query's text, keeping the others.
@@ -116,17 +116,17 @@ void aoMudarLinha(vk::ui::DataGrid* grid, QObject* dono, F f)
 
 // ---- NCM / CEST ----
 
-TfrmBuscaNcm::TfrmBuscaNcm(QWidget* parent) : QDialog(parent)
+TfrmBuscaNcm::TfrmBuscaNcm(const Contexto& ctx, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBuscaNcm"));
     setWindowTitle(QStringLiteral("Busca Código NCM / CEST"));
     resize(1000, 620);
-    if (ger_uteis)
-        ger_uteis->ConfiguraPadraoModal(this, false);
-    m_genero = consulta();
-    m_ncm = consulta();
-    m_segmento = consulta();
-    m_cest = consulta();
+    if (Tger_uteis* dialogos = ctx.dialogosEmUso())
+        dialogos->ConfiguraPadraoModal(this, false);
+    m_genero = consulta(ctx);
+    m_ncm = consulta(ctx);
+    m_segmento = consulta(ctx);
+    m_cest = consulta(ctx);
 
     page = cria<QTabWidget>(this, "page");
     page->setGeometry(0, 0, 1000, 620);
@@ -330,15 +330,15 @@ void TfrmBuscaNcm::textoCest()
 
 // ---- Revenue natures ----
 
-TfrmBuscaNatRec::TfrmBuscaNatRec(QWidget* parent) : QDialog(parent)
+TfrmBuscaNatRec::TfrmBuscaNatRec(const Contexto& ctx, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBuscaNatRec"));
     setWindowTitle(QStringLiteral("Busca natureza de receita"));
     resize(900, 560);
-    if (ger_uteis)
-        ger_uteis->ConfiguraPadraoModal(this, false);
-    m_cst = consulta();
-    m_natureza = consulta();
+    if (Tger_uteis* dialogos = ctx.dialogosEmUso())
+        dialogos->ConfiguraPadraoModal(this, false);
+    m_cst = consulta(ctx);
+    m_natureza = consulta(ctx);
 
     gridCst = cria<vk::ui::DataGrid>(this, "gridCst");
     gridCst->setGeometry(8, 36, 150, 470);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+struct Contexto;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -24,7 +25,7 @@ class DataGrid;
 class TfrmBuscaNcm : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmBuscaNcm(QWidget* parent = nullptr);
+    explicit TfrmBuscaNcm(const Contexto& ctx, QWidget* parent = nullptr);
     ~TfrmBuscaNcm() override;
 
     void configNcm();  // only the NCM page
@@ -75,7 +76,7 @@ private:
 class TfrmBuscaNatRec : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmBuscaNatRec(QWidget* parent = nullptr);
+    explicit TfrmBuscaNatRec(const Contexto& ctx, QWidget* parent = nullptr);
     ~TfrmBuscaNatRec() override;
 
     vk::db::Query& qryCst() { return *m_cst; }

@@ -56,8 +56,8 @@ QString secaoDe(int pagina)
 
 } // namespace
 
-TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, ConfigGeralStore* config, QWidget* parent)
-    : QDialog(parent), m_api(aplicativo), m_config(config)
+TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(const Contexto& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_api(ctx.modAplicativo()), m_config(ctx.atual(&Contexto::config))
 {
     setObjectName(QStringLiteral("frmMerComunicaBalanca"));
     setWindowTitle(QString::fromUtf8("Comunicador com balanca eletrônica"));
@@ -142,13 +142,13 @@ void TfrmMerComunicaBalanca::FormActivate()
         return;
     m_ativado = true;
     configBalanca.le(arquivoConfig);
-    if (ger_uteis) {
-        ger_uteis->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Comunicação com balança eletrônica"));
-        ger_uteis->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 1);
+    if (Tger_uteis* dialogos = m_ctx.dialogosEmUso()) {
+        dialogos->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QString::fromUtf8("Comunicação com balança eletrônica"));
+        dialogos->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 1);
         for (Pagina& p : paginas) {
-            ger_uteis->configuraImagemSpeed(p.btnExporta, QStringLiteral("ico-export.bmp"), p.btnExporta->toolTip());
+            dialogos->configuraImagemSpeed(p.btnExporta, QStringLiteral("ico-export.bmp"), p.btnExporta->toolTip());
             if (p.btnConfig)
-                ger_uteis->configuraImagemSpeed(p.btnConfig, QStringLiteral("ico-config.bmp"), QString::fromUtf8("Configuração"));
+                dialogos->configuraImagemSpeed(p.btnConfig, QStringLiteral("ico-config.bmp"), QString::fromUtf8("Configuração"));
         }
     }
     vk::ui::setAlign(pgBalancas, Align::Client);
@@ -214,8 +214,9 @@ void TfrmMerComunicaBalanca::exporta(int pagina)
         feito = false;
     }
     p.btnExporta->setEnabled(true);
-    if (feito && ger_uteis)
-        ger_uteis->Confirma(vk::balanca::mensagemFinal(r), QStringLiteral("Mensagem"), 3);
+    Tger_uteis* dialogos = m_ctx.dialogosEmUso();
+    if (feito && dialogos)
+        dialogos->Confirma(vk::balanca::mensagemFinal(r), QStringLiteral("Mensagem"), 3);
 }
 
 void TfrmMerComunicaBalanca::done(int r)

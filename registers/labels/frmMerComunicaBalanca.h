@@ -2,6 +2,7 @@
 // "Comunicador com balanca eletrônica": sends the products sold by weight or by unit to the
 // shop's label-printing scales, one page per maker, with each maker's settings of this
 // workstation (configBalanca.ini).
+#include <data/Contexto.h>
 #include "ArquivoBalanca.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class ConfigGeralStore;
 class TfrmMerComunicaBalanca : public QDialog {
     Q_OBJECT
 public:
-    TfrmMerComunicaBalanca(TdtmAplicativo& aplicativo, ConfigGeralStore* config, QWidget* parent = nullptr);
+    explicit TfrmMerComunicaBalanca(const Contexto& ctx, QWidget* parent = nullptr);
 
     void FormActivate();
     // 0 Filizola, 1 Toledo, 2 Urano, 3 Micheletti Prima.
@@ -51,6 +52,7 @@ protected:
     void done(int r) override;
 
 private:
+    Contexto m_ctx;
     TdtmAplicativo& m_api;
     ConfigGeralStore* m_config;
     bool m_ativado = false;

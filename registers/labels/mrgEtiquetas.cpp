@@ -50,11 +50,12 @@ namespace {
 const char* const kChaveFila = "mrgEtiquetas";
 
 // A field of the company record of the management module (empty without one).
-QString campoEmpresa(const char* campo)
+QString campoEmpresa(const Contexto& ctx, const char* campo)
 {
-    if (!dtmGerencia || !dtmGerencia->tblEmpresa.Active() || dtmGerencia->tblEmpresa.IsEmpty())
+    TdtmGerencia* g = ctx.atual(&Contexto::gerencia);
+    if (!g || !g->tblEmpresa.Active() || g->tblEmpresa.IsEmpty())
         return {};
-    return dtmGerencia->tblEmpresa.FieldByName(QLatin1String(campo)).AsString();
+    return g->tblEmpresa.FieldByName(QLatin1String(campo)).AsString();
 }
 
 // Radio buttons in columns of a tab, each named as its setting stores it.
@@ -76,8 +77,8 @@ std::vector<QRadioButton*> radios(QWidget* pai, const std::vector<std::pair<QStr
 
 } // namespace
 
-TmrgEtiquetas::TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* config, QWidget* parent)
-    : QDialog(parent), m_api(aplicativo), m_config(config)
+TmrgEtiquetas::TmrgEtiquetas(const Contexto& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_api(ctx.modAplicativo()), m_config(ctx.atual(&Contexto::config))
 {
     setObjectName(QStringLiteral("mrgEtiquetas"));
     setWindowTitle(QStringLiteral("Etiqueta de produto"));
@@ -306,8 +307,8 @@ void TmrgEtiquetas::reabreFila()
                                  {QStringLiteral("Quantidade"), QStringLiteral("QUANTIDADE"), 90, false, QColor()}});
         gridArg->setNumberFormat(vk::ui::NumberFormat{}, {{QStringLiteral("VLR_VEN"), 3}});
         // The column layout this terminal saved for the window.
-        if (ger_uteis)
-            ger_uteis->ConfigColunasGrid(gridArg, QStringLiteral("Load"), QString::fromLatin1(kChaveFila), false);
+        if (Tger_uteis* dialogos = m_ctx.dialogosEmUso())
+            dialogos->ConfigColunasGrid(gridArg, QStringLiteral("Load"), QString::fromLatin1(kChaveFila), false);
         // The quantity in the OK colour; even rows of the other columns in the not-OK colour.
         gridArg->setOnDrawColumnCell([](vk::ui::DataGrid& g, QPainter& p, const QRect& r, const QModelIndex& i, bool selecionada) {
             if (selecionada)
@@ -356,7 +357,8 @@ void TmrgEtiquetas::edtOrdemChange()
     if (!ger_uteis || !tblEtiquetaRead || edtOrdem->count() == 0)
         return;
     QString campo;
-    ger_uteis->PesquisaOrdem_ibTable(QString::fromLatin1(kChaveFila), edtOrdem->currentText(), nullptr, edtPesquisa, campo);
+    if (Tger_uteis* dialogos = m_ctx.dialogosEmUso())
+        dialogos->PesquisaOrdem_ibTable(QString::fromLatin1(kChaveFila), edtOrdem->currentText(), nullptr, edtPesquisa, campo);
     // Only a column of the queue orders it.
     static const QStringList colunas{QStringLiteral("CODIGO"), QStringLiteral("BARRAS"), QStringLiteral("NOME")};
     if (colunas.contains(campo.trimmed().toUpper())) {
@@ -431,8 +433,8 @@ void TmrgEtiquetas::btnEtiquetasClick()
         return;
     const auto itens = vk::etiquetas::leFilaArgox(m_api, ordemFila());
     vk::etiquetas::TextosArgox textos;
-    textos.empresaNome = campoEmpresa("NOME");
-    textos.empresaFone = campoEmpresa("FONE1");
+    textos.empresaNome = campoEmpresa(m_ctx, "NOME");
+    textos.empresaFone = campoEmpresa(m_ctx, "FONE1");
     if (m_config) {
         textos.nomeLoja = m_config->Busca_Valor_Referencia(QStringLiteral("edtEtiqNomeLoja")).trimmed();
         textos.nomeVenda2 = m_config->Busca_Valor_Referencia(QStringLiteral("edtVenda2")).trimmed();
@@ -508,9 +510,9 @@ void TmrgEtiquetas::btnBarrasClick()
     opcoes.semPreco30ou33 = chkPreco33->isChecked();
     opcoes.venda2 = chkPrintVenda->isChecked();
     opcoes.hoje = QDate::currentDate();
-    opcoes.empresaNome = campoEmpresa("NOME");
-    opcoes.empresaCnpj = campoEmpresa("CNPJ");
-    opcoes.empresaFone = campoEmpresa("FONE1");
+    opcoes.empresaNome = campoEmpresa(m_ctx, "NOME");
+    opcoes.empresaCnpj = campoEmpresa(m_ctx, "CNPJ");
+    opcoes.empresaFone = campoEmpresa(m_ctx, "FONE1");
     if (m_config) {
         opcoes.farmaceutico = m_config->Busca_Valor_Referencia(QStringLiteral("edtEtiqFarmaceutico")).trimmed();
         opcoes.firma = m_config->Busca_Valor_Referencia(QStringLiteral("edtEtiqFirma")).trimmed();
@@ -563,15 +565,16 @@ void TmrgEtiquetas::btnConfigDiferencasEtiquetasClick()
 
 void TmrgEtiquetas::btnConfigArgoxClick()
 {
-    TfrmFormatMrgIB editor(m_api, vk::etiquetas::kLayoutEtiquetaArgox, vk::etiquetas::kLayoutEtiquetaArgox + 100, this);
+    TfrmFormatMrgIB editor(m_ctx, vk::etiquetas::kLayoutEtiquetaArgox, vk::etiquetas::kLayoutEtiquetaArgox + 100, this);
     vk::ui::execModal(editor);
 }
 
 void TmrgEtiquetas::done(int r)
 {
     gridArg->postRow();
-    if (ger_uteis && !gridArg->gridColumns().isEmpty())
-        ger_uteis->ConfigColunasGrid(gridArg, QStringLiteral("Save"), QString::fromLatin1(kChaveFila), false);
+    Tger_uteis* dialogos = m_ctx.dialogosEmUso();
+    if (dialogos && !gridArg->gridColumns().isEmpty())
+        dialogos->ConfigColunasGrid(gridArg, QStringLiteral("Save"), QString::fromLatin1(kChaveFila), false);
     {
         Operacao op({.aplicativo = &m_api});
         op.aplicativo();

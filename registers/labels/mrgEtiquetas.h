@@ -2,6 +2,7 @@
 // "Etiqueta de produto": prints the label queue that another screen prepared, on the Argox
 // label printer (fixed, configured and gondola layouts), on A4 sheets of one of the sheet
 // models, or as sheets of numbers for a range of codes.
+#include <data/Contexto.h>
 #include <platform/report/ReportDocument.h>
 
 #include <QDialog>
@@ -32,7 +33,7 @@ class ItemGrid;
 class TmrgEtiquetas : public QDialog {
     Q_OBJECT
 public:
-    TmrgEtiquetas(TdtmAplicativo& aplicativo, ConfigGeralStore* config, QWidget* parent = nullptr);
+    explicit TmrgEtiquetas(const Contexto& ctx, QWidget* parent = nullptr);
     ~TmrgEtiquetas() override;
 
     void FormActivate();
@@ -85,6 +86,7 @@ private:
     void reabreFila();
     void edtOrdemChange();
 
+    Contexto m_ctx;
     TdtmAplicativo& m_api;
     ConfigGeralStore* m_config;
     bool m_primeiraAtivacao = true;

@@ -715,7 +715,7 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
     }
     // The label form: its printer and model settings, the gondola mode of the combo; one row is
     // printed at once on the Argox printer, several (variants) are shown for the user to print.
-    TmrgEtiquetas etiquetas(m_aplicativo, parametros().contexto.atual(&Contexto::config), this);
+    TmrgEtiquetas etiquetas(parametros().contexto, this);
     etiquetas.FormActivate();
     const QString escolha = cmbModeloEtiqueta->currentText();
     if (escolha == QLatin1String("Gondola 1")) etiquetas.etiGondola->setChecked(true);

@@ -57,7 +57,7 @@ void TFrmMercadorias_V2::ligaEventosTributos()
 
 void TFrmMercadorias_V2::btnConsultaNcmClick()
 {
-    TfrmBuscaNcm busca(this);
+    TfrmBuscaNcm busca(parametros().contexto, this);
     busca.configNcm();
     if (vk::ui::execModal(busca) != QDialog::Accepted || busca.qryNcm().IsEmpty())
         return;
@@ -67,7 +67,7 @@ void TFrmMercadorias_V2::btnConsultaNcmClick()
 
 void TFrmMercadorias_V2::btnConsultaCestClick()
 {
-    TfrmBuscaNcm busca(this);
+    TfrmBuscaNcm busca(parametros().contexto, this);
     busca.configcest();
     if (vk::ui::execModal(busca) != QDialog::Accepted || busca.qryCest().IsEmpty())
         return;
@@ -76,7 +76,7 @@ void TFrmMercadorias_V2::btnConsultaCestClick()
 
 void TFrmMercadorias_V2::btnConsultaNatReceitaClick()
 {
-    TfrmBuscaNatRec busca(this);
+    TfrmBuscaNatRec busca(parametros().contexto, this);
     if (vk::ui::execModal(busca) != QDialog::Accepted || busca.qryNatureza().IsEmpty())
         return;
     defineCampo(QStringLiteral("COD_NAT_REC"), busca.qryNatureza().FieldByName(QStringLiteral("COD_NAT_REC")).AsInteger());

@@ -186,7 +186,7 @@ TEST_F(ArquivoBalancaTest, TheWindowKeepsItsSettingsExportsAndRemembersItsPage)
     const QString ini = folder() + QStringLiteral("/configBalanca.ini");
     config.grava(ini);
     {
-        TfrmMerComunicaBalanca form(*aplicativo, configGeral);
+        TfrmMerComunicaBalanca form(contexto());
         form.arquivoConfig = ini;
         form.hoje = hoje;
         form.show();
@@ -208,7 +208,7 @@ TEST_F(ArquivoBalancaTest, TheWindowKeepsItsSettingsExportsAndRemembersItsPage)
     lido.le(ini);
     EXPECT_EQ(lido.valor(kSecaoUrano, QStringLiteral("TNome_U")), QStringLiteral("8"));
     EXPECT_EQ(lido.valor(kSecaoToledo, QStringLiteral("Setor_t")), QStringLiteral("x")); // kept as read
-    TfrmMerComunicaBalanca outra(*aplicativo, configGeral);
+    TfrmMerComunicaBalanca outra(contexto());
     outra.arquivoConfig = ini;
     outra.show();
     EXPECT_EQ(outra.pgBalancas->currentIndex(), 2);

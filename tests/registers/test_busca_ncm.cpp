@@ -72,7 +72,7 @@ protected:
 
 TEST_F(BuscaNcmTest, NcmCodesFollowTheChapterAndTheTypedTextOverAllChapters)
 {
-    TfrmBuscaNcm b;
+    TfrmBuscaNcm b(contexto());
     b.configNcm();
     EXPECT_FALSE(b.page->isTabEnabled(b.page->indexOf(b.tabCest)));
     EXPECT_EQ(coluna(b.qryGenero(), "COD_GEN"), (QStringList{"9", "17"}));
@@ -107,7 +107,7 @@ TEST_F(BuscaNcmTest, NcmCodesFollowTheChapterAndTheTypedTextOverAllChapters)
 TEST_F(BuscaNcmTest, ConfirmedNcmIsReadByTheCallerAndClosingLeavesNothing)
 {
     {
-        TfrmBuscaNcm b;
+        TfrmBuscaNcm b(contexto());
         b.configNcm();
         dialogs.inspect([](QDialog& d) {
                    auto& busca = static_cast<TfrmBuscaNcm&>(d);
@@ -118,7 +118,7 @@ TEST_F(BuscaNcmTest, ConfirmedNcmIsReadByTheCallerAndClosingLeavesNothing)
         ASSERT_EQ(vk::ui::execModal(b), QDialog::Accepted);
         EXPECT_EQ(b.qryNcm().FieldByName(QStringLiteral("COD_NCM")).AsString(), QStringLiteral("9012100"));
     }
-    TfrmBuscaNcm b;
+    TfrmBuscaNcm b(contexto());
     b.configcest();
     dialogs.click(QStringLiteral("btnFecharCest"));
     EXPECT_EQ(vk::ui::execModal(b), QDialog::Rejected);
@@ -126,7 +126,7 @@ TEST_F(BuscaNcmTest, ConfirmedNcmIsReadByTheCallerAndClosingLeavesNothing)
 
 TEST_F(BuscaNcmTest, CestCodesOf2018BySegmentAndText)
 {
-    TfrmBuscaNcm b;
+    TfrmBuscaNcm b(contexto());
     b.configcest();
     EXPECT_FALSE(b.page->isTabEnabled(b.page->indexOf(b.tabNcm)));
     EXPECT_EQ(coluna(b.qrySegmento(), "COD_SEG"), (QStringList{"3", "17"}));
@@ -143,7 +143,7 @@ TEST_F(BuscaNcmTest, CestCodesOf2018BySegmentAndText)
 
 TEST_F(BuscaNcmTest, RevenueNaturesByCstGroupOrderAndText)
 {
-    TfrmBuscaNatRec b;
+    TfrmBuscaNatRec b(contexto());
     EXPECT_EQ(coluna(b.qryCst(), "CST"), (QStringList{"04", "06"}));
     EXPECT_EQ(coluna(b.qryNatureza(), "COD_NAT_REC"), (QStringList{"101", "102"}));
     b.rbOrdemNome->click();

@@ -20,7 +20,7 @@ class LayoutsRelatorioTest : public vk::test::FuncoesFixture {
 protected:
     std::unique_ptr<TfrmFormatMrgIB> abre(int codigo)
     {
-        auto f = std::make_unique<TfrmFormatMrgIB>(*aplicativo, codigo, codigo + 100);
+        auto f = std::make_unique<TfrmFormatMrgIB>(contexto(), codigo, codigo + 100);
         f->show();
         return f;
     }

@@ -58,7 +58,7 @@ protected:
     }
     TmrgEtiquetas& abreEtiquetas()
     {
-        etiquetas = std::make_unique<TmrgEtiquetas>(*aplicativo, configGeral);
+        etiquetas = std::make_unique<TmrgEtiquetas>(contexto());
         etiquetas->mostraFolha = [this](const vk::report::Document& d) { folhas.push_back(d); };
         etiquetas->pausaArgox = [this](int) {
             QFile f(folder() + QStringLiteral("/lpt1.prn"));

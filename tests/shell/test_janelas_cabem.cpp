@@ -629,11 +629,11 @@ TEST_F(JanelasCabem, TheSearches)
     TfrmEntregaPedidos_V2_Busca entregas;
     entregas.show();
     confere(entregas, QStringLiteral("frmEntregaPedidos_V2_Busca"), Lugar::Propria);
-    TfrmBuscaNcm ncm;
+    TfrmBuscaNcm ncm(contexto());
     ncm.configNcm();
     ncm.show();
     confere(ncm, QStringLiteral("frmBuscaNcm"), Lugar::Maximizada);
-    TfrmBuscaNatRec natureza;
+    TfrmBuscaNatRec natureza(contexto());
     natureza.show();
     confere(natureza, QStringLiteral("frmBuscaNatRec"), Lugar::Propria);
 }
@@ -913,7 +913,7 @@ TEST_F(JanelasCabem, TheEmitterWindowTheFiscalConsoleAndTheCorrectionLetter)
 TEST_F(JanelasCabem, TheLabelFormTheLayoutEditorAndTheScaleExport)
 {
     abrePrincipal();
-    TmrgEtiquetas etiquetas(*aplicativo, configGeral);
+    TmrgEtiquetas etiquetas(contexto());
     dialogs.inspect([&](QDialog& d) {
         for (int i = 0; i < 3; ++i) {
             etiquetas.pgEtiquetas->setCurrentIndex(i);
@@ -931,11 +931,11 @@ TEST_F(JanelasCabem, TheLabelFormTheLayoutEditorAndTheScaleExport)
     ajustes.show();
     confere(ajustes, QStringLiteral("frmConfiguraPadraoEtiquetaA4"), Lugar::Propria);
     for (int codigo : {3, 13}) {
-        TfrmFormatMrgIB layout(*aplicativo, codigo, codigo + 100);
+        TfrmFormatMrgIB layout(contexto(), codigo, codigo + 100);
         layout.show();
         confere(layout, QStringLiteral("frmFormatMrgIB_%1").arg(codigo), Lugar::Propria);
     }
-    TfrmMerComunicaBalanca balanca(*aplicativo, configGeral);
+    TfrmMerComunicaBalanca balanca(contexto());
     dialogs.inspect([&](QDialog& d) {
         confere(d, QStringLiteral("frmMerComunicaBalanca"), Lugar::SobrePrincipal, principal.get());
         balanca.mostraConfiguracao(0);
