@@ -230,6 +230,9 @@ TEST(JanelasNaTela, RunOnAScreenOf1366x768)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLocal8Bit(tela));
     env.insert(QLatin1String(kVariavelTela), QStringLiteral("1"));
+    // The second run checks every window: a shard of the test run must not thin it out.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JanelasCabem.*")});
@@ -385,9 +388,10 @@ TEST_F(JanelasCabem, RegistersInBrowseAndInEdit)
         dialogs.inspect([&](QDialog& d) {
             f.btnIncluirClick();
             confere(d, QStringLiteral("frmClientesCat_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     {
@@ -402,9 +406,10 @@ TEST_F(JanelasCabem, RegistersInBrowseAndInEdit)
                 f.pgcMercadorias->setCurrentIndex(i);
                 confere(d, QStringLiteral("frmMercadorias_V2_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
             }
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnVoltarClick();
         });
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
 }
@@ -498,9 +503,10 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
                 f.tabCadastro->setCurrentIndex(i);
                 confere(d, QStringLiteral("frmClientesBD_v2_edicao%1").arg(i), Lugar::SobrePrincipal, principal.get());
             }
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     {
@@ -509,9 +515,10 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
             confere(d, QStringLiteral("frmClientesVeiculos_v2"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
             confere(d, QStringLiteral("frmClientesVeiculos_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     {
@@ -529,9 +536,10 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
             confere(d, QStringLiteral("frmVendedoresBD_V2"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
             confere(d, QStringLiteral("frmVendedoresBD_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     {
@@ -546,9 +554,10 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
             confere(d, QStringLiteral("frmPedidos_Otica_V2"), Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
             confere(d, QStringLiteral("frmPedidos_Otica_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     // The registers of the shop's creditors.
@@ -693,9 +702,10 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
         confere(d, QStringLiteral("frmNaturezaBD_V2_cfop"), Lugar::SobrePrincipal, principal.get());
         f->btnOkNewClick();
         confere(d, QStringLiteral("frmNaturezaBD_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+        if (f->alterado())
+            dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         f->btnCancelarClick();
     }).accept();
-    dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
     principal->ChamaMenu(3, QString());
 
     dialogs.inspect([&](QDialog& d) {
@@ -710,9 +720,10 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
         f->edtnivelChange();
         confere(d, QStringLiteral("frmCxGeralContasCaixa_V2_pais"), Lugar::SobrePrincipal, principal.get());
         f->btnCancelar2Click();
+        if (f->alterado())
+            dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         f->btnCancelarClick();
     }).accept();
-    dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
     principal->executaItem(QStringLiteral("Planodecontas1"));
 
     dialogs.inspect([&](QDialog& d) {
@@ -721,9 +732,10 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
         confere(d, QStringLiteral("frmCXGeralContasBanco_V2"), Lugar::SobrePrincipal, principal.get());
         f->btnIncluirClick();
         confere(d, QStringLiteral("frmCXGeralContasBanco_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+        if (f->alterado())
+            dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         f->btnCancelarClick();
     }).accept();
-    dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
     principal->executaItem(QStringLiteral("Contasbancrias1"));
 }
 
@@ -787,11 +799,12 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
             confere(d, nome, Lugar::SobrePrincipal, principal.get());
             f.btnIncluirClick();
             confere(d, nome + QStringLiteral("_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
             if (mais)
                 mais();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     };
     {
@@ -807,7 +820,8 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
             f.btnCarregarClick();
             confere(f, QStringLiteral("frmMercadorias_TributosIcms_V2_estados"), Lugar::SobrePrincipal, principal.get());
             f.btnvolt2Click();
-            dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         });
     }
@@ -825,9 +839,10 @@ TEST_F(JanelasCabem, TheTaxCodeRegistersDepartmentsAndTheBatchAdjustmentTool)
             confere(d, QStringLiteral("frmMercadoria_Aliquotas_ecf_v2"), Lugar::SobrePrincipal, principal.get());
             f.btnEditarClick();
             confere(d, QStringLiteral("frmMercadoria_Aliquotas_ecf_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     {
@@ -1026,9 +1041,10 @@ TEST_F(JanelasCabem, TheGroupPromotionsTheResaleRulesAndTheLookUps)
             f.adicionaProduto(1);
             f.adicionaProduto(2);
             confere(d, QStringLiteral("frmMercadorias_Grupo_Promocao_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
             f.btnCancelarClick();
         }).accept();
-        dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
         principal->MostraFormFilho(f);
     }
     {
@@ -1205,6 +1221,11 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
         funcoes = std::make_unique<TfrmFuncoesAplicativo>(emUso);
         frmFuncoesAplicativo = funcoes.get();
     }
+    // The desk the sale posts to, open as the shop opens it each morning.
+    sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI) "
+                       "VALUES (1, :t, CURRENT_DATE, CURRENT_DATE, '08:00', 'TESTE', 0, 0, 0)"),
+        {{QStringLiteral("t"), funcoes->tipoCaixaDoLancamento(false)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
     dialogs.inspect([&](QDialog& d) {
         auto& f = static_cast<TfrmFrenteBD&>(d);
         EXPECT_NE(dtmCaixaVKQ, nullptr);
