@@ -281,6 +281,12 @@ TEST_F(BoletosTest, TheSlipRowsWithFeeLinesCodesAndARefusedDueDate)
               QStringList{esperado.nossoNumero + QLatin1Char('|') + esperado.codBarras + QLatin1Char('|') + esperado.linhaDigitavel});
     EXPECT_EQ(esperado.codBarras.mid(9, 10), QStringLiteral("0000010250"));
 
+    // Unmarked, the row with that date still tells its due date.
+    lista.front().SELECAO = false;
+    const ResultadoEmissao r2 = GeraBoletos(*receber, *config, c, lista, kHoje);
+    EXPECT_EQ(r2.criados, 0);
+    EXPECT_EQ(r2.mensagens, r.mensagens);
+
     // An instalment with a slip is never listed again.
     EXPECT_EQ(SelecionarBoletos(*receber, Itau, 0, 0, {}, {}).size(), 1u);
     auto deNovo = SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("T1"), {});
