@@ -271,13 +271,36 @@ TEST(CodigosBoleto, FactorFromOctober1997StartingAgainAt1000AndCentsFromTheExact
     EXPECT_EQ(Calc_fator_vencimento(QDate(2025, 2, 22)), QStringLiteral("1000"));
     EXPECT_EQ(Calc_fator_vencimento(QDate(2025, 2, 23)), QStringLiteral("1001"));
     EXPECT_EQ(Calc_fator_vencimento(QDate(1997, 10, 7)), QStringLiteral("0000"));
-    EXPECT_EQ(Calc_fator_vencimento(QDate(2000, 7, 3)), QStringLiteral("1000")); // FEBRABAN's first 1000
+    // FEBRABAN's published table of factors.
+    for (const auto& [data, fator] : {std::pair{QDate(2000, 7, 3), "1000"}, std::pair{QDate(2000, 7, 5), "1002"},
+                                      std::pair{QDate(2002, 5, 1), "1667"}, std::pair{QDate(2010, 11, 17), "4789"}})
+        EXPECT_EQ(Calc_fator_vencimento(data), QLatin1String(fator)) << data.toString().toStdString();
     EXPECT_EQ(Calc_fator_vencimento(QDate(1997, 10, 6)), QString());
     EXPECT_EQ(ValorEmCentavos(0.29_dec), QStringLiteral("0000000029"));
     EXPECT_EQ(ValorEmCentavos(1234.56_dec), QStringLiteral("0000123456"));
     EXPECT_EQ(ValorEmCentavos(vk::Decimal::fromDouble(1.15)), QStringLiteral("0000000115")); // 114.99999... as a float
     EXPECT_EQ(ValorEmCentavos(99999999.99_dec), QStringLiteral("9999999999"));
     EXPECT_EQ(ValorEmCentavos(100000000.00_dec), QString());
+}
+
+TEST(CodigosBoleto, CheckDigitRoutinesOnPublishedExamples)
+{
+    // 5555555555, weights 2..9: sum 245, remainder 3, digit 8.
+    EXPECT_EQ(CalcDVCampoLivre_Sic(QStringLiteral("5555555555")), 8);
+    EXPECT_EQ(Modulo11_CEF(QStringLiteral("5555555555")), 8);
+    EXPECT_EQ(m10("5555555555"), Modulo10(QStringLiteral("5555555555")));
+    // Every routine against the test's own over a spread of numbers.
+    for (long long n = 0; n < 200000; n += 7919) {
+        const std::string d = zeros(n * 104729 % 1000000000LL, 9);
+        const QString q = QString::fromStdString(d);
+        SCOPED_TRACE(d);
+        EXPECT_EQ(Modulo10(q), m10(d));
+        EXPECT_EQ(DigitoGeral(q), geral(d));
+        const int r7 = soma11(d, 7) % 11, r9 = soma11(d, 9) % 11;
+        EXPECT_EQ(Modulo11_HSBC(q), r7 <= 1 ? 0 : 11 - r7);
+        EXPECT_EQ(Modulo11_Santander(q), r9 == 10 ? 1 : (r9 <= 1 ? 0 : 11 - r9));
+        EXPECT_EQ(Modulo11_Bradesco(q), r7 == 1 ? QChar(u'P') : QChar(u'0' + (r7 == 0 ? 0 : 11 - r7)));
+    }
 }
 
 TEST(CodigosBoleto, EveryBankAndLayoutDigitByDigitAndEachLineReadBack)
