@@ -345,6 +345,41 @@ TEST_F(BoletosTest, RatesAndInstructionLinesOfBanrisulBancoDoBrasilAndAFeeOfZero
     }
 }
 
+TEST_F(BoletosTest, TheWindowsFiltersChooseTheInstalmentsUnmarked)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, ATIVO) VALUES (60, 'ACME LTDA', 'J', '12.345.678/0001-90', 'A')"));
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, "
+                       "COD_BARRAS) VALUES (60, 'ACME LTDA', 'A1', 1, '2026-02-10', '2026-03-10', 10, 10, 11)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    parcela(12, QStringLiteral("J1"), 1, QDate(2026, 4, 10), 20.00_dec);
+    parcela(13, QStringLiteral("J1"), 2, QDate(2026, 5, 10), 20.00_dec);
+    const auto chaves = [&](const FiltrosBoletos& f) {
+        QList<int> c;
+        for (const TituloBoleto& t : SelecionarBoletos(*receber, Itau, 0, 0, {}, {}, f)) {
+            EXPECT_FALSE(t.SELECAO);
+            EXPECT_EQ(t.nro_Banco, int(Itau));
+            c << t.NRO_PED;
+        }
+        return c;
+    };
+    EXPECT_EQ(chaves({}), (QList<int>{11, 12, 13})); // by customer name: ACME first
+    FiltrosBoletos f;
+    f.porVencimento = true;
+    f.vencimentoDe = QDate(2026, 4, 1);
+    f.vencimentoAte = QDate(2026, 4, 30);
+    EXPECT_EQ(chaves(f), QList<int>{12});
+    f = {};
+    f.porEmissao = true;
+    f.emissaoDe = QDate(2026, 2, 1);
+    f.emissaoAte = QDate(2026, 2, 28);
+    EXPECT_EQ(chaves(f), QList<int>{11});
+    f = {};
+    f.cliente = 50;
+    EXPECT_EQ(chaves(f), (QList<int>{12, 13}));
+    // A title number with an apostrophe is a value, never part of the statement.
+    EXPECT_TRUE(SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("J1' OR '1'='1"), {}).empty());
+}
+
 TEST_F(BoletosTest, APartlyReceivedInstalmentIsChargedItsOpenBalance)
 {
     itauAtivo();
