@@ -254,6 +254,9 @@ TEST_F(BoletosTest, TheSlipRowsWithFeeLinesCodesAndARefusedDueDate)
 {
     itauAtivo("2.50");
     ajusteBanco({{"IT_LIN1", "Não receber após 30 dias"}, {"IT_DP", "0"}, {"IT_PRINTPROTESTO", "SIM"}});
+    // A third line as long as a setting holds is cut to its slip column.
+    ASSERT_TRUE(config->Grava_Valor_Referencia(QStringLiteral("IT_LIN3"), QString(100, QLatin1Char('z'))).livre());
+    ASSERT_TRUE(receber->dtmReceberCommit());
     for (int i = 1; i <= 10; ++i)
         parcela(1000 + i, QStringLiteral("T%1").arg(i), i, i == 4 ? QDate(1997, 10, 6) : QDate(2027, 1, i), 100.00_dec);
     const ContextoBanco c = escolhe(Itau);
@@ -280,6 +283,7 @@ TEST_F(BoletosTest, TheSlipRowsWithFeeLinesCodesAndARefusedDueDate)
     EXPECT_EQ(boletos(QStringLiteral("NOSSONUMERO, CODBARRAS, LINHADIGITAVEL"), QStringLiteral("CHAVEBOLETO = 1001")),
               QStringList{esperado.nossoNumero + QLatin1Char('|') + esperado.codBarras + QLatin1Char('|') + esperado.linhaDigitavel});
     EXPECT_EQ(esperado.codBarras.mid(9, 10), QStringLiteral("0000010250"));
+    EXPECT_EQ(boletos(QStringLiteral("CHAR_LENGTH(LIN_ADC1)"), QStringLiteral("CHAVEBOLETO = 1001")), QStringList{QStringLiteral("80")});
 
     // Unmarked, the row with that date still tells its due date.
     lista.front().SELECAO = false;
