@@ -435,6 +435,14 @@ TEST_F(BoletosTest, CressolRangeOfTwoForFourInstalmentsAndARefusedCommit)
     EXPECT_TRUE(r.mensagens.front().contains(QLatin1String("CRS_NNATUAL"))) << r.mensagens.front().toStdString();
     EXPECT_EQ(config->Busca_Valor_Referencia_Carteira(QStringLiteral("1"), QStringLiteral("CRS_NNATUAL")), QStringLiteral("102"));
     EXPECT_EQ(boletos(QStringLiteral("COUNT(*)")), QStringList{QStringLiteral("2")});
+
+    // A wallet without its range would give number 0, which reads as "no slip": refused.
+    ajusteCarteira(2, {{"CRS_ATIVO", "SIM"}, {"CRS_AG", "4321"}, {"CRS_CC", "7654321"}});
+    const ContextoBanco semFaixa = escolhe(Cressol, QStringLiteral("2"));
+    r = GeraBoletos(*receber, *config, semFaixa, lista, kHoje);
+    EXPECT_TRUE(r.recusa.contains(QLatin1String("CRS_NNATUAL"))) << r.recusa.toStdString();
+    EXPECT_EQ(r.criados, 0);
+    EXPECT_EQ(lista.size(), 2u);
 }
 
 TEST_F(BoletosTest, TwoWorkstationsIssuingOneInstalmentAtOnceMakeOneSlip)
