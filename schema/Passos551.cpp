@@ -1,4 +1,4 @@
-// Schema steps 551 to 584 (there are no steps 557 and 570) and the payment-form seeding.
+// Schema steps from 551 on (there are no steps 557 and 570) and the payment-form seeding.
 #include "AtualizacaoDados.h"
 
 #include "Structure.h"
@@ -289,6 +289,26 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     p.push_back({584, [this](int) {
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_A ON LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE)"));
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_B ON LINK_OPERACAO (RECEB_OPER, RECEB_NRO_OPE)"));
+    }});
+    p.push_back({587, [this](int) {
+        // A slip's instruction lines take what the settings hold (up to 100 characters), and a
+        // remittance keeps its file's whole path. A column already as wide is left alone.
+        RecordApi& r = receber();
+        const auto alarga = [&](const char* tabela, const QString& coluna, int tamanho) {
+            vk::db::Query q(r.mainDb,
+                            QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                           "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                           "WHERE RF.RDB$RELATION_NAME = :t AND RF.RDB$FIELD_NAME = :c"),
+                            {{QStringLiteral("t"), QLatin1String(tabela)}, {QStringLiteral("c"), coluna}});
+            q.Open();
+            const int atual = q.Eof() ? tamanho : q.value(0).toInt();
+            q.Close();
+            if (atual < tamanho)
+                ddl(r, QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(QLatin1String(tabela), coluna).arg(tamanho));
+        };
+        for (const char* c : {"DESMONSTRATIVO", "INSTRUCOESCAIXA"}) alarga("BOLETOS", QLatin1String(c), 250);
+        for (int i = 1; i <= 7; ++i) alarga("BOLETOS", QStringLiteral("LIN_ADC%1").arg(i), 80);
+        alarga("EXPORTACAO", QStringLiteral("PATHARQDESTINO"), 260);
     }});
 }
 

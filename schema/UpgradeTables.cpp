@@ -15,6 +15,16 @@ void addUpgradeTables(Structure& s)
     s.typeChanges.push_back({DbKind::Aplicativo, "RECEITA", "SERIE_ART", "VARCHAR(10)", 511});
     s.typeChanges.push_back({DbKind::Aplicativo, "TRIBUTOS_ICM", "DESC_TRIB", "VARCHAR(40)", 516});
     s.typeChanges.push_back({DbKind::Aplicativo, "TRIBUTOS_ICM", "ICMS_ST", "NUMERIC(15,2)", 574});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "DESMONSTRATIVO", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "INSTRUCOESCAIXA", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC1", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC2", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC3", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC4", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC5", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC6", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC7", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Receber, "EXPORTACAO", "PATHARQDESTINO", "VARCHAR(60)", 587});
 
     // The invoice list reads the newest invoices first.
     s.indexes.push_back({DbKind::Aplicativo, "NRO_VEN_DESC", "NOTA_FISCAL", "NRO_VEN", false, kBase, true});

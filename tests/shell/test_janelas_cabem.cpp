@@ -37,6 +37,8 @@
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <pos/counter/frmReceberChequeDig_doCupom.h>
 #include <finance/receivables/frmReceber_ItensVenda.h>
+#include <finance/slips/frmBoletosSelect.h>
+#include <QListWidget>
 #include <QTabWidget>
 #include <registers/people/frmClientesVeiculos_v2.h>
 #include <registers/people/frmVendedoresBD_V2.h>
@@ -1350,4 +1352,21 @@ TEST_F(JanelasCabem, TheReportPreviewFitsTheScreenAndItsPageTheWindow)
         EXPECT_FALSE(rolagem->horizontalScrollBar()->isVisible()) << nome.toStdString();
         EXPECT_GT(janela.imgPagina->width(), rolagem->viewport()->width() * 8 / 10) << nome.toStdString();
     }
+}
+
+TEST_F(JanelasCabem, TheBankChooserOfTheDirectSlipIssue)
+{
+    TfrmBoletosSelect seletor;
+    for (const char* banco : {"001 - Banco do Brasil", "341 - Itau", "104-01 - CEF - 1 - Boletos Caixa",
+                              "748-02 - Sicredi - 2 - Carteira de cobrança registrada da m",
+                              "2372-01 - Cressol - 1 - Carteira de cobrança registrada da m"})
+        seletor.edtBanco->addItem(QString::fromUtf8(banco));
+    seletor.edtBanco->setCurrentRow(0);
+    seletor.show();
+    confere(seletor, QStringLiteral("frmBoletosSelect"), Lugar::Propria);
+    // Every entry reads whole in the list.
+    for (int i = 0; i < seletor.edtBanco->count(); ++i)
+        EXPECT_LE(seletor.edtBanco->fontMetrics().horizontalAdvance(seletor.edtBanco->item(i)->text()),
+                  seletor.edtBanco->viewport()->width())
+            << seletor.edtBanco->item(i)->text().toStdString();
 }
