@@ -73,7 +73,7 @@ QDateEdit* campoData(QWidget* pai, const char* nome)
 } // namespace
 
 TfrmVendasDigBDv40::TfrmVendasDigBDv40(const Contexto& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_painel(m_vinculos), m_formato(TfrmCadastroPadrao::formatoNumeros())
+    : QDialog(parent), m_ctx(ctx), m_painel(m_vinculos, {8, 24, 8, 260, 22}), m_formato(TfrmCadastroPadrao::formatoNumeros())
 {
     setObjectName(QStringLiteral("frmVendasDigBDv40"));
     setWindowTitle(QStringLiteral("Notas de venda"));
@@ -314,6 +314,7 @@ void TfrmVendasDigBDv40::montaCabecalho()
     chkDiferimento->setObjectName(QStringLiteral("chkDiferimento"));
     chkDiferimento->resize(24, 22);
     m_painel.line(p, QStringLiteral("Calcular diferimento de ICMS"), chkDiferimento, QStringLiteral("DIFERIMENTO"));
+    chkDiferimento->resize(24, 22); // its percentage right beside it
     edtPDiferimento = edit(p, "edtPDiferimento", 80);
     m_painel.beside(chkDiferimento, edtPDiferimento);
     pnlIndicador = new QFrame(p);

@@ -71,6 +71,8 @@ void TfrmVendasDigBDv40::montaItens()
     compra->addAction(QStringLiteral("Valor compra + encargos"), this, [this] { escolheTabelaPreco(5); });
     compra->addAction(QString::fromUtf8("Valor custo médio"), this, [this] { escolheTabelaPreco(6); });
     btnTabela->setMenu(menuTabela);
+    // Room for the caption beside the menu's arrow.
+    for (QToolButton* b : {btnAcesso, btnTabela}) b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
     lblTabelaPreco = new QLabel(tabItens);
     lblTabelaPreco->setObjectName(QStringLiteral("lblTabelaPreco"));
     lblF6 = new QLabel(QStringLiteral("F6 - ATIVO"), tabItens);
@@ -172,7 +174,7 @@ void TfrmVendasDigBDv40::montaItens()
     campo(1, 7, lblMva, edtMva, 90);
     campo(1, 8, lblIcmsSt, edtPIcmsSt, 70);
     campo(1, 9, rotulo("lblFcp", QStringLiteral("% FCP")), edtFcp, 60);
-    campo(1, 10, rotulo("lblItemPedido", QStringLiteral("Item do pedido:")), edtItemPedido, 70);
+    campo(1, 10, rotulo("lblItemPedido", QStringLiteral("Item do pedido:")), edtItemPedido, 100);
     campo(1, 11, rotulo("lblPIpi", QStringLiteral("% IPI")), edtPIpi, 60);
     g->addWidget(chkDifalSt, 4, 7, 1, 2);
     lblMva->setWordWrap(false);

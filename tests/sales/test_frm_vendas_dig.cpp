@@ -130,9 +130,12 @@ TEST_F(FormNota, TheHeaderCheckAndWhatTheCustomerBrings)
     EXPECT_EQ(f.edtVendedor->currentData().toInt(), 2);
     EXPECT_EQ(f.edtComissao->text(), QStringLiteral("1,00"));
     EXPECT_TRUE(f.lblDescontoCliente->text().isEmpty());
+    // Enter leaves the nature (its CFOP shown) for the customer.
+    f.edtNat->setFocus();
     escolhe(f.edtNat, 1);
-    f.edtNatExit();
+    QTest::keyClick(f.edtNat, Qt::Key_Return);
     EXPECT_EQ(f.lblCfopNat->text(), QStringLiteral("5.102"));
+    EXPECT_EQ(QApplication::focusWidget(), f.edtCliente);
     f.btnItensClick();
     EXPECT_EQ(f.pgcNota->currentWidget(), f.tabItens);
     EXPECT_EQ(f.tblNota.FieldByName(QStringLiteral("COD_CLI")).AsInteger(), 11);
