@@ -459,18 +459,18 @@ void TfrmVendasDigBDv40::FormActivate()
     m_painel.control(QStringLiteral("NFE_RENDIMENTO"))->setVisible(liga(QStringLiteral("chkNfeRendimento")));
     m_painel.caption(QStringLiteral("NFE_RENDIMENTO"))->setVisible(liga(QStringLiteral("chkNfeRendimento")));
     m_painel.relayout();
-    // The quick-access fields of the window: customer, nature, product.
-    if (Tger_uteis* u = m_ctx.dialogosEmUso())
-        u->Add_matriz_Acesso_rapido(QStringLiteral("frmVendasDigBDv40"), QStringLiteral("Add"),
-                                    {[this] { return edtCliente->currentData().toString(); }, [this] { return edtNat->currentData().toString(); },
-                                     [this] { return edtCodReduzido->text(); }},
-                                    {QStringLiteral("COD_CLI"), QStringLiteral("COD_NAT"), QStringLiteral("COD_MER")});
 }
 
 void TfrmVendasDigBDv40::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     FormActivate();
+    // Every activation: the quick-access fields of the window (customer, nature, product).
+    if (Tger_uteis* u = m_ctx.dialogosEmUso())
+        u->Add_matriz_Acesso_rapido(QStringLiteral("frmVendasDigBDv40"), QStringLiteral("Add"),
+                                    {[this] { return edtCliente->currentData().toString(); }, [this] { return edtNat->currentData().toString(); },
+                                     [this] { return edtCodReduzido->text(); }},
+                                    {QStringLiteral("COD_CLI"), QStringLiteral("COD_NAT"), QStringLiteral("COD_MER")});
 }
 
 void TfrmVendasDigBDv40::paginasHabilitadas(bool on)
@@ -543,7 +543,7 @@ void TfrmVendasDigBDv40::btnIncluirClick()
     m_origem = QStringLiteral("ADD NEW");
     m_emDigitacao = true;
     m_cabecalhoNovo = true;
-    btnConfirmar->setEnabled(true);
+    // "Confirmar nota fiscal" stores the invoice: it is enabled with the store, which wires it.
     pgcNota->setTabVisible(pgcNota->indexOf(tabFechamento), false);
     for (int i = 0; i < pgcFechamento->count(); ++i) pgcFechamento->setTabEnabled(i, true);
     pgcNota->setCurrentWidget(tabCabecalho);
@@ -585,7 +585,7 @@ QString TfrmVendasDigBDv40::ufEmpresa() const
     TdtmGerencia* g = m_ctx.atual(&Contexto::gerencia);
     if (!g) return {};
     // With the company chosen on the header (stock per company), that company's state.
-    if (edtEmpresa->isVisibleTo(this) && edtEmpresa->currentData().toInt() > 0)
+    if (!edtEmpresa->isHidden() && edtEmpresa->currentData().toInt() > 0)
         return g->primeiraLinha(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), edtEmpresa->currentData().toInt()}},
                                 QStringLiteral("UF"))
             .value(QStringLiteral("UF"))
@@ -607,6 +607,8 @@ void TfrmVendasDigBDv40::edtNatExit()
     tblNota.FieldByName(QStringLiteral("CFOP_NAT")).setValue(cfop);
     const QString tipo = vk::notas::tipoNotaDoCfop(cfop);
     tblNota.FieldByName(QStringLiteral("TIPO_NOTA")).setValue(tipo);
+    if (!edtEmpresa->isHidden() && edtEmpresa->currentData().toInt() > 0)
+        tblNota.FieldByName(QStringLiteral("COD_EMP")).setValue(edtEmpresa->currentData().toInt());
     tblNota.Post();
     if (natureza > 0 && tipo == QLatin1String("E") && liga(QStringLiteral("chkAlerta")))
         vk::ui::ShowMessage(vk::notas::kAvisoCfopEntrada, QStringLiteral("Mensagem"));
@@ -645,7 +647,7 @@ void TfrmVendasDigBDv40::edtClienteExit()
     else
         lblDescontoCliente->clear();
     // The customer's deferral, kept by the last invoice stored for him.
-    if (chkDiferimento->isVisibleTo(this)) {
+    if (!chkDiferimento->isHidden()) {
         const int codigo = c.value(QStringLiteral("CODIGO")).toInt();
         const Decimal p = vk::decimalOf(api().primeiraLinha(QStringLiteral("DE_PARA"), QStringLiteral("COD_FOR = :c AND COD_MER_FOR = :c AND COD_MER_VORLEN = -12345"),
                                                             {{QStringLiteral("c"), -codigo}}, QStringLiteral("P_ICM"))
@@ -668,6 +670,18 @@ void TfrmVendasDigBDv40::edtVendedorExit()
     const QVariantMap v = api().primeiraLinha(QStringLiteral("VENDEDORES"), QStringLiteral("COD_VEN = :c"),
                                               {{QStringLiteral("c"), edtVendedor->currentData().toInt()}}, QStringLiteral("COM_VEN"));
     edtComissao->setText(vk::ui::formatNumber(vk::decimalOf(v.value(QStringLiteral("COM_VEN"))).value_or(Decimal(0)), 2, m_formato));
+}
+
+bool TfrmVendasDigBDv40::edtNroNotaExit()
+{
+    // The typed number's test: a number the company already stored is refused.
+    const int numero = edtNroNota->text().trimmed().toInt();
+    if (!chkDigitarNumero->isChecked() || numero <= 0) return true;
+    const int empresa = edtEmpresa->currentData().toInt() > 0 ? edtEmpresa->currentData().toInt()
+                                                              : tblNota.FieldByName(QStringLiteral("COD_EMP")).AsInteger();
+    if (!vk::notas::numeroNotaJaGravado(api(), numero, empresa)) return true;
+    vk::ui::ShowMessage(vk::notas::kNumeroJaGravado, QStringLiteral("Mensagem"));
+    return false;
 }
 
 void TfrmVendasDigBDv40::chkDiferimentoExit()
@@ -694,7 +708,7 @@ void TfrmVendasDigBDv40::btnItensClick()
     if (!m_emDigitacao) return;
     // Every failing message is shown before the header refuses.
     const QStringList falhas = vk::notas::verificaCabecalho(edtNat->currentData().toInt(), edtCliente->currentData().toInt(),
-                                                            edtVendedor->currentData().toInt(), edtEmpresa->isVisibleTo(this),
+                                                            edtVendedor->currentData().toInt(), !edtEmpresa->isHidden(),
                                                             edtEmpresa->currentData().toInt());
     for (const QString& f : falhas) vk::ui::ShowMessage(f, QStringLiteral("Mensagem"));
     if (!falhas.isEmpty()) return;
@@ -742,6 +756,7 @@ void TfrmVendasDigBDv40::menuCadastro(int codigo)
     // keeping what the invoice holds.
     const QVariant nat = edtNat->currentData(), cli = edtCliente->currentData(), ven = edtVendedor->currentData();
     carregaListas();
+    preencheCfopItem();
     edtNat->setCurrentIndex(qMax(0, edtNat->findData(nat)));
     edtCliente->setCurrentIndex(qMax(0, edtCliente->findData(cli)));
     edtVendedor->setCurrentIndex(qMax(0, edtVendedor->findData(ven)));
@@ -776,10 +791,11 @@ void TfrmVendasDigBDv40::proximoCampo(QWidget* w)
 
 bool TfrmVendasDigBDv40::saiDoCampo(QWidget* w)
 {
-    if (w == edtNat) edtNatExit();
+    if (w == edtNat || w == edtEmpresa) edtNatExit();
     else if (w == edtCliente) edtClienteExit();
     else if (w == edtVendedor) edtVendedorExit();
     else if (w == chkDiferimento) chkDiferimentoExit();
+    else if (w == edtNroNota) return edtNroNotaExit();
     else if (w == edtCodBarras) { if (ultimaTecla == Tecla::Enter) edtCodBarrasExit(); return false; }
     else if (w == edtReferencia) { if (ultimaTecla == Tecla::Enter) edtReferenciaExit(); return false; }
     else if (w == edtCodReduzido) { if (ultimaTecla == Tecla::Enter) edtCodReduzidoExit(); return false; }
@@ -859,13 +875,12 @@ void TfrmVendasDigBDv40::btnSairClick()
 {
     if (!confirmaDescarte()) return;
     // Closes with OK; the invoice typed is discarded by the closing step.
-    m_fechando = true;
-    done(QDialog::Accepted);
+    fecha(QDialog::Accepted);
 }
 
 void TfrmVendasDigBDv40::reject()
 {
-    // Escape and the window's X close as "Fechar a Janela" does.
+    // Escape closes as "Fechar a Janela" does.
     if (m_fechando) {
         QDialog::reject();
         return;
@@ -875,10 +890,21 @@ void TfrmVendasDigBDv40::reject()
 
 void TfrmVendasDigBDv40::closeEvent(QCloseEvent* e)
 {
-    if (!m_fechando && !confirmaDescarte()) {
+    // The window's X too.
+    if (m_fechando) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    if (!confirmaDescarte()) {
         e->ignore();
         return;
     }
+    fecha(QDialog::Accepted);
+    e->accept();
+}
+
+void TfrmVendasDigBDv40::fecha(int resultado)
+{
     m_fechando = true;
     // An unstored header is cancelled and the tables emptied; the quick-access entries go.
     for (vk::db::MemTable* t : {&tblItens, &tblNota})
@@ -886,8 +912,7 @@ void TfrmVendasDigBDv40::closeEvent(QCloseEvent* e)
     m_emDigitacao = false;
     if (Tger_uteis* u = m_ctx.dialogosEmUso())
         u->Add_matriz_Acesso_rapido(QStringLiteral("frmVendasDigBDv40"), QStringLiteral("zerar"), {}, {});
-    if (result() == 0 && !isHidden()) setResult(QDialog::Accepted);
-    QDialog::closeEvent(e);
+    QDialog::done(resultado);
 }
 
 void TfrmVendasDigBDv40::btnCancelarNotaClick()
@@ -906,6 +931,5 @@ void TfrmVendasDigBDv40::btnCancelarNotaClick()
     tblNota.EmptyDataSet();
     m_emDigitacao = false;
     paginasHabilitadas(false);
-    m_fechando = true;
-    QDialog::done(QDialog::Rejected);
+    fecha(QDialog::Rejected);
 }

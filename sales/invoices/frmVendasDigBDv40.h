@@ -70,6 +70,7 @@ public:
     void edtClienteExit();
     void edtVendedorExit();
     void chkDiferimentoExit();
+    bool edtNroNotaExit(); // the typed number's test
     void btnItensClick(); // "Itens - digitação de itens >>": the header's check
     void btnCadastroClientesClick();
     // The menu's registers through the main window.
@@ -189,6 +190,8 @@ private:
     bool saiDoCampo(QWidget* w);
     void proximoCampo(QWidget* w);
     bool confirmaDescarte();
+    // The closing step: the invoice typed is discarded, the quick-access entries cleared.
+    void fecha(int resultado);
     void paginasHabilitadas(bool on);
     void mostraItem();
     bool leCampo(QLineEdit* e, vk::Decimal& valor);

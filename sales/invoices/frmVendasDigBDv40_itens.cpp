@@ -319,8 +319,8 @@ void TfrmVendasDigBDv40::escolheTabelaPreco(int tabela)
 
 void TfrmVendasDigBDv40::alternaSomenteComplemento()
 {
-    lblF6->setVisible(!lblF6->isVisibleTo(this));
-    if (itemEmEdicao()) tblItens.FieldByName(QStringLiteral("COD_SER")).setValue(lblF6->isVisibleTo(this) ? 1 : 0);
+    lblF6->setVisible(!!lblF6->isHidden());
+    if (itemEmEdicao()) tblItens.FieldByName(QStringLiteral("COD_SER")).setValue(!lblF6->isHidden() ? 1 : 0);
 }
 
 void TfrmVendasDigBDv40::ADDItem()
@@ -897,7 +897,7 @@ void TfrmVendasDigBDv40::edtIpiExit()
     poe("NRO_VEN", 0);
     poe("TIPO_ITEM", QStringLiteral("N"));
     poe("TIPO_NOTA", tblNota.FieldByName(QStringLiteral("TIPO_NOTA")).AsString());
-    poe("COD_SER", lblF6->isVisibleTo(this) ? 1 : 0);
+    poe("COD_SER", !lblF6->isHidden() ? 1 : 0);
     // The item's taxes as the totals will find them (their run starts its own deferral sums).
     vk::notas::ItemTributos i = itemTributos();
     vk::notas::SomasDiferimento somas;

@@ -9,6 +9,7 @@
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
+#include <sales/invoices/rules/RegistroNota.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,6 +145,18 @@ TEST_F(FormNota, TheHeaderCheckAndWhatTheCustomerBrings)
     EXPECT_EQ(f.tblNota.FieldByName(QStringLiteral("NRO_TIT")).AsInteger(), 1);
     EXPECT_GE(f.tblNota.FieldByName(QStringLiteral("INTEGRADOR")).AsInteger(), 0);
     EXPECT_EQ(f.tblNota.FieldByName(QStringLiteral("PERC_COM")).AsDecimal(), 1_dec);
+
+    // A typed fiscal number the company stored already is refused.
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, COD_EMP) VALUES (1, 1, 123, 1)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    f.chkDigitarNumero->setChecked(true);
+    f.chkDigitarNumeroClick();
+    EXPECT_FALSE(f.edtNroNota->isHidden());
+    f.edtNroNota->setText(QStringLiteral("123"));
+    dialogs.expect(kNumeroJaGravado).accept();
+    EXPECT_FALSE(f.edtNroNotaExit());
+    f.edtNroNota->setText(QStringLiteral("124"));
+    EXPECT_TRUE(f.edtNroNotaExit());
 }
 
 TEST_F(FormNota, TheCustomersDeferralIsReadBack)
