@@ -435,6 +435,11 @@ TEST_F(FormNota, TheNaturesCfopAndTheItemsCfop)
     f.edtIpiExit();
     ASSERT_EQ(f.tblItens.RecordCount(), 2);
     f.btnCancelarItemClick();
+    // Two items added within the same second still have their own identity.
+    f.tblItens.First();
+    const int primeiro = f.tblItens.FieldByName(QStringLiteral("control")).AsInteger();
+    f.tblItens.Next();
+    EXPECT_NE(f.tblItens.FieldByName(QStringLiteral("control")).AsInteger(), primeiro);
     // Outside the state: no Cfop_Fora, the header's CFOP.
     escolhe(f.edtNat, 3);
     f.edtNatExit();
