@@ -807,7 +807,7 @@ bool TfrmVendasDigBDv40::saiDoCampo(QWidget* w)
     else if (w == chkDifalSt) chkDifalStExit();
     else if (w == edtCfopItem) edtCfopItemExit();
     else if (w == edtPIpi) { edtIpiExit(); return false; }
-    else if (auto* e = qobject_cast<QLineEdit*>(w); e && itemEmEdicao()) gravaCampoItem(e);
+    else if (auto* e = qobject_cast<QLineEdit*>(w); e && m_ordemItem.contains(w)) gravaCampoItem(e);
     return true;
 }
 

@@ -196,6 +196,8 @@ private:
     void mostraItem();
     bool leCampo(QLineEdit* e, vk::Decimal& valor);
     void gravaCampoItem(QLineEdit* e);
+    // True when the item is in edit (a posted item goes into edit when the field changed it).
+    bool editaSeMudou(QLineEdit* e);
     void aplicaVisaoCst(const vk::notas::VisaoCst& v);
     void mostraControlesTributos();
     void carregaTributosDoProduto();

@@ -429,27 +429,46 @@ bool TfrmVendasDigBDv40::leCampo(QLineEdit* e, Decimal& valor)
     return true;
 }
 
+bool TfrmVendasDigBDv40::editaSeMudou(QLineEdit* e)
+{
+    if (itemEmEdicao()) return true;
+    if (!tblItens.Active() || tblItens.IsEmpty()) return false;
+    // A posted item goes into edit when one of its fields is changed in the line.
+    QString guardado;
+    if (e == edtComplemento) guardado = tblItens.FieldByName(QStringLiteral("LINHA_LIVRE1")).AsString();
+    else if (e == edtCst) guardado = tblItens.FieldByName(QStringLiteral("cst")).AsString().trimmed();
+    else {
+        for (const CampoItem& c : m_camposItem)
+            if (c.edit == e) {
+                Decimal v;
+                if (!leCampo(e, v) || v == tblItens.FieldByName(c.campo).AsDecimal()) return false;
+                tblItens.Edit();
+                atualizaBotoesItem();
+                return true;
+            }
+        return false;
+    }
+    if (e->text().trimmed() == guardado.trimmed()) return false;
+    tblItens.Edit();
+    atualizaBotoesItem();
+    return true;
+}
+
 void TfrmVendasDigBDv40::gravaCampoItem(QLineEdit* e)
 {
-    if (!tblItens.Active()) return;
+    if (!editaSeMudou(e)) return;
     if (e == edtComplemento) {
-        if (!itemEmEdicao() && tblItens.IsEmpty()) return;
-        if (!itemEmEdicao()) tblItens.Edit();
         tblItens.FieldByName(QStringLiteral("LINHA_LIVRE1")).setValue(e->text());
         return;
     }
     if (e == edtCst) {
-        if (!itemEmEdicao() && tblItens.IsEmpty()) return;
-        if (!itemEmEdicao()) tblItens.Edit();
         tblItens.FieldByName(QStringLiteral("cst")).setValue(e->text().trimmed());
         return;
     }
     for (const CampoItem& c : m_camposItem) {
         if (c.edit != e) continue;
-        if (!itemEmEdicao() && tblItens.IsEmpty()) return;
         Decimal v;
         if (!leCampo(e, v)) return;
-        if (!itemEmEdicao()) tblItens.Edit();
         if (c.decimais == 0) tblItens.FieldByName(c.campo).setValue(int(v.toInt64()));
         else tblItens.FieldByName(c.campo).setValue(v);
         return;
@@ -751,7 +770,7 @@ void TfrmVendasDigBDv40::edtQtdEnter()
 
 bool TfrmVendasDigBDv40::edtQtdExit()
 {
-    if (!itemEmEdicao()) return true;
+    if (!editaSeMudou(edtQtd)) return true;
     Decimal qtd;
     if (!leCampo(edtQtd, qtd) || qtd <= 0) return false;
     tblItens.FieldByName(QStringLiteral("QTD_MER")).setValue(qtd);
@@ -779,7 +798,7 @@ bool TfrmVendasDigBDv40::edtQtdExit()
 
 bool TfrmVendasDigBDv40::edtVlrUniExit()
 {
-    if (!itemEmEdicao()) return true;
+    if (!editaSeMudou(edtVlrUni)) return true;
     Decimal preco;
     if (!leCampo(edtVlrUni, preco) || preco < 0) return false;
     tblItens.FieldByName(QStringLiteral("VLR_UNI")).setValue(preco);
@@ -806,7 +825,13 @@ void TfrmVendasDigBDv40::edtSubTotEnter()
 
 bool TfrmVendasDigBDv40::edtSubTotExit()
 {
-    if (!itemEmEdicao()) return true;
+    if (!itemEmEdicao()) {
+        // A posted item's total changed in the line: compared with what its values give.
+        if (!editaSeMudou(edtSubTot)) return true;
+        const bool emValor = liga(QStringLiteral("chkDescItemValor"));
+        m_totalAoEntrar = vk::notas::totalDoItem(dec(QStringLiteral("QTD_MER")), dec(QStringLiteral("VLR_UNI")),
+                                                 dec(emValor ? QStringLiteral("VLR_DESC") : QStringLiteral("P_DESC")), emValor);
+    }
     Decimal total;
     if (!leCampo(edtSubTot, total) || total <= 0) return false;
     total = total.round(2);
@@ -826,8 +851,8 @@ bool TfrmVendasDigBDv40::edtSubTotExit()
 
 void TfrmVendasDigBDv40::edtcstcompra_Exit()
 {
-    if (!itemEmEdicao()) return;
     gravaCampoItem(edtCst);
+    if (!itemEmEdicao()) return;
     mostraControlesTributos();
     vk::notas::ItemTributos i = itemTributos();
     bool atoC = false;
@@ -843,8 +868,8 @@ void TfrmVendasDigBDv40::edtcstcompra_Exit()
 
 void TfrmVendasDigBDv40::edtIcmsStExit()
 {
-    if (!itemEmEdicao()) return;
     gravaCampoItem(edtPIcmsSt);
+    if (!itemEmEdicao()) return;
     if (m_simples && dec(QStringLiteral("P_ICMS")).isZero()) tblItens.FieldByName(QStringLiteral("P_ICMS")).setValue(dec(QStringLiteral("p_icms_st")));
     mostraItem();
 }

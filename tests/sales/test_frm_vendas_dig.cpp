@@ -393,6 +393,19 @@ TEST_F(FormNota, TabDoesNotSearchEnterDoesAndARepeatedProductWarns)
     ASSERT_EQ(f.tblItens.RecordCount(), 1);
     EXPECT_EQ(campo("SUB_TOT"), 20_dec);
     EXPECT_EQ(f.tblItens.FieldByName(QStringLiteral("TIPO_ITEM")).AsString(), QStringLiteral("N"));
+    // A posted item changed in the line: it goes into edit, its total follows, and posting it
+    // comes back to the quantity.
+    EXPECT_EQ(f.edtQtd->text(), QStringLiteral("2,000"));
+    f.edtQtd->setFocus();
+    f.edtQtd->setText(QStringLiteral("3"));
+    QTest::keyClick(f.edtQtd, Qt::Key_Return);
+    EXPECT_TRUE(f.itemEmEdicao());
+    for (int n = 0; n < 30 && QApplication::focusWidget() != f.edtQtd; ++n) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtQtd);
+    EXPECT_FALSE(f.itemEmEdicao());
+    ASSERT_EQ(f.tblItens.RecordCount(), 1);
+    EXPECT_EQ(campo("SUB_TOT"), 30_dec);
+    EXPECT_EQ(campo("VLR_UNI"), 10_dec);
     // The barcode: found at once. The same product again: a warning, and still a new item.
     f.edtCodBarras->setFocus();
     QTest::keyClicks(f.edtCodBarras, QStringLiteral("7891000200207"));
