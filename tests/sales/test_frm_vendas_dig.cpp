@@ -305,6 +305,22 @@ TEST_F(FormNota, BadInputInTheItemLineKeepsTheField)
         QTest::keyClicks(d.edit, QLatin1String(d.texto));
         EXPECT_EQ(d.edit->text(), QLatin1String(d.fica)) << d.edit->objectName().toStdString() << " " << d.texto;
     }
+    // The header's boxes the same way.
+    struct Cabecalho {
+        QLineEdit* edit;
+        const char* texto;
+        const char* fica;
+    };
+    for (const Cabecalho& d : {Cabecalho{f.edtComissao, "2,5%", "2,5"}, Cabecalho{f.edtComissao, "-3", "3"}, Cabecalho{f.edtPDiferimento, "x33", "33"},
+                               Cabecalho{f.edtPedido, "123456789012345", "12345678901"}, Cabecalho{f.edtPedido, "12-3", "123"},
+                               Cabecalho{f.edtNroNota, "9a9", "99"}, Cabecalho{f.edtIndiceBcIcms, "1,5,0", "1,50"},
+                               Cabecalho{f.edtResponsavel, "NOME MUITO COMPRIDO DE RESPONSAVEL PELO PEDIDO", "NOME MUITO COMPRIDO DE RESPONS"}}) {
+        d.edit->clear();
+        d.edit->setFocus();
+        QTest::keyClicks(d.edit, QString::fromUtf8(d.texto));
+        EXPECT_EQ(d.edit->text(), QString::fromUtf8(d.fica)) << d.edit->objectName().toStdString() << " " << d.texto;
+    }
+    f.pgcNota->setCurrentWidget(f.tabItens);
     // Values typed that the line refuses: the field keeps the focus.
     struct Recusado {
         QLineEdit* edit;
@@ -511,6 +527,14 @@ TEST_F(FormNota, APostedItemCarriesItsTaxes)
     EXPECT_EQ(campo("P_ICMS"), 0_dec);
     EXPECT_FALSE(f.edtPIcms->isVisibleTo(&f));
     EXPECT_FALSE(f.edtMva->isVisibleTo(&f));
+    // F6: the item prints only its complement (its service code 1), shown as "F6 - ATIVO".
+    f.edtQtd->setFocus();
+    QTest::keyClick(f.edtQtd, Qt::Key_F6);
+    EXPECT_FALSE(f.lblF6->isHidden());
+    EXPECT_EQ(f.tblItens.FieldByName(QStringLiteral("COD_SER")).AsInteger(), 1);
+    QTest::keyClick(f.edtQtd, Qt::Key_F6);
+    EXPECT_TRUE(f.lblF6->isHidden());
+    EXPECT_EQ(f.tblItens.FieldByName(QStringLiteral("COD_SER")).AsInteger(), 0);
 }
 
 TEST_F(FormNota, ClosingWithAnInvoiceBeingTypedAsks)
