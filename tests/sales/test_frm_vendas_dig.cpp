@@ -146,6 +146,23 @@ TEST_F(FormNota, TheHeaderCheckAndWhatTheCustomerBrings)
     EXPECT_GE(f.tblNota.FieldByName(QStringLiteral("INTEGRADOR")).AsInteger(), 0);
     EXPECT_EQ(f.tblNota.FieldByName(QStringLiteral("PERC_COM")).AsDecimal(), 1_dec);
 
+    // The menu's registers open through the main window's menu door, and the lists come back
+    // with what the invoice holds.
+    QList<int> menus;
+    uteis->chamaMenuPrincipal = [&](int menu, const QString&) {
+        menus << menu;
+        sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (6, 'AAA NOVA', '5.101', 'T')"));
+    };
+    f.actClientes->trigger();
+    f.actProdutos->trigger();
+    f.actNaturezas->trigger();
+    uteis->chamaMenuPrincipal = nullptr;
+    EXPECT_EQ(menus, (QList<int>{8, 1, 3}));
+    EXPECT_EQ(f.edtNat->itemText(1), QStringLiteral("AAA NOVA")); // sorted by name again
+    EXPECT_EQ(f.edtNat->currentData().toInt(), 1);
+    EXPECT_EQ(f.edtCliente->currentData().toInt(), 11);
+    EXPECT_GE(f.edtCfopItem->findData(6), 0);
+
     // A typed fiscal number the company stored already is refused.
     sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, COD_EMP) VALUES (1, 1, 123, 1)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
