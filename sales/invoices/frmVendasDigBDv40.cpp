@@ -461,6 +461,11 @@ void TfrmVendasDigBDv40::FormActivate()
     m_painel.relayout();
 }
 
+QStringList TfrmVendasDigBDv40::camposAcessoRapido()
+{
+    return {QStringLiteral("COD_CLI"), QStringLiteral("COD_NAT"), QStringLiteral("COD_MER")};
+}
+
 void TfrmVendasDigBDv40::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -470,7 +475,7 @@ void TfrmVendasDigBDv40::showEvent(QShowEvent* e)
         u->Add_matriz_Acesso_rapido(QStringLiteral("frmVendasDigBDv40"), QStringLiteral("Add"),
                                     {[this] { return edtCliente->currentData().toString(); }, [this] { return edtNat->currentData().toString(); },
                                      [this] { return edtCodReduzido->text(); }},
-                                    {QStringLiteral("COD_CLI"), QStringLiteral("COD_NAT"), QStringLiteral("COD_MER")});
+                                    camposAcessoRapido());
 }
 
 void TfrmVendasDigBDv40::paginasHabilitadas(bool on)
@@ -911,7 +916,7 @@ void TfrmVendasDigBDv40::fecha(int resultado)
         if (t->Active() && t->State() != vk::db::DataSetState::Browse) t->Cancel();
     m_emDigitacao = false;
     if (Tger_uteis* u = m_ctx.dialogosEmUso())
-        u->Add_matriz_Acesso_rapido(QStringLiteral("frmVendasDigBDv40"), QStringLiteral("zerar"), {}, {});
+        u->Add_matriz_Acesso_rapido(QStringLiteral("frmVendasDigBDv40"), QStringLiteral("zerar"), {}, camposAcessoRapido());
     QDialog::done(resultado);
 }
 

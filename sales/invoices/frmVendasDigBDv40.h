@@ -192,6 +192,8 @@ private:
     bool confirmaDescarte();
     // The closing step: the invoice typed is discarded, the quick-access entries cleared.
     void fecha(int resultado);
+    // The window's quick-access fields, registered at each activation and cleared at the close.
+    static QStringList camposAcessoRapido();
     void paginasHabilitadas(bool on);
     void mostraItem();
     bool leCampo(QLineEdit* e, vk::Decimal& valor);

@@ -557,6 +557,7 @@ TEST_F(FormNota, APostedItemCarriesItsTaxes)
 TEST_F(FormNota, ClosingWithAnInvoiceBeingTypedAsks)
 {
     TfrmVendasDigBDv40& f = abre();
+    EXPECT_TRUE(uteis->matrizNomes().contains(QStringLiteral("frmvendasdigbdv40.COD_CLI")));
     cabecalho(1, 11);
     item(2);
     // "Fechar a Janela": no keeps the invoice.
@@ -577,6 +578,8 @@ TEST_F(FormNota, ClosingWithAnInvoiceBeingTypedAsks)
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(f.NroVenGravado, 0);
+    // The window's quick-access fields go with it.
+    for (const QString& n : uteis->matrizNomes()) EXPECT_FALSE(n.startsWith(QLatin1String("frmvendasdigbdv40."))) << n.toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ITENS_NOTA")).toInt(), 0);
     // Without an invoice being typed nothing is asked.
