@@ -747,13 +747,13 @@ void TfrmVendasDigBDv40::edtQtdEnter()
     const QVariantMap p = produto(codigo);
     const auto d = [&p](const char* c) { return vk::decimalOf(p.value(QLatin1String(c))).value_or(Decimal(0)); };
     Decimal preco = 0;
-    // A grid item's own price on the sale tables.
+    // A grid item's own price (VLR_GRADE) on the sale tables.
     const QString grade = tblItens.FieldByName(QStringLiteral("Grade")).AsString();
     if (m_tabelaPreco <= 3 && !grade.isEmpty()) {
         const QVariantMap g = api().primeiraLinha(QStringLiteral("GRADES_PRODUTOS_P"), QStringLiteral("COD_MER = :c AND ID_GRADE = :g"),
-                                                  {{QStringLiteral("c"), codigo}, {QStringLiteral("g"), tblItens.FieldByName(QStringLiteral("id_grade")).AsInteger()}});
-        preco = vk::decimalOf(g.value(m_tabelaPreco == 1 ? QStringLiteral("VLR_VEN") : m_tabelaPreco == 2 ? QStringLiteral("VLR_VEN_2") : QStringLiteral("VLR_VEN_3")))
-                    .value_or(Decimal(0));
+                                                  {{QStringLiteral("c"), codigo}, {QStringLiteral("g"), tblItens.FieldByName(QStringLiteral("id_grade")).AsInteger()}},
+                                                  QStringLiteral("VLR_GRADE"));
+        preco = vk::decimalOf(g.value(QStringLiteral("VLR_GRADE"))).value_or(Decimal(0));
     }
     if (preco.isZero()) {
         preco = vk::notas::precoDaTabela({d("VLR_VEN"), d("VLR_VEN_2"), d("VLR_VEN_3"), d("VLR_VEN_4"), d("CUSTO_OPE"), d("VLR_COM"), d("VLR_CUS")},

@@ -256,6 +256,34 @@ TEST_F(FormNota, ThePriceTablesTheirCaptionsAndFourDecimals)
     }
 }
 
+// A grid item found by its barcode: its name and id on the item, its own price on the sale
+// tables (the product's on the purchase ones).
+class FormNotaGrade : public FormNota {
+protected:
+    void antesDaBiblioteca() override { ajuste(QStringLiteral("chkGradePro"), QStringLiteral("SIM")); }
+};
+
+TEST_F(FormNotaGrade, AGridItemTakesItsOwnPrice)
+{
+    sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, NOME_GRA, COD_BAR, VLR_GRADE, ID_GRADE) VALUES (1, 'AZUL P', '2000000000011', 12.5, 7)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmVendasDigBDv40& f = abre();
+    cabecalho(1, 11);
+    f.edtCodBarras->setFocus();
+    QTest::keyClicks(f.edtCodBarras, QStringLiteral("2000000000011"));
+    QTest::keyClick(f.edtCodBarras, Qt::Key_Return);
+    ASSERT_EQ(f.tblItens.FieldByName(QStringLiteral("COD_MER")).AsInteger(), 1);
+    EXPECT_EQ(f.tblItens.FieldByName(QStringLiteral("Grade")).AsString(), QStringLiteral("AZUL P"));
+    EXPECT_EQ(f.tblItens.FieldByName(QStringLiteral("id_grade")).AsInteger(), 7);
+    EXPECT_EQ(campo("VLR_UNI"), 12.5_dec);
+    f.btnCancelarItemClick();
+    f.escolheTabelaPreco(4);
+    f.edtCodBarras->setFocus();
+    QTest::keyClicks(f.edtCodBarras, QStringLiteral("2000000000011"));
+    QTest::keyClick(f.edtCodBarras, Qt::Key_Return);
+    EXPECT_EQ(campo("VLR_UNI"), 5_dec);
+}
+
 TEST_F(FormNota, ATypedTotalACentOffIsKeptTwoCentsRecomputeThePrice)
 {
     TfrmVendasDigBDv40& f = abre();
