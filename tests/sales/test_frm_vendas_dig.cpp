@@ -58,6 +58,7 @@ protected:
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, TIPOCLI, IE, DESCONTO, COD_VEN) "
                            "VALUES (11, 'CLIENTE SEM DESCONTO', 'A', 'RS', 'J', '456', 0, 2)"));
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, TIPOCLI, IE) VALUES (12, 'INATIVO', 'I', 'RS', 'J', '789')"));
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, TIPOCLI, IE) VALUES (13, 'PESSOA DE FORA', 'A', 'SC', 'F', '')"));
         ASSERT_TRUE(receber->dtmReceberCommit());
         gerencia->Usuario = QStringLiteral("ADMIN");
     }
@@ -538,6 +539,25 @@ TEST_F(FormNota, TheNaturesCfopAndTheItemsCfop)
     EXPECT_EQ(f.tblItens.FieldByName(QStringLiteral("cfop")).AsString(), QStringLiteral("6.102"));
     f.tblItens.Next();
     EXPECT_EQ(f.tblItens.FieldByName(QStringLiteral("cfop")).AsString(), QStringLiteral("1.102"));
+}
+
+TEST_F(FormNota, TheDifalGroupFollowsTheNatureAndTheCustomer)
+{
+    ajuste(QStringLiteral("chkLerFCP"), QStringLiteral("SIM"));
+    TfrmVendasDigBDv40& f = abre();
+    struct Caso {
+        int natureza, cliente;
+        bool difal;
+    };
+    for (const Caso& c : {Caso{3, 13, true}, Caso{1, 13, false}, Caso{3, 11, false}}) {
+        escolhe(f.edtNat, c.natureza);
+        f.edtNatExit();
+        escolhe(f.edtCliente, c.cliente);
+        f.edtClienteExit();
+        EXPECT_EQ(f.cabecalhoTributos().difalMostrado, c.difal) << c.natureza << " " << c.cliente;
+        // The item's FCP field shows only without DIFAL.
+        EXPECT_EQ(f.edtFcp->isHidden(), c.difal) << c.natureza << " " << c.cliente;
+    }
 }
 
 TEST_F(FormNota, APostedItemCarriesItsTaxes)
