@@ -2,6 +2,7 @@
 
 #include "AcaoContas.h"
 #include "AcaoFrenteCaixa.h"
+#include "AcaoNotas.h"
 #include "AcaoCaixas.h"
 #include "AcaoClientes.h"
 #include "AcaoBalanca.h"
@@ -245,6 +246,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},
                                       {QStringLiteral("COMPENSARCHEQUES1"), [] { AcaoCheques(QStringLiteral("BAIXA_CHQ")); }},
                                       {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }},
+                                      {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

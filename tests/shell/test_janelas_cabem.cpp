@@ -91,6 +91,7 @@
 #include <shell/DireitosMenu.h>
 #include <shell/MenuPrincipal.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <sales/invoices/frmVendasDigBDv40.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
 #include <pos/counter/frmConfig.h>
 #include <devices/frontend/Espera.h>
@@ -107,6 +108,7 @@
 #include <shell/frmEmpresa.h>
 #include <platform/report/PreviewWindow.h>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <shell/frmPrincipal.h>
@@ -1297,6 +1299,70 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     cartao.edtcombo->setCurrentIndex(0);
     cartao.edtAutorizacao->setText(QStringLiteral("123456"));
     confere(cartao, QStringLiteral("Frm_pdv_ler_dados_cartao"), Lugar::Propria);
+}
+
+// The sales invoice entry from "Emitir nota fiscal", over the main window: its header page with
+// every optional line the settings offer, and its items page with two items typed.
+TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
+{
+    for (const char* chave : {"chkDifer_de_icms", "chkNfeRendimento", "chkMostrarPedido", "chkCtrl_x_Estoque", "chk_ler_ind_BC_icms",
+                              "chkLerFCP", "chkLoteCompra"})
+        ajuste(QLatin1String(chave), QStringLiteral("SIM"));
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS', '5.102', 'T')"));
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA PAULA', 2.5)"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, ICMS_ST, MVA, BASE_ICMS) VALUES (1, '000', 17, 12, 0, 0, 100)"));
+    const char* const produtos[][3] = {{"7891000100103", "ARROZ TIPO 1 5KG", "24.90"}, {"7891000200207", "FEIJAO CARIOCA 1KG", "17.50"}};
+    int codigo = 0;
+    for (const auto& p : produtos)
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, VLR_VEN, PRO_ATIVO, UNI_MER, QTD_EST, TEM_GRADE, COD_TRI_ICM) "
+                           "VALUES (:c, :b, :n, :v, 'T', 'UN', 50, 'F', 1)"),
+            {{"c", ++codigo}, {"b", QLatin1String(p[0])}, {"n", QLatin1String(p[1])}, {"v", QString::fromLatin1(p[2]).toDouble()}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, TIPOCLI, IE, CNPJ, DESCONTO) "
+                       "VALUES (7, 'MERCADO CENTRAL DE ABASTECIMENTO LTDA', 'A', 'RS', 'J', '0960012345', '12.345.678/0001-90', 0)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmVendasDigBDv40&>(d);
+        f.btnIncluirClick();
+        f.edtNat->setCurrentIndex(f.edtNat->findData(1));
+        f.edtNatExit();
+        f.edtCliente->setCurrentIndex(f.edtCliente->findData(7));
+        f.edtClienteExit();
+        f.edtVendedor->setCurrentIndex(f.edtVendedor->findData(1));
+        f.edtVendedorExit();
+        f.edtEmpresa->setCurrentIndex(1);
+        EXPECT_EQ(f.edtComissao->text(), QStringLiteral("2,50"));
+        for (QWidget* w : {static_cast<QWidget*>(f.chkDiferimento), static_cast<QWidget*>(f.chkRendimento), static_cast<QWidget*>(f.edtPedido),
+                           static_cast<QWidget*>(f.edtEmpresa), static_cast<QWidget*>(f.edtIndiceBcIcms), static_cast<QWidget*>(f.edtResponsavel),
+                           static_cast<QWidget*>(f.btnItens)}) {
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+        }
+        confere(d, QStringLiteral("frmVendasDigBDv40_cabecalho"), Lugar::SobrePrincipal, principal.get());
+        f.btnItensClick();
+        EXPECT_EQ(f.pgcNota->currentWidget(), f.tabItens);
+        for (int c : {1, 2}) {
+            f.ADDItem();
+            f.escolheProduto(c);
+            f.edtQtdEnter();
+            f.edtQtd->setText(QStringLiteral("2"));
+            EXPECT_TRUE(f.edtQtdExit());
+            f.edtSubTotEnter();
+            f.edtIpiExit();
+        }
+        f.btnCancelarItemClick();
+        f.tblItens.Last();
+        EXPECT_EQ(f.edtSubTot->text(), QStringLiteral("35,00"));
+        EXPECT_EQ(f.edtVlrUni->text(), QStringLiteral("17,50"));
+        confere(d, QStringLiteral("frmVendasDigBDv40_itens"), Lugar::SobrePrincipal, principal.get());
+        // Leaves without the discard question: no window may open inside this answer.
+        f.btnCancelarNotaClick();
+    }).respond([](QDialog& d) { return d.result(); });
+    const AcaoMenu* nota = acaoMenu(QStringLiteral("NotaFiscal2"));
+    ASSERT_TRUE(nota);
+    (*nota)();
 }
 
 TEST_F(JanelasCabem, TheCashDeskWindows)
