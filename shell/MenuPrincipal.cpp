@@ -7,6 +7,7 @@
 #include "AcaoBalanca.h"
 #include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
+#include "AcaoPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoTributos.h"
 #include "AcaoEstoque.h"
@@ -245,6 +246,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},
                                       {QStringLiteral("COMPENSARCHEQUES1"), [] { AcaoCheques(QStringLiteral("BAIXA_CHQ")); }},
                                       {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }},
+                                      {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
+                                      {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},
+                                      {QStringLiteral("OUTRASDESPESAS1"), [] { AcaoPagarContas(true); }},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;
