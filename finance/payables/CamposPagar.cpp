@@ -27,7 +27,7 @@ QLineEdit* campoTexto(QWidget* pai, const char* nome, int x, int y, int largura,
 
 QLineEdit* campoValor(QWidget* pai, const char* nome, int x, int y, int largura, int casas)
 {
-    QLineEdit* e = campoTexto(pai, nome, x, y, largura, 18);
+    QLineEdit* e = campoTexto(pai, nome, x, y, largura, 16);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setValidator(new vk::ui::NumberValidator(e, vk::ui::regionalFormat(), vk::db::FieldType::Numeric, false));
     e->setProperty("casas", casas);
@@ -55,15 +55,23 @@ QDateEdit* campoData(QWidget* pai, const char* nome, int x, int y)
 
 vk::Decimal valorDe(const QLineEdit* e)
 {
+    // Beyond what the amounts' columns hold (twelve whole digits) it is no amount.
     const auto v = vk::ui::parseDecimal(e->text().trimmed(), vk::ui::regionalFormat());
-    return v && *v >= 0 ? *v : vk::Decimal(0);
+    return v && *v >= 0 && *v < vk::Decimal::parse(QStringLiteral("1000000000000")) ? *v : vk::Decimal(0);
 }
 
 QString textoValor(const vk::Decimal& v, int casas) { return vk::ui::formatNumber(v, casas, vk::ui::regionalFormat()); }
 
 void mostraValor(QLineEdit* e, const vk::Decimal& v, int casas) { e->setText(textoValor(v, casas)); }
 
-int inteiroDe(const QLineEdit* e) { return e->text().trimmed().toInt(); }
+int inteiroDe(const QLineEdit* e)
+{
+    // A number outside the edit's range (typed as far as the check lets it) reads as none.
+    QString t = e->text().trimmed();
+    int pos = 0;
+    if (e->validator() && e->validator()->validate(t, pos) != QValidator::Acceptable) return 0;
+    return t.toInt();
+}
 
 QComboBox* caixaBeneficiario(QWidget* pai, const char* nome, int x, int y, int largura)
 {

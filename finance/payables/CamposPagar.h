@@ -25,11 +25,11 @@ QLineEdit* campoTexto(QWidget* pai, const char* nome, int x, int y, int largura,
 QLineEdit* campoValor(QWidget* pai, const char* nome, int x, int y, int largura, int casas = 2);
 QLineEdit* campoInteiro(QWidget* pai, const char* nome, int x, int y, int largura, int minimo, int maximo);
 QDateEdit* campoData(QWidget* pai, const char* nome, int x, int y);
-// What a money or rate edit holds (0 when empty or unreadable).
+// What a money or rate edit holds (0 when empty, unreadable or beyond twelve whole digits).
 vk::Decimal valorDe(const QLineEdit* e);
 void mostraValor(QLineEdit* e, const vk::Decimal& v, int casas = 2);
 QString textoValor(const vk::Decimal& v, int casas = 2); // 17,50
-int inteiroDe(const QLineEdit* e);
+int inteiroDe(const QLineEdit* e); // 0 when empty or outside the edit's range
 
 // The payee box: editable, completes by any part of the name; the item data is COD_CAD.
 QComboBox* caixaBeneficiario(QWidget* pai, const char* nome, int x, int y, int largura);
