@@ -61,17 +61,17 @@ void TfrmPagarGerarTitulos::montaJanela()
     PainelTitulo->setObjectName(QStringLiteral("PainelTitulo"));
     PainelTitulo->setGeometry(0, 44, 1000, 300);
     QWidget* t = PainelTitulo;
-    rotulo(t, QStringLiteral("Cadastro de contas"), 12, 6);
-    edtCadastro = caixaBeneficiario(t, "edtCadastro", 150, 6, 380);
-    lblOrigem = rotulo(t, QString(), 540, 6, 440);
+    rotulo(t, QStringLiteral("Cadastro de contas"), 12, 6, 155);
+    edtCadastro = caixaBeneficiario(t, "edtCadastro", 170, 6, 380);
+    lblOrigem = rotulo(t, QString(), 570, 6, 420);
     lblOrigem->setObjectName(QStringLiteral("lblOrigem"));
     connect(edtCadastro, &QComboBox::activated, this, &TfrmPagarGerarTitulos::edtCadastroClick);
     connect(edtCadastro->lineEdit(), &QLineEdit::editingFinished, this, &TfrmPagarGerarTitulos::edtCadastroClick);
 
     rotulo(t, QStringLiteral("Observação"), 12, 36);
-    edtObs = campoTexto(t, "edtObs", 150, 36, 380, 50);
-    rotulo(t, QStringLiteral("Nº do título"), 540, 36, 100);
-    edtTit = campoTexto(t, "edtTit", 650, 36, 180, 20);
+    edtObs = campoTexto(t, "edtObs", 170, 36, 380, 50);
+    rotulo(t, QStringLiteral("Nº do título"), 570, 36, 100);
+    edtTit = campoTexto(t, "edtTit", 680, 36, 180, 20);
     connect(edtTit, &QLineEdit::textEdited, edtTit, [this](const QString& s) {
         const int pos = edtTit->cursorPosition();
         edtTit->setText(s.toUpper());
@@ -79,32 +79,32 @@ void TfrmPagarGerarTitulos::montaJanela()
     });
 
     rotulo(t, QStringLiteral("Nº da nota"), 12, 66);
-    edtnroNota = campoInteiro(t, "edtnroNota", 150, 66, 120, 0, 999999999);
-    rotulo(t, QStringLiteral("Valor do título"), 290, 66, 110);
-    edtVTit = campoValor(t, "edtVTit", 410, 66, 120);
-    rotulo(t, QStringLiteral("Emissão"), 540, 66, 100);
-    edtEmis = campoData(t, "edtEmis", 650, 66);
+    edtnroNota = campoInteiro(t, "edtnroNota", 170, 66, 120, 0, 999999999);
+    rotulo(t, QStringLiteral("Valor do título"), 300, 66, 128);
+    edtVTit = campoValor(t, "edtVTit", 432, 66, 120);
+    rotulo(t, QStringLiteral("Emissão"), 570, 66, 100);
+    edtEmis = campoData(t, "edtEmis", 680, 66);
     connect(edtEmis, &QDateEdit::editingFinished, this, &TfrmPagarGerarTitulos::edtEmisExit);
 
-    rotulo(t, QStringLiteral("Competência (mês/ano)"), 12, 96);
-    edtCompMes = campoInteiro(t, "edtCompMes", 150, 96, 50, 0, 12);
-    edtCompAno = campoInteiro(t, "edtCompAno", 210, 96, 70, 0, 9999);
-    rotulo(t, QStringLiteral("Periodicidade (dias)"), 290, 96, 120);
-    edtPeriod = campoInteiro(t, "edtPeriod", 410, 96, 60, 0, 3650);
+    rotulo(t, QStringLiteral("Competência (mês/ano)"), 12, 96, 155);
+    edtCompMes = campoInteiro(t, "edtCompMes", 170, 96, 50, 0, 12);
+    edtCompAno = campoInteiro(t, "edtCompAno", 230, 96, 60, 0, 9999);
+    rotulo(t, QStringLiteral("Periodicidade (dias)"), 300, 96, 128);
+    edtPeriod = campoInteiro(t, "edtPeriod", 432, 96, 60, 0, 3650);
     connect(edtPeriod, &QLineEdit::editingFinished, this, &TfrmPagarGerarTitulos::edtPeriodExit);
-    rotulo(t, QStringLiteral("1º vencimento"), 540, 96, 100);
-    edt1Venc = campoData(t, "edt1Venc", 650, 96);
+    rotulo(t, QStringLiteral("1º vencimento"), 570, 96, 100);
+    edt1Venc = campoData(t, "edt1Venc", 680, 96);
 
     rotulo(t, QStringLiteral("Nº de parcelas"), 12, 126);
-    edtPar = campoInteiro(t, "edtPar", 150, 126, 60, 0, 360);
-    rotulo(t, QStringLiteral("Juro ao dia (%)"), 290, 126, 110);
-    edtJD = campoValor(t, "edtJD", 410, 126, 80, 3);
+    edtPar = campoInteiro(t, "edtPar", 170, 126, 60, 0, 360);
+    rotulo(t, QStringLiteral("Juro ao dia (%)"), 300, 126, 128);
+    edtJD = campoValor(t, "edtJD", 432, 126, 80, 3);
     chkDiaFixo = new QCheckBox(QStringLiteral("Vencimento com dia fixo"), t);
     chkDiaFixo->setObjectName(QStringLiteral("chkDiaFixo"));
-    chkDiaFixo->setGeometry(540, 126, 220, 24);
+    chkDiaFixo->setGeometry(570, 126, 210, 24);
     chkboleto = new QCheckBox(QStringLiteral("Boleto de pagamento já recebido"), t);
     chkboleto->setObjectName(QStringLiteral("chkboleto"));
-    chkboleto->setGeometry(760, 126, 230, 24);
+    chkboleto->setGeometry(780, 126, 215, 24);
 
     chkInd = new QCheckBox(QStringLiteral("Valor por índice"), t);
     chkInd->setObjectName(QStringLiteral("chkInd"));
@@ -112,8 +112,8 @@ void TfrmPagarGerarTitulos::montaJanela()
     connect(chkInd, &QCheckBox::clicked, this, &TfrmPagarGerarTitulos::chkIndClick);
     edtInd = new QComboBox(t);
     edtInd->setObjectName(QStringLiteral("edtInd"));
-    edtInd->setGeometry(150, 156, 200, 24);
-    vlrind = campoTexto(t, "vlrind", 360, 156, 110, 0);
+    edtInd->setGeometry(170, 156, 200, 24);
+    vlrind = campoTexto(t, "vlrind", 380, 156, 110, 0);
     vlrind->setReadOnly(true);
     connect(edtInd, &QComboBox::currentIndexChanged, this, [this] {
         mostraValor(vlrind, vk::Decimal::parse(edtInd->currentData(Qt::UserRole + 1).toString().isEmpty()
@@ -123,26 +123,26 @@ void TfrmPagarGerarTitulos::montaJanela()
     });
     chkBaixa = new QCheckBox(QStringLiteral("Realizar baixa direta"), t);
     chkBaixa->setObjectName(QStringLiteral("chkBaixa"));
-    chkBaixa->setGeometry(540, 156, 220, 24);
+    chkBaixa->setGeometry(570, 156, 220, 24);
 
     pnlCaixaGeral = new QFrame(t);
     pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
     pnlCaixaGeral->setGeometry(0, 190, 1000, 36);
     rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 12, 6);
-    edtPlanoContas = campoTexto(pnlCaixaGeral, "edtPlanoContas", 150, 6, 150, 50);
+    edtPlanoContas = campoTexto(pnlCaixaGeral, "edtPlanoContas", 170, 6, 150, 50);
     edtPlanoContas->setReadOnly(true);
     SpeedButton1 = new QToolButton(pnlCaixaGeral);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("Localizar plano de contas"));
-    SpeedButton1->setGeometry(304, 6, 28, 24);
+    SpeedButton1->setGeometry(324, 6, 28, 24);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmPagarGerarTitulos::SpeedButton1Click);
-    lblPlano = rotulo(pnlCaixaGeral, QString(), 340, 6, 500);
+    lblPlano = rotulo(pnlCaixaGeral, QString(), 360, 6, 500);
     lblPlano->setObjectName(QStringLiteral("lblPlano"));
 
     GeraParcelas = new QPushButton(QStringLiteral("Gerar parcelas"), t);
     GeraParcelas->setObjectName(QStringLiteral("GeraParcelas"));
-    GeraParcelas->setGeometry(150, 240, 160, 32);
+    GeraParcelas->setGeometry(170, 240, 160, 32);
     connect(GeraParcelas, &QPushButton::clicked, this, &TfrmPagarGerarTitulos::GeraParcelasClick);
 
     PainelParcelas = new QFrame(this);
@@ -150,10 +150,10 @@ void TfrmPagarGerarTitulos::montaJanela()
     PainelParcelas->setGeometry(0, 348, 1000, 286);
     criaTabelaParcelas(tblParcelas);
     gridParcelas = gradeParcelas(PainelParcelas, tblParcelas);
-    gridParcelas->setGeometry(150, 4, 480, 230);
+    gridParcelas->setGeometry(170, 4, 480, 230);
     btnConfirma = new QPushButton(QStringLiteral("Confirma conta"), PainelParcelas);
     btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setGeometry(650, 202, 160, 32);
+    btnConfirma->setGeometry(680, 202, 160, 32);
     connect(btnConfirma, &QPushButton::clicked, this, &TfrmPagarGerarTitulos::btnConfirmaClick);
 }
 

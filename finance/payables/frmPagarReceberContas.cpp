@@ -12,6 +12,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -65,22 +66,22 @@ void TfrmPagarReceberContas::montaJanela()
     pnlTopo = new QFrame(this);
     pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
     pnlTopo->setGeometry(0, 0, 1180, 76);
-    rotulo(pnlTopo, QStringLiteral("Cadastro de contas"), 8, 6, 130);
-    edtCadastro = caixaBeneficiario(pnlTopo, "edtCadastro", 140, 6, 360);
+    rotulo(pnlTopo, QStringLiteral("Cadastro de contas"), 8, 6, 150);
+    edtCadastro = caixaBeneficiario(pnlTopo, "edtCadastro", 160, 6, 350);
     connect(edtCadastro, &QComboBox::activated, this, &TfrmPagarReceberContas::edtCadastroClick);
     connect(edtCadastro->lineEdit(), &QLineEdit::editingFinished, this, &TfrmPagarReceberContas::edtCadastroClick);
-    lblOrigem = rotulo(pnlTopo, QString(), 510, 6, 330);
+    lblOrigem = rotulo(pnlTopo, QString(), 520, 6, 320);
     lblOrigem->setObjectName(QStringLiteral("lblOrigem"));
-    rotulo(pnlTopo, QStringLiteral("Busca rápida de títulos"), 8, 40, 130);
-    edtTitulo = campoTexto(pnlTopo, "edtTitulo", 140, 40, 160, 20);
+    rotulo(pnlTopo, QStringLiteral("Busca rápida de títulos"), 8, 40, 150);
+    edtTitulo = campoTexto(pnlTopo, "edtTitulo", 160, 40, 150, 20);
     connect(edtTitulo, &QLineEdit::editingFinished, this, &TfrmPagarReceberContas::edtTituloExit);
     rdVencimento = new QRadioButton(QStringLiteral("Alterar Vencimento / Observação"), pnlTopo);
     rdVencimento->setObjectName(QStringLiteral("rdVencimento"));
-    rdVencimento->setGeometry(310, 40, 230, 24);
+    rdVencimento->setGeometry(318, 40, 220, 24);
     rdVencimento->setChecked(true);
     rdTodosDados = new QRadioButton(QStringLiteral("Alterar todos os dados do título"), pnlTopo);
     rdTodosDados->setObjectName(QStringLiteral("rdTodosDados"));
-    rdTodosDados->setGeometry(540, 40, 230, 24);
+    rdTodosDados->setGeometry(546, 40, 226, 24);
     auto ferramenta = [&](const char* nome, const QString& texto, int x, int largura, const QString& dica) {
         auto* b = new QToolButton(pnlTopo);
         b->setObjectName(QLatin1String(nome));
@@ -89,7 +90,7 @@ void TfrmPagarReceberContas::montaJanela()
         b->setGeometry(x, 38, largura, 28);
         return b;
     };
-    btnAlteraParcela = ferramenta("btnAlteraParcela", QStringLiteral("Alterar"), 775, 70,
+    btnAlteraParcela = ferramenta("btnAlteraParcela", QStringLiteral("Alterar"), 778, 66,
                                   QStringLiteral("Alterar Vencimento / Observação / Boleto da Parcela Selecionada"));
     connect(btnAlteraParcela, &QToolButton::clicked, this, &TfrmPagarReceberContas::btnAlteraParcelaClick);
     btnDelParcela = ferramenta("btnDelParcela", QStringLiteral("Excluir parcela"), 850, 110, QString());
@@ -126,6 +127,7 @@ void TfrmPagarReceberContas::montaJanela()
                                   {QStringLiteral("% Juro"), QStringLiteral("TAX_JDIA"), 70, true, {}},
                                   {QStringLiteral("Boleto"), QStringLiteral("BOLETO"), 100, true, {}},
                                   {QStringLiteral("Observação"), QStringLiteral("OBS_TIT"), 200, true, {}}});
+    gridParcelas->dataSetModel().setNumberFormat(vk::ui::regionalFormat());
     connect(gridParcelas->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { tomaParcela(); });
 
     pnlSaldos = new QFrame(this);

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         FuncoesFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || DbFixture::bancosDoPai()) return; // a child works on its parent's rows
         sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, ORIG_CAD, CNPJ_CPF, COD_CAD_FOR, COD_CTB, ATIVO) VALUES "
                            "(1, 'ACME LTDA', 'FORNECEDOR', '11.222.333/0001-81', 5, '', 'T')"));
         sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, ORIG_CAD, ATIVO) VALUES (2, 'LUZ E FORCA', 'DIVERSAS', 'T')"));

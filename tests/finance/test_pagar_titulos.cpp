@@ -273,3 +273,35 @@ TEST_F(PagarTitulos, ChangesAndDeletionsOfOpenParcels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PagarTitulos, DeskEntriesGoToTheChosenDeskElseTheDefaultAndTheBookOffPostsNothing)
+{
+    sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, VLR_ABE, VLR_ENT, VLR_SAI, VLR_FEC) VALUES (2, 'A', 0, 0, 0, 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(grava(titulo(1, QStringLiteral("T"), 90.00_dec, 3, QDate(2026, 3, 1))));
+    Pagamento p = pagamento(codBarras(QStringLiteral("T"), 1), 30.00_dec, QDate(2026, 3, 1), 30.00_dec);
+    p.caixa = {true, 2}; // the chooser's desk
+    ASSERT_TRUE(paga(p));
+    p = pagamento(codBarras(QStringLiteral("T"), 2), 30.00_dec, QDate(2026, 3, 1), 30.00_dec);
+    ASSERT_TRUE(paga(p)); // the default desk
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CAI, VLR_LAN FROM HISTORICOCAIXA ORDER BY NRO_CAI")),
+              (QStringList{QStringLiteral("1|30"), QStringLiteral("2|30")}));
+    // No desk open: the payment is kept, only the trace line is written.
+    sql(QStringLiteral("UPDATE MOVCAIXA SET TIPO_CAIXA = 'F'"));
+    sql(QStringLiteral("DELETE FROM HISTORICOCAIXA"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("NAO"));
+    naCaixa(QStringLiteral("DELETE FROM MOV_CAIXA"));
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    p = pagamento(codBarras(QStringLiteral("T"), 3), 30.00_dec, QDate(2026, 3, 1), 30.00_dec);
+    p.planoConta = QStringLiteral("00.000.000");
+    ASSERT_TRUE(paga(p));
+    EXPECT_TRUE(abertas().isEmpty());
+    EXPECT_TRUE(historicos().isEmpty());
+    EXPECT_TRUE(livro().isEmpty());
+    EXPECT_TRUE(funcoes->tem_plano_de_Contas(QStringLiteral("00.000.000"))); // the chart check passes with the book off
+}
+
+} // namespace
