@@ -21,7 +21,7 @@ TfrmPagarGerarTitulos::TfrmPagarGerarTitulos(const Contexto& ctx, QWidget* paren
 {
     setObjectName(QStringLiteral("frmPagarGerarTitulos"));
     setWindowTitle(QStringLiteral("Gerar títulos a pagar"));
-    resize(1000, 640);
+    resize(1100, 640);
     montaJanela();
     zeraDados();
     edt1Venc->setDate(QDate::currentDate().addDays(30));
@@ -40,7 +40,7 @@ void TfrmPagarGerarTitulos::montaJanela()
 {
     auto* barra = new QFrame(this);
     barra->setObjectName(QStringLiteral("tolBar"));
-    barra->setGeometry(0, 0, 1000, 40);
+    barra->setGeometry(0, 0, 1100, 40);
     auto ferramenta = [&](const char* nome, const QString& texto, int x, const QString& dica = {}) {
         auto* b = new QToolButton(barra);
         b->setObjectName(QLatin1String(nome));
@@ -52,14 +52,14 @@ void TfrmPagarGerarTitulos::montaJanela()
     };
     btnIncluir = ferramenta("btnIncluir", QStringLiteral("Incluir "), 8);
     btnCancela = ferramenta("btnCancela", QStringLiteral("Cancelar"), 124);
-    btnSair = ferramenta("btnSair", QStringLiteral("Sair"), 880, QStringLiteral("Fechar Janela"));
+    btnSair = ferramenta("btnSair", QStringLiteral("Sair"), 980, QStringLiteral("Fechar Janela"));
     connect(btnIncluir, &QToolButton::clicked, this, &TfrmPagarGerarTitulos::btnIncluirClick);
     connect(btnCancela, &QToolButton::clicked, this, &TfrmPagarGerarTitulos::btnCancelaClick);
     connect(btnSair, &QToolButton::clicked, this, &TfrmPagarGerarTitulos::btnSairClick);
 
     PainelTitulo = new QFrame(this);
     PainelTitulo->setObjectName(QStringLiteral("PainelTitulo"));
-    PainelTitulo->setGeometry(0, 44, 1000, 300);
+    PainelTitulo->setGeometry(0, 44, 1100, 300);
     QWidget* t = PainelTitulo;
     rotulo(t, QStringLiteral("Cadastro de contas"), 12, 6, 155);
     edtCadastro = caixaBeneficiario(t, "edtCadastro", 170, 6, 380);
@@ -104,7 +104,7 @@ void TfrmPagarGerarTitulos::montaJanela()
     chkDiaFixo->setGeometry(570, 126, 210, 24);
     chkboleto = new QCheckBox(QStringLiteral("Boleto de pagamento já recebido"), t);
     chkboleto->setObjectName(QStringLiteral("chkboleto"));
-    chkboleto->setGeometry(780, 126, 215, 24);
+    chkboleto->setGeometry(790, 126, 260, 24);
 
     chkInd = new QCheckBox(QStringLiteral("Valor por índice"), t);
     chkInd->setObjectName(QStringLiteral("chkInd"));
@@ -127,7 +127,7 @@ void TfrmPagarGerarTitulos::montaJanela()
 
     pnlCaixaGeral = new QFrame(t);
     pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
-    pnlCaixaGeral->setGeometry(0, 190, 1000, 36);
+    pnlCaixaGeral->setGeometry(0, 190, 1100, 36);
     rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 12, 6);
     edtPlanoContas = campoTexto(pnlCaixaGeral, "edtPlanoContas", 170, 6, 150, 50);
     edtPlanoContas->setReadOnly(true);
@@ -147,7 +147,7 @@ void TfrmPagarGerarTitulos::montaJanela()
 
     PainelParcelas = new QFrame(this);
     PainelParcelas->setObjectName(QStringLiteral("PainelParcelas"));
-    PainelParcelas->setGeometry(0, 348, 1000, 286);
+    PainelParcelas->setGeometry(0, 348, 1100, 286);
     criaTabelaParcelas(tblParcelas);
     gridParcelas = gradeParcelas(PainelParcelas, tblParcelas);
     gridParcelas->setGeometry(170, 4, 480, 230);
