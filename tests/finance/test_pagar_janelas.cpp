@@ -305,3 +305,65 @@ TEST_F(PagarJanelas, MaintenanceChangesReGeneratesAndDeletes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PagarJanelas, ReGenerationAndChangePanelBadInput)
+{
+    ASSERT_TRUE(grava(titulo(1, QStringLiteral("R"), 100.00_dec, 2, QDate(2026, 2, 1))));
+    TfrmPagarGerarTitulosAlteracao r(contexto());
+    ASSERT_TRUE(r.carregaTitulo(1, QStringLiteral("R")));
+    r.show();
+    struct Caso {
+        const char* campo;
+        QString digitado, fica;
+        QStringList mensagens; // of "Gerar parcelas"
+    } casos[] = {
+        {"edtVTit", QStringLiteral("x"), QStringLiteral("0,00"), {QStringLiteral("Valor do título não informado.")}},
+        {"edtPar", QStringLiteral("0"), QStringLiteral("0"), {QStringLiteral("Número de parcelas não informado.")}},
+        {"edtPar", QStringLiteral("400"), QStringLiteral("400"), {QStringLiteral("Número de parcelas não informado.")}},
+        {"edtPeriod", QStringLiteral("-1"), QStringLiteral("1"), {}},
+        {"edtPeriod", QString(), QString(), {QStringLiteral("Periodicidade de parcelas invalido.")}},
+        {"edtnroNota", QStringLiteral("12a"), QStringLiteral("12"), {}},
+        {"edtCompAno", QStringLiteral("99999"), QStringLiteral("9999"), {}},
+        {"edtTit", QString(25, QLatin1Char('z')), QString(20, QLatin1Char('Z')), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.digitado.toStdString());
+        ASSERT_TRUE(r.carregaTitulo(1, QStringLiteral("R")));
+        auto* e = r.findChild<QLineEdit*>(QLatin1String(c.campo));
+        ASSERT_NE(e, nullptr);
+        digita(e, c.digitado);
+        EXPECT_EQ(e->text(), c.fica);
+        for (const QString& m : c.mensagens) dialogs.expect(m).accept();
+        r.GeraParcelasClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    // A text the database cannot hold: refused naming the field, the old parcels stay, no OK.
+    ASSERT_TRUE(r.carregaTitulo(1, QStringLiteral("R")));
+    digita(r.edtObs, QStringLiteral("nota 🧾"));
+    dialogs.inspect([](QDialog&) {}).accept();
+    r.btnConfirmaClick();
+    EXPECT_EQ(r.result(), 0);
+    EXPECT_EQ(abertas(QStringLiteral("NRO_PAR, VLR_PAR")), (QStringList{QStringLiteral("1|50"), QStringLiteral("2|50")}));
+
+    // The change panel: the observation cut at 50, a character outside the databases' set refused.
+    TfrmPagarReceberContas& f = abrePagamento(true);
+    escolhe(f.edtCadastro, QStringLiteral("ACME LTDA"));
+    f.btnAlteraParcelaClick();
+    digita(f.edtObs, QString(60, QLatin1Char('o')));
+    EXPECT_EQ(f.edtObs->text().size(), 50);
+    f.btnConfirmaAlterarClick();
+    EXPECT_EQ(abertas(QStringLiteral("OBS_TIT")).value(0), QString(50, QLatin1Char('o')));
+    f.btnAlteraParcelaClick();
+    digita(f.edtObs, QStringLiteral("ok ✓"));
+    QString texto;
+    dialogs.inspect([&](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>()) texto += l->text();
+    }).accept();
+    f.btnConfirmaAlterarClick();
+    EXPECT_TRUE(texto.contains(QStringLiteral("bserva"), Qt::CaseInsensitive)) << texto.toStdString();
+    EXPECT_EQ(abertas(QStringLiteral("OBS_TIT")).value(0), QString(50, QLatin1Char('o')));
+}
+
+} // namespace
