@@ -84,6 +84,13 @@ TEST_F(PagarJanelas, EntryTypedGeneratedCorrectedAndStored)
 {
     TfrmPagarGerarTitulos& f = abreEntrada();
     EXPECT_TRUE(f.pnlCaixaGeral->isVisible());
+    // Enter moves on as Tab does.
+    f.activateWindow();
+    f.edtObs->setFocus();
+    QTest::keyClick(f.edtObs, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.edtTit);
+    QTest::keyClick(f.edtTit, Qt::Key_Enter);
+    EXPECT_EQ(f.focusWidget(), f.edtnroNota);
     cabecalho(f, QStringLiteral("100,00"), QStringLiteral("3"), QStringLiteral("15"));
     EXPECT_EQ(f.edtTit->text(), QStringLiteral("NF-9"));
     EXPECT_EQ(f.edtVTit->text(), QStringLiteral("100,00"));
