@@ -294,6 +294,33 @@ double CalculaJuros(bool composto, double principal, int dias, double taxaDia)
     return jurosSimples(p, dias - 30 * blocos, taxaDia);
 }
 
+vk::Decimal DivisaoSegura(const vk::Decimal& dividendo, const vk::Decimal& divisor, int casas)
+{
+    if (dividendo == 0 || divisor == 0)
+        return vk::Decimal(0).round(casas);
+    return dividendo.divide(divisor, casas);
+}
+
+namespace {
+vk::Decimal jurosSimples(const vk::Decimal& principal, int dias, const vk::Decimal& taxa)
+{
+    return principal + ArredondaCasas(2, PorCento(principal * vk::Decimal(dias), taxa));
+}
+} // namespace
+
+vk::Decimal CalculaJuros(bool composto, const vk::Decimal& principal, int dias, const vk::Decimal& taxaDia)
+{
+    if (dias < 0)
+        dias = 0;
+    if (!composto)
+        return jurosSimples(principal, dias, taxaDia);
+    const int blocos = dias / 30;
+    vk::Decimal p = principal;
+    for (int i = 0; i < blocos; ++i)
+        p = jurosSimples(p, 30, taxaDia);
+    return jurosSimples(p, dias - 30 * blocos, taxaDia);
+}
+
 bool ComparaValores(int casas, bool tolerancia, double valor1, double valor2)
 {
     const double a = ArredondaCasas(casas, valor1);

@@ -70,6 +70,13 @@ vk::Decimal PorCento(const vk::Decimal& valor, const vk::Decimal& taxa);
 double DivisaoSegura(double dividendo, double divisor);
 int ParteInteira(double valor); // throws vk::core::ConversionError
 double CalculaJuros(bool composto, double principal, int dias, double taxaDia);
+// The exact twins, shared by payables and receivables: the quotient rounded once to `casas`
+// decimals (ties to even), 0 when either side is 0; the amount plus interest at `taxaDia` per
+// cent a day, simple (the interest rounded to 2 decimals) or compounded by whole blocks of 30
+// days (each block's interest rounded and added before the next, the rest of the days simple
+// on the result); days below 0 count as 0.
+vk::Decimal DivisaoSegura(const vk::Decimal& dividendo, const vk::Decimal& divisor, int casas);
+vk::Decimal CalculaJuros(bool composto, const vk::Decimal& principal, int dias, const vk::Decimal& taxaDia);
 bool ComparaValores(int casas, bool tolerancia, double valor1, double valor2);
 double SoNumerosParaValor(const QString& texto);
 QString FloatParaTextoPonto(double valor);

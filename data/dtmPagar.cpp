@@ -8,12 +8,11 @@
 
 #include <base/frmfuncvkq.h>
 #include <platform/db/DbError.h>
+#include <platform/db/ValueCheck.h>
 
 TdtmPagar* dtmPagar = nullptr;
 
 namespace {
-QString zl(qint64 n) { return QStringLiteral("0") + QString::number(n); }
-QString mda(const QDate& d) { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), d); }
 QString empresaAtual() { return QString::number(dtmGerencia ? dtmGerencia->CodigoEmpresa() : 0); }
 } // namespace
 
@@ -40,6 +39,84 @@ void TdtmPagar::dtmPagarOpen(const QStringList& keywords)
 void TdtmPagar::dtmPagarClose(const QStringList& keywords) { m_tabelas.tabelas.close(keywords); }
 void TdtmPagar::dtmPagarClose_Control(const QString& id) { m_tabelas.tabelas.closeControl(id); }
 
+namespace {
+
+void gravaConta(RecordApi& modulo, int codFor, int codIndice, int parcela, int totalParcelas, int nroNota,
+                const QString& nroTitulo, const QString& obs, const QString& nomeFor, const QString& planoConta,
+                const QString& tipoTitulo, const QString& bolRec, const QString& vlrPorInd, const QDate& emissao,
+                const QDate& vencimento, const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo,
+                const vk::Decimal& taxaJurosDia, const QString& empresa, const QString& tipoLigacao, int codLigacao,
+                int mesCompetencia, int anoCompetencia)
+{
+    if (mesCompetencia == 0) mesCompetencia = ParteDaData(QStringLiteral("MES"), emissao);
+    if (anoCompetencia == 0) anoCompetencia = ParteDaData(QStringLiteral("ANO"), emissao);
+    auto texto = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    TdtmPagar::insereLinha(modulo, QStringLiteral("CONTASAPAGAR"), {
+        {QStringLiteral("COD_FOR"), codFor},
+        {QStringLiteral("COD_IND"), codIndice},
+        {QStringLiteral("NRO_TIT"), texto(nroTitulo.left(20))},
+        {QStringLiteral("NRO_PAR"), parcela},
+        {QStringLiteral("NRO_NOTA"), nroNota},
+        {QStringLiteral("DATA_EMI"), emissao},
+        {QStringLiteral("DATA_VEN"), vencimento},
+        {QStringLiteral("VLR_PAR"), vlrParcela},
+        {QStringLiteral("VLR_SALDO"), vlrParcela},
+        {QStringLiteral("OBS_TIT"), texto(obs.left(50))},
+        {QStringLiteral("BOL_REC"), texto(bolRec)},
+        {QStringLiteral("VLR_POR_IND"), texto(vlrPorInd)},
+        {QStringLiteral("SELECBOL"), QStringLiteral("F")},
+        {QStringLiteral("NOM_FOR"), texto(nomeFor.left(50))},
+        {QStringLiteral("PLANO_CONTA"), texto(planoConta)},
+        {QStringLiteral("TIP_TIT"), texto(tipoTitulo.left(2))},
+        {QStringLiteral("TOT_PAR"), totalParcelas},
+        {QStringLiteral("VLR_JUROS"), vk::Decimal(0)},
+        {QStringLiteral("COD_EMP"), empresa.trimmed().toInt()},
+        {QStringLiteral("VLR_TIT"), vlrTitulo},
+        {QStringLiteral("TAX_JDIA"), taxaJurosDia},
+        {QStringLiteral("VLR_JDIA"), ArredondaCasas(2, PorCento(vlrParcela, taxaJurosDia))},
+        {QStringLiteral("TIPO_LIG_QEL"), texto(tipoLigacao)},
+        {QStringLiteral("COD_LIG_QEL"), codLigacao},
+        {QStringLiteral("COMP_MES"), mesCompetencia},
+        {QStringLiteral("COMP_ANO"), anoCompetencia},
+    });
+}
+
+} // namespace
+
+void TdtmPagar::insereLinha(RecordApi& modulo, const QString& tabela, const std::vector<std::pair<QString, QVariant>>& valores)
+{
+    std::vector<std::pair<QString, QVariant>> usados;
+    QStringList colunas, marcas;
+    QVariantMap params;
+    for (const auto& [coluna, valor] : valores) {
+        if (valor.isNull()) continue;
+        usados.emplace_back(coluna, valor);
+        colunas << RecordApi::checkName(coluna);
+        const QString m = QStringLiteral("v%1").arg(params.size());
+        marcas << QLatin1Char(':') + m;
+        params.insert(m, valor);
+    }
+    vk::db::checkValues(modulo.mainDb, tabela, usados);
+    vk::db::Query q(modulo.mainDb);
+    q.setSql(QStringLiteral("INSERT INTO ") + RecordApi::checkName(tabela) + QStringLiteral(" (") + colunas.join(QLatin1Char(','))
+             + QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QStringLiteral(")"));
+    q.setParams(params);
+    q.ExecSQL();
+}
+
+void TdtmPagar::INSERTCONTA(Operacao& op, int codFor, int codIndice, int parcela, int totalParcelas, int nroNota,
+                           const QString& nroTitulo, const QString& obs, const QString& nomeFor,
+                           const QString& planoConta, const QString& tipoTitulo, const QString& bolRec,
+                           const QString& vlrPorInd, const QDate& emissao, const QDate& vencimento,
+                           const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo, const vk::Decimal& taxaJurosDia,
+                           const QString& empresa, const QString& tipoLigacao,
+                           int codLigacao, int mesCompetencia, int anoCompetencia)
+{
+    gravaConta(op.aplicativo(), codFor, codIndice, parcela, totalParcelas, nroNota, nroTitulo, obs, nomeFor, planoConta,
+               tipoTitulo, bolRec, vlrPorInd, emissao, vencimento, vlrParcela, vlrTitulo, taxaJurosDia, empresa, tipoLigacao,
+               codLigacao, mesCompetencia, anoCompetencia);
+}
+
 void TdtmPagar::INSERTCONTA(int codFor, int codIndice, int parcela, int totalParcelas, int nroNota,
                            const QString& nroTitulo, const QString& obs, const QString& nomeFor,
                            const QString& planoConta, const QString& tipoTitulo, const QString& bolRec,
@@ -48,36 +125,9 @@ void TdtmPagar::INSERTCONTA(int codFor, int codIndice, int parcela, int totalPar
                            const QString& empresa, const QString& tipoLigacao,
                            int codLigacao, int mesCompetencia, int anoCompetencia)
 {
-    if (mesCompetencia == 0) mesCompetencia = ParteDaData(QStringLiteral("MES"), emissao);
-    if (anoCompetencia == 0) anoCompetencia = ParteDaData(QStringLiteral("ANO"), emissao);
-    dtmAplicativo->INSERTFILE(QStringLiteral("CONTASAPAGAR"), {
-        QStringLiteral("COD_FOR"), zl(codFor),
-        QStringLiteral("COD_IND"), QString::number(codIndice),
-        QStringLiteral("NRO_TIT"), nroTitulo.left(20),
-        QStringLiteral("NRO_PAR"), zl(parcela),
-        QStringLiteral("NRO_NOTA"), zl(nroNota),
-        QStringLiteral("DATA_EMI"), mda(emissao),
-        QStringLiteral("DATA_VEN"), mda(vencimento),
-        QStringLiteral("VLR_PAR"), vlrParcela.toShortString(),
-        QStringLiteral("VLR_SALDO"), vlrParcela.toShortString(),
-        QStringLiteral("OBS_TIT"), obs.left(50),
-        QStringLiteral("BOL_REC"), bolRec,
-        QStringLiteral("VLR_POR_IND"), vlrPorInd,
-        QStringLiteral("SelecBOL"), QStringLiteral("F"),
-        QStringLiteral("NOM_FOR"), nomeFor.left(50),
-        QStringLiteral("PLANO_CONTA"), planoConta,
-        QStringLiteral("TIP_TIT"), tipoTitulo.left(2),
-        QStringLiteral("TOT_PAR"), zl(totalParcelas),
-        QStringLiteral("VLR_JUROS"), QStringLiteral("0"),
-        QStringLiteral("Cod_emp"), QStringLiteral("0") + empresa,
-        QStringLiteral("VLR_TIT"), vlrTitulo.toShortString(),
-        QStringLiteral("TAX_JDIA"), taxaJurosDia.toShortString(),
-        QStringLiteral("VLR_JDIA"), ArredondaCasas(2, PorCento(vlrParcela, taxaJurosDia)).toShortString(),
-        QStringLiteral("Tipo_Lig_Qel"), tipoLigacao,
-        QStringLiteral("cod_Lig_Qel"), zl(codLigacao),
-        QStringLiteral("comp_mes"), zl(mesCompetencia),
-        QStringLiteral("comp_ano"), zl(anoCompetencia),
-    });
+    gravaConta(*dtmAplicativo, codFor, codIndice, parcela, totalParcelas, nroNota, nroTitulo, obs, nomeFor, planoConta,
+               tipoTitulo, bolRec, vlrPorInd, emissao, vencimento, vlrParcela, vlrTitulo, taxaJurosDia, empresa, tipoLigacao,
+               codLigacao, mesCompetencia, anoCompetencia);
 }
 
 void TdtmPagar::DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params)
@@ -136,7 +186,7 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
             int dia = l.dia < 1 ? 1 : l.dia;
             if (dia > 28 && (mes == 2 || dia > 30)) dia = DiasNoMes(mes, ano);
             const QString titulo = QStringLiteral("M=%1 A=%2 %3").arg(mes).arg(ano).arg(l.nome);
-            INSERTCONTA(l.cod, 0, 1, 1, 0, titulo, obs, l.nome, QString(), QStringLiteral("DI"), QStringLiteral("F"),
+            INSERTCONTA(op, l.cod, 0, 1, 1, 0, titulo, obs, l.nome, QString(), QStringLiteral("DI"), QStringLiteral("F"),
                         QStringLiteral("F"), hoje, QDate(ano, mes, dia), l.valor, l.valor, 0, empresa, QString(), 0, mes, ano);
         }
 
@@ -152,7 +202,7 @@ bool TdtmPagar::LancarContasFixas_do_Pagar(const QDate& hoje)
             // Within the month's one transaction: the payee rows commit with the postings.
             const int codCad = CriarCadastro_Contas_Pagar(0, 0, 0, f.cod, false);
             const QString titulo = QStringLiteral("M=%1A=%2 %3").arg(mes).arg(ano).arg(f.nome);
-            INSERTCONTA(codCad, 0, 1, 1, 0, titulo, obs, f.nome, QString(), QStringLiteral("FU"), QStringLiteral("F"),
+            INSERTCONTA(op, codCad, 0, 1, 1, 0, titulo, obs, f.nome, QString(), QStringLiteral("FU"), QStringLiteral("F"),
                         QStringLiteral("F"), hoje, QDate(ano, mes, DiasNoMes(mes, ano)), f.valor, f.valor, 0, empresa,
                         QString(), 0, mes, ano);
         }

@@ -9,6 +9,12 @@
 
 #include <QDate>
 
+#include <utility>
+#include <vector>
+
+class Operacao;
+class RecordApi;
+
 class TdtmPagar {
 public:
     TdtmPagar();
@@ -19,14 +25,26 @@ public:
     void dtmPagarClose(const QStringList& keywords);
     void dtmPagarClose_Control(const QString& id);
 
-    // One instalment of CONTASAPAGAR through the main record API; no commit. A competence
-    // month or year of 0 is taken from the issue date.
+    // One instalment of CONTASAPAGAR in the caller's operation (the main database joins it), its
+    // values bound as typed (a quote in a title number or an observation stays); empty texts are
+    // left out. A competence month or year of 0 is taken from the issue date.
+    void INSERTCONTA(Operacao& op, int codFor, int codIndice, int parcela, int totalParcelas, int nroNota, const QString& nroTitulo,
+                     const QString& obs, const QString& nomeFor, const QString& planoConta, const QString& tipoTitulo,
+                     const QString& bolRec, const QString& vlrPorInd, const QDate& emissao, const QDate& vencimento,
+                     const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo, const vk::Decimal& taxaJurosDia,
+                     const QString& empresa,
+                     const QString& tipoLigacao, int codLigacao, int mesCompetencia, int anoCompetencia);
+    // The same through the program's main module, for callers that keep their rows for their
+    // own commit; no commit.
     void INSERTCONTA(int codFor, int codIndice, int parcela, int totalParcelas, int nroNota, const QString& nroTitulo,
                      const QString& obs, const QString& nomeFor, const QString& planoConta, const QString& tipoTitulo,
                      const QString& bolRec, const QString& vlrPorInd, const QDate& emissao, const QDate& vencimento,
                      const vk::Decimal& vlrParcela, const vk::Decimal& vlrTitulo, const vk::Decimal& taxaJurosDia,
                      const QString& empresa,
                      const QString& tipoLigacao, int codLigacao, int mesCompetencia, int anoCompetencia);
+    // One row of a main-database table with its values bound as given (a null value is left
+    // out, so the column keeps its default); each value checked against its column first.
+    static void insereLinha(RecordApi& modulo, const QString& tabela, const std::vector<std::pair<QString, QVariant>>& valores);
     // DELETE on the module's own statement query; no audit, no commit.
     void DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params = {});
 

@@ -8,6 +8,7 @@
 #include "AcaoBalanca.h"
 #include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
+#include "AcaoPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoTributos.h"
 #include "AcaoEstoque.h"
@@ -247,6 +248,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("COMPENSARCHEQUES1"), [] { AcaoCheques(QStringLiteral("BAIXA_CHQ")); }},
                                       {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
+                                      {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
+                                      {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},
+                                      {QStringLiteral("OUTRASDESPESAS1"), [] { AcaoPagarContas(true); }},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

@@ -39,7 +39,11 @@
 #include <finance/receivables/frmReceber_ItensVenda.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <QListWidget>
+#include <finance/payables/frmPagarGerarTitulos.h>
+#include <finance/payables/frmPagarGerarTitulosAlteracao.h>
+#include <finance/payables/frmPagarReceberContas.h>
 #include <QTabWidget>
+#include <QRadioButton>
 #include <registers/people/frmClientesVeiculos_v2.h>
 #include <registers/people/frmVendedoresBD_V2.h>
 #include <registers/common/frmConfigGrades_V2.h>
@@ -131,6 +135,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -1393,6 +1398,84 @@ TEST_F(JanelasCabem, TheCashDeskWindows)
     TMrgRelatoriosFiscais relatorios(ctx, principal.get());
     relatorios.show();
     confere(relatorios, QStringLiteral("MrgRelatoriosFiscais"), Lugar::Propria);
+}
+
+// The payables: the title entry with its parcels, the payment form in payment mode (with the
+// desk chooser of two open desks) and in maintenance mode with its change panel, and the
+// re-generation; the three menu items open them.
+TEST_F(JanelasCabem, ThePayablesWindows)
+{
+    abrePrincipal();
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkBaixaDiretoCP"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkQualCX"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, ORIG_CAD, CNPJ_CPF, ATIVO) VALUES "
+                       "(1, 'DISTRIBUIDORA DE MATERIAIS SANTA LUZIA LTDA', 'FORNECEDOR', '11.222.333/0001-81', 'T')"));
+    for (int d = 1; d <= 2; ++d)
+        sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_CAI, DATA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI, VLR_FEC) "
+                           "VALUES (:n, 'A', CURRENT_DATE, CURRENT_DATE, :o, 0, 0, 0, 0)"),
+            {{QStringLiteral("n"), d}, {QStringLiteral("o"), d == 1 ? QStringLiteral("ANA") : QStringLiteral("BETO")}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::pagar::Titulo t;
+    t.beneficiario = vk::pagar::leBeneficiario(*aplicativo, 1);
+    t.numero = QStringLiteral("NF-123456");
+    t.valor = vk::Decimal::parse(QStringLiteral("12345.67"));
+    t.emissao = QDate::currentDate().addDays(-40);
+    t.totalParcelas = 3;
+    t.taxaDia = vk::Decimal::parse(QStringLiteral("0.1"));
+    t.obs = QStringLiteral("MATERIAL DA OBRA DA RUA DAS FLORES");
+    vk::pagar::Geracao g{t.valor, 3, 30, t.taxaDia, t.emissao.addDays(30), false};
+    t.parcelas = vk::pagar::geraParcelas(g);
+    ASSERT_TRUE(vk::pagar::gravaTitulo(contexto(), *funcoes, t, false, {}, QString(), 0));
+    {
+        TfrmPagarGerarTitulos f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.btnIncluirClick();
+            f.edtCadastro->setCurrentIndex(0);
+            f.edtCadastroClick();
+            f.edtTit->setText(QStringLiteral("NF-654321"));
+            f.edtVTit->setText(QStringLiteral("1.234,56"));
+            f.edtPar->setText(QStringLiteral("6"));
+            f.GeraParcelasClick();
+            confere(d, QStringLiteral("frmPagarGerarTitulos"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmPagarReceberContas f(contexto(), false);
+        dialogs.inspect([&](QDialog& d) {
+            f.edtCadastro->setCurrentIndex(0);
+            f.edtCadastroClick();
+            f.jnCap->click();
+            EXPECT_TRUE(f.Pancx->isVisible());
+            confere(d, QStringLiteral("frmPagarReceberContas"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmPagarReceberContas f(contexto(), true);
+        dialogs.inspect([&](QDialog& d) {
+            f.edtCadastro->setCurrentIndex(0);
+            f.edtCadastroClick();
+            f.btnAlteraParcelaClick();
+            confere(d, QStringLiteral("frmPagarReceberContas_estorno"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmPagarGerarTitulosAlteracao f(contexto(), principal.get());
+        ASSERT_TRUE(f.carregaTitulo(1, QStringLiteral("NF-123456")));
+        f.show();
+        confere(f, QStringLiteral("frmPagarGerarTitulosAlteracao"), Lugar::Propria);
+    }
+    const std::pair<const char*, const char*> itens[] = {
+        {"LanarContas1", "frmPagarGerarTitulos"}, {"EfetuarPagamentos1", "frmPagarReceberContas"}, {"OutrasDespesas1", "frmPagarReceberContas"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
 }
 
 // A report preview opens within the screen and shows its page as wide as the window: no line
