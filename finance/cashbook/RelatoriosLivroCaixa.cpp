@@ -101,7 +101,7 @@ struct Livro {
                 o.historicoComplementar && !(l.historico[1] + l.historico[2] + l.historico[3] + l.historico[4]).trimmed().isEmpty();
             TestaEnd(comComplemento ? 2 : 1);
             p.em(1, l.data.toString(QStringLiteral("dd/MM/yyyy")));
-            p.em(22, l.nomeConta);
+            p.em(22, l.nomeConta.left(32)); // a blank before the history at 55
             p.em(55, l.historico[0]);
             if (l.tipo == QLatin1String("D")) {
                 p.ate(110, valorRelatorio(l.valor));

@@ -114,8 +114,6 @@ void TfrmMovCaixa::montaRegistro()
     btnBuscaPlano = new QToolButton(linhaConta);
     btnBuscaPlano->setObjectName(QStringLiteral("btnBuscaPlano"));
     btnBuscaPlano->setToolTip(QStringLiteral("Localizar plano de contas"));
-    btnBuscaPlano->setIcon(QIcon(QStringLiteral("Imagens_New_Viewer/ico-search.bmp")));
-    btnBuscaPlano->setText(QStringLiteral("..."));
     lc->addWidget(edtconta);
     lc->addWidget(edtDC);
     lc->addWidget(edtPlano);
@@ -193,6 +191,11 @@ void TfrmMovCaixa::carregaListas()
 void TfrmMovCaixa::depoisDeAtivar()
 {
     dialogos()->ConfiguraFonte_TDBComboBox({edtconta, pc_Rec_Din}, 0, QStringLiteral("config"));
+    const QPixmap lupa(dialogos()->pastaImagens() + QStringLiteral("ico-search.bmp"));
+    if (lupa.isNull())
+        btnBuscaPlano->setText(QStringLiteral("..."));
+    else
+        btnBuscaPlano->setIcon(QIcon(lupa));
 }
 
 int TfrmMovCaixa::contaEscolhida() const
