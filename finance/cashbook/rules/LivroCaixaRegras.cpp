@@ -15,8 +15,11 @@ namespace {
 
 const QString kColunasConta = QStringLiteral("COD_CON, NOM_CON, TIP_CON, COD_CTB, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6");
 
+int g_comandos = 0;
+
 vk::db::Query& abre(vk::db::Query& q, const QString& sql, const QVariantMap& params = {})
 {
+    ++g_comandos;
     q.setSql(sql);
     q.setParams(params);
     q.Open();
@@ -55,6 +58,11 @@ bool ordemDoPlano(const Conta& a, const Conta& b)
 
 } // namespace
 
+int comandosExecutados()
+{
+    return g_comandos;
+}
+
 int niveisDoPlano(ConfigGeralStore* config)
 {
     if (!config)
@@ -82,6 +90,7 @@ std::optional<Conta> contaDoPlano(TdtmCaixaVKQ& caixa, int codigo)
     if (codigo <= 0)
         return std::nullopt;
     caixa.dtmConectBanco(true);
+    ++g_comandos;
     const QVariantMap l = caixa.primeiraLinha(QStringLiteral("CONTASC"), QStringLiteral("COD_CON = :c"), {{QStringLiteral("c"), codigo}},
                                               QString(), kColunasConta);
     if (l.isEmpty())
@@ -93,6 +102,7 @@ std::vector<Conta> planoDeContas(TdtmCaixaVKQ& caixa)
 {
     caixa.dtmConectBanco(true);
     std::vector<Conta> contas;
+    ++g_comandos;
     for (const QVariantMap& l : caixa.linhas(QStringLiteral("CONTASC"), QStringLiteral("COD_CON > 0"), {}, QString(), kColunasConta))
         contas.push_back(contaDaLinha(l));
     std::stable_sort(contas.begin(), contas.end(), ordemDoPlano);

@@ -21,6 +21,9 @@ class TdtmCaixaVKQ;
 
 namespace vk::livrocaixa {
 
+// The statements the cash book's reads have run in this process (for the benchmark).
+int comandosExecutados();
+
 // The chart's number of levels: the setting edtNroNiveisCaixa read after a "0", so an empty
 // setting is 0 and no account takes entries.
 int niveisDoPlano(ConfigGeralStore* config);
