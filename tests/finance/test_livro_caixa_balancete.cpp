@@ -167,6 +167,13 @@ TEST_F(BalanceteTest, AnAccountItsSideAndTheLevelsSettingChooseWhatPrintsAndTheP
     form->chkconta->setChecked(false);
     form->chkcontaClick();
 
+    // A month without entries: every total 0,00 and no share, whatever the parent.
+    mes("01", "2026");
+    p = imprime([&] { form->btnImprimeClick(); });
+    EXPECT_EQ(p[0].mid(7, 3), (QStringList{conta(1, "2.0.0 - RECEITAS", "0,00", "100,00", false), conta(2, "2.1.0 - VENDAS", "0,00", "", false),
+                                           conta(3, "2.1.1 - VENDAS A VISTA", "0,00", "", true)}));
+    mes("03", "2026");
+
     // Credits only: the credit level-1 accounts and their subtrees.
     form->chkDC->setChecked(true);
     form->chkDCClick();
@@ -305,4 +312,37 @@ TEST_F(BalanceteTest, TheMonthlyTableRunsAcrossTheYearAndCountsEachEntryOnceOnIt
         dialogs.expect(QStringLiteral("Informe de 1 a 12 meses")).click(QStringLiteral("Fechar"));
         form->btnImprimeClick();
     }
+}
+
+TEST_F(BalanceteTest, TheMonthlySheetHoldsTextCellsOfTheSameFigures)
+{
+    lanca(3, QDate(2025, 12, 10), "110.00", "D", "ALUGUEL DEZ");
+    lanca(7, QDate(2025, 12, 15), "1500.00", "C", "VENDA");
+    abre();
+    form->rdBalMes->click();
+    mes("12", "2025");
+    form->comboPM->setEditText(QStringLiteral("02"));
+    const QString arquivo = folder() + QStringLiteral("/meses.xlsx");
+    dialogs.expect(QStringLiteral("Salvar para Microsoft Excel")).respond([arquivo](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(arquivo);
+        return int(QDialog::Accepted);
+    });
+    dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
+    form->btnExcelClick();
+    EXPECT_FALSE(rdp.aberto());
+    const auto c = celulas(arquivo);
+    const auto linha = [&](int n) {
+        QStringList r;
+        for (int i = 0; i < 4; ++i)
+            r << c.value(QString(QChar(u'A' + i)) + QString::number(n));
+        return r;
+    };
+    EXPECT_EQ(linha(1), (QStringList{QStringLiteral("Nome da conta"), QStringLiteral("Dez 2025"), QStringLiteral("Jan 2026"), QStringLiteral("Total")}));
+    EXPECT_EQ(linha(2), (QStringList{QStringLiteral("2.0.0 - RECEITAS"), QStringLiteral("1500.00"), QStringLiteral("0"), QStringLiteral("1500.00")}));
+    EXPECT_EQ(linha(4), (QStringList{QStringLiteral("VENDAS A VISTA"), QStringLiteral("1500.00"), QStringLiteral("0"), QStringLiteral("1500.00")}));
+    EXPECT_EQ(linha(7), (QStringList{QStringLiteral("ALUGUEL"), QStringLiteral("110.00"), QStringLiteral("0"), QStringLiteral("110.00")}));
+    // No entries: the total cell stays empty.
+    EXPECT_EQ(linha(8), (QStringList{QStringLiteral("ENERGIA"), QStringLiteral("0"), QStringLiteral("0"), QString()}));
+    // The results as the report prints them; their sum as a plain number.
+    EXPECT_EQ(linha(10), (QStringList{QStringLiteral("Resultado"), QStringLiteral("1.390,00"), QStringLiteral("0,00"), QStringLiteral("1390.00")}));
 }
