@@ -371,6 +371,10 @@ void TMrgMovCaixaGeral::btnImprimeClick()
     o.filtros.tipo = tipoEscolhido();
     o.filtros.historico = chkL1->isChecked() ? edtL1->text().trimmed() : QString();
     o.filtros.multi = chkMultiContas->isChecked() ? m_multi : std::nullopt;
+    if (const auto erro = confere(o.filtros)) {
+        avisa(*erro);
+        return;
+    }
     imprimeLivroCaixa(m_rdp, m_caixa, o);
 }
 

@@ -4,6 +4,7 @@
 #include "finance/cashbook/frmMovCaixa.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "tests/support/FalhaCommit.h"
 
 #include <core/rules/PlanoContas.h>
 #include <data/dtmCaixaVKQ.h>
@@ -307,4 +308,34 @@ TEST_F(LancamentosCaixaTest, TheDeleteAsksTheSupervisorPasswordOnlyWhenTheSettin
     dialogs.expect(QStringLiteral("Eliminar movimento do caixa?")).click(QStringLiteral("Confirma"));
     form->btnEliminarClick();
     EXPECT_TRUE(movimentos().isEmpty());
+}
+
+TEST_F(LancamentosCaixaTest, ACommitTheDatabaseRefusesKeepsNothingAndTheEntryStaysOpen)
+{
+    preparaFalhaCommit(*caixaVKQ);
+    abre();
+    form->btnIncluirClick();
+    const QString numero = form->edtcodigo->text();
+    preenche(7, QDate(2026, 3, 5), QStringLiteral("99,90"), QStringLiteral("ALUGUEL"));
+    recusaCommits(*caixaVKQ);
+    dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).click(QStringLiteral("OK"));
+    EXPECT_FALSE(form->btnSalvarClick());
+    aceitaCommits(*caixaVKQ);
+    EXPECT_TRUE(movimentos().isEmpty());
+    EXPECT_EQ(form->modo(), 2);
+    EXPECT_EQ(form->edtValor->text(), QStringLiteral("99,90"));
+    // The date is remembered only once an entry is kept.
+    EXPECT_EQ(form->dataLembrada(), QDate::currentDate());
+    ASSERT_TRUE(form->btnSalvarClick());
+    EXPECT_EQ(movimentos(), QStringList{numero + QStringLiteral("|7|ALUGUEL|05/03/2026|99.9|D|3|2026|2|1|1|0|0|0|0|")});
+    EXPECT_EQ(form->dataLembrada(), QDate(2026, 3, 5));
+
+    // A delete whose commit is refused deletes nothing.
+    recusaCommits(*caixaVKQ);
+    dialogs.expect(QStringLiteral("Eliminar movimento do caixa?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).click(QStringLiteral("OK"));
+    form->btnEliminarClick();
+    aceitaCommits(*caixaVKQ);
+    EXPECT_EQ(movimentos().size(), 1);
+    EXPECT_EQ(form->grid->dataSetModel().rowCount(), 1);
 }

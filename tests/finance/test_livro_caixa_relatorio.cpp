@@ -114,9 +114,18 @@ TEST_F(LivroCaixaRelatorioTest, FiltersLeaveThePreviousBalanceWholeAndAZeroBalan
                                   Linha().e(55, QStringLiteral("Saldo ate esta data:")).d(130, QStringLiteral("630,50")),
                                   Linha().e(55, QStringLiteral("Total do periodo:")).d(130, QStringLiteral("300,50")),
                               }));
-    form->edtL1->setText(QStringLiteral("%"));
-    p = imprime([&] { form->btnImprimeClick(); });
-    EXPECT_EQ(p[0][9], QString(135, QLatin1Char('-'))); // "%" is no pattern: nothing starts with it
+    for (const char* texto : {"%", "_ENDA", "' OR ''='"}) {
+        SCOPED_TRACE(texto);
+        form->edtL1->setText(QString::fromUtf8(texto));
+        p = imprime([&] { form->btnImprimeClick(); });
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(p[0][9], QString(135, QLatin1Char('-'))); // a value, never a pattern or SQL: nothing starts with it
+    }
+    // A character the book cannot hold is refused before anything runs.
+    form->edtL1->setText(QString::fromUtf8("VENDA \xF0\x9F\x98\x80"));
+    dialogs.expect(QString::fromUtf8("O histórico não pode conter o caractere")).click(QStringLiteral("Fechar"));
+    form->btnImprimeClick();
+    EXPECT_FALSE(rdp.aberto());
     form->chkL1->setChecked(false);
     form->chkL1Click();
 

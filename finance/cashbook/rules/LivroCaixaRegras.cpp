@@ -4,6 +4,7 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmCaixaVKQ.h>
 #include <platform/db/Query.h>
+#include <platform/db/ValueCheck.h>
 
 #include <QRegularExpression>
 
@@ -211,6 +212,14 @@ bool passaMulti(const std::optional<QString>& selecao, int codigo)
     if (!selecao)
         return true;
     return selecao->contains(QLatin1Char(',') + QString::number(codigo) + QLatin1Char(';'));
+}
+
+std::optional<QString> confere(const Filtros& f)
+{
+    QString fora;
+    if (!vk::db::fitsWindows1252(f.historico, &fora))
+        return QString::fromUtf8("O histórico não pode conter o caractere \"%1\".").arg(fora);
+    return std::nullopt;
 }
 
 std::vector<LancamentoLivro> lancamentosDoPeriodo(TdtmCaixaVKQ& caixa, const Periodo& p, const Filtros& f)

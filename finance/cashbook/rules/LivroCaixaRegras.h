@@ -108,6 +108,10 @@ struct LancamentoLivro {
     QString historico[5];
 };
 
+// The filters' typed text checked before anything runs: a history prefix with a character the
+// cash book cannot hold (the database is Windows-1252) is refused with a message.
+std::optional<QString> confere(const Filtros& f);
+
 // The analytic model's entries of the period, in date order, joined to the chart (an entry of an
 // account no longer in the chart is left out).
 std::vector<LancamentoLivro> lancamentosDoPeriodo(TdtmCaixaVKQ& caixa, const Periodo& p, const Filtros& f);
