@@ -306,7 +306,7 @@ void TfrmMovCaixa::antesDeGravar(Operacao& /*op*/)
     vk::db::Table& t = *parametros().tabela;
     const auto c = contaDoPlano(m_caixa, t.FieldByName(QStringLiteral("CONTA")).AsInteger());
     if (!c)
-        throw vk::db::DbError("account left the chart while the entry was saved");
+        throw vk::db::DbError(QString::fromUtf8("A conta escolhida não está mais no plano de contas."));
     m_dataSalva = t.FieldByName(QStringLiteral("DATA")).AsDate();
     const QVariantMap v = colunasDoLancamento(*c, m_dataSalva);
     for (auto it = v.begin(); it != v.end(); ++it)
