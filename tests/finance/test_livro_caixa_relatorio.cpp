@@ -259,3 +259,35 @@ TEST_F(LivroCaixaRelatorioTest, ABadMonthYearOrDateIsRefusedBeforeAnythingRuns)
     dialogs.expect(QStringLiteral("Escolha a conta")).click(QStringLiteral("Fechar"));
     form->btnImprimeClick();
 }
+
+TEST_F(LivroCaixaRelatorioTest, APageEndsBeforeLine63AndTheNextRepeatsTheHeader)
+{
+    for (int i = 1; i <= 55; ++i)
+        lanca(3, QDate(2026, 3, 1 + i % 28), "1.00", "D", "PARCELA");
+    abre();
+    marco();
+    const auto p = imprime([&] { form->btnImprimeClick(); });
+    ASSERT_EQ(p.size(), 2);
+    const auto parcela = [](int dia) {
+        return analitica(QStringLiteral("%1/03/2026").arg(dia, 2, 10, QLatin1Char('0')).toLatin1().constData(), "ALUGUEL", "PARCELA", "1,00", "");
+    };
+    // Lines 10 to 62 take 53 entries; the footer rule stands on line 63.
+    EXPECT_EQ(p[0][9], parcela(1));
+    EXPECT_TRUE(p[0][61].endsWith(QStringLiteral("1,00")));
+    EXPECT_EQ(p[0][62], QString(135, QLatin1Char('-')));
+    // The next page: the header, the column heads, the selection, then the two last entries.
+    EXPECT_TRUE(p[1][0].contains(QStringLiteral("Livro caixa/analitico")));
+    EXPECT_TRUE(p[1][1].endsWith(QStringLiteral("Pagina Numero: 2")));
+    EXPECT_TRUE(p[1][5].startsWith(QStringLiteral("Data de lancamento")));
+    EXPECT_EQ(p[1][7], QStringLiteral("Mes: 3 / Ano: 2026"));
+    for (int l : {8, 9}) {
+        EXPECT_EQ(p[1][l].mid(54, 7), QStringLiteral("PARCELA"));
+        EXPECT_TRUE(p[1][l].endsWith(QStringLiteral(" 1,00")));
+        EXPECT_EQ(p[1][l].size(), 110); // the debit column ends at 110
+    }
+    EXPECT_EQ(p[1].mid(10, 5), (QStringList{QString(135, QLatin1Char('-')),
+                                            Linha().e(55, QStringLiteral("Subtotal")).d(110, QStringLiteral("55,00")).d(130, QStringLiteral("0,00")),
+                                            QString(),
+                                            Linha().e(55, QStringLiteral("Saldo ate esta data:")).d(110, QStringLiteral("-55,00")),
+                                            Linha().e(55, QStringLiteral("Total do periodo:")).d(130, QStringLiteral("-55,00"))}));
+}
