@@ -50,7 +50,7 @@ protected:
     TmrgBalanceteGerencial& abre()
     {
         form = std::make_unique<TmrgBalanceteGerencial>(contexto(), *caixaVKQ, rdp);
-        form->buscaContas = [this](bool multi) { return multi ? QStringLiteral("0") : contaDaBusca; };
+        form->buscaContas = [this](bool multi) { return multi ? selecaoMulti : contaDaBusca; };
         form->excel.mostraArquivo = [](const QString&) {};
         form->show();
         return *form;
@@ -67,6 +67,7 @@ protected:
     }
     std::unique_ptr<TmrgBalanceteGerencial> form;
     QString contaDaBusca = QStringLiteral("0");
+    QString selecaoMulti = QStringLiteral("0");
 };
 
 const QString kRegua(135, QLatin1Char('-'));
@@ -166,6 +167,19 @@ TEST_F(BalanceteTest, AnAccountItsSideAndTheLevelsSettingChooseWhatPrintsAndTheP
     EXPECT_EQ(p[0].mid(7, esperadas.size()), esperadas);
     form->chkconta->setChecked(false);
     form->chkcontaClick();
+
+    // Several accounts: one left out is skipped with its subtree; a level-1 rule stands all the same.
+    selecaoMulti = QStringLiteral(",2;,1;");
+    form->chkMultiContas->setChecked(true);
+    form->chkMultiContasClick();
+    p = imprime([&] { form->btnImprimeClick(); });
+    esperadas = QStringList{kRegua, conta(1, "1.0.0 - DESPESAS", "1.350,00", "100,00", false),
+                            conta(2, "1.2.0 - OCUPACAO", "1.350,00", "100,00", false),
+                            conta(2, "1.2.0 - OCUPACAO  ", "19,75", "1,46", true), kRegua};
+    esperadas << fechamento("330,00", "0,00", "-19,75", "-19,75", "310,25");
+    EXPECT_EQ(p[0].mid(7, esperadas.size()), esperadas);
+    form->chkMultiContas->setChecked(false);
+    form->chkMultiContasClick();
 
     // A month without entries: every total 0,00 and no share, whatever the parent.
     mes("01", "2026");
