@@ -1,6 +1,7 @@
 #include "MenuPrincipal.h"
 
 #include "AcaoContas.h"
+#include "AcaoLivroCaixa.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoNotas.h"
 #include "AcaoCaixas.h"
@@ -218,6 +219,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("NATUREZADEOPERAES1"), &AcaoNaturezas},
                                       {QStringLiteral("PLANODECONTAS1"), &AcaoPlanoContas},
                                       {QStringLiteral("CONTASBANCRIAS1"), &AcaoContasBancarias},
+                                      {QStringLiteral("LANARCONTASDECAIXA2"), &AcaoLancaLivroCaixa},
+                                      {QStringLiteral("LIVRODECAIXA1"), &AcaoLivroCaixa},
+                                      {QStringLiteral("AVALIAOORAMENTRIA1"), &AcaoBalanceteGerencial},
                                       {QStringLiteral("CADASTRODECAIXAS1"), [] { AcaoCaixas(QStringLiteral("Caixa")); }},
                                       {QStringLiteral("TRIBUTAODOSCAIXAS1"), [] { AcaoCaixas(QStringLiteral("Tributos")); }},
                                       {QStringLiteral("FORMASDEPAGAMENTODOSCAIXAS1"), [] { AcaoCaixas(QStringLiteral("FormasPgto")); }},

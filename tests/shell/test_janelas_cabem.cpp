@@ -9,6 +9,7 @@
 
 #include <core/frmBuscaCXContasCaixa.h>
 #include <core/frmBuscaCidades.h>
+#include <core/frmRdp.h>
 #include <core/frmEntregaPedidos_V2_Busca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <data/dtmReceber.h>
@@ -23,6 +24,7 @@
 #include <devices/tef/frmTEFSitef.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Table.h>
+#include <platform/report/PageRenderer.h>
 #include <platform/ui/ItemGrid.h>
 #include <registers/fiscal/frmBuscaNcm.h>
 #include <registers/desks/frmCXGeralContasBanco_V2.h>
@@ -33,6 +35,8 @@
 #include <registers/people/frmClientesCat_V2.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
+#include <finance/cashbook/MrgLivroCaixa.h>
+#include <finance/cashbook/frmMovCaixa.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <pos/counter/frmReceberChequeDig_doCupom.h>
@@ -124,6 +128,7 @@
 #include <QCheckBox>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -1518,4 +1523,93 @@ TEST_F(JanelasCabem, TheBankChooserOfTheDirectSlipIssue)
         EXPECT_LE(seletor.edtBanco->fontMetrics().horizontalAdvance(seletor.edtBanco->item(i)->text()),
                   seletor.edtBanco->viewport()->width())
             << seletor.edtBanco->item(i)->text().toStdString();
+// The general cash book from its three menu items: the entries in browse and in edit, the
+// cash-book report and the trial balance forms, and a page of each report.
+TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuItems)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    ajuste(QStringLiteral("edtNroNiveisCaixa"), QStringLiteral("3"));
+    caixaVKQ->dtmConectBanco(true);
+    {
+        vk::db::Query q(caixaVKQ->mainDb, &caixaVKQ->mainTx);
+        for (const char* s :
+             {"INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, COD_CTB) "
+              "VALUES (1, 'DESPESAS', 'D', 1, 1, 0, 0, 0, 0, 0, '01.000.000.000.000.000')",
+              "INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, COD_CTB) "
+              "VALUES (2, 'DESPESAS ADMINISTRATIVAS E FINANCEIRAS', 'D', 2, 1, 2, 0, 0, 0, 0, '01.002.000.000.000.000')",
+              "INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, COD_CTB) "
+              "VALUES (3, 'ALUGUEL DO PREDIO DA LOJA E DO DEPOSITO', 'D', 3, 1, 2, 3, 0, 0, 0, '01.002.003.000.000.000')",
+              "INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, COD_CTB) "
+              "VALUES (5, 'RECEITAS', 'C', 1, 2, 0, 0, 0, 0, 0, '02.000.000.000.000.000')",
+              "INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, COD_CTB) "
+              "VALUES (6, 'VENDAS', 'C', 2, 2, 1, 0, 0, 0, 0, '02.001.000.000.000.000')",
+              "INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, COD_CTB) "
+              "VALUES (7, 'VENDAS A VISTA', 'C', 3, 2, 1, 1, 0, 0, 0, '02.001.001.000.000.000')",
+              "INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON) VALUES (1, 'BANCO DO POVO')",
+              "INSERT INTO MOV_CAIXA (NRO_MOV, CONTA, HISTORICO, HISTORICO2, DATA, VALOR, TIPO, MES, ANO, COD_N1, COD_N2, COD_N3) VALUES "
+              "(1, 3, 'ALUGUEL DE MARCO DA LOJA E DO DEPOSITO', 'RECIBO 12', '2026-03-05', 12345.67, 'D', 3, 2026, 1, 2, 3)",
+              "INSERT INTO MOV_CAIXA (NRO_MOV, CONTA, HISTORICO, DATA, VALOR, TIPO, MES, ANO, COD_N1, COD_N2, COD_N3) VALUES "
+              "(2, 7, 'VENDA BALCAO', '2026-03-06', 17.5, 'C', 3, 2026, 2, 1, 1)"}) {
+            q.setSql(QLatin1String(s));
+            q.ExecSQL();
+        }
+        ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    }
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmMovCaixa*>(&d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->grid->dataSetModel().rowCount(), 2);
+        confere(d, QStringLiteral("frmMovCaixa"), Lugar::SobrePrincipal, principal.get());
+        f->btnIncluirClick();
+        f->edtconta->setCurrentIndex(f->edtconta->findData(3));
+        f->pc_Rec_Din->setCurrentIndex(1);
+        f->edtValor->setText(QStringLiteral("1.234,50"));
+        f->edtHistorico[0]->setText(QStringLiteral("ALUGUEL DE ABRIL DA LOJA E DO DEPOSITO DA RUA DAS FLORES"));
+        confere(d, QStringLiteral("frmMovCaixa_edicao"), Lugar::SobrePrincipal, principal.get());
+        EXPECT_EQ(f->edtValor->text(), QStringLiteral("1.234,50"));
+        f->btnCancelarClick();
+    }).accept();
+    dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+    principal->executaItem(QStringLiteral("LanarContasdeCaixa2"));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgMovCaixaGeral*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->btnSaldoClick();
+        f->chkData->setChecked(true);
+        f->chkDataClick();
+        confere(d, QStringLiteral("mrgMovCaixaGeral"), Lugar::SobrePrincipal, principal.get());
+        EXPECT_EQ(f->lblSaldo->text(), QStringLiteral("SALDO DE CAIXA: -12.328,17"));
+        f->chkData->setChecked(false);
+        f->chkDataClick();
+        f->edtMes->setEditText(QStringLiteral("3"));
+        f->edtAno->setText(QStringLiteral("2026"));
+        f->chkHisCom->setChecked(true);
+        f->btnImprimeClick();
+    }).accept();
+    dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("mrgMovCaixaGeral_previa"), Lugar::Propria); }).reject();
+    principal->executaItem(QStringLiteral("LivrodeCaixa1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgMovCaixaGeral_pagina.png")));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TmrgBalanceteGerencial*>(&d);
+        ASSERT_NE(f, nullptr);
+        confere(d, QStringLiteral("mrgBalanceteGerencial"), Lugar::SobrePrincipal, principal.get());
+        f->rdBalMes->click();
+        confere(d, QStringLiteral("mrgBalanceteGerencial_meses"), Lugar::SobrePrincipal, principal.get());
+        f->chkBalancete->click();
+        f->edtMes->setEditText(QStringLiteral("03"));
+        f->edtAno->setText(QStringLiteral("2026"));
+        f->btnImprimeClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("AvaliaoOramentria1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgBalanceteGerencial_pagina.png")));
+    frmRdp = rdpAntes;
 }

@@ -1,0 +1,60 @@
+#include "AcaoLivroCaixa.h"
+
+#include "AcaoProdutos.h"
+
+#include <core/frmRdp.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmGerencia.h>
+#include <data/frmPathIB.h>
+#include <finance/cashbook/MrgLivroCaixa.h>
+#include <finance/cashbook/frmMovCaixa.h>
+
+#include <memory>
+
+namespace {
+
+// The cash-book tables a screen needs, opened under its own id and closed again by it; the
+// module is created for the screen when no other has it.
+template <class F>
+void comTabelasCaixa(const QStringList& palavras, F mostraTela)
+{
+    std::unique_ptr<TdtmCaixaVKQ> proprio;
+    if (!dtmCaixaVKQ)
+        proprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+    TdtmCaixaVKQ& caixa = *dtmCaixaVKQ;
+    const QString id = dtmGerencia ? dtmGerencia->ControlFileActive(QStringLiteral("add_id"), QString(), QString()) : QString();
+    caixa.dtmSuporteOpen(palavras);
+    mostraTela(caixa);
+    if (!id.isEmpty())
+        caixa.dtmSuporteClose_Control(id);
+}
+
+} // namespace
+
+void AcaoLancaLivroCaixa()
+{
+    comTabelasCaixa({QStringLiteral("CONTASCAIXA"), QStringLiteral("MOVCAIXA"), QStringLiteral("Contasdinheiro")}, [](TdtmCaixaVKQ& caixa) {
+        TfrmMovCaixa form(Contexto::doPrograma(), caixa, *caixa.tabela(QStringLiteral("MOVCAIXA")));
+        MostraCadastro(form);
+    });
+}
+
+void AcaoLivroCaixa()
+{
+    if (!frmRdp)
+        return;
+    comTabelasCaixa({QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
+        TMrgMovCaixaGeral form(Contexto::doPrograma(), caixa, *frmRdp);
+        MostraCadastro(form);
+    });
+}
+
+void AcaoBalanceteGerencial()
+{
+    if (!frmRdp)
+        return;
+    comTabelasCaixa({QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
+        TmrgBalanceteGerencial form(Contexto::doPrograma(), caixa, *frmRdp);
+        MostraCadastro(form);
+    });
+}

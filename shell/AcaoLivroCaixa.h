@@ -1,0 +1,11 @@
+#pragma once
+// Menu items of the general cash book: "Lançar livro caixa" (F3), "Livro de caixa" and the
+// trial balance ("Plano de contas" of the cash reports).
+
+// The entries window over the cash-book module's CONTASCAIXA, MOVCAIXA and CONTASDINHEIRO
+// tables, opened under the screen's id.
+void AcaoLancaLivroCaixa();
+// The cash-book report.
+void AcaoLivroCaixa();
+// The management trial balance.
+void AcaoBalanceteGerencial();
