@@ -37,13 +37,19 @@ void calculaTotais(Totais& t, Ajuste ajuste, bool usaFrete, QList<Forma>& formas
         return nullptr;
     };
     if (pago > 0 && pago < t.subtotal) {
-        if (Forma* um = formaUm()) um->valor = ArredondaCasasRegra5(2, um->valor + (t.subtotal - pago));
+        if (Forma* um = formaUm()) {
+            um->valor = ArredondaCasasRegra5(2, um->valor + (t.subtotal - pago));
+            t.automaticoFormaUm += t.subtotal - pago;
+        }
         t.pago = t.subtotal;
     } else if (pago > 0) {
         t.pago = pago;
     } else {
         t.pago = t.subtotal;
-        if (Forma* um = formaUm()) um->valor = t.subtotal;
+        if (Forma* um = formaUm()) {
+            um->valor = t.subtotal;
+            t.automaticoFormaUm = t.subtotal;
+        }
     }
     t.troco = ArredondaCasasRegra5(2, t.pago - t.subtotal);
     if (completaFalta && t.troco < 0) {

@@ -33,6 +33,7 @@ struct Totais {
     vk::Decimal produtos, percentual, valor, frete, subtotal, pago, troco;
     bool temFormaAPrazo = false;
     vk::Decimal valorAPrazo;
+    vk::Decimal automaticoFormaUm; // what the computation put into form 1 (the remainder)
 };
 
 // The dialog's totals: the subtotal by the adjustment, the paid sum over the forms (a shortfall

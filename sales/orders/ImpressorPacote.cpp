@@ -1,0 +1,173 @@
+#include "ImpressorPacote.h"
+
+#include <base/frmfuncvkq.h>
+#include <core/frmEnviarEmail.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/rules/PacoteVenda.h>
+#include <data/ConfigGeral.h>
+#include <data/ImpressorasPorComputador.h>
+#include <data/dtmAplicativo.h>
+#include <devices/drivers/TextoCupom.h>
+#include <devices/drivers/frmPrint.h>
+#include <devices/frontend/LibFiscal.h>
+#include <platform/report/TextOutput.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+using namespace vk::pedido;
+
+TImpressorPacote::TImpressorPacote(const Contexto& ctx, TLibFiscal* lib) : m_ctx(ctx), m_lib(lib)
+{
+    espera = [](int ms) { QThread::msleep(ms); };
+}
+
+QString TImpressorPacote::ajuste(const char* chave) const
+{
+    return m_ctx.config ? m_ctx.config->Busca_Valor_Referencia(QLatin1String(chave)) : QString();
+}
+
+TImpressorPacote::Saida TImpressorPacote::saida(const QString& chaveModelo, const QString& chavePorta, const QString& chaveLista) const
+{
+    Saida s;
+    if (!m_ctx.config) return s;
+    s.modelo = SoNumeros(m_ctx.config->Busca_Valor_Referencia(chaveModelo).left(4)).toInt();
+    const QString fixa = m_ctx.config->Busca_Valor_Referencia(chavePorta);
+    const QString lista = fixa.compare(QLatin1String("config do pc"), Qt::CaseInsensitive) == 0 ? m_ctx.config->Busca_Valor_ReferenciaMemo(chaveLista)
+                                                                                                 : QString();
+    const QString r = vk::config::saidaImpressao(fixa, lista, NomeDoComputador());
+    s.porta = r.section(QLatin1Char('^'), 0, 0);
+    // The ports the shops know by name keep their upper-case name.
+    if (QRegularExpression(QStringLiteral("^(com|lpt)\\d$"), QRegularExpression::CaseInsensitiveOption).match(s.porta).hasMatch())
+        s.porta = s.porta.toUpper();
+    s.modeloPc = SoNumeros(r.section(QLatin1Char('^'), 1, 1)).toInt();
+    return s;
+}
+
+EmpresaImpressa TImpressorPacote::empresa() const
+{
+    const vk::dispositivos::DadosEmpresa e = vk::dispositivos::DadosEmpresa::atual(m_ctx);
+    EmpresaImpressa r;
+    r.nome = e.nome;
+    r.endereco = e.endereco;
+    r.cidadeUf = e.cidadeUf;
+    r.cep = e.cep;
+    r.fone = e.fone1;
+    r.cnpj = e.cnpj;
+    r.ie = e.ie;
+    return r;
+}
+
+DocumentoImpresso TImpressorPacote::documento(int numero, const QString& tipo, const QString& flagValores)
+{
+    DocumentoImpresso d;
+    if (!m_ctx.aplicativo) return d;
+    TdtmAplicativo& api = *m_ctx.aplicativo;
+    d.tipo = tipo;
+    d.cabecalho = vk::pacote::cabecalho(api, numero);
+    d.itens = vk::pacote::itens(api, numero);
+    d.pagamentos = vk::pacote::pagamentos(api, numero, tipo.toLower());
+    d.valores = imprimeValores(flagValores, d.cabecalho.value(QStringLiteral("FLAG_PCTE")).toString());
+    const char* chaveTitulo = tipo == QLatin1String("Pacote") ? "edtTituloPedido" : tipo == QLatin1String("Devolucao") ? "edtTitulo_Devol" : "edtTitulo_Cond";
+    const bool usaTituloCond = TextoParaBooleano(ajuste("chkPrint_Titulo_cond"));
+    d.titulo = tituloDocumento(tipo, ajuste(chaveTitulo).trimmed(), usaTituloCond, d.cabecalho);
+    d.gradePro = TextoParaBooleano(ajuste("chkGradePro"));
+    d.linhasEject = SoNumeros(ajuste("Linha_Eject_CNF")).toInt();
+    // The grid item's bar code stands for the product's.
+    if (m_ctx.funcoesEmUso())
+        for (QVariantMap& i : d.itens)
+            if (!i.value(QStringLiteral("GRADE")).toString().trimmed().isEmpty()) {
+                QString cb;
+                m_ctx.funcoesEmUso()->load_CB_Grade(i.value(QStringLiteral("COD_MER")).toString(), i.value(QStringLiteral("GRADE")).toString(),
+                                                    i.value(QStringLiteral("ID_GRADE")).toString(), cb);
+                if (!cb.trimmed().isEmpty()) i.insert(QStringLiteral("CB_GRADE"), cb.trimmed());
+            }
+    return d;
+}
+
+bool TImpressorPacote::abreImpressora(int modelo, const QString& porta)
+{
+    if (!m_lib) {
+        erro = QStringLiteral("Impressora não configurada.");
+        return false;
+    }
+    int codigo = 19;
+    if (modelo != 1) {
+        m_lib->Fiscal_SelecionaImpressora(porta);
+        codigo = modelo == 10 ? 235 : modelo == 11 ? 231 : modelo == 12 ? 232 : 233;
+    }
+    m_lib->Fiscal_InitComm(porta, codigo);
+    return true;
+}
+
+bool TImpressorPacote::Print_Pacote_ou_Condicional_em_bobina(int numero, int modelo, const QString& mensagem, const QString& flagValores,
+                                                             const QString& tipo, const QString& porta, int copias)
+{
+    erro.clear();
+    if (modelo != 1 && (modelo < 10 || modelo > 13)) return false; // other models print nothing here
+    DocumentoImpresso d = documento(numero, tipo, flagValores);
+    if (d.cabecalho.isEmpty()) return false;
+    d.mensagem = mensagem;
+    const QString logo = ajuste("edtLogoNfce").trimmed();
+    const QString marcacao = marcacaoRecibo(d, empresa(), modelo, modelo == 10 && QFileInfo::exists(logo) ? logo : QString(), QTime::currentTime());
+    if (!abreImpressora(modelo, porta)) return false;
+    for (int i = 0; i < qMax(copias, 1); ++i) {
+        m_lib->PrintMemo_em_Spooler_Serial(marcacao, porta, modelo);
+        if (espera) espera(500);
+    }
+    m_lib->Fiscal_EndComm();
+    return true;
+}
+
+QByteArray TImpressorPacote::bytesTexto(const DocumentoImpresso& d)
+{
+    QByteArray b = TfrmPrint::Compactacao(1);
+    b += vk::dispositivos::bytesImpressora(linhasTexto(d, empresa()).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    b += QByteArray("\x1bm", 2);
+    b += TfrmPrint::Compactacao(1);
+    return b;
+}
+
+bool TImpressorPacote::PrintCondicional_Local(int numero, int modelo, const QString& flagValores, const QString& tipo, const QString& porta)
+{
+    erro.clear();
+    bool ok = true;
+    if (modelo == 2) {
+        const DocumentoImpresso d = documento(numero, tipo, flagValores);
+        if (d.cabecalho.isEmpty()) return false;
+        QByteArray bytes = bytesTexto(d);
+        // The second copy of goods on approval (chkPrintCopia_Cond) goes to the port again.
+        if (tipo != QLatin1String("Pacote") && TextoParaBooleano(ajuste("chkPrintCopia_Cond"))) bytes += bytes;
+        ok = vk::report::writeToPort(bytes, porta, &erro);
+    } else if (modelo == 8 || modelo == 9) {
+        const DocumentoImpresso d = documento(numero, tipo, flagValores);
+        ok = chamaformEmail_print(QStringLiteral("cond_print"), numero, tipo, true);
+        if (ok && !d.valores) ok = chamaformEmail_print(QStringLiteral("cond_print"), numero, tipo, false);
+    }
+    return ok;
+}
+
+QString TImpressorPacote::textoJob(int numero, const QString& tipo, bool valores)
+{
+    return QStringLiteral("COND=") + QString::number(numero) + QStringLiteral("^MODELO=") + tipo.toUpper() + QStringLiteral("^PRINT_VALOR=") +
+           (valores ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+}
+
+bool TImpressorPacote::chamaformEmail_print(const QString& operacao, int numero, const QString& tipo, bool valores)
+{
+    const QString job = textoJob(numero, tipo, valores);
+    if (enviaJob) return enviaJob(job, operacao);
+    TfrmEnviarEmail email;
+    return email.enviarEmail_PDF_ou_print(job, QString(), operacao);
+}
+
+bool TImpressorPacote::Print_Cod_Barras_Pacote(int numero, const QString& porta, int modelo, const QString& cliente)
+{
+    erro.clear();
+    const int linhas = SoNumeros(ajuste("Linha_Eject_CNF")).toInt();
+    if (!abreImpressora(modelo, porta)) return false;
+    m_lib->PrintMemo_em_Spooler_Serial(marcacaoPreVenda(numero, cliente, linhas), porta, modelo);
+    m_lib->Fiscal_EndComm();
+    return true;
+}
