@@ -1,5 +1,7 @@
 #include "frm_pdv_CancelaItem.h"
 
+#include <registers/common/frmCadastroPadrao.h>
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,7 +32,7 @@ Tfrm_pdv_CancelaItem::Tfrm_pdv_CancelaItem(QWidget* parent) : QDialog(parent)
     v->addWidget(grid_Produtos);
     connect(btnCancelar, &QPushButton::clicked, this, [this] { done(2); });
     connect(btnConfirmar, &QPushButton::clicked, this, [this] { done(1); });
-    resize(640, 400);
+    resize(700, 400);
 }
 
 std::pair<int, int> Tfrm_pdv_CancelaItem::alturaETopo(int itens)
@@ -51,12 +53,15 @@ void Tfrm_pdv_CancelaItem::showEvent(QShowEvent* e)
         for (int i = 0; i < 5; ++i) colunas << vk::ui::DataGrid::Column{QString::fromUtf8(titulos[i]), CamposDaGrade.value(i), larguras[i], true, {}};
         if (dtsItens) grid_Produtos->setDataSet(dtsItens);
         grid_Produtos->setGridColumns(colunas);
+        // Amounts as the user reads them (17,50), quantities with three decimals.
+        grid_Produtos->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(),
+                                                      {{CamposDaGrade.value(2), 3}, {CamposDaGrade.value(3), 2}, {CamposDaGrade.value(4), 2}});
     }
     const auto [altura, topo] = alturaETopo(dtsItens ? dtsItens->RecordCount() : 0);
     // Within the screen whatever its size: the top keeps the window whole.
     const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 728);
     const int h = qMin(altura, tela.height() - 40);
-    setGeometry(tela.x() + (tela.width() - 640) / 2, tela.y() + qMin(topo, tela.height() - h - 30), 640, h);
+    setGeometry(tela.x() + (tela.width() - 700) / 2, tela.y() + qMin(topo, tela.height() - h - 30), 700, h);
     grid_Produtos->dataSetModel().refresh();
     grid_Produtos->setFocus();
     QDialog::showEvent(e);
