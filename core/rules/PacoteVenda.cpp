@@ -124,28 +124,42 @@ void gravaItem(RecordApi& api, int pacote, int cliente, int vendedor, const QDat
     gravaItem(api.mainDb, pacote, cliente, vendedor, data, i);
 }
 
+static const QString& sqlItem()
+{
+    static const QString sql = QStringLiteral(
+        "INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER, APE_MER, GRADE, ID_GRADE, COD_CLI, COD_VEN, "
+        "INTEGRADOR, VLR_DESC, VLR_UNI, SUB_TOT, DATA_PCTE, QTD_VEN, COPLEMENTO, ALIQUOTA, NRO_TAB) VALUES "
+        "(:p, 0, :item, :mer, :ape, :grade, :idg, :cli, :ven, 0, :desc, :uni, :sub, :data, :qtd, :comp, :aliq, :tab)");
+    return sql;
+}
+
+// One item through a statement prepared once for the whole package.
+static void gravaItemEm(vk::db::Query& q, int pacote, int cliente, int vendedor, const QDate& data, const Item& i)
+{
+    q.setParams(p({{"p", pacote},
+                   {"item", i.numero},
+                   {"mer", i.produto},
+                   {"ape", normal(i.apelido, 30)},
+                   {"grade", i.grade.left(30)},
+                   {"idg", i.idGrade},
+                   {"cli", cliente},
+                   {"ven", vendedor},
+                   {"desc", ArredondaCasas(2, i.desconto)},
+                   {"uni", i.unitario},
+                   {"sub", ArredondaCasas(2, i.subtotal)},
+                   {"data", data.isValid() ? data : QDate::currentDate()},
+                   {"qtd", i.quantidade},
+                   {"comp", i.complemento.left(50)},
+                   {"aliq", i.aliquota.left(2)},
+                   {"tab", i.tabela}}));
+    q.ExecSQL();
+}
+
 void gravaItem(vk::db::Database& db, int pacote, int cliente, int vendedor, const QDate& data, const Item& i)
 {
-    executa(db,
-            QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER, APE_MER, GRADE, ID_GRADE, COD_CLI, COD_VEN, "
-                           "INTEGRADOR, VLR_DESC, VLR_UNI, SUB_TOT, DATA_PCTE, QTD_VEN, COPLEMENTO, ALIQUOTA, NRO_TAB) VALUES "
-                           "(:p, 0, :item, :mer, :ape, :grade, :idg, :cli, :ven, 0, :desc, :uni, :sub, :data, :qtd, :comp, :aliq, :tab)"),
-            p({{"p", pacote},
-               {"item", i.numero},
-               {"mer", i.produto},
-               {"ape", normal(i.apelido, 30)},
-               {"grade", i.grade.left(30)},
-               {"idg", i.idGrade},
-               {"cli", cliente},
-               {"ven", vendedor},
-               {"desc", ArredondaCasas(2, i.desconto)},
-               {"uni", i.unitario},
-               {"sub", ArredondaCasas(2, i.subtotal)},
-               {"data", data.isValid() ? data : QDate::currentDate()},
-               {"qtd", i.quantidade},
-               {"comp", i.complemento.left(50)},
-               {"aliq", i.aliquota.left(2)},
-               {"tab", i.tabela}}));
+    vk::db::Query q(db);
+    q.setSql(sqlItem());
+    gravaItemEm(q, pacote, cliente, vendedor, data, i);
 }
 
 void gravaPagamentos(RecordApi& api, int pacote, const QString& modelo, const QList<Pagamento>& pagamentos, bool apagaAntes,
@@ -169,9 +183,11 @@ void gravaPagamentos(RecordApi& api, int pacote, const QString& modelo, const QL
 Decimal gravaPacote(RecordApi& api, const Cabecalho& c, const QList<Item>& itens, const QList<Pagamento>& pagamentos, const QString& modelo)
 {
     Decimal total;
+    vk::db::Query q(api.mainDb);
+    q.setSql(sqlItem());
     for (const Item& i : itens) {
         if (!itemGravavel(i)) continue;
-        gravaItem(api, c.numero, c.cliente, c.vendedor, c.data, i);
+        gravaItemEm(q, c.numero, c.cliente, c.vendedor, c.data, i);
         total += ArredondaCasas(2, i.subtotal);
     }
     gravaCabecalho(api, c);
@@ -190,10 +206,12 @@ Decimal acrescentaItens(RecordApi& api, int pacote, int cliente, int vendedor, c
 {
     int numero = proximoItem(api, pacote);
     Decimal total;
+    vk::db::Query q(api.mainDb);
+    q.setSql(sqlItem());
     for (Item i : itens) {
         if (!itemGravavel(i)) continue;
         i.numero = numero++;
-        gravaItem(api, pacote, cliente, vendedor, data, i);
+        gravaItemEm(q, pacote, cliente, vendedor, data, i);
         total += ArredondaCasas(2, i.subtotal);
     }
     // Only the located package grows: another package under the same comanda stays as it was.
