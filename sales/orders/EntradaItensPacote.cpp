@@ -670,7 +670,9 @@ bool TEntradaItensPacote::edtVendedorExit()
 void TEntradaItensPacote::Sair2Click()
 {
     if (ConsultaPreco) Consultarprodutos1Click();
-    if (tblItensPacote.RecordCount() > 0 || editando()) {
+    // An empty row the product field opened is no item: only items typed make the question.
+    const bool comItens = NumeroItens > 0 || (editando() && campo("cod_MEr").AsInteger() > 0);
+    if (comItens) {
         if (!m_ctx.dialogosEmUso() || !m_ctx.dialogosEmUso()->Confirma(m_p.perguntaSair, QStringLiteral("Aviso"), 12)) {
             focaMercadorias();
             return;
@@ -683,7 +685,7 @@ void TEntradaItensPacote::Sair2Click()
 
 void TEntradaItensPacote::closeEvent(QCloseEvent* e)
 {
-    if (m_sairConfirmado || (tblItensPacote.RecordCount() == 0 && !editando())) return QDialog::closeEvent(e);
+    if (m_sairConfirmado || (NumeroItens == 0 && !(editando() && campo("cod_MEr").AsInteger() > 0))) return QDialog::closeEvent(e);
     e->ignore();
     Sair2Click();
 }

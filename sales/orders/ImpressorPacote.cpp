@@ -10,7 +10,11 @@
 #include <devices/drivers/TextoCupom.h>
 #include <devices/drivers/frmPrint.h>
 #include <devices/frontend/LibFiscal.h>
+#include <devices/nfce/qrpCupomGrafico.h>
+#include <platform/report/PageRenderer.h>
 #include <platform/report/TextOutput.h>
+
+#include <QPrinter>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -140,7 +144,9 @@ bool TImpressorPacote::PrintCondicional_Local(int numero, int modelo, const QStr
         // The second copy of goods on approval (chkPrintCopia_Cond) goes to the port again.
         if (tipo != QLatin1String("Pacote") && TextoParaBooleano(ajuste("chkPrintCopia_Cond"))) bytes += bytes;
         ok = vk::report::writeToPort(bytes, porta, &erro);
-    } else if (modelo == 8 || modelo == 9) {
+    } else if (modelo == 9) {
+        ok = PrintCondicionalGrafico(numero, tipo, flagValores);
+    } else if (modelo == 8) {
         const DocumentoImpresso d = documento(numero, tipo, flagValores);
         ok = chamaformEmail_print(QStringLiteral("cond_print"), numero, tipo, true);
         if (ok && !d.valores) ok = chamaformEmail_print(QStringLiteral("cond_print"), numero, tipo, false);
@@ -170,4 +176,38 @@ bool TImpressorPacote::Print_Cod_Barras_Pacote(int numero, const QString& porta,
     m_lib->PrintMemo_em_Spooler_Serial(marcacaoPreVenda(numero, cliente, linhas), porta, modelo);
     m_lib->Fiscal_EndComm();
     return true;
+}
+
+bool TImpressorPacote::PrintCondicionalGrafico(int numero, const QString& tipo, const QString& flagValores, const QString& arquivoPdf)
+{
+    erro.clear();
+    const DocumentoImpresso d = documento(numero, tipo, flagValores);
+    TqrpCupomGrafico q(m_ctx);
+    if (d.cabecalho.isEmpty() || !q.abrePacote(numero)) return false;
+    const bool nomeInteiro = TextoParaBooleano(ajuste("chkImpnomepro"));
+    const auto t = [](const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString().trimmed(); };
+    for (const QVariantMap& i : d.itens) {
+        const QString complemento = vk::pacote::textoComplemento(i.value(QStringLiteral("COPLEMENTO")).toString()).left(48);
+        const QString nome = nomeInteiro ? t(i, "NOM_MER") : (vk::pacote::complementoF6(i.value(QStringLiteral("COPLEMENTO")).toString()) ? QString() : t(i, "APE_MER"));
+        QVariantMap linha{{QStringLiteral("cod_mer"), t(i, "COD_MER")},
+                          {QStringLiteral("cod_bar_ref"), t(i, "COD_BAR").isEmpty() ? t(i, "REF_MER") : t(i, "COD_BAR")},
+                          {QStringLiteral("ape_mer"), (nome + QLatin1Char(' ') + t(i, "GRADE") + QLatin1Char(' ') + complemento).simplified()},
+                          {QStringLiteral("unidade_mer"), t(i, "UNI_MER")},
+                          {QStringLiteral("qtd_ven"), i.value(QStringLiteral("QTD_VEN"))}};
+        if (d.valores) {
+            linha.insert(QStringLiteral("vlr_uni"), i.value(QStringLiteral("VLR_UNI")));
+            linha.insert(QStringLiteral("sub_tot"), i.value(QStringLiteral("SUB_TOT")));
+        }
+        q.tblItensCondicional.push_back(linha);
+    }
+    // The salesperson stored with the package, not the one a window happens to show.
+    q.rotulos.insert(QStringLiteral("vendedor2"), t(d.cabecalho, "OPERADOR"));
+    q.rotulos.insert(QStringLiteral("lblhora"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    const QString logo = ajuste("edtImagemOS1") + ajuste("edtImagemOS2");
+    if (!logo.trimmed().isEmpty()) q.rotulos.insert(QStringLiteral("imagemR"), logo);
+    if (!d.valores) q.tblPacote.insert(QStringLiteral("SUB_TOT"), QVariant());
+    ultimoGrafico = q.prnModeloCondicional2();
+    if (!arquivoPdf.isEmpty()) return vk::report::writePdf(ultimoGrafico, arquivoPdf, &erro);
+    QPrinter impressora(QPrinter::HighResolution);
+    return vk::report::printDocument(ultimoGrafico, impressora, &erro);
 }

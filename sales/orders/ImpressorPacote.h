@@ -7,6 +7,7 @@
 #include <sales/orders/rules/ImpressaoPacote.h>
 
 #include <data/Contexto.h>
+#include <platform/report/ReportDocument.h>
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,9 @@ public:
     QByteArray bytesTexto(const vk::pedido::DocumentoImpresso& d);
     // The job text the mail sender reads for the graphic layout.
     static QString textoJob(int numero, const QString& tipo, bool valores);
+    // The custom graphic layout (model 9) on the graphic coupon's package page, with the stored
+    // salesperson: into the PDF file when one is named, else on the current printer.
+    bool PrintCondicionalGrafico(int numero, const QString& tipo, const QString& flagValores, const QString& arquivoPdf = {});
     bool chamaformEmail_print(const QString& operacao, int numero, const QString& tipo, bool valores);
 
     // Model and output of a kind's settings: the model's digits, the port, and a model listed
@@ -42,6 +46,7 @@ public:
     };
     Saida saida(const QString& chaveModelo, const QString& chavePorta, const QString& chaveLista) const;
 
+    vk::report::Document ultimoGrafico;    // the last graphic layout made (tests read it)
     QString erro;                          // why the last print did not happen
     std::function<void(int)> espera;       // the pause between copies (tests take it away)
     std::function<bool(const QString& job, const QString& operacao)> enviaJob; // the mail sender (default: TfrmEnviarEmail)

@@ -184,4 +184,24 @@ TEST_F(ImpressaoPedido, TheGraphicLayoutGoesToTheMailSenderAsJobs)
                                  QStringLiteral("cond_print COND=%1^MODELO=CONDICIONAL^PRINT_VALOR=NAO").arg(orc)}));
 }
 
+TEST_F(ImpressaoPedido, TheCustomGraphicLayoutAsPdfNamesTheStoredSalesperson)
+{
+    TImpressorPacote imp = impressor();
+    const int n = pacote(vk::pacote::tipoPedido(), QLatin1String(vk::pacote::kFlagPedido));
+    const QString pdf = QDir(folder()).filePath(QStringLiteral("pedido.pdf"));
+    ASSERT_TRUE(imp.PrintCondicionalGrafico(n, QStringLiteral("Pacote"), QStringLiteral("n"), pdf)) << imp.erro.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_GT(f.size(), 1000);
+    QStringList textos;
+    for (const auto& p : imp.ultimoGrafico.pages)
+        for (const auto& i : p.items)
+            if (const auto* ti = std::get_if<vk::report::TextItem>(&i)) textos << ti->text;
+            else if (const auto* tb = std::get_if<vk::report::TextBoxItem>(&i)) textos << tb->text;
+    EXPECT_TRUE(textos.contains(QStringLiteral("Vendedor: ANA PAULA"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(textos.join(QLatin1Char('|')).contains(QStringLiteral("PARAFUSO M8 SOB MEDIDA")));
+    EXPECT_FALSE(imp.PrintCondicionalGrafico(99999, QStringLiteral("Pacote"), QStringLiteral("n"), pdf));
+}
+
 } // namespace

@@ -151,6 +151,7 @@ TEST_F(PedidoVenda, AFailedStoreKeepsTheOrderOnScreenAndNothingInTheDatabases)
 {
     ajuste(QStringLiteral("chkVerNumeroPctVda"), QStringLiteral("SIM"));
     ajuste(QStringLiteral("chkImp_pacote"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkCadAutoPDV"), QStringLiteral("SIM"));
     auto& f = abre();
     le(QStringLiteral("7891000100103"));
     vk::test::preparaFalhaCommit(*aplicativo);
