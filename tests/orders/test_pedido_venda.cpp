@@ -99,6 +99,22 @@ TEST_F(PedidoVenda, PriceLevelsPromotionCustomerDiscountAndQuantities)
     le(QStringLiteral("7891000300301"));
     f.tblItensPacote.Last();
     EXPECT_EQ(f.tblItensPacote.FieldByName(QStringLiteral("vlr_uni")).AsDecimal(), 8.99_dec);
+    EXPECT_EQ(f.tblItensPacote.FieldByName(QStringLiteral("nro_Tab")).AsInteger(), 1);
+    // Level 3 is the minimum price; a promotional price stands for any level as level 4.
+    f.PercentualDesconto = Decimal();
+    f.NivelPreco(3);
+    le(QStringLiteral("7891000100103"));
+    f.tblItensPacote.Last();
+    EXPECT_EQ(f.tblItensPacote.FieldByName(QStringLiteral("vlr_uni")).AsDecimal(), 20_dec);
+    EXPECT_EQ(f.tblItensPacote.FieldByName(QStringLiteral("nro_Tab")).AsInteger(), 3);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_PROMO = 7.77, CTRL_PER_PROMO = 'N' WHERE COD_RED = 3"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    f.NivelPreco(1);
+    le(QStringLiteral("7891000300301"));
+    f.tblItensPacote.Last();
+    EXPECT_EQ(f.tblItensPacote.FieldByName(QStringLiteral("vlr_uni")).AsDecimal(), 7.77_dec);
+    EXPECT_EQ(f.tblItensPacote.FieldByName(QStringLiteral("nro_Tab")).AsInteger(), 4);
+    EXPECT_EQ(f.lblpreco->text(), QStringLiteral("1 - Valor de venda"));
 }
 
 TEST_F(PedidoVenda, F8TakesTheQuantityAndRefusesWhatIsNoNumber)
