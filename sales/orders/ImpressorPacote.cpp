@@ -92,17 +92,13 @@ DocumentoImpresso TImpressorPacote::documento(int numero, const QString& tipo, c
 
 bool TImpressorPacote::abreImpressora(int modelo, const QString& porta)
 {
-    if (!m_lib) {
-        erro = QStringLiteral("Impressora não configurada.");
-        return false;
-    }
-    int codigo = 19;
-    if (modelo != 1) {
-        m_lib->Fiscal_SelecionaImpressora(porta);
-        codigo = modelo == 10 ? 235 : modelo == 11 ? 231 : modelo == 12 ? 232 : 233;
-    }
-    m_lib->Fiscal_InitComm(porta, codigo);
-    return true;
+    // The front end opens the printer of the kind for each print (model 1 as 19 on the port,
+    // 10 to 13 as 235 and 231 to 233 after selecting the print queue) and closes it after.
+    Q_UNUSED(modelo);
+    Q_UNUSED(porta);
+    if (m_lib) return true;
+    erro = QStringLiteral("Impressora não configurada.");
+    return false;
 }
 
 bool TImpressorPacote::Print_Pacote_ou_Condicional_em_bobina(int numero, int modelo, const QString& mensagem, const QString& flagValores,
@@ -120,7 +116,6 @@ bool TImpressorPacote::Print_Pacote_ou_Condicional_em_bobina(int numero, int mod
         m_lib->PrintMemo_em_Spooler_Serial(marcacao, porta, modelo);
         if (espera) espera(500);
     }
-    m_lib->Fiscal_EndComm();
     return true;
 }
 
@@ -174,7 +169,6 @@ bool TImpressorPacote::Print_Cod_Barras_Pacote(int numero, const QString& porta,
     const int linhas = SoNumeros(ajuste("Linha_Eject_CNF")).toInt();
     if (!abreImpressora(modelo, porta)) return false;
     m_lib->PrintMemo_em_Spooler_Serial(marcacaoPreVenda(numero, cliente, linhas), porta, modelo);
-    m_lib->Fiscal_EndComm();
     return true;
 }
 

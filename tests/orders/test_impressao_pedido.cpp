@@ -2,6 +2,7 @@
 // printer met on a pseudo-terminal receives (copies), the pre-sale ticket with the number's bar
 // code, the text layout of 16 items as two pages on the port's device, and the mail sender's
 // jobs of the graphic layout.
+#include <tests/devices/ImpressoraGravadora.h>
 #include <tests/devices/PortasTeste.h>
 #include <tests/support/BusinessFixture.h>
 
@@ -148,6 +149,26 @@ TEST_F(ImpressaoPedido, CopiesReachASerialPrinterAndThePreSaleTicketCarriesTheNu
     lido = com.lido();
     EXPECT_TRUE(lido.contains("PRE VENDA"));
     EXPECT_TRUE(lido.contains(QByteArray("\x1b" "b\x06\x03" "d\x01", 6) + QByteArray::number(n) + '\0'));
+}
+
+TEST_F(ImpressaoPedido, TheMakersModelsTakeTheReceiptThroughTheirNfceLibrary)
+{
+    front = std::make_unique<TLibFiscal>(contexto(), QStringList{QStringLiteral("Bematech MP-4200 TH")});
+    QStringList registro;
+    std::map<QString, int> criados;
+    vk::test::instalaGravadoras(*front, registro, criados);
+    TImpressorPacote imp(contexto(), front.get());
+    imp.espera = [](int) {};
+    const int n = pacote(vk::pacote::tipoPedido(), QLatin1String(vk::pacote::kFlagPedido));
+    for (int modelo : {11, 12, 13}) {
+        SCOPED_TRACE(modelo);
+        registro.clear();
+        ASSERT_TRUE(imp.Print_Pacote_ou_Condicional_em_bobina(n, modelo, {}, QStringLiteral("n"), QStringLiteral("Pacote"),
+                                                              QStringLiteral("Bematech MP-4200 TH"), 1));
+        const QString impresso = registro.join(QLatin1Char('\n'));
+        EXPECT_TRUE(impresso.contains(QStringLiteral("Pedido de Venda"))) << impresso.toStdString();
+        EXPECT_TRUE(impresso.contains(QStringLiteral("Numero: %1").arg(n)));
+    }
 }
 
 TEST_F(ImpressaoPedido, SixteenItemsOnTheTextLayoutAreTwoPagesOnThePortsDevice)
