@@ -182,6 +182,7 @@ TEST_F(ImpressaoPedido, SixteenItemsOnTheTextLayoutAreTwoPagesOnThePortsDevice)
     EXPECT_EQ(lido.count("Pedido de Venda"), 2);
     EXPECT_EQ(lido.count("*.**"), 1);
     EXPECT_EQ(lido.count("Total da Venda"), 1);
+    EXPECT_TRUE(lido.contains(" 1.500   PC       10.00          15.00")) << "a quantity wider than its column is not cut";
     EXPECT_TRUE(lido.startsWith(QByteArray("\x12\x1b\x32", 3)));
     EXPECT_TRUE(lido.contains(QByteArray("\x1bm\x12\x1b\x32", 5)));
     // The page break falls after 15 item lines.

@@ -16,7 +16,7 @@ namespace {
 QString txt(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString().trimmed(); }
 Decimal dec(const QVariantMap& m, const char* c) { return vk::decimalOf(m.value(QLatin1String(c))).value_or(Decimal()); }
 QString L(const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' '), true); }
-QString R(const QString& t, int n) { return t.rightJustified(n, QLatin1Char(' '), true); }
+QString R(const QString& t, int n) { return t.rightJustified(n, QLatin1Char(' ')); } // a longer text is not cut
 QString linha(const QString& pos, const QString& texto, const QString& cmd, const QString& al)
 {
     return pos + QLatin1Char('^') + texto + QLatin1Char('^') + cmd + QLatin1Char('^') + al;
