@@ -166,6 +166,12 @@ TEntradaItensPacote::TEntradaItensPacote(const Contexto& ctx, const Parametros& 
     fm.setPointSize(10);
     memoPainel->setFont(fm);
     meio->addWidget(memoPainel, 3);
+    // The receipt's background of the shop's trade, when its picture is installed.
+    static const char* const kFundos[] = {"cf_Padrao.jpg", "cf_agropecuaria.jpg", "cf_calcados.jpg", "cf_Construcao.jpg",
+                                          "cf_Mecanica.jpg", "cf_Moveis.jpg", "cf_farmacia.jpg", "cf_mercado.jpg"};
+    const QString fundo = QDir(vk::os::programFolder() + QStringLiteral("/ImagensFrente"))
+                              .filePath(QLatin1String(kFundos[qBound(0, ajuste("ComboImagens").left(2).toInt(), 7)]));
+    if (QFileInfo::exists(fundo)) memoPainel->setStyleSheet(QStringLiteral("QPlainTextEdit { background-image: url(%1); }").arg(fundo));
     lblFoto = new QLabel(this);
     lblFoto->setObjectName(QStringLiteral("lblFoto"));
     lblFoto->setFixedWidth(220);
@@ -570,6 +576,7 @@ void TEntradaItensPacote::Cancelaritem1Click()
     dlg.CamposDaGrade[3] = QStringLiteral("vlr_uni");
     dlg.CamposDaGrade[4] = QStringLiteral("sub_tot");
     dlg.dtsItens = &tblItensPacote;
+    dlg.dialogos = m_ctx.dialogosEmUso();
     if (vk::ui::execModal(dlg) == 1 && !tblItensPacote.Eof() && tblItensPacote.RecordCount() > 0) {
         const int numero = campo("Nro_Item").AsInteger();
         if (numero > 0) {

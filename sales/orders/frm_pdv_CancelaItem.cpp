@@ -1,5 +1,6 @@
 #include "frm_pdv_CancelaItem.h"
 
+#include <core/ger_uteis.h>
 #include <registers/common/frmCadastroPadrao.h>
 
 #include <QGuiApplication>
@@ -56,6 +57,7 @@ void Tfrm_pdv_CancelaItem::showEvent(QShowEvent* e)
         // Amounts as the user reads them (17,50), quantities with three decimals.
         grid_Produtos->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(),
                                                       {{CamposDaGrade.value(2), 3}, {CamposDaGrade.value(3), 2}, {CamposDaGrade.value(4), 2}});
+        if (dialogos) dialogos->ConfigColunasGrid(grid_Produtos, QStringLiteral("Load"), QStringLiteral("frm_pdv_CancelaItem"), false);
     }
     const auto [altura, topo] = alturaETopo(dtsItens ? dtsItens->RecordCount() : 0);
     // Within the screen whatever its size: the top keeps the window whole.

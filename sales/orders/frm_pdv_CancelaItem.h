@@ -9,11 +9,14 @@
 #include <QStringList>
 
 class QPushButton;
+class Tger_uteis;
 
 class Tfrm_pdv_CancelaItem : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrm_pdv_CancelaItem(QWidget* parent = nullptr);
+    // The window dress whose saved column layout ("frm_pdv_CancelaItem") the grid takes.
+    Tger_uteis* dialogos = nullptr;
 
     // The owner's five field names: item number, description, quantity, unit price, subtotal.
     QStringList CamposDaGrade = QStringList(10, QString());
