@@ -40,7 +40,8 @@ using FT = vk::db::FieldType;
 
 namespace {
 
-const char* const kColunas = "Qtd_Est,Qtd_Min,Cod_Red,Cod_bar,Vlr_Ven,Vlr_Ven_2,Vlr_ven_3,Nom_Mer,Ape_cup,Uni_mer,icm_prog,PRO_ATIVO";
+// The product look-up's columns, with the photo the price step shows.
+const char* const kColunas = "Qtd_Est,Qtd_Min,Cod_Red,Cod_bar,Vlr_Ven,Vlr_Ven_2,Vlr_ven_3,Nom_Mer,Ape_cup,Uni_mer,icm_prog,PRO_ATIVO,Foto_Produto";
 
 Decimal dec(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()); }
 
@@ -388,7 +389,7 @@ Decimal TEntradaItensPacote::PegaPreco(bool grade)
         if (QFileInfo::exists(caminho)) lblFoto->setPixmap(QPixmap(caminho).scaled(lblFoto->width(), 200, Qt::KeepAspectRatio));
     }
     Decimal preco;
-    if (grade) preco = dec(valorProduto(QStringLiteral("VLR_GRADE")));
+    if (grade) preco = dec(valorProduto(QStringLiteral("vlr_grade")));
     if (!grade || preco == 0) {
         const QString nivel = lblpreco->text().left(1);
         preco = dec(valorProduto(nivel == QLatin1String("1")   ? QStringLiteral("VLR_VEN")
@@ -415,8 +416,8 @@ void TEntradaItensPacote::LoadDadosMercadoria()
     campo("cod_bar").setAsString(v("COD_BAR").toString().trimmed().left(30));
     campo("vlr_min").setAsDecimal(dec(v("VLR_VEN_3")));
     const bool temGrade = v("TEM_GRADE").toString().trimmed() == QLatin1String("T");
-    campo("grade").setAsString(temGrade ? v("NOM_GRADE").toString().trimmed().left(30) : QString());
-    campo("ID_GRADE").setAsInteger(temGrade ? v("ID_GRADE").toInt() : 0);
+    campo("grade").setAsString(temGrade ? v("grade").toString().trimmed().left(30) : QString());
+    campo("ID_GRADE").setAsInteger(temGrade ? v("id_grade").toInt() : 0);
     Decimal preco = PegaPreco(!campo("grade").AsString().isEmpty());
     const bool promocao = m_ctx.funcoesEmUso() && m_ctx.funcoesEmUso()->PromocaoAplicada;
     if (PercentualDesconto > 0 && preco > 0) preco = ArredondaCasas(2, preco - (preco * PercentualDesconto).divide(Decimal(100), 6));

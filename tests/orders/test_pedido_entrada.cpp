@@ -7,7 +7,11 @@
 
 #include <base/frmfuncvkq.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
+
+#include <platform/os/Drives.h>
 
 namespace {
 
@@ -154,6 +158,31 @@ TEST_F(PedidoEntrada, LeavingAsksOnlyWithItemsAndKeepsThemOnCancela)
     QTest::keyClick(g.edtMercadorias, Qt::Key_Escape);
     EXPECT_FALSE(g.isVisible());
     EXPECT_EQ(g.NumeroItens, 0);
+}
+
+TEST_F(PedidoEntrada, AProductPhotoIsLookedForOnlyInsideTheFotosFolder)
+{
+    const QString programa = QDir(folder()).filePath(QStringLiteral("programa"));
+    QDir().mkpath(programa + QStringLiteral("/Fotos"));
+    QImage foto(20, 20, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    ASSERT_TRUE(foto.save(programa + QStringLiteral("/Fotos/arroz.png")));
+    ASSERT_TRUE(foto.save(QDir(folder()).filePath(QStringLiteral("segredo.png"))));
+    vk::os::setProgramFolder(programa);
+    auto& f = abre();
+    const struct {
+        const char* nome;
+        bool mostra;
+    } casos[] = {{"arroz.png", true}, {"C:\\Vorlen\\Fotos\\arroz.png", true}, {"..\\segredo.png", false}, {"../segredo.png", false},
+                 {"/etc/passwd", false}, {"", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE MERCADORIAS SET FOTO_PRODUTO = :f WHERE COD_RED = 1"), {{"f", QLatin1String(c.nome)}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        le(QStringLiteral("7891000100103"));
+        EXPECT_EQ(!f.lblFoto->pixmap().isNull(), c.mostra);
+    }
+    vk::os::setProgramFolder({});
 }
 
 } // namespace
