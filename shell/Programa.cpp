@@ -7,6 +7,7 @@
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
 #include "AcaoCaixaDiario.h"
+#include "AcaoPedidos.h"
 
 #include "DireitosMenu.h"
 #include "Instalacao.h"
@@ -225,6 +226,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
+        registraPedidos();     // the sales order form
         vk::produto::registraEscolhaGrade(Contexto::doProgramaEmUso()); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
@@ -419,6 +421,7 @@ void ProgramaVorlen::encerra()
     m_libTimerBal.reset();
     encerraNfe();
     encerraCaixaDiario();
+    encerraPedidos();
     m_configForm.reset();
     m_principal.reset();
     frmRdp = nullptr;

@@ -96,6 +96,11 @@ QList<TentativaEtiqueta> tentativasEtiqueta(const QString& texto, const QString&
     return r;
 }
 
+QList<TentativaEtiqueta> tentativasEtiquetaPacote(const QString& texto, const QString& ligado)
+{
+    return tentativasEtiqueta(texto, ligado, QStringLiteral("4"));
+}
+
 Decimal quantidadeDaEtiqueta(const Decimal& valor, const Decimal& preco)
 {
     if (valor == 0 || preco == 0) return Decimal();

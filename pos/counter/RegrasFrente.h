@@ -53,6 +53,9 @@ struct TentativaEtiqueta {
 // when labels are off (the setting is not exactly "SIM"). A coded text whose parts are not
 // numbers, or a weighed label without its code width, gives a try with its error in place.
 QList<TentativaEtiqueta> tentativasEtiqueta(const QString& texto, const QString& ligado, const QString& tamanhoCodigo);
+// The same tries for the package documents (orders, goods on approval), whose weighed labels
+// always carry the product code in characters 2 to 5.
+QList<TentativaEtiqueta> tentativasEtiquetaPacote(const QString& texto, const QString& ligado);
 struct ErroConversao {
     QString mensagem;
 };

@@ -1,6 +1,7 @@
 #include "pos/sale/CupomGravado.h"
 
 #include <core/frmFuncoesAplicativo.h>
+#include <core/rules/PacoteVenda.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
@@ -89,9 +90,7 @@ void BaixaPacote(TdtmAplicativo& api, TfrmFuncoesAplicativo* funcoes, int cupom,
 {
     if (pacote <= 0) return;
     if (funcoes) funcoes->GravaLog_Geral(QStringLiteral("BX PCT"), QString::number(pacote), false);
-    const QVariantMap p{{QStringLiteral("p"), pacote}};
-    vk::db::Query(api.mainDb, QStringLiteral("DELETE FROM PACOTEVENDA WHERE NRO_PACOTE = :p"), p).ExecSQL();
-    vk::db::Query(api.mainDb, QStringLiteral("DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :p"), p).ExecSQL();
+    vk::pacote::apagaPacote(api, pacote);
     vk::db::Query(api.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET CUPOM_EMITIDO = 'T', NRO_CUPOM = :c WHERE NRO_PACOTE = :p"),
                   {{QStringLiteral("p"), pacote}, {QStringLiteral("c"), cupom}})
         .ExecSQL();

@@ -1,5 +1,6 @@
 #include "GravacoesFrente.h"
 
+#include <core/rules/PacoteVenda.h>
 #include <data/RecordApi.h>
 #include <platform/db/Query.h>
 
@@ -7,50 +8,40 @@ namespace vk::frente {
 
 void GravaItemPacote(vk::db::Database& db, const ItemPacoteGravar& i)
 {
-    vk::db::Query(db,
-                  QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER, APE_MER, GRADE, ID_GRADE, COD_CLI, COD_VEN, "
-                                 "INTEGRADOR, VLR_DESC, VLR_UNI, SUB_TOT, QTD_VEN, DATA_PCTE, COPLEMENTO, ALIQUOTA, NRO_TAB) VALUES "
-                                 "(:p, 0, :item, :mer, :ape, :grade, :idg, :cli, :ven, 0, 0, :uni, :sub, :qtd, :data, :comp, :aliq, :tab)"),
-                  {{QStringLiteral("p"), i.pacote},
-                   {QStringLiteral("item"), i.item},
-                   {QStringLiteral("mer"), i.produto},
-                   {QStringLiteral("ape"), i.apelido},
-                   {QStringLiteral("grade"), i.grade},
-                   {QStringLiteral("idg"), i.idGrade},
-                   {QStringLiteral("cli"), i.cliente},
-                   {QStringLiteral("ven"), i.vendedor},
-                   {QStringLiteral("uni"), i.unitario},
-                   {QStringLiteral("sub"), i.subtotal},
-                   {QStringLiteral("qtd"), i.quantidade},
-                   {QStringLiteral("data"), i.data},
-                   {QStringLiteral("comp"), i.complemento},
-                   {QStringLiteral("aliq"), i.aliquota},
-                   {QStringLiteral("tab"), i.tabela}})
-        .ExecSQL();
+    vk::pacote::Item item;
+    item.numero = i.item;
+    item.produto = i.produto;
+    item.apelido = i.apelido;
+    item.grade = i.grade;
+    item.idGrade = i.idGrade;
+    item.unitario = i.unitario;
+    item.subtotal = i.subtotal;
+    item.quantidade = i.quantidade;
+    item.complemento = i.complemento;
+    item.aliquota = i.aliquota;
+    item.tabela = i.tabela;
+    vk::pacote::gravaItem(db, i.pacote, i.cliente, i.vendedor, i.data, item);
 }
 
 void GravaCabecalhoPacote(vk::db::Database& db, const PacoteGravar& p)
 {
-    vk::db::Query(db,
-                  QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_CX, DATA_PCTE, COD_PLA, INTEGRADOR, VLR_ACR, VLR_DES, VLR_PAG, VLR_TRO, "
-                                 "COD_FORMA, NRO_COMANDA, COD_EMP, COD_CLI, COD_VEN, VLR_PRO, SUB_TOT, COD_OPERACAO, FORMA_PAG, NOM_CLI, END_CLI, "
-                                 "LINHA_OBS3, TRANSP, CPF_CLI, CONDICIONAL, SELECT_PLA, NOTA_PED_IMP, OPERADOR, NRO_TAB) VALUES "
-                                 "(:p, 0, :data, 0, 0, 0, 0, 0, 0, 0, 0, :emp, :cli, :ven, :tot, :tot, 1, 'Pacote', :nom, :end1, :end2, :fone, "
-                                 ":cpf, 'F', 'F', 'F', :oper, :tab)"),
-                  {{QStringLiteral("p"), p.pacote},
-                   {QStringLiteral("data"), p.data},
-                   {QStringLiteral("emp"), p.empresa},
-                   {QStringLiteral("cli"), p.cliente},
-                   {QStringLiteral("ven"), p.vendedor},
-                   {QStringLiteral("tot"), p.total},
-                   {QStringLiteral("nom"), p.nome},
-                   {QStringLiteral("end1"), p.endereco},
-                   {QStringLiteral("end2"), p.cidade},
-                   {QStringLiteral("fone"), p.fone},
-                   {QStringLiteral("cpf"), p.cpf},
-                   {QStringLiteral("oper"), p.operador},
-                   {QStringLiteral("tab"), p.tabela}})
-        .ExecSQL();
+    // A pre-sale is a package of the order kind without print flag, payment or adjustments.
+    vk::pacote::Cabecalho c;
+    c.numero = p.pacote;
+    c.data = p.data;
+    c.empresa = p.empresa;
+    c.cliente = p.cliente;
+    c.vendedor = p.vendedor;
+    c.produtos = c.subtotal = p.total;
+    c.flag.clear();
+    c.nome = p.nome;
+    c.endereco = p.endereco;
+    c.cidade = p.cidade;
+    c.fone = p.fone;
+    c.cpf = p.cpf;
+    c.operador = p.operador;
+    c.tabela = p.tabela;
+    vk::pacote::gravaCabecalho(db, c);
 }
 
 void GravaTermosParcelas(RecordApi& api, const QString& chave, int vezes, int periodo, const vk::Decimal& taxa)

@@ -101,6 +101,9 @@
 #include <pos/counter/frmFrenteBD.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
+#include <sales/orders/frmPacoteBD_V2.h>
+#include <sales/orders/frm_PDV_Fechamento.h>
+#include <sales/orders/frm_pdv_CancelaItem.h>
 #include <pos/counter/frmConfig.h>
 #include <devices/frontend/Espera.h>
 #include <base/frmfuncvkq.h>
@@ -1612,4 +1615,58 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgBalanceteGerencial_pagina.png")));
     frmRdp = rdpAntes;
+// The sales order form over the main window with items on its receipt panel, its payment
+// dialog with every optional row and the item cancel list of 21 items.
+TEST_F(JanelasCabem, TheSalesOrderFormItsPaymentDialogAndTheItemCancelList)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA PAULA', 2)"));
+    for (const auto& [c, n] : {std::pair{1, "DINHEIRO"}, {2, "CARTAO CREDITO"}, {3, "VENDA A PRAZO"}, {4, "CARTAO DEBITO"}, {5, "CHEQUE"}})
+        sql(QStringLiteral("INSERT INTO FORMAPAGAMENTO (FOR_COD, FOR_NOM, FOR_PARCELA) VALUES (:c, :n, 'N')"), {{"c", c}, {"n", QLatin1String(n)}});
+    const char* const produtos[][3] = {{"7891000100103", "ARROZ TIPO 1 5KG", "17.50"}, {"7891000200207", "FEIJAO CARIOCA 1KG", "8.49"}};
+    int codigo = 0;
+    for (const auto& p : produtos)
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, PRO_ATIVO, UNI_MER, ICM_PROG, QTD_EST, "
+                           "TEM_GRADE) VALUES (:c, :b, :n, :n, :v, 'T', 'UN', '01', 50, 'F')"),
+            {{"c", ++codigo}, {"b", QLatin1String(p[0])}, {"n", QLatin1String(p[1])}, {"v", QString::fromLatin1(p[2]).toDouble()}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    for (const char* chave : {"chkFrete", "chkComanda", "chkcartao_fid", "chkSerial"}) ajuste(QLatin1String(chave), QStringLiteral("SIM"));
+    receber->dtmConectBanco(true);
+    TfrmPacoteBD_V2 form(contexto());
+    dialogs.expect(QStringLiteral("Número da Comanda")).reject();
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmPacoteBD_V2&>(d);
+        for (const auto& p : produtos) {
+            QTest::keyClicks(f.edtMercadorias, QLatin1String(p[0]));
+            QTest::keyClick(f.edtMercadorias, Qt::Key_Return);
+            QTest::keyClick(f.edtSerial, Qt::Key_Return);
+        }
+        EXPECT_EQ(f.memoTotal->text(), QStringLiteral("25,99"));
+        confere(d, QStringLiteral("frmPacoteBD_V2"), Lugar::SobrePrincipal, principal.get());
+        f.fechamento()->edtTotalProdutos->setText(QStringLiteral("25,99"));
+        f.fechamento()->Calcula_totais(true);
+        f.fechamento()->show();
+        EXPECT_EQ(f.fechamento()->edtSubtotal->text(), QStringLiteral("25,99"));
+        confere(*f.fechamento(), QStringLiteral("frm_PDV_Fechamento"), Lugar::Propria);
+        f.fechamento()->hide();
+        f.ZeraItens();
+    }).accept();
+    principal->MostraFormFilho(form);
+
+    vk::db::MemTable itens;
+    itens.addField(QStringLiteral("nro_item"), vk::db::FieldType::Integer);
+    itens.addField(QStringLiteral("ape_mer"), vk::db::FieldType::String, 30);
+    itens.addField(QStringLiteral("qtd_ven"), vk::db::FieldType::Numeric, 0, 3);
+    itens.addField(QStringLiteral("vlr_uni"), vk::db::FieldType::Numeric, 0, 3);
+    itens.addField(QStringLiteral("sub_tot"), vk::db::FieldType::Numeric, 0, 2);
+    itens.CreateDataSet();
+    itens.Open();
+    for (int i = 1; i <= 21; ++i) itens.AppendRecord({i, QStringLiteral("ARROZ TIPO 1 5KG"), QVariant(vk::Decimal(1)), QVariant(vk::Decimal::fromUnits(1750, 2)), QVariant(vk::Decimal::fromUnits(1750, 2))});
+    Tfrm_pdv_CancelaItem cancela(principal.get());
+    cancela.CamposDaGrade = QStringList{QStringLiteral("nro_item"), QStringLiteral("ape_mer"), QStringLiteral("qtd_ven"), QStringLiteral("vlr_uni"),
+                                        QStringLiteral("sub_tot")};
+    cancela.dtsItens = &itens;
+    cancela.show();
+    EXPECT_EQ(cancela.height(), 600);
+    confere(cancela, QStringLiteral("frm_pdv_CancelaItem"), Lugar::Propria);
 }
