@@ -1526,6 +1526,8 @@ TEST_F(JanelasCabem, TheBankChooserOfTheDirectSlipIssue)
         EXPECT_LE(seletor.edtBanco->fontMetrics().horizontalAdvance(seletor.edtBanco->item(i)->text()),
                   seletor.edtBanco->viewport()->width())
             << seletor.edtBanco->item(i)->text().toStdString();
+}
+
 // The general cash book from its three menu items: the entries in browse and in edit, the
 // cash-book report and the trial balance forms, and a page of each report.
 TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuItems)
@@ -1615,6 +1617,8 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgBalanceteGerencial_pagina.png")));
     frmRdp = rdpAntes;
+}
+
 // The sales order form over the main window with items on its receipt panel, its payment
 // dialog with every optional row and the item cancel list of 21 items.
 TEST_F(JanelasCabem, TheSalesOrderFormItsPaymentDialogAndTheItemCancelList)
