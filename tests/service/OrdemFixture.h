@@ -107,6 +107,44 @@ protected:
         return valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela + QStringLiteral(" WHERE ") + onde).toInt();
     }
 
+    void abreCaixa(int nro = 1, const QString& tipo = QStringLiteral("A"))
+    {
+        sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI, "
+                           "VLR_FEC, VEN_VIS, VEN_PRA, VLR_CRE, VLR_CHE, VLR_CHE_P, VLR_CARTAO, SOMA_VEN, EST_CRE, EST_VEN, VEN_TIC, "
+                           "VEN_OUT, VLR_PAG, EST_PAG, VLR_CARTAO_DEB, BAIXA_CREDITO, VLR_TROCO_AMIGO) VALUES (:n, :t, CURRENT_DATE, "
+                           "CURRENT_DATE, '08:00', 'ANA', 500, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+            {{QStringLiteral("n"), nro}, {QStringLiteral("t"), tipo}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    // The cash book on, with its reversal accounts (1.1.1 cash sales, 1.1.3 customers' payments).
+    void caixaGeral()
+    {
+        for (const char* k : {"chkLib_Lanc_Cx_Geral", "chk4CaixaGeral", "chkLancaCx_V_Prazo"}) ajuste(QLatin1String(k), QStringLiteral("SIM"));
+        ajuste(QStringLiteral("pc_Est_Venda_Vista"), QStringLiteral("1.1.1"));
+        ajuste(QStringLiteral("pc_Est_Rec_Cli"), QStringLiteral("1.1.3"));
+        ajuste(QStringLiteral("pc_Ven_din"), QStringLiteral("5"));
+        ajuste(QStringLiteral("pc_Rec_din"), QStringLiteral("6"));
+        caixaVKQ->dtmConectBanco(true);
+        for (int n3 : {1, 3})
+            caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", QString::number(10 + n3), "NOM_CON", "CONTA", "TIP_CON", "D", "COD_N1", "1",
+                                                             "COD_N2", "1", "COD_N3", QString::number(n3), "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+        ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    }
+    // The desk entries in the order written: "kind|amount|text".
+    QStringList lancamentos()
+    {
+        return linhas(QStringLiteral("SELECT TIP_LAN, CAST(CAST(VLR_LAN AS NUMERIC(15,2)) AS VARCHAR(20)), HIS_CAI FROM HISTORICOCAIXA ORDER BY RDB$DB_KEY"));
+    }
+    QStringList caixaGeralMovimentos()
+    {
+        return linhasEm(*caixaVKQ, QStringLiteral("SELECT CONTA, CAST(CAST(VALOR AS NUMERIC(15,2)) AS VARCHAR(20)), CONTA_DIN, HISTORICO FROM MOV_CAIXA "
+                                                  "ORDER BY NRO_MOV"));
+    }
+    int contaRec(const QString& tabela, const QString& onde = QStringLiteral("1 = 1"))
+    {
+        return rec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, onde)).toInt();
+    }
+
     std::unique_ptr<Tger_uteis> uteis;
     std::unique_ptr<TfrmFuncoesAplicativo> funcoes;
 };
