@@ -1,4 +1,4 @@
-// Schema steps 551 to 584 (there are no steps 557 and 570) and the payment-form seeding.
+// Schema steps 551 to 584 and 592 (there are no steps 557 and 570) and the payment-form seeding.
 #include "AtualizacaoDados.h"
 
 #include "Structure.h"
@@ -289,6 +289,16 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     p.push_back({584, [this](int) {
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_A ON LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE)"));
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_B ON LINK_OPERACAO (RECEB_OPER, RECEB_NRO_OPE)"));
+    }});
+    // Step 592: customer products get their code from a generator; rows stored without one
+    // get theirs now, after the highest code in use.
+    p.push_back({592, [this](int) {
+        ddl(principal(), QStringLiteral("CREATE GENERATOR GERA_CODIGO_PRODUTOS_CLI"));
+        exec(principal(), QStringLiteral("EXECUTE BLOCK AS DECLARE n INTEGER; BEGIN "
+                                         "SELECT COALESCE(MAX(COD_PRO), 0) FROM PRODUTOS_CLI INTO :n; "
+                                         "n = GEN_ID(GERA_CODIGO_PRODUTOS_CLI, n - GEN_ID(GERA_CODIGO_PRODUTOS_CLI, 0)); "
+                                         "UPDATE PRODUTOS_CLI SET COD_PRO = GEN_ID(GERA_CODIGO_PRODUTOS_CLI, 1) WHERE COD_PRO IS NULL OR COD_PRO <= 0; END"));
+        commit(principal());
     }});
 }
 
