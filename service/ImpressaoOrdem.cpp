@@ -122,6 +122,34 @@ QString textoParcelas(const QList<Parcela>& parcelas, const Entrada& entrada)
     return texto;
 }
 
+QList<Parcela> parcelasDoTitulo(RecordApi& receber, int cliente, const QString& titulo)
+{
+    QList<Parcela> l;
+    if (titulo.trimmed().isEmpty()) return l;
+    for (const QVariantMap& r : receber.linhas(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_CLI = :c AND NRO_TIT = :t"),
+                                               {{QStringLiteral("c"), cliente}, {QStringLiteral("t"), titulo}}, QStringLiteral("NRO_PAR"),
+                                               QStringLiteral("NRO_PAR, DATA_VEN, VLR_PAR")))
+        l << Parcela{r.value(QStringLiteral("NRO_PAR")).toInt(), r.value(QStringLiteral("DATA_VEN")).toDate(), dec(r.value(QStringLiteral("VLR_PAR")))};
+    return l;
+}
+
+Entrada entradaDoTitulo(RecordApi& receber, int cliente, const QString& titulo)
+{
+    const QVariantMap r = receber.primeiraLinha(QStringLiteral("CONTASRECEBIDAS"), QStringLiteral("COD_CLI = :c AND NRO_TIT = :t AND NRO_PAR = 1"),
+                                                {{QStringLiteral("c"), cliente}, {QStringLiteral("t"), titulo}}, QStringLiteral("VLR_PAG, DATA_PAG"));
+    if (r.isEmpty()) return {};
+    return {true, r.value(QStringLiteral("DATA_PAG")).toDate(), dec(r.value(QStringLiteral("VLR_PAG")))};
+}
+
+QString emailsDoCliente(RecordApi& receber, int cliente)
+{
+    const QVariantMap r = receber.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"), {{QStringLiteral("c"), cliente}},
+                                                QStringLiteral("EMAIL, EMAIL2"));
+    const QString e1 = r.value(QStringLiteral("EMAIL")).toString().trimmed(), e2 = r.value(QStringLiteral("EMAIL2")).toString().trimmed();
+    if (!e1.isEmpty() && !e2.isEmpty()) return e1 + QLatin1Char(';') + e2;
+    return e2.isEmpty() ? e1 : e2;
+}
+
 QString instrucaoDoJob(int ordem, const QString& modeloOS, const QString& cabecalho)
 {
     return QStringLiteral("OS=") + QString::number(ordem) + QStringLiteral("^MODELO=") + modeloOS + QStringLiteral("^CABECALHO=") + cabecalho;

@@ -55,6 +55,12 @@ QString textoParcelas(const QList<Parcela>& parcelas, const Entrada& entrada);
 // "R$ #,##0.00".
 QString moedaReal(const vk::Decimal& v);
 
+// The order's instalments (none without a title) and its down payment (instalment 1 received).
+QList<Parcela> parcelasDoTitulo(RecordApi& receber, int cliente, const QString& titulo);
+Entrada entradaDoTitulo(RecordApi& receber, int cliente, const QString& titulo);
+// EMAIL and EMAIL2 of an active customer joined by ";" (whichever is filled).
+QString emailsDoCliente(RecordApi& receber, int cliente);
+
 // The external report program's job.
 QString instrucaoDoJob(int ordem, const QString& modeloOS, const QString& cabecalho);
 // The headers a graphic print of the workshop model hands over, one job each: the chosen model

@@ -1,6 +1,7 @@
 #include "ListaOrdens.h"
 
 #include <data/dtmAplicativo.h>
+#include <platform/db/MemTable.h>
 #include <platform/db/Query.h>
 #include <sales/invoices/rules/RegistroNota.h>
 
@@ -39,7 +40,9 @@ ConsultaLista consultaLista(const FiltroLista& f)
 {
     ConsultaLista c;
     c.sql = QStringLiteral("select * from ordem_servico where cod_ord > 0");
-    if (f.somenteOrdem > 0) {
+    if (f.somenteOrdem < 0) {
+        c.sql += QStringLiteral(" and 1 = 0"); // the fields only
+    } else if (f.somenteOrdem > 0) {
         c.sql += QStringLiteral(" and cod_ord = :so");
         c.params.insert(QStringLiteral("so"), f.somenteOrdem);
     } else if (f.status >= 1 && f.status <= 6) {
@@ -130,6 +133,91 @@ QList<ColunaLista> colunasPadrao(const QString& modelo)
     // The assistance model has no plate, vehicle nor colour.
     if (modelo == QLatin1String("ASSISTENCIA")) l.remove(3, 3);
     return l;
+}
+
+namespace {
+
+using vk::db::FieldType;
+
+// Copies a query's rows into a table whose fields were made with the query's column names.
+void copia(vk::db::Query& q, vk::db::MemTable& t)
+{
+    t.DisableControls();
+    if (!t.Active()) t.CreateDataSet();
+    t.EmptyDataSet();
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QVariantList v;
+        for (int i = 0; i < t.FieldCount(); ++i) {
+            const vk::db::Field f = q.FieldByName(t.fieldDef(i).name);
+            v << (t.fieldDef(i).type == FieldType::Numeric ? QVariant(f.AsDecimal()) : f.value());
+        }
+        t.AppendRecord(v);
+    }
+    q.Close();
+    t.First();
+    t.EnableControls();
+}
+
+void campos(vk::db::MemTable& t, const QList<std::tuple<const char*, FieldType, int>>& l)
+{
+    if (t.FieldCount() > 0) return;
+    for (const auto& [n, tipo, tam] : l) t.addField(QLatin1String(n), tipo, tam, tipo == FieldType::Numeric ? 2 : 0);
+    t.CreateDataSet();
+}
+
+} // namespace
+
+void leLista(TdtmAplicativo& m, const FiltroLista& f, vk::db::MemTable& t)
+{
+    campos(t, {{"COD_ORD", FieldType::Integer, 0}, {"DES_ORD", FieldType::String, 40}, {"NOM_CLI", FieldType::String, 40},
+               {"PLA_VEI", FieldType::String, 10}, {"NOM_VEI", FieldType::String, 30}, {"NRO_SERIE", FieldType::String, 30},
+               {"COD_FICHA", FieldType::String, 10}, {"DATA_ORD", FieldType::Date, 0}, {"TOT_MER", FieldType::Numeric, 15},
+               {"TOT_SER", FieldType::Numeric, 15}, {"TOT_DIV", FieldType::Numeric, 15}, {"TOT_ORD", FieldType::Numeric, 15},
+               {"STATUS_ORD", FieldType::Integer, 0}, {"NRO_CUPOM", FieldType::Integer, 0}, {"DESC_ACRE", FieldType::Numeric, 15},
+               {"KM_VEI", FieldType::Numeric, 15}, {"COD_CLI", FieldType::Integer, 0}});
+    const ConsultaLista c = consultaLista(f);
+    vk::db::Query q(m.mainDb, c.sql, c.params, &m.mainTx);
+    copia(q, t);
+}
+
+void leItens(TdtmAplicativo& m, int ordem, const QString& ordemProdutos, vk::db::MemTable& t)
+{
+    campos(t, {{"COD_MER", FieldType::Integer, 0}, {"REF_MER", FieldType::String, 30}, {"NOM_MER", FieldType::String, 40},
+               {"QTD_ORD", FieldType::Numeric, 15}, {"VLR_UNI", FieldType::Numeric, 15}, {"SUB_TOTAL", FieldType::Numeric, 15},
+               {"DATA_LAN", FieldType::Date, 0}});
+    const QString o = ordemProdutos.trimmed().toUpper();
+    const QString ordenacao = o == QLatin1String("CODIGO") ? QStringLiteral("order by i.cod_mer")
+                              : o == QLatin1String("DATA") ? QStringLiteral("order by i.data_lan")
+                                                          : QStringLiteral("order by m.nom_mer");
+    vk::db::Query q(m.mainDb,
+                    QStringLiteral("select i.COD_MER, m.REF_MER, m.NOM_MER, i.QTD_ORD, i.VLR_UNI, i.SUB_TOTAL, i.DATA_LAN from itens_ordem i, "
+                                   "Mercadorias m where (i.cod_ord = :n) and (i.cod_mer = m.cod_red) ") + ordenacao,
+                    {{QStringLiteral("n"), ordem}}, &m.mainTx);
+    copia(q, t);
+}
+
+void leServicos(TdtmAplicativo& m, int ordem, int tipo, const QString& ordemProdutos, vk::db::MemTable& t)
+{
+    campos(t, {{"DES_SER", FieldType::String, 100}, {"QTD_SER", FieldType::Numeric, 15}, {"UNI_SER", FieldType::String, 5},
+               {"VLR_UNI", FieldType::Numeric, 15}, {"SUB_TOT", FieldType::Numeric, 15}, {"DATA_LAN", FieldType::Date, 0}});
+    const QString ordenacao = ordemProdutos.trimmed().toUpper() == QLatin1String("DATA") ? QStringLiteral("order by data_lan")
+                                                                                         : QStringLiteral("order by des_ser");
+    vk::db::Query q(m.mainDb,
+                    QStringLiteral("select DES_SER, QTD_SER, UNI_SER, VLR_UNI, SUB_TOT, DATA_LAN from servico_ordem where cod_ord = :n and tip_ser = :t ") +
+                        ordenacao,
+                    {{QStringLiteral("n"), ordem}, {QStringLiteral("t"), tipo}}, &m.mainTx);
+    copia(q, t);
+}
+
+void leParcelas(RecordApi& receber, int cliente, int ordem, vk::db::MemTable& t)
+{
+    campos(t, {{"NRO_PAR", FieldType::Integer, 0}, {"DATA_VEN", FieldType::Date, 0}, {"VLR_PAR", FieldType::Numeric, 15}});
+    vk::db::Query q(receber.mainDb,
+                    QStringLiteral("select nro_par, data_ven, vlr_par from contasaReceber where cod_cli = :c and tipo_op = 'OS' and numero_op = :n "
+                                   "union all select nro_par, data_ven, vlr_par from contasRecebidas where cod_cli = :c and tipo_op = 'OS' "
+                                   "and numero_op = :n order by 1"),
+                    {{QStringLiteral("c"), cliente}, {QStringLiteral("n"), ordem}}, &receber.mainTx);
+    copia(q, t);
 }
 
 } // namespace vk::os

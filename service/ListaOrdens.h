@@ -9,7 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+class RecordApi;
 class TdtmAplicativo;
+namespace vk::db {
+class MemTable;
+}
 
 namespace vk::os {
 
@@ -59,5 +63,13 @@ struct ColunaLista {
 QString campoDoNome(const QString& nomCampo);
 QList<ColunaLista> colunasConfiguradas(TdtmAplicativo& m);
 QList<ColunaLista> colunasPadrao(const QString& modelo);
+
+// The list's rows and the current order's details, read into the window's tables (their
+// fields are made here). `ordemProdutos` is the setting edtOrdemPrintProduto ("CODIGO",
+// "DATA", anything else by name).
+void leLista(TdtmAplicativo& m, const FiltroLista& f, vk::db::MemTable& t);
+void leItens(TdtmAplicativo& m, int ordem, const QString& ordemProdutos, vk::db::MemTable& t);
+void leServicos(TdtmAplicativo& m, int ordem, int tipo, const QString& ordemProdutos, vk::db::MemTable& t);
+void leParcelas(RecordApi& receber, int cliente, int ordem, vk::db::MemTable& t);
 
 } // namespace vk::os
