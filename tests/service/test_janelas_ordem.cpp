@@ -94,6 +94,25 @@ TEST_F(JanelasOrdem, LocalizarSearchesTheChosenColumnAndTheCountersIgnoreFilters
     EXPECT_EQ(f.GradeServicos->model()->data(f.GradeServicos->model()->index(0, 11)).toString(), QStringLiteral("20,00"));
 }
 
+TEST_F(JanelasOrdem, ConfiguredColumnsOfLayout41AtMostFifteen)
+{
+    const char* nomes[] = {"ORDEM", "DESCRICAO", "CLIENTE", "PLACA", "VEICULO", "COR", "FICHA", "DESC / ACRES", "DATA",
+                           "PRODUTOS", "SERVICOS", "DIVERSOS", "TOTAL", "STATUS", "NRO CUPOM", "KM", "OUTRO"};
+    for (int i = 0; i < 17; ++i)
+        sql(QStringLiteral("INSERT INTO FORMATMRG (COD_MRG, NOM_CAMPO, TIT_CAMPO, ORD_IMP, TAM_IMP, PRINT_CAMPO) VALUES (41, :n, :t, :o, 10, 'T')"),
+            {{QStringLiteral("n"), QLatin1String(nomes[i])}, {QStringLiteral("t"), QStringLiteral("T%1").arg(i)}, {QStringLiteral("o"), 17 - i}});
+    sql(QStringLiteral("INSERT INTO FORMATMRG (COD_MRG, NOM_CAMPO, TIT_CAMPO, ORD_IMP, TAM_IMP, PRINT_CAMPO) VALUES (41, 'KM', 'X', 0, 9, 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const QList<ColunaLista> l = colunasConfiguradas(*aplicativo);
+    ASSERT_EQ(l.size(), 15);
+    // In the layout's order: the last inserted first; an unknown name shows nothing.
+    EXPECT_EQ(l[0].titulo, QStringLiteral("T16"));
+    EXPECT_TRUE(l[0].campo.isEmpty());
+    EXPECT_EQ(l[1].campo, QStringLiteral("KM_VEI"));
+    EXPECT_EQ(l[1].largura, 50);
+    EXPECT_EQ(l[14].campo, QStringLiteral("NOM_CLI"));
+}
+
 TEST_F(JanelasOrdem, TypedNumbersRefuseBadInput)
 {
     struct Caso {
@@ -197,6 +216,16 @@ TEST_F(JanelasOrdem, CustomerProductsOfThePresetCustomerAndTheChooser)
     f.BtnSave->click();
     EXPECT_EQ(linhas(QStringLiteral("SELECT COD_CLI, NOM_PRO FROM PRODUTOS_CLI")), QStringList{"8|FURADEIRA"});
     EXPECT_EQ(f.tblProdutos_cli.RecordCount(), 1);
+    // "Consulta Ordens de Serviço": that customer's orders only, neither loading nor the package.
+    dialogs.inspect([](QDialog& d) {
+        auto& lista = dynamic_cast<TFrmBuscaOrdem&>(d);
+        EXPECT_EQ(lista.tblOrdens.RecordCount(), 1);
+        EXPECT_EQ(lista.tblOrdens.FieldByName(QStringLiteral("COD_ORD")).AsInteger(), 2);
+        EXPECT_FALSE(lista.btnLoad->isVisible());
+        EXPECT_FALSE(lista.btnPacote->isVisible());
+    }).reject();
+    f.SpeedButton2->click();
+    EXPECT_EQ(dialogs.pending(), 0);
     f.btnRet->click();
     EXPECT_FALSE(f.Panpro->isVisible());
     // The chooser: Enter takes the current product.
