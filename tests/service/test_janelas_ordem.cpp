@@ -211,10 +211,10 @@ TEST_F(JanelasOrdem, CustomerProductsOfThePresetCustomerAndTheChooser)
     ASSERT_TRUE(f.Panpro->isVisible());
     EXPECT_EQ(f.Cliente->text(), QStringLiteral("MARIA SOUZA"));
     f.BtnAppend->click();
-    f.edtNome->setText(QStringLiteral("FURADEIRA"));
+    f.edtNome->setText(QStringLiteral("FURADEIRA D'AGUA"));
     f.edtNota->setText(QStringLiteral("abc")); // refused by the box
     f.BtnSave->click();
-    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_CLI, NOM_PRO FROM PRODUTOS_CLI")), QStringList{"8|FURADEIRA"});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_CLI, NOM_PRO FROM PRODUTOS_CLI")), QStringList{"8|FURADEIRA D'AGUA"});
     EXPECT_EQ(f.tblProdutos_cli.RecordCount(), 1);
     // "Consulta Ordens de Serviço": that customer's orders only, neither loading nor the package.
     dialogs.inspect([](QDialog& d) {
