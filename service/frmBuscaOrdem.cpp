@@ -374,8 +374,10 @@ void TFrmBuscaOrdem::btnLoadClick()
             ConfigGeralStore& c = m_ctx.configuracao();
             bool pode = true;
             if (c.Busca_Valor_Referencia(QStringLiteral("chkSenhaOS")).trimmed().toUpper() == QLatin1String("SIM"))
-                pode = u.pede_senha(QString(), c.Trata_senha(c.Busca_Valor_Referencia(QStringLiteral("edtSenhaOS")), QStringLiteral("D")),
-                                    QString::fromUtf8("Senha de exclusão da ordem"));
+                // The stored password is enciphered: the prompt deciphers it, and one that does
+                // not decipher lets no answer pass.
+                pode = u.pede_senha(QString::fromUtf8("Senha de exclusão da ordem"), c.Busca_Valor_Referencia(QStringLiteral("edtSenhaOS")),
+                                    QStringLiteral("OQUE_ENTRA_CIFRADA"));
             for (const Veredicto& v : vk::os::perguntasExclusao(m_ctx, n, BloqueioProprio))
                 if (pode && !u.apresenta(v)) pode = false;
             if (pode) {

@@ -148,6 +148,30 @@ TEST_F(JanelasOrdem, DeleteModeAsksThenDeletes)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+TEST_F(JanelasOrdem, TheDeletionPasswordIsAskedWhenSet)
+{
+    ajuste(QStringLiteral("chkSenhaOS"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtSenhaOS"), configGeral->Trata_senha(QStringLiteral("s3nha"), QStringLiteral("E")));
+    TFrmBuscaOrdem f(ctx());
+    f.ModoExclusao = true;
+    f.show();
+    f.chkAnda->click();
+    // Given up: nothing deleted, the list closes.
+    dialogs.expect(QString::fromUtf8("Senha de exclusão da ordem")).reject();
+    f.btnLoad->click();
+    EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = 2")), 1);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    // The right password: asked, then deleted.
+    f.show();
+    f.chkAnda->click();
+    dialogs.expect(QString::fromUtf8("Senha de exclusão da ordem")).fill(QStringLiteral("edtSenha1"), QStringLiteral("s3nha")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Excluir ordem de serviço?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("eliminada com sucesso.")).click(QStringLiteral("Fechar"));
+    f.btnLoad->click();
+    EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = 2")), 0);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(JanelasOrdem, ThePrintWindowByFamilyStatusAndItsJobs)
 {
     ajuste(QStringLiteral("EdtModeloOS"), QStringLiteral("MECANICA"));
