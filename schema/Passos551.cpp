@@ -310,6 +310,16 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
         for (int i = 1; i <= 7; ++i) alarga("BOLETOS", QStringLiteral("LIN_ADC%1").arg(i), 80);
         alarga("EXPORTACAO", QStringLiteral("PATHARQDESTINO"), 260);
     }});
+    // Step 592: customer products get their code from a generator; rows stored without one
+    // get theirs now, after the highest code in use.
+    p.push_back({592, [this](int) {
+        ddl(principal(), QStringLiteral("CREATE GENERATOR GERA_CODIGO_PRODUTOS_CLI"));
+        exec(principal(), QStringLiteral("EXECUTE BLOCK AS DECLARE n INTEGER; BEGIN "
+                                         "SELECT COALESCE(MAX(COD_PRO), 0) FROM PRODUTOS_CLI INTO :n; "
+                                         "n = GEN_ID(GERA_CODIGO_PRODUTOS_CLI, n - GEN_ID(GERA_CODIGO_PRODUTOS_CLI, 0)); "
+                                         "UPDATE PRODUTOS_CLI SET COD_PRO = GEN_ID(GERA_CODIGO_PRODUTOS_CLI, 1) WHERE COD_PRO IS NULL OR COD_PRO <= 0; END"));
+        commit(principal());
+    }});
 }
 
 } // namespace vk::schema

@@ -21,6 +21,8 @@ void addWorkshopTables(Structure& s)
         {"CHASSI", "VARCHAR(20)"},
         {"OBS_ADC", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
     }});
+    // The code of a customer product (PRODUTOS_CLI.COD_PRO), which the orders store.
+    s.generators.push_back({DbKind::Aplicativo, "GERA_CODIGO_PRODUTOS_CLI", 592});
 }
 
 } // namespace vk::schema

@@ -11,6 +11,7 @@
 #include "AcaoProdutos.h"
 #include "AcaoPagar.h"
 #include "AcaoReceber.h"
+#include "AcaoServicos.h"
 #include "AcaoTributos.h"
 #include "AcaoEstoque.h"
 #include "AcaoUpGrade.h"
@@ -246,6 +247,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("GRUPODEFORNECEDORES1"), &AcaoGruposFornecedores},
                                       {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
                                       {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
+                                      {QStringLiteral("PRODUTOSDEASSISTNCIA1"), &AcaoProdutosAssistencia},
                                       {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
                                       {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},

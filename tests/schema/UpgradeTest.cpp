@@ -628,3 +628,19 @@ TEST_F(Upgrade, NumberingAndSwitchSteps)
     EXPECT_EQ(main(QStringLiteral("SELECT cod_troca, oper_ms_mn FROM trocamercadorias ORDER BY 1")),
               (QStringList{QStringLiteral("1|-"), QStringLiteral("2|")}));
 }
+
+// Step 592: customer products get codes from their generator, after the highest in use; rows
+// stored without a code get theirs.
+TEST_F(Upgrade, CustomerProductCodesFromTheirGenerator)
+{
+    monta(584);
+    auto& m = *aplicativo;
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO PRODUTOS_CLI (cod_pro, cod_cli, nom_pro) VALUES (40, 1, 'A')"));
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO PRODUTOS_CLI (cod_pro, cod_cli, nom_pro) VALUES (0, 1, 'B')"));
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO PRODUTOS_CLI (cod_cli, nom_pro) VALUES (2, 'C')"));
+    EXPECT_TRUE(atualizacao->executaPasso(584, 592));
+    EXPECT_TRUE(atualizacao->falhas().empty()) << atualizacao->textoFinal().toStdString();
+    EXPECT_EQ(main(QStringLiteral("SELECT nom_pro, cod_pro FROM produtos_cli ORDER BY nom_pro")),
+              (QStringList{QStringLiteral("A|40"), QStringLiteral("B|41"), QStringLiteral("C|42")}));
+    EXPECT_EQ(m.BuscaGerador(QStringLiteral("GERA_CODIGO_PRODUTOS_CLI")), 43);
+}

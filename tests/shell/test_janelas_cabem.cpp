@@ -126,6 +126,9 @@
 #include <shell/frmSenha.h>
 #include <shell/frmSplash.h>
 #include <shell/frmUsuarios.h>
+#include <service/frmBuscaOrdem.h>
+#include <service/frmOrdemServico_Produtos.h>
+#include <service/frmOrdemServico_v2_Print.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -1673,4 +1676,46 @@ TEST_F(JanelasCabem, TheSalesOrderFormItsPaymentDialogAndTheItemCancelList)
     cancela.show();
     EXPECT_EQ(cancela.height(), 600);
     confere(cancela, QStringLiteral("frm_pdv_CancelaItem"), Lugar::Propria);
+}
+
+// The service-order list in both models, the print window with each of its three panels and the
+// customer products with a customer's products open.
+TEST_F(JanelasCabem, TheServiceOrderListThePrintWindowAndTheCustomerProducts)
+{
+    receber->dtmConectBanco(true);
+    receber->mainDb.executeImmediate(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'JOAO DA SILVA', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, NOM_CLI, DES_ORD, PLA_VEI, NOM_VEI, DATA_ORD, STATUS_ORD, TOT_MER, TOT_SER, "
+                       "TOT_DIV, TOT_ORD) VALUES (1, 7, 'JOAO DA SILVA', 'REVISAO DOS 30 MIL', 'ABC1234', 'GOL 1.0', '2026-12-01', 1, 17.5, 1250, 0, 1267.5)"));
+    sql(QStringLiteral("INSERT INTO PRODUTOS_CLI (COD_PRO, COD_CLI, NOM_PRO, MARCA, NRO_NOTA) VALUES (1, 7, 'LAVADORA', 'BRASTEMP', 1234)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    for (const QString& modelo : {QStringLiteral("MECANICA"), QStringLiteral("ASSISTENCIA")}) {
+        TFrmBuscaOrdem lista(c);
+        lista.ModeloOS = modelo;
+        lista.show();
+        confere(lista, QStringLiteral("FrmBuscaOrdem_") + modelo, Lugar::Propria);
+    }
+    const QList<std::pair<QString, QString>> familias{{QStringLiteral("MODO TEXTO"), QStringLiteral("texto")},
+                                                      {QStringLiteral("MODO GRAFICO"), QStringLiteral("grafico")},
+                                                      {QStringLiteral("MODO FORM MOD 01"), QStringLiteral("form01")}};
+    for (const auto& [familia, nome] : familias) {
+        configGeral->Grava_Valor_Referencia(QStringLiteral("edtModeloImpressaoOS"), familia);
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        TFrmOrdemServico_v2_Print print(c);
+        print.Seleciona_Os(1);
+        print.show();
+        confere(print, QStringLiteral("FrmOrdemServico_v2_Print_") + nome, Lugar::Propria);
+    }
+    TfrmOrdemServico_Produtos produtos(c);
+    produtos.show();
+    confere(produtos, QStringLiteral("frmOrdemServico_Produtos"), Lugar::Propria);
+    TfrmOrdemServico_Produtos doCliente(c);
+    doCliente.ClientePreSelecionado = 7;
+    doCliente.show();
+    confere(doCliente, QStringLiteral("frmOrdemServico_Produtos_cliente"), Lugar::Propria);
+    TfrmOrdemservico_BuscaProdutocli escolha(c, 7);
+    escolha.show();
+    confere(escolha, QStringLiteral("frmOrdemservico_BuscaProdutocli"), Lugar::Propria);
 }

@@ -3,6 +3,7 @@
 #include <data/Contexto.h>
 #include <data/Operacao.h>
 #include <data/RecordApi.h>
+#include <data/VezGerador.h>
 #include <data/dtmAplicativo.h>
 
 #include <QStringList>
@@ -201,14 +202,16 @@ bool bloqueiaOrdem(TdtmAplicativo& m, int ordem)
 {
     const QVariantMap p{{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}};
     const QString onde = QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n");
-    // Read in a fresh view: a lock committed by another workstation since this one's last
-    // commit must be seen.
-    gravaSo(m, [](TdtmAplicativo&) {});
-    if (!m.primeiraLinha(kLinks, onde, p, QStringLiteral("MANDA_NRO_OPE")).isEmpty()) return false;
-    gravaSo(m, [ordem](TdtmAplicativo& a) {
+    // Test and insert under the GERADOR turn, in one operation: of two workstations taking the
+    // same order at the same moment the second waits for the first's commit, then sees its row.
+    bool tomou = false;
+    gravaSo(m, [&](TdtmAplicativo& a) {
+        aguardaVezGerador(a.mainDb, a.mainTx);
+        if (!a.primeiraLinha(kLinks, onde, p, QStringLiteral("MANDA_NRO_OPE")).isEmpty()) return;
         a.INSERTFILE(kLinks, {QStringLiteral("MANDA_OPER"), kOperBloqueioOs, QStringLiteral("MANDA_NRO_OPE"), QString::number(ordem)});
+        tomou = true;
     });
-    return true;
+    return tomou;
 }
 
 void liberaOrdem(TdtmAplicativo& m, int ordem)

@@ -1,0 +1,249 @@
+#include "frmOrdemServico_v2_Print.h"
+
+#include "ImpressaoOrdem.h"
+
+#include <core/frmEnviarEmail.h>
+#include <core/ger_uteis.h>
+#include <base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+#include <data/Operacao.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* botao(QWidget* pai, QLayout* l, const char* nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    l->addWidget(b);
+    return b;
+}
+
+QRadioButton* radio(QWidget* pai, QLayout* l, const char* nome, const QString& texto)
+{
+    auto* r = new QRadioButton(texto, pai);
+    r->setObjectName(QLatin1String(nome));
+    l->addWidget(r);
+    return r;
+}
+
+QFrame* painel(QWidget* pai, QLayout* l, const char* nome)
+{
+    auto* f = new QFrame(pai);
+    f->setObjectName(QLatin1String(nome));
+    f->setFrameShape(QFrame::StyledPanel);
+    l->addWidget(f);
+    return f;
+}
+
+} // namespace
+
+TFrmOrdemServico_v2_Print::TFrmOrdemServico_v2_Print(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FrmOrdemServico_v2_Print"));
+    setWindowTitle(QString::fromUtf8("Impressão de Ordem de Serviço"));
+    resize(760, 420);
+    auto* raiz = new QVBoxLayout(this);
+    tolBar = new QFrame(this);
+    tolBar->setObjectName(QStringLiteral("tolBar"));
+    auto* barra = new QHBoxLayout(tolBar);
+    barra->setContentsMargins(0, 0, 0, 0);
+    btnVoltar = botao(tolBar, barra, "btnVoltar", QStringLiteral("Voltar"));
+    btnPrint = botao(tolBar, barra, "btnPrint", QStringLiteral("Imprimir ordem de servico"));
+    btnPromissoria = botao(tolBar, barra, "btnPromissoria", QString::fromUtf8("Imprimir nota promissória"));
+    btnEmail = botao(tolBar, barra, "btnEmail", QStringLiteral("Email"));
+    btnPdf = botao(tolBar, barra, "btnPdf", QStringLiteral("Pdf"));
+    btnEtiqueta = botao(tolBar, barra, "btnEtiqueta", QStringLiteral("Imprimir etiquetas"));
+    barra->addStretch();
+    raiz->addWidget(tolBar);
+
+    pnlTexto = painel(this, raiz, "pnlTexto");
+    auto* lt = new QVBoxLayout(pnlTexto);
+    modeloOrdem = radio(pnlTexto, lt, "modeloOrdem", QString::fromUtf8("Ordem de serviço (135 colunas) "));
+    modeloOrcamento = radio(pnlTexto, lt, "modeloOrcamento", QString::fromUtf8("Orçamento (135 Colunas)"));
+    ModeloOrdem95 = radio(pnlTexto, lt, "ModeloOrdem95", QString::fromUtf8("Ordem de serviço (95 colunas)"));
+    modeloOrcamento95 = radio(pnlTexto, lt, "modeloOrcamento95", QString::fromUtf8("Orçamento  (95 Colunas)"));
+    modeloAutorizacao = radio(pnlTexto, lt, "modeloAutorizacao", QString::fromUtf8("Autorização do mecânico"));
+    rdModoCupom3 = radio(pnlTexto, lt, "rdModoCupom3", QString::fromUtf8("Autorização serviço modo cupom"));
+    rdOsModoCupom3 = radio(pnlTexto, lt, "rdOsModoCupom3", QStringLiteral("Ordem de servico modo cupom"));
+    chkMeiaFolha = new QCheckBox(QString::fromUtf8("Impressão em meia folha"), pnlTexto);
+    chkMeiaFolha->setObjectName(QStringLiteral("chkMeiaFolha"));
+    lt->addWidget(chkMeiaFolha);
+
+    pnlWin = painel(this, raiz, "pnlWin");
+    auto* lw = new QVBoxLayout(pnlWin);
+    modWinOs = radio(pnlWin, lw, "modWinOs", QString::fromUtf8("Ordem de Serviço "));
+    modWinOrc = radio(pnlWin, lw, "modWinOrc", QString::fromUtf8("Orçamento "));
+    modWinAut = radio(pnlWin, lw, "modWinAut", QString::fromUtf8("Autorização do mecânico"));
+    rdModoCupom2 = radio(pnlWin, lw, "rdModoCupom2", QString::fromUtf8("Autorização serviço modo cupom"));
+    rdOsModoCupom2 = radio(pnlWin, lw, "rdOsModoCupom2", QStringLiteral("Ordem de servico modo cupom"));
+
+    PanMod01 = painel(this, raiz, "PanMod01");
+    auto* l1 = new QVBoxLayout(PanMod01);
+    ModeloOrdem01 = radio(PanMod01, l1, "ModeloOrdem01", QString::fromUtf8("Ordem de serviço"));
+    ModeloOrcamento01 = radio(PanMod01, l1, "ModeloOrcamento01", QString::fromUtf8("Orçamento"));
+    modeloAutorizacao01 = radio(PanMod01, l1, "modeloAutorizacao01", QString::fromUtf8("Autorização do mecânico"));
+    rdModoCupom1 = radio(PanMod01, l1, "rdModoCupom1", QString::fromUtf8("Autorização serviço modo cupom"));
+    rdOsModoCupom1 = radio(PanMod01, l1, "rdOsModoCupom1", QStringLiteral("Ordem de servico modo cupom"));
+    raiz->addStretch();
+
+    ConfigGeralStore& c = m_ctx.configuracao();
+    btnEtiqueta->setVisible(c.Busca_Valor_Referencia(QStringLiteral("edtEtiquetasOS")).trimmed().toUpper() != QLatin1String("SEM"));
+
+    enviaJob = [this](const QString& instrucao, const QString& informativo, const QString& operacao) {
+        TfrmEnviarEmail email(this);
+        email.edtDestinatarios->setText(EmailsCliente);
+        email.enviarEmail_PDF_ou_print(instrucao, informativo, operacao);
+        if (operacao == QLatin1String("os_email")) email.mostra();
+        else if (operacao == QLatin1String("os_pdf") && !email.edtAnexos->text().isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(email.edtAnexos->text()));
+    };
+    pergunta = [this](const QString& t) { return m_ctx.dialogosEmUso()->Confirma(t, QStringLiteral("Pergunta"), 12); };
+
+    connect(btnVoltar, &QPushButton::clicked, this, &TFrmOrdemServico_v2_Print::btnVoltarClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmOrdemServico_v2_Print::btnPrintClick);
+    connect(btnPdf, &QPushButton::clicked, this, [this] { ImprimeOS(QStringLiteral("os_pdf")); });
+    connect(btnEmail, &QPushButton::clicked, this, [this] { ImprimeOS(QStringLiteral("os_email")); });
+}
+
+void TFrmOrdemServico_v2_Print::Seleciona_Os(int ordem)
+{
+    CodOrdem = ordem;
+    StatusOrdem = 0;
+    if (ordem <= 0) return;
+    StatusOrdem = m_ctx.modAplicativo()
+                      .primeiraLinha(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = :n"), {{QStringLiteral("n"), ordem}},
+                                     QStringLiteral("STATUS_ORD"))
+                      .value(QStringLiteral("STATUS_ORD"))
+                      .toInt();
+}
+
+QRadioButton* TFrmOrdemServico_v2_Print::botaoPorNome(const QString& nome) const
+{
+    return nome.isEmpty() ? nullptr : findChild<QRadioButton*>(nome);
+}
+
+void TFrmOrdemServico_v2_Print::FormActivate()
+{
+    if (m_ativado) return;
+    m_ativado = true;
+    ConfigGeralStore& c = m_ctx.configuracao();
+    ModeloOS = c.Busca_Valor_Referencia(QStringLiteral("EdtModeloOS"));
+    ModeloImpressao = c.Busca_Valor_Referencia(QStringLiteral("edtModeloImpressaoOS"));
+    const QString modeloPrint = c.Busca_Valor_Referencia(QStringLiteral("ModeloPrintOS"));
+    btnEmail->setVisible(false);
+    for (QFrame* p : {pnlTexto, pnlWin, PanMod01}) p->setVisible(false);
+    const vk::os::Familia f = vk::os::familiaDoModelo(ModeloImpressao, ModeloOS);
+    if (f == vk::os::Familia::Form01) {
+        PanMod01->setVisible(true);
+        ModeloOrdem01->setChecked(true);
+        return;
+    }
+    if (QRadioButton* b = botaoPorNome(vk::os::botaoDoModeloPrint(modeloPrint))) b->setChecked(true);
+    chkMeiaFolha->setChecked(c.Busca_Valor_Referencia(QStringLiteral("chkMeiaFolha_OS")).toUpper() == QLatin1String("SIM"));
+    modeloAutorizacao->setText(ModeloOS == QLatin1String("ASSISTENCIA") ? QString::fromUtf8("Autorização do técnico")
+                                                                        : QString::fromUtf8("Autorização do mecânico"));
+    QList<QRadioButton*> todos;
+    vk::os::EscolhasPainel e;
+    if (f == vk::os::Familia::Grafico) {
+        btnEmail->setVisible(true);
+        pnlWin->setVisible(true);
+        todos = {modWinOs, modWinOrc, modWinAut, rdModoCupom2, rdOsModoCupom2};
+        e = vk::os::escolhasGrafico(StatusOrdem);
+    } else if (f == vk::os::Familia::Texto) {
+        pnlTexto->setVisible(true);
+        todos = {modeloOrdem, modeloOrcamento, ModeloOrdem95, modeloOrcamento95, modeloAutorizacao, rdModoCupom3, rdOsModoCupom3};
+        e = vk::os::escolhasTexto(StatusOrdem, modeloPrint);
+    }
+    for (QRadioButton* r : todos) r->setVisible(e.visiveis.contains(r->objectName()));
+    if (QRadioButton* b = botaoPorNome(e.selecionado)) b->setChecked(true);
+}
+
+void TFrmOrdemServico_v2_Print::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TFrmOrdemServico_v2_Print::btnPrintClick()
+{
+    // The receipt models come with the receipt printing.
+    for (QRadioButton* r : {rdModoCupom1, rdModoCupom2, rdModoCupom3, rdOsModoCupom1, rdOsModoCupom2, rdOsModoCupom3})
+        if (r->isChecked() && r->isVisible()) return;
+    ImprimeOS(QStringLiteral("os_print"));
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeOS(const QString& operacao)
+{
+    if (CodOrdem <= 0) return;
+    const QVariantMap h = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = :n"),
+                                                              {{QStringLiteral("n"), CodOrdem}}, QStringLiteral("COD_CLI, NRO_TIT"));
+    const int cliente = h.value(QStringLiteral("COD_CLI")).toInt();
+    const QString titulo = h.value(QStringLiteral("NRO_TIT")).toString();
+    EmailsCliente.clear();
+    TextoParcelas.clear();
+    if (TdtmReceber* r = m_ctx.atual(&Contexto::receber)) {
+        EmailsCliente = vk::os::emailsDoCliente(*r, cliente);
+        TextoParcelas = vk::os::textoParcelas(vk::os::parcelasDoTitulo(*r, cliente, titulo), vk::os::entradaDoTitulo(*r, cliente, titulo));
+    }
+    // The workshop's graphic family: the external report program prints, makes the PDF or mails.
+    if (ModeloOS != QLatin1String("ASSISTENCIA") && ModeloImpressao.trimmed().toUpper() == QLatin1String("MODO GRAFICO")) {
+        QString botao;
+        for (QRadioButton* r : {modWinOrc, modWinOs, modWinAut})
+            if (r->isChecked()) botao = r->objectName();
+        bool expedicao = false;
+        if (operacao == QLatin1String("os_print") && botao != QLatin1String("modWinAut") &&
+            TextoParaBooleano(m_ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("chkOrdemProducao"))) && pergunta)
+            expedicao = pergunta(botao == QLatin1String("modWinOrc") ? QString::fromUtf8("Imprimir orçamento de expedição ?")
+                                                                    : QString::fromUtf8("Imprimir ordem de expedição ?"));
+        for (const QString& cab : vk::os::cabecalhosDoJob(operacao, botao, expedicao))
+            if (enviaJob) enviaJob(vk::os::instrucaoDoJob(CodOrdem, QStringLiteral("MECANICA"), cab), TextoParcelas, operacao);
+    }
+    // The text models, the form-01 model and the layouts of the assistance model come with
+    // their own printing.
+}
+
+void TFrmOrdemServico_v2_Print::btnVoltarClick()
+{
+    reject();
+}
+
+void TFrmOrdemServico_v2_Print::done(int r)
+{
+    if (!m_fechado && m_ativado) {
+        m_fechado = true;
+        QString modelo;
+        for (QRadioButton* b : {modeloOrdem, modeloOrcamento, ModeloOrdem95, modeloOrcamento95, modeloAutorizacao})
+            if (b->isChecked()) modelo = vk::os::modeloPrintDoBotao(b->objectName());
+        Operacao op(m_ctx);
+        op.aplicativo();
+        ConfigGeralStore& c = m_ctx.configuracao();
+        if (!modelo.isEmpty()) c.Grava_Valor_Referencia(QStringLiteral("ModeloPrintOS"), modelo);
+        c.Grava_Valor_Referencia(QStringLiteral("chkMeiaFolha_OS"), chkMeiaFolha->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+        Tger_uteis::gravou(op);
+        Seleciona_Os(0);
+    }
+    QDialog::done(r);
+}
+
+void TFrmOrdemServico_v2_Print::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
+        else focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

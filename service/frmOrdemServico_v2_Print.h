@@ -1,0 +1,55 @@
+#pragma once
+// The print window of one service order ("Impressão de Ordem de Serviço"): the family of
+// print models by the settings, its variants as radio buttons in one of three panels, and the
+// print, PDF and e-mail of the order. The workshop model's graphic family hands its job to the
+// external report program; the text, receipt and layout models come with their own printing.
+#include <data/Contexto.h>
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QPushButton;
+class QRadioButton;
+
+class TFrmOrdemServico_v2_Print : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmOrdemServico_v2_Print(const Contexto& ctx, QWidget* parent = nullptr);
+
+    void Seleciona_Os(int ordem);
+    void FormActivate();
+    void ImprimeOS(const QString& operacao);
+    void btnPrintClick();
+    void btnVoltarClick();
+
+    // The external report program's job, one per header (TfrmEnviarEmail by default; tests
+    // hand their own).
+    std::function<void(const QString& instrucao, const QString& informativo, const QString& operacao)> enviaJob;
+    // The question of the dispatch copy ("Imprimir ordem de expedição ?").
+    std::function<bool(const QString& pergunta)> pergunta;
+
+    int CodOrdem = 0;
+    int StatusOrdem = 0;
+    QString ModeloOS, ModeloImpressao, TextoParcelas, EmailsCliente;
+
+    QFrame *tolBar, *pnlTexto, *pnlWin, *PanMod01;
+    QPushButton *btnVoltar, *btnPrint, *btnPromissoria, *btnEmail, *btnPdf, *btnEtiqueta;
+    QRadioButton *modeloOrdem, *modeloOrcamento, *ModeloOrdem95, *modeloOrcamento95, *modeloAutorizacao, *rdModoCupom3, *rdOsModoCupom3;
+    QRadioButton *modWinOs, *modWinOrc, *modWinAut, *rdModoCupom2, *rdOsModoCupom2;
+    QRadioButton *ModeloOrdem01, *ModeloOrcamento01, *modeloAutorizacao01, *rdModoCupom1, *rdOsModoCupom1;
+    QCheckBox* chkMeiaFolha;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QRadioButton* botaoPorNome(const QString& nome) const;
+    Contexto m_ctx;
+    bool m_ativado = false;
+    bool m_fechado = false;
+    bool m_expedicao = false;
+};

@@ -1,0 +1,26 @@
+#include "AcaoServicos.h"
+
+#include "AcaoProdutos.h"
+
+#include <data/Contexto.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
+#include <service/frmOrdemServico_Produtos.h>
+
+#include <memory>
+
+void AcaoProdutosAssistencia()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    // The customers live in the receivables database: a module is made for the screen's length
+    // when none is open (its constructor sets the global).
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TfrmOrdemServico_Produtos form(Contexto::doPrograma());
+    MostraCadastro(form);
+}

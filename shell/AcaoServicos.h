@@ -1,0 +1,5 @@
+#pragma once
+// Menu items of the service orders whose windows are built: the customer products.
+
+// "Produtos de assistência": the products customers own, starting on the customer list.
+void AcaoProdutosAssistencia();
