@@ -1,4 +1,4 @@
-// Schema steps 551 to 584 (there are no steps 557 and 570) and the payment-form seeding.
+// Schema steps 551 to 590 (there are no steps 557, 570 and 585 to 589) and the payment-form seeding.
 #include "AtualizacaoDados.h"
 
 #include "Structure.h"
@@ -289,6 +289,9 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     p.push_back({584, [this](int) {
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_A ON LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE)"));
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_B ON LINK_OPERACAO (RECEB_OPER, RECEB_NRO_OPE)"));
+    }});
+    p.push_back({590, [this](int) {
+        ddl(principal(), QStringLiteral("CREATE INDEX COMPRAS_D ON COMPRAS (CHAVE_NFE)"));
     }});
 }
 
