@@ -8,6 +8,7 @@
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <platform/db/ValueCheck.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/NumberFormat.h>
 
@@ -239,12 +240,19 @@ TFrmCompras_V2_Lancar_Item::TFrmCompras_V2_Lancar_Item(const Contexto& ctx, QWid
         f.create_table_Cst(QStringLiteral("CST_RN+CST_SIMPLES"));
         for (f.tblCST.First(); !f.tblCST.Eof(); f.tblCST.Next())
             edtCstItem->addItem(f.tblCST.FieldByName(QStringLiteral("des_cst")).AsString(), f.tblCST.FieldByName(QStringLiteral("cod_cst")).AsString());
-        f.create_table_Cst(QStringLiteral("CST_PC"));
         edtComboPC->addItem(QString());
+        // The shop's list of situations; a new installation has only the federal list that ships
+        // with the program ("CRED^50^ = ( ... )"), read as "50 = ( ... )".
+        f.create_table_Cst(QStringLiteral("CST_PC"));
+        const bool federal = f.tblCstPC.IsEmpty();
+        if (federal) f.create_table_Cst(QStringLiteral("CST_PC2"));
         for (f.tblCstPC.First(); !f.tblCstPC.Eof(); f.tblCstPC.Next()) {
             const QString flag = f.tblCstPC.FieldByName(QStringLiteral("strFlag")).AsString();
-            if (flag == QLatin1String("ENTRADA") || flag == QLatin1String("OUTRAS"))
-                edtComboPC->addItem(f.tblCstPC.FieldByName(QStringLiteral("desc_cst")).AsString());
+            if (flag != QLatin1String("ENTRADA") && flag != QLatin1String("OUTRAS")) continue;
+            const QString d = f.tblCstPC.FieldByName(QStringLiteral("desc_cst")).AsString();
+            edtComboPC->addItem(federal ? QStringLiteral("%1").arg(f.tblCstPC.FieldByName(QStringLiteral("cod_cst")).AsInteger(), 2, 10, QLatin1Char('0')) +
+                                              QStringLiteral(" = ") + d.section(QStringLiteral("= "), 1).trimmed()
+                                        : d);
         }
     }
     if (m_ctx.config) {
@@ -452,7 +460,8 @@ void TFrmCompras_V2_Lancar_Item::LoadDadosDoItem(bool novo, const vk::compras::I
 
 bool TFrmCompras_V2_Lancar_Item::pesquisa(const QString& coluna, const QString& valorBuscado)
 {
-    if (!frmFuncoesAplicativo || valorBuscado.trimmed().isEmpty()) return false;
+    // A text the databases cannot hold (an emoji) names no product.
+    if (!frmFuncoesAplicativo || valorBuscado.trimmed().isEmpty() || !vk::db::fitsWindows1252(valorBuscado)) return false;
     QVariant achados;
     frmFuncoesAplicativo->PesquisaMercadoria(coluna, valorBuscado.trimmed(), achados, {QStringLiteral("S"), QStringLiteral("S")}, kColunas);
     return achados.toInt() >= 1;
@@ -644,13 +653,28 @@ void TFrmCompras_V2_Lancar_Item::edtvlrStRetEnter()
     mostra(edtvlrStRet, valorStRetido(valores()), 2);
 }
 
+// The number boxes whose text reads as no number ("5.5.5"): each named, never taken as 0.
+QStringList TFrmCompras_V2_Lancar_Item::ilegiveis() const
+{
+    QStringList r;
+    for (QLineEdit* e : {edtQtd, edtMulti, edtUnit, edtDesc, edtSub, edtPIcms, edtVlrIcms, edtmva, edtIcmsSt, edtBCStRet,
+                         edtIcmStRet, edtvlrStRet, edtPIpi, edtPPIs, edtPCofins}) {
+        const QString t = e->text().trimmed();
+        if (t.isEmpty() || vk::ui::parseDecimal(t, vk::ui::regionalFormat())) continue;
+        const auto* l = findChild<QLabel*>(QStringLiteral("lbl") + e->objectName());
+        r << QString::fromUtf8("O campo \"%1\" deve ser um número: \"%2\" não é um número.").arg(l ? l->text() : e->objectName(), t);
+    }
+    return r;
+}
+
 bool TFrmCompras_V2_Lancar_Item::TestaSaida()
 {
+    const QStringList ilegivel = ilegiveis();
     ValoresItem v = valores();
     bool aceitaInativo = v.ativo;
-    if (!v.ativo && v.codMer > 0) aceitaInativo = ConfirmaSimNao(kMsgProdutoInativo);
-    const Confirmacao r = vk::compras::TestaSaida(v, aceitaInativo);
-    mostraValores(v);
+    if (ilegivel.isEmpty() && !v.ativo && v.codMer > 0) aceitaInativo = ConfirmaSimNao(kMsgProdutoInativo);
+    Confirmacao r = ilegivel.isEmpty() ? vk::compras::TestaSaida(v, aceitaInativo) : Confirmacao{ilegivel, false};
+    if (ilegivel.isEmpty()) mostraValores(v);
     if (r.aceito) return true;
     edtNcm->setFocus();
     if (!r.rejeitados.isEmpty()) {

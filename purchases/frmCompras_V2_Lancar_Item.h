@@ -73,6 +73,7 @@ private:
     void mostra(QLineEdit* e, const vk::Decimal& v, int casas);
     int casasUnitario() const { return QuatroCasas ? 4 : 3; }
     vk::compras::ValoresItem valores() const;
+    QStringList ilegiveis() const;
     void mostraValores(const vk::compras::ValoresItem& v);
     void mostraCamposIcms();
     void escolheCst(const QString& cst);
