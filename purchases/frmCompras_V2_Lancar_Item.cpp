@@ -11,6 +11,7 @@
 #include <platform/db/ValueCheck.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/NumberFormat.h>
+#include <registers/products/TributacaoProduto.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -488,7 +489,7 @@ void TFrmCompras_V2_Lancar_Item::carregaDaPesquisa()
     m_vlrCom4 = vk::decimalOf(v("vlr_COM_4")).value_or(Decimal());
     m_custoOpe = vk::decimalOf(v("Custo_ope")).value_or(Decimal());
     m_cBenef = texto(v("cBenef"));
-    edtNcm->setText(SoNumeros(texto(v("COD_NCM"))).left(8));
+    edtNcm->setText(vk::produto::textoNcm(texto(v("COD_NCM")))); // none: empty, never "0"
     edtCest->setText(SoNumeros(texto(v("cod_cest"))).left(10));
     lblNomeMer2->setText(edtCodBar->text() + QStringLiteral(" - ") + QString::number(codigo) + QStringLiteral(" = ") + lblNomeMer->text());
 }

@@ -80,6 +80,11 @@ TEST_F(ItemCompraJanela, TheBarcodeIsLookedUpOnEnterNotOnTab)
     c.edtCodRed->setText(QStringLiteral("502"));
     enter(c.edtCodRed);
     EXPECT_EQ(c.lblNomeMer->text(), QStringLiteral("FEIJAO PRETO 1KG"));
+    EXPECT_EQ(c.edtNcm->text(), QStringLiteral("07133319")); // eight digits, leading zero kept
+    auto& semNcm = abre();
+    semNcm.edtCodRed->setText(QStringLiteral("503"));
+    enter(semNcm.edtCodRed);
+    EXPECT_TRUE(semNcm.edtNcm->text().isEmpty());
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
