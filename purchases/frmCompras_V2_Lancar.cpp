@@ -457,6 +457,21 @@ void TfrmCompras_V2_Lancar::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     FormActivate();
+    Ajusta_matriz_de_acesso();
+}
+
+void TfrmCompras_V2_Lancar::Ajusta_matriz_de_acesso()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    u->Add_matriz_Acesso_rapido(QStringLiteral("frmCompras_V2_Lancar_Xml"), QStringLiteral("Add"),
+                                {[this] { return QString::number(edtFornec->currentData().toInt()); },
+                                 [this] { return QString::number(edtNat->currentIndex() >= 0 ? edtNat->currentData().toInt() : 0); },
+                                 [this] {
+                                     const int l = dbgItensCompra->currentRecordRow();
+                                     return QString::number(l >= 0 && l < m_nota.itens.size() ? m_nota.itens[l].codMer : 0);
+                                 }},
+                                {QStringLiteral("acs_fornecedor"), QStringLiteral("acs_natureza"), QStringLiteral("acs_produtos")});
 }
 
 void TfrmCompras_V2_Lancar::FormActivate()
@@ -907,7 +922,7 @@ void TfrmCompras_V2_Lancar::chamaItem(bool novo)
     d.QuatroCasas = QuatroCasas;
     d.LoadDadosDoItem(novo, dados);
     if (Tger_uteis* u = m_ctx.dialogosEmUso())
-        u->ConfigFormVorlenModal(&d, y(), x(), height(), width(), QStringLiteral("formFilho"));
+        u->ConfigFormVorlenModal(&d, geometry().top(), geometry().left(), height(), width(), QStringLiteral("formFilho"));
     if (vk::ui::execModal(d) != QDialog::Accepted) return;
     ItemCompra& alvo = novo ? addItem() : m_nota.itens[atual];
     const ItemCompra v = d.item();
@@ -946,6 +961,7 @@ void TfrmCompras_V2_Lancar::chamaItem(bool novo)
     UltimaAliqPis = v.aliqPis;
     UltimaAliqCofins = v.aliqCofins;
     mostraItens();
+    Ajusta_matriz_de_acesso();
     const int linha = novo ? int(m_nota.itens.size()) - 1 : atual;
     dbgItensCompra->setCurrentRecordRow(std::min(linha + 1, int(m_nota.itens.size()) - 1));
 }
@@ -1081,7 +1097,10 @@ void TfrmCompras_V2_Lancar::done(int r)
 {
     if (!m_fechado && !m_primeiraAtivacao) {
         m_fechado = true;
-        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->ConfigColunasGrid(dbgItensCompra, QStringLiteral("Save"), kChaveForm, true);
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) {
+            u->ConfigColunasGrid(dbgItensCompra, QStringLiteral("Save"), kChaveForm, true);
+            u->Add_matriz_Acesso_rapido(QStringLiteral("frmCompras_V2_Lancar_Xml"), QStringLiteral("Zerar"), {}, {});
+        }
     }
     QDialog::done(r);
 }

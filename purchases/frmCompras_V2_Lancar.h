@@ -87,6 +87,8 @@ public:
     bool TestaSerie_dados_inicias();
     void Ajusta_Cfop_de_compra();
     void AtivarBotoes(bool ativa);
+    // The window's quick-access entries: the supplier, the nature and the current item's product.
+    void Ajusta_matriz_de_acesso();
     // Appends an item row as a new item starts (the caller fills it).
     vk::compras::ItemCompra& addItem();
 

@@ -8,6 +8,8 @@
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 
+#include <platform/ui/DataGrid.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +79,12 @@ TEST_F(CompraForm, NaturesFollowTheSuppliersState)
 {
     auto& f = abre();
     EXPECT_TRUE(f.Page->isEnabled());
+    // The installation's defaults: no order entry, no PIS/COFINS columns, nothing ticked.
+    EXPECT_FALSE(f.chkPedido->isVisible());
+    EXPECT_FALSE(f.nota().cab.pedido);
+    EXPECT_TRUE(f.dbgItensCompra->isColumnHidden(15));
+    EXPECT_FALSE(f.CreditaPisCofins);
+    EXPECT_FALSE(f.chkAtualizaCusto_Venda->isChecked() || f.chkFornec->isChecked() || f.chkAjustaNCM->isChecked());
     EXPECT_EQ(f.edtDtEmis->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     // Another state (SC): CFOP 2 and 3. The company's (RS): 1 and 3. Never inactive nor "999".
     f.edtFornec->setCurrentIndex(f.edtFornec->findData(2));
@@ -217,6 +225,53 @@ TEST_F(CompraForm, TheTotalsRefuseAnItemAndCancelAsks)
     f.btnCancelarClick();
     EXPECT_EQ(f.result(), 2);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(CompraForm, SettingsTheKeyboardAndTheGridLayout)
+{
+    ajuste(QStringLiteral("COMPRA_CHK_AT_CUSTO"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("COMPRA_CHK_AT_FORN"), QStringLiteral("NAO"));
+    ajuste(QStringLiteral("COMPRA_CHK_AT_NCM"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("Chkpedido_FRMCOMPRA"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkestoquefiscal"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("s_p_c_Habilitado"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("s_p_c_Tipo_de_Saida"), QStringLiteral("02 - Nao cumulativo"));
+    auto& f = abre();
+    EXPECT_TRUE(f.chkAtualizaCusto_Venda->isChecked());
+    EXPECT_FALSE(f.chkFornec->isChecked());
+    EXPECT_TRUE(f.chkAjustaNCM->isChecked());
+    EXPECT_TRUE(f.chkPedido->isVisible());
+    EXPECT_TRUE(f.nota().cab.pedido);
+    EXPECT_TRUE(f.CreditaPisCofins);
+    EXPECT_FALSE(f.dbgItensCompra->isColumnHidden(15)); // PIS/COFINS
+    EXPECT_TRUE(f.pnlTransportador->isVisibleTo(f.tabFechamento)); // with SPED, lots and carrier show
+    // The three tabs in their order.
+    EXPECT_EQ(f.Page->tabText(0), QString::fromUtf8("Cabeçalho da nota"));
+    EXPECT_EQ(f.Page->tabText(1), QStringLiteral("Itens da nota"));
+    EXPECT_EQ(f.Page->tabText(2), QStringLiteral("Fechamento da nota"));
+    // Enter moves on as Tab does.
+    cabecalho(f, 1, QStringLiteral("20"), QStringLiteral("1"), 10);
+    f.activateWindow();
+    f.edtNota->setFocus();
+    QTest::keyClick(f.edtNota, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.edtSerie);
+    QTest::keyClick(f.edtSerie, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.edtNat);
+    // The item dialog opens over the form, with its PIS/COFINS panel (credits apply).
+    dialogs.inspect([&f](QDialog& d) {
+        EXPECT_EQ(d.geometry(), f.geometry());
+        auto* pis = d.findChild<QWidget*>(QStringLiteral("PanPis"));
+        ASSERT_NE(pis, nullptr);
+        EXPECT_TRUE(pis->isVisible());
+    }).reject();
+    f.btnIncluirItemClick();
+    // Closing keeps the item grid's layout under the form's key.
+    f.SpeedButton4Click();
+    EXPECT_EQ(f.result(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM = 'frmcompraslancar_dbgitenscompra'")).toInt(), 1);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
