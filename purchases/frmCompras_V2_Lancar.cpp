@@ -125,9 +125,10 @@ bool TfrmCompras_V2_Lancar::ligado(const char* chave) const
     return m_ctx.config && TextoParaBooleano(m_ctx.config->Busca_Valor_Referencia(QLatin1String(chave)));
 }
 
+// An amount as typed, at the two decimals of its column (half to even).
 Decimal TfrmCompras_V2_Lancar::valor(QLineEdit* e) const
 {
-    return vk::ui::parseDecimal(e->text(), vk::ui::regionalFormat()).value_or(Decimal());
+    return ArredondaCasas(2, vk::ui::parseDecimal(e->text(), vk::ui::regionalFormat()).value_or(Decimal()));
 }
 
 void TfrmCompras_V2_Lancar::mostra(QLineEdit* e, const vk::Decimal& v, int casas)

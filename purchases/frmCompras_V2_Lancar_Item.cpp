@@ -298,31 +298,34 @@ void TFrmCompras_V2_Lancar_Item::mostra(QLineEdit* e, const vk::Decimal& v, int 
     e->setText(vk::ui::formatNumber(v, casas, vk::ui::regionalFormat()));
 }
 
+// The values at their columns' scales, rounded half to even: quantities 3, the unit value 3 (4
+// with four decimals), rates 2 (MVA, PIS and COFINS 4), amounts 2.
 vk::compras::ValoresItem TFrmCompras_V2_Lancar_Item::valores() const
 {
+    auto a = [this](QLineEdit* e, int casas) { return ArredondaCasas(casas, valor(e)); };
     ValoresItem v;
     v.codMer = edtCodRed->text().trimmed().toInt();
     v.ativo = m_ativo;
-    v.qtd = valor(edtQtd);
-    v.multi = valor(edtMulti);
-    v.qtdTotal = valor(edtQtdTotal);
-    v.vlrUni = valor(edtUnit);
-    v.descontoPerc = valor(edtDesc);
-    v.subTot = valor(edtSub);
+    v.qtd = a(edtQtd, 3);
+    v.multi = a(edtMulti, 3);
+    v.qtdTotal = a(edtQtdTotal, 3);
+    v.vlrUni = a(edtUnit, casasUnitario());
+    v.descontoPerc = a(edtDesc, 2);
+    v.subTot = a(edtSub, 2);
     v.cst = edtCstItem->currentData().toString();
-    v.pIcms = valor(edtPIcms);
-    v.vlrIcms = valor(edtVlrIcms);
-    v.pMva = valor(edtmva);
-    v.pIcmsSt = valor(edtIcmsSt);
-    v.pIpi = valor(edtPIpi);
+    v.pIcms = a(edtPIcms, 2);
+    v.vlrIcms = a(edtVlrIcms, 2);
+    v.pMva = a(edtmva, 4);
+    v.pIcmsSt = a(edtIcmsSt, 2);
+    v.pIpi = a(edtPIpi, 2);
     v.vlrIpi = m_vlrIpi;
-    v.bcStRet = valor(edtBCStRet);
-    v.pStRet = valor(edtIcmStRet);
-    v.vlrStRet = valor(edtvlrStRet);
+    v.bcStRet = a(edtBCStRet, 2);
+    v.pStRet = a(edtIcmStRet, 2);
+    v.vlrStRet = a(edtvlrStRet, 2);
     v.painelPis = MostraPisCofins;
     v.tipoPc = edtComboPC->currentText();
-    v.pPis = valor(edtPPIs);
-    v.pCofins = valor(edtPCofins);
+    v.pPis = a(edtPPIs, 4);
+    v.pCofins = a(edtPCofins, 4);
     v.spedFiscal = m_spedFiscal;
     return v;
 }

@@ -6,6 +6,7 @@
 
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,31 @@ TEST_F(ItemCompraJanela, TheBarcodeIsLookedUpOnEnterNotOnTab)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+TEST_F(ItemCompraJanela, EnterMovesOnExceptInAnOpenList)
+{
+    auto& d = abre(false, [] {
+        ItemCompra i;
+        i.codMer = 502;
+        i.cfop = QStringLiteral("1.102");
+        i.cfopCod = 10;
+        return i;
+    }());
+    d.activateWindow();
+    d.edtQtd->setFocus();
+    QTest::keyClick(d.edtQtd, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.edtMulti);
+    // An open list takes its Enter: the choice is made and the focus stays on the list's box.
+    d.edtCstItem->setFocus();
+    d.edtCstItem->showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d.edtCstItem->view()->isVisible());
+    QTest::keyClick(d.edtCstItem->view(), Qt::Key_Down);
+    QTest::keyClick(d.edtCstItem->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.edtCstItem->view()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), d.edtCstItem);
+}
+
 TEST_F(ItemCompraJanela, TaxesComeFromTheLastPurchaseOfAnotherSupplier)
 {
     sql(QStringLiteral("INSERT INTO DE_PARA (COD_FOR, COD_MER_ST, CST_ICMS, CST_PC, CFOP, COD_CFOP, P_ICM, P_ICM_ST, P_MVA, "
@@ -152,6 +178,18 @@ TEST_F(ItemCompraJanela, TheConfirmationRefusesAndAsksAboutAnInactiveProduct)
     EXPECT_EQ(i.cfop, QStringLiteral("1.102"));
     EXPECT_EQ(i.cfopCod, 10);
     EXPECT_EQ(i.nomeMerca, QStringLiteral("ARROZ TIPO 1 5KG"));
+
+    // Values typed with more decimals than their columns keep are rounded half to even.
+    d.edtQtd->setText(QStringLiteral("2,0005"));   // 2.000
+    d.edtUnit->setText(QStringLiteral("50,0125")); // 50.012
+    d.edtmva->setText(QStringLiteral("40,12345")); // 40.1234 (ST fields left out by CST 20)
+    d.edtVlrIcms->setText(QStringLiteral("12,605")); // 12.60
+    d.btnConfPC2Click();
+    EXPECT_EQ(d.item().qtdMer, 2.000_dec);
+    EXPECT_EQ(d.item().vlrUni, 50.012_dec);
+    EXPECT_EQ(d.item().subTot, 100.02_dec); // 2.000 × 50.012 = 100.024
+    EXPECT_EQ(d.item().vlrIcms, 12.60_dec);
+    EXPECT_EQ(d.item().qtdMer.scale(), 3);
 
     // An inactive product: No keeps the dialog open without a list; Yes accepts it.
     auto& inativo = abre();

@@ -173,6 +173,13 @@ TEST_F(NotaCompraBanco, ANoteWithEveryColumnFilledComesBackAsItWent)
     n.itens = {i, j};
     n.lotes = {{501, 1, QStringLiteral("L-2026-9"), QDate(2026, 1, 5), QDate(2027, 1, 5), 30.000_dec, QStringLiteral("1 = Generico")}};
     n.seriais = {{41, QStringLiteral("SN-0001"), 502, 2, 12.35_dec}, {42, QStringLiteral("SN-0002"), 502, 2, 12.35_dec}};
+    n.parcelas = {{1, QDate(2027, 1, 9), 130.05_dec}, {2, QDate(2027, 2, 8), 130.05_dec}};
+    QList<ParcelaCompra> parcelas;
+    for (const QVariantMap& l : linhasParcelas(n)) {
+        EXPECT_EQ(l.value(QStringLiteral("NRO_PED")).toInt(), 4567);
+        parcelas << parcelaDaLinha(l);
+    }
+    EXPECT_EQ(parcelas, n.parcelas);
     grava(n, true);
 
     const NotaCompra lida = leNota(*aplicativo, n.id());
