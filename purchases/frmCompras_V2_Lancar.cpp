@@ -592,6 +592,7 @@ void TfrmCompras_V2_Lancar::btnIncluirClick()
     mostraCabecalho();
     mostraItens();
     mostraTotais();
+    m_entradaProposta = edtDtaEntr->text();
     Page->setCurrentWidget(tabCabecalho);
     if (!EmAlteracao) edtFornec->setFocus();
     AtivarBotoes(true);
@@ -768,14 +769,19 @@ bool TfrmCompras_V2_Lancar::TestaSerie_dados_inicias()
     return mostraRejeitados(r);
 }
 
+// The dates are proposed, never typed over: the issue date is today when none was given, the
+// entry date the issue date while it still holds what was proposed.
 void TfrmCompras_V2_Lancar::edtDtEmisEnter()
 {
-    if (!EmAlteracao && dataDoTexto(edtDtEmis->text()).isValid() == false) edtDtEmis->setText(textoDaData(QDate::currentDate()));
+    if (!EmAlteracao && !dataDoTexto(edtDtEmis->text()).isValid()) edtDtEmis->setText(textoDaData(QDate::currentDate()));
 }
 
 void TfrmCompras_V2_Lancar::edtDtaEntrEnter()
 {
+    const QString atual = edtDtaEntr->text();
+    if (dataDoTexto(atual).isValid() && atual != m_entradaProposta) return;
     edtDtaEntr->setText(edtDtEmis->text());
+    m_entradaProposta = edtDtaEntr->text();
 }
 
 void TfrmCompras_V2_Lancar::edtSerieExit()
@@ -1142,11 +1148,16 @@ bool TfrmCompras_V2_Lancar::eventFilter(QObject* o, QEvent* e)
             else if (o == edtChaveNfe || o == edtTransp || o == edtResponsavel) edtChaveNfeExit();
             else if (o == edtCnpjtra || o == edtIE || o == edtEnd || o == edtCid || o == edtUF) edtCnpjtraExit();
             else if (o == edtValorSubst) edtValorSubstExit();
-            else if (o == chkNotaImobilizado && TestaSerie_dados_inicias()) {
+            const bool teclado = razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason;
+            // The keyboard's way through: the last header box goes on to the items, the last
+            // closing box stores the note.
+            if (teclado && o == chkNotaImobilizado && TestaSerie_dados_inicias()) {
                 m_mostrando = true;
                 Page->setCurrentWidget(tabItens);
                 m_mostrando = false;
             }
+            if (teclado && (o == edtDatapedido || (o == chkFornec && !pnlTransportador->isVisible())) && btnSalvar->isEnabled())
+                btnSalvarClick();
         }
     }
     return QDialog::eventFilter(o, e);

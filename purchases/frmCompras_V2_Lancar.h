@@ -146,4 +146,5 @@ private:
     bool m_primeiraAtivacao = true;
     bool m_fechado = false;
     bool m_mostrando = false;
+    QString m_entradaProposta; // the entry date as last proposed
 };

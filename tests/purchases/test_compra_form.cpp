@@ -158,6 +158,14 @@ TEST_F(CompraForm, CorrectingAnItemClearsItsBenefitCodeAndTheTotalsShowOnTheClos
     n.itens = {i};
     f.carregaNota(n);
     EXPECT_EQ(f.tblItensNota.RecordCount(), 1);
+    // The entry date follows the issue date while it holds what was proposed, never a typed one.
+    f.edtDtEmis->setText(QStringLiteral("01/12/2026"));
+    f.edtDtaEntrEnter();
+    EXPECT_EQ(f.edtDtaEntr->text(), QStringLiteral("01/12/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("03/12/2026"));
+    f.edtDtEmis->setText(QStringLiteral("02/12/2026"));
+    f.edtDtaEntrEnter();
+    EXPECT_EQ(f.edtDtaEntr->text(), QStringLiteral("03/12/2026"));
     dialogs.expect(QString::fromUtf8("Digitar ítem da nota de compra")).accept();
     f.btnEditarItemClick();
     ASSERT_EQ(f.nota().itens.size(), 1);
@@ -190,7 +198,11 @@ TEST_F(CompraForm, CorrectingAnItemClearsItsBenefitCodeAndTheTotalsShowOnTheClos
     f.Page->setCurrentWidget(f.tabItens);
     f.Page->setCurrentWidget(f.tabFechamento);
     EXPECT_TRUE(f.btnSalvar->isEnabled());
-    f.btnSalvarClick();
+    // Leaving the last closing box by the keyboard stores the note (the carrier panel hidden).
+    f.activateWindow();
+    f.chkFornec->setFocus();
+    QTest::keyClick(f.chkFornec, Qt::Key_Tab);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.result(), 1);
     EXPECT_EQ(gravada.cab.vlrTot, 110.00_dec);
     EXPECT_EQ(gravada.itens.value(0).bcIcms, 70.00_dec);
