@@ -310,6 +310,9 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
         for (int i = 1; i <= 7; ++i) alarga("BOLETOS", QStringLiteral("LIN_ADC%1").arg(i), 80);
         alarga("EXPORTACAO", QStringLiteral("PATHARQDESTINO"), 260);
     }});
+    p.push_back({590, [this](int) {
+        ddl(principal(), QStringLiteral("CREATE INDEX COMPRAS_D ON COMPRAS (CHAVE_NFE)"));
+    }});
     // Step 592: customer products get their code from a generator; rows stored without one
     // get theirs now, after the highest code in use.
     p.push_back({592, [this](int) {

@@ -1,4 +1,4 @@
-// Tables of purchases: the supplier-to-own product mapping.
+// Tables of purchases: the supplier-to-own product mapping and the index of a note's access key.
 #include "StructureParts.h"
 
 namespace vk::schema {
@@ -25,6 +25,9 @@ void addPurchaseTables(Structure& s)
     }});
 
     s.indexes.push_back({DbKind::Aplicativo, "DE_PARA_A", "DE_PARA", "COD_FOR, COD_MER_FOR"});
+    // A purchase note's access key is looked for before a note is stored (a key stored once is
+    // refused) and by the XML import.
+    s.indexes.push_back({DbKind::Aplicativo, "COMPRAS_D", "COMPRAS", "CHAVE_NFE", false, 590});
 }
 
 } // namespace vk::schema

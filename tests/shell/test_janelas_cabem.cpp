@@ -83,6 +83,8 @@
 #include <registers/products/frmMercadorias_Produto_Composto.h>
 #include <registers/products/frmPedidosTroca.h>
 #include <pos/cashdesk/MrgMovCaixa.h>
+#include <purchases/frmCompras_V2_Lancar.h>
+#include <purchases/frmCompras_V2_Lancar_Item.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -1487,6 +1489,72 @@ TEST_F(JanelasCabem, ThePayablesWindows)
         principal->executaItem(QLatin1String(item));
         EXPECT_EQ(aberta, QLatin1String(janela)) << item;
     }
+}
+
+// The purchase note form over the main window, on each of its three tabs with an item typed,
+// and the item dialog laid over it as the form lays it.
+TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
+{
+    abrePrincipal();
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MEMOCSTRN2"), QStringLiteral("0=Nacional\r\n00=Tributada integralmente\r\n20=Com reducao de base de calculo"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoCfop"), QStringLiteral("1102|Compra para comercializacao|"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CNPJ, TIPO, UF_CIDADE, ATIVO) VALUES "
+                       "(1, 'DISTRIBUIDORA DE ALIMENTOS SUL LTDA', '11.222.333/0001-81', 'J', 'RS', 'T')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (10, 'COMPRA PARA COMERCIALIZACAO', '1.102', 'T')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, PRO_ATIVO, CUSTO_OPE, COD_TRI_ICM) VALUES "
+                       "(501, '7891000100103', 'ARROZ TIPO 1 5KG', 'FD', 'T', 21.5, 5)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmCompras_V2_Lancar form(contexto());
+    QRect lugar;
+    dialogs.inspect([&](QDialog& d) {
+        form.btnIncluirClick();
+        form.edtFornec->setCurrentIndex(form.edtFornec->findData(1));
+        form.edtFornecExit();
+        form.edtNota->setText(QStringLiteral("4567"));
+        form.edtSerie->setText(QStringLiteral("1"));
+        form.edtNat->setCurrentIndex(form.edtNat->findData(10));
+        form.edtVlrProdutos->setText(QStringLiteral("1.234,50"));
+        vk::compras::NotaCompra n = form.nota();
+        vk::compras::ItemCompra i;
+        i.nroItem = 1;
+        i.codMer = 501;
+        i.nomeMerca = QStringLiteral("ARROZ TIPO 1 5KG");
+        i.uniMer = QStringLiteral("FD");
+        i.qtdMer = i.qtdTotal = i.multi = 1;
+        i.vlrUni = i.subTot = vk::Decimal::parse(QStringLiteral("1234.50"));
+        i.cstItem = QStringLiteral("000");
+        i.pIcms = 17;
+        i.vlrIcms = vk::Decimal::parse(QStringLiteral("209.87"));
+        i.cfop = QStringLiteral("1.102");
+        i.cfopCod = 10;
+        n.itens = {i};
+        form.carregaNota(n);
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_cabecalho"), Lugar::SobrePrincipal, principal.get());
+        form.Page->setCurrentWidget(form.tabItens);
+        EXPECT_EQ(form.Page->currentWidget(), form.tabItens);
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_itens"), Lugar::SobrePrincipal, principal.get());
+        form.Page->setCurrentWidget(form.tabFechamento);
+        EXPECT_EQ(form.Page->currentWidget(), form.tabFechamento);
+        EXPECT_EQ(form.edtValorProdutos->text(), QStringLiteral("1.234,50"));
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_fechamento"), Lugar::SobrePrincipal, principal.get());
+        lugar = d.geometry();
+    }).accept();
+    principal->MostraFormFilho(form);
+
+    TFrmCompras_V2_Lancar_Item item(contexto(), &form);
+    item.CodFornecedor = 1;
+    item.MostraPisCofins = true;
+    vk::compras::ItemCompra novo;
+    novo.cfop = QStringLiteral("1.102");
+    novo.cfopCod = 10;
+    item.LoadDadosDoItem(true, novo);
+    uteis->ConfigFormVorlenModal(&item, lugar.y(), lugar.x(), lugar.height(), lugar.width(), QStringLiteral("formFilho"));
+    dialogs.inspect([&](QDialog& d) {
+        item.edtCodRed->setText(QStringLiteral("501"));
+        item.edtCodRedExit();
+        confere(d, QStringLiteral("FrmCompras_V2_Lancar_Item"), Lugar::SobrePrincipal, principal.get());
+    }).reject();
+    vk::ui::execModal(item);
 }
 
 // A report preview opens within the screen and shows its page as wide as the window: no line

@@ -1,0 +1,1164 @@
+#include "frmCompras_V2_Lancar.h"
+
+#include "frmCompras_V2_Lancar_Item.h"
+
+#include <base/frmfuncvkq.h>
+#include <core/Uteis.h>
+#include <core/frmBuscaCidades.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
+#include <data/dtmNFE.h>
+#include <fiscal/nfe/ChaveAcesso.h>
+#include <platform/db/ValueCheck.h>
+#include <platform/ui/Align.h>
+#include <platform/ui/DataGrid.h>
+#include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
+#include <registers/common/frmCadastroPadrao.h>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using vk::Decimal;
+using namespace vk::compras;
+
+namespace {
+
+const QString kChaveForm = QStringLiteral("frmComprasLancar");
+
+QFrame* painel(QWidget* pai, const char* nome, vk::ui::Align a)
+{
+    auto* f = new QFrame(pai);
+    f->setObjectName(QLatin1String(nome));
+    vk::ui::setAlign(f, a);
+    return f;
+}
+
+QDate dataDoTexto(const QString& t)
+{
+    return QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString textoDaData(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+TfrmCompras_V2_Lancar::TfrmCompras_V2_Lancar(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("frmCompras_V2_Lancar"));
+    setWindowTitle(QStringLiteral("Compras"));
+    resize(1180, 640);
+    m_base = painel(this, "pnlBase", vk::ui::Align::Client);
+    m_titulo = painel(m_base, "pnlTolBarTitulo", vk::ui::Align::Top);
+    m_barra = painel(m_base, "tolBar", vk::ui::Align::Top);
+    m_barra->resize(m_barra->width(), 30);
+    auto botao = [](QWidget* pai, const char* nome) {
+        auto* b = new QToolButton(pai);
+        b->setObjectName(QLatin1String(nome));
+        return b;
+    };
+    btnSair2 = botao(m_barra, "btnSair2");
+    btnIncluir = botao(m_barra, "btnIncluir");
+    btnincluirXml = botao(m_barra, "btnincluirXml");
+    btnSalvar = botao(m_barra, "btnSalvar");
+    btnCancelar = botao(m_barra, "btnCancelar");
+    auto* corpo = painel(m_base, "pnlCorpo", vk::ui::Align::Client);
+    auto* v = new QVBoxLayout(corpo);
+    v->setContentsMargins(4, 4, 4, 4);
+    Page = new QTabWidget(corpo);
+    Page->setObjectName(QStringLiteral("Page"));
+    v->addWidget(Page);
+    tabCabecalho = new QWidget;
+    tabCabecalho->setObjectName(QStringLiteral("tabCabecalho"));
+    tabItens = new QWidget;
+    tabItens->setObjectName(QStringLiteral("tabItens"));
+    tabFechamento = new QWidget;
+    tabFechamento->setObjectName(QStringLiteral("tabFechamento"));
+    Page->addTab(tabCabecalho, QString::fromUtf8("Cabeçalho da nota"));
+    Page->addTab(tabItens, QStringLiteral("Itens da nota"));
+    Page->addTab(tabFechamento, QStringLiteral("Fechamento da nota"));
+    criaCabecalho();
+    criaItens();
+    criaFechamento();
+
+    // Settings read once.
+    SpedHabilitado = ligado("s_p_c_Habilitado");
+    QuatroCasas = ligado("chk4casas");
+    ControlaLotes = ligado("chkLoteCompra");
+    ControlaSerial = ligado("chkSerial");
+    NaoAlterarCusto = ligado("chkCusto");
+    chkPedido->setVisible(ligado("chkestoquefiscal"));
+    const bool porEmpresa = ligado("chkCtrl_x_Estoque");
+    edtEmpresa->setVisible(porEmpresa);
+    lblEmpresa->setVisible(porEmpresa);
+    pnlTransportador->setVisible(false);
+
+    connect(btnSair2, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::SpeedButton4Click);
+    connect(btnIncluir, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnIncluirClick);
+    connect(btnSalvar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnSalvarClick);
+    connect(btnCancelar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnCancelarClick);
+    connect(Page, &QTabWidget::currentChanged, this, &TfrmCompras_V2_Lancar::PageChange);
+}
+
+TfrmCompras_V2_Lancar::~TfrmCompras_V2_Lancar() = default;
+
+bool TfrmCompras_V2_Lancar::ligado(const char* chave) const
+{
+    return m_ctx.config && TextoParaBooleano(m_ctx.config->Busca_Valor_Referencia(QLatin1String(chave)));
+}
+
+// An amount as typed, at the two decimals of its column (half to even).
+Decimal TfrmCompras_V2_Lancar::valor(QLineEdit* e) const
+{
+    return ArredondaCasas(2, vk::ui::parseDecimal(e->text(), vk::ui::regionalFormat()).value_or(Decimal()));
+}
+
+void TfrmCompras_V2_Lancar::mostra(QLineEdit* e, const vk::Decimal& v, int casas)
+{
+    e->setText(vk::ui::formatNumber(v, casas, vk::ui::regionalFormat()));
+}
+
+// ---- building the tabs ----
+
+void TfrmCompras_V2_Lancar::criaCabecalho()
+{
+    auto* g = new QGridLayout(tabCabecalho);
+    g->setContentsMargins(12, 10, 12, 10);
+    g->setVerticalSpacing(4);
+    int linha = 0;
+    auto rotulo = [this](const QString& t, QWidget* dono) {
+        auto* l = new QLabel(t, tabCabecalho);
+        l->setBuddy(dono);
+        l->setObjectName(QStringLiteral("lbl") + dono->objectName());
+        return l;
+    };
+    auto edit = [this](const char* nome, int tamanho) {
+        auto* e = new QLineEdit(tabCabecalho);
+        e->setObjectName(QLatin1String(nome));
+        e->setMaxLength(tamanho);
+        e->installEventFilter(this);
+        return e;
+    };
+    auto inteiro = [&](const char* nome) {
+        QLineEdit* e = edit(nome, 9);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+        e->setMaximumWidth(120);
+        return e;
+    };
+    auto data = [&](const char* nome) {
+        QLineEdit* e = edit(nome, 10);
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        e->setMaximumWidth(120);
+        return e;
+    };
+    edtFornec = new QComboBox(tabCabecalho);
+    edtFornec->setObjectName(QStringLiteral("edtFornec"));
+    edtFornec->setMinimumWidth(380);
+    edtFornec->installEventFilter(this);
+    btnFornecedor = new QToolButton(tabCabecalho);
+    btnFornecedor->setObjectName(QStringLiteral("btnFornecedor"));
+    btnFornecedor->setText(QStringLiteral("..."));
+    btnFornecedor->setToolTip(QStringLiteral("Localizar fornecedor"));
+    lblCnpjFornecedor = new QLabel(tabCabecalho);
+    lblCnpjFornecedor->setObjectName(QStringLiteral("lblCnpjFornecedor"));
+    g->addWidget(rotulo(QStringLiteral("Fornecedor"), edtFornec), linha, 0);
+    g->addWidget(edtFornec, linha, 1, 1, 3);
+    g->addWidget(btnFornecedor, linha, 4);
+    g->addWidget(lblCnpjFornecedor, linha, 5, 1, 2);
+    ++linha;
+    edtNota = inteiro("edtNota");
+    edtSerie = edit("edtSerie", 5);
+    edtSerie->setMaximumWidth(80);
+    g->addWidget(rotulo(QString::fromUtf8("Número da nota"), edtNota), linha, 0);
+    g->addWidget(edtNota, linha, 1);
+    g->addWidget(rotulo(QString::fromUtf8("Série"), edtSerie), linha, 2);
+    g->addWidget(edtSerie, linha, 3);
+    ++linha;
+    edtNat = new QComboBox(tabCabecalho);
+    edtNat->setObjectName(QStringLiteral("edtNat"));
+    edtNat->setMinimumWidth(380);
+    edtNat->installEventFilter(this);
+    btnNatureza = new QToolButton(tabCabecalho);
+    btnNatureza->setObjectName(QStringLiteral("btnNatureza"));
+    btnNatureza->setText(QStringLiteral("..."));
+    btnNatureza->setToolTip(QStringLiteral("Localizar natureza"));
+    lblCfop = new QLabel(tabCabecalho);
+    lblCfop->setObjectName(QStringLiteral("lblCfop"));
+    g->addWidget(rotulo(QStringLiteral("Natureza de operação"), edtNat), linha, 0);
+    g->addWidget(edtNat, linha, 1, 1, 3);
+    g->addWidget(btnNatureza, linha, 4);
+    g->addWidget(lblCfop, linha, 5, 1, 2);
+    ++linha;
+    edtDtEmis = data("edtDtEmis");
+    edtDtaEntr = data("edtDtaEntr");
+    g->addWidget(rotulo(QString::fromUtf8("Data de emissão"), edtDtEmis), linha, 0);
+    g->addWidget(edtDtEmis, linha, 1);
+    g->addWidget(rotulo(QStringLiteral("Data de entrada"), edtDtaEntr), linha, 2);
+    g->addWidget(edtDtaEntr, linha, 3);
+    ++linha;
+    edtChaveNfe = edit("edtChaveNfe", 54);
+    edtChaveNfe->setInputMask(QStringLiteral("9999.9999.9999.9999.9999.9999.9999.9999.9999.9999.9999;_"));
+    edtChaveNfe->setMinimumWidth(420);
+    g->addWidget(rotulo(QStringLiteral("Chave de acesso da NF-e"), edtChaveNfe), linha, 0);
+    g->addWidget(edtChaveNfe, linha, 1, 1, 4);
+    ++linha;
+    edtSit = new QComboBox(tabCabecalho);
+    edtSit->setObjectName(QStringLiteral("edtSit"));
+    edtSit->addItems(situacoesDocumento());
+    edtSit->installEventFilter(this);
+    g->addWidget(rotulo(QString::fromUtf8("Situação do documento"), edtSit), linha, 0);
+    g->addWidget(edtSit, linha, 1, 1, 3);
+    ++linha;
+    edtEmpresa = new QComboBox(tabCabecalho);
+    edtEmpresa->setObjectName(QStringLiteral("edtEmpresa"));
+    edtEmpresa->installEventFilter(this);
+    if (m_ctx.gerencia)
+        for (const QVariantMap& l : m_ctx.gerencia->linhas(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO > 0"), {}, QStringLiteral("CODIGO"),
+                                                           QStringLiteral("CODIGO, NOME")))
+            edtEmpresa->addItem(l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CODIGO")));
+    lblEmpresa = rotulo(QStringLiteral("Empresa"), edtEmpresa);
+    g->addWidget(lblEmpresa, linha, 0);
+    g->addWidget(edtEmpresa, linha, 1, 1, 3);
+    ++linha;
+    edtConf = inteiro("edtConf");
+    g->addWidget(rotulo(QString::fromUtf8("Log de conferência"), edtConf), linha, 0);
+    g->addWidget(edtConf, linha, 1);
+    ++linha;
+    const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
+    auto dinheiro = [&](QWidget* pai, const char* nome) {
+        auto* e = new QLineEdit(pai);
+        e->setObjectName(QLatin1String(nome));
+        e->setAlignment(Qt::AlignRight);
+        e->setMaxLength(18);
+        e->setMaximumWidth(140);
+        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, false));
+        e->installEventFilter(this);
+        return e;
+    };
+    edtVlrProdutos = dinheiro(tabCabecalho, "edtVlrProdutos");
+    edtVlrTotalNota = dinheiro(tabCabecalho, "edtVlrTotalNota");
+    g->addWidget(rotulo(QStringLiteral("Valor dos produtos"), edtVlrProdutos), linha, 0);
+    g->addWidget(edtVlrProdutos, linha, 1);
+    g->addWidget(rotulo(QStringLiteral("Valor total da nota"), edtVlrTotalNota), linha, 2);
+    g->addWidget(edtVlrTotalNota, linha, 3);
+    ++linha;
+    chkPedido = new QCheckBox(QStringLiteral("Entrada por pedido"), tabCabecalho);
+    chkPedido->setObjectName(QStringLiteral("chkPedido"));
+    chkNotaImobilizado = new QCheckBox(QStringLiteral("Nota fiscal para Imobilizado"), tabCabecalho);
+    chkNotaImobilizado->setObjectName(QStringLiteral("chkNotaImobilizado"));
+    chkNotaImobilizado->installEventFilter(this);
+    g->addWidget(chkPedido, linha, 1, 1, 2);
+    g->addWidget(chkNotaImobilizado, linha, 3, 1, 3);
+    g->setRowStretch(linha + 1, 1);
+    g->setColumnStretch(6, 1);
+
+    connect(btnFornecedor, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnFornecedorClick);
+    connect(btnNatureza, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnNaturezaClick);
+    connect(edtFornec, &QComboBox::currentIndexChanged, this, [this] {
+        const FornecedorCompra f = fornecedor();
+        lblCnpjFornecedor->setText(f.pessoa() ? QStringLiteral("CPF: ") + f.cpf : QStringLiteral("CNPJ: ") + f.cnpj);
+    });
+    connect(edtNat, &QComboBox::currentIndexChanged, this, [this](int i) {
+        lblCfop->setText(i >= 0 && i < m_naturezas.size() ? QStringLiteral("CFOP: ") + m_naturezas[i].cfop : QString());
+    });
+}
+
+void TfrmCompras_V2_Lancar::criaItens()
+{
+    auto* v = new QVBoxLayout(tabItens);
+    v->setContentsMargins(4, 4, 4, 4);
+    m_barraItens = new QFrame(tabItens);
+    m_barraItens->setObjectName(QStringLiteral("tol_Bar_Item"));
+    m_barraItens->setMinimumHeight(30);
+    btnIncluirItem = new QToolButton(m_barraItens);
+    btnIncluirItem->setObjectName(QStringLiteral("btnIncluirItem"));
+    btnEditarItem = new QToolButton(m_barraItens);
+    btnEditarItem->setObjectName(QStringLiteral("btnEditarItem"));
+    btnEliminarItem = new QToolButton(m_barraItens);
+    btnEliminarItem->setObjectName(QStringLiteral("btnEliminarItem"));
+    btntotalNota = new QToolButton(m_barraItens);
+    btntotalNota->setObjectName(QStringLiteral("btntotalNota"));
+    v->addWidget(m_barraItens);
+    using vk::db::FieldType;
+    struct Campo {
+        const char* nome;
+        FieldType tipo;
+        int tamanho, casas;
+    };
+    for (const Campo& c : {Campo{"nro_item", FieldType::Integer, 0, 0}, Campo{"cod_mer", FieldType::Integer, 0, 0},
+                           Campo{"nome_merca", FieldType::String, 50, 0}, Campo{"uni_mer", FieldType::String, 5, 0},
+                           Campo{"qtd_mer", FieldType::Numeric, 18, 3}, Campo{"Multi", FieldType::Numeric, 18, 3},
+                           Campo{"qtdTotal", FieldType::Numeric, 18, 3}, Campo{"vlr_uni", FieldType::Numeric, 18, 4},
+                           Campo{"Desconto", FieldType::Numeric, 18, 2}, Campo{"sub_tot", FieldType::Numeric, 18, 2},
+                           Campo{"cst_item", FieldType::String, 5, 0}, Campo{"cfop", FieldType::String, 5, 0},
+                           Campo{"p_icms", FieldType::Numeric, 18, 2}, Campo{"bc_icms", FieldType::Numeric, 18, 2},
+                           Campo{"vlr_icms", FieldType::Numeric, 18, 2}, Campo{"p_mva", FieldType::Numeric, 18, 4},
+                           Campo{"p_icms_st", FieldType::Numeric, 18, 2}, Campo{"bc_icms_st", FieldType::Numeric, 18, 2},
+                           Campo{"vlr_icms_st", FieldType::Numeric, 18, 2}, Campo{"p_ipi", FieldType::Numeric, 18, 2},
+                           Campo{"vlr_ipi", FieldType::Numeric, 18, 2}, Campo{"tipo_pc", FieldType::String, 100, 0},
+                           Campo{"aliq_pis", FieldType::Numeric, 18, 4}, Campo{"aliq_cofins", FieldType::Numeric, 18, 4},
+                           Campo{"NCM", FieldType::String, 8, 0}, Campo{"tem_lote", FieldType::String, 3, 0},
+                           Campo{"tem_serial", FieldType::String, 3, 0}})
+        tblItensNota.addField(QLatin1String(c.nome), c.tipo, c.tamanho, c.casas);
+    tblItensNota.CreateDataSet();
+    dbgItensCompra = new vk::ui::DataGrid(tabItens);
+    dbgItensCompra->setObjectName(QStringLiteral("dbgItensCompra"));
+    dbgItensCompra->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgItensCompra->setDataSet(&tblItensNota);
+    constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
+    dbgItensCompra->setGridColumns({coluna(QStringLiteral("Item"), QStringLiteral("nro_item"), 40),
+                                    coluna(QString::fromUtf8("Código"), QStringLiteral("cod_mer"), 60),
+                                    coluna(QStringLiteral("Produto"), QStringLiteral("nome_merca"), 240),
+                                    coluna(QStringLiteral("Un"), QStringLiteral("uni_mer"), 36),
+                                    coluna(QStringLiteral("Qtde"), QStringLiteral("qtd_mer"), 70),
+                                    coluna(QStringLiteral("Mult."), QStringLiteral("Multi"), 60),
+                                    coluna(QString::fromUtf8("Unitário"), QStringLiteral("vlr_uni"), 80),
+                                    coluna(QStringLiteral("Subtotal"), QStringLiteral("sub_tot"), 85),
+                                    coluna(QStringLiteral("CST"), QStringLiteral("cst_item"), 44),
+                                    coluna(QStringLiteral("CFOP"), QStringLiteral("cfop"), 50),
+                                    coluna(QStringLiteral("% ICMS"), QStringLiteral("p_icms"), 60),
+                                    coluna(QStringLiteral("Vlr ICMS"), QStringLiteral("vlr_icms"), 70),
+                                    coluna(QStringLiteral("Vlr ST"), QStringLiteral("vlr_icms_st"), 70),
+                                    coluna(QStringLiteral("% IPI"), QStringLiteral("p_ipi"), 50),
+                                    coluna(QStringLiteral("Vlr IPI"), QStringLiteral("vlr_ipi"), 65),
+                                    coluna(QStringLiteral("PIS/COFINS"), QStringLiteral("tipo_pc"), 90),
+                                    coluna(QStringLiteral("% PIS"), QStringLiteral("aliq_pis"), 60),
+                                    coluna(QStringLiteral("% COFINS"), QStringLiteral("aliq_cofins"), 65),
+                                    coluna(QStringLiteral("Lote"), QStringLiteral("tem_lote"), 40),
+                                    coluna(QStringLiteral("Serial"), QStringLiteral("tem_serial"), 45)});
+    dbgItensCompra->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {{QStringLiteral("VLR_UNI"), 3}});
+    v->addWidget(dbgItensCompra, 1);
+    connect(btnIncluirItem, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnIncluirItemClick);
+    connect(btnEditarItem, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEditarItemClick);
+    connect(btnEliminarItem, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEliminarItemClick);
+    connect(btntotalNota, &QToolButton::clicked, this, [this] { Page->setCurrentWidget(tabFechamento); });
+    connect(dbgItensCompra, &QAbstractItemView::doubleClicked, this, &TfrmCompras_V2_Lancar::btnEditarItemClick);
+}
+
+void TfrmCompras_V2_Lancar::criaFechamento()
+{
+    auto* g = new QGridLayout(tabFechamento);
+    g->setContentsMargins(12, 10, 12, 10);
+    g->setVerticalSpacing(4);
+    const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
+    auto dinheiro = [&](const char* nome, const QString& rotulo, int linha, int coluna, bool leitura = false) {
+        auto* e = new QLineEdit(tabFechamento);
+        e->setObjectName(QLatin1String(nome));
+        e->setAlignment(Qt::AlignRight);
+        e->setMaxLength(18);
+        e->setMaximumWidth(140);
+        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, false));
+        e->setReadOnly(leitura);
+        e->installEventFilter(this);
+        auto* l = new QLabel(rotulo, tabFechamento);
+        l->setObjectName(QStringLiteral("lbl") + e->objectName());
+        l->setBuddy(e);
+        g->addWidget(l, linha, coluna);
+        g->addWidget(e, linha, coluna + 1);
+        return e;
+    };
+    edtValorProdutos = dinheiro("edtValorProdutos", QStringLiteral("Valor dos produtos"), 0, 0, true);
+    edtBaseIcms = dinheiro("edtBaseIcms", QStringLiteral("Base do ICMS"), 1, 0, true);
+    edtValorIcms = dinheiro("edtValorIcms", QStringLiteral("Valor do ICMS"), 2, 0, true);
+    edtBaseSubst = dinheiro("edtBaseSubst", QStringLiteral("Base do ICMS ST"), 3, 0, true);
+    edtValorSubst = dinheiro("edtValorSubst", QStringLiteral("Valor do ICMS ST"), 4, 0);
+    edtValorIpi = dinheiro("edtValorIpi", QStringLiteral("Valor do IPI"), 5, 0);
+    edtValorPis = dinheiro("edtValorPis", QStringLiteral("Valor do PIS"), 6, 0, true);
+    edtValorCofins = dinheiro("edtValorCofins", QStringLiteral("Valor do COFINS"), 7, 0, true);
+    edtFrete = dinheiro("edtFrete", QStringLiteral("Valor do frete"), 0, 2);
+    edtSeguro = dinheiro("edtSeguro", QStringLiteral("Valor do seguro"), 1, 2);
+    edtOutras = dinheiro("edtOutras", QStringLiteral("Outras despesas"), 2, 2);
+    edtDesconto = dinheiro("edtDesconto", QStringLiteral("Desconto"), 3, 2);
+    edtDespExtras = dinheiro("edtDespExtras", QStringLiteral("Despesas Extras"), 4, 2);
+    edtDifIcms = dinheiro("edtDifIcms", QStringLiteral("% ICMS final"), 5, 2);
+    edtValorTotalNota = dinheiro("edtValorTotalNota", QStringLiteral("Valor total da nota"), 7, 2);
+    QFont negrito = edtValorTotalNota->font();
+    negrito.setBold(true);
+    edtValorTotalNota->setFont(negrito);
+
+    auto check = [this](const char* nome, const QString& t) {
+        auto* c = new QCheckBox(t, tabFechamento);
+        c->setObjectName(QLatin1String(nome));
+        c->installEventFilter(this);
+        return c;
+    };
+    chkParcelas = check("chkParcelas", QString::fromUtf8("Lançar parcelas contas pagar"));
+    chkAtualizaCusto_Venda = check("chkAtualizaCusto_Venda", QStringLiteral("Atualizar valores de custo e venda"));
+    chkFornec = check("chkFornec", QStringLiteral("Atualizar fornecedor nos produtos da nota "));
+    chkAjustaAliqSt = check("chkAjustaAliqSt", QString::fromUtf8("Ajustar alíquotas ICMS-ST"));
+    chkAjustaNCM = check("chkAjustaNCM", QStringLiteral("Atualizar codigos NCM"));
+    int l = 0;
+    for (QCheckBox* c : {chkParcelas, chkAtualizaCusto_Venda, chkFornec, chkAjustaAliqSt, chkAjustaNCM}) g->addWidget(c, l++, 4, 1, 2);
+
+    pnlTransportador = new QFrame(tabFechamento);
+    pnlTransportador->setObjectName(QStringLiteral("pnlTransportador"));
+    pnlTransportador->setFrameShape(QFrame::StyledPanel);
+    auto* gt = new QGridLayout(pnlTransportador);
+    gt->setVerticalSpacing(3);
+    auto campo = [this, gt](const char* nome, const QString& rotulo, int tamanho, int linha, int coluna, int vao = 1) {
+        auto* e = new QLineEdit(pnlTransportador);
+        e->setObjectName(QLatin1String(nome));
+        e->setMaxLength(tamanho);
+        e->installEventFilter(this);
+        auto* r = new QLabel(rotulo, pnlTransportador);
+        r->setObjectName(QStringLiteral("lbl") + e->objectName());
+        r->setBuddy(e);
+        gt->addWidget(r, linha, coluna);
+        gt->addWidget(e, linha, coluna + 1, 1, vao);
+        return e;
+    };
+    edtTransp = campo("edtTransp", QStringLiteral("Transportador"), 50, 0, 0, 3);
+    btnBuscaTransportador = new QToolButton(pnlTransportador);
+    btnBuscaTransportador->setObjectName(QStringLiteral("btnBuscaTransportador"));
+    btnBuscaTransportador->setText(QStringLiteral("..."));
+    btnBuscaTransportador->setToolTip(QStringLiteral("Localizar transportador"));
+    gt->addWidget(btnBuscaTransportador, 0, 4);
+    edtCnpjtra = campo("edtCnpjtra", QStringLiteral("CNPJ"), 20, 1, 0);
+    edtIE = campo("edtIE", QStringLiteral("Inscr. estadual"), 20, 1, 2);
+    edtEnd = campo("edtEnd", QString::fromUtf8("Endereço"), 40, 2, 0, 3);
+    edtCid = campo("edtCid", QStringLiteral("Cidade"), 40, 3, 0);
+    edtUF = campo("edtUF", QStringLiteral("UF"), 2, 3, 2);
+    btnBuscaCidades = new QToolButton(pnlTransportador);
+    btnBuscaCidades->setObjectName(QStringLiteral("btnBuscaCidades"));
+    btnBuscaCidades->setText(QStringLiteral("..."));
+    btnBuscaCidades->setToolTip(QStringLiteral("Localizar busca cidades"));
+    gt->addWidget(btnBuscaCidades, 3, 4);
+    edtResponsavel = campo("edtResponsavel", QStringLiteral("Recebido por"), 30, 4, 0);
+    edtDatapedido = campo("edtDatapedido", QStringLiteral("Data do pedido"), 10, 4, 2);
+    edtDatapedido->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtCnpjtra->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]{0,20}")), edtCnpjtra));
+    g->addWidget(pnlTransportador, 9, 0, 1, 6);
+    g->setRowStretch(10, 1);
+    g->setColumnStretch(6, 1);
+    connect(btnBuscaTransportador, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaTransportadorClick);
+    connect(btnBuscaCidades, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaCidadesClick);
+}
+
+// ---- activation ----
+
+void TfrmCompras_V2_Lancar::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+    Ajusta_matriz_de_acesso();
+}
+
+void TfrmCompras_V2_Lancar::Ajusta_matriz_de_acesso()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    u->Add_matriz_Acesso_rapido(QStringLiteral("frmCompras_V2_Lancar_Xml"), QStringLiteral("Add"),
+                                {[this] { return QString::number(edtFornec->currentData().toInt()); },
+                                 [this] { return QString::number(edtNat->currentIndex() >= 0 ? edtNat->currentData().toInt() : 0); },
+                                 [this] {
+                                     const int l = dbgItensCompra->currentRecordRow();
+                                     return QString::number(l >= 0 && l < m_nota.itens.size() ? m_nota.itens[l].codMer : 0);
+                                 }},
+                                {QStringLiteral("acs_fornecedor"), QStringLiteral("acs_natureza"), QStringLiteral("acs_produtos")});
+}
+
+void TfrmCompras_V2_Lancar::FormActivate()
+{
+    if (!m_primeiraAtivacao) return;
+    m_primeiraAtivacao = false;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (u) {
+        u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnSair2, 1, m_barra, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, m_barra, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Incluir"), QStringLiteral("nova compra"), btnIncluir, 2, m_barra, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Xml"), QStringLiteral("Incluir nova compra de uma XML"), btnincluirXml, 3, m_barra, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 3, m_barra, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Salvar"), QStringLiteral("nota de compra"), btnSalvar, 4, m_barra, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Cancelar"), QStringLiteral("nota de compra"), btnCancelar, 5, m_barra, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Incluir"), QStringLiteral("item"), btnIncluirItem, 1, m_barraItens, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Editar"), QStringLiteral("item"), btnEditarItem, 2, m_barraItens, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Eliminar"), QStringLiteral("item"), btnEliminarItem, 3, m_barraItens, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 3, m_barraItens, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Proximo"), QStringLiteral(": fechamento da nota de compra"), btntotalNota, 4, m_barraItens, 0);
+        u->Criar_Tol_Bar_titulo(m_base, m_titulo, m_barra, QString::fromUtf8("Lançamento de nova nota de compra"));
+        for (QToolButton* b : {btnBuscaTransportador, btnBuscaCidades, btnFornecedor, btnNatureza})
+            u->configuraImagemSpeed(b, QStringLiteral("ico-search.bmp"), b->toolTip());
+        u->CriarMenuRapido(this, kChaveForm);
+        u->ConfigColunasGrid(dbgItensCompra, QStringLiteral("Load"), kChaveForm, true);
+    }
+    vk::ui::realign(this);
+    vk::ui::realign(m_base);
+    // Columns by the settings: lots (and the carrier panel) with lots or SPED, serial numbers,
+    // PIS/COFINS when its credits are kept.
+    auto coluna = [this](const QString& campo) {
+        const QList<vk::ui::DataGrid::Column> c = dbgItensCompra->gridColumns();
+        for (int i = 0; i < c.size(); ++i)
+            if (c[i].fieldName.toLower() == campo.toLower()) return i;
+        return -1;
+    };
+    auto esconde = [&](const char* campo, bool esconder) {
+        const int i = coluna(QLatin1String(campo));
+        if (i >= 0) dbgItensCompra->setColumnHidden(i, esconder);
+    };
+    const bool lotes = ControlaLotes || SpedHabilitado;
+    esconde("tem_lote", !lotes);
+    pnlTransportador->setVisible(lotes);
+    esconde("tem_serial", !ControlaSerial);
+    CreditaPisCofins = SpedHabilitado && m_ctx.config &&
+                       SoNumeros(QStringLiteral("0") + m_ctx.config->Busca_Valor_Referencia(QStringLiteral("s_p_c_Tipo_de_Saida")).left(2)).toInt() == 2;
+    for (const char* c : {"tipo_pc", "aliq_pis", "aliq_cofins"}) esconde(c, !SpedHabilitado);
+    chkAtualizaCusto_Venda->setChecked(ligado("COMPRA_CHK_AT_CUSTO"));
+    chkFornec->setChecked(ligado("COMPRA_CHK_AT_FORN"));
+    chkAjustaNCM->setChecked(ligado("COMPRA_CHK_AT_NCM"));
+    // The suppliers of the look-up: the active ones, by name.
+    edtFornec->clear();
+    edtFornec->addItem(QString(), 0);
+    for (const QVariantMap& l : m_ctx.modAplicativo().linhas(QStringLiteral("FORNECEDORES"), QStringLiteral("ATIVO = 'T'"), {},
+                                                             QStringLiteral("NOME"), QStringLiteral("CODIGO, NOME")))
+        edtFornec->addItem(l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CODIGO")));
+    Ajusta_Cfop_de_compra();
+    botoesEdicao(false);
+    btnincluirXml->setEnabled(false); // the XML import hands its notes over when it comes
+    Page->setCurrentWidget(tabCabecalho);
+    Page->setEnabled(false);
+    if (EmAlteracao) {
+        edtFornec->setEnabled(false);
+        edtNota->setReadOnly(true);
+        edtSerie->setReadOnly(true);
+        Page->setEnabled(true);
+        botoesEdicao(true);
+        btnSalvar->setEnabled(false);
+        Ajusta_Cfop_de_compra();
+    }
+    m_itemDlg = std::make_unique<TFrmCompras_V2_Lancar_Item>(m_ctx, this);
+    RegimeTributario = m_ctx.nfe && m_ctx.nfe->RegimeTributacao(QString()) == 3 ? QStringLiteral("3-NORMAL") : QStringLiteral("1-SIMPLES");
+    if (EmAlteracao) mostraCabecalho();
+}
+
+void TfrmCompras_V2_Lancar::botoesEdicao(bool editando)
+{
+    btnIncluir->setEnabled(!editando);
+    btnSair2->setEnabled(!editando);
+    btnCancelar->setEnabled(editando);
+    btnSalvar->setEnabled(false);
+}
+
+void TfrmCompras_V2_Lancar::AtivarBotoes(bool ativa)
+{
+    btnIncluirItem->setEnabled(ativa);
+    btnEditarItem->setEnabled(ativa || ligado("chkAlterarXML"));
+    btnEliminarItem->setEnabled(ativa);
+}
+
+// ---- a new note ----
+
+void TfrmCompras_V2_Lancar::btnIncluirClick()
+{
+    Page->setEnabled(true);
+    botoesEdicao(true);
+    NroIntegrador = integradorAgora();
+    ProximoNroItem = 1;
+    m_nota = NotaCompra{};
+    CabecalhoCompra& c = m_nota.cab;
+    c.dataEmi = c.dataEnt = QDate::currentDate();
+    c.serie = QStringLiteral("0");
+    c.codEmp = m_ctx.gerencia ? m_ctx.gerencia->CodigoEmpresa() : 0;
+    c.situacao = kSituacaoNovaNota;
+    c.integrador = NroIntegrador;
+    if (NaoAlterarCusto) chkAtualizaCusto_Venda->setChecked(false);
+    chkParcelas->setChecked(false);
+    NotaDeXml = false;
+    UltimoTipoPC.clear();
+    UltimaAliqPis = Decimal::parse(QStringLiteral("1.65"));
+    UltimaAliqCofins = Decimal::parse(QStringLiteral("7.6"));
+    PedidoPadrao = ligado("Chkpedido_FRMCOMPRA");
+    c.pedido = PedidoPadrao;
+    chkNotaImobilizado->setChecked(false);
+    CorrigirSt = false;
+    TotalStItens = TotalIpiItens = Decimal();
+    mostraCabecalho();
+    mostraItens();
+    mostraTotais();
+    m_entradaProposta = edtDtaEntr->text();
+    Page->setCurrentWidget(tabCabecalho);
+    if (!EmAlteracao) edtFornec->setFocus();
+    AtivarBotoes(true);
+}
+
+int TfrmCompras_V2_Lancar::integradorAgora()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000;
+}
+
+void TfrmCompras_V2_Lancar::carregaNota(const vk::compras::NotaCompra& n)
+{
+    m_nota = n;
+    NroIntegrador = n.cab.integrador;
+    ProximoNroItem = 1;
+    for (const ItemCompra& i : n.itens) ProximoNroItem = std::max(ProximoNroItem, i.nroItem + 1);
+    mostraCabecalho();
+    mostraItens();
+    mostraTotais();
+}
+
+const vk::compras::NotaCompra& TfrmCompras_V2_Lancar::nota()
+{
+    leCabecalho();
+    return m_nota;
+}
+
+// ---- the header in its controls ----
+
+void TfrmCompras_V2_Lancar::leCabecalho()
+{
+    CabecalhoCompra& c = m_nota.cab;
+    c.codFor = edtFornec->currentData().toInt();
+    c.nroNot = edtNota->text().trimmed().toInt();
+    c.serie = edtSerie->text().trimmed();
+    c.codNat = edtNat->currentIndex() >= 0 ? edtNat->currentData().toInt() : 0;
+    c.dataEmi = dataDoTexto(edtDtEmis->text());
+    c.dataEnt = dataDoTexto(edtDtaEntr->text());
+    c.chaveNfe = SoNumeros(edtChaveNfe->text());
+    c.situacao = edtSit->currentText();
+    if (edtEmpresa->isVisible() && edtEmpresa->currentIndex() >= 0) c.codEmp = edtEmpresa->currentData().toInt();
+    c.confere = edtConf->text().trimmed().toInt();
+    c.vlrPro = valor(edtVlrProdutos);
+    c.vlrTot = valor(edtVlrTotalNota);
+    c.pedido = chkPedido->isChecked();
+    c.imobilizado = chkNotaImobilizado->isChecked();
+    c.vlrFre = valor(edtFrete);
+    c.vlrSeg = valor(edtSeguro);
+    c.vlrOut = valor(edtOutras);
+    c.vlrDes = valor(edtDesconto);
+    c.vlrExtra = valor(edtDespExtras);
+    c.difIcms = valor(edtDifIcms);
+    c.vlrIcmsS = valor(edtValorSubst);
+    c.vlrIpi = valor(edtValorIpi);
+    c.lancaParcelas = chkParcelas->isChecked();
+    c.nomeTra = edtTransp->text().trimmed();
+    c.cnpjTra = edtCnpjtra->text().trimmed();
+    c.ieTra = edtIE->text().trimmed();
+    c.endTra = edtEnd->text().trimmed();
+    c.cidTra = edtCid->text().trimmed();
+    c.ufTra = edtUF->text().trimmed().toUpper();
+    c.nomResp = edtResponsavel->text().trimmed();
+    c.dataPedC = dataDoTexto(edtDatapedido->text());
+    c.integrador = NroIntegrador;
+}
+
+void TfrmCompras_V2_Lancar::mostraCabecalho()
+{
+    const CabecalhoCompra& c = m_nota.cab;
+    const QSignalBlocker b1(edtFornec);
+    edtFornec->setCurrentIndex(std::max(0, edtFornec->findData(c.codFor)));
+    const FornecedorCompra f = fornecedor();
+    lblCnpjFornecedor->setText(f.codigo == 0 ? QString() : f.pessoa() ? QStringLiteral("CPF: ") + f.cpf : QStringLiteral("CNPJ: ") + f.cnpj);
+    edtNota->setText(c.nroNot > 0 ? QString::number(c.nroNot) : QString());
+    edtSerie->setText(c.serie);
+    Ajusta_Cfop_de_compra();
+    edtDtEmis->setText(textoDaData(c.dataEmi));
+    edtDtaEntr->setText(textoDaData(c.dataEnt));
+    edtChaveNfe->setText(c.chaveNfe);
+    const int s = edtSit->findText(c.situacao);
+    edtSit->setCurrentIndex(s >= 0 ? s : edtSit->findText(situacaoDoDigito(digitoSituacao(c.situacao))));
+    edtEmpresa->setCurrentIndex(edtEmpresa->findData(c.codEmp));
+    edtConf->setText(c.confere > 0 ? QString::number(c.confere) : QString());
+    mostra(edtVlrProdutos, c.vlrPro);
+    mostra(edtVlrTotalNota, c.vlrTot);
+    chkPedido->setChecked(c.pedido);
+    chkNotaImobilizado->setChecked(c.imobilizado);
+    chkParcelas->setChecked(c.lancaParcelas);
+    edtTransp->setText(c.nomeTra);
+    edtCnpjtra->setText(c.cnpjTra);
+    edtIE->setText(c.ieTra);
+    edtEnd->setText(c.endTra);
+    edtCid->setText(c.cidTra);
+    edtUF->setText(c.ufTra);
+    edtResponsavel->setText(c.nomResp);
+    edtDatapedido->setText(textoDaData(c.dataPedC));
+    mostraTotais();
+}
+
+void TfrmCompras_V2_Lancar::mostraTotais()
+{
+    const CabecalhoCompra& c = m_nota.cab;
+    mostra(edtValorProdutos, c.vlrPro);
+    mostra(edtBaseIcms, c.baseIcms);
+    mostra(edtValorIcms, c.vlrIcms);
+    mostra(edtBaseSubst, c.baseIcmsS);
+    mostra(edtValorSubst, c.vlrIcmsS);
+    mostra(edtValorIpi, c.vlrIpi);
+    mostra(edtValorPis, c.vlrPis);
+    mostra(edtValorCofins, c.vlrCofins);
+    mostra(edtFrete, c.vlrFre);
+    mostra(edtSeguro, c.vlrSeg);
+    mostra(edtOutras, c.vlrOut);
+    mostra(edtDesconto, c.vlrDes);
+    mostra(edtDespExtras, c.vlrExtra);
+    mostra(edtDifIcms, c.difIcms);
+    mostra(edtValorTotalNota, c.vlrTot);
+}
+
+void TfrmCompras_V2_Lancar::mostraItens()
+{
+    const int atual = std::max(0, dbgItensCompra->currentRecordRow());
+    tblItensNota.EmptyDataSet();
+    auto sim = [](bool b) { return b ? QStringLiteral("Sim") : QString::fromUtf8("Não"); };
+    for (const ItemCompra& i : m_nota.itens)
+        tblItensNota.AppendRecord({i.nroItem, i.codMer, i.nomeMerca, i.uniMer, QVariant(i.qtdMer), QVariant(i.multi), QVariant(i.qtdTotal),
+                                   QVariant(i.vlrUni), QVariant(i.desconto), QVariant(i.subTot), i.cstItem, i.cfop, QVariant(i.pIcms),
+                                   QVariant(i.bcIcms), QVariant(i.vlrIcms), QVariant(i.pMva), QVariant(i.pIcmsSt), QVariant(i.bcIcmsSt),
+                                   QVariant(i.vlrIcmsSt), QVariant(i.pIpi), QVariant(i.vlrIpi), i.tipoPc, QVariant(i.aliqPis),
+                                   QVariant(i.aliqCofins), i.ncm, sim(i.temLote), sim(i.temSerial)});
+    tblItensNota.First();
+    if (!m_nota.itens.isEmpty()) dbgItensCompra->setCurrentRecordRow(std::min(atual, int(m_nota.itens.size()) - 1));
+}
+
+FornecedorCompra TfrmCompras_V2_Lancar::fornecedor()
+{
+    return fornecedorCompra(m_ctx.modAplicativo(), edtFornec->currentData().toInt());
+}
+
+QString TfrmCompras_V2_Lancar::ufEmpresa()
+{
+    return m_ctx.gerencia ? ufDaEmpresa(*m_ctx.gerencia, m_ctx.gerencia->CodigoEmpresa()) : QString();
+}
+
+// ---- messages ----
+
+bool TfrmCompras_V2_Lancar::mostraRejeitados(const QStringList& linhas)
+{
+    if (linhas.isEmpty()) return true;
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) {
+        u->MensagemObrigatorio(QStringLiteral("Limpar"), QString());
+        for (const QString& l : linhas) u->MensagemObrigatorio(QStringLiteral("Montar"), l);
+        u->MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"));
+    }
+    return false;
+}
+
+void TfrmCompras_V2_Lancar::aviso(const QString& texto)
+{
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
+}
+
+// ---- header handlers ----
+
+bool TfrmCompras_V2_Lancar::TestaSerie_dados_inicias()
+{
+    leCabecalho();
+    const QStringList r = vk::compras::TestaSerie_dados_inicias(
+        m_ctx.modAplicativo(), m_nota.cab, EmAlteracao, fornecedor(),
+        [](const QString& c, const QString& n, const QString& d, const QString& cnpj, const QString& s) {
+            return vk::nfe::Verifica_Chave_NFE(c, n, d, cnpj, s);
+        });
+    edtSit->setCurrentIndex(edtSit->findText(m_nota.cab.situacao));
+    return mostraRejeitados(r);
+}
+
+// The dates are proposed, never typed over: the issue date is today when none was given, the
+// entry date the issue date while it still holds what was proposed.
+void TfrmCompras_V2_Lancar::edtDtEmisEnter()
+{
+    if (!EmAlteracao && !dataDoTexto(edtDtEmis->text()).isValid()) edtDtEmis->setText(textoDaData(QDate::currentDate()));
+}
+
+void TfrmCompras_V2_Lancar::edtDtaEntrEnter()
+{
+    const QString atual = edtDtaEntr->text();
+    if (dataDoTexto(atual).isValid() && atual != m_entradaProposta) return;
+    edtDtaEntr->setText(edtDtEmis->text());
+    m_entradaProposta = edtDtaEntr->text();
+}
+
+void TfrmCompras_V2_Lancar::edtSerieExit()
+{
+    TestaSerie_dados_inicias();
+}
+
+void TfrmCompras_V2_Lancar::edtFornecExit()
+{
+    Ajusta_Cfop_de_compra();
+}
+
+void TfrmCompras_V2_Lancar::Ajusta_Cfop_de_compra()
+{
+    const int escolhida = edtNat->currentIndex() >= 0 ? edtNat->currentData().toInt() : m_nota.cab.codNat;
+    m_naturezas = naturezasDeCompra(m_ctx.modAplicativo(), fornecedor().uf, ufEmpresa());
+    const QSignalBlocker b(edtNat);
+    edtNat->clear();
+    for (const NaturezaCompra& n : m_naturezas) edtNat->addItem(n.nome, n.codNat);
+    edtNat->setCurrentIndex(edtNat->findData(escolhida > 0 ? escolhida : m_nota.cab.codNat));
+    const int i = edtNat->currentIndex();
+    lblCfop->setText(i >= 0 ? QStringLiteral("CFOP: ") + m_naturezas[i].cfop : QString());
+}
+
+void TfrmCompras_V2_Lancar::edtNatEnter()
+{
+    Ajusta_Cfop_de_compra();
+    const int i = edtNat->currentIndex();
+    CfopAnterior = i >= 0 ? m_naturezas[i].cfop : QString();
+}
+
+void TfrmCompras_V2_Lancar::edtNatExit()
+{
+    const int i = edtNat->currentIndex();
+    if (i < 0) return;
+    const NaturezaCompra& n = m_naturezas[i];
+    const bool pergunta = EmAlteracao ? n.cfop != CfopAnterior : !SpedHabilitado;
+    if (pergunta && !m_nota.itens.isEmpty()) {
+        Tger_uteis* u = m_ctx.dialogosEmUso();
+        if (u && u->Confirma(QStringLiteral("Deseja alterar o CFOP dos itens da nota?"), QStringLiteral("Pergunta"), 12)) {
+            for (ItemCompra& it : m_nota.itens) {
+                it.cfop = n.cfop;
+                it.cfopCod = n.codNat;
+            }
+            mostraItens();
+        }
+    }
+    CfopAnterior = n.cfop;
+    if (!n.atualizaCompra) chkAtualizaCusto_Venda->setChecked(false);
+}
+
+void TfrmCompras_V2_Lancar::edtChaveNfeExit()
+{
+    m_nota.cab.chaveNfe = SoNumeros(edtChaveNfe->text());
+    marcaNotaEletronica(m_nota.cab);
+}
+
+bool TfrmCompras_V2_Lancar::edtCnpjtraExit()
+{
+    const QString cnpj = edtCnpjtra->text().trimmed();
+    if (cnpj.isEmpty() || ValidaCpfCnpj(cnpj, QStringLiteral("J"), true)) return true;
+    QTimer::singleShot(0, edtCnpjtra, [this] { edtCnpjtra->setFocus(); });
+    return false;
+}
+
+void TfrmCompras_V2_Lancar::btnFornecedorClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    const int codigo = u ? u->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt() : 0;
+    if (codigo <= 0) return;
+    edtFornec->setCurrentIndex(edtFornec->findData(codigo));
+    Ajusta_Cfop_de_compra();
+}
+
+void TfrmCompras_V2_Lancar::btnNaturezaClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    const int codigo = u ? u->Busca_dados_padrao({QStringLiteral("Natureza")}).toInt() : 0;
+    if (codigo <= 0) return;
+    m_nota.cab.codNat = codigo;
+    edtNat->setCurrentIndex(edtNat->findData(codigo));
+}
+
+void TfrmCompras_V2_Lancar::btnBuscaTransportadorClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    const int codigo = u ? u->Busca_dados_padrao({QStringLiteral("Transportador")}).toInt() : 0;
+    if (codigo <= 0) return;
+    const QVariantMap t = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("TRANSPORTADORES"), QStringLiteral("COD_TRA = :c"),
+                                                              {{QStringLiteral("c"), codigo}});
+    if (t.isEmpty()) return;
+    m_nota.cab.codTra = codigo;
+    edtTransp->setText(t.value(QStringLiteral("NOME_TRA")).toString().trimmed());
+    edtEnd->setText(t.value(QStringLiteral("END_TRA")).toString().trimmed());
+    edtCnpjtra->setText(t.value(QStringLiteral("CNPJ_TRA")).toString().trimmed());
+    edtIE->setText(t.value(QStringLiteral("IE_TRA")).toString().trimmed());
+    edtUF->setText(t.value(QStringLiteral("UF_TRA")).toString().trimmed());
+    edtCid->setText(t.value(QStringLiteral("CID_TRA")).toString().trimmed());
+}
+
+void TfrmCompras_V2_Lancar::btnBuscaCidadesClick()
+{
+    TfrmBuscaCidades busca(this);
+    busca.ModoBusca = QStringLiteral("C");
+    busca.CidadeEscolhida = edtCid->text().trimmed();
+    busca.UfEscolhida = edtUF->text().trimmed();
+    if (vk::ui::execModal(busca) != QDialog::Accepted) return;
+    edtCid->setText(busca.CidadeEscolhida.left(40));
+    edtUF->setText(busca.UfEscolhida.left(2));
+}
+
+// ---- items ----
+
+vk::compras::ItemCompra& TfrmCompras_V2_Lancar::addItem()
+{
+    ItemCompra i;
+    i.nroItem = ProximoNroItem++;
+    m_nota.itens.push_back(i);
+    return m_nota.itens.last();
+}
+
+void TfrmCompras_V2_Lancar::chamaItem(bool novo)
+{
+    if (!TestaSerie_dados_inicias() || !m_itemDlg) return;
+    const int atual = dbgItensCompra->currentRecordRow();
+    if (!novo && (atual < 0 || atual >= m_nota.itens.size())) return;
+    const int n = edtNat->currentIndex();
+    const QString cfopNat = n >= 0 ? m_naturezas[n].cfop : QString();
+    const int codNat = n >= 0 ? m_naturezas[n].codNat : 0;
+    ItemCompra dados;
+    if (novo) {
+        dados.aliqPis = UltimaAliqPis;
+        dados.aliqCofins = UltimaAliqCofins;
+        dados.tipoPc = UltimoTipoPC;
+        dados.cfop = cfopNat;
+        dados.cfopCod = codNat;
+    } else {
+        dados = m_nota.itens[atual];
+    }
+    TFrmCompras_V2_Lancar_Item& d = *m_itemDlg;
+    d.SpedHabilitado = SpedHabilitado;
+    d.RegimeTributario = RegimeTributario;
+    d.MostraPisCofins = CreditaPisCofins;
+    d.CodFornecedor = m_nota.cab.codFor;
+    d.QuatroCasas = QuatroCasas;
+    d.LoadDadosDoItem(novo, dados);
+    if (Tger_uteis* u = m_ctx.dialogosEmUso())
+        u->ConfigFormVorlenModal(&d, geometry().top(), geometry().left(), height(), width(), QStringLiteral("formFilho"));
+    if (vk::ui::execModal(d) != QDialog::Accepted) return;
+    ItemCompra& alvo = novo ? addItem() : m_nota.itens[atual];
+    const ItemCompra v = d.item();
+    alvo.codMer = v.codMer;
+    alvo.nomeMerca = v.nomeMerca;
+    alvo.qtdMer = v.qtdMer;
+    alvo.qtdTotal = v.qtdTotal;
+    alvo.multi = v.multi;
+    alvo.vlrIpi = v.vlrIpi;
+    alvo.ncm = v.ncm;
+    alvo.codCest = v.codCest;
+    alvo.cBenef.clear(); // a corrected item takes its benefit code again from the product
+    alvo.subTot = v.subTot;
+    alvo.pIcms = v.pIcms;
+    alvo.pIpi = v.pIpi;
+    alvo.vlrUni = v.vlrUni;
+    alvo.vlrIcms = v.vlrIcms;
+    alvo.desconto = v.desconto;
+    alvo.cfop = SpedHabilitado ? v.cfop : cfopNat;
+    alvo.cfopCod = SpedHabilitado ? v.cfopCod : codNat;
+    alvo.tipoPc = v.tipoPc;
+    alvo.aliqPis = v.aliqPis;
+    alvo.aliqCofins = v.aliqCofins;
+    alvo.pMva = v.pMva;
+    alvo.pIcmsSt = v.pIcmsSt;
+    alvo.grade = v.grade;
+    alvo.idGrade = v.idGrade;
+    alvo.uniMer = v.uniMer;
+    alvo.refMer = v.refMer;
+    alvo.cstItem = v.cstItem;
+    alvo.eMed = false;
+    alvo.vbcIcmsStRet = v.vbcIcmsStRet;
+    alvo.pSt = v.pSt;
+    alvo.vlrIcmStRet = v.vlrIcmStRet;
+    UltimoTipoPC = v.tipoPc;
+    UltimaAliqPis = v.aliqPis;
+    UltimaAliqCofins = v.aliqCofins;
+    mostraItens();
+    Ajusta_matriz_de_acesso();
+    const int linha = novo ? int(m_nota.itens.size()) - 1 : atual;
+    dbgItensCompra->setCurrentRecordRow(std::min(linha + 1, int(m_nota.itens.size()) - 1));
+}
+
+void TfrmCompras_V2_Lancar::btnIncluirItemClick()
+{
+    chamaItem(true);
+}
+
+void TfrmCompras_V2_Lancar::btnEditarItemClick()
+{
+    if (!btnEditarItem->isEnabled()) return;
+    chamaItem(false);
+}
+
+void TfrmCompras_V2_Lancar::btnEliminarItemClick()
+{
+    const int atual = dbgItensCompra->currentRecordRow();
+    if (atual < 0 || atual >= m_nota.itens.size()) return;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u || !u->Confirma(QStringLiteral("Eliminar item ") + m_nota.itens[atual].nomeMerca + QStringLiteral(" ?"), QStringLiteral("Pergunta"), 12))
+        return;
+    m_nota.itens.removeAt(atual);
+    mostraItens();
+}
+
+// ---- tabs, totals, closing ----
+
+void TfrmCompras_V2_Lancar::PageChange(int aba)
+{
+    if (m_mostrando) return;
+    btnSalvar->setEnabled(false);
+    QWidget* w = Page->widget(aba);
+    if (w == tabCabecalho) return;
+    if (!TestaSerie_dados_inicias()) {
+        m_mostrando = true;
+        Page->setCurrentWidget(tabCabecalho);
+        m_mostrando = false;
+        return;
+    }
+    if (w == tabFechamento) btntotalNotaClick();
+}
+
+void TfrmCompras_V2_Lancar::btntotalNotaClick()
+{
+    leCabecalho();
+    const FornecedorCompra f = fornecedor();
+    ParametrosTotais p;
+    p.notaDeXml = NotaDeXml;
+    p.creditaPisCofins = CreditaPisCofins;
+    p.controlaLotes = ControlaLotes;
+    p.fornecedorPessoa = f.pessoa();
+    p.ufEmpresa = ufEmpresa();
+    p.ufFornecedor = f.uf;
+    if (frmFuncoesAplicativo) {
+        frmFuncoesAplicativo->create_table_Cst(QStringLiteral("CFOP"));
+        p.temCfop = [](const QString& c) { return frmFuncoesAplicativo->tem_Cfop(c); };
+    }
+    TdtmAplicativo& ap = m_ctx.modAplicativo();
+    p.produtoComLotes = [&ap](int codigo) {
+        return !ap.primeiraLinha(QStringLiteral("LOTES_COMPRA"), QStringLiteral("COD_MER = :c"), {{QStringLiteral("c"), codigo}},
+                                 QStringLiteral("COD_MER"))
+                    .isEmpty();
+    };
+    const ResultadoTotais r = totalizaNota(m_nota, p);
+    mostraItens();
+    auto volta = [this] {
+        m_mostrando = true;
+        Page->setCurrentWidget(tabItens);
+        m_mostrando = false;
+        btnSalvar->setEnabled(false);
+    };
+    for (const QString& a : r.avisos)
+        if (a != kMsgSomaItens) aviso(a);
+    if (!r.aceito) {
+        mostraRejeitados(r.rejeitados);
+        volta();
+        return;
+    }
+    if (r.avisos.contains(kMsgSomaItens)) aviso(kMsgSomaItens);
+    TotalStItens = r.totalStItens;
+    TotalIpiItens = r.totalIpiItens;
+    CorrigirSt = false;
+    mostraCabecalho();
+    m_mostrando = true;
+    Page->setCurrentWidget(tabFechamento);
+    m_mostrando = false;
+    btnSalvar->setEnabled(bool(gravacao));
+    edtValorProdutos->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::edtValorTotalNotaEnter()
+{
+    leCabecalho();
+    const QString msg = ajustaTotalNota(m_nota.cab);
+    mostra(edtValorTotalNota, m_nota.cab.vlrTot);
+    mostra(edtVlrTotalNota, m_nota.cab.vlrTot);
+    if (!msg.isEmpty()) aviso(msg);
+}
+
+void TfrmCompras_V2_Lancar::edtValorSubstExit()
+{
+    m_nota.cab.vlrIcmsS = valor(edtValorSubst);
+    CorrigirSt = false;
+    if (!stDigitadoDifere(m_nota.cab, TotalStItens)) return;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    CorrigirSt = u && u->Confirma(kPerguntaCorrigeSt, QStringLiteral("Pergunta"), 12);
+}
+
+void TfrmCompras_V2_Lancar::btnSalvarClick()
+{
+    if (!gravacao || !TestaSerie_dados_inicias()) return;
+    edtValorTotalNotaEnter();
+    if (CorrigirSt) espalhaStDigitado(m_nota, TotalStItens);
+    if (gravacao(m_nota)) done(1);
+}
+
+void TfrmCompras_V2_Lancar::btnCancelarClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u || !u->Confirma(QString::fromUtf8("Cancelar lançamento do nota ?"), QStringLiteral("Pergunta"), 12)) return;
+    botoesEdicao(false);
+    AtivarBotoes(true);
+    done(2);
+}
+
+void TfrmCompras_V2_Lancar::SpeedButton4Click()
+{
+    done(2);
+}
+
+void TfrmCompras_V2_Lancar::done(int r)
+{
+    if (!m_fechado && !m_primeiraAtivacao) {
+        m_fechado = true;
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) {
+            u->ConfigColunasGrid(dbgItensCompra, QStringLiteral("Save"), kChaveForm, true);
+            u->Add_matriz_Acesso_rapido(QStringLiteral("frmCompras_V2_Lancar_Xml"), QStringLiteral("Zerar"), {}, {});
+        }
+    }
+    QDialog::done(r);
+}
+
+// ---- the keyboard ----
+
+void TfrmCompras_V2_Lancar::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    UltimaTecla = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : k == Qt::Key_Tab ? 9 : 0;
+    if (UltimaTecla == 13 && focusWidget() != dbgItensCompra) {
+        focusNextChild(); // Enter moves on as Tab does
+        return;
+    }
+    if (k == Qt::Key_Escape) return; // the window closes through Voltar or Cancelar
+    QDialog::keyPressEvent(e);
+}
+
+bool TfrmCompras_V2_Lancar::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        UltimaTecla = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : k == Qt::Key_Tab ? 9 : 0;
+        auto* combo = qobject_cast<QComboBox*>(o);
+        if (UltimaTecla == 13 && combo && combo->view()->isVisible()) return false; // an open list takes its Enter
+    } else if (e->type() == QEvent::FocusIn) {
+        if (o == edtDtEmis) edtDtEmisEnter();
+        else if (o == edtDtaEntr) edtDtaEntrEnter();
+        else if (o == edtNat) edtNatEnter();
+        else if (o == edtValorTotalNota) edtValorTotalNotaEnter();
+    } else if (e->type() == QEvent::FocusOut) {
+        const auto razao = static_cast<QFocusEvent*>(e)->reason();
+        // A list opening or a message shown is no leaving of the field.
+        if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason) {
+            if ((o == edtNota || o == edtSerie) && (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)) edtSerieExit();
+            else if (o == edtFornec) edtFornecExit();
+            else if (o == edtNat || o == edtEmpresa) edtNatExit();
+            else if (o == edtChaveNfe || o == edtTransp || o == edtResponsavel) edtChaveNfeExit();
+            else if (o == edtCnpjtra || o == edtIE || o == edtEnd || o == edtCid || o == edtUF) edtCnpjtraExit();
+            else if (o == edtValorSubst) edtValorSubstExit();
+            const bool teclado = razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason;
+            // The keyboard's way through: the last header box goes on to the items, the last
+            // closing box stores the note.
+            if (teclado && o == chkNotaImobilizado && TestaSerie_dados_inicias()) {
+                m_mostrando = true;
+                Page->setCurrentWidget(tabItens);
+                m_mostrando = false;
+            }
+            if (teclado && (o == edtDatapedido || (o == chkFornec && !pnlTransportador->isVisible())) && btnSalvar->isEnabled())
+                btnSalvarClick();
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The purchase note entry form ("Compras"): a supplier's note typed in, checked and totalled
+// before it is stored. Three tabs: the header ("Cabeçalho da nota"), the items ("Itens da nota",
+// typed in the item dialog) and the closing ("Fechamento da nota": totals, taxes, carrier).
+// Everything lives in memory (a vk::compras::NotaCompra) until the store; what the form decides
+// lives in purchases/rules. Opened by the purchase list, laid over the main window; its modal
+// result is 1 after a store, 2 after Cancelar or Voltar.
+#include <purchases/rules/CabecalhoCompraRegras.h>
+#include <purchases/rules/NotaCompra.h>
+#include <purchases/rules/TotaisCompra.h>
+
+#include <data/Contexto.h>
+#include <platform/db/MemTable.h>
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+class TFrmCompras_V2_Lancar_Item;
+namespace vk::ui {
+class DataGrid;
+}
+
+class TfrmCompras_V2_Lancar : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCompras_V2_Lancar(const Contexto& ctx, QWidget* parent = nullptr);
+    ~TfrmCompras_V2_Lancar() override;
+
+    // ---- form state (set by the list before the first activation in alteration) ----
+    bool EmAlteracao = false;
+    int NroIntegrador = 0;
+    int ProximoNroItem = 1;
+    bool NotaDeXml = false;
+    bool CreditaPisCofins = false;
+    QString RegimeTributario = QStringLiteral("1-SIMPLES");
+    bool SpedHabilitado = false, QuatroCasas = false, ControlaLotes = false, ControlaSerial = false;
+    bool PedidoPadrao = false, NaoAlterarCusto = false;
+    vk::Decimal TotalStItens, TotalIpiItens;
+    bool CorrigirSt = false;
+    QString UltimoTipoPC;
+    vk::Decimal UltimaAliqPis, UltimaAliqCofins;
+    QString CfopAnterior;
+    int UltimaTecla = 0;
+
+    // The store of the note (the next step of the purchases): the form hands it the checked,
+    // totalled note; true when it was kept. Unset, Salvar stays disabled.
+    std::function<bool(vk::compras::NotaCompra&)> gravacao;
+
+    // The note in hand (header as last read from the controls).
+    const vk::compras::NotaCompra& nota();
+    // Loads a stored note for alteration (after btnIncluirClick, before showing).
+    void carregaNota(const vk::compras::NotaCompra& n);
+
+    // ---- handlers, named as the system names them ----
+    void FormActivate();
+    void btnIncluirClick();
+    void btnCancelarClick();
+    void SpeedButton4Click(); // Voltar
+    void btnSalvarClick();
+    void PageChange(int aba);
+    void edtDtEmisEnter();
+    void edtDtaEntrEnter();
+    void edtSerieExit();
+    void edtFornecExit();
+    void edtNatEnter();
+    void edtNatExit();
+    void edtChaveNfeExit();
+    bool edtCnpjtraExit();
+    void btnFornecedorClick();
+    void btnNaturezaClick();
+    void btnBuscaTransportadorClick();
+    void btnBuscaCidadesClick();
+    void btnIncluirItemClick();
+    void btnEditarItemClick();
+    void btnEliminarItemClick();
+    void btntotalNotaClick();
+    void edtValorTotalNotaEnter();
+    void edtValorSubstExit();
+    bool TestaSerie_dados_inicias();
+    void Ajusta_Cfop_de_compra();
+    void AtivarBotoes(bool ativa);
+    // The window's quick-access entries: the supplier, the nature and the current item's product.
+    void Ajusta_matriz_de_acesso();
+    // Appends an item row as a new item starts (the caller fills it).
+    vk::compras::ItemCompra& addItem();
+
+    TFrmCompras_V2_Lancar_Item* itemDialogo() const { return m_itemDlg.get(); }
+
+    // ---- controls ----
+    QTabWidget* Page;
+    QWidget *tabCabecalho, *tabItens, *tabFechamento;
+    QComboBox *edtFornec, *edtNat, *edtSit, *edtEmpresa;
+    QLineEdit *edtNota, *edtSerie, *edtDtEmis, *edtDtaEntr, *edtChaveNfe, *edtConf, *edtVlrProdutos, *edtVlrTotalNota;
+    QLabel *lblCnpjFornecedor, *lblCfop, *lblEmpresa;
+    QCheckBox *chkPedido, *chkNotaImobilizado;
+    QToolButton *btnFornecedor, *btnNatureza;
+    vk::ui::DataGrid* dbgItensCompra;
+    vk::db::MemTable tblItensNota;
+    QLineEdit *edtValorProdutos, *edtBaseIcms, *edtValorIcms, *edtBaseSubst, *edtValorSubst, *edtFrete, *edtSeguro, *edtOutras,
+        *edtValorIpi, *edtDesconto, *edtValorPis, *edtValorCofins, *edtDespExtras, *edtDifIcms, *edtValorTotalNota;
+    QCheckBox *chkParcelas, *chkAtualizaCusto_Venda, *chkFornec, *chkAjustaAliqSt, *chkAjustaNCM;
+    QFrame* pnlTransportador;
+    QLineEdit *edtTransp, *edtCnpjtra, *edtIE, *edtEnd, *edtCid, *edtUF, *edtResponsavel, *edtDatapedido;
+    QToolButton *btnBuscaTransportador, *btnBuscaCidades;
+    QToolButton *btnSair2, *btnIncluir, *btnincluirXml, *btnSalvar, *btnCancelar;
+    QToolButton *btnIncluirItem, *btnEditarItem, *btnEliminarItem, *btntotalNota;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void done(int r) override;
+
+private:
+    static int integradorAgora();
+    void criaCabecalho();
+    void criaItens();
+    void criaFechamento();
+    void leCabecalho();
+    void mostraCabecalho();
+    void mostraItens();
+    void mostraTotais();
+    void botoesEdicao(bool editando);
+    void chamaItem(bool novo);
+    bool mostraRejeitados(const QStringList& linhas);
+    void aviso(const QString& texto);
+    bool ligado(const char* chave) const;
+    vk::compras::FornecedorCompra fornecedor();
+    QString ufEmpresa();
+    vk::Decimal valor(QLineEdit* e) const;
+    void mostra(QLineEdit* e, const vk::Decimal& v, int casas = 2);
+
+    Contexto m_ctx;
+    vk::compras::NotaCompra m_nota;
+    std::unique_ptr<TFrmCompras_V2_Lancar_Item> m_itemDlg;
+    QList<vk::compras::NaturezaCompra> m_naturezas;
+    QFrame *m_base, *m_titulo, *m_barra, *m_barraItens;
+    bool m_primeiraAtivacao = true;
+    bool m_fechado = false;
+    bool m_mostrando = false;
+    QString m_entradaProposta; // the entry date as last proposed
+};

@@ -1,0 +1,344 @@
+// The purchase note entry form offscreen on real rows: the natures offered by the supplier's
+// state, the header checks before the items (the duplicate refused for a new note, not in
+// alteration; the series 890 and situation 8), the key that marks the note electronic, the item
+// corrected through the dialog losing its benefit code, the totals shown on the closing tab,
+// cancelling, and what the header boxes do with bad input.
+#include "ComprasFixture.h"
+
+#include <purchases/frmCompras_V2_Lancar.h>
+#include <purchases/frmCompras_V2_Lancar_Item.h>
+
+#include <platform/ui/DataGrid.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using namespace vk::compras;
+using namespace vk::literals;
+
+class CompraForm : public vk::test::ComprasFixture {
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        ComprasFixture::TearDown();
+    }
+    TfrmCompras_V2_Lancar& abre(bool alteracao = false)
+    {
+        form = std::make_unique<TfrmCompras_V2_Lancar>(contexto());
+        form->EmAlteracao = alteracao;
+        form->show();
+        QCoreApplication::processEvents();
+        form->btnIncluirClick();
+        return *form;
+    }
+    // Supplier, number, series and nature of a header that passes its checks.
+    void cabecalho(TfrmCompras_V2_Lancar& f, int fornecedor, const QString& numero, const QString& serie, int natureza)
+    {
+        f.edtFornec->setCurrentIndex(f.edtFornec->findData(fornecedor));
+        f.edtFornecExit();
+        f.edtNota->setText(numero);
+        f.edtSerie->setText(serie);
+        f.edtNat->setCurrentIndex(f.edtNat->findData(natureza));
+    }
+    static QList<int> naturezas(const TfrmCompras_V2_Lancar& f)
+    {
+        QList<int> r;
+        for (int i = 0; i < f.edtNat->count(); ++i) r << f.edtNat->itemData(i).toInt();
+        return r;
+    }
+    ItemCompra item(int cod, const char* nome, const char* cst, vk::Decimal sub, vk::Decimal pIcms, vk::Decimal vlrIcms)
+    {
+        ItemCompra i;
+        i.nroItem = 1;
+        i.codMer = cod;
+        i.nomeMerca = QLatin1String(nome);
+        i.cstItem = QLatin1String(cst);
+        i.qtdMer = 1;
+        i.vlrUni = sub;
+        i.subTot = sub;
+        i.pIcms = pIcms;
+        i.vlrIcms = vlrIcms;
+        i.cfop = QStringLiteral("1.102");
+        i.cfopCod = 10;
+        i.tipoPc = QStringLiteral("98 = ( outras operacoes de entrada )");
+        return i;
+    }
+    std::unique_ptr<TfrmCompras_V2_Lancar> form;
+};
+
+TEST_F(CompraForm, NaturesFollowTheSuppliersState)
+{
+    auto& f = abre();
+    EXPECT_TRUE(f.Page->isEnabled());
+    // The installation's defaults: no order entry, no PIS/COFINS columns, nothing ticked.
+    EXPECT_FALSE(f.chkPedido->isVisible());
+    EXPECT_FALSE(f.nota().cab.pedido);
+    EXPECT_TRUE(f.dbgItensCompra->isColumnHidden(15));
+    EXPECT_FALSE(f.CreditaPisCofins);
+    EXPECT_FALSE(f.chkAtualizaCusto_Venda->isChecked() || f.chkFornec->isChecked() || f.chkAjustaNCM->isChecked());
+    EXPECT_EQ(f.edtDtEmis->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    // Another state (SC): CFOP 2 and 3. The company's (RS): 1 and 3. Never inactive nor "999".
+    f.edtFornec->setCurrentIndex(f.edtFornec->findData(2));
+    f.edtFornecExit();
+    EXPECT_EQ(naturezas(f), (QList<int>{11, 12}));
+    f.edtFornec->setCurrentIndex(f.edtFornec->findData(1));
+    f.edtFornecExit();
+    EXPECT_EQ(naturezas(f), (QList<int>{10, 16, 12}));
+    f.edtNat->setCurrentIndex(f.edtNat->findData(16));
+    EXPECT_EQ(f.lblCfop->text(), QStringLiteral("CFOP: 1.403"));
+    EXPECT_EQ(f.lblCnpjFornecedor->text(), QStringLiteral("CNPJ: 11.222.333/0001-81"));
+    // A nature that forbids cost updates unticks them when left.
+    f.chkAtualizaCusto_Venda->setChecked(true);
+    f.edtNat->setCurrentIndex(f.edtNat->findData(12));
+    f.edtNatExit();
+    EXPECT_FALSE(f.chkAtualizaCusto_Venda->isChecked());
+}
+
+TEST_F(CompraForm, TheHeaderChecksComeBeforeTheItems)
+{
+    sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, INTEGRADOR) VALUES (1, 700, '1', 5)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& f = abre();
+    cabecalho(f, 1, QStringLiteral("700"), QStringLiteral("1"), 10);
+    dialogs.expect(QStringLiteral("Campos rejeitados:"))
+        .expect(QString::fromUtf8("Número e série da nota fiscal já foi gravada para este fornecedor"))
+        .click(QStringLiteral("Fechar"));
+    f.btnIncluirItemClick(); // refused: no item dialog
+    // The items tab is not reached either.
+    dialogs.expect(QString::fromUtf8("Número e série da nota fiscal já foi gravada")).click(QStringLiteral("Fechar"));
+    f.Page->setCurrentWidget(f.tabItens);
+    EXPECT_EQ(f.Page->currentWidget(), f.tabCabecalho);
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // In alteration the same number and series pass: the item dialog opens.
+    auto& alt = abre(true);
+    cabecalho(alt, 1, QStringLiteral("700"), QStringLiteral("1"), 10);
+    EXPECT_FALSE(alt.edtFornec->isEnabled());
+    EXPECT_TRUE(alt.edtNota->isReadOnly() && alt.edtSerie->isReadOnly());
+    dialogs.expect(QString::fromUtf8("Digitar ítem da nota de compra")).reject();
+    alt.btnIncluirItemClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(CompraForm, Series890TheElectronicKeyAndTheSituation)
+{
+    auto& f = abre();
+    cabecalho(f, 1, QStringLiteral("15"), QStringLiteral("890"), 10);
+    // Leaving the series with Tab runs the checks: the header passes and the situation is 8.
+    f.edtSerie->setFocus();
+    QTest::keyClick(f.edtSerie, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.edtSit->currentText(), QStringLiteral("8 - Doc. fiscal emitido c/ base em Regime Especial"));
+    // A key of 41 digits marks the note electronic, though the key check refuses it.
+    f.edtChaveNfe->setText(QString(41, QLatin1Char('3')));
+    f.edtChaveNfeExit();
+    EXPECT_TRUE(f.nota().cab.nfe);
+    EXPECT_EQ(f.nota().cab.chaveNfe.size(), 41);
+    dialogs.expect(QStringLiteral("Campos rejeitados:")).click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(f.TestaSerie_dados_inicias());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(CompraForm, CorrectingAnItemClearsItsBenefitCodeAndTheTotalsShowOnTheClosingTab)
+{
+    auto& f = abre();
+    cabecalho(f, 1, QStringLiteral("16"), QStringLiteral("1"), 10);
+    NotaCompra n = f.nota();
+    ItemCompra i = item(501, "ARROZ TIPO 1 5KG", "020", 100.00_dec, 18_dec, 12.60_dec);
+    i.cBenef = QStringLiteral("RS850001");
+    n.itens = {i};
+    f.carregaNota(n);
+    EXPECT_EQ(f.tblItensNota.RecordCount(), 1);
+    // The entry date follows the issue date while it holds what was proposed, never a typed one.
+    f.edtDtEmis->setText(QStringLiteral("01/12/2026"));
+    f.edtDtaEntrEnter();
+    EXPECT_EQ(f.edtDtaEntr->text(), QStringLiteral("01/12/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("03/12/2026"));
+    f.edtDtEmis->setText(QStringLiteral("02/12/2026"));
+    f.edtDtaEntrEnter();
+    EXPECT_EQ(f.edtDtaEntr->text(), QStringLiteral("03/12/2026"));
+    dialogs.expect(QString::fromUtf8("Digitar ítem da nota de compra")).accept();
+    f.btnEditarItemClick();
+    ASSERT_EQ(f.nota().itens.size(), 1);
+    EXPECT_TRUE(f.nota().itens[0].cBenef.isEmpty());
+    EXPECT_EQ(f.nota().itens[0].subTot, 100.00_dec);
+    EXPECT_EQ(f.nota().itens[0].cfop, QStringLiteral("1.102")); // the nature's, without SPED
+    // The closing tab runs the totals: the products typed as 0 differ from the items' sum.
+    dialogs.expect(QStringLiteral("A soma dos itens não fechou com o valor dos produtos")).click(QStringLiteral("Fechar"));
+    f.Page->setCurrentWidget(f.tabFechamento);
+    EXPECT_EQ(f.Page->currentWidget(), f.tabFechamento);
+    EXPECT_EQ(f.edtValorProdutos->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(f.edtBaseIcms->text(), QStringLiteral("70,00"));
+    EXPECT_EQ(f.edtValorIcms->text(), QStringLiteral("12,60"));
+    EXPECT_FALSE(f.btnSalvar->isEnabled()); // the store comes with the next step
+    // Entering the note total works it out: 100,00 + 10,00 of freight.
+    f.edtFrete->setText(QStringLiteral("10"));
+    f.edtVlrTotalNota->setText(QStringLiteral("110,00"));
+    f.edtValorTotalNotaEnter();
+    EXPECT_EQ(f.edtValorTotalNota->text(), QStringLiteral("110,00"));
+    dialogs.expect(QStringLiteral("A soma dos valores não fechou com o valor total da nota")).click(QStringLiteral("Fechar"));
+    f.edtVlrTotalNota->setText(QStringLiteral("99,00"));
+    f.edtValorTotalNotaEnter();
+    EXPECT_EQ(f.nota().cab.vlrTot, 110.00_dec);
+    // A store handed in enables Salvar after the totals and gets the note.
+    NotaCompra gravada;
+    f.gravacao = [&gravada](NotaCompra& nota) {
+        gravada = nota;
+        return true;
+    };
+    f.Page->setCurrentWidget(f.tabItens);
+    f.Page->setCurrentWidget(f.tabFechamento);
+    EXPECT_TRUE(f.btnSalvar->isEnabled());
+    // Leaving the last closing box by the keyboard stores the note (the carrier panel hidden).
+    f.activateWindow();
+    f.chkFornec->setFocus();
+    QTest::keyClick(f.chkFornec, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(gravada.cab.vlrTot, 110.00_dec);
+    EXPECT_EQ(gravada.itens.value(0).bcIcms, 70.00_dec);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(CompraForm, TheTotalsRefuseAnItemAndCancelAsks)
+{
+    auto& f = abre();
+    cabecalho(f, 1, QStringLiteral("17"), QStringLiteral("1"), 10);
+    NotaCompra n = f.nota();
+    ItemCompra i = item(501, "ARROZ TIPO 1 5KG", "000", 50.00_dec, 18_dec, 9.00_dec);
+    i.cfop = QStringLiteral("2.102"); // from outside the state, for a supplier of the company's
+    n.itens = {i};
+    f.carregaNota(n);
+    dialogs.expect(QStringLiteral("Campos rejeitados:"))
+        .expect(QString::fromUtf8("Produto ARROZ TIPO 1 5KG com CFOP inválido: 2.102 para compras dentro do estado"))
+        .click(QStringLiteral("Fechar"));
+    f.Page->setCurrentWidget(f.tabFechamento);
+    EXPECT_EQ(f.Page->currentWidget(), f.tabItens);
+    // Eliminating the item asks first.
+    dialogs.expect(QStringLiteral("Eliminar item ARROZ TIPO 1 5KG ?")).click(QStringLiteral("Cancela"));
+    f.btnEliminarItemClick();
+    EXPECT_EQ(f.nota().itens.size(), 1);
+    dialogs.expect(QStringLiteral("Eliminar item ARROZ TIPO 1 5KG ?")).click(QStringLiteral("Confirma"));
+    f.btnEliminarItemClick();
+    EXPECT_TRUE(f.nota().itens.isEmpty());
+    dialogs.expect(QString::fromUtf8("Nenhum item foi lançado")).click(QStringLiteral("Fechar"));
+    f.Page->setCurrentWidget(f.tabFechamento);
+    EXPECT_EQ(f.Page->currentWidget(), f.tabItens);
+    dialogs.expect(QString::fromUtf8("Cancelar lançamento do nota ?")).click(QStringLiteral("Confirma"));
+    f.btnCancelarClick();
+    EXPECT_EQ(f.result(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(CompraForm, SettingsTheKeyboardAndTheGridLayout)
+{
+    ajuste(QStringLiteral("COMPRA_CHK_AT_CUSTO"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("COMPRA_CHK_AT_FORN"), QStringLiteral("NAO"));
+    ajuste(QStringLiteral("COMPRA_CHK_AT_NCM"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("Chkpedido_FRMCOMPRA"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkestoquefiscal"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("s_p_c_Habilitado"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("s_p_c_Tipo_de_Saida"), QStringLiteral("02 - Nao cumulativo"));
+    auto& f = abre();
+    EXPECT_TRUE(f.chkAtualizaCusto_Venda->isChecked());
+    EXPECT_FALSE(f.chkFornec->isChecked());
+    EXPECT_TRUE(f.chkAjustaNCM->isChecked());
+    EXPECT_TRUE(f.chkPedido->isVisible());
+    EXPECT_TRUE(f.nota().cab.pedido);
+    EXPECT_TRUE(f.CreditaPisCofins);
+    EXPECT_FALSE(f.dbgItensCompra->isColumnHidden(15)); // PIS/COFINS
+    EXPECT_TRUE(f.pnlTransportador->isVisibleTo(f.tabFechamento)); // with SPED, lots and carrier show
+    // The three tabs in their order.
+    EXPECT_EQ(f.Page->tabText(0), QString::fromUtf8("Cabeçalho da nota"));
+    EXPECT_EQ(f.Page->tabText(1), QStringLiteral("Itens da nota"));
+    EXPECT_EQ(f.Page->tabText(2), QStringLiteral("Fechamento da nota"));
+    // Enter moves on as Tab does.
+    cabecalho(f, 1, QStringLiteral("20"), QStringLiteral("1"), 10);
+    f.activateWindow();
+    f.edtNota->setFocus();
+    QTest::keyClick(f.edtNota, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.edtSerie);
+    QTest::keyClick(f.edtSerie, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.edtNat);
+    // The item dialog opens over the form, with its PIS/COFINS panel (credits apply).
+    dialogs.inspect([&f](QDialog& d) {
+        EXPECT_EQ(d.geometry(), f.geometry());
+        auto* pis = d.findChild<QWidget*>(QStringLiteral("PanPis"));
+        ASSERT_NE(pis, nullptr);
+        EXPECT_TRUE(pis->isVisible());
+    }).reject();
+    f.btnIncluirItemClick();
+    // Closing keeps the item grid's layout under the form's key.
+    f.SpeedButton4Click();
+    EXPECT_EQ(f.result(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM = 'frmcompraslancar_dbgitenscompra'")).toInt(), 1);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Every header and carrier box, with what it must do with bad input.
+TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
+{
+    auto& f = abre();
+    struct Caso {
+        const char* caixa;
+        const char* digitado;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {"edtNota", "abc", ""},          {"edtNota", "-5", "5"},            {"edtNota", "12345678901", "123456789"},
+        {"edtSerie", "1234567", "12345"}, {"edtConf", "x9", "9"},           {"edtVlrProdutos", "R$ 1.234,56", "1.234,56"},
+        {"edtVlrTotalNota", "-1", "1"},  {"edtFrete", "abc", ""},           {"edtUF", "RSX", "RS"},
+        {"edtCnpjtra", "11a222", "11222"}, {"edtValorSubst", "3,0,0", "3,00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caixa) + " <- " + c.digitado);
+        auto* e = f.findChild<QLineEdit*>(QLatin1String(c.caixa));
+        ASSERT_NE(e, nullptr);
+        e->setText(QString());
+        QTest::keyClicks(e, QLatin1String(c.digitado));
+        EXPECT_EQ(e->text(), QLatin1String(c.fica));
+    }
+    // The masked boxes: letters never enter the key or the dates.
+    f.edtChaveNfe->clear();
+    QTest::keyClicks(f.edtChaveNfe, QStringLiteral("ABCD12"));
+    EXPECT_EQ(f.nota().cab.chaveNfe, QStringLiteral("12"));
+    // What the checks make of them: impossible dates are no dates, quotes in the series are
+    // a value like any other, an unknown supplier is no supplier.
+    cabecalho(f, 1, QStringLiteral("18"), QStringLiteral("'; DR"), 10);
+    f.edtChaveNfe->clear();
+    f.edtDtEmis->setText(QStringLiteral("31/02/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("99/99/9999"));
+    dialogs.expect(QStringLiteral("Campos rejeitados:"))
+        .expect(QString::fromUtf8("Data de emissão não informada"))
+        .expect(QString::fromUtf8("Data de entrada não informada"))
+        .click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(f.TestaSerie_dados_inicias());
+    f.edtDtEmis->setText(QStringLiteral("10/12/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("09/12/2026"));
+    dialogs.expect(QString::fromUtf8("Data de entrada não pode ser menor que data de emissão")).click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(f.TestaSerie_dados_inicias());
+    f.edtDtaEntr->setText(QStringLiteral("10/12/2026"));
+    EXPECT_TRUE(f.TestaSerie_dados_inicias());
+    EXPECT_EQ(f.nota().cab.serie, QStringLiteral("'; DR"));
+    // A carrier CNPJ with wrong check digits is told and keeps the focus there.
+    f.edtCnpjtra->setText(QStringLiteral("11.111.111/0001-11"));
+    dialogs.expect(QString::fromUtf8("CNPJ Inválido")).click(QStringLiteral("OK"));
+    EXPECT_FALSE(f.edtCnpjtraExit());
+    f.edtCnpjtra->setText(QStringLiteral("11.444.777/0001-61"));
+    EXPECT_TRUE(f.edtCnpjtraExit());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+} // namespace
