@@ -294,6 +294,16 @@ double CalculaJuros(bool composto, double principal, int dias, double taxaDia)
     return jurosSimples(p, dias - 30 * blocos, taxaDia);
 }
 
+vk::Decimal CalculaJuros(bool composto, const vk::Decimal& principal, int dias, const vk::Decimal& taxaDia)
+{
+    const auto simples = [&](const vk::Decimal& p, int d) { return p + ArredondaCasas(2, PorCento(p, taxaDia * vk::Decimal(d))); };
+    if (dias < 0) dias = 0;
+    if (!composto) return simples(principal, dias);
+    vk::Decimal p = principal;
+    for (int i = 0; i < dias / 30; ++i) p = simples(p, 30);
+    return simples(p, dias % 30);
+}
+
 bool ComparaValores(int casas, bool tolerancia, double valor1, double valor2)
 {
     const double a = ArredondaCasas(casas, valor1);

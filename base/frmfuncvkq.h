@@ -70,6 +70,11 @@ vk::Decimal PorCento(const vk::Decimal& valor, const vk::Decimal& taxa);
 double DivisaoSegura(double dividendo, double divisor);
 int ParteInteira(double valor); // throws vk::core::ConversionError
 double CalculaJuros(bool composto, double principal, int dias, double taxaDia);
+// The amount with its interest, exact: simple is principal + round2(principal x days x rate /
+// 100); compound applies the simple rule to each whole block of 30 days in turn (each block's
+// result, already rounded, is the next one's principal) and then to the days left. Negative
+// days count as 0.
+vk::Decimal CalculaJuros(bool composto, const vk::Decimal& principal, int dias, const vk::Decimal& taxaDia);
 bool ComparaValores(int casas, bool tolerancia, double valor1, double valor2);
 double SoNumerosParaValor(const QString& texto);
 QString FloatParaTextoPonto(double valor);

@@ -276,7 +276,8 @@ TEST_F(ShellPrograma, ANewerMainDatabaseIsRefusedUntouched)
         ProgramaVorlen p;
         EXPECT_FALSE(p.inicia(smokeDoAdministrador()));
         EXPECT_EQ(p.codigoSaida(), 1);
-        EXPECT_TRUE(p.erro().contains(QStringLiteral("versão 600 da estrutura, mais nova que a deste programa (584)")))
+        EXPECT_TRUE(p.erro().contains(QStringLiteral("versão 600 da estrutura, mais nova que a deste programa (%1)")
+                                          .arg(vk::schema::kVersaoAtual)))
             << p.erro().toStdString();
     }
     {
