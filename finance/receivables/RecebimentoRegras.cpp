@@ -458,6 +458,13 @@ QString documentoTef(const QList<QVariantMap>& linhas)
     return !cf.isEmpty() ? cf : !nf.isEmpty() ? nf : cb;
 }
 
+QString textoCobrancaSemBaixa(const QString& parcelas, const QString& valor)
+{
+    return QStringLiteral("O valor de R$ %1 foi cobrado no cartão, mas o recebimento de %2 não foi gravado: a conta continua em aberto. "
+                          "Cancele a venda da cobrança no caixa ou receba a conta novamente.")
+        .arg(valor, parcelas);
+}
+
 CaminhoCartao caminhoCartao(const QString& forma, bool tefHabilitado, bool pixSitef, bool bandeiraPdv, bool recebeTefNfce)
 {
     const QString f = forma.toUpper();

@@ -155,6 +155,10 @@ void estornaRecebimento(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Esto
 // else the last instalment's key ("0" for none).
 QString documentoTef(const QList<QVariantMap>& linhas);
 
+// Told when a card was charged at the counter but the receipt that followed was not kept: the
+// instalments stay open and the sale of the charge must be cancelled at the desk.
+QString textoCobrancaSemBaixa(const QString& parcelas, const QString& valor);
+
 // Which way a payment is charged.
 enum class CaminhoCartao { Nenhum, Frente, Tef };
 // A card (Cartao Credito, Cartao Debito) or, with PIX through SiTef, a PIX form goes through the

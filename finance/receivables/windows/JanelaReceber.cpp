@@ -128,14 +128,17 @@ void preencheGrade(QTableWidget* grade, const QList<ColunaGrade>& colunas, const
     if (!linhas.isEmpty() && grade->currentRow() < 0) grade->selectRow(0);
 }
 
-bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor)
+bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado)
 {
+    if (cobrado) *cobrado = false;
     const TdtmAplicativo* a = ctx.aplicativo;
     const CaminhoCartao c = caminhoCartao(forma, a && a->TefHabilitado, a && a->TefCodFormaPrz, ligado(ctx, "chk_band_cartao_PDV"),
                                           ligado(ctx, "chkRecebe_Tef_Nfce"));
     if (c == CaminhoCartao::Nenhum) return true;
     // The card is charged at the counter, which keeps its own pending check, receipt and NFC-e.
-    return TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor, janela);
+    const bool ok = TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor, janela);
+    if (cobrado) *cobrado = ok;
+    return ok;
 }
 
 QByteArray linhaAutenticacao(const QString& data, const vk::Decimal& juros, const vk::Decimal& pago)

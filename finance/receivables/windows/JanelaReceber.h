@@ -39,7 +39,8 @@ QTableWidget* novaGrade(QWidget* pai, const char* nome, const QList<ColunaGrade>
 
 // Charges a card or PIX payment before anything is written, by the way the settings and this
 // workstation give; true when the money was taken (or no charge is needed).
-bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor);
+// `cobrado` tells whether money was actually taken (a charge to be undone if the store fails).
+bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado = nullptr);
 
 // The authentication stamp of a receipt on the document in the stamp printer: with
 // chkAutenticaCarne on and the cashier's yes, one line (20 blanks, date, interest, paid) in

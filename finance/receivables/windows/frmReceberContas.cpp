@@ -375,7 +375,8 @@ void TfrmReceberContas::btnConfirmaClick()
     if (!g.MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"))) return;
     if (!g.Confirma(QStringLiteral("Confirma receber conta ?"), QStringLiteral("Pergunta"), 12)) return;
     // Card and PIX: the money first; nothing is written when it was not taken.
-    if (!cobraCartao(m_ctx, this, r.forma, r.pago)) {
+    bool cobrado = false;
+    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado)) {
         edtPago->setFocus();
         return;
     }
@@ -386,9 +387,13 @@ void TfrmReceberContas::btnConfirmaClick()
             res = recebeParcela(op, f, r);
         } catch (const vk::db::DbError& e) {
             g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+            if (cobrado) g.Confirma(textoCobrancaSemBaixa(p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             return;
         }
-        if (!Tger_uteis::gravou(op)) return;
+        if (!Tger_uteis::gravou(op)) {
+            if (cobrado) g.Confirma(textoCobrancaSemBaixa(p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+            return;
+        }
     }
     const vk::Decimal restanteValor = r.restante;
     autentica(m_ctx, this, edtData->date().toString(QStringLiteral("dd/MM/yyyy")), res.juros, r.pago);
@@ -423,7 +428,8 @@ void TfrmReceberContas::btnConfirmaClick()
     }
     edtHis->clear();
     edtForma->setCurrentIndex(0);
-    f.LiberarCredito(p.value(QStringLiteral("COD_CLI")).toInt());
+    // The customer's credit state may be released once the debt is paid (where the register is open).
+    if (m_ctx.atual(&Contexto::clientes)) f.LiberarCredito(p.value(QStringLiteral("COD_CLI")).toInt());
     edtClienteClick();
     if (m_origemBusca == QLatin1String("BARRAS")) edtBarras->setFocus();
     else edtCliente->setFocus();

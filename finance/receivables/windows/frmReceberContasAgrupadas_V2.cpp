@@ -443,11 +443,16 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
                                    QStringLiteral("Pergunta"), 12);
     if (!g.MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"))) return;
     if (!g.Confirma(QString::fromUtf8("Confirma recebimento de títulos ?"), QStringLiteral("Pergunta"), 12)) return;
-    if (!cobraCartao(m_ctx, this, r.forma, r.pago)) {
+    bool cobrado = false;
+    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado)) {
         edtPago->setFocus();
         return;
     }
     btnConfirmaReceber->setEnabled(false);
+    QString listaMarcadas;
+    for (const ParcelaMarcada& m : r.parcelas)
+        listaMarcadas += (listaMarcadas.isEmpty() ? QString() : QStringLiteral(" / ")) + m.linha.value(QStringLiteral("NRO_TIT")).toString().trimmed()
+            + QStringLiteral("-") + m.linha.value(QStringLiteral("NRO_PAR")).toString();
     ResultadoAgrupado res;
     {
         ::Operacao op(m_ctx);
@@ -455,12 +460,16 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
             res = recebeAgrupado(op, f, r);
         } catch (const vk::db::DbError& e) {
             g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+            if (cobrado) g.Confirma(textoCobrancaSemBaixa(listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             btnConfirmaReceber->setEnabled(true);
             return;
         }
         const bool ok = Tger_uteis::gravou(op);
         btnConfirmaReceber->setEnabled(true);
-        if (!ok) return;
+        if (!ok) {
+            if (cobrado) g.Confirma(textoCobrancaSemBaixa(listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+            return;
+        }
     }
     m_seguro = false; // the commit let the customer go
     if (res.recebidas > 0 && g.Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12)) {
@@ -491,7 +500,8 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
     }
     edtHis->clear();
     edtForma->setCurrentIndex(0);
-    f.LiberarCredito(r.cliente);
+    // The customer's credit state may be released once the debt is paid (where the register is open).
+    if (m_ctx.atual(&Contexto::clientes)) f.LiberarCredito(r.cliente);
     edtClienteClick();
 }
 
