@@ -148,6 +148,20 @@ ResultadoRecebimento recebeParcela(Operacao& op, TfrmFuncoesAplicativo& funcoes,
     return res;
 }
 
+void alteraVencimento(Operacao& op, int codBarras, const QDate& vencimento, const QString& obs)
+{
+    TdtmReceber& receber = op.receber();
+    if (parcelaDaChave(receber, codBarras).isEmpty())
+        throw vk::db::DbError(QStringLiteral("Parcela não localizada: recebida ou alterada em outro terminal."));
+    try {
+        vk::dados::executaSql(receber, QStringLiteral("UPDATE CONTASARECEBER SET DATA_VEN = :v, OBS_TIT = :o WHERE COD_BARRAS = :cb"),
+                              {{QStringLiteral("v"), vencimento}, {QStringLiteral("o"), obs.left(50)}, {QStringLiteral("cb"), codBarras}});
+    } catch (const vk::db::DbError& e) {
+        if (e.isLockConflict()) throw vk::db::DbError(QString::fromUtf8(kParcelaEmOutroTerminal));
+        throw;
+    }
+}
+
 QStringList rejeicoesAgrupado(TfrmFuncoesAplicativo& funcoes, const RecebimentoAgrupado& r, bool caixaGeralVisivel)
 {
     QStringList l;

@@ -61,6 +61,9 @@ QStringList rejeicoesRecebimento(TfrmFuncoesAplicativo& funcoes, const QVariantM
 // gone or held by another workstation.
 ResultadoRecebimento recebeParcela(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Recebimento& r);
 
+// The due date and observation of one open instalment, found by its key (no commit).
+void alteraVencimento(Operacao& op, int codBarras, const QDate& vencimento, const QString& obs);
+
 // A marked instalment of a grouped receipt: its open row, the interest computed at the payment
 // date and its fine.
 struct ParcelaMarcada {

@@ -195,9 +195,26 @@ TEST_F(JanelasReceber, TheGroupedReceiptHoldsTheCustomerAgainstASecondWorkstatio
                                             QStringLiteral("C|1|20|0|Dinheiro")}));
         EXPECT_TRUE(a.seguro()); // selected again after the receipt
     }
+    // Moving to another customer lets the first one go at once.
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (60, 'ANA')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    {
+        TfrmReceberContasAgrupadas_V2 a(contexto(), QStringLiteral("PAGAR"));
+        a.show();
+        ASSERT_TRUE(vk::receber::selecionaCliente(a.edtCliente, 50));
+        a.edtClienteClick();
+        ASSERT_TRUE(a.seguro());
+        ASSERT_TRUE(vk::receber::selecionaCliente(a.edtCliente, 60));
+        a.edtClienteClick();
+        receber2->dtmConectBanco(true);
+        EXPECT_TRUE(vk::receber::seguraCliente(*receber2, 50));
+        vk::receber::liberaCliente(*receber2);
+    }
     // Closed: the second workstation takes the customer, and never groups a cheque.
     TfrmReceberContasAgrupadas_V2 b(ctx2, QStringLiteral("AGRUPAR"));
     b.show();
+    ASSERT_TRUE(vk::receber::selecionaCliente(b.edtCliente, 50));
+    b.edtClienteClick();
     EXPECT_TRUE(b.seguro());
     dialogs.expect(QString::fromUtf8("Cheques não podem ser agrupados.")).accept();
     b.marca(1);
@@ -234,6 +251,15 @@ TEST_F(JanelasReceber, TheTitleIsEditedFromTheReceiptWindowAndAReceiptReversed)
     ASSERT_EQ(f.parcelas().size(), 2);
     f.escolheParcela(0);
     confirma(f, QStringLiteral("50,00"));
+    // The due date and observation of one instalment, by its key.
+    f.escolheParcela(0);
+    dialogs.inspect([&](QDialog& d) {
+        d.findChild<QDateEdit*>(QStringLiteral("edtEmis"))->setDate(QDate(2026, 4, 15));
+        d.findChild<QLineEdit*>(QStringLiteral("edtObs"))->setText(QStringLiteral("combinado"));
+    }).accept();
+    f.btnAlteraParcela1Click();
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT NRO_PAR, DATA_VEN, OBS_TIT FROM CONTASARECEBER ORDER BY 1")),
+              QStringList{QStringLiteral("2|15/04/2026|combinado")});
     // A title with a received instalment is not rewritten.
     dialogs.expect(QStringLiteral("Título com parcelas ja baixadas.")).accept();
     f.btnAlteraParcela2Click();

@@ -56,6 +56,7 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     btnVoltar = botao("btnVoltar");
     btnConsulta = botao("btnConsulta");
     btnConfirmaReceber = botao("btnConfirmaReceber");
+    btnAlteraParcela1 = botao("btnAlteraParcela1");
     btnAlteraParcela2 = botao("btnAlteraParcela2");
 
     rotulo(corpo, QStringLiteral("Cliente"), 10, 4);
@@ -139,6 +140,7 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
 
     connect(btnVoltar, &QToolButton::clicked, this, [this] { accept(); });
     connect(btnConfirmaReceber, &QToolButton::clicked, this, &TfrmReceberContas::btnConfirmaClick);
+    connect(btnAlteraParcela1, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela1Click);
     connect(btnAlteraParcela2, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela2Click);
     connect(btnConsulta, &QToolButton::clicked, this, &TfrmReceberContas::btnConsultaClick);
     connect(edtCodCli, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtCodCliExit);
@@ -163,6 +165,7 @@ void TfrmReceberContas::FormActivate()
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Confirmar"), QString::fromUtf8("recebimento de títulos"), btnConfirmaReceber},
            {QStringLiteral("Pipe"), QString(), nullptr},
+           {QStringLiteral("Editar"), QStringLiteral("Alterar vencimento / Observação"), btnAlteraParcela1},
            {QStringLiteral("Editar"), QString::fromUtf8("Alterar todos os dados do título"), btnAlteraParcela2}});
     m_ctx.modReceber().dtmConectBanco(true);
     pnlCaixaGeral->setVisible(ligado(m_ctx, "chk4CaixaGeral"));
@@ -433,6 +436,49 @@ void TfrmReceberContas::btnConfirmaClick()
     edtClienteClick();
     if (m_origemBusca == QLatin1String("BARRAS")) edtBarras->setFocus();
     else edtCliente->setFocus();
+}
+
+void TfrmReceberContas::btnAlteraParcela1Click()
+{
+    const QVariantMap p = parcelaAtual();
+    if (p.isEmpty()) return;
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("PanVencimento"));
+    d.setWindowTitle(QStringLiteral("Alterar parcela ") + p.value(QStringLiteral("NRO_PAR")).toString() + QString::fromUtf8(" do Título ")
+                     + p.value(QStringLiteral("NRO_TIT")).toString().trimmed());
+    d.resize(420, 150);
+    rotulo(&d, QStringLiteral("Vencimento"), 10, 10);
+    auto* edtEmis = new QDateEdit(&d);
+    edtEmis->setObjectName(QStringLiteral("edtEmis"));
+    edtEmis->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtEmis->setGeometry(160, 10, 130, 24);
+    edtEmis->setDate(p.value(QStringLiteral("DATA_VEN")).toDate());
+    rotulo(&d, QString::fromUtf8("Observações"), 10, 44);
+    QLineEdit* edtObs = edit(&d, "edtObs", 160, 44, 250);
+    edtObs->setMaxLength(50);
+    edtObs->setText(p.value(QStringLiteral("OBS_TIT")).toString().trimmed());
+    auto* ok = new QToolButton(&d);
+    ok->setObjectName(QStringLiteral("btnConfirmaAlterar"));
+    ok->setText(QStringLiteral("Confirmar"));
+    ok->setGeometry(160, 90, 110, 30);
+    auto* cancela = new QToolButton(&d);
+    cancela->setObjectName(QStringLiteral("btnCancelaAlterar"));
+    cancela->setText(QStringLiteral("Cancelar"));
+    cancela->setGeometry(280, 90, 110, 30);
+    connect(ok, &QToolButton::clicked, &d, &QDialog::accept);
+    connect(cancela, &QToolButton::clicked, &d, &QDialog::reject);
+    if (vk::ui::execModal(d) != QDialog::Accepted) return;
+    {
+        Operacao op(m_ctx);
+        try {
+            alteraVencimento(op, p.value(QStringLiteral("COD_BARRAS")).toInt(), edtEmis->date(), edtObs->text());
+        } catch (const vk::db::DbError& e) {
+            m_ctx.dialogosEmUso()->Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+            return;
+        }
+        if (!Tger_uteis::gravou(op)) return;
+    }
+    edtClienteClick();
 }
 
 void TfrmReceberContas::btnAlteraParcela2Click()

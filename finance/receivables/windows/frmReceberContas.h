@@ -29,6 +29,7 @@ public:
     void edtPagoExit();
     void edtDescExit();
     void btnConfirmaClick();
+    void btnAlteraParcela1Click(); // due date and observation of the instalment
     void btnAlteraParcela2Click();
     void btnConsultaClick();
 
@@ -43,7 +44,7 @@ public:
     QFrame *pnlConfirma, *Pancx, *pnlCaixaGeral;
     QDateEdit* edtData;
     QRadioButton *JrCap, *jnCap;
-    QToolButton *btnVoltar, *btnConsulta, *btnConfirmaReceber, *btnAlteraParcela2;
+    QToolButton *btnVoltar, *btnConsulta, *btnConfirmaReceber, *btnAlteraParcela1, *btnAlteraParcela2;
 
 protected:
     void FormActivate() override;
