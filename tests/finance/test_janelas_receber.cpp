@@ -9,6 +9,7 @@
 #include "finance/receivables/windows/frmReceber_Estorno_Recebimento.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "tests/devices/PortasTeste.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <data/dtmReceber.h>
@@ -16,6 +17,7 @@
 #include <platform/db/Query.h>
 
 #include <QComboBox>
+#include <QSpinBox>
 #include <functional>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -275,6 +277,37 @@ TEST_F(JanelasReceber, TheTitleIsEditedFromTheReceiptWindowAndAReceiptReversed)
     EXPECT_TRUE(recebidas().isEmpty());
     EXPECT_TRUE(e.recebidas().isEmpty());
     EXPECT_EQ(abertas(), (QStringList{QStringLiteral("T1|1|50"), QStringLiteral("T1|2|50")}));
+}
+
+TEST_F(JanelasReceber, TheStampReachesItsPortByteForByteAndSolicitarTakesAnLptNumberOnly)
+{
+    vk::test::TerminalImpressora terminal;
+    ASSERT_TRUE(terminal.ok());
+    const QString pasta = QDir(folder()).filePath(QStringLiteral("programa"));
+    QDir().mkpath(pasta);
+    QFile conf(QDir(pasta).filePath(QStringLiteral("vorlen.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[portas]\nLPT3=" + terminal.escravo.toLocal8Bit() + "\n");
+    conf.close();
+    vk::os::setProgramFolder(pasta);
+    ajuste(QStringLiteral("chkAutenticaCarne"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtportaAut_Carne"), QStringLiteral("SOLICITAR"));
+    QWidget janela;
+    dialogs.expect(QStringLiteral("Autenticar documento ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("porta de saída = LPT")).inspect([](QDialog& d) { d.findChild<QSpinBox*>()->setValue(3); }).accept();
+    dialogs.expect(QStringLiteral("Autenticar novamente ?")).click(QStringLiteral("Cancela"));
+    vk::receber::autentica(contexto(), &janela, QStringLiteral("15/12/2026"), 1.5_dec, 101.5_dec);
+    vk::os::setProgramFolder({});
+    EXPECT_EQ(terminal.lido(), QByteArray("\x0f\x1b\x32") + QByteArray(20, ' ') + "15/12/2026  1.50  101.50\r\n" + QByteArray("\x12\x1b\x32"));
+    // The number asked is 1 to 9: nothing else can name a port.
+    QSpinBox* numero = nullptr;
+    dialogs.expect(QStringLiteral("Autenticar documento ?")).click(QStringLiteral("Confirma"));
+    dialogs.inspect([&](QDialog& d) {
+        numero = d.findChild<QSpinBox*>();
+        EXPECT_EQ(numero->minimum(), 1);
+        EXPECT_EQ(numero->maximum(), 9);
+    }).reject();
+    vk::receber::autentica(contexto(), &janela, QStringLiteral("15/12/2026"), 0_dec, 1_dec);
 }
 
 } // namespace
