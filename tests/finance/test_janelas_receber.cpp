@@ -18,6 +18,9 @@
 
 #include <QComboBox>
 #include <QSpinBox>
+#include <QToolButton>
+#include <QLabel>
+#include <QFrame>
 #include <functional>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -277,6 +280,49 @@ TEST_F(JanelasReceber, TheTitleIsEditedFromTheReceiptWindowAndAReceiptReversed)
     EXPECT_TRUE(recebidas().isEmpty());
     EXPECT_TRUE(e.recebidas().isEmpty());
     EXPECT_EQ(abertas(), (QStringList{QStringLiteral("T1|1|50"), QStringLiteral("T1|2|50")}));
+}
+
+TEST_F(JanelasReceber, TheEarlyPaymentDiscountAndTheFinesOnMarking)
+{
+    const QDate hoje = QDate::currentDate();
+    parcela(QStringLiteral("T1"), 1, 100.00_dec, hoje.addDays(10));
+    parcela(QStringLiteral("T2"), 1, 100.00_dec, hoje.addDays(-1));
+    TfrmReceberContas f(contexto());
+    f.show();
+    f.escolheParcela(0); // T2, one day late: no early discount
+    dialogs.expect(QString::fromUtf8("Desconto não permitido")).accept();
+    f.btnCalculoDescClick();
+    f.escolheParcela(1);
+    f.btnCalculoDescClick();
+    ASSERT_TRUE(f.PanDesc->isVisible());
+    f.edtDesconto->setText(QStringLiteral("0,5"));
+    f.PanDesc->findChild<QToolButton*>(QStringLiteral("btnConfirmaDesc"))->click();
+    EXPECT_EQ(f.edtDesc->text(), QStringLiteral("5,00")); // 0,5 % a day over the 10 days left
+    EXPECT_EQ(f.edtPago->text(), QStringLiteral("95,00"));
+    f.edtPagoExit(); // leaves the early discount alone
+    EXPECT_EQ(f.edtDesc->text(), QStringLiteral("5,00"));
+    dialogs.expect(QStringLiteral("Confirma receber conta ?")).click(QStringLiteral("Confirma"));
+    f.btnConfirmaClick();
+    EXPECT_EQ(recebidas(), QStringList{QStringLiteral("T1|1|95|5|Dinheiro")});
+    // The next receipt starts without it: its amounts follow what is typed.
+    f.edtPago->setText(QStringLiteral("60,00"));
+    f.edtPagoExit();
+    EXPECT_EQ(f.edtRest->text(), QStringLiteral("40,00"));
+
+    // A fine of 2 % on marking a late instalment, taken off again when it is unmarked.
+    ajuste(QStringLiteral("chkMulta"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtMulta"), QStringLiteral("2"));
+    TfrmReceberContasAgrupadas_V2 g(contexto(), QStringLiteral("PAGAR"));
+    g.show();
+    g.marca(0);
+    EXPECT_EQ(g.edtPago->text(), QStringLiteral("102,00"));
+    EXPECT_TRUE(g.lblMulta->text().contains(QStringLiteral("R$ 2,00")));
+    g.marca(0);
+    EXPECT_EQ(g.edtPago->text(), QStringLiteral("0,00"));
+    g.btnMarcaTodosClick();
+    EXPECT_EQ(g.edtPago->text(), QStringLiteral("102,00"));
+    g.btnDesmarcaTodosClick();
+    EXPECT_TRUE(g.lblMulta->text().isEmpty());
 }
 
 TEST_F(JanelasReceber, TheStampReachesItsPortByteForByteAndSolicitarTakesAnLptNumberOnly)

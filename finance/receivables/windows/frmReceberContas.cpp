@@ -6,6 +6,7 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
+#include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <platform/db/DbError.h>
@@ -69,6 +70,8 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     rotulo(corpo, QString::fromUtf8("Busca rápida de títulos"), 646, 4, 200);
     edtTitulo = edit(corpo, "edtTitulo", 646, 26, 200);
 
+    rotulo(corpo, QStringLiteral("Busca rápida p/ Ficha de OS"), 860, 4, 220);
+    edtBuscaOS = edit(corpo, "edtBuscaOS", 860, 26, 150);
     gridParcelas = novaGrade(corpo, "gridParcelas", kColunas);
     gridParcelas->setGeometry(10, 58, 1090, 250);
 
@@ -104,6 +107,26 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     edtPago = edit(pnlConfirma, "edtPago", 560, 8, 130);
     rotulo(pnlConfirma, QStringLiteral("Valor do desconto"), 410, 40);
     edtDesc = edit(pnlConfirma, "edtDesc", 560, 40, 130);
+    btnCalculoDesc = new QToolButton(pnlConfirma);
+    btnCalculoDesc->setObjectName(QStringLiteral("btnCalculoDesc"));
+    btnCalculoDesc->setText(QStringLiteral("Calcular descontos"));
+    btnCalculoDesc->setGeometry(700, 38, 150, 28);
+    PanDesc = new QFrame(pnlConfirma);
+    PanDesc->setObjectName(QStringLiteral("PanDesc"));
+    PanDesc->setFrameShape(QFrame::StyledPanel);
+    PanDesc->setGeometry(10, 150, 380, 70);
+    rotulo(PanDesc, QStringLiteral("Calcular desconto "), 6, 2, 200);
+    rotulo(PanDesc, QStringLiteral("Taxa desconto ao dia:"), 6, 36, 160);
+    edtDesconto = edit(PanDesc, "edtDesconto", 170, 36, 80);
+    auto* btnConfirmaDesc = new QToolButton(PanDesc);
+    btnConfirmaDesc->setObjectName(QStringLiteral("btnConfirmaDesc"));
+    btnConfirmaDesc->setText(QStringLiteral("Ok"));
+    btnConfirmaDesc->setGeometry(260, 34, 50, 28);
+    auto* btnCancelaDesc = new QToolButton(PanDesc);
+    btnCancelaDesc->setObjectName(QStringLiteral("btnCancelaDesc"));
+    btnCancelaDesc->setText(QStringLiteral("Cancelar"));
+    btnCancelaDesc->setGeometry(314, 34, 60, 28);
+    PanDesc->hide();
     rotulo(pnlConfirma, QStringLiteral("Valor restante"), 410, 72);
     edtRest = edit(pnlConfirma, "edtRest", 560, 72, 130);
     edtRest->setReadOnly(true);
@@ -151,8 +174,32 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     connect(edtjuro, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtjuroExit);
     connect(JrCap, &QRadioButton::clicked, this, &TfrmReceberContas::edtjuroExit);
     connect(jnCap, &QRadioButton::clicked, this, &TfrmReceberContas::edtjuroExit);
-    connect(edtData, &QDateEdit::editingFinished, this, &TfrmReceberContas::edtjuroExit);
+    connect(edtData, &QDateEdit::editingFinished, this, [this] {
+        m_descontoAntecipado = false;
+        recalcula();
+    });
     connect(edtPago, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtPagoExit);
+    connect(btnCalculoDesc, &QToolButton::clicked, this, &TfrmReceberContas::btnCalculoDescClick);
+    connect(btnConfirmaDesc, &QToolButton::clicked, this, [this] {
+        const QVariantMap p = parcelaAtual();
+        if (p.isEmpty()) return;
+        const vk::Decimal saldo = dec(p, "VLR_SALDO");
+        const int dias = static_cast<int>(edtData->date().daysTo(p.value(QStringLiteral("DATA_VEN")).toDate()));
+        const vk::Decimal taxa = valorDigitado(edtDesconto).value_or(vk::Decimal());
+        const vk::Decimal desconto = ArredondaCasas(2, CalculaJuros(false, saldo, dias, taxa) - saldo);
+        edtDesc->setText(textoValor(desconto));
+        edtPago->setText(textoValor(saldo - desconto));
+        edtRest->setText(textoValor(vk::Decimal(0).round(2)));
+        m_valorMulta = {};
+        m_valorDevido = saldo;
+        PanDesc->hide();
+        edtHis->setFocus();
+    });
+    connect(btnCancelaDesc, &QToolButton::clicked, this, [this] {
+        PanDesc->hide();
+        m_descontoAntecipado = false;
+    });
+    connect(edtBuscaOS, &QLineEdit::returnPressed, this, &TfrmReceberContas::edtBuscaOSExit);
     connect(edtDesc, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtDescExit);
 }
 
@@ -296,12 +343,51 @@ void TfrmReceberContas::gridParcelasExit()
 {
     const QVariantMap p = parcelaAtual();
     if (p.isEmpty()) return;
+    m_descontoAntecipado = false; // another instalment: its own amounts
+    PanDesc->hide();
     edtData->setDate(QDate::currentDate());
     edtjuro->setText(vk::ui::formatNumber(dec(p, "TAX_JDIA"), 4, formato()));
     recalcula();
 }
 
-void TfrmReceberContas::edtjuroExit() { recalcula(); }
+void TfrmReceberContas::edtjuroExit()
+{
+    if (!m_descontoAntecipado) recalcula();
+}
+
+void TfrmReceberContas::btnCalculoDescClick()
+{
+    const QVariantMap p = parcelaAtual();
+    if (p.isEmpty()) return;
+    if (edtData->date() >= p.value(QStringLiteral("DATA_VEN")).toDate()) {
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Desconto não permitido"), QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    m_descontoAntecipado = true;
+    edtDesconto->clear();
+    PanDesc->show();
+    edtDesconto->setFocus();
+}
+
+void TfrmReceberContas::edtBuscaOSExit()
+{
+    const QString ficha = edtBuscaOS->text().trimmed();
+    if (ficha.isEmpty()) return;
+    const QVariantMap os = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_FICHA = :f"),
+                                                               {{QStringLiteral("f"), ficha}}, QString(), QStringLiteral("COD_CLI, COD_ORD"));
+    if (os.isEmpty() || !selecionaCliente(edtCliente, os.value(QStringLiteral("COD_CLI")).toInt())) {
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Ficha não localizada..."), QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    edtClienteClick();
+    const QString titulo = QStringLiteral("OS.") + os.value(QStringLiteral("COD_ORD")).toString().trimmed();
+    for (int i = 0; i < m_parcelas.size(); ++i)
+        if (m_parcelas[i].value(QStringLiteral("NRO_TIT")).toString().trimmed() == titulo) {
+            escolheParcela(i);
+            break;
+        }
+    gridParcelas->setFocus();
+}
 
 // The amount due at the payment date: balance, interest at the rate typed in the mode chosen, fine.
 void TfrmReceberContas::recalcula()
@@ -323,12 +409,14 @@ void TfrmReceberContas::recalcula()
 
 void TfrmReceberContas::edtPagoExit()
 {
+    if (m_descontoAntecipado) return;
     edtDesc->setText(textoValor(vk::Decimal(0).round(2)));
     edtDescExit();
 }
 
 void TfrmReceberContas::edtDescExit()
 {
+    if (m_descontoAntecipado) return;
     const vk::Decimal pago = valorDigitado(edtPago).value_or(vk::Decimal());
     const vk::Decimal permitido = descontoPermitido(m_valorDevido, pago);
     const auto desc = valorDigitado(edtDesc);
@@ -431,6 +519,8 @@ void TfrmReceberContas::btnConfirmaClick()
     }
     edtHis->clear();
     edtForma->setCurrentIndex(0);
+    // The early-payment discount was this receipt's only: the next one starts without it.
+    m_descontoAntecipado = false;
     // The customer's credit state may be released once the debt is paid (where the register is open).
     if (m_ctx.atual(&Contexto::clientes)) f.LiberarCredito(p.value(QStringLiteral("COD_CLI")).toInt());
     edtClienteClick();

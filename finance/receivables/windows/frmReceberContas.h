@@ -28,6 +28,9 @@ public:
     void edtjuroExit();
     void edtPagoExit();
     void edtDescExit();
+    // The early-payment discount: before the due date only, at a daily rate over the days left.
+    void btnCalculoDescClick();
+    void edtBuscaOSExit();
     void btnConfirmaClick();
     void btnAlteraParcela1Click(); // due date and observation of the instalment
     void btnAlteraParcela2Click();
@@ -37,6 +40,9 @@ public:
     QVariantMap parcelaAtual() const;
     void escolheParcela(int linha);
 
+    QLineEdit *edtBuscaOS, *edtDesconto;
+    QFrame* PanDesc;
+    QToolButton* btnCalculoDesc;
     QLineEdit *edtCodCli, *edtBarras, *edtTitulo, *edtjuro, *edtPago, *edtDesc, *edtRest, *edtHis, *edtPlanoContas;
     QComboBox *edtCliente, *edtForma, *edtCX, *pc_Rec_Din;
     QTableWidget* gridParcelas;
@@ -58,4 +64,5 @@ private:
     bool m_cobrarMulta = false, m_naoLancaCaixaGeral = false;
     vk::Decimal m_percentualMulta, m_valorMulta, m_valorDevido, m_creditos;
     QString m_origemBusca = QStringLiteral("CLIENTE");
+    bool m_descontoAntecipado = false; // while set, the amount handlers leave the amounts alone
 };
