@@ -468,6 +468,8 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
         btnConfirmaReceber->setEnabled(true);
         if (!ok) {
             if (cobrado) g.Confirma(textoCobrancaSemBaixa(listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+            // The failed commit rolled the hold back with it: taken again, the marks kept.
+            m_seguro = seguraCliente(m_ctx.modReceber(), r.cliente);
             return;
         }
     }
@@ -535,7 +537,10 @@ void TfrmReceberContasAgrupadas_V2::btnconfirmaAgruparClick()
             g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
             return;
         }
-        if (!Tger_uteis::gravou(op)) return;
+        if (!Tger_uteis::gravou(op)) {
+            m_seguro = seguraCliente(m_ctx.modReceber(), a.cliente); // the failed commit let the hold go
+            return;
+        }
     }
     m_seguro = false;
     edtClienteClick();
