@@ -290,6 +290,28 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_A ON LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE)"));
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_B ON LINK_OPERACAO (RECEB_OPER, RECEB_NRO_OPE)"));
     }});
+    p.push_back({586, [this](int) {
+        // Every open instalment gets its own bar-code key: the series first passes every key
+        // already used (open or received), then the rows without one and the second of a shared
+        // one are numbered, and the trigger and the unique index keep it so.
+        // Short transactions of their own: a statement of the working transaction would hold the
+        // table and refuse the index.
+        RecordApi& r = receber();
+        ddl(r, QStringLiteral(
+            "EXECUTE BLOCK AS\n"
+            "DECLARE m BIGINT; DECLARE g BIGINT;\n"
+            "BEGIN\n"
+            "  SELECT MAX(x) FROM (SELECT MAX(cod_barras) x FROM contasareceber UNION ALL\n"
+            "                      SELECT MAX(cod_barras) FROM contasrecebidas) INTO m;\n"
+            "  g = GEN_ID(gera_codigo_barras, 0);\n"
+            "  IF (m IS NOT NULL AND m > g) THEN g = GEN_ID(gera_codigo_barras, m - g);\n"
+            "END"));
+        ddl(r, QStringLiteral("UPDATE contasareceber a SET a.cod_barras = GEN_ID(gera_codigo_barras, 1) "
+                              "WHERE a.cod_barras IS NULL OR a.cod_barras <= 0 OR EXISTS (SELECT 1 FROM contasareceber b "
+                              "WHERE b.cod_barras = a.cod_barras AND b.RDB$DB_KEY < a.RDB$DB_KEY)"));
+        ddl(r, QString::fromUtf8(triggerSql(DbKind::Receber, "CONTASARECEBER_T1")));
+        ddl(r, QStringLiteral("CREATE UNIQUE INDEX CONTASARECEBER_CB ON CONTASARECEBER (COD_BARRAS)"));
+    }});
     p.push_back({587, [this](int) {
         // A slip's instruction lines take what the settings hold (up to 100 characters), and a
         // remittance keeps its file's whole path. A column already as wide is left alone.

@@ -365,6 +365,14 @@ void addReceivablesTables(Structure& s)
     s.indexes.push_back({DbKind::Receber, "BOLETOS_A", "BOLETOS", "COD_CLI, NRO_TIT, NRO_PAR"});
     s.indexes.push_back({DbKind::Receber, "BOLETOS_B", "BOLETOS", "NOSSONUMERO"});
     s.indexes.push_back({DbKind::Receber, "BOLETOS_D", "BOLETOS", "CHAVEBOLETO"});
+    // Every open instalment has its own bar-code key: its slip, its receipt and its changes
+    // find it by that key alone.
+    s.indexes.push_back({DbKind::Receber, "CONTASARECEBER_CB", "CONTASARECEBER", "COD_BARRAS", true, 586});
+    s.triggers.push_back({DbKind::Receber, "CONTASARECEBER_T1",
+        "create trigger contasareceber_t1 for contasareceber active before insert position 0 as\n"
+        "begin\n"
+        "  if (new.cod_barras is null or new.cod_barras <= 0) then new.cod_barras = gen_id(gera_codigo_barras, 1);\n"
+        "end", 586});
 
     s.generators.push_back({DbKind::Receber, "GERA_CODIGO_BARRAS"});
     s.generators.push_back({DbKind::Receber, "GERA_CODIGO_BOLETO"});

@@ -9,6 +9,9 @@
 #include <data/frmPathIB.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
+#include <finance/receivables/windows/frmReceberContas.h>
+#include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
+#include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
@@ -46,6 +49,30 @@ void AcaoCheques(const QString& operacao)
     if (!m.ok) return;
     TfrmReceberChequeDig_V2 form(Contexto::doPrograma());
     form.Operacao = operacao;
+    MostraCadastro(form);
+}
+
+void AcaoReceberContas()
+{
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmReceberContas form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoReceberContasAgrupadas(const QString& operacao)
+{
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmReceberContasAgrupadas_V2 form(Contexto::doPrograma(), operacao);
+    MostraCadastro(form);
+}
+
+void AcaoEstornoRecebimentos()
+{
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmReceber_Estorno_Recebimento form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

@@ -5,6 +5,12 @@
 
 // Shows the cheque register ("INCLUIR", "BAIXA_CHQ" or "RETORNA_CHQ").
 void AcaoCheques(const QString& operacao);
+// "Receber contas": one instalment at a time.
+void AcaoReceberContas();
+// "Receber contas agrupadas" ("PAGAR") and "Agrupar contas" ("AGRUPAR").
+void AcaoReceberContasAgrupadas(const QString& operacao);
+// "Estornar recebimentos".
+void AcaoEstornoRecebimentos();
 // Sets the customer windows' door to the account history; taken back at close-down.
 void instalaContasJaPagas();
 void removeContasJaPagas();

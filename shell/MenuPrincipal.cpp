@@ -257,6 +257,10 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},
                                       {QStringLiteral("OUTRASDESPESAS1"), [] { AcaoPagarContas(true); }},
+                                      {QStringLiteral("RECEBIMENTOS1"), &AcaoReceberContas},
+                                      {QStringLiteral("RECEBIMENTODETTULOSAGRUPADOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("PAGAR")); }},
+                                      {QStringLiteral("AGRUPARTITULOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("AGRUPAR")); }},
+                                      {QStringLiteral("ESTORNARRECEBIMENTOS1"), &AcaoEstornoRecebimentos},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

@@ -644,3 +644,27 @@ TEST_F(Upgrade, CustomerProductCodesFromTheirGenerator)
               (QStringList{QStringLiteral("A|40"), QStringLiteral("B|41"), QStringLiteral("C|42")}));
     EXPECT_EQ(m.BuscaGerador(QStringLiteral("GERA_CODIGO_PRODUTOS_CLI")), 43);
 }
+
+// The bar-code key of the open instalments: the upgrade numbers the rows without one and the
+// second of a shared one past every key already used (received ones too), and from then on the
+// trigger gives each new row its own; the unique index refuses a key given twice.
+TEST_F(Upgrade, OpenInstalmentsGetTheirOwnBarCodeKey)
+{
+    monta(584);
+    auto& db = receber->mainDb;
+    for (const char* v : {"NULL", "0", "7", "7", "-3", "12"})
+        db.executeImmediate(QStringLiteral("INSERT INTO CONTASARECEBER (cod_cli, cod_barras) VALUES (1, %1)").arg(QLatin1String(v)));
+    db.executeImmediate(QStringLiteral("INSERT INTO CONTASRECEBIDAS (cod_cli, cod_barras) VALUES (1, 20)"));
+    atualizacao->executaPassos(584);
+    EXPECT_TRUE(atualizacao->falhas().empty()) << atualizacao->textoFinal().toStdString();
+    // 7 and 12 keep theirs; the other four follow the highest key used, 20.
+    EXPECT_EQ(linhas(db, QStringLiteral("SELECT cod_barras FROM contasareceber ORDER BY 1")),
+              (QStringList{QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("21"), QStringLiteral("22"),
+                           QStringLiteral("23"), QStringLiteral("24")}));
+    db.executeImmediate(QStringLiteral("INSERT INTO CONTASARECEBER (cod_cli) VALUES (2)"));
+    db.executeImmediate(QStringLiteral("INSERT INTO CONTASARECEBER (cod_cli, cod_barras) VALUES (2, 0)"));
+    EXPECT_EQ(linhas(db, QStringLiteral("SELECT cod_barras FROM contasareceber WHERE cod_cli = 2 ORDER BY 1")),
+              (QStringList{QStringLiteral("25"), QStringLiteral("26")}));
+    EXPECT_THROW(db.executeImmediate(QStringLiteral("INSERT INTO CONTASARECEBER (cod_cli, cod_barras) VALUES (3, 7)")),
+                 vk::db::DbError);
+}

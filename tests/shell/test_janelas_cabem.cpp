@@ -41,6 +41,10 @@
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <pos/counter/frmReceberChequeDig_doCupom.h>
 #include <finance/receivables/frmReceber_ItensVenda.h>
+#include <finance/receivables/windows/frmGerarTitulosAlteracao.h>
+#include <finance/receivables/windows/frmReceberContas.h>
+#include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
+#include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <QListWidget>
 #include <finance/payables/frmPagarGerarTitulos.h>
@@ -1786,4 +1790,60 @@ TEST_F(JanelasCabem, TheServiceOrderListThePrintWindowAndTheCustomerProducts)
     TfrmOrdemservico_BuscaProdutocli escolha(c, 7);
     escolha.show();
     confere(escolha, QStringLiteral("frmOrdemservico_BuscaProdutocli"), Lugar::Propria);
+}
+
+// The receipt of instalments, singly and grouped (both modes), the title editing and the reversal.
+TEST_F(JanelasCabem, TheReceiptWindows)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (1, 'CLIENTE DE TESTE')"));
+    for (int i = 1; i <= 3; ++i)
+        receber->INSERTCONTA(1, 1, i, 3, QStringLiteral("F"), QStringLiteral("VENDA 1"), QStringLiteral("obs"), QStringLiteral("CLIENTE DE TESTE"),
+                             QDate::currentDate().addDays(-40), QDate::currentDate().addDays(30 * (i - 2)), vk::Decimal::parse(QStringLiteral("17.5")),
+                             vk::Decimal::parse(QStringLiteral("52.5")), vk::Decimal::parse(QStringLiteral("0.1")), {}, QStringLiteral("CF"),
+                             QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QString());
+    receber->INSERTCONTAPAGA(1, 1, 1, 1, 0, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("CLIENTE DE TESTE"), QString(),
+                             QDate(2026, 1, 1), QDate(2026, 2, 1), QDate(2026, 2, 1), vk::Decimal::parse(QStringLiteral("17.5")),
+                             vk::Decimal::parse(QStringLiteral("17.5")), {}, vk::Decimal::parse(QStringLiteral("17.5")), {}, {}, {}, {}, {},
+                             QStringLiteral("CF"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QString(), QStringLiteral("Dinheiro"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    {
+        TfrmReceberContas f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            EXPECT_EQ(f.edtPago->text(), QStringLiteral("18,02")); // 17,50 thirty days late at 0,1 % a day
+            confere(d, QStringLiteral("frmReceberContas"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    for (const char* modo : {"PAGAR", "AGRUPAR"}) {
+        TfrmReceberContasAgrupadas_V2 f(contexto(), QLatin1String(modo));
+        dialogs.inspect([&](QDialog& d) {
+            f.btnMarcaTodosClick();
+            confere(d, QStringLiteral("frmReceberContasAgrupadas_%1").arg(QLatin1String(modo)), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmGerarTitulosAlteracao f(contexto());
+        f.carregaTitulo(1, QStringLiteral("CLIENTE DE TESTE"), QStringLiteral("VENDA 1"));
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmGerarTitulosAlteracao"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceber_Estorno_Recebimento f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceber_Estorno_Recebimento"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    const std::pair<const char*, const char*> itens[] = {{"Recebimentos1", "frmReceberContas"},
+                                                         {"RecebimentodeTtulosAgrupados1", "frmReceberContasAgrupadas_PAGAR"},
+                                                         {"AgruparTitulos1", "frmReceberContasAgrupadas_AGRUPAR"},
+                                                         {"EstornarRecebimentos1", "frmReceber_Estorno_Recebimento"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
 }
