@@ -9,6 +9,7 @@
 #include <devices/frontend/LibFiscal.h>
 #include <devices/tef/Tef.h>
 #include <finance/receivables/ReceberContasAgrupadas.h>
+#include <fiscal/nfe/EmissorCte.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <registers/products/PedidoTroca.h>
 
@@ -32,6 +33,7 @@ const std::vector<GanchoObrigatorio>& ganchosObrigatorios()
         {"vk::tef::vendaGravadaHook", [] { return bool(vk::tef::vendaGravadaHook); }},
         {"vk::tef::vendaEmRecuperacaoHook", [] { return bool(vk::tef::vendaEmRecuperacaoHook); }},
         {"TfrmConfigGeral::abreSenhaLiberaVendas", [] { return bool(TfrmConfigGeral::abreSenhaLiberaVendas); }},
+        {"vk::nfe::fabricaEmissorCte", [] { return bool(vk::nfe::fabricaEmissorCte()); }},
         {"ger_uteis->chamaMenuPrincipal", [] { return ger_uteis && bool(ger_uteis->chamaMenuPrincipal); }},
     };
     return lista;

@@ -22,6 +22,7 @@
 #include "frmSenha.h"
 #include "frmSplash.h"
 
+#include <fiscal/cte/ComandosCte.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -251,6 +252,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
             if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(Contexto::doPrograma());
         });
+        // The transport documents' commands of the fiscal windows.
+        vk::cte::instalaComandosCte();
         // A stock transfer order prints on the graphic layouts' transfer page, in the preview.
         vk::estoque::imprimeTrocaHook = [](const vk::estoque::ImpressaoTroca& troca) {
             TqrpCupomGrafico cupom(Contexto::doPrograma());
@@ -414,6 +417,7 @@ void ProgramaVorlen::encerra()
     encerraTef(); // before the printer front end its forms print through
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;
+    vk::nfe::fabricaEmissorCte() = nullptr;
     removeContasJaPagas();
     removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads

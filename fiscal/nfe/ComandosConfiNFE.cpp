@@ -66,8 +66,8 @@ int numero(const QLineEdit* e)
 struct ComandosConfiNFE::Emissor {
     RegistroDocumento registro;
     EmissorNfe nfe;
-    EmissorCte cte{nfe};
-    Emissor(TdtmNFE& m, RelogioNfe& r, TabelasIbge* i) : nfe(m, registro, r, i) {}
+    std::unique_ptr<EmissorCte> cte;
+    Emissor(TdtmNFE& m, RelogioNfe& r, TabelasIbge* i) : nfe(m, registro, r, i), cte(criaEmissorCte(m, r)) {}
 };
 
 ComandosConfiNFE::ComandosConfiNFE(TfrmConfiNFE& janela, TdtmNFE& nfe, std::function<TfrmPrintNotasQel*()> console,
@@ -253,7 +253,7 @@ void ComandosConfiNFE::btnConfirmaInutilizacaoClick()
     const int primeiro = numero(edtNotaInicial), ultimo = numero(edtNotaFinal), serie = numero(edtSerieInut);
     auto e = novoEmissor();
     if (TipoDocumento == QLatin1String("CTE"))
-        e->cte.InutilizacaoCte(QStringLiteral("ENVIAR"), edtJustificativaInut->text(), primeiro, ultimo, serie, 57, ano);
+        e->cte->InutilizacaoCte(QStringLiteral("ENVIAR"), edtJustificativaInut->text(), primeiro, ultimo, serie, 57, ano);
     else
         e->nfe.InutilizacaoNFE(QStringLiteral("ENVIAR"), edtJustificativaInut->text(), numero(edtModeloInut), ano, serie, ultimo, primeiro);
     // Ready for the next range.
@@ -322,7 +322,7 @@ void ComandosConfiNFE::btnConfirmaExportacaoClick()
         lblEnviadas->setText(QStringLiteral("Enviadas: ") + QString::number(enviadas));
         const QString chave = vk::db::Field::textOf(l.value(chaveCol)).trimmed();
         if (cte)
-            e->cte.ExportXML(chave, pasta, l.value(QStringLiteral("NRO_CTE")).toInt(), l.value(QStringLiteral("SERIE_CTE")).toInt());
+            e->cte->ExportXML(chave, pasta, l.value(QStringLiteral("NRO_CTE")).toInt(), l.value(QStringLiteral("SERIE_CTE")).toInt());
         else
             e->nfe.ExportXML(chave, pasta, l.value(QStringLiteral("NRO_NOTA")).toInt(),
                              (QStringLiteral("0") + SoNumeros(vk::db::Field::textOf(l.value(QStringLiteral("SERIE_NOTA"))))).toInt(),

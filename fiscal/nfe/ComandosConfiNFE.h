@@ -4,6 +4,7 @@
 // of a period. Each command gathers its data in a panel of the settings window and drives a
 // fresh emitter of its own (NF-e, or the transport documents' commands), freed when done.
 #include "EmissorCte.h"
+#include "EmissorNfe.h"
 
 #include <QObject>
 

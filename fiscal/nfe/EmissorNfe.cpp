@@ -63,6 +63,35 @@ TipoResposta tipoResposta(const QString& tipo)
 
 } // namespace
 
+bool entregaAoEmissor(const QString& local, const QString& alvo, RelogioNfe& relogio, QString& erro)
+{
+    erro.clear();
+    const QString temporario = alvo + QLatin1Char('x');
+    QFile::remove(temporario);
+    if (!CopiaArquivo(local, temporario)) {
+        erro = QStringLiteral("Não foi possível copiar ") + local + QStringLiteral(" para ") + temporario;
+        return false;
+    }
+    relogio.espera(250);
+    if (QFile::exists(alvo) && !QFile::remove(alvo)) {
+        erro = QStringLiteral("Não foi possível substituir ") + alvo;
+        QFile::remove(temporario);
+        return false;
+    }
+    if (!QFile::rename(temporario, alvo)) {
+        erro = QStringLiteral("Não foi possível renomear ") + temporario;
+        QFile::remove(temporario);
+        return false;
+    }
+    // Copies a stopped program left unrenamed: the emitter never took them and their document is
+    // handed over again under its own name. A minute is left to another workstation's hand-over.
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString sufixo = QStringLiteral("*.") + QFileInfo(alvo).suffix() + QLatin1Char('x');
+    for (const QFileInfo& f : QFileInfo(alvo).dir().entryInfoList({sufixo}, QDir::Files))
+        if (f.lastModified().secsTo(agora) > 60) QFile::remove(f.filePath());
+    return true;
+}
+
 EmissorNfe::EmissorNfe(TdtmNFE& nfe, RegistroDocumento& registro, RelogioNfe& relogio, TabelasIbge* ibge)
     : qryEnviadas(nfe.dtbNFE, &nfe.ibtNFE),
       qryDanfe(nfe.dtbNFE, &nfe.ibtNFE),
@@ -206,32 +235,7 @@ bool EmissorNfe::Nome_dos_arquivos_nfse(const QString& tipo, const QString& subp
 
 bool EmissorNfe::passaAoEmissor(QString local, QString alvo)
 {
-    // The emitter takes only names ending in ".txt": the copy lands under the name plus "x"
-    // and is renamed once whole.
-    erroEntrega.clear();
-    const QString temporario = alvo + QLatin1Char('x');
-    QFile::remove(temporario);
-    if (!CopiaArquivo(local, temporario)) {
-        erroEntrega = QStringLiteral("Não foi possível copiar ") + local + QStringLiteral(" para ") + temporario;
-        return false;
-    }
-    m_relogio.espera(250);
-    if (QFile::exists(alvo) && !QFile::remove(alvo)) {
-        erroEntrega = QStringLiteral("Não foi possível substituir ") + alvo;
-        QFile::remove(temporario);
-        return false;
-    }
-    if (!QFile::rename(temporario, alvo)) {
-        erroEntrega = QStringLiteral("Não foi possível renomear ") + temporario;
-        QFile::remove(temporario);
-        return false;
-    }
-    // Copies a stopped program left unrenamed: the emitter never took them and their document is
-    // handed over again under its own name. A minute is left to another workstation's hand-over.
-    const QDateTime agora = QDateTime::currentDateTime();
-    for (const QFileInfo& f : QFileInfo(alvo).dir().entryInfoList({QStringLiteral("*.txtx")}, QDir::Files))
-        if (f.lastModified().secsTo(agora) > 60) QFile::remove(f.filePath());
-    return true;
+    return entregaAoEmissor(local, alvo, m_relogio, erroEntrega);
 }
 
 bool EmissorNfe::copiaResposta(QString origem, QString local)

@@ -32,6 +32,10 @@ namespace vk::nfe {
 
 class RegistroDocumento;
 
+// The message panel's text of a list's current row: the send, print and e-mail messages under
+// their titles (in lower case after the first list), the e-mail address before the last.
+QString mensagensDaLinha(vk::db::Query& q, bool minusculas, bool comEmail);
+
 class EmissorNfe {
 public:
     EmissorNfe(TdtmNFE& nfe, RegistroDocumento& registro, RelogioNfe& relogio = relogioReal(),

@@ -220,20 +220,24 @@ void EmissorNfe::fecha()
     muda();
 }
 
+QString mensagensDaLinha(vk::db::Query& q, bool minusculas, bool comEmail)
+{
+    QString m = (minusculas ? QStringLiteral("Mensagem de envio:") : QStringLiteral("Mensagem de Envio:")) + QStringLiteral("\r\n") +
+                valorDe(q, "MENSAGEM_2") + QStringLiteral("\r\n\r\n") +
+                (minusculas ? QStringLiteral("Mensagem de danfe:") : QStringLiteral("Mensagem de Danfe:")) + QStringLiteral("\r\n") +
+                valorDe(q, "MENSAGEM_3") + QStringLiteral("\r\n\r\n") +
+                (minusculas ? QStringLiteral("Mensagem de email:") : QStringLiteral("Mensagem de Email:")) + QStringLiteral("\r\n");
+    if (comEmail) m += valorDe(q, "EMAIL_ENVIO") + QStringLiteral("\r\n");
+    return m + valorDe(q, "MENSAGEM_4");
+}
+
 void EmissorNfe::alternaPainel(int grade)
 {
     painelVisivel = !painelVisivel;
     painelCheio = false;
     if (painelVisivel) {
         vk::db::Query& q = grade == 0 ? qryEnviadas : grade == 1 ? qryDanfe : qryImpressa;
-        const bool minusculas = grade == 1;
-        memoerro = (minusculas ? QStringLiteral("Mensagem de envio:") : QStringLiteral("Mensagem de Envio:")) + QStringLiteral("\r\n") +
-                   valorDe(q, "MENSAGEM_2") + QStringLiteral("\r\n\r\n") +
-                   (minusculas ? QStringLiteral("Mensagem de danfe:") : QStringLiteral("Mensagem de Danfe:")) + QStringLiteral("\r\n") +
-                   valorDe(q, "MENSAGEM_3") + QStringLiteral("\r\n\r\n") +
-                   (minusculas ? QStringLiteral("Mensagem de email:") : QStringLiteral("Mensagem de Email:")) + QStringLiteral("\r\n");
-        if (grade == 2) memoerro += valorDe(q, "EMAIL_ENVIO") + QStringLiteral("\r\n");
-        memoerro += valorDe(q, "MENSAGEM_4");
+        memoerro = mensagensDaLinha(q, grade == 1, grade == 2);
     }
     muda();
 }

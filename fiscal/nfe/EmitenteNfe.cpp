@@ -31,16 +31,21 @@ void EmitenteNfe::AjustaCnpj_do_Emitente(TdtmNFE& nfe, const QString& cnpjTexto,
 {
     const QString digitos = SoNumeros(cnpjTexto);
     const QString m = modelo.trimmed();
-    tipoDocumento = m == QLatin1String("65") ? QStringLiteral("NFCE")
+    tipoDocumento = m == QLatin1String("65")   ? QStringLiteral("NFCE")
                     : m == QLatin1String("99") ? QStringLiteral("NFSE")
+                    : m == QLatin1String("CTE")  ? QStringLiteral("CTE")
+                    : m == QLatin1String("MDFE") ? QStringLiteral("MDFE")
                                                : QStringLiteral("NFE");
     vk::db::Table& config = tabelaConfig(nfe);
+    const bool transporte = tipoDocumento == QLatin1String("CTE") || tipoDocumento == QLatin1String("MDFE");
     const auto seleciona = [&] {
         const QString coluna = tipoDocumento == QLatin1String("NFCE")   ? QStringLiteral("PATH_COMUNICACAO_NFC_E")
                                : tipoDocumento == QLatin1String("NFSE") ? QStringLiteral("PATH_COMUNICACAO_NFS_E")
+                               : transporte                             ? QStringLiteral("PATH_COMUNICACAO_CTE")
                                                                         : QStringLiteral("PATH_COMUNICACAO");
         QString pasta = config.FieldByName(coluna).AsString().trimmed();
-        if (pasta.isEmpty()) pasta = config.FieldByName(QStringLiteral("PATH_COMUNICACAO")).AsString().trimmed();
+        // The transport documents have their own emitter folder; the invoices fall back to the NF-e's.
+        if (pasta.isEmpty() && !transporte) pasta = config.FieldByName(QStringLiteral("PATH_COMUNICACAO")).AsString().trimmed();
         pastaComunicacao = comSeparador(pasta);
         cnpj = SoNumeros(config.FieldByName(QStringLiteral("CNPJ_EMI")).AsString());
         codFilial = cnpj.mid(8, 6);

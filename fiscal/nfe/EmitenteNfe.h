@@ -14,7 +14,9 @@ class TdtmNFE;
 namespace vk::nfe {
 
 struct EmitenteNfe {
-    QString tipoDocumento = QStringLiteral("NFE"); // "NFE", "NFCE" (model 65) or "NFSE" (model 99)
+    // "NFE", "NFCE" (model 65), "NFSE" (99), or the transport documents' "CTE" and "MDFE" (asked
+    // by those names: their emitter folder is PATH_COMUNICACAO_CTE).
+    QString tipoDocumento = QStringLiteral("NFE");
     QString pastaComunicacao;                      // with a trailing separator; empty until selected
     QString cnpj;                                  // digits of CNPJ_EMI
     QString codFilial = QStringLiteral("0");       // DANFENFE.COD_FILIAL of this emitter

@@ -1,5 +1,9 @@
 #include "TrocaEmissor.h"
 
+#include "EmissorCte.h"
+
+#include <platform/db/DbError.h>
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -127,6 +131,23 @@ QString deWindows1252(const QByteArray& bytes)
 {
     QStringDecoder cp1252("windows-1252", QStringDecoder::Flag::Stateless);
     return cp1252.decode(bytes);
+}
+
+} // namespace vk::nfe
+
+namespace vk::nfe {
+
+FabricaEmissorCte& fabricaEmissorCte()
+{
+    static FabricaEmissorCte f;
+    return f;
+}
+
+std::unique_ptr<EmissorCte> criaEmissorCte(TdtmNFE& nfe, RelogioNfe& relogio)
+{
+    if (!fabricaEmissorCte())
+        throw vk::db::DbError(QStringLiteral("Emissor de CT-e não instalado"));
+    return fabricaEmissorCte()(nfe, relogio);
 }
 
 } // namespace vk::nfe

@@ -82,6 +82,12 @@ using EscritorTextoDocumento = std::function<TextoDocumento(const PedidoTextoDoc
 // answers the error "Gerador do arquivo da nota fiscal não instalado".
 EscritorTextoDocumento& escritorTextoDocumento();
 
+// Hands a local file to the emitter: copied beside the target under the name plus "x" and
+// renamed once whole, so the emitter never takes half a file (it reads only ".txt" and ".ini").
+// Copies a stopped program left unrenamed for over a minute are swept. False, with `erro`, when
+// the file did not arrive.
+bool entregaAoEmissor(const QString& local, const QString& alvo, RelogioNfe& relogio, QString& erro);
+
 // Windows-1252 in and out (the emitter is a Windows program).
 QByteArray paraWindows1252(const QString& texto);
 QString deWindows1252(const QByteArray& bytes);

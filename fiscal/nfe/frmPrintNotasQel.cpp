@@ -183,7 +183,7 @@ void TfrmPrintNotasQel::Criar_Forms()
     if (m_formsCriados) return;
     m_nfe2g = std::make_unique<TfrmNFE_2G>(m_nfeModulo, registro, m_relogio, m_ibge);
     if (!frmNFE_2G) frmNFE_2G = m_nfe2g.get();
-    m_cte = std::make_unique<vk::nfe::EmissorCte>(m_nfe2g->emissor());
+    m_cte = vk::nfe::criaEmissorCte(m_nfeModulo, m_relogio);
     m_formsCriados = true;
 }
 

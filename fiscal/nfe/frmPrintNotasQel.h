@@ -5,6 +5,7 @@
 // sale goes on only on 1). Shown, it is the small window of the fiscal settings' reprint
 // command that lists NF-e or CT-e by state and reprints, consults, cancels or corrects them.
 #include "EmissorCte.h"
+#include "EmissorNfe.h"
 #include "RegistroDocumento.h"
 
 #include <platform/db/Query.h>

@@ -74,7 +74,7 @@ protected:
         nfe->dtmConectBanco(true);
         if (!bancosDoPai()) // a child test works on its parent's company
             nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
-                        {"NOM_EMI", "LOJA MODELO", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO", com, "COD_UF_EMI", "43",
+                        {"NOM_EMI", "LOJA MODELO", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO", com, "PATH_COMUNICACAO_CTE", com, "COD_UF_EMI", "43",
                          "TIPO_EMI", "J", "NRO_COPIAS1", "1", "PATH_PRINT_1", "HP1", "CONTINGENCIA", "1"});
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});

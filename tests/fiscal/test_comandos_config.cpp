@@ -2,6 +2,8 @@
 // contingency in and out, voiding ranges one after another, the reprint lists and the XML export.
 #include "EmissorTeste.h"
 
+#include <fiscal/cte/ComandosCte.h>
+
 #include <fiscal/nfe/ComandosConfiNFE.h>
 #include <fiscal/nfe/frmConfiNFE.h>
 #include <fiscal/nfe/frmPrintNotasQel.h>
@@ -24,6 +26,7 @@ protected:
     void SetUp() override
     {
         EmissorFixture::SetUp();
+        vk::cte::instalaComandosCte(); // the transport documents' commands, as the shell installs them
         if (HasFatalFailure()) return;
         iniciaEmissor();
         janela = std::make_unique<TfrmConfiNFE>(*nfe, &ibge);
@@ -94,7 +97,7 @@ TEST_F(ComandosConfig, VoidingRangesOneAfterAnother)
     comandos->edtNotaFinal->setText(QStringLiteral("5"));
     dialogs.expect(QStringLiteral("Mensagem = Processado")).accept();
     comandos->btnConfirmaInutilizacaoClick();
-    EXPECT_TRUE(recebido(QStringLiteral("inutiliza5-5#") + kCnpj + QStringLiteral(".txt")).contains(QStringLiteral("modelo          = 57")));
+    EXPECT_TRUE(recebido(QStringLiteral("inutilizacte5-5#") + kCnpj + QStringLiteral(".txt")).contains(QStringLiteral("modelo          = 57")));
     EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT STATUS_CTE FROM DANFECTE WHERE NRO_CTE = 5")), QStringList{QStringLiteral("7")});
 }
 

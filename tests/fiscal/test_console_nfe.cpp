@@ -3,6 +3,8 @@
 // as the user sees them (pictures beside the test program, not compared).
 #include "EmissorTeste.h"
 
+#include <fiscal/cte/ComandosCte.h>
+
 #include <fiscal/nfe/frmNFECartaCorrecao.h>
 #include <fiscal/nfe/frmNFE_2G.h>
 #include <fiscal/nfe/frmPrintNotasQel.h>
@@ -38,6 +40,7 @@ protected:
     void SetUp() override
     {
         EmissorFixture::SetUp();
+        vk::cte::instalaComandosCte(); // the transport documents' commands, as the shell installs them
         if (HasFatalFailure()) return;
         console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogio);
         console->Criar_Forms();
@@ -148,9 +151,9 @@ TEST_F(ConsoleNfe, TheNfceRecoveryOnlyTellsWhenTheSaleWasNeverAuthorised)
 TEST_F(ConsoleNfe, TheTransportDocumentsCommandsActOnTheirOwnTable)
 {
     iniciaEmissor();
-    roteiro(QStringLiteral("resultado.cancel"), QStringLiteral("101"));
-    nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "321", "SERIE_CTE", "1", "STATUS_CTE", "2", "DES_STATUS_CTE", "AUTORIZADO",
-                                                 "CHAVE_CTE", kChaveCte, "NPROTOCOLO", "143000"});
+    roteiro(QStringLiteral("resultado.cancelcte"), QStringLiteral("101"));
+    nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "321", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57", "STATUS_CTE",
+                                                 "2", "DES_STATUS_CTE", "AUTORIZADO", "CHAVE_CTE", kChaveCte, "NPROTOCOLO", "143000"});
     ASSERT_TRUE(nfe->dtmNFECommit());
     vk::nfe::EmissorCte& cte = console->emissorCte();
     ScriptedDialogs dialogs;
@@ -166,14 +169,16 @@ TEST_F(ConsoleNfe, TheTransportDocumentsCommandsActOnTheirOwnTable)
             .toInt();
     };
     EXPECT_EQ(statusCte(321), 6);
-    EXPECT_TRUE(recebido(QStringLiteral("cancel") + nomeArquivo(QString(), 321)).contains(QStringLiteral("ChaveCTE        = ") + kChaveCte));
+    // The transport emitter's own names: the number in nine digits.
+    const QString doc321 = QStringLiteral("000000321#") + kCnpj + QStringLiteral(".txt");
+    EXPECT_TRUE(recebido(QStringLiteral("cancelcte") + doc321).contains(QStringLiteral("ChaveCTE        = ") + kChaveCte));
     EXPECT_EQ(statusCte(0), 0);
 
     dialogs.expect(QStringLiteral("Envio concluido com sucesso")).accept();
     EXPECT_TRUE(cte.EnviarPrintDanfeCancelada(kChaveCte, 321, 1));
     EXPECT_FALSE(cte.EnviarPrintDanfeCancelada(QString(), 321, 1));
     cte.ExportXML(kChaveCte, QStringLiteral("C:\\Xml\\"), 321, 1);
-    EXPECT_TRUE(recebido(QStringLiteral("email") + nomeArquivo(QString(), 321)).contains(QStringLiteral("Exportacao XML Cte 321")));
+    EXPECT_TRUE(recebido(QStringLiteral("emailcte") + doc321).contains(QStringLiteral("Exportacao XML Cte 321")));
 
     dialogs.expect(QStringLiteral("Mensagem = Processado")).accept();
     EXPECT_TRUE(cte.InutilizacaoCte(QStringLiteral("ENVIAR"), QStringLiteral("Numeracao pulada no sistema"), 400, 401, 1, 57,

@@ -13,6 +13,7 @@
 #include <core/frmEntregaPedidos_V2_Busca.h>
 #include <configuracao/frmConfigGeral.h>
 #include <data/dtmReceber.h>
+#include <fiscal/cte/frmCTE_2G.h>
 #include <fiscal/nfe/frmConfiNFE.h>
 #include <fiscal/nfe/frmListPrint.h>
 #include <fiscal/nfe/frmNFECartaCorrecao.h>
@@ -927,7 +928,7 @@ TEST_F(JanelasCabem, TheFiscalSettingsAndTheirPrinterList)
     lista.hide();
 }
 
-// The emitter window, the fiscal console in its two modes and the correction-letter form.
+// The emitter windows, the fiscal console in its two modes and the correction-letter form.
 TEST_F(JanelasCabem, TheEmitterWindowTheFiscalConsoleAndTheCorrectionLetter)
 {
     nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
@@ -943,6 +944,13 @@ TEST_F(JanelasCabem, TheEmitterWindowTheFiscalConsoleAndTheCorrectionLetter)
     emissor->show();
     confere(*emissor, QStringLiteral("frmNFE_2G"), Lugar::Propria);
     emissor->hide();
+    vk::nfe::RegistroDocumento registroCte;
+    registroCte.TipoDocumento = QStringLiteral("CTE");
+    registroCte.OpenFile();
+    TfrmCTE_2G cte(*nfe, registroCte, vk::nfe::relogioReal(), folder() + QStringLiteral("/prog"));
+    cte.show();
+    confere(cte, QStringLiteral("frmCTE_2G"), Lugar::Propria);
+    cte.hide();
     TfrmNFECartaCorrecao carta(*nfe, console.emissor());
     carta.show();
     confere(carta, QStringLiteral("frmNFECartaCorrecao"), Lugar::Propria);

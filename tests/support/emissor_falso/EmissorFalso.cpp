@@ -16,7 +16,9 @@
 //   parcial.<kind>=1             write the reply in two steps, the first without RESULTADO
 //   morre.<kind>=1               die on taking such a file, before answering
 // <kind> is the file's word: nota, nfce, danfe, email, cancel, consulta, carta, impcarta,
-// evento, inutiliza, status (restart and contingencia are never answered).
+// evento, inutiliza, status, and the transport documents' cte, dacte, emailcte, cancelcte,
+// consultacte (numbered by their last six digits), inutilizacte (restart and contingencia are
+// never answered).
 // Every file taken is copied to <script>.recebidos/ and its name added to <script>.log.
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
@@ -183,7 +185,10 @@ void trataArquivo(const QString& nome)
     if (tipo == QLatin1String("restart") || nome == QLatin1String("contingencia.txt")) return;
     // The document number: the last nine digits, or six for letters and events.
     QString numero = digitos;
-    if (tipo == QLatin1String("carta") || tipo == QLatin1String("impcarta") || tipo == QLatin1String("evento"))
+    // The transport documents of the own emitter are named by series (3) and number (6) too.
+    const bool transporte = tipo.endsWith(QLatin1String("cte")) || tipo.endsWith(QLatin1String("mdfe"));
+    if (tipo == QLatin1String("carta") || tipo == QLatin1String("impcarta") || tipo == QLatin1String("evento") ||
+        (transporte && tipo != QLatin1String("inutilizacte")))
         numero = QString::number(digitos.right(6).toLongLong());
     else if (tipo != QLatin1String("inutiliza"))
         numero = QString::number(digitos.right(9).toLongLong());

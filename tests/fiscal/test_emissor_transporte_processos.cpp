@@ -1,0 +1,197 @@
+// The transport documents with their emitters as processes of their own: the own emitter's
+// stand-in answering the plain replies, the ACBrMonitor stand-in answering "sai.txt", and a
+// program killed in the hand-over or right after it.
+#include "ProcessoEmissor.h"
+#include "TransporteTeste.h"
+
+#include "../support/ProcessoFilho.h"
+
+#include <fiscal/cte/DespejoCte.h>
+
+#include <csignal>
+
+using namespace vk::test::cte;
+
+namespace {
+
+class TransporteProcessos : public TransporteFixture {
+protected:
+    void TearDown() override
+    {
+        vk::test::nfe::paraProcessoEmissor(processo, roteiro);
+        paraAcbr();
+        TransporteFixture::TearDown();
+    }
+    void iniciaEmissor()
+    {
+        roteiro = folder() + QStringLiteral("/roteiro.txt");
+        vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiro);
+    }
+    void iniciaAcbr()
+    {
+        roteiroAcbr = folder() + QStringLiteral("/roteiro_acbr.txt");
+        QFile::remove(roteiroAcbr + QStringLiteral(".pronto"));
+        acbr = std::make_unique<QProcess>();
+        acbr->setProcessChannelMode(QProcess::ForwardedChannels);
+        acbr->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        acbr->start(QCoreApplication::applicationDirPath() + QStringLiteral("/acbr_falso"), {com, roteiroAcbr});
+        ASSERT_TRUE(acbr->waitForStarted(10000));
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(roteiroAcbr + QStringLiteral(".pronto")) && t.elapsed() < 20000) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(roteiroAcbr + QStringLiteral(".pronto")));
+    }
+    void paraAcbr()
+    {
+        if (!acbr) return;
+        QFile f(roteiroAcbr + QStringLiteral(".parar"));
+        if (f.open(QIODevice::WriteOnly)) f.close();
+        if (!acbr->waitForFinished(5000)) acbr->kill();
+        acbr.reset();
+    }
+    // ACBrMonitor's command, written whole as a program would (the command layer writes it).
+    void comandoAcbr(const QString& linha)
+    {
+        const QString tmp = com + QStringLiteral("ent.tmp");
+        escreve(tmp, (linha + QStringLiteral("\r\n")).toLatin1());
+        QFile::rename(tmp, com + QStringLiteral("ent.txt"));
+    }
+    // Polls a reply as the window's timers do, a second apart on the test's clock.
+    template <typename F>
+    int espera(F coleta)
+    {
+        for (int i = 0; i < 500; ++i) {
+            const int r = coleta();
+            if (r != vk::cte::SemResposta) return r;
+            QThread::msleep(10);
+        }
+        return vk::cte::SemResposta;
+    }
+
+    std::unique_ptr<QProcess> processo, acbr;
+    QString roteiro, roteiroAcbr;
+};
+
+TEST_F(TransporteProcessos, TheOwnEmittersRepliesMoveTheBatch)
+{
+    iniciaEmissor();
+    vk::test::nfe::linhaDoRoteiro(roteiro, QStringLiteral("resultado.cte.12"), QStringLiteral("539"));
+    vk::test::nfe::linhaDoRoteiro(roteiro, QStringLiteral("mensagem.cte.12"), QStringLiteral("Rejeicao: 539 Duplicidade"));
+    emissor->tomaCarimbo();
+    for (int n : {11, 12}) {
+        documento(n, 1);
+        emissor->Nome_dos_arquivos(QStringLiteral("cte"), QStringLiteral("-fil"), 1, n);
+        ASSERT_TRUE(emissor->entrega("NomedoArquivo=CTE\r\nNCT             = " + QByteArray::number(n) + "\r\n\r\nNomedoArquivo=FINAL9999\r\n"));
+    }
+    emissor->ativa();
+    for (int i = 0; i < 500 && (linha(11).value(QStringLiteral("STATUS_CTE")).toInt() == 1 || !emissor->painelVisivel); ++i) {
+        emissor->TimerNotaTimer();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(linha(11).value(QStringLiteral("STATUS_CTE")).toInt(), 2);
+    EXPECT_EQ(linha(11).value(QStringLiteral("DES_STATUS_CTE")).toString(), QStringLiteral("CONFIRMADA"));
+    EXPECT_EQ(linha(12).value(QStringLiteral("STATUS_CTE")).toInt(), 1);
+    EXPECT_EQ(linha(12).value(QStringLiteral("RESULTADO")).toInt(), 539);
+    EXPECT_TRUE(emissor->painelVisivel);
+}
+
+TEST_F(TransporteProcessos, AcbrMonitorAnswersTheCteAndTheMdfeInItsOutputFile)
+{
+    tipoEmissor("ACBR");
+    iniciaAcbr();
+    vk::test::nfe::linhaDoRoteiro(roteiroAcbr, QStringLiteral("cstat.criarenviarmdfe"), QStringLiteral("101"));
+    documento(21, 1);
+    emissor->Nome_dos_arquivos(QStringLiteral("cte"), QStringLiteral("-fil"), 1, 21);
+    ASSERT_TRUE(emissor->entrega("[ide]\r\nnCT=21\r\n"));
+    EXPECT_TRUE(QFile::exists(emissor->ArquivoIni));
+    comandoAcbr(QStringLiteral("CTe.CriarEnviarCTe(\"") + emissor->ArquivoIni + QStringLiteral("\", 1, 0)"));
+    EXPECT_EQ(espera([&] { return emissor->ColetaRetorno(QStringLiteral("Cte"), 21, 1, 57); }), vk::cte::Sucesso);
+    EXPECT_EQ(linha(21).value(QStringLiteral("STATUS_CTE")).toInt(), 2);
+    EXPECT_EQ(linha(21).value(QStringLiteral("CHAVE_CTE")).toString(), QStringLiteral("CHAVE21"));
+    EXPECT_EQ(linha(21).value(QStringLiteral("NPROTOCOLO")).toString(), QStringLiteral("143000021"));
+
+    // An MDF-e the authority says is cancelled: stored as a rejection, its state kept.
+    emissor->TipoDocumento = QStringLiteral("MDFE");
+    documento(22, 1, 58);
+    emissor->Nome_dos_arquivos(QStringLiteral("mdfe"), QStringLiteral("-fil"), 1, 22);
+    ASSERT_TRUE(emissor->entrega("[ide]\r\nnMDF=22\r\n"));
+    comandoAcbr(QStringLiteral("MDFe.CriarEnviarMDFe(\"") + emissor->ArquivoIni + QStringLiteral("\", 1, 0)"));
+    EXPECT_EQ(espera([&] { return emissor->ColetaRetorno_MDFe(QStringLiteral("Mdfe"), 22, 1, 58); }), vk::cte::Sucesso);
+    EXPECT_EQ(linha(22, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 1);
+    EXPECT_EQ(linha(22, 58).value(QStringLiteral("MENSAGEM")).toString(), QStringLiteral("Rejeicao"));
+    EXPECT_EQ(linha(22, 58).value(QStringLiteral("RESULTADO")).toInt(), 101);
+
+    // A command naming an INI that is not there is answered with its error.
+    comandoAcbr(QStringLiteral("CTe.CriarEnviarCTe(\"") + com + QStringLiteral("cte/-fil/nada.ini\")"));
+    emissor->TipoDocumento = QStringLiteral("CTE");
+    documento(23, 1);
+    emissor->Nome_dos_arquivos(QStringLiteral("cte"), QStringLiteral("-fil"), 1, 23);
+    EXPECT_EQ(espera([&] { return emissor->ColetaRetorno(QStringLiteral("Cte"), 23, 1, 57); }), vk::cte::Sucesso);
+    EXPECT_EQ(linha(23).value(QStringLiteral("RESULTADO")).toInt(), 999);
+    EXPECT_TRUE(linha(23).value(QStringLiteral("MENSAGEM_2")).toString().contains(QLatin1String("nada.ini")));
+}
+
+// The programs of the next tests, run as children: one dies between the copy and the rename,
+// the other right after the hand-over, before anything is written to DANFECTE.
+class EntregaMorta : public vk::test::SoComoFilho<TransporteFixture> {};
+
+class RelogioQueMorre : public vk::nfe::RelogioTeste {
+public:
+    void espera(int ms) override
+    {
+        if (ms == 250) std::raise(SIGKILL); // the hand-over's wait: the copy is made, the rename not
+        RelogioTeste::espera(ms);
+    }
+};
+
+TEST_F(EntregaMorta, DiesInTheHandOver)
+{
+    RelogioQueMorre morre;
+    vk::cte::EmissorTransporte e(*nfe, registro, morre, folder() + QStringLiteral("/prog"));
+    e.AjustaCnpj_do_Emitente(kCnpj);
+    e.Nome_dos_arquivos(QStringLiteral("cte"), QStringLiteral("-fil"), 1, 31);
+    (void)e.entrega("NomedoArquivo=FINAL9999\r\n");
+    ADD_FAILURE() << "still alive";
+}
+
+TEST_F(EntregaMorta, DiesRightAfterTheHandOver)
+{
+    emissor->Nome_dos_arquivos(QStringLiteral("cte"), QStringLiteral("-fil"), 1, 32);
+    if (emissor->entrega("NomedoArquivo=FINAL9999\r\n")) std::raise(SIGKILL);
+    ADD_FAILURE() << "not handed over: " << emissor->erroEntrega.toStdString();
+}
+
+TEST_F(TransporteProcessos, AKilledHandOverLeavesNothingTakenAndALostRowIsAdoptedFromItsReply)
+{
+    iniciaEmissor();
+    emissor.reset();
+    fechaModulos();
+    vk::test::FimDoFilho fim =
+        vk::test::rodaTesteFilho(QStringLiteral("EntregaMorta.DiesInTheHandOver"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
+    EXPECT_TRUE(fim.morto) << fim.saida.toStdString();
+    const QString nome = QStringLiteral("cte001000031#") + kCnpj + QStringLiteral(".txt");
+    EXPECT_TRUE(QFile::exists(com + QStringLiteral("-fil/") + nome + QLatin1Char('x')));
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(com + QStringLiteral("-resp/resp-") + nome)); // the emitter took nothing
+
+    fim = vk::test::rodaTesteFilho(QStringLiteral("EntregaMorta.DiesRightAfterTheHandOver"),
+                                   {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
+    EXPECT_TRUE(fim.morto) << fim.saida.toStdString();
+    reabreModulos();
+    nfe->dtmConectBanco(true);
+    nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
+    novoEmissor();
+    // The emitter answered the document whose row was never written: the next batch adopts it.
+    const QString resposta = com + QStringLiteral("-resp/resp-cte001000032#") + kCnpj + QStringLiteral(".txt");
+    for (int i = 0; i < 500 && !QFile::exists(resposta); ++i) QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(resposta));
+    emissor->ativa();
+    emissor->EnvioProcessado = true;
+    emissor->Verifica_CTE_Penduradas();
+    EXPECT_EQ(linha(32).value(QStringLiteral("DES_STATUS_CTE")).toString(), QStringLiteral("ENVIADA"));
+    emissor->TimerNotaTimer();
+    EXPECT_EQ(linha(32).value(QStringLiteral("STATUS_CTE")).toInt(), 2);
+    EXPECT_TRUE(linha(31).isEmpty());
+}
+
+} // namespace
