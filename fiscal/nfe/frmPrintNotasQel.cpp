@@ -183,7 +183,6 @@ void TfrmPrintNotasQel::Criar_Forms()
     if (m_formsCriados) return;
     m_nfe2g = std::make_unique<TfrmNFE_2G>(m_nfeModulo, registro, m_relogio, m_ibge);
     if (!frmNFE_2G) frmNFE_2G = m_nfe2g.get();
-    m_cte = vk::nfe::criaEmissorCte(m_nfeModulo, m_relogio);
     m_formsCriados = true;
 }
 
@@ -196,6 +195,9 @@ vk::nfe::EmissorNfe& TfrmPrintNotasQel::emissor()
 vk::nfe::EmissorCte& TfrmPrintNotasQel::emissorCte()
 {
     Criar_Forms();
+    // The transport documents' commands are made at their first use: the NF-e and NFC-e never
+    // need them.
+    if (!m_cte) m_cte = vk::nfe::criaEmissorCte(m_nfeModulo, m_relogio);
     return *m_cte;
 }
 
