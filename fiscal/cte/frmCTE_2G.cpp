@@ -1,6 +1,7 @@
 #include "frmCTE_2G.h"
 
 #include <fiscal/nfe/ColunasGrade.h>
+#include <fiscal/nfe/JanelaEmissor.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -13,14 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-vk::ui::DataGrid* grade(QWidget* pai, const char* nome, const QList<vk::ui::DataGrid::Column>& colunas)
-{
-    auto* g = new vk::ui::DataGrid(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setGridColumns(colunas);
-    return g;
-}
 
 QList<vk::ui::DataGrid::Column> colunas(std::initializer_list<vk::ui::DataGrid::Column> mensagens)
 {
@@ -65,9 +58,9 @@ TfrmCTE_2G::TfrmCTE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
 
     using vk::nfe::coluna;
     auto* divisao = new QSplitter(Qt::Vertical, this);
-    gridEnviadas = grade(divisao, "gridEnviadas", colunas({coluna(QStringLiteral("Mensagem do envio"), QStringLiteral("MENSAGEM_2"), 300)}));
-    gridDanfe = grade(divisao, "gridDanfe", colunas({coluna(QString::fromUtf8("Mensagem de impressão"), QStringLiteral("MENSAGEM_3"), 300)}));
-    gridImpressa = grade(divisao, "gridImpressa", colunas({coluna(QStringLiteral("Email"), QStringLiteral("EMAIL_ENVIO"), 160),
+    gridEnviadas = vk::nfe::gradeDoLote(divisao, "gridEnviadas", colunas({coluna(QStringLiteral("Mensagem do envio"), QStringLiteral("MENSAGEM_2"), 300)}));
+    gridDanfe = vk::nfe::gradeDoLote(divisao, "gridDanfe", colunas({coluna(QString::fromUtf8("Mensagem de impressão"), QStringLiteral("MENSAGEM_3"), 300)}));
+    gridImpressa = vk::nfe::gradeDoLote(divisao, "gridImpressa", colunas({coluna(QStringLiteral("Email"), QStringLiteral("EMAIL_ENVIO"), 160),
                                                             coluna(QStringLiteral("Mensagem do email"), QStringLiteral("MENSAGEM_4"), 300)}));
     for (vk::ui::DataGrid* g : {gridEnviadas, gridDanfe, gridImpressa}) divisao->addWidget(g);
     raiz->addWidget(divisao, 1);
@@ -76,26 +69,12 @@ TfrmCTE_2G::TfrmCTE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
     gridImpressa->setDataSet(&m_emissor->qryImpressa);
 
     // The message panel, over the grids.
-    pnlErro = new QFrame(this);
-    pnlErro->setObjectName(QStringLiteral("pnlErro"));
-    pnlErro->setFrameShape(QFrame::Box);
-    pnlErro->setAutoFillBackground(true);
-    auto* lp = new QVBoxLayout(pnlErro);
-    memoerro = new QPlainTextEdit(pnlErro);
-    memoerro->setObjectName(QStringLiteral("memoerro"));
-    memoerro->setReadOnly(true);
-    Panel2 = new QPushButton(QStringLiteral("Ok - Fechar Painel de Mensagens"), pnlErro);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    lp->addWidget(memoerro, 1);
-    lp->addWidget(Panel2);
-    pnlErro->hide();
-
-    TimerNota = new QTimer(this);
-    TimerDanfe = new QTimer(this);
-    TimerEmail = new QTimer(this);
-    TimerFecha = new QTimer(this);
-    for (QTimer* t : {TimerNota, TimerDanfe, TimerEmail}) t->setInterval(1000);
-    TimerFecha->setInterval(5000);
+    pnlErro = vk::nfe::painelDeMensagens(this, memoerro, Panel2);
+    const vk::nfe::TimersEmissor timers = vk::nfe::timersDoEmissor(this);
+    TimerNota = timers.nota;
+    TimerDanfe = timers.danfe;
+    TimerEmail = timers.email;
+    TimerFecha = timers.fecha;
 
     connect(btnSair, &QPushButton::clicked, this, &TfrmCTE_2G::btnSairClick);
     connect(Panel2, &QPushButton::clicked, this, &TfrmCTE_2G::Panel2Click);
@@ -160,15 +139,11 @@ void TfrmCTE_2G::sincroniza()
         pnlErro->raise();
     }
     pnlErro->setVisible(m_emissor->painelVisivel);
-    const auto liga = [](QTimer* t, bool ativo) {
-        if (ativo && !t->isActive()) t->start();
-        if (!ativo) t->stop();
-    };
-    liga(TimerNota, m_emissor->timerNota);
-    liga(TimerDanfe, m_emissor->timerDanfe);
-    liga(TimerEmail, m_emissor->timerEmail);
+    vk::nfe::ligaTimer(TimerNota, m_emissor->timerNota);
+    vk::nfe::ligaTimer(TimerDanfe, m_emissor->timerDanfe);
+    vk::nfe::ligaTimer(TimerEmail, m_emissor->timerEmail);
     if (TimerFecha->interval() != m_emissor->intervaloFecha) TimerFecha->setInterval(m_emissor->intervaloFecha);
-    liga(TimerFecha, m_emissor->timerFecha);
+    vk::nfe::ligaTimer(TimerFecha, m_emissor->timerFecha);
 }
 
 void TfrmCTE_2G::done(int r)

@@ -1,6 +1,7 @@
 #include "frmNFE_2G.h"
 
 #include "ColunasGrade.h"
+#include "JanelaEmissor.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,17 +14,6 @@
 
 TfrmNFE_2G* frmNFE_2G = nullptr;
 
-namespace {
-
-vk::ui::DataGrid* grade(QWidget* pai, const char* nome, const QList<vk::ui::DataGrid::Column>& colunas)
-{
-    auto* g = new vk::ui::DataGrid(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setGridColumns(colunas);
-    return g;
-}
-
-} // namespace
 
 TfrmNFE_2G::TfrmNFE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::nfe::RelogioNfe& relogio, TabelasIbge* ibge,
                        QWidget* parent)
@@ -73,9 +63,9 @@ TfrmNFE_2G::TfrmNFE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
                             vk::nfe::coluna(QStringLiteral("MENSAGEM"), QStringLiteral("MENSAGEM"), 120),
                             vk::nfe::coluna(QStringLiteral("Mensagem do email"), QStringLiteral("MENSAGEM_4"), 300)};
     auto* divisao = new QSplitter(Qt::Vertical, this);
-    gridEnviadas = grade(divisao, "gridEnviadas", enviadas);
-    gridDanfe = grade(divisao, "gridDanfe", danfe);
-    gridImpressa = grade(divisao, "gridImpressa", impressa);
+    gridEnviadas = vk::nfe::gradeDoLote(divisao, "gridEnviadas", enviadas);
+    gridDanfe = vk::nfe::gradeDoLote(divisao, "gridDanfe", danfe);
+    gridImpressa = vk::nfe::gradeDoLote(divisao, "gridImpressa", impressa);
     divisao->addWidget(gridEnviadas);
     divisao->addWidget(gridDanfe);
     divisao->addWidget(gridImpressa);
@@ -85,26 +75,12 @@ TfrmNFE_2G::TfrmNFE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
     gridImpressa->setDataSet(&m_emissor->qryImpressa);
 
     // The message panel, over the grids.
-    pnlErro = new QFrame(this);
-    pnlErro->setObjectName(QStringLiteral("pnlErro"));
-    pnlErro->setFrameShape(QFrame::Box);
-    pnlErro->setAutoFillBackground(true);
-    auto* lp = new QVBoxLayout(pnlErro);
-    memoerro = new QPlainTextEdit(pnlErro);
-    memoerro->setObjectName(QStringLiteral("memoerro"));
-    memoerro->setReadOnly(true);
-    Panel2 = new QPushButton(QStringLiteral("Ok - Fechar Painel de Mensagens"), pnlErro);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    lp->addWidget(memoerro, 1);
-    lp->addWidget(Panel2);
-    pnlErro->hide();
-
-    TimerNota = new QTimer(this);
-    TimerDanfe = new QTimer(this);
-    TimerEmail = new QTimer(this);
-    TimerFecha = new QTimer(this);
-    for (QTimer* t : {TimerNota, TimerDanfe, TimerEmail}) t->setInterval(1000);
-    TimerFecha->setInterval(5000);
+    pnlErro = vk::nfe::painelDeMensagens(this, memoerro, Panel2);
+    const vk::nfe::TimersEmissor timers = vk::nfe::timersDoEmissor(this);
+    TimerNota = timers.nota;
+    TimerDanfe = timers.danfe;
+    TimerEmail = timers.email;
+    TimerFecha = timers.fecha;
 
     connect(btnSair, &QPushButton::clicked, this, &TfrmNFE_2G::btnSairClick);
     connect(btnRestartEmissor, &QPushButton::clicked, this, &TfrmNFE_2G::btnRestartEmissorClick);
@@ -165,15 +141,11 @@ void TfrmNFE_2G::sincroniza()
         pnlErro->raise();
     }
     pnlErro->setVisible(m_emissor->painelVisivel);
-    const auto liga = [](QTimer* t, bool ativo) {
-        if (ativo && !t->isActive()) t->start();
-        if (!ativo) t->stop();
-    };
-    liga(TimerNota, m_emissor->timerNota);
-    liga(TimerDanfe, m_emissor->timerDanfe);
-    liga(TimerEmail, m_emissor->timerEmail);
+    vk::nfe::ligaTimer(TimerNota, m_emissor->timerNota);
+    vk::nfe::ligaTimer(TimerDanfe, m_emissor->timerDanfe);
+    vk::nfe::ligaTimer(TimerEmail, m_emissor->timerEmail);
     if (TimerFecha->interval() != m_emissor->intervaloFecha) TimerFecha->setInterval(m_emissor->intervaloFecha);
-    liga(TimerFecha, m_emissor->timerFecha);
+    vk::nfe::ligaTimer(TimerFecha, m_emissor->timerFecha);
 }
 
 void TfrmNFE_2G::TimerNotaTimer()
