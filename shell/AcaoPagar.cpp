@@ -9,6 +9,7 @@
 #include <data/dtmPagar.h>
 #include <data/frmPathIB.h>
 #include <finance/payables/frmPagarGerarTitulos.h>
+#include <finance/payables/frmPagarEstornoPag.h>
 #include <finance/payables/frmPagarReceberContas.h>
 
 #include <memory>
@@ -47,5 +48,13 @@ void AcaoPagarContas(bool manutencao)
     ModulosPagar m;
     if (!m.ok) return;
     TfrmPagarReceberContas form(Contexto::doPrograma(), manutencao);
+    MostraCadastro(form);
+}
+
+void AcaoEstornarPagamentos()
+{
+    ModulosPagar m;
+    if (!m.ok) return;
+    TfrmPagarEstornoPag form(Contexto::doPrograma());
     MostraCadastro(form);
 }
