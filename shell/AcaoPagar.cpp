@@ -9,6 +9,7 @@
 #include <data/dtmPagar.h>
 #include <data/frmPathIB.h>
 #include <finance/payables/frmPagarGerarTitulos.h>
+#include <finance/payables/frmCreditosFor.h>
 #include <finance/payables/frmPagarEstornoPag.h>
 #include <finance/payables/frmPagarReceberContas.h>
 
@@ -56,5 +57,13 @@ void AcaoEstornarPagamentos()
     ModulosPagar m;
     if (!m.ok) return;
     TfrmPagarEstornoPag form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoCreditosFornecedores()
+{
+    ModulosPagar m;
+    if (!m.ok) return;
+    TfrmCreditosFor form(Contexto::doPrograma());
     MostraCadastro(form);
 }

@@ -6,3 +6,5 @@ void AcaoLancarContasPagar();
 void AcaoPagarContas(bool manutencao);
 // "Estornar pagamentos".
 void AcaoEstornarPagamentos();
+// "Lançar créditos a fornecedores".
+void AcaoCreditosFornecedores();

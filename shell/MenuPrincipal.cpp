@@ -258,6 +258,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},
                                       {QStringLiteral("OUTRASDESPESAS1"), [] { AcaoPagarContas(true); }},
                                       {QStringLiteral("ESTORNARPAGAMENTOS1"), &AcaoEstornarPagamentos},
+                                      {QStringLiteral("LANARCRDITOSAFORNECEDORES1"), &AcaoCreditosFornecedores},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

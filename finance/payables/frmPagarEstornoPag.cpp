@@ -98,7 +98,11 @@ TfrmPagarEstornoPag::TfrmPagarEstornoPag(const Contexto& ctx, QWidget* parent) :
     connect(btnConfirma, &QPushButton::clicked, this, &TfrmPagarEstornoPag::btnConfirmaClick);
 }
 
-TfrmPagarEstornoPag::~TfrmPagarEstornoPag() = default;
+TfrmPagarEstornoPag::~TfrmPagarEstornoPag()
+{
+    // The boxes' last focus-out comes while the window goes: it reaches none of its tables.
+    for (QObject* o : findChildren<QObject*>()) QObject::disconnect(o, nullptr, this, nullptr);
+}
 
 TfrmFuncoesAplicativo& TfrmPagarEstornoPag::funcoes() const { return *m_ctx.funcoesEmUso(); }
 
