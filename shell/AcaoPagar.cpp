@@ -10,6 +10,7 @@
 #include <data/frmPathIB.h>
 #include <finance/payables/frmPagarGerarTitulos.h>
 #include <finance/payables/frmCreditosFor.h>
+#include <finance/payables/frmPagarAgruparContas.h>
 #include <finance/payables/frmPagarEstornoPag.h>
 #include <finance/payables/frmPagarReceberContas.h>
 
@@ -65,5 +66,13 @@ void AcaoCreditosFornecedores()
     ModulosPagar m;
     if (!m.ok) return;
     TfrmCreditosFor form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoAgruparContasPagar()
+{
+    ModulosPagar m;
+    if (!m.ok) return;
+    TfrmPagarAgruparContas form(Contexto::doPrograma());
     MostraCadastro(form);
 }

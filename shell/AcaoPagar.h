@@ -8,3 +8,5 @@ void AcaoPagarContas(bool manutencao);
 void AcaoEstornarPagamentos();
 // "Lançar créditos a fornecedores".
 void AcaoCreditosFornecedores();
+// "Agrupar contas".
+void AcaoAgruparContasPagar();

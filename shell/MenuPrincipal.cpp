@@ -259,6 +259,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("OUTRASDESPESAS1"), [] { AcaoPagarContas(true); }},
                                       {QStringLiteral("ESTORNARPAGAMENTOS1"), &AcaoEstornarPagamentos},
                                       {QStringLiteral("LANARCRDITOSAFORNECEDORES1"), &AcaoCreditosFornecedores},
+                                      {QStringLiteral("AGRUPARCONTAS1"), &AcaoAgruparContasPagar},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

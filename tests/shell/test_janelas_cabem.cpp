@@ -48,6 +48,7 @@
 #include <finance/payables/frmPagarReceberContas.h>
 #include <finance/payables/frmCreditosFor.h>
 #include <finance/payables/frmPagarEstornoPag.h>
+#include <finance/payables/frmPagarAgruparContas.h>
 #include <QTabWidget>
 #include <QRadioButton>
 #include <registers/people/frmClientesVeiculos_v2.h>
@@ -138,6 +139,7 @@
 #include <QCheckBox>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QCoreApplication>
@@ -1493,9 +1495,9 @@ TEST_F(JanelasCabem, ThePayablesWindows)
     }
 }
 
-// The payment reversal (desk chooser shown) and the supplier credits on both pages, over the
-// main window, and their menu items.
-TEST_F(JanelasCabem, ThePaymentReversalAndTheSupplierCredits)
+// The payment reversal (desk chooser shown), the supplier credits on both pages and the
+// grouping of parcels, over the main window, and their menu items.
+TEST_F(JanelasCabem, ThePaymentReversalTheSupplierCreditsAndTheGrouping)
 {
     abrePrincipal();
     ajuste(QStringLiteral("chkQualCX"), QStringLiteral("SIM"));
@@ -1541,8 +1543,27 @@ TEST_F(JanelasCabem, ThePaymentReversalAndTheSupplierCredits)
         }).accept();
         principal->MostraFormFilho(f);
     }
+    {
+        // The grouping with two titles' parcels marked and their interest computed.
+        vk::pagar::Titulo t2 = t;
+        t2.numero = QStringLiteral("NF-654321");
+        ASSERT_TRUE(vk::pagar::gravaTitulo(contexto(), *funcoes, t2, false, {}, QString(), 0));
+        TfrmPagarAgruparContas f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.edtCadastro->setCurrentIndex(0);
+            f.edtCadastroClick();
+            EXPECT_EQ(f.tblContasPagar.RecordCount(), 3);
+            f.MarcaTodosClick();
+            f.edtJuro2->setText(QStringLiteral("0,3333"));
+            f.edtDataVenc->setDate(QDate::currentDate().addDays(90));
+            f.caljurosClick();
+            confere(d, QStringLiteral("frmPagarAgruparContas"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
     const std::pair<const char*, const char*> itens[] = {{"EstornarPagamentos1", "frmPagarEstornoPag"},
-                                                         {"Lanarcrditosafornecedores1", "frmCreditosFor"}};
+                                                         {"Lanarcrditosafornecedores1", "frmCreditosFor"},
+                                                         {"AgruparContas1", "frmPagarAgruparContas"}};
     for (const auto& [item, janela] : itens) {
         QString aberta;
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
