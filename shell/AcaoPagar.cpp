@@ -9,6 +9,9 @@
 #include <data/dtmPagar.h>
 #include <data/frmPathIB.h>
 #include <finance/payables/frmPagarGerarTitulos.h>
+#include <finance/payables/frmCreditosFor.h>
+#include <finance/payables/frmPagarAgruparContas.h>
+#include <finance/payables/frmPagarEstornoPag.h>
 #include <finance/payables/frmPagarReceberContas.h>
 
 #include <memory>
@@ -47,5 +50,29 @@ void AcaoPagarContas(bool manutencao)
     ModulosPagar m;
     if (!m.ok) return;
     TfrmPagarReceberContas form(Contexto::doPrograma(), manutencao);
+    MostraCadastro(form);
+}
+
+void AcaoEstornarPagamentos()
+{
+    ModulosPagar m;
+    if (!m.ok) return;
+    TfrmPagarEstornoPag form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoCreditosFornecedores()
+{
+    ModulosPagar m;
+    if (!m.ok) return;
+    TfrmCreditosFor form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoAgruparContasPagar()
+{
+    ModulosPagar m;
+    if (!m.ok) return;
+    TfrmPagarAgruparContas form(Contexto::doPrograma());
     MostraCadastro(form);
 }

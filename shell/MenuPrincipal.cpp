@@ -261,6 +261,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("RECEBIMENTODETTULOSAGRUPADOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("PAGAR")); }},
                                       {QStringLiteral("AGRUPARTITULOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("AGRUPAR")); }},
                                       {QStringLiteral("ESTORNARRECEBIMENTOS1"), &AcaoEstornoRecebimentos},
+                                      {QStringLiteral("ESTORNARPAGAMENTOS1"), &AcaoEstornarPagamentos},
+                                      {QStringLiteral("LANARCRDITOSAFORNECEDORES1"), &AcaoCreditosFornecedores},
+                                      {QStringLiteral("AGRUPARCONTAS1"), &AcaoAgruparContasPagar},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

@@ -1,5 +1,7 @@
 #include "TitulosPagar.h"
 
+#include "OperacaoPagar.h"
+
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
@@ -15,28 +17,7 @@ namespace vk::pagar {
 
 namespace {
 
-using Linha = QVariantMap;
-
-QVariantMap p(std::initializer_list<std::pair<QString, QVariant>> l)
-{
-    QVariantMap m;
-    for (const auto& [k, v] : l) m.insert(k, v);
-    return m;
-}
-
-void executa(RecordApi& m, const QString& sql, const QVariantMap& params)
-{
-    vk::db::Query q(m.mainDb, sql, params);
-    q.ExecSQL();
-}
-
-QList<Linha> le(RecordApi& m, const QString& sql, const QVariantMap& params)
-{
-    vk::db::Query q(m.mainDb, sql, params);
-    QList<Linha> linhas;
-    for (q.Open(); !q.Eof(); q.Next()) linhas.append(RecordApi::linhaAtual(q));
-    return linhas;
-}
+using namespace interno;
 
 // The open parcel, read again and locked in this operation's transaction: null when another
 // workstation holds it, deleted it or changed its balance since the window showed it.
@@ -53,35 +34,9 @@ std::optional<Linha> parcelaTravada(RecordApi& m, int codBarras, const vk::Decim
     }
 }
 
-vk::Decimal dec(const Linha& l, const char* coluna) { return l.value(QLatin1String(coluna)).value<vk::Decimal>(); }
-int inteiro(const Linha& l, const char* coluna) { return l.value(QLatin1String(coluna)).toInt(); }
-QString texto(const Linha& l, const char* coluna) { return l.value(QLatin1String(coluna)).toString(); }
-
 void lancaHistorico(TfrmFuncoesAplicativo& f, int tipo, const vk::Decimal& valor, const QString& historico, const Caixa& caixa)
 {
     f.GravaHistorico_(tipo, valor, historico, QString(), false, false, 0, caixa.numero);
-}
-
-// Runs the work in one operation; a thrown error of the data layer undoes it all and answers
-// its text (the commit's failure answers its own reason).
-template <class F>
-vk::Gravacao emOperacao(const Contexto& ctx, F trabalho)
-{
-    Operacao op(ctx.agora());
-    try {
-        if (QString recusa = trabalho(op); !recusa.isEmpty()) {
-            op.desfaz();
-            return vk::Gravacao::falha(recusa);
-        }
-    } catch (const vk::db::ValueRefused& e) {
-        op.desfaz();
-        return vk::Gravacao::falha(e.message()); // names the field, in the user's words
-    } catch (const vk::db::DbError& e) {
-        // The engine's text never reaches the user.
-        op.desfaz();
-        return vk::Gravacao::falha(e.isLockConflict() ? kMsgParcelaMudou : QString::fromUtf8(kMsgTransacaoNaoEfetuada));
-    }
-    return op.commit();
 }
 
 } // namespace

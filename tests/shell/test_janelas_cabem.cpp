@@ -51,6 +51,9 @@
 #include <finance/payables/frmPagarGerarTitulos.h>
 #include <finance/payables/frmPagarGerarTitulosAlteracao.h>
 #include <finance/payables/frmPagarReceberContas.h>
+#include <finance/payables/frmCreditosFor.h>
+#include <finance/payables/frmPagarEstornoPag.h>
+#include <finance/payables/frmPagarAgruparContas.h>
 #include <QTabWidget>
 #include <QRadioButton>
 #include <registers/people/frmClientesVeiculos_v2.h>
@@ -141,6 +144,7 @@
 #include <QCheckBox>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QCoreApplication>
@@ -1495,6 +1499,83 @@ TEST_F(JanelasCabem, ThePayablesWindows)
     }
     const std::pair<const char*, const char*> itens[] = {
         {"LanarContas1", "frmPagarGerarTitulos"}, {"EfetuarPagamentos1", "frmPagarReceberContas"}, {"OutrasDespesas1", "frmPagarReceberContas"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
+}
+
+// The payment reversal (desk chooser shown), the supplier credits on both pages and the
+// grouping of parcels, over the main window, and their menu items.
+TEST_F(JanelasCabem, ThePaymentReversalTheSupplierCreditsAndTheGrouping)
+{
+    abrePrincipal();
+    ajuste(QStringLiteral("chkQualCX"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, ORIG_CAD, CNPJ_CPF, ATIVO) VALUES "
+                       "(1, 'DISTRIBUIDORA DE MATERIAIS SANTA LUZIA LTDA', 'FORNECEDOR', '11.222.333/0001-81', 'T')"));
+    for (int d = 1; d <= 2; ++d)
+        sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_CAI, DATA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI, VLR_FEC) "
+                           "VALUES (:n, 'A', CURRENT_DATE, CURRENT_DATE, :o, 0, 0, 0, 0)"),
+            {{QStringLiteral("n"), d}, {QStringLiteral("o"), d == 1 ? QStringLiteral("ANA") : QStringLiteral("BETO")}});
+    for (int c = 1; c <= 3; ++c)
+        sql(QStringLiteral("INSERT INTO CREDITO_FORNECEDOR (COD_CRE, COD_FOR, DATA_EMI, VLR_CRE, VLR_ORIGINAL, OBS_CRE) "
+                           "VALUES (:c, 1, CURRENT_DATE, :v, :v, 'DEVOLUCAO DE MERCADORIA AVARIADA NA ENTREGA')"),
+            {{QStringLiteral("c"), c}, {QStringLiteral("v"), QVariant::fromValue(vk::Decimal::parse(QStringLiteral("1234.5")) * vk::Decimal(c))}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::pagar::Titulo t;
+    t.beneficiario = vk::pagar::leBeneficiario(*aplicativo, 1);
+    t.numero = QStringLiteral("NF-123456");
+    t.valor = vk::Decimal::parse(QStringLiteral("12345.67"));
+    t.emissao = QDate::currentDate().addDays(-40);
+    t.totalParcelas = 3;
+    t.obs = QStringLiteral("MATERIAL DA OBRA DA RUA DAS FLORES");
+    vk::pagar::Geracao g{t.valor, 3, 30, t.taxaDia, t.emissao.addDays(30), false};
+    t.parcelas = vk::pagar::geraParcelas(g);
+    ASSERT_TRUE(vk::pagar::gravaTitulo(contexto(), *funcoes, t, true, {}, QString(), 0));
+    {
+        TfrmPagarEstornoPag f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.edtCliente->setCurrentIndex(0);
+            f.edtClienteClick();
+            EXPECT_TRUE(f.Pancx->isVisible());
+            EXPECT_EQ(f.tblContasPagas.RecordCount(), 3);
+            confere(d, QStringLiteral("frmPagarEstornoPag"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmCreditosFor f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmCreditosFor"), Lugar::SobrePrincipal, principal.get());
+            f.PageControl1->setCurrentIndex(1);
+            EXPECT_EQ(f.tblCreditos.RecordCount(), 3);
+            confere(d, QStringLiteral("frmCreditosFor_baixa"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        // The grouping with two titles' parcels marked and their interest computed.
+        vk::pagar::Titulo t2 = t;
+        t2.numero = QStringLiteral("NF-654321");
+        ASSERT_TRUE(vk::pagar::gravaTitulo(contexto(), *funcoes, t2, false, {}, QString(), 0));
+        TfrmPagarAgruparContas f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.edtCadastro->setCurrentIndex(0);
+            f.edtCadastroClick();
+            EXPECT_EQ(f.tblContasPagar.RecordCount(), 3);
+            f.MarcaTodosClick();
+            f.edtJuro2->setText(QStringLiteral("0,3333"));
+            f.edtDataVenc->setDate(QDate::currentDate().addDays(90));
+            f.caljurosClick();
+            confere(d, QStringLiteral("frmPagarAgruparContas"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    const std::pair<const char*, const char*> itens[] = {{"EstornarPagamentos1", "frmPagarEstornoPag"},
+                                                         {"Lanarcrditosafornecedores1", "frmCreditosFor"},
+                                                         {"AgruparContas1", "frmPagarAgruparContas"}};
     for (const auto& [item, janela] : itens) {
         QString aberta;
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();

@@ -144,4 +144,26 @@ UsoCreditos consomeCreditos(const QList<Credito>& creditos, const vk::Decimal& p
     return u;
 }
 
+
+vk::Decimal valorRestaurado(const vk::Decimal& pago, const vk::Decimal& desconto, const vk::Decimal& juros,
+                            const vk::Decimal& jurosCalculado)
+{
+    return pago + desconto - std::max(juros, jurosCalculado);
+}
+
+QString confereBaixaCredito(bool total, const vk::Decimal& valor, const vk::Decimal& saldo)
+{
+    if (total) return {};
+    if (valor >= saldo) return kMsgBaixaParcial;
+    if (valor <= 0) return kMsgValorNaoInformado;
+    return {};
+}
+
+vk::Decimal jurosAgrupamento(const vk::Decimal& saldo, const QDate& vencimento, const QDate& novoVencimento,
+                             const vk::Decimal& taxaDia, bool composto, bool indexado)
+{
+    if (indexado || taxaDia <= 0 || !(novoVencimento > vencimento)) return vk::Decimal(0);
+    return valorComJuros(saldo, vencimento, novoVencimento, taxaDia, composto, false) - saldo;
+}
+
 } // namespace vk::pagar

@@ -104,4 +104,22 @@ struct UsoCreditos {
 // it; otherwise every credit goes to 0 and the whole balance is used.
 UsoCreditos consomeCreditos(const QList<Credito>& creditos, const vk::Decimal& pago);
 
+
+// What a reversal puts back on the open parcel: the amount paid plus the discount minus the
+// interest counted in the payment (the larger of the interest paid and the one computed),
+// unrounded.
+vk::Decimal valorRestaurado(const vk::Decimal& pago, const vk::Decimal& desconto, const vk::Decimal& juros,
+                            const vk::Decimal& jurosCalculado);
+
+// The checks of a credit's write-off: a partial one must be above 0 and below the credit's
+// balance; a full one has none. Empty when it may go on.
+QString confereBaixaCredito(bool total, const vk::Decimal& valor, const vk::Decimal& saldo);
+inline const QString kMsgBaixaParcial = QStringLiteral("Valor de baixa parcial não permitido!");
+inline const QString kMsgValorNaoInformado = QStringLiteral("Valor não informado");
+
+// The interest of a parcel grouped with a new due date: its balance's interest at `taxaDia`
+// for the days after its due date up to the new one; 0 without rate, on time or index-linked.
+vk::Decimal jurosAgrupamento(const vk::Decimal& saldo, const QDate& vencimento, const QDate& novoVencimento,
+                             const vk::Decimal& taxaDia, bool composto, bool indexado);
+
 } // namespace vk::pagar
