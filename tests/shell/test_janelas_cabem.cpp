@@ -131,6 +131,9 @@
 #include <service/frmBuscaOrdem.h>
 #include <service/frmOrdemServico_Produtos.h>
 #include <service/frmOrdemServico_v2_Print.h>
+#include <service/frmFechamentoOs.h>
+#include <service/frmGeraParcelas.h>
+#include <QTableWidget>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -1786,4 +1789,32 @@ TEST_F(JanelasCabem, TheServiceOrderListThePrintWindowAndTheCustomerProducts)
     TfrmOrdemservico_BuscaProdutocli escolha(c, 7);
     escolha.show();
     confere(escolha, QStringLiteral("frmOrdemservico_BuscaProdutocli"), Lugar::Propria);
+}
+
+// The closing of a service order with its account panel open (cash book on) and the
+// instalment dialog with its rows.
+TEST_F(JanelasCabem, TheServiceOrderClosingAndItsInstalments)
+{
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "5", "NOM_CON", "CAIXA LOJA"});
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    configGeral->Grava_Valor_Referencia(QStringLiteral("chkLib_Lanc_Cx_Geral"), QStringLiteral("SIM"));
+    configGeral->Grava_Valor_Referencia(QStringLiteral("pc_Venda_Vista"), QStringLiteral("1.1.1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmFechamentoOs fechamento(c);
+    fechamento.prepara(vk::Decimal::parse(QStringLiteral("1267.50")), vk::Decimal(), 7, QStringLiteral("JOAO DA SILVA"), 1, QDate(2026, 12, 1),
+                       QDate(2026, 12, 1), vk::Decimal());
+    fechamento.show();
+    fechamento.grid->setCurrentCell(0, 1);
+    fechamento.gridDblClick();
+    confere(fechamento, QStringLiteral("frmFechamentoOs"), Lugar::Propria);
+    TfrmGeraParcelas parcelas(c);
+    parcelas.prepara(vk::Decimal::parse(QStringLiteral("1267.50")), QStringLiteral("OS.1"), QDate(2026, 12, 1));
+    parcelas.edtVezes->setText(QStringLiteral("3"));
+    parcelas.show();
+    ASSERT_TRUE(parcelas.btnGeraParClick());
+    confere(parcelas, QStringLiteral("frmGeraParcelas"), Lugar::Propria);
 }
