@@ -133,6 +133,7 @@
 #include <service/frmOrdemServico_v2_Print.h>
 #include <service/frmFechamentoOs.h>
 #include <service/frmGeraParcelas.h>
+#include <service/frmOrdemServico.h>
 #include <QTableWidget>
 
 #include <QAbstractButton>
@@ -1817,4 +1818,31 @@ TEST_F(JanelasCabem, TheServiceOrderClosingAndItsInstalments)
     parcelas.show();
     ASSERT_TRUE(parcelas.btnGeraParClick());
     confere(parcelas, QStringLiteral("frmGeraParcelas"), Lugar::Propria);
+}
+
+// The service order entry screen in both models, each of its four tabs, with an order loaded.
+TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
+{
+    receber->dtmConectBanco(true);
+    receber->mainDb.executeImmediate(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'JOAO DA SILVA', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, NOM_CLI, DES_ORD, PLA_VEI, NOM_VEI, DATA_ORD, STATUS_ORD, TOT_MER, TOT_SER, "
+                       "TOT_DIV, TOT_ORD, DESC_ACRE) VALUES (1, 7, 'JOAO DA SILVA', 'REVISAO DOS 30 MIL', 'ABC1234', 'GOL 1.0', '2026-12-01', 3, 17.5, "
+                       "1250, 0, 1267.5, 0)"));
+    sql(QStringLiteral("INSERT INTO SERVICO_ORDEM (COD_ORD, DES_SER, SUB_TOT, TIP_SER, DATA_LAN) VALUES (1, 'TROCA DE OLEO', 1250, 1, '2026-12-01')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    for (const QString& modelo : {QStringLiteral("MECANICA"), QStringLiteral("ASSISTENCIA")}) {
+        configGeral->Grava_Valor_Referencia(QStringLiteral("EdtModeloOS"), modelo);
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        TFrmOrdemServico f(c);
+        f.show();
+        ASSERT_TRUE(f.TrazTelaAtualizada(1));
+        const QStringList abas{QStringLiteral("servico"), QStringLiteral("produtos"), QStringLiteral("servicos"), QStringLiteral("mecanicos")};
+        for (int i = 0; i < abas.size(); ++i) {
+            f.Page->setCurrentIndex(i);
+            confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QLatin1Char('_') + abas[i], Lugar::Propria);
+        }
+    }
 }
