@@ -221,3 +221,26 @@ QList<Lancamento> lancamentosDoFechamento(const Fechamento& f, int ordem, const 
 }
 
 } // namespace vk::os
+
+namespace vk::os {
+
+Veredicto verificaEstoque(bool bloquear, bool informar, bool pedeSenha, const Decimal& estoque, const Decimal& quantidade, bool* senha)
+{
+    if (senha) *senha = false;
+    const bool cobre = estoque > Decimal() && estoque - quantidade >= Decimal();
+    if (bloquear && !cobre) return Veredicto::recusa(kEstoqueIndisponivel);
+    if (!informar || cobre) return Veredicto::segue();
+    if (estoque > Decimal()) return Veredicto::pergunta(kEstoqueInsuficiente);
+    if (senha) *senha = pedeSenha;
+    return Veredicto::pergunta(kEstoqueNegativo);
+}
+
+Decimal comissaoDaLinha(const QString& origem, const Decimal& doMecanico, const Decimal& doProduto, const Decimal& doDepartamento)
+{
+    const QString o = origem.trimmed().toUpper();
+    if (o == QLatin1String("MECANICO/TECNICO")) return doMecanico;
+    if (o == QLatin1String("PRODUTO")) return doProduto;
+    return doDepartamento;
+}
+
+} // namespace vk::os

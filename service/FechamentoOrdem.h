@@ -3,6 +3,7 @@
 // the instalments of the amount on credit and what they post. The closing dialog fills a
 // `Fechamento` and posts nothing; the billing (`FaturamentoOrdem.h`) posts what
 // `lancamentosDoFechamento` and the instalments say, in its one operation.
+#include <base/Veredicto.h>
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -125,4 +126,17 @@ struct Lancamento {
 // left (so the change is never posted and the desk never gets more than the sale).
 QList<Lancamento> lancamentosDoFechamento(const Fechamento& f, int ordem, const QString& cliente);
 
+} // namespace vk::os
+
+// ---- product lines of the entry screen ----
+namespace vk::os {
+inline const QString kEstoqueIndisponivel = QString::fromUtf8("Quantidade de estoque não disponível,\r\nvenda não permitida.");
+inline const QString kEstoqueInsuficiente = QString::fromUtf8("Quantidade de estoque insuficiente para venda.\r\nConfirmar ítem?");
+inline const QString kEstoqueNegativo = QString::fromUtf8("Quantidade de estoque negativa.\r\nConfirmar ítem?");
+// The stock check of a line (chkBloquearVendaNeg, chkEstoque): go on, a question, or a refusal.
+// `senha` says the negative-stock question is followed by the stock password (chkSenhaEstoqueVenda).
+Veredicto verificaEstoque(bool bloquear, bool informar, bool pedeSenha, const vk::Decimal& estoque, const vk::Decimal& quantidade, bool* senha);
+// A line's commission by edtComissaoOS: "MECANICO/TECNICO" the mechanic's, "PRODUTO" the
+// product's, anything else the department's.
+vk::Decimal comissaoDaLinha(const QString& origem, const vk::Decimal& doMecanico, const vk::Decimal& doProduto, const vk::Decimal& doDepartamento);
 } // namespace vk::os

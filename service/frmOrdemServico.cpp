@@ -41,6 +41,7 @@ namespace {
 const QString kDataFormato = QStringLiteral("dd/MM/yyyy");
 const QString kValorInvalido = QString::fromUtf8("Valor inválido.");
 const QString kDataInvalida = QString::fromUtf8("Data inválida.");
+const QString kItemNaoConfirmado = QString::fromUtf8("Ítem não confirmado.");
 
 QString mostra(const Decimal& v)
 {
@@ -243,6 +244,20 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     lblPreco = new QLabel(QStringLiteral("1 - ") + (ajuste("edtVenda1").isEmpty() ? QStringLiteral("Valor de venda") : ajuste("edtVenda1")), tabMercadorias);
     lblPreco->setObjectName(QStringLiteral("lblPreco"));
     busca->addWidget(lblPreco);
+    auto* cmbPreco = new QComboBox(tabMercadorias);
+    cmbPreco->setObjectName(QStringLiteral("cmbPreco"));
+    for (int i = 1; i <= 3; ++i) {
+        escolhePreco(i);
+        cmbPreco->addItem(lblPreco->text(), i);
+    }
+    escolhePreco(1);
+    connect(cmbPreco, &QComboBox::activated, this, [this, cmbPreco](int i) { escolhePreco(cmbPreco->itemData(i).toInt()); });
+    busca->addWidget(cmbPreco);
+    auto* btnAtualiza = new QPushButton(QString::fromUtf8("Atualizar preço dos produtos"), tabMercadorias);
+    btnAtualiza->setObjectName(QStringLiteral("btnAtualiza"));
+    btnAtualiza->setAutoDefault(false);
+    connect(btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
+    busca->addWidget(btnAtualiza);
     busca->addStretch();
     lprod->addLayout(busca);
     gridItem = new vk::ui::ItemGrid(tabMercadorias);
@@ -266,6 +281,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
         const auto p = vk::decimalOf(v);
         return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
     });
+    gridItem->setRowCheck([this](int) { return verificaLinhaProduto(); });
     connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this] {
         if (tblItensTemp.State() == vk::db::MemTable::DataSetState::Inactive) return;
         const Decimal q = tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal();
@@ -706,6 +722,67 @@ bool TFrmOrdemServico::BtnSalvarClick()
     tblDiversos.EmptyDataSet();
     AtualizaBotoes(QString());
     return true;
+}
+
+QString TFrmOrdemServico::verificaLinhaProduto()
+{
+    ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    if (!cfg || !m) return {};
+    auto marcado = [cfg](const char* k) { return TextoParaBooleano(cfg->Busca_Valor_Referencia(QLatin1String(k))); };
+    const int cod = tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger();
+    const Decimal qtd = tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal();
+    const Decimal estoque = vk::decimalOf(m->primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), cod}},
+                                                           QStringLiteral("QTD_EST"))
+                                              .value(QStringLiteral("QTD_EST")))
+                                .value_or(Decimal());
+    bool senha = false;
+    const Veredicto v = verificaEstoque(marcado("chkBloquearVendaNeg"), marcado("chkEstoque"), marcado("chkSenhaEstoqueVenda"), estoque, qtd, &senha);
+    if (v.tipo == Veredicto::Tipo::Recusa) return v.texto;
+    if (v.tipo == Veredicto::Tipo::Pergunta) {
+        if (!pergunta(v.texto)) return kItemNaoConfirmado;
+        // Selling without stock takes the stock password of the settings.
+        if (senha && !(m_ctx.dialogos && m_ctx.dialogos->pede_senha(QStringLiteral("Senha para vender sem estoque"),
+                                                                    cfg->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")),
+                                                                    QStringLiteral("OQUE_ENTRA_CIFRADA"))))
+            return kItemNaoConfirmado;
+    }
+    return {};
+}
+
+void TFrmOrdemServico::escolhePreco(int lista)
+{
+    ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+    const char* chaves[] = {"edtVenda1", "edtVenda2", "edtVenda3"};
+    const QString padrao[] = {QStringLiteral("Valor de venda"), QStringLiteral("Valor de venda 2"), QString::fromUtf8("Valor de venda mínimo")};
+    const int i = qBound(1, lista, 3) - 1;
+    const QString nome = cfg ? cfg->Busca_Valor_Referencia(QLatin1String(chaves[i])).trimmed() : QString();
+    lblPreco->setText(QString::number(i + 1) + QStringLiteral(" - ") + (nome.isEmpty() ? padrao[i] : nome));
+}
+
+void TFrmOrdemServico::btnAtualizaClick()
+{
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    if (!f || !pergunta(QString::fromUtf8("Atualizar preço dos produtos?"))) return;
+    gridItem->cancelRow();
+    const QChar lista = lblPreco->text().left(1).at(0);
+    const char* coluna = lista == u'1' ? "Vlr_Ven" : lista == u'2' ? "Vlr_ven_2" : "Vlr_ven_3";
+    for (tblItensTemp.First(); !tblItensTemp.Eof(); tblItensTemp.Next()) {
+        QVariant achou;
+        const int cod = tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger();
+        f->PesquisaMercadoria(QStringLiteral("Cod_red"), QString::number(cod), achou, {QStringLiteral("N"), QStringLiteral("N")},
+                              QStringLiteral("Cod_Red,Vlr_Ven,Vlr_ven_2,Vlr_ven_3"));
+        if (achou.toInt() <= 0) continue;
+        QVariant v;
+        f->PesquisaMercadoria(QLatin1String(coluna), QString(), v, {}, QStringLiteral("Valores"));
+        const Decimal preco = f->Pagar_Promocao(cod, vk::decimalOf(v).value_or(Decimal())).round(2);
+        tblItensTemp.Edit();
+        tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).setAsDecimal(preco);
+        tblItensTemp.FieldByName(QStringLiteral("Sub_Tot"))
+            .setAsDecimal(ArredondaCasas(2, tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal() * preco));
+        tblItensTemp.Post();
+    }
+    btnSomaClick();
 }
 
 bool TFrmOrdemServico::adicionaProduto(const QString& texto)

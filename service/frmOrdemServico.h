@@ -41,6 +41,11 @@ public:
     void btnSomaClick();
     // A product typed into the code field (internal code, barcode or reference).
     bool adicionaProduto(const QString& texto);
+    // The price list of the following lines (1, 2 or 3) and the repricing of every line by it.
+    void escolhePreco(int lista);
+    void btnAtualizaClick();
+    // The stock check of the product line being posted: empty lets it be posted.
+    QString verificaLinhaProduto();
 
     vk::os::Ordem ordem;     // the order on screen as the save takes it
     QString ModeloOS;

@@ -169,3 +169,38 @@ TEST_F(JanelasEntrada, LoadedOrderBilledThroughTheClosingThenReversed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JanelasEntrada, StockCheckOfALineAndPriceUpdateWithList2)
+{
+    TFrmOrdemServico f(ctx());
+    f.show();
+    f.btnIncluirClick();
+    cliente(f, 7);
+    digitaProduto(f, QStringLiteral("1"));
+    ASSERT_EQ(f.tblItensTemp.RecordCount(), 1);
+    f.tblItensTemp.Edit();
+    f.tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).setAsDecimal(Decimal(150));
+    EXPECT_TRUE(f.verificaLinhaProduto().isEmpty()); // no setting: accepted
+    ajuste(QStringLiteral("chkEstoque"), QStringLiteral("SIM"));
+    dialogs.expect(QStringLiteral("Quantidade de estoque insuficiente para venda.")).click(QStringLiteral("Cancela"));
+    EXPECT_EQ(f.verificaLinhaProduto(), QString::fromUtf8("Ítem não confirmado."));
+    dialogs.expect(QStringLiteral("Quantidade de estoque insuficiente para venda.")).click(QStringLiteral("Confirma"));
+    EXPECT_TRUE(f.verificaLinhaProduto().isEmpty());
+    ajuste(QStringLiteral("chkBloquearVendaNeg"), QStringLiteral("SIM"));
+    EXPECT_EQ(f.verificaLinhaProduto(), kEstoqueIndisponivel);
+    f.tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).setAsDecimal(Decimal(3));
+    f.tblItensTemp.Post();
+    // List 2 reprices every line, totals rounded to 2 decimals.
+    f.escolhePreco(2);
+    EXPECT_TRUE(f.lblPreco->text().startsWith(QStringLiteral("2 - ")));
+    dialogs.expect(QString::fromUtf8("Atualizar preço dos produtos?")).click(QStringLiteral("Confirma"));
+    f.btnAtualizaClick();
+    f.tblItensTemp.First();
+    EXPECT_EQ(f.tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal(), Decimal(15));
+    EXPECT_EQ(f.tblItensTemp.FieldByName(QStringLiteral("Sub_Tot")).AsDecimal(), Decimal(45));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+} // namespace

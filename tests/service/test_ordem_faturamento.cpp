@@ -360,3 +360,41 @@ TEST_F(Faturamento, InvoiceNumberStoredOnABilledOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LinhasOrdem, StockChecksInEachCombination)
+{
+    struct {
+        bool bloquear, informar, senhaAjuste;
+        const char* estoque;
+        const char* quantidade;
+        Veredicto esperado;
+        bool senha;
+    } casos[] = {
+        {true, false, false, "0", "1", Veredicto::recusa(kEstoqueIndisponivel), false},
+        {true, true, false, "2", "3", Veredicto::recusa(kEstoqueIndisponivel), false},
+        {true, false, false, "5", "3", Veredicto::segue(), false},
+        {false, true, false, "2", "3", Veredicto::pergunta(kEstoqueInsuficiente), false},
+        {false, true, true, "0", "1", Veredicto::pergunta(kEstoqueNegativo), true},
+        {false, true, false, "-2", "1", Veredicto::pergunta(kEstoqueNegativo), false},
+        {false, true, true, "3", "3", Veredicto::segue(), false},
+        {false, false, true, "0", "9", Veredicto::segue(), false},
+    };
+    for (const auto& c : casos) {
+        bool senha = true;
+        EXPECT_EQ(verificaEstoque(c.bloquear, c.informar, c.senhaAjuste, d(c.estoque), d(c.quantidade), &senha), c.esperado)
+            << c.bloquear << c.informar << " " << c.estoque << "/" << c.quantidade;
+        EXPECT_EQ(senha, c.senha) << c.estoque;
+    }
+}
+
+TEST(LinhasOrdem, CommissionSources)
+{
+    EXPECT_EQ(comissaoDaLinha(QStringLiteral("MECANICO/TECNICO"), d("5"), d("3"), d("2")), d("5"));
+    EXPECT_EQ(comissaoDaLinha(QStringLiteral("produto"), d("5"), d("3"), d("2")), d("3"));
+    EXPECT_EQ(comissaoDaLinha(QString(), d("5"), d("3"), d("2")), d("2"));
+    EXPECT_EQ(comissaoDaLinha(QStringLiteral("DEPARTAMENTO"), d("5"), d("3"), d("2")), d("2"));
+}
+
+} // namespace
