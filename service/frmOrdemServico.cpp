@@ -273,6 +273,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                               {QString::fromUtf8("Lançamento"), QStringLiteral("Data_Lan"), 90}});
     gridItem->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ord"), 3}});
     gridItem->setAllowDelete(true);
+    gridItem->setColumnHidden(2, !m_complemento); // the complement only with edtComplemento_OS
     gridItem->setCellValidator(QStringLiteral("Qtd_Ord"), [](int, const QVariant& v) {
         const auto q = vk::decimalOf(v);
         return q && *q > Decimal() ? QString() : kValorInvalido;
