@@ -8,6 +8,9 @@
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <service/frmOrdemServico_Produtos.h>
+#include <service/frmOrdemServico.h>
+#include <data/dtmCaixaVKQ.h>
+#include <platform/ui/ModalDoor.h>
 
 #include <memory>
 
@@ -23,4 +26,19 @@ void AcaoProdutosAssistencia()
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     TfrmOrdemServico_Produtos form(Contexto::doPrograma());
     MostraCadastro(form);
+}
+
+void AcaoOrdemServico()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    std::unique_ptr<TdtmCaixaVKQ> caixaProprio;
+    if (!dtmCaixaVKQ && frmPathIB) caixaProprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+    if (dtmCaixaVKQ) dtmCaixaVKQ->dtmConectBanco(true);
+    TFrmOrdemServico form(Contexto::doPrograma());
+    vk::ui::execModal(form);
 }

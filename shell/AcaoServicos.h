@@ -3,3 +3,7 @@
 
 // "Produtos de assistência": the products customers own, starting on the customer list.
 void AcaoProdutosAssistencia();
+
+// "Ordem de serviço": the service order entry screen, with the receivables and cash-book
+// modules its billing posts to.
+void AcaoOrdemServico();

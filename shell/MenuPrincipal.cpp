@@ -248,6 +248,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("TRANSPORTADORES1"), &AcaoTransportadores},
                                       {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
                                       {QStringLiteral("PRODUTOSDEASSISTNCIA1"), &AcaoProdutosAssistencia},
+                                      {QStringLiteral("ORDEMDESERVIO1"), &AcaoOrdemServico},
                                       {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
                                       {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},

@@ -161,6 +161,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <service/frmFechamentoOs.h>
+#include <service/frmGeraParcelas.h>
+#include <service/frmOrdemServico.h>
+#include <QTableWidget>
 
 using namespace vk::test;
 
@@ -1934,5 +1938,60 @@ TEST_F(JanelasCabem, TheReceiptWindows)
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
         principal->executaItem(QLatin1String(item));
         EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
+}
+
+// The closing of a service order with its account panel open (cash book on) and the
+// instalment dialog with its rows.
+TEST_F(JanelasCabem, TheServiceOrderClosingAndItsInstalments)
+{
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "5", "NOM_CON", "CAIXA LOJA"});
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    configGeral->Grava_Valor_Referencia(QStringLiteral("chkLib_Lanc_Cx_Geral"), QStringLiteral("SIM"));
+    configGeral->Grava_Valor_Referencia(QStringLiteral("pc_Venda_Vista"), QStringLiteral("1.1.1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmFechamentoOs fechamento(c);
+    fechamento.prepara(vk::Decimal::parse(QStringLiteral("1267.50")), vk::Decimal(), 7, QStringLiteral("JOAO DA SILVA"), 1, QDate(2026, 12, 1),
+                       QDate(2026, 12, 1), vk::Decimal());
+    fechamento.show();
+    fechamento.grid->setCurrentCell(0, 1);
+    fechamento.gridDblClick();
+    confere(fechamento, QStringLiteral("frmFechamentoOs"), Lugar::Propria);
+    TfrmGeraParcelas parcelas(c);
+    parcelas.prepara(vk::Decimal::parse(QStringLiteral("1267.50")), QStringLiteral("OS.1"), QDate(2026, 12, 1));
+    parcelas.edtVezes->setText(QStringLiteral("3"));
+    parcelas.show();
+    ASSERT_TRUE(parcelas.btnGeraParClick());
+    confere(parcelas, QStringLiteral("frmGeraParcelas"), Lugar::Propria);
+}
+
+// The service order entry screen in both models, each of its four tabs, with an order loaded.
+TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
+{
+    receber->dtmConectBanco(true);
+    receber->mainDb.executeImmediate(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'JOAO DA SILVA', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, NOM_CLI, DES_ORD, PLA_VEI, NOM_VEI, DATA_ORD, STATUS_ORD, TOT_MER, TOT_SER, "
+                       "TOT_DIV, TOT_ORD, DESC_ACRE) VALUES (1, 7, 'JOAO DA SILVA', 'REVISAO DOS 30 MIL', 'ABC1234', 'GOL 1.0', '2026-12-01', 3, 17.5, "
+                       "1250, 0, 1267.5, 0)"));
+    sql(QStringLiteral("INSERT INTO SERVICO_ORDEM (COD_ORD, DES_SER, SUB_TOT, TIP_SER, DATA_LAN) VALUES (1, 'TROCA DE OLEO', 1250, 1, '2026-12-01')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    for (const QString& modelo : {QStringLiteral("MECANICA"), QStringLiteral("ASSISTENCIA")}) {
+        configGeral->Grava_Valor_Referencia(QStringLiteral("EdtModeloOS"), modelo);
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        TFrmOrdemServico f(c);
+        f.show();
+        ASSERT_TRUE(f.TrazTelaAtualizada(1));
+        const QStringList abas{QStringLiteral("servico"), QStringLiteral("produtos"), QStringLiteral("servicos"), QStringLiteral("mecanicos")};
+        for (int i = 0; i < abas.size(); ++i) {
+            f.Page->setCurrentIndex(i);
+            confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QLatin1Char('_') + abas[i], Lugar::Propria);
+        }
     }
 }

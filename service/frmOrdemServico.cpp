@@ -1,0 +1,946 @@
+#include "frmOrdemServico.h"
+#include "FaturamentoOrdem.h"
+#include "frmBuscaOrdem.h"
+#include "frmFechamentoOs.h"
+
+#include <base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
+#include <data/Operacao.h>
+#include <platform/db/Query.h>
+#include <platform/ui/ItemGrid.h>
+#include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTime>
+#include <QVBoxLayout>
+
+using vk::Decimal;
+using namespace vk::os;
+
+namespace {
+
+const QString kDataFormato = QStringLiteral("dd/MM/yyyy");
+const QString kValorInvalido = QString::fromUtf8("Valor inválido.");
+const QString kDataInvalida = QString::fromUtf8("Data inválida.");
+const QString kItemNaoConfirmado = QString::fromUtf8("Ítem não confirmado.");
+
+QString mostra(const Decimal& v)
+{
+    return vk::ui::formatNumber(v, 2, vk::ui::regionalFormat());
+}
+
+QString reais(const Decimal& v)
+{
+    return QStringLiteral("R$ ") + mostra(v);
+}
+
+} // namespace
+
+TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(parent), m_ctx(std::move(ctx))
+{
+    setObjectName(QStringLiteral("FrmOrdemServico"));
+    setWindowTitle(QString::fromUtf8("Ordem de serviço"));
+    ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+    auto ajuste = [cfg](const char* k) { return cfg ? cfg->Busca_Valor_Referencia(QLatin1String(k)) : QString(); };
+    ModeloOS = ajuste("EdtModeloOS").trimmed().toUpper() == kAssistencia ? kAssistencia : kMecanica;
+    m_complemento = ajuste("edtComplemento_OS").trimmed().toUpper() == QLatin1String("SIM");
+    m_vlrUnitZero = TextoParaBooleano(ajuste("chkVlrUnit_0_OS"));
+    m_soGerador = TextoParaBooleano(ajuste("chkOsNaoReporNro"));
+
+    // Tool bar.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* barra = new QHBoxLayout(Panel1);
+    auto botao = [&](const char* nome, const QString& texto) {
+        auto* b = new QPushButton(texto, Panel1);
+        b->setObjectName(QLatin1String(nome));
+        b->setAutoDefault(false);
+        barra->addWidget(b);
+        return b;
+    };
+    btnSair = botao("btnSair", QStringLiteral("Fechar Janela"));
+    btnLoad = botao("btnLoad", QStringLiteral("Localizar Ordem"));
+    btnFatur = botao("btnFatur", QStringLiteral("Faturar Ordem"));
+    btnExcluiFaturamento = botao("btnExcluiFaturamento", QString::fromUtf8("Excluir faturamento da Ordem de Serviço"));
+    btnIncluir = botao("btnIncluir", QStringLiteral("Incluir"));
+    BtnSalvar = botao("BtnSalvar", QStringLiteral("Salvar"));
+    btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"));
+    barra->addStretch();
+    lblStatus = new QLabel(Panel1);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    barra->addWidget(lblStatus);
+
+    Page = new QTabWidget(this);
+    Page->setObjectName(QStringLiteral("Page"));
+    auto edit = [this](const char* nome, int max = 0) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nome));
+        if (max > 0) e->setMaxLength(max);
+        e->installEventFilter(this);
+        return e;
+    };
+
+    // "Serviço".
+    tabOrdem = new QWidget;
+    tabOrdem->setObjectName(QStringLiteral("tabOrdem"));
+    auto* servico = new QGridLayout(tabOrdem);
+    auto* cab = new QFormLayout;
+    edtCliente = new QComboBox(tabOrdem);
+    edtCliente->setObjectName(QStringLiteral("edtCliente"));
+    edtCliente->addItem(QString(), 0);
+    if (TdtmReceber* r = m_ctx.atual(&Contexto::receber))
+        for (const QVariantMap& c : r->linhas(QStringLiteral("CLIENTES"), QStringLiteral("ATIVO = 'A'"), {}, QStringLiteral("NOME"),
+                                              QStringLiteral("CODIGO, NOME")))
+            edtCliente->addItem(c.value(QStringLiteral("NOME")).toString().trimmed(), c.value(QStringLiteral("CODIGO")).toInt());
+    cab->addRow(QStringLiteral("Cliente"), edtCliente);
+    edtDescricao = edit("edtDescricao", 100);
+    edtDescricao->setMinimumWidth(300);
+    cab->addRow(QString::fromUtf8("Descrição"), edtDescricao);
+    edtDataEntrada = edit("edtDataEntrada");
+    edtDataEntrada->setInputMask(QStringLiteral("99/99/9999;_"));
+    cab->addRow(QStringLiteral("Data de entrada"), edtDataEntrada);
+    edtHoraAbe = edit("edtHoraAbe");
+    edtHoraAbe->setInputMask(QStringLiteral("!90:00;_"));
+    cab->addRow(QStringLiteral("Hora"), edtHoraAbe);
+    edtDataFechamento = edit("edtDataFechamento");
+    edtDataFechamento->setInputMask(QStringLiteral("99/99/9999;_"));
+    cab->addRow(QStringLiteral("Data de fechamento"), edtDataFechamento);
+    const QString acres = ajuste("edtDescicaoAcres").trimmed();
+    edtFrete = edit("edtFrete");
+    cab->addRow(acres.isEmpty() ? QStringLiteral("Desc/Acres") : acres, edtFrete);
+    cab->setRowVisible(edtFrete, !acres.isEmpty()); // no caption: the field and its label are hidden
+    edtnota = edit("edtnota", 9);
+    btnSalvarNota = new QPushButton(QString::fromUtf8("Salvar nº da nota  fiscal"), tabOrdem);
+    btnSalvarNota->setObjectName(QStringLiteral("btnSalvarNota"));
+    btnSalvarNota->setAutoDefault(false);
+    auto* nota = new QHBoxLayout;
+    nota->addWidget(edtnota);
+    nota->addWidget(btnSalvarNota);
+    cab->addRow(QStringLiteral("Nota fiscal"), nota);
+    servico->addLayout(cab, 0, 0);
+
+    auto* pnlStatus = new QFrame(tabOrdem);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    auto* ls = new QVBoxLayout(pnlStatus);
+    for (int s = Orcamento; s <= GarantiaPronta; ++s) {
+        auto* r = new QRadioButton(textoStatus(s), pnlStatus);
+        r->setObjectName(QStringLiteral("status%1").arg(s));
+        ls->addWidget(r);
+        status << r;
+    }
+    servico->addWidget(pnlStatus, 0, 1);
+
+    pnlMecanica = new QFrame(tabOrdem);
+    pnlMecanica->setObjectName(QStringLiteral("pnlMecanica"));
+    auto* lm = new QFormLayout(pnlMecanica);
+    edtVeiculo = edit("edtVeiculo", 30);
+    edtPlaca = edit("edtPlaca", 8);
+    edtkm = edit("edtkm", 9);
+    edtcor = edit("edtcor", 20);
+    edtcombustivel = edit("edtcombustivel", 20);
+    edtano = edit("edtano", 10);
+    edtchassi = edit("edtchassi", 30);
+    edtmotor = edit("edtmotor", 30);
+    edtmodelov = edit("edtmodelov", 30);
+    lm->addRow(QString::fromUtf8("Veículo"), edtVeiculo);
+    lm->addRow(QStringLiteral("Placa"), edtPlaca);
+    lm->addRow(QStringLiteral("Km"), edtkm);
+    lm->addRow(QStringLiteral("Modelo"), edtmodelov);
+    lm->addRow(QStringLiteral("Cor"), edtcor);
+    lm->addRow(QStringLiteral("Combustível"), edtcombustivel);
+    lm->addRow(QStringLiteral("Ano"), edtano);
+    lm->addRow(QStringLiteral("Chassi"), edtchassi);
+    lm->addRow(QStringLiteral("Motor"), edtmotor);
+    pnlAssistencia = new QFrame(tabOrdem);
+    pnlAssistencia->setObjectName(QStringLiteral("pnlAssistencia"));
+    auto* la = new QFormLayout(pnlAssistencia);
+    edtProduto = edit("edtProduto", 30);
+    edtMarca = edit("edtMarca", 20);
+    edtModelo = edit("edtModelo", 30);
+    edtSerie = edit("edtSerie", 20);
+    la->addRow(QStringLiteral("Produto"), edtProduto);
+    la->addRow(QStringLiteral("Marca"), edtMarca);
+    la->addRow(QStringLiteral("Modelo"), edtModelo);
+    la->addRow(QString::fromUtf8("Nº de série"), edtSerie);
+    servico->addWidget(pnlMecanica, 1, 0);
+    servico->addWidget(pnlAssistencia, 1, 0);
+    pnlMecanica->setVisible(ModeloOS == kMecanica);
+    pnlAssistencia->setVisible(ModeloOS == kAssistencia);
+
+    auto* totais = new QVBoxLayout;
+    auto rotulo = [&](const char* nome) {
+        auto* l = new QLabel(tabOrdem);
+        l->setObjectName(QLatin1String(nome));
+        totais->addWidget(l);
+        return l;
+    };
+    lblMer = rotulo("lblMer");
+    lblSer = rotulo("lblSer");
+    LblDiv = rotulo("LblDiv");
+    lblVlrDA = rotulo("lblVlrDA");
+    LblTot = rotulo("LblTot");
+    lblDataFatura = rotulo("lblDataFatura");
+    auto* btnSoma = new QPushButton(QStringLiteral("Soma ordem de serviço >>>"), tabOrdem);
+    btnSoma->setObjectName(QStringLiteral("btnSoma"));
+    btnSoma->setAutoDefault(false);
+    totais->addWidget(btnSoma);
+    totais->addStretch();
+    servico->addLayout(totais, 1, 1);
+    auto* textos = new QTabWidget(tabOrdem);
+    MemoServico = new QPlainTextEdit;
+    MemoServico->setObjectName(QStringLiteral("MemoServico"));
+    MemoLaudo = new QPlainTextEdit;
+    MemoLaudo->setObjectName(QStringLiteral("MemoLaudo"));
+    auto* pagto = new QWidget;
+    auto* lp = new QFormLayout(pagto);
+    edtObs = edit("edtObs", 80);
+    lp->addRow(QStringLiteral("Obs"), edtObs);
+    memoPgto = new QPlainTextEdit;
+    memoPgto->setObjectName(QStringLiteral("memoPgto"));
+    memoPgto->setReadOnly(true);
+    lp->addRow(QStringLiteral("Pagamento"), memoPgto);
+    textos->addTab(MemoServico, QString::fromUtf8("Serviços a efetuar"));
+    textos->addTab(MemoLaudo, QStringLiteral("Laudo conclusivo"));
+    textos->addTab(pagto, QString::fromUtf8("Condições de pagamento"));
+    servico->addWidget(textos, 0, 2, 2, 1);
+    servico->setColumnStretch(2, 1);
+
+    // "Produtos".
+    tblItensTemp.addField(QStringLiteral("Cod_Mer"), vk::db::FieldType::Integer);
+    tblItensTemp.addField(QStringLiteral("Nome_Mer"), vk::db::FieldType::String, 50);
+    tblItensTemp.addField(QStringLiteral("compl_Merca"), vk::db::FieldType::String, 50);
+    tblItensTemp.addField(QStringLiteral("Qtd_Ord"), vk::db::FieldType::Numeric, 15, 3);
+    tblItensTemp.addField(QStringLiteral("uni_mer"), vk::db::FieldType::String, 5);
+    tblItensTemp.addField(QStringLiteral("Vlr_Uni"), vk::db::FieldType::Numeric, 15, 2);
+    tblItensTemp.addField(QStringLiteral("Sub_Tot"), vk::db::FieldType::Numeric, 15, 2);
+    tblItensTemp.addField(QStringLiteral("Data_Lan"), vk::db::FieldType::Date);
+    tblItensTemp.CreateDataSet();
+    tabMercadorias = new QWidget;
+    tabMercadorias->setObjectName(QStringLiteral("tabMercadorias"));
+    auto* lprod = new QVBoxLayout(tabMercadorias);
+    auto* busca = new QHBoxLayout;
+    busca->addWidget(new QLabel(QString::fromUtf8("Cód. reduzido / Cód. barras / Referência"), tabMercadorias));
+    edtReduzido = edit("edtReduzido", 20);
+    busca->addWidget(edtReduzido);
+    lblPreco = new QLabel(QStringLiteral("1 - ") + (ajuste("edtVenda1").isEmpty() ? QStringLiteral("Valor de venda") : ajuste("edtVenda1")), tabMercadorias);
+    lblPreco->setObjectName(QStringLiteral("lblPreco"));
+    busca->addWidget(lblPreco);
+    auto* cmbPreco = new QComboBox(tabMercadorias);
+    cmbPreco->setObjectName(QStringLiteral("cmbPreco"));
+    for (int i = 1; i <= 3; ++i) {
+        escolhePreco(i);
+        cmbPreco->addItem(lblPreco->text(), i);
+    }
+    escolhePreco(1);
+    connect(cmbPreco, &QComboBox::activated, this, [this, cmbPreco](int i) { escolhePreco(cmbPreco->itemData(i).toInt()); });
+    busca->addWidget(cmbPreco);
+    auto* btnAtualiza = new QPushButton(QString::fromUtf8("Atualizar preço dos produtos"), tabMercadorias);
+    btnAtualiza->setObjectName(QStringLiteral("btnAtualiza"));
+    btnAtualiza->setAutoDefault(false);
+    connect(btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
+    busca->addWidget(btnAtualiza);
+    busca->addStretch();
+    lprod->addLayout(busca);
+    gridItem = new vk::ui::ItemGrid(tabMercadorias);
+    gridItem->setObjectName(QStringLiteral("gridItem"));
+    gridItem->setDataSet(&tblItensTemp);
+    gridItem->setGridColumns({{QString::fromUtf8("Código"), QStringLiteral("Cod_Mer"), 70, true},
+                              {QStringLiteral("Produtos"), QStringLiteral("Nome_Mer"), 300, true},
+                              {QStringLiteral("Complemento"), QStringLiteral("compl_Merca"), 160, !m_complemento},
+                              {QStringLiteral("Qtd"), QStringLiteral("Qtd_Ord"), 80},
+                              {QStringLiteral("Unidade"), QStringLiteral("uni_mer"), 60, true},
+                              {QString::fromUtf8("Unitário"), QStringLiteral("Vlr_Uni"), 90},
+                              {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true},
+                              {QString::fromUtf8("Lançamento"), QStringLiteral("Data_Lan"), 90}});
+    gridItem->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ord"), 3}});
+    gridItem->setAllowDelete(true);
+    gridItem->setColumnHidden(2, !m_complemento); // the complement only with edtComplemento_OS
+    gridItem->setCellValidator(QStringLiteral("Qtd_Ord"), [](int, const QVariant& v) {
+        const auto q = vk::decimalOf(v);
+        return q && *q > Decimal() ? QString() : kValorInvalido;
+    });
+    gridItem->setCellValidator(QStringLiteral("Vlr_Uni"), [this](int, const QVariant& v) {
+        const auto p = vk::decimalOf(v);
+        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
+    });
+    gridItem->setRowCheck([this](int) { return verificaLinhaProduto(); });
+    connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this] {
+        if (tblItensTemp.State() == vk::db::MemTable::DataSetState::Inactive) return;
+        const Decimal q = tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal();
+        const Decimal u = tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
+        tblItensTemp.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+    });
+    lprod->addWidget(gridItem, 1);
+
+    // "Serviços / Diversos".
+    tblServicos.addField(QStringLiteral("des_ser"), vk::db::FieldType::String, 100);
+    tblServicos.addField(QStringLiteral("Sub_Tot"), vk::db::FieldType::Numeric, 15, 2);
+    tblServicos.addField(QStringLiteral("Data_Lan"), vk::db::FieldType::Date);
+    tblServicos.CreateDataSet();
+    tblDiversos.addField(QStringLiteral("des_ser"), vk::db::FieldType::String, 100);
+    tblDiversos.addField(QStringLiteral("Qtd_Ser"), vk::db::FieldType::Numeric, 15, 3);
+    tblDiversos.addField(QStringLiteral("Uni_Ser"), vk::db::FieldType::String, 5);
+    tblDiversos.addField(QStringLiteral("Vlr_Uni"), vk::db::FieldType::Numeric, 15, 2);
+    tblDiversos.addField(QStringLiteral("Sub_Tot"), vk::db::FieldType::Numeric, 15, 2);
+    tblDiversos.addField(QStringLiteral("Data_Lan"), vk::db::FieldType::Date);
+    tblDiversos.CreateDataSet();
+    TabServicos = new QWidget;
+    TabServicos->setObjectName(QStringLiteral("TabServicos"));
+    auto* lser = new QVBoxLayout(TabServicos);
+    lser->addWidget(new QLabel(QString::fromUtf8("Serviços"), TabServicos));
+    GradeServicos = new vk::ui::ItemGrid(TabServicos);
+    GradeServicos->setObjectName(QStringLiteral("GradeServicos"));
+    GradeServicos->setDataSet(&tblServicos);
+    GradeServicos->setGridColumns({{QString::fromUtf8("Serviço"), QStringLiteral("des_ser"), 420},
+                                   {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 100},
+                                   {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110}});
+    GradeServicos->setNumberFormat(vk::ui::regionalFormat());
+    GradeServicos->setAllowInsert(true);
+    GradeServicos->setAllowDelete(true);
+    GradeServicos->setCellValidator(QStringLiteral("Sub_Tot"), [this](int, const QVariant& v) {
+        const auto p = vk::decimalOf(v);
+        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
+    });
+    lser->addWidget(GradeServicos, 1);
+    lser->addWidget(new QLabel(QStringLiteral("Diversos"), TabServicos));
+    GradeDiversos = new vk::ui::ItemGrid(TabServicos);
+    GradeDiversos->setObjectName(QStringLiteral("GradeDiversos"));
+    GradeDiversos->setDataSet(&tblDiversos);
+    GradeDiversos->setGridColumns({{QString::fromUtf8("Descrição"), QStringLiteral("des_ser"), 360},
+                                   {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110},
+                                   {QStringLiteral("Qtd"), QStringLiteral("Qtd_Ser"), 80},
+                                   {QStringLiteral("Unidade"), QStringLiteral("Uni_Ser"), 60},
+                                   {QString::fromUtf8("Unitário"), QStringLiteral("Vlr_Uni"), 90},
+                                   {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true}});
+    GradeDiversos->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ser"), 3}});
+    GradeDiversos->setAllowInsert(true);
+    GradeDiversos->setAllowDelete(true);
+    GradeDiversos->setCellValidator(QStringLiteral("Qtd_Ser"), [](int, const QVariant& v) {
+        const auto q = vk::decimalOf(v);
+        return q && *q > Decimal() ? QString() : kValorInvalido;
+    });
+    GradeDiversos->setCellValidator(QStringLiteral("Vlr_Uni"), [this](int, const QVariant& v) {
+        const auto p = vk::decimalOf(v);
+        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
+    });
+    connect(GradeDiversos, &vk::ui::ItemGrid::cellChanged, this, [this] {
+        const Decimal q = tblDiversos.FieldByName(QStringLiteral("Qtd_Ser")).AsDecimal();
+        const Decimal u = tblDiversos.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
+        tblDiversos.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+        if (tblDiversos.FieldByName(QStringLiteral("Uni_Ser")).AsString().isEmpty())
+            tblDiversos.FieldByName(QStringLiteral("Uni_Ser")).setValue(QStringLiteral("PC"));
+    });
+    lser->addWidget(GradeDiversos, 1);
+
+    // "Acerto com mecânicos" / "técnicos".
+    tabMecanico = new QWidget;
+    tabMecanico->setObjectName(QStringLiteral("tabMecanico"));
+    auto* lmec = new QGridLayout(tabMecanico);
+    QList<QPair<int, QString>> lista;
+    if (TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo))
+        for (const QVariantMap& r : m->linhas(QStringLiteral("MECANICO"), QStringLiteral("COD_MEC > 0"), {}, QStringLiteral("NOM_MEC"),
+                                              QStringLiteral("COD_MEC, NOM_MEC")))
+            lista << qMakePair(r.value(QStringLiteral("COD_MEC")).toInt(), r.value(QStringLiteral("NOM_MEC")).toString().trimmed());
+    const char* nomes[] = {"edtMecanico1", "edtMecanico2", "edtMecanico4", "edtMecanico5"};
+    const char* valores[] = {"EdtValor1", "EdtValor2", "edtValor4", "edtValor5"};
+    for (int i = 0; i < 4; ++i) {
+        auto* c = new QComboBox(tabMecanico);
+        c->setObjectName(QLatin1String(nomes[i]));
+        c->addItem(QString(), 0);
+        for (const auto& [cod, nome] : lista) c->addItem(nome, cod);
+        auto* v = edit(valores[i]);
+        lmec->addWidget(new QLabel(ModeloOS == kMecanica ? QString::fromUtf8("Mecânico") : QString::fromUtf8("Técnico"), tabMecanico), i, 0);
+        lmec->addWidget(c, i, 1);
+        lmec->addWidget(new QLabel(QStringLiteral("Valor"), tabMecanico), i, 2);
+        lmec->addWidget(v, i, 3);
+        mecanicos << c;
+        valoresMec << v;
+    }
+    lmec->setRowStretch(4, 1);
+    lmec->setColumnStretch(4, 1);
+
+    Page->addTab(tabOrdem, QString::fromUtf8("Serviço"));
+    Page->addTab(tabMercadorias, QStringLiteral("Produtos"));
+    Page->addTab(TabServicos, QString::fromUtf8("Serviços / Diversos"));
+    Page->addTab(tabMecanico, ModeloOS == kMecanica ? QString::fromUtf8("Acerto com mecânicos") : QString::fromUtf8("Acerto com técnicos"));
+
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(Panel1);
+    l->addWidget(Page, 1);
+    resize(1280, 680);
+
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadClick(); });
+    connect(btnIncluir, &QPushButton::clicked, this, [this] { btnIncluirClick(); });
+    connect(BtnSalvar, &QPushButton::clicked, this, [this] { BtnSalvarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnFatur, &QPushButton::clicked, this, [this] { btnFaturClick(); });
+    connect(btnExcluiFaturamento, &QPushButton::clicked, this, [this] { btnExcluiFaturamentoClick(); });
+    connect(btnSalvarNota, &QPushButton::clicked, this, [this] { btnSalvarNotaClick(); });
+    connect(btnSoma, &QPushButton::clicked, this, [this] { btnSomaClick(); });
+    connect(Page, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 0) btnSomaClick();
+    });
+    ZeraCampos();
+    AtualizaBotoes(QString());
+}
+
+TFrmOrdemServico::~TFrmOrdemServico() = default;
+
+void TFrmOrdemServico::avisa(const QString& texto, QWidget* foco)
+{
+    if (m_ctx.dialogos) m_ctx.dialogos->Confirma(texto, QString::fromUtf8("Atenção"), 3);
+    if (foco) foco->setFocus();
+}
+
+bool TFrmOrdemServico::pergunta(const QString& texto)
+{
+    return m_ctx.dialogos && m_ctx.dialogos->Confirma(texto, QString::fromUtf8("Atenção"), 12);
+}
+
+void TFrmOrdemServico::AtualizaBotoes(const QString& estado)
+{
+    const bool editando = estado == QLatin1String("Incluir");
+    btnLoad->setEnabled(!editando);
+    btnIncluir->setEnabled(!editando);
+    BtnSalvar->setEnabled(editando);
+    btnCancelar->setEnabled(editando);
+    btnFatur->setVisible(editando);
+    btnExcluiFaturamento->setVisible(false);
+    Page->setEnabled(editando);
+    lblStatus->setText(editando ? QStringLiteral("O.S. ") + QString::number(ordem.codOrdem) : QString());
+}
+
+void TFrmOrdemServico::ZeraCampos()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
+    edtkm->setText(QStringLiteral("0"));
+    edtnota->setText(QStringLiteral("0"));
+    edtFrete->setText(mostra(Decimal()));
+    for (QLineEdit* v : valoresMec) v->setText(mostra(Decimal()));
+    for (QComboBox* c : mecanicos) c->setCurrentIndex(0);
+    edtCliente->setCurrentIndex(0);
+    edtDataEntrada->setText(QDate::currentDate().toString(kDataFormato));
+    edtHoraAbe->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    MemoServico->clear();
+    MemoLaudo->clear();
+    memoPgto->clear();
+    memoFormastmp.clear();
+    status[0]->setChecked(true);
+    status[0]->parentWidget()->setEnabled(true);
+    btnSalvarNota->hide();
+    lblDataFatura->clear();
+    lblMer->setText(QStringLiteral("Valor de produtos: ") + reais(Decimal()));
+    lblSer->setText(QString::fromUtf8("Valor de serviços: ") + reais(Decimal()));
+    LblDiv->setText(QStringLiteral("Valor de diversos: ") + reais(Decimal()));
+    lblVlrDA->setText(QStringLiteral("Valor Desc/Acres: ") + reais(Decimal()));
+    LblTot->setText(QStringLiteral("Total da ordem: ") + reais(Decimal()));
+}
+
+void TFrmOrdemServico::btnIncluirClick()
+{
+    ordem = Ordem();
+    ordem.modelo = ModeloOS;
+    ordem.codOrdem = Load_Numero_OS(m_ctx, QStringLiteral("BUSCAR"), 0);
+    if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso())
+        f->GravaLog_Geral(QStringLiteral("O.S.Inclui"), QString::number(ordem.codOrdem), true);
+    Page->setCurrentWidget(tabOrdem);
+    ZeraCampos();
+    tblItensTemp.EmptyDataSet();
+    tblServicos.EmptyDataSet();
+    tblDiversos.EmptyDataSet();
+    AtualizaBotoes(QStringLiteral("Incluir"));
+    btnFatur->hide(); // a new order is billed once saved and loaded
+    edtCliente->setFocus();
+}
+
+void TFrmOrdemServico::btnCancelarClick()
+{
+    if (ordem.nova && ordem.codOrdem > 0) Load_Numero_OS(m_ctx, QStringLiteral("REPOR"), ordem.codOrdem);
+    else if (ordem.codOrdem > 0)
+        if (TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo)) {
+            // The lock the screen holds goes with the cancel.
+            Operacao op({.aplicativo = m});
+            vk::db::Query q(m->mainDb, QStringLiteral("DELETE FROM LINK_OPERACAO WHERE MANDA_OPER = 'BLOCK_OS' AND MANDA_NRO_OPE = :n"),
+                            {{QStringLiteral("n"), ordem.codOrdem}}, &m->mainTx);
+            q.ExecSQL();
+            (void)op.commit();
+        }
+    ordem = Ordem();
+    ZeraCampos();
+    tblItensTemp.EmptyDataSet();
+    tblServicos.EmptyDataSet();
+    tblDiversos.EmptyDataSet();
+    AtualizaBotoes(QString());
+    Page->setCurrentWidget(tabOrdem);
+}
+
+void TFrmOrdemServico::btnLoadClick()
+{
+    TFrmBuscaOrdem lista(m_ctx, this);
+    lista.ModeloOS = ModeloOS;
+    if (vk::ui::execModal(lista) != QDialog::Accepted || lista.NroOrdemEscolhida <= 0) return;
+    TrazTelaAtualizada(lista.NroOrdemEscolhida);
+}
+
+bool TFrmOrdemServico::TrazTelaAtualizada(int codOrdem)
+{
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    Ordem o;
+    if (!m || !CarregaOrdem(*m, codOrdem, o)) {
+        AtualizaBotoes(QString());
+        return false;
+    }
+    ordem = o;
+    ordem.modelo = ModeloOS;
+    ZeraCampos();
+    memoFormastmp = m->primeiraLinha(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = :n"), {{QStringLiteral("n"), codOrdem}},
+                                     QStringLiteral("MEMO_FORMA_PAG, DATA_FAT"))
+                        .value(QStringLiteral("MEMO_FORMA_PAG"))
+                        .toString();
+    ordemParaTela();
+    AtualizaBotoes(QStringLiteral("Incluir"));
+    btnFatur->show();
+    if (ordem.statusCarregado == Faturada) {
+        // A billed order: its invoice number or its reversal; no save.
+        BtnSalvar->setEnabled(false);
+        status[0]->parentWidget()->setEnabled(false);
+        btnFatur->hide();
+        btnExcluiFaturamento->show();
+        btnSalvarNota->show();
+    }
+    btnSomaClick();
+    return true;
+}
+
+void TFrmOrdemServico::ordemParaTela()
+{
+    const Cabecalho& c = ordem.cab;
+    const int i = edtCliente->findData(c.codCli);
+    edtCliente->setCurrentIndex(i < 0 ? 0 : i);
+    edtDescricao->setText(c.descricao);
+    edtVeiculo->setText(c.nomVei);
+    edtProduto->setText(c.nomVei);
+    edtPlaca->setText(c.placa);
+    edtkm->setText(QString::number(c.km));
+    edtmodelov->setText(c.modelo);
+    edtModelo->setText(c.modelo);
+    edtcombustivel->setText(c.marca);
+    edtMarca->setText(c.marca);
+    edtcor->setText(c.nroSerie);
+    edtSerie->setText(c.nroSerie);
+    edtmotor->setText(c.motor);
+    edtchassi->setText(c.chassi);
+    edtano->setText(c.ano);
+    edtObs->setText(c.obs);
+    MemoServico->setPlainText(c.servicos);
+    MemoLaudo->setPlainText(c.laudo);
+    edtDataEntrada->setText(c.dataEntrada.toString(kDataFormato));
+    edtHoraAbe->setText(c.horaAbertura);
+    edtDataFechamento->setText(c.dataFechamento.isValid() ? c.dataFechamento.toString(kDataFormato) : QString());
+    edtFrete->setText(mostra(c.descAcre));
+    edtnota->setText(QString::number(c.nroNota));
+    memoPgto->setPlainText(memoFormastmp);
+    const int mec[] = {c.mec1, c.mec2, c.mec4, c.mec5};
+    const Decimal vlr[] = {c.vlrMec1, c.vlrMec2, c.vlrMec4, c.vlrMec5};
+    for (int k = 0; k < 4; ++k) {
+        const int j = mecanicos[k]->findData(mec[k]);
+        mecanicos[k]->setCurrentIndex(j < 0 ? 0 : j);
+        valoresMec[k]->setText(mostra(vlr[k]));
+    }
+    if (ordem.statusCarregado >= Orcamento && ordem.statusCarregado <= GarantiaPronta) status[ordem.statusCarregado - 1]->setChecked(true);
+    tblItensTemp.EmptyDataSet();
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    for (const LinhaProduto& p : ordem.produtos) {
+        QString nome, uni;
+        if (f) {
+            QVariant achou;
+            f->PesquisaMercadoria(QStringLiteral("Cod_red"), QString::number(p.codMer), achou, {QStringLiteral("N"), QStringLiteral("N")},
+                                  QStringLiteral("Cod_Red,Nom_Mer,uni_mer"));
+            if (achou.toInt() > 0) {
+                QVariant v;
+                f->PesquisaMercadoria(QStringLiteral("Nom_Mer"), QString(), v, {}, QStringLiteral("Valores"));
+                nome = v.toString();
+                f->PesquisaMercadoria(QStringLiteral("uni_mer"), QString(), v, {}, QStringLiteral("Valores"));
+                uni = v.toString();
+            }
+        }
+        tblItensTemp.AppendRecord({p.codMer, nome, p.complemento, p.quantidade, uni, p.unitario, p.subTotal, p.dataLan});
+    }
+    tblServicos.EmptyDataSet();
+    for (const LinhaServico& s : ordem.servicos) tblServicos.AppendRecord({s.descricao, s.subTotal, s.dataLan});
+    tblDiversos.EmptyDataSet();
+    for (const LinhaDiversos& d : ordem.diversos) tblDiversos.AppendRecord({d.descricao, d.quantidade, d.unidade, d.unitario, d.subTotal, d.dataLan});
+}
+
+bool TFrmOrdemServico::telaParaOrdem(QString* erro)
+{
+    auto falha = [&](const QString& m, QWidget* w) {
+        *erro = m;
+        Page->setCurrentIndex(Page->indexOf(w->parentWidget() && w->window() == this ? Page->currentWidget() : tabOrdem));
+        w->setFocus();
+        return false;
+    };
+    Cabecalho& c = ordem.cab;
+    c.codCli = edtCliente->currentData().toInt();
+    c.nomeCliente = edtCliente->currentText();
+    c.descricao = edtDescricao->text().trimmed();
+    const bool mecanica = ModeloOS == kMecanica;
+    c.nomVei = mecanica ? edtVeiculo->text() : edtProduto->text();
+    c.placa = edtPlaca->text();
+    bool ok = false;
+    c.km = edtkm->text().trimmed().isEmpty() ? 0 : edtkm->text().trimmed().toInt(&ok);
+    if (!edtkm->text().trimmed().isEmpty() && (!ok || c.km < 0)) return falha(kValorInvalido, edtkm);
+    c.modelo = mecanica ? edtmodelov->text() : edtModelo->text();
+    c.marca = mecanica ? edtcombustivel->text() : edtMarca->text();
+    c.nroSerie = mecanica ? edtcor->text() : edtSerie->text();
+    c.motor = edtmotor->text();
+    c.chassi = edtchassi->text();
+    c.ano = edtano->text();
+    c.obs = edtObs->text();
+    c.servicos = MemoServico->toPlainText();
+    c.laudo = MemoLaudo->toPlainText();
+    const QString entrada = edtDataEntrada->text();
+    c.dataEntrada = QDate::fromString(entrada, kDataFormato);
+    if (entrada.trimmed().size() > 4 && !c.dataEntrada.isValid()) return falha(kDataInvalida, edtDataEntrada);
+    const QString fech = edtDataFechamento->text();
+    c.dataFechamento = QDate::fromString(fech, kDataFormato);
+    if (fech.count(QRegularExpression(QStringLiteral("[0-9]"))) > 0 && !c.dataFechamento.isValid()) return falha(kDataInvalida, edtDataFechamento);
+    c.horaAbertura = edtHoraAbe->text();
+    const auto frete = vk::ui::parseDecimal(edtFrete->text().trimmed().isEmpty() ? QStringLiteral("0") : edtFrete->text(), vk::ui::regionalFormat());
+    if (!frete) return falha(kValorInvalido, edtFrete);
+    c.descAcre = frete->round(2);
+    const int nota = edtnota->text().trimmed().isEmpty() ? 0 : edtnota->text().trimmed().toInt(&ok);
+    if (!edtnota->text().trimmed().isEmpty() && (!ok || nota < 0)) return falha(kValorInvalido, edtnota);
+    c.nroNota = nota;
+    int* mec[] = {&c.mec1, &c.mec2, &c.mec4, &c.mec5};
+    Decimal* vlr[] = {&c.vlrMec1, &c.vlrMec2, &c.vlrMec4, &c.vlrMec5};
+    for (int k = 0; k < 4; ++k) {
+        *mec[k] = mecanicos[k]->currentData().toInt();
+        const auto v = vk::ui::parseDecimal(valoresMec[k]->text().trimmed().isEmpty() ? QStringLiteral("0") : valoresMec[k]->text(), vk::ui::regionalFormat());
+        if (!v || *v < Decimal()) return falha(kValorInvalido, valoresMec[k]);
+        *vlr[k] = v->round(2);
+    }
+    for (int s = 0; s < status.size(); ++s)
+        if (status[s]->isChecked()) ordem.statusGravar = s + 1;
+    for (vk::ui::ItemGrid* g : {gridItem, GradeServicos, GradeDiversos})
+        if (!g->postRow()) {
+            *erro = QString();
+            return false;
+        }
+    ordem.produtos.clear();
+    for (tblItensTemp.First(); !tblItensTemp.Eof(); tblItensTemp.Next()) {
+        LinhaProduto p;
+        p.codMer = tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger();
+        p.quantidade = tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal();
+        p.unitario = tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
+        p.dataLan = tblItensTemp.FieldByName(QStringLiteral("Data_Lan")).AsDate();
+        p.complemento = tblItensTemp.FieldByName(QStringLiteral("compl_Merca")).AsString();
+        ordem.produtos << p;
+    }
+    ordem.servicos.clear();
+    for (tblServicos.First(); !tblServicos.Eof(); tblServicos.Next()) {
+        LinhaServico s;
+        s.descricao = tblServicos.FieldByName(QStringLiteral("des_ser")).AsString();
+        s.subTotal = tblServicos.FieldByName(QStringLiteral("Sub_Tot")).AsDecimal();
+        s.dataLan = tblServicos.FieldByName(QStringLiteral("Data_Lan")).AsDate();
+        if (!s.dataLan.isValid()) s.dataLan = QDate::currentDate();
+        ordem.servicos << s;
+    }
+    ordem.diversos.clear();
+    for (tblDiversos.First(); !tblDiversos.Eof(); tblDiversos.Next()) {
+        LinhaDiversos d;
+        d.descricao = tblDiversos.FieldByName(QStringLiteral("des_ser")).AsString();
+        d.quantidade = tblDiversos.FieldByName(QStringLiteral("Qtd_Ser")).AsDecimal();
+        d.unidade = tblDiversos.FieldByName(QStringLiteral("Uni_Ser")).AsString();
+        d.unitario = tblDiversos.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
+        d.subTotal = ArredondaCasas(2, d.quantidade * d.unitario);
+        d.dataLan = tblDiversos.FieldByName(QStringLiteral("Data_Lan")).AsDate();
+        if (!d.dataLan.isValid()) d.dataLan = QDate::currentDate();
+        ordem.diversos << d;
+    }
+    ordem.pastaPrograma = QCoreApplication::applicationDirPath();
+    return true;
+}
+
+void TFrmOrdemServico::btnSomaClick()
+{
+    QString erro;
+    Ordem copia = ordem;
+    if (!telaParaOrdem(&erro)) {
+        ordem = copia;
+        return;
+    }
+    ajustaSubTotal(ordem);
+    const Totais t = somaOrdem(ordem);
+    lblMer->setText(QStringLiteral("Valor de  podutos: ") + reais(t.produtos));
+    lblSer->setText(QString::fromUtf8("Valor de serviços: ") + reais(t.servicos));
+    LblDiv->setText(QStringLiteral("Valor de diversos: ") + reais(t.diversos));
+    lblVlrDA->setText(QStringLiteral("Valor desc/acres: ") + reais(ordem.cab.descAcre));
+    LblTot->setText(QStringLiteral("Total da ordem: ") + reais(t.ordem));
+}
+
+bool TFrmOrdemServico::BtnSalvarClick()
+{
+    if (ordem.statusCarregado == Faturada) return false; // a billed order is not saved again
+    QString erro;
+    const Ordem copia = ordem;
+    if (!telaParaOrdem(&erro)) {
+        ordem = copia;
+        if (!erro.isEmpty()) avisa(erro, focusWidget());
+        return false;
+    }
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    if (!f) return false;
+    const OrdemGravada g = GravaOrdem(m_ctx, *f, ordem);
+    if (!g) {
+        avisa(g.motivo());
+        return false;
+    }
+    ordem = Ordem();
+    ZeraCampos();
+    tblItensTemp.EmptyDataSet();
+    tblServicos.EmptyDataSet();
+    tblDiversos.EmptyDataSet();
+    AtualizaBotoes(QString());
+    return true;
+}
+
+QString TFrmOrdemServico::verificaLinhaProduto()
+{
+    ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    if (!cfg || !m) return {};
+    auto marcado = [cfg](const char* k) { return TextoParaBooleano(cfg->Busca_Valor_Referencia(QLatin1String(k))); };
+    const int cod = tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger();
+    const Decimal qtd = tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal();
+    const Decimal estoque = vk::decimalOf(m->primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), cod}},
+                                                           QStringLiteral("QTD_EST"))
+                                              .value(QStringLiteral("QTD_EST")))
+                                .value_or(Decimal());
+    bool senha = false;
+    const Veredicto v = verificaEstoque(marcado("chkBloquearVendaNeg"), marcado("chkEstoque"), marcado("chkSenhaEstoqueVenda"), estoque, qtd, &senha);
+    if (v.tipo == Veredicto::Tipo::Recusa) return v.texto;
+    if (v.tipo == Veredicto::Tipo::Pergunta) {
+        if (!pergunta(v.texto)) return kItemNaoConfirmado;
+        // Selling without stock takes the stock password of the settings.
+        if (senha && !(m_ctx.dialogos && m_ctx.dialogos->pede_senha(QStringLiteral("Senha para vender sem estoque"),
+                                                                    cfg->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")),
+                                                                    QStringLiteral("OQUE_ENTRA_CIFRADA"))))
+            return kItemNaoConfirmado;
+    }
+    return {};
+}
+
+void TFrmOrdemServico::escolhePreco(int lista)
+{
+    ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+    const char* chaves[] = {"edtVenda1", "edtVenda2", "edtVenda3"};
+    const QString padrao[] = {QStringLiteral("Valor de venda"), QStringLiteral("Valor de venda 2"), QString::fromUtf8("Valor de venda mínimo")};
+    const int i = qBound(1, lista, 3) - 1;
+    const QString nome = cfg ? cfg->Busca_Valor_Referencia(QLatin1String(chaves[i])).trimmed() : QString();
+    lblPreco->setText(QString::number(i + 1) + QStringLiteral(" - ") + (nome.isEmpty() ? padrao[i] : nome));
+}
+
+void TFrmOrdemServico::btnAtualizaClick()
+{
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    if (!f || !pergunta(QString::fromUtf8("Atualizar preço dos produtos?"))) return;
+    gridItem->cancelRow();
+    const QChar lista = lblPreco->text().left(1).at(0);
+    const char* coluna = lista == u'1' ? "Vlr_Ven" : lista == u'2' ? "Vlr_ven_2" : "Vlr_ven_3";
+    for (tblItensTemp.First(); !tblItensTemp.Eof(); tblItensTemp.Next()) {
+        QVariant achou;
+        const int cod = tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger();
+        f->PesquisaMercadoria(QStringLiteral("Cod_red"), QString::number(cod), achou, {QStringLiteral("N"), QStringLiteral("N")},
+                              QStringLiteral("Cod_Red,Vlr_Ven,Vlr_ven_2,Vlr_ven_3"));
+        if (achou.toInt() <= 0) continue;
+        QVariant v;
+        f->PesquisaMercadoria(QLatin1String(coluna), QString(), v, {}, QStringLiteral("Valores"));
+        const Decimal preco = f->Pagar_Promocao(cod, vk::decimalOf(v).value_or(Decimal())).round(2);
+        tblItensTemp.Edit();
+        tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).setAsDecimal(preco);
+        tblItensTemp.FieldByName(QStringLiteral("Sub_Tot"))
+            .setAsDecimal(ArredondaCasas(2, tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal() * preco));
+        tblItensTemp.Post();
+    }
+    btnSomaClick();
+}
+
+bool TFrmOrdemServico::adicionaProduto(const QString& texto)
+{
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    const QString t = texto.trimmed();
+    if (!f || t.isEmpty()) return false;
+    QVariant achou;
+    const QString colunas = QStringLiteral("Cod_Red,Cod_bar,Vlr_Ven,Nom_Mer,Vlr_ven_2,Vlr_ven_3,uni_mer,comissao,DEP_MER,qtd_est,qtd_min");
+    bool ok = false;
+    const int codigo = t.toInt(&ok);
+    if (ok && codigo > 0 && t.size() < 8)
+        f->PesquisaMercadoria(QStringLiteral("Cod_red"), QString::number(codigo), achou, {QStringLiteral("N"), QStringLiteral("N")}, colunas);
+    if (achou.toInt() <= 0) f->PesquisaMercadoria(QStringLiteral("Cod_bar"), t, achou, {QStringLiteral("N"), QStringLiteral("N")}, colunas);
+    if (achou.toInt() <= 0) f->PesquisaMercadoria(QStringLiteral("Ref_mer"), t, achou, {QStringLiteral("N"), QStringLiteral("N")}, colunas);
+    if (achou.toInt() <= 0) {
+        avisa(QString::fromUtf8("Produto não localizada."), edtReduzido);
+        return false;
+    }
+    auto valor = [f](const char* c) {
+        QVariant v;
+        f->PesquisaMercadoria(QLatin1String(c), QString(), v, {}, QStringLiteral("Valores"));
+        return v;
+    };
+    const int cod = valor("Cod_Red").toInt();
+    // A product already on the order goes to its line, unless complements let it repeat.
+    bool naOrdem = false;
+    for (tblItensTemp.First(); !tblItensTemp.Eof(); tblItensTemp.Next())
+        if (tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger() == cod) {
+            naOrdem = true;
+            break;
+        }
+    if (naOrdem) {
+        if (!m_complemento) {
+            avisa(QString::fromUtf8("Produto já lançado na ordem"));
+            gridItem->setFocus();
+            return false;
+        }
+        if (pergunta(QString::fromUtf8("Produto já lançado na ordem.\r\nDeseja agrupar o lancamento neste item ?"))) {
+            gridItem->setFocus();
+            return false;
+        }
+    }
+    const QChar lista = lblPreco->text().left(1).at(0);
+    Decimal preco = vk::decimalOf(valor(lista == u'1' ? "Vlr_Ven" : lista == u'2' ? "Vlr_ven_2" : "Vlr_ven_3")).value_or(Decimal());
+    preco = f->Pagar_Promocao(cod, preco);
+    tblItensTemp.AppendRecord({cod, valor("Nom_Mer").toString(), QString(), Decimal(1), valor("uni_mer").toString(), preco.round(2), preco.round(2),
+                               QDate::currentDate()});
+    edtReduzido->clear();
+    return true;
+}
+
+void TFrmOrdemServico::btnFaturClick()
+{
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    QString erro;
+    const Ordem copia = ordem;
+    if (!f || !telaParaOrdem(&erro)) {
+        ordem = copia;
+        if (!erro.isEmpty()) avisa(erro);
+        return;
+    }
+    if (ordem.nova || ordem.statusCarregado >= Faturada || ordem.cab.codCli <= 0) {
+        avisa(kNaoFaturavel);
+        return;
+    }
+    Page->setCurrentWidget(tabOrdem);
+    ajustaSubTotal(ordem);
+    const Totais t = somaOrdem(ordem);
+    OrdemFaturada g;
+    if (!t.ordem.isZero()) {
+        if (!ordem.cab.dataFechamento.isValid()) ordem.cab.dataFechamento = QDate::currentDate();
+        TfrmFechamentoOs fechamento(m_ctx, this);
+        Decimal desconto;
+        if (TdtmReceber* r = m_ctx.atual(&Contexto::receber))
+            desconto = vk::decimalOf(r->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), ordem.cab.codCli}},
+                                                      QStringLiteral("DESCONTO"))
+                                         .value(QStringLiteral("DESCONTO")))
+                           .value_or(Decimal());
+        fechamento.prepara(t.ordem - ordem.cab.descAcre, ordem.cab.descAcre, ordem.cab.codCli, ordem.cab.nomeCliente, ordem.codOrdem,
+                           ordem.cab.dataFechamento, ordem.cab.dataEntrada, desconto);
+        if (vk::ui::execModal(fechamento) != QDialog::Accepted) return;
+        g = FaturaOrdem(m_ctx, *f, ordem, &fechamento.fechamento);
+    } else {
+        if (!pergunta(kSemValor)) return;
+        g = FaturaOrdem(m_ctx, *f, ordem, nullptr);
+    }
+    if (!g) {
+        avisa(g.motivo());
+        return;
+    }
+    ordem = Ordem();
+    ZeraCampos();
+    tblItensTemp.EmptyDataSet();
+    tblServicos.EmptyDataSet();
+    tblDiversos.EmptyDataSet();
+    AtualizaBotoes(QString());
+}
+
+void TFrmOrdemServico::btnExcluiFaturamentoClick()
+{
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    if (!f || ordem.statusCarregado != Faturada) return;
+    ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+    if (cfg && TextoParaBooleano(cfg->Busca_Valor_Referencia(QStringLiteral("chkSenhaOS"))) && m_ctx.dialogos) {
+        // The stored password is enciphered: the prompt deciphers it.
+        if (!m_ctx.dialogos->pede_senha(QStringLiteral("Senha estorno do faturamento"), cfg->Busca_Valor_Referencia(QStringLiteral("edtSenhaOS")),
+                                        QStringLiteral("OQUE_ENTRA_CIFRADA")))
+            return;
+    }
+    if (!pergunta(kExcluirFaturamento)) return;
+    const vk::Gravacao g = EstornaFaturamento(m_ctx, *f, ordem.codOrdem);
+    if (!g) {
+        avisa(g.motivo());
+        return;
+    }
+    ordem = Ordem();
+    ZeraCampos();
+    tblItensTemp.EmptyDataSet();
+    tblServicos.EmptyDataSet();
+    tblDiversos.EmptyDataSet();
+    AtualizaBotoes(QString());
+}
+
+void TFrmOrdemServico::btnSalvarNotaClick()
+{
+    bool ok = false;
+    const int nota = edtnota->text().trimmed().toInt(&ok);
+    if (!ok || nota < 0) {
+        avisa(kValorInvalido, edtnota);
+        return;
+    }
+    const vk::Gravacao g = GravaNumeroNota(m_ctx, ordem.codOrdem, nota);
+    if (!g) {
+        avisa(g.motivo());
+        return;
+    }
+    ordem = Ordem();
+    ZeraCampos();
+    tblItensTemp.EmptyDataSet();
+    tblServicos.EmptyDataSet();
+    tblDiversos.EmptyDataSet();
+    AtualizaBotoes(QString());
+}
+
+bool TFrmOrdemServico::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (o == edtReduzido) {
+                adicionaProduto(edtReduzido->text());
+                return true;
+            }
+            focusNextChild(); // Enter as Tab outside memos and open lists
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
