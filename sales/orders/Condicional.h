@@ -1,0 +1,115 @@
+#pragma once
+// Goods on approval and returns (packages of COD_OPERACAO 2) and their billing. Each store is
+// one operation: the package with its items, its stock moves, the return's customer credit, the
+// salesperson's flex row, the payment rows and an automatically registered customer are kept
+// together or not at all; a billing keeps its desk entries, cash-book postings, titles, package
+// marks and stock moves together. The windows ask; these routines decide and write.
+#include <core/rules/PacoteVenda.h>
+#include <data/Contexto.h>
+#include <data/Gravacao.h>
+#include <platform/db/Decimal.h>
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Operacao;
+class RecordApi;
+class TfrmFuncoesAplicativo;
+
+namespace vk::condicional {
+
+// Stock of one item of a package: kind "G" puts the quantity back, any other kind takes it out
+// (production stock, QTD_EST with the day of the last sale, the stock log with the package's
+// number, the grid's stock).
+void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, int produto, int idGrade, const vk::Decimal& quantidade, const QDate& data,
+                    const QString& tipo, const QString& grade, const QString& historico, int pacote);
+
+// An approval or a return as the form hands it over after the payment dialog.
+struct Documento {
+    bool devolucao = false;      // return mode ("Devolução de produtos")
+    bool faturar = false;        // "Faturar venda condicional ?" (always on for returns)
+    bool orcamento = false;      // "Orçamento"
+    bool semValor = false;       // "Não imprimir valor"
+    bool comoPacote = false;     // chkGrv_Cond_Pcte: approvals stored with CONDICIONAL "F"
+    bool lancaCredito = false;   // a return's customer credit, confirmed by the user
+    bool gravaFlex = false;      // chkVlrFlex
+    bool registraCliente = true; // an unregistered customer with a document is registered
+    vk::pacote::Cabecalho cabecalho; // number, kind and flag are set by the store
+    QList<vk::pacote::Item> itens;
+    QList<vk::pacote::Pagamento> pagamentos;
+};
+
+// The required fields (podeGravar_condicional): the rejected ones, empty when it may be stored.
+struct Exigencias {
+    bool clienteObrigatorio = false;  // chkCliente (returns always)
+    bool devolucaoSemCliente = false; // chkDevol_s_Cli
+    bool transportador = false;       // chkTransportadorCond
+};
+QStringList podeGravar(const Documento& d, const Exigencias& e);
+
+// The list value of an item by the first digit of its price level: 1 VLR_VEN, 2 VLR_VEN_2,
+// any other VLR_VEN_3.
+vk::Decimal valorLista(RecordApi& api, int produto, int tabela);
+
+// Stores the document in one operation; `numero` takes the package's number when it was kept.
+vk::Gravacao grava(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Documento d, int* numero = nullptr);
+
+// ---- Billing ----
+// One row of the billing list: an open approval ("Venda") or return ("Devolução") of the customer.
+struct Linha {
+    int pacote = 0;
+    QDate data;
+    QString cliente;
+    vk::Decimal subtotal;
+    bool marcado = false;
+    bool devolucao = false;
+    int vendedor = 0;
+};
+// The customer's packages still to bill (CONDICIONAL "T", not billed), by number, unmarked.
+QList<Linha> pacotesAbertos(RecordApi& api, int cliente);
+
+inline constexpr int kMaximoPacotes = 8;
+// What the marked rows add up to: at most the first eight marked, sales added and returns taken
+// away, the commission of their items, the package list "n/n/", the date of the last one taken
+// and its salesperson.
+struct Selecao {
+    QList<int> linhas;         // indexes into the list
+    vk::Decimal valor, comissao;
+    QString lista;
+    QDate data;
+    int vendedor = 0;
+    bool limitado = false;     // an eighth marked row was reached: "Será faturado um grupo de 8 orçamentos"
+};
+Selecao seleciona(RecordApi& api, const QList<Linha>& lista);
+
+// The closing dialog's arithmetic: addition and discount as percentages of the total, netted so
+// the larger keeps the difference.
+struct Ajuste {
+    vk::Decimal acrescimo, desconto, subtotal;
+};
+Ajuste ajusta(const vk::Decimal& total, const vk::Decimal& percAcrescimo, const vk::Decimal& percDesconto);
+
+// The payment forms of the closing dialog, in its order.
+QStringList formasFechamento();
+struct Fechamento {
+    QString forma = QStringLiteral("Dinheiro");
+    vk::Decimal subtotal;      // what is billed (the total with the netted adjustment)
+    int parcelas = 0, dias = 0;
+    vk::Decimal jurosDia;
+    QString titulo;            // the title field: the package list unless changed
+    QDate emissao;             // "Data de emissão"
+};
+// A closing that cannot go on: the warning, empty when it may.
+QString confereFechamento(const Fechamento& f);
+// Instalments of a term sale: equal parts rounded to two decimals, the last takes the rest.
+QList<vk::Decimal> parcelas(const vk::Decimal& valor, int quantidade);
+
+// Bills the selection: desk entries and cash-book posting (or the titles of "Venda a Prazo"),
+// then the stock of every package, their marks ("F", the emission date, "Venda / Faturad" or
+// "Devolução / Fat") and their items' date, all in one operation.
+vk::Gravacao fatura(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const QList<Linha>& lista, const Selecao& s,
+                    const Fechamento& f, int cliente, const QString& nomeCliente, const QDate& hoje);
+
+} // namespace vk::condicional

@@ -1,0 +1,287 @@
+// Goods on approval and returns, and their billing: each store keeps the package, its stock, the
+// return's credit, the flex row and the payment rows together; a billing keeps its desk entry,
+// cash-book posting or titles, the package marks and the stock together, or nothing of it.
+#include <tests/core/FuncoesFixture.h>
+#include <tests/support/FalhaCommit.h>
+
+#include <base/frmfuncvkq.h>
+#include <data/dtmMovCaixa.h>
+#include <sales/orders/Condicional.h>
+
+namespace {
+
+using namespace vk::literals;
+using vk::Decimal;
+namespace cond = vk::condicional;
+
+class Condicional : public vk::test::FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA', 2)"));
+        sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (2, 'BETO', 5)"));
+        for (int c : {1, 2})
+            sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, VLR_VEN_2, VLR_VEN_3, PRO_ATIVO, UNI_MER, "
+                               "ICM_PROG, QTD_EST, TEM_GRADE) VALUES (:c, :c, 'CAMISA', 'CAMISA', 100, 80, 70, 'T', 'UN', '01', 50, 'F')"),
+                {{"c", c}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        receber->dtmConectBanco(true);
+        sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI, "
+                           "VLR_FEC, VEN_VIS, VEN_PRA, VLR_CRE, VLR_CHE, VLR_CHE_P, VLR_CARTAO, SOMA_VEN, EST_CRE, EST_VEN, VEN_TIC, "
+                           "VEN_OUT, VLR_PAG, EST_PAG, VLR_CARTAO_DEB, BAIXA_CREDITO, VLR_TROCO_AMIGO) VALUES (1, 'A', CURRENT_DATE, "
+                           "CURRENT_DATE, '08:00', 'ANA', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    static vk::pacote::Item item(int produto, Decimal qtd, Decimal uni)
+    {
+        vk::pacote::Item i;
+        i.produto = produto;
+        i.apelido = QStringLiteral("CAMISA");
+        i.quantidade = qtd;
+        i.unitario = uni;
+        i.subtotal = ArredondaCasas(2, qtd * uni);
+        i.tabela = 1;
+        return i;
+    }
+    cond::Documento documento(bool devolucao, QList<vk::pacote::Item> itens, int cliente = 7, int vendedor = 1)
+    {
+        cond::Documento d;
+        d.devolucao = devolucao;
+        d.registraCliente = false;
+        d.cabecalho.cliente = cliente;
+        d.cabecalho.vendedor = vendedor;
+        d.cabecalho.nome = QStringLiteral("MARIA SOUZA");
+        d.cabecalho.data = QDate::currentDate();
+        for (auto& i : itens) d.cabecalho.produtos += i.subtotal;
+        d.cabecalho.subtotal = d.cabecalho.pago = d.cabecalho.produtos;
+        d.itens = itens;
+        d.pagamentos = {{1, d.cabecalho.subtotal, QStringLiteral("N")}};
+        return d;
+    }
+    int grava(const cond::Documento& d)
+    {
+        int n = 0;
+        const vk::Gravacao g = cond::grava(contexto(), *funcoes, d, &n);
+        EXPECT_TRUE(g) << g.motivo().toStdString();
+        return n;
+    }
+    QString estoque(int produto) { return valor(QStringLiteral("SELECT CAST(QTD_EST AS INTEGER) FROM MERCADORIAS WHERE COD_RED = :c"), {{"c", produto}}).toString(); }
+    QStringList recLinhas(const QString& q) { return linhasEm(*receber, q); }
+};
+
+TEST_F(Condicional, AReturnBringsStockBackAndCreditsTheSubtotal)
+{
+    auto d = documento(true, {item(1, 2_dec, 25_dec)});
+    d.lancaCredito = true;
+    const int n = grava(d);
+    EXPECT_EQ(estoque(1), QStringLiteral("52"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TIP_VEN, CONDICIONAL, FORMA_PAG, COD_OPERACAO, FLAG_PCTE FROM PACOTEVENDA")),
+              QStringList{QStringLiteral("-|T|Devolução|2|Cn$")});
+    EXPECT_EQ(recLinhas(QStringLiteral("SELECT COD_CLI, CAST(VALOR_CRE AS NUMERIC(15,2)), OBS_CRE FROM CREDITOS")),
+              QStringList{QStringLiteral("7|50|Credito referente devolucao ") + QString::number(n)});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE WHERE NRO_DOC = %1").arg(n)), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(Condicional, AnApprovalMovesStockOnlyWhenBilledAtEntry)
+{
+    struct Caso {
+        bool faturar, orcamento, semValor;
+        const char* linha;
+        const char* estoque;
+    };
+    const Caso casos[] = {{false, true, true, "+|T|Condicional|COn", "50"}, {true, false, false, "F|T|Venda / Faturad|Cn$", "47"}};
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("DELETE FROM PACOTEVENDA"));
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 50"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        auto d = documento(false, {item(1, 3_dec, 100_dec)});
+        d.faturar = c.faturar;
+        d.orcamento = c.orcamento;
+        d.semValor = c.semValor;
+        grava(d);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT TIP_VEN, CONDICIONAL, FORMA_PAG, FLAG_PCTE FROM PACOTEVENDA")), QStringList{QLatin1String(c.linha)});
+        EXPECT_EQ(estoque(1), QLatin1String(c.estoque));
+    }
+}
+
+TEST_F(Condicional, TheFlexRowIsListLessSold)
+{
+    auto d = documento(false, {item(1, 1_dec, 90_dec)});
+    d.gravaFlex = true;
+    const int n = grava(d);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_VENDA, NRO_CX, HISTORICO, VLR_VENDA, VLR_VENDA_ORIG, VLR_SALDO_FLEX FROM MOV_SALDO_FLEX")),
+              QStringList{QStringLiteral("%1|999|Pedido - Nr.%1|90|100|10").arg(n)});
+    auto lista = documento(false, {item(2, 1_dec, 100_dec)});
+    lista.gravaFlex = true;
+    grava(lista);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM MOV_SALDO_FLEX")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(Condicional, RequiredFieldsAreRefused)
+{
+    struct Caso {
+        bool devolucao;
+        int cliente;
+        const char* nome;
+        int transportador;
+        cond::Exigencias e;
+        QStringList esperado;
+    };
+    const QString semCliente = QStringLiteral("Cliente não informado."), semTransp = QStringLiteral("Transportador não informado.");
+    const Caso casos[] = {
+        {false, 0, "", 0, {true, false, false}, {semCliente}},
+        {false, 0, "JOANA", 0, {true, false, false}, {}},
+        {true, 0, "JOANA", 0, {false, false, false}, {semCliente}},
+        {true, 0, "", 0, {false, true, false}, {}},
+        {false, 3, "", 0, {true, false, true}, {semTransp}},
+        {false, 0, " ", 0, {true, false, true}, {semCliente, semTransp}},
+        {false, 3, "", 2, {true, false, true}, {}},
+    };
+    for (const Caso& c : casos) {
+        cond::Documento d;
+        d.devolucao = c.devolucao;
+        d.cabecalho.cliente = c.cliente;
+        d.cabecalho.nome = QLatin1String(c.nome);
+        d.cabecalho.transportador = c.transportador;
+        EXPECT_EQ(cond::podeGravar(d, c.e), c.esperado) << c.cliente << c.nome;
+    }
+}
+
+TEST_F(Condicional, ASaleLessAReturnBillsTheDifferenceAndMovesBothStocks)
+{
+    const int venda = grava(documento(false, {item(1, 1_dec, 150_dec)}));
+    const int devolucao = grava(documento(true, {item(2, 1_dec, 50_dec)}));
+    EXPECT_EQ(estoque(2), QStringLiteral("51"));
+    // The return came back into stock at once and waits, open, to be netted in the billing.
+    auto lista = cond::pacotesAbertos(*aplicativo, 7);
+    ASSERT_EQ(lista.size(), 2);
+    for (auto& l : lista) l.marcado = true;
+    const cond::Selecao s = cond::seleciona(*aplicativo, lista);
+    EXPECT_EQ(s.valor, 100_dec);
+    EXPECT_EQ(s.lista, QStringLiteral("%1/%2/").arg(venda).arg(devolucao));
+    EXPECT_EQ(s.comissao, 4_dec); // 2 % of 150 and of 50
+    cond::Fechamento f;
+    f.subtotal = s.valor;
+    f.titulo = s.lista;
+    const vk::Gravacao g = cond::fatura(contexto(), *funcoes, lista, s, f, 7, QStringLiteral("MARIA SOUZA"), QDate::currentDate());
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    EXPECT_EQ(estoque(1), QStringLiteral("49"));
+    EXPECT_EQ(estoque(2), QStringLiteral("52"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TIP_VEN, FORMA_PAG, TIPO_PAG FROM PACOTEVENDA ORDER BY NRO_PACOTE")),
+              (QStringList{QStringLiteral("F|Venda / Faturad|V"), QStringLiteral("F|Devolução / Fat|V")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT HIS_CAI, VLR_LAN, TIP_LAN FROM HISTORICOCAIXA")), QStringList{QStringLiteral("CF.Vista MARIA SOUZA|100|3")});
+    EXPECT_TRUE(cond::pacotesAbertos(*aplicativo, 7).isEmpty());
+}
+
+TEST_F(Condicional, TenMarkedBillEightWithTheSalespersonOfTheLastTaken)
+{
+    for (int i = 0; i < 10; ++i) grava(documento(false, {item(1, 1_dec, 10_dec)}, 7, i == 7 ? 2 : 1));
+    auto lista = cond::pacotesAbertos(*aplicativo, 7);
+    ASSERT_EQ(lista.size(), 10);
+    for (auto& l : lista) l.marcado = true;
+    lista[1].marcado = false; // the eighth marked is the ninth row
+    lista[8].vendedor = 1;
+    const cond::Selecao s = cond::seleciona(*aplicativo, lista);
+    EXPECT_TRUE(s.limitado);
+    EXPECT_EQ(s.linhas.size(), 8);
+    EXPECT_EQ(s.linhas.last(), 8);
+    EXPECT_EQ(s.valor, 80_dec);
+    EXPECT_EQ(s.vendedor, 1);
+    lista[8].marcado = false;
+    lista[9].marcado = false;
+    const cond::Selecao t = cond::seleciona(*aplicativo, lista);
+    EXPECT_EQ(t.linhas.size(), 7);
+    EXPECT_FALSE(t.limitado);
+    EXPECT_EQ(t.vendedor, 2); // row 7, taken last, not the list's last row
+}
+
+TEST_F(Condicional, ATermSaleWritesItsInstalmentsTitledWithThePackageList)
+{
+    const int n = grava(documento(false, {item(1, 1_dec, 100_dec)}));
+    auto lista = cond::pacotesAbertos(*aplicativo, 7);
+    lista[0].marcado = true;
+    const cond::Selecao s = cond::seleciona(*aplicativo, lista);
+    cond::Fechamento f;
+    f.forma = QStringLiteral("Venda a Prazo");
+    f.subtotal = s.valor;
+    f.parcelas = 3;
+    f.dias = 30;
+    f.titulo = s.lista;
+    const QDate hoje = QDate::currentDate();
+    ASSERT_TRUE(cond::fatura(contexto(), *funcoes, lista, s, f, 7, QStringLiteral("MARIA"), hoje));
+    const QStringList t = recLinhas(QStringLiteral("SELECT NRO_PAR, CAST(VLR_PAR AS NUMERIC(15,2)), DATA_VEN, NRO_TIT, OBS_TIT, TIPO_OP, COD_VEN FROM CONTASARECEBER ORDER BY NRO_PAR"));
+    const QString tit = QStringLiteral("CF%1/").arg(n);
+    EXPECT_EQ(t, (QStringList{QStringLiteral("1|33.33|%1|%2|%3/|CF|1").arg(hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")), tit).arg(n),
+                              QStringLiteral("2|33.33|%1|%2|%3/|CF|1").arg(hoje.addDays(60).toString(QStringLiteral("dd/MM/yyyy")), tit).arg(n),
+                              QStringLiteral("3|33.34|%1|%2|%3/|CF|1").arg(hoje.addDays(90).toString(QStringLiteral("dd/MM/yyyy")), tit).arg(n)}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TIPO_PAG FROM PACOTEVENDA")), QStringList{QStringLiteral("P")});
+}
+
+TEST_F(Condicional, TheClosingNetsAdditionAndDiscountAndRefusesBadInput)
+{
+    const cond::Ajuste a = cond::ajusta(200_dec, 10_dec, 15_dec);
+    EXPECT_EQ(a.acrescimo, 0_dec);
+    EXPECT_EQ(a.desconto, 10_dec);
+    EXPECT_EQ(a.subtotal, 190_dec);
+    EXPECT_EQ(cond::ajusta(200_dec, 5_dec, 5_dec).subtotal, 200_dec);
+    EXPECT_EQ(cond::parcelas(100_dec, 3), (QList<Decimal>{33.33_dec, 33.33_dec, 33.34_dec}));
+    struct Caso {
+        const char* forma;
+        Decimal valor;
+        int parcelas, dias;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"Dinheiro", 0_dec, 0, 0, "Informe o valor pago"},
+        {"Dinheiro", -5_dec, 0, 0, "Informe o valor pago"},
+        {"", 10_dec, 0, 0, "Informe a forma de pagamento"},
+        {"Boleto'; DROP TABLE X", 10_dec, 0, 0, "Informe a forma de pagamento"},
+        {"Venda a Prazo", 10_dec, 0, 30, "Informe o Número de parcelas e período de vencimento corretamente"},
+        {"VENDA A PRAZO", 10_dec, 3, 0, "Informe o Número de parcelas e período de vencimento corretamente"},
+        {"Venda a Prazo", 10_dec, -1, 30, "Informe o Número de parcelas e período de vencimento corretamente"},
+        {"Cartao Debito", 10_dec, 0, 0, ""},
+    };
+    for (const Caso& c : casos) {
+        cond::Fechamento f;
+        f.forma = QString::fromUtf8(c.forma);
+        f.subtotal = c.valor;
+        f.parcelas = c.parcelas;
+        f.dias = c.dias;
+        EXPECT_EQ(cond::confereFechamento(f), QString::fromUtf8(c.aviso)) << c.forma;
+    }
+}
+
+TEST_F(Condicional, AFailedCommitLeavesNoEntryTitleMarkOrStockMove)
+{
+    grava(documento(false, {item(1, 2_dec, 50_dec)}));
+    auto lista = cond::pacotesAbertos(*aplicativo, 7);
+    lista[0].marcado = true;
+    const cond::Selecao s = cond::seleciona(*aplicativo, lista);
+    ASSERT_NO_FATAL_FAILURE(vk::test::preparaFalhaCommit(*aplicativo));
+    ASSERT_NO_FATAL_FAILURE(vk::test::recusaCommits(*aplicativo));
+    for (const char* forma : {"Dinheiro", "Venda a Prazo"}) {
+        cond::Fechamento f;
+        f.forma = QLatin1String(forma);
+        f.subtotal = s.valor;
+        f.parcelas = 2;
+        f.dias = 30;
+        const vk::Gravacao g = cond::fatura(contexto(), *funcoes, lista, s, f, 7, QStringLiteral("MARIA"), QDate::currentDate());
+        EXPECT_FALSE(g);
+        EXPECT_EQ(g.motivo(), QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+    }
+    // A failed approval store keeps nothing either.
+    auto d = documento(true, {item(2, 1_dec, 10_dec)});
+    d.lancaCredito = true;
+    EXPECT_FALSE(cond::grava(contexto(), *funcoes, d));
+    ASSERT_NO_FATAL_FAILURE(vk::test::aceitaCommits(*aplicativo));
+    EXPECT_EQ(estoque(1), QStringLiteral("50"));
+    EXPECT_EQ(estoque(2), QStringLiteral("50"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COALESCE(TIP_VEN, ''), COUNT(*) FROM PACOTEVENDA GROUP BY 1")), QStringList{QStringLiteral("+|1")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(recLinhas(QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(recLinhas(QStringLiteral("SELECT COUNT(*) FROM CREDITOS")), QStringList{QStringLiteral("0")});
+}
+
+} // namespace
