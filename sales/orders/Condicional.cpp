@@ -303,3 +303,256 @@ vk::Gravacao fatura(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
 }
 
 } // namespace vk::condicional
+
+// ---- Settlement ----
+namespace vk::condicional {
+
+namespace {
+
+const QString kFaturado = QStringLiteral("Este cupom condicional já foi faturado.");
+
+QVariantMap umaLinha(RecordApi& api, const QString& sql, const QVariantMap& params)
+{
+    vk::db::Query q(api.mainDb, sql, params);
+    q.Open();
+    QVariantMap r;
+    if (!q.Eof())
+        for (int i = 0; i < q.FieldCount(); ++i) r.insert(q.fieldDef(i).name.toUpper(), q.value(i));
+    return r;
+}
+
+QVariantMap cabecalhoDe(RecordApi& api, int pacote)
+{
+    return umaLinha(api, QStringLiteral("SELECT NRO_PACOTE, COALESCE(TIP_VEN, '') AS TIP_VEN, FORMA_PAG, COD_CLI, DATA_PCTE, SUB_TOT FROM PACOTEVENDA "
+                                        "WHERE NRO_PACOTE = :n"),
+                    p({{"n", pacote}}));
+}
+
+void logDevolvido(RecordApi& api, int pacote, int produto, const QString& operacao, const Decimal& qtd)
+{
+    executa(api, QStringLiteral("INSERT INTO ITENS_DEVOLVIDO_COND (COD_PEDIDO, COD_PRO, OPERACAO, DATA_DEV, QTD_DEV) VALUES (:n, :p, :o, :d, :q)"),
+            p({{"n", pacote}, {"p", produto}, {"o", operacao}, {"d", QDate::currentDate()}, {"q", ArredondaCasas(2, qtd)}}));
+}
+
+template <typename F>
+vk::Gravacao emOperacao(const Contexto& ctx, F f)
+{
+    try {
+        Operacao op(ctx);
+        if (QString recusa = f(op); !recusa.isEmpty()) return vk::Gravacao::falha(recusa);
+        return op.commit();
+    } catch (const vk::db::ValueRefused& e) {
+        return vk::Gravacao::falha(QString::fromUtf8(e.what()));
+    } catch (const vk::db::DbError&) {
+        return vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+    }
+}
+
+// The package to change: refused when missing or billed.
+QString editavel(RecordApi& api, int pacote)
+{
+    const QVariantMap c = cabecalhoDe(api, pacote);
+    if (c.isEmpty()) return QStringLiteral("Pacote não encontrado.");
+    if (c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("F")) return kFaturado;
+    return {};
+}
+
+} // namespace
+
+QList<QVariantMap> pacotesAcerto(RecordApi& api, bool ocultaDevolucoes)
+{
+    QString sql = QStringLiteral("SELECT p.*, IIF(p.TIP_VEN = 'F', p.FORMA_PAG || ' / Faturado', p.FORMA_PAG) AS FORMA_PAG2, v.NOM_VEN "
+                                 "FROM PACOTEVENDA p LEFT JOIN VENDEDORES v ON p.COD_VEN = v.COD_VEN WHERE (p.CONDICIONAL = 'T') ");
+    if (ocultaDevolucoes) sql += QStringLiteral("AND (NOT p.FORMA_PAG LIKE 'Devolução%') ");
+    sql += QStringLiteral("ORDER BY p.DATA_PCTE, p.NRO_PACOTE");
+    vk::db::Query q(api.mainDb, sql, {});
+    QList<QVariantMap> r;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QVariantMap l;
+        for (int i = 0; i < q.FieldCount(); ++i) l.insert(q.fieldDef(i).name.toUpper(), q.value(i));
+        r << l;
+    }
+    return r;
+}
+
+void somaCondicional(RecordApi& api, int pacote)
+{
+    executa(api, QStringLiteral("UPDATE PACOTEVENDA SET VLR_PAG = (SELECT COALESCE(SUM(SUB_TOT), 0) FROM ITENSPACOTE WHERE NRO_PACOTE = :n), "
+                                "SUB_TOT = (SELECT COALESCE(SUM(SUB_TOT), 0) FROM ITENSPACOTE WHERE NRO_PACOTE = :n), "
+                                "VLR_PRO = (SELECT COALESCE(SUM(SUB_TOT), 0) FROM ITENSPACOTE WHERE NRO_PACOTE = :n) WHERE NRO_PACOTE = :n"),
+            p({{"n", pacote}}));
+}
+
+vk::Gravacao devolveItem(const Contexto& ctx, int pacote, int item)
+{
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        if (QString r = editavel(api, pacote); !r.isEmpty()) return r == kFaturado ? QStringLiteral("Este cupom condicional já foi faturado") : r;
+        if (umaLinha(api, QStringLiteral("SELECT COUNT(*) AS N FROM ITENSPACOTE WHERE NRO_PACOTE = :n"), p({{"n", pacote}})).value(QStringLiteral("N")).toInt() < 2)
+            return QStringLiteral("Este cupom condicional só tem um produto");
+        const QVariantMap i = umaLinha(api, QStringLiteral("SELECT COD_MER, QTD_VEN FROM ITENSPACOTE WHERE NRO_PACOTE = :n AND NRO_ITEM = :i"),
+                                       p({{"n", pacote}, {"i", item}}));
+        if (i.isEmpty()) return QStringLiteral("Produto não encontrado neste condicional");
+        executa(api, QStringLiteral("DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :n AND NRO_ITEM = :i"), p({{"n", pacote}, {"i", item}}));
+        logDevolvido(api, pacote, i.value(QStringLiteral("COD_MER")).toInt(), QStringLiteral("DEVOLVIDO"),
+                     vk::decimalOf(i.value(QStringLiteral("QTD_VEN"))).value_or(Decimal()));
+        somaCondicional(api, pacote);
+        return {};
+    });
+}
+
+vk::Gravacao incluiItem(const Contexto& ctx, int pacote, vk::pacote::Item i, int* numero)
+{
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        if (QString r = editavel(api, pacote); !r.isEmpty()) return r;
+        i.subtotal = ArredondaCasas(2, i.quantidade * i.unitario);
+        if (!vk::pacote::itemGravavel(i)) return QStringLiteral("Informe a quantidade e o valor do produto.");
+        const QVariantMap c = umaLinha(api, QStringLiteral("SELECT COD_CLI, COD_VEN, DATA_PCTE, NRO_TAB FROM PACOTEVENDA WHERE NRO_PACOTE = :n"), p({{"n", pacote}}));
+        i.numero = vk::pacote::proximoItem(api, pacote);
+        i.tabela = c.value(QStringLiteral("NRO_TAB")).toInt();
+        i.grade = i.grade.left(30);
+        vk::pacote::gravaItem(api, pacote, c.value(QStringLiteral("COD_CLI")).toInt(), c.value(QStringLiteral("COD_VEN")).toInt(),
+                              c.value(QStringLiteral("DATA_PCTE")).toDate(), i);
+        somaCondicional(api, pacote);
+        if (numero) *numero = i.numero;
+        return {};
+    });
+}
+
+vk::Gravacao alteraItem(const Contexto& ctx, int pacote, int item, const Decimal& quantidade, const Decimal& unitario)
+{
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        if (QString r = editavel(api, pacote); !r.isEmpty()) return r;
+        if (quantidade <= Decimal() || unitario <= Decimal()) return QStringLiteral("Informe a quantidade e o valor do produto.");
+        const QVariantMap i = umaLinha(api, QStringLiteral("SELECT COD_MER, QTD_VEN FROM ITENSPACOTE WHERE NRO_PACOTE = :n AND NRO_ITEM = :i"),
+                                       p({{"n", pacote}, {"i", item}}));
+        if (i.isEmpty()) return QStringLiteral("Produto não encontrado neste condicional");
+        const Decimal antes = vk::decimalOf(i.value(QStringLiteral("QTD_VEN"))).value_or(Decimal());
+        executa(api, QStringLiteral("UPDATE ITENSPACOTE SET VLR_UNI = :u, QTD_VEN = :q, SUB_TOT = :s WHERE NRO_PACOTE = :n AND NRO_ITEM = :i"),
+                p({{"u", unitario}, {"q", quantidade}, {"s", ArredondaCasas(2, quantidade * unitario)}, {"n", pacote}, {"i", item}}));
+        if (quantidade < antes) logDevolvido(api, pacote, i.value(QStringLiteral("COD_MER")).toInt(), QStringLiteral("DEVOLVIDO"), antes - quantidade);
+        somaCondicional(api, pacote);
+        return {};
+    });
+}
+
+vk::Gravacao alteraCliente(const Contexto& ctx, int pacote, const DadosCliente& d)
+{
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        if (QString r = editavel(api, pacote); !r.isEmpty()) return r;
+        const QVariantMap c = umaLinha(op.receber(), QStringLiteral("SELECT CODIGO, NOME, FONE1, ENDERECO, CIDADE, UF, CPF, CNPJ, TIPOCLI FROM CLIENTES "
+                                                                    "WHERE CODIGO = :c AND ATIVO = 'A'"),
+                                       p({{"c", d.cliente}}));
+        // An inactive customer would leave the package without name and address.
+        if (c.isEmpty()) return QStringLiteral("Cliente inativo ou não cadastrado.");
+        auto t = [&](const char* k) { return c.value(QLatin1String(k)).toString().trimmed(); };
+        executa(api, QStringLiteral("UPDATE ITENSPACOTE SET COD_CLI = :c, COD_VEN = :v WHERE NRO_PACOTE = :n"), p({{"c", d.cliente}, {"v", d.vendedor}, {"n", pacote}}));
+        QString sql = QStringLiteral("UPDATE PACOTEVENDA SET COD_CLI = :c, NOM_CLI = :nome, TRANSP = :fone, END_CLI = :ende, LINHA_OBS3 = :cid, CPF_CLI = :cpf, "
+                                     "COD_VEN = :v, OPERADOR = :op, OBS1 = :o1, OBS2 = :o2, COM_VEN = :com");
+        QVariantMap prm = p({{"c", d.cliente},
+                             {"nome", RemoveAcentos(t("NOME")).left(50)},
+                             {"fone", t("FONE1")},
+                             {"ende", t("ENDERECO").left(50)},
+                             {"cid", (t("CIDADE") + QStringLiteral(" - ") + t("UF")).left(50)},
+                             {"cpf", (t("TIPOCLI") == QLatin1String("J") ? t("CNPJ") : t("CPF")).left(18)},
+                             {"v", d.vendedor},
+                             {"op", d.nomeVendedor.left(30)},
+                             {"o1", d.obs1.left(80)},
+                             {"o2", d.obs2.left(80)},
+                             {"com", d.comissao},
+                             {"n", pacote}});
+        if (d.trocaTransportador) {
+            sql += QStringLiteral(", COD_TRA = :t");
+            prm.insert(QStringLiteral("t"), d.transportador);
+        }
+        executa(api, sql + QStringLiteral(" WHERE NRO_PACOTE = :n"), prm);
+        return {};
+    });
+}
+
+namespace {
+QVariantMap creditoDaDevolucao(RecordApi& receber, const QVariantMap& c)
+{
+    return umaLinha(receber, QStringLiteral("SELECT COD_CRE, VALOR_CRE FROM CREDITOS WHERE COD_CLI = :c AND DATA_EMI = :d AND OBS_CRE LIKE :o"),
+                    p({{"c", c.value(QStringLiteral("COD_CLI")).toInt()},
+                       {"d", c.value(QStringLiteral("DATA_PCTE")).toDate()},
+                       {"o", QStringLiteral("%devolucao ") + QString::number(c.value(QStringLiteral("NRO_PACOTE")).toInt())}}));
+}
+QString forma2(const QVariantMap& c)
+{
+    const QString f = c.value(QStringLiteral("FORMA_PAG")).toString();
+    return c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("F") ? f + QStringLiteral(" / Faturado") : f;
+}
+QString dinheiro(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()).round(2).toString(); }
+} // namespace
+
+QStringList perguntasExclusao(RecordApi& api, RecordApi& receber, int pacote)
+{
+    const QVariantMap c = cabecalhoDe(api, pacote);
+    if (c.isEmpty()) return {};
+    QStringList r{QStringLiteral("Deseja eliminar cupom condicional?")};
+    const QString f2 = forma2(c);
+    if (f2.contains(QLatin1String("Faturado"), Qt::CaseInsensitive)) r << QStringLiteral("Este condicional já foi faturado.\r\nDejesa Eliminar?");
+    if (f2.contains(QStringLiteral("Devolução"))) {
+        const QVariantMap cr = creditoDaDevolucao(receber, c);
+        if (!cr.isEmpty() && vk::decimalOf(c.value(QStringLiteral("SUB_TOT"))).value_or(Decimal()) >
+                                 vk::decimalOf(cr.value(QStringLiteral("VALOR_CRE"))).value_or(Decimal()))
+            r << QStringLiteral("Esta devolução já teve seu credito utilizado:\r\n\r\nValor Devolução: %1\r\nCrédito Disponível: %2\r\n\r\nDejesa Eliminar a Devolução?")
+                     .arg(dinheiro(c.value(QStringLiteral("SUB_TOT"))), dinheiro(cr.value(QStringLiteral("VALOR_CRE"))));
+    }
+    return r;
+}
+
+vk::Gravacao eliminaPacote(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int pacote, const std::function<bool()>& senha)
+{
+    // Fails closed: no answer, a wrong one or an error asking deletes nothing.
+    bool liberado = false;
+    try {
+        liberado = senha && senha();
+    } catch (...) {
+        liberado = false;
+    }
+    if (!liberado) return vk::Gravacao::falha(QString());
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        const QVariantMap c = cabecalhoDe(api, pacote);
+        if (c.isEmpty()) return QStringLiteral("Pacote não encontrado.");
+        const QString f2 = forma2(c);
+        const bool devolucao = f2.contains(QStringLiteral("Devolução"));
+        const bool vendaFaturada = f2.contains(QLatin1String("Faturado")) && f2.contains(QLatin1String("Venda"));
+        vk::db::Query it(api.mainDb, QStringLiteral("SELECT COD_MER, ID_GRADE, GRADE, QTD_VEN FROM ITENSPACOTE WHERE NRO_PACOTE = :n ORDER BY NRO_ITEM"), p({{"n", pacote}}));
+        struct Mov {
+            int produto, idGrade;
+            QString grade;
+            Decimal qtd;
+        };
+        QList<Mov> movs;
+        for (it.Open(); !it.Eof(); it.Next())
+            movs << Mov{it.Fields(0).AsInteger(), it.Fields(1).AsInteger(), it.value(2).toString(), it.Fields(3).AsDecimal()};
+        it.Close();
+        const QString historico = QStringLiteral("Exc.Condicional Pac. ") + QString::number(pacote);
+        for (const Mov& m : movs) {
+            if (devolucao)
+                LoadMercadoria(funcoes, m.produto, m.idGrade, m.qtd, QDate::currentDate(), QStringLiteral("D"), m.grade, historico, pacote);
+            else if (vendaFaturada)
+                LoadMercadoria(funcoes, m.produto, m.idGrade, m.qtd, QDate::currentDate(), QStringLiteral("G"), m.grade, historico, pacote);
+            logDevolvido(api, pacote, m.produto, QStringLiteral("ELIMINADO"), m.qtd);
+        }
+        if (devolucao && ctx.receber) {
+            TdtmReceber& rec = op.receber();
+            const QVariantMap cr = creditoDaDevolucao(rec, c);
+            if (!cr.isEmpty())
+                vk::db::Query(rec.mainDb, QStringLiteral("DELETE FROM CREDITOS WHERE COD_CRE = :c"), p({{"c", cr.value(QStringLiteral("COD_CRE"))}})).ExecSQL();
+        }
+        for (const char* sql : {"DELETE FROM PACOTEVENDA WHERE NRO_PACOTE = :n", "DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :n",
+                                "DELETE FROM MOV_SALDO_FLEX WHERE NRO_CX = 999 AND NRO_VENDA = :n",
+                                "DELETE FROM PARCELAS_TMP WHERE NRO_DOC = :n AND TIPO_DOC = 'PACOTE'"})
+            executa(api, QLatin1String(sql), p({{"n", pacote}}));
+        return {};
+    });
+}
+
+} // namespace vk::condicional

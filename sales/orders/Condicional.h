@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <functional>
 
 class Operacao;
 class RecordApi;
@@ -111,5 +113,36 @@ QList<vk::Decimal> parcelas(const vk::Decimal& valor, int quantidade);
 // "Devolução / Fat") and their items' date, all in one operation.
 vk::Gravacao fatura(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const QList<Linha>& lista, const Selecao& s,
                     const Fechamento& f, int cliente, const QString& nomeCliente, const QDate& hoje);
+
+// ---- Settlement ("Ajustar condicional") ----
+// The open approvals and returns (CONDICIONAL "T") by date; with `ocultaDevolucoes`
+// (chkDevolucao) the returns are left out. FORMA_PAG2 reads "<form> / Faturado" for a billed one.
+QList<QVariantMap> pacotesAcerto(RecordApi& api, bool ocultaDevolucoes);
+
+// Each change below is one operation: the item, its log row in ITENS_DEVOLVIDO_COND and the
+// package's totals (SOMACONDICIONAL) are kept together. A billed package refuses every change.
+vk::Gravacao devolveItem(const Contexto& ctx, int pacote, int item);
+// The item is numbered after the package's highest.
+vk::Gravacao incluiItem(const Contexto& ctx, int pacote, vk::pacote::Item i, int* numero = nullptr);
+// A quantity lowered logs the difference as "DEVOLVIDO".
+vk::Gravacao alteraItem(const Contexto& ctx, int pacote, int item, const vk::Decimal& quantidade, const vk::Decimal& unitario);
+struct DadosCliente {
+    int cliente = 0, vendedor = 0, transportador = 0;
+    bool trocaTransportador = false; // chkTransportadorCond
+    QString nomeVendedor, obs1, obs2;
+    vk::Decimal comissao;
+};
+// The customer, salesperson, carrier and notes; an inactive or unknown customer is refused.
+vk::Gravacao alteraCliente(const Contexto& ctx, int pacote, const DadosCliente& d);
+// Sum of the items into VLR_PAG, SUB_TOT and VLR_PRO.
+void somaCondicional(RecordApi& api, int pacote);
+
+// The questions of a deletion, in their order ("Deseja eliminar cupom condicional?" first).
+QStringList perguntasExclusao(RecordApi& api, RecordApi& receber, int pacote);
+// Deletes the package after `senha` (the senhacondicional password) answered true: stock of a
+// return taken out again and of a billed sale put back, each item logged "ELIMINADO", the
+// return's credit, the flex row and the provisional instalments deleted, in one operation. A
+// password refused or given up deletes nothing.
+vk::Gravacao eliminaPacote(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int pacote, const std::function<bool()>& senha);
 
 } // namespace vk::condicional

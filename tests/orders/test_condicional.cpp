@@ -69,6 +69,11 @@ protected:
     }
     QString estoque(int produto) { return valor(QStringLiteral("SELECT CAST(QTD_EST AS INTEGER) FROM MERCADORIAS WHERE COD_RED = :c"), {{"c", produto}}).toString(); }
     QStringList recLinhas(const QString& q) { return linhasEm(*receber, q); }
+    void recSql(const QString& q)
+    {
+        rec(q);
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
 };
 
 TEST_F(Condicional, AReturnBringsStockBackAndCreditsTheSubtotal)
@@ -281,6 +286,82 @@ TEST_F(Condicional, AFailedCommitLeavesNoEntryTitleMarkOrStockMove)
     EXPECT_EQ(linhas(QStringLiteral("SELECT COALESCE(TIP_VEN, ''), COUNT(*) FROM PACOTEVENDA GROUP BY 1")), QStringList{QStringLiteral("+|1")});
     EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(recLinhas(QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(recLinhas(QStringLiteral("SELECT COUNT(*) FROM CREDITOS")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(Condicional, SettlementRefusesOneItemAndBilledPackagesAndLogsWhatCameBack)
+{
+    const int um = grava(documento(false, {item(1, 1_dec, 10_dec)}));
+    EXPECT_EQ(cond::devolveItem(contexto(), um, 1).motivo(), QStringLiteral("Este cupom condicional só tem um produto"));
+    auto f = documento(false, {item(1, 1_dec, 10_dec), item(2, 1_dec, 10_dec)});
+    f.faturar = true;
+    const int faturado = grava(f);
+    EXPECT_EQ(cond::devolveItem(contexto(), faturado, 1).motivo(), QStringLiteral("Este cupom condicional já foi faturado"));
+    EXPECT_EQ(cond::alteraItem(contexto(), faturado, 1, 1_dec, 5_dec).motivo(), QStringLiteral("Este cupom condicional já foi faturado."));
+    EXPECT_EQ(cond::incluiItem(contexto(), faturado, item(1, 1_dec, 5_dec)).motivo(), QStringLiteral("Este cupom condicional já foi faturado."));
+
+    auto d = documento(false, {item(1, 5_dec, 10_dec), item(2, 1_dec, 7_dec)});
+    d.itens[0].numero = 1;
+    d.itens[1].numero = 4;
+    const int n = grava(d);
+    ASSERT_TRUE(cond::alteraItem(contexto(), n, 1, 3_dec, 10_dec));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT OPERACAO, QTD_DEV FROM ITENS_DEVOLVIDO_COND WHERE COD_PEDIDO = %1").arg(n)), QStringList{QStringLiteral("DEVOLVIDO|2")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SUB_TOT, VLR_PAG, VLR_PRO FROM PACOTEVENDA WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("37|37|37")});
+    int a = 0, b = 0;
+    ASSERT_TRUE(cond::incluiItem(contexto(), n, item(2, 2_dec, 1.5_dec), &a));
+    ASSERT_TRUE(cond::incluiItem(contexto(), n, item(1, 1_dec, 1_dec), &b));
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 6);
+    ASSERT_TRUE(cond::devolveItem(contexto(), n, 4));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SUB_TOT FROM PACOTEVENDA WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("34")});
+    // Bad quantities and prices are refused and change nothing.
+    for (const auto& [q, u] : {std::pair{0_dec, 1_dec}, {-1_dec, 1_dec}, {1_dec, 0_dec}, {1_dec, -2_dec}}) {
+        EXPECT_FALSE(cond::alteraItem(contexto(), n, 1, q, u));
+        EXPECT_FALSE(cond::incluiItem(contexto(), n, item(1, q, u)));
+    }
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*), SUM(SUB_TOT) FROM ITENSPACOTE WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("3|34")});
+}
+
+TEST_F(Condicional, TheCustomerChangeRefusesAnInactiveCustomer)
+{
+    for (const auto& [cod, ativo] : {std::pair{8, "A"}, {9, "I"}})
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, FONE1, CIDADE, UF, CPF, TIPOCLI) VALUES (:c, 'JOANA LIMA', :a, '5133', 'CANOAS', 'RS', "
+                           "'123.456.789-09', 'F')"),
+            {{"c", cod}, {"a", QLatin1String(ativo)}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const int n = grava(documento(false, {item(1, 1_dec, 10_dec)}));
+    cond::DadosCliente d;
+    d.cliente = 9;
+    d.vendedor = 2;
+    d.nomeVendedor = QStringLiteral("BETO");
+    EXPECT_FALSE(cond::alteraCliente(contexto(), n, d));
+    d.cliente = 8;
+    ASSERT_TRUE(cond::alteraCliente(contexto(), n, d));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_CLI, NOM_CLI, TRANSP, LINHA_OBS3, CPF_CLI, COD_VEN, OPERADOR FROM PACOTEVENDA")),
+              QStringList{QStringLiteral("8|JOANA LIMA|5133|CANOAS - RS|123.456.789-09|2|BETO")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT DISTINCT COD_CLI, COD_VEN FROM ITENSPACOTE")), QStringList{QStringLiteral("8|2")});
+}
+
+TEST_F(Condicional, DeletingAReturnAsksAboutAUsedCreditAndFailsClosedWithoutThePassword)
+{
+    auto d = documento(true, {item(1, 1_dec, 100_dec)});
+    d.lancaCredito = true;
+    const int n = grava(d);
+    recSql(QStringLiteral("UPDATE CREDITOS SET VALOR_CRE = 40"));
+    const QStringList perguntas = cond::perguntasExclusao(*aplicativo, *receber, n);
+    ASSERT_EQ(perguntas.size(), 2);
+    EXPECT_EQ(perguntas[1], QStringLiteral("Esta devolução já teve seu credito utilizado:\r\n\r\nValor Devolução: 100.00\r\nCrédito Disponível: 40.00\r\n\r\nDejesa Eliminar a Devolução?"));
+    EXPECT_EQ(cond::pacotesAcerto(*aplicativo, true).size(), 0);   // chkDevolucao hides returns
+    EXPECT_EQ(cond::pacotesAcerto(*aplicativo, false).size(), 1);
+    for (const std::function<bool()>& senha : {std::function<bool()>{}, std::function<bool()>([] { return false; }),
+                                              std::function<bool()>([]() -> bool { throw std::runtime_error("x"); })})
+        EXPECT_FALSE(cond::eliminaPacote(contexto(), *funcoes, n, senha));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM PACOTEVENDA")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(estoque(1), QStringLiteral("51"));
+    ASSERT_TRUE(cond::eliminaPacote(contexto(), *funcoes, n, [] { return true; }));
+    EXPECT_EQ(estoque(1), QStringLiteral("50"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM PACOTEVENDA")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT OPERACAO, QTD_DEV FROM ITENS_DEVOLVIDO_COND")), QStringList{QStringLiteral("ELIMINADO|1")});
     EXPECT_EQ(recLinhas(QStringLiteral("SELECT COUNT(*) FROM CREDITOS")), QStringList{QStringLiteral("0")});
 }
 
