@@ -556,3 +556,249 @@ vk::Gravacao eliminaPacote(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, 
 }
 
 } // namespace vk::condicional
+
+// ---- Sale packages from approvals ----
+namespace vk::condicional {
+
+namespace {
+
+QList<QVariantMap> linhasDe(RecordApi& api, const QString& sql, const QVariantMap& params)
+{
+    vk::db::Query q(api.mainDb, sql, params);
+    QList<QVariantMap> r;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QVariantMap l;
+        for (int i = 0; i < q.FieldCount(); ++i) l.insert(q.fieldDef(i).name.toUpper(), q.value(i));
+        r << l;
+    }
+    return r;
+}
+Decimal dec(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()); }
+
+QVariantMap pacoteInteiro(RecordApi& api, int pacote)
+{
+    return umaLinha(api, QStringLiteral("SELECT * FROM PACOTEVENDA WHERE NRO_PACOTE = :n"), p({{"n", pacote}}));
+}
+
+// The header of a sale package made from an approval.
+void novoPacoteVenda(RecordApi& api, int numero, const QVariantMap& de, const QDate& data, const Decimal& produtos, const Decimal& subtotal,
+                     const Decimal& desconto, const QString& tipVen, bool notas, bool transportador, int empresa)
+{
+    executa(api,
+            QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_CX, COD_EMP, DATA_PCTE, COD_PLA, COD_CLI, COD_VEN, INTEGRADOR, VLR_PRO, VLR_ACR, "
+                           "VLR_DES, SUB_TOT, VLR_PAG, VLR_TRO, COD_OPERACAO, COD_FORMA, FORMA_PAG, TIP_VEN, NOM_CLI, OBS1, OBS2, CONDICIONAL, "
+                           "SELECT_PLA, NOTA_PED_IMP, NRO_TAB, COD_TRA) VALUES (:n, 0, :emp, :d, 0, :cli, :ven, 0, :pro, 0, :des, :sub, :sub, 0, 1, 0, "
+                           "'Pacote', :tip, :nome, :o1, :o2, 'F', 'F', 'F', :tab, :tra)"),
+            p({{"n", numero},
+               {"emp", empresa},
+               {"d", data},
+               {"cli", de.value(QStringLiteral("COD_CLI"))},
+               {"ven", de.value(QStringLiteral("COD_VEN"))},
+               {"pro", produtos},
+               {"des", desconto},
+               {"sub", subtotal},
+               {"tip", tipVen.isEmpty() ? QVariant() : QVariant(tipVen)},
+               {"nome", de.value(QStringLiteral("NOM_CLI"))},
+               {"o1", notas ? de.value(QStringLiteral("OBS1")) : QVariant()},
+               {"o2", notas ? de.value(QStringLiteral("OBS2")) : QVariant()},
+               {"tab", de.value(QStringLiteral("NRO_TAB"))},
+               {"tra", transportador ? de.value(QStringLiteral("COD_TRA")) : QVariant(0)}}));
+}
+
+void copiaItem(RecordApi& api, int pacote, const QVariantMap& i, int numero, const Decimal& qtd, const Decimal& subtotal, int cliente, int vendedor,
+               const QDate& data, const QVariant& tabela)
+{
+    executa(api,
+            QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_CX, NRO_ITEM, COD_MER, GRADE, ID_GRADE, COPLEMENTO, APE_MER, COD_CLI, COD_VEN, "
+                           "INTEGRADOR, VLR_UNI, SUB_TOT, DATA_PCTE, QTD_VEN, ALIQUOTA, NRO_TAB) VALUES (:n, 0, :it, :m, :g, :ig, :c, :a, :cli, :ven, 0, "
+                           ":u, :s, :d, :q, :al, :tab)"),
+            p({{"n", pacote},
+               {"it", numero},
+               {"m", i.value(QStringLiteral("COD_MER"))},
+               {"g", i.value(QStringLiteral("GRADE"))},
+               {"ig", i.value(QStringLiteral("ID_GRADE"))},
+               {"c", i.value(QStringLiteral("COPLEMENTO"))},
+               {"a", i.value(QStringLiteral("APE_MER"))},
+               {"cli", cliente},
+               {"ven", vendedor},
+               {"u", i.value(QStringLiteral("VLR_UNI"))},
+               {"s", subtotal},
+               {"d", data},
+               {"q", qtd},
+               {"al", i.value(QStringLiteral("ALIQUOTA"))},
+               {"tab", tabela}}));
+}
+
+QList<QVariantMap> itensDe(RecordApi& api, int pacote)
+{
+    return linhasDe(api, QStringLiteral("SELECT * FROM ITENSPACOTE WHERE NRO_PACOTE = :n ORDER BY NRO_ITEM"), p({{"n", pacote}}));
+}
+
+int empresaAtual(const Contexto& ctx)
+{
+    return ctx.funcoesEmUso() ? ctx.funcoesEmUso()->Load_Cod_Empresa().toInt() : 0;
+}
+
+} // namespace
+
+void testaParcelas(RecordApi& api, int pacote, const Decimal& valor)
+{
+    const int n = umaLinha(api, QStringLiteral("SELECT COUNT(NRO_PAR) AS N FROM PARCELAS_TMP WHERE NRO_DOC = :n AND TIPO_DOC = 'PACOTE'"), p({{"n", pacote}}))
+                      .value(QStringLiteral("N"))
+                      .toInt();
+    if (n == 0) return;
+    executa(api, QStringLiteral("UPDATE PARCELAS_TMP SET VLR_PAR = :v WHERE NRO_DOC = :n AND TIPO_DOC = 'PACOTE'"),
+            p({{"v", ArredondaCasas(2, DivisaoSegura(valor, Decimal(n), 6))}, {"n", pacote}}));
+}
+
+vk::Gravacao geraPacoteVenda(const Contexto& ctx, int pacote, int* novo)
+{
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        const QVariantMap c = pacoteInteiro(api, pacote);
+        if (c.isEmpty()) return QStringLiteral("Pacote não encontrado.");
+        if (c.value(QStringLiteral("TIP_VEN")).toString() != QLatin1String("F")) {
+            testaParcelas(api, pacote, dec(c.value(QStringLiteral("SUB_TOT"))));
+            executa(api, QStringLiteral("UPDATE PACOTEVENDA SET CONDICIONAL = 'F', FORMA_PAG = 'Pacote', COD_OPERACAO = 1 WHERE NRO_PACOTE = :n"), p({{"n", pacote}}));
+            if (novo) *novo = pacote;
+            return {};
+        }
+        const int n = vk::pacote::novoNumero(api);
+        const Decimal sub = dec(c.value(QStringLiteral("SUB_TOT")));
+        novoPacoteVenda(api, n, c, c.value(QStringLiteral("DATA_PCTE")).toDate(), dec(c.value(QStringLiteral("VLR_PRO"))), sub,
+                        dec(c.value(QStringLiteral("VLR_DES"))), QStringLiteral("OS"), true, true, empresaAtual(ctx));
+        const int cli = c.value(QStringLiteral("COD_CLI")).toInt(), ven = c.value(QStringLiteral("COD_VEN")).toInt();
+        for (const QVariantMap& i : itensDe(api, pacote))
+            copiaItem(api, n, i, i.value(QStringLiteral("NRO_ITEM")).toInt(), dec(i.value(QStringLiteral("QTD_VEN"))), dec(i.value(QStringLiteral("SUB_TOT"))),
+                      cli, ven, i.value(QStringLiteral("DATA_PCTE")).toDate(), c.value(QStringLiteral("NRO_TAB")));
+        if (novo) *novo = n;
+        return {};
+    });
+}
+
+vk::Gravacao vendaParcial(const Contexto& ctx, int pacote, const QList<Parte>& partes, int* novo)
+{
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        const QVariantMap c = pacoteInteiro(api, pacote);
+        if (c.isEmpty()) return QStringLiteral("Pacote não encontrado.");
+        const QList<QVariantMap> itens = itensDe(api, pacote);
+        auto parteDe = [&](int item) -> Parte {
+            for (const Parte& pt : partes)
+                if (pt.item == item) return pt;
+            return {};
+        };
+        int totais = 0;
+        for (const QVariantMap& i : itens) {
+            const Parte pt = parteDe(i.value(QStringLiteral("NRO_ITEM")).toInt());
+            if (!pt.total && !pt.parcial.isZero() && (pt.parcial <= Decimal() || pt.parcial >= dec(i.value(QStringLiteral("QTD_VEN")))))
+                return QStringLiteral("Quantidade parcial não permitida.");
+            if (pt.total) ++totais;
+        }
+        if (!itens.isEmpty() && totais == itens.size()) return QStringLiteral("Não é possivel marcar todos os itens");
+        const bool faturado = c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("F");
+        const int n = vk::pacote::novoNumero(api);
+        const QDate hoje = QDate::currentDate();
+        Decimal total;
+        int numero = 0; // the new package's items are numbered 1, 2, 3...
+        for (const QVariantMap& i : itens) {
+            const int item = i.value(QStringLiteral("NRO_ITEM")).toInt();
+            const Parte pt = parteDe(item);
+            if (!pt.total && pt.parcial <= Decimal()) continue;
+            const Decimal qtd = dec(i.value(QStringLiteral("QTD_VEN"))), uni = dec(i.value(QStringLiteral("VLR_UNI")));
+            const Decimal vai = pt.total ? qtd : pt.parcial;
+            const Decimal sub = pt.total ? dec(i.value(QStringLiteral("SUB_TOT"))) : ArredondaCasas(2, pt.parcial * uni);
+            copiaItem(api, n, i, ++numero, vai, sub, i.value(QStringLiteral("COD_CLI")).toInt(), i.value(QStringLiteral("COD_VEN")).toInt(), hoje,
+                      c.value(QStringLiteral("NRO_TAB")));
+            total += sub;
+            if (faturado) continue;
+            if (pt.total)
+                executa(api, QStringLiteral("DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :n AND NRO_ITEM = :i"), p({{"n", pacote}, {"i", item}}));
+            else
+                executa(api, QStringLiteral("UPDATE ITENSPACOTE SET QTD_VEN = :q, SUB_TOT = :s WHERE NRO_PACOTE = :n AND NRO_ITEM = :i"),
+                        p({{"q", ArredondaCasas(2, qtd - pt.parcial)}, {"s", ArredondaCasas(2, (qtd - pt.parcial) * uni)}, {"n", pacote}, {"i", item}}));
+        }
+        if (total.isZero()) return QStringLiteral("Nenhum item foi selecionado.");
+        testaParcelas(api, pacote, dec(c.value(QStringLiteral("SUB_TOT"))) - total);
+        novoPacoteVenda(api, n, c, hoje, total, total, Decimal(), faturado ? QStringLiteral("OS") : QString(), false, false, empresaAtual(ctx));
+        if (!faturado) somaCondicional(api, pacote);
+        if (novo) *novo = n;
+        return {};
+    });
+}
+
+namespace {
+bool ehDevolucao(const QVariantMap& c) { return c.value(QStringLiteral("FORMA_PAG")).toString().startsWith(QStringLiteral("Devolução")); }
+} // namespace
+
+Decimal somaAgrupados(RecordApi& api, const QList<int>& pacotes)
+{
+    Decimal s;
+    for (int n : pacotes) {
+        const QVariantMap c = pacoteInteiro(api, n);
+        if (!c.isEmpty() && !ehDevolucao(c)) s += dec(c.value(QStringLiteral("SUB_TOT")));
+    }
+    return s;
+}
+
+vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const QList<int>& pacotes, bool junta, int* novo)
+{
+    if (pacotes.isEmpty()) return vk::Gravacao::falha(QString());
+    return emOperacao(ctx, [&](Operacao& op) -> QString {
+        TdtmAplicativo& api = op.aplicativo();
+        QList<QVariantMap> cabs;
+        for (int n : pacotes) {
+            const QVariantMap c = pacoteInteiro(api, n);
+            if (c.isEmpty() || c.value(QStringLiteral("CONDICIONAL")).toString() != QLatin1String("T")) return QString::fromUtf8(kNaoAgrupados);
+            // One sale package is one customer's: the Part's grouping would take the last one's.
+            if (!cabs.isEmpty() && c.value(QStringLiteral("COD_CLI")).toInt() != cabs.first().value(QStringLiteral("COD_CLI")).toInt())
+                return QStringLiteral("Pacotes de clientes diferentes não podem ser agrupados.");
+            cabs << c;
+        }
+        const int n = vk::pacote::novoNumero(api);
+        int contador = 0;
+        for (const QVariantMap& c : cabs) {
+            const int origem = c.value(QStringLiteral("NRO_PACOTE")).toInt();
+            const bool devolucao = ehDevolucao(c);
+            const bool faturado = c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("F");
+            const QDate data = c.value(QStringLiteral("DATA_PCTE")).toDate();
+            for (const QVariantMap& i : itensDe(api, origem)) {
+                ++contador;
+                const Decimal qtd = dec(i.value(QStringLiteral("QTD_VEN"))), sub = dec(i.value(QStringLiteral("SUB_TOT")));
+                if (faturado)
+                    LoadMercadoria(funcoes, i.value(QStringLiteral("COD_MER")).toInt(), i.value(QStringLiteral("ID_GRADE")).toInt(), qtd, data,
+                                   devolucao ? QStringLiteral("D") : QStringLiteral("G"), i.value(QStringLiteral("GRADE")).toString(),
+                                   QStringLiteral("Pac. Agrupado ") + QString::number(origem), origem);
+                const Decimal sq = devolucao ? Decimal() - qtd : qtd, ss = devolucao ? Decimal() - sub : sub;
+                QVariantMap ja;
+                if (junta)
+                    ja = umaLinha(api, QStringLiteral("SELECT NRO_ITEM FROM ITENSPACOTE WHERE NRO_PACOTE = :n AND COD_MER = :m AND COALESCE(ID_GRADE, 0) = :ig "
+                                                      "AND COALESCE(GRADE, '') = :g"),
+                                  p({{"n", n}, {"m", i.value(QStringLiteral("COD_MER"))}, {"ig", i.value(QStringLiteral("ID_GRADE")).toInt()},
+                                     {"g", i.value(QStringLiteral("GRADE")).toString()}}));
+                if (!ja.isEmpty())
+                    executa(api, QStringLiteral("UPDATE ITENSPACOTE SET QTD_VEN = QTD_VEN + :q, SUB_TOT = SUB_TOT + :s WHERE NRO_PACOTE = :n AND NRO_ITEM = :i"),
+                            p({{"q", sq}, {"s", ss}, {"n", n}, {"i", ja.value(QStringLiteral("NRO_ITEM"))}}));
+                else
+                    copiaItem(api, n, i, contador, sq, ss, c.value(QStringLiteral("COD_CLI")).toInt(), c.value(QStringLiteral("COD_VEN")).toInt(), data,
+                              c.value(QStringLiteral("NRO_TAB")));
+            }
+            executa(api, QStringLiteral("DELETE FROM PACOTEVENDA WHERE NRO_PACOTE = :n"), p({{"n", origem}}));
+            executa(api, QStringLiteral("DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :n"), p({{"n", origem}}));
+        }
+        executa(api, QStringLiteral("DELETE FROM ITENSPACOTE WHERE NRO_PACOTE = :n AND QTD_VEN = 0"), p({{"n", n}}));
+        if (!umaLinha(api, QStringLiteral("SELECT FIRST 1 NRO_ITEM FROM ITENSPACOTE WHERE NRO_PACOTE = :n AND QTD_VEN < 0"), p({{"n", n}})).isEmpty())
+            return QStringLiteral("Ha itens de venda que ficaram com quantidades negativas.");
+        const Decimal total = dec(umaLinha(api, QStringLiteral("SELECT SUM(SUB_TOT) AS T FROM ITENSPACOTE WHERE NRO_PACOTE = :n"), p({{"n", n}})).value(QStringLiteral("T")));
+        // Items adding up to nothing make no sale package: everything stays as it was.
+        if (total <= Decimal()) return QString::fromUtf8(kNaoAgrupados);
+        executa(api, QStringLiteral("UPDATE ITENSPACOTE SET VLR_UNI = SUB_TOT / QTD_VEN WHERE NRO_PACOTE = :n"), p({{"n", n}}));
+        QVariantMap ultimo = cabs.last();
+        ultimo.insert(QStringLiteral("COD_TRA"), cabs.last().value(QStringLiteral("COD_TRA")));
+        novoPacoteVenda(api, n, ultimo, ultimo.value(QStringLiteral("DATA_PCTE")).toDate(), total, total, Decimal(), QString(), false, true, empresaAtual(ctx));
+        if (novo) *novo = n;
+        return {};
+    });
+}
+
+} // namespace vk::condicional

@@ -145,4 +145,31 @@ QStringList perguntasExclusao(RecordApi& api, RecordApi& receber, int pacote);
 // password refused or given up deletes nothing.
 vk::Gravacao eliminaPacote(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int pacote, const std::function<bool()>& senha);
 
+// ---- Sale packages from approvals ----
+// The provisional instalments of a package (PARCELAS_TMP, "PACOTE") all get value / count.
+void testaParcelas(RecordApi& api, int pacote, const vk::Decimal& valor);
+// "Gerar pacote de venda": an unbilled package becomes a sale package under its own number; a
+// billed one is copied into a new package of kind "OS" and stays as it was. `novo` takes the
+// number of the sale package.
+vk::Gravacao geraPacoteVenda(const Contexto& ctx, int pacote, int* novo = nullptr);
+// "Gerar pacote de venda parcial": the items marked whole (`total`) or in part (`parcial` > 0,
+// below the item's quantity) go to a new sale package numbered 1, 2, 3...; an unbilled package
+// keeps what is left. Refused: a part not below the quantity ("Quantidade parcial não
+// permitida."), every item whole ("Não é possivel marcar todos os itens"), nothing chosen
+// ("Nenhum item foi selecionado.").
+struct Parte {
+    int item = 0;
+    bool total = false;
+    vk::Decimal parcial;
+};
+vk::Gravacao vendaParcial(const Contexto& ctx, int pacote, const QList<Parte>& partes, int* novo = nullptr);
+// The grouping: the chosen approvals and returns of one customer become one sale package
+// (sales added, returns subtracted, the same product and grid merged when `junta`), their stock
+// of billed ones put back or taken out again, the grouped packages deleted. Refused, with
+// nothing written: packages of different customers, items left negative, a total of 0 or less.
+inline const char* const kNaoAgrupados = "Pacotes não foram agrupados.";
+vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const QList<int>& pacotes, bool junta, int* novo = nullptr);
+// "Somar condicional agrupados": the chosen packages' subtotals, returns left out.
+vk::Decimal somaAgrupados(RecordApi& api, const QList<int>& pacotes);
+
 } // namespace vk::condicional

@@ -365,4 +365,87 @@ TEST_F(Condicional, DeletingAReturnAsksAboutAUsedCreditAndFailsClosedWithoutTheP
     EXPECT_EQ(recLinhas(QStringLiteral("SELECT COUNT(*) FROM CREDITOS")), QStringList{QStringLiteral("0")});
 }
 
+TEST_F(Condicional, GroupingMergesTheSameProductAndRefusesWhatCannotBeASale)
+{
+    const int a = grava(documento(false, {item(1, 2_dec, 10_dec)}));
+    const int b = grava(documento(false, {item(1, 3_dec, 11_dec)}));
+    EXPECT_EQ(cond::somaAgrupados(*aplicativo, {a, b}), 53_dec);
+    int n = 0;
+    ASSERT_TRUE(cond::agrupa(contexto(), *funcoes, {a, b}, true, &n));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_ITEM, QTD_VEN, SUB_TOT, VLR_UNI FROM ITENSPACOTE WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("1|5|53|10.6")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PACOTE, FORMA_PAG, CONDICIONAL, SUB_TOT, COD_CLI FROM PACOTEVENDA")),
+              QStringList{QStringLiteral("%1|Pacote|F|53|7").arg(n)});
+
+    // A return above the sale: everything as before, the stock too.
+    auto f = documento(false, {item(2, 2_dec, 10_dec)});
+    f.faturar = true;
+    const int venda = grava(f);
+    sql(QStringLiteral("UPDATE PACOTEVENDA SET CONDICIONAL = 'T' WHERE NRO_PACOTE = :n"), {{"n", venda}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const int dev = grava(documento(true, {item(2, 3_dec, 10_dec)}));
+    const QStringList antes = linhas(QStringLiteral("SELECT NRO_PACOTE, NRO_ITEM, QTD_VEN FROM ITENSPACOTE ORDER BY 1, 2"));
+    const QString estoqueAntes = estoque(2);
+    const vk::Gravacao g = cond::agrupa(contexto(), *funcoes, {venda, dev}, true);
+    EXPECT_EQ(g.motivo(), QStringLiteral("Ha itens de venda que ficaram com quantidades negativas."));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PACOTE, NRO_ITEM, QTD_VEN FROM ITENSPACOTE ORDER BY 1, 2")), antes);
+    EXPECT_EQ(estoque(2), estoqueAntes);
+
+    // Different customers, and items adding up to nothing, are refused.
+    const int outro = grava(documento(false, {item(1, 1_dec, 10_dec)}, 8));
+    const int meu = grava(documento(false, {item(1, 1_dec, 10_dec)}));
+    EXPECT_EQ(cond::agrupa(contexto(), *funcoes, {meu, outro}, true).motivo(), QStringLiteral("Pacotes de clientes diferentes não podem ser agrupados."));
+    const int zera = grava(documento(true, {item(1, 1_dec, 10_dec)}));
+    EXPECT_EQ(cond::agrupa(contexto(), *funcoes, {meu, zera}, true).motivo(), QString::fromUtf8(cond::kNaoAgrupados));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM PACOTEVENDA WHERE NRO_PACOTE IN (%1, %2)").arg(meu).arg(zera)), QStringList{QStringLiteral("2")});
+
+    // Unticked, each grouped item stays its own.
+    const int c1 = grava(documento(false, {item(1, 1_dec, 10_dec)}, 9)), c2 = grava(documento(false, {item(1, 1_dec, 10_dec)}, 9));
+    ASSERT_TRUE(cond::agrupa(contexto(), *funcoes, {c1, c2}, false, &n));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM ITENSPACOTE WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(Condicional, APartialSaleMovesMarkedItemsNumberedFromOne)
+{
+    auto d = documento(false, {item(1, 4_dec, 10_dec), item(2, 2_dec, 5_dec), item(1, 1_dec, 3_dec)});
+    d.itens[0].numero = 3;
+    d.itens[1].numero = 7;
+    d.itens[2].numero = 9;
+    const int n = grava(d);
+    EXPECT_EQ(cond::vendaParcial(contexto(), n, {{3, true, {}}, {7, true, {}}, {9, true, {}}}).motivo(), QStringLiteral("Não é possivel marcar todos os itens"));
+    for (const Decimal& q : {4_dec, 5_dec, -1_dec})
+        EXPECT_EQ(cond::vendaParcial(contexto(), n, {{3, false, q}}).motivo(), QStringLiteral("Quantidade parcial não permitida.")) << q;
+    EXPECT_EQ(cond::vendaParcial(contexto(), n, {}).motivo(), QStringLiteral("Nenhum item foi selecionado."));
+    sql(QStringLiteral("INSERT INTO PARCELAS_TMP (NRO_DOC, TIPO_DOC, NRO_PAR, VLR_PAR) VALUES (:n, 'PACOTE', 1, 0)"), {{"n", n}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    int novo = 0;
+    ASSERT_TRUE(cond::vendaParcial(contexto(), n, {{3, false, 1_dec}, {7, true, {}}}, &novo));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_ITEM, COD_MER, QTD_VEN, SUB_TOT FROM ITENSPACOTE WHERE NRO_PACOTE = %1 ORDER BY 1").arg(novo)),
+              (QStringList{QStringLiteral("1|1|1|10"), QStringLiteral("2|2|2|10")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_ITEM, QTD_VEN FROM ITENSPACOTE WHERE NRO_PACOTE = %1 ORDER BY 1").arg(n)),
+              (QStringList{QStringLiteral("3|3"), QStringLiteral("9|1")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SUB_TOT FROM PACOTEVENDA WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("33")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT VLR_PAR FROM PARCELAS_TMP")), QStringList{QStringLiteral("33")});
+}
+
+TEST_F(Condicional, ASalePackageKeepsAnUnbilledNumberAndCopiesABilledOne)
+{
+    const int aberto = grava(documento(false, {item(1, 1_dec, 100_dec)}));
+    for (int i = 1; i <= 3; ++i)
+        sql(QStringLiteral("INSERT INTO PARCELAS_TMP (NRO_DOC, TIPO_DOC, NRO_PAR, VLR_PAR) VALUES (:n, 'PACOTE', :i, 0)"), {{"n", aberto}, {"i", i}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    int n = 0;
+    ASSERT_TRUE(cond::geraPacoteVenda(contexto(), aberto, &n));
+    EXPECT_EQ(n, aberto);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT VLR_PAR FROM PARCELAS_TMP")), (QStringList{QStringLiteral("33.33"), QStringLiteral("33.33"), QStringLiteral("33.33")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CONDICIONAL, FORMA_PAG, COD_OPERACAO FROM PACOTEVENDA")), QStringList{QStringLiteral("F|Pacote|1")});
+    auto f = documento(false, {item(2, 1_dec, 10_dec)});
+    f.faturar = true;
+    const int faturado = grava(f);
+    ASSERT_TRUE(cond::geraPacoteVenda(contexto(), faturado, &n));
+    EXPECT_NE(n, faturado);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PACOTE, TIP_VEN, FORMA_PAG FROM PACOTEVENDA WHERE NRO_PACOTE IN (%1, %2) ORDER BY 1").arg(faturado).arg(n)),
+              (QStringList{QStringLiteral("%1|F|Venda / Faturad").arg(faturado), QStringLiteral("%1|OS|Pacote").arg(n)}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM ITENSPACOTE WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("1")});
+}
+
 } // namespace
