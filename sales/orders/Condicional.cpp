@@ -10,6 +10,8 @@
 #include <platform/db/Query.h>
 #include <platform/db/ValueCheck.h>
 
+#include <algorithm>
+
 using vk::Decimal;
 
 namespace vk::condicional {
@@ -799,6 +801,66 @@ vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
         if (novo) *novo = n;
         return {};
     });
+}
+
+} // namespace vk::condicional
+
+// ---- Composite-product check ----
+namespace vk::condicional {
+
+namespace {
+Decimal fator(const Decimal& formula)
+{
+    return formula.isZero() ? Decimal() : ArredondaCasas(8, DivisaoSegura(Decimal(1), formula, 10));
+}
+Decimal emCondicional(RecordApi& api, int produto)
+{
+    vk::db::Query q(api.mainDb, QStringLiteral("SELECT QTD_COND FROM CONSULTA_CONDICIONAL WHERE COD_MER = :m"), p({{"m", produto}}));
+    q.Open();
+    return q.Eof() ? Decimal() : q.Fields(0).AsDecimal();
+}
+} // namespace
+
+Composto composto(RecordApi& api, int pacote)
+{
+    Composto r;
+    const QVariantMap c = pacoteInteiro(api, pacote);
+    if (c.isEmpty()) return r;
+    const bool contado = c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("+") && c.value(QStringLiteral("CONDICIONAL")).toString() == QLatin1String("T");
+    const QList<QVariantMap> its = linhasDe(api, QStringLiteral("SELECT COD_MER, QTD_VEN FROM ITENSPACOTE WHERE NRO_PACOTE = :n ORDER BY APE_MER, NRO_ITEM"), p({{"n", pacote}}));
+    for (const QVariantMap& i : its) {
+        ItemComposto item;
+        item.produto = i.value(QStringLiteral("COD_MER")).toInt();
+        item.quantidade = dec(i.value(QStringLiteral("QTD_VEN")));
+        const QList<QVariantMap> comps = linhasDe(
+            api, QStringLiteral("SELECT P.QTD_FORMULA, P.QTD_COMP, P.COD_RED, M.NOM_MER, M.UNI_MER, M.QTD_EST, M.EST_PED_COM FROM PRODUTOCOMPOSTO P "
+                                "LEFT JOIN MERCADORIAS M ON M.COD_RED = P.COD_RED WHERE P.COD_COMP = :c"),
+            p({{"c", item.produto}}));
+        for (const QVariantMap& k : comps) {
+            LinhaComponente l;
+            l.componente = k.value(QStringLiteral("COD_RED")).toInt();
+            l.nome = k.value(QStringLiteral("NOM_MER")).toString().trimmed();
+            l.unidade = k.value(QStringLiteral("UNI_MER")).toString().trimmed();
+            l.estoque = dec(k.value(QStringLiteral("QTD_EST")));
+            l.pedido = dec(k.value(QStringLiteral("EST_PED_COM")));
+            for (const QVariantMap& u : linhasDe(api, QStringLiteral("SELECT QTD_FORMULA, QTD_COMP, COD_COMP FROM PRODUTOCOMPOSTO WHERE COD_RED = :k"),
+                                                 p({{"k", l.componente}})))
+                l.outras = ArredondaCasas(3, l.outras + ArredondaCasas(3, dec(u.value(QStringLiteral("QTD_COMP"))) *
+                                                                              emCondicional(api, u.value(QStringLiteral("COD_COMP")).toInt()) *
+                                                                              fator(dec(u.value(QStringLiteral("QTD_FORMULA"))))));
+            l.outras = ArredondaCasas(3, l.outras + ArredondaCasas(3, emCondicional(api, l.componente)));
+            l.estaVenda = ArredondaCasas(3, dec(k.value(QStringLiteral("QTD_COMP"))) * item.quantidade * fator(dec(k.value(QStringLiteral("QTD_FORMULA")))));
+            if (contado && l.outras > Decimal()) l.outras = ArredondaCasas(3, l.outras - l.estaVenda);
+            l.saldo = ArredondaCasas(2, l.estoque - l.estaVenda - l.outras + l.pedido);
+            item.componentes << l;
+            bool ja = false;
+            for (const LinhaComponente& f : r.faltas) ja = ja || f.componente == l.componente;
+            if (l.saldo <= Decimal() && !ja) r.faltas << l;
+        }
+        r.itens << item;
+    }
+    std::sort(r.faltas.begin(), r.faltas.end(), [](const LinhaComponente& a, const LinhaComponente& b) { return a.nome < b.nome; });
+    return r;
 }
 
 } // namespace vk::condicional

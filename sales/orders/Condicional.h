@@ -172,4 +172,25 @@ vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
 // "Somar condicional agrupados": the chosen packages' subtotals, returns left out.
 vk::Decimal somaAgrupados(RecordApi& api, const QList<int>& pacotes);
 
+// ---- Composite-product check of an approval ----
+// One component line of an item: its stock, what this package uses, what the other open
+// approvals use (consulta_condicional), what is on order and the balance.
+struct LinhaComponente {
+    int componente = 0;
+    QString nome, unidade;
+    vk::Decimal estoque, estaVenda, outras, pedido, saldo;
+};
+struct ItemComposto {
+    int produto = 0;
+    vk::Decimal quantidade;
+    QList<LinhaComponente> componentes;
+};
+struct Composto {
+    QList<ItemComposto> itens;
+    QList<LinhaComponente> faltas; // the components whose balance is not above 0, once each, by name
+};
+// This package's own quantity is taken from the other approvals only when the view counts the
+// package (an open approval "+" / "T").
+Composto composto(RecordApi& api, int pacote);
+
 } // namespace vk::condicional

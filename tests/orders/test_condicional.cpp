@@ -448,4 +448,47 @@ TEST_F(Condicional, ASalePackageKeepsAnUnbilledNumberAndCopiesABilledOne)
     EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM ITENSPACOTE WHERE NRO_PACOTE = %1").arg(n)), QStringList{QStringLiteral("1")});
 }
 
+TEST_F(Condicional, TheCompositeCheckCountsOtherApprovalsOnceAndListsShortages)
+{
+    // C (code 5) is made of one K (code 6) per unit; D (code 7) of K with a formula of 0.
+    for (const auto& [c, nome] : {std::pair{5, "CESTA"}, {6, "KIT"}, {7, "DUPLA"}})
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, UNI_MER, VLR_VEN, QTD_EST, EST_PED_COM) VALUES (:c, :n, 'UN', 10, 10, 0)"),
+            {{"c", c}, {"n", QLatin1String(nome)}});
+    sql(QStringLiteral("INSERT INTO PRODUTOCOMPOSTO (COD_COMP, COD_RED, QTD_COMP, QTD_FORMULA) VALUES (5, 6, 1, 1)"));
+    sql(QStringLiteral("INSERT INTO PRODUTOCOMPOSTO (COD_COMP, COD_RED, QTD_COMP, QTD_FORMULA) VALUES (7, 6, 1, 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    grava(documento(false, {item(5, 3_dec, 10_dec)}, 8));
+    const int n = grava(documento(false, {item(5, 4_dec, 10_dec), item(7, 2_dec, 10_dec), item(1, 1_dec, 10_dec)}));
+    auto r = cond::composto(*aplicativo, n);
+    ASSERT_EQ(r.itens.size(), 3);
+    const auto acha = [&](int produto) {
+        for (const auto& i : r.itens)
+            if (i.produto == produto) return i;
+        return cond::ItemComposto{};
+    };
+    const auto k = acha(5).componentes.value(0);
+    EXPECT_EQ(k.estoque, 10_dec);
+    EXPECT_EQ(k.estaVenda, 4_dec);
+    EXPECT_EQ(k.outras, 3_dec);
+    EXPECT_EQ(k.saldo, 3_dec);
+    EXPECT_EQ(acha(7).componentes.value(0).estaVenda, 0_dec); // formula 0
+    EXPECT_TRUE(acha(1).componentes.isEmpty());
+    EXPECT_TRUE(r.faltas.isEmpty());
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 7 WHERE COD_RED = 6"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    r = cond::composto(*aplicativo, n);
+    EXPECT_EQ(acha(5).componentes.value(0).saldo, 0_dec);
+    ASSERT_EQ(r.faltas.size(), 1); // K used by two items, listed once
+    EXPECT_EQ(r.faltas[0].componente, 6);
+    // A package the view does not count (billed at entry) is not taken from the others.
+    auto f = documento(false, {item(5, 4_dec, 10_dec)});
+    f.faturar = true;
+    const int fat = grava(f);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 10 WHERE COD_RED = 6"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto kf = cond::composto(*aplicativo, fat).itens.value(0).componentes.value(0);
+    EXPECT_EQ(kf.outras, 7_dec);
+    EXPECT_EQ(kf.saldo, -1_dec);
+}
+
 } // namespace
