@@ -345,6 +345,14 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
                                          "UPDATE PRODUTOS_CLI SET COD_PRO = GEN_ID(GERA_CODIGO_PRODUTOS_CLI, 1) WHERE COD_PRO IS NULL OR COD_PRO <= 0; END"));
         commit(principal());
     }});
+    // Step 595: delivery numbers come from a generator, starting after the highest in use.
+    p.push_back({595, [this](int) {
+        ddl(principal(), QStringLiteral("CREATE GENERATOR GERA_CODIGO_ENTREGA"));
+        exec(principal(), QStringLiteral("EXECUTE BLOCK AS DECLARE n INTEGER; BEGIN "
+                                         "SELECT COALESCE(MAX(NRO_ENT), 0) FROM ITENS_ENTREGA INTO :n; "
+                                         "n = GEN_ID(GERA_CODIGO_ENTREGA, n - GEN_ID(GERA_CODIGO_ENTREGA, 0)); END"));
+        commit(principal());
+    }});
 }
 
 } // namespace vk::schema

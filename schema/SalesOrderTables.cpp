@@ -25,6 +25,8 @@ void addSalesOrderTables(Structure& s)
     }});
 
     s.indexes.push_back({DbKind::Aplicativo, "FORMAPAGAMENTO_PDV_A", "FORMAPAGAMENTO_PDV", "NRO_DOC, NRO_SER, MODELO_DOC", false, 464});
+    // Delivery numbers (ITENS_ENTREGA.NRO_ENT), unique across workstations.
+    s.generators.push_back({DbKind::Aplicativo, "GERA_CODIGO_ENTREGA", 595});
 }
 
 } // namespace vk::schema
