@@ -126,7 +126,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
         // The F6 mark (the document shows the complement alone): COD_SER 1 on its item; an
         // ICMS-credit invoice keeps 2.
         int codSer = intDe(e.nota.cab.value(QStringLiteral("COD_SER")));
-        if (marcado(it.value(QStringLiteral("chkItem"))) && codSer != 2) codSer = 1;
+        if (intDe(it.value(QStringLiteral("COD_SER"))) == 1 && codSer != 2) codSer = 1;
         api.INSERTFILE(QStringLiteral("ITENS_NOTA"), {
             QStringLiteral("NRO_VEN"), n(e.nroVen), QStringLiteral("INTEGRADOR"), n(e.integrador), QStringLiteral("COD_MER"), n(produto),
             QStringLiteral("CONTROL"), n(posicao), QStringLiteral("CST_ITEM"), cst.left(4), QStringLiteral("CFOP_ITEM"), txt("cfop").left(5),

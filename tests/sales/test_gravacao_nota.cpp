@@ -4,6 +4,7 @@
 // with the whole invoice or none of it, and the next store clean.
 #include "NotaFixture.h"
 
+#include <data/Operacao.h>
 #include <platform/db/DbError.h>
 #include <sales/invoices/rules/RegistroNota.h>
 #include <platform/db/Query.h>
@@ -76,6 +77,41 @@ TEST_F(GravacaoNota, StockFlagsByOrigin)
     EXPECT_EQ(linhas(QStringLiteral("SELECT OPER, HIS_LOG FROM LOGESTOQUE WHERE COD_MER = 1")), QStringList{QStringLiteral("+|NF-E CFOP=5102 de JOAO DA SILVA")});
 }
 
+// The reversal (LoadMercadoria undone) gives back only qtd_est_2 when only that moved, and the
+// whole stock with its log when the invoice moved it.
+TEST_F(GravacaoNota, TheStockReversalGivesBackWhatMoved)
+{
+    for (bool altera : {false, true}) {
+        SCOPED_TRACE(altera);
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 100, QTD_EST_2 = 100"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        NotaParaGravar n = notaDoTeste();
+        n.origem = QStringLiteral("OS");
+        n.alterarEstoque = altera;
+        const NotaGravada g = grava(n);
+        ASSERT_TRUE(g) << g.motivo().toStdString();
+        EXPECT_EQ(estoque(1), altera ? QStringLiteral("97.000") : QStringLiteral("100.000"));
+        EXPECT_EQ(estoque(1, "QTD_EST_2"), QStringLiteral("97.000"));
+        const QVariantMap cab = valor(QStringLiteral("SELECT GRAVA_ESTOQUE || GRAVA_ESTOQUE_2 FROM NOTA_FISCAL WHERE NRO_VEN = :n"),
+                                      {{QStringLiteral("n"), g.nroVen}})
+                                    .toString() == QLatin1String("TT")
+                                    ? QVariantMap{{QStringLiteral("e"), true}}
+                                    : QVariantMap{};
+        EstoqueNota e;
+        e.gravaEstoque = cab.contains(QStringLiteral("e"));
+        e.gravaEstoque2 = true;
+        e.cliente = QStringLiteral("JOAO DA SILVA");
+        {
+            Operacao op(contexto());
+            LoadMercadoria(*funcoes, e, 1, 0, Decimal(3), QDate(2026, 12, 1), {}, QStringLiteral("5102"), g.nroVen, true);
+            ASSERT_TRUE(op.commit());
+        }
+        EXPECT_EQ(estoque(1), QStringLiteral("100.000"));
+        EXPECT_EQ(estoque(1, "QTD_EST_2"), QStringLiteral("100.000"));
+    }
+    EXPECT_EQ(estoque(1), estoquePeloLog(1));
+}
+
 TEST_F(GravacaoNota, RendimentoStoresMoneyAsZeroAndNoInstalments)
 {
     NotaParaGravar n = notaDoTeste();
@@ -106,7 +142,7 @@ TEST_F(GravacaoNota, ComplementsBatchesSerialAndF6Mark)
     n.itens[0][QStringLiteral("Cod_ANP")] = QStringLiteral("210203001");
     n.itens[1][QStringLiteral("e_serial")] = true;
     n.itens[1][QStringLiteral("nro_serie")] = QStringLiteral("SN-9");
-    n.itens[1][QStringLiteral("chkItem")] = true;
+    n.itens[1][QStringLiteral("COD_SER")] = 1; // F6
     n.lotes << QVariantMap{{QStringLiteral("COD_MER"), 1}, {QStringLiteral("control"), 1}, {QStringLiteral("NLote"), QStringLiteral("L1")},
                            {QStringLiteral("QtdLote"), QStringLiteral("3")}, {QStringLiteral("ID_COD"), 5},
                            {QStringLiteral("DATA_FAB"), QDate(2026, 1, 1)}, {QStringLiteral("DATA_VAL"), QDate(2027, 1, 1)}};
