@@ -174,8 +174,10 @@ void TfrmVendasDigBDv40::montaPagamento(QWidget* aba)
                                 {QStringLiteral("Cheque"), QStringLiteral("Cheque"), 70, false, {}},
                                 {QStringLiteral("Vencimento"), QStringLiteral("Data_Ven"), 90, false, {}},
                                 {QStringLiteral("Valor"), QStringLiteral("vlr_che"), 90, false, {}},
-                                {QStringLiteral("Emitente"), QStringLiteral("Emitente"), 160, false, {}}});
+                                {QStringLiteral("Emitente"), QStringLiteral("Emitente"), 360, false, {}}});
     grdCheques->setNumberFormat(m_formato);
+    grdCheques->setAllowInsert(true);
+    grdCheques->setAllowDelete(true);
     grdCheques->setDeleteQuestion(QStringLiteral("Eliminar cheque ?"));
     grdCheques->setMinimumHeight(150);
     gc->addWidget(grdCheques, 1, 0, 1, 4);

@@ -1390,6 +1390,7 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         confere(d, QStringLiteral("frmVendasDigBDv40_fechamento"), Lugar::SobrePrincipal, principal.get());
         f.rdChequePre->click();
         f.btnMaisChequeClick();
+        EXPECT_EQ(f.tblCheques.FieldByName(QStringLiteral("Emitente")).AsString(), QStringLiteral("MERCADO CENTRAL DE ABASTECIMENTO LTDA"));
         confere(d, QStringLiteral("frmVendasDigBDv40_cheques"), Lugar::SobrePrincipal, principal.get());
         // Leaves without the discard question: no window may open inside this answer.
         f.btnCancelarNotaClick();
