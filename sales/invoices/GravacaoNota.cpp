@@ -178,13 +178,13 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
             for (const QVariantMap& l : e.nota.lotes) {
                 if (intDe(l.value(QStringLiteral("COD_MER"))) != produto || intDe(l.value(QStringLiteral("control"))) != controle) continue;
                 const Decimal q = decDe(l.value(QStringLiteral("QtdLote")));
-                const QDate fab = l.value(QStringLiteral("DATA_FAB")).toDate(), val = l.value(QStringLiteral("DATA_VAL")).toDate();
+                const QDate fab = l.value(QStringLiteral("Data_fab")).toDate(), val = l.value(QStringLiteral("Data_val")).toDate();
                 const QString lote = l.value(QStringLiteral("NLote")).toString().left(20);
-                const int idCod = intDe(l.value(QStringLiteral("ID_COD")));
+                const int idCod = intDe(l.value(QStringLiteral("id_cod")));
                 api.INSERTFILE(QStringLiteral("LOTES_COMPRA"), {
                     QStringLiteral("INTEGRADORC"), n(e.integrador), QStringLiteral("NRO_NOTA"), n(e.nroVen), QStringLiteral("NRO_LOTE"), lote,
                     QStringLiteral("NRO_ITEM"), n(posicao), QStringLiteral("TIPO_OPE"), QStringLiteral("V"), QStringLiteral("ID_COD_O"), n(idCod),
-                    QStringLiteral("COD_MER"), n(produto), QStringLiteral("COD_FOR"), n(e.cliente), QStringLiteral("DATA_FAB"), mda(fab),
+                    QStringLiteral("COD_MER"), n(produto), QStringLiteral("COD_FOR"), n(e.cliente), QStringLiteral("TP_PROD"), l.value(QStringLiteral("tp_prod")).toString().left(1), QStringLiteral("DATA_FAB"), mda(fab),
                     QStringLiteral("DATA_VAL"), mda(val), QStringLiteral("DATA_COMPRA"), mda(e.emissao), QStringLiteral("QTD_LOTE"), dz(q)});
                 vk::db::Query u(api.mainDb,
                                 QStringLiteral("UPDATE LOTES_COMPRA SET QTD_DISP = QTD_DISP - :q WHERE ID_COD = :i AND COD_MER = :p AND "
@@ -334,17 +334,17 @@ void baixaOrigem(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Estado& e)
 
 } // namespace
 
-QString textoFormaPagamento(FormaPagamento f, const QString& nomeExtra)
+QString textoFormaPagamento(FormaPagamento f, const QString& nomeExtra, bool depositoNoCaixa)
 {
     switch (f) {
-    case FormaPagamento::AVista: return QStringLiteral("Venda a vista");
-    case FormaPagamento::APrazo: return QStringLiteral("Venda a prazo");
-    case FormaPagamento::Outras: return QString::fromUtf8("Outras operações");
-    case FormaPagamento::Deposito: return QString::fromUtf8("Depósito bancário");
-    case FormaPagamento::Cheque: return QStringLiteral("Cheque");
-    case FormaPagamento::ChequePre: return QStringLiteral("Cheque - Pre");
-    case FormaPagamento::Credito: return QStringLiteral("Cartão Credito");
-    case FormaPagamento::Debito: return QString::fromUtf8("Cartão Débito");
+    case FormaPagamento::AVista: return QStringLiteral("VENDA A VISTA");
+    case FormaPagamento::APrazo: return QStringLiteral("VENDA A PRAZO");
+    case FormaPagamento::Outras: return QStringLiteral("OUTRAS OPERACOES");
+    case FormaPagamento::Deposito: return depositoNoCaixa ? QString::fromUtf8("DEPÓSITO BANCARIO") : QStringLiteral("DEPOSITO BANCARIO");
+    case FormaPagamento::Cheque: return QStringLiteral("CHEQUE");
+    case FormaPagamento::ChequePre: return QStringLiteral("CHEQUE PRE");
+    case FormaPagamento::Credito: return QStringLiteral("CREDITO");
+    case FormaPagamento::Debito: return QStringLiteral("DEBITO");
     case FormaPagamento::Extra: return nomeExtra.left(20);
     }
     return {};
@@ -452,7 +452,7 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             QStringLiteral("VLR_TOTAL"), dz(e.z(e.total)), QStringLiteral("COD_VEN"), n(e.vendedor),
             QStringLiteral("COD_SER"), n(intDe(nota.cab.value(QStringLiteral("COD_SER")))),
             QStringLiteral("DATA_SAI"), mda(nota.cab.value(QStringLiteral("DATA_SAI")).toDate()), QStringLiteral("HORA_SAI"), e.cabTxt("HORA_SAI").left(8),
-            QStringLiteral("NROTITULO"), textoFormaPagamento(nota.forma, nota.nomeFormaExtra), QStringLiteral("VLR_CRE_TARVEX"), QStringLiteral("0"),
+            QStringLiteral("NROTITULO"), textoFormaPagamento(nota.forma, nota.nomeFormaExtra, nota.depositoNoCaixa), QStringLiteral("VLR_CRE_TARVEX"), QStringLiteral("0"),
             QStringLiteral("BASE_ICMS_S"), dz(e.z(e.cabDec("BASE_ICMS_S"))), QStringLiteral("VLR_ICMS_S"), dz(e.z(e.cabDec("VLR_ICMS_S"))),
             QStringLiteral("BASE_ICMS"), dz(e.z(e.cabDec("BASE_ICMS"))), QStringLiteral("VLR_ICMS"), dz(e.z(e.cabDec("VLR_ICMS"))),
             QStringLiteral("VLR_IPI"), dz(e.z(e.cabDec("VLR_IPI"))), QStringLiteral("VLR_FRE"), dz(e.z(e.cabDec("VLR_FRE"))),

@@ -24,8 +24,9 @@ namespace vk::notas {
 
 // The payment kinds of "Forma de Pagamento", in the order of their buttons.
 enum class FormaPagamento { AVista, APrazo, Outras, Deposito, Cheque, ChequePre, Credito, Debito, Extra };
-// The text stored in NOTA_FISCAL.NROTITULO for a payment kind (the extra form: its caption).
-QString textoFormaPagamento(FormaPagamento f, const QString& nomeExtra);
+// The text stored in NOTA_FISCAL.NROTITULO for a payment kind (the extra form: its caption; a
+// deposit posted to the desk "DEPÓSITO BANCARIO", one posted as a receivable "DEPOSITO BANCARIO").
+QString textoFormaPagamento(FormaPagamento f, const QString& nomeExtra, bool depositoNoCaixa = true);
 
 // One referenced document of the invoice (kind "NFE", "CTE", "NFP" or "ECF").
 struct DocumentoReferenciado {

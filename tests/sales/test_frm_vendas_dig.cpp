@@ -696,7 +696,7 @@ TEST_F(FormNotaFechamento, StoresAnInstalmentInvoiceAndCloses)
     EXPECT_GT(f.NroVenGravado, 0);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_TOTAL AS VARCHAR(20)) || '|' || NROTITULO FROM NOTA_FISCAL")).toString(),
-              QStringLiteral("107.20|Venda a prazo"));
+              QStringLiteral("107.20|VENDA A PRAZO"));
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE TIPO_OP = 'NF'")).toInt(), 2);
     EXPECT_EQ(valor(QStringLiteral("SELECT CAST(CAST(QTD_EST AS NUMERIC(15,3)) AS VARCHAR(24)) || GRAVA_ESTOQUE FROM MERCADORIAS, NOTA_FISCAL WHERE COD_RED = 2")).toString(), QStringLiteral("90.000T"));
 }

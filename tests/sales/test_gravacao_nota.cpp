@@ -28,7 +28,7 @@ TEST_F(GravacaoNota, StoresHeaderItemsObservationsAndMovesStockWithItsLog)
     EXPECT_GT(g.nroVen, 0);
     EXPECT_EQ(g.integrador, 36000);
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_NOTA, CAST(VLR_TOTAL AS VARCHAR(20)), NROTITULO, GRAVA_ESTOQUE, GRAVA_ESTOQUE_2, NOTA_IMP FROM NOTA_FISCAL")),
-              QStringList{QStringLiteral("0|60.00|Venda a vista|T|T|F")});
+              QStringList{QStringLiteral("0|60.00|VENDA A VISTA|T|T|F")});
     EXPECT_EQ(linhas(QStringLiteral("SELECT COD_MER, NRO_ITEM, CONTROL FROM ITENS_NOTA ORDER BY NRO_ITEM")),
               (QStringList{QStringLiteral("1|1|1"), QStringLiteral("2|2|2")}));
     EXPECT_EQ(linhas(QStringLiteral("SELECT HIST7, HIST1, OBS_GERAL FROM OBSCORPONOTA")), QStringList{QStringLiteral("ENTREGAR NA PORTA||ENTREGAR NA PORTA")});
@@ -144,8 +144,8 @@ TEST_F(GravacaoNota, ComplementsBatchesSerialAndF6Mark)
     n.itens[1][QStringLiteral("nro_serie")] = QStringLiteral("SN-9");
     n.itens[1][QStringLiteral("COD_SER")] = 1; // F6
     n.lotes << QVariantMap{{QStringLiteral("COD_MER"), 1}, {QStringLiteral("control"), 1}, {QStringLiteral("NLote"), QStringLiteral("L1")},
-                           {QStringLiteral("QtdLote"), QStringLiteral("3")}, {QStringLiteral("ID_COD"), 5},
-                           {QStringLiteral("DATA_FAB"), QDate(2026, 1, 1)}, {QStringLiteral("DATA_VAL"), QDate(2027, 1, 1)}};
+                           {QStringLiteral("QtdLote"), QStringLiteral("3")}, {QStringLiteral("id_cod"), 5},
+                           {QStringLiteral("Data_fab"), QDate(2026, 1, 1)}, {QStringLiteral("Data_val"), QDate(2027, 1, 1)}};
     const NotaGravada g = grava(n);
     ASSERT_TRUE(g) << g.motivo().toStdString();
     EXPECT_EQ(linhas(QStringLiteral("SELECT COD_MER, ADC_ITEM1, ADC_ITEM10 FROM INFO_ADC_ITEM ORDER BY COD_MER")),
@@ -257,7 +257,8 @@ TEST_P(FormasPagamento, RowsOfEachDatabase)
     for (const QString& s : f.livro) livro << s.arg(nv);
     EXPECT_EQ(lancamentos(), caixa);
     EXPECT_EQ(livroCaixa(), livro);
-    EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), textoFormaPagamento(f.forma, n.nomeFormaExtra));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa));
+    EXPECT_FALSE(textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa).isEmpty());
 }
 
 const Forma kFormas[] = {
@@ -281,6 +282,23 @@ const Forma kFormas[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formas, FormasPagamento, ::testing::ValuesIn(kFormas),
                          [](const ::testing::TestParamInfo<Forma>& info) { return std::string(info.param.nome); });
+
+// The texts the invoice list and the document read back from NROTITULO.
+TEST(TextoFormaPagamento, AsTheListAndTheDocumentReadThem)
+{
+    const struct {
+        FormaPagamento f;
+        bool noCaixa;
+        const char* texto;
+    } casos[] = {
+        {FormaPagamento::AVista, true, "VENDA A VISTA"},     {FormaPagamento::APrazo, true, "VENDA A PRAZO"},
+        {FormaPagamento::Outras, true, "OUTRAS OPERACOES"},  {FormaPagamento::Deposito, true, "DEPÓSITO BANCARIO"},
+        {FormaPagamento::Deposito, false, "DEPOSITO BANCARIO"}, {FormaPagamento::Cheque, true, "CHEQUE"},
+        {FormaPagamento::ChequePre, true, "CHEQUE PRE"},     {FormaPagamento::Credito, true, "CREDITO"},
+        {FormaPagamento::Debito, true, "DEBITO"},            {FormaPagamento::Extra, true, "TICKET"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(textoFormaPagamento(c.f, QStringLiteral("TICKET"), c.noCaixa), QString::fromUtf8(c.texto));
+}
 
 // ---- failures ----
 
