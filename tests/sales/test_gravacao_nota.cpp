@@ -157,6 +157,39 @@ TEST_F(GravacaoNota, ComplementsBatchesSerialAndF6Mark)
     EXPECT_EQ(linhas(QStringLiteral("SELECT COD_MER, COD_SER FROM ITENS_NOTA ORDER BY COD_MER")), (QStringList{QStringLiteral("1|0"), QStringLiteral("2|1")}));
 }
 
+// The item columns: the printed discount, the single-phase rate, the DIFAL ST swap and the
+// header's DIFAL rates on every item; and the flex row of a typed invoice.
+TEST_F(GravacaoNota, ItemColumnsDifalAndFlexRow)
+{
+    for (const char* k : {"chkPrint_desc_NFE", "chk_difal_Icm_St", "chkVlrFlex"}) ajuste(QLatin1String(k), QStringLiteral("SIM"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_VEN = 9"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    NotaParaGravar n = notaDoTeste();
+    n.cab[QStringLiteral("E_NOTA_DIFAL")] = true;
+    n.cab[QStringLiteral("ICMS_INTER")] = QStringLiteral("12");
+    n.cab[QStringLiteral("ICMS_UF_DEST")] = QStringLiteral("17");
+    n.cab[QStringLiteral("ALIQ_FCP")] = QStringLiteral("2");
+    QVariantMap& a = n.itens[0];
+    a[QStringLiteral("P_DESC")] = QStringLiteral("10");
+    a[QStringLiteral("P_ICMS")] = QStringLiteral("18");
+    a[QStringLiteral("p_icms_st")] = QStringLiteral("12");
+    a[QStringLiteral("base_mva")] = QStringLiteral("40");
+    a[QStringLiteral("chkDifalSt")] = true;
+    QVariantMap& b = n.itens[1];
+    b[QStringLiteral("cst")] = QStringLiteral("061");
+    b[QStringLiteral("p_icms_st")] = QStringLiteral("1.5");
+    const NotaGravada g = grava(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CAST(VLR_DESC AS VARCHAR(20)), CAST(P_ICMS AS VARCHAR(20)), CAST(P_ICMS_ST AS VARCHAR(20)), "
+                                    "CAST(P_MVA AS VARCHAR(20)), CAST(P_ICMS_MONO AS VARCHAR(20)), CAST(ICMS_INTER AS VARCHAR(20)), "
+                                    "CAST(ICMS_UF_DEST AS VARCHAR(20)), CAST(ALIQ_FCP AS VARCHAR(20)) FROM ITENS_NOTA ORDER BY NRO_ITEM")),
+              (QStringList{QStringLiteral("3.00|0.00|6.00|0.00|0.0000|12.00|17.00|2.00"), QStringLiteral("0.00|0.00|1.50|0.00|1.5000|12.00|17.00|2.00")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT E_NOTA_DIFAL FROM NOTA_FISCAL")).toString(), QStringLiteral("T"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CAST(VLR_VENDA AS VARCHAR(20)), CAST(VLR_VENDA_ORIG AS VARCHAR(20)), CAST(VLR_SALDO_FLEX AS VARCHAR(20)), HISTORICO "
+                                    "FROM MOV_SALDO_FLEX")),
+              QStringList{QStringLiteral("60.00|54.00|6.00|Nota Fiscal - Venda Nr.%1").arg(g.nroVen)});
+}
+
 TEST_F(GravacaoNota, LinksOfServiceOrdersAndPurchase)
 {
     NotaParaGravar n = notaDoTeste();
