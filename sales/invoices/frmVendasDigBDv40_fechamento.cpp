@@ -519,6 +519,13 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
     const auto m = [this](const Decimal& v) { return vk::ui::formatNumber(v, 2, m_formato); };
     lblTotais->setText(QString::fromUtf8("Produtos: %1    Desconto: %2    ICMS: %3    ICMS ST: %4    IPI: %5    Total da nota: %6")
                            .arg(m(t.vlrPro), m(t.vlrDes), m(t.vlrIcms), m(t.vlrIcmsSt), m(t.vlrIpi), m(t.vlrTot)));
+    // The desk's extra cash form, offered when it has a name of its own.
+    if (TfrmFuncoesAplicativo* fa = m_ctx.funcoesEmUso()) {
+        QString nome;
+        fa->Nome_forma_Cx_outros(nome);
+        rdExtra->setText(nome);
+        rdExtra->setVisible(nome.toUpper() != QLatin1String("OUTROS"));
+    }
     btnTotais->setText(QStringLiteral("<< Retornar"));
     btnTotaisItens->setText(QStringLiteral("<< Retornar"));
     btnTotais->setVisible(true);

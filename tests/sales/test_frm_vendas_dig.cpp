@@ -760,6 +760,20 @@ TEST_F(FormNotaFechamento, BadInputInTheInstalmentBoxes)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
 }
 
+TEST_F(FormNotaFechamento, TheExtraCashFormIsOfferedByItsName)
+{
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    EXPECT_FALSE(f.rdExtra->isVisibleTo(&f)); // "Outros": not offered
+    ajuste(QStringLiteral("edtnomeForOutros"), QStringLiteral("TICKET"));
+    f.btnTotaisClick(); // back to the items
+    f.btnTotaisClick();
+    EXPECT_TRUE(f.rdExtra->isVisibleTo(&f));
+    f.rdExtra->click();
+    f.btnConfirma1Click();
+    ASSERT_GT(f.NroVenGravado, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), QStringLiteral("TICKET"));
+}
+
 TEST_F(FormNotaFechamento, NoItemsKeepsTheClosingPageShut)
 {
     TfrmVendasDigBDv40& f = abre();
