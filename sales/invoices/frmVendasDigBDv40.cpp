@@ -775,6 +775,11 @@ void TfrmVendasDigBDv40::instalaTeclado(QWidget* w)
 
 void TfrmVendasDigBDv40::proximoCampo(QWidget* w)
 {
+    // Leaving the down payment goes back to "Parcelas:" (edtEntradaExit).
+    if (w == edtEntrada && edtParcelas->isVisibleTo(this)) {
+        edtParcelas->setFocus(Qt::TabFocusReason);
+        return;
+    }
     const QList<QWidget*>& ordem = m_ordemItem.contains(w) ? m_ordemItem : m_ordemCabecalho;
     const int i = ordem.indexOf(w);
     if (i < 0) {

@@ -750,6 +750,13 @@ TEST_F(FormNotaFechamento, BadInputInTheInstalmentBoxes)
         f.btnGerarParcelasClick();
         EXPECT_EQ(f.tblParcelas.RecordCount(), 0);
     }
+    // Enter moves on; leaving the down payment goes back to "Parcelas:".
+    f.edtParcelas->setFocus();
+    QTest::keyClick(f.edtParcelas, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), f.edtParcelas);
+    f.edtEntrada->setFocus();
+    QTest::keyClick(f.edtEntrada, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtParcelas);
     // Confirming without instalments is refused.
     f.edtParcelas->setText(QStringLiteral("2"));
     f.edtPeriodicidade->setText(QStringLiteral("30"));
