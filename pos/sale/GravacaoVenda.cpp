@@ -852,18 +852,24 @@ VendaGravada GravaVenda(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ven
 void MovimentaEstoqueItem(TfrmFuncoesAplicativo& funcoes, const MovimentoItem& m)
 {
     const QString qtd = m.quantidade.toString();
-    funcoes.EstoqueProducao(m.produto, QStringLiteral("-"), m.quantidade);
+    const QString sinal = m.entrada ? QStringLiteral("+") : QStringLiteral("-");
+    const QString empresa = m.empresa.isEmpty() ? funcoes.Load_Cod_Empresa() : m.empresa;
+    if (m.apenasQtdEst2) {
+        funcoes.Ajusta_Mercadoria(m.produto, {QStringLiteral("qtd_est_2"), qtd, sinal}, empresa);
+        return;
+    }
+    funcoes.EstoqueProducao(m.produto, sinal, m.quantidade);
     QStringList triplas;
-    if (m.emiteFiscal) triplas << QStringLiteral("qtd_est_2") << qtd << QStringLiteral("-");
+    if (m.emiteFiscal) triplas << QStringLiteral("qtd_est_2") << qtd << sinal;
     if (m.pendente) triplas << QStringLiteral("Qtd_est_pend") << qtd << QStringLiteral("+");
     if (!m.soSegundoEstoque) {
-        triplas << QStringLiteral("qtd_est") << qtd << QStringLiteral("-");
-        triplas << QStringLiteral("Data_UltVen") << m.data.toString(QStringLiteral("MM/dd/yyyy")) << QStringLiteral("=");
+        triplas << QStringLiteral("qtd_est") << qtd << sinal;
+        if (!m.entrada) triplas << QStringLiteral("Data_UltVen") << m.data.toString(QStringLiteral("MM/dd/yyyy")) << QStringLiteral("=");
     }
-    funcoes.Ajusta_Mercadoria(m.produto, triplas, funcoes.Load_Cod_Empresa());
+    funcoes.Ajusta_Mercadoria(m.produto, triplas, empresa);
     if (!m.soSegundoEstoque)
-        funcoes.GravaLogEstoque(m.produto, m.historico, m.documento, m.quantidade, QStringLiteral("-"), m.data);
-    funcoes.Ajusta_Mercadoria_Est_Grade(QString::number(m.produto), m.grade, Decimal() - m.quantidade, m.idGrade);
+        funcoes.GravaLogEstoque(m.produto, m.historico, m.documento, m.quantidade, sinal, m.data);
+    funcoes.Ajusta_Mercadoria_Est_Grade(QString::number(m.produto), m.grade, m.entrada ? m.quantidade : Decimal() - m.quantidade, m.idGrade);
 }
 
 

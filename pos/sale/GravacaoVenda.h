@@ -210,6 +210,12 @@ struct MovimentoItem {
     bool emiteFiscal = false;
     bool pendente = false;
     QString historico; // "CFV. " + customer name
+    // A sales invoice's move: an entry invoice brings stock in ("+"), the company is the
+    // invoice's (empty: the workstation's), and `apenasQtdEst2` moves only qtd_est_2 (no
+    // log, no grid, no production).
+    bool entrada = false;
+    QString empresa;
+    bool apenasQtdEst2 = false;
 };
 void MovimentaEstoqueItem(TfrmFuncoesAplicativo& funcoes, const MovimentoItem& m);
 

@@ -244,9 +244,8 @@ void TfrmVendasDigBDv40::montaBarra()
     chkDigitarNumero->setFocusPolicy(Qt::NoFocus);
     h->addWidget(chkDigitarNumero);
     btnTotais = botao(pnlBarra, "btnTotais", QStringLiteral("Totais - Fechamento da nota >>"));
-    // The totals and the closing page come with the invoice totals.
-    btnTotais->setEnabled(false);
     h->addWidget(btnTotais);
+    connect(btnTotais, &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnTotaisClick);
     h->addStretch();
     btnCancelarNota = botao(pnlBarra, "btnCancelarNota", QStringLiteral("Cancelar nota"));
     h->addWidget(btnCancelarNota);
@@ -410,9 +409,7 @@ void TfrmVendasDigBDv40::montaFechamento()
     for (const char* r : {"% ICMS para fora do estado", "% ICMS do estado de destino", "Fundo de combate a pobreza"})
         hd->addWidget(new QLabel(QString::fromUtf8(r), pnlDifal));
     pnlDifal->setVisible(false);
-    btnConfirmar = botao(pgcFechamento->widget(4), "btnConfirmar", QStringLiteral("Confirmar nota fiscal"));
-    btnConfirmar->move(8, 8);
-    btnConfirmar->resize(200, 28);
+    montaPagamento(pgcFechamento->widget(4));
     v->addWidget(pgcFechamento);
     pgcNota->setTabVisible(pgcNota->indexOf(tabFechamento), false);
 }
@@ -778,6 +775,11 @@ void TfrmVendasDigBDv40::instalaTeclado(QWidget* w)
 
 void TfrmVendasDigBDv40::proximoCampo(QWidget* w)
 {
+    // Leaving the down payment goes back to "Parcelas:" (edtEntradaExit).
+    if (w == edtEntrada && edtParcelas->isVisibleTo(this)) {
+        edtParcelas->setFocus(Qt::TabFocusReason);
+        return;
+    }
     const QList<QWidget*>& ordem = m_ordemItem.contains(w) ? m_ordemItem : m_ordemCabecalho;
     const int i = ordem.indexOf(w);
     if (i < 0) {

@@ -10,6 +10,7 @@
 #include <platform/ui/DataBinding.h>
 #include <platform/ui/NumberFormat.h>
 #include <platform/ui/RecordPanelBuilder.h>
+#include <sales/invoices/GravacaoNota.h>
 #include <sales/invoices/rules/AliquotasItem.h>
 #include <sales/invoices/rules/LinhaItemNota.h>
 
@@ -38,6 +39,7 @@ class Table;
 }
 namespace vk::ui {
 class DataGrid;
+class ItemGrid;
 }
 
 class TfrmVendasDigBDv40 : public QDialog {
@@ -154,9 +156,37 @@ public:
     QPushButton *btnIncluirItem = nullptr, *btnEliminarItem = nullptr, *btnCancelarItem = nullptr, *btnConsultarLote = nullptr;
     QMenu* menuTabela = nullptr;
     vk::ui::DataGrid* grdItens = nullptr;
-    // closing page (its tabs come with the totals and the payment page)
+    // closing page
     QTabWidget* pgcFechamento = nullptr;
     QPushButton* btnConfirmar = nullptr;
+    QLabel *lblTotais = nullptr;
+    // "Forma de Pagamento"
+    QRadioButton *rdAVista = nullptr, *rdAPrazo = nullptr, *rdOutro = nullptr, *rdDeposito = nullptr, *rdCheque = nullptr,
+                 *rdChequePre = nullptr, *rdCredito = nullptr, *rdDebito = nullptr, *rdExtra = nullptr;
+    QFrame *pnlParcelas = nullptr, *pnlCheques = nullptr, *pnlDeposito = nullptr, *pnlPlano = nullptr, *pnlOutras = nullptr;
+    QLineEdit *edtParcelas = nullptr, *edtPeriodicidade = nullptr, *edtEntrada = nullptr, *edtTaxaJuro = nullptr,
+              *edtEntradaCheque = nullptr, *edtPlanoContas = nullptr, *edtContaBancaria = nullptr;
+    QPushButton *btnGerarParcelas = nullptr, *btnCancelaPar = nullptr, *btnMaisCheque = nullptr, *btnMenosCheque = nullptr;
+    QRadioButton *rbLancarCaixa = nullptr, *rbLancarReceber = nullptr;
+    QDateEdit* edtDataDeposito = nullptr;
+    vk::ui::ItemGrid *grdParcelas = nullptr, *grdCheques = nullptr;
+    vk::db::MemTable tblParcelas, tblCheques;
+
+    // ---- totals, payment page and store ----
+    void btnTotaisClick(); // "Totais - Fechamento da nota >>" / "<< Retornar"
+    void calcula_valores_totais_da_nota();
+    void escolheForma(vk::notas::FormaPagamento f);
+    vk::notas::FormaPagamento formaEscolhida() const;
+    void btnGerarParcelasClick();
+    void btnCancelaPArClick();
+    void btnMaisChequeClick();
+    void btnMenosChequeClick();
+    bool verificaSomaParcelas(bool mostra);
+    bool verificaSomacheques();
+    void btnConfirma1Click();
+    vk::notas::NotaParaGravar notaParaGravar();
+    // The payment total of the last generation (header VLR_TOT when none).
+    vk::Decimal totalPagamento() const;
 
     // The last key that left a field.
     enum class Tecla { Enter, Tab, Outra };
@@ -182,6 +212,7 @@ private:
     void montaCabecalho();
     void montaItens();
     void montaFechamento();
+    void montaPagamento(QWidget* aba);
     void criaTabelas();
     void leConfiguracoes();
     void carregaListas();
@@ -241,4 +272,5 @@ private:
     vk::Decimal m_totalAoEntrar;    // the item total computed when the total field was entered
     QString m_origem;
     vk::notas::SomasDiferimento m_somas;
+    std::optional<vk::Decimal> m_totalPagamento; // set by "Parcelas"
 };

@@ -232,7 +232,7 @@ void TfrmVendasDigBDv40::montaItens()
     btnCancelarItem->setObjectName(QStringLiteral("btnCancelarItem"));
     btnTotaisItens = new QPushButton(QStringLiteral("Totais - Fechamento da nota >>"), tabItens);
     btnTotaisItens->setObjectName(QStringLiteral("btnTotaisItens"));
-    btnTotaisItens->setEnabled(false); // with the invoice totals
+    connect(btnTotaisItens, &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnTotaisClick);
     for (QPushButton* b : {btnIncluirItem, btnEliminarItem, btnCancelarItem, btnTotaisItens}) {
         b->setFocusPolicy(Qt::NoFocus);
         botoes->addWidget(b);

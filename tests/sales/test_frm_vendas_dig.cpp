@@ -4,7 +4,9 @@
 // password, the keys (Tab does not search, Enter does), the repeated product, the nature's CFOP
 // and the items' CFOP, the taxes of a posted item, and closing with an invoice being typed.
 #include "tests/core/FuncoesFixture.h"
+#include <tests/support/FalhaCommit.h>
 
+#include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
@@ -639,3 +641,152 @@ TEST_F(FormNota, ClosingWithAnInvoiceBeingTypedAsks)
 }
 
 } // namespace
+
+// ---- the closing page and the store ----
+
+class FormNotaFechamento : public FormNota {
+protected:
+    void SetUp() override
+    {
+        FormNota::SetUp();
+        if (HasFatalFailure()) return;
+        clientes = std::make_unique<TdtmClientes>(); // the customer's credit check
+    }
+    void TearDown() override
+    {
+        form.reset();
+        clientes.reset();
+        FormNota::TearDown();
+    }
+    std::unique_ptr<TdtmClientes> clientes;
+    // One item of 10 x 10.00 with CST 010 (ST 7.20): total 107.20; the closing page open.
+    TfrmVendasDigBDv40& notaNoFechamento()
+    {
+        regime(3);
+        TfrmVendasDigBDv40& f = abre();
+        cabecalho(1, 11);
+        item(2);
+        f.edtQtd->setText(QStringLiteral("10"));
+        EXPECT_TRUE(f.edtQtdExit());
+        f.edtSubTotEnter();
+        f.edtIpiExit();
+        f.btnTotaisClick();
+        EXPECT_EQ(f.pgcNota->currentWidget(), f.tabFechamento);
+        EXPECT_EQ(f.tblNota.FieldByName(QStringLiteral("VLR_TOTAL")).AsDecimal(), 107.20_dec);
+        EXPECT_TRUE(f.btnConfirmar->isEnabled());
+        f.pgcFechamento->setCurrentIndex(4);
+        return f;
+    }
+};
+
+TEST_F(FormNotaFechamento, StoresAnInstalmentInvoiceAndCloses)
+{
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    EXPECT_TRUE(f.lblTotais->text().contains(QStringLiteral("107,20"))) << f.lblTotais->text().toStdString();
+    f.rdAPrazo->click();
+    EXPECT_TRUE(f.pnlParcelas->isVisibleTo(&f));
+    EXPECT_FALSE(f.pnlCheques->isVisibleTo(&f));
+    f.edtParcelas->setText(QStringLiteral("2"));
+    f.edtPeriodicidade->setText(QStringLiteral("30"));
+    f.btnGerarParcelasClick();
+    ASSERT_EQ(f.tblParcelas.RecordCount(), 2);
+    f.tblParcelas.First();
+    EXPECT_EQ(f.tblParcelas.FieldByName(QStringLiteral("VLR_PAR")).AsDecimal(), 53.60_dec);
+    f.btnConfirma1Click();
+    EXPECT_GT(f.NroVenGravado, 0);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_TOTAL AS VARCHAR(20)) || '|' || NROTITULO FROM NOTA_FISCAL")).toString(),
+              QStringLiteral("107.20|VENDA A PRAZO"));
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE TIPO_OP = 'NF'")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CAST(CAST(QTD_EST AS NUMERIC(15,3)) AS VARCHAR(24)) || GRAVA_ESTOQUE FROM MERCADORIAS, NOTA_FISCAL WHERE COD_RED = 2")).toString(), QStringLiteral("90.000T"));
+}
+
+// A refused commit: the reason shown, nothing stored, the form open with the invoice; the next
+// confirmation stores it.
+TEST_F(FormNotaFechamento, ARefusedStoreKeepsTheInvoiceInTheForm)
+{
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    vk::test::preparaFalhaCommit(*aplicativo);
+    vk::test::recusaCommits(*aplicativo);
+    dialogs.expect(QString::fromUtf8("Transação não efetuada")).accept();
+    f.btnConfirma1Click();
+    EXPECT_EQ(f.NroVenGravado, 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.notaEmDigitacao());
+    EXPECT_EQ(f.tblItens.RecordCount(), 1);
+    vk::test::aceitaCommits(*aplicativo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+    f.btnConfirma1Click();
+    EXPECT_GT(f.NroVenGravado, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 1);
+}
+
+// Bad input in the instalment boxes: a message, no instalments.
+TEST_F(FormNotaFechamento, BadInputInTheInstalmentBoxes)
+{
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    f.rdAPrazo->click();
+    struct Caso {
+        const char *parcelas, *periodo, *entrada, *mensagem;
+    } casos[] = {
+        {"", "30", "", "Número de parcelas não informado"},
+        {"abc", "30", "", "Número de parcelas não informado"},
+        {"-2", "30", "", "Número de parcelas não informado"},
+        {"0", "30", "", "Número de parcelas não informado"},
+        {"2'; DROP TABLE NOTA_FISCAL", "30", "", "Número de parcelas não informado"},
+        {"99999", "30", "", "Número de parcelas inválido."},
+        {"2", "x", "", "Período de dias não informado."},
+        {"2", "-30", "", "Período de dias não informado."},
+        {"2", "30", "abc", "Valor de entrada inválido."},
+        {"2", "30", "-5", "Valor de entrada inválido."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.parcelas + std::string(" ") + c.periodo + " " + c.entrada);
+        f.tblParcelas.EmptyDataSet();
+        f.edtParcelas->setText(QString::fromUtf8(c.parcelas));
+        f.edtPeriodicidade->setText(QLatin1String(c.periodo));
+        f.edtEntrada->setText(QLatin1String(c.entrada));
+        dialogs.expect(QString::fromUtf8(c.mensagem)).accept();
+        f.btnGerarParcelasClick();
+        EXPECT_EQ(f.tblParcelas.RecordCount(), 0);
+    }
+    // Enter moves on; leaving the down payment goes back to "Parcelas:".
+    f.edtParcelas->setFocus();
+    QTest::keyClick(f.edtParcelas, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), f.edtParcelas);
+    f.edtEntrada->setFocus();
+    QTest::keyClick(f.edtEntrada, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtParcelas);
+    // Confirming without instalments is refused.
+    f.edtParcelas->setText(QStringLiteral("2"));
+    f.edtPeriodicidade->setText(QStringLiteral("30"));
+    f.edtEntrada->clear();
+    dialogs.expect(QString::fromUtf8("As parcelas não foram geradas")).accept();
+    f.btnConfirma1Click();
+    EXPECT_EQ(f.NroVenGravado, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+}
+
+TEST_F(FormNotaFechamento, TheExtraCashFormIsOfferedByItsName)
+{
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    EXPECT_FALSE(f.rdExtra->isVisibleTo(&f)); // "Outros": not offered
+    ajuste(QStringLiteral("edtnomeForOutros"), QStringLiteral("TICKET"));
+    f.btnTotaisClick(); // back to the items
+    f.btnTotaisClick();
+    EXPECT_TRUE(f.rdExtra->isVisibleTo(&f));
+    f.rdExtra->click();
+    f.btnConfirma1Click();
+    ASSERT_GT(f.NroVenGravado, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), QStringLiteral("TICKET"));
+}
+
+TEST_F(FormNotaFechamento, NoItemsKeepsTheClosingPageShut)
+{
+    TfrmVendasDigBDv40& f = abre();
+    cabecalho(1, 11);
+    dialogs.expect(QStringLiteral("Nenhum item foi digitado")).accept();
+    f.btnTotaisClick();
+    EXPECT_FALSE(f.pgcNota->isTabVisible(f.pgcNota->indexOf(f.tabFechamento)));
+    EXPECT_FALSE(f.btnConfirmar->isEnabled());
+}

@@ -1349,7 +1349,7 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
     abrePrincipal();
     sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS', '5.102', 'T')"));
     sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA PAULA', 2.5)"));
-    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, ICMS_ST, MVA, BASE_ICMS) VALUES (1, '000', 17, 12, 0, 0, 100)"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, ICMS_ST, MVA, BASE_ICMS) VALUES (1, '0102', 17, 12, 0, 0, 100)"));
     const char* const produtos[][3] = {{"7891000100103", "ARROZ TIPO 1 5KG", "24.90"}, {"7891000200207", "FEIJAO CARIOCA 1KG", "17.50"}};
     int codigo = 0;
     for (const auto& p : produtos)
@@ -1395,6 +1395,23 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         EXPECT_EQ(f.edtSubTot->text(), QStringLiteral("35,00"));
         EXPECT_EQ(f.edtVlrUni->text(), QStringLiteral("17,50"));
         confere(d, QStringLiteral("frmVendasDigBDv40_itens"), Lugar::SobrePrincipal, principal.get());
+        // The closing page: the payment tab with three instalments, then the cheques.
+        f.btnTotaisClick();
+        EXPECT_EQ(f.pgcNota->currentWidget(), f.tabFechamento);
+        f.pgcFechamento->setCurrentIndex(4);
+        f.rdAPrazo->click();
+        f.edtParcelas->setText(QStringLiteral("3"));
+        f.edtPeriodicidade->setText(QStringLiteral("30"));
+        f.btnGerarParcelasClick();
+        EXPECT_EQ(f.tblParcelas.RecordCount(), 3);
+        EXPECT_TRUE(f.btnConfirmar->isEnabled());
+        EXPECT_TRUE(f.rect().contains(QRect(f.btnConfirmar->mapTo(&f, QPoint(0, 0)), f.btnConfirmar->size())));
+        EXPECT_TRUE(f.lblTotais->text().contains(QStringLiteral("84,80"))) << f.lblTotais->text().toStdString();
+        confere(d, QStringLiteral("frmVendasDigBDv40_fechamento"), Lugar::SobrePrincipal, principal.get());
+        f.rdChequePre->click();
+        f.btnMaisChequeClick();
+        EXPECT_EQ(f.tblCheques.FieldByName(QStringLiteral("Emitente")).AsString(), QStringLiteral("MERCADO CENTRAL DE ABASTECIMENTO LTDA"));
+        confere(d, QStringLiteral("frmVendasDigBDv40_cheques"), Lugar::SobrePrincipal, principal.get());
         // Leaves without the discard question: no window may open inside this answer.
         f.btnCancelarNotaClick();
     }).respond([](QDialog& d) { return d.result(); });

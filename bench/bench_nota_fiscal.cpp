@@ -1,0 +1,142 @@
+// Storing a sales invoice: a 50-item and a 500-item invoice (stock with its log, three
+// instalments, a desk entry) through vk::notas::GravaNota, against the raw statements that store
+// issues (recorded by the statement hook and replayed on the same databases, one transaction per
+// database and a commit each). Prints times and ratios (the target: at most 1.3x).
+#include "BancosBench.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
+#include <sales/invoices/GravacaoNota.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kProdutos = 500;
+
+vk::notas::NotaParaGravar nota(int itens)
+{
+    vk::notas::NotaParaGravar n;
+    n.cab = {{QStringLiteral("COD_CLI"), 7}, {QStringLiteral("COD_NAT"), 1}, {QStringLiteral("CFOP_NAT"), QStringLiteral("5.102")},
+             {QStringLiteral("TIPO_NOTA"), QStringLiteral("S")}, {QStringLiteral("DATA_EMI"), QDate(2026, 12, 1)},
+             {QStringLiteral("VLR_PRO"), QString::number(itens * 3) + QStringLiteral(".00")},
+             {QStringLiteral("VLR_TOTAL"), QString::number(itens * 3) + QStringLiteral(".00")}};
+    for (int i = 1; i <= itens; ++i)
+        n.itens << QVariantMap{{QStringLiteral("control"), i}, {QStringLiteral("COD_MER"), 1 + (i - 1) % kProdutos},
+                               {QStringLiteral("QTD_MER"), QStringLiteral("1.5")}, {QStringLiteral("VLR_UNI"), QStringLiteral("2")},
+                               {QStringLiteral("SUB_TOT"), QStringLiteral("3.00")}, {QStringLiteral("cst"), QStringLiteral("0102")},
+                               {QStringLiteral("cfop"), QStringLiteral("5102")}, {QStringLiteral("NRO_TAB"), 1}};
+    n.forma = vk::notas::FormaPagamento::APrazo;
+    n.parcelasDigitadas = 3;
+    const vk::Decimal total = vk::Decimal(itens * 3);
+    vk::notas::TermosNota t;
+    t.total = total;
+    t.vezes = 3;
+    t.periodo = 30;
+    t.emissao = QDate(2026, 12, 1);
+    n.parcelas = vk::notas::geraParcelasNota(t).parcelas;
+    return n;
+}
+
+struct Comando {
+    QString banco, sql;
+    QVariantMap valores;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    BancosBench bancos;
+    bancos.gerencia->Usuario = QStringLiteral("BENCH");
+    TdtmAplicativo& aplicativo = *bancos.aplicativo;
+    for (int i = 1; i <= kProdutos; ++i)
+        execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, QTD_EST, QTD_EST_2, PRO_SERVICO, PRO_EST, VLR_VEN) "
+                                                    "VALUES (%1, 1000000, 1000000, 'F', 'T', 2)").arg(i));
+    execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, "
+                                                "VLR_SAI, VLR_FEC) VALUES (1, 'A', CURRENT_DATE, CURRENT_DATE, '08:00', 'ANA', 0, 0, 0, 0)"));
+    exigeGravado(aplicativo.dtmCommit(), "bench_nota_fiscal");
+    bancos.config->Grava_Valor_Referencia(QStringLiteral("chkLib_Lanc_no_Caixa"), QStringLiteral("SIM"));
+    exigeGravado(aplicativo.dtmCommit(), "bench_nota_fiscal");
+
+    const QString receberPath = bancos.dir.filePath(QStringLiteral("receber.vkq")), caixaPath = bancos.dir.filePath(QStringLiteral("caixa.vkq"));
+    vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
+    vk::schema::createDatabase(vk::schema::DbKind::Caixa, parametrosConexao(caixaPath));
+    for (const auto& [alias, caminho] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath}, std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath}}) {
+        vk::db::Query q(bancos.gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"),
+                        {{QStringLiteral("a"), alias}, {QStringLiteral("p"), caminho}});
+        q.ExecSQL();
+    }
+    exigeGravado(bancos.gerencia->dtmGerenciaCommit(), "bench_nota_fiscal");
+    TdtmReceber receber(*bancos.pathIB);
+    TdtmCaixaVKQ caixaLivro(*bancos.pathIB);
+    dtmReceber = &receber;
+    dtmCaixaVKQ = &caixaLivro;
+    receber.dtmConectBanco(true);
+    caixaLivro.dtmConectBanco(true);
+    execBench(receber.mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'CLIENTE', 'A')"));
+    exigeGravado(receber.dtmReceberCommit(), "bench_nota_fiscal");
+
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
+    frmFuncoesAplicativo = &funcoes;
+    Tger_uteis uteis([] {
+        Contexto c;
+        c.emUso = &Contexto::doPrograma;
+        return c;
+    }());
+    ger_uteis = &uteis;
+
+    for (int itens : {50, 500}) {
+        std::vector<qint64> tempos;
+        std::vector<Comando> comandos;
+        for (int rodada = 0; rodada < 3; ++rodada) {
+            if (rodada == 0)
+                vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+            QElapsedTimer t;
+            t.start();
+            const vk::notas::NotaGravada g = vk::notas::GravaNota(Contexto::doPrograma(), funcoes, nota(itens), QTime(10, 0));
+            tempos.push_back(t.nsecsElapsed());
+            vk::db::setStatementHook({});
+            exigeGravado(g, "bench_nota_fiscal");
+        }
+        const double gravacao = mediana(tempos);
+
+        // The same statements, raw, on each database's connection, and a commit each.
+        std::map<QString, vk::db::Database*> conexoes{{QFileInfo(bancos.aplicativoPath).fileName(), &aplicativo.mainDb},
+                                                      {QFileInfo(receberPath).fileName(), &receber.mainDb},
+                                                      {QFileInfo(caixaPath).fileName(), &caixaLivro.mainDb}};
+        tempos.clear();
+        for (int rodada = 0; rodada < 3; ++rodada) {
+            QElapsedTimer t;
+            t.start();
+            for (const Comando& c : comandos) {
+                auto it = conexoes.find(QFileInfo(c.banco).fileName());
+                if (it == conexoes.end()) continue;
+                if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
+                    c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
+                    continue;
+                vk::db::Query q(*it->second, c.sql, c.valores);
+                q.ExecSQL();
+            }
+            exigeGravado(aplicativo.dtmCommit(), "bench_nota_fiscal");
+            exigeGravado(receber.dtmReceberCommit(), "bench_nota_fiscal");
+            tempos.push_back(t.nsecsElapsed());
+        }
+        const double raw = mediana(tempos);
+        std::printf("store of a %d-item invoice (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n", itens, comandos.size(),
+                    gravacao / 1e6, raw / 1e6, raw > 0 ? gravacao / raw : 0.0);
+    }
+    frmFuncoesAplicativo = nullptr;
+    ger_uteis = nullptr;
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The invoice totals ("Totais - Fechamento da nota"): the header sums of the items' taxes,
+// weights and volumes, the products value, the discount and the invoice total. The item taxes
+// themselves are CalculaTributos' (TributosItem); this sums what it left on each item.
+#include <platform/db/Decimal.h>
+
+#include <QList>
+
+#include <optional>
+
+namespace vk::notas {
+
+struct ItemTotal {
+    int codMer = 0;
+    vk::Decimal qtd, vlrUni, subTot, pDesc, pesoLiq, pesoBru;
+    int codigo = 0; // the item's ICMS code (CST without origin, or CSOSN), as CalculaTributos gives it
+    vk::Decimal baseIcms, vlrIcms, baseIcmsSt, vlrIcmsSt, vlrFcp, vlrFcpSt, vlrIpi;
+    int cstIpi = 0;                          // the product's IPI situation for the invoice's direction
+    std::optional<vk::Decimal> volumesPorUnidade; // the product's Volumes row
+};
+
+struct RegrasTotais {
+    bool simples = false;          // Simples Nacional: ICMS only from CSOSN 900
+    bool totalizaQuantidade = false; // chkTotQuantidade
+    bool descontoImpresso = false;   // chkPrint_desc_NFE
+    bool descontoEmValor = false;    // chkDescItemValor
+    vk::Decimal frete, seguro, outros;
+};
+
+struct TotaisNota {
+    vk::Decimal vlrIcms, baseIcms, baseIcmsSt, vlrIcmsSt, vlrFcp, vlrFcpSt, vlrFcpRet, vlrIpi;
+    vk::Decimal pesoLiquido, pesoBruto, quantidade; // quantidade: volumes, 0 decimals
+    vk::Decimal vlrPro, vlrDes, vlrTot;
+    bool escondeDesconto = false; // the header's discount field hidden (the discount is in the items)
+};
+
+// Items with codMer below 1 add nothing.
+TotaisNota calculaTotaisNota(const QList<ItemTotal>& itens, const RegrasTotais& r);
+
+} // namespace vk::notas
