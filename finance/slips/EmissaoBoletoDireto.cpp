@@ -1,5 +1,7 @@
 #include "EmissaoBoletoDireto.h"
 
+#include <finance/slips/rules/RemessaCnab.h>
+
 #include "frmBoletosSelect.h"
 
 #include <core/ger_uteis.h>
@@ -82,8 +84,15 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
         if (config.tblCrt.Locate(QStringLiteral("cod_crt"), {e.carteira.toInt()}))
             nomeCarteira = config.tblCrt.FieldByName(QStringLiteral("nom_crt")).AsString();
     }
-    const QString falha = carregaContextoBanco(banco, config, e.banco, e.carteira, nomeCarteira,
-                                               ganchosEmissaoDireta().abreRemessa);
+    // The remittance frame opens (or finds) the bank's remittance unless a caller put its own.
+    QString falhaRemessa;
+    const AbreRemessa abre = ganchosEmissaoDireta().abreRemessa ? ganchosEmissaoDireta().abreRemessa
+                                                                 : AbreRemessa([&](ContextoBanco& c) {
+                                                                       int numero = 0;
+                                                                       falhaRemessa = AbreRemessaDoBanco(receber, config, c, numero, hoje);
+                                                                   });
+    QString falha = carregaContextoBanco(banco, config, e.banco, e.carteira, nomeCarteira, abre);
+    if (falha.isEmpty()) falha = falhaRemessa;
     if (!falha.isEmpty()) {
         dialogos.Confirma(falha, QStringLiteral("Mensagem"), 3);
         return e;
