@@ -6,6 +6,7 @@
 // cannot carry, and the resend of a closed remittance.
 #include "finance/slips/rules/ConfigBoletos.h"
 #include "finance/slips/rules/ContextoBanco.h"
+#include "finance/slips/rules/RemessaBoletos.h"
 #include "finance/slips/rules/RemessaCnab.h"
 
 #include "tests/support/BusinessFixture.h"
@@ -520,4 +521,112 @@ TEST_F(RemessaTest, ALastNumberSettingThatIsNoNumberEndsTheChoice)
         EXPECT_EQ(c.Chave_Remessa, 0);
         EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM EXPORTACAO")).toInt(), 0);
     }
+}
+
+// ---- The slip tab's work on the open remittance's slips ----
+
+namespace {
+
+class ListaBoletosTest : public RemessaTest {
+protected:
+    // A slip of the bank with its payer's document, CEP and address.
+    void boletoDe(int chave, int banco, int remessa, const QString& nome, const vk::Decimal& valor, const QDate& emissao, const QDate& vencimento,
+                  const QString& doc = {}, const QString& cep = {}, const QString& endereco = {}, int codBarRec = 0)
+    {
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NOMESACADO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, "
+                           "VALORBOLETO, DATAEMISSAO, DATAVENCIMENTO, TIT_EXPORTADO, CNPJCPFSACADO, CEPSACADO, ENDERECOSACADO, COD_BAR_REC, "
+                           "BOLETOIMPRESSO) VALUES (:k, :cli, :b, :nome, '10', 1, :r, :v, :e, :ven, 'F', :doc, :cep, :end, :cbr, 'F')"),
+            {{"k", chave}, {"cli", chave}, {"b", banco}, {"nome", nome}, {"r", remessa}, {"v", valor}, {"e", emissao}, {"ven", vencimento},
+             {"doc", doc}, {"cep", cep}, {"end", endereco}, {"cbr", codBarRec}});
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+};
+
+} // namespace
+
+TEST_F(ListaBoletosTest, OrderTotalAndADiscountOnAllSlips)
+{
+    boletoDe(1, 1, 7, QStringLiteral("Carlos"), 100.0_dec, QDate(2026, 12, 3), QDate(2027, 1, 1));
+    boletoDe(2, 1, 7, QStringLiteral("Ana"), 1134.56_dec, QDate(2026, 12, 1), QDate(2027, 3, 1));
+    boletoDe(3, 1, 7, QStringLiteral("Beatriz"), 0.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
+    boletoDe(4, 1, 8, QStringLiteral("Outra remessa"), 9.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
+    const auto nomes = [](const std::vector<BoletoLista>& l) {
+        QStringList n;
+        for (const auto& b : l) n << b.NOMESACADO;
+        return n;
+    };
+    struct Caso {
+        const char* item;
+        QStringList ordem;
+    } casos[] = {
+        {"Nome do cliente", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
+        {"Data de emissão", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
+        {"Data de vencimento", {QStringLiteral("Carlos"), QStringLiteral("Beatriz"), QStringLiteral("Ana")}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(nomes(BoletosDaLista(*receber, 1, 7, OrdemDaEscolha(QString::fromUtf8(c.item)))), c.ordem) << c.item;
+    std::vector<BoletoLista> lista = BoletosDaLista(*receber, 1, 7);
+    EXPECT_EQ(SomaBoletos(lista), QStringLiteral("R$ 1.234,56 ( em 3 boletos )"));
+
+    // Bad discounts are refused before anything is written.
+    struct Ruim {
+        bool percentual;
+        vk::Decimal valor;
+        const char* parte;
+    } ruins[] = {
+        {false, -1.0_dec, "negativo"}, {true, -0.01_dec, "entre 0 e 100"}, {true, 100.01_dec, "entre 0 e 100"}, {false, 100.01_dec, "Beatriz (título 10-1)"},
+    };
+    for (const Ruim& r : ruins) {
+        const ResultadoAcao a = Aplica_Desconto(*receber, lista, r.percentual, r.valor);
+        EXPECT_TRUE(a.recusa.contains(QString::fromUtf8(r.parte))) << a.recusa.toStdString();
+    }
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE TIPO_DESC IS NOT NULL")).toInt(), 0);
+
+    lista.erase(lista.begin() + 1); // Beatriz's slip is of 0,00: a value discount cannot apply to it
+    ASSERT_TRUE(Aplica_Desconto(*receber, lista, true, 10.0_dec).feito());
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIPO_DESC, VALORDESCONTO, PERCENTUALDESCONTO FROM BOLETOS "
+                                                "WHERE TIPO_DESC IS NOT NULL ORDER BY 1")),
+              (QStringList{QStringLiteral("1|P|10|10"), QStringLiteral("2|P|113.46|10")}));
+    ASSERT_TRUE(Aplica_Desconto(*receber, lista, false, 5.0_dec).feito());
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIPO_DESC, VALORDESCONTO, PERCENTUALDESCONTO FROM BOLETOS "
+                                                "WHERE TIPO_DESC IS NOT NULL ORDER BY 1")),
+              (QStringList{QStringLiteral("1|V|5|0"), QStringLiteral("2|V|5|0")}));
+}
+
+TEST_F(ListaBoletosTest, ACressolSlipDeletedGivesItsKeyBack)
+{
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NRO_TIT, NRO_PAR, VLR_PAR, VLR_SALDO, COD_BARRAS) VALUES (5, '10', 1, 50, 50, 900)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    boletoDe(900, Cressol, 7, QStringLiteral("Ana"), 50.0_dec, kHoje, kHoje.addDays(30), {}, {}, {}, 55);
+    const std::vector<BoletoLista> lista = BoletosDaLista(*receber, Cressol, 7);
+    ASSERT_EQ(lista.size(), 1u);
+    ASSERT_TRUE(EliminaBoleto(*receber, lista.front()).feito());
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS")).toInt(), 0);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COD_BARRAS FROM CONTASARECEBER WHERE NRO_TIT = '10'")).toInt(), 55);
+}
+
+TEST_F(ListaBoletosTest, TheSicrediFaultListInItsOrder)
+{
+    nfe->dtmConectBanco(true);
+    {
+        vk::db::Query q(nfe->mainDb, QStringLiteral("INSERT INTO CEP (CEP_10, CEP_6, UF_CID, NOM_CID) VALUES ('90.010-150', '90.010', 'RS', 'PORTO ALEGRE')"), {});
+        q.ExecSQL();
+        vk::db::Query q2(nfe->mainDb, QStringLiteral("INSERT INTO CEP (CEP_10, CEP_6, UF_CID, NOM_CID) VALUES ('93.000-001', '93.000', 'RS', 'SAO LEOPOLDO')"), {});
+        q2.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    }
+    EXPECT_EQ(CepValido(*nfe, QStringLiteral("90010-150")), QStringLiteral("90.010-150"));
+    EXPECT_EQ(CepValido(*nfe, QStringLiteral("93000-777")), QStringLiteral("93.000-000"));
+    EXPECT_EQ(CepValido(*nfe, QStringLiteral("95000")), QStringLiteral("00.000-000"));
+
+    boletoDe(1, Sicredi, 7, QStringLiteral("Ana"), 1.0_dec, kHoje, kHoje, QStringLiteral("12.345.678/0001-00"), QStringLiteral("95000"), QString());
+    boletoDe(2, Sicredi, 7, QStringLiteral("Bia"), 1.0_dec, kHoje, kHoje, QStringLiteral("123.456.789-09"), QStringLiteral("90010-150"),
+             QStringLiteral("Rua A, 1"));
+    boletoDe(3, Sicredi, 7, QStringLiteral("Caio"), 1.0_dec, kHoje, kHoje, QString(), QStringLiteral("93000-777"), QStringLiteral("Rua B"));
+    QStringList docs;
+    const QStringList faltas = ValidaBoletosSicredi(*nfe, BoletosDaLista(*receber, Sicredi, 7), &docs);
+    EXPECT_EQ(faltas, (QStringList{QStringLiteral("1 / Ana = CNPJ Invalido - 12.345.678/0001-00"), QStringLiteral("1 / Ana = CEP Invalido - 95000"),
+                                   QStringLiteral("1 / Ana = ENDERECO Invalido - "), QStringLiteral("   "),
+                                   QStringLiteral("3 / Caio = CPF Invalido - "), QStringLiteral("   ")}));
+    EXPECT_EQ(docs, QStringList{QStringLiteral("12.345.678/0001-00")});
 }
