@@ -9,11 +9,23 @@
 #include "finance/slips/rules/RemessaBoletos.h"
 #include "finance/slips/rules/RemessaCnab.h"
 
-#include "tests/support/BusinessFixture.h"
+#include "finance/slips/frmBoletosEmitir_v2.h"
+
+#include "tests/core/FuncoesFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <data/Operacao.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -116,11 +128,11 @@ void confereRegistro(const std::map<QString, std::vector<CampoLayout>>& layout, 
 const QDate kHoje(2026, 12, 15);
 const QDateTime kAgora(kHoje, QTime(9, 8, 7));
 
-class RemessaTest : public BusinessFixture {
+class RemessaTest : public FuncoesFixture {
 protected:
     void SetUp() override
     {
-        BusinessFixture::SetUp();
+        FuncoesFixture::SetUp();
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
         config = std::make_unique<TfrmConfigBoletos>(*receber);
@@ -146,7 +158,7 @@ protected:
     void TearDown() override
     {
         config.reset();
-        BusinessFixture::TearDown();
+        FuncoesFixture::TearDown();
     }
     void ajusteBanco(std::initializer_list<std::pair<const char*, const char*>> valores)
     {
@@ -629,4 +641,71 @@ TEST_F(ListaBoletosTest, TheSicrediFaultListInItsOrder)
                                    QStringLiteral("1 / Ana = ENDERECO Invalido - "), QStringLiteral("   "),
                                    QStringLiteral("3 / Caio = CPF Invalido - "), QStringLiteral("   ")}));
     EXPECT_EQ(docs, QStringList{QStringLiteral("12.345.678/0001-00")});
+}
+
+// ---- The issue window ----
+
+TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, CNPJ, ENDERECO, BAIRRO, CIDADE, UF, CEP, ATIVO) VALUES (50, "
+                       "'JOSE DA SILVA', 'F', '123.456.789-09', '', 'RUA DAS FLORES, 10', 'CENTRO', 'CANOAS', 'RS', '92000-000', 'A')"));
+    for (int i = 1; i <= 2; ++i)
+        rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, TOT_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, "
+                           "VLR_TIT, COD_BARRAS) VALUES (50, 'JOSE DA SILVA', 'T1', :p, 2, :e, :v, 17.50, 17.50, 35, :cb)"),
+            {{"p", i}, {"e", QDate::currentDate()}, {"v", QDate::currentDate().addDays(30 * i)}, {"cb", 7000 + i}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ScriptedDialogs dialogs;
+    TfrmBoletosEmitir_v2 w(contexto());
+    ASSERT_EQ(w.lstBancos->count(), 1);
+    EXPECT_EQ(w.lstBancos->item(0)->text(), QStringLiteral("001 - Banco do Brasil"));
+    EXPECT_FALSE(w.pnlBoletos->isVisibleTo(&w));
+    ASSERT_TRUE(w.escolheBanco(BancoDoBrasil));
+    EXPECT_TRUE(w.barra2->isVisibleTo(&w));
+    EXPECT_EQ(w.lblRemessa->text(), QStringLiteral("1"));
+    ASSERT_EQ(w.gridParcelas->rowCount(), 2);
+    EXPECT_EQ(w.gridParcelas->item(0, 7)->text(), QStringLiteral("17,50"));
+    w.btnTodos->click();
+    w.btnGeraBoletos->click();
+    EXPECT_TRUE(w.barra3->isVisibleTo(&w));
+    ASSERT_EQ(w.gridBoletos->rowCount(), 2);
+    EXPECT_EQ(w.lblValor->text(), QStringLiteral("R$ 35,00 ( em 2 boletos )"));
+    w.resize(1366, 720);
+    w.pnlBoletos->setCurrentWidget(w.tabRemessa);
+
+    // Bad discounts in the box are refused with a message; nothing is written.
+    w.btnDesconto->setVisible(true);
+    w.btnDesconto->click();
+    struct Caso {
+        int tipo;
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {0, "", "Desconto inválido"},       {0, "abc", "Desconto inválido"}, {0, "-1", "Desconto inválido"},
+        {0, "5,001", "Desconto inválido"}, {0, "1.234,56", "Desconto inválido"}, {0, "18", "maior que o valor"},
+        {1, "100,5", "entre 0 e 100"},
+    };
+    for (const Caso& c : casos) {
+        w.cmbTipoDesconto->setCurrentIndex(c.tipo);
+        w.edtDesconto->setText(QString::fromUtf8(c.texto));
+        dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        w.btnSaveDesc->click();
+        EXPECT_EQ(dialogs.pending(), 0) << c.texto;
+    }
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE TIPO_DESC IS NOT NULL")).toInt(), 0);
+    w.cmbTipoDesconto->setCurrentIndex(0);
+    w.edtDesconto->setText(QStringLiteral("5,00"));
+    w.btnSaveDesc->click();
+    EXPECT_EQ(w.gridBoletos->item(0, 9)->text(), QStringLiteral("5,00"));
+    EXPECT_FALSE(w.pnlDesconto->isVisibleTo(&w));
+
+    // "Exporta" asks, writes the file and closes the remittance.
+    dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Exportação de remessa concluida.")).click(QStringLiteral("Fechar"));
+    w.btnGerarRemessa->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w.lblTitulos->text(), QStringLiteral("002"));
+    EXPECT_TRUE(w.mmoDetalhes->toPlainText().contains(QStringLiteral(">>> Exportação concluída! <<<")));
+    EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("COB*_1.CRM")}, QDir::Files).size(), 1);
+    EXPECT_EQ(rec(QStringLiteral("SELECT REMESSA_ATIVA FROM EXPORTACAO")).toString(), QStringLiteral("F"));
+    EXPECT_TRUE(w.barra1->isVisibleTo(&w));
 }

@@ -41,7 +41,9 @@
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <pos/counter/frmReceberChequeDig_doCupom.h>
 #include <finance/receivables/frmReceber_ItensVenda.h>
+#include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosSelect.h>
+#include <finance/slips/rules/ConfigBoletos.h>
 #include <QListWidget>
 #include <finance/payables/frmPagarGerarTitulos.h>
 #include <finance/payables/frmPagarGerarTitulosAlteracao.h>
@@ -150,6 +152,7 @@
 #include <QTabWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -1597,6 +1600,39 @@ TEST_F(JanelasCabem, TheBankChooserOfTheDirectSlipIssue)
         EXPECT_LE(seletor.edtBanco->fontMetrics().horizontalAdvance(seletor.edtBanco->item(i)->text()),
                   seletor.edtBanco->viewport()->width())
             << seletor.edtBanco->item(i)->text().toStdString();
+}
+
+// The slip issue window on its two tabs, with a slip of 1.234,56 in the open remittance.
+TEST_F(JanelasCabem, TheSlipIssueWindowOnBothTabs)
+{
+    receber->dtmConectBanco(true);
+    QTemporaryDir pasta;
+    {
+        TfrmConfigBoletos config(*receber);
+        for (const auto& [k, v] : {std::pair{"BB_ATIVO", "SIM"}, std::pair{"BB_NOME", "LOJA MODELO"}, std::pair{"BB_AG", "1234-5"},
+                                   std::pair{"BB_CC", "12345-6"}, std::pair{"BB_CODCONVBANCO", "1234567"}, std::pair{"BB_NCARTEIRA", "17"},
+                                   std::pair{"BB_VARIACAO_CRT", "019"}, std::pair{"BB_TIPOCART", "07"}, std::pair{"BB_JA", "0"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v)).livre());
+        ASSERT_TRUE(config.Grava_Valor_Referencia(QStringLiteral("BB_DAR"), pasta.path()).livre());
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    TfrmBoletosEmitir_v2 f(contexto());
+    ASSERT_TRUE(f.escolheBanco(1));
+    receber->INSERTFILE(QStringLiteral("BOLETOS"),
+                        {QStringLiteral("CHAVEBOLETO"), QStringLiteral("1"), QStringLiteral("NRO_BANCO"), QStringLiteral("1"),
+                         QStringLiteral("CHAVECONTACORRENTE"), QString::number(f.banco.Chave_Remessa), QStringLiteral("TIT_EXPORTADO"),
+                         QStringLiteral("F"), QStringLiteral("NOMESACADO"), QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA"),
+                         QStringLiteral("VALORBOLETO"), QStringLiteral("1234.56"), QStringLiteral("NRO_TIT"), QStringLiteral("V123"),
+                         QStringLiteral("NRO_PAR"), QStringLiteral("1"), QStringLiteral("NOSSONUMERO"), QStringLiteral("12345670000000001"),
+                         QStringLiteral("LINHADIGITAVEL"), QStringLiteral("00190.00009 01234.567004 00000.001172 1 10000000123456"),
+                         QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("F")});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    f.show();
+    confere(f, QStringLiteral("frmBoletosEmitir_v2_selecionar"), Lugar::Propria);
+    f.Ativa_painel_de_acesso(3, false);
+    confere(f, QStringLiteral("frmBoletosEmitir_v2_remessa"), Lugar::Propria);
+    EXPECT_EQ(f.lblValor->text(), QStringLiteral("R$ 1.234,56 ( em 1 boletos )"));
+    EXPECT_EQ(f.gridBoletos->item(0, 4)->text(), QStringLiteral("1.234,56"));
 }
 
 // The general cash book from its three menu items: the entries in browse and in edit, the

@@ -72,14 +72,19 @@ std::vector<BoletoLista> BoletosDaLista(TdtmReceber& receber, int banco, int cha
     return r;
 }
 
+QString ValorBR(const vk::Decimal& valor)
+{
+    // "1,234.50" in the program's own form, shown with the Brazilian separators.
+    QString t = FormataValorBoleto(valor);
+    t.replace(QLatin1Char(','), QLatin1Char('#')).replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char('#'), QLatin1Char('.'));
+    return t;
+}
+
 QString SomaBoletos(const std::vector<BoletoLista>& boletos)
 {
     vk::Decimal soma;
     for (const BoletoLista& b : boletos) soma += b.VALORBOLETO;
-    // "1,234.50" in the program's own form, shown with the Brazilian separators.
-    QString t = FormataValorBoleto(soma);
-    t.replace(QLatin1Char(','), QLatin1Char('#')).replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char('#'), QLatin1Char('.'));
-    return QStringLiteral("R$ ") + t + QStringLiteral(" ( em ") + QString::number(boletos.size()) + QStringLiteral(" boletos )");
+    return QStringLiteral("R$ ") + ValorBR(soma) + QStringLiteral(" ( em ") + QString::number(boletos.size()) + QStringLiteral(" boletos )");
 }
 
 ResultadoAcao Aplica_Desconto(TdtmReceber& receber, const std::vector<BoletoLista>& boletos, bool percentual, const vk::Decimal& desconto)

@@ -38,6 +38,8 @@ OrdemBoletos OrdemDaEscolha(const QString& item);
 // The slips of the remittance `chave` of the bank not sent yet, in the order chosen.
 std::vector<BoletoLista> BoletosDaLista(TdtmReceber& receber, int banco, int chave, OrdemBoletos ordem = OrdemBoletos::Nome);
 
+// The amount as the user reads it: "1.234,56".
+QString ValorBR(const vk::Decimal& valor);
 // "R$ 1.234,56 ( em 3 boletos )".
 QString SomaBoletos(const std::vector<BoletoLista>& boletos);
 
