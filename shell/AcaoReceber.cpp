@@ -5,10 +5,12 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
+#include <finance/slips/frmBoletosEmitir_v2.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
@@ -46,6 +48,18 @@ void AcaoCheques(const QString& operacao)
     if (!m.ok) return;
     TfrmReceberChequeDig_V2 form(Contexto::doPrograma());
     form.Operacao = operacao;
+    MostraCadastro(form);
+}
+
+void AcaoEmissaoBoletos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    // The Sicredi check looks the payers' CEPs up in the fiscal database.
+    std::unique_ptr<TdtmNFE> nfe;
+    if (!dtmNFE) nfe = std::make_unique<TdtmNFE>(*frmPathIB);
+    dtmNFE->dtmConectBanco(true);
+    TfrmBoletosEmitir_v2 form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

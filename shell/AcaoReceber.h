@@ -5,6 +5,8 @@
 
 // Shows the cheque register ("INCLUIR", "BAIXA_CHQ" or "RETORNA_CHQ").
 void AcaoCheques(const QString& operacao);
+// Shows the slip issue window ("Emissão de boletos").
+void AcaoEmissaoBoletos();
 // Sets the customer windows' door to the account history; taken back at close-down.
 void instalaContasJaPagas();
 void removeContasJaPagas();
