@@ -41,7 +41,9 @@
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <pos/counter/frmReceberChequeDig_doCupom.h>
 #include <finance/receivables/frmReceber_ItensVenda.h>
+#include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
+#include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <QListWidget>
@@ -1633,6 +1635,43 @@ TEST_F(JanelasCabem, TheSlipIssueWindowOnBothTabs)
     confere(f, QStringLiteral("frmBoletosEmitir_v2_remessa"), Lugar::Propria);
     EXPECT_EQ(f.lblValor->text(), QStringLiteral("R$ 1.234,56 ( em 1 boletos )"));
     EXPECT_EQ(f.gridBoletos->item(0, 4)->text(), QStringLiteral("1.234,56"));
+}
+
+// One slip page per bank in the preview: the bank's name, code and check digit, 1.234,56 and
+// the bar code.
+TEST_F(JanelasCabem, OneSlipPagePerBankInThePreview)
+{
+    using namespace vk::boletos;
+    Beneficiario ben;
+    ben.nome = QStringLiteral("LOJA MODELO LTDA");
+    ben.cnpj = QStringLiteral("12.345.678/0001-95");
+    ben.agenciaCodigo = QStringLiteral("1234-5 / 12345-6");
+    ben.carteira = QStringLiteral("17");
+    for (const int banco : {1, 33, 41, 104, 237, 341, 399, 748, 756, 2372}) {
+        BoletoImpressao b;
+        b.banco = banco;
+        b.CLIENTE = 50;
+        b.Titulo = QStringLiteral("V77");
+        b.NRO_PAR = 1;
+        b.DATA_EMI = QDate(2026, 12, 15);
+        b.DATA_VEN = QDate(2027, 1, 15);
+        b.VLR_PAR = vk::Decimal::parse(QStringLiteral("1234.56"));
+        b.NOSSONUMERO = QStringLiteral("123456789012");
+        b.NOME_CLI = QStringLiteral("50 - MARIA APARECIDA DOS SANTOS OLIVEIRA");
+        b.ENDERECO = QStringLiteral("RUA DAS FLORES, 1000 APTO 201   Bairro: CENTRO HISTORICO");
+        b.CIDADE = QStringLiteral("PORTO ALEGRE   UF: RS   Cep: 90010-150");
+        b.cnpj_cpf = QStringLiteral("123.456.789-09");
+        const QString sem = QString::number(banco % 1000).rightJustified(3, QLatin1Char('0')) + QStringLiteral("9") +
+                            Calc_fator_vencimento(b.DATA_VEN) + ValorEmCentavos(b.VLR_PAR) + QStringLiteral("0000001234567000000000117");
+        b.CODBARRA = sem.left(4) + QString::number(DigitoGeral(sem)) + sem.mid(4);
+        b.LINHADIGITAVEL = LinhaDigitavel(b.CODBARRA);
+        b.L = {QStringLiteral("Após vencimento cobrar mora de R$ 0,41 ao dia"), QStringLiteral("Não receber após 30 dias do vencimento")};
+        const vk::report::Document doc = PaginasBoleto({b}, ben, QStringLiteral("Promoção de Natal: 10% em toda a loja"), QStringLiteral("SICOB"),
+                                                       QStringLiteral("109"), QStringLiteral("09"));
+        vk::report::PreviewWindow janela(doc);
+        janela.show();
+        confere(janela, QStringLiteral("boleto_%1").arg(banco), Lugar::Propria);
+    }
 }
 
 // The general cash book from its three menu items: the entries in browse and in edit, the
