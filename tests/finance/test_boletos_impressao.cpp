@@ -6,10 +6,24 @@
 #include "finance/slips/rules/CodigosBoleto.h"
 #include "finance/slips/rules/ImpressaoBoletos.h"
 
-#include "tests/support/BusinessFixture.h"
+#include "finance/slips/frmBoletosImprimir.h"
+#include "finance/slips/rules/ConfigBoletos.h"
+
+#include "tests/core/FuncoesFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SmtpSink.h"
 #include "tests/support/ReportFiles.h"
 
+#include <core/EmailConta.h>
+#include <core/frmEnviarEmail.h>
 #include <platform/report/PageRenderer.h>
+#include <platform/report/PreviewWindow.h>
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <QFile>
 #include <QProcess>
@@ -252,4 +266,115 @@ TEST_F(MarcacaoTest, PrintedSlipsAreMarkedInOneCommitAndTheFilterFollows)
     EXPECT_EQ(chaves(BoletosParaImpressao(*receber, 1, 0, 7, {}, QStringLiteral("A"))).size(), 3);
     EXPECT_EQ(chaves(BoletosParaImpressao(*receber, 1, 50, 0, QStringLiteral("T9"), {})).size(), 3);
     EXPECT_TRUE(BoletosParaImpressao(*receber, 1, 50, 0, QStringLiteral("T9' OR '1'='1"), {}).empty());
+}
+
+// ---- The printing window ----
+
+namespace {
+
+class JanelaImpressaoTest : public FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        receber->dtmConectBanco(true);
+        TfrmConfigBoletos config(*receber);
+        for (const auto& [k, v] : {std::pair{"BB_ATIVO", "SIM"}, std::pair{"BB_NOME", "LOJA MODELO LTDA"}, std::pair{"BB_AG", "1234-5"},
+                                   std::pair{"BB_CC", "12345-6"}, std::pair{"BB_CODCONVBANCO", "1234567"}, std::pair{"BB_NCARTEIRA", "17"},
+                                   std::pair{"BB_VARIACAO_CRT", "019"}, std::pair{"BB_TIPOCART", "07"}, std::pair{"BB_JA", "0"},
+                                   std::pair{"BB_CNPJ", "12.345.678/0001-95"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v)).livre());
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, EMAIL, ATIVO) VALUES (50, 'JOSE DA SILVA', 'F', "
+                           "'123.456.789-09', 'jose@cliente.com.br', 'A')"));
+        for (int k = 1; k <= 2; ++k) {
+            const BoletoImpressao b = boleto(k, QStringLiteral("1234567000000000%1").arg(k), k == 1 ? 1234.56_dec : 17.5_dec,
+                                             QStringLiteral("000000123456700000000%1").arg(k).rightJustified(25, QLatin1Char('0')));
+            rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, "
+                               "DATAEMISSAO, DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO, CODBARRAS, LINHADIGITAVEL) VALUES "
+                               "(:k, 50, 1, 'V77', :k, 7, :v, :e, :ven, 'F', 'JOSE DA SILVA', :nn, :cb, :ld)"),
+                {{"k", k}, {"v", b.VLR_PAR}, {"e", b.DATA_EMI}, {"ven", b.DATA_VEN}, {"nn", b.NOSSONUMERO}, {"cb", b.CODBARRA},
+                 {"ld", b.LINHADIGITAVEL}});
+        }
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    int impressos() { return rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE BOLETOIMPRESSO = 'T'")).toInt(); }
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(JanelaImpressaoTest, MarkedAfterConfirmaNoneAfterCancela)
+{
+    TfrmBoletosImprimir w(contexto());
+    ASSERT_EQ(w.edtBanco->count(), 1);
+    w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("F"));
+    ASSERT_EQ(w.gridBoletos->rowCount(), 2);
+    EXPECT_EQ(w.gridBoletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
+    for (const auto& [botao, marcados] : {std::pair{"Cancela", 0}, std::pair{"Confirma", 2}}) {
+        int paginas = 0;
+        dialogs.inspect([&](QDialog& d) { paginas = dynamic_cast<vk::report::PreviewWindow&>(d).findChildren<QWidget*>().isEmpty() ? 0 : 1; })
+            .click(QStringLiteral("Fechar"));
+        dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QString::fromLatin1(botao));
+        w.btnImprimeBol->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(paginas, 1);
+        EXPECT_EQ(impressos(), marcados) << botao;
+    }
+    // The pending ones are gone from the next selection.
+    w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("F"));
+    EXPECT_EQ(w.gridBoletos->rowCount(), 0);
+}
+
+TEST_F(JanelaImpressaoTest, TheDirectPdfOfATitleMarksWithoutAsking)
+{
+    QTemporaryDir pasta;
+    TfrmBoletosImprimir w(contexto());
+    w.pastaPdf = pasta.path();
+    QString aberto;
+    w.abrePdf = [&](const QString& f) { aberto = f; };
+    w.Modo_Pdf = true;
+    w.Emprimir_Boleto_Direto(BancoDoBrasil, 50, 0, QStringLiteral("V77"), QStringLiteral("F"), 1);
+    ASSERT_FALSE(aberto.isEmpty());
+    EXPECT_EQ(aberto, w.ultimoPdf);
+    const QString texto = pdfText(aberto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("1.234,56")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("17,50")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("LOJA MODELO LTDA")));
+    EXPECT_EQ(impressos(), 2);
+    EXPECT_FALSE(w.Modo_Pdf);
+}
+
+TEST_F(JanelaImpressaoTest, TheEMailCarriesThePdfToTheFirstTickedSlipsCustomer)
+{
+    const QString conta = QStringLiteral("loja@teste.com.br"), senha = QStringLiteral("s3nha");
+    SmtpSink sink(conta, senha);
+    ASSERT_TRUE(sink.ok()) << sink.error().toStdString();
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_smtp"), QStringLiteral("127.0.0.1"));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_email"), conta);
+    ASSERT_TRUE(gravaSenhaEmail(senha));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_Porta"), QString::number(sink.port()));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    QTemporaryDir pasta;
+    TfrmBoletosImprimir w(contexto());
+    w.pastaPdf = pasta.path();
+    w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("A"));
+    QString destino;
+    dialogs.inspect([&](QDialog& d) {
+        auto& e = dynamic_cast<TfrmEnviarEmail&>(d);
+        destino = e.edtDestinatarios->text();
+        e.btnEmailClick();
+    }).click(QStringLiteral("btnVoltar"));
+    dialogs.expect(QStringLiteral("email enviado com sucesso")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Confirma"));
+    w.btnEmail->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(destino, QStringLiteral("jose@cliente.com.br"));
+    const QStringList mensagens = sink.waitForMessages(1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("to=jose@cliente.com.br"))) << mensagens[0].toStdString();
+    QFile pdf(w.ultimoPdf);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sink.attachment(1, QFileInfo(w.ultimoPdf).fileName()), pdf.readAll());
+    EXPECT_EQ(impressos(), 2);
 }
