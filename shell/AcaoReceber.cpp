@@ -11,6 +11,7 @@
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
+#include <finance/slips/frmBoletosImprimir.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
@@ -60,6 +61,14 @@ void AcaoEmissaoBoletos()
     if (!dtmNFE) nfe = std::make_unique<TdtmNFE>(*frmPathIB);
     dtmNFE->dtmConectBanco(true);
     TfrmBoletosEmitir_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoImpressaoBoletos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmBoletosImprimir form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

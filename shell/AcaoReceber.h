@@ -7,6 +7,8 @@
 void AcaoCheques(const QString& operacao);
 // Shows the slip issue window ("Emissão de boletos").
 void AcaoEmissaoBoletos();
+// Shows the slip printing window ("Impressão de boletos").
+void AcaoImpressaoBoletos();
 // Sets the customer windows' door to the account history; taken back at close-down.
 void instalaContasJaPagas();
 void removeContasJaPagas();

@@ -2,6 +2,7 @@
 
 #include <finance/slips/rules/RemessaCnab.h>
 
+#include "frmBoletosImprimir.h"
 #include "frmBoletosSelect.h"
 
 #include <core/ger_uteis.h>
@@ -110,14 +111,21 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
         return e;
     }
 
-    if (imprimir && ganchosEmissaoDireta().imprime) {
+    if (imprimir) {
         ImpressaoDireta p;
         p.banco = e.banco;
         p.cod_cli = cod_cli;
         p.nro_tit = e.nro_tit;
         p.modoSaida = e.modoSaida;
         p.pdf = modo == QLatin1String("PDF");
-        ganchosEmissaoDireta().imprime(p);
+        if (ganchosEmissaoDireta().imprime) {
+            ganchosEmissaoDireta().imprime(p);
+        } else {
+            // The printing window, not shown: the title's slips not printed yet, marked without a question.
+            TfrmBoletosImprimir impressao(ctx);
+            impressao.Modo_Pdf = p.pdf;
+            impressao.Emprimir_Boleto_Direto(p.banco, p.cod_cli, 0, p.nro_tit, p.impresso, p.modoSaida);
+        }
     }
     return e;
 }

@@ -29,7 +29,7 @@ struct ImpressaoDireta {
 
 // The parts of the slip frame the direct issue calls: the remittance opener and the slip
 // printing. Unset, the remittance frame's own opener (AbreRemessaDoBanco) opens the remittance
-// and nothing is printed.
+// and the slip printing window (TfrmBoletosImprimir) prints.
 struct GanchosEmissaoDireta {
     AbreRemessa abreRemessa;
     std::function<void(const ImpressaoDireta&)> imprime;

@@ -1,5 +1,7 @@
 #include "frmBoletosEmitir_v2.h"
 
+#include "frmBoletosImprimir.h"
+
 #include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <finance/slips/rules/ConfigBoletos.h>
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -115,12 +118,27 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     b3->setContentsMargins(0, 0, 0, 0);
     btnVoltar3 = botao(barra3, "btnVoltar3", QStringLiteral("Voltar"));
     btnEliminar = botao(barra3, "btnEliminar", QStringLiteral("Eliminar"), QStringLiteral("boleto selecionado"));
+    btnImprimir = botao(barra3, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("boletos"));
+    btnPdf = botao(barra3, "btnPdf", QStringLiteral("Pdf"), QStringLiteral("boletos"));
+    btnEmail = botao(barra3, "btnEmail", QStringLiteral("Email"), QStringLiteral("boletos"));
+    for (const auto& [b, nome, email] : {std::tuple{btnImprimir, "Imprimir", false}, std::tuple{btnEmail, "Email", true}}) {
+        auto* menu = new QMenu(b);
+        const QString n = QLatin1String(nome);
+        connect(menu->addAction(n + QStringLiteral(" - boletos novos")), &QAction::triggered, this, [this, email] { print_email_boleto(QStringLiteral("novos"), email, false); });
+        connect(menu->addAction(n + QStringLiteral(" - boletos já impressos")), &QAction::triggered, this,
+                [this, email] { print_email_boleto(QStringLiteral("ja_impressos"), email, false); });
+        connect(menu->addAction(n + QStringLiteral(" - todos os boletos")), &QAction::triggered, this, [this, email] { print_email_boleto(QStringLiteral("todos"), email, false); });
+        b->setMenu(menu);
+    }
     btnGerarRemessa = botao(barra3, "btnGerarRemessa", QStringLiteral("Exporta"), QStringLiteral("Exportar remessa dos boletos"));
     edtOrdem = new QComboBox(barra3);
     edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
     edtOrdem->addItems({QStringLiteral("Nome do cliente"), QStringLiteral("Data de emissão"), QStringLiteral("Data de vencimento")});
     b3->addWidget(btnVoltar3);
     b3->addWidget(btnEliminar);
+    b3->addWidget(btnImprimir);
+    b3->addWidget(btnPdf);
+    b3->addWidget(btnEmail);
     b3->addWidget(btnGerarRemessa);
     b3->addStretch(1);
     b3->addWidget(new QLabel(QStringLiteral("Ordenar por"), barra3));
@@ -291,6 +309,7 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     connect(btnSelect, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnSelectClick);
     connect(btnGeraBoletos, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnGeraBoletosClick);
     connect(btnGerarRemessa, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnGerarRemessaClick);
+    connect(btnPdf, &QPushButton::clicked, this, [this] { print_email_boleto(QStringLiteral("todos"), true, true); });
     connect(btnEliminar, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnEliminaboletosClick);
     connect(btnValidSicredi, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnValidSicredi_Click);
     connect(btnDesconto, &QPushButton::clicked, this, [this] { pnlDesconto->show(); });
@@ -530,4 +549,18 @@ void TfrmBoletosEmitir_v2::btnGerarRemessaClick()
     if (r.gravado) lblTitulos->setText(PreencheZeros(r.quantidade, 3));
     dialogos.Confirma(r.mensagem, QStringLiteral("Mensagem"), 3);
     if (r.gravado) Ativa_painel_de_acesso(1, false);
+}
+
+void TfrmBoletosEmitir_v2::print_email_boleto(const QString& tipo, bool email, bool pdf)
+{
+    const QString t = tipo.toLower();
+    TfrmBoletosImprimir impressao(m_ctx);
+    impressao.MemoMensagem->setPlainText(MemoMensagem->toPlainText());
+    impressao.Modo_Pdf = pdf;
+    if (!pastaPdf.isEmpty()) impressao.pastaPdf = pastaPdf;
+    if (abrePdf) impressao.abrePdf = abrePdf;
+    impressao.Emprimir_Boleto_Direto(banco.Banco_Selecionado, 0, banco.Chave_Remessa, {},
+                                     t == QLatin1String("todos") ? QStringLiteral("A") : t == QLatin1String("novos") ? QStringLiteral("F") : QStringLiteral("T"),
+                                     email ? 1 : 0);
+    abreBoletos();
 }

@@ -11,6 +11,7 @@
 #include <data/Contexto.h>
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -47,6 +48,12 @@ public:
     void btnValidSicredi_Click();
     void btnSaveDescClick();
     void edtOrdemClick();
+    // The slips of the open remittance to printing: "todos", "novos" or "ja_impressos"; e-mail
+    // (a PDF for the e-mail dialog) or a PDF that is opened.
+    void print_email_boleto(const QString& tipo, bool email, bool pdf);
+    // Handed to the printing window: where its PDFs go and how a PDF is opened (unset: its own).
+    QString pastaPdf;
+    std::function<void(const QString&)> abrePdf;
 
     // Normal mode: a bank choice opens the bank's remittance.
     bool Remessa_Nova = true;
@@ -56,7 +63,7 @@ public:
     QWidget *barra1, *barra2, *barra3;
     QPushButton *btnVoltar1, *btnIncluir, *btnCancelar;
     QPushButton *btnVoltar2, *btnTodos, *btnNenhum;
-    QPushButton *btnVoltar3, *btnEliminar, *btnGerarRemessa;
+    QPushButton *btnVoltar3, *btnEliminar, *btnImprimir, *btnPdf, *btnEmail, *btnGerarRemessa;
     QComboBox* edtOrdem;
     QLabel *lblTitulo, *lblBancoSelecionado;
     QFrame* pnlBancos;

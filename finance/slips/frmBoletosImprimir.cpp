@@ -122,7 +122,6 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
                                             QStringLiteral("Nosso Numero"), QStringLiteral("Cliente"), QStringLiteral("Linha")});
     gridBoletos->verticalHeader()->hide();
     gridBoletos->setWordWrap(false);
-    gridBoletos->horizontalHeader()->setStretchLastSection(true);
     raiz->addWidget(gridBoletos, 1);
 
     auto* lm = new QLabel(QStringLiteral("Mensagem promocional"), this);
@@ -188,6 +187,7 @@ void TfrmBoletosImprimir::bancoClick()
         gridExportacao->setItem(r, 5, celula(ValorBR(vk::decimalOf(l.value(QStringLiteral("VLR_REMESSA"))).value_or(vk::Decimal())), true));
         gridExportacao->setItem(r, 6, celula(l.value(QStringLiteral("QTDBOLETOS")).toString()));
     }
+    gridExportacao->resizeColumnsToContents();
     // The last remittance is the one usually printed.
     if (!linhas.isEmpty()) gridExportacao->selectRow(int(linhas.size()) - 1);
 }

@@ -12,6 +12,7 @@
 #include "finance/slips/frmBoletosEmitir_v2.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "tests/support/ReportFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <data/Operacao.h>
@@ -697,6 +698,16 @@ TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)
     w.btnSaveDesc->click();
     EXPECT_EQ(w.gridBoletos->item(0, 9)->text(), QStringLiteral("5,00"));
     EXPECT_FALSE(w.pnlDesconto->isVisibleTo(&w));
+
+    // "Pdf" makes one PDF of all the remittance's slips and opens it; they are marked printed.
+    QTemporaryDir pdfs;
+    QString aberto;
+    w.pastaPdf = pdfs.path();
+    w.abrePdf = [&](const QString& f) { aberto = f; };
+    w.btnPdf->click();
+    ASSERT_FALSE(aberto.isEmpty());
+    EXPECT_EQ(pdfPages(aberto).size(), 2);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE BOLETOIMPRESSO = 'T'")).toInt(), 2);
 
     // "Exporta" asks, writes the file and closes the remittance.
     dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));

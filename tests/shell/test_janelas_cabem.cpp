@@ -43,6 +43,7 @@
 #include <finance/receivables/frmReceber_ItensVenda.h>
 #include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
+#include <finance/slips/frmBoletosImprimir.h>
 #include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <finance/slips/rules/ConfigBoletos.h>
@@ -1635,6 +1636,13 @@ TEST_F(JanelasCabem, TheSlipIssueWindowOnBothTabs)
     confere(f, QStringLiteral("frmBoletosEmitir_v2_remessa"), Lugar::Propria);
     EXPECT_EQ(f.lblValor->text(), QStringLiteral("R$ 1.234,56 ( em 1 boletos )"));
     EXPECT_EQ(f.gridBoletos->item(0, 4)->text(), QStringLiteral("1.234,56"));
+
+    // The printing window with that slip in its list.
+    TfrmBoletosImprimir imp(contexto());
+    imp.SelecionarBoletos(1, 0, f.banco.Chave_Remessa, {}, QStringLiteral("A"));
+    imp.show();
+    confere(imp, QStringLiteral("frmBoletosImprimir"), Lugar::Propria);
+    EXPECT_EQ(imp.gridBoletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
 }
 
 // One slip page per bank in the preview: the bank's name, code and check digit, 1.234,56 and
