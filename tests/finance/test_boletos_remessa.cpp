@@ -31,7 +31,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <map>
+#include <thread>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -719,4 +721,31 @@ TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)
     EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("COB*_1.CRM")}, QDir::Files).size(), 1);
     EXPECT_EQ(rec(QStringLiteral("SELECT REMESSA_ATIVA FROM EXPORTACAO")).toString(), QStringLiteral("F"));
     EXPECT_TRUE(w.barra1->isVisibleTo(&w));
+}
+
+TEST_F(RemessaTest, TwoWorkstationsChoosingTheBankAtOnceShareOneRemittance)
+{
+    TdtmReceber receber2(*pathIB);
+    receber2.dtmConectBanco(true);
+    TfrmConfigBoletos config2(receber2);
+    ContextoBanco c1, c2;
+    c1.Banco_Selecionado = c2.Banco_Selecionado = BancoDoBrasil;
+    int n1 = 0, n2 = 0;
+    QString falha2;
+    {
+        // The first workstation's opening is not committed yet when the second one chooses the
+        // bank on another thread; it commits a moment later.
+        Operacao emCurso(contexto());
+        emCurso.receber();
+        ASSERT_TRUE(AbreRemessaDoBanco(*receber, *config, c1, n1, kHoje).isEmpty());
+        std::thread outra([&] { falha2 = AbreRemessaDoBanco(receber2, config2, c2, n2, kHoje); });
+        QThread::msleep(400);
+        ASSERT_TRUE(emCurso.commit());
+        outra.join();
+    }
+    EXPECT_TRUE(falha2.isEmpty()) << falha2.toStdString();
+    EXPECT_EQ(c2.Chave_Remessa, c1.Chave_Remessa);
+    EXPECT_EQ(n2, 1);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM EXPORTACAO")).toInt(), 1);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("BB_UR")), QStringLiteral("1"));
 }

@@ -6,6 +6,7 @@
 #include <data/Contexto.h>
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>
+#include <platform/db/Database.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
@@ -183,6 +184,30 @@ QString AbreRemessaDoBanco(TdtmReceber& receber, TfrmConfigBoletos& config, Cont
     // bank waits for the first one's remittance and then finds it open instead of opening
     // another. Cressol's two numbers share one remittance.
     const QList<int> bancos = banco == Cressol ? QList<int>{Cressol, CressolCompensacao} : QList<int>{banco};
+    // The lock row must stand before anyone locks it: made empty (counts as 0) in a transaction
+    // of its own, committed at once, whatever operation the caller has open. Two workstations
+    // that make it together leave two rows; the lock takes every row of the key, so they still
+    // wait for each other.
+    try {
+        vk::db::Transaction propria(receber.mainDb);
+        propria.start();
+        QVariantMap pk{{QStringLiteral("k"), chaveUR}, {QStringLiteral("c"), deCarteira ? ctx.Carteira_Num : 0}};
+        vk::db::Query existe(receber.mainDb,
+                             QStringLiteral("SELECT COUNT(*) FROM CONFIG_BOLETOS WHERE CAMPO_REF = :k") +
+                                 (deCarteira ? QStringLiteral(" AND COD_CARTEIRA = :c") : QString()),
+                             deCarteira ? pk : QVariantMap{{QStringLiteral("k"), chaveUR}}, &propria);
+        existe.Open();
+        const bool falta = existe.value(0).toInt() == 0;
+        existe.Close();
+        if (falta) {
+            vk::db::Query cria(receber.mainDb, QStringLiteral("INSERT INTO CONFIG_BOLETOS (CAMPO_REF, COD_CARTEIRA, CAMPO_VALOR) VALUES (:k, :c, '')"),
+                               pk, &propria);
+            cria.ExecSQL();
+        }
+        if (!propria.commit()) return QStringLiteral("Não foi possível abrir a remessa do banco. Tente novamente.");
+    } catch (const vk::db::DbError&) {
+        return QStringLiteral("Não foi possível abrir a remessa do banco. Tente novamente.");
+    }
     for (int tentativa = 0; tentativa < 20; ++tentativa) {
         try {
             Operacao op(modulos);
@@ -195,13 +220,7 @@ QString AbreRemessaDoBanco(TdtmReceber& receber, TfrmConfigBoletos& config, Cont
             }
             vk::db::Query trava(rec.mainDb, QStringLiteral("UPDATE CONFIG_BOLETOS SET CAMPO_VALOR = CAMPO_VALOR WHERE ") + onde, p);
             trava.ExecSQL();
-            if (trava.RowsAffected() == 0) {
-                // No number kept yet: the row is made (empty counts as 0) so there is a row to lock.
-                const Veredicto v = grava(chaveUR, QString());
-                if (!v.livre()) return v.texto;
-                if (!op.commit()) return QStringLiteral("Não foi possível abrir a remessa do banco. Tente novamente.");
-                continue;
-            }
+            if (trava.RowsAffected() == 0) return QStringLiteral("Não foi possível abrir a remessa do banco. Tente novamente.");
 
             Remessa aberta;
             for (const int b : bancos)
