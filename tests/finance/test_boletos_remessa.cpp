@@ -667,6 +667,19 @@ TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)
     EXPECT_EQ(w.lblRemessa->text(), QStringLiteral("1"));
     ASSERT_EQ(w.gridParcelas->rowCount(), 2);
     EXPECT_EQ(w.gridParcelas->item(0, 7)->text(), QStringLiteral("17,50"));
+    // A customer code that is no code is refused with a message; the list stays as it was.
+    w.chkCliente->setChecked(true);
+    for (const char* ruim : {"", "abc", "0", "-5", "12a", "1.5", "99999999999"}) {
+        w.edtCliente->setText(QString::fromLatin1(ruim));
+        dialogs.expect(QStringLiteral("Informe o código do cliente")).click(QStringLiteral("Fechar"));
+        w.btnSelect->click();
+        EXPECT_EQ(dialogs.pending(), 0) << ruim;
+        EXPECT_EQ(w.gridParcelas->rowCount(), 2) << ruim;
+    }
+    w.edtCliente->setText(QStringLiteral("50"));
+    w.btnSelect->click();
+    EXPECT_EQ(w.gridParcelas->rowCount(), 2);
+    w.chkCliente->setChecked(false);
     w.btnTodos->click();
     w.btnGeraBoletos->click();
     EXPECT_TRUE(w.barra3->isVisibleTo(&w));
