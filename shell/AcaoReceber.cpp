@@ -5,6 +5,7 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
@@ -12,6 +13,8 @@
 #include <finance/receivables/windows/frmReceberContas.h>
 #include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
+#include <finance/slips/frmBoletosEmitir_v2.h>
+#include <finance/slips/frmBoletosImprimir.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
@@ -73,6 +76,26 @@ void AcaoEstornoRecebimentos()
     ModulosReceber m(true);
     if (!m.ok) return;
     TfrmReceber_Estorno_Recebimento form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoEmissaoBoletos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    // The Sicredi check looks the payers' CEPs up in the fiscal database.
+    std::unique_ptr<TdtmNFE> nfe;
+    if (!dtmNFE) nfe = std::make_unique<TdtmNFE>(*frmPathIB);
+    dtmNFE->dtmConectBanco(true);
+    TfrmBoletosEmitir_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoImpressaoBoletos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmBoletosImprimir form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

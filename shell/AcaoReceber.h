@@ -11,6 +11,10 @@ void AcaoReceberContas();
 void AcaoReceberContasAgrupadas(const QString& operacao);
 // "Estornar recebimentos".
 void AcaoEstornoRecebimentos();
+// Shows the slip issue window ("Emissão de boletos").
+void AcaoEmissaoBoletos();
+// Shows the slip printing window ("Impressão de boletos").
+void AcaoImpressaoBoletos();
 // Sets the customer windows' door to the account history; taken back at close-down.
 void instalaContasJaPagas();
 void removeContasJaPagas();

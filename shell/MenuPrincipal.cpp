@@ -254,6 +254,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},
                                       {QStringLiteral("COMPENSARCHEQUES1"), [] { AcaoCheques(QStringLiteral("BAIXA_CHQ")); }},
                                       {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }},
+                                      {QStringLiteral("EMISSODEBOLETOS1"), &AcaoEmissaoBoletos},
+                                      {QStringLiteral("IMPRESSODEBOLETOS1"), &AcaoImpressaoBoletos},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},

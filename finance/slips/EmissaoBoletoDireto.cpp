@@ -1,5 +1,8 @@
 #include "EmissaoBoletoDireto.h"
 
+#include <finance/slips/rules/RemessaCnab.h>
+
+#include "frmBoletosImprimir.h"
 #include "frmBoletosSelect.h"
 
 #include <core/ger_uteis.h>
@@ -82,8 +85,15 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
         if (config.tblCrt.Locate(QStringLiteral("cod_crt"), {e.carteira.toInt()}))
             nomeCarteira = config.tblCrt.FieldByName(QStringLiteral("nom_crt")).AsString();
     }
-    const QString falha = carregaContextoBanco(banco, config, e.banco, e.carteira, nomeCarteira,
-                                               ganchosEmissaoDireta().abreRemessa);
+    // The remittance frame opens (or finds) the bank's remittance unless a caller put its own.
+    QString falhaRemessa;
+    const AbreRemessa abre = ganchosEmissaoDireta().abreRemessa ? ganchosEmissaoDireta().abreRemessa
+                                                                 : AbreRemessa([&](ContextoBanco& c) {
+                                                                       int numero = 0;
+                                                                       falhaRemessa = AbreRemessaDoBanco(receber, config, c, numero, hoje);
+                                                                   });
+    QString falha = carregaContextoBanco(banco, config, e.banco, e.carteira, nomeCarteira, abre);
+    if (falha.isEmpty()) falha = falhaRemessa;
     if (!falha.isEmpty()) {
         dialogos.Confirma(falha, QStringLiteral("Mensagem"), 3);
         return e;
@@ -101,14 +111,21 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
         return e;
     }
 
-    if (imprimir && ganchosEmissaoDireta().imprime) {
+    if (imprimir) {
         ImpressaoDireta p;
         p.banco = e.banco;
         p.cod_cli = cod_cli;
         p.nro_tit = e.nro_tit;
         p.modoSaida = e.modoSaida;
         p.pdf = modo == QLatin1String("PDF");
-        ganchosEmissaoDireta().imprime(p);
+        if (ganchosEmissaoDireta().imprime) {
+            ganchosEmissaoDireta().imprime(p);
+        } else {
+            // The printing window, not shown: the title's slips not printed yet, marked without a question.
+            TfrmBoletosImprimir impressao(ctx);
+            impressao.Modo_Pdf = p.pdf;
+            impressao.Emprimir_Boleto_Direto(p.banco, p.cod_cli, 0, p.nro_tit, p.impresso, p.modoSaida);
+        }
     }
     return e;
 }

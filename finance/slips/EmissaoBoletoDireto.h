@@ -27,9 +27,9 @@ struct ImpressaoDireta {
     bool pdf = false;
 };
 
-// The parts of the slip frame the direct issue calls: the remittance opener (the remittance
-// frame) and the slip printing. Set by their owners at start-up; unset, the direct issue opens
-// no remittance (and so makes no slip) or prints nothing.
+// The parts of the slip frame the direct issue calls: the remittance opener and the slip
+// printing. Unset, the remittance frame's own opener (AbreRemessaDoBanco) opens the remittance
+// and the slip printing window (TfrmBoletosImprimir) prints.
 struct GanchosEmissaoDireta {
     AbreRemessa abreRemessa;
     std::function<void(const ImpressaoDireta&)> imprime;

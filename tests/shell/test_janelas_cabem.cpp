@@ -165,6 +165,11 @@
 #include <service/frmGeraParcelas.h>
 #include <service/frmOrdemServico.h>
 #include <QTableWidget>
+#include <finance/slips/PaginasBoleto.h>
+#include <finance/slips/frmBoletosEmitir_v2.h>
+#include <finance/slips/frmBoletosImprimir.h>
+#include <finance/slips/rules/CodigosBoleto.h>
+#include <finance/slips/rules/ConfigBoletos.h>
 
 using namespace vk::test;
 
@@ -2010,5 +2015,82 @@ TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
             f.Page->setCurrentIndex(i);
             confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QLatin1Char('_') + abas[i], Lugar::Propria);
         }
+    }
+}
+
+// The slip issue window on its two tabs, with a slip of 1.234,56 in the open remittance.
+TEST_F(JanelasCabem, TheSlipIssueWindowOnBothTabs)
+{
+    receber->dtmConectBanco(true);
+    QTemporaryDir pasta;
+    {
+        TfrmConfigBoletos config(*receber);
+        for (const auto& [k, v] : {std::pair{"BB_ATIVO", "SIM"}, std::pair{"BB_NOME", "LOJA MODELO"}, std::pair{"BB_AG", "1234-5"},
+                                   std::pair{"BB_CC", "12345-6"}, std::pair{"BB_CODCONVBANCO", "1234567"}, std::pair{"BB_NCARTEIRA", "17"},
+                                   std::pair{"BB_VARIACAO_CRT", "019"}, std::pair{"BB_TIPOCART", "07"}, std::pair{"BB_JA", "0"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v)).livre());
+        ASSERT_TRUE(config.Grava_Valor_Referencia(QStringLiteral("BB_DAR"), pasta.path()).livre());
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    TfrmBoletosEmitir_v2 f(contexto());
+    ASSERT_TRUE(f.escolheBanco(1));
+    receber->INSERTFILE(QStringLiteral("BOLETOS"),
+                        {QStringLiteral("CHAVEBOLETO"), QStringLiteral("1"), QStringLiteral("NRO_BANCO"), QStringLiteral("1"),
+                         QStringLiteral("CHAVECONTACORRENTE"), QString::number(f.banco.Chave_Remessa), QStringLiteral("TIT_EXPORTADO"),
+                         QStringLiteral("F"), QStringLiteral("NOMESACADO"), QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA"),
+                         QStringLiteral("VALORBOLETO"), QStringLiteral("1234.56"), QStringLiteral("NRO_TIT"), QStringLiteral("V123"),
+                         QStringLiteral("NRO_PAR"), QStringLiteral("1"), QStringLiteral("NOSSONUMERO"), QStringLiteral("12345670000000001"),
+                         QStringLiteral("LINHADIGITAVEL"), QStringLiteral("00190.00009 01234.567004 00000.001172 1 10000000123456"),
+                         QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("F")});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    f.show();
+    confere(f, QStringLiteral("frmBoletosEmitir_v2_selecionar"), Lugar::Propria);
+    f.Ativa_painel_de_acesso(3, false);
+    confere(f, QStringLiteral("frmBoletosEmitir_v2_remessa"), Lugar::Propria);
+    EXPECT_EQ(f.lblValor->text(), QStringLiteral("R$ 1.234,56 ( em 1 boletos )"));
+    EXPECT_EQ(f.gridBoletos->item(0, 4)->text(), QStringLiteral("1.234,56"));
+
+    // The printing window with that slip in its list.
+    TfrmBoletosImprimir imp(contexto());
+    imp.SelecionarBoletos(1, 0, f.banco.Chave_Remessa, {}, QStringLiteral("A"));
+    imp.show();
+    confere(imp, QStringLiteral("frmBoletosImprimir"), Lugar::Propria);
+    EXPECT_EQ(imp.gridBoletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
+}
+
+// One slip page per bank in the preview: the bank's name, code and check digit, 1.234,56 and
+// the bar code.
+TEST_F(JanelasCabem, OneSlipPagePerBankInThePreview)
+{
+    using namespace vk::boletos;
+    Beneficiario ben;
+    ben.nome = QStringLiteral("LOJA MODELO LTDA");
+    ben.cnpj = QStringLiteral("12.345.678/0001-95");
+    ben.agenciaCodigo = QStringLiteral("1234-5 / 12345-6");
+    ben.carteira = QStringLiteral("17");
+    for (const int banco : {1, 33, 41, 104, 237, 341, 399, 748, 756, 2372}) {
+        BoletoImpressao b;
+        b.banco = banco;
+        b.CLIENTE = 50;
+        b.Titulo = QStringLiteral("V77");
+        b.NRO_PAR = 1;
+        b.DATA_EMI = QDate(2026, 12, 15);
+        b.DATA_VEN = QDate(2027, 1, 15);
+        b.VLR_PAR = vk::Decimal::parse(QStringLiteral("1234.56"));
+        b.NOSSONUMERO = QStringLiteral("123456789012");
+        b.NOME_CLI = QStringLiteral("50 - MARIA APARECIDA DOS SANTOS OLIVEIRA");
+        b.ENDERECO = QStringLiteral("RUA DAS FLORES, 1000 APTO 201   Bairro: CENTRO HISTORICO");
+        b.CIDADE = QStringLiteral("PORTO ALEGRE   UF: RS   Cep: 90010-150");
+        b.cnpj_cpf = QStringLiteral("123.456.789-09");
+        const QString sem = QString::number(banco % 1000).rightJustified(3, QLatin1Char('0')) + QStringLiteral("9") +
+                            Calc_fator_vencimento(b.DATA_VEN) + ValorEmCentavos(b.VLR_PAR) + QStringLiteral("0000001234567000000000117");
+        b.CODBARRA = sem.left(4) + QString::number(DigitoGeral(sem)) + sem.mid(4);
+        b.LINHADIGITAVEL = LinhaDigitavel(b.CODBARRA);
+        b.L = {QStringLiteral("Após vencimento cobrar mora de R$ 0,41 ao dia"), QStringLiteral("Não receber após 30 dias do vencimento")};
+        const vk::report::Document doc = PaginasBoleto({b}, ben, QStringLiteral("Promoção de Natal: 10% em toda a loja"), QStringLiteral("SICOB"),
+                                                       QStringLiteral("109"), QStringLiteral("09"));
+        vk::report::PreviewWindow janela(doc);
+        janela.show();
+        confere(janela, QStringLiteral("boleto_%1").arg(banco), Lugar::Propria);
     }
 }

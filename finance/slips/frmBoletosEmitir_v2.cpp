@@ -1,0 +1,566 @@
+#include "frmBoletosEmitir_v2.h"
+
+#include "frmBoletosImprimir.h"
+
+#include <base/frmfuncvkq.h>
+#include <core/ger_uteis.h>
+#include <finance/slips/rules/ConfigBoletos.h>
+#include <finance/slips/rules/RemessaCnab.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace vk::boletos;
+
+namespace {
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = {})
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    if (!dica.isEmpty()) b->setToolTip(dica);
+    return b;
+}
+
+QTableWidgetItem* celula(const QString& texto, bool direita = false)
+{
+    auto* i = new QTableWidgetItem(texto);
+    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+    if (direita) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+}
+
+QString dataBR(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+// The amount the user typed: digits with at most two decimals after "," (or ".").
+std::optional<vk::Decimal> valorDigitado(const QString& texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\d{1,9}([,.]\\d{1,2})?$"));
+    const QString t = texto.trimmed();
+    if (!forma.match(t).hasMatch()) return std::nullopt;
+    return vk::Decimal::fromString(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
+} // namespace
+
+TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_config(std::make_unique<TfrmConfigBoletos>(ctx.modReceber()))
+{
+    setObjectName(QStringLiteral("frmBoletosEmitir_v2"));
+    setWindowTitle(QStringLiteral("Emissão de boletos bancários"));
+    resize(1180, 680);
+    auto* raiz = new QVBoxLayout(this);
+
+    lblTitulo = new QLabel(QStringLiteral("Gerar Arquivo de Remessa "), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont f = lblTitulo->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    lblTitulo->setFont(f);
+    raiz->addWidget(lblTitulo);
+
+    // Tool bar 1: the bank choice.
+    barra1 = new QWidget(this);
+    auto* b1 = new QHBoxLayout(barra1);
+    b1->setContentsMargins(0, 0, 0, 0);
+    btnVoltar1 = botao(barra1, "btnVoltar1", QStringLiteral("Voltar"));
+    btnIncluir = botao(barra1, "btnIncluir", QStringLiteral("Incluir"), QStringLiteral("boleto bancário"));
+    btnCancelar = botao(barra1, "btnCancelar", QStringLiteral("Cancelar"), QStringLiteral("boleto bancário"));
+    b1->addWidget(btnVoltar1);
+    b1->addWidget(btnIncluir);
+    b1->addWidget(btnCancelar);
+    b1->addStretch(1);
+    raiz->addWidget(barra1);
+
+    pnlBancos = new QFrame(this);
+    pnlBancos->setObjectName(QStringLiteral("pnlBancos"));
+    pnlBancos->setFrameShape(QFrame::StyledPanel);
+    auto* lb = new QVBoxLayout(pnlBancos);
+    lb->addWidget(new QLabel(QStringLiteral("Selecionar Banco"), pnlBancos));
+    lstBancos = new QListWidget(pnlBancos);
+    lstBancos->setObjectName(QStringLiteral("lstBancos"));
+    lb->addWidget(lstBancos);
+    raiz->addWidget(pnlBancos);
+
+    // Tool bars 2 and 3.
+    barra2 = new QWidget(this);
+    auto* b2 = new QHBoxLayout(barra2);
+    b2->setContentsMargins(0, 0, 0, 0);
+    btnVoltar2 = botao(barra2, "btnVoltar2", QStringLiteral("Voltar"));
+    btnTodos = botao(barra2, "btnTodos", QStringLiteral("todos"), QStringLiteral("os boletos"));
+    btnNenhum = botao(barra2, "btnNenhum", QStringLiteral("Nenhum"), QStringLiteral("os boletos"));
+    lblBancoSelecionado = new QLabel(barra2);
+    lblBancoSelecionado->setObjectName(QStringLiteral("lblBancoSelecionado"));
+    b2->addWidget(btnVoltar2);
+    b2->addWidget(btnTodos);
+    b2->addWidget(btnNenhum);
+    b2->addSpacing(20);
+    b2->addWidget(lblBancoSelecionado, 1);
+    raiz->addWidget(barra2);
+
+    barra3 = new QWidget(this);
+    auto* b3 = new QHBoxLayout(barra3);
+    b3->setContentsMargins(0, 0, 0, 0);
+    btnVoltar3 = botao(barra3, "btnVoltar3", QStringLiteral("Voltar"));
+    btnEliminar = botao(barra3, "btnEliminar", QStringLiteral("Eliminar"), QStringLiteral("boleto selecionado"));
+    btnImprimir = botao(barra3, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("boletos"));
+    btnPdf = botao(barra3, "btnPdf", QStringLiteral("Pdf"), QStringLiteral("boletos"));
+    btnEmail = botao(barra3, "btnEmail", QStringLiteral("Email"), QStringLiteral("boletos"));
+    for (const auto& [b, nome, email] : {std::tuple{btnImprimir, "Imprimir", false}, std::tuple{btnEmail, "Email", true}}) {
+        auto* menu = new QMenu(b);
+        const QString n = QLatin1String(nome);
+        connect(menu->addAction(n + QStringLiteral(" - boletos novos")), &QAction::triggered, this, [this, email] { print_email_boleto(QStringLiteral("novos"), email, false); });
+        connect(menu->addAction(n + QStringLiteral(" - boletos já impressos")), &QAction::triggered, this,
+                [this, email] { print_email_boleto(QStringLiteral("ja_impressos"), email, false); });
+        connect(menu->addAction(n + QStringLiteral(" - todos os boletos")), &QAction::triggered, this, [this, email] { print_email_boleto(QStringLiteral("todos"), email, false); });
+        b->setMenu(menu);
+    }
+    btnGerarRemessa = botao(barra3, "btnGerarRemessa", QStringLiteral("Exporta"), QStringLiteral("Exportar remessa dos boletos"));
+    edtOrdem = new QComboBox(barra3);
+    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
+    edtOrdem->addItems({QStringLiteral("Nome do cliente"), QStringLiteral("Data de emissão"), QStringLiteral("Data de vencimento")});
+    b3->addWidget(btnVoltar3);
+    b3->addWidget(btnEliminar);
+    b3->addWidget(btnImprimir);
+    b3->addWidget(btnPdf);
+    b3->addWidget(btnEmail);
+    b3->addWidget(btnGerarRemessa);
+    b3->addStretch(1);
+    b3->addWidget(new QLabel(QStringLiteral("Ordenar por"), barra3));
+    b3->addWidget(edtOrdem);
+    raiz->addWidget(barra3);
+
+    pnlBoletos = new QTabWidget(this);
+    pnlBoletos->setObjectName(QStringLiteral("pnlBoletos"));
+    raiz->addWidget(pnlBoletos, 1);
+
+    // "Selecionar boletos".
+    tabSelect = new QWidget;
+    tabSelect->setObjectName(QStringLiteral("tabSelect"));
+    auto* ls = new QVBoxLayout(tabSelect);
+    auto* filtros = new QGridLayout;
+    chkCliente = new QCheckBox(QStringLiteral("Selecionar por Cliente"), tabSelect);
+    chkCliente->setObjectName(QStringLiteral("chkCliente"));
+    edtCliente = new QLineEdit(tabSelect);
+    edtCliente->setObjectName(QStringLiteral("edtCliente"));
+    edtCliente->setPlaceholderText(QStringLiteral("código do cliente"));
+    chkPeriodo = new QCheckBox(QStringLiteral("Selecionar por Emissão"), tabSelect);
+    chkPeriodo->setObjectName(QStringLiteral("chkPeriodo"));
+    chkPeriodo->setChecked(true);
+    chkVenc = new QCheckBox(QStringLiteral("Selecionar por Vencimento"), tabSelect);
+    chkVenc->setObjectName(QStringLiteral("chkVenc"));
+    const auto dataEdit = [&](const char* nome) {
+        auto* d = new QDateEdit(tabSelect);
+        d->setObjectName(QLatin1String(nome));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        return d;
+    };
+    edtDatain = dataEdit("edtDatain");
+    edtDataFim = dataEdit("edtDataFim");
+    edtDataV1 = dataEdit("edtDataV1");
+    edtDataV2 = dataEdit("edtDataV2");
+    edtDataFim->setDate(QDate::currentDate());
+    edtDatain->setDate(QDate::currentDate().addDays(-30));
+    edtDataV1->setDate(QDate::currentDate());
+    edtDataV2->setDate(QDate::currentDate().addDays(30));
+    btnSelect = botao(tabSelect, "btnSelect", QStringLiteral("Seleciona boletos"), QStringLiteral("Selecionar boletos"));
+    btnGeraBoletos = botao(tabSelect, "btnGeraBoletos", QStringLiteral("Gerar boletos"), QStringLiteral("Gerar boletos bancário"));
+    filtros->addWidget(chkCliente, 0, 0);
+    filtros->addWidget(edtCliente, 0, 1, 1, 2);
+    filtros->addWidget(chkPeriodo, 1, 0);
+    filtros->addWidget(edtDatain, 1, 1);
+    filtros->addWidget(edtDataFim, 1, 2);
+    filtros->addWidget(chkVenc, 2, 0);
+    filtros->addWidget(edtDataV1, 2, 1);
+    filtros->addWidget(edtDataV2, 2, 2);
+    filtros->addWidget(btnSelect, 0, 4);
+    filtros->addWidget(btnGeraBoletos, 1, 4);
+    filtros->setColumnStretch(3, 1);
+    ls->addLayout(filtros);
+    gridParcelas = new QTableWidget(0, 10, tabSelect);
+    gridParcelas->setObjectName(QStringLiteral("gridParcelas"));
+    gridParcelas->setHorizontalHeaderLabels({QStringLiteral("Selecionar"), QStringLiteral("CLIENTE"), QStringLiteral("Banco"),
+                                             QStringLiteral("Titulo"), QStringLiteral("NP"), QStringLiteral("DATA_EMI"),
+                                             QStringLiteral("DATA_VEN"), QStringLiteral("Valor da Parcela"), QStringLiteral("NRO_PARC"),
+                                             QStringLiteral("Valor Titulo")});
+    gridParcelas->setWordWrap(false);
+    gridParcelas->horizontalHeader()->setStretchLastSection(true);
+    gridParcelas->verticalHeader()->hide();
+    ls->addWidget(gridParcelas, 1);
+    pnlBoletos->addTab(tabSelect, QStringLiteral("Selecionar boletos"));
+
+    // "Emitir remessa de boletos".
+    tabRemessa = new QWidget;
+    tabRemessa->setObjectName(QStringLiteral("tabRemessa"));
+    auto* lr = new QVBoxLayout(tabRemessa);
+    auto* topo = new QHBoxLayout;
+    auto* rotulos = new QGridLayout;
+    const auto rotulo = [&](const char* nome, const QString& texto) {
+        auto* l = new QLabel(texto, tabRemessa);
+        l->setObjectName(QLatin1String(nome));
+        return l;
+    };
+    lblValor = rotulo("lblValor", QStringLiteral("R$ 0,00"));
+    lblRemessa = rotulo("lblRemessa", QString());
+    lblArquivo = rotulo("lblArquivo", QString());
+    lblPath = rotulo("lblPath", QString());
+    lblTitulos = rotulo("lblTitulos", QStringLiteral("000"));
+    rotulos->addWidget(new QLabel(QStringLiteral("Valor da Remessa:"), tabRemessa), 0, 0);
+    rotulos->addWidget(lblValor, 0, 1);
+    rotulos->addWidget(new QLabel(QStringLiteral("Remessa:"), tabRemessa), 1, 0);
+    rotulos->addWidget(lblRemessa, 1, 1);
+    rotulos->addWidget(new QLabel(QStringLiteral("Arquivo:"), tabRemessa), 2, 0);
+    rotulos->addWidget(lblArquivo, 2, 1);
+    rotulos->addWidget(lblPath, 3, 0, 1, 2);
+    rotulos->addWidget(new QLabel(QStringLiteral("Títulos Exportados:"), tabRemessa), 4, 0);
+    rotulos->addWidget(lblTitulos, 4, 1);
+    topo->addLayout(rotulos, 1);
+    pgMemos = new QTabWidget(tabRemessa);
+    mmoDetalhes = new QPlainTextEdit(pgMemos);
+    mmoDetalhes->setObjectName(QStringLiteral("mmoDetalhes"));
+    mmoDetalhes->setReadOnly(true);
+    MemoMensagem = new QPlainTextEdit(pgMemos);
+    MemoMensagem->setObjectName(QStringLiteral("MemoMensagem"));
+    pgMemos->addTab(mmoDetalhes, QStringLiteral("Detalhes do Processo"));
+    pgMemos->addTab(MemoMensagem, QStringLiteral("Mensagem promocional"));
+    pgMemos->setMaximumHeight(150);
+    topo->addWidget(pgMemos, 2);
+    auto* acoes = new QVBoxLayout;
+    btnValidSicredi = botao(tabRemessa, "btnValidSicredi", QStringLiteral("Validar boletos antes de exportar"));
+    btnDesconto = botao(tabRemessa, "btnDesconto", QStringLiteral("Conceder desconto no boleto"), QStringLiteral("Conceder desconto no boletos"));
+    acoes->addWidget(btnValidSicredi);
+    acoes->addWidget(btnDesconto);
+    acoes->addStretch(1);
+    topo->addLayout(acoes);
+    lr->addLayout(topo);
+
+    pnlDesconto = new QFrame(tabRemessa);
+    pnlDesconto->setObjectName(QStringLiteral("pnlDesconto"));
+    pnlDesconto->setFrameShape(QFrame::StyledPanel);
+    auto* ld = new QHBoxLayout(pnlDesconto);
+    cmbTipoDesconto = new QComboBox(pnlDesconto);
+    cmbTipoDesconto->setObjectName(QStringLiteral("cmbTipoDesconto"));
+    cmbTipoDesconto->addItems({QStringLiteral("Valor"), QStringLiteral("%Percentual")});
+    edtDesconto = new QLineEdit(pnlDesconto);
+    edtDesconto->setObjectName(QStringLiteral("edtDesconto"));
+    edtDesconto->setPlaceholderText(QStringLiteral("0,00"));
+    chkTodosDesconto = new QCheckBox(QStringLiteral("Aplicar a todos boletos"), pnlDesconto);
+    chkTodosDesconto->setObjectName(QStringLiteral("chkTodosDesconto"));
+    chkTodosDesconto->setChecked(true);
+    btnSaveDesc = botao(pnlDesconto, "btnSaveDesc", QStringLiteral("Confirmar"), QStringLiteral("Confirma desconto"));
+    btnCancelDesc = botao(pnlDesconto, "btnCancelDesc", QStringLiteral("Cancelar"), QStringLiteral("Cancela desconto"));
+    ld->addWidget(new QLabel(QStringLiteral("Tipo de desconto"), pnlDesconto));
+    ld->addWidget(cmbTipoDesconto);
+    ld->addWidget(new QLabel(QStringLiteral("Desconto:"), pnlDesconto));
+    ld->addWidget(edtDesconto);
+    ld->addWidget(chkTodosDesconto);
+    ld->addStretch(1);
+    ld->addWidget(btnSaveDesc);
+    ld->addWidget(btnCancelDesc);
+    pnlDesconto->hide();
+    lr->addWidget(pnlDesconto);
+
+    gridBoletos = new QTableWidget(0, 11, tabRemessa);
+    gridBoletos->setObjectName(QStringLiteral("gridBoletos"));
+    gridBoletos->setHorizontalHeaderLabels({QStringLiteral("Cliente"), QStringLiteral("Data Emissão"), QStringLiteral("Titulo"),
+                                            QStringLiteral("N.P."), QStringLiteral("Valor Parcela"), QStringLiteral("Data Vencimento"),
+                                            QStringLiteral("Nosso número"), QString(), QStringLiteral("Tipo Desconto"),
+                                            QStringLiteral("Valor Desconto"), QStringLiteral("% Desconto")});
+    gridBoletos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridBoletos->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridBoletos->setWordWrap(false);
+    gridBoletos->horizontalHeader()->setStretchLastSection(true);
+    gridBoletos->verticalHeader()->hide();
+    lr->addWidget(gridBoletos, 1);
+    pnlBoletos->addTab(tabRemessa, QStringLiteral("Emitir remessa de boletos"));
+
+    // The promotional lines go to printing with the slips.
+    for (const char* k : {"LINHAM1", "LINHAM2", "LINHAM3"}) MemoMensagem->appendPlainText(m_config->Busca_Valor_Referencia(QLatin1String(k)));
+
+    connect(btnVoltar1, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btnIncluir, &QPushButton::clicked, this, [this] { pnlBancos->setVisible(!pnlBancos->isVisible()); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { pnlBancos->hide(); });
+    connect(lstBancos, &QListWidget::itemActivated, this, [this](QListWidgetItem* i) {
+        escolheBanco(i->data(Qt::UserRole).toInt(), i->data(Qt::UserRole + 1).toString());
+    });
+    connect(lstBancos, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
+        escolheBanco(i->data(Qt::UserRole).toInt(), i->data(Qt::UserRole + 1).toString());
+    });
+    connect(btnVoltar2, &QPushButton::clicked, this, [this] { Ativa_painel_de_acesso(1, false); });
+    connect(btnVoltar3, &QPushButton::clicked, this, [this] { Ativa_painel_de_acesso(2, false); });
+    connect(btnTodos, &QPushButton::clicked, this, [this] { Selecionar(true); });
+    connect(btnNenhum, &QPushButton::clicked, this, [this] { Selecionar(false); });
+    connect(btnSelect, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnSelectClick);
+    connect(btnGeraBoletos, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnGeraBoletosClick);
+    connect(btnGerarRemessa, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnGerarRemessaClick);
+    connect(btnPdf, &QPushButton::clicked, this, [this] { print_email_boleto(QStringLiteral("todos"), true, true); });
+    connect(btnEliminar, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnEliminaboletosClick);
+    connect(btnValidSicredi, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnValidSicredi_Click);
+    connect(btnDesconto, &QPushButton::clicked, this, [this] { pnlDesconto->show(); });
+    connect(btnCancelDesc, &QPushButton::clicked, this, [this] { pnlDesconto->hide(); });
+    connect(btnSaveDesc, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnSaveDescClick);
+    connect(edtOrdem, &QComboBox::activated, this, [this] { edtOrdemClick(); });
+    connect(pnlBoletos, &QTabWidget::currentChanged, this, [this](int i) {
+        if (banco.Banco_Selecionado) Ativa_painel_de_acesso(i == 0 ? 2 : 3, false);
+    });
+
+    montaBancos();
+    Ativa_painel_de_acesso(1, false);
+}
+
+TfrmBoletosEmitir_v2::~TfrmBoletosEmitir_v2() = default;
+
+void TfrmBoletosEmitir_v2::montaBancos()
+{
+    lstBancos->clear();
+    for (const CandidatoBanco& c : CandidatosEmissao(*m_config)) {
+        auto* i = new QListWidgetItem(c.texto, lstBancos);
+        i->setData(Qt::UserRole, c.banco);
+        i->setData(Qt::UserRole + 1, c.carteira);
+    }
+}
+
+void TfrmBoletosEmitir_v2::Ativa_painel_de_acesso(int painel, bool refaz)
+{
+    pnlBancos->hide();
+    barra1->setVisible(painel == 1);
+    barra2->setVisible(painel == 2);
+    barra3->setVisible(painel == 3);
+    pnlBoletos->setVisible(painel != 1);
+    const QSignalBlocker bloqueio(pnlBoletos);
+    if (painel == 2) {
+        pnlBoletos->setCurrentWidget(tabSelect);
+        if (refaz) btnSelectClick();
+    } else if (painel == 3) {
+        pnlBoletos->setCurrentWidget(tabRemessa);
+        abreBoletos();
+    }
+    const bool sicredi = banco.Banco_Selecionado == Sicredi;
+    btnValidSicredi->setVisible(sicredi);
+    const int b = banco.Banco_Selecionado;
+    btnDesconto->setVisible(b == Sicredi || b == Bradesco || b == Cressol || b == Sicoob);
+}
+
+bool TfrmBoletosEmitir_v2::escolheBanco(int numero, const QString& carteira)
+{
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    ContextoBanco c;
+    QString falhaRemessa;
+    int n = 0;
+    const QString falha = carregaContextoBanco(c, *m_config, numero, carteira, {}, [&](ContextoBanco& x) {
+        if (Remessa_Nova) falhaRemessa = AbreRemessaDoBanco(m_ctx.modReceber(), *m_config, x, n);
+    });
+    if (!falha.isEmpty() || !falhaRemessa.isEmpty()) {
+        dialogos.Confirma(falha.isEmpty() ? falhaRemessa : falha, QStringLiteral("Mensagem"), 3);
+        return false;
+    }
+    banco = c;
+    Numero_Remessa = n;
+    lblBancoSelecionado->setText(banco.lblBancoSelecionado);
+    lblPath->setText(banco.Arquivo_Remessa);
+    lblArquivo->setText(banco.Arquivo_Remessa.section(QLatin1Char('\\'), -1));
+    lblRemessa->setText(QString::number(Numero_Remessa));
+    Ativa_painel_de_acesso(2, true);
+    return true;
+}
+
+void TfrmBoletosEmitir_v2::btnSelectClick()
+{
+    leMarcas();
+    FiltrosBoletos f;
+    f.porEmissao = chkPeriodo->isChecked();
+    f.emissaoDe = edtDatain->date();
+    f.emissaoAte = edtDataFim->date();
+    f.porVencimento = chkVenc->isChecked();
+    f.vencimentoDe = edtDataV1->date();
+    f.vencimentoAte = edtDataV2->date();
+    if (chkCliente->isChecked()) {
+        bool ok = false;
+        const int cli = edtCliente->text().trimmed().toInt(&ok);
+        if (!ok || cli <= 0) {
+            m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Informe o código do cliente (um número maior que zero)."), QStringLiteral("Mensagem"), 3);
+            return;
+        }
+        f.cliente = cli;
+    }
+    titulos = SelecionarBoletos(m_ctx.modReceber(), banco.Banco_Selecionado, 0, 0, {}, {}, f);
+    mostraTitulos();
+}
+
+void TfrmBoletosEmitir_v2::mostraTitulos()
+{
+    gridParcelas->setRowCount(int(titulos.size()));
+    for (int r = 0; r < int(titulos.size()); ++r) {
+        const TituloBoleto& t = titulos[size_t(r)];
+        auto* marca = new QTableWidgetItem;
+        marca->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        marca->setCheckState(t.SELECAO ? Qt::Checked : Qt::Unchecked);
+        gridParcelas->setItem(r, 0, marca);
+        gridParcelas->setItem(r, 1, celula(t.CLIENTE));
+        gridParcelas->setItem(r, 2, celula(QString::number(t.nro_Banco)));
+        gridParcelas->setItem(r, 3, celula(t.nro_tit));
+        gridParcelas->setItem(r, 4, celula(QString::number(t.parcela)));
+        gridParcelas->setItem(r, 5, celula(dataBR(t.DATA_EMI)));
+        gridParcelas->setItem(r, 6, celula(dataBR(t.DATA_VEN)));
+        gridParcelas->setItem(r, 7, celula(ValorBR(t.VLR_PAR), true));
+        gridParcelas->setItem(r, 8, celula(QString::number(t.NRO_PARC)));
+        gridParcelas->setItem(r, 9, celula(ValorBR(t.vlr_tit), true));
+    }
+    // Every column reads whole: names, numbers and the typeable line are never cut.
+    gridParcelas->resizeColumnsToContents();
+}
+
+void TfrmBoletosEmitir_v2::leMarcas()
+{
+    for (int r = 0; r < gridParcelas->rowCount() && r < int(titulos.size()); ++r)
+        if (auto* i = gridParcelas->item(r, 0)) titulos[size_t(r)].SELECAO = i->checkState() == Qt::Checked;
+}
+
+void TfrmBoletosEmitir_v2::Selecionar(bool marca)
+{
+    for (TituloBoleto& t : titulos) t.SELECAO = marca;
+    mostraTitulos();
+}
+
+void TfrmBoletosEmitir_v2::btnGeraBoletosClick()
+{
+    leMarcas();
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    const ResultadoEmissao r = GeraBoletos(m_ctx.modReceber(), *m_config, banco, titulos);
+    for (const QString& m : r.mensagens) dialogos.Confirma(m, QStringLiteral("Mensagem"), 3);
+    if (!r.recusa.isEmpty()) {
+        dialogos.Confirma(r.recusa, QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    if (!r.gravacao) {
+        Tger_uteis::mostraFalhaGravacao(r.gravacao.motivo());
+        return;
+    }
+    mostraTitulos();
+    Ativa_painel_de_acesso(3, false);
+}
+
+void TfrmBoletosEmitir_v2::abreBoletos()
+{
+    boletos = BoletosDaLista(m_ctx.modReceber(), banco.Banco_Selecionado, banco.Chave_Remessa, OrdemDaEscolha(edtOrdem->currentText()));
+    gridBoletos->setRowCount(int(boletos.size()));
+    for (int r = 0; r < int(boletos.size()); ++r) {
+        const BoletoLista& b = boletos[size_t(r)];
+        const QStringList textos{b.NOMESACADO,
+                                 dataBR(b.DATAEMISSAO),
+                                 b.NRO_TIT,
+                                 QString::number(b.NRO_PAR),
+                                 ValorBR(b.VALORBOLETO),
+                                 dataBR(b.DATAVENCIMENTO),
+                                 b.NOSSONUMERO,
+                                 b.LINHADIGITAVEL,
+                                 b.TIPO_DESC,
+                                 ValorBR(b.VALORDESCONTO),
+                                 ValorBR(b.PERCENTUALDESCONTO)};
+        // Printed slips light green, slips not printed yet light red.
+        const QColor cor = b.BOLETOIMPRESSO != QLatin1String("F") ? QColor(190, 220, 190) : QColor(255, 128, 128);
+        for (int c = 0; c < textos.size(); ++c) {
+            auto* i = celula(textos[c], c == 4 || c == 9 || c == 10);
+            i->setBackground(cor);
+            gridBoletos->setItem(r, c, i);
+        }
+    }
+    gridBoletos->resizeColumnsToContents();
+    lblValor->setText(SomaBoletos(boletos));
+}
+
+void TfrmBoletosEmitir_v2::edtOrdemClick() { abreBoletos(); }
+
+void TfrmBoletosEmitir_v2::btnEliminaboletosClick()
+{
+    const int r = gridBoletos->currentRow();
+    if (r < 0 || r >= int(boletos.size())) return;
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    if (!dialogos.Confirma(QStringLiteral("Eliminar boleto selecionado ?"), QStringLiteral("Pergunta"), 12)) return;
+    const ResultadoAcao a = EliminaBoleto(m_ctx.modReceber(), boletos[size_t(r)]);
+    if (!a.gravacao) Tger_uteis::mostraFalhaGravacao(a.gravacao.motivo());
+    abreBoletos();
+}
+
+void TfrmBoletosEmitir_v2::btnSaveDescClick()
+{
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    const auto valor = valorDigitado(edtDesconto->text());
+    if (!valor) {
+        dialogos.Confirma(QStringLiteral("Desconto inválido: informe um número como 5,00."), QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    std::vector<BoletoLista> alvo;
+    if (chkTodosDesconto->isChecked()) {
+        alvo = boletos;
+    } else if (const int r = gridBoletos->currentRow(); r >= 0 && r < int(boletos.size())) {
+        alvo.push_back(boletos[size_t(r)]);
+    }
+    if (!alvo.empty()) {
+        const ResultadoAcao a = Aplica_Desconto(m_ctx.modReceber(), alvo, cmbTipoDesconto->currentIndex() == 1, *valor);
+        if (!a.recusa.isEmpty()) {
+            dialogos.Confirma(a.recusa, QStringLiteral("Mensagem"), 3);
+            return;
+        }
+        if (!a.gravacao) Tger_uteis::mostraFalhaGravacao(a.gravacao.motivo());
+    }
+    abreBoletos();
+    pnlDesconto->hide();
+}
+
+void TfrmBoletosEmitir_v2::btnValidSicredi_Click()
+{
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    QStringList documentos;
+    const QStringList faltas = ValidaBoletosSicredi(m_ctx.modNfe(), boletos, &documentos);
+    mmoDetalhes->appendPlainText(QStringLiteral(">>> Validação concluída! <<<"));
+    if (faltas.join(QString()).trimmed().isEmpty()) {
+        dialogos.Confirma(QStringLiteral("Validação concluída / sem erros"), QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    dialogos.Confirma(QStringLiteral("Validação concluída / com erros"), QStringLiteral("Mensagem"), 3);
+    dialogos.Confirma(faltas.join(QStringLiteral("\r\n")), QStringLiteral("Mensagem"), 3);
+}
+
+void TfrmBoletosEmitir_v2::btnGerarRemessaClick()
+{
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    if (!dialogos.Confirma(QStringLiteral("Exportar arquivo de remessa ?"), QStringLiteral("Pergunta"), 12)) return;
+    btnGerarRemessa->setEnabled(false);
+    const ResultadoRemessa r = ExportaRemessa(m_ctx.modReceber(), banco, Numero_Remessa, Remessa_Nova);
+    btnGerarRemessa->setEnabled(true);
+    for (const QString& l : r.progresso) mmoDetalhes->appendPlainText(l);
+    if (r.gravado) lblTitulos->setText(PreencheZeros(r.quantidade, 3));
+    dialogos.Confirma(r.mensagem, QStringLiteral("Mensagem"), 3);
+    if (r.gravado) Ativa_painel_de_acesso(1, false);
+}
+
+void TfrmBoletosEmitir_v2::print_email_boleto(const QString& tipo, bool email, bool pdf)
+{
+    const QString t = tipo.toLower();
+    TfrmBoletosImprimir impressao(m_ctx);
+    impressao.MemoMensagem->setPlainText(MemoMensagem->toPlainText());
+    impressao.Modo_Pdf = pdf;
+    if (!pastaPdf.isEmpty()) impressao.pastaPdf = pastaPdf;
+    if (abrePdf) impressao.abrePdf = abrePdf;
+    impressao.Emprimir_Boleto_Direto(banco.Banco_Selecionado, 0, banco.Chave_Remessa, {},
+                                     t == QLatin1String("todos") ? QStringLiteral("A") : t == QLatin1String("novos") ? QStringLiteral("F") : QStringLiteral("T"),
+                                     email ? 1 : 0);
+    abreBoletos();
+}

@@ -1,0 +1,315 @@
+#include "frmBoletosImprimir.h"
+
+#include <core/frmEnviarEmail.h>
+#include <core/ger_uteis.h>
+#include <data/dtmReceber.h>
+#include <finance/slips/rules/ConfigBoletos.h>
+#include <finance/slips/rules/ContextoBanco.h>
+#include <finance/slips/rules/EmissaoBoletos.h>
+#include <finance/slips/rules/RemessaBoletos.h>
+#include <platform/report/PageRenderer.h>
+#include <platform/report/PreviewWindow.h>
+#include <platform/ui/ModalDoor.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace vk::boletos;
+
+namespace {
+
+QTableWidgetItem* celula(const QString& t, bool direita = false)
+{
+    auto* i = new QTableWidgetItem(t);
+    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+    if (direita) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+}
+
+QString dataBR(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+} // namespace
+
+TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_config(std::make_unique<TfrmConfigBoletos>(ctx.modReceber()))
+{
+    setObjectName(QStringLiteral("frmBoletosImprimir"));
+    setWindowTitle(QStringLiteral("Impressão de boletos bancários"));
+    resize(1100, 660);
+    pastaPdf = QDir::tempPath();
+    abrePdf = [](const QString& f) { QDesktopServices::openUrl(QUrl::fromLocalFile(f)); };
+    auto* raiz = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("Impressão de Boletos"), this);
+    QFont f = titulo->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    titulo->setFont(f);
+    raiz->addWidget(titulo);
+
+    auto* topo = new QHBoxLayout;
+    auto* colBanco = new QVBoxLayout;
+    colBanco->addWidget(new QLabel(QStringLiteral("Nome do Banco"), this));
+    edtBanco = new QListWidget(this);
+    edtBanco->setObjectName(QStringLiteral("edtBanco"));
+    edtBanco->setMaximumHeight(150);
+    colBanco->addWidget(edtBanco);
+    topo->addLayout(colBanco, 1);
+    auto* grupo = new QGroupBox(QStringLiteral("Boletos"), this);
+    auto* lg = new QVBoxLayout(grupo);
+    rdPendentes = new QRadioButton(QStringLiteral("Boletos pendentes para impressão"), grupo);
+    rdImpressos = new QRadioButton(QStringLiteral("Boletos já impressos"), grupo);
+    rdTodos = new QRadioButton(QStringLiteral("Todos os boletos"), grupo);
+    rdTodos->setChecked(true);
+    lg->addWidget(rdPendentes);
+    lg->addWidget(rdImpressos);
+    lg->addWidget(rdTodos);
+    chkExportacao = new QCheckBox(QStringLiteral("Exportação de Arquivos"), grupo);
+    chkExportacao->setObjectName(QStringLiteral("chkExportacao"));
+    chkExportacao->setChecked(true);
+    lg->addWidget(chkExportacao);
+    topo->addWidget(grupo);
+    raiz->addLayout(topo);
+
+    gridExportacao = new QTableWidget(0, 7, this);
+    gridExportacao->setObjectName(QStringLiteral("gridExportacao"));
+    gridExportacao->setHorizontalHeaderLabels({QStringLiteral("Exportação"), QStringLiteral("Data"), QStringLiteral("Banco"),
+                                               QStringLiteral("Carteira"), QStringLiteral("Nº da Remessa"), QStringLiteral("Valor"),
+                                               QStringLiteral("Nº Boletos")});
+    gridExportacao->verticalHeader()->hide();
+    gridExportacao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridExportacao->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridExportacao->horizontalHeader()->setStretchLastSection(true);
+    gridExportacao->setMaximumHeight(140);
+    raiz->addWidget(gridExportacao);
+
+    auto* barra = new QHBoxLayout;
+    const auto botao = [&](const char* nome, const QString& texto) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QLatin1String(nome));
+        barra->addWidget(b);
+        return b;
+    };
+    btnVoltar = botao("btnVoltar", QStringLiteral("Voltar"));
+    btnSelecionar = botao("btnSelecionar", QStringLiteral("Selecionar Boletos >>>"));
+    btntodos = botao("btntodos", QStringLiteral("todos"));
+    btnnenhum = botao("btnnenhum", QStringLiteral("nenhum"));
+    btnImprimeBol = botao("btnImprimeBol", QStringLiteral("Imprimir"));
+    btnEmail = botao("btnEmail", QStringLiteral("Email"));
+    btnPdf = botao("btnPdf", QStringLiteral("Pdf"));
+    btnEmail->setToolTip(QStringLiteral("Enviar boletos para email "));
+    barra->addStretch(1);
+    raiz->addLayout(barra);
+
+    gridBoletos = new QTableWidget(0, 9, this);
+    gridBoletos->setObjectName(QStringLiteral("gridBoletos"));
+    gridBoletos->setHorizontalHeaderLabels({QStringLiteral("Seleção"), QStringLiteral("Data Emissão"), QStringLiteral("Data Vencimento"),
+                                            QStringLiteral("Nro. Título"), QStringLiteral("Parcela"), QStringLiteral("Valor Parcela"),
+                                            QStringLiteral("Nosso Numero"), QStringLiteral("Cliente"), QStringLiteral("Linha")});
+    gridBoletos->verticalHeader()->hide();
+    gridBoletos->setWordWrap(false);
+    raiz->addWidget(gridBoletos, 1);
+
+    auto* lm = new QLabel(QStringLiteral("Mensagem promocional"), this);
+    raiz->addWidget(lm);
+    MemoMensagem = new QPlainTextEdit(this);
+    MemoMensagem->setObjectName(QStringLiteral("MemoMensagem"));
+    MemoMensagem->setMaximumHeight(70);
+    raiz->addWidget(MemoMensagem);
+    for (const char* k : {"LINHAM1", "LINHAM2", "LINHAM3"}) MemoMensagem->appendPlainText(m_config->Busca_Valor_Referencia(QLatin1String(k)));
+
+    for (const CandidatoBanco& c : CandidatosEmissao(*m_config)) {
+        auto* i = new QListWidgetItem(c.texto, edtBanco);
+        i->setData(Qt::UserRole, c.banco);
+        i->setData(Qt::UserRole + 1, c.carteira);
+    }
+    connect(edtBanco, &QListWidget::currentRowChanged, this, [this] { bancoClick(); });
+    connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSelecionar, &QPushButton::clicked, this, &TfrmBoletosImprimir::btnSelecionarClick);
+    connect(btntodos, &QPushButton::clicked, this, [this] {
+        selecao.assign(boletos.size(), true);
+        mostraBoletos();
+    });
+    connect(btnnenhum, &QPushButton::clicked, this, [this] {
+        selecao.assign(boletos.size(), false);
+        mostraBoletos();
+    });
+    connect(btnImprimeBol, &QPushButton::clicked, this, [this] { btnPrint_Click(0, true); });
+    connect(btnEmail, &QPushButton::clicked, this, [this] { btnPrint_Click(1, true); });
+    connect(btnPdf, &QPushButton::clicked, this, [this] {
+        Modo_Pdf = true;
+        btnPrint_Click(1, true);
+    });
+    connect(gridBoletos, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
+        if (i->column() == 0 && i->row() < int(selecao.size())) selecao[size_t(i->row())] = i->checkState() == Qt::Checked;
+    });
+    if (edtBanco->count() > 0) edtBanco->setCurrentRow(0);
+}
+
+TfrmBoletosImprimir::~TfrmBoletosImprimir() = default;
+
+void TfrmBoletosImprimir::bancoClick()
+{
+    gridExportacao->setRowCount(0);
+    auto* item = edtBanco->currentItem();
+    if (!item) return;
+    const int banco = item->data(Qt::UserRole).toInt();
+    const QString carteira = item->data(Qt::UserRole + 1).toString();
+    QString onde = QStringLiteral("NRO_BANCO IN (:b0, :b1)");
+    QVariantMap p{{QStringLiteral("b0"), banco}, {QStringLiteral("b1"), banco == Cressol ? int(CressolCompensacao) : banco}};
+    if (porCarteira(banco)) {
+        onde += QStringLiteral(" AND COD_CARTEIRA = :c");
+        p.insert(QStringLiteral("c"), carteira.toInt());
+    }
+    const QList<QVariantMap> linhas = m_ctx.modReceber().linhas(QStringLiteral("EXPORTACAO"), onde, p, QStringLiteral("CHAVECONTACORRENTE"));
+    gridExportacao->setRowCount(int(linhas.size()));
+    for (int r = 0; r < int(linhas.size()); ++r) {
+        const QVariantMap& l = linhas[r];
+        gridExportacao->setItem(r, 0, celula(l.value(QStringLiteral("CHAVECONTACORRENTE")).toString()));
+        gridExportacao->setItem(r, 1, celula(dataBR(l.value(QStringLiteral("DATAEXPORTACAO")).toDate())));
+        gridExportacao->setItem(r, 2, celula(l.value(QStringLiteral("NRO_BANCO")).toString()));
+        gridExportacao->setItem(r, 3, celula(l.value(QStringLiteral("COD_CARTEIRA")).toString()));
+        gridExportacao->setItem(r, 4, celula(l.value(QStringLiteral("NRO_REMESSA")).toString()));
+        gridExportacao->setItem(r, 5, celula(ValorBR(vk::decimalOf(l.value(QStringLiteral("VLR_REMESSA"))).value_or(vk::Decimal())), true));
+        gridExportacao->setItem(r, 6, celula(l.value(QStringLiteral("QTDBOLETOS")).toString()));
+    }
+    gridExportacao->resizeColumnsToContents();
+    // The last remittance is the one usually printed.
+    if (!linhas.isEmpty()) gridExportacao->selectRow(int(linhas.size()) - 1);
+}
+
+void TfrmBoletosImprimir::btnSelecionarClick()
+{
+    auto* item = edtBanco->currentItem();
+    if (!item) return;
+    const int linha = gridExportacao->currentRow();
+    // With "Exportação de Arquivos" and no remittance, only slips of no remittance (key 0).
+    const int chave = chkExportacao->isChecked() && linha >= 0 ? gridExportacao->item(linha, 0)->text().toInt() : 0;
+    const QString filtro = rdPendentes->isChecked() ? QStringLiteral("F") : rdImpressos->isChecked() ? QStringLiteral("T") : QStringLiteral("A");
+    SelecionarBoletos(item->data(Qt::UserRole).toInt(), 0, chave, {}, filtro);
+}
+
+void TfrmBoletosImprimir::SelecionarBoletos(int banco, int cod_cli, int chaveRemessa, const QString& nro_tit, const QString& impresso)
+{
+    m_banco = banco;
+    boletos = BoletosParaImpressao(m_ctx.modReceber(), banco, cod_cli, chaveRemessa, nro_tit, impresso);
+    selecao.assign(boletos.size(), true);
+    mostraBoletos();
+}
+
+void TfrmBoletosImprimir::mostraBoletos()
+{
+    const QSignalBlocker b(gridBoletos);
+    gridBoletos->setRowCount(int(boletos.size()));
+    for (int r = 0; r < int(boletos.size()); ++r) {
+        const BoletoImpressao& x = boletos[size_t(r)];
+        auto* m = new QTableWidgetItem;
+        m->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m->setCheckState(selecao[size_t(r)] ? Qt::Checked : Qt::Unchecked);
+        gridBoletos->setItem(r, 0, m);
+        gridBoletos->setItem(r, 1, celula(dataBR(x.DATA_EMI)));
+        gridBoletos->setItem(r, 2, celula(dataBR(x.DATA_VEN)));
+        gridBoletos->setItem(r, 3, celula(x.Titulo));
+        gridBoletos->setItem(r, 4, celula(QString::number(x.NRO_PAR)));
+        gridBoletos->setItem(r, 5, celula(ValorBR(x.VLR_PAR), true));
+        gridBoletos->setItem(r, 6, celula(x.NOSSONUMERO));
+        gridBoletos->setItem(r, 7, celula(x.NOME_CLI));
+        gridBoletos->setItem(r, 8, celula(x.LINHADIGITAVEL));
+    }
+    gridBoletos->resizeColumnsToContents();
+}
+
+Beneficiario TfrmBoletosImprimir::beneficiario(int banco, QString& layoutCef, QString& carteiraItau, QString& carteiraBrd)
+{
+    // The wallet of the first slip's remittance serves the whole print.
+    QString carteira;
+    if (!boletos.empty() && porCarteira(banco)) {
+        const QVariantMap e = m_ctx.modReceber().primeiraLinha(QStringLiteral("EXPORTACAO"), QStringLiteral("CHAVECONTACORRENTE = :k"),
+                                                               {{QStringLiteral("k"), boletos.front().chaveRemessa}}, QStringLiteral("COD_CARTEIRA"));
+        carteira = QString::number(e.value(QStringLiteral("COD_CARTEIRA")).toInt());
+    }
+    ContextoBanco c;
+    const QString falha = carregaContextoBanco(c, *m_config, banco, carteira);
+    Beneficiario b;
+    if (!falha.isEmpty()) return b;
+    b.nome = c.Nome_Cedente;
+    b.cnpj = c.Cnpj_Cedente;
+    b.agenciaCodigo = QString::number(c.Agencia) + (c.Agencia_DV ? QLatin1Char('-') + QString::number(c.Agencia_DV) : QString()) +
+                      QStringLiteral(" / ") + QString::number(c.Conta) + QLatin1Char('-') + QString::number(c.Conta_DV);
+    if (banco == BancoDoBrasil && c.Agencia_Txt.size() == 6 && c.Conta_Txt.size() >= 13)
+        b.agenciaCodigo = QString::number(c.Agencia_Txt.left(5).toInt()) + QLatin1Char('-') + c.Agencia_Txt.right(1) + QStringLiteral(" / ") +
+                          QString::number(c.Conta_Txt.left(12).toLongLong()) + QLatin1Char('-') + c.Conta_Txt.mid(12);
+    b.carteira = banco == BancoDoBrasil ? c.Carteira_BB : banco == Itau ? c.Tipo_Carteira_Itau : c.Tipo_Carteira;
+    b.pastaLogos = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("logos"));
+    layoutCef = c.Layout_Cef.isEmpty() ? QStringLiteral("SICOB") : c.Layout_Cef;
+    carteiraItau = c.Tipo_Carteira_Itau;
+    carteiraBrd = c.Tipo_Carteira_Brd;
+    return b;
+}
+
+void TfrmBoletosImprimir::Emprimir_Boleto_Direto(int banco, int cod_cli, int chaveRemessa, const QString& nro_tit, const QString& impresso, int modo)
+{
+    SelecionarBoletos(banco, cod_cli, chaveRemessa, nro_tit, impresso);
+    btnPrint_Click(modo, false);
+}
+
+void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
+{
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    std::vector<BoletoImpressao> marcados;
+    for (size_t i = 0; i < boletos.size(); ++i)
+        if (selecao[i]) marcados.push_back(boletos[i]);
+    QString layoutCef, carteiraItau, carteiraBrd;
+    const Beneficiario ben = beneficiario(m_banco, layoutCef, carteiraItau, carteiraBrd);
+    const vk::report::Document doc = PaginasBoleto(marcados, ben, MemoMensagem->toPlainText(), layoutCef, carteiraItau, carteiraBrd);
+
+    bool saiu = true;
+    if (modo == 0) {
+        vk::report::PreviewWindow previa(doc, this);
+        vk::ui::execModal(previa);
+    } else {
+        // The e-mail goes to the first ticked slip's customer.
+        const int cliente = marcados.empty() ? 0 : marcados.front().CLIENTE;
+        ultimoPdf = QDir(pastaPdf).filePath(QStringLiteral("Boletos_%1_%2.pdf").arg(cliente).arg(QDateTime::currentMSecsSinceEpoch()));
+        QString erro;
+        saiu = vk::report::writePdf(doc, ultimoPdf, &erro);
+        if (!saiu) {
+            dialogos.Confirma(QStringLiteral("Não foi possível gerar o PDF dos boletos."), QStringLiteral("Mensagem"), 3);
+        } else if (Modo_Pdf) {
+            if (abrePdf) abrePdf(ultimoPdf);
+        } else {
+            const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"),
+                                                                   {{QStringLiteral("c"), cliente}}, QStringLiteral("EMAIL, EMAIL2"));
+            const QString e1 = c.value(QStringLiteral("EMAIL")).toString().trimmed(), e2 = c.value(QStringLiteral("EMAIL2")).toString().trimmed();
+            TfrmEnviarEmail email(this);
+            email.edtDestinatarios->setText(!e1.isEmpty() && !e2.isEmpty() ? e1 + QLatin1Char(';') + e2 : (e1.isEmpty() ? e2 : e1));
+            email.edtAssunto->setText(QStringLiteral("Boletos"));
+            email.edtMensagem->setPlainText(MemoMensagem->toPlainText());
+            email.edtAnexos->setText(ultimoPdf);
+            email.mostra();
+        }
+        Modo_Pdf = false;
+    }
+
+    if (saiu && !marcados.empty() &&
+        (!pergunta || dialogos.Confirma(QStringLiteral("Confirma a impressão dos boletos ?"), QStringLiteral("Pergunta"), 12))) {
+        std::vector<int> chaves;
+        for (const BoletoImpressao& b : marcados) chaves.push_back(b.chaveBoleto);
+        const vk::Gravacao g = MarcaImpressos(m_ctx.modReceber(), chaves);
+        if (!g) Tger_uteis::mostraFalhaGravacao(g.motivo());
+    }
+}

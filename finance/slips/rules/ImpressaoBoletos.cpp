@@ -1,0 +1,126 @@
+#include "ImpressaoBoletos.h"
+
+#include "CodigosBoleto.h"
+#include "ContextoBanco.h"
+
+#include <data/Contexto.h>
+#include <data/Operacao.h>
+#include <data/dtmReceber.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
+
+namespace vk::boletos {
+
+std::vector<BoletoImpressao> BoletosParaImpressao(TdtmReceber& receber, int banco, int cod_cli, int chaveRemessa,
+                                                  const QString& nro_tit, const QString& impresso)
+{
+    const QList<int> bancos = bancoNormalizado(banco) == Cressol ? QList<int>{Cressol, CressolCompensacao} : QList<int>{banco};
+    QString onde = QStringLiteral("CHAVEBOLETO > 0 AND NRO_BANCO IN (:b0, :b1)");
+    QVariantMap p{{QStringLiteral("b0"), bancos.first()}, {QStringLiteral("b1"), bancos.last()}};
+    if (cod_cli >= 1) {
+        onde += QStringLiteral(" AND COD_CLI = :c AND NRO_TIT = :t");
+        p.insert(QStringLiteral("c"), cod_cli);
+        p.insert(QStringLiteral("t"), nro_tit);
+    } else {
+        onde += QStringLiteral(" AND CHAVECONTACORRENTE = :k");
+        p.insert(QStringLiteral("k"), chaveRemessa);
+        if (impresso != QLatin1String("A")) {
+            onde += QStringLiteral(" AND BOLETOIMPRESSO = :i");
+            p.insert(QStringLiteral("i"), impresso);
+        }
+    }
+    std::vector<BoletoImpressao> r;
+    for (const QVariantMap& l : receber.linhas(QStringLiteral("BOLETOS"), onde, p, QStringLiteral("DATAVENCIMENTO, CHAVEBOLETO"))) {
+        const auto s = [&](const char* c) { return l.value(QLatin1String(c)).toString(); };
+        BoletoImpressao b;
+        b.chaveBoleto = l.value(QStringLiteral("CHAVEBOLETO")).toInt();
+        b.banco = l.value(QStringLiteral("NRO_BANCO")).toInt();
+        b.CLIENTE = l.value(QStringLiteral("COD_CLI")).toInt();
+        b.Titulo = s("NRO_TIT");
+        b.NRO_PAR = l.value(QStringLiteral("NRO_PAR")).toInt();
+        b.DATA_EMI = l.value(QStringLiteral("DATAEMISSAO")).toDate();
+        b.DATA_VEN = l.value(QStringLiteral("DATAVENCIMENTO")).toDate();
+        b.VLR_PAR = vk::decimalOf(l.value(QStringLiteral("VALORBOLETO"))).value_or(vk::Decimal());
+        b.NOSSONUMERO = s("NOSSONUMERO");
+        b.NOME_CLI = QString::number(b.CLIENTE) + QStringLiteral(" - ") + s("NOMESACADO");
+        b.ENDERECO = s("ENDERECOSACADO") + QStringLiteral("   Bairro: ") + s("BAIRROSACADO");
+        b.CIDADE = s("CIDADESACADO") + QStringLiteral("   UF: ") + s("ESTADOSACADO") + QStringLiteral("   Cep: ") + s("CEPSACADO");
+        b.cnpj_cpf = s("CNPJCPFSACADO");
+        b.CODBARRA = s("CODBARRAS");
+        b.LINHADIGITAVEL = s("LINHADIGITAVEL");
+        b.L = {s("DESMONSTRATIVO"), s("INSTRUCOESCAIXA"), s("LIN_ADC1"), s("LIN_ADC2"), s("LIN_ADC3"), s("LIN_ADC4"), s("LIN_ADC5")};
+        b.chaveRemessa = l.value(QStringLiteral("CHAVECONTACORRENTE")).toInt();
+        r.push_back(std::move(b));
+    }
+    return r;
+}
+
+QString MontaNossoNumero(int banco, const QString& nn, const QString& layoutCef, const QString& carteiraItau, const QString& carteiraBradesco)
+{
+    const auto c = [&](int de, int ate) { return nn.mid(de - 1, ate - de + 1); };
+    switch (banco) {
+    case Caixa:
+        if (layoutCef.isEmpty() || layoutCef == QLatin1String("SICOB")) return c(1, 10) + QLatin1Char('-') + c(11, 11);
+        return nn + QLatin1Char('-') + QString::number(Modulo11_CEF(nn));
+    case Cressol:
+    case CressolCompensacao: return QStringLiteral("09 / ") + c(1, 11) + QStringLiteral(" - ") + c(12, 12);
+    case Bradesco: return carteiraBradesco + QStringLiteral(" / ") + c(1, 11) + QStringLiteral(" - ") + c(12, 12);
+    case Itau: return carteiraItau + QLatin1Char('/') + c(1, 8) + QLatin1Char('-') + c(9, 9);
+    case HSBC: return c(1, 2) + QLatin1Char(' ') + c(3, 5) + QLatin1Char(' ') + c(6, 8) + QLatin1Char(' ') + c(9, 10) + QLatin1Char(' ') + c(11, 11);
+    case Sicredi: return c(1, 2) + QLatin1Char('/') + c(3, 8) + QLatin1Char('-') + c(9, 9);
+    default: return nn; // Banco do Brasil, Santander, Banrisul, Sicoob
+    }
+}
+
+QString CodigoBancoComDigito(int banco)
+{
+    switch (bancoNormalizado(banco)) {
+    case BancoDoBrasil: return QStringLiteral("001-9");
+    case Santander: return QStringLiteral("033-7");
+    case Banrisul: return QStringLiteral("041-8");
+    case Caixa: return QStringLiteral("104-0");
+    case Bradesco: return QStringLiteral("237-2");
+    case Itau: return QStringLiteral("341-7");
+    case HSBC: return QStringLiteral("399-9");
+    case Sicredi: return QStringLiteral("748-X");
+    case Sicoob: return QStringLiteral("756-0");
+    case Cressol: return QStringLiteral("133-3");
+    }
+    return {};
+}
+
+QString NomeDoBanco(int banco)
+{
+    switch (bancoNormalizado(banco)) {
+    case BancoDoBrasil: return QStringLiteral("Banco do Brasil");
+    case Santander: return QStringLiteral("Santander");
+    case Banrisul: return QStringLiteral("Banrisul");
+    case Caixa: return QStringLiteral("CAIXA");
+    case Bradesco: return QStringLiteral("Bradesco");
+    case Itau: return QStringLiteral("Itaú");
+    case HSBC: return QStringLiteral("HSBC");
+    case Sicredi: return QStringLiteral("Sicredi");
+    case Sicoob: return QStringLiteral("Sicoob");
+    case Cressol: return QStringLiteral("Cresol");
+    }
+    return {};
+}
+
+vk::Gravacao MarcaImpressos(TdtmReceber& receber, const std::vector<int>& chaves)
+{
+    Contexto modulos;
+    modulos.receber = &receber;
+    Operacao op(modulos);
+    TdtmReceber& rec = op.receber();
+    try {
+        for (const int k : chaves) {
+            vk::db::Query q(rec.mainDb, QStringLiteral("UPDATE BOLETOS SET BOLETOIMPRESSO = 'T' WHERE CHAVEBOLETO = :k"), {{QStringLiteral("k"), k}});
+            q.ExecSQL();
+        }
+    } catch (const vk::db::DbError&) {
+        return vk::Gravacao::falha(QStringLiteral("Transação não efetuada, será revertida, favor tentar novamente."));
+    }
+    return op.commit();
+}
+
+} // namespace vk::boletos

@@ -1,0 +1,52 @@
+#pragma once
+// What slip printing decides without windows: the slips to print (by bank and title, or by
+// remittance and printed state), the nosso número in each bank's printed form, the bank's code
+// with its check digit, and the marking of the printed slips (one commit, after the print or
+// its confirmation). Filters reach SQL only as parameters.
+#include <data/Gravacao.h>
+#include <platform/db/Decimal.h>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TdtmReceber;
+
+namespace vk::boletos {
+
+// One slip as the pages print it (cdsBoletos).
+struct BoletoImpressao {
+    int chaveBoleto = 0;
+    int banco = 0;
+    int CLIENTE = 0;
+    QString Titulo;
+    int NRO_PAR = 0;
+    QDate DATA_EMI, DATA_VEN;
+    vk::Decimal VLR_PAR;
+    QString NOSSONUMERO; // as stored
+    QString NOME_CLI, ENDERECO, CIDADE, cnpj_cpf;
+    QString CODBARRA, LINHADIGITAVEL;
+    QStringList L; // L1..L7: the demonstration, the cashier's instructions and the added lines
+    int chaveRemessa = 0;
+};
+
+// The slips of the bank: of one customer's title (cod_cli above 0), or of a remittance (chave
+// above 0) filtered by printed state ("A" all, "F" not printed, "T" printed), by due date.
+std::vector<BoletoImpressao> BoletosParaImpressao(TdtmReceber& receber, int banco, int cod_cli, int chaveRemessa,
+                                                  const QString& nro_tit, const QString& impresso);
+
+// The nosso número as the bank prints it. `layoutCef` "SICOB" or "SIGCB"; `carteiraItau` the
+// Itaú wallet code (IT_TIPO_CRT_SR); `carteiraBradesco` the Bradesco wallet code.
+QString MontaNossoNumero(int banco, const QString& nossoNumero, const QString& layoutCef = QStringLiteral("SICOB"),
+                         const QString& carteiraItau = {}, const QString& carteiraBradesco = {});
+
+// "001-9", "104-0", "748-X"...: the bank's code and check digit, as the slip's header prints it.
+QString CodigoBancoComDigito(int banco);
+// The bank's name where no logo file stands in for it.
+QString NomeDoBanco(int banco);
+
+// Marks the slips printed (BOLETOIMPRESSO 'T'), all in one commit.
+vk::Gravacao MarcaImpressos(TdtmReceber& receber, const std::vector<int>& chaves);
+
+} // namespace vk::boletos

@@ -1,0 +1,380 @@
+// Slip printing: the nosso número in each bank's printed form, the slip page written as a PDF
+// whose text holds the fields and whose bar code, rendered at 600 dpi and read back by this
+// test's own Interleaved 2 of 5 reader, gives the 44 digits with FEBRABAN's bar widths, and the
+// marking of the printed slips.
+#include "finance/slips/PaginasBoleto.h"
+#include "finance/slips/rules/CodigosBoleto.h"
+#include "finance/slips/rules/ImpressaoBoletos.h"
+
+#include "finance/slips/frmBoletosImprimir.h"
+#include "finance/slips/rules/ConfigBoletos.h"
+
+#include "tests/core/FuncoesFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SmtpSink.h"
+#include "tests/support/ReportFiles.h"
+
+#include <core/EmailConta.h>
+#include <core/frmEnviarEmail.h>
+#include <platform/report/PageRenderer.h>
+#include <platform/report/PreviewWindow.h>
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace vk::test;
+using namespace vk::boletos;
+using vk::literals::operator""_dec;
+
+namespace {
+
+// Caixa's modulo 11 as the bank publishes it: weights 2 to 9 from the right, 11 - rest, above
+// 9 gives 0.
+int dvCaixa(const QString& n)
+{
+    int soma = 0, peso = 2;
+    for (int i = n.size() - 1; i >= 0; --i) {
+        soma += (n.at(i).unicode() - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int d = 11 - soma % 11;
+    return d > 9 ? 0 : d;
+}
+
+// ---- An Interleaved 2 of 5 reader over one row of a grey picture ----
+struct Leitura {
+    QString digitos;
+    double estreita = 0, larga = 0; // mean widths in pixels
+    int zonaEsquerda = 0, zonaDireita = 0;
+};
+
+Leitura leI2de5(const std::vector<uchar>& linha)
+{
+    Leitura r;
+    std::vector<int> runs;
+    int i = 0;
+    const int n = int(linha.size());
+    while (i < n && linha[size_t(i)] >= 128) ++i;
+    r.zonaEsquerda = i;
+    int fim = n;
+    while (fim > i && linha[size_t(fim - 1)] >= 128) --fim;
+    r.zonaDireita = n - fim;
+    while (i < fim) {
+        const bool preto = linha[size_t(i)] < 128;
+        int j = i;
+        while (j < fim && (linha[size_t(j)] < 128) == preto) ++j;
+        runs.push_back(j - i);
+        i = j;
+    }
+    if (runs.size() < 7 || (runs.size() - 7) % 10 != 0) return r;
+    const int menor = *std::min_element(runs.begin(), runs.end());
+    const double limite = menor * 2.0;
+    std::vector<bool> largo;
+    double somaE = 0, somaL = 0;
+    int nE = 0, nL = 0;
+    for (int w : runs) {
+        largo.push_back(w > limite);
+        (w > limite ? somaL : somaE) += w;
+        ++(w > limite ? nL : nE);
+    }
+    r.estreita = nE ? somaE / nE : 0;
+    r.larga = nL ? somaL / nL : 0;
+    // Start: four narrow; stop: wide, narrow, narrow.
+    for (int k = 0; k < 4; ++k)
+        if (largo[size_t(k)]) return r;
+    const size_t s = runs.size() - 3;
+    if (!largo[s] || largo[s + 1] || largo[s + 2]) return r;
+    static const char* const padroes[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw", "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
+    const auto digito = [&](const QString& p) {
+        for (int d = 0; d < 10; ++d)
+            if (p == QLatin1String(padroes[d])) return QChar('0' + d);
+        return QChar('?');
+    };
+    for (size_t k = 4; k < s; k += 10) {
+        QString barras, espacos;
+        for (size_t m = 0; m < 10; ++m) (m % 2 ? espacos : barras) += largo[k + m] ? QLatin1Char('w') : QLatin1Char('n');
+        r.digitos += digito(barras);
+        r.digitos += digito(espacos);
+    }
+    return r;
+}
+
+// Renders page `pagina` of the PDF in grey at 600 dpi and reads the row of the bar code (the
+// row with the most bar edges).
+Leitura leCodigoDaPagina(const QString& pdf, int pagina, const QString& pasta)
+{
+    const QString base = pasta + QStringLiteral("/pagina");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                                         QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-singlefile"),
+                                         pdf, base});
+    p.waitForFinished(60000);
+    QFile f(base + QStringLiteral(".pgm"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray dados = f.readAll();
+    // P5 header: magic, width, height, maxval, then one byte a pixel.
+    QList<QByteArray> campos;
+    int pos = 0;
+    while (campos.size() < 4 && pos < dados.size()) {
+        while (pos < dados.size() && QChar(dados[pos]).isSpace()) ++pos;
+        int ini = pos;
+        while (pos < dados.size() && !QChar(dados[pos]).isSpace()) ++pos;
+        campos << dados.mid(ini, pos - ini);
+    }
+    ++pos;
+    const int w = campos.value(1).toInt(), h = campos.value(2).toInt();
+    if (campos.value(0) != "P5" || w <= 0 || h <= 0 || dados.size() < pos + w * h) return {};
+    int melhor = -1, maxBordas = 0;
+    for (int y = h / 2; y < h; ++y) {
+        const uchar* l = reinterpret_cast<const uchar*>(dados.constData()) + pos + qsizetype(y) * w;
+        int bordas = 0;
+        for (int x = 1; x < w; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
+        if (bordas > maxBordas) {
+            maxBordas = bordas;
+            melhor = y;
+        }
+    }
+    if (melhor < 0) return {};
+    const uchar* l = reinterpret_cast<const uchar*>(dados.constData()) + pos + qsizetype(melhor) * w;
+    return leI2de5(std::vector<uchar>(l, l + w));
+}
+
+// A valid 44-digit bar code: bank, currency, general digit, due factor, value and free field.
+QString codigoDeBarras(const QString& campoLivre25, const QString& fator, const QString& valor10)
+{
+    const QString sem = QStringLiteral("0019") + fator + valor10 + campoLivre25;
+    return sem.left(4) + QString::number(DigitoGeral(sem)) + sem.mid(4);
+}
+
+BoletoImpressao boleto(int chave, const QString& nn, const vk::Decimal& valor, const QString& livre)
+{
+    BoletoImpressao b;
+    b.chaveBoleto = chave;
+    b.banco = BancoDoBrasil;
+    b.CLIENTE = 50;
+    b.Titulo = QStringLiteral("V77");
+    b.NRO_PAR = chave;
+    b.DATA_EMI = QDate(2026, 12, 15);
+    b.DATA_VEN = QDate(2027, 1, 15);
+    b.VLR_PAR = valor;
+    b.NOSSONUMERO = nn;
+    b.NOME_CLI = QStringLiteral("50 - JOSE DA SILVA");
+    b.ENDERECO = QStringLiteral("RUA DAS FLORES, 10   Bairro: CENTRO");
+    b.CIDADE = QStringLiteral("CANOAS   UF: RS   Cep: 92000-000");
+    b.cnpj_cpf = QStringLiteral("123.456.789-09");
+    b.CODBARRA = codigoDeBarras(livre, Calc_fator_vencimento(b.DATA_VEN), ValorEmCentavos(valor));
+    b.LINHADIGITAVEL = LinhaDigitavel(b.CODBARRA);
+    b.L = {QStringLiteral("Após vencimento cobrar mora de R$ 0,41 ao dia"), QString(), QString(), QString(), QString(), QString(), QString()};
+    return b;
+}
+
+} // namespace
+
+TEST(ImpressaoBoletos, TheNossoNumeroInEachBanksPrintedForm)
+{
+    struct Caso {
+        int banco;
+        QString nn, layout, esperado;
+    } casos[] = {
+        {Itau, QStringLiteral("123456789"), {}, QStringLiteral("109/12345678-9")},
+        {Sicredi, QStringLiteral("241234567"), {}, QStringLiteral("24/123456-7")},
+        {HSBC, QStringLiteral("12345678901"), {}, QStringLiteral("12 345 678 90 1")},
+        {Cressol, QStringLiteral("123456789012"), {}, QStringLiteral("09 / 12345678901 - 2")},
+        {CressolCompensacao, QStringLiteral("123456789012"), {}, QStringLiteral("09 / 12345678901 - 2")},
+        {Bradesco, QStringLiteral("123456789012"), {}, QStringLiteral("09 / 12345678901 - 2")},
+        {Caixa, QStringLiteral("82123456789"), QStringLiteral("SICOB"), QStringLiteral("8212345678-9")},
+        {Caixa, QStringLiteral("14000000000000123"), QStringLiteral("SIGCB"),
+         QStringLiteral("14000000000000123-") + QString::number(dvCaixa(QStringLiteral("14000000000000123")))},
+        {BancoDoBrasil, QStringLiteral("12345670000000001"), {}, QStringLiteral("12345670000000001")},
+        {Santander, QStringLiteral("0000001234567"), {}, QStringLiteral("0000001234567")},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(MontaNossoNumero(c.banco, c.nn, c.layout.isEmpty() ? QStringLiteral("SICOB") : c.layout, QStringLiteral("109"),
+                                   QStringLiteral("09")),
+                  c.esperado)
+            << c.banco;
+}
+
+TEST(ImpressaoBoletos, ThePdfHoldsTheFieldsAndItsBarCodeReadsBackDigitByDigit)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const std::vector<BoletoImpressao> boletos{boleto(1, QStringLiteral("12345670000000001"), 1234.56_dec, QStringLiteral("0000001234567000000000117")),
+                                               boleto(2, QStringLiteral("12345670000000002"), 17.5_dec, QStringLiteral("0000001234567000000000217"))};
+    Beneficiario ben;
+    ben.nome = QStringLiteral("LOJA MODELO LTDA");
+    ben.cnpj = QStringLiteral("12.345.678/0001-95");
+    ben.agenciaCodigo = QStringLiteral("1234-5 / 12345-6");
+    ben.carteira = QStringLiteral("17");
+    const vk::report::Document doc = PaginasBoleto(boletos, ben, QStringLiteral("Promoção de Natal"));
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QString pdf = pasta.path() + QStringLiteral("/boletos.pdf");
+    QString erro;
+    ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
+
+    const QList<QStringList> paginas = pdfPages(pdf);
+    ASSERT_GE(paginas.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString texto = paginas[i].join(QLatin1Char('\n'));
+        for (const QString& s : {QStringLiteral("001-9"), QStringLiteral("Banco do Brasil"), boletos[size_t(i)].LINHADIGITAVEL,
+                                 boletos[size_t(i)].NOSSONUMERO, QStringLiteral("15/01/2027"), QStringLiteral("50 - JOSE DA SILVA"),
+                                 QStringLiteral("LOJA MODELO LTDA"), QStringLiteral("INFORMATIVO"), QStringLiteral("Promoção de Natal"),
+                                 QStringLiteral("V77-%1").arg(i + 1), QStringLiteral("Ficha de Compensação")})
+            EXPECT_TRUE(texto.contains(s)) << s.toStdString();
+        EXPECT_TRUE(texto.contains(i == 0 ? QStringLiteral("1.234,56") : QStringLiteral("17,50")));
+
+        const Leitura l = leCodigoDaPagina(pdf, i + 1, pasta.path());
+        EXPECT_EQ(l.digitos, boletos[size_t(i)].CODBARRA);
+        // 0.254 mm at 600 dpi is 6 pixels; the wide bars three times that; quiet zones of
+        // 6.35 mm (150 pixels) at least.
+        EXPECT_NEAR(l.estreita, 6.0, 1.0);
+        EXPECT_NEAR(l.larga / l.estreita, 3.0, 0.4);
+        EXPECT_GE(l.zonaEsquerda, 150);
+        EXPECT_GE(l.zonaDireita, 150);
+    }
+}
+
+class MarcacaoTest : public BusinessFixture {};
+
+TEST_F(MarcacaoTest, PrintedSlipsAreMarkedInOneCommitAndTheFilterFollows)
+{
+    receber->dtmConectBanco(true);
+    for (int k = 1; k <= 3; ++k)
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, "
+                           "DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO) VALUES (:k, 50, 1, 'T9', :k, 7, 10, :v, 'F', 'ANA')"),
+            {{"k", k}, {"v", QDate(2027, 1, 4 - k)}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const auto chaves = [](const std::vector<BoletoImpressao>& l) {
+        QList<int> r;
+        for (const auto& b : l) r << b.chaveBoleto;
+        return r;
+    };
+    EXPECT_EQ(chaves(BoletosParaImpressao(*receber, 1, 0, 7, {}, QStringLiteral("F"))), (QList<int>{3, 2, 1})); // by due date
+    ASSERT_TRUE(MarcaImpressos(*receber, {1, 3}));
+    EXPECT_EQ(chaves(BoletosParaImpressao(*receber, 1, 0, 7, {}, QStringLiteral("F"))), QList<int>{2});
+    EXPECT_EQ(chaves(BoletosParaImpressao(*receber, 1, 0, 7, {}, QStringLiteral("T"))), (QList<int>{3, 1}));
+    EXPECT_EQ(chaves(BoletosParaImpressao(*receber, 1, 0, 7, {}, QStringLiteral("A"))).size(), 3);
+    EXPECT_EQ(chaves(BoletosParaImpressao(*receber, 1, 50, 0, QStringLiteral("T9"), {})).size(), 3);
+    EXPECT_TRUE(BoletosParaImpressao(*receber, 1, 50, 0, QStringLiteral("T9' OR '1'='1"), {}).empty());
+}
+
+// ---- The printing window ----
+
+namespace {
+
+class JanelaImpressaoTest : public FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        receber->dtmConectBanco(true);
+        TfrmConfigBoletos config(*receber);
+        for (const auto& [k, v] : {std::pair{"BB_ATIVO", "SIM"}, std::pair{"BB_NOME", "LOJA MODELO LTDA"}, std::pair{"BB_AG", "1234-5"},
+                                   std::pair{"BB_CC", "12345-6"}, std::pair{"BB_CODCONVBANCO", "1234567"}, std::pair{"BB_NCARTEIRA", "17"},
+                                   std::pair{"BB_VARIACAO_CRT", "019"}, std::pair{"BB_TIPOCART", "07"}, std::pair{"BB_JA", "0"},
+                                   std::pair{"BB_CNPJ", "12.345.678/0001-95"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v)).livre());
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, EMAIL, ATIVO) VALUES (50, 'JOSE DA SILVA', 'F', "
+                           "'123.456.789-09', 'jose@cliente.com.br', 'A')"));
+        for (int k = 1; k <= 2; ++k) {
+            const BoletoImpressao b = boleto(k, QStringLiteral("1234567000000000%1").arg(k), k == 1 ? 1234.56_dec : 17.5_dec,
+                                             QStringLiteral("000000123456700000000%1").arg(k).rightJustified(25, QLatin1Char('0')));
+            rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, "
+                               "DATAEMISSAO, DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO, CODBARRAS, LINHADIGITAVEL) VALUES "
+                               "(:k, 50, 1, 'V77', :k, 7, :v, :e, :ven, 'F', 'JOSE DA SILVA', :nn, :cb, :ld)"),
+                {{"k", k}, {"v", b.VLR_PAR}, {"e", b.DATA_EMI}, {"ven", b.DATA_VEN}, {"nn", b.NOSSONUMERO}, {"cb", b.CODBARRA},
+                 {"ld", b.LINHADIGITAVEL}});
+        }
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    int impressos() { return rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE BOLETOIMPRESSO = 'T'")).toInt(); }
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(JanelaImpressaoTest, MarkedAfterConfirmaNoneAfterCancela)
+{
+    TfrmBoletosImprimir w(contexto());
+    ASSERT_EQ(w.edtBanco->count(), 1);
+    w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("F"));
+    ASSERT_EQ(w.gridBoletos->rowCount(), 2);
+    EXPECT_EQ(w.gridBoletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
+    for (const auto& [botao, marcados] : {std::pair{"Cancela", 0}, std::pair{"Confirma", 2}}) {
+        int paginas = 0;
+        dialogs.inspect([&](QDialog& d) { paginas = dynamic_cast<vk::report::PreviewWindow&>(d).findChildren<QWidget*>().isEmpty() ? 0 : 1; })
+            .click(QStringLiteral("Fechar"));
+        dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QString::fromLatin1(botao));
+        w.btnImprimeBol->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(paginas, 1);
+        EXPECT_EQ(impressos(), marcados) << botao;
+    }
+    // The pending ones are gone from the next selection.
+    w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("F"));
+    EXPECT_EQ(w.gridBoletos->rowCount(), 0);
+}
+
+TEST_F(JanelaImpressaoTest, TheDirectPdfOfATitleMarksWithoutAsking)
+{
+    QTemporaryDir pasta;
+    TfrmBoletosImprimir w(contexto());
+    w.pastaPdf = pasta.path();
+    QString aberto;
+    w.abrePdf = [&](const QString& f) { aberto = f; };
+    w.Modo_Pdf = true;
+    w.Emprimir_Boleto_Direto(BancoDoBrasil, 50, 0, QStringLiteral("V77"), QStringLiteral("F"), 1);
+    ASSERT_FALSE(aberto.isEmpty());
+    EXPECT_EQ(aberto, w.ultimoPdf);
+    const QString texto = pdfText(aberto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("1.234,56")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("17,50")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("LOJA MODELO LTDA")));
+    EXPECT_EQ(impressos(), 2);
+    EXPECT_FALSE(w.Modo_Pdf);
+}
+
+TEST_F(JanelaImpressaoTest, TheEMailCarriesThePdfToTheFirstTickedSlipsCustomer)
+{
+    const QString conta = QStringLiteral("loja@teste.com.br"), senha = QStringLiteral("s3nha");
+    SmtpSink sink(conta, senha);
+    ASSERT_TRUE(sink.ok()) << sink.error().toStdString();
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_smtp"), QStringLiteral("127.0.0.1"));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_email"), conta);
+    ASSERT_TRUE(gravaSenhaEmail(senha));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_Porta"), QString::number(sink.port()));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    QTemporaryDir pasta;
+    TfrmBoletosImprimir w(contexto());
+    w.pastaPdf = pasta.path();
+    w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("A"));
+    QString destino;
+    dialogs.inspect([&](QDialog& d) {
+        auto& e = dynamic_cast<TfrmEnviarEmail&>(d);
+        destino = e.edtDestinatarios->text();
+        e.btnEmailClick();
+    }).click(QStringLiteral("btnVoltar"));
+    dialogs.expect(QStringLiteral("email enviado com sucesso")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Confirma"));
+    w.btnEmail->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(destino, QStringLiteral("jose@cliente.com.br"));
+    const QStringList mensagens = sink.waitForMessages(1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("to=jose@cliente.com.br"))) << mensagens[0].toStdString();
+    QFile pdf(w.ultimoPdf);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sink.attachment(1, QFileInfo(w.ultimoPdf).fileName()), pdf.readAll());
+    EXPECT_EQ(impressos(), 2);
+}

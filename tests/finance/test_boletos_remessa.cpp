@@ -1,0 +1,764 @@
+// The remittance frame and the Banco do Brasil CNAB 240 file, on the test's receivables
+// database and a real folder: every field of every record is read at the position and width
+// that Banco do Brasil's public CNAB 240 collection layout (file 084, batch 043) gives, from the
+// layout file packaged in tests/finance/layouts, and compared with what the bank must read. The
+// numbering and names of the remittance, a folder that cannot take the file, a slip the file
+// cannot carry, and the resend of a closed remittance.
+#include "finance/slips/rules/ConfigBoletos.h"
+#include "finance/slips/rules/ContextoBanco.h"
+#include "finance/slips/rules/RemessaBoletos.h"
+#include "finance/slips/rules/RemessaCnab.h"
+
+#include "finance/slips/frmBoletosEmitir_v2.h"
+
+#include "tests/core/FuncoesFixture.h"
+#include "tests/support/ReportFiles.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <data/Operacao.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <map>
+#include <thread>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace vk::test;
+using namespace vk::boletos;
+using vk::literals::operator""_dec;
+
+namespace {
+
+// ---- The public layout, read from its file ----
+
+struct CampoLayout {
+    QString nome;
+    int inicio = 0, fim = 0;
+    bool numerico = false;
+    int largura() const { return fim - inicio + 1; }
+};
+
+// The records of the remittance part of the layout file, by name ("header_arquivo",
+// "segmento_p"...), each its fields in order.
+std::map<QString, std::vector<CampoLayout>> leLayout()
+{
+    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_cnab/bb-cnab240/cobranca.yml"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    std::map<QString, std::vector<CampoLayout>> registros;
+    std::vector<std::pair<int, QString>> pilha; // indentation, key
+    static const QRegularExpression chave(QStringLiteral("^( *)([a-z0-9_]+):\\s*$"));
+    static const QRegularExpression pos(QStringLiteral("^( *)pos:\\s*\\[\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\]"));
+    static const QRegularExpression picture(QStringLiteral("^( *)picture:\\s*'([9X])"));
+    bool naRemessa = false;
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString l : linhas) {
+        l.remove(QLatin1Char('\r'));
+        if (l.trimmed().startsWith(QLatin1Char('#')) || l.trimmed().isEmpty()) continue;
+        if (!l.startsWith(QLatin1Char(' '))) naRemessa = l.startsWith(QLatin1String("remessa:"));
+        if (!naRemessa) continue;
+        if (const auto m = chave.match(l); m.hasMatch()) {
+            const int ind = int(m.captured(1).size());
+            while (!pilha.empty() && pilha.back().first >= ind) pilha.pop_back();
+            pilha.emplace_back(ind, m.captured(2));
+            continue;
+        }
+        if (pilha.size() < 2) continue;
+        auto& campos = registros[pilha[pilha.size() - 2].second];
+        if (const auto m = pos.match(l); m.hasMatch()) {
+            campos.push_back({pilha.back().second, m.captured(2).toInt(), m.captured(3).toInt(), false});
+        } else if (const auto m2 = picture.match(l); m2.hasMatch() && !campos.empty() && campos.back().nome == pilha.back().second) {
+            campos.back().numerico = m2.captured(2) == QLatin1String("9");
+        }
+    }
+    return registros;
+}
+
+// What the bank must read in each field of a record, by the layout's field names.
+using Esperado = std::vector<std::pair<const char*, QString>>;
+
+QString Z(int n) { return QString(n, QLatin1Char('0')); }
+QString B(int n) { return QString(n, QLatin1Char(' ')); }
+
+// Compares a record with the layout field by field: the layout's fields tile the 240
+// positions, every field has its expected content of the field's width, and a numeric field
+// holds digits (but for `brancosAceitos`, fields this system leaves blank).
+void confereRegistro(const std::map<QString, std::vector<CampoLayout>>& layout, const char* registro, const QString& linha,
+                     const Esperado& esperado, const QStringList& brancosAceitos = {})
+{
+    SCOPED_TRACE(registro);
+    ASSERT_EQ(linha.size(), 240) << linha.toStdString();
+    const auto it = layout.find(QLatin1String(registro));
+    ASSERT_NE(it, layout.end()) << "record missing from the layout file";
+    const auto& campos = it->second;
+    int proxima = 1;
+    std::map<QString, int> usados;
+    for (const CampoLayout& c : campos) {
+        EXPECT_EQ(c.inicio, proxima) << c.nome.toStdString();
+        proxima = c.fim + 1;
+        const QString lido = linha.mid(c.inicio - 1, c.largura());
+        // The expected content of this field: the entry of its name and width.
+        const QString* quer = nullptr;
+        for (const auto& [nome, conteudo] : esperado)
+            if (c.nome == QLatin1String(nome) && conteudo.size() == c.largura()) quer = &conteudo;
+        if (!quer) {
+            ADD_FAILURE() << "no expected content for " << c.nome.toStdString() << " at " << c.inicio << "-" << c.fim;
+            continue;
+        }
+        ++usados[c.nome];
+        EXPECT_EQ(lido, *quer) << c.nome.toStdString() << " at " << c.inicio << "-" << c.fim;
+        if (c.numerico && !brancosAceitos.contains(c.nome)) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(lido).hasMatch())
+                << c.nome.toStdString() << " is numeric in the layout: " << lido.toStdString();
+        }
+    }
+    EXPECT_EQ(proxima, 241);
+}
+
+const QDate kHoje(2026, 12, 15);
+const QDateTime kAgora(kHoje, QTime(9, 8, 7));
+
+class RemessaTest : public FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        receber->dtmConectBanco(true);
+        config = std::make_unique<TfrmConfigBoletos>(*receber);
+        ASSERT_TRUE(pasta.isValid());
+        ajusteBanco({{"BB_ATIVO", "SIM"},
+                     {"BB_NOME", "Loja do João & Filhos"},
+                     {"BB_AG", "1234-5"},
+                     {"BB_CC", "12345-6"},
+                     {"BB_CODCONVBANCO", "1234567"},
+                     {"BB_NCARTEIRA", "17"},
+                     {"BB_VARIACAO_CRT", "019"},
+                     {"BB_CNPJ", "12.345.678/0001-95"},
+                     {"BB_DISTRIB", "CLIENTE"},
+                     {"BB_AT", "SIM"},
+                     {"BB_JA", "0.033"},
+                     {"BB_TIPOCART", "07"},
+                     {"BB_PA", "SIM"},
+                     {"BB_DP", "5"}});
+        ajusteBanco({{"BB_DAR", pasta.path().toUtf8().constData()}});
+        layout = leLayout();
+        ASSERT_FALSE(layout.empty()) << "layout file not beside the test program";
+    }
+    void TearDown() override
+    {
+        config.reset();
+        FuncoesFixture::TearDown();
+    }
+    void ajusteBanco(std::initializer_list<std::pair<const char*, const char*>> valores)
+    {
+        Operacao op(contexto());
+        op.receber();
+        for (const auto& [k, v] : valores)
+            ASSERT_TRUE(config->Grava_Valor_Referencia(QLatin1String(k), QString::fromUtf8(v)).livre());
+        ASSERT_TRUE(op.commit());
+    }
+    // The choice of Banco do Brasil with the remittance frame's opener.
+    ContextoBanco escolheBB(int* numero = nullptr)
+    {
+        ContextoBanco c;
+        QString falhaRemessa;
+        int n = 0;
+        const QString falha = carregaContextoBanco(c, *config, BancoDoBrasil, {}, {}, [&](ContextoBanco& x) {
+            falhaRemessa = AbreRemessaDoBanco(*receber, *config, x, n, kHoje);
+        });
+        EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+        EXPECT_TRUE(falhaRemessa.isEmpty()) << falhaRemessa.toStdString();
+        if (numero) *numero = n;
+        return c;
+    }
+    void boleto(int chave, int banco, int remessa, const QString& nome, const QString& doc, const QString& nn, const vk::Decimal& valor,
+                const QString& titulo, int parcela, const QString& exportado = QStringLiteral("F"))
+    {
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NOSSONUMERO, NOMESACADO, NRO_TIT, NRO_PAR, "
+                           "CHAVECONTACORRENTE, VALORBOLETO, DATAEMISSAO, DATAVENCIMENTO, TIT_EXPORTADO, CNPJCPFSACADO, ENDERECOSACADO, "
+                           "BAIRROSACADO, CIDADESACADO, ESTADOSACADO, CEPSACADO, BOLETOIMPRESSO) VALUES (:k, :cli, :b, :nn, :nome, :t, :p, "
+                           ":r, :v, :e, :ven, :x, :doc, 'Rua São José, 10', 'Centro Histórico', 'Porto Alegre', 'RS', '90010-150', 'F')"),
+            {{"k", chave}, {"cli", 40 + chave}, {"b", banco}, {"nn", nn}, {"nome", nome}, {"t", titulo}, {"p", parcela}, {"r", remessa},
+             {"v", valor}, {"e", QDate(2026, 12, 1)}, {"ven", QDate(2027, 1, 10)}, {"x", exportado}, {"doc", doc}});
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    QByteArray arquivo(const QString& nome)
+    {
+        QFile f(pasta.path() + QLatin1Char('/') + nome);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList remessas() { return linhasEm(*receber, QStringLiteral("SELECT NRO_REMESSA, REMESSA_ATIVA, QTDBOLETOS, VLR_REMESSA, NAMEARQDESTINO FROM EXPORTACAO ORDER BY NRO_REMESSA")); }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<TfrmConfigBoletos> config;
+    std::map<QString, std::vector<CampoLayout>> layout;
+};
+
+} // namespace
+
+TEST(RemessaFormatacao, FieldsKeepTheirWidthAndMoneyIsExactCents)
+{
+    struct Caso {
+        QString texto;
+        int largura;
+        QString esperado;
+    } casos[] = {
+        {QStringLiteral("José Conceição"), 16, QStringLiteral("JOS  CONCEI  O  ")},
+        {QStringLiteral("a_b&c-d/e.f,g;h:i=j"), 19, QStringLiteral("A B C-D/E.F,G;H:I=J")},
+        {QStringLiteral("cortado aqui"), 7, QStringLiteral("CORTADO")},
+        {QString(), 3, QStringLiteral("   ")},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(PreparaString(c.texto, c.largura), c.esperado) << c.texto.toStdString();
+    EXPECT_EQ(StrZeroCentavos(15, 1234.56_dec), QStringLiteral("000000000123456"));
+    EXPECT_EQ(StrZeroCentavos(13, 1234.56_dec), QStringLiteral("0000000123456"));
+    EXPECT_EQ(StrZeroCentavos(15, 0.1_dec), QStringLiteral("000000000000010"));
+    EXPECT_EQ(StrZero(3, 12345), QStringLiteral("345"));
+    const InscricaoSacado cpf = InscricaoDoSacado(QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(cpf.tipo + cpf.numero, QStringLiteral("100012345678909"));
+    const InscricaoSacado cnpj = InscricaoDoSacado(QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(cnpj.tipo + cnpj.numero, QStringLiteral("212345678000195"));
+    const InscricaoSacado nada = InscricaoDoSacado(QStringLiteral("isento"));
+    EXPECT_EQ(nada.tipo + nada.numero, QStringLiteral("1000") + B(11));
+}
+
+TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
+{
+    int numero = 0;
+    const ContextoBanco ctx = escolheBB(&numero);
+    ASSERT_GT(ctx.Chave_Remessa, 0);
+    EXPECT_EQ(numero, 1);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("BB_UR")), QStringLiteral("1"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\COB15122026_1.CRM"));
+    // Ordered by the payer's name: Ana (CNPJ), Bruno (no digits), Cecília (CPF). A slip of
+    // another bank under the same key and one already sent stay out.
+    boleto(3, 1, ctx.Chave_Remessa, QStringLiteral("Cecília Gonçalves"), QStringLiteral("123.456.789-09"), QStringLiteral("12345670000000003"),
+           1234.56_dec, QStringLiteral("777"), 3);
+    boleto(1, 1, ctx.Chave_Remessa, QStringLiteral("Ana Comércio Ltda"), QStringLiteral("98.765.432/0001-10"),
+           QStringLiteral("12345670000000001"), 17.5_dec, QStringLiteral("500"), 1);
+    boleto(2, 1, ctx.Chave_Remessa, QStringLiteral("Bruno Sem Documento"), QString(), QStringLiteral("12345670000000002"), 0.99_dec,
+           QStringLiteral("501"), 2);
+    boleto(4, 104, ctx.Chave_Remessa, QStringLiteral("Aaron Outro Banco"), QString(), QStringLiteral("1"), 5.0_dec, QStringLiteral("9"), 1);
+    boleto(5, 1, ctx.Chave_Remessa, QStringLiteral("Abel Ja Enviado"), QString(), QStringLiteral("12345670000000005"), 5.0_dec,
+           QStringLiteral("8"), 1, QStringLiteral("T"));
+
+    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    EXPECT_EQ(r.mensagem, QStringLiteral("Exportação de remessa concluida."));
+    EXPECT_EQ(r.quantidade, 3);
+    EXPECT_EQ(r.soma, 1253.05_dec);
+    EXPECT_EQ(r.progresso.last(), QStringLiteral(">>> Exportação concluída! <<<"));
+    EXPECT_EQ(remessas(), QStringList{QStringLiteral("1|F|3|1253.05|COB15122026_1.CRM")});
+
+    const QByteArray bytes = arquivo(QStringLiteral("COB15122026_1.CRM"));
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    QList<QByteArray> partes = bytes.split('\n');
+    ASSERT_EQ(partes.takeLast(), QByteArray()); // no end marker after the last CR LF
+    ASSERT_EQ(partes.size(), 10); // header, batch header, 3 x (P, Q), batch trailer, trailer
+    QStringList l;
+    for (QByteArray p : partes) {
+        ASSERT_TRUE(p.endsWith('\r'));
+        p.chop(1);
+        ASSERT_EQ(p.size(), 240);
+        for (const char ch : p) ASSERT_TRUE(ch >= 32 && ch < 127);
+        l << QString::fromLatin1(p);
+    }
+
+    const QString cnpj = QStringLiteral("12345678000195"), nome = QStringLiteral("LOJA DO JO O   FILHOS") + B(9);
+    confereRegistro(layout, "header_arquivo", l[0],
+                    {{"codigo_banco", QStringLiteral("001")},
+                     {"lote_servico", QStringLiteral("0000")},
+                     {"tipo_registro", QStringLiteral("0")},
+                     {"exclusivo_febraban_01", B(9)},
+                     {"tipo_inscricao_empresa", QStringLiteral("2")},
+                     {"numero_inscricao_empresa", cnpj},
+                     {"numero_convenio", QStringLiteral("001234567")},
+                     {"cobranca_cedente", QStringLiteral("0014")},
+                     {"numero_carteira_cobranca", QStringLiteral("17")},
+                     {"variacao_carteira_cobranca", QStringLiteral("019")},
+                     {"campo_reservado_bb", B(2)},
+                     {"agencia_mantenedora_conta", QStringLiteral("01234")},
+                     {"digito_verificador_agencia", QStringLiteral("5")},
+                     {"numero_conta_corrente", QStringLiteral("000000012345")},
+                     {"digito_verificador_conta", QStringLiteral("6")},
+                     {"digito_verificador_agencia_conta", B(1)},
+                     {"nome_empresa", nome},
+                     {"nome_banco", QStringLiteral("BANCO DO BRASIL") + B(15)},
+                     {"exclusivo_febraban_02", B(10)},
+                     {"codigo_remessa_retorno", QStringLiteral("1")},
+                     {"data_geracao_arquivo", QStringLiteral("15122026")},
+                     {"hora_geracao_arquivo", QStringLiteral("090807")},
+                     {"numero_sequencial_arquivo", QStringLiteral("000001")},
+                     {"versao_layout_arquivo", QStringLiteral("084")},
+                     {"densidade_gravacao_arquivo", QStringLiteral("01600")},
+                     {"reservado_banco_01", B(20)},
+                     {"reservado_empresa_01", B(20)},
+                     {"exclusivo_febraban_03", B(29)}});
+    confereRegistro(layout, "header_lote", l[1],
+                    {{"codigo_banco", QStringLiteral("001")},
+                     {"lote_servico", QStringLiteral("0001")},
+                     {"tipo_registro", QStringLiteral("1")},
+                     {"tipo_operacao", QStringLiteral("R")},
+                     {"tipo_servico", QStringLiteral("01")},
+                     {"exclusivo_febraban_01", QStringLiteral("00")},
+                     {"versao_layout_lote", QStringLiteral("043")},
+                     {"exclusivo_febraban_02", B(1)},
+                     {"tipo_inscricao_empresa", QStringLiteral("2")},
+                     {"numero_inscricao_empresa", QStringLiteral("0") + cnpj},
+                     {"numero_convenio", QStringLiteral("001234567")},
+                     {"cobranca_cedente", QStringLiteral("0014")},
+                     {"numero_carteira_cobranca", QStringLiteral("17")},
+                     {"variacao_carteira_cobranca", QStringLiteral("019")},
+                     {"remessa_teste", B(2)},
+                     {"agencia_mantenedora_conta", QStringLiteral("01234")},
+                     {"digito_verificador_agencia", QStringLiteral("5")},
+                     {"numero_conta_corrente", QStringLiteral("000000012345")},
+                     {"digito_verificador_conta", QStringLiteral("6")},
+                     {"digito_verificador_agencia_conta", B(1)},
+                     {"nome_empresa", nome},
+                     {"mensagem_01", B(40)},
+                     {"mensagem_02", B(40)},
+                     {"numero_remessa_retorno", QStringLiteral("00000001")},
+                     {"data_gravacao", QStringLiteral("15122026")},
+                     {"data_credito", Z(8)},
+                     {"exclusivo_febraban_03", B(33)}});
+
+    struct Pagador {
+        QString nn, documento, vencimento, valor, tipoInsc, insc, nome;
+    } pagadores[] = {
+        {QStringLiteral("12345670000000001"), QStringLiteral("500-1"), QStringLiteral("10012027"), QStringLiteral("000000000001750"),
+         QStringLiteral("2"), QStringLiteral("098765432000110"), QStringLiteral("ANA COM RCIO LTDA")},
+        {QStringLiteral("12345670000000002"), QStringLiteral("501-2"), QStringLiteral("10012027"), QStringLiteral("000000000000099"),
+         QStringLiteral("1"), QStringLiteral("0000") + B(11), QStringLiteral("BRUNO SEM DOCUMENTO")},
+        {QStringLiteral("12345670000000003"), QStringLiteral("777-3"), QStringLiteral("10012027"), QStringLiteral("000000000123456"),
+         QStringLiteral("1"), QStringLiteral("000012345678909"), QStringLiteral("CEC LIA GON ALVES")},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Pagador& p = pagadores[i];
+        SCOPED_TRACE(p.nome.toStdString());
+        confereRegistro(layout, "segmento_p", l[2 + 2 * i],
+                        {{"codigo_banco", QStringLiteral("001")},
+                         {"lote_servico", QStringLiteral("0001")},
+                         {"tipo_registro", QStringLiteral("3")},
+                         {"numero_registro", QString::number(2 * i + 1).rightJustified(5, QLatin1Char('0'))},
+                         {"codigo_segmento", QStringLiteral("P")},
+                         {"exclusivo_febraban_01", B(1)},
+                         {"codigo_movimento_remessa", QStringLiteral("01")},
+                         {"agencia_conta", QStringLiteral("01234")},
+                         {"verificador_agencia", QStringLiteral("5")},
+                         {"numero_conta", QStringLiteral("000000012345")},
+                         {"verificador_conta", QStringLiteral("6")},
+                         {"verificador_agencia_conta", B(1)},
+                         {"identificacao_titulo", p.nn + B(3)},
+                         {"codigo_carteira", QStringLiteral("7")},
+                         {"forma_cadastro_titulo", QStringLiteral("1")},
+                         {"tipo_documento", QStringLiteral("1")},
+                         {"identificacao_emissao_bloqueto", QStringLiteral("2")},
+                         {"identificacao_distribuicao", QStringLiteral("2")},
+                         {"numero_documento", p.documento + B(10)},
+                         {"data_vencimento", p.vencimento},
+                         {"valor_nominal", p.valor},
+                         {"agencia_cobranca", Z(5)},
+                         {"verificador_agencia_cobranca", QStringLiteral("0")},
+                         {"especie", QStringLiteral("02")},
+                         {"aceite", QStringLiteral("A")},
+                         {"data_emissao", QStringLiteral("01122026")},
+                         {"codigo_juros_mora", QStringLiteral("2")},
+                         {"data_juros_mora", Z(8)},
+                         // BB_JA 0.033: 3 hundredths, sent as a monthly rate (x 30).
+                         {"juros_mora_dia", QStringLiteral("000000000000090")},
+                         {"codigo_desconto_01", QStringLiteral("0")},
+                         {"data_desconto_01", Z(8)},
+                         {"valor_desconto_01", Z(15)},
+                         {"valor_iof", Z(15)},
+                         {"valor_abatimento", Z(15)},
+                         {"identificacao_titulo_empresa", p.documento + B(20)},
+                         {"codigo_protesto", QStringLiteral("2")},
+                         {"dias_protesto", QStringLiteral("05")},
+                         {"codigo_baixa_devolucao", QStringLiteral("0")},
+                         {"dias_baixa_devolucao", QStringLiteral("000")},
+                         {"codigo_moeda", QStringLiteral("09")},
+                         {"numero_contrato_operacao_credito", Z(10)},
+                         {"exclusivo_febraban_02", B(1)}});
+        confereRegistro(layout, "segmento_q", l[3 + 2 * i],
+                        {{"codigo_banco", QStringLiteral("001")},
+                         {"lote_servico", QStringLiteral("0001")},
+                         {"tipo_registro", QStringLiteral("3")},
+                         {"numero_registro", QString::number(2 * i + 2).rightJustified(5, QLatin1Char('0'))},
+                         {"codigo_segmento", QStringLiteral("Q")},
+                         {"exclusivo_febraban_01", B(1)},
+                         {"codigo_movimento_remessa", QStringLiteral("01")},
+                         {"tipo_inscricao", p.tipoInsc},
+                         {"numero_inscricao", p.insc},
+                         {"nome", p.nome.leftJustified(40)},
+                         {"endereco", QStringLiteral("RUA S O JOS , 10").leftJustified(40)},
+                         {"bairro", QStringLiteral("CENTRO HIST RIC")},
+                         {"cep", QStringLiteral("90010")},
+                         {"sufixo_cep", QStringLiteral("150")},
+                         {"cidade", QStringLiteral("PORTO ALEGRE   ")},
+                         {"uf", QStringLiteral("RS")},
+                         {"tipo_inscricao_cedente", QStringLiteral("0")},
+                         {"numero_inscricao_cedente", Z(15)},
+                         {"nome_sacador_avalista", B(40)},
+                         {"codigo_banco_correspondente_compensacao", QStringLiteral("000")},
+                         {"nosso_numero_banco_correspondente", QStringLiteral("000") + B(17)},
+                         {"exclusivo_febraban_02", B(8)}},
+                        // A payer without document digits goes as a CPF of "000" and blanks.
+                        i == 1 ? QStringList{QStringLiteral("numero_inscricao")} : QStringList{});
+    }
+    confereRegistro(layout, "trailer_lote", l[8],
+                    {{"codigo_banco", QStringLiteral("001")},
+                     {"lote_servico", QStringLiteral("0001")},
+                     {"tipo_registro", QStringLiteral("5")},
+                     {"exclusivo_febraban_01", B(9)},
+                     {"quantidade_registros_lote", QStringLiteral("000008")},
+                     {"exclusivo_febraban_01", Z(100) + B(117)}});
+    confereRegistro(layout, "trailer_arquivo", l[9],
+                    {{"codigo_banco", QStringLiteral("001")},
+                     {"lote_servico", QStringLiteral("9999")},
+                     {"tipo_registro", QStringLiteral("9")},
+                     {"exclusivo_febraban_01", B(9)},
+                     {"quantidade_lotes_arquivo", QStringLiteral("000001")},
+                     {"quantidade_registros_arquivo", QStringLiteral("000010")},
+                     {"quantidade_contas_conciliacao_lotes", Z(6)},
+                     {"exclusivo_febraban_02", B(205)}});
+
+    // The next choice of the bank opens number 2; the day's first name is taken, so "_2.CRM".
+    int numero2 = 0;
+    const ContextoBanco ctx2 = escolheBB(&numero2);
+    EXPECT_EQ(numero2, 2);
+    EXPECT_NE(ctx2.Chave_Remessa, ctx.Chave_Remessa);
+    EXPECT_TRUE(ctx2.Arquivo_Remessa.endsWith(QLatin1String("COB15122026_2.CRM"))) << ctx2.Arquivo_Remessa.toStdString();
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("BB_UR")), QStringLiteral("2"));
+
+    // Resend mode writes the closed remittance's file again, all its slips, without closing
+    // anything.
+    ASSERT_TRUE(QFile::remove(pasta.path() + QStringLiteral("/COB15122026_1.CRM")));
+    rec(QStringLiteral("UPDATE BOLETOS SET TIT_EXPORTADO = 'T' WHERE CHAVEBOLETO = 1"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const ResultadoRemessa again = ExportaRemessa(*receber, ctx, numero, false, kAgora);
+    ASSERT_TRUE(again.gravado) << again.mensagem.toStdString();
+    EXPECT_EQ(again.quantidade, 4); // the one already sent (Abel) goes too
+    EXPECT_EQ(arquivo(QStringLiteral("COB15122026_1.CRM")).count("\r\n"), 12);
+    EXPECT_EQ(remessas(), (QStringList{QStringLiteral("1|F|3|1253.05|COB15122026_1.CRM"), QStringLiteral("2|T|0|0|COB15122026_2.CRM")}));
+}
+
+TEST_F(RemessaTest, SameRemittanceWhileOpenAndBankDistributionSendsZeros)
+{
+    int n1 = 0, n2 = 0;
+    const ContextoBanco a = escolheBB(&n1);
+    const ContextoBanco b = escolheBB(&n2);
+    EXPECT_EQ(a.Chave_Remessa, b.Chave_Remessa);
+    EXPECT_EQ(n1, 1);
+    EXPECT_EQ(n2, 1);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM EXPORTACAO")).toInt(), 1);
+
+    ajusteBanco({{"BB_DISTRIB", "BANCO"}, {"BB_PA", "NAO"}});
+    const ContextoBanco c = escolheBB();
+    boleto(1, 1, c.Chave_Remessa, QStringLiteral("Ana"), QStringLiteral("123.456.789-09"), QStringLiteral("12345670000000001"), 10.0_dec,
+           QStringLiteral("1"), 1);
+    const ResultadoRemessa r = ExportaRemessa(*receber, c, 1, true, kAgora);
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    const QList<QByteArray> l = arquivo(QStringLiteral("COB15122026_1.CRM")).split('\n');
+    ASSERT_GE(l.size(), 3);
+    const QByteArray p = l[2];
+    EXPECT_EQ(p.mid(37, 20), QByteArray(20, '0'));        // 38-57: the bank numbers the slip
+    EXPECT_EQ(p.mid(60, 2), QByteArray("11"));             // 61-62: the bank issues and sends it
+    EXPECT_EQ(p.mid(220, 3), QByteArray("300"));           // 221-223: no protest
+}
+
+TEST_F(RemessaTest, AFileThatCannotBeWrittenOrASlipItCannotCarryLeavesNoFileAndTheRemittanceOpen)
+{
+    struct Caso {
+        const char* nome;
+        QString pasta;    // BB_DAR; empty: the test's folder
+        QString nn;       // the slip's nosso número
+        const char* parteDaMensagem;
+    };
+    const QString arquivoComum = pasta.path() + QStringLiteral("/um_arquivo");
+    {
+        QFile f(arquivoComum);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const Caso casos[] = {
+        {"missing folder", pasta.path() + QStringLiteral("/nao_existe"), QStringLiteral("12345670000000001"), "Verifique se a pasta existe"},
+        {"a file where the folder should be", arquivoComum, QStringLiteral("12345670000000001"), "Verifique se a pasta existe"},
+        {"no folder set", QStringLiteral(""), QStringLiteral("12345670000000001"), "Verifique se a pasta existe"},
+        {"nosso numero of 21 digits", QString(), QStringLiteral("123456789012345678901"), "(Ana), título 7-1"},
+        {"nosso numero with a letter", QString(), QStringLiteral("1234567000000000X"), "(Ana), título 7-1"},
+        {"no nosso numero", QString(), QString(), "(Ana), título 7-1"},
+    };
+    int chave = 10;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        rec(QStringLiteral("DELETE FROM EXPORTACAO"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        ajusteBanco({{"BB_DAR", (c.pasta.isNull() ? pasta.path() : c.pasta).toUtf8().constData()}});
+        const ContextoBanco ctx = escolheBB();
+        boleto(chave++, 1, ctx.Chave_Remessa, QStringLiteral("Ana"), QString(), c.nn, 10.0_dec, QStringLiteral("7"), 1);
+        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, 1, true, kAgora);
+        EXPECT_FALSE(r.gravado);
+        EXPECT_TRUE(r.mensagem.contains(QString::fromUtf8(c.parteDaMensagem))) << r.mensagem.toStdString();
+        EXPECT_EQ(rec(QStringLiteral("SELECT REMESSA_ATIVA FROM EXPORTACAO")).toString(), QStringLiteral("T"));
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("um_arquivo")});
+    }
+    // A remittance without slips says so.
+    rec(QStringLiteral("DELETE FROM BOLETOS"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ajusteBanco({{"BB_DAR", pasta.path().toUtf8().constData()}});
+    const ResultadoRemessa vazio = ExportaRemessa(*receber, escolheBB(), 1, true, kAgora);
+    EXPECT_EQ(vazio.mensagem, QStringLiteral("Não há boletos para enviar remessa"));
+}
+
+TEST_F(RemessaTest, ALastNumberSettingThatIsNoNumberEndsTheChoice)
+{
+    for (const char* ruim : {"abc", "1.5", "-3", "12345678901"}) {
+        SCOPED_TRACE(ruim);
+        ajusteBanco({{"BB_UR", ruim}});
+        ContextoBanco c;
+        int n = 0;
+        c.Banco_Selecionado = BancoDoBrasil;
+        const QString falha = AbreRemessaDoBanco(*receber, *config, c, n, kHoje);
+        EXPECT_TRUE(falha.contains(QLatin1String("BB_UR"))) << falha.toStdString();
+        EXPECT_EQ(c.Chave_Remessa, 0);
+        EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM EXPORTACAO")).toInt(), 0);
+    }
+}
+
+// ---- The slip tab's work on the open remittance's slips ----
+
+namespace {
+
+class ListaBoletosTest : public RemessaTest {
+protected:
+    // A slip of the bank with its payer's document, CEP and address.
+    void boletoDe(int chave, int banco, int remessa, const QString& nome, const vk::Decimal& valor, const QDate& emissao, const QDate& vencimento,
+                  const QString& doc = {}, const QString& cep = {}, const QString& endereco = {}, int codBarRec = 0)
+    {
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NOMESACADO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, "
+                           "VALORBOLETO, DATAEMISSAO, DATAVENCIMENTO, TIT_EXPORTADO, CNPJCPFSACADO, CEPSACADO, ENDERECOSACADO, COD_BAR_REC, "
+                           "BOLETOIMPRESSO) VALUES (:k, :cli, :b, :nome, '10', 1, :r, :v, :e, :ven, 'F', :doc, :cep, :end, :cbr, 'F')"),
+            {{"k", chave}, {"cli", chave}, {"b", banco}, {"nome", nome}, {"r", remessa}, {"v", valor}, {"e", emissao}, {"ven", vencimento},
+             {"doc", doc}, {"cep", cep}, {"end", endereco}, {"cbr", codBarRec}});
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+};
+
+} // namespace
+
+TEST_F(ListaBoletosTest, OrderTotalAndADiscountOnAllSlips)
+{
+    boletoDe(1, 1, 7, QStringLiteral("Carlos"), 100.0_dec, QDate(2026, 12, 3), QDate(2027, 1, 1));
+    boletoDe(2, 1, 7, QStringLiteral("Ana"), 1134.56_dec, QDate(2026, 12, 1), QDate(2027, 3, 1));
+    boletoDe(3, 1, 7, QStringLiteral("Beatriz"), 0.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
+    boletoDe(4, 1, 8, QStringLiteral("Outra remessa"), 9.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
+    const auto nomes = [](const std::vector<BoletoLista>& l) {
+        QStringList n;
+        for (const auto& b : l) n << b.NOMESACADO;
+        return n;
+    };
+    struct Caso {
+        const char* item;
+        QStringList ordem;
+    } casos[] = {
+        {"Nome do cliente", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
+        {"Data de emissão", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
+        {"Data de vencimento", {QStringLiteral("Carlos"), QStringLiteral("Beatriz"), QStringLiteral("Ana")}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(nomes(BoletosDaLista(*receber, 1, 7, OrdemDaEscolha(QString::fromUtf8(c.item)))), c.ordem) << c.item;
+    std::vector<BoletoLista> lista = BoletosDaLista(*receber, 1, 7);
+    EXPECT_EQ(SomaBoletos(lista), QStringLiteral("R$ 1.234,56 ( em 3 boletos )"));
+
+    // Bad discounts are refused before anything is written.
+    struct Ruim {
+        bool percentual;
+        vk::Decimal valor;
+        const char* parte;
+    } ruins[] = {
+        {false, -1.0_dec, "negativo"}, {true, -0.01_dec, "entre 0 e 100"}, {true, 100.01_dec, "entre 0 e 100"}, {false, 100.01_dec, "Beatriz (título 10-1)"},
+    };
+    for (const Ruim& r : ruins) {
+        const ResultadoAcao a = Aplica_Desconto(*receber, lista, r.percentual, r.valor);
+        EXPECT_TRUE(a.recusa.contains(QString::fromUtf8(r.parte))) << a.recusa.toStdString();
+    }
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE TIPO_DESC IS NOT NULL")).toInt(), 0);
+
+    lista.erase(lista.begin() + 1); // Beatriz's slip is of 0,00: a value discount cannot apply to it
+    ASSERT_TRUE(Aplica_Desconto(*receber, lista, true, 10.0_dec).feito());
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIPO_DESC, VALORDESCONTO, PERCENTUALDESCONTO FROM BOLETOS "
+                                                "WHERE TIPO_DESC IS NOT NULL ORDER BY 1")),
+              (QStringList{QStringLiteral("1|P|10|10"), QStringLiteral("2|P|113.46|10")}));
+    ASSERT_TRUE(Aplica_Desconto(*receber, lista, false, 5.0_dec).feito());
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIPO_DESC, VALORDESCONTO, PERCENTUALDESCONTO FROM BOLETOS "
+                                                "WHERE TIPO_DESC IS NOT NULL ORDER BY 1")),
+              (QStringList{QStringLiteral("1|V|5|0"), QStringLiteral("2|V|5|0")}));
+}
+
+TEST_F(ListaBoletosTest, ACressolSlipDeletedGivesItsKeyBack)
+{
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NRO_TIT, NRO_PAR, VLR_PAR, VLR_SALDO, COD_BARRAS) VALUES (5, '10', 1, 50, 50, 900)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    boletoDe(900, Cressol, 7, QStringLiteral("Ana"), 50.0_dec, kHoje, kHoje.addDays(30), {}, {}, {}, 55);
+    const std::vector<BoletoLista> lista = BoletosDaLista(*receber, Cressol, 7);
+    ASSERT_EQ(lista.size(), 1u);
+    ASSERT_TRUE(EliminaBoleto(*receber, lista.front()).feito());
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS")).toInt(), 0);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COD_BARRAS FROM CONTASARECEBER WHERE NRO_TIT = '10'")).toInt(), 55);
+}
+
+TEST_F(ListaBoletosTest, TheSicrediFaultListInItsOrder)
+{
+    nfe->dtmConectBanco(true);
+    {
+        vk::db::Query q(nfe->mainDb, QStringLiteral("INSERT INTO CEP (CEP_10, CEP_6, UF_CID, NOM_CID) VALUES ('90.010-150', '90.010', 'RS', 'PORTO ALEGRE')"), {});
+        q.ExecSQL();
+        vk::db::Query q2(nfe->mainDb, QStringLiteral("INSERT INTO CEP (CEP_10, CEP_6, UF_CID, NOM_CID) VALUES ('93.000-001', '93.000', 'RS', 'SAO LEOPOLDO')"), {});
+        q2.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    }
+    EXPECT_EQ(CepValido(*nfe, QStringLiteral("90010-150")), QStringLiteral("90.010-150"));
+    EXPECT_EQ(CepValido(*nfe, QStringLiteral("93000-777")), QStringLiteral("93.000-000"));
+    EXPECT_EQ(CepValido(*nfe, QStringLiteral("95000")), QStringLiteral("00.000-000"));
+
+    boletoDe(1, Sicredi, 7, QStringLiteral("Ana"), 1.0_dec, kHoje, kHoje, QStringLiteral("12.345.678/0001-00"), QStringLiteral("95000"), QString());
+    boletoDe(2, Sicredi, 7, QStringLiteral("Bia"), 1.0_dec, kHoje, kHoje, QStringLiteral("123.456.789-09"), QStringLiteral("90010-150"),
+             QStringLiteral("Rua A, 1"));
+    boletoDe(3, Sicredi, 7, QStringLiteral("Caio"), 1.0_dec, kHoje, kHoje, QString(), QStringLiteral("93000-777"), QStringLiteral("Rua B"));
+    QStringList docs;
+    const QStringList faltas = ValidaBoletosSicredi(*nfe, BoletosDaLista(*receber, Sicredi, 7), &docs);
+    EXPECT_EQ(faltas, (QStringList{QStringLiteral("1 / Ana = CNPJ Invalido - 12.345.678/0001-00"), QStringLiteral("1 / Ana = CEP Invalido - 95000"),
+                                   QStringLiteral("1 / Ana = ENDERECO Invalido - "), QStringLiteral("   "),
+                                   QStringLiteral("3 / Caio = CPF Invalido - "), QStringLiteral("   ")}));
+    EXPECT_EQ(docs, QStringList{QStringLiteral("12.345.678/0001-00")});
+}
+
+// ---- The issue window ----
+
+TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, CNPJ, ENDERECO, BAIRRO, CIDADE, UF, CEP, ATIVO) VALUES (50, "
+                       "'JOSE DA SILVA', 'F', '123.456.789-09', '', 'RUA DAS FLORES, 10', 'CENTRO', 'CANOAS', 'RS', '92000-000', 'A')"));
+    for (int i = 1; i <= 2; ++i)
+        rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, TOT_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, "
+                           "VLR_TIT, COD_BARRAS) VALUES (50, 'JOSE DA SILVA', 'T1', :p, 2, :e, :v, 17.50, 17.50, 35, :cb)"),
+            {{"p", i}, {"e", QDate::currentDate()}, {"v", QDate::currentDate().addDays(30 * i)}, {"cb", 7000 + i}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ScriptedDialogs dialogs;
+    TfrmBoletosEmitir_v2 w(contexto());
+    ASSERT_EQ(w.lstBancos->count(), 1);
+    EXPECT_EQ(w.lstBancos->item(0)->text(), QStringLiteral("001 - Banco do Brasil"));
+    EXPECT_FALSE(w.pnlBoletos->isVisibleTo(&w));
+    ASSERT_TRUE(w.escolheBanco(BancoDoBrasil));
+    EXPECT_TRUE(w.barra2->isVisibleTo(&w));
+    EXPECT_EQ(w.lblRemessa->text(), QStringLiteral("1"));
+    ASSERT_EQ(w.gridParcelas->rowCount(), 2);
+    EXPECT_EQ(w.gridParcelas->item(0, 7)->text(), QStringLiteral("17,50"));
+    // A customer code that is no code is refused with a message; the list stays as it was.
+    w.chkCliente->setChecked(true);
+    for (const char* ruim : {"", "abc", "0", "-5", "12a", "1.5", "99999999999"}) {
+        w.edtCliente->setText(QString::fromLatin1(ruim));
+        dialogs.expect(QStringLiteral("Informe o código do cliente")).click(QStringLiteral("Fechar"));
+        w.btnSelect->click();
+        EXPECT_EQ(dialogs.pending(), 0) << ruim;
+        EXPECT_EQ(w.gridParcelas->rowCount(), 2) << ruim;
+    }
+    w.edtCliente->setText(QStringLiteral("50"));
+    w.btnSelect->click();
+    EXPECT_EQ(w.gridParcelas->rowCount(), 2);
+    w.chkCliente->setChecked(false);
+    w.btnTodos->click();
+    w.btnGeraBoletos->click();
+    EXPECT_TRUE(w.barra3->isVisibleTo(&w));
+    ASSERT_EQ(w.gridBoletos->rowCount(), 2);
+    EXPECT_EQ(w.lblValor->text(), QStringLiteral("R$ 35,00 ( em 2 boletos )"));
+    w.resize(1366, 720);
+    w.pnlBoletos->setCurrentWidget(w.tabRemessa);
+
+    // Bad discounts in the box are refused with a message; nothing is written.
+    w.btnDesconto->setVisible(true);
+    w.btnDesconto->click();
+    struct Caso {
+        int tipo;
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {0, "", "Desconto inválido"},       {0, "abc", "Desconto inválido"}, {0, "-1", "Desconto inválido"},
+        {0, "5,001", "Desconto inválido"}, {0, "1.234,56", "Desconto inválido"}, {0, "18", "maior que o valor"},
+        {1, "100,5", "entre 0 e 100"},
+    };
+    for (const Caso& c : casos) {
+        w.cmbTipoDesconto->setCurrentIndex(c.tipo);
+        w.edtDesconto->setText(QString::fromUtf8(c.texto));
+        dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        w.btnSaveDesc->click();
+        EXPECT_EQ(dialogs.pending(), 0) << c.texto;
+    }
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE TIPO_DESC IS NOT NULL")).toInt(), 0);
+    w.cmbTipoDesconto->setCurrentIndex(0);
+    w.edtDesconto->setText(QStringLiteral("5,00"));
+    w.btnSaveDesc->click();
+    EXPECT_EQ(w.gridBoletos->item(0, 9)->text(), QStringLiteral("5,00"));
+    EXPECT_FALSE(w.pnlDesconto->isVisibleTo(&w));
+
+    // "Pdf" makes one PDF of all the remittance's slips and opens it; they are marked printed.
+    QTemporaryDir pdfs;
+    QString aberto;
+    w.pastaPdf = pdfs.path();
+    w.abrePdf = [&](const QString& f) { aberto = f; };
+    w.btnPdf->click();
+    ASSERT_FALSE(aberto.isEmpty());
+    EXPECT_EQ(pdfPages(aberto).size(), 2);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE BOLETOIMPRESSO = 'T'")).toInt(), 2);
+
+    // "Exporta" asks, writes the file and closes the remittance.
+    dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Exportação de remessa concluida.")).click(QStringLiteral("Fechar"));
+    w.btnGerarRemessa->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w.lblTitulos->text(), QStringLiteral("002"));
+    EXPECT_TRUE(w.mmoDetalhes->toPlainText().contains(QStringLiteral(">>> Exportação concluída! <<<")));
+    EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("COB*_1.CRM")}, QDir::Files).size(), 1);
+    EXPECT_EQ(rec(QStringLiteral("SELECT REMESSA_ATIVA FROM EXPORTACAO")).toString(), QStringLiteral("F"));
+    EXPECT_TRUE(w.barra1->isVisibleTo(&w));
+}
+
+TEST_F(RemessaTest, TwoWorkstationsChoosingTheBankAtOnceShareOneRemittance)
+{
+    TdtmReceber receber2(*pathIB);
+    receber2.dtmConectBanco(true);
+    TfrmConfigBoletos config2(receber2);
+    ContextoBanco c1, c2;
+    c1.Banco_Selecionado = c2.Banco_Selecionado = BancoDoBrasil;
+    int n1 = 0, n2 = 0;
+    QString falha2;
+    {
+        // The first workstation's opening is not committed yet when the second one chooses the
+        // bank on another thread; it commits a moment later.
+        Operacao emCurso(contexto());
+        emCurso.receber();
+        ASSERT_TRUE(AbreRemessaDoBanco(*receber, *config, c1, n1, kHoje).isEmpty());
+        std::thread outra([&] { falha2 = AbreRemessaDoBanco(receber2, config2, c2, n2, kHoje); });
+        QThread::msleep(400);
+        ASSERT_TRUE(emCurso.commit());
+        outra.join();
+    }
+    EXPECT_TRUE(falha2.isEmpty()) << falha2.toStdString();
+    EXPECT_EQ(c2.Chave_Remessa, c1.Chave_Remessa);
+    EXPECT_EQ(n2, 1);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM EXPORTACAO")).toInt(), 1);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("BB_UR")), QStringLiteral("1"));
+}
