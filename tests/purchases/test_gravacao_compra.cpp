@@ -1,0 +1,401 @@
+// Storing a purchase note on real databases: the parcels (equal parts, the last the rest, due
+// dates by period), the store's stock moves, costs and logs, the edit that moves only the
+// differences, the payables kept while one is paid, the duplicate refusals, the lots the stock
+// is aligned with, and a failure at each step of storing or at its commit keeping nothing.
+#include "ComprasFixture.h"
+
+#include <purchases/GravacaoCompra.h>
+#include <purchases/rules/ParcelasCompra.h>
+
+#include <tests/support/FalhaCommit.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vk::compras;
+using vk::Decimal;
+using namespace vk::literals;
+
+// ---- parcels ----
+
+struct CasoParcelas {
+    const char* fatura;
+    int n, periodo;
+    QDate inicio;
+    QList<QPair<QDate, const char*>> esperado;
+};
+
+TEST(ParcelasCompra, EqualPartsTheLastTakesTheRestDueOnePeriodApart)
+{
+    const CasoParcelas casos[] = {
+        {"100.00", 3, 30, QDate(2026, 1, 10), {{QDate(2026, 2, 9), "33.33"}, {QDate(2026, 3, 11), "33.33"}, {QDate(2026, 4, 10), "33.34"}}},
+        {"100.00", 3, 30, QDate(2024, 1, 10), {{QDate(2024, 2, 9), "33.33"}, {QDate(2024, 3, 10), "33.33"}, {QDate(2024, 4, 9), "33.34"}}},
+        {"10.00", 1, 0, QDate(2026, 5, 5), {{QDate(2026, 5, 5), "10.00"}}},
+        {"0.05", 2, 15, QDate(2026, 5, 5), {{QDate(2026, 5, 20), "0.02"}, {QDate(2026, 6, 4), "0.03"}}},
+        {"100.00", 0, 30, QDate(2026, 5, 5), {}},
+        {"0", 3, 30, QDate(2026, 5, 5), {}},
+    };
+    for (const CasoParcelas& c : casos) {
+        const QList<ParcelaCompra> p = geraParcelas(Decimal::parse(QLatin1String(c.fatura)), c.n, c.periodo, c.inicio);
+        ASSERT_EQ(p.size(), c.esperado.size()) << c.fatura << " " << c.n;
+        for (int i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].nroPar, i + 1);
+            EXPECT_EQ(p[i].datVen, c.esperado[i].first) << i;
+            EXPECT_EQ(p[i].vlrPar, Decimal::parse(QLatin1String(c.esperado[i].second))) << i;
+        }
+        // Generating again gives the same parcels (the window replaces the list).
+        EXPECT_EQ(geraParcelas(Decimal::parse(QLatin1String(c.fatura)), c.n, c.periodo, c.inicio), p);
+    }
+}
+
+TEST(ParcelasCompra, TheCheckBeforeStoring)
+{
+    const QDate emi(2026, 1, 10);
+    struct Caso {
+        const char* nome;
+        int n, periodo;
+        QList<ParcelaCompra> parcelas;
+        QStringList esperado;
+    };
+    const QList<ParcelaCompra> certas = geraParcelas(100.00_dec, 3, 30, emi);
+    QList<ParcelaCompra> menos = certas;
+    menos[2].vlrPar = 33.33_dec;
+    QList<ParcelaCompra> antes = certas;
+    antes[0].datVen = emi.addDays(-1);
+    const Caso casos[] = {
+        {"certas", 3, 30, certas, {}},
+        {"99.99 de 100.00", 3, 30, menos, {kMsgSomaParcelas}},
+        {"periodo 0", 3, 0, certas, {kMsgParcelasSemPeriodo}},
+        {"sem numero", 0, 30, certas, {kMsgParcelasSemNumero}},
+        {"nao geradas", 3, 30, {}, {kMsgParcelasNaoGeradas}},
+        {"vencimento antes", 3, 30, antes, {kMsgVencimentoMenor}},
+    };
+    for (Caso c : casos) EXPECT_EQ(TestaParcelas(c.parcelas, c.n, c.periodo, 100.00_dec, emi), c.esperado) << c.nome;
+}
+
+// ---- storing ----
+
+class GravacaoCompraBanco : public vk::test::ComprasFixture {
+protected:
+    void SetUp() override
+    {
+        ComprasFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // Product 601: 10 in stock at an average cost of 5.00, prices set, margins 0 and 30.
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, QTD_EST_2, VLR_CUS, VLR_VEN, LUCRO, VLR_VEN_2, LUCRO2, "
+                           "PRO_SERVICO, PRO_EST, COD_NCM, DATA_ULTCOM) VALUES (601, 'PARAFUSO', 10, 10, 5, 12, 0, 15, 30, 'F', 'T', "
+                           "'73181500', '2026-03-01')"));
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, QTD_EST_2, VLR_CUS, PRO_SERVICO, PRO_EST) VALUES "
+                           "(602, 'PORCA', -3, 0, 4, 'F', 'T')"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+
+    static ItemCompra item(int nro, int codMer, const Decimal& qtd, const Decimal& total)
+    {
+        ItemCompra i;
+        i.nroItem = nro;
+        i.codMer = codMer;
+        i.qtdMer = qtd;
+        i.qtdTotal = qtd;
+        i.subTot = total;
+        i.vlrUni = total.divide(qtd, 3);
+        i.nomeMerca = QStringLiteral("Produto %1").arg(codMer);
+        i.cstItem = QStringLiteral("000");
+        i.ncm = QStringLiteral("84719012");
+        return i;
+    }
+    static NotaCompra nota(int numero, QList<ItemCompra> itens)
+    {
+        NotaCompra n;
+        n.cab.codFor = 1;
+        n.cab.nroNot = numero;
+        n.cab.serie = QStringLiteral("1");
+        n.cab.codNat = 10;
+        n.cab.dataEmi = QDate(2026, 1, 10);
+        n.cab.dataEnt = QDate(2026, 1, 12);
+        n.cab.integrador = 3600 + numero;
+        n.itens = itens;
+        for (const ItemCompra& i : itens) n.cab.vlrPro += i.subTot;
+        n.cab.vlrTot = n.cab.vlrPro;
+        n.cab.vlrFatura = n.cab.vlrTot;
+        return n;
+    }
+    OpcoesGravacao opcoes() const
+    {
+        OpcoesGravacao o;
+        o.nomeFornecedor = QStringLiteral("DISTRIBUIDORA SUL");
+        o.chkAtualizaCusto_Venda = true;
+        return o;
+    }
+    vk::Gravacao grava(NotaCompra& n, const OpcoesGravacao& o) { return GravaCompra(contexto(), *funcoes, n, o); }
+    Decimal campo(int cod, const char* coluna)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM MERCADORIAS WHERE COD_RED = %2").arg(QLatin1String(coluna)).arg(cod)).value<Decimal>();
+    }
+    int conta(const QString& tabela, const QString& onde = QStringLiteral("1 = 1"))
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela + QStringLiteral(" WHERE ") + onde).toInt();
+    }
+    QStringList logs(int cod)
+    {
+        return linhas(QStringLiteral("SELECT TRIM(HIS_LOG), OPER, QTD_EST_LOG FROM LOGESTOQUE WHERE COD_MER = %1 ORDER BY RDB$DB_KEY").arg(cod));
+    }
+    // Everything a note leaves, to compare before and after a failure.
+    QStringList retrato()
+    {
+        QStringList r;
+        for (const char* t : {"COMPRAS", "ITENSCOMPRA", "LOTES_COMPRA", "SERIALNUMBER", "DE_PARA", "CONTASAPAGAR", "LOGESTOQUE"})
+            r << QStringLiteral("%1=%2").arg(QLatin1String(t)).arg(conta(QLatin1String(t)));
+        r << linhas(QStringLiteral("SELECT COD_RED, QTD_EST, QTD_EST_2, VLR_CUS, VLR_COM, CUSTO_OPE FROM MERCADORIAS ORDER BY COD_RED"));
+        r << linhas(QStringLiteral("SELECT CAMPO_REF, CAMPO_VALOR FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) LIKE 'COMPRA_CHK%' ORDER BY 1"));
+        return r;
+    }
+};
+
+TEST_F(GravacaoCompraBanco, ANewNoteMovesStockAndCostsOncePerItem)
+{
+    // 10 at 5.00 plus 10 costing 70.00: average 6.000, purchase value 7.000; a stock of -3 counts
+    // as none: 10 costing 70.00 gives 7.000 and the stock moves by +10.
+    NotaCompra n = nota(123, {item(1, 601, 10_dec, 70.00_dec), item(2, 602, 10_dec, 70.00_dec)});
+    ASSERT_TRUE(grava(n, opcoes()));
+    EXPECT_EQ(campo(601, "QTD_EST"), 20_dec);
+    EXPECT_EQ(campo(601, "VLR_CUS"), 6_dec);
+    EXPECT_EQ(campo(601, "VLR_COM"), 7_dec);
+    EXPECT_EQ(campo(601, "CUSTO_OPE"), 7_dec);
+    EXPECT_EQ(campo(602, "QTD_EST"), 7_dec);
+    EXPECT_EQ(campo(602, "VLR_CUS"), 7_dec);
+    EXPECT_EQ(campo(601, "QTD_EST_2"), 10_dec); // not an entry by purchase order
+    // The margin set stays; the margin 0 of a set price is filled; the NCM the product has stays.
+    EXPECT_EQ(campo(601, "LUCRO2"), 30_dec);
+    EXPECT_NE(campo(601, "LUCRO"), Decimal());
+    EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(COD_NCM) FROM MERCADORIAS WHERE COD_RED = 601")).toString(), QStringLiteral("73181500"));
+    // The last purchase date never goes back (the product had a later one).
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_ULTCOM FROM MERCADORIAS WHERE COD_RED = 601")).toDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_ULTCOM FROM MERCADORIAS WHERE COD_RED = 602")).toDate(), QDate(2026, 1, 12));
+    EXPECT_EQ(logs(601), QStringList{QStringLiteral("NC. de DISTRIBUIDORA SUL|+|10")});
+    EXPECT_EQ(conta(QStringLiteral("COMPRAS")), 1);
+    EXPECT_EQ(conta(QStringLiteral("ITENSCOMPRA")), 2);
+    EXPECT_EQ(conta(QStringLiteral("DE_PARA"), QStringLiteral("COD_FOR = 1")), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SERIE FROM COMPRAS")).toString().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(CAMPO_VALOR) FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'COMPRA_CHK_AT_CUSTO'")).toString(), QStringLiteral("SIM"));
+}
+
+TEST_F(GravacaoCompraBanco, TwoItemsOfOneProductMoveStockTwiceAndTheVariantsOfTheClosingTab)
+{
+    struct Caso {
+        const char* nome;
+        bool imobilizado, pedido, ncm;
+        const char* estoque;
+        const char* estoque2;
+        int logs;
+        const char* codNcm;
+    };
+    const Caso casos[] = {
+        {"normal", false, false, false, "20", "10", 2, "73181500"},
+        {"imobilizado", true, false, false, "10", "10", 0, "73181500"},
+        {"pedido F", false, true, false, "20", "20", 2, "73181500"},
+        {"NCM", false, false, true, "20", "10", 2, "84719012"},
+    };
+    int numero = 200;
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 10, QTD_EST_2 = 10, COD_NCM = '73181500' WHERE COD_RED = 601"));
+        sql(QStringLiteral("DELETE FROM LOGESTOQUE"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        NotaCompra n = nota(++numero, {item(1, 601, 4_dec, 20.00_dec), item(2, 601, 6_dec, 30.00_dec)});
+        n.cab.imobilizado = c.imobilizado;
+        n.cab.pedido = c.pedido;
+        OpcoesGravacao o = opcoes();
+        o.chkAjustaNCM = c.ncm;
+        ASSERT_TRUE(grava(n, o)) << c.nome;
+        EXPECT_EQ(campo(601, "QTD_EST"), Decimal::parse(QLatin1String(c.estoque))) << c.nome;
+        EXPECT_EQ(campo(601, "QTD_EST_2"), Decimal::parse(QLatin1String(c.estoque2))) << c.nome;
+        EXPECT_EQ(logs(601).size(), c.logs) << c.nome;
+        EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(COD_NCM) FROM MERCADORIAS WHERE COD_RED = 601")).toString(), QLatin1String(c.codNcm)) << c.nome;
+    }
+}
+
+TEST_F(GravacaoCompraBanco, AnEditMovesOnlyTheDifferences)
+{
+    NotaCompra n = nota(300, {item(1, 601, 10_dec, 50.00_dec), item(2, 602, 5_dec, 20.00_dec)});
+    ASSERT_TRUE(grava(n, opcoes()));
+    ASSERT_EQ(campo(601, "QTD_EST"), 20_dec);
+    ASSERT_EQ(campo(602, "QTD_EST"), 2_dec);
+    OpcoesGravacao o = opcoes();
+    o.emAlteracao = true;
+    o.anterior = n.id();
+    // 10 to 12: +2 "NC.Alt."; the item of 602 removed: -5.
+    NotaCompra e = n;
+    e.itens = {item(1, 601, 12_dec, 60.00_dec)};
+    e.cab.vlrPro = e.cab.vlrTot = e.cab.vlrFatura = 60.00_dec;
+    ASSERT_TRUE(grava(e, o));
+    EXPECT_EQ(campo(601, "QTD_EST"), 22_dec);
+    EXPECT_EQ(campo(602, "QTD_EST"), -3_dec);
+    EXPECT_EQ(logs(601).last(), QStringLiteral("NC.Alt.DISTRIBUIDORA SUL|+|2"));
+    EXPECT_EQ(logs(602).last(), QStringLiteral("NC.Alt.DISTRIBUIDORA SUL|-|5"));
+    // A removal keeps the purchase costs of the product.
+    EXPECT_EQ(campo(602, "VLR_COM"), 4_dec);
+    // 12 to 10: -2; then unchanged: nothing.
+    e.itens = {item(1, 601, 10_dec, 50.00_dec)};
+    ASSERT_TRUE(grava(e, o));
+    EXPECT_EQ(campo(601, "QTD_EST"), 20_dec);
+    EXPECT_EQ(logs(601).last(), QStringLiteral("NC.Alt.DISTRIBUIDORA SUL|-|2"));
+    const int antes = logs(601).size();
+    ASSERT_TRUE(grava(e, o));
+    EXPECT_EQ(campo(601, "QTD_EST"), 20_dec);
+    EXPECT_EQ(logs(601).size(), antes);
+    EXPECT_EQ(conta(QStringLiteral("COMPRAS")), 1);
+    EXPECT_EQ(conta(QStringLiteral("ITENSCOMPRA")), 1);
+}
+
+TEST_F(GravacaoCompraBanco, PayablesOnePerParcelAndAnEditKeepsThemWhileOneIsPaid)
+{
+    NotaCompra n = nota(400, {item(1, 601, 10_dec, 100.00_dec)});
+    n.parcelas = geraParcelas(100.00_dec, 3, 30, n.cab.dataEmi);
+    OpcoesGravacao o = opcoes();
+    o.chkParcelas = true;
+    o.nParcelas = 3;
+    o.emissaoParcelas = n.cab.dataEmi;
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, DATA_VEN, VLR_PAR, TRIM(NRO_TIT), NRO_NOTA, TIP_TIT FROM CONTASAPAGAR ORDER BY NRO_PAR")),
+              (QStringList{QStringLiteral("1|09/02/2026|33.33|400 1|400|FO"), QStringLiteral("2|11/03/2026|33.33|400 1|400|FO"),
+                           QStringLiteral("3|10/04/2026|33.34|400 1|400|FO")}));
+    // A title typed by hand with the same invoice number is not the note's own.
+    const int favorecido = valor(QStringLiteral("SELECT FIRST 1 COD_FOR FROM CONTASAPAGAR")).toInt();
+    sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, NRO_NOTA, VLR_PAR, VLR_SALDO) VALUES (:f, 'AVULSO', 1, 400, 5, 5)"),
+        {{QStringLiteral("f"), favorecido}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    o.emAlteracao = true;
+    o.anterior = n.id();
+    n.parcelas = geraParcelas(100.00_dec, 2, 30, n.cab.dataEmi);
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR"), QStringLiteral("NRO_TIT = '400 1'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR"), QStringLiteral("NRO_TIT = 'AVULSO'")), 1);
+    // A paid instalment keeps every payable as it is.
+    sql(QStringLiteral("INSERT INTO CONTASPAGAS (COD_FOR, NRO_TIT, NRO_PAR, VLR_PAR) VALUES (:f, '400 1', 1, 50)"), {{QStringLiteral("f"), favorecido}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    n.parcelas = geraParcelas(100.00_dec, 4, 30, n.cab.dataEmi);
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR"), QStringLiteral("NRO_TIT = '400 1'")), 2);
+}
+
+TEST_F(GravacaoCompraBanco, DuplicatesAreRefusedNamingWhatIsStored)
+{
+    NotaCompra n = nota(500, {item(1, 601, 2_dec, 10.00_dec)});
+    n.cab.chaveNfe = QStringLiteral("43260111222333000181550010000005001123456789");
+    n.itens[0].temSerial = true;
+    n.seriais = {{0, QStringLiteral("SN-1"), 601, 1, 5.00_dec}, {0, QStringLiteral("SN-2"), 601, 1, 5.00_dec}};
+    ASSERT_TRUE(grava(n, opcoes()));
+    const QStringList depois = retrato();
+
+    NotaCompra mesmaChave = nota(501, {item(1, 601, 1_dec, 5.00_dec)});
+    mesmaChave.cab.chaveNfe = n.cab.chaveNfe;
+    NotaCompra mesmoNumero = nota(500, {item(1, 601, 1_dec, 5.00_dec)});
+    mesmoNumero.cab.integrador = 1;
+    NotaCompra serialGravado = nota(502, {item(1, 601, 1_dec, 5.00_dec)});
+    serialGravado.itens[0].temSerial = true;
+    serialGravado.seriais = {{0, QStringLiteral("SN-1"), 601, 1, 5.00_dec}};
+    NotaCompra serialDuasVezes = nota(503, {item(1, 602, 2_dec, 5.00_dec)});
+    serialDuasVezes.itens[0].temSerial = true;
+    serialDuasVezes.seriais = {{0, QStringLiteral("X"), 602, 1, 2.50_dec}, {0, QStringLiteral("X"), 602, 1, 2.50_dec}};
+    NotaCompra semLote = nota(504, {item(1, 602, 2_dec, 5.00_dec)});
+    semLote.itens[0].temLote = true;
+    OpcoesGravacao lotes = opcoes();
+    lotes.controlaLotes = true;
+    struct Caso {
+        const char* nome;
+        NotaCompra* n;
+        OpcoesGravacao o;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"chave", &mesmaChave, opcoes(), msgChaveGravada(500, 1)},
+        {"numero e serie", &mesmoNumero, opcoes(), msgNotaGravada(500, QStringLiteral("1"))},
+        {"serial gravado", &serialGravado, opcoes(), msgSerialGravado(QStringLiteral("SN-1"), 601)},
+        {"serial duas vezes", &serialDuasVezes, opcoes(), msgSerialRepetido(QStringLiteral("X"), 602)},
+        {"item com lotes sem lote", &semLote, lotes, kMsgItemSemLote + QStringLiteral("Produto 602")},
+    };
+    for (const Caso& c : casos) {
+        const vk::Gravacao g = grava(*c.n, c.o);
+        EXPECT_FALSE(g) << c.nome;
+        EXPECT_EQ(g.motivo(), c.motivo) << c.nome;
+        EXPECT_EQ(retrato(), depois) << c.nome;
+    }
+    // The stored serial is accepted for another product; its Control follows the largest.
+    NotaCompra outro = nota(505, {item(1, 602, 1_dec, 5.00_dec)});
+    outro.itens[0].temSerial = true;
+    outro.seriais = {{0, QStringLiteral("SN-1"), 602, 1, 5.00_dec}};
+    ASSERT_TRUE(grava(outro, opcoes()));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CONTROL, TRIM(SERIALNUMBER), COD_MER FROM SERIALNUMBER ORDER BY CONTROL")),
+              (QStringList{QStringLiteral("1|SN-1|601"), QStringLiteral("2|SN-2|601"), QStringLiteral("3|SN-1|602")}));
+    // Editing the stored note itself is no duplicate.
+    OpcoesGravacao o = opcoes();
+    o.emAlteracao = true;
+    o.anterior = n.id();
+    EXPECT_TRUE(grava(n, o));
+}
+
+TEST_F(GravacaoCompraBanco, WithLotsTheStockEqualsTheLotsAfterStoring)
+{
+    NotaCompra n = nota(600, {item(1, 601, 10_dec, 50.00_dec)});
+    n.itens[0].temLote = true;
+    n.lotes = {{601, 1, QStringLiteral("L1"), QDate(2026, 1, 1), QDate(2027, 1, 1), 4_dec},
+               {601, 1, QStringLiteral("L2"), QDate(2026, 1, 1), QDate(2027, 6, 1), 6_dec}};
+    OpcoesGravacao o = opcoes();
+    o.controlaLotes = true;
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(campo(601, "QTD_EST"), 10_dec); // the 10 before had no lots
+    EXPECT_EQ(logs(601).last(), QStringLiteral("Ajuste de Lotes|-|10"));
+    EXPECT_EQ(conta(QStringLiteral("LOTES_COMPRA"), QStringLiteral("TIPO_OPE = 'C'")), 2);
+}
+
+// A statement failing at each step in turn, or a refused commit, keeps nothing; storing again works.
+TEST_F(GravacaoCompraBanco, AFailureAtAnyStepOrAtTheCommitKeepsNothing)
+{
+    auto nova = [this] {
+        NotaCompra n = nota(700, {item(1, 601, 10_dec, 70.00_dec), item(2, 602, 2_dec, 8.00_dec)});
+        n.itens[0].temLote = true;
+        n.lotes = {{601, 1, QStringLiteral("L1"), QDate(2026, 1, 1), QDate(2027, 1, 1), 10_dec}};
+        n.itens[1].temSerial = true;
+        n.seriais = {{0, QStringLiteral("S1"), 602, 2, 4.00_dec}};
+        n.parcelas = geraParcelas(78.00_dec, 2, 30, n.cab.dataEmi);
+        return n;
+    };
+    OpcoesGravacao o = opcoes();
+    o.chkParcelas = true;
+    o.nParcelas = 2;
+    o.controlaLotes = true;
+    o.chkFornec = true;
+    const QStringList antes = retrato();
+    const QStringList marcas{QStringLiteral("vez"), QStringLiteral("cab"), QStringLiteral("item 1"), QStringLiteral("item 2"),
+                             QStringLiteral("itens"), QStringLiteral("lotes"), QStringLiteral("alinhamento"),
+                             QStringLiteral("parcela 1"), QStringLiteral("parcela 2"), QStringLiteral("fim")};
+    for (const QString& m : marcas) {
+        OpcoesGravacao falha = o;
+        falha.marca = [m](const QString& aqui) {
+            if (aqui == m) throw vk::db::DbError(QStringLiteral("falha de teste"));
+        };
+        NotaCompra n = nova();
+        const vk::Gravacao g = grava(n, falha);
+        EXPECT_FALSE(g) << m.toStdString();
+        EXPECT_FALSE(g.motivo().contains(QStringLiteral("falha de teste"))) << "no engine text reaches the user";
+        EXPECT_EQ(n, nova()) << "the note stays as it was typed";
+        EXPECT_EQ(retrato(), antes) << m.toStdString();
+    }
+    vk::test::preparaFalhaCommit(*aplicativo);
+    vk::test::recusaCommits(*aplicativo);
+    const QStringList comMarca = retrato();
+    NotaCompra n = nova();
+    const vk::Gravacao g = grava(n, o);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(g.motivo(), QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente."));
+    EXPECT_EQ(retrato(), comMarca);
+    vk::test::aceitaCommits(*aplicativo);
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(campo(601, "QTD_EST"), 10_dec);
+    EXPECT_EQ(campo(602, "QTD_EST"), -1_dec);
+    EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SERIALNUMBER")), 1);
+}
+
+} // namespace
