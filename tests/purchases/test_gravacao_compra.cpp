@@ -7,7 +7,13 @@
 #include <purchases/GravacaoCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
 
+#include <data/VezGerador.h>
 #include <tests/support/FalhaCommit.h>
+#include <tests/support/Estacoes.h>
+#include <tests/support/ProcessoFilho.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +87,7 @@ protected:
     void SetUp() override
     {
         ComprasFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || bancosDoPai()) return;
         // Product 601: 10 in stock at an average cost of 5.00, prices set, margins 0 and 30.
         sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, QTD_EST_2, VLR_CUS, VLR_VEN, LUCRO, VLR_VEN_2, LUCRO2, "
                            "PRO_SERVICO, PRO_EST, COD_NCM, DATA_ULTCOM) VALUES (601, 'PARAFUSO', 10, 10, 5, 12, 0, 15, 30, 'F', 'T', "
@@ -126,6 +132,26 @@ protected:
         OpcoesGravacao o;
         o.nomeFornecedor = QStringLiteral("DISTRIBUIDORA SUL");
         o.chkAtualizaCusto_Venda = true;
+        return o;
+    }
+    // A note with everything: two products, a lot, a serial number and two payables.
+    static NotaCompra notaCompleta()
+    {
+        NotaCompra n = nota(700, {item(1, 601, 10_dec, 70.00_dec), item(2, 602, 2_dec, 8.00_dec)});
+        n.itens[0].temLote = true;
+        n.lotes = {{601, 1, QStringLiteral("L1"), QDate(2026, 1, 1), QDate(2027, 1, 1), 10_dec}};
+        n.itens[1].temSerial = true;
+        n.seriais = {{0, QStringLiteral("S1"), 602, 2, 4.00_dec}};
+        n.parcelas = geraParcelas(78.00_dec, 2, 30, n.cab.dataEmi);
+        return n;
+    }
+    OpcoesGravacao opcoesCompletas() const
+    {
+        OpcoesGravacao o = opcoes();
+        o.chkParcelas = true;
+        o.nParcelas = 2;
+        o.controlaLotes = true;
+        o.chkFornec = true;
         return o;
     }
     vk::Gravacao grava(NotaCompra& n, const OpcoesGravacao& o) { return GravaCompra(contexto(), *funcoes, n, o); }
@@ -352,20 +378,8 @@ TEST_F(GravacaoCompraBanco, WithLotsTheStockEqualsTheLotsAfterStoring)
 // A statement failing at each step in turn, or a refused commit, keeps nothing; storing again works.
 TEST_F(GravacaoCompraBanco, AFailureAtAnyStepOrAtTheCommitKeepsNothing)
 {
-    auto nova = [this] {
-        NotaCompra n = nota(700, {item(1, 601, 10_dec, 70.00_dec), item(2, 602, 2_dec, 8.00_dec)});
-        n.itens[0].temLote = true;
-        n.lotes = {{601, 1, QStringLiteral("L1"), QDate(2026, 1, 1), QDate(2027, 1, 1), 10_dec}};
-        n.itens[1].temSerial = true;
-        n.seriais = {{0, QStringLiteral("S1"), 602, 2, 4.00_dec}};
-        n.parcelas = geraParcelas(78.00_dec, 2, 30, n.cab.dataEmi);
-        return n;
-    };
-    OpcoesGravacao o = opcoes();
-    o.chkParcelas = true;
-    o.nParcelas = 2;
-    o.controlaLotes = true;
-    o.chkFornec = true;
+    auto nova = [this] { return notaCompleta(); };
+    const OpcoesGravacao o = opcoesCompletas();
     const QStringList antes = retrato();
     const QStringList marcas{QStringLiteral("vez"), QStringLiteral("cab"), QStringLiteral("item 1"), QStringLiteral("item 2"),
                              QStringLiteral("itens"), QStringLiteral("lotes"), QStringLiteral("alinhamento"),
@@ -396,6 +410,90 @@ TEST_F(GravacaoCompraBanco, AFailureAtAnyStepOrAtTheCommitKeepsNothing)
     EXPECT_EQ(campo(602, "QTD_EST"), -1_dec);
     EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR")), 2);
     EXPECT_EQ(conta(QStringLiteral("SERIALNUMBER")), 1);
+}
+
+// Storing killed (SIGKILL) at a step of storing or right after its commit: the next start finds
+// the note whole or absent, and storing it again stores it once.
+class GravacaoInterrompida : public GravacaoCompraBanco, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GravacaoInterrompida, TheNoteIsWholeOrAbsentAtTheNextStart)
+{
+    const QStringList antes = retrato();
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("GravacaoFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(GetParam())}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(GetParam()))) << fim.saida.toStdString();
+    reabreModulos();
+    const bool gravada = conta(QStringLiteral("COMPRAS")) == 1;
+    if (!gravada) {
+        EXPECT_EQ(retrato(), antes);
+    } else {
+        EXPECT_EQ(conta(QStringLiteral("ITENSCOMPRA")), 2);
+        EXPECT_EQ(conta(QStringLiteral("LOTES_COMPRA")), 1);
+        EXPECT_EQ(conta(QStringLiteral("SERIALNUMBER")), 1);
+        EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR")), 2);
+        EXPECT_EQ(campo(601, "QTD_EST"), 10_dec);
+        EXPECT_EQ(campo(602, "QTD_EST"), -1_dec);
+    }
+    // Storing it again: a note stored is refused, one absent is stored; either way one note.
+    NotaCompra n = notaCompleta();
+    const vk::Gravacao g = grava(n, opcoesCompletas());
+    EXPECT_EQ(bool(g), !gravada) << g.motivo().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("COMPRAS")), 1);
+    EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR")), 2);
+    EXPECT_EQ(campo(602, "QTD_EST"), -1_dec);
+}
+
+const char* const kPontosCompra[] = {"vez", "cab", "item 1", "item 2", "itens", "lotes", "alinhamento", "parcela 1", "fim", "depois"};
+
+INSTANTIATE_TEST_SUITE_P(Marcas, GravacaoInterrompida, ::testing::ValuesIn(kPontosCompra),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return QString::fromLatin1(i.param).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString(); });
+
+class GravacaoFilho : public vk::test::SoComoFilho<GravacaoCompraBanco> {};
+
+TEST_F(GravacaoFilho, StoresAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const auto morre = [ponto] {
+        std::printf("MORREU %s\n", qPrintable(ponto));
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
+    OpcoesGravacao o = opcoesCompletas();
+    o.marca = [ponto, morre](const QString& aqui) {
+        if (aqui == ponto) morre();
+    };
+    NotaCompra n = notaCompleta();
+    const vk::Gravacao g = grava(n, o);
+    if (g && ponto == QLatin1String("depois")) morre();
+    ADD_FAILURE() << "storing ended without stopping at " << ponto.toStdString() << ": " << g.motivo().toStdString();
+}
+
+// Two workstations, one note: while one holds the turn the other's store gives up and keeps
+// nothing; once the first has stored it, the second is refused by its access key.
+TEST_F(GravacaoCompraBanco, TwoWorkstationsOneKeyOneNote)
+{
+    criaEstacao2();
+    NotaCompra n = notaCompleta();
+    n.cab.chaveNfe = QStringLiteral("43260111222333000181550010000007001123456789");
+    NotaCompra n2 = n;
+    n2.cab.integrador = 99; // begun on the other workstation
+    aguardaVezGerador(aplicativo2->mainDb, aplicativo2->mainTx);
+    const QStringList antes = retrato();
+    const vk::Gravacao g = grava(n, opcoesCompletas());
+    EXPECT_FALSE(g);
+    EXPECT_EQ(retrato(), antes);
+    ASSERT_TRUE(aplicativo2->mainTx.commitRetaining());
+    Contexto c2 = contexto();
+    c2.aplicativo = aplicativo2.get();
+    const vk::Gravacao g2 = naEstacao2([&](TfrmFuncoesAplicativo& f) { return GravaCompra(c2, f, n2, opcoesCompletas()); });
+    ASSERT_TRUE(g2) << g2.motivo().toStdString();
+    const vk::Gravacao g1 = grava(n, opcoesCompletas());
+    EXPECT_FALSE(g1);
+    EXPECT_EQ(g1.motivo(), msgChaveGravada(700, 1));
+    EXPECT_EQ(conta(QStringLiteral("COMPRAS")), 1);
+    EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR")), 2);
 }
 
 } // namespace
