@@ -1,6 +1,9 @@
 #include "frmCompras_V2_Lancar.h"
 
 #include "frmCompras_V2_Lancar_Item.h"
+#include "GravacaoCompra.h"
+
+#include <purchases/rules/ParcelasCompra.h>
 
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
@@ -446,8 +449,9 @@ void TfrmCompras_V2_Lancar::criaFechamento()
     edtDatapedido->setInputMask(QStringLiteral("99/99/9999;_"));
     edtCnpjtra->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]{0,20}")), edtCnpjtra));
     g->addWidget(pnlTransportador, 9, 0, 1, 6);
+    criaParcelas(g);
     g->setRowStretch(10, 1);
-    g->setColumnStretch(6, 1);
+    g->setColumnStretch(7, 1);
     connect(btnBuscaTransportador, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaTransportadorClick);
     connect(btnBuscaCidades, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaCidadesClick);
 }
@@ -580,6 +584,8 @@ void TfrmCompras_V2_Lancar::btnIncluirClick()
     c.integrador = NroIntegrador;
     if (NaoAlterarCusto) chkAtualizaCusto_Venda->setChecked(false);
     chkParcelas->setChecked(false);
+    tblParcelas.EmptyDataSet();
+    for (QLineEdit* e : {edtPar, edtPer, edtDiasAlt, edtVlrFatura, edtEmis}) e->clear();
     NotaDeXml = false;
     UltimoTipoPC.clear();
     UltimaAliqPis = Decimal::parse(QStringLiteral("1.65"));
@@ -648,6 +654,7 @@ void TfrmCompras_V2_Lancar::leCabecalho()
     c.vlrIcmsS = valor(edtValorSubst);
     c.vlrIpi = valor(edtValorIpi);
     c.lancaParcelas = chkParcelas->isChecked();
+    c.vlrFatura = valor(edtVlrFatura);
     c.nomeTra = edtTransp->text().trimmed();
     c.cnpjTra = edtCnpjtra->text().trimmed();
     c.ieTra = edtIE->text().trimmed();
@@ -681,6 +688,8 @@ void TfrmCompras_V2_Lancar::mostraCabecalho()
     chkPedido->setChecked(c.pedido);
     chkNotaImobilizado->setChecked(c.imobilizado);
     chkParcelas->setChecked(c.lancaParcelas);
+    mostra(edtVlrFatura, c.vlrFatura);
+    pnlParcelas->setVisible(chkParcelas->isChecked());
     edtTransp->setText(c.nomeTra);
     edtCnpjtra->setText(c.cnpjTra);
     edtIE->setText(c.ieTra);
@@ -1080,10 +1089,189 @@ void TfrmCompras_V2_Lancar::edtValorSubstExit()
 
 void TfrmCompras_V2_Lancar::btnSalvarClick()
 {
-    if (!gravacao || !TestaSerie_dados_inicias()) return;
+    if (!gravacao || !TestaSerie_dados_inicias() || !TestaParcelas()) return;
     edtValorTotalNotaEnter();
     if (CorrigirSt) espalhaStDigitado(m_nota, TotalStItens);
+    m_nota.parcelas = chkParcelas->isChecked() ? parcelas() : QList<ParcelaCompra>{};
     if (gravacao(m_nota)) done(1);
+}
+
+// ---- payable parcels ----
+
+void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
+{
+    pnlParcelas = new QFrame(tabFechamento);
+    pnlParcelas->setObjectName(QStringLiteral("pnlParcelas"));
+    pnlParcelas->setFrameShape(QFrame::StyledPanel);
+    auto* gp = new QGridLayout(pnlParcelas);
+    gp->setVerticalSpacing(3);
+    const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
+    auto campo = [this, gp](const char* nome, const QString& rotulo, int linha, int coluna, QValidator* v) {
+        auto* e = new QLineEdit(pnlParcelas);
+        e->setObjectName(QLatin1String(nome));
+        e->setMaximumWidth(110);
+        e->setValidator(v);
+        v->setParent(e);
+        e->installEventFilter(this);
+        auto* r = new QLabel(rotulo, pnlParcelas);
+        r->setObjectName(QStringLiteral("lbl") + e->objectName());
+        r->setBuddy(e);
+        gp->addWidget(r, linha, coluna);
+        gp->addWidget(e, linha, coluna + 1);
+        return e;
+    };
+    edtVlrFatura = campo("edtVlrFatura", QStringLiteral("Valor da Fatura:"), 0, 0,
+                         new vk::ui::NumberValidator(nullptr, formato, vk::db::FieldType::Numeric, false));
+    edtVlrFatura->setMaxLength(18);
+    edtVlrFatura->setAlignment(Qt::AlignRight);
+    edtPar = campo("edtPar", QStringLiteral("Parcelas:"), 1, 0, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}"))));
+    edtPer = campo("edtPer", QStringLiteral("Periodicidade:"), 1, 2, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}"))));
+    edtEmis = campo("edtEmis", QString::fromUtf8("Data emissão:"), 2, 0, new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".*"))));
+    edtEmis->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtDiasAlt = campo("edtDiasAlt", QStringLiteral("Alterar vencimentos em xx dias"), 2, 2,
+                       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}"))));
+    auto botao = [this, gp](const char* nome, const QString& texto, int linha, int coluna) {
+        auto* b = new QToolButton(pnlParcelas);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(texto);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        gp->addWidget(b, linha, coluna);
+        return b;
+    };
+    btnGerarParcela = botao("btnGerarParcela", QStringLiteral("Parcelas"), 0, 2);
+    btnCancelaParcela = botao("btnCancelaParcela", QStringLiteral("Cancela"), 0, 3);
+    btnAlteraVen = botao("btnAlteraVen", QStringLiteral("Alterar"), 3, 3);
+    chkBoletos = new QCheckBox(QStringLiteral("Com boletos recebidos"), pnlParcelas);
+    chkBoletos->setObjectName(QStringLiteral("chkBoletos"));
+    gp->addWidget(chkBoletos, 3, 0, 1, 2);
+
+    using vk::db::FieldType;
+    tblParcelas.addField(QStringLiteral("NRO_PAR"), FieldType::Integer, 0, 0);
+    tblParcelas.addField(QStringLiteral("DAT_VEN"), FieldType::Date, 0, 0);
+    tblParcelas.addField(QStringLiteral("VLR_PAR"), FieldType::Numeric, 18, 2);
+    tblParcelas.CreateDataSet();
+    GridParcelas = new vk::ui::DataGrid(pnlParcelas);
+    GridParcelas->setObjectName(QStringLiteral("GridParcelas"));
+    GridParcelas->setDataSet(&tblParcelas);
+    constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
+    GridParcelas->setGridColumns({coluna(QStringLiteral("Parcela"), QStringLiteral("NRO_PAR"), 60),
+                                  coluna(QStringLiteral("Vencimento"), QStringLiteral("DAT_VEN"), 100),
+                                  coluna(QStringLiteral("Valor R$"), QStringLiteral("VLR_PAR"), 110)});
+    GridParcelas->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {});
+    GridParcelas->setMinimumHeight(150);
+    gp->addWidget(GridParcelas, 4, 0, 1, 4);
+    pnlParcelas->setVisible(false);
+    g->addWidget(pnlParcelas, 0, 6, 10, 1, Qt::AlignTop);
+
+    connect(chkParcelas, &QCheckBox::toggled, this, [this] { chkParcelasClick(); });
+    connect(btnGerarParcela, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnGerarParcelaClick);
+    connect(btnCancelaParcela, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnCancelaParcelaClick);
+    connect(btnAlteraVen, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnAlteraVenClick);
+}
+
+void TfrmCompras_V2_Lancar::chkParcelasClick()
+{
+    const bool visivel = chkParcelas->isChecked();
+    pnlParcelas->setVisible(visivel);
+    pnlParcelas->setEnabled(LancaParcelas == 1);
+    if (!visivel || m_mostrando) return;
+    leCabecalho();
+    if (!EmAlteracao || valor(edtVlrFatura).isZero()) mostra(edtVlrFatura, m_nota.cab.vlrTot);
+    if (!dataDoTexto(edtEmis->text()).isValid()) edtEmis->setText(edtDtEmis->text());
+}
+
+void TfrmCompras_V2_Lancar::mostraParcelas(const QList<ParcelaCompra>& p)
+{
+    tblParcelas.EmptyDataSet();
+    for (const ParcelaCompra& x : p) tblParcelas.AppendRecord({x.nroPar, x.datVen, QVariant::fromValue(x.vlrPar)});
+    tblParcelas.First();
+}
+
+QList<ParcelaCompra> TfrmCompras_V2_Lancar::parcelas() const
+{
+    QList<ParcelaCompra> r;
+    auto& t = const_cast<vk::db::MemTable&>(tblParcelas);
+    for (t.First(); !t.Eof(); t.Next())
+        r.append({t.FieldByName(QStringLiteral("NRO_PAR")).AsInteger(), t.FieldByName(QStringLiteral("DAT_VEN")).AsDate(),
+                  t.FieldByName(QStringLiteral("VLR_PAR")).AsDecimal()});
+    t.First();
+    return r;
+}
+
+void TfrmCompras_V2_Lancar::btnGerarParcelaClick()
+{
+    const int n = edtPar->text().toInt();
+    if (n <= 0) {
+        aviso(vk::compras::kMsgParcelasSemNumero);
+        edtPar->setFocus();
+        return;
+    }
+    const Decimal fatura = valor(edtVlrFatura);
+    if (!(fatura > 0)) {
+        aviso(vk::compras::kMsgFaturaSemValor);
+        return;
+    }
+    mostraParcelas(vk::compras::geraParcelas(fatura, n, edtPer->text().toInt(), dataDoTexto(edtDtEmis->text())));
+}
+
+void TfrmCompras_V2_Lancar::btnCancelaParcelaClick()
+{
+    tblParcelas.EmptyDataSet();
+    edtPar->setText(QStringLiteral("0"));
+    edtPer->clear();
+}
+
+void TfrmCompras_V2_Lancar::btnAlteraVenClick()
+{
+    const int dias = edtDiasAlt->text().toInt();
+    QList<ParcelaCompra> p = parcelas();
+    for (ParcelaCompra& x : p) x.datVen = x.datVen.addDays(dias);
+    mostraParcelas(p);
+}
+
+bool TfrmCompras_V2_Lancar::TestaParcelas()
+{
+    if (!chkParcelas->isChecked() || LancaParcelas != 1) return true;
+    QList<ParcelaCompra> p = parcelas();
+    const QStringList r = vk::compras::TestaParcelas(p, edtPar->text().toInt(), edtPer->text().toInt(), valor(edtVlrFatura),
+                                                     dataDoTexto(edtDtEmis->text()));
+    if (!r.isEmpty() && !p.isEmpty()) mostraParcelas(p);
+    return mostraRejeitados(r);
+}
+
+void TfrmCompras_V2_Lancar::ligaGravacao()
+{
+    gravacao = [this](NotaCompra& n) { return gravaNota(n); };
+}
+
+bool TfrmCompras_V2_Lancar::gravaNota(NotaCompra& n)
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    if (!u || !f || !u->Confirma(QStringLiteral("Confirma nota de compra ?"), QStringLiteral("Pergunta"), 12)) return false;
+    vk::compras::OpcoesGravacao o;
+    o.emAlteracao = EmAlteracao;
+    o.anterior = {CodForAnterior, NroNotaAnterior, NroIntegrador};
+    o.lancaParcelas = LancaParcelas == 1;
+    o.chkParcelas = chkParcelas->isChecked();
+    o.chkAtualizaCusto_Venda = chkAtualizaCusto_Venda->isChecked();
+    o.chkFornec = chkFornec->isChecked();
+    o.chkAjustaNCM = chkAjustaNCM->isChecked();
+    o.chkPedido = chkPedido->isChecked();
+    o.chkBoletos = chkBoletos->isChecked();
+    o.nParcelas = edtPar->text().toInt();
+    o.emissaoParcelas = dataDoTexto(edtEmis->text());
+    o.codEmpresa = edtEmpresa->isVisible() ? QStringLiteral("0") + QString::number(n.cab.codEmp) : QString();
+    o.nomeFornecedor = edtFornec->currentText().trimmed();
+    o.controlaLotes = ControlaLotes;
+    o.quatroCasas = QuatroCasas;
+    o.naoAlterarCusto = NaoAlterarCusto;
+    const vk::Gravacao g = vk::compras::GravaCompra(m_ctx, *f, n, o);
+    if (!g) {
+        aviso(g.motivo());
+        return false;
+    }
+    return true;
 }
 
 void TfrmCompras_V2_Lancar::btnCancelarClick()

@@ -341,4 +341,100 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// The closing tab's parcels: generated from the invoice amount, refused by the check before the
+// store, and the note stored through Salvar with its payables.
+TEST_F(CompraForm, ParcelsOnTheClosingTabAndTheStoreThroughSalvar)
+{
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 0 WHERE COD_RED = 502"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& f = abre();
+    f.ligaGravacao();
+    cabecalho(f, 1, QStringLiteral("55"), QStringLiteral("1"), 10);
+    f.edtDtEmis->setText(QStringLiteral("10/01/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("12/01/2026"));
+    f.edtVlrProdutos->setText(QStringLiteral("100,00"));
+    f.edtVlrTotalNota->setText(QStringLiteral("100,00"));
+    NotaCompra n = f.nota();
+    n.itens = {item(502, "FEIJAO PRETO 1KG", "000", 100.00_dec, 0_dec, 0_dec)};
+    f.carregaNota(n);
+    f.Page->setCurrentWidget(f.tabFechamento);
+    ASSERT_EQ(f.Page->currentWidget(), f.tabFechamento);
+    EXPECT_FALSE(f.pnlParcelas->isVisible());
+    f.chkParcelas->setChecked(true);
+    EXPECT_TRUE(f.pnlParcelas->isVisible());
+    EXPECT_EQ(f.edtVlrFatura->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(f.edtEmis->text(), QStringLiteral("10/01/2026"));
+    dialogs.expect(QString::fromUtf8("Número de parcelas não informado.")).click(QStringLiteral("Fechar"));
+    f.btnGerarParcelaClick();
+    f.edtPar->setText(QStringLiteral("3"));
+    f.edtPer->setText(QStringLiteral("30"));
+    f.btnGerarParcelaClick();
+    f.btnGerarParcelaClick(); // again: replaces them
+    ASSERT_EQ(f.parcelas().size(), 3);
+    EXPECT_EQ(f.parcelas()[2].vlrPar, 33.34_dec);
+    EXPECT_EQ(f.parcelas()[0].datVen, QDate(2026, 2, 9));
+    f.edtDiasAlt->setText(QStringLiteral("-1"));
+    f.btnAlteraVenClick();
+    EXPECT_EQ(f.parcelas()[0].datVen, QDate(2026, 2, 8));
+    // A period of 0 is refused before anything is asked or stored.
+    f.edtPer->setText(QStringLiteral("0"));
+    dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QString::fromUtf8("Período de dias não informado.")).click(QStringLiteral("Fechar"));
+    f.btnSalvarClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
+    f.edtPer->setText(QStringLiteral("30"));
+    f.Page->setCurrentWidget(f.tabItens);
+    f.Page->setCurrentWidget(f.tabFechamento);
+    ASSERT_TRUE(f.btnSalvar->isEnabled());
+    // Refused at the question: nothing is stored and the form stays.
+    dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Cancela"));
+    f.btnSalvarClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
+    dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Confirma"));
+    f.btnSalvarClick();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 1);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, VLR_PAR, TRIM(NRO_TIT) FROM CONTASAPAGAR ORDER BY NRO_PAR")),
+              (QStringList{QStringLiteral("1|33.33|55 1"), QStringLiteral("2|33.33|55 1"), QStringLiteral("3|33.34|55 1")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<vk::Decimal>(), 1_dec);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Every parcel box, with what it must do with bad input.
+TEST_F(CompraForm, BadInputInTheParcelBoxes)
+{
+    auto& f = abre();
+    f.chkParcelas->setChecked(true);
+    struct Caso {
+        const char* caixa;
+        const char* digitado;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {"edtPar", "abc", ""},       {"edtPar", "-3", "3"},         {"edtPar", "12345", "123"},
+        {"edtPer", "3o", "3"},       {"edtPer", "123456", "1234"},  {"edtDiasAlt", "-5", "-5"},
+        {"edtDiasAlt", "5-", "5"},   {"edtVlrFatura", "abc", ""},   {"edtVlrFatura", "R$ 1.234,56", "1.234,56"},
+        {"edtVlrFatura", "-1", "1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caixa) + " <- " + c.digitado);
+        auto* e = f.findChild<QLineEdit*>(QLatin1String(c.caixa));
+        ASSERT_NE(e, nullptr);
+        e->setText(QString());
+        QTest::keyClicks(e, QLatin1String(c.digitado));
+        EXPECT_EQ(e->text(), QLatin1String(c.fica));
+    }
+    // The date box takes digits only; an impossible date is no date, so the header's is used.
+    f.edtEmis->clear();
+    f.edtEmis->setCursorPosition(0);
+    QTest::keyClicks(f.edtEmis, QStringLiteral("ab31022026"));
+    EXPECT_EQ(f.edtEmis->text(), QStringLiteral("31/02/2026"));
+    // An invoice of 0 generates nothing.
+    f.edtVlrFatura->clear();
+    f.edtPar->setText(QStringLiteral("2"));
+    dialogs.expect(QString::fromUtf8("Valor da Fatura não informado.")).click(QStringLiteral("Fechar"));
+    f.btnGerarParcelaClick();
+    EXPECT_TRUE(f.parcelas().isEmpty());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 } // namespace
