@@ -190,6 +190,7 @@ void Gravador::itens()
         if (mover > 0) {
             m.quantidade = mover;
             LoadMercadoria(op, f, n, &it, m, o, empresa);
+            if (!o.emAlteracao && o.chkAjustaAliqSt) Verifica_Perc_icms_ST(api, it.codMer, it.cstItem, it.pSt, o.regimeNormal);
             if (!n.cab.imobilizado) f.GravaLogEstoque(it.codMer, historico, n.cab.nroNot, mover, QStringLiteral("+"), n.cab.dataEnt);
         } else {
             m.quantidade = Decimal();
@@ -383,6 +384,81 @@ QString msgSerialGravado(const QString& serial, int codMer)
 QString msgSerialRepetido(const QString& serial, int codMer)
 {
     return QString::fromUtf8("O número de série %1 está duas vezes para o produto %2.").arg(serial).arg(codMer);
+}
+
+namespace {
+
+int proximoCodigo(RecordApi& api, const QString& tabela)
+{
+    vk::db::Query q(api.mainDb, QStringLiteral("SELECT COALESCE(MAX(COD_TRIB), 0) FROM ") + RecordApi::checkName(tabela), {});
+    q.Open();
+    return q.Fields(0).AsInteger() + 1;
+}
+
+// The NFC-e ICMS group of that CST and rate, made when missing.
+int grupoIcmsSt(RecordApi& api, const QString& cst, const Decimal& taxa)
+{
+    const QVariantMap l = api.primeiraLinha(QStringLiteral("TRIBUTOS_ICM"), QStringLiteral("CST = :c AND TIPO_IMP = 'NFCE' AND ICMS_ST = :t"),
+                                            {{QStringLiteral("c"), cst}, {QStringLiteral("t"), taxa}}, QStringLiteral("COD_TRIB"));
+    if (!l.isEmpty()) return l.value(QStringLiteral("COD_TRIB")).toInt();
+    const int cod = proximoCodigo(api, QStringLiteral("TRIBUTOS_ICM"));
+    insere(api, QStringLiteral("TRIBUTOS_ICM"),
+           {{QStringLiteral("COD_TRIB"), cod}, {QStringLiteral("DESC_TRIB"), QStringLiteral("CST = ") + cst + QStringLiteral(" / Icms = ") + taxa.toShortString()},
+            {QStringLiteral("CST"), cst}, {QStringLiteral("BASE_ICMS"), Decimal(100)}, {QStringLiteral("ICMS_V"), Decimal()},
+            {QStringLiteral("MVA"), Decimal()}, {QStringLiteral("ICMS_ST"), taxa}, {QStringLiteral("IPI"), Decimal()},
+            {QStringLiteral("CST_IPI"), QStringLiteral("50")}, {QStringLiteral("ENQ_IPI"), QStringLiteral("999")},
+            {QStringLiteral("ICMS_V_FE"), Decimal()}, {QStringLiteral("CST_IPI_C"), QStringLiteral("00")},
+            {QStringLiteral("CST_IPI_NT_C"), QStringLiteral("51")}, {QStringLiteral("CST_IPI_NT_V"), QStringLiteral("51")},
+            {QStringLiteral("ST_PAUTA"), QStringLiteral("F")}, {QStringLiteral("ISSQN"), QStringLiteral("F")},
+            {QStringLiteral("TIPO_IMP"), QStringLiteral("NFCE")}});
+    return cod;
+}
+
+} // namespace
+
+void Verifica_Perc_icms_ST(RecordApi& api, int codMer, const QString& cstItem, const Decimal& taxa, bool regimeNormal)
+{
+    if (!(taxa > 0)) return;
+    const QVariantMap p{{QStringLiteral("m"), codMer}};
+    vk::db::Query qi(api.mainDb, QStringLiteral("SELECT T.COD_TRIB, T.CST, T.ICMS_ST FROM MERCADORIAS M, TRIBUTOS_ICM T "
+                                                "WHERE M.COD_TRI_NFCE = T.COD_TRIB AND M.COD_RED = :m"), p);
+    qi.Open();
+    if (!qi.Eof()) {
+        const QString cst = qi.Fields(1).AsString().trimmed();
+        const Decimal st = qi.Fields(2).IsNull() ? Decimal() : qi.Fields(2).AsDecimal();
+        const int grupo = qi.Fields(0).AsInteger();
+        qi.Close();
+        const bool substituicao = cst.mid(1, 2) == QLatin1String("60") || cst.mid(1, 3) == QLatin1String("500");
+        int novo = 0;
+        if (!substituicao) novo = grupoIcmsSt(api, cstItem.left(1) + (regimeNormal ? QStringLiteral("60") : QStringLiteral("500")), taxa);
+        else if (!st.isZero() && st != taxa) novo = grupoIcmsSt(api, cst, taxa);
+        else if (st.isZero())
+            executa(api, QStringLiteral("UPDATE TRIBUTOS_ICM SET ICMS_ST = :t WHERE COD_TRIB = :g"), {{QStringLiteral("t"), taxa}, {QStringLiteral("g"), grupo}});
+        if (novo > 0)
+            executa(api, QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_NFCE = :g WHERE COD_RED = :m"), {{QStringLiteral("g"), novo}, {QStringLiteral("m"), codMer}});
+    }
+    vk::db::Query qp(api.mainDb, QStringLiteral("SELECT T.CFOP_ECF, T.PC_ECF, T.ALIQ_PIS_V, T.ALIQ_COFINS_V FROM MERCADORIAS M, TRIBUTOS_PC T "
+                                                "WHERE M.COD_TRI_PC = T.COD_TRIB AND M.COD_RED = :m"), p);
+    qp.Open();
+    if (qp.Eof()) return;
+    const QString cfop = TfrmFuncoesAplicativo::soNumero(qp.Fields(0).AsString());
+    if (cfop == QLatin1String("5403") || cfop == QLatin1String("5405") || cfop == QLatin1String("5656") || cfop == QLatin1String("5667")) return;
+    const QString pc = qp.Fields(1).AsString().left(2);
+    const QVariant pis = qp.Fields(2).IsNull() ? QVariant::fromValue(Decimal()) : QVariant::fromValue(qp.Fields(2).AsDecimal());
+    const QVariant cofins = qp.Fields(3).IsNull() ? QVariant::fromValue(Decimal()) : QVariant::fromValue(qp.Fields(3).AsDecimal());
+    qp.Close();
+    const QVariantMap l = api.primeiraLinha(QStringLiteral("TRIBUTOS_PC"), QStringLiteral("CFOP_ECF = '5.405' AND PC_ECF LIKE :pc"),
+                                            {{QStringLiteral("pc"), pc + QLatin1Char('%')}}, QStringLiteral("COD_TRIB"));
+    int grupo = l.value(QStringLiteral("COD_TRIB")).toInt();
+    if (l.isEmpty()) {
+        grupo = proximoCodigo(api, QStringLiteral("TRIBUTOS_PC"));
+        insere(api, QStringLiteral("TRIBUTOS_PC"),
+               {{QStringLiteral("COD_TRIB"), grupo}, {QStringLiteral("DESC_TRIB"), QStringLiteral("ECF = ") + pc + QStringLiteral(" / CFOP = 5.405")},
+                {QStringLiteral("PC_ECF"), pc}, {QStringLiteral("CFOP_ECF"), QStringLiteral("5.405")}, {QStringLiteral("ALIQ_PIS_V"), pis},
+                {QStringLiteral("ALIQ_COFINS_V"), cofins}, {QStringLiteral("ALIQ_PIS_C"), Decimal()}, {QStringLiteral("ALIQ_COFINS_C"), Decimal()},
+                {QStringLiteral("PC_COMPRA"), QStringLiteral("50")}});
+    }
+    executa(api, QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_PC = :g WHERE COD_RED = :m"), {{QStringLiteral("g"), grupo}, {QStringLiteral("m"), codMer}});
 }
 
 CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaCompra& nota, const ItemCompra* item,

@@ -40,6 +40,8 @@ struct OpcoesGravacao {
     bool controlaLotes = false;   // chkLoteCompra
     bool quatroCasas = false;     // chk4casas
     bool naoAlterarCusto = false; // chkCusto: the stored average cost stays
+    bool chkAjustaAliqSt = false; // "Ajustar alíquotas ICMS-ST" (new notes only)
+    bool regimeNormal = false;    // the company's tax regime is 3 (regime normal)
     // Progress marks ("cab", "item 1", "parcelas", ...), for the test that stops storing midway.
     std::function<void(const QString&)> marca;
 };
@@ -66,6 +68,11 @@ struct MovimentoCompra {
 };
 CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaCompra& nota, const ItemCompra* item,
                              const MovimentoCompra& m, const OpcoesGravacao& o, const QString& empresa);
+
+// Moves the product to the NFC-e ICMS group of a purchase with retained ICMS-ST at that rate
+// (and to a PIS/COFINS group of CFOP 5.405), making the groups that are missing with the highest
+// code + 1. A rate not above 0 changes nothing. No commit.
+void Verifica_Perc_icms_ST(RecordApi& api, int codMer, const QString& cstItem, const vk::Decimal& taxa, bool regimeNormal);
 
 // The texts of the refusals.
 QString msgChaveGravada(int nroNot, int codFor);

@@ -1266,6 +1266,8 @@ bool TfrmCompras_V2_Lancar::gravaNota(NotaCompra& n)
     o.controlaLotes = ControlaLotes;
     o.quatroCasas = QuatroCasas;
     o.naoAlterarCusto = NaoAlterarCusto;
+    o.chkAjustaAliqSt = chkAjustaAliqSt->isChecked();
+    o.regimeNormal = RegimeTributario.startsWith(QLatin1Char('3'));
     const vk::Gravacao g = vk::compras::GravaCompra(m_ctx, *f, n, o);
     if (!g) {
         aviso(g.motivo());

@@ -497,3 +497,37 @@ TEST_F(GravacaoCompraBanco, TwoWorkstationsOneKeyOneNote)
 }
 
 } // namespace
+
+namespace {
+
+// The tax groups of a purchase with retained ICMS-ST: a rate of 0 leaves them; a group of no
+// substitution moves the product to one of CST x60 (regime normal) or x500 made with the highest
+// code + 1; a substitution group of rate 0 takes the rate; the PIS/COFINS group goes to CFOP 5.405.
+TEST_F(GravacaoCompraBanco, RetainedStMovesTheProductToItsTaxGroups)
+{
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, TIPO_IMP, DESC_TRIB, CST, ICMS_ST) VALUES (20, 'NFCE', 'NORMAL', '000', 0)"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, TIPO_IMP, DESC_TRIB, CST, ICMS_ST) VALUES (21, 'NFCE', 'ST', '060', 0)"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, DESC_TRIB, PC_ECF, CFOP_ECF, ALIQ_PIS_V, ALIQ_COFINS_V) VALUES (7, 'TRIB', '01 = Tributada', '5.102', 1.65, 7.6)"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_NFCE = 20, COD_TRI_PC = 7 WHERE COD_RED = 601"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COD_TRI_NFCE = 21, COD_TRI_PC = 7 WHERE COD_RED = 602"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    OpcoesGravacao o = opcoes();
+    o.chkAjustaAliqSt = true;
+    o.regimeNormal = true;
+    // Rate 0: nothing moves.
+    NotaCompra zero = nota(800, {item(1, 601, 1_dec, 10.00_dec)});
+    ASSERT_TRUE(grava(zero, o));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_TRI_NFCE FROM MERCADORIAS WHERE COD_RED = 601")).toInt(), 20);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TRIBUTOS_ICM")).toInt(), 3);
+    NotaCompra n = nota(801, {item(1, 601, 1_dec, 10.00_dec), item(2, 602, 1_dec, 10.00_dec)});
+    n.itens[0].pSt = n.itens[1].pSt = 12_dec;
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT M.COD_RED, T.COD_TRIB, TRIM(T.CST), T.ICMS_ST, TRIM(T.TIPO_IMP) FROM MERCADORIAS M JOIN TRIBUTOS_ICM T "
+                                    "ON T.COD_TRIB = M.COD_TRI_NFCE WHERE M.COD_RED IN (601, 602) ORDER BY 1")),
+              (QStringList{QStringLiteral("601|22|060|12|NFCE"), QStringLiteral("602|21|060|12|NFCE")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT DISTINCT T.COD_TRIB, TRIM(T.CFOP_ECF), TRIM(T.PC_ECF), T.ALIQ_PIS_V FROM MERCADORIAS M JOIN TRIBUTOS_PC T "
+                                    "ON T.COD_TRIB = M.COD_TRI_PC WHERE M.COD_RED IN (601, 602)")),
+              QStringList{QStringLiteral("8|5.405|01|1.65")});
+}
+
+} // namespace
