@@ -367,6 +367,7 @@ void TfrmCompras_V2_Lancar::criaFechamento()
         e->setObjectName(QLatin1String(nome));
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(18);
+        e->setMinimumWidth(100);
         e->setMaximumWidth(140);
         e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, false));
         e->setReadOnly(leitura);
@@ -450,8 +451,8 @@ void TfrmCompras_V2_Lancar::criaFechamento()
     edtCnpjtra->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]{0,20}")), edtCnpjtra));
     g->addWidget(pnlTransportador, 9, 0, 1, 6);
     criaParcelas(g);
-    g->setRowStretch(10, 1);
-    g->setColumnStretch(7, 1);
+    g->setRowStretch(11, 1);
+    g->setColumnStretch(6, 1);
     connect(btnBuscaTransportador, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaTransportadorClick);
     connect(btnBuscaCidades, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaCidadesClick);
 }
@@ -1109,6 +1110,7 @@ void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
     auto campo = [this, gp](const char* nome, const QString& rotulo, int linha, int coluna, QValidator* v) {
         auto* e = new QLineEdit(pnlParcelas);
         e->setObjectName(QLatin1String(nome));
+        e->setMinimumWidth(100);
         e->setMaximumWidth(110);
         e->setValidator(v);
         v->setParent(e);
@@ -1158,10 +1160,12 @@ void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
                                   coluna(QStringLiteral("Vencimento"), QStringLiteral("DAT_VEN"), 100),
                                   coluna(QStringLiteral("Valor R$"), QStringLiteral("VLR_PAR"), 110)});
     GridParcelas->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {});
-    GridParcelas->setMinimumHeight(150);
-    gp->addWidget(GridParcelas, 4, 0, 1, 4);
+    GridParcelas->setMinimumHeight(130);
+    GridParcelas->setMinimumWidth(300);
+    gp->addWidget(GridParcelas, 0, 4, 5, 1);
+    gp->setColumnStretch(4, 1);
     pnlParcelas->setVisible(false);
-    g->addWidget(pnlParcelas, 0, 6, 10, 1, Qt::AlignTop);
+    g->addWidget(pnlParcelas, 10, 0, 1, 6);
 
     connect(chkParcelas, &QCheckBox::toggled, this, [this] { chkParcelasClick(); });
     connect(btnGerarParcela, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnGerarParcelaClick);

@@ -1537,6 +1537,14 @@ TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
         EXPECT_EQ(form.Page->currentWidget(), form.tabFechamento);
         EXPECT_EQ(form.edtValorProdutos->text(), QStringLiteral("1.234,50"));
         confere(d, QStringLiteral("frmCompras_V2_Lancar_fechamento"), Lugar::SobrePrincipal, principal.get());
+        // The payable parcels of the closing tab.
+        form.edtVlrTotalNota->setText(QStringLiteral("1.234,50"));
+        form.chkParcelas->setChecked(true);
+        form.edtPar->setText(QStringLiteral("3"));
+        form.edtPer->setText(QStringLiteral("30"));
+        form.btnGerarParcelaClick();
+        EXPECT_EQ(form.parcelas().size(), 3);
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_parcelas"), Lugar::SobrePrincipal, principal.get());
         lugar = d.geometry();
     }).accept();
     principal->MostraFormFilho(form);
