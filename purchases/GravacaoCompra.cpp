@@ -1,5 +1,6 @@
 #include "purchases/GravacaoCompra.h"
 
+#include "purchases/rules/FormulaPreco.h"
 #include "purchases/rules/TotaisCompra.h"
 
 #include <base/frmfuncvkq.h>
@@ -505,8 +506,12 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
         if (o.chkFornec) poe(QStringLiteral("cod_For"), QString::number(nota.cab.codFor), "=");
         if (o.chkAtualizaCusto_Venda) {
             if (!o.naoAlterarCusto) poe(QStringLiteral("Vlr_Cus"), c.custoMedio.toString(), "=");
-            poe(QStringLiteral("Custo_Ope"), ArredondaCasas(3, m.unitario).toString(), "=");
-            poe(QStringLiteral("vlr_com_4"), ArredondaCasas(4, m.unitario).toString(), "=");
+            if (!o.usaFormula) {
+                poe(QStringLiteral("Custo_Ope"), ArredondaCasas(3, m.unitario).toString(), "=");
+                poe(QStringLiteral("vlr_com_4"), ArredondaCasas(4, m.unitario).toString(), "=");
+            } else if (const auto custoOpe = aplicaFormula(api, m.codMer, c.custoUnitario)) {
+                poe(QStringLiteral("Custo_Ope"), custoOpe->toString(), "=");
+            }
             if (m.baseStRet > 0) poe(QStringLiteral("base_icm_st_Ret"), ArredondaCasas(2, m.baseStRet).toString(), "=");
             poe(QStringLiteral("vlr_com"), c.custoUnitario.toString(), "=");
             poe(QStringLiteral("ValorLetras"), f.ConverteRL(ArredondaCasas(3, c.custoMedio).toString()), "=");

@@ -40,6 +40,7 @@ struct OpcoesGravacao {
     bool controlaLotes = false;   // chkLoteCompra
     bool quatroCasas = false;     // chk4casas
     bool naoAlterarCusto = false; // chkCusto: the stored average cost stays
+    bool usaFormula = false;      // chkBotao_Formula: the sale-price formula sets the operational cost
     bool chkAjustaAliqSt = false; // "Ajustar alíquotas ICMS-ST" (new notes only)
     bool regimeNormal = false;    // the company's tax regime is 3 (regime normal)
     // Progress marks ("cab", "item 1", "parcelas", ...), for the test that stops storing midway.

@@ -1271,6 +1271,7 @@ bool TfrmCompras_V2_Lancar::gravaNota(NotaCompra& n)
     o.quatroCasas = QuatroCasas;
     o.naoAlterarCusto = NaoAlterarCusto;
     o.chkAjustaAliqSt = chkAjustaAliqSt->isChecked();
+    o.usaFormula = ligado("chkBotao_Formula");
     o.regimeNormal = RegimeTributario.startsWith(QLatin1Char('3'));
     const vk::Gravacao g = vk::compras::GravaCompra(m_ctx, *f, n, o);
     if (!g) {

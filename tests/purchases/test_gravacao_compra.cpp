@@ -531,3 +531,64 @@ TEST_F(GravacaoCompraBanco, RetainedStMovesTheProductToItsTaxGroups)
 }
 
 } // namespace
+
+#include <purchases/rules/FormulaPreco.h>
+
+namespace {
+
+TEST(FormulaPreco, CostStepSaleStepAndTheCostAddOn)
+{
+    ComposicaoVenda c;
+    c.vCompra = 100.00_dec;
+    c.vFrete = 5_dec;
+    c.vIpi = 10_dec;
+    c.pIcmsC = 12_dec;
+    Ativa1(c);
+    EXPECT_EQ(c.vFrete2, 5_dec);
+    EXPECT_EQ(c.vIpi2, 10_dec);
+    EXPECT_EQ(c.subTotalC, 103.00_dec);
+    struct Caso {
+        std::array<const char*, 11> p;
+        const char* fator;
+        const char* preco;
+    };
+    const Caso casos[] = {
+        {{"18", "1.65", "7.6", "0", "0", "2.75", "0", "0", "0", "0", "0"}, "0.7", "147.14"},
+        {{"50", "50", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, "0", "0"},
+        {{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, "1", "103"},
+    };
+    for (const Caso& k : casos) {
+        for (int i = 0; i < 11; ++i) c.percentuais[i] = Decimal::parse(QLatin1String(k.p[i]));
+        Ativa2(c);
+        EXPECT_EQ(c.pFatorV, Decimal::parse(QLatin1String(k.fator))) << k.preco;
+        EXPECT_EQ(c.vlrVenda, Decimal::parse(QLatin1String(k.preco)));
+    }
+    // "Others" unflagged: the add-on is the sum of the other ten values.
+    for (int i = 0; i < 11; ++i) c.percentuais[i] = 2_dec;
+    Ativa2(c);
+    Decimal dez;
+    for (int i = 0; i < 11; ++i)
+        if (i != 7) dez += c.valores[i];
+    EXPECT_EQ(adicionalCusto(c, flagsCustoPadrao()), dez);
+    EXPECT_NE(dez, c.vSubTotV);
+}
+
+// With the formula on, a purchase recomputes the composition with the new unit cost and sets the
+// operational cost from it; a product without one keeps its purchase value rule off.
+TEST_F(GravacaoCompraBanco, TheFormulaSetsTheOperationalCostOfAProductThatHasOne)
+{
+    sql(QStringLiteral("INSERT INTO LINKVALORES (COD_MER, V_FRETE, V_IPI, P_ICMSC, P_ICMSV, P_OUTROS) VALUES (601, 5, 10, 12, 20, 10)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    OpcoesGravacao o = opcoes();
+    o.usaFormula = true;
+    NotaCompra n = nota(900, {item(1, 601, 1_dec, 100.00_dec), item(2, 602, 1_dec, 50.00_dec)});
+    ASSERT_TRUE(grava(n, o));
+    // 103.00 / 0.7 = 147.14: ICMS 29.43 counts, others (14.71) does not.
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUB_TOTALC FROM LINKVALORES WHERE COD_MER = 601")).value<Decimal>(), 103_dec);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VLR_VENDA FROM LINKVALORES WHERE COD_MER = 601")).value<Decimal>(), 147.14_dec);
+    EXPECT_EQ(campo(601, "CUSTO_OPE"), 132.43_dec);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LINKVALORES WHERE COD_MER IN (-111, -112)")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COALESCE(CUSTO_OPE, 0) FROM MERCADORIAS WHERE COD_RED = 602")).value<Decimal>(), Decimal());
+}
+
+} // namespace
