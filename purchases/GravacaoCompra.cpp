@@ -207,17 +207,18 @@ void Gravador::itens()
             {QStringLiteral("COD_CFOP"), it.cfopCod},          {QStringLiteral("CST_PC"), it.tipoPc.left(2)},
             {QStringLiteral("P_PIS"), it.aliqPis},             {QStringLiteral("P_COFINS"), it.aliqCofins},
             {QStringLiteral("P_ICM_ST"), it.pIcmsSt},          {QStringLiteral("P_MVA"), it.pMva}};
-        const QVariantMap chave{{QStringLiteral("cf"), n.cab.codFor}, {QStringLiteral("cm"), it.codMer}};
-        if (!api.primeiraLinha(QStringLiteral("DE_PARA"), QStringLiteral("COD_FOR = :cf AND COD_MER_ST = :cm"), chave, QStringLiteral("COD_FOR"))
-                 .isEmpty()) {
-            QStringList sets;
-            QVariantMap p = chave;
-            for (auto k = ult.cbegin(); k != ult.cend(); ++k) {
-                sets << k.key() + QStringLiteral(" = :") + k.key();
-                p.insert(k.key(), k.value());
-            }
-            executa(api, QStringLiteral("UPDATE DE_PARA SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE COD_FOR = :cf AND COD_MER_ST = :cm"), p);
-        } else {
+        // The row of the supplier and product is updated, or made when there is none.
+        QStringList sets;
+        QVariantMap p{{QStringLiteral("cf"), n.cab.codFor}, {QStringLiteral("cm"), it.codMer}};
+        for (auto k = ult.cbegin(); k != ult.cend(); ++k) {
+            sets << k.key() + QStringLiteral(" = :") + k.key();
+            p.insert(k.key(), k.value());
+        }
+        vk::db::Query upd(api.mainDb, &api.mainTx);
+        upd.setSql(QStringLiteral("UPDATE DE_PARA SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE COD_FOR = :cf AND COD_MER_ST = :cm"));
+        upd.setParams(p);
+        upd.ExecSQL();
+        if (upd.RowsAffected() == 0) {
             QVariantMap l = ult;
             l.insert(QStringLiteral("COD_FOR"), n.cab.codFor);
             l.insert(QStringLiteral("COD_MER_ST"), it.codMer);
@@ -276,13 +277,15 @@ void Gravador::alinhaLotes()
     for (const ItemCompra& it : n.itens) {
         if (!it.temLote || feitos.contains(it.codMer)) continue;
         feitos.insert(it.codMer);
-        vk::db::Query q(api.mainDb, QStringLiteral("SELECT SUM(QTD_DISP) FROM LOTES_COMPRA WHERE TIPO_OPE = 'C' AND COD_MER = :m"),
+        vk::db::Query q(api.mainDb,
+                        QStringLiteral("SELECT (SELECT SUM(L.QTD_DISP) FROM LOTES_COMPRA L WHERE L.TIPO_OPE = 'C' AND L.COD_MER = M.COD_RED), "
+                                       "M.QTD_EST FROM MERCADORIAS M WHERE M.COD_RED = :m"),
                         {{QStringLiteral("m"), it.codMer}});
         q.Open();
-        const Decimal soma = q.Eof() || q.Fields(0).IsNull() ? Decimal() : q.Fields(0).AsDecimal();
-        const Decimal estoque = dec(api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :m"),
-                                                      {{QStringLiteral("m"), it.codMer}}, QStringLiteral("QTD_EST")),
-                                    "QTD_EST");
+        if (q.Eof()) continue;
+        const Decimal soma = q.Fields(0).IsNull() ? Decimal() : q.Fields(0).AsDecimal();
+        const Decimal estoque = q.Fields(1).IsNull() ? Decimal() : q.Fields(1).AsDecimal();
+        q.Close();
         if (soma == estoque) continue;
         const bool mais = soma > estoque;
         const Decimal dif = ArredondaCasas(3, mais ? soma - estoque : estoque - soma);
