@@ -592,3 +592,62 @@ TEST_F(GravacaoCompraBanco, TheFormulaSetsTheOperationalCostOfAProductThatHasOne
 }
 
 } // namespace
+
+#include <purchases/rules/LotesSeriaisCompra.h>
+
+namespace {
+
+TEST(LotesCompra, TheChecksOfTheLotPanel)
+{
+    ItemCompra i;
+    i.codMer = 601;
+    i.nroItem = 1;
+    i.qtdMer = 1;
+    i.multi = 10;
+    i.qtdTotal = qtdTotal(i.qtdMer, i.multi);
+    const QDate fab(2026, 1, 1), val(2027, 1, 1);
+    auto lote = [&](const char* q, QDate f = QDate(2026, 1, 1), QDate v = QDate(2027, 1, 1), const char* tipo = "0 = Similar") {
+        return LoteCompra{601, 1, QStringLiteral("L"), f, v, Decimal::parse(QLatin1String(q)), QLatin1String(tipo)};
+    };
+    struct Caso {
+        const char* nome;
+        QList<LoteCompra> lotes;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"4 + 6 de 1 x 10", {lote("4"), lote("6")}, {}},
+        {"4 + 5", {lote("4"), lote("5")}, {kMsgLoteSoma}},
+        {"validade igual a fabricacao", {lote("10", fab, fab)}, {kMsgLoteValidade}},
+        {"quantidade 0", {lote("0")}, {kMsgLoteQuantidade}},
+        {"tipo invalido", {lote("10", fab, val, "7 = X")}, {kMsgLoteTipo}},
+        {"nenhum lote", {}, {}},
+        {"lote de outro item", {LoteCompra{601, 2, QStringLiteral("L"), fab, val, 3_dec}}, {}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TestaLotes(i, c.lotes), c.esperado) << c.nome;
+    EXPECT_TRUE(loteCompleto(lote("1")));
+    EXPECT_FALSE(loteCompleto(lote("0")));
+    EXPECT_FALSE(loteCompleto(lote("1", fab, QDate())));
+}
+
+TEST_F(GravacaoCompraBanco, ASerialIsTakenOncePerProduct)
+{
+    NotaCompra n = nota(950, {item(1, 601, 1_dec, 5.00_dec)});
+    n.itens[0].temSerial = true;
+    n.seriais = {{0, QStringLiteral("ABC"), 601, 1, 5.00_dec}};
+    ASSERT_TRUE(grava(n, opcoes()));
+    NotaCompra nova = nota(951, {item(1, 601, 2_dec, 10.00_dec), item(2, 602, 1_dec, 5.00_dec)});
+    nova.seriais = {{0, QStringLiteral("XYZ"), 601, 1, 5.00_dec}};
+    struct Caso {
+        int codMer;
+        const char* serial;
+        bool aceito;
+    };
+    const Caso casos[] = {{601, "ABC", false}, {602, "ABC", true}, {601, "XYZ", false}, {601, " XYZ ", false},
+                          {602, "XYZ", true},  {601, "", false},   {601, "NOVO", true}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(serialAceito(*aplicativo, nova, {}, c.codMer, QLatin1String(c.serial)), c.aceito) << c.codMer << " " << c.serial;
+    // The note being edited may keep its own serial.
+    EXPECT_TRUE(serialAceito(*aplicativo, NotaCompra{}, n.id(), 601, QStringLiteral("ABC")));
+}
+
+} // namespace
