@@ -3,6 +3,7 @@
 #include "frmCompras_V2_Lancar_Item.h"
 #include "GravacaoCompra.h"
 
+#include <purchases/rules/LotesSeriaisCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
 
 #include <base/frmfuncvkq.h>
@@ -28,6 +29,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +356,14 @@ void TfrmCompras_V2_Lancar::criaItens()
     connect(btnEliminarItem, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEliminarItemClick);
     connect(btntotalNota, &QToolButton::clicked, this, [this] { Page->setCurrentWidget(tabFechamento); });
     connect(dbgItensCompra, &QAbstractItemView::doubleClicked, this, &TfrmCompras_V2_Lancar::btnEditarItemClick);
+    criaPaineisLoteSerial(v);
+    // A click on the item's lot or serial cell opens its panel.
+    connect(dbgItensCompra, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        const QList<vk::ui::DataGrid::Column> c = dbgItensCompra->gridColumns();
+        if (i.column() < 0 || i.column() >= c.size()) return;
+        if (c[i.column()].fieldName.compare(QStringLiteral("tem_lote"), Qt::CaseInsensitive) == 0 && ControlaLotes) abreLotes();
+        else if (c[i.column()].fieldName.compare(QStringLiteral("tem_serial"), Qt::CaseInsensitive) == 0 && ControlaSerial) abreSeriais();
+    });
 }
 
 void TfrmCompras_V2_Lancar::criaFechamento()
@@ -1357,3 +1367,306 @@ bool TfrmCompras_V2_Lancar::eventFilter(QObject* o, QEvent* e)
     }
     return QDialog::eventFilter(o, e);
 }
+
+// ---- lots and serial numbers ----
+
+void TfrmCompras_V2_Lancar::criaPaineisLoteSerial(QVBoxLayout* v)
+{
+    using vk::db::FieldType;
+    constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
+    auto botao = [](QWidget* pai, QHBoxLayout* h, const char* nome, const QString& texto) {
+        auto* b = new QToolButton(pai);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(texto);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        h->addWidget(b);
+        return b;
+    };
+    auto rotulo = [](QWidget* pai, QGridLayout* g, QWidget* e, const QString& t, int l, int c) {
+        auto* r = new QLabel(t, pai);
+        r->setObjectName(QStringLiteral("lbl") + e->objectName());
+        r->setBuddy(e);
+        g->addWidget(r, l, c);
+        g->addWidget(e, l, c + 1);
+    };
+
+    PanLote = new QFrame(tabItens);
+    PanLote->setObjectName(QStringLiteral("PanLote"));
+    auto* vl = new QVBoxLayout(PanLote);
+    auto* bl = new QHBoxLayout;
+    btnvoltarLote = botao(PanLote, bl, "btnvoltarLote", QStringLiteral("Voltar"));
+    btnconfirmaLotes = botao(PanLote, bl, "btnconfirmaLotes", QStringLiteral("Confirmar"));
+    btnIncluirLote = botao(PanLote, bl, "btnIncluirLote", QStringLiteral("Incluir"));
+    btnEliminarLote = botao(PanLote, bl, "btnEliminarLote", QStringLiteral("Eliminar"));
+    btnCancelarLote = botao(PanLote, bl, "btnCancelarLote", QStringLiteral("Cancelar"));
+    bl->addStretch(1);
+    vl->addLayout(bl);
+    auto* gl = new QGridLayout;
+    edtLote = new QLineEdit(PanLote);
+    edtLote->setObjectName(QStringLiteral("edtLote"));
+    edtLote->setMaxLength(20);
+    edtQtdLot = new QLineEdit(PanLote);
+    edtQtdLot->setObjectName(QStringLiteral("edtQtdLot"));
+    edtQtdLot->setMaxLength(18);
+    edtQtdLot->setAlignment(Qt::AlignRight);
+    edtQtdLot->setValidator(new vk::ui::NumberValidator(edtQtdLot, vk::ui::regionalFormat(), vk::db::FieldType::Numeric, false));
+    edtFabric = new QLineEdit(PanLote);
+    edtFabric->setObjectName(QStringLiteral("edtFabric"));
+    edtFabric->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtVal = new QLineEdit(PanLote);
+    edtVal->setObjectName(QStringLiteral("edtVal"));
+    edtVal->setInputMask(QStringLiteral("99/99/9999;_"));
+    edttpProd = new QComboBox(PanLote);
+    edttpProd->setObjectName(QStringLiteral("edttpProd"));
+    edttpProd->addItems(vk::compras::tiposProdutoLote());
+    for (QLineEdit* e : {edtLote, edtQtdLot, edtFabric, edtVal}) e->setMinimumWidth(110);
+    rotulo(PanLote, gl, edtLote, QStringLiteral("Lote"), 0, 0);
+    rotulo(PanLote, gl, edtQtdLot, QStringLiteral("Quantidade"), 0, 2);
+    rotulo(PanLote, gl, edtFabric, QString::fromUtf8("Fabricação"), 1, 0);
+    rotulo(PanLote, gl, edtVal, QStringLiteral("Validade"), 1, 2);
+    rotulo(PanLote, gl, edttpProd, QStringLiteral("Tipo de produto"), 2, 0);
+    lblQtdItem = new QLabel(PanLote);
+    lblQtdItem->setObjectName(QStringLiteral("lblQtdItem"));
+    gl->addWidget(lblQtdItem, 2, 2, 1, 3);
+    gl->setColumnStretch(5, 1);
+    vl->addLayout(gl);
+    tblLotes.addField(QStringLiteral("nro_lot"), FieldType::String, 20, 0);
+    tblLotes.addField(QStringLiteral("qtd_lote"), FieldType::Numeric, 18, 3);
+    tblLotes.addField(QStringLiteral("data_fab"), FieldType::Date, 0, 0);
+    tblLotes.addField(QStringLiteral("data_val"), FieldType::Date, 0, 0);
+    tblLotes.addField(QStringLiteral("tp_prod"), FieldType::String, 25, 0);
+    tblLotes.CreateDataSet();
+    gridLote = new vk::ui::DataGrid(PanLote);
+    gridLote->setObjectName(QStringLiteral("gridLote"));
+    gridLote->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridLote->setDataSet(&tblLotes);
+    gridLote->setGridColumns({coluna(QStringLiteral("Lote"), QStringLiteral("nro_lot"), 160), coluna(QStringLiteral("Quantidade"), QStringLiteral("qtd_lote"), 100),
+                              coluna(QString::fromUtf8("Fabricação"), QStringLiteral("data_fab"), 100),
+                              coluna(QStringLiteral("Validade"), QStringLiteral("data_val"), 100),
+                              coluna(QStringLiteral("Tipo"), QStringLiteral("tp_prod"), 160)});
+    gridLote->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {{QStringLiteral("QTD_LOTE"), 3}});
+    vl->addWidget(gridLote, 1);
+    PanLote->setVisible(false);
+    v->addWidget(PanLote, 1);
+
+    pnlSerial = new QFrame(tabItens);
+    pnlSerial->setObjectName(QStringLiteral("pnlSerial"));
+    auto* vs = new QVBoxLayout(pnlSerial);
+    auto* bs = new QHBoxLayout;
+    btnvoltarSerial = botao(pnlSerial, bs, "btnvoltarSerial", QStringLiteral("Voltar"));
+    btnConfirmaSerial = botao(pnlSerial, bs, "btnConfirmaSerial", QStringLiteral("Confirmar"));
+    btnEliminaSerial = botao(pnlSerial, bs, "btnEliminaSerial", QStringLiteral("Eliminar"));
+    bs->addStretch(1);
+    vs->addLayout(bs);
+    auto* gs = new QGridLayout;
+    edtserialNumber = new QLineEdit(pnlSerial);
+    edtserialNumber->setObjectName(QStringLiteral("edtserialNumber"));
+    edtserialNumber->setMaxLength(30);
+    edtserialNumber->setMinimumWidth(240);
+    rotulo(pnlSerial, gs, edtserialNumber, QString::fromUtf8("Número de Série"), 0, 0);
+    lblItemSerial = new QLabel(pnlSerial);
+    lblItemSerial->setObjectName(QStringLiteral("lblItemSerial"));
+    gs->addWidget(lblItemSerial, 0, 2);
+    gs->setColumnStretch(3, 1);
+    vs->addLayout(gs);
+    tblSerial.addField(QStringLiteral("SERIALNUMBER"), FieldType::String, 30, 0);
+    tblSerial.addField(QStringLiteral("VLR_COM"), FieldType::Numeric, 18, 2);
+    tblSerial.CreateDataSet();
+    gridserial = new vk::ui::DataGrid(pnlSerial);
+    gridserial->setObjectName(QStringLiteral("gridserial"));
+    gridserial->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridserial->setDataSet(&tblSerial);
+    gridserial->setGridColumns({coluna(QString::fromUtf8("Número de Série"), QStringLiteral("SERIALNUMBER"), 260),
+                                coluna(QStringLiteral("Valor"), QStringLiteral("VLR_COM"), 100)});
+    gridserial->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {});
+    vs->addWidget(gridserial, 1);
+    pnlSerial->setVisible(false);
+    v->addWidget(pnlSerial, 1);
+
+    connect(btnIncluirLote, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnIncluirLoteClick);
+    connect(btnEliminarLote, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEliminarLoteClick);
+    connect(btnCancelarLote, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnCancelarLoteClick);
+    connect(btnconfirmaLotes, &QToolButton::clicked, this, [this] { btnconfirmaLotesClick(); });
+    connect(btnvoltarLote, &QToolButton::clicked, this, [this] { btnconfirmaLotesClick(); });
+    // Enter on the quantity posts the lot and the next one starts at its number.
+    connect(edtQtdLot, &QLineEdit::returnPressed, this, &TfrmCompras_V2_Lancar::btnIncluirLoteClick);
+    connect(edtserialNumber, &QLineEdit::returnPressed, this, &TfrmCompras_V2_Lancar::edtserialNumberExit);
+    connect(btnEliminaSerial, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEliminaSerialClick);
+    connect(btnConfirmaSerial, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnConfirmaSerialClick);
+    connect(btnvoltarSerial, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnConfirmaSerialClick);
+}
+
+// A panel covers the item list; the note's Salvar and Cancelar wait while it is open.
+void TfrmCompras_V2_Lancar::painelItem(QFrame* painel, bool abre)
+{
+    painel->setVisible(abre);
+    dbgItensCompra->setVisible(!abre);
+    m_barraItens->setVisible(!abre);
+    btnSalvar->setEnabled(!abre && bool(gravacao));
+    btnCancelar->setEnabled(!abre);
+    if (!abre) m_itemPainel = -1;
+}
+
+void TfrmCompras_V2_Lancar::abreLotes()
+{
+    const int l = dbgItensCompra->currentRecordRow();
+    if (l < 0 || l >= m_nota.itens.size()) return;
+    m_itemPainel = l;
+    ItemCompra& it = m_nota.itens[l];
+    it.temLote = true;
+    lblQtdItem->setText(QStringLiteral("Quantidade do Item: ") + vk::ui::formatNumber(it.qtdMer, 3, vk::ui::regionalFormat()) + QStringLiteral(" x ") +
+                        vk::ui::formatNumber(it.multi, 3, vk::ui::regionalFormat()) + QStringLiteral(" = ") +
+                        vk::ui::formatNumber(it.qtdTotal, 3, vk::ui::regionalFormat()));
+    btnCancelarLoteClick();
+    mostraLotes();
+    painelItem(PanLote, true);
+    edtLote->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::mostraLotes()
+{
+    tblLotes.EmptyDataSet();
+    if (m_itemPainel < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    for (const LoteCompra& x : m_nota.lotes)
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem)
+            tblLotes.AppendRecord({x.nroLote, QVariant::fromValue(x.qtdLote), x.dataFab, x.dataVal, x.tpProd});
+    tblLotes.Last();
+}
+
+void TfrmCompras_V2_Lancar::btnIncluirLoteClick()
+{
+    if (m_itemPainel < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    LoteCompra l;
+    l.codMer = it.codMer;
+    l.nroItem = it.nroItem;
+    l.nroLote = edtLote->text().trimmed();
+    l.qtdLote = ArredondaCasas(3, vk::ui::parseDecimal(edtQtdLot->text(), vk::ui::regionalFormat()).value_or(Decimal()));
+    l.dataFab = dataDoTexto(edtFabric->text());
+    l.dataVal = dataDoTexto(edtVal->text());
+    l.tpProd = edttpProd->currentText();
+    if (!vk::compras::loteCompleto(l)) {
+        aviso(vk::compras::kMsgLoteCampos);
+        edtLote->setFocus();
+        return;
+    }
+    m_nota.lotes.append(l);
+    mostraLotes();
+    btnCancelarLoteClick();
+    edtLote->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::btnCancelarLoteClick()
+{
+    edtLote->clear();
+    edtQtdLot->clear();
+    edtFabric->setText(textoDaData(QDate::currentDate()));
+    edtVal->clear();
+    edttpProd->setCurrentIndex(0);
+}
+
+void TfrmCompras_V2_Lancar::btnEliminarLoteClick()
+{
+    const int linha = gridLote->currentRecordRow();
+    if (m_itemPainel < 0 || linha < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    int n = -1;
+    for (int i = 0; i < m_nota.lotes.size(); ++i) {
+        const LoteCompra& x = m_nota.lotes[i];
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem && ++n == linha) {
+            Tger_uteis* u = m_ctx.dialogosEmUso();
+            if (!u || !u->Confirma(QStringLiteral("Eliminar lote ") + x.nroLote + QStringLiteral(" ?"), QStringLiteral("Pergunta"), 12)) return;
+            m_nota.lotes.removeAt(i);
+            break;
+        }
+    }
+    mostraLotes();
+}
+
+bool TfrmCompras_V2_Lancar::btnconfirmaLotesClick()
+{
+    if (m_itemPainel < 0) return false;
+    ItemCompra& it = m_nota.itens[m_itemPainel];
+    if (!mostraRejeitados(vk::compras::TestaLotes(it, m_nota.lotes))) {
+        edtLote->setFocus();
+        return false;
+    }
+    bool tem = false;
+    for (const LoteCompra& x : m_nota.lotes) tem = tem || (x.codMer == it.codMer && x.nroItem == it.nroItem);
+    it.temLote = tem;
+    painelItem(PanLote, false);
+    mostraItens();
+    return true;
+}
+
+void TfrmCompras_V2_Lancar::abreSeriais()
+{
+    const int l = dbgItensCompra->currentRecordRow();
+    if (l < 0 || l >= m_nota.itens.size()) return;
+    m_itemPainel = l;
+    ItemCompra& it = m_nota.itens[l];
+    it.temSerial = true;
+    lblItemSerial->setText(it.nomeMerca);
+    mostraSeriais();
+    painelItem(pnlSerial, true);
+    edtserialNumber->clear();
+    edtserialNumber->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::mostraSeriais()
+{
+    tblSerial.EmptyDataSet();
+    if (m_itemPainel < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    for (const SerialCompra& x : m_nota.seriais)
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem) tblSerial.AppendRecord({x.serial, QVariant::fromValue(x.vlrCom)});
+    tblSerial.Last();
+}
+
+void TfrmCompras_V2_Lancar::edtserialNumberExit()
+{
+    const QString s = edtserialNumber->text().trimmed();
+    if (m_itemPainel < 0 || s.isEmpty()) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    const vk::compras::IdCompra anterior = EmAlteracao ? vk::compras::IdCompra{CodForAnterior, NroNotaAnterior, NroIntegrador}
+                                                       : vk::compras::IdCompra{-1, -1, -1};
+    if (vk::compras::serialAceito(m_ctx.modAplicativo(), m_nota, anterior, it.codMer, s)) {
+        m_nota.seriais.append({0, s, it.codMer, it.nroItem, ArredondaCasas(2, it.vlrUni)});
+        mostraSeriais();
+    } else {
+        aviso(vk::compras::kMsgSerialCadastrado);
+    }
+    edtserialNumber->clear();
+    edtserialNumber->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::btnEliminaSerialClick()
+{
+    const int linha = gridserial->currentRecordRow();
+    if (m_itemPainel < 0 || linha < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    int n = -1;
+    for (int i = 0; i < m_nota.seriais.size(); ++i) {
+        const SerialCompra& x = m_nota.seriais[i];
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem && ++n == linha) {
+            Tger_uteis* u = m_ctx.dialogosEmUso();
+            if (!u || !u->Confirma(QStringLiteral("Eliminar serial ") + x.serial + QStringLiteral(" ?"), QStringLiteral("Pergunta"), 12)) return;
+            m_nota.seriais.removeAt(i);
+            break;
+        }
+    }
+    mostraSeriais();
+}
+
+void TfrmCompras_V2_Lancar::btnConfirmaSerialClick()
+{
+    if (m_itemPainel < 0) return;
+    ItemCompra& it = m_nota.itens[m_itemPainel];
+    bool tem = false;
+    for (const SerialCompra& x : m_nota.seriais) tem = tem || (x.codMer == it.codMer && x.nroItem == it.nroItem);
+    it.temSerial = tem;
+    painelItem(pnlSerial, false);
+    mostraItens();
+}
+

@@ -101,6 +101,16 @@ public:
     void btnAlteraVenClick();
     bool TestaParcelas();
     QList<vk::compras::ParcelaCompra> parcelas() const; // as the grid holds them
+    // ---- lots and serial numbers of the current item (panels over the item list) ----
+    void abreLotes();
+    void btnIncluirLoteClick();
+    void btnEliminarLoteClick();
+    void btnCancelarLoteClick();
+    bool btnconfirmaLotesClick(); // true when the panel closed
+    void abreSeriais();
+    void edtserialNumberExit();
+    void btnEliminaSerialClick();
+    void btnConfirmaSerialClick();
     void Ajusta_Cfop_de_compra();
     void AtivarBotoes(bool ativa);
     // The window's quick-access entries: the supplier, the nature and the current item's product.
@@ -130,6 +140,14 @@ public:
     QCheckBox* chkBoletos;
     vk::ui::DataGrid* GridParcelas;
     vk::db::MemTable tblParcelas;
+    QFrame *PanLote, *pnlSerial;
+    QLineEdit *edtLote, *edtQtdLot, *edtFabric, *edtVal, *edtserialNumber;
+    QComboBox* edttpProd;
+    QLabel *lblQtdItem, *lblItemSerial;
+    QToolButton *btnvoltarLote, *btnconfirmaLotes, *btnIncluirLote, *btnEliminarLote, *btnCancelarLote;
+    QToolButton *btnvoltarSerial, *btnConfirmaSerial, *btnEliminaSerial;
+    vk::ui::DataGrid *gridLote, *gridserial;
+    vk::db::MemTable tblLotes, tblSerial;
     QLineEdit *edtTransp, *edtCnpjtra, *edtIE, *edtEnd, *edtCid, *edtUF, *edtResponsavel, *edtDatapedido;
     QToolButton *btnBuscaTransportador, *btnBuscaCidades;
     QToolButton *btnSair2, *btnIncluir, *btnincluirXml, *btnSalvar, *btnCancelar;
@@ -148,6 +166,11 @@ private:
     void criaFechamento();
     void criaParcelas(class QGridLayout* g);
     void mostraParcelas(const QList<vk::compras::ParcelaCompra>& p);
+    void criaPaineisLoteSerial(class QVBoxLayout* v);
+    void painelItem(QFrame* painel, bool abre);
+    void mostraLotes();
+    void mostraSeriais();
+    int m_itemPainel = -1; // the item whose lots or serials are open
     void leCabecalho();
     void mostraCabecalho();
     void mostraItens();
