@@ -188,17 +188,28 @@ void Gravador::itens()
                 }
             }
         }
+        // The last purchase value before this note: the review marks a purchase that differs.
+        bool compraDif = false;
+        if (o.revisao && o.chkAtualizaCusto_Venda) {
+            const QVariant ultimo = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.codMer}},
+                                                      QStringLiteral("CUSTO_OPE"))
+                                        .value(QStringLiteral("CUSTO_OPE"));
+            compraDif = !ultimo.isNull() && ultimo.value<Decimal>() != it.vlrUni;
+        }
+        CustosProduto custos;
         if (mover > 0) {
             m.quantidade = mover;
-            LoadMercadoria(op, f, n, &it, m, o, empresa);
+            custos = LoadMercadoria(op, f, n, &it, m, o, empresa);
             if (!o.emAlteracao && o.chkAjustaAliqSt) Verifica_Perc_icms_ST(api, it.codMer, it.cstItem, it.pSt, o.regimeNormal);
             if (!n.cab.imobilizado) f.GravaLogEstoque(it.codMer, historico, n.cab.nroNot, mover, QStringLiteral("+"), n.cab.dataEnt);
         } else {
             m.quantidade = Decimal();
             m.idGrade = 0;
             m.grade.clear();
-            LoadMercadoria(op, f, n, &it, m, o, empresa);
+            custos = LoadMercadoria(op, f, n, &it, m, o, empresa);
         }
+        if (o.revisao && o.chkAtualizaCusto_Venda)
+            completaRevisao(*o.revisao, f, it.codMer, custo, it.qtdTotal, custos.custoMedio, compraDif);
         marca(QStringLiteral("item ") + QString::number(i + 1));
         // The supplier's last-purchase taxes of the product.
         const QVariantMap ult{
@@ -338,6 +349,7 @@ void Gravador::grava()
     aguardaVezGerador(api.mainDb, api.mainTx);
     marca(QStringLiteral("vez"));
     recusas();
+    if (o.revisao && o.chkAtualizaCusto_Venda) *o.revisao = montaRevisao(api, n);
     if (o.emAlteracao) {
         // Only the note's own titles, and only while none of them is paid.
         if (o.chkParcelas || o.lancaParcelas) {
@@ -522,7 +534,7 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
             for (const auto& pr : precos) {
                 const Decimal preco = dec(p, pr[0]);
                 if (preco > 0 && dec(p, pr[1]).isZero())
-                    poe(QLatin1String(pr[1]), f.CalculaLucroInverso(m.unitario, c.custoMedio, c.custoUnitario, preco).toString(), "=");
+                    poe(QLatin1String(pr[1]), ArredondaCasas(3, f.CalculaLucroInverso(m.unitario, c.custoMedio, c.custoUnitario, preco)).toString(), "=");
             }
         }
     }

@@ -5,6 +5,7 @@
 // business operation under the GERADOR turn. An edited note replaces its previous version in the
 // same operation and moves only the differences of stock. A failure anywhere keeps nothing and
 // is answered as a failed Gravacao; the window keeps the note to be stored again.
+#include "purchases/RevisaoPrecos.h"
 #include "purchases/rules/NotaCompra.h"
 
 #include <data/Contexto.h>
@@ -43,6 +44,8 @@ struct OpcoesGravacao {
     bool usaFormula = false;      // chkBotao_Formula: the sale-price formula sets the operational cost
     bool chkAjustaAliqSt = false; // "Ajustar alíquotas ICMS-ST" (new notes only)
     bool regimeNormal = false;    // the company's tax regime is 3 (regime normal)
+    // With chkAtualizaCusto_Venda: the price review rows the store fills (none: not filled).
+    QList<LinhaAtualizacao>* revisao = nullptr;
     // Progress marks ("cab", "item 1", "parcelas", ...), for the test that stops storing midway.
     std::function<void(const QString&)> marca;
 };

@@ -651,3 +651,61 @@ TEST_F(GravacaoCompraBanco, ASerialIsTakenOncePerProduct)
 }
 
 } // namespace
+
+#include <purchases/RevisaoPrecos.h>
+
+namespace {
+
+TEST(RevisaoPrecos, ThePurchaseValueKeepsThreeDecimalsOnlyWhenTheThirdIsNotZero)
+{
+    EXPECT_EQ(valorCompraRevisao(3.336_dec, 3_dec), 1.112_dec);
+    EXPECT_EQ(valorCompraRevisao(3.330_dec, 3_dec), 1.11_dec);
+    EXPECT_EQ(valorCompraRevisao(10_dec, 0_dec), Decimal());
+}
+
+// The review after a store: one row per item (the same product twice gives two), a retyped
+// price recomputing its margin, a margin recomputing only the suggestion, a suggestion applied
+// to price 2 only, a price retyped to its old value writing and logging nothing.
+TEST_F(GravacaoCompraBanco, ThePriceReviewAndItsStore)
+{
+    QList<LinhaAtualizacao> linhas;
+    OpcoesGravacao o = opcoes();
+    o.revisao = &linhas;
+    NotaCompra n = nota(990, {item(1, 601, 10_dec, 70.00_dec), item(2, 602, 5_dec, 20.00_dec), item(3, 601, 10_dec, 70.00_dec)});
+    ASSERT_TRUE(grava(n, o));
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0].nomMer, QStringLiteral("PARAFUSO"));
+    EXPECT_EQ(linhas[0].precoAnt[0], 12_dec);
+    EXPECT_EQ(linhas[0].vlrCom, 7_dec);
+    EXPECT_EQ(linhas[0].vlrComA, 7_dec);
+    EXPECT_EQ(linhas[2].vlrCustoMed, campo(601, "VLR_CUS"));
+    EXPECT_EQ(linhas[0].sugerido[1], funcoes->CalculaLucro(linhas[0].vlrCom, linhas[0].vlrCustoMed, linhas[0].vlrComA, 30_dec));
+    // A retyped price recomputes its margin; a retyped margin changes only the suggestion.
+    LinhaAtualizacao& l = linhas[1];
+    editaPreco(l, *funcoes, 0, 9.90_dec);
+    EXPECT_EQ(l.lucro[0], funcoes->CalculaLucroInverso(l.vlrCom, l.vlrCustoMed, l.vlrComA, 9.90_dec));
+    const Decimal precoAntes = l.preco[1];
+    l.lucro[1] = 50_dec;
+    recalculaSugestao(linhas, *funcoes);
+    EXPECT_EQ(l.sugerido[1], funcoes->CalculaLucro(l.vlrCom, l.vlrCustoMed, l.vlrComA, 50_dec));
+    EXPECT_EQ(l.preco[1], precoAntes);
+    // The suggestion applied to sale price 2 only.
+    const Decimal preco1 = linhas[0].preco[0];
+    aplicaSugestao(linhas, *funcoes, 1);
+    EXPECT_EQ(linhas[0].preco[1], linhas[0].sugerido[1]);
+    EXPECT_EQ(linhas[0].preco[0], preco1);
+    // Product 601 twice: its first row retyped back to the old price, the second row's price 2 stays.
+    editaPreco(linhas[0], *funcoes, 1, linhas[0].precoAnt[1]);
+    linhas[0].lucro[1] = linhas[0].lucroAnt[1];
+    editaPreco(linhas[2], *funcoes, 1, linhas[2].precoAnt[1]);
+    linhas[2].lucro[1] = linhas[2].lucroAnt[1];
+    const int logsAntes = conta(QStringLiteral("LOGPRECOS"));
+    ASSERT_TRUE(gravaPrecos(contexto(), *funcoes, linhas, false, funcoes->Load_Cod_Empresa()));
+    EXPECT_EQ(conta(QStringLiteral("LOG_AT_ESTOQUE")), 0); // two prices of one product changed in one update
+    EXPECT_EQ(campo(602, "VLR_VEN"), 9.90_dec);
+    EXPECT_EQ(campo(601, "VLR_VEN_2"), 15_dec);
+    EXPECT_EQ(conta(QStringLiteral("LOGPRECOS")) - logsAntes, 2); // price 1 and price 2 of 602
+    EXPECT_EQ(conta(QStringLiteral("LOGPRECOS"), QStringLiteral("COD_MER = 601")), 0);
+}
+
+} // namespace
