@@ -709,3 +709,22 @@ TEST_F(GravacaoCompraBanco, ThePriceReviewAndItsStore)
 }
 
 } // namespace
+
+namespace {
+
+// chkCusto: the stored average cost stays, and the review reads that one, not a stale value.
+TEST_F(GravacaoCompraBanco, WithCostsNotToChangeTheStoredAverageCostIsTheOneRead)
+{
+    QList<LinhaAtualizacao> linhas;
+    OpcoesGravacao o = opcoes();
+    o.naoAlterarCusto = true;
+    o.revisao = &linhas;
+    NotaCompra n = nota(995, {item(1, 601, 10_dec, 70.00_dec)});
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(campo(601, "VLR_CUS"), 5_dec);
+    EXPECT_EQ(campo(601, "VLR_COM"), 7_dec);
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].vlrCustoMed, 5_dec);
+}
+
+} // namespace
