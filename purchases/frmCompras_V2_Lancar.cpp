@@ -1,6 +1,10 @@
 #include "frmCompras_V2_Lancar.h"
 
 #include "frmCompras_V2_Lancar_Item.h"
+#include "GravacaoCompra.h"
+
+#include <purchases/rules/LotesSeriaisCompra.h>
+#include <purchases/rules/ParcelasCompra.h>
 
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
@@ -25,6 +29,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -351,6 +356,14 @@ void TfrmCompras_V2_Lancar::criaItens()
     connect(btnEliminarItem, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEliminarItemClick);
     connect(btntotalNota, &QToolButton::clicked, this, [this] { Page->setCurrentWidget(tabFechamento); });
     connect(dbgItensCompra, &QAbstractItemView::doubleClicked, this, &TfrmCompras_V2_Lancar::btnEditarItemClick);
+    criaPaineisLoteSerial(v);
+    // A click on the item's lot or serial cell opens its panel.
+    connect(dbgItensCompra, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        const QList<vk::ui::DataGrid::Column> c = dbgItensCompra->gridColumns();
+        if (i.column() < 0 || i.column() >= c.size()) return;
+        if (c[i.column()].fieldName.compare(QStringLiteral("tem_lote"), Qt::CaseInsensitive) == 0 && ControlaLotes) abreLotes();
+        else if (c[i.column()].fieldName.compare(QStringLiteral("tem_serial"), Qt::CaseInsensitive) == 0 && ControlaSerial) abreSeriais();
+    });
 }
 
 void TfrmCompras_V2_Lancar::criaFechamento()
@@ -364,6 +377,7 @@ void TfrmCompras_V2_Lancar::criaFechamento()
         e->setObjectName(QLatin1String(nome));
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(18);
+        e->setMinimumWidth(100);
         e->setMaximumWidth(140);
         e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, false));
         e->setReadOnly(leitura);
@@ -446,7 +460,8 @@ void TfrmCompras_V2_Lancar::criaFechamento()
     edtDatapedido->setInputMask(QStringLiteral("99/99/9999;_"));
     edtCnpjtra->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]{0,20}")), edtCnpjtra));
     g->addWidget(pnlTransportador, 9, 0, 1, 6);
-    g->setRowStretch(10, 1);
+    criaParcelas(g);
+    g->setRowStretch(11, 1);
     g->setColumnStretch(6, 1);
     connect(btnBuscaTransportador, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaTransportadorClick);
     connect(btnBuscaCidades, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnBuscaCidadesClick);
@@ -580,6 +595,8 @@ void TfrmCompras_V2_Lancar::btnIncluirClick()
     c.integrador = NroIntegrador;
     if (NaoAlterarCusto) chkAtualizaCusto_Venda->setChecked(false);
     chkParcelas->setChecked(false);
+    tblParcelas.EmptyDataSet();
+    for (QLineEdit* e : {edtPar, edtPer, edtDiasAlt, edtVlrFatura, edtEmis}) e->clear();
     NotaDeXml = false;
     UltimoTipoPC.clear();
     UltimaAliqPis = Decimal::parse(QStringLiteral("1.65"));
@@ -648,6 +665,7 @@ void TfrmCompras_V2_Lancar::leCabecalho()
     c.vlrIcmsS = valor(edtValorSubst);
     c.vlrIpi = valor(edtValorIpi);
     c.lancaParcelas = chkParcelas->isChecked();
+    c.vlrFatura = valor(edtVlrFatura);
     c.nomeTra = edtTransp->text().trimmed();
     c.cnpjTra = edtCnpjtra->text().trimmed();
     c.ieTra = edtIE->text().trimmed();
@@ -681,6 +699,8 @@ void TfrmCompras_V2_Lancar::mostraCabecalho()
     chkPedido->setChecked(c.pedido);
     chkNotaImobilizado->setChecked(c.imobilizado);
     chkParcelas->setChecked(c.lancaParcelas);
+    mostra(edtVlrFatura, c.vlrFatura);
+    pnlParcelas->setVisible(chkParcelas->isChecked());
     edtTransp->setText(c.nomeTra);
     edtCnpjtra->setText(c.cnpjTra);
     edtIE->setText(c.ieTra);
@@ -1080,10 +1100,195 @@ void TfrmCompras_V2_Lancar::edtValorSubstExit()
 
 void TfrmCompras_V2_Lancar::btnSalvarClick()
 {
-    if (!gravacao || !TestaSerie_dados_inicias()) return;
+    if (!gravacao || !TestaSerie_dados_inicias() || !TestaParcelas()) return;
     edtValorTotalNotaEnter();
     if (CorrigirSt) espalhaStDigitado(m_nota, TotalStItens);
+    m_nota.parcelas = chkParcelas->isChecked() ? parcelas() : QList<ParcelaCompra>{};
     if (gravacao(m_nota)) done(1);
+}
+
+// ---- payable parcels ----
+
+void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
+{
+    pnlParcelas = new QFrame(tabFechamento);
+    pnlParcelas->setObjectName(QStringLiteral("pnlParcelas"));
+    pnlParcelas->setFrameShape(QFrame::StyledPanel);
+    auto* gp = new QGridLayout(pnlParcelas);
+    gp->setVerticalSpacing(3);
+    const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
+    auto campo = [this, gp](const char* nome, const QString& rotulo, int linha, int coluna, QValidator* v) {
+        auto* e = new QLineEdit(pnlParcelas);
+        e->setObjectName(QLatin1String(nome));
+        e->setMinimumWidth(100);
+        e->setMaximumWidth(110);
+        e->setValidator(v);
+        v->setParent(e);
+        e->installEventFilter(this);
+        auto* r = new QLabel(rotulo, pnlParcelas);
+        r->setObjectName(QStringLiteral("lbl") + e->objectName());
+        r->setBuddy(e);
+        gp->addWidget(r, linha, coluna);
+        gp->addWidget(e, linha, coluna + 1);
+        return e;
+    };
+    edtVlrFatura = campo("edtVlrFatura", QStringLiteral("Valor da Fatura:"), 0, 0,
+                         new vk::ui::NumberValidator(nullptr, formato, vk::db::FieldType::Numeric, false));
+    edtVlrFatura->setMaxLength(18);
+    edtVlrFatura->setAlignment(Qt::AlignRight);
+    edtPar = campo("edtPar", QStringLiteral("Parcelas:"), 1, 0, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}"))));
+    edtPer = campo("edtPer", QStringLiteral("Periodicidade:"), 1, 2, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}"))));
+    edtEmis = campo("edtEmis", QString::fromUtf8("Data emissão:"), 2, 0, new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".*"))));
+    edtEmis->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtDiasAlt = campo("edtDiasAlt", QStringLiteral("Alterar vencimentos em xx dias"), 2, 2,
+                       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}"))));
+    auto botao = [this, gp](const char* nome, const QString& texto, int linha, int coluna) {
+        auto* b = new QToolButton(pnlParcelas);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(texto);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        gp->addWidget(b, linha, coluna);
+        return b;
+    };
+    btnGerarParcela = botao("btnGerarParcela", QStringLiteral("Parcelas"), 0, 2);
+    btnCancelaParcela = botao("btnCancelaParcela", QStringLiteral("Cancela"), 0, 3);
+    btnAlteraVen = botao("btnAlteraVen", QStringLiteral("Alterar"), 3, 3);
+    chkBoletos = new QCheckBox(QStringLiteral("Com boletos recebidos"), pnlParcelas);
+    chkBoletos->setObjectName(QStringLiteral("chkBoletos"));
+    gp->addWidget(chkBoletos, 3, 0, 1, 2);
+
+    using vk::db::FieldType;
+    tblParcelas.addField(QStringLiteral("NRO_PAR"), FieldType::Integer, 0, 0);
+    tblParcelas.addField(QStringLiteral("DAT_VEN"), FieldType::Date, 0, 0);
+    tblParcelas.addField(QStringLiteral("VLR_PAR"), FieldType::Numeric, 18, 2);
+    tblParcelas.CreateDataSet();
+    GridParcelas = new vk::ui::DataGrid(pnlParcelas);
+    GridParcelas->setObjectName(QStringLiteral("GridParcelas"));
+    GridParcelas->setDataSet(&tblParcelas);
+    constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
+    GridParcelas->setGridColumns({coluna(QStringLiteral("Parcela"), QStringLiteral("NRO_PAR"), 60),
+                                  coluna(QStringLiteral("Vencimento"), QStringLiteral("DAT_VEN"), 100),
+                                  coluna(QStringLiteral("Valor R$"), QStringLiteral("VLR_PAR"), 110)});
+    GridParcelas->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {});
+    GridParcelas->setMinimumHeight(130);
+    GridParcelas->setMinimumWidth(300);
+    gp->addWidget(GridParcelas, 0, 4, 5, 1);
+    gp->setColumnStretch(4, 1);
+    pnlParcelas->setVisible(false);
+    g->addWidget(pnlParcelas, 10, 0, 1, 6);
+
+    connect(chkParcelas, &QCheckBox::toggled, this, [this] { chkParcelasClick(); });
+    connect(btnGerarParcela, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnGerarParcelaClick);
+    connect(btnCancelaParcela, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnCancelaParcelaClick);
+    connect(btnAlteraVen, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnAlteraVenClick);
+}
+
+void TfrmCompras_V2_Lancar::chkParcelasClick()
+{
+    const bool visivel = chkParcelas->isChecked();
+    pnlParcelas->setVisible(visivel);
+    pnlParcelas->setEnabled(LancaParcelas == 1);
+    if (!visivel || m_mostrando) return;
+    leCabecalho();
+    if (!EmAlteracao || valor(edtVlrFatura).isZero()) mostra(edtVlrFatura, m_nota.cab.vlrTot);
+    if (!dataDoTexto(edtEmis->text()).isValid()) edtEmis->setText(edtDtEmis->text());
+}
+
+void TfrmCompras_V2_Lancar::mostraParcelas(const QList<ParcelaCompra>& p)
+{
+    tblParcelas.EmptyDataSet();
+    for (const ParcelaCompra& x : p) tblParcelas.AppendRecord({x.nroPar, x.datVen, QVariant::fromValue(x.vlrPar)});
+    tblParcelas.First();
+}
+
+QList<ParcelaCompra> TfrmCompras_V2_Lancar::parcelas() const
+{
+    QList<ParcelaCompra> r;
+    auto& t = const_cast<vk::db::MemTable&>(tblParcelas);
+    for (t.First(); !t.Eof(); t.Next())
+        r.append({t.FieldByName(QStringLiteral("NRO_PAR")).AsInteger(), t.FieldByName(QStringLiteral("DAT_VEN")).AsDate(),
+                  t.FieldByName(QStringLiteral("VLR_PAR")).AsDecimal()});
+    t.First();
+    return r;
+}
+
+void TfrmCompras_V2_Lancar::btnGerarParcelaClick()
+{
+    const int n = edtPar->text().toInt();
+    if (n <= 0) {
+        aviso(vk::compras::kMsgParcelasSemNumero);
+        edtPar->setFocus();
+        return;
+    }
+    const Decimal fatura = valor(edtVlrFatura);
+    if (!(fatura > 0)) {
+        aviso(vk::compras::kMsgFaturaSemValor);
+        return;
+    }
+    mostraParcelas(vk::compras::geraParcelas(fatura, n, edtPer->text().toInt(), dataDoTexto(edtDtEmis->text())));
+}
+
+void TfrmCompras_V2_Lancar::btnCancelaParcelaClick()
+{
+    tblParcelas.EmptyDataSet();
+    edtPar->setText(QStringLiteral("0"));
+    edtPer->clear();
+}
+
+void TfrmCompras_V2_Lancar::btnAlteraVenClick()
+{
+    const int dias = edtDiasAlt->text().toInt();
+    QList<ParcelaCompra> p = parcelas();
+    for (ParcelaCompra& x : p) x.datVen = x.datVen.addDays(dias);
+    mostraParcelas(p);
+}
+
+bool TfrmCompras_V2_Lancar::TestaParcelas()
+{
+    if (!chkParcelas->isChecked() || LancaParcelas != 1) return true;
+    QList<ParcelaCompra> p = parcelas();
+    const QStringList r = vk::compras::TestaParcelas(p, edtPar->text().toInt(), edtPer->text().toInt(), valor(edtVlrFatura),
+                                                     dataDoTexto(edtDtEmis->text()));
+    if (!r.isEmpty() && !p.isEmpty()) mostraParcelas(p);
+    return mostraRejeitados(r);
+}
+
+void TfrmCompras_V2_Lancar::ligaGravacao()
+{
+    gravacao = [this](NotaCompra& n) { return gravaNota(n); };
+}
+
+bool TfrmCompras_V2_Lancar::gravaNota(NotaCompra& n)
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    if (!u || !f || !u->Confirma(QStringLiteral("Confirma nota de compra ?"), QStringLiteral("Pergunta"), 12)) return false;
+    vk::compras::OpcoesGravacao o;
+    o.emAlteracao = EmAlteracao;
+    o.anterior = {CodForAnterior, NroNotaAnterior, NroIntegrador};
+    o.lancaParcelas = LancaParcelas == 1;
+    o.chkParcelas = chkParcelas->isChecked();
+    o.chkAtualizaCusto_Venda = chkAtualizaCusto_Venda->isChecked();
+    o.chkFornec = chkFornec->isChecked();
+    o.chkAjustaNCM = chkAjustaNCM->isChecked();
+    o.chkPedido = chkPedido->isChecked();
+    o.chkBoletos = chkBoletos->isChecked();
+    o.nParcelas = edtPar->text().toInt();
+    o.emissaoParcelas = dataDoTexto(edtEmis->text());
+    o.codEmpresa = edtEmpresa->isVisible() ? QStringLiteral("0") + QString::number(n.cab.codEmp) : QString();
+    o.nomeFornecedor = edtFornec->currentText().trimmed();
+    o.controlaLotes = ControlaLotes;
+    o.quatroCasas = QuatroCasas;
+    o.naoAlterarCusto = NaoAlterarCusto;
+    o.chkAjustaAliqSt = chkAjustaAliqSt->isChecked();
+    o.usaFormula = ligado("chkBotao_Formula");
+    o.regimeNormal = RegimeTributario.startsWith(QLatin1Char('3'));
+    const vk::Gravacao g = vk::compras::GravaCompra(m_ctx, *f, n, o);
+    if (!g) {
+        aviso(g.motivo());
+        return false;
+    }
+    return true;
 }
 
 void TfrmCompras_V2_Lancar::btnCancelarClick()
@@ -1162,3 +1367,306 @@ bool TfrmCompras_V2_Lancar::eventFilter(QObject* o, QEvent* e)
     }
     return QDialog::eventFilter(o, e);
 }
+
+// ---- lots and serial numbers ----
+
+void TfrmCompras_V2_Lancar::criaPaineisLoteSerial(QVBoxLayout* v)
+{
+    using vk::db::FieldType;
+    constexpr auto coluna = &TfrmCadastroPadrao::colunaGrade;
+    auto botao = [](QWidget* pai, QHBoxLayout* h, const char* nome, const QString& texto) {
+        auto* b = new QToolButton(pai);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(texto);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        h->addWidget(b);
+        return b;
+    };
+    auto rotulo = [](QWidget* pai, QGridLayout* g, QWidget* e, const QString& t, int l, int c) {
+        auto* r = new QLabel(t, pai);
+        r->setObjectName(QStringLiteral("lbl") + e->objectName());
+        r->setBuddy(e);
+        g->addWidget(r, l, c);
+        g->addWidget(e, l, c + 1);
+    };
+
+    PanLote = new QFrame(tabItens);
+    PanLote->setObjectName(QStringLiteral("PanLote"));
+    auto* vl = new QVBoxLayout(PanLote);
+    auto* bl = new QHBoxLayout;
+    btnvoltarLote = botao(PanLote, bl, "btnvoltarLote", QStringLiteral("Voltar"));
+    btnconfirmaLotes = botao(PanLote, bl, "btnconfirmaLotes", QStringLiteral("Confirmar"));
+    btnIncluirLote = botao(PanLote, bl, "btnIncluirLote", QStringLiteral("Incluir"));
+    btnEliminarLote = botao(PanLote, bl, "btnEliminarLote", QStringLiteral("Eliminar"));
+    btnCancelarLote = botao(PanLote, bl, "btnCancelarLote", QStringLiteral("Cancelar"));
+    bl->addStretch(1);
+    vl->addLayout(bl);
+    auto* gl = new QGridLayout;
+    edtLote = new QLineEdit(PanLote);
+    edtLote->setObjectName(QStringLiteral("edtLote"));
+    edtLote->setMaxLength(20);
+    edtQtdLot = new QLineEdit(PanLote);
+    edtQtdLot->setObjectName(QStringLiteral("edtQtdLot"));
+    edtQtdLot->setMaxLength(18);
+    edtQtdLot->setAlignment(Qt::AlignRight);
+    edtQtdLot->setValidator(new vk::ui::NumberValidator(edtQtdLot, vk::ui::regionalFormat(), vk::db::FieldType::Numeric, false));
+    edtFabric = new QLineEdit(PanLote);
+    edtFabric->setObjectName(QStringLiteral("edtFabric"));
+    edtFabric->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtVal = new QLineEdit(PanLote);
+    edtVal->setObjectName(QStringLiteral("edtVal"));
+    edtVal->setInputMask(QStringLiteral("99/99/9999;_"));
+    edttpProd = new QComboBox(PanLote);
+    edttpProd->setObjectName(QStringLiteral("edttpProd"));
+    edttpProd->addItems(vk::compras::tiposProdutoLote());
+    for (QLineEdit* e : {edtLote, edtQtdLot, edtFabric, edtVal}) e->setMinimumWidth(110);
+    rotulo(PanLote, gl, edtLote, QStringLiteral("Lote"), 0, 0);
+    rotulo(PanLote, gl, edtQtdLot, QStringLiteral("Quantidade"), 0, 2);
+    rotulo(PanLote, gl, edtFabric, QString::fromUtf8("Fabricação"), 1, 0);
+    rotulo(PanLote, gl, edtVal, QStringLiteral("Validade"), 1, 2);
+    rotulo(PanLote, gl, edttpProd, QStringLiteral("Tipo de produto"), 2, 0);
+    lblQtdItem = new QLabel(PanLote);
+    lblQtdItem->setObjectName(QStringLiteral("lblQtdItem"));
+    gl->addWidget(lblQtdItem, 2, 2, 1, 3);
+    gl->setColumnStretch(5, 1);
+    vl->addLayout(gl);
+    tblLotes.addField(QStringLiteral("nro_lot"), FieldType::String, 20, 0);
+    tblLotes.addField(QStringLiteral("qtd_lote"), FieldType::Numeric, 18, 3);
+    tblLotes.addField(QStringLiteral("data_fab"), FieldType::Date, 0, 0);
+    tblLotes.addField(QStringLiteral("data_val"), FieldType::Date, 0, 0);
+    tblLotes.addField(QStringLiteral("tp_prod"), FieldType::String, 25, 0);
+    tblLotes.CreateDataSet();
+    gridLote = new vk::ui::DataGrid(PanLote);
+    gridLote->setObjectName(QStringLiteral("gridLote"));
+    gridLote->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridLote->setDataSet(&tblLotes);
+    gridLote->setGridColumns({coluna(QStringLiteral("Lote"), QStringLiteral("nro_lot"), 160), coluna(QStringLiteral("Quantidade"), QStringLiteral("qtd_lote"), 100),
+                              coluna(QString::fromUtf8("Fabricação"), QStringLiteral("data_fab"), 100),
+                              coluna(QStringLiteral("Validade"), QStringLiteral("data_val"), 100),
+                              coluna(QStringLiteral("Tipo"), QStringLiteral("tp_prod"), 160)});
+    gridLote->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {{QStringLiteral("QTD_LOTE"), 3}});
+    vl->addWidget(gridLote, 1);
+    PanLote->setVisible(false);
+    v->addWidget(PanLote, 1);
+
+    pnlSerial = new QFrame(tabItens);
+    pnlSerial->setObjectName(QStringLiteral("pnlSerial"));
+    auto* vs = new QVBoxLayout(pnlSerial);
+    auto* bs = new QHBoxLayout;
+    btnvoltarSerial = botao(pnlSerial, bs, "btnvoltarSerial", QStringLiteral("Voltar"));
+    btnConfirmaSerial = botao(pnlSerial, bs, "btnConfirmaSerial", QStringLiteral("Confirmar"));
+    btnEliminaSerial = botao(pnlSerial, bs, "btnEliminaSerial", QStringLiteral("Eliminar"));
+    bs->addStretch(1);
+    vs->addLayout(bs);
+    auto* gs = new QGridLayout;
+    edtserialNumber = new QLineEdit(pnlSerial);
+    edtserialNumber->setObjectName(QStringLiteral("edtserialNumber"));
+    edtserialNumber->setMaxLength(30);
+    edtserialNumber->setMinimumWidth(240);
+    rotulo(pnlSerial, gs, edtserialNumber, QString::fromUtf8("Número de Série"), 0, 0);
+    lblItemSerial = new QLabel(pnlSerial);
+    lblItemSerial->setObjectName(QStringLiteral("lblItemSerial"));
+    gs->addWidget(lblItemSerial, 0, 2);
+    gs->setColumnStretch(3, 1);
+    vs->addLayout(gs);
+    tblSerial.addField(QStringLiteral("SERIALNUMBER"), FieldType::String, 30, 0);
+    tblSerial.addField(QStringLiteral("VLR_COM"), FieldType::Numeric, 18, 2);
+    tblSerial.CreateDataSet();
+    gridserial = new vk::ui::DataGrid(pnlSerial);
+    gridserial->setObjectName(QStringLiteral("gridserial"));
+    gridserial->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridserial->setDataSet(&tblSerial);
+    gridserial->setGridColumns({coluna(QString::fromUtf8("Número de Série"), QStringLiteral("SERIALNUMBER"), 260),
+                                coluna(QStringLiteral("Valor"), QStringLiteral("VLR_COM"), 100)});
+    gridserial->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {});
+    vs->addWidget(gridserial, 1);
+    pnlSerial->setVisible(false);
+    v->addWidget(pnlSerial, 1);
+
+    connect(btnIncluirLote, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnIncluirLoteClick);
+    connect(btnEliminarLote, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEliminarLoteClick);
+    connect(btnCancelarLote, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnCancelarLoteClick);
+    connect(btnconfirmaLotes, &QToolButton::clicked, this, [this] { btnconfirmaLotesClick(); });
+    connect(btnvoltarLote, &QToolButton::clicked, this, [this] { btnconfirmaLotesClick(); });
+    // Enter on the quantity posts the lot and the next one starts at its number.
+    connect(edtQtdLot, &QLineEdit::returnPressed, this, &TfrmCompras_V2_Lancar::btnIncluirLoteClick);
+    connect(edtserialNumber, &QLineEdit::returnPressed, this, &TfrmCompras_V2_Lancar::edtserialNumberExit);
+    connect(btnEliminaSerial, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnEliminaSerialClick);
+    connect(btnConfirmaSerial, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnConfirmaSerialClick);
+    connect(btnvoltarSerial, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnConfirmaSerialClick);
+}
+
+// A panel covers the item list; the note's Salvar and Cancelar wait while it is open.
+void TfrmCompras_V2_Lancar::painelItem(QFrame* painel, bool abre)
+{
+    painel->setVisible(abre);
+    dbgItensCompra->setVisible(!abre);
+    m_barraItens->setVisible(!abre);
+    btnSalvar->setEnabled(!abre && bool(gravacao));
+    btnCancelar->setEnabled(!abre);
+    if (!abre) m_itemPainel = -1;
+}
+
+void TfrmCompras_V2_Lancar::abreLotes()
+{
+    const int l = dbgItensCompra->currentRecordRow();
+    if (l < 0 || l >= m_nota.itens.size()) return;
+    m_itemPainel = l;
+    ItemCompra& it = m_nota.itens[l];
+    it.temLote = true;
+    lblQtdItem->setText(QStringLiteral("Quantidade do Item: ") + vk::ui::formatNumber(it.qtdMer, 3, vk::ui::regionalFormat()) + QStringLiteral(" x ") +
+                        vk::ui::formatNumber(it.multi, 3, vk::ui::regionalFormat()) + QStringLiteral(" = ") +
+                        vk::ui::formatNumber(it.qtdTotal, 3, vk::ui::regionalFormat()));
+    btnCancelarLoteClick();
+    mostraLotes();
+    painelItem(PanLote, true);
+    edtLote->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::mostraLotes()
+{
+    tblLotes.EmptyDataSet();
+    if (m_itemPainel < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    for (const LoteCompra& x : m_nota.lotes)
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem)
+            tblLotes.AppendRecord({x.nroLote, QVariant::fromValue(x.qtdLote), x.dataFab, x.dataVal, x.tpProd});
+    tblLotes.Last();
+}
+
+void TfrmCompras_V2_Lancar::btnIncluirLoteClick()
+{
+    if (m_itemPainel < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    LoteCompra l;
+    l.codMer = it.codMer;
+    l.nroItem = it.nroItem;
+    l.nroLote = edtLote->text().trimmed();
+    l.qtdLote = ArredondaCasas(3, vk::ui::parseDecimal(edtQtdLot->text(), vk::ui::regionalFormat()).value_or(Decimal()));
+    l.dataFab = dataDoTexto(edtFabric->text());
+    l.dataVal = dataDoTexto(edtVal->text());
+    l.tpProd = edttpProd->currentText();
+    if (!vk::compras::loteCompleto(l)) {
+        aviso(vk::compras::kMsgLoteCampos);
+        edtLote->setFocus();
+        return;
+    }
+    m_nota.lotes.append(l);
+    mostraLotes();
+    btnCancelarLoteClick();
+    edtLote->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::btnCancelarLoteClick()
+{
+    edtLote->clear();
+    edtQtdLot->clear();
+    edtFabric->setText(textoDaData(QDate::currentDate()));
+    edtVal->clear();
+    edttpProd->setCurrentIndex(0);
+}
+
+void TfrmCompras_V2_Lancar::btnEliminarLoteClick()
+{
+    const int linha = gridLote->currentRecordRow();
+    if (m_itemPainel < 0 || linha < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    int n = -1;
+    for (int i = 0; i < m_nota.lotes.size(); ++i) {
+        const LoteCompra& x = m_nota.lotes[i];
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem && ++n == linha) {
+            Tger_uteis* u = m_ctx.dialogosEmUso();
+            if (!u || !u->Confirma(QStringLiteral("Eliminar lote ") + x.nroLote + QStringLiteral(" ?"), QStringLiteral("Pergunta"), 12)) return;
+            m_nota.lotes.removeAt(i);
+            break;
+        }
+    }
+    mostraLotes();
+}
+
+bool TfrmCompras_V2_Lancar::btnconfirmaLotesClick()
+{
+    if (m_itemPainel < 0) return false;
+    ItemCompra& it = m_nota.itens[m_itemPainel];
+    if (!mostraRejeitados(vk::compras::TestaLotes(it, m_nota.lotes))) {
+        edtLote->setFocus();
+        return false;
+    }
+    bool tem = false;
+    for (const LoteCompra& x : m_nota.lotes) tem = tem || (x.codMer == it.codMer && x.nroItem == it.nroItem);
+    it.temLote = tem;
+    painelItem(PanLote, false);
+    mostraItens();
+    return true;
+}
+
+void TfrmCompras_V2_Lancar::abreSeriais()
+{
+    const int l = dbgItensCompra->currentRecordRow();
+    if (l < 0 || l >= m_nota.itens.size()) return;
+    m_itemPainel = l;
+    ItemCompra& it = m_nota.itens[l];
+    it.temSerial = true;
+    lblItemSerial->setText(it.nomeMerca);
+    mostraSeriais();
+    painelItem(pnlSerial, true);
+    edtserialNumber->clear();
+    edtserialNumber->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::mostraSeriais()
+{
+    tblSerial.EmptyDataSet();
+    if (m_itemPainel < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    for (const SerialCompra& x : m_nota.seriais)
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem) tblSerial.AppendRecord({x.serial, QVariant::fromValue(x.vlrCom)});
+    tblSerial.Last();
+}
+
+void TfrmCompras_V2_Lancar::edtserialNumberExit()
+{
+    const QString s = edtserialNumber->text().trimmed();
+    if (m_itemPainel < 0 || s.isEmpty()) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    const vk::compras::IdCompra anterior = EmAlteracao ? vk::compras::IdCompra{CodForAnterior, NroNotaAnterior, NroIntegrador}
+                                                       : vk::compras::IdCompra{-1, -1, -1};
+    if (vk::compras::serialAceito(m_ctx.modAplicativo(), m_nota, anterior, it.codMer, s)) {
+        m_nota.seriais.append({0, s, it.codMer, it.nroItem, ArredondaCasas(2, it.vlrUni)});
+        mostraSeriais();
+    } else {
+        aviso(vk::compras::kMsgSerialCadastrado);
+    }
+    edtserialNumber->clear();
+    edtserialNumber->setFocus();
+}
+
+void TfrmCompras_V2_Lancar::btnEliminaSerialClick()
+{
+    const int linha = gridserial->currentRecordRow();
+    if (m_itemPainel < 0 || linha < 0) return;
+    const ItemCompra& it = m_nota.itens[m_itemPainel];
+    int n = -1;
+    for (int i = 0; i < m_nota.seriais.size(); ++i) {
+        const SerialCompra& x = m_nota.seriais[i];
+        if (x.codMer == it.codMer && x.nroItem == it.nroItem && ++n == linha) {
+            Tger_uteis* u = m_ctx.dialogosEmUso();
+            if (!u || !u->Confirma(QStringLiteral("Eliminar serial ") + x.serial + QStringLiteral(" ?"), QStringLiteral("Pergunta"), 12)) return;
+            m_nota.seriais.removeAt(i);
+            break;
+        }
+    }
+    mostraSeriais();
+}
+
+void TfrmCompras_V2_Lancar::btnConfirmaSerialClick()
+{
+    if (m_itemPainel < 0) return;
+    ItemCompra& it = m_nota.itens[m_itemPainel];
+    bool tem = false;
+    for (const SerialCompra& x : m_nota.seriais) tem = tem || (x.codMer == it.codMer && x.nroItem == it.nroItem);
+    it.temSerial = tem;
+    painelItem(pnlSerial, false);
+    mostraItens();
+}
+

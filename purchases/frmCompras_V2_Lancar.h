@@ -53,6 +53,15 @@ public:
     // The store of the note (the next step of the purchases): the form hands it the checked,
     // totalled note; true when it was kept. Unset, Salvar stays disabled.
     std::function<bool(vk::compras::NotaCompra&)> gravacao;
+    // Hands `gravacao` the store of the purchases (GravaCompra) with the closing tab's choices:
+    // asks "Confirma nota de compra ?", stores in one operation and shows a failure, the note
+    // staying in the form to be stored again.
+    void ligaGravacao();
+    bool gravaNota(vk::compras::NotaCompra& n);
+    // The version an edit replaces (the list sets them with EmAlteracao); LancaParcelas 0 when
+    // the list found a paid instalment of the note (the parcel panel is then disabled).
+    int CodForAnterior = 0, NroNotaAnterior = 0;
+    int LancaParcelas = 1;
 
     // The note in hand (header as last read from the controls).
     const vk::compras::NotaCompra& nota();
@@ -85,6 +94,23 @@ public:
     void edtValorTotalNotaEnter();
     void edtValorSubstExit();
     bool TestaSerie_dados_inicias();
+    // ---- payable parcels ----
+    void chkParcelasClick();
+    void btnGerarParcelaClick();
+    void btnCancelaParcelaClick();
+    void btnAlteraVenClick();
+    bool TestaParcelas();
+    QList<vk::compras::ParcelaCompra> parcelas() const; // as the grid holds them
+    // ---- lots and serial numbers of the current item (panels over the item list) ----
+    void abreLotes();
+    void btnIncluirLoteClick();
+    void btnEliminarLoteClick();
+    void btnCancelarLoteClick();
+    bool btnconfirmaLotesClick(); // true when the panel closed
+    void abreSeriais();
+    void edtserialNumberExit();
+    void btnEliminaSerialClick();
+    void btnConfirmaSerialClick();
     void Ajusta_Cfop_de_compra();
     void AtivarBotoes(bool ativa);
     // The window's quick-access entries: the supplier, the nature and the current item's product.
@@ -108,6 +134,20 @@ public:
         *edtValorIpi, *edtDesconto, *edtValorPis, *edtValorCofins, *edtDespExtras, *edtDifIcms, *edtValorTotalNota;
     QCheckBox *chkParcelas, *chkAtualizaCusto_Venda, *chkFornec, *chkAjustaAliqSt, *chkAjustaNCM;
     QFrame* pnlTransportador;
+    QFrame* pnlParcelas;
+    QLineEdit *edtVlrFatura, *edtPar, *edtPer, *edtDiasAlt, *edtEmis;
+    QToolButton *btnGerarParcela, *btnCancelaParcela, *btnAlteraVen;
+    QCheckBox* chkBoletos;
+    vk::ui::DataGrid* GridParcelas;
+    vk::db::MemTable tblParcelas;
+    QFrame *PanLote, *pnlSerial;
+    QLineEdit *edtLote, *edtQtdLot, *edtFabric, *edtVal, *edtserialNumber;
+    QComboBox* edttpProd;
+    QLabel *lblQtdItem, *lblItemSerial;
+    QToolButton *btnvoltarLote, *btnconfirmaLotes, *btnIncluirLote, *btnEliminarLote, *btnCancelarLote;
+    QToolButton *btnvoltarSerial, *btnConfirmaSerial, *btnEliminaSerial;
+    vk::ui::DataGrid *gridLote, *gridserial;
+    vk::db::MemTable tblLotes, tblSerial;
     QLineEdit *edtTransp, *edtCnpjtra, *edtIE, *edtEnd, *edtCid, *edtUF, *edtResponsavel, *edtDatapedido;
     QToolButton *btnBuscaTransportador, *btnBuscaCidades;
     QToolButton *btnSair2, *btnIncluir, *btnincluirXml, *btnSalvar, *btnCancelar;
@@ -124,6 +164,13 @@ private:
     void criaCabecalho();
     void criaItens();
     void criaFechamento();
+    void criaParcelas(class QGridLayout* g);
+    void mostraParcelas(const QList<vk::compras::ParcelaCompra>& p);
+    void criaPaineisLoteSerial(class QVBoxLayout* v);
+    void painelItem(QFrame* painel, bool abre);
+    void mostraLotes();
+    void mostraSeriais();
+    int m_itemPainel = -1; // the item whose lots or serials are open
     void leCabecalho();
     void mostraCabecalho();
     void mostraItens();

@@ -25,6 +25,8 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chave;
             config->Grava_Valor_ReferenciaMemo(QLatin1String(chave), QString::fromUtf8(f.readAll()));
         }
+        // A child run on its parent's databases finds them filled already.
+        if (bancosDoPai()) return;
         sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CNPJ, TIPO, UF_CIDADE, ATIVO, COD_CTB) VALUES "
                            "(1, 'DISTRIBUIDORA SUL', '11.222.333/0001-81', 'J', 'RS', 'T', '')"));
         sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CPF_FOR, TIPO, UF_CIDADE, ATIVO) VALUES "

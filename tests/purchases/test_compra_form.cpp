@@ -341,4 +341,242 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// The closing tab's parcels: generated from the invoice amount, refused by the check before the
+// store, and the note stored through Salvar with its payables.
+TEST_F(CompraForm, ParcelsOnTheClosingTabAndTheStoreThroughSalvar)
+{
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 0 WHERE COD_RED = 502"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& f = abre();
+    f.ligaGravacao();
+    cabecalho(f, 1, QStringLiteral("55"), QStringLiteral("1"), 10);
+    f.edtDtEmis->setText(QStringLiteral("10/01/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("12/01/2026"));
+    f.edtVlrProdutos->setText(QStringLiteral("100,00"));
+    f.edtVlrTotalNota->setText(QStringLiteral("100,00"));
+    NotaCompra n = f.nota();
+    n.itens = {item(502, "FEIJAO PRETO 1KG", "000", 100.00_dec, 0_dec, 0_dec)};
+    f.carregaNota(n);
+    f.Page->setCurrentWidget(f.tabFechamento);
+    ASSERT_EQ(f.Page->currentWidget(), f.tabFechamento);
+    EXPECT_FALSE(f.pnlParcelas->isVisible());
+    f.chkParcelas->setChecked(true);
+    EXPECT_TRUE(f.pnlParcelas->isVisible());
+    EXPECT_EQ(f.edtVlrFatura->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(f.edtEmis->text(), QStringLiteral("10/01/2026"));
+    dialogs.expect(QString::fromUtf8("Número de parcelas não informado.")).click(QStringLiteral("Fechar"));
+    f.btnGerarParcelaClick();
+    f.edtPar->setText(QStringLiteral("3"));
+    f.edtPer->setText(QStringLiteral("30"));
+    f.btnGerarParcelaClick();
+    f.btnGerarParcelaClick(); // again: replaces them
+    ASSERT_EQ(f.parcelas().size(), 3);
+    EXPECT_EQ(f.parcelas()[2].vlrPar, 33.34_dec);
+    EXPECT_EQ(f.parcelas()[0].datVen, QDate(2026, 2, 9));
+    f.edtDiasAlt->setText(QStringLiteral("-1"));
+    f.btnAlteraVenClick();
+    EXPECT_EQ(f.parcelas()[0].datVen, QDate(2026, 2, 8));
+    // A period of 0 is refused before anything is asked or stored.
+    f.edtPer->setText(QStringLiteral("0"));
+    dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QString::fromUtf8("Período de dias não informado.")).click(QStringLiteral("Fechar"));
+    f.btnSalvarClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
+    f.edtPer->setText(QStringLiteral("30"));
+    f.Page->setCurrentWidget(f.tabItens);
+    f.Page->setCurrentWidget(f.tabFechamento);
+    ASSERT_TRUE(f.btnSalvar->isEnabled());
+    // Refused at the question: nothing is stored and the form stays.
+    dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Cancela"));
+    f.btnSalvarClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
+    dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Confirma"));
+    f.btnSalvarClick();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 1);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, VLR_PAR, TRIM(NRO_TIT) FROM CONTASAPAGAR ORDER BY NRO_PAR")),
+              (QStringList{QStringLiteral("1|33.33|55 1"), QStringLiteral("2|33.33|55 1"), QStringLiteral("3|33.34|55 1")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<vk::Decimal>(), 1_dec);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Every parcel box, with what it must do with bad input.
+TEST_F(CompraForm, BadInputInTheParcelBoxes)
+{
+    auto& f = abre();
+    f.chkParcelas->setChecked(true);
+    struct Caso {
+        const char* caixa;
+        const char* digitado;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {"edtPar", "abc", ""},       {"edtPar", "-3", "3"},         {"edtPar", "12345", "123"},
+        {"edtPer", "3o", "3"},       {"edtPer", "123456", "1234"},  {"edtDiasAlt", "-5", "-5"},
+        {"edtDiasAlt", "5-", "5"},   {"edtVlrFatura", "abc", ""},   {"edtVlrFatura", "R$ 1.234,56", "1.234,56"},
+        {"edtVlrFatura", "-1", "1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caixa) + " <- " + c.digitado);
+        auto* e = f.findChild<QLineEdit*>(QLatin1String(c.caixa));
+        ASSERT_NE(e, nullptr);
+        e->setText(QString());
+        QTest::keyClicks(e, QLatin1String(c.digitado));
+        EXPECT_EQ(e->text(), QLatin1String(c.fica));
+    }
+    // The date box takes digits only; an impossible date is no date, so the header's is used.
+    f.edtEmis->clear();
+    f.edtEmis->setCursorPosition(0);
+    QTest::keyClicks(f.edtEmis, QStringLiteral("ab31022026"));
+    EXPECT_EQ(f.edtEmis->text(), QStringLiteral("31/02/2026"));
+    // An invoice of 0 generates nothing.
+    f.edtVlrFatura->clear();
+    f.edtPar->setText(QStringLiteral("2"));
+    dialogs.expect(QString::fromUtf8("Valor da Fatura não informado.")).click(QStringLiteral("Fechar"));
+    f.btnGerarParcelaClick();
+    EXPECT_TRUE(f.parcelas().isEmpty());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The lot and serial panels over the item list: lots of 4 and 6 for 1 x 10 accepted, 4 and 5
+// refused, no lot clearing the flag; a serial stored for the product refused, for another taken.
+TEST_F(CompraForm, TheLotAndSerialPanelsOfAnItem)
+{
+    sql(QStringLiteral("INSERT INTO SERIALNUMBER (CONTROL, SERIALNUMBER, COD_MER, COD_FOR, NRO_NOT, INTEGRADORC) VALUES (1, 'SN-9', 501, 2, 1, 1)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& f = abre();
+    f.ControlaLotes = f.ControlaSerial = true;
+    cabecalho(f, 1, QStringLiteral("77"), QStringLiteral("1"), 10);
+    NotaCompra n = f.nota();
+    ItemCompra i = item(501, "ARROZ TIPO 1 5KG", "000", 100.00_dec, 0_dec, 0_dec);
+    i.multi = 10;
+    i.qtdTotal = 10;
+    ItemCompra j = item(502, "FEIJAO PRETO 1KG", "000", 10.00_dec, 0_dec, 0_dec);
+    j.nroItem = 2;
+    n.itens = {i, j};
+    f.carregaNota(n);
+    f.Page->setCurrentWidget(f.tabItens);
+    f.dbgItensCompra->setCurrentRecordRow(0);
+    f.abreLotes();
+    EXPECT_TRUE(f.PanLote->isVisible());
+    EXPECT_FALSE(f.btnSalvar->isEnabled());
+    EXPECT_FALSE(f.btnCancelar->isEnabled());
+    auto lote = [&f](const char* nro, const char* qtd, const char* fab, const char* val) {
+        f.edtLote->setText(QLatin1String(nro));
+        f.edtQtdLot->setText(QLatin1String(qtd));
+        f.edtFabric->setText(QLatin1String(fab));
+        f.edtVal->setText(QLatin1String(val));
+        f.btnIncluirLoteClick();
+    };
+    dialogs.expect(QStringLiteral("Preencha todos os campos")).click(QStringLiteral("Fechar"));
+    lote("A1", "4", "01/01/2026", "");
+    lote("A1", "4", "01/01/2026", "01/01/2027");
+    lote("A2", "5", "01/01/2026", "01/01/2027");
+    dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QString::fromUtf8("A soma dos lotes é diferente da quantidade do item.")).click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(f.btnconfirmaLotesClick());
+    dialogs.expect(QStringLiteral("Eliminar lote A2 ?")).click(QStringLiteral("Confirma"));
+    f.gridLote->setCurrentRecordRow(1);
+    f.btnEliminarLoteClick();
+    lote("A3", "6", "01/01/2026", "01/01/2026");
+    dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QString::fromUtf8("Data de validade menor que data de fabricação.")).click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(f.btnconfirmaLotesClick());
+    dialogs.expect(QStringLiteral("Eliminar lote A3 ?")).click(QStringLiteral("Confirma"));
+    f.gridLote->setCurrentRecordRow(1);
+    f.btnEliminarLoteClick();
+    lote("A3", "6", "01/01/2026", "01/06/2027");
+    EXPECT_TRUE(f.btnconfirmaLotesClick());
+    EXPECT_FALSE(f.PanLote->isVisible());
+    EXPECT_TRUE(f.nota().itens[0].temLote);
+    EXPECT_EQ(f.nota().lotes.size(), 2);
+    // The second item: opened and closed with no lot, its flag is cleared.
+    f.dbgItensCompra->setCurrentRecordRow(1);
+    f.abreLotes();
+    EXPECT_TRUE(f.btnconfirmaLotesClick());
+    EXPECT_FALSE(f.nota().itens[1].temLote);
+
+    // Serial numbers of the first item.
+    f.dbgItensCompra->setCurrentRecordRow(0);
+    f.abreSeriais();
+    EXPECT_TRUE(f.pnlSerial->isVisible());
+    dialogs.expect(QString::fromUtf8("Número serial já cadastrado para este produto")).click(QStringLiteral("Fechar"));
+    QTest::keyClicks(f.edtserialNumber, QStringLiteral("SN-9"));
+    QTest::keyClick(f.edtserialNumber, Qt::Key_Return);
+    QTest::keyClicks(f.edtserialNumber, QStringLiteral("SN-10"));
+    QTest::keyClick(f.edtserialNumber, Qt::Key_Return);
+    dialogs.expect(QString::fromUtf8("Número serial já cadastrado para este produto")).click(QStringLiteral("Fechar"));
+    QTest::keyClicks(f.edtserialNumber, QStringLiteral("SN-10"));
+    QTest::keyClick(f.edtserialNumber, Qt::Key_Return);
+    f.btnConfirmaSerialClick();
+    EXPECT_TRUE(f.nota().itens[0].temSerial);
+    ASSERT_EQ(f.nota().seriais.size(), 1);
+    EXPECT_EQ(f.nota().seriais[0].serial, QStringLiteral("SN-10"));
+    // The stored serial of product 501 is taken for product 502; a panel closed empty clears the flag.
+    f.dbgItensCompra->setCurrentRecordRow(1);
+    f.abreSeriais();
+    QTest::keyClicks(f.edtserialNumber, QStringLiteral("SN-9"));
+    QTest::keyClick(f.edtserialNumber, Qt::Key_Return);
+    dialogs.expect(QStringLiteral("Eliminar serial SN-9 ?")).click(QStringLiteral("Confirma"));
+    f.gridserial->setCurrentRecordRow(0);
+    f.btnEliminaSerialClick();
+    f.btnConfirmaSerialClick();
+    EXPECT_FALSE(f.nota().itens[1].temSerial);
+    EXPECT_EQ(f.nota().seriais.size(), 1);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The lot and serial boxes with bad input.
+TEST_F(CompraForm, BadInputInTheLotAndSerialBoxes)
+{
+    auto& f = abre();
+    f.ControlaLotes = true;
+    cabecalho(f, 1, QStringLiteral("78"), QStringLiteral("1"), 10);
+    NotaCompra n = f.nota();
+    n.itens = {item(501, "ARROZ TIPO 1 5KG", "000", 10.00_dec, 0_dec, 0_dec)};
+    f.carregaNota(n);
+    f.Page->setCurrentWidget(f.tabItens);
+    f.dbgItensCompra->setCurrentRecordRow(0);
+    f.abreLotes();
+    struct Caso {
+        const char* caixa;
+        const char* digitado;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {"edtLote", "123456789012345678901234", "12345678901234567890"},
+        {"edtQtdLot", "abc", ""},
+        {"edtQtdLot", "-2", "2"},
+        {"edtQtdLot", "1,5x", "1,5"},
+        {"edtFabric", "ab01022026", "01/02/2026"},
+        {"edtVal", "99/99/9999", "99/99/9999"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caixa) + " <- " + c.digitado);
+        auto* e = f.findChild<QLineEdit*>(QLatin1String(c.caixa));
+        ASSERT_NE(e, nullptr);
+        e->clear();
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QLatin1String(c.digitado));
+        EXPECT_EQ(e->text(), QLatin1String(c.fica));
+    }
+    // An impossible validity is no date: the lot is refused.
+    f.edtLote->setText(QStringLiteral("L1"));
+    f.edtQtdLot->setText(QStringLiteral("1"));
+    dialogs.expect(QStringLiteral("Preencha todos os campos")).click(QStringLiteral("Fechar"));
+    f.btnIncluirLoteClick();
+    EXPECT_TRUE(f.nota().lotes.isEmpty());
+    EXPECT_TRUE(f.btnconfirmaLotesClick());
+    f.ControlaSerial = true;
+    f.abreSeriais();
+    f.edtserialNumber->clear();
+    QTest::keyClicks(f.edtserialNumber, QString(40, QLatin1Char('9')));
+    EXPECT_EQ(f.edtserialNumber->text().size(), 30);
+    f.edtserialNumber->setText(QStringLiteral("   "));
+    f.edtserialNumberExit();
+    EXPECT_TRUE(f.nota().seriais.isEmpty());
+    f.edtserialNumber->setText(QStringLiteral("'; DROP"));
+    f.edtserialNumberExit();
+    ASSERT_EQ(f.nota().seriais.size(), 1);
+    EXPECT_EQ(f.nota().seriais[0].serial, QStringLiteral("'; DROP"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 } // namespace

@@ -1652,10 +1652,34 @@ TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
         form.Page->setCurrentWidget(form.tabItens);
         EXPECT_EQ(form.Page->currentWidget(), form.tabItens);
         confere(d, QStringLiteral("frmCompras_V2_Lancar_itens"), Lugar::SobrePrincipal, principal.get());
+        // The lot and serial panels over the item list.
+        form.ControlaLotes = form.ControlaSerial = true;
+        form.dbgItensCompra->setCurrentRecordRow(0);
+        form.abreLotes();
+        form.edtLote->setText(QStringLiteral("LOTE-2026-001"));
+        form.edtQtdLot->setText(QStringLiteral("1"));
+        form.edtVal->setText(QStringLiteral("31/12/2027"));
+        form.btnIncluirLoteClick();
+        EXPECT_EQ(form.nota().lotes.size(), 1);
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_lotes"), Lugar::SobrePrincipal, principal.get());
+        EXPECT_TRUE(form.btnconfirmaLotesClick());
+        form.abreSeriais();
+        form.edtserialNumber->setText(QStringLiteral("SN-000123456789"));
+        form.edtserialNumberExit();
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_seriais"), Lugar::SobrePrincipal, principal.get());
+        form.btnConfirmaSerialClick();
         form.Page->setCurrentWidget(form.tabFechamento);
         EXPECT_EQ(form.Page->currentWidget(), form.tabFechamento);
         EXPECT_EQ(form.edtValorProdutos->text(), QStringLiteral("1.234,50"));
         confere(d, QStringLiteral("frmCompras_V2_Lancar_fechamento"), Lugar::SobrePrincipal, principal.get());
+        // The payable parcels of the closing tab.
+        form.edtVlrTotalNota->setText(QStringLiteral("1.234,50"));
+        form.chkParcelas->setChecked(true);
+        form.edtPar->setText(QStringLiteral("3"));
+        form.edtPer->setText(QStringLiteral("30"));
+        form.btnGerarParcelaClick();
+        EXPECT_EQ(form.parcelas().size(), 3);
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_parcelas"), Lugar::SobrePrincipal, principal.get());
         lugar = d.geometry();
     }).accept();
     principal->MostraFormFilho(form);
