@@ -12,6 +12,10 @@
 #include <finance/receivables/windows/frmReceberContas.h>
 #include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
+#include <finance/receivables/windows/frmClientesBloqueio_v2.h>
+#include <finance/receivables/windows/frmReceberCartas_v2.h>
+#include <finance/receivables/windows/frmReceber_Creditos_V2.h>
+#include <registers/people/frmClientesBD_v2.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
@@ -76,8 +80,33 @@ void AcaoEstornoRecebimentos()
     MostraCadastro(form);
 }
 
+void AcaoCreditosClientes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmReceber_Creditos_V2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoBloqueioClientes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmClientesBloqueio_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoCartasCobranca()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmReceberCartas_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
 void instalaContasJaPagas()
 {
+    TFrmClientesBD_v2::abreBloqueioClientes = &AcaoBloqueioClientes;
     TfrmClientesSaldoContas_V2::abreContasJaPagas = [](int codigo, const QString& nome) {
         ModulosReceber m(false);
         if (!m.ok) return;
@@ -93,5 +122,6 @@ void instalaContasJaPagas()
 
 void removeContasJaPagas()
 {
+    TFrmClientesBD_v2::abreBloqueioClientes = nullptr;
     TfrmClientesSaldoContas_V2::abreContasJaPagas = nullptr;
 }

@@ -11,6 +11,11 @@ void AcaoReceberContas();
 void AcaoReceberContasAgrupadas(const QString& operacao);
 // "Estornar recebimentos".
 void AcaoEstornoRecebimentos();
-// Sets the customer windows' door to the account history; taken back at close-down.
+// "Lançar créditos de clientes", "Bloqueio de clientes" (also the customer register's quick
+// menu and the monthly offer) and "Cartas de cobrança".
+void AcaoCreditosClientes();
+void AcaoBloqueioClientes();
+void AcaoCartasCobranca();
+// Sets the customer windows' doors to the account history and the blocking; taken back at close-down.
 void instalaContasJaPagas();
 void removeContasJaPagas();

@@ -261,6 +261,9 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("RECEBIMENTODETTULOSAGRUPADOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("PAGAR")); }},
                                       {QStringLiteral("AGRUPARTITULOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("AGRUPAR")); }},
                                       {QStringLiteral("ESTORNARRECEBIMENTOS1"), &AcaoEstornoRecebimentos},
+                                      {QStringLiteral("LANARCRDITOSDECLIENTES1"), &AcaoCreditosClientes},
+                                      {QStringLiteral("BLOQUEIODECLIENTES1"), &AcaoBloqueioClientes},
+                                      {QStringLiteral("CARTASDECOBRANA1"), &AcaoCartasCobranca},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;
