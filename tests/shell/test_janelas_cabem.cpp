@@ -46,6 +46,9 @@
 #include <finance/receivables/windows/frmReceberContas.h>
 #include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
+#include <finance/receivables/windows/frmClientesBloqueio_v2.h>
+#include <finance/receivables/windows/frmReceberCartas_v2.h>
+#include <finance/receivables/windows/frmReceber_Creditos_V2.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <QListWidget>
 #include <finance/payables/frmPagarGerarTitulos.h>
@@ -1848,6 +1851,49 @@ TEST_F(JanelasCabem, TheReceiptWindows)
                                                          {"RecebimentodeTtulosAgrupados1", "frmReceberContasAgrupadas_PAGAR"},
                                                          {"AgruparTitulos1", "frmReceberContasAgrupadas_AGRUPAR"},
                                                          {"EstornarRecebimentos1", "frmReceber_Estorno_Recebimento"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
+}
+
+TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, FONE1, CELULAR) VALUES (1, 'CLIENTE DE TESTE COM NOME LONGO LTDA', 'A', "
+                       "'(11) 3333-4444', '(11) 99999-8888')"));
+    receber->INSERT_CREDITOS(1, QStringLiteral("ADIANTAMENTO DO CONSERTO"), vk::Decimal::parse(QStringLiteral("17.5")), QDate(2026, 6, 1));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    {
+        TfrmReceber_Creditos_V2 f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceber_Creditos_V2"), Lugar::SobrePrincipal, principal.get());
+            f.escolhe(0);
+            f.btnBaixarCreditoClick();
+            confere(d, QStringLiteral("frmReceber_Creditos_V2_baixa"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmReceber_Creditos_V2_novo"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmClientesBloqueio_v2 f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmClientesBloqueio_v2"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceberCartas_v2 f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceberCartas_v2"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    const std::pair<const char*, const char*> itens[] = {{"Lanarcrditosdeclientes1", "frmReceber_Creditos_V2"},
+                                                         {"Bloqueiodeclientes1", "frmClientesBloqueio_v2"},
+                                                         {"Cartasdecobrana1", "frmReceberCartas_v2"}};
     for (const auto& [item, janela] : itens) {
         QString aberta;
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
