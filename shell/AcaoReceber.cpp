@@ -14,6 +14,7 @@
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
+#include <finance/receivables/windows/MrgTitulosdeClientes1.h>
 #include <finance/receivables/windows/frmReceber_Creditos_V2.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <core/ger_uteis.h>
@@ -102,6 +103,16 @@ void AcaoCartasCobranca()
     if (!m.ok) return;
     TfrmReceberCartas_v2 form(Contexto::doPrograma());
     MostraCadastro(form);
+}
+
+void AcaoTitulosClientes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    dtmReceber->dtmConectBancoMrg(true);
+    TMrgTitulosdeClientes1 form(Contexto::doPrograma());
+    MostraCadastro(form);
+    dtmReceber->dtmConectBancoMrg(false);
 }
 
 void instalaContasJaPagas()

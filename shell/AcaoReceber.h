@@ -16,6 +16,8 @@ void AcaoEstornoRecebimentos();
 void AcaoCreditosClientes();
 void AcaoBloqueioClientes();
 void AcaoCartasCobranca();
+// "Contas de clientes" (reports): the customer statement.
+void AcaoTitulosClientes();
 // Sets the customer windows' doors to the account history and the blocking; taken back at close-down.
 void instalaContasJaPagas();
 void removeContasJaPagas();

@@ -159,6 +159,7 @@ const Linha kLinhas[] = {
     {"Condicional4", "Relatórios|Vendas", "Condicional"},
     {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
     {"Cheques3", "Relatórios", "Cheques"},
+    {"", "Relatórios|Contas a receber", "Contas de clientes"},
     {"PosioodasContas1", "Relatórios|Contas a pagar", "Contas a pagar"},
     {"PrevisodePagamentos1", "Relatórios|Contas a pagar", "Previsão de pagamentos"},
     {"Pagamentos1", "Relatórios|Contas a pagar", "Pagamentos efetuados"},
@@ -264,6 +265,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LANARCRDITOSDECLIENTES1"), &AcaoCreditosClientes},
                                       {QStringLiteral("BLOQUEIODECLIENTES1"), &AcaoBloqueioClientes},
                                       {QStringLiteral("CARTASDECOBRANA1"), &AcaoCartasCobranca},
+                                      {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

@@ -2,10 +2,16 @@
 // lines worked out by hand: open and received rows, the credit column, the filters, the page
 // break and a long customer code.
 #include "finance/receivables/RelatorioTitulosClientes.h"
+#include "finance/receivables/windows/MrgTitulosdeClientes1.h"
 
 #include "tests/pos/CaixaFixture.h"
 
 #include <data/dtmReceber.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
 
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -133,6 +139,52 @@ TEST_F(TitulosClientes, APageBreaksWhenTheLineWouldPassLine63)
     EXPECT_TRUE(com(pagina1, QStringLiteral("T53")).isEmpty());
     EXPECT_TRUE(pagina1[62].startsWith(QStringLiteral("-----"))) << pagina1[62].toStdString();
     EXPECT_EQ(com(l, QStringLiteral("T53")).size(), 1);
+}
+
+TEST_F(TitulosClientes, TheWindowReadsItsBoxesBeforePrinting)
+{
+    aberta(50, QStringLiteral("A100"), 1, 17.50_dec, QDate(2026, 2, 5));
+    recebida(50, QStringLiteral("C300"), 40.00_dec, 0_dec);
+    TMrgTitulosdeClientes1 f(contexto());
+    f.show();
+    struct {
+        QCheckBox* marca;
+        QLineEdit* caixa;
+        const char* texto;
+        const char* mensagem;
+    } ruins[] = {
+        {f.ChkCodigo, f.EdtCodigo, "", "Código informado não é válido."},
+        {f.ChkCodigo, f.EdtCodigo, "abc", "Código informado não é válido."},
+        {f.ChkCodigo, f.EdtCodigo, "-3", "Código informado não é válido."},
+        {f.ChkCodigo, f.EdtCodigo, "99999999999", "Código informado não é válido."},
+        {f.ChkNumeroTit, f.EdtNumeroTit, "   ", "Filtro marcado sem valor informado."},
+        {f.chkValorIgual, f.edtValorIgual, "", "Valor informado não é válido."},
+        {f.chkValorIgual, f.edtValorIgual, "x", "Valor informado não é válido."},
+        {f.chkValorIgual, f.edtValorIgual, "-1,00", "Valor informado não é válido."},
+        {f.chkCod, f.edtCod, "1a", "Código informado não é válido."},
+    };
+    for (const auto& r : ruins) {
+        r.marca->setChecked(true);
+        r.caixa->setText(QLatin1String(r.texto));
+        dialogs.expect(QString::fromUtf8(r.mensagem)).accept();
+        f.btnImprimirClick();
+        r.marca->setChecked(false);
+    }
+    f.ChkDataEmi->setChecked(true);
+    f.EdtDataIn->setDate(QDate(2026, 2, 1));
+    f.EdtDataFim->setDate(QDate(2026, 1, 1));
+    dialogs.expect(QString::fromUtf8("Período de emissão não é válido.")).accept();
+    f.btnImprimirClick();
+    f.ChkDataEmi->setChecked(false);
+    EXPECT_FALSE(rdp.aberto());
+    // Received only, through the window.
+    f.ChkSituacao->setChecked(true);
+    f.TituloBaixado->setChecked(true);
+    preview();
+    f.btnImprimirClick();
+    const QString t = relatorio();
+    EXPECT_TRUE(t.contains(QStringLiteral("C300"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("A100"))) << t.toStdString();
 }
 
 } // namespace

@@ -49,6 +49,7 @@
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmReceber_Creditos_V2.h>
+#include <finance/receivables/windows/MrgTitulosdeClientes1.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <QListWidget>
 #include <finance/payables/frmPagarGerarTitulos.h>
@@ -1891,7 +1892,13 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceberCartas_v2"), Lugar::SobrePrincipal, principal.get()); }).accept();
         principal->MostraFormFilho(f);
     }
+    {
+        TMrgTitulosdeClientes1 f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("MrgTitulosdeClientes1"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
     const std::pair<const char*, const char*> itens[] = {{"Lanarcrditosdeclientes1", "frmReceber_Creditos_V2"},
+                                                         {"Contasdeclientes1", "MrgTitulosdeClientes1"},
                                                          {"Bloqueiodeclientes1", "frmClientesBloqueio_v2"},
                                                          {"Cartasdecobrana1", "frmReceberCartas_v2"}};
     for (const auto& [item, janela] : itens) {
