@@ -14,6 +14,7 @@
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
+#include <finance/receivables/windows/frmBaixarpontos.h>
 #include <finance/receivables/windows/MrgTitulosdeClientes1.h>
 #include <finance/receivables/windows/frmReceber_Creditos_V2.h>
 #include <registers/people/frmClientesBD_v2.h>
@@ -113,6 +114,14 @@ void AcaoTitulosClientes()
     TMrgTitulosdeClientes1 form(Contexto::doPrograma());
     MostraCadastro(form);
     dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoBaixarPontos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmBaixarpontos form(Contexto::doPrograma());
+    MostraCadastro(form);
 }
 
 void instalaContasJaPagas()

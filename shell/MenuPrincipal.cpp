@@ -106,6 +106,7 @@ const Linha kLinhas[] = {
     {"", "Movimentação|Contas a receber", "Lançar créditos de clientes"},
     {"", "Movimentação|Contas a receber", "Bloqueio de clientes"},
     {"", "Movimentação|Contas a receber", "Cartas de cobrança"},
+    {"", "Movimentação|Contas a receber", "Baixar pontos do cartão fidelidade"},
     {"LeituradoArquivodeRetorno1", "Movimentação|Contas a receber", "Leitura do arquivo de retorno"},
     {"LancamentodeCheques1", "Movimentação|Cheques", "Lançamento de cheques"},
     {"CompensarCheques1", "Movimentação|Cheques", "Compensar cheques"},
@@ -266,6 +267,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("BLOQUEIODECLIENTES1"), &AcaoBloqueioClientes},
                                       {QStringLiteral("CARTASDECOBRANA1"), &AcaoCartasCobranca},
                                       {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
+                                      {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

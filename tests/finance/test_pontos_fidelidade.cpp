@@ -1,6 +1,7 @@
 // Loyalty points redeemed from the oldest sales first, the quantities refused, the movement
 // report's earned minus redeemed points and two workstations (processes) redeeming at once.
 #include "finance/receivables/PontosFidelidade.h"
+#include "finance/receivables/windows/frmBaixarpontos.h"
 
 #include "tests/core/FuncoesFixture.h"
 
@@ -15,6 +16,9 @@
 #include <QFile>
 
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QThread>
 #include <cstdio>
 
@@ -104,6 +108,32 @@ TEST_F(Pontos, TheReportGivesEarnedMinusRedeemed)
     EXPECT_TRUE(t.contains(QStringLiteral("Cliente: 50 JOSE DA SILVA"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("SEM CARTAO"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Brinde"))) << t.toStdString();
+}
+
+TEST_F(Pontos, TheWindowRedeemsThroughItsDialogAndRefusesBadQuantities)
+{
+    TfrmBaixarpontos f(contexto());
+    f.show();
+    ASSERT_EQ(f.clientes().size(), 1); // only card customers
+    EXPECT_EQ(f.lblTotal->text(), QStringLiteral("Total de Pontos Ativos: 7,000"));
+    {
+        TfrmBaixarpontos_gravar d(contexto(), QStringLiteral("JOSE DA SILVA"), 7_dec);
+        EXPECT_EQ(d.edtPar->text(), QStringLiteral("7,000"));
+        for (const char* ruim : {"", "abc", "0", "0,000", "-1", "7,001", "8"}) {
+            d.edtPar->setText(QLatin1String(ruim));
+            dialogs.expect(QString::fromUtf8(kQuantidadePontosInvalida)).accept();
+            d.btnConfirmarClick();
+            EXPECT_NE(d.result(), QDialog::Accepted) << ruim;
+        }
+    }
+    dialogs.inspect([](QDialog& d) { d.findChild<QLineEdit*>(QStringLiteral("edtPar"))->setText(QStringLiteral("5")); }).click(QStringLiteral("Confirmar"));
+    f.BitBtn1Click();
+    EXPECT_EQ(ativos(), (QStringList{"6|0", "7|0", "8|2"}));
+    EXPECT_EQ(f.lblTotal->text(), QStringLiteral("Total de Pontos Ativos: 2,000"));
+    EXPECT_EQ(f.movimentos().size(), 4);
+    dialogs.inspect([](QDialog&) {}).click(QStringLiteral("Cancelar"));
+    f.BitBtn1Click();
+    EXPECT_EQ(resgates().size(), 1);
 }
 
 QString sinalDeInicio(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("resgata")); }

@@ -50,6 +50,7 @@
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmReceber_Creditos_V2.h>
 #include <finance/receivables/windows/MrgTitulosdeClientes1.h>
+#include <finance/receivables/windows/frmBaixarpontos.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <QListWidget>
 #include <finance/payables/frmPagarGerarTitulos.h>
@@ -1897,7 +1898,21 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("MrgTitulosdeClientes1"), Lugar::SobrePrincipal, principal.get()); }).accept();
         principal->MostraFormFilho(f);
     }
+    {
+        rec(QStringLiteral("UPDATE CLIENTES SET NRO_CARTAO = '1001' WHERE CODIGO = 1"));
+        rec(QStringLiteral("INSERT INTO MOV_CARTAO_FIDELIDADE (DATA_VEN, NRO_VEN, COD_CX, COD_CLI, QTD_PONTOS, QTD_PONTOS_ATIVO, OPERACAO, DESCRCAO_OP, "
+                           "VLR_VEN) VALUES ('2026-06-01', 12345, 1, 1, 17.5, 17.5, '+', 'Venda: 12345', 175)"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        TfrmBaixarpontos f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmBaixarpontos"), Lugar::SobrePrincipal, principal.get());
+            dialogs.inspect([&](QDialog& g) { confere(g, QStringLiteral("frmBaixarpontos_gravar"), Lugar::Propria); }).click(QStringLiteral("Cancelar"));
+            f.BitBtn1Click();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
     const std::pair<const char*, const char*> itens[] = {{"Lanarcrditosdeclientes1", "frmReceber_Creditos_V2"},
+                                                         {"Baixarpontosdocartofidelidade1", "frmBaixarpontos"},
                                                          {"Contasdeclientes1", "MrgTitulosdeClientes1"},
                                                          {"Bloqueiodeclientes1", "frmClientesBloqueio_v2"},
                                                          {"Cartasdecobrana1", "frmReceberCartas_v2"}};
