@@ -237,7 +237,12 @@ void TfrmReceber_Creditos_V2::btnSalvarClick()
     int codigo = 0;
     {
         Operacao op(m_ctx);
-        codigo = lancaCredito(op, *m_ctx.funcoesEmUso(), c);
+        try {
+            codigo = lancaCredito(op, *m_ctx.funcoesEmUso(), c);
+        } catch (const vk::db::DbError&) {
+            Tger_uteis::mostraFalhaGravacao(QString());
+            return;
+        }
         if (!Tger_uteis::gravou(op)) return; // nothing kept: the entry stays to be saved again
     }
     Habilita_desabilita_painel(1);
