@@ -15,6 +15,12 @@
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
+#include <finance/receivables/windows/frmClientesBloqueio_v2.h>
+#include <finance/receivables/windows/frmReceberCartas_v2.h>
+#include <finance/receivables/windows/frmBaixarpontos.h>
+#include <finance/receivables/windows/MrgTitulosdeClientes1.h>
+#include <finance/receivables/windows/frmReceber_Creditos_V2.h>
+#include <registers/people/frmClientesBD_v2.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
@@ -99,8 +105,51 @@ void AcaoImpressaoBoletos()
     MostraCadastro(form);
 }
 
+void AcaoCreditosClientes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmReceber_Creditos_V2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoBloqueioClientes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmClientesBloqueio_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoCartasCobranca()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmReceberCartas_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoTitulosClientes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    dtmReceber->dtmConectBancoMrg(true);
+    TMrgTitulosdeClientes1 form(Contexto::doPrograma());
+    MostraCadastro(form);
+    dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoBaixarPontos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmBaixarpontos form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
 void instalaContasJaPagas()
 {
+    TFrmClientesBD_v2::abreBloqueioClientes = &AcaoBloqueioClientes;
     TfrmClientesSaldoContas_V2::abreContasJaPagas = [](int codigo, const QString& nome) {
         ModulosReceber m(false);
         if (!m.ok) return;
@@ -116,5 +165,6 @@ void instalaContasJaPagas()
 
 void removeContasJaPagas()
 {
+    TFrmClientesBD_v2::abreBloqueioClientes = nullptr;
     TfrmClientesSaldoContas_V2::abreContasJaPagas = nullptr;
 }

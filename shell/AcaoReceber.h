@@ -16,5 +16,15 @@ void AcaoEmissaoBoletos();
 // Shows the slip printing window ("Impressão de boletos").
 void AcaoImpressaoBoletos();
 // Sets the customer windows' door to the account history; taken back at close-down.
+// "Lançar créditos de clientes", "Bloqueio de clientes" (also the customer register's quick
+// menu and the monthly offer) and "Cartas de cobrança".
+void AcaoCreditosClientes();
+void AcaoBloqueioClientes();
+void AcaoCartasCobranca();
+// "Contas de clientes" (reports): the customer statement.
+void AcaoTitulosClientes();
+// "Baixar pontos do cartão fidelidade".
+void AcaoBaixarPontos();
+// Sets the customer windows' doors to the account history and the blocking; taken back at close-down.
 void instalaContasJaPagas();
 void removeContasJaPagas();

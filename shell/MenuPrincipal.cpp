@@ -106,6 +106,7 @@ const Linha kLinhas[] = {
     {"", "Movimentação|Contas a receber", "Lançar créditos de clientes"},
     {"", "Movimentação|Contas a receber", "Bloqueio de clientes"},
     {"", "Movimentação|Contas a receber", "Cartas de cobrança"},
+    {"", "Movimentação|Contas a receber", "Baixar pontos do cartão fidelidade"},
     {"LeituradoArquivodeRetorno1", "Movimentação|Contas a receber", "Leitura do arquivo de retorno"},
     {"LancamentodeCheques1", "Movimentação|Cheques", "Lançamento de cheques"},
     {"CompensarCheques1", "Movimentação|Cheques", "Compensar cheques"},
@@ -159,6 +160,7 @@ const Linha kLinhas[] = {
     {"Condicional4", "Relatórios|Vendas", "Condicional"},
     {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
     {"Cheques3", "Relatórios", "Cheques"},
+    {"", "Relatórios|Contas a receber", "Contas de clientes"},
     {"PosioodasContas1", "Relatórios|Contas a pagar", "Contas a pagar"},
     {"PrevisodePagamentos1", "Relatórios|Contas a pagar", "Previsão de pagamentos"},
     {"Pagamentos1", "Relatórios|Contas a pagar", "Pagamentos efetuados"},
@@ -267,6 +269,11 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("ESTORNARPAGAMENTOS1"), &AcaoEstornarPagamentos},
                                       {QStringLiteral("LANARCRDITOSAFORNECEDORES1"), &AcaoCreditosFornecedores},
                                       {QStringLiteral("AGRUPARCONTAS1"), &AcaoAgruparContasPagar},
+                                      {QStringLiteral("LANARCRDITOSDECLIENTES1"), &AcaoCreditosClientes},
+                                      {QStringLiteral("BLOQUEIODECLIENTES1"), &AcaoBloqueioClientes},
+                                      {QStringLiteral("CARTASDECOBRANA1"), &AcaoCartasCobranca},
+                                      {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
+                                      {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

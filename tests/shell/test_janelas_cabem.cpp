@@ -170,6 +170,11 @@
 #include <finance/slips/frmBoletosImprimir.h>
 #include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
+#include <finance/receivables/windows/frmClientesBloqueio_v2.h>
+#include <finance/receivables/windows/frmReceberCartas_v2.h>
+#include <finance/receivables/windows/frmReceber_Creditos_V2.h>
+#include <finance/receivables/windows/MrgTitulosdeClientes1.h>
+#include <finance/receivables/windows/frmBaixarpontos.h>
 
 using namespace vk::test;
 
@@ -2116,5 +2121,68 @@ TEST_F(JanelasCabem, OneSlipPagePerBankInThePreview)
         vk::report::PreviewWindow janela(doc);
         janela.show();
         confere(janela, QStringLiteral("boleto_%1").arg(banco), Lugar::Propria);
+    }
+}
+
+TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, FONE1, CELULAR) VALUES (1, 'CLIENTE DE TESTE COM NOME LONGO LTDA', 'A', "
+                       "'(11) 3333-4444', '(11) 99999-8888')"));
+    receber->INSERT_CREDITOS(1, QStringLiteral("ADIANTAMENTO DO CONSERTO"), vk::Decimal::parse(QStringLiteral("17.5")), QDate(2026, 6, 1));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    {
+        TfrmReceber_Creditos_V2 f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceber_Creditos_V2"), Lugar::SobrePrincipal, principal.get());
+            f.escolhe(0);
+            f.btnBaixarCreditoClick();
+            confere(d, QStringLiteral("frmReceber_Creditos_V2_baixa"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+            f.btnIncluirClick();
+            confere(d, QStringLiteral("frmReceber_Creditos_V2_novo"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmClientesBloqueio_v2 f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmClientesBloqueio_v2"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceberCartas_v2 f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceberCartas_v2"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TMrgTitulosdeClientes1 f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("MrgTitulosdeClientes1"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        rec(QStringLiteral("UPDATE CLIENTES SET NRO_CARTAO = '1001' WHERE CODIGO = 1"));
+        rec(QStringLiteral("INSERT INTO MOV_CARTAO_FIDELIDADE (DATA_VEN, NRO_VEN, COD_CX, COD_CLI, QTD_PONTOS, QTD_PONTOS_ATIVO, OPERACAO, DESCRCAO_OP, "
+                           "VLR_VEN) VALUES ('2026-06-01', 12345, 1, 1, 17.5, 17.5, '+', 'Venda: 12345', 175)"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        TfrmBaixarpontos f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmBaixarpontos"), Lugar::SobrePrincipal, principal.get());
+            dialogs.inspect([&](QDialog& g) { confere(g, QStringLiteral("frmBaixarpontos_gravar"), Lugar::Propria); }).click(QStringLiteral("Cancelar"));
+            f.BitBtn1Click();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    const std::pair<const char*, const char*> itens[] = {{"Lanarcrditosdeclientes1", "frmReceber_Creditos_V2"},
+                                                         {"Baixarpontosdocartofidelidade1", "frmBaixarpontos"},
+                                                         {"Contasdeclientes1", "MrgTitulosdeClientes1"},
+                                                         {"Bloqueiodeclientes1", "frmClientesBloqueio_v2"},
+                                                         {"Cartasdecobrana1", "frmReceberCartas_v2"}};
+    for (const auto& [item, janela] : itens) {
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela)) << item;
     }
 }

@@ -36,7 +36,9 @@ TEST_F(ShellTarefas, RunOncePerDayPurgingOldLogsAndSkippingFeaturesNotInstalled)
     EXPECT_TRUE(r.executou);
     EXPECT_TRUE(r.executadas.contains(kTarefaLimpaLog));
     EXPECT_TRUE(r.executadas.contains(kTarefaPontosFidelidade));
-    EXPECT_EQ(r.desativadas, (QStringList{kTarefaBloqueioMensal, kTarefaInventarioSped, kTarefaContasRecorrentes}));
+    // The blocking window is installed: its monthly offer runs (and asks nothing while switched off).
+    EXPECT_EQ(r.desativadas, (QStringList{kTarefaInventarioSped, kTarefaContasRecorrentes}));
+    EXPECT_TRUE(r.executadas.contains(kTarefaBloqueioMensal));
     EXPECT_EQ(pontos, QList<QDate>{hoje});
     EXPECT_EQ(conta(aplicativo->mainDb, QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL")), 2); // 90 days old stays
 
