@@ -1,0 +1,59 @@
+#pragma once
+// The emitter window's commands: the batch send of the record's documents (the staging rows
+// completed, each document written, handed over and recorded in DANFECTE), the print and e-mail
+// commands the batch's timers ask for, and the ACBrMonitor command file. Command files are key
+// lines (`ArquivoComando`), Windows-1252, CR LF; ACBrMonitor gets "<COMMAND>_Ent.txt" copied to
+// "Ent.txt" and answers in "sai.txt".
+#include "EmissorTransporte.h"
+
+class TabelasIbge;
+
+namespace vk::cte {
+
+class ComandosTransporte {
+public:
+    // `ibge` gives the towns' IBGE codes (unset: the program's list).
+    ComandosTransporte(EmissorTransporte& emissor, TabelasIbge* ibge = nullptr);
+    ~ComandosTransporte();
+    ComandosTransporte(const ComandosTransporte&) = delete;
+    ComandosTransporte& operator=(const ComandosTransporte&) = delete;
+
+    // Points the engine's print and e-mail hooks at these commands.
+    void ligaComandos();
+
+    // The batch send: every document of the record, in order (the window's activation).
+    void CteEletronico();
+    // Completes a document's staging rows (settings columns, IBGE codes, the "EMITE" row) in one
+    // operation; false with `erro` naming the town when one has no IBGE code.
+    bool Ajustar_dados_do_cte(int idCte, QString& erro);
+    // Writes, hands over and records the record's current document; false after the
+    // "... nao Gerado" message.
+    bool EnviarCteEletronico(bool novo);
+    bool EnviarMDFEEletronico(bool novo) { return EnviarCteEletronico(novo); }
+
+    // Print of a confirmed document (state 3 after); an empty key prints every confirmed one.
+    bool EnviarPrintCTE(const QString& chave);
+    bool EnviarPrintMDFE(const QString& chave) { return EnviarPrintCTE(chave); }
+    // The e-mail command (state 5 after); an empty list writes nothing.
+    bool EnviarEmail(const QString& chave, const QString& lista);
+    // Writes one ACBrMonitor command ("Print_CTE", "Email_MDFE", ...).
+    void Criar_comando_acbr(const QString& comando, const QString& chave, const QString& extra);
+
+    int NumeroCopias = 1;
+    QString ListaImpressoras; // printers of the last print, each followed by "^"
+    QString memoTmp;          // the last address list
+    // The writers of the outside emitters' layouts (sectioned, ACBrMonitor CT-e, MDF-e); unset,
+    // a document for them is not generated.
+    std::function<QByteArray(EmissorTransporte&, int idCte)> escritorLayout;
+
+private:
+    QVariantMap configuracao();
+    bool registraEnvio(bool novo);
+    TabelasIbge& ibge();
+
+    EmissorTransporte& m_e;
+    TabelasIbge* m_ibge;
+    std::unique_ptr<TabelasIbge> m_ibgeProprio;
+};
+
+} // namespace vk::cte
