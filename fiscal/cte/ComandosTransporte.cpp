@@ -2,6 +2,7 @@
 #include "ComandosTransporte.h"
 
 #include "DespejoCte.h"
+#include "LayoutMdfe.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/DialogosArquivo.h>
@@ -92,7 +93,7 @@ QVariantMap ComandosTransporte::configuracao()
     for (const char* c : {"TIPO_EMISSOR", "CONTINGENCIA", "NRO_COPIAS1", "PATH_PRINT_1", "PATH_PRINT_2", "PATH_PRINT_3", "COD_UF_EMI",
                           "TIPO_IMP_DANF", "COD_MUN_EMI", "MUN_EMI", "UF_EMI", "CNPJ_EMI", "CPF_EMI", "TIPO_EMI", "IE_EMI", "IM_EMI",
                           "CNAE_EMI", "COD_REG_TRIB", "NOM_EMI", "FAN_EMI", "FONE_EMI", "END_EMI", "NRO_END_EMI", "COMPL_EMI",
-                          "BAI_EMI", "CEP_EMI", "COD_PAIS_EMI", "PAIS_EMI"})
+                          "BAI_EMI", "CEP_EMI", "COD_PAIS_EMI", "PAIS_EMI", "NRO_COPIAS2", "NRO_RNTRC"})
         l.insert(QLatin1String(c), t.FieldByName(QLatin1String(c)).AsString().trimmed());
     return l;
 }
@@ -116,11 +117,11 @@ void ComandosTransporte::CteEletronico()
         NumeroCopias = 0;
     }
     for (notas.First(); !notas.Eof(); notas.Next()) {
-        m_e.AjustaCnpj_do_Emitente(notas.FieldByName(QStringLiteral("cnpj_emitente")).AsString());
         const int numero = notas.FieldByName(QStringLiteral("nro_not")).AsString().trimmed().toInt();
         const int serie = notas.FieldByName(QStringLiteral("nro_serie_not")).AsInteger();
         const int modelo = notas.FieldByName(QStringLiteral("Modelo")).AsInteger();
         m_e.TipoDocumento = modelo == 58 ? QStringLiteral("MDFE") : QStringLiteral("CTE");
+        m_e.AjustaCnpj_do_Emitente(notas.FieldByName(QStringLiteral("cnpj_emitente")).AsString());
         const QString tipo = modelo == 58 ? QStringLiteral("MDFE") : QStringLiteral("CTE");
         m_e.CondicaoAtual = m_e.RetornaCondicaoCte(numero, serie, modelo, m_e.CodFilial);
         const QVariantMap linha = m_e.linhaDanfe(m_e.CondicaoAtual);
@@ -236,8 +237,15 @@ bool ComandosTransporte::EnviarCteEletronico(bool novo)
             conteudo = despejoEncenacao(m_e.nfe(), id);
         } else {
             if (novo) m_e.NumeroAleatorio = 0;
-            if (!escritorLayout) return falha(QString::fromUtf8("Leiaute do emissor não disponível: ") + m_e.TipoEmissor);
-            conteudo = escritorLayout(m_e, id);
+            if (mdfe && !escritorLayout) {
+                const TextoMdfe t = escreveMdfe(m_e.nfe(), {id, configuracao(), m_e.relogio().agora(), m_e.NumeroAleatorio});
+                if (!t.erro.isEmpty()) return falha(t.erro);
+                conteudo = t.bytes;
+                m_e.NumeroAleatorio = t.numeroAleatorio;
+            } else {
+                if (!escritorLayout) return falha(QString::fromUtf8("Leiaute do emissor não disponível: ") + m_e.TipoEmissor);
+                conteudo = escritorLayout(m_e, id);
+            }
         }
         m_e.Nome_dos_arquivos(mdfe ? QStringLiteral("Mdfe") : QStringLiteral("cte"), QStringLiteral("-fil"), serie, numero);
         if (!m_e.entrega(conteudo)) return falha(m_e.erroEntrega);

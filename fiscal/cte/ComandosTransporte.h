@@ -42,8 +42,8 @@ public:
     int NumeroCopias = 1;
     QString ListaImpressoras; // printers of the last print, each followed by "^"
     QString memoTmp;          // the last address list
-    // The writers of the outside emitters' layouts (sectioned, ACBrMonitor CT-e, MDF-e); unset,
-    // a document for them is not generated.
+    // The writer of the outside emitters' CT-e layouts (sectioned, ACBrMonitor); unset, such a
+    // CT-e is not generated. Set, it also writes the MDF-e (tests); unset, the MDF-e's own writer.
     std::function<QByteArray(EmissorTransporte&, int idCte)> escritorLayout;
 
 private:
