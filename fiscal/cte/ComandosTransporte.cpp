@@ -2,7 +2,7 @@
 #include "ComandosTransporte.h"
 
 #include "DespejoCte.h"
-#include "LayoutMdfe.h"
+#include "LayoutTransporte.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/DialogosArquivo.h>
@@ -237,8 +237,9 @@ bool ComandosTransporte::EnviarCteEletronico(bool novo)
             conteudo = despejoEncenacao(m_e.nfe(), id);
         } else {
             if (novo) m_e.NumeroAleatorio = 0;
-            if (mdfe && !escritorLayout) {
-                const TextoMdfe t = escreveMdfe(m_e.nfe(), {id, configuracao(), m_e.relogio().agora(), m_e.NumeroAleatorio});
+            if (!escritorLayout && (mdfe || m_e.TipoEmissor == QLatin1String("ACBR"))) {
+                const PedidoLayout pedido{id, configuracao(), m_e.relogio().agora(), m_e.NumeroAleatorio};
+                const TextoLayout t = mdfe ? escreveMdfe(m_e.nfe(), pedido) : escreveCteAcbr(m_e.nfe(), pedido);
                 if (!t.erro.isEmpty()) return falha(t.erro);
                 conteudo = t.bytes;
                 m_e.NumeroAleatorio = t.numeroAleatorio;

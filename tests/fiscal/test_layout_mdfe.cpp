@@ -5,7 +5,7 @@
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/ComandosTransporte.h>
-#include <fiscal/cte/LayoutMdfe.h>
+#include <fiscal/cte/LayoutTransporte.h>
 #include <platform/db/MemTable.h>
 
 #include <gtest/gtest.h>
@@ -207,11 +207,11 @@ protected:
     }
     QByteArray escreve(const QVariantMap& config = {})
     {
-        vk::cte::PedidoMdfe p;
+        vk::cte::PedidoLayout p;
         p.idCte = 20;
         p.configuracao = config;
         p.agora = relogio.agora();
-        const vk::cte::TextoMdfe t = vk::cte::escreveMdfe(*nfe, p);
+        const vk::cte::TextoLayout t = vk::cte::escreveMdfe(*nfe, p);
         EXPECT_TRUE(t.erro.isEmpty()) << t.erro.toStdString();
         return t.bytes;
     }

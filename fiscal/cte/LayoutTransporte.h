@@ -1,7 +1,8 @@
 #pragma once
-// The MDF-e file ACBrMonitor creates and sends the manifest from (MDF-e 3.00): INI sections in a
-// fixed order, "[ide]" first; key lines indented, the key padded to 15, " = ", the value;
-// Windows-1252, CR LF. Read from the document's five staging tables and the settings row.
+// The files the outside emitters build a transport document from: the MDF-e and the CT-e INI
+// that ACBrMonitor reads (3.00 layouts). Sections in a fixed order; key lines indented, the key
+// padded to 15, " = ", the value; Windows-1252, CR LF. Read from the document's five staging
+// tables and the settings row (NRO_COPIAS2 100 = homologation, COD_REG_TRIB, NRO_RNTRC).
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -23,19 +24,20 @@ QString dmy(const QVariant& data);
 int numeroEnvio(const QTime& agora, const QString& serie, qint64 numero, int largura);
 } // namespace forma
 
-struct PedidoMdfe {
+struct PedidoLayout {
     int idCte = 0;
-    QVariantMap configuracao; // CONFIGNFE: NRO_COPIAS2, NRO_RNTRC
+    QVariantMap configuracao; // CONFIGNFE: NRO_COPIAS2, COD_REG_TRIB, NRO_RNTRC
     QDateTime agora;
     int numeroAleatorio = 0; // kept from an earlier send; 0 draws one
 };
 
-struct TextoMdfe {
+struct TextoLayout {
     QByteArray bytes;
     int numeroAleatorio = 0;
     QString erro; // not empty: the document is not written (a negative amount named)
 };
 
-TextoMdfe escreveMdfe(TdtmNFE& nfe, const PedidoMdfe& pedido);
+TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& pedido);
+TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& pedido);
 
 } // namespace vk::cte
