@@ -237,9 +237,11 @@ bool ComandosTransporte::EnviarCteEletronico(bool novo)
             conteudo = despejoEncenacao(m_e.nfe(), id);
         } else {
             if (novo) m_e.NumeroAleatorio = 0;
-            if (!escritorLayout && (mdfe || m_e.TipoEmissor == QLatin1String("ACBR"))) {
+            if (!escritorLayout && (mdfe || m_e.TipoEmissor == QLatin1String("ACBR") || m_e.TipoEmissor == QLatin1String("ALFASIG"))) {
                 const PedidoLayout pedido{id, configuracao(), m_e.relogio().agora(), m_e.NumeroAleatorio};
-                const TextoLayout t = mdfe ? escreveMdfe(m_e.nfe(), pedido) : escreveCteAcbr(m_e.nfe(), pedido);
+                const TextoLayout t = mdfe                                     ? escreveMdfe(m_e.nfe(), pedido)
+                                      : m_e.TipoEmissor == QLatin1String("ACBR") ? escreveCteAcbr(m_e.nfe(), pedido)
+                                                                                 : escreveCteSeccionado(m_e.nfe(), pedido);
                 if (!t.erro.isEmpty()) return falha(t.erro);
                 conteudo = t.bytes;
                 m_e.NumeroAleatorio = t.numeroAleatorio;

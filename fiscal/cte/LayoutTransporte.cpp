@@ -325,6 +325,39 @@ QString valorNegativo(const QList<QVariantMap>& valores)
     return {};
 }
 
+// The ICMS group after [Imp], by regime and CST; ACBrMonitor's ICMS60 and ICMS90 end with VCRED.
+void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<QVariantMap>& totais, const QList<QVariantMap>& impostos,
+               bool vcred)
+{
+    const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
+    const auto imp = [&](const char* k) { return d2(valor(impostos, QLatin1String(k), "VLR_FLT")); };
+    if (configuracao.value(QStringLiteral("COD_REG_TRIB")).toString().trimmed() != QLatin1String("3")) {
+        e.secao(6, QStringLiteral("ICMSSN"));
+        e.chave(6, QStringLiteral("IndSN"), QStringLiteral("1"));
+    } else {
+        const int cst = valor(totais, QStringLiteral("CSTICMS"), "VLR_INT").toInt();
+        const QString predbc = vk::db::Field::textOf(valor(impostos, QStringLiteral("pRedBc"), "VLR_FLT")).trimmed();
+        const bool temReducao = !predbc.isEmpty() && vk::Decimal::parse(predbc).sign() > 0;
+        if (cst == 0 || cst == 20 || cst == 90) {
+            e.secao(6, QStringLiteral("ICMS") + forma::z(cst, 2));
+            e.chave(8, QStringLiteral("cst"), forma::z(cst, 2));
+            if (cst == 20 || (cst == 90 && temReducao)) e.chave(8, QStringLiteral("predbc"), imp("pRedBc"));
+            e.chave(8, QStringLiteral("vbc"), imp("VBC"));
+            e.chave(8, QStringLiteral("picms"), imp("PICMS"));
+            e.chave(8, QStringLiteral("vicms"), imp("VICMS"));
+            if (cst == 90 && vcred) e.chave(8, QStringLiteral("VCRED"), QStringLiteral("0.00"));
+        } else if (cst == 40 || cst == 41 || cst == 51) {
+            e.secao(6, QStringLiteral("ICMS45"));
+            e.chave(8, QStringLiteral("cst"), forma::z(cst, 2));
+        } else if (cst == 60) {
+            e.secao(6, QStringLiteral("ICMS60"));
+            e.chave(8, QStringLiteral("cst"), QStringLiteral("60"));
+            for (const char* k : {"VBCSTRET", "PICMSSTRET", "VICMSSTRET"}) e.chave(8, QLatin1String(k), imp(k));
+            if (vcred) e.chave(8, QStringLiteral("VCRED"), QStringLiteral("0.00"));
+        }
+    }
+}
+
 } // namespace
 
 TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
@@ -515,32 +548,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.secao(0, QStringLiteral("Imp"));
     e.chave(4, QStringLiteral("vTotTrib"), d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")));
     e.chave(4, QStringLiteral("InfadFisco"), QString());
-    const auto imp = [&](const char* k) { return d2(valor(impostos, QLatin1String(k), "VLR_FLT")); };
-    if (p.configuracao.value(QStringLiteral("COD_REG_TRIB")).toString().trimmed() != QLatin1String("3")) {
-        e.secao(6, QStringLiteral("ICMSSN"));
-        e.chave(6, QStringLiteral("IndSN"), QStringLiteral("1"));
-    } else {
-        const int cst = valor(totais, QStringLiteral("CSTICMS"), "VLR_INT").toInt();
-        const QString predbc = vk::db::Field::textOf(valor(impostos, QStringLiteral("pRedBc"), "VLR_FLT")).trimmed();
-        const bool temReducao = !predbc.isEmpty() && vk::Decimal::parse(predbc).sign() > 0;
-        if (cst == 0 || cst == 20 || cst == 90) {
-            e.secao(6, QStringLiteral("ICMS") + forma::z(cst, 2));
-            e.chave(8, QStringLiteral("cst"), forma::z(cst, 2));
-            if (cst == 20 || (cst == 90 && temReducao)) e.chave(8, QStringLiteral("predbc"), imp("pRedBc"));
-            e.chave(8, QStringLiteral("vbc"), imp("VBC"));
-            e.chave(8, QStringLiteral("picms"), imp("PICMS"));
-            e.chave(8, QStringLiteral("vicms"), imp("VICMS"));
-            if (cst == 90) e.chave(8, QStringLiteral("VCRED"), QStringLiteral("0.00"));
-        } else if (cst == 40 || cst == 41 || cst == 51) {
-            e.secao(6, QStringLiteral("ICMS45"));
-            e.chave(8, QStringLiteral("cst"), forma::z(cst, 2));
-        } else if (cst == 60) {
-            e.secao(6, QStringLiteral("ICMS60"));
-            e.chave(8, QStringLiteral("cst"), QStringLiteral("60"));
-            for (const char* k : {"VBCSTRET", "PICMSSTRET", "VICMSSTRET"}) e.chave(8, QLatin1String(k), imp(k));
-            e.chave(8, QStringLiteral("VCRED"), QStringLiteral("0.00"));
-        }
-    }
+    grupoIcms(e, p.configuracao, totais, impostos, true);
     // Cargo, quantities, road transport: for every CT-e type.
     e.secao(4, QStringLiteral("InfCarga"));
     e.chave(6, QStringLiteral("vCarga"), d2(valor(totais, QStringLiteral("vCarga"), "VLR_FLT")));
@@ -597,6 +605,228 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
             e.secao(4, QStringLiteral("dup") + nnn(++n));
             e.chave(6, QStringLiteral("ndup"), texto(f, "VLR_STR"));
             e.chave(6, QStringLiteral("dvenc"), venc.toString(QStringLiteral("dd/MM/yyyy")));
+            e.chave(6, QStringLiteral("vdup"), d2(f.value(QStringLiteral("VLR_FLT"))));
+        }
+    }
+    t.bytes = e.a.bytes();
+    return t;
+}
+
+TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
+{
+    TextoLayout t;
+    const QVariantMap id{{QStringLiteral("i"), p.idCte}};
+    const QVariantMap cte = nfe.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), id);
+    const QList<QVariantMap> cabs = nfe.linhas(QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), id);
+    const QVariantMap complemento = nfe.primeiraLinha(QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), id);
+    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
+        return nfe.linhas(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
+                              QLatin1Char('\''), id, ordem);
+    };
+    const auto itens = [&](const QString& rotulos) {
+        return nfe.linhas(QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'), id);
+    };
+    const QList<QVariantMap> totais = valores("TOTAIS"), adicionais = valores("TOTAIS-ADC"), impostos = valores("IMPOSTOS"),
+                             valoresNotas = valores("VLR-ITENS"), fatura = valores("FATURA", QStringLiteral("VLR_INT"));
+    const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'")), unidades = itens(QStringLiteral("'UNIDADE'")),
+                             seguros = itens(QStringLiteral("'SEGURO'")), veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    const QString numero = texto(cte, "NCT");
+    // The layout writes amounts without a sign: a negative one stops the document instead.
+    QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
+    for (const QVariantMap& s : seguros)
+        if (negativo.isEmpty() && !texto(s, "QV_CARGA").isEmpty() && vk::Decimal::parse(texto(s, "QV_CARGA")).sign() < 0)
+            negativo = QStringLiteral("vCarga do seguro");
+    if (!negativo.isEmpty()) {
+        t.erro = QStringLiteral("Valor negativo em ") + negativo + QStringLiteral(" do CTE ") + numero;
+        return t;
+    }
+    t.numeroAleatorio = p.numeroAleatorio;
+    if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 6);
+    const bool homologacao = p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100;
+    const auto nome = [&](const QVariantMap& parte) {
+        return homologacao ? QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL") : texto(parte, "XNOME");
+    };
+    const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
+    const auto ymd = [](const QVariant& v) { return v.toDate().toString(QStringLiteral("yyyy-MM-dd")); };
+
+    Escrita e;
+    e.secao(0, QStringLiteral("ide"));
+    const std::vector<std::pair<const char*, const char*>> ide{
+        {"cUF", "CUF"},       {"Cfop", "CFOP"},       {"natop", "NATOP"},     {"forpag", "FORPAG"},   {"mod", "MOD"},
+        {"serie", "SERIE"},   {"nct", "NCT"},         {"dhEmi", "DHEMI"},     {"tpimp", "TPIMP"},     {"tpcte", "TPCTE"},
+        {"verProc", "VERPROC"}, {"refCte", "REFCTE"}, {"modal", nullptr},     {"tpServ", "TPSERV"},   {"cMunEnv", "CMUNENV"},
+        {"xMunEnv", "XMUNENV"}, {"ufEnv", "UFENV"},   {"cMunIni", "CMUNINI"}, {"xMunIni", "XMUNINI"}, {"ufIni", "UFINI"},
+        {"cMunFim", "CMUNFIM"}, {"xMunFim", "XMUNFIM"}, {"ufFim", "UFFIM"},   {"Retira", "RETIRA"},   {"xDetretira", "XDETRETIRA"}};
+    for (const auto& [k, c] : ide)
+        e.chave(4, QLatin1String(k), c ? texto(cte, c) : forma::z(cte.value(QStringLiteral("MODAL")).toLongLong(), 2));
+    e.secao(0, QStringLiteral("toma03"));
+    e.chave(4, QStringLiteral("Toma"), texto(cte, "TOMA"));
+    e.secao(0, QStringLiteral("COMPL"));
+    for (const auto& [k, c] : {std::pair{"xCaracAd", "XCARACAD"}, std::pair{"xCaracSer", "XCARACSER"}, std::pair{"xEmi", "XEMI"},
+                               std::pair{"origCalc", "ORIGCALC"}, std::pair{"destCalc", "DESTCALC"}})
+        e.chave(4, QLatin1String(k), texto(complemento, c));
+    QString obs;
+    if (!texto(complemento, "XOBS").isEmpty()) {
+        QStringList linhas = texto(complemento, "XOBS").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (linhas.size() > 1 && linhas.last().isEmpty()) linhas.removeLast(); // a final line break adds no line
+        for (const QString& l : linhas) obs += l + QLatin1Char('|');
+    }
+    e.chave(4, QStringLiteral("xObs"), obs);
+    e.secao(0, QStringLiteral("OBSCONT"));
+    e.chave(4, QStringLiteral("xCampo"), QStringLiteral("Lei da Transparencia"));
+    e.chave(4, QStringLiteral("xTexto"), QStringLiteral("Valor aproximado dos tributos: R$ ") +
+                                            d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")) + QStringLiteral(" ( fonte IBPT )"));
+    // Parties.
+    const auto cnpjOuCpf = [&](int indent, const QVariantMap& r) {
+        if (texto(r, "TIPO") == QLatin1String("J"))
+            e.chave(indent, QStringLiteral("cnpj"), forma::digitos(texto(r, "CNPJ")).left(14));
+        else
+            e.chave(indent, QStringLiteral("cpf"), forma::digitos(texto(r, "CPF")));
+    };
+    const auto colunas = [&](const QVariantMap& r, std::initializer_list<const char*> chaves) {
+        for (const char* k : chaves) {
+            const QString kk = QLatin1String(k);
+            const QByteArray c = QByteArray(k).toUpper();
+            e.chave(4, kk, kk == QLatin1String("cep") || kk == QLatin1String("fone") || kk == QLatin1String("ie") ? forma::digitos(texto(r, c.constData()))
+                                                                                                                  : texto(r, c.constData()));
+        }
+    };
+    const QVariantMap emite = parte(cabs, QStringLiteral("EMITE"));
+    e.secao(0, QStringLiteral("emit"));
+    e.chave(4, QStringLiteral("cnpj"), forma::digitos(texto(emite, "CNPJ")).left(14));
+    e.chave(4, QStringLiteral("ie"), forma::digitos(texto(emite, "IE")));
+    e.chave(4, QStringLiteral("xnome"), texto(emite, "XNOME"));
+    e.chave(4, QStringLiteral("xfant"), texto(emite, "XFANT"));
+    e.secao(0, QStringLiteral("enderEmit"));
+    colunas(emite, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "cep", "uf", "fone"});
+    const auto local = [&](const char* rotulo, const char* secao) {
+        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        if (r.isEmpty()) return;
+        e.secao(0, QLatin1String(secao));
+        cnpjOuCpf(4, r);
+        e.chave(4, QStringLiteral("xnome"), nome(r));
+        colunas(r, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf"});
+    };
+    const auto pessoa = [&](const char* rotulo, const char* secao, const char* endereco, bool remetente) {
+        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        if (r.isEmpty()) return false;
+        e.secao(0, QLatin1String(secao));
+        cnpjOuCpf(4, r);
+        e.chave(4, QStringLiteral("ie"), forma::digitos(texto(r, "IE")));
+        e.chave(4, QStringLiteral("xnome"), nome(r));
+        if (remetente) colunas(r, {"xfant"});
+        colunas(r, {"fone", "email"});
+        e.secao(0, QLatin1String(endereco));
+        colunas(r, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf", "cep", "cpais", "xpais"});
+        return true;
+    };
+    if (pessoa("REMET", "rem", "enderReme", true)) local("COLET", "locColeta");
+    pessoa("EXPED", "exped", "enderExped", false);
+    pessoa("RECEB", "receb", "enderReceb", false);
+    if (pessoa("DESTI", "dest", "enderDest", false)) local("ENTRE", "locEnt");
+    // Service value, components above zero, taxes.
+    e.secao(0, QStringLiteral("VPrest"));
+    e.chave(4, QStringLiteral("vtPrest"), d2(valor(totais, QStringLiteral("VTPREST"), "VLR_FLT")));
+    e.chave(4, QStringLiteral("vRec"), d2(valor(totais, QStringLiteral("VRec"), "VLR_FLT")));
+    for (const QVariantMap& c : adicionais) {
+        const QString v = vk::db::Field::textOf(c.value(QStringLiteral("VLR_FLT"))).trimmed();
+        if (v.isEmpty() || vk::Decimal::parse(v).sign() <= 0) continue;
+        e.secao(4, QStringLiteral("Comp"));
+        e.chave(6, QStringLiteral("xNome"), texto(c, "VLR_STR"));
+        e.chave(6, QStringLiteral("vcomp"), d2(c.value(QStringLiteral("VLR_FLT"))));
+    }
+    e.secao(0, QStringLiteral("Imp"));
+    e.chave(4, QStringLiteral("InfadFisco"), QString());
+    e.chave(4, QStringLiteral("vTotTrib"), d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")));
+    grupoIcms(e, p.configuracao, totais, impostos, false);
+    // A normal or substitute CT-e: cargo, carried documents, insurance, road transport.
+    const int tpcte = texto(cte, "TPCTE").toInt();
+    if (tpcte == 0 || tpcte == 3) {
+        const QString dPrev = ymd(complemento.value(QStringLiteral("DPREV")));
+        e.secao(0, QStringLiteral("InfCteNorm"));
+        e.secao(4, QStringLiteral("InfCarga"));
+        e.chave(6, QStringLiteral("vCarga"), d2(valor(totais, QStringLiteral("vCarga"), "VLR_FLT")));
+        e.chave(6, QStringLiteral("ProPred"), texto(complemento, "PRODPRED"));
+        e.chave(6, QStringLiteral("xOutCat"), texto(complemento, "XOUTCAT"));
+        for (const QVariantMap& u : unidades) {
+            e.secao(4, QStringLiteral("infq"));
+            e.chave(6, QStringLiteral("cUnid"), forma::z(u.value(QStringLiteral("CUNID")).toLongLong(), 2));
+            e.chave(6, QStringLiteral("tpMed"), texto(u, "TPMED"));
+            e.chave(6, QStringLiteral("qCarga"), forma::d(u.value(QStringLiteral("QV_CARGA")), 4));
+        }
+        for (const QVariantMap& d : notas) {
+            const int mod = d.value(QStringLiteral("MOD")).toInt();
+            const QString n = texto(d, "NRO_ITEM");
+            if (mod == 1 || mod == 4) {
+                e.secao(4, QStringLiteral("infNF"));
+                e.chave(6, QStringLiteral("mod"), forma::z(mod, 2));
+                e.chave(6, QStringLiteral("serie"), texto(d, "SERIE"));
+                e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
+                e.chave(6, QStringLiteral("dEmi"), ymd(d.value(QStringLiteral("DEMI"))));
+                for (const auto& [k, v] : {std::pair{"vbc", "Vbc"}, std::pair{"vicms", "vicms"}, std::pair{"vbcst", "vbcst"},
+                                           std::pair{"vst", "vst"}, std::pair{"vprod", "vprod"}, std::pair{"vnf", "vnf"}})
+                    e.chave(6, QLatin1String(k), d2(valor(valoresNotas, QLatin1String(v) + n, "VLR_FLT")));
+                e.chave(6, QStringLiteral("ncfop"), texto(d, "NCFOP"));
+                e.chave(6, QStringLiteral("nPeso"), forma::d(d.value(QStringLiteral("NPESO")), 3));
+                e.chave(6, QStringLiteral("dPrev"), dPrev);
+            } else if (mod == 55) {
+                e.secao(4, QStringLiteral("infNFE"));
+                e.chave(6, QStringLiteral("chave"), texto(d, "CHAVE"));
+                e.chave(6, QStringLiteral("dPrev"), dPrev);
+            }
+        }
+        for (const QVariantMap& s : seguros) {
+            e.secao(4, QStringLiteral("seg"));
+            e.chave(6, QStringLiteral("RespSeg"), forma::z(s.value(QStringLiteral("RESPSEG")).toLongLong(), 1));
+            e.chave(6, QStringLiteral("xSeg"), texto(s, "XSEG"));
+            e.chave(6, QStringLiteral("nApol"), texto(s, "NAPOL"));
+            e.chave(6, QStringLiteral("vCarga"), d2(s.value(QStringLiteral("QV_CARGA"))));
+        }
+        e.secao(4, QStringLiteral("rodo"));
+        e.chave(6, QStringLiteral("rntrc"), forma::rntrc(p.configuracao.value(QStringLiteral("NRO_RNTRC")).toString().trimmed()));
+        e.chave(6, QStringLiteral("dPrev"), dPrev);
+        e.chave(6, QStringLiteral("lota"), QStringLiteral("0"));
+        for (const QVariantMap& v : veiculos) {
+            e.secao(6, QStringLiteral("veic"));
+            e.chave(8, QStringLiteral("cInt"), forma::z(v.value(QStringLiteral("CINT")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
+            e.chave(8, QStringLiteral("Placa"), texto(v, "PLACA"));
+            e.chave(8, QStringLiteral("tara"), texto(v, "TARA"));
+            e.chave(8, QStringLiteral("capKg"), texto(v, "CAPKG"));
+            e.chave(8, QStringLiteral("CapM3"), texto(v, "CAPM3"));
+            e.chave(8, QStringLiteral("tpProp"), texto(v, "TPPROP"));
+            e.chave(8, QStringLiteral("tpVeic"), forma::z(v.value(QStringLiteral("TPVEIC")).toLongLong(), 1));
+            e.chave(8, QStringLiteral("tpRod"), forma::z(v.value(QStringLiteral("TPROD")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("tpCar"), forma::z(v.value(QStringLiteral("TPCAR")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("uf"), texto(v, "UF"));
+            const QVariantMap dono = parte(cabs, QStringLiteral("VEIC") + texto(v, "CINT"));
+            if (dono.isEmpty()) continue;
+            e.secao(8, QStringLiteral("prop"));
+            cnpjOuCpf(10, dono);
+            e.chave(10, QStringLiteral("rntrc"), forma::rntrc(texto(dono, "CEP")));
+            e.chave(10, QStringLiteral("xnome"), texto(dono, "XNOME"));
+            e.chave(10, QStringLiteral("ie"), texto(dono, "IE"));
+            e.chave(10, QStringLiteral("uf"), texto(dono, "UF"));
+            e.chave(10, QStringLiteral("tpprop"), texto(dono, "CPAIS"));
+        }
+        const QVariantMap motorista = parte(cabs, QStringLiteral("MOTORISTA"));
+        if (!motorista.isEmpty()) {
+            e.secao(0, QStringLiteral("moto"));
+            e.chave(4, QStringLiteral("xnome"), texto(motorista, "XNOME"));
+            e.chave(4, QStringLiteral("cpf"), forma::digitos(texto(motorista, "CPF")));
+        }
+    }
+    if (!fatura.isEmpty()) {
+        e.secao(0, QStringLiteral("cobr"));
+        for (const QVariantMap& f : fatura) {
+            const QDate venc = QDate::fromString(texto(f, "CAMPO_VLR").trimmed(), QStringLiteral("dd/MM/yyyy"));
+            if (!venc.isValid()) {
+                t.erro = QStringLiteral("Vencimento inválido na fatura do CTE ") + numero + QStringLiteral(": ") + texto(f, "CAMPO_VLR");
+                return t;
+            }
+            e.secao(4, QStringLiteral("dup"));
+            e.chave(6, QStringLiteral("ndup"), texto(f, "VLR_STR"));
+            e.chave(6, QStringLiteral("dvenc"), venc.toString(QStringLiteral("yyyy-MM-dd")));
             e.chave(6, QStringLiteral("vdup"), d2(f.value(QStringLiteral("VLR_FLT"))));
         }
     }

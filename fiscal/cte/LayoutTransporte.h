@@ -1,6 +1,6 @@
 #pragma once
 // The files the outside emitters build a transport document from: the MDF-e and the CT-e INI
-// that ACBrMonitor reads (3.00 layouts). Sections in a fixed order; key lines indented, the key
+// that ACBrMonitor reads (3.00 layouts) and the sectioned CT-e of ALFASIG. Sections in a fixed order; key lines indented, the key
 // padded to 15, " = ", the value; Windows-1252, CR LF. Read from the document's five staging
 // tables and the settings row (NRO_COPIAS2 100 = homologation, COD_REG_TRIB, NRO_RNTRC).
 #include <QByteArray>
@@ -39,5 +39,7 @@ struct TextoLayout {
 
 TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& pedido);
 TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& pedido);
+// The sectioned CT-e of the outside fiscal system ALFASIG (its send number is not in the file).
+TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& pedido);
 
 } // namespace vk::cte

@@ -144,9 +144,9 @@ TEST_F(ComandosTransporteTest, AVoidedNumberOrAnUnknownTownStopsOnlyItsDocument)
     EXPECT_TRUE(QFile::exists(arquivoCte(9)));
 }
 
-TEST_F(ComandosTransporteTest, AnOutsideEmittersLayoutNotInstalledIsNotGenerated)
+TEST_F(ComandosTransporteTest, AnEmitterKindWithoutLayoutIsNotGenerated)
 {
-    tipoEmissor("ALFASIG");
+    tipoEmissor("XYZ"); // no emitter kind: no layout, nothing handed over nor recorded
     novoComandos();
     emissor->tomaCarimbo();
     encena(7);
@@ -161,6 +161,7 @@ TEST_F(ComandosTransporteTest, AnOutsideEmittersLayoutNotInstalledIsNotGenerated
     };
     cmd->CteEletronico();
     EXPECT_EQ(le(com + QStringLiteral("-fil/cte000000007#") + kCnpj + QStringLiteral(".txt")), QByteArray("[ide]\r\n"));
+    EXPECT_EQ(linha(7).value(QStringLiteral("DES_STATUS_CTE")).toString(), QStringLiteral("ENVIADA"));
     EXPECT_EQ(linha(7).value(QStringLiteral("NRO_ALEAT_ENVIO")).toInt(), 1234567);
 }
 
