@@ -6,6 +6,8 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/DialogosArquivo.h>
+#include <core/Mensagens.h>
+#include <core/Uteis.h>
 #include <core/TabelasIbge.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace vk::cte {
@@ -458,6 +461,402 @@ void ComandosTransporte::Criar_comando_acbr(const QString& nome, const QString& 
     }
     QString erro;
     vk::nfe::entregaAoEmissor(arquivo, m_e.PastaComunicacao + QStringLiteral("ent.txt"), m_e.relogio(), erro);
+}
+
+} // namespace vk::cte
+
+namespace vk::cte {
+
+namespace {
+
+const QString kSemRetorno = QString::fromUtf8("Arquivo de retorno não localizado");
+const QString LB = QStringLiteral("\r\n");
+
+QString tipoDe(int modelo)
+{
+    return modelo == 58 ? QStringLiteral("MDFE") : QStringLiteral("CTE");
+}
+
+} // namespace
+
+bool ComandosTransporte::emContingencia(const QString& cnpj, const QString& mensagem)
+{
+    TdtmNFE& nfe = m_e.nfe();
+    nfe.dtmConectBanco(true);
+    if (!nfe.tblConfigNFE().Active()) nfe.dtmNFEOpen({QStringLiteral("ConfigNFE")});
+    m_e.AjustaCnpj_do_Emitente(cnpj);
+    if (configuracao().value(QStringLiteral("CONTINGENCIA")).toInt() != 2) return false;
+    MensagemAtencao(mensagem);
+    return true;
+}
+
+bool ComandosTransporte::acbrNaoRecebe()
+{
+    if (m_e.TipoDocumento == QLatin1String("MDFE") || m_e.TipoEmissor != QLatin1String("ACBR")) return false;
+    MensagemAtencao(QString::fromUtf8("O ACBrMonitor não recebe este comando para CT-e."));
+    return true;
+}
+
+int ComandosTransporte::coleta(const QString& tipo, int numero, int serie, int modelo)
+{
+    for (int i = 0; i < 100; ++i) {
+        const int r = modelo == 58 ? m_e.ColetaRetorno_MDFe(tipo, numero, serie, modelo) : m_e.ColetaRetorno(tipo, numero, serie, modelo);
+        if (r != SemResposta) return r;
+        m_e.relogio().espera(500);
+    }
+    return SemResposta;
+}
+
+bool ComandosTransporte::entregaLocal(const QString& nome, int serie, int numero, const QByteArray& conteudo, bool entregar)
+{
+    m_e.Nome_dos_arquivos(nome, QStringLiteral("-fil"), serie, numero);
+    if (entregar) {
+        if (m_e.entrega(conteudo)) return true;
+    } else {
+        QDir().mkpath(QFileInfo(m_e.ArquivoLocal).absolutePath());
+        QFile f(m_e.ArquivoLocal);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size()) return true;
+        m_e.erroEntrega = QStringLiteral("Não foi possível gravar ") + m_e.ArquivoLocal;
+    }
+    MensagemAtencao(QString::fromUtf8("Arquivo não entregue ao emissor:") + LB + m_e.erroEntrega);
+    return false;
+}
+
+bool ComandosTransporte::CancelarCTE(const QString& acao, const QString& cnpj, const QList<int>& documentos)
+{
+    Q_UNUSED(acao);
+    if (emContingencia(cnpj, QString::fromUtf8("Modo de operação em contingencia não permitindo cancelamento..."))) return false;
+    int feitos = 0, falhas = 0;
+    for (int i = 0; i + 2 < documentos.size(); i += 3) {
+        const int numero = documentos[i], serie = documentos[i + 1], modelo = documentos[i + 2];
+        m_e.TipoDocumento = tipoDe(modelo);
+        const QString k = m_e.TipoDocumento;
+        const QString cab = k + QStringLiteral(": ") + QString::number(numero) + QStringLiteral("  Serie: ") + QString::number(serie);
+        const CondicaoCte c = m_e.RetornaCondicaoCte(numero, serie, modelo, m_e.CodFilial);
+        m_e.CondicaoAtual = c;
+        if (numero < 1) {
+            ++feitos;
+            continue;
+        }
+        QVariantMap l = m_e.linhaDanfe(c);
+        if (l.isEmpty()) {
+            MensagemAtencao(k + QString::fromUtf8(": não localizada no arquivo"));
+            ++feitos;
+            continue;
+        }
+        int estado = l.value(QStringLiteral("STATUS_CTE")).toInt();
+        if (estado == 1) {
+            // Sent but not confirmed: it may be authorised already; only the emitter can tell.
+            m_e.Nome_dos_arquivos(QStringLiteral("consulta") + k, QStringLiteral("-fil"), serie, numero);
+            vk::nfe::ArquivoComando a;
+            a.linha(QStringLiteral("ChaveCTE"), texto(l, "CHAVE_CTE"));
+            const bool mdfe = modelo == 58;
+            if (!entregaLocal(QStringLiteral("consulta") + k, serie, numero, a.bytes(), !mdfe && !m_e.layoutAcbr())) {
+                ++falhas;
+                continue;
+            }
+            if (mdfe || m_e.layoutAcbr())
+                Criar_comando_acbr(mdfe ? QStringLiteral("Consulta_MDFE") : QStringLiteral("Consulta_CTE"), texto(l, "CHAVE_CTE"), QString());
+            if (coleta(mdfe ? QStringLiteral("ConsultaMdfe") : QStringLiteral("ConsultaCte"), numero, serie, modelo) == SemResposta) {
+                MensagemAtencao(kSemRetorno);
+                ++falhas;
+                continue;
+            }
+            l = m_e.linhaDanfe(c);
+            estado = l.value(QStringLiteral("STATUS_CTE")).toInt();
+        }
+        if (estado == 6 || l.value(QStringLiteral("RESULTADO")).toInt() == 110) {
+            MensagemAtencao(cab + QStringLiteral("   ja Cancelado com Sucesso: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_4"));
+            ++feitos;
+            continue;
+        }
+        if (estado == 1) {
+            MensagemAtencao(cab + QStringLiteral("   nao Confirmado: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_2"));
+            ++feitos;
+            continue;
+        }
+        if (estado == 7) {
+            MensagemAtencao(cab + QString::fromUtf8("   numero já inutilizado: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_2"));
+            ++feitos;
+            continue;
+        }
+        bool ok = false;
+        const QString justificativa =
+            vk::core::pedeTexto(k + QStringLiteral(": ") + QString::number(numero) + QString::fromUtf8("  Série: ") + QString::number(serie),
+                                QStringLiteral("Justificativa de cancelamento ( minimo 15 digitos )"), QString(), &ok);
+        if (!ok || justificativa.trimmed().size() < 15) {
+            MensagemAtencao(QString::fromUtf8("Justificativa não informada, ou descrição inferior a 15 digitos"));
+            ++falhas;
+            continue;
+        }
+        const QString chave = texto(l, "CHAVE_CTE");
+        // The command file and ACBrMonitor's line.
+        vk::nfe::ArquivoComando a;
+        a.linha(QStringLiteral("ChaveCTE"), chave);
+        a.linha(QStringLiteral("nProtocolo"), texto(l, "NPROTOCOLO"));
+        a.linha(QStringLiteral("Justificativa"), justificativa);
+        const bool mdfe = modelo == 58;
+        if (!entregaLocal(QStringLiteral("cancel") + k, serie, numero, a.bytes(), !mdfe && !m_e.layoutAcbr())) {
+            ++falhas;
+            continue;
+        }
+        if (mdfe || m_e.layoutAcbr())
+            Criar_comando_acbr(mdfe ? QStringLiteral("Cancela_MDFE") : QStringLiteral("Cancela_CTE"), chave, justificativa);
+        const int r = coleta(mdfe ? QStringLiteral("CancelMdfe") : QStringLiteral("CancelCte"), numero, serie, modelo);
+        if (r == SemResposta) {
+            MensagemAtencao(kSemRetorno);
+            ++falhas;
+            continue;
+        }
+        const RespostaTransporte resposta = m_e.resposta;
+        if (r != Sucesso) {
+            MensagemAtencao(cab + QStringLiteral("   nao Cancelado : ") + LB + QStringLiteral("Resultado = ") + QString::number(resposta.codigo) +
+                            LB + QStringLiteral("Mensagem = ") + resposta.mensagem);
+            ++falhas;
+            continue;
+        }
+        if (!m_e.gravaEstado([&](TdtmNFE& nfe) {
+                m_e.atualiza(nfe, c,
+                             {{QStringLiteral("STATUS_CTE"), 6}, {QStringLiteral("DES_STATUS_CTE"), QStringLiteral("CANCELADA")},
+                              {QStringLiteral("MENSAGEM_4"), resposta.mensagem.left(400)}});
+            })) {
+            MensagemAtencao(m_e.memoerro);
+            ++falhas;
+            continue;
+        }
+        MensagemAtencao(cab + QStringLiteral("   Cancelado com Sucesso: ") + LB + QStringLiteral("Mensagem = ") + resposta.mensagem);
+        ++feitos;
+        if (!mdfe && ConfirmaSimNao(QString::fromUtf8("Imprimir cópia cancelada ?")))
+            EnviarPrintDanfeCancelada(chave, QString::number(numero), QString::number(serie));
+    }
+    return feitos > 0 && falhas == 0;
+}
+
+bool ComandosTransporte::ConsultarCte(const QString& acao, const QString& cnpj, const QList<int>& documentos)
+{
+    Q_UNUSED(acao);
+    if (emContingencia(cnpj, QString::fromUtf8("Modo de operação em contingencia nao permitindo consulta..."))) return false;
+    int feitos = 0, falhas = 0;
+    for (int i = 0; i + 2 < documentos.size(); i += 3) {
+        const int numero = documentos[i], serie = documentos[i + 1], modelo = documentos[i + 2];
+        if (numero < 1) continue;
+        m_e.TipoDocumento = tipoDe(modelo);
+        const QString k = m_e.TipoDocumento;
+        const QString cab = k + QStringLiteral(": ") + QString::number(numero) + QStringLiteral("  Serie: ") + QString::number(serie);
+        const CondicaoCte c = m_e.RetornaCondicaoCte(numero, serie, modelo, m_e.CodFilial);
+        const QVariantMap l = m_e.linhaDanfe(c);
+        if (l.isEmpty()) {
+            MensagemAtencao(QString::fromUtf8("Nota fiscal não localizada no arquivo de DANFES"));
+            continue;
+        }
+        if (l.value(QStringLiteral("STATUS_CTE")).toInt() == 6) {
+            MensagemAtencao(cab + QStringLiteral("   ja Cancelada com Sucesso: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_4"));
+            ++feitos;
+            continue;
+        }
+        const bool mdfe = modelo == 58;
+        vk::nfe::ArquivoComando a;
+        a.linha(QStringLiteral("ChaveCTE"), texto(l, "CHAVE_CTE"));
+        if (!entregaLocal(QStringLiteral("consulta") + k, serie, numero, a.bytes(), !mdfe && !m_e.layoutAcbr())) {
+            ++falhas;
+            continue;
+        }
+        if (mdfe || m_e.layoutAcbr())
+            Criar_comando_acbr(mdfe ? QStringLiteral("Consulta_MDFE") : QStringLiteral("Consulta_CTE"), texto(l, "CHAVE_CTE"), QString());
+        const int r = coleta(mdfe ? QStringLiteral("ConsultaMdfe") : QStringLiteral("ConsultaCte"), numero, serie, modelo);
+        if (r == SemResposta) {
+            MensagemAtencao(kSemRetorno);
+            ++falhas;
+        } else if (r == Sucesso) {
+            MensagemAtencao(cab + LB + QStringLiteral("Mensagem = ") + m_e.resposta.mensagem);
+            ++feitos;
+        } else {
+            MensagemAtencao(cab + LB + QStringLiteral("Resultado = ") + QString::number(m_e.resposta.codigo) + LB + QStringLiteral("Mensagem = ") +
+                            m_e.resposta.mensagem);
+            ++falhas;
+        }
+    }
+    return feitos > 0 && falhas == 0;
+}
+
+bool ComandosTransporte::EncerraMDFE(const QString& acao, const QString& cnpj, const QString& municipio, const QList<int>& documentos)
+{
+    Q_UNUSED(acao);
+    m_e.TipoDocumento = QStringLiteral("MDFE");
+    if (emContingencia(cnpj, QString::fromUtf8("Modo de operação em contingencia nao permitindo consulta..."))) return false;
+    int feitos = 0, falhas = 0;
+    for (int i = 0; i + 2 < documentos.size(); i += 3) {
+        const int numero = documentos[i], serie = documentos[i + 1], modelo = documentos[i + 2];
+        if (numero < 1) continue;
+        m_e.TipoDocumento = QStringLiteral("MDFE");
+        const QString cab = QStringLiteral("MDFE: ") + QString::number(numero) + QStringLiteral("  Serie: ") + QString::number(serie);
+        const CondicaoCte c = m_e.RetornaCondicaoCte(numero, serie, modelo, m_e.CodFilial);
+        const QVariantMap l = m_e.linhaDanfe(c);
+        if (l.isEmpty()) {
+            MensagemAtencao(QString::fromUtf8("Nota fiscal não localizada no arquivo de DANFES"));
+            continue;
+        }
+        const int estado = l.value(QStringLiteral("STATUS_CTE")).toInt();
+        if (estado < 2 || estado > 5) {
+            MensagemAtencao(cab + QStringLiteral(" nao valido: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_4"));
+            ++feitos;
+            continue;
+        }
+        const QString chave = texto(l, "CHAVE_CTE");
+        vk::nfe::ArquivoComando a;
+        a.linha(QStringLiteral("nChaveMDFE"), chave);
+        a.linha(QStringLiteral("dtEnc"), m_e.relogio().agora().date().toString(QStringLiteral("dd/MM/yyyy")));
+        a.linha(QStringLiteral("cMunicipioDescarga"), municipio);
+        if (!entregaLocal(QStringLiteral("EncerraMDFE"), serie, numero, a.bytes(), false)) {
+            ++falhas;
+            continue;
+        }
+        Criar_comando_acbr(QStringLiteral("Encerra_MDFE"), chave, municipio);
+        const int r = coleta(QStringLiteral("EncerraMdfe"), numero, serie, modelo);
+        if (r == SemResposta) {
+            MensagemAtencao(kSemRetorno);
+            ++falhas;
+            continue;
+        }
+        const RespostaTransporte resposta = m_e.resposta;
+        if (r != Sucesso) {
+            MensagemAtencao(cab + LB + QStringLiteral("Resultado = ") + QString::number(resposta.codigo) + LB + QStringLiteral("Mensagem = ") +
+                            resposta.mensagem);
+            ++falhas;
+            continue;
+        }
+        MensagemAtencao(cab + LB + QStringLiteral("Mensagem = ") + resposta.mensagem);
+        if (m_e.gravaEstado([&](TdtmNFE& nfe) {
+                m_e.atualiza(nfe, c,
+                             {{QStringLiteral("STATUS_CTE"), 8}, {QStringLiteral("DES_STATUS_CTE"), QStringLiteral("ENCERRADO")},
+                              {QStringLiteral("MENSAGEM_4"), resposta.mensagem.left(400)}});
+            }))
+            ++feitos;
+        else
+            ++falhas;
+    }
+    return feitos > 0 && falhas == 0;
+}
+
+bool ComandosTransporte::InutilizacaoCte(const QString& acao, const QString& justificativa, int primeiro, int ultimo, int serie,
+                                         int modelo, const QString& ano)
+{
+    Q_UNUSED(acao);
+    TdtmNFE& nfe = m_e.nfe();
+    nfe.dtmConectBanco(true);
+    if (!nfe.tblConfigNFE().Active()) nfe.dtmNFEOpen({QStringLiteral("ConfigNFE")});
+    m_e.TipoDocumento = QStringLiteral("CTE");
+    m_e.AjustaCnpj_do_Emitente(QString());
+    if (ultimo < primeiro) {
+        MensagemAtencao(QString::fromUtf8("Numeração final inferior à inicial: nada foi inutilizado."));
+        return false;
+    }
+    if (acbrNaoRecebe()) return false;
+    const QVariantMap c = configuracao();
+    vk::nfe::ArquivoComando a;
+    a.linha(QStringLiteral("codigouf"), c.value(QStringLiteral("COD_UF_EMI")).toString());
+    a.linha(QStringLiteral("ano"), PreencheZeros(ano.toLongLong(), 2));
+    if (c.value(QStringLiteral("TIPO_EMI")).toString() == QLatin1String("J"))
+        a.linha(4, QStringLiteral("cnpj"), SoNumeros(c.value(QStringLiteral("CNPJ_EMI")).toString()));
+    else
+        a.linha(4, QStringLiteral("cpf"), SoNumeros(c.value(QStringLiteral("CPF_EMI")).toString()));
+    a.linha(QStringLiteral("modelo"), QStringLiteral("57"));
+    a.linha(QStringLiteral("serie"), QString::number(serie));
+    a.linha(QStringLiteral("cteini"), QString::number(primeiro));
+    a.linha(QStringLiteral("ctefim"), QString::number(ultimo));
+    a.linha(QStringLiteral("Justificativa"), justificativa);
+    // The range names the file: its first and last number.
+    if (!entregaLocal(QStringLiteral("inutilizaCte"), ultimo, primeiro, a.bytes(), true)) return false;
+    const int r = coleta(QStringLiteral("inutilizaCte"), primeiro, ultimo, modelo);
+    if (r == SemResposta) {
+        MensagemAtencao(kSemRetorno);
+        return false;
+    }
+    if (r != Sucesso) {
+        MensagemAtencao(QStringLiteral("Resultado = ") + QString::number(m_e.resposta.codigo) + LB + QStringLiteral("Mensagem = ") +
+                        m_e.resposta.mensagem);
+        return false;
+    }
+    MensagemAtencao(QStringLiteral("Mensagem = ") + m_e.resposta.mensagem);
+    const QDate hoje = m_e.relogio().agora().date();
+    return m_e.gravaEstado([&](TdtmNFE& n) {
+        for (int numero = primeiro; numero <= ultimo; ++numero) {
+            const CondicaoCte cond = m_e.RetornaCondicaoCte(numero, serie, modelo, m_e.CodFilial);
+            if (!n.primeiraLinha(QStringLiteral("DANFECTE"), cond.where(), cond.params()).isEmpty()) {
+                m_e.atualiza(n, cond,
+                             {{QStringLiteral("STATUS_CTE"), 7}, {QStringLiteral("DES_STATUS_CTE"), QStringLiteral("INUTILIZADA")},
+                              {QStringLiteral("MENSAGEM_2"), justificativa.left(400)}, {QStringLiteral("DATA_ENVIO"), hoje},
+                              {QStringLiteral("TIMER_ENVIO"), 0}});
+                continue;
+            }
+            n.INSERTFILE(QStringLiteral("DANFECTE"),
+                         {QStringLiteral("NRO_CTE"), QString::number(numero), QStringLiteral("SERIE_CTE"), QString::number(serie),
+                          QStringLiteral("COD_FILIAL"), QString::number((QStringLiteral("0") + m_e.CodFilial).toLongLong()),
+                          QStringLiteral("CNPJ_CTE"), m_e.CnpjEmitente, QStringLiteral("MODELO_CTE"), QString::number(modelo),
+                          QStringLiteral("RESULTADO"), QStringLiteral("0"), QStringLiteral("STATUS_CTE"), QStringLiteral("7"),
+                          QStringLiteral("DES_STATUS_CTE"), QStringLiteral("INUTILIZADA"), QStringLiteral("MENSAGEM_2"),
+                          justificativa.left(400), QStringLiteral("NRO_ALEAT_ENVIO"), QString::number(numero),
+                          QStringLiteral("DATA_ENVIO"), hoje.toString(Qt::ISODate), QStringLiteral("TIMER_ENVIO"), QStringLiteral("0")});
+        }
+    });
+}
+
+bool ComandosTransporte::EnviarPrintDanfeCancelada(const QString& chave, const QString& numero, const QString& serie)
+{
+    if (chave.isEmpty()) return false;
+    m_e.AjustaCnpj_do_Emitente(chave.mid(6, 14)); // characters 7 to 20 of the key
+    if (acbrNaoRecebe()) return false;
+    const QVariantMap c = configuracao();
+    QString impressora = c.value(QStringLiteral("PATH_PRINT_1")).toString();
+    if (impressora.isEmpty()) impressora = c.value(QStringLiteral("PATH_PRINT_2")).toString();
+    if (impressora.isEmpty()) impressora = c.value(QStringLiteral("PATH_PRINT_3")).toString();
+    vk::nfe::ArquivoComando a;
+    a.linha(QStringLiteral("ChaveCte"), chave);
+    a.linha(QStringLiteral("Impressora"), impressora);
+    if (!entregaLocal(QStringLiteral("dacte"), (QStringLiteral("0") + serie).toInt(), (QStringLiteral("0") + numero).toInt(), a.bytes(), true))
+        return false;
+    vk::ui::ShowMessage(QStringLiteral("Envio concluido com sucesso"));
+    return true;
+}
+
+bool ComandosTransporte::ExportXML(const QString& chave, const QString& pasta, int numero, int serie)
+{
+    m_e.AjustaCnpj_do_Emitente(chave.mid(6, 14));
+    if (acbrNaoRecebe()) return false;
+    vk::nfe::ArquivoComando a;
+    a.linha(QStringLiteral("ChaveCTE"), chave);
+    a.linha(QStringLiteral("destinatario"), pasta);
+    a.linha(QStringLiteral("assunto"), QStringLiteral("Exportacao XML Cte ") + QString::number(numero));
+    a.linha(QStringLiteral("anexoProtocolo"), QStringLiteral("sim"));
+    if (!entregaLocal(QStringLiteral("emailCte"), serie, numero, a.bytes(), true)) return false;
+    for (int i = 0; i < 60; ++i) {
+        m_e.relogio().espera(1000);
+        if (m_e.ColetaRetorno(QStringLiteral("EmailCte"), numero, serie, 57) != SemResposta) break;
+    }
+    return false;
+}
+
+void ComandosTransporte::Contigencia(const QString& modo, const QString& primeiro, const QString& ultimo, const QString& justificativa)
+{
+    m_e.AjustaCnpj_do_Emitente(QString());
+    if (acbrNaoRecebe()) return;
+    vk::nfe::ArquivoComando a;
+    a.linha(QStringLiteral("modalidade"), modo);
+    a.linha(QStringLiteral("cnpj"), m_e.CnpjEmitente);
+    if (modo != QLatin1String("2")) {
+        a.linha(QStringLiteral("numeroinicialformulario"), primeiro);
+        a.linha(QStringLiteral("numerofinalformulario"), ultimo);
+        a.linha(QStringLiteral("justificativa"), justificativa);
+    }
+    entregaLocal(QStringLiteral("Contingencia"), 0, 0, a.bytes(), true);
+}
+
+int ComandosTransporte::EnviarPathPDF(const QString& chave)
+{
+    const bool mdfe = m_e.TipoDocumento == QLatin1String("MDFE");
+    m_e.Nome_dos_arquivos(QStringLiteral("PathPdf") + m_e.TipoDocumento, QStringLiteral("-fil"), 0, 0);
+    Criar_comando_acbr(mdfe ? QStringLiteral("PATH_PDF_MDFE") : QStringLiteral("PATH_PDF_CTE"), chave, QString());
+    return 0;
 }
 
 } // namespace vk::cte

@@ -36,6 +36,21 @@ public:
     bool EnviarPrintMDFE(const QString& chave) { return EnviarPrintCTE(chave); }
     // The e-mail command (state 5 after); an empty list writes nothing.
     bool EnviarEmail(const QString& chave, const QString& lista);
+    // ---- Commands answered at once (waits of 100 x 500 ms on the engine's clock) ----
+    // `documentos` holds triples (number, series, model). "ENVIAR" writes and waits; true when at
+    // least one was done and none failed. A document not confirmed is consulted first and
+    // cancelled only once the emitter says it is authorised.
+    bool CancelarCTE(const QString& acao, const QString& cnpj, const QList<int>& documentos);
+    bool ConsultarCte(const QString& acao, const QString& cnpj, const QList<int>& documentos);
+    bool EncerraMDFE(const QString& acao, const QString& cnpj, const QString& municipio, const QList<int>& documentos);
+    // Voids a range (refused when it ends below its first number); rows become state 7.
+    bool InutilizacaoCte(const QString& acao, const QString& justificativa, int primeiro, int ultimo, int serie, int modelo,
+                         const QString& ano);
+    bool EnviarPrintDanfeCancelada(const QString& chave, const QString& numero, const QString& serie);
+    bool ExportXML(const QString& chave, const QString& pasta, int numero, int serie);
+    void Contigencia(const QString& modo, const QString& primeiro, const QString& ultimo, const QString& justificativa);
+    int EnviarPathPDF(const QString& chave);
+
     // Writes one ACBrMonitor command ("Print_CTE", "Email_MDFE", ...).
     void Criar_comando_acbr(const QString& comando, const QString& chave, const QString& extra);
 
@@ -48,6 +63,12 @@ public:
 
 private:
     QVariantMap configuracao();
+    bool emContingencia(const QString& cnpj, const QString& mensagem);
+    // ACBrMonitor does not take this command for a CT-e: says so at once (true).
+    bool acbrNaoRecebe();
+    // Waits for the reply of a kind: 100 tries, 500 ms apart.
+    int coleta(const QString& tipo, int numero, int serie, int modelo);
+    bool entregaLocal(const QString& nome, int serie, int numero, const QByteArray& conteudo, bool entregar);
     bool registraEnvio(bool novo);
     TabelasIbge& ibge();
 
