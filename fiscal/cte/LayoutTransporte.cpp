@@ -10,6 +10,7 @@
 #include <platform/db/Field.h>
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace vk::cte {
@@ -29,12 +30,18 @@ QString z(qint64 valor, int n)
     return PreencheZeros(valor, n);
 }
 
+vk::Decimal decimal(const QVariant& valor)
+{
+    if (valor.metaType() == QMetaType::fromType<vk::Decimal>()) return valor.value<vk::Decimal>();
+    if (valor.metaType() == QMetaType::fromType<int>() || valor.metaType() == QMetaType::fromType<qlonglong>())
+        return vk::Decimal::fromUnits(valor.toLongLong(), 0);
+    const QString t = vk::db::Field::textOf(valor).trimmed();
+    return t.isEmpty() ? vk::Decimal() : vk::Decimal::parse(t);
+}
+
 QString d(const QVariant& valor, int decimais)
 {
-    const vk::Decimal v = vk::Decimal::parse(vk::db::Field::textOf(valor).trimmed().isEmpty()
-                                                 ? QStringLiteral("0")
-                                                 : vk::db::Field::textOf(valor).trimmed());
-    return v.abs().round(decimais, vk::Rounding::HalfAwayFromZero).toString();
+    return decimal(valor).abs().round(decimais, vk::Rounding::HalfAwayFromZero).toString();
 }
 
 QString rntrc(const QString& texto)
@@ -71,6 +78,23 @@ QVariant valor(const QList<QVariantMap>& linhas, const QString& nome, const char
     for (const QVariantMap& l : linhas)
         if (texto(l, "CAMPO_VLR").compare(nome, Qt::CaseInsensitive) == 0) return l.value(QLatin1String(coluna));
     return 0;
+}
+
+// The same, over many rows: the first row of each name, by its lower-case name.
+QHash<QString, QVariantMap> porNome(const QList<QVariantMap>& linhas)
+{
+    QHash<QString, QVariantMap> h;
+    for (const QVariantMap& l : linhas) {
+        const QString nome = texto(l, "CAMPO_VLR").toLower();
+        if (!h.contains(nome)) h.insert(nome, l);
+    }
+    return h;
+}
+
+QVariant valor(const QHash<QString, QVariantMap>& linhas, const QString& nome, const char* coluna)
+{
+    const auto it = linhas.constFind(nome.toLower());
+    return it == linhas.constEnd() ? QVariant(0) : it->value(QLatin1String(coluna));
 }
 
 QVariantMap parte(const QList<QVariantMap>& cabs, const QString& rotulo)
@@ -316,8 +340,7 @@ QString linhasComPontoVirgula(const QString& t)
 QString valorNegativo(const QList<QVariantMap>& valores)
 {
     for (const QVariantMap& v : valores) {
-        const QString t = vk::db::Field::textOf(v.value(QStringLiteral("VLR_FLT"))).trimmed();
-        if (!t.isEmpty() && vk::Decimal::parse(t).sign() < 0) {
+        if (forma::decimal(v.value(QStringLiteral("VLR_FLT"))).sign() < 0) {
             const QString nome = texto(v, "CAMPO_VLR").trimmed();
             return nome.isEmpty() || texto(v, "ROTULO_CAB").trimmed().toUpper() == QLatin1String("TOTAIS-ADC") ? texto(v, "VLR_STR") : nome;
         }
@@ -379,6 +402,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'")), unidades = itens(QStringLiteral("'UNIDADE'")),
                              veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
     const QString numero = texto(cte, "NCT");
+    const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
     const QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
     if (!negativo.isEmpty()) {
         t.erro = QStringLiteral("Valor negativo em ") + negativo + QStringLiteral(" do CTE ") + numero;
@@ -493,7 +517,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
             e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value(QStringLiteral("DEMI"))));
             for (const auto& [k, v] : {std::pair{"vbc", "Vbc"}, std::pair{"vicms", "vicms"}, std::pair{"vbcst", "vbcst"},
                                        std::pair{"vst", "vst"}, std::pair{"vprod", "vprod"}, std::pair{"vnf", "vnf"}})
-                e.chave(6, QLatin1String(k), d2(valor(valoresNotas, QLatin1String(v) + n, "VLR_FLT")));
+                e.chave(6, QLatin1String(k), d2(valor(notasPorNome, QLatin1String(v) + n, "VLR_FLT")));
             e.chave(6, QStringLiteral("ncfop"), texto(d, "NCFOP"));
             e.chave(6, QStringLiteral("nPeso"), forma::d(d.value(QStringLiteral("NPESO")), 3));
             e.chave(6, QStringLiteral("dPrev"), dPrev);
@@ -512,7 +536,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
             e.chave(6, QStringLiteral("descOutros"), QStringLiteral("Declaracao"));
             e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
             e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value(QStringLiteral("DEMI"))));
-            e.chave(6, QStringLiteral("vDocFisc"), d2(valor(valoresNotas, QStringLiteral("vnf") + n, "VLR_FLT")));
+            e.chave(6, QStringLiteral("vDocFisc"), d2(valor(notasPorNome, QStringLiteral("vnf") + n, "VLR_FLT")));
             e.chave(6, QStringLiteral("dPrev"), dPrev);
         }
     }
@@ -631,6 +655,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'")), unidades = itens(QStringLiteral("'UNIDADE'")),
                              seguros = itens(QStringLiteral("'SEGURO'")), veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
     const QString numero = texto(cte, "NCT");
+    const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
     // The layout writes amounts without a sign: a negative one stops the document instead.
     QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
     for (const QVariantMap& s : seguros)
@@ -765,7 +790,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
                 e.chave(6, QStringLiteral("dEmi"), ymd(d.value(QStringLiteral("DEMI"))));
                 for (const auto& [k, v] : {std::pair{"vbc", "Vbc"}, std::pair{"vicms", "vicms"}, std::pair{"vbcst", "vbcst"},
                                            std::pair{"vst", "vst"}, std::pair{"vprod", "vprod"}, std::pair{"vnf", "vnf"}})
-                    e.chave(6, QLatin1String(k), d2(valor(valoresNotas, QLatin1String(v) + n, "VLR_FLT")));
+                    e.chave(6, QLatin1String(k), d2(valor(notasPorNome, QLatin1String(v) + n, "VLR_FLT")));
                 e.chave(6, QStringLiteral("ncfop"), texto(d, "NCFOP"));
                 e.chave(6, QStringLiteral("nPeso"), forma::d(d.value(QStringLiteral("NPESO")), 3));
                 e.chave(6, QStringLiteral("dPrev"), dPrev);

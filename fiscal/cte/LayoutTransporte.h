@@ -3,6 +3,8 @@
 // that ACBrMonitor reads (3.00 layouts) and the sectioned CT-e of ALFASIG. Sections in a fixed order; key lines indented, the key
 // padded to 15, " = ", the value; Windows-1252, CR LF. Read from the document's five staging
 // tables and the settings row (NRO_COPIAS2 100 = homologation, COD_REG_TRIB, NRO_RNTRC).
+#include <platform/db/Decimal.h>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -17,6 +19,7 @@ namespace forma {
 QString digitos(const QString& texto);
 QString z(qint64 valor, int n);                   // zero-filled to n, the rightmost n kept
 QString d(const QVariant& valor, int decimais);   // point, n decimals, no sign, rounded half away
+vk::Decimal decimal(const QVariant& valor);       // exact; empty or null is 0
 QString rntrc(const QString& texto);              // "99999999" when empty, else last 8 zero-filled
 QString dmy(const QVariant& data);
 // The send number: the seconds of the day's last two digits, the series' first digit and the
