@@ -103,8 +103,27 @@ QVariantMap ComandosTransporte::configuracao()
 
 // ---- The batch send ----
 
+void ComandosTransporte::esperaEnvioAnterior()
+{
+    if (!m_envioPendente.ativo) return;
+    const Pendente p = m_envioPendente;
+    m_envioPendente = Pendente();
+    const QString tipo = m_e.TipoDocumento;
+    const QString saida = m_e.ArquivoSaida;
+    m_e.TipoDocumento = p.mdfe ? QStringLiteral("MDFE") : QStringLiteral("CTE");
+    for (int i = 0; i < 100; ++i) {
+        const int r = p.mdfe ? m_e.ColetaRetorno_MDFe(QStringLiteral("Mdfe"), p.numero, p.serie, p.modelo)
+                             : m_e.ColetaRetorno(QStringLiteral("Cte"), p.numero, p.serie, p.modelo);
+        if (r != SemResposta) break;
+        m_e.relogio().espera(500);
+    }
+    m_e.TipoDocumento = tipo;
+    m_e.ArquivoSaida = saida;
+}
+
 void ComandosTransporte::CteEletronico()
 {
+    m_envioPendente = Pendente();
     TdtmNFE& nfe = m_e.nfe();
     nfe.dtmConectBanco(true);
     if (!nfe.tblConfigNFE().Active()) nfe.dtmNFEOpen({QStringLiteral("ConfigNFE")});
@@ -148,6 +167,7 @@ void ComandosTransporte::CteEletronico()
                 EnviarPrintCTE(texto(m_e.linhaDanfe(c), "CHAVE_CTE"));
         }
     }
+    m_envioPendente = Pendente(); // the last one's reply is the timers'
     m_e.EnvioProcessado = true;
     if (m_e.TipoDocumento == QLatin1String("CTE")) m_e.Verifica_CTE_Penduradas();
 }
@@ -255,10 +275,11 @@ bool ComandosTransporte::EnviarCteEletronico(bool novo)
         }
         m_e.Nome_dos_arquivos(mdfe ? QStringLiteral("Mdfe") : QStringLiteral("cte"), QStringLiteral("-fil"), serie, numero);
         if (!m_e.entrega(conteudo)) return falha(m_e.erroEntrega);
-        if (mdfe)
-            Criar_comando_acbr(QStringLiteral("Envia_MDFE"), QString(), QString());
-        else if (m_e.layoutAcbr())
-            Criar_comando_acbr(QStringLiteral("Envia_CTE"), QString(), QString());
+        if (mdfe || m_e.layoutAcbr()) {
+            esperaEnvioAnterior();
+            Criar_comando_acbr(mdfe ? QStringLiteral("Envia_MDFE") : QStringLiteral("Envia_CTE"), QString(), QString());
+            m_envioPendente = {true, mdfe, numero, serie, notas.FieldByName(QStringLiteral("Modelo")).AsInteger()};
+        }
         if (!registraEnvio(novo)) return falha(m_e.memoerro);
     } catch (const vk::db::DbError& e) {
         return falha(QString::fromUtf8("Falha ao ler os dados do documento."));

@@ -68,6 +68,14 @@ private:
     bool acbrNaoRecebe();
     // Waits for the reply of a kind: 100 tries, 500 ms apart.
     int coleta(const QString& tipo, int numero, int serie, int modelo);
+    // ACBrMonitor answers only its last command: before the batch's next one, the previous send's
+    // reply is read (or waited for, 100 x 500 ms).
+    void esperaEnvioAnterior();
+    struct Pendente {
+        bool ativo = false;
+        bool mdfe = false;
+        int numero = 0, serie = 0, modelo = 57;
+    } m_envioPendente;
     bool entregaLocal(const QString& nome, int serie, int numero, const QByteArray& conteudo, bool entregar);
     bool registraEnvio(bool novo);
     TabelasIbge& ibge();

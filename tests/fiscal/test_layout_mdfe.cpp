@@ -304,4 +304,37 @@ TEST(FormasDeValor, TheSharedValueForms)
     EXPECT_EQ(numeroEnvio(QTime(0, 0, 0), QStringLiteral("10"), 1234567, 6), 1234567);
 }
 
+
+TEST_F(LayoutMdfeTest, TheBatchReadsEachAcbrMonitorReplyBeforeTheNextCommand)
+{
+    encenaMdfe();
+    // A second manifest in the same batch.
+    (void)emissor->INSERTCTE(QStringLiteral("CTE"), {"ID_CTE", "21", "NCT", "21", "SERIE", "1", "MOD", "58", "XMUNINI", "PORTO ALEGRE",
+                                                     "UFINI", "RS", "XMUNFIM", "CANOAS", "UFFIM", "RS"});
+    ASSERT_TRUE(emissor->INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
+    registro.novaNota(21);
+    vk::db::MemTable& n = registro.tblNotas;
+    n.FieldByName(QStringLiteral("nro_not")).setValue(QStringLiteral("21"));
+    n.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
+    n.FieldByName(QStringLiteral("Modelo")).setValue(58);
+    n.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
+    n.Post();
+    // ACBrMonitor answers the first manifest a while after its command.
+    QByteArray saida = "OK\r\n[Retorno]\r\nChaveDFe=KM20\r\nProtocolo=9\r\n[MDFe20]\r\nCStat=100\r\nxMotivo=Autorizado o uso\r\n";
+    int esperas = 0;
+    relogio.aoEsperar = [&](int, int ms) {
+        if (ms == 500 && ++esperas == 3) {
+            QFile f(com + QStringLiteral("sai.txt"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(saida);
+        }
+    };
+    emissor->tomaCarimbo();
+    cmd->CteEletronico();
+    EXPECT_EQ(linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 2);
+    EXPECT_EQ(linha(20, 58).value(QStringLiteral("CHAVE_CTE")).toString(), QStringLiteral("KM20"));
+    EXPECT_EQ(linha(21, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 1);
+    EXPECT_TRUE(le(com + QStringLiteral("ent.txt")).contains("mdfe001000021"));
+}
+
 } // namespace
