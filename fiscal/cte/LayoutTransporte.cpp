@@ -8,6 +8,7 @@
 #include <fiscal/nfe/TrocaEmissor.h>
 #include <platform/db/Decimal.h>
 #include <platform/db/Field.h>
+#include <platform/db/Query.h>
 
 #include <QDate>
 #include <QHash>
@@ -65,6 +66,18 @@ int numeroEnvio(const QTime& agora, const QString& serie, qint64 numero, int lar
 
 namespace {
 
+// The document's rows of a staging table, read on the fiscal transaction in the engine's order.
+QList<QVariantMap> ler(TdtmNFE& nfe, const QString& tabela, const QString& onde, int id, const QString& ordem = {})
+{
+    vk::db::Query q(nfe.dtbNFE, &nfe.ibtNFE);
+    q.setSql(QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE ") + onde +
+             (ordem.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordem));
+    q.setParam(QStringLiteral("i"), id);
+    QList<QVariantMap> linhas;
+    for (q.Open(); !q.Eof(); q.Next()) linhas << RecordApi::linhaAtual(q);
+    return linhas;
+}
+
 QString texto(const QVariantMap& l, const char* coluna)
 {
     const QVariant v = l.value(QLatin1String(coluna));
@@ -121,15 +134,15 @@ QString nnn(int n)
 TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
-    const QVariantMap id{{QStringLiteral("i"), p.idCte}};
-    const QVariantMap cte = nfe.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), id);
-    const QList<QVariantMap> cabs = nfe.linhas(QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), id);
-    const QVariantMap complemento = nfe.primeiraLinha(QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), id);
+    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
+    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
     const auto itens = [&](const QString& rotulos) {
-        return nfe.linhas(QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'), id);
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   p.idCte);
     };
     const QList<QVariantMap> totais =
-        nfe.linhas(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS'"), id);
+        ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS'"), p.idCte);
     const QList<QVariantMap> veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
     const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'"));
     const QList<QVariantMap> seguros = itens(QStringLiteral("'SEGURO'"));
@@ -386,16 +399,16 @@ void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<QVariant
 TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
-    const QVariantMap id{{QStringLiteral("i"), p.idCte}};
-    const QVariantMap cte = nfe.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), id);
-    const QList<QVariantMap> cabs = nfe.linhas(QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), id);
-    const QVariantMap complemento = nfe.primeiraLinha(QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), id);
+    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
+    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
     const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
-        return nfe.linhas(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
-                              QLatin1Char('\''), id, ordem);
+        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
+                                QLatin1Char('\''), p.idCte, ordem);
     };
     const auto itens = [&](const QString& rotulos) {
-        return nfe.linhas(QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'), id);
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   p.idCte);
     };
     const QList<QVariantMap> totais = valores("TOTAIS"), adicionais = valores("TOTAIS-ADC"), impostos = valores("IMPOSTOS"),
                              valoresNotas = valores("VLR-ITENS"), fatura = valores("FATURA", QStringLiteral("VLR_INT"));
@@ -639,16 +652,16 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
 TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
-    const QVariantMap id{{QStringLiteral("i"), p.idCte}};
-    const QVariantMap cte = nfe.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), id);
-    const QList<QVariantMap> cabs = nfe.linhas(QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), id);
-    const QVariantMap complemento = nfe.primeiraLinha(QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), id);
+    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
+    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
     const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
-        return nfe.linhas(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
-                              QLatin1Char('\''), id, ordem);
+        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
+                                QLatin1Char('\''), p.idCte, ordem);
     };
     const auto itens = [&](const QString& rotulos) {
-        return nfe.linhas(QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'), id);
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   p.idCte);
     };
     const QList<QVariantMap> totais = valores("TOTAIS"), adicionais = valores("TOTAIS-ADC"), impostos = valores("IMPOSTOS"),
                              valoresNotas = valores("VLR-ITENS"), fatura = valores("FATURA", QStringLiteral("VLR_INT"));
