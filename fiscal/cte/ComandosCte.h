@@ -1,15 +1,12 @@
 #pragma once
-// The transport documents' commands of the fiscal console and settings window (cancel, consult,
-// print of a cancelled copy, XML export, voiding) on the transport emitter's files, replies and
-// DANFECTE rows. Each answers after its reply or the wait's end, with the program's messages.
+// The transport documents' commands as the fiscal console and settings window reach them (cancel,
+// consult, print of a cancelled copy, XML export, voiding): the emitter window's own commands
+// (`ComandosTransporte`) over an engine of their own.
+#include "ComandosTransporte.h"
 #include "EmissorTransporte.h"
 
 #include <fiscal/nfe/EmissorCte.h>
 #include <fiscal/nfe/RegistroDocumento.h>
-
-namespace vk::nfe {
-class ArquivoComando;
-}
 
 namespace vk::cte {
 
@@ -17,24 +14,35 @@ class ComandosCte : public vk::nfe::EmissorCte {
 public:
     ComandosCte(TdtmNFE& nfe, vk::nfe::RelogioNfe& relogio);
 
-    bool CancelarCTE(const QString& acao, const QString& cnpj, const QList<int>& documento) override;
-    bool ConsultarCte(const QString& acao, const QString& cnpj, const QList<int>& documento) override;
-    bool EnviarPrintDanfeCancelada(const QString& chave, int numero, int serie) override;
-    bool ExportXML(const QString& chave, const QString& destinatario, int numero, int serie) override;
+    bool CancelarCTE(const QString& acao, const QString& cnpj, const QList<int>& documento) override
+    {
+        return m_comandos.CancelarCTE(acao, cnpj, documento);
+    }
+    bool ConsultarCte(const QString& acao, const QString& cnpj, const QList<int>& documento) override
+    {
+        return m_comandos.ConsultarCte(acao, cnpj, documento);
+    }
+    bool EnviarPrintDanfeCancelada(const QString& chave, int numero, int serie) override
+    {
+        return m_comandos.EnviarPrintDanfeCancelada(chave, QString::number(numero), QString::number(serie));
+    }
+    bool ExportXML(const QString& chave, const QString& destinatario, int numero, int serie) override
+    {
+        return m_comandos.ExportXML(chave, destinatario, numero, serie);
+    }
     bool InutilizacaoCte(const QString& modo, const QString& justificativa, int primeiro, int ultimo, int serie, int modelo,
-                         const QString& ano) override;
+                         const QString& ano) override
+    {
+        return m_comandos.InutilizacaoCte(modo, justificativa, primeiro, ultimo, serie, modelo, ano);
+    }
 
     EmissorTransporte& emissor() { return m_emissor; }
+    ComandosTransporte& comandos() { return m_comandos; }
 
 private:
-    // Selects the emitter; true, after the message, when it is in contingency.
-    bool emContingencia(const QString& cnpj, const QString& mensagem);
-    bool entregaOuAvisa(const QString& nome, int serie, int numero, const vk::nfe::ArquivoComando& arquivo);
-    int espera(const QString& tipo, int numero, int serie, int rodadas, int ms);
-    QVariantMap configuracao();
-
     vk::nfe::RegistroDocumento m_registro;
     EmissorTransporte m_emissor;
+    ComandosTransporte m_comandos;
 };
 
 // Installs the commands as the fiscal windows' (the shell at start, the tests).

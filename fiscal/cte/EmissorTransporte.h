@@ -127,6 +127,7 @@ public:
     void TimerEmailTimer();
     void TimerFechaTimer();
     void fecha();
+    void reabreGrades(); // the three lists, after the batch was sent
     void alternaPainel(int grade); // 0 sent, 1 printing, 2 printed: a grid's double click
     void fechaPainel();
     void Verifica_CTE_Penduradas();

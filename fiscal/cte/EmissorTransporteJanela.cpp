@@ -70,6 +70,12 @@ void EmissorTransporte::ativa()
     muda();
 }
 
+void EmissorTransporte::reabreGrades()
+{
+    for (vk::db::Query* q : {&qryEnviadas, &qryDanfe, &qryImpressa}) reabre(*q);
+    muda();
+}
+
 void EmissorTransporte::fecha()
 {
     qryEnviadas.Close();

@@ -32,8 +32,11 @@ QList<vk::ui::DataGrid::Column> colunas(std::initializer_list<vk::ui::DataGrid::
 
 TfrmCTE_2G::TfrmCTE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::nfe::RelogioNfe& relogio,
                        const QString& pastaPrograma, QWidget* parent)
-    : QDialog(parent), m_emissor(std::make_unique<vk::cte::EmissorTransporte>(nfe, registro, relogio, pastaPrograma))
+    : QDialog(parent),
+      m_emissor(std::make_unique<vk::cte::EmissorTransporte>(nfe, registro, relogio, pastaPrograma)),
+      m_comandos(std::make_unique<vk::cte::ComandosTransporte>(*m_emissor))
 {
+    m_comandos->ligaComandos();
     setObjectName(QStringLiteral("frmCTE_2G"));
     setWindowTitle(QString::fromUtf8("Conhecimento de Transporte Eletrônico "));
     resize(1000, 600);
@@ -124,6 +127,9 @@ void TfrmCTE_2G::FormActivate()
     if (m_ativando || !isVisible()) return;
     m_ativando = true;
     m_emissor->ativa();
+    // The activation sends the record's documents; the timers then follow their replies.
+    m_comandos->CteEletronico();
+    m_emissor->reabreGrades();
     m_ativando = false;
     sincroniza();
 }

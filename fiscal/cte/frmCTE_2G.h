@@ -3,6 +3,7 @@
 // modally for a CT-e or MDF-e batch, it lists the batch's documents by state, polls the replies
 // every second and closes itself about 4 s after nothing waits for a send or print reply. A view
 // over `vk::cte::EmissorTransporte`, which holds the work.
+#include "ComandosTransporte.h"
 #include "EmissorTransporte.h"
 
 #include <QDialog>
@@ -25,6 +26,7 @@ public:
     ~TfrmCTE_2G() override;
 
     vk::cte::EmissorTransporte& emissor() { return *m_emissor; }
+    vk::cte::ComandosTransporte& comandos() { return *m_comandos; }
     // Shows the batch when the record holds documents; with none answers the count (0).
     int PrintCte();
     int PrintMDFE() { return PrintCte(); }
@@ -54,5 +56,6 @@ protected:
 
 private:
     std::unique_ptr<vk::cte::EmissorTransporte> m_emissor;
+    std::unique_ptr<vk::cte::ComandosTransporte> m_comandos;
     bool m_ativando = false;
 };

@@ -162,6 +162,7 @@ TEST_F(ConsoleNfe, TheTransportDocumentsCommandsActOnTheirOwnTable)
     EXPECT_FALSE(cte.CancelarCTE(QStringLiteral("ENVIAR"), kCnpj, {321, 1, 57}));
     dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Frete lancado em duplicidade")).click(QStringLiteral("OK"));
     dialogs.expect(QStringLiteral("Cancelado com Sucesso")).accept();
+    dialogs.expect(QString::fromUtf8("Imprimir cópia cancelada ?")).click(QString::fromUtf8("Não"));
     EXPECT_TRUE(cte.CancelarCTE(QStringLiteral("ENVIAR"), kCnpj, {321, 1, 57}));
     const auto statusCte = [&](int n) {
         return nfe->primeiraLinha(QStringLiteral("DANFECTE"), QStringLiteral("NRO_CTE = :n"), {{QStringLiteral("n"), n}})

@@ -550,14 +550,19 @@ TEST_F(EmissorTransporteTest, TheWindowListsTheBatchAndShowsItsMessages)
     registro.tblNotas.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
     registro.tblNotas.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
     registro.tblNotas.Post();
+    // Staged, since the activation sends the record's documents again (this one not confirmed).
+    (void)e.INSERTCTE(QStringLiteral("CTE"), {"ID_CTE", "9", "NCT", "9", "SERIE", "1", "MOD", "57", "XMUNINI", "PORTO ALEGRE", "UFINI",
+                                              "RS", "XMUNFIM", "CANOAS", "UFFIM", "RS"});
+    ASSERT_TRUE(e.INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
     nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "9", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57",
                                                  "STATUS_CTE", "1", "DES_STATUS_CTE", "ENVIADA", "DATA_ENVIO", "2024-03-05",
                                                  "TIMER_ENVIO", QString::number(e.TimerEnvio)});
     ASSERT_TRUE(nfe->dtmNFECommit());
     janela.resize(1366, 768);
     janela.show();
-    QApplication::processEvents(); // the window's activation: the batch's lists
+    QApplication::processEvents(); // the window's activation: the batch's send and lists
     EXPECT_TRUE(e.timerNota);
+    EXPECT_EQ(linha(9).value(QStringLiteral("DES_STATUS_CTE")).toString(), QStringLiteral("REENVIADA"));
     e.Nome_dos_arquivos(QStringLiteral("resp-cte"), QStringLiteral("-resp"), 1, 9);
     escreve(e.ArquivoComunicacao, "RESULTADO=539\r\nMENSAGEM=Rejeicao: 539 Duplicidade de CT-e\r\n");
     e.TimerNotaTimer();

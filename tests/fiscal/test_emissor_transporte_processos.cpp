@@ -6,6 +6,7 @@
 
 #include "../support/ProcessoFilho.h"
 
+#include <fiscal/cte/ComandosTransporte.h>
 #include <fiscal/cte/DespejoCte.h>
 
 #include <csignal>
@@ -129,6 +130,58 @@ TEST_F(TransporteProcessos, AcbrMonitorAnswersTheCteAndTheMdfeInItsOutputFile)
     EXPECT_EQ(espera([&] { return emissor->ColetaRetorno(QStringLiteral("Cte"), 23, 1, 57); }), vk::cte::Sucesso);
     EXPECT_EQ(linha(23).value(QStringLiteral("RESULTADO")).toInt(), 999);
     EXPECT_TRUE(linha(23).value(QStringLiteral("MENSAGEM_2")).toString().contains(QLatin1String("nada.ini")));
+}
+
+TEST_F(TransporteProcessos, AStagedCteIsSentConfirmedPrintedAndMailedByTheOwnEmitter)
+{
+    iniciaEmissor();
+    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', "
+                                                                "UF_EMI = 'RS', TIPO_EMI = 'J', PATH_PRINT_1 = 'HP1'"),
+                    QStringLiteral("1 = 1"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    nfe->tblConfigNFE().Refresh();
+    novoEmissor();
+    vk::cte::ComandosTransporte cmd(*emissor);
+    cmd.ligaComandos();
+    (void)emissor->INSERTCTE(QStringLiteral("CTE"), {"ID_CTE", "31", "NCT", "31", "SERIE", "1", "MOD", "57", "DHEMI", "2024-03-05T10:20:30",
+                                                     "XMUNINI", "PORTO ALEGRE", "UFINI", "RS", "XMUNFIM", "CANOAS", "UFFIM", "RS", "EMAIL_1",
+                                                     "frete@cliente.com.br"});
+    ASSERT_TRUE(emissor->INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
+    registro.novaNota(31);
+    registro.tblNotas.FieldByName(QStringLiteral("nro_not")).setValue(QStringLiteral("31"));
+    registro.tblNotas.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
+    registro.tblNotas.FieldByName(QStringLiteral("Modelo")).setValue(57);
+    registro.tblNotas.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
+    registro.tblNotas.Post();
+    // As the window's activation: the batch, then its timers.
+    emissor->ativa();
+    cmd.CteEletronico();
+    emissor->reabreGrades();
+    for (int i = 0; i < 1000 && linha(31).value(QStringLiteral("STATUS_CTE")).toInt() != 5; ++i) {
+        emissor->TimerNotaTimer();
+        emissor->TimerDanfeTimer();
+        QThread::msleep(10);
+    }
+    const QVariantMap l = linha(31);
+    EXPECT_EQ(l.value(QStringLiteral("STATUS_CTE")).toInt(), 5);
+    EXPECT_EQ(l.value(QStringLiteral("DES_STATUS_CTE")).toString(), QStringLiteral("DANFE IMPRESSO / XML / EMAIL"));
+    // The key the emitter built, checked here: state, year and month, CNPJ, model, series,
+    // number, emission kind, code and its modulus-11 digit.
+    const QString chave = l.value(QStringLiteral("CHAVE_CTE")).toString();
+    ASSERT_EQ(chave.size(), 44) << chave.toStdString();
+    EXPECT_EQ(chave.left(43), QStringLiteral("43") + QStringLiteral("2403") + kCnpj + QStringLiteral("57") + QStringLiteral("001") +
+                                  QStringLiteral("000000031") + QStringLiteral("1") + QStringLiteral("00000731"));
+    int soma = 0, peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        soma += chave.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    EXPECT_EQ(chave.at(43).digitValue(), soma % 11 < 2 ? 0 : 11 - soma % 11);
+    const QString recebidos = roteiro + QStringLiteral(".recebidos/");
+    EXPECT_TRUE(QFile::exists(recebidos + QStringLiteral("dacte001000031#") + kCnpj + QStringLiteral(".txt")));
+    QFile mail(recebidos + QStringLiteral("emailcte001000031#") + kCnpj + QStringLiteral(".txt"));
+    ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mail.readAll().startsWith("ChaveCTE        = " + chave.toLatin1() + "\r\ndestinatario    = frete@cliente.com.br\r\n"));
 }
 
 // The programs of the next tests, run as children: one dies between the copy and the rename,

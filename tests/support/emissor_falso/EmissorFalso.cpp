@@ -18,7 +18,7 @@
 // <kind> is the file's word: nota, nfce, danfe, email, cancel, consulta, carta, impcarta,
 // evento, inutiliza, status, and the transport documents' cte, dacte, emailcte, cancelcte,
 // consultacte (numbered by their last six digits), inutilizacte (restart and contingencia are
-// never answered).
+// never answered). A CT-e given as the own emitter's staging dump is answered with its key.
 // Every file taken is copied to <script>.recebidos/ and its name added to <script>.log.
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
@@ -117,6 +117,37 @@ QString chaveDe(const QMap<QString, QString>& d)
     return base + modulo11(base);
 }
 
+// The own emitter's staging dump of a CT-e ("NomedoArquivo=<TABLE>" blocks): the key from the
+// CTE row and the emitter's party row, the random code drawn from the number.
+QString chaveCteDoDespejo(const QString& texto)
+{
+    QMap<QString, QString> cte, emite, bloco;
+    QString tabela;
+    const auto fecha = [&] {
+        if (tabela == QLatin1String("CTE")) cte = bloco;
+        if (tabela == QLatin1String("CTE_CAB") && bloco.value(QStringLiteral("ROTULO_CAB")) == QLatin1String("EMITE")) emite = bloco;
+        bloco.clear();
+    };
+    for (QString l : texto.split(QLatin1Char('\n'))) {
+        l = l.trimmed();
+        if (l.startsWith(QLatin1String("NomedoArquivo="))) {
+            fecha();
+            tabela = l.mid(14);
+            continue;
+        }
+        const int i = l.indexOf(QStringLiteral(" = "));
+        if (i > 0) bloco.insert(l.left(i).trimmed(), l.mid(i + 3));
+    }
+    fecha();
+    const auto zeros = [](const QString& s, int n) { return s.rightJustified(n, QLatin1Char('0')).right(n); };
+    const QString dhemi = cte.value(QStringLiteral("DHEMI"));
+    const QString base = zeros(cte.value(QStringLiteral("CUF")), 2) + dhemi.mid(2, 2) + dhemi.mid(5, 2) +
+                         zeros(emite.value(QStringLiteral("CNPJ")), 14) + zeros(cte.value(QStringLiteral("MOD")), 2) +
+                         zeros(cte.value(QStringLiteral("SERIE")), 3) + zeros(cte.value(QStringLiteral("NCT")), 9) + QStringLiteral("1") +
+                         zeros(QStringLiteral("7") + cte.value(QStringLiteral("NCT")), 8);
+    return base + modulo11(base);
+}
+
 void registra(const QString& nome, const QByteArray& conteudo)
 {
     QDir().mkpath(g_roteiro + QStringLiteral(".recebidos"));
@@ -141,6 +172,10 @@ QString resposta(const QString& tipo, const QString& numero, const QByteArray& c
         r += QStringLiteral("CHAVENFE=") + chave + QStringLiteral("\r\n");
         r += QStringLiteral("RECIBO=431000000") + numero + QStringLiteral("\r\nNUMEROLOTE=1\r\n");
         r += QStringLiteral("NPROTOCOLO=1432400000") + numero + QStringLiteral("\r\n");
+    }
+    if (tipo == QLatin1String("cte") && conteudo.startsWith("NomedoArquivo=")) {
+        chave = chaveCteDoDespejo(de1252(conteudo));
+        r += QStringLiteral("CHAVECTE=") + chave + QStringLiteral("\r\nNPROTOCOLO=1432400000") + numero + QStringLiteral("\r\n");
     }
     if (tipo == QLatin1String("evento")) r += QStringLiteral("NPROTOCOLO=135240000") + numero + QStringLiteral("\r\n");
     const QString memo = valor(QStringLiteral("memo"), tipo, numero).replace(QStringLiteral("{chave}"), chave);

@@ -1,0 +1,875 @@
+// The MDF-e file for ACBrMonitor, and the value forms the emitters' files share.
+#include "LayoutTransporte.h"
+
+#include "EmissorTransporte.h"
+
+#include <base/frmfuncvkq.h>
+#include <data/dtmNFE.h>
+#include <fiscal/nfe/TrocaEmissor.h>
+#include <platform/db/Decimal.h>
+#include <platform/db/Field.h>
+#include <platform/db/Query.h>
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace vk::cte {
+
+namespace forma {
+
+QString digitos(const QString& texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) r += c;
+    return r;
+}
+
+QString z(qint64 valor, int n)
+{
+    return PreencheZeros(valor, n);
+}
+
+vk::Decimal decimal(const QVariant& valor)
+{
+    if (valor.metaType() == QMetaType::fromType<vk::Decimal>()) return valor.value<vk::Decimal>();
+    if (valor.metaType() == QMetaType::fromType<int>() || valor.metaType() == QMetaType::fromType<qlonglong>())
+        return vk::Decimal::fromUnits(valor.toLongLong(), 0);
+    const QString t = vk::db::Field::textOf(valor).trimmed();
+    return t.isEmpty() ? vk::Decimal() : vk::Decimal::parse(t);
+}
+
+QString d(const QVariant& valor, int decimais)
+{
+    return decimal(valor).abs().round(decimais, vk::Rounding::HalfAwayFromZero).toString();
+}
+
+QString rntrc(const QString& texto)
+{
+    if (texto.isEmpty()) return QStringLiteral("99999999");
+    return (QStringLiteral("00000000") + texto).right(8);
+}
+
+QString dmy(const QVariant& data)
+{
+    return data.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+int numeroEnvio(const QTime& agora, const QString& serie, qint64 numero, int largura)
+{
+    const QString segundos = z(agora.msecsSinceStartOfDay() / 1000, 5);
+    return (segundos.mid(3, 2) + digitos(serie).left(1) + z(numero, largura)).toInt();
+}
+
+} // namespace forma
+
+namespace {
+
+// The document's rows of a staging table, read on the fiscal transaction in the engine's order.
+QList<QVariantMap> ler(TdtmNFE& nfe, const QString& tabela, const QString& onde, int id, const QString& ordem = {})
+{
+    vk::db::Query q(nfe.dtbNFE, &nfe.ibtNFE);
+    q.setSql(QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE ") + onde +
+             (ordem.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordem));
+    q.setParam(QStringLiteral("i"), id);
+    QList<QVariantMap> linhas;
+    for (q.Open(); !q.Eof(); q.Next()) linhas << RecordApi::linhaAtual(q);
+    return linhas;
+}
+
+QString texto(const QVariantMap& l, const char* coluna)
+{
+    const QVariant v = l.value(QLatin1String(coluna));
+    if (v.metaType() == QMetaType::fromType<vk::Decimal>()) return v.value<vk::Decimal>().toShortString();
+    return vk::db::Field::textOf(v);
+}
+
+// A value of TOTAIS by name, without regard to case; a missing one is 0.
+QVariant valor(const QList<QVariantMap>& linhas, const QString& nome, const char* coluna)
+{
+    for (const QVariantMap& l : linhas)
+        if (texto(l, "CAMPO_VLR").compare(nome, Qt::CaseInsensitive) == 0) return l.value(QLatin1String(coluna));
+    return 0;
+}
+
+// The same, over many rows: the first row of each name, by its lower-case name.
+QHash<QString, QVariantMap> porNome(const QList<QVariantMap>& linhas)
+{
+    QHash<QString, QVariantMap> h;
+    for (const QVariantMap& l : linhas) {
+        const QString nome = texto(l, "CAMPO_VLR").toLower();
+        if (!h.contains(nome)) h.insert(nome, l);
+    }
+    return h;
+}
+
+QVariant valor(const QHash<QString, QVariantMap>& linhas, const QString& nome, const char* coluna)
+{
+    const auto it = linhas.constFind(nome.toLower());
+    return it == linhas.constEnd() ? QVariant(0) : it->value(QLatin1String(coluna));
+}
+
+QVariantMap parte(const QList<QVariantMap>& cabs, const QString& rotulo)
+{
+    for (const QVariantMap& c : cabs)
+        if (texto(c, "ROTULO_CAB").trimmed().compare(rotulo, Qt::CaseInsensitive) == 0) return c;
+    return {};
+}
+
+class Escrita {
+public:
+    void secao(int indent, const QString& nome) { a.texto(QString(indent, QLatin1Char(' ')) + QLatin1Char('[') + nome + QLatin1Char(']')); }
+    void chave(int indent, const QString& k, const QString& v) { a.linha(indent, k, v); }
+    vk::nfe::ArquivoComando a;
+};
+
+QString nnn(int n)
+{
+    return forma::z(n, 3);
+}
+
+} // namespace
+
+TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
+{
+    TextoLayout t;
+    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
+    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const auto itens = [&](const QString& rotulos) {
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   p.idCte);
+    };
+    const QList<QVariantMap> totais =
+        ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS'"), p.idCte);
+    const QList<QVariantMap> veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'"));
+    const QList<QVariantMap> seguros = itens(QStringLiteral("'SEGURO'"));
+
+    const QString numero = texto(cte, "NCT");
+    // An amount below zero has no form in the file: the manifest stops, naming it.
+    for (const char* v : {"vCarga", "qCarga"})
+        if (vk::Decimal::parse(vk::db::Field::textOf(valor(totais, QLatin1String(v), "VLR_FLT")).isEmpty()
+                                   ? QStringLiteral("0")
+                                   : vk::db::Field::textOf(valor(totais, QLatin1String(v), "VLR_FLT")))
+                .sign() < 0) {
+            t.erro = QStringLiteral("Valor negativo em ") + QLatin1String(v) + QStringLiteral(" do MDFE ") + numero;
+            return t;
+        }
+
+    t.numeroAleatorio = p.numeroAleatorio;
+    if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 5);
+
+    // The traction unit: the row "VEITRAK" (else the first vehicle) and its hired owner's row.
+    QVariantMap tracao;
+    for (const QVariantMap& v : veiculos)
+        if (texto(v, "ROTULO_CAB").trimmed().toUpper() == QLatin1String("VEITRAK")) tracao = v;
+    if (tracao.isEmpty() && !veiculos.isEmpty()) tracao = veiculos.first();
+    const auto dono = [&](const QVariantMap& veiculo, const char* prefixo) -> QVariantMap {
+        if (texto(veiculo, "TPPROP") != QLatin1String("T")) return {};
+        return parte(cabs, QLatin1String(prefixo) + texto(veiculo, "CINT"));
+    };
+    const QVariantMap donoTracao = dono(tracao, "VEIT");
+    QString tpTransp = QStringLiteral("0");
+    if (!donoTracao.isEmpty()) {
+        const bool juridica = texto(donoTracao, "TIPO") == QLatin1String("J");
+        const QString doc = forma::digitos(texto(donoTracao, juridica ? "CNPJ" : "CPF"));
+        const bool vazio = doc.isEmpty() && forma::rntrc(texto(donoTracao, "CEP")) == QLatin1String("00000000") &&
+                           texto(donoTracao, "XNOME").isEmpty();
+        if (!vazio) tpTransp = juridica ? QStringLiteral("1") : QStringLiteral("2");
+    }
+
+    Escrita e;
+    // [ide], the route, the loading town.
+    e.secao(0, QStringLiteral("ide"));
+    e.chave(4, QStringLiteral("cUF"), texto(cte, "CUF"));
+    e.chave(4, QStringLiteral("tpAmb"), p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100 ? QStringLiteral("2") : QStringLiteral("1"));
+    e.chave(4, QStringLiteral("tpEmit"), texto(cte, "TPSERV"));
+    e.chave(4, QStringLiteral("mod"), texto(cte, "MOD"));
+    e.chave(4, QStringLiteral("serie"), texto(cte, "SERIE"));
+    e.chave(4, QStringLiteral("nMDF"), numero);
+    e.chave(4, QStringLiteral("cMDF"), QString::number(t.numeroAleatorio));
+    e.chave(4, QStringLiteral("modal"), forma::z(cte.value(QStringLiteral("MODAL")).toLongLong(), 2));
+    e.chave(4, QStringLiteral("dhEmi"), EmissorTransporte::ajusta_data_acbr(texto(cte, "DHEMI"), QStringLiteral("HORA")));
+    e.chave(4, QStringLiteral("tpemis"), QStringLiteral("1"));
+    e.chave(4, QStringLiteral("procEmi"), QStringLiteral("0"));
+    e.chave(4, QStringLiteral("verProc"), QStringLiteral("Mdfe 3.0"));
+    e.chave(4, QStringLiteral("UFIni"), texto(cte, "UFINI"));
+    e.chave(4, QStringLiteral("UFFim"), texto(cte, "UFFIM"));
+    e.chave(4, QStringLiteral("tpTransp"), tpTransp);
+    int n = 0;
+    for (const QString& uf : texto(complemento, "XOBSFISCO").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (uf.isEmpty()) continue;
+        e.secao(0, QStringLiteral("perc") + nnn(++n));
+        e.chave(4, QStringLiteral("UFPer"), uf.toUpper());
+    }
+    e.secao(0, QStringLiteral("CARR001"));
+    e.chave(4, QStringLiteral("cMunCarrega"), texto(cte, "CMUNINI"));
+    e.chave(4, QStringLiteral("xMunCarrega"), texto(cte, "XMUNINI"));
+    e.chave(4, QStringLiteral("dhIniViagem"), forma::dmy(complemento.value(QStringLiteral("DPREV"))));
+
+    // [emit]
+    const QVariantMap emite = parte(cabs, QStringLiteral("EMITE"));
+    e.secao(0, QStringLiteral("emit"));
+    e.chave(4, QStringLiteral("cnpjcpf"), forma::digitos(texto(emite, "CNPJ")).left(14));
+    e.chave(4, QStringLiteral("ie"), forma::digitos(texto(emite, "IE")));
+    for (const char* k : {"xnome", "xfant", "xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun"})
+        e.chave(4, QLatin1String(k), texto(emite, QByteArray(k).toUpper().constData()));
+    e.chave(4, QStringLiteral("cep"), forma::digitos(texto(emite, "CEP")));
+    e.chave(4, QStringLiteral("uf"), texto(emite, "UF"));
+    e.chave(4, QStringLiteral("fone"), forma::digitos(texto(emite, "FONE")));
+    e.chave(4, QStringLiteral("email"), texto(emite, "EMAIL"));
+
+    // Vehicles, contracting party, driver.
+    const auto chavesDono = [&](const QVariantMap& d) {
+        const bool juridica = texto(d, "TIPO") == QLatin1String("J");
+        e.chave(6, QStringLiteral("cnpjcpf"), juridica ? forma::digitos(texto(d, "CNPJ")).left(14) : forma::digitos(texto(d, "CPF")));
+        e.chave(6, QStringLiteral("rntrc"), forma::rntrc(texto(d, "CEP")));
+        e.chave(6, QStringLiteral("xnome"), texto(d, "XNOME"));
+        e.chave(6, QStringLiteral("ie"), texto(d, "IE"));
+        e.chave(6, QStringLiteral("Ufprop"), texto(d, "UF"));
+        e.chave(6, QStringLiteral("tpprop"), texto(d, "CPAIS"));
+    };
+    const QString rntrcEmitente = p.configuracao.value(QStringLiteral("NRO_RNTRC")).toString().trimmed();
+    if (!rntrcEmitente.isEmpty()) {
+        e.secao(0, QStringLiteral("infANTT"));
+        e.chave(4, QStringLiteral("RNTRC"), forma::rntrc(rntrcEmitente));
+    }
+    const QVariantMap contratante = parte(cabs, QStringLiteral("CONTRATANT"));
+    if (!contratante.isEmpty()) {
+        e.secao(0, QStringLiteral("infContratante001"));
+        e.chave(4, QStringLiteral("cnpjcpf"), forma::digitos(texto(contratante, texto(contratante, "TIPO") == QLatin1String("F") ? "CPF" : "CNPJ")));
+        e.chave(4, QStringLiteral("xnome"), texto(contratante, "XNOME"));
+    }
+    e.secao(0, QStringLiteral("veicTracao"));
+    e.chave(4, QStringLiteral("cInt"), QStringLiteral("1"));
+    e.chave(4, QStringLiteral("Placa"), texto(tracao, "PLACA"));
+    e.chave(4, QStringLiteral("uf"), texto(tracao, "UF"));
+    e.chave(4, QStringLiteral("Renavam"), texto(tracao, "RENAVAM"));
+    e.chave(4, QStringLiteral("tara"), texto(tracao, "TARA"));
+    e.chave(4, QStringLiteral("capKg"), texto(tracao, "CAPKG"));
+    e.chave(4, QStringLiteral("CapM3"), texto(tracao, "CAPM3"));
+    e.chave(4, QStringLiteral("tpRod"), forma::z(tracao.value(QStringLiteral("TPROD")).toLongLong(), 2));
+    e.chave(4, QStringLiteral("tpCar"), forma::z(tracao.value(QStringLiteral("TPCAR")).toLongLong(), 2));
+    if (!donoTracao.isEmpty()) chavesDono(donoTracao);
+    const QVariantMap motorista = parte(cabs, QStringLiteral("MOTORISTA"));
+    if (!motorista.isEmpty()) {
+        e.secao(0, QStringLiteral("moto001"));
+        e.chave(4, QStringLiteral("xnome"), texto(motorista, "XNOME"));
+        e.chave(4, QStringLiteral("cpf"), forma::digitos(texto(motorista, "CPF")));
+    }
+    n = 0;
+    for (const QVariantMap& v : veiculos) {
+        if (texto(v, "ROTULO_CAB").trimmed().toUpper() != QLatin1String("VEICULO")) continue;
+        e.secao(0, QStringLiteral("reboque") + nnn(++n));
+        e.chave(4, QStringLiteral("cInt"), QString::number(n));
+        e.chave(4, QStringLiteral("Placa"), texto(v, "PLACA"));
+        e.chave(4, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
+        e.chave(4, QStringLiteral("tara"), texto(v, "TARA"));
+        e.chave(4, QStringLiteral("capKg"), texto(v, "CAPKG"));
+        e.chave(4, QStringLiteral("CapM3"), texto(v, "CAPM3"));
+        e.chave(4, QStringLiteral("tpCar"), forma::z(v.value(QStringLiteral("TPCAR")).toLongLong(), 2));
+        e.chave(4, QStringLiteral("uf"), texto(v, "UF"));
+        const QVariantMap d = dono(v, "VEIC");
+        if (!d.isEmpty()) chavesDono(d);
+    }
+    e.secao(0, QStringLiteral("DESC001"));
+    e.chave(4, QStringLiteral("cMunDescarga"), texto(cte, "CMUNFIM"));
+    e.chave(4, QStringLiteral("xMunDescarga"), texto(cte, "XMUNFIM"));
+
+    // Documents carried: the CT-e, then the NF-e.
+    for (const auto& [modelo, secao, chave] : {std::tuple{57, "infCTe001", "chCTE"}, std::tuple{55, "infNFe001", "chNFE"}}) {
+        n = 0;
+        for (const QVariantMap& d : notas) {
+            if (d.value(QStringLiteral("MOD")).toInt() != modelo) continue;
+            e.secao(4, QLatin1String(secao) + nnn(++n));
+            e.chave(6, QLatin1String(chave), texto(d, "CHAVE"));
+        }
+    }
+    // Insurance.
+    n = 0;
+    for (const QVariantMap& s : seguros) {
+        const bool responsavel2 = s.value(QStringLiteral("RESPSEG")).toInt() == 2;
+        e.secao(0, QStringLiteral("seg") + nnn(++n));
+        e.chave(4, QStringLiteral("RespSeg"), forma::z(s.value(QStringLiteral("RESPSEG")).toLongLong(), 1));
+        if (responsavel2) e.chave(4, QStringLiteral("CNPJCPF"), texto(s, "NDOC"));
+        e.chave(4, QStringLiteral("xSeg"), texto(s, "XSEG"));
+        if (responsavel2) e.chave(4, QStringLiteral("CNPJ"), texto(s, "RENAVAM"));
+        e.chave(4, QStringLiteral("nApol"), texto(s, "NAPOL"));
+        e.secao(0, QStringLiteral("aver") + nnn(n) + QStringLiteral("001"));
+        e.chave(4, QStringLiteral("nAver"), texto(s, "CHAVE"));
+    }
+    // Closing data.
+    e.secao(0, QStringLiteral("prodPred"));
+    e.chave(4, QStringLiteral("tpCarga"),
+            forma::z((QStringLiteral("0") + forma::digitos(texto(complemento, "XOUTCAT").left(4))).toLongLong(), 2));
+    e.chave(4, QStringLiteral("xProd"), texto(complemento, "PRODPRED"));
+    e.secao(0, QStringLiteral("infLocalCarrega"));
+    e.chave(4, QStringLiteral("CEP"), forma::digitos(texto(complemento, "XCARACSER")));
+    e.secao(0, QStringLiteral("infLocalDescarrega"));
+    e.chave(4, QStringLiteral("CEP"), forma::digitos(texto(complemento, "XCARACAD")));
+    e.secao(0, QStringLiteral("tot"));
+    e.chave(4, QStringLiteral("qcte"), QString::number(valor(totais, QStringLiteral("qcte"), "VLR_INT").toLongLong()));
+    e.chave(4, QStringLiteral("qNfe"), QString::number(valor(totais, QStringLiteral("qNfe"), "VLR_INT").toLongLong()));
+    e.chave(4, QStringLiteral("qMDFe"), QStringLiteral("0"));
+    e.chave(4, QStringLiteral("vCarga"), forma::d(valor(totais, QStringLiteral("vCarga"), "VLR_FLT"), 2));
+    e.chave(4, QStringLiteral("cUnid"), forma::z(valor(totais, QStringLiteral("cUnid"), "VLR_INT").toLongLong(), 2));
+    e.chave(4, QStringLiteral("qCarga"), forma::d(valor(totais, QStringLiteral("qCarga"), "VLR_FLT"), 2));
+    const QString obs = texto(complemento, "XOBS");
+    if (!obs.isEmpty()) {
+        QString infCpl;
+        for (const QString& l : obs.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) infCpl += l + QLatin1Char(';');
+        e.secao(0, QStringLiteral("infAdic"));
+        e.chave(4, QStringLiteral("infCpl"), infCpl);
+    }
+    t.bytes = e.a.bytes();
+    return t;
+}
+
+namespace {
+
+QString ie(const QVariantMap& parte)
+{
+    const QString v = texto(parte, "IE");
+    return v == QLatin1String("ISENTO") ? v : forma::digitos(v);
+}
+
+QString cnpjcpf(const QVariantMap& parte)
+{
+    return texto(parte, "TIPO") == QLatin1String("J") ? forma::digitos(texto(parte, "CNPJ")).left(14)
+                                                      : forma::digitos(texto(parte, "CPF"));
+}
+
+QString linhasComPontoVirgula(const QString& t)
+{
+    if (t.isEmpty()) return t;
+    QString r;
+    for (const QString& l : t.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) r += l + QLatin1Char(';');
+    return r;
+}
+
+// The staged amounts of a document: the first below zero, by name ("" when none).
+QString valorNegativo(const QList<QVariantMap>& valores)
+{
+    for (const QVariantMap& v : valores) {
+        if (forma::decimal(v.value(QStringLiteral("VLR_FLT"))).sign() < 0) {
+            const QString nome = texto(v, "CAMPO_VLR").trimmed();
+            return nome.isEmpty() || texto(v, "ROTULO_CAB").trimmed().toUpper() == QLatin1String("TOTAIS-ADC") ? texto(v, "VLR_STR") : nome;
+        }
+    }
+    return {};
+}
+
+// The ICMS group after [Imp], by regime and CST; ACBrMonitor's ICMS60 and ICMS90 end with VCRED.
+void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<QVariantMap>& totais, const QList<QVariantMap>& impostos,
+               bool vcred)
+{
+    const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
+    const auto imp = [&](const char* k) { return d2(valor(impostos, QLatin1String(k), "VLR_FLT")); };
+    if (configuracao.value(QStringLiteral("COD_REG_TRIB")).toString().trimmed() != QLatin1String("3")) {
+        e.secao(6, QStringLiteral("ICMSSN"));
+        e.chave(6, QStringLiteral("IndSN"), QStringLiteral("1"));
+    } else {
+        const int cst = valor(totais, QStringLiteral("CSTICMS"), "VLR_INT").toInt();
+        const QString predbc = vk::db::Field::textOf(valor(impostos, QStringLiteral("pRedBc"), "VLR_FLT")).trimmed();
+        const bool temReducao = !predbc.isEmpty() && vk::Decimal::parse(predbc).sign() > 0;
+        if (cst == 0 || cst == 20 || cst == 90) {
+            e.secao(6, QStringLiteral("ICMS") + forma::z(cst, 2));
+            e.chave(8, QStringLiteral("cst"), forma::z(cst, 2));
+            if (cst == 20 || (cst == 90 && temReducao)) e.chave(8, QStringLiteral("predbc"), imp("pRedBc"));
+            e.chave(8, QStringLiteral("vbc"), imp("VBC"));
+            e.chave(8, QStringLiteral("picms"), imp("PICMS"));
+            e.chave(8, QStringLiteral("vicms"), imp("VICMS"));
+            if (cst == 90 && vcred) e.chave(8, QStringLiteral("VCRED"), QStringLiteral("0.00"));
+        } else if (cst == 40 || cst == 41 || cst == 51) {
+            e.secao(6, QStringLiteral("ICMS45"));
+            e.chave(8, QStringLiteral("cst"), forma::z(cst, 2));
+        } else if (cst == 60) {
+            e.secao(6, QStringLiteral("ICMS60"));
+            e.chave(8, QStringLiteral("cst"), QStringLiteral("60"));
+            for (const char* k : {"VBCSTRET", "PICMSSTRET", "VICMSSTRET"}) e.chave(8, QLatin1String(k), imp(k));
+            if (vcred) e.chave(8, QStringLiteral("VCRED"), QStringLiteral("0.00"));
+        }
+    }
+}
+
+} // namespace
+
+TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
+{
+    TextoLayout t;
+    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
+    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
+        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
+                                QLatin1Char('\''), p.idCte, ordem);
+    };
+    const auto itens = [&](const QString& rotulos) {
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   p.idCte);
+    };
+    const QList<QVariantMap> totais = valores("TOTAIS"), adicionais = valores("TOTAIS-ADC"), impostos = valores("IMPOSTOS"),
+                             valoresNotas = valores("VLR-ITENS"), fatura = valores("FATURA", QStringLiteral("VLR_INT"));
+    const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'")), unidades = itens(QStringLiteral("'UNIDADE'")),
+                             veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    const QString numero = texto(cte, "NCT");
+    const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
+    const QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
+    if (!negativo.isEmpty()) {
+        t.erro = QStringLiteral("Valor negativo em ") + negativo + QStringLiteral(" do CTE ") + numero;
+        return t;
+    }
+    t.numeroAleatorio = p.numeroAleatorio;
+    if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 5);
+    const bool homologacao = p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100;
+    const auto nome = [&](const QVariantMap& parte) {
+        return homologacao ? QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL") : texto(parte, "XNOME");
+    };
+    const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
+
+    Escrita e;
+    e.a.texto(QStringLiteral("[infCte]"));
+    e.a.texto(QStringLiteral("    versao=3.0"));
+    // [ide]: the taker's IE indicator from the party TOMA names.
+    static const char* const kTomador[] = {"REMET", "EXPED", "RECEB", "DESTI"};
+    const int toma = cte.value(QStringLiteral("TOMA")).toInt();
+    const QVariantMap tomador = toma >= 0 && toma <= 3 ? parte(cabs, QLatin1String(kTomador[toma])) : cabs.value(0);
+    const QString ieTomador = texto(tomador, "IE");
+    const QString indIEToma = !forma::digitos(ieTomador).isEmpty() ? QStringLiteral("1")
+                              : ieTomador == QLatin1String("ISENTO") ? QStringLiteral("2")
+                                                                     : QStringLiteral("9");
+    e.secao(0, QStringLiteral("ide"));
+    e.chave(4, QStringLiteral("cCT"), QString::number(t.numeroAleatorio));
+    e.chave(4, QStringLiteral("CFOP"), texto(cte, "CFOP"));
+    e.chave(4, QStringLiteral("natOp"), RemoveAcentos(texto(cte, "NATOP")).toUpper());
+    e.chave(4, QStringLiteral("forPag"), texto(cte, "FORPAG"));
+    e.chave(4, QStringLiteral("mod"), texto(cte, "MOD"));
+    e.chave(4, QStringLiteral("serie"), texto(cte, "SERIE"));
+    e.chave(4, QStringLiteral("nCT"), numero);
+    e.chave(4, QStringLiteral("dhEmi"), EmissorTransporte::ajusta_data_acbr(texto(cte, "DHEMI"), QStringLiteral("HORA")));
+    e.chave(4, QStringLiteral("tpImp"), texto(cte, "TPIMP"));
+    e.chave(4, QStringLiteral("tpemis"), QStringLiteral("1"));
+    e.chave(4, QStringLiteral("procEmi"), QStringLiteral("0"));
+    e.chave(4, QStringLiteral("verProc"), texto(cte, "VERPROC"));
+    e.chave(4, QStringLiteral("tpCTe"), texto(cte, "TPCTE"));
+    e.chave(4, QStringLiteral("refCTe"), texto(cte, "REFCTE"));
+    e.chave(4, QStringLiteral("cMunEnv"), texto(cte, "CMUNENV"));
+    e.chave(4, QStringLiteral("xMunEnv"), texto(cte, "XMUNENV"));
+    e.chave(4, QStringLiteral("UFEnv"), texto(cte, "UFENV"));
+    e.chave(4, QStringLiteral("modal"), forma::z(cte.value(QStringLiteral("MODAL")).toLongLong(), 2));
+    e.chave(4, QStringLiteral("tpServ"), texto(cte, "TPSERV"));
+    e.chave(4, QStringLiteral("cMunIni"), texto(cte, "CMUNINI"));
+    e.chave(4, QStringLiteral("xMunIni"), texto(cte, "XMUNINI"));
+    e.chave(4, QStringLiteral("UFIni"), texto(cte, "UFINI"));
+    e.chave(4, QStringLiteral("cMunFim"), texto(cte, "CMUNFIM"));
+    e.chave(4, QStringLiteral("xMunFim"), texto(cte, "XMUNFIM"));
+    e.chave(4, QStringLiteral("UFFim"), texto(cte, "UFFIM"));
+    e.chave(4, QStringLiteral("retira"), texto(cte, "RETIRA"));
+    e.chave(4, QStringLiteral("xDetRetira"), texto(cte, "XDETRETIRA"));
+    e.chave(4, QStringLiteral("cUF"), texto(cte, "CUF"));
+    e.chave(4, QStringLiteral("indIEToma"), indIEToma);
+    e.secao(0, QStringLiteral("toma3"));
+    e.chave(4, QStringLiteral("Toma"), texto(cte, "TOMA"));
+    // Complement and the approximate taxes.
+    e.secao(0, QStringLiteral("compl"));
+    e.chave(4, QStringLiteral("xCaracAd"), texto(complemento, "XCARACAD"));
+    e.chave(4, QStringLiteral("xCaracSer"), texto(complemento, "XCARACSER"));
+    e.chave(4, QStringLiteral("xEmi"), texto(complemento, "XEMI"));
+    e.chave(4, QStringLiteral("tpPer"), QStringLiteral("0"));
+    e.chave(4, QStringLiteral("tpHor"), QStringLiteral("0"));
+    e.chave(4, QStringLiteral("origCalc"), texto(complemento, "ORIGCALC"));
+    e.chave(4, QStringLiteral("destCalc"), texto(complemento, "DESTCALC"));
+    e.chave(4, QStringLiteral("xObs"), linhasComPontoVirgula(texto(complemento, "XOBS")));
+    e.secao(0, QStringLiteral("obsCont001"));
+    e.chave(4, QStringLiteral("xCampo"), QStringLiteral("Lei da Transparencia"));
+    e.chave(4, QStringLiteral("xTexto"), QStringLiteral("Valor aproximado dos tributos: R$ ") +
+                                            d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")) + QStringLiteral(" ( fonte IBPT )"));
+    // Parties.
+    const QVariantMap emite = parte(cabs, QStringLiteral("EMITE"));
+    e.secao(0, QStringLiteral("emit"));
+    e.chave(4, QStringLiteral("cnpj"), forma::digitos(texto(emite, "CNPJ")).left(14));
+    e.chave(4, QStringLiteral("ie"), ie(emite));
+    e.chave(4, QStringLiteral("xnome"), texto(emite, "XNOME"));
+    e.chave(4, QStringLiteral("xfant"), texto(emite, "XFANT"));
+    for (const char* k : {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun"})
+        e.chave(4, QLatin1String(k), texto(emite, QByteArray(k).toUpper().constData()));
+    e.chave(4, QStringLiteral("cep"), forma::digitos(texto(emite, "CEP")));
+    e.chave(4, QStringLiteral("uf"), texto(emite, "UF"));
+    e.chave(4, QStringLiteral("fone"), forma::digitos(texto(emite, "FONE")));
+    const auto endereco = [&](const QVariantMap& r, std::initializer_list<const char*> chaves) {
+        for (const char* k : chaves) {
+            const QString kk = QLatin1String(k);
+            if (kk == QLatin1String("cep") || kk == QLatin1String("fone"))
+                e.chave(4, kk, forma::digitos(texto(r, QByteArray(k).toUpper().constData())));
+            else
+                e.chave(4, kk, texto(r, QByteArray(k).toUpper().constData()));
+        }
+    };
+    const QVariantMap remet = parte(cabs, QStringLiteral("REMET"));
+    if (!remet.isEmpty()) {
+        e.secao(0, QStringLiteral("rem"));
+        e.chave(4, QStringLiteral("CNPJCPF"), cnpjcpf(remet));
+        e.chave(4, QStringLiteral("ie"), ie(remet));
+        e.chave(4, QStringLiteral("xnome"), nome(remet));
+        endereco(remet, {"xfant", "fone", "xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "cep", "uf", "cpais", "xpais", "email"});
+    }
+    // Carried documents, numbered by their item.
+    const int tpcte = texto(cte, "TPCTE").toInt();
+    if (tpcte == 0 || tpcte == 3) {
+        const QString dPrev = forma::dmy(complemento.value(QStringLiteral("DPREV")));
+        for (const QVariantMap& d : notas) {
+            const int mod = d.value(QStringLiteral("MOD")).toInt();
+            if (mod != 1 && mod != 4) continue;
+            const QString n = texto(d, "NRO_ITEM");
+            e.secao(0, QStringLiteral("infNF") + forma::z(n.toLongLong(), 3));
+            e.chave(6, QStringLiteral("mod"), forma::z(mod, 2));
+            e.chave(6, QStringLiteral("serie"), texto(d, "SERIE"));
+            e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
+            e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value(QStringLiteral("DEMI"))));
+            for (const auto& [k, v] : {std::pair{"vbc", "Vbc"}, std::pair{"vicms", "vicms"}, std::pair{"vbcst", "vbcst"},
+                                       std::pair{"vst", "vst"}, std::pair{"vprod", "vprod"}, std::pair{"vnf", "vnf"}})
+                e.chave(6, QLatin1String(k), d2(valor(notasPorNome, QLatin1String(v) + n, "VLR_FLT")));
+            e.chave(6, QStringLiteral("ncfop"), texto(d, "NCFOP"));
+            e.chave(6, QStringLiteral("nPeso"), forma::d(d.value(QStringLiteral("NPESO")), 3));
+            e.chave(6, QStringLiteral("dPrev"), dPrev);
+        }
+        for (const QVariantMap& d : notas) {
+            if (d.value(QStringLiteral("MOD")).toInt() != 55) continue;
+            e.secao(0, QStringLiteral("infNFe") + forma::z(d.value(QStringLiteral("NRO_ITEM")).toLongLong(), 3));
+            e.chave(6, QStringLiteral("chave"), texto(d, "CHAVE"));
+            e.chave(6, QStringLiteral("dPrev"), dPrev);
+        }
+        for (const QVariantMap& d : notas) {
+            if (d.value(QStringLiteral("MOD")).isNull() || d.value(QStringLiteral("MOD")).toInt() != 0) continue;
+            const QString n = texto(d, "NRO_ITEM");
+            e.secao(0, QStringLiteral("infOutros") + forma::z(n.toLongLong(), 3));
+            e.chave(6, QStringLiteral("tpDoc"), QStringLiteral("00"));
+            e.chave(6, QStringLiteral("descOutros"), QStringLiteral("Declaracao"));
+            e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
+            e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value(QStringLiteral("DEMI"))));
+            e.chave(6, QStringLiteral("vDocFisc"), d2(valor(notasPorNome, QStringLiteral("vnf") + n, "VLR_FLT")));
+            e.chave(6, QStringLiteral("dPrev"), dPrev);
+        }
+    }
+    const QVariantMap desti = parte(cabs, QStringLiteral("DESTI"));
+    if (!desti.isEmpty()) {
+        e.secao(0, QStringLiteral("dest"));
+        e.chave(4, QStringLiteral("CNPJCPF"), cnpjcpf(desti));
+        e.chave(4, QStringLiteral("ie"), ie(desti));
+        e.chave(4, QStringLiteral("xnome"), nome(desti));
+        endereco(desti, {"fone", "xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf", "cep", "cpais", "xpais"});
+    }
+    for (const auto& [rotulo, secao] : {std::pair{"EXPED", "exped"}, std::pair{"RECEB", "receb"}}) {
+        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        if (r.isEmpty()) continue;
+        e.secao(0, QLatin1String(secao));
+        e.chave(4, QStringLiteral("CNPJCPF"), cnpjcpf(r));
+        e.chave(4, QStringLiteral("ie"), ie(r));
+        e.chave(4, QStringLiteral("xnome"), nome(r));
+        endereco(r, {"fone", "email", "xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf", "cep", "cpais", "xpais"});
+    }
+    // Service value, its components above zero, taxes.
+    e.secao(0, QStringLiteral("vPrest"));
+    e.chave(4, QStringLiteral("vtPrest"), d2(valor(totais, QStringLiteral("VTPREST"), "VLR_FLT")));
+    e.chave(4, QStringLiteral("vRec"), d2(valor(totais, QStringLiteral("VRec"), "VLR_FLT")));
+    int n = 0;
+    for (const QVariantMap& c : adicionais) {
+        const QString v = vk::db::Field::textOf(c.value(QStringLiteral("VLR_FLT"))).trimmed();
+        if (v.isEmpty() || vk::Decimal::parse(v).sign() <= 0) continue;
+        e.secao(4, QStringLiteral("Comp") + nnn(++n));
+        e.chave(6, QStringLiteral("xNome"), texto(c, "VLR_STR"));
+        e.chave(6, QStringLiteral("vcomp"), d2(c.value(QStringLiteral("VLR_FLT"))));
+    }
+    e.secao(0, QStringLiteral("Imp"));
+    e.chave(4, QStringLiteral("vTotTrib"), d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")));
+    e.chave(4, QStringLiteral("InfadFisco"), QString());
+    grupoIcms(e, p.configuracao, totais, impostos, true);
+    // Cargo, quantities, road transport: for every CT-e type.
+    e.secao(4, QStringLiteral("InfCarga"));
+    e.chave(6, QStringLiteral("vCarga"), d2(valor(totais, QStringLiteral("vCarga"), "VLR_FLT")));
+    e.chave(6, QStringLiteral("ProPred"), texto(complemento, "PRODPRED"));
+    e.chave(6, QStringLiteral("xOutCat"), texto(complemento, "XOUTCAT"));
+    n = 0;
+    for (const QVariantMap& u : unidades) {
+        e.secao(0, QStringLiteral("infQ") + nnn(++n));
+        e.chave(6, QStringLiteral("cUnid"), forma::z(u.value(QStringLiteral("CUNID")).toLongLong(), 2));
+        e.chave(6, QStringLiteral("tpMed"), texto(u, "TPMED"));
+        e.chave(6, QStringLiteral("qCarga"), forma::d(u.value(QStringLiteral("QV_CARGA")), 4));
+    }
+    e.secao(0, QStringLiteral("rodo"));
+    e.chave(6, QStringLiteral("rntrc"), forma::rntrc(p.configuracao.value(QStringLiteral("NRO_RNTRC")).toString().trimmed()));
+    n = 0;
+    for (const QVariantMap& v : veiculos) {
+        e.secao(0, QStringLiteral("veic") + nnn(++n));
+        e.chave(8, QStringLiteral("Placa"), texto(v, "PLACA"));
+        e.chave(8, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
+        e.chave(8, QStringLiteral("uf"), texto(v, "UF"));
+        const QVariantMap dono = parte(cabs, QStringLiteral("VEIC") + texto(v, "CINT"));
+        if (dono.isEmpty()) continue;
+        e.chave(10, QStringLiteral("cnpjcpf"), cnpjcpf(dono));
+        e.chave(10, QStringLiteral("xnome"), texto(dono, "XNOME"));
+        e.chave(10, QStringLiteral("ie"), texto(dono, "IE"));
+        e.chave(10, QStringLiteral("propuf"), texto(dono, "UF"));
+        e.chave(10, QStringLiteral("tpprop"), texto(dono, "CPAIS"));
+    }
+    const QVariantMap motorista = parte(cabs, QStringLiteral("MOTORISTA"));
+    if (!motorista.isEmpty()) {
+        e.secao(6, QStringLiteral("moto"));
+        e.chave(8, QStringLiteral("xnome"), texto(motorista, "XNOME"));
+        e.chave(8, QStringLiteral("cpf"), forma::digitos(texto(motorista, "CPF")));
+    }
+    // Duplicates: vOrig and vLiq are their exact sum.
+    if (!fatura.isEmpty()) {
+        vk::Decimal soma;
+        for (const QVariantMap& f : fatura) {
+            const QString v = vk::db::Field::textOf(f.value(QStringLiteral("VLR_FLT"))).trimmed();
+            if (!v.isEmpty()) soma = soma + vk::Decimal::parse(v);
+        }
+        e.secao(0, QStringLiteral("cobr"));
+        e.chave(4, QStringLiteral("nFat"), numero);
+        e.chave(4, QStringLiteral("vOrig"), forma::d(soma.toString(), 2));
+        e.chave(4, QStringLiteral("vDesc"), QStringLiteral("0.00"));
+        e.chave(4, QStringLiteral("vLiq"), forma::d(soma.toString(), 2));
+        n = 0;
+        for (const QVariantMap& f : fatura) {
+            const QDate venc = QDate::fromString(texto(f, "CAMPO_VLR").trimmed(), QStringLiteral("dd/MM/yyyy"));
+            if (!venc.isValid()) {
+                t.erro = QStringLiteral("Vencimento inválido na fatura do CTE ") + numero + QStringLiteral(": ") + texto(f, "CAMPO_VLR");
+                return t;
+            }
+            e.secao(4, QStringLiteral("dup") + nnn(++n));
+            e.chave(6, QStringLiteral("ndup"), texto(f, "VLR_STR"));
+            e.chave(6, QStringLiteral("dvenc"), venc.toString(QStringLiteral("dd/MM/yyyy")));
+            e.chave(6, QStringLiteral("vdup"), d2(f.value(QStringLiteral("VLR_FLT"))));
+        }
+    }
+    t.bytes = e.a.bytes();
+    return t;
+}
+
+TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
+{
+    TextoLayout t;
+    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
+    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
+    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
+        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
+                                QLatin1Char('\''), p.idCte, ordem);
+    };
+    const auto itens = [&](const QString& rotulos) {
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   p.idCte);
+    };
+    const QList<QVariantMap> totais = valores("TOTAIS"), adicionais = valores("TOTAIS-ADC"), impostos = valores("IMPOSTOS"),
+                             valoresNotas = valores("VLR-ITENS"), fatura = valores("FATURA", QStringLiteral("VLR_INT"));
+    const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'")), unidades = itens(QStringLiteral("'UNIDADE'")),
+                             seguros = itens(QStringLiteral("'SEGURO'")), veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    const QString numero = texto(cte, "NCT");
+    const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
+    // The layout writes amounts without a sign: a negative one stops the document instead.
+    QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
+    for (const QVariantMap& s : seguros)
+        if (negativo.isEmpty() && !texto(s, "QV_CARGA").isEmpty() && vk::Decimal::parse(texto(s, "QV_CARGA")).sign() < 0)
+            negativo = QStringLiteral("vCarga do seguro");
+    if (!negativo.isEmpty()) {
+        t.erro = QStringLiteral("Valor negativo em ") + negativo + QStringLiteral(" do CTE ") + numero;
+        return t;
+    }
+    t.numeroAleatorio = p.numeroAleatorio;
+    if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 6);
+    const bool homologacao = p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100;
+    const auto nome = [&](const QVariantMap& parte) {
+        return homologacao ? QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL") : texto(parte, "XNOME");
+    };
+    const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
+    const auto ymd = [](const QVariant& v) { return v.toDate().toString(QStringLiteral("yyyy-MM-dd")); };
+
+    Escrita e;
+    e.secao(0, QStringLiteral("ide"));
+    const std::vector<std::pair<const char*, const char*>> ide{
+        {"cUF", "CUF"},       {"Cfop", "CFOP"},       {"natop", "NATOP"},     {"forpag", "FORPAG"},   {"mod", "MOD"},
+        {"serie", "SERIE"},   {"nct", "NCT"},         {"dhEmi", "DHEMI"},     {"tpimp", "TPIMP"},     {"tpcte", "TPCTE"},
+        {"verProc", "VERPROC"}, {"refCte", "REFCTE"}, {"modal", nullptr},     {"tpServ", "TPSERV"},   {"cMunEnv", "CMUNENV"},
+        {"xMunEnv", "XMUNENV"}, {"ufEnv", "UFENV"},   {"cMunIni", "CMUNINI"}, {"xMunIni", "XMUNINI"}, {"ufIni", "UFINI"},
+        {"cMunFim", "CMUNFIM"}, {"xMunFim", "XMUNFIM"}, {"ufFim", "UFFIM"},   {"Retira", "RETIRA"},   {"xDetretira", "XDETRETIRA"}};
+    for (const auto& [k, c] : ide)
+        e.chave(4, QLatin1String(k), c ? texto(cte, c) : forma::z(cte.value(QStringLiteral("MODAL")).toLongLong(), 2));
+    e.secao(0, QStringLiteral("toma03"));
+    e.chave(4, QStringLiteral("Toma"), texto(cte, "TOMA"));
+    e.secao(0, QStringLiteral("COMPL"));
+    for (const auto& [k, c] : {std::pair{"xCaracAd", "XCARACAD"}, std::pair{"xCaracSer", "XCARACSER"}, std::pair{"xEmi", "XEMI"},
+                               std::pair{"origCalc", "ORIGCALC"}, std::pair{"destCalc", "DESTCALC"}})
+        e.chave(4, QLatin1String(k), texto(complemento, c));
+    QString obs;
+    if (!texto(complemento, "XOBS").isEmpty()) {
+        QStringList linhas = texto(complemento, "XOBS").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (linhas.size() > 1 && linhas.last().isEmpty()) linhas.removeLast(); // a final line break adds no line
+        for (const QString& l : linhas) obs += l + QLatin1Char('|');
+    }
+    e.chave(4, QStringLiteral("xObs"), obs);
+    e.secao(0, QStringLiteral("OBSCONT"));
+    e.chave(4, QStringLiteral("xCampo"), QStringLiteral("Lei da Transparencia"));
+    e.chave(4, QStringLiteral("xTexto"), QStringLiteral("Valor aproximado dos tributos: R$ ") +
+                                            d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")) + QStringLiteral(" ( fonte IBPT )"));
+    // Parties.
+    const auto cnpjOuCpf = [&](int indent, const QVariantMap& r) {
+        if (texto(r, "TIPO") == QLatin1String("J"))
+            e.chave(indent, QStringLiteral("cnpj"), forma::digitos(texto(r, "CNPJ")).left(14));
+        else
+            e.chave(indent, QStringLiteral("cpf"), forma::digitos(texto(r, "CPF")));
+    };
+    const auto colunas = [&](const QVariantMap& r, std::initializer_list<const char*> chaves) {
+        for (const char* k : chaves) {
+            const QString kk = QLatin1String(k);
+            const QByteArray c = QByteArray(k).toUpper();
+            e.chave(4, kk, kk == QLatin1String("cep") || kk == QLatin1String("fone") || kk == QLatin1String("ie") ? forma::digitos(texto(r, c.constData()))
+                                                                                                                  : texto(r, c.constData()));
+        }
+    };
+    const QVariantMap emite = parte(cabs, QStringLiteral("EMITE"));
+    e.secao(0, QStringLiteral("emit"));
+    e.chave(4, QStringLiteral("cnpj"), forma::digitos(texto(emite, "CNPJ")).left(14));
+    e.chave(4, QStringLiteral("ie"), forma::digitos(texto(emite, "IE")));
+    e.chave(4, QStringLiteral("xnome"), texto(emite, "XNOME"));
+    e.chave(4, QStringLiteral("xfant"), texto(emite, "XFANT"));
+    e.secao(0, QStringLiteral("enderEmit"));
+    colunas(emite, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "cep", "uf", "fone"});
+    const auto local = [&](const char* rotulo, const char* secao) {
+        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        if (r.isEmpty()) return;
+        e.secao(0, QLatin1String(secao));
+        cnpjOuCpf(4, r);
+        e.chave(4, QStringLiteral("xnome"), nome(r));
+        colunas(r, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf"});
+    };
+    const auto pessoa = [&](const char* rotulo, const char* secao, const char* endereco, bool remetente) {
+        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        if (r.isEmpty()) return false;
+        e.secao(0, QLatin1String(secao));
+        cnpjOuCpf(4, r);
+        e.chave(4, QStringLiteral("ie"), forma::digitos(texto(r, "IE")));
+        e.chave(4, QStringLiteral("xnome"), nome(r));
+        if (remetente) colunas(r, {"xfant"});
+        colunas(r, {"fone", "email"});
+        e.secao(0, QLatin1String(endereco));
+        colunas(r, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf", "cep", "cpais", "xpais"});
+        return true;
+    };
+    if (pessoa("REMET", "rem", "enderReme", true)) local("COLET", "locColeta");
+    pessoa("EXPED", "exped", "enderExped", false);
+    pessoa("RECEB", "receb", "enderReceb", false);
+    if (pessoa("DESTI", "dest", "enderDest", false)) local("ENTRE", "locEnt");
+    // Service value, components above zero, taxes.
+    e.secao(0, QStringLiteral("VPrest"));
+    e.chave(4, QStringLiteral("vtPrest"), d2(valor(totais, QStringLiteral("VTPREST"), "VLR_FLT")));
+    e.chave(4, QStringLiteral("vRec"), d2(valor(totais, QStringLiteral("VRec"), "VLR_FLT")));
+    for (const QVariantMap& c : adicionais) {
+        const QString v = vk::db::Field::textOf(c.value(QStringLiteral("VLR_FLT"))).trimmed();
+        if (v.isEmpty() || vk::Decimal::parse(v).sign() <= 0) continue;
+        e.secao(4, QStringLiteral("Comp"));
+        e.chave(6, QStringLiteral("xNome"), texto(c, "VLR_STR"));
+        e.chave(6, QStringLiteral("vcomp"), d2(c.value(QStringLiteral("VLR_FLT"))));
+    }
+    e.secao(0, QStringLiteral("Imp"));
+    e.chave(4, QStringLiteral("InfadFisco"), QString());
+    e.chave(4, QStringLiteral("vTotTrib"), d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")));
+    grupoIcms(e, p.configuracao, totais, impostos, false);
+    // A normal or substitute CT-e: cargo, carried documents, insurance, road transport.
+    const int tpcte = texto(cte, "TPCTE").toInt();
+    if (tpcte == 0 || tpcte == 3) {
+        const QString dPrev = ymd(complemento.value(QStringLiteral("DPREV")));
+        e.secao(0, QStringLiteral("InfCteNorm"));
+        e.secao(4, QStringLiteral("InfCarga"));
+        e.chave(6, QStringLiteral("vCarga"), d2(valor(totais, QStringLiteral("vCarga"), "VLR_FLT")));
+        e.chave(6, QStringLiteral("ProPred"), texto(complemento, "PRODPRED"));
+        e.chave(6, QStringLiteral("xOutCat"), texto(complemento, "XOUTCAT"));
+        for (const QVariantMap& u : unidades) {
+            e.secao(4, QStringLiteral("infq"));
+            e.chave(6, QStringLiteral("cUnid"), forma::z(u.value(QStringLiteral("CUNID")).toLongLong(), 2));
+            e.chave(6, QStringLiteral("tpMed"), texto(u, "TPMED"));
+            e.chave(6, QStringLiteral("qCarga"), forma::d(u.value(QStringLiteral("QV_CARGA")), 4));
+        }
+        for (const QVariantMap& d : notas) {
+            const int mod = d.value(QStringLiteral("MOD")).toInt();
+            const QString n = texto(d, "NRO_ITEM");
+            if (mod == 1 || mod == 4) {
+                e.secao(4, QStringLiteral("infNF"));
+                e.chave(6, QStringLiteral("mod"), forma::z(mod, 2));
+                e.chave(6, QStringLiteral("serie"), texto(d, "SERIE"));
+                e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
+                e.chave(6, QStringLiteral("dEmi"), ymd(d.value(QStringLiteral("DEMI"))));
+                for (const auto& [k, v] : {std::pair{"vbc", "Vbc"}, std::pair{"vicms", "vicms"}, std::pair{"vbcst", "vbcst"},
+                                           std::pair{"vst", "vst"}, std::pair{"vprod", "vprod"}, std::pair{"vnf", "vnf"}})
+                    e.chave(6, QLatin1String(k), d2(valor(notasPorNome, QLatin1String(v) + n, "VLR_FLT")));
+                e.chave(6, QStringLiteral("ncfop"), texto(d, "NCFOP"));
+                e.chave(6, QStringLiteral("nPeso"), forma::d(d.value(QStringLiteral("NPESO")), 3));
+                e.chave(6, QStringLiteral("dPrev"), dPrev);
+            } else if (mod == 55) {
+                e.secao(4, QStringLiteral("infNFE"));
+                e.chave(6, QStringLiteral("chave"), texto(d, "CHAVE"));
+                e.chave(6, QStringLiteral("dPrev"), dPrev);
+            }
+        }
+        for (const QVariantMap& s : seguros) {
+            e.secao(4, QStringLiteral("seg"));
+            e.chave(6, QStringLiteral("RespSeg"), forma::z(s.value(QStringLiteral("RESPSEG")).toLongLong(), 1));
+            e.chave(6, QStringLiteral("xSeg"), texto(s, "XSEG"));
+            e.chave(6, QStringLiteral("nApol"), texto(s, "NAPOL"));
+            e.chave(6, QStringLiteral("vCarga"), d2(s.value(QStringLiteral("QV_CARGA"))));
+        }
+        e.secao(4, QStringLiteral("rodo"));
+        e.chave(6, QStringLiteral("rntrc"), forma::rntrc(p.configuracao.value(QStringLiteral("NRO_RNTRC")).toString().trimmed()));
+        e.chave(6, QStringLiteral("dPrev"), dPrev);
+        e.chave(6, QStringLiteral("lota"), QStringLiteral("0"));
+        for (const QVariantMap& v : veiculos) {
+            e.secao(6, QStringLiteral("veic"));
+            e.chave(8, QStringLiteral("cInt"), forma::z(v.value(QStringLiteral("CINT")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
+            e.chave(8, QStringLiteral("Placa"), texto(v, "PLACA"));
+            e.chave(8, QStringLiteral("tara"), texto(v, "TARA"));
+            e.chave(8, QStringLiteral("capKg"), texto(v, "CAPKG"));
+            e.chave(8, QStringLiteral("CapM3"), texto(v, "CAPM3"));
+            e.chave(8, QStringLiteral("tpProp"), texto(v, "TPPROP"));
+            e.chave(8, QStringLiteral("tpVeic"), forma::z(v.value(QStringLiteral("TPVEIC")).toLongLong(), 1));
+            e.chave(8, QStringLiteral("tpRod"), forma::z(v.value(QStringLiteral("TPROD")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("tpCar"), forma::z(v.value(QStringLiteral("TPCAR")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("uf"), texto(v, "UF"));
+            const QVariantMap dono = parte(cabs, QStringLiteral("VEIC") + texto(v, "CINT"));
+            if (dono.isEmpty()) continue;
+            e.secao(8, QStringLiteral("prop"));
+            cnpjOuCpf(10, dono);
+            e.chave(10, QStringLiteral("rntrc"), forma::rntrc(texto(dono, "CEP")));
+            e.chave(10, QStringLiteral("xnome"), texto(dono, "XNOME"));
+            e.chave(10, QStringLiteral("ie"), texto(dono, "IE"));
+            e.chave(10, QStringLiteral("uf"), texto(dono, "UF"));
+            e.chave(10, QStringLiteral("tpprop"), texto(dono, "CPAIS"));
+        }
+        const QVariantMap motorista = parte(cabs, QStringLiteral("MOTORISTA"));
+        if (!motorista.isEmpty()) {
+            e.secao(0, QStringLiteral("moto"));
+            e.chave(4, QStringLiteral("xnome"), texto(motorista, "XNOME"));
+            e.chave(4, QStringLiteral("cpf"), forma::digitos(texto(motorista, "CPF")));
+        }
+    }
+    if (!fatura.isEmpty()) {
+        e.secao(0, QStringLiteral("cobr"));
+        for (const QVariantMap& f : fatura) {
+            const QDate venc = QDate::fromString(texto(f, "CAMPO_VLR").trimmed(), QStringLiteral("dd/MM/yyyy"));
+            if (!venc.isValid()) {
+                t.erro = QStringLiteral("Vencimento inválido na fatura do CTE ") + numero + QStringLiteral(": ") + texto(f, "CAMPO_VLR");
+                return t;
+            }
+            e.secao(4, QStringLiteral("dup"));
+            e.chave(6, QStringLiteral("ndup"), texto(f, "VLR_STR"));
+            e.chave(6, QStringLiteral("dvenc"), venc.toString(QStringLiteral("yyyy-MM-dd")));
+            e.chave(6, QStringLiteral("vdup"), d2(f.value(QStringLiteral("VLR_FLT"))));
+        }
+    }
+    t.bytes = e.a.bytes();
+    return t;
+}
+
+} // namespace vk::cte

@@ -1,0 +1,336 @@
+// The sectioned CT-e of the outside fiscal system, written by hand from the CT-e 3.00 layout's
+// fields (keys, sizes, codes), byte for byte, and sent through the batch with ALFASIG chosen.
+#include "TransporteTeste.h"
+
+#include <data/dtmNFE.h>
+#include <fiscal/cte/ComandosTransporte.h>
+#include <fiscal/cte/LayoutTransporte.h>
+#include <fiscal/nfe/TrocaEmissor.h>
+#include <platform/db/MemTable.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vk::test::cte;
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+// Regime normal, CST 00; a sender that is a person with a pick-up place; an NF-e (item 1), a paper
+// note (item 2) and a declaration (item 3, nothing written); a hired vehicle; three duplicates
+// staged out of order; a component of value 0 left out; three lines of observations.
+const QByteArray kCte = QByteArray(
+    "[ide]\r\n"
+    "    cUF             = 43\r\n"
+    "    Cfop            = 5353\r\n"
+    "    natop           = Presta\xe7\xe3o de servi\xe7o\r\n"
+    "    forpag          = 0\r\n"
+    "    mod             = 57\r\n"
+    "    serie           = 1\r\n"
+    "    nct             = 40\r\n"
+    "    dhEmi           = 2024-03-05T10:20:30\r\n"
+    "    tpimp           = 1\r\n"
+    "    tpcte           = 0\r\n"
+    "    verProc         = cte2g\r\n"
+    "    refCte          = \r\n"
+    "    modal           = 01\r\n"
+    "    tpServ          = 0\r\n"
+    "    cMunEnv         = 4314902\r\n"
+    "    xMunEnv         = PORTO ALEGRE\r\n"
+    "    ufEnv           = RS\r\n"
+    "    cMunIni         = 4314902\r\n"
+    "    xMunIni         = PORTO ALEGRE\r\n"
+    "    ufIni           = RS\r\n"
+    "    cMunFim         = 4304606\r\n"
+    "    xMunFim         = CANOAS\r\n"
+    "    ufFim           = RS\r\n"
+    "    Retira          = 1\r\n"
+    "    xDetretira      = \r\n"
+    "[toma03]\r\n"
+    "    Toma            = 3\r\n"
+    "[COMPL]\r\n"
+    "    xCaracAd        = \r\n"
+    "    xCaracSer       = \r\n"
+    "    xEmi            = ANA\r\n"
+    "    origCalc        = \r\n"
+    "    destCalc        = \r\n"
+    "    xObs            = l1|l2|l3|\r\n"
+    "[OBSCONT]\r\n"
+    "    xCampo          = Lei da Transparencia\r\n"
+    "    xTexto          = Valor aproximado dos tributos: R$ 42.06 ( fonte IBPT )\r\n"
+    "[emit]\r\n"
+    "    cnpj            = 11222333000181\r\n"
+    "    ie              = 0961234567\r\n"
+    "    xnome           = TRANSPORTES MODELO\r\n"
+    "    xfant           = \r\n"
+    "[enderEmit]\r\n"
+    "    xlgr            = \r\n"
+    "    nro             = \r\n"
+    "    xcpl            = \r\n"
+    "    xbairro         = \r\n"
+    "    cmun            = 4314902\r\n"
+    "    xmun            = PORTO ALEGRE\r\n"
+    "    cep             = 90010000\r\n"
+    "    uf              = RS\r\n"
+    "    fone            = 5133334444\r\n"
+    "[rem]\r\n"
+    "    cpf             = 11122233396\r\n"
+    "    ie              = \r\n"
+    "    xnome           = REMETENTE\r\n"
+    "    xfant           = REM\r\n"
+    "    fone            = 5111112222\r\n"
+    "    email           = r@x.com\r\n"
+    "[enderReme]\r\n"
+    "    xlgr            = RUA A\r\n"
+    "    nro             = .\r\n"
+    "    xcpl            = \r\n"
+    "    xbairro         = CENTRO\r\n"
+    "    cmun            = 4314902\r\n"
+    "    xmun            = PORTO ALEGRE\r\n"
+    "    uf              = RS\r\n"
+    "    cep             = 90010000\r\n"
+    "    cpais           = 1058\r\n"
+    "    xpais           = BRASIL\r\n"
+    "[locColeta]\r\n"
+    "    cnpj            = 33444555000166\r\n"
+    "    xnome           = DEPOSITO\r\n"
+    "    xlgr            = RUA B\r\n"
+    "    nro             = 10\r\n"
+    "    xcpl            = \r\n"
+    "    xbairro         = \r\n"
+    "    cmun            = 4314902\r\n"
+    "    xmun            = PORTO ALEGRE\r\n"
+    "    uf              = RS\r\n"
+    "[dest]\r\n"
+    "    cnpj            = 55666777000188\r\n"
+    "    ie              = \r\n"
+    "    xnome           = DESTINATARIO\r\n"
+    "    fone            = \r\n"
+    "    email           = \r\n"
+    "[enderDest]\r\n"
+    "    xlgr            = \r\n"
+    "    nro             = \r\n"
+    "    xcpl            = \r\n"
+    "    xbairro         = \r\n"
+    "    cmun            = 4304606\r\n"
+    "    xmun            = CANOAS\r\n"
+    "    uf              = RS\r\n"
+    "    cep             = 92010000\r\n"
+    "    cpais           = 1058\r\n"
+    "    xpais           = BRASIL\r\n"
+    "[VPrest]\r\n"
+    "    vtPrest         = 350.50\r\n"
+    "    vRec            = 350.50\r\n"
+    "    [Comp]\r\n"
+    "      xNome           = Valor Frete\r\n"
+    "      vcomp           = 300.50\r\n"
+    "    [Comp]\r\n"
+    "      xNome           = Valor Pedagio\r\n"
+    "      vcomp           = 50.00\r\n"
+    "[Imp]\r\n"
+    "    InfadFisco      = \r\n"
+    "    vTotTrib        = 42.06\r\n"
+    "      [ICMS00]\r\n"
+    "        cst             = 00\r\n"
+    "        vbc             = 350.50\r\n"
+    "        picms           = 12.00\r\n"
+    "        vicms           = 42.06\r\n"
+    "[InfCteNorm]\r\n"
+    "    [InfCarga]\r\n"
+    "      vCarga          = 10000.00\r\n"
+    "      ProPred         = ARROZ\r\n"
+    "      xOutCat         = SACOS\r\n"
+    "    [infq]\r\n"
+    "      cUnid           = 01\r\n"
+    "      tpMed           = PESO BRUTO\r\n"
+    "      qCarga          = 120.5000\r\n"
+    "    [infNFE]\r\n"
+    "      chave           = 43240399888777000155550010000001231000001239\r\n"
+    "      dPrev           = 2024-03-08\r\n"
+    "    [infNF]\r\n"
+    "      mod             = 01\r\n"
+    "      serie           = 1\r\n"
+    "      nDoc            = 555\r\n"
+    "      dEmi            = 2024-03-01\r\n"
+    "      vbc             = 100.00\r\n"
+    "      vicms           = 12.00\r\n"
+    "      vbcst           = 0.00\r\n"
+    "      vst             = 0.00\r\n"
+    "      vprod           = 1000.00\r\n"
+    "      vnf             = 1000.00\r\n"
+    "      ncfop           = 5102\r\n"
+    "      nPeso           = 120.500\r\n"
+    "      dPrev           = 2024-03-08\r\n"
+    "    [seg]\r\n"
+    "      RespSeg         = 4\r\n"
+    "      xSeg            = SEGURADORA A\r\n"
+    "      nApol           = AP1\r\n"
+    "      vCarga          = 10000.00\r\n"
+    "    [rodo]\r\n"
+    "      rntrc           = 01234567\r\n"
+    "      dPrev           = 2024-03-08\r\n"
+    "      lota            = 0\r\n"
+    "      [veic]\r\n"
+    "        cInt            = 07\r\n"
+    "        Renavam         = 123\r\n"
+    "        Placa           = ABC1D23\r\n"
+    "        tara            = 8000\r\n"
+    "        capKg           = 25000\r\n"
+    "        CapM3           = 80.5\r\n"
+    "        tpProp          = T\r\n"
+    "        tpVeic          = 0\r\n"
+    "        tpRod           = 03\r\n"
+    "        tpCar           = 02\r\n"
+    "        uf              = RS\r\n"
+    "        [prop]\r\n"
+    "          cpf             = 98765432100\r\n"
+    "          rntrc           = 01234567\r\n"
+    "          xnome           = DONO\r\n"
+    "          ie              = ISENTO\r\n"
+    "          uf              = RS\r\n"
+    "          tpprop          = 1\r\n"
+    "[moto]\r\n"
+    "    xnome           = JOAO\r\n"
+    "    cpf             = 12345678909\r\n"
+    "[cobr]\r\n"
+    "    [dup]\r\n"
+    "      ndup            = 40 - 1\r\n"
+    "      dvenc           = 2024-04-05\r\n"
+    "      vdup            = 116.83\r\n"
+    "    [dup]\r\n"
+    "      ndup            = 40 - 2\r\n"
+    "      dvenc           = 2024-05-05\r\n"
+    "      vdup            = 116.83\r\n"
+    "    [dup]\r\n"
+    "      ndup            = 40 - 3\r\n"
+    "      dvenc           = 2024-06-05\r\n"
+    "      vdup            = 116.84\r\n");
+
+class LayoutSeccionadoTest : public TransporteFixture {
+protected:
+    void SetUp() override
+    {
+        TransporteFixture::SetUp();
+        if (HasFatalFailure()) return;
+        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
+                        QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
+                                       "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000', "
+                                       "TIPO_IMP_DANF = '1', COD_REG_TRIB = '3', NRO_RNTRC = 1234567"),
+                        QStringLiteral("1 = 1"));
+        ASSERT_TRUE(nfe->dtmNFECommit());
+        tipoEmissor("ALFASIG");
+        cmd = std::make_unique<vk::cte::ComandosTransporte>(*emissor);
+    }
+    void insere(const char* tabela, const QStringList& pares)
+    {
+        (void)emissor->INSERTCTE(QLatin1String(tabela), QStringList{"ID_CTE", "40"} + pares);
+    }
+    void valor(const char* rotulo, const char* nome, const char* v, const char* inteiro = nullptr, const char* texto = nullptr)
+    {
+        QStringList p{"ROTULO_CAB", rotulo, "CAMPO_VLR", nome, "VLR_FLT", v};
+        if (inteiro) p << "VLR_INT" << inteiro;
+        if (texto) p << "VLR_STR" << texto;
+        insere("CTE_VALORES", p);
+    }
+    void encena()
+    {
+        insere("CTE", {"NCT", "40", "SERIE", "1", "MOD", "57", "CFOP", "5353", "NATOP", QString::fromUtf8("Prestação de serviço"), "FORPAG",
+                       "0", "DHEMI", "2024-03-05T10:20:30", "TPCTE", "0", "MODAL", "1", "TPSERV", "0", "XMUNINI", "PORTO ALEGRE", "UFINI",
+                       "RS", "XMUNFIM", "CANOAS", "UFFIM", "RS", "RETIRA", "1", "TOMA", "3"});
+        insere("CTE_COMPLEMENTO",
+               {"XEMI", "ANA", "XOBS", "l1\r\nl2\r\nl3", "PRODPRED", "ARROZ", "XOUTCAT", "SACOS", "DPREV", "2024-03-08"});
+        valor("TOTAIS", "VTPREST", "350.5");
+        valor("TOTAIS", "VREC", "350.5");
+        valor("TOTAIS", "VTOTTRIB", "42.06");
+        valor("TOTAIS", "VCarga", "10000");
+        valor("TOTAIS", "CSTICMS", "", "0", "CST");
+        valor("TOTAIS-ADC", "VTPREST-COMP", "300.5", nullptr, "Valor Frete");
+        valor("TOTAIS-ADC", "VTPREST-COMP", "0", nullptr, "Valor Seguro");
+        valor("TOTAIS-ADC", "VTPREST-COMP", "50", nullptr, "Valor Pedagio");
+        valor("IMPOSTOS", "VBC", "350.5");
+        valor("IMPOSTOS", "PICMS", "12");
+        valor("IMPOSTOS", "VICMS", "42.06");
+        valor("VLR-ITENS", "VBC2", "100");
+        valor("VLR-ITENS", "vicms2", "12");
+        valor("VLR-ITENS", "vprod2", "1000");
+        valor("VLR-ITENS", "VNF2", "1000");
+        valor("FATURA", "05/06/2024", "116.84", "3", "40 - 3");
+        valor("FATURA", "05/04/2024", "116.83", "1", "40 - 1");
+        valor("FATURA", "05/05/2024", "116.83", "2", "40 - 2");
+        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "1", "MOD", "55", "CHAVE", "43240399888777000155550010000001231000001239"});
+        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "2", "MOD", "1", "SERIE", "1", "NDOC", "555", "DEMI", "2024-03-01", "NCFOP",
+                             "5102", "NPESO", "120.5"});
+        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "3", "MOD", "0", "NDOC", "D1", "DEMI", "2024-03-02"});
+        insere("CTE_ITENS", {"ROTULO_CAB", "UNIDADE", "CUNID", "1", "TPMED", "PESO BRUTO", "QV_CARGA", "120.5"});
+        insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "4", "XSEG", "SEGURADORA A", "NAPOL", "AP1", "QV_CARGA", "10000"});
+        insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "CINT", "7", "PLACA", "ABC1D23", "RENAVAM", "123", "TARA", "8000", "CAPKG", "25000",
+                             "CAPM3", "80.5", "TPPROP", "T", "TPVEIC", "0", "TPROD", "3", "TPCAR", "2", "UF", "RS"});
+        insere("CTE_CAB", {"ROTULO_CAB", "VEIC7", "TIPO", "F", "CPF", "98765432100", "CEP", "1234567", "XNOME", "DONO", "IE", "ISENTO", "UF",
+                           "RS", "CPAIS", "1"});
+        insere("CTE_CAB", {"ROTULO_CAB", "MOTORISTA", "TIPO", "F", "CPF", "12345678909", "XNOME", "JOAO"});
+        insere("CTE_CAB", {"ROTULO_CAB", "REMET", "TIPO", "F", "CPF", "11122233396", "XNOME", "REMETENTE", "XFANT", "REM", "FONE",
+                           "(51)1111-2222", "EMAIL", "r@x.com", "XLGR", "RUA A", "NRO", ".", "XBAIRRO", "CENTRO", "XMUN", "PORTO ALEGRE",
+                           "UF", "RS", "CEP", "90010-000", "CPAIS", "1058", "XPAIS", "BRASIL"});
+        insere("CTE_CAB", {"ROTULO_CAB", "COLET", "TIPO", "J", "CNPJ", "33444555000166", "XNOME", "DEPOSITO", "XLGR", "RUA B", "NRO", "10",
+                           "XMUN", "PORTO ALEGRE", "UF", "RS"});
+        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "J", "CNPJ", "55666777000188", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XMUN",
+                           "CANOAS", "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
+        ASSERT_TRUE(emissor->INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
+        registro.novaNota(40);
+        vk::db::MemTable& n = registro.tblNotas;
+        n.FieldByName(QStringLiteral("nro_not")).setValue(QStringLiteral("40"));
+        n.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
+        n.FieldByName(QStringLiteral("Modelo")).setValue(57);
+        n.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
+        n.Post();
+    }
+    QByteArray escreve(const QVariantMap& config)
+    {
+        const vk::cte::TextoLayout t = vk::cte::escreveCteSeccionado(*nfe, {40, config, relogio.agora(), 0});
+        EXPECT_TRUE(t.erro.isEmpty()) << t.erro.toStdString();
+        return t.bytes;
+    }
+    std::unique_ptr<vk::cte::ComandosTransporte> cmd;
+};
+
+TEST_F(LayoutSeccionadoTest, TheBatchSendsTheSectionedCteByteForByte)
+{
+    encena();
+    emissor->tomaCarimbo();
+    cmd->CteEletronico();
+    EXPECT_EQ(le(com + QStringLiteral("-fil/cte000000040#") + kCnpj + QStringLiteral(".txt")), kCte);
+    EXPECT_EQ(linha(40).value(QStringLiteral("NRO_ALEAT_ENVIO")).toInt(), 301000040);
+    EXPECT_EQ(linha(40).value(QStringLiteral("DES_STATUS_CTE")).toString(), QStringLiteral("ENVIADA"));
+}
+
+TEST_F(LayoutSeccionadoTest, TypeHomologationAndAnUnreadableDueDate)
+{
+    encena();
+    QString erro;
+    ASSERT_TRUE(cmd->Ajustar_dados_do_cte(40, erro));
+    // Homologation: every party but the emitter, the owner and the driver is named for it.
+    QByteArray b = escreve({{QStringLiteral("NRO_COPIAS2"), QStringLiteral("100")}, {QStringLiteral("COD_REG_TRIB"), QStringLiteral("3")}});
+    EXPECT_EQ(b.count("    xnome           = CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL\r\n"), 3);
+    for (const char* s : {"    xnome           = TRANSPORTES MODELO\r\n", "          xnome           = DONO\r\n", "    xnome           = JOAO\r\n"})
+        EXPECT_TRUE(b.contains(s)) << s;
+    // Types 1 and 2 go from the ICMS group to the duplicates.
+    for (const char* tipo : {"1", "2"}) {
+        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = :t"), QStringLiteral("ID_CTE = 40"), {{QStringLiteral("t"), QLatin1String(tipo)}});
+        ASSERT_TRUE(nfe->dtmNFECommit());
+        b = escreve({{QStringLiteral("COD_REG_TRIB"), QStringLiteral("1")}});
+        EXPECT_TRUE(b.contains("    vTotTrib        = 42.06\r\n      [ICMSSN]\r\n      IndSN           = 1\r\n[cobr]\r\n")) << tipo;
+        EXPECT_FALSE(b.contains("[InfCteNorm]"));
+    }
+    // A due date that does not read as a date stops the document, naming it.
+    nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("CAMPO_VLR = '31/02/2024'"), QStringLiteral("ID_CTE = 40 AND VLR_INT = 2"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    const vk::cte::TextoLayout t = vk::cte::escreveCteSeccionado(*nfe, {40, {}, relogio.agora(), 0});
+    EXPECT_TRUE(t.bytes.isEmpty());
+    EXPECT_TRUE(t.erro.contains(QLatin1String("31/02/2024"))) << t.erro.toStdString();
+}
+
+} // namespace
