@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -201,6 +202,22 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     });
     connect(edtBuscaOS, &QLineEdit::returnPressed, this, &TfrmReceberContas::edtBuscaOSExit);
     connect(edtDesc, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtDescExit);
+    criaPainelTef(this, pnlTef, memoTef);
+}
+
+QString TfrmReceberContas::documentoTef(const QVariantMap& parcela)
+{
+    const QString tipo = parcela.value(QStringLiteral("TIPO_OP")).toString().trimmed();
+    if (tipo == QLatin1String("CF") || tipo == QLatin1String("NF")) return parcela.value(QStringLiteral("NUMERO_OP")).toString().trimmed();
+    return parcela.value(QStringLiteral("COD_BARRAS")).toString().trimmed();
+}
+
+void TfrmReceberContas::AtivaMemoTef(bool mostra, const QString& texto) { mostraPainelTef(pnlTef, memoTef, mostra, texto, 200); }
+
+bool TfrmReceberContas::ExecutarOperacaoTEF(const vk::Decimal& valor)
+{
+    return vk::receber::ExecutarOperacaoTEF(m_ctx, valor, documentoTef(parcelaAtual()), m_tef,
+                                            [this](bool m, const QString& t) { AtivaMemoTef(m, t); });
 }
 
 void TfrmReceberContas::FormActivate()
@@ -467,7 +484,8 @@ void TfrmReceberContas::btnConfirmaClick()
     if (!g.Confirma(QStringLiteral("Confirma receber conta ?"), QStringLiteral("Pergunta"), 12)) return;
     // Card and PIX: the money first; nothing is written when it was not taken.
     bool cobrado = false;
-    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado)) {
+    const MemoTef memo = [this](bool m, const QString& t) { AtivaMemoTef(m, t); };
+    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado, documentoTef(p), m_tef, memo)) {
         edtPago->setFocus();
         return;
     }
@@ -477,12 +495,16 @@ void TfrmReceberContas::btnConfirmaClick()
         try {
             res = recebeParcela(op, f, r);
         } catch (const vk::db::DbError& e) {
+            const bool desfeito = concluiTef(m_tef, false, memo);
             g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
-            if (cobrado) g.Confirma(textoCobrancaSemBaixa(p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+            if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             return;
         }
-        if (!Tger_uteis::gravou(op)) {
-            if (cobrado) g.Confirma(textoCobrancaSemBaixa(p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+        const bool gravou = Tger_uteis::gravou(op);
+        // The card payment follows the store: confirmed with it, undone without it.
+        const bool desfeito = concluiTef(m_tef, gravou, memo);
+        if (!gravou) {
+            if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             return;
         }
     }
