@@ -2,7 +2,9 @@
 // simulator): the payment approved before anything is written, confirmed only once the receipt
 // is stored and undone when the store fails; no charge at all with the brand reading off and no
 // TEF; an approval above the request (fields 003 + 200), an answer without receipt lines, and a
-// refusal.
+// refusal. A program killed between the approval and the store, or between the store and the
+// confirmation: the next start's pending check asks the receivables whether the receipt was
+// stored and confirms (stored once) or undoes (nothing written) the payment, once.
 #include "FechamentoTefFixture.h"
 
 #include <finance/receivables/windows/frmReceberContas.h>
@@ -10,9 +12,14 @@
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
 
+#include <tests/support/ProcessoFilho.h>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+
+#include <csignal>
+#include <cstdio>
 
 using vk::Decimal;
 
@@ -24,6 +31,8 @@ protected:
     {
         FechamentoTefFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        vk::tef::recebimentoGravadoHook = [this](const QString& documento) { return vk::receber::recebimentoTefGravado(contexto(), documento); };
+        if (bancosDoPai()) return; // a child works on its parent's rows
         linhasEm(*receber, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (50, 'JOSE DA SILVA')"));
         ASSERT_TRUE(receber->dtmReceberCommit());
         receber->INSERTCONTA(50, 1, 1, 1, QStringLiteral("F"), QStringLiteral("T1"), QStringLiteral("obs"), QStringLiteral("JOSE DA SILVA"),
@@ -31,6 +40,11 @@ protected:
                              Decimal(200), Decimal(), Decimal(), QStringLiteral("CF"), QStringLiteral("7"), QStringLiteral("1"),
                              QStringLiteral("1"), QString());
         ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    void TearDown() override
+    {
+        vk::tef::recebimentoGravadoHook = nullptr;
+        FechamentoTefFixture::TearDown();
     }
     QStringList recebidas() { return linhasEm(*receber, QStringLiteral("SELECT NRO_TIT, NRO_PAR, VLR_PAG, FORMA_PAG FROM CONTASRECEBIDAS")); }
     QStringList abertas() { return linhasEm(*receber, QStringLiteral("SELECT NRO_TIT, VLR_SALDO FROM CONTASARECEBER")); }
@@ -144,6 +158,82 @@ TEST_F(ReceberTef, AStoreThatFailsAfterTheApprovalUndoesThePaymentOnceAndSaysSo)
     EXPECT_EQ(lancamentosNoCaixa(), caixa);
     EXPECT_FALSE(sim->papel().contains(QStringLiteral("COMPROVANTE")));
     EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+}
+
+// The program killed at a point of the receipt (the test program run again as a child), then
+// the pending check of the next start on the same databases and manager.
+struct Parada {
+    const char* ponto;
+    const char* aviso;  // what the pending check tells
+    const char* desfecho; // the one CNF or NCN it sends
+    bool gravado;
+};
+
+class ReceberTefInterrompido : public ReceberTef, public ::testing::WithParamInterface<Parada> {};
+
+TEST_P(ReceberTefInterrompido, TheNextStartConfirmsAStoredReceiptAndUndoesOneNotStored)
+{
+    const Parada& p = GetParam();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    auto& g = iniciaGerenciador(QLatin1String(vk::tef::kSitef));
+    seletor.reset();
+    frmTEFSelect = nullptr;
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("ReceberTefFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_SIMULADOR_PAI"), sim->arquivo()},
+         {QStringLiteral("VORLEN_TEF_PAI"), vk::os::dataFolder()}, {QStringLiteral("VORLEN_TEF_RELOGIO"), relogio},
+         {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.ponto)}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.ponto))) << fim.saida.toStdString();
+    reabreComoNovoInicio();
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    EXPECT_EQ(g.tipos().mid(0, 2), (QStringList{"ATV", "CRT"}));
+    // The counter would call coupon 7 stored (the sale that made the instalment): the
+    // receivables answer for their own payment.
+    vk::tef::vendaGravadaHook = [](const QString&) { return true; };
+
+    dialogs.expect(QString::fromUtf8(p.aviso)).accept();
+    EXPECT_EQ(sitef().Verifica_Transacao_Pendente(QStringLiteral("TODOS")), 0);
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QStringList tipos = g.tipos();
+    EXPECT_EQ(tipos.count(QStringLiteral("CNF")) + tipos.count(QStringLiteral("NCN")), 1) << tipos.join(' ').toStdString();
+    EXPECT_EQ(tipos.last(), QLatin1String(p.desfecho));
+    if (p.gravado) {
+        EXPECT_EQ(recebidas(), QStringList{QStringLiteral("T1|1|17.5|Cartao Credito")});
+    } else {
+        EXPECT_TRUE(recebidas().isEmpty());
+        EXPECT_EQ(abertas(), QStringList{QStringLiteral("T1|17.5")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA")).toInt(), 0);
+    }
+    EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty());
+    EXPECT_FALSE(QFile::exists(vk::os::dataFolder() + QStringLiteral("/RecebimentoTef.vkq")));
+    // Settled once: a second check sends nothing more.
+    EXPECT_EQ(sitef().Verifica_Transacao_Pendente(QStringLiteral("TODOS")), 0);
+    EXPECT_EQ(g.tipos().size(), tipos.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pontos, ReceberTefInterrompido,
+                         ::testing::Values(Parada{"recebimento_aprovado", "Transação não efetuada. Favor reter o cupom", "NCN", false},
+                                           Parada{"recebimento_gravado", "Última transação foi confirmada", "CNF", true}),
+                         [](const ::testing::TestParamInfo<Parada>& i) { return std::string(i.param.ponto); });
+
+// The child: runs only when started by the test above.
+class ReceberTefFilho : public vk::test::SoComoFilho<ReceberTef> {};
+
+TEST_F(ReceberTefFilho, ReceivesByCardAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    ligaTefNaFrente({QLatin1String(vk::tef::kSitef)});
+    vk::tef::definePontoTef([ponto](const QString& p) {
+        if (p != ponto) return;
+        std::printf("MORREU %s\n", qPrintable(ponto));
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    });
+    auto f = janela();
+    recebe(*f, QStringLiteral("Cartao Credito"));
+    ADD_FAILURE() << "not stopped at " << ponto.toStdString();
 }
 
 } // namespace

@@ -15,10 +15,13 @@
 #include <devices/tef/frmTEF.h>
 #include <devices/tef/frmTEFSelect.h>
 #include <devices/tef/frmTEFSitef.h>
+#include <platform/os/Drives.h>
 #include <platform/report/TextOutput.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QMap>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QDialogButtonBox>
@@ -152,6 +155,30 @@ qint64 centavosDoCampo(const QString& campo)
 
 QString textoCentavos(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); }
 
+QString arquivoNotaTef() { return vk::os::dataFolder() + QStringLiteral("/RecebimentoTef.vkq"); }
+
+void apagaNotaTef() { QFile::remove(arquivoNotaTef()); }
+
+// The note of the payment about to be requested; false when it could not be written (then no
+// card is charged: a stop could not be settled).
+bool gravaNotaTef(const Contexto& ctx, const QString& documento, const QList<int>& chaves)
+{
+    qint64 desde = 0;
+    try {
+        ctx.modReceber().dtmConectBanco(true);
+        desde = ctx.modReceber().primeiraLinha(QStringLiteral("CONTASRECEBIDAS"), QStringLiteral("1 = 1"), {},
+                                               QStringLiteral("COALESCE(MAX(ID_COD_REC), 0) AS ULTIMO"))
+                    .value(QStringLiteral("ULTIMO")).toLongLong();
+    } catch (const std::exception&) {
+        return false;
+    }
+    QStringList lista;
+    for (int c : chaves) lista << QString::number(c);
+    const QByteArray texto = (QStringLiteral("documento=") + documento.trimmed() + QStringLiteral("\nchaves=") + lista.join(QLatin1Char(','))
+                              + QStringLiteral("\ndesde=") + QString::number(desde) + QStringLiteral("\n")).toUtf8();
+    return vk::tef::gravaArquivoInteiro(arquivoNotaTef(), texto);
+}
+
 void avisa(const Contexto& ctx, const QString& texto)
 {
     if (ctx.dialogosEmUso()) ctx.dialogosEmUso()->Confirma(texto, QStringLiteral("Mensagem"), 3);
@@ -159,7 +186,42 @@ void avisa(const Contexto& ctx, const QString& texto)
 
 } // namespace
 
-bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QString& documento, CobrancaTef& c, const MemoTef& memo)
+std::optional<bool> recebimentoTefGravado(const Contexto& ctx, const QString& documento)
+{
+    QFile f(arquivoNotaTef());
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QMap<QString, QString> nota;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        nota.insert(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
+    f.close();
+    if (nota.value(QStringLiteral("documento")) != documento.trimmed()) return std::nullopt;
+    QStringList chaves;
+    for (const QString& c : nota.value(QStringLiteral("chaves")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = c.toInt(&ok);
+        if (ok) chaves << QString::number(n);
+    }
+    bool gravado = false;
+    try {
+        ctx.modReceber().dtmConectBanco(true);
+        gravado = !chaves.isEmpty()
+            && ctx.modReceber()
+                       .primeiraLinha(QStringLiteral("CONTASRECEBIDAS"),
+                                      QStringLiteral("ID_COD_REC > :d AND COD_BARRAS IN (") + chaves.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                      {{QStringLiteral("d"), nota.value(QStringLiteral("desde")).toLongLong()}}, QStringLiteral("COUNT(*) AS N"))
+                       .value(QStringLiteral("N"))
+                       .toInt()
+                > 0;
+    } catch (const std::exception&) {
+        // Not readable now: the payment waits for a check that can tell.
+        return std::nullopt;
+    }
+    apagaNotaTef();
+    return gravado;
+}
+
+bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QString& documento, const QList<int>& chaves,
+                         CobrancaTef& c, const MemoTef& memo)
 {
     c = CobrancaTef();
     TfrmTEFSelect* seletor = frmTEFSelect;
@@ -198,6 +260,10 @@ bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QS
     if ((c.sitef && !sitef) || (!c.sitef && !discado)) return false;
     if (!seletor->ImpressoraHabilitada_TEF(LibFiscal->Modelo)) return false;
     if ((c.sitef ? sitef->VerificaGerenciadorPadrao(c.tipo) : discado->VerificaGerenciadorPadrao()) != 0) return false;
+    if (!gravaNotaTef(ctx, documento, chaves)) {
+        avisa(ctx, QString::fromUtf8("Não foi possível preparar o pagamento com cartão. Nada foi cobrado."));
+        return false;
+    }
     int resultado = 1;
     if (c.sitef) {
         sitef->CnpjLoja = ctx.funcoesEmUso() ? SoNumeros(ctx.funcoesEmUso()->Load_CNPJ_Empresa(ctx.funcoesEmUso()->Load_Cod_Empresa().toInt())) : QString();
@@ -206,7 +272,10 @@ bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QS
     } else {
         resultado = discado->RealizaTransacaoCRT(documento, vk::tef::centavos(valor), QStringLiteral("CRT"), c.momento);
     }
-    if (resultado != 0) return false;
+    if (resultado != 0) {
+        apagaNotaTef();
+        return false;
+    }
     c.aprovada = true;
     // The amount the card receipt says: the approved one (field 003, plus 200 on SiTef) when
     // above the request. An approval for less than asked, or no number, is undone: the
@@ -240,6 +309,10 @@ bool concluiTef(CobrancaTef& c, bool gravou, const MemoTef& memo)
 {
     if (!c.aprovada || !frmTEFSelect) return false;
     c.aprovada = false;
+    // Confirmed or undone from here (or kept as INTPOS.BKP to be sent again): nothing left to ask.
+    struct Nota {
+        ~Nota() { apagaNotaTef(); }
+    } nota;
     TfrmTEFSitef* sitef = frmTEFSelect->formSitef();
     TfrmTEF* discado = frmTEFSelect->formTef();
     if (!gravou) {
@@ -305,7 +378,7 @@ void mostraPainelTef(QFrame* painel, QPlainTextEdit* memo, bool mostra, const QS
 }
 
 bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado,
-                 const QString& documento, CobrancaTef& tef, const MemoTef& memo)
+                 const QString& documento, const QList<int>& chaves, CobrancaTef& tef, const MemoTef& memo)
 {
     if (cobrado) *cobrado = false;
     tef = CobrancaTef();
@@ -316,7 +389,7 @@ bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, con
     // Through the counter, which keeps its own pending check, receipt and NFC-e; or straight
     // through the TEF manager, confirmed after the store.
     const bool ok = c == CaminhoCartao::Frente ? TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor, janela)
-                                               : ExecutarOperacaoTEF(ctx, valor, documento, tef, memo);
+                                               : ExecutarOperacaoTEF(ctx, valor, documento, chaves, tef, memo);
     if (cobrado) *cobrado = ok;
     return ok;
 }

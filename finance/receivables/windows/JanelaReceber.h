@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -54,8 +55,16 @@ struct CobrancaTef {
 };
 // The panel with the TEF manager's message (shown with the text, or hidden).
 using MemoTef = std::function<void(bool mostra, const QString& texto)>;
-// The card sale of `valor` for the document: true when approved (then `c` holds it pending).
-bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QString& documento, CobrancaTef& c, const MemoTef& memo);
+// The card sale of `valor` for the document, paying the instalments of the bar-code keys: true
+// when approved (then `c` holds it pending).
+bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QString& documento, const QList<int>& chaves,
+                         CobrancaTef& c, const MemoTef& memo);
+// A receipt's card payment in progress leaves a note on this workstation (the document, the
+// instalments, the last received row before it), written whole before the request is handed
+// over and dropped once the payment is confirmed or undone. After a stop the pending check asks
+// here: for the note's document, whether the receipt was stored (the note is then dropped: the
+// check keeps its decision); no answer for any other document.
+std::optional<bool> recebimentoTefGravado(const Contexto& ctx, const QString& documento);
 // After the store: the card receipt printed and the payment confirmed when the receipt was
 // stored; undone otherwise. Nothing when nothing is pending; true when one was.
 bool concluiTef(CobrancaTef& c, bool gravou, const MemoTef& memo);
@@ -73,7 +82,7 @@ void mostraPainelTef(QFrame* painel, QPlainTextEdit* memo, bool mostra, const QS
 // `cobrado` tells whether money was actually taken (a charge to be undone if the store fails).
 // A charge through the TEF manager is left pending in `tef`, for `concluiTef` after the store.
 bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado,
-                 const QString& documento, CobrancaTef& tef, const MemoTef& memo);
+                 const QString& documento, const QList<int>& chaves, CobrancaTef& tef, const MemoTef& memo);
 
 // The authentication stamp of a receipt on the document in the stamp printer: with
 // chkAutenticaCarne on and the cashier's yes, one line (20 blanks, date, interest, paid) in

@@ -10,6 +10,7 @@
 #include <data/dtmReceber.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <platform/db/DbError.h>
+#include <devices/tef/Tef.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/cashdesk/frmRecibos_v2.h>
 
@@ -216,7 +217,7 @@ void TfrmReceberContas::AtivaMemoTef(bool mostra, const QString& texto) { mostra
 
 bool TfrmReceberContas::ExecutarOperacaoTEF(const vk::Decimal& valor)
 {
-    return vk::receber::ExecutarOperacaoTEF(m_ctx, valor, documentoTef(parcelaAtual()), m_tef,
+    return vk::receber::ExecutarOperacaoTEF(m_ctx, valor, documentoTef(parcelaAtual()), {parcelaAtual().value(QStringLiteral("COD_BARRAS")).toInt()}, m_tef,
                                             [this](bool m, const QString& t) { AtivaMemoTef(m, t); });
 }
 
@@ -485,10 +486,11 @@ void TfrmReceberContas::btnConfirmaClick()
     // Card and PIX: the money first; nothing is written when it was not taken.
     bool cobrado = false;
     const MemoTef memo = [this](bool m, const QString& t) { AtivaMemoTef(m, t); };
-    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado, documentoTef(p), m_tef, memo)) {
+    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado, documentoTef(p), {r.codBarras}, m_tef, memo)) {
         edtPago->setFocus();
         return;
     }
+    if (m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_aprovado"));
     ResultadoRecebimento res;
     {
         Operacao op(m_ctx);
@@ -501,6 +503,7 @@ void TfrmReceberContas::btnConfirmaClick()
             return;
         }
         const bool gravou = Tger_uteis::gravou(op);
+        if (gravou && m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_gravado"));
         // The card payment follows the store: confirmed with it, undone without it.
         const bool desfeito = concluiTef(m_tef, gravou, memo);
         if (!gravou) {

@@ -10,6 +10,8 @@
 #include <platform/ui/ModalDoor.h>
 #include <pos/cashdesk/frmRecibos_v2.h>
 
+#include <devices/tef/Tef.h>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -214,11 +216,20 @@ QString TfrmReceberContasAgrupadas_V2::documentoTef(const QList<ParcelaMarcada>&
     return marcadas.last().linha.value(QStringLiteral("COD_BARRAS")).toString().trimmed();
 }
 
+namespace {
+QList<int> chavesTef(const QList<ParcelaMarcada>& marcadas)
+{
+    QList<int> r;
+    for (const ParcelaMarcada& m : marcadas) r << m.linha.value(QStringLiteral("COD_BARRAS")).toInt();
+    return r;
+}
+} // namespace
+
 void TfrmReceberContasAgrupadas_V2::AtivaMemoTef(bool mostra, const QString& texto) { mostraPainelTef(pnlTef, memoTef, mostra, texto, 160); }
 
 bool TfrmReceberContasAgrupadas_V2::ExecutarOperacaoTEF(const vk::Decimal& valor)
 {
-    return vk::receber::ExecutarOperacaoTEF(m_ctx, valor, documentoTef(marcadas()), m_tef,
+    return vk::receber::ExecutarOperacaoTEF(m_ctx, valor, documentoTef(marcadas()), chavesTef(marcadas()), m_tef,
                                             [this](bool m, const QString& t) { AtivaMemoTef(m, t); });
 }
 
@@ -465,10 +476,11 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
     if (!g.Confirma(QString::fromUtf8("Confirma recebimento de títulos ?"), QStringLiteral("Pergunta"), 12)) return;
     bool cobrado = false;
     const MemoTef memo = [this](bool m, const QString& t) { AtivaMemoTef(m, t); };
-    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado, documentoTef(r.parcelas), m_tef, memo)) {
+    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado, documentoTef(r.parcelas), chavesTef(r.parcelas), m_tef, memo)) {
         edtPago->setFocus();
         return;
     }
+    if (m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_aprovado"));
     btnConfirmaReceber->setEnabled(false);
     QString listaMarcadas;
     for (const ParcelaMarcada& m : r.parcelas)
@@ -487,6 +499,7 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
             return;
         }
         const bool ok = Tger_uteis::gravou(op);
+        if (ok && m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_gravado"));
         // The card payment follows the store: confirmed with it, undone without it.
         const bool desfeito = concluiTef(m_tef, ok, memo);
         btnConfirmaReceber->setEnabled(true);
