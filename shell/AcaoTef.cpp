@@ -9,7 +9,9 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <devices/frontend/LibFiscal.h>
+#include <devices/tef/Tef.h>
 #include <devices/tef/frmTEF.h>
+#include <finance/receivables/windows/JanelaReceber.h>
 #include <devices/tef/frmTEFSelect.h>
 #include <devices/tef/frmTEFSitef.h>
 #include <platform/ui/ModalDoor.h>
@@ -34,6 +36,10 @@ void registraTef()
         g_seletor = std::make_unique<TfrmTEFSelect>(Contexto::doPrograma(), *LibFiscal);
         frmTEFSelect = g_seletor.get();
     });
+    // A receipt's card payment left half-way is settled by whether its receipt was stored.
+    vk::tef::recebimentoGravadoHook = [](const QString& documento) {
+        return vk::receber::recebimentoTefGravado(Contexto::doPrograma(), documento);
+    };
     // No card payment starts before what the last run left half-way is resolved.
     TfrmPrincipal::RegistraVerificacaoInicial(QStringLiteral("TEF"), [] {
         if (frmTEF) frmTEF->Verifica_Transacao_Pendente();
@@ -68,6 +74,7 @@ void encerraTef()
 {
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmTEFSelect"), nullptr);
     TfrmPrincipal::RegistraVerificacaoInicial(QStringLiteral("TEF"), nullptr);
+    vk::tef::recebimentoGravadoHook = nullptr;
     RemoveAcaoMenu(QStringLiteral("EFSitef1"));
     RemoveAcaoMenu(QStringLiteral("EFVisaMasterAmex1"));
     TfrmConfigGeral::tefAlterado = nullptr;

@@ -32,6 +32,7 @@ const std::vector<GanchoObrigatorio>& ganchosObrigatorios()
         {"TfrmReceberContasAgrupadas::abreFrenteCaixa", [] { return bool(TfrmReceberContasAgrupadas::abreFrenteCaixa); }},
         {"vk::tef::vendaGravadaHook", [] { return bool(vk::tef::vendaGravadaHook); }},
         {"vk::tef::vendaEmRecuperacaoHook", [] { return bool(vk::tef::vendaEmRecuperacaoHook); }},
+        {"vk::tef::recebimentoGravadoHook", [] { return bool(vk::tef::recebimentoGravadoHook); }},
         {"TfrmConfigGeral::abreSenhaLiberaVendas", [] { return bool(TfrmConfigGeral::abreSenhaLiberaVendas); }},
         {"vk::nfe::fabricaEmissorCte", [] { return bool(vk::nfe::fabricaEmissorCte()); }},
         {"ger_uteis->chamaMenuPrincipal", [] { return ger_uteis && bool(ger_uteis->chamaMenuPrincipal); }},

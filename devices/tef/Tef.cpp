@@ -7,6 +7,7 @@
 namespace vk::tef {
 
 std::function<bool(const QString&)> vendaGravadaHook;
+std::function<std::optional<bool>(const QString&)> recebimentoGravadoHook;
 std::function<bool(const QString&)> vendaEmRecuperacaoHook;
 
 namespace {
@@ -49,6 +50,8 @@ void defineRelogioTef(RelogioTef r)
 
 bool vendaGravada(const QString& documento)
 {
+    if (recebimentoGravadoHook)
+        if (const std::optional<bool> recebimento = recebimentoGravadoHook(documento)) return *recebimento;
     return vendaGravadaHook && vendaGravadaHook(documento);
 }
 

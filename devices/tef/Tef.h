@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vk::tef {
 
@@ -52,6 +53,11 @@ void defineRelogioTef(RelogioTef relogio);
 // confirmed at the pending check, whatever its receipt marker says. Unset: not stored.
 extern std::function<bool(const QString& documento)> vendaGravadaHook;
 bool vendaGravada(const QString& documento);
+// The receivables answer first for a payment they charged (a receipt of instalments): whether
+// its receipt was stored; no answer for any other payment, which the counter's hook answers.
+// A receipt's document may be the coupon of the sale that made the instalment, which the
+// counter would call stored.
+extern std::function<std::optional<bool>(const QString& documento)> recebimentoGravadoHook;
 
 // The counter answers whether the sale of a document is still to be resolved: its close was
 // interrupted and the counter has neither stored nor dropped it yet. Its payment is left as it

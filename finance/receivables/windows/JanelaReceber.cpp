@@ -9,10 +9,21 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <devices/drivers/frmPrint.h>
+#include <devices/frontend/LibFiscal.h>
+#include <devices/tef/Tef.h>
+#include <devices/tef/TrocaTef.h>
+#include <devices/tef/frmTEF.h>
+#include <devices/tef/frmTEFSelect.h>
+#include <devices/tef/frmTEFSitef.h>
+#include <platform/os/Drives.h>
 #include <platform/report/TextOutput.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QMap>
+#include <QFrame>
+#include <QPlainTextEdit>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +31,8 @@
 #include <QTableWidget>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk::receber {
 
@@ -128,15 +141,255 @@ void preencheGrade(QTableWidget* grade, const QList<ColunaGrade>& colunas, const
     if (!linhas.isEmpty() && grade->currentRow() < 0) grade->selectRow(0);
 }
 
-bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado)
+namespace {
+
+// Digits of a manager's amount field as cents; -1 when it is not a number.
+qint64 centavosDoCampo(const QString& campo)
+{
+    const QString t = campo.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok && v >= 0 ? v : -1;
+}
+
+QString textoCentavos(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); }
+
+QString arquivoNotaTef() { return vk::os::dataFolder() + QStringLiteral("/RecebimentoTef.vkq"); }
+
+void apagaNotaTef() { QFile::remove(arquivoNotaTef()); }
+
+// The note of the payment about to be requested; false when it could not be written (then no
+// card is charged: a stop could not be settled).
+bool gravaNotaTef(const Contexto& ctx, const QString& documento, const QList<int>& chaves)
+{
+    qint64 desde = 0;
+    try {
+        ctx.modReceber().dtmConectBanco(true);
+        desde = ctx.modReceber().primeiraLinha(QStringLiteral("CONTASRECEBIDAS"), QStringLiteral("1 = 1"), {},
+                                               QStringLiteral("COALESCE(MAX(ID_COD_REC), 0) AS ULTIMO"))
+                    .value(QStringLiteral("ULTIMO")).toLongLong();
+    } catch (const std::exception&) {
+        return false;
+    }
+    QStringList lista;
+    for (int c : chaves) lista << QString::number(c);
+    const QByteArray texto = (QStringLiteral("documento=") + documento.trimmed() + QStringLiteral("\nchaves=") + lista.join(QLatin1Char(','))
+                              + QStringLiteral("\ndesde=") + QString::number(desde) + QStringLiteral("\n")).toUtf8();
+    return vk::tef::gravaArquivoInteiro(arquivoNotaTef(), texto);
+}
+
+void avisa(const Contexto& ctx, const QString& texto)
+{
+    if (ctx.dialogosEmUso()) ctx.dialogosEmUso()->Confirma(texto, QStringLiteral("Mensagem"), 3);
+}
+
+} // namespace
+
+std::optional<bool> recebimentoTefGravado(const Contexto& ctx, const QString& documento)
+{
+    QFile f(arquivoNotaTef());
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QMap<QString, QString> nota;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        nota.insert(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
+    f.close();
+    if (nota.value(QStringLiteral("documento")) != documento.trimmed()) return std::nullopt;
+    QStringList chaves;
+    for (const QString& c : nota.value(QStringLiteral("chaves")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = c.toInt(&ok);
+        if (ok) chaves << QString::number(n);
+    }
+    bool gravado = false;
+    try {
+        ctx.modReceber().dtmConectBanco(true);
+        gravado = !chaves.isEmpty()
+            && ctx.modReceber()
+                       .primeiraLinha(QStringLiteral("CONTASRECEBIDAS"),
+                                      QStringLiteral("ID_COD_REC > :d AND COD_BARRAS IN (") + chaves.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                      {{QStringLiteral("d"), nota.value(QStringLiteral("desde")).toLongLong()}}, QStringLiteral("COUNT(*) AS N"))
+                       .value(QStringLiteral("N"))
+                       .toInt()
+                > 0;
+    } catch (const std::exception&) {
+        // Not readable now: the payment waits for a check that can tell.
+        return std::nullopt;
+    }
+    apagaNotaTef();
+    return gravado;
+}
+
+bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QString& documento, const QList<int>& chaves,
+                         CobrancaTef& c, const MemoTef& memo)
+{
+    c = CobrancaTef();
+    TfrmTEFSelect* seletor = frmTEFSelect;
+    if (!LibFiscal || !seletor || seletor->QtdeTEF < 1) {
+        avisa(ctx, QStringLiteral("Nenhum TEF ativo neste terminal.\r\nEscolha outra forma de pagamento."));
+        return false;
+    }
+    // The receipt printer's communication, closed again whatever the outcome (an approved
+    // payment prints its receipt after the store, which opens it again).
+    struct Comunicacao {
+        ~Comunicacao() { LibFiscal->Fiscal_EndComm(); }
+    } comunicacao;
+    seletor->InitCom(seletor->PortaImpressora);
+    if (LibFiscal->Fiscal_ImpressoraEstaAtiva_TEF() != 1) {
+        avisa(ctx, QString::fromUtf8("Impressora fiscal não esta ativa"));
+        return false;
+    }
+    c.momento = vk::tef::AgoraTef();
+    c.copias = seletor->NumViasCupom;
+    const TdtmAplicativo* a = ctx.aplicativo;
+    c.forma = a && !a->TefFormaCartao.isEmpty() ? a->TefFormaCartao : QStringLiteral("Cartao");
+    if (seletor->QtdeTEF >= 2) {
+        seletor->habilitaPainel(QStringLiteral("SELECIONA_BANDEIRA"));
+        vk::ui::execModal(*seletor);
+    }
+    c.tipo = seletor->TipoTEF;
+    c.documento = documento;
+    // The web kinds charge through their companion program at the counter only.
+    if (c.tipo != QLatin1String(vk::tef::kSitef) && c.tipo != QLatin1String(vk::tef::kPaygo)) {
+        avisa(ctx, QString::fromUtf8("Este TEF não cobra contas por aqui.\r\nUse a cobrança com emissão da NFC-e."));
+        return false;
+    }
+    c.sitef = c.tipo == QLatin1String(vk::tef::kSitef);
+    TfrmTEFSitef* sitef = seletor->formSitef();
+    TfrmTEF* discado = seletor->formTef();
+    if ((c.sitef && !sitef) || (!c.sitef && !discado)) return false;
+    if (!seletor->ImpressoraHabilitada_TEF(LibFiscal->Modelo)) return false;
+    if ((c.sitef ? sitef->VerificaGerenciadorPadrao(c.tipo) : discado->VerificaGerenciadorPadrao()) != 0) return false;
+    if (!gravaNotaTef(ctx, documento, chaves)) {
+        avisa(ctx, QString::fromUtf8("Não foi possível preparar o pagamento com cartão. Nada foi cobrado."));
+        return false;
+    }
+    int resultado = 1;
+    if (c.sitef) {
+        sitef->CnpjLoja = ctx.funcoesEmUso() ? SoNumeros(ctx.funcoesEmUso()->Load_CNPJ_Empresa(ctx.funcoesEmUso()->Load_Cod_Empresa().toInt())) : QString();
+        resultado = sitef->RealizaTransacaoCRT(documento, QStringLiteral("CRT"), c.momento, QStringLiteral("EXTERNO"), {}, valor, vk::Decimal(),
+                                               vk::Decimal(), c.tipo, QString());
+    } else {
+        resultado = discado->RealizaTransacaoCRT(documento, vk::tef::centavos(valor), QStringLiteral("CRT"), c.momento);
+    }
+    if (resultado != 0) {
+        apagaNotaTef();
+        return false;
+    }
+    c.aprovada = true;
+    // The amount the card receipt says: the approved one (field 003, plus 200 on SiTef) when
+    // above the request. An approval for less than asked, or no number, is undone: the
+    // receipt is never stored for money not taken.
+    const qint64 pedidos = vk::tef::centavos(valor).toLongLong();
+    qint64 aprovados = c.sitef ? centavosDoCampo(sitef->Coleta_Valor_Da_Transacao(QStringLiteral("003"), QStringLiteral("000")))
+                               : centavosDoCampo(discado->Coleta_Valor_Da_Transacao(QStringLiteral("003")));
+    if (c.sitef && aprovados >= 0) {
+        const qint64 acrescimo = centavosDoCampo(sitef->Coleta_Valor_Da_Transacao(QStringLiteral("200"), QStringLiteral("000")));
+        aprovados = acrescimo < 0 ? -1 : aprovados + acrescimo;
+    }
+    if (aprovados < pedidos) {
+        concluiTef(c, false, memo);
+        avisa(ctx, aprovados < 0 ? QString::fromUtf8("O TEF aprovou um valor que não confere.")
+                                 : QStringLiteral("O TEF aprovou R$ %1, menos que os R$ %2 pedidos.")
+                                       .arg(JanelaCaixa::textoValor(vk::Decimal::fromUnits(aprovados, 2)), JanelaCaixa::textoValor(valor.round(2))));
+        return false;
+    }
+    c.textoPago = textoCentavos(std::max(pedidos, aprovados));
+    return true;
+}
+
+QString textoCartaoSemBaixa(bool desfeito, const QString& parcelas, const QString& valor)
+{
+    if (!desfeito) return textoCobrancaSemBaixa(parcelas, valor);
+    return QStringLiteral("O recebimento de %1 não foi gravado: o pagamento de R$ %2 no cartão foi desfeito e a conta continua em aberto.")
+        .arg(parcelas, valor);
+}
+
+bool concluiTef(CobrancaTef& c, bool gravou, const MemoTef& memo)
+{
+    if (!c.aprovada || !frmTEFSelect) return false;
+    c.aprovada = false;
+    // Confirmed or undone from here (or kept as INTPOS.BKP to be sent again): nothing left to ask.
+    struct Nota {
+        ~Nota() { apagaNotaTef(); }
+    } nota;
+    TfrmTEFSitef* sitef = frmTEFSelect->formSitef();
+    TfrmTEF* discado = frmTEFSelect->formTef();
+    if (!gravou) {
+        if (c.sitef) sitef->NaoConfirmaTransacao(c.tipo);
+        else discado->NaoConfirmaTransacao();
+        if (memo) memo(false, {});
+        return true;
+    }
+    if (c.sitef ? sitef->Tem_Cupom_para_Imprimir_28() : discado->Tem_Cupom_para_Imprimir_28()) {
+        if (c.sitef) sitef->ConfirmaTransacao(c.tipo);
+        else discado->ConfirmaTransacao();
+        if (memo) memo(false, {});
+        return true;
+    }
+    const QString operador = c.sitef ? sitef->Coleta_Valor_Da_Transacao(QStringLiteral("030"), QStringLiteral("000"))
+                                     : discado->Coleta_Valor_Da_Transacao(QStringLiteral("030"));
+    if (memo) memo(true, operador.trimmed().isEmpty() ? QString::fromUtf8("AGUARDE IMPRESSÃO") : operador);
+    frmTEFSelect->InitCom(frmTEFSelect->PortaImpressora);
+    // The receipt is stored: a card receipt that does not print leaves the payment confirmed
+    // all the same (it is printed again from the administrative functions).
+    const int impresso = c.sitef ? sitef->ImprimeTransacaoCRT(c.forma, c.textoPago, c.documento, c.momento, c.copias, true, c.tipo, false)
+                                 : discado->ImprimeTransacaoCRT(c.forma, c.textoPago, c.documento, c.momento, c.copias, false, false);
+    if (impresso != 0) {
+        if (c.sitef) sitef->ConfirmaTransacao(c.tipo);
+        else discado->ConfirmaTransacao();
+    }
+    LibFiscal->Fiscal_EndComm();
+    if (memo) memo(false, {});
+    return true;
+}
+
+void criaPainelTef(QWidget* janela, QFrame*& painel, QPlainTextEdit*& memo)
+{
+    painel = new QFrame(janela);
+    painel->setObjectName(QStringLiteral("pnlTef"));
+    painel->setFrameShape(QFrame::Box);
+    painel->setGeometry(240, 200, 480, 140);
+    auto* l = new QVBoxLayout(painel);
+    memo = new QPlainTextEdit(painel);
+    memo->setObjectName(QStringLiteral("memoTef"));
+    memo->setReadOnly(true);
+    QFont fonte = memo->font();
+    fonte.setPointSize(14);
+    fonte.setBold(true);
+    memo->setFont(fonte);
+    memo->setStyleSheet(QStringLiteral("color: #8B0000;"));
+    l->addWidget(memo);
+    painel->hide();
+}
+
+void mostraPainelTef(QFrame* painel, QPlainTextEdit* memo, bool mostra, const QString& texto, int topo)
+{
+    if (!mostra) {
+        painel->hide();
+        return;
+    }
+    memo->clear();
+    memo->setPlainText(texto);
+    painel->move(240, topo);
+    painel->raise();
+    painel->show();
+    painel->repaint();
+}
+
+bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado,
+                 const QString& documento, const QList<int>& chaves, CobrancaTef& tef, const MemoTef& memo)
 {
     if (cobrado) *cobrado = false;
+    tef = CobrancaTef();
     const TdtmAplicativo* a = ctx.aplicativo;
     const CaminhoCartao c = caminhoCartao(forma, a && a->TefHabilitado, a && a->TefCodFormaPrz, ligado(ctx, "chk_band_cartao_PDV"),
                                           ligado(ctx, "chkRecebe_Tef_Nfce"));
     if (c == CaminhoCartao::Nenhum) return true;
-    // The card is charged at the counter, which keeps its own pending check, receipt and NFC-e.
-    const bool ok = TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor, janela);
+    // Through the counter, which keeps its own pending check, receipt and NFC-e; or straight
+    // through the TEF manager, confirmed after the store.
+    const bool ok = c == CaminhoCartao::Frente ? TfrmReceberContasAgrupadas::ExecutarOperacaoTEF_NFCE(valor, janela)
+                                               : ExecutarOperacaoTEF(ctx, valor, documento, chaves, tef, memo);
     if (cobrado) *cobrado = ok;
     return ok;
 }

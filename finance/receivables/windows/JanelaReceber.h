@@ -7,9 +7,15 @@
 
 #include <data/Contexto.h>
 
+#include <QDateTime>
 #include <QVariantMap>
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
+class QFrame;
+class QPlainTextEdit;
 class QTableWidget;
 
 namespace vk::receber {
@@ -37,10 +43,46 @@ struct ColunaGrade {
 void preencheGrade(QTableWidget* grade, const QList<ColunaGrade>& colunas, const QList<QVariantMap>& linhas);
 QTableWidget* novaGrade(QWidget* pai, const char* nome, const QList<ColunaGrade>& colunas);
 
+// A card sale straight through the TEF manager for a receipt. The manager approves it before
+// anything is written; it is confirmed (its card receipt printed) only once the receipt is
+// stored, and undone when the store fails, so the money taken and the receipt always agree.
+struct CobrancaTef {
+    bool aprovada = false; // approved, neither confirmed nor undone yet
+    bool sitef = false;
+    QString tipo, documento, textoPago, forma;
+    QDateTime momento;
+    int copias = 1;
+};
+// The panel with the TEF manager's message (shown with the text, or hidden).
+using MemoTef = std::function<void(bool mostra, const QString& texto)>;
+// The card sale of `valor` for the document, paying the instalments of the bar-code keys: true
+// when approved (then `c` holds it pending).
+bool ExecutarOperacaoTEF(const Contexto& ctx, const vk::Decimal& valor, const QString& documento, const QList<int>& chaves,
+                         CobrancaTef& c, const MemoTef& memo);
+// A receipt's card payment in progress leaves a note on this workstation (the document, the
+// instalments, the last received row before it), written whole before the request is handed
+// over and dropped once the payment is confirmed or undone. After a stop the pending check asks
+// here: for the note's document, whether the receipt was stored (the note is then dropped: the
+// check keeps its decision); no answer for any other document.
+std::optional<bool> recebimentoTefGravado(const Contexto& ctx, const QString& documento);
+// After the store: the card receipt printed and the payment confirmed when the receipt was
+// stored; undone otherwise. Nothing when nothing is pending; true when one was.
+bool concluiTef(CobrancaTef& c, bool gravou, const MemoTef& memo);
+// What the cashier is told when the receipt of a card payment was not stored: undone through
+// the TEF manager, or charged at the counter (its sale to be cancelled there).
+QString textoCartaoSemBaixa(bool desfeito, const QString& parcelas, const QString& valor);
+
+// The panel `pnlTef` with the memo `memoTef` (large dark-red text), hidden; shown at the top
+// given (left 240) with the text, or hidden.
+void criaPainelTef(QWidget* janela, QFrame*& painel, QPlainTextEdit*& memo);
+void mostraPainelTef(QFrame* painel, QPlainTextEdit* memo, bool mostra, const QString& texto, int topo);
+
 // Charges a card or PIX payment before anything is written, by the way the settings and this
 // workstation give; true when the money was taken (or no charge is needed).
 // `cobrado` tells whether money was actually taken (a charge to be undone if the store fails).
-bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado = nullptr);
+// A charge through the TEF manager is left pending in `tef`, for `concluiTef` after the store.
+bool cobraCartao(const Contexto& ctx, QWidget* janela, const QString& forma, const vk::Decimal& valor, bool* cobrado,
+                 const QString& documento, const QList<int>& chaves, CobrancaTef& tef, const MemoTef& memo);
 
 // The authentication stamp of a receipt on the document in the stamp printer: with
 // chkAutenticaCarne on and the cashier's yes, one line (20 blanks, date, interest, paid) in

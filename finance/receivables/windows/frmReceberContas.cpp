@@ -10,6 +10,7 @@
 #include <data/dtmReceber.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <platform/db/DbError.h>
+#include <devices/tef/Tef.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/cashdesk/frmRecibos_v2.h>
 
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -201,6 +203,22 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     });
     connect(edtBuscaOS, &QLineEdit::returnPressed, this, &TfrmReceberContas::edtBuscaOSExit);
     connect(edtDesc, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtDescExit);
+    criaPainelTef(this, pnlTef, memoTef);
+}
+
+QString TfrmReceberContas::documentoTef(const QVariantMap& parcela)
+{
+    const QString tipo = parcela.value(QStringLiteral("TIPO_OP")).toString().trimmed();
+    if (tipo == QLatin1String("CF") || tipo == QLatin1String("NF")) return parcela.value(QStringLiteral("NUMERO_OP")).toString().trimmed();
+    return parcela.value(QStringLiteral("COD_BARRAS")).toString().trimmed();
+}
+
+void TfrmReceberContas::AtivaMemoTef(bool mostra, const QString& texto) { mostraPainelTef(pnlTef, memoTef, mostra, texto, 200); }
+
+bool TfrmReceberContas::ExecutarOperacaoTEF(const vk::Decimal& valor)
+{
+    return vk::receber::ExecutarOperacaoTEF(m_ctx, valor, documentoTef(parcelaAtual()), {parcelaAtual().value(QStringLiteral("COD_BARRAS")).toInt()}, m_tef,
+                                            [this](bool m, const QString& t) { AtivaMemoTef(m, t); });
 }
 
 void TfrmReceberContas::FormActivate()
@@ -467,22 +485,29 @@ void TfrmReceberContas::btnConfirmaClick()
     if (!g.Confirma(QStringLiteral("Confirma receber conta ?"), QStringLiteral("Pergunta"), 12)) return;
     // Card and PIX: the money first; nothing is written when it was not taken.
     bool cobrado = false;
-    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado)) {
+    const MemoTef memo = [this](bool m, const QString& t) { AtivaMemoTef(m, t); };
+    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado, documentoTef(p), {r.codBarras}, m_tef, memo)) {
         edtPago->setFocus();
         return;
     }
+    if (m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_aprovado"));
     ResultadoRecebimento res;
     {
         Operacao op(m_ctx);
         try {
             res = recebeParcela(op, f, r);
         } catch (const vk::db::DbError& e) {
+            const bool desfeito = concluiTef(m_tef, false, memo);
             g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
-            if (cobrado) g.Confirma(textoCobrancaSemBaixa(p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+            if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             return;
         }
-        if (!Tger_uteis::gravou(op)) {
-            if (cobrado) g.Confirma(textoCobrancaSemBaixa(p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+        const bool gravou = Tger_uteis::gravou(op);
+        if (gravou && m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_gravado"));
+        // The card payment follows the store: confirmed with it, undone without it.
+        const bool desfeito = concluiTef(m_tef, gravou, memo);
+        if (!gravou) {
+            if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             return;
         }
     }

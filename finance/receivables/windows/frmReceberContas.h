@@ -10,6 +10,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
@@ -35,6 +36,13 @@ public:
     void btnAlteraParcela1Click(); // due date and observation of the instalment
     void btnAlteraParcela2Click();
     void btnConsultaClick();
+    // The card sale through the TEF manager for the chosen instalment (pending until the
+    // receipt is stored) and the panel with the manager's message.
+    bool ExecutarOperacaoTEF(const vk::Decimal& valor);
+    void AtivaMemoTef(bool mostra, const QString& texto = {});
+    // The document the manager is told: the coupon or invoice number of a "CF" or "NF"
+    // instalment, else its bar-code key.
+    static QString documentoTef(const QVariantMap& parcela);
 
     const QList<QVariantMap>& parcelas() const { return m_parcelas; }
     QVariantMap parcelaAtual() const;
@@ -49,6 +57,8 @@ public:
     QLabel *lblSaldo, *lblAvencer, *lblVencidoSJ, *lblCreditos, *lblMulta, *lblPlano;
     QFrame *pnlConfirma, *Pancx, *pnlCaixaGeral;
     QDateEdit* edtData;
+    QFrame* pnlTef;
+    QPlainTextEdit* memoTef;
     QRadioButton *JrCap, *jnCap;
     QToolButton *btnVoltar, *btnConsulta, *btnConfirmaReceber, *btnAlteraParcela1, *btnAlteraParcela2;
 
@@ -60,6 +70,7 @@ private:
     int clienteAtual() const;
     void limpaPagamento();
     Contexto m_ctx;
+    vk::receber::CobrancaTef m_tef;
     QList<QVariantMap> m_parcelas;
     bool m_cobrarMulta = false, m_naoLancaCaixaGeral = false;
     vk::Decimal m_percentualMulta, m_valorMulta, m_valorDevido, m_creditos;

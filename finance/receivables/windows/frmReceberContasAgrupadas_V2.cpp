@@ -10,11 +10,14 @@
 #include <platform/ui/ModalDoor.h>
 #include <pos/cashdesk/frmRecibos_v2.h>
 
+#include <devices/tef/Tef.h>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -200,6 +203,34 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
     connect(GridParcelas, &QTableWidget::cellClicked, this, [this](int r, int c) { if (c == kColunaMarca) marca(r); });
     connect(edtPago, &QLineEdit::editingFinished, this, &TfrmReceberContasAgrupadas_V2::edtPagoExit);
     connect(edtDesconto, &QLineEdit::editingFinished, this, &TfrmReceberContasAgrupadas_V2::edtDescontoExit);
+    criaPainelTef(this, pnlTef, memoTef);
+}
+
+QString TfrmReceberContasAgrupadas_V2::documentoTef(const QList<ParcelaMarcada>& marcadas)
+{
+    if (marcadas.isEmpty()) return QStringLiteral("0");
+    for (const char* tipo : {"CF", "NF"})
+        for (auto m = marcadas.crbegin(); m != marcadas.crend(); ++m)
+            if (m->linha.value(QStringLiteral("TIPO_OP")).toString().trimmed() == QLatin1String(tipo))
+                return m->linha.value(QStringLiteral("NUMERO_OP")).toString().trimmed();
+    return marcadas.last().linha.value(QStringLiteral("COD_BARRAS")).toString().trimmed();
+}
+
+namespace {
+QList<int> chavesTef(const QList<ParcelaMarcada>& marcadas)
+{
+    QList<int> r;
+    for (const ParcelaMarcada& m : marcadas) r << m.linha.value(QStringLiteral("COD_BARRAS")).toInt();
+    return r;
+}
+} // namespace
+
+void TfrmReceberContasAgrupadas_V2::AtivaMemoTef(bool mostra, const QString& texto) { mostraPainelTef(pnlTef, memoTef, mostra, texto, 160); }
+
+bool TfrmReceberContasAgrupadas_V2::ExecutarOperacaoTEF(const vk::Decimal& valor)
+{
+    return vk::receber::ExecutarOperacaoTEF(m_ctx, valor, documentoTef(marcadas()), chavesTef(marcadas()), m_tef,
+                                            [this](bool m, const QString& t) { AtivaMemoTef(m, t); });
 }
 
 TfrmReceberContasAgrupadas_V2::~TfrmReceberContasAgrupadas_V2()
@@ -444,10 +475,12 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
     if (!g.MensagemObrigatorio(QStringLiteral("Testar"), QStringLiteral("Campos rejeitados:"))) return;
     if (!g.Confirma(QString::fromUtf8("Confirma recebimento de títulos ?"), QStringLiteral("Pergunta"), 12)) return;
     bool cobrado = false;
-    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado)) {
+    const MemoTef memo = [this](bool m, const QString& t) { AtivaMemoTef(m, t); };
+    if (!cobraCartao(m_ctx, this, r.forma, r.pago, &cobrado, documentoTef(r.parcelas), chavesTef(r.parcelas), m_tef, memo)) {
         edtPago->setFocus();
         return;
     }
+    if (m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_aprovado"));
     btnConfirmaReceber->setEnabled(false);
     QString listaMarcadas;
     for (const ParcelaMarcada& m : r.parcelas)
@@ -459,15 +492,19 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
         try {
             res = recebeAgrupado(op, f, r);
         } catch (const vk::db::DbError& e) {
+            const bool desfeito = concluiTef(m_tef, false, memo);
             g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
-            if (cobrado) g.Confirma(textoCobrancaSemBaixa(listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+            if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             btnConfirmaReceber->setEnabled(true);
             return;
         }
         const bool ok = Tger_uteis::gravou(op);
+        if (ok && m_tef.aprovada) vk::tef::pontoTef(QStringLiteral("recebimento_gravado"));
+        // The card payment follows the store: confirmed with it, undone without it.
+        const bool desfeito = concluiTef(m_tef, ok, memo);
         btnConfirmaReceber->setEnabled(true);
         if (!ok) {
-            if (cobrado) g.Confirma(textoCobrancaSemBaixa(listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
+            if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             // The failed commit rolled the hold back with it: taken again, the marks kept.
             m_seguro = seguraCliente(m_ctx.modReceber(), r.cliente);
             return;

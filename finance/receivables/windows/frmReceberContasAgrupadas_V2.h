@@ -13,6 +13,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
@@ -35,6 +36,13 @@ public:
     void btnConfirmaReceberClick();
     void btnconfirmaAgruparClick();
     bool seguro() const { return m_seguro; }
+    // The card sale through the TEF manager for the marked instalments (pending until the
+    // receipt is stored) and the panel with the manager's message.
+    bool ExecutarOperacaoTEF(const vk::Decimal& valor);
+    void AtivaMemoTef(bool mostra, const QString& texto = {});
+    // The document the manager is told: the number of the last marked "CF" instalment, else of
+    // the last marked "NF" one, else the bar-code key of the last marked ("0" when none).
+    static QString documentoTef(const QList<vk::receber::ParcelaMarcada>& marcadas);
     const QList<QVariantMap>& parcelas() const { return m_parcelas; }
     vk::Decimal total() const { return m_soma + m_juros + m_multa; }
 
@@ -44,6 +52,8 @@ public:
     QDateEdit *edtData, *edtDataEmi, *edtDataVenc;
     QRadioButton *JrCap, *jnCap, *jrcap2, *jnCap2;
     QTableWidget* GridParcelas;
+    QFrame* pnlTef;
+    QPlainTextEdit* memoTef;
     QLabel *LBLSALDO, *LBLGRUPO, *lbljuro, *lblCreditos, *lblMulta;
     QFrame *pnlConfirma, *painelAgrupar, *Pancx;
     QToolButton *btnVoltar, *btnConsulta, *btnConfirmaReceber, *btnconfirmaAgrupar, *btnMarcaTodos, *btnDesmarcaTodos, *btncaljuros, *btnCalc;
@@ -58,6 +68,7 @@ private:
     void somaMarcadas();
     QList<vk::receber::ParcelaMarcada> marcadas() const;
     Contexto m_ctx;
+    vk::receber::CobrancaTef m_tef;
     QList<QVariantMap> m_parcelas;
     QHash<int, vk::Decimal> m_marcas; // bar-code key of a marked instalment: its fine
     QHash<int, vk::Decimal> m_jurosLinha;
