@@ -10,6 +10,7 @@
 #include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
 #include "AcaoPagar.h"
+#include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
 #include "AcaoTributos.h"
@@ -264,6 +265,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("ESTORNARPAGAMENTOS1"), &AcaoEstornarPagamentos},
                                       {QStringLiteral("LANARCRDITOSAFORNECEDORES1"), &AcaoCreditosFornecedores},
                                       {QStringLiteral("AGRUPARCONTAS1"), &AcaoAgruparContasPagar},
+                                      {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

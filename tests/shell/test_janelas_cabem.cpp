@@ -53,6 +53,7 @@
 #include <finance/payables/frmPagarReceberContas.h>
 #include <finance/payables/frmCreditosFor.h>
 #include <finance/payables/frmPagarEstornoPag.h>
+#include <finance/payables/reports/MrgPagarContasAPagar.h>
 #include <finance/payables/frmPagarAgruparContas.h>
 #include <QTabWidget>
 #include <QRadioButton>
@@ -1780,6 +1781,41 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     principal->executaItem(QStringLiteral("AvaliaoOramentria1"));
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgBalanceteGerencial_pagina.png")));
+    frmRdp = rdpAntes;
+}
+
+// The payables position report from its menu item, its form with the options on, and a page.
+TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, ORIG_CAD, FONE1_CAD, FONE2_CAD, ATIVO) VALUES "
+                       "(1, 'DISTRIBUIDORA DE MATERIAIS SANTA LUZIA LTDA', 'FORNECEDOR', '(51) 3333-4444', '(51) 99999-8888', 'T')"));
+    for (int p = 1; p <= 3; ++p)
+        sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, TAX_JDIA, COD_IND, "
+                           "BOL_REC, TIP_TIT, OBS_TIT) VALUES (1, 'NF-123456', :p, :e, :v, 4115.22, "
+                           "4115.22, 0.0333, 0, 'T', 'FO', 'MATERIAL DA OBRA DA RUA DAS FLORES')"),
+            {{QStringLiteral("p"), p},
+             {QStringLiteral("e"), QDate::currentDate().addDays(-60)},
+             {QStringLiteral("v"), QDate::currentDate().addDays(-40 + 30 * p)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TmrgPagarContasAPagar*>(&d);
+        ASSERT_NE(f, nullptr);
+        for (QCheckBox* c : {f->ChkNome, f->chkCadastro, f->chkDataEmi2, f->chkCompentencia})
+            c->setChecked(true);
+        confere(d, QStringLiteral("mrgPagarContasAPagar"), Lugar::SobrePrincipal, principal.get());
+        for (QCheckBox* c : {f->ChkNome, f->chkCadastro, f->chkDataEmi2, f->chkCompentencia})
+            c->setChecked(false);
+        f->rdHistorico->setChecked(true);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("mrgPagarContasAPagar_previa"), Lugar::Propria); }).reject();
+    principal->executaItem(QStringLiteral("PosioodasContas1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgPagarContasAPagar_pagina.png")));
     frmRdp = rdpAntes;
 }
 

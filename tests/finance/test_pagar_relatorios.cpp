@@ -1,0 +1,397 @@
+// The payables reports compared with lines written by hand: the frame's page end, headings and
+// alignment, the chart-of-accounts levels and the competence; the position of payables by payee
+// (cut-off day, tolerance, interest modes, index, value filters, credits) and its sheet read back
+// cell by cell; options refused before anything runs.
+#include "finance/payables/reports/MoldeRelatorioPagar.h"
+#include "finance/payables/reports/MrgPagarContasAPagar.h"
+
+#include "tests/finance/LivroCaixaFixture.h"
+#include "tests/finance/PagarFixture.h"
+#include "tests/support/ReportFiles.h"
+
+#include <base/frmfuncvkq.h>
+#include <core/frmRdp.h>
+#include <data/dtmAplicativo.h>
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMap>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+using namespace vk::test;
+using namespace vk::pagar::relatorio;
+using vk::literals::operator""_dec;
+
+namespace {
+
+QMap<QString, QString> celulas(const QString& xlsx)
+{
+    QStringList textos;
+    QXmlStreamReader ss(vk::test::zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            textos << ss.readElementText();
+    QMap<QString, QString> out;
+    QXmlStreamReader x(vk::test::zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref, tipo;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            tipo = x.attributes().value(QLatin1String("t")).toString();
+            out[ref] = QString();
+        } else if (x.name() == QLatin1String("v")) {
+            const QString v = x.readElementText();
+            out[ref] = tipo == QLatin1String("s") ? textos.value(v.toInt()) : QStringLiteral("#") + v;
+        }
+    }
+    return out;
+}
+
+QList<QStringList> paginasDe(const TfrmRdp& rdp)
+{
+    QList<QStringList> r;
+    for (const QString& p : QString::fromLatin1(rdp.textoImpressora(false)).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+        QStringList linhas = p.split(QStringLiteral("\r\n"));
+        for (QString& l : linhas)
+            while (l.endsWith(QLatin1Char(' ')))
+                l.chop(1);
+        r << linhas;
+    }
+    return r;
+}
+
+class RelatoriosPagarTest : public PagarFixture {
+protected:
+    void SetUp() override
+    {
+        PagarFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        frmRdp = &rdp;
+        aplicativo->dtmConectBancoMrg(true);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        frmRdp = nullptr;
+        PagarFixture::TearDown();
+    }
+    int m_cod = 0;
+    void parcela(int codFor, const char* tit, int par, const QDate& emi, const QDate& ven, const char* saldo, const char* taxa = "0",
+                 int codInd = 0, const char* bol = "F", const char* obs = "")
+    {
+        sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, TAX_JDIA, COD_IND, "
+                           "BOL_REC, TIP_TIT, OBS_TIT, COD_EMP, COD_BARRAS) VALUES (:f, :t, :p, :e, :v, :s, :s, :j, :i, :b, 'FO', :o, 1, :c)"),
+            {{QStringLiteral("f"), codFor},
+             {QStringLiteral("t"), QLatin1String(tit)},
+             {QStringLiteral("p"), par},
+             {QStringLiteral("e"), emi},
+             {QStringLiteral("v"), ven},
+             {QStringLiteral("s"), QLatin1String(saldo)},
+             {QStringLiteral("j"), QLatin1String(taxa)},
+             {QStringLiteral("i"), codInd},
+             {QStringLiteral("b"), QLatin1String(bol)},
+             {QStringLiteral("o"), QLatin1String(obs)},
+             {QStringLiteral("c"), ++m_cod}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    // ACME: one parcel due on the cut-off date, one 10 days late at 0.5% a day, one of 10.00
+    // in an index worth 5.5 (14 days late), and 30.00 of credits; LUZ E FORCA: 50.00 5 days late.
+    void carteira()
+    {
+        sql(QStringLiteral("INSERT INTO INDICES (COD_IND, NOME_IND, VLR_IND) VALUES (4, 'DOLAR', 5.5)"));
+        parcela(1, "T1", 1, QDate(2026, 2, 1), QDate(2026, 3, 15), "100.00", "1", 0, "T");
+        parcela(1, "T2", 1, QDate(2026, 2, 5), QDate(2026, 3, 5), "200.00", "0.5");
+        parcela(1, "T3", 2, QDate(2026, 2, 10), QDate(2026, 3, 1), "10.00", "1", 4);
+        parcela(2, "T9", 1, QDate(2026, 3, 1), QDate(2026, 3, 10), "50.00");
+        credito(1, QDate(2026, 3, 10), 30.00_dec);
+    }
+    TmrgPagarContasAPagar& abre()
+    {
+        form = std::make_unique<TmrgPagarContasAPagar>(contexto(), rdp, *aplicativo, *funcoes);
+        form->excel.mostraArquivo = [](const QString&) {};
+        form->show();
+        form->EdtData->setText(QStringLiteral("15/03/2026"));
+        return *form;
+    }
+    template <class F>
+    QList<QStringList> imprime(F&& f)
+    {
+        QList<QStringList> r;
+        dialogs.inspect([&](QDialog&) { r = paginasDe(rdp); }).reject();
+        f();
+        return r;
+    }
+    QList<QStringList> imprime() { return imprime([&] { form->btnImprimirClick(); }); }
+
+    TfrmRdp rdp;
+    std::unique_ptr<TmrgPagarContasAPagar> form;
+};
+
+QString parcelaLinha(const char* tit, const char* par, const char* emi, const char* ven, const char* dias, const char* vencer,
+                     const char* vencido, const char* corrigido, const char* saldo, const char* bol)
+{
+    Linha l;
+    l.e(15, QLatin1String(tit)).e(40, QLatin1String(par)).e(45, QLatin1String(emi)).e(60, QLatin1String(ven));
+    if (*dias)
+        l.e(73, QString::fromLatin1(dias).rightJustified(6));
+    if (*vencer)
+        l.d(87, QString::fromUtf8(vencer));
+    if (*vencido)
+        l.d(101, QString::fromUtf8(vencido));
+    l.d(115, QString::fromUtf8(corrigido)).d(125, QString::fromUtf8(saldo)).e(128, QLatin1String(bol));
+    return l;
+}
+
+} // namespace
+
+// ---- the frame ----
+
+TEST(MoldeRelatorioPagar, PlanoContaLevelsAndCompetence)
+{
+    EXPECT_EQ(niveisPlano(QStringLiteral("1.2")), (std::array<int, 6>{1, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(niveisPlano(QString()), (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(niveisPlano(QStringLiteral("02.001.001")), (std::array<int, 6>{2, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(niveisPlano(QStringLiteral("1.2.3.4.5.6.7")), (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_THROW(niveisPlano(QStringLiteral("1.X")), vk::core::ConversionError);
+    const auto c = competencia(QStringLiteral("05/2024"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->mes, 5);
+    EXPECT_EQ(c->ano, 2024);
+    for (const char* ruim : {"00/0000", "13/2024", "5/2024", "  /    ", "05/24", "ab/2024"})
+        EXPECT_FALSE(competencia(QLatin1String(ruim))) << ruim;
+    for (const char* ruim : {"  /  /    ", "31/02/2026", "1/3/2026", "15/03/26", "x"})
+        EXPECT_FALSE(dataDigitada(QLatin1String(ruim))) << ruim;
+    EXPECT_EQ(marcaBoleto(QStringLiteral("T")), QStringLiteral("R"));
+    EXPECT_EQ(marcaBoleto(QString()), QStringLiteral("NR"));
+}
+
+class MoldePaginaTest : public RelatoriosPagarTest {};
+
+// A step of n lines at 63 - n prints on the page; at 64 - n the page changes and it prints at
+// line 9 with the headings repeated; a long "D" text begins at column 1.
+TEST_F(MoldePaginaTest, PageEndRuleAndHeadingsRepeated)
+{
+    for (const int n : {1, 3}) {
+        for (const bool quebra : {false, true}) {
+            Molde m(rdp, nullptr);
+            m.abre(135, QStringLiteral("Teste"), {QStringLiteral("TITULO A"), QStringLiteral("TITULO B"), QString(135, QLatin1Char('-'))});
+            EXPECT_EQ(m.linha, 9);
+            m.linha = (quebra ? 64 : 63) - n;
+            m.TestaEnd(n);
+            EXPECT_EQ(m.linha, quebra ? 9 : 63 - n);
+            m.ate(10, QStringLiteral("Total da conta: UM NOME LONGO"));
+            m.ate(40, QStringLiteral("17,50"));
+            m.imprime();
+            const auto p = imprime([&] { m.fecha(); });
+            ASSERT_EQ(p.size(), quebra ? 2 : 1) << n;
+            const QStringList& ultima = p.last();
+            EXPECT_EQ(ultima[5], QStringLiteral("TITULO A"));
+            EXPECT_EQ(ultima[6], QStringLiteral("TITULO B"));
+            const int linha = quebra ? 9 : 63 - n;
+            EXPECT_EQ(ultima[linha - 1], QString(Linha().e(1, QStringLiteral("Total da conta: UM NOME LONGO")).d(40, QStringLiteral("17,50"))));
+        }
+    }
+}
+
+// ---- the position of payables ----
+
+TEST_F(RelatoriosPagarTest, ReportModelByPayeeWithCutOffDayInterestIndexAndCredits)
+{
+    carteira();
+    abre();
+    const auto p = imprime();
+    ASSERT_EQ(p.size(), 1);
+    const QStringList& l = p[0];
+    EXPECT_TRUE(l[0].contains(QStringLiteral("Contas a pagar"))) << l[0].toStdString();
+    const QString regua(135, QLatin1Char('-'));
+    const QStringList esperadas{
+        Linha().e(1, QStringLiteral("Codigo / nome da conta")).d(135, QStringLiteral(" Data Limite: 15/03/2026")),
+        Linha().e(15, QStringLiteral("Titulo")).e(40, QStringLiteral("NP")).e(45, QStringLiteral("Emissao")).e(60, QStringLiteral("Vencimento"))
+            .e(73, QStringLiteral("Atrasos")).d(87, QStringLiteral("Vencer")).d(101, QStringLiteral("Vencido"))
+            .d(115, QStringLiteral("Corrigido")).d(125, QStringLiteral("Saldo conta")).e(128, QStringLiteral("Bol")),
+        regua,
+        Linha().e(1, QStringLiteral("1")).e(7, QStringLiteral("ACME LTDA")).e(48, QStringLiteral("Telefone:  / ")).e(90, QStringLiteral("FORNECEDOR")),
+        // Due on the cut-off date: 0 days, not due, no interest.
+        parcelaLinha("T1", "1", "01/02/2026", "15/03/2026", "", "100,00", "", "100,00", "100,00", "R"),
+        // 10 days at 0.5%: 200.00 + 10.00.
+        parcelaLinha("T2", "1", "05/02/2026", "05/03/2026", "10", "", "200,00", "210,00", "310,00", "NR"),
+        // 10.00 in an index worth 5.5, no interest.
+        parcelaLinha("T3", "2", "10/02/2026", "01/03/2026", "14", "", "55,00", "55,00", "365,00", "NR"),
+        Linha().e(1, QStringLiteral("Total da conta: ACME LTDA")).e(45, QStringLiteral("Data")).e(60, QStringLiteral("Historico"))
+            .d(127, QStringLiteral("Valor credito")),
+        QString(),
+        Linha().e(45, QStringLiteral("10/03/2026")).d(127, QStringLiteral("30,00")),
+        QString(),
+        Linha().d(67, QStringLiteral("Creditos: 30,00")).d(87, QStringLiteral("100,00")).d(101, QStringLiteral("255,00")).d(127, QStringLiteral("335,00")),
+        regua,
+        Linha().e(1, QStringLiteral("2")).e(7, QStringLiteral("LUZ E FORCA")).e(48, QStringLiteral("Telefone:  / ")).e(90, QStringLiteral("DIVERSAS")),
+        parcelaLinha("T9", "1", "01/03/2026", "10/03/2026", "5", "", "50,00", "50,00", "50,00", "NR"),
+        Linha().e(1, QStringLiteral("Total da conta: LUZ E FORCA")).d(87, QStringLiteral("0,00")).d(101, QStringLiteral("50,00")).d(127, QStringLiteral("50,00")),
+        regua,
+        QString(),
+        Linha().d(72, QStringLiteral("T O T A L    F I N A L: ")).d(87, QStringLiteral("375,00")).d(101, QStringLiteral("305,00"))
+            .d(127, QStringLiteral("385,00")),
+        Linha().d(85, QStringLiteral("TOTAL SEM JUROS: ")).d(127, QStringLiteral("405,00")),
+    };
+    EXPECT_EQ(l.mid(5, esperadas.size()), esperadas);
+    for (int i = 5 + int(esperadas.size()); i < 62; ++i)
+        EXPECT_TRUE(l.value(i).isEmpty()) << i << l.value(i).toStdString();
+}
+
+// The interest mode on a parcel 40 days late at 1% a day, and the index-linked one in every mode.
+TEST_F(RelatoriosPagarTest, InterestModesAndTheIndexLinkedParcel)
+{
+    sql(QStringLiteral("INSERT INTO INDICES (COD_IND, NOME_IND, VLR_IND) VALUES (4, 'DOLAR', 5.5)"));
+    parcela(2, "A", 1, QDate(2026, 1, 1), QDate(2026, 2, 3), "100.00", "1");
+    parcela(2, "B", 1, QDate(2026, 1, 2), QDate(2026, 2, 3), "10.00", "1", 4);
+    abre();
+    const struct {
+        QRadioButton* modo;
+        const char* taxa;
+        const char *corrigidoA, *saldoA, *saldoB;
+    } casos[] = {{form->JuroCapitalizado, "0", "143,00", "143,00", "198,00"},
+                 {form->JuroNaoCapitalizado, "0", "140,00", "140,00", "195,00"},
+                 {form->JuroNaoCalcular, "0", "100,00", "100,00", "155,00"},
+                 // "Valor juro ao dia" replaces the parcel's rate.
+                 {form->JuroNaoCapitalizado, "0,5", "120,00", "120,00", "175,00"}};
+    for (const auto& c : casos) {
+        c.modo->setChecked(true);
+        form->EdtJD->setText(QLatin1String(c.taxa));
+        const auto p = imprime();
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(p[0][9], parcelaLinha("A", "1", "01/01/2026", "03/02/2026", "40", "", "100,00", c.corrigidoA, c.saldoA, "NR"));
+        EXPECT_EQ(p[0][10], parcelaLinha("B", "1", "02/01/2026", "03/02/2026", "40", "", "55,00", "55,00", c.saldoB, "NR"));
+    }
+}
+
+// Tolerance 5: 5 days late is left out, 6 days in; a payee with nothing considered prints nothing.
+TEST_F(RelatoriosPagarTest, OverdueOnlyWithTolerance)
+{
+    parcela(2, "CINCO", 1, QDate(2026, 3, 1), QDate(2026, 3, 10), "50.00");
+    parcela(2, "SEIS", 1, QDate(2026, 3, 2), QDate(2026, 3, 9), "60.00");
+    parcela(1, "HOJE", 1, QDate(2026, 3, 2), QDate(2026, 3, 15), "70.00");
+    abre();
+    form->chkAtraso->setChecked(true);
+    form->edtDias->setText(QStringLiteral("5"));
+    const auto p = imprime();
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0][8], QString(Linha().e(1, QStringLiteral("2")).e(7, QStringLiteral("LUZ E FORCA")).e(48, QStringLiteral("Telefone:  / "))
+                                   .e(90, QStringLiteral("DIVERSAS"))));
+    EXPECT_EQ(p[0][9], parcelaLinha("SEIS", "1", "02/03/2026", "09/03/2026", "6", "", "60,00", "60,00", "60,00", "NR"));
+    EXPECT_EQ(p[0][10], QString(Linha().e(1, QStringLiteral("Total da conta: LUZ E FORCA")).d(87, QStringLiteral("0,00"))
+                                    .d(101, QStringLiteral("60,00")).d(127, QStringLiteral("60,00"))));
+}
+
+// "Parcelas acima de" 100,00 keeps 100.00; a payee whose only parcel fails still has its lines.
+TEST_F(RelatoriosPagarTest, ValueFilterKeepsTheEqualAmountAndThePayeeWithoutParcels)
+{
+    carteira();
+    abre();
+    form->ChkValor->setChecked(true);
+    form->edtValor->setText(QStringLiteral("100,00"));
+    form->JuroNaoCalcular->setChecked(true);
+    const auto p = imprime();
+    ASSERT_EQ(p.size(), 1);
+    const QStringList& l = p[0];
+    EXPECT_EQ(l[9], parcelaLinha("T1", "1", "01/02/2026", "15/03/2026", "", "100,00", "", "100,00", "100,00", "R"));
+    EXPECT_EQ(l[10], parcelaLinha("T2", "1", "05/02/2026", "05/03/2026", "10", "", "200,00", "200,00", "300,00", "NR"));
+    EXPECT_TRUE(l[11].startsWith(QStringLiteral("Total da conta: ACME LTDA"))) << l[11].toStdString();
+    const int luz = int(l.indexOf(QRegularExpression(QStringLiteral("2     LUZ E FORCA.*"))));
+    ASSERT_GT(luz, 0);
+    EXPECT_EQ(l[luz + 1], QString(Linha().e(1, QStringLiteral("Total da conta: LUZ E FORCA")).d(87, QStringLiteral("0,00"))
+                                      .d(101, QStringLiteral("0,00")).d(127, QStringLiteral("0,00"))));
+    // "Parcelas c/ valor = a..." 55,00: only the index-linked parcel.
+    form->ChkValor->setChecked(false);
+    form->chkValorIgual->setChecked(true);
+    form->edtValorIgual->setText(QStringLiteral("55,00"));
+    const auto q = imprime();
+    EXPECT_EQ(q[0][9], parcelaLinha("T3", "2", "10/02/2026", "01/03/2026", "14", "", "55,00", "55,00", "55,00", "NR"));
+}
+
+// The totalizer: one line per payee, credits deducted on paper and kept in the sheet.
+TEST_F(RelatoriosPagarTest, TotalizerOnPaperAndInTheSheet)
+{
+    carteira();
+    abre();
+    form->ModeloTotalizador->setChecked(true);
+    const auto p = imprime();
+    ASSERT_EQ(p.size(), 1);
+    const QStringList& l = p[0];
+    EXPECT_EQ(l[6], QString(Linha().e(15, QStringLiteral("Titulo")).e(40, QStringLiteral("NP")).e(45, QStringLiteral("Emissao"))
+                                .e(60, QStringLiteral("Vencimento")).e(73, QStringLiteral("Atrasos")).d(87, QStringLiteral("Vencer"))
+                                .d(120, QStringLiteral("Vencido")).d(140, QStringLiteral("Corrigido")).d(160, QStringLiteral("Saldo conta"))));
+    EXPECT_EQ(l[7], QString(160, QLatin1Char('-')));
+    EXPECT_EQ(l[8], QString(Linha().e(1, QStringLiteral("1 ")).e(7, QStringLiteral("ACME LTDA")).e(43, QStringLiteral(" FOR Fone:  / "))
+                                .d(100, QStringLiteral("Creditos: 30,00")).d(120, QStringLiteral("100,00")).d(140, QStringLiteral("255,00"))
+                                .d(160, QStringLiteral("335,00"))));
+    EXPECT_EQ(l[9], QString(Linha().e(1, QStringLiteral("2 ")).e(7, QStringLiteral("LUZ E FORCA")).e(43, QStringLiteral(" DIV Fone:  / "))
+                                .d(120, QStringLiteral("0,00")).d(140, QStringLiteral("50,00")).d(160, QStringLiteral("50,00"))));
+    EXPECT_TRUE(l[10].isEmpty());
+
+    const QString arquivo = folder() + QStringLiteral("/contas.xlsx");
+    dialogs.expect(QStringLiteral("Salvar para Microsoft Excel")).respond([arquivo](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(arquivo);
+        return int(QDialog::Accepted);
+    });
+    dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
+    form->btnExcelClick();
+    EXPECT_FALSE(rdp.aberto());
+    EXPECT_TRUE(rdp.documento().pages.empty());
+    const auto c = celulas(arquivo);
+    const auto linha = [&](int n) {
+        QStringList r;
+        for (int i = 0; i < 4; ++i)
+            r << c.value(QString(QChar(u'A' + i)) + QString::number(n));
+        return r;
+    };
+    EXPECT_EQ(linha(1), (QStringList{QStringLiteral("Nome da conta"), QStringLiteral("Vencer"), QStringLiteral("Vencido"), QStringLiteral("Corrigido")}));
+    EXPECT_EQ(linha(2), (QStringList{QStringLiteral("ACME LTDA"), QStringLiteral("#100"), QStringLiteral("#255"), QStringLiteral("#365")}));
+    EXPECT_EQ(linha(3), (QStringList{QStringLiteral("LUZ E FORCA"), QStringLiteral("#0"), QStringLiteral("#50"), QStringLiteral("#50")}));
+    EXPECT_TRUE(linha(4).join(QString()).isEmpty());
+}
+
+// Options that are not what their box asks are refused before anything runs.
+TEST_F(RelatoriosPagarTest, BadOptionsAreRefusedBeforeTheReportOpens)
+{
+    carteira();
+    abre();
+    const struct {
+        QCheckBox* filtro;
+        QLineEdit* campo;
+        const char* texto;
+    } casos[] = {
+        {nullptr, form->EdtData, "  /  /    "},       {nullptr, form->EdtData, "31/02/2026"},
+        {nullptr, form->EdtJD, "abc"},                {nullptr, form->EdtJD, "-1"},
+        {form->ChkCodigo, form->EdtCodigo, "1 OR 1=1"}, {form->chkAtraso, form->edtDias, "x"},
+        {form->ChkValor, form->edtValor, "1'0"},       {form->chkValorIgual, form->edtValorIgual, ""},
+        {form->chkCod2, form->edtCod2, "0;"},          {form->chkDataEmi2, form->edtDataEIn, "32/01/2026"},
+        {form->chkCompentencia, form->edtComp1, "13/2024"},
+    };
+    for (const auto& c : casos) {
+        const QString antes = c.campo->text();
+        if (c.filtro)
+            c.filtro->setChecked(true);
+        c.campo->setText(QLatin1String(c.texto));
+        if (c.filtro == form->chkDataEmi2)
+            form->edtDataEFim->setText(QStringLiteral("31/03/2026"));
+        dialogs.expect(QStringLiteral("Informe")).click(QStringLiteral("Fechar"));
+        form->btnImprimirClick();
+        EXPECT_FALSE(rdp.aberto()) << c.texto;
+        EXPECT_EQ(dialogs.pending(), 0) << c.texto;
+        if (c.filtro)
+            c.filtro->setChecked(false);
+        c.campo->setText(antes);
+    }
+    // A name with a quote is only a name.
+    form->ChkNome->setChecked(true);
+    form->EdtNome->setText(QStringLiteral("A'CME"));
+    const auto p = imprime();
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(p[0][8].isEmpty());
+}
