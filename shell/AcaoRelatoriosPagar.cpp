@@ -6,7 +6,12 @@
 #include <core/frmRdp.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/frmPathIB.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
+#include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
+
+#include <memory>
 
 namespace {
 
@@ -29,6 +34,19 @@ void AcaoRelatorioContasAPagar()
 {
     comConexaoRelatorio([] {
         TmrgPagarContasAPagar form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *frmFuncoesAplicativo);
+        MostraCadastro(form);
+    });
+}
+
+void AcaoPrevisaoPagamentos()
+{
+    comConexaoRelatorio([] {
+        std::unique_ptr<TdtmCaixaVKQ> caixa;
+        if (!dtmCaixaVKQ && frmPathIB)
+            caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+        if (dtmCaixaVKQ)
+            dtmCaixaVKQ->dtmConectBanco(true);
+        TMrgPagarPrevisaodePagamentos form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, dtmCaixaVKQ, *frmFuncoesAplicativo);
         MostraCadastro(form);
     });
 }

@@ -2,3 +2,5 @@
 // Menu items of "Relatórios / Contas a pagar".
 // "Contas a pagar": the payables position report.
 void AcaoRelatorioContasAPagar();
+// "Previsão de pagamentos": the payment forecast (the chart of accounts on the cash book).
+void AcaoPrevisaoPagamentos();

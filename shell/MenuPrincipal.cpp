@@ -266,6 +266,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LANARCRDITOSAFORNECEDORES1"), &AcaoCreditosFornecedores},
                                       {QStringLiteral("AGRUPARCONTAS1"), &AcaoAgruparContasPagar},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
+                                      {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

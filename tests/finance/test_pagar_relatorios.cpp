@@ -4,6 +4,7 @@
 // cell by cell; options refused before anything runs.
 #include "finance/payables/reports/MoldeRelatorioPagar.h"
 #include "finance/payables/reports/MrgPagarContasAPagar.h"
+#include "finance/payables/reports/MrgPagarPrevisaodePagamentos.h"
 
 #include "tests/finance/LivroCaixaFixture.h"
 #include "tests/finance/PagarFixture.h"
@@ -394,4 +395,188 @@ TEST_F(RelatoriosPagarTest, BadOptionsAreRefusedBeforeTheReportOpens)
     const auto p = imprime();
     ASSERT_EQ(p.size(), 1);
     EXPECT_TRUE(p[0][8].isEmpty());
+}
+
+// ---- the payment forecast ----
+
+namespace {
+
+class PrevisaoTest : public RelatoriosPagarTest {
+protected:
+    void SetUp() override
+    {
+        RelatoriosPagarTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        naCaixa(QStringLiteral("INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, COD_CTB) "
+                               "VALUES (8, 'ALUGUEL', 'D', 2, 1, 2, 0, 0, 0, 0, '1.2.0')"));
+        ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    }
+    void parcelaPlano(int codFor, const char* nome, const char* tit, int par, const QDate& emi, const QDate& ven, const char* saldo,
+                      const char* plano, int codInd = 0, const char* bol = "F")
+    {
+        sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NOM_FOR, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, COD_IND, "
+                           "BOL_REC, TIP_TIT, PLANO_CONTA, COD_BARRAS) VALUES (:f, :n, :t, :p, :e, :v, :s, :s, :i, :b, 'FO', :pc, :c)"),
+            {{QStringLiteral("f"), codFor},
+             {QStringLiteral("n"), QLatin1String(nome)},
+             {QStringLiteral("t"), QLatin1String(tit)},
+             {QStringLiteral("p"), par},
+             {QStringLiteral("e"), emi},
+             {QStringLiteral("v"), ven},
+             {QStringLiteral("s"), QLatin1String(saldo)},
+             {QStringLiteral("i"), codInd},
+             {QStringLiteral("b"), QLatin1String(bol)},
+             {QStringLiteral("pc"), QLatin1String(plano)},
+             {QStringLiteral("c"), ++m_cod}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    // Two parcels due on 10/03 (one on each chart account), one index-linked on 20/03 whose
+    // account is not in the chart, one after the period.
+    void marco()
+    {
+        sql(QStringLiteral("INSERT INTO INDICES (COD_IND, NOME_IND, VLR_IND) VALUES (4, 'DOLAR', 5.5)"));
+        parcelaPlano(1, "ACME LTDA", "A1", 1, QDate(2026, 2, 1), QDate(2026, 3, 10), "100.00", "02.001.001", 0, "T");
+        parcelaPlano(2, "LUZ E FORCA", "B1", 2, QDate(2026, 2, 5), QDate(2026, 3, 10), "50.00", "1.2");
+        parcelaPlano(1, "ACME LTDA", "A2", 1, QDate(2026, 2, 3), QDate(2026, 3, 20), "10.00", "9.9", 4);
+        parcelaPlano(1, "ACME LTDA", "A3", 1, QDate(2026, 2, 3), QDate(2026, 4, 5), "999.00", "02.001.001");
+    }
+    TMrgPagarPrevisaodePagamentos& abrePrevisao()
+    {
+        previsao = std::make_unique<TMrgPagarPrevisaodePagamentos>(contexto(), rdp, *aplicativo, caixaVKQ.get(), *funcoes);
+        previsao->excel.mostraArquivo = [](const QString&) {};
+        previsao->show();
+        previsao->edtData1->setText(QStringLiteral("01/03/2026"));
+        previsao->edtData2->setText(QStringLiteral("31/03/2026"));
+        return *previsao;
+    }
+    QList<QStringList> imprimePrevisao() { return imprime([&] { previsao->btnImprimirClick(); }); }
+    void TearDown() override
+    {
+        previsao.reset();
+        RelatoriosPagarTest::TearDown();
+    }
+    std::unique_ptr<TMrgPagarPrevisaodePagamentos> previsao;
+};
+
+QString linhaPrevisao(const char* cod, const char* nome, const char* tit, const char* par, const char* emi, const char* ven,
+                      const char* valor, const char* saldo, const char* bol)
+{
+    return Linha()
+        .e(1, QLatin1String(cod) + QLatin1Char(' '))
+        .e(7, QLatin1String(nome))
+        .e(50, QLatin1String(tit))
+        .e(70, QLatin1String(par))
+        .e(75, QLatin1String(emi))
+        .e(90, QLatin1String(ven))
+        .d(115, QLatin1String(valor))
+        .d(130, QLatin1String(saldo))
+        .e(133, QLatin1String(bol));
+}
+
+QString direita(int coluna, const char* t)
+{
+    return Linha().d(coluna, QString::fromUtf8(t));
+}
+
+} // namespace
+
+TEST_F(PrevisaoTest, ByDueDateReportAndTotalizer)
+{
+    marco();
+    abrePrevisao();
+    const QString regua(135, QLatin1Char('-'));
+    const QStringList titulos{
+        direita(133, "Periodo de: 01/03/2026 a 31/03/2026"),
+        Linha().e(1, QStringLiteral("Nome da conta")).e(50, QStringLiteral("Titulo")).e(65, QStringLiteral("Parcela"))
+            .e(75, QStringLiteral("Emissao")).e(90, QStringLiteral("Vencimento")).d(115, QStringLiteral("Valor parcela"))
+            .d(130, QStringLiteral("Saldo acumulado")).e(133, QStringLiteral("Bol")),
+        regua};
+    auto p = imprimePrevisao();
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(p[0][0].contains(QStringLiteral("Previsao de pagamentos")));
+    QStringList esperadas = titulos;
+    esperadas << QString(Linha().e(5, QStringLiteral("Data: 10/03/2026")))
+              << linhaPrevisao("1", "ACME LTDA", "A1", "01", "01/02/2026", "10/03/2026", "100,00", "100,00", "R")
+              << linhaPrevisao("2", "LUZ E FORCA", "B1", "02", "05/02/2026", "10/03/2026", "50,00", "150,00", "NR")
+              << QString(Linha().d(95, QStringLiteral("Total na data: 10/03/2026")).d(115, QStringLiteral("150,00"))) << regua
+              << QString(Linha().e(5, QStringLiteral("Data: 20/03/2026")))
+              // 10.00 in an index worth 5.5.
+              << linhaPrevisao("1", "ACME LTDA", "A2", "01", "03/02/2026", "20/03/2026", "55,00", "205,00", "NR")
+              << QString(Linha().d(95, QStringLiteral("Total na data: 20/03/2026")).d(115, QStringLiteral("55,00"))) << regua << QString()
+              << QString(Linha().d(95, QStringLiteral("Total entre as datas: 01/03/2026 a 31/03/2026")).d(130, QStringLiteral("205,00")));
+    EXPECT_EQ(p[0].mid(5, esperadas.size()), esperadas);
+    EXPECT_TRUE(p[0].value(5 + esperadas.size()).isEmpty());
+
+    previsao->ModeloTotalizador->setChecked(true);
+    p = imprimePrevisao();
+    esperadas = titulos;
+    esperadas << QString(Linha().e(5, QStringLiteral("Data: 10/03/2026")).d(95, QStringLiteral("Total na data: 10/03/2026"))
+                             .d(115, QStringLiteral("150,00")).d(130, QStringLiteral("150,00")))
+              << QString(Linha().e(5, QStringLiteral("Data: 20/03/2026")).d(95, QStringLiteral("Total na data: 20/03/2026"))
+                             .d(115, QStringLiteral("55,00")).d(130, QStringLiteral("205,00")))
+              << QString()
+              << QString(Linha().d(95, QStringLiteral("Total entre as datas: 01/03/2026 a 31/03/2026")).d(130, QStringLiteral("205,00")));
+    EXPECT_EQ(p[0].mid(5, esperadas.size()), esperadas);
+}
+
+// By chart of accounts: accounts by name, the unmatched parcel listed nowhere.
+TEST_F(PrevisaoTest, ByChartOfAccounts)
+{
+    marco();
+    abrePrevisao();
+    previsao->modeloPC->setChecked(true);
+    const QString regua(135, QLatin1Char('-'));
+    auto p = imprimePrevisao();
+    ASSERT_EQ(p.size(), 1);
+    QStringList esperadas{
+        Linha().e(5, QStringLiteral("Conta: 8 - ALUGUEL")).e(50, QStringLiteral("1.2.0")),
+        linhaPrevisao("2", "LUZ E FORCA", "B1", "02", "05/02/2026", "10/03/2026", "50,00", "50,00", "NR"),
+        Linha().d(95, QStringLiteral("Total Conta: 8 - ALUGUEL")).d(115, QStringLiteral("50,00")),
+        regua,
+        Linha().e(5, QStringLiteral("Conta: 7 - FORNECEDORES")),
+        linhaPrevisao("1", "ACME LTDA", "A1", "01", "01/02/2026", "10/03/2026", "100,00", "150,00", "R"),
+        Linha().d(95, QStringLiteral("Total Conta: 7 - FORNECEDORES")).d(115, QStringLiteral("100,00")),
+        regua,
+        QString(),
+        Linha().d(95, QStringLiteral("Total entre as datas: 01/03/2026 a 31/03/2026")).d(130, QStringLiteral("150,00"))};
+    EXPECT_EQ(p[0].mid(8, esperadas.size()), esperadas);
+
+    previsao->TotalPC->setChecked(true);
+    p = imprimePrevisao();
+    esperadas = QStringList{
+        Linha().e(5, QStringLiteral("Conta: 8 - ALUGUEL")).e(50, QStringLiteral("1.2.0")).d(115, QStringLiteral("50,00")).d(130, QStringLiteral("50,00")),
+        Linha().e(5, QStringLiteral("Conta: 7 - FORNECEDORES")).d(115, QStringLiteral("100,00")).d(130, QStringLiteral("150,00")),
+        QString(),
+        Linha().d(95, QStringLiteral("Total entre as datas: 01/03/2026 a 31/03/2026")).d(130, QStringLiteral("150,00"))};
+    EXPECT_EQ(p[0].mid(8, esperadas.size()), esperadas);
+}
+
+// Both value filters; the period refused when empty or not a date.
+TEST_F(PrevisaoTest, ValueFiltersAndThePeriod)
+{
+    marco();
+    abrePrevisao();
+    previsao->ChkValor->setChecked(true);
+    previsao->edtValor->setText(QStringLiteral("50,00"));
+    previsao->chkValorIgual->setChecked(true);
+    previsao->edtValorIgual->setText(QStringLiteral("100,00"));
+    const auto p = imprimePrevisao();
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0][9], linhaPrevisao("1", "ACME LTDA", "A1", "01", "01/02/2026", "10/03/2026", "100,00", "100,00", "R"));
+    EXPECT_EQ(p[0][10], QString(Linha().d(95, QStringLiteral("Total na data: 10/03/2026")).d(115, QStringLiteral("100,00"))));
+
+    previsao->edtData1->setText(QStringLiteral("  /  /    "));
+    previsao->edtData2->setText(QStringLiteral("  /  /    "));
+    dialogs.expect(QString::fromUtf8("É preciso informar o período")).click(QStringLiteral("Fechar"));
+    previsao->btnImprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(rdp.aberto());
+    for (const char* ruim : {"31/02/2026", "  /  /    ", "1/3/2026"}) {
+        previsao->edtData2->setText(QStringLiteral("31/03/2026"));
+        previsao->edtData1->setText(QLatin1String(ruim));
+        dialogs.expect(QStringLiteral("Informe")).click(QStringLiteral("Fechar"));
+        previsao->btnImprimirClick();
+        EXPECT_EQ(dialogs.pending(), 0) << ruim;
+        EXPECT_FALSE(rdp.aberto()) << ruim;
+    }
 }

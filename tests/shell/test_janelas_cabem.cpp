@@ -54,6 +54,7 @@
 #include <finance/payables/frmCreditosFor.h>
 #include <finance/payables/frmPagarEstornoPag.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
+#include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
 #include <finance/payables/frmPagarAgruparContas.h>
 #include <QTabWidget>
 #include <QRadioButton>
@@ -1784,7 +1785,8 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     frmRdp = rdpAntes;
 }
 
-// The payables position report from its menu item, its form with the options on, and a page.
+// The payables position report and the payment forecast from their menu items, their forms with
+// options on, and a page of each.
 TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
 {
     abrePrincipal();
@@ -1816,6 +1818,21 @@ TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
     principal->executaItem(QStringLiteral("PosioodasContas1"));
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgPagarContasAPagar_pagina.png")));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgPagarPrevisaodePagamentos*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->ChkDataEmi->setChecked(true);
+        confere(d, QStringLiteral("MrgPagarPrevisaodePagamentos"), Lugar::SobrePrincipal, principal.get());
+        f->ChkDataEmi->setChecked(false);
+        f->edtData1->setText(QDate::currentDate().addDays(-60).toString(QStringLiteral("dd/MM/yyyy")));
+        f->edtData2->setText(QDate::currentDate().addDays(90).toString(QStringLiteral("dd/MM/yyyy")));
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("PrevisodePagamentos1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/MrgPagarPrevisaodePagamentos_pagina.png")));
     frmRdp = rdpAntes;
 }
 

@@ -2,7 +2,10 @@
 
 #include <core/ger_uteis.h>
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -89,3 +92,38 @@ QLineEdit* JanelaRelatorioPagar::edita(QWidget* pai, const char* nome, int largu
         e->setMaxLength(maximo);
     return e;
 }
+
+QRadioButton* JanelaRelatorioPagar::opcao(QWidget* pai, const char* nome, const QString& legenda)
+{
+    auto* r = new QRadioButton(legenda, pai);
+    r->setObjectName(QLatin1String(nome));
+    return r;
+}
+
+QGroupBox* JanelaRelatorioPagar::grupo(QWidget* pai, const QString& titulo, const QList<QRadioButton*>& opcoes)
+{
+    auto* g = new QGroupBox(titulo, pai);
+    auto* l = new QVBoxLayout(g);
+    auto* b = new QButtonGroup(g);
+    for (QRadioButton* r : opcoes) {
+        r->setParent(g);
+        l->addWidget(r);
+        b->addButton(r);
+    }
+    opcoes.first()->setChecked(true);
+    return g;
+}
+
+QWidget* JanelaRelatorioPagar::emLinha(QWidget* pai, const QList<QWidget*>& controles)
+{
+    auto* w = new QWidget(pai);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* c : controles) {
+        c->setParent(w);
+        l->addWidget(c);
+    }
+    l->addStretch();
+    return w;
+}
+

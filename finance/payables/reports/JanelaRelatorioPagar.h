@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QRadioButton;
 class QLineEdit;
 class QProgressBar;
 class QToolButton;
@@ -38,6 +39,10 @@ protected:
     // A check box of the selection with the fields it enables (focusing the first one).
     QCheckBox* filtro(QWidget* pai, const char* nome, const QString& legenda, const QList<QWidget*>& campos, bool foca = true);
     QLineEdit* edita(QWidget* pai, const char* nome, int largura, int maximo = 0);
+    static QRadioButton* opcao(QWidget* pai, const char* nome, const QString& legenda);
+    // Radio buttons in a box, the first one chosen.
+    static QGroupBox* grupo(QWidget* pai, const QString& titulo, const QList<QRadioButton*>& opcoes);
+    static QWidget* emLinha(QWidget* pai, const QList<QWidget*>& controles);
 
     Contexto m_ctx;
     TfrmRdp& m_rdp;

@@ -15,43 +15,6 @@
 
 using namespace vk::pagar::relatorio;
 
-namespace {
-
-QRadioButton* opcao(QWidget* pai, const char* nome, const QString& legenda)
-{
-    auto* r = new QRadioButton(legenda, pai);
-    r->setObjectName(QLatin1String(nome));
-    return r;
-}
-
-QGroupBox* grupo(QWidget* pai, const QString& titulo, const QList<QRadioButton*>& opcoes)
-{
-    auto* g = new QGroupBox(titulo, pai);
-    auto* l = new QVBoxLayout(g);
-    auto* b = new QButtonGroup(g);
-    for (QRadioButton* r : opcoes) {
-        r->setParent(g);
-        l->addWidget(r);
-        b->addButton(r);
-    }
-    opcoes.first()->setChecked(true);
-    return g;
-}
-
-QWidget* emLinha(QWidget* pai, const QList<QWidget*>& controles)
-{
-    auto* w = new QWidget(pai);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* c : controles) {
-        c->setParent(w);
-        l->addWidget(c);
-    }
-    l->addStretch();
-    return w;
-}
-
-} // namespace
 
 TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, TdtmAplicativo& aplicativo,
                                              TfrmFuncoesAplicativo& funcoes, QWidget* parent)
