@@ -30,10 +30,24 @@ void comConexaoRelatorio(F mostraTela)
 
 } // namespace
 
+
+// The cash-book module for the chart of accounts, made when no other holds it.
+struct ComCaixa {
+    std::unique_ptr<TdtmCaixaVKQ> proprio;
+    ComCaixa()
+    {
+        if (!dtmCaixaVKQ && frmPathIB)
+            proprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+        if (dtmCaixaVKQ)
+            dtmCaixaVKQ->dtmConectBanco(true);
+    }
+};
+
 void AcaoRelatorioContasAPagar()
 {
     comConexaoRelatorio([] {
-        TmrgPagarContasAPagar form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *frmFuncoesAplicativo);
+        ComCaixa caixa;
+        TmrgPagarContasAPagar form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *frmFuncoesAplicativo, dtmCaixaVKQ);
         MostraCadastro(form);
     });
 }
@@ -41,11 +55,7 @@ void AcaoRelatorioContasAPagar()
 void AcaoPrevisaoPagamentos()
 {
     comConexaoRelatorio([] {
-        std::unique_ptr<TdtmCaixaVKQ> caixa;
-        if (!dtmCaixaVKQ && frmPathIB)
-            caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
-        if (dtmCaixaVKQ)
-            dtmCaixaVKQ->dtmConectBanco(true);
+        ComCaixa caixa;
         TMrgPagarPrevisaodePagamentos form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, dtmCaixaVKQ, *frmFuncoesAplicativo);
         MostraCadastro(form);
     });

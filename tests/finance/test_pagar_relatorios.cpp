@@ -114,7 +114,7 @@ protected:
     }
     TmrgPagarContasAPagar& abre()
     {
-        form = std::make_unique<TmrgPagarContasAPagar>(contexto(), rdp, *aplicativo, *funcoes);
+        form = std::make_unique<TmrgPagarContasAPagar>(contexto(), rdp, *aplicativo, *funcoes, caixaVKQ.get());
         form->excel.mostraArquivo = [](const QString&) {};
         form->show();
         form->EdtData->setText(QStringLiteral("15/03/2026"));
@@ -579,4 +579,88 @@ TEST_F(PrevisaoTest, ValueFiltersAndThePeriod)
         EXPECT_EQ(dialogs.pending(), 0) << ruim;
         EXPECT_FALSE(rdp.aberto()) << ruim;
     }
+}
+
+// The position of payables by chart of accounts: accounts by name, no tolerance, no credits,
+// the unmatched parcel nowhere; the totalizer's sheet holds only the account rows.
+TEST_F(PrevisaoTest, PositionByChartOfAccounts)
+{
+    marco();
+    credito(1, QDate(2026, 3, 10), 30.00_dec);
+    abre();
+    form->modeloPC->setChecked(true);
+    const QString regua(160, QLatin1Char('-'));
+    auto p = imprime();
+    ASSERT_EQ(p.size(), 1);
+    auto linhaPC = [](const char* nome, const char* tit, const char* emi, const char* ven, const char* dias, const char* v, const char* c,
+                      const char* s, const char* bol) {
+        Linha l;
+        l.e(1, QLatin1String(nome)).e(40, QLatin1String(tit)).e(62, QStringLiteral("1")).e(67, QLatin1String(emi)).e(80, QLatin1String(ven));
+        if (*dias)
+            l.e(92, QString::fromLatin1(dias).rightJustified(6)).d(124, QString::fromUtf8(v));
+        else
+            l.d(108, QString::fromUtf8(v));
+        return QString(l.d(140, QString::fromUtf8(c)).d(156, QString::fromUtf8(s)).e(158, QLatin1String(bol)));
+    };
+    QStringList esperadas{
+        Linha().e(5, QStringLiteral("Conta: 8 - ALUGUEL")).e(70, QStringLiteral("1.2.0")),
+        QString(Linha().e(1, QStringLiteral("LUZ E FORCA")).e(40, QStringLiteral("B1")).e(62, QStringLiteral("2")).e(67, QStringLiteral("05/02/2026"))
+                    .e(80, QStringLiteral("10/03/2026")).e(92, QStringLiteral("     5")).d(124, QStringLiteral("50,00"))
+                    .d(140, QStringLiteral("50,00")).d(156, QStringLiteral("50,00")).e(158, QStringLiteral("NR"))),
+        QString(),
+        Linha().d(72, QStringLiteral("Total: 8 - ALUGUEL")).d(124, QStringLiteral("0,00")).d(140, QStringLiteral("50,00")).d(156, QStringLiteral("50,00")),
+        regua,
+        Linha().e(5, QStringLiteral("Conta: 7 - FORNECEDORES")),
+        linhaPC("ACME LTDA", "A1", "01/02/2026", "10/03/2026", "5", "100,00", "100,00", "100,00", "R"),
+        linhaPC("ACME LTDA", "A3", "03/02/2026", "05/04/2026", "", "999,00", "999,00", "1.099,00", "NR"),
+        QString(),
+        Linha().d(72, QStringLiteral("Total: 7 - FORNECEDORES")).d(124, QStringLiteral("999,00")).d(140, QStringLiteral("100,00"))
+            .d(156, QStringLiteral("1.099,00")),
+        regua,
+        QString(),
+        Linha().d(72, QStringLiteral("T O T A L    F I N A L: ")).d(124, QStringLiteral("999,00")).d(140, QStringLiteral("150,00"))
+            .d(156, QStringLiteral("1.149,00")),
+        Linha().d(85, QStringLiteral("TOTAL SEM JUROS: ")).d(156, QStringLiteral("1.149,00"))};
+    EXPECT_EQ(p[0][7], regua);
+    EXPECT_EQ(p[0].mid(8, esperadas.size()), esperadas);
+
+    form->TotalPC->setChecked(true);
+    const QString arquivo = folder() + QStringLiteral("/plano.xlsx");
+    dialogs.expect(QStringLiteral("Salvar para Microsoft Excel")).respond([arquivo](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(arquivo);
+        return int(QDialog::Accepted);
+    });
+    dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
+    form->btnExcelClick();
+    EXPECT_TRUE(rdp.documento().pages.empty());
+    const auto c = celulas(arquivo);
+    const auto linha = [&](int n) {
+        QStringList r;
+        for (int i = 0; i < 4; ++i)
+            r << c.value(QString(QChar(u'A' + i)) + QString::number(n));
+        return r;
+    };
+    EXPECT_EQ(linha(1), (QStringList{QStringLiteral("Conta: 8 - ALUGUEL"), QStringLiteral("1.2.0"), QString(), QString()}));
+    EXPECT_EQ(linha(2), (QStringList{QStringLiteral("8 - ALUGUEL"), QStringLiteral("#0"), QStringLiteral("#50"), QStringLiteral("#50")}));
+    EXPECT_EQ(linha(3).first(), QStringLiteral("Conta: 7 - FORNECEDORES"));
+    EXPECT_EQ(linha(4), (QStringList{QStringLiteral("7 - FORNECEDORES"), QStringLiteral("#999"), QStringLiteral("#100"), QStringLiteral("#1099")}));
+    EXPECT_TRUE(linha(5).join(QString()).isEmpty());
+
+    // On paper the same totals on one line per account.
+    p = imprime();
+    EXPECT_EQ(p[0][8], QString(Linha().e(5, QStringLiteral("Conta: 8 - ALUGUEL")).e(70, QStringLiteral("1.2.0")).d(124, QStringLiteral("0,00"))
+                                   .d(140, QStringLiteral("50,00")).d(156, QStringLiteral("50,00"))));
+    EXPECT_EQ(p[0][9], QString(Linha().e(5, QStringLiteral("Conta: 7 - FORNECEDORES")).d(124, QStringLiteral("999,00"))
+                                   .d(140, QStringLiteral("100,00")).d(156, QStringLiteral("1.099,00"))));
+    EXPECT_TRUE(p[0][10].isEmpty());
+
+    // A PLANO_CONTA that is not made of numbers stops the run before the report opens.
+    parcelaPlano(2, "LUZ E FORCA", "X", 1, QDate(2026, 2, 5), QDate(2026, 3, 10), "5.00", "1.X");
+    rdp.RDPAbrir(true, 6, 80, 1, 66, QString());
+    rdp.RDPAborta();
+    dialogs.expect(QStringLiteral("plano de contas")).click(QStringLiteral("Fechar"));
+    form->btnImprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(rdp.aberto());
+    EXPECT_TRUE(rdp.documento().pages.empty());
 }

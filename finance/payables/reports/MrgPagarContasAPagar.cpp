@@ -1,5 +1,6 @@
 #include "MrgPagarContasAPagar.h"
 
+#include <base/frmfuncvkq.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
 
@@ -17,9 +18,9 @@ using namespace vk::pagar::relatorio;
 
 
 TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, TdtmAplicativo& aplicativo,
-                                             TfrmFuncoesAplicativo& funcoes, QWidget* parent)
+                                             TfrmFuncoesAplicativo& funcoes, TdtmCaixaVKQ* caixa, QWidget* parent)
     : JanelaRelatorioPagar(ctx, rdp, QStringLiteral("mrgPagarContasAPagar"), QStringLiteral("Contas a pagar"), true, parent),
-      m_aplicativo(aplicativo), m_funcoes(funcoes)
+      m_aplicativo(aplicativo), m_funcoes(funcoes), m_caixa(caixa)
 {
     auto* abas = new QTabWidget(this);
     abas->setObjectName(QStringLiteral("PageControl1"));
@@ -35,7 +36,9 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
     esquerda->addWidget(grupo(aba, QStringLiteral("Ordem"), {OrdNome, OrdCodigo}));
     ModeloRelatorio = opcao(aba, "ModeloRelatorio", QString::fromUtf8("Relatório"));
     ModeloTotalizador = opcao(aba, "ModeloTotalizador", QStringLiteral("Totalizador"));
-    esquerda->addWidget(grupo(aba, QStringLiteral("Modelo"), {ModeloRelatorio, ModeloTotalizador}));
+    modeloPC = opcao(aba, "modeloPC", QString::fromUtf8("Relatório p/ Plano de conta"));
+    TotalPC = opcao(aba, "TotalPC", QStringLiteral("Totalizador p/ Plano de conta"));
+    esquerda->addWidget(grupo(aba, QStringLiteral("Modelo"), {ModeloRelatorio, ModeloTotalizador, modeloPC, TotalPC}));
     JuroCapitalizado = opcao(aba, "JuroCapitalizado", QStringLiteral("Capitalizado"));
     JuroNaoCapitalizado = opcao(aba, "JuroNaoCapitalizado", QString::fromUtf8("Não capitalizado"));
     JuroNaoCalcular = opcao(aba, "JuroNaoCalcular", QString::fromUtf8("Não calcular"));
@@ -151,7 +154,10 @@ std::optional<OpcoesContasAPagar> TmrgPagarContasAPagar::opcoes()
         ok = ok && v >= 0;
         return v;
     };
-    o.modelo = ModeloTotalizador->isChecked() ? OpcoesContasAPagar::Modelo::Totalizador : OpcoesContasAPagar::Modelo::Relatorio;
+    o.modelo = ModeloTotalizador->isChecked() ? OpcoesContasAPagar::Modelo::Totalizador
+               : modeloPC->isChecked()        ? OpcoesContasAPagar::Modelo::RelatorioPC
+               : TotalPC->isChecked()         ? OpcoesContasAPagar::Modelo::TotalizadorPC
+                                              : OpcoesContasAPagar::Modelo::Relatorio;
     o.ordemCodigo = OrdCodigo->isChecked();
     const auto limite = dataDigitada(EdtData->text());
     if (!limite)
@@ -225,5 +231,9 @@ void TmrgPagarContasAPagar::executa(bool planilha)
     const auto o = opcoes();
     if (!o)
         return;
-    imprimeContasAPagar(m_rdp, m_aplicativo, m_funcoes, *o, planilha ? &excel : nullptr, porcento);
+    try {
+        imprimeContasAPagar(m_rdp, m_aplicativo, m_funcoes, *o, planilha ? &excel : nullptr, porcento, QDate::currentDate(), m_caixa);
+    } catch (const vk::core::ConversionError&) {
+        avisa(QString::fromUtf8("Há parcelas com plano de contas inválido; corrija o plano de contas das parcelas."));
+    }
 }

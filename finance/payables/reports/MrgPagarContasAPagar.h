@@ -1,6 +1,5 @@
 #pragma once
-// "Contas a pagar": the form of the payables position report (models "Relatório" and
-// "Totalizador"). Every option is checked before the report runs: a date, competence, amount or
+// "Contas a pagar": the form of the payables position report (by payee or by chart of accounts). Every option is checked before the report runs: a date, competence, amount or
 // number that is not one is refused with a message and nothing is printed.
 #include "JanelaRelatorioPagar.h"
 #include "RelatorioContasAPagar.h"
@@ -11,16 +10,17 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class TdtmAplicativo;
+class TdtmCaixaVKQ;
 class TfrmFuncoesAplicativo;
 
 class TmrgPagarContasAPagar : public JanelaRelatorioPagar {
     Q_OBJECT
 public:
     TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, TdtmAplicativo& aplicativo, TfrmFuncoesAplicativo& funcoes,
-                          QWidget* parent = nullptr);
+                          TdtmCaixaVKQ* caixa = nullptr, QWidget* parent = nullptr);
 
     QRadioButton *OrdNome = nullptr, *OrdCodigo = nullptr;
-    QRadioButton *ModeloRelatorio = nullptr, *ModeloTotalizador = nullptr;
+    QRadioButton *ModeloRelatorio = nullptr, *ModeloTotalizador = nullptr, *modeloPC = nullptr, *TotalPC = nullptr;
     QCheckBox* ChkCodigo = nullptr;
     QLineEdit* EdtCodigo = nullptr;
     QCheckBox* ChkNome = nullptr;
@@ -58,4 +58,5 @@ protected:
 private:
     TdtmAplicativo& m_aplicativo;
     TfrmFuncoesAplicativo& m_funcoes;
+    TdtmCaixaVKQ* m_caixa;
 };

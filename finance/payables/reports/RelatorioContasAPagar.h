@@ -2,8 +2,8 @@
 // "Contas a pagar": what the shop owes on a cut-off date, payee by payee, split into the amounts
 // not yet due ("Vencer") and overdue ("Vencido"), the overdue ones corrected with interest, the
 // index-linked ones valued by their index, the payee's supplier credits deducted, and the final
-// totals with and without interest. Models "Relatório" (one line per parcel) and "Totalizador"
-// (one line per payee). The options are checked by the form before this runs; every typed value
+// totals with and without interest. Models "Relatório" (one line per parcel), "Totalizador"
+// (one line per payee) and the same grouped by the accounts of the cash-book chart. The options are checked by the form before this runs; every typed value
 // is bound, never written into the SQL.
 #include "MoldeRelatorioPagar.h"
 
@@ -15,13 +15,14 @@
 class FileExcel;
 class QProgressBar;
 class TdtmAplicativo;
+class TdtmCaixaVKQ;
 class TfrmFuncoesAplicativo;
 class TfrmRdp;
 
 namespace vk::pagar::relatorio {
 
 struct OpcoesContasAPagar {
-    enum class Modelo { Relatorio, Totalizador };
+    enum class Modelo { Relatorio, Totalizador, RelatorioPC, TotalizadorPC };
     enum class Juros { Capitalizado, NaoCapitalizado, NaoCalcular };
     Modelo modelo = Modelo::Relatorio;
     bool ordemCodigo = false;                 // "Código", else "Nome"
@@ -42,8 +43,12 @@ struct OpcoesContasAPagar {
     vk::Decimal taxaDia;                      // "Valor juro ao dia" in per cent; 0: the parcel's
 };
 
-// Prints the report (preview), or with `excel` writes the sheet and drops the text report.
+// Prints the report (preview), or with `excel` writes the sheet and drops the text report. The
+// models by chart of accounts read the chart through `caixa` (the parcel's own rate, no credits);
+// they throw vk::core::ConversionError before the report opens when a PLANO_CONTA is not made
+// of whole numbers.
 void imprimeContasAPagar(TfrmRdp& r, TdtmAplicativo& aplicativo, TfrmFuncoesAplicativo& funcoes, const OpcoesContasAPagar& o,
-                         FileExcel* excel = nullptr, QProgressBar* progresso = nullptr, const QDate& hoje = QDate::currentDate());
+                         FileExcel* excel = nullptr, QProgressBar* progresso = nullptr, const QDate& hoje = QDate::currentDate(),
+                         TdtmCaixaVKQ* caixa = nullptr);
 
 } // namespace vk::pagar::relatorio
