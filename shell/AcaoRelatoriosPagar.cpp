@@ -8,6 +8,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/frmPathIB.h>
+#include <finance/payables/reports/MrgExtratoCreditos.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
 #include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
 
@@ -57,6 +58,15 @@ void AcaoPrevisaoPagamentos()
     comConexaoRelatorio([] {
         ComCaixa caixa;
         TMrgPagarPrevisaodePagamentos form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, dtmCaixaVKQ, *frmFuncoesAplicativo);
+        MostraCadastro(form);
+    });
+}
+
+// Its payees are read on the main database's report connection, which this entry opens.
+void AcaoExtratoCreditosPagar()
+{
+    comConexaoRelatorio([] {
+        TmrgExtratocreditos form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
         MostraCadastro(form);
     });
 }

@@ -4,3 +4,5 @@
 void AcaoRelatorioContasAPagar();
 // "Previsão de pagamentos": the payment forecast (the chart of accounts on the cash book).
 void AcaoPrevisaoPagamentos();
+// "Extrato de créditos": the supplier-credit statement.
+void AcaoExtratoCreditosPagar();

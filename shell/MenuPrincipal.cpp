@@ -267,6 +267,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("AGRUPARCONTAS1"), &AcaoAgruparContasPagar},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
+                                      {QStringLiteral("EXTRATODECRDITOS1"), &AcaoExtratoCreditosPagar},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

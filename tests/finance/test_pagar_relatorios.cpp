@@ -3,6 +3,7 @@
 // (cut-off day, tolerance, interest modes, index, value filters, credits) and its sheet read back
 // cell by cell; options refused before anything runs.
 #include "finance/payables/reports/MoldeRelatorioPagar.h"
+#include "finance/payables/reports/MrgExtratoCreditos.h"
 #include "finance/payables/reports/MrgPagarContasAPagar.h"
 #include "finance/payables/reports/MrgPagarPrevisaodePagamentos.h"
 
@@ -663,4 +664,60 @@ TEST_F(PrevisaoTest, PositionByChartOfAccounts)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_FALSE(rdp.aberto());
     EXPECT_TRUE(rdp.documento().pages.empty());
+}
+
+// ---- the supplier-credit statement ----
+
+// 200.00 before the period and 50.00 used in it; a payee in debt; a payee without movements in
+// the period left out.
+TEST_F(RelatoriosPagarTest, CreditStatement)
+{
+    sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, ORIG_CAD, ATIVO) VALUES (3, 'SEM MOVIMENTO', 'DIVERSAS', 'T')"));
+    credito(1, QDate(2026, 2, 10), 200.00_dec);
+    const auto pago = [&](int codFor, const char* tit, const QDate& d, const char* usado, const char* obs) {
+        sql(QStringLiteral("INSERT INTO CONTASPAGAS (COD_FOR, NRO_TIT, NRO_PAR, DATA_PAG, VLR_PAG, VLR_CRE_UTIL, OBS_PAG) "
+                           "VALUES (:f, :t, 1, :d, :u, :u, :o)"),
+            {{QStringLiteral("f"), codFor}, {QStringLiteral("t"), QLatin1String(tit)}, {QStringLiteral("d"), d},
+             {QStringLiteral("u"), QLatin1String(usado)}, {QStringLiteral("o"), QLatin1String(obs)}});
+    };
+    pago(1, "T5", QDate(2026, 3, 15), "50.00", "PAGO COM CREDITO");
+    pago(2, "L1", QDate(2026, 2, 20), "80.00", "ANTES");
+    sql(QStringLiteral("INSERT INTO CREDITO_FORNECEDOR (COD_CRE, COD_FOR, DATA_EMI, VLR_CRE, VLR_ORIGINAL, OBS_CRE) VALUES "
+                       "(2, 2, '2026-03-20', 30, 30, 'DEVOLUCAO')"));
+    sql(QStringLiteral("INSERT INTO CREDITO_FORNECEDOR (COD_CRE, COD_FOR, DATA_EMI, VLR_CRE, VLR_ORIGINAL, OBS_CRE) VALUES "
+                       "(3, 3, '2026-01-20', 40, 40, 'SO ANTES')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TmrgExtratocreditos f(contexto(), rdp, *aplicativo);
+    f.show();
+    f.EdtDataIn->setText(QStringLiteral("01/03/2026"));
+    f.EdtDataFim->setText(QStringLiteral("31/03/2026"));
+    const auto p = imprime([&] { f.btnImprimirClick(); });
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(p[0][0].contains(QStringLiteral("Extrato de creditos de fornecedores")));
+    const QString regua(135, QLatin1Char('-'));
+    const QStringList esperadas{
+        QStringLiteral("Periodo: 01/03/2026 a 31/03/2026"),
+        Linha().e(1, QStringLiteral("Data")).e(30, QStringLiteral("Titulo")).e(45, QStringLiteral("Historico")).e(95, QStringLiteral("Status"))
+            .d(125, QStringLiteral("Valor")).e(128, QStringLiteral("Operacao")).e(133, QStringLiteral("Bol")),
+        regua,
+        Linha().e(1, QStringLiteral("1")).e(7, QStringLiteral("ACME LTDA")).e(48, QStringLiteral("Telefone:  / ")).e(90, QStringLiteral("FORNECEDOR")),
+        Linha().e(75, QStringLiteral("Saldo anterior:")).d(134, QStringLiteral("R$ 200,00 Cre.")),
+        Linha().e(1, QStringLiteral("15/03/2026")).e(30, QStringLiteral("T5")).e(45, QStringLiteral("PAGO COM CREDITO"))
+            .e(95, QStringLiteral("Pagamento")).d(125, QStringLiteral("R$ 50,00")).e(128, QStringLiteral("-")),
+        Linha().e(75, QStringLiteral("Saldo ate a data: 31/03/2026")).d(134, QStringLiteral("150,00 Cre.")),
+        regua,
+        Linha().e(1, QStringLiteral("2")).e(7, QStringLiteral("LUZ E FORCA")).e(48, QStringLiteral("Telefone:  / ")).e(90, QStringLiteral("DIVERSAS")),
+        Linha().e(75, QStringLiteral("Saldo anterior:")).d(134, QStringLiteral("R$ 80,00 Dev.")),
+        Linha().e(1, QStringLiteral("20/03/2026")).e(45, QStringLiteral("DEVOLUCAO")).e(95, QStringLiteral("Lancamento"))
+            .d(125, QStringLiteral("R$ 30,00")).e(128, QStringLiteral("+")),
+        Linha().e(75, QStringLiteral("Saldo ate a data: 31/03/2026")).d(134, QStringLiteral("50,00 Dev.")),
+        regua,
+        QString()};
+    EXPECT_EQ(p[0].mid(5, esperadas.size()), esperadas);
+
+    f.EdtDataFim->setText(QStringLiteral("31/13/2026"));
+    dialogs.expect(QStringLiteral("Informe")).click(QStringLiteral("Fechar"));
+    f.btnImprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(rdp.aberto());
 }

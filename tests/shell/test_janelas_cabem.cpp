@@ -53,6 +53,7 @@
 #include <finance/payables/frmPagarReceberContas.h>
 #include <finance/payables/frmCreditosFor.h>
 #include <finance/payables/frmPagarEstornoPag.h>
+#include <finance/payables/reports/MrgExtratoCreditos.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
 #include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
 #include <finance/payables/frmPagarAgruparContas.h>
@@ -1785,8 +1786,8 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     frmRdp = rdpAntes;
 }
 
-// The payables position report and the payment forecast from their menu items, their forms with
-// options on, and a page of each.
+// The payables position report, the payment forecast and the credit statement from their menu
+// items, their forms with options on, and a page of each.
 TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
 {
     abrePrincipal();
@@ -1833,6 +1834,23 @@ TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
     principal->executaItem(QStringLiteral("PrevisodePagamentos1"));
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/MrgPagarPrevisaodePagamentos_pagina.png")));
+
+    sql(QStringLiteral("INSERT INTO CREDITO_FORNECEDOR (COD_CRE, COD_FOR, DATA_EMI, VLR_CRE, VLR_ORIGINAL, OBS_CRE) VALUES "
+                       "(1, 1, :d, 1234.5, 1234.5, 'DEVOLUCAO DE MERCADORIA AVARIADA NA ENTREGA')"),
+        {{QStringLiteral("d"), QDate::currentDate().addDays(-3)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TmrgExtratocreditos*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->chkCadastro->setChecked(true);
+        confere(d, QStringLiteral("mrgExtratocreditos"), Lugar::SobrePrincipal, principal.get());
+        f->chkCadastro->setChecked(false);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("Extratodecrditos1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgExtratocreditos_pagina.png")));
     frmRdp = rdpAntes;
 }
 
