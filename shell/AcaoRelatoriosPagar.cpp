@@ -11,6 +11,7 @@
 #include <finance/payables/reports/MrgExtratoCreditos.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
 #include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
+#include <finance/payables/reports/MrgPagarTitulosdeContas.h>
 
 #include <memory>
 
@@ -67,6 +68,15 @@ void AcaoExtratoCreditosPagar()
 {
     comConexaoRelatorio([] {
         TmrgExtratocreditos form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
+        MostraCadastro(form);
+    });
+}
+
+void AcaoTitulosContasPagar()
+{
+    comConexaoRelatorio([] {
+        ComCaixa caixa;
+        TMrgPagarTitulosdeContas form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, dtmCaixaVKQ, *frmFuncoesAplicativo);
         MostraCadastro(form);
     });
 }

@@ -6,3 +6,5 @@ void AcaoRelatorioContasAPagar();
 void AcaoPrevisaoPagamentos();
 // "Extrato de créditos": the supplier-credit statement.
 void AcaoExtratoCreditosPagar();
+// "Cadastro de contas": the payee statement "Títulos de contas a pagar".
+void AcaoTitulosContasPagar();

@@ -268,6 +268,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("EXTRATODECRDITOS1"), &AcaoExtratoCreditosPagar},
+                                      {QStringLiteral("EXTRATODEFORNECEDORES1"), &AcaoTitulosContasPagar},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

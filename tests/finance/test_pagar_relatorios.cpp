@@ -6,6 +6,7 @@
 #include "finance/payables/reports/MrgExtratoCreditos.h"
 #include "finance/payables/reports/MrgPagarContasAPagar.h"
 #include "finance/payables/reports/MrgPagarPrevisaodePagamentos.h"
+#include "finance/payables/reports/MrgPagarTitulosdeContas.h"
 
 #include "tests/finance/LivroCaixaFixture.h"
 #include "tests/finance/PagarFixture.h"
@@ -720,4 +721,92 @@ TEST_F(RelatoriosPagarTest, CreditStatement)
     f.btnImprimirClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_FALSE(rdp.aberto());
+}
+
+// ---- the payee statement ----
+
+namespace {
+
+QString linhaTitulo(const char* tit, const char* emi, const char* par, const char* ven, const char* pag, const char* v, const char* s,
+                    const char* situacao, const char* obs)
+{
+    Linha l;
+    l.e(1, QLatin1String(tit)).e(15, QLatin1String(emi)).e(27, QLatin1String(par)).e(30, QLatin1String(ven));
+    if (*pag)
+        l.e(41, QLatin1String(pag));
+    l.d(63, QString::fromUtf8(v)).d(75, QString::fromUtf8(s)).e(80, QLatin1String(situacao));
+    if (*obs)
+        l.e(92, QLatin1String(obs));
+    return l.e(128, QStringLiteral("NR"));
+}
+
+} // namespace
+
+// 100.00 + 50.00 active and 80.00 paid; "Situação" "Ativo" leaves out a payee with only paid
+// parcels; only paid parcels print no final sum; the title number is a prefix.
+TEST_F(RelatoriosPagarTest, PayeeStatement)
+{
+    parcela(1, "T1", 1, QDate(2026, 2, 1), QDate(2026, 3, 1), "100.00");
+    parcela(1, "T2", 1, QDate(2026, 2, 5), QDate(2026, 3, 5), "50.00");
+    const auto pago = [&](int codFor, const char* tit, const char* valor) {
+        sql(QStringLiteral("INSERT INTO CONTASPAGAS (COD_FOR, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, DATA_PAG, VLR_PAR, VLR_PAG, OBS_PAG, "
+                           "BOL_REC) VALUES (:f, :t, 1, '2026-01-10', '2026-02-10', '2026-02-12', :v, :v, 'PAGO', 'F')"),
+            {{QStringLiteral("f"), codFor}, {QStringLiteral("t"), QLatin1String(tit)}, {QStringLiteral("v"), QLatin1String(valor)}});
+    };
+    pago(1, "T0", "80.00");
+    pago(2, "L9", "20.00");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TMrgPagarTitulosdeContas f(contexto(), rdp, *aplicativo, caixaVKQ.get(), *funcoes);
+    f.show();
+    auto p = imprime([&] { f.btnImprimirClick(); });
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(p[0][0].contains(QStringLiteral("Titulos de contas a pagar")));
+    const QString regua(135, QLatin1Char('-'));
+    const QStringList acme{
+        QString(),
+        Linha().e(1, QStringLiteral("Nome conta: 1 ACME LTDA")).e(58, QStringLiteral("Telefone:  / ")).e(100, QStringLiteral("FORNECEDOR")),
+        QString(50, QLatin1Char('-')),
+        linhaTitulo("T1", "01/02/2026", "1", "01/03/2026", "", "100,00", "100,00", "Ativa", ""),
+        linhaTitulo("T2", "05/02/2026", "1", "05/03/2026", "", "50,00", "50,00", "Ativa", ""),
+        linhaTitulo("T0", "10/01/2026", "1", "10/02/2026", "12/02/2026", "80,00", "80,00", "Baixada", "PAGO"),
+        Linha().d(75, QStringLiteral("Total ativo da conta: 150,00")).d(120, QStringLiteral("Total pago na conta: 80,00")),
+        regua};
+    QStringList esperadas{Linha().e(1, QStringLiteral("Titulo")).e(15, QStringLiteral("Emissao")).e(27, QStringLiteral("NP"))
+                              .e(30, QStringLiteral("Vencimento")).e(41, QStringLiteral("Pagamento")).d(63, QStringLiteral("Valor"))
+                              .d(75, QStringLiteral("Saldo/pgto")).e(80, QStringLiteral("Situacao")).e(92, QStringLiteral("Obervacoes"))
+                              .e(133, QStringLiteral("Bol")),
+                          regua};
+    esperadas << acme << QString()
+              << QString(Linha().e(1, QStringLiteral("Nome conta: 2 LUZ E FORCA")).e(58, QStringLiteral("Telefone:  / ")).e(100, QStringLiteral("DIVERSAS")))
+              << QString(50, QLatin1Char('-'))
+              << linhaTitulo("L9", "10/01/2026", "1", "10/02/2026", "12/02/2026", "20,00", "20,00", "Baixada", "PAGO")
+              << QString(Linha().d(120, QStringLiteral("Total pago na conta: 20,00"))) << regua
+              << QString(Linha().d(50, QStringLiteral("Soma final de titulos ativos: ")).d(75, QStringLiteral("150,00")));
+    EXPECT_EQ(p[0].mid(5, esperadas.size()), esperadas);
+
+    // Active only: LUZ E FORCA is not there at all.
+    f.ChkSituacao->setChecked(true);
+    f.TituloAtivo->setChecked(true);
+    p = imprime([&] { f.btnImprimirClick(); });
+    EXPECT_EQ(p[0].mid(8, 5), acme.mid(1, 4) + QStringList{Linha().d(75, QStringLiteral("Total ativo da conta: 150,00"))});
+    EXPECT_FALSE(p[0].join(QLatin1Char('\n')).contains(QStringLiteral("LUZ E FORCA")));
+
+    // Paid only: no final sum.
+    f.TituloBaixado->setChecked(true);
+    p = imprime([&] { f.btnImprimirClick(); });
+    EXPECT_FALSE(p[0].join(QLatin1Char('\n')).contains(QStringLiteral("Soma final")));
+    EXPECT_TRUE(p[0].join(QLatin1Char('\n')).contains(QStringLiteral("LUZ E FORCA")));
+
+    // The title number is a prefix: 12 lists 12, 120 and 123, not 21.
+    f.ChkSituacao->setChecked(false);
+    for (const char* t : {"12", "120", "123", "21"})
+        parcela(2, t, 1, QDate(2026, 3, 1), QDate(2026, 4, 1), "10.00");
+    f.ChkNumeroTit->setChecked(true);
+    f.EdtNumeroTit->setText(QStringLiteral("12"));
+    p = imprime([&] { f.btnImprimirClick(); });
+    QStringList titulos;
+    for (const QString& l : p[0].mid(7))
+        if (l.contains(QStringLiteral("Ativa")) || l.contains(QStringLiteral("Baixada")))
+            titulos << l.left(10).trimmed();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("12"), QStringLiteral("120"), QStringLiteral("123")}));
 }

@@ -56,6 +56,7 @@
 #include <finance/payables/reports/MrgExtratoCreditos.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
 #include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
+#include <finance/payables/reports/MrgPagarTitulosdeContas.h>
 #include <finance/payables/frmPagarAgruparContas.h>
 #include <QTabWidget>
 #include <QRadioButton>
@@ -1786,8 +1787,8 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     frmRdp = rdpAntes;
 }
 
-// The payables position report, the payment forecast and the credit statement from their menu
-// items, their forms with options on, and a page of each.
+// The payables position report, the payment forecast, the credit statement and the payee
+// statement from their menu items, their forms with options on, and a page of each.
 TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
 {
     abrePrincipal();
@@ -1851,6 +1852,21 @@ TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
     principal->executaItem(QStringLiteral("Extratodecrditos1"));
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgExtratocreditos_pagina.png")));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgPagarTitulosdeContas*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->ChkSituacao->setChecked(true);
+        f->chkDataVen->setChecked(true);
+        confere(d, QStringLiteral("MrgPagarTitulosdeContas"), Lugar::SobrePrincipal, principal.get());
+        f->ChkSituacao->setChecked(false);
+        f->chkDataVen->setChecked(false);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("ExtratodeFornecedores1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/MrgPagarTitulosdeContas_pagina.png")));
     frmRdp = rdpAntes;
 }
 

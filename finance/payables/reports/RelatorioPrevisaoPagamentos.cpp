@@ -283,7 +283,7 @@ void imprimePrevisao(TfrmRdp& r, TdtmAplicativo& aplicativo, TdtmCaixaVKQ* caixa
         for (const Parcela& p : ps)
             niveisPlano(p.plano); // a bad PLANO_CONTA stops the run before the report opens
     }
-    Previsao v{o, Molde(r, excel, progresso)};
+    Previsao v{o, Molde(r, excel, progresso), {}, {}};
     v.ImprimeTitulo(hoje);
     if (plano)
         v.porPlano(ps, *caixa);
