@@ -10,6 +10,7 @@
 #include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
 #include "AcaoPagar.h"
+#include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
 #include "AcaoTributos.h"
@@ -274,6 +275,10 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CARTASDECOBRANA1"), &AcaoCartasCobranca},
                                       {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
                                       {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
+                                      {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
+                                      {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
+                                      {QStringLiteral("EXTRATODECRDITOS1"), &AcaoExtratoCreditosPagar},
+                                      {QStringLiteral("EXTRATODEFORNECEDORES1"), &AcaoTitulosContasPagar},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
                                       {QStringLiteral("PDV21"), [] { AcaoFrenteCaixa(true); }}};
     return h;

@@ -53,6 +53,10 @@
 #include <finance/payables/frmPagarReceberContas.h>
 #include <finance/payables/frmCreditosFor.h>
 #include <finance/payables/frmPagarEstornoPag.h>
+#include <finance/payables/reports/MrgExtratoCreditos.h>
+#include <finance/payables/reports/MrgPagarContasAPagar.h>
+#include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
+#include <finance/payables/reports/MrgPagarTitulosdeContas.h>
 #include <finance/payables/frmPagarAgruparContas.h>
 #include <QTabWidget>
 #include <QRadioButton>
@@ -1835,6 +1839,89 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     principal->executaItem(QStringLiteral("AvaliaoOramentria1"));
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgBalanceteGerencial_pagina.png")));
+    frmRdp = rdpAntes;
+}
+
+// The payables position report, the payment forecast, the credit statement and the payee
+// statement from their menu items, their forms with options on, and a page of each.
+TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, ORIG_CAD, FONE1_CAD, FONE2_CAD, ATIVO) VALUES "
+                       "(1, 'DISTRIBUIDORA DE MATERIAIS SANTA LUZIA LTDA', 'FORNECEDOR', '(51) 3333-4444', '(51) 99999-8888', 'T')"));
+    for (int p = 1; p <= 3; ++p)
+        sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, TAX_JDIA, COD_IND, "
+                           "BOL_REC, TIP_TIT, OBS_TIT) VALUES (1, 'NF-123456', :p, :e, :v, 4115.22, "
+                           "4115.22, 0.0333, 0, 'T', 'FO', 'MATERIAL DA OBRA DA RUA DAS FLORES')"),
+            {{QStringLiteral("p"), p},
+             {QStringLiteral("e"), QDate::currentDate().addDays(-60)},
+             {QStringLiteral("v"), QDate::currentDate().addDays(-40 + 30 * p)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TmrgPagarContasAPagar*>(&d);
+        ASSERT_NE(f, nullptr);
+        for (QCheckBox* c : {f->ChkNome, f->chkCadastro, f->chkDataEmi2, f->chkCompentencia})
+            c->setChecked(true);
+        confere(d, QStringLiteral("mrgPagarContasAPagar"), Lugar::SobrePrincipal, principal.get());
+        for (QCheckBox* c : {f->ChkNome, f->chkCadastro, f->chkDataEmi2, f->chkCompentencia})
+            c->setChecked(false);
+        f->rdHistorico->setChecked(true);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("mrgPagarContasAPagar_previa"), Lugar::Propria); }).reject();
+    principal->executaItem(QStringLiteral("PosioodasContas1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgPagarContasAPagar_pagina.png")));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgPagarPrevisaodePagamentos*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->ChkDataEmi->setChecked(true);
+        confere(d, QStringLiteral("MrgPagarPrevisaodePagamentos"), Lugar::SobrePrincipal, principal.get());
+        f->ChkDataEmi->setChecked(false);
+        f->edtData1->setText(QDate::currentDate().addDays(-60).toString(QStringLiteral("dd/MM/yyyy")));
+        f->edtData2->setText(QDate::currentDate().addDays(90).toString(QStringLiteral("dd/MM/yyyy")));
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("PrevisodePagamentos1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/MrgPagarPrevisaodePagamentos_pagina.png")));
+
+    sql(QStringLiteral("INSERT INTO CREDITO_FORNECEDOR (COD_CRE, COD_FOR, DATA_EMI, VLR_CRE, VLR_ORIGINAL, OBS_CRE) VALUES "
+                       "(1, 1, :d, 1234.5, 1234.5, 'DEVOLUCAO DE MERCADORIA AVARIADA NA ENTREGA')"),
+        {{QStringLiteral("d"), QDate::currentDate().addDays(-3)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TmrgExtratocreditos*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->chkCadastro->setChecked(true);
+        confere(d, QStringLiteral("mrgExtratocreditos"), Lugar::SobrePrincipal, principal.get());
+        f->chkCadastro->setChecked(false);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("Extratodecrditos1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgExtratocreditos_pagina.png")));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgPagarTitulosdeContas*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->ChkSituacao->setChecked(true);
+        f->chkDataVen->setChecked(true);
+        confere(d, QStringLiteral("MrgPagarTitulosdeContas"), Lugar::SobrePrincipal, principal.get());
+        f->ChkSituacao->setChecked(false);
+        f->chkDataVen->setChecked(false);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("ExtratodeFornecedores1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/MrgPagarTitulosdeContas_pagina.png")));
     frmRdp = rdpAntes;
 }
 
