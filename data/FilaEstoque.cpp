@@ -121,7 +121,9 @@ void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atri
         switch (a.tipo) {
         case Atribuicao::Tipo::Soma:
         case Atribuicao::Tipo::Subtrai: {
-            const QString expr = col + (a.tipo == Atribuicao::Tipo::Soma ? QStringLiteral("+:") : QStringLiteral("-:")) + p;
+            // A column never set (NULL) counts as 0: the move is kept, not swallowed by the NULL.
+            const QString expr = QStringLiteral("COALESCE(") + col + QStringLiteral(", 0)") +
+                                 (a.tipo == Atribuicao::Tipo::Soma ? QStringLiteral("+:") : QStringLiteral("-:")) + p;
             sets << col + QLatin1Char('=') + expr;
             novos.insert(col.toUpper(), QLatin1Char('(') + expr + QLatin1Char(')'));
             // Exact: the number as the clause writes it (a text that is none counts as 0).
@@ -189,7 +191,7 @@ void movimentaEstoqueEmpresa(RecordApi& api, int codigo, const QString& empresa,
     } else {
         QVariantMap u = p;
         u.insert(QStringLiteral("q"), quantidade);
-        api.UPDATEFILE(QStringLiteral("Estoque_Empresa"), QStringLiteral("qtd_est = qtd_est + (:q)"),
+        api.UPDATEFILE(QStringLiteral("Estoque_Empresa"), QStringLiteral("qtd_est = COALESCE(qtd_est, 0) + (:q)"),
                        QStringLiteral("cod_mer = :mer and cod_emp = :emp"), u);
     }
 }

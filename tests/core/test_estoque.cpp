@@ -62,6 +62,20 @@ TEST_F(EstoqueTest, SaleMovesProductAndCompanyStockAndLeavesItsTrace)
     EXPECT_EQ(fila(QStringLiteral("STATUS = 0 AND CONDICAO = 'EMP=01'")), 1);
 }
 
+// A product whose stock was never set (NULL) takes the move as from 0, on its row and its
+// company row: the move is not lost.
+TEST_F(EstoqueTest, AStockNeverSetTakesTheMoveAsFromZero)
+{
+    produto(11, 0);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = NULL, QTD_EST_2 = NULL WHERE COD_RED = 11"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    funcoes->Ajusta_Mercadoria(11, {"qtd_est", "4", "+", "qtd_est_2", "1", "-"}, funcoes->Load_Cod_Empresa());
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_DOUBLE_EQ(estoque(11), 4);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT QTD_EST_2 FROM MERCADORIAS WHERE COD_RED = 11")).toDouble(), -1);
+    EXPECT_DOUBLE_EQ(estoqueEmpresa(11), 4);
+}
+
 TEST_F(EstoqueTest, SharedStockMovesTheOtherProductAndItsCompanyRowAndLog)
 {
     produto(25, 10);
