@@ -172,3 +172,9 @@ private:
 
 // The message of a failed commit, shown by every data module.
 inline const char* const kMsgTransacaoNaoEfetuada = "Transação não efetuada, será revertida, favor tentar novamente.";
+// What a window shows of a failed store: the program's own refusal as it stands, the engine's
+// failure as the standard text.
+inline QString textoParaUsuario(const vk::db::DbError& e)
+{
+    return e.fromEngine() ? QString::fromUtf8(kMsgTransacaoNaoEfetuada) : e.message();
+}

@@ -16,6 +16,9 @@ public:
     // A lock conflict with another connection (update conflict, deadlock, no-wait lock, a
     // wait that reached the lock time-out).
     bool isLockConflict() const;
+    // Whether the engine raised it (its text is the engine's, never shown to a user); the
+    // program's own refusals carry no engine code.
+    bool fromEngine() const { return m_sqlCode != 0 || m_gdsCode != 0; }
 
 private:
     QString m_message;

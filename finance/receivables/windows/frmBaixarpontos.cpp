@@ -161,7 +161,7 @@ void TfrmBaixarpontos::BitBtn1Click()
         try {
             baixaPontos(op, cli, d.edtData->date(), d.edtH1->text().trimmed(), d.quantidade);
         } catch (const vk::db::DbError& x) {
-            m_ctx.dialogosEmUso()->Confirma(x.message(), QStringLiteral("Mensagem"), 3);
+            m_ctx.dialogosEmUso()->Confirma(textoParaUsuario(x), QStringLiteral("Mensagem"), 3);
             return;
         }
         if (!Tger_uteis::gravou(op)) return;

@@ -204,7 +204,7 @@ void TfrmGerarTitulosAlteracao::SpeedButton2Click()
     try {
         gravaAlteracao(op, *m_ctx.funcoesEmUso(), a);
     } catch (const vk::db::DbError& e) {
-        g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+        g.Confirma(textoParaUsuario(e), QStringLiteral("Mensagem"), 3);
         return;
     }
     // A save that was not kept never closes as saved.

@@ -498,7 +498,7 @@ void TfrmReceberContas::btnConfirmaClick()
             res = recebeParcela(op, f, r);
         } catch (const vk::db::DbError& e) {
             const bool desfeito = concluiTef(m_tef, false, memo);
-            g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+            g.Confirma(textoParaUsuario(e), QStringLiteral("Mensagem"), 3);
             if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, p.value(QStringLiteral("NRO_TIT")).toString().trimmed() + QStringLiteral(" / ") + p.value(QStringLiteral("NRO_PAR")).toString(), textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             return;
         }
@@ -588,7 +588,7 @@ void TfrmReceberContas::btnAlteraParcela1Click()
         try {
             alteraVencimento(op, p.value(QStringLiteral("COD_BARRAS")).toInt(), edtEmis->date(), edtObs->text());
         } catch (const vk::db::DbError& e) {
-            m_ctx.dialogosEmUso()->Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+            m_ctx.dialogosEmUso()->Confirma(textoParaUsuario(e), QStringLiteral("Mensagem"), 3);
             return;
         }
         if (!Tger_uteis::gravou(op)) return;

@@ -493,7 +493,7 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
             res = recebeAgrupado(op, f, r);
         } catch (const vk::db::DbError& e) {
             const bool desfeito = concluiTef(m_tef, false, memo);
-            g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+            g.Confirma(textoParaUsuario(e), QStringLiteral("Mensagem"), 3);
             if (cobrado) g.Confirma(textoCartaoSemBaixa(desfeito, listaMarcadas, textoValor(r.pago)), QStringLiteral("Mensagem"), 3);
             btnConfirmaReceber->setEnabled(true);
             return;
@@ -571,7 +571,7 @@ void TfrmReceberContasAgrupadas_V2::btnconfirmaAgruparClick()
         try {
             agrupa(op, a);
         } catch (const vk::db::DbError& e) {
-            g.Confirma(e.message(), QStringLiteral("Mensagem"), 3);
+            g.Confirma(textoParaUsuario(e), QStringLiteral("Mensagem"), 3);
             return;
         }
         if (!Tger_uteis::gravou(op)) {

@@ -216,7 +216,7 @@ void TfrmReceber_Creditos_V2::btnSalvarClick()
             try {
                 baixaCredito(op, *m_ctx.funcoesEmUso(), m_codBaixa, valor, nome);
             } catch (const vk::db::DbError& x) {
-                g.Confirma(x.message(), QStringLiteral("Mensagem"), 3);
+                g.Confirma(textoParaUsuario(x), QStringLiteral("Mensagem"), 3);
                 return;
             }
             if (!Tger_uteis::gravou(op)) return;
@@ -267,7 +267,7 @@ void TfrmReceber_Creditos_V2::btnEliminarClick()
         try {
             eliminaCredito(op, *m_ctx.funcoesEmUso(), l->value(QStringLiteral("COD_CRE")).toInt(), l->value(QStringLiteral("NOME")).toString());
         } catch (const vk::db::DbError& x) {
-            g.Confirma(x.message(), QStringLiteral("Mensagem"), 3);
+            g.Confirma(textoParaUsuario(x), QStringLiteral("Mensagem"), 3);
             carregaLista();
             return;
         }

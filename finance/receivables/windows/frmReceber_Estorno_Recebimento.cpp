@@ -106,7 +106,7 @@ void TfrmReceber_Estorno_Recebimento::btnEstornoClick()
         try {
             estornaRecebimento(op, *m_ctx.funcoesEmUso(), e);
         } catch (const vk::db::DbError& x) {
-            g.Confirma(x.message(), QStringLiteral("Mensagem"), 3);
+            g.Confirma(textoParaUsuario(x), QStringLiteral("Mensagem"), 3);
             return;
         }
         if (!Tger_uteis::gravou(op)) return;
