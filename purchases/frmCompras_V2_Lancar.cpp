@@ -252,10 +252,12 @@ void TfrmCompras_V2_Lancar::criaCabecalho()
     lblCnpjEmpresa = new QLabel(tabCabecalho);
     lblCnpjEmpresa->setObjectName(QStringLiteral("lblCnpjEmpresa"));
     g->addWidget(lblCnpjEmpresa, linha, 5, 1, 2);
-    connect(edtEmpresa, &QComboBox::currentIndexChanged, this, [this](int i) {
-        const QString cnpj = i >= 0 ? edtEmpresa->itemData(i, kPapelCnpj).toString() : QString();
+    auto mostraCnpj = [this] {
+        const QString cnpj = edtEmpresa->currentData(kPapelCnpj).toString();
         lblCnpjEmpresa->setText(cnpj.isEmpty() ? QString() : QStringLiteral("CNPJ: ") + cnpj);
-    });
+    };
+    mostraCnpj();
+    connect(edtEmpresa, &QComboBox::currentIndexChanged, this, mostraCnpj);
     ++linha;
     edtConf = inteiro("edtConf");
     g->addWidget(rotulo(QString::fromUtf8("Log de conferência"), edtConf), linha, 0);

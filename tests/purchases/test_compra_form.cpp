@@ -9,6 +9,8 @@
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 
 #include <core/frmBuscaCXContasCaixa.h>
+#include <data/SqlDireto.h>
+#include <data/dtmGerencia.h>
 
 #include <platform/ui/DataGrid.h>
 
@@ -398,6 +400,8 @@ TEST_F(CompraForm, ParcelsOnTheClosingTabAndTheStoreThroughSalvar)
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, VLR_PAR, TRIM(NRO_TIT) FROM CONTASAPAGAR ORDER BY NRO_PAR")),
               (QStringList{QStringLiteral("1|33.33|55 1"), QStringLiteral("2|33.33|55 1"), QStringLiteral("3|33.34|55 1")}));
     EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<vk::Decimal>(), 1_dec);
+    // Without stock per company the company and its CNPJ stay hidden.
+    EXPECT_TRUE(f.lblCnpjEmpresa->isHidden());
     // Without the general cash book the chart panel stays hidden and its initial text is stored.
     EXPECT_TRUE(f.pnlCaixaGeral->isHidden());
     EXPECT_EQ(valor(QStringLiteral("SELECT DISTINCT TRIM(PLANO_CONTA) FROM CONTASAPAGAR")).toString(), QStringLiteral("00.000.000"));
@@ -660,4 +664,31 @@ TEST_F(CompraForm, TheChartAccountOfTheParcelsIsProposedChosenAndStored)
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, TRIM(PLANO_CONTA) FROM CONTASAPAGAR ORDER BY NRO_PAR")),
               (QStringList{QStringLiteral("1|02.001.003.000.000.000"), QStringLiteral("2|02.001.003.000.000.000")}));
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// With stock per company the company of the note shows beside its list with its CNPJ, which
+// follows the company chosen.
+TEST_F(CompraForm, TheCompanyOfTheNoteShowsItsCnpj)
+{
+    ajuste(QStringLiteral("chkCtrl_x_Estoque"), QStringLiteral("SIM"));
+    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET CNPJ = '11.444.777/0001-61' WHERE CODIGO = 1"), {});
+    vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ) VALUES (2, 'FILIAL CENTRO', '98.765.432/0001-10')"), {});
+    vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME) VALUES (3, 'DEPOSITO')"), {});
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    auto& f = abre();
+    EXPECT_TRUE(f.edtEmpresa->isVisible());
+    EXPECT_TRUE(f.lblCnpjEmpresa->isVisible());
+    struct Caso {
+        int codigo;
+        const char* texto;
+    } casos[] = {{1, "CNPJ: 11.444.777/0001-61"}, {2, "CNPJ: 98.765.432/0001-10"}, {3, ""}};
+    for (const Caso& c : casos) {
+        f.edtEmpresa->setCurrentIndex(f.edtEmpresa->findData(c.codigo));
+        EXPECT_EQ(f.lblCnpjEmpresa->text(), QLatin1String(c.texto)) << c.codigo;
+    }
+    // A note brought back shows its own company's CNPJ.
+    NotaCompra n = f.nota();
+    n.cab.codEmp = 2;
+    f.carregaNota(n);
+    EXPECT_EQ(f.lblCnpjEmpresa->text(), QStringLiteral("CNPJ: 98.765.432/0001-10"));
 }
