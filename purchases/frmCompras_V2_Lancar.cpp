@@ -45,6 +45,8 @@ using namespace vk::compras;
 namespace {
 
 const QString kChaveForm = QStringLiteral("frmComprasLancar");
+// The company list keeps each company's CNPJ under this role.
+constexpr int kPapelCnpj = Qt::UserRole + 1;
 
 QFrame* painel(QWidget* pai, const char* nome, vk::ui::Align a)
 {
@@ -114,6 +116,8 @@ TfrmCompras_V2_Lancar::TfrmCompras_V2_Lancar(const Contexto& ctx, QWidget* paren
     const bool porEmpresa = ligado("chkCtrl_x_Estoque");
     edtEmpresa->setVisible(porEmpresa);
     lblEmpresa->setVisible(porEmpresa);
+    lblCnpjEmpresa->setVisible(porEmpresa);
+    pnlCaixaGeral->setVisible(ligado("chk4CaixaGeral"));
     pnlTransportador->setVisible(false);
 
     connect(btnSair2, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::SpeedButton4Click);
@@ -237,11 +241,23 @@ void TfrmCompras_V2_Lancar::criaCabecalho()
     edtEmpresa->installEventFilter(this);
     if (m_ctx.gerencia)
         for (const QVariantMap& l : m_ctx.gerencia->linhas(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO > 0"), {}, QStringLiteral("CODIGO"),
-                                                           QStringLiteral("CODIGO, NOME")))
+                                                           QStringLiteral("CODIGO, NOME, CNPJ"))) {
             edtEmpresa->addItem(l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CODIGO")));
+            edtEmpresa->setItemData(edtEmpresa->count() - 1, l.value(QStringLiteral("CNPJ")).toString().trimmed(), kPapelCnpj);
+        }
     lblEmpresa = rotulo(QStringLiteral("Empresa"), edtEmpresa);
     g->addWidget(lblEmpresa, linha, 0);
     g->addWidget(edtEmpresa, linha, 1, 1, 3);
+    // The chosen company's CNPJ beside it, as the supplier's is shown.
+    lblCnpjEmpresa = new QLabel(tabCabecalho);
+    lblCnpjEmpresa->setObjectName(QStringLiteral("lblCnpjEmpresa"));
+    g->addWidget(lblCnpjEmpresa, linha, 5, 1, 2);
+    auto mostraCnpj = [this] {
+        const QString cnpj = edtEmpresa->currentData(kPapelCnpj).toString();
+        lblCnpjEmpresa->setText(cnpj.isEmpty() ? QString() : QStringLiteral("CNPJ: ") + cnpj);
+    };
+    mostraCnpj();
+    connect(edtEmpresa, &QComboBox::currentIndexChanged, this, mostraCnpj);
     ++linha;
     edtConf = inteiro("edtConf");
     g->addWidget(rotulo(QString::fromUtf8("Log de conferência"), edtConf), linha, 0);
@@ -597,6 +613,8 @@ void TfrmCompras_V2_Lancar::btnIncluirClick()
     chkParcelas->setChecked(false);
     tblParcelas.EmptyDataSet();
     for (QLineEdit* e : {edtPar, edtPer, edtDiasAlt, edtVlrFatura, edtEmis}) e->clear();
+    edtPlanoContas->setText(QStringLiteral("00.000.000"));
+    lblPlano->clear();
     NotaDeXml = false;
     UltimoTipoPC.clear();
     UltimaAliqPis = Decimal::parse(QStringLiteral("1.65"));
@@ -1036,6 +1054,7 @@ void TfrmCompras_V2_Lancar::btntotalNotaClick()
 {
     leCabecalho();
     const FornecedorCompra f = fornecedor();
+    propoePlanoContas(f);
     ParametrosTotais p;
     p.notaDeXml = NotaDeXml;
     p.creditaPisCofins = CreditaPisCofins;
@@ -1109,6 +1128,29 @@ void TfrmCompras_V2_Lancar::btnSalvarClick()
 
 // ---- payable parcels ----
 
+// The supplier's own account, else the setting for supplier payments.
+void TfrmCompras_V2_Lancar::propoePlanoContas(const FornecedorCompra& f)
+{
+    if (pnlCaixaGeral->isHidden()) return;
+    QString plano = f.codCtb;
+    if (!TfrmFuncoesAplicativo::PlanoContasValido(plano) && m_ctx.config)
+        plano = m_ctx.config->Busca_Valor_Referencia(QStringLiteral("pc_Pag_For")).trimmed();
+    edtPlanoContas->setText(plano.isEmpty() ? QStringLiteral("00.000.000") : plano);
+    QString nome;
+    if (TfrmFuncoesAplicativo* fa = m_ctx.funcoesEmUso()) lblPlano->setText(fa->PlanoContas_NomeDoPlano(edtPlanoContas->text(), nome));
+}
+
+void TfrmCompras_V2_Lancar::btnbuscaPlanoContasClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    const QString cod =
+        u->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("D"), QStringLiteral("MultiSelect=Nao")});
+    if (cod.toInt() <= 0) return;
+    lblPlano->setText(u->ContaNome);
+    edtPlanoContas->setText(u->ContaPlano);
+}
+
 void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
 {
     pnlParcelas = new QFrame(tabFechamento);
@@ -1156,6 +1198,29 @@ void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
     chkBoletos = new QCheckBox(QStringLiteral("Com boletos recebidos"), pnlParcelas);
     chkBoletos->setObjectName(QStringLiteral("chkBoletos"));
     gp->addWidget(chkBoletos, 3, 0, 1, 2);
+    // The payables' chart-of-accounts account, with the general cash book only.
+    pnlCaixaGeral = new QFrame(pnlParcelas);
+    pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
+    auto* gc = new QHBoxLayout(pnlCaixaGeral);
+    gc->setContentsMargins(0, 0, 0, 0);
+    edtPlanoContas = new QLineEdit(QStringLiteral("00.000.000"), pnlCaixaGeral);
+    edtPlanoContas->setObjectName(QStringLiteral("edtPlanoContas"));
+    edtPlanoContas->setReadOnly(true);
+    edtPlanoContas->setMaximumWidth(110);
+    auto* rp = new QLabel(QStringLiteral("Plano de contas:"), pnlCaixaGeral);
+    rp->setBuddy(edtPlanoContas);
+    btnbuscaPlanoContas = new QToolButton(pnlCaixaGeral);
+    btnbuscaPlanoContas->setObjectName(QStringLiteral("btnbuscaPlanoContas"));
+    btnbuscaPlanoContas->setText(QStringLiteral("..."));
+    btnbuscaPlanoContas->setToolTip(QStringLiteral("Plano de contas"));
+    lblPlano = new QLabel(pnlCaixaGeral);
+    lblPlano->setObjectName(QStringLiteral("lblPlano"));
+    gc->addWidget(rp);
+    gc->addWidget(edtPlanoContas);
+    gc->addWidget(btnbuscaPlanoContas);
+    gc->addWidget(lblPlano, 1);
+    gp->addWidget(pnlCaixaGeral, 4, 0, 1, 4);
+    connect(btnbuscaPlanoContas, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnbuscaPlanoContasClick);
 
     using vk::db::FieldType;
     tblParcelas.addField(QStringLiteral("NRO_PAR"), FieldType::Integer, 0, 0);
@@ -1275,6 +1340,7 @@ bool TfrmCompras_V2_Lancar::gravaNota(NotaCompra& n)
     o.chkBoletos = chkBoletos->isChecked();
     o.nParcelas = edtPar->text().toInt();
     o.emissaoParcelas = dataDoTexto(edtEmis->text());
+    o.planoContas = edtPlanoContas->text().trimmed();
     o.codEmpresa = edtEmpresa->isVisible() ? QStringLiteral("0") + QString::number(n.cab.codEmp) : QString();
     o.nomeFornecedor = edtFornec->currentText().trimmed();
     o.controlaLotes = ControlaLotes;

@@ -97,6 +97,7 @@ public:
     // ---- payable parcels ----
     void chkParcelasClick();
     void btnGerarParcelaClick();
+    void btnbuscaPlanoContasClick();
     void btnCancelaParcelaClick();
     void btnAlteraVenClick();
     bool TestaParcelas();
@@ -125,7 +126,7 @@ public:
     QWidget *tabCabecalho, *tabItens, *tabFechamento;
     QComboBox *edtFornec, *edtNat, *edtSit, *edtEmpresa;
     QLineEdit *edtNota, *edtSerie, *edtDtEmis, *edtDtaEntr, *edtChaveNfe, *edtConf, *edtVlrProdutos, *edtVlrTotalNota;
-    QLabel *lblCnpjFornecedor, *lblCfop, *lblEmpresa;
+    QLabel *lblCnpjFornecedor, *lblCfop, *lblEmpresa, *lblCnpjEmpresa;
     QCheckBox *chkPedido, *chkNotaImobilizado;
     QToolButton *btnFornecedor, *btnNatureza;
     vk::ui::DataGrid* dbgItensCompra;
@@ -138,6 +139,10 @@ public:
     QLineEdit *edtVlrFatura, *edtPar, *edtPer, *edtDiasAlt, *edtEmis;
     QToolButton *btnGerarParcela, *btnCancelaParcela, *btnAlteraVen;
     QCheckBox* chkBoletos;
+    QFrame* pnlCaixaGeral;
+    QLineEdit* edtPlanoContas;
+    QToolButton* btnbuscaPlanoContas;
+    QLabel* lblPlano;
     vk::ui::DataGrid* GridParcelas;
     vk::db::MemTable tblParcelas;
     QFrame *PanLote, *pnlSerial;
@@ -181,6 +186,7 @@ private:
     void aviso(const QString& texto);
     bool ligado(const char* chave) const;
     vk::compras::FornecedorCompra fornecedor();
+    void propoePlanoContas(const vk::compras::FornecedorCompra& f);
     QString ufEmpresa();
     vk::Decimal valor(QLineEdit* e) const;
     void mostra(QLineEdit* e, const vk::Decimal& v, int casas = 2);

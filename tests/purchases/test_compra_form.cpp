@@ -8,6 +8,10 @@
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 
+#include <core/frmBuscaCXContasCaixa.h>
+#include <data/SqlDireto.h>
+#include <data/dtmGerencia.h>
+
 #include <platform/ui/DataGrid.h>
 
 #include <QApplication>
@@ -396,6 +400,11 @@ TEST_F(CompraForm, ParcelsOnTheClosingTabAndTheStoreThroughSalvar)
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, VLR_PAR, TRIM(NRO_TIT) FROM CONTASAPAGAR ORDER BY NRO_PAR")),
               (QStringList{QStringLiteral("1|33.33|55 1"), QStringLiteral("2|33.33|55 1"), QStringLiteral("3|33.34|55 1")}));
     EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<vk::Decimal>(), 1_dec);
+    // Without stock per company the company and its CNPJ stay hidden.
+    EXPECT_TRUE(f.lblCnpjEmpresa->isHidden());
+    // Without the general cash book the chart panel stays hidden and its initial text is stored.
+    EXPECT_TRUE(f.pnlCaixaGeral->isHidden());
+    EXPECT_EQ(valor(QStringLiteral("SELECT DISTINCT TRIM(PLANO_CONTA) FROM CONTASAPAGAR")).toString(), QStringLiteral("00.000.000"));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
@@ -580,3 +589,106 @@ TEST_F(CompraForm, BadInputInTheLotAndSerialBoxes)
 }
 
 } // namespace
+
+// The payables' chart account with the general cash book: proposed by the totals from the
+// supplier's own account, else the supplier-payment setting, changed through the chart search,
+// and carried onto the stored parcels.
+TEST_F(CompraForm, TheChartAccountOfTheParcelsIsProposedChosenAndStored)
+{
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("pc_Pag_For"), QStringLiteral("02.001.001"));
+    ajuste(QStringLiteral("EDTNRONIVEISCAIXA"), QStringLiteral("3"));
+    caixaVKQ->dtmConectBanco(true);
+    {
+        vk::db::Query q(caixaVKQ->dtbCaixaVKQ, &caixaVKQ->ibtCaixaVKQ);
+        for (const char* c : {"(2, 'DESPESAS', 'D', 1, 2, 0, 0)", "(6, 'COMPRAS', 'D', 2, 2, 1, 0)", "(7, 'FORNECEDORES', 'D', 3, 2, 1, 1)",
+                              "(8, 'MERCADORIAS', 'D', 3, 2, 1, 2)", "(9, 'FRETES', 'D', 3, 2, 1, 3)"}) {
+            q.setSql(QStringLiteral("INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, "
+                                    "COD_N6) VALUES ") +
+                     QLatin1String(c).chopped(1) + QStringLiteral(", 0, 0, 0)"));
+            q.ExecSQL();
+        }
+    }
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    auto& f = abre();
+    f.ligaGravacao();
+    EXPECT_FALSE(f.pnlCaixaGeral->isHidden());
+    EXPECT_TRUE(f.edtPlanoContas->isReadOnly());
+    EXPECT_EQ(f.edtPlanoContas->text(), QStringLiteral("00.000.000"));
+    cabecalho(f, 1, QStringLiteral("56"), QStringLiteral("1"), 10);
+    f.edtDtEmis->setText(QStringLiteral("10/01/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("12/01/2026"));
+    f.edtVlrProdutos->setText(QStringLiteral("100,00"));
+    f.edtVlrTotalNota->setText(QStringLiteral("100,00"));
+    NotaCompra n = f.nota();
+    n.itens = {item(502, "FEIJAO PRETO 1KG", "000", 100.00_dec, 0_dec, 0_dec)};
+    f.carregaNota(n);
+    // The supplier's own account when it is a valid one, else the setting.
+    struct Caso {
+        const char* codCtb;
+        const char* plano;
+        const char* nome;
+    } casos[] = {{"", "02.001.001", "FORNECEDORES"},
+                 {"00.000.000", "02.001.001", "FORNECEDORES"},
+                 {"02.001.002", "02.001.002", "MERCADORIAS"}};
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("UPDATE FORNECEDORES SET COD_CTB = '%1' WHERE CODIGO = 1").arg(QLatin1String(c.codCtb)));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        f.Page->setCurrentWidget(f.tabItens);
+        f.Page->setCurrentWidget(f.tabFechamento);
+        ASSERT_EQ(f.Page->currentWidget(), f.tabFechamento) << c.codCtb;
+        EXPECT_EQ(f.edtPlanoContas->text(), QLatin1String(c.plano)) << c.codCtb;
+        EXPECT_EQ(f.lblPlano->text(), QLatin1String(c.nome)) << c.codCtb;
+    }
+    f.chkParcelas->setChecked(true);
+    EXPECT_TRUE(f.pnlCaixaGeral->isVisible());
+    // The search offers debit accounts; cancelling keeps the proposal.
+    dialogs.click("btnCancelar");
+    f.btnbuscaPlanoContas->click();
+    EXPECT_EQ(f.edtPlanoContas->text(), QStringLiteral("02.001.002"));
+    dialogs
+        .inspect([](QDialog& d) {
+            auto& j = static_cast<TfrmBuscaCXContasCaixa&>(d);
+            ASSERT_TRUE(j.tblPcContas.Locate("cod_con", {9}));
+        })
+        .click("btnok");
+    f.btnbuscaPlanoContas->click();
+    EXPECT_EQ(f.edtPlanoContas->text(), QStringLiteral("02.001.003.000.000.000"));
+    EXPECT_EQ(f.lblPlano->text(), QStringLiteral("FRETES"));
+    f.edtPar->setText(QStringLiteral("2"));
+    f.edtPer->setText(QStringLiteral("30"));
+    f.btnGerarParcelaClick();
+    dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Confirma"));
+    f.btnSalvarClick();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, TRIM(PLANO_CONTA) FROM CONTASAPAGAR ORDER BY NRO_PAR")),
+              (QStringList{QStringLiteral("1|02.001.003.000.000.000"), QStringLiteral("2|02.001.003.000.000.000")}));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// With stock per company the company of the note shows beside its list with its CNPJ, which
+// follows the company chosen.
+TEST_F(CompraForm, TheCompanyOfTheNoteShowsItsCnpj)
+{
+    ajuste(QStringLiteral("chkCtrl_x_Estoque"), QStringLiteral("SIM"));
+    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET CNPJ = '11.444.777/0001-61' WHERE CODIGO = 1"), {});
+    vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ) VALUES (2, 'FILIAL CENTRO', '98.765.432/0001-10')"), {});
+    vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME) VALUES (3, 'DEPOSITO')"), {});
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    auto& f = abre();
+    EXPECT_TRUE(f.edtEmpresa->isVisible());
+    EXPECT_TRUE(f.lblCnpjEmpresa->isVisible());
+    struct Caso {
+        int codigo;
+        const char* texto;
+    } casos[] = {{1, "CNPJ: 11.444.777/0001-61"}, {2, "CNPJ: 98.765.432/0001-10"}, {3, ""}};
+    for (const Caso& c : casos) {
+        f.edtEmpresa->setCurrentIndex(f.edtEmpresa->findData(c.codigo));
+        EXPECT_EQ(f.lblCnpjEmpresa->text(), QLatin1String(c.texto)) << c.codigo;
+    }
+    // A note brought back shows its own company's CNPJ.
+    NotaCompra n = f.nota();
+    n.cab.codEmp = 2;
+    f.carregaNota(n);
+    EXPECT_EQ(f.lblCnpjEmpresa->text(), QStringLiteral("CNPJ: 98.765.432/0001-10"));
+}

@@ -1632,6 +1632,9 @@ TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
     sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, PRO_ATIVO, CUSTO_OPE, COD_TRI_ICM) VALUES "
                        "(501, '7891000100103', 'ARROZ TIPO 1 5KG', 'FD', 'T', 21.5, 5)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
+    // The company with its CNPJ and the chart account of the parcels shown too.
+    ajuste(QStringLiteral("chkCtrl_x_Estoque"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
     TfrmCompras_V2_Lancar form(contexto());
     QRect lugar;
     dialogs.inspect([&](QDialog& d) {
