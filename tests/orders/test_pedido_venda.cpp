@@ -8,7 +8,10 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/rules/PacoteVenda.h>
+#include <data/Operacao.h>
 #include <sales/orders/frm_pdv_CancelaItem.h>
+
+#include <QTreeWidget>
 
 #include <QDoubleSpinBox>
 
@@ -272,6 +275,44 @@ TEST_F(PedidoVenda, ThePaymentDialogsChecksOnEveryConfirmingPath)
     EXPECT_TRUE(dialogs.shown().join(QLatin1Char('\n')).contains(QStringLiteral("Cliente deve ser informado para forma de pagamento parcelada.")));
     EXPECT_TRUE(dialogs.shown().join(QLatin1Char('\n')).contains(QStringLiteral("mais de uma forma de pagamento com cartão TEF")));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PACOTEVENDA")).toInt(), 0);
+}
+
+// The side panel of quick access: the form's own keys and price levels (the level renamed by the
+// settings), beside the item entry; a register entry goes to the main menu's door.
+TEST_F(PedidoVenda, TheSidePanelRunsTheFormsKeysAndChoosesThePriceLevel)
+{
+    ajuste(QStringLiteral("edtVenda2"), QStringLiteral("ATACADO"));
+    int menu = 0;
+    uteis->chamaMenuPrincipal = [&](int id, const QString&) { menu = id; };
+    auto& f = abre();
+    auto* painel = f.findChild<QFrame*>(QStringLiteral("pnlAcessoBase"));
+    auto* arvore = f.findChild<QTreeWidget*>(QStringLiteral("treeAcessoRapido"));
+    ASSERT_TRUE(painel && arvore);
+    EXPECT_TRUE(painel->isVisible());
+    EXPECT_LT(painel->geometry().right(), f.edtMercadorias->mapTo(&f, QPoint()).x()) << "the panel stands left of the item entry";
+    QStringList entradas;
+    for (int i = 0; i < arvore->topLevelItemCount(); ++i) entradas << arvore->topLevelItem(i)->text(0);
+    EXPECT_EQ(entradas, (QStringList{QStringLiteral("Produtos"), QStringLiteral("F3 Consultar cliente"), QStringLiteral("F4 Fechar pagamento"),
+                                     QStringLiteral("F5 Cancelar item"), QStringLiteral("F7 Consultar produtos"),
+                                     QStringLiteral("F8 Multiplicar quantidade"), QStringLiteral("F10 Sair"), QStringLiteral("1 - Valor de venda"),
+                                     QStringLiteral("ATACADO"), QString::fromUtf8("3 - Valor de venda mínimo")}));
+    const auto clica = [&](const QString& texto) {
+        const auto achados = arvore->findItems(texto, Qt::MatchExactly);
+        ASSERT_EQ(achados.size(), 1) << texto.toStdString();
+        QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {}, arvore->visualItemRect(achados.first()).center());
+    };
+    clica(QStringLiteral("ATACADO"));
+    EXPECT_EQ(f.lblpreco->text(), QStringLiteral("2 - ATACADO"));
+    clica(QString::fromUtf8("3 - Valor de venda mínimo"));
+    EXPECT_TRUE(f.lblpreco->text().startsWith(QStringLiteral("3 - ")));
+    clica(QStringLiteral("F7 Consultar produtos"));
+    EXPECT_TRUE(f.ConsultaPreco);
+    clica(QStringLiteral("F7 Consultar produtos"));
+    EXPECT_FALSE(f.ConsultaPreco);
+    EXPECT_EQ(menu, 0) << "the form's own entries never reach the main menu";
+    clica(QStringLiteral("Produtos"));
+    EXPECT_EQ(menu, 1);
+    uteis->chamaMenuPrincipal = nullptr;
 }
 
 } // namespace
