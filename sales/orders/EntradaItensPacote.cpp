@@ -9,6 +9,7 @@
 #include <core/Mensagens.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
+#include <platform/ui/Align.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +35,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using vk::Decimal;
@@ -73,7 +76,11 @@ TEntradaItensPacote::TEntradaItensPacote(const Contexto& ctx, const Parametros& 
     tblItensPacote.Open();
     m_decimaisVenda = ajuste("edtMerDecVenda").trimmed() == QLatin1String("2") || ajuste("edtMerDecVenda").trimmed().isEmpty() ? 2 : 3;
 
-    auto* v = new QVBoxLayout(this);
+    layoutExterno = new QHBoxLayout(this);
+    layoutExterno->setContentsMargins(0, 0, 0, 0);
+    auto* v = new QVBoxLayout;
+    v->setContentsMargins(9, 9, 9, 9);
+    layoutExterno->addLayout(v, 1);
     // The tool bar: leave, shortcuts, salesperson, customer discount, price level.
     auto* topo = new QHBoxLayout;
     const auto botao = [&](QPushButton*& b, const char* nome, const QString& texto) {
@@ -220,6 +227,52 @@ TEntradaItensPacote::TEntradaItensPacote(const Contexto& ctx, const Parametros& 
     if (m_ctx.aplicativo)
         for (const auto& [codigo, nome] : vk::pedido::vendedores(*m_ctx.aplicativo)) edtVendedor->addItem(nome, codigo);
     NivelPreco(1);
+}
+
+QFrame* TEntradaItensPacote::montaAcessoRapido(const QString& chave)
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u || pnlAcessoRapido)
+        return pnlAcessoRapido;
+    pnlAcessoRapido = u->CriarMenuRapido(this, chave);
+    if (!pnlAcessoRapido)
+        return nullptr;
+    // The panel takes its place in the form's layout, not the docking of the shared dress.
+    vk::ui::setAlign(pnlAcessoRapido, vk::ui::Align::None);
+    pnlAcessoRapido->setFixedWidth(pnlAcessoRapido->width());
+    layoutExterno->insertWidget(0, pnlAcessoRapido);
+    auto* tree = pnlAcessoRapido->findChild<QTreeWidget*>(QStringLiteral("treeAcessoRapido"));
+    if (!tree)
+        return pnlAcessoRapido;
+    u->nomes_valor_de_venda(QStringLiteral("Buscar_nomes"), QString(), nullptr);
+    u->nomes_valor_de_venda(QStringLiteral("Ajusta_nomes_venda_no_menu"), QString(), tree);
+    // A click on the panel leaves the typing where it was: the entry stays keyboard-driven.
+    for (QWidget* w : pnlAcessoRapido->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+    tree->setProperty("cliquePadrao", false);
+    connect(tree, &QTreeWidget::itemClicked, this, [this, u, tree] {
+        int id = u->coleta_opcao_do_menu_TreeView(tree);
+        if (id <= -1001 && id >= -1003)
+            id = 1011 + (-1001 - id);
+        if (id >= 1003 && id <= 1013)
+            acessoRapido(id);
+        else
+            u->menuRapidoClick(tree);
+    });
+    return pnlAcessoRapido;
+}
+
+void TEntradaItensPacote::acessoRapido(int id)
+{
+    switch (id) {
+    case 1003: return Consultarcliente1Click();
+    case 1004: return Fecharpagamento1Click();
+    case 1005: return Cancelaritem1Click();
+    case 1007: return Consultarprodutos1Click();
+    case 1008: return Multiplicarquantidade1Click();
+    case 1010: return Sair2Click();
+    case 1011: case 1012: case 1013: NivelPreco(id - 1010); return focaMercadorias();
+    default: return;
+    }
 }
 
 bool TEntradaItensPacote::marcado(const char* chave) const

@@ -14,6 +14,8 @@
 #include <QDialog>
 
 class QComboBox;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -57,6 +59,10 @@ public:
     void NivelPreco(int nivel);       // the three price-level menu items
     void Sair2Click();
     virtual void Fecharpagamento1Click() {}
+    // The quick-access side panel of the form key: its shortcut entries run the form's own
+    // keys, its price levels choose the level, any other entry goes to the shared quick menu.
+    QFrame* montaAcessoRapido(const QString& chave);
+    void acessoRapido(int id);
 
     // The item rows confirmed (item number above 0), in order.
     int itensConfirmados() const;
@@ -95,6 +101,8 @@ public:
     QLabel* memoTotal = nullptr;
     QMenu* menuAtalhos = nullptr;
     QAction* acaoNivel[3] = {};
+    QFrame* pnlAcessoRapido = nullptr;  // the side panel, left of everything
+    QHBoxLayout* layoutExterno = nullptr;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

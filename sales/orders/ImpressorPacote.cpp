@@ -2,6 +2,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/frmEnviarEmail.h>
+#include <core/ger_uteis.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/rules/PacoteVenda.h>
 #include <data/ConfigGeral.h>
@@ -145,6 +146,15 @@ bool TImpressorPacote::PrintCondicional_Local(int numero, int modelo, const QStr
         const DocumentoImpresso d = documento(numero, tipo, flagValores);
         ok = chamaformEmail_print(QStringLiteral("cond_print"), numero, tipo, true);
         if (ok && !d.valores) ok = chamaformEmail_print(QStringLiteral("cond_print"), numero, tipo, false);
+    }
+    // Offering the document by e-mail is the approval's step (chkEnviaEmail_Cond): orders and
+    // returns printed here never ask it.
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (ok && tipo == QLatin1String("Condicional") && TextoParaBooleano(ajuste("chkEnviaEmail_Cond")) && u &&
+        u->Confirma(QStringLiteral("Enviar email para o cliente ?"), QStringLiteral("Pergunta"), 12)) {
+        const DocumentoImpresso d = documento(numero, tipo, flagValores);
+        ok = chamaformEmail_print(QStringLiteral("cond_email"), numero, tipo, true);
+        if (ok && !d.valores) ok = chamaformEmail_print(QStringLiteral("cond_email"), numero, tipo, false);
     }
     return ok;
 }

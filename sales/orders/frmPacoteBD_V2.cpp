@@ -60,6 +60,7 @@ void TfrmPacoteBD_V2::FormActivate()
 {
     if (m_primeira) {
         m_primeira = false;
+        montaAcessoRapido(QStringLiteral("frmPacoteBD_V2"));
         m_fechamento = std::make_unique<Tfrm_PDV_Fechamento>(m_ctx, this);
         m_fechamento->TipoFechamento = QStringLiteral("Pacote_Venda");
         m_fechamento->ZeraComponentes();

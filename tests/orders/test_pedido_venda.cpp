@@ -8,7 +8,10 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/rules/PacoteVenda.h>
+#include <data/Operacao.h>
 #include <sales/orders/frm_pdv_CancelaItem.h>
+
+#include <QTreeWidget>
 
 #include <QDoubleSpinBox>
 
@@ -272,6 +275,96 @@ TEST_F(PedidoVenda, ThePaymentDialogsChecksOnEveryConfirmingPath)
     EXPECT_TRUE(dialogs.shown().join(QLatin1Char('\n')).contains(QStringLiteral("Cliente deve ser informado para forma de pagamento parcelada.")));
     EXPECT_TRUE(dialogs.shown().join(QLatin1Char('\n')).contains(QStringLiteral("mais de uma forma de pagamento com cartão TEF")));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PACOTEVENDA")).toInt(), 0);
+}
+
+// The side panel of quick access: the form's own keys and price levels (the level renamed by the
+// settings), beside the item entry; a register entry goes to the main menu's door.
+TEST_F(PedidoVenda, TheSidePanelRunsTheFormsKeysAndChoosesThePriceLevel)
+{
+    ajuste(QStringLiteral("edtVenda2"), QStringLiteral("ATACADO"));
+    int menu = 0;
+    uteis->chamaMenuPrincipal = [&](int id, const QString&) { menu = id; };
+    auto& f = abre();
+    auto* painel = f.findChild<QFrame*>(QStringLiteral("pnlAcessoBase"));
+    auto* arvore = f.findChild<QTreeWidget*>(QStringLiteral("treeAcessoRapido"));
+    ASSERT_TRUE(painel && arvore);
+    EXPECT_TRUE(painel->isVisible());
+    EXPECT_LT(painel->geometry().right(), f.edtMercadorias->mapTo(&f, QPoint()).x()) << "the panel stands left of the item entry";
+    QStringList entradas;
+    for (int i = 0; i < arvore->topLevelItemCount(); ++i) entradas << arvore->topLevelItem(i)->text(0);
+    EXPECT_EQ(entradas, (QStringList{QStringLiteral("Produtos"), QStringLiteral("F3 Consultar cliente"), QStringLiteral("F4 Fechar pagamento"),
+                                     QStringLiteral("F5 Cancelar item"), QStringLiteral("F7 Consultar produtos"),
+                                     QStringLiteral("F8 Multiplicar quantidade"), QStringLiteral("F10 Sair"), QStringLiteral("1 - Valor de venda"),
+                                     QStringLiteral("ATACADO"), QString::fromUtf8("3 - Valor de venda mínimo")}));
+    const auto clica = [&](const QString& texto) {
+        const auto achados = arvore->findItems(texto, Qt::MatchExactly);
+        ASSERT_EQ(achados.size(), 1) << texto.toStdString();
+        QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {}, arvore->visualItemRect(achados.first()).center());
+    };
+    clica(QStringLiteral("ATACADO"));
+    EXPECT_EQ(f.lblpreco->text(), QStringLiteral("2 - ATACADO"));
+    clica(QString::fromUtf8("3 - Valor de venda mínimo"));
+    EXPECT_TRUE(f.lblpreco->text().startsWith(QStringLiteral("3 - ")));
+    clica(QStringLiteral("F7 Consultar produtos"));
+    EXPECT_TRUE(f.ConsultaPreco);
+    clica(QStringLiteral("F7 Consultar produtos"));
+    EXPECT_FALSE(f.ConsultaPreco);
+    EXPECT_EQ(menu, 0) << "the form's own entries never reach the main menu";
+    clica(QStringLiteral("Produtos"));
+    EXPECT_EQ(menu, 1);
+    uteis->chamaMenuPrincipal = nullptr;
+}
+
+// The offer to e-mail the printed document is the approval's: an order printed on the graphic
+// layout with the setting on asks nothing more; an approval asks, and Cancela sends nothing.
+TEST_F(PedidoVenda, OnlyAnApprovalOffersItsPrintedDocumentByEmail)
+{
+    for (const char* chave : {"chkImp_pacote", "chkEnviaEmail_Cond"}) ajuste(QLatin1String(chave), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtModeloPacoteVda"), QStringLiteral("08 - Modelo Grafico - A4"));
+    auto& f = abre();
+    QStringList jobs;
+    f.impressor().enviaJob = [&](const QString& job, const QString& op) {
+        jobs << op + QLatin1Char(' ') + job;
+        return true;
+    };
+    le(QStringLiteral("7891000300301"));
+    fecha([](Tfrm_PDV_Fechamento& p) { QTest::keyClick(p.edtObs1, Qt::Key_F9); },
+          [&] { dialogs.expect(QStringLiteral("Imprimir pedido de venda ?")).click(QStringLiteral("Confirma")); });
+    const int pedido = f.UltimoPacote;
+    ASSERT_GT(pedido, 0);
+    EXPECT_EQ(jobs, QStringList{QStringLiteral("cond_print COND=%1^MODELO=PACOTE^PRINT_VALOR=SIM").arg(pedido)});
+    EXPECT_FALSE(dialogs.shown().join(QLatin1Char('\n')).contains(QStringLiteral("Enviar email")));
+
+    // An approval without values printed (text layout on model 3: nothing printed, only the offer).
+    Operacao op(contexto());
+    vk::pacote::Cabecalho c;
+    c.numero = vk::pacote::novoNumero(op.aplicativo());
+    c.data = QDate::currentDate();
+    c.tipo = vk::pacote::tipoCondicional();
+    c.flag = vk::pacote::flagPacote(false, false, false);
+    c.vendedor = 1;
+    c.nome = QStringLiteral("JOSE DA SILVA");
+    vk::pacote::Item it;
+    it.numero = 1;
+    it.produto = 3;
+    it.quantidade = 1_dec;
+    it.unitario = it.subtotal = c.produtos = c.subtotal = c.pago = 9.99_dec;
+    vk::pacote::gravaPacote(op.aplicativo(), c, {it}, {{1, 9.99_dec}}, QStringLiteral("condicional"));
+    ASSERT_TRUE(op.commit());
+    const bool valores = f.impressor().documento(c.numero, QStringLiteral("Condicional"), QStringLiteral("n")).valores;
+    EXPECT_FALSE(valores) << "the flag says: values not printed";
+    jobs.clear();
+    dialogs.expect(QStringLiteral("Enviar email para o cliente ?")).click(QStringLiteral("Cancela"));
+    EXPECT_TRUE(f.impressor().PrintCondicional_Local(c.numero, 3, QStringLiteral("n"), QStringLiteral("Condicional"), {}));
+    EXPECT_TRUE(jobs.isEmpty());
+    dialogs.expect(QStringLiteral("Enviar email para o cliente ?")).click(QStringLiteral("Confirma"));
+    EXPECT_TRUE(f.impressor().PrintCondicional_Local(c.numero, 3, QStringLiteral("n"), QStringLiteral("Condicional"), {}));
+    QStringList esperados{QStringLiteral("cond_email COND=%1^MODELO=CONDICIONAL^PRINT_VALOR=SIM").arg(c.numero)};
+    if (!valores) esperados << QStringLiteral("cond_email COND=%1^MODELO=CONDICIONAL^PRINT_VALOR=NAO").arg(c.numero);
+    EXPECT_EQ(jobs, esperados);
+    // A return printed the same way asks nothing.
+    EXPECT_TRUE(f.impressor().PrintCondicional_Local(c.numero, 3, QStringLiteral("n"), QStringLiteral("Devolucao"), {}));
+    EXPECT_EQ(jobs, esperados);
 }
 
 } // namespace
