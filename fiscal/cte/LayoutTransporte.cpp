@@ -394,26 +394,51 @@ void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<QVariant
     }
 }
 
+// The staged rows of one CT-e both CT-e layouts write from.
+struct EncenacaoCte {
+    QVariantMap cte, complemento;
+    QList<QVariantMap> cabs, totais, adicionais, impostos, valoresNotas, fatura, notas, unidades, seguros, veiculos;
+};
+
+EncenacaoCte leEncenacaoCte(TdtmNFE& nfe, int idCte)
+{
+    EncenacaoCte e;
+    e.cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), idCte).value(0);
+    e.cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), idCte);
+    e.complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), idCte).value(0);
+    // The labels are the layouts' own fixed names.
+    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
+        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
+                                QLatin1Char('\''), idCte, ordem);
+    };
+    const auto itens = [&](const QString& rotulos) {
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   idCte);
+    };
+    e.totais = valores("TOTAIS");
+    e.adicionais = valores("TOTAIS-ADC");
+    e.impostos = valores("IMPOSTOS");
+    e.valoresNotas = valores("VLR-ITENS");
+    e.fatura = valores("FATURA", QStringLiteral("VLR_INT"));
+    e.notas = itens(QStringLiteral("'NOTAS'"));
+    e.unidades = itens(QStringLiteral("'UNIDADE'"));
+    e.seguros = itens(QStringLiteral("'SEGURO'"));
+    e.veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    return e;
+}
+
 } // namespace
 
 TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
-    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
-    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
-    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
-    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
-        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
-                                QLatin1Char('\''), p.idCte, ordem);
-    };
-    const auto itens = [&](const QString& rotulos) {
-        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
-                   p.idCte);
-    };
-    const QList<QVariantMap> totais = valores("TOTAIS"), adicionais = valores("TOTAIS-ADC"), impostos = valores("IMPOSTOS"),
-                             valoresNotas = valores("VLR-ITENS"), fatura = valores("FATURA", QStringLiteral("VLR_INT"));
-    const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'")), unidades = itens(QStringLiteral("'UNIDADE'")),
-                             veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    const EncenacaoCte enc = leEncenacaoCte(nfe, p.idCte);
+    const QVariantMap& cte = enc.cte;
+    const QList<QVariantMap>& cabs = enc.cabs;
+    const QVariantMap& complemento = enc.complemento;
+    const QList<QVariantMap>&totais = enc.totais, &adicionais = enc.adicionais, &impostos = enc.impostos,
+                             &valoresNotas = enc.valoresNotas, &fatura = enc.fatura;
+    const QList<QVariantMap>&notas = enc.notas, &unidades = enc.unidades, &veiculos = enc.veiculos;
     const QString numero = texto(cte, "NCT");
     const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
     const QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
@@ -652,21 +677,13 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
 TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
-    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
-    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
-    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
-    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
-        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
-                                QLatin1Char('\''), p.idCte, ordem);
-    };
-    const auto itens = [&](const QString& rotulos) {
-        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
-                   p.idCte);
-    };
-    const QList<QVariantMap> totais = valores("TOTAIS"), adicionais = valores("TOTAIS-ADC"), impostos = valores("IMPOSTOS"),
-                             valoresNotas = valores("VLR-ITENS"), fatura = valores("FATURA", QStringLiteral("VLR_INT"));
-    const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'")), unidades = itens(QStringLiteral("'UNIDADE'")),
-                             seguros = itens(QStringLiteral("'SEGURO'")), veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    const EncenacaoCte enc = leEncenacaoCte(nfe, p.idCte);
+    const QVariantMap& cte = enc.cte;
+    const QList<QVariantMap>& cabs = enc.cabs;
+    const QVariantMap& complemento = enc.complemento;
+    const QList<QVariantMap>&totais = enc.totais, &adicionais = enc.adicionais, &impostos = enc.impostos,
+                             &valoresNotas = enc.valoresNotas, &fatura = enc.fatura;
+    const QList<QVariantMap>&notas = enc.notas, &unidades = enc.unidades, &seguros = enc.seguros, &veiculos = enc.veiculos;
     const QString numero = texto(cte, "NCT");
     const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
     // The layout writes amounts without a sign: a negative one stops the document instead.
