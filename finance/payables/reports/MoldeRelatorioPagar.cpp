@@ -75,6 +75,28 @@ std::optional<vk::Decimal> valorDigitado(const QString& texto)
     return v;
 }
 
+QString selecaoContas(const std::optional<int>& codigo, const std::optional<QString>& nome, const std::optional<QString>& cidade,
+                      const std::optional<Cadastro>& cadastro, bool ordemCodigo, QVariantMap& p)
+{
+    QString sql = QStringLiteral("SELECT C.COD_CAD, C.NOME_CAD, C.ORIG_CAD, C.FONE1_CAD, C.FONE2_CAD FROM CAD_CONTAS_PAGAR C "
+                                 "WHERE (C.COD_CAD > 0)");
+    if (codigo) {
+        sql += QStringLiteral(" and (C.Cod_cad = :cod)");
+        p[QStringLiteral("cod")] = *codigo;
+    }
+    if (nome) {
+        sql += QStringLiteral(" and (C.Nome_Cad like :nome)");
+        p[QStringLiteral("nome")] = nome->toUpper() + QLatin1Char('%');
+    }
+    if (cidade) {
+        sql += QStringLiteral(" and (C.Cid_Cad like :cidade)");
+        p[QStringLiteral("cidade")] = cidade->toUpper() + QLatin1Char('%');
+    }
+    if (cadastro) sql += condicaoCadastro(*cadastro, QStringLiteral("C."));
+    sql += ordemCodigo ? QStringLiteral(" ORDER BY C.COD_CAD") : QStringLiteral(" ORDER BY C.NOME_CAD, C.COD_CAD");
+    return sql;
+}
+
 QString condicaoCadastro(Cadastro c, const QString& alias)
 {
     switch (c) {

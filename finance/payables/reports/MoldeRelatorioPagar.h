@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 
 #include <array>
@@ -46,6 +47,10 @@ std::optional<vk::Decimal> valorDigitado(const QString& texto);
 enum class Cadastro { Vendedor, Funcionario, Fornecedor, Transportador, Diversas };
 // The condition on the payee register, with the register's alias ("" or "cd.").
 QString condicaoCadastro(Cadastro c, const QString& alias);
+// The payees a report walks (code, name, origin, phones), filtered by code, name and city
+// prefixes and kind, ordered by code or by name; the values go into `params`.
+QString selecaoContas(const std::optional<int>& codigo, const std::optional<QString>& nome, const std::optional<QString>& cidade,
+                      const std::optional<Cadastro>& cadastro, bool ordemCodigo, QVariantMap& params);
 // The condition on the parcel's kind of title (alias C).
 QString condicaoTipoTitulo(Cadastro c);
 

@@ -208,24 +208,8 @@ void imprimeTitulosContas(TfrmRdp& r, TdtmAplicativo& a, TdtmCaixaVKQ* caixa, Tf
         plano = vk::livrocaixa::planoDeContas(*caixa);
         std::stable_sort(plano.begin(), plano.end(), [](const auto& x, const auto& y) { return x.nome < y.nome; });
     } else {
-        QString sql = QStringLiteral("SELECT C.COD_CAD, C.NOME_CAD, C.ORIG_CAD, C.FONE1_CAD, C.FONE2_CAD FROM CAD_CONTAS_PAGAR C "
-                                     "WHERE (C.COD_CAD > 0)");
         QVariantMap p;
-        if (o.codigo) {
-            sql += QStringLiteral(" and (C.Cod_cad = :cod)");
-            p[QStringLiteral("cod")] = *o.codigo;
-        }
-        if (o.nome) {
-            sql += QStringLiteral(" and (C.Nome_Cad like :nome)");
-            p[QStringLiteral("nome")] = o.nome->toUpper() + QLatin1Char('%');
-        }
-        if (o.cidade) {
-            sql += QStringLiteral(" and (C.Cid_Cad like :cidade)");
-            p[QStringLiteral("cidade")] = o.cidade->toUpper() + QLatin1Char('%');
-        }
-        if (o.cadastro)
-            sql += condicaoCadastro(*o.cadastro, QStringLiteral("C."));
-        sql += o.ordemCodigo ? QStringLiteral(" ORDER BY C.COD_CAD") : QStringLiteral(" ORDER BY C.NOME_CAD, C.COD_CAD");
+        const QString sql = selecaoContas(o.codigo, o.nome, o.cidade, o.cadastro, o.ordemCodigo, p);
         vk::db::Query q(a.dtbAplicativoMrg, &a.ibtAplicativoMrg);
         q.setSql(sql);
         q.setParams(p);
