@@ -268,7 +268,7 @@ TEST_F(ShellPrograma, ANewerMainDatabaseIsRefusedUntouched)
     criaInstalacaoNaVersao(vk::schema::kVersaoAtual);
     {
         auto db = connect(bancoPrincipal());
-        db->executeImmediate(QStringLiteral("SET GENERATOR CONTROLA_ATUALIZACAO_DADOS TO 600"));
+        db->executeImmediate(QStringLiteral("SET GENERATOR CONTROLA_ATUALIZACAO_DADOS TO 9000"));
         db->disconnect();
     }
     const QStringList arquivos = QDir(pastaBancos()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -276,13 +276,13 @@ TEST_F(ShellPrograma, ANewerMainDatabaseIsRefusedUntouched)
         ProgramaVorlen p;
         EXPECT_FALSE(p.inicia(smokeDoAdministrador()));
         EXPECT_EQ(p.codigoSaida(), 1);
-        EXPECT_TRUE(p.erro().contains(QStringLiteral("versão 600 da estrutura, mais nova que a deste programa (%1)")
+        EXPECT_TRUE(p.erro().contains(QStringLiteral("versão 9000 da estrutura, mais nova que a deste programa (%1)")
                                           .arg(vk::schema::kVersaoAtual)))
             << p.erro().toStdString();
     }
     {
         auto db = connect(bancoPrincipal());
-        EXPECT_EQ(contagem(*db, QStringLiteral("SELECT GEN_ID(CONTROLA_ATUALIZACAO_DADOS, 0) FROM RDB$DATABASE")), 600);
+        EXPECT_EQ(contagem(*db, QStringLiteral("SELECT GEN_ID(CONTROLA_ATUALIZACAO_DADOS, 0) FROM RDB$DATABASE")), 9000);
         EXPECT_EQ(contagem(*db, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 0);
         db->disconnect();
     }
