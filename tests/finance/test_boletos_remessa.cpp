@@ -561,7 +561,8 @@ protected:
 
 TEST_F(ListaBoletosTest, OrderTotalAndADiscountOnAllSlips)
 {
-    boletoDe(1, 1, 7, QStringLiteral("Carlos"), 100.0_dec, QDate(2026, 12, 3), QDate(2027, 1, 1));
+    // Issued in another order than the names', so each choice of order shows.
+    boletoDe(1, 1, 7, QStringLiteral("Carlos"), 100.0_dec, QDate(2026, 11, 30), QDate(2027, 1, 1));
     boletoDe(2, 1, 7, QStringLiteral("Ana"), 1134.56_dec, QDate(2026, 12, 1), QDate(2027, 3, 1));
     boletoDe(3, 1, 7, QStringLiteral("Beatriz"), 0.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
     boletoDe(4, 1, 8, QStringLiteral("Outra remessa"), 9.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
@@ -575,7 +576,7 @@ TEST_F(ListaBoletosTest, OrderTotalAndADiscountOnAllSlips)
         QStringList ordem;
     } casos[] = {
         {"Nome do cliente", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
-        {"Data de emissão", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
+        {"Data de emissão", {QStringLiteral("Carlos"), QStringLiteral("Ana"), QStringLiteral("Beatriz")}},
         {"Data de vencimento", {QStringLiteral("Carlos"), QStringLiteral("Beatriz"), QStringLiteral("Ana")}},
     };
     for (const Caso& c : casos)
