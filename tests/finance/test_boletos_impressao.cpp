@@ -19,7 +19,12 @@
 #include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFileInfo>
+#include <QRadioButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -377,4 +382,106 @@ TEST_F(JanelaImpressaoTest, TheEMailCarriesThePdfToTheFirstTickedSlipsCustomer)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(sink.attachment(1, QFileInfo(w.ultimoPdf).fileName()), pdf.readAll());
     EXPECT_EQ(impressos(), 2);
+}
+
+// The window's own selection: printed state, customer, issue dates and remittance, each filter
+// only while its box is ticked; the list's order; bad customer codes and dates refused.
+TEST_F(JanelaImpressaoTest, TheWindowsFiltersChooseTheSlipsAndTheOrderKeepsTheMarks)
+{
+    // Besides the two unprinted slips of customer 50 in remittance 7 (issued 2026-12-15): a
+    // printed slip of customer 51 issued a month before, in no remittance.
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, ATIVO) VALUES (51, 'ANA PEREIRA', 'F', '111.444.777-35', 'A')"));
+    rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, DATAEMISSAO, "
+                       "DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO) VALUES (3, 51, 1, 'V80', 1, 0, 9.9, '2026-11-15', "
+                       "'2026-12-01', 'T', 'ANA PEREIRA', '12345670000000003')"));
+    rec(QStringLiteral("INSERT INTO EXPORTACAO (CHAVECONTACORRENTE, NRO_BANCO, COD_CARTEIRA, REMESSA_ATIVA, NRO_REMESSA, PATHARQDESTINO) "
+                       "VALUES (7, 1, 0, 'F', 4, 'C:\\REMESSA\\COB1512_1.CRM')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmBoletosImprimir w(contexto());
+    w.edtBanco->setCurrentRow(0);
+    ASSERT_EQ(w.gridExportacao->rowCount(), 1);
+    EXPECT_EQ(w.gridExportacao->item(0, 7)->text(), QStringLiteral("C:\\REMESSA\\COB1512_1.CRM"));
+    EXPECT_FALSE(w.edtCliente->isEnabled());
+    w.chkcli->setChecked(true);
+    EXPECT_TRUE(w.edtCliente->isEnabled() && w.btnLoadcliente->isEnabled());
+    w.chkcli->setChecked(false);
+
+    const auto chaves = [&] {
+        QStringList r;
+        for (const BoletoImpressao& b : w.boletos) r << QString::number(b.chaveBoleto);
+        return r.join(QLatin1Char(','));
+    };
+    struct Caso {
+        const char* nome;
+        int impresso; // 0 pending, 1 printed, 2 all
+        const char* cliente; // null: the box unticked
+        bool datas;          // issue dates 2026-11-01 to 2026-11-30
+        bool remessa;
+        const char* esperado;
+    } casos[] = {
+        {"remittance 7, all", 2, nullptr, false, true, "1,2"},
+        {"remittance 7, printed", 1, nullptr, false, true, ""},
+        {"every remittance, printed", 1, nullptr, false, false, "3"},
+        {"every remittance, pending", 0, nullptr, false, false, "1,2"},
+        {"customer 51", 2, "51", false, false, "3"},
+        {"customer 50 in November", 2, "50", true, false, ""},
+        {"November", 2, nullptr, true, false, "3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        (c.impresso == 0 ? w.rdPendentes : c.impresso == 1 ? w.rdImpressos : w.rdTodos)->setChecked(true);
+        w.chkcli->setChecked(c.cliente != nullptr);
+        w.edtCliente->setText(c.cliente ? QString::fromLatin1(c.cliente) : QString());
+        w.ChkDataEmi->setChecked(c.datas);
+        w.edtDataIn->setDate(QDate(2026, 11, 1));
+        w.edtDataFim->setDate(QDate(2026, 11, 30));
+        w.chkExportacao->setChecked(c.remessa);
+        w.Ver_grades(1);
+        w.btnSelecionar->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(chaves(), QString::fromLatin1(c.esperado));
+        EXPECT_TRUE(w.pnlLista->isVisibleTo(&w) && !w.pnlSelecao->isVisibleTo(&w));
+    }
+
+    // Typed filters that are no customer or no period are refused; the list stays.
+    w.rdTodos->setChecked(true);
+    w.chkExportacao->setChecked(false);
+    w.ChkDataEmi->setChecked(false);
+    w.chkcli->setChecked(true);
+    for (const char* ruim : {"", "abc", "0", "-5", "12a", "1.5", "99999999999", "51; DROP TABLE BOLETOS"}) {
+        w.edtCliente->setText(QString::fromLatin1(ruim));
+        dialogs.expect(QStringLiteral("Informe o código do cliente")).click(QStringLiteral("Fechar"));
+        w.btnSelecionar->click();
+        EXPECT_EQ(dialogs.pending(), 0) << ruim;
+    }
+    w.chkcli->setChecked(false);
+    w.ChkDataEmi->setChecked(true);
+    w.edtDataIn->setDate(QDate(2026, 12, 2));
+    w.edtDataFim->setDate(QDate(2026, 12, 1));
+    dialogs.expect(QStringLiteral("A data inicial de emissão é maior que a final.")).click(QStringLiteral("Fechar"));
+    w.btnSelecionar->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS")).toInt(), 3);
+
+    // All three, the second unticked by a click in its cell, then ordered by customer: the mark
+    // goes with its slip.
+    w.ChkDataEmi->setChecked(false);
+    w.btnSelecionar->click();
+    ASSERT_EQ(chaves(), QStringLiteral("3,1,2"));
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect celula = w.gridBoletos->visualItemRect(w.gridBoletos->item(1, 0));
+    QTest::mouseClick(w.gridBoletos->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(w.selecao, (std::vector<bool>{true, false, true}));
+    w.EdtOrdem->setCurrentText(QStringLiteral("Cliente"));
+    EXPECT_EQ(chaves(), QStringLiteral("3,1,2"));
+    w.EdtOrdem->setCurrentText(QStringLiteral("Nosso número"));
+    EXPECT_EQ(chaves(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(w.selecao, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(w.gridBoletos->item(0, 0)->checkState(), Qt::Unchecked);
+    // The dress gave the tool bars their pictures; "Voltar" returns to the selection.
+    EXPECT_FALSE(w.btnImprimeBol->icon().isNull());
+    EXPECT_EQ(w.btnImprimeBol->toolTip(), QStringLiteral("Imprimir boletos"));
+    w.btnvoltar2->click();
+    EXPECT_TRUE(w.pnlSelecao->isVisible());
 }

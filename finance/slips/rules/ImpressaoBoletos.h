@@ -29,7 +29,25 @@ struct BoletoImpressao {
     QString CODBARRA, LINHADIGITAVEL;
     QStringList L; // L1..L7: the demonstration, the cashier's instructions and the added lines
     int chaveRemessa = 0;
+    QString nome_cli_ord; // the payer's name, the order "Cliente"
 };
+
+// The printing window's own selection: the bank (the Cressol numbers together), the printed
+// state ("A" all, "F" not printed, "T" printed), and, when given, one customer, the issue dates
+// and one remittance (chave 0: the slips of no remittance).
+struct FiltroImpressao {
+    QString impresso = QStringLiteral("A");
+    int cliente = 0; // 0: any
+    bool porEmissao = false;
+    QDate emissaoDe, emissaoAte;
+    bool porRemessa = true;
+    int chaveRemessa = 0;
+};
+std::vector<BoletoImpressao> BoletosDaSelecao(TdtmReceber& receber, int banco, const FiltroImpressao& f);
+
+// The list in the order of "Ordenar por:": "Data de emissão", "Data de vencimento", "Nosso
+// número" or "Cliente"; rows that tie keep their order.
+void OrdenaImpressao(std::vector<BoletoImpressao>& boletos, const QString& ordem);
 
 // The slips of the bank: of one customer's title (cod_cli above 0), or of a remittance (chave
 // above 0) filtered by printed state ("A" all, "F" not printed, "T" printed), by due date.
