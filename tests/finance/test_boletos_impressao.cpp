@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
@@ -484,4 +485,56 @@ TEST_F(JanelaImpressaoTest, TheWindowsFiltersChooseTheSlipsAndTheOrderKeepsTheMa
     EXPECT_EQ(w.btnImprimeBol->toolTip(), QStringLiteral("Imprimir boletos"));
     w.btnvoltar2->click();
     EXPECT_TRUE(w.pnlSelecao->isVisible());
+}
+
+// A selection over remittances of two Caixa wallets prints every slip with the wallet of its
+// first slip: here the SICOB wallet's nosso número form, then, ordered the other way, SIGCB's.
+TEST_F(JanelaImpressaoTest, AMixOfWalletsPrintsWithTheFirstSlipsWallet)
+{
+    TfrmConfigBoletos config(*receber);
+    for (const auto& [carteira, layout] : {std::pair{"2", "SICOB"}, std::pair{"3", "SIGCB"}})
+        for (const auto& [k, v] : {std::pair{"CEF_ATIVO", "SIM"}, std::pair{"CEF_NOME_CRT", layout}, std::pair{"CEF_LAYOUT_COB", layout},
+                                   std::pair{"CEF_NOME", "LOJA MODELO LTDA"}, std::pair{"CEF_AG", "1234"}, std::pair{"CEF_CC", "123456"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia_Carteira(QLatin1String(carteira), QLatin1String(k), QLatin1String(v)).livre());
+    for (const auto& [chave, carteira, nn, vencimento] : {std::tuple{11, 2, "14000000000000456", "2027-01-10"},
+                                                          std::tuple{12, 3, "14000000000000123", "2027-01-20"}}) {
+        rec(QStringLiteral("INSERT INTO EXPORTACAO (CHAVECONTACORRENTE, NRO_BANCO, COD_CARTEIRA, REMESSA_ATIVA, NRO_REMESSA) VALUES (:k, 104, :c, 'F', 1)"),
+            {{"k", chave + 10}, {"c", carteira}});
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, DATAEMISSAO, "
+                           "DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO) VALUES (:k, 50, 104, 'C1', 1, :r, 10, '2026-12-01', :v, "
+                           "'F', 'JOSE DA SILVA', :nn)"),
+            {{"k", chave}, {"r", chave + 10}, {"v", QDate::fromString(QLatin1String(vencimento), Qt::ISODate)}, {"nn", QLatin1String(nn)}});
+    }
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmBoletosImprimir w(contexto());
+    QStringList itens;
+    for (int i = 0; i < w.edtBanco->count(); ++i) itens << w.edtBanco->item(i)->text();
+    const int caixa = int(itens.indexOf(QRegularExpression(QStringLiteral("104-02 .*"))));
+    ASSERT_GE(caixa, 0) << itens.join(QLatin1Char(';')).toStdString();
+    w.edtBanco->setCurrentRow(caixa);
+    w.chkExportacao->setChecked(false);
+    QTemporaryDir pasta;
+    w.pastaPdf = pasta.path();
+    for (const auto& [ordem, primeiro, forma] : {std::tuple{"Data de vencimento", "11", "1400000000-0"},
+                                                 std::tuple{"Nosso número", "12", "14000000000000456-"}}) {
+        SCOPED_TRACE(ordem);
+        w.EdtOrdem->setCurrentText(QString::fromUtf8(ordem));
+        w.btnSelecionar->click();
+        ASSERT_EQ(w.boletos.size(), 2u);
+        EXPECT_EQ(QString::number(w.boletos.front().chaveBoleto), QLatin1String(primeiro));
+        QString aberto;
+        w.abrePdf = [&](const QString& f) { aberto = f; };
+        w.Modo_Pdf = true;
+        dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Cancela"));
+        w.btnPrint_Click(1, true);
+        EXPECT_EQ(dialogs.pending(), 0);
+        ASSERT_FALSE(aberto.isEmpty());
+        const QString texto = pdfText(aberto);
+        // Each page prints the nosso número twice: the payer's receipt and the clearing slip.
+        const bool sicob = QLatin1String(primeiro) == QLatin1String("11");
+        EXPECT_EQ(texto.count(QStringLiteral("1400000000-0")), sicob ? 4 : 0) << texto.toStdString();
+        EXPECT_EQ(texto.count(QStringLiteral("14000000000000123-")), sicob ? 0 : 2);
+        EXPECT_EQ(texto.count(QLatin1String(forma)), sicob ? 4 : 2);
+        w.Ver_grades(1);
+    }
 }

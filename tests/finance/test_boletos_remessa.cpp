@@ -793,6 +793,11 @@ TEST_F(RemessaTest, TheIssueWindowsCustomerSearchMarksAndDress)
     EXPECT_EQ(w.btnIncluir->toolTip(), QStringLiteral("Incluir boleto bancário"));
     ASSERT_NE(w.lblTitulo, nullptr);
     EXPECT_EQ(w.lblTitulo->text(), QStringLiteral("Emissão de boletos bancários"));
+    // Shown again (another application was active in between), the dress is not made twice.
+    w.hide();
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.pnlTolBarTitulo->findChildren<QLabel*>(QStringLiteral("lblTitulo")).size(), 1);
     w.btnIncluir->click();
     ASSERT_TRUE(w.pnlBancos->isVisible());
     EXPECT_EQ(w.pnlBancos->y(), w.barra1->y() + w.barra1->height() + 3);
