@@ -449,6 +449,39 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
     std::vector<BoletoImpressao> marcados;
     for (size_t i = 0; i < boletos.size(); ++i)
         if (selecao[i]) marcados.push_back(boletos[i]);
+    std::vector<int> chaves;
+    for (const BoletoImpressao& b : marcados) chaves.push_back(b.chaveBoleto);
+    // The e-mail goes to the first ticked slip's customer.
+    const int cliente = marcados.empty() ? 0 : marcados.front().CLIENTE;
+    const auto emailDoCliente = [&] {
+        const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"),
+                                                               {{QStringLiteral("c"), cliente}}, QStringLiteral("EMAIL, EMAIL2"));
+        const QString e1 = c.value(QStringLiteral("EMAIL")).toString().trimmed(), e2 = c.value(QStringLiteral("EMAIL2")).toString().trimmed();
+        return !e1.isEmpty() && !e2.isEmpty() ? e1 + QLatin1Char(';') + e2 : (e1.isEmpty() ? e2 : e1);
+    };
+
+    // A shop with the outside mail sender beside the program hands it the banks it prints;
+    // when the hand-off fails, or without the sender, the program's own page prints them.
+    if (ImpressoPeloEnviador(m_banco, m_config->Busca_Valor_Referencia(QStringLiteral("BAN_MOD_IMP"))) && TfrmEnviarEmail::temEnviador()) {
+        TfrmEnviarEmail email(this);
+        email.edtDestinatarios->setText(modo == 1 ? emailDoCliente() : QString());
+        const bool entregue =
+            email.enviarEmail_PDF_ou_print(SqlDoEnviador(m_banco, chaves), MemoMensagem->toPlainText(), modo == 1 ? QStringLiteral("email") : QStringLiteral("print"));
+        if (entregue) {
+            if (modo == 1) {
+                ultimoPdf = email.edtAnexos->text();
+                if (Modo_Pdf) {
+                    if (abrePdf && !ultimoPdf.isEmpty()) abrePdf(ultimoPdf);
+                } else {
+                    email.mostra();
+                }
+                Modo_Pdf = false;
+            }
+            marcaImpressos(chaves, pergunta);
+            return;
+        }
+    }
+
     QString layoutCef, carteiraItau, carteiraBrd;
     const Beneficiario ben = beneficiario(m_banco, layoutCef, carteiraItau, carteiraBrd);
     const vk::report::Document doc = PaginasBoleto(marcados, ben, MemoMensagem->toPlainText(), layoutCef, carteiraItau, carteiraBrd);
@@ -458,8 +491,6 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
     } else {
-        // The e-mail goes to the first ticked slip's customer.
-        const int cliente = marcados.empty() ? 0 : marcados.front().CLIENTE;
         ultimoPdf = QDir(pastaPdf).filePath(QStringLiteral("Boletos_%1_%2.pdf").arg(cliente).arg(QDateTime::currentMSecsSinceEpoch()));
         QString erro;
         saiu = vk::report::writePdf(doc, ultimoPdf, &erro);
@@ -468,11 +499,8 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
         } else if (Modo_Pdf) {
             if (abrePdf) abrePdf(ultimoPdf);
         } else {
-            const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"),
-                                                                   {{QStringLiteral("c"), cliente}}, QStringLiteral("EMAIL, EMAIL2"));
-            const QString e1 = c.value(QStringLiteral("EMAIL")).toString().trimmed(), e2 = c.value(QStringLiteral("EMAIL2")).toString().trimmed();
             TfrmEnviarEmail email(this);
-            email.edtDestinatarios->setText(!e1.isEmpty() && !e2.isEmpty() ? e1 + QLatin1Char(';') + e2 : (e1.isEmpty() ? e2 : e1));
+            email.edtDestinatarios->setText(emailDoCliente());
             email.edtAssunto->setText(QStringLiteral("Boletos"));
             email.edtMensagem->setPlainText(MemoMensagem->toPlainText());
             email.edtAnexos->setText(ultimoPdf);
@@ -481,11 +509,13 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
         Modo_Pdf = false;
     }
 
-    if (saiu && !marcados.empty() &&
-        (!pergunta || dialogos.Confirma(QStringLiteral("Confirma a impressão dos boletos ?"), QStringLiteral("Pergunta"), 12))) {
-        std::vector<int> chaves;
-        for (const BoletoImpressao& b : marcados) chaves.push_back(b.chaveBoleto);
-        const vk::Gravacao g = MarcaImpressos(m_ctx.modReceber(), chaves);
-        if (!g) Tger_uteis::mostraFalhaGravacao(g.motivo());
-    }
+    if (saiu) marcaImpressos(chaves, pergunta);
+}
+
+void TfrmBoletosImprimir::marcaImpressos(const std::vector<int>& chaves, bool pergunta)
+{
+    if (chaves.empty()) return;
+    if (pergunta && !m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Confirma a impressão dos boletos ?"), QStringLiteral("Pergunta"), 12)) return;
+    const vk::Gravacao g = MarcaImpressos(m_ctx.modReceber(), chaves);
+    if (!g) Tger_uteis::mostraFalhaGravacao(g.motivo());
 }

@@ -82,6 +82,8 @@ protected:
 private:
     void mostraNomeCliente();
     void leSelecao();
+    // Marks the printed slips in one commit, after "Confirma" when `pergunta`.
+    void marcaImpressos(const std::vector<int>& chaves, bool pergunta);
     bool m_primeiraAtivacao = true;
     QSet<int> m_desmarcados;
     void mostraBoletos();

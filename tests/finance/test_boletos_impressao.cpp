@@ -16,6 +16,7 @@
 
 #include <core/EmailConta.h>
 #include <core/frmEnviarEmail.h>
+#include <platform/os/Drives.h>
 #include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
 
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -537,4 +539,69 @@ TEST_F(JanelaImpressaoTest, AMixOfWalletsPrintsWithTheFirstSlipsWallet)
         EXPECT_EQ(texto.count(QLatin1String(forma)), sicob ? 4 : 2);
         w.Ver_grades(1);
     }
+}
+
+// The banks the outside mail sender prints go to it when the shop has it beside the program
+// (the job selects the ticked slips by their keys alone); without it they print on the
+// program's own page.
+TEST_F(JanelaImpressaoTest, TheSenderBesideTheProgramTakesItsBanksElseTheOwnPagePrints)
+{
+    struct Caso {
+        int banco;
+        const char* modelo;
+        bool enviador;
+    } casos[] = {{BancoDoBrasil, "", false}, {Caixa, "", false},     {HSBC, "", false},   {Santander, "", false},
+                 {Bradesco, "", true},       {Cressol, "", true},    {CressolCompensacao, "", true},
+                 {Itau, "", true},           {Sicredi, "", true},    {Sicoob, "", true},  {Banrisul, "", true},
+                 {Banrisul, "0", true},      {Banrisul, "1", false}, {Banrisul, "A4", true}};
+    for (const Caso& c : casos) EXPECT_EQ(ImpressoPeloEnviador(c.banco, QLatin1String(c.modelo)), c.enviador) << c.banco << c.modelo;
+    EXPECT_EQ(SqlDoEnviador(Bradesco, {21, 22}),
+              QStringLiteral("Select * from Boletos where ((chaveboleto=21)\r\n or (chaveboleto=22)) and (chaveBoleto>0) and Nro_Banco=0237 "
+                             "Order By DataVencimento"));
+    EXPECT_EQ(SqlDoEnviador(Bradesco, {}),
+              QStringLiteral("Select * from Boletos where (1=2) and (chaveBoleto>0) and Nro_Banco=0237 Order By DataVencimento"));
+
+    // Two Bradesco slips of a payer whose name would end a quoted text.
+    for (const int k : {21, 22})
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, DATAEMISSAO, "
+                           "DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO) VALUES (:k, 50, 237, 'B''1', :k, 9, 10, '2026-12-01', "
+                           "'2027-01-10', 'F', 'JOAO D''AVILA', :nn)"),
+            {{"k", k}, {"nn", QStringLiteral("0000000000%1").arg(k)}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QString pastaPrograma = folder() + QStringLiteral("/programa/");
+    QDir().mkpath(pastaPrograma);
+    vk::os::setProgramFolder(pastaPrograma);
+    struct Volta {
+        ~Volta() { vk::os::setProgramFolder(QString()); }
+    } volta;
+    const auto bradescoImpressos = [&] { return rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE NRO_BANCO = 237 AND BOLETOIMPRESSO = 'T'")).toInt(); };
+
+    TfrmBoletosImprimir w(contexto());
+    w.SelecionarBoletos(Bradesco, 0, 9, {}, QStringLiteral("A"));
+    ASSERT_EQ(w.boletos.size(), 2u);
+    // No sender: the program's own page, previewed.
+    int previas = 0;
+    dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Cancela"));
+    w.btnImprimeBol->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(bradescoImpressos(), 0);
+
+    // A stand-in sender that records how it was called: the job goes to it, no page is shown.
+    const QString args = folder() + QStringLiteral("/args.txt");
+    QFile script(pastaPrograma + QStringLiteral("emailvorlen"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Confirma"));
+    w.btnImprimeBol->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(previas, 1);
+    for (int i = 0; i < 100 && !QFile::exists(args); ++i) QThread::msleep(20);
+    QFile a(args);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(a.readAll()).trimmed().endsWith(QStringLiteral(";operacao=print")));
+    EXPECT_EQ(bradescoImpressos(), 2);
 }

@@ -103,6 +103,32 @@ void OrdenaImpressao(std::vector<BoletoImpressao>& boletos, const QString& ordem
     else if (ordem == QLatin1String("Cliente")) por([](const BoletoImpressao& b) { return b.nome_cli_ord; });
 }
 
+bool ImpressoPeloEnviador(int banco, const QString& modeloBanrisul)
+{
+    switch (banco) {
+    case Bradesco:
+    case Cressol:
+    case CressolCompensacao:
+    case Itau:
+    case Sicredi:
+    case Sicoob: return true;
+    case Banrisul: {
+        bool ok = false;
+        const int modelo = (QStringLiteral("0") + modeloBanrisul.trimmed()).toInt(&ok);
+        return !ok || modelo == 0;
+    }
+    default: return false;
+    }
+}
+
+QString SqlDoEnviador(int banco, const std::vector<int>& chaves)
+{
+    QStringList lista;
+    for (const int k : chaves) lista << QStringLiteral("(chaveboleto=%1)").arg(k);
+    const QString onde = lista.isEmpty() ? QStringLiteral("(1=2)") : QLatin1Char('(') + lista.join(QStringLiteral("\r\n or ")) + QLatin1Char(')');
+    return QStringLiteral("Select * from Boletos where %1 and (chaveBoleto>0) and Nro_Banco=0%2 Order By DataVencimento").arg(onde).arg(banco);
+}
+
 QString MontaNossoNumero(int banco, const QString& nn, const QString& layoutCef, const QString& carteiraItau, const QString& carteiraBradesco)
 {
     const auto c = [&](int de, int ate) { return nn.mid(de - 1, ate - de + 1); };

@@ -64,6 +64,15 @@ QString CodigoBancoComDigito(int banco);
 // The bank's name where no logo file stands in for it.
 QString NomeDoBanco(int banco);
 
+// The banks whose slips the outside mail sender prints, when the shop has it beside the
+// program: Bradesco, Cressol, Itaú, Sicredi, Sicoob, and Banrisul on the A4 model (its
+// BAN_MOD_IMP empty or 0). Without the sender they print on the program's own page.
+bool ImpressoPeloEnviador(int banco, const QString& modeloBanrisul);
+// The job's selection for the sender: the ticked slips by their keys alone (whole numbers the
+// program made), so nothing typed or read from a slip reaches the text it runs; no key selects
+// nothing.
+QString SqlDoEnviador(int banco, const std::vector<int>& chaves);
+
 // Marks the slips printed (BOLETOIMPRESSO 'T'), all in one commit.
 vk::Gravacao MarcaImpressos(TdtmReceber& receber, const std::vector<int>& chaves);
 
