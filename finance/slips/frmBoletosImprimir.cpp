@@ -9,6 +9,7 @@
 #include <finance/slips/rules/RemessaBoletos.h>
 #include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
+#include <platform/ui/Align.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QCheckBox>
@@ -53,18 +54,19 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_config(std::make_unique<TfrmConfigBoletos>(ctx.modReceber()))
 {
     setObjectName(QStringLiteral("frmBoletosImprimir"));
-    setWindowTitle(QStringLiteral("Impressão de boletos bancários"));
-    resize(1100, 660);
+    setWindowTitle(QStringLiteral("Impressão de Boletos"));
+    resize(1280, 660);
     pastaPdf = QDir::tempPath();
     abrePdf = [](const QString& f) { QDesktopServices::openUrl(QUrl::fromLocalFile(f)); };
-    auto* raiz = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Impressão de Boletos"), this);
-    titulo->setObjectName(QStringLiteral("lblCaption"));
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 4);
-    f.setBold(true);
-    titulo->setFont(f);
-    raiz->addWidget(titulo);
+    // The work panel fills the window beside the quick menu the dress puts on its left.
+    pnlPrincipal = new QFrame(this);
+    pnlPrincipal->setObjectName(QStringLiteral("pnlPrincipal"));
+    vk::ui::setAlign(pnlPrincipal, vk::ui::Align::Client);
+    auto* raiz = new QVBoxLayout(pnlPrincipal);
+    pnlTolBarTitulo = new QFrame(pnlPrincipal);
+    pnlTolBarTitulo->setObjectName(QStringLiteral("pnlTolBarTitulo"));
+    pnlTolBarTitulo->setFixedHeight(29);
+    raiz->addWidget(pnlTolBarTitulo);
 
     // Tool bars: their buttons take pictures and places at the first activation (the shared
     // dress); until then they keep their captions in a row.
@@ -100,6 +102,7 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     edtBanco = new QListWidget(pnlSelecao);
     edtBanco->setObjectName(QStringLiteral("edtBanco"));
     edtBanco->setMaximumHeight(170);
+    edtBanco->setMinimumWidth(280);
     colBanco->addWidget(edtBanco);
     topo->addLayout(colBanco, 1);
     auto* grupo = new QGroupBox(QStringLiteral("Boletos"), pnlSelecao);
@@ -375,6 +378,9 @@ void TfrmBoletosImprimir::showEvent(QShowEvent* e)
     u->configuraBotoesSpeed(QStringLiteral("Pdf"), QStringLiteral("boletos"), btnPdf, 6, tolBar2, 0);
     u->configuraImagemSpeed(btnLoadcliente, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cliente"));
     for (QFrame* b : {tolBar1, tolBar2}) b->setFixedHeight(30);
+    lblTitulo = u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, nullptr, QStringLiteral("Impressão de boletos bancários"));
+    u->CriarMenuRapido(this, QStringLiteral("frmBoletosImprimir"));
+    vk::ui::realign(this);
 }
 
 void TfrmBoletosImprimir::SelecionarBoletos(int banco, int cod_cli, int chaveRemessa, const QString& nro_tit, const QString& impresso)

@@ -56,6 +56,8 @@ public:
     // The PDF the last e-mail or PDF print wrote.
     QString ultimoPdf;
 
+    QFrame *pnlPrincipal, *pnlTolBarTitulo;
+    QLabel* lblTitulo = nullptr;
     QWidget *pnlSelecao, *pnlLista;
     QFrame *tolBar1, *tolBar2;
     QListWidget* edtBanco;

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -485,6 +486,9 @@ TEST_F(JanelaImpressaoTest, TheWindowsFiltersChooseTheSlipsAndTheOrderKeepsTheMa
     // The dress gave the tool bars their pictures; "Voltar" returns to the selection.
     EXPECT_FALSE(w.btnImprimeBol->icon().isNull());
     EXPECT_EQ(w.btnImprimeBol->toolTip(), QStringLiteral("Imprimir boletos"));
+    ASSERT_NE(w.lblTitulo, nullptr);
+    EXPECT_EQ(w.lblTitulo->text(), QStringLiteral("Impressão de boletos bancários"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Impressão de Boletos"));
     w.btnvoltar2->click();
     EXPECT_TRUE(w.pnlSelecao->isVisible());
 }
