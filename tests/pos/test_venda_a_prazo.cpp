@@ -113,15 +113,17 @@ TEST_F(VendaAPrazo, WithTheSlipSettingTheStoredTitleGetsItsSlipsIssuedAndPrinted
         return linhasEm(*receber, QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE ") + onde).value(0).toInt();
     };
     struct Caso {
-        const char* ajuste;
+        const char* ajuste;   // null: the installation's default, never written
         const char* resposta; // to "Imprimir Boleto bancário?"; null: not asked
         int boletos;
-    } casos[] = {{"", nullptr, 0}, {"SIM", "Não", 0}, {"SIM", "Sim", 2}};
+    } casos[] = {{nullptr, nullptr, 0}, {"NAO", nullptr, 0}, {"SIM", "Não", 0}, {"SIM", "Sim", 2}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.ajuste) + (c.resposta ? c.resposta : "-"));
-        ajuste(QStringLiteral("chkBoletocupomprazo"), QString::fromLatin1(c.ajuste));
-        form.reset();
-        abre();
+        SCOPED_TRACE(std::string(c.ajuste ? c.ajuste : "default") + (c.resposta ? c.resposta : "-"));
+        if (c.ajuste) {
+            ajuste(QStringLiteral("chkBoletocupomprazo"), QString::fromLatin1(c.ajuste));
+            form.reset();
+            abre();
+        }
         vendeEAbrePagamento();
         form->comboForma->setCurrentIndex(5); // "Venda a Prazo"
         digita(form->edtCod, QStringLiteral("12"));
