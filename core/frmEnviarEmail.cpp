@@ -252,6 +252,8 @@ void TfrmEnviarEmail::enviarEmailQuikReport()
     reject();
 }
 
+bool TfrmEnviarEmail::temEnviador() { return !programaEnviador().isEmpty(); }
+
 bool TfrmEnviarEmail::enviarEmail_PDF_ou_print(const QString& sql, const QString& mensagemTexto, const QString& operacao)
 {
     m_chave = vk::core::chaveInstrucaoEmail();

@@ -31,6 +31,8 @@ public:
     void enviarEmailQuikReport();
     // Hands a document to the sender program; false only when the program is missing.
     bool enviarEmail_PDF_ou_print(const QString& sql, const QString& mensagem, const QString& operacao);
+    // Whether the sender program stands in the program's folder.
+    static bool temEnviador();
 
     void btnLocalizarClick();
     void btnEmailClick();

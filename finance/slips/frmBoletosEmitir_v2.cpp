@@ -4,6 +4,8 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
+#include <data/dtmReceber.h>
+#include <platform/ui/Align.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <finance/slips/rules/RemessaCnab.h>
 
@@ -14,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -35,6 +38,14 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     b->setObjectName(QLatin1String(nome));
     if (!dica.isEmpty()) b->setToolTip(dica);
     return b;
+}
+
+QFrame* painel(QWidget* pai, const char* nome, vk::ui::Align a)
+{
+    auto* f = new QFrame(pai);
+    f->setObjectName(QLatin1String(nome));
+    vk::ui::setAlign(f, a);
+    return f;
 }
 
 QTableWidgetItem* celula(const QString& texto, bool direita = false)
@@ -62,60 +73,36 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_config(std::make_unique<TfrmConfigBoletos>(ctx.modReceber()))
 {
     setObjectName(QStringLiteral("frmBoletosEmitir_v2"));
-    setWindowTitle(QStringLiteral("Emissão de boletos bancários"));
+    setWindowTitle(QStringLiteral("Gerar Arquivo de Remessa "));
     resize(1180, 680);
-    auto* raiz = new QVBoxLayout(this);
+    using vk::ui::Align;
+    pnlPrincipal = painel(this, "pnlPrincipal", Align::Client);
+    pnlTolBarTitulo = painel(pnlPrincipal, "pnlTolBarTitulo", Align::Top);
+    pnlTolBarTitulo->resize(pnlTolBarTitulo->width(), 29);
 
-    lblTitulo = new QLabel(QStringLiteral("Gerar Arquivo de Remessa "), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    QFont f = lblTitulo->font();
-    f.setPointSize(f.pointSize() + 4);
-    f.setBold(true);
-    lblTitulo->setFont(f);
-    raiz->addWidget(lblTitulo);
-
-    // Tool bar 1: the bank choice.
-    barra1 = new QWidget(this);
-    auto* b1 = new QHBoxLayout(barra1);
-    b1->setContentsMargins(0, 0, 0, 0);
+    // Tool bar 1: the bank choice. The buttons take their pictures and places at the first
+    // activation (the shared dress); until then they keep their captions.
+    barra1 = painel(pnlPrincipal, "tolBar1", Align::Top);
+    barra1->resize(barra1->width(), 30);
     btnVoltar1 = botao(barra1, "btnVoltar1", QStringLiteral("Voltar"));
     btnIncluir = botao(barra1, "btnIncluir", QStringLiteral("Incluir"), QStringLiteral("boleto bancário"));
     btnCancelar = botao(barra1, "btnCancelar", QStringLiteral("Cancelar"), QStringLiteral("boleto bancário"));
-    b1->addWidget(btnVoltar1);
-    b1->addWidget(btnIncluir);
-    b1->addWidget(btnCancelar);
-    b1->addStretch(1);
-    raiz->addWidget(barra1);
 
-    pnlBancos = new QFrame(this);
-    pnlBancos->setObjectName(QStringLiteral("pnlBancos"));
-    pnlBancos->setFrameShape(QFrame::StyledPanel);
-    auto* lb = new QVBoxLayout(pnlBancos);
-    lb->addWidget(new QLabel(QStringLiteral("Selecionar Banco"), pnlBancos));
-    lstBancos = new QListWidget(pnlBancos);
-    lstBancos->setObjectName(QStringLiteral("lstBancos"));
-    lb->addWidget(lstBancos);
-    raiz->addWidget(pnlBancos);
-
-    // Tool bars 2 and 3.
-    barra2 = new QWidget(this);
-    auto* b2 = new QHBoxLayout(barra2);
-    b2->setContentsMargins(0, 0, 0, 0);
+    // Tool bar 2: the instalments' marks and the chosen bank.
+    barra2 = painel(pnlPrincipal, "tolBar2", Align::Top);
+    barra2->resize(barra2->width(), 30);
     btnVoltar2 = botao(barra2, "btnVoltar2", QStringLiteral("Voltar"));
     btnTodos = botao(barra2, "btnTodos", QStringLiteral("todos"), QStringLiteral("os boletos"));
     btnNenhum = botao(barra2, "btnNenhum", QStringLiteral("Nenhum"), QStringLiteral("os boletos"));
     lblBancoSelecionado = new QLabel(barra2);
     lblBancoSelecionado->setObjectName(QStringLiteral("lblBancoSelecionado"));
-    b2->addWidget(btnVoltar2);
-    b2->addWidget(btnTodos);
-    b2->addWidget(btnNenhum);
-    b2->addSpacing(20);
-    b2->addWidget(lblBancoSelecionado, 1);
-    raiz->addWidget(barra2);
+    QFont negrito = lblBancoSelecionado->font();
+    negrito.setBold(true);
+    lblBancoSelecionado->setFont(negrito);
 
-    barra3 = new QWidget(this);
-    auto* b3 = new QHBoxLayout(barra3);
-    b3->setContentsMargins(0, 0, 0, 0);
+    // Tool bar 3: the slips of the open remittance.
+    barra3 = painel(pnlPrincipal, "tolBar3", Align::Top);
+    barra3->resize(barra3->width(), 30);
     btnVoltar3 = botao(barra3, "btnVoltar3", QStringLiteral("Voltar"));
     btnEliminar = botao(barra3, "btnEliminar", QStringLiteral("Eliminar"), QStringLiteral("boleto selecionado"));
     btnImprimir = botao(barra3, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("boletos"));
@@ -123,6 +110,7 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     btnEmail = botao(barra3, "btnEmail", QStringLiteral("Email"), QStringLiteral("boletos"));
     for (const auto& [b, nome, email] : {std::tuple{btnImprimir, "Imprimir", false}, std::tuple{btnEmail, "Email", true}}) {
         auto* menu = new QMenu(b);
+        menu->setObjectName(QStringLiteral("menuPrintEmail"));
         const QString n = QLatin1String(nome);
         connect(menu->addAction(n + QStringLiteral(" - boletos novos")), &QAction::triggered, this, [this, email] { print_email_boleto(QStringLiteral("novos"), email, false); });
         connect(menu->addAction(n + QStringLiteral(" - boletos já impressos")), &QAction::triggered, this,
@@ -131,23 +119,38 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
         b->setMenu(menu);
     }
     btnGerarRemessa = botao(barra3, "btnGerarRemessa", QStringLiteral("Exporta"), QStringLiteral("Exportar remessa dos boletos"));
+    lblOrdem = new QLabel(QStringLiteral("Ordenar por"), barra3);
+    lblOrdem->setObjectName(QStringLiteral("lblOrdem"));
     edtOrdem = new QComboBox(barra3);
     edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
     edtOrdem->addItems({QStringLiteral("Nome do cliente"), QStringLiteral("Data de emissão"), QStringLiteral("Data de vencimento")});
-    b3->addWidget(btnVoltar3);
-    b3->addWidget(btnEliminar);
-    b3->addWidget(btnImprimir);
-    b3->addWidget(btnPdf);
-    b3->addWidget(btnEmail);
-    b3->addWidget(btnGerarRemessa);
-    b3->addStretch(1);
-    b3->addWidget(new QLabel(QStringLiteral("Ordenar por"), barra3));
-    b3->addWidget(edtOrdem);
-    raiz->addWidget(barra3);
+    lblOrdem->setGeometry(290, 6, 80, 20);
+    edtOrdem->setGeometry(372, 3, 190, 24);
+    // Before the dress the captions stand in a row.
+    for (QWidget* barra : {static_cast<QWidget*>(barra1), static_cast<QWidget*>(barra2), static_cast<QWidget*>(barra3)}) {
+        int x = 2;
+        for (QPushButton* b : barra->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            b->setGeometry(x, 2, 80, 26);
+            x += 82;
+        }
+    }
+    lblBancoSelecionado->setGeometry(460, 6, 600, 20);
 
-    pnlBoletos = new QTabWidget(this);
+    pnlBancos = new QFrame(pnlPrincipal);
+    pnlBancos->setObjectName(QStringLiteral("pnlBancos"));
+    pnlBancos->setFrameShape(QFrame::StyledPanel);
+    pnlBancos->setAutoFillBackground(true);
+    auto* lb = new QVBoxLayout(pnlBancos);
+    lb->addWidget(new QLabel(QStringLiteral("Selecionar Banco"), pnlBancos));
+    lstBancos = new QListWidget(pnlBancos);
+    lstBancos->setObjectName(QStringLiteral("lstBancos"));
+    lb->addWidget(lstBancos);
+    pnlBancos->resize(420, 260);
+    pnlBancos->hide();
+
+    pnlBoletos = new QTabWidget(pnlPrincipal);
     pnlBoletos->setObjectName(QStringLiteral("pnlBoletos"));
-    raiz->addWidget(pnlBoletos, 1);
+    vk::ui::setAlign(pnlBoletos, Align::Client);
 
     // "Selecionar boletos".
     tabSelect = new QWidget;
@@ -159,6 +162,11 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     edtCliente = new QLineEdit(tabSelect);
     edtCliente->setObjectName(QStringLiteral("edtCliente"));
     edtCliente->setPlaceholderText(QStringLiteral("código do cliente"));
+    edtCliente->setMaximumWidth(110);
+    btnBuscaCliente = botao(tabSelect, "btnBuscaCliente", QStringLiteral("Localizar"), QStringLiteral("Localizar cliente"));
+    lblNomeCliente = new QLabel(tabSelect);
+    lblNomeCliente->setObjectName(QStringLiteral("lblNomeCliente"));
+    lblNomeCliente->setMinimumWidth(260);
     chkPeriodo = new QCheckBox(QStringLiteral("Selecionar por Emissão"), tabSelect);
     chkPeriodo->setObjectName(QStringLiteral("chkPeriodo"));
     chkPeriodo->setChecked(true);
@@ -181,16 +189,20 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     edtDataV2->setDate(QDate::currentDate().addDays(30));
     btnSelect = botao(tabSelect, "btnSelect", QStringLiteral("Seleciona boletos"), QStringLiteral("Selecionar boletos"));
     btnGeraBoletos = botao(tabSelect, "btnGeraBoletos", QStringLiteral("Gerar boletos"), QStringLiteral("Gerar boletos bancário"));
+    auto* cliente = new QHBoxLayout;
+    cliente->addWidget(edtCliente);
+    cliente->addWidget(btnBuscaCliente);
+    cliente->addWidget(lblNomeCliente, 1);
     filtros->addWidget(chkCliente, 0, 0);
-    filtros->addWidget(edtCliente, 0, 1, 1, 2);
+    filtros->addLayout(cliente, 0, 1, 1, 3);
     filtros->addWidget(chkPeriodo, 1, 0);
     filtros->addWidget(edtDatain, 1, 1);
     filtros->addWidget(edtDataFim, 1, 2);
     filtros->addWidget(chkVenc, 2, 0);
     filtros->addWidget(edtDataV1, 2, 1);
     filtros->addWidget(edtDataV2, 2, 2);
-    filtros->addWidget(btnSelect, 0, 4);
-    filtros->addWidget(btnGeraBoletos, 1, 4);
+    filtros->addWidget(btnSelect, 1, 4);
+    filtros->addWidget(btnGeraBoletos, 2, 4);
     filtros->setColumnStretch(3, 1);
     ls->addLayout(filtros);
     gridParcelas = new QTableWidget(0, 10, tabSelect);
@@ -294,7 +306,7 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     for (const char* k : {"LINHAM1", "LINHAM2", "LINHAM3"}) MemoMensagem->appendPlainText(m_config->Busca_Valor_Referencia(QLatin1String(k)));
 
     connect(btnVoltar1, &QPushButton::clicked, this, [this] { done(1); });
-    connect(btnIncluir, &QPushButton::clicked, this, [this] { pnlBancos->setVisible(!pnlBancos->isVisible()); });
+    connect(btnIncluir, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnIncluirClick);
     connect(btnCancelar, &QPushButton::clicked, this, [this] { pnlBancos->hide(); });
     connect(lstBancos, &QListWidget::itemActivated, this, [this](QListWidgetItem* i) {
         escolheBanco(i->data(Qt::UserRole).toInt(), i->data(Qt::UserRole + 1).toString());
@@ -307,6 +319,10 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     connect(btnTodos, &QPushButton::clicked, this, [this] { Selecionar(true); });
     connect(btnNenhum, &QPushButton::clicked, this, [this] { Selecionar(false); });
     connect(btnSelect, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnSelectClick);
+    connect(btnBuscaCliente, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnBuscaClienteClick);
+    connect(edtCliente, &QLineEdit::editingFinished, this, &TfrmBoletosEmitir_v2::mostraNomeCliente);
+    connect(gridParcelas, &QTableWidget::cellClicked, this, &TfrmBoletosEmitir_v2::gridParcelasCellClick);
+    gridParcelas->installEventFilter(this);
     connect(btnGeraBoletos, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnGeraBoletosClick);
     connect(btnGerarRemessa, &QPushButton::clicked, this, &TfrmBoletosEmitir_v2::btnGerarRemessaClick);
     connect(btnPdf, &QPushButton::clicked, this, [this] { print_email_boleto(QStringLiteral("todos"), true, true); });
@@ -351,6 +367,7 @@ void TfrmBoletosEmitir_v2::Ativa_painel_de_acesso(int painel, bool refaz)
         pnlBoletos->setCurrentWidget(tabRemessa);
         abreBoletos();
     }
+    vk::ui::realign(pnlPrincipal);
     const bool sicredi = banco.Banco_Selecionado == Sicredi;
     btnValidSicredi->setVisible(sicredi);
     const int b = banco.Banco_Selecionado;
@@ -378,6 +395,102 @@ bool TfrmBoletosEmitir_v2::escolheBanco(int numero, const QString& carteira)
     lblRemessa->setText(QString::number(Numero_Remessa));
     Ativa_painel_de_acesso(2, true);
     return true;
+}
+
+void TfrmBoletosEmitir_v2::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!Primeira_Ativacao) return;
+    Primeira_Ativacao = false;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    // The shared dress: tool-bar buttons by kind, picture buttons, the title bar and the quick menu.
+    u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar1, 1, barra1, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, barra1, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Incluir"), QStringLiteral("boleto bancário"), btnIncluir, 2, barra1, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Cancelar"), QStringLiteral("boleto bancário"), btnCancelar, 3, barra1, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar2, 1, barra2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, barra2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("todos"), QStringLiteral("os boletos"), btnTodos, 10, barra2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Nenhum"), QStringLiteral("os boletos"), btnNenhum, 11, barra2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar3, 1, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Eliminar"), QStringLiteral("boleto selecionado"), btnEliminar, 2, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 2, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("boletos"), btnImprimir, 3, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pdf"), QStringLiteral("boletos"), btnPdf, 4, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Email"), QStringLiteral("boletos"), btnEmail, 5, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 5, barra3, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Exporta"), QStringLiteral("Exportar remessa dos boletos"), btnGerarRemessa, 6, barra3, 0);
+    // The menu's arrow would take the picture's room; the menu still opens under the button.
+    for (QPushButton* b : {btnImprimir, btnEmail}) b->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { width: 0px; }"));
+    lblBancoSelecionado->setGeometry(12 * 40, 6, 700, 20);
+    u->configuraImagemSpeed(btnSaveDesc, QStringLiteral("ico-ok.bmp"), QStringLiteral("Confirma desconto"));
+    u->configuraImagemSpeed(btnCancelDesc, QStringLiteral("ico-cancel.bmp"), QStringLiteral("Cancela desconto"));
+    u->configuraImagemSpeed(btnBuscaCliente, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cliente"));
+    u->configuraImagemSpeed(btnSelect, QStringLiteral("ico-reload.bmp"), QStringLiteral("Selecionar boletos"));
+    u->configuraImagemSpeed(btnGeraBoletos, QStringLiteral("ico-export.bmp"), QStringLiteral("Gerar boletos bancário"));
+    u->configuraImagemSpeed(btnDesconto, QStringLiteral("ico-dinheiro.bmp"), QStringLiteral("Conceder desconto no boletos"));
+    lblTitulo = u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, nullptr, QStringLiteral("Emissão de boletos bancários"));
+    u->CriarMenuRapido(this, QStringLiteral("frmBoletosEmitir_v2"));
+    vk::ui::realign(this);
+    vk::ui::realign(pnlPrincipal);
+}
+
+void TfrmBoletosEmitir_v2::btnIncluirClick()
+{
+    // The bank list drops under tool bar 1 at the "Incluir" button.
+    if (pnlBancos->isVisible()) {
+        pnlBancos->hide();
+        return;
+    }
+    pnlBancos->move(btnIncluir->x(), barra1->y() + barra1->height() + 3);
+    pnlBancos->show();
+    pnlBancos->raise();
+}
+
+void TfrmBoletosEmitir_v2::btnBuscaClienteClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    const int cod = u ? u->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
+    // No code chosen leaves the filter as it was.
+    if (cod <= 0) return;
+    chkCliente->setChecked(true);
+    edtCliente->setText(QString::number(cod));
+    mostraNomeCliente();
+}
+
+void TfrmBoletosEmitir_v2::mostraNomeCliente()
+{
+    bool ok = false;
+    const int cod = edtCliente->text().trimmed().toInt(&ok);
+    QString nome;
+    if (ok && cod > 0)
+        nome = m_ctx.modReceber()
+                   .primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), cod}}, QStringLiteral("NOME"))
+                   .value(QStringLiteral("NOME"))
+                   .toString();
+    lblNomeCliente->setText(nome);
+}
+
+void TfrmBoletosEmitir_v2::gridParcelasCellClick(int linha, int coluna)
+{
+    if (coluna != 0 || linha < 0 || linha >= int(titulos.size())) return;
+    QTableWidgetItem* i = gridParcelas->item(linha, 0);
+    if (!i) return;
+    const bool marca = i->checkState() != Qt::Checked;
+    i->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
+    titulos[size_t(linha)].SELECAO = marca;
+}
+
+bool TfrmBoletosEmitir_v2::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == gridParcelas && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space &&
+        gridParcelas->currentColumn() == 0) {
+        gridParcelasCellClick(gridParcelas->currentRow(), 0);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TfrmBoletosEmitir_v2::btnSelectClick()
@@ -409,7 +522,8 @@ void TfrmBoletosEmitir_v2::mostraTitulos()
     for (int r = 0; r < int(titulos.size()); ++r) {
         const TituloBoleto& t = titulos[size_t(r)];
         auto* marca = new QTableWidgetItem;
-        marca->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        // The mark flips by a click anywhere in its cell or the space bar (gridParcelasCellClick).
+        marca->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         marca->setCheckState(t.SELECAO ? Qt::Checked : Qt::Unchecked);
         gridParcelas->setItem(r, 0, marca);
         gridParcelas->setItem(r, 1, celula(t.CLIENTE));

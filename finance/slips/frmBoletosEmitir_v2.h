@@ -41,6 +41,11 @@ public:
     bool escolheBanco(int banco, const QString& carteira = {});
 
     void btnSelectClick();
+    void btnIncluirClick();
+    // The standard customer search: a code chosen ticks the customer filter and sets it.
+    void btnBuscaClienteClick();
+    // A click in the "Selecionar" column (or the space bar there) flips the row's mark.
+    void gridParcelasCellClick(int linha, int coluna);
     void btnGeraBoletosClick();
     void Selecionar(bool marca);
     void btnGerarRemessaClick();
@@ -55,23 +60,27 @@ public:
     QString pastaPdf;
     std::function<void(const QString&)> abrePdf;
 
+    bool Primeira_Ativacao = true;
     // Normal mode: a bank choice opens the bank's remittance.
     bool Remessa_Nova = true;
     int Numero_Remessa = 0;
     vk::boletos::ContextoBanco banco;
 
-    QWidget *barra1, *barra2, *barra3;
+    QFrame *pnlPrincipal, *pnlTolBarTitulo;
+    QFrame *barra1, *barra2, *barra3;
     QPushButton *btnVoltar1, *btnIncluir, *btnCancelar;
     QPushButton *btnVoltar2, *btnTodos, *btnNenhum;
     QPushButton *btnVoltar3, *btnEliminar, *btnImprimir, *btnPdf, *btnEmail, *btnGerarRemessa;
     QComboBox* edtOrdem;
-    QLabel *lblTitulo, *lblBancoSelecionado;
+    QLabel *lblTitulo = nullptr, *lblBancoSelecionado, *lblOrdem;
     QFrame* pnlBancos;
     QListWidget* lstBancos;
     QTabWidget* pnlBoletos;
     QWidget *tabSelect, *tabRemessa;
     QCheckBox *chkCliente, *chkPeriodo, *chkVenc;
     QLineEdit* edtCliente;
+    QPushButton* btnBuscaCliente;
+    QLabel* lblNomeCliente;
     QDateEdit *edtDatain, *edtDataFim, *edtDataV1, *edtDataV2;
     QPushButton *btnSelect, *btnGeraBoletos;
     QTableWidget* gridParcelas;
@@ -89,7 +98,12 @@ public:
     std::vector<vk::boletos::TituloBoleto> titulos;
     std::vector<vk::boletos::BoletoLista> boletos;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    void mostraNomeCliente();
     void montaBancos();
     void mostraTitulos();
     void leMarcas();

@@ -9,9 +9,14 @@
 #include <finance/slips/rules/RemessaBoletos.h>
 #include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
+#include <platform/ui/Align.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QDateEdit>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -49,27 +54,59 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_config(std::make_unique<TfrmConfigBoletos>(ctx.modReceber()))
 {
     setObjectName(QStringLiteral("frmBoletosImprimir"));
-    setWindowTitle(QStringLiteral("Impressão de boletos bancários"));
-    resize(1100, 660);
+    setWindowTitle(QStringLiteral("Impressão de Boletos"));
+    resize(1280, 660);
     pastaPdf = QDir::tempPath();
     abrePdf = [](const QString& f) { QDesktopServices::openUrl(QUrl::fromLocalFile(f)); };
-    auto* raiz = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Impressão de Boletos"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 4);
-    f.setBold(true);
-    titulo->setFont(f);
-    raiz->addWidget(titulo);
+    // The work panel fills the window beside the quick menu the dress puts on its left.
+    pnlPrincipal = new QFrame(this);
+    pnlPrincipal->setObjectName(QStringLiteral("pnlPrincipal"));
+    vk::ui::setAlign(pnlPrincipal, vk::ui::Align::Client);
+    auto* raiz = new QVBoxLayout(pnlPrincipal);
+    pnlTolBarTitulo = new QFrame(pnlPrincipal);
+    pnlTolBarTitulo->setObjectName(QStringLiteral("pnlTolBarTitulo"));
+    pnlTolBarTitulo->setFixedHeight(29);
+    raiz->addWidget(pnlTolBarTitulo);
+
+    // Tool bars: their buttons take pictures and places at the first activation (the shared
+    // dress); until then they keep their captions in a row.
+    const auto barra = [&](QWidget* pai, const char* nome) {
+        auto* b = new QFrame(pai);
+        b->setObjectName(QLatin1String(nome));
+        b->setFixedHeight(30);
+        return b;
+    };
+    const auto botao = [&](QFrame* b, const char* nome, const QString& texto, const QString& dica = {}) {
+        auto* x = new QPushButton(texto, b);
+        x->setObjectName(QLatin1String(nome));
+        if (!dica.isEmpty()) x->setToolTip(dica);
+        const int n = int(b->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size()) - 1;
+        x->setGeometry(2 + n * 92, 2, 90, 26);
+        return x;
+    };
+
+    // View 1: the selection panel.
+    pnlSelecao = new QWidget(this);
+    pnlSelecao->setObjectName(QStringLiteral("pnlSelecao"));
+    auto* ls = new QVBoxLayout(pnlSelecao);
+    ls->setContentsMargins(0, 0, 0, 0);
+    tolBar1 = barra(pnlSelecao, "tolBar1");
+    btnVoltar = botao(tolBar1, "btnVoltar", QStringLiteral("Voltar"));
+    btnSelecionar = botao(tolBar1, "btnSelecionar", QStringLiteral("Selecionar Boletos >>>"), QStringLiteral("Selecionar boletos"));
+    btnSelecionar->setGeometry(94, 2, 170, 26);
+    ls->addWidget(tolBar1);
 
     auto* topo = new QHBoxLayout;
     auto* colBanco = new QVBoxLayout;
-    colBanco->addWidget(new QLabel(QStringLiteral("Nome do Banco"), this));
-    edtBanco = new QListWidget(this);
+    colBanco->addWidget(new QLabel(QStringLiteral("Nome do Banco"), pnlSelecao));
+    edtBanco = new QListWidget(pnlSelecao);
     edtBanco->setObjectName(QStringLiteral("edtBanco"));
-    edtBanco->setMaximumHeight(150);
+    edtBanco->setMaximumHeight(170);
+    edtBanco->setMinimumWidth(280);
     colBanco->addWidget(edtBanco);
     topo->addLayout(colBanco, 1);
-    auto* grupo = new QGroupBox(QStringLiteral("Boletos"), this);
+    auto* grupo = new QGroupBox(QStringLiteral("Boletos"), pnlSelecao);
+    grupo->setObjectName(QStringLiteral("rdImpresso"));
     auto* lg = new QVBoxLayout(grupo);
     rdPendentes = new QRadioButton(QStringLiteral("Boletos pendentes para impressão"), grupo);
     rdImpressos = new QRadioButton(QStringLiteral("Boletos já impressos"), grupo);
@@ -78,51 +115,90 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     lg->addWidget(rdPendentes);
     lg->addWidget(rdImpressos);
     lg->addWidget(rdTodos);
-    chkExportacao = new QCheckBox(QStringLiteral("Exportação de Arquivos"), grupo);
+    topo->addWidget(grupo);
+    auto* filtros = new QGroupBox(QStringLiteral("Filtros"), pnlSelecao);
+    auto* lf = new QGridLayout(filtros);
+    chkcli = new QCheckBox(QStringLiteral("Clientes"), filtros);
+    chkcli->setObjectName(QStringLiteral("chkcli"));
+    edtCliente = new QLineEdit(filtros);
+    edtCliente->setObjectName(QStringLiteral("edtCliente"));
+    edtCliente->setPlaceholderText(QStringLiteral("código do cliente"));
+    edtCliente->setMaximumWidth(110);
+    edtCliente->setEnabled(false);
+    btnLoadcliente = new QPushButton(QStringLiteral("Localizar"), filtros);
+    btnLoadcliente->setObjectName(QStringLiteral("btnLoadcliente"));
+    btnLoadcliente->setToolTip(QStringLiteral("Localizar cliente"));
+    btnLoadcliente->setEnabled(false);
+    lblNomeCliente = new QLabel(filtros);
+    lblNomeCliente->setObjectName(QStringLiteral("lblNomeCliente"));
+    lblNomeCliente->setMinimumWidth(220);
+    ChkDataEmi = new QCheckBox(QStringLiteral("Data de Emissão"), filtros);
+    ChkDataEmi->setObjectName(QStringLiteral("ChkDataEmi"));
+    const auto data = [&](const char* nome, const QDate& d) {
+        auto* e = new QDateEdit(d, filtros);
+        e->setObjectName(QLatin1String(nome));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        return e;
+    };
+    edtDataIn = data("edtDataIn", QDate::currentDate().addDays(-30));
+    edtDataFim = data("edtDataFim", QDate::currentDate());
+    chkExportacao = new QCheckBox(QStringLiteral("Exportação de Arquivos"), filtros);
     chkExportacao->setObjectName(QStringLiteral("chkExportacao"));
     chkExportacao->setChecked(true);
-    lg->addWidget(chkExportacao);
-    topo->addWidget(grupo);
-    raiz->addLayout(topo);
+    lf->addWidget(chkcli, 0, 0);
+    lf->addWidget(edtCliente, 0, 1);
+    lf->addWidget(btnLoadcliente, 0, 2);
+    lf->addWidget(lblNomeCliente, 0, 3);
+    lf->addWidget(ChkDataEmi, 1, 0);
+    lf->addWidget(edtDataIn, 1, 1);
+    lf->addWidget(edtDataFim, 1, 2);
+    lf->addWidget(chkExportacao, 2, 0, 1, 2);
+    lf->setColumnStretch(3, 1);
+    topo->addWidget(filtros, 2);
+    ls->addLayout(topo);
 
-    gridExportacao = new QTableWidget(0, 7, this);
+    gridExportacao = new QTableWidget(0, 8, pnlSelecao);
     gridExportacao->setObjectName(QStringLiteral("gridExportacao"));
     gridExportacao->setHorizontalHeaderLabels({QStringLiteral("Exportação"), QStringLiteral("Data"), QStringLiteral("Banco"),
                                                QStringLiteral("Carteira"), QStringLiteral("Nº da Remessa"), QStringLiteral("Valor"),
-                                               QStringLiteral("Nº Boletos")});
+                                               QStringLiteral("Nº Boletos"), QStringLiteral("Arquivo")});
     gridExportacao->verticalHeader()->hide();
     gridExportacao->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridExportacao->setSelectionMode(QAbstractItemView::SingleSelection);
     gridExportacao->horizontalHeader()->setStretchLastSection(true);
-    gridExportacao->setMaximumHeight(140);
-    raiz->addWidget(gridExportacao);
+    ls->addWidget(gridExportacao, 1);
+    raiz->addWidget(pnlSelecao, 1);
 
-    auto* barra = new QHBoxLayout;
-    const auto botao = [&](const char* nome, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QLatin1String(nome));
-        barra->addWidget(b);
-        return b;
-    };
-    btnVoltar = botao("btnVoltar", QStringLiteral("Voltar"));
-    btnSelecionar = botao("btnSelecionar", QStringLiteral("Selecionar Boletos >>>"));
-    btntodos = botao("btntodos", QStringLiteral("todos"));
-    btnnenhum = botao("btnnenhum", QStringLiteral("nenhum"));
-    btnImprimeBol = botao("btnImprimeBol", QStringLiteral("Imprimir"));
-    btnEmail = botao("btnEmail", QStringLiteral("Email"));
-    btnPdf = botao("btnPdf", QStringLiteral("Pdf"));
-    btnEmail->setToolTip(QStringLiteral("Enviar boletos para email "));
-    barra->addStretch(1);
-    raiz->addLayout(barra);
-
-    gridBoletos = new QTableWidget(0, 9, this);
+    // View 2: the slip list.
+    pnlLista = new QWidget(this);
+    pnlLista->setObjectName(QStringLiteral("pnlLista"));
+    auto* ll = new QVBoxLayout(pnlLista);
+    ll->setContentsMargins(0, 0, 0, 0);
+    tolBar2 = barra(pnlLista, "tolBar2");
+    btnvoltar2 = botao(tolBar2, "btnvoltar2", QStringLiteral("Voltar"));
+    btntodos = botao(tolBar2, "btntodos", QStringLiteral("todos"), QStringLiteral("boletos"));
+    btnnenhum = botao(tolBar2, "btnnenhum", QStringLiteral("nenhum"), QStringLiteral("boletos"));
+    btnImprimeBol = botao(tolBar2, "btnImprimeBol", QStringLiteral("Imprimir"), QStringLiteral("boletos"));
+    btnEmail = botao(tolBar2, "btnEmail", QStringLiteral("Email"), QStringLiteral("Enviar boletos para email "));
+    btnPdf = botao(tolBar2, "btnPdf", QStringLiteral("Pdf"), QStringLiteral("boletos"));
+    auto* lblOrdem = new QLabel(QStringLiteral("Ordenar por:"), tolBar2);
+    lblOrdem->setGeometry(560, 6, 85, 20);
+    EdtOrdem = new QComboBox(tolBar2);
+    EdtOrdem->setObjectName(QStringLiteral("EdtOrdem"));
+    EdtOrdem->addItems({QStringLiteral("Data de emissão"), QStringLiteral("Data de vencimento"), QStringLiteral("Nosso número"), QStringLiteral("Cliente")});
+    EdtOrdem->setCurrentIndex(1);
+    EdtOrdem->setGeometry(648, 3, 180, 24);
+    ll->addWidget(tolBar2);
+    gridBoletos = new QTableWidget(0, 9, pnlLista);
     gridBoletos->setObjectName(QStringLiteral("gridBoletos"));
     gridBoletos->setHorizontalHeaderLabels({QStringLiteral("Seleção"), QStringLiteral("Data Emissão"), QStringLiteral("Data Vencimento"),
                                             QStringLiteral("Nro. Título"), QStringLiteral("Parcela"), QStringLiteral("Valor Parcela"),
                                             QStringLiteral("Nosso Numero"), QStringLiteral("Cliente"), QStringLiteral("Linha")});
     gridBoletos->verticalHeader()->hide();
     gridBoletos->setWordWrap(false);
-    raiz->addWidget(gridBoletos, 1);
+    ll->addWidget(gridBoletos, 1);
+    raiz->addWidget(pnlLista, 1);
 
     auto* lm = new QLabel(QStringLiteral("Mensagem promocional"), this);
     raiz->addWidget(lm);
@@ -139,7 +215,29 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     }
     connect(edtBanco, &QListWidget::currentRowChanged, this, [this] { bancoClick(); });
     connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnvoltar2, &QPushButton::clicked, this, [this] { Ver_grades(1); });
     connect(btnSelecionar, &QPushButton::clicked, this, &TfrmBoletosImprimir::btnSelecionarClick);
+    connect(chkcli, &QCheckBox::toggled, this, [this](bool on) {
+        edtCliente->setEnabled(on);
+        btnLoadcliente->setEnabled(on);
+    });
+    connect(btnLoadcliente, &QPushButton::clicked, this, &TfrmBoletosImprimir::btnLoadclienteClick);
+    connect(edtCliente, &QLineEdit::editingFinished, this, &TfrmBoletosImprimir::mostraNomeCliente);
+    connect(chkExportacao, &QCheckBox::toggled, gridExportacao, &QWidget::setVisible);
+    connect(EdtOrdem, &QComboBox::currentIndexChanged, this, [this] {
+        leSelecao();
+        OrdenaImpressao(boletos, EdtOrdem->currentText());
+        // The marks follow their slips into the new order.
+        std::vector<bool> s;
+        for (const BoletoImpressao& b : boletos) s.push_back(!m_desmarcados.contains(b.chaveBoleto));
+        selecao = s;
+        mostraBoletos();
+    });
+    connect(gridBoletos, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
+        if (coluna != 0 || linha < 0 || linha >= int(selecao.size())) return;
+        selecao[size_t(linha)] = !selecao[size_t(linha)];
+        if (auto* i = gridBoletos->item(linha, 0)) i->setCheckState(selecao[size_t(linha)] ? Qt::Checked : Qt::Unchecked);
+    });
     connect(btntodos, &QPushButton::clicked, this, [this] {
         selecao.assign(boletos.size(), true);
         mostraBoletos();
@@ -154,10 +252,8 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
         Modo_Pdf = true;
         btnPrint_Click(1, true);
     });
-    connect(gridBoletos, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
-        if (i->column() == 0 && i->row() < int(selecao.size())) selecao[size_t(i->row())] = i->checkState() == Qt::Checked;
-    });
     if (edtBanco->count() > 0) edtBanco->setCurrentRow(0);
+    Ver_grades(1);
 }
 
 TfrmBoletosImprimir::~TfrmBoletosImprimir() = default;
@@ -186,6 +282,7 @@ void TfrmBoletosImprimir::bancoClick()
         gridExportacao->setItem(r, 4, celula(l.value(QStringLiteral("NRO_REMESSA")).toString()));
         gridExportacao->setItem(r, 5, celula(ValorBR(vk::decimalOf(l.value(QStringLiteral("VLR_REMESSA"))).value_or(vk::Decimal())), true));
         gridExportacao->setItem(r, 6, celula(l.value(QStringLiteral("QTDBOLETOS")).toString()));
+        gridExportacao->setItem(r, 7, celula(l.value(QStringLiteral("PATHARQDESTINO")).toString()));
     }
     gridExportacao->resizeColumnsToContents();
     // The last remittance is the one usually printed.
@@ -196,17 +293,101 @@ void TfrmBoletosImprimir::btnSelecionarClick()
 {
     auto* item = edtBanco->currentItem();
     if (!item) return;
-    const int linha = gridExportacao->currentRow();
+    Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
+    FiltroImpressao f;
+    f.impresso = rdPendentes->isChecked() ? QStringLiteral("F") : rdImpressos->isChecked() ? QStringLiteral("T") : QStringLiteral("A");
+    if (chkcli->isChecked()) {
+        bool ok = false;
+        f.cliente = edtCliente->text().trimmed().toInt(&ok);
+        if (!ok || f.cliente <= 0) {
+            dialogos.Confirma(QStringLiteral("Informe o código do cliente (um número maior que zero)."), QStringLiteral("Mensagem"), 3);
+            return;
+        }
+    }
+    f.porEmissao = ChkDataEmi->isChecked();
+    f.emissaoDe = edtDataIn->date();
+    f.emissaoAte = edtDataFim->date();
+    if (f.porEmissao && f.emissaoDe > f.emissaoAte) {
+        dialogos.Confirma(QStringLiteral("A data inicial de emissão é maior que a final."), QStringLiteral("Mensagem"), 3);
+        return;
+    }
     // With "Exportação de Arquivos" and no remittance, only slips of no remittance (key 0).
-    const int chave = chkExportacao->isChecked() && linha >= 0 ? gridExportacao->item(linha, 0)->text().toInt() : 0;
-    const QString filtro = rdPendentes->isChecked() ? QStringLiteral("F") : rdImpressos->isChecked() ? QStringLiteral("T") : QStringLiteral("A");
-    SelecionarBoletos(item->data(Qt::UserRole).toInt(), 0, chave, {}, filtro);
+    const int linha = gridExportacao->currentRow();
+    f.porRemessa = chkExportacao->isChecked();
+    f.chaveRemessa = f.porRemessa && linha >= 0 ? gridExportacao->item(linha, 0)->text().toInt() : 0;
+    Ver_grades(2);
+    m_banco = item->data(Qt::UserRole).toInt();
+    boletos = BoletosDaSelecao(m_ctx.modReceber(), m_banco, f);
+    OrdenaImpressao(boletos, EdtOrdem->currentText());
+    selecao.assign(boletos.size(), true);
+    mostraBoletos();
+}
+
+void TfrmBoletosImprimir::Ver_grades(int vista)
+{
+    pnlSelecao->setVisible(vista == 1);
+    pnlLista->setVisible(vista == 2);
+}
+
+void TfrmBoletosImprimir::btnLoadclienteClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    const int cod = u ? u->Busca_dados_padrao({QStringLiteral("Cliente")}).toInt() : 0;
+    if (cod <= 0) return;
+    edtCliente->setText(QString::number(cod));
+    mostraNomeCliente();
+}
+
+void TfrmBoletosImprimir::mostraNomeCliente()
+{
+    bool ok = false;
+    const int cod = edtCliente->text().trimmed().toInt(&ok);
+    QString nome;
+    if (ok && cod > 0)
+        nome = m_ctx.modReceber()
+                   .primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), cod}}, QStringLiteral("NOME"))
+                   .value(QStringLiteral("NOME"))
+                   .toString();
+    lblNomeCliente->setText(nome);
+}
+
+void TfrmBoletosImprimir::leSelecao()
+{
+    m_desmarcados.clear();
+    for (size_t i = 0; i < boletos.size() && i < selecao.size(); ++i)
+        if (!selecao[i]) m_desmarcados.insert(boletos[i].chaveBoleto);
+}
+
+void TfrmBoletosImprimir::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_primeiraAtivacao) return;
+    m_primeiraAtivacao = false;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar1, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar1, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Exporta"), QStringLiteral("Selecionar boletos"), btnSelecionar, 2, tolBar1, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnvoltar2, 1, tolBar2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("todos"), QStringLiteral("boletos"), btntodos, 2, tolBar2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("nenhum"), QStringLiteral("boletos"), btnnenhum, 3, tolBar2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 3, tolBar2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("boletos"), btnImprimeBol, 4, tolBar2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Email"), QStringLiteral("Enviar boletos para email "), btnEmail, 5, tolBar2, 0);
+    u->configuraBotoesSpeed(QStringLiteral("Pdf"), QStringLiteral("boletos"), btnPdf, 6, tolBar2, 0);
+    u->configuraImagemSpeed(btnLoadcliente, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar cliente"));
+    for (QFrame* b : {tolBar1, tolBar2}) b->setFixedHeight(30);
+    lblTitulo = u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, nullptr, QStringLiteral("Impressão de boletos bancários"));
+    u->CriarMenuRapido(this, QStringLiteral("frmBoletosImprimir"));
+    vk::ui::realign(this);
 }
 
 void TfrmBoletosImprimir::SelecionarBoletos(int banco, int cod_cli, int chaveRemessa, const QString& nro_tit, const QString& impresso)
 {
     m_banco = banco;
     boletos = BoletosParaImpressao(m_ctx.modReceber(), banco, cod_cli, chaveRemessa, nro_tit, impresso);
+    OrdenaImpressao(boletos, EdtOrdem->currentText());
     selecao.assign(boletos.size(), true);
     mostraBoletos();
 }
@@ -218,7 +399,8 @@ void TfrmBoletosImprimir::mostraBoletos()
     for (int r = 0; r < int(boletos.size()); ++r) {
         const BoletoImpressao& x = boletos[size_t(r)];
         auto* m = new QTableWidgetItem;
-        m->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        // A click anywhere in the cell flips the mark (the column opens no editor).
+        m->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m->setCheckState(selecao[size_t(r)] ? Qt::Checked : Qt::Unchecked);
         gridBoletos->setItem(r, 0, m);
         gridBoletos->setItem(r, 1, celula(dataBR(x.DATA_EMI)));
@@ -273,6 +455,39 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
     std::vector<BoletoImpressao> marcados;
     for (size_t i = 0; i < boletos.size(); ++i)
         if (selecao[i]) marcados.push_back(boletos[i]);
+    std::vector<int> chaves;
+    for (const BoletoImpressao& b : marcados) chaves.push_back(b.chaveBoleto);
+    // The e-mail goes to the first ticked slip's customer.
+    const int cliente = marcados.empty() ? 0 : marcados.front().CLIENTE;
+    const auto emailDoCliente = [&] {
+        const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"),
+                                                               {{QStringLiteral("c"), cliente}}, QStringLiteral("EMAIL, EMAIL2"));
+        const QString e1 = c.value(QStringLiteral("EMAIL")).toString().trimmed(), e2 = c.value(QStringLiteral("EMAIL2")).toString().trimmed();
+        return !e1.isEmpty() && !e2.isEmpty() ? e1 + QLatin1Char(';') + e2 : (e1.isEmpty() ? e2 : e1);
+    };
+
+    // A shop with the outside mail sender beside the program hands it the banks it prints;
+    // when the hand-off fails, or without the sender, the program's own page prints them.
+    if (ImpressoPeloEnviador(m_banco, m_config->Busca_Valor_Referencia(QStringLiteral("BAN_MOD_IMP"))) && TfrmEnviarEmail::temEnviador()) {
+        TfrmEnviarEmail email(this);
+        email.edtDestinatarios->setText(modo == 1 ? emailDoCliente() : QString());
+        const bool entregue =
+            email.enviarEmail_PDF_ou_print(SqlDoEnviador(m_banco, chaves), MemoMensagem->toPlainText(), modo == 1 ? QStringLiteral("email") : QStringLiteral("print"));
+        if (entregue) {
+            if (modo == 1) {
+                ultimoPdf = email.edtAnexos->text();
+                if (Modo_Pdf) {
+                    if (abrePdf && !ultimoPdf.isEmpty()) abrePdf(ultimoPdf);
+                } else {
+                    email.mostra();
+                }
+                Modo_Pdf = false;
+            }
+            marcaImpressos(chaves, pergunta);
+            return;
+        }
+    }
+
     QString layoutCef, carteiraItau, carteiraBrd;
     const Beneficiario ben = beneficiario(m_banco, layoutCef, carteiraItau, carteiraBrd);
     const vk::report::Document doc = PaginasBoleto(marcados, ben, MemoMensagem->toPlainText(), layoutCef, carteiraItau, carteiraBrd);
@@ -282,8 +497,6 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
     } else {
-        // The e-mail goes to the first ticked slip's customer.
-        const int cliente = marcados.empty() ? 0 : marcados.front().CLIENTE;
         ultimoPdf = QDir(pastaPdf).filePath(QStringLiteral("Boletos_%1_%2.pdf").arg(cliente).arg(QDateTime::currentMSecsSinceEpoch()));
         QString erro;
         saiu = vk::report::writePdf(doc, ultimoPdf, &erro);
@@ -292,11 +505,8 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
         } else if (Modo_Pdf) {
             if (abrePdf) abrePdf(ultimoPdf);
         } else {
-            const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"),
-                                                                   {{QStringLiteral("c"), cliente}}, QStringLiteral("EMAIL, EMAIL2"));
-            const QString e1 = c.value(QStringLiteral("EMAIL")).toString().trimmed(), e2 = c.value(QStringLiteral("EMAIL2")).toString().trimmed();
             TfrmEnviarEmail email(this);
-            email.edtDestinatarios->setText(!e1.isEmpty() && !e2.isEmpty() ? e1 + QLatin1Char(';') + e2 : (e1.isEmpty() ? e2 : e1));
+            email.edtDestinatarios->setText(emailDoCliente());
             email.edtAssunto->setText(QStringLiteral("Boletos"));
             email.edtMensagem->setPlainText(MemoMensagem->toPlainText());
             email.edtAnexos->setText(ultimoPdf);
@@ -305,11 +515,13 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
         Modo_Pdf = false;
     }
 
-    if (saiu && !marcados.empty() &&
-        (!pergunta || dialogos.Confirma(QStringLiteral("Confirma a impressão dos boletos ?"), QStringLiteral("Pergunta"), 12))) {
-        std::vector<int> chaves;
-        for (const BoletoImpressao& b : marcados) chaves.push_back(b.chaveBoleto);
-        const vk::Gravacao g = MarcaImpressos(m_ctx.modReceber(), chaves);
-        if (!g) Tger_uteis::mostraFalhaGravacao(g.motivo());
-    }
+    if (saiu) marcaImpressos(chaves, pergunta);
+}
+
+void TfrmBoletosImprimir::marcaImpressos(const std::vector<int>& chaves, bool pergunta)
+{
+    if (chaves.empty()) return;
+    if (pergunta && !m_ctx.dialogosEmUso()->Confirma(QStringLiteral("Confirma a impressão dos boletos ?"), QStringLiteral("Pergunta"), 12)) return;
+    const vk::Gravacao g = MarcaImpressos(m_ctx.modReceber(), chaves);
+    if (!g) Tger_uteis::mostraFalhaGravacao(g.motivo());
 }

@@ -10,10 +10,16 @@
 #include <data/Contexto.h>
 
 #include <QDialog>
+#include <QSet>
 #include <functional>
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,8 +40,12 @@ public:
     void Emprimir_Boleto_Direto(int banco, int cod_cli, int chaveRemessa, const QString& nro_tit, const QString& impresso, int modo);
     // Fills the list (all ticked).
     void SelecionarBoletos(int banco, int cod_cli, int chaveRemessa, const QString& nro_tit, const QString& impresso);
-    // The window's own selection: the chosen bank, remittance and printed state.
+    // The window's own selection: the chosen bank and printed state, the customer, the issue
+    // dates and the remittance (when their boxes are ticked); shows the list (view 2).
     void btnSelecionarClick();
+    // 1: the selection panel; 2: the slip list.
+    void Ver_grades(int vista);
+    void btnLoadclienteClick();
     // The three buttons: 0 print, 1 e-mail or PDF; `pergunta` asks before marking.
     void btnPrint_Click(int modo, bool pergunta);
 
@@ -46,19 +56,38 @@ public:
     // The PDF the last e-mail or PDF print wrote.
     QString ultimoPdf;
 
+    QFrame *pnlPrincipal, *pnlTolBarTitulo;
+    QLabel* lblTitulo = nullptr;
+    QWidget *pnlSelecao, *pnlLista;
+    QFrame *tolBar1, *tolBar2;
     QListWidget* edtBanco;
+    QCheckBox *chkcli, *ChkDataEmi;
+    QLineEdit* edtCliente;
+    QPushButton* btnLoadcliente;
+    QLabel* lblNomeCliente;
+    QDateEdit *edtDataIn, *edtDataFim;
+    QComboBox* EdtOrdem;
     QTableWidget* gridExportacao;
     QRadioButton *rdPendentes, *rdImpressos, *rdTodos;
     QCheckBox* chkExportacao;
     QPushButton* btnSelecionar;
     QTableWidget* gridBoletos;
-    QPushButton *btntodos, *btnnenhum, *btnImprimeBol, *btnEmail, *btnPdf, *btnVoltar;
+    QPushButton *btntodos, *btnnenhum, *btnImprimeBol, *btnEmail, *btnPdf, *btnVoltar, *btnvoltar2;
     QPlainTextEdit* MemoMensagem;
 
     std::vector<vk::boletos::BoletoImpressao> boletos;
     std::vector<bool> selecao;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void mostraNomeCliente();
+    void leSelecao();
+    // Marks the printed slips in one commit, after "Confirma" when `pergunta`.
+    void marcaImpressos(const std::vector<int>& chaves, bool pergunta);
+    bool m_primeiraAtivacao = true;
+    QSet<int> m_desmarcados;
     void mostraBoletos();
     void bancoClick();
     vk::boletos::Beneficiario beneficiario(int banco, QString& layoutCef, QString& carteiraItau, QString& carteiraBrd);

@@ -331,6 +331,8 @@ public:
     // The promissory note of a stored credit sale, in a preview; false when nothing was shown (a
     // sale without titles is told).
     bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
+    // The bank slips of the stored credit sale's title, issued and printed at once.
+    void ImprimeBoletoDaVenda(const QString& titulo, int cliente);
     // The promissory note last shown (pictures of the tests); null before the first.
     const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
 

@@ -1,5 +1,6 @@
-// The after-sale documents of a counter credit sale: the promissory note of the amount the sale
-// financed, shown in a preview from which the cashier prints it.
+// The after-sale documents of a counter credit sale: the bank slips of its title, and the
+// promissory note of the amount the sale financed, shown in a preview from which the cashier
+// prints it.
 #include "frmFrenteBD.h"
 
 #include <pos/counter/rules/ConsultasFrente.h>
@@ -8,6 +9,7 @@
 #include "qrpNotaPromis.h"
 
 #include <data/dtmAplicativo.h>
+#include <finance/slips/EmissaoBoletoDireto.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Field.h>
@@ -74,4 +76,15 @@ bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
     vk::ui::execModal(preview);
     return true;
+}
+
+void TfrmFrenteBD::ImprimeBoletoDaVenda(const QString& titulo, int cliente)
+{
+    if (!m_ctx.receber || titulo.isEmpty()) return;
+    // Only a sale whose title was stored has slips to issue.
+    const vk::frente::Consulta consultaTitulos = vk::frente::consultaVencimentosDoTitulo(m_ctx.receber->dtbReceber, cliente, titulo);
+    vk::db::Query& titulos = *consultaTitulos;
+    titulos.Open();
+    if (titulos.Eof()) return;
+    vk::boletos::Emitir_Boleto_Direto(m_ctx, cliente, 0, titulo, {}, true, QStringLiteral("NULA"));
 }

@@ -250,6 +250,48 @@ TEST_F(BoletosTest, TheBankContextOfEachBankAndWallet)
     EXPECT_FALSE(abriu) << "no remittance opens for a choice that failed";
 }
 
+// The protest fields, distribution, acceptance and the assignor's kind of every bank, with
+// protest asked (5 days) and not: one reading per bank, whatever bank was chosen before.
+TEST_F(BoletosTest, TheProtestAndSharedFieldsOfEveryBankAsATable)
+{
+    struct Caso {
+        int banco;
+        const char* prefixo;
+        bool carteira;
+        const char* pa; // the protest setting
+        const char* esperado; // code|indicator|days|days in 3|distribution|acceptance|kind
+    } casos[] = {
+        {BancoDoBrasil, "BB_", false, "SIM", "2||05||2|A|"},
+        {BancoDoBrasil, "BB_", false, "", "3||00||2|A|"},
+        {Banrisul, "BAN_", false, "SIM", "09||05||08|A|"},
+        {Banrisul, "BAN_", false, "", "23||  ||08|A|"},
+        {Sicredi, "SC_", true, "SIM", "06||05||N|S|"},
+        {Sicredi, "SC_", true, "", "00||00||N|S|"},
+        {Bradesco, "BRD_", true, "SIM", "06||05||2|A|J"},
+        {Bradesco, "BRD_", true, "", "00||00||2|A|J"},
+        {Cressol, "CRS_", true, "SIM", "06||05||2|A|J"},
+        {Cressol, "CRS_", true, "", "00||00||2|A|J"},
+        {Sicoob, "SICB_", true, "SIM", "1||05||2|A|J"},
+        {Sicoob, "SICB_", true, "NAO", "3||00||2|A|J"},
+        {Caixa, "CEF_", true, "SIM", "1|2|05|000|2|A|"},
+        {Caixa, "CEF_", true, "", "3|1|00|005|2|A|"},
+        {HSBC, "HSBC_", true, "SIM", "77|2|05||2|A|"},
+        {HSBC, "HSBC_", true, "", "00|1|00||2|A|"},
+        {Santander, "SANT_", true, "SIM", "06|2|05||2|A|"},
+        {Santander, "SANT_", true, "", "00|1|00||2|A|"},
+    };
+    for (const Caso& k : casos) {
+        const std::string pa = std::string(k.prefixo) + "PA", dp = std::string(k.prefixo) + "DP", at = std::string(k.prefixo) + "AT";
+        if (k.carteira) ajusteCarteira(1, {{pa.c_str(), k.pa}, {dp.c_str(), "5"}, {at.c_str(), "SIM"}});
+        else ajusteBanco({{pa.c_str(), k.pa}, {dp.c_str(), "5"}, {at.c_str(), "SIM"}});
+        ContextoBanco c;
+        ASSERT_TRUE(carregaContextoBanco(c, *config, k.banco, k.carteira ? QStringLiteral("1") : QString()).isEmpty()) << k.prefixo;
+        const QString lido = QStringList{c.Protesto_Codigo, c.Protesto_Indicador, c.Protesto_Dias, c.Protesto_Dias3, c.Distribuicao, c.Aceite, c.Tipo_Cedente}
+                                 .join(QLatin1Char('|'));
+        EXPECT_EQ(lido, QLatin1String(k.esperado)) << k.prefixo << " PA=" << k.pa;
+    }
+}
+
 TEST_F(BoletosTest, TheSlipRowsWithFeeLinesCodesAndARefusedDueDate)
 {
     itauAtivo("2.50");

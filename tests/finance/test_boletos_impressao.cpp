@@ -16,10 +16,19 @@
 
 #include <core/EmailConta.h>
 #include <core/frmEnviarEmail.h>
+#include <platform/os/Drives.h>
 #include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -377,4 +386,226 @@ TEST_F(JanelaImpressaoTest, TheEMailCarriesThePdfToTheFirstTickedSlipsCustomer)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(sink.attachment(1, QFileInfo(w.ultimoPdf).fileName()), pdf.readAll());
     EXPECT_EQ(impressos(), 2);
+}
+
+// The window's own selection: printed state, customer, issue dates and remittance, each filter
+// only while its box is ticked; the list's order; bad customer codes and dates refused.
+TEST_F(JanelaImpressaoTest, TheWindowsFiltersChooseTheSlipsAndTheOrderKeepsTheMarks)
+{
+    // Besides the two unprinted slips of customer 50 in remittance 7 (issued 2026-12-15): a
+    // printed slip of customer 51 issued a month before, in no remittance.
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, ATIVO) VALUES (51, 'ANA PEREIRA', 'F', '111.444.777-35', 'A')"));
+    rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, DATAEMISSAO, "
+                       "DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO) VALUES (3, 51, 1, 'V80', 1, 0, 9.9, '2026-11-15', "
+                       "'2026-12-01', 'T', 'ANA PEREIRA', '12345670000000003')"));
+    rec(QStringLiteral("INSERT INTO EXPORTACAO (CHAVECONTACORRENTE, NRO_BANCO, COD_CARTEIRA, REMESSA_ATIVA, NRO_REMESSA, PATHARQDESTINO) "
+                       "VALUES (7, 1, 0, 'F', 4, 'C:\\REMESSA\\COB1512_1.CRM')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmBoletosImprimir w(contexto());
+    w.edtBanco->setCurrentRow(0);
+    ASSERT_EQ(w.gridExportacao->rowCount(), 1);
+    EXPECT_EQ(w.gridExportacao->item(0, 7)->text(), QStringLiteral("C:\\REMESSA\\COB1512_1.CRM"));
+    EXPECT_FALSE(w.edtCliente->isEnabled());
+    w.chkcli->setChecked(true);
+    EXPECT_TRUE(w.edtCliente->isEnabled() && w.btnLoadcliente->isEnabled());
+    w.chkcli->setChecked(false);
+
+    const auto chaves = [&] {
+        QStringList r;
+        for (const BoletoImpressao& b : w.boletos) r << QString::number(b.chaveBoleto);
+        return r.join(QLatin1Char(','));
+    };
+    struct Caso {
+        const char* nome;
+        int impresso; // 0 pending, 1 printed, 2 all
+        const char* cliente; // null: the box unticked
+        bool datas;          // issue dates 2026-11-01 to 2026-11-30
+        bool remessa;
+        const char* esperado;
+    } casos[] = {
+        {"remittance 7, all", 2, nullptr, false, true, "1,2"},
+        {"remittance 7, printed", 1, nullptr, false, true, ""},
+        {"every remittance, printed", 1, nullptr, false, false, "3"},
+        {"every remittance, pending", 0, nullptr, false, false, "1,2"},
+        {"customer 51", 2, "51", false, false, "3"},
+        {"customer 50 in November", 2, "50", true, false, ""},
+        {"November", 2, nullptr, true, false, "3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        (c.impresso == 0 ? w.rdPendentes : c.impresso == 1 ? w.rdImpressos : w.rdTodos)->setChecked(true);
+        w.chkcli->setChecked(c.cliente != nullptr);
+        w.edtCliente->setText(c.cliente ? QString::fromLatin1(c.cliente) : QString());
+        w.ChkDataEmi->setChecked(c.datas);
+        w.edtDataIn->setDate(QDate(2026, 11, 1));
+        w.edtDataFim->setDate(QDate(2026, 11, 30));
+        w.chkExportacao->setChecked(c.remessa);
+        w.Ver_grades(1);
+        w.btnSelecionar->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(chaves(), QString::fromLatin1(c.esperado));
+        EXPECT_TRUE(w.pnlLista->isVisibleTo(&w) && !w.pnlSelecao->isVisibleTo(&w));
+    }
+
+    // Typed filters that are no customer or no period are refused; the list stays.
+    w.rdTodos->setChecked(true);
+    w.chkExportacao->setChecked(false);
+    w.ChkDataEmi->setChecked(false);
+    w.chkcli->setChecked(true);
+    for (const char* ruim : {"", "abc", "0", "-5", "12a", "1.5", "99999999999", "51; DROP TABLE BOLETOS"}) {
+        w.edtCliente->setText(QString::fromLatin1(ruim));
+        dialogs.expect(QStringLiteral("Informe o código do cliente")).click(QStringLiteral("Fechar"));
+        w.btnSelecionar->click();
+        EXPECT_EQ(dialogs.pending(), 0) << ruim;
+    }
+    w.chkcli->setChecked(false);
+    w.ChkDataEmi->setChecked(true);
+    w.edtDataIn->setDate(QDate(2026, 12, 2));
+    w.edtDataFim->setDate(QDate(2026, 12, 1));
+    dialogs.expect(QStringLiteral("A data inicial de emissão é maior que a final.")).click(QStringLiteral("Fechar"));
+    w.btnSelecionar->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS")).toInt(), 3);
+
+    // All three, the second unticked by a click in its cell, then ordered by customer: the mark
+    // goes with its slip.
+    w.ChkDataEmi->setChecked(false);
+    w.btnSelecionar->click();
+    ASSERT_EQ(chaves(), QStringLiteral("3,1,2"));
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect celula = w.gridBoletos->visualItemRect(w.gridBoletos->item(1, 0));
+    QTest::mouseClick(w.gridBoletos->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(w.selecao, (std::vector<bool>{true, false, true}));
+    w.EdtOrdem->setCurrentText(QStringLiteral("Cliente"));
+    EXPECT_EQ(chaves(), QStringLiteral("3,1,2"));
+    w.EdtOrdem->setCurrentText(QStringLiteral("Nosso número"));
+    EXPECT_EQ(chaves(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(w.selecao, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(w.gridBoletos->item(0, 0)->checkState(), Qt::Unchecked);
+    // The dress gave the tool bars their pictures; "Voltar" returns to the selection.
+    EXPECT_FALSE(w.btnImprimeBol->icon().isNull());
+    EXPECT_EQ(w.btnImprimeBol->toolTip(), QStringLiteral("Imprimir boletos"));
+    ASSERT_NE(w.lblTitulo, nullptr);
+    EXPECT_EQ(w.lblTitulo->text(), QStringLiteral("Impressão de boletos bancários"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Impressão de Boletos"));
+    w.btnvoltar2->click();
+    EXPECT_TRUE(w.pnlSelecao->isVisible());
+}
+
+// A selection over remittances of two Caixa wallets prints every slip with the wallet of its
+// first slip: here the SICOB wallet's nosso número form, then, ordered the other way, SIGCB's.
+TEST_F(JanelaImpressaoTest, AMixOfWalletsPrintsWithTheFirstSlipsWallet)
+{
+    TfrmConfigBoletos config(*receber);
+    for (const auto& [carteira, layout] : {std::pair{"2", "SICOB"}, std::pair{"3", "SIGCB"}})
+        for (const auto& [k, v] : {std::pair{"CEF_ATIVO", "SIM"}, std::pair{"CEF_NOME_CRT", layout}, std::pair{"CEF_LAYOUT_COB", layout},
+                                   std::pair{"CEF_NOME", "LOJA MODELO LTDA"}, std::pair{"CEF_AG", "1234"}, std::pair{"CEF_CC", "123456"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia_Carteira(QLatin1String(carteira), QLatin1String(k), QLatin1String(v)).livre());
+    for (const auto& [chave, carteira, nn, vencimento] : {std::tuple{11, 2, "14000000000000456", "2027-01-10"},
+                                                          std::tuple{12, 3, "14000000000000123", "2027-01-20"}}) {
+        rec(QStringLiteral("INSERT INTO EXPORTACAO (CHAVECONTACORRENTE, NRO_BANCO, COD_CARTEIRA, REMESSA_ATIVA, NRO_REMESSA) VALUES (:k, 104, :c, 'F', 1)"),
+            {{"k", chave + 10}, {"c", carteira}});
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, DATAEMISSAO, "
+                           "DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO) VALUES (:k, 50, 104, 'C1', 1, :r, 10, '2026-12-01', :v, "
+                           "'F', 'JOSE DA SILVA', :nn)"),
+            {{"k", chave}, {"r", chave + 10}, {"v", QDate::fromString(QLatin1String(vencimento), Qt::ISODate)}, {"nn", QLatin1String(nn)}});
+    }
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmBoletosImprimir w(contexto());
+    QStringList itens;
+    for (int i = 0; i < w.edtBanco->count(); ++i) itens << w.edtBanco->item(i)->text();
+    const int caixa = int(itens.indexOf(QRegularExpression(QStringLiteral("104-02 .*"))));
+    ASSERT_GE(caixa, 0) << itens.join(QLatin1Char(';')).toStdString();
+    w.edtBanco->setCurrentRow(caixa);
+    w.chkExportacao->setChecked(false);
+    QTemporaryDir pasta;
+    w.pastaPdf = pasta.path();
+    for (const auto& [ordem, primeiro, forma] : {std::tuple{"Data de vencimento", "11", "1400000000-0"},
+                                                 std::tuple{"Nosso número", "12", "14000000000000456-"}}) {
+        SCOPED_TRACE(ordem);
+        w.EdtOrdem->setCurrentText(QString::fromUtf8(ordem));
+        w.btnSelecionar->click();
+        ASSERT_EQ(w.boletos.size(), 2u);
+        EXPECT_EQ(QString::number(w.boletos.front().chaveBoleto), QLatin1String(primeiro));
+        QString aberto;
+        w.abrePdf = [&](const QString& f) { aberto = f; };
+        w.Modo_Pdf = true;
+        dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Cancela"));
+        w.btnPrint_Click(1, true);
+        EXPECT_EQ(dialogs.pending(), 0);
+        ASSERT_FALSE(aberto.isEmpty());
+        const QString texto = pdfText(aberto);
+        // Each page prints the nosso número twice: the payer's receipt and the clearing slip.
+        const bool sicob = QLatin1String(primeiro) == QLatin1String("11");
+        EXPECT_EQ(texto.count(QStringLiteral("1400000000-0")), sicob ? 4 : 0) << texto.toStdString();
+        EXPECT_EQ(texto.count(QStringLiteral("14000000000000123-")), sicob ? 0 : 2);
+        EXPECT_EQ(texto.count(QLatin1String(forma)), sicob ? 4 : 2);
+        w.Ver_grades(1);
+    }
+}
+
+// The banks the outside mail sender prints go to it when the shop has it beside the program
+// (the job selects the ticked slips by their keys alone); without it they print on the
+// program's own page.
+TEST_F(JanelaImpressaoTest, TheSenderBesideTheProgramTakesItsBanksElseTheOwnPagePrints)
+{
+    struct Caso {
+        int banco;
+        const char* modelo;
+        bool enviador;
+    } casos[] = {{BancoDoBrasil, "", false}, {Caixa, "", false},     {HSBC, "", false},   {Santander, "", false},
+                 {Bradesco, "", true},       {Cressol, "", true},    {CressolCompensacao, "", true},
+                 {Itau, "", true},           {Sicredi, "", true},    {Sicoob, "", true},  {Banrisul, "", true},
+                 {Banrisul, "0", true},      {Banrisul, "1", false}, {Banrisul, "A4", true}};
+    for (const Caso& c : casos) EXPECT_EQ(ImpressoPeloEnviador(c.banco, QLatin1String(c.modelo)), c.enviador) << c.banco << c.modelo;
+    EXPECT_EQ(SqlDoEnviador(Bradesco, {21, 22}),
+              QStringLiteral("Select * from Boletos where ((chaveboleto=21)\r\n or (chaveboleto=22)) and (chaveBoleto>0) and Nro_Banco=0237 "
+                             "Order By DataVencimento"));
+    EXPECT_EQ(SqlDoEnviador(Bradesco, {}),
+              QStringLiteral("Select * from Boletos where (1=2) and (chaveBoleto>0) and Nro_Banco=0237 Order By DataVencimento"));
+
+    // Two Bradesco slips of a payer whose name would end a quoted text.
+    for (const int k : {21, 22})
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, DATAEMISSAO, "
+                           "DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO) VALUES (:k, 50, 237, 'B''1', :k, 9, 10, '2026-12-01', "
+                           "'2027-01-10', 'F', 'JOAO D''AVILA', :nn)"),
+            {{"k", k}, {"nn", QStringLiteral("0000000000%1").arg(k)}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QString pastaPrograma = folder() + QStringLiteral("/programa/");
+    QDir().mkpath(pastaPrograma);
+    vk::os::setProgramFolder(pastaPrograma);
+    struct Volta {
+        ~Volta() { vk::os::setProgramFolder(QString()); }
+    } volta;
+    const auto bradescoImpressos = [&] { return rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE NRO_BANCO = 237 AND BOLETOIMPRESSO = 'T'")).toInt(); };
+
+    TfrmBoletosImprimir w(contexto());
+    w.SelecionarBoletos(Bradesco, 0, 9, {}, QStringLiteral("A"));
+    ASSERT_EQ(w.boletos.size(), 2u);
+    // No sender: the program's own page, previewed.
+    int previas = 0;
+    dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Cancela"));
+    w.btnImprimeBol->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(bradescoImpressos(), 0);
+
+    // A stand-in sender that records how it was called: the job goes to it, no page is shown.
+    const QString args = folder() + QStringLiteral("/args.txt");
+    QFile script(pastaPrograma + QStringLiteral("emailvorlen"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    dialogs.expect(QStringLiteral("Confirma a impressão dos boletos ?")).click(QStringLiteral("Confirma"));
+    w.btnImprimeBol->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(previas, 1);
+    for (int i = 0; i < 100 && !QFile::exists(args); ++i) QThread::msleep(20);
+    QFile a(args);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(a.readAll()).trimmed().endsWith(QStringLiteral(";operacao=print")));
+    EXPECT_EQ(bradescoImpressos(), 2);
 }

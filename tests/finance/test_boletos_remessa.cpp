@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <map>
 #include <thread>
@@ -561,7 +562,8 @@ protected:
 
 TEST_F(ListaBoletosTest, OrderTotalAndADiscountOnAllSlips)
 {
-    boletoDe(1, 1, 7, QStringLiteral("Carlos"), 100.0_dec, QDate(2026, 12, 3), QDate(2027, 1, 1));
+    // Issued in another order than the names', so each choice of order shows.
+    boletoDe(1, 1, 7, QStringLiteral("Carlos"), 100.0_dec, QDate(2026, 11, 30), QDate(2027, 1, 1));
     boletoDe(2, 1, 7, QStringLiteral("Ana"), 1134.56_dec, QDate(2026, 12, 1), QDate(2027, 3, 1));
     boletoDe(3, 1, 7, QStringLiteral("Beatriz"), 0.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
     boletoDe(4, 1, 8, QStringLiteral("Outra remessa"), 9.0_dec, QDate(2026, 12, 2), QDate(2027, 2, 1));
@@ -575,7 +577,7 @@ TEST_F(ListaBoletosTest, OrderTotalAndADiscountOnAllSlips)
         QStringList ordem;
     } casos[] = {
         {"Nome do cliente", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
-        {"Data de emissão", {QStringLiteral("Ana"), QStringLiteral("Beatriz"), QStringLiteral("Carlos")}},
+        {"Data de emissão", {QStringLiteral("Carlos"), QStringLiteral("Ana"), QStringLiteral("Beatriz")}},
         {"Data de vencimento", {QStringLiteral("Carlos"), QStringLiteral("Beatriz"), QStringLiteral("Ana")}},
     };
     for (const Caso& c : casos)
@@ -761,4 +763,85 @@ TEST_F(RemessaTest, TwoWorkstationsChoosingTheBankAtOnceShareOneRemittance)
     EXPECT_EQ(n2, 1);
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM EXPORTACAO")).toInt(), 1);
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("BB_UR")), QStringLiteral("1"));
+}
+
+// The instalment tab's customer filter through the standard search, the marks flipped by a
+// click in their cell or the space bar, and the dress of the first activation.
+TEST_F(RemessaTest, TheIssueWindowsCustomerSearchMarksAndDress)
+{
+    if (valor(QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE NOME_DA_OPCAO = 'frmbuscacliente'")).toInt() == 0) {
+        sql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO (nome_da_opcao, campo_ligcao, file_ligcao, script_sql, script_where, script_order) "
+                           "VALUES ('frmbuscacliente', 'Codigo', 'clientes c', :s, '', 'Order by c.nome')"),
+            {{QStringLiteral("s"), QStringLiteral("c.codigo \"Codigo\" ,\r\nc.nome \"Nome\"")}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    for (const auto& [codigo, nome] : {std::pair{50, "JOSE DA SILVA"}, std::pair{51, "ANA PEREIRA"}}) {
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, ATIVO) VALUES (:c, :n, 'F', '123.456.789-09', 'A')"),
+            {{"c", codigo}, {"n", QString::fromLatin1(nome)}});
+        rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, TOT_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, "
+                           "VLR_TIT, COD_BARRAS) VALUES (:c, :n, 'T1', 1, 1, :e, :v, 17.50, 17.50, 17.50, :cb)"),
+            {{"c", codigo}, {"n", QString::fromLatin1(nome)}, {"e", QDate::currentDate()}, {"v", QDate::currentDate().addDays(30)}, {"cb", 7000 + codigo}});
+    }
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ScriptedDialogs dialogs;
+    TfrmBoletosEmitir_v2 w(contexto());
+    w.resize(1366, 720);
+    w.show();
+    QCoreApplication::processEvents();
+    // The dress: pictures and hints by kind, the title bar, and the bank list under "Incluir".
+    EXPECT_FALSE(w.btnIncluir->icon().isNull());
+    EXPECT_EQ(w.btnIncluir->toolTip(), QStringLiteral("Incluir boleto bancário"));
+    ASSERT_NE(w.lblTitulo, nullptr);
+    EXPECT_EQ(w.lblTitulo->text(), QStringLiteral("Emissão de boletos bancários"));
+    // Shown again (another application was active in between), the dress is not made twice.
+    w.hide();
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.pnlTolBarTitulo->findChildren<QLabel*>(QStringLiteral("lblTitulo")).size(), 1);
+    w.btnIncluir->click();
+    ASSERT_TRUE(w.pnlBancos->isVisible());
+    EXPECT_EQ(w.pnlBancos->y(), w.barra1->y() + w.barra1->height() + 3);
+    EXPECT_EQ(w.pnlBancos->x(), w.btnIncluir->x());
+    w.btnCancelar->click();
+    EXPECT_FALSE(w.pnlBancos->isVisible());
+    ASSERT_TRUE(w.escolheBanco(BancoDoBrasil));
+    ASSERT_EQ(w.gridParcelas->rowCount(), 2);
+
+    // The search cancelled leaves the filter as it was; a customer chosen ticks it.
+    dialogs.click(QStringLiteral("btnCancelar"));
+    w.btnBuscaCliente->click();
+    EXPECT_FALSE(w.chkCliente->isChecked());
+    EXPECT_TRUE(w.edtCliente->text().isEmpty());
+    dialogs.click(QStringLiteral("btnOk")); // the first by name: ANA PEREIRA
+    w.btnBuscaCliente->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(w.chkCliente->isChecked());
+    EXPECT_EQ(w.edtCliente->text(), QStringLiteral("51"));
+    EXPECT_EQ(w.lblNomeCliente->text(), QStringLiteral("ANA PEREIRA"));
+    w.btnSelect->click();
+    ASSERT_EQ(w.gridParcelas->rowCount(), 1);
+    EXPECT_EQ(w.gridParcelas->item(0, 1)->text(), QStringLiteral("ANA PEREIRA"));
+
+    // A click in the mark's cell flips it; the space bar on that column flips it back; a
+    // click in another column does not.
+    QCoreApplication::processEvents();
+    const auto clica = [&](int coluna) {
+        QTest::mouseClick(w.gridParcelas->viewport(), Qt::LeftButton, {}, w.gridParcelas->visualItemRect(w.gridParcelas->item(0, coluna)).center());
+    };
+    clica(0);
+    EXPECT_TRUE(w.titulos[0].SELECAO);
+    EXPECT_EQ(w.gridParcelas->item(0, 0)->checkState(), Qt::Checked);
+    clica(2);
+    EXPECT_TRUE(w.titulos[0].SELECAO);
+    w.gridParcelas->setCurrentCell(0, 0);
+    QTest::keyClick(w.gridParcelas, Qt::Key_Space);
+    EXPECT_FALSE(w.titulos[0].SELECAO);
+    QTest::keyClick(w.gridParcelas, Qt::Key_Space);
+    w.btnGeraBoletos->click();
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE COD_CLI = 51")).toInt(), 1);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE COD_CLI = 50")).toInt(), 0);
+    EXPECT_TRUE(w.barra3->isVisible());
+    EXPECT_FALSE(w.barra2->isVisible());
+    // The tab pages below the visible tool bar, never under a hidden one.
+    EXPECT_EQ(w.pnlBoletos->y(), w.barra3->y() + w.barra3->height());
 }

@@ -2174,6 +2174,8 @@ TEST_F(JanelasCabem, TheSlipIssueWindowOnBothTabs)
     imp.SelecionarBoletos(1, 0, f.banco.Chave_Remessa, {}, QStringLiteral("A"));
     imp.show();
     confere(imp, QStringLiteral("frmBoletosImprimir"), Lugar::Propria);
+    imp.Ver_grades(2);
+    confere(imp, QStringLiteral("frmBoletosImprimir_lista"), Lugar::Propria);
     EXPECT_EQ(imp.gridBoletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
 }
 

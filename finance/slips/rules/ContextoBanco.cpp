@@ -1,4 +1,6 @@
-// The bank context of each bank and wallet, read from its settings. T(k) is the setting's
+// The bank context of each bank and wallet, read from its settings. What the banks read alike
+// (distribution, acceptance and interest; the protest instruction by each bank's codes; the
+// assignor's kind) is read by one routine. T(k) is the setting's
 // text, I(k) "0" + the text as an integer (a text that is no integer ends the choice),
 // ID(k) "0" + its digits, R(k, f, n) the integer part of the number times f in n digits.
 #include "ContextoBanco.h"
@@ -97,27 +99,42 @@ private:
 
 QString Z(qint64 n, int largura) { return PreencheZeros(n, largura); }
 
-// Distribution, acceptance and interest read alike by the banks with wallets.
-void comoBradesco(ContextoBanco& c, const Leitor& l)
+// Distribution, acceptance and interest, read alike by most banks.
+void comum(ContextoBanco& c, const Leitor& l)
 {
     c.Distribuicao = l.T("DISTRIB") == QLatin1String("BANCO") ? QStringLiteral("1") : QStringLiteral("2");
     c.Aceite = l.Y("AT") ? QStringLiteral("A") : QStringLiteral("N");
     c.Juros_Campo = l.R("JA", 100, 13);
 }
 
+// The protest instruction when PA is "SIM" (with DP days) and when it is not, each bank with its
+// own codes; the indicator only where the bank's layout has one.
+struct RegraProtesto {
+    const char *sim, *nao;
+    const char *indicadorSim = nullptr, *indicadorNao = nullptr;
+    const char* diasNao = "00";
+};
+
+void protesto(ContextoBanco& c, const Leitor& l, const RegraProtesto& r)
+{
+    const bool sim = l.Y("PA");
+    c.Protesto_Codigo = QLatin1String(sim ? r.sim : r.nao);
+    c.Protesto_Dias = sim ? Z(l.I("DP"), 2) : QString::fromLatin1(r.diasNao);
+    if (r.indicadorSim) c.Protesto_Indicador = QLatin1String(sim ? r.indicadorSim : r.indicadorNao);
+}
+
+// The assignor's kind, "J" unless set.
+void tipoCedente(ContextoBanco& c, const Leitor& l)
+{
+    c.Tipo_Cedente = l.T("TIPOCLIENTE");
+    if (c.Tipo_Cedente.isEmpty()) c.Tipo_Cedente = QStringLiteral("J");
+}
+
 void Brasil(ContextoBanco& c, const Leitor& l)
 {
-    c.Distribuicao = l.T("DISTRIB") == QLatin1String("BANCO") ? QStringLiteral("1") : QStringLiteral("2");
-    c.Aceite = l.Y("AT") ? QStringLiteral("A") : QStringLiteral("N");
-    c.Juros_Campo = l.R("JA", 100, 13);
+    comum(c, l);
     c.Tipo_Carteira_BB = Z(l.I("TIPOCART"), 1);
-    if (l.Y("PA")) {
-        c.Protesto_Codigo = QStringLiteral("2");
-        c.Protesto_Dias = Z(l.I("DP"), 2);
-    } else {
-        c.Protesto_Codigo = QStringLiteral("3");
-        c.Protesto_Dias = QStringLiteral("00");
-    }
+    protesto(c, l, {"2", "3"});
     c.Nome_Cedente = l.T("NOME");
     QString ag = QStringLiteral("000000") + l.T("AG");
     ag.remove(QLatin1Char('-'));
@@ -138,13 +155,7 @@ void Banrisul_(ContextoBanco& c, const Leitor& l)
     c.Distribuicao = l.T("DISTRIB") == QLatin1String("BANCO") ? QStringLiteral("06") : QStringLiteral("08");
     c.Multa_Campo = l.R("MA", 10, 3);
     c.Aceite = l.Y("AT") ? QStringLiteral("A") : QStringLiteral("N");
-    if (l.Y("PA")) {
-        c.Protesto_Codigo = QStringLiteral("09");
-        c.Protesto_Dias = Z(l.I("DP"), 2);
-    } else {
-        c.Protesto_Codigo = QStringLiteral("23");
-        c.Protesto_Dias = QStringLiteral("  ");
-    }
+    protesto(c, l, {"09", "23", nullptr, nullptr, "  "});
     c.Juros_Campo = l.R("JA_MES", 100, 12);
     c.Nome_Cedente = l.T("NOME");
     c.Codigo_Cedente = l.T("CC_FB");
@@ -158,9 +169,7 @@ void Banrisul_(ContextoBanco& c, const Leitor& l)
 
 void Itau_(ContextoBanco& c, const Leitor& l)
 {
-    c.Distribuicao = l.T("DISTRIB") == QLatin1String("BANCO") ? QStringLiteral("1") : QStringLiteral("2");
-    c.Aceite = l.Y("AT") ? QStringLiteral("A") : QStringLiteral("N");
-    c.Juros_Campo = l.R("JA", 100, 13);
+    comum(c, l);
     c.Multa_Campo = l.R("MA", 100, 15);
     const QString pa = l.T("PA");
     if (pa == QLatin1String("SIM") || pa == QLatin1String("SIM1") || pa == QLatin1String("SIM2")) {
@@ -197,13 +206,7 @@ void LoadSicredi(ContextoBanco& c, const Leitor& l)
     c.Postagem = postar ? QStringLiteral("A") : QStringLiteral("B");
     c.Multa_Campo = l.R("MA", 100, 4);
     c.Aceite = l.Y("AT") ? QStringLiteral("S") : QStringLiteral("N");
-    if (l.Y("PA")) {
-        c.Protesto_Codigo = QStringLiteral("06");
-        c.Protesto_Dias = Z(l.I("DP"), 2);
-    } else {
-        c.Protesto_Codigo = QStringLiteral("00");
-        c.Protesto_Dias = QStringLiteral("00");
-    }
+    protesto(c, l, {"06", "00"});
     if (l.Y("NEGATIVA")) {
         c.Negativacao_Codigo = QStringLiteral("06");
         c.Negativacao_Dias = Z(l.I("D_NEG"), 2);
@@ -220,14 +223,8 @@ void LoadSicredi(ContextoBanco& c, const Leitor& l)
 
 void LoadBradesco(ContextoBanco& c, const Leitor& l)
 {
-    comoBradesco(c, l);
-    if (l.Y("PA")) {
-        c.Protesto_Codigo = QStringLiteral("06");
-        c.Protesto_Dias = Z(l.I("DP"), 2);
-    } else {
-        c.Protesto_Codigo = QStringLiteral("00");
-        c.Protesto_Dias = QStringLiteral("00");
-    }
+    comum(c, l);
+    protesto(c, l, {"06", "00"});
     c.Nome_Cedente = l.T("NOME");
     c.Agencia = l.ID("AG");
     c.Agencia_DV = l.ID("AG_DV");
@@ -236,8 +233,7 @@ void LoadBradesco(ContextoBanco& c, const Leitor& l)
     c.Codigo_Empresa = l.T("COD_EMP");
     c.Tipo_Carteira_Brd = l.T("TIPO_CRT_SR");
     c.Cnpj_Cedente = l.D("CNPJ");
-    c.Tipo_Cedente = l.T("TIPOCLIENTE");
-    if (c.Tipo_Cedente.isEmpty()) c.Tipo_Cedente = QStringLiteral("J");
+    tipoCedente(c, l);
 }
 
 void LoadCressol(ContextoBanco& c, const Leitor& l)
@@ -254,7 +250,7 @@ void LoadCressol(ContextoBanco& c, const Leitor& l)
 
 void LoadSicoob(ContextoBanco& c, const Leitor& l)
 {
-    comoBradesco(c, l);
+    comum(c, l);
     c.Protesto_Dias = QStringLiteral("00");
     const QString pa = l.T("PA");
     if (pa == QLatin1String("SIM")) {
@@ -276,25 +272,16 @@ void LoadSicoob(ContextoBanco& c, const Leitor& l)
     c.Conta = l.ID("CC");
     c.Conta_DV = l.ID("CC_DV");
     c.Cnpj_Cedente = l.D("CNPJ");
-    c.Tipo_Cedente = l.T("TIPOCLIENTE");
-    if (c.Tipo_Cedente.isEmpty()) c.Tipo_Cedente = QStringLiteral("J");
+    tipoCedente(c, l);
     c.Modalidade = QStringLiteral("01");
 }
 
 void LoadCEF(ContextoBanco& c, const Leitor& l)
 {
-    comoBradesco(c, l);
-    if (l.Y("PA")) {
-        c.Protesto_Codigo = QStringLiteral("1");
-        c.Protesto_Indicador = QStringLiteral("2");
-        c.Protesto_Dias = Z(l.I("DP"), 2);
-        c.Protesto_Dias3 = QStringLiteral("000");
-    } else {
-        c.Protesto_Codigo = QStringLiteral("3");
-        c.Protesto_Indicador = QStringLiteral("1");
-        c.Protesto_Dias = QStringLiteral("00");
-        c.Protesto_Dias3 = Z(l.I("DP"), 3);
-    }
+    comum(c, l);
+    protesto(c, l, {"1", "3", "2", "1"});
+    // Caixa also counts the days in three digits: those of the protest, or of the return.
+    c.Protesto_Dias3 = l.Y("PA") ? QStringLiteral("000") : Z(l.I("DP"), 3);
     c.Tipo_Pessoa_Cef = TextoParaBooleano(l.T("TP_CPF")) ? QStringLiteral("F") : QStringLiteral("J");
     c.Layout_Cef = l.T("LAYOUT_COB");
     if (c.Layout_Cef.isEmpty()) c.Layout_Cef = QStringLiteral("SICOB");
@@ -315,16 +302,8 @@ void LoadCEF(ContextoBanco& c, const Leitor& l)
 
 void LoadHSBC(ContextoBanco& c, const Leitor& l)
 {
-    comoBradesco(c, l);
-    if (l.Y("PA")) {
-        c.Protesto_Codigo = QStringLiteral("77");
-        c.Protesto_Indicador = QStringLiteral("2");
-        c.Protesto_Dias = Z(l.I("DP"), 2);
-    } else {
-        c.Protesto_Codigo = QStringLiteral("00");
-        c.Protesto_Indicador = QStringLiteral("1");
-        c.Protesto_Dias = QStringLiteral("00");
-    }
+    comum(c, l);
+    protesto(c, l, {"77", "00", "2", "1"});
     c.Nome_Cedente = l.T("NOME");
     c.Agencia = l.ID("AG");
     c.Conta_Txt_HSBC = l.T("CC");
@@ -335,16 +314,8 @@ void LoadHSBC(ContextoBanco& c, const Leitor& l)
 
 void LoadSantander(ContextoBanco& c, const Leitor& l)
 {
-    comoBradesco(c, l);
-    if (l.Y("PA")) {
-        c.Protesto_Codigo = QStringLiteral("06");
-        c.Protesto_Indicador = QStringLiteral("2");
-        c.Protesto_Dias = Z(l.I("DP"), 2);
-    } else {
-        c.Protesto_Codigo = QStringLiteral("00");
-        c.Protesto_Indicador = QStringLiteral("1");
-        c.Protesto_Dias = QStringLiteral("00");
-    }
+    comum(c, l);
+    protesto(c, l, {"06", "00", "2", "1"});
     c.Nome_Cedente = l.T("NOME");
     c.Agencia = Leitor::IDde(l.T("AG").left(4));
     c.Conta_Corrente_Txt = l.T("CC");

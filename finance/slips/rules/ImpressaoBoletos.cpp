@@ -1,5 +1,7 @@
 #include "ImpressaoBoletos.h"
 
+#include <algorithm>
+
 #include "CodigosBoleto.h"
 #include "ContextoBanco.h"
 
@@ -11,24 +13,10 @@
 
 namespace vk::boletos {
 
-std::vector<BoletoImpressao> BoletosParaImpressao(TdtmReceber& receber, int banco, int cod_cli, int chaveRemessa,
-                                                  const QString& nro_tit, const QString& impresso)
+namespace {
+
+std::vector<BoletoImpressao> leBoletos(TdtmReceber& receber, const QString& onde, const QVariantMap& p)
 {
-    const QList<int> bancos = bancoNormalizado(banco) == Cressol ? QList<int>{Cressol, CressolCompensacao} : QList<int>{banco};
-    QString onde = QStringLiteral("CHAVEBOLETO > 0 AND NRO_BANCO IN (:b0, :b1)");
-    QVariantMap p{{QStringLiteral("b0"), bancos.first()}, {QStringLiteral("b1"), bancos.last()}};
-    if (cod_cli >= 1) {
-        onde += QStringLiteral(" AND COD_CLI = :c AND NRO_TIT = :t");
-        p.insert(QStringLiteral("c"), cod_cli);
-        p.insert(QStringLiteral("t"), nro_tit);
-    } else {
-        onde += QStringLiteral(" AND CHAVECONTACORRENTE = :k");
-        p.insert(QStringLiteral("k"), chaveRemessa);
-        if (impresso != QLatin1String("A")) {
-            onde += QStringLiteral(" AND BOLETOIMPRESSO = :i");
-            p.insert(QStringLiteral("i"), impresso);
-        }
-    }
     std::vector<BoletoImpressao> r;
     for (const QVariantMap& l : receber.linhas(QStringLiteral("BOLETOS"), onde, p, QStringLiteral("DATAVENCIMENTO, CHAVEBOLETO"))) {
         const auto s = [&](const char* c) { return l.value(QLatin1String(c)).toString(); };
@@ -50,9 +38,95 @@ std::vector<BoletoImpressao> BoletosParaImpressao(TdtmReceber& receber, int banc
         b.LINHADIGITAVEL = s("LINHADIGITAVEL");
         b.L = {s("DESMONSTRATIVO"), s("INSTRUCOESCAIXA"), s("LIN_ADC1"), s("LIN_ADC2"), s("LIN_ADC3"), s("LIN_ADC4"), s("LIN_ADC5")};
         b.chaveRemessa = l.value(QStringLiteral("CHAVECONTACORRENTE")).toInt();
+        b.nome_cli_ord = s("NOMESACADO");
         r.push_back(std::move(b));
     }
     return r;
+}
+
+} // namespace
+
+std::vector<BoletoImpressao> BoletosParaImpressao(TdtmReceber& receber, int banco, int cod_cli, int chaveRemessa,
+                                                  const QString& nro_tit, const QString& impresso)
+{
+    const QList<int> bancos = bancoNormalizado(banco) == Cressol ? QList<int>{Cressol, CressolCompensacao} : QList<int>{banco};
+    QString onde = QStringLiteral("CHAVEBOLETO > 0 AND NRO_BANCO IN (:b0, :b1)");
+    QVariantMap p{{QStringLiteral("b0"), bancos.first()}, {QStringLiteral("b1"), bancos.last()}};
+    if (cod_cli >= 1) {
+        onde += QStringLiteral(" AND COD_CLI = :c AND NRO_TIT = :t");
+        p.insert(QStringLiteral("c"), cod_cli);
+        p.insert(QStringLiteral("t"), nro_tit);
+    } else {
+        onde += QStringLiteral(" AND CHAVECONTACORRENTE = :k");
+        p.insert(QStringLiteral("k"), chaveRemessa);
+        if (impresso != QLatin1String("A")) {
+            onde += QStringLiteral(" AND BOLETOIMPRESSO = :i");
+            p.insert(QStringLiteral("i"), impresso);
+        }
+    }
+    return leBoletos(receber, onde, p);
+}
+
+std::vector<BoletoImpressao> BoletosDaSelecao(TdtmReceber& receber, int banco, const FiltroImpressao& f)
+{
+    const QList<int> bancos = bancoNormalizado(banco) == Cressol ? QList<int>{Cressol, CressolCompensacao} : QList<int>{banco};
+    QString onde = QStringLiteral("CHAVEBOLETO > 0 AND NRO_BANCO IN (:b0, :b1)");
+    QVariantMap p{{QStringLiteral("b0"), bancos.first()}, {QStringLiteral("b1"), bancos.last()}};
+    if (f.impresso == QLatin1String("F") || f.impresso == QLatin1String("T")) {
+        onde += QStringLiteral(" AND BOLETOIMPRESSO = :i");
+        p.insert(QStringLiteral("i"), f.impresso);
+    }
+    if (f.cliente > 0) {
+        onde += QStringLiteral(" AND COD_CLI = :c");
+        p.insert(QStringLiteral("c"), f.cliente);
+    }
+    if (f.porEmissao) {
+        onde += QStringLiteral(" AND DATAEMISSAO >= :d1 AND DATAEMISSAO <= :d2");
+        p.insert(QStringLiteral("d1"), f.emissaoDe);
+        p.insert(QStringLiteral("d2"), f.emissaoAte);
+    }
+    if (f.porRemessa) {
+        onde += QStringLiteral(" AND CHAVECONTACORRENTE = :k");
+        p.insert(QStringLiteral("k"), f.chaveRemessa);
+    }
+    return leBoletos(receber, onde, p);
+}
+
+void OrdenaImpressao(std::vector<BoletoImpressao>& boletos, const QString& ordem)
+{
+    const auto por = [&](auto chave) {
+        std::stable_sort(boletos.begin(), boletos.end(), [&](const BoletoImpressao& a, const BoletoImpressao& b) { return chave(a) < chave(b); });
+    };
+    if (ordem == QStringLiteral("Data de emissão")) por([](const BoletoImpressao& b) { return b.DATA_EMI; });
+    else if (ordem == QLatin1String("Data de vencimento")) por([](const BoletoImpressao& b) { return b.DATA_VEN; });
+    else if (ordem == QStringLiteral("Nosso número")) por([](const BoletoImpressao& b) { return b.NOSSONUMERO; });
+    else if (ordem == QLatin1String("Cliente")) por([](const BoletoImpressao& b) { return b.nome_cli_ord; });
+}
+
+bool ImpressoPeloEnviador(int banco, const QString& modeloBanrisul)
+{
+    switch (banco) {
+    case Bradesco:
+    case Cressol:
+    case CressolCompensacao:
+    case Itau:
+    case Sicredi:
+    case Sicoob: return true;
+    case Banrisul: {
+        bool ok = false;
+        const int modelo = (QStringLiteral("0") + modeloBanrisul.trimmed()).toInt(&ok);
+        return !ok || modelo == 0;
+    }
+    default: return false;
+    }
+}
+
+QString SqlDoEnviador(int banco, const std::vector<int>& chaves)
+{
+    QStringList lista;
+    for (const int k : chaves) lista << QStringLiteral("(chaveboleto=%1)").arg(k);
+    const QString onde = lista.isEmpty() ? QStringLiteral("(1=2)") : QLatin1Char('(') + lista.join(QStringLiteral("\r\n or ")) + QLatin1Char(')');
+    return QStringLiteral("Select * from Boletos where %1 and (chaveBoleto>0) and Nro_Banco=0%2 Order By DataVencimento").arg(onde).arg(banco);
 }
 
 QString MontaNossoNumero(int banco, const QString& nn, const QString& layoutCef, const QString& carteiraItau, const QString& carteiraBradesco)

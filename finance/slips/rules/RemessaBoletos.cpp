@@ -24,7 +24,7 @@ const QString kFalhaGravacao = QStringLiteral("Transação não efetuada, será 
 
 OrdemBoletos OrdemDaEscolha(const QString& item)
 {
-    if (item == QLatin1String("Data de emissão")) return OrdemBoletos::Emissao;
+    if (item == QStringLiteral("Data de emissão")) return OrdemBoletos::Emissao;
     if (item == QLatin1String("Data de vencimento")) return OrdemBoletos::Vencimento;
     return OrdemBoletos::Nome;
 }
