@@ -274,6 +274,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("BLOQUEIODECLIENTES1"), &AcaoBloqueioClientes},
                                       {QStringLiteral("CARTASDECOBRANA1"), &AcaoCartasCobranca},
                                       {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
+                                      {QStringLiteral("CHEQUES3"), &AcaoRelatorioCheques},
                                       {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},

@@ -178,6 +178,7 @@
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmReceber_Creditos_V2.h>
 #include <finance/receivables/windows/MrgTitulosdeClientes1.h>
+#include <finance/receivables/windows/MrgChequesReceber.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
 
 using namespace vk::test;
@@ -2252,6 +2253,11 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
         principal->MostraFormFilho(f);
     }
     {
+        TMrgChequesReceber f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("MrgChequesReceber"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
         rec(QStringLiteral("UPDATE CLIENTES SET NRO_CARTAO = '1001' WHERE CODIGO = 1"));
         rec(QStringLiteral("INSERT INTO MOV_CARTAO_FIDELIDADE (DATA_VEN, NRO_VEN, COD_CX, COD_CLI, QTD_PONTOS, QTD_PONTOS_ATIVO, OPERACAO, DESCRCAO_OP, "
                            "VLR_VEN) VALUES ('2026-06-01', 12345, 1, 1, 17.5, 17.5, '+', 'Venda: 12345', 175)"));
@@ -2267,6 +2273,7 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
     const std::pair<const char*, const char*> itens[] = {{"Lanarcrditosdeclientes1", "frmReceber_Creditos_V2"},
                                                          {"Baixarpontosdocartofidelidade1", "frmBaixarpontos"},
                                                          {"Contasdeclientes1", "MrgTitulosdeClientes1"},
+                                                         {"Cheques3", "MrgChequesReceber"},
                                                          {"Bloqueiodeclientes1", "frmClientesBloqueio_v2"},
                                                          {"Cartasdecobrana1", "frmReceberCartas_v2"}};
     for (const auto& [item, janela] : itens) {
