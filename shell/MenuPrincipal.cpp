@@ -278,6 +278,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
+                                      {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},
                                       {QStringLiteral("EXTRATODECRDITOS1"), &AcaoExtratoCreditosPagar},
                                       {QStringLiteral("EXTRATODEFORNECEDORES1"), &AcaoTitulosContasPagar},
                                       {QStringLiteral("PDV1"), [] { AcaoFrenteCaixa(false); }},
