@@ -1,7 +1,8 @@
 // A receipt whose process is killed (SIGKILL) at a step of its commit over the receivables, main
 // and cash-book databases: this test program runs again as a child that receives the instalment
 // and stops itself there; the next start finds the whole receipt in every database or nothing.
-// The same for the grouped receipt, the grouping, the title rewrite and the reversal.
+// The same for the grouped receipt, the grouping, the title rewrite and the reversal; and two
+// workstations (processes) receiving one customer's instalments grouped at once.
 #include "finance/receivables/RecebimentoRegras.h"
 
 #include "tests/core/FuncoesFixture.h"
@@ -9,7 +10,12 @@
 #include <data/Operacao.h>
 #include <platform/db/Query.h>
 #include <platform/db/TwoPhase.h>
+#include <tests/support/Estacoes.h>
 #include <tests/support/ProcessoFilho.h>
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -308,6 +314,51 @@ TEST_F(LojaFilho, StopsAtTheStepItIsGiven)
     const vk::Gravacao g = op.commit();
     if (parada.passo == -2 && g) para();
     ADD_FAILURE() << "the commit went through without stopping";
+}
+
+// ---- two workstations receiving the same customer grouped ----
+
+QString sinalDeInicio(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("recebe")); }
+
+TEST_F(LojasBase, TwoWorkstationsReceivingOneCustomerGroupedAtOnce)
+{
+    if (!vk::test::emMotorCompartilhado()) {
+        ASSERT_EQ(vk::test::rodaEmMotorCompartilhado(), 0);
+        return;
+    }
+    vk::test::Estacao a(QStringLiteral("AgrupadoFilho.*"), folder()), b(QStringLiteral("AgrupadoFilho.*"), folder());
+    QThread::msleep(1500);
+    QFile(sinalDeInicio(folder())).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(a.espera(120000)) << a.saida().toStdString();
+    EXPECT_TRUE(b.espera(120000)) << b.saida().toStdString();
+    const QString saida = a.saida() + b.saida();
+    // One receives A and B; the other is told the customer is taken and keeps nothing.
+    EXPECT_EQ(saida.count(QStringLiteral("RECEBEU")), 1) << saida.toStdString();
+    EXPECT_EQ(saida.count(QStringLiteral("OUTRO TERMINAL")), 1) << saida.toStdString();
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT NRO_TIT, VLR_PAG FROM CONTASRECEBIDAS WHERE NRO_TIT IN ('A', 'B') ORDER BY 1")),
+              (QStringList{QStringLiteral("A|60"), QStringLiteral("B|40")}));
+    EXPECT_EQ(contaEm(*receber, "CONTASARECEBER"), 3); // T1 and the two of T5
+    EXPECT_EQ(linhasEm(*aplicativo, QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA WHERE HIS_CAI STARTING 'Rec. Agrupado'")),
+              QStringList{QStringLiteral("1")});
+}
+
+// The workstation: holds the customer as the grouped window does, receives A and B, and waits a
+// while before the commit.
+class AgrupadoFilho : public vk::test::SoComoFilho<LojasBase> {};
+
+TEST_F(AgrupadoFilho, HoldsTheCustomerAndReceivesItsInstalments)
+{
+    for (int i = 0; i < 6000 && !QFile::exists(sinalDeInicio(vk::test::pastaDaEstacao())); ++i) QThread::msleep(10);
+    if (!vk::receber::seguraCliente(*receber, 50)) {
+        std::printf("OUTRO TERMINAL\n");
+        std::fflush(stdout);
+        return;
+    }
+    Operacao op(contexto());
+    executa(op, Loja::Agrupado);
+    QThread::msleep(2000); // the other workstation tries meanwhile
+    std::printf(op.commit() ? "RECEBEU\n" : "NAO GRAVOU\n");
+    std::fflush(stdout);
 }
 
 } // namespace
