@@ -71,6 +71,12 @@ struct ColunaGrade {
     const char* campo;
     const char* titulo;
 };
+// The grid's column order and widths, kept per workstation under the window's key: read at the
+// window's first activation, written when it closes.
+QString chaveLayoutGrade(const QString& janela);
+void carregaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela);
+bool gravaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela);
+
 void preencheGrade(QTableWidget* grade, const QList<ColunaGrade>& colunas, const QList<QVariantMap>& linhas);
 QTableWidget* novaGrade(QWidget* pai, const char* nome, const QList<ColunaGrade>& colunas);
 

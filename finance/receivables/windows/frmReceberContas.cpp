@@ -123,6 +123,7 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     PanDesc->hide();
 
     connect(btnVoltar, &QToolButton::clicked, this, [this] { accept(); });
+    connect(this, &QDialog::finished, this, [this] { (void)gravaLayoutGrade(m_ctx, gridParcelas, QStringLiteral("frmReceberContas")); });
     connect(btnConfirmaReceber, &QToolButton::clicked, this, &TfrmReceberContas::btnConfirmaClick);
     connect(btnAlteraParcela1, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela1Click);
     connect(btnAlteraParcela2, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela2Click);
@@ -182,6 +183,7 @@ bool TfrmReceberContas::ExecutarOperacaoTEF(const vk::Decimal& valor)
 
 void TfrmReceberContas::FormActivate()
 {
+    carregaLayoutGrade(m_ctx, gridParcelas, QStringLiteral("frmReceberContas"));
     veste(*m_ctx.dialogosEmUso(), QStringLiteral("Receber contas"),
           {{QStringLiteral("Voltar"), QString(), btnVoltar},
            {QStringLiteral("Pipe"), QString(), nullptr},

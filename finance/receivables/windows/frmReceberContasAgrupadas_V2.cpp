@@ -5,11 +5,15 @@
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>
+#include <finance/receivables/ReciboAgrupado.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
+#include <core/frmRdp.h>
+#include <data/dtmGerencia.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/cashdesk/frmRecibos_v2.h>
 
+#include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/tef/Tef.h>
 
 #include <QComboBox>
@@ -69,6 +73,8 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
     resize(1110, 660);
     btnVoltar = botao("btnVoltar");
     btnConsulta = botao("btnConsulta");
+    btnVerCredito = botao("btnVerCredito");
+    btnPrintcontas = botao("btnPrintcontas");
     btnConfirmaReceber = botao("btnConfirmaReceber");
     btnconfirmaAgrupar = botao("btnconfirmaAgrupar");
     rotulo(corpo, QStringLiteral("Cliente"), 10, 4);
@@ -152,6 +158,7 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
     maiusculas(edtOBS);
 
     connect(btnVoltar, &QToolButton::clicked, this, [this] { accept(); });
+    connect(this, &QDialog::finished, this, [this] { (void)gravaLayoutGrade(m_ctx, GridParcelas, QStringLiteral("frmReceberContasAgrupadas_") + Operacao); });
     connect(btnConsulta, &QToolButton::clicked, this, [this] {
         TfrmClientesContasJaPagas_V2 form(m_ctx, this);
         form.CodCliente = edtCliente->currentData().toInt();
@@ -159,6 +166,8 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
         vk::ui::execModal(form);
     });
     connect(btnConfirmaReceber, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick);
+    connect(btnVerCredito, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnVerCreditoClick);
+    connect(btnPrintcontas, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnPrintcontasClick);
     connect(btnconfirmaAgrupar, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnconfirmaAgruparClick);
     connect(btnMarcaTodos, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnMarcaTodosClick);
     connect(btnDesmarcaTodos, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnDesmarcaTodosClick);
@@ -212,10 +221,14 @@ TfrmReceberContasAgrupadas_V2::~TfrmReceberContasAgrupadas_V2()
 
 void TfrmReceberContasAgrupadas_V2::FormActivate()
 {
+    carregaLayoutGrade(m_ctx, GridParcelas, QStringLiteral("frmReceberContasAgrupadas_") + Operacao);
     veste(*m_ctx.dialogosEmUso(), pagar() ? QString::fromUtf8("Recebimento de títulos agrupados") : QString::fromUtf8("Agrupamentos de títulos"),
           {{QStringLiteral("Voltar"), QString(), btnVoltar},
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Consultar"), QStringLiteral("contas ja pagas"), btnConsulta},
+           {QStringLiteral("Consultar"), QString::fromUtf8("créditos do cliente"), btnVerCredito},
+           {QStringLiteral("Pipe"), QString(), nullptr},
+           {QStringLiteral("Imprimir"), QStringLiteral("contas selecionadas"), btnPrintcontas},
            {QStringLiteral("Pipe"), QString(), nullptr},
            pagar() ? Botao{QStringLiteral("Confirmar"), QString::fromUtf8("recebimento de títulos"), btnConfirmaReceber}
                    : Botao{QStringLiteral("Confirmar"), QString::fromUtf8("agrupamento de títulos"), btnconfirmaAgrupar}});
@@ -477,7 +490,19 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
         }
     }
     m_seguro = false; // the commit let the customer go
-    if (res.recebidas > 0 && g.Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12)) {
+    const bool imprimeRecibo = res.recebidas > 0 && g.Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12);
+    if (imprimeRecibo && tipoRecibo(m_ctx.modReceber()) == 5) {
+        // The built-in grouped receipt.
+        Loja loja;
+        if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
+            const auto campo = [&](const char* c) {
+                const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QLatin1String(c));
+                return f.valid() ? f.AsString() : QString();
+            };
+            loja = {campo("NOME"), campo("ENDERECO"), campo("CIDADEUF"), campo("CNPJ"), campo("IE")};
+        }
+        if (frmRdp) imprimeReciboAgrupado(*frmRdp, loja, r.nomeCliente, r.pago, r.historico, r.data, res.linhas);
+    } else if (imprimeRecibo) {
         TfrmRecibos_v2 recibo(m_ctx, this);
         const QString lista = QStringLiteral("Titulos = ") + res.lista;
         recibo.CodigoCliente = r.cliente;
@@ -547,4 +572,49 @@ void TfrmReceberContasAgrupadas_V2::btnconfirmaAgruparClick()
     }
     m_seguro = false;
     edtClienteClick();
+}
+
+void TfrmReceberContasAgrupadas_V2::btnVerCreditoClick()
+{
+    const QString codigo = QString::number(edtCliente->currentData().toInt());
+    m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Credito_Cliente"), QStringLiteral("cr.cod_cli"), codigo + QLatin1Char('^') + codigo});
+}
+
+void TfrmReceberContasAgrupadas_V2::btnPrintcontasClick()
+{
+    Tger_uteis& g = *m_ctx.dialogosEmUso();
+    if (!g.Confirma(QString::fromUtf8("Imprimir relação de contas ?"), QStringLiteral("Pergunta"), 12)) return;
+    if (!frmPrintNFC_E) return;
+    QString impressora;
+    frmPrintNFC_E->Setup_de_impressora(impressora);
+    const auto passo = [&](const char* comando, const QStringList& valores) {
+        frmPrintNFC_E->Imprimir_Documento_Extra(QStringLiteral("SPOOLER"), impressora, QLatin1String(comando), valores);
+    };
+    const QString empresa = m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()
+                                ? m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString()
+                                : QString();
+    const QString cliente = QString::number(edtCliente->currentData().toInt()) + QLatin1Char('-') + edtCliente->currentText();
+    const QString d = QStringLiteral("D"), e = QStringLiteral("E"), mais = QStringLiteral("+"), igual = QStringLiteral("=");
+    passo("ABRIR", {});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Lista de contas do cliente"), mais, QStringLiteral("C")});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral(" Empresa: ") + empresa, igual, e, QStringLiteral("580"),
+                    QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("L"), d});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Data"), igual, e, QStringLiteral("120"), QStringLiteral("Titulo"), igual, e,
+                    QStringLiteral("460"), QStringLiteral("Valor"), igual, d, QStringLiteral("580"), QStringLiteral("Soma"), mais, d});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), QStringLiteral("L"), e});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Cliente: ") + cliente, mais, e});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), mais, e});
+    vk::Decimal soma;
+    for (const QVariantMap& p : m_parcelas) {
+        if (!m_marcas.contains(chave(p))) continue;
+        soma += dec(p, "VLR_SALDO");
+        passo("PRINT", {QStringLiteral("05"), p.value(QStringLiteral("DATA_VEN")).toDate().toString(QStringLiteral("dd/MM/yyyy")), igual, e,
+                        QStringLiteral("120"), p.value(QStringLiteral("NRO_TIT")).toString().trimmed(), igual, e, QStringLiteral("460"),
+                        textoValor(dec(p, "VLR_SALDO")), igual, d, QStringLiteral("580"), textoValor(soma), mais, d});
+    }
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), QStringLiteral("L"), e});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Total do Cliente: ") + cliente, mais, e});
+    passo("PRINT", {QStringLiteral("580"), QStringLiteral("R$ ") + textoValor(soma), mais, d});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), mais, e});
+    passo("FECHAR", {});
 }
