@@ -472,4 +472,31 @@ TEST_F(JanelasReceber, TheBuiltInGroupedReceiptTheMarkedListTheCreditsAndTheGrid
     frmRdp = rdpAntes;
 }
 
+// The credits grid over the instalments, and back.
+TEST_F(JanelasReceber, TheCreditsGridTogglesOverTheInstalments)
+{
+    parcela(QStringLiteral("T1"), 1, 110.00_dec, QDate::currentDate().addDays(10));
+    receber->INSERT_CREDITOS(50, QStringLiteral("DEVOLUCAO"), 17.50_dec, QDate(2026, 2, 1));
+    receber->INSERT_CREDITOS(50, QStringLiteral("TROCO"), 30.00_dec, QDate(2026, 1, 5));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmReceberContas f(contexto());
+    f.show();
+    ASSERT_FALSE(f.gridCreditos->isVisible());
+    f.btnVerCreditoClick();
+    EXPECT_TRUE(f.gridCreditos->isVisible());
+    EXPECT_FALSE(f.pnlConfirma->isVisible());
+    EXPECT_EQ(f.gridCreditos->geometry(), f.gridParcelas->geometry());
+    ASSERT_EQ(f.gridCreditos->rowCount(), 2);
+    QStringList linhas;
+    for (int r = 0; r < 2; ++r) {
+        QStringList c;
+        for (int k = 0; k < 3; ++k) c << f.gridCreditos->item(r, k)->text();
+        linhas << c.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("05/01/2026|30,00|TROCO"), QStringLiteral("01/02/2026|17,50|DEVOLUCAO")}));
+    f.btnVerCreditoClick();
+    EXPECT_FALSE(f.gridCreditos->isVisible());
+    EXPECT_TRUE(f.pnlConfirma->isVisible());
+}
+
 } // namespace

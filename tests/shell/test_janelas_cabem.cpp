@@ -2098,6 +2098,9 @@ TEST_F(JanelasCabem, TheReceiptWindows)
         dialogs.inspect([&](QDialog& d) {
             EXPECT_EQ(f.edtPago->text(), QStringLiteral("18,02")); // 17,50 thirty days late at 0,1 % a day
             confere(d, QStringLiteral("frmReceberContas"), Lugar::SobrePrincipal, principal.get());
+            f.btnVerCreditoClick();
+            confere(d, QStringLiteral("frmReceberContas_creditos"), Lugar::SobrePrincipal, principal.get());
+            f.btnVerCreditoClick();
         }).accept();
         principal->MostraFormFilho(f);
     }

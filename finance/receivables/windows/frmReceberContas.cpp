@@ -33,6 +33,8 @@ const QList<ColunaGrade> kColunas{{"NRO_TIT", "Título"},      {"NRO_PAR", "Nº 
                                   {"TOT_PAR", "Parcelas"},    {"VLR_TIT", "Valor título"}, {"TAX_JDIA", "% Juro"},
                                   {"COD_EMP", "Empresa"},     {"OBS_TIT", "Observação"}};
 
+const QList<ColunaGrade> kColunasCreditos{{"DATA_EMI", "Emissão"}, {"VALOR_CRE", "Valor do crédito"}, {"OBS_CRE", "Observação"}};
+
 vk::Decimal dec(const QVariantMap& m, const char* c) { return vk::decimalOf(m.value(QLatin1String(c))).value_or(vk::Decimal()); }
 
 QLabel* rotulo(QWidget* pai, const QString& texto, int x, int y, int w = 150)
@@ -58,6 +60,7 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     resize(1110, 660);
     btnVoltar = botao("btnVoltar");
     btnConsulta = botao("btnConsulta");
+    btnVerCredito = botao("btnVerCredito");
     btnConfirmaReceber = botao("btnConfirmaReceber");
     btnAlteraParcela1 = botao("btnAlteraParcela1");
     btnAlteraParcela2 = botao("btnAlteraParcela2");
@@ -76,6 +79,9 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     edtBuscaOS = edit(corpo, "edtBuscaOS", 860, 26, 150);
     gridParcelas = novaGrade(corpo, "gridParcelas", kColunas);
     gridParcelas->setGeometry(10, 58, 1090, 250);
+    gridCreditos = novaGrade(corpo, "gridCreditos", kColunasCreditos);
+    gridCreditos->setGeometry(gridParcelas->geometry());
+    gridCreditos->hide();
 
     lblSaldo = rotulo(corpo, QString(), 10, 312, 270);
     lblAvencer = rotulo(corpo, QString(), 280, 312, 270);
@@ -128,6 +134,7 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     connect(btnAlteraParcela1, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela1Click);
     connect(btnAlteraParcela2, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela2Click);
     connect(btnConsulta, &QToolButton::clicked, this, &TfrmReceberContas::btnConsultaClick);
+    connect(btnVerCredito, &QToolButton::clicked, this, &TfrmReceberContas::btnVerCreditoClick);
     connect(edtCodCli, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtCodCliExit);
     connect(edtCliente, &QComboBox::activated, this, [this] { edtClienteClick(); });
     connect(edtBarras, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtBarrasExit);
@@ -188,6 +195,7 @@ void TfrmReceberContas::FormActivate()
           {{QStringLiteral("Voltar"), QString(), btnVoltar},
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Consultar"), QStringLiteral("contas ja pagas"), btnConsulta},
+           {QStringLiteral("Consultar"), QString::fromUtf8("créditos do cliente"), btnVerCredito},
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Confirmar"), QString::fromUtf8("recebimento de títulos"), btnConfirmaReceber},
            {QStringLiteral("Pipe"), QString(), nullptr},
@@ -582,4 +590,20 @@ void TfrmReceberContas::btnConsultaClick()
     form.CodCliente = clienteAtual();
     form.lblCliente->setText(edtCliente->currentText());
     vk::ui::execModal(form);
+}
+
+void TfrmReceberContas::btnVerCreditoClick()
+{
+    if (gridCreditos->isVisible()) {
+        gridCreditos->hide();
+        gridCreditos->setRowCount(0);
+        pnlConfirma->show();
+        return;
+    }
+    preencheGrade(gridCreditos, kColunasCreditos,
+                  m_ctx.modReceber().linhas(QStringLiteral("CREDITOS"), QStringLiteral("COD_CLI = :c"), {{QStringLiteral("c"), clienteAtual()}},
+                                            QStringLiteral("DATA_EMI"), QStringLiteral("DATA_EMI, VALOR_CRE, OBS_CRE")));
+    gridCreditos->raise();
+    gridCreditos->show();
+    pnlConfirma->hide();
 }
