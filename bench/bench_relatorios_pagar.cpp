@@ -10,6 +10,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <finance/payables/reports/RelatorioContasAPagar.h>
 #include <finance/payables/reports/RelatorioExtratoCreditos.h>
+#include <finance/payables/reports/RelatorioPagamentosEfetuados.h>
 #include <finance/payables/reports/RelatorioPrevisaoPagamentos.h>
 #include <finance/payables/reports/RelatorioTitulosContas.h>
 #include <platform/ui/ModalDoor.h>
@@ -133,6 +134,12 @@ int main(int argc, char** argv)
     mede("credit statement", [&] { r::imprimeExtratoCreditos(rdp, a, ec, nullptr, hoje); });
     r::OpcoesTitulosContas tc;
     mede("payee statement", [&] { r::imprimeTitulosContas(rdp, a, &caixa, funcoes, tc, nullptr, hoje); });
+    r::OpcoesPagamentos pg;
+    pg.pagamento1 = QDate(2026, 3, 1);
+    pg.pagamento2 = QDate(2026, 3, 31);
+    mede("payments made by date", [&] { r::imprimePagamentos(rdp, a, &caixa, funcoes, pg, nullptr, nullptr, hoje); });
+    pg.agrupamento = r::OpcoesPagamentos::Agrupamento::Contas;
+    mede("payments made by payee", [&] { r::imprimePagamentos(rdp, a, &caixa, funcoes, pg, nullptr, nullptr, hoje); });
     frmFuncoesAplicativo = nullptr;
     vk::ui::setModalHook(nullptr);
     return 0;

@@ -19,6 +19,7 @@
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
 #include <finance/receivables/windows/MrgTitulosdeClientes1.h>
+#include <finance/receivables/windows/MrgChequesReceber.h>
 #include <finance/receivables/windows/frmReceber_Creditos_V2.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <core/ger_uteis.h>
@@ -135,6 +136,16 @@ void AcaoTitulosClientes()
     if (!m.ok) return;
     dtmReceber->dtmConectBancoMrg(true);
     TMrgTitulosdeClientes1 form(Contexto::doPrograma());
+    MostraCadastro(form);
+    dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoRelatorioCheques()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    dtmReceber->dtmConectBancoMrg(true);
+    TMrgChequesReceber form(Contexto::doPrograma());
     MostraCadastro(form);
     dtmReceber->dtmConectBancoMrg(false);
 }

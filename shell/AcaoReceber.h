@@ -23,6 +23,7 @@ void AcaoBloqueioClientes();
 void AcaoCartasCobranca();
 // "Contas de clientes" (reports): the customer statement.
 void AcaoTitulosClientes();
+void AcaoRelatorioCheques();
 // "Baixar pontos do cartão fidelidade".
 void AcaoBaixarPontos();
 // Sets the customer windows' doors to the account history and the blocking; taken back at close-down.

@@ -10,6 +10,7 @@
 #include <data/frmPathIB.h>
 #include <finance/payables/reports/MrgExtratoCreditos.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
+#include <finance/payables/reports/MrgPagarPagamentosEfetuados.h>
 #include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
 #include <finance/payables/reports/MrgPagarTitulosdeContas.h>
 
@@ -59,6 +60,15 @@ void AcaoPrevisaoPagamentos()
     comConexaoRelatorio([] {
         ComCaixa caixa;
         TMrgPagarPrevisaodePagamentos form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, dtmCaixaVKQ, *frmFuncoesAplicativo);
+        MostraCadastro(form);
+    });
+}
+
+void AcaoPagamentosEfetuados()
+{
+    comConexaoRelatorio([] {
+        ComCaixa caixa;
+        TmrgPagarPagamentosEfetuados form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, dtmCaixaVKQ, *frmFuncoesAplicativo);
         MostraCadastro(form);
     });
 }

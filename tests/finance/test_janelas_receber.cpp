@@ -12,11 +12,16 @@
 #include "tests/devices/PortasTeste.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <core/frmRdp.h>
 #include <data/dtmReceber.h>
+#include <devices/frontend/LibFiscal.h>
+#include <devices/nfce/frmPrintNFC_E.h>
+#include <platform/report/ReportDocument.h>
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QLabel>
@@ -354,6 +359,144 @@ TEST_F(JanelasReceber, TheStampReachesItsPortByteForByteAndSolicitarTakesAnLptNu
         EXPECT_EQ(numero->maximum(), 9);
     }).reject();
     vk::receber::autentica(contexto(), &janela, QStringLiteral("15/12/2026"), 0_dec, 1_dec);
+}
+
+// The grouped receipt's built-in receipt (layout 5 of the receivables settings), the list of the
+// marked instalments on a page printer, the customer's credits and the grid kept per workstation.
+TEST_F(JanelasReceber, TheBuiltInGroupedReceiptTheMarkedListTheCreditsAndTheGridOfEachWorkstation)
+{
+    const QDate hoje = QDate::currentDate();
+    parcela(QStringLiteral("B"), 1, 50.00_dec, hoje.addDays(2));
+    parcela(QStringLiteral("A"), 2, 1234.50_dec, hoje.addDays(1));
+    rec(QStringLiteral("INSERT INTO CONFIG (TIPO_REC) VALUES ('5')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    TLibFiscal front(contexto(), QStringList{});
+    front.CBImpressoras = {QStringLiteral("Balcao")};
+    front.impressoraAtual = 0;
+    front.arquivoImpressao = folder() + QStringLiteral("/lista.pdf");
+    TfrmPrintNFC_E impressora(contexto(), front);
+    {
+        TfrmReceberContasAgrupadas_V2 a(contexto(), QStringLiteral("PAGAR"));
+        a.show();
+        ASSERT_TRUE(a.seguro());
+        a.marca(0);
+        a.marca(1);
+        // The list of the marked instalments: balance and running sum, the customer's total.
+        dialogs.expect(QString::fromUtf8("Imprimir relação de contas ?")).click(QStringLiteral("Confirma"));
+        dialogs.accept(); // the print dialog
+        a.btnPrintcontasClick();
+        QStringList textos;
+        for (const auto& p : front.ultimoDocumento().pages)
+            for (const auto& i : p.items)
+                if (const auto* t = std::get_if<vk::report::TextItem>(&i)) textos << t->text;
+        const QString venc1 = hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")), venc2 = hoje.addDays(2).toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(textos.mid(0, 1), QStringList{QStringLiteral("Lista de contas do cliente")});
+        EXPECT_TRUE(textos.contains(QStringLiteral("Cliente: 50-JOSE DA SILVA")));
+        const qsizetype i = textos.indexOf(venc1);
+        ASSERT_GE(i, 0) << textos.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(textos.mid(i, 8), (QStringList{venc1, QStringLiteral("A"), QStringLiteral("1.234,50"), QStringLiteral("1.234,50"), venc2,
+                                                 QStringLiteral("B"), QStringLiteral("50,00"), QStringLiteral("1.284,50")}));
+        EXPECT_TRUE(textos.contains(QStringLiteral("Total do Cliente: 50-JOSE DA SILVA")));
+        EXPECT_TRUE(textos.contains(QStringLiteral("R$ 1.284,50")));
+
+        // The customer's credits in the search window.
+        QString busca;
+        dialogs.inspect([&](QDialog& d) {
+            busca = d.objectName();
+            for (const QLabel* r : d.findChildren<QLabel*>()) busca += QLatin1Char('|') + r->text();
+        }).reject();
+        a.btnVerCreditoClick();
+        EXPECT_TRUE(busca.contains(QString::fromUtf8("crédito de clientes"), Qt::CaseInsensitive)) << busca.toStdString();
+
+        // The receipt of layout 5, lines worked out by hand (80 columns).
+        a.edtPago->setText(QStringLiteral("1.284,50"));
+        a.edtPagoExit();
+        a.edtHis->setText(QStringLiteral("PAGO NO CAIXA"));
+        dialogs.expect(QStringLiteral("Confirma recebimento de títulos ?")).click(QStringLiteral("Confirma"));
+        dialogs.expect(QStringLiteral("Imprimir recibo ?")).click(QStringLiteral("Confirma"));
+        QStringList l;
+        dialogs.inspect([&](QDialog&) {
+            for (QString s : QString::fromLatin1(rdp.textoImpressora(false)).split(QStringLiteral("\r\n"))) {
+                while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+                l << s;
+            }
+        }).reject();
+        a.btnConfirmaReceberClick();
+        ASSERT_GT(l.size(), 25) << l.join(QLatin1Char('\n')).toStdString();
+        const auto em = [](int coluna, const QString& t) { return QString(coluna - 1, QLatin1Char(' ')) + t; };
+        const auto ate = [](int coluna, const QString& t) { return QString(coluna - t.size(), QLatin1Char(' ')) + t; };
+        EXPECT_EQ(l[3], em(10, QStringLiteral(" Empresa:  Loja Teste")));
+        EXPECT_EQ(l[6], em(10, QStringLiteral("   CNPJ:   12.345.678/0001-90")).leftJustified(44) + QStringLiteral("IE:"));
+        EXPECT_EQ(l[8], QString(80, QLatin1Char('-')));
+        EXPECT_EQ(l[9], em(36, QStringLiteral("R E C I B O")));
+        EXPECT_EQ(l[10], em(38, QString(12, QLatin1Char('-'))));
+        EXPECT_EQ(l[11], ate(75, QStringLiteral("R$ 1.284,50")));
+        EXPECT_EQ(l[12], em(10, QStringLiteral("Recebi(emos) de JOSE DA SILVA")));
+        EXPECT_TRUE(l[13].startsWith(em(5, QStringLiteral("a quantia de ")))) << l[13].toStdString();
+        EXPECT_EQ(l[15], em(5, QStringLiteral("proveniente ao pagamento de, PAGO NO CAIXA")));
+        EXPECT_EQ(l[17], em(10, QStringLiteral("Titulo")).leftJustified(29) + QStringLiteral("Parcela   Vencimento") + ate(65 - 49, QStringLiteral("Valor Pago")));
+        EXPECT_EQ(l[18], em(10, QString(62, QLatin1Char('-'))));
+        // By title: A before B, each with its balance.
+        EXPECT_EQ(l[19], em(10, QStringLiteral("A")).leftJustified(29) + QStringLiteral("2").leftJustified(10) + venc1 + ate(65 - 49, QStringLiteral("R$ 1.234,50")));
+        EXPECT_EQ(l[20], em(10, QStringLiteral("B")).leftJustified(29) + QStringLiteral("1").leftJustified(10) + venc2 + ate(65 - 49, QStringLiteral("R$ 50,00")));
+        EXPECT_EQ(l[24], em(10, QString(60, QLatin1Char('-'))));
+        EXPECT_EQ(l[25], em(10, QStringLiteral("Loja Teste")));
+        EXPECT_TRUE(abertas().isEmpty());
+
+        // This workstation's grid: a column moved and widened.
+        a.GridParcelas->setColumnWidth(1, 222);
+        a.GridParcelas->horizontalHeader()->moveSection(1, 0);
+        a.accept();
+    }
+    const auto abre = [&](int* largura, int* primeira) {
+        TfrmReceberContasAgrupadas_V2 b(contexto(), QStringLiteral("PAGAR"));
+        b.show();
+        *largura = b.GridParcelas->columnWidth(1);
+        *primeira = b.GridParcelas->horizontalHeader()->logicalIndex(0);
+    };
+    int largura = 0, primeira = -1;
+    abre(&largura, &primeira);
+    EXPECT_EQ(largura, 222);
+    EXPECT_EQ(primeira, 1);
+    // Another workstation keeps its own.
+    const QByteArray serial = qgetenv("VORLEN_VOLUME_SERIAL");
+    qputenv("VORLEN_VOLUME_SERIAL", "0BADCAFE");
+    abre(&largura, &primeira);
+    EXPECT_NE(largura, 222);
+    EXPECT_EQ(primeira, 0);
+    if (serial.isEmpty()) qunsetenv("VORLEN_VOLUME_SERIAL");
+    else qputenv("VORLEN_VOLUME_SERIAL", serial);
+    frmRdp = rdpAntes;
+}
+
+// The credits grid over the instalments, and back.
+TEST_F(JanelasReceber, TheCreditsGridTogglesOverTheInstalments)
+{
+    parcela(QStringLiteral("T1"), 1, 110.00_dec, QDate::currentDate().addDays(10));
+    receber->INSERT_CREDITOS(50, QStringLiteral("DEVOLUCAO"), 17.50_dec, QDate(2026, 2, 1));
+    receber->INSERT_CREDITOS(50, QStringLiteral("TROCO"), 30.00_dec, QDate(2026, 1, 5));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmReceberContas f(contexto());
+    f.show();
+    ASSERT_FALSE(f.gridCreditos->isVisible());
+    f.btnVerCreditoClick();
+    EXPECT_TRUE(f.gridCreditos->isVisible());
+    EXPECT_FALSE(f.pnlConfirma->isVisible());
+    EXPECT_EQ(f.gridCreditos->geometry(), f.gridParcelas->geometry());
+    ASSERT_EQ(f.gridCreditos->rowCount(), 2);
+    QStringList linhas;
+    for (int r = 0; r < 2; ++r) {
+        QStringList c;
+        for (int k = 0; k < 3; ++k) c << f.gridCreditos->item(r, k)->text();
+        linhas << c.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("05/01/2026|30,00|TROCO"), QStringLiteral("01/02/2026|17,50|DEVOLUCAO")}));
+    f.btnVerCreditoClick();
+    EXPECT_FALSE(f.gridCreditos->isVisible());
+    EXPECT_TRUE(f.pnlConfirma->isVisible());
 }
 
 } // namespace

@@ -56,6 +56,7 @@
 #include <finance/payables/reports/MrgExtratoCreditos.h>
 #include <finance/payables/reports/MrgPagarContasAPagar.h>
 #include <finance/payables/reports/MrgPagarPrevisaodePagamentos.h>
+#include <finance/payables/reports/MrgPagarPagamentosEfetuados.h>
 #include <finance/payables/reports/MrgPagarTitulosdeContas.h>
 #include <finance/payables/frmPagarAgruparContas.h>
 #include <QTabWidget>
@@ -178,6 +179,7 @@
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmReceber_Creditos_V2.h>
 #include <finance/receivables/windows/MrgTitulosdeClientes1.h>
+#include <finance/receivables/windows/MrgChequesReceber.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
 
 using namespace vk::test;
@@ -1879,6 +1881,54 @@ TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgPagarContasAPagar_pagina.png")));
 
+    // The second tab, by products, and a page of it.
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (5, 'DISTRIBUIDORA DE MATERIAIS SANTA LUZIA LTDA')"));
+    sql(QStringLiteral("UPDATE CAD_CONTAS_PAGAR SET COD_CAD_FOR = 5 WHERE COD_CAD = 1"));
+    sql(QStringLiteral("UPDATE CONTASAPAGAR SET NRO_NOTA = 123456 WHERE COD_FOR = 1"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, VLR_VEN, VLR_VEN_2, VLR_VEN_3) VALUES "
+                       "(77, 'CIMENTO CP II 50 KG', 1250, 38.9, 37.5, 36)"));
+    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, VLR_PRO) VALUES (123456, 5, '1', :d, 12345.66)"),
+        {{QStringLiteral("d"), QDate::currentDate().addDays(-60)}});
+    sql(QStringLiteral("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, SERIE, COD_MER, QTD_MER, VLR_UNI, SUB_TOT) VALUES "
+                       "(123456, 5, '1', 77, 300, 32.5, 9750)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TmrgPagarContasAPagar*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->PageControl1->setCurrentIndex(1);
+        for (QCheckBox* c : {f->chkprod, f->chkDataEmi, f->chkDataVen, f->chkFornecedor, f->chkCompetencia2})
+            c->setChecked(true);
+        confere(d, QStringLiteral("mrgPagarContasAPagar_produtos"), Lugar::SobrePrincipal, principal.get());
+        for (QCheckBox* c : {f->chkprod, f->chkDataEmi, f->chkDataVen, f->chkFornecedor, f->chkCompetencia2})
+            c->setChecked(false);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("PosioodasContas1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgPagarContasAPagar_produtos_pagina.png")));
+
+    // "Pagamentos efetuados" and a page of it.
+    sql(QStringLiteral("INSERT INTO CONTASPAGAS (COD_FOR, NOM_FOR, TIP_TIT, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, DATA_PAG, VLR_PAR, VLR_PAG, "
+                       "VLR_SALDO, VLR_JUROS, VLR_DESC, BOL_REC, OBS_TIT, OBS_PAG) VALUES (1, 'DISTRIBUIDORA DE MATERIAIS SANTA LUZIA LTDA', "
+                       "'FO', 'NF-123450', 1, :e, :d, :d, 4115.22, 4230.17, 4230.17, 125.45, 10.5, 'T', 'MATERIAL DA OBRA', 'PAGO NO BANCO')"),
+        {{QStringLiteral("e"), QDate::currentDate().addDays(-40)}, {QStringLiteral("d"), QDate::currentDate().addDays(-5)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TmrgPagarPagamentosEfetuados*>(&d);
+        ASSERT_NE(f, nullptr);
+        for (QCheckBox* c : {f->ChkNome, f->chkCadastro, f->ChkDataEmi, f->chkCompentencia})
+            c->setChecked(true);
+        confere(d, QStringLiteral("mrgPagarPagamentosEfetuados"), Lugar::SobrePrincipal, principal.get());
+        for (QCheckBox* c : {f->ChkNome, f->chkCadastro, f->ChkDataEmi, f->chkCompentencia})
+            c->setChecked(false);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("Pagamentos1"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgPagarPagamentosEfetuados_pagina.png")));
+
     dialogs.inspect([&](QDialog& d) {
         auto* f = qobject_cast<TMrgPagarPrevisaodePagamentos*>(&d);
         ASSERT_NE(f, nullptr);
@@ -2048,6 +2098,9 @@ TEST_F(JanelasCabem, TheReceiptWindows)
         dialogs.inspect([&](QDialog& d) {
             EXPECT_EQ(f.edtPago->text(), QStringLiteral("18,02")); // 17,50 thirty days late at 0,1 % a day
             confere(d, QStringLiteral("frmReceberContas"), Lugar::SobrePrincipal, principal.get());
+            f.btnVerCreditoClick();
+            confere(d, QStringLiteral("frmReceberContas_creditos"), Lugar::SobrePrincipal, principal.get());
+            f.btnVerCreditoClick();
         }).accept();
         principal->MostraFormFilho(f);
     }
@@ -2254,6 +2307,11 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
         principal->MostraFormFilho(f);
     }
     {
+        TMrgChequesReceber f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("MrgChequesReceber"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
         rec(QStringLiteral("UPDATE CLIENTES SET NRO_CARTAO = '1001' WHERE CODIGO = 1"));
         rec(QStringLiteral("INSERT INTO MOV_CARTAO_FIDELIDADE (DATA_VEN, NRO_VEN, COD_CX, COD_CLI, QTD_PONTOS, QTD_PONTOS_ATIVO, OPERACAO, DESCRCAO_OP, "
                            "VLR_VEN) VALUES ('2026-06-01', 12345, 1, 1, 17.5, 17.5, '+', 'Venda: 12345', 175)"));
@@ -2269,6 +2327,7 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
     const std::pair<const char*, const char*> itens[] = {{"Lanarcrditosdeclientes1", "frmReceber_Creditos_V2"},
                                                          {"Baixarpontosdocartofidelidade1", "frmBaixarpontos"},
                                                          {"Contasdeclientes1", "MrgTitulosdeClientes1"},
+                                                         {"Cheques3", "MrgChequesReceber"},
                                                          {"Bloqueiodeclientes1", "frmClientesBloqueio_v2"},
                                                          {"Cartasdecobrana1", "frmReceberCartas_v2"}};
     for (const auto& [item, janela] : itens) {

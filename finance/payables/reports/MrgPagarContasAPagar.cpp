@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
     : JanelaRelatorioPagar(ctx, rdp, QStringLiteral("mrgPagarContasAPagar"), QStringLiteral("Contas a pagar"), true, parent),
       m_aplicativo(aplicativo), m_funcoes(funcoes), m_caixa(caixa)
 {
-    auto* abas = new QTabWidget(this);
+    auto* abas = PageControl1 = new QTabWidget(this);
     abas->setObjectName(QStringLiteral("PageControl1"));
     auto* aba = new QWidget(abas);
     aba->setObjectName(QStringLiteral("TabContas"));
@@ -133,12 +134,103 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
     g->addWidget(rdHistorico, linha++, 0, 1, 2);
     g->setRowStretch(linha, 1);
     layout->addWidget(selecao, 1);
+
+    // "Relatório por produtos".
+    auto* abaProdutos = new QWidget(abas);
+    abaProdutos->setObjectName(QStringLiteral("TabProdutos"));
+    abas->addTab(abaProdutos, QString::fromUtf8("Relatório por produtos"));
+    auto* lp = new QHBoxLayout(abaProdutos);
+    auto* esquerdaP = new QVBoxLayout;
+    rdnome = opcao(abaProdutos, "rdnome", QStringLiteral("Nome do produto"));
+    esquerdaP->addWidget(grupo(abaProdutos, QStringLiteral("Ordem"), {rdnome}));
+    RadioButton2 = opcao(abaProdutos, "RadioButton2", QString::fromUtf8("Relatório"));
+    esquerdaP->addWidget(grupo(abaProdutos, QStringLiteral("Modelo"), {RadioButton2}));
+    esquerdaP->addStretch();
+    lp->addLayout(esquerdaP);
+    auto* selecaoP = new QGroupBox(QString::fromUtf8("Seleção"), abaProdutos);
+    selecaoP->setObjectName(QStringLiteral("GroupBox2"));
+    auto* gp = new QGridLayout(selecaoP);
+    int lin = 0;
+    auto poeP = [&](QCheckBox* c, QWidget* campos) {
+        gp->addWidget(c, lin, 0);
+        gp->addWidget(campos, lin, 1);
+        ++lin;
+    };
+    edtProd = edita(selecaoP, "edtProd", 300, 50);
+    chkprod = filtro(selecaoP, "chkprod", QStringLiteral("Nome do produto"), {edtProd});
+    poeP(chkprod, emLinha(selecaoP, {edtProd}));
+    connect(edtProd, &QLineEdit::textEdited, edtProd, [this](const QString& t) {
+        const int pos = edtProd->cursorPosition();
+        edtProd->setText(t.toUpper());
+        edtProd->setCursorPosition(pos);
+    });
+    edtData1 = edita(selecaoP, "edtData1", 110, 10);
+    edtData2 = edita(selecaoP, "edtData2", 110, 10);
+    chkDataEmi = filtro(selecaoP, "chkDataEmi", QString::fromUtf8("Data de emissão"), {edtData1, edtData2});
+    poeP(chkDataEmi, emLinha(selecaoP, {edtData1, new QLabel(QStringLiteral("a")), edtData2}));
+    edtDatav1 = edita(selecaoP, "edtDatav1", 110, 10);
+    edtdatav2 = edita(selecaoP, "edtdatav2", 110, 10);
+    chkDataVen = filtro(selecaoP, "chkDataVen", QStringLiteral("Data de vencimento"), {edtDatav1, edtdatav2});
+    poeP(chkDataVen, emLinha(selecaoP, {edtDatav1, new QLabel(QStringLiteral("a")), edtdatav2}));
+    for (QLineEdit* e : {edtData1, edtData2, edtDatav1, edtdatav2})
+        e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    edtFornecedor = new QComboBox(selecaoP);
+    edtFornecedor->setObjectName(QStringLiteral("edtFornecedor"));
+    edtFornecedor->setMinimumWidth(300);
+    chkFornecedor = filtro(selecaoP, "chkFornecedor", QStringLiteral("Fornecedor"), {edtFornecedor});
+    poeP(chkFornecedor, emLinha(selecaoP, {edtFornecedor}));
+    edtComp2 = edita(selecaoP, "edtComp2", 90, 7);
+    edtComp2->setInputMask(QStringLiteral("00/0000"));
+    edtComp2->setText(QStringLiteral("00/0000"));
+    chkCompetencia2 = filtro(selecaoP, "chkCompetencia2", QStringLiteral("Competencia"), {edtComp2}, false);
+    poeP(chkCompetencia2, emLinha(selecaoP, {edtComp2}));
+    gp->setRowStretch(lin, 1);
+    lp->addWidget(selecaoP, 1);
 }
 
 void TmrgPagarContasAPagar::showEvent(QShowEvent* e)
 {
     JanelaRelatorioPagar::showEvent(e);
     EdtData->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    // The suppliers of the look-up, by name.
+    edtFornecedor->clear();
+    for (const QVariantMap& f : m_aplicativo.linhas(QStringLiteral("FORNECEDORES"), QStringLiteral("CODIGO > 0"), {}, QStringLiteral("NOME"),
+                                                    QStringLiteral("CODIGO, NOME")))
+        edtFornecedor->addItem(f.value(QStringLiteral("NOME")).toString(), f.value(QStringLiteral("CODIGO")).toInt());
+}
+
+std::optional<OpcoesProdutosPagar> TmrgPagarContasAPagar::opcoesProdutos()
+{
+    OpcoesProdutosPagar o;
+    auto recusa = [this](QWidget* campo, const QString& texto) {
+        avisa(texto);
+        campo->setFocus();
+        return std::nullopt;
+    };
+    auto periodo = [](QLineEdit* a, QLineEdit* b) -> std::optional<std::pair<QDate, QDate>> {
+        const auto d1 = dataDigitada(a->text());
+        const auto d2 = dataDigitada(b->text());
+        if (!d1 || !d2)
+            return std::nullopt;
+        return std::pair{*d1, *d2};
+    };
+    if (chkFornecedor->isChecked()) {
+        if (edtFornecedor->currentIndex() < 0)
+            return recusa(edtFornecedor, QString::fromUtf8("Informe o fornecedor em \"Fornecedor\"."));
+        o.fornecedor = edtFornecedor->currentData().toInt();
+    }
+    if (chkprod->isChecked())
+        o.produto = edtProd->text().trimmed();
+    if (chkDataEmi->isChecked() && !(o.emissao = periodo(edtData1, edtData2)))
+        return recusa(edtData1, QString::fromUtf8("Informe uma data válida em \"Data de emissão\"."));
+    if (chkDataVen->isChecked() && !(o.vencimento = periodo(edtDatav1, edtdatav2)))
+        return recusa(edtDatav1, QString::fromUtf8("Informe uma data válida em \"Data de vencimento\"."));
+    if (chkCompetencia2->isChecked()) {
+        o.competencia = competencia(edtComp2->text());
+        if (!o.competencia)
+            return recusa(edtComp2, QString::fromUtf8("Informe uma competência válida (mês/ano) em \"Competencia\"."));
+    }
+    return o;
 }
 
 std::optional<OpcoesContasAPagar> TmrgPagarContasAPagar::opcoes()
@@ -228,6 +320,12 @@ std::optional<OpcoesContasAPagar> TmrgPagarContasAPagar::opcoes()
 
 void TmrgPagarContasAPagar::executa(bool planilha)
 {
+    if (PageControl1->currentIndex() == 1) {
+        const auto o = opcoesProdutos();
+        if (o)
+            imprimeProdutosPagar(m_rdp, m_aplicativo, *o, planilha ? &excel : nullptr, porcento);
+        return;
+    }
     const auto o = opcoes();
     if (!o)
         return;

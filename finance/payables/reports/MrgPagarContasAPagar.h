@@ -3,10 +3,13 @@
 // number that is not one is refused with a message and nothing is printed.
 #include "JanelaRelatorioPagar.h"
 #include "RelatorioContasAPagar.h"
+#include "RelatorioProdutosPagar.h"
 
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
+class QTabWidget;
 class QLineEdit;
 class QRadioButton;
 class TdtmAplicativo;
@@ -50,6 +53,21 @@ public:
 
     // The options as typed, or a message and nothing.
     std::optional<vk::pagar::relatorio::OpcoesContasAPagar> opcoes();
+
+    // The second tab, "Relatório por produtos": the tool buttons run it when it is the page shown.
+    QTabWidget* PageControl1 = nullptr;
+    QRadioButton *rdnome = nullptr, *RadioButton2 = nullptr;
+    QCheckBox* chkprod = nullptr;
+    QLineEdit* edtProd = nullptr;
+    QCheckBox* chkDataEmi = nullptr;
+    QLineEdit *edtData1 = nullptr, *edtData2 = nullptr;
+    QCheckBox* chkDataVen = nullptr;
+    QLineEdit *edtDatav1 = nullptr, *edtdatav2 = nullptr;
+    QCheckBox* chkFornecedor = nullptr;
+    QComboBox* edtFornecedor = nullptr;
+    QCheckBox* chkCompetencia2 = nullptr;
+    QLineEdit* edtComp2 = nullptr;
+    std::optional<vk::pagar::relatorio::OpcoesProdutosPagar> opcoesProdutos();
 
 protected:
     void executa(bool planilha) override;

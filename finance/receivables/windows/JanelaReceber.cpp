@@ -16,10 +16,16 @@
 #include <devices/tef/frmTEFSelect.h>
 #include <devices/tef/frmTEFSitef.h>
 #include <platform/os/Drives.h>
+#include <platform/os/Machine.h>
+#include <platform/db/Query.h>
+#include <data/Operacao.h>
 #include <platform/report/TextOutput.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QFile>
 #include <QMap>
 #include <QFrame>
@@ -35,6 +41,132 @@
 #include <algorithm>
 
 namespace vk::receber {
+
+PainelPagamento criaPainelPagamento(QWidget* pai, const LegendasPagamento& l)
+{
+    const auto rotulo = [](QWidget* p, const QString& t, int x, int y, int w = 150) {
+        auto* r = new QLabel(t, p);
+        r->setGeometry(x, y, w, 22);
+        return r;
+    };
+    const auto edit = [](QWidget* p, const char* nome, int x, int y, int w) {
+        auto* e = new QLineEdit(p);
+        e->setObjectName(QLatin1String(nome));
+        e->setGeometry(x, y, w, 24);
+        return e;
+    };
+    PainelPagamento c{};
+    c.pnlConfirma = new QFrame(pai);
+    c.pnlConfirma->setObjectName(QStringLiteral("pnlConfirma"));
+    c.pnlConfirma->setFrameShape(QFrame::StyledPanel);
+    c.pnlConfirma->setGeometry(10, 340, 1090, 230);
+    rotulo(c.pnlConfirma, l.data, 10, 8);
+    c.edtData = new QDateEdit(c.pnlConfirma);
+    c.edtData->setObjectName(QStringLiteral("edtData"));
+    c.edtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    c.edtData->setCalendarPopup(true);
+    c.edtData->setGeometry(170, 8, 120, 24);
+    c.edtData->setDate(QDate::currentDate());
+    rotulo(c.pnlConfirma, QStringLiteral("Taxa de juro ao dia"), 10, 40);
+    c.edtjuro = edit(c.pnlConfirma, "edtjuro", 170, 40, 80);
+    c.edtjuro->setAlignment(Qt::AlignRight);
+    c.JrCap = new QRadioButton(QStringLiteral("Juro capitalizado"), c.pnlConfirma);
+    c.JrCap->setObjectName(QStringLiteral("JrCap"));
+    c.JrCap->setGeometry(10, 72, 200, 22);
+    c.JrCap->setChecked(true);
+    c.jnCap = new QRadioButton(QString::fromUtf8("Juro não capitalizado"), c.pnlConfirma);
+    c.jnCap->setObjectName(QStringLiteral("jnCap"));
+    c.jnCap->setGeometry(10, 96, 200, 22);
+    c.lblMulta = rotulo(c.pnlConfirma, QString(), 10, 124, 380);
+    c.lblMulta->setObjectName(QStringLiteral("lblMulta"));
+    rotulo(c.pnlConfirma, QStringLiteral("Valor pago"), 410, 8);
+    c.edtPago = edit(c.pnlConfirma, "edtPago", 560, 8, 130);
+    rotulo(c.pnlConfirma, l.desconto, 410, 40);
+    c.edtDesconto = edit(c.pnlConfirma, l.nomeDesconto, 560, 40, 130);
+    rotulo(c.pnlConfirma, QStringLiteral("Valor restante"), 410, 72);
+    c.edtRestante = edit(c.pnlConfirma, l.nomeRestante, 560, 72, 130);
+    c.edtRestante->setReadOnly(true);
+    for (QLineEdit* e : {c.edtPago, c.edtDesconto, c.edtRestante}) {
+        e->setAlignment(Qt::AlignRight);
+        JanelaCaixa::dinheiro(e);
+    }
+    rotulo(c.pnlConfirma, QStringLiteral("Forma de pagamento"), 410, 104);
+    c.edtForma = new QComboBox(c.pnlConfirma);
+    c.edtForma->setObjectName(QStringLiteral("edtForma"));
+    c.edtForma->setGeometry(560, 104, 180, 24);
+    rotulo(c.pnlConfirma, l.historico, 410, 136);
+    c.edtHis = edit(c.pnlConfirma, "edtHis", 560, 136, 300);
+    c.edtHis->setMaxLength(50);
+    JanelaCaixa::maiusculas(c.edtHis);
+    c.Pancx = new QFrame(c.pnlConfirma);
+    c.Pancx->setObjectName(QStringLiteral("Pancx"));
+    c.Pancx->setGeometry(870, 4, 215, 60);
+    rotulo(c.Pancx, QString::fromUtf8("Caixa balcão"), 4, 4);
+    c.edtCX = new QComboBox(c.Pancx);
+    c.edtCX->setObjectName(QStringLiteral("edtCX"));
+    c.edtCX->setGeometry(4, 28, 205, 24);
+    c.pnlCaixaGeral = new QFrame(c.pnlConfirma);
+    c.pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
+    c.pnlCaixaGeral->setGeometry(870, 68, 215, 150);
+    rotulo(c.pnlCaixaGeral, QStringLiteral("Plano de contas"), 4, 4);
+    c.edtPlanoContas = edit(c.pnlCaixaGeral, "edtPlanoContas", 4, 28, 205);
+    c.lblPlano = rotulo(c.pnlCaixaGeral, QString(), 4, 112, 205);
+    c.lblPlano->setObjectName(QStringLiteral("lblPlano"));
+    rotulo(c.pnlCaixaGeral, QString::fromUtf8("Conta bancária"), 4, 60);
+    c.pc_Rec_Din = new QComboBox(c.pnlCaixaGeral);
+    c.pc_Rec_Din->setObjectName(QStringLiteral("pc_Rec_Din"));
+    c.pc_Rec_Din->setGeometry(4, 84, 205, 24);
+    return c;
+}
+
+QString chaveLayoutGrade(const QString& janela)
+{
+    return (janela + QLatin1Char('_') + vk::os::volumeSerial(QStringLiteral("C:\\")).trimmed()).left(50);
+}
+
+void carregaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela)
+{
+    const QVariantMap l = ctx.modAplicativo().primeiraLinha(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), QStringLiteral("NOME_FORM = :k"),
+                                                            {{QStringLiteral("k"), chaveLayoutGrade(janela)}}, QStringLiteral("SCRIPT_TMP"));
+    if (l.isEmpty()) return;
+    grade->setProperty("layoutGuardado", true);
+    // "<field>^<width>" per column, in the order shown.
+    QHash<QString, int> porCampo;
+    for (int c = 0; c < grade->columnCount(); ++c)
+        if (const QTableWidgetItem* h = grade->horizontalHeaderItem(c)) porCampo.insert(h->data(Qt::UserRole).toString(), c);
+    QHeaderView* cab = grade->horizontalHeader();
+    int visual = 0;
+    for (const QString& linha : l.value(QStringLiteral("SCRIPT_TMP")).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList partes = linha.trimmed().split(QLatin1Char('^'));
+        const auto it = porCampo.constFind(partes.value(0));
+        if (it == porCampo.cend()) continue;
+        bool ok = false;
+        const int largura = partes.value(1).toInt(&ok);
+        if (ok && largura >= 10 && largura <= 2000) grade->setColumnWidth(*it, largura);
+        cab->moveSection(cab->visualIndex(*it), std::min(visual++, grade->columnCount() - 1));
+    }
+}
+
+bool gravaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela)
+{
+    QStringList linhas;
+    const QHeaderView* cab = grade->horizontalHeader();
+    for (int v = 0; v < grade->columnCount(); ++v) {
+        const int c = cab->logicalIndex(v);
+        if (const QTableWidgetItem* h = grade->horizontalHeaderItem(c))
+            linhas << h->data(Qt::UserRole).toString() + QLatin1Char('^') + QString::number(grade->columnWidth(c));
+    }
+    const QVariantMap k{{QStringLiteral("k"), chaveLayoutGrade(janela)}, {QStringLiteral("l"), linhas.join(QLatin1Char('\n'))}};
+    Operacao op(ctx);
+    TdtmAplicativo& a = op.aplicativo();
+    vk::db::Query apaga(a.mainDb, QStringLiteral("DELETE FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM = :k"), {{QStringLiteral("k"), k.value(QStringLiteral("k"))}},
+                        &a.mainTx);
+    apaga.ExecSQL();
+    vk::db::Query poe(a.mainDb, QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (NOME_FORM, SCRIPT_2, SCRIPT_TMP) VALUES (:k, 'e_grade', :l)"), k,
+                      &a.mainTx);
+    poe.ExecSQL();
+    return bool(op.commit());
+}
 
 void carregaClientes(const Contexto& ctx, QComboBox* combo)
 {
@@ -103,6 +235,7 @@ QTableWidget* novaGrade(QWidget* pai, const char* nome, const QList<ColunaGrade>
     QStringList titulos;
     for (const ColunaGrade& c : colunas) titulos << QString::fromUtf8(c.titulo);
     g->setHorizontalHeaderLabels(titulos);
+    for (int i = 0; i < colunas.size(); ++i) g->horizontalHeaderItem(i)->setData(Qt::UserRole, QLatin1String(colunas[i].campo));
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -137,7 +270,8 @@ void preencheGrade(QTableWidget* grade, const QList<ColunaGrade>& colunas, const
             grade->setItem(r, c, item);
         }
     }
-    grade->resizeColumnsToContents();
+    // The widths the workstation kept stay; otherwise the columns fit what they show.
+    if (!grade->property("layoutGuardado").toBool()) grade->resizeColumnsToContents();
     if (!linhas.isEmpty() && grade->currentRow() < 0) grade->selectRow(0);
 }
 

@@ -14,11 +14,42 @@
 #include <optional>
 
 class QComboBox;
+class QDateEdit;
 class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
 class QPlainTextEdit;
 class QTableWidget;
 
 namespace vk::receber {
+
+// The payment panel both receiving windows show under their grid: date, daily rate and its
+// mode, the fine line, paid amount, discount, remainder (read-only), payment form, history
+// (capitals), the desk panel and the cash-book panel (chart of accounts, its name, bank account).
+struct PainelPagamento {
+    QFrame* pnlConfirma;
+    QDateEdit* edtData;
+    QLineEdit* edtjuro;
+    QRadioButton *JrCap, *jnCap;
+    QLabel* lblMulta;
+    QLineEdit *edtPago, *edtDesconto, *edtRestante;
+    QComboBox* edtForma;
+    QLineEdit* edtHis;
+    QFrame* Pancx;
+    QComboBox* edtCX;
+    QFrame* pnlCaixaGeral;
+    QLineEdit* edtPlanoContas;
+    QLabel* lblPlano;
+    QComboBox* pc_Rec_Din;
+};
+// The captions and names that differ between the two windows.
+struct LegendasPagamento {
+    QString data, desconto, historico;
+    const char* nomeDesconto;
+    const char* nomeRestante;
+};
+PainelPagamento criaPainelPagamento(QWidget* pai, const LegendasPagamento& l);
 
 // The customers by name (code as item data).
 void carregaClientes(const Contexto& ctx, QComboBox* combo);
@@ -40,6 +71,12 @@ struct ColunaGrade {
     const char* campo;
     const char* titulo;
 };
+// The grid's column order and widths, kept per workstation under the window's key: read at the
+// window's first activation, written when it closes.
+QString chaveLayoutGrade(const QString& janela);
+void carregaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela);
+bool gravaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela);
+
 void preencheGrade(QTableWidget* grade, const QList<ColunaGrade>& colunas, const QList<QVariantMap>& linhas);
 QTableWidget* novaGrade(QWidget* pai, const char* nome, const QList<ColunaGrade>& colunas);
 

@@ -33,6 +33,8 @@ const QList<ColunaGrade> kColunas{{"NRO_TIT", "Título"},      {"NRO_PAR", "Nº 
                                   {"TOT_PAR", "Parcelas"},    {"VLR_TIT", "Valor título"}, {"TAX_JDIA", "% Juro"},
                                   {"COD_EMP", "Empresa"},     {"OBS_TIT", "Observação"}};
 
+const QList<ColunaGrade> kColunasCreditos{{"DATA_EMI", "Emissão"}, {"VALOR_CRE", "Valor do crédito"}, {"OBS_CRE", "Observação"}};
+
 vk::Decimal dec(const QVariantMap& m, const char* c) { return vk::decimalOf(m.value(QLatin1String(c))).value_or(vk::Decimal()); }
 
 QLabel* rotulo(QWidget* pai, const QString& texto, int x, int y, int w = 150)
@@ -58,6 +60,7 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     resize(1110, 660);
     btnVoltar = botao("btnVoltar");
     btnConsulta = botao("btnConsulta");
+    btnVerCredito = botao("btnVerCredito");
     btnConfirmaReceber = botao("btnConfirmaReceber");
     btnAlteraParcela1 = botao("btnAlteraParcela1");
     btnAlteraParcela2 = botao("btnAlteraParcela2");
@@ -76,39 +79,34 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     edtBuscaOS = edit(corpo, "edtBuscaOS", 860, 26, 150);
     gridParcelas = novaGrade(corpo, "gridParcelas", kColunas);
     gridParcelas->setGeometry(10, 58, 1090, 250);
+    gridCreditos = novaGrade(corpo, "gridCreditos", kColunasCreditos);
+    gridCreditos->setGeometry(gridParcelas->geometry());
+    gridCreditos->hide();
 
     lblSaldo = rotulo(corpo, QString(), 10, 312, 270);
     lblAvencer = rotulo(corpo, QString(), 280, 312, 270);
     lblVencidoSJ = rotulo(corpo, QString(), 550, 312, 270);
     lblCreditos = rotulo(corpo, QString(), 820, 312, 280);
 
-    pnlConfirma = new QFrame(corpo);
-    pnlConfirma->setObjectName(QStringLiteral("pnlConfirma"));
-    pnlConfirma->setFrameShape(QFrame::StyledPanel);
-    pnlConfirma->setGeometry(10, 340, 1090, 230);
-    rotulo(pnlConfirma, QStringLiteral("Data de pagamento"), 10, 8);
-    edtData = new QDateEdit(pnlConfirma);
-    edtData->setObjectName(QStringLiteral("edtData"));
-    edtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edtData->setCalendarPopup(true);
-    edtData->setGeometry(170, 8, 120, 24);
-    rotulo(pnlConfirma, QStringLiteral("Taxa de juro ao dia"), 10, 40);
-    edtjuro = edit(pnlConfirma, "edtjuro", 170, 40, 80);
-    edtjuro->setAlignment(Qt::AlignRight);
-    JrCap = new QRadioButton(QStringLiteral("Juro capitalizado"), pnlConfirma);
-    JrCap->setObjectName(QStringLiteral("JrCap"));
-    JrCap->setGeometry(10, 72, 200, 22);
-    JrCap->setChecked(true);
-    jnCap = new QRadioButton(QString::fromUtf8("Juro não capitalizado"), pnlConfirma);
-    jnCap->setObjectName(QStringLiteral("jnCap"));
-    jnCap->setGeometry(10, 96, 200, 22);
-    lblMulta = rotulo(pnlConfirma, QString(), 10, 124, 380);
-    lblMulta->setObjectName(QStringLiteral("lblMulta"));
-
-    rotulo(pnlConfirma, QStringLiteral("Valor pago"), 410, 8);
-    edtPago = edit(pnlConfirma, "edtPago", 560, 8, 130);
-    rotulo(pnlConfirma, QStringLiteral("Valor do desconto"), 410, 40);
-    edtDesc = edit(pnlConfirma, "edtDesc", 560, 40, 130);
+    const PainelPagamento painel = criaPainelPagamento(
+        corpo, {QStringLiteral("Data de pagamento"), QStringLiteral("Valor do desconto"), QString::fromUtf8("Histórico  do pagamento"), "edtDesc", "edtRest"});
+    pnlConfirma = painel.pnlConfirma;
+    edtData = painel.edtData;
+    edtjuro = painel.edtjuro;
+    JrCap = painel.JrCap;
+    jnCap = painel.jnCap;
+    lblMulta = painel.lblMulta;
+    edtPago = painel.edtPago;
+    edtDesc = painel.edtDesconto;
+    edtRest = painel.edtRestante;
+    edtForma = painel.edtForma;
+    edtHis = painel.edtHis;
+    Pancx = painel.Pancx;
+    edtCX = painel.edtCX;
+    pnlCaixaGeral = painel.pnlCaixaGeral;
+    edtPlanoContas = painel.edtPlanoContas;
+    lblPlano = painel.lblPlano;
+    pc_Rec_Din = painel.pc_Rec_Din;
     btnCalculoDesc = new QToolButton(pnlConfirma);
     btnCalculoDesc->setObjectName(QStringLiteral("btnCalculoDesc"));
     btnCalculoDesc->setText(QStringLiteral("Calcular descontos"));
@@ -129,45 +127,14 @@ TfrmReceberContas::TfrmReceberContas(const Contexto& ctx, QWidget* parent)
     btnCancelaDesc->setText(QStringLiteral("Cancelar"));
     btnCancelaDesc->setGeometry(314, 34, 60, 28);
     PanDesc->hide();
-    rotulo(pnlConfirma, QStringLiteral("Valor restante"), 410, 72);
-    edtRest = edit(pnlConfirma, "edtRest", 560, 72, 130);
-    edtRest->setReadOnly(true);
-    for (QLineEdit* e : {edtPago, edtDesc, edtRest}) {
-        e->setAlignment(Qt::AlignRight);
-        dinheiro(e);
-    }
-    rotulo(pnlConfirma, QStringLiteral("Forma de pagamento"), 410, 104);
-    edtForma = new QComboBox(pnlConfirma);
-    edtForma->setObjectName(QStringLiteral("edtForma"));
-    edtForma->setGeometry(560, 104, 180, 24);
-    rotulo(pnlConfirma, QString::fromUtf8("Histórico  do pagamento"), 410, 136);
-    edtHis = edit(pnlConfirma, "edtHis", 560, 136, 300);
-    edtHis->setMaxLength(50);
-    maiusculas(edtHis);
-
-    Pancx = new QFrame(pnlConfirma);
-    Pancx->setObjectName(QStringLiteral("Pancx"));
-    Pancx->setGeometry(870, 4, 215, 60);
-    rotulo(Pancx, QString::fromUtf8("Caixa balcão"), 4, 4);
-    edtCX = new QComboBox(Pancx);
-    edtCX->setObjectName(QStringLiteral("edtCX"));
-    edtCX->setGeometry(4, 28, 205, 24);
-    pnlCaixaGeral = new QFrame(pnlConfirma);
-    pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
-    pnlCaixaGeral->setGeometry(870, 68, 215, 150);
-    rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 4, 4);
-    edtPlanoContas = edit(pnlCaixaGeral, "edtPlanoContas", 4, 28, 205);
-    lblPlano = rotulo(pnlCaixaGeral, QString(), 4, 112, 205);
-    rotulo(pnlCaixaGeral, QString::fromUtf8("Conta bancária"), 4, 60);
-    pc_Rec_Din = new QComboBox(pnlCaixaGeral);
-    pc_Rec_Din->setObjectName(QStringLiteral("pc_Rec_Din"));
-    pc_Rec_Din->setGeometry(4, 84, 205, 24);
 
     connect(btnVoltar, &QToolButton::clicked, this, [this] { accept(); });
+    connect(this, &QDialog::finished, this, [this] { (void)gravaLayoutGrade(m_ctx, gridParcelas, QStringLiteral("frmReceberContas")); });
     connect(btnConfirmaReceber, &QToolButton::clicked, this, &TfrmReceberContas::btnConfirmaClick);
     connect(btnAlteraParcela1, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela1Click);
     connect(btnAlteraParcela2, &QToolButton::clicked, this, &TfrmReceberContas::btnAlteraParcela2Click);
     connect(btnConsulta, &QToolButton::clicked, this, &TfrmReceberContas::btnConsultaClick);
+    connect(btnVerCredito, &QToolButton::clicked, this, &TfrmReceberContas::btnVerCreditoClick);
     connect(edtCodCli, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtCodCliExit);
     connect(edtCliente, &QComboBox::activated, this, [this] { edtClienteClick(); });
     connect(edtBarras, &QLineEdit::editingFinished, this, &TfrmReceberContas::edtBarrasExit);
@@ -223,10 +190,12 @@ bool TfrmReceberContas::ExecutarOperacaoTEF(const vk::Decimal& valor)
 
 void TfrmReceberContas::FormActivate()
 {
+    carregaLayoutGrade(m_ctx, gridParcelas, QStringLiteral("frmReceberContas"));
     veste(*m_ctx.dialogosEmUso(), QStringLiteral("Receber contas"),
           {{QStringLiteral("Voltar"), QString(), btnVoltar},
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Consultar"), QStringLiteral("contas ja pagas"), btnConsulta},
+           {QStringLiteral("Consultar"), QString::fromUtf8("créditos do cliente"), btnVerCredito},
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Confirmar"), QString::fromUtf8("recebimento de títulos"), btnConfirmaReceber},
            {QStringLiteral("Pipe"), QString(), nullptr},
@@ -621,4 +590,20 @@ void TfrmReceberContas::btnConsultaClick()
     form.CodCliente = clienteAtual();
     form.lblCliente->setText(edtCliente->currentText());
     vk::ui::execModal(form);
+}
+
+void TfrmReceberContas::btnVerCreditoClick()
+{
+    if (gridCreditos->isVisible()) {
+        gridCreditos->hide();
+        gridCreditos->setRowCount(0);
+        pnlConfirma->show();
+        return;
+    }
+    preencheGrade(gridCreditos, kColunasCreditos,
+                  m_ctx.modReceber().linhas(QStringLiteral("CREDITOS"), QStringLiteral("COD_CLI = :c"), {{QStringLiteral("c"), clienteAtual()}},
+                                            QStringLiteral("DATA_EMI"), QStringLiteral("DATA_EMI, VALOR_CRE, OBS_CRE")));
+    gridCreditos->raise();
+    gridCreditos->show();
+    pnlConfirma->hide();
 }

@@ -36,6 +36,9 @@ public:
     void btnAlteraParcela1Click(); // due date and observation of the instalment
     void btnAlteraParcela2Click();
     void btnConsultaClick();
+    // The customer's credits shown over the instalment grid (the payment panel hidden), or
+    // hidden again.
+    void btnVerCreditoClick();
     // The card sale through the TEF manager for the chosen instalment (pending until the
     // receipt is stored) and the panel with the manager's message.
     bool ExecutarOperacaoTEF(const vk::Decimal& valor);
@@ -53,14 +56,14 @@ public:
     QToolButton* btnCalculoDesc;
     QLineEdit *edtCodCli, *edtBarras, *edtTitulo, *edtjuro, *edtPago, *edtDesc, *edtRest, *edtHis, *edtPlanoContas;
     QComboBox *edtCliente, *edtForma, *edtCX, *pc_Rec_Din;
-    QTableWidget* gridParcelas;
+    QTableWidget *gridParcelas, *gridCreditos;
     QLabel *lblSaldo, *lblAvencer, *lblVencidoSJ, *lblCreditos, *lblMulta, *lblPlano;
     QFrame *pnlConfirma, *Pancx, *pnlCaixaGeral;
     QDateEdit* edtData;
     QFrame* pnlTef;
     QPlainTextEdit* memoTef;
     QRadioButton *JrCap, *jnCap;
-    QToolButton *btnVoltar, *btnConsulta, *btnConfirmaReceber, *btnAlteraParcela1, *btnAlteraParcela2;
+    QToolButton *btnVoltar, *btnConsulta, *btnVerCredito, *btnConfirmaReceber, *btnAlteraParcela1, *btnAlteraParcela2;
 
 protected:
     void FormActivate() override;

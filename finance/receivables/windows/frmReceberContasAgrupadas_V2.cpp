@@ -5,11 +5,15 @@
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>
+#include <finance/receivables/ReciboAgrupado.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
+#include <core/frmRdp.h>
+#include <data/dtmGerencia.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/cashdesk/frmRecibos_v2.h>
 
+#include <devices/nfce/frmPrintNFC_E.h>
 #include <devices/tef/Tef.h>
 
 #include <QComboBox>
@@ -69,6 +73,8 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
     resize(1110, 660);
     btnVoltar = botao("btnVoltar");
     btnConsulta = botao("btnConsulta");
+    btnVerCredito = botao("btnVerCredito");
+    btnPrintcontas = botao("btnPrintcontas");
     btnConfirmaReceber = botao("btnConfirmaReceber");
     btnconfirmaAgrupar = botao("btnconfirmaAgrupar");
     rotulo(corpo, QStringLiteral("Cliente"), 10, 4);
@@ -91,61 +97,27 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
     lbljuro = rotulo(corpo, QString(), 550, 312, 270);
     lblCreditos = rotulo(corpo, QString(), 820, 312, 280);
 
-    pnlConfirma = new QFrame(corpo);
-    pnlConfirma->setObjectName(QStringLiteral("pnlConfirma"));
-    pnlConfirma->setFrameShape(QFrame::StyledPanel);
-    pnlConfirma->setGeometry(10, 340, 1090, 230);
-    rotulo(pnlConfirma, QStringLiteral("Data do pagamento"), 10, 8);
-    edtData = campoData(pnlConfirma, "edtData", 170, 8);
-    rotulo(pnlConfirma, QStringLiteral("Taxa de juro ao dia"), 10, 40);
-    edtjuro = edit(pnlConfirma, "edtjuro", 170, 40, 80);
-    JrCap = new QRadioButton(QStringLiteral("Juro capitalizado"), pnlConfirma);
-    JrCap->setObjectName(QStringLiteral("JrCap"));
-    JrCap->setGeometry(10, 72, 200, 22);
-    JrCap->setChecked(true);
-    jnCap = new QRadioButton(QString::fromUtf8("Juro não capitalizado"), pnlConfirma);
-    jnCap->setObjectName(QStringLiteral("jnCap"));
-    jnCap->setGeometry(10, 96, 200, 22);
+    const PainelPagamento painel = criaPainelPagamento(
+        corpo, {QStringLiteral("Data do pagamento"), QStringLiteral("Desconto"), QString::fromUtf8("Histótico pagamento"), "edtDesconto", "edtRestante"});
+    pnlConfirma = painel.pnlConfirma;
+    edtData = painel.edtData;
+    edtjuro = painel.edtjuro;
+    JrCap = painel.JrCap;
+    jnCap = painel.jnCap;
+    lblMulta = painel.lblMulta;
+    edtPago = painel.edtPago;
+    edtDesconto = painel.edtDesconto;
+    edtRestante = painel.edtRestante;
+    edtForma = painel.edtForma;
+    edtHis = painel.edtHis;
+    Pancx = painel.Pancx;
+    edtCX = painel.edtCX;
+    edtPlanoContas = painel.edtPlanoContas;
+    pc_Rec_Din = painel.pc_Rec_Din;
     btncaljuros = new QToolButton(pnlConfirma);
     btncaljuros->setObjectName(QStringLiteral("btncaljuros"));
     btncaljuros->setText(QStringLiteral("Calcular juros"));
     btncaljuros->setGeometry(260, 38, 130, 28);
-    lblMulta = rotulo(pnlConfirma, QString(), 10, 124, 380);
-    rotulo(pnlConfirma, QStringLiteral("Valor pago"), 410, 8);
-    edtPago = edit(pnlConfirma, "edtPago", 560, 8, 130);
-    rotulo(pnlConfirma, QStringLiteral("Desconto"), 410, 40);
-    edtDesconto = edit(pnlConfirma, "edtDesconto", 560, 40, 130);
-    rotulo(pnlConfirma, QStringLiteral("Valor restante"), 410, 72);
-    edtRestante = edit(pnlConfirma, "edtRestante", 560, 72, 130);
-    edtRestante->setReadOnly(true);
-    for (QLineEdit* e : {edtPago, edtDesconto, edtRestante}) {
-        e->setAlignment(Qt::AlignRight);
-        dinheiro(e);
-    }
-    rotulo(pnlConfirma, QStringLiteral("Forma de pagamento"), 410, 104);
-    edtForma = new QComboBox(pnlConfirma);
-    edtForma->setObjectName(QStringLiteral("edtForma"));
-    edtForma->setGeometry(560, 104, 180, 24);
-    rotulo(pnlConfirma, QString::fromUtf8("Histótico pagamento"), 410, 136);
-    edtHis = edit(pnlConfirma, "edtHis", 560, 136, 300);
-    edtHis->setMaxLength(50);
-    maiusculas(edtHis);
-    Pancx = new QFrame(pnlConfirma);
-    Pancx->setObjectName(QStringLiteral("Pancx"));
-    Pancx->setGeometry(870, 4, 215, 60);
-    rotulo(Pancx, QString::fromUtf8("Caixa balcão"), 4, 4);
-    edtCX = new QComboBox(Pancx);
-    edtCX->setObjectName(QStringLiteral("edtCX"));
-    edtCX->setGeometry(4, 28, 205, 24);
-    auto* pnlCaixaGeral = new QFrame(pnlConfirma);
-    pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
-    pnlCaixaGeral->setGeometry(870, 68, 215, 120);
-    rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 4, 4);
-    edtPlanoContas = edit(pnlCaixaGeral, "edtPlanoContas", 4, 28, 205);
-    rotulo(pnlCaixaGeral, QString::fromUtf8("Conta bancária"), 4, 60);
-    pc_Rec_Din = new QComboBox(pnlCaixaGeral);
-    pc_Rec_Din->setObjectName(QStringLiteral("pc_Rec_Din"));
-    pc_Rec_Din->setGeometry(4, 84, 205, 24);
 
     painelAgrupar = new QFrame(corpo);
     painelAgrupar->setObjectName(QStringLiteral("painelAgrupar"));
@@ -186,6 +158,7 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
     maiusculas(edtOBS);
 
     connect(btnVoltar, &QToolButton::clicked, this, [this] { accept(); });
+    connect(this, &QDialog::finished, this, [this] { (void)gravaLayoutGrade(m_ctx, GridParcelas, QStringLiteral("frmReceberContasAgrupadas_") + Operacao); });
     connect(btnConsulta, &QToolButton::clicked, this, [this] {
         TfrmClientesContasJaPagas_V2 form(m_ctx, this);
         form.CodCliente = edtCliente->currentData().toInt();
@@ -193,6 +166,8 @@ TfrmReceberContasAgrupadas_V2::TfrmReceberContasAgrupadas_V2(const Contexto& ctx
         vk::ui::execModal(form);
     });
     connect(btnConfirmaReceber, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick);
+    connect(btnVerCredito, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnVerCreditoClick);
+    connect(btnPrintcontas, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnPrintcontasClick);
     connect(btnconfirmaAgrupar, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnconfirmaAgruparClick);
     connect(btnMarcaTodos, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnMarcaTodosClick);
     connect(btnDesmarcaTodos, &QToolButton::clicked, this, &TfrmReceberContasAgrupadas_V2::btnDesmarcaTodosClick);
@@ -246,10 +221,14 @@ TfrmReceberContasAgrupadas_V2::~TfrmReceberContasAgrupadas_V2()
 
 void TfrmReceberContasAgrupadas_V2::FormActivate()
 {
+    carregaLayoutGrade(m_ctx, GridParcelas, QStringLiteral("frmReceberContasAgrupadas_") + Operacao);
     veste(*m_ctx.dialogosEmUso(), pagar() ? QString::fromUtf8("Recebimento de títulos agrupados") : QString::fromUtf8("Agrupamentos de títulos"),
           {{QStringLiteral("Voltar"), QString(), btnVoltar},
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Consultar"), QStringLiteral("contas ja pagas"), btnConsulta},
+           {QStringLiteral("Consultar"), QString::fromUtf8("créditos do cliente"), btnVerCredito},
+           {QStringLiteral("Pipe"), QString(), nullptr},
+           {QStringLiteral("Imprimir"), QStringLiteral("contas selecionadas"), btnPrintcontas},
            {QStringLiteral("Pipe"), QString(), nullptr},
            pagar() ? Botao{QStringLiteral("Confirmar"), QString::fromUtf8("recebimento de títulos"), btnConfirmaReceber}
                    : Botao{QStringLiteral("Confirmar"), QString::fromUtf8("agrupamento de títulos"), btnconfirmaAgrupar}});
@@ -511,7 +490,19 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
         }
     }
     m_seguro = false; // the commit let the customer go
-    if (res.recebidas > 0 && g.Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12)) {
+    const bool imprimeRecibo = res.recebidas > 0 && g.Confirma(QStringLiteral("Imprimir recibo ?"), QStringLiteral("Pergunta"), 12);
+    if (imprimeRecibo && tipoRecibo(m_ctx.modReceber()) == 5) {
+        // The built-in grouped receipt.
+        Loja loja;
+        if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
+            const auto campo = [&](const char* c) {
+                const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QLatin1String(c));
+                return f.valid() ? f.AsString() : QString();
+            };
+            loja = {campo("NOME"), campo("ENDERECO"), campo("CIDADEUF"), campo("CNPJ"), campo("IE")};
+        }
+        if (frmRdp) imprimeReciboAgrupado(*frmRdp, loja, r.nomeCliente, r.pago, r.historico, r.data, res.linhas);
+    } else if (imprimeRecibo) {
         TfrmRecibos_v2 recibo(m_ctx, this);
         const QString lista = QStringLiteral("Titulos = ") + res.lista;
         recibo.CodigoCliente = r.cliente;
@@ -581,4 +572,49 @@ void TfrmReceberContasAgrupadas_V2::btnconfirmaAgruparClick()
     }
     m_seguro = false;
     edtClienteClick();
+}
+
+void TfrmReceberContasAgrupadas_V2::btnVerCreditoClick()
+{
+    const QString codigo = QString::number(edtCliente->currentData().toInt());
+    m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("Credito_Cliente"), QStringLiteral("cr.cod_cli"), codigo + QLatin1Char('^') + codigo});
+}
+
+void TfrmReceberContasAgrupadas_V2::btnPrintcontasClick()
+{
+    Tger_uteis& g = *m_ctx.dialogosEmUso();
+    if (!g.Confirma(QString::fromUtf8("Imprimir relação de contas ?"), QStringLiteral("Pergunta"), 12)) return;
+    if (!frmPrintNFC_E) return;
+    QString impressora;
+    frmPrintNFC_E->Setup_de_impressora(impressora);
+    const auto passo = [&](const char* comando, const QStringList& valores) {
+        frmPrintNFC_E->Imprimir_Documento_Extra(QStringLiteral("SPOOLER"), impressora, QLatin1String(comando), valores);
+    };
+    const QString empresa = m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()
+                                ? m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString()
+                                : QString();
+    const QString cliente = QString::number(edtCliente->currentData().toInt()) + QLatin1Char('-') + edtCliente->currentText();
+    const QString d = QStringLiteral("D"), e = QStringLiteral("E"), mais = QStringLiteral("+"), igual = QStringLiteral("=");
+    passo("ABRIR", {});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Lista de contas do cliente"), mais, QStringLiteral("C")});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral(" Empresa: ") + empresa, igual, e, QStringLiteral("580"),
+                    QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("L"), d});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Data"), igual, e, QStringLiteral("120"), QStringLiteral("Titulo"), igual, e,
+                    QStringLiteral("460"), QStringLiteral("Valor"), igual, d, QStringLiteral("580"), QStringLiteral("Soma"), mais, d});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), QStringLiteral("L"), e});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Cliente: ") + cliente, mais, e});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), mais, e});
+    vk::Decimal soma;
+    for (const QVariantMap& p : m_parcelas) {
+        if (!m_marcas.contains(chave(p))) continue;
+        soma += dec(p, "VLR_SALDO");
+        passo("PRINT", {QStringLiteral("05"), p.value(QStringLiteral("DATA_VEN")).toDate().toString(QStringLiteral("dd/MM/yyyy")), igual, e,
+                        QStringLiteral("120"), p.value(QStringLiteral("NRO_TIT")).toString().trimmed(), igual, e, QStringLiteral("460"),
+                        textoValor(dec(p, "VLR_SALDO")), igual, d, QStringLiteral("580"), textoValor(soma), mais, d});
+    }
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), QStringLiteral("L"), e});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("Total do Cliente: ") + cliente, mais, e});
+    passo("PRINT", {QStringLiteral("580"), QStringLiteral("R$ ") + textoValor(soma), mais, d});
+    passo("PRINT", {QStringLiteral("05"), QStringLiteral("."), mais, e});
+    passo("FECHAR", {});
 }

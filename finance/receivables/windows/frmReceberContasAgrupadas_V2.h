@@ -35,6 +35,11 @@ public:
     void edtDescontoExit();
     void btnConfirmaReceberClick();
     void btnconfirmaAgruparClick();
+    // The customer's credits in the search window.
+    void btnVerCreditoClick();
+    // The list of the marked instalments on a page printer chosen in the print dialog, with
+    // each one's balance and the running sum.
+    void btnPrintcontasClick();
     bool seguro() const { return m_seguro; }
     // The card sale through the TEF manager for the marked instalments (pending until the
     // receipt is stored) and the panel with the manager's message.
@@ -56,7 +61,7 @@ public:
     QPlainTextEdit* memoTef;
     QLabel *LBLSALDO, *LBLGRUPO, *lbljuro, *lblCreditos, *lblMulta;
     QFrame *pnlConfirma, *painelAgrupar, *Pancx;
-    QToolButton *btnVoltar, *btnConsulta, *btnConfirmaReceber, *btnconfirmaAgrupar, *btnMarcaTodos, *btnDesmarcaTodos, *btncaljuros, *btnCalc;
+    QToolButton *btnVoltar, *btnConsulta, *btnVerCredito, *btnPrintcontas, *btnConfirmaReceber, *btnconfirmaAgrupar, *btnMarcaTodos, *btnDesmarcaTodos, *btncaljuros, *btnCalc;
 
 protected:
     void FormActivate() override;
