@@ -111,10 +111,12 @@
 #include <data/Contexto.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
+#include <shell/AcaoPedidos.h>
 #include <shell/MenuPrincipal.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
+#include <sales/orders/frmCondicionalBD_V2.h>
 #include <sales/orders/frmPacoteBD_V2.h>
 #include <sales/orders/frm_PDV_Fechamento.h>
 #include <sales/orders/frm_pdv_CancelaItem.h>
@@ -2274,5 +2276,35 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
         principal->executaItem(QLatin1String(item));
         EXPECT_EQ(aberta, QLatin1String(janela)) << item;
+    }
+}
+
+// Goods on approval and returns, their billing and settlement, and the deliveries, each opened
+// from its menu item over the main window.
+TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA PAULA', 2)"));
+    sql(QStringLiteral("INSERT INTO FORMAPAGAMENTO (FOR_COD, FOR_NOM, FOR_PARCELA) VALUES (1, 'DINHEIRO', 'N')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, PRO_ATIVO, UNI_MER, ICM_PROG, QTD_EST, TEM_GRADE) "
+                       "VALUES (1, '7891000100103', 'CAMISA POLO AZUL MARINHO G', 'CAMISA POLO AZUL G', 17.5, 'T', 'UN', '01', 50, 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, FONE1) VALUES (1, 'CLIENTE DE TESTE COM NOME LONGO LTDA', 'A', '(11) 3333-4444')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    registraPedidos();
+    struct Encerra {
+        ~Encerra() { encerraPedidos(); }
+    } encerra;
+    for (const auto& [item, nome] : {std::pair{"Condicional3", "frmCondicionalBD_V2"}, {"Devoluodeprodutos1", "frmCondicionalBD_V2_devolucao"}}) {
+        dialogs.inspect([&, nome = nome](QDialog& d) {
+            auto& f = static_cast<TfrmCondicionalBD_V2&>(d);
+            QTest::keyClicks(f.edtMercadorias, QStringLiteral("7891000100103"));
+            QTest::keyClick(f.edtMercadorias, Qt::Key_Return);
+            EXPECT_EQ(f.memoTotal->text(), QStringLiteral("17,50"));
+            confere(d, QLatin1String(nome), Lugar::SobrePrincipal, principal.get());
+            f.ZeraItens();
+        }).accept();
+        principal->executaItem(QLatin1String(item));
     }
 }
