@@ -9,6 +9,7 @@
 #include <data/frmPathIB.h>
 #include <platform/ui/ModalDoor.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
+#include <sales/orders/frmFaturarCondicional.h>
 #include <sales/orders/frmPacoteBD_V2.h>
 
 #include <memory>
@@ -18,6 +19,7 @@ namespace {
 const char* const kItem = "erminaldeVenda1";
 const char* const kCondicional = "Condicional3";
 const char* const kDevolucao = "Devoluodeprodutos1";
+const char* const kFaturar = "FaturarCondicional1";
 
 void mostra(QDialog& form)
 {
@@ -58,14 +60,23 @@ void condicional(bool devolucao)
 
 } // namespace
 
+void faturaCondicional()
+{
+    comReceber([] {
+        TfrmFaturarCondicional form(Contexto::doPrograma(), frmPrincipal);
+        mostra(form);
+    });
+}
+
 void registraPedidos()
 {
     RegistraAcaoMenu(QLatin1String(kItem), &emitePedido);
     RegistraAcaoMenu(QLatin1String(kCondicional), [] { condicional(false); });
     RegistraAcaoMenu(QLatin1String(kDevolucao), [] { condicional(true); });
+    RegistraAcaoMenu(QLatin1String(kFaturar), &faturaCondicional);
 }
 
 void encerraPedidos()
 {
-    for (const char* item : {kItem, kCondicional, kDevolucao}) RemoveAcaoMenu(QLatin1String(item));
+    for (const char* item : {kItem, kCondicional, kDevolucao, kFaturar}) RemoveAcaoMenu(QLatin1String(item));
 }

@@ -271,7 +271,7 @@ vk::Gravacao fatura(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
                                          : ArredondaCasas(2, DivisaoSegura(s.comissao * Decimal(100), f.subtotal, 6));
             const QList<Decimal> partes = parcelas(f.subtotal, f.parcelas);
             for (int i = 0; i < partes.size(); ++i)
-                rec.INSERTCONTA(cliente, s.vendedor, i + 1, partes.size(), QStringLiteral("F"), QStringLiteral("CF") + f.titulo, s.lista,
+                rec.INSERTCONTA(cliente, s.vendedor, i + 1, partes.size(), QStringLiteral("F"), QStringLiteral("CF") + f.titulo, s.lista.left(50),
                                 nomeCliente, hoje, hoje.addDays(qint64(f.dias) * (i + 1)), partes[i], f.subtotal, f.jurosDia, comissao,
                                 QStringLiteral("CF"), QStringLiteral("0"), QStringLiteral("0"), funcoes.Load_Cod_Empresa(), QString());
         }

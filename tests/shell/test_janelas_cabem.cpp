@@ -117,6 +117,10 @@
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
+#include <sales/orders/frmFaturarCondicional.h>
+#include <sales/orders/frmFechamento.h>
+#include <core/rules/PacoteVenda.h>
+#include <data/Operacao.h>
 #include <sales/orders/frmPacoteBD_V2.h>
 #include <sales/orders/frm_PDV_Fechamento.h>
 #include <sales/orders/frm_pdv_CancelaItem.h>
@@ -2307,4 +2311,45 @@ TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
         }).accept();
         principal->executaItem(QLatin1String(item));
     }
+    // Two open approvals of the customer, one with two items.
+    for (int n : {1, 2}) {
+        Operacao op(contexto());
+        vk::pacote::Cabecalho c;
+        c.numero = vk::pacote::novoNumero(op.aplicativo());
+        c.data = QDate::currentDate();
+        c.tipo = vk::pacote::tipoCondicional();
+        c.cliente = 1;
+        c.vendedor = 1;
+        c.nome = QStringLiteral("CLIENTE DE TESTE COM NOME LONGO LTDA");
+        QList<vk::pacote::Item> itens;
+        for (int k = 1; k <= n; ++k) {
+            vk::pacote::Item it;
+            it.numero = k;
+            it.produto = 1;
+            it.apelido = QStringLiteral("CAMISA POLO AZUL G");
+            it.complemento = QStringLiteral("TAMANHO G - COR AZUL MARINHO");
+            it.quantidade = vk::Decimal(1);
+            it.unitario = it.subtotal = vk::Decimal::fromUnits(1750, 2);
+            c.produtos += it.subtotal;
+            itens << it;
+        }
+        c.subtotal = c.pago = c.produtos;
+        vk::pacote::gravaPacote(op.aplicativo(), c, itens, {{1, c.subtotal}}, QStringLiteral("condicional"));
+        ASSERT_TRUE(op.commit());
+    }
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmFaturarCondicional&>(d);
+        QTest::keyClicks(f.edtCodigoCliente, QStringLiteral("1"));
+        f.btnSelecionarClick();
+        f.marcaTodos(true);
+        EXPECT_EQ(f.GridC->item(0, 3)->text(), QStringLiteral("17,50"));
+        confere(d, QStringLiteral("frmFaturarCondicional"), Lugar::SobrePrincipal, principal.get());
+        TfrmFechamento fechamento(&d);
+        fechamento.prepara(vk::Decimal::fromUnits(5250, 2), QStringLiteral("CLIENTE DE TESTE COM NOME LONGO LTDA"), QStringLiteral("1/2/"), QDate::currentDate());
+        fechamento.show();
+        fechamento.cmbForma->setCurrentText(QStringLiteral("Venda a Prazo"));
+        EXPECT_EQ(fechamento.lblTotal->text(), QStringLiteral("R$ 52,50"));
+        confere(fechamento, QStringLiteral("frmFechamento"), Lugar::Propria);
+    }).accept();
+    principal->executaItem(QStringLiteral("FaturarCondicional1"));
 }
