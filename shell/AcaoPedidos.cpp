@@ -9,6 +9,7 @@
 #include <data/frmPathIB.h>
 #include <platform/ui/ModalDoor.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
+#include <sales/orders/frmCondicional_Ajustes_v2.h>
 #include <sales/orders/frmFaturarCondicional.h>
 #include <sales/orders/frmPacoteBD_V2.h>
 
@@ -20,6 +21,7 @@ const char* const kItem = "erminaldeVenda1";
 const char* const kCondicional = "Condicional3";
 const char* const kDevolucao = "Devoluodeprodutos1";
 const char* const kFaturar = "FaturarCondicional1";
+const char* const kAcertar = "DevoluoCondicional1";
 
 void mostra(QDialog& form)
 {
@@ -68,15 +70,24 @@ void faturaCondicional()
     });
 }
 
+void acertaCondicional()
+{
+    comReceber([] {
+        TfrmCondicional_Ajustes_v2 form(Contexto::doPrograma(), frmPrincipal);
+        mostra(form);
+    });
+}
+
 void registraPedidos()
 {
     RegistraAcaoMenu(QLatin1String(kItem), &emitePedido);
     RegistraAcaoMenu(QLatin1String(kCondicional), [] { condicional(false); });
     RegistraAcaoMenu(QLatin1String(kDevolucao), [] { condicional(true); });
     RegistraAcaoMenu(QLatin1String(kFaturar), &faturaCondicional);
+    RegistraAcaoMenu(QLatin1String(kAcertar), &acertaCondicional);
 }
 
 void encerraPedidos()
 {
-    for (const char* item : {kItem, kCondicional, kDevolucao, kFaturar}) RemoveAcaoMenu(QLatin1String(item));
+    for (const char* item : {kItem, kCondicional, kDevolucao, kFaturar, kAcertar}) RemoveAcaoMenu(QLatin1String(item));
 }

@@ -488,7 +488,8 @@ QString forma2(const QVariantMap& c)
     const QString f = c.value(QStringLiteral("FORMA_PAG")).toString();
     return c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("F") ? f + QStringLiteral(" / Faturado") : f;
 }
-QString dinheiro(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()).round(2).toString(); }
+// An amount as the user reads it ("#0.00" with the decimal comma): 100,00.
+QString dinheiro(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()).round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); }
 } // namespace
 
 QStringList perguntasExclusao(RecordApi& api, RecordApi& receber, int pacote)

@@ -291,7 +291,7 @@ TEST_F(Condicional, DeletingAReturnAsksAboutAUsedCreditAndFailsClosedWithoutTheP
     recSql(QStringLiteral("UPDATE CREDITOS SET VALOR_CRE = 40"));
     const QStringList perguntas = cond::perguntasExclusao(*aplicativo, *receber, n);
     ASSERT_EQ(perguntas.size(), 2);
-    EXPECT_EQ(perguntas[1], QStringLiteral("Esta devolução já teve seu credito utilizado:\r\n\r\nValor Devolução: 100.00\r\nCrédito Disponível: 40.00\r\n\r\nDejesa Eliminar a Devolução?"));
+    EXPECT_EQ(perguntas[1], QStringLiteral("Esta devolução já teve seu credito utilizado:\r\n\r\nValor Devolução: 100,00\r\nCrédito Disponível: 40,00\r\n\r\nDejesa Eliminar a Devolução?"));
     EXPECT_EQ(cond::pacotesAcerto(*aplicativo, true).size(), 0);   // chkDevolucao hides returns
     EXPECT_EQ(cond::pacotesAcerto(*aplicativo, false).size(), 1);
     for (const std::function<bool()>& senha : {std::function<bool()>{}, std::function<bool()>([] { return false; }),

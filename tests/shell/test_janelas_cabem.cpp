@@ -117,6 +117,7 @@
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
+#include <sales/orders/frmCondicional_Ajustes_v2.h>
 #include <sales/orders/frmFaturarCondicional.h>
 #include <sales/orders/frmFechamento.h>
 #include <core/rules/PacoteVenda.h>
@@ -2352,4 +2353,30 @@ TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
         confere(fechamento, QStringLiteral("frmFechamento"), Lugar::Propria);
     }).accept();
     principal->executaItem(QStringLiteral("FaturarCondicional1"));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmCondicional_Ajustes_v2&>(d);
+        ASSERT_EQ(f.GridCondicional->rowCount(), 2);
+        EXPECT_EQ(f.GridCondicional->item(1, 4)->text(), QStringLiteral("35,00"));
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2"), Lugar::SobrePrincipal, principal.get());
+        f.posiciona(2);
+        f.btnEditarClick();
+        f.btnIncluirItemClick();
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_item"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelarItemClick();
+        f.btnClienteClick();
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_cliente"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelarClick();
+        f.posiciona(2);
+        f.btnGerarParcialClick();
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_parcial"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelarClick();
+        f.btnAgruparClick();
+        f.marcaAgrupar(0, true);
+        f.btnSomarAgrupadosClick();
+        EXPECT_EQ(f.lblTotalAgrupados->text(), QStringLiteral("Total de condicional agrupados: 17,50"));
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_agrupar"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelaAgruparClick();
+    }).accept();
+    principal->executaItem(QStringLiteral("DevoluoCondicional1"));
 }
