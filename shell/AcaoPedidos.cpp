@@ -10,6 +10,7 @@
 #include <platform/ui/ModalDoor.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
 #include <sales/orders/frmCondicional_Ajustes_v2.h>
+#include <sales/orders/frmEntregaPedidos_V2.h>
 #include <sales/orders/frmFaturarCondicional.h>
 #include <sales/orders/frmPacoteBD_V2.h>
 
@@ -22,6 +23,7 @@ const char* const kCondicional = "Condicional3";
 const char* const kDevolucao = "Devoluodeprodutos1";
 const char* const kFaturar = "FaturarCondicional1";
 const char* const kAcertar = "DevoluoCondicional1";
+const char* const kEntregas = "Entregapedidospendentes1";
 
 void mostra(QDialog& form)
 {
@@ -78,6 +80,15 @@ void acertaCondicional()
     });
 }
 
+// The receipt reads the customer register of the receivables database.
+void entregaPedidos()
+{
+    comReceber([] {
+        TfrmEntregaPedidos_V2 form(Contexto::doPrograma(), frmPrincipal);
+        mostra(form);
+    });
+}
+
 void registraPedidos()
 {
     RegistraAcaoMenu(QLatin1String(kItem), &emitePedido);
@@ -85,9 +96,10 @@ void registraPedidos()
     RegistraAcaoMenu(QLatin1String(kDevolucao), [] { condicional(true); });
     RegistraAcaoMenu(QLatin1String(kFaturar), &faturaCondicional);
     RegistraAcaoMenu(QLatin1String(kAcertar), &acertaCondicional);
+    RegistraAcaoMenu(QLatin1String(kEntregas), &entregaPedidos);
 }
 
 void encerraPedidos()
 {
-    for (const char* item : {kItem, kCondicional, kDevolucao, kFaturar, kAcertar}) RemoveAcaoMenu(QLatin1String(item));
+    for (const char* item : {kItem, kCondicional, kDevolucao, kFaturar, kAcertar, kEntregas}) RemoveAcaoMenu(QLatin1String(item));
 }

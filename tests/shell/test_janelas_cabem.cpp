@@ -118,7 +118,10 @@
 #include <pos/counter/frmPdvLerDadosCartao.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
 #include <sales/orders/frmCondicional_Ajustes_v2.h>
+#include <sales/orders/frmEntregaPedidos_V2.h>
 #include <sales/orders/frmFaturarCondicional.h>
+#include <sales/orders/Entregas.h>
+#include <core/frmEntregaPedidos_V2_Busca.h>
 #include <sales/orders/frmFechamento.h>
 #include <core/rules/PacoteVenda.h>
 #include <data/Operacao.h>
@@ -2379,4 +2382,31 @@ TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
         f.btnCancelaAgruparClick();
     }).accept();
     principal->executaItem(QStringLiteral("DevoluoCondicional1"));
+
+    // A counter sale with goods still to deliver, one of them delivered in part.
+    const vk::entrega::Venda venda{15, 1, QDate::currentDate()};
+    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, NOM_CLI, COD_CLI, ENTREGA_PENDENTE, VLR_PRO, SUB_TOT, TIP_VEN, OBS_1) "
+                       "VALUES (15, 1, CURRENT_DATE, 'CLIENTE DE TESTE COM NOME LONGO LTDA', 1, 'T', 35, 35, 'V', 'ENTREGAR NA OBRA')"));
+    sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, NRO_ITEM, COD_MER, QTD_VEN, QTD_PEND, VLR_UNI, SUB_TOT) "
+                       "VALUES (15, 1, CURRENT_DATE, 1, 1, 2, 2, 17.5, 35)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(vk::entrega::entrega(contexto(), venda, {{1, vk::Decimal(1)}}));
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmEntregaPedidos_V2&>(d);
+        f.imprimeRecibo = [](int) {};
+        ASSERT_EQ(f.gridPedidos->rowCount(), 1);
+        EXPECT_EQ(f.gridPedidos->item(0, 5)->text(), QStringLiteral("35,00"));
+        confere(d, QStringLiteral("frmEntregaPedidos_V2"), Lugar::SobrePrincipal, principal.get());
+        f.btnGeraClick();
+        confere(d, QStringLiteral("frmEntregaPedidos_V2_baixar"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelaEntregaClick();
+        dialogs.inspect([&](QDialog& b) {
+            auto& busca = static_cast<TfrmEntregaPedidos_V2_Busca&>(b);
+            EXPECT_EQ(busca.tblCupom_DataSet.rowCount(), 1);
+            EXPECT_TRUE(busca.btnEliminar->isVisible());
+            confere(b, QStringLiteral("frmEntregaPedidos_V2_Busca_consulta"), Lugar::SobrePrincipal, principal.get());
+        }).reject();
+        f.consultaEntregas(false);
+    }).accept();
+    principal->executaItem(QStringLiteral("Entregapedidospendentes1"));
 }
