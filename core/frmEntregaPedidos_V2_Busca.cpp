@@ -4,6 +4,7 @@
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/NumberFormat.h"
 
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
@@ -43,6 +44,10 @@ TfrmEntregaPedidos_V2_Busca::TfrmEntregaPedidos_V2_Busca(QWidget* parent) : TJan
     btnGeranota->hide();
     btntodos = cria<QToolButton>(tolBar, "btntodos");
     btnNenhum = cria<QToolButton>(tolBar, "btnNenhum");
+    btnEliminar = cria<QToolButton>(tolBar, "btnEliminar");
+    btnImprimir = cria<QToolButton>(tolBar, "btnImprimir");
+    btnEliminar->hide();
+    btnImprimir->hide();
     edtOrdem = cria<QComboBox>(tolBar, "edtOrdem");
     edtPesquisa = cria<vk::ui::DBSearchEdit>(tolBar, "edtPesquisa");
 
@@ -106,16 +111,28 @@ TfrmEntregaPedidos_V2_Busca::TfrmEntregaPedidos_V2_Busca(QWidget* parent) : TJan
                                  {QString::fromUtf8("Entrega Nº"), QStringLiteral("Nro_ent"), 70, true, QColor()},
                                  {QStringLiteral("Data"), QStringLiteral("Data_cupom"), 80, true, QColor()},
                                  {QStringLiteral("Data da entrega"), QStringLiteral("Data_entrega"), 100, true, QColor()},
-                                 {QStringLiteral("Cliente"), QStringLiteral("Nom_cli"), 250, true, QColor()},
+                                 {QStringLiteral("Cliente"), QStringLiteral("Nom_cli"), 320, true, QColor()},
                                  {QStringLiteral("Pendente"), QStringLiteral("Entrega_pendente"), 60, true, QColor()},
                                  {QStringLiteral("Selecionar"), QStringLiteral("Select"), 70, false, QColor()},
                                  {QStringLiteral("Nota impressa"), QStringLiteral("nota_imp"), 90, true, QColor()}});
     GridItens->setDataSet(m_itens.get());
+    // Quantities and amounts read as the user writes them (17,50).
+    GridItens->dataSetModel().setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("QTD_ENT"), 3}, {QStringLiteral("VLR_VEN"), 2}, {QStringLiteral("SUB_TOT"), 2}});
+    GridItens->setGridColumns({{QStringLiteral("Item"), QStringLiteral("NRO_ITEM"), 50, true, QColor()},
+                               {QStringLiteral("Entrega"), QStringLiteral("NRO_ENT"), 70, true, QColor()},
+                               {QStringLiteral("Reduzido"), QStringLiteral("COD_MER"), 70, true, QColor()},
+                               {QStringLiteral("Produto"), QStringLiteral("NOM_MER"), 320, true, QColor()},
+                               {QStringLiteral("Unidade"), QStringLiteral("UNI_MER"), 70, true, QColor()},
+                               {QStringLiteral("Quantidade Entregue"), QStringLiteral("QTD_ENT"), 140, true, QColor()},
+                               {QStringLiteral("Unitário"), QStringLiteral("VLR_VEN"), 100, true, QColor()},
+                               {QStringLiteral("Sub total"), QStringLiteral("SUB_TOT"), 100, true, QColor()}});
 
     connect(btnVoltar, &QToolButton::clicked, this, &QDialog::reject);
     connect(btnGeranota, &QToolButton::clicked, this, &TfrmEntregaPedidos_V2_Busca::btnGeranotaClick);
     connect(btntodos, &QToolButton::clicked, this, &TfrmEntregaPedidos_V2_Busca::btntodosClick);
     connect(btnNenhum, &QToolButton::clicked, this, &TfrmEntregaPedidos_V2_Busca::btnNenhumClick);
+    connect(btnEliminar, &QToolButton::clicked, this, &TfrmEntregaPedidos_V2_Busca::btnEliminarClick);
+    connect(btnImprimir, &QToolButton::clicked, this, &TfrmEntregaPedidos_V2_Busca::btnImprimirClick);
     connect(gridentrega, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { gridentregaCellClick(i.column()); });
     connect(&gridentrega->dataSetModel(), &vk::ui::DataSetModel::currentRowChanged, this, [this] { abreItens(); });
     connect(edtOrdem, &QComboBox::activated, this, [this] {
@@ -145,6 +162,12 @@ void TfrmEntregaPedidos_V2_Busca::filtraVenda(int nroCupom)
 {
     linhasCupom[5] = QStringLiteral(" where e.nro_cupom = 0") + QString::number(nroCupom);
     linhasCupom[12] = QStringLiteral(" and c.nro_cupom = 0") + QString::number(nroCupom);
+}
+
+void TfrmEntregaPedidos_V2_Busca::filtraVenda(int nroCupom, int nroCaixa)
+{
+    linhasCupom[5] = QStringLiteral(" where e.nro_cupom = 0%1 and e.nro_cx = 0%2").arg(nroCupom).arg(nroCaixa);
+    linhasCupom[12] = QStringLiteral(" and c.nro_cupom = 0%1 and c.nro_cx = 0%2").arg(nroCupom).arg(nroCaixa);
 }
 
 void TfrmEntregaPedidos_V2_Busca::filtraEntrega(int nroEntrega)
@@ -219,6 +242,11 @@ void TfrmEntregaPedidos_V2_Busca::FormActivate()
     btnGeranota->setVisible(geraNota);
     u.configuraBotoesSpeed(QStringLiteral("Todos"), QString(), btntodos, 4, tolBar, 0);
     u.configuraBotoesSpeed(QStringLiteral("Nenhum"), QString(), btnNenhum, 5, tolBar, 0);
+    const bool elimina = !geraNota && eliminaEntrega;
+    if (elimina) u.configuraBotoesSpeed(QStringLiteral("Eliminar"), QStringLiteral("entrega"), btnEliminar, 3, tolBar, 0);
+    btnEliminar->setVisible(elimina);
+    if (imprimeEntrega) u.configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("entrega"), btnImprimir, 6, tolBar, 0);
+    btnImprimir->setVisible(bool(imprimeEntrega));
     GridItens->resize(GridItens->width(), std::max(60, pnlPrincipal->height() / 2 - 65));
     vk::ui::setAlign(GridItens, vk::ui::Align::Bottom);
     vk::ui::setAlign(gridentrega, vk::ui::Align::Client);
@@ -234,6 +262,25 @@ void TfrmEntregaPedidos_V2_Busca::FormActivate()
 }
 
 void TfrmEntregaPedidos_V2_Busca::btnGeranotaClick() { accept(); }
+
+void TfrmEntregaPedidos_V2_Busca::btnEliminarClick()
+{
+    vk::db::MemTable& t = tblCupom_DataSet;
+    if (!eliminaEntrega || !t.Active() || t.IsEmpty() || !ger_uteis) return;
+    if (!ger_uteis->Confirma(QStringLiteral("Confirma exclusao da entrega ?"), QStringLiteral("Pergunta"), 12)) return;
+    const int numero = t.FieldByName(QStringLiteral("Nro_ent")).AsInteger();
+    if (!eliminaEntrega(numero)) return;
+    // The removed delivery leaves the list.
+    t.Delete();
+    abreItens();
+}
+
+void TfrmEntregaPedidos_V2_Busca::btnImprimirClick()
+{
+    vk::db::MemTable& t = tblCupom_DataSet;
+    if (!imprimeEntrega || !t.Active() || t.IsEmpty()) return;
+    imprimeEntrega(t.FieldByName(QStringLiteral("Nro_ent")).AsInteger());
+}
 
 void TfrmEntregaPedidos_V2_Busca::gridentregaCellClick(int coluna)
 {

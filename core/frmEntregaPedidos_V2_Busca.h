@@ -8,6 +8,7 @@
 #include "JanelaBusca.h"
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -32,6 +33,8 @@ public:
 
     // The condition lines of the deliveries' SQL: one sale (by number, any desk) or one delivery.
     void filtraVenda(int nroCupom);
+    // One sale by number and desk (another desk's sale of the same number is another sale).
+    void filtraVenda(int nroCupom, int nroCaixa);
     void filtraEntrega(int nroEntrega);
     // Empties the list and copies the deliveries into it, unchecked.
     void montaLista();
@@ -44,7 +47,14 @@ public:
     vk::ui::DataGrid *gridentrega, *GridItens;
     QComboBox* edtOrdem;
     vk::ui::DBSearchEdit* edtPesquisa;
-    QToolButton *btnVoltar, *btnGeranota, *btntodos, *btnNenhum;
+    QToolButton *btnVoltar, *btnGeranota, *btntodos, *btnNenhum, *btnEliminar, *btnImprimir;
+    // Set by the deliveries form: the removal of a delivery (true when it was removed) and the
+    // receipt of one. "Eliminar Entrega" shows only with the first and while "Gerar nota
+    // fiscal" is hidden; "Imprimir Entrega" only with the second.
+    std::function<bool(int)> eliminaEntrega;
+    std::function<void(int)> imprimeEntrega;
+    void btnEliminarClick();
+    void btnImprimirClick();
     vk::db::Query* tblItensE() const { return m_itens.get(); }
 
     void FormActivate();

@@ -1,6 +1,7 @@
 #pragma once
-// The sales order menu item ("Vendas|Emitir pedido de venda"): the order form over the main
-// window, with the receivables module its customers and their automatic registration use.
+// The sales order menu items ("Vendas|Emitir pedido de venda", "Condicional", "Devolução de
+// produtos", "Faturar condicional", "Acertar condicional", "Entrega pedidos pendentes"): each
+// form over the main window, with the receivables module and the customer register it uses.
 void registraPedidos();
 // Takes the item back (the registry is process-wide).
 void encerraPedidos();

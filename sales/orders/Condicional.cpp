@@ -31,18 +31,30 @@ bool marcado(TfrmFuncoesAplicativo& f, const char* chave) { return TextoParaBool
 
 } // namespace
 
-void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, int produto, int idGrade, const Decimal& quantidade, const QDate& data,
-                    const QString& tipo, const QString& grade, const QString& historico, int pacote)
+namespace {
+// Whether composite products are produced automatically (EstoqueProducao would do nothing
+// otherwise): read once for a whole billing rather than for each of its items.
+bool produzCompostos(TfrmFuncoesAplicativo& f) { return marcado(f, "chkBotaoFichaProduto") && marcado(f, "chkBaixaautProduto"); }
+
+void moveEstoque(TfrmFuncoesAplicativo& funcoes, bool producao, int produto, int idGrade, const Decimal& quantidade, const QDate& data,
+                 const QString& tipo, const QString& grade, const QString& historico, int pacote)
 {
     const bool volta = tipo == QLatin1String("G");
     const QString sinal = volta ? QStringLiteral("+") : QStringLiteral("-");
-    funcoes.EstoqueProducao(produto, sinal, quantidade);
+    if (producao) funcoes.EstoqueProducao(produto, sinal, quantidade);
     funcoes.Ajusta_Mercadoria(produto,
                               {QStringLiteral("qtd_est"), quantidade.toString(), sinal, QStringLiteral("Data_UltVen"),
                                data.toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("=")},
                               funcoes.Load_Cod_Empresa());
     funcoes.GravaLogEstoque(produto, historico, pacote, quantidade, sinal, data);
     funcoes.Ajusta_Mercadoria_Est_Grade(QString::number(produto), grade, volta ? quantidade : Decimal() - quantidade, idGrade);
+}
+} // namespace
+
+void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, int produto, int idGrade, const Decimal& quantidade, const QDate& data,
+                    const QString& tipo, const QString& grade, const QString& historico, int pacote)
+{
+    moveEstoque(funcoes, produzCompostos(funcoes), produto, idGrade, quantidade, data, tipo, grade, historico, pacote);
 }
 
 QStringList podeGravar(const Documento& d, const Exigencias& e)
@@ -86,6 +98,7 @@ vk::Gravacao grava(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Document
     if (!c.data.isValid()) c.data = QDate::currentDate();
     try {
         Operacao op(ctx);
+        const bool producao = produzCompostos(funcoes);
         TdtmAplicativo& api = op.aplicativo();
         const int n = vk::pacote::novoNumero(api);
         c.numero = n;
@@ -104,7 +117,7 @@ vk::Gravacao grava(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Document
             vk::pacote::gravaItem(api, n, c.cliente, c.vendedor, c.data, i);
             vendido += i.subtotal;
             if (d.faturar)
-                LoadMercadoria(funcoes, i.produto, i.idGrade, i.quantidade, c.data, d.devolucao ? QStringLiteral("G") : QStringLiteral("D"),
+                moveEstoque(funcoes, producao, i.produto, i.idGrade, i.quantidade, c.data, d.devolucao ? QStringLiteral("G") : QStringLiteral("D"),
                                i.grade, historico, n);
         }
         vk::pacote::gravaPagamentos(api, n, QLatin1String(vk::pacote::kModeloCondicional), d.pagamentos);
@@ -271,10 +284,11 @@ vk::Gravacao fatura(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
                                          : ArredondaCasas(2, DivisaoSegura(s.comissao * Decimal(100), f.subtotal, 6));
             const QList<Decimal> partes = parcelas(f.subtotal, f.parcelas);
             for (int i = 0; i < partes.size(); ++i)
-                rec.INSERTCONTA(cliente, s.vendedor, i + 1, partes.size(), QStringLiteral("F"), QStringLiteral("CF") + f.titulo, s.lista,
+                rec.INSERTCONTA(cliente, s.vendedor, i + 1, partes.size(), QStringLiteral("F"), QStringLiteral("CF") + f.titulo, s.lista.left(50),
                                 nomeCliente, hoje, hoje.addDays(qint64(f.dias) * (i + 1)), partes[i], f.subtotal, f.jurosDia, comissao,
                                 QStringLiteral("CF"), QStringLiteral("0"), QStringLiteral("0"), funcoes.Load_Cod_Empresa(), QString());
         }
+        const bool producao = produzCompostos(funcoes);
         for (int idx : s.linhas) {
             const Linha& l = lista[idx];
             vk::db::Query it(api.mainDb, QStringLiteral("SELECT COD_MER, ID_GRADE, GRADE, QTD_VEN FROM ITENSPACOTE WHERE NRO_PACOTE = :n ORDER BY NRO_ITEM"),
@@ -289,7 +303,7 @@ vk::Gravacao fatura(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
                 movs << Mov{it.Fields(0).AsInteger(), it.Fields(1).AsInteger(), it.value(2).toString(), it.Fields(3).AsDecimal()};
             it.Close();
             for (const Mov& m : movs)
-                LoadMercadoria(funcoes, m.produto, m.idGrade, m.qtd, l.data, l.devolucao ? QStringLiteral("G") : QStringLiteral("D"), m.grade,
+                moveEstoque(funcoes, producao, m.produto, m.idGrade, m.qtd, l.data, l.devolucao ? QStringLiteral("G") : QStringLiteral("D"), m.grade,
                                QStringLiteral("Fat.Condicional Pac. ") + QString::number(l.pacote), l.pacote);
             const QString forma = ((l.devolucao ? QStringLiteral("Devolução") : QStringLiteral("Venda")) + QStringLiteral(" / Faturado")).left(15);
             executa(api, QStringLiteral("UPDATE PACOTEVENDA SET TIP_VEN = 'F', DATA_PCTE = :d, TIPO_PAG = :t, FORMA_PAG = :f WHERE NRO_PACOTE = :n"),
@@ -488,7 +502,8 @@ QString forma2(const QVariantMap& c)
     const QString f = c.value(QStringLiteral("FORMA_PAG")).toString();
     return c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("F") ? f + QStringLiteral(" / Faturado") : f;
 }
-QString dinheiro(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()).round(2).toString(); }
+// An amount as the user reads it ("#0.00" with the decimal comma): 100,00.
+QString dinheiro(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()).round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); }
 } // namespace
 
 QStringList perguntasExclusao(RecordApi& api, RecordApi& receber, int pacote)
@@ -519,6 +534,7 @@ vk::Gravacao eliminaPacote(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, 
     }
     if (!liberado) return vk::Gravacao::falha(QString());
     return emOperacao(ctx, [&](Operacao& op) -> QString {
+        const bool producao = produzCompostos(funcoes);
         TdtmAplicativo& api = op.aplicativo();
         const QVariantMap c = cabecalhoDe(api, pacote);
         if (c.isEmpty()) return QStringLiteral("Pacote não encontrado.");
@@ -538,9 +554,9 @@ vk::Gravacao eliminaPacote(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, 
         const QString historico = QStringLiteral("Exc.Condicional Pac. ") + QString::number(pacote);
         for (const Mov& m : movs) {
             if (devolucao)
-                LoadMercadoria(funcoes, m.produto, m.idGrade, m.qtd, QDate::currentDate(), QStringLiteral("D"), m.grade, historico, pacote);
+                moveEstoque(funcoes, producao, m.produto, m.idGrade, m.qtd, QDate::currentDate(), QStringLiteral("D"), m.grade, historico, pacote);
             else if (vendaFaturada)
-                LoadMercadoria(funcoes, m.produto, m.idGrade, m.qtd, QDate::currentDate(), QStringLiteral("G"), m.grade, historico, pacote);
+                moveEstoque(funcoes, producao, m.produto, m.idGrade, m.qtd, QDate::currentDate(), QStringLiteral("G"), m.grade, historico, pacote);
             logDevolvido(api, pacote, m.produto, QStringLiteral("ELIMINADO"), m.qtd);
         }
         if (devolucao && ctx.receber) {
@@ -747,6 +763,7 @@ vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
 {
     if (pacotes.isEmpty()) return vk::Gravacao::falha(QString());
     return emOperacao(ctx, [&](Operacao& op) -> QString {
+        const bool producao = produzCompostos(funcoes);
         TdtmAplicativo& api = op.aplicativo();
         QList<QVariantMap> cabs;
         for (int n : pacotes) {
@@ -768,7 +785,7 @@ vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
                 ++contador;
                 const Decimal qtd = dec(i.value(QStringLiteral("QTD_VEN"))), sub = dec(i.value(QStringLiteral("SUB_TOT")));
                 if (faturado)
-                    LoadMercadoria(funcoes, i.value(QStringLiteral("COD_MER")).toInt(), i.value(QStringLiteral("ID_GRADE")).toInt(), qtd, data,
+                    moveEstoque(funcoes, producao, i.value(QStringLiteral("COD_MER")).toInt(), i.value(QStringLiteral("ID_GRADE")).toInt(), qtd, data,
                                    devolucao ? QStringLiteral("D") : QStringLiteral("G"), i.value(QStringLiteral("GRADE")).toString(),
                                    QStringLiteral("Pac. Agrupado ") + QString::number(origem), origem);
                 const Decimal sq = devolucao ? Decimal() - qtd : qtd, ss = devolucao ? Decimal() - sub : sub;

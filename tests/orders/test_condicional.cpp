@@ -1,7 +1,8 @@
 // Goods on approval and returns, and their billing: each store keeps the package, its stock, the
 // return's credit, the flex row and the payment rows together; a billing keeps its desk entry,
 // cash-book posting or titles, the package marks and the stock together, or nothing of it.
-#include <tests/core/FuncoesFixture.h>
+#include "CondicionalFixture.h"
+
 #include <tests/support/FalhaCommit.h>
 
 #include <base/frmfuncvkq.h>
@@ -14,67 +15,7 @@ using namespace vk::literals;
 using vk::Decimal;
 namespace cond = vk::condicional;
 
-class Condicional : public vk::test::FuncoesFixture {
-protected:
-    void SetUp() override
-    {
-        FuncoesFixture::SetUp();
-        if (HasFatalFailure()) return;
-        sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA', 2)"));
-        sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (2, 'BETO', 5)"));
-        for (int c : {1, 2})
-            sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, VLR_VEN_2, VLR_VEN_3, PRO_ATIVO, UNI_MER, "
-                               "ICM_PROG, QTD_EST, TEM_GRADE) VALUES (:c, :c, 'CAMISA', 'CAMISA', 100, 80, 70, 'T', 'UN', '01', 50, 'F')"),
-                {{"c", c}});
-        ASSERT_TRUE(aplicativo->dtmCommit());
-        receber->dtmConectBanco(true);
-        sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, VLR_SAI, "
-                           "VLR_FEC, VEN_VIS, VEN_PRA, VLR_CRE, VLR_CHE, VLR_CHE_P, VLR_CARTAO, SOMA_VEN, EST_CRE, EST_VEN, VEN_TIC, "
-                           "VEN_OUT, VLR_PAG, EST_PAG, VLR_CARTAO_DEB, BAIXA_CREDITO, VLR_TROCO_AMIGO) VALUES (1, 'A', CURRENT_DATE, "
-                           "CURRENT_DATE, '08:00', 'ANA', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-    }
-    static vk::pacote::Item item(int produto, Decimal qtd, Decimal uni)
-    {
-        vk::pacote::Item i;
-        i.produto = produto;
-        i.apelido = QStringLiteral("CAMISA");
-        i.quantidade = qtd;
-        i.unitario = uni;
-        i.subtotal = ArredondaCasas(2, qtd * uni);
-        i.tabela = 1;
-        return i;
-    }
-    cond::Documento documento(bool devolucao, QList<vk::pacote::Item> itens, int cliente = 7, int vendedor = 1)
-    {
-        cond::Documento d;
-        d.devolucao = devolucao;
-        d.registraCliente = false;
-        d.cabecalho.cliente = cliente;
-        d.cabecalho.vendedor = vendedor;
-        d.cabecalho.nome = QStringLiteral("MARIA SOUZA");
-        d.cabecalho.data = QDate::currentDate();
-        for (auto& i : itens) d.cabecalho.produtos += i.subtotal;
-        d.cabecalho.subtotal = d.cabecalho.pago = d.cabecalho.produtos;
-        d.itens = itens;
-        d.pagamentos = {{1, d.cabecalho.subtotal, QStringLiteral("N")}};
-        return d;
-    }
-    int grava(const cond::Documento& d)
-    {
-        int n = 0;
-        const vk::Gravacao g = cond::grava(contexto(), *funcoes, d, &n);
-        EXPECT_TRUE(g) << g.motivo().toStdString();
-        return n;
-    }
-    QString estoque(int produto) { return valor(QStringLiteral("SELECT CAST(QTD_EST AS INTEGER) FROM MERCADORIAS WHERE COD_RED = :c"), {{"c", produto}}).toString(); }
-    QStringList recLinhas(const QString& q) { return linhasEm(*receber, q); }
-    void recSql(const QString& q)
-    {
-        rec(q);
-        ASSERT_TRUE(receber->dtmReceberCommit());
-    }
-};
+class Condicional : public vk::test::CondicionalFixture {};
 
 TEST_F(Condicional, AReturnBringsStockBackAndCreditsTheSubtotal)
 {
@@ -350,7 +291,7 @@ TEST_F(Condicional, DeletingAReturnAsksAboutAUsedCreditAndFailsClosedWithoutTheP
     recSql(QStringLiteral("UPDATE CREDITOS SET VALOR_CRE = 40"));
     const QStringList perguntas = cond::perguntasExclusao(*aplicativo, *receber, n);
     ASSERT_EQ(perguntas.size(), 2);
-    EXPECT_EQ(perguntas[1], QStringLiteral("Esta devolução já teve seu credito utilizado:\r\n\r\nValor Devolução: 100.00\r\nCrédito Disponível: 40.00\r\n\r\nDejesa Eliminar a Devolução?"));
+    EXPECT_EQ(perguntas[1], QStringLiteral("Esta devolução já teve seu credito utilizado:\r\n\r\nValor Devolução: 100,00\r\nCrédito Disponível: 40,00\r\n\r\nDejesa Eliminar a Devolução?"));
     EXPECT_EQ(cond::pacotesAcerto(*aplicativo, true).size(), 0);   // chkDevolucao hides returns
     EXPECT_EQ(cond::pacotesAcerto(*aplicativo, false).size(), 1);
     for (const std::function<bool()>& senha : {std::function<bool()>{}, std::function<bool()>([] { return false; }),

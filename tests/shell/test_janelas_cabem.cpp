@@ -112,10 +112,20 @@
 #include <data/Contexto.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
+#include <shell/AcaoPedidos.h>
 #include <shell/MenuPrincipal.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
+#include <sales/orders/frmCondicionalBD_V2.h>
+#include <sales/orders/frmCondicional_Ajustes_v2.h>
+#include <sales/orders/frmEntregaPedidos_V2.h>
+#include <sales/orders/frmFaturarCondicional.h>
+#include <sales/orders/Entregas.h>
+#include <core/frmEntregaPedidos_V2_Busca.h>
+#include <sales/orders/frmFechamento.h>
+#include <core/rules/PacoteVenda.h>
+#include <data/Operacao.h>
 #include <sales/orders/frmPacoteBD_V2.h>
 #include <sales/orders/frm_PDV_Fechamento.h>
 #include <sales/orders/frm_pdv_CancelaItem.h>
@@ -2336,4 +2346,128 @@ TEST_F(JanelasCabem, TheCreditsBlockingAndLettersWindows)
         principal->executaItem(QLatin1String(item));
         EXPECT_EQ(aberta, QLatin1String(janela)) << item;
     }
+}
+
+// Goods on approval and returns, their billing and settlement, and the deliveries, each opened
+// from its menu item over the main window.
+TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA PAULA', 2)"));
+    sql(QStringLiteral("INSERT INTO FORMAPAGAMENTO (FOR_COD, FOR_NOM, FOR_PARCELA) VALUES (1, 'DINHEIRO', 'N')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, APE_CUP, VLR_VEN, PRO_ATIVO, UNI_MER, ICM_PROG, QTD_EST, TEM_GRADE) "
+                       "VALUES (1, '7891000100103', 'CAMISA POLO AZUL MARINHO G', 'CAMISA POLO AZUL G', 17.5, 'T', 'UN', '01', 50, 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, FONE1) VALUES (1, 'CLIENTE DE TESTE COM NOME LONGO LTDA', 'A', '(11) 3333-4444')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    registraPedidos();
+    struct Encerra {
+        ~Encerra() { encerraPedidos(); }
+    } encerra;
+    for (const auto& [item, nome] : {std::pair{"Condicional3", "frmCondicionalBD_V2"}, {"Devoluodeprodutos1", "frmCondicionalBD_V2_devolucao"}}) {
+        dialogs.inspect([&, nome = nome](QDialog& d) {
+            auto& f = static_cast<TfrmCondicionalBD_V2&>(d);
+            QTest::keyClicks(f.edtMercadorias, QStringLiteral("7891000100103"));
+            QTest::keyClick(f.edtMercadorias, Qt::Key_Return);
+            EXPECT_EQ(f.memoTotal->text(), QStringLiteral("17,50"));
+            confere(d, QLatin1String(nome), Lugar::SobrePrincipal, principal.get());
+            f.ZeraItens();
+        }).accept();
+        principal->executaItem(QLatin1String(item));
+    }
+    // Two open approvals of the customer, one with two items.
+    for (int n : {1, 2}) {
+        Operacao op(contexto());
+        vk::pacote::Cabecalho c;
+        c.numero = vk::pacote::novoNumero(op.aplicativo());
+        c.data = QDate::currentDate();
+        c.tipo = vk::pacote::tipoCondicional();
+        c.cliente = 1;
+        c.vendedor = 1;
+        c.nome = QStringLiteral("CLIENTE DE TESTE COM NOME LONGO LTDA");
+        QList<vk::pacote::Item> itens;
+        for (int k = 1; k <= n; ++k) {
+            vk::pacote::Item it;
+            it.numero = k;
+            it.produto = 1;
+            it.apelido = QStringLiteral("CAMISA POLO AZUL G");
+            it.complemento = QStringLiteral("TAMANHO G - COR AZUL MARINHO");
+            it.quantidade = vk::Decimal(1);
+            it.unitario = it.subtotal = vk::Decimal::fromUnits(1750, 2);
+            c.produtos += it.subtotal;
+            itens << it;
+        }
+        c.subtotal = c.pago = c.produtos;
+        vk::pacote::gravaPacote(op.aplicativo(), c, itens, {{1, c.subtotal}}, QStringLiteral("condicional"));
+        ASSERT_TRUE(op.commit());
+    }
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmFaturarCondicional&>(d);
+        QTest::keyClicks(f.edtCodigoCliente, QStringLiteral("1"));
+        f.btnSelecionarClick();
+        f.marcaTodos(true);
+        EXPECT_EQ(f.GridC->item(0, 3)->text(), QStringLiteral("17,50"));
+        confere(d, QStringLiteral("frmFaturarCondicional"), Lugar::SobrePrincipal, principal.get());
+        TfrmFechamento fechamento(&d);
+        fechamento.prepara(vk::Decimal::fromUnits(5250, 2), QStringLiteral("CLIENTE DE TESTE COM NOME LONGO LTDA"), QStringLiteral("1/2/"), QDate::currentDate());
+        fechamento.show();
+        fechamento.cmbForma->setCurrentText(QStringLiteral("Venda a Prazo"));
+        EXPECT_EQ(fechamento.lblTotal->text(), QStringLiteral("R$ 52,50"));
+        confere(fechamento, QStringLiteral("frmFechamento"), Lugar::Propria);
+    }).accept();
+    principal->executaItem(QStringLiteral("FaturarCondicional1"));
+
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmCondicional_Ajustes_v2&>(d);
+        ASSERT_EQ(f.GridCondicional->rowCount(), 2);
+        EXPECT_EQ(f.GridCondicional->item(1, 4)->text(), QStringLiteral("35,00"));
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2"), Lugar::SobrePrincipal, principal.get());
+        f.posiciona(2);
+        f.btnEditarClick();
+        f.btnIncluirItemClick();
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_item"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelarItemClick();
+        f.btnClienteClick();
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_cliente"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelarClick();
+        f.posiciona(2);
+        f.btnGerarParcialClick();
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_parcial"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelarClick();
+        f.btnAgruparClick();
+        f.marcaAgrupar(0, true);
+        f.btnSomarAgrupadosClick();
+        EXPECT_EQ(f.lblTotalAgrupados->text(), QStringLiteral("Total de condicional agrupados: 17,50"));
+        confere(d, QStringLiteral("frmCondicional_Ajustes_v2_agrupar"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelaAgruparClick();
+    }).accept();
+    principal->executaItem(QStringLiteral("DevoluoCondicional1"));
+
+    // A counter sale with goods still to deliver, one of them delivered in part.
+    const vk::entrega::Venda venda{15, 1, QDate::currentDate()};
+    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, NOM_CLI, COD_CLI, ENTREGA_PENDENTE, VLR_PRO, SUB_TOT, TIP_VEN, OBS_1) "
+                       "VALUES (15, 1, CURRENT_DATE, 'CLIENTE DE TESTE COM NOME LONGO LTDA', 1, 'T', 35, 35, 'V', 'ENTREGAR NA OBRA')"));
+    sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, NRO_ITEM, COD_MER, QTD_VEN, QTD_PEND, VLR_UNI, SUB_TOT) "
+                       "VALUES (15, 1, CURRENT_DATE, 1, 1, 2, 2, 17.5, 35)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(vk::entrega::entrega(contexto(), venda, {{1, vk::Decimal(1)}}));
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmEntregaPedidos_V2&>(d);
+        f.imprimeRecibo = [](int) {};
+        ASSERT_EQ(f.gridPedidos->rowCount(), 1);
+        EXPECT_EQ(f.gridPedidos->item(0, 5)->text(), QStringLiteral("35,00"));
+        confere(d, QStringLiteral("frmEntregaPedidos_V2"), Lugar::SobrePrincipal, principal.get());
+        f.btnGeraClick();
+        confere(d, QStringLiteral("frmEntregaPedidos_V2_baixar"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelaEntregaClick();
+        dialogs.inspect([&](QDialog& b) {
+            auto& busca = static_cast<TfrmEntregaPedidos_V2_Busca&>(b);
+            EXPECT_EQ(busca.tblCupom_DataSet.rowCount(), 1);
+            EXPECT_TRUE(busca.btnEliminar->isVisible());
+            confere(b, QStringLiteral("frmEntregaPedidos_V2_Busca_consulta"), Lugar::SobrePrincipal, principal.get());
+        }).reject();
+        f.consultaEntregas(false);
+    }).accept();
+    principal->executaItem(QStringLiteral("Entregapedidospendentes1"));
 }
