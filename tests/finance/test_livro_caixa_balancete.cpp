@@ -19,32 +19,6 @@ using namespace vk::test;
 
 namespace {
 
-// The cells of the first sheet by reference ("A1"), shared texts resolved.
-QMap<QString, QString> celulas(const QString& xlsx)
-{
-    QStringList textos;
-    QXmlStreamReader ss(vk::test::zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
-            textos << ss.readElementText();
-    QMap<QString, QString> out;
-    QXmlStreamReader x(vk::test::zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref, tipo;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() == QLatin1String("c")) {
-            ref = x.attributes().value(QLatin1String("r")).toString();
-            tipo = x.attributes().value(QLatin1String("t")).toString();
-            out[ref] = QString();
-        } else if (x.name() == QLatin1String("v")) {
-            const QString v = x.readElementText();
-            out[ref] = tipo == QLatin1String("s") ? textos.value(v.toInt()) : QStringLiteral("#") + v; // numbers marked
-        }
-    }
-    return out;
-}
-
 class BalanceteTest : public LivroCaixaFixture {
 protected:
     TmrgBalanceteGerencial& abre()
@@ -225,7 +199,7 @@ TEST_F(BalanceteTest, TheSheetHoldsTheSameFiguresAndTheTextReportIsDropped)
     form->btnExcelClick(); // no preview
     EXPECT_FALSE(rdp.aberto());
     EXPECT_TRUE(rdp.documento().pages.empty());
-    const auto c = celulas(arquivo);
+    const auto c = sheetCells(arquivo);
     const QStringList cabecalho{QStringLiteral("Mes: 3 / Ano: 2026"), QStringLiteral("Conta"), QStringLiteral("Tipo"),
                                 QStringLiteral("Valor N1"), QStringLiteral("Valor N2"), QStringLiteral("Valor N3"), QStringLiteral("Valor N4"),
                                 QStringLiteral("Valor N5"), QStringLiteral("Valor N6"), QStringLiteral("Porcentagem")};
@@ -344,7 +318,7 @@ TEST_F(BalanceteTest, TheMonthlySheetHoldsTextCellsOfTheSameFigures)
     dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
     form->btnExcelClick();
     EXPECT_FALSE(rdp.aberto());
-    const auto c = celulas(arquivo);
+    const auto c = sheetCells(arquivo);
     const auto linha = [&](int n) {
         QStringList r;
         for (int i = 0; i < 4; ++i)

@@ -30,44 +30,6 @@ using vk::literals::operator""_dec;
 
 namespace {
 
-QMap<QString, QString> celulas(const QString& xlsx)
-{
-    QStringList textos;
-    QXmlStreamReader ss(vk::test::zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
-            textos << ss.readElementText();
-    QMap<QString, QString> out;
-    QXmlStreamReader x(vk::test::zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref, tipo;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() == QLatin1String("c")) {
-            ref = x.attributes().value(QLatin1String("r")).toString();
-            tipo = x.attributes().value(QLatin1String("t")).toString();
-            out[ref] = QString();
-        } else if (x.name() == QLatin1String("v")) {
-            const QString v = x.readElementText();
-            out[ref] = tipo == QLatin1String("s") ? textos.value(v.toInt()) : QStringLiteral("#") + v;
-        }
-    }
-    return out;
-}
-
-QList<QStringList> paginasDe(const TfrmRdp& rdp)
-{
-    QList<QStringList> r;
-    for (const QString& p : QString::fromLatin1(rdp.textoImpressora(false)).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
-        QStringList linhas = p.split(QStringLiteral("\r\n"));
-        for (QString& l : linhas)
-            while (l.endsWith(QLatin1Char(' ')))
-                l.chop(1);
-        r << linhas;
-    }
-    return r;
-}
-
 // A date written to the sheet is a date cell: its serial number.
 QString serial(int a, int m, int d) { return QStringLiteral("#%1").arg(QDate(1899, 12, 30).daysTo(QDate(a, m, d))); }
 
@@ -283,7 +245,7 @@ TEST_F(PagamentosTest, TheSheetIsAlwaysNarrowAndReadsBackCellByCell)
     EXPECT_FALSE(form->rd160->isChecked());
     EXPECT_FALSE(rdp.aberto());
     EXPECT_TRUE(rdp.documento().pages.empty());
-    const auto c = celulas(arquivo);
+    const auto c = sheetCells(arquivo);
     const auto linha = [&](int n) {
         QStringList r;
         for (int i = 0; i < 7; ++i)
@@ -488,7 +450,7 @@ TEST_F(ProdutosPagarTest, TheSheetAndTheRefusedOptions)
     dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
     contas->btnExcelClick();
     EXPECT_FALSE(rdp.aberto());
-    const auto c = celulas(arquivo);
+    const auto c = sheetCells(arquivo);
     const auto linha = [&](int n) {
         QStringList r;
         for (int i = 0; i < 13; ++i)

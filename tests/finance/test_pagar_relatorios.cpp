@@ -30,44 +30,6 @@ using vk::literals::operator""_dec;
 
 namespace {
 
-QMap<QString, QString> celulas(const QString& xlsx)
-{
-    QStringList textos;
-    QXmlStreamReader ss(vk::test::zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
-            textos << ss.readElementText();
-    QMap<QString, QString> out;
-    QXmlStreamReader x(vk::test::zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref, tipo;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() == QLatin1String("c")) {
-            ref = x.attributes().value(QLatin1String("r")).toString();
-            tipo = x.attributes().value(QLatin1String("t")).toString();
-            out[ref] = QString();
-        } else if (x.name() == QLatin1String("v")) {
-            const QString v = x.readElementText();
-            out[ref] = tipo == QLatin1String("s") ? textos.value(v.toInt()) : QStringLiteral("#") + v;
-        }
-    }
-    return out;
-}
-
-QList<QStringList> paginasDe(const TfrmRdp& rdp)
-{
-    QList<QStringList> r;
-    for (const QString& p : QString::fromLatin1(rdp.textoImpressora(false)).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
-        QStringList linhas = p.split(QStringLiteral("\r\n"));
-        for (QString& l : linhas)
-            while (l.endsWith(QLatin1Char(' ')))
-                l.chop(1);
-        r << linhas;
-    }
-    return r;
-}
-
 class RelatoriosPagarTest : public PagarFixture {
 protected:
     void SetUp() override
@@ -346,7 +308,7 @@ TEST_F(RelatoriosPagarTest, TotalizerOnPaperAndInTheSheet)
     form->btnExcelClick();
     EXPECT_FALSE(rdp.aberto());
     EXPECT_TRUE(rdp.documento().pages.empty());
-    const auto c = celulas(arquivo);
+    const auto c = sheetCells(arquivo);
     const auto linha = [&](int n) {
         QStringList r;
         for (int i = 0; i < 4; ++i)
@@ -635,7 +597,7 @@ TEST_F(PrevisaoTest, PositionByChartOfAccounts)
     dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
     form->btnExcelClick();
     EXPECT_TRUE(rdp.documento().pages.empty());
-    const auto c = celulas(arquivo);
+    const auto c = sheetCells(arquivo);
     const auto linha = [&](int n) {
         QStringList r;
         for (int i = 0; i < 4; ++i)

@@ -1,6 +1,7 @@
 #include "tests/support/ReportFiles.h"
 
 #include <QProcess>
+#include <QXmlStreamReader>
 #include <QRegularExpression>
 
 namespace vk::test {
@@ -46,6 +47,31 @@ QList<QStringList> pdfPages(const QString& pdf)
 QByteArray zipEntry(const QString& zip, const QString& entry)
 {
     return run(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
+}
+
+QMap<QString, QString> sheetCells(const QString& xlsx)
+{
+    QStringList textos;
+    QXmlStreamReader ss(zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            textos << ss.readElementText();
+    QMap<QString, QString> out;
+    QXmlStreamReader x(zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref, tipo;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            tipo = x.attributes().value(QLatin1String("t")).toString();
+            out[ref] = QString();
+        } else if (x.name() == QLatin1String("v")) {
+            const QString v = x.readElementText();
+            out[ref] = tipo == QLatin1String("s") ? textos.value(v.toInt()) : QStringLiteral("#") + v;
+        }
+    }
+    return out;
 }
 
 } // namespace vk::test

@@ -2,6 +2,7 @@
 // Reading back what reports and exports wrote: a PDF's text through pdftotext (poppler-utils)
 // and one entry of a zip container (an .xlsx sheet) through unzip.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,8 @@ QString pdfText(const QString& pdf);
 QList<QStringList> pdfPages(const QString& pdf);
 // One file inside a zip container; empty when it is missing.
 QByteArray zipEntry(const QString& zip, const QString& entry);
+// The first sheet's cells of an .xlsx by reference ("B7"): texts as they stand, numbers marked
+// with a leading "#" (a date is its serial number).
+QMap<QString, QString> sheetCells(const QString& xlsx);
 
 } // namespace vk::test

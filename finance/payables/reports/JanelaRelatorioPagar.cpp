@@ -114,6 +114,30 @@ QGroupBox* JanelaRelatorioPagar::grupo(QWidget* pai, const QString& titulo, cons
     return g;
 }
 
+QGroupBox* JanelaRelatorioPagar::grupoEmLinha(QWidget* pai, const QList<QRadioButton*>& opcoes)
+{
+    auto* g = grupo(pai, QString(), opcoes);
+    delete g->layout();
+    auto* l = new QHBoxLayout(g);
+    for (QRadioButton* r : opcoes)
+        l->addWidget(r);
+    return g;
+}
+
+QGroupBox* JanelaRelatorioPagar::tiposCadastro(QWidget* pai, QRadioButton*& rdVen, QRadioButton*& rdFun,
+                                               QRadioButton*& rdFor, QRadioButton*& rdTra, QRadioButton*& rdGerais)
+{
+    rdVen = opcao(pai, "rdVen", QStringLiteral("Vendedor"));
+    rdFun = opcao(pai, "rdFun", QString::fromUtf8("Funcionário"));
+    rdFor = opcao(pai, "rdFor", QStringLiteral("Fornecedor"));
+    rdTra = opcao(pai, "rdTra", QStringLiteral("Transportador"));
+    rdGerais = opcao(pai, "rdGerais", QStringLiteral("Contas diversas"));
+    auto* g = grupoEmLinha(pai, {rdVen, rdFun, rdFor, rdTra, rdGerais});
+    rdFor->setChecked(true);
+    g->setObjectName(QStringLiteral("edtCadastro"));
+    return g;
+}
+
 QWidget* JanelaRelatorioPagar::emLinha(QWidget* pai, const QList<QWidget*>& controles)
 {
     auto* w = new QWidget(pai);

@@ -42,6 +42,11 @@ protected:
     static QRadioButton* opcao(QWidget* pai, const char* nome, const QString& legenda);
     // Radio buttons in a box, the first one chosen.
     static QGroupBox* grupo(QWidget* pai, const QString& titulo, const QList<QRadioButton*>& opcoes);
+    // The same box with its buttons side by side.
+    static QGroupBox* grupoEmLinha(QWidget* pai, const QList<QRadioButton*>& opcoes);
+    // The payee kinds of "Tipo de cadastro" side by side in the box edtCadastro, "Fornecedor" chosen.
+    static QGroupBox* tiposCadastro(QWidget* pai, QRadioButton*& rdVen, QRadioButton*& rdFun, QRadioButton*& rdFor,
+                                    QRadioButton*& rdTra, QRadioButton*& rdGerais);
     static QWidget* emLinha(QWidget* pai, const QList<QWidget*>& controles);
 
     Contexto m_ctx;

@@ -54,16 +54,7 @@ TmrgExtratocreditos::TmrgExtratocreditos(const Contexto& ctx, TfrmRdp& rdp, Tdtm
             e->setText(t.toUpper());
             e->setCursorPosition(pos);
         });
-    rdVen = opcao(selecao, "rdVen", QStringLiteral("Vendedor"));
-    rdFun = opcao(selecao, "rdFun", QString::fromUtf8("Funcionário"));
-    rdFor = opcao(selecao, "rdFor", QStringLiteral("Fornecedor"));
-    rdTra = opcao(selecao, "rdTra", QStringLiteral("Transportador"));
-    rdGerais = opcao(selecao, "rdGerais", QStringLiteral("Contas diversas"));
-    auto* edtCadastro = grupo(selecao, QString(), {rdFor, rdVen, rdFun, rdTra, rdGerais});
-    delete edtCadastro->layout();
-    auto* lc = new QHBoxLayout(edtCadastro);
-    for (QRadioButton* r : {rdVen, rdFun, rdFor, rdTra, rdGerais})
-        lc->addWidget(r);
+    auto* edtCadastro = tiposCadastro(selecao, rdVen, rdFun, rdFor, rdTra, rdGerais);
     chkCadastro = filtro(selecao, "chkCadastro", QStringLiteral("Tipo de cadastro"), {edtCadastro});
     g->addWidget(chkCadastro, linha, 0);
     g->addWidget(edtCadastro, linha++, 1);

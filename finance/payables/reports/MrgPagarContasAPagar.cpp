@@ -80,17 +80,7 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
             e->setText(t.toUpper());
             e->setCursorPosition(pos);
         });
-    rdVen = opcao(selecao, "rdVen", QStringLiteral("Vendedor"));
-    rdFun = opcao(selecao, "rdFun", QString::fromUtf8("Funcionário"));
-    rdFor = opcao(selecao, "rdFor", QStringLiteral("Fornecedor"));
-    rdTra = opcao(selecao, "rdTra", QStringLiteral("Transportador"));
-    rdGerais = opcao(selecao, "rdGerais", QStringLiteral("Contas diversas"));
-    auto* edtCadastro = grupo(selecao, QString(), {rdFor, rdVen, rdFun, rdTra, rdGerais});
-    edtCadastro->setObjectName(QStringLiteral("edtCadastro"));
-    delete edtCadastro->layout();
-    auto* lc = new QHBoxLayout(edtCadastro);
-    for (QRadioButton* r : {rdVen, rdFun, rdFor, rdTra, rdGerais})
-        lc->addWidget(r);
+    auto* edtCadastro = tiposCadastro(selecao, rdVen, rdFun, rdFor, rdTra, rdGerais);
     chkCadastro = filtro(selecao, "chkCadastro", QStringLiteral("Tipo de cadastro"), {edtCadastro}, false);
     g->addWidget(chkCadastro, linha, 0);
     g->addWidget(edtCadastro, linha++, 1);
@@ -106,11 +96,7 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
     poe(chkValorIgual, {edtValorIgual});
     bolRec = opcao(selecao, "bolRec", QStringLiteral("Recebido"));
     bolNRec = opcao(selecao, "bolNRec", QString::fromUtf8("Não recebido"));
-    auto* gBoleto = grupo(selecao, QString(), {bolRec, bolNRec});
-    delete gBoleto->layout();
-    auto* lb = new QHBoxLayout(gBoleto);
-    lb->addWidget(bolRec);
-    lb->addWidget(bolNRec);
+    auto* gBoleto = grupoEmLinha(selecao, {bolRec, bolNRec});
     chkBoleto = filtro(selecao, "chkBoleto", QStringLiteral("Boleto"), {gBoleto});
     g->addWidget(chkBoleto, linha, 0);
     g->addWidget(gBoleto, linha++, 1);

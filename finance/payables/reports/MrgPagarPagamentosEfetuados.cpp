@@ -64,26 +64,12 @@ TmrgPagarPagamentosEfetuados::TmrgPagarPagamentosEfetuados(const Contexto& ctx, 
     EdtNumeroTit = edita(selecao, "EdtNumeroTit", 160, 20);
     ChkNumeroTit = filtro(selecao, "ChkNumeroTit", QString::fromUtf8("Número do título"), {EdtNumeroTit});
     poe(ChkNumeroTit, emLinha(selecao, {EdtNumeroTit}));
-    rdVen = opcao(selecao, "rdVen", QStringLiteral("Vendedor"));
-    rdFun = opcao(selecao, "rdFun", QString::fromUtf8("Funcionário"));
-    rdFor = opcao(selecao, "rdFor", QStringLiteral("Fornecedor"));
-    rdTra = opcao(selecao, "rdTra", QStringLiteral("Transportador"));
-    rdGerais = opcao(selecao, "rdGerais", QStringLiteral("Contas diversas"));
-    auto* edtCadastro = grupo(selecao, QString(), {rdFor, rdVen, rdFun, rdTra, rdGerais});
-    edtCadastro->setObjectName(QStringLiteral("edtCadastro"));
-    delete edtCadastro->layout();
-    auto* lc = new QHBoxLayout(edtCadastro);
-    for (QRadioButton* r : {rdVen, rdFun, rdFor, rdTra, rdGerais})
-        lc->addWidget(r);
+    auto* edtCadastro = tiposCadastro(selecao, rdVen, rdFun, rdFor, rdTra, rdGerais);
     chkCadastro = filtro(selecao, "chkCadastro", QStringLiteral("Tipo de cadastro"), {edtCadastro}, false);
     poe(chkCadastro, edtCadastro);
     bolRec = opcao(selecao, "bolRec", QStringLiteral("Recebido"));
     bolNRec = opcao(selecao, "bolNRec", QString::fromUtf8("Não recebido"));
-    auto* gBoleto = grupo(selecao, QString(), {bolRec, bolNRec});
-    delete gBoleto->layout();
-    auto* lb = new QHBoxLayout(gBoleto);
-    lb->addWidget(bolRec);
-    lb->addWidget(bolNRec);
+    auto* gBoleto = grupoEmLinha(selecao, {bolRec, bolNRec});
     chkBoleto = filtro(selecao, "chkBoleto", QStringLiteral("Boleto"), {gBoleto});
     poe(chkBoleto, gBoleto);
     edtValorIgual = edita(selecao, "edtValorIgual", 110, 15);
