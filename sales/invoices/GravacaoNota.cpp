@@ -371,7 +371,8 @@ void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int pr
     m.empresa = e.empresa;
     m.apenasQtdEst2 = !e.gravaEstoque;
     m.historico = (e.entrada ? QStringLiteral("NF-E CFOP=") : QStringLiteral("NF-S CFOP=")) + cfop + QStringLiteral(" de ") + e.cliente;
-    if (desfaz) m.historico = QStringLiteral("Estorno ") + m.historico;
+    // The list's reversal of a deleted or reversed invoice logs "Excl. NF-S CFOP=...".
+    if (desfaz) m.historico = QStringLiteral("Excl. ") + m.historico;
     vk::frente::MovimentaEstoqueItem(funcoes, m);
 }
 

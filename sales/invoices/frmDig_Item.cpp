@@ -119,6 +119,7 @@ TfrmDig_Item::TfrmDig_Item(const Contexto& ctx, QWidget* parent)
         gi->addWidget(w, (col / 4) * 2 + 1, col % 4);
         ++col;
     }
+    gi->setRowStretch(4, 1);
     pgcCredito->addTab(icms, QString::fromUtf8("Crédito de ICMS"));
     auto* ipi = new QWidget;
     auto* gp = new QGridLayout(ipi);

@@ -1,0 +1,143 @@
+// The invoice list on real databases: activated without being shown (as the callers that work
+// on one invoice at once use it), ordered by issue date and located on a sale number; its
+// details follow the current invoice; what the settings and the bank-slip test show; new
+// invoices begun from its menu; the stock of one item given back by what the invoice moved.
+#include "NotaFixture.h"
+
+#include <data/Operacao.h>
+#include <platform/db/Query.h>
+#include <platform/ui/DataGrid.h>
+#include <sales/invoices/frmVendasBDv40_v2.h>
+#include <sales/invoices/frmVendasDigBDv40.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+using vk::Decimal;
+using namespace vk::notas;
+
+class ListaNotas : public vk::test::NotaFixture {
+protected:
+    void TearDown() override
+    {
+        TfrmVendasBDv40_v2::temBancoAtivo = nullptr;
+        NotaFixture::TearDown();
+    }
+    int grava(const QDate& emissao, const QString& obs = {}, const QString& origem = QStringLiteral("ADD NEW"), bool altera = true)
+    {
+        NotaParaGravar n = notaDoTeste();
+        n.cab[QStringLiteral("DATA_EMI")] = emissao;
+        n.observacao = obs;
+        n.origem = origem;
+        n.alterarEstoque = altera;
+        const NotaGravada g = NotaFixture::grava(n);
+        EXPECT_TRUE(g) << g.motivo().toStdString();
+        return g.nroVen;
+    }
+};
+
+TEST_F(ListaNotas, HeadlessItIsOpenOrderedAndLocatesAnInvoice)
+{
+    const int antiga = grava(QDate(2026, 11, 2), QStringLiteral("ENTREGAR NA FAZENDA"));
+    const int nova = grava(QDate(2026, 12, 3));
+    TfrmVendasBDv40_v2 lista(contexto());
+    lista.FormActivate();
+    EXPECT_FALSE(lista.isVisible());
+    vk::db::Query& q = lista.qryNotaFiscal();
+    ASSERT_TRUE(q.Active());
+    ASSERT_EQ(q.RecordCount(), 2);
+    q.First();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NRO_VEN")).AsInteger(), nova); // the latest first
+    EXPECT_EQ(lista.PageFechamento->currentIndex(), 0);
+    lista.ReopenGrid_LocateNota(QString::number(antiga));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NRO_VEN")).AsInteger(), antiga);
+    EXPECT_EQ(lista.gridnotas->dataSetModel().currentRow(), 1);
+    // The details are those of the invoice located.
+    EXPECT_EQ(lista.qryItens().RecordCount(), 2);
+    EXPECT_EQ(lista.detalhes.value(QStringLiteral("NOM_CLI"))->text(), QStringLiteral("JOAO DA SILVA"));
+    EXPECT_EQ(lista.detalhes.value(QStringLiteral("VLR_TOTAL"))->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(lista.detalhes.value(QStringLiteral("DATA_EMI"))->text(), QStringLiteral("02/11/2026"));
+    EXPECT_EQ(lista.memoObs->toPlainText(), QStringLiteral("ENTREGAR NA FAZENDA"));
+    // A number that is none, or no longer there, keeps the list where it opens.
+    for (const char* t : {"", "abc", "99999999999", "-5", "777"}) {
+        lista.ReopenGrid_LocateNota(QLatin1String(t));
+        EXPECT_TRUE(q.Active()) << t;
+        EXPECT_EQ(q.RecordCount(), 2) << t;
+    }
+}
+
+TEST_F(ListaNotas, SettingsAndTheSlipTestChooseWhatIsShown)
+{
+    // The installation's defaults: no import entries, no slip button, the operations to come off.
+    {
+        TfrmVendasBDv40_v2 lista(contexto());
+        lista.FormActivate();
+        EXPECT_FALSE(lista.actImportacao->isVisible());
+        EXPECT_TRUE(lista.btnEditarNI->isHidden());
+        EXPECT_TRUE(lista.btnPrintboletos->isHidden());
+        EXPECT_TRUE(lista.actNotaFiscal->isEnabled());
+        EXPECT_TRUE(lista.actCreditoIcms->isEnabled());
+        for (QAction* a : {lista.actServico, lista.actEstorno}) EXPECT_FALSE(a->isEnabled());
+        for (QToolButton* b : {lista.btnEditar, lista.btnEliminar, lista.btnPrintNfe, lista.btnConsultarNfe}) EXPECT_FALSE(b->isEnabled());
+        EXPECT_TRUE(lista.btnNfe->isHidden());
+    }
+    ajuste(QStringLiteral("chkNotaImp_Exp"), QStringLiteral("SIM"));
+    for (bool ativo : {false, true}) {
+        TfrmVendasBDv40_v2::temBancoAtivo = [ativo](const Contexto&) { return ativo; };
+        TfrmVendasBDv40_v2 lista(contexto());
+        lista.FormActivate();
+        EXPECT_TRUE(lista.actImportacao->isVisible());
+        EXPECT_FALSE(lista.btnEditarNI->isHidden());
+        EXPECT_EQ(!lista.btnPrintboletos->isHidden(), ativo);
+    }
+}
+
+TEST_F(ListaNotas, TheStockOfAnItemGoesBackAsTheInvoiceMovedIt)
+{
+    for (bool altera : {false, true}) {
+        SCOPED_TRACE(altera);
+        sql(QStringLiteral("DELETE FROM NOTA_FISCAL"));
+        sql(QStringLiteral("DELETE FROM LOGESTOQUE"));
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 100, QTD_EST_2 = 100"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        // A billed service order moves the second stock even when the stock box is off.
+        grava(QDate(2026, 12, 1), {}, QStringLiteral("OS"), altera);
+        EXPECT_EQ(estoque(1), altera ? QStringLiteral("97.000") : QStringLiteral("100.000"));
+        EXPECT_EQ(estoque(1, "QTD_EST_2"), QStringLiteral("97.000"));
+        TfrmVendasBDv40_v2 lista(contexto());
+        lista.FormActivate();
+        ASSERT_EQ(lista.qryNotaFiscal().RecordCount(), 1);
+        {
+            Operacao op(contexto());
+            lista.LoadMercadoria(1, 0, Decimal(3), QString());
+            ASSERT_TRUE(op.commit());
+        }
+        EXPECT_EQ(estoque(1), QStringLiteral("100.000"));
+        EXPECT_EQ(estoque(1, "QTD_EST_2"), QStringLiteral("100.000"));
+        if (altera)
+            EXPECT_EQ(valor(QStringLiteral("SELECT HIS_LOG FROM LOGESTOQUE WHERE OPER = '+'")).toString(), QStringLiteral("Excl. NF-S CFOP=5102 de JOAO DA SILVA"));
+    }
+}
+
+// "Nota fiscal" begins an invoice in the entry form; the list then stands on what was stored,
+// or where it was when nothing was.
+TEST_F(ListaNotas, ANewInvoiceIsBegunFromTheMenu)
+{
+    const int antiga = grava(QDate(2026, 11, 2));
+    TfrmVendasBDv40_v2 lista(contexto());
+    lista.FormActivate();
+    dialogs.inspect([](QDialog& d) {
+        auto& f = static_cast<TfrmVendasDigBDv40&>(d);
+        EXPECT_EQ(f.modo, TfrmVendasDigBDv40::Modo::Normal);
+        f.btnSairClick();
+    }).respond([](QDialog& d) { return d.result(); });
+    lista.NotaFiscal1Click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(lista.qryNotaFiscal().FieldByName(QStringLiteral("NRO_VEN")).AsInteger(), antiga);
+}
+
+} // namespace
