@@ -409,6 +409,7 @@ void TfrmVendasDigBDv40::montaFechamento()
     for (const char* r : {"% ICMS para fora do estado", "% ICMS do estado de destino", "Fundo de combate a pobreza"})
         hd->addWidget(new QLabel(QString::fromUtf8(r), pnlDifal));
     pnlDifal->setVisible(false);
+    montaTransporte(pgcFechamento->widget(1));
     montaObservacoes(pgcFechamento->widget(2));
     montaReferencias(pgcFechamento->widget(3));
     montaPagamento(pgcFechamento->widget(4));
@@ -785,6 +786,12 @@ void TfrmVendasDigBDv40::instalaTeclado(QWidget* w)
 
 void TfrmVendasDigBDv40::proximoCampo(QWidget* w)
 {
+    // Leaving the net weight goes on to the observations.
+    if (w == edtTransporte.value(QStringLiteral("PESO_LIQUIDO"))) {
+        pgcFechamento->setCurrentIndex(2);
+        memoObs->setFocus(Qt::TabFocusReason);
+        return;
+    }
     // Leaving the down payment goes back to "Parcelas:" (edtEntradaExit).
     if (w == edtEntrada && edtParcelas->isVisibleTo(this)) {
         edtParcelas->setFocus(Qt::TabFocusReason);

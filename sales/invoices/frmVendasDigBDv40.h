@@ -201,6 +201,15 @@ public:
     // The typed number and the referenced documents, checked before the store.
     bool TestaSerie();
 
+    // ---- transport ----
+    void btnLocalizarTransportadorClick(); // "Localizar transportador"
+    // The transport tab into the header / the header's transport and volumes into the tab.
+    bool leTransporte();
+    void mostraTransporte();
+    QHash<QString, QLineEdit*> edtTransporte; // by header column
+    QComboBox* cbFreteConta = nullptr;
+    QPushButton* btnLocalizarTransportador = nullptr;
+
     // ---- observations and referenced documents ----
     void btnHistoricoClick(); // "Histórico nota fiscal"
     void cbTipoReferenciaChange(int indice);
@@ -238,6 +247,7 @@ private:
     void montaFechamento();
     void montaPagamento(QWidget* aba);
     void montaObservacoes(QWidget* aba);
+    void montaTransporte(QWidget* aba);
     void montaReferencias(QWidget* aba);
     // Writes a field of the item row (posting it again when it was not being edited).
     void poeNoItem(const QString& campo, const QVariant& valor);

@@ -435,3 +435,116 @@ void TfrmVendasDigBDv40::btnEliminarReferenciaClick()
     grdReferencias->cancelRow();
     if (!tblRef.IsEmpty()) tblRef.Delete();
 }
+
+// ---- transport and volumes ----
+
+namespace {
+
+struct CampoTransporte {
+    const char* coluna;
+    const char* rotulo;
+    int tamanho; // 0: a number (its decimals below)
+    int decimais;
+};
+const CampoTransporte kCamposTransporte[] = {
+    {"NOME_TRA", "Transportador", 50, 0},   {"END_TRA", "Endereço", 50, 0},       {"CID_TRA", "Cidade", 40, 0},
+    {"UF_TRA", "UF", 2, 0},                 {"CNPJ_TRA", "CNPJ / CPF", 20, 0},    {"IE_TRA", "Inscrição estadual", 20, 0},
+    {"PLA_VEI", "Placa do veículo", 10, 0}, {"UF_VEI", "UF da placa", 2, 0},      {"QUANTIDADE", "Quantidade", 0, 2},
+    {"ESPECIE", "Espécie", 20, 0},          {"MARCA", "Marca", 20, 0},            {"NUMERO", "Numeração", 0, 0},
+    {"PESO_BRUTO", "Peso bruto", 0, 3},     {"PESO_LIQUIDO", "Peso líquido", 0, 3},
+};
+
+} // namespace
+
+void TfrmVendasDigBDv40::montaTransporte(QWidget* aba)
+{
+    auto* g = new QGridLayout(aba);
+    btnLocalizarTransportador = new QPushButton(QStringLiteral("Localizar transportador"), aba);
+    btnLocalizarTransportador->setObjectName(QStringLiteral("btnLocalizarTransportador"));
+    btnLocalizarTransportador->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(btnLocalizarTransportador, 0, 0, 1, 2, Qt::AlignLeft);
+    int linha = 1, coluna = 0;
+    const auto poe = [&](const QString& rotulo, QWidget* w) {
+        g->addWidget(new QLabel(rotulo, aba), linha, coluna * 2);
+        g->addWidget(w, linha, coluna * 2 + 1);
+        if (++coluna == 2) {
+            coluna = 0;
+            ++linha;
+        }
+    };
+    for (const CampoTransporte& c : kCamposTransporte) {
+        auto* e = new QLineEdit(aba);
+        e->setObjectName(QStringLiteral("edt_") + QLatin1String(c.coluna));
+        if (c.tamanho > 0) e->setMaxLength(c.tamanho);
+        else {
+            e->setValidator(new vk::ui::NumberValidator(e, m_formato, vk::db::FieldType::Numeric, false));
+            e->setAlignment(Qt::AlignRight);
+        }
+        e->setMinimumWidth(c.tamanho > 20 ? 360 : 160);
+        edtTransporte.insert(QLatin1String(c.coluna), e);
+        poe(QString::fromUtf8(c.rotulo), e);
+        if (QLatin1String(c.coluna) == QLatin1String("UF_VEI")) {
+            cbFreteConta = new QComboBox(aba);
+            cbFreteConta->setObjectName(QStringLiteral("cbFreteConta"));
+            cbFreteConta->addItems({QStringLiteral("1 - Remetente - CIF"), QString::fromUtf8("2 - Destinatário - FOB"), QStringLiteral("3 - Terceiro"),
+                                    QStringLiteral("4 - Proprio remetente"), QString::fromUtf8("5 - Proprio destinatário"), QStringLiteral("9 - Sem frete")});
+            poe(QStringLiteral("Frete por conta"), cbFreteConta);
+        }
+    }
+    g->setRowStretch(linha + 1, 1);
+    g->setColumnStretch(4, 1);
+    connect(btnLocalizarTransportador, &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnLocalizarTransportadorClick);
+}
+
+void TfrmVendasDigBDv40::mostraTransporte()
+{
+    for (const CampoTransporte& c : kCamposTransporte) {
+        QLineEdit* e = edtTransporte.value(QLatin1String(c.coluna));
+        const vk::db::Field f = tblNota.FieldByName(QLatin1String(c.coluna));
+        e->setText(c.tamanho > 0 ? f.AsString() : vk::ui::formatNumber(f.AsDecimal(), c.decimais, m_formato));
+    }
+    const QString frete = tblNota.FieldByName(QStringLiteral("FRE_CTA")).AsString().trimmed();
+    for (int i = 0; i < cbFreteConta->count(); ++i)
+        if (cbFreteConta->itemText(i).startsWith(frete + QLatin1Char(' '))) cbFreteConta->setCurrentIndex(i);
+}
+
+bool TfrmVendasDigBDv40::leTransporte()
+{
+    if (tblNota.IsEmpty()) return true;
+    tblNota.Edit();
+    for (const CampoTransporte& c : kCamposTransporte) {
+        QLineEdit* e = edtTransporte.value(QLatin1String(c.coluna));
+        if (c.tamanho > 0) {
+            tblNota.FieldByName(QLatin1String(c.coluna)).setValue(e->text().trimmed().left(c.tamanho));
+            continue;
+        }
+        const QString t = e->text().trimmed();
+        const std::optional<Decimal> d = t.isEmpty() ? std::optional<Decimal>(Decimal()) : vk::ui::parseDecimal(t, m_formato);
+        if (!d || *d < Decimal()) {
+            tblNota.Cancel();
+            aviso(QString::fromUtf8("Valor inválido: ") + t);
+            pgcFechamento->setCurrentIndex(1);
+            e->setFocus();
+            return false;
+        }
+        tblNota.FieldByName(QLatin1String(c.coluna)).setValue(QVariant::fromValue(*d));
+    }
+    tblNota.FieldByName(QStringLiteral("FRE_CTA")).setValue(cbFreteConta->currentText().section(QLatin1Char(' '), 0, 0));
+    tblNota.Post();
+    return true;
+}
+
+void TfrmVendasDigBDv40::btnLocalizarTransportadorClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    const int codigo = u ? u->Busca_dados_padrao({QStringLiteral("Transportador")}).toInt() : 0;
+    if (codigo <= 0) return;
+    const QVariantMap t = api().primeiraLinha(QStringLiteral("TRANSPORTADORES"), QStringLiteral("COD_TRA = :c"), {{QStringLiteral("c"), codigo}},
+                                              QStringLiteral("COD_TRA, NOME_TRA, PLA_VEI, UF_VEI, END_TRA, CNPJ_TRA, IE_TRA, UF_TRA, CID_TRA"));
+    if (t.isEmpty()) return;
+    tblNota.Edit();
+    tblNota.FieldByName(QStringLiteral("COD_TRA")).setValue(codigo);
+    tblNota.Post();
+    for (const char* c : {"NOME_TRA", "PLA_VEI", "UF_VEI", "END_TRA", "CNPJ_TRA", "IE_TRA", "UF_TRA", "CID_TRA"})
+        edtTransporte.value(QLatin1String(c))->setText(t.value(QLatin1String(c)).toString().trimmed());
+}

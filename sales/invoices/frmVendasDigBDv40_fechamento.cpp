@@ -553,6 +553,7 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         rdExtra->setText(nome);
         rdExtra->setVisible(nome.toUpper() != QLatin1String("OUTROS"));
     }
+    mostraTransporte();
     btnTotais->setText(QStringLiteral("<< Retornar"));
     btnTotaisItens->setText(QStringLiteral("<< Retornar"));
     btnTotais->setVisible(true);
@@ -603,6 +604,7 @@ void TfrmVendasDigBDv40::btnConfirma1Click()
 {
     if (!m_emDigitacao || !btnConfirmar->isEnabled()) return;
     if (!verificaSomaParcelas(true)) return;
+    if (!leTransporte()) return;
     if (!TestaSerie()) return;
     if (!verificaSomacheques()) return;
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();

@@ -443,6 +443,44 @@ TEST_F(ItensNota, ReferencesAndObservationsOfTheClosingPage)
     EXPECT_EQ(linhas(QStringLiteral("SELECT HIST7, HIST8 FROM OBSCORPONOTA")), QStringList{QStringLiteral("ENTREGA NA PROPRIEDADE|LOTE CONFERIDO")});
 }
 
+// The transport tab: the volumes the totals found, what is typed stored with the invoice, bad
+// numbers refused with nothing stored; Enter on the net weight goes to the observations.
+TEST_F(ItensNota, TransportAndVolumesOfTheClosingPage)
+{
+    TfrmVendasDigBDv40& f = abre();
+    f.btnIncluirClick();
+    cabecalho(1);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET PESO_BRU = 1.5, PESO_LIQ = 1.25 WHERE COD_RED = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    item(1, "4");
+    posta();
+    f.btnTotaisClick();
+    ASSERT_EQ(f.pgcNota->currentWidget(), f.tabFechamento);
+    f.pgcFechamento->setCurrentIndex(1);
+    EXPECT_EQ(f.edtTransporte.value(QStringLiteral("PESO_BRUTO"))->text(), QStringLiteral("6,000"));
+    EXPECT_EQ(f.edtTransporte.value(QStringLiteral("PESO_LIQUIDO"))->text(), QStringLiteral("5,000"));
+    f.edtTransporte.value(QStringLiteral("NOME_TRA"))->setText(QStringLiteral("TRANSPORTES RAPIDO SUL LTDA"));
+    f.edtTransporte.value(QStringLiteral("PLA_VEI"))->setText(QStringLiteral("IXY1A23"));
+    f.edtTransporte.value(QStringLiteral("ESPECIE"))->setText(QStringLiteral("CAIXA"));
+    f.cbFreteConta->setCurrentIndex(1);
+    for (const char* mau : {"abc", "-1", "1.2.3", "1,2,3"}) {
+        f.edtTransporte.value(QStringLiteral("QUANTIDADE"))->setText(QLatin1String(mau));
+        dialogs.expect(QString::fromUtf8("Valor inválido: ") + QLatin1String(mau)).accept();
+        f.btnConfirma1Click();
+        EXPECT_EQ(f.NroVenGravado, 0) << mau;
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+    f.edtTransporte.value(QStringLiteral("QUANTIDADE"))->setText(QStringLiteral("2"));
+    f.edtTransporte.value(QStringLiteral("PESO_LIQUIDO"))->setFocus();
+    QTest::keyClick(f.edtTransporte.value(QStringLiteral("PESO_LIQUIDO")), Qt::Key_Return);
+    EXPECT_EQ(f.pgcFechamento->currentIndex(), 2);
+    f.btnConfirma1Click();
+    ASSERT_GT(f.NroVenGravado, 0);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NOM_TRA, PLA_VEI, FRE_CTA, ESPECIE, CAST(QUANTIDADE AS VARCHAR(20)), CAST(PESO_BRUTO AS VARCHAR(20)) "
+                                    "FROM OBSCORPONOTA")),
+              QStringList{QStringLiteral("TRANSPORTES RAPIDO SUL LTDA|IXY1A23|2|CAIXA|2.00|6.00")});
+}
+
 // The store itself refuses references that fail their check, whoever hands them.
 TEST_F(ItensNota, TheStoreRefusesBadReferences)
 {

@@ -1456,6 +1456,9 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         f.btnMaisChequeClick();
         EXPECT_EQ(f.tblCheques.FieldByName(QStringLiteral("Emitente")).AsString(), QStringLiteral("MERCADO CENTRAL DE ABASTECIMENTO LTDA"));
         confere(d, QStringLiteral("frmVendasDigBDv40_cheques"), Lugar::SobrePrincipal, principal.get());
+        f.pgcFechamento->setCurrentIndex(1);
+        f.edtTransporte.value(QStringLiteral("NOME_TRA"))->setText(QStringLiteral("TRANSPORTES RAPIDO SUL LTDA"));
+        confere(d, QStringLiteral("frmVendasDigBDv40_transporte"), Lugar::SobrePrincipal, principal.get());
         f.pgcFechamento->setCurrentIndex(2);
         f.memoObs->setPlainText(QStringLiteral("MERCADORIA ENTREGUE NA DOCA 3\nCONFERIDA POR ANA PAULA"));
         confere(d, QStringLiteral("frmVendasDigBDv40_observacoes"), Lugar::SobrePrincipal, principal.get());
