@@ -1,5 +1,6 @@
 #include "frmVendasBDv40_v2.h"
 
+#include "DuplicatasNota.h"
 #include "GravacaoNota.h"
 #include "frmVendasDigBDv40.h"
 
@@ -8,6 +9,7 @@
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
 #include <platform/db/Query.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/DBSearchEdit.h>
@@ -480,6 +482,24 @@ void TfrmVendasBDv40_v2::qryNotaFiscalAfterScroll()
     }
     gridItens->refresh();
     gridReferencias->refresh();
+    // The instalments of the invoice, open and received.
+    qryParcelas.EmptyDataSet();
+    if (TdtmReceber* r = m_ctx.atual(&Contexto::receber); r && tem) {
+        const auto t = [this](const char* c) { return m_notas->FieldByName(QLatin1String(c)); };
+        vk::notas::NotaEmitida n;
+        n.nroVen = t("NRO_VEN").AsInteger();
+        n.codCli = t("COD_CLI").AsInteger();
+        n.nroNota = t("NRO_NOTA").AsInteger();
+        n.nroCf = t("NRO_CF").AsInteger();
+        n.nroCfCx = t("NRO_CF_CX").AsInteger();
+        n.nroTitulo = t("NROTITULO").AsString();
+        n.tipoNref = t("TIPO_NREF").AsString();
+        n.vlrTotal = t("VLR_TOTAL").AsDecimal();
+        for (const vk::notas::ParcelaNota& p : vk::notas::parcelasDaNota(m_ctx.modAplicativo(), *r, n))
+            qryParcelas.AppendRecord({p.numero, p.vencimento, QVariant::fromValue(p.valor)});
+        qryParcelas.First();
+    }
+    gridParcelas->refresh();
     for (auto it = detalhes.begin(); it != detalhes.end(); ++it) it.value()->setText(textoDetalhe(it.key()));
     memoObs->setPlainText(tem ? m_notas->FieldByName(QStringLiteral("OBS_GERAL")).AsString() : QString());
 }
