@@ -5,6 +5,7 @@
 #include <data/Contexto.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <finance/slips/EmissaoBoletoDireto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <platform/ui/ModalDoor.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
@@ -23,6 +24,11 @@ void AcaoNotaFiscal()
         TfrmVendasBDv40_v2::temBancoAtivo = [](const Contexto& ctx) {
             TdtmReceber* r = ctx.atual(&Contexto::receber);
             return r && TfrmConfigBoletos(*r).Tem_Banco_Ativo();
+        };
+    if (!TfrmVendasBDv40_v2::emiteBoletos)
+        TfrmVendasBDv40_v2::emiteBoletos = [](const Contexto& ctx, int cliente, int operacao, const QString& titulo, const QString& tipo,
+                                              const QString& modo) {
+            (void)vk::boletos::Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
         };
     TfrmVendasBDv40_v2 lista(Contexto::doPrograma(), frmPrincipal);
     if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);

@@ -157,7 +157,7 @@ void TfrmVendasBDv40_v2::montaJanela()
     // The operations on a stored invoice come with their own work.
     for (QWidget* w : {static_cast<QWidget*>(btnCarta), static_cast<QWidget*>(btnEditar), static_cast<QWidget*>(btnEditarNI),
                        static_cast<QWidget*>(btnEliminar), static_cast<QWidget*>(btnConsultarNfe), static_cast<QWidget*>(btnPrintNfe),
-                       static_cast<QWidget*>(btnPrintPdf), static_cast<QWidget*>(btnPrintboletos), static_cast<QWidget*>(btnPrintCopiaNota),
+                       static_cast<QWidget*>(btnPrintPdf), static_cast<QWidget*>(btnPrintCopiaNota),
                        static_cast<QWidget*>(chkPendentes)})
         w->setEnabled(false);
 
@@ -172,7 +172,9 @@ void TfrmVendasBDv40_v2::montaJanela()
     actImportacao->setVisible(false);
     menuboletos = new QMenu(this);
     menuboletos->setObjectName(QStringLiteral("menuboletos"));
-    for (const char* t : {"Imprimir boletos", "Enviar boletos por e-mail", "Abri PDF dos boletos"}) menuboletos->addAction(QString::fromUtf8(t))->setEnabled(false);
+    actImprimirBoletos = menuboletos->addAction(QStringLiteral("Imprimir boletos"), this, &TfrmVendasBDv40_v2::Imprimirboletos1Click);
+    actEmailBoletos = menuboletos->addAction(QStringLiteral("Enviar boletos por e-mail"), this, &TfrmVendasBDv40_v2::Enviarboletosparaemail1Click);
+    actPdfBoletos = menuboletos->addAction(QStringLiteral("Abri PDF dos boletos"), this, &TfrmVendasBDv40_v2::AbriPDFdosboletos1Click);
 
     PageFechamento = new QTabWidget(pnlPrincipal);
     PageFechamento->setObjectName(QStringLiteral("PageFechamento"));
@@ -316,6 +318,7 @@ void TfrmVendasBDv40_v2::montaJanela()
 
     connect(btnSair, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnSairClick);
     connect(btnIncluir, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnIncluirClick);
+    connect(btnPrintboletos, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintboletosClick);
     connect(btnPrimeiro, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(qMax(0, gridnotas->dataSetModel().currentRow() - 1)); });
     connect(btnProximo, &QToolButton::clicked, this, [this] {
@@ -580,3 +583,78 @@ void TfrmVendasBDv40_v2::done(int r)
     }
     QDialog::done(r);
 }
+
+// ---- bank slips ----
+
+void TfrmVendasBDv40_v2::btnPrintboletosClick()
+{
+    if (!m_notas->Active() || m_notas->IsEmpty()) return;
+    if (m_notas->FieldByName(QStringLiteral("NRO_NOTA")).AsInteger() <= 0) {
+        vk::ui::ShowMessage(QStringLiteral("Emita da Nota fiscal antes de emitir os Boletos"), QStringLiteral("Mensagem"));
+        return;
+    }
+    menuboletos->popup(btnPrintboletos->mapToGlobal(QPoint(0, btnPrintboletos->height() + 4)));
+}
+
+void TfrmVendasBDv40_v2::boletosDoMenu(const QString& modo)
+{
+    if (btnPrintboletos->isHidden() || !m_notas->Active() || m_notas->IsEmpty()) return;
+    if (m_notas->FieldByName(QStringLiteral("NROTITULO")).AsString().trimmed() != QLatin1String("VENDA A PRAZO") && qryParcelas.IsEmpty()) return;
+    enviar_boletos_direto(m_notas->FieldByName(QStringLiteral("COD_CLI")).AsInteger(), m_notas->FieldByName(QStringLiteral("NRO_VEN")).AsInteger(), modo);
+}
+
+void TfrmVendasBDv40_v2::Imprimirboletos1Click() { boletosDoMenu(QStringLiteral("PRINT")); }
+void TfrmVendasBDv40_v2::Enviarboletosparaemail1Click() { boletosDoMenu(QStringLiteral("EMAIL")); }
+void TfrmVendasBDv40_v2::AbriPDFdosboletos1Click() { boletosDoMenu(QStringLiteral("PDF")); }
+
+void TfrmVendasBDv40_v2::enviar_boletos_direto(int cliente, int nroVen, const QString& modoInformado)
+{
+    if (btnPrintboletos->isHidden() || !emiteBoletos) return;
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    const QString chave = QStringLiteral("nro_ven=%1 cod_cli=%2").arg(nroVen).arg(cliente);
+    if (f) f->GravaLog_Geral(QStringLiteral("Bol.Selec"), chave, false);
+    // The log rows are kept whatever the answer.
+    const auto gravaLog = [f] {
+        if (f) f->GravaLog_Geral(QStringLiteral("COMMIT"), QStringLiteral("COMMIT"), false);
+    };
+    const QVariantMap nota = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v AND COD_CLI = :c"),
+                                                                {{QStringLiteral("v"), nroVen}, {QStringLiteral("c"), cliente}},
+                                                                QStringLiteral("NROTITULO, COD_CLI, NRO_VEN, NRO_CF, NRO_CF_CX"));
+    TdtmReceber* r = m_ctx.atual(&Contexto::receber);
+    QList<QVariantMap> titulos;
+    if (r && !nota.isEmpty()) {
+        r->dtmConectBanco(true);
+        titulos = r->linhas(QStringLiteral("CONTASARECEBER"),
+                            QStringLiteral("(COD_CLI = :c AND TIPO_OP = 'NF' AND NUMERO_OP = :v) OR (NUMERO_OP > 0 AND NUMERO_CX > 0 AND "
+                                           "NUMERO_OP = :cf AND COD_CLI = :c AND NUMERO_CX = :cx AND TIPO_OP = 'CF')"),
+                            {{QStringLiteral("c"), cliente},
+                             {QStringLiteral("v"), nroVen},
+                             {QStringLiteral("cf"), nota.value(QStringLiteral("NRO_CF")).toInt()},
+                             {QStringLiteral("cx"), nota.value(QStringLiteral("NRO_CF_CX")).toInt()}},
+                            QStringLiteral("DATA_VEN, NRO_PAR"), QStringLiteral("NRO_TIT, TIPO_OP, NUMERO_OP, NUMERO_CX"));
+    }
+    if (nota.value(QStringLiteral("NROTITULO")).toString().trimmed() != QLatin1String("VENDA A PRAZO") && titulos.isEmpty()) {
+        gravaLog();
+        return;
+    }
+    const QString modo = modoInformado.toUpper();
+    const QString pergunta = modo == QLatin1String("PRINT") ? QString::fromUtf8("Imprimir boletos bancários?")
+                             : modo == QLatin1String("EMAIL") ? QString::fromUtf8("Enviar boletos bancários por email?")
+                             : modo == QLatin1String("PDF")   ? QString::fromUtf8("Abrir PDF de boletos bancários?")
+                                                              : QString();
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (pergunta.isEmpty() || !(u ? u->Confirma(pergunta, QStringLiteral("Pergunta"), 12) : vk::ui::AskYesNo(pergunta, QStringLiteral("Pergunta")))) {
+        gravaLog();
+        return;
+    }
+    const QVariantMap primeiro = titulos.value(0);
+    const QString titulo = primeiro.value(QStringLiteral("NRO_TIT")).toString().trimmed();
+    if (f) f->GravaLog_Geral(QStringLiteral("Bol.Gera"), chave + QStringLiteral(" titulo=") + titulo, false);
+    gravaLog();
+    // A coupon's titles are found by their number; the sale's by the sale.
+    const bool cupom = primeiro.value(QStringLiteral("TIPO_OP")).toString().trimmed() == QLatin1String("CF") &&
+                       primeiro.value(QStringLiteral("NUMERO_CX")).toInt() > 0;
+    if (cupom) emiteBoletos(m_ctx, cliente, primeiro.value(QStringLiteral("NUMERO_OP")).toInt(), titulo, QString(), modo);
+    else emiteBoletos(m_ctx, cliente, nroVen, titulo, QStringLiteral("NF"), modo);
+}
+

@@ -40,6 +40,20 @@ public:
 
     // The bank-slip subsystem's active-bank test; while unset the slip button stays hidden.
     static inline std::function<bool(const Contexto&)> temBancoAtivo;
+    // The bank-slip subsystem's direct issue of a sale's slips: customer, operation number, title
+    // number, operation kind ("NF", or "" for a coupon's titles) and mode ("PRINT", "EMAIL", "PDF").
+    static inline std::function<void(const Contexto&, int cliente, int operacao, const QString& titulo, const QString& tipo, const QString& modo)>
+        emiteBoletos;
+
+    // ---- bank slips ----
+    // The slips of a sale's titles (its own, or the coupon's it came from), after the question of
+    // the mode; nothing while no bank is active or the sale has no titles.
+    void enviar_boletos_direto(int cliente, int nroVen, const QString& modo);
+    void btnPrintboletosClick(); // "Emita da Nota fiscal antes de emitir os Boletos" without a fiscal number
+    void Imprimirboletos1Click();
+    void Enviarboletosparaemail1Click();
+    void AbriPDFdosboletos1Click();
+    QAction *actImprimirBoletos = nullptr, *actEmailBoletos = nullptr, *actPdfBoletos = nullptr;
 
     // First activation (once): bars, quick menu and filters, searches, settings, the lists open.
     void FormActivate();
@@ -95,6 +109,7 @@ private:
     void pintaGrade();
     QString textoDetalhe(const QString& campo) const;
     void abreEntrada(int modo);
+    void boletosDoMenu(const QString& modo);
 
     Contexto m_ctx;
     std::unique_ptr<vk::db::Query> m_notas, m_itens, m_ref;

@@ -25,6 +25,7 @@ protected:
     void TearDown() override
     {
         TfrmVendasBDv40_v2::temBancoAtivo = nullptr;
+        TfrmVendasBDv40_v2::emiteBoletos = nullptr;
         NotaFixture::TearDown();
     }
     int grava(const QDate& emissao, const QString& obs = {}, const QString& origem = QStringLiteral("ADD NEW"), bool altera = true)
@@ -121,6 +122,51 @@ TEST_F(ListaNotas, TheStockOfAnItemGoesBackAsTheInvoiceMovedIt)
         if (altera)
             EXPECT_EQ(valor(QStringLiteral("SELECT HIS_LOG FROM LOGESTOQUE WHERE OPER = '+'")).toString(), QStringLiteral("Excl. NF-S CFOP=5102 de JOAO DA SILVA"));
     }
+}
+
+// Slips: none for a cash sale; a coupon's titles found by their number; Cancela keeps only the
+// selection's log row; without a fiscal number the button says so.
+TEST_F(ListaNotas, SlipsOfAnInvoiceGoToTheSlipIssue)
+{
+    ajuste(QStringLiteral("chkLog_de_caixa"), QStringLiteral("SIM"));
+    fechaBiblioteca();
+    criaBiblioteca();
+    QStringList emitidos;
+    TfrmVendasBDv40_v2::temBancoAtivo = [](const Contexto&) { return true; };
+    TfrmVendasBDv40_v2::emiteBoletos = [&emitidos](const Contexto&, int c, int o, const QString& t, const QString& k, const QString& m) {
+        emitidos << QStringLiteral("%1|%2|%3|%4|%5").arg(c).arg(o).arg(t, k, m);
+    };
+    const int vista = grava(QDate(2026, 12, 1));
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET NRO_NOTA = 0"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmVendasBDv40_v2 lista(contexto());
+    lista.FormActivate();
+    ASSERT_FALSE(lista.btnPrintboletos->isHidden());
+    dialogs.expect(QStringLiteral("Emita da Nota fiscal antes de emitir os Boletos")).accept();
+    lista.btnPrintboletosClick();
+    // A cash sale without titles: no question, no slip.
+    lista.enviar_boletos_direto(7, vista, QStringLiteral("PRINT"));
+    EXPECT_TRUE(emitidos.isEmpty());
+    // An invoice made from coupon 55 of desk 2: the coupon's titles.
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET NRO_CF = 55, NRO_CF_CX = 2, NROTITULO = 'OUTRAS OPERACOES'"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, TIPO_OP, NUMERO_OP, NUMERO_CX, NRO_PAR, DATA_VEN, VLR_PAR, NRO_TIT) "
+                       "VALUES (7, 'CF', 55, 2, 1, '2027-01-10', 60, '55002')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("DELETE FROM LOG_GERAL"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.expect(QString::fromUtf8("Imprimir boletos bancários?")).click(QStringLiteral("Cancela"));
+    lista.enviar_boletos_direto(7, vista, QStringLiteral("print"));
+    EXPECT_TRUE(emitidos.isEmpty());
+    EXPECT_EQ(linhas(QStringLiteral("SELECT OPERACAO FROM LOG_GERAL")), QStringList{QStringLiteral("Bol.Selec")});
+    dialogs.expect(QString::fromUtf8("Abrir PDF de boletos bancários?")).click(QStringLiteral("Confirma"));
+    lista.enviar_boletos_direto(7, vista, QStringLiteral("PDF"));
+    EXPECT_EQ(emitidos, QStringList{QStringLiteral("7|55|55002||PDF")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL WHERE OPERACAO = 'Bol.Gera'")).toInt(), 1);
+    // An unknown mode asks nothing; an inactive bank does nothing.
+    lista.enviar_boletos_direto(7, vista, QStringLiteral("FAX"));
+    EXPECT_EQ(emitidos.size(), 1);
 }
 
 // "Nota fiscal" begins an invoice in the entry form; the list then stands on what was stored,
