@@ -212,6 +212,7 @@ public:
 
     // ---- observations and referenced documents ----
     void btnHistoricoClick(); // "Histórico nota fiscal"
+    void adicionaHistorico(int codigo); // the register text chosen, into the observation
     void cbTipoReferenciaChange(int indice);
     void btnEliminarReferenciaClick();
     QString tipoReferencia() const; // "Nenhum", "NFE", "CTE", "NFP", "ECF"

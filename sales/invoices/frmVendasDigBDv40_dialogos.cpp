@@ -344,13 +344,16 @@ void TfrmVendasDigBDv40::montaObservacoes(QWidget* aba)
 void TfrmVendasDigBDv40::btnHistoricoClick()
 {
     Tger_uteis* u = m_ctx.dialogosEmUso();
-    const int codigo = u ? u->Busca_dados_padrao({QStringLiteral("Historico")}).toInt() : 0;
+    adicionaHistorico(u ? u->Busca_dados_padrao({QStringLiteral("Historico")}).toInt() : 0);
+}
+
+void TfrmVendasDigBDv40::adicionaHistorico(int codigo)
+{
     if (codigo <= 0) return;
-    const QString texto = api()
-                              .primeiraLinha(QStringLiteral("HISTORICOS"), QStringLiteral("COD_HIS = :c"), {{QStringLiteral("c"), codigo}},
-                                             QStringLiteral("HIS_NOTA"))
-                              .value(QStringLiteral("HIS_NOTA"))
-                              .toString();
+    const QVariantMap h = api().primeiraLinha(QStringLiteral("HISTORICOS"), QStringLiteral("COD_HIS = :c"), {{QStringLiteral("c"), codigo}},
+                                              QStringLiteral("HIS_NOTA"));
+    if (h.isEmpty()) return; // a code with no text changes nothing
+    const QString texto = h.value(QStringLiteral("HIS_NOTA")).toString();
     // The deferral's lines stay; otherwise the text is replaced, or added after an empty line.
     const bool diferimento = chkDiferimento->isChecked() && vk::ui::parseDecimal(edtPDiferimento->text(), m_formato).value_or(Decimal()) > Decimal();
     if (!diferimento) {

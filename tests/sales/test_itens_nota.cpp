@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -479,6 +480,68 @@ TEST_F(ItensNota, TransportAndVolumesOfTheClosingPage)
     EXPECT_EQ(linhas(QStringLiteral("SELECT NOM_TRA, PLA_VEI, FRE_CTA, ESPECIE, CAST(QUANTIDADE AS VARCHAR(20)), CAST(PESO_BRUTO AS VARCHAR(20)) "
                                     "FROM OBSCORPONOTA")),
               QStringList{QStringLiteral("TRANSPORTES RAPIDO SUL LTDA|IXY1A23|2|CAIXA|2.00|6.00")});
+}
+
+// "Histórico nota fiscal": the register text replaces the observation, or follows an empty line
+// with "Adicionar às observações já existentes", or follows the deferral's lines as they stand.
+TEST_F(ItensNota, TheRegisterTextGoesIntoTheObservation)
+{
+    sql(QStringLiteral("INSERT INTO HISTORICOS (COD_HIS, HIS_NOTA) VALUES (4, 'PRODUTO ISENTO CONFORME RICMS')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmVendasDigBDv40& f = abre();
+    f.btnIncluirClick();
+    struct Caso {
+        bool adicionar, diferimento;
+        int codigo;
+        const char* resultado;
+    } casos[] = {{false, false, 4, "PRODUTO ISENTO CONFORME RICMS"},
+                 {true, false, 4, "ENTREGA\n\nPRODUTO ISENTO CONFORME RICMS"},
+                 {false, true, 4, "ENTREGA\nPRODUTO ISENTO CONFORME RICMS"},
+                 {false, false, 99, "ENTREGA"},
+                 {false, false, 0, "ENTREGA"},
+                 {false, false, -4, "ENTREGA"}};
+    for (const Caso& c : casos) {
+        f.memoObs->setPlainText(QStringLiteral("ENTREGA"));
+        f.chkAdicionarObs->setChecked(c.adicionar);
+        f.chkDiferimento->setChecked(c.diferimento);
+        f.edtPDiferimento->setText(c.diferimento ? QStringLiteral("3") : QStringLiteral("0"));
+        f.adicionaHistorico(c.codigo);
+        EXPECT_EQ(f.memoObs->toPlainText(), QString::fromLatin1(c.resultado)) << c.codigo;
+    }
+}
+
+// The reversal note: the natures of the inverse direction, a justification of 14 refused, every
+// row's inverse CFOP required, then chosen by a double click.
+TEST_F(ItensNota, TheReversalNoteChecksItsFields)
+{
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (7, '999 - ESTORNO DE NF', '1.949', 'T')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (8, 'DEVOLUCAO DE VENDA', '1.202', 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmVendasDigObsBd d(contexto(), nullptr);
+    d.tblDados.AppendRecord({1, {}, {}, {}, {}, {}, {}, {}, 1, QStringLiteral("5102"), 0, QString(), 0});
+    d.digitoCfop = QLatin1Char('5');
+    d.pnlVisible(false, false, false, false, false, false, true);
+    // Only the entry natures: the "999 -" ones for the note, all for the rows.
+    EXPECT_EQ(d.cbNatureza->count(), 2);
+    EXPECT_GE(d.cbNatInversa->findData(8), 0);
+    EXPECT_EQ(d.cbNatInversa->findData(1), -1);
+    d.cbNatureza->setCurrentIndex(d.cbNatureza->findData(7));
+    d.memoJustificativa->setPlainText(QStringLiteral("12345678901234"));
+    dialogs.expect(kJustificativaCurta).accept();
+    dialogs.expect(kCfopInverso).accept();
+    d.btnConfirmarClick();
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(d.buscaCfopInverso(1, QStringLiteral("COD")), QStringLiteral("0"));
+    d.grdEstornoDuploClique();
+    EXPECT_TRUE(d.pnlInverso->isVisibleTo(&d));
+    d.cbNatInversa->setCurrentIndex(d.cbNatInversa->findData(8));
+    d.btnConfirmaInversoClick();
+    EXPECT_EQ(d.buscaCfopInverso(1, QStringLiteral("COD")), QStringLiteral("8"));
+    EXPECT_EQ(d.buscaCfopInverso(1, QStringLiteral("CFOP")), QStringLiteral("1.202"));
+    d.memoJustificativa->setPlainText(QStringLiteral("123456789012345"));
+    d.btnConfirmarClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // The store itself refuses references that fail their check, whoever hands them.
