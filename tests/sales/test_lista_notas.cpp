@@ -6,11 +6,15 @@
 
 #include <data/Operacao.h>
 #include <platform/db/Query.h>
+#include <schema/AtualizacaoDados.h>
 #include <platform/ui/DataGrid.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
+#include <sales/invoices/frmVendasBDv40_v2_NotasPendentes.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -167,6 +171,50 @@ TEST_F(ListaNotas, SlipsOfAnInvoiceGoToTheSlipIssue)
     // An unknown mode asks nothing; an inactive bank does nothing.
     lista.enviar_boletos_direto(7, vista, QStringLiteral("FAX"));
     EXPECT_EQ(emitidos.size(), 1);
+}
+
+// Pending invoices: all listed and marked without a filter, "Não impressa" narrowing them, the
+// first N marked after unmarking (bad counts mark nothing), a click toggling a row, a filter
+// change marking all again; "Voltar" answers 2 and changes nothing.
+TEST_F(ListaNotas, PendingInvoicesAreListedAndMarked)
+{
+    QList<int> vendas;
+    for (int i = 0; i < 12; ++i) vendas << grava(QDate(2026, 12, 1 + i));
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET NOTA_IMP = 'T', NRO_NOTA = 900 WHERE NRO_VEN = :v"), {{QStringLiteral("v"), vendas.at(11)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::schema::AtualizacaoDados().Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); // the saved filters, as the data update writes them
+    TfrmVendasBDv40_v2_NotasPendentes f(contexto());
+    f.FormActivate();
+    ASSERT_EQ(f.tblNotasPen.RecordCount(), 12);
+    EXPECT_EQ(f.marcadas(), 12);
+    f.tblNotasPen.First();
+    EXPECT_EQ(f.tblNotasPen.FieldByName(QStringLiteral("nro_ven")).AsInteger(), vendas.first()); // by sale number
+    EXPECT_EQ(f.tblNotasPen.FieldByName(QStringLiteral("cliente")).AsString(), QStringLiteral("JOAO DA SILVA"));
+    f.btnDTodasClick();
+    EXPECT_EQ(f.marcadas(), 0);
+    for (const char* mau : {"", "abc", "-3", "0"}) {
+        f.edtQtdN->setText(QLatin1String(mau));
+        f.btnMarcaTodasNClick();
+        EXPECT_EQ(f.marcadas(), 0) << mau;
+    }
+    f.edtQtdN->setText(QStringLiteral("10"));
+    f.btnMarcaTodasNClick();
+    EXPECT_EQ(f.marcadas(), 10);
+    EXPECT_FALSE(f.tblNotasPen.valueAt(10, f.tblNotasPen.fieldIndex(QStringLiteral("marcar"))).toBool());
+    EXPECT_TRUE(f.tblNotasPen.valueAt(9, f.tblNotasPen.fieldIndex(QStringLiteral("marcar"))).toBool());
+    f.GridNotasCellClick(0, QStringLiteral("marcar"));
+    f.GridNotasCellClick(1, QStringLiteral("cliente")); // another column changes nothing
+    EXPECT_EQ(f.marcadas(), 9);
+    // "Nota impressa" = "Não impressa": the printed one goes, the rest all marked again.
+    ASSERT_TRUE(f.listFiltro);
+    uteis->Posicionar_Filtro(QStringLiteral("frmVendasBDv40_v2_NotasPendentes"), QStringLiteral("n.nota_imp"), f.listFiltro, QStringLiteral("F"));
+    f.listFiltro->setCurrentItem(nullptr);
+    f.listFiltroClickCheck();
+    EXPECT_EQ(f.tblNotasPen.RecordCount(), 11);
+    EXPECT_EQ(f.marcadas(), 11);
+    f.btnVoltar->click();
+    EXPECT_EQ(f.result(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL WHERE NOTA_IMP = 'F' AND NRO_NOTA = 0")).toInt(), 11);
 }
 
 // "Nota fiscal" begins an invoice in the entry form; the list then stands on what was stored,

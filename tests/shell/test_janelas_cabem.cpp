@@ -115,6 +115,7 @@
 #include <pos/counter/frmFrenteBD.h>
 #include <sales/invoices/frmDig_Item.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
+#include <sales/invoices/frmVendasBDv40_v2_NotasPendentes.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <sales/invoices/frmVendasDigObsBd.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
@@ -1397,6 +1398,15 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         lista.PageFechamento->setCurrentIndex(3);
         confere(l, QStringLiteral("frmVendasBDv40_v2_imposto"), Lugar::SobrePrincipal, principal.get());
         lista.PageFechamento->setCurrentIndex(0);
+        {
+            // The pending invoices' choice, laid over the list.
+            TfrmVendasBDv40_v2_NotasPendentes pendentes(contexto(), &lista);
+            pendentes.setGeometry(QRect(lista.mapToGlobal(QPoint(0, 0)), lista.size()));
+            pendentes.show();
+            EXPECT_EQ(pendentes.marcadas(), 1);
+            confere(pendentes, QStringLiteral("frmVendasBDv40_v2_NotasPendentes"), Lugar::SobrePrincipal, principal.get());
+            pendentes.done(2);
+        }
         lista.NotaFiscal1Click();
         lista.NotafiscalCrditoICMS1Click();
     }).respond([](QDialog& d) { return d.result(); });
