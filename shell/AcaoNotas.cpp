@@ -5,8 +5,10 @@
 #include <data/Contexto.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <finance/slips/EmissaoBoletoDireto.h>
+#include <finance/slips/rules/ConfigBoletos.h>
 #include <platform/ui/ModalDoor.h>
-#include <sales/invoices/frmVendasDigBDv40.h>
+#include <sales/invoices/frmVendasBDv40_v2.h>
 
 #include <memory>
 
@@ -17,8 +19,18 @@ void AcaoNotaFiscal()
     std::unique_ptr<TdtmReceber> receberProprio;
     if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
-    TfrmVendasDigBDv40 form(Contexto::doPrograma(), frmPrincipal);
-    form.modo = TfrmVendasDigBDv40::Modo::Normal;
-    if (frmPrincipal) frmPrincipal->MostraFormFilho(form);
-    else vk::ui::execModal(form);
+    // The slip button asks the bank-slip settings whether a bank is active.
+    if (!TfrmVendasBDv40_v2::temBancoAtivo)
+        TfrmVendasBDv40_v2::temBancoAtivo = [](const Contexto& ctx) {
+            TdtmReceber* r = ctx.atual(&Contexto::receber);
+            return r && TfrmConfigBoletos(*r).Tem_Banco_Ativo();
+        };
+    if (!TfrmVendasBDv40_v2::emiteBoletos)
+        TfrmVendasBDv40_v2::emiteBoletos = [](const Contexto& ctx, int cliente, int operacao, const QString& titulo, const QString& tipo,
+                                              const QString& modo) {
+            (void)vk::boletos::Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
+        };
+    TfrmVendasBDv40_v2 lista(Contexto::doPrograma(), frmPrincipal);
+    if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
+    else vk::ui::execModal(lista);
 }

@@ -1,4 +1,4 @@
 #pragma once
-// Menu item "Emitir nota fiscal": the sales invoice entry over the main window. Until the
-// invoice list opens it, the item opens the entry form itself, in its normal mode.
+// Menu item "Emitir nota fiscal": the invoice list ("Movimento de notas de venda") over the main
+// window; new invoices are begun from it.
 void AcaoNotaFiscal();

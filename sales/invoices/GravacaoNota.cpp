@@ -371,13 +371,19 @@ void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int pr
     m.empresa = e.empresa;
     m.apenasQtdEst2 = !e.gravaEstoque;
     m.historico = (e.entrada ? QStringLiteral("NF-E CFOP=") : QStringLiteral("NF-S CFOP=")) + cfop + QStringLiteral(" de ") + e.cliente;
-    if (desfaz) m.historico = QStringLiteral("Estorno ") + m.historico;
+    // The list's reversal of a deleted or reversed invoice logs "Excl. NF-S CFOP=...".
+    if (desfaz) m.historico = QStringLiteral("Excl. ") + m.historico;
     vk::frente::MovimentaEstoqueItem(funcoes, m);
 }
 
 NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const NotaParaGravar& nota, const QTime& agora)
 {
     NotaGravada r;
+    // Referenced documents that do not pass their check are never stored.
+    if (const QStringList faltas = verificaReferencias(nota.tipoReferencia, nota.referencias); !faltas.isEmpty()) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(faltas.first());
+        return r;
+    }
     Estado e{nota};
     e.config = ctx.atual(&Contexto::config);
     e.rendimento = marcado(nota.cab.value(QStringLiteral("NFE_RENDIMENTO")));
@@ -593,6 +599,26 @@ QString verificaChave(const QString& chave, bool cte)
     if (!soDigitos.match(d).hasMatch() || vk::nfe::Modulo11NFE(d.left(43)) != d.mid(43, 1))
         return cte ? QString::fromUtf8("Chave do CTE inválido.") : QString::fromUtf8("Chave da NFE inválida.");
     return {};
+}
+
+QStringList verificaReferencias(const QString& tipo, const QList<DocumentoReferenciado>& refs)
+{
+    QStringList r;
+    if (tipo.isEmpty() || tipo == QLatin1String("Nenhum")) return r;
+    if (refs.isEmpty()) return {kReferenciaObrigatoria};
+    for (const DocumentoReferenciado& d : refs) {
+        if (tipo == QLatin1String("NFE") || tipo == QLatin1String("CTE")) {
+            const QString m = verificaChave(d.chave, tipo == QLatin1String("CTE"));
+            if (!m.isEmpty()) r << m;
+        } else if (tipo == QLatin1String("NFP")) {
+            if (d.numero <= 0) r << QString::fromUtf8("Obrigatório informar nota produtor");
+            if (d.serie.trimmed().isEmpty()) r << QString::fromUtf8("Obrigatório informar série nota produtor");
+        } else if (tipo == QLatin1String("ECF")) {
+            if (d.numero <= 0) r << QString::fromUtf8("Obrigatório informar nro Cupom fiscal");
+            if (d.serie.trimmed().isEmpty()) r << QString::fromUtf8("Obrigatório informar número de ordem da ECF ");
+        }
+    }
+    return r;
 }
 
 } // namespace vk::notas

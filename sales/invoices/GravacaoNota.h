@@ -136,5 +136,10 @@ inline const QString kPerguntaCheques =
 
 // The NF-e / CT-e access key check: empty when good, else the message.
 QString verificaChave(const QString& chave, bool cte);
+// The referenced documents' check of the store and of the closing page, for the kind of
+// "Tipo de documento" ("Nenhum", "NFE", "CTE", "NFP", "ECF"): every fault's message in order
+// (empty: good). A kind other than "Nenhum" needs a document.
+QStringList verificaReferencias(const QString& tipo, const QList<DocumentoReferenciado>& refs);
+inline const QString kReferenciaObrigatoria = QStringLiteral("Documento referencido deve ser informado.");
 
 } // namespace vk::notas

@@ -409,6 +409,9 @@ void TfrmVendasDigBDv40::montaFechamento()
     for (const char* r : {"% ICMS para fora do estado", "% ICMS do estado de destino", "Fundo de combate a pobreza"})
         hd->addWidget(new QLabel(QString::fromUtf8(r), pnlDifal));
     pnlDifal->setVisible(false);
+    montaTransporte(pgcFechamento->widget(1));
+    montaObservacoes(pgcFechamento->widget(2));
+    montaReferencias(pgcFechamento->widget(3));
     montaPagamento(pgcFechamento->widget(4));
     v->addWidget(pgcFechamento);
     pgcNota->setTabVisible(pgcNota->indexOf(tabFechamento), false);
@@ -456,6 +459,7 @@ void TfrmVendasDigBDv40::FormActivate()
     m_painel.control(QStringLiteral("NFE_RENDIMENTO"))->setVisible(liga(QStringLiteral("chkNfeRendimento")));
     m_painel.caption(QStringLiteral("NFE_RENDIMENTO"))->setVisible(liga(QStringLiteral("chkNfeRendimento")));
     m_painel.relayout();
+    if (modo == Modo::CreditoIcms) creditoIcms();
 }
 
 QStringList TfrmVendasDigBDv40::camposAcessoRapido()
@@ -543,6 +547,11 @@ void TfrmVendasDigBDv40::btnIncluirClick()
     m_clienteCoop = false;
     m_somas = {};
     m_origem = QStringLiteral("ADD NEW");
+    memoObs->clear();
+    chkAdicionarObs->setChecked(false);
+    cbTipoReferencia->setCurrentIndex(0);
+    cbTipoReferenciaChange(0);
+    cbFinalidade->setCurrentIndex(0);
     m_emDigitacao = true;
     m_cabecalhoNovo = true;
     // "Confirmar nota fiscal" stores the invoice: it is enabled with the store, which wires it.
@@ -738,6 +747,8 @@ void TfrmVendasDigBDv40::btnItensClick()
     btnTotais->setVisible(true);
     btnTotaisItens->setVisible(true);
     edtCodBarras->setFocus();
+    // The credit's single item is typed already: the closing opens at once.
+    if (modo == Modo::CreditoIcms) btnTotaisClick();
 }
 
 void TfrmVendasDigBDv40::btnCadastroClientesClick()
@@ -775,6 +786,12 @@ void TfrmVendasDigBDv40::instalaTeclado(QWidget* w)
 
 void TfrmVendasDigBDv40::proximoCampo(QWidget* w)
 {
+    // Leaving the net weight goes on to the observations.
+    if (w == edtTransporte.value(QStringLiteral("PESO_LIQUIDO"))) {
+        pgcFechamento->setCurrentIndex(2);
+        memoObs->setFocus(Qt::TabFocusReason);
+        return;
+    }
     // Leaving the down payment goes back to "Parcelas:" (edtEntradaExit).
     if (w == edtEntrada && edtParcelas->isVisibleTo(this)) {
         edtParcelas->setFocus(Qt::TabFocusReason);

@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -188,6 +189,39 @@ public:
     // The payment total of the last generation (header VLR_TOT when none).
     vk::Decimal totalPagamento() const;
 
+    // ---- item dialogs ----
+    void EditarLotes();          // "Lotes de produtos" / "Consultar Lote"
+    void EditarNroSerial();      // "Nº serial do produto"
+    void edt_e_combustivelExit(); // "NFE para combustível"
+    void chkVeiculoExit();       // "NFE para veículo"
+    void chkDadosAdcExit();      // "Digitar dados adc. do item"
+    void btnConsultarLoteClick();
+    // The ICMS-credit invoice: its single item typed in "Digitar ítem da nota ".
+    void creditoIcms();
+    // The typed number and the referenced documents, checked before the store.
+    bool TestaSerie();
+
+    // ---- transport ----
+    void btnLocalizarTransportadorClick(); // "Localizar transportador"
+    // The transport tab into the header / the header's transport and volumes into the tab.
+    bool leTransporte();
+    void mostraTransporte();
+    QHash<QString, QLineEdit*> edtTransporte; // by header column
+    QComboBox* cbFreteConta = nullptr;
+    QPushButton* btnLocalizarTransportador = nullptr;
+
+    // ---- observations and referenced documents ----
+    void btnHistoricoClick(); // "Histórico nota fiscal"
+    void adicionaHistorico(int codigo); // the register text chosen, into the observation
+    void cbTipoReferenciaChange(int indice);
+    void btnEliminarReferenciaClick();
+    QString tipoReferencia() const; // "Nenhum", "NFE", "CTE", "NFP", "ECF"
+    QPlainTextEdit* memoObs = nullptr;
+    QPushButton *btnHistorico = nullptr, *btnEliminarReferencia = nullptr;
+    QCheckBox* chkAdicionarObs = nullptr;
+    QComboBox *cbTipoReferencia = nullptr, *cbFinalidade = nullptr;
+    vk::ui::ItemGrid* grdReferencias = nullptr;
+
     // The last key that left a field.
     enum class Tecla { Enter, Tab, Outra };
     Tecla ultimaTecla = Tecla::Outra;
@@ -213,6 +247,11 @@ private:
     void montaItens();
     void montaFechamento();
     void montaPagamento(QWidget* aba);
+    void montaObservacoes(QWidget* aba);
+    void montaTransporte(QWidget* aba);
+    void montaReferencias(QWidget* aba);
+    // Writes a field of the item row (posting it again when it was not being edited).
+    void poeNoItem(const QString& campo, const QVariant& valor);
     void criaTabelas();
     void leConfiguracoes();
     void carregaListas();

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -69,6 +70,16 @@ void TfrmVendasDigBDv40::montaPagamento(QWidget* aba)
     lblTotais = new QLabel(aba);
     lblTotais->setObjectName(QStringLiteral("lblTotais"));
     v->addWidget(lblTotais);
+    auto* hf = new QHBoxLayout;
+    auto* lblFinalidade = new QLabel(QStringLiteral("Finalidade da NFE"), aba);
+    lblFinalidade->setObjectName(QStringLiteral("lblFinalidade"));
+    cbFinalidade = new QComboBox(aba);
+    cbFinalidade->setObjectName(QStringLiteral("cbFinalidade"));
+    cbFinalidade->addItems({QStringLiteral("1 - Normal"), QStringLiteral("2 - Complementar"), QStringLiteral("3 - Ajuste"), QString::fromUtf8("4 - Devolução")});
+    hf->addWidget(lblFinalidade);
+    hf->addWidget(cbFinalidade);
+    hf->addStretch();
+    v->addLayout(hf);
     auto* h = new QHBoxLayout;
     v->addLayout(h, 1);
 
@@ -430,6 +441,23 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         return;
     }
     if (itemEmEdicao()) btnCancelarItemClick();
+    const auto m = [this](const Decimal& v) { return vk::ui::formatNumber(v, 2, m_formato); };
+    if (modo == Modo::CreditoIcms) {
+        // The credit's values are the ones typed for its item.
+        if (tblItens.IsEmpty()) {
+            aviso(QStringLiteral("Nenhum item foi digitado"));
+            fechaPagina();
+            return;
+        }
+        const auto c = [this](const char* k) { return tblNota.FieldByName(QLatin1String(k)).AsDecimal(); };
+        lblTotais->setText(QString::fromUtf8("Produtos: %1    ICMS: %2    ICMS ST: %3    IPI: %4    Total da nota: %5")
+                               .arg(m(c("VLR_PRO")), m(c("VLR_ICMS")), m(c("VLR_ICMS_S")), m(c("VLR_IPI")), m(c("VLR_TOTAL"))));
+        btnTotais->setText(QStringLiteral("<< Retornar"));
+        btnTotaisItens->setText(QStringLiteral("<< Retornar"));
+        btnTotais->setVisible(true);
+        btnConfirmar->setEnabled(true);
+        return;
+    }
     // Items without a product go.
     for (tblItens.First(); !tblItens.Eof();) {
         if (tblItens.FieldByName(QStringLiteral("COD_MER")).AsInteger() < 1) tblItens.Delete();
@@ -516,7 +544,6 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
     poe("VLR_DES", t.vlrDes);
     poe("VLR_TOTAL", t.vlrTot);
     tblNota.Post();
-    const auto m = [this](const Decimal& v) { return vk::ui::formatNumber(v, 2, m_formato); };
     lblTotais->setText(QString::fromUtf8("Produtos: %1    Desconto: %2    ICMS: %3    ICMS ST: %4    IPI: %5    Total da nota: %6")
                            .arg(m(t.vlrPro), m(t.vlrDes), m(t.vlrIcms), m(t.vlrIcmsSt), m(t.vlrIpi), m(t.vlrTot)));
     // The desk's extra cash form, offered when it has a name of its own.
@@ -526,6 +553,7 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         rdExtra->setText(nome);
         rdExtra->setVisible(nome.toUpper() != QLatin1String("OUTROS"));
     }
+    mostraTransporte();
     btnTotais->setText(QStringLiteral("<< Retornar"));
     btnTotaisItens->setText(QStringLiteral("<< Retornar"));
     btnTotais->setVisible(true);
@@ -561,6 +589,13 @@ vk::notas::NotaParaGravar TfrmVendasDigBDv40::notaParaGravar()
     n.nroNotaDigitado = edtNroNota->text().trimmed().toInt();
     n.alterarEstoque = chkGravaEstoque->isChecked();
     n.origem = m_origem;
+    n.finalidade = cbFinalidade->currentIndex() + 1;
+    n.observacao = memoObs->toPlainText();
+    n.tipoReferencia = tipoReferencia();
+    if (n.tipoReferencia != QLatin1String("Nenhum"))
+        for (tblRef.First(); !tblRef.Eof(); tblRef.Next())
+            n.referencias.append({tblRef.FieldByName(QStringLiteral("Nro_N_C_Ref")).AsInteger(), tblRef.FieldByName(QStringLiteral("Ser_ref")).AsString().trimmed(),
+                                  tblRef.FieldByName(QStringLiteral("chave_Ref")).AsString().trimmed()});
     n.usuario = m_ctx.gerencia ? m_ctx.gerencia->Usuario : QString();
     return n;
 }
@@ -569,7 +604,8 @@ void TfrmVendasDigBDv40::btnConfirma1Click()
 {
     if (!m_emDigitacao || !btnConfirmar->isEnabled()) return;
     if (!verificaSomaParcelas(true)) return;
-    if (chkDigitarNumero->isChecked() && !edtNroNotaExit()) return;
+    if (!leTransporte()) return;
+    if (!TestaSerie()) return;
     if (!verificaSomacheques()) return;
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
     if (!f) return;

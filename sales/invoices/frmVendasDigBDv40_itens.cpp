@@ -196,6 +196,20 @@ void TfrmVendasDigBDv40::montaItens()
     for (QWidget* w : {static_cast<QWidget*>(chkDadosAdc), static_cast<QWidget*>(chkVeiculo), static_cast<QWidget*>(chkCombustivel),
                        static_cast<QWidget*>(chkLotes), static_cast<QWidget*>(chkSerial), static_cast<QWidget*>(btnConsultarLote)})
         w->setEnabled(false);
+    // Checking a box marks the item and opens its dialog; unchecking drops the mark.
+    const auto marca = [this](QCheckBox* c, const char* campo, void (TfrmVendasDigBDv40::*abre)()) {
+        connect(c, &QCheckBox::clicked, this, [this, campo, abre](bool marcado) {
+            if (!itemEmEdicao() && tblItens.IsEmpty()) return;
+            poeNoItem(QLatin1String(campo), marcado);
+            if (marcado) (this->*abre)();
+        });
+    };
+    marca(chkDadosAdc, "chkItem", &TfrmVendasDigBDv40::chkDadosAdcExit);
+    marca(chkVeiculo, "e_veiculo", &TfrmVendasDigBDv40::chkVeiculoExit);
+    marca(chkCombustivel, "e_combustivel", &TfrmVendasDigBDv40::edt_e_combustivelExit);
+    marca(chkLotes, "e_lote", &TfrmVendasDigBDv40::EditarLotes);
+    marca(chkSerial, "e_serial", &TfrmVendasDigBDv40::EditarNroSerial);
+    connect(btnConsultarLote, &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnConsultarLoteClick);
     auto* extras = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(chkDadosAdc), static_cast<QWidget*>(chkVeiculo), static_cast<QWidget*>(chkCombustivel),
                        static_cast<QWidget*>(chkLotes), static_cast<QWidget*>(chkSerial), static_cast<QWidget*>(btnConsultarLote)})
@@ -405,6 +419,12 @@ void TfrmVendasDigBDv40::mostraItem()
     const int nat = temLinha ? tblItens.FieldByName(QStringLiteral("cod_cfop")).AsInteger() : 0;
     edtCfopItem->setCurrentIndex(qMax(0, edtCfopItem->findData(nat)));
     lblMva->setText(temLinha && tblItens.FieldByName(QStringLiteral("st_pauta")).AsBoolean() ? vk::notas::kRotuloMvaPauta : vk::notas::kRotuloMva);
+    const auto marcado = [&](const char* campo) { return temLinha && tblItens.FieldByName(QLatin1String(campo)).AsBoolean(); };
+    chkDadosAdc->setChecked(marcado("chkItem"));
+    chkVeiculo->setChecked(marcado("e_veiculo"));
+    chkCombustivel->setChecked(marcado("e_combustivel"));
+    chkLotes->setChecked(marcado("e_lote"));
+    chkSerial->setChecked(marcado("e_serial"));
     atualizaBotoesItem();
 }
 
@@ -414,6 +434,9 @@ void TfrmVendasDigBDv40::atualizaBotoesItem()
     btnIncluirItem->setEnabled(!editando);
     btnEliminarItem->setEnabled(!editando);
     btnCancelarItem->setEnabled(editando);
+    for (QWidget* w : {static_cast<QWidget*>(chkDadosAdc), static_cast<QWidget*>(chkVeiculo), static_cast<QWidget*>(chkCombustivel),
+                       static_cast<QWidget*>(chkLotes), static_cast<QWidget*>(chkSerial), static_cast<QWidget*>(btnConsultarLote)})
+        w->setEnabled(editando);
 }
 
 bool TfrmVendasDigBDv40::leCampo(QLineEdit* e, Decimal& valor)

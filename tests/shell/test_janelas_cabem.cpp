@@ -115,7 +115,11 @@
 #include <shell/AcaoPedidos.h>
 #include <shell/MenuPrincipal.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <sales/invoices/frmDig_Item.h>
+#include <sales/invoices/frmVendasBDv40_v2.h>
+#include <sales/invoices/frmVendasBDv40_v2_NotasPendentes.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
+#include <sales/invoices/frmVendasDigObsBd.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
 #include <sales/orders/frmCondicional_Ajustes_v2.h>
@@ -143,6 +147,7 @@
 #include <shell/frmPrimeiroUso.h>
 #include <shell/frmEmpresa.h>
 #include <platform/report/PreviewWindow.h>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -1365,8 +1370,10 @@ TEST_F(JanelasCabem, TheSalesCounterWithASaleInProgress)
     confere(cartao, QStringLiteral("Frm_pdv_ler_dados_cartao"), Lugar::Propria);
 }
 
-// The sales invoice entry from "Emitir nota fiscal", over the main window: its header page with
-// every optional line the settings offer, and its items page with two items typed.
+// "Emitir nota fiscal": the invoice list over the main window with a stored invoice, and from it
+// the entry form: its header page with every optional line the settings offer, its items page
+// with two items typed, the batch and vehicle dialogs of an item, the closing page's tabs, and
+// the ICMS-credit invoice with its item dialog.
 TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
 {
     for (const char* chave : {"chkDifer_de_icms", "chkNfeRendimento", "chkMostrarPedido", "chkCtrl_x_Estoque", "chk_ler_ind_BC_icms",
@@ -1387,6 +1394,34 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
     rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, TIPOCLI, IE, CNPJ, DESCONTO) "
                        "VALUES (7, 'MERCADO CENTRAL DE ABASTECIMENTO LTDA', 'A', 'RS', 'J', '0960012345', '12.345.678/0001-90', 0)"));
     ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, QTD_LOTE, QTD_DISP, DATA_FAB, DATA_VAL, TIPO_OPE, TP_PROD, ID_COD) "
+                       "VALUES (2, 'L2026-114', 50, 50, '2026-10-01', '2027-10-01', 'C', '2', 1)"));
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, NRO_NOTA, SERIE_NFE, DATA_EMI, DATA_SAI, NOTA_IMP, NROTITULO, "
+                       "IND_FINAL, CFOP_NAT, COD_NAT, VLR_PRO, VLR_TOTAL, BASE_ICMS, VLR_ICMS, GRAVA_ESTOQUE, FINALIDADE_NFE, TIPO_NOTA) "
+                       "VALUES (1, 36000, 7, 1234, 1, '2026-12-01', '2026-12-01', 'F', 'VENDA A PRAZO', 'Consumo', '5.102', 1, 84.80, 84.80, "
+                       "84.80, 14.42, 'T', 1, 'S')"));
+    sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_VEN, NRO_NOTA, COD_CLI, NOM_CLI, OBS_GERAL) "
+                       "VALUES (1, 1, 7, 'MERCADO CENTRAL DE ABASTECIMENTO LTDA', 'ENTREGAR NA DOCA 3')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& l) {
+        auto& lista = static_cast<TfrmVendasBDv40_v2&>(l);
+        EXPECT_EQ(lista.qryNotaFiscal().RecordCount(), 1);
+        confere(l, QStringLiteral("frmVendasBDv40_v2"), Lugar::SobrePrincipal, principal.get());
+        lista.PageFechamento->setCurrentIndex(3);
+        confere(l, QStringLiteral("frmVendasBDv40_v2_imposto"), Lugar::SobrePrincipal, principal.get());
+        lista.PageFechamento->setCurrentIndex(0);
+        {
+            // The pending invoices' choice, laid over the list.
+            TfrmVendasBDv40_v2_NotasPendentes pendentes(contexto(), &lista);
+            pendentes.setGeometry(QRect(lista.mapToGlobal(QPoint(0, 0)), lista.size()));
+            pendentes.show();
+            EXPECT_EQ(pendentes.marcadas(), 1);
+            confere(pendentes, QStringLiteral("frmVendasBDv40_v2_NotasPendentes"), Lugar::SobrePrincipal, principal.get());
+            pendentes.done(2);
+        }
+        lista.NotaFiscal1Click();
+        lista.NotafiscalCrditoICMS1Click();
+    }).respond([](QDialog& d) { return d.result(); });
     dialogs.inspect([&](QDialog& d) {
         auto& f = static_cast<TfrmVendasDigBDv40&>(d);
         f.btnIncluirClick();
@@ -1413,6 +1448,11 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
             f.edtQtdEnter();
             f.edtQtd->setText(QStringLiteral("2"));
             EXPECT_TRUE(f.edtQtdExit());
+            // The second item's batch and vehicle dialogs.
+            if (c == 2) {
+                f.chkLotes->click();
+                f.chkVeiculo->click();
+            }
             f.edtSubTotEnter();
             f.edtIpiExit();
         }
@@ -1438,7 +1478,59 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         f.btnMaisChequeClick();
         EXPECT_EQ(f.tblCheques.FieldByName(QStringLiteral("Emitente")).AsString(), QStringLiteral("MERCADO CENTRAL DE ABASTECIMENTO LTDA"));
         confere(d, QStringLiteral("frmVendasDigBDv40_cheques"), Lugar::SobrePrincipal, principal.get());
+        f.pgcFechamento->setCurrentIndex(1);
+        f.edtTransporte.value(QStringLiteral("NOME_TRA"))->setText(QStringLiteral("TRANSPORTES RAPIDO SUL LTDA"));
+        confere(d, QStringLiteral("frmVendasDigBDv40_transporte"), Lugar::SobrePrincipal, principal.get());
+        f.pgcFechamento->setCurrentIndex(2);
+        f.memoObs->setPlainText(QStringLiteral("MERCADORIA ENTREGUE NA DOCA 3\nCONFERIDA POR ANA PAULA"));
+        confere(d, QStringLiteral("frmVendasDigBDv40_observacoes"), Lugar::SobrePrincipal, principal.get());
+        f.pgcFechamento->setCurrentIndex(3);
+        f.cbTipoReferencia->setCurrentIndex(1);
+        EXPECT_TRUE(f.grdReferencias->appendRow());
+        f.tblRef.FieldByName(QStringLiteral("chave_Ref")).setValue(QStringLiteral("43261200000000000001555500100000012310000017"));
+        EXPECT_TRUE(f.grdReferencias->postRow());
+        confere(d, QStringLiteral("frmVendasDigBDv40_referencias"), Lugar::SobrePrincipal, principal.get());
         // Leaves without the discard question: no window may open inside this answer.
+        f.btnCancelarNotaClick();
+    }).respond([](QDialog& d) { return d.result(); });
+    dialogs.inspect([&](QDialog& d) {
+        auto& o = static_cast<TfrmVendasDigObsBd&>(d);
+        EXPECT_EQ(o.tblDados.rowCount(), 1);
+        confere(d, QStringLiteral("frmVendasDigObsBd_lotes"), Lugar::Propria);
+        o.btnConfirmarClick();
+    }).respond([](QDialog& d) { return d.result(); });
+    dialogs.inspect([&](QDialog& d) {
+        confere(d, QStringLiteral("frmVendasDigObsBd_veiculo"), Lugar::Propria);
+        d.reject();
+    }).respond([](QDialog& d) { return d.result(); });
+    dialogs.inspect([&](QDialog& d) {
+        auto& i = static_cast<TfrmDig_Item&>(d);
+        i.escolheProduto(1);
+        i.edtQtd->setText(QStringLiteral("1"));
+        i.edtVlrUni->setText(QStringLiteral("17,50"));
+        i.edtSubTotEnter();
+        i.edtPIcms->setText(QStringLiteral("17"));
+        i.edtBaseIcms->setText(QStringLiteral("17,50"));
+        i.edtVlrIcms->setText(QStringLiteral("2,98"));
+        EXPECT_EQ(i.edtSubTot->text(), QStringLiteral("17,50"));
+        confere(d, QStringLiteral("frmDig_Item"), Lugar::Propria);
+        i.btnConfirma->click();
+    }).respond([](QDialog& d) { return d.result(); });
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmVendasDigBDv40&>(d);
+        EXPECT_EQ(f.tblItens.RecordCount(), 1);
+        f.edtNat->setCurrentIndex(f.edtNat->findData(1));
+        f.edtNatExit();
+        f.edtCliente->setCurrentIndex(f.edtCliente->findData(7));
+        f.edtClienteExit();
+        f.edtVendedor->setCurrentIndex(f.edtVendedor->findData(1));
+        f.edtVendedorExit();
+        f.edtEmpresa->setCurrentIndex(1);
+        f.btnItensClick();
+        EXPECT_EQ(f.pgcNota->currentWidget(), f.tabFechamento);
+        f.pgcFechamento->setCurrentIndex(4);
+        EXPECT_TRUE(f.lblTotais->text().contains(QStringLiteral("17,50"))) << f.lblTotais->text().toStdString();
+        confere(d, QStringLiteral("frmVendasDigBDv40_credito_icms"), Lugar::SobrePrincipal, principal.get());
         f.btnCancelarNotaClick();
     }).respond([](QDialog& d) { return d.result(); });
     const AcaoMenu* nota = acaoMenu(QStringLiteral("NotaFiscal2"));

@@ -1,0 +1,120 @@
+#pragma once
+// "Notas de venda" ("Movimento de notas de venda"): the list of stored sales invoices, where a
+// new invoice is begun ("Nota fiscal", "Nota fiscal - Crédito ICMS") and the stored ones are
+// browsed with their items, instalments, transport, observations and references. Browsing
+// changes no data. `FormActivate` leaves the list open, filtered and ordered without the window
+// being shown, for the callers that locate an invoice and work on it at once. The operations on
+// a stored invoice (issue, edit, deletion, reversal, slips, auxiliary documents) stay disabled
+// until they come; the stock reversal of one item (`LoadMercadoria`) is here for them.
+#include <data/Contexto.h>
+#include <platform/db/MemTable.h>
+#include <platform/ui/NumberFormat.h>
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+namespace vk::db {
+class Query;
+}
+namespace vk::ui {
+class DataGrid;
+class DBSearchEdit;
+} // namespace vk::ui
+
+class TfrmVendasBDv40_v2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmVendasBDv40_v2(const Contexto& ctx, QWidget* parent = nullptr);
+    ~TfrmVendasBDv40_v2() override;
+
+    // The bank-slip subsystem's active-bank test; while unset the slip button stays hidden.
+    static inline std::function<bool(const Contexto&)> temBancoAtivo;
+    // The bank-slip subsystem's direct issue of a sale's slips: customer, operation number, title
+    // number, operation kind ("NF", or "" for a coupon's titles) and mode ("PRINT", "EMAIL", "PDF").
+    static inline std::function<void(const Contexto&, int cliente, int operacao, const QString& titulo, const QString& tipo, const QString& modo)>
+        emiteBoletos;
+
+    // ---- bank slips ----
+    // The slips of a sale's titles (its own, or the coupon's it came from), after the question of
+    // the mode; nothing while no bank is active or the sale has no titles.
+    void enviar_boletos_direto(int cliente, int nroVen, const QString& modo);
+    void btnPrintboletosClick(); // "Emita da Nota fiscal antes de emitir os Boletos" without a fiscal number
+    void Imprimirboletos1Click();
+    void Enviarboletosparaemail1Click();
+    void AbriPDFdosboletos1Click();
+    QAction *actImprimirBoletos = nullptr, *actEmailBoletos = nullptr, *actPdfBoletos = nullptr;
+
+    // First activation (once): bars, quick menu and filters, searches, settings, the lists open.
+    void FormActivate();
+    bool PrimeiraAtivacao = true;
+    // Registers the quick-access entries (every activation); the close clears them.
+    void Ajusta_matriz_de_acesso();
+
+    // Reopens the list keeping its place and goes to the invoice of that sale number (when above 0).
+    void ReopenGrid_LocateNota(const QString& nroVen);
+    // The current invoice's details again (items, references, header tabs).
+    void qryNotaFiscalAfterScroll();
+    // The stock of one item of the current invoice given back (deletion and reversal).
+    void LoadMercadoria(int produto, int idGrade, const vk::Decimal& quantidade, const QString& grade);
+
+    // ---- new invoices ----
+    void btnIncluirClick(); // pops MenuIncluir
+    void NotaFiscal1Click();
+    void NotafiscalCrditoICMS1Click();
+    void btnSairClick();
+
+    vk::db::Query& qryNotaFiscal() { return *m_notas; }
+    vk::db::Query& qryItens() { return *m_itens; }
+    vk::db::Query& tblREF() { return *m_ref; }
+    vk::db::MemTable qryParcelas; // filled by the document-record fill of the current invoice
+    // The model number of "edtModeloNota" read at the first activation.
+    int modeloNota() const { return m_modelo; }
+
+    QFrame *pnlPrincipal = nullptr, *pnlTolBarTitulo = nullptr, *tolBar = nullptr, *tolBar_de_baixo = nullptr, *pnlBusca = nullptr;
+    QToolButton *btnSair = nullptr, *btnIncluir = nullptr, *btnCarta = nullptr, *btnEditar = nullptr, *btnEditarNI = nullptr,
+                *btnEliminar = nullptr, *btnConsultarNfe = nullptr, *btnPrintNfe = nullptr, *btnPrintPdf = nullptr,
+                *btnPrintboletos = nullptr, *btnPrintCopiaNota = nullptr, *btnNfe = nullptr;
+    QToolButton *btnPrimeiro = nullptr, *btnAnterior = nullptr, *btnProximo = nullptr, *btnUltimo = nullptr;
+    QCheckBox* chkPendentes = nullptr;
+    QMenu *MenuIncluir = nullptr, *menuboletos = nullptr;
+    QAction *actNotaFiscal = nullptr, *actServico = nullptr, *actImportacao = nullptr, *actCreditoIcms = nullptr, *actEstorno = nullptr;
+    QTabWidget* PageFechamento = nullptr;
+    vk::ui::DataGrid *gridnotas = nullptr, *gridItens = nullptr, *gridParcelas = nullptr, *gridReferencias = nullptr;
+    QComboBox *edtOrdem = nullptr, *edtOrdemIt = nullptr;
+    vk::ui::DBSearchEdit *edtPesquisa = nullptr, *edtPesquisaIt = nullptr;
+    QListWidget* listFiltro = nullptr;
+    QPlainTextEdit* memoObs = nullptr;
+    QLabel* edtChaveNFE = nullptr;
+    // The read-only views of the detail tabs, by column.
+    QHash<QString, QLabel*> detalhes;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    void montaJanela();
+    QWidget* abaDetalhes(const QString& titulo, const QList<QPair<QString, QString>>& campos);
+    void pintaGrade();
+    QString textoDetalhe(const QString& campo) const;
+    void abreEntrada(int modo);
+    void boletosDoMenu(const QString& modo);
+
+    Contexto m_ctx;
+    std::unique_ptr<vk::db::Query> m_notas, m_itens, m_ref;
+    vk::ui::NumberFormat m_formato;
+    QString m_campoBusca, m_campoBuscaIt;
+    int m_modelo = 0;
+    bool m_fechado = false;
+};
