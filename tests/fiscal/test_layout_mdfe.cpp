@@ -1,6 +1,6 @@
 // The MDF-e file ACBrMonitor reads, written by hand from the MDF-e 3.00 layout's fields (INI
 // keys, their sizes and codes), byte for byte; the value forms; the send through the batch.
-#include "TransporteTeste.h"
+#include "EncenacaoTeste.h"
 #include "../support/ScriptedDialogs.h"
 
 #include <data/dtmNFE.h>
@@ -14,12 +14,6 @@ namespace {
 
 using namespace vk::test::cte;
 using vk::test::ScriptedDialogs;
-
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 // Two trailers (one hired from a person), a hired traction unit of a company, two CT-e and one
 // NF-e carried, insurance by the emitter (1) and by the contractor (2), route rs, "", sc.
@@ -147,23 +141,13 @@ const char* const kMdfe =
     "    cUnid           = 01\r\n"
     "    qCarga          = 320.50\r\n";
 
-class LayoutMdfeTest : public TransporteFixture {
+class LayoutMdfeTest : public EncenacaoFixture {
 protected:
     void SetUp() override
     {
-        TransporteFixture::SetUp();
+        EncenacaoFixture::SetUp();
         if (HasFatalFailure()) return;
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
-                        QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
-                                       "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000'"),
-                        QStringLiteral("1 = 1"));
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        nfe->tblConfigNFE().Refresh();
-        cmd = std::make_unique<vk::cte::ComandosTransporte>(*emissor);
-    }
-    void insere(const char* tabela, const QStringList& pares)
-    {
-        (void)emissor->INSERTCTE(QLatin1String(tabela), QStringList{"ID_CTE", "20"} + pares);
+        prepara(20, nullptr, false);
     }
     void encenaMdfe()
     {
@@ -195,15 +179,7 @@ protected:
         insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "1", "XSEG", "SEGURADORA A", "NAPOL", "AP1", "CHAVE", "AV1"});
         insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "2", "NDOC", "33444555000166", "XSEG", "SEGURADORA B", "RENAVAM",
                              "55666777000188", "NAPOL", "AP2", "CHAVE", "AV2"});
-        ASSERT_TRUE(emissor->INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
-        registro.TipoDocumento = QStringLiteral("MDFE");
-        registro.novaNota(20);
-        vk::db::MemTable& n = registro.tblNotas;
-        n.FieldByName(QStringLiteral("nro_not")).setValue(QStringLiteral("20"));
-        n.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
-        n.FieldByName(QStringLiteral("Modelo")).setValue(58);
-        n.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
-        n.Post();
+        registra(58);
     }
     QByteArray escreve(const QVariantMap& config = {})
     {
@@ -215,7 +191,6 @@ protected:
         EXPECT_TRUE(t.erro.isEmpty()) << t.erro.toStdString();
         return t.bytes;
     }
-    std::unique_ptr<vk::cte::ComandosTransporte> cmd;
 };
 
 TEST_F(LayoutMdfeTest, TheBatchSendsTheManifestThroughAcbrMonitorByteForByte)
