@@ -48,6 +48,12 @@ QString d(const QVariant& valor, int decimais)
     return decimal(valor).abs().round(decimais, vk::Rounding::HalfAwayFromZero).toString();
 }
 
+QString inteiro(const QVariant& valor)
+{
+    if (vk::db::Field::textOf(valor).trimmed().isEmpty()) return {};
+    return decimal(valor).round(0, vk::Rounding::HalfAwayFromZero).toString();
+}
+
 QString rntrc(const QString& texto)
 {
     if (texto.isEmpty()) return QStringLiteral("99999999");
@@ -382,9 +388,9 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("Placa"), texto(tracao, "PLACA"));
     e.chave(4, QStringLiteral("uf"), texto(tracao, "UF"));
     e.chave(4, QStringLiteral("Renavam"), texto(tracao, "RENAVAM"));
-    e.chave(4, QStringLiteral("tara"), texto(tracao, "TARA"));
-    e.chave(4, QStringLiteral("capKg"), texto(tracao, "CAPKG"));
-    e.chave(4, QStringLiteral("CapM3"), texto(tracao, "CAPM3"));
+    e.chave(4, QStringLiteral("tara"), forma::inteiro(tracao.value("TARA")));
+    e.chave(4, QStringLiteral("capKg"), forma::inteiro(tracao.value("CAPKG")));
+    e.chave(4, QStringLiteral("CapM3"), forma::inteiro(tracao.value("CAPM3")));
     e.chave(4, QStringLiteral("tpRod"), forma::z(tracao.value("TPROD").toLongLong(), 2));
     e.chave(4, QStringLiteral("tpCar"), forma::z(tracao.value("TPCAR").toLongLong(), 2));
     if (!donoTracao.isEmpty()) chavesDono(donoTracao);
@@ -401,9 +407,9 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
         e.chave(4, QStringLiteral("cInt"), QString::number(n));
         e.chave(4, QStringLiteral("Placa"), texto(v, "PLACA"));
         e.chave(4, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
-        e.chave(4, QStringLiteral("tara"), texto(v, "TARA"));
-        e.chave(4, QStringLiteral("capKg"), texto(v, "CAPKG"));
-        e.chave(4, QStringLiteral("CapM3"), texto(v, "CAPM3"));
+        e.chave(4, QStringLiteral("tara"), forma::inteiro(v.value("TARA")));
+        e.chave(4, QStringLiteral("capKg"), forma::inteiro(v.value("CAPKG")));
+        e.chave(4, QStringLiteral("CapM3"), forma::inteiro(v.value("CAPM3")));
         e.chave(4, QStringLiteral("tpCar"), forma::z(v.value("TPCAR").toLongLong(), 2));
         e.chave(4, QStringLiteral("uf"), texto(v, "UF"));
         const Linha d = dono(v, "VEIC");
@@ -949,9 +955,9 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
             e.chave(8, QStringLiteral("cInt"), forma::z(v.value("CINT").toLongLong(), 2));
             e.chave(8, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
             e.chave(8, QStringLiteral("Placa"), texto(v, "PLACA"));
-            e.chave(8, QStringLiteral("tara"), texto(v, "TARA"));
-            e.chave(8, QStringLiteral("capKg"), texto(v, "CAPKG"));
-            e.chave(8, QStringLiteral("CapM3"), texto(v, "CAPM3"));
+            e.chave(8, QStringLiteral("tara"), forma::inteiro(v.value("TARA")));
+            e.chave(8, QStringLiteral("capKg"), forma::inteiro(v.value("CAPKG")));
+            e.chave(8, QStringLiteral("CapM3"), forma::inteiro(v.value("CAPM3")));
             e.chave(8, QStringLiteral("tpProp"), texto(v, "TPPROP"));
             e.chave(8, QStringLiteral("tpVeic"), forma::z(v.value("TPVEIC").toLongLong(), 1));
             e.chave(8, QStringLiteral("tpRod"), forma::z(v.value("TPROD").toLongLong(), 2));

@@ -125,7 +125,7 @@ TEST_F(EmissorTransporteTest, PlainSendRepliesAreClassifiedAndStored)
     const std::vector<Caso> casos{
         {"RESULTADO=539\r\nMENSAGEM=Rejeicao: 539 Duplicidade\r\n", 539, "Rejeicao", " 539 Duplicidade", 1, "ENVIADA"},
         {"MENSAGEM=Rejeicao: 539 Duplicidade\r\nRESULTADO=539\r\n", 539, "", "Rejeicao: 539 Duplicidade", 1, "ENVIADA"},
-        {"RESULTADO=100\r\nMENSAGEM=a=b\r\nCHAVECTE=" "43240311222333000181570010000001231456789010" "\r\nNPROTOCOLO=143\r\n", 100, "",
+        {"RESULTADO=100\r\nMENSAGEM=a=b\r\nCHAVECTE=" "43240311222333000181570010000001231456789012" "\r\nNPROTOCOLO=143\r\n", 100, "",
          "a", 2, "CONFIRMADA"},
         {"RESULTADO=110\r\nMENSAGEM=Uso Denegado: irregular\r\n", 110, "Uso denegado", " irregular", 6, "ENVIADA"},
         {"RESULTADO=204\r\nMENSAGEM='Rejeicao': \"duplicado\"\r\n", 204, "Rejeicao", " duplicado", 1, "ENVIADA"},
@@ -509,7 +509,7 @@ TEST_F(EmissorTransporteTest, TheDumpOfAStagedDocumentByteForByte)
         "VLR_STR         = CST",
         "",
         "NomedoArquivo=CTE_ITENS",
-        "CHAVE           = 43240311222333000181570010000001231456789010",
+        "CHAVE           = 43240311222333000181570010000001231456789012",
         "DEMI            = 03/04/2024",
         "ID_CTE          = 7",
         "MOD             = 55",

@@ -3,6 +3,7 @@
 // program killed in the hand-over or right after it.
 #include "ProcessoEmissor.h"
 #include "TransporteTeste.h"
+#include "EsquemaTransporteTeste.h"
 
 #include "../support/ProcessoFilho.h"
 
@@ -177,6 +178,8 @@ TEST_F(TransporteProcessos, AStagedCteIsSentConfirmedPrintedAndMailedByTheOwnEmi
         peso = peso == 9 ? 2 : peso + 1;
     }
     EXPECT_EQ(chave.at(43).digitValue(), soma % 11 < 2 ? 0 : 11 - soma % 11);
+    // And each part against its field of the public CT-e layout.
+    EXPECT_EQ(confereChave(chave), QString());
     const QString recebidos = roteiro + QStringLiteral(".recebidos/");
     EXPECT_TRUE(QFile::exists(recebidos + QStringLiteral("dacte001000031#") + kCnpj + QStringLiteral(".txt")));
     QFile mail(recebidos + QStringLiteral("emailcte001000031#") + kCnpj + QStringLiteral(".txt"));

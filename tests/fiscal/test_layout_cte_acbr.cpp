@@ -108,7 +108,7 @@ const char* const kCte =
     "      nPeso           = 120.500\r\n"
     "      dPrev           = 08/03/2024\r\n"
     "[infNFe001]\r\n"
-    "      chave           = 43240399888777000155550010000001231000001239\r\n"
+    "      chave           = 43240399888777000155550010000001231000001233\r\n"
     "      dPrev           = 08/03/2024\r\n"
     "[dest]\r\n"
     "    CNPJCPF         = 98765432100\r\n"
@@ -155,7 +155,7 @@ const char* const kCte =
     "      rntrc           = 01234567\r\n"
     "[veic001]\r\n"
     "        Placa           = ABC1D23\r\n"
-    "        Renavam         = 123\r\n"
+    "        Renavam         = 123456789\r\n"
     "        uf              = RS\r\n"
     "          cnpjcpf         = 77666555000144\r\n"
     "          xnome           = DONO\r\n"
@@ -191,23 +191,6 @@ protected:
         if (HasFatalFailure()) return;
         prepara(30, "ACBR", true);
     }
-    // CST 60 with its retained ICMS; a hired vehicle whose owner is a company; a company sending
-    // to a person.
-    void encena()
-    {
-        encenaCte(0, "l1\r\nl2", 60);
-        valor("IMPOSTOS", "VBCSTRET", "350.5");
-        valor("IMPOSTOS", "PICMSSTRET", "12");
-        valor("IMPOSTOS", "VICMSSTRET", "42.06");
-        insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "CINT", "5", "PLACA", "ABC1D23", "RENAVAM", "123", "UF", "RS", "TPPROP", "T"});
-        insere("CTE_CAB", {"ROTULO_CAB", "VEIC5", "TIPO", "J", "CNPJ", "77666555000144", "XNOME", "DONO", "IE", "1234", "UF", "RS", "CPAIS", "0"});
-        insere("CTE_CAB", {"ROTULO_CAB", "REMET", "TIPO", "J", "CNPJ", "33444555000166", "IE", "123/456", "XNOME", "REMETENTE", "XFANT", "REM",
-                           "FONE", "(51)1111-2222", "XLGR", "RUA A", "NRO", ".", "XBAIRRO", "CENTRO", "XMUN", "PORTO ALEGRE", "UF", "RS",
-                           "CEP", "90010-000", "CPAIS", "1058", "XPAIS", "BRASIL", "EMAIL", "r@x.com"});
-        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "F", "CPF", "98765432100", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XMUN", "CANOAS",
-                           "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
-        registra();
-    }
     QByteArray escreve(const QVariantMap& config)
     {
         const vk::cte::TextoLayout t = vk::cte::escreveCteAcbr(*nfe, pedido(config));
@@ -218,7 +201,7 @@ protected:
 
 TEST_F(LayoutCteAcbrTest, TheBatchSendsTheCteThroughAcbrMonitorByteForByte)
 {
-    encena();
+    encenaCteRetido();
     emissor->tomaCarimbo();
     cmd->CteEletronico();
     const QString ini = com + QStringLiteral("cte/-fil/cte001000030#") + kCnpj + QStringLiteral(".ini");
@@ -230,7 +213,7 @@ TEST_F(LayoutCteAcbrTest, TheBatchSendsTheCteThroughAcbrMonitorByteForByte)
 
 TEST_F(LayoutCteAcbrTest, TakerIndicatorTaxCasesTypeAndHomologation)
 {
-    encena();
+    encenaCteRetido();
     QString erro;
     ASSERT_TRUE(cmd->Ajustar_dados_do_cte(30, erro));
     const QVariantMap normal{{QStringLiteral("COD_REG_TRIB"), QStringLiteral("3")}, {QStringLiteral("NRO_RNTRC"), QStringLiteral("1234567")}};

@@ -143,7 +143,7 @@ const QByteArray kCte = QByteArray(
     "      tpMed           = PESO BRUTO\r\n"
     "      qCarga          = 120.5000\r\n"
     "    [infNFE]\r\n"
-    "      chave           = 43240399888777000155550010000001231000001239\r\n"
+    "      chave           = 43240399888777000155550010000001231000001233\r\n"
     "      dPrev           = 2024-03-08\r\n"
     "    [infNF]\r\n"
     "      mod             = 01\r\n"
@@ -170,11 +170,11 @@ const QByteArray kCte = QByteArray(
     "      lota            = 0\r\n"
     "      [veic]\r\n"
     "        cInt            = 07\r\n"
-    "        Renavam         = 123\r\n"
+    "        Renavam         = 123456789\r\n"
     "        Placa           = ABC1D23\r\n"
     "        tara            = 8000\r\n"
     "        capKg           = 25000\r\n"
-    "        CapM3           = 80.5\r\n"
+    "        CapM3           = 81\r\n"
     "        tpProp          = T\r\n"
     "        tpVeic          = 0\r\n"
     "        tpRod           = 03\r\n"
@@ -212,29 +212,6 @@ protected:
         if (HasFatalFailure()) return;
         prepara(40, "ALFASIG", true);
     }
-    // CST 00; a declaration as item 3; insurance; a hired vehicle whose owner is a person; a person
-    // sending from a company's pick-up place to a company.
-    void encena()
-    {
-        encenaCte(3, "l1\r\nl2\r\nl3", 0);
-        valor("IMPOSTOS", "VBC", "350.5");
-        valor("IMPOSTOS", "PICMS", "12");
-        valor("IMPOSTOS", "VICMS", "42.06");
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "3", "MOD", "0", "NDOC", "D1", "DEMI", "2024-03-02"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "4", "XSEG", "SEGURADORA A", "NAPOL", "AP1", "QV_CARGA", "10000"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "CINT", "7", "PLACA", "ABC1D23", "RENAVAM", "123", "TARA", "8000", "CAPKG", "25000",
-                             "CAPM3", "80.5", "TPPROP", "T", "TPVEIC", "0", "TPROD", "3", "TPCAR", "2", "UF", "RS"});
-        insere("CTE_CAB", {"ROTULO_CAB", "VEIC7", "TIPO", "F", "CPF", "98765432100", "CEP", "1234567", "XNOME", "DONO", "IE", "ISENTO", "UF",
-                           "RS", "CPAIS", "1"});
-        insere("CTE_CAB", {"ROTULO_CAB", "REMET", "TIPO", "F", "CPF", "11122233396", "XNOME", "REMETENTE", "XFANT", "REM", "FONE",
-                           "(51)1111-2222", "EMAIL", "r@x.com", "XLGR", "RUA A", "NRO", ".", "XBAIRRO", "CENTRO", "XMUN", "PORTO ALEGRE",
-                           "UF", "RS", "CEP", "90010-000", "CPAIS", "1058", "XPAIS", "BRASIL"});
-        insere("CTE_CAB", {"ROTULO_CAB", "COLET", "TIPO", "J", "CNPJ", "33444555000166", "XNOME", "DEPOSITO", "XLGR", "RUA B", "NRO", "10",
-                           "XMUN", "PORTO ALEGRE", "UF", "RS"});
-        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "J", "CNPJ", "55666777000188", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XMUN",
-                           "CANOAS", "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
-        registra();
-    }
     QByteArray escreve(const QVariantMap& config)
     {
         const vk::cte::TextoLayout t = vk::cte::escreveCteSeccionado(*nfe, pedido(config));
@@ -245,7 +222,7 @@ protected:
 
 TEST_F(LayoutSeccionadoTest, TheBatchSendsTheSectionedCteByteForByte)
 {
-    encena();
+    encenaCteNormal();
     emissor->tomaCarimbo();
     cmd->CteEletronico();
     EXPECT_EQ(le(com + QStringLiteral("-fil/cte000000040#") + kCnpj + QStringLiteral(".txt")), kCte);
@@ -255,7 +232,7 @@ TEST_F(LayoutSeccionadoTest, TheBatchSendsTheSectionedCteByteForByte)
 
 TEST_F(LayoutSeccionadoTest, TypeHomologationAndAnUnreadableDueDate)
 {
-    encena();
+    encenaCteNormal();
     QString erro;
     ASSERT_TRUE(cmd->Ajustar_dados_do_cte(40, erro));
     // Homologation: every party but the emitter, the owner and the driver is named for it.
