@@ -137,6 +137,7 @@ void ComandosTransporte::CteEletronico()
         NumeroCopias = ok ? digitos(r).left(3).toInt() : NumeroCopias;
     } else if (copias == 101) {
         NumeroCopias = 0;
+        if (mostraListaImpressoras) mostraListaImpressoras();
     }
     for (notas.First(); !notas.Eof(); notas.Next()) {
         const int numero = notas.FieldByName(QStringLiteral("nro_not")).AsString().trimmed().toInt();
