@@ -2,7 +2,7 @@
 // stand-in answering the plain replies, the ACBrMonitor stand-in answering "sai.txt", and a
 // program killed in the hand-over or right after it.
 #include "ProcessoEmissor.h"
-#include "TransporteTeste.h"
+#include "EncenacaoTeste.h"
 #include "EsquemaTransporteTeste.h"
 
 #include "../support/ProcessoFilho.h"
@@ -16,13 +16,13 @@ using namespace vk::test::cte;
 
 namespace {
 
-class TransporteProcessos : public TransporteFixture {
+class TransporteProcessos : public EncenacaoFixture {
 protected:
     void TearDown() override
     {
         vk::test::nfe::paraProcessoEmissor(processo, roteiro);
         paraAcbr();
-        TransporteFixture::TearDown();
+        EncenacaoFixture::TearDown();
     }
     void iniciaEmissor()
     {
@@ -185,6 +185,38 @@ TEST_F(TransporteProcessos, AStagedCteIsSentConfirmedPrintedAndMailedByTheOwnEmi
     QFile mail(recebidos + QStringLiteral("emailcte001000031#") + kCnpj + QStringLiteral(".txt"));
     ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
     EXPECT_TRUE(mail.readAll().startsWith("ChaveCTE        = " + chave.toLatin1() + "\r\ndestinatario    = frete@cliente.com.br\r\n"));
+}
+
+// A CT-e and an MDF-e staged and sent in one batch through ACBrMonitor's stand-in, which answers
+// each with the access key it builds from the file: each key is stored, every part of it fits its
+// field of the public layouts, and its code is the file's cCT (cMDF).
+TEST_F(TransporteProcessos, AcbrMonitorsKeysOfAStagedCteAndManifest)
+{
+    prepara(30, "ACBR", true);
+    iniciaAcbr();
+    encenaCteRetido();
+    encenaMdfe();
+    relogio.aoEsperar = [](int, int) { QThread::msleep(20); }; // the stand-in answers in its own time
+    emissor->tomaCarimbo();
+    cmd->CteEletronico();
+    emissor->Nome_dos_arquivos(QStringLiteral("Mdfe"), QStringLiteral("-fil"), 1, 20);
+    EXPECT_EQ(espera([&] { return emissor->ColetaRetorno_MDFe(QStringLiteral("Mdfe"), 20, 1, 58); }), vk::cte::Sucesso);
+    struct Caso {
+        int numero, modelo;
+        const char* arquivo;
+        const char* codigo;
+    };
+    for (const Caso& c : {Caso{30, 57, "cte/-fil/cte001000030#", "    cCT             = "},
+                          Caso{20, 58, "mdfe/-fil/mdfe001000020#", "    cMDF            = "}}) {
+        const QVariantMap l = linha(c.numero, c.modelo);
+        EXPECT_EQ(l.value(QStringLiteral("STATUS_CTE")).toInt(), 2) << c.numero;
+        const QString chave = l.value(QStringLiteral("CHAVE_CTE")).toString();
+        EXPECT_EQ(confereChave(chave, c.modelo == 58), QString()) << chave.toStdString();
+        EXPECT_EQ(chave.left(34), QStringLiteral("432403") + kCnpj + QString::number(c.modelo) + QStringLiteral("001") +
+                                      QStringLiteral("%1").arg(c.numero, 9, 10, QLatin1Char('0')));
+        const QByteArray ini = le(com + QLatin1String(c.arquivo) + kCnpj + QStringLiteral(".ini"));
+        EXPECT_TRUE(ini.contains(QByteArray(c.codigo) + chave.mid(35, 8).toLatin1() + "\r\n")) << chave.toStdString();
+    }
 }
 
 // The programs of the next tests, run as children: one dies between the copy and the rename,
