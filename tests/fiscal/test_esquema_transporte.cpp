@@ -25,7 +25,8 @@ enum class Forma {
     DataHoraIso, // "AAAA-MM-DDTHH:MM:SS" with the emitter's zone, which the emitter adds
     DiaViagem,   // "DD/MM/AAAA" as the trip's start at midnight with the zone
     ZeroSemCampo,// zero writes no element (no owner kind; an optional amount of 0.00)
-    Numero       // read as a number and written in the field's decimals (code "01" as 1)
+    Numero,      // read as a number and written in the field's decimals (code "01" as 1)
+    Codigo8      // the document's code read as a number and written zero-filled to 8 digits
 };
 
 // A layout's tables. Sections: the element a section's keys belong to ("" for none: the section
@@ -126,7 +127,7 @@ Leiaute cteAcbr()
     l.chaves.insert("veic.cnpjcpf", kVeic + "/prop/{doc}");
     for (const char* p : {"xnome", "ie", "propuf"}) l.chaves.insert(QStringLiteral("veic.") + p, kVeic + "/prop/" + nomes().value(p));
     l.chaves.insert("emit.fone", "cte:emit/enderEmit/fone");
-    l.formas = {{"ide.dhemi", Forma::DataHora}, {"infnf.demi", Forma::Data}, {"infnf.dprev", Forma::Data},
+    l.formas = {{"ide.dhemi", Forma::DataHora}, {"ide.cct", Forma::Codigo8}, {"infnf.demi", Forma::Data}, {"infnf.dprev", Forma::Data},
                 {"infnfe.dprev", Forma::Data}, {"infoutros.demi", Forma::Data}, {"infoutros.dprev", Forma::Data},
                 {"dup.dvenc", Forma::Data}, {"cobr.vdesc", Forma::ZeroSemCampo}, {"infoutros.vdocfisc", Forma::ZeroSemCampo}};
     return l;
@@ -156,7 +157,7 @@ Leiaute mdfeAcbr()
             l.chaves.insert(QLatin1String(v) + '.' + k, g + "/prop/" + nomes().value(k));
     }
     l.formas = {{"ide.dhemi", Forma::DataHora}, {"carr.dhiniviagem", Forma::DiaViagem}, {"ide.tptransp", Forma::ZeroSemCampo},
-                {"ide.modal", Forma::Numero}, {"tot.qcarga", Forma::Numero}};
+                {"ide.modal", Forma::Numero}, {"tot.qcarga", Forma::Numero}, {"ide.cmdf", Forma::Codigo8}};
     return l;
 }
 
@@ -213,6 +214,7 @@ QString comForma(Forma f, const QString& v)
     case Forma::DataHora: return data(v) + QLatin1Char('T') + (v.mid(11) + QStringLiteral(":00")).left(8) + QStringLiteral("-03:00");
     case Forma::DataHoraIso: return v + QStringLiteral("-03:00");
     case Forma::DiaViagem: return data(v) + QStringLiteral("T00:00:00-03:00");
+    case Forma::Codigo8: return v.rightJustified(8, QLatin1Char('0'));
     default: return v;
     }
 }
@@ -323,6 +325,8 @@ TEST_F(EsquemaTransporte, EveryKeyOfBothCteLayoutsFitsItsField)
     };
     for (int documento : {30, 40}) {
         id = documento;
+        // Drawn at second 05 the send number has seven digits; the emitter zero-fills the code.
+        relogio.m_agora = QDateTime(QDate(2024, 3, 5), QTime(10, 20, documento == 30 ? 5 : 30));
         for (const Icms& c : std::vector<Icms>{{0, "0"}, {20, "33.33"}, {41, "0"}, {60, "0"}, {90, "0"}, {90, "33.33"}, {10, "0"}}) {
             cst(c.cst, c.reducao);
             for (const QVariantMap& config : {normal, simples}) {
@@ -334,6 +338,7 @@ TEST_F(EsquemaTransporte, EveryKeyOfBothCteLayoutsFitsItsField)
                 EXPECT_EQ(confereArquivo(s, cteSeccionado(), &ns), QString()) << documento << " CST " << c.cst << "\n" << s.toStdString();
                 EXPECT_EQ(confereArquivo(a, cteAcbr(), &na), QString()) << documento << " CST " << c.cst << "\n" << a.toStdString();
                 EXPECT_GT(ns, 80);
+                if (documento == 30) EXPECT_TRUE(a.contains("    cCT             = 5100030\r\n"));
                 EXPECT_GT(na, 80);
             }
         }
@@ -345,6 +350,7 @@ TEST_F(EsquemaTransporte, EveryKeyOfTheManifestFitsItsField)
     encenaMdfe();
     ajusta();
     const QVariantMap comRntrc{{QStringLiteral("NRO_RNTRC"), QStringLiteral("1234567")}};
+    relogio.m_agora = QDateTime(QDate(2024, 3, 5), QTime(10, 20, 5));
     // Transport types 1 (a company's traction unit), 2 (a person's) and 0 (the emitter's own).
     for (const char* tipo : {"J", "F", ""}) {
         if (*tipo) {
@@ -360,6 +366,7 @@ TEST_F(EsquemaTransporte, EveryKeyOfTheManifestFitsItsField)
             int n = 0;
             EXPECT_EQ(confereArquivo(t.bytes, mdfeAcbr(), &n), QString()) << tipo << "\n" << t.bytes.toStdString();
             EXPECT_GT(n, 60);
+            EXPECT_TRUE(t.bytes.contains("    cMDF            = 5100020\r\n"));
         }
     }
 }
