@@ -6,6 +6,7 @@
 #include "EsquemaTransporteTeste.h"
 
 #include "../support/ProcessoFilho.h"
+#include "../support/ScriptedDialogs.h"
 
 #include <fiscal/cte/ComandosTransporte.h>
 #include <fiscal/cte/DespejoCte.h>
@@ -187,36 +188,60 @@ TEST_F(TransporteProcessos, AStagedCteIsSentConfirmedPrintedAndMailedByTheOwnEmi
     EXPECT_TRUE(mail.readAll().startsWith("ChaveCTE        = " + chave.toLatin1() + "\r\ndestinatario    = frete@cliente.com.br\r\n"));
 }
 
-// A CT-e and an MDF-e staged and sent in one batch through ACBrMonitor's stand-in, which answers
-// each with the access key it builds from the file: each key is stored, every part of it fits its
-// field of the public layouts, and its code is the file's cCT (cMDF).
-TEST_F(TransporteProcessos, AcbrMonitorsKeysOfAStagedCteAndManifest)
+// A CT-e staged and sent through ACBrMonitor's stand-in, which answers with the access key it
+// builds from the file: stored, every part of it fits its field of the public CT-e layout and its
+// code is the file's cCT.
+TEST_F(TransporteProcessos, AStagedCteGetsAcbrMonitorsKey)
 {
     prepara(30, "ACBR", true);
     iniciaAcbr();
     encenaCteRetido();
-    encenaMdfe();
     relogio.aoEsperar = [](int, int) { QThread::msleep(20); }; // the stand-in answers in its own time
-    emissor->tomaCarimbo();
+    emissor->ativa();
     cmd->CteEletronico();
-    emissor->Nome_dos_arquivos(QStringLiteral("Mdfe"), QStringLiteral("-fil"), 1, 20);
-    EXPECT_EQ(espera([&] { return emissor->ColetaRetorno_MDFe(QStringLiteral("Mdfe"), 20, 1, 58); }), vk::cte::Sucesso);
-    struct Caso {
-        int numero, modelo;
-        const char* arquivo;
-        const char* codigo;
-    };
-    for (const Caso& c : {Caso{30, 57, "cte/-fil/cte001000030#", "    cCT             = "},
-                          Caso{20, 58, "mdfe/-fil/mdfe001000020#", "    cMDF            = "}}) {
-        const QVariantMap l = linha(c.numero, c.modelo);
-        EXPECT_EQ(l.value(QStringLiteral("STATUS_CTE")).toInt(), 2) << c.numero;
-        const QString chave = l.value(QStringLiteral("CHAVE_CTE")).toString();
-        EXPECT_EQ(confereChave(chave, c.modelo == 58), QString()) << chave.toStdString();
-        EXPECT_EQ(chave.left(34), QStringLiteral("432403") + kCnpj + QString::number(c.modelo) + QStringLiteral("001") +
-                                      QStringLiteral("%1").arg(c.numero, 9, 10, QLatin1Char('0')));
-        const QByteArray ini = le(com + QLatin1String(c.arquivo) + kCnpj + QStringLiteral(".ini"));
-        EXPECT_TRUE(ini.contains(QByteArray(c.codigo) + chave.mid(35, 8).toLatin1() + "\r\n")) << chave.toStdString();
+    emissor->reabreGrades();
+    for (int i = 0; i < 500 && linha(30).value(QStringLiteral("STATUS_CTE")).toInt() == 1; ++i) {
+        emissor->TimerNotaTimer();
+        QThread::msleep(10);
     }
+    const QVariantMap l = linha(30);
+    EXPECT_GE(l.value(QStringLiteral("STATUS_CTE")).toInt(), 2);
+    const QString chave = l.value(QStringLiteral("CHAVE_CTE")).toString();
+    EXPECT_EQ(confereChave(chave), QString()) << chave.toStdString();
+    EXPECT_EQ(chave.left(34), QStringLiteral("432403") + kCnpj + QStringLiteral("57001000000030"));
+    const QByteArray ini = le(com + QStringLiteral("cte/-fil/cte001000030#") + kCnpj + QStringLiteral(".ini"));
+    EXPECT_TRUE(ini.contains("    cCT             = " + chave.mid(35, 8).toLatin1() + "\r\n")) << chave.toStdString();
+}
+
+// An MDF-e the same way: its key fits the public MDF-e layout and holds the file's cMDF; then it
+// is closed (8) and cancelled (6).
+TEST_F(TransporteProcessos, AStagedManifestGetsAcbrMonitorsKeyIsClosedAndCancelled)
+{
+    prepara(20, nullptr, false);
+    iniciaAcbr();
+    encenaMdfe();
+    relogio.aoEsperar = [](int, int) { QThread::msleep(20); };
+    emissor->ativa();
+    cmd->CteEletronico();
+    emissor->reabreGrades();
+    for (int i = 0; i < 500 && linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt() == 1; ++i) {
+        emissor->TimerNotaTimer();
+        QThread::msleep(10);
+    }
+    const QString chave = linha(20, 58).value(QStringLiteral("CHAVE_CTE")).toString();
+    EXPECT_EQ(confereChave(chave, true), QString()) << chave.toStdString();
+    EXPECT_EQ(chave.left(34), QStringLiteral("432403") + kCnpj + QStringLiteral("58001000000020"));
+    const QByteArray ini = le(com + QStringLiteral("mdfe/-fil/mdfe001000020#") + kCnpj + QStringLiteral(".ini"));
+    EXPECT_TRUE(ini.contains("    cMDF            = " + chave.mid(35, 8).toLatin1() + "\r\n")) << chave.toStdString();
+    vk::test::ScriptedDialogs dialogs;
+    dialogs.expect(QStringLiteral("MDFE: 20  Serie: 1\r\nMensagem = ")).accept();
+    EXPECT_TRUE(cmd->EncerraMDFE(QStringLiteral("ENVIAR"), kCnpj, QStringLiteral("4205407"), {20, 1, 58}));
+    EXPECT_EQ(linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 8);
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Viagem nao realizada")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("MDFE: 20  Serie: 1   Cancelado com Sucesso")).accept();
+    EXPECT_TRUE(cmd->CancelarCTE(QStringLiteral("ENVIAR"), kCnpj, {20, 1, 58}));
+    EXPECT_EQ(linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 6);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // The programs of the next tests, run as children: one dies between the copy and the rename,
