@@ -190,27 +190,36 @@ TEST_F(TransporteProcessos, AStagedCteIsSentConfirmedPrintedAndMailedByTheOwnEmi
 
 // A CT-e staged and sent through ACBrMonitor's stand-in, which answers with the access key it
 // builds from the file: stored, every part of it fits its field of the public CT-e layout and its
-// code is the file's cCT.
-TEST_F(TransporteProcessos, AStagedCteGetsAcbrMonitorsKey)
+// code is the file's cCT; the window's timers then print and mail it.
+TEST_F(TransporteProcessos, AStagedCteGetsAcbrMonitorsKeyAndIsPrintedAndMailed)
 {
     prepara(30, "ACBR", true);
+    cmd->ligaComandos();
     iniciaAcbr();
     encenaCteRetido();
+    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("EMAIL_1 = 'frete@cliente.com.br'"), QStringLiteral("ID_CTE = 30"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
     relogio.aoEsperar = [](int, int) { QThread::msleep(20); }; // the stand-in answers in its own time
     emissor->ativa();
     cmd->CteEletronico();
     emissor->reabreGrades();
-    for (int i = 0; i < 500 && linha(30).value(QStringLiteral("STATUS_CTE")).toInt() == 1; ++i) {
+    for (int i = 0; i < 500 && linha(30).value(QStringLiteral("STATUS_CTE")).toInt() != 5; ++i) {
         emissor->TimerNotaTimer();
+        emissor->TimerDanfeTimer();
         QThread::msleep(10);
     }
     const QVariantMap l = linha(30);
-    EXPECT_GE(l.value(QStringLiteral("STATUS_CTE")).toInt(), 2);
+    EXPECT_EQ(l.value(QStringLiteral("STATUS_CTE")).toInt(), 5);
     const QString chave = l.value(QStringLiteral("CHAVE_CTE")).toString();
     EXPECT_EQ(confereChave(chave), QString()) << chave.toStdString();
     EXPECT_EQ(chave.left(34), QStringLiteral("432403") + kCnpj + QStringLiteral("57001000000030"));
     const QByteArray ini = le(com + QStringLiteral("cte/-fil/cte001000030#") + kCnpj + QStringLiteral(".ini"));
     EXPECT_TRUE(ini.contains("    cCT             = " + chave.mid(35, 8).toLatin1() + "\r\n")) << chave.toStdString();
+    const QByteArray log = le(roteiroAcbr + QStringLiteral(".log"));
+    EXPECT_TRUE(log.contains("CTE.IMPRIMIRDACTE(\"" + chave.toLatin1())) << log.toStdString();
+    // Mailed to the CT-e's address and the parties' ones after it.
+    EXPECT_TRUE(log.contains("CTE.EnviarEmail(\"frete@cliente.com.br\",\"" + chave.toLatin1() + "\",\"1\",\"\",\"r@x.com\")"))
+        << log.toStdString();
 }
 
 // An MDF-e the same way: its key fits the public MDF-e layout and holds the file's cMDF; then it

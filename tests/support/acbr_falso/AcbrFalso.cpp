@@ -105,23 +105,20 @@ QString chaveDoIni(const QMap<QString, QString>& ini)
     return base + QString::number(soma % 11 < 2 ? 0 : 11 - soma % 11);
 }
 
-void atende(const QString& comando)
+// The answer to one command line; a null text for a command taken silently.
+QString atendeLinha(const QString& comando)
 {
-    registra(comando);
-    leRoteiro();
     static const QRegularExpression forma(QStringLiteral("^\\s*(\\w+)\\.(\\w+)\\s*\\((.*)\\)\\s*$"));
     const QRegularExpressionMatch m = forma.match(comando);
     if (!m.hasMatch()) {
-        responde(QStringLiteral("ERRO: Comando inválido\r\n"));
-        return;
+        return QStringLiteral("ERRO: Comando inválido\r\n");
     }
     const QString objeto = m.captured(1).toLower();
     const QString metodo = m.captured(2).toLower();
-    if (g_script.value(QStringLiteral("silencio.") + metodo) == QLatin1String("1")) return;
+    if (g_script.value(QStringLiteral("silencio.") + metodo) == QLatin1String("1")) return QString();
     const QString erro = g_script.value(QStringLiteral("erro.") + metodo);
     if (!erro.isEmpty()) {
-        responde(QStringLiteral("ERRO: ") + erro + QStringLiteral("\r\n"));
-        return;
+        return QStringLiteral("ERRO: ") + erro + QStringLiteral("\r\n");
     }
     // The first argument naming an INI file: the document.
     QString numero;
@@ -130,8 +127,7 @@ void atende(const QString& comando)
     const QRegularExpressionMatch a = arquivoIni.match(m.captured(3));
     if (a.hasMatch()) {
         if (!QFileInfo::exists(a.captured(1))) {
-            responde(QStringLiteral("ERRO: Arquivo ") + a.captured(1) + QStringLiteral(" não encontrado\r\n"));
-            return;
+            return QStringLiteral("ERRO: Arquivo ") + a.captured(1) + QStringLiteral(" não encontrado\r\n");
         }
         ini = leIni(a.captured(1));
         numero = numeroDoIni(ini);
@@ -158,7 +154,24 @@ void atende(const QString& comando)
     } else {
         r = QStringLiteral("OK\r\n");
     }
-    responde(r);
+    return r;
+}
+
+// A command file may hold several lines (a print and its PDF): each is taken in order and the
+// answers follow one another in the reply.
+void atende(const QString& comandos)
+{
+    leRoteiro();
+    QString r;
+    bool algum = false;
+    for (const QString& linha : comandos.split(QRegularExpression(QStringLiteral("\r\n|\n")), Qt::SkipEmptyParts)) {
+        registra(linha);
+        const QString a = atendeLinha(linha);
+        if (a.isNull()) continue;
+        r += a;
+        algum = true;
+    }
+    if (algum) responde(r);
 }
 
 } // namespace
