@@ -222,6 +222,32 @@ TEST_F(TransporteProcessos, AStagedCteGetsAcbrMonitorsKeyAndIsPrintedAndMailed)
         << log.toStdString();
 }
 
+// Two CT-e in one batch through ACBrMonitor: the batch reads the first one's reply before it sends
+// the second (a command deletes the reply file); the second's reply is not taken as the first's,
+// and both go to print once no reply is awaited, the first too.
+TEST_F(TransporteProcessos, BothCteOfAnAcbrMonitorBatchArePrinted)
+{
+    prepara(30, "ACBR", true);
+    cmd->ligaComandos();
+    iniciaAcbr();
+    encenaCteRetido();
+    encenaCteNormal();
+    relogio.aoEsperar = [](int, int) { QThread::msleep(20); };
+    emissor->ativa();
+    cmd->CteEletronico();
+    emissor->reabreGrades();
+    const auto estado = [&](int n) { return linha(n).value(QStringLiteral("STATUS_CTE")).toInt(); };
+    for (int i = 0; i < 500 && (estado(30) < 3 || estado(40) < 3); ++i) {
+        emissor->TimerNotaTimer();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(estado(30), 3);
+    EXPECT_EQ(estado(40), 3);
+    // Each keeps its own key.
+    EXPECT_TRUE(linha(30).value(QStringLiteral("CHAVE_CTE")).toString().startsWith(QStringLiteral("432403") + kCnpj + QStringLiteral("57001000000030")));
+    EXPECT_TRUE(linha(40).value(QStringLiteral("CHAVE_CTE")).toString().startsWith(QStringLiteral("432403") + kCnpj + QStringLiteral("57001000000040")));
+}
+
 // An MDF-e the same way: its key fits the public MDF-e layout and holds the file's cMDF; then it
 // is closed (8) and cancelled (6).
 TEST_F(TransporteProcessos, AStagedManifestGetsAcbrMonitorsKeyIsClosedAndCancelled)
