@@ -70,32 +70,35 @@ int main(int argc, char** argv)
     };
     // Once to warm the statement cache.
     const QByteArray bytes = arquivos();
+    // The two works alternate round by round, so that a machine busy with something else weighs
+    // on both alike.
+    const QStringList selects{
+        QStringLiteral("SELECT * FROM CTE WHERE ID_CTE = :i"), QStringLiteral("SELECT * FROM CTE_CAB WHERE ID_CTE = :i"),
+        QStringLiteral("SELECT * FROM CTE_COMPLEMENTO WHERE ID_CTE = :i"),
+        QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS'"),
+        QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('NOTAS')"),
+        QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('SEGURO')"),
+        QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('VEICULO', 'VEITRAK')"),
+        QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS-ADC'"),
+        QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'IMPOSTOS'"),
+        QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'VLR-ITENS'"),
+        QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'FATURA' ORDER BY VLR_INT"),
+        QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('UNIDADE')")};
+    qint64 despejo = 0, cru = 0, campos = 0;
     QElapsedTimer relogio;
-    relogio.start();
     for (int v = 0; v < kVoltas; ++v) {
-        const QByteArray d = arquivos();
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly);
-        f.write(d);
-    }
-    const qint64 despejo = relogio.nsecsElapsed();
+        relogio.start();
+        {
+            const QByteArray d = arquivos();
+            QFile f(arquivo);
+            f.open(QIODevice::WriteOnly);
+            f.write(d);
+        }
+        despejo += relogio.nsecsElapsed();
 
-    relogio.restart();
-    qint64 campos = 0;
-    for (int v = 0; v < kVoltas; ++v) {
-        // The selects the two writers issue: the header rows, then each label of values and items.
-        const QStringList selects{
-            QStringLiteral("SELECT * FROM CTE WHERE ID_CTE = :i"), QStringLiteral("SELECT * FROM CTE_CAB WHERE ID_CTE = :i"),
-            QStringLiteral("SELECT * FROM CTE_COMPLEMENTO WHERE ID_CTE = :i"),
-            QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS'"),
-            QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS-ADC'"),
-            QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'IMPOSTOS'"),
-            QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'VLR-ITENS'"),
-            QStringLiteral("SELECT * FROM CTE_VALORES WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) = 'FATURA' ORDER BY VLR_INT"),
-            QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('NOTAS')"),
-            QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('UNIDADE')"),
-            QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('SEGURO')"),
-            QStringLiteral("SELECT * FROM CTE_ITENS WHERE ID_CTE = :i AND UPPER(ROTULO_CAB) IN ('VEICULO', 'VEITRAK')")};
+        relogio.start();
+        // The selects the two writers issue, each its own: the header rows, then each label of
+        // values and items.
         for (int arquivo = 0; arquivo < 2; ++arquivo)
             for (const QString& sql : selects) {
                 vk::db::Query q(nfe.dtbNFE, &nfe.ibtNFE);
@@ -107,8 +110,8 @@ int main(int argc, char** argv)
         std::FILE* f = std::fopen(arquivo.toLocal8Bit().constData(), "wb");
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
         std::fclose(f);
+        cru += relogio.nsecsElapsed();
     }
-    const qint64 cru = relogio.nsecsElapsed();
 
     std::printf("CT-e files of 500 carried documents, %lld bytes, %d times (%lld field characters read raw)\n", qint64(bytes.size()),
                 kVoltas, campos);

@@ -114,6 +114,9 @@ void ComandosTransporte::esperaEnvioAnterior()
     for (int i = 0; i < 100; ++i) {
         const int r = p.mdfe ? m_e.ColetaRetorno_MDFe(QStringLiteral("Mdfe"), p.numero, p.serie, p.modelo)
                              : m_e.ColetaRetorno(QStringLiteral("Cte"), p.numero, p.serie, p.modelo);
+        // Confirmed here, its print waits for the timers: a print command now would delete the
+        // reply of the send that follows.
+        if (r == Sucesso) m_e.imprimePendente = true;
         if (r != SemResposta) break;
         m_e.relogio().espera(500);
     }
@@ -124,6 +127,7 @@ void ComandosTransporte::esperaEnvioAnterior()
 void ComandosTransporte::CteEletronico()
 {
     m_envioPendente = Pendente();
+    m_e.envioAcbr = {};
     TdtmNFE& nfe = m_e.nfe();
     nfe.dtmConectBanco(true);
     if (!nfe.tblConfigNFE().Active()) nfe.dtmNFEOpen({QStringLiteral("ConfigNFE")});
@@ -137,6 +141,7 @@ void ComandosTransporte::CteEletronico()
         NumeroCopias = ok ? digitos(r).left(3).toInt() : NumeroCopias;
     } else if (copias == 101) {
         NumeroCopias = 0;
+        if (mostraListaImpressoras) mostraListaImpressoras();
     }
     for (notas.First(); !notas.Eof(); notas.Next()) {
         const int numero = notas.FieldByName(QStringLiteral("nro_not")).AsString().trimmed().toInt();
@@ -279,6 +284,7 @@ bool ComandosTransporte::EnviarCteEletronico(bool novo)
             esperaEnvioAnterior();
             Criar_comando_acbr(mdfe ? QStringLiteral("Envia_MDFE") : QStringLiteral("Envia_CTE"), QString(), QString());
             m_envioPendente = {true, mdfe, numero, serie, notas.FieldByName(QStringLiteral("Modelo")).AsInteger()};
+            m_e.envioAcbr = {true, numero, serie, m_envioPendente.modelo};
         }
         if (!registraEnvio(novo)) return falha(m_e.memoerro);
     } catch (const vk::db::DbError& e) {

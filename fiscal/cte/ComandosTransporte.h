@@ -54,6 +54,10 @@ public:
     // Writes one ACBrMonitor command ("Print_CTE", "Email_MDFE", ...).
     void Criar_comando_acbr(const QString& comando, const QString& chave, const QString& extra);
 
+    // Shows the printer list in which the user chooses printers and copies, for a batch whose
+    // settings choose printers from the list (NRO_COPIAS1 101); the window installs it.
+    std::function<void()> mostraListaImpressoras;
+
     int NumeroCopias = 1;
     QString ListaImpressoras; // printers of the last print, each followed by "^"
     QString memoTmp;          // the last address list

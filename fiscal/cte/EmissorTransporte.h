@@ -38,6 +38,8 @@ class RegistroDocumento;
 
 namespace vk::cte {
 
+struct SaidaAcbr;
+
 // A document's DANFECTE row: number, series, branch and model, bound.
 struct CondicaoCte {
     int numero = 0;
@@ -148,6 +150,15 @@ public:
     std::function<void()> aoMudar;
     std::function<void()> aoFechar;
 
+    // ACBrMonitor answers every command in one file: the document whose send was written last
+    // (its reply not read yet), and whether a document confirmed meanwhile still waits for the
+    // print that the next reply read would have started.
+    struct EnvioAcbr {
+        bool ativo = false;
+        int numero = 0, serie = 0, modelo = 0;
+    } envioAcbr;
+    bool imprimePendente = false;
+
     // The commands a confirmed or printed document asks of the emitter. They are written by the
     // command layer; unset, nothing is asked.
     struct Comandos {
@@ -167,6 +178,7 @@ private:
     bool leResposta(QString& texto);
     int coletaPdf();
     int guardaEnvio(const CondicaoCte& c, bool mdfe);
+    bool daquiloQueEnviou(const SaidaAcbr& s, const QString& secao, int numero, int serie, int modelo);
     int guardaConsulta(const CondicaoCte& c, bool mdfe);
     void paraCadaDocumento(const std::function<void(int numero, int serie, int modelo)>& faz);
     void abreGrade(vk::db::Query& q, const QString& estados);

@@ -97,15 +97,25 @@ void EmissorTransporte::paraCadaDocumento(const std::function<void(int numero, i
 
 void EmissorTransporte::TimerNotaTimer()
 {
-    if (m_tickEmCurso > 0 || !temLinhas(qryEnviadas)) return;
+    if (m_tickEmCurso > 0) return;
+    const bool aguarda = temLinhas(qryEnviadas);
+    if (!aguarda && !imprimePendente) return;
     const Tick tick(m_tickEmCurso);
     bool algum = false;
-    paraCadaDocumento([&](int numero, int serie, int modelo) {
-        const int r = TipoDocumento == QLatin1String("MDFE") ? ColetaRetorno_MDFe(QStringLiteral("Mdfe"), numero, serie, modelo)
-                                                              : ColetaRetorno(QStringLiteral("Cte"), numero, serie, modelo);
-        algum = algum || r == Sucesso;
-    });
-    if (!algum) return;
+    if (aguarda)
+        paraCadaDocumento([&](int numero, int serie, int modelo) {
+            const int r = TipoDocumento == QLatin1String("MDFE") ? ColetaRetorno_MDFe(QStringLiteral("Mdfe"), numero, serie, modelo)
+                                                                  : ColetaRetorno(QStringLiteral("Cte"), numero, serie, modelo);
+            algum = algum || r == Sucesso;
+        });
+    // A document the batch saw confirmed goes to print with the next reply read, or at once when
+    // no ACBrMonitor send waits for its reply (a command would delete it).
+    if (!algum && !(imprimePendente && !envioAcbr.ativo)) return;
+    if (envioAcbr.ativo) {
+        imprimePendente = true;
+        return;
+    }
+    imprimePendente = false;
     reabre(qryEnviadas);
     reabre(qryDanfe);
     // Every confirmed document of the batch goes to print.

@@ -150,6 +150,24 @@ int EmissorTransporte::guardaConsulta(const CondicaoCte& c, bool mdfe)
     return sucesso ? Sucesso : Falha;
 }
 
+// A send reply of ACBrMonitor is this document's when it holds the document's section; one that
+// holds another document's section is that one's, and an answer naming none (an error) is the
+// document's whose send was written last (any document's when no send is known). A reply
+// taken clears the send awaited.
+bool EmissorTransporte::daquiloQueEnviou(const SaidaAcbr& s, const QString& secao, int numero, int serie, int modelo)
+{
+    const bool nossa = s.secoes.contains(secao.toUpper());
+    bool deOutro = false;
+    for (auto it = s.secoes.constBegin(); it != s.secoes.constEnd() && !nossa; ++it)
+        deOutro = deOutro || ((it.key().startsWith(QLatin1String("CTE")) || it.key().startsWith(QLatin1String("MDFE"))) &&
+                              it.key() != secao.toUpper());
+    if (!nossa && deOutro) return false;
+    const bool ultimo = envioAcbr.numero == numero && envioAcbr.serie == serie && envioAcbr.modelo == modelo;
+    if (!nossa && envioAcbr.ativo && !ultimo) return false;
+    if (ultimo) envioAcbr.ativo = false;
+    return true;
+}
+
 int EmissorTransporte::ColetaRetorno(const QString& tipo, int numero, int serie, int modelo)
 {
     const QString t = tipo.toUpper();
@@ -169,6 +187,7 @@ int EmissorTransporte::ColetaRetorno(const QString& tipo, int numero, int serie,
         if (acbr) {
             const SaidaAcbr s = lerSaidaAcbr(texto);
             const QString secao = QStringLiteral("Cte") + QString::number(numero);
+            if (!daquiloQueEnviou(s, secao, numero, serie, modelo)) return SemResposta;
             resposta = respostaSecaoAcbr(s, secao, QString(), true);
             if (s.erro().isEmpty()) {
                 resposta.recibo = s.valor(QStringLiteral("Retorno"), QStringLiteral("nRec"));
@@ -214,6 +233,7 @@ int EmissorTransporte::ColetaRetorno_MDFe(const QString& tipo, int numero, int s
     int r = Falha;
     if (t == QLatin1String("MDFE")) {
         const QString secao = QStringLiteral("MDFe") + QString::number(numero);
+        if (!daquiloQueEnviou(s, secao, numero, serie, modelo)) return SemResposta;
         resposta = respostaSecaoAcbr(s, secao, QString(), true);
         if (s.erro().isEmpty()) {
             resposta.recibo = s.valor(QStringLiteral("Retorno"), QStringLiteral("nRec"));

@@ -14,6 +14,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <memory>
+#include <vector>
+
 namespace vk::cte {
 
 namespace forma {
@@ -45,6 +48,12 @@ QString d(const QVariant& valor, int decimais)
     return decimal(valor).abs().round(decimais, vk::Rounding::HalfAwayFromZero).toString();
 }
 
+QString inteiro(const QVariant& valor)
+{
+    if (vk::db::Field::textOf(valor).trimmed().isEmpty()) return {};
+    return decimal(valor).round(0, vk::Rounding::HalfAwayFromZero).toString();
+}
+
 QString rntrc(const QString& texto)
 {
     if (texto.isEmpty()) return QStringLiteral("99999999");
@@ -66,62 +75,168 @@ int numeroEnvio(const QTime& agora, const QString& serie, qint64 numero, int lar
 
 namespace {
 
+// A staged row: its values in the select's column order, found by the upper-case column name
+// in the names the rows of one select share (a map per row cost more than the select; a scan of
+// a few dozen short names costs less than hashing the name).
+class Linha {
+public:
+    using Indice = std::vector<QByteArray>;
+    Linha() = default;
+    Linha(std::shared_ptr<const Indice> nomes, QList<QVariant> valores) : m_nomes(std::move(nomes)), m_valores(std::move(valores)) {}
+    bool isEmpty() const { return m_valores.isEmpty(); }
+    const QVariant& value(const char* coluna) const
+    {
+        static const QVariant nada;
+        if (!m_nomes) return nada;
+        const qsizetype n = qsizetype(qstrlen(coluna));
+        for (size_t i = 0; i < m_nomes->size(); ++i) {
+            const QByteArray& nome = (*m_nomes)[i];
+            if (nome.size() == n && qstrnicmp(nome.constData(), coluna, n) == 0) return m_valores.at(qsizetype(i));
+        }
+        return nada;
+    }
+    const QVariant& value(const QString& coluna) const { return value(coluna.toLatin1().constData()); }
+
+private:
+    std::shared_ptr<const Indice> m_nomes;
+    QList<QVariant> m_valores;
+};
+
 // The document's rows of a staging table, read on the fiscal transaction in the engine's order.
-QList<QVariantMap> ler(TdtmNFE& nfe, const QString& tabela, const QString& onde, int id, const QString& ordem = {})
+QList<Linha> ler(TdtmNFE& nfe, const QString& tabela, const QString& onde, int id, const QString& ordem = {})
 {
     vk::db::Query q(nfe.dtbNFE, &nfe.ibtNFE);
     q.setSql(QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE ") + onde +
              (ordem.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordem));
     q.setParam(QStringLiteral("i"), id);
-    QList<QVariantMap> linhas;
-    for (q.Open(); !q.Eof(); q.Next()) linhas << RecordApi::linhaAtual(q);
+    QList<Linha> linhas;
+    q.Open();
+    if (q.Eof()) return linhas;
+    auto indice = std::make_shared<Linha::Indice>();
+    const int n = q.FieldCount();
+    for (int i = 0; i < n; ++i) indice->push_back(q.fieldDef(i).name.toUpper().toLatin1());
+    for (; !q.Eof(); q.Next()) {
+        QList<QVariant> valores;
+        valores.reserve(n);
+        for (int i = 0; i < n; ++i) valores << q.value(i);
+        linhas << Linha(indice, std::move(valores));
+    }
     return linhas;
 }
 
-QString texto(const QVariantMap& l, const char* coluna)
+QString texto(const Linha& l, const char* coluna)
 {
-    const QVariant v = l.value(QLatin1String(coluna));
+    const QVariant v = l.value(coluna);
     if (v.metaType() == QMetaType::fromType<vk::Decimal>()) return v.value<vk::Decimal>().toShortString();
     return vk::db::Field::textOf(v);
 }
 
 // A value of TOTAIS by name, without regard to case; a missing one is 0.
-QVariant valor(const QList<QVariantMap>& linhas, const QString& nome, const char* coluna)
+QVariant valor(const QList<Linha>& linhas, const QString& nome, const char* coluna)
 {
-    for (const QVariantMap& l : linhas)
-        if (texto(l, "CAMPO_VLR").compare(nome, Qt::CaseInsensitive) == 0) return l.value(QLatin1String(coluna));
+    for (const Linha& l : linhas)
+        if (texto(l, "CAMPO_VLR").compare(nome, Qt::CaseInsensitive) == 0) return l.value(coluna);
     return 0;
 }
 
-// The same, over many rows: the first row of each name, by its lower-case name.
-QHash<QString, QVariantMap> porNome(const QList<QVariantMap>& linhas)
+// The same, over many rows: the first row of each name, found without regard to ASCII case
+// (no lower-case copy of each name is made).
+struct NomeSemCaixa {
+    QString nome;
+    bool operator==(const NomeSemCaixa& o) const { return nome.compare(o.nome, Qt::CaseInsensitive) == 0; }
+};
+size_t qHash(const NomeSemCaixa& n, size_t semente = 0)
 {
-    QHash<QString, QVariantMap> h;
-    for (const QVariantMap& l : linhas) {
-        const QString nome = texto(l, "CAMPO_VLR").toLower();
-        if (!h.contains(nome)) h.insert(nome, l);
+    size_t h = semente;
+    for (const QChar c : n.nome) {
+        char16_t u = c.unicode();
+        if (u >= 'A' && u <= 'Z') u = char16_t(u + 32);
+        h = h * 31 + u;
     }
     return h;
 }
 
-QVariant valor(const QHash<QString, QVariantMap>& linhas, const QString& nome, const char* coluna)
+class PorNome {
+public:
+    explicit PorNome(const QList<Linha>& linhas) : m_linhas(linhas)
+    {
+        m_indice.reserve(linhas.size());
+        for (int i = 0; i < linhas.size(); ++i) {
+            NomeSemCaixa nome{texto(linhas.at(i), "CAMPO_VLR")};
+            if (!m_indice.contains(nome)) m_indice.insert(nome, i);
+        }
+    }
+    QVariant valor(const QString& nome, const char* coluna) const
+    {
+        const auto it = m_indice.constFind(NomeSemCaixa{nome});
+        return it == m_indice.constEnd() ? QVariant(0) : m_linhas.at(*it).value(coluna);
+    }
+
+private:
+    const QList<Linha>& m_linhas;
+    QHash<NomeSemCaixa, int> m_indice;
+};
+
+QVariant valor(const PorNome& linhas, const QString& nome, const char* coluna)
 {
-    const auto it = linhas.constFind(nome.toLower());
-    return it == linhas.constEnd() ? QVariant(0) : it->value(QLatin1String(coluna));
+    return linhas.valor(nome, coluna);
 }
 
-QVariantMap parte(const QList<QVariantMap>& cabs, const QString& rotulo)
+Linha parte(const QList<Linha>& cabs, const QString& rotulo)
 {
-    for (const QVariantMap& c : cabs)
+    for (const Linha& c : cabs)
         if (texto(c, "ROTULO_CAB").trimmed().compare(rotulo, Qt::CaseInsensitive) == 0) return c;
     return {};
 }
 
+// The file's lines as ArquivoComando writes them (the key padded to 15, " = ", a line break in a
+// value as one blank), built in one text and encoded once: a line list and a converter a line
+// cost more than the selects.
 class Escrita {
 public:
-    void secao(int indent, const QString& nome) { a.texto(QString(indent, QLatin1Char(' ')) + QLatin1Char('[') + nome + QLatin1Char(']')); }
-    void chave(int indent, const QString& k, const QString& v) { a.linha(indent, k, v); }
-    vk::nfe::ArquivoComando a;
+    Escrita() { m_texto.reserve(64 * 1024); }
+    template <typename Nome>
+    void secao(int indent, const Nome& nome)
+    {
+        brancos(indent);
+        m_texto.append(QLatin1Char('[')).append(nome).append(QLatin1String("]\r\n"));
+    }
+    template <typename Chave>
+    void chave(int indent, const Chave& k, const QString& v)
+    {
+        brancos(indent);
+        if (k.size() > 0) {
+            m_texto.append(k);
+            brancos(15 - int(k.size()));
+            m_texto.append(QLatin1String(" = "));
+        }
+        if (!quebra(v)) {
+            m_texto.append(v);
+        } else {
+            for (qsizetype i = 0; i < v.size(); ++i) {
+                const QChar c = v.at(i);
+                if (c == QLatin1Char('\r') && i + 1 < v.size() && v.at(i + 1) == QLatin1Char('\n')) ++i;
+                m_texto.append(c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c);
+            }
+        }
+        m_texto.append(QLatin1String("\r\n"));
+    }
+    void texto(const QString& linha) { chave(0, QString(), linha); }
+    QByteArray bytes() const { return vk::nfe::paraWindows1252(m_texto); }
+
+private:
+    void brancos(int n)
+    {
+        static const QLatin1String k64("                                                                ");
+        for (; n > 0; n -= 64) m_texto.append(k64.left(qMin(n, 64)));
+    }
+    static bool quebra(const QString& v)
+    {
+        for (const QChar c : v)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) return true;
+        return false;
+    }
+    QString m_texto;
 };
 
 QString nnn(int n)
@@ -129,24 +244,50 @@ QString nnn(int n)
     return forma::z(n, 3);
 }
 
+// The staged rows of one document the layouts write from; the MDF-e reads no values but its
+// totals, no units and no duplicates.
+struct EncenacaoCte {
+    Linha cte, complemento;
+    QList<Linha> cabs, totais, adicionais, impostos, valoresNotas, fatura, notas, unidades, seguros, veiculos;
+};
+
+EncenacaoCte leEncenacaoCte(TdtmNFE& nfe, int idCte, bool mdfe = false)
+{
+    EncenacaoCte e;
+    e.cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), idCte).value(0);
+    e.cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), idCte);
+    e.complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), idCte).value(0);
+    // The labels are the layouts' own fixed names.
+    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
+        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
+                                QLatin1Char('\''), idCte, ordem);
+    };
+    const auto itens = [&](const QString& rotulos) {
+        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
+                   idCte);
+    };
+    e.totais = valores("TOTAIS");
+    e.notas = itens(QStringLiteral("'NOTAS'"));
+    e.seguros = itens(QStringLiteral("'SEGURO'"));
+    e.veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
+    if (mdfe) return e;
+    e.adicionais = valores("TOTAIS-ADC");
+    e.impostos = valores("IMPOSTOS");
+    e.valoresNotas = valores("VLR-ITENS");
+    e.fatura = valores("FATURA", QStringLiteral("VLR_INT"));
+    e.unidades = itens(QStringLiteral("'UNIDADE'"));
+    return e;
+}
+
 } // namespace
 
 TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
-    const QVariantMap cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
-    const QList<QVariantMap> cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), p.idCte);
-    const QVariantMap complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), p.idCte).value(0);
-    const auto itens = [&](const QString& rotulos) {
-        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
-                   p.idCte);
-    };
-    const QList<QVariantMap> totais =
-        ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = 'TOTAIS'"), p.idCte);
-    const QList<QVariantMap> veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
-    const QList<QVariantMap> notas = itens(QStringLiteral("'NOTAS'"));
-    const QList<QVariantMap> seguros = itens(QStringLiteral("'SEGURO'"));
-
+    const EncenacaoCte enc = leEncenacaoCte(nfe, p.idCte, true);
+    const Linha& cte = enc.cte;
+    const Linha& complemento = enc.complemento;
+    const QList<Linha>&cabs = enc.cabs, &totais = enc.totais, &veiculos = enc.veiculos, &notas = enc.notas, &seguros = enc.seguros;
     const QString numero = texto(cte, "NCT");
     // An amount below zero has no form in the file: the manifest stops, naming it.
     for (const char* v : {"vCarga", "qCarga"})
@@ -162,15 +303,15 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 5);
 
     // The traction unit: the row "VEITRAK" (else the first vehicle) and its hired owner's row.
-    QVariantMap tracao;
-    for (const QVariantMap& v : veiculos)
+    Linha tracao;
+    for (const Linha& v : veiculos)
         if (texto(v, "ROTULO_CAB").trimmed().toUpper() == QLatin1String("VEITRAK")) tracao = v;
     if (tracao.isEmpty() && !veiculos.isEmpty()) tracao = veiculos.first();
-    const auto dono = [&](const QVariantMap& veiculo, const char* prefixo) -> QVariantMap {
+    const auto dono = [&](const Linha& veiculo, const char* prefixo) -> Linha {
         if (texto(veiculo, "TPPROP") != QLatin1String("T")) return {};
         return parte(cabs, QLatin1String(prefixo) + texto(veiculo, "CINT"));
     };
-    const QVariantMap donoTracao = dono(tracao, "VEIT");
+    const Linha donoTracao = dono(tracao, "VEIT");
     QString tpTransp = QStringLiteral("0");
     if (!donoTracao.isEmpty()) {
         const bool juridica = texto(donoTracao, "TIPO") == QLatin1String("J");
@@ -190,7 +331,7 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("serie"), texto(cte, "SERIE"));
     e.chave(4, QStringLiteral("nMDF"), numero);
     e.chave(4, QStringLiteral("cMDF"), QString::number(t.numeroAleatorio));
-    e.chave(4, QStringLiteral("modal"), forma::z(cte.value(QStringLiteral("MODAL")).toLongLong(), 2));
+    e.chave(4, QStringLiteral("modal"), forma::z(cte.value("MODAL").toLongLong(), 2));
     e.chave(4, QStringLiteral("dhEmi"), EmissorTransporte::ajusta_data_acbr(texto(cte, "DHEMI"), QStringLiteral("HORA")));
     e.chave(4, QStringLiteral("tpemis"), QStringLiteral("1"));
     e.chave(4, QStringLiteral("procEmi"), QStringLiteral("0"));
@@ -207,10 +348,10 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.secao(0, QStringLiteral("CARR001"));
     e.chave(4, QStringLiteral("cMunCarrega"), texto(cte, "CMUNINI"));
     e.chave(4, QStringLiteral("xMunCarrega"), texto(cte, "XMUNINI"));
-    e.chave(4, QStringLiteral("dhIniViagem"), forma::dmy(complemento.value(QStringLiteral("DPREV"))));
+    e.chave(4, QStringLiteral("dhIniViagem"), forma::dmy(complemento.value("DPREV")));
 
     // [emit]
-    const QVariantMap emite = parte(cabs, QStringLiteral("EMITE"));
+    const Linha emite = parte(cabs, QStringLiteral("EMITE"));
     e.secao(0, QStringLiteral("emit"));
     e.chave(4, QStringLiteral("cnpjcpf"), forma::digitos(texto(emite, "CNPJ")).left(14));
     e.chave(4, QStringLiteral("ie"), forma::digitos(texto(emite, "IE")));
@@ -222,7 +363,7 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("email"), texto(emite, "EMAIL"));
 
     // Vehicles, contracting party, driver.
-    const auto chavesDono = [&](const QVariantMap& d) {
+    const auto chavesDono = [&](const Linha& d) {
         const bool juridica = texto(d, "TIPO") == QLatin1String("J");
         e.chave(6, QStringLiteral("cnpjcpf"), juridica ? forma::digitos(texto(d, "CNPJ")).left(14) : forma::digitos(texto(d, "CPF")));
         e.chave(6, QStringLiteral("rntrc"), forma::rntrc(texto(d, "CEP")));
@@ -236,7 +377,7 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
         e.secao(0, QStringLiteral("infANTT"));
         e.chave(4, QStringLiteral("RNTRC"), forma::rntrc(rntrcEmitente));
     }
-    const QVariantMap contratante = parte(cabs, QStringLiteral("CONTRATANT"));
+    const Linha contratante = parte(cabs, QStringLiteral("CONTRATANT"));
     if (!contratante.isEmpty()) {
         e.secao(0, QStringLiteral("infContratante001"));
         e.chave(4, QStringLiteral("cnpjcpf"), forma::digitos(texto(contratante, texto(contratante, "TIPO") == QLatin1String("F") ? "CPF" : "CNPJ")));
@@ -247,31 +388,31 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("Placa"), texto(tracao, "PLACA"));
     e.chave(4, QStringLiteral("uf"), texto(tracao, "UF"));
     e.chave(4, QStringLiteral("Renavam"), texto(tracao, "RENAVAM"));
-    e.chave(4, QStringLiteral("tara"), texto(tracao, "TARA"));
-    e.chave(4, QStringLiteral("capKg"), texto(tracao, "CAPKG"));
-    e.chave(4, QStringLiteral("CapM3"), texto(tracao, "CAPM3"));
-    e.chave(4, QStringLiteral("tpRod"), forma::z(tracao.value(QStringLiteral("TPROD")).toLongLong(), 2));
-    e.chave(4, QStringLiteral("tpCar"), forma::z(tracao.value(QStringLiteral("TPCAR")).toLongLong(), 2));
+    e.chave(4, QStringLiteral("tara"), forma::inteiro(tracao.value("TARA")));
+    e.chave(4, QStringLiteral("capKg"), forma::inteiro(tracao.value("CAPKG")));
+    e.chave(4, QStringLiteral("CapM3"), forma::inteiro(tracao.value("CAPM3")));
+    e.chave(4, QStringLiteral("tpRod"), forma::z(tracao.value("TPROD").toLongLong(), 2));
+    e.chave(4, QStringLiteral("tpCar"), forma::z(tracao.value("TPCAR").toLongLong(), 2));
     if (!donoTracao.isEmpty()) chavesDono(donoTracao);
-    const QVariantMap motorista = parte(cabs, QStringLiteral("MOTORISTA"));
+    const Linha motorista = parte(cabs, QStringLiteral("MOTORISTA"));
     if (!motorista.isEmpty()) {
         e.secao(0, QStringLiteral("moto001"));
         e.chave(4, QStringLiteral("xnome"), texto(motorista, "XNOME"));
         e.chave(4, QStringLiteral("cpf"), forma::digitos(texto(motorista, "CPF")));
     }
     n = 0;
-    for (const QVariantMap& v : veiculos) {
+    for (const Linha& v : veiculos) {
         if (texto(v, "ROTULO_CAB").trimmed().toUpper() != QLatin1String("VEICULO")) continue;
         e.secao(0, QStringLiteral("reboque") + nnn(++n));
         e.chave(4, QStringLiteral("cInt"), QString::number(n));
         e.chave(4, QStringLiteral("Placa"), texto(v, "PLACA"));
         e.chave(4, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
-        e.chave(4, QStringLiteral("tara"), texto(v, "TARA"));
-        e.chave(4, QStringLiteral("capKg"), texto(v, "CAPKG"));
-        e.chave(4, QStringLiteral("CapM3"), texto(v, "CAPM3"));
-        e.chave(4, QStringLiteral("tpCar"), forma::z(v.value(QStringLiteral("TPCAR")).toLongLong(), 2));
+        e.chave(4, QStringLiteral("tara"), forma::inteiro(v.value("TARA")));
+        e.chave(4, QStringLiteral("capKg"), forma::inteiro(v.value("CAPKG")));
+        e.chave(4, QStringLiteral("CapM3"), forma::inteiro(v.value("CAPM3")));
+        e.chave(4, QStringLiteral("tpCar"), forma::z(v.value("TPCAR").toLongLong(), 2));
         e.chave(4, QStringLiteral("uf"), texto(v, "UF"));
-        const QVariantMap d = dono(v, "VEIC");
+        const Linha d = dono(v, "VEIC");
         if (!d.isEmpty()) chavesDono(d);
     }
     e.secao(0, QStringLiteral("DESC001"));
@@ -281,18 +422,18 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     // Documents carried: the CT-e, then the NF-e.
     for (const auto& [modelo, secao, chave] : {std::tuple{57, "infCTe001", "chCTE"}, std::tuple{55, "infNFe001", "chNFE"}}) {
         n = 0;
-        for (const QVariantMap& d : notas) {
-            if (d.value(QStringLiteral("MOD")).toInt() != modelo) continue;
+        for (const Linha& d : notas) {
+            if (d.value("MOD").toInt() != modelo) continue;
             e.secao(4, QLatin1String(secao) + nnn(++n));
             e.chave(6, QLatin1String(chave), texto(d, "CHAVE"));
         }
     }
     // Insurance.
     n = 0;
-    for (const QVariantMap& s : seguros) {
-        const bool responsavel2 = s.value(QStringLiteral("RESPSEG")).toInt() == 2;
+    for (const Linha& s : seguros) {
+        const bool responsavel2 = s.value("RESPSEG").toInt() == 2;
         e.secao(0, QStringLiteral("seg") + nnn(++n));
-        e.chave(4, QStringLiteral("RespSeg"), forma::z(s.value(QStringLiteral("RESPSEG")).toLongLong(), 1));
+        e.chave(4, QStringLiteral("RespSeg"), forma::z(s.value("RESPSEG").toLongLong(), 1));
         if (responsavel2) e.chave(4, QStringLiteral("CNPJCPF"), texto(s, "NDOC"));
         e.chave(4, QStringLiteral("xSeg"), texto(s, "XSEG"));
         if (responsavel2) e.chave(4, QStringLiteral("CNPJ"), texto(s, "RENAVAM"));
@@ -323,19 +464,19 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
         e.secao(0, QStringLiteral("infAdic"));
         e.chave(4, QStringLiteral("infCpl"), infCpl);
     }
-    t.bytes = e.a.bytes();
+    t.bytes = e.bytes();
     return t;
 }
 
 namespace {
 
-QString ie(const QVariantMap& parte)
+QString ie(const Linha& parte)
 {
     const QString v = texto(parte, "IE");
     return v == QLatin1String("ISENTO") ? v : forma::digitos(v);
 }
 
-QString cnpjcpf(const QVariantMap& parte)
+QString cnpjcpf(const Linha& parte)
 {
     return texto(parte, "TIPO") == QLatin1String("J") ? forma::digitos(texto(parte, "CNPJ")).left(14)
                                                       : forma::digitos(texto(parte, "CPF"));
@@ -350,10 +491,11 @@ QString linhasComPontoVirgula(const QString& t)
 }
 
 // The staged amounts of a document: the first below zero, by name ("" when none).
-QString valorNegativo(const QList<QVariantMap>& valores)
+QString valorNegativo(std::initializer_list<const QList<Linha>*> grupos)
 {
-    for (const QVariantMap& v : valores) {
-        if (forma::decimal(v.value(QStringLiteral("VLR_FLT"))).sign() < 0) {
+    for (const QList<Linha>* valores : grupos)
+    for (const Linha& v : *valores) {
+        if (forma::decimal(v.value("VLR_FLT")).sign() < 0) {
             const QString nome = texto(v, "CAMPO_VLR").trimmed();
             return nome.isEmpty() || texto(v, "ROTULO_CAB").trimmed().toUpper() == QLatin1String("TOTAIS-ADC") ? texto(v, "VLR_STR") : nome;
         }
@@ -362,7 +504,7 @@ QString valorNegativo(const QList<QVariantMap>& valores)
 }
 
 // The ICMS group after [Imp], by regime and CST; ACBrMonitor's ICMS60 and ICMS90 end with VCRED.
-void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<QVariantMap>& totais, const QList<QVariantMap>& impostos,
+void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<Linha>& totais, const QList<Linha>& impostos,
                bool vcred)
 {
     const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
@@ -394,54 +536,21 @@ void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<QVariant
     }
 }
 
-// The staged rows of one CT-e both CT-e layouts write from.
-struct EncenacaoCte {
-    QVariantMap cte, complemento;
-    QList<QVariantMap> cabs, totais, adicionais, impostos, valoresNotas, fatura, notas, unidades, seguros, veiculos;
-};
-
-EncenacaoCte leEncenacaoCte(TdtmNFE& nfe, int idCte)
-{
-    EncenacaoCte e;
-    e.cte = ler(nfe, QStringLiteral("CTE"), QStringLiteral("ID_CTE = :i"), idCte).value(0);
-    e.cabs = ler(nfe, QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = :i"), idCte);
-    e.complemento = ler(nfe, QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("ID_CTE = :i"), idCte).value(0);
-    // The labels are the layouts' own fixed names.
-    const auto valores = [&](const char* rotulo, const QString& ordem = {}) {
-        return ler(nfe, QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) = '") + QLatin1String(rotulo) +
-                                QLatin1Char('\''), idCte, ordem);
-    };
-    const auto itens = [&](const QString& rotulos) {
-        return ler(nfe, QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = :i AND UPPER(ROTULO_CAB) IN (") + rotulos + QLatin1Char(')'),
-                   idCte);
-    };
-    e.totais = valores("TOTAIS");
-    e.adicionais = valores("TOTAIS-ADC");
-    e.impostos = valores("IMPOSTOS");
-    e.valoresNotas = valores("VLR-ITENS");
-    e.fatura = valores("FATURA", QStringLiteral("VLR_INT"));
-    e.notas = itens(QStringLiteral("'NOTAS'"));
-    e.unidades = itens(QStringLiteral("'UNIDADE'"));
-    e.seguros = itens(QStringLiteral("'SEGURO'"));
-    e.veiculos = itens(QStringLiteral("'VEICULO', 'VEITRAK'"));
-    return e;
-}
-
 } // namespace
 
 TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
     const EncenacaoCte enc = leEncenacaoCte(nfe, p.idCte);
-    const QVariantMap& cte = enc.cte;
-    const QList<QVariantMap>& cabs = enc.cabs;
-    const QVariantMap& complemento = enc.complemento;
-    const QList<QVariantMap>&totais = enc.totais, &adicionais = enc.adicionais, &impostos = enc.impostos,
+    const Linha& cte = enc.cte;
+    const QList<Linha>& cabs = enc.cabs;
+    const Linha& complemento = enc.complemento;
+    const QList<Linha>&totais = enc.totais, &adicionais = enc.adicionais, &impostos = enc.impostos,
                              &valoresNotas = enc.valoresNotas, &fatura = enc.fatura;
-    const QList<QVariantMap>&notas = enc.notas, &unidades = enc.unidades, &veiculos = enc.veiculos;
+    const QList<Linha>&notas = enc.notas, &unidades = enc.unidades, &veiculos = enc.veiculos;
     const QString numero = texto(cte, "NCT");
-    const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
-    const QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
+    const PorNome notasPorNome(valoresNotas);
+    const QString negativo = valorNegativo({&totais, &adicionais, &impostos, &valoresNotas, &fatura});
     if (!negativo.isEmpty()) {
         t.erro = QStringLiteral("Valor negativo em ") + negativo + QStringLiteral(" do CTE ") + numero;
         return t;
@@ -449,18 +558,18 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     t.numeroAleatorio = p.numeroAleatorio;
     if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 5);
     const bool homologacao = p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100;
-    const auto nome = [&](const QVariantMap& parte) {
+    const auto nome = [&](const Linha& parte) {
         return homologacao ? QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL") : texto(parte, "XNOME");
     };
     const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
 
     Escrita e;
-    e.a.texto(QStringLiteral("[infCte]"));
-    e.a.texto(QStringLiteral("    versao=3.0"));
+    e.texto(QStringLiteral("[infCte]"));
+    e.texto(QStringLiteral("    versao=3.0"));
     // [ide]: the taker's IE indicator from the party TOMA names.
     static const char* const kTomador[] = {"REMET", "EXPED", "RECEB", "DESTI"};
-    const int toma = cte.value(QStringLiteral("TOMA")).toInt();
-    const QVariantMap tomador = toma >= 0 && toma <= 3 ? parte(cabs, QLatin1String(kTomador[toma])) : cabs.value(0);
+    const int toma = cte.value("TOMA").toInt();
+    const Linha tomador = toma >= 0 && toma <= 3 ? parte(cabs, QLatin1String(kTomador[toma])) : cabs.value(0);
     const QString ieTomador = texto(tomador, "IE");
     const QString indIEToma = !forma::digitos(ieTomador).isEmpty() ? QStringLiteral("1")
                               : ieTomador == QLatin1String("ISENTO") ? QStringLiteral("2")
@@ -483,7 +592,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("cMunEnv"), texto(cte, "CMUNENV"));
     e.chave(4, QStringLiteral("xMunEnv"), texto(cte, "XMUNENV"));
     e.chave(4, QStringLiteral("UFEnv"), texto(cte, "UFENV"));
-    e.chave(4, QStringLiteral("modal"), forma::z(cte.value(QStringLiteral("MODAL")).toLongLong(), 2));
+    e.chave(4, QStringLiteral("modal"), forma::z(cte.value("MODAL").toLongLong(), 2));
     e.chave(4, QStringLiteral("tpServ"), texto(cte, "TPSERV"));
     e.chave(4, QStringLiteral("cMunIni"), texto(cte, "CMUNINI"));
     e.chave(4, QStringLiteral("xMunIni"), texto(cte, "XMUNINI"));
@@ -512,7 +621,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("xTexto"), QStringLiteral("Valor aproximado dos tributos: R$ ") +
                                             d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")) + QStringLiteral(" ( fonte IBPT )"));
     // Parties.
-    const QVariantMap emite = parte(cabs, QStringLiteral("EMITE"));
+    const Linha emite = parte(cabs, QStringLiteral("EMITE"));
     e.secao(0, QStringLiteral("emit"));
     e.chave(4, QStringLiteral("cnpj"), forma::digitos(texto(emite, "CNPJ")).left(14));
     e.chave(4, QStringLiteral("ie"), ie(emite));
@@ -523,7 +632,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("cep"), forma::digitos(texto(emite, "CEP")));
     e.chave(4, QStringLiteral("uf"), texto(emite, "UF"));
     e.chave(4, QStringLiteral("fone"), forma::digitos(texto(emite, "FONE")));
-    const auto endereco = [&](const QVariantMap& r, std::initializer_list<const char*> chaves) {
+    const auto endereco = [&](const Linha& r, std::initializer_list<const char*> chaves) {
         for (const char* k : chaves) {
             const QString kk = QLatin1String(k);
             if (kk == QLatin1String("cep") || kk == QLatin1String("fone"))
@@ -532,7 +641,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
                 e.chave(4, kk, texto(r, QByteArray(k).toUpper().constData()));
         }
     };
-    const QVariantMap remet = parte(cabs, QStringLiteral("REMET"));
+    const Linha remet = parte(cabs, QStringLiteral("REMET"));
     if (!remet.isEmpty()) {
         e.secao(0, QStringLiteral("rem"));
         e.chave(4, QStringLiteral("CNPJCPF"), cnpjcpf(remet));
@@ -543,42 +652,42 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     // Carried documents, numbered by their item.
     const int tpcte = texto(cte, "TPCTE").toInt();
     if (tpcte == 0 || tpcte == 3) {
-        const QString dPrev = forma::dmy(complemento.value(QStringLiteral("DPREV")));
-        for (const QVariantMap& d : notas) {
-            const int mod = d.value(QStringLiteral("MOD")).toInt();
+        const QString dPrev = forma::dmy(complemento.value("DPREV"));
+        for (const Linha& d : notas) {
+            const int mod = d.value("MOD").toInt();
             if (mod != 1 && mod != 4) continue;
             const QString n = texto(d, "NRO_ITEM");
             e.secao(0, QStringLiteral("infNF") + forma::z(n.toLongLong(), 3));
             e.chave(6, QStringLiteral("mod"), forma::z(mod, 2));
             e.chave(6, QStringLiteral("serie"), texto(d, "SERIE"));
             e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
-            e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value(QStringLiteral("DEMI"))));
+            e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value("DEMI")));
             for (const auto& [k, v] : {std::pair{"vbc", "Vbc"}, std::pair{"vicms", "vicms"}, std::pair{"vbcst", "vbcst"},
                                        std::pair{"vst", "vst"}, std::pair{"vprod", "vprod"}, std::pair{"vnf", "vnf"}})
                 e.chave(6, QLatin1String(k), d2(valor(notasPorNome, QLatin1String(v) + n, "VLR_FLT")));
             e.chave(6, QStringLiteral("ncfop"), texto(d, "NCFOP"));
-            e.chave(6, QStringLiteral("nPeso"), forma::d(d.value(QStringLiteral("NPESO")), 3));
+            e.chave(6, QStringLiteral("nPeso"), forma::d(d.value("NPESO"), 3));
             e.chave(6, QStringLiteral("dPrev"), dPrev);
         }
-        for (const QVariantMap& d : notas) {
-            if (d.value(QStringLiteral("MOD")).toInt() != 55) continue;
-            e.secao(0, QStringLiteral("infNFe") + forma::z(d.value(QStringLiteral("NRO_ITEM")).toLongLong(), 3));
+        for (const Linha& d : notas) {
+            if (d.value("MOD").toInt() != 55) continue;
+            e.secao(0, QStringLiteral("infNFe") + forma::z(d.value("NRO_ITEM").toLongLong(), 3));
             e.chave(6, QStringLiteral("chave"), texto(d, "CHAVE"));
             e.chave(6, QStringLiteral("dPrev"), dPrev);
         }
-        for (const QVariantMap& d : notas) {
-            if (d.value(QStringLiteral("MOD")).isNull() || d.value(QStringLiteral("MOD")).toInt() != 0) continue;
+        for (const Linha& d : notas) {
+            if (d.value("MOD").isNull() || d.value("MOD").toInt() != 0) continue;
             const QString n = texto(d, "NRO_ITEM");
             e.secao(0, QStringLiteral("infOutros") + forma::z(n.toLongLong(), 3));
             e.chave(6, QStringLiteral("tpDoc"), QStringLiteral("00"));
             e.chave(6, QStringLiteral("descOutros"), QStringLiteral("Declaracao"));
             e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
-            e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value(QStringLiteral("DEMI"))));
+            e.chave(6, QStringLiteral("dEmi"), forma::dmy(d.value("DEMI")));
             e.chave(6, QStringLiteral("vDocFisc"), d2(valor(notasPorNome, QStringLiteral("vnf") + n, "VLR_FLT")));
             e.chave(6, QStringLiteral("dPrev"), dPrev);
         }
     }
-    const QVariantMap desti = parte(cabs, QStringLiteral("DESTI"));
+    const Linha desti = parte(cabs, QStringLiteral("DESTI"));
     if (!desti.isEmpty()) {
         e.secao(0, QStringLiteral("dest"));
         e.chave(4, QStringLiteral("CNPJCPF"), cnpjcpf(desti));
@@ -587,7 +696,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
         endereco(desti, {"fone", "xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf", "cep", "cpais", "xpais"});
     }
     for (const auto& [rotulo, secao] : {std::pair{"EXPED", "exped"}, std::pair{"RECEB", "receb"}}) {
-        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        const Linha r = parte(cabs, QLatin1String(rotulo));
         if (r.isEmpty()) continue;
         e.secao(0, QLatin1String(secao));
         e.chave(4, QStringLiteral("CNPJCPF"), cnpjcpf(r));
@@ -600,12 +709,12 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("vtPrest"), d2(valor(totais, QStringLiteral("VTPREST"), "VLR_FLT")));
     e.chave(4, QStringLiteral("vRec"), d2(valor(totais, QStringLiteral("VRec"), "VLR_FLT")));
     int n = 0;
-    for (const QVariantMap& c : adicionais) {
-        const QString v = vk::db::Field::textOf(c.value(QStringLiteral("VLR_FLT"))).trimmed();
+    for (const Linha& c : adicionais) {
+        const QString v = vk::db::Field::textOf(c.value("VLR_FLT")).trimmed();
         if (v.isEmpty() || vk::Decimal::parse(v).sign() <= 0) continue;
         e.secao(4, QStringLiteral("Comp") + nnn(++n));
         e.chave(6, QStringLiteral("xNome"), texto(c, "VLR_STR"));
-        e.chave(6, QStringLiteral("vcomp"), d2(c.value(QStringLiteral("VLR_FLT"))));
+        e.chave(6, QStringLiteral("vcomp"), d2(c.value("VLR_FLT")));
     }
     e.secao(0, QStringLiteral("Imp"));
     e.chave(4, QStringLiteral("vTotTrib"), d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")));
@@ -617,21 +726,21 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(6, QStringLiteral("ProPred"), texto(complemento, "PRODPRED"));
     e.chave(6, QStringLiteral("xOutCat"), texto(complemento, "XOUTCAT"));
     n = 0;
-    for (const QVariantMap& u : unidades) {
+    for (const Linha& u : unidades) {
         e.secao(0, QStringLiteral("infQ") + nnn(++n));
-        e.chave(6, QStringLiteral("cUnid"), forma::z(u.value(QStringLiteral("CUNID")).toLongLong(), 2));
+        e.chave(6, QStringLiteral("cUnid"), forma::z(u.value("CUNID").toLongLong(), 2));
         e.chave(6, QStringLiteral("tpMed"), texto(u, "TPMED"));
-        e.chave(6, QStringLiteral("qCarga"), forma::d(u.value(QStringLiteral("QV_CARGA")), 4));
+        e.chave(6, QStringLiteral("qCarga"), forma::d(u.value("QV_CARGA"), 4));
     }
     e.secao(0, QStringLiteral("rodo"));
     e.chave(6, QStringLiteral("rntrc"), forma::rntrc(p.configuracao.value(QStringLiteral("NRO_RNTRC")).toString().trimmed()));
     n = 0;
-    for (const QVariantMap& v : veiculos) {
+    for (const Linha& v : veiculos) {
         e.secao(0, QStringLiteral("veic") + nnn(++n));
         e.chave(8, QStringLiteral("Placa"), texto(v, "PLACA"));
         e.chave(8, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
         e.chave(8, QStringLiteral("uf"), texto(v, "UF"));
-        const QVariantMap dono = parte(cabs, QStringLiteral("VEIC") + texto(v, "CINT"));
+        const Linha dono = parte(cabs, QStringLiteral("VEIC") + texto(v, "CINT"));
         if (dono.isEmpty()) continue;
         e.chave(10, QStringLiteral("cnpjcpf"), cnpjcpf(dono));
         e.chave(10, QStringLiteral("xnome"), texto(dono, "XNOME"));
@@ -639,7 +748,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
         e.chave(10, QStringLiteral("propuf"), texto(dono, "UF"));
         e.chave(10, QStringLiteral("tpprop"), texto(dono, "CPAIS"));
     }
-    const QVariantMap motorista = parte(cabs, QStringLiteral("MOTORISTA"));
+    const Linha motorista = parte(cabs, QStringLiteral("MOTORISTA"));
     if (!motorista.isEmpty()) {
         e.secao(6, QStringLiteral("moto"));
         e.chave(8, QStringLiteral("xnome"), texto(motorista, "XNOME"));
@@ -648,8 +757,8 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     // Duplicates: vOrig and vLiq are their exact sum.
     if (!fatura.isEmpty()) {
         vk::Decimal soma;
-        for (const QVariantMap& f : fatura) {
-            const QString v = vk::db::Field::textOf(f.value(QStringLiteral("VLR_FLT"))).trimmed();
+        for (const Linha& f : fatura) {
+            const QString v = vk::db::Field::textOf(f.value("VLR_FLT")).trimmed();
             if (!v.isEmpty()) soma = soma + vk::Decimal::parse(v);
         }
         e.secao(0, QStringLiteral("cobr"));
@@ -658,7 +767,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
         e.chave(4, QStringLiteral("vDesc"), QStringLiteral("0.00"));
         e.chave(4, QStringLiteral("vLiq"), forma::d(soma.toString(), 2));
         n = 0;
-        for (const QVariantMap& f : fatura) {
+        for (const Linha& f : fatura) {
             const QDate venc = QDate::fromString(texto(f, "CAMPO_VLR").trimmed(), QStringLiteral("dd/MM/yyyy"));
             if (!venc.isValid()) {
                 t.erro = QStringLiteral("Vencimento inválido na fatura do CTE ") + numero + QStringLiteral(": ") + texto(f, "CAMPO_VLR");
@@ -667,10 +776,10 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
             e.secao(4, QStringLiteral("dup") + nnn(++n));
             e.chave(6, QStringLiteral("ndup"), texto(f, "VLR_STR"));
             e.chave(6, QStringLiteral("dvenc"), venc.toString(QStringLiteral("dd/MM/yyyy")));
-            e.chave(6, QStringLiteral("vdup"), d2(f.value(QStringLiteral("VLR_FLT"))));
+            e.chave(6, QStringLiteral("vdup"), d2(f.value("VLR_FLT")));
         }
     }
-    t.bytes = e.a.bytes();
+    t.bytes = e.bytes();
     return t;
 }
 
@@ -678,17 +787,17 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
 {
     TextoLayout t;
     const EncenacaoCte enc = leEncenacaoCte(nfe, p.idCte);
-    const QVariantMap& cte = enc.cte;
-    const QList<QVariantMap>& cabs = enc.cabs;
-    const QVariantMap& complemento = enc.complemento;
-    const QList<QVariantMap>&totais = enc.totais, &adicionais = enc.adicionais, &impostos = enc.impostos,
+    const Linha& cte = enc.cte;
+    const QList<Linha>& cabs = enc.cabs;
+    const Linha& complemento = enc.complemento;
+    const QList<Linha>&totais = enc.totais, &adicionais = enc.adicionais, &impostos = enc.impostos,
                              &valoresNotas = enc.valoresNotas, &fatura = enc.fatura;
-    const QList<QVariantMap>&notas = enc.notas, &unidades = enc.unidades, &seguros = enc.seguros, &veiculos = enc.veiculos;
+    const QList<Linha>&notas = enc.notas, &unidades = enc.unidades, &seguros = enc.seguros, &veiculos = enc.veiculos;
     const QString numero = texto(cte, "NCT");
-    const QHash<QString, QVariantMap> notasPorNome = porNome(valoresNotas);
+    const PorNome notasPorNome(valoresNotas);
     // The layout writes amounts without a sign: a negative one stops the document instead.
-    QString negativo = valorNegativo(totais + adicionais + impostos + valoresNotas + fatura);
-    for (const QVariantMap& s : seguros)
+    QString negativo = valorNegativo({&totais, &adicionais, &impostos, &valoresNotas, &fatura});
+    for (const Linha& s : seguros)
         if (negativo.isEmpty() && !texto(s, "QV_CARGA").isEmpty() && vk::Decimal::parse(texto(s, "QV_CARGA")).sign() < 0)
             negativo = QStringLiteral("vCarga do seguro");
     if (!negativo.isEmpty()) {
@@ -698,7 +807,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     t.numeroAleatorio = p.numeroAleatorio;
     if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 6);
     const bool homologacao = p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100;
-    const auto nome = [&](const QVariantMap& parte) {
+    const auto nome = [&](const Linha& parte) {
         return homologacao ? QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL") : texto(parte, "XNOME");
     };
     const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
@@ -713,7 +822,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
         {"xMunEnv", "XMUNENV"}, {"ufEnv", "UFENV"},   {"cMunIni", "CMUNINI"}, {"xMunIni", "XMUNINI"}, {"ufIni", "UFINI"},
         {"cMunFim", "CMUNFIM"}, {"xMunFim", "XMUNFIM"}, {"ufFim", "UFFIM"},   {"Retira", "RETIRA"},   {"xDetretira", "XDETRETIRA"}};
     for (const auto& [k, c] : ide)
-        e.chave(4, QLatin1String(k), c ? texto(cte, c) : forma::z(cte.value(QStringLiteral("MODAL")).toLongLong(), 2));
+        e.chave(4, QLatin1String(k), c ? texto(cte, c) : forma::z(cte.value("MODAL").toLongLong(), 2));
     e.secao(0, QStringLiteral("toma03"));
     e.chave(4, QStringLiteral("Toma"), texto(cte, "TOMA"));
     e.secao(0, QStringLiteral("COMPL"));
@@ -732,13 +841,13 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("xTexto"), QStringLiteral("Valor aproximado dos tributos: R$ ") +
                                             d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")) + QStringLiteral(" ( fonte IBPT )"));
     // Parties.
-    const auto cnpjOuCpf = [&](int indent, const QVariantMap& r) {
+    const auto cnpjOuCpf = [&](int indent, const Linha& r) {
         if (texto(r, "TIPO") == QLatin1String("J"))
             e.chave(indent, QStringLiteral("cnpj"), forma::digitos(texto(r, "CNPJ")).left(14));
         else
             e.chave(indent, QStringLiteral("cpf"), forma::digitos(texto(r, "CPF")));
     };
-    const auto colunas = [&](const QVariantMap& r, std::initializer_list<const char*> chaves) {
+    const auto colunas = [&](const Linha& r, std::initializer_list<const char*> chaves) {
         for (const char* k : chaves) {
             const QString kk = QLatin1String(k);
             const QByteArray c = QByteArray(k).toUpper();
@@ -746,7 +855,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
                                                                                                                   : texto(r, c.constData()));
         }
     };
-    const QVariantMap emite = parte(cabs, QStringLiteral("EMITE"));
+    const Linha emite = parte(cabs, QStringLiteral("EMITE"));
     e.secao(0, QStringLiteral("emit"));
     e.chave(4, QStringLiteral("cnpj"), forma::digitos(texto(emite, "CNPJ")).left(14));
     e.chave(4, QStringLiteral("ie"), forma::digitos(texto(emite, "IE")));
@@ -755,7 +864,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     e.secao(0, QStringLiteral("enderEmit"));
     colunas(emite, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "cep", "uf", "fone"});
     const auto local = [&](const char* rotulo, const char* secao) {
-        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        const Linha r = parte(cabs, QLatin1String(rotulo));
         if (r.isEmpty()) return;
         e.secao(0, QLatin1String(secao));
         cnpjOuCpf(4, r);
@@ -763,7 +872,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
         colunas(r, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "uf"});
     };
     const auto pessoa = [&](const char* rotulo, const char* secao, const char* endereco, bool remetente) {
-        const QVariantMap r = parte(cabs, QLatin1String(rotulo));
+        const Linha r = parte(cabs, QLatin1String(rotulo));
         if (r.isEmpty()) return false;
         e.secao(0, QLatin1String(secao));
         cnpjOuCpf(4, r);
@@ -783,12 +892,12 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     e.secao(0, QStringLiteral("VPrest"));
     e.chave(4, QStringLiteral("vtPrest"), d2(valor(totais, QStringLiteral("VTPREST"), "VLR_FLT")));
     e.chave(4, QStringLiteral("vRec"), d2(valor(totais, QStringLiteral("VRec"), "VLR_FLT")));
-    for (const QVariantMap& c : adicionais) {
-        const QString v = vk::db::Field::textOf(c.value(QStringLiteral("VLR_FLT"))).trimmed();
+    for (const Linha& c : adicionais) {
+        const QString v = vk::db::Field::textOf(c.value("VLR_FLT")).trimmed();
         if (v.isEmpty() || vk::Decimal::parse(v).sign() <= 0) continue;
         e.secao(4, QStringLiteral("Comp"));
         e.chave(6, QStringLiteral("xNome"), texto(c, "VLR_STR"));
-        e.chave(6, QStringLiteral("vcomp"), d2(c.value(QStringLiteral("VLR_FLT"))));
+        e.chave(6, QStringLiteral("vcomp"), d2(c.value("VLR_FLT")));
     }
     e.secao(0, QStringLiteral("Imp"));
     e.chave(4, QStringLiteral("InfadFisco"), QString());
@@ -797,32 +906,32 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     // A normal or substitute CT-e: cargo, carried documents, insurance, road transport.
     const int tpcte = texto(cte, "TPCTE").toInt();
     if (tpcte == 0 || tpcte == 3) {
-        const QString dPrev = ymd(complemento.value(QStringLiteral("DPREV")));
+        const QString dPrev = ymd(complemento.value("DPREV"));
         e.secao(0, QStringLiteral("InfCteNorm"));
         e.secao(4, QStringLiteral("InfCarga"));
         e.chave(6, QStringLiteral("vCarga"), d2(valor(totais, QStringLiteral("vCarga"), "VLR_FLT")));
         e.chave(6, QStringLiteral("ProPred"), texto(complemento, "PRODPRED"));
         e.chave(6, QStringLiteral("xOutCat"), texto(complemento, "XOUTCAT"));
-        for (const QVariantMap& u : unidades) {
+        for (const Linha& u : unidades) {
             e.secao(4, QStringLiteral("infq"));
-            e.chave(6, QStringLiteral("cUnid"), forma::z(u.value(QStringLiteral("CUNID")).toLongLong(), 2));
+            e.chave(6, QStringLiteral("cUnid"), forma::z(u.value("CUNID").toLongLong(), 2));
             e.chave(6, QStringLiteral("tpMed"), texto(u, "TPMED"));
-            e.chave(6, QStringLiteral("qCarga"), forma::d(u.value(QStringLiteral("QV_CARGA")), 4));
+            e.chave(6, QStringLiteral("qCarga"), forma::d(u.value("QV_CARGA"), 4));
         }
-        for (const QVariantMap& d : notas) {
-            const int mod = d.value(QStringLiteral("MOD")).toInt();
+        for (const Linha& d : notas) {
+            const int mod = d.value("MOD").toInt();
             const QString n = texto(d, "NRO_ITEM");
             if (mod == 1 || mod == 4) {
                 e.secao(4, QStringLiteral("infNF"));
                 e.chave(6, QStringLiteral("mod"), forma::z(mod, 2));
                 e.chave(6, QStringLiteral("serie"), texto(d, "SERIE"));
                 e.chave(6, QStringLiteral("nDoc"), texto(d, "NDOC"));
-                e.chave(6, QStringLiteral("dEmi"), ymd(d.value(QStringLiteral("DEMI"))));
+                e.chave(6, QStringLiteral("dEmi"), ymd(d.value("DEMI")));
                 for (const auto& [k, v] : {std::pair{"vbc", "Vbc"}, std::pair{"vicms", "vicms"}, std::pair{"vbcst", "vbcst"},
                                            std::pair{"vst", "vst"}, std::pair{"vprod", "vprod"}, std::pair{"vnf", "vnf"}})
                     e.chave(6, QLatin1String(k), d2(valor(notasPorNome, QLatin1String(v) + n, "VLR_FLT")));
                 e.chave(6, QStringLiteral("ncfop"), texto(d, "NCFOP"));
-                e.chave(6, QStringLiteral("nPeso"), forma::d(d.value(QStringLiteral("NPESO")), 3));
+                e.chave(6, QStringLiteral("nPeso"), forma::d(d.value("NPESO"), 3));
                 e.chave(6, QStringLiteral("dPrev"), dPrev);
             } else if (mod == 55) {
                 e.secao(4, QStringLiteral("infNFE"));
@@ -830,31 +939,31 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
                 e.chave(6, QStringLiteral("dPrev"), dPrev);
             }
         }
-        for (const QVariantMap& s : seguros) {
+        for (const Linha& s : seguros) {
             e.secao(4, QStringLiteral("seg"));
-            e.chave(6, QStringLiteral("RespSeg"), forma::z(s.value(QStringLiteral("RESPSEG")).toLongLong(), 1));
+            e.chave(6, QStringLiteral("RespSeg"), forma::z(s.value("RESPSEG").toLongLong(), 1));
             e.chave(6, QStringLiteral("xSeg"), texto(s, "XSEG"));
             e.chave(6, QStringLiteral("nApol"), texto(s, "NAPOL"));
-            e.chave(6, QStringLiteral("vCarga"), d2(s.value(QStringLiteral("QV_CARGA"))));
+            e.chave(6, QStringLiteral("vCarga"), d2(s.value("QV_CARGA")));
         }
         e.secao(4, QStringLiteral("rodo"));
         e.chave(6, QStringLiteral("rntrc"), forma::rntrc(p.configuracao.value(QStringLiteral("NRO_RNTRC")).toString().trimmed()));
         e.chave(6, QStringLiteral("dPrev"), dPrev);
         e.chave(6, QStringLiteral("lota"), QStringLiteral("0"));
-        for (const QVariantMap& v : veiculos) {
+        for (const Linha& v : veiculos) {
             e.secao(6, QStringLiteral("veic"));
-            e.chave(8, QStringLiteral("cInt"), forma::z(v.value(QStringLiteral("CINT")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("cInt"), forma::z(v.value("CINT").toLongLong(), 2));
             e.chave(8, QStringLiteral("Renavam"), texto(v, "RENAVAM"));
             e.chave(8, QStringLiteral("Placa"), texto(v, "PLACA"));
-            e.chave(8, QStringLiteral("tara"), texto(v, "TARA"));
-            e.chave(8, QStringLiteral("capKg"), texto(v, "CAPKG"));
-            e.chave(8, QStringLiteral("CapM3"), texto(v, "CAPM3"));
+            e.chave(8, QStringLiteral("tara"), forma::inteiro(v.value("TARA")));
+            e.chave(8, QStringLiteral("capKg"), forma::inteiro(v.value("CAPKG")));
+            e.chave(8, QStringLiteral("CapM3"), forma::inteiro(v.value("CAPM3")));
             e.chave(8, QStringLiteral("tpProp"), texto(v, "TPPROP"));
-            e.chave(8, QStringLiteral("tpVeic"), forma::z(v.value(QStringLiteral("TPVEIC")).toLongLong(), 1));
-            e.chave(8, QStringLiteral("tpRod"), forma::z(v.value(QStringLiteral("TPROD")).toLongLong(), 2));
-            e.chave(8, QStringLiteral("tpCar"), forma::z(v.value(QStringLiteral("TPCAR")).toLongLong(), 2));
+            e.chave(8, QStringLiteral("tpVeic"), forma::z(v.value("TPVEIC").toLongLong(), 1));
+            e.chave(8, QStringLiteral("tpRod"), forma::z(v.value("TPROD").toLongLong(), 2));
+            e.chave(8, QStringLiteral("tpCar"), forma::z(v.value("TPCAR").toLongLong(), 2));
             e.chave(8, QStringLiteral("uf"), texto(v, "UF"));
-            const QVariantMap dono = parte(cabs, QStringLiteral("VEIC") + texto(v, "CINT"));
+            const Linha dono = parte(cabs, QStringLiteral("VEIC") + texto(v, "CINT"));
             if (dono.isEmpty()) continue;
             e.secao(8, QStringLiteral("prop"));
             cnpjOuCpf(10, dono);
@@ -864,7 +973,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
             e.chave(10, QStringLiteral("uf"), texto(dono, "UF"));
             e.chave(10, QStringLiteral("tpprop"), texto(dono, "CPAIS"));
         }
-        const QVariantMap motorista = parte(cabs, QStringLiteral("MOTORISTA"));
+        const Linha motorista = parte(cabs, QStringLiteral("MOTORISTA"));
         if (!motorista.isEmpty()) {
             e.secao(0, QStringLiteral("moto"));
             e.chave(4, QStringLiteral("xnome"), texto(motorista, "XNOME"));
@@ -873,7 +982,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     }
     if (!fatura.isEmpty()) {
         e.secao(0, QStringLiteral("cobr"));
-        for (const QVariantMap& f : fatura) {
+        for (const Linha& f : fatura) {
             const QDate venc = QDate::fromString(texto(f, "CAMPO_VLR").trimmed(), QStringLiteral("dd/MM/yyyy"));
             if (!venc.isValid()) {
                 t.erro = QStringLiteral("Vencimento inválido na fatura do CTE ") + numero + QStringLiteral(": ") + texto(f, "CAMPO_VLR");
@@ -882,10 +991,10 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
             e.secao(4, QStringLiteral("dup"));
             e.chave(6, QStringLiteral("ndup"), texto(f, "VLR_STR"));
             e.chave(6, QStringLiteral("dvenc"), venc.toString(QStringLiteral("yyyy-MM-dd")));
-            e.chave(6, QStringLiteral("vdup"), d2(f.value(QStringLiteral("VLR_FLT"))));
+            e.chave(6, QStringLiteral("vdup"), d2(f.value("VLR_FLT")));
         }
     }
-    t.bytes = e.a.bytes();
+    t.bytes = e.bytes();
     return t;
 }
 

@@ -20,6 +20,9 @@ QString digitos(const QString& texto);
 QString z(qint64 valor, int n);                   // zero-filled to n, the rightmost n kept
 QString d(const QVariant& valor, int decimais);   // point, n decimals, no sign, rounded half away
 vk::Decimal decimal(const QVariant& valor);       // exact; empty or null is 0
+// A vehicle's tare, capacity in kg and in m³: whole numbers in the layouts (rounded half away
+// from zero); empty stays empty.
+QString inteiro(const QVariant& valor);
 QString rntrc(const QString& texto);              // "99999999" when empty, else last 8 zero-filled
 QString dmy(const QVariant& data);
 // The send number: the seconds of the day's last two digits, the series' first digit and the

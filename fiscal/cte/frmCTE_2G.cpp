@@ -1,8 +1,11 @@
 #include "frmCTE_2G.h"
 
+#include <data/dtmNFE.h>
 #include <fiscal/nfe/ColunasGrade.h>
+#include <fiscal/nfe/ConfiguracaoNfe.h>
 #include <fiscal/nfe/JanelaEmissor.h>
 #include <fiscal/nfe/RegistroDocumento.h>
+#include <fiscal/nfe/frmListPrint.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <QFrame>
@@ -37,6 +40,14 @@ TfrmCTE_2G::TfrmCTE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
       m_comandos(std::make_unique<vk::cte::ComandosTransporte>(*m_emissor))
 {
     m_comandos->ligaComandos();
+    // The list is built from the settings row's printers once a run; the copies typed stay.
+    m_comandos->mostraListaImpressoras = [this] {
+        TdtmNFE& n = m_emissor->nfe();
+        if (!n.ListPrintMontada && n.tblConfigNFE().Active() && !n.tblConfigNFE().Eof())
+            vk::nfe::CreatListPrint(n, n.tblConfigNFE().FieldByName(QStringLiteral("LIST_PRINT")).AsString());
+        if (!m_listaImpressoras) m_listaImpressoras = std::make_unique<TfrmListPrint>(n, this);
+        vk::ui::execModal(*m_listaImpressoras);
+    };
     setObjectName(QStringLiteral("frmCTE_2G"));
     setWindowTitle(QString::fromUtf8("Conhecimento de Transporte Eletrônico "));
     resize(1000, 600);

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QFrame;
+class TfrmListPrint;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,6 +25,9 @@ public:
     TfrmCTE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::nfe::RelogioNfe& relogio = vk::nfe::relogioReal(),
                const QString& pastaPrograma = QString(), QWidget* parent = nullptr);
     ~TfrmCTE_2G() override;
+
+    // The printer list the batch shows when the settings choose printers from it (made once).
+    TfrmListPrint* listaImpressoras() { return m_listaImpressoras.get(); }
 
     vk::cte::EmissorTransporte& emissor() { return *m_emissor; }
     vk::cte::ComandosTransporte& comandos() { return *m_comandos; }
@@ -57,5 +61,6 @@ protected:
 private:
     std::unique_ptr<vk::cte::EmissorTransporte> m_emissor;
     std::unique_ptr<vk::cte::ComandosTransporte> m_comandos;
+    std::unique_ptr<TfrmListPrint> m_listaImpressoras; // made at its first showing
     bool m_ativando = false;
 };

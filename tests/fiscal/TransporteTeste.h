@@ -19,7 +19,7 @@ namespace vk::test::cte {
 inline const QString kCnpj = QStringLiteral("11222333000181");
 inline const QString kOutro = QStringLiteral("99888777000155");
 // A CT-e key of series 1, number 123 and send number 45678901 (state 43, March 2024).
-inline const QString kChave = QStringLiteral("43240311222333000181570010000001231456789010");
+inline const QString kChave = QStringLiteral("43240311222333000181570010000001231456789012");
 
 class TransporteFixture : public vk::test::BusinessFixture {
 protected:

@@ -1,13 +1,16 @@
 // The transport documents' emitter: file names of both layouts, the replies of the three
 // emitters and the states they leave in DANFECTE, the batch's timers, the replies a stopped
 // batch left behind, the staging tables and the own emitter's dump.
-#include "TransporteTeste.h"
+#include "EncenacaoTeste.h"
 #include "../support/QtApp.h"
+#include "../support/ScriptedDialogs.h"
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/DespejoCte.h>
 #include <fiscal/cte/EmissorTransporte.h>
+#include <fiscal/cte/ComandosTransporte.h>
 #include <fiscal/cte/frmCTE_2G.h>
+#include <fiscal/nfe/frmListPrint.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <platform/db/Query.h>
 
@@ -125,7 +128,7 @@ TEST_F(EmissorTransporteTest, PlainSendRepliesAreClassifiedAndStored)
     const std::vector<Caso> casos{
         {"RESULTADO=539\r\nMENSAGEM=Rejeicao: 539 Duplicidade\r\n", 539, "Rejeicao", " 539 Duplicidade", 1, "ENVIADA"},
         {"MENSAGEM=Rejeicao: 539 Duplicidade\r\nRESULTADO=539\r\n", 539, "", "Rejeicao: 539 Duplicidade", 1, "ENVIADA"},
-        {"RESULTADO=100\r\nMENSAGEM=a=b\r\nCHAVECTE=" "43240311222333000181570010000001231456789010" "\r\nNPROTOCOLO=143\r\n", 100, "",
+        {"RESULTADO=100\r\nMENSAGEM=a=b\r\nCHAVECTE=" "43240311222333000181570010000001231456789012" "\r\nNPROTOCOLO=143\r\n", 100, "",
          "a", 2, "CONFIRMADA"},
         {"RESULTADO=110\r\nMENSAGEM=Uso Denegado: irregular\r\n", 110, "Uso denegado", " irregular", 6, "ENVIADA"},
         {"RESULTADO=204\r\nMENSAGEM='Rejeicao': \"duplicado\"\r\n", 204, "Rejeicao", " duplicado", 1, "ENVIADA"},
@@ -509,7 +512,7 @@ TEST_F(EmissorTransporteTest, TheDumpOfAStagedDocumentByteForByte)
         "VLR_STR         = CST",
         "",
         "NomedoArquivo=CTE_ITENS",
-        "CHAVE           = 43240311222333000181570010000001231456789010",
+        "CHAVE           = 43240311222333000181570010000001231456789012",
         "DEMI            = 03/04/2024",
         "ID_CTE          = 7",
         "MOD             = 55",
@@ -580,3 +583,55 @@ TEST_F(EmissorTransporteTest, TheWindowListsTheBatchAndShowsItsMessages)
 }
 
 } // namespace
+
+// Settings that choose printers from the list: the batch shows the list (made once per window)
+// before its prints, and prints each printer's copies; the copies typed stay for the next batch.
+TEST_F(EmissorTransporteTest, TheBatchShowsThePrinterListAndPrintsTheCopiesChosen)
+{
+    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("NRO_COPIAS1 = 101, LIST_PRINT = :l"), QStringLiteral("1 = 1"),
+                    {{QStringLiteral("l"), QStringLiteral("Balcao\nHP LaserJet")}});
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    nfe->tblConfigNFE().Refresh();
+    documento(9, 2);
+    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("CHAVE_CTE = 'K9'"), QStringLiteral("NRO_CTE = 9"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    TfrmCTE_2G janela(*nfe, registro, relogio, folder() + QStringLiteral("/prog"));
+    janela.emissor().AjustaCnpj_do_Emitente(kCnpj);
+    vk::test::ScriptedDialogs dialogs;
+    const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768/frmListPrint_cte.png");
+    QDir().mkpath(QFileInfo(png).absolutePath());
+    dialogs.expect(QStringLiteral("Confirma impressoras"))
+        .inspect([&](QDialog& d) {
+            vk::db::MemTable& lista = nfe->tblListPrint;
+            ASSERT_EQ(lista.RecordCount(), 2);
+            int n = 2;
+            for (lista.First(); !lista.Eof(); lista.Next(), --n) {
+                lista.Edit();
+                lista.FieldByName(QStringLiteral("nCopia")).setValue(n);
+                lista.Post();
+            }
+            d.resize(500, 320);
+            EXPECT_TRUE(d.grab().save(png));
+        })
+        .click(QStringLiteral("Confirma impressoras"));
+    janela.resize(1366, 768);
+    janela.show();
+    QApplication::processEvents(); // the activation: the batch, the list, the print
+    const QString dacte = com + QStringLiteral("-fil/dacte001000009#") + kCnpj + QStringLiteral(".txt");
+    const QByteArray esperado = "ChaveCte        = K9\r\nImpressora      = Balcao\r\nImpressora      = Balcao\r\n"
+                                "Impressora      = HP LaserJet\r\n";
+    EXPECT_EQ(le(dacte), esperado);
+    EXPECT_EQ(linha(9).value(QStringLiteral("STATUS_CTE")).toInt(), 3);
+    TfrmListPrint* lista = janela.listaImpressoras();
+    ASSERT_NE(lista, nullptr);
+    // A second batch shows the same list with the copies typed before.
+    QFile::remove(dacte);
+    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 2"), QStringLiteral("NRO_CTE = 9"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    dialogs.click(QStringLiteral("Confirma impressoras"));
+    janela.comandos().CteEletronico();
+    EXPECT_EQ(janela.listaImpressoras(), lista);
+    EXPECT_EQ(le(dacte), esperado);
+    EXPECT_EQ(dialogs.pending(), 0);
+    janela.btnSair->click();
+}

@@ -2,9 +2,11 @@
 // stand-in answering the plain replies, the ACBrMonitor stand-in answering "sai.txt", and a
 // program killed in the hand-over or right after it.
 #include "ProcessoEmissor.h"
-#include "TransporteTeste.h"
+#include "EncenacaoTeste.h"
+#include "EsquemaTransporteTeste.h"
 
 #include "../support/ProcessoFilho.h"
+#include "../support/ScriptedDialogs.h"
 
 #include <fiscal/cte/ComandosTransporte.h>
 #include <fiscal/cte/DespejoCte.h>
@@ -15,13 +17,13 @@ using namespace vk::test::cte;
 
 namespace {
 
-class TransporteProcessos : public TransporteFixture {
+class TransporteProcessos : public EncenacaoFixture {
 protected:
     void TearDown() override
     {
         vk::test::nfe::paraProcessoEmissor(processo, roteiro);
         paraAcbr();
-        TransporteFixture::TearDown();
+        EncenacaoFixture::TearDown();
     }
     void iniciaEmissor()
     {
@@ -177,11 +179,104 @@ TEST_F(TransporteProcessos, AStagedCteIsSentConfirmedPrintedAndMailedByTheOwnEmi
         peso = peso == 9 ? 2 : peso + 1;
     }
     EXPECT_EQ(chave.at(43).digitValue(), soma % 11 < 2 ? 0 : 11 - soma % 11);
+    // And each part against its field of the public CT-e layout.
+    EXPECT_EQ(confereChave(chave), QString());
     const QString recebidos = roteiro + QStringLiteral(".recebidos/");
     EXPECT_TRUE(QFile::exists(recebidos + QStringLiteral("dacte001000031#") + kCnpj + QStringLiteral(".txt")));
     QFile mail(recebidos + QStringLiteral("emailcte001000031#") + kCnpj + QStringLiteral(".txt"));
     ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
     EXPECT_TRUE(mail.readAll().startsWith("ChaveCTE        = " + chave.toLatin1() + "\r\ndestinatario    = frete@cliente.com.br\r\n"));
+}
+
+// A CT-e staged and sent through ACBrMonitor's stand-in, which answers with the access key it
+// builds from the file: stored, every part of it fits its field of the public CT-e layout and its
+// code is the file's cCT; the window's timers then print and mail it.
+TEST_F(TransporteProcessos, AStagedCteGetsAcbrMonitorsKeyAndIsPrintedAndMailed)
+{
+    prepara(30, "ACBR", true);
+    cmd->ligaComandos();
+    iniciaAcbr();
+    encenaCteRetido();
+    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("EMAIL_1 = 'frete@cliente.com.br'"), QStringLiteral("ID_CTE = 30"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    relogio.aoEsperar = [](int, int) { QThread::msleep(20); }; // the stand-in answers in its own time
+    emissor->ativa();
+    cmd->CteEletronico();
+    emissor->reabreGrades();
+    for (int i = 0; i < 500 && linha(30).value(QStringLiteral("STATUS_CTE")).toInt() != 5; ++i) {
+        emissor->TimerNotaTimer();
+        emissor->TimerDanfeTimer();
+        QThread::msleep(10);
+    }
+    const QVariantMap l = linha(30);
+    EXPECT_EQ(l.value(QStringLiteral("STATUS_CTE")).toInt(), 5);
+    const QString chave = l.value(QStringLiteral("CHAVE_CTE")).toString();
+    EXPECT_EQ(confereChave(chave), QString()) << chave.toStdString();
+    EXPECT_EQ(chave.left(34), QStringLiteral("432403") + kCnpj + QStringLiteral("57001000000030"));
+    const QByteArray ini = le(com + QStringLiteral("cte/-fil/cte001000030#") + kCnpj + QStringLiteral(".ini"));
+    EXPECT_TRUE(ini.contains("    cCT             = " + chave.mid(35, 8).toLatin1() + "\r\n")) << chave.toStdString();
+    const QByteArray log = le(roteiroAcbr + QStringLiteral(".log"));
+    EXPECT_TRUE(log.contains("CTE.IMPRIMIRDACTE(\"" + chave.toLatin1())) << log.toStdString();
+    // Mailed to the CT-e's address and the parties' ones after it.
+    EXPECT_TRUE(log.contains("CTE.EnviarEmail(\"frete@cliente.com.br\",\"" + chave.toLatin1() + "\",\"1\",\"\",\"r@x.com\")"))
+        << log.toStdString();
+}
+
+// Two CT-e in one batch through ACBrMonitor: the batch reads the first one's reply before it sends
+// the second (a command deletes the reply file); the second's reply is not taken as the first's,
+// and both go to print once no reply is awaited, the first too.
+TEST_F(TransporteProcessos, BothCteOfAnAcbrMonitorBatchArePrinted)
+{
+    prepara(30, "ACBR", true);
+    cmd->ligaComandos();
+    iniciaAcbr();
+    encenaCteRetido();
+    encenaCteNormal();
+    relogio.aoEsperar = [](int, int) { QThread::msleep(20); };
+    emissor->ativa();
+    cmd->CteEletronico();
+    emissor->reabreGrades();
+    const auto estado = [&](int n) { return linha(n).value(QStringLiteral("STATUS_CTE")).toInt(); };
+    for (int i = 0; i < 500 && (estado(30) < 3 || estado(40) < 3); ++i) {
+        emissor->TimerNotaTimer();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(estado(30), 3);
+    EXPECT_EQ(estado(40), 3);
+    // Each keeps its own key.
+    EXPECT_TRUE(linha(30).value(QStringLiteral("CHAVE_CTE")).toString().startsWith(QStringLiteral("432403") + kCnpj + QStringLiteral("57001000000030")));
+    EXPECT_TRUE(linha(40).value(QStringLiteral("CHAVE_CTE")).toString().startsWith(QStringLiteral("432403") + kCnpj + QStringLiteral("57001000000040")));
+}
+
+// An MDF-e the same way: its key fits the public MDF-e layout and holds the file's cMDF; then it
+// is closed (8) and cancelled (6).
+TEST_F(TransporteProcessos, AStagedManifestGetsAcbrMonitorsKeyIsClosedAndCancelled)
+{
+    prepara(20, nullptr, false);
+    iniciaAcbr();
+    encenaMdfe();
+    relogio.aoEsperar = [](int, int) { QThread::msleep(20); };
+    emissor->ativa();
+    cmd->CteEletronico();
+    emissor->reabreGrades();
+    for (int i = 0; i < 500 && linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt() == 1; ++i) {
+        emissor->TimerNotaTimer();
+        QThread::msleep(10);
+    }
+    const QString chave = linha(20, 58).value(QStringLiteral("CHAVE_CTE")).toString();
+    EXPECT_EQ(confereChave(chave, true), QString()) << chave.toStdString();
+    EXPECT_EQ(chave.left(34), QStringLiteral("432403") + kCnpj + QStringLiteral("58001000000020"));
+    const QByteArray ini = le(com + QStringLiteral("mdfe/-fil/mdfe001000020#") + kCnpj + QStringLiteral(".ini"));
+    EXPECT_TRUE(ini.contains("    cMDF            = " + chave.mid(35, 8).toLatin1() + "\r\n")) << chave.toStdString();
+    vk::test::ScriptedDialogs dialogs;
+    dialogs.expect(QStringLiteral("MDFE: 20  Serie: 1\r\nMensagem = ")).accept();
+    EXPECT_TRUE(cmd->EncerraMDFE(QStringLiteral("ENVIAR"), kCnpj, QStringLiteral("4205407"), {20, 1, 58}));
+    EXPECT_EQ(linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 8);
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Viagem nao realizada")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("MDFE: 20  Serie: 1   Cancelado com Sucesso")).accept();
+    EXPECT_TRUE(cmd->CancelarCTE(QStringLiteral("ENVIAR"), kCnpj, {20, 1, 58}));
+    EXPECT_EQ(linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 6);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // The programs of the next tests, run as children: one dies between the copy and the rename,

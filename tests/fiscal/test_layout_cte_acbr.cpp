@@ -1,6 +1,6 @@
 // The CT-e INI ACBrMonitor reads, written by hand from the CT-e 3.00 layout's fields (keys, sizes,
 // codes), byte for byte, and sent through the batch with ACBrMonitor chosen for CT-e.
-#include "TransporteTeste.h"
+#include "EncenacaoTeste.h"
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/ComandosTransporte.h>
@@ -12,12 +12,6 @@
 namespace {
 
 using namespace vk::test::cte;
-
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 // Regime normal, CST 60; an NF-e as item 1 and a paper note as item 2; three duplicates; a hired
 // vehicle; a component of value 0 left out.
@@ -114,7 +108,7 @@ const char* const kCte =
     "      nPeso           = 120.500\r\n"
     "      dPrev           = 08/03/2024\r\n"
     "[infNFe001]\r\n"
-    "      chave           = 43240399888777000155550010000001231000001239\r\n"
+    "      chave           = 43240399888777000155550010000001231000001233\r\n"
     "      dPrev           = 08/03/2024\r\n"
     "[dest]\r\n"
     "    CNPJCPF         = 98765432100\r\n"
@@ -161,7 +155,7 @@ const char* const kCte =
     "      rntrc           = 01234567\r\n"
     "[veic001]\r\n"
     "        Placa           = ABC1D23\r\n"
-    "        Renavam         = 123\r\n"
+    "        Renavam         = 123456789\r\n"
     "        uf              = RS\r\n"
     "          cnpjcpf         = 77666555000144\r\n"
     "          xnome           = DONO\r\n"
@@ -189,89 +183,25 @@ const char* const kCte =
     "      dvenc           = 05/06/2024\r\n"
     "      vdup            = 116.84\r\n";
 
-class LayoutCteAcbrTest : public TransporteFixture {
+class LayoutCteAcbrTest : public EncenacaoFixture {
 protected:
     void SetUp() override
     {
-        TransporteFixture::SetUp();
+        EncenacaoFixture::SetUp();
         if (HasFatalFailure()) return;
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
-                        QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
-                                       "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000', "
-                                       "TIPO_IMP_DANF = '1', COD_REG_TRIB = '3', NRO_RNTRC = 1234567"),
-                        QStringLiteral("1 = 1"));
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        tipoEmissor("ACBR");
-        cmd = std::make_unique<vk::cte::ComandosTransporte>(*emissor);
-    }
-    void insere(const char* tabela, const QStringList& pares)
-    {
-        (void)emissor->INSERTCTE(QLatin1String(tabela), QStringList{"ID_CTE", "30"} + pares);
-    }
-    void valor(const char* rotulo, const char* nome, const char* v, const char* inteiro = nullptr, const char* texto = nullptr)
-    {
-        QStringList p{"ROTULO_CAB", rotulo, "CAMPO_VLR", nome, "VLR_FLT", v};
-        if (inteiro) p << "VLR_INT" << inteiro;
-        if (texto) p << "VLR_STR" << texto;
-        insere("CTE_VALORES", p);
-    }
-    void encena()
-    {
-        insere("CTE", {"NCT", "30", "SERIE", "1", "MOD", "57", "CFOP", "5353", "NATOP", QString::fromUtf8("Prestação de serviço"), "FORPAG",
-                       "0", "DHEMI", "2024-03-05T10:20:30", "TPCTE", "0", "MODAL", "1", "TPSERV", "0", "XMUNINI", "PORTO ALEGRE", "UFINI",
-                       "RS", "XMUNFIM", "CANOAS", "UFFIM", "RS", "RETIRA", "1", "TOMA", "0"});
-        insere("CTE_COMPLEMENTO", {"XEMI", "ANA", "XOBS", "l1\r\nl2", "PRODPRED", "ARROZ", "XOUTCAT", "SACOS", "DPREV", "2024-03-08"});
-        valor("TOTAIS", "VTPREST", "350.5");
-        valor("TOTAIS", "VREC", "350.5");
-        valor("TOTAIS", "VTOTTRIB", "42.06");
-        valor("TOTAIS", "VCarga", "10000");
-        valor("TOTAIS", "CSTICMS", "", "60", "CST");
-        valor("TOTAIS-ADC", "VTPREST-COMP", "300.5", nullptr, "Valor Frete");
-        valor("TOTAIS-ADC", "VTPREST-COMP", "0", nullptr, "Valor Seguro");
-        valor("TOTAIS-ADC", "VTPREST-COMP", "50", nullptr, "Valor Pedagio");
-        valor("IMPOSTOS", "VBCSTRET", "350.5");
-        valor("IMPOSTOS", "PICMSSTRET", "12");
-        valor("IMPOSTOS", "VICMSSTRET", "42.06");
-        valor("VLR-ITENS", "VBC2", "100");
-        valor("VLR-ITENS", "vicms2", "12");
-        valor("VLR-ITENS", "vprod2", "1000");
-        valor("VLR-ITENS", "VNF2", "1000");
-        valor("FATURA", "05/06/2024", "116.84", "3", "30 - 3");
-        valor("FATURA", "05/04/2024", "116.83", "1", "30 - 1");
-        valor("FATURA", "05/05/2024", "116.83", "2", "30 - 2");
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "1", "MOD", "55", "CHAVE", "43240399888777000155550010000001231000001239"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "2", "MOD", "1", "SERIE", "1", "NDOC", "555", "DEMI", "2024-03-01", "NCFOP",
-                             "5102", "NPESO", "120.5"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "UNIDADE", "CUNID", "1", "TPMED", "PESO BRUTO", "QV_CARGA", "120.5"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "CINT", "5", "PLACA", "ABC1D23", "RENAVAM", "123", "UF", "RS", "TPPROP", "T"});
-        insere("CTE_CAB", {"ROTULO_CAB", "VEIC5", "TIPO", "J", "CNPJ", "77666555000144", "XNOME", "DONO", "IE", "1234", "UF", "RS", "CPAIS", "0"});
-        insere("CTE_CAB", {"ROTULO_CAB", "MOTORISTA", "TIPO", "F", "CPF", "12345678909", "XNOME", "JOAO"});
-        insere("CTE_CAB", {"ROTULO_CAB", "REMET", "TIPO", "J", "CNPJ", "33444555000166", "IE", "123/456", "XNOME", "REMETENTE", "XFANT", "REM",
-                           "FONE", "(51)1111-2222", "XLGR", "RUA A", "NRO", ".", "XBAIRRO", "CENTRO", "XMUN", "PORTO ALEGRE", "UF", "RS",
-                           "CEP", "90010-000", "CPAIS", "1058", "XPAIS", "BRASIL", "EMAIL", "r@x.com"});
-        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "F", "CPF", "98765432100", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XMUN", "CANOAS",
-                           "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
-        ASSERT_TRUE(emissor->INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
-        registro.novaNota(30);
-        vk::db::MemTable& n = registro.tblNotas;
-        n.FieldByName(QStringLiteral("nro_not")).setValue(QStringLiteral("30"));
-        n.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
-        n.FieldByName(QStringLiteral("Modelo")).setValue(57);
-        n.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
-        n.Post();
+        prepara(30, "ACBR", true);
     }
     QByteArray escreve(const QVariantMap& config)
     {
-        const vk::cte::TextoLayout t = vk::cte::escreveCteAcbr(*nfe, {30, config, relogio.agora(), 0});
+        const vk::cte::TextoLayout t = vk::cte::escreveCteAcbr(*nfe, pedido(config));
         EXPECT_TRUE(t.erro.isEmpty()) << t.erro.toStdString();
         return t.bytes;
     }
-    std::unique_ptr<vk::cte::ComandosTransporte> cmd;
 };
 
 TEST_F(LayoutCteAcbrTest, TheBatchSendsTheCteThroughAcbrMonitorByteForByte)
 {
-    encena();
+    encenaCteRetido();
     emissor->tomaCarimbo();
     cmd->CteEletronico();
     const QString ini = com + QStringLiteral("cte/-fil/cte001000030#") + kCnpj + QStringLiteral(".ini");
@@ -283,7 +213,7 @@ TEST_F(LayoutCteAcbrTest, TheBatchSendsTheCteThroughAcbrMonitorByteForByte)
 
 TEST_F(LayoutCteAcbrTest, TakerIndicatorTaxCasesTypeAndHomologation)
 {
-    encena();
+    encenaCteRetido();
     QString erro;
     ASSERT_TRUE(cmd->Ajustar_dados_do_cte(30, erro));
     const QVariantMap normal{{QStringLiteral("COD_REG_TRIB"), QStringLiteral("3")}, {QStringLiteral("NRO_RNTRC"), QStringLiteral("1234567")}};

@@ -1,6 +1,6 @@
 // The sectioned CT-e of the outside fiscal system, written by hand from the CT-e 3.00 layout's
 // fields (keys, sizes, codes), byte for byte, and sent through the batch with ALFASIG chosen.
-#include "TransporteTeste.h"
+#include "EncenacaoTeste.h"
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/ComandosTransporte.h>
@@ -13,12 +13,6 @@
 namespace {
 
 using namespace vk::test::cte;
-
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 // Regime normal, CST 00; a sender that is a person with a pick-up place; an NF-e (item 1), a paper
 // note (item 2) and a declaration (item 3, nothing written); a hired vehicle; three duplicates
@@ -149,7 +143,7 @@ const QByteArray kCte = QByteArray(
     "      tpMed           = PESO BRUTO\r\n"
     "      qCarga          = 120.5000\r\n"
     "    [infNFE]\r\n"
-    "      chave           = 43240399888777000155550010000001231000001239\r\n"
+    "      chave           = 43240399888777000155550010000001231000001233\r\n"
     "      dPrev           = 2024-03-08\r\n"
     "    [infNF]\r\n"
     "      mod             = 01\r\n"
@@ -176,11 +170,11 @@ const QByteArray kCte = QByteArray(
     "      lota            = 0\r\n"
     "      [veic]\r\n"
     "        cInt            = 07\r\n"
-    "        Renavam         = 123\r\n"
+    "        Renavam         = 123456789\r\n"
     "        Placa           = ABC1D23\r\n"
     "        tara            = 8000\r\n"
     "        capKg           = 25000\r\n"
-    "        CapM3           = 80.5\r\n"
+    "        CapM3           = 81\r\n"
     "        tpProp          = T\r\n"
     "        tpVeic          = 0\r\n"
     "        tpRod           = 03\r\n"
@@ -210,96 +204,25 @@ const QByteArray kCte = QByteArray(
     "      dvenc           = 2024-06-05\r\n"
     "      vdup            = 116.84\r\n");
 
-class LayoutSeccionadoTest : public TransporteFixture {
+class LayoutSeccionadoTest : public EncenacaoFixture {
 protected:
     void SetUp() override
     {
-        TransporteFixture::SetUp();
+        EncenacaoFixture::SetUp();
         if (HasFatalFailure()) return;
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
-                        QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
-                                       "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000', "
-                                       "TIPO_IMP_DANF = '1', COD_REG_TRIB = '3', NRO_RNTRC = 1234567"),
-                        QStringLiteral("1 = 1"));
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        tipoEmissor("ALFASIG");
-        cmd = std::make_unique<vk::cte::ComandosTransporte>(*emissor);
-    }
-    void insere(const char* tabela, const QStringList& pares)
-    {
-        (void)emissor->INSERTCTE(QLatin1String(tabela), QStringList{"ID_CTE", "40"} + pares);
-    }
-    void valor(const char* rotulo, const char* nome, const char* v, const char* inteiro = nullptr, const char* texto = nullptr)
-    {
-        QStringList p{"ROTULO_CAB", rotulo, "CAMPO_VLR", nome, "VLR_FLT", v};
-        if (inteiro) p << "VLR_INT" << inteiro;
-        if (texto) p << "VLR_STR" << texto;
-        insere("CTE_VALORES", p);
-    }
-    void encena()
-    {
-        insere("CTE", {"NCT", "40", "SERIE", "1", "MOD", "57", "CFOP", "5353", "NATOP", QString::fromUtf8("Prestação de serviço"), "FORPAG",
-                       "0", "DHEMI", "2024-03-05T10:20:30", "TPCTE", "0", "MODAL", "1", "TPSERV", "0", "XMUNINI", "PORTO ALEGRE", "UFINI",
-                       "RS", "XMUNFIM", "CANOAS", "UFFIM", "RS", "RETIRA", "1", "TOMA", "3"});
-        insere("CTE_COMPLEMENTO",
-               {"XEMI", "ANA", "XOBS", "l1\r\nl2\r\nl3", "PRODPRED", "ARROZ", "XOUTCAT", "SACOS", "DPREV", "2024-03-08"});
-        valor("TOTAIS", "VTPREST", "350.5");
-        valor("TOTAIS", "VREC", "350.5");
-        valor("TOTAIS", "VTOTTRIB", "42.06");
-        valor("TOTAIS", "VCarga", "10000");
-        valor("TOTAIS", "CSTICMS", "", "0", "CST");
-        valor("TOTAIS-ADC", "VTPREST-COMP", "300.5", nullptr, "Valor Frete");
-        valor("TOTAIS-ADC", "VTPREST-COMP", "0", nullptr, "Valor Seguro");
-        valor("TOTAIS-ADC", "VTPREST-COMP", "50", nullptr, "Valor Pedagio");
-        valor("IMPOSTOS", "VBC", "350.5");
-        valor("IMPOSTOS", "PICMS", "12");
-        valor("IMPOSTOS", "VICMS", "42.06");
-        valor("VLR-ITENS", "VBC2", "100");
-        valor("VLR-ITENS", "vicms2", "12");
-        valor("VLR-ITENS", "vprod2", "1000");
-        valor("VLR-ITENS", "VNF2", "1000");
-        valor("FATURA", "05/06/2024", "116.84", "3", "40 - 3");
-        valor("FATURA", "05/04/2024", "116.83", "1", "40 - 1");
-        valor("FATURA", "05/05/2024", "116.83", "2", "40 - 2");
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "1", "MOD", "55", "CHAVE", "43240399888777000155550010000001231000001239"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "2", "MOD", "1", "SERIE", "1", "NDOC", "555", "DEMI", "2024-03-01", "NCFOP",
-                             "5102", "NPESO", "120.5"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "3", "MOD", "0", "NDOC", "D1", "DEMI", "2024-03-02"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "UNIDADE", "CUNID", "1", "TPMED", "PESO BRUTO", "QV_CARGA", "120.5"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "4", "XSEG", "SEGURADORA A", "NAPOL", "AP1", "QV_CARGA", "10000"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "CINT", "7", "PLACA", "ABC1D23", "RENAVAM", "123", "TARA", "8000", "CAPKG", "25000",
-                             "CAPM3", "80.5", "TPPROP", "T", "TPVEIC", "0", "TPROD", "3", "TPCAR", "2", "UF", "RS"});
-        insere("CTE_CAB", {"ROTULO_CAB", "VEIC7", "TIPO", "F", "CPF", "98765432100", "CEP", "1234567", "XNOME", "DONO", "IE", "ISENTO", "UF",
-                           "RS", "CPAIS", "1"});
-        insere("CTE_CAB", {"ROTULO_CAB", "MOTORISTA", "TIPO", "F", "CPF", "12345678909", "XNOME", "JOAO"});
-        insere("CTE_CAB", {"ROTULO_CAB", "REMET", "TIPO", "F", "CPF", "11122233396", "XNOME", "REMETENTE", "XFANT", "REM", "FONE",
-                           "(51)1111-2222", "EMAIL", "r@x.com", "XLGR", "RUA A", "NRO", ".", "XBAIRRO", "CENTRO", "XMUN", "PORTO ALEGRE",
-                           "UF", "RS", "CEP", "90010-000", "CPAIS", "1058", "XPAIS", "BRASIL"});
-        insere("CTE_CAB", {"ROTULO_CAB", "COLET", "TIPO", "J", "CNPJ", "33444555000166", "XNOME", "DEPOSITO", "XLGR", "RUA B", "NRO", "10",
-                           "XMUN", "PORTO ALEGRE", "UF", "RS"});
-        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "J", "CNPJ", "55666777000188", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XMUN",
-                           "CANOAS", "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
-        ASSERT_TRUE(emissor->INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
-        registro.novaNota(40);
-        vk::db::MemTable& n = registro.tblNotas;
-        n.FieldByName(QStringLiteral("nro_not")).setValue(QStringLiteral("40"));
-        n.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
-        n.FieldByName(QStringLiteral("Modelo")).setValue(57);
-        n.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
-        n.Post();
+        prepara(40, "ALFASIG", true);
     }
     QByteArray escreve(const QVariantMap& config)
     {
-        const vk::cte::TextoLayout t = vk::cte::escreveCteSeccionado(*nfe, {40, config, relogio.agora(), 0});
+        const vk::cte::TextoLayout t = vk::cte::escreveCteSeccionado(*nfe, pedido(config));
         EXPECT_TRUE(t.erro.isEmpty()) << t.erro.toStdString();
         return t.bytes;
     }
-    std::unique_ptr<vk::cte::ComandosTransporte> cmd;
 };
 
 TEST_F(LayoutSeccionadoTest, TheBatchSendsTheSectionedCteByteForByte)
 {
-    encena();
+    encenaCteNormal();
     emissor->tomaCarimbo();
     cmd->CteEletronico();
     EXPECT_EQ(le(com + QStringLiteral("-fil/cte000000040#") + kCnpj + QStringLiteral(".txt")), kCte);
@@ -309,7 +232,7 @@ TEST_F(LayoutSeccionadoTest, TheBatchSendsTheSectionedCteByteForByte)
 
 TEST_F(LayoutSeccionadoTest, TypeHomologationAndAnUnreadableDueDate)
 {
-    encena();
+    encenaCteNormal();
     QString erro;
     ASSERT_TRUE(cmd->Ajustar_dados_do_cte(40, erro));
     // Homologation: every party but the emitter, the owner and the driver is named for it.

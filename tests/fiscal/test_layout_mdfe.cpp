@@ -1,6 +1,6 @@
 // The MDF-e file ACBrMonitor reads, written by hand from the MDF-e 3.00 layout's fields (INI
 // keys, their sizes and codes), byte for byte; the value forms; the send through the batch.
-#include "TransporteTeste.h"
+#include "EncenacaoTeste.h"
 #include "../support/ScriptedDialogs.h"
 
 #include <data/dtmNFE.h>
@@ -14,12 +14,6 @@ namespace {
 
 using namespace vk::test::cte;
 using vk::test::ScriptedDialogs;
-
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 // Two trailers (one hired from a person), a hired traction unit of a company, two CT-e and one
 // NF-e carried, insurance by the emitter (1) and by the contractor (2), route rs, "", sc.
@@ -88,8 +82,8 @@ const char* const kMdfe =
     "[reboque001]\r\n"
     "    cInt            = 1\r\n"
     "    Placa           = REB0001\r\n"
-    "    Renavam         = 111\r\n"
-    "    tara            = 4000.5\r\n"
+    "    Renavam         = 111111111\r\n"
+    "    tara            = 4001\r\n"
     "    capKg           = 20000\r\n"
     "    CapM3           = 60\r\n"
     "    tpCar           = 02\r\n"
@@ -97,7 +91,7 @@ const char* const kMdfe =
     "[reboque002]\r\n"
     "    cInt            = 2\r\n"
     "    Placa           = REB0002\r\n"
-    "    Renavam         = 222\r\n"
+    "    Renavam         = 222222222\r\n"
     "    tara            = 4100\r\n"
     "    capKg           = 20000\r\n"
     "    CapM3           = 60\r\n"
@@ -113,11 +107,11 @@ const char* const kMdfe =
     "    cMunDescarga    = 4205407\r\n"
     "    xMunDescarga    = FLORIANOPOLIS\r\n"
     "    [infCTe001001]\r\n"
-    "      chCTE           = 43240311222333000181570010000000011000000010\r\n"
+    "      chCTE           = 43240311222333000181570010000000011000000014\r\n"
     "    [infCTe001002]\r\n"
-    "      chCTE           = 43240311222333000181570010000000021000000029\r\n"
+    "      chCTE           = 43240311222333000181570010000000021000000020\r\n"
     "    [infNFe001001]\r\n"
-    "      chNFE           = 43240399888777000155550010000001231000001239\r\n"
+    "      chNFE           = 43240399888777000155550010000001231000001233\r\n"
     "[seg001]\r\n"
     "    RespSeg         = 1\r\n"
     "    xSeg            = SEGURADORA A\r\n"
@@ -147,63 +141,13 @@ const char* const kMdfe =
     "    cUnid           = 01\r\n"
     "    qCarga          = 320.50\r\n";
 
-class LayoutMdfeTest : public TransporteFixture {
+class LayoutMdfeTest : public EncenacaoFixture {
 protected:
     void SetUp() override
     {
-        TransporteFixture::SetUp();
+        EncenacaoFixture::SetUp();
         if (HasFatalFailure()) return;
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
-                        QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
-                                       "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000'"),
-                        QStringLiteral("1 = 1"));
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        nfe->tblConfigNFE().Refresh();
-        cmd = std::make_unique<vk::cte::ComandosTransporte>(*emissor);
-    }
-    void insere(const char* tabela, const QStringList& pares)
-    {
-        (void)emissor->INSERTCTE(QLatin1String(tabela), QStringList{"ID_CTE", "20"} + pares);
-    }
-    void encenaMdfe()
-    {
-        insere("CTE", {"NCT", "20", "SERIE", "1", "MOD", "58", "MODAL", "1", "DHEMI", "2024-03-05T10:20:30", "UFINI", "RS", "UFFIM", "SC",
-                       "XMUNINI", "PORTO ALEGRE", "XMUNFIM", "FLORIANOPOLIS", "TPSERV", "1"});
-        insere("CTE_COMPLEMENTO", {"XOUTCAT", "5-Carga Geral", "PRODPRED", "ARROZ", "XCARACSER", "90010-000", "XCARACAD", "88010-000",
-                                   "DPREV", "2024-03-06", "XOBSFISCO", "rs\r\n\r\nsc"});
-        insere("CTE_VALORES", {"ROTULO_CAB", "TOTAIS", "CAMPO_VLR", "qcte", "VLR_INT", "2"});
-        insere("CTE_VALORES", {"ROTULO_CAB", "TOTAIS", "CAMPO_VLR", "QNFE", "VLR_INT", "1"});
-        insere("CTE_VALORES", {"ROTULO_CAB", "TOTAIS", "CAMPO_VLR", "cUnid", "VLR_INT", "1"});
-        insere("CTE_VALORES", {"ROTULO_CAB", "TOTAIS", "CAMPO_VLR", "vCarga", "VLR_FLT", "1500.125"});
-        insere("CTE_VALORES", {"ROTULO_CAB", "TOTAIS", "CAMPO_VLR", "qCarga", "VLR_FLT", "320.5"});
-        insere("CTE_CAB", {"ROTULO_CAB", "CONTRATANT", "TIPO", "J", "CNPJ", "33444555000166", "XNOME", "CLIENTE CONTRATANTE",
-                           "XMUN", "CANOAS", "UF", "RS"});
-        insere("CTE_CAB", {"ROTULO_CAB", "MOTORISTA", "TIPO", "F", "CPF", "12345678909", "XNOME", "JOAO MOTORISTA"});
-        insere("CTE_CAB", {"ROTULO_CAB", "VEIT5", "TIPO", "J", "CNPJ", "77666555000144", "CEP", "1234567", "XNOME", "DONO FROTA", "IE",
-                           "1234", "UF", "RS", "CPAIS", "0"});
-        insere("CTE_CAB", {"ROTULO_CAB", "VEIC8", "TIPO", "F", "CPF", "98765432100", "XNOME", "DONO REBOQUE", "IE", "ISENTO", "UF", "SC",
-                           "CPAIS", "1"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "NRO_ITEM", "1", "CINT", "7", "PLACA", "REB0001", "RENAVAM", "111", "TARA", "4000.5",
-                             "CAPKG", "20000", "CAPM3", "60", "TPCAR", "2", "UF", "RS", "TPPROP", "P"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "VEITRAK", "NRO_ITEM", "99999", "CINT", "5", "PLACA", "ABC1D23", "RENAVAM", "12345678901",
-                             "TARA", "8000", "CAPKG", "25000", "CAPM3", "80", "TPROD", "3", "TPCAR", "2", "UF", "RS", "TPPROP", "T"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "NRO_ITEM", "2", "CINT", "8", "PLACA", "REB0002", "RENAVAM", "222", "TARA", "4100",
-                             "CAPKG", "20000", "CAPM3", "60", "TPCAR", "2", "UF", "SC", "TPPROP", "T"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "MOD", "57", "CHAVE", "43240311222333000181570010000000011000000010"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "MOD", "55", "CHAVE", "43240399888777000155550010000001231000001239"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "MOD", "57", "CHAVE", "43240311222333000181570010000000021000000029"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "1", "XSEG", "SEGURADORA A", "NAPOL", "AP1", "CHAVE", "AV1"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "2", "NDOC", "33444555000166", "XSEG", "SEGURADORA B", "RENAVAM",
-                             "55666777000188", "NAPOL", "AP2", "CHAVE", "AV2"});
-        ASSERT_TRUE(emissor->INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
-        registro.TipoDocumento = QStringLiteral("MDFE");
-        registro.novaNota(20);
-        vk::db::MemTable& n = registro.tblNotas;
-        n.FieldByName(QStringLiteral("nro_not")).setValue(QStringLiteral("20"));
-        n.FieldByName(QStringLiteral("nro_serie_not")).setValue(1);
-        n.FieldByName(QStringLiteral("Modelo")).setValue(58);
-        n.FieldByName(QStringLiteral("cnpj_emitente")).setValue(kCnpj);
-        n.Post();
+        prepara(20, nullptr, false);
     }
     QByteArray escreve(const QVariantMap& config = {})
     {
@@ -215,7 +159,6 @@ protected:
         EXPECT_TRUE(t.erro.isEmpty()) << t.erro.toStdString();
         return t.bytes;
     }
-    std::unique_ptr<vk::cte::ComandosTransporte> cmd;
 };
 
 TEST_F(LayoutMdfeTest, TheBatchSendsTheManifestThroughAcbrMonitorByteForByte)

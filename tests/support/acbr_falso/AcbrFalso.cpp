@@ -13,6 +13,8 @@
 //   motivo.<method>     its xMotivo (default "Autorizado o uso")
 //   erro.<method>       answer "ERRO: <text>" and nothing else
 //   silencio.<method>=1 take the command and answer nothing
+// A document sent is answered with the access key built from its INI (CHAVE<number> when the
+// INI lacks a part of it).
 // Every command taken is added to <script>.log; an INI named but missing is answered with ERRO.
 #include <QCoreApplication>
 #include <QDir>
@@ -55,55 +57,80 @@ void responde(const QString& texto)
     QFile::rename(tmp, g_pasta + QStringLiteral("/sai.txt"));
 }
 
-// The document number of an INI: [ide] nCT or nMDF (INI keys as ACBrMonitor reads them).
-QString numeroDoIni(const QString& caminho)
+// An INI's keys as ACBrMonitor reads them: "section.key" in lower case (a section's trailing
+// number kept), the value after the first "=" trimmed.
+QMap<QString, QString> leIni(const QString& caminho)
 {
+    QMap<QString, QString> r;
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) return r;
     QString secao;
     for (const QString& bruta : QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
         const QString l = bruta.trimmed();
         if (l.startsWith(QLatin1Char('['))) {
-            secao = l.toLower();
+            secao = l.mid(1, l.size() - 2).toLower();
             continue;
         }
         const int i = l.indexOf(QLatin1Char('='));
-        if (secao == QLatin1String("[ide]") && i > 0) {
-            const QString chave = l.left(i).trimmed().toLower();
-            if (chave == QLatin1String("nct") || chave == QLatin1String("nmdf")) return l.mid(i + 1).trimmed();
-        }
+        if (i > 0) r.insert(secao + QLatin1Char('.') + l.left(i).trimmed().toLower(), l.mid(i + 1).trimmed());
     }
-    return {};
+    return r;
 }
 
-void atende(const QString& comando)
+// The document number of an INI: [ide] nCT or nMDF.
+QString numeroDoIni(const QMap<QString, QString>& ini)
 {
-    registra(comando);
-    leRoteiro();
+    return ini.value(QStringLiteral("ide.nct"), ini.value(QStringLiteral("ide.nmdf")));
+}
+
+// The access key the authority gives the document, built as the monitor builds it from the INI:
+// state, year and month of the emission, the emitter's CNPJ, model, series, number, emission
+// kind, the document's code and the modulus-11 digit. Empty when the INI lacks a part.
+QString chaveDoIni(const QMap<QString, QString>& ini)
+{
+    const QString uf = ini.value(QStringLiteral("ide.cuf")), data = ini.value(QStringLiteral("ide.dhemi"));
+    const QString cnpj = ini.value(QStringLiteral("emit.cnpj"), ini.value(QStringLiteral("emit.cnpjcpf")));
+    const QString codigo = ini.value(QStringLiteral("ide.cct"), ini.value(QStringLiteral("ide.cmdf")));
+    const QString mod = ini.value(QStringLiteral("ide.mod")), serie = ini.value(QStringLiteral("ide.serie"));
+    const QString tpEmis = ini.value(QStringLiteral("ide.tpemis")), numero = numeroDoIni(ini);
+    if (uf.isEmpty() || data.size() < 10 || cnpj.isEmpty() || codigo.isEmpty() || mod.isEmpty() || numero.isEmpty()) return {};
+    const auto z = [](const QString& t, int n) { return t.rightJustified(n, QLatin1Char('0')).right(n); };
+    const QString base = z(uf, 2) + data.mid(8, 2) + data.mid(3, 2) + z(cnpj, 14) + z(mod, 2) + z(serie, 3) + z(numero, 9) +
+                         (tpEmis.isEmpty() ? QStringLiteral("1") : tpEmis.left(1)) + z(codigo, 8);
+    int soma = 0, peso = 2;
+    for (auto i = base.size() - 1; i >= 0; --i) {
+        soma += base.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    return base + QString::number(soma % 11 < 2 ? 0 : 11 - soma % 11);
+}
+
+// The answer to one command line; a null text for a command taken silently.
+QString atendeLinha(const QString& comando)
+{
     static const QRegularExpression forma(QStringLiteral("^\\s*(\\w+)\\.(\\w+)\\s*\\((.*)\\)\\s*$"));
     const QRegularExpressionMatch m = forma.match(comando);
     if (!m.hasMatch()) {
-        responde(QStringLiteral("ERRO: Comando inválido\r\n"));
-        return;
+        return QStringLiteral("ERRO: Comando inválido\r\n");
     }
     const QString objeto = m.captured(1).toLower();
     const QString metodo = m.captured(2).toLower();
-    if (g_script.value(QStringLiteral("silencio.") + metodo) == QLatin1String("1")) return;
+    if (g_script.value(QStringLiteral("silencio.") + metodo) == QLatin1String("1")) return QString();
     const QString erro = g_script.value(QStringLiteral("erro.") + metodo);
     if (!erro.isEmpty()) {
-        responde(QStringLiteral("ERRO: ") + erro + QStringLiteral("\r\n"));
-        return;
+        return QStringLiteral("ERRO: ") + erro + QStringLiteral("\r\n");
     }
     // The first argument naming an INI file: the document.
     QString numero;
-    static const QRegularExpression ini(QStringLiteral("\"([^\"]+\\.ini)\""), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch a = ini.match(m.captured(3));
+    QMap<QString, QString> ini;
+    static const QRegularExpression arquivoIni(QStringLiteral("\"([^\"]+\\.ini)\""), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch a = arquivoIni.match(m.captured(3));
     if (a.hasMatch()) {
         if (!QFileInfo::exists(a.captured(1))) {
-            responde(QStringLiteral("ERRO: Arquivo ") + a.captured(1) + QStringLiteral(" não encontrado\r\n"));
-            return;
+            return QStringLiteral("ERRO: Arquivo ") + a.captured(1) + QStringLiteral(" não encontrado\r\n");
         }
-        numero = numeroDoIni(a.captured(1));
+        ini = leIni(a.captured(1));
+        numero = numeroDoIni(ini);
     }
     const bool fecha = metodo.startsWith(QLatin1String("cancelar")) || metodo.startsWith(QLatin1String("encerrar"));
     const QString cstat = g_script.value(QStringLiteral("cstat.") + metodo, fecha ? QStringLiteral("135") : QStringLiteral("100"));
@@ -111,7 +138,9 @@ void atende(const QString& comando)
     const QString doc = objeto == QLatin1String("mdfe") ? QStringLiteral("MDFe") : QStringLiteral("Cte");
     QString r;
     if (metodo.startsWith(QLatin1String("criarenviar"))) {
-        r = QStringLiteral("OK: Lote enviado\r\n[Retorno]\r\nnRec=431000000") + numero + QStringLiteral("\r\nChaveDFe=CHAVE") + numero +
+        const QString chave = chaveDoIni(ini);
+        r = QStringLiteral("OK: Lote enviado\r\n[Retorno]\r\nnRec=431000000") + numero + QStringLiteral("\r\nChaveDFe=") +
+            (chave.isEmpty() ? QStringLiteral("CHAVE") + numero : chave) +
             QStringLiteral("\r\nProtocolo=1430000") + numero + QStringLiteral("\r\n[") + doc + numero + QStringLiteral("]\r\nCStat=") +
             cstat + QStringLiteral("\r\nnProt=1430000") + numero + QStringLiteral("\r\nxMotivo=") + motivo + QStringLiteral("\r\n");
     } else if (metodo.startsWith(QLatin1String("imprimir"))) {
@@ -125,7 +154,24 @@ void atende(const QString& comando)
     } else {
         r = QStringLiteral("OK\r\n");
     }
-    responde(r);
+    return r;
+}
+
+// A command file may hold several lines (a print and its PDF): each is taken in order and the
+// answers follow one another in the reply.
+void atende(const QString& comandos)
+{
+    leRoteiro();
+    QString r;
+    bool algum = false;
+    for (const QString& linha : comandos.split(QRegularExpression(QStringLiteral("\r\n|\n")), Qt::SkipEmptyParts)) {
+        registra(linha);
+        const QString a = atendeLinha(linha);
+        if (a.isNull()) continue;
+        r += a;
+        algum = true;
+    }
+    if (algum) responde(r);
 }
 
 } // namespace
