@@ -728,3 +728,34 @@ TEST_F(GravacaoCompraBanco, WithCostsNotToChangeTheStoredAverageCostIsTheOneRead
 }
 
 } // namespace
+
+namespace {
+
+// With the cash log on, each changed price leaves the decision behind it in the general log;
+// a price left as it was leaves none.
+class RevisaoComLog : public GravacaoCompraBanco {
+protected:
+    void antesDaBiblioteca() override { ajuste(QStringLiteral("chkLog_de_caixa"), QStringLiteral("SIM")); }
+};
+
+TEST_F(RevisaoComLog, EachChangedPriceLogsItsDecision)
+{
+    QList<LinhaAtualizacao> rev;
+    OpcoesGravacao o = opcoes();
+    o.revisao = &rev;
+    NotaCompra n = nota(996, {item(1, 601, 10_dec, 70.00_dec), item(2, 602, 5_dec, 20.00_dec)});
+    ASSERT_TRUE(grava(n, o));
+    ASSERT_EQ(rev.size(), 2);
+    editaPreco(rev[0], *funcoes, 0, 13.50_dec);
+    editaPreco(rev[0], *funcoes, 2, 11_dec);
+    const LinhaAtualizacao& l = rev[0];
+    ASSERT_TRUE(gravaPrecos(contexto(), *funcoes, rev, false, funcoes->Load_Cod_Empresa()));
+    // Values as the engine's texts with a decimal point; a log line ends at 100 characters.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(OPERACAO), TRIM(LOG) FROM LOG_GERAL WHERE OPERACAO SIMILAR TO 'CM[123] %' ORDER BY OPERACAO")),
+              (QStringList{QStringLiteral("CM1 601|1 com=7.00 comA=7.000000 cstM=6.000 Va=12.000 Mg=%1 sug=%2 Vat=13.50")
+                               .arg(l.lucro[0].toString(), l.sugerido[0].toString()),
+                           QStringLiteral("CM3 601|3 com=7.00 comA=7.000000 cstM=6.000 Va=0 Mg=%1 sug=%2 Vat=11")
+                               .arg(l.lucro[2].toString(), l.sugerido[2].toString())}));
+}
+
+} // namespace

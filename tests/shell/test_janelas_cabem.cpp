@@ -97,6 +97,7 @@
 #include <pos/cashdesk/MrgMovCaixa.h>
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
+#include <purchases/PainelAtualizacaoPrecos.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -1693,6 +1694,31 @@ TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
         EXPECT_EQ(form.parcelas().size(), 3);
         confere(d, QStringLiteral("frmCompras_V2_Lancar_parcelas"), Lugar::SobrePrincipal, principal.get());
         lugar = d.geometry();
+        // The sale-price review after the store, in its review and print stages.
+        auto dec = [](const char* t) { return vk::Decimal::parse(QLatin1String(t)); };
+        vk::compras::LinhaAtualizacao r;
+        r.codMer = 501;
+        r.nomMer = QStringLiteral("ARROZ TIPO 1 5KG");
+        r.codBar = QStringLiteral("7891000100103");
+        r.quantidade = dec("12");
+        r.qtdEst = dec("1234.5");
+        r.vlrCom = dec("1234.5");
+        r.vlrComA = dec("1298.725");
+        r.vlrCustoMed = dec("1187.333");
+        r.preco = r.precoAnt = r.precoOld = {dec("1599.9"), dec("1650"), dec("1499.9")};
+        r.lucro = r.lucroAnt = {dec("29.6"), dec("33.66"), dec("21.5")};
+        r.sugerido = {dec("1688.34"), dec("1733.56"), dec("1577.84")};
+        r.vlrComAlt = QStringLiteral("Compra diferente da ultima");
+        r.tributosAtual = QStringLiteral("PC= 01 - CFOP= 5.102 / Cst NfcE= 000 a 17% / Cst Nfe= 000 a 17%");
+        vk::compras::LinhaAtualizacao r2 = r;
+        r2.nomMer = QStringLiteral("ARROZ TIPO 1 5KG - 10 UNIDADES");
+        r2.vlrComAlt.clear();
+        form.mostraRevisao({r, r2});
+        EXPECT_TRUE(form.pnlAtualizacao->isVisible());
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_revisao"), Lugar::SobrePrincipal, principal.get());
+        form.pnlAtualizacao->estagioImpressao();
+        EXPECT_TRUE(form.pnlAtualizacao->btnEtiqueta->isVisible());
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_revisao_impressao"), Lugar::SobrePrincipal, principal.get());
     }).accept();
     principal->MostraFormFilho(form);
 
