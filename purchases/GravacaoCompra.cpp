@@ -504,7 +504,8 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
     const QString qtd = m.quantidade.toString();
     if (!nota.cab.imobilizado && !m.quantidade.isZero()) {
         poe(QStringLiteral("qtd_est"), qtd, remocao ? "-" : "+");
-        if (nota.cab.pedido) poe(QStringLiteral("qtd_est_2"), qtd, remocao ? "-" : "+");
+        // A regular entry (ENTRADA_PEDIDO "F") moves the fiscal stock too; one by purchase order does not.
+        if (!nota.cab.pedido) poe(QStringLiteral("qtd_est_2"), qtd, remocao ? "-" : "+");
     }
     if (remocao) {
         if (!o.naoAlterarCusto) poe(QStringLiteral("Vlr_Cus"), c.custoMedio.toString(), "=");

@@ -191,7 +191,7 @@ TEST_F(GravacaoCompraBanco, ANewNoteMovesStockAndCostsOncePerItem)
     EXPECT_EQ(campo(601, "CUSTO_OPE"), 7_dec);
     EXPECT_EQ(campo(602, "QTD_EST"), 7_dec);
     EXPECT_EQ(campo(602, "VLR_CUS"), 7_dec);
-    EXPECT_EQ(campo(601, "QTD_EST_2"), 10_dec); // not an entry by purchase order
+    EXPECT_EQ(campo(601, "QTD_EST_2"), 20_dec); // a regular entry (not by purchase order) moves it too
     // The margin set stays; the margin 0 of a set price is filled; the NCM the product has stays.
     EXPECT_EQ(campo(601, "LUCRO2"), 30_dec);
     EXPECT_NE(campo(601, "LUCRO"), Decimal());
@@ -218,10 +218,11 @@ TEST_F(GravacaoCompraBanco, TwoItemsOfOneProductMoveStockTwiceAndTheVariantsOfTh
         const char* codNcm;
     };
     const Caso casos[] = {
-        {"normal", false, false, false, "20", "10", 2, "73181500"},
+        // A regular entry (pedido "F") moves both stocks; an entry by purchase order only the first.
+        {"normal", false, false, false, "20", "20", 2, "73181500"},
         {"imobilizado", true, false, false, "10", "10", 0, "73181500"},
-        {"pedido F", false, true, false, "20", "20", 2, "73181500"},
-        {"NCM", false, false, true, "20", "10", 2, "84719012"},
+        {"pedido T", false, true, false, "20", "10", 2, "73181500"},
+        {"NCM", false, false, true, "20", "20", 2, "84719012"},
     };
     int numero = 200;
     for (const Caso& c : casos) {
