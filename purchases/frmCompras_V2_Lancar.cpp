@@ -1314,6 +1314,20 @@ void TfrmCompras_V2_Lancar::mostraParcelas(const QList<ParcelaCompra>& p)
     tblParcelas.First();
 }
 
+void TfrmCompras_V2_Lancar::carregaParcelas(const QList<ParcelaCompra>& p, bool algumaPaga)
+{
+    LancaParcelas = algumaPaga ? 0 : 1;
+    m_mostrando = true;
+    chkParcelas->setChecked(!p.isEmpty());
+    m_mostrando = false;
+    pnlParcelas->setVisible(!p.isEmpty());
+    pnlParcelas->setEnabled(LancaParcelas == 1);
+    edtPar->setText(QString::number(p.size()));
+    mostra(edtVlrFatura, m_nota.cab.vlrFatura);
+    edtEmis->setText(textoDaData(m_nota.cab.dataEmi));
+    mostraParcelas(p);
+}
+
 QList<ParcelaCompra> TfrmCompras_V2_Lancar::parcelas() const
 {
     QList<ParcelaCompra> r;

@@ -108,6 +108,9 @@ public:
     void btnAlteraVenClick();
     bool TestaParcelas();
     QList<vk::compras::ParcelaCompra> parcelas() const; // as the grid holds them
+    // The stored instalments of a note in alteration (open and paid): the panel shows them, and
+    // with a paid one stays locked (LancaParcelas 0), so storing leaves the payables alone.
+    void carregaParcelas(const QList<vk::compras::ParcelaCompra>& p, bool algumaPaga);
     // ---- lots and serial numbers of the current item (panels over the item list) ----
     void abreLotes();
     void btnIncluirLoteClick();

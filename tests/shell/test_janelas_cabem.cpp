@@ -98,6 +98,7 @@
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 #include <purchases/PainelAtualizacaoPrecos.h>
+#include <purchases/frmCompras_v2.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -1736,6 +1737,46 @@ TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
         confere(d, QStringLiteral("FrmCompras_V2_Lancar_Item"), Lugar::SobrePrincipal, principal.get());
     }).reject();
     vk::ui::execModal(item);
+}
+
+// The purchase note list over the main window, on each of its four tabs with a stored note.
+TEST_F(JanelasCabem, ThePurchaseNoteListOnEachTab)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CNPJ, IE, TIPO, UF_CIDADE, ATIVO) VALUES "
+                       "(1, 'DISTRIBUIDORA DE ALIMENTOS SUL LTDA', '11.222.333/0001-81', '0960012345', 'J', 'RS', 'T')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (10, 'COMPRA PARA COMERCIALIZACAO', '1.102', 'T')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, PRO_ATIVO) VALUES "
+                       "(501, '7891000100103', 'ARROZ TIPO 1 5KG', 'FD', 'T')"));
+    sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, INTEGRADOR, COD_NAT, DATA_EMI, DATA_ENT, CHAVE_NFE, E_NFE, VLR_PRO, "
+                       "VLR_TOT, VLR_FATURA, BASE_ICMS, VLR_ICMS, SITUACAO_DOC, ENTRADA_PEDIDO, NOTA_IMOBIL, COD_EMP, MANIFESTO) VALUES "
+                       "(1, 4567, '1', 3600, 10, '2026-12-10', '2026-12-12', '43261211222333000181550010000045671000045672', 'T', "
+                       "1234.5, 1234.5, 1234.5, 1234.5, 209.87, '0', 'F', 'F', 1, '1 - Ciência')"));
+    sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, INTEGRADOR, NRO_ITEM, COD_MER, QTD_MER, MULTI, QTD_TOTAL, VLR_UNI, "
+                       "SUB_TOT, CST_ITEM, P_ICMS, VLR_ICMS, CFOP_ITEM, COD_NCM) VALUES "
+                       "(1, 4567, '1', 3600, 1, 501, 50, 1, 50, 24.69, 1234.5, '000', 17, 209.87, '1.102', '10063021')"));
+    sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, COD_CAD_FOR) VALUES (1, 'DISTRIBUIDORA DE ALIMENTOS SUL LTDA', 1)"));
+    for (int p = 1; p <= 3; ++p)
+        sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, NRO_NOTA, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO) VALUES "
+                           "(1, '4567 1', %1, 4567, '2026-12-10', '2027-01-%2', 411.5, 411.5)")
+                .arg(p)
+                .arg(p * 9, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    TfrmCompras_v2 lista(contexto());
+    dialogs.inspect([&](QDialog& d) {
+        ASSERT_EQ(lista.gridCompras->dataSetModel().rowCount(), 1);
+        confere(d, QStringLiteral("frmCompras_v2_lista"), Lugar::SobrePrincipal, principal.get());
+        lista.Page->setCurrentWidget(lista.tabCabecalho);
+        confere(d, QStringLiteral("frmCompras_v2_cabecalho"), Lugar::SobrePrincipal, principal.get());
+        lista.Page->setCurrentWidget(lista.tabItens);
+        EXPECT_EQ(lista.dbgItensCompra->dataSetModel().rowCount(), 1);
+        confere(d, QStringLiteral("frmCompras_v2_itens"), Lugar::SobrePrincipal, principal.get());
+        lista.Page->setCurrentWidget(lista.tabFechamento);
+        EXPECT_EQ(lista.gridParcelas->dataSetModel().rowCount(), 3);
+        confere(d, QStringLiteral("frmCompras_v2_fechamento"), Lugar::SobrePrincipal, principal.get());
+    }).accept();
+    principal->MostraFormFilho(lista);
 }
 
 // A report preview opens within the screen and shows its page as wide as the window: no line

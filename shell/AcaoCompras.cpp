@@ -1,0 +1,29 @@
+#include "AcaoCompras.h"
+
+#include "AcaoProdutos.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/frmRdp.h>
+#include <data/Contexto.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmPagar.h>
+#include <data/frmPathIB.h>
+#include <purchases/frmCompras_v2.h>
+
+#include <memory>
+
+void AcaoCompras()
+{
+    if (!dtmAplicativo || !frmPathIB || !frmFuncoesAplicativo) return;
+    dtmAplicativo->dtmConectBanco(true);
+    // Storing a note writes its payables; its chart account is chosen on the cash book.
+    std::unique_ptr<TdtmPagar> pagar;
+    std::unique_ptr<TdtmCaixaVKQ> caixa;
+    if (!dtmPagar) pagar = std::make_unique<TdtmPagar>();
+    if (!dtmCaixaVKQ) caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+    dtmCaixaVKQ->dtmConectBanco(true);
+    TfrmCompras_v2 form(Contexto::doPrograma());
+    form.rdp = frmRdp;
+    MostraCadastro(form);
+}
