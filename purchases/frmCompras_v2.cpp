@@ -1,6 +1,7 @@
 #include "frmCompras_v2.h"
 #include "ExclusaoCompra.h"
 #include "frmCompras_V2_Lancar.h"
+#include "frmCompras_V2_Lancar_Xml_Ajustes.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,6 +95,14 @@ void TfrmCompras_v2::montaJanela()
     btnEditar = botao(tolBar, "btnEditar");
     btnEliminar = botao(tolBar, "btnEliminar");
     btnEtiquetas = botao(tolBar, "btnEtiquetas");
+    btnCienciaNfe = botao(tolBar, "btnCienciaNfe");
+    auto* menuCiencia = new QMenu(btnCienciaNfe);
+    menuCiencia->setObjectName(QStringLiteral("menuCiencia"));
+    connect(menuCiencia->addAction(QString::fromUtf8("Informar ciência do XML")), &QAction::triggered, this,
+            [this] { Ciencia_NFE(QStringLiteral("AJUSTE")); });
+    connect(menuCiencia->addAction(QStringLiteral("Incluir novo XML")), &QAction::triggered, this, [this] { Ciencia_NFE(QStringLiteral("NOVA")); });
+    btnCienciaNfe->setMenu(menuCiencia);
+    btnCienciaNfe->setPopupMode(QToolButton::InstantPopup);
     btnFirst = botao(tolBar_de_baixo, "btnFirst");
     btnPrior = botao(tolBar_de_baixo, "btnPrior");
     btnNext = botao(tolBar_de_baixo, "btnNext");
@@ -308,6 +318,7 @@ void TfrmCompras_v2::FormActivate()
         u->configuraBotoesSpeed(QStringLiteral("Eliminar"), QStringLiteral("compra"), btnEliminar, 4, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 4, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("etiquetas das compras"), btnEtiquetas, 5, tolBar, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Xml"), QString::fromUtf8("Confirma/rejeitar ciência do XML da NFE"), btnCienciaNfe, 6, tolBar, 0);
         u->configuraBotoesSpeedBD(QStringLiteral("Primeiro"), btnFirst, 1, tolBar_de_baixo);
         u->configuraBotoesSpeedBD(QStringLiteral("Anterior"), btnPrior, 2, tolBar_de_baixo);
         u->configuraBotoesSpeedBD(QStringLiteral("Proximo"), btnNext, 3, tolBar_de_baixo);
@@ -510,6 +521,113 @@ void TfrmCompras_v2::btnEtiquetasClick()
     TmrgEtiquetas etiquetas(m_ctx, this);
     if (u) u->ConfigFormVorlenModal(&etiquetas, geometry().y(), geometry().x(), height(), width(), QStringLiteral("formFilho"));
     vk::ui::execModal(etiquetas);
+}
+
+QString TfrmCompras_v2::textoCiencia(int indice)
+{
+    static const QString textos[4] = {QString::fromUtf8("1 - Ciência"), QString::fromUtf8("2 - Confirmação"),
+                                      QStringLiteral("3 - Desconhcimento"), QString::fromUtf8("4 - Não realizada")};
+    return textos[std::clamp(indice, 0, 3)];
+}
+
+void TfrmCompras_v2::Ciencia_NFE(const QString& modo)
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    const bool ajuste = modo == QLatin1String("AJUSTE");
+    const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
+    TFrmCompras_V2_Lancar_Xml_Ajustes d(m_ctx, this);
+    d.AjustaPainel(ajuste ? QStringLiteral("CIENCIA_XML_EDIT") : QStringLiteral("CIENCIA_XML_NEW"));
+    IdCompra id;
+    QString serie, chave;
+    if (ajuste) {
+        id = notaAtual();
+        if (id.codFor == 0) return;
+        const auto& m = gridCompras->dataSetModel();
+        const int r = gridCompras->currentRecordRow();
+        chave = m.value(r, QStringLiteral("CHAVE_NFE")).toString().trimmed();
+        if (SoNumeros(chave).size() != 44) {
+            u->Confirma(QString::fromUtf8("Chave da NFE não informada"), QStringLiteral("Mensagem"), 3);
+            return;
+        }
+        serie = m.value(r, QStringLiteral("SERIE")).toString();
+        d.edtFornecedor->setText(m.value(r, QStringLiteral("NOME")).toString().trimmed());
+        d.edtChave->setText(chave);
+        d.edtnota->setText(QString::number(id.nroNot) + QStringLiteral(" - ") + serie.trimmed());
+        d.edtDatanota->setText(m.value(r, QStringLiteral("DATA_EMI")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        d.edtValorNota->setText(vk::ui::formatNumber(vk::decimalOf(m.value(r, QStringLiteral("VLR_TOT"))).value_or(Decimal()), 2, formato));
+        const QString antes = m.value(r, QStringLiteral("MANIFESTO")).toString().trimmed();
+        if (!antes.isEmpty() && antes.at(0) >= QLatin1Char('1') && antes.at(0) <= QLatin1Char('4')) d.setCiencia(antes.at(0).digitValue() - 1);
+    }
+    if (u) u->ConfigFormVorlenModal(&d, geometry().y() + 60, geometry().x() + (width() - d.width()) / 2, d.height(), d.width(), QStringLiteral("formFilho"));
+    if (vk::ui::execModal(d) != 1) return;
+    QString evento = textoCiencia(d.ciencia());
+    const QString justificativa = d.edtJustifica->text().trimmed();
+    if (ajuste) {
+        if (!manifesto || !manifesto(chave, evento, justificativa)) return; // the emitter told why
+        try {
+            Operacao op(m_ctx);
+            vk::db::Query q(op.aplicativo().mainDb, &op.aplicativo().mainTx);
+            q.setSql(QStringLiteral("UPDATE COMPRAS SET MANIFESTO = :e WHERE COD_FOR = :f AND NRO_NOT = :n AND SERIE = :s AND CHAVE_NFE = :k"));
+            q.setParams({{QStringLiteral("e"), evento}, {QStringLiteral("f"), id.codFor}, {QStringLiteral("n"), id.nroNot},
+                         {QStringLiteral("s"), serie}, {QStringLiteral("k"), chave}});
+            q.ExecSQL();
+            if (!Tger_uteis::gravou(op)) return;
+        } catch (const vk::db::DbError&) {
+            Tger_uteis::mostraFalhaGravacao(QString());
+            return;
+        }
+        reabre();
+        return;
+    }
+    // A new key: its series and number are the key's own.
+    chave = SoNumeros(d.edtChave->text());
+    const QString fornecedor = d.edtFornecedor->text().trimmed().toUpper();
+    const Decimal valor = vk::ui::parseDecimal(d.edtValorNota->text(), formato).value_or(Decimal());
+    const QDate data = QDate::fromString(d.edtDatanota->text(), QStringLiteral("dd/MM/yyyy"));
+    u->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
+    TdtmAplicativo& api = m_ctx.modAplicativo();
+    if (!chave.isEmpty() && !api.primeiraLinha(QStringLiteral("COMPRAS"), QStringLiteral("CHAVE_NFE = :k"), {{QStringLiteral("k"), chave}},
+                                               QStringLiteral("NRO_NOT"))
+                                .isEmpty())
+        u->MensagemObrigatorio(QStringLiteral("MONTAR"), QString::fromUtf8("Chave de NFE já lançada."));
+    if (fornecedor.isEmpty()) u->MensagemObrigatorio(QStringLiteral("MONTAR"), QString::fromUtf8("Fornecedor não informado"));
+    // A key that is not whole would store a number and series that are none.
+    if (chave.size() != 44) u->MensagemObrigatorio(QStringLiteral("MONTAR"), QString::fromUtf8("Chave de NFE não informada."));
+    if (d.edtnota->text().trimmed().isEmpty()) u->MensagemObrigatorio(QStringLiteral("MONTAR"), QString::fromUtf8("Número da nota não informado."));
+    if (!(valor > 0)) u->MensagemObrigatorio(QStringLiteral("MONTAR"), QString::fromUtf8("Valor total da nota não informado."));
+    if (!u->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos rejeitados:"))) return;
+    if (!manifesto || !manifesto(chave, evento, justificativa)) evento = evento.left(4) + QString::fromUtf8("Rejeição");
+    const int numero = chave.mid(25, 9).toInt();
+    try {
+        Operacao op(m_ctx);
+        TdtmAplicativo& a = op.aplicativo();
+        int codFor = a.primeiraLinha(QStringLiteral("FORNECEDORES"), QStringLiteral("NOME = :n"), {{QStringLiteral("n"), fornecedor}},
+                                     QStringLiteral("CODIGO"))
+                         .value(QStringLiteral("CODIGO"))
+                         .toInt();
+        vk::db::Query q(a.mainDb, &a.mainTx);
+        if (codFor == 0) {
+            q.setSql(QStringLiteral("SELECT GEN_ID(GERA_COD_FORNECEDOR, 1) FROM RDB$DATABASE"));
+            q.Open();
+            codFor = q.Fields(0).AsInteger();
+            q.Close();
+            q.setSql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, ATIVO, TIPO) VALUES (:c, :n, 'T', 'J')"));
+            q.setParams({{QStringLiteral("c"), codFor}, {QStringLiteral("n"), fornecedor.left(50)}});
+            q.ExecSQL();
+        }
+        q.setSql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, INTEGRADOR, E_NFE, TIPO_COMPRA, CHAVE_NFE, MANIFESTO, COD_EMP, "
+                                "DATA_EMI, DATA_ENT, VLR_PRO, VLR_TOT, SITUACAO_DOC) VALUES (:f, :n, :s, :n, 'T', 'V', :k, :e, 1, :d, :d, :v, :v, '0')"));
+        q.setParams({{QStringLiteral("f"), codFor}, {QStringLiteral("n"), numero}, {QStringLiteral("s"), chave.mid(22, 3)},
+                     {QStringLiteral("k"), chave}, {QStringLiteral("e"), evento}, {QStringLiteral("d"), data.isValid() ? QVariant(data) : QVariant()},
+                     {QStringLiteral("v"), QVariant::fromValue(valor)}});
+        q.ExecSQL();
+        if (!Tger_uteis::gravou(op)) return;
+    } catch (const vk::db::DbError&) {
+        Tger_uteis::mostraFalhaGravacao(QString());
+        return;
+    }
+    reabre();
 }
 
 void TfrmCompras_v2::btnSair_Click()

@@ -19,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QToolButton;
+class TFrmCompras_V2_Lancar_Xml_Ajustes;
 class TfrmCompras_V2_Lancar;
 class TfrmRdp;
 namespace vk::db {
@@ -37,6 +38,9 @@ public:
 
     // The report wrapper the entry form's price review prints with (the opener's).
     TfrmRdp* rdp = nullptr;
+    // The recipient's manifestation handed to the emitter (the fiscal console's
+    // Manifesto_destinatario_, set by the opener): true when the event was accepted.
+    std::function<bool(const QString& chave, const QString& evento, const QString& justificativa)> manifesto;
 
     void FormActivate();
     void btnIncluirClick();
@@ -44,6 +48,10 @@ public:
     void btnEliminarClick();
     void btnEtiquetasClick();
     void btnSair_Click();
+    // The manifestation: "AJUSTE" for the current note (its key of 44 digits), "NOVA" for a note
+    // not stored yet, kept as a header of its own.
+    void Ciencia_NFE(const QString& modo);
+    static QString textoCiencia(int indice); // "1 - Ciência" ... "4 - Não realizada"
     // The list read again, the current note kept when it is still there.
     void reabre();
     // The note of the list's current row (codFor 0 when the list is empty).
@@ -58,7 +66,7 @@ public:
 
     // ---- controls ----
     QFrame *pnlPrincipal, *pnlTolBarTitulo, *tolBar, *tolBar_de_baixo;
-    QToolButton *btnSair, *btnIncluir, *btnEditar, *btnEliminar, *btnEtiquetas;
+    QToolButton *btnSair, *btnIncluir, *btnEditar, *btnEliminar, *btnEtiquetas, *btnCienciaNfe;
     QToolButton *btnFirst, *btnPrior, *btnNext, *btnLast;
     QComboBox* edtOrdem;
     vk::ui::DBSearchEdit* edtPesquisa;

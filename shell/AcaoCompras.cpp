@@ -9,6 +9,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmPagar.h>
 #include <data/frmPathIB.h>
+#include <fiscal/nfe/frmPrintNotasQel.h>
 #include <purchases/frmCompras_v2.h>
 
 #include <memory>
@@ -25,5 +26,9 @@ void AcaoCompras()
     dtmCaixaVKQ->dtmConectBanco(true);
     TfrmCompras_v2 form(Contexto::doPrograma());
     form.rdp = frmRdp;
+    // The manifestation goes to the emitter through the fiscal console.
+    form.manifesto = [](const QString& chave, const QString& evento, const QString& justificativa) {
+        return frmPrintNotasQel && frmPrintNotasQel->Manifesto_destinatario_(chave, evento, justificativa);
+    };
     MostraCadastro(form);
 }

@@ -99,6 +99,7 @@
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 #include <purchases/PainelAtualizacaoPrecos.h>
 #include <purchases/frmCompras_v2.h>
+#include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -1764,6 +1765,7 @@ TEST_F(JanelasCabem, ThePurchaseNoteListOnEachTab)
     ASSERT_TRUE(aplicativo->dtmCommit());
     ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
     TfrmCompras_v2 lista(contexto());
+    QRect lugar;
     dialogs.inspect([&](QDialog& d) {
         ASSERT_EQ(lista.gridCompras->dataSetModel().rowCount(), 1);
         confere(d, QStringLiteral("frmCompras_v2_lista"), Lugar::SobrePrincipal, principal.get());
@@ -1775,8 +1777,25 @@ TEST_F(JanelasCabem, ThePurchaseNoteListOnEachTab)
         lista.Page->setCurrentWidget(lista.tabFechamento);
         EXPECT_EQ(lista.gridParcelas->dataSetModel().rowCount(), 3);
         confere(d, QStringLiteral("frmCompras_v2_fechamento"), Lugar::SobrePrincipal, principal.get());
+        lugar = d.geometry();
     }).accept();
     principal->MostraFormFilho(lista);
+    // The manifestation dialog over the list, for a stored note and for a new key.
+    for (const char* painel : {"CIENCIA_XML_EDIT", "CIENCIA_XML_NEW"}) {
+        TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto(), &lista);
+        d.AjustaPainel(QLatin1String(painel));
+        d.edtFornecedor->setText(QStringLiteral("DISTRIBUIDORA DE ALIMENTOS SUL LTDA"));
+        d.edtChave->setText(QStringLiteral("43261211222333000181550010000045671000045672"));
+        d.edtnota->setText(QStringLiteral("4567 - 1"));
+        d.edtValorNota->setText(QStringLiteral("1.234,50"));
+        d.edtJustifica->setText(QStringLiteral("Mercadoria recebida conforme o pedido"));
+        uteis->ConfigFormVorlenModal(&d, lugar.y() + 60, lugar.x() + (lugar.width() - d.width()) / 2, d.height(), d.width(),
+                                     QStringLiteral("formFilho"));
+        dialogs.inspect([&](QDialog& j) {
+            confere(j, QStringLiteral("FrmCompras_V2_Lancar_Xml_Ajustes_") + QLatin1String(painel), Lugar::SobrePrincipal, principal.get());
+        }).reject();
+        vk::ui::execModal(d);
+    }
 }
 
 // A report preview opens within the screen and shows its page as wide as the window: no line
