@@ -761,6 +761,27 @@ TEST_F(RevisaoComLog, EachChangedPriceLogsItsDecision)
 
 } // namespace
 
+namespace {
+
+// An edit keeps a serial number sold meanwhile with its sale; one still in stock is written again.
+TEST_F(GravacaoCompraBanco, AnEditKeepsASerialNumberSoldMeanwhile)
+{
+    NotaCompra n = notaCompleta();
+    n.seriais.append({0, QStringLiteral("S2"), 602, 2, 4.00_dec});
+    ASSERT_TRUE(grava(n, opcoesCompletas()));
+    sql(QStringLiteral("UPDATE SERIALNUMBER SET ATIVO = 'F', NRO_CUPOM = 55 WHERE SERIALNUMBER = 'S1'"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    OpcoesGravacao o = opcoesCompletas();
+    o.emAlteracao = true;
+    o.anterior = n.id();
+    NotaCompra e = n;
+    ASSERT_TRUE(grava(e, o));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(SERIALNUMBER), ATIVO, NRO_CUPOM, NRO_NOT FROM SERIALNUMBER ORDER BY SERIALNUMBER")),
+              (QStringList{QStringLiteral("S1|F|55|700"), QStringLiteral("S2|T|0|700")}));
+}
+
+} // namespace
+
 #include <purchases/ExclusaoCompra.h>
 
 namespace {
