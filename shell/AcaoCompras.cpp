@@ -8,9 +8,12 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmPagar.h>
+#include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <fiscal/nfe/frmPrintNotasQel.h>
 #include <purchases/frmCompras_v2.h>
+#include <purchases/frmTratar_file_xml.h>
+#include <platform/ui/ModalDoor.h>
 
 #include <memory>
 
@@ -31,4 +34,17 @@ void AcaoCompras()
         return frmPrintNotasQel && frmPrintNotasQel->Manifesto_destinatario_(chave, evento, justificativa);
     };
     MostraCadastro(form);
+}
+
+void AcaoVerificarXml()
+{
+    if (!dtmAplicativo || !frmPathIB || !frmFuncoesAplicativo) return;
+    dtmAplicativo->dtmConectBanco(true);
+    // The import of sales documents writes customers on the receivables database.
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    TfrmTratar_file_xml form(Contexto::doPrograma());
+    form.setWindowState(Qt::WindowMaximized);
+    vk::ui::execModal(form);
 }

@@ -263,6 +263,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("COMPRAS3"), &AcaoCompras},
+                                      {QStringLiteral("VERIFICARARQUIVOSXML1"), &AcaoVerificarXml},
                                       {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},
                                       {QStringLiteral("OUTRASDESPESAS1"), [] { AcaoPagarContas(true); }},
                                       {QStringLiteral("RECEBIMENTOS1"), &AcaoReceberContas},

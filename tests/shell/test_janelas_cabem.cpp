@@ -99,6 +99,8 @@
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 #include <purchases/PainelAtualizacaoPrecos.h>
 #include <purchases/frmCompras_v2.h>
+#include <purchases/frmTratar_file_xml.h>
+#include <QPlainTextEdit>
 #include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
@@ -1796,6 +1798,24 @@ TEST_F(JanelasCabem, ThePurchaseNoteListOnEachTab)
         }).reject();
         vk::ui::execModal(d);
     }
+}
+
+// The XML folder check, maximised as its menu item shows it, with both lists filled.
+TEST_F(JanelasCabem, TheXmlFolderCheck)
+{
+    TfrmTratar_file_xml form(contexto());
+    for (int n = 1; n <= 30; ++n) {
+        const QVariant total = QVariant::fromValue(vk::Decimal::parse(QStringLiteral("1234.5")));
+        form.tblConfereXML.AppendRecord({QDate(2026, 12, 1 + n % 28), n, 1, total, total,
+                                         QStringLiteral("432612112223330001815500100000%1").arg(n, 14, 10, QLatin1Char('0')), 100, 55});
+        form.tblConfereTXT.AppendRecord({QDate(2026, 12, 1 + n % 28), n, 1, total, total, QString(), 100, 55});
+    }
+    form.edtPath->setText(QStringLiteral("C:\\DriveVKQ\\XML\\2026-12"));
+    form.edtsomaxml->setText(QStringLiteral("37.035,00"));
+    form.Memo1->setPlainText(QStringLiteral("3\n4\n1234 - 1 = # R$ = TXT 150.75 / XML 140"));
+    form.setWindowState(Qt::WindowMaximized);
+    dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmTratar_file_xml"), Lugar::Maximizada); }).accept();
+    vk::ui::execModal(form);
 }
 
 // A report preview opens within the screen and shows its page as wide as the window: no line
