@@ -151,7 +151,9 @@ void Gravador::removeAnterior()
     }
     api.DeleteRegistro(QStringLiteral("ITENSCOMPRA"), onde, p);
     api.DeleteRegistro(QStringLiteral("LOTES_COMPRA"), QStringLiteral("COD_FOR = :f AND NRO_NOTA = :n AND TIPO_OPE = 'C' AND INTEGRADORC = :i"), p);
-    api.DeleteRegistro(QStringLiteral("SERIALNUMBER"), QStringLiteral("COD_FOR = :f AND NRO_NOT = :n AND INTEGRADORC = :i"), p);
+    // A unit sold meanwhile keeps its row: its sale is no part of the note being replaced.
+    api.DeleteRegistro(QStringLiteral("SERIALNUMBER"),
+                       QStringLiteral("COD_FOR = :f AND NRO_NOT = :n AND INTEGRADORC = :i AND (ATIVO = 'T' OR ATIVO IS NULL)"), p);
     marca(QStringLiteral("anterior"));
 }
 
@@ -252,6 +254,12 @@ void Gravador::itens()
         bool doItem = false;
         for (const ItemCompra& it : n.itens) doItem = doItem || (it.temSerial && it.nroItem == s.nroItem && it.codMer == s.codMer);
         if (!doItem) continue;
+        // The sold unit an edit kept is there already.
+        if (o.emAlteracao && !api.primeiraLinha(QStringLiteral("SERIALNUMBER"), QStringLiteral("SERIALNUMBER = :s AND COD_MER = :m"),
+                                                {{QStringLiteral("s"), s.serial.trimmed().left(30)}, {QStringLiteral("m"), s.codMer}},
+                                                QStringLiteral("CONTROL"))
+                                   .isEmpty())
+            continue;
         vk::db::Query q(api.mainDb, QStringLiteral("SELECT COALESCE(MAX(CONTROL), 0) FROM SERIALNUMBER"), {});
         q.Open();
         s.control = q.Fields(0).AsInteger() + 1;
@@ -504,7 +512,8 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
     const QString qtd = m.quantidade.toString();
     if (!nota.cab.imobilizado && !m.quantidade.isZero()) {
         poe(QStringLiteral("qtd_est"), qtd, remocao ? "-" : "+");
-        if (nota.cab.pedido) poe(QStringLiteral("qtd_est_2"), qtd, remocao ? "-" : "+");
+        // A regular entry (ENTRADA_PEDIDO "F") moves the fiscal stock too; one by purchase order does not.
+        if (!nota.cab.pedido) poe(QStringLiteral("qtd_est_2"), qtd, remocao ? "-" : "+");
     }
     if (remocao) {
         if (!o.naoAlterarCusto) poe(QStringLiteral("Vlr_Cus"), c.custoMedio.toString(), "=");

@@ -131,6 +131,14 @@ vk::Gravacao gravaPrecos(const Contexto& ctx, TfrmFuncoesAplicativo& f, const QL
                 if (!mudouPreco) t << QStringLiteral("DATA_CAD") << hoje << QStringLiteral("=");
                 mudouPreco = true;
                 f.GravaLogPreco(l.codMer, QLatin1String(kTipoLog[k]), l.precoAnt[k], r3(l.preco[k]));
+                // The decision behind the price, with the cash log on (chkLog_de_caixa).
+                f.GravaLog_Geral(QStringLiteral("CM%1 %2").arg(k + 1).arg(l.codMer),
+                                 QStringLiteral("%1 com=%2 comA=%3 cstM=%4 Va=%5 Mg=%6 sug=%7 Vat=%8")
+                                     .arg(k + 1)
+                                     .arg(l.vlrCom.toString(), l.vlrComA.toString(), l.vlrCustoMed.toString(), l.precoAnt[k].toString(),
+                                          l.lucro[k].toString(), l.sugerido[k].toString(), l.preco[k].toString())
+                                     .left(100),
+                                 false);
             }
             for (int k = 0; k < 3; ++k)
                 if (r3(l.lucro[k]) != r3(l.lucroAnt[k])) t << QLatin1String(kColunaLucro[k]) << r3(l.lucro[k]).toString() << QStringLiteral("=");

@@ -2,6 +2,7 @@
 
 #include "frmCompras_V2_Lancar_Item.h"
 #include "GravacaoCompra.h"
+#include "PainelAtualizacaoPrecos.h"
 
 #include <purchases/rules/LotesSeriaisCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
@@ -19,6 +20,7 @@
 #include <platform/db/ValueCheck.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/DataGrid.h>
+#include <platform/ui/ItemGrid.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
 #include <registers/common/frmCadastroPadrao.h>
@@ -105,6 +107,9 @@ TfrmCompras_V2_Lancar::TfrmCompras_V2_Lancar(const Contexto& ctx, QWidget* paren
     criaCabecalho();
     criaItens();
     criaFechamento();
+    pnlAtualizacao = new PainelAtualizacaoPrecos(m_ctx, corpo);
+    pnlAtualizacao->setVisible(false);
+    v->addWidget(pnlAtualizacao);
 
     // Settings read once.
     SpedHabilitado = ligado("s_p_c_Habilitado");
@@ -125,6 +130,7 @@ TfrmCompras_V2_Lancar::TfrmCompras_V2_Lancar(const Contexto& ctx, QWidget* paren
     connect(btnSalvar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnSalvarClick);
     connect(btnCancelar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnCancelarClick);
     connect(Page, &QTabWidget::currentChanged, this, &TfrmCompras_V2_Lancar::PageChange);
+    ligaGravacao();
 }
 
 TfrmCompras_V2_Lancar::~TfrmCompras_V2_Lancar() = default;
@@ -561,6 +567,7 @@ void TfrmCompras_V2_Lancar::FormActivate()
                                                              QStringLiteral("NOME"), QStringLiteral("CODIGO, NOME")))
         edtFornec->addItem(l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CODIGO")));
     Ajusta_Cfop_de_compra();
+    carregaIndices();
     botoesEdicao(false);
     btnincluirXml->setEnabled(false); // the XML import hands its notes over when it comes
     Page->setCurrentWidget(tabCabecalho);
@@ -615,6 +622,9 @@ void TfrmCompras_V2_Lancar::btnIncluirClick()
     for (QLineEdit* e : {edtPar, edtPer, edtDiasAlt, edtVlrFatura, edtEmis}) e->clear();
     edtPlanoContas->setText(QStringLiteral("00.000.000"));
     lblPlano->clear();
+    chkInd->setChecked(false);
+    chkIndClick();
+    edtInd->setCurrentIndex(-1);
     NotaDeXml = false;
     UltimoTipoPC.clear();
     UltimaAliqPis = Decimal::parse(QStringLiteral("1.65"));
@@ -1123,7 +1133,23 @@ void TfrmCompras_V2_Lancar::btnSalvarClick()
     edtValorTotalNotaEnter();
     if (CorrigirSt) espalhaStDigitado(m_nota, TotalStItens);
     m_nota.parcelas = chkParcelas->isChecked() ? parcelas() : QList<ParcelaCompra>{};
-    if (gravacao(m_nota)) done(1);
+    m_revisao.clear();
+    if (!gravacao(m_nota)) return;
+    if (chkAtualizaCusto_Venda->isChecked() && !m_revisao.isEmpty()) mostraRevisao(m_revisao);
+    else done(1);
+}
+
+// The note is stored: the price review takes the tabs' place, and only Voltar is left.
+void TfrmCompras_V2_Lancar::mostraRevisao(const QList<vk::compras::LinhaAtualizacao>& linhas)
+{
+    Page->hide();
+    for (QToolButton* b : {btnIncluir, btnincluirXml, btnCancelar, btnSalvar}) b->setEnabled(false);
+    btnSair2->setEnabled(true);
+    pnlAtualizacao->rdp = rdp;
+    pnlAtualizacao->carrega(linhas, m_empresaGravada.isEmpty() && m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Load_Cod_Empresa()
+                                                                                          : m_empresaGravada);
+    pnlAtualizacao->show();
+    pnlAtualizacao->gridAtualizacao->setFocus();
 }
 
 // ---- payable parcels ----
@@ -1219,7 +1245,29 @@ void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
     gc->addWidget(edtPlanoContas);
     gc->addWidget(btnbuscaPlanoContas);
     gc->addWidget(lblPlano, 1);
-    gp->addWidget(pnlCaixaGeral, 4, 0, 1, 4);
+    gp->addWidget(pnlCaixaGeral, 5, 0, 1, 4);
+    // The payables' adjustment index, chosen from the index table.
+    chkInd = new QCheckBox(QStringLiteral("Indices"), pnlParcelas);
+    chkInd->setObjectName(QStringLiteral("chkInd"));
+    gp->addWidget(chkInd, 4, 0);
+    edtInd = new QComboBox(pnlParcelas);
+    edtInd->setObjectName(QStringLiteral("edtInd"));
+    edtInd->setEnabled(false);
+    edtInd->installEventFilter(this);
+    gp->addWidget(edtInd, 4, 1, 1, 2);
+    vlrind = new QLineEdit(pnlParcelas);
+    vlrind->setObjectName(QStringLiteral("vlrind"));
+    vlrind->setReadOnly(true);
+    vlrind->setEnabled(false);
+    vlrind->setAlignment(Qt::AlignRight);
+    vlrind->setMaximumWidth(110);
+    gp->addWidget(vlrind, 4, 3);
+    connect(chkInd, &QCheckBox::clicked, this, &TfrmCompras_V2_Lancar::chkIndClick);
+    connect(edtInd, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant v = edtInd->currentData(Qt::UserRole + 1);
+        if (edtInd->currentIndex() < 0 || v.isNull()) vlrind->clear();
+        else mostra(vlrind, v.value<Decimal>(), 4);
+    });
     connect(btnbuscaPlanoContas, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnbuscaPlanoContasClick);
 
     using vk::db::FieldType;
@@ -1237,7 +1285,7 @@ void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
     GridParcelas->dataSetModel().setNumberFormat(TfrmCadastroPadrao::formatoNumeros(), {});
     GridParcelas->setMinimumHeight(130);
     GridParcelas->setMinimumWidth(300);
-    gp->addWidget(GridParcelas, 0, 4, 5, 1);
+    gp->addWidget(GridParcelas, 0, 4, 6, 1);
     gp->setColumnStretch(4, 1);
     pnlParcelas->setVisible(false);
     g->addWidget(pnlParcelas, 10, 0, 1, 6);
@@ -1264,6 +1312,20 @@ void TfrmCompras_V2_Lancar::mostraParcelas(const QList<ParcelaCompra>& p)
     tblParcelas.EmptyDataSet();
     for (const ParcelaCompra& x : p) tblParcelas.AppendRecord({x.nroPar, x.datVen, QVariant::fromValue(x.vlrPar)});
     tblParcelas.First();
+}
+
+void TfrmCompras_V2_Lancar::carregaParcelas(const QList<ParcelaCompra>& p, bool algumaPaga)
+{
+    LancaParcelas = algumaPaga ? 0 : 1;
+    m_mostrando = true;
+    chkParcelas->setChecked(!p.isEmpty());
+    m_mostrando = false;
+    pnlParcelas->setVisible(!p.isEmpty());
+    pnlParcelas->setEnabled(LancaParcelas == 1);
+    edtPar->setText(QString::number(p.size()));
+    mostra(edtVlrFatura, m_nota.cab.vlrFatura);
+    edtEmis->setText(textoDaData(m_nota.cab.dataEmi));
+    mostraParcelas(p);
 }
 
 QList<ParcelaCompra> TfrmCompras_V2_Lancar::parcelas() const
@@ -1298,6 +1360,28 @@ void TfrmCompras_V2_Lancar::btnCancelaParcelaClick()
     tblParcelas.EmptyDataSet();
     edtPar->setText(QStringLiteral("0"));
     edtPer->clear();
+}
+
+// The index table, by name, each with its current value.
+void TfrmCompras_V2_Lancar::carregaIndices()
+{
+    edtInd->clear();
+    for (const QVariantMap& l : m_ctx.modAplicativo().linhas(QStringLiteral("INDICES"), QStringLiteral("1 = 1"), {}, QStringLiteral("NOME_IND"),
+                                                             QStringLiteral("COD_IND, NOME_IND, VLR_IND"))) {
+        edtInd->addItem(l.value(QStringLiteral("NOME_IND")).toString().trimmed(), l.value(QStringLiteral("COD_IND")).toInt());
+        const QVariant v = l.value(QStringLiteral("VLR_IND"));
+        edtInd->setItemData(edtInd->count() - 1, v.isNull() ? QVariant() : QVariant::fromValue(vk::decimalOf(v).value_or(Decimal())),
+                            Qt::UserRole + 1);
+    }
+    edtInd->setCurrentIndex(-1);
+}
+
+void TfrmCompras_V2_Lancar::chkIndClick()
+{
+    const bool liga = chkInd->isChecked();
+    edtInd->setEnabled(liga);
+    vlrind->setEnabled(liga);
+    if (liga) edtInd->setFocus();
 }
 
 void TfrmCompras_V2_Lancar::btnAlteraVenClick()
@@ -1349,6 +1433,10 @@ bool TfrmCompras_V2_Lancar::gravaNota(NotaCompra& n)
     o.chkAjustaAliqSt = chkAjustaAliqSt->isChecked();
     o.usaFormula = ligado("chkBotao_Formula");
     o.regimeNormal = RegimeTributario.startsWith(QLatin1Char('3'));
+    o.codIndice = chkInd->isChecked() && edtInd->currentIndex() >= 0 ? edtInd->currentData().toInt() : 0;
+    m_revisao.clear();
+    if (o.chkAtualizaCusto_Venda) o.revisao = &m_revisao;
+    m_empresaGravada = !o.codEmpresa.isEmpty() ? o.codEmpresa : f->Load_Cod_Empresa();
     const vk::Gravacao g = vk::compras::GravaCompra(m_ctx, *f, n, o);
     if (!g) {
         aviso(g.motivo());
@@ -1368,7 +1456,7 @@ void TfrmCompras_V2_Lancar::btnCancelarClick()
 
 void TfrmCompras_V2_Lancar::SpeedButton4Click()
 {
-    done(2);
+    done(pnlAtualizacao->isVisible() ? 1 : 2); // after the review the note is stored
 }
 
 void TfrmCompras_V2_Lancar::done(int r)
@@ -1389,7 +1477,7 @@ void TfrmCompras_V2_Lancar::keyPressEvent(QKeyEvent* e)
 {
     const int k = e->key();
     UltimaTecla = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : k == Qt::Key_Tab ? 9 : 0;
-    if (UltimaTecla == 13 && focusWidget() != dbgItensCompra) {
+    if (UltimaTecla == 13 && focusWidget() != dbgItensCompra && focusWidget() != pnlAtualizacao->gridAtualizacao) {
         focusNextChild(); // Enter moves on as Tab does
         return;
     }

@@ -8,6 +8,7 @@
 #include <purchases/rules/CabecalhoCompraRegras.h>
 #include <purchases/rules/NotaCompra.h>
 #include <purchases/rules/TotaisCompra.h>
+#include <purchases/RevisaoPrecos.h>
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>
@@ -24,6 +25,8 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 class TFrmCompras_V2_Lancar_Item;
+class PainelAtualizacaoPrecos;
+class TfrmRdp;
 namespace vk::ui {
 class DataGrid;
 }
@@ -50,12 +53,14 @@ public:
     QString CfopAnterior;
     int UltimaTecla = 0;
 
-    // The store of the note (the next step of the purchases): the form hands it the checked,
-    // totalled note; true when it was kept. Unset, Salvar stays disabled.
+    // The store of the note: the form hands it the checked, totalled note; true when it was
+    // kept. Set by the constructor to the purchases' store (ligaGravacao); unset, Salvar stays
+    // disabled.
     std::function<bool(vk::compras::NotaCompra&)> gravacao;
     // Hands `gravacao` the store of the purchases (GravaCompra) with the closing tab's choices:
     // asks "Confirma nota de compra ?", stores in one operation and shows a failure, the note
-    // staying in the form to be stored again.
+    // staying in the form to be stored again. With "Atualizar valores de custo e venda" the
+    // price review (pnlAtualizacao) then takes the tabs' place; Voltar closes with 1.
     void ligaGravacao();
     bool gravaNota(vk::compras::NotaCompra& n);
     // The version an edit replaces (the list sets them with EmAlteracao); LancaParcelas 0 when
@@ -98,10 +103,14 @@ public:
     void chkParcelasClick();
     void btnGerarParcelaClick();
     void btnbuscaPlanoContasClick();
+    void chkIndClick();
     void btnCancelaParcelaClick();
     void btnAlteraVenClick();
     bool TestaParcelas();
     QList<vk::compras::ParcelaCompra> parcelas() const; // as the grid holds them
+    // The stored instalments of a note in alteration (open and paid): the panel shows them, and
+    // with a paid one stays locked (LancaParcelas 0), so storing leaves the payables alone.
+    void carregaParcelas(const QList<vk::compras::ParcelaCompra>& p, bool algumaPaga);
     // ---- lots and serial numbers of the current item (panels over the item list) ----
     void abreLotes();
     void btnIncluirLoteClick();
@@ -143,6 +152,15 @@ public:
     QLineEdit* edtPlanoContas;
     QToolButton* btnbuscaPlanoContas;
     QLabel* lblPlano;
+    QCheckBox* chkInd;  // "Indices": the payables carry the chosen index
+    QComboBox* edtInd;  // the payables' index table (COD_IND, NOME_IND)
+    QLineEdit* vlrind;  // its current value (VLR_IND)
+    // The sale-price review after a store (hidden until then) and the report wrapper of its
+    // price print, handed by the opener.
+    PainelAtualizacaoPrecos* pnlAtualizacao;
+    TfrmRdp* rdp = nullptr;
+    // Shows the review of these rows in place of the tabs (Salvar does, after the store).
+    void mostraRevisao(const QList<vk::compras::LinhaAtualizacao>& linhas);
     vk::ui::DataGrid* GridParcelas;
     vk::db::MemTable tblParcelas;
     QFrame *PanLote, *pnlSerial;
@@ -200,4 +218,7 @@ private:
     bool m_fechado = false;
     bool m_mostrando = false;
     QString m_entradaProposta; // the entry date as last proposed
+    QList<vk::compras::LinhaAtualizacao> m_revisao; // filled by the store for the review
+    QString m_empresaGravada;                       // the company whose stock the store moved
+    void carregaIndices();
 };

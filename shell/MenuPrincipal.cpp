@@ -1,5 +1,6 @@
 #include "MenuPrincipal.h"
 
+#include "AcaoCompras.h"
 #include "AcaoContas.h"
 #include "AcaoLivroCaixa.h"
 #include "AcaoFrenteCaixa.h"
@@ -261,6 +262,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("IMPRESSODEBOLETOS1"), &AcaoImpressaoBoletos},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
+                                      {QStringLiteral("COMPRAS3"), &AcaoCompras},
+                                      {QStringLiteral("VERIFICARARQUIVOSXML1"), &AcaoVerificarXml},
                                       {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},
                                       {QStringLiteral("OUTRASDESPESAS1"), [] { AcaoPagarContas(true); }},
                                       {QStringLiteral("RECEBIMENTOS1"), &AcaoReceberContas},

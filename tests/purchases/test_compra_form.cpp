@@ -183,7 +183,7 @@ TEST_F(CompraForm, CorrectingAnItemClearsItsBenefitCodeAndTheTotalsShowOnTheClos
     EXPECT_EQ(f.edtValorProdutos->text(), QStringLiteral("100,00"));
     EXPECT_EQ(f.edtBaseIcms->text(), QStringLiteral("70,00"));
     EXPECT_EQ(f.edtValorIcms->text(), QStringLiteral("12,60"));
-    EXPECT_FALSE(f.btnSalvar->isEnabled()); // the store comes with the next step
+    EXPECT_TRUE(f.btnSalvar->isEnabled()); // the form comes with the purchases' own store
     // Entering the note total works it out: 100,00 + 10,00 of freight.
     f.edtFrete->setText(QStringLiteral("10"));
     f.edtVlrTotalNota->setText(QStringLiteral("110,00"));
@@ -692,3 +692,320 @@ TEST_F(CompraForm, TheCompanyOfTheNoteShowsItsCnpj)
     f.carregaNota(n);
     EXPECT_EQ(f.lblCnpjEmpresa->text(), QStringLiteral("CNPJ: 98.765.432/0001-10"));
 }
+
+#include <purchases/PainelAtualizacaoPrecos.h>
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/frmRdp.h>
+#include <tests/support/FalhaCommit.h>
+#include <platform/ui/ItemGrid.h>
+#include <base/frmfuncvkq.h>
+#include <registers/common/frmCadastroPadrao.h>
+
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace {
+
+// The review after a store: the grid's cells typed through the keyboard, as a clerk does.
+class RevisaoForm : public CompraForm {
+protected:
+    // A note of three items (the beans twice) stored with "Atualizar valores de custo e venda"
+    // through Salvar, which then shows the review in place of the tabs.
+    PainelAtualizacaoPrecos& gravaComRevisao()
+    {
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 0, VLR_VEN = 10, VLR_VEN_2 = 11, VLR_VEN_3 = 9, LUCRO = 30, LUCRO2 = 40, "
+                           "LUCRO3 = 20 WHERE COD_RED = 502"));
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 0, VLR_VEN = 40, VLR_VEN_2 = 42, VLR_VEN_3 = 38, LUCRO = 25, LUCRO2 = 30, "
+                           "LUCRO3 = 20 WHERE COD_RED = 501"));
+        EXPECT_TRUE(aplicativo->dtmCommit());
+        auto& f = abre();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        cabecalho(f, 1, QStringLiteral("57"), QStringLiteral("1"), 10);
+        f.edtDtEmis->setText(QStringLiteral("10/01/2026"));
+        f.edtDtaEntr->setText(QStringLiteral("12/01/2026"));
+        f.edtVlrProdutos->setText(QStringLiteral("44,00"));
+        f.edtVlrTotalNota->setText(QStringLiteral("44,00"));
+        NotaCompra n = f.nota();
+        n.itens = {item(502, "FEIJAO PRETO 1KG", "000", 7.00_dec, 0_dec, 0_dec), item(501, "ARROZ TIPO 1 5KG", "000", 30.00_dec, 0_dec, 0_dec),
+                   item(502, "FEIJAO PRETO 1KG", "000", 7.00_dec, 0_dec, 0_dec)};
+        for (int i = 0; i < n.itens.size(); ++i) n.itens[i].nroItem = i + 1;
+        f.carregaNota(n);
+        f.Page->setCurrentWidget(f.tabFechamento);
+        EXPECT_EQ(f.Page->currentWidget(), f.tabFechamento);
+        f.chkAtualizaCusto_Venda->setChecked(true);
+        f.rdp = &rdp;
+        dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Confirma"));
+        f.btnSalvarClick();
+        return *f.pnlAtualizacao;
+    }
+    int coluna(const PainelAtualizacaoPrecos& p, const char* campo) const
+    {
+        const auto cols = p.gridAtualizacao->gridColumns();
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].fieldName.compare(QLatin1String(campo), Qt::CaseInsensitive) == 0) return c;
+        return -1;
+    }
+    QString mostrado(const PainelAtualizacaoPrecos& p, int linha, const char* campo) const
+    {
+        const auto& m = p.gridAtualizacao->dataSetModel();
+        return m.data(m.index(linha, coluna(p, campo))).toString();
+    }
+    // Types a cell's text and confirms it with Enter (a refused text leaves the editor open).
+    void digita(PainelAtualizacaoPrecos& p, int linha, const char* campo, const QString& texto)
+    {
+        vk::ui::ItemGrid* g = p.gridAtualizacao;
+        g->setFocus();
+        g->setCurrentIndex(g->dataSetModel().index(linha, coluna(p, campo)));
+        for (const QChar c : texto) QTest::keyClick(alvo(g), c.toLatin1());
+        QTest::keyClick(alvo(g), Qt::Key_Return);
+    }
+    static QWidget* alvo(vk::ui::ItemGrid* g)
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == g || g->isAncestorOf(f)) ? f : g;
+    }
+    vk::Decimal preco(int cod, const char* coluna)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM MERCADORIAS WHERE COD_RED = %2").arg(QLatin1String(coluna)).arg(cod)).value<vk::Decimal>();
+    }
+    TfrmRdp rdp;
+};
+
+// Salvar with the review: the note is stored, the review replaces the tabs with one row per
+// item ordered by name; a retyped price moves its margin, a retyped margin only the suggestion
+// once recomputed, a suggestion applied to price 2 only; stored once asked; then the print
+// stage with the changed prices' report and the labels; Voltar closes as stored.
+TEST_F(RevisaoForm, TheReviewAfterTheStoreEditsStoresAndPrints)
+{
+    auto& p = gravaComRevisao();
+    auto& f = *form;
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 1);
+    EXPECT_EQ(f.result(), 0); // still open
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_FALSE(f.Page->isVisible());
+    EXPECT_FALSE(f.btnSalvar->isEnabled() || f.btnCancelar->isEnabled() || f.btnIncluir->isEnabled() || f.btnincluirXml->isEnabled());
+    EXPECT_TRUE(f.btnSair2->isEnabled());
+    EXPECT_TRUE(p.btnGravaAtualizados->isVisible() && p.grpAtualiza->isVisible() && p.vl1->isChecked());
+    EXPECT_FALSE(p.btnPrintlog->isVisible() || p.btnEtiqueta->isVisible() || p.grpPrecos->isVisible());
+    EXPECT_EQ(p.edtOrdem_lista->currentText(), QStringLiteral("Nome do produto"));
+    ASSERT_EQ(p.cdsAtualizacao.RecordCount(), 3);
+    EXPECT_EQ(mostrado(p, 0, "NOM_MER"), QStringLiteral("ARROZ TIPO 1 5KG"));
+    EXPECT_EQ(mostrado(p, 1, "COD_MER"), QStringLiteral("502"));
+    EXPECT_EQ(mostrado(p, 2, "COD_MER"), QStringLiteral("502"));
+    EXPECT_EQ(mostrado(p, 1, "vlr_com"), QStringLiteral("7,000"));
+    EXPECT_EQ(mostrado(p, 1, "vlr_atu"), QStringLiteral("10,00"));
+    // By code the rice comes last.
+    p.edtOrdem_lista->setCurrentIndex(0);
+    p.edtOrdem_listaClick();
+    EXPECT_EQ(mostrado(p, 0, "COD_MER"), QStringLiteral("501"));
+    EXPECT_EQ(mostrado(p, 2, "COD_MER"), QStringLiteral("502"));
+    p.edtOrdem_lista->setCurrentIndex(1);
+    p.edtOrdem_listaClick();
+
+    TfrmFuncoesAplicativo& fa = *funcoes;
+    const LinhaAtualizacao feijao = p.linhas()[0]; // the first item, row 1 by name
+    ASSERT_EQ(feijao.codMer, 502);
+    // A retyped price recomputes its margin.
+    digita(p, 1, "vlr_atu", QStringLiteral("12,50"));
+    const vk::Decimal margem = fa.CalculaLucroInverso(feijao.vlrCom, feijao.vlrCustoMed, feijao.vlrComA, 12.50_dec);
+    EXPECT_EQ(p.linhas()[0].lucro[0], margem);
+    EXPECT_EQ(mostrado(p, 1, "LUCRO"), vk::ui::formatNumber(margem, 2, TfrmCadastroPadrao::formatoNumeros()));
+    // A retyped margin changes nothing else until the suggestions are recomputed.
+    const vk::Decimal sugAntes = p.linhas()[0].sugerido[1];
+    digita(p, 1, "lucro2", QStringLiteral("50"));
+    EXPECT_EQ(p.linhas()[0].lucro[1], 50_dec);
+    EXPECT_EQ(p.linhas()[0].sugerido[1], sugAntes);
+    EXPECT_EQ(p.linhas()[0].preco[1], 11_dec);
+    p.btnRecalculaVlrSugestivoClick();
+    EXPECT_EQ(p.linhas()[0].sugerido[1], fa.CalculaLucro(feijao.vlrCom, feijao.vlrCustoMed, feijao.vlrComA, 50_dec));
+    EXPECT_EQ(p.linhas()[0].preco[1], 11_dec);
+    // The suggestion applied to sale price 2 only.
+    p.vl2->setChecked(true);
+    p.btnProcessoVlrSugestivoClick();
+    EXPECT_EQ(p.linhas()[0].preco[1], p.linhas()[0].sugerido[1]);
+    EXPECT_EQ(p.linhas()[0].preco[0], 12.50_dec);
+    EXPECT_EQ(p.linhas()[1].preco[0], 40_dec);
+    // The purchase columns are typed only when allowed.
+    EXPECT_FALSE(p.gridAtualizacao->dataSetModel().flags(p.gridAtualizacao->dataSetModel().index(0, coluna(p, "vlr_com"))) & Qt::ItemIsEditable);
+    p.chkPermiteAlterarCompra->setChecked(true);
+    EXPECT_TRUE(p.gridAtualizacao->dataSetModel().flags(p.gridAtualizacao->dataSetModel().index(0, coluna(p, "vlr_com"))) & Qt::ItemIsEditable);
+    p.chkPermiteAlterarCompra->setChecked(false);
+
+    // Refused at the question: nothing written.
+    dialogs.expect(QStringLiteral("Gravar valores atualizados para o cadastro de produtos?")).click(QStringLiteral("Cancela"));
+    p.btnGravaAtualizadosClick();
+    EXPECT_EQ(preco(502, "VLR_VEN"), 10_dec);
+    EXPECT_TRUE(p.btnGravaAtualizados->isVisible());
+    dialogs.expect(QStringLiteral("Gravar valores atualizados para o cadastro de produtos?")).click(QStringLiteral("Confirma"));
+    p.btnGravaAtualizadosClick();
+    EXPECT_TRUE(p.precosGravados());
+    EXPECT_EQ(preco(502, "VLR_VEN"), 12.50_dec);
+    EXPECT_EQ(preco(502, "LUCRO"), ArredondaCasas(3, margem));
+    EXPECT_EQ(preco(501, "VLR_VEN"), 40_dec);
+    EXPECT_EQ(preco(501, "VLR_VEN_2"), ArredondaCasas(3, p.linhas()[1].sugerido[1]));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(QUAL_VALOR) FROM LOGPRECOS WHERE COD_MER = 501")), QStringList{QStringLiteral("Venda 2")});
+    // The print stage.
+    EXPECT_FALSE(p.btnGravaAtualizados->isVisible() || p.grpAtualiza->isVisible() || p.chkPermiteAlterarCompra->isVisible() ||
+                 p.btnProcessoVlrSugestivo->isVisible() || p.btnRecalculaVlrSugestivo->isVisible());
+    EXPECT_TRUE(p.btnPrintlog->isVisible() && p.btnEtiqueta->isVisible() && p.grpPrecos->isVisible() && p.rdTodosP->isChecked());
+
+    // The changed prices' report, 135 columns: every row, or only the changed ones.
+    auto imprime = [&] {
+        QStringList linhas;
+        dialogs.inspect([&](QDialog&) {
+                   const QString t = QString::fromLatin1(rdp.textoImpressora(false));
+                   for (QString l : t.split(QStringLiteral("\r\n"))) {
+                       while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+                       linhas << l;
+                   }
+               })
+            .reject();
+        p.btnPrintlogClick();
+        return linhas;
+    };
+    auto linha = [](const char* barras, const char* nome, const char* compra, const char* custo, const char* antes, const char* novo) {
+        QString l(135, QLatin1Char(' '));
+        auto e = [&](int c, const QString& t) { l.replace(c - 1, t.size(), t); };
+        auto d = [&](int c, const QString& t) { l.replace(c - t.size(), t.size(), t); };
+        e(1, QLatin1String(barras));
+        e(20, QLatin1String(nome));
+        d(80, QLatin1String(compra));
+        d(100, QLatin1String(custo));
+        d(120, QLatin1String(antes));
+        d(135, QLatin1String(novo));
+        while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+        return l;
+    };
+    QStringList todas = imprime();
+    ASSERT_GT(todas.size(), 9);
+    EXPECT_TRUE(todas.contains(linha("7891000100103", "ARROZ TIPO 1 5KG", "30,00", "30,00", "40,00", "40,00"))) << todas.join('\n').toStdString();
+    EXPECT_TRUE(todas.contains(linha("7891000100110", "FEIJAO PRETO 1KG", "7,00", "7,00", "10,00", "12,50")));
+    EXPECT_TRUE(todas.contains(QString(135, QLatin1Char('-'))));
+    p.rdAlterados->setChecked(true);
+    const QStringList alteradas = imprime();
+    EXPECT_FALSE(alteradas.contains(linha("7891000100103", "ARROZ TIPO 1 5KG", "30,00", "30,00", "40,00", "40,00")));
+    EXPECT_TRUE(alteradas.contains(linha("7891000100110", "FEIJAO PRETO 1KG", "7,00", "7,00", "10,00", "12,50")));
+
+    // The labels: the queue holds the note's rows at the new prices, then the label form opens.
+    dialogs.expect(QStringLiteral("Etiqueta de produto")).reject();
+    p.btnEtiquetaClick();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CODIGO, TRIM(BARRAS), VLR_VEN, QUANTIDADE FROM ETIQUETAREAD ORDER BY CODIGO, VLR_VEN")),
+              (QStringList{QStringLiteral("501|7891000100103|40|1"), QStringLiteral("502|7891000100110|10|1"),
+                           QStringLiteral("502|7891000100110|12.5|1")}));
+    // Voltar closes the window as stored.
+    f.SpeedButton4Click();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// What the review's cells do with bad input: a text that is no number is refused and the
+// editor stays; an emptied price is 0 and its margin follows; the purchase columns refuse typing.
+TEST_F(RevisaoForm, BadInputInTheReviewCells)
+{
+    auto& p = gravaComRevisao();
+    // The cell's editor takes only what a number may hold: letters and a second comma are not
+    // typed at all; an emptied cell gets its value back (no price of 0 by a stray key); a number
+    // beyond the column's size is refused and the editor stays open.
+    struct Caso {
+        const char* campo;
+        const char* digitado;
+        const char* mensagem; // empty: taken
+        const char* mostrado;
+    } casos[] = {
+        {"vlr_atu", "abc", "", "10,00"},
+        {"vlr_atu", "1,,5", "", "1,50"},
+        {"LUCRO", "--3", "", "-3,00"},
+        {"vlr_min", "99999999999999999999", "Valor fora da faixa dos números (mais de 18 dígitos).", "9,00"},
+        {"VLR_PRA", "11,555", "", "11,56"},
+        {"lucro3", "", "", "20,00"},
+    };
+    for (const Caso& c : casos) {
+        if (*c.mensagem) dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("OK"));
+        digita(p, 1, c.campo, QString::fromUtf8(c.digitado));
+        if (*c.mensagem) {
+            EXPECT_NE(p.gridAtualizacao->cellEditor(), nullptr) << c.digitado;
+            p.gridAtualizacao->cancelRow();
+        }
+        EXPECT_EQ(p.gridAtualizacao->cellEditor(), nullptr) << c.digitado;
+        EXPECT_EQ(mostrado(p, 1, c.campo), QString::fromUtf8(c.mostrado)) << c.campo << " " << c.digitado;
+        EXPECT_EQ(dialogs.pending(), 0) << c.digitado;
+    }
+    // What the row holds is what the store would write: the emptied price kept its value.
+    EXPECT_EQ(p.linhas()[0].preco[0], 1.50_dec);
+    EXPECT_EQ(p.linhas()[0].preco[2], 9_dec);
+    // The read-only columns take no typing.
+    digita(p, 1, "vlr_com", QStringLiteral("1"));
+    EXPECT_EQ(mostrado(p, 1, "vlr_com"), QStringLiteral("7,000"));
+    EXPECT_EQ(p.gridAtualizacao->cellEditor(), nullptr);
+}
+
+// A refused commit of the prices keeps none of them and the review stays to store them again.
+TEST_F(RevisaoForm, ARefusedCommitOfThePricesKeepsNoneAndTheReviewStays)
+{
+    auto& p = gravaComRevisao();
+    digita(p, 1, "vlr_atu", QStringLiteral("12,50"));
+    vk::test::preparaFalhaCommit(*aplicativo);
+    vk::test::recusaCommits(*aplicativo);
+    dialogs.expect(QStringLiteral("Gravar valores atualizados para o cadastro de produtos?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente.")).click(QStringLiteral("Fechar"));
+    p.btnGravaAtualizadosClick();
+    EXPECT_FALSE(p.precosGravados());
+    EXPECT_TRUE(p.btnGravaAtualizados->isVisible());
+    EXPECT_EQ(preco(502, "VLR_VEN"), 10_dec);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOGPRECOS")).toInt(), 0);
+    vk::test::aceitaCommits(*aplicativo);
+    dialogs.expect(QStringLiteral("Gravar valores atualizados para o cadastro de produtos?")).click(QStringLiteral("Confirma"));
+    p.btnGravaAtualizadosClick();
+    EXPECT_TRUE(p.precosGravados());
+    EXPECT_EQ(preco(502, "VLR_VEN"), 12.50_dec);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOGPRECOS")).toInt(), 1);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The payables' adjustment index: the index table offered by name with its value, switched on
+// by "Indices", and the chosen index stored on the note's payables.
+TEST_F(CompraForm, TheParcelsIndexIsChosenFromTheIndexTableAndStored)
+{
+    sql(QStringLiteral("INSERT INTO INDICES (COD_IND, NOME_IND, VLR_IND) VALUES (3, 'DOLAR', 5.1234)"));
+    sql(QStringLiteral("INSERT INTO INDICES (COD_IND, NOME_IND, VLR_IND) VALUES (4, 'CUB', 2.5)"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 0 WHERE COD_RED = 502"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& f = abre(); // the form's own store, nothing handed in
+    cabecalho(f, 1, QStringLiteral("58"), QStringLiteral("1"), 10);
+    f.edtDtEmis->setText(QStringLiteral("10/01/2026"));
+    f.edtDtaEntr->setText(QStringLiteral("12/01/2026"));
+    f.edtVlrProdutos->setText(QStringLiteral("100,00"));
+    f.edtVlrTotalNota->setText(QStringLiteral("100,00"));
+    NotaCompra n = f.nota();
+    n.itens = {item(502, "FEIJAO PRETO 1KG", "000", 100.00_dec, 0_dec, 0_dec)};
+    f.carregaNota(n);
+    f.Page->setCurrentWidget(f.tabFechamento);
+    f.chkParcelas->setChecked(true);
+    ASSERT_EQ(f.edtInd->count(), 2);
+    EXPECT_EQ(f.edtInd->itemText(0), QStringLiteral("CUB"));
+    EXPECT_FALSE(f.edtInd->isEnabled() || f.vlrind->isEnabled());
+    f.chkInd->click();
+    EXPECT_TRUE(f.edtInd->isEnabled() && f.vlrind->isEnabled());
+    EXPECT_TRUE(f.vlrind->isReadOnly());
+    f.edtInd->setCurrentIndex(f.edtInd->findData(3));
+    EXPECT_EQ(f.vlrind->text(), QStringLiteral("5,1234"));
+    f.edtPar->setText(QStringLiteral("2"));
+    f.edtPer->setText(QStringLiteral("30"));
+    f.btnGerarParcelaClick();
+    ASSERT_TRUE(f.btnSalvar->isEnabled());
+    dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Confirma"));
+    f.btnSalvarClick();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_PAR, COD_IND FROM CONTASAPAGAR ORDER BY NRO_PAR")),
+              (QStringList{QStringLiteral("1|3"), QStringLiteral("2|3")}));
+    // Switched off again, the next note's payables carry none.
+    auto& g = abre();
+    g.chkParcelas->setChecked(true);
+    EXPECT_FALSE(g.chkInd->isChecked() || g.edtInd->isEnabled());
+    EXPECT_EQ(g.edtInd->currentIndex(), -1);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+} // namespace

@@ -191,7 +191,7 @@ TEST_F(GravacaoCompraBanco, ANewNoteMovesStockAndCostsOncePerItem)
     EXPECT_EQ(campo(601, "CUSTO_OPE"), 7_dec);
     EXPECT_EQ(campo(602, "QTD_EST"), 7_dec);
     EXPECT_EQ(campo(602, "VLR_CUS"), 7_dec);
-    EXPECT_EQ(campo(601, "QTD_EST_2"), 10_dec); // not an entry by purchase order
+    EXPECT_EQ(campo(601, "QTD_EST_2"), 20_dec); // a regular entry (not by purchase order) moves it too
     // The margin set stays; the margin 0 of a set price is filled; the NCM the product has stays.
     EXPECT_EQ(campo(601, "LUCRO2"), 30_dec);
     EXPECT_NE(campo(601, "LUCRO"), Decimal());
@@ -218,10 +218,11 @@ TEST_F(GravacaoCompraBanco, TwoItemsOfOneProductMoveStockTwiceAndTheVariantsOfTh
         const char* codNcm;
     };
     const Caso casos[] = {
-        {"normal", false, false, false, "20", "10", 2, "73181500"},
+        // A regular entry (pedido "F") moves both stocks; an entry by purchase order only the first.
+        {"normal", false, false, false, "20", "20", 2, "73181500"},
         {"imobilizado", true, false, false, "10", "10", 0, "73181500"},
-        {"pedido F", false, true, false, "20", "20", 2, "73181500"},
-        {"NCM", false, false, true, "20", "10", 2, "84719012"},
+        {"pedido T", false, true, false, "20", "10", 2, "73181500"},
+        {"NCM", false, false, true, "20", "20", 2, "84719012"},
     };
     int numero = 200;
     for (const Caso& c : casos) {
@@ -725,6 +726,226 @@ TEST_F(GravacaoCompraBanco, WithCostsNotToChangeTheStoredAverageCostIsTheOneRead
     EXPECT_EQ(campo(601, "VLR_COM"), 7_dec);
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_EQ(linhas[0].vlrCustoMed, 5_dec);
+}
+
+} // namespace
+
+namespace {
+
+// With the cash log on, each changed price leaves the decision behind it in the general log;
+// a price left as it was leaves none.
+class RevisaoComLog : public GravacaoCompraBanco {
+protected:
+    void antesDaBiblioteca() override { ajuste(QStringLiteral("chkLog_de_caixa"), QStringLiteral("SIM")); }
+};
+
+TEST_F(RevisaoComLog, EachChangedPriceLogsItsDecision)
+{
+    QList<LinhaAtualizacao> rev;
+    OpcoesGravacao o = opcoes();
+    o.revisao = &rev;
+    NotaCompra n = nota(996, {item(1, 601, 10_dec, 70.00_dec), item(2, 602, 5_dec, 20.00_dec)});
+    ASSERT_TRUE(grava(n, o));
+    ASSERT_EQ(rev.size(), 2);
+    editaPreco(rev[0], *funcoes, 0, 13.50_dec);
+    editaPreco(rev[0], *funcoes, 2, 11_dec);
+    const LinhaAtualizacao& l = rev[0];
+    ASSERT_TRUE(gravaPrecos(contexto(), *funcoes, rev, false, funcoes->Load_Cod_Empresa()));
+    // Values as the engine's texts with a decimal point; a log line ends at 100 characters.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(OPERACAO), TRIM(LOG) FROM LOG_GERAL WHERE OPERACAO SIMILAR TO 'CM[123] %' ORDER BY OPERACAO")),
+              (QStringList{QStringLiteral("CM1 601|1 com=7.00 comA=7.000000 cstM=6.000 Va=12.000 Mg=%1 sug=%2 Vat=13.50")
+                               .arg(l.lucro[0].toString(), l.sugerido[0].toString()),
+                           QStringLiteral("CM3 601|3 com=7.00 comA=7.000000 cstM=6.000 Va=0 Mg=%1 sug=%2 Vat=11")
+                               .arg(l.lucro[2].toString(), l.sugerido[2].toString())}));
+}
+
+} // namespace
+
+namespace {
+
+// An edit keeps a serial number sold meanwhile with its sale; one still in stock is written again.
+TEST_F(GravacaoCompraBanco, AnEditKeepsASerialNumberSoldMeanwhile)
+{
+    NotaCompra n = notaCompleta();
+    n.seriais.append({0, QStringLiteral("S2"), 602, 2, 4.00_dec});
+    ASSERT_TRUE(grava(n, opcoesCompletas()));
+    sql(QStringLiteral("UPDATE SERIALNUMBER SET ATIVO = 'F', NRO_CUPOM = 55 WHERE SERIALNUMBER = 'S1'"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    OpcoesGravacao o = opcoesCompletas();
+    o.emAlteracao = true;
+    o.anterior = n.id();
+    NotaCompra e = n;
+    ASSERT_TRUE(grava(e, o));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(SERIALNUMBER), ATIVO, NRO_CUPOM, NRO_NOT FROM SERIALNUMBER ORDER BY SERIALNUMBER")),
+              (QStringList{QStringLiteral("S1|F|55|700"), QStringLiteral("S2|T|0|700")}));
+}
+
+} // namespace
+
+#include <purchases/ExclusaoCompra.h>
+
+namespace {
+
+// Deleting a stored note.
+class ExclusaoCompraBanco : public GravacaoCompraBanco {
+protected:
+    vk::Gravacao exclui(const NotaCompra& n, const OpcoesExclusao& o = {}) { return ExcluiCompra(contexto(), *funcoes, n.id(), o); }
+    // The note with everything, stored.
+    NotaCompra gravada()
+    {
+        NotaCompra n = notaCompleta();
+        EXPECT_TRUE(grava(n, opcoesCompletas()));
+        return n;
+    }
+    QStringList produtos() { return linhas(QStringLiteral("SELECT COD_RED, QTD_EST, QTD_EST_2, VLR_CUS, TRIM(VALORLETRAS) FROM MERCADORIAS ORDER BY COD_RED")); }
+};
+
+// Stock, costs, lots, serial numbers, payables, items and header back as before the note: the
+// average cost without the note's value, an "Excl. NC. de " log per item; a second delete finds nothing.
+TEST_F(ExclusaoCompraBanco, ADeleteGivesEverythingBack)
+{
+    const NotaCompra n = gravada();
+    ASSERT_EQ(campo(601, "QTD_EST"), 10_dec);
+    ASSERT_EQ(campo(601, "VLR_CUS"), 6_dec);
+    // Another note of product 601, kept: its stock and value stay after the delete.
+    NotaCompra outra = nota(701, {item(1, 601, 10_dec, 40.00_dec)});
+    ASSERT_TRUE(grava(outra, opcoes()));
+    ASSERT_EQ(campo(601, "QTD_EST"), 20_dec); // 10 at 6.000 + 10 at 4.000: 5.000
+    ASSERT_EQ(campo(601, "VLR_CUS"), 5_dec);
+    const QStringList logs602 = logs(602);
+    ASSERT_TRUE(exclui(n));
+    EXPECT_EQ(conta(QStringLiteral("COMPRAS")), 1);
+    EXPECT_EQ(conta(QStringLiteral("ITENSCOMPRA")), 1);
+    for (const char* t : {"LOTES_COMPRA", "SERIALNUMBER", "CONTASAPAGAR"}) EXPECT_EQ(conta(QLatin1String(t)), 0) << t;
+    // 601: 20 in stock at 5.000 less 10 that cost 70.00: 10 at 3.000; its lots gone, the stock follows.
+    EXPECT_EQ(campo(601, "VLR_CUS"), 3_dec);
+    EXPECT_EQ(campo(601, "QTD_EST"), 0_dec);
+    EXPECT_EQ(logs(601).mid(logs(601).size() - 2),
+              (QStringList{QStringLiteral("Excl. NC. de DISTRIBUIDORA SUL|-|10"), QStringLiteral("Ajuste de Lotes|-|10")}));
+    // 602: a stock of -1 less 2 leaves nothing at a cost: the cost stays and so do its letters.
+    EXPECT_EQ(campo(602, "QTD_EST"), -3_dec);
+    EXPECT_EQ(campo(602, "QTD_EST_2"), 0_dec);
+    EXPECT_EQ(campo(602, "VLR_CUS"), 4_dec);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(VALORLETRAS) FROM MERCADORIAS WHERE COD_RED = 602")).toString(), funcoes->ConverteRL(QStringLiteral("4.000")));
+    EXPECT_EQ(logs(602).size(), logs602.size() + 1);
+    EXPECT_EQ(logs(602).last(), QStringLiteral("Excl. NC. de DISTRIBUIDORA SUL|-|2"));
+    // Gone already: nothing more is taken.
+    const QStringList depois = produtos();
+    const vk::Gravacao g = exclui(n);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(g.motivo(), kMsgNotaNaoEncontrada);
+    EXPECT_EQ(produtos(), depois);
+}
+
+// What a delete leaves: paid instalments and a hand-typed title of the same invoice number; a
+// sold serial number without its purchase; and for fixed assets the stock, its logs and serials.
+TEST_F(ExclusaoCompraBanco, WhatADeleteLeaves)
+{
+    NotaCompra n = gravada();
+    // The first instalment paid; a title typed by hand for the same invoice number.
+    sql(QStringLiteral("INSERT INTO CONTASPAGAS (COD_FOR, NRO_TIT, NRO_PAR, NRO_NOTA, VLR_PAR) "
+                       "SELECT COD_FOR, NRO_TIT, NRO_PAR, NRO_NOTA, VLR_PAR FROM CONTASAPAGAR WHERE NRO_PAR = 1"));
+    sql(QStringLiteral("DELETE FROM CONTASAPAGAR WHERE NRO_PAR = 1"));
+    sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, NRO_NOTA, VLR_PAR, VLR_SALDO) "
+                       "SELECT COD_FOR, 'FRETE 700', 1, 700, 12, 12 FROM CONTASAPAGAR WHERE NRO_PAR = 2"));
+    // The serial number sold meanwhile.
+    sql(QStringLiteral("UPDATE SERIALNUMBER SET ATIVO = 'F', NRO_CUPOM = 55"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(exclui(n));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(NRO_TIT), NRO_PAR FROM CONTASPAGAS")), QStringList{QStringLiteral("700 1|1")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(NRO_TIT) FROM CONTASAPAGAR")), QStringList{QStringLiteral("FRETE 700")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(SERIALNUMBER), COD_MER, COD_FOR, NRO_NOT, VLR_COM, INTEGRADORC, NRO_CUPOM FROM SERIALNUMBER")),
+              QStringList{QStringLiteral("S1|602|0|0|0|0|55")});
+
+    // Fixed assets: no stock, no log, the serial numbers stay; the rest goes.
+    NotaCompra imob = notaCompleta();
+    imob.cab.nroNot = 710;
+    imob.cab.integrador = 4710;
+    imob.cab.imobilizado = true;
+    imob.seriais[0].serial = QStringLiteral("S2");
+    ASSERT_TRUE(grava(imob, opcoesCompletas()));
+    const QStringList antes = produtos();
+    const int logsAntes = conta(QStringLiteral("LOGESTOQUE"));
+    ASSERT_TRUE(exclui(imob));
+    EXPECT_EQ(produtos(), antes);
+    EXPECT_EQ(conta(QStringLiteral("LOGESTOQUE")), logsAntes);
+    EXPECT_EQ(conta(QStringLiteral("SERIALNUMBER"), QStringLiteral("SERIALNUMBER = 'S2' AND NRO_NOT = 710")), 1);
+    for (const char* t : {"COMPRAS", "ITENSCOMPRA", "LOTES_COMPRA"}) EXPECT_EQ(conta(QLatin1String(t)), 0) << t;
+    EXPECT_EQ(conta(QStringLiteral("CONTASAPAGAR"), QStringLiteral("TRIM(NRO_TIT) = '710 1'")), 0);
+}
+
+// A statement failing at each step in turn, or a refused commit, keeps nothing; the next delete works.
+TEST_F(ExclusaoCompraBanco, AFailureAtAnyStepOrAtTheCommitKeepsNothing)
+{
+    const NotaCompra n = gravada();
+    const QStringList antes = retrato();
+    for (const char* m : {"cab", "parcelas", "lotes", "item 1", "item 2", "seriais", "fim"}) {
+        OpcoesExclusao o;
+        o.marca = [m](const QString& aqui) {
+            if (aqui == QLatin1String(m)) throw vk::db::DbError(QStringLiteral("falha de teste"));
+        };
+        const vk::Gravacao g = exclui(n, o);
+        EXPECT_FALSE(g) << m;
+        EXPECT_FALSE(g.motivo().contains(QStringLiteral("falha de teste"))) << "no engine text reaches the user";
+        EXPECT_EQ(retrato(), antes) << m;
+    }
+    vk::test::preparaFalhaCommit(*aplicativo);
+    vk::test::recusaCommits(*aplicativo);
+    const QStringList comMarca = retrato();
+    const vk::Gravacao g = exclui(n);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(g.motivo(), QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente."));
+    EXPECT_EQ(retrato(), comMarca);
+    vk::test::aceitaCommits(*aplicativo);
+    ASSERT_TRUE(exclui(n));
+    EXPECT_EQ(conta(QStringLiteral("COMPRAS")), 0);
+}
+
+// A delete killed (SIGKILL) at a step, or right after its commit: the next start finds the note
+// whole or gone, never half.
+class ExclusaoInterrompida : public ExclusaoCompraBanco, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ExclusaoInterrompida, TheNoteIsWholeOrGoneAtTheNextStart)
+{
+    gravada();
+    const QStringList comNota = retrato();
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("ExclusaoFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(GetParam())}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(GetParam()))) << fim.saida.toStdString();
+    reabreModulos();
+    if (conta(QStringLiteral("COMPRAS")) == 1) {
+        EXPECT_EQ(retrato(), comNota);
+    } else {
+        for (const char* t : {"ITENSCOMPRA", "LOTES_COMPRA", "SERIALNUMBER", "CONTASAPAGAR"}) EXPECT_EQ(conta(QLatin1String(t)), 0) << t;
+        EXPECT_EQ(campo(601, "QTD_EST"), 0_dec);
+        EXPECT_EQ(campo(602, "QTD_EST"), -3_dec);
+    }
+}
+
+const char* const kPontosExclusao[] = {"cab", "parcelas", "item 1", "item 2", "seriais", "fim", "depois"};
+
+INSTANTIATE_TEST_SUITE_P(Marcas, ExclusaoInterrompida, ::testing::ValuesIn(kPontosExclusao),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return QString::fromLatin1(i.param).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString(); });
+
+class ExclusaoFilho : public vk::test::SoComoFilho<ExclusaoCompraBanco> {};
+
+TEST_F(ExclusaoFilho, DeletesAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const auto morre = [ponto] {
+        std::printf("MORREU %s\n", qPrintable(ponto));
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
+    OpcoesExclusao o;
+    o.marca = [ponto, morre](const QString& aqui) {
+        if (aqui == ponto) morre();
+    };
+    const vk::Gravacao g = exclui(notaCompleta(), o);
+    if (g && ponto == QLatin1String("depois")) morre();
+    ADD_FAILURE() << "the delete ended without stopping at " << ponto.toStdString() << ": " << g.motivo().toStdString();
 }
 
 } // namespace

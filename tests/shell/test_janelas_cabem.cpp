@@ -98,6 +98,11 @@
 #include <pos/cashdesk/MrgMovCaixa.h>
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
+#include <purchases/PainelAtualizacaoPrecos.h>
+#include <purchases/frmCompras_v2.h>
+#include <purchases/frmTratar_file_xml.h>
+#include <QPlainTextEdit>
+#include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -1797,6 +1802,31 @@ TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
         EXPECT_EQ(form.parcelas().size(), 3);
         confere(d, QStringLiteral("frmCompras_V2_Lancar_parcelas"), Lugar::SobrePrincipal, principal.get());
         lugar = d.geometry();
+        // The sale-price review after the store, in its review and print stages.
+        auto dec = [](const char* t) { return vk::Decimal::parse(QLatin1String(t)); };
+        vk::compras::LinhaAtualizacao r;
+        r.codMer = 501;
+        r.nomMer = QStringLiteral("ARROZ TIPO 1 5KG");
+        r.codBar = QStringLiteral("7891000100103");
+        r.quantidade = dec("12");
+        r.qtdEst = dec("1234.5");
+        r.vlrCom = dec("1234.5");
+        r.vlrComA = dec("1298.725");
+        r.vlrCustoMed = dec("1187.333");
+        r.preco = r.precoAnt = r.precoOld = {dec("1599.9"), dec("1650"), dec("1499.9")};
+        r.lucro = r.lucroAnt = {dec("29.6"), dec("33.66"), dec("21.5")};
+        r.sugerido = {dec("1688.34"), dec("1733.56"), dec("1577.84")};
+        r.vlrComAlt = QStringLiteral("Compra diferente da ultima");
+        r.tributosAtual = QStringLiteral("PC= 01 - CFOP= 5.102 / Cst NfcE= 000 a 17% / Cst Nfe= 000 a 17%");
+        vk::compras::LinhaAtualizacao r2 = r;
+        r2.nomMer = QStringLiteral("ARROZ TIPO 1 5KG - 10 UNIDADES");
+        r2.vlrComAlt.clear();
+        form.mostraRevisao({r, r2});
+        EXPECT_TRUE(form.pnlAtualizacao->isVisible());
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_revisao"), Lugar::SobrePrincipal, principal.get());
+        form.pnlAtualizacao->estagioImpressao();
+        EXPECT_TRUE(form.pnlAtualizacao->btnEtiqueta->isVisible());
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_revisao_impressao"), Lugar::SobrePrincipal, principal.get());
     }).accept();
     principal->MostraFormFilho(form);
 
@@ -1814,6 +1844,82 @@ TEST_F(JanelasCabem, ThePurchaseNoteFormOnEachTabAndItsItemDialog)
         confere(d, QStringLiteral("FrmCompras_V2_Lancar_Item"), Lugar::SobrePrincipal, principal.get());
     }).reject();
     vk::ui::execModal(item);
+}
+
+// The purchase note list over the main window, on each of its four tabs with a stored note.
+TEST_F(JanelasCabem, ThePurchaseNoteListOnEachTab)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CNPJ, IE, TIPO, UF_CIDADE, ATIVO) VALUES "
+                       "(1, 'DISTRIBUIDORA DE ALIMENTOS SUL LTDA', '11.222.333/0001-81', '0960012345', 'J', 'RS', 'T')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (10, 'COMPRA PARA COMERCIALIZACAO', '1.102', 'T')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, PRO_ATIVO) VALUES "
+                       "(501, '7891000100103', 'ARROZ TIPO 1 5KG', 'FD', 'T')"));
+    sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, INTEGRADOR, COD_NAT, DATA_EMI, DATA_ENT, CHAVE_NFE, E_NFE, VLR_PRO, "
+                       "VLR_TOT, VLR_FATURA, BASE_ICMS, VLR_ICMS, SITUACAO_DOC, ENTRADA_PEDIDO, NOTA_IMOBIL, COD_EMP, MANIFESTO) VALUES "
+                       "(1, 4567, '1', 3600, 10, '2026-12-10', '2026-12-12', '43261211222333000181550010000045671000045672', 'T', "
+                       "1234.5, 1234.5, 1234.5, 1234.5, 209.87, '0', 'F', 'F', 1, '1 - Ciência')"));
+    sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, INTEGRADOR, NRO_ITEM, COD_MER, QTD_MER, MULTI, QTD_TOTAL, VLR_UNI, "
+                       "SUB_TOT, CST_ITEM, P_ICMS, VLR_ICMS, CFOP_ITEM, COD_NCM) VALUES "
+                       "(1, 4567, '1', 3600, 1, 501, 50, 1, 50, 24.69, 1234.5, '000', 17, 209.87, '1.102', '10063021')"));
+    sql(QStringLiteral("INSERT INTO CAD_CONTAS_PAGAR (COD_CAD, NOME_CAD, COD_CAD_FOR) VALUES (1, 'DISTRIBUIDORA DE ALIMENTOS SUL LTDA', 1)"));
+    for (int p = 1; p <= 3; ++p)
+        sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, NRO_NOTA, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO) VALUES "
+                           "(1, '4567 1', %1, 4567, '2026-12-10', '2027-01-%2', 411.5, 411.5)")
+                .arg(p)
+                .arg(p * 9, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    TfrmCompras_v2 lista(contexto());
+    QRect lugar;
+    dialogs.inspect([&](QDialog& d) {
+        ASSERT_EQ(lista.gridCompras->dataSetModel().rowCount(), 1);
+        confere(d, QStringLiteral("frmCompras_v2_lista"), Lugar::SobrePrincipal, principal.get());
+        lista.Page->setCurrentWidget(lista.tabCabecalho);
+        confere(d, QStringLiteral("frmCompras_v2_cabecalho"), Lugar::SobrePrincipal, principal.get());
+        lista.Page->setCurrentWidget(lista.tabItens);
+        EXPECT_EQ(lista.dbgItensCompra->dataSetModel().rowCount(), 1);
+        confere(d, QStringLiteral("frmCompras_v2_itens"), Lugar::SobrePrincipal, principal.get());
+        lista.Page->setCurrentWidget(lista.tabFechamento);
+        EXPECT_EQ(lista.gridParcelas->dataSetModel().rowCount(), 3);
+        confere(d, QStringLiteral("frmCompras_v2_fechamento"), Lugar::SobrePrincipal, principal.get());
+        lugar = d.geometry();
+    }).accept();
+    principal->MostraFormFilho(lista);
+    // The manifestation dialog over the list, for a stored note and for a new key.
+    for (const char* painel : {"CIENCIA_XML_EDIT", "CIENCIA_XML_NEW"}) {
+        TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto(), &lista);
+        d.AjustaPainel(QLatin1String(painel));
+        d.edtFornecedor->setText(QStringLiteral("DISTRIBUIDORA DE ALIMENTOS SUL LTDA"));
+        d.edtChave->setText(QStringLiteral("43261211222333000181550010000045671000045672"));
+        d.edtnota->setText(QStringLiteral("4567 - 1"));
+        d.edtValorNota->setText(QStringLiteral("1.234,50"));
+        d.edtJustifica->setText(QStringLiteral("Mercadoria recebida conforme o pedido"));
+        uteis->ConfigFormVorlenModal(&d, lugar.y() + 60, lugar.x() + (lugar.width() - d.width()) / 2, d.height(), d.width(),
+                                     QStringLiteral("formFilho"));
+        dialogs.inspect([&](QDialog& j) {
+            confere(j, QStringLiteral("FrmCompras_V2_Lancar_Xml_Ajustes_") + QLatin1String(painel), Lugar::SobrePrincipal, principal.get());
+        }).reject();
+        vk::ui::execModal(d);
+    }
+}
+
+// The XML folder check, maximised as its menu item shows it, with both lists filled.
+TEST_F(JanelasCabem, TheXmlFolderCheck)
+{
+    TfrmTratar_file_xml form(contexto());
+    for (int n = 1; n <= 30; ++n) {
+        const QVariant total = QVariant::fromValue(vk::Decimal::parse(QStringLiteral("1234.5")));
+        form.tblConfereXML.AppendRecord({QDate(2026, 12, 1 + n % 28), n, 1, total, total,
+                                         QStringLiteral("432612112223330001815500100000%1").arg(n, 14, 10, QLatin1Char('0')), 100, 55});
+        form.tblConfereTXT.AppendRecord({QDate(2026, 12, 1 + n % 28), n, 1, total, total, QString(), 100, 55});
+    }
+    form.edtPath->setText(QStringLiteral("C:\\DriveVKQ\\XML\\2026-12"));
+    form.edtsomaxml->setText(QStringLiteral("37.035,00"));
+    form.Memo1->setPlainText(QStringLiteral("3\n4\n1234 - 1 = # R$ = TXT 150.75 / XML 140"));
+    form.setWindowState(Qt::WindowMaximized);
+    dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmTratar_file_xml"), Lugar::Maximizada); }).accept();
+    vk::ui::execModal(form);
 }
 
 // A report preview opens within the screen and shows its page as wide as the window: no line
