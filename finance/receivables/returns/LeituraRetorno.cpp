@@ -1,0 +1,427 @@
+#include "LeituraRetorno.h"
+
+#include <base/frmfuncvkq.h>
+#include <data/dtmReceber.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace vk::retorno {
+
+namespace {
+
+// ---- The file as lines ----
+
+// The lines of a file (single bytes), their ends and trailing blanks taken off: a line a bank
+// or a mail program trimmed is read as if padded to its layout's width.
+QStringList linhasDoArquivo(const QString& caminho, bool& abriu)
+{
+    QFile f(caminho);
+    abriu = f.open(QIODevice::ReadOnly);
+    if (!abriu) return {};
+    QStringList l = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    for (QString& x : l) {
+        while (!x.isEmpty() && (x.back() == QLatin1Char('\r') || x.back() == QLatin1Char(' '))) x.chop(1);
+    }
+    while (!l.isEmpty() && l.back().isEmpty()) l.removeLast();
+    return l;
+}
+
+// A refusal: the file, and for a line its number and field.
+struct Recusa {
+    QString texto;
+};
+
+QString nomeDoArquivo(const QString& caminho) { return QFileInfo(caminho).fileName(); }
+
+Recusa recusaLinha(int linha, const QString& campo, int de, int ate, const QString& lido, const QString& porque)
+{
+    return {QStringLiteral("Linha %1, campo %2 (posições %3 a %4): \"%5\" %6.").arg(linha).arg(campo).arg(de).arg(ate).arg(lido, porque)};
+}
+
+// A field of a fixed-width line (1-based, both ends included).
+QString campo(const QString& linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
+
+bool soDigitos(const QString& s)
+{
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// Reads numbered fields of one line, stopping at the first that does not convert.
+class Campos {
+public:
+    Campos(const QString& linha, int numero) : m_linha(linha), m_numero(numero) {}
+    int inteiro(const char* nome, int de, int ate)
+    {
+        const QString s = campo(m_linha, de, ate);
+        if (!soDigitos(s)) falha(nome, de, ate, s, QStringLiteral("não é um número"));
+        return s.toInt();
+    }
+    // Money with two implied decimals, exact in cents.
+    vk::Decimal valor(const char* nome, int de, int ate)
+    {
+        const QString s = campo(m_linha, de, ate);
+        if (!soDigitos(s)) falha(nome, de, ate, s, QStringLiteral("não é um valor"));
+        return vk::Decimal::fromUnits(s.toLongLong(), 2);
+    }
+    // A date DDMMAAAA, or DDMMAA with the year in 2000.
+    QDate dataEm(const char* nome, int de, int ate)
+    {
+        const QString s = campo(m_linha, de, ate);
+        QDate d;
+        if (soDigitos(s)) {
+            if (s.size() == 8) d = QDate(s.mid(4, 4).toInt(), s.mid(2, 2).toInt(), s.left(2).toInt());
+            else if (s.size() == 6) d = QDate(2000 + s.mid(4, 2).toInt(), s.mid(2, 2).toInt(), s.left(2).toInt());
+        }
+        if (!d.isValid()) falha(nome, de, ate, s, QStringLiteral("não é uma data"));
+        return d;
+    }
+    QString texto(int de, int ate) const { return campo(m_linha, de, ate); }
+    [[noreturn]] void falha(const char* nome, int de, int ate, const QString& lido, const QString& porque) const
+    {
+        throw recusaLinha(m_numero, QString::fromUtf8(nome), de, ate, lido, porque);
+    }
+
+private:
+    const QString& m_linha;
+    int m_numero;
+};
+
+// ---- The slip of a record ----
+
+struct Boleto {
+    int chave = 0, cliente = 0;
+    QString nome;
+    bool achado = false;
+};
+
+Boleto procuraBoleto(TdtmReceber& receber, int banco, const QStringList& formas)
+{
+    Boleto b;
+    for (const QString& nn : formas) {
+        if (nn.isEmpty()) continue;
+        const QVariantMap m = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"),
+                                                    {{QStringLiteral("b"), banco}, {QStringLiteral("n"), nn}},
+                                                    QStringLiteral("CHAVEBOLETO, COD_CLI, NOMESACADO"));
+        if (m.isEmpty()) continue;
+        b.achado = true;
+        b.chave = m.value(QStringLiteral("CHAVEBOLETO")).toInt();
+        b.cliente = m.value(QStringLiteral("COD_CLI")).toInt();
+        b.nome = m.value(QStringLiteral("NOMESACADO")).toString().trimmed();
+        return b;
+    }
+    b.nome = QString::fromUtf8(kBoletoNaoLocalizado);
+    return b;
+}
+
+QString observacaoDoTitulo(TdtmReceber& receber, int chave)
+{
+    if (chave <= 0) return {};
+    return receber.primeiraLinha(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_BARRAS = :k"), {{QStringLiteral("k"), chave}},
+                                 QStringLiteral("OBS_TIT"))
+        .value(QStringLiteral("OBS_TIT"))
+        .toString()
+        .trimmed();
+}
+
+void preencheBoleto(TdtmReceber& receber, LinhaRetorno& r, const Boleto& b)
+{
+    r.chaveBoleto = b.chave;
+    r.codCli = b.cliente;
+    r.nomeCli = b.nome;
+    r.obsBoleto = observacaoDoTitulo(receber, b.chave);
+}
+
+// ---- CNAB 240 (FEBRABAN segments T and U) ----
+
+enum class NossoNumero240 { QuatroFormas, Campo38a57, Itau41a49 };
+enum class Textos240 { Febraban, Sicoob, Itau };
+
+// What a bank's CNAB 240 return reads differently from FEBRABAN's standard.
+struct Layout240 {
+    const char* chave;
+    const char* codigoBanco;     // positions 1-3 of every record
+    int nroBanco;                // BOLETOS.NRO_BANCO
+    NossoNumero240 nossoNumero;
+    int motivos;                 // motive codes of 2 from position 214
+    Textos240 textos;
+    bool ocorrenciaSacado;       // U 154-157 looked up in list A001
+};
+
+const Layout240 kLayouts240[] = {
+    {"BB", "001", 1, NossoNumero240::QuatroFormas, 5, Textos240::Febraban, true},
+    {"CEF", "104", 104, NossoNumero240::QuatroFormas, 5, Textos240::Febraban, true},
+};
+
+const Layout240* layout240(const QString& chave)
+{
+    for (const Layout240& l : kLayouts240)
+        if (chave == QLatin1String(l.chave)) return &l;
+    return nullptr;
+}
+
+QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStringList& linhas, const ListasCodigos& listas)
+{
+    constexpr int kLargura = 240;
+    const QString banco = QLatin1String(lay.codigoBanco);
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].size() > kLargura)
+            throw Recusa{QStringLiteral("Linha %1: tem %2 posições, o leiaute tem %3.").arg(i + 1).arg(linhas[i].size()).arg(kLargura)};
+    }
+    const auto linha = [&](int i) { return linhas[i].leftJustified(kLargura, QLatin1Char(' ')); };
+    // The file header: this bank's, a return ("2" at 143).
+    {
+        const QString h = linha(0);
+        Campos c(h, 1);
+        if (campo(h, 1, 3) != banco) c.falha("código do banco", 1, 3, campo(h, 1, 3), QStringLiteral("não é o banco do arquivo"));
+        if (campo(h, 8, 8) != QLatin1String("0"))
+            c.falha("tipo de registro", 8, 8, campo(h, 8, 8), QStringLiteral("não é o header do arquivo"));
+        if (campo(h, 143, 143) != QLatin1String("2"))
+            c.falha("código remessa/retorno", 143, 143, campo(h, 143, 143), QStringLiteral("não é um arquivo de retorno"));
+    }
+    QList<LinhaRetorno> rows;
+    int lotes = 0, inicioLote = -1;
+    bool fim = false;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString l = linha(i);
+        const int n = i + 1;
+        Campos c(l, n);
+        if (fim) throw Recusa{QStringLiteral("Linha %1: registro após o trailer do arquivo.").arg(n)};
+        if (campo(l, 1, 3) != banco) c.falha("código do banco", 1, 3, campo(l, 1, 3), QStringLiteral("não é o banco do arquivo"));
+        const QString tipo = campo(l, 8, 8);
+        if (tipo == QLatin1String("1")) {
+            if (inicioLote >= 0) throw Recusa{QStringLiteral("Linha %1: lote aberto sem o trailer do lote anterior.").arg(n)};
+            inicioLote = i;
+            ++lotes;
+        } else if (tipo == QLatin1String("5")) {
+            if (inicioLote < 0) throw Recusa{QStringLiteral("Linha %1: trailer de lote sem header de lote.").arg(n)};
+            const int qtd = c.inteiro("quantidade de registros do lote", 18, 23);
+            if (qtd != i - inicioLote + 1)
+                throw Recusa{QStringLiteral("Linha %1: o lote tem %2 registros e o trailer do lote informa %3.").arg(n).arg(i - inicioLote + 1).arg(qtd)};
+            inicioLote = -1;
+        } else if (tipo == QLatin1String("9")) {
+            if (inicioLote >= 0) throw Recusa{QStringLiteral("Linha %1: trailer do arquivo com um lote aberto.").arg(n)};
+            const int qLotes = c.inteiro("quantidade de lotes do arquivo", 18, 23);
+            const int qRegs = c.inteiro("quantidade de registros do arquivo", 24, 29);
+            if (qLotes != lotes || qRegs != linhas.size())
+                throw Recusa{QStringLiteral("Linha %1: o arquivo tem %2 lotes e %3 registros e o trailer informa %4 e %5.")
+                                 .arg(n).arg(lotes).arg(linhas.size()).arg(qLotes).arg(qRegs)};
+            fim = true;
+        } else if (tipo == QLatin1String("3")) {
+            if (inicioLote < 0) throw Recusa{QStringLiteral("Linha %1: detalhe fora de um lote.").arg(n)};
+            const QString seg = campo(l, 14, 14);
+            if (seg == QLatin1String("U")) throw Recusa{QStringLiteral("Linha %1: segmento U sem o segmento T.").arg(n)};
+            if (seg != QLatin1String("T")) {
+                if (seg == QLatin1String("Y")) continue; // optional data the settlement does not use
+                c.falha("segmento", 14, 14, seg, QStringLiteral("não é um segmento do retorno"));
+            }
+            if (i + 1 >= linhas.size() || campo(linha(i + 1), 8, 8) != QLatin1String("3") || campo(linha(i + 1), 14, 14) != QLatin1String("U"))
+                throw Recusa{QStringLiteral("Linha %1: segmento T sem o segmento U.").arg(n)};
+            const QString u = linha(i + 1);
+            Campos cu(u, n + 1);
+            if (campo(u, 1, 3) != banco) cu.falha("código do banco", 1, 3, campo(u, 1, 3), QStringLiteral("não é o banco do arquivo"));
+            LinhaRetorno r;
+            r.linhaArquivo = n;
+            r.codOcorrencia = c.inteiro("código de movimento", 16, 17);
+            const QString nnCampo = c.texto(38, 57);
+            QStringList formas;
+            switch (lay.nossoNumero) {
+            case NossoNumero240::QuatroFormas:
+                formas = {SoNumeros(nnCampo), SoNumeros(campo(l, 38, 56)), SoNumeros(campo(l, 47, 57)), SoNumeros(campo(l, 47, 56))};
+                r.nossoNumero = formas.first();
+                break;
+            case NossoNumero240::Campo38a57:
+                r.nossoNumero = SoNumeros(nnCampo);
+                formas = {r.nossoNumero};
+                break;
+            case NossoNumero240::Itau41a49:
+                r.nossoNumero = SoNumeros(campo(l, 41, 49));
+                formas = {r.nossoNumero};
+                break;
+            }
+            r.valorTit = c.valor("valor nominal do título", 82, 96);
+            int motivos[5] = {};
+            for (int m = 0; m < lay.motivos; ++m) motivos[m] = ListasCodigos::codigoDe(c.texto(214 + 2 * m, 215 + 2 * m));
+            r.codOcorrencia2 = cu.inteiro("código de movimento", 16, 17);
+            r.vlrPago = cu.valor("valor pago", 78, 92);
+            r.dataPagto = cu.dataEm("data da ocorrência", 138, 145);
+            const QString sacado = cu.texto(154, 157);
+            r.complemOcor = cu.texto(181, 210).trimmed();
+            if (lay.textos == Textos240::Febraban) {
+                r.ocorrencia = listas.ocorrencia(r.codOcorrencia);
+                r.ocorrencia2 = listas.ocorrencia(r.codOcorrencia2);
+                for (int m = 0; m < lay.motivos; ++m) r.motivo[m] = listas.motivo(motivos[m], r.codOcorrencia);
+            }
+            if (lay.ocorrenciaSacado) r.ocorrenciaA001 = listas.ocorrenciaSacado(ListasCodigos::codigoDe(sacado));
+            preencheBoleto(receber, r, procuraBoleto(receber, lay.nroBanco, formas));
+            rows << r;
+            ++i; // the U segment
+        } else {
+            c.falha("tipo de registro", 8, 8, tipo, QStringLiteral("não é um registro do leiaute"));
+        }
+    }
+    if (!fim) throw Recusa{QStringLiteral("Arquivo incompleto: falta o trailer do arquivo.")};
+    return rows;
+}
+
+QStringList linhasDaLista(const QString& pasta, const QString& nome, QStringList& faltando)
+{
+    QFile f(QDir(pasta).filePath(nome));
+    if (!f.open(QIODevice::ReadOnly)) {
+        faltando << nome;
+        return {};
+    }
+    QStringList l = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString& x : l) x.remove(QLatin1Char('\r'));
+    return l;
+}
+
+} // namespace
+
+// ---- Bank recognition ----
+
+QString identificaBanco(const QString& primeiraLinha, const QStringList& conveniosCressol)
+{
+    QString l = RemoveAcentos(primeiraLinha);
+    while (!l.isEmpty() && (l.back() == QLatin1Char(' ') || l.back() == QLatin1Char('\r'))) l.chop(1);
+    if (l.size() <= 240) {
+        const QString b = l.left(3);
+        if (b == QLatin1String("001")) return QStringLiteral("BB");
+        if (b == QLatin1String("104")) return QStringLiteral("CEF");
+        if (b == QLatin1String("341")) return QStringLiteral("ITAU");
+        if (b == QLatin1String("033")) return QStringLiteral("SANTANDER");
+        if (b == QLatin1String("756")) return QStringLiteral("SICOB");
+        // A 240 header of none of them, or a 400 header trimmed short, is looked at as 400 below.
+    }
+    if (l.size() <= 400 && l.size() >= 79) {
+        const QString x = l.leftJustified(400, QLatin1Char(' '));
+        const QString b = campo(x, 77, 79);
+        if (b == QLatin1String("041")) return QStringLiteral("BANRISUL");
+        if (b == QLatin1String("748")) return QStringLiteral("SICREDI");
+        if (b == QLatin1String("341")) return QStringLiteral("ITAU");
+        if (b == QLatin1String("399")) return QStringLiteral("HSBC");
+        if (b == QLatin1String("033")) return QStringLiteral("SANTANDER");
+        if (b == QLatin1String("133")) return QStringLiteral("CRESSOL");
+        if (b == QLatin1String("237")) {
+            const QString conv = campo(x, 40, 46).toUpper();
+            for (const QString& c : conveniosCressol)
+                if (!c.trimmed().isEmpty() && SoNumeros(c).rightJustified(7, QLatin1Char('0')).right(7) == conv) return QStringLiteral("CRESSOL");
+            if (campo(x, 80, 87).toUpper() == QLatin1String("BRADESCO")) return QStringLiteral("BRADESCO");
+        }
+    }
+    return {};
+}
+
+int numeroDoBanco(const QString& banco)
+{
+    static const QHash<QString, int> n = {{QStringLiteral("BB"), 1},         {QStringLiteral("CEF"), 104},    {QStringLiteral("ITAU"), 341},
+                                          {QStringLiteral("SANTANDER"), 33}, {QStringLiteral("SICOB"), 756},  {QStringLiteral("BANRISUL"), 41},
+                                          {QStringLiteral("SICREDI"), 748},  {QStringLiteral("HSBC"), 399},   {QStringLiteral("BRADESCO"), 237},
+                                          {QStringLiteral("CRESSOL"), 2372}};
+    return n.value(banco, 0);
+}
+
+bool ocorrenciaDeBaixa(const QString& banco, const LinhaRetorno& l)
+{
+    const auto em = [](int c, std::initializer_list<int> codigos) { return std::find(codigos.begin(), codigos.end(), c) != codigos.end(); };
+    if (banco == QLatin1String("BB") || banco == QLatin1String("CEF"))
+        return em(l.codOcorrencia, {6, 9, 17}) || em(l.codOcorrencia2, {6, 9, 17});
+    if (banco == QLatin1String("ITAU")) return em(l.codOcorrencia, {6, 7, 8, 9, 10});
+    if (banco == QLatin1String("SICOB")) return em(l.codOcorrencia, {6, 9, 10, 15, 16, 17, 18, 45});
+    if (banco == QLatin1String("SICREDI")) return em(l.codOcorrencia, {6, 9, 15, 17});
+    if (banco == QLatin1String("BANRISUL")) return em(l.codOcorrencia, {6, 7, 8, 15});
+    if (banco == QLatin1String("HSBC")) return em(l.codOcorrencia, {6, 7, 9, 10, 15, 16, 31, 32, 36, 37, 38, 39});
+    if (banco == QLatin1String("SANTANDER")) return em(l.codOcorrencia, {6, 7, 8, 9, 10, 16, 17});
+    if (banco == QLatin1String("BRADESCO") || banco == QLatin1String("CRESSOL"))
+        return em(l.codOcorrencia, {6, 9, 10, 15, 16, 17, 18});
+    return false;
+}
+
+// ---- Code lists ----
+
+ListasCodigos::ListasCodigos(const QString& pasta)
+{
+    m_c047a = linhasDaLista(pasta, kListasCodigos[0], m_faltando);
+    m_c047b = linhasDaLista(pasta, kListasCodigos[1], m_faltando);
+    m_c047c = linhasDaLista(pasta, kListasCodigos[2], m_faltando);
+    m_c044 = linhasDaLista(pasta, kListasCodigos[3], m_faltando);
+    m_a001 = linhasDaLista(pasta, kListasCodigos[4], m_faltando);
+}
+
+int ListasCodigos::codigoDe(const QString& parte)
+{
+    QString s = parte;
+    s.remove(QLatin1Char('\'')).remove(QChar(0x2018)).remove(QChar(0x2019));
+    return ("0" + SoNumeros(s)).toInt();
+}
+
+QString ListasCodigos::procura(const QStringList& linhas, int codigo, bool codigoPrimeiro)
+{
+    if (codigo == 0) return {};
+    for (const QString& l : linhas) {
+        const QStringList partes = l.split(QLatin1Char('='));
+        if (codigoPrimeiro) {
+            if (codigoDe(partes[0]) == codigo) return partes.size() > 1 ? partes[1].trimmed() : QString();
+        } else if (partes.size() > 1 && codigoDe(partes[1]) == codigo) {
+            return partes[0].trimmed();
+        }
+    }
+    return {};
+}
+
+QString ListasCodigos::ocorrencia(int codigo) const { return procura(m_c044, codigo, true); }
+
+QString ListasCodigos::motivo(int motivo, int movimento) const
+{
+    switch (movimento) {
+    case 2: case 3: case 26: case 30: return procura(m_c047a, motivo, true);
+    case 28: return procura(m_c047b, motivo, true);
+    case 6: case 9: case 17: return procura(m_c047c, motivo, true);
+    default: return {};
+    }
+}
+
+QString ListasCodigos::ocorrenciaSacado(int codigo) const { return procura(m_a001, codigo, false); }
+
+// ---- Reading ----
+
+Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& pastaCodigos, const QStringList& conveniosCressol)
+{
+    Leitura r;
+    r.arquivo = caminho;
+    const QString nome = nomeDoArquivo(caminho);
+    bool abriu = false;
+    const QStringList linhas = linhasDoArquivo(caminho, abriu);
+    if (!abriu) {
+        r.erro = QStringLiteral("O arquivo %1 não pôde ser aberto.").arg(nome);
+        return r;
+    }
+    const QString banco = linhas.isEmpty() ? QString() : identificaBanco(linhas.first(), conveniosCressol);
+    if (banco.isEmpty()) {
+        r.erro = QStringLiteral("O arquivo %1 não é um arquivo de retorno de um banco conhecido. Nada foi lido.").arg(nome);
+        return r;
+    }
+    r.banco = banco;
+    try {
+        if (const Layout240* lay = layout240(banco); lay && linhas.first().size() <= 240) {
+            const ListasCodigos listas(pastaCodigos);
+            r.linhas = le240(receber, *lay, linhas, listas);
+        } else {
+            r.erro = QStringLiteral("O arquivo %1 é um retorno do banco %2 num leiaute que o programa não lê. Nada foi lido.").arg(nome, banco);
+            r.banco = QString::fromLatin1(kSemBanco);
+        }
+    } catch (const Recusa& e) {
+        r.linhas.clear();
+        r.erro = QStringLiteral("O arquivo %1 foi recusado, nada dele pode ser baixado.\n%2").arg(nome, e.texto);
+    }
+    return r;
+}
+
+} // namespace vk::retorno
