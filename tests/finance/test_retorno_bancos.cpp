@@ -591,3 +591,96 @@ TEST_F(RetornoTest, TwoWorkstationsSettleOneFileOnce)
     EXPECT_EQ(abertas(), QStringList{"B|1|40"});
     receber2.reset();
 }
+
+// Caixa (SIGCB): the file written at the positions of Caixa's public CNAB 240 layout. A payment
+// told only by segment U's movement code settles; the texts come from FEBRABAN's lists.
+TEST_F(RetornoTest, CaixaPaymentInSegmentUOnly)
+{
+    const Layout cef = leLayout(QStringLiteral("cef-cnab240/cobranca_sigcb.yml"), "retorno");
+    ASSERT_FALSE(cef.empty());
+    boleto(QStringLiteral("CX"), 1, 80.00_dec, QStringLiteral("14000000000000123"), 104);
+    boleto(QStringLiteral("CY"), 1, 90.00_dec, QStringLiteral("14000000000000124"), 104);
+    const auto t = [&](int n, const char* nn, int mov, const char* valor) {
+        return registro(cef, "segmento_t", {{"codigo_banco", "104"}, {"lote_servico", "1"}, {"tipo_registro", "3"}, {"numero_registro", QString::number(n)},
+                                            {"codigo_segmento", "T"}, {"codigo_movimento", QString::number(mov)}, {"modalidade_nosso_numero", "14"},
+                                            {"identificacao_titulo", QLatin1String(nn)}, {"valor_nominal", QLatin1String(valor)}, {"codigo_banco@97", "104"}});
+    };
+    const auto u = [&](int n, int mov, const char* pago) {
+        return registro(cef, "segmento_u", {{"codigo_banco", "104"}, {"lote_servico", "1"}, {"tipo_registro", "3"}, {"numero_registro", QString::number(n)},
+                                            {"codigo_segmento", "U"}, {"codigo_movimento", QString::number(mov)}, {"valor_pago", QLatin1String(pago)},
+                                            {"data_ocorrencia", "12012027"}, {"data_efetivacao_credito", "13012027"}});
+    };
+    const QStringList l = {
+        registro(cef, "header_arquivo", {{"codigo_banco", "104"}, {"tipo_registro", "0"}, {"nome_empresa", "LOJA"}, {"codigo_remessa_retorno", "2"},
+                                         {"data_geracao", "13012027"}}),
+        registro(cef, "header_lote", {{"codigo_banco", "104"}, {"lote_servico", "1"}, {"tipo_registro", "1"}, {"tipo_operacao", "T"}}),
+        t(1, "000000000000123", 27, "8000"), u(2, 6, "8000"),
+        t(3, "000000000000124", 27, "9000"), u(4, 27, "9000"),
+        registro(cef, "trailer_lote", {{"codigo_banco", "104"}, {"lote_servico", "1"}, {"tipo_registro", "5"}, {"quantidade_registros", "6"}}),
+        registro(cef, "trailer_arquivo", {{"codigo_banco", "104"}, {"lote_servico", "9999"}, {"tipo_registro", "9"}, {"quantidade_lotes", "1"},
+                                          {"quantidade_registros", "8"}}),
+    };
+    Leitura r = le(grava(QStringLiteral("cef.ret"), l));
+    ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+    EXPECT_EQ(r.banco, QStringLiteral("CEF"));
+    ASSERT_EQ(r.linhas.size(), 2);
+    // Digits of 38-57 (the layout's position 57 is a zero); the slip is found by 38-56.
+    EXPECT_EQ(r.linhas[0].nossoNumero, QStringLiteral("140000000000001230"));
+    EXPECT_GT(r.linhas[0].chaveBoleto, 0);
+    EXPECT_EQ(r.linhas[0].ocorrencia, QStringLiteral("Confirmação do Pedido de Alteração de Outros Dados"));
+    EXPECT_EQ(r.linhas[0].ocorrencia2, QStringLiteral("Liquidação"));
+    EXPECT_EQ(r.linhas[0].dataPagto, QDate(2027, 1, 12));
+    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(estados(r), (QStringList{"140000000000001230:Total", "140000000000001240:Nao"}));
+    EXPECT_EQ(abertas(), QStringList{"CY|1|90"});
+}
+
+// Sicoob: FEBRABAN's positions, the bank's built-in texts, the motives of fees and rejections,
+// its settling codes (45 among them), and a T segment whose record type is not "3" refused.
+TEST_F(RetornoTest, SicoobTextsAndSettlingCodes)
+{
+    struct Caso {
+        int codigo;
+        const char* texto;
+    } ocorrencias[] = {
+        {2, "Entrada Confirmada"}, {3, "Entrada Rejeitada"}, {6, "Liquidação"}, {9, "Baixa"}, {15, "Franco de Pagamento"},
+        {17, "Liquidação Após Baixa ou Liquidação Título Não Registrado"}, {26, "Instrução Rejeitada"}, {28, "Débito de Tarifas/Custas"},
+        {30, "Alteração de Dados Rejeitada"}, {38, "Confirmação de alteração do Prazo Limite de Recebimento (a data deve ser"},
+        {44, "Título pago com cheque devolvido"}, {45, "Título pago com cheque compensado"},
+        {50, "Título pago com cheque pendente de liquidação"}, {1, ""}, {10, ""}, {61, ""},
+    };
+    for (const Caso& c : ocorrencias) EXPECT_EQ(ocorrenciaSicoob(c.codigo), QString::fromUtf8(c.texto)) << c.codigo;
+    struct Motivo {
+        int motivo, movimento;
+        const char* texto;
+    } motivos[] = {
+        {3, 28, "Tarifa de Desistência"}, {4, 28, "Tarifa de Protesto"}, {8, 28, "Custas de Protesto"},
+        {11, 28, "Forma de Cadastramento do Título Inválido"}, {21, 28, "Tarifa de Gravação Eletrônica = CRA"},
+        {39, 2, "Pedido de Protesto/Negativação Não Permitido para o Título"}, {40, 3, "Título com Ordem de Protesto/Negativação Emitida"},
+        {41, 26, "Pedido de Cancelamento/Sustação para Títulos sem Instrução de Negativação/Protesto"}, {58, 30, "Data da Multa Inválida"},
+        {79, 2, "Data Juros de Mora Inválido"}, {39, 28, ""}, {4, 2, ""}, {4, 6, ""},
+    };
+    for (const Motivo& m : motivos) EXPECT_EQ(motivoSicoob(m.motivo, m.movimento), QString::fromUtf8(m.texto)) << m.motivo << "/" << m.movimento;
+
+    boleto(QStringLiteral("S1"), 1, 30.00_dec, QStringLiteral("0000123"), 756);
+    boleto(QStringLiteral("S2"), 1, 40.00_dec, QStringLiteral("0000124"), 756);
+    const QStringList l = arquivoBB(bb, {{QStringLiteral("0000123"), 45, 30.00_dec, 30.00_dec, QStringLiteral("05012027"), 45},
+                                         {QStringLiteral("0000124"), 28, 40.00_dec, 0_dec, QStringLiteral("05012027"), 28, QStringLiteral("0408")}},
+                                  QStringLiteral("756"));
+    Leitura r = le(grava(QStringLiteral("sicoob.ret"), l));
+    ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+    EXPECT_EQ(r.banco, QStringLiteral("SICOB"));
+    ASSERT_EQ(r.linhas.size(), 2);
+    EXPECT_EQ(r.linhas[0].ocorrencia, QStringLiteral("Título pago com cheque compensado"));
+    EXPECT_EQ(r.linhas[1].motivo[0], QStringLiteral("Tarifa de Protesto"));
+    EXPECT_EQ(r.linhas[1].motivo[1], QStringLiteral("Custas de Protesto"));
+    EXPECT_EQ(r.linhas[1].ocorrenciaA001, QString());
+    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(abertas(), QStringList{"S2|1|40"});
+
+    QStringList tipo4 = l;
+    tipo4[2].replace(7, 1, QStringLiteral("4"));
+    const Leitura ruim = le(grava(QStringLiteral("sicoob4.ret"), tipo4));
+    EXPECT_EQ(ruim.erro, QStringLiteral("O arquivo sicoob4.ret foi recusado, nada dele pode ser baixado.\n"
+                                        "Linha 3, campo tipo de registro (posições 8 a 8): \"4\" não é um registro do leiaute."));
+}

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace vk::retorno {
 
 namespace {
@@ -158,6 +160,7 @@ struct Layout240 {
 const Layout240 kLayouts240[] = {
     {"BB", "001", 1, NossoNumero240::QuatroFormas, 5, Textos240::Febraban, true},
     {"CEF", "104", 104, NossoNumero240::QuatroFormas, 5, Textos240::Febraban, true},
+    {"SICOB", "756", 756, NossoNumero240::Campo38a57, 5, Textos240::Sicoob, false},
 };
 
 const Layout240* layout240(const QString& chave)
@@ -258,6 +261,10 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
                 r.ocorrencia = listas.ocorrencia(r.codOcorrencia);
                 r.ocorrencia2 = listas.ocorrencia(r.codOcorrencia2);
                 for (int m = 0; m < lay.motivos; ++m) r.motivo[m] = listas.motivo(motivos[m], r.codOcorrencia);
+            } else if (lay.textos == Textos240::Sicoob) {
+                r.ocorrencia = ocorrenciaSicoob(r.codOcorrencia);
+                r.ocorrencia2 = ocorrenciaSicoob(r.codOcorrencia2);
+                for (int m = 0; m < lay.motivos; ++m) r.motivo[m] = motivoSicoob(motivos[m], r.codOcorrencia);
             }
             if (lay.ocorrenciaSacado) r.ocorrenciaA001 = listas.ocorrenciaSacado(ListasCodigos::codigoDe(sacado));
             preencheBoleto(receber, r, procuraBoleto(receber, lay.nroBanco, formas));
@@ -342,6 +349,89 @@ bool ocorrenciaDeBaixa(const QString& banco, const LinhaRetorno& l)
     if (banco == QLatin1String("BRADESCO") || banco == QLatin1String("CRESSOL"))
         return em(l.codOcorrencia, {6, 9, 10, 15, 16, 17, 18});
     return false;
+}
+
+// ---- Sicoob's built-in texts (FEBRABAN's wording, as the bank's CNAB 240 table uses it) ----
+
+QString ocorrenciaSicoob(int codigo)
+{
+    static const QHash<int, QString> t = {
+        {2, u"Entrada Confirmada"_s},
+        {3, u"Entrada Rejeitada"_s},
+        {4, u"Transferência de Carteira/Entrada"_s},
+        {5, u"Transferência de Carteira/Baixa"_s},
+        {6, u"Liquidação"_s},
+        {7, u"Confirmação do Recebimento da Instrução de Desconto"_s},
+        {8, u"Confirmação do Recebimento do Cancelamento do Desconto"_s},
+        {9, u"Baixa"_s},
+        {11, u"Títulos em Carteira (Em Ser)"_s},
+        {12, u"Confirmação Recebimento Instrução de Abatimento"_s},
+        {13, u"Confirmação Recebimento Instrução de Cancelamento Abatimento"_s},
+        {14, u"Confirmação Recebimento Instrução Alteração de Vencimento"_s},
+        {15, u"Franco de Pagamento"_s},
+        {17, u"Liquidação Após Baixa ou Liquidação Título Não Registrado"_s},
+        {19, u"Confirmação Recebimento Instrução de Protesto"_s},
+        {20, u"Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"_s},
+        {23, u"Remessa a Cartório (Aponte em Cartório)"_s},
+        {24, u"Retirada de Cartório e Manutenção em Carteira"_s},
+        {25, u"Protestado e Baixado (Baixa por Ter Sido Protestado)"_s},
+        {26, u"Instrução Rejeitada"_s},
+        {27, u"Confirmação do Pedido de Alteração de Outros Dados"_s},
+        {28, u"Débito de Tarifas/Custas"_s},
+        {29, u"Ocorrências do Sacado"_s},
+        {30, u"Alteração de Dados Rejeitada"_s},
+        {33, u"Confirmação da Alteração dos Dados do Rateio de Crédito"_s},
+        {34, u"Confirmação do Cancelamento dos Dados do Rateio de Crédito"_s},
+        {35, u"Confirmação do Desagendamento do Débito Automático"_s},
+        {36, u"Confirmação de envio de e-mail/SMS"_s},
+        {37, u"Envio de e-mail/SMS rejeitado"_s},
+        {38, u"Confirmação de alteração do Prazo Limite de Recebimento (a data deve ser"_s},
+        {39, u"Confirmação de Dispensa de Prazo Limite de Recebimento"_s},
+        {40, u"Confirmação da alteração do número do título dado pelo cedente"_s},
+        {41, u"Confirmação da alteração do número controle do Participante"_s},
+        {42, u"Confirmação da alteração dos dados do Sacado"_s},
+        {43, u"Confirmação da alteração dos dados do Sacador/Avalista"_s},
+        {44, u"Título pago com cheque devolvido"_s},
+        {45, u"Título pago com cheque compensado"_s},
+        {46, u"Instrução para cancelar protesto confirmada"_s},
+        {47, u"Instrução para protesto para fins falimentares confirmada"_s},
+        {48, u"Confirmação de instrução de transferência de carteira/modalidade de cobrança"_s},
+        {49, u"Alteração de contrato de cobrança"_s},
+        {50, u"Título pago com cheque pendente de liquidação"_s},
+        {51, u"Título DDA reconhecido pelo sacado"_s},
+        {52, u"Título DDA não reconhecido pelo sacado"_s},
+        {53, u"Título DDA recusado pela CIP"_s},
+        {54, u"Confirmação da Instrução de Baixa de Título Negativado sem Protesto"_s},
+        {55, u"Confirmação de Pedido de Dispensa de Multa"_s},
+        {56, u"Confirmação do Pedido de Cobrança de Multa"_s},
+        {57, u"Confirmação do Pedido de Alteração de Cobrança de Juros"_s},
+        {58, u"Confirmação do Pedido de Alteração do Valor/Data de Desconto"_s},
+        {59, u"Confirmação do Pedido de Alteração do Cedente do Título"_s},
+        {60, u"Confirmação do Pedido de Dispensa de Juros de Mora"_s},
+    };
+    return t.value(codigo);
+}
+
+QString motivoSicoob(int motivo, int movimento)
+{
+    if (movimento == 28) {
+        static const QHash<int, QString> tarifas = {{3, u"Tarifa de Desistência"_s},
+                                                    {4, u"Tarifa de Protesto"_s},
+                                                    {8, u"Custas de Protesto"_s},
+                                                    {11, u"Forma de Cadastramento do Título Inválido"_s},
+                                                    {21, u"Tarifa de Gravação Eletrônica = CRA"_s}};
+        return tarifas.value(motivo);
+    }
+    if (movimento == 2 || movimento == 3 || movimento == 26 || movimento == 30) {
+        static const QHash<int, QString> rejeicoes = {
+            {39, u"Pedido de Protesto/Negativação Não Permitido para o Título"_s},
+            {40, u"Título com Ordem de Protesto/Negativação Emitida"_s},
+            {41, u"Pedido de Cancelamento/Sustação para Títulos sem Instrução de Negativação/Protesto"_s},
+            {58, u"Data da Multa Inválida"_s},
+            {79, u"Data Juros de Mora Inválido"_s}};
+        return rejeicoes.value(motivo);
+    }
+    return {};
 }
 
 // ---- Code lists ----

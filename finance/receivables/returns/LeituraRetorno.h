@@ -60,6 +60,10 @@ int numeroDoBanco(const QString& banco);
 // Whether a row's occurrence settles a title at that bank (the amount and the tick aside).
 bool ocorrenciaDeBaixa(const QString& banco, const LinhaRetorno& l);
 
+// Sicoob's built-in texts: movement codes, and the motives of movements 28 and 02, 03, 26, 30.
+QString ocorrenciaSicoob(int codigo);
+QString motivoSicoob(int motivo, int movimento);
+
 // FEBRABAN's code lists of the CNAB 240 returns, read from the program folder.
 inline const QStringList kListasCodigos = {QStringLiteral("RetornoC047_02032630.txt"), QStringLiteral("RetornoC047_28.txt"),
                                            QStringLiteral("RetornoC047_060917.txt"), QStringLiteral("RetornoC044.txt"),
