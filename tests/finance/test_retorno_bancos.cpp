@@ -82,7 +82,7 @@ using Valores = std::vector<std::pair<const char*, QString>>;
 
 // A record as the bank writes it: every field of the layout, a given value zero-filled on the
 // left (numeric) or blank-filled on the right, the others zeros or blanks.
-QString registro(const Layout& layout, const char* nome, const Valores& valores)
+QString registro(const Layout& layout, const char* nome, const Valores& valores, int largura = 240)
 {
     const auto it = layout.find(QLatin1String(nome));
     if (it == layout.end()) {
@@ -103,7 +103,7 @@ QString registro(const Layout& layout, const char* nome, const Valores& valores)
         EXPECT_LE(s.size(), c.largura()) << nome << "." << c.nome.toStdString();
         l += s.leftJustified(c.largura(), QLatin1Char(' '), true);
     }
-    EXPECT_EQ(l.size(), 240) << nome;
+    EXPECT_EQ(l.size(), largura) << nome;
     return l;
 }
 
@@ -683,4 +683,81 @@ TEST_F(RetornoTest, SicoobTextsAndSettlingCodes)
     const Leitura ruim = le(grava(QStringLiteral("sicoob4.ret"), tipo4));
     EXPECT_EQ(ruim.erro, QStringLiteral("O arquivo sicoob4.ret foi recusado, nada dele pode ser baixado.\n"
                                         "Linha 3, campo tipo de registro (posições 8 a 8): \"4\" não é um registro do leiaute."));
+}
+
+// Itaú CNAB 400: the file written at the positions of Itaú's public layout. A slip found by the
+// bank's number against its key, occurrence 07 with an amount settled like a liquidation and
+// with nothing paid never (its date 01/01/1900), the bank's texts, lines trimmed of their
+// blanks read as padded, a lost line refused by the record numbers.
+TEST_F(RetornoTest, Itau400FromThePublicLayout)
+{
+    const Layout it = leLayout(QStringLiteral("itau-cnab400/cobranca.yml"), "retorno");
+    ASSERT_FALSE(it.empty());
+    boleto(QStringLiteral("I1"), 1, 100.00_dec, QStringLiteral("123456785"), 341);
+    const int k2 = boleto(QStringLiteral("I2"), 1, 50.00_dec, QStringLiteral("999"), 341);
+    boleto(QStringLiteral("I3"), 1, 70.00_dec, QStringLiteral("123456793"), 341);
+    int seq = 0;
+    const auto s = [&] { return QString::number(++seq); };
+    const auto det = [&](const QString& nn8, const QString& dac, const QString& chave, const char* oc, const char* valor, const char* pago) {
+        return registro(it, "segmento_1",
+                        {{"tipo_registro", "1"}, {"codigo_inscricao", "02"}, {"agencia", "1234"}, {"conta", "12345"}, {"nosso_numero_01", chave},
+                         {"numero_carteira", "109"}, {"nosso_numero_02", nn8}, {"dac_nosso_numero", dac}, {"codigo_carteira", "I"},
+                         {"codigo_ocorrencia", QLatin1String(oc)}, {"data_ocorrencia", "050127"}, {"vencimento", "100127"},
+                         {"valor_titulo", QLatin1String(valor)}, {"codigo_banco", "341"}, {"valor_principal", QLatin1String(pago)},
+                         {"data_credito", "060199"}, {"nome_pagador", "JOSE DA SILVA"}, {"numero_sequencial_registro", s()}},
+                        400);
+    };
+    QStringList l;
+    l << registro(it, "header_arquivo",
+                  {{"tipo_registro", "0"}, {"codigo_retorno", "2"}, {"literal_retorno", "RETORNO"}, {"codigo_servico", "01"},
+                   {"literal_servico", "COBRANCA"}, {"agencia", "1234"}, {"conta", "12345"}, {"nome_empresa", "LOJA"}, {"codigo_banco", "341"},
+                   {"nome_banco", "BANCO ITAU SA"}, {"data_geracao", "060127"}, {"numero_sequencial_registro", s()}},
+                  400);
+    l << det(QStringLiteral("12345678"), QStringLiteral("5"), QString(), "06", "10000", "10000");
+    l << det(QStringLiteral("00000001"), QStringLiteral("0"), QString::number(k2), "07", "5000", "2000");
+    l << det(QStringLiteral("12345679"), QStringLiteral("3"), QString(), "07", "7000", "0");
+    l << det(QStringLiteral("00000002"), QStringLiteral("0"), QString(), "02", "100", "0");
+    l << registro(it, "trailer_arquivo",
+                  {{"tipo_registro", "9"}, {"codigo_retorno", "2"}, {"codigo_servico", "01"}, {"codigo_banco", "341"},
+                   {"quantidade_detalhes", "4"}, {"numero_sequencial_registro", s()}},
+                  400);
+    QStringList aparadas = l;
+    for (QString& x : aparadas) x = x.trimmed();
+    for (const QStringList& arquivo : {l, aparadas}) {
+        Leitura r = le(grava(QStringLiteral("itau.ret"), arquivo));
+        ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+        EXPECT_EQ(r.banco, QStringLiteral("ITAU"));
+        ASSERT_EQ(r.linhas.size(), 4);
+        EXPECT_EQ(r.linhas[0].nossoNumero, QStringLiteral("123456785"));
+        EXPECT_EQ(r.linhas[0].ocorrencia, QStringLiteral("LIQUIDAÇÃO NORMAL"));
+        EXPECT_EQ(r.linhas[0].dataPagto, QDate(2099, 1, 6));
+        EXPECT_EQ(r.linhas[1].chaveBoleto, k2);
+        EXPECT_EQ(r.linhas[1].ocorrencia, QStringLiteral("LIQUIDACAO PARCIAL"));
+        EXPECT_EQ(r.linhas[1].vlrPago.toString(), QStringLiteral("20.00"));
+        EXPECT_EQ(r.linhas[2].dataPagto, QDate(1900, 1, 1));
+        EXPECT_EQ(r.linhas[3].ocorrencia, QStringLiteral("ENTRADA CONFIRMADA"));
+        EXPECT_EQ(r.linhas[3].nomeCli, QString::fromUtf8(kBoletoNaoLocalizado));
+    }
+    Leitura r = le(grava(QStringLiteral("itau.ret"), l));
+    // The partial payment answered No: settled in full.
+    EXPECT_EQ(baixa(r, [](const LinhaRetorno&, const QVariantMap&) { return false; }).mensagem, QStringLiteral("Foram baixados 2 Titulos"));
+    EXPECT_EQ(estados(r), (QStringList{"123456785:Total", "000000010:Total", "123456793:Nao", "000000020:Nao"}));
+    EXPECT_EQ(abertas(), QStringList{"I3|1|70"});
+
+    QStringList perdida = l;
+    perdida.removeAt(2);
+    EXPECT_EQ(le(grava(QStringLiteral("itau2.ret"), perdida)).erro,
+              QStringLiteral("O arquivo itau2.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 3, campo número sequencial do registro (posições 395 a 400): \"000004\" não é o número da linha."));
+    struct Caso {
+        const char* texto;
+        int codigo;
+    } textos[] = {{"ENTRADA REJEITADA (NOTA 25 - TABELA 1)", 3}, {"LIQUIDAÇÃO EM CARTÓRIO", 8}, {"BAIXA SIMPLES", 9},
+                  {"BAIXA POR TER SIDO LIQUIDADO", 10}, {"BAIXA POR TER SIDO PROTESTADO", 32}, {"TARIFA DE OCORRÊNCIASA", 39},
+                  {"BAIXA COM TRANSFERÊNCIA PARA DESCONTO", 47},
+                  {"TARIFA MENSAL REFERENTE A ENTRADAS BANCOS CORRESPONDENTES NA CARTEIRAA", 51}, {"", 22}, {"", 57}, {"", 1}};
+    for (const Caso& c : textos) EXPECT_EQ(ocorrenciaItau(c.codigo), QString::fromUtf8(c.texto)) << c.codigo;
+    int comTexto = 0;
+    for (int c = 0; c < 100; ++c) comTexto += ocorrenciaItau(c).isEmpty() ? 0 : 1;
+    EXPECT_EQ(comTexto, 51);
 }

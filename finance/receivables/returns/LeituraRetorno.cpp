@@ -161,6 +161,7 @@ const Layout240 kLayouts240[] = {
     {"BB", "001", 1, NossoNumero240::QuatroFormas, 5, Textos240::Febraban, true},
     {"CEF", "104", 104, NossoNumero240::QuatroFormas, 5, Textos240::Febraban, true},
     {"SICOB", "756", 756, NossoNumero240::Campo38a57, 5, Textos240::Sicoob, false},
+    {"ITAU", "341", 341, NossoNumero240::Itau41a49, 4, Textos240::Itau, false},
 };
 
 const Layout240* layout240(const QString& chave)
@@ -261,6 +262,10 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
                 r.ocorrencia = listas.ocorrencia(r.codOcorrencia);
                 r.ocorrencia2 = listas.ocorrencia(r.codOcorrencia2);
                 for (int m = 0; m < lay.motivos; ++m) r.motivo[m] = listas.motivo(motivos[m], r.codOcorrencia);
+            } else if (lay.textos == Textos240::Itau) {
+                r.ocorrencia = ocorrenciaItau(r.codOcorrencia);
+                r.ocorrencia2 = ocorrenciaItau(r.codOcorrencia2);
+                for (int m = 0; m < lay.motivos; ++m) r.motivo[m] = listas.motivo(motivos[m], r.codOcorrencia);
             } else if (lay.textos == Textos240::Sicoob) {
                 r.ocorrencia = ocorrenciaSicoob(r.codOcorrencia);
                 r.ocorrencia2 = ocorrenciaSicoob(r.codOcorrencia2);
@@ -273,6 +278,70 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
         } else {
             c.falha("tipo de registro", 8, 8, tipo, QStringLiteral("não é um registro do leiaute"));
         }
+    }
+    if (!fim) throw Recusa{QStringLiteral("Arquivo incompleto: falta o trailer do arquivo.")};
+    return rows;
+}
+
+// ---- Itaú CNAB 400 ----
+
+QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas)
+{
+    constexpr int kLargura = 400;
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].size() > kLargura)
+            throw Recusa{QStringLiteral("Linha %1: tem %2 posições, o leiaute tem %3.").arg(i + 1).arg(linhas[i].size()).arg(kLargura)};
+    }
+    const auto linha = [&](int i) { return linhas[i].leftJustified(kLargura, QLatin1Char(' ')); };
+    {
+        const QString h = linha(0);
+        Campos c(h, 1);
+        if (campo(h, 1, 2) != QLatin1String("02"))
+            c.falha("identificação do arquivo retorno", 1, 2, campo(h, 1, 2), QStringLiteral("não é um arquivo de retorno"));
+    }
+    QList<LinhaRetorno> rows;
+    bool fim = false;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString l = linha(i);
+        const int n = i + 1;
+        Campos c(l, n);
+        if (fim) throw Recusa{QStringLiteral("Linha %1: registro após o trailer do arquivo.").arg(n)};
+        // Every record carries its number in the file: a line lost or moved is seen here.
+        if (c.inteiro("número sequencial do registro", 395, 400) != n)
+            c.falha("número sequencial do registro", 395, 400, campo(l, 395, 400), QStringLiteral("não é o número da linha"));
+        const QString tipo = campo(l, 1, 1);
+        if (i == 0) continue;
+        if (tipo == QLatin1String("9")) {
+            fim = true;
+            continue;
+        }
+        if (tipo == QLatin1String("4")) continue; // credit split: nothing the settlement uses
+        if (tipo != QLatin1String("1")) c.falha("tipo de registro", 1, 1, tipo, QStringLiteral("não é um registro do leiaute"));
+        if (campo(l, 22, 23) != QLatin1String("00")) c.falha("zeros", 22, 23, campo(l, 22, 23), QStringLiteral("não são zeros"));
+        LinhaRetorno r;
+        r.linhaArquivo = n;
+        r.nossoNumero = SoNumeros(c.texto(86, 94));
+        r.codOcorrencia = c.inteiro("código de ocorrência", 109, 110);
+        r.valorTit = c.valor("valor do título", 153, 165);
+        r.vlrPago = c.valor("valor principal", 254, 266);
+        // A credit date only when something was paid.
+        r.dataPagto = r.vlrPago > vk::Decimal() ? c.dataEm("data de crédito", 296, 301) : QDate(1900, 1, 1);
+        r.ocorrencia = ocorrenciaItau(r.codOcorrencia);
+        Boleto b = procuraBoleto(receber, 341, {r.nossoNumero});
+        if (!b.achado) {
+            const int chave = ("0" + SoNumeros(c.texto(63, 70))).toInt();
+            const QVariantMap m = chave > 0 ? receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = 341 AND CHAVEBOLETO = :k"),
+                                                                   {{QStringLiteral("k"), chave}}, QStringLiteral("CHAVEBOLETO, COD_CLI, NOMESACADO"))
+                                            : QVariantMap();
+            if (!m.isEmpty()) {
+                b.achado = true;
+                b.chave = m.value(QStringLiteral("CHAVEBOLETO")).toInt();
+                b.cliente = m.value(QStringLiteral("COD_CLI")).toInt();
+                b.nome = m.value(QStringLiteral("NOMESACADO")).toString().trimmed();
+            }
+        }
+        preencheBoleto(receber, r, b);
+        rows << r;
     }
     if (!fim) throw Recusa{QStringLiteral("Arquivo incompleto: falta o trailer do arquivo.")};
     return rows;
@@ -434,6 +503,75 @@ QString motivoSicoob(int motivo, int movimento)
     return {};
 }
 
+// ---- Itaú's built-in texts ----
+
+QString ocorrenciaItau(int codigo)
+{
+    // Each line: the code in two digits, a blank and the text.
+    static const char* const kLinhas[] = {
+        "02 ENTRADA CONFIRMADA",
+        "03 ENTRADA REJEITADA (NOTA 25 - TABELA 1)",
+        "04 ALTERAÇÃO DE DADOS - NOVA ENTRADA OU ALTERAÇÃO/EXCLUSÃO DE DADOS ACATADA",
+        "05 ALTERAÇÃO DE DADOS - BAIXA",
+        "06 LIQUIDAÇÃO NORMAL",
+        "07 LIQUIDACAO PARCIAL",
+        "08 LIQUIDAÇÃO EM CARTÓRIO",
+        "09 BAIXA SIMPLES",
+        "10 BAIXA POR TER SIDO LIQUIDADO",
+        "11 EM SER (SÓ NO RETORNO MENSAL)",
+        "12 ABATIMENTO CONCEDIDO",
+        "13 ABATIMENTO CANCELADO",
+        "14 VENCIMENTO ALTERADO",
+        "15 BAIXAS REJEITADAS (NOTA 20 - TABELA 4)",
+        "16 INSTRUÇÕES REJEITADAS (NOTA 20 - TABELA 3)",
+        "17 ALTERAÇÃO/EXCLUSÃO DE DADOS REJEITADOS (NOTA 20 - TABELA 2)",
+        "18 COBRANÇA CONTRATUAL - INSTRUÇÕES/ALTERAÇÕES REJEITADAS/PENDENTES (NOTA 20 - TABELA 5)",
+        "19 CONFIRMA RECEBIMENTO DE INSTRUÇÃO DE PROTESTO",
+        "20 CONFIRMA RECEBIMENTO DE INSTRUÇÃO DE SUSTAÇÃO DE PROTESTO /TARIFA",
+        "21 CONFIRMA RECEBIMENTO DE INSTRUÇÃO DE NÃO PROTESTAR",
+        "23 TÍTULO ENVIADO A CARTÓRIO/TARIFA",
+        "24 INSTRUÇÃO DE PROTESTO REJEITADA / SUSTADA / PENDENTE (NOTA 20 - TABELA 7)",
+        "25 ALEGAÇÕES DO PAGADOR (NOTA 20 - TABELA 6)",
+        "26 TARIFA DE AVISO DE COBRANÇA",
+        "27 TARIFA DE EXTRATO POSIÇÃO (B40X)",
+        "28 TARIFA DE RELAÇÃO DAS LIQUIDAÇÕES",
+        "29 TARIFA DE MANUTENÇÃO DE TÍTULOS VENCIDOS",
+        "30 DÉBITO MENSAL DE TARIFAS (PARA ENTRADAS E BAIXAS)",
+        "32 BAIXA POR TER SIDO PROTESTADO",
+        "33 CUSTAS DE PROTESTO",
+        "34 CUSTAS DE SUSTAÇÃO",
+        "35 CUSTAS DE CARTÓRIO DISTRIBUIDOR",
+        "36 CUSTAS DE EDITAL",
+        "37 TARIFA DE EMISSÃO DE BOLETO/TARIFA DE ENVIO DE DUPLICATA",
+        "38 TARIFA DE INSTRUÇÃO",
+        "39 TARIFA DE OCORRÊNCIASA",
+        "40 TARIFA MENSAL DE EMISSÃO DE BOLETO/TARIFA MENSAL DE ENVIO DE DUPLICATA",
+        "41 DÉBITO MENSAL DE TARIFAS - EXTRATO DE POSIÇÃO (B4EP/B4OX)",
+        "42 DÉBITO MENSAL DE TARIFAS - OUTRAS INSTRUÇÕES",
+        "43 DÉBITO MENSAL DE TARIFAS - MANUTENÇÃO DE TÍTULOS VENCIDOS",
+        "44 DÉBITO MENSAL DE TARIFAS - OUTRAS OCORRÊNCIAS",
+        "45 DÉBITO MENSAL DE TARIFAS - PROTESTO",
+        "46 DÉBITO MENSAL DE TARIFAS - SUSTAÇÃO DE PROTESTO",
+        "47 BAIXA COM TRANSFERÊNCIA PARA DESCONTO",
+        "48 CUSTAS DE SUSTAÇÃO JUDICIAL",
+        "51 TARIFA MENSAL REFERENTE A ENTRADAS BANCOS CORRESPONDENTES NA CARTEIRAA",
+        "52 TARIFA MENSAL BAIXAS NA CARTEIRA",
+        "53 TARIFA MENSAL BAIXAS EM BANCOS CORRESPONDENTES NA CARTEIRA",
+        "54 TARIFA MENSAL DE LIQUIDAÇÕES NA CARTEIRA",
+        "55 TARIFA MENSAL DE LIQUIDAÇÕES EM BANCOS CORRESPONDENTES NA CARTEIRA",
+        "56 CUSTAS DE IRREGULARIDADE",
+    };
+    static const QHash<int, QString> t = [] {
+        QHash<int, QString> h;
+        for (const char* l : kLinhas) {
+            const QString x = QString::fromUtf8(l);
+            h.insert(x.left(2).toInt(), x.mid(3).left(100));
+        }
+        return h;
+    }();
+    return t.value(codigo);
+}
+
 // ---- Code lists ----
 
 ListasCodigos::ListasCodigos(const QString& pasta)
@@ -503,6 +641,8 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
         if (const Layout240* lay = layout240(banco); lay && linhas.first().size() <= 240) {
             const ListasCodigos listas(pastaCodigos);
             r.linhas = le240(receber, *lay, linhas, listas);
+        } else if (banco == QLatin1String("ITAU")) {
+            r.linhas = le400Itau(receber, linhas);
         } else {
             r.erro = QStringLiteral("O arquivo %1 é um retorno do banco %2 num leiaute que o programa não lê. Nada foi lido.").arg(nome, banco);
             r.banco = QString::fromLatin1(kSemBanco);

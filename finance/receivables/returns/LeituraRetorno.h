@@ -64,6 +64,9 @@ bool ocorrenciaDeBaixa(const QString& banco, const LinhaRetorno& l);
 QString ocorrenciaSicoob(int codigo);
 QString motivoSicoob(int motivo, int movimento);
 
+// Itaú's built-in movement and occurrence texts (CNAB 240 and 400).
+QString ocorrenciaItau(int codigo);
+
 // FEBRABAN's code lists of the CNAB 240 returns, read from the program folder.
 inline const QStringList kListasCodigos = {QStringLiteral("RetornoC047_02032630.txt"), QStringLiteral("RetornoC047_28.txt"),
                                            QStringLiteral("RetornoC047_060917.txt"), QStringLiteral("RetornoC044.txt"),
