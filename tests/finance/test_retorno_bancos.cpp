@@ -761,3 +761,113 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
     for (int c = 0; c < 100; ++c) comTexto += ocorrenciaItau(c).isEmpty() ? 0 : 1;
     EXPECT_EQ(comTexto, 51);
 }
+
+namespace {
+
+// A CNAB 400 record: blanks with each field at its position.
+QString linha400(std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l(400, QLatin1Char(' '));
+    for (const auto& [pos, v] : campos) l.replace(pos - 1, v.size(), v);
+    return l;
+}
+
+struct Detalhe400 {
+    int nnDe;
+    QString nossoNumero;
+    QString ocorrencia;
+    QString valor, pago;
+    QString data = QStringLiteral("050199");
+    QString motivos;
+};
+
+// Header (bank at 77-79, Bradesco's name at 80-87, the agreement at 40-46), details at the
+// positions the banks share (occurrence 109-110, date 111-116, value 153-165, charges 176-188
+// and 189-201, paid 254-266, Bradesco's motives 319-328), trailer; every record numbered at 395-400.
+QStringList arquivo400(const QString& banco, const QList<Detalhe400>& detalhes, const QString& nomeBanco = {}, const QString& convenio = {})
+{
+    QStringList l;
+    const auto seq = [&] { return QString::number(l.size() + 1).rightJustified(6, QLatin1Char('0')); };
+    l << linha400({{1, "02RETORNO01COBRANCA"}, {40, convenio}, {77, banco}, {80, nomeBanco}, {395, seq()}});
+    for (const Detalhe400& d : detalhes)
+        l << linha400({{1, "1"}, {d.nnDe, d.nossoNumero}, {109, d.ocorrencia}, {111, d.data}, {153, d.valor.rightJustified(13, QLatin1Char('0'))},
+                       {176, QStringLiteral("0000000000250")}, {189, QStringLiteral("0000000000000")},
+                       {254, d.pago.rightJustified(13, QLatin1Char('0'))}, {319, d.motivos}, {395, seq()}});
+    l << linha400({{1, "9201"}, {5, banco}, {395, seq()}});
+    return l;
+}
+
+} // namespace
+
+// HSBC, Santander, Bradesco and Cressol (under 133 and under 237 with a Cressol wallet's
+// agreement): each bank's positions and texts, the settling codes, year 99 as 2099, Bradesco's
+// motive blocks, a nosso número missed at reading settled by its digits, a bad date refused.
+TEST_F(RetornoTest, Cnab400Banks)
+{
+    rec(QStringLiteral("INSERT INTO CONFIG_BOLETOS (CAMPO_REF, CAMPO_VALOR, COD_CARTEIRA) VALUES ('CRS_CONVENIO', '0054321', 1)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    boleto(QStringLiteral("H1"), 1, 10.00_dec, QStringLiteral("12345678901"), 399);
+    boleto(QStringLiteral("S1"), 1, 20.00_dec, QStringLiteral("87654321"), 33);
+    boleto(QStringLiteral("B1"), 1, 30.00_dec, QStringLiteral("00000001234"), 237);
+    boleto(QStringLiteral("C1"), 1, 40.00_dec, QStringLiteral("000000005555"), 2372);
+    boleto(QStringLiteral("C2"), 1, 50.00_dec, QStringLiteral("000000006666"), 2372);
+
+    Leitura h = le(grava(QStringLiteral("hsbc.ret"), arquivo400(QStringLiteral("399"), {{63, QStringLiteral("12345678901"), QStringLiteral("31"), QStringLiteral("1000"), QStringLiteral("1000")}})));
+    ASSERT_TRUE(h.ok()) << h.erro.toStdString();
+    EXPECT_EQ(h.banco, QStringLiteral("HSBC"));
+    ASSERT_EQ(h.linhas.size(), 1);
+    EXPECT_EQ(h.linhas[0].ocorrencia, QStringLiteral("Liquidação normal em cheque/compensação/banco correspondente"));
+    EXPECT_EQ(h.linhas[0].motivo[0], h.linhas[0].ocorrencia);
+    EXPECT_EQ(h.linhas[0].codCli, 50);
+    EXPECT_EQ(h.linhas[0].dataPagto, QDate(2099, 1, 5));
+    EXPECT_EQ(h.linhas[0].despesasCobranca.toString(), QStringLiteral("2.50"));
+    EXPECT_EQ(baixa(h).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+
+    Leitura s = le(grava(QStringLiteral("sant.ret"), arquivo400(QStringLiteral("033"), {{63, QStringLiteral("87654321"), QStringLiteral("17"), QStringLiteral("2000"), QStringLiteral("2000")},
+                                                                                        {63, QStringLiteral("87654321"), QStringLiteral("02"), QStringLiteral("2000"), QStringLiteral("0")}})));
+    ASSERT_TRUE(s.ok()) << s.erro.toStdString();
+    EXPECT_EQ(s.banco, QStringLiteral("SANTANDER"));
+    EXPECT_EQ(s.linhas[0].ocorrencia, QStringLiteral("Liquidado em cartório"));
+    EXPECT_EQ(s.linhas[1].motivo[0], QStringLiteral("Entrada de tit. confirmada"));
+    EXPECT_GT(s.linhas[0].chaveBoleto, 0);
+    EXPECT_EQ(s.linhas[0].vlrPago.toString(), QStringLiteral("20.00"));
+    EXPECT_EQ(baixa(s).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+
+    // Bradesco: a check letter in the nosso número misses the slip at reading; the settlement finds it by the digits.
+    Leitura b = le(grava(QStringLiteral("brd.ret"), arquivo400(QStringLiteral("237"),
+                                                                {{135, QStringLiteral("00000001234P"), QStringLiteral("06"), QStringLiteral("3000"), QStringLiteral("3000")},
+                                                                 {135, QStringLiteral("000000001234"), QStringLiteral("03"), QStringLiteral("3000"), QStringLiteral("0"), QStringLiteral("050199"), QStringLiteral("0824")},
+                                                                 {135, QStringLiteral("000000001234"), QStringLiteral("02"), QStringLiteral("3000"), QStringLiteral("0"), QStringLiteral("050199"), QStringLiteral("0824")}},
+                                                                QStringLiteral("BRADESCO"))));
+    ASSERT_TRUE(b.ok()) << b.erro.toStdString();
+    EXPECT_EQ(b.banco, QStringLiteral("BRADESCO"));
+    EXPECT_EQ(b.linhas[0].chaveBoleto, 0);
+    EXPECT_EQ(b.linhas[0].nossoNumero, QStringLiteral("00000001234P"));
+    EXPECT_EQ(b.linhas[1].ocorrencia, QStringLiteral("Entrada Rejeitada ( verificar motivo na posição 319 a 328)"));
+    EXPECT_EQ((QStringList{b.linhas[1].motivo[0], b.linhas[1].motivo[1], b.linhas[1].motivo[2], b.linhas[1].motivo[3], b.linhas[1].motivo[4]}),
+              (QStringList{"Nosso número inválido", "Data de emissão inválida", "", "", ""}));
+    EXPECT_EQ((QStringList{b.linhas[2].motivo[0], b.linhas[2].motivo[1], b.linhas[2].motivo[4]}), (QStringList{"", "", ""}));
+    EXPECT_EQ(baixa(b).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+
+    // Cressol under its own code and in Bradesco's layout with the wallet's agreement.
+    Leitura c1 = le(grava(QStringLiteral("crs1.ret"), arquivo400(QStringLiteral("133"), {{71, QStringLiteral("000000005555"), QStringLiteral("06"), QStringLiteral("4000"), QStringLiteral("4000")}})));
+    Leitura c2 = le(grava(QStringLiteral("crs2.ret"), arquivo400(QStringLiteral("237"), {{71, QStringLiteral("000000006666"), QStringLiteral("15"), QStringLiteral("5000"), QStringLiteral("5000")}},
+                                                                  QString(), QStringLiteral("0054321"))));
+    ASSERT_TRUE(c1.ok() && c2.ok()) << c1.erro.toStdString() << c2.erro.toStdString();
+    EXPECT_EQ(c1.banco, QStringLiteral("CRESSOL"));
+    EXPECT_EQ(c2.banco, QStringLiteral("CRESSOL"));
+    EXPECT_GT(c2.linhas[0].chaveBoleto, 0);
+    EXPECT_EQ(baixa(c1).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(c2).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(abertas(), QStringList());
+
+    // A "237" header with neither the agreement nor "BRADESCO" is foreign; a bad date refuses the file.
+    EXPECT_EQ(le(grava(QStringLiteral("x.ret"), arquivo400(QStringLiteral("237"), {}))).erro,
+              QStringLiteral("O arquivo x.ret não é um arquivo de retorno de um banco conhecido. Nada foi lido."));
+    EXPECT_EQ(le(grava(QStringLiteral("d.ret"), arquivo400(QStringLiteral("399"), {{63, QStringLiteral("1"), QStringLiteral("06"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("000000")}}))).erro,
+              QStringLiteral("O arquivo d.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 2, campo data da ocorrência (posições 111 a 116): \"000000\" não é uma data."));
+    EXPECT_EQ(le(grava(QStringLiteral("v.ret"), arquivo400(QStringLiteral("033"), {{63, QStringLiteral("1"), QStringLiteral("06"), QStringLiteral("1"), QStringLiteral("  12")}}))).erro,
+              QStringLiteral("O arquivo v.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 2, campo valor pago (posições 254 a 266): \"000000000  12\" não é um valor."));
+}

@@ -347,6 +347,111 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas)
     return rows;
 }
 
+// ---- CNAB 400 (Sicredi, Banrisul, HSBC, Santander, Bradesco, Cressol) ----
+
+enum class Cliente400 { DoArquivo, Zero, DoBoleto };
+enum class Motivos400 { Nenhum, RepeteOcorrencia, Bradesco };
+
+struct Layout400 {
+    const char* chave;
+    int nroBanco;
+    int nnDe, nnAte;
+    Cliente400 cliente;
+    bool nnComoLido;             // the slip looked up by the characters as read (Bradesco, Cressol)
+    Motivos400 motivos;
+    QString (*ocorrencia)(const QString&);
+    const char* extras;          // record types besides 0, 1 and 9 the bank's layout defines
+};
+
+const Layout400 kLayouts400[] = {
+    {"HSBC", 399, 63, 73, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaHsbc, ""},
+    {"SANTANDER", 33, 63, 70, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaSantander, ""},
+    {"BRADESCO", 237, 135, 146, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, "3"},
+    {"CRESSOL", 2372, 71, 82, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, "3"},
+};
+
+const Layout400* layout400(const QString& chave)
+{
+    for (const Layout400& l : kLayouts400)
+        if (chave == QLatin1String(l.chave)) return &l;
+    return nullptr;
+}
+
+QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas)
+{
+    constexpr int kLargura = 400;
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].size() > kLargura)
+            throw Recusa{QStringLiteral("Linha %1: tem %2 posições, o leiaute tem %3.").arg(i + 1).arg(linhas[i].size()).arg(kLargura)};
+    }
+    const auto linha = [&](int i) { return linhas[i].leftJustified(kLargura, QLatin1Char(' ')); };
+    {
+        const QString h = linha(0);
+        if (campo(h, 1, 2) != QLatin1String("02"))
+            Campos(h, 1).falha("identificação do arquivo retorno", 1, 2, campo(h, 1, 2), QStringLiteral("não é um arquivo de retorno"));
+    }
+    QList<LinhaRetorno> rows;
+    bool fim = false;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString l = linha(i);
+        const int n = i + 1;
+        Campos c(l, n);
+        if (fim) throw Recusa{QStringLiteral("Linha %1: registro após o trailer do arquivo.").arg(n)};
+        // Every record carries its number in the file: a line lost or moved is seen here.
+        if (c.inteiro("número sequencial do registro", 395, 400) != n)
+            c.falha("número sequencial do registro", 395, 400, campo(l, 395, 400), QStringLiteral("não é o número da linha"));
+        if (i == 0) continue;
+        const QString tipo = campo(l, 1, 1);
+        if (tipo == QLatin1String("9")) {
+            fim = true;
+            continue;
+        }
+        if (tipo != QLatin1String("1")) {
+            if (!tipo.trimmed().isEmpty() && QString::fromLatin1(lay.extras).contains(tipo)) continue;
+            c.falha("tipo de registro", 1, 1, tipo, QStringLiteral("não é um registro do leiaute"));
+        }
+        LinhaRetorno r;
+        r.linhaArquivo = n;
+        const QString nnLido = c.texto(lay.nnDe, lay.nnAte);
+        r.nossoNumero = lay.nnComoLido ? nnLido : SoNumeros(nnLido);
+        const QString oc = c.texto(109, 110);
+        r.codOcorrencia = c.inteiro("código de ocorrência", 109, 110);
+        r.ocorrencia = lay.ocorrencia(oc);
+        r.dataPagto = c.dataEm("data da ocorrência", 111, 116);
+        r.valorTit = c.valor("valor do título", 153, 165);
+        r.despesasCobranca = c.valor("despesas de cobrança", 176, 188);
+        r.despesasCustas = c.valor("outras despesas", 189, 201);
+        r.vlrPago = c.valor("valor pago", 254, 266);
+        switch (lay.motivos) {
+        case Motivos400::RepeteOcorrencia:
+            r.motivo[0] = r.ocorrencia;
+            break;
+        case Motivos400::Bradesco:
+            for (int m = 0; m < 5; ++m) r.motivo[m] = motivoBradesco(oc, c.texto(319, 328), m + 1);
+            break;
+        case Motivos400::Nenhum:
+            break;
+        }
+        const QVariantMap m = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"),
+                                                    {{QStringLiteral("b"), lay.nroBanco}, {QStringLiteral("n"), r.nossoNumero}},
+                                                    QStringLiteral("CHAVEBOLETO, COD_CLI, NOMESACADO"));
+        Boleto b;
+        if (!m.isEmpty()) {
+            b.achado = true;
+            b.chave = m.value(QStringLiteral("CHAVEBOLETO")).toInt();
+            b.cliente = m.value(QStringLiteral("COD_CLI")).toInt();
+            b.nome = m.value(QStringLiteral("NOMESACADO")).toString().trimmed();
+        } else {
+            b.nome = QString::fromUtf8(kBoletoNaoLocalizado);
+        }
+        preencheBoleto(receber, r, b);
+        if (lay.cliente == Cliente400::Zero) r.codCli = 0;
+        rows << r;
+    }
+    if (!fim) throw Recusa{QStringLiteral("Arquivo incompleto: falta o trailer do arquivo.")};
+    return rows;
+}
+
 QStringList linhasDaLista(const QString& pasta, const QString& nome, QStringList& faltando)
 {
     QFile f(QDir(pasta).filePath(nome));
@@ -572,6 +677,146 @@ QString ocorrenciaItau(int codigo)
     return t.value(codigo);
 }
 
+// ---- The CNAB 400 banks' built-in texts ----
+
+namespace {
+QString procuraTabela(const std::initializer_list<std::pair<const char*, const char*>>& t, const QString& codigo)
+{
+    for (const auto& [c, x] : t)
+        if (codigo == QLatin1String(c)) return QString::fromUtf8(x);
+    return {};
+}
+} // namespace
+
+QString ocorrenciaHsbc(const QString& c)
+{
+    return procuraTabela({{"02", "Entrada confirmada"},
+                          {"03", "Entrada rejeitada ou Instrução rejeitada"},
+                          {"06", "Liquidação normal em dinheiro"},
+                          {"07", "Liquidação por conta em dinheiro"},
+                          {"09", "Baixa automática"},
+                          {"10", "Baixa conforme instruções"},
+                          {"11", "Titulos em ser (Conciliação Mensal)"},
+                          {"12", "Abatimento concedido"},
+                          {"13", "Abatimento cancelado"},
+                          {"14", "Vencimento prorrogrado"},
+                          {"15", "Liquidação em cartório em dinheiro"},
+                          {"16", "Liquidação - baixado/devolvido em data anterior dinheiro "},
+                          {"17", "Entregue em cartório em .../...protocolo......"},
+                          {"18", "Instrução automática de protesto"},
+                          {"21", "Instrução de alteração de mora"},
+                          {"22", "Instrução de protesto processada/reemitida"},
+                          {"23", "Cancelamento de protesto processado"},
+                          {"27", "Número de beneficiário ou controle de participante alterado"},
+                          {"31", "Liquidação normal em cheque/compensação/banco correspondente"},
+                          {"32", "Liquidação em cartório em cheque"},
+                          {"33", "Liquidação por conta em cheque"},
+                          {"36", "Liquidação - baixado/devolvido em data anterior em cheque"},
+                          {"37", "Baixa de titulo protestado"},
+                          {"38", "Liquidação de titulo não registrado - em dinheiro (Cobrança expressa ou Cobrança Diretiva)"},
+                          {"39", "Liquidação de titulo não registrado - em cheque (Cobrança expressa ou Cobrança Diretiva) "},
+                          {"49", "Vencimento alterado para .../.../..."},
+                          {"51", "Titulo DDA aceito pelo pagador"},
+                          {"52", "Titulo DDA não reconhecido pelo pagador"},
+                          {"69", "Despesas/custas de cartório"},
+                          {"70", "Ressarcimento sobre titulos"},
+                          {"71", "Ocorrência/instrução não permitida pelo titulo em garantia de operação "},
+                          {"72", "Concessão de desconto aceito "},
+                          {"73", "Cancelamento condição de desconto fixo aceito"},
+                          {"74", "Cancelamento de desconto diário aceito"}},
+                         c);
+}
+
+QString ocorrenciaSantander(const QString& c)
+{
+    return procuraTabela({{"01", "Titulo não existe"},
+                          {"02", "Entrada de tit. confirmada"},
+                          {"03", "Entrada de tit. rejeitada"},
+                          {"06", "Liquidação"},
+                          {"07", "Liquidação por conta"},
+                          {"08", "Liquidação por saldo"},
+                          {"09", "Baixa automática"},
+                          {"10", "Tit. baix. conf. instrução ou por título protestado"},
+                          {"11", "em ser"},
+                          {"12", "Abatimento concedido"},
+                          {"13", "Abatimento cancelado"},
+                          {"14", "Prorrogação de vencimento"},
+                          {"15", "Enviado para cartório"},
+                          {"16", "Titulo já baixado/Liquidado "},
+                          {"17", "Liquidado em cartório"},
+                          {"21", "Entrada em cartório"},
+                          {"22", "Retirado de cartório"},
+                          {"24", "Custas de cartório"},
+                          {"25", "Protestar título"},
+                          {"26", "Sustar Protesto"}},
+                         c);
+}
+
+QString ocorrenciaBradesco(const QString& c)
+{
+    return procuraTabela({{"02", "Entrada Confirmada (verificar motivo na posição 319 a 328 )"},
+                          {"03", "Entrada Rejeitada ( verificar motivo na posição 319 a 328)"},
+                          {"06", "Liquidação normal (sem motivo) "},
+                          {"09", "Baixado Automat. via Arquivo (verificar motivo posição 319 a 328)"},
+                          {"10", "Baixado conforme instruções da Agência(verificar motivo pos.319 a 328)"},
+                          {"11", "Em Ser - Arquivo de Títulos pendentes (sem motivo)"},
+                          {"12", "Abatimento Concedido (sem motivo)"},
+                          {"13", "Abatimento Cancelado (sem motivo)"},
+                          {"14", "Vencimento Alterado (sem motivo) "},
+                          {"15", "Liquidação em Cartório (sem motivo) "},
+                          {"16", "Título Pago em Cheque – Vinculado ( Novo )"},
+                          {"17", "Liquidação após baixa ou Título não registrado (sem motivo) "},
+                          {"18", "Acerto de Depositária (sem motivo)"},
+                          {"19", "Confirmação Receb. Inst. de Protesto (verificar motivo pos.295 a 295)"},
+                          {"20", "Confirmação Recebimento Instrução Sustação de Protesto (sem motivo)"},
+                          {"21", "Acerto do Controle do Participante (sem motivo)"},
+                          {"22", "Título Com Pagamento Cancelado ( Novo )"},
+                          {"23", "Entrada do Título em Cartório (sem motivo)"},
+                          {"24", "Entrada rejeitada por CEP Irregular (verificar motivo pos.319 a 328)"},
+                          {"27", "Baixa Rejeitada (verificar motivo posição 319 a 328)"},
+                          {"28", "Débito de tarifas/custas (verificar motivo na posição 319 a 328)"},
+                          {"30", "Alteração de Outros Dados Rejeitados (verificar motivo pos.319 a 328)"},
+                          {"32", "Instrução Rejeitada (verificar motivo posição 319 a 328)"},
+                          {"33", "Confirmação Pedido Alteração Outros Dados (sem motivo)"},
+                          {"34", "Retirado de Cartório e Manutenção Carteira (sem motivo)"},
+                          {"35", "Desagendamento do débito automático (verificar motivos pos. 319 a 328)"},
+                          {"68", "Acerto dos dados do rateio de Crédito (verificar motivo posição de status do registro tipo 3)"},
+                          {"69", "Cancelamento dos dados do rateio (verificar motivo posição de status do registro tipo 3)"}},
+                         c);
+}
+
+QString motivoBradesco(const QString& ocorrencia, const QString& bloco, int numero)
+{
+    if (ocorrencia != QLatin1String("03") || numero < 1 || numero > 5) return {};
+    return procuraTabela({{"02", "Código do registro detalhe inválido"},
+                          {"03", "Código da ocorrência inválida"},
+                          {"04", "Código de ocorrência não permitida para a carteira"},
+                          {"05", "Código de ocorrência não numérico"},
+                          {"07", "Agência/conta/Digito - |Inválido"},
+                          {"08", "Nosso número inválido"},
+                          {"09", "Nosso número duplicado"},
+                          {"10", "Carteira inválida"},
+                          {"16", "Data de vencimento inválida"},
+                          {"18", "Vencimento fora do prazo de operação"},
+                          {"20", "Valor do Título inválido"},
+                          {"21", "Espécie do Título inválida"},
+                          {"22", "Espécie não permitida para a carteira"},
+                          {"24", "Data de emissão inválida"},
+                          {"38", "Prazo para protesto inválido"},
+                          {"44", "Agência Cedente não prevista"},
+                          {"50", "CEP irregular - Banco Correspondente"},
+                          {"63", "Entrada para Título já cadastrado"},
+                          {"68", "Débito não agendado - erro nos dados de remessa"},
+                          {"69", "Débito não agendado - Sacado não consta no cadastro de autorizante"},
+                          {"70", "Débito não agendado - Cedente não autorizado pelo Sacado"},
+                          {"71", "Débito não agendado - Cedente não participa do débito Automático"},
+                          {"72", "Débito não agendado - Código de moeda diferente de R$"},
+                          {"73", "Débito não agendado - Data de vencimento inválida"},
+                          {"74", "Débito não agendado - Conforme seu pedido, Título não registrado"},
+                          {"75", "Débito não agendado – Tipo de número de inscrição do debitado inválido"}},
+                         bloco.mid(2 * (numero - 1), 2));
+}
+
 // ---- Code lists ----
 
 ListasCodigos::ListasCodigos(const QString& pasta)
@@ -631,7 +876,13 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
         r.erro = QStringLiteral("O arquivo %1 não pôde ser aberto.").arg(nome);
         return r;
     }
-    const QString banco = linhas.isEmpty() ? QString() : identificaBanco(linhas.first(), conveniosCressol);
+    // The agreements of the Cressol wallets tell a Cressol file in Bradesco's layout.
+    QStringList convenios = conveniosCressol;
+    if (convenios.isEmpty())
+        for (const QVariantMap& c : receber.linhas(QStringLiteral("CONFIG_BOLETOS"), QStringLiteral("UPPER(CAMPO_REF) = 'CRS_CONVENIO'"), {}, {},
+                                                   QStringLiteral("CAMPO_VALOR")))
+            convenios << c.value(QStringLiteral("CAMPO_VALOR")).toString();
+    const QString banco = linhas.isEmpty() ? QString() : identificaBanco(linhas.first(), convenios);
     if (banco.isEmpty()) {
         r.erro = QStringLiteral("O arquivo %1 não é um arquivo de retorno de um banco conhecido. Nada foi lido.").arg(nome);
         return r;
@@ -641,6 +892,8 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
         if (const Layout240* lay = layout240(banco); lay && linhas.first().size() <= 240) {
             const ListasCodigos listas(pastaCodigos);
             r.linhas = le240(receber, *lay, linhas, listas);
+        } else if (const Layout400* l4 = layout400(banco); l4 && linhas.first().size() > 240) {
+            r.linhas = le400(receber, *l4, linhas);
         } else if (banco == QLatin1String("ITAU")) {
             r.linhas = le400Itau(receber, linhas);
         } else {

@@ -67,6 +67,14 @@ QString motivoSicoob(int motivo, int movimento);
 // Itaú's built-in movement and occurrence texts (CNAB 240 and 400).
 QString ocorrenciaItau(int codigo);
 
+// The CNAB 400 banks' texts, by the two characters read (case and blanks count).
+QString ocorrenciaHsbc(const QString& codigo);
+QString ocorrenciaSantander(const QString& codigo);
+QString ocorrenciaBradesco(const QString& codigo);
+// A Bradesco or Cressol rejection motive: number 1 to 5 of the ten-character block, only for
+// occurrence "03".
+QString motivoBradesco(const QString& ocorrencia, const QString& bloco, int numero);
+
 // FEBRABAN's code lists of the CNAB 240 returns, read from the program folder.
 inline const QStringList kListasCodigos = {QStringLiteral("RetornoC047_02032630.txt"), QStringLiteral("RetornoC047_28.txt"),
                                            QStringLiteral("RetornoC047_060917.txt"), QStringLiteral("RetornoC044.txt"),

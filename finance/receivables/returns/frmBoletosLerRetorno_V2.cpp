@@ -243,10 +243,6 @@ void TfrmBoletosLerRetorno_V2::btnLerClick()
     const QString caminho = edtEnd->text();
     if (caminho.isEmpty()) return;
     Tger_uteis* u = m_ctx.dialogosEmUso();
-    QStringList cressol;
-    for (const QVariantMap& c : m_ctx.modReceber().linhas(QStringLiteral("CONFIG_BOLETOS"), QStringLiteral("UPPER(CAMPO_REF) = 'CRS_CONVENIO'"), {}, {},
-                                                          QStringLiteral("CAMPO_VALOR")))
-        cressol << c.value(QStringLiteral("CAMPO_VALOR")).toString();
     const QString anterior = leitura.banco;
     const QString banco = identificaBanco([&] {
         QFile f(caminho);
@@ -256,7 +252,7 @@ void TfrmBoletosLerRetorno_V2::btnLerClick()
         for (const QString& falta : ListasCodigos(pastaCodigos).faltando())
             if (u) u->Confirma(QStringLiteral("Arquivo de ocorrências não localizado = ") + falta, QStringLiteral("Mensagem"), 3);
     }
-    leitura = leArquivo(m_ctx.modReceber(), caminho, pastaCodigos, cressol);
+    leitura = leArquivo(m_ctx.modReceber(), caminho, pastaCodigos);
     if (!leitura.ok()) {
         if (leitura.banco == QLatin1String(kSemBanco)) leitura.banco = anterior;
         if (u) u->Confirma(leitura.erro, QStringLiteral("Mensagem"), 3);
