@@ -871,3 +871,65 @@ TEST_F(RetornoTest, Cnab400Banks)
               QStringLiteral("O arquivo v.ret foi recusado, nada dele pode ser baixado.\n"
                              "Linha 2, campo valor pago (posições 254 a 266): \"000000000  12\" não é um valor."));
 }
+
+// Sicredi and Banrisul: their positions (Sicredi's customer code from the file, its amounts by
+// their digits so a blank one reads 0; Banrisul's customer code read as 0), texts and motives.
+TEST_F(RetornoTest, SicrediAndBanrisul)
+{
+    struct Texto {
+        QString codigo;
+        const char* texto;
+    } sicredi[] = {{"07", ""}, {"k1", "Título apresentado em duplicidade"}, {"K1", ""}, {"A ", "Aceito"}, {"D", "Desprezado"},
+                   {"03", "Código da ocorrência inválido"}, {"E1", "Tarifa de rateio impressão completa posta não"}, {"  ", ""}};
+    for (const Texto& t : sicredi) EXPECT_EQ(motivoSicredi(t.codigo), QString::fromUtf8(t.texto)) << t.codigo.toStdString();
+    EXPECT_EQ(ocorrenciaSicredi(QStringLiteral("07")), QString());
+    EXPECT_EQ(ocorrenciaSicredi(QStringLiteral("17")), QStringLiteral("Liquidação após baixa"));
+    struct Banri {
+        const char *motivo, *ocorrencia, *texto;
+    } banrisul[] = {{"43", "06", "Ocorrência não possui rateio"}, {"43", "07", ""}, {"43", "09", "Ocorrência não possui rateio"},
+                    {"  ", "03", ""}, {"86", "24", "Seu número inválido (para retorno de alteração)."}, {"00", "02", "Remessa para rateio aceita, Título aguardando rateio"},
+                    {"29", "68", "Efetuado acerto no rateio"}, {"50", "69", "Cancelamento rejeitado, Título já rateado"}, {"08", "02", ""}};
+    for (const Banri& b : banrisul)
+        EXPECT_EQ(motivoBanrisul(QLatin1String(b.motivo), QLatin1String(b.ocorrencia)), QString::fromUtf8(b.texto)) << b.motivo << "/" << b.ocorrencia;
+    EXPECT_EQ(ocorrenciaBanrisul(QStringLiteral("07")), QStringLiteral("Liquidação parcial"));
+
+    boleto(QStringLiteral("SC"), 1, 10.00_dec, QStringLiteral("261234567"), 748);
+    boleto(QStringLiteral("BR"), 1, 20.00_dec, QStringLiteral("0001234567"), 41);
+    QStringList sc = arquivo400(QStringLiteral("748"), {{48, QStringLiteral("26/123456-7"), QStringLiteral("06"), QStringLiteral("1000"), QStringLiteral("1000")},
+                                                        {48, QStringLiteral("26/123456-7"), QStringLiteral("06"), QStringLiteral("1000"), QStringLiteral("0")}});
+    sc[1].replace(19, 5, QStringLiteral("00077"));
+    sc[2].replace(253, 13, QString(13, QLatin1Char(' '))); // the amount paid blank
+    sc[2].replace(318, 4, QStringLiteral("k1A "));
+    Leitura s = le(grava(QStringLiteral("sicredi.ret"), sc));
+    ASSERT_TRUE(s.ok()) << s.erro.toStdString();
+    EXPECT_EQ(s.banco, QStringLiteral("SICREDI"));
+    ASSERT_EQ(s.linhas.size(), 2);
+    EXPECT_EQ(s.linhas[0].nossoNumero, QStringLiteral("261234567"));
+    EXPECT_EQ(s.linhas[0].codCli, 77);
+    EXPECT_GT(s.linhas[0].chaveBoleto, 0);
+    EXPECT_EQ(s.linhas[0].ocorrencia, QStringLiteral("Liquidação normal"));
+    EXPECT_EQ(s.linhas[1].codCli, 0);
+    EXPECT_EQ(s.linhas[1].vlrPago.toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(s.linhas[1].motivo[0], QStringLiteral("Título apresentado em duplicidade"));
+    EXPECT_EQ(s.linhas[1].motivo[1], QStringLiteral("Aceito"));
+    EXPECT_EQ(baixa(s).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+
+    QStringList br = arquivo400(QStringLiteral("041"), {{63, QStringLiteral("0001234567"), QStringLiteral("06"), QStringLiteral("2000"), QStringLiteral("2000")}});
+    br[1].replace(19, 5, QStringLiteral("00088"));
+    br[1].replace(382, 4, QStringLiteral("43  "));
+    Leitura b = le(grava(QStringLiteral("banrisul.ret"), br));
+    ASSERT_TRUE(b.ok()) << b.erro.toStdString();
+    EXPECT_EQ(b.banco, QStringLiteral("BANRISUL"));
+    EXPECT_EQ(b.linhas[0].codCli, 0);
+    EXPECT_GT(b.linhas[0].chaveBoleto, 0);
+    EXPECT_EQ(b.linhas[0].motivo[0], QStringLiteral("Ocorrência não possui rateio"));
+    EXPECT_EQ(b.linhas[0].motivo[1], QString());
+    EXPECT_EQ(baixa(b).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(abertas(), QStringList());
+
+    QStringList ruim = sc;
+    ruim[1].replace(19, 5, QStringLiteral("0A077"));
+    EXPECT_EQ(le(grava(QStringLiteral("sicredi2.ret"), ruim)).erro,
+              QStringLiteral("O arquivo sicredi2.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 2, campo código do cliente (posições 20 a 24): \"0A077\" não é um número."));
+}

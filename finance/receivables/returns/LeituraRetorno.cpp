@@ -350,7 +350,7 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas)
 // ---- CNAB 400 (Sicredi, Banrisul, HSBC, Santander, Bradesco, Cressol) ----
 
 enum class Cliente400 { DoArquivo, Zero, DoBoleto };
-enum class Motivos400 { Nenhum, RepeteOcorrencia, Bradesco };
+enum class Motivos400 { Nenhum, RepeteOcorrencia, Bradesco, Sicredi, Banrisul };
 
 struct Layout400 {
     const char* chave;
@@ -361,9 +361,12 @@ struct Layout400 {
     Motivos400 motivos;
     QString (*ocorrencia)(const QString&);
     const char* extras;          // record types besides 0, 1 and 9 the bank's layout defines
+    bool valoresSoDigitos = false; // Sicredi: the digits of an amount only (blanks read 0)
 };
 
 const Layout400 kLayouts400[] = {
+    {"SICREDI", 748, 48, 62, Cliente400::DoArquivo, false, Motivos400::Sicredi, &ocorrenciaSicredi, "", true},
+    {"BANRISUL", 41, 63, 72, Cliente400::Zero, false, Motivos400::Banrisul, &ocorrenciaBanrisul, ""},
     {"HSBC", 399, 63, 73, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaHsbc, ""},
     {"SANTANDER", 33, 63, 70, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaSantander, ""},
     {"BRADESCO", 237, 135, 146, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, "3"},
@@ -418,16 +421,28 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         r.codOcorrencia = c.inteiro("código de ocorrência", 109, 110);
         r.ocorrencia = lay.ocorrencia(oc);
         r.dataPagto = c.dataEm("data da ocorrência", 111, 116);
-        r.valorTit = c.valor("valor do título", 153, 165);
-        r.despesasCobranca = c.valor("despesas de cobrança", 176, 188);
-        r.despesasCustas = c.valor("outras despesas", 189, 201);
-        r.vlrPago = c.valor("valor pago", 254, 266);
+        const auto valor = [&](const char* nome, int de, int ate) {
+            return lay.valoresSoDigitos ? vk::Decimal::fromUnits(("0" + SoNumeros(c.texto(de, ate))).toLongLong(), 2) : c.valor(nome, de, ate);
+        };
+        r.valorTit = valor("valor do título", 153, 165);
+        r.despesasCobranca = valor("despesas de cobrança", 176, 188);
+        r.despesasCustas = valor("outras despesas", 189, 201);
+        r.vlrPago = valor("valor pago", 254, 266);
+        int clienteDoArquivo = 0;
+        if (lay.cliente == Cliente400::DoArquivo && !c.texto(20, 24).trimmed().isEmpty())
+            clienteDoArquivo = c.inteiro("código do cliente", 20, 24);
         switch (lay.motivos) {
         case Motivos400::RepeteOcorrencia:
             r.motivo[0] = r.ocorrencia;
             break;
         case Motivos400::Bradesco:
             for (int m = 0; m < 5; ++m) r.motivo[m] = motivoBradesco(oc, c.texto(319, 328), m + 1);
+            break;
+        case Motivos400::Sicredi:
+            for (int m = 0; m < 5; ++m) r.motivo[m] = motivoSicredi(c.texto(319 + 2 * m, 320 + 2 * m));
+            break;
+        case Motivos400::Banrisul:
+            for (int m = 0; m < 5; ++m) r.motivo[m] = motivoBanrisul(c.texto(383 + 2 * m, 384 + 2 * m), oc);
             break;
         case Motivos400::Nenhum:
             break;
@@ -446,6 +461,7 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         }
         preencheBoleto(receber, r, b);
         if (lay.cliente == Cliente400::Zero) r.codCli = 0;
+        if (lay.cliente == Cliente400::DoArquivo) r.codCli = clienteDoArquivo;
         rows << r;
     }
     if (!fim) throw Recusa{QStringLiteral("Arquivo incompleto: falta o trailer do arquivo.")};
@@ -687,6 +703,165 @@ QString procuraTabela(const std::initializer_list<std::pair<const char*, const c
     return {};
 }
 } // namespace
+
+QString ocorrenciaSicredi(const QString& c)
+{
+    return procuraTabela({{"02", "Entrada confirmada"},
+                          {"03", "Entrada rejeitada"},
+                          {"06", "Liquidação normal"},
+                          {"09", "Baixado automaticamente via arquivo"},
+                          {"10", "Baixado conforme instruções da cooperativa de crédito"},
+                          {"12", "Abatimento concedido"},
+                          {"13", "Abatimento cancelado"},
+                          {"14", "Vencimento alterado"},
+                          {"15", "Liquidação em cartório"},
+                          {"17", "Liquidação após baixa"},
+                          {"19", "Confirmação de recebimento de instruções de protesto"},
+                          {"20", "Confirmação de recebimento de instruções de sustação de protesto"},
+                          {"23", "Entrada de título em cartório"},
+                          {"24", "Entrada rejeitada por CEP irregular"},
+                          {"27", "Baixa rejeitada"},
+                          {"28", "Tarifa"},
+                          {"30", "Alteração rejeitada"},
+                          {"32", "Instrução rejeitada"},
+                          {"33", "Confirmação de pedido de alteração de outros dados"},
+                          {"34", "Retirado de cartório e manutenção em carteira"}},
+                         c);
+}
+
+// The motive codes Sicredi's table words here; the bank's other codes give an empty text.
+QString motivoSicredi(const QString& codigo)
+{
+    // A one-letter code ("A", "D") is read in a field of two: its blank does not count.
+    QString c = codigo;
+    while (c.size() > 1 && c.back() == QLatin1Char(' ')) c.chop(1);
+    return procuraTabela({{"01", "Código do banco inválido"},
+                          {"02", "Código do registro detalhe inválido"},
+                          {"03", "Código da ocorrência inválido"},
+                          {"08", "Nosso número inválido"},
+                          {"09", "Nosso número duplicado"},
+                          {"14", "Título protestado"},
+                          {"16", "Data de vencimento invalida"},
+                          {"17", "Data de vencimento anterior à data de emissão"},
+                          {"20", "Valor do título inválido"},
+                          {"24", "Data da emissão inválida"},
+                          {"48", "CEP irregular"},
+                          {"60", "Movimento para título não cadastrado"},
+                          {"63", "Entrada para título já cadastrado"},
+                          {"A", "Aceito"},
+                          {"D", "Desprezado"},
+                          {"A8", "Recebimento da liquidação fora da rede SICREDI- via conpensação eletrônica "},
+                          {"C6", "Título já liquidado"},
+                          {"C7", "Título já baixado"},
+                          {"D1", "Título dentro do prazo de vencimento (em dia)"},
+                          {"F1", "Liquidado no sistema do cliente"},
+                          {"F2", "Baixado no sistema do cliente"},
+                          {"H2", "Sustação judicial"},
+                          {"H5", "Recebimento de liquidação fora da rede SICREDI - VLB inferior - Via Compensação"},
+                          {"k1", "Título apresentado em duplicidade"},
+                          {"k7", "Sacado falecido"},
+                          {"L2", "Sacado consta na lista de falência"},
+                          {"X1", "Regularização centralizadora - Rede SICREDI"},
+                          {"X4", "Regularização centralizadora - VLB inferior - via conpensação"},
+                          {"A9", "Tarifa de manutenção de título vencido"},
+                          {"B1", "Tarifa de baixa da carteira"},
+                          {"B3", "Tarifa de registro de entrada do título"},
+                          {"F5", "Tarifa de entrada na rede SICREDI"},
+                          {"E1", "Tarifa de rateio impressão completa posta não"}},
+                         c);
+}
+
+QString ocorrenciaBanrisul(const QString& c)
+{
+    return procuraTabela({{"02", "Entrada confirmada"},
+                          {"03", "Entrada rejeitada"},
+                          {"06", "Liquidação normal"},
+                          {"07", "Liquidação parcial"},
+                          {"08", "Liquidação pelo saldo"},
+                          {"09", "Devolucao automática"},
+                          {"10", "Baixado conforme instruções"},
+                          {"11", "Arquivo levantamento"},
+                          {"12", "Abatimento concedido"},
+                          {"13", "Abatimento cancelado"},
+                          {"14", "Vencimento alterado"},
+                          {"15", "Liquidação em cartório"},
+                          {"16", "Alteracao de dados"},
+                          {"18", "Alteracao de instrucoes"},
+                          {"19", "Confirmação de instruções de protesto"},
+                          {"20", "Confirmação de instruções de sustação de protesto"},
+                          {"21", "Aguardando confirmacao para protesto por edital"},
+                          {"22", "Protesto sustado por alteracao de vencimento e prazo"},
+                          {"23", "Entrada de título em Cartório"},
+                          {"25", "Devolucao - liquidado anteriormente"},
+                          {"26", "Devolvido pelo cartorio"},
+                          {"30", "Liquidacao em transito"},
+                          {"31", "Titulo em transito"},
+                          {"32", "Reembolso em transferencia"},
+                          {"33", "Reembolso e Devolucao"},
+                          {"40", "Baixa de titulos protestado"},
+                          {"41", "Despesa de Aponte"},
+                          {"42", "Alteracao de título"},
+                          {"43", "Relacao de títulos"},
+                          {"44", "Manutencao mensal"},
+                          {"45", "Sustacao de cartorio e envio de titulo a cartorio"},
+                          {"46", "Fornecimento de formulario pre impresso"},
+                          {"68", "Acerto dos dados de rateio"},
+                          {"69", "Cancelamento dos dados de rateio"}},
+                         c);
+}
+
+// The motive codes Banrisul's tables word here, by the occurrence's table; the bank's other
+// codes give an empty text.
+QString motivoBanrisul(const QString& motivo, const QString& ocorrencia)
+{
+    if (motivo == QLatin1String("  ")) return {};
+    QString t;
+    if (ocorrencia == QLatin1String("03") || ocorrencia == QLatin1String("24"))
+        t = procuraTabela({{"01", "Código do Banco inválido"},
+                           {"02", "Agência/Conta/Número de Controle – Inválido Cobrança Partilhada"},
+                           {"08", "Nosso número inválido"},
+                           {"09", "Nosso número duplicado"},
+                           {"16", "Data de vencimento inválida:"},
+                           {"17", "Data de vencimento anterior a data de emissão"},
+                           {"20", "Valor do título inválido (não numérico)"},
+                           {"45", "Nome do sacado inválido ou alteração do sacado não permitida"},
+                           {"48", "CEP inválido ou alteração de CEP não permitida"},
+                           {"63", "Entrada para título já cadastrado"},
+                           {"86", "Seu número inválido (para retorno de alteração)."}},
+                          motivo);
+    else if (ocorrencia == QLatin1String("02"))
+        t = procuraTabela({{"00", "Remessa para rateio aceita, Título aguardando rateio"},
+                           {"01", "Código do Cedente do Beneficiário inválido"},
+                           {"02", "Remessa Rateio rejeitada, posição 105 diferente de “R” e acompanha tipo 3"},
+                           {"03", "Remessa Rateio rejeitada, posição 105 igual a “R” e não acompanha tipo 3"},
+                           {"21", "Quantidade de beneficiários excedeu 90"},
+                           {"28", "Somatória dos percentuais dos beneficiários excedeu 100%"},
+                           {"44", "Título já cadastrado para rateio"}},
+                          motivo);
+    else if (ocorrencia == QLatin1String("06") || ocorrencia == QLatin1String("15"))
+        t = procuraTabela({{"38", "Rateio efetuado, beneficiário aguardando crédito"},
+                           {"39", "Rateio efetuado, beneficiário já creditado"},
+                           {"40", "Rateio não efetuado, Conta débito Cedente bloqueada"},
+                           {"41", "Rateio não efetuado, Conta Beneficiário encerrada"},
+                           {"42", "Rateio não efetuado, código Cálculo 2 ( Valor Registro) e Vlr pago menor"},
+                           {"43", "Ocorrência não possui rateio"}},
+                          motivo);
+    else if (ocorrencia == QLatin1String("09") || ocorrencia == QLatin1String("10"))
+        t = procuraTabela({{"37", "Cancelamento de rateio por motivo de baixa comandada"}, {"43", "Ocorrência não possui rateio"}}, motivo);
+    else if (ocorrencia == QLatin1String("68"))
+        t = procuraTabela({{"29", "Efetuado acerto no rateio"},
+                           {"30", "Acerto no rateio rejeitado, Cedente Beneficiário não participante"},
+                           {"35", "Título não cadastrado para rateio, efetuada a inclusão"},
+                           {"48", "Acerto rejeitado, Título já rateado ou baixado"}},
+                          motivo);
+    else if (ocorrencia == QLatin1String("69"))
+        t = procuraTabela({{"36", "Cancelamento de rateio efetuado"},
+                           {"47", "Cancelamento de rateio rejeitado, Título não registrado na cobrança"},
+                           {"49", "Cancelamento rejeitado, Título não registrado no rateio"},
+                           {"50", "Cancelamento rejeitado, Título já rateado"}},
+                          motivo);
+    return t.trimmed();
+}
 
 QString ocorrenciaHsbc(const QString& c)
 {

@@ -68,6 +68,11 @@ QString motivoSicoob(int motivo, int movimento);
 QString ocorrenciaItau(int codigo);
 
 // The CNAB 400 banks' texts, by the two characters read (case and blanks count).
+QString ocorrenciaSicredi(const QString& codigo);
+QString motivoSicredi(const QString& codigo);
+QString ocorrenciaBanrisul(const QString& codigo);
+// A Banrisul motive by the table of its occurrence's group (two blanks: none).
+QString motivoBanrisul(const QString& motivo, const QString& ocorrencia);
 QString ocorrenciaHsbc(const QString& codigo);
 QString ocorrenciaSantander(const QString& codigo);
 QString ocorrenciaBradesco(const QString& codigo);
