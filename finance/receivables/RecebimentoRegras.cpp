@@ -493,11 +493,12 @@ ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funco
     TdtmReceber& receber = op.receber();
     op.aplicativo(); // the audit row
     ResultadoBaixaRetorno res;
+    const QString camposBoleto = QStringLiteral("CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR");
     QVariantMap boleto = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"),
-                                               {{QStringLiteral("b"), b.banco}, {QStringLiteral("n"), SoNumeros(b.nossoNumero)}});
+                                               {{QStringLiteral("b"), b.banco}, {QStringLiteral("n"), SoNumeros(b.nossoNumero)}}, camposBoleto);
     if (boleto.isEmpty() && b.chaveBoleto > 0)
         boleto = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND CHAVEBOLETO = :k"),
-                                       {{QStringLiteral("b"), b.banco}, {QStringLiteral("k"), b.chaveBoleto}});
+                                       {{QStringLiteral("b"), b.banco}, {QStringLiteral("k"), b.chaveBoleto}}, camposBoleto);
     if (boleto.isEmpty()) return res;
     const int chave = inteiro(boleto, "CHAVEBOLETO");
     res.estado = EstadoBaixaRetorno::SemTitulo;
@@ -525,21 +526,30 @@ ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funco
                                       QStringLiteral("ID_COD_REC"))
                     .isEmpty();
     };
-    QVariantMap p = chave > 0 ? parcelaDaChave(receber, chave) : QVariantMap();
-    if (p.isEmpty())
-        p = receber.primeiraLinha(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_CLI = :c AND NRO_PAR = :p AND NRO_TIT = :t"),
+    // The title is held before it is read: another workstation settling it now fails here, and
+    // what is read is what this settlement changes.
+    const auto seguraELe = [&](int cb) {
+        segura(QStringLiteral("UPDATE CONTASARECEBER SET COD_BARRAS = COD_BARRAS WHERE COD_BARRAS = :cb"), {{QStringLiteral("cb"), cb}});
+        return parcelaDaChave(receber, cb);
+    };
+    QVariantMap p = chave > 0 ? seguraELe(chave) : QVariantMap();
+    if (p.isEmpty()) {
+        const QVariantMap outro =
+            receber.primeiraLinha(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_CLI = :c AND NRO_PAR = :p AND NRO_TIT = :t"),
                                   {{QStringLiteral("c"), inteiro(boleto, "COD_CLI")}, {QStringLiteral("p"), inteiro(boleto, "NRO_PAR")},
-                                   {QStringLiteral("t"), texto(boleto, "NRO_TIT")}});
+                                   {QStringLiteral("t"), texto(boleto, "NRO_TIT")}},
+                                  QStringLiteral("COD_BARRAS"));
+        if (!outro.isEmpty()) p = seguraELe(inteiro(outro, "COD_BARRAS"));
+    }
     if (p.isEmpty()) {
         if (recebidaAntes(chave)) res.estado = EstadoBaixaRetorno::BaixadoAntes;
         return res;
     }
     const int cb = inteiro(p, "COD_BARRAS");
-    // Held first: another workstation settling this title now fails here.
-    segura(QStringLiteral("UPDATE CONTASARECEBER SET COD_BARRAS = COD_BARRAS WHERE COD_BARRAS = :cb"), {{QStringLiteral("cb"), cb}});
-    p = parcelaDaChave(receber, cb);
-    if (p.isEmpty()) return res;
-    if (recebidaAntes(cb)) {
+    // A title still open for its whole instalment has received nothing yet (a receipt takes the
+    // title away or lowers its balance; a reversal gives both back): the receipts, which have
+    // no index, are looked at only for a title paid in part.
+    if (r2(valor(p, "VLR_SALDO")) != r2(valor(p, "VLR_PAR")) && recebidaAntes(cb)) {
         res.estado = EstadoBaixaRetorno::BaixadoAntes;
         return res;
     }
