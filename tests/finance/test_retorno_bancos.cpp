@@ -11,8 +11,11 @@
 
 #include "tests/core/FuncoesFixture.h"
 #include "tests/support/FalhaCommit.h"
+#include "tests/support/ProcessoFilho.h"
 
 #include <data/Operacao.h>
+#include <platform/db/Query.h>
+#include <platform/db/TwoPhase.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <finance/receivables/RecebimentoRegras.h>
@@ -22,6 +25,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -172,6 +177,7 @@ protected:
         ASSERT_TRUE(pasta.isValid());
         bb = leLayout(QStringLiteral("bb-cnab240/cobranca.yml"), "retorno");
         ASSERT_FALSE(bb.empty()) << "layout file not beside the test program";
+        if (vk::test::DbFixture::bancosDoPai()) return; // a child works on its parent's databases
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (50, 'JOSE DA SILVA')"));
         ASSERT_TRUE(receber->dtmReceberCommit());
     }
@@ -932,4 +938,130 @@ TEST_F(RetornoTest, SicrediAndBanrisul)
     EXPECT_EQ(le(grava(QStringLiteral("sicredi2.ret"), ruim)).erro,
               QStringLiteral("O arquivo sicredi2.ret foi recusado, nada dele pode ser baixado.\n"
                              "Linha 2, campo código do cliente (posições 20 a 24): \"0A077\" não é um número."));
+}
+
+namespace {
+
+// Where a settlement walk over 50 paid slips is killed (SIGKILL): in the walk (at a statement),
+// and at the steps of its commit over the receivables (0), main (1) and cash-book (2) databases.
+struct ParadaBaixa {
+    const char* nome;
+    int comando;                  // the statement of the walk it stops at (0: none)
+    vk::db::TwoPhaseStep passo;
+    std::size_t participante;
+    bool baixada;                 // what the next start finds
+};
+const ParadaBaixa kParadasBaixa[] = {
+    {"NoMeioDaBaixa", 60, vk::db::TwoPhaseStep::Prepare, 0, false},
+    {"AntesDoPrimeiroPrepare", 0, vk::db::TwoPhaseStep::Prepare, 0, false},
+    {"EntreOsPrepares", 0, vk::db::TwoPhaseStep::Prepare, 2, false},
+    {"EntreOsCommits", 0, vk::db::TwoPhaseStep::Commit, 1, true},
+    {"DepoisDoUltimoCommit", 0, vk::db::TwoPhaseStep::Committed, 2, true},
+};
+void PrintTo(const ParadaBaixa& p, std::ostream* os) { *os << p.nome; }
+
+constexpr int kBoletosInterrompidos = 50;
+
+// 50 paid slips with the cash book in use; seeded once, by the parent.
+class BaixaBase : public RetornoTest {
+protected:
+    void SetUp() override
+    {
+        RetornoTest::SetUp();
+        if (HasFatalFailure() || vk::test::DbFixture::bancosDoPai()) return;
+        for (int i = 1; i <= kBoletosInterrompidos; ++i) boleto(QStringLiteral("K%1").arg(i), 1, 10.00_dec, QString::number(7000 + i));
+        vk::db::Query q(caixaVKQ->mainDb);
+        q.setSql(QStringLiteral("INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6, "
+                                "COD_CTB) VALUES (7, 'RECEBIMENTOS', 'C', 3, 1, 1, 1, 0, 0, 0, '1.1.1')"));
+        q.ExecSQL();
+        ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+        ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    }
+    Leitura leArquivo50()
+    {
+        QList<Titulo> t;
+        for (int i = 1; i <= kBoletosInterrompidos; ++i) t << Titulo{QString::number(7000 + i), 6, 10.00_dec, 10.00_dec};
+        return le(grava(QStringLiteral("cinquenta.ret"), arquivoBB(bb, t)));
+    }
+    OpcoesBaixa opcoes()
+    {
+        OpcoesBaixa o;
+        o.caixaGeral = true;
+        o.contaBanco = 2;
+        o.planoContas = QStringLiteral("1.1.1");
+        return o;
+    }
+    int conta(RecordApi& m, const char* tabela) { return linhasEm(m, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).value(0).toInt(); }
+};
+
+class BaixaInterrompida : public BaixaBase, public ::testing::WithParamInterface<ParadaBaixa> {};
+
+} // namespace
+
+// After the restart every database holds the whole walk or none of it; settling the file again
+// ends with each title settled once.
+TEST_P(BaixaInterrompida, EveryDatabaseAllOrNothingAndEachTitleSettledOnce)
+{
+    const ParadaBaixa& p = GetParam();
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("BaixaFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PARADA"), QLatin1String(p.nome)}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("PARADA ") + QLatin1String(p.nome))) << fim.saida.toStdString();
+    reabreModulos();
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    const int n = p.baixada ? kBoletosInterrompidos : 0;
+    EXPECT_EQ(conta(*receber, "CONTASRECEBIDAS"), n);
+    EXPECT_EQ(conta(*receber, "CONTASARECEBER"), kBoletosInterrompidos - n);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE DATAPAGAMENTO IS NOT NULL")).toInt(), n);
+    EXPECT_EQ(conta(*caixaVKQ, "MOV_CAIXA"), n);
+
+    Leitura l = leArquivo50();
+    ASSERT_TRUE(l.ok()) << l.erro.toStdString();
+    const ResultadoBaixa b = baixaRetorno(contexto(), *funcoes, l, opcoes());
+    EXPECT_TRUE(b.gravou) << b.mensagem.toStdString();
+    EXPECT_EQ(b.baixados, kBoletosInterrompidos - n);
+    EXPECT_EQ(conta(*receber, "CONTASRECEBIDAS"), kBoletosInterrompidos);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(DISTINCT COD_BARRAS) FROM CONTASRECEBIDAS")).toInt(), kBoletosInterrompidos);
+    EXPECT_EQ(conta(*receber, "CONTASARECEBER"), 0);
+    EXPECT_EQ(conta(*caixaVKQ, "MOV_CAIXA"), kBoletosInterrompidos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, BaixaInterrompida, ::testing::ValuesIn(kParadasBaixa),
+                         [](const ::testing::TestParamInfo<ParadaBaixa>& info) { return std::string(info.param.nome); });
+
+namespace {
+// The child: runs only when started by the test above, on its databases.
+class BaixaFilho : public vk::test::SoComoFilho<BaixaBase> {};
+} // namespace
+
+TEST_F(BaixaFilho, StopsWhereItIsTold)
+{
+    const QString nome = qEnvironmentVariable("VORLEN_TESTE_PARADA");
+    const ParadaBaixa* p = nullptr;
+    for (const ParadaBaixa& k : kParadasBaixa)
+        if (nome == QLatin1String(k.nome)) p = &k;
+    ASSERT_NE(p, nullptr);
+    Leitura l = leArquivo50();
+    ASSERT_TRUE(l.ok()) << l.erro.toStdString();
+    const ParadaBaixa parada = *p;
+    const auto para = [parada] {
+        std::printf("PARADA %s\n", parada.nome);
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
+    if (parada.comando > 0) {
+        int n = 0;
+        vk::db::setStatementHook([&n, parada, para](const QString&, const QString&, const QVariantMap&) {
+            if (++n == parada.comando) para();
+        });
+    } else {
+        vk::db::setTwoPhaseHook([parada, para](vk::db::TwoPhaseStep passo, std::size_t participante) {
+            if (passo == parada.passo && participante == parada.participante) para();
+        });
+    }
+    (void)baixaRetorno(contexto(), *funcoes, l, opcoes());
+    ADD_FAILURE() << "the settlement went through without stopping";
 }
