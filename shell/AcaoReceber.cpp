@@ -15,6 +15,7 @@
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
+#include <finance/receivables/returns/frmBoletosLerRetorno_V2.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
@@ -103,6 +104,14 @@ void AcaoImpressaoBoletos()
     ModulosReceber m(false);
     if (!m.ok) return;
     TfrmBoletosImprimir form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoLeituraRetorno()
+{
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmBoletosLerRetorno_V2 form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

@@ -260,6 +260,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }},
                                       {QStringLiteral("EMISSODEBOLETOS1"), &AcaoEmissaoBoletos},
                                       {QStringLiteral("IMPRESSODEBOLETOS1"), &AcaoImpressaoBoletos},
+                                      {QStringLiteral("LEITURADOARQUIVODERETORNO1"), &AcaoLeituraRetorno},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("COMPRAS3"), &AcaoCompras},

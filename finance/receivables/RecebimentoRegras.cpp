@@ -488,4 +488,96 @@ CaminhoCartao caminhoCartao(const QString& forma, bool tefHabilitado, bool pixSi
     return tefHabilitado ? CaminhoCartao::Tef : CaminhoCartao::Nenhum;
 }
 
+ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funcoes, const BaixaRetorno& b)
+{
+    TdtmReceber& receber = op.receber();
+    op.aplicativo(); // the audit row
+    ResultadoBaixaRetorno res;
+    const QString camposBoleto = QStringLiteral("CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR");
+    QVariantMap boleto = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"),
+                                               {{QStringLiteral("b"), b.banco}, {QStringLiteral("n"), SoNumeros(b.nossoNumero)}}, camposBoleto);
+    if (boleto.isEmpty() && b.chaveBoleto > 0)
+        boleto = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND CHAVEBOLETO = :k"),
+                                       {{QStringLiteral("b"), b.banco}, {QStringLiteral("k"), b.chaveBoleto}}, camposBoleto);
+    if (boleto.isEmpty()) return res;
+    const int chave = inteiro(boleto, "CHAVEBOLETO");
+    res.estado = EstadoBaixaRetorno::SemTitulo;
+    // Rows another workstation is settling now fail at once: nothing of this walk is kept.
+    const auto segura = [&](const QString& sql, const QVariantMap& params) {
+        try {
+            vk::dados::executaSql(receber, sql, params);
+        } catch (const vk::db::DbError& e) {
+            if (e.isLockConflict()) throw vk::db::DbError(QString::fromUtf8(kParcelaEmOutroTerminal));
+            throw;
+        }
+    };
+    segura(QStringLiteral("UPDATE BOLETOS SET DATAPAGAMENTO = :d WHERE NRO_BANCO = :b AND CHAVEBOLETO = :k"),
+           {{QStringLiteral("d"), b.data}, {QStringLiteral("b"), b.banco}, {QStringLiteral("k"), chave}});
+    // The same payment already received from a return file: settled before.
+    // (the title's key, or the slip's customer, title and instalment when it had another key).
+    const auto recebidaAntes = [&](int codBarras) {
+        return !receber.primeiraLinha(QStringLiteral("CONTASRECEBIDAS"),
+                                      QStringLiteral("(COD_BARRAS = :cb OR (COD_CLI = :c AND NRO_PAR = :p AND NRO_TIT = :t)) "
+                                                     "AND DATA_PAG = :d AND VLR_PAG = :v AND FORMA_PAG = :f"),
+                                      {{QStringLiteral("cb"), codBarras}, {QStringLiteral("c"), inteiro(boleto, "COD_CLI")},
+                                       {QStringLiteral("p"), inteiro(boleto, "NRO_PAR")}, {QStringLiteral("t"), texto(boleto, "NRO_TIT")},
+                                       {QStringLiteral("d"), b.data}, {QStringLiteral("v"), b.pago},
+                                       {QStringLiteral("f"), QString::fromUtf8(kFormaRetorno)}},
+                                      QStringLiteral("ID_COD_REC"))
+                    .isEmpty();
+    };
+    // The title is held before it is read: another workstation settling it now fails here, and
+    // what is read is what this settlement changes.
+    const auto seguraELe = [&](int cb) {
+        segura(QStringLiteral("UPDATE CONTASARECEBER SET COD_BARRAS = COD_BARRAS WHERE COD_BARRAS = :cb"), {{QStringLiteral("cb"), cb}});
+        return parcelaDaChave(receber, cb);
+    };
+    QVariantMap p = chave > 0 ? seguraELe(chave) : QVariantMap();
+    if (p.isEmpty()) {
+        const QVariantMap outro =
+            receber.primeiraLinha(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_CLI = :c AND NRO_PAR = :p AND NRO_TIT = :t"),
+                                  {{QStringLiteral("c"), inteiro(boleto, "COD_CLI")}, {QStringLiteral("p"), inteiro(boleto, "NRO_PAR")},
+                                   {QStringLiteral("t"), texto(boleto, "NRO_TIT")}},
+                                  QStringLiteral("COD_BARRAS"));
+        if (!outro.isEmpty()) p = seguraELe(inteiro(outro, "COD_BARRAS"));
+    }
+    if (p.isEmpty()) {
+        if (recebidaAntes(chave)) res.estado = EstadoBaixaRetorno::BaixadoAntes;
+        return res;
+    }
+    const int cb = inteiro(p, "COD_BARRAS");
+    // A title still open for its whole instalment has received nothing yet (a receipt takes the
+    // title away or lowers its balance; a reversal gives both back): the receipts, which have
+    // no index, are looked at only for a title paid in part.
+    if (r2(valor(p, "VLR_SALDO")) != r2(valor(p, "VLR_PAR")) && recebidaAntes(cb)) {
+        res.estado = EstadoBaixaRetorno::BaixadoAntes;
+        return res;
+    }
+    res.saldo = r2(valor(p, "VLR_SALDO"));
+    const vk::Decimal pago = r2(b.pago);
+    const bool parcial = pago < res.saldo && b.baixaParcial && b.baixaParcial(p);
+    res.estado = parcial ? EstadoBaixaRetorno::Parcial : EstadoBaixaRetorno::Total;
+    res.restante = parcial ? r2(res.saldo - pago) : kZero;
+    // A partial settlement lowers the balance only; the due date stays.
+    atualizaAberta(receber, cb, res.restante, data(p, "DATA_VEN"), data(p, "DATA_VEN"));
+    receber.INSERTCONTAPAGA(inteiro(p, "COD_CLI"), inteiro(p, "COD_VEN"), inteiro(p, "NRO_PAR"), inteiro(p, "TOT_PAR"), cb,
+                            b.contaBanco, QStringLiteral("1"), texto(p, "NRO_TIT"), texto(p, "OBS_TIT"), texto(p, "NOM_CLI"),
+                            QStringLiteral("Baixa por Retorno de Arquivos de Boletos"), data(p, "DATA_EMI"), data(p, "DATA_VEN"), b.data,
+                            valor(p, "VLR_PAR"), valor(p, "VLR_TIT"), valor(p, "TAX_JDIA"), b.pago, kZero, valor(p, "VLR_JDIA"),
+                            valor(p, "VLR_JUROS"), valor(p, "COMISSAO"), kZero, texto(p, "TIPO_OP"),
+                            QString::number(inteiro(p, "NUMERO_OP")), QString::number(inteiro(p, "NUMERO_CX")),
+                            QString::number(inteiro(p, "COD_EMP")), texto(p, "PLANO_CONTA"), QString::fromUtf8(kFormaRetorno));
+    const auto v = [](const vk::Decimal& d) { return d.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+    funcoes.GravaLog_Geral(QStringLiteral("Ret.Banco"),
+                           (parcial ? QStringLiteral("bx.parc:") : QStringLiteral("bx.total:")) + b.nossoNumero + QStringLiteral(" V.Pg:") +
+                               v(b.pago) + QStringLiteral(" V.Bol:") + v(valor(p, "VLR_PAR")) + QStringLiteral(" Cli:") + b.nomeCliente,
+                           false);
+    if (b.caixaGeral) {
+        const QString plano = texto(p, "PLANO_CONTA").isEmpty() ? b.planoContas : texto(p, "PLANO_CONTA");
+        funcoes.LancaCaixaGeral(op, plano, QStringLiteral("Bx Tit.p/Ret.Arq. ") + texto(p, "NRO_TIT") + QLatin1Char(' ') + texto(p, "NOM_CLI"),
+                                b.pago, b.data, b.contaBanco);
+    }
+    return res;
+}
+
 } // namespace vk::receber

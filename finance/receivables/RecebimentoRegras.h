@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 class Operacao;
 class TdtmReceber;
 class TfrmFuncoesAplicativo;
@@ -168,5 +170,33 @@ enum class CaminhoCartao { Nenhum, Frente, Tef };
 // counter when chkRecebe_Tef_Nfce is on, else through TEF when this workstation has it; without
 // TEF and with chk_band_cartao_PDV off it needs nothing.
 CaminhoCartao caminhoCartao(const QString& forma, bool tefHabilitado, bool pixSitef, bool bandeiraPdv, bool recebeTefNfce);
+
+// A slip paid at the bank, as its return file tells it: settled in the caller's operation. The
+// slip by bank and nosso número (digits), else by its key; the open title by the slip's key,
+// else by the slip's customer, title and instalment. The title's row is held first, so a second
+// workstation settling the same slip fails at once and keeps nothing; a receipt of this slip
+// for the same payment day and amount already stored means the payment was settled before, and
+// nothing is written again.
+struct BaixaRetorno {
+    int banco = 0;               // NRO_BANCO of the slips
+    QString nossoNumero;         // as the file gives it
+    int chaveBoleto = 0;         // the slip key found at reading (0: none)
+    QDate data;                  // payment date
+    vk::Decimal pago;
+    int contaBanco = 0;
+    QString planoContas;         // used when the title has none
+    bool caixaGeral = false;     // post to the general cash book
+    QString nomeCliente;         // as the reading found it
+    // Asked when the amount paid is below the open balance: true settles only the amount paid.
+    std::function<bool(const QVariantMap& titulo)> baixaParcial;
+};
+enum class EstadoBaixaRetorno { SemBoleto, SemTitulo, BaixadoAntes, Total, Parcial };
+struct ResultadoBaixaRetorno {
+    EstadoBaixaRetorno estado = EstadoBaixaRetorno::SemBoleto;
+    vk::Decimal saldo;           // the open balance before
+    vk::Decimal restante;        // left open by a partial settlement
+};
+inline constexpr const char* kFormaRetorno = "Retorno de boletos do banco";
+ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funcoes, const BaixaRetorno& b);
 
 } // namespace vk::receber

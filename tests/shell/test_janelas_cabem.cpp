@@ -201,6 +201,7 @@
 #include <finance/receivables/windows/MrgTitulosdeClientes1.h>
 #include <finance/receivables/windows/MrgChequesReceber.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
+#include <finance/receivables/returns/frmBoletosLerRetorno_V2.h>
 
 using namespace vk::test;
 
@@ -2668,4 +2669,64 @@ TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
         f.consultaEntregas(false);
     }).accept();
     principal->executaItem(QStringLiteral("Entregapedidospendentes1"));
+}
+
+// The return window with a Banco do Brasil CNAB 240 return read (positions of FEBRABAN's
+// segments T and U), a payment of 1.234,56 settled, and the report of the file.
+TEST_F(JanelasCabem, TheReturnWindowWithAFileReadAndItsReport)
+{
+    receber->dtmConectBanco(true);
+    receber->INSERTCONTA(1, 0, 1, 1, QStringLiteral("F"), QStringLiteral("V123"), QStringLiteral("obs"),
+                         QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA"), QDate(2026, 12, 1), QDate(2027, 1, 10),
+                         vk::Decimal::parse(QStringLiteral("1234.56")), vk::Decimal::parse(QStringLiteral("1234.56")), vk::Decimal(),
+                         vk::Decimal(), QStringLiteral("CF"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QString());
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const int chave = rec(QStringLiteral("SELECT MAX(COD_BARRAS) FROM CONTASARECEBER")).toInt();
+    rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NOSSONUMERO, NOMESACADO, NRO_TIT, NRO_PAR, VALORBOLETO) "
+                       "VALUES (:k, 1, 1, '12345670000000001', 'MARIA APARECIDA DOS SANTOS OLIVEIRA', 'V123', 1, 1234.56)"),
+        {{"k", chave}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    // Records of 240: each field at its position.
+    const auto linha = [](std::initializer_list<std::pair<int, QString>> campos) {
+        QString l(240, QLatin1Char(' '));
+        for (const auto& [pos, v] : campos) l.replace(pos - 1, v.size(), v);
+        return l;
+    };
+    const QStringList arquivo = {
+        linha({{1, "00100000"}, {143, "2"}}),
+        linha({{1, "00100011"}}),
+        linha({{1, "00100013"}, {9, "00001"}, {14, "T"}, {16, "06"}, {38, "12345670000000001"}, {82, "000000000123456"}, {214, "01"}}),
+        linha({{1, "00100013"}, {9, "00002"}, {14, "U"}, {16, "06"}, {78, "000000000123456"}, {138, "05012027"}}),
+        linha({{1, "00100013"}, {9, "00003"}, {14, "T"}, {16, "02"}, {38, "99999"}, {82, "000000000005000"}}),
+        linha({{1, "00100013"}, {9, "00004"}, {14, "U"}, {16, "02"}, {78, "000000000000000"}, {138, "05012027"}}),
+        linha({{1, "00100015"}, {18, "000006"}}),
+        linha({{1, "00199999"}, {18, "000001"}, {24, "000008"}}),
+    };
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("retorno_bb.ret"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((arquivo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    TfrmBoletosLerRetorno_V2 f(contexto());
+    f.escolheArquivo = [&] { return caminho; };
+    vk::report::Document relatorio;
+    f.mostraRelatorio = [&](const vk::report::Document& d) { relatorio = d; };
+    f.show();
+    f.btnExecutClick();
+    ASSERT_EQ(f.Grid->rowCount(), 2);
+    EXPECT_EQ(f.Grid->item(0, 3)->text(), QStringLiteral("1234,56"));
+    EXPECT_EQ(f.Grid->item(0, 7)->text(), QStringLiteral("Liquidação"));
+    EXPECT_EQ(f.Grid->item(0, 12)->text(), QStringLiteral("Por Saldo"));
+    EXPECT_EQ(f.Grid->item(1, 1)->text(), QStringLiteral("Chave do boleto não localizado no contas a receber"));
+    confere(f, QStringLiteral("frmBoletosLerRetorno_V2"), Lugar::Propria);
+    dialogs.expect(QStringLiteral("Confirma baixa de títulos ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Foram baixados 1 Titulos")).click(QStringLiteral("Fechar"));
+    f.btnBaixaClick();
+    EXPECT_EQ(f.Grid->item(0, 10)->text(), QStringLiteral("Total"));
+    ASSERT_EQ(relatorio.pageCount(), 1);
+    vk::report::PreviewWindow janela(relatorio);
+    janela.show();
+    confere(janela, QStringLiteral("frmBoletosLerRetorno_V2_relatorio"), Lugar::Propria);
 }

@@ -1,0 +1,146 @@
+// Reading and settling a Banco do Brasil CNAB 240 return file of 5,000 lines (2,498 paid slips)
+// through vk::retorno::leArquivo and baixaRetorno, against the raw statements they issue (caught
+// with vk::db::setStatementHook and replayed on a copy of the receivables database taken before,
+// one commit); prints the time of each and their ratio (target: at most 1.3).
+#include "BancosBench.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/dtmReceber.h>
+#include <finance/receivables/returns/BaixaRetorno.h>
+#include <finance/receivables/returns/LeituraRetorno.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kBoletos = 2498; // 2 x 2498 details + 4 header and trailer lines = 5,000
+
+QString linha(std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l(240, QLatin1Char(' '));
+    for (const auto& [pos, v] : campos) l.replace(pos - 1, v.size(), v);
+    return l;
+}
+
+QString nossoNumero(int i) { return QStringLiteral("1234567%1").arg(i, 10, 10, QLatin1Char('0')); }
+
+struct Comando {
+    QString banco, sql;
+    QVariantMap valores;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    BancosBench bancos;
+    bancos.gerencia->Usuario = QStringLiteral("BENCH");
+    const QString receberPath = bancos.dir.filePath(QStringLiteral("receber.vkq"));
+    const QString copiaPath = bancos.dir.filePath(QStringLiteral("receber_copia.vkq"));
+    vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
+    {
+        vk::db::Query q(bancos.gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_R', 1, '', :p)"),
+                        {{QStringLiteral("p"), receberPath}});
+        q.ExecSQL();
+    }
+    exigeGravado(bancos.gerencia->dtmGerenciaCommit(), "bench_retorno_bancos");
+    {
+        TdtmReceber r(*bancos.pathIB);
+        r.dtmConectBanco(true);
+        execBench(r.mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'CLIENTE', 'A')"));
+        for (int i = 1; i <= kBoletos; ++i) {
+            r.INSERTCONTA(7, 0, 1, 1, QStringLiteral("F"), QStringLiteral("T%1").arg(i), QString(), QStringLiteral("CLIENTE"), QDate(2026, 12, 1),
+                          QDate(2027, 1, 10), vk::Decimal(100), vk::Decimal(100), vk::Decimal(), vk::Decimal(), QStringLiteral("CF"),
+                          QString::number(i), QStringLiteral("0"), QStringLiteral("1"), QString());
+            execBench(r.mainDb, QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NOSSONUMERO, NOMESACADO, NRO_TIT, NRO_PAR, "
+                                               "VALORBOLETO) SELECT MAX(COD_BARRAS), 7, 1, '%1', 'CLIENTE', 'T%2', 1, 100 FROM CONTASARECEBER")
+                                    .arg(nossoNumero(i))
+                                    .arg(i));
+        }
+        exigeGravado(r.dtmReceberCommit(), "bench_retorno_bancos");
+    }
+    // The copy the raw statements are replayed on: the database as it was before the settlement.
+    if (!QFile::copy(receberPath, copiaPath)) {
+        std::fprintf(stderr, "bench_retorno_bancos: no copy of the receivables database\n");
+        return 1;
+    }
+
+    QStringList l{linha({{1, QStringLiteral("00100000")}, {143, QStringLiteral("2")}}), linha({{1, QStringLiteral("00100011")}})};
+    for (int i = 1; i <= kBoletos; ++i) {
+        l << linha({{1, QStringLiteral("00100013")}, {14, QStringLiteral("T")}, {16, QStringLiteral("06")}, {38, nossoNumero(i)},
+                    {82, QStringLiteral("000000000010000")}, {214, QStringLiteral("01")}});
+        l << linha({{1, QStringLiteral("00100013")}, {14, QStringLiteral("U")}, {16, QStringLiteral("06")}, {78, QStringLiteral("000000000010000")},
+                    {138, QStringLiteral("05012027")}});
+    }
+    l << linha({{1, QStringLiteral("00100015")}, {18, QString::number(2 * kBoletos + 2).rightJustified(6, QLatin1Char('0'))}});
+    l << linha({{1, QStringLiteral("00199999")}, {18, QStringLiteral("000001")}, {24, QString::number(l.size() + 1).rightJustified(6, QLatin1Char('0'))}});
+    const QString arquivo = bancos.dir.filePath(QStringLiteral("retorno.ret"));
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write((l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+
+    TdtmReceber receber(*bancos.pathIB);
+    dtmReceber = &receber;
+    receber.dtmConectBanco(true);
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
+    frmFuncoesAplicativo = &funcoes;
+
+    std::vector<Comando> comandos;
+    vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+    QElapsedTimer t;
+    t.start();
+    vk::retorno::Leitura leitura = vk::retorno::leArquivo(receber, arquivo, QCoreApplication::applicationDirPath());
+    const qint64 leituraNs = t.nsecsElapsed();
+    const vk::retorno::ResultadoBaixa r = vk::retorno::baixaRetorno(Contexto::doPrograma(), funcoes, leitura, {});
+    const qint64 total = t.nsecsElapsed();
+    vk::db::setStatementHook({});
+    if (!leitura.ok() || !r.gravou || r.baixados != kBoletos) {
+        std::fprintf(stderr, "bench_retorno_bancos: %s %s (%d settled)\n", qPrintable(leitura.erro), qPrintable(r.mensagem), r.baixados);
+        return 1;
+    }
+
+    // The same statements, raw, on the copy, and one commit.
+    vk::db::Database copia;
+    copia.connect(parametrosConexao(copiaPath));
+    const QString nomeReceber = QFileInfo(receberPath).fileName();
+    int replayed = 0;
+    t.restart();
+    for (const Comando& c : comandos) {
+        if (QFileInfo(c.banco).fileName() != nomeReceber) continue;
+        if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
+            c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
+            continue;
+        vk::db::Query q(copia, c.sql, c.valores);
+        if (c.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+            q.Open();
+            while (!q.Eof()) q.Next();
+        } else {
+            q.ExecSQL();
+        }
+        ++replayed;
+    }
+    exigeGravado(copia.transaction().commit(), "bench_retorno_bancos");
+    const qint64 bruto = t.nsecsElapsed();
+
+    std::printf("return file of %d lines, %d slips settled: reading %.1f ms, reading and settling %.1f ms\n", int(l.size()), r.baixados,
+                leituraNs / 1e6, total / 1e6);
+    std::printf("raw statements (%d of %zu): %.1f ms\n", replayed, comandos.size(), bruto / 1e6);
+    if (qEnvironmentVariableIsSet("VK_BENCH_DETALHE")) {
+        std::map<QString, int> porTexto;
+        for (const Comando& c : comandos) ++porTexto[QFileInfo(c.banco).fileName() + QLatin1Char(' ') + c.sql.left(90)];
+        for (const auto& [k, n] : porTexto) std::printf("%6d %s\n", n, qPrintable(k));
+    }
+    std::printf("ratio reading and settling / raw: %.2f\n", bruto > 0 ? double(total) / double(bruto) : 0.0);
+    frmFuncoesAplicativo = nullptr;
+    dtmReceber = nullptr;
+    return 0;
+}
