@@ -131,6 +131,10 @@ OrdemFaturada FaturaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, O
                     funcoes.LancaCaixaGeral(op, f->planoRecCli, hist, p.entrada, hoje, f->contaRecDin);
                 }
             }
+            // The pre-dated cheques entered in the closing, for this order.
+            if (f->lancaChequePre && vk::frente::somaCheques(f->cheques) > Decimal())
+                vk::frente::gravaChequesDoDocumento(op.receber(), f->cheques, ordem.codOrdem, QStringLiteral("OS"), ordem.cab.codCli, f->vendedor,
+                                                    nome);
         }
         GravaItens(op, funcoes, ordem);
         GravaDiversos_Servicos(op, ordem, ajustes);

@@ -14,6 +14,7 @@
 #include <platform/ui/ItemGrid.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
+#include <pos/counter/frmReceberChequeDig_doCupom.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     m_complemento = ajuste("edtComplemento_OS").trimmed().toUpper() == QLatin1String("SIM");
     m_vlrUnitZero = TextoParaBooleano(ajuste("chkVlrUnit_0_OS"));
     m_soGerador = TextoParaBooleano(ajuste("chkOsNaoReporNro"));
+    if (TextoParaBooleano(ajuste("chkLancaChqPre"))) chequesPre = new TfrmReceberChequeDig_doCupom(m_ctx, this);
 
     // Tool bar.
     Panel1 = new QFrame(this);
@@ -445,6 +447,7 @@ void TFrmOrdemServico::ZeraCampos()
     MemoLaudo->clear();
     memoPgto->clear();
     memoFormastmp.clear();
+    if (chequesPre) chequesPre->zeraDataSet();
     status[0]->setChecked(true);
     status[0]->parentWidget()->setEnabled(true);
     btnSalvarNota->hide();
@@ -863,6 +866,7 @@ void TFrmOrdemServico::btnFaturClick()
                                                       QStringLiteral("DESCONTO"))
                                          .value(QStringLiteral("DESCONTO")))
                            .value_or(Decimal());
+        fechamento.chequesPre = chequesPre;
         fechamento.prepara(t.ordem - ordem.cab.descAcre, ordem.cab.descAcre, ordem.cab.codCli, ordem.cab.nomeCliente, ordem.codOrdem,
                            ordem.cab.dataFechamento, ordem.cab.dataEntrada, desconto);
         if (vk::ui::execModal(fechamento) != QDialog::Accepted) return;

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TfrmReceberChequeDig_doCupom;
 namespace vk::ui {
 class ItemGrid;
 }
@@ -70,6 +71,8 @@ public:
     QList<QComboBox*> mecanicos;
     QList<QLineEdit*> valoresMec;
     vk::db::MemTable tblItensTemp, tblServicos, tblDiversos;
+    // The pre-dated cheques of the order being billed (chkLancaChqPre), emptied at each new order and load.
+    TfrmReceberChequeDig_doCupom* chequesPre = nullptr;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

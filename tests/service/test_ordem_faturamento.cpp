@@ -91,6 +91,36 @@ TEST(FechamentoOrdem, AdditionAndDiscountNet)
     }
 }
 
+TEST(FechamentoOrdem, PreDatedChequesAgainstTheirForm)
+{
+    vk::frente::ChequeDigitado c;
+    c.banco = 1;
+    c.agencia = 2;
+    c.cheque = 3;
+    c.conta = QStringLiteral("4");
+    c.valor = d("50");
+    vk::frente::ChequeDigitado incompleto = c;
+    incompleto.agencia = 0;
+    struct {
+        bool ligado;
+        const char* pre;
+        QList<vk::frente::ChequeDigitado> cheques;
+        bool pergunta;
+    } casos[] = {
+        {true, "100", {c, c}, false},        // the sum closes
+        {true, "100", {c}, true},            // short
+        {true, "100", {c, incompleto}, true}, // an incomplete row is not summed
+        {true, "0", {c}, false},             // no "CHEQUE PRE"
+        {false, "100", {}, false},           // cheques not entered
+    };
+    for (const auto& x : casos) {
+        Fechamento f = fechamento("100", {{"CHEQUE PRE", x.pre}});
+        f.lancaChequePre = x.ligado;
+        f.cheques = x.cheques;
+        EXPECT_EQ(chequesDiferem(f), x.pergunta) << x.pre << " " << x.cheques.size();
+    }
+}
+
 TEST(FechamentoOrdem, ConfirmationRefusals)
 {
     auto planos = [](const QString& p) { return p == QLatin1String("1.1.1"); };
