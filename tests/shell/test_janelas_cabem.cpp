@@ -2125,6 +2125,8 @@ TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
     c.dialogos = uteis.get();
     for (const QString& modelo : {QStringLiteral("MECANICA"), QStringLiteral("ASSISTENCIA")}) {
         configGeral->Grava_Valor_Referencia(QStringLiteral("EdtModeloOS"), modelo);
+        // The assistance model with the company vehicles' panel and menu.
+        configGeral->Grava_Valor_Referencia(QStringLiteral("chkVerVeiculoEmp"), modelo == QLatin1String("ASSISTENCIA") ? QStringLiteral("SIM") : QStringLiteral("NAO"));
         ASSERT_TRUE(aplicativo->dtmCommit());
         TFrmOrdemServico f(c);
         f.show();
