@@ -317,6 +317,30 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     servico->addWidget(textos, 0, 2, 2, 1);
     servico->setColumnStretch(2, 1);
 
+    // The three line lists: each an ItemGrid over its in-memory list, rows typed in and deleted;
+    // a quantity above 0, a price above 0 (or 0 with chkVlrUnit_0_OS), the line total R2(q x u).
+    auto grade = [](QWidget* pai, const char* nome, vk::db::MemTable& tabela) {
+        auto* g = new vk::ui::ItemGrid(pai);
+        g->setObjectName(QLatin1String(nome));
+        g->setDataSet(&tabela);
+        g->setAllowInsert(true);
+        g->setAllowDelete(true);
+        return g;
+    };
+    const auto validaQuantidade = [](int, const QVariant& v) {
+        const auto q = vk::decimalOf(v);
+        return q && *q > Decimal() ? QString() : kValorInvalido;
+    };
+    const auto validaPreco = [this](int, const QVariant& v) {
+        const auto p = vk::decimalOf(v);
+        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
+    };
+    const auto totalDaLinha = [](vk::db::MemTable& t, const char* quantidade) {
+        const Decimal q = t.FieldByName(QLatin1String(quantidade)).AsDecimal();
+        const Decimal u = t.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
+        t.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+    };
+
     // "Produtos".
     tblItensTemp.addField(QStringLiteral("Cod_Mer"), vk::db::FieldType::Integer);
     tblItensTemp.addField(QStringLiteral("Nome_Mer"), vk::db::FieldType::String, 50);
@@ -353,9 +377,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     busca->addWidget(btnAtualiza);
     busca->addStretch();
     lprod->addLayout(busca);
-    gridItem = new vk::ui::ItemGrid(tabMercadorias);
-    gridItem->setObjectName(QStringLiteral("gridItem"));
-    gridItem->setDataSet(&tblItensTemp);
+    gridItem = grade(tabMercadorias, "gridItem", tblItensTemp);
     gridItem->setGridColumns({{QString::fromUtf8("Código"), QStringLiteral("Cod_Mer"), 70, true},
                               {QStringLiteral("Produtos"), QStringLiteral("Nome_Mer"), 300, true},
                               {QStringLiteral("Complemento"), QStringLiteral("compl_Merca"), 160, !m_complemento},
@@ -365,22 +387,13 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                               {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true},
                               {QString::fromUtf8("Lançamento"), QStringLiteral("Data_Lan"), 90}});
     gridItem->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ord"), 3}});
-    gridItem->setAllowDelete(true);
+    gridItem->setAllowInsert(false); // product lines come from the code field
     gridItem->setColumnHidden(2, !m_complemento); // the complement only with edtComplemento_OS
-    gridItem->setCellValidator(QStringLiteral("Qtd_Ord"), [](int, const QVariant& v) {
-        const auto q = vk::decimalOf(v);
-        return q && *q > Decimal() ? QString() : kValorInvalido;
-    });
-    gridItem->setCellValidator(QStringLiteral("Vlr_Uni"), [this](int, const QVariant& v) {
-        const auto p = vk::decimalOf(v);
-        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
-    });
+    gridItem->setCellValidator(QStringLiteral("Qtd_Ord"), validaQuantidade);
+    gridItem->setCellValidator(QStringLiteral("Vlr_Uni"), validaPreco);
     gridItem->setRowCheck([this](int) { return verificaLinhaProduto(); });
-    connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this] {
-        if (tblItensTemp.State() == vk::db::MemTable::DataSetState::Inactive) return;
-        const Decimal q = tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal();
-        const Decimal u = tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
-        tblItensTemp.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+    connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this, totalDaLinha] {
+        if (tblItensTemp.State() != vk::db::MemTable::DataSetState::Inactive) totalDaLinha(tblItensTemp, "Qtd_Ord");
     });
     lprod->addWidget(gridItem, 1);
 
@@ -400,24 +413,15 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     TabServicos->setObjectName(QStringLiteral("TabServicos"));
     auto* lser = new QVBoxLayout(TabServicos);
     lser->addWidget(new QLabel(QString::fromUtf8("Serviços"), TabServicos));
-    GradeServicos = new vk::ui::ItemGrid(TabServicos);
-    GradeServicos->setObjectName(QStringLiteral("GradeServicos"));
-    GradeServicos->setDataSet(&tblServicos);
+    GradeServicos = grade(TabServicos, "GradeServicos", tblServicos);
     GradeServicos->setGridColumns({{QString::fromUtf8("Serviço"), QStringLiteral("des_ser"), 420},
                                    {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 100},
                                    {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110}});
     GradeServicos->setNumberFormat(vk::ui::regionalFormat());
-    GradeServicos->setAllowInsert(true);
-    GradeServicos->setAllowDelete(true);
-    GradeServicos->setCellValidator(QStringLiteral("Sub_Tot"), [this](int, const QVariant& v) {
-        const auto p = vk::decimalOf(v);
-        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
-    });
+    GradeServicos->setCellValidator(QStringLiteral("Sub_Tot"), validaPreco);
     lser->addWidget(GradeServicos, 1);
     lser->addWidget(new QLabel(QStringLiteral("Diversos"), TabServicos));
-    GradeDiversos = new vk::ui::ItemGrid(TabServicos);
-    GradeDiversos->setObjectName(QStringLiteral("GradeDiversos"));
-    GradeDiversos->setDataSet(&tblDiversos);
+    GradeDiversos = grade(TabServicos, "GradeDiversos", tblDiversos);
     GradeDiversos->setGridColumns({{QString::fromUtf8("Descrição"), QStringLiteral("des_ser"), 360},
                                    {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110},
                                    {QStringLiteral("Qtd"), QStringLiteral("Qtd_Ser"), 80},
@@ -425,20 +429,10 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                                    {QString::fromUtf8("Unitário"), QStringLiteral("Vlr_Uni"), 90},
                                    {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true}});
     GradeDiversos->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ser"), 3}});
-    GradeDiversos->setAllowInsert(true);
-    GradeDiversos->setAllowDelete(true);
-    GradeDiversos->setCellValidator(QStringLiteral("Qtd_Ser"), [](int, const QVariant& v) {
-        const auto q = vk::decimalOf(v);
-        return q && *q > Decimal() ? QString() : kValorInvalido;
-    });
-    GradeDiversos->setCellValidator(QStringLiteral("Vlr_Uni"), [this](int, const QVariant& v) {
-        const auto p = vk::decimalOf(v);
-        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
-    });
-    connect(GradeDiversos, &vk::ui::ItemGrid::cellChanged, this, [this] {
-        const Decimal q = tblDiversos.FieldByName(QStringLiteral("Qtd_Ser")).AsDecimal();
-        const Decimal u = tblDiversos.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
-        tblDiversos.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+    GradeDiversos->setCellValidator(QStringLiteral("Qtd_Ser"), validaQuantidade);
+    GradeDiversos->setCellValidator(QStringLiteral("Vlr_Uni"), validaPreco);
+    connect(GradeDiversos, &vk::ui::ItemGrid::cellChanged, this, [this, totalDaLinha] {
+        totalDaLinha(tblDiversos, "Qtd_Ser");
         if (tblDiversos.FieldByName(QStringLiteral("Uni_Ser")).AsString().isEmpty())
             tblDiversos.FieldByName(QStringLiteral("Uni_Ser")).setValue(QStringLiteral("PC"));
     });
@@ -573,6 +567,19 @@ void TFrmOrdemServico::ZeraCampos()
     LblTot->setText(QStringLiteral("Total da ordem: ") + reais(Decimal()));
 }
 
+void TFrmOrdemServico::esvaziaLinhas()
+{
+    for (vk::db::MemTable* t : {&tblItensTemp, &tblServicos, &tblDiversos}) t->EmptyDataSet();
+}
+
+void TFrmOrdemServico::voltaAoRepouso()
+{
+    ordem = Ordem();
+    ZeraCampos();
+    esvaziaLinhas();
+    AtualizaBotoes(QString());
+}
+
 void TFrmOrdemServico::btnIncluirClick()
 {
     ordem = Ordem();
@@ -582,9 +589,7 @@ void TFrmOrdemServico::btnIncluirClick()
         f->GravaLog_Geral(QStringLiteral("O.S.Inclui"), QString::number(ordem.codOrdem), true);
     Page->setCurrentWidget(tabOrdem);
     ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
+    esvaziaLinhas();
     AtualizaBotoes(QStringLiteral("Incluir"));
     btnFatur->hide(); // a new order is billed once saved and loaded
     m_clienteCarregado = 0;
@@ -604,12 +609,7 @@ void TFrmOrdemServico::btnCancelarClick()
             q.ExecSQL();
             (void)op.commit();
         }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
     Page->setCurrentWidget(tabOrdem);
 }
 
@@ -865,12 +865,7 @@ bool TFrmOrdemServico::BtnSalvarClick()
         avisa(g.motivo());
         return false;
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
     return true;
 }
 
@@ -1032,12 +1027,7 @@ void TFrmOrdemServico::btnFaturClick()
         btnBoletos->show();
         btnBoletosClick();
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
     if (pergunta(kImprimirOrdem)) {
         ordem.codOrdem = numero;
         Imprimir_a_os(QStringLiteral("OS"));
@@ -1062,12 +1052,7 @@ void TFrmOrdemServico::btnExcluiFaturamentoClick()
         avisa(g.motivo());
         return;
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
 }
 
 void TFrmOrdemServico::btnSalvarNotaClick()
@@ -1083,12 +1068,7 @@ void TFrmOrdemServico::btnSalvarNotaClick()
         avisa(g.motivo());
         return;
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
 }
 
 bool TFrmOrdemServico::eventFilter(QObject* o, QEvent* e)

@@ -119,6 +119,8 @@ protected:
 private:
     void AtualizaBotoes(const QString& estado);
     void ZeraCampos();
+    void esvaziaLinhas();
+    void voltaAoRepouso(); // idle, no order, fields and lines empty
     bool telaParaOrdem(QString* erro);
     void ordemParaTela();
     void avisa(const QString& texto, QWidget* foco = nullptr);
