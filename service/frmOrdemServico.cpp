@@ -78,6 +78,7 @@ bool temBancoAtivo(const Contexto& ctx)
 
 const QString kImprimirBoletos = QString::fromUtf8("Imprimir boletos bancários?");
 const QString kImprimirOrdem = QString::fromUtf8("Imprimir ordem de serviço?");
+const QString kImprimirNota = QString::fromUtf8("Imprimir nota promissória ?");
 const QString kSemDocAux = QString::fromUtf8("Será necessário criar o arquivo padrão em: ");
 
 } // namespace
@@ -1027,6 +1028,7 @@ void TFrmOrdemServico::btnFaturClick()
         btnBoletos->show();
         btnBoletosClick();
     }
+    if (memoFormastmp.contains(kVendaAPrazo, Qt::CaseInsensitive)) Imprimir_a_os(QStringLiteral("Promissoria"));
     voltaAoRepouso();
     if (pergunta(kImprimirOrdem)) {
         ordem.codOrdem = numero;
@@ -1283,11 +1285,18 @@ void TFrmOrdemServico::btnBoletosClick()
 
 void TFrmOrdemServico::Imprimir_a_os(const QString& tipo)
 {
-    if (tipo != QLatin1String("OS") || ordem.codOrdem <= 0) return;
+    if (ordem.codOrdem <= 0) return;
     TFrmOrdemServico_v2_Print impressao(m_ctx, this);
+    if (mostraNota) impressao.mostraNota = mostraNota;
     impressao.setGeometry(geometry());
-    impressao.Seleciona_Os(ordem.codOrdem);
-    vk::ui::execModal(impressao);
+    if (tipo == QLatin1String("OS")) {
+        impressao.Seleciona_Os(ordem.codOrdem);
+        vk::ui::execModal(impressao);
+    } else if (tipo == QLatin1String("Promissoria")) {
+        ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+        if (cfg && TextoParaBooleano(cfg->Busca_Valor_Referencia(QStringLiteral("chkPrintNotaPromOS"))) && pergunta(kImprimirNota))
+            impressao.ImprimeNotaPromissoria(ordem.codOrdem);
+    }
 }
 
 void TFrmOrdemServico::VeiculosClick()

@@ -8,6 +8,7 @@
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>
+#include <platform/report/ReportDocument.h>
 
 #include <QDialog>
 #include <functional>
@@ -77,6 +78,8 @@ public:
     std::function<void(const QString& caminho)> abreNoSistema;
     // The direct slip issue of a title of the order's customer (the slips' own by default).
     std::function<void(int cliente, const QString& titulo)> emiteBoletos;
+    // Where the promissory note's page goes (unset: the print window's preview).
+    std::function<void(const vk::report::Document& nota)> mostraNota;
 
     vk::os::Ordem ordem;     // the order on screen as the save takes it
     QString ModeloOS;
