@@ -2,6 +2,7 @@
 
 #include "ImpressaoOrdem.h"
 #include "NotaPromissoriaOrdem.h"
+#include "frmEtiquetasOS.h"
 
 #include <core/frmEnviarEmail.h>
 #include <core/ger_uteis.h>
@@ -122,6 +123,11 @@ TFrmOrdemServico_v2_Print::TFrmOrdemServico_v2_Print(const Contexto& ctx, QWidge
     connect(btnPdf, &QPushButton::clicked, this, [this] { ImprimeOS(QStringLiteral("os_pdf")); });
     connect(btnEmail, &QPushButton::clicked, this, [this] { ImprimeOS(QStringLiteral("os_email")); });
     connect(btnPromissoria, &QPushButton::clicked, this, [this] { ImprimeNotaPromissoria(CodOrdem); });
+    connect(btnEtiqueta, &QPushButton::clicked, this, [this] {
+        if (CodOrdem <= 0) return;
+        TfrmEtiquetasOS etiquetas(m_ctx, CodOrdem, this);
+        vk::ui::execModal(etiquetas);
+    });
     mostraNota = [this](const vk::report::Document& nota) {
         vk::report::PreviewWindow preview(nota, this);
         preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
