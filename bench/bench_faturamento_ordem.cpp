@@ -1,7 +1,8 @@
 // Service orders: billing an order of 200 product lines stored in status 3, on credit in 12
 // instalments, through vk::os::FaturaOrdem (one operation over the main and receivables
-// databases, the status read under the row's lock), against the raw statements that billing
-// issues, committed together in two phases as the billing must be. Prints times and the ratio.
+// databases, the status read under the row's lock, the header's changed columns in one UPDATE,
+// lines as stored left alone), against the raw statements that billing issues, committed
+// together in two phases as the billing must be. Prints times and the ratio.
 #include "BancosBench.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kLinhas = 200;
 constexpr int kParcelas = 12;
+constexpr int kRodadas = 7;
 
 vk::os::Ordem ordem(int numero)
 {
@@ -83,32 +85,30 @@ int main(int argc, char** argv)
     caixaLivro.dtmConectBanco(true);
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
-    for (int n = 100; n < 106; ++n) {
+    for (int n = 100; n < 100 + 2 * kRodadas; ++n) {
         vk::os::Ordem o = ordem(n);
         exigeGravado(vk::os::GravaOrdem(Contexto::doPrograma(), funcoes, o), "bench_faturamento_ordem");
     }
     const vk::os::Fechamento f = fechamento();
 
-    std::vector<qint64> tempos;
-    for (int rodada = 0; rodada < 3; ++rodada) {
-        vk::os::Ordem o;
-        if (!vk::os::CarregaOrdem(aplicativo, 100 + rodada, o)) return 1;
-        QElapsedTimer t;
-        t.start();
-        const vk::os::OrdemFaturada r = vk::os::FaturaOrdem(Contexto::doPrograma(), funcoes, o, &f);
-        tempos.push_back(t.nsecsElapsed());
-        if (!r) {
-            std::printf("billing failed: %s\n", qPrintable(r.motivo()));
-            return 1;
+    // The same billing as raw statements: the row's lock and read, the lines and extras read,
+    // the billing's columns, the titles, the lock row.
+    // Billing and raw rounds take turns, so both see the machine alike.
+    std::vector<qint64> tempos, temposRaw;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        {
+            vk::os::Ordem o;
+            if (!vk::os::CarregaOrdem(aplicativo, 100 + rodada, o)) return 1;
+            QElapsedTimer t;
+            t.start();
+            const vk::os::OrdemFaturada r = vk::os::FaturaOrdem(Contexto::doPrograma(), funcoes, o, &f);
+            tempos.push_back(t.nsecsElapsed());
+            if (!r) {
+                std::printf("billing failed: %s\n", qPrintable(r.motivo()));
+                return 1;
+            }
         }
-    }
-    const double faturamento = mediana(tempos);
-
-    // The same billing as raw statements: the row's lock and read, the header, the lines read,
-    // deleted and inserted, the extras deleted, the titles, the status and total, the lock row.
-    tempos.clear();
-    for (int rodada = 0; rodada < 3; ++rodada) {
-        const int n = 103 + rodada;
+        const int n = 100 + kRodadas + rodada;
         QElapsedTimer t;
         t.start();
         const QVariantMap chave{{QStringLiteral("n"), n}};
@@ -117,30 +117,18 @@ int main(int argc, char** argv)
         vk::db::Query le(aplicativo.mainDb, QStringLiteral("SELECT * FROM ORDEM_SERVICO WHERE COD_ORD = :n"), chave);
         le.Open();
         le.Close();
-        vk::db::Query cab(aplicativo.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET COD_CLI = 7, NOM_CLI = 'CLIENTE', STATUS_ORD = 4, DATA_FEC = :d, "
-                                                             "COD_MEC3 = -1, VLR_MEC3 = -2, TOT_MER = 1200, TOT_ORD = 1200 WHERE COD_ORD = :n"),
-                          {{QStringLiteral("n"), n}, {QStringLiteral("d"), QDate(2026, 12, 1)}});
-        cab.ExecSQL();
-        vk::db::Query status(aplicativo.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DESC_ACRE = 0, NRO_TIT = 'OS.1', FORMA_PAG = "
+        vk::db::Query status(aplicativo.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, NRO_TIT = 'OS.1', FORMA_PAG = "
                                                                 "'VENDA A PRAZO', DATA_FAT = :d, MEMO_FORMA_PAG = 'VENDA A PRAZO  = 1200.00' WHERE COD_ORD = :n"),
                              {{QStringLiteral("n"), n}, {QStringLiteral("d"), QDate(2026, 12, 1)}});
         status.ExecSQL();
-        vk::db::Query tot(aplicativo.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET TOT_ORD = TOT_MER + TOT_SER + TOT_DIV + DESC_ACRE WHERE COD_ORD = :n"), chave);
-        tot.ExecSQL();
-        vk::db::Query itens(aplicativo.mainDb, QStringLiteral("SELECT COD_MER, QTD_ORD FROM ITENS_ORDEM WHERE COD_ORD = :n"), chave);
+        vk::db::Query itens(aplicativo.mainDb, QStringLiteral("SELECT COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, DATA_LAN, COD_MEC, COM_MEC, COMPL_MERCA, "
+                                                               "GRAVOU FROM ITENS_ORDEM WHERE COD_ORD = :n"), chave);
         for (itens.Open(); !itens.Eof(); itens.Next()) {
         }
         itens.Close();
-        vk::db::Query del(aplicativo.mainDb, QStringLiteral("DELETE FROM ITENS_ORDEM WHERE COD_ORD = :n"), chave);
-        del.ExecSQL();
-        vk::db::Query item(aplicativo.mainDb, QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, DATA_LAN, COD_MEC, "
-                                                              "COM_MEC, COMPL_MERCA, GRAVOU) VALUES (:n, :c, 1, 6, 6, :d, 0, 0, '', 'T')"), {});
-        for (int i = 1; i <= kLinhas; ++i) {
-            item.setParams({{QStringLiteral("n"), n}, {QStringLiteral("c"), i}, {QStringLiteral("d"), QDate(2026, 12, 1)}});
-            item.ExecSQL();
-        }
-        vk::db::Query ser(aplicativo.mainDb, QStringLiteral("DELETE FROM SERVICO_ORDEM WHERE COD_ORD = :n"), chave);
-        ser.ExecSQL();
+        vk::db::Query ser(aplicativo.mainDb, QStringLiteral("SELECT DATA_LAN, DES_SER FROM SERVICO_ORDEM WHERE COD_ORD = :n"), chave);
+        ser.Open();
+        ser.Close();
         vk::db::Query lock(aplicativo.mainDb, QStringLiteral("DELETE FROM LINK_OPERACAO WHERE MANDA_OPER = 'BLOCK_OS' AND MANDA_NRO_OPE = :n"), chave);
         lock.ExecSQL();
         vk::db::Query tit(receber.mainDb, QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, COD_VEN, NRO_TIT, NRO_PAR, TOT_PAR, DATA_EMI, DATA_VEN, "
@@ -152,9 +140,10 @@ int main(int argc, char** argv)
         }
         // Both databases or neither, as the billing must: one two-phase commit.
         vk::db::commitTogether({&aplicativo.mainTx, &receber.mainTx});
-        tempos.push_back(t.nsecsElapsed());
+        temposRaw.push_back(t.nsecsElapsed());
     }
-    const double raw = mediana(tempos);
+    const double faturamento = mediana(tempos);
+    const double raw = mediana(temposRaw);
     std::printf("FaturaOrdem:            %d lines, %d instalments in %.3f s\n", kLinhas, kParcelas, faturamento / 1e9);
     std::printf("raw statements:         %d lines, %d instalments in %.3f s\n", kLinhas, kParcelas, raw / 1e9);
     std::printf("ratio billing / raw:    %.2f\n", faturamento / raw);

@@ -353,6 +353,9 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
                                          "n = GEN_ID(GERA_CODIGO_ENTREGA, n - GEN_ID(GERA_CODIGO_ENTREGA, 0)); END"));
         commit(principal());
     }});
+    // Step 598: a service order's label rows carry the workstation that wrote them, so its job
+    // replaces only its own rows of the shared label lines.
+    p.push_back(coluna(598, "ALTER TABLE ETIQUETAMRG ADD ESTACAO_OS VARCHAR(60)"));
 }
 
 } // namespace vk::schema

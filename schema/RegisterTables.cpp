@@ -62,6 +62,7 @@ void addRegisterTables(Structure& s)
         {"LINHA6", "VARCHAR(70)", 198},
         {"CT_LIN", "INTEGER", 392},
         {"MEMO1", "BLOB SUB_TYPE 0 SEGMENT SIZE 80", 445},
+        {"ESTACAO_OS", "VARCHAR(60)", 598},
     }, 198});
 
     s.tables.push_back({DbKind::Aplicativo, "ETIQUETAREAD", {

@@ -82,16 +82,27 @@ OrdemFaturada FaturaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, O
         ordem.statusGravar = Faturada;
         if (!ordem.cab.dataFechamento.isValid()) ordem.cab.dataFechamento = QDate::currentDate();
         const AjustesOrdem ajustes = AjustesOrdem::doContexto(ctx);
-        OrdemGravada g;
-        GravaOrdemServico(op, funcoes, ordem, ajustes, t, g);
-        const QVariantMap chave{{QStringLiteral("n"), ordem.codOrdem}};
         const QDate hoje = QDate::currentDate();
         const Decimal linhas = t.produtos + t.servicos + t.diversos;
+        // The billing's columns go with the header in one UPDATE of what changed.
+        QVariantMap faturamento{{QStringLiteral("STATUS_ORD"), int(Faturada)}, {QStringLiteral("DATA_FAT"), hoje}};
+        Decimal prazo;
         if (f) {
-            const Decimal sub = subTotal(*f);
-            r.descAcre = sub - linhas;
+            r.descAcre = subTotal(*f) - linhas;
             r.memo = memoFormas(*f);
-            const Decimal prazo = valorDaForma(*f, kVendaAPrazo);
+            prazo = valorDaForma(*f, kVendaAPrazo);
+            if (prazo > Decimal()) r.titulo = (QStringLiteral("OS.") + QString::number(ordem.codOrdem)).left(20);
+            faturamento.insert(QStringLiteral("DESC_ACRE"), r.descAcre);
+            faturamento.insert(QStringLiteral("NRO_TIT"), r.titulo);
+            faturamento.insert(QStringLiteral("FORMA_PAG"), primeiraForma(*f).left(15));
+            faturamento.insert(QStringLiteral("MEMO_FORMA_PAG"), r.memo);
+        } else {
+            r.descAcre = ordem.cab.descAcre;
+        }
+        faturamento.insert(QStringLiteral("TOT_ORD"), linhas + r.descAcre);
+        OrdemGravada g;
+        GravaOrdemServico(op, funcoes, ordem, ajustes, t, g, faturamento, &h);
+        if (f) {
             const QString nome = ordem.cab.nomeCliente;
             // Desk and cash-book entries.
             for (const Lancamento& l : lancamentosDoFechamento(*f, ordem.codOrdem, nome)) {
@@ -102,8 +113,7 @@ OrdemFaturada FaturaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, O
             if (prazo > Decimal()) {
                 const Parcelamento& p = f->parcelamento;
                 TdtmReceber& rec = op.receber();
-                const QString titulo = (QStringLiteral("OS.") + QString::number(ordem.codOrdem)).left(20);
-                r.titulo = titulo;
+                const QString& titulo = r.titulo;
                 const int totPar = p.vezes + (p.entrada.isZero() ? 0 : 1);
                 const QString empresa = funcoes.Load_Cod_Empresa();
                 const QString numero = QString::number(ordem.codOrdem);
@@ -121,17 +131,11 @@ OrdemFaturada FaturaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, O
                     funcoes.LancaCaixaGeral(op, f->planoRecCli, hist, p.entrada, hoje, f->contaRecDin);
                 }
             }
-            executa(m,
-                    QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DESC_ACRE = :da, NRO_TIT = :tit, FORMA_PAG = :fp, DATA_FAT = :df, "
-                                   "MEMO_FORMA_PAG = :memo WHERE COD_ORD = :n"),
-                    {{QStringLiteral("da"), r.descAcre}, {QStringLiteral("tit"), r.titulo.left(20)}, {QStringLiteral("fp"), primeiraForma(*f).left(15)},
-                     {QStringLiteral("df"), hoje}, {QStringLiteral("memo"), r.memo}, {QStringLiteral("n"), ordem.codOrdem}});
-        } else {
-            r.descAcre = ordem.cab.descAcre;
-            executa(m, QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DATA_FAT = :df WHERE COD_ORD = :n"),
-                    {{QStringLiteral("df"), hoje}, {QStringLiteral("n"), ordem.codOrdem}});
+            // The pre-dated cheques entered in the closing, for this order.
+            if (f->lancaChequePre && vk::frente::somaCheques(f->cheques) > Decimal())
+                vk::frente::gravaChequesDoDocumento(op.receber(), f->cheques, ordem.codOrdem, QStringLiteral("OS"), ordem.cab.codCli, f->vendedor,
+                                                    nome);
         }
-        executa(m, QStringLiteral("UPDATE ORDEM_SERVICO SET TOT_ORD = TOT_MER + TOT_SER + TOT_DIV + DESC_ACRE WHERE COD_ORD = :n"), chave);
         GravaItens(op, funcoes, ordem);
         GravaDiversos_Servicos(op, ordem, ajustes);
         funcoes.GravaLog_Geral(QStringLiteral("O.S.Fatura"), QString::number(ordem.codOrdem), false);

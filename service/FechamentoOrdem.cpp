@@ -243,4 +243,10 @@ Decimal comissaoDaLinha(const QString& origem, const Decimal& doMecanico, const 
     return doDepartamento;
 }
 
+bool chequesDiferem(const Fechamento& f)
+{
+    const Decimal pre = valorDaForma(f, QStringLiteral("CHEQUE PRE"));
+    return f.lancaChequePre && pre > Decimal() && vk::frente::somaCheques(f.cheques) != pre;
+}
+
 } // namespace vk::os

@@ -4,6 +4,7 @@
 // `Fechamento` and posts nothing; the billing (`FaturamentoOrdem.h`) posts what
 // `lancamentosDoFechamento` and the instalments say, in its one operation.
 #include <base/Veredicto.h>
+#include <pos/sale/ChequesDocumento.h>
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -22,6 +23,7 @@ inline const QString kPlanoInvalido = QStringLiteral("Plano de contas invalido."
 inline const QString kVendedorNaoInformado = QString::fromUtf8("Vendedor não informado");
 inline const QString kParcelasNaoGeradas = QString::fromUtf8("As parcelas não foram geradas");
 inline const QString kSomaNaoFecha = QString::fromUtf8("A soma das parcelas não fecha com o valor total do pedido");
+inline const QString kChequesDiferentes = QStringLiteral("Valor dos cheques lancados e diferente do valor pago.\r\nDeseja confirmar ?");
 
 // One row of the payment list: a fixed form or a card type ("3 - VISA", `cartao` 3).
 struct FormaPagamento {
@@ -87,7 +89,13 @@ struct Fechamento {
     bool caixaGeral = false; // chkLib_Lanc_Cx_Geral: every paying row needs a valid account
     QString planoRecCli;   // pc_Rec_Cli
     int contaRecDin = 0;   // pc_Rec_din
+    bool lancaChequePre = false; // chkLancaChqPre: the pre-dated cheques are entered and stored
+    QList<vk::frente::ChequeDigitado> cheques; // entered in the cheque dialog, stored by the billing
 };
+
+// With the pre-dated cheques entered (chkLancaChqPre), "CHEQUE PRE" above 0 and the cheques'
+// sum not that value: the confirmation asks kChequesDiferentes.
+bool chequesDiferem(const Fechamento& f);
 
 // Addition and discount net against each other: at most one stays above 0.
 void netaAcrescimoDesconto(vk::Decimal& acrescimo, vk::Decimal& desconto);

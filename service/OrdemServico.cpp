@@ -13,6 +13,7 @@
 #include <platform/db/Database.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -167,8 +168,27 @@ int registraVeiculo(TdtmAplicativo& m, const Ordem& o)
 
 } // namespace
 
+namespace {
+
+// A value as a comparable text: null and an empty text alike, numbers by value, dates by day.
+QString chaveValor(const QVariant& v)
+{
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return QStringLiteral("~");
+    if (v.typeId() == QMetaType::QString) return QStringLiteral("s") + v.toString();
+    if (v.typeId() == QMetaType::QDate) return QStringLiteral("d") + v.toDate().toString(Qt::ISODate);
+    if (const auto d = decimalOf(v)) return QStringLiteral("n") + d->toShortString();
+    return QStringLiteral("?") + v.toString();
+}
+
+} // namespace
+
+bool mesmoValor(const QVariant& novo, const QVariant& gravado)
+{
+    return chaveValor(novo) == chaveValor(gravado);
+}
+
 void GravaOrdemServico(Operacao& op, TfrmFuncoesAplicativo& funcoes, Ordem& o, const AjustesOrdem& ajustes, const Totais& t,
-                       OrdemGravada& r)
+                       OrdemGravada& r, const QVariantMap& extras, const QVariantMap* gravado)
 {
     TdtmAplicativo& m = op.aplicativo();
     const QString n = QString::number(o.codOrdem);
@@ -252,6 +272,7 @@ void GravaOrdemServico(Operacao& op, TfrmFuncoesAplicativo& funcoes, Ordem& o, c
         }
     }
     if (!c.codCli) v.remove(QStringLiteral("COD_CLI"));
+    for (auto it = extras.cbegin(); it != extras.cend(); ++it) v.insert(it.key(), it.value());
 
     QStringList colunas;
     QStringList valores;
@@ -266,9 +287,15 @@ void GravaOrdemServico(Operacao& op, TfrmFuncoesAplicativo& funcoes, Ordem& o, c
                 v);
     } else {
         QStringList sets;
-        for (const QString& k : colunas)
-            if (k != QLatin1String("COD_ORD")) sets << k + QStringLiteral(" = :") + k;
-        executa(m, QStringLiteral("UPDATE ORDEM_SERVICO SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE COD_ORD = :COD_ORD"), v);
+        QVariantMap p{{QStringLiteral("COD_ORD"), o.codOrdem}};
+        for (const QString& k : colunas) {
+            if (k == QLatin1String("COD_ORD")) continue;
+            if (gravado && gravado->contains(k) && mesmoValor(v.value(k), gravado->value(k))) continue; // unchanged
+            sets << k + QStringLiteral(" = :") + k;
+            p.insert(k, v.value(k));
+        }
+        if (!sets.isEmpty())
+            executa(m, QStringLiteral("UPDATE ORDEM_SERVICO SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE COD_ORD = :COD_ORD"), p);
     }
     funcoes.GravaLog_Geral(QStringLiteral("O.S.G.P."), QStringLiteral("Post ") + n, false);
     // The lock of this order goes with the save (the screen held it since the load).
@@ -276,6 +303,59 @@ void GravaOrdemServico(Operacao& op, TfrmFuncoesAplicativo& funcoes, Ordem& o, c
 }
 
 // ---- the lines and stock ----
+
+namespace {
+
+QString chaveLinha(const QVariantList& l)
+{
+    QStringList c;
+    for (const QVariant& v : l) c << chaveValor(v);
+    return c.join(QChar(0x1f));
+}
+
+QString chaveLinha(vk::db::Query& q, int colunas)
+{
+    QVariantList l;
+    for (int i = 0; i < colunas; ++i) l << q.Fields(i).value();
+    return chaveLinha(l);
+}
+
+// A product line as stored, for telling whether the lines changed.
+struct ItemGravado {
+    int codMer = 0;
+    Decimal quantidade, unitario, subTotal;
+    QDate dataLan;
+    int codMec = 0;
+    Decimal comMec;
+    QString complemento;
+    bool gravou = false;
+    auto operator<=>(const ItemGravado& o) const
+    {
+        if (auto c = codMer <=> o.codMer; c != 0) return c;
+        if (auto c = quantidade <=> o.quantidade; c != 0) return c;
+        if (auto c = unitario <=> o.unitario; c != 0) return c;
+        if (auto c = subTotal <=> o.subTotal; c != 0) return c;
+        if (auto c = dataLan.toJulianDay() <=> o.dataLan.toJulianDay(); c != 0) return c;
+        if (auto c = codMec <=> o.codMec; c != 0) return c;
+        if (auto c = comMec <=> o.comMec; c != 0) return c;
+        if (auto c = QString::compare(complemento, o.complemento) <=> 0; c != 0) return c;
+        return gravou <=> o.gravou;
+    }
+    bool operator==(const ItemGravado& o) const { return (*this <=> o) == 0; }
+};
+
+// The rows to write are the rows stored, whatever their order.
+bool mesmasLinhas(const QList<QVariantList>& novas, QStringList gravadas)
+{
+    if (novas.size() != gravadas.size()) return false;
+    QStringList n;
+    for (const QVariantList& l : novas) n << chaveLinha(l);
+    n.sort();
+    gravadas.sort();
+    return n == gravadas;
+}
+
+} // namespace
 
 void GravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Ordem& o)
 {
@@ -287,23 +367,47 @@ void GravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Ordem& o)
     };
     QMap<int, Controle> controle;
     const bool marcada = o.mec3Carregado == Decimal(kMarcaMec3) && o.vlr3Carregado == Decimal(kMarcaVlr3);
-    if (!o.nova && marcada) {
-        vk::db::Query q(m.mainDb, QStringLiteral("SELECT COD_MER, QTD_ORD FROM ITENS_ORDEM WHERE COD_ORD = :n"), chave, &m.mainTx);
-        for (q.Open(); !q.Eof(); q.Next()) controle[q.Fields(0).AsInteger()].retorna += q.Fields(1).AsDecimal();
-        q.Close();
-    }
-    executa(m, QStringLiteral("DELETE FROM ITENS_ORDEM WHERE COD_ORD = :n"), chave);
-    vk::db::Query ins(m.mainDb,
-                      QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, DATA_LAN, COD_MEC, COM_MEC, "
-                                     "COMPL_MERCA, GRAVOU) VALUES (:n, :m, :q, :u, :s, :d, :mec, :com, :cpl, 'T')"),
-                      {}, &m.mainTx);
+    // The rows to write, and the rows stored: what the order has out of stock, and whether the
+    // lines changed at all (compared as sets of rows: the table keeps no order of its own).
+    QList<ItemGravado> novas;
     for (const LinhaProduto& l : o.produtos) {
         if (l.codMer <= 0) continue;
-        ins.setParams({{QStringLiteral("n"), o.codOrdem}, {QStringLiteral("m"), l.codMer}, {QStringLiteral("q"), l.quantidade},
-                       {QStringLiteral("u"), l.unitario}, {QStringLiteral("s"), l.subTotal}, {QStringLiteral("d"), data(l.dataLan)},
-                       {QStringLiteral("mec"), l.codMec}, {QStringLiteral("com"), l.comMec}, {QStringLiteral("cpl"), l.complemento.left(50)}});
-        ins.ExecSQL();
+        novas << ItemGravado{l.codMer, l.quantidade, l.unitario, l.subTotal, l.dataLan, l.codMec, l.comMec, l.complemento.left(50), true};
         controle[l.codMer].baixa += l.quantidade;
+    }
+    bool iguais = false;
+    if (!o.nova) {
+        vk::db::Query q(m.mainDb,
+                        QStringLiteral("SELECT COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, DATA_LAN, COD_MEC, COM_MEC, COMPL_MERCA, GRAVOU "
+                                       "FROM ITENS_ORDEM WHERE COD_ORD = :n"),
+                        chave, &m.mainTx);
+        QList<ItemGravado> gravadas;
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (marcada) controle[q.Fields(0).AsInteger()].retorna += q.Fields(1).AsDecimal();
+            gravadas << ItemGravado{q.Fields(0).AsInteger(), q.Fields(1).AsDecimal(), q.Fields(2).AsDecimal(), q.Fields(3).AsDecimal(),
+                                    q.Fields(4).AsDate(), q.Fields(5).AsInteger(), q.Fields(6).AsDecimal(), q.Fields(7).AsString(),
+                                    q.Fields(8).AsString() == QLatin1String("T")};
+        }
+        q.Close();
+        if (gravadas.size() == novas.size()) {
+            std::sort(gravadas.begin(), gravadas.end());
+            std::sort(novas.begin(), novas.end());
+            iguais = gravadas == novas;
+        }
+    }
+    if (!iguais) {
+        executa(m, QStringLiteral("DELETE FROM ITENS_ORDEM WHERE COD_ORD = :n"), chave);
+        vk::db::Query ins(m.mainDb,
+                          QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, DATA_LAN, COD_MEC, COM_MEC, "
+                                         "COMPL_MERCA, GRAVOU) VALUES (:n, :m, :q, :u, :s, :d, :mec, :com, :cpl, 'T')"),
+                          {}, &m.mainTx);
+        for (const LinhaProduto& l : o.produtos) {
+            if (l.codMer <= 0) continue;
+            ins.setParams({{QStringLiteral("n"), o.codOrdem}, {QStringLiteral("m"), l.codMer}, {QStringLiteral("q"), l.quantidade},
+                           {QStringLiteral("u"), l.unitario}, {QStringLiteral("s"), l.subTotal}, {QStringLiteral("d"), data(l.dataLan)},
+                           {QStringLiteral("mec"), l.codMec}, {QStringLiteral("com"), l.comMec}, {QStringLiteral("cpl"), l.complemento.left(50)}});
+            ins.ExecSQL();
+        }
     }
     if (o.statusCarregado <= 1 && o.statusGravar <= 1) return; // a quotation moves no stock
     const QString empresa = funcoes.Load_Cod_Empresa();
@@ -328,29 +432,52 @@ void GravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Ordem& o)
 void GravaDiversos_Servicos(Operacao& op, const Ordem& o, const AjustesOrdem& ajustes)
 {
     TdtmAplicativo& m = op.aplicativo();
-    executa(m, QStringLiteral("DELETE FROM SERVICO_ORDEM WHERE COD_ORD = :n"), {{QStringLiteral("n"), o.codOrdem}});
+    const QVariantMap chave{{QStringLiteral("n"), o.codOrdem}};
+    // The rows to write: the extras (kind 2) then the services (kind 1), each as the stored
+    // columns DATA_LAN, DES_SER, UNI_SER, QTD_SER, VLR_UNI, SUB_TOT, TIP_SER, CONTROL, COD_MEC, COM_MEC.
+    QList<QVariantList> novas;
+    for (const LinhaDiversos& l : o.diversos) {
+        if (!(l.quantidade > Decimal())) continue;
+        if (!ajustes.vlrUnitZero && !(l.unitario > Decimal() && l.subTotal > Decimal())) continue;
+        novas << QVariantList{data(l.dataLan), l.descricao.left(100), l.unidade.left(5), l.quantidade, l.unitario, l.subTotal, 2, QVariant(),
+                              QVariant(), QVariant()};
+    }
+    for (const LinhaServico& l : o.servicos) {
+        if (!ajustes.vlrUnitZero && !(l.subTotal > Decimal())) continue;
+        novas << QVariantList{data(l.dataLan), l.descricao.left(100), QVariant(), Decimal(), Decimal(), l.subTotal, 1, l.codMerVorlen, l.codMec, l.comMec};
+    }
+    if (!o.nova) {
+        // Lines as stored are left alone.
+        vk::db::Query q(m.mainDb,
+                        QStringLiteral("SELECT DATA_LAN, DES_SER, UNI_SER, QTD_SER, VLR_UNI, SUB_TOT, TIP_SER, CONTROL, COD_MEC, COM_MEC, GRAVOU "
+                                       "FROM SERVICO_ORDEM WHERE COD_ORD = :n"),
+                        chave, &m.mainTx);
+        QStringList gravadas;
+        for (q.Open(); !q.Eof(); q.Next()) gravadas << chaveLinha(q, 11);
+        q.Close();
+        QList<QVariantList> comMarca = novas;
+        for (QVariantList& l : comMarca) l << QStringLiteral("T");
+        if (mesmasLinhas(comMarca, gravadas)) return;
+    }
+    executa(m, QStringLiteral("DELETE FROM SERVICO_ORDEM WHERE COD_ORD = :n"), chave);
     vk::db::Query div(m.mainDb,
                       QStringLiteral("INSERT INTO SERVICO_ORDEM (GRAVOU, COD_ORD, DATA_LAN, DES_SER, UNI_SER, QTD_SER, VLR_UNI, SUB_TOT, TIP_SER) "
                                      "VALUES ('T', :n, :d, :des, :uni, :q, :u, :s, 2)"),
                       {}, &m.mainTx);
-    for (const LinhaDiversos& l : o.diversos) {
-        if (!(l.quantidade > Decimal())) continue;
-        if (!ajustes.vlrUnitZero && !(l.unitario > Decimal() && l.subTotal > Decimal())) continue;
-        div.setParams({{QStringLiteral("n"), o.codOrdem}, {QStringLiteral("d"), data(l.dataLan)}, {QStringLiteral("des"), l.descricao.left(100)},
-                       {QStringLiteral("uni"), l.unidade.left(5)}, {QStringLiteral("q"), l.quantidade}, {QStringLiteral("u"), l.unitario},
-                       {QStringLiteral("s"), l.subTotal}});
-        div.ExecSQL();
-    }
     vk::db::Query ser(m.mainDb,
                       QStringLiteral("INSERT INTO SERVICO_ORDEM (GRAVOU, COD_ORD, DATA_LAN, DES_SER, QTD_SER, VLR_UNI, SUB_TOT, TIP_SER, CONTROL, "
                                      "COD_MEC, COM_MEC) VALUES ('T', :n, :d, :des, 0, 0, :s, 1, :c, :mec, :com)"),
                       {}, &m.mainTx);
-    for (const LinhaServico& l : o.servicos) {
-        if (!ajustes.vlrUnitZero && !(l.subTotal > Decimal())) continue;
-        ser.setParams({{QStringLiteral("n"), o.codOrdem}, {QStringLiteral("d"), data(l.dataLan)}, {QStringLiteral("des"), l.descricao.left(100)},
-                       {QStringLiteral("s"), l.subTotal}, {QStringLiteral("c"), l.codMerVorlen}, {QStringLiteral("mec"), l.codMec},
-                       {QStringLiteral("com"), l.comMec}});
-        ser.ExecSQL();
+    for (const QVariantList& l : novas) {
+        if (l[6].toInt() == 2) {
+            div.setParams({{QStringLiteral("n"), o.codOrdem}, {QStringLiteral("d"), l[0]}, {QStringLiteral("des"), l[1]}, {QStringLiteral("uni"), l[2]},
+                           {QStringLiteral("q"), l[3]}, {QStringLiteral("u"), l[4]}, {QStringLiteral("s"), l[5]}});
+            div.ExecSQL();
+        } else {
+            ser.setParams({{QStringLiteral("n"), o.codOrdem}, {QStringLiteral("d"), l[0]}, {QStringLiteral("des"), l[1]}, {QStringLiteral("s"), l[5]},
+                           {QStringLiteral("c"), l[7]}, {QStringLiteral("mec"), l[8]}, {QStringLiteral("com"), l[9]}});
+            ser.ExecSQL();
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 struct Contexto;
 class Operacao;
@@ -160,10 +161,16 @@ OrdemGravada GravaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ord
 OrdemGravada GravaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ordem& ordem, const AjustesOrdem& ajustes);
 
 // The parts of the save, for a caller writing inside its own operation (the billing).
+// `extras` are columns the caller writes with the header (they win over the screen's); with the
+// stored row `gravado` (read under its lock) a stored order's UPDATE sets only the columns whose
+// value differs from it. The lines are rewritten only when they differ from the stored ones.
 void GravaOrdemServico(Operacao& op, TfrmFuncoesAplicativo& funcoes, Ordem& ordem, const AjustesOrdem& ajustes,
-                       const Totais& totais, OrdemGravada& r);
+                       const Totais& totais, OrdemGravada& r, const QVariantMap& extras = {}, const QVariantMap* gravado = nullptr);
 void GravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Ordem& ordem);
 void GravaDiversos_Servicos(Operacao& op, const Ordem& ordem, const AjustesOrdem& ajustes);
+// A value as written against the value stored: null and an empty text are the same, numbers by
+// value, dates by day, texts exactly.
+bool mesmoValor(const QVariant& novo, const QVariant& gravado);
 
 // Reads a stored order back as the entry screen holds it (status, marker, header, lines).
 bool CarregaOrdem(TdtmAplicativo& m, int codOrdem, Ordem& ordem);

@@ -8,6 +8,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <platform/ui/ModalDoor.h>
+#include <pos/counter/frmReceberChequeDig_doCupom.h>
 #include <platform/ui/NumberFormat.h>
 
 #include <QComboBox>
@@ -57,6 +58,7 @@ TfrmFechamentoOs::TfrmFechamentoOs(Contexto ctx, QWidget* parent) : QDialog(pare
     fechamento.caixaGeral = TextoParaBooleano(ajuste("chkLib_Lanc_Cx_Geral"));
     fechamento.planoRecCli = ajuste("pc_Rec_Cli");
     fechamento.contaRecDin = (QStringLiteral("0") + TfrmFuncoesAplicativo::soNumero(ajuste("pc_Rec_din"))).toInt();
+    fechamento.lancaChequePre = TextoParaBooleano(ajuste("chkLancaChqPre"));
     QList<CartaoCadastro> cartoes;
     TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
     if (fechamento.cartoes && m)
@@ -175,7 +177,11 @@ TfrmFechamentoOs::TfrmFechamentoOs(Contexto ctx, QWidget* parent) : QDialog(pare
     btnConfirmaFormas->setObjectName(QStringLiteral("btnConfirmaFormas"));
     btnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnConfirmar, btnConfirmaFormas, btnCancel, btnConfirmaPla, btnCancelapla}) b->setAutoDefault(false);
+    btnLancaCheque = new QPushButton(QString::fromUtf8("Lançar cheques"), this);
+    btnLancaCheque->setObjectName(QStringLiteral("btnLancaCheque"));
+    btnLancaCheque->hide(); // only while "CHEQUE PRE" has a value
+    connect(btnLancaCheque, &QPushButton::clicked, this, [this] { btnLancaChequeClick(); });
+    for (QPushButton* b : {btnConfirmar, btnConfirmaFormas, btnCancel, btnConfirmaPla, btnCancelapla, btnLancaCheque}) b->setAutoDefault(false);
     connect(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
     connect(btnConfirmaFormas, &QPushButton::clicked, this, [this] { btnConfirmaFormasClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -189,6 +195,7 @@ TfrmFechamentoOs::TfrmFechamentoOs(Contexto ctx, QWidget* parent) : QDialog(pare
     topo->addLayout(campos);
     topo->addLayout(direita, 1);
     auto* botoes = new QHBoxLayout;
+    botoes->addWidget(btnLancaCheque);
     botoes->addStretch();
     botoes->addWidget(btnConfirmar);
     botoes->addWidget(btnConfirmaFormas);
@@ -281,6 +288,16 @@ void TfrmFechamentoOs::mostraFormas()
         grid->setItem(i, Banco, fixo(f.banco));
     }
     m_montando = false;
+    btnLancaCheque->setVisible(fechamento.lancaChequePre && valorDaForma(fechamento, QStringLiteral("CHEQUE PRE")) > Decimal());
+}
+
+void TfrmFechamentoOs::btnLancaChequeClick()
+{
+    if (!chequesPre) return;
+    chequesPre->CodCliente = m_codCliente;
+    chequesPre->CodVendedor = edtVend->currentData().toInt();
+    chequesPre->NomeCliente = m_cliente;
+    vk::ui::execModal(*chequesPre);
 }
 
 void TfrmFechamentoOs::valorDigitado(int linha)
@@ -318,6 +335,8 @@ bool TfrmFechamentoOs::testaFormas()
         return false;
     }
     atualizaPago();
+    fechamento.cheques = chequesPre ? chequesPre->cheques() : QList<vk::frente::ChequeDigitado>();
+    if (chequesDiferem(fechamento)) return m_ctx.dialogos && m_ctx.dialogos->Confirma(kChequesDiferentes, QString::fromUtf8("Atenção"), 12);
     return true;
 }
 

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class TfrmGeraParcelas;
+class TfrmReceberChequeDig_doCupom;
 
 class TfrmFechamentoOs : public QDialog {
     Q_OBJECT
@@ -37,6 +38,11 @@ public:
     void btnConfirmaPlaClick();
     // Leaving the percentage and amount fields (edtAcExit, edtDesExit, edtVlrDesExit).
     bool acrescimoDescontoExit();
+    // The pre-dated cheques of "CHEQUE PRE" (chkLancaChqPre), entered in `chequesPre`.
+    void btnLancaChequeClick();
+
+    // The entry screen's cheque list (chkLancaChqPre on), kept there between closings.
+    TfrmReceberChequeDig_doCupom* chequesPre = nullptr;
 
     // Out, on OK.
     vk::os::Fechamento fechamento;
@@ -62,6 +68,7 @@ public:
     QPushButton* btnConfirmar = nullptr;
     QPushButton* btnConfirmaFormas = nullptr;
     QPushButton* btnCancel = nullptr;
+    QPushButton* btnLancaCheque = nullptr;
     TfrmGeraParcelas* parcelas = nullptr;
 
 protected:

@@ -2,6 +2,9 @@
 #include "FaturamentoOrdem.h"
 #include "frmBuscaOrdem.h"
 #include "frmFechamentoOs.h"
+#include "frmOrdemServico_Produtos.h"
+#include "frmOrdemServico_v2_Print.h"
+#include "ProdutosCliente.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -10,25 +13,38 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <data/Operacao.h>
+#include <finance/slips/EmissaoBoletoDireto.h>
+#include <finance/slips/rules/ConfigBoletos.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ItemGrid.h>
 #include <platform/ui/ModalDoor.h>
+#include <core/DialogosArquivo.h>
 #include <platform/ui/NumberFormat.h>
+#include <pos/counter/frmReceberChequeDig_doCupom.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -53,6 +69,18 @@ QString reais(const Decimal& v)
     return QStringLiteral("R$ ") + mostra(v);
 }
 
+// A bank is active for slips.
+bool temBancoAtivo(const Contexto& ctx)
+{
+    TdtmReceber* r = ctx.atual(&Contexto::receber);
+    return r && TfrmConfigBoletos(*r).Tem_Banco_Ativo();
+}
+
+const QString kImprimirBoletos = QString::fromUtf8("Imprimir boletos bancários?");
+const QString kImprimirOrdem = QString::fromUtf8("Imprimir ordem de serviço?");
+const QString kImprimirNota = QString::fromUtf8("Imprimir nota promissória ?");
+const QString kSemDocAux = QString::fromUtf8("Será necessário criar o arquivo padrão em: ");
+
 } // namespace
 
 TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(parent), m_ctx(std::move(ctx))
@@ -65,6 +93,13 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     m_complemento = ajuste("edtComplemento_OS").trimmed().toUpper() == QLatin1String("SIM");
     m_vlrUnitZero = TextoParaBooleano(ajuste("chkVlrUnit_0_OS"));
     m_soGerador = TextoParaBooleano(ajuste("chkOsNaoReporNro"));
+    if (TextoParaBooleano(ajuste("chkLancaChqPre"))) chequesPre = new TfrmReceberChequeDig_doCupom(m_ctx, this);
+    m_veiculoEmpresa = TextoParaBooleano(ajuste("chkVerVeiculoEmp"));
+    pastaPrograma = QCoreApplication::applicationDirPath();
+    abreNoSistema = [](const QString& caminho) { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); };
+    emiteBoletos = [this](int cliente, const QString& titulo) {
+        vk::boletos::Emitir_Boleto_Direto(m_ctx, cliente, 0, titulo, QString(), true, QStringLiteral("NULA"));
+    };
 
     // Tool bar.
     Panel1 = new QFrame(this);
@@ -80,6 +115,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     btnSair = botao("btnSair", QStringLiteral("Fechar Janela"));
     btnLoad = botao("btnLoad", QStringLiteral("Localizar Ordem"));
     btnFatur = botao("btnFatur", QStringLiteral("Faturar Ordem"));
+    btnBoletos = botao("btnBoletos", QStringLiteral("Imprimir Boletos"));
     btnExcluiFaturamento = botao("btnExcluiFaturamento", QString::fromUtf8("Excluir faturamento da Ordem de Serviço"));
     btnIncluir = botao("btnIncluir", QStringLiteral("Incluir"));
     BtnSalvar = botao("BtnSalvar", QStringLiteral("Salvar"));
@@ -113,7 +149,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
             edtCliente->addItem(c.value(QStringLiteral("NOME")).toString().trimmed(), c.value(QStringLiteral("CODIGO")).toInt());
     cab->addRow(QStringLiteral("Cliente"), edtCliente);
     edtDescricao = edit("edtDescricao", 100);
-    edtDescricao->setMinimumWidth(300);
+    edtDescricao->setMinimumWidth(250);
     cab->addRow(QString::fromUtf8("Descrição"), edtDescricao);
     edtDataEntrada = edit("edtDataEntrada");
     edtDataEntrada->setInputMask(QStringLiteral("99/99/9999;_"));
@@ -136,6 +172,12 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     nota->addWidget(edtnota);
     nota->addWidget(btnSalvarNota);
     cab->addRow(QStringLiteral("Nota fiscal"), nota);
+    edtStatusAnalise = new QComboBox(tabOrdem);
+    edtStatusAnalise->setObjectName(QStringLiteral("edtStatusAnalise"));
+    edtStatusAnalise->setEditable(true); // a new status is typed, the stored ones are offered
+    edtStatusAnalise->lineEdit()->setMaxLength(30);
+    edtStatusAnalise->installEventFilter(this);
+    cab->addRow(QString::fromUtf8("Status da análise"), edtStatusAnalise);
     servico->addLayout(cab, 0, 0);
 
     auto* pnlStatus = new QFrame(tabOrdem);
@@ -147,29 +189,56 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
         ls->addWidget(r);
         status << r;
     }
-    servico->addWidget(pnlStatus, 0, 1);
+    auto* foto = new QGridLayout;
+    Imagem = new QLabel(QStringLiteral("Imagem 220 x 175 Pixels"), tabOrdem);
+    Imagem->setObjectName(QStringLiteral("Imagem"));
+    Imagem->setFixedSize(220, 175);
+    Imagem->setFrameShape(QFrame::Box);
+    Imagem->setAlignment(Qt::AlignCenter);
+    foto->addWidget(Imagem, 0, 0, 1, 2);
+    auto botaoFoto = [&](const char* nome, const QString& texto, int l, int c) {
+        auto* b = new QPushButton(texto, tabOrdem);
+        b->setObjectName(QLatin1String(nome));
+        b->setAutoDefault(false);
+        foto->addWidget(b, l, c);
+        return b;
+    };
+    btnbuscafoto = botaoFoto("btnbuscafoto", QStringLiteral("Localizar foto"), 1, 0);
+    btnEliminaFoto = botaoFoto("btnEliminaFoto", QStringLiteral("Eliminar"), 1, 1);
+    BitBtn1 = botaoFoto("BitBtn1", QStringLiteral("Pasta de fotos OS"), 2, 0);
+    btndocAuxiliar = botaoFoto("btndocAuxiliar", QStringLiteral("Documento auxiliar"), 2, 1);
+    auto* lateral = new QHBoxLayout;
+    lateral->addWidget(pnlStatus);
+    lateral->addLayout(foto);
+    servico->addLayout(lateral, 0, 1);
 
     pnlMecanica = new QFrame(tabOrdem);
     pnlMecanica->setObjectName(QStringLiteral("pnlMecanica"));
-    auto* lm = new QFormLayout(pnlMecanica);
+    auto* lm = new QGridLayout(pnlMecanica);
     edtVeiculo = edit("edtVeiculo", 30);
     edtPlaca = edit("edtPlaca", 8);
     edtkm = edit("edtkm", 9);
+    edtKmSaida = edit("edtKmSaida", 9);
+    edtFrota = edit("edtFrota", 5);
     edtcor = edit("edtcor", 20);
     edtcombustivel = edit("edtcombustivel", 20);
     edtano = edit("edtano", 10);
     edtchassi = edit("edtchassi", 30);
     edtmotor = edit("edtmotor", 30);
     edtmodelov = edit("edtmodelov", 30);
-    lm->addRow(QString::fromUtf8("Veículo"), edtVeiculo);
-    lm->addRow(QStringLiteral("Placa"), edtPlaca);
-    lm->addRow(QStringLiteral("Km"), edtkm);
-    lm->addRow(QStringLiteral("Modelo"), edtmodelov);
-    lm->addRow(QStringLiteral("Cor"), edtcor);
-    lm->addRow(QStringLiteral("Combustível"), edtcombustivel);
-    lm->addRow(QStringLiteral("Ano"), edtano);
-    lm->addRow(QStringLiteral("Chassi"), edtchassi);
-    lm->addRow(QStringLiteral("Motor"), edtmotor);
+    btnVeiculos = new QPushButton(QString::fromUtf8("Buscar Veículo"), pnlMecanica);
+    btnVeiculos->setObjectName(QStringLiteral("btnVeiculos"));
+    btnVeiculos->setAutoDefault(false);
+    const QList<QPair<QString, QWidget*>> camposVeiculo{
+        {QString::fromUtf8("Veículo"), edtVeiculo}, {QStringLiteral("Placa"), edtPlaca},        {QStringLiteral("Km"), edtkm},
+        {QString::fromUtf8("Km saída"), edtKmSaida}, {QStringLiteral("Frota"), edtFrota},        {QStringLiteral("Modelo"), edtmodelov},
+        {QStringLiteral("Cor"), edtcor},           {QString::fromUtf8("Combustível"), edtcombustivel}, {QStringLiteral("Ano"), edtano},
+        {QStringLiteral("Chassi"), edtchassi},     {QStringLiteral("Motor"), edtmotor}};
+    for (int i = 0; i < camposVeiculo.size(); ++i) {
+        lm->addWidget(new QLabel(camposVeiculo[i].first, pnlMecanica), i / 2, (i % 2) * 2);
+        lm->addWidget(camposVeiculo[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    lm->addWidget(btnVeiculos, int(camposVeiculo.size()) / 2, 3);
     pnlAssistencia = new QFrame(tabOrdem);
     pnlAssistencia->setObjectName(QStringLiteral("pnlAssistencia"));
     auto* la = new QFormLayout(pnlAssistencia);
@@ -181,10 +250,34 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     la->addRow(QStringLiteral("Marca"), edtMarca);
     la->addRow(QStringLiteral("Modelo"), edtModelo);
     la->addRow(QString::fromUtf8("Nº de série"), edtSerie);
-    servico->addWidget(pnlMecanica, 1, 0);
-    servico->addWidget(pnlAssistencia, 1, 0);
+    panVeic = new QFrame(tabOrdem);
+    panVeic->setObjectName(QStringLiteral("panVeic"));
+    auto* lv = new QFormLayout(panVeic);
+    edtVeicEmp = new QComboBox(panVeic);
+    edtVeicEmp->setObjectName(QStringLiteral("edtVeicEmp"));
+    edtVeicEmp->addItem(QString(), 0);
+    edtVeicEmp->installEventFilter(this);
+    if (ModeloOS == kAssistencia && m_veiculoEmpresa)
+        if (TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo))
+            for (const QVariantMap& v : m->linhas(QStringLiteral("VEICULOS"), QStringLiteral("COD_VEI > 0"), {}, QStringLiteral("DESC_VEI"),
+                                                  QStringLiteral("COD_VEI, DESC_VEI, PLA_VEI")))
+                edtVeicEmp->addItem(v.value(QStringLiteral("DESC_VEI")).toString().trimmed() + QStringLiteral(" - ") +
+                                        v.value(QStringLiteral("PLA_VEI")).toString().trimmed(),
+                                    v.value(QStringLiteral("COD_VEI")).toInt());
+    edtKMRod = edit("edtKMRod", 9);
+    edtQuemRetirou = edit("edtQuemRetirou", 30);
+    lv->addRow(QString::fromUtf8("Veículo da empresa"), edtVeicEmp);
+    lv->addRow(QStringLiteral("Km rodado"), edtKMRod);
+    lv->addRow(QStringLiteral("Quem retirou"), edtQuemRetirou);
+    auto* paineis = new QVBoxLayout;
+    paineis->addWidget(pnlMecanica);
+    paineis->addWidget(pnlAssistencia);
+    paineis->addWidget(panVeic);
+    paineis->addStretch();
+    servico->addLayout(paineis, 1, 0);
     pnlMecanica->setVisible(ModeloOS == kMecanica);
     pnlAssistencia->setVisible(ModeloOS == kAssistencia);
+    panVeic->setVisible(ModeloOS == kAssistencia && m_veiculoEmpresa);
 
     auto* totais = new QVBoxLayout;
     auto rotulo = [&](const char* nome) {
@@ -221,8 +314,33 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     textos->addTab(MemoServico, QString::fromUtf8("Serviços a efetuar"));
     textos->addTab(MemoLaudo, QStringLiteral("Laudo conclusivo"));
     textos->addTab(pagto, QString::fromUtf8("Condições de pagamento"));
+    textos->setMinimumWidth(textos->tabBar()->sizeHint().width() + 8); // every tab's caption whole
     servico->addWidget(textos, 0, 2, 2, 1);
     servico->setColumnStretch(2, 1);
+
+    // The three line lists: each an ItemGrid over its in-memory list, rows typed in and deleted;
+    // a quantity above 0, a price above 0 (or 0 with chkVlrUnit_0_OS), the line total R2(q x u).
+    auto grade = [](QWidget* pai, const char* nome, vk::db::MemTable& tabela) {
+        auto* g = new vk::ui::ItemGrid(pai);
+        g->setObjectName(QLatin1String(nome));
+        g->setDataSet(&tabela);
+        g->setAllowInsert(true);
+        g->setAllowDelete(true);
+        return g;
+    };
+    const auto validaQuantidade = [](int, const QVariant& v) {
+        const auto q = vk::decimalOf(v);
+        return q && *q > Decimal() ? QString() : kValorInvalido;
+    };
+    const auto validaPreco = [this](int, const QVariant& v) {
+        const auto p = vk::decimalOf(v);
+        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
+    };
+    const auto totalDaLinha = [](vk::db::MemTable& t, const char* quantidade) {
+        const Decimal q = t.FieldByName(QLatin1String(quantidade)).AsDecimal();
+        const Decimal u = t.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
+        t.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+    };
 
     // "Produtos".
     tblItensTemp.addField(QStringLiteral("Cod_Mer"), vk::db::FieldType::Integer);
@@ -260,9 +378,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     busca->addWidget(btnAtualiza);
     busca->addStretch();
     lprod->addLayout(busca);
-    gridItem = new vk::ui::ItemGrid(tabMercadorias);
-    gridItem->setObjectName(QStringLiteral("gridItem"));
-    gridItem->setDataSet(&tblItensTemp);
+    gridItem = grade(tabMercadorias, "gridItem", tblItensTemp);
     gridItem->setGridColumns({{QString::fromUtf8("Código"), QStringLiteral("Cod_Mer"), 70, true},
                               {QStringLiteral("Produtos"), QStringLiteral("Nome_Mer"), 300, true},
                               {QStringLiteral("Complemento"), QStringLiteral("compl_Merca"), 160, !m_complemento},
@@ -272,22 +388,13 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                               {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true},
                               {QString::fromUtf8("Lançamento"), QStringLiteral("Data_Lan"), 90}});
     gridItem->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ord"), 3}});
-    gridItem->setAllowDelete(true);
+    gridItem->setAllowInsert(false); // product lines come from the code field
     gridItem->setColumnHidden(2, !m_complemento); // the complement only with edtComplemento_OS
-    gridItem->setCellValidator(QStringLiteral("Qtd_Ord"), [](int, const QVariant& v) {
-        const auto q = vk::decimalOf(v);
-        return q && *q > Decimal() ? QString() : kValorInvalido;
-    });
-    gridItem->setCellValidator(QStringLiteral("Vlr_Uni"), [this](int, const QVariant& v) {
-        const auto p = vk::decimalOf(v);
-        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
-    });
+    gridItem->setCellValidator(QStringLiteral("Qtd_Ord"), validaQuantidade);
+    gridItem->setCellValidator(QStringLiteral("Vlr_Uni"), validaPreco);
     gridItem->setRowCheck([this](int) { return verificaLinhaProduto(); });
-    connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this] {
-        if (tblItensTemp.State() == vk::db::MemTable::DataSetState::Inactive) return;
-        const Decimal q = tblItensTemp.FieldByName(QStringLiteral("Qtd_Ord")).AsDecimal();
-        const Decimal u = tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
-        tblItensTemp.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+    connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this, totalDaLinha] {
+        if (tblItensTemp.State() != vk::db::MemTable::DataSetState::Inactive) totalDaLinha(tblItensTemp, "Qtd_Ord");
     });
     lprod->addWidget(gridItem, 1);
 
@@ -307,24 +414,15 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     TabServicos->setObjectName(QStringLiteral("TabServicos"));
     auto* lser = new QVBoxLayout(TabServicos);
     lser->addWidget(new QLabel(QString::fromUtf8("Serviços"), TabServicos));
-    GradeServicos = new vk::ui::ItemGrid(TabServicos);
-    GradeServicos->setObjectName(QStringLiteral("GradeServicos"));
-    GradeServicos->setDataSet(&tblServicos);
+    GradeServicos = grade(TabServicos, "GradeServicos", tblServicos);
     GradeServicos->setGridColumns({{QString::fromUtf8("Serviço"), QStringLiteral("des_ser"), 420},
                                    {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 100},
                                    {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110}});
     GradeServicos->setNumberFormat(vk::ui::regionalFormat());
-    GradeServicos->setAllowInsert(true);
-    GradeServicos->setAllowDelete(true);
-    GradeServicos->setCellValidator(QStringLiteral("Sub_Tot"), [this](int, const QVariant& v) {
-        const auto p = vk::decimalOf(v);
-        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
-    });
+    GradeServicos->setCellValidator(QStringLiteral("Sub_Tot"), validaPreco);
     lser->addWidget(GradeServicos, 1);
     lser->addWidget(new QLabel(QStringLiteral("Diversos"), TabServicos));
-    GradeDiversos = new vk::ui::ItemGrid(TabServicos);
-    GradeDiversos->setObjectName(QStringLiteral("GradeDiversos"));
-    GradeDiversos->setDataSet(&tblDiversos);
+    GradeDiversos = grade(TabServicos, "GradeDiversos", tblDiversos);
     GradeDiversos->setGridColumns({{QString::fromUtf8("Descrição"), QStringLiteral("des_ser"), 360},
                                    {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110},
                                    {QStringLiteral("Qtd"), QStringLiteral("Qtd_Ser"), 80},
@@ -332,20 +430,10 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                                    {QString::fromUtf8("Unitário"), QStringLiteral("Vlr_Uni"), 90},
                                    {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true}});
     GradeDiversos->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ser"), 3}});
-    GradeDiversos->setAllowInsert(true);
-    GradeDiversos->setAllowDelete(true);
-    GradeDiversos->setCellValidator(QStringLiteral("Qtd_Ser"), [](int, const QVariant& v) {
-        const auto q = vk::decimalOf(v);
-        return q && *q > Decimal() ? QString() : kValorInvalido;
-    });
-    GradeDiversos->setCellValidator(QStringLiteral("Vlr_Uni"), [this](int, const QVariant& v) {
-        const auto p = vk::decimalOf(v);
-        return p && (m_vlrUnitZero ? *p >= Decimal() : *p > Decimal()) ? QString() : kValorInvalido;
-    });
-    connect(GradeDiversos, &vk::ui::ItemGrid::cellChanged, this, [this] {
-        const Decimal q = tblDiversos.FieldByName(QStringLiteral("Qtd_Ser")).AsDecimal();
-        const Decimal u = tblDiversos.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
-        tblDiversos.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
+    GradeDiversos->setCellValidator(QStringLiteral("Qtd_Ser"), validaQuantidade);
+    GradeDiversos->setCellValidator(QStringLiteral("Vlr_Uni"), validaPreco);
+    connect(GradeDiversos, &vk::ui::ItemGrid::cellChanged, this, [this, totalDaLinha] {
+        totalDaLinha(tblDiversos, "Qtd_Ser");
         if (tblDiversos.FieldByName(QStringLiteral("Uni_Ser")).AsString().isEmpty())
             tblDiversos.FieldByName(QStringLiteral("Uni_Ser")).setValue(QStringLiteral("PC"));
     });
@@ -383,10 +471,20 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     Page->addTab(TabServicos, QString::fromUtf8("Serviços / Diversos"));
     Page->addTab(tabMecanico, ModeloOS == kMecanica ? QString::fromUtf8("Acerto com mecânicos") : QString::fromUtf8("Acerto com técnicos"));
 
+    // Menu: the company vehicles' register, assistance model with chkVerVeiculoEmp only.
+    MainMenu1_ = new QMenuBar(this);
+    MainMenu1_->setObjectName(QStringLiteral("MainMenu1_"));
+    Veiculos = MainMenu1_->addAction(QStringLiteral("Veiculos da empresa"));
+    Veiculos->setObjectName(QStringLiteral("Veiculos"));
+    Veiculos->setVisible(ModeloOS == kAssistencia && m_veiculoEmpresa);
+    MainMenu1_->setVisible(Veiculos->isVisible());
+    connect(Veiculos, &QAction::triggered, this, [this] { VeiculosClick(); });
+
     auto* l = new QVBoxLayout(this);
+    l->setMenuBar(MainMenu1_);
     l->addWidget(Panel1);
     l->addWidget(Page, 1);
-    resize(1280, 680);
+    resize(1330, 680);
 
     connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadClick(); });
@@ -396,6 +494,13 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     connect(btnFatur, &QPushButton::clicked, this, [this] { btnFaturClick(); });
     connect(btnExcluiFaturamento, &QPushButton::clicked, this, [this] { btnExcluiFaturamentoClick(); });
     connect(btnSalvarNota, &QPushButton::clicked, this, [this] { btnSalvarNotaClick(); });
+    connect(btnBoletos, &QPushButton::clicked, this, [this] { btnBoletosClick(); });
+    connect(btnVeiculos, &QPushButton::clicked, this, [this] { btnVeiculosClick(); });
+    connect(btnbuscafoto, &QPushButton::clicked, this, [this] { btnbuscafotoClick(); });
+    connect(btnEliminaFoto, &QPushButton::clicked, this, [this] { btnEliminaFotoClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(btndocAuxiliar, &QPushButton::clicked, this, [this] { btndocAuxiliarClick(); });
+    edtCliente->installEventFilter(this);
     connect(btnSoma, &QPushButton::clicked, this, [this] { btnSomaClick(); });
     connect(Page, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 0) btnSomaClick();
@@ -425,6 +530,7 @@ void TFrmOrdemServico::AtualizaBotoes(const QString& estado)
     BtnSalvar->setEnabled(editando);
     btnCancelar->setEnabled(editando);
     btnFatur->setVisible(editando);
+    btnBoletos->setVisible(false);
     btnExcluiFaturamento->setVisible(false);
     Page->setEnabled(editando);
     lblStatus->setText(editando ? QStringLiteral("O.S. ") + QString::number(ordem.codOrdem) : QString());
@@ -445,6 +551,12 @@ void TFrmOrdemServico::ZeraCampos()
     MemoLaudo->clear();
     memoPgto->clear();
     memoFormastmp.clear();
+    if (chequesPre) chequesPre->zeraDataSet();
+    edtKMRod->setText(QStringLiteral("0"));
+    edtVeicEmp->setCurrentIndex(0);
+    mostraFoto(QString());
+    btnBoletos->hide();
+    Add_status_analise();
     status[0]->setChecked(true);
     status[0]->parentWidget()->setEnabled(true);
     btnSalvarNota->hide();
@@ -456,6 +568,19 @@ void TFrmOrdemServico::ZeraCampos()
     LblTot->setText(QStringLiteral("Total da ordem: ") + reais(Decimal()));
 }
 
+void TFrmOrdemServico::esvaziaLinhas()
+{
+    for (vk::db::MemTable* t : {&tblItensTemp, &tblServicos, &tblDiversos}) t->EmptyDataSet();
+}
+
+void TFrmOrdemServico::voltaAoRepouso()
+{
+    ordem = Ordem();
+    ZeraCampos();
+    esvaziaLinhas();
+    AtualizaBotoes(QString());
+}
+
 void TFrmOrdemServico::btnIncluirClick()
 {
     ordem = Ordem();
@@ -465,11 +590,11 @@ void TFrmOrdemServico::btnIncluirClick()
         f->GravaLog_Geral(QStringLiteral("O.S.Inclui"), QString::number(ordem.codOrdem), true);
     Page->setCurrentWidget(tabOrdem);
     ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
+    esvaziaLinhas();
     AtualizaBotoes(QStringLiteral("Incluir"));
     btnFatur->hide(); // a new order is billed once saved and loaded
+    m_clienteCarregado = 0;
+    m_clienteTestado = 0;
     edtCliente->setFocus();
 }
 
@@ -485,12 +610,7 @@ void TFrmOrdemServico::btnCancelarClick()
             q.ExecSQL();
             (void)op.commit();
         }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
     Page->setCurrentWidget(tabOrdem);
 }
 
@@ -527,7 +647,10 @@ bool TFrmOrdemServico::TrazTelaAtualizada(int codOrdem)
         btnFatur->hide();
         btnExcluiFaturamento->show();
         btnSalvarNota->show();
+        btnBoletos->setVisible(memoFormastmp.contains(kVendaAPrazo, Qt::CaseInsensitive) && temBancoAtivo(m_ctx));
     }
+    m_clienteCarregado = ordem.cab.codCli;
+    m_clienteTestado = ordem.cab.codCli;
     btnSomaClick();
     return true;
 }
@@ -542,6 +665,18 @@ void TFrmOrdemServico::ordemParaTela()
     edtProduto->setText(c.nomVei);
     edtPlaca->setText(c.placa);
     edtkm->setText(QString::number(c.km));
+    edtKmSaida->setText(QString::number(c.kmSaida));
+    edtFrota->setText(c.frota);
+    edtStatusAnalise->setCurrentText(c.statusAnalise);
+    if (m_veiculoEmpresa) {
+        const int v = edtVeicEmp->findData(c.codVeiculoEmpresa);
+        edtVeicEmp->setCurrentIndex(v < 0 ? 0 : v);
+        edtKMRod->setText(QString::number(c.kmRodado));
+        edtQuemRetirou->setText(c.quemRetirou);
+    }
+    // A stored picture whose file is gone loads without it (the next save stores "NAO").
+    mostraFoto(QFileInfo::exists(ordem.arquivoFoto) ? ordem.arquivoFoto : QString());
+    ordem.arquivoFoto = Imagem->property("arquivo").toString();
     edtmodelov->setText(c.modelo);
     edtModelo->setText(c.modelo);
     edtcombustivel->setText(c.marca);
@@ -614,6 +749,20 @@ bool TFrmOrdemServico::telaParaOrdem(QString* erro)
     c.marca = mecanica ? edtcombustivel->text() : edtMarca->text();
     c.nroSerie = mecanica ? edtcor->text() : edtSerie->text();
     c.motor = edtmotor->text();
+    c.frota = edtFrota->text().trimmed();
+    c.statusAnalise = edtStatusAnalise->currentText().trimmed();
+    auto inteiro = [&](QLineEdit* e, int& destino) {
+        const QString t = e->text().trimmed();
+        bool certo = t.isEmpty();
+        destino = certo ? 0 : t.toInt(&certo);
+        return certo && destino >= 0;
+    };
+    if (mecanica && !inteiro(edtKmSaida, c.kmSaida)) return falha(kValorInvalido, edtKmSaida);
+    if (!mecanica && m_veiculoEmpresa) {
+        if (!inteiro(edtKMRod, c.kmRodado)) return falha(kValorInvalido, edtKMRod);
+        c.codVeiculoEmpresa = edtVeicEmp->currentData().toInt();
+        c.quemRetirou = edtQuemRetirou->text();
+    }
     c.chassi = edtchassi->text();
     c.ano = edtano->text();
     c.obs = edtObs->text();
@@ -678,7 +827,8 @@ bool TFrmOrdemServico::telaParaOrdem(QString* erro)
         if (!d.dataLan.isValid()) d.dataLan = QDate::currentDate();
         ordem.diversos << d;
     }
-    ordem.pastaPrograma = QCoreApplication::applicationDirPath();
+    ordem.pastaPrograma = pastaPrograma;
+    ordem.arquivoFoto = Imagem->property("arquivo").toString();
     return true;
 }
 
@@ -716,12 +866,7 @@ bool TFrmOrdemServico::BtnSalvarClick()
         avisa(g.motivo());
         return false;
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
     return true;
 }
 
@@ -863,6 +1008,7 @@ void TFrmOrdemServico::btnFaturClick()
                                                       QStringLiteral("DESCONTO"))
                                          .value(QStringLiteral("DESCONTO")))
                            .value_or(Decimal());
+        fechamento.chequesPre = chequesPre;
         fechamento.prepara(t.ordem - ordem.cab.descAcre, ordem.cab.descAcre, ordem.cab.codCli, ordem.cab.nomeCliente, ordem.codOrdem,
                            ordem.cab.dataFechamento, ordem.cab.dataEntrada, desconto);
         if (vk::ui::execModal(fechamento) != QDialog::Accepted) return;
@@ -875,12 +1021,20 @@ void TFrmOrdemServico::btnFaturClick()
         avisa(g.motivo());
         return;
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    const int numero = ordem.codOrdem;
+    // Billed on credit: the slips of its titles, when a bank is active.
+    memoFormastmp = g.memo;
+    if (memoFormastmp.contains(kVendaAPrazo, Qt::CaseInsensitive) && temBancoAtivo(m_ctx)) {
+        btnBoletos->show();
+        btnBoletosClick();
+    }
+    if (memoFormastmp.contains(kVendaAPrazo, Qt::CaseInsensitive)) Imprimir_a_os(QStringLiteral("Promissoria"));
+    voltaAoRepouso();
+    if (pergunta(kImprimirOrdem)) {
+        ordem.codOrdem = numero;
+        Imprimir_a_os(QStringLiteral("OS"));
+        ordem.codOrdem = 0;
+    }
 }
 
 void TFrmOrdemServico::btnExcluiFaturamentoClick()
@@ -900,12 +1054,7 @@ void TFrmOrdemServico::btnExcluiFaturamentoClick()
         avisa(g.motivo());
         return;
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
 }
 
 void TFrmOrdemServico::btnSalvarNotaClick()
@@ -921,19 +1070,29 @@ void TFrmOrdemServico::btnSalvarNotaClick()
         avisa(g.motivo());
         return;
     }
-    ordem = Ordem();
-    ZeraCampos();
-    tblItensTemp.EmptyDataSet();
-    tblServicos.EmptyDataSet();
-    tblDiversos.EmptyDataSet();
-    AtualizaBotoes(QString());
+    voltaAoRepouso();
 }
 
 bool TFrmOrdemServico::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == edtCliente && e->type() == QEvent::FocusOut) {
+        // Leaving the field, not its list opening or a window coming up.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && !m_saindoComEnter) edtClienteExit();
+    }
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) m_ultimaTecla = Qt::Key_Tab;
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            m_ultimaTecla = Qt::Key_Return;
+            if (o == edtCliente) {
+                // Left with Enter: the customer's checks, then the next field.
+                edtClienteExit();
+                m_saindoComEnter = true;
+                focusNextChild();
+                m_saindoComEnter = false;
+                return true;
+            }
             if (o == edtReduzido) {
                 adicionaProduto(edtReduzido->text());
                 return true;
@@ -943,4 +1102,220 @@ bool TFrmOrdemServico::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+// ---- customer, vehicle and product ----
+
+void TFrmOrdemServico::edtClienteExit()
+{
+    const int cliente = edtCliente->currentData().toInt();
+    if (cliente <= 0) return;
+    if (cliente != m_clienteCarregado) {
+        ordem.cab.codVeiculo = 0;
+        if (m_ultimaTecla == Qt::Key_Return) TestaPro();
+    }
+    if (cliente != m_clienteTestado && m_ctx.atual(&Contexto::clientes)) {
+        TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+        if (f && f->TestaLimCredito(cliente, Decimal())) m_clienteTestado = cliente;
+        else QMetaObject::invokeMethod(edtCliente, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    }
+    m_ultimaTecla = 0;
+}
+
+void TFrmOrdemServico::TestaPro()
+{
+    const int cliente = edtCliente->currentData().toInt();
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    if (cliente <= 0 || !m) return;
+    if (ModeloOS == kAssistencia) {
+        btnVeiculos->hide();
+        if (!produtosDoCliente(*m, cliente).isEmpty()) {
+            TfrmOrdemservico_BuscaProdutocli escolha(m_ctx, cliente, this);
+            if (vk::ui::execModal(escolha) == QDialog::Accepted) {
+                const ProdutoCliente p = produtoCliente(*m, escolha.produtoEscolhido());
+                if (p.codPro > 0) {
+                    edtProduto->setText(p.nome);
+                    edtMarca->setText(p.marca);
+                    edtModelo->setText(p.modelo);
+                    edtSerie->setText(p.serie);
+                    ordem.cab.codVeiculo = p.codPro;
+                }
+            }
+        }
+        edtProduto->setFocus();
+        return;
+    }
+    if (ordem.cab.codVeiculo != 0) return;
+    const QList<QVariantMap> veiculos =
+        m->linhas(QStringLiteral("VEICULOS_CLI"), QStringLiteral("COD_CLI = :c"), {{QStringLiteral("c"), cliente}}, QString(), QStringLiteral("COD_VEI"));
+    if (veiculos.size() == 1) BuscaVeiculo(veiculos.first().value(QStringLiteral("COD_VEI")).toInt());
+    else if (veiculos.size() > 1) ChamaVeiculo(cliente);
+}
+
+void TFrmOrdemServico::btnVeiculosClick()
+{
+    const int antes = edtCliente->currentData().toInt();
+    ChamaVeiculo(0);
+    const int cliente = edtCliente->currentData().toInt();
+    // The vehicle's owner became the customer: its credit is tested.
+    if (cliente > 0 && cliente != antes && cliente != m_clienteTestado && m_ctx.atual(&Contexto::clientes))
+        if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso(); f && f->TestaLimCredito(cliente, Decimal())) m_clienteTestado = cliente;
+    edtCliente->setFocus();
+}
+
+bool TFrmOrdemServico::ChamaVeiculo(int codCliente)
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    if (!u || !m) return false;
+    QStringList argumentos{QStringLiteral("VEICULO_CLIENTE")};
+    if (codCliente > 0) argumentos << QStringLiteral("v.cod_cli") << QString::number(codCliente);
+    const int codigo = u->Busca_dados_padrao(argumentos).toInt();
+    if (codigo <= 0) return false;
+    BuscaVeiculo(codigo);
+    const int dono = m->primeiraLinha(QStringLiteral("VEICULOS_CLI"), QStringLiteral("COD_VEI = :v"), {{QStringLiteral("v"), codigo}},
+                                      QStringLiteral("COD_CLI"))
+                         .value(QStringLiteral("COD_CLI"))
+                         .toInt();
+    if (dono > 0) {
+        const int i = edtCliente->findData(dono);
+        if (i >= 0) edtCliente->setCurrentIndex(i);
+        m_clienteCarregado = dono;
+    }
+    return true;
+}
+
+void TFrmOrdemServico::BuscaVeiculo(int codVeiculo)
+{
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    if (!m) return;
+    const QVariantMap v = m->primeiraLinha(QStringLiteral("VEICULOS_CLI"), QStringLiteral("COD_VEI = :v"), {{QStringLiteral("v"), codVeiculo}});
+    if (v.isEmpty()) return;
+    auto texto = [&](const char* c) { return v.value(QLatin1String(c)).toString().trimmed(); };
+    edtPlaca->setText(texto("PLACA_VEI"));
+    edtVeiculo->setText(texto("DESC_VEI"));
+    edtFrota->setText(texto("FROTA"));
+    edtmodelov->setText(texto("MODELO"));
+    edtModelo->setText(texto("MODELO"));
+    edtano->setText(texto("ANO_MOD"));
+    edtcor->setText(texto("COR_VEI"));
+    edtchassi->setText(texto("CHASSI"));
+    edtcombustivel->setText(texto("COMB_VEI"));
+    edtmotor->setText(texto("MOTOR"));
+    ordem.cab.codVeiculo = codVeiculo;
+}
+
+// ---- photo and documents ----
+
+void TFrmOrdemServico::mostraFoto(const QString& arquivo)
+{
+    const QPixmap imagem = arquivo.isEmpty() ? QPixmap() : QPixmap(arquivo);
+    Imagem->setProperty("arquivo", imagem.isNull() ? QString() : arquivo);
+    if (imagem.isNull()) Imagem->setText(QStringLiteral("Imagem 220 x 175 Pixels"));
+    else Imagem->setPixmap(imagem.scaled(Imagem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    btnEliminaFoto->setVisible(!imagem.isNull());
+}
+
+void TFrmOrdemServico::btnbuscafotoClick()
+{
+    const QStringList escolhidos =
+        vk::core::escolheArquivosAbrir(QStringLiteral("Localizar foto"), pastaPrograma,
+                                       QStringLiteral("Imagens|*.jpg;*.jpeg;*.png;*.bmp;*.gif|Todos|*.*"), this);
+    if (escolhidos.isEmpty()) return;
+    mostraFoto(escolhidos.first());
+    if (Imagem->property("arquivo").toString().isEmpty()) avisa(QString::fromUtf8("Arquivo de imagem inválido."));
+}
+
+void TFrmOrdemServico::btnEliminaFotoClick()
+{
+    mostraFoto(QString()); // the next save stores "NAO"; the file stays on disk
+}
+
+namespace {
+
+// "Fotos/OS_<n>" of the program folder, made when missing.
+QString pastaDaOrdem(const QString& programa, int ordem)
+{
+    const QString pasta = QDir(programa).filePath(QStringLiteral("Fotos/OS_") + QString::number(ordem));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+} // namespace
+
+void TFrmOrdemServico::BitBtn1Click()
+{
+    if (ordem.codOrdem <= 0) return;
+    abreNoSistema(pastaDaOrdem(pastaPrograma, ordem.codOrdem));
+}
+
+void TFrmOrdemServico::btndocAuxiliarClick()
+{
+    if (ordem.codOrdem <= 0) return;
+    const QString modelo = QDir(pastaPrograma).filePath(QStringLiteral("Fotos/DocAux_000.xlsx"));
+    const QString pasta = pastaDaOrdem(pastaPrograma, ordem.codOrdem);
+    const QString doc = QDir(pasta).filePath(QStringLiteral("DocAux_") + QString::number(ordem.codOrdem) + QStringLiteral(".xlsx"));
+    if (!QFileInfo::exists(doc)) {
+        if (!QFileInfo::exists(modelo)) {
+            avisa(kSemDocAux + QDir::toNativeSeparators(modelo));
+            return;
+        }
+        if (!QFile::copy(modelo, doc)) {
+            avisa(kSemDocAux + QDir::toNativeSeparators(modelo));
+            return;
+        }
+    }
+    abreNoSistema(doc);
+}
+
+// ---- slips, printing, registers ----
+
+void TFrmOrdemServico::btnBoletosClick()
+{
+    if (!memoFormastmp.contains(kVendaAPrazo, Qt::CaseInsensitive) || !btnBoletos->isVisible()) return;
+    TdtmReceber* r = m_ctx.atual(&Contexto::receber);
+    if (!r || !pergunta(kImprimirBoletos)) return;
+    const int numero = ordem.codOrdem;
+    const QVariantMap titulo = r->primeiraLinha(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_CLI = :c AND TIPO_OP = 'OS' AND NUMERO_OP = :n"),
+                                                {{QStringLiteral("c"), ordem.cab.codCli}, {QStringLiteral("n"), QString::number(numero)}},
+                                                QStringLiteral("NRO_TIT"));
+    if (titulo.isEmpty()) return;
+    if (emiteBoletos) emiteBoletos(ordem.cab.codCli, titulo.value(QStringLiteral("NRO_TIT")).toString().trimmed());
+}
+
+void TFrmOrdemServico::Imprimir_a_os(const QString& tipo)
+{
+    if (ordem.codOrdem <= 0) return;
+    TFrmOrdemServico_v2_Print impressao(m_ctx, this);
+    if (mostraNota) impressao.mostraNota = mostraNota;
+    impressao.setGeometry(geometry());
+    if (tipo == QLatin1String("OS")) {
+        impressao.Seleciona_Os(ordem.codOrdem);
+        vk::ui::execModal(impressao);
+    } else if (tipo == QLatin1String("Promissoria")) {
+        ConfigGeralStore* cfg = m_ctx.atual(&Contexto::config);
+        if (cfg && TextoParaBooleano(cfg->Busca_Valor_Referencia(QStringLiteral("chkPrintNotaPromOS"))) && pergunta(kImprimirNota))
+            impressao.ImprimeNotaPromissoria(ordem.codOrdem);
+    }
+}
+
+void TFrmOrdemServico::VeiculosClick()
+{
+    if (!m_veiculoEmpresa) return;
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->ChamaMenu(9, QString(), QStringLiteral("FrmOrdemServico"));
+}
+
+void TFrmOrdemServico::Add_status_analise()
+{
+    const QString atual = edtStatusAnalise->currentText();
+    edtStatusAnalise->clear();
+    if (TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo)) {
+        vk::db::Query q(m->mainDb,
+                        QStringLiteral("SELECT DISTINCT STATUS_ANALISE FROM ORDEM_SERVICO WHERE STATUS_ANALISE IS NOT NULL AND STATUS_ANALISE <> '' "
+                                       "ORDER BY STATUS_ANALISE"),
+                        {}, &m->mainTx);
+        for (q.Open(); !q.Eof(); q.Next()) edtStatusAnalise->addItem(q.Fields(0).AsString().trimmed());
+        q.Close();
+    }
+    edtStatusAnalise->setCurrentText(atual);
 }

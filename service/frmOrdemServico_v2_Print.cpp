@@ -1,6 +1,8 @@
 #include "frmOrdemServico_v2_Print.h"
 
 #include "ImpressaoOrdem.h"
+#include "NotaPromissoriaOrdem.h"
+#include "frmEtiquetasOS.h"
 
 #include <core/frmEnviarEmail.h>
 #include <core/ger_uteis.h>
@@ -9,6 +11,10 @@
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <data/dtmGerencia.h>
+#include <platform/report/PreviewWindow.h>
+#include <platform/ui/ModalDoor.h>
+#include <pos/counter/qrpNotaPromis.h>
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -116,6 +122,47 @@ TFrmOrdemServico_v2_Print::TFrmOrdemServico_v2_Print(const Contexto& ctx, QWidge
     connect(btnPrint, &QPushButton::clicked, this, &TFrmOrdemServico_v2_Print::btnPrintClick);
     connect(btnPdf, &QPushButton::clicked, this, [this] { ImprimeOS(QStringLiteral("os_pdf")); });
     connect(btnEmail, &QPushButton::clicked, this, [this] { ImprimeOS(QStringLiteral("os_email")); });
+    connect(btnPromissoria, &QPushButton::clicked, this, [this] { ImprimeNotaPromissoria(CodOrdem); });
+    connect(btnEtiqueta, &QPushButton::clicked, this, [this] {
+        if (CodOrdem <= 0) return;
+        TfrmEtiquetasOS etiquetas(m_ctx, CodOrdem, this);
+        vk::ui::execModal(etiquetas);
+    });
+    mostraNota = [this](const vk::report::Document& nota) {
+        vk::report::PreviewWindow preview(nota, this);
+        preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
+        vk::ui::execModal(preview);
+    };
+}
+
+bool TFrmOrdemServico_v2_Print::ImprimeNotaPromissoria(int ordem)
+{
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    TdtmReceber* r = m_ctx.atual(&Contexto::receber);
+    if (!m || !r || ordem <= 0) return false;
+    const vk::os::NotaPromissoriaOrdem n = vk::os::notaPromissoriaDaOrdem(*m, *r, ordem);
+    if (!n.encontrada) return false;
+    TqrpNotaPromis nota;
+    nota.lblNota = n.numero;
+    nota.lblValor = n.textos.lblValor;
+    nota.lblDia = n.textos.lblDia;
+    nota.lblMes = n.textos.lblMes;
+    nota.lblAno = n.textos.lblAno;
+    nota.lblDiaExtenso = n.textos.lblDiaExtenso;
+    nota.lblExtenso1 = n.textos.lblExtenso1;
+    nota.lblExtenso2 = n.textos.lblExtenso2;
+    if (TdtmGerencia* g = m_ctx.atual(&Contexto::gerencia); g && g->tblEmpresa.Active() && !g->tblEmpresa.IsEmpty()) {
+        nota.lblEmpresa2 = g->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString();
+        nota.lblCnpjEmp = g->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString();
+    }
+    nota.lblEmitente = n.emitente;
+    nota.lblCnpjemitente = n.documentoEmitente;
+    nota.lblendEmitente = n.enderecoEmitente;
+    nota.lblCidadeemitente = n.cidadeEmitente;
+    nota.lblNro = n.venda;
+    nota.lblDataCup = n.dataVenda;
+    if (mostraNota) mostraNota(nota.prnModelo2());
+    return true;
 }
 
 void TFrmOrdemServico_v2_Print::Seleciona_Os(int ordem)

@@ -4,6 +4,7 @@
 // print, PDF and e-mail of the order. The workshop model's graphic family hands its job to the
 // external report program; the text, receipt and layout models come with their own printing.
 #include <data/Contexto.h>
+#include <platform/report/ReportDocument.h>
 
 #include <QDialog>
 #include <functional>
@@ -23,10 +24,14 @@ public:
     void ImprimeOS(const QString& operacao);
     void btnPrintClick();
     void btnVoltarClick();
+    // The promissory note of an order, previewed (false when there is no such order).
+    bool ImprimeNotaPromissoria(int ordem);
 
     // The external report program's job, one per header (TfrmEnviarEmail by default; tests
     // hand their own).
     std::function<void(const QString& instrucao, const QString& informativo, const QString& operacao)> enviaJob;
+    // Where the note page goes (the preview by default; tests look at the page).
+    std::function<void(const vk::report::Document& nota)> mostraNota;
     // The question of the dispatch copy ("Imprimir ordem de expedição ?").
     std::function<bool(const QString& pergunta)> pergunta;
 

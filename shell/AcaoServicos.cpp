@@ -9,6 +9,7 @@
 #include <data/frmPathIB.h>
 #include <service/frmOrdemServico_Produtos.h>
 #include <service/frmOrdemServico.h>
+#include <service/MrgMecanico2.h>
 #include <data/dtmCaixaVKQ.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -41,4 +42,15 @@ void AcaoOrdemServico()
     if (dtmCaixaVKQ) dtmCaixaVKQ->dtmConectBanco(true);
     TFrmOrdemServico form(Contexto::doPrograma());
     vk::ui::execModal(form);
+}
+
+void AcaoRelatorioFuncionarios()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    TMrgMecanico2 form(Contexto::doPrograma());
+    vk::ui::execModal(form);
+    dtmAplicativo->dtmConectBancoMrg(false);
 }

@@ -7,3 +7,6 @@ void AcaoProdutosAssistencia();
 // "Ordem de serviço": the service order entry screen, with the receivables and cash-book
 // modules its billing posts to.
 void AcaoOrdemServico();
+
+// "Funcionários" (reports): the employee list and cards, read on the report connection.
+void AcaoRelatorioFuncionarios();

@@ -253,6 +253,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("FUNCIONRIOS1"), &AcaoFuncionarios},
                                       {QStringLiteral("PRODUTOSDEASSISTNCIA1"), &AcaoProdutosAssistencia},
                                       {QStringLiteral("ORDEMDESERVIO1"), &AcaoOrdemServico},
+                                      {QStringLiteral("MECNICOS2"), &AcaoRelatorioFuncionarios},
                                       {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
                                       {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},

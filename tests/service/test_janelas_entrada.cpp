@@ -10,6 +10,14 @@
 #include <service/FaturamentoOrdem.h>
 #include <service/frmOrdemServico.h>
 #include <tests/support/ScriptedDialogs.h>
+#include <core/frmBusca_Cadastros.h>
+#include <finance/slips/rules/ConfigBoletos.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenuBar>
 
 #include <QComboBox>
 #include <QLabel>
@@ -101,6 +109,8 @@ TEST_F(JanelasEntrada, BadInputIsRefusedNothingStored)
     } casos[] = {
         {f.edtkm, "abc", QString::fromUtf8("Valor inválido.")},
         {f.edtkm, "-3", QString::fromUtf8("Valor inválido.")},
+        {f.edtKmSaida, "1.5", QString::fromUtf8("Valor inválido.")},
+        {f.edtKmSaida, "-1", QString::fromUtf8("Valor inválido.")},
         {f.edtFrete, "1,2,3", QString::fromUtf8("Valor inválido.")},
         {f.edtnota, "12a", QString::fromUtf8("Valor inválido.")},
         {f.valoresMec[0], "-10", QString::fromUtf8("Valor inválido.")},
@@ -150,6 +160,7 @@ TEST_F(JanelasEntrada, LoadedOrderBilledThroughTheClosingThenReversed)
         })
         .click(QStringLiteral("btnConfirmar"));
     dialogs.expect(QStringLiteral("confirma pagamento ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Imprimir ordem de serviço?")).click(QStringLiteral("Cancela"));
     f.btnFatur->click();
     EXPECT_EQ(valor(QStringLiteral("SELECT STATUS_ORD FROM ORDEM_SERVICO WHERE COD_ORD = 5")).toInt(), 4);
     EXPECT_EQ(lancamentos().size(), 1);
@@ -200,6 +211,232 @@ TEST_F(JanelasEntrada, StockCheckOfALineAndPriceUpdateWithList2)
     f.tblItensTemp.First();
     EXPECT_EQ(f.tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal(), Decimal(15));
     EXPECT_EQ(f.tblItensTemp.FieldByName(QStringLiteral("Sub_Tot")).AsDecimal(), Decimal(45));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The customer's vehicle: one taken at once when the customer is left with Enter, several
+// through the search restricted to the customer, "Buscar Veículo" making the chosen vehicle's
+// owner the order's customer; the vehicle stored with the order.
+TEST_F(JanelasEntrada, VehicleOfTheCustomerAndItsOwner)
+{
+    OrdemFixture::cliente(8, QStringLiteral("MARIA SOUZA"));
+    // The vehicle search as an installation defines it.
+    sql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO (nome_da_opcao, campo_ligcao, file_ligcao, script_sql, script_where, script_order) VALUES "
+                       "('frmbuscaveiculocliente', 'Codigo', 'VEICULOS_CLI v', 'v.cod_vei \"Codigo\" ,\r\nv.desc_vei \"Veiculo\" ,\r\n"
+                       "v.placa_vei \"Placa\"', '', 'Order by v.desc_vei')"));
+    auto escolhe = [](TfrmBusca_Cadastros& j, int codigo) {
+        vk::db::Query* q = j.qryConsulta();
+        ASSERT_TRUE(q && q->Active());
+        for (q->First(); !q->Eof(); q->Next())
+            if (q->FieldByName(QStringLiteral("Codigo")).AsInteger() == codigo) return;
+        ADD_FAILURE() << "vehicle " << codigo << " not offered";
+    };
+    for (const char* v : {"(10, 7, 'GOL 1.0', 'ABC1234', 'PRATA', 'FLEX', 2020, '1.0 MPI', '9BWZZZ', 'G5', '12')",
+                          "(20, 8, 'UNO', 'DEF5678', 'BRANCO', 'ALCOOL', 2010, '1.0', '9BD1', 'MILLE', '')",
+                          "(21, 8, 'PALIO', 'GHI9012', 'AZUL', 'GASOLINA', 2012, '1.4', '9BD2', 'ELX', '')"})
+        sql(QStringLiteral("INSERT INTO VEICULOS_CLI (COD_VEI, COD_CLI, DESC_VEI, PLACA_VEI, COR_VEI, COMB_VEI, ANO_MOD, MOTOR, CHASSI, MODELO, FROTA) "
+                           "VALUES ") + QLatin1String(v));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TFrmOrdemServico f(ctx());
+    f.show();
+    f.btnIncluirClick();
+    auto saiComEnter = [&f](int codigo) {
+        f.edtCliente->setCurrentIndex(f.edtCliente->findData(codigo));
+        f.edtCliente->setFocus();
+        QTest::keyClick(f.edtCliente, Qt::Key_Return);
+    };
+    // One vehicle: taken at once.
+    saiComEnter(7);
+    EXPECT_EQ(f.edtPlaca->text(), QStringLiteral("ABC1234"));
+    EXPECT_EQ(f.edtVeiculo->text(), QStringLiteral("GOL 1.0"));
+    EXPECT_EQ(f.edtcombustivel->text(), QStringLiteral("FLEX"));
+    EXPECT_EQ(f.edtano->text(), QStringLiteral("2020"));
+    EXPECT_EQ(f.edtFrota->text(), QStringLiteral("12"));
+    EXPECT_EQ(f.ordem.cab.codVeiculo, 10);
+    // Several: the search over this customer's vehicles.
+    dialogs.inspect([&escolhe](QDialog& d) {
+               auto& j = static_cast<TfrmBusca_Cadastros&>(d);
+               EXPECT_EQ(j.FiltroInicial, QStringLiteral("v.cod_cli"));
+               EXPECT_EQ(j.ValorFiltroInicial, QStringLiteral("8"));
+               escolhe(j, 21);
+           })
+        .click(QStringLiteral("btnOk"));
+    saiComEnter(8);
+    EXPECT_EQ(f.edtPlaca->text(), QStringLiteral("GHI9012"));
+    EXPECT_EQ(f.ordem.cab.codVeiculo, 21);
+    // "Buscar Veículo": any customer's vehicle, its owner becomes the customer.
+    dialogs.inspect([&escolhe](QDialog& d) {
+               auto& j = static_cast<TfrmBusca_Cadastros&>(d);
+               EXPECT_TRUE(j.ValorFiltroInicial.isEmpty());
+               escolhe(j, 10);
+           })
+        .click(QStringLiteral("btnOk"));
+    f.btnVeiculos->click();
+    EXPECT_EQ(f.edtCliente->currentData().toInt(), 7);
+    EXPECT_EQ(f.edtPlaca->text(), QStringLiteral("ABC1234"));
+    const int numero = f.ordem.codOrdem;
+    ASSERT_TRUE(f.BtnSalvarClick());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_VEI FROM ORDEM_SERVICO WHERE COD_ORD = %1").arg(numero)).toInt(), 10);
+    EXPECT_EQ(conta(QStringLiteral("VEICULOS_CLI")), 3); // a chosen vehicle is not registered again
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The photo chosen, stored with the order under its number, shown when loaded and removed
+// (the file stays); the order's folder and its auxiliary document from the template.
+TEST_F(JanelasEntrada, PhotoAndDocumentsOfTheOrder)
+{
+    TFrmOrdemServico f(ctx());
+    QStringList abertos;
+    f.pastaPrograma = folder();
+    f.abreNoSistema = [&abertos](const QString& c) { abertos << c; };
+    f.show();
+    const QString imagem = QDir(folder()).filePath(QStringLiteral("moto.png"));
+    QImage desenho(40, 30, QImage::Format_RGB32);
+    desenho.fill(Qt::red);
+    ASSERT_TRUE(desenho.save(imagem));
+    f.btnIncluirClick();
+    const int n = f.ordem.codOrdem;
+    cliente(f, 7);
+    EXPECT_FALSE(f.btnEliminaFoto->isVisible());
+    dialogs.inspect([&imagem](QDialog& d) { static_cast<QFileDialog&>(d).selectFile(imagem); }).accept();
+    f.btnbuscafoto->click();
+    EXPECT_TRUE(f.btnEliminaFoto->isVisible());
+    ASSERT_TRUE(f.BtnSalvarClick());
+    const QString guardada = QDir(folder()).filePath(QStringLiteral("Fotos/OS/OS%1.png").arg(n));
+    EXPECT_EQ(valor(QStringLiteral("SELECT FOTO FROM ORDEM_SERVICO WHERE COD_ORD = %1").arg(n)).toString(), guardada);
+    EXPECT_TRUE(QFile::exists(guardada));
+    ASSERT_TRUE(f.TrazTelaAtualizada(n));
+    EXPECT_TRUE(f.btnEliminaFoto->isVisible());
+    f.btnEliminaFoto->click();
+    EXPECT_FALSE(f.btnEliminaFoto->isVisible());
+    // The folder of the order, made and opened.
+    f.BitBtn1->click();
+    const QString pasta = QDir(folder()).filePath(QStringLiteral("Fotos/OS_%1").arg(n));
+    EXPECT_EQ(abertos, QStringList{pasta});
+    EXPECT_TRUE(QDir(pasta).exists());
+    // No template: told where it must be; nothing opened.
+    const QString modelo = QDir(folder()).filePath(QStringLiteral("Fotos/DocAux_000.xlsx"));
+    dialogs.expect(QString::fromUtf8("Será necessário criar o arquivo padrão em: ") + QDir::toNativeSeparators(modelo)).click(QStringLiteral("Fechar"));
+    f.btndocAuxiliar->click();
+    EXPECT_EQ(abertos.size(), 1);
+    QFile m(modelo);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write("MODELO 1");
+    m.close();
+    f.btndocAuxiliar->click();
+    const QString doc = QDir(pasta).filePath(QStringLiteral("DocAux_%1.xlsx").arg(n));
+    ASSERT_EQ(abertos.size(), 2);
+    EXPECT_EQ(abertos[1], doc);
+    // Present: opened as it is, the template not copied over it.
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write("MODELO 2");
+    m.close();
+    f.btndocAuxiliar->click();
+    QFile d(doc);
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d.readAll(), QByteArray("MODELO 1"));
+    ASSERT_TRUE(f.BtnSalvarClick());
+    EXPECT_EQ(valor(QStringLiteral("SELECT FOTO FROM ORDEM_SERVICO WHERE COD_ORD = %1").arg(n)).toString(), QStringLiteral("NAO"));
+    EXPECT_TRUE(QFile::exists(guardada)); // the file stays on disk
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The analysis statuses of the stored orders offered, a new one typed and stored; the company
+// vehicle of the assistance model with chkVerVeiculoEmp, its menu item opening the company
+// vehicles' register, and its kilometres refused when not a whole number.
+TEST_F(JanelasEntrada, AnalysisStatusAndCompanyVehicle)
+{
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, DATA_ORD, STATUS_ORD, STATUS_ANALISE) VALUES (90, 7, '2026-12-01', 1, 'APROVADO')"));
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, DATA_ORD, STATUS_ORD, STATUS_ANALISE) VALUES (91, 7, '2026-12-01', 1, 'AGUARDANDO PECA')"));
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, DATA_ORD, STATUS_ORD, STATUS_ANALISE) VALUES (92, 7, '2026-12-01', 1, 'APROVADO')"));
+    sql(QStringLiteral("INSERT INTO VEICULOS (COD_VEI, DESC_VEI, PLA_VEI) VALUES (4, 'FIORINO', 'JKL3456')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    {
+        // Defaults: workshop, no company vehicle.
+        TFrmOrdemServico f(ctx());
+        f.show();
+        EXPECT_FALSE(f.panVeic->isVisible());
+        EXPECT_FALSE(f.Veiculos->isVisible());
+        EXPECT_FALSE(f.MainMenu1_->isVisible());
+        f.btnIncluirClick();
+        ASSERT_EQ(f.edtStatusAnalise->count(), 2);
+        EXPECT_EQ(f.edtStatusAnalise->itemText(0), QStringLiteral("AGUARDANDO PECA"));
+        EXPECT_EQ(f.edtStatusAnalise->itemText(1), QStringLiteral("APROVADO"));
+        cliente(f, 7);
+        f.edtStatusAnalise->setCurrentText(QStringLiteral("EM TESTE"));
+        const int n = f.ordem.codOrdem;
+        ASSERT_TRUE(f.BtnSalvarClick());
+        EXPECT_EQ(valor(QStringLiteral("SELECT STATUS_ANALISE FROM ORDEM_SERVICO WHERE COD_ORD = %1").arg(n)).toString(), QStringLiteral("EM TESTE"));
+        f.btnIncluirClick();
+        EXPECT_EQ(f.edtStatusAnalise->count(), 3);
+        f.btnCancelarClick();
+    }
+    ajuste(QStringLiteral("EdtModeloOS"), QStringLiteral("ASSISTENCIA"));
+    ajuste(QStringLiteral("chkVerVeiculoEmp"), QStringLiteral("SIM"));
+    TFrmOrdemServico f(ctx());
+    QList<int> menus;
+    uteis->chamaMenuPrincipal = [&menus](int menu, const QString&) { menus << menu; };
+    f.show();
+    EXPECT_TRUE(f.panVeic->isVisible());
+    EXPECT_TRUE(f.Veiculos->isVisible());
+    f.Veiculos->trigger();
+    EXPECT_EQ(menus, QList<int>{9}); // the company vehicles, not the customers
+    f.btnIncluirClick();
+    cliente(f, 7);
+    for (const char* ruim : {"abc", "-5", "1,5"}) {
+        f.edtKMRod->setText(QLatin1String(ruim));
+        dialogs.expect(QString::fromUtf8("Valor inválido.")).click(QStringLiteral("Fechar"));
+        EXPECT_FALSE(f.BtnSalvarClick()) << ruim;
+        EXPECT_EQ(f.edtKMRod->text(), QLatin1String(ruim));
+    }
+    f.edtVeicEmp->setCurrentIndex(f.edtVeicEmp->findData(4));
+    f.edtKMRod->setText(QStringLiteral("120"));
+    f.edtQuemRetirou->setText(QStringLiteral("PEDRO"));
+    const int n = f.ordem.codOrdem;
+    ASSERT_TRUE(f.BtnSalvarClick());
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_VEI_EMP, KM_ROD_EMP, QUEM_RETIROU FROM ORDEM_SERVICO WHERE COD_ORD = %1").arg(n)),
+              QStringList{QStringLiteral("4|120|PEDRO")});
+    ASSERT_TRUE(f.TrazTelaAtualizada(n));
+    EXPECT_EQ(f.edtVeicEmp->currentData().toInt(), 4);
+    EXPECT_EQ(f.edtKMRod->text(), QStringLiteral("120"));
+    uteis->chamaMenuPrincipal = nullptr;
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The slips of a billed order on credit: the button only with a bank active, a question,
+// then the direct issue of the order's title.
+TEST_F(JanelasEntrada, SlipsOfAnOrderBilledOnCredit)
+{
+    abreCaixa();
+    Ordem o = novaOrdem(5, Pronta, {{1, "3", "20"}, {2, "2", "20"}});
+    ASSERT_TRUE(grava(o));
+    Fechamento fe;
+    fe.total = Decimal(100);
+    fe.formas = formasIniciais({});
+    fe.formas[3].valor = Decimal(100);
+    fe.pago = Decimal(100);
+    fe.parcelamento.valorTitulo = Decimal(100);
+    fe.parcelamento.vezes = 2;
+    fe.parcelamento.emissao = QDate(2026, 12, 1);
+    fe.parcelamento.parcelas = geraParcelas(fe.parcelamento);
+    ASSERT_TRUE(FaturaOrdem(contexto(), *funcoes, o, &fe));
+    TFrmOrdemServico f(ctx());
+    QStringList emitidos;
+    f.emiteBoletos = [&emitidos](int cliente, const QString& titulo) { emitidos << QString::number(cliente) + QLatin1Char('|') + titulo; };
+    f.show();
+    ASSERT_TRUE(f.TrazTelaAtualizada(5));
+    EXPECT_FALSE(f.btnBoletos->isVisible()); // no bank active
+    f.btnCancelarClick();
+    TfrmConfigBoletos(*receber).Grava_Valor_Referencia(TfrmConfigBoletos::chavesAtivo().first(), QStringLiteral("SIM"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ASSERT_TRUE(f.TrazTelaAtualizada(5));
+    ASSERT_TRUE(f.btnBoletos->isVisible());
+    dialogs.expect(QString::fromUtf8("Imprimir boletos bancários?")).click(QStringLiteral("Cancela"));
+    f.btnBoletos->click();
+    EXPECT_TRUE(emitidos.isEmpty());
+    dialogs.expect(QString::fromUtf8("Imprimir boletos bancários?")).click(QStringLiteral("Confirma"));
+    f.btnBoletos->click();
+    EXPECT_EQ(emitidos, QStringList{QStringLiteral("7|OS.5")});
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

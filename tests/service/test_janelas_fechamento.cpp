@@ -8,6 +8,7 @@
 #include <service/FaturamentoOrdem.h>
 #include <service/frmFechamentoOs.h>
 #include <service/frmGeraParcelas.h>
+#include <pos/counter/frmReceberChequeDig_doCupom.h>
 #include <tests/support/ScriptedDialogs.h>
 
 #include <QComboBox>
@@ -93,6 +94,44 @@ TEST_F(JanelasFechamento, CashAndChequeConfirmedThenBilledOnce)
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("3|50.00|")));
     EXPECT_TRUE(l[1].startsWith(QStringLiteral("10|50.00|"))); // the change is not posted
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// chkLancaChqPre: the cheque button only while "CHEQUE PRE" has a value, a sum that differs
+// from it asked about, the cheques stored by the billing for the order and taken back by
+// its reversal.
+TEST_F(JanelasFechamento, PreDatedChequesStoredWithTheBilling)
+{
+    abreCaixa();
+    ajuste(QStringLiteral("chkLancaChqPre"), QStringLiteral("SIM"));
+    Ordem o = novaOrdem(5, Pronta, {{1, "3", "20"}, {2, "2", "20"}});
+    ASSERT_TRUE(grava(o));
+    TfrmReceberChequeDig_doCupom cheques(ctx());
+    TfrmFechamentoOs f(ctx());
+    f.chequesPre = &cheques;
+    f.prepara(100, 0, 7, QStringLiteral("JOAO DA SILVA"), 5, {}, QDate(2026, 12, 1), 0);
+    f.show();
+    EXPECT_FALSE(f.btnLancaCheque->isVisible());
+    valor(f, QStringLiteral("DINHEIRO"), QStringLiteral("0"));
+    valor(f, QStringLiteral("CHEQUE PRE"), QStringLiteral("100,00"));
+    EXPECT_TRUE(f.btnLancaCheque->isVisible());
+    cheques.tblCheque.AppendRecord({341, 1234, 101, QDate(2027, 1, 15), Decimal(60), QStringLiteral("55667"), QStringLiteral("JOAO")});
+    vendedor(f);
+    // 60.00 entered for 100.00: asked; "no" keeps the dialog open.
+    dialogs.expect(QStringLiteral("Valor dos cheques lancados e diferente do valor pago.")).click(QStringLiteral("Cancela"));
+    f.btnConfirmar->click();
+    EXPECT_EQ(f.result(), 0);
+    cheques.tblCheque.AppendRecord({341, 1234, 102, QDate(2027, 2, 15), Decimal(40), QStringLiteral("55667"), QStringLiteral("JOAO")});
+    dialogs.expect(QStringLiteral("confirma pagamento ?")).click(QStringLiteral("Confirma"));
+    f.btnConfirmar->click();
+    ASSERT_EQ(f.result(), QDialog::Accepted);
+    ASSERT_EQ(f.fechamento.cheques.size(), 2);
+    EXPECT_EQ(contaRec(QStringLiteral("CHEQUES")), 0); // the dialog stores nothing
+    ASSERT_TRUE(FaturaOrdem(contexto(), *funcoes, o, &f.fechamento));
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT NRO_CHQ, CAST(VLR_CHQ AS VARCHAR(20)), TIPO_OPE, NRO_OPE FROM CHEQUES ORDER BY NRO_CHQ")),
+              (QStringList{"101|60.00|OS|5", "102|40.00|OS|5"}));
+    ASSERT_TRUE(EstornaFaturamento(contexto(), *funcoes, 5));
+    EXPECT_EQ(contaRec(QStringLiteral("CHEQUES")), 0);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

@@ -91,6 +91,36 @@ TEST(FechamentoOrdem, AdditionAndDiscountNet)
     }
 }
 
+TEST(FechamentoOrdem, PreDatedChequesAgainstTheirForm)
+{
+    vk::frente::ChequeDigitado c;
+    c.banco = 1;
+    c.agencia = 2;
+    c.cheque = 3;
+    c.conta = QStringLiteral("4");
+    c.valor = d("50");
+    vk::frente::ChequeDigitado incompleto = c;
+    incompleto.agencia = 0;
+    struct {
+        bool ligado;
+        const char* pre;
+        QList<vk::frente::ChequeDigitado> cheques;
+        bool pergunta;
+    } casos[] = {
+        {true, "100", {c, c}, false},        // the sum closes
+        {true, "100", {c}, true},            // short
+        {true, "100", {c, incompleto}, true}, // an incomplete row is not summed
+        {true, "0", {c}, false},             // no "CHEQUE PRE"
+        {false, "100", {}, false},           // cheques not entered
+    };
+    for (const auto& x : casos) {
+        Fechamento f = fechamento("100", {{"CHEQUE PRE", x.pre}});
+        f.lancaChequePre = x.ligado;
+        f.cheques = x.cheques;
+        EXPECT_EQ(chequesDiferem(f), x.pergunta) << x.pre << " " << x.cheques.size();
+    }
+}
+
 TEST(FechamentoOrdem, ConfirmationRefusals)
 {
     auto planos = [](const QString& p) { return p == QLatin1String("1.1.1"); };
@@ -224,6 +254,45 @@ TEST_F(Faturamento, StockFromTheStoredStatus)
         EXPECT_EQ(estoque(2), QStringLiteral("98.000")) << c.status;
         EXPECT_EQ(campo("STATUS_ORD"), QStringLiteral("4"));
         EXPECT_EQ(conta(QStringLiteral("LINK_OPERACAO"), QStringLiteral("MANDA_OPER = 'BLOCK_OS'")), 0);
+    }
+}
+
+// The billing writes what changed: lines as stored keep their rows, a line or a header field
+// edited on screen before billing is stored, and the header takes the billing's columns.
+TEST_F(Faturamento, WritesWhatChanged)
+{
+    const QString chaves = QStringLiteral("SELECT LIST(CAST(RDB$DB_KEY AS VARCHAR(16) CHARACTER SET OCTETS), ',') FROM ITENS_ORDEM");
+    struct {
+        const char* caso;
+        const char* unitario; // product 2 on screen
+        const char* descricao;
+        bool linhasIguais;
+    } casos[] = {{"unchanged", "20", "REVISAO", true}, {"price edited", "25", "REVISAO", false}, {"header edited", "20", "REVISAO GERAL", true}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("DELETE FROM ORDEM_SERVICO"));
+        sql(QStringLiteral("DELETE FROM ITENS_ORDEM"));
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 100"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        Ordem o = guardada(Pronta);
+        const QByteArray antes = valor(chaves).toByteArray();
+        Ordem carregada;
+        ASSERT_TRUE(CarregaOrdem(*aplicativo, 5, carregada));
+        carregada.modelo = o.modelo;
+        carregada.produtos[carregada.produtos[0].codMer == 2 ? 0 : 1].unitario = d(c.unitario);
+        carregada.cab.descricao = QLatin1String(c.descricao);
+        const Fechamento f = fechamento(c.linhasIguais ? "100" : "110", {{"DINHEIRO", "200"}});
+        const OrdemFaturada g = FaturaOrdem(contexto(), *funcoes, carregada, &f);
+        ASSERT_TRUE(g) << c.caso << " " << g.motivo().toStdString();
+        EXPECT_EQ(valor(chaves).toByteArray() == antes, c.linhasIguais) << c.caso;
+        EXPECT_EQ(valor(QStringLiteral("SELECT CAST(SUM(SUB_TOTAL) AS VARCHAR(20)) FROM ITENS_ORDEM")).toString(),
+                  c.linhasIguais ? QStringLiteral("100.00") : QStringLiteral("110.00"))
+            << c.caso;
+        EXPECT_EQ(campo("DES_ORD"), QLatin1String(c.descricao)) << c.caso;
+        EXPECT_EQ(campo("STATUS_ORD"), QStringLiteral("4")) << c.caso;
+        EXPECT_EQ(campo("TOT_ORD"), c.linhasIguais ? QStringLiteral("100.00") : QStringLiteral("110.00")) << c.caso;
+        EXPECT_EQ(campo("MEMO_FORMA_PAG"), QStringLiteral("DINHEIRO  = 200.00")) << c.caso;
+        EXPECT_EQ(estoque(1), QStringLiteral("97.000")) << c.caso;
+        EXPECT_EQ(estoque(2), QStringLiteral("98.000")) << c.caso;
     }
 }
 

@@ -189,6 +189,8 @@
 #include <service/frmFechamentoOs.h>
 #include <service/frmGeraParcelas.h>
 #include <service/frmOrdemServico.h>
+#include <service/frmEtiquetasOS.h>
+#include <service/MrgMecanico2.h>
 #include <QTableWidget>
 #include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
@@ -2387,6 +2389,8 @@ TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
     c.dialogos = uteis.get();
     for (const QString& modelo : {QStringLiteral("MECANICA"), QStringLiteral("ASSISTENCIA")}) {
         configGeral->Grava_Valor_Referencia(QStringLiteral("EdtModeloOS"), modelo);
+        // The assistance model with the company vehicles' panel and menu.
+        configGeral->Grava_Valor_Referencia(QStringLiteral("chkVerVeiculoEmp"), modelo == QLatin1String("ASSISTENCIA") ? QStringLiteral("SIM") : QStringLiteral("NAO"));
         ASSERT_TRUE(aplicativo->dtmCommit());
         TFrmOrdemServico f(c);
         f.show();
@@ -2397,6 +2401,29 @@ TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
             confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QLatin1Char('_') + abas[i], Lugar::Propria);
         }
     }
+}
+
+// The label dialog of a service order.
+TEST_F(JanelasCabem, TheServiceOrderLabelDialog)
+{
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    TfrmEtiquetasOS f(c, 1);
+    f.show();
+    confere(f, QStringLiteral("frmEtiquetasOS"), Lugar::Propria);
+}
+
+// The employee report with every filter ticked.
+TEST_F(JanelasCabem, TheEmployeeReport)
+{
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    TMrgMecanico2 f(c);
+    f.show();
+    f.chkNro->setChecked(true);
+    f.chkNMecanico->setChecked(true);
+    for (QCheckBox* d : f.chkDatas) d->setChecked(true);
+    confere(f, QStringLiteral("MrgMecanico2"), Lugar::Propria);
 }
 
 // The slip issue window on its two tabs, with a slip of 1.234,56 in the open remittance.
