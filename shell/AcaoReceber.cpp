@@ -13,6 +13,8 @@
 #include <finance/receivables/windows/frmReceberContas.h>
 #include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
+#include <finance/receivables/windows/frmReceber_GerarTitulos.h>
+#include <finance/receivables/windows/frmReceber_Estorno_Contas.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
@@ -83,6 +85,22 @@ void AcaoEstornoRecebimentos()
     ModulosReceber m(true);
     if (!m.ok) return;
     TfrmReceber_Estorno_Recebimento form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoLancarContasReceber()
+{
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmReceber_GerarTitulos form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoEstornarContasReceber()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmReceber_Estorno_Contas form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

@@ -267,6 +267,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("RECEBIMENTODETTULOSAGRUPADOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("PAGAR")); }},
                                       {QStringLiteral("AGRUPARTITULOS1"), [] { AcaoReceberContasAgrupadas(QStringLiteral("AGRUPAR")); }},
                                       {QStringLiteral("ESTORNARRECEBIMENTOS1"), &AcaoEstornoRecebimentos},
+                                      {QStringLiteral("LANARTTULOS1"), &AcaoLancarContasReceber},
+                                      {QStringLiteral("ESTORNODETTULOS1"), &AcaoEstornarContasReceber},
                                       {QStringLiteral("ESTORNARPAGAMENTOS1"), &AcaoEstornarPagamentos},
                                       {QStringLiteral("LANARCRDITOSAFORNECEDORES1"), &AcaoCreditosFornecedores},
                                       {QStringLiteral("AGRUPARCONTAS1"), &AcaoAgruparContasPagar},

@@ -46,6 +46,8 @@
 #include <finance/receivables/windows/frmReceberContas.h>
 #include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
+#include <finance/receivables/windows/frmReceber_GerarTitulos.h>
+#include <finance/receivables/windows/frmReceber_Estorno_Contas.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <QListWidget>
 #include <finance/payables/frmPagarGerarTitulos.h>
@@ -2123,10 +2125,33 @@ TEST_F(JanelasCabem, TheReceiptWindows)
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceber_Estorno_Recebimento"), Lugar::SobrePrincipal, principal.get()); }).accept();
         principal->MostraFormFilho(f);
     }
+    {
+        // Titles typed by hand, with every optional panel shown and instalments generated.
+        ajuste(QStringLiteral("chkDigComisVend"), QStringLiteral("SIM"));
+        ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+        ajuste(QStringLiteral("chkBaixaDiretoCR"), QStringLiteral("SIM"));
+        TfrmReceber_GerarTitulos f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.btnIncluirClick();
+            f.edtTit->setText(QStringLiteral("ACORDO 2026"));
+            f.edtVTit->setText(QStringLiteral("1.234,56"));
+            f.edtPar->setText(QStringLiteral("12"));
+            f.btnGeraParcelasClick();
+            confere(d, QStringLiteral("frmReceber_GerarTitulos"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceber_Estorno_Contas f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceber_Estorno_Contas"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
     const std::pair<const char*, const char*> itens[] = {{"Recebimentos1", "frmReceberContas"},
                                                          {"RecebimentodeTtulosAgrupados1", "frmReceberContasAgrupadas_PAGAR"},
                                                          {"AgruparTitulos1", "frmReceberContasAgrupadas_AGRUPAR"},
-                                                         {"EstornarRecebimentos1", "frmReceber_Estorno_Recebimento"}};
+                                                         {"EstornarRecebimentos1", "frmReceber_Estorno_Recebimento"},
+                                                         {"LanarTtulos1", "frmReceber_GerarTitulos"},
+                                                         {"EstornodeTtulos1", "frmReceber_Estorno_Contas"}};
     for (const auto& [item, janela] : itens) {
         QString aberta;
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();
