@@ -17,6 +17,7 @@
 #include <finance/receivables/windows/frmReceber_Estorno_Contas.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
+#include <finance/slips/frmImprissaoboletos.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
@@ -102,6 +103,14 @@ void AcaoEstornarContasReceber()
     if (!m.ok) return;
     TfrmReceber_Estorno_Contas form(Contexto::doPrograma());
     MostraCadastro(form);
+}
+
+void AcaoReimpressaoCarnes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmImprissaoboletos form(Contexto::doPrograma());
+    vk::ui::execModal(form);
 }
 
 void AcaoEmissaoBoletos()

@@ -4,6 +4,9 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
+#include <finance/slips/frmImprissaoboletos.h>
+#include <finance/slips/frmSelecionarboletos.h>
+#include <platform/ui/ModalDoor.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
@@ -51,6 +54,7 @@ TfrmReceber_GerarTitulos::TfrmReceber_GerarTitulos(const Contexto& ctx, QWidget*
     btnIncluir = botao("btnIncluir");
     btnSalvar = botao("btnSalvar");
     btnCancelar = botao("btnCancelar");
+    btnCarnes = botao("btnCarnes");
     PainelTitulo = new QFrame(corpo);
     PainelTitulo->setObjectName(QStringLiteral("PainelTitulo"));
     PainelTitulo->setGeometry(0, 0, 520, 500);
@@ -113,6 +117,7 @@ TfrmReceber_GerarTitulos::TfrmReceber_GerarTitulos(const Contexto& ctx, QWidget*
     connect(btnIncluir, &QToolButton::clicked, this, &TfrmReceber_GerarTitulos::btnIncluirClick);
     connect(btnCancelar, &QToolButton::clicked, this, &TfrmReceber_GerarTitulos::btnCancelarClick);
     connect(btnSalvar, &QToolButton::clicked, this, &TfrmReceber_GerarTitulos::btnSalvarClick);
+    connect(btnCarnes, &QToolButton::clicked, this, &TfrmReceber_GerarTitulos::btnCarnesClick);
     connect(btnGeraParcelas, &QToolButton::clicked, this, &TfrmReceber_GerarTitulos::btnGeraParcelasClick);
     connect(edtPeriod, &QLineEdit::editingFinished, this, [this] {
         if (editando()) btnGeraParcelasClick();
@@ -139,7 +144,10 @@ void TfrmReceber_GerarTitulos::FormActivate()
            {QStringLiteral("Incluir"), QStringLiteral("contas"), btnIncluir},
            {QStringLiteral("Pipe"), QString(), nullptr},
            {QStringLiteral("Salvar"), QStringLiteral("contas"), btnSalvar},
-           {QStringLiteral("Cancelar"), QStringLiteral("contas"), btnCancelar}});
+           {QStringLiteral("Cancelar"), QStringLiteral("contas"), btnCancelar},
+           {QStringLiteral("Pipe"), QString(), nullptr},
+           {QStringLiteral("Imprimir"), QStringLiteral("carnes"), btnCarnes}});
+    btnCarnes->setToolTip(QString::fromUtf8("Imprimir carnês"));
     m_ctx.modReceber().dtmConectBanco(true);
     m_naoLancaCaixaGeral = ligado(m_ctx, "chkNaocxGeral");
     const bool comissao = ligado(m_ctx, "chkDigComisVend");
@@ -190,6 +198,7 @@ void TfrmReceber_GerarTitulos::Habilita_desabilita_painel(int modo)
     const bool parado = modo == 1;
     btnIncluir->setEnabled(parado);
     btnVoltar->setEnabled(parado);
+    btnCarnes->setEnabled(parado);
     btnSalvar->setEnabled(!parado);
     btnCancelar->setEnabled(!parado);
 }
@@ -320,10 +329,11 @@ void TfrmReceber_GerarTitulos::btnSalvarClick()
         return;
     }
     if (!g.Confirma(QStringLiteral("Confirma contas a receber"), QStringLiteral("Pergunta"), 12)) return;
+    int abertas = 0;
     {
         Operacao op(m_ctx);
         try {
-            gravaTituloManual(op, *m_ctx.funcoesEmUso(), t);
+            abertas = gravaTituloManual(op, *m_ctx.funcoesEmUso(), t);
         } catch (const vk::db::DbError& e) {
             g.Confirma(textoParaUsuario(e), QStringLiteral("Mensagem"), 3);
             return;
@@ -334,4 +344,20 @@ void TfrmReceber_GerarTitulos::btnSalvarClick()
     zeraDados();
     AtivaPainel(false, false);
     Habilita_desabilita_painel(1);
+    // The booklet is offered only when open instalments were stored (none after a direct settlement).
+    if (abertas > 0 && ligado(m_ctx, "chkPrintCarne") && g.Confirma(QStringLiteral("Imprimir carnês ?"), QStringLiteral("Pergunta"), 12))
+        PrintBoletos(t.cliente, t.titulo.left(20));
+}
+
+void TfrmReceber_GerarTitulos::PrintBoletos(int cliente, const QString& titulo)
+{
+    TfrmSelecionarboletos s(m_ctx, this);
+    s.carrega(vk::carne::titulosDoTitulo(m_ctx.modReceber(), cliente, titulo));
+    s.btnImprimirClick();
+}
+
+void TfrmReceber_GerarTitulos::btnCarnesClick()
+{
+    TfrmImprissaoboletos f(m_ctx, this);
+    vk::ui::execModal(f);
 }

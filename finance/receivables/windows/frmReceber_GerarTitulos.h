@@ -28,6 +28,10 @@ public:
     // The value typed is weighed against the customer's credit; false sends the clerk back.
     bool edtVTitExit();
     void edtVendExit();
+    // "Imprimir carnês": the reprint filter.
+    void btnCarnesClick();
+    // The booklet of a title just stored: its open instalments, marked, in the configured model.
+    void PrintBoletos(int cliente, const QString& titulo);
     // The instalments as the grid shows them.
     QList<vk::receber::ParcelaTitulo> listaDaGrade() const;
     bool editando() const;
@@ -39,7 +43,7 @@ public:
     QFrame *PainelTitulo, *PainelParcelas, *pnlCaixaGeral;
     QCheckBox* chkBaixa;
     QTableWidget* gridParcelas;
-    QToolButton *btnVoltar, *btnIncluir, *btnSalvar, *btnCancelar, *btnGeraParcelas;
+    QToolButton *btnVoltar, *btnIncluir, *btnSalvar, *btnCancelar, *btnCarnes, *btnGeraParcelas;
 
 protected:
     void FormActivate() override;
