@@ -333,6 +333,8 @@ public:
     bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
     // The bank slips of the stored credit sale's title, issued and printed at once.
     void ImprimeBoletoDaVenda(const QString& titulo, int cliente);
+    // The booklet (carnê) of the sale's title in the configured model, its entry included.
+    void PrintCarne(const QString& titulo, int cliente);
     // The promissory note last shown (pictures of the tests); null before the first.
     const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
 
