@@ -6,7 +6,10 @@
 #include <data/ImpressorasPorComputador.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
+#include <platform/report/PreviewWindow.h>
 #include <platform/report/TextOutput.h>
+#include <platform/ui/ModalDoor.h>
+#include "PaginasCarne.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -147,8 +150,37 @@ bool TfrmSelecionarboletos::btnImprimirClick()
         if (t.marcado) marcados << t;
     ordena(marcados);
     if (modeloDePorta(modelo)) return imprimeEmPorta(modelo, marcados);
+    if (modelo == 27) {
+        const vk::report::Document doc = duplicatas(marcados);
+        vk::report::PreviewWindow previa(doc, this);
+        vk::ui::execModal(previa);
+    }
     // A model this window does not print prints nothing, as an unknown one.
     return true;
+}
+
+vk::report::Document TfrmSelecionarboletos::duplicatas(const QList<TituloCarne>& marcados) const
+{
+    ConfigGeralStore& cfg = m_ctx.configuracao();
+    EmpresaDuplicata e;
+    if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
+        const auto campo = [&](const char* c) {
+            const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QLatin1String(c));
+            return f.valid() ? f.AsString().trimmed() : QString();
+        };
+        e = {campo("NOME"), campo("ENDERECO"), campo("CEP"), campo("CIDADEUF"), campo("CNPJ"), campo("IE")};
+    }
+    QList<LinhaDuplicata> linhas;
+    for (const TituloCarne& t : marcados) {
+        const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
+                                                               {{QStringLiteral("c"), t.codCli}});
+        const auto s = [&](const char* k) { return c.value(QLatin1String(k)).toString().trimmed(); };
+        linhas << linhaDuplicata(t, e,
+                                 {s("NOME"), s("ENDERECO"), s("CEP"), s("CIDADE"), s("UF"), s("TIPOCLI"), s("CPF"), s("IDENTIDADE"), s("CNPJ"), s("IE")});
+    }
+    // A logo that cannot be read leaves the page without it.
+    const QImage logo(cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS1")) + cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS2")));
+    return PaginasDuplicata(linhas, logo, QDate::currentDate());
 }
 
 bool TfrmSelecionarboletos::imprimeEmPorta(int modelo, const QList<TituloCarne>& marcados)

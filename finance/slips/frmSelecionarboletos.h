@@ -2,11 +2,13 @@
 // "Selecionar Carnês": the instalment list of a carnê print. The reprint filter fills it
 // unmarked and shows it (the user marks and prints); a caller that has just stored a title or a
 // sale fills it marked and calls btnImprimirClick directly. It prints the marked rows in the
-// model of edtMod_CarneReceber; the receipt-printer carnês (models 11, 20, 26) go to the port
+// model of edtMod_CarneReceber: the duplicata mercantil (model 27) in a preview; the
+// receipt-printer carnês (models 11, 20, 26) go to the port
 // of edtPrtCrnSpooler (or this computer's in m_imp_pcs_Rec_Carne) as bytes.
 #include <finance/slips/rules/Carnes.h>
 
 #include <data/Contexto.h>
+#include <platform/report/ReportDocument.h>
 
 #include <QDialog>
 
@@ -28,6 +30,8 @@ public:
     void SpeedButton3Click(); // count
     // Prints the marked rows in the configured model; false when a port could not take them.
     bool btnImprimirClick();
+    // The duplicatas mercantis of the rows given (model 27).
+    vk::report::Document duplicatas(const QList<vk::carne::TituloCarne>& marcados) const;
 
     QTableWidget* DBGrid1;
     QCheckBox* chkPrintEntrada;

@@ -6,6 +6,7 @@
 #include "finance/receivables/windows/JanelaReceber.h"
 #include "finance/slips/frmImprissaoboletos.h"
 #include "finance/slips/frmSelecionarboletos.h"
+#include "finance/slips/PaginasCarne.h"
 #include "finance/slips/rules/Carnes.h"
 
 #include "tests/core/FuncoesFixture.h"
@@ -15,6 +16,9 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <data/SqlDireto.h>
+#include <base/ValorPorExtenso.h>
+#include <platform/report/PreviewWindow.h>
+#include <QImage>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,6 +283,92 @@ TEST_F(Carnes, TheBookletOfATitleTypedByHand)
     for (const QString& k : chaves) EXPECT_TRUE(lido.contains(comandoBarras(20, k.toLongLong()))) << k.toStdString();
     EXPECT_TRUE(lido.contains("Vencimento: 28/02/2026") && lido.contains("Vencimento: 31/03/2026"));
     EXPECT_TRUE(lido.endsWith(fim(7)));
+}
+
+// The texts of a page, each with where it stands: "x,y|text".
+QStringList textos(const vk::report::Page& p)
+{
+    QStringList l;
+    for (const auto& item : p.items)
+        if (const auto* t = std::get_if<vk::report::TextItem>(&item)) l << QStringLiteral("%1,%2|%3").arg(t->xMm).arg(t->yMm).arg(t->text);
+    return l;
+}
+int figuras(const vk::report::Page& p)
+{
+    int n = 0;
+    for (const auto& item : p.items) n += std::holds_alternative<vk::report::PictureItem>(item) ? 1 : 0;
+    return n;
+}
+
+TEST(CarnesDuplicata, TheRowOfEachPayerAndTheAmountInWordsOnTwoLines)
+{
+    TituloCarne t;
+    t.codCli = 51;
+    t.titulo = QStringLiteral("77 - 1");
+    t.parcela = 2;
+    t.emissao = QDate(2026, 3, 10);
+    t.vencimento = QDate(2026, 4, 10);
+    t.vlrPar = 1234567.89_dec;
+    const EmpresaDuplicata e{QStringLiteral("LOJA TESTE"), QStringLiteral("RUA A 10"), QStringLiteral("98700-000"), QStringLiteral("IJUI - RS"),
+                             QStringLiteral("12.345.678/0001-90"), QStringLiteral("123")};
+    const struct {
+        const char* tipo;
+        const char *doc, *ie;
+    } casos[] = {{"J", "11.222.333/0001-81", "IE-9"}, {"F", "123.456.789-09", "RG-1"}, {"", "123.456.789-09", "RG-1"}};
+    for (const auto& c : casos) {
+        const SacadoDuplicata s{QStringLiteral("ANA"), QStringLiteral("RUA B"), QStringLiteral("98700-001"), QStringLiteral("IJUI"), QStringLiteral("RS"),
+                                QLatin1String(c.tipo), QStringLiteral("123.456.789-09"), QStringLiteral("RG-1"), QStringLiteral("11.222.333/0001-81"),
+                                QStringLiteral("IE-9")};
+        const LinhaDuplicata d = linhaDuplicata(t, e, s);
+        EXPECT_EQ(d.cnpjCli, QLatin1String(c.doc)) << c.tipo;
+        EXPECT_EQ(d.ieCli, QLatin1String(c.ie)) << c.tipo;
+        EXPECT_EQ(d.cidadeEmpresa, QStringLiteral("CEP: 98700-000 IJUI - RS"));
+        EXPECT_EQ(d.endCli, QStringLiteral("RUA B CEP: 98700-001"));
+        EXPECT_EQ(d.cidCli, QStringLiteral("IJUI / RS"));
+        EXPECT_EQ(d.praca, QStringLiteral("IJUI - RS"));
+    }
+    const LinhaDuplicata d = linhaDuplicata(t, e, {});
+    const QString extenso = ValorPorExtenso(t.vlrPar);
+    ASSERT_GT(extenso.size(), 60);
+    EXPECT_EQ(d.vlrExt, extenso.left(60));
+    EXPECT_EQ(d.vlrExt + d.vlrExt2, extenso.left(140));
+    // One page each, its fields in their places; a logo only when there is one.
+    const vk::report::Document doc = PaginasDuplicata({d, d}, QImage(), QDate(2026, 3, 11));
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QStringList p = textos(doc.pages[0]);
+    for (const QString& esperado : {QStringLiteral("115,12|LOJA TESTE"), QStringLiteral("82.5,64|1.234.567,89"), QStringLiteral("40,64|77 - 1"),
+                                    QStringLiteral("125,64|77 - 1 / 2"), QStringLiteral("160,64|10/04/2026"),
+                                    QStringLiteral("178,38|10/03/2026"), QStringLiteral("42,125|") + d.vlrExt,
+                                    QStringLiteral("42,133|") + d.vlrExt2, QStringLiteral("28,172|11/03/2026"),
+                                    QStringLiteral("20,153|Na inportância acima que pagarei (emos) a LOJA TESTE")})
+        EXPECT_TRUE(p.contains(esperado)) << esperado.toStdString();
+    EXPECT_EQ(figuras(doc.pages[0]), 0);
+    QImage logo(40, 30, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    EXPECT_EQ(figuras(PaginasDuplicata({d}, logo, QDate(2026, 3, 11)).pages[0]), 1);
+}
+
+TEST_F(Carnes, TheDuplicataIsPreviewedEvenWithoutItsLogoFile)
+{
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("27 - Duplicata Mercantil"));
+    ajuste(QStringLiteral("edtImagemOS1"), QStringLiteral("/nao/existe/"));
+    ajuste(QStringLiteral("edtImagemOS2"), QStringLiteral("logo.jpg"));
+    parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 10_dec, QDate(2026, 3, 10));
+    parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 2, 10_dec, QDate(2026, 3, 10));
+    TfrmSelecionarboletos s(contexto());
+    s.carrega(titulosDoTitulo(*receber, 50, QStringLiteral("T1")));
+    int paginas = 0;
+    dialogs.inspect([&](QDialog& d) {
+        auto* p = dynamic_cast<vk::report::PreviewWindow*>(&d);
+        ASSERT_NE(p, nullptr);
+        paginas = s.duplicatas(s.tblTitulos()).pageCount();
+    }).click(QStringLiteral("Fechar"));
+    EXPECT_TRUE(s.btnImprimirClick());
+    EXPECT_EQ(paginas, 2);
+    const QStringList p = textos(s.duplicatas(s.tblTitulos()).pages[0]);
+    EXPECT_TRUE(p.contains(QStringLiteral("62,84|50 - JOSE DA SILVA")));
+    EXPECT_TRUE(p.contains(QStringLiteral("62,100.5|IJUI - RS")));   // the place of payment
+    EXPECT_TRUE(p.contains(QStringLiteral("62,106|123.456.789-09")));
 }
 
 } // namespace

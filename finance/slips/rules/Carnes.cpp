@@ -1,5 +1,6 @@
 #include "Carnes.h"
 
+#include <base/ValorPorExtenso.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
@@ -77,6 +78,36 @@ QList<TituloCarne> le(TdtmReceber& receber, const QString& onde, const QVariantM
 }
 
 } // namespace
+
+QString textoValor(const vk::Decimal& v) { return dinheiro(v); }
+
+LinhaDuplicata linhaDuplicata(const TituloCarne& t, const EmpresaDuplicata& e, const SacadoDuplicata& s)
+{
+    LinhaDuplicata d;
+    d.empresa = e.nome;
+    d.endEmpresa = e.endereco;
+    d.cidadeEmpresa = QStringLiteral("CEP: ") + e.cep + QLatin1Char(' ') + e.cidadeUf;
+    d.cnpj = QStringLiteral("Cnpj: ") + e.cnpj;
+    d.ieEmpresa = QStringLiteral("IE: ") + e.ie;
+    d.codCli = t.codCli;
+    d.nomCli = s.nome.isEmpty() ? t.nomCli : s.nome;
+    d.emissao = t.emissao;
+    d.vencimento = t.vencimento;
+    d.parcela = t.parcela;
+    d.vlrPar = t.vlrPar;
+    d.titulo = t.titulo;
+    d.endCli = s.endereco + QStringLiteral(" CEP: ") + s.cep;
+    d.cidCli = s.cidade + QStringLiteral(" / ") + s.uf;
+    d.praca = e.cidadeUf;
+    d.taxaJuro = t.jurosDia;
+    const bool juridica = s.tipoCli.trimmed().toUpper() == QLatin1String("J");
+    d.cnpjCli = juridica ? s.cnpj : s.cpf;
+    d.ieCli = juridica ? s.ie : s.identidade;
+    const QString extenso = ValorPorExtenso(t.vlrPar);
+    d.vlrExt = extenso.left(60);
+    d.vlrExt2 = extenso.mid(60, 80);
+    return d;
+}
 
 int modeloCarne(const QString& s) { return (QStringLiteral("0") + s.left(2).trimmed()).toInt(); }
 

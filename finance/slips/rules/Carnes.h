@@ -63,6 +63,31 @@ QByteArray comandoBarras(int modelo, qint64 chave);
 QByteArray carneRecibo(int modelo, const QList<TituloCarne>& titulos, const LojaCarne& loja,
                        const std::function<ClienteCarne(int)>& cliente,
                        const std::function<std::optional<vk::Decimal>(int cliente, const QString& titulo)>& entrada, int avanco);
+// An amount as the carnês print it: "1.234,56".
+QString textoValor(const vk::Decimal& v);
+
+// One duplicata mercantil: the company, the instalment and its payer as the page prints them.
+struct EmpresaDuplicata {
+    QString nome, endereco, cep, cidadeUf, cnpj, ie;
+};
+struct SacadoDuplicata {
+    QString nome, endereco, cep, cidade, uf, tipoCli, cpf, identidade, cnpj, ie;
+};
+struct LinhaDuplicata {
+    QString empresa, endEmpresa, cidadeEmpresa, cnpj, ieEmpresa;
+    int codCli = 0;
+    QString nomCli;
+    QDate emissao, vencimento;
+    int parcela = 0;
+    vk::Decimal vlrPar;
+    QString titulo, endCli, cidCli, praca;
+    vk::Decimal taxaJuro;
+    QString cnpjCli, ieCli;
+    QString vlrExt, vlrExt2; // the amount in words: characters 1-60 and 61-140
+};
+// A customer of any kind but "J" is a person: CPF and identity number; "J" CNPJ and IE.
+LinhaDuplicata linhaDuplicata(const TituloCarne& t, const EmpresaDuplicata& e, const SacadoDuplicata& s);
+
 // The order the carnês print in: customer, title, instalment.
 void ordena(QList<TituloCarne>& titulos);
 
