@@ -179,7 +179,8 @@ vk::report::Document TfrmSelecionarboletos::duplicatas(const QList<TituloCarne>&
                                  {s("NOME"), s("ENDERECO"), s("CEP"), s("CIDADE"), s("UF"), s("TIPOCLI"), s("CPF"), s("IDENTIDADE"), s("CNPJ"), s("IE")});
     }
     // A logo that cannot be read leaves the page without it.
-    const QImage logo(cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS1")) + cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS2")));
+    const QString arquivo = (cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS1")) + cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS2"))).trimmed();
+    const QImage logo = arquivo.isEmpty() ? QImage() : QImage(arquivo);
     return PaginasDuplicata(linhas, logo, QDate::currentDate());
 }
 

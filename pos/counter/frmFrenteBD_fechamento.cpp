@@ -456,6 +456,8 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
             ImprimeBoletoDaVenda(TituloGravado, ClienteTitulo);
         if (VendaAPrazo && marcado(QStringLiteral("chkImprimirNotaProm")))
             impresso = ImprimeNotaPromissoria(CupomGravado, CaixaGravado, DataGravada) && impresso;
+        if (VendaAPrazo && marcado(QStringLiteral("chkImprimirDupliMer")))
+            impresso = ImprimeDuplicataMercantil(CupomGravado, CaixaGravado, ClienteTitulo) && impresso;
         if (!impresso) vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));
     } catch (const std::exception&) {
         vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));

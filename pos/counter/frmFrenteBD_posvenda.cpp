@@ -95,6 +95,23 @@ void TfrmFrenteBD::PrintCarne(const QString& titulo, int cliente)
     if (naoFiscal) LibFiscal->Fiscal_InitComm(PortaImpressora, 0);
 }
 
+bool TfrmFrenteBD::ImprimeDuplicataMercantil(const QString& cupom, int caixa, int cliente)
+{
+    m_duplicatas.reset();
+    if (!m_ctx.receber) return false;
+    const QList<vk::carne::TituloCarne> titulos = vk::carne::titulosDaVenda(*m_ctx.receber, cliente, cupom.toInt(), caixa);
+    if (titulos.isEmpty()) {
+        vk::ui::ShowMessage(QStringLiteral("Venda ") + cupom + QStringLiteral(" - ") + QString::number(caixa)
+                            + QStringLiteral(" sem títulos a receber.\nA duplicata não será impressa."));
+        return false;
+    }
+    TfrmSelecionarboletos carne(m_ctx, this);
+    m_duplicatas = std::make_shared<vk::report::Document>(carne.duplicatas(titulos));
+    vk::report::PreviewWindow preview(*m_duplicatas, this);
+    vk::ui::execModal(preview);
+    return true;
+}
+
 void TfrmFrenteBD::ImprimeBoletoDaVenda(const QString& titulo, int cliente)
 {
     if (!m_ctx.receber || titulo.isEmpty()) return;

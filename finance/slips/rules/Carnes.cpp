@@ -278,6 +278,12 @@ QList<TituloCarne> titulosReimpressao(TdtmReceber& receber, const FiltroReimpres
     return le(receber, onde, p, false);
 }
 
+QList<TituloCarne> titulosDaVenda(TdtmReceber& receber, int cliente, int cupom, int caixa)
+{
+    return le(receber, QStringLiteral("C.COD_CLI = :c AND C.TIPO_OP = 'CF' AND C.NUMERO_OP = :n AND C.NUMERO_CX = :x"),
+              params({{"c", cliente}, {"n", cupom}, {"x", caixa}}), true);
+}
+
 QList<TituloCarne> titulosDoTitulo(TdtmReceber& receber, int cliente, const QString& titulo)
 {
     return le(receber, QStringLiteral("C.COD_CLI = :c AND C.NRO_TIT = :t"), params({{"c", cliente}, {"t", titulo}}), true);

@@ -114,6 +114,8 @@ struct FiltroReimpressao {
 QStringList rejeicoesFiltro(const FiltroReimpressao& f, bool datasValidas);
 // The open instalments the filter selects, unmarked, by customer name and issue date.
 QList<TituloCarne> titulosReimpressao(TdtmReceber& receber, const FiltroReimpressao& f);
+// The open instalments of a counter sale (kind "CF", the coupon and desk), marked.
+QList<TituloCarne> titulosDaVenda(TdtmReceber& receber, int cliente, int cupom, int caixa);
 // The open instalments of one customer's title, marked (the booklet of a title just stored).
 QList<TituloCarne> titulosDoTitulo(TdtmReceber& receber, int cliente, const QString& titulo);
 
