@@ -13,9 +13,12 @@
 #include <finance/receivables/windows/frmReceberContas.h>
 #include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
+#include <finance/receivables/windows/frmReceber_GerarTitulos.h>
+#include <finance/receivables/windows/frmReceber_Estorno_Contas.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
 #include <finance/receivables/returns/frmBoletosLerRetorno_V2.h>
+#include <finance/slips/frmImprissaoboletos.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
@@ -85,6 +88,30 @@ void AcaoEstornoRecebimentos()
     if (!m.ok) return;
     TfrmReceber_Estorno_Recebimento form(Contexto::doPrograma());
     MostraCadastro(form);
+}
+
+void AcaoLancarContasReceber()
+{
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmReceber_GerarTitulos form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoEstornarContasReceber()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmReceber_Estorno_Contas form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoReimpressaoCarnes()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    TfrmImprissaoboletos form(Contexto::doPrograma());
+    vk::ui::execModal(form);
 }
 
 void AcaoEmissaoBoletos()

@@ -11,6 +11,11 @@ void AcaoReceberContas();
 void AcaoReceberContasAgrupadas(const QString& operacao);
 // "Estornar recebimentos".
 void AcaoEstornoRecebimentos();
+// "Lançar contas" (titles typed by hand) and "Estornar contas" (deletion of titles and instalments).
+void AcaoLancarContasReceber();
+void AcaoEstornarContasReceber();
+// "Reimpressão de carnês": the reprint filter.
+void AcaoReimpressaoCarnes();
 // Shows the slip issue window ("Emissão de boletos").
 void AcaoEmissaoBoletos();
 // Shows the slip printing window ("Impressão de boletos").

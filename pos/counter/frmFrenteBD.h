@@ -333,11 +333,18 @@ public:
     bool ImprimeNotaPromissoria(const QString& cupom, int caixa, const QDate& data);
     // The bank slips of the stored credit sale's title, issued and printed at once.
     void ImprimeBoletoDaVenda(const QString& titulo, int cliente);
+    // The booklet (carnê) of the sale's title in the configured model, its entry included.
+    void PrintCarne(const QString& titulo, int cliente);
+    // The trade duplicates of a stored sale's instalments, one page each, in a preview; false
+    // (and told) when the sale has none.
+    bool ImprimeDuplicataMercantil(const QString& cupom, int caixa, int cliente);
+    const vk::report::Document* duplicatasMostradas() const { return m_duplicatas.get(); }
     // The promissory note last shown (pictures of the tests); null before the first.
     const vk::report::Document* notaPromissoriaMostrada() const { return m_notaPromissoria.get(); }
 
 private:
     std::shared_ptr<vk::report::Document> m_notaPromissoria;
+    std::shared_ptr<vk::report::Document> m_duplicatas;
     // The payment panel's amounts and the sale's subtotal the NFC-e carries.
     struct ValoresPainelNfce {
         vk::Decimal acrescimo, desconto, frete, subtotal, valor1, valor2;

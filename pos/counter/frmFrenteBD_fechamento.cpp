@@ -450,10 +450,14 @@ void TfrmFrenteBD::imprimeDocumentosPosVenda()
         if (ehUmDosModelos(modelo, {ModeloImpressora::CupomGrafico, ModeloImpressora::CupomGraficoExpedicao}))
             impresso = ImprimeCupomGrafico(m_ctx, modelo, true, CupomGravado.toInt(), CaixaGravado, DataGravada, edtCod->text().toInt(),
                                            LibFiscal ? LibFiscal->arquivoImpressao : QString());
+        if (VendaAPrazo && marcado(QStringLiteral("chkPrintCarne")) && ConfirmaSimNao(QStringLiteral("Imprimir carnê?")))
+            PrintCarne(TituloGravado, ClienteTitulo);
         if (VendaAPrazo && marcado(QStringLiteral("chkBoletocupomprazo")) && ConfirmaSimNao(QStringLiteral("Imprimir Boleto bancário?")))
             ImprimeBoletoDaVenda(TituloGravado, ClienteTitulo);
         if (VendaAPrazo && marcado(QStringLiteral("chkImprimirNotaProm")))
             impresso = ImprimeNotaPromissoria(CupomGravado, CaixaGravado, DataGravada) && impresso;
+        if (VendaAPrazo && marcado(QStringLiteral("chkImprimirDupliMer")))
+            impresso = ImprimeDuplicataMercantil(CupomGravado, CaixaGravado, ClienteTitulo) && impresso;
         if (!impresso) vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));
     } catch (const std::exception&) {
         vk::ui::ShowMessage(QStringLiteral("Erro de impressão."));

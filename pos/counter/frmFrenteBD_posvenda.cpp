@@ -1,4 +1,4 @@
-// The after-sale documents of a counter credit sale: the bank slips of its title, and the
+// The after-sale documents of a counter credit sale: its booklet, the bank slips of its title, and the
 // promissory note of the amount the sale financed, shown in a preview from which the cashier
 // prints it.
 #include "frmFrenteBD.h"
@@ -10,6 +10,10 @@
 
 #include <data/dtmAplicativo.h>
 #include <finance/slips/EmissaoBoletoDireto.h>
+#include <finance/slips/frmSelecionarboletos.h>
+#include <QCheckBox>
+#include <devices/frontend/LibFiscal.h>
+#include <base/ModelosImpressora.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Field.h>
@@ -74,6 +78,36 @@ bool TfrmFrenteBD::ImprimeNotaPromissoria(const QString& cupom, int caixa, const
     m_notaPromissoria = std::make_shared<vk::report::Document>(nota.prnModelo2());
     vk::report::PreviewWindow preview(*m_notaPromissoria, this);
     preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
+    vk::ui::execModal(preview);
+    return true;
+}
+
+void TfrmFrenteBD::PrintCarne(const QString& titulo, int cliente)
+{
+    if (!m_ctx.receber || titulo.isEmpty()) return;
+    TfrmSelecionarboletos carne(m_ctx, this);
+    carne.carrega(vk::carne::titulosDoTitulo(*m_ctx.receber, cliente, titulo));
+    carne.chkPrintEntrada->setChecked(true);
+    // A receipt printer on its own port lends it to the booklet and takes it back.
+    const bool naoFiscal = LibFiscal && LibFiscal->Modelo == int(ModeloImpressora::NaoFiscal);
+    if (naoFiscal) LibFiscal->Fiscal_EndComm();
+    carne.btnImprimirClick();
+    if (naoFiscal) LibFiscal->Fiscal_InitComm(PortaImpressora, 0);
+}
+
+bool TfrmFrenteBD::ImprimeDuplicataMercantil(const QString& cupom, int caixa, int cliente)
+{
+    m_duplicatas.reset();
+    if (!m_ctx.receber) return false;
+    const QList<vk::carne::TituloCarne> titulos = vk::carne::titulosDaVenda(*m_ctx.receber, cliente, cupom.toInt(), caixa);
+    if (titulos.isEmpty()) {
+        vk::ui::ShowMessage(QStringLiteral("Venda ") + cupom + QStringLiteral(" - ") + QString::number(caixa)
+                            + QStringLiteral(" sem títulos a receber.\nA duplicata não será impressa."));
+        return false;
+    }
+    TfrmSelecionarboletos carne(m_ctx, this);
+    m_duplicatas = std::make_shared<vk::report::Document>(carne.duplicatas(titulos));
+    vk::report::PreviewWindow preview(*m_duplicatas, this);
     vk::ui::execModal(preview);
     return true;
 }

@@ -8,6 +8,8 @@
 #include "frmFrenteBD.h"
 
 #include <core/Mensagens.h>
+#include <pos/counter/rules/ConsultasFrente.h>
+#include <platform/db/Query.h>
 #include <core/Uteis.h>
 #include <core/frmAvisoAbertura.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -102,11 +104,18 @@ void TfrmFrenteBD::btnReimprimirClick()
                             : m_ctx.dialogosEmUso()           ? m_ctx.dialogosEmUso()->Busca_dados_padrao({QStringLiteral("cupom_fiscal_Multi")})
                                                   : QStringLiteral("0");
     if (retorno.contains(QLatin1String("print"))) {
-        // The after-sale documents of the chosen sale. The trade bill needs the bank-slip
-        // subsystem's layout and is not offered until that is built.
+        // The after-sale documents of the chosen sale: the promissory note and the trade bill.
         const ChaveCupom chave = separaChaveCupom(retorno.section(QLatin1Char('^'), 1));
         if (chave.cupom <= 0 || !CarregaItensCupomGravado(chave)) return;
         if (marcado(QStringLiteral("chkImprimirNotaProm"))) ImprimeNotaPromissoria(QString::number(chave.cupom), chave.caixa, chave.data);
+        if (marcado(QStringLiteral("chkImprimirDupliMer")) && m_ctx.aplicativo) {
+            // The sale's customer, as the coupon stored it.
+            const vk::frente::Consulta venda = vk::frente::consultaTotalDaVenda(m_ctx.aplicativo->mainDb, chave.cupom, chave.caixa, chave.data);
+            venda->Open();
+            const int cliente = venda->Eof() ? 0 : venda->FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+            venda->Close();
+            ImprimeDuplicataMercantil(QString::number(chave.cupom), chave.caixa, cliente);
+        }
         return;
     }
     const QStringList chaves = retorno.split(QLatin1Char(';'), Qt::SkipEmptyParts);

@@ -4,6 +4,7 @@
 // The same for the grouped receipt, the grouping, the title rewrite and the reversal; and two
 // workstations (processes) receiving one customer's instalments grouped at once.
 #include "finance/receivables/RecebimentoRegras.h"
+#include "finance/receivables/TitulosManuais.h"
 
 #include "tests/core/FuncoesFixture.h"
 
@@ -133,7 +134,7 @@ TEST_F(RecebimentoFilho, StopsAtTheStepItIsGiven)
 
 namespace {
 
-enum class Loja { Agrupado, Agrupamento, Alteracao, Estorno };
+enum class Loja { Agrupado, Agrupamento, Alteracao, Estorno, TituloManual, Exclusao };
 
 struct Interrupcao {
     const char* nome;
@@ -156,6 +157,13 @@ const Interrupcao kInterrupcoes[] = {
     {"EstornoAntesDoPrimeiroPrepare", Loja::Estorno, 0, false},
     {"EstornoEntreOsPrepares", Loja::Estorno, 1, false},
     {"EstornoEntreOsCommits", Loja::Estorno, 2, true},
+    // A title typed by hand and settled at once: receivables, desk and cash book together.
+    {"TituloManualAntesDoPrimeiroPrepare", Loja::TituloManual, 0, false},
+    {"TituloManualEntreOsPrepares", Loja::TituloManual, 1, false},
+    {"TituloManualEntreOsCommits", Loja::TituloManual, 2, true},
+    // An instalment deleted with its desk entry.
+    {"ExclusaoAntesDoPrimeiroPrepare", Loja::Exclusao, 0, false},
+    {"ExclusaoEntreOsCommits", Loja::Exclusao, 2, true},
 };
 
 void PrintTo(const Interrupcao& i, std::ostream* os) { *os << i.nome; }
@@ -180,6 +188,7 @@ protected:
         parcela("R1", 1, 1, 80_dec, QDate(2026, 3, 1));
         ASSERT_TRUE(receber->dtmReceberCommit());
         ajuste(QStringLiteral("pc_Est_Rec_Cli"), QStringLiteral("1.1.1"));
+        ajuste(QStringLiteral("pc_Rec_Cli"), QStringLiteral("1.1.1"));
         vk::receber::Recebimento r;
         r.codBarras = rec(QStringLiteral("SELECT COD_BARRAS FROM CONTASARECEBER WHERE NRO_TIT = 'R1'")).toInt();
         r.data = QDate(2026, 3, 1);
@@ -251,6 +260,26 @@ protected:
             estornaRecebimento(op, *funcoes,
                                Estorno{rec(QStringLiteral("SELECT ID_COD_REC FROM CONTASRECEBIDAS WHERE NRO_TIT = 'R1'")).toInt(), 0, false,
                                        QStringLiteral("JOSE DA SILVA")});
+            break;
+        case Loja::TituloManual: {
+            TituloManual t;
+            t.cliente = 50;
+            t.nomeCliente = QStringLiteral("JOSE DA SILVA");
+            t.vendedor = 3;
+            t.titulo = QStringLiteral("M1");
+            t.valor = 90_dec;
+            t.emissao = QDate(2026, 3, 10);
+            t.parcelas = 3;
+            t.empresa = QStringLiteral("1");
+            t.planoContas = QStringLiteral("1.1.1");
+            t.parcelasGeradas = true;
+            t.baixaDireta = true;
+            t.lista = parcelasDoTitulo(t.valor, t.parcelas, t.emissao, 30, 0_dec);
+            gravaTituloManual(op, *funcoes, t);
+            break;
+        }
+        case Loja::Exclusao:
+            excluiParcela(op, *funcoes, aberta("T5").value(QStringLiteral("COD_BARRAS")).toInt(), 0, QStringLiteral("JOSE DA SILVA"));
             break;
         }
     }

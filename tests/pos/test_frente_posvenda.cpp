@@ -88,4 +88,33 @@ TEST_F(FrentePosVenda, ASaleWithoutTitlesIsToldAndNoNoteIsShown)
     form->ImprimeNotaPromissoria(QStringLiteral("77"), 4, QDate(2026, 12, 14));
 }
 
+TEST_F(FrentePosVenda, TheTradeDuplicatesOfTheSaleOnePageEach)
+{
+    vendaAPrazo();
+    // An instalment of another desk's coupon of the same number is not this sale's.
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NRO_TIT, NRO_PAR, DATA_VEN, VLR_PAR, VLR_SALDO, TIPO_OP, NUMERO_OP, NUMERO_CX) "
+                       "VALUES (12, '77 - 4', 1, :v, 99, 99, 'CF', 77, 4)"),
+        {{QStringLiteral("v"), QDate(2027, 1, 14)}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    abre();
+    dialogs.expect(QStringLiteral("Duplicata Mercantil")).click(QStringLiteral("btnFechar"));
+    ASSERT_TRUE(form->ImprimeDuplicataMercantil(QStringLiteral("77"), 3, 12));
+    const vk::report::Document* d = form->duplicatasMostradas();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->pageCount(), 5);
+    QStringList t;
+    for (const auto& item : d->pages.back().items)
+        if (const auto* x = std::get_if<vk::report::TextItem>(&item)) t << x->text;
+    for (const QString& esperado : {QStringLiteral("50,00"), QStringLiteral("77 - 3 / 6"), QStringLiteral("14/05/2027"),
+                                    QStringLiteral("12 - MARIA DA SILVA"), QStringLiteral("111.444.777-35"), QStringLiteral("CANOAS / RS"),
+                                    QStringLiteral("Cinquenta Reais")})
+        EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.join(QLatin1Char('\n')).toStdString();
+    const QString pasta = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("impressoras"));
+    QDir().mkpath(pasta);
+    vk::report::pageImage(*d, 0, 1.5).save(pasta + QStringLiteral("/duplicata_mercantil.png"));
+    // A sale without instalments is told, and no empty duplicate is shown.
+    dialogs.expect(QStringLiteral("Venda 78 - 3 sem títulos a receber.")).click(QStringLiteral("OK"));
+    EXPECT_FALSE(form->ImprimeDuplicataMercantil(QStringLiteral("78"), 3, 12));
+}
+
 } // namespace

@@ -267,15 +267,18 @@ TEST_F(Reimpressao, ThePrintActionRunsThePromissoryNoteOnlyWithItsSetting)
     const QString chave = vendaGravada();
     for (const bool nota : {false, true}) {
         SCOPED_TRACE(nota);
-        // Both settings off, then both on (the trade bill is not offered).
+        // Both settings off, then both on: the note, then the trade bill.
         ajuste(QStringLiteral("chkImprimirNotaProm"), nota ? QStringLiteral("SIM") : QString());
         ajuste(QStringLiteral("chkImprimirDupliMer"), nota ? QStringLiteral("SIM") : QString());
         form.reset();
         abre();
         sim->limpaChamadas();
         buscaResponde(QStringLiteral("print^") + chave);
-        // The cash sale has no titles: the note says so instead of showing an empty page.
-        if (nota) dialogs.expect(QStringLiteral("sem títulos a receber")).accept();
+        // The cash sale has no titles: the note and the trade bill say so instead of showing an empty page.
+        if (nota) {
+            dialogs.expect(QStringLiteral("A nota promissória não será impressa.")).accept();
+            dialogs.expect(QStringLiteral("A duplicata não será impressa.")).accept();
+        }
         form->btnReimprimirClick();
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_TRUE(sim->chamadas(QStringLiteral("Bematech_FI_AbreCupom")).isEmpty());

@@ -6,6 +6,8 @@
 
 #include <data/dtmClientes.h>
 #include <finance/slips/rules/ConfigBoletos.h>
+#include <finance/slips/rules/Carnes.h>
+#include "tests/devices/PortasTeste.h"
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/DataGrid.h>
 
@@ -155,6 +157,40 @@ TEST_F(VendaAPrazo, WithTheSlipSettingTheStoredTitleGetsItsSlipsIssuedAndPrinted
                       2);
         }
     }
+}
+
+TEST_F(VendaAPrazo, TheBookletOfTheSaleInTheConfiguredModel)
+{
+    vk::test::TerminalImpressora terminal;
+    ASSERT_TRUE(terminal.ok());
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("26 - Bematech N.F. c/código barras - USB"));
+    ajuste(QStringLiteral("edtPrtCrnSpooler"), terminal.escravo);
+    ajuste(QStringLiteral("Linha_Eject_CNF"), QStringLiteral("1"));
+    for (const char* resposta : {"Não", "Sim"}) {
+        SCOPED_TRACE(resposta);
+        ajuste(QStringLiteral("chkPrintCarne"), QStringLiteral("SIM"));
+        form.reset();
+        abre();
+        vendeEAbrePagamento();
+        form->comboForma->setCurrentIndex(5); // "Venda a Prazo"
+        digita(form->edtCod, QStringLiteral("12"));
+        digita(form->edtVezes, QStringLiteral("2"));
+        digita(form->edtPeriodo, QStringLiteral("30"));
+        digita(form->edtTaxaJD, QStringLiteral("0"));
+        dialogs.expect(QString::fromUtf8("Imprimir carnê?")).click(QString::fromUtf8(resposta));
+        form->btnConfirmar->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    // Only the answer yes printed: the second sale's two instalments, each with its whole key.
+    const QString titulo = form->TituloGravado;
+    const QStringList chaves = linhasEm(*receber, QStringLiteral("SELECT COD_BARRAS FROM CONTASARECEBER WHERE COD_CLI = 12 AND NRO_TIT = '") +
+                                                     titulo + QStringLiteral("' ORDER BY NRO_PAR"));
+    ASSERT_EQ(chaves.size(), 2);
+    const QByteArray lido = terminal.lido();
+    EXPECT_EQ(lido.count("    Titulo: "), 2) << lido.toStdString();
+    EXPECT_EQ(lido.count(" Cliente: 12 - MARIA"), 1);
+    for (const QString& k : chaves) EXPECT_TRUE(lido.contains(vk::carne::comandoBarras(26, k.toLongLong()))) << k.toStdString();
+    EXPECT_TRUE(lido.endsWith("------------------------------------------------\r\n." + QByteArray(40, ' ') + "\r\n\x1bm"));
 }
 
 } // namespace

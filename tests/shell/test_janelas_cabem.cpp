@@ -46,6 +46,10 @@
 #include <finance/receivables/windows/frmReceberContas.h>
 #include <finance/receivables/windows/frmReceberContasAgrupadas_V2.h>
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
+#include <finance/receivables/windows/frmReceber_GerarTitulos.h>
+#include <finance/receivables/windows/frmReceber_Estorno_Contas.h>
+#include <finance/slips/frmImprissaoboletos.h>
+#include <finance/slips/frmSelecionarboletos.h>
 #include <finance/slips/frmBoletosSelect.h>
 #include <QListWidget>
 #include <finance/payables/frmPagarGerarTitulos.h>
@@ -2334,10 +2338,47 @@ TEST_F(JanelasCabem, TheReceiptWindows)
         dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceber_Estorno_Recebimento"), Lugar::SobrePrincipal, principal.get()); }).accept();
         principal->MostraFormFilho(f);
     }
+    {
+        // Titles typed by hand, with every optional panel shown and instalments generated.
+        ajuste(QStringLiteral("chkDigComisVend"), QStringLiteral("SIM"));
+        ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+        ajuste(QStringLiteral("chkBaixaDiretoCR"), QStringLiteral("SIM"));
+        TfrmReceber_GerarTitulos f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.btnIncluirClick();
+            f.edtTit->setText(QStringLiteral("ACORDO 2026"));
+            f.edtVTit->setText(QStringLiteral("1.234,56"));
+            f.edtPar->setText(QStringLiteral("12"));
+            f.btnGeraParcelasClick();
+            confere(d, QStringLiteral("frmReceber_GerarTitulos"), Lugar::SobrePrincipal, principal.get());
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceber_Estorno_Contas f(contexto());
+        dialogs.inspect([&](QDialog& d) { confere(d, QStringLiteral("frmReceber_Estorno_Contas"), Lugar::SobrePrincipal, principal.get()); }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        // The carnê reprint filter, and the carnê window with what it found, counted.
+        TfrmImprissaoboletos filtro(contexto());
+        filtro.chkAtivo->setChecked(false);
+        filtro.show();
+        confere(filtro, QStringLiteral("frmImprissaoboletos"), Lugar::Propria);
+        TfrmSelecionarboletos carnes(contexto());
+        carnes.carrega(vk::carne::titulosReimpressao(*receber, filtro.filtro()));
+        carnes.SpeedButton1Click();
+        carnes.SpeedButton3Click();
+        carnes.show();
+        confere(carnes, QStringLiteral("frmSelecionarboletos"), Lugar::Propria);
+    }
     const std::pair<const char*, const char*> itens[] = {{"Recebimentos1", "frmReceberContas"},
                                                          {"RecebimentodeTtulosAgrupados1", "frmReceberContasAgrupadas_PAGAR"},
                                                          {"AgruparTitulos1", "frmReceberContasAgrupadas_AGRUPAR"},
-                                                         {"EstornarRecebimentos1", "frmReceber_Estorno_Recebimento"}};
+                                                         {"EstornarRecebimentos1", "frmReceber_Estorno_Recebimento"},
+                                                         {"LanarTtulos1", "frmReceber_GerarTitulos"},
+                                                         {"EstornodeTtulos1", "frmReceber_Estorno_Contas"},
+                                                         {"Reimpressodecarns1", "frmImprissaoboletos"}};
     for (const auto& [item, janela] : itens) {
         QString aberta;
         dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).accept();

@@ -1,0 +1,101 @@
+#include "PaginasCarne.h"
+
+namespace vk::carne {
+
+namespace {
+
+vk::report::FontSpec fonte(double pontos, bool negrito = false)
+{
+    vk::report::FontSpec f;
+    f.pointSize = pontos;
+    f.bold = negrito;
+    return f;
+}
+
+struct Coluna {
+    double x, w;
+    const char *cabeca, *campo;
+    QString valor;
+};
+
+} // namespace
+
+vk::report::Document PaginasDuplicata(const QList<LinhaDuplicata>& linhas, const QImage& logo, const QDate& hoje)
+{
+    using vk::report::Align;
+    vk::report::Document doc;
+    doc.title = QStringLiteral("Duplicata Mercantil");
+    const auto data = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    for (const LinhaDuplicata& l : linhas) {
+        doc.addPage();
+        // The issuer's strip: "Assinatura do Emitente" one letter a line beside a rule.
+        const QString emitente = QStringLiteral("Assinatura do Emitente");
+        for (int i = 0; i < emitente.size(); ++i) doc.addText({11, 20 + i * 4.0}, QString(emitente.at(i)), fonte(7));
+        doc.addRule({17, 15}, {17, 200});
+        // Header: logo, the company centred, the issue date.
+        doc.addBox(QRectF(20, 10, 180, 38));
+        if (!logo.isNull()) doc.addPicture(QRectF(22, 12, 34, 30), logo);
+        doc.addText({115, 12}, l.empresa, fonte(12, true), Align::Center);
+        doc.addText({115, 19}, l.endEmpresa, fonte(8), Align::Center);
+        doc.addText({115, 24}, l.cidadeEmpresa, fonte(8), Align::Center);
+        doc.addText({115, 29}, l.cnpj + QStringLiteral("    ") + l.ieEmpresa, fonte(8), Align::Center);
+        doc.addText({150, 38}, QStringLiteral("Data de Emissão"), fonte(7, true));
+        doc.addText({178, 38}, data(l.emissao), fonte(8));
+        // The table.
+        const Coluna colunas[] = {
+            {20, 40, "FATURA", "Numero", l.titulo},
+            {60, 45, "FATURA / DUPLICATA", "Valor", textoValor(l.vlrPar)},
+            {105, 40, "DUPLICATA", "Nº Ordem", l.titulo + QStringLiteral(" / ") + QString::number(l.parcela)},
+            {145, 30, "VENCIMENTO", "", data(l.vencimento)},
+            {175, 25, "Para uso da", "Instituição Financeira", QString()},
+        };
+        for (const Coluna& c : colunas) {
+            doc.addBox(QRectF(c.x, 52, c.w, 20));
+            doc.addText({c.x + c.w / 2, 53}, QString::fromUtf8(c.cabeca), fonte(7, true), Align::Center);
+            doc.addText({c.x + c.w / 2, 58}, QString::fromUtf8(c.campo), fonte(6), Align::Center);
+            doc.addText({c.x + c.w / 2, 64}, c.valor, fonte(9, true), Align::Center);
+        }
+        doc.addText({20, 75}, QStringLiteral("Desconto de:"), fonte(7));
+        doc.addText({70, 75}, QStringLiteral("% sobre:"), fonte(7));
+        doc.addText({110, 75}, QStringLiteral("Cond. Especiais:"), fonte(7));
+        doc.addText({165, 75}, QStringLiteral("Até:"), fonte(7));
+        // The payer.
+        doc.addBox(QRectF(20, 82, 180, 36));
+        const std::pair<const char*, QString> sacado[] = {
+            {"Nome do Cliente:", QString::number(l.codCli) + QStringLiteral(" - ") + l.nomCli},
+            {"Endereço: ", l.endCli},
+            {"Municipio/Estado :", l.cidCli},
+            {"Praça de Pagamento:", l.praca},
+            {"Inscrição CNPJ / CPF:", l.cnpjCli},
+            {"Inscr. Estadual / RG:", l.ieCli},
+        };
+        double y = 84;
+        for (const auto& [rotulo, valor] : sacado) {
+            doc.addText({22, y}, QString::fromUtf8(rotulo), fonte(8, true));
+            doc.addText({62, y}, valor, fonte(8));
+            y += 5.5;
+        }
+        // The amount in words, on two lines.
+        doc.addBox(QRectF(20, 122, 180, 20));
+        doc.addText({22, 123}, QStringLiteral("VALOR"), fonte(7, true));
+        doc.addText({22, 128}, QStringLiteral("POR"), fonte(7, true));
+        doc.addText({22, 133}, QStringLiteral("EXTENSO"), fonte(7, true));
+        doc.addRule({40, 122}, {40, 142});
+        doc.addText({42, 125}, l.vlrExt, fonte(9));
+        doc.addText({42, 133}, l.vlrExt2, fonte(9));
+        // The acknowledgement and the payer's signature.
+        doc.addText({20, 148}, QStringLiteral("Reconheço (emos) a exatidão desta DUPLICATA DE VENDA MERCANTIL/REPRESENTAÇÃO DE SERVIÇOS."),
+                    fonte(7));
+        doc.addText({20, 153}, QStringLiteral("Na inportância acima que pagarei (emos) a ") + l.empresa, fonte(7));
+        doc.addText({20, 158}, QStringLiteral("ou à sua ordem, na praça e vencimentos indicados."), fonte(7));
+        doc.addText({20, 172}, QStringLiteral("Em:"), fonte(8, true));
+        doc.addText({28, 172}, data(hoje), fonte(8));
+        doc.addRule({60, 178}, {100, 178});
+        doc.addText({60, 180}, QStringLiteral("Data do Aceite"), fonte(8));
+        doc.addRule({120, 178}, {198, 178});
+        doc.addText({159, 180}, QStringLiteral("Assinatura do sacado"), fonte(8), Align::Center);
+    }
+    return doc;
+}
+
+} // namespace vk::carne

@@ -1,0 +1,46 @@
+#pragma once
+// "Selecionar Carnês": the instalment list of a carnê print. The reprint filter fills it
+// unmarked and shows it (the user marks and prints); a caller that has just stored a title or a
+// sale fills it marked and calls btnImprimirClick directly. It prints the marked rows in the
+// model of edtMod_CarneReceber: the duplicata mercantil (model 27) in a preview; the
+// receipt-printer carnês (models 11, 20, 26) go to the port
+// of edtPrtCrnSpooler (or this computer's in m_imp_pcs_Rec_Carne) as bytes.
+#include <finance/slips/rules/Carnes.h>
+
+#include <data/Contexto.h>
+#include <platform/report/ReportDocument.h>
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class TfrmSelecionarboletos : public QDialog {
+public:
+    explicit TfrmSelecionarboletos(const Contexto& ctx, QWidget* parent = nullptr);
+
+    // The list as the caller fills it (the grid shows it, its marks included).
+    void carrega(const QList<vk::carne::TituloCarne>& titulos);
+    QList<vk::carne::TituloCarne> tblTitulos() const; // with the marks of the grid
+
+    void SpeedButton1Click(); // mark all
+    void SpeedButton2Click(); // unmark all
+    void SpeedButton3Click(); // count
+    // Prints the marked rows in the configured model; false when a port could not take them.
+    bool btnImprimirClick();
+    // The duplicatas mercantis of the rows given (model 27).
+    vk::report::Document duplicatas(const QList<vk::carne::TituloCarne>& marcados) const;
+
+    QTableWidget* DBGrid1;
+    QCheckBox* chkPrintEntrada;
+    QLabel *lblAbertos, *lblPagos, *lblTotal;
+    QPushButton *btnSair, *SpeedButton1, *SpeedButton2, *SpeedButton3, *btnImprimir;
+
+private:
+    void marcaTodos(bool marca);
+    bool imprimeEmPorta(int modelo, const QList<vk::carne::TituloCarne>& marcados);
+    Contexto m_ctx;
+    QList<vk::carne::TituloCarne> m_titulos;
+};
