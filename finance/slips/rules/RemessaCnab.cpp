@@ -1,6 +1,7 @@
 #include "RemessaCnab.h"
 
 #include "ConfigBoletos.h"
+#include "RemessaBancos.h"
 
 #include <base/frmfuncvkq.h>
 #include <data/Contexto.h>
@@ -298,6 +299,7 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
         b.ESTADOSACADO = s("ESTADOSACADO");
         b.CEPSACADO = s("CEPSACADO");
         b.COD_CLI = l.value(QStringLiteral("COD_CLI")).toInt();
+        b.CHAVEBOLETO = l.value(QStringLiteral("CHAVEBOLETO")).toInt();
         r.push_back(std::move(b));
     }
     return r;
@@ -447,10 +449,11 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
 QString GravaArquivoRemessa(const QString& caminho, const QStringList& linhas)
 {
     QByteArray dados;
+    const int largura = linhas.isEmpty() || linhas.first().size() != 400 ? 240 : 400; // CNAB 240 or 400
     for (const QString& l : linhas) {
         // Every field went through PreparaString or is digits: plain ASCII, the same bytes in the
         // Windows code page. A line of another width would shift every field after it.
-        if (l.size() != 240) return QStringLiteral("Registro de remessa com tamanho inválido; o arquivo não foi gerado.");
+        if (l.size() != largura) return QStringLiteral("Registro de remessa com tamanho inválido; o arquivo não foi gerado.");
         for (const QChar ch : l)
             if (ch.unicode() > 126) return QStringLiteral("Registro de remessa com caractere inválido; o arquivo não foi gerado.");
         dados += l.toLatin1();
@@ -472,11 +475,13 @@ QString GravaArquivoRemessa(const QString& caminho, const QStringList& linhas)
     return {};
 }
 
-ResultadoRemessa ExportaRemessa(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova, const QDateTime& agora)
+ResultadoRemessa ExportaRemessa(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova, const QDateTime& agora,
+                                TdtmNFE* nfe)
 {
     ResultadoRemessa r;
     const int banco = bancoNormalizado(ctx.Banco_Selecionado);
     if (banco == 0) return r;
+    if (banco != BancoDoBrasil) return ExportaRemessaDoBanco(receber, ctx, numeroRemessa, remessaNova, agora, nfe);
     const std::vector<BoletoRemessa> boletos = BoletosDaRemessa(receber, banco, ctx.Chave_Remessa, remessaNova);
     if (boletos.empty()) {
         r.mensagem = QStringLiteral("Não há boletos para enviar remessa");

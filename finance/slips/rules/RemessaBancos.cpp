@@ -1,0 +1,154 @@
+// The send of the banks after Banco do Brasil: the slips checked, the bank's writer, the file
+// written whole, then the remittance closed in one operation.
+#include "RemessaBancos.h"
+
+#include "ConfigBoletos.h"
+#include "RegistroCnab.h"
+
+#include <base/frmfuncvkq.h>
+#include <data/Contexto.h>
+#include <data/Operacao.h>
+#include <data/dtmReceber.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
+#include <platform/os/Drives.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vk::boletos {
+
+namespace remessa {
+
+QString Documento(const BoletoRemessa& b) { return b.NRO_TIT + QLatin1Char('-') + QString::number(b.NRO_PAR); }
+QString Data8(const QDate& d) { return FormataDataPadrao(QStringLiteral("DDMMAAAA"), d); }
+QString Data6(const QDate& d) { return FormataDataPadrao(QStringLiteral("DDMMAA"), d); }
+QString Hora6(const QTime& t) { return PreencheZeros(t.hour(), 2) + PreencheZeros(t.minute(), 2) + PreencheZeros(t.second(), 2); }
+
+QString Centavos(const vk::Decimal& valor)
+{
+    return QString::number((valor * vk::Decimal(100)).toInt64(vk::Rounding::HalfAwayFromZero));
+}
+
+QString JurosDia(const QString& jurosCampo, const vk::Decimal& valor, int divisor)
+{
+    const vk::Decimal taxa((QStringLiteral("0") + jurosCampo).toLongLong());
+    // The amount per day in reais, rounded to the cent, then written in cents.
+    const vk::Decimal porDia = ArredondaCasas(2, (taxa * valor).divide(vk::Decimal(divisor) * vk::Decimal(100), 6));
+    return Centavos(porDia);
+}
+
+QString QuemDoBoleto(const BoletoRemessa& b)
+{
+    return QStringLiteral("cliente %1 (%2), título %3").arg(b.COD_CLI).arg(b.NOMESACADO.trimmed(), Documento(b));
+}
+
+bool NumeroAcimaDeZero(const QString& campo) { return (QStringLiteral("0") + campo).toLongLong() > 0; }
+
+} // namespace remessa
+
+using namespace remessa;
+
+namespace {
+
+QVariantMap P(std::initializer_list<std::pair<const char*, QVariant>> valores)
+{
+    QVariantMap m;
+    for (const auto& [k, v] : valores) m.insert(QString::fromLatin1(k), v);
+    return m;
+}
+
+// Every slip is looked at before a line is made: one the file cannot carry is named.
+QString confereBoletos(int banco, const std::vector<BoletoRemessa>& boletos)
+{
+    for (const BoletoRemessa& b : boletos) {
+        if (bancoNormalizado(b.NRO_BANCO) != banco) continue;
+        if (b.VALORBOLETO < vk::Decimal(0) || Centavos(b.VALORBOLETO).size() > 13)
+            return QStringLiteral("O valor do boleto do %1 não cabe no arquivo. O arquivo de remessa não foi gerado.").arg(QuemDoBoleto(b));
+        if (!b.DATAVENCIMENTO.isValid() || !b.DATAEMISSAO.isValid())
+            return QStringLiteral("O boleto do %1 não tem data de emissão ou de vencimento. O arquivo de remessa não foi gerado.")
+                .arg(QuemDoBoleto(b));
+    }
+    return {};
+}
+
+} // namespace
+
+ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
+                                       const QDateTime& agora, TdtmNFE* nfe)
+{
+    Q_UNUSED(nfe);
+    ResultadoRemessa r;
+    const int banco = bancoNormalizado(ctx.Banco_Selecionado);
+    const std::vector<BoletoRemessa> boletos = BoletosDaRemessa(receber, banco, ctx.Chave_Remessa, remessaNova);
+    if (boletos.empty()) {
+        r.mensagem = QStringLiteral("Não há boletos para enviar remessa");
+        return r;
+    }
+    if (const QString recusa = confereBoletos(banco, boletos); !recusa.isEmpty()) {
+        r.mensagem = recusa;
+        return r;
+    }
+    const QString caminho = ctx.Arquivo_Remessa;
+
+    LinhasRemessa linhas;
+    try {
+        switch (banco) {
+        case Caixa: linhas = GerarCEF_240_pos(ctx, numeroRemessa, boletos, agora); break;
+        default:
+            r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
+            return r;
+        }
+    } catch (const cnab::RegistroInvalido& e) {
+        r.mensagem = QString::fromStdString(e.what());
+        return r;
+    }
+    r.progresso = linhas.progresso;
+    if (!linhas.recusa.isEmpty()) {
+        r.mensagem = linhas.recusa;
+        return r;
+    }
+    // In normal mode a file that already stands is the bank's earlier file: never written over.
+    const bool jaExistia = QFileInfo::exists(vk::os::localPath(caminho));
+    if (const QString falha = GravaArquivoRemessa(caminho, linhas.linhas); !falha.isEmpty()) {
+        r.mensagem = falha;
+        return r;
+    }
+    r.gravado = true;
+    r.quantidade = linhas.quantidade;
+    r.soma = linhas.soma;
+    r.progresso << QString() << QStringLiteral(">>> Exportação concluída! <<<");
+    if (remessaNova) {
+        Contexto modulos;
+        modulos.receber = &receber;
+        QString falha;
+        try {
+            Operacao op(modulos);
+            TdtmReceber& rec = op.receber();
+            vk::db::Query fecha(rec.mainDb,
+                                QStringLiteral("UPDATE EXPORTACAO SET REMESSA_ATIVA = 'F', QTDBOLETOS = :q, VLR_REMESSA = :v "
+                                               "WHERE CHAVECONTACORRENTE = :k AND REMESSA_ATIVA = 'T'"),
+                                P({{"q", r.quantidade}, {"v", r.soma}, {"k", ctx.Chave_Remessa}}));
+            fecha.ExecSQL();
+            if (fecha.RowsAffected() == 0) {
+                falha = QStringLiteral("Esta remessa já foi encerrada em outra estação; o arquivo não foi gravado.");
+            } else {
+                const vk::Gravacao g = op.commit();
+                if (!g) falha = g.motivo().isEmpty() ? QStringLiteral("A remessa não pôde ser encerrada; o arquivo não foi gravado.") : g.motivo();
+            }
+        } catch (const vk::db::DbError&) {
+            falha = QStringLiteral("A remessa não pôde ser encerrada; o arquivo não foi gravado. Tente novamente.");
+        }
+        if (!falha.isEmpty()) {
+            // The file goes with its remittance: without the closing it is taken back.
+            if (!jaExistia) QFile::remove(vk::os::localPath(caminho));
+            r.gravado = false;
+            r.mensagem = falha;
+            return r;
+        }
+    }
+    r.mensagem = QStringLiteral("Exportação de remessa concluida.");
+    return r;
+}
+
+} // namespace vk::boletos

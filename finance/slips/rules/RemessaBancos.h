@@ -1,0 +1,60 @@
+#pragma once
+// The remittance writers of the banks after Banco do Brasil, each a table of records over the
+// frame's formatting (RegistroCnab.h), and the send of their files: the name of the day of
+// writing where the bank names it so, the file written whole, and in normal mode the remittance
+// closed (Sicredi: its sent slips marked, its refused ones moved to a new open remittance) in
+// one operation after the file stands. A file the closing could not follow is taken back, so
+// no file is left without its remittance closed, nor a remittance closed without its file.
+#include "RemessaCnab.h"
+
+class TdtmNFE;
+
+namespace vk::boletos {
+
+// Caixa CNAB 240, SIGCB or SICOB by the wallet's layout.
+LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos,
+                               const QDateTime& agora);
+
+// The send of a bank after Banco do Brasil (ExportaRemessa hands it on). `nfe` gives the CEP
+// table Sicredi checks payers against.
+ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
+                                       const QDateTime& agora, TdtmNFE* nfe);
+
+namespace remessa {
+
+// Shared by the writers.
+QString Documento(const BoletoRemessa& b); // NRO_TIT + "-" + NRO_PAR
+QString Data8(const QDate& d);             // DDMMAAAA
+QString Data6(const QDate& d);             // DDMMAA
+QString Hora6(const QTime& t);             // HHMMSS
+QString Centavos(const vk::Decimal& valor); // whole cents, digits only
+// The interest per day in whole cents: juros (the rate x 100) x valor / divisor, rounded to
+// the cent as the amount is (ArredondaCasas).
+QString JurosDia(const QString& jurosCampo, const vk::Decimal& valor, int divisor = 100);
+// "customer 12 (Ana), title 500-1", naming a slip in a message.
+QString QuemDoBoleto(const BoletoRemessa& b);
+bool NumeroAcimaDeZero(const QString& campo);
+
+// The counters of the CNAB 240 skeleton while one file is written (one batch).
+struct Esqueleto240 {
+    int lote = 0, registrosNoLote = 0, sequencia = 0;
+    QStringList linhas;
+    void headerArquivo(const QString& l) { linhas << l; }
+    void headerLote(const QString& l)
+    {
+        ++registrosNoLote;
+        linhas << l;
+    }
+    // Counts the segment about to be made; answers its sequence in the batch.
+    int proximoSegmento()
+    {
+        ++registrosNoLote;
+        return ++sequencia;
+    }
+    // Counts the batch trailer; answers the records of the batch (itself included).
+    int fechaLote() { return ++registrosNoLote; }
+};
+
+} // namespace remessa
+
+} // namespace vk::boletos
