@@ -34,7 +34,7 @@ QString JurosDia(const QString& jurosCampo, const vk::Decimal& valor, int diviso
 {
     const vk::Decimal taxa((QStringLiteral("0") + jurosCampo).toLongLong());
     // The amount per day in reais, rounded to the cent, then written in cents.
-    const vk::Decimal porDia = ArredondaCasas(2, (taxa * valor).divide(vk::Decimal(divisor) * vk::Decimal(100), 6));
+    const vk::Decimal porDia = ArredondaCasas(2, (taxa * valor).divide(vk::Decimal(divisor) * vk::Decimal(100), 12));
     return Centavos(porDia);
 }
 
@@ -44,6 +44,13 @@ QString QuemDoBoleto(const BoletoRemessa& b)
 }
 
 bool NumeroAcimaDeZero(const QString& campo) { return (QStringLiteral("0") + campo).toLongLong() > 0; }
+
+QString TrailerArquivo240(const QString& banco, int registrosNoLote)
+{
+    using namespace cnab;
+    return MontaRegistro(240, {K(1, 3, banco), K(4, 7, QStringLiteral("9999")), K(8, 8, QStringLiteral("9")), B(9, 17), N(18, 23, 1),
+                               N(24, 29, registrosNoLote + 2), Z(30, 35), Z(36, 41), B(42, 240)});
+}
 
 } // namespace remessa
 
@@ -95,6 +102,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
     try {
         switch (banco) {
         case Caixa: linhas = GerarCEF_240_pos(ctx, numeroRemessa, boletos, agora); break;
+        case Sicoob: linhas = GerarSicoob_240_pos(ctx, numeroRemessa, boletos, agora); break;
         default:
             r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
             return r;

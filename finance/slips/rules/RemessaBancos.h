@@ -15,6 +15,10 @@ namespace vk::boletos {
 LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos,
                                const QDateTime& agora);
 
+// Sicoob CNAB 240, with the slip's discount.
+LinhasRemessa GerarSicoob_240_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos,
+                                  const QDateTime& agora);
+
 // The send of a bank after Banco do Brasil (ExportaRemessa hands it on). `nfe` gives the CEP
 // table Sicredi checks payers against.
 ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
@@ -34,6 +38,9 @@ QString JurosDia(const QString& jurosCampo, const vk::Decimal& valor, int diviso
 // "customer 12 (Ana), title 500-1", naming a slip in a message.
 QString QuemDoBoleto(const BoletoRemessa& b);
 bool NumeroAcimaDeZero(const QString& campo);
+// The CNAB 240 file trailer of one batch. The reconciliation count (30-35), numeric in the
+// banks' layouts, is zeros, as the six characters after it.
+QString TrailerArquivo240(const QString& banco, int registrosNoLote);
 
 // The counters of the CNAB 240 skeleton while one file is written (one batch).
 struct Esqueleto240 {
