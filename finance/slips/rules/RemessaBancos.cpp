@@ -21,6 +21,7 @@ namespace vk::boletos {
 namespace remessa {
 
 QString Documento(const BoletoRemessa& b) { return b.NRO_TIT + QLatin1Char('-') + QString::number(b.NRO_PAR); }
+QString E14(const QString& texto) { return texto.leftJustified(14, QLatin1Char(' '), true); }
 QString Data8(const QDate& d) { return FormataDataPadrao(QStringLiteral("DDMMAAAA"), d); }
 QString Data6(const QDate& d) { return FormataDataPadrao(QStringLiteral("DDMMAA"), d); }
 QString Hora6(const QTime& t) { return PreencheZeros(t.hour(), 2) + PreencheZeros(t.minute(), 2) + PreencheZeros(t.second(), 2); }
@@ -96,13 +97,31 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         r.mensagem = recusa;
         return r;
     }
-    const QString caminho = ctx.Arquivo_Remessa;
+    QString caminho = ctx.Arquivo_Remessa;
+    TfrmConfigBoletos config(receber);
+    // Itaú names the file by the day of writing; the remittance row keeps its first day's name.
+    // Resend mode writes at the stored path.
+    if (banco == Itau && remessaNova) {
+        const QString pasta = config.Busca_Valor_Referencia(QStringLiteral("IT_DAR"));
+        caminho = (pasta.isEmpty() ? pasta : IncluiBarra(pasta)) + QStringLiteral("I") + PreencheZeros(agora.date().month(), 2) +
+                  PreencheZeros(agora.date().day(), 2) + PreencheZeros(numeroRemessa, 3) + QStringLiteral(".txt");
+    }
+    // The e-mails of the payers, for Itaú's drawer record.
+    std::map<int, QString> emails;
+    if (banco == Itau && !ctx.Sacador_Nome.isEmpty())
+        for (const BoletoRemessa& b : boletos)
+            if (!emails.count(b.COD_CLI))
+                emails[b.COD_CLI] = receber.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), P({{"c", b.COD_CLI}}), {},
+                                                          QStringLiteral("EMAIL"))
+                                        .value(QStringLiteral("EMAIL"))
+                                        .toString();
 
     LinhasRemessa linhas;
     try {
         switch (banco) {
         case Caixa: linhas = GerarCEF_240_pos(ctx, numeroRemessa, boletos, agora); break;
         case Sicoob: linhas = GerarSicoob_240_pos(ctx, numeroRemessa, boletos, agora); break;
+        case Itau: linhas = GerarItau_240_pos(ctx, numeroRemessa, boletos, agora, emails); break;
         default:
             r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
             return r;

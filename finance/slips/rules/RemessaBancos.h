@@ -7,6 +7,8 @@
 // no file is left without its remittance closed, nor a remittance closed without its file.
 #include "RemessaCnab.h"
 
+#include <map>
+
 class TdtmNFE;
 
 namespace vk::boletos {
@@ -19,6 +21,11 @@ LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, cons
 LinhasRemessa GerarSicoob_240_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos,
                                   const QDateTime& agora);
 
+// Itaú CNAB 240 or 400 by Cnab_Itau; `emails` the payers' e-mails (by COD_CLI) the 400
+// drawer record carries.
+LinhasRemessa GerarItau_240_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora,
+                                const std::map<int, QString>& emails = {});
+
 // The send of a bank after Banco do Brasil (ExportaRemessa hands it on). `nfe` gives the CEP
 // table Sicredi checks payers against.
 ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
@@ -28,6 +35,7 @@ namespace remessa {
 
 // Shared by the writers.
 QString Documento(const BoletoRemessa& b); // NRO_TIT + "-" + NRO_PAR
+QString E14(const QString& texto);          // left-aligned in 14, blank-filled or cut
 QString Data8(const QDate& d);             // DDMMAAAA
 QString Data6(const QDate& d);             // DDMMAA
 QString Hora6(const QTime& t);             // HHMMSS
