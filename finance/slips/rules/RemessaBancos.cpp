@@ -122,6 +122,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         case Caixa: linhas = GerarCEF_240_pos(ctx, numeroRemessa, boletos, agora); break;
         case Sicoob: linhas = GerarSicoob_240_pos(ctx, numeroRemessa, boletos, agora); break;
         case Itau: linhas = GerarItau_240_pos(ctx, numeroRemessa, boletos, agora, emails); break;
+        case Banrisul: linhas = GerarBanrisul(ctx, numeroRemessa, boletos, agora); break;
         default:
             r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
             return r;
@@ -135,8 +136,15 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         r.mensagem = linhas.recusa;
         return r;
     }
-    // In normal mode a file that already stands is the bank's earlier file: never written over.
     const bool jaExistia = QFileInfo::exists(vk::os::localPath(caminho));
+    // Banrisul's day holds nine names: once they are all taken the file standing at the last one
+    // is an earlier remittance's, never written over.
+    if (banco == Banrisul && remessaNova && jaExistia) {
+        r.mensagem = QStringLiteral("Já existe o arquivo de remessa \"%1\": os nomes de arquivo deste banco para hoje se esgotaram. "
+                                    "O arquivo não foi gravado e a remessa continua aberta; envie-a amanhã.")
+                         .arg(caminho);
+        return r;
+    }
     if (const QString falha = GravaArquivoRemessa(caminho, linhas.linhas); !falha.isEmpty()) {
         r.mensagem = falha;
         return r;

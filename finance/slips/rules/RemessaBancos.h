@@ -26,6 +26,9 @@ LinhasRemessa GerarSicoob_240_pos(const ContextoBanco& ctx, int numeroRemessa, c
 LinhasRemessa GerarItau_240_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora,
                                 const std::map<int, QString>& emails = {});
 
+// Banrisul CNAB 400 or 240 by Cnab_Banrisul.
+LinhasRemessa GerarBanrisul(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora);
+
 // The send of a bank after Banco do Brasil (ExportaRemessa hands it on). `nfe` gives the CEP
 // table Sicredi checks payers against.
 ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
