@@ -80,12 +80,51 @@ QString confereBoletos(int banco, const std::vector<BoletoRemessa>& boletos)
     return {};
 }
 
+// A closing stopped by a rule of its own, with its message.
+struct FalhaFechamento {
+    QString texto;
+};
+
+// Sicredi's closing, inside the operation that closes the remittance: the slips written are
+// marked sent; the refused ones go to a new open remittance of the wallet, with the next number
+// and the day's next name, to be corrected and sent later.
+void marcaEnviadosSicredi(TdtmReceber& rec, const ContextoBanco& ctx, const std::vector<BoletoRemessa>& boletos, const std::set<int>& recusados,
+                          const QDate& hoje)
+{
+    for (const BoletoRemessa& b : boletos) {
+        if (b.NRO_BANCO != Sicredi || recusados.count(b.CHAVEBOLETO)) continue;
+        vk::db::Query marca(rec.mainDb, QStringLiteral("UPDATE BOLETOS SET TIT_EXPORTADO = 'T' WHERE CHAVEBOLETO = :k"), P({{"k", b.CHAVEBOLETO}}));
+        marca.ExecSQL();
+    }
+    if (recusados.empty()) return;
+    TfrmConfigBoletos config(rec);
+    const QString chaveUR = QStringLiteral("SC_UR");
+    const QString guardado = config.Busca_Valor_Referencia_Carteira(ctx.Carteira, chaveUR);
+    bool ok = guardado.size() <= 9;
+    for (const QChar c : guardado) ok = ok && c.unicode() >= '0' && c.unicode() <= '9';
+    if (!ok) throw FalhaFechamento{QStringLiteral("A configuração SC_UR deve ser um número; está \"%1\".").arg(guardado)};
+    const int n = (QStringLiteral("0") + guardado).toInt() + 1;
+    const Veredicto v = config.Grava_Valor_Referencia_Carteira(ctx.Carteira, chaveUR, QString::number(n));
+    if (!v.livre()) throw FalhaFechamento{v.texto};
+    const NomeRemessa nome = NomeArquivoSicredi(ctx.Conta, config.Busca_Valor_Referencia_Carteira(ctx.Carteira, QStringLiteral("SC_DAR")), hoje);
+    const int chave = rec.BuscaGerador(QStringLiteral("GERA_CODIGO_CONTA"));
+    vk::db::Query insere(rec.mainDb,
+                         QStringLiteral("INSERT INTO EXPORTACAO (CHAVECONTACORRENTE, CHAVEBOLETOIN, CHAVEBOLETOOUT, COD_CARTEIRA, DATAEXPORTACAO, "
+                                        "QTDBOLETOS, VLR_REMESSA, NAMEARQDESTINO, PATHARQDESTINO, NRO_BANCO, NRO_REMESSA, REMESSA_ATIVA) "
+                                        "VALUES (:k, 0, 0, :c, :d, 0, 0, :nome, :cam, 748, :n, 'T')"),
+                         P({{"k", chave}, {"c", ctx.Carteira_Num}, {"d", hoje}, {"nome", nome.nome}, {"cam", nome.caminho}, {"n", n}}));
+    insere.ExecSQL();
+    vk::db::Query move(rec.mainDb,
+                       QStringLiteral("UPDATE BOLETOS SET CHAVECONTACORRENTE = :novo WHERE CHAVECONTACORRENTE = :velho AND TIT_EXPORTADO = 'F'"),
+                       P({{"novo", chave}, {"velho", ctx.Chave_Remessa}}));
+    move.ExecSQL();
+}
+
 } // namespace
 
 ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
                                        const QDateTime& agora, TdtmNFE* nfe)
 {
-    Q_UNUSED(nfe);
     ResultadoRemessa r;
     const int banco = bancoNormalizado(ctx.Banco_Selecionado);
     const std::vector<BoletoRemessa> boletos = BoletosDaRemessa(receber, banco, ctx.Chave_Remessa, remessaNova);
@@ -106,6 +145,38 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         caminho = (pasta.isEmpty() ? pasta : IncluiBarra(pasta)) + QStringLiteral("I") + PreencheZeros(agora.date().month(), 2) +
                   PreencheZeros(agora.date().day(), 2) + PreencheZeros(numeroRemessa, 3) + QStringLiteral(".txt");
     }
+    // Sicredi: every payer is checked first; a refused slip stays out of the file and goes to
+    // the fault list. The file takes the sending day's first free name; with the day's nine
+    // names taken the send stops, the earlier files untouched.
+    std::set<int> recusados;
+    QStringList faltas;
+    QString nomeNovo;
+    if (banco == Sicredi) {
+        if (!nfe) {
+            r.mensagem = QStringLiteral("Não foi possível conferir os CEPs dos sacados; o arquivo de remessa não foi gerado.");
+            return r;
+        }
+        for (const BoletoRemessa& b : boletos) {
+            if (b.NRO_BANCO != Sicredi) continue;
+            const QStringList f = FaltasDoPagadorSicredi(*nfe, b);
+            if (f.isEmpty()) continue;
+            recusados.insert(b.CHAVEBOLETO);
+            faltas << f;
+        }
+        if (remessaNova) {
+            bool esgotado = false;
+            const NomeRemessa n =
+                NomeArquivoSicredi(ctx.Conta, config.Busca_Valor_Referencia_Carteira(ctx.Carteira, QStringLiteral("SC_DAR")), agora.date(), &esgotado);
+            if (esgotado) {
+                r.mensagem = QStringLiteral("Já existem os nove arquivos de remessa de hoje deste beneficiário (o último, \"%1\"). "
+                                            "O arquivo não foi gravado e a remessa continua aberta; envie-a amanhã.")
+                                 .arg(n.caminho);
+                return r;
+            }
+            caminho = n.caminho;
+            nomeNovo = n.nome;
+        }
+    }
     // The e-mails of the payers, for Itaú's drawer record.
     std::map<int, QString> emails;
     if (banco == Itau && !ctx.Sacador_Nome.isEmpty())
@@ -123,6 +194,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         case Sicoob: linhas = GerarSicoob_240_pos(ctx, numeroRemessa, boletos, agora); break;
         case Itau: linhas = GerarItau_240_pos(ctx, numeroRemessa, boletos, agora, emails); break;
         case Banrisul: linhas = GerarBanrisul(ctx, numeroRemessa, boletos, agora); break;
+        case Sicredi: linhas = GerarSicredi(ctx, numeroRemessa, boletos, agora, recusados); break;
         default:
             r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
             return r;
@@ -160,17 +232,28 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         try {
             Operacao op(modulos);
             TdtmReceber& rec = op.receber();
+            QString sets = QStringLiteral("REMESSA_ATIVA = 'F', QTDBOLETOS = :q, VLR_REMESSA = :v");
+            QVariantMap params = P({{"q", r.quantidade}, {"v", r.soma}, {"k", ctx.Chave_Remessa}});
+            if (!nomeNovo.isEmpty()) {
+                // Sicredi: the sending day's name and date.
+                sets += QStringLiteral(", DATAEXPORTACAO = :d, NAMEARQDESTINO = :n, PATHARQDESTINO = :c");
+                params.insert(QStringLiteral("d"), agora.date());
+                params.insert(QStringLiteral("n"), nomeNovo);
+                params.insert(QStringLiteral("c"), caminho);
+            }
             vk::db::Query fecha(rec.mainDb,
-                                QStringLiteral("UPDATE EXPORTACAO SET REMESSA_ATIVA = 'F', QTDBOLETOS = :q, VLR_REMESSA = :v "
-                                               "WHERE CHAVECONTACORRENTE = :k AND REMESSA_ATIVA = 'T'"),
-                                P({{"q", r.quantidade}, {"v", r.soma}, {"k", ctx.Chave_Remessa}}));
+                                QStringLiteral("UPDATE EXPORTACAO SET ") + sets + QStringLiteral(" WHERE CHAVECONTACORRENTE = :k AND REMESSA_ATIVA = 'T'"),
+                                params);
             fecha.ExecSQL();
             if (fecha.RowsAffected() == 0) {
                 falha = QStringLiteral("Esta remessa já foi encerrada em outra estação; o arquivo não foi gravado.");
             } else {
+                if (banco == Sicredi) marcaEnviadosSicredi(rec, ctx, boletos, recusados, agora.date());
                 const vk::Gravacao g = op.commit();
                 if (!g) falha = g.motivo().isEmpty() ? QStringLiteral("A remessa não pôde ser encerrada; o arquivo não foi gravado.") : g.motivo();
             }
+        } catch (const FalhaFechamento& f) {
+            falha = f.texto + QStringLiteral(" O arquivo não foi gravado.");
         } catch (const vk::db::DbError&) {
             falha = QStringLiteral("A remessa não pôde ser encerrada; o arquivo não foi gravado. Tente novamente.");
         }
@@ -183,6 +266,14 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         }
     }
     r.mensagem = QStringLiteral("Exportação de remessa concluida.");
+    if (banco == Sicredi) {
+        // Resend mode tells nothing: it rewrote a file the bank already has.
+        if (!remessaNova) r.mensagem.clear();
+        else if (!faltas.isEmpty()) {
+            r.mensagem = QStringLiteral("Exportação de remessa concluida. ( com erros )");
+            r.faltas = faltas;
+        }
+    }
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "RemessaCnab.h"
 
 #include <map>
+#include <set>
 
 class TdtmNFE;
 
@@ -28,6 +29,20 @@ LinhasRemessa GerarItau_240_pos(const ContextoBanco& ctx, int numeroRemessa, con
 
 // Banrisul CNAB 400 or 240 by Cnab_Banrisul.
 LinhasRemessa GerarBanrisul(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora);
+
+// Sicredi CNAB 400 of the slips but the `recusados` (CHAVEBOLETO).
+LinhasRemessa GerarSicredi(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora,
+                           const std::set<int>& recusados = {});
+// Sicredi's month letter: "1" to "9", "O", "N", "D".
+QString LetraDoMesSicredi(const QDate& dia);
+// The day's first free Sicredi name in the folder: beneficiary code in 5 digits, month letter,
+// day, ".CRM"; then ".RM2" to ".RM9". When all nine stand, `esgotado` is set and the last is
+// answered.
+NomeRemessa NomeArquivoSicredi(qint64 conta, const QString& pasta, const QDate& dia, bool* esgotado = nullptr);
+// The fault-list lines of a Sicredi slip whose payer has a bad CPF or CNPJ, a CEP the CEP table
+// does not know, or no address (with the three-blank line that ends its entry); empty when the
+// payer is good.
+QStringList FaltasDoPagadorSicredi(TdtmNFE& nfe, const BoletoRemessa& b);
 
 // The send of a bank after Banco do Brasil (ExportaRemessa hands it on). `nfe` gives the CEP
 // table Sicredi checks payers against.

@@ -239,7 +239,8 @@ QString AbreRemessaDoBanco(TdtmReceber& receber, TfrmConfigBoletos& config, Cont
                 return QStringLiteral("A configuração %1 deve ser um número; está \"%2\".").arg(chaveUR, guardado);
             const int ultimo = (QStringLiteral("0") + guardado).toInt();
             const int n = ultimo + 1;
-            const NomeRemessa nome = NomeArquivoRemessa(banco, le(chavePasta), hoje, n, ultimo);
+            const NomeRemessa nome = banco == Sicredi ? NomeArquivoSicredi(ctx.Conta, le(chavePasta), hoje)
+                                                      : NomeArquivoRemessa(banco, le(chavePasta), hoje, n, ultimo);
             const Veredicto v = grava(chaveUR, QString::number(n));
             if (!v.livre()) return v.texto;
             const int chave = rec.BuscaGerador(QStringLiteral("GERA_CODIGO_CONTA"));
