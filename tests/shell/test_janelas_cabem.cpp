@@ -160,6 +160,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -2175,6 +2176,60 @@ TEST_F(JanelasCabem, TheSlipIssueWindowOnBothTabs)
     imp.show();
     confere(imp, QStringLiteral("frmBoletosImprimir"), Lugar::Propria);
     EXPECT_EQ(imp.gridBoletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
+}
+
+// The slip issue window after a Sicredi send with a refused payer: the fault list, and the window
+// on the wallet's new remittance with the list in "Detalhes do Processo".
+TEST_F(JanelasCabem, TheSlipIssueWindowsFaultListAfterASicrediSend)
+{
+    receber->dtmConectBanco(true);
+    nfe->dtmConectBanco(true);
+    QTemporaryDir pasta;
+    {
+        TfrmConfigBoletos config(*receber);
+        for (const auto& [k, v] : {std::pair{"SC_ATIVO", "SIM"}, std::pair{"SC_CC", "4021"}, std::pair{"SC_CNPJ", "12345678000195"},
+                                   std::pair{"SC_TIPOCLIENTE", "J"}, std::pair{"SC_PA", "NAO"}, std::pair{"SC_NEGATIVA", "NAO"},
+                                   std::pair{"SC_JA", "0"}, std::pair{"SC_MA", "0"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia_Carteira(QStringLiteral("1"), QLatin1String(k), QLatin1String(v)).livre());
+        ASSERT_TRUE(config.Grava_Valor_Referencia_Carteira(QStringLiteral("1"), QStringLiteral("SC_DAR"), pasta.path()).livre());
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        vk::db::Query cep(nfe->mainDb, QStringLiteral("INSERT INTO CEP (CEP_10, CEP_6, UF_CID, NOM_CID) VALUES ('90.010-150', '90.010', 'RS', 'PORTO ALEGRE')"), {});
+        cep.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    }
+    TfrmBoletosEmitir_v2 f(contexto());
+    ASSERT_TRUE(f.escolheBanco(748, QStringLiteral("1")));
+    int chave = 1;
+    for (const auto& [nome, doc] : {std::pair{"MARIA APARECIDA DOS SANTOS OLIVEIRA", "123.456.789-09"},
+                                    std::pair{"JOAO CARLOS PEREIRA DA SILVA", "111.111.111-12"}}) {
+        receber->INSERTFILE(QStringLiteral("BOLETOS"),
+                            {QStringLiteral("CHAVEBOLETO"), QString::number(chave), QStringLiteral("COD_CLI"), QString::number(40 + chave),
+                             QStringLiteral("NRO_BANCO"), QStringLiteral("748"), QStringLiteral("CHAVECONTACORRENTE"),
+                             QString::number(f.banco.Chave_Remessa), QStringLiteral("TIT_EXPORTADO"), QStringLiteral("F"),
+                             QStringLiteral("NOMESACADO"), QLatin1String(nome), QStringLiteral("CNPJCPFSACADO"), QLatin1String(doc),
+                             QStringLiteral("CEPSACADO"), QStringLiteral("90010-150"), QStringLiteral("ENDERECOSACADO"),
+                             QStringLiteral("RUA DOS ANDRADAS 1234"), QStringLiteral("VALORBOLETO"), QStringLiteral("1234.56"),
+                             QStringLiteral("NRO_TIT"), QStringLiteral("V12%1").arg(chave), QStringLiteral("NRO_PAR"), QStringLiteral("1"),
+                             QStringLiteral("NOSSONUMERO"), QStringLiteral("26200001%1").arg(chave), QStringLiteral("DATAEMISSAO"),
+                             QStringLiteral("12/01/2026"), QStringLiteral("DATAVENCIMENTO"), QStringLiteral("01/15/2027"),
+                             QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("F")});
+        ++chave;
+    }
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    f.show();
+    f.Ativa_painel_de_acesso(3, false);
+    dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("( com erros )")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("42 / JOAO CARLOS PEREIRA DA SILVA = CPF Invalido - 111.111.111-12"))
+        .inspect([&](QDialog& d) { confere(d, QStringLiteral("frmBoletosEmitir_v2_faltas_sicredi"), Lugar::Propria); })
+        .click(QStringLiteral("Fechar"));
+    f.btnGerarRemessaClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    f.pgMemos->setCurrentIndex(0);
+    confere(f, QStringLiteral("frmBoletosEmitir_v2_faltas_remessa"), Lugar::Propria);
+    EXPECT_EQ(f.lblRemessa->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.lblValor->text(), QStringLiteral("R$ 1.234,56 ( em 1 boletos )"));
+    EXPECT_TRUE(f.mmoDetalhes->toPlainText().contains(QStringLiteral("CPF Invalido")));
 }
 
 // One slip page per bank in the preview: the bank's name, code and check digit, 1.234,56 and
