@@ -247,7 +247,7 @@ TEST_F(RemessaSicrediTest, WhenTheDaysNineNamesAreTakenTheSendStopsAndTheRemitta
             .nn = QStringLiteral("262000017"), .valor = 250.0_dec, .titulo = QStringLiteral("1")});
     const ResultadoRemessa r = envia(ctx, numero);
     EXPECT_FALSE(r.gravado);
-    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("nove arquivos"))) << r.mensagem.toStdString();
+    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("todos os arquivos"))) << r.mensagem.toStdString();
     QFile f(caminho(QStringLiteral("04021D15.RM9")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));

@@ -57,6 +57,16 @@ QString TrailerArquivo240(const QString& banco, int registrosNoLote)
 
 using namespace remessa;
 
+bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, const QDate& hoje, int ultimo, NomeRemessa& nome)
+{
+    switch (bancoNormalizado(banco)) {
+    case Sicredi: nome = NomeArquivoSicredi(ctx.Conta, pasta, hoje); return true;
+    case Bradesco:
+    case Cressol: nome = NomeArquivoBradesco(pasta, hoje); return true;
+    default: Q_UNUSED(ultimo); return false;
+    }
+}
+
 namespace {
 
 QVariantMap P(std::initializer_list<std::pair<const char*, QVariant>> valores)
@@ -163,19 +173,22 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
             recusados.insert(b.CHAVEBOLETO);
             faltas << f;
         }
-        if (remessaNova) {
-            bool esgotado = false;
-            const NomeRemessa n =
-                NomeArquivoSicredi(ctx.Conta, config.Busca_Valor_Referencia_Carteira(ctx.Carteira, QStringLiteral("SC_DAR")), agora.date(), &esgotado);
-            if (esgotado) {
-                r.mensagem = QStringLiteral("Já existem os nove arquivos de remessa de hoje deste beneficiário (o último, \"%1\"). "
-                                            "O arquivo não foi gravado e a remessa continua aberta; envie-a amanhã.")
-                                 .arg(n.caminho);
-                return r;
-            }
-            caminho = n.caminho;
-            nomeNovo = n.nome;
+    }
+    // Sicredi, Bradesco and Cressol name the file on the day it is sent: the day's first free name;
+    // with the day's names all taken the send stops, the earlier files untouched.
+    if (remessaNova && (banco == Sicredi || banco == Bradesco || banco == Cressol)) {
+        bool esgotado = false;
+        const QString pasta = config.Busca_Valor_Referencia_Carteira(ctx.Carteira, ChavePastaRemessa(banco));
+        const NomeRemessa n = banco == Sicredi ? NomeArquivoSicredi(ctx.Conta, pasta, agora.date(), &esgotado)
+                                               : NomeArquivoBradesco(pasta, agora.date(), &esgotado);
+        if (esgotado) {
+            r.mensagem = QStringLiteral("Já existem todos os arquivos de remessa de hoje deste banco (o último, \"%1\"). "
+                                        "O arquivo não foi gravado e a remessa continua aberta; envie-a amanhã.")
+                             .arg(n.caminho);
+            return r;
         }
+        caminho = n.caminho;
+        nomeNovo = n.nome;
     }
     // The e-mails of the payers, for Itaú's drawer record.
     std::map<int, QString> emails;
@@ -195,6 +208,8 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         case Itau: linhas = GerarItau_240_pos(ctx, numeroRemessa, boletos, agora, emails); break;
         case Banrisul: linhas = GerarBanrisul(ctx, numeroRemessa, boletos, agora); break;
         case Sicredi: linhas = GerarSicredi(ctx, numeroRemessa, boletos, agora, recusados); break;
+        case Bradesco:
+        case Cressol: linhas = GerarBradesco_400_pos(ctx, numeroRemessa, boletos, agora); break;
         default:
             r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
             return r;
@@ -235,7 +250,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
             QString sets = QStringLiteral("REMESSA_ATIVA = 'F', QTDBOLETOS = :q, VLR_REMESSA = :v");
             QVariantMap params = P({{"q", r.quantidade}, {"v", r.soma}, {"k", ctx.Chave_Remessa}});
             if (!nomeNovo.isEmpty()) {
-                // Sicredi: the sending day's name and date.
+                // The sending day's name and date (Sicredi, Bradesco, Cressol).
                 sets += QStringLiteral(", DATAEXPORTACAO = :d, NAMEARQDESTINO = :n, PATHARQDESTINO = :c");
                 params.insert(QStringLiteral("d"), agora.date());
                 params.insert(QStringLiteral("n"), nomeNovo);

@@ -44,6 +44,16 @@ NomeRemessa NomeArquivoSicredi(qint64 conta, const QString& pasta, const QDate& 
 // payer is good.
 QStringList FaltasDoPagadorSicredi(TdtmNFE& nfe, const BoletoRemessa& b);
 
+// Bradesco CNAB 400, or a Cressol wallet's (own header or Bradesco's, Cressol's detail).
+LinhasRemessa GerarBradesco_400_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos,
+                                    const QDateTime& agora);
+// The day's first free Bradesco or Cressol name: "CB", day, month, 01 to 99, ".REM".
+NomeRemessa NomeArquivoBradesco(const QString& pasta, const QDate& dia, bool* esgotado = nullptr);
+
+// The name a new remittance of the bank gets when it is opened, where the bank names its files
+// by rules of its own (Sicredi, Bradesco, Cressol, HSBC, Santander); false for the others.
+bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, const QDate& hoje, int ultimo, NomeRemessa& nome);
+
 // The send of a bank after Banco do Brasil (ExportaRemessa hands it on). `nfe` gives the CEP
 // table Sicredi checks payers against.
 ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,

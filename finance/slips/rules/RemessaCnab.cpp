@@ -239,8 +239,8 @@ QString AbreRemessaDoBanco(TdtmReceber& receber, TfrmConfigBoletos& config, Cont
                 return QStringLiteral("A configuração %1 deve ser um número; está \"%2\".").arg(chaveUR, guardado);
             const int ultimo = (QStringLiteral("0") + guardado).toInt();
             const int n = ultimo + 1;
-            const NomeRemessa nome = banco == Sicredi ? NomeArquivoSicredi(ctx.Conta, le(chavePasta), hoje)
-                                                      : NomeArquivoRemessa(banco, le(chavePasta), hoje, n, ultimo);
+            NomeRemessa nome;
+            if (!NomeNaAbertura(banco, ctx, le(chavePasta), hoje, ultimo, nome)) nome = NomeArquivoRemessa(banco, le(chavePasta), hoje, n, ultimo);
             const Veredicto v = grava(chaveUR, QString::number(n));
             if (!v.livre()) return v.texto;
             const int chave = rec.BuscaGerador(QStringLiteral("GERA_CODIGO_CONTA"));
@@ -290,6 +290,8 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
         b.NOSSONUMERO = s("NOSSONUMERO");
         b.VALORBOLETO = vk::decimalOf(l.value(QStringLiteral("VALORBOLETO"))).value_or(vk::Decimal());
         b.VALORDESCONTO = vk::decimalOf(l.value(QStringLiteral("VALORDESCONTO"))).value_or(vk::Decimal());
+        b.PERCENTUALJUROS = vk::decimalOf(l.value(QStringLiteral("PERCENTUALJUROS"))).value_or(vk::Decimal());
+        b.PERCENTUALMULTA = vk::decimalOf(l.value(QStringLiteral("PERCENTUALMULTA"))).value_or(vk::Decimal());
         b.DATAVENCIMENTO = l.value(QStringLiteral("DATAVENCIMENTO")).toDate();
         b.DATAEMISSAO = l.value(QStringLiteral("DATAEMISSAO")).toDate();
         b.NOMESACADO = s("NOMESACADO");
@@ -452,11 +454,13 @@ QString GravaArquivoRemessa(const QString& caminho, const QStringList& linhas)
     QByteArray dados;
     const int largura = linhas.isEmpty() || linhas.first().size() != 400 ? 240 : 400; // CNAB 240 or 400
     for (const QString& l : linhas) {
-        // Every field went through PreparaString or is digits: plain ASCII, the same bytes in the
-        // Windows code page. A line of another width would shift every field after it.
+        // Every field went through PreparaString or is digits, but for a bank's own constant
+        // ("COBRANÇA"): single bytes of the Windows code page, the same as Latin-1 outside
+        // 0x80-0x9F. A line of another width would shift every field after it.
         if (l.size() != largura) return QStringLiteral("Registro de remessa com tamanho inválido; o arquivo não foi gerado.");
         for (const QChar ch : l)
-            if (ch.unicode() > 126) return QStringLiteral("Registro de remessa com caractere inválido; o arquivo não foi gerado.");
+            if (ch.unicode() > 255 || (ch.unicode() > 126 && ch.unicode() < 160))
+                return QStringLiteral("Registro de remessa com caractere inválido; o arquivo não foi gerado.");
         dados += l.toLatin1();
         dados += "\r\n";
     }
