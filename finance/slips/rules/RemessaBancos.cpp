@@ -63,6 +63,7 @@ bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, c
     case Sicredi: nome = NomeArquivoSicredi(ctx.Conta, pasta, hoje); return true;
     case Bradesco:
     case Cressol: nome = NomeArquivoBradesco(pasta, hoje); return true;
+    case HSBC: nome = NomeArquivoHSBC(pasta, hoje); return true;
     default: Q_UNUSED(ultimo); return false;
     }
 }
@@ -174,12 +175,13 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
             faltas << f;
         }
     }
-    // Sicredi, Bradesco and Cressol name the file on the day it is sent: the day's first free name;
+    // Sicredi, Bradesco, Cressol and HSBC name the file on the day it is sent: the day's first free name;
     // with the day's names all taken the send stops, the earlier files untouched.
-    if (remessaNova && (banco == Sicredi || banco == Bradesco || banco == Cressol)) {
+    if (remessaNova && (banco == Sicredi || banco == Bradesco || banco == Cressol || banco == HSBC)) {
         bool esgotado = false;
         const QString pasta = config.Busca_Valor_Referencia_Carteira(ctx.Carteira, ChavePastaRemessa(banco));
         const NomeRemessa n = banco == Sicredi ? NomeArquivoSicredi(ctx.Conta, pasta, agora.date(), &esgotado)
+                              : banco == HSBC  ? NomeArquivoHSBC(pasta, agora.date(), &esgotado)
                                                : NomeArquivoBradesco(pasta, agora.date(), &esgotado);
         if (esgotado) {
             r.mensagem = QStringLiteral("Já existem todos os arquivos de remessa de hoje deste banco (o último, \"%1\"). "
@@ -210,6 +212,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         case Sicredi: linhas = GerarSicredi(ctx, numeroRemessa, boletos, agora, recusados); break;
         case Bradesco:
         case Cressol: linhas = GerarBradesco_400_pos(ctx, numeroRemessa, boletos, agora); break;
+        case HSBC: linhas = GerarHSBC_400_pos(ctx, boletos, agora); break;
         default:
             r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
             return r;
@@ -250,7 +253,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
             QString sets = QStringLiteral("REMESSA_ATIVA = 'F', QTDBOLETOS = :q, VLR_REMESSA = :v");
             QVariantMap params = P({{"q", r.quantidade}, {"v", r.soma}, {"k", ctx.Chave_Remessa}});
             if (!nomeNovo.isEmpty()) {
-                // The sending day's name and date (Sicredi, Bradesco, Cressol).
+                // The sending day's name and date (Sicredi, Bradesco, Cressol, HSBC).
                 sets += QStringLiteral(", DATAEXPORTACAO = :d, NAMEARQDESTINO = :n, PATHARQDESTINO = :c");
                 params.insert(QStringLiteral("d"), agora.date());
                 params.insert(QStringLiteral("n"), nomeNovo);

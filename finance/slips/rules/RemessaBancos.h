@@ -50,6 +50,11 @@ LinhasRemessa GerarBradesco_400_pos(const ContextoBanco& ctx, int numeroRemessa,
 // The day's first free Bradesco or Cressol name: "CB", day, month, 01 to 99, ".REM".
 NomeRemessa NomeArquivoBradesco(const QString& pasta, const QDate& dia, bool* esgotado = nullptr);
 
+// HSBC CNAB 400.
+LinhasRemessa GerarHSBC_400_pos(const ContextoBanco& ctx, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora);
+// The day's first free HSBC name: "scd", day, month, a letter ("a" to "z" without "w"), ".seq".
+NomeRemessa NomeArquivoHSBC(const QString& pasta, const QDate& dia, bool* esgotado = nullptr);
+
 // The name a new remittance of the bank gets when it is opened, where the bank names its files
 // by rules of its own (Sicredi, Bradesco, Cressol, HSBC, Santander); false for the others.
 bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, const QDate& hoje, int ultimo, NomeRemessa& nome);
