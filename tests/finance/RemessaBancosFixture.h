@@ -119,7 +119,11 @@ inline QStringList linhasDoArquivo(const QString& caminho, int tamanho)
         EXPECT_TRUE(p.endsWith('\r'));
         p.chop(1);
         EXPECT_EQ(p.size(), tamanho);
-        for (const char ch : p) EXPECT_TRUE(ch >= 32 && ch < 127);
+        // Printable single bytes of the Windows code page (a bank's "COBRANÇA" included).
+        for (const char c : p) {
+            const auto ch = static_cast<unsigned char>(c);
+            EXPECT_TRUE((ch >= 32 && ch < 127) || ch >= 160);
+        }
         l << QString::fromLatin1(p);
     }
     return l;

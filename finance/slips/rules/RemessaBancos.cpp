@@ -64,7 +64,13 @@ bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, c
     case Bradesco:
     case Cressol: nome = NomeArquivoBradesco(pasta, hoje); return true;
     case HSBC: nome = NomeArquivoHSBC(pasta, hoje); return true;
-    default: Q_UNUSED(ultimo); return false;
+    case Santander:
+        // Santander keeps this name: "Sant", month, day, the wallet's last number before this one.
+        nome.nome = QStringLiteral("Sant") + PreencheZeros(hoje.month(), 2) + PreencheZeros(hoje.day(), 2) + QLatin1Char('_') +
+                    PreencheZeros(ultimo, 4) + QStringLiteral(".txt");
+        nome.caminho = (pasta.isEmpty() ? pasta : IncluiBarra(pasta)) + nome.nome;
+        return true;
+    default: return false;
     }
 }
 
@@ -213,6 +219,10 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
         case Bradesco:
         case Cressol: linhas = GerarBradesco_400_pos(ctx, numeroRemessa, boletos, agora); break;
         case HSBC: linhas = GerarHSBC_400_pos(ctx, boletos, agora); break;
+        case Santander:
+            linhas = GerarSantander_400_pos(ctx, numeroRemessa, boletos, agora,
+                                            config.Busca_Valor_Referencia_Carteira(ctx.Carteira, QStringLiteral("SANT_COD_TRA240")));
+            break;
         default:
             r.mensagem = QStringLiteral("A remessa deste banco ainda não é gerada por este programa.");
             return r;

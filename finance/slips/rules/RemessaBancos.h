@@ -55,6 +55,11 @@ LinhasRemessa GerarHSBC_400_pos(const ContextoBanco& ctx, const std::vector<Bole
 // The day's first free HSBC name: "scd", day, month, a letter ("a" to "z" without "w"), ".seq".
 NomeRemessa NomeArquivoHSBC(const QString& pasta, const QDate& dia, bool* esgotado = nullptr);
 
+// Santander CNAB 400, or 240 by Cnab_Santander; `transmissao240` the 15-character code of the
+// 240 headers (setting SANT_COD_TRA240; empty: the first 15 of SANT_COD_TRA).
+LinhasRemessa GerarSantander_400_pos(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora,
+                                     const QString& transmissao240 = {});
+
 // The name a new remittance of the bank gets when it is opened, where the bank names its files
 // by rules of its own (Sicredi, Bradesco, Cressol, HSBC, Santander); false for the others.
 bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, const QDate& hoje, int ultimo, NomeRemessa& nome);
