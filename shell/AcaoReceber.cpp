@@ -15,6 +15,7 @@
 #include <finance/receivables/windows/frmReceber_Estorno_Recebimento.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
+#include <finance/slips/frmBoletosEliminar_v2.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
@@ -102,6 +103,18 @@ void AcaoImpressaoBoletos()
     ModulosReceber m(false);
     if (!m.ok) return;
     TfrmBoletosImprimir form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoExclusaoBoletos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    // The resend of a Sicredi remittance checks the payers' CEPs in the fiscal database.
+    std::unique_ptr<TdtmNFE> nfe;
+    if (!dtmNFE) nfe = std::make_unique<TdtmNFE>(*frmPathIB);
+    dtmNFE->dtmConectBanco(true);
+    TfrmBoletosEliminar_v2 form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

@@ -259,6 +259,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("RETORNODECHEQUES1"), [] { AcaoCheques(QStringLiteral("RETORNA_CHQ")); }},
                                       {QStringLiteral("EMISSODEBOLETOS1"), &AcaoEmissaoBoletos},
                                       {QStringLiteral("IMPRESSODEBOLETOS1"), &AcaoImpressaoBoletos},
+                                      {QStringLiteral("EXCLUSODEBOLETOS1"), &AcaoExclusaoBoletos},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},

@@ -173,6 +173,7 @@
 #include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
+#include <finance/slips/frmBoletosEliminar_v2.h>
 #include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
@@ -2230,6 +2231,41 @@ TEST_F(JanelasCabem, TheSlipIssueWindowsFaultListAfterASicrediSend)
     EXPECT_EQ(f.lblRemessa->text(), QStringLiteral("2"));
     EXPECT_EQ(f.lblValor->text(), QStringLiteral("R$ 1.234,56 ( em 1 boletos )"));
     EXPECT_TRUE(f.mmoDetalhes->toPlainText().contains(QStringLiteral("CPF Invalido")));
+}
+
+// "Exclusão de boletos" from its menu item: a closed remittance of 1.234,56 with its slip.
+TEST_F(JanelasCabem, TheSlipDeletionWindowFromItsMenuItem)
+{
+    receber->dtmConectBanco(true);
+    QTemporaryDir pasta;
+    receber->INSERTFILE(QStringLiteral("EXPORTACAO"),
+                        {QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("7"), QStringLiteral("CHAVEBOLETOIN"), QStringLiteral("0"),
+                         QStringLiteral("CHAVEBOLETOOUT"), QStringLiteral("0"), QStringLiteral("COD_CARTEIRA"), QStringLiteral("0"),
+                         QStringLiteral("DATAEXPORTACAO"), QStringLiteral("12/15/2026"), QStringLiteral("QTDBOLETOS"), QStringLiteral("1"),
+                         QStringLiteral("VLR_REMESSA"), QStringLiteral("1234.56"), QStringLiteral("NAMEARQDESTINO"),
+                         QStringLiteral("COB15122026_1.CRM"), QStringLiteral("PATHARQDESTINO"),
+                         pasta.path() + QStringLiteral("\\COB15122026_1.CRM"), QStringLiteral("NRO_BANCO"), QStringLiteral("1"),
+                         QStringLiteral("NRO_REMESSA"), QStringLiteral("1"), QStringLiteral("REMESSA_ATIVA"), QStringLiteral("F")});
+    receber->INSERTFILE(QStringLiteral("BOLETOS"),
+                        {QStringLiteral("CHAVEBOLETO"), QStringLiteral("1"), QStringLiteral("NRO_BANCO"), QStringLiteral("1"),
+                         QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("7"), QStringLiteral("TIT_EXPORTADO"), QStringLiteral("F"),
+                         QStringLiteral("NOMESACADO"), QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA"), QStringLiteral("VALORBOLETO"),
+                         QStringLiteral("1234.56"), QStringLiteral("NRO_TIT"), QStringLiteral("V123"), QStringLiteral("NRO_PAR"),
+                         QStringLiteral("1"), QStringLiteral("NOSSONUMERO"), QStringLiteral("12345670000000001"), QStringLiteral("LINHADIGITAVEL"),
+                         QStringLiteral("00190.00009 01234.567004 00000.001172 1 10000000123456"), QStringLiteral("DATAEMISSAO"),
+                         QStringLiteral("12/01/2026"), QStringLiteral("DATAVENCIMENTO"), QStringLiteral("01/15/2027"),
+                         QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("T")});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    abrePrincipal();
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmBoletosEliminar_v2*>(&d);
+        ASSERT_NE(f, nullptr);
+        confere(d, QStringLiteral("frmBoletosEliminar_v2"), Lugar::SobrePrincipal, principal.get());
+        EXPECT_EQ(f->gridRemessa->item(0, 6)->text(), QStringLiteral("1.234,56"));
+        EXPECT_EQ(f->gridboletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
+    }).accept();
+    principal->executaItem(QStringLiteral("Exclusodeboletos1"));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // One slip page per bank in the preview: the bank's name, code and check digit, 1.234,56 and
