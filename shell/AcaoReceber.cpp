@@ -16,6 +16,7 @@
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
 #include <finance/slips/frmBoletosEliminar_v2.h>
+#include <finance/slips/frmConfigBoletos.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
@@ -115,6 +116,15 @@ void AcaoExclusaoBoletos()
     if (!dtmNFE) nfe = std::make_unique<TdtmNFE>(*frmPathIB);
     dtmNFE->dtmConectBanco(true);
     TfrmBoletosEliminar_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoConfigBoletos()
+{
+    // The money accounts of the cash book fill the "Conta bancária" lists.
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmConfigBoletosJanela form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

@@ -16,6 +16,7 @@ void AcaoEmissaoBoletos();
 // Shows the slip printing window ("Impressão de boletos").
 void AcaoImpressaoBoletos();
 void AcaoExclusaoBoletos();
+void AcaoConfigBoletos();
 // Sets the customer windows' door to the account history; taken back at close-down.
 // "Lançar créditos de clientes", "Bloqueio de clientes" (also the customer register's quick
 // menu and the monthly offer) and "Cartas de cobrança".

@@ -260,6 +260,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("EMISSODEBOLETOS1"), &AcaoEmissaoBoletos},
                                       {QStringLiteral("IMPRESSODEBOLETOS1"), &AcaoImpressaoBoletos},
                                       {QStringLiteral("EXCLUSODEBOLETOS1"), &AcaoExclusaoBoletos},
+                                      {QStringLiteral("CONFIGURAODEBOLETOSBANCRIOS1"), &AcaoConfigBoletos},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("EFETUARPAGAMENTOS1"), [] { AcaoPagarContas(false); }},

@@ -174,6 +174,7 @@
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
 #include <finance/slips/frmBoletosEliminar_v2.h>
+#include <finance/slips/frmConfigBoletos.h>
 #include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
@@ -2265,6 +2266,26 @@ TEST_F(JanelasCabem, TheSlipDeletionWindowFromItsMenuItem)
         EXPECT_EQ(f->gridboletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
     }).accept();
     principal->executaItem(QStringLiteral("Exclusodeboletos1"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// "Configuração de boletos bancários" from its menu item: every page, the wallet pages with their
+// panel loaded.
+TEST_F(JanelasCabem, TheBankSettingsWindowOnEveryPage)
+{
+    receber->dtmConectBanco(true);
+    abrePrincipal();
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmConfigBoletosJanela*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->btnEditarClick();
+        for (int i = 0; i < f->page->count(); ++i) {
+            f->page->setCurrentIndex(i);
+            if (f->carteiras.contains(i)) f->carregaCarteira(i);
+            confere(d, QStringLiteral("frmConfigBoletos_%1").arg(i, 2, 10, QLatin1Char('0')), Lugar::SobrePrincipal, principal.get());
+        }
+    }).accept();
+    principal->executaItem(QStringLiteral("Configuraodeboletosbancrios1"));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
