@@ -152,6 +152,7 @@ std::vector<Pagina> paginas()
         Pagina p{QStringLiteral("Banco do Brasil ( 001 )"), QStringLiteral("BB_")};
         std::vector<Campo> c = comuns(QStringLiteral("BB_"), false, 0);
         for (Campo& x : c)
+            // Banco do Brasil's interest is typed, kept and sent per month, as typed.
             if (x.chave == QLatin1String("BB_JA")) x.legenda = QStringLiteral("% Juro ao mês de atraso");
         Campo carteira = codigo(QStringLiteral("BB_NCARTEIRA"), QStringLiteral("Nº da carteira ( *17 )"));
         carteira.padrao = QStringLiteral("17");
@@ -272,19 +273,6 @@ std::vector<Pagina> paginas()
     }
     // Santander's acceptance is always "NAO": its group is disabled.
     return v;
-}
-
-// Banco do Brasil's interest is typed per month and kept per day (the month over 30, to the
-// cent), as its remittance and slips read it.
-QString jurosDiaBB(const QString& mes)
-{
-    const auto v = vk::Decimal::fromString(QStringLiteral("0") + mes);
-    return v ? ArredondaCasas(2, v->divide(vk::Decimal(30), 8)).toString() : mes;
-}
-QString jurosMesBB(const QString& dia)
-{
-    const auto v = vk::Decimal::fromString(QStringLiteral("0") + dia);
-    return v ? ArredondaCasas(2, *v * vk::Decimal(30)).toString() : dia;
 }
 
 int digitosDe(const QString& t)
@@ -572,7 +560,7 @@ void TfrmConfigBoletosJanela::leCampos(const Pagina& p, const QString& carteira)
             cb->setCurrentIndex(i < 0 ? 0 : i);
             break;
         }
-        default: qobject_cast<QLineEdit*>(w)->setText(c.chave == QLatin1String("BB_JA") ? jurosMesBB(v) : v); break;
+        default: qobject_cast<QLineEdit*>(w)->setText(v); break;
         }
     }
 }
@@ -637,7 +625,7 @@ void TfrmConfigBoletosJanela::gravaCampos(const Pagina& p, const QString& cartei
         case TipoCampo::Numero: {
             QString t = qobject_cast<QLineEdit*>(w)->text().trimmed();
             t.replace(QLatin1Char(','), QLatin1Char('.'));
-            grava(c.chave, c.chave == QLatin1String("BB_JA") ? jurosDiaBB(t) : t);
+            grava(c.chave, t);
             break;
         }
         default: grava(c.chave, qobject_cast<QLineEdit*>(w)->text()); break;

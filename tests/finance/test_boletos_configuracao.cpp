@@ -127,20 +127,20 @@ TEST_F(ConfigBoletosJanelaTest, BankLevelSaveBancoDoBrasilRateAndSantandersAccep
         TfrmConfigBoletosJanela f(contexto());
         f.btnEditarClick();
         f.marca(QStringLiteral("BB_ATIVO"))->setChecked(true);
-        // Typed per month, kept per day: 2.00 / 30 to the cent.
+        // Typed, kept and sent per month: 2.00 stays 2.00 (never 2.10 through a daily rate).
         f.edit(QStringLiteral("BB_JA"))->setText(QStringLiteral("2.00"));
         f.LinhaM1->setText(QStringLiteral("Obrigado pela preferência"));
         f.btnConfirmarClick();
         EXPECT_FALSE(f.page->isEnabled());
     }
-    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_JA")), QStringLiteral("0.07"));
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_JA")), QStringLiteral("2.00"));
     EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_ATIVO")), QStringLiteral("SIM"));
     EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BAN_CNAB")), QStringLiteral("400"));
     EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("IT_CNAB")), QStringLiteral("240"));
     EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("LINHAM1")), QStringLiteral("Obrigado pela preferência"));
     {
         TfrmConfigBoletosJanela f(contexto());
-        EXPECT_EQ(f.edit(QStringLiteral("BB_JA"))->text(), QStringLiteral("2.10"));
+        EXPECT_EQ(f.edit(QStringLiteral("BB_JA"))->text(), QStringLiteral("2.00"));
         EXPECT_TRUE(f.marca(QStringLiteral("BB_ATIVO"))->isChecked());
         // Santander: whatever the acceptance shows, "NAO" is stored.
         f.btnEditarClick();

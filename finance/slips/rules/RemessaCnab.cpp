@@ -416,7 +416,7 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
                  (dist == QLatin1String("2") ? PreparaString(b.NOSSONUMERO.trimmed(), 20) : Replicate(QStringLiteral("0"), 20)) +
                  tipoCarteira + QStringLiteral("1") + QStringLiteral("1") + dist + dist + PreparaString(documento, 15) +
                  data8(b.DATAVENCIMENTO) + StrZeroCentavos(15, b.VALORBOLETO) + QStringLiteral("000000") + QStringLiteral("02") +
-                 aceite + data8(b.DATAEMISSAO) + QStringLiteral("2") + Replicate(QStringLiteral("0"), 8) + StrZero(15, juros * 30) +
+                 aceite + data8(b.DATAEMISSAO) + QStringLiteral("2") + Replicate(QStringLiteral("0"), 8) + StrZero(15, juros) +
                  QStringLiteral("0") + Replicate(QStringLiteral("0"), 8) + Replicate(QStringLiteral("0"), 15) +
                  Replicate(QStringLiteral("0"), 15) + Replicate(QStringLiteral("0"), 15) + PreparaString(documento, 25) +
                  PreparaString(ctx.Protesto_Codigo, 1) + digitosZero(ctx.Protesto_Dias, 2) + QStringLiteral("0") + QStringLiteral("000") +
