@@ -356,6 +356,25 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     // Step 598: a service order's label rows carry the workstation that wrote them, so its job
     // replaces only its own rows of the shared label lines.
     p.push_back(coluna(598, "ALTER TABLE ETIQUETAMRG ADD ESTACAO_OS VARCHAR(60)"));
+    // Step 603: Banco do Brasil's interest is kept as typed, per month. The settings window kept
+    // the month over 30 to the cent; that value times 30 is the month again. A value that is no
+    // number stays as it is (the bank choice names it).
+    p.push_back({603, [this](int) {
+        RecordApi& r = receber();
+        QList<QPair<QString, QString>> trocas;
+        {
+            vk::db::Query q(r.mainDb, QStringLiteral("SELECT DISTINCT CAMPO_VALOR FROM CONFIG_BOLETOS WHERE CAMPO_REF = 'BB_JA'"), {});
+            for (q.Open(); !q.Eof(); q.Next()) {
+                const QString t = q.value(0).toString();
+                if (const auto v = vk::Decimal::fromString(t); v && !t.trimmed().isEmpty())
+                    trocas << qMakePair(t, (*v * vk::Decimal(30)).round(2, vk::Rounding::HalfEven).toString());
+            }
+        }
+        for (const auto& [antes, depois] : trocas)
+            exec(r, QStringLiteral("UPDATE CONFIG_BOLETOS SET CAMPO_VALOR = :d WHERE CAMPO_REF = 'BB_JA' AND CAMPO_VALOR = :a"),
+                 {{QStringLiteral("d"), depois}, {QStringLiteral("a"), antes}});
+        commit(r);
+    }});
 }
 
 } // namespace vk::schema

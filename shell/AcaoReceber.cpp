@@ -19,6 +19,8 @@
 #include <finance/slips/frmBoletosImprimir.h>
 #include <finance/receivables/returns/frmBoletosLerRetorno_V2.h>
 #include <finance/slips/frmImprissaoboletos.h>
+#include <finance/slips/frmBoletosEliminar_v2.h>
+#include <finance/slips/frmConfigBoletos.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
 #include <finance/receivables/windows/frmReceberCartas_v2.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
@@ -139,6 +141,27 @@ void AcaoLeituraRetorno()
     ModulosReceber m(true);
     if (!m.ok) return;
     TfrmBoletosLerRetorno_V2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoExclusaoBoletos()
+{
+    ModulosReceber m(false);
+    if (!m.ok) return;
+    // The resend of a Sicredi remittance checks the payers' CEPs in the fiscal database.
+    std::unique_ptr<TdtmNFE> nfe;
+    if (!dtmNFE) nfe = std::make_unique<TdtmNFE>(*frmPathIB);
+    dtmNFE->dtmConectBanco(true);
+    TfrmBoletosEliminar_v2 form(Contexto::doPrograma());
+    MostraCadastro(form);
+}
+
+void AcaoConfigBoletos()
+{
+    // The money accounts of the cash book fill the "Conta bancária" lists.
+    ModulosReceber m(true);
+    if (!m.ok) return;
+    TfrmConfigBoletosJanela form(Contexto::doPrograma());
     MostraCadastro(form);
 }
 

@@ -22,6 +22,8 @@ void AcaoEmissaoBoletos();
 void AcaoImpressaoBoletos();
 // "Leitura do arquivo de retorno": the bank return files and their settlement.
 void AcaoLeituraRetorno();
+void AcaoExclusaoBoletos();
+void AcaoConfigBoletos();
 // Sets the customer windows' door to the account history; taken back at close-down.
 // "Lançar créditos de clientes", "Bloqueio de clientes" (also the customer register's quick
 // menu and the monthly offer) and "Cartas de cobrança".

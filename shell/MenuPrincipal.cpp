@@ -262,6 +262,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("EMISSODEBOLETOS1"), &AcaoEmissaoBoletos},
                                       {QStringLiteral("IMPRESSODEBOLETOS1"), &AcaoImpressaoBoletos},
                                       {QStringLiteral("LEITURADOARQUIVODERETORNO1"), &AcaoLeituraRetorno},
+                                      {QStringLiteral("EXCLUSODEBOLETOS1"), &AcaoExclusaoBoletos},
+                                      {QStringLiteral("CONFIGURAODEBOLETOSBANCRIOS1"), &AcaoConfigBoletos},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("COMPRAS3"), &AcaoCompras},

@@ -657,11 +657,27 @@ void TfrmBoletosEmitir_v2::btnGerarRemessaClick()
     Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
     if (!dialogos.Confirma(QStringLiteral("Exportar arquivo de remessa ?"), QStringLiteral("Pergunta"), 12)) return;
     btnGerarRemessa->setEnabled(false);
-    const ResultadoRemessa r = ExportaRemessa(m_ctx.modReceber(), banco, Numero_Remessa, Remessa_Nova);
+    const ResultadoRemessa r =
+        ExportaRemessa(m_ctx.modReceber(), banco, Numero_Remessa, Remessa_Nova, QDateTime::currentDateTime(), m_ctx.atual(&Contexto::nfe));
     btnGerarRemessa->setEnabled(true);
     for (const QString& l : r.progresso) mmoDetalhes->appendPlainText(l);
     if (r.gravado) lblTitulos->setText(PreencheZeros(r.quantidade, 3));
-    dialogos.Confirma(r.mensagem, QStringLiteral("Mensagem"), 3);
+    if (!r.mensagem.isEmpty()) dialogos.Confirma(r.mensagem, QStringLiteral("Mensagem"), 3);
+    if (!r.faltas.isEmpty()) {
+        // Sicredi's refused slips: the fault list, then the wallet's new open remittance where
+        // they wait to be corrected.
+        for (const QString& l : r.faltas) mmoDetalhes->appendPlainText(l);
+        dialogos.Confirma(r.faltas.join(QStringLiteral("\r\n")), QStringLiteral("Mensagem"), 3);
+        int n = 0;
+        if (AbreRemessaDoBanco(m_ctx.modReceber(), *m_config, banco, n).isEmpty()) {
+            Numero_Remessa = n;
+            lblPath->setText(banco.Arquivo_Remessa);
+            lblArquivo->setText(banco.Arquivo_Remessa.section(QLatin1Char('\\'), -1));
+            lblRemessa->setText(QString::number(Numero_Remessa));
+        }
+        abreBoletos();
+        return;
+    }
     if (r.gravado) Ativa_painel_de_acesso(1, false);
 }
 

@@ -151,7 +151,7 @@ protected:
                      {"BB_CNPJ", "12.345.678/0001-95"},
                      {"BB_DISTRIB", "CLIENTE"},
                      {"BB_AT", "SIM"},
-                     {"BB_JA", "0.033"},
+                     {"BB_JA", "0.99"},
                      {"BB_TIPOCART", "07"},
                      {"BB_PA", "SIM"},
                      {"BB_DP", "5"}});
@@ -379,8 +379,8 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
                          {"data_emissao", QStringLiteral("01122026")},
                          {"codigo_juros_mora", QStringLiteral("2")},
                          {"data_juros_mora", Z(8)},
-                         // BB_JA 0.033: 3 hundredths, sent as a monthly rate (x 30).
-                         {"juros_mora_dia", QStringLiteral("000000000000090")},
+                         // BB_JA 0.99: the monthly rate, sent as typed.
+                         {"juros_mora_dia", QStringLiteral("000000000000099")},
                          {"codigo_desconto_01", QStringLiteral("0")},
                          {"data_desconto_01", Z(8)},
                          {"valor_desconto_01", Z(15)},

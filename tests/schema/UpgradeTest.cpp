@@ -668,3 +668,18 @@ TEST_F(Upgrade, OpenInstalmentsGetTheirOwnBarCodeKey)
     EXPECT_THROW(db.executeImmediate(QStringLiteral("INSERT INTO CONTASARECEBER (cod_cli, cod_barras) VALUES (3, 7)")),
                  vk::db::DbError);
 }
+
+// Banco do Brasil's interest becomes the monthly rate it was typed as: the daily value kept
+// before (the month over 30, to the cent) times 30; a value that is no number stays.
+TEST_F(Upgrade, BancoDoBrasilsInterestBecomesMonthly)
+{
+    monta(595);
+    auto& db = receber->mainDb;
+    for (const char* v : {"0.07", "ABC"})
+        db.executeImmediate(QStringLiteral("INSERT INTO CONFIG_BOLETOS (CAMPO_REF, COD_CARTEIRA, CAMPO_VALOR) VALUES ('BB_JA', 0, '%1')").arg(QLatin1String(v)));
+    db.executeImmediate(QStringLiteral("INSERT INTO CONFIG_BOLETOS (CAMPO_REF, COD_CARTEIRA, CAMPO_VALOR) VALUES ('IT_JA', 0, '0.07')"));
+    atualizacao->executaPassos(595);
+    EXPECT_TRUE(atualizacao->falhas().empty()) << atualizacao->textoFinal().toStdString();
+    EXPECT_EQ(linhas(db, QStringLiteral("SELECT CAMPO_REF, CAMPO_VALOR FROM CONFIG_BOLETOS ORDER BY 1, 2")),
+              (QStringList{QStringLiteral("BB_JA|2.10"), QStringLiteral("BB_JA|ABC"), QStringLiteral("IT_JA|0.07")}));
+}

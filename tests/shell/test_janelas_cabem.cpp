@@ -185,6 +185,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -199,6 +200,8 @@
 #include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
+#include <finance/slips/frmBoletosEliminar_v2.h>
+#include <finance/slips/frmConfigBoletos.h>
 #include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <finance/receivables/windows/frmClientesBloqueio_v2.h>
@@ -2507,6 +2510,115 @@ TEST_F(JanelasCabem, TheSlipIssueWindowOnBothTabs)
     imp.Ver_grades(2);
     confere(imp, QStringLiteral("frmBoletosImprimir_lista"), Lugar::Propria);
     EXPECT_EQ(imp.gridBoletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
+}
+
+// The slip issue window after a Sicredi send with a refused payer: the fault list, and the window
+// on the wallet's new remittance with the list in "Detalhes do Processo".
+TEST_F(JanelasCabem, TheSlipIssueWindowsFaultListAfterASicrediSend)
+{
+    receber->dtmConectBanco(true);
+    nfe->dtmConectBanco(true);
+    QTemporaryDir pasta;
+    {
+        TfrmConfigBoletos config(*receber);
+        for (const auto& [k, v] : {std::pair{"SC_ATIVO", "SIM"}, std::pair{"SC_CC", "4021"}, std::pair{"SC_CNPJ", "12345678000195"},
+                                   std::pair{"SC_TIPOCLIENTE", "J"}, std::pair{"SC_PA", "NAO"}, std::pair{"SC_NEGATIVA", "NAO"},
+                                   std::pair{"SC_JA", "0"}, std::pair{"SC_MA", "0"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia_Carteira(QStringLiteral("1"), QLatin1String(k), QLatin1String(v)).livre());
+        ASSERT_TRUE(config.Grava_Valor_Referencia_Carteira(QStringLiteral("1"), QStringLiteral("SC_DAR"), pasta.path()).livre());
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        vk::db::Query cep(nfe->mainDb, QStringLiteral("INSERT INTO CEP (CEP_10, CEP_6, UF_CID, NOM_CID) VALUES ('90.010-150', '90.010', 'RS', 'PORTO ALEGRE')"), {});
+        cep.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    }
+    TfrmBoletosEmitir_v2 f(contexto());
+    ASSERT_TRUE(f.escolheBanco(748, QStringLiteral("1")));
+    int chave = 1;
+    for (const auto& [nome, doc] : {std::pair{"MARIA APARECIDA DOS SANTOS OLIVEIRA", "123.456.789-09"},
+                                    std::pair{"JOAO CARLOS PEREIRA DA SILVA", "111.111.111-12"}}) {
+        receber->INSERTFILE(QStringLiteral("BOLETOS"),
+                            {QStringLiteral("CHAVEBOLETO"), QString::number(chave), QStringLiteral("COD_CLI"), QString::number(40 + chave),
+                             QStringLiteral("NRO_BANCO"), QStringLiteral("748"), QStringLiteral("CHAVECONTACORRENTE"),
+                             QString::number(f.banco.Chave_Remessa), QStringLiteral("TIT_EXPORTADO"), QStringLiteral("F"),
+                             QStringLiteral("NOMESACADO"), QLatin1String(nome), QStringLiteral("CNPJCPFSACADO"), QLatin1String(doc),
+                             QStringLiteral("CEPSACADO"), QStringLiteral("90010-150"), QStringLiteral("ENDERECOSACADO"),
+                             QStringLiteral("RUA DOS ANDRADAS 1234"), QStringLiteral("VALORBOLETO"), QStringLiteral("1234.56"),
+                             QStringLiteral("NRO_TIT"), QStringLiteral("V12%1").arg(chave), QStringLiteral("NRO_PAR"), QStringLiteral("1"),
+                             QStringLiteral("NOSSONUMERO"), QStringLiteral("26200001%1").arg(chave), QStringLiteral("DATAEMISSAO"),
+                             QStringLiteral("12/01/2026"), QStringLiteral("DATAVENCIMENTO"), QStringLiteral("01/15/2027"),
+                             QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("F")});
+        ++chave;
+    }
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    f.show();
+    f.Ativa_painel_de_acesso(3, false);
+    dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("( com erros )")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("42 / JOAO CARLOS PEREIRA DA SILVA = CPF Invalido - 111.111.111-12"))
+        .inspect([&](QDialog& d) { confere(d, QStringLiteral("frmBoletosEmitir_v2_faltas_sicredi"), Lugar::Propria); })
+        .click(QStringLiteral("Fechar"));
+    f.btnGerarRemessaClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    f.pgMemos->setCurrentIndex(0);
+    confere(f, QStringLiteral("frmBoletosEmitir_v2_faltas_remessa"), Lugar::Propria);
+    EXPECT_EQ(f.lblRemessa->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.lblValor->text(), QStringLiteral("R$ 1.234,56 ( em 1 boletos )"));
+    EXPECT_TRUE(f.mmoDetalhes->toPlainText().contains(QStringLiteral("CPF Invalido")));
+}
+
+// "Exclusão de boletos" from its menu item: a closed remittance of 1.234,56 with its slip.
+TEST_F(JanelasCabem, TheSlipDeletionWindowFromItsMenuItem)
+{
+    receber->dtmConectBanco(true);
+    QTemporaryDir pasta;
+    receber->INSERTFILE(QStringLiteral("EXPORTACAO"),
+                        {QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("7"), QStringLiteral("CHAVEBOLETOIN"), QStringLiteral("0"),
+                         QStringLiteral("CHAVEBOLETOOUT"), QStringLiteral("0"), QStringLiteral("COD_CARTEIRA"), QStringLiteral("0"),
+                         QStringLiteral("DATAEXPORTACAO"), QStringLiteral("12/15/2026"), QStringLiteral("QTDBOLETOS"), QStringLiteral("1"),
+                         QStringLiteral("VLR_REMESSA"), QStringLiteral("1234.56"), QStringLiteral("NAMEARQDESTINO"),
+                         QStringLiteral("COB15122026_1.CRM"), QStringLiteral("PATHARQDESTINO"),
+                         pasta.path() + QStringLiteral("\\COB15122026_1.CRM"), QStringLiteral("NRO_BANCO"), QStringLiteral("1"),
+                         QStringLiteral("NRO_REMESSA"), QStringLiteral("1"), QStringLiteral("REMESSA_ATIVA"), QStringLiteral("F")});
+    receber->INSERTFILE(QStringLiteral("BOLETOS"),
+                        {QStringLiteral("CHAVEBOLETO"), QStringLiteral("1"), QStringLiteral("NRO_BANCO"), QStringLiteral("1"),
+                         QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("7"), QStringLiteral("TIT_EXPORTADO"), QStringLiteral("F"),
+                         QStringLiteral("NOMESACADO"), QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA"), QStringLiteral("VALORBOLETO"),
+                         QStringLiteral("1234.56"), QStringLiteral("NRO_TIT"), QStringLiteral("V123"), QStringLiteral("NRO_PAR"),
+                         QStringLiteral("1"), QStringLiteral("NOSSONUMERO"), QStringLiteral("12345670000000001"), QStringLiteral("LINHADIGITAVEL"),
+                         QStringLiteral("00190.00009 01234.567004 00000.001172 1 10000000123456"), QStringLiteral("DATAEMISSAO"),
+                         QStringLiteral("12/01/2026"), QStringLiteral("DATAVENCIMENTO"), QStringLiteral("01/15/2027"),
+                         QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("T")});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    abrePrincipal();
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmBoletosEliminar_v2*>(&d);
+        ASSERT_NE(f, nullptr);
+        confere(d, QStringLiteral("frmBoletosEliminar_v2"), Lugar::SobrePrincipal, principal.get());
+        EXPECT_EQ(f->gridRemessa->item(0, 6)->text(), QStringLiteral("1.234,56"));
+        EXPECT_EQ(f->gridboletos->item(0, 5)->text(), QStringLiteral("1.234,56"));
+    }).accept();
+    principal->executaItem(QStringLiteral("Exclusodeboletos1"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// "Configuração de boletos bancários" from its menu item: every page, the wallet pages with their
+// panel loaded.
+TEST_F(JanelasCabem, TheBankSettingsWindowOnEveryPage)
+{
+    receber->dtmConectBanco(true);
+    abrePrincipal();
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmConfigBoletosJanela*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->btnEditarClick();
+        for (int i = 0; i < f->page->count(); ++i) {
+            f->page->setCurrentIndex(i);
+            if (f->carteiras.contains(i)) f->carregaCarteira(i);
+            confere(d, QStringLiteral("frmConfigBoletos_%1").arg(i, 2, 10, QLatin1Char('0')), Lugar::SobrePrincipal, principal.get());
+        }
+    }).accept();
+    principal->executaItem(QStringLiteral("Configuraodeboletosbancrios1"));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // One slip page per bank in the preview: the bank's name, code and check digit, 1.234,56 and

@@ -169,7 +169,10 @@ QString BuscaInstrucoesBoleto(const ContextoBanco& ctx, TfrmConfigBoletos& confi
         const QString porMes = QStringLiteral("Juros de ") + S(taxa * vk::Decimal(30)) + QStringLiteral("% ao mês após o Vencimento");
         const QString porDia = QStringLiteral("Juros de ") + S(taxa) + QStringLiteral("% ao dia após o Vencimento");
         const QString mora = QStringLiteral("Após vencimento cobrar mora diaria de R$ ") + FormataValorBoleto(A);
-        if (banco == BancoDoBrasil) return porMes;
+        // Banco do Brasil's rate is kept per month: the line tells it as typed.
+        if (banco == BancoDoBrasil)
+            return QStringLiteral("Juros de ") + S(numero(T(config, ctx, QStringLiteral("JA"))).value_or(vk::Decimal())) +
+                   QStringLiteral("% ao mês após o Vencimento");
         if (banco == Santander) return porDia;
         if (banco == Caixa) return ctx.Layout_Cef == QLatin1String("SICOB") ? porMes : porDia;
         if (bradescos) return QStringLiteral("Apos o vencimento cobrar juros de R$ ") + FormataValorBoleto(A) + QStringLiteral(" ao dia.");
@@ -245,8 +248,9 @@ ResultadoEmissao GeraBoletos(TdtmReceber& receber, TfrmConfigBoletos& config, co
             return r;
         }
     }
-    // Banrisul keeps a monthly rate: the slip carries the daily one.
-    const vk::Decimal juros = banco == Banrisul ? ArredondaCasas(2, taxas[0].divide(vk::Decimal(30), 10)) : taxas[0];
+    // Banrisul and Banco do Brasil keep a monthly rate: the slip carries the daily one.
+    const vk::Decimal juros =
+        banco == Banrisul || banco == BancoDoBrasil ? ArredondaCasas(2, taxas[0].divide(vk::Decimal(30), 10)) : taxas[0];
     const vk::Decimal multa = taxas[1], tarifa = taxas[2];
 
     Contexto modulos;

@@ -1,6 +1,7 @@
 #include "RemessaCnab.h"
 
 #include "ConfigBoletos.h"
+#include "RemessaBancos.h"
 
 #include <base/frmfuncvkq.h>
 #include <data/Contexto.h>
@@ -238,7 +239,8 @@ QString AbreRemessaDoBanco(TdtmReceber& receber, TfrmConfigBoletos& config, Cont
                 return QStringLiteral("A configuração %1 deve ser um número; está \"%2\".").arg(chaveUR, guardado);
             const int ultimo = (QStringLiteral("0") + guardado).toInt();
             const int n = ultimo + 1;
-            const NomeRemessa nome = NomeArquivoRemessa(banco, le(chavePasta), hoje, n, ultimo);
+            NomeRemessa nome;
+            if (!NomeNaAbertura(banco, ctx, le(chavePasta), hoje, ultimo, nome)) nome = NomeArquivoRemessa(banco, le(chavePasta), hoje, n, ultimo);
             const Veredicto v = grava(chaveUR, QString::number(n));
             if (!v.livre()) return v.texto;
             const int chave = rec.BuscaGerador(QStringLiteral("GERA_CODIGO_CONTA"));
@@ -288,6 +290,8 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
         b.NOSSONUMERO = s("NOSSONUMERO");
         b.VALORBOLETO = vk::decimalOf(l.value(QStringLiteral("VALORBOLETO"))).value_or(vk::Decimal());
         b.VALORDESCONTO = vk::decimalOf(l.value(QStringLiteral("VALORDESCONTO"))).value_or(vk::Decimal());
+        b.PERCENTUALJUROS = vk::decimalOf(l.value(QStringLiteral("PERCENTUALJUROS"))).value_or(vk::Decimal());
+        b.PERCENTUALMULTA = vk::decimalOf(l.value(QStringLiteral("PERCENTUALMULTA"))).value_or(vk::Decimal());
         b.DATAVENCIMENTO = l.value(QStringLiteral("DATAVENCIMENTO")).toDate();
         b.DATAEMISSAO = l.value(QStringLiteral("DATAEMISSAO")).toDate();
         b.NOMESACADO = s("NOMESACADO");
@@ -298,6 +302,7 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
         b.ESTADOSACADO = s("ESTADOSACADO");
         b.CEPSACADO = s("CEPSACADO");
         b.COD_CLI = l.value(QStringLiteral("COD_CLI")).toInt();
+        b.CHAVEBOLETO = l.value(QStringLiteral("CHAVEBOLETO")).toInt();
         r.push_back(std::move(b));
     }
     return r;
@@ -411,7 +416,7 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
                  (dist == QLatin1String("2") ? PreparaString(b.NOSSONUMERO.trimmed(), 20) : Replicate(QStringLiteral("0"), 20)) +
                  tipoCarteira + QStringLiteral("1") + QStringLiteral("1") + dist + dist + PreparaString(documento, 15) +
                  data8(b.DATAVENCIMENTO) + StrZeroCentavos(15, b.VALORBOLETO) + QStringLiteral("000000") + QStringLiteral("02") +
-                 aceite + data8(b.DATAEMISSAO) + QStringLiteral("2") + Replicate(QStringLiteral("0"), 8) + StrZero(15, juros * 30) +
+                 aceite + data8(b.DATAEMISSAO) + QStringLiteral("2") + Replicate(QStringLiteral("0"), 8) + StrZero(15, juros) +
                  QStringLiteral("0") + Replicate(QStringLiteral("0"), 8) + Replicate(QStringLiteral("0"), 15) +
                  Replicate(QStringLiteral("0"), 15) + Replicate(QStringLiteral("0"), 15) + PreparaString(documento, 25) +
                  PreparaString(ctx.Protesto_Codigo, 1) + digitosZero(ctx.Protesto_Dias, 2) + QStringLiteral("0") + QStringLiteral("000") +
@@ -447,12 +452,15 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
 QString GravaArquivoRemessa(const QString& caminho, const QStringList& linhas)
 {
     QByteArray dados;
+    const int largura = linhas.isEmpty() || linhas.first().size() != 400 ? 240 : 400; // CNAB 240 or 400
     for (const QString& l : linhas) {
-        // Every field went through PreparaString or is digits: plain ASCII, the same bytes in the
-        // Windows code page. A line of another width would shift every field after it.
-        if (l.size() != 240) return QStringLiteral("Registro de remessa com tamanho inválido; o arquivo não foi gerado.");
+        // Every field went through PreparaString or is digits, but for a bank's own constant
+        // ("COBRANÇA"): single bytes of the Windows code page, the same as Latin-1 outside
+        // 0x80-0x9F. A line of another width would shift every field after it.
+        if (l.size() != largura) return QStringLiteral("Registro de remessa com tamanho inválido; o arquivo não foi gerado.");
         for (const QChar ch : l)
-            if (ch.unicode() > 126) return QStringLiteral("Registro de remessa com caractere inválido; o arquivo não foi gerado.");
+            if (ch.unicode() > 255 || (ch.unicode() > 126 && ch.unicode() < 160))
+                return QStringLiteral("Registro de remessa com caractere inválido; o arquivo não foi gerado.");
         dados += l.toLatin1();
         dados += "\r\n";
     }
@@ -472,11 +480,13 @@ QString GravaArquivoRemessa(const QString& caminho, const QStringList& linhas)
     return {};
 }
 
-ResultadoRemessa ExportaRemessa(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova, const QDateTime& agora)
+ResultadoRemessa ExportaRemessa(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova, const QDateTime& agora,
+                                TdtmNFE* nfe)
 {
     ResultadoRemessa r;
     const int banco = bancoNormalizado(ctx.Banco_Selecionado);
     if (banco == 0) return r;
+    if (banco != BancoDoBrasil) return ExportaRemessaDoBanco(receber, ctx, numeroRemessa, remessaNova, agora, nfe);
     const std::vector<BoletoRemessa> boletos = BoletosDaRemessa(receber, banco, ctx.Chave_Remessa, remessaNova);
     if (boletos.empty()) {
         r.mensagem = QStringLiteral("Não há boletos para enviar remessa");

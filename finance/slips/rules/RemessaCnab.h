@@ -16,6 +16,7 @@
 #include <vector>
 
 class TdtmReceber;
+class TdtmNFE;
 class TfrmConfigBoletos;
 
 namespace vk::boletos {
@@ -79,10 +80,11 @@ struct BoletoRemessa {
     QString NRO_TIT;
     int NRO_PAR = 0;
     QString NOSSONUMERO;
-    vk::Decimal VALORBOLETO, VALORDESCONTO;
+    vk::Decimal VALORBOLETO, VALORDESCONTO, PERCENTUALJUROS, PERCENTUALMULTA;
     QDate DATAVENCIMENTO, DATAEMISSAO;
     QString NOMESACADO, CNPJCPFSACADO, ENDERECOSACADO, BAIRROSACADO, CIDADESACADO, ESTADOSACADO, CEPSACADO;
     int COD_CLI = 0;
+    int CHAVEBOLETO = 0;
 };
 
 // The slips of a remittance, in the order of the payer's name: in normal mode those not sent
@@ -118,8 +120,12 @@ struct ResultadoRemessa {
     // The message for the user: "Não há boletos para enviar remessa", a refused slip, a file
     // not written, a bank with no writer here, or "Exportação de remessa concluida.".
     QString mensagem;
+    // The fault list of the slips left out of the file (Sicredi's payer check).
+    QStringList faltas;
 };
+// The banks after Banco do Brasil are sent by ExportaRemessaDoBanco (RemessaBancos.h); `nfe`
+// gives it the CEP table.
 ResultadoRemessa ExportaRemessa(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
-                                const QDateTime& agora = QDateTime::currentDateTime());
+                                const QDateTime& agora = QDateTime::currentDateTime(), TdtmNFE* nfe = nullptr);
 
 } // namespace vk::boletos

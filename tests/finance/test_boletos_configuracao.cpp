@@ -1,0 +1,247 @@
+// The bank settings window ("Configuração de boletos bancários") on the test's receivables
+// database, offscreen: the first opening on an empty table, a first wallet, the tool bar per
+// page, Banco do Brasil's rate, Santander's acceptance, Cressol's layout, a wallet deleted and its
+// number given again, and the codes it refuses before writing.
+#include "finance/slips/frmConfigBoletos.h"
+#include "finance/slips/rules/ConfigBoletos.h"
+
+#include "tests/core/FuncoesFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace vk::test;
+
+namespace {
+
+class ConfigBoletosJanelaTest : public FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        receber->dtmConectBanco(true);
+        cfg = std::make_unique<TfrmConfigBoletos>(*receber);
+    }
+    void TearDown() override
+    {
+        cfg.reset();
+        FuncoesFixture::TearDown();
+    }
+    int pagina(const TfrmConfigBoletosJanela& f, const QString& titulo)
+    {
+        for (int i = 0; i < f.page->count(); ++i)
+            if (f.page->tabText(i) == titulo) return i;
+        ADD_FAILURE() << "no page " << titulo.toStdString();
+        return 0;
+    }
+    QStringList lista(const TfrmConfigBoletosJanela& f, int p)
+    {
+        QStringList l;
+        for (int i = 0; i < f.carteiras.value(p)->count(); ++i) l << f.carteiras.value(p)->itemText(i);
+        return l;
+    }
+    int linhasConfig() { return rec(QStringLiteral("SELECT COUNT(*) FROM CONFIG_BOLETOS")).toInt(); }
+    std::unique_ptr<TfrmConfigBoletos> cfg;
+};
+
+} // namespace
+
+TEST_F(ConfigBoletosJanelaTest, TheFirstOpeningShowsTheDefaultsInBrowseState)
+{
+    ASSERT_EQ(linhasConfig(), 0);
+    TfrmConfigBoletosJanela f(contexto());
+    EXPECT_EQ(f.page->count(), 11);
+    EXPECT_EQ(f.page->tabText(0), QStringLiteral("Sicredi ( 748 )"));
+    EXPECT_EQ(f.page->tabText(10), QStringLiteral("Mensagem Promocional"));
+    EXPECT_EQ(f.page->currentIndex(), 0);
+    EXPECT_FALSE(f.page->isEnabled());
+    EXPECT_TRUE(f.btnEditar->isEnabled());
+    EXPECT_FALSE(f.btnSalvar->isEnabled());
+    EXPECT_EQ(f.edit(QStringLiteral("BB_NCARTEIRA"))->text(), QStringLiteral("17"));
+    EXPECT_EQ(f.edit(QStringLiteral("BB_VARIACAO_CRT"))->text(), QStringLiteral("019"));
+    struct Inicial {
+        const char* chave;
+        int item;
+    } iniciais[] = {{"BAN_CNAB", 1}, {"IT_CNAB", 0},         {"SANT_CNAB", 1}, {"CEF_LAYOUT_COB", 0}, {"CEF_TIPO_CRT_SR", 1},
+                    {"CRS_LAYOUT", 0}, {"SC_F_D_P", 1},      {"SC_MOD_IMP", 0}, {"BAN_MOD_IMP", 0},   {"CX_MOD_IMP", 0},
+                    {"BB_PA", -1},   {"BRD_AT", -1},         {"IT_PA", -1},    {"SICB_PA", -1},       {"BB_TIPOCART", -1}};
+    for (const Inicial& i : iniciais) EXPECT_EQ(f.escolha(QLatin1String(i.chave)), i.item) << i.chave;
+    EXPECT_FALSE(f.grupo(QStringLiteral("SANT_AT"))->isEnabled());
+    EXPECT_EQ(linhasConfig(), 0); // opening writes nothing
+}
+
+TEST_F(ConfigBoletosJanelaTest, AFirstBradescoWalletAndTheToolBarOfEachPage)
+{
+    TfrmConfigBoletosJanela f(contexto());
+    f.btnEditarClick();
+    EXPECT_TRUE(f.page->isEnabled());
+    // "Salvar" on the bank-level pages only; a wallet is saved by its panel.
+    for (int i = 0; i < f.page->count(); ++i) {
+        f.page->setCurrentIndex(i);
+        const bool deCarteira = f.carteiras.contains(i);
+        EXPECT_EQ(f.btnSalvar->isVisibleTo(&f), !deCarteira) << f.page->tabText(i).toStdString();
+        EXPECT_TRUE(f.btnCancelar->isVisibleTo(&f));
+    }
+    const int brd = pagina(f, QStringLiteral("Bradesco ( 237 )"));
+    f.page->setCurrentIndex(brd);
+    EXPECT_EQ(lista(f, brd), QStringList{QStringLiteral("Nova Carteira")});
+    f.carregaCarteira(brd);
+    EXPECT_TRUE(f.painel[brd]->isVisibleTo(&f));
+    EXPECT_FALSE(f.botaoEliminar[brd]->isVisibleTo(&f));
+    f.nomeCarteira[brd]->setText(QStringLiteral("Cobrança simples"));
+    f.edit(QStringLiteral("BRD_AG"))->setText(QStringLiteral("01234"));
+    f.edit(QStringLiteral("BRD_LIN1"))->setText(QStringLiteral("Após o vencimento, juros de 1,5% ao dia"));
+    f.edit(QStringLiteral("BRD_MA"))->setText(QStringLiteral("2,5"));
+    f.escolhe(QStringLiteral("BRD_PA"), 0);
+    f.confirmaCarteira(brd);
+    EXPECT_FALSE(f.painel[brd]->isVisibleTo(&f));
+    EXPECT_EQ(lista(f, brd), (QStringList{QStringLiteral("Nova Carteira"), QStringLiteral("1 - Cobrança simples")}));
+    const auto v = [&](const char* k) { return cfg->Busca_Valor_Referencia_Carteira(QStringLiteral("1"), QLatin1String(k)); };
+    EXPECT_EQ(v("BRD_ATIVO"), QStringLiteral("SIM"));
+    EXPECT_EQ(v("BRD_AG"), QStringLiteral("01234"));
+    EXPECT_EQ(v("BRD_PA"), QStringLiteral("SIM"));
+    EXPECT_EQ(v("BRD_AT"), QStringLiteral("NAO"));
+    EXPECT_EQ(v("BRD_DISTRIB"), QStringLiteral("CLIENTE"));
+    EXPECT_EQ(v("BRD_TIPOCLIENTE"), QStringLiteral("J"));
+    // A comma comes back as a point.
+    EXPECT_EQ(v("BRD_LIN1"), QStringLiteral("Após o vencimento. juros de 1.5% ao dia"));
+    EXPECT_EQ(v("BRD_MA"), QStringLiteral("2.5"));
+    // Loaded again, the wallet shows what was saved and can be deleted.
+    f.carteiras[brd]->setCurrentIndex(1);
+    f.carregaCarteira(brd);
+    EXPECT_EQ(f.nomeCarteira[brd]->text(), QStringLiteral("Cobrança simples"));
+    EXPECT_EQ(f.edit(QStringLiteral("BRD_MA"))->text(), QStringLiteral("2.5"));
+    EXPECT_TRUE(f.botaoEliminar[brd]->isVisibleTo(&f));
+}
+
+TEST_F(ConfigBoletosJanelaTest, BankLevelSaveBancoDoBrasilRateAndSantandersAcceptance)
+{
+    {
+        TfrmConfigBoletosJanela f(contexto());
+        f.btnEditarClick();
+        f.marca(QStringLiteral("BB_ATIVO"))->setChecked(true);
+        // Typed, kept and sent per month: 2.00 stays 2.00 (never 2.10 through a daily rate).
+        f.edit(QStringLiteral("BB_JA"))->setText(QStringLiteral("2.00"));
+        f.LinhaM1->setText(QStringLiteral("Obrigado pela preferência"));
+        f.btnConfirmarClick();
+        EXPECT_FALSE(f.page->isEnabled());
+    }
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_JA")), QStringLiteral("2.00"));
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_ATIVO")), QStringLiteral("SIM"));
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BAN_CNAB")), QStringLiteral("400"));
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("IT_CNAB")), QStringLiteral("240"));
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("LINHAM1")), QStringLiteral("Obrigado pela preferência"));
+    {
+        TfrmConfigBoletosJanela f(contexto());
+        EXPECT_EQ(f.edit(QStringLiteral("BB_JA"))->text(), QStringLiteral("2.00"));
+        EXPECT_TRUE(f.marca(QStringLiteral("BB_ATIVO"))->isChecked());
+        // Santander: whatever the acceptance shows, "NAO" is stored.
+        f.btnEditarClick();
+        const int sant = pagina(f, QStringLiteral("Santander ( 033 )"));
+        f.page->setCurrentIndex(sant);
+        f.carregaCarteira(sant);
+        f.escolhe(QStringLiteral("SANT_AT"), 0);
+        f.confirmaCarteira(sant);
+    }
+    EXPECT_EQ(cfg->Busca_Valor_Referencia_Carteira(QStringLiteral("1"), QStringLiteral("SANT_AT")), QStringLiteral("NAO"));
+}
+
+TEST_F(ConfigBoletosJanelaTest, CressolsOwnLayoutHidesTwoFieldsAndADeletedCaixaWalletsNumberComesBack)
+{
+    TfrmConfigBoletosJanela f(contexto());
+    f.show();
+    f.btnEditarClick();
+    const int crs = pagina(f, QStringLiteral("Cressol ( 237 - compensa com bradesco )"));
+    f.page->setCurrentIndex(crs);
+    f.carregaCarteira(crs);
+    EXPECT_TRUE(f.edit(QStringLiteral("CRS_CEDENTE"))->isVisible());
+    f.escolhe(QStringLiteral("CRS_LAYOUT"), 1);
+    EXPECT_FALSE(f.edit(QStringLiteral("CRS_CEDENTE"))->isVisible());
+    EXPECT_FALSE(f.edit(QStringLiteral("CRS_AG_DV"))->isVisible());
+    f.escolhe(QStringLiteral("CRS_LAYOUT"), 0);
+    EXPECT_TRUE(f.edit(QStringLiteral("CRS_AG_DV"))->isVisible());
+    f.cancelaCarteira(crs);
+
+    const int cef = pagina(f, QStringLiteral("Caixa Economica Federal ( 104 )"));
+    f.page->setCurrentIndex(cef);
+    for (const char* nome : {"Primeira", "Segunda"}) {
+        f.carteiras[cef]->setCurrentIndex(0);
+        f.carregaCarteira(cef);
+        f.nomeCarteira[cef]->setText(QLatin1String(nome));
+        f.escolhe(QStringLiteral("CX_MOD_IMP"), 1);
+        f.confirmaCarteira(cef);
+    }
+    EXPECT_EQ(lista(f, cef), (QStringList{QStringLiteral("Nova Carteira"), QStringLiteral("1 - Primeira"), QStringLiteral("2 - Segunda")}));
+    f.carteiras[cef]->setCurrentIndex(2);
+    f.carregaCarteira(cef);
+    dialogs.expect(QStringLiteral("Eliminar carteira 2 - Segunda")).click(QStringLiteral("Sim"));
+    f.eliminaCarteira(cef);
+    EXPECT_EQ(lista(f, cef), (QStringList{QStringLiteral("Nova Carteira"), QStringLiteral("1 - Primeira")}));
+    // Its print model stays ("CX_", not "CEF"), and the number is given again.
+    EXPECT_EQ(cfg->Busca_Valor_Referencia_Carteira(QStringLiteral("2"), QStringLiteral("CX_MOD_IMP")), QStringLiteral("CA"));
+    f.carteiras[cef]->setCurrentIndex(0);
+    f.carregaCarteira(cef);
+    f.nomeCarteira[cef]->setText(QStringLiteral("Terceira"));
+    f.confirmaCarteira(cef);
+    EXPECT_EQ(lista(f, cef).last(), QStringLiteral("2 - Terceira"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(ConfigBoletosJanelaTest, CodesOfAnotherLengthAndBadNumbersAreRefusedNamingTheField)
+{
+    struct Caso {
+        const char* pagina;
+        const char* chave;
+        const char* valor;
+        const char* mensagem;
+    } casos[] = {
+        {"Banco do Brasil ( 001 )", "BB_CNPJ", "12.345.678/0001-9", "\"CNPJ\" (Banco do Brasil ( 001 )) deve ter os 14 dígitos do CNPJ; tem 13"},
+        {"Itau ( 341 )", "IT_TIPO_CRT_SR", "1099", "\"Carteira\" (Itau ( 341 )) deve ter 3 dígitos"},
+        {"Banrisul ( 041 )", "BAN_JA_MES", "dois", "deve ser um número"},
+        {"Banco do Brasil ( 001 )", "BB_DP", "5 dias", "deve ser um número inteiro"},
+        {"Santander ( 033 )", "SANT_CC", "123456", "\"Código cedente\" (Santander ( 033 )) deve ter 7 dígitos; tem 6"},
+        {"Santander ( 033 )", "SANT_COD_TRA", "1234567890123456789", "deve ter 20 dígitos; tem 19"},
+        {"HSBC ( 399 )", "HSBC_NRO_NN", "1234", "deve ter 5 dígitos"},
+        {"HSBC ( 399 )", "HSBC_CC", "0123456789", "deve ter 11 dígitos; tem 10"},
+        {"SICOOB ( 756 )", "SICB_TIPO_CRT", "12", "deve ter 1 dígitos"},
+        {"SICOOB ( 756 )", "SICB_CD_BENEFICIARIO", "123456", "deve ter 7 dígitos; tem 6"},
+        {"SICOOB ( 756 )", "SICB_CNPJ", "123.456.789-0", "14 dígitos do CNPJ ou os 11 do CPF; tem 10"},
+        {"SICOOB ( 756 )", "SICB_MA", "2%", "deve ser um número"},
+        {"SICOOB ( 756 )", "SICB_MA", "-1", "deve ser um número"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        TfrmConfigBoletosJanela f(contexto());
+        f.btnEditarClick();
+        const int p = pagina(f, QString::fromUtf8(c.pagina));
+        f.page->setCurrentIndex(p);
+        const bool deCarteira = f.carteiras.contains(p);
+        if (deCarteira) f.carregaCarteira(p);
+        f.edit(QLatin1String(c.chave))->setText(QString::fromUtf8(c.valor));
+        dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        if (deCarteira)
+            f.confirmaCarteira(p);
+        else
+            f.btnConfirmarClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(linhasConfig(), 0);
+    }
+    // The right lengths go through.
+    TfrmConfigBoletosJanela f(contexto());
+    f.btnEditarClick();
+    const int sicoob = pagina(f, QStringLiteral("SICOOB ( 756 )"));
+    f.page->setCurrentIndex(sicoob);
+    f.carregaCarteira(sicoob);
+    f.edit(QStringLiteral("SICB_CD_BENEFICIARIO"))->setText(QStringLiteral("123456-7"));
+    f.edit(QStringLiteral("SICB_TIPO_CRT"))->setText(QStringLiteral("1"));
+    f.edit(QStringLiteral("SICB_CNPJ"))->setText(QStringLiteral("123.456.789-09"));
+    f.confirmaCarteira(sicoob);
+    EXPECT_EQ(cfg->Busca_Valor_Referencia_Carteira(QStringLiteral("1"), QStringLiteral("SICB_CD_BENEFICIARIO")), QStringLiteral("123456-7"));
+}
