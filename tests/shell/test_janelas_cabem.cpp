@@ -98,6 +98,7 @@
 #include <pos/cashdesk/MrgMovCaixa.h>
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
+#include <fiscal/cte/frmVeiculosEmpresa_V2.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -2562,4 +2563,27 @@ TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
         f.consultaEntregas(false);
     }).accept();
     principal->executaItem(QStringLiteral("Entregapedidospendentes1"));
+}
+
+TEST_F(JanelasCabem, TheCompanyVehiclesFromTheirMenuItem)
+{
+    abrePrincipal();
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI, RENAVAN, TARA, CAP_KG, CAP_M3, TP_PRO_TER, TP_VEIC, "
+                          "TP_RODA, TP_CARROC, CPF_CNPJ, NOME_PROP, RNTRC, IE_PROP, UF_PROP, TP_PROP) VALUES (1, 0, "
+                          "'CAMINHÃO TRUCK BAÚ FECHADO DE ENTREGAS', 'ABC-1234', 'RS', '12345678901', 7250.5, 14000, 48.75, 'T', 0, 1, 2, "
+                          "'11.222.333/0001-81', 'TRANSPORTES DO PROPRIETÁRIO DE NOME LONGO LTDA', '12345678', '1234567890', 'RS', 1)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmVeiculosEmpresa_V2*>(&d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->grid->dataSetModel().rowCount(), 1);
+        confere(d, QStringLiteral("frmVeiculosEmpresa_V2"), Lugar::SobrePrincipal, principal.get());
+        f->btnEditarClick();
+        EXPECT_EQ(f->edttara->text(), QStringLiteral("7.250,500"));
+        confere(d, QStringLiteral("frmVeiculosEmpresa_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+        if (f->alterado())
+            dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        f->btnCancelarClick();
+    }).accept();
+    principal->executaItem(QStringLiteral("VeculosparaCTE1"));
 }
