@@ -11,7 +11,9 @@
 #include <data/dtmAplicativo.h>
 #include <schema/AtualizacaoDados.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace vk::test;
@@ -170,6 +172,23 @@ TEST_F(VeiculosEmpresaTest, TheListHoldsOnlyTheCompanysVehicles)
     ASSERT_TRUE(salvaNovo(QStringLiteral("TRUCK"), QStringLiteral("AAA1111")));
     EXPECT_EQ(linhasLista(), 1);
     EXPECT_EQ(form->chaveAtual(), valor(QStringLiteral("SELECT COD_VEI FROM VEICULOS WHERE DESC_VEI = 'TRUCK'")).toInt());
+}
+
+TEST_F(VeiculosEmpresaTest, EnterWalksThroughBothGroupsInOrder)
+{
+    form->activateWindow();
+    form->btnIncluirClick();
+    form->edtVeiculo->setFocus();
+    QWidget* const ordem[] = {form->edtVeiculo, form->edtPlaca, form->edtUfVei, form->edtRenavam, form->edttara, form->edtCapKg,
+                              form->edtCapM3, form->edtTpPropriedade, form->edtTpVeic, form->edtTpRoda, form->edtTpCAr,
+                              form->edtCpfcnpj, form->edtNome, form->edtRntrc, form->edtIe, form->edtUfprop, form->edtTipodeProp};
+    for (QWidget* w : ordem) {
+        EXPECT_EQ(form->focusWidget(), w) << w->objectName().toStdString();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->focusWidget(), &enter);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(form->modo(), 2); // Enter never saves
 }
 
 TEST_F(VeiculosEmpresaTest, TheSavedOrdersOfTheInstallationSortTheList)
