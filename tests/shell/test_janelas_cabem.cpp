@@ -99,6 +99,7 @@
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 #include <fiscal/cte/frmVeiculosEmpresa_V2.h>
+#include <fiscal/cte/frmCteDig.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -2586,4 +2587,24 @@ TEST_F(JanelasCabem, TheCompanyVehiclesFromTheirMenuItem)
         f->btnCancelarClick();
     }).accept();
     principal->executaItem(QStringLiteral("VeculosparaCTE1"));
+}
+
+TEST_F(JanelasCabem, TheCteEntryOnEachTab)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, NAT_ATIVA, CFOP) VALUES (1, 'PRESTACAO DE SERVICO DE TRANSPORTE INTERESTADUAL', 'T', '6.353')"));
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI) VALUES (1, 0, 'CAMINHÃO TRUCK BAÚ FECHADO', 'ABC-1234', 'RS')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmCteDig f(contexto(), 3);
+    dialogs.inspect([&](QDialog& d) {
+        f.btnIncluirCteClick();
+        f.edtValorFrete->setText(QStringLiteral("1.234,50"));
+        f.CalculaValores();
+        for (int i = 0; i < f.pgcCte->count(); ++i) {
+            f.pgcCte->setCurrentIndex(i);
+            confere(d, QStringLiteral("frmCteDig_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
+        }
+    }).accept();
+    principal->MostraFormFilho(f);
 }
