@@ -6,6 +6,7 @@
 #include "AcaoFrenteCaixa.h"
 #include "AcaoNotas.h"
 #include "AcaoCaixas.h"
+#include "AcaoCte.h"
 #include "AcaoClientes.h"
 #include "AcaoBalanca.h"
 #include "AcaoFornecedores.h"
@@ -235,6 +236,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("HISTRICOSDENOTASFISCAIS1"), &AcaoHistoricosNotas},
                                       {QStringLiteral("CADASTRODENDICES1"), &AcaoIndicesPagar},
                                       {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito},
+                                      {QStringLiteral("VECULOSPARACTE1"), &AcaoVeiculosEmpresa},
                                       {QStringLiteral("TRIBUTAOICMS1"), &AcaoTributosIcms},
                                       {QStringLiteral("TRIBUTAOPISCOFINS1"), &AcaoTributosPC},
                                       {QStringLiteral("ALQUOTASDETRIBUTAOECF1"), &AcaoAliquotasEcf},

@@ -211,6 +211,8 @@
 #include <finance/receivables/windows/MrgChequesReceber.h>
 #include <finance/receivables/windows/frmBaixarpontos.h>
 #include <finance/receivables/returns/frmBoletosLerRetorno_V2.h>
+#include <fiscal/cte/frmVeiculosEmpresa_V2.h>
+#include <fiscal/cte/frmCteDig.h>
 
 using namespace vk::test;
 
@@ -2909,4 +2911,47 @@ TEST_F(JanelasCabem, TheReturnWindowWithAFileReadAndItsReport)
     vk::report::PreviewWindow janela(relatorio);
     janela.show();
     confere(janela, QStringLiteral("frmBoletosLerRetorno_V2_relatorio"), Lugar::Propria);
+}
+
+TEST_F(JanelasCabem, TheCompanyVehiclesFromTheirMenuItem)
+{
+    abrePrincipal();
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI, RENAVAN, TARA, CAP_KG, CAP_M3, TP_PRO_TER, TP_VEIC, "
+                          "TP_RODA, TP_CARROC, CPF_CNPJ, NOME_PROP, RNTRC, IE_PROP, UF_PROP, TP_PROP) VALUES (1, 0, "
+                          "'CAMINHÃO TRUCK BAÚ FECHADO DE ENTREGAS', 'ABC-1234', 'RS', '12345678901', 7250.5, 14000, 48.75, 'T', 0, 1, 2, "
+                          "'11.222.333/0001-81', 'TRANSPORTES DO PROPRIETÁRIO DE NOME LONGO LTDA', '12345678', '1234567890', 'RS', 1)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmVeiculosEmpresa_V2*>(&d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->grid->dataSetModel().rowCount(), 1);
+        confere(d, QStringLiteral("frmVeiculosEmpresa_V2"), Lugar::SobrePrincipal, principal.get());
+        f->btnEditarClick();
+        EXPECT_EQ(f->edttara->text(), QStringLiteral("7.250,500"));
+        confere(d, QStringLiteral("frmVeiculosEmpresa_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+        if (f->alterado())
+            dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        f->btnCancelarClick();
+    }).accept();
+    principal->executaItem(QStringLiteral("VeculosparaCTE1"));
+}
+
+TEST_F(JanelasCabem, TheCteEntryOnEachTab)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, NAT_ATIVA, CFOP) VALUES (1, 'PRESTACAO DE SERVICO DE TRANSPORTE INTERESTADUAL', 'T', '6.353')"));
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI) VALUES (1, 0, 'CAMINHÃO TRUCK BAÚ FECHADO', 'ABC-1234', 'RS')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmCteDig f(contexto(), 3);
+    dialogs.inspect([&](QDialog& d) {
+        f.btnIncluirCteClick();
+        f.edtValorFrete->setText(QStringLiteral("1.234,50"));
+        f.CalculaValores();
+        for (int i = 0; i < f.pgcCte->count(); ++i) {
+            f.pgcCte->setCurrentIndex(i);
+            confere(d, QStringLiteral("frmCteDig_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
+        }
+    }).accept();
+    principal->MostraFormFilho(f);
 }

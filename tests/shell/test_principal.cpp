@@ -78,8 +78,9 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
 {
     entraComNivel(kNivelAdministrador);
     principal->AplicaNivelUsuario();
-    EXPECT_TRUE(visivel("VeculosparaCTE1"));
-    EXPECT_FALSE(habilitado("VeculosparaCTE1"));
+    EXPECT_TRUE(visivel("CadastrodeReceituario"));
+    EXPECT_FALSE(habilitado("CadastrodeReceituario"));
+    EXPECT_TRUE(habilitado("VeculosparaCTE1"));
     EXPECT_FALSE(habilitado("Logdepreos1"));
     EXPECT_TRUE(habilitado("Usuarios1"));
     EXPECT_TRUE(habilitado("Sair1"));
@@ -169,7 +170,7 @@ TEST_F(ShellPrincipal, ChamaMenuOpensTheRegisteredWindowByCodeOrKey)
     // A register code without a registered action says the function is not available.
     entraComNivel(kNivelAdministrador);
     dialogs.expect(QString::fromUtf8(kMsgFuncaoNaoInstalada)).click("OK");
-    principal->ChamaMenu(9, QString());
+    principal->ChamaMenu(10, QString());
 }
 
 TEST_F(ShellPrincipal, SupportEntriesStartProgramsWithAClearMessageWhenMissing)

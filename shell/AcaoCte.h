@@ -1,0 +1,5 @@
+#pragma once
+// Menu items of the transport documents' registers and windows.
+
+// "Veículos para CTE": the company vehicles register.
+void AcaoVeiculosEmpresa();
