@@ -271,4 +271,81 @@ QString PrintNotaProm(TfrmRdp& rdp, const Contexto& ctx, const EmpresaDocumento&
     return {};
 }
 
+QList<vk::duplicata::TituloDuplicata> titulosDuplicata(const Contexto& ctx, const EmpresaDocumento& e, const NotaDocumento& n)
+{
+    QList<vk::duplicata::TituloDuplicata> r;
+    Dados d;
+    if (!le(ctx, n, d)) return r;
+    const Linha& c = d.cliente;
+    const bool juridica = c.t("TIPOCLI") == QLatin1String("J");
+    for (const Linha& t : d.titulos) {
+        vk::duplicata::TituloDuplicata x;
+        x.empresa = e.nome;
+        x.endEmpresa = e.endereco;
+        x.cidadeEmpresa = QStringLiteral("CEP: ") + e.cep + QLatin1Char(' ') + e.cidadeUf;
+        x.cnpj = QStringLiteral("Cnpj: ") + e.cnpj;
+        x.ieEmpresa = QStringLiteral("IE: ") + e.ie;
+        x.codCli = n.codCli;
+        x.nomCli = c.t("NOME");
+        x.emissao = t.v.value(QStringLiteral("DATA_EMI")).toDate();
+        x.parcela = t.v.value(QStringLiteral("NRO_PAR")).toInt();
+        x.vlrPar = t.d("VLR_PAR");
+        x.vencimento = t.v.value(QStringLiteral("DATA_VEN")).toDate();
+        x.titulo = t.t("NRO_TIT");
+        x.endCli = c.t("ENDERECO") + QStringLiteral(" CEP: ") + c.t("CEP");
+        x.cidCli = c.t("CIDADE") + QStringLiteral(" / ") + c.t("UF");
+        x.praca = e.cidadeUf;
+        x.taxaJuro = t.d("TAX_JDIA");
+        x.cnpjCli = juridica ? c.t("CNPJ") : c.t("CPF");
+        x.ieCli = juridica ? c.t("IE") : c.t("IDENTIDADE");
+        const QString extenso = ValorPorExtenso(x.vlrPar);
+        x.vlrExt = extenso.left(60);
+        x.vlrExt2 = extenso.mid(60, 20);
+        r << x;
+    }
+    return r;
+}
+
+vk::report::Document printetiquetasTransp(const Contexto& ctx, const EmpresaDocumento& e, const NotaDocumento& n)
+{
+    Dados d;
+    le(ctx, n, d);
+    vk::report::Document doc;
+    doc.title = QStringLiteral("Etiquetas para o transportador");
+    doc.addPage();
+    // Arial 16 at the form's pixel positions (96 a inch), left edge 76 unless given.
+    const auto px = [](double p) { return p * 25.4 / 96.0; };
+    const auto texto = [&](double esquerda, double topo, const QString& t, bool negrito = false, bool sublinhado = false) {
+        vk::report::FontSpec f;
+        f.family = QStringLiteral("Arial");
+        f.pointSize = 16;
+        f.bold = negrito;
+        f.underline = sublinhado;
+        doc.addText(QPointF(px(esquerda), px(topo)), t, f);
+    };
+    texto(76, 22, QStringLiteral("REMETENTE:"), true, true);
+    texto(76, 61, e.nome, true);
+    texto(76, 88, QStringLiteral("CNPJ:"));
+    texto(141, 88, e.cnpj);
+    texto(76, 115, QStringLiteral("END.:"));
+    texto(141, 115, e.endereco);
+    texto(76, 142, QStringLiteral("BAIRRO:"));
+    texto(168, 142, e.bairro);
+    texto(76, 169, e.cidadeUf);
+    texto(76, 193, QStringLiteral("CEP:"));
+    texto(131, 193, e.cep);
+    texto(76, 246, QStringLiteral("NFE: ") + d.nota.t("NRO_NOTA"), true);
+    texto(76, 306, QString::fromUtf8("DESTINATÁRIO:"), true, true);
+    const Linha& c = d.cliente;
+    if (!c.v.isEmpty()) {
+        texto(76, 346, c.t("NOME"), true);
+        texto(76, 373, QStringLiteral("CPF/CNPJ: ") + (c.t("TIPOCLI") == QLatin1String("J") ? c.t("CNPJ") : c.t("CPF")));
+        texto(76, 401, QStringLiteral("END.: ") + c.t("ENDERECO"));
+        texto(76, 428, QStringLiteral("BAIRRO: ") + c.t("BAIRRO"));
+        texto(76, 456, c.t("CIDADE") + QStringLiteral(" - ") + c.t("UF"));
+        texto(76, 485, QStringLiteral("CEP: ") + c.t("CEP"));
+    }
+    return doc;
+}
+
 } // namespace vk::notas

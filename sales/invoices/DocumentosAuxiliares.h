@@ -3,8 +3,10 @@
 // copy of the invoice (packing list, 135 columns, 20 items a page, masked totals until the last
 // page), the delivery authorisation (80 columns, 19 items a page) and the promissory note for an
 // amount, in words. Each reads the invoice afresh from its rows. No widgets.
+#include <core/DuplicataMercantil.h>
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
+#include <platform/report/ReportDocument.h>
 
 #include <QDate>
 #include <QString>
@@ -31,5 +33,10 @@ bool PrintNotaAuto(TfrmRdp& rdp, const Contexto& ctx, const NotaDocumento& nota,
 // has no title, nothing printed then. Empty when printed.
 QString PrintNotaProm(TfrmRdp& rdp, const Contexto& ctx, const EmpresaDocumento& empresa, const NotaDocumento& nota, const vk::Decimal& valor,
                       bool preview = true, const QDate& hoje = QDate::currentDate());
+
+// The rows of the trade duplicates: every title of the invoice (operation "NF").
+QList<vk::duplicata::TituloDuplicata> titulosDuplicata(const Contexto& ctx, const EmpresaDocumento& empresa, const NotaDocumento& nota);
+// The carrier label: sender, "NFE: " + number and, when the customer is found, the recipient.
+vk::report::Document printetiquetasTransp(const Contexto& ctx, const EmpresaDocumento& empresa, const NotaDocumento& nota);
 
 } // namespace vk::notas

@@ -155,8 +155,7 @@ void TfrmVendasBDv40_v2::montaJanela()
     btnProximo = botao(tolBar_de_baixo, "btnProximo");
     btnUltimo = botao(tolBar_de_baixo, "btnUltimo");
     // The operations on a stored invoice come with their own work.
-    for (QWidget* w : {static_cast<QWidget*>(btnEditar), static_cast<QWidget*>(btnEditarNI), static_cast<QWidget*>(btnEliminar),
-                       static_cast<QWidget*>(btnPrintCopiaNota)})
+    for (QWidget* w : {static_cast<QWidget*>(btnEditar), static_cast<QWidget*>(btnEditarNI), static_cast<QWidget*>(btnEliminar)})
         w->setEnabled(false);
 
     MenuIncluir = new QMenu(this);
@@ -323,6 +322,7 @@ void TfrmVendasBDv40_v2::montaJanela()
     connect(btnConsultarNfe, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnConsultarNfeClick);
     connect(btnPrintPdf, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintPdfClick);
     connect(btnCarta, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnCartaClick);
+    connect(btnPrintCopiaNota, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintCopiaNotaClick);
     connect(btnPrimeiro, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(qMax(0, gridnotas->dataSetModel().currentRow() - 1)); });
     connect(btnProximo, &QToolButton::clicked, this, [this] {

@@ -5,8 +5,8 @@
 // changes no data. `FormActivate` leaves the list open, filtered and ordered without the window
 // being shown, for the callers that locate an invoice and work on it at once. The issue
 // ("Imprimir nota fiscal", one invoice or the pending ones), its PDF, consultation, correction
-// letter and slips work on the current invoice; edit, deletion, reversal and the auxiliary
-// documents stay disabled until they come; the stock reversal of one item (`LoadMercadoria`) is
+// letter, slips and auxiliary documents work on the current invoice; edit, deletion and reversal
+// stay disabled until they come; the stock reversal of one item (`LoadMercadoria`) is
 // here for them.
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>
@@ -62,6 +62,8 @@ public:
     void btnConsultarNfeClick();
     void btnPrintPdfClick();
     void btnCartaClick();
+    // "Documentos auxiliares" of the current invoice, laid over the list.
+    void btnPrintCopiaNotaClick();
     // The access key of the current invoice's NF-e (empty when it has none).
     QString chaveDaNotaAtual();
 

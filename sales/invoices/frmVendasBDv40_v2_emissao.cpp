@@ -6,6 +6,7 @@
 #include "PreenchimentoNota.h"
 #include "frmVendasBDv40_v2.h"
 #include "frmVendasBDv40_v2_NotasPendentes.h"
+#include "frmVendasBDv40_doc_auxiliar.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -353,4 +354,14 @@ void TfrmVendasBDv40_v2::btnCartaClick()
     carta.SerieNota = m_notas->FieldByName(QStringLiteral("SERIE_NFE")).AsInteger();
     carta.ChaveNfe = edtChaveNFE->text();
     vk::ui::execModal(carta);
+}
+
+void TfrmVendasBDv40_v2::btnPrintCopiaNotaClick()
+{
+    if (!m_notas->Active() || m_notas->IsEmpty()) return;
+    const vk::notas::NotaDocumento n{m_notas->FieldByName(QStringLiteral("NRO_VEN")).AsInteger(), m_notas->FieldByName(QStringLiteral("INTEGRADOR")).AsInteger(),
+                                     m_notas->FieldByName(QStringLiteral("COD_CLI")).AsInteger()};
+    TfrmVendasBDv40_doc_auxiliar form(m_ctx, n, this);
+    if (isVisible()) form.setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));
+    vk::ui::execModal(form);
 }
