@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace {
@@ -108,7 +109,9 @@ void TfrmVendasBDv40_v2::emiteNotaAtual()
         vk::nfe::RegistroDocumento reg0;
         vk::nfe::RegistroDocumento& reg = console ? console->registro : reg0;
         reg.OpenFile();
-        // The item ICMS stays as the invoice stored it.
+        // The item ICMS stays as the invoice stored it; the counter's switch comes back after.
+        const bool soma = reg.SomaDespesasNoIcms;
+        const auto devolveSoma = qScopeGuard([&reg, soma] { reg.SomaDespesasNoIcms = soma; });
         reg.SomaDespesasNoIcms = false;
         vk::notas::OpcoesPreenchimento o = c ? vk::notas::opcoesDaLista(*c) : vk::notas::OpcoesPreenchimento{};
         o.importacao = importacaoDaConfig(c);
@@ -182,7 +185,10 @@ void TfrmVendasBDv40_v2::emitePendentes()
     vk::nfe::RegistroDocumento reg0;
     vk::nfe::RegistroDocumento& reg = console ? console->registro : reg0;
     reg.OpenFile();
-    // The item ICMS stays as the invoices stored it, in this run too.
+    // The item ICMS stays as the invoices stored it, in this run too; the counter's switch
+    // comes back after.
+    const bool soma = reg.SomaDespesasNoIcms;
+    const auto devolveSoma = qScopeGuard([&reg, soma] { reg.SomaDespesasNoIcms = soma; });
     reg.SomaDespesasNoIcms = false;
     ConfigGeralStore* c = m_ctx.atual(&Contexto::config);
     vk::notas::OpcoesPreenchimento o = c ? vk::notas::opcoesDaLista(*c) : vk::notas::OpcoesPreenchimento{};

@@ -120,6 +120,7 @@ protected:
             QElapsedTimer t;
             t.start();
             auto* janela = static_cast<TfrmNFE_2G*>(&d);
+            EXPECT_FALSE(console->registro.SomaDespesasNoIcms); // off while the invoice is written
             while (t.elapsed() < 15000 && (autorizada ? status(numero) != 4 : !janela->pnlErro->isVisible()))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QCoreApplication::processEvents();
@@ -185,6 +186,8 @@ TEST_F(EmissaoNfe, AuthorisedIssuedWithItsTitlesAndServiceOrder)
     EXPECT_TRUE(t[0].contains(QRegularExpression(QStringLiteral("dvenc\\s*=\\s*2027-01-01\\s+vdup\\s*=\\s*25.00")))) << t[0].toStdString();
     EXPECT_EQ(campo(t[0], QStringLiteral("indPag")), QStringLiteral("1"));
     EXPECT_EQ(l.edtChaveNFE->text().size(), 44);
+    // The counter's item-ICMS switch is as it was.
+    EXPECT_TRUE(console->registro.SomaDespesasNoIcms);
 }
 
 TEST_F(EmissaoNfe, RefusedKeepsItsNumberAndGoesAgainWithIt)
