@@ -155,10 +155,7 @@ void TfrmVendasBDv40_v2::montaJanela()
     btnProximo = botao(tolBar_de_baixo, "btnProximo");
     btnUltimo = botao(tolBar_de_baixo, "btnUltimo");
     // The operations on a stored invoice come with their own work.
-    for (QWidget* w : {static_cast<QWidget*>(btnCarta), static_cast<QWidget*>(btnEditar), static_cast<QWidget*>(btnEditarNI),
-                       static_cast<QWidget*>(btnEliminar), static_cast<QWidget*>(btnConsultarNfe), static_cast<QWidget*>(btnPrintNfe),
-                       static_cast<QWidget*>(btnPrintPdf), static_cast<QWidget*>(btnPrintCopiaNota),
-                       static_cast<QWidget*>(chkPendentes)})
+    for (QWidget* w : {static_cast<QWidget*>(btnEditar), static_cast<QWidget*>(btnEditarNI), static_cast<QWidget*>(btnEliminar)})
         w->setEnabled(false);
 
     MenuIncluir = new QMenu(this);
@@ -280,6 +277,8 @@ void TfrmVendasBDv40_v2::montaJanela()
     static_cast<QHBoxLayout*>(imposto->layout())->addStretch();
     edtChaveNFE = new QLabel(imposto);
     edtChaveNFE->setObjectName(QStringLiteral("edtChaveNFE"));
+    edtChaveNFE->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    static_cast<QHBoxLayout*>(imposto->layout())->insertWidget(imposto->layout()->count() - 1, edtChaveNFE);
     PageFechamento->addTab(imposto, QString::fromUtf8("Cálculo do imposto"));
 
     PageFechamento->addTab(abaDetalhes(QString(), {{QStringLiteral("Transportador"), QStringLiteral("NOM_TRA1")},
@@ -319,6 +318,11 @@ void TfrmVendasBDv40_v2::montaJanela()
     connect(btnSair, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnSairClick);
     connect(btnIncluir, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnIncluirClick);
     connect(btnPrintboletos, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintboletosClick);
+    connect(btnPrintNfe, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintNfeClick);
+    connect(btnConsultarNfe, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnConsultarNfeClick);
+    connect(btnPrintPdf, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintPdfClick);
+    connect(btnCarta, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnCartaClick);
+    connect(btnPrintCopiaNota, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintCopiaNotaClick);
     connect(btnPrimeiro, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(qMax(0, gridnotas->dataSetModel().currentRow() - 1)); });
     connect(btnProximo, &QToolButton::clicked, this, [this] {
@@ -505,6 +509,7 @@ void TfrmVendasBDv40_v2::qryNotaFiscalAfterScroll()
     gridParcelas->refresh();
     for (auto it = detalhes.begin(); it != detalhes.end(); ++it) it.value()->setText(textoDetalhe(it.key()));
     memoObs->setPlainText(tem ? m_notas->FieldByName(QStringLiteral("OBS_GERAL")).AsString() : QString());
+    edtChaveNFE->setText(tem ? chaveDaNotaAtual() : QString());
 }
 
 void TfrmVendasBDv40_v2::ReopenGrid_LocateNota(const QString& nroVen)

@@ -3,9 +3,11 @@
 // new invoice is begun ("Nota fiscal", "Nota fiscal - Crédito ICMS") and the stored ones are
 // browsed with their items, instalments, transport, observations and references. Browsing
 // changes no data. `FormActivate` leaves the list open, filtered and ordered without the window
-// being shown, for the callers that locate an invoice and work on it at once. The operations on
-// a stored invoice (issue, edit, deletion, reversal, slips, auxiliary documents) stay disabled
-// until they come; the stock reversal of one item (`LoadMercadoria`) is here for them.
+// being shown, for the callers that locate an invoice and work on it at once. The issue
+// ("Imprimir nota fiscal", one invoice or the pending ones), its PDF, consultation, correction
+// letter, slips and auxiliary documents work on the current invoice; edit, deletion and reversal
+// stay disabled until they come; the stock reversal of one item (`LoadMercadoria`) is
+// here for them.
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 #include <platform/ui/NumberFormat.h>
@@ -13,6 +15,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -44,6 +47,25 @@ public:
     // number, operation kind ("NF", or "" for a coupon's titles) and mode ("PRINT", "EMAIL", "PDF").
     static inline std::function<void(const Contexto&, int cliente, int operacao, const QString& titulo, const QString& tipo, const QString& modo)>
         emiteBoletos;
+
+    // ---- issue (EmissaoNota) ----
+    // The NFS-e posting to the service-invoice web API: the model text ("rdModeloNFSE_numeram")
+    // and the sale number; the NFS-e number text when accepted, nothing when not (the posting
+    // shows its own errors). While unset that path is refused with a message.
+    static inline std::function<std::optional<QString>(const Contexto&, const QString& modelo, int nroVen)> enviaNfse;
+    // Opens a file for the user (the PDF); false when it could not. Unset: the desktop's opener.
+    static inline std::function<bool(const QString&)> abreArquivo;
+    // The communication-service layouts go to this file without the preview when set.
+    QString arquivoLayouts;
+    // Numbers and issues the current invoice, or with "Notas Pendentes" the invoices chosen.
+    void btnPrintNfeClick();
+    void btnConsultarNfeClick();
+    void btnPrintPdfClick();
+    void btnCartaClick();
+    // "Documentos auxiliares" of the current invoice, laid over the list.
+    void btnPrintCopiaNotaClick();
+    // The access key of the current invoice's NF-e (empty when it has none).
+    QString chaveDaNotaAtual();
 
     // ---- bank slips ----
     // The slips of a sale's titles (its own, or the coupon's it came from), after the question of
@@ -110,6 +132,10 @@ private:
     QString textoDetalhe(const QString& campo) const;
     void abreEntrada(int modo);
     void boletosDoMenu(const QString& modo);
+    void emiteNotaAtual();
+    void emitePendentes();
+    void emiteNfsePortal();
+    void fimDaEmissao(int nroVen);
 
     Contexto m_ctx;
     std::unique_ptr<vk::db::Query> m_notas, m_itens, m_ref;

@@ -127,6 +127,7 @@
 #include <sales/invoices/frmDig_Item.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
 #include <sales/invoices/frmVendasBDv40_v2_NotasPendentes.h>
+#include <sales/invoices/frmVendasBDv40_doc_auxiliar.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <sales/invoices/frmVendasDigObsBd.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
@@ -1435,6 +1436,17 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
             EXPECT_EQ(pendentes.marcadas(), 1);
             confere(pendentes, QStringLiteral("frmVendasBDv40_v2_NotasPendentes"), Lugar::SobrePrincipal, principal.get());
             pendentes.done(2);
+        }
+        {
+            // The auxiliary documents, laid over the list, the promissory note's amount shown.
+            TfrmVendasBDv40_doc_auxiliar aux(contexto(), {1, 36000, 7}, &lista);
+            aux.setGeometry(QRect(lista.mapToGlobal(QPoint(0, 0)), lista.size()));
+            aux.show();
+            aux.rdProm->setChecked(true);
+            aux.rdPromClick();
+            EXPECT_EQ(aux.edtValor->text(), QStringLiteral("84,80"));
+            confere(aux, QStringLiteral("frmVendasBDv40_doc_auxiliar"), Lugar::SobrePrincipal, principal.get());
+            aux.done(1);
         }
         lista.NotaFiscal1Click();
         lista.NotafiscalCrditoICMS1Click();
