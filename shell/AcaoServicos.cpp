@@ -9,6 +9,7 @@
 #include <data/frmPathIB.h>
 #include <service/frmOrdemServico_Produtos.h>
 #include <service/frmOrdemServico.h>
+#include <service/MrgMecanico.h>
 #include <service/MrgMecanico2.h>
 #include <data/dtmCaixaVKQ.h>
 #include <platform/ui/ModalDoor.h>
@@ -51,6 +52,17 @@ void AcaoRelatorioFuncionarios()
     dtmAplicativo->dtmConectBanco(true);
     dtmAplicativo->dtmConectBancoMrg(true);
     TMrgMecanico2 form(Contexto::doPrograma());
+    vk::ui::execModal(form);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoComissaoMecanicos()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    TMrgMecanico form(Contexto::doPrograma());
     vk::ui::execModal(form);
     dtmAplicativo->dtmConectBancoMrg(false);
 }

@@ -10,3 +10,7 @@ void AcaoOrdemServico();
 
 // "Funcionários" (reports): the employee list and cards, read on the report connection.
 void AcaoRelatorioFuncionarios();
+
+// "Comissão de mecanicos": the mechanics' labour, commissions and revenue, read on the report
+// connection.
+void AcaoComissaoMecanicos();

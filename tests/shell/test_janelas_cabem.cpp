@@ -190,6 +190,7 @@
 #include <service/frmGeraParcelas.h>
 #include <service/frmOrdemServico.h>
 #include <service/frmEtiquetasOS.h>
+#include <service/MrgMecanico.h>
 #include <service/MrgMecanico2.h>
 #include <QTableWidget>
 #include <finance/slips/PaginasBoleto.h>
@@ -2424,6 +2425,17 @@ TEST_F(JanelasCabem, TheEmployeeReport)
     f.chkNMecanico->setChecked(true);
     for (QCheckBox* d : f.chkDatas) d->setChecked(true);
     confere(f, QStringLiteral("MrgMecanico2"), Lugar::Propria);
+}
+
+// The mechanics' commission report with every filter ticked.
+TEST_F(JanelasCabem, TheMechanicsCommissionReport)
+{
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    TMrgMecanico f(c);
+    f.show();
+    for (QCheckBox* k : {f.chkData, f.chkNro, f.chkNMecanico, f.chkProd, f.chkStatus}) k->setChecked(true);
+    confere(f, QStringLiteral("MrgMecanico"), Lugar::Propria);
 }
 
 // The slip issue window on its two tabs, with a slip of 1.234,56 in the open remittance.
