@@ -11,6 +11,7 @@
 #include <service/frmOrdemServico.h>
 #include <service/MrgMecanico.h>
 #include <service/MrgMecanico2.h>
+#include <service/MrgServicos.h>
 #include <data/dtmCaixaVKQ.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -63,6 +64,21 @@ void AcaoComissaoMecanicos()
     dtmAplicativo->dtmConectBanco(true);
     dtmAplicativo->dtmConectBancoMrg(true);
     TMrgMecanico form(Contexto::doPrograma());
+    vk::ui::execModal(form);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoRelatorioOrdens()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    // The customer lists read the receivables database.
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    TMrgServicos form(Contexto::doPrograma());
     vk::ui::execModal(form);
     dtmAplicativo->dtmConectBancoMrg(false);
 }
