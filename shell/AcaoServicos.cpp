@@ -9,7 +9,9 @@
 #include <data/frmPathIB.h>
 #include <service/frmOrdemServico_Produtos.h>
 #include <service/frmOrdemServico.h>
+#include <service/MrgMecanico.h>
 #include <service/MrgMecanico2.h>
+#include <service/MrgServicos.h>
 #include <data/dtmCaixaVKQ.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -51,6 +53,32 @@ void AcaoRelatorioFuncionarios()
     dtmAplicativo->dtmConectBanco(true);
     dtmAplicativo->dtmConectBancoMrg(true);
     TMrgMecanico2 form(Contexto::doPrograma());
+    vk::ui::execModal(form);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoComissaoMecanicos()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    TMrgMecanico form(Contexto::doPrograma());
+    vk::ui::execModal(form);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoRelatorioOrdens()
+{
+    if (!dtmAplicativo)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    // The customer lists read the receivables database.
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    TMrgServicos form(Contexto::doPrograma());
     vk::ui::execModal(form);
     dtmAplicativo->dtmConectBancoMrg(false);
 }

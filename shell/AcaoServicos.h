@@ -10,3 +10,11 @@ void AcaoOrdemServico();
 
 // "Funcionários" (reports): the employee list and cards, read on the report connection.
 void AcaoRelatorioFuncionarios();
+
+// "Comissão de mecanicos": the mechanics' labour, commissions and revenue, read on the report
+// connection.
+void AcaoComissaoMecanicos();
+
+// "Ordem de serviço" (reports): the order report and the product report, read on the report
+// connection.
+void AcaoRelatorioOrdens();

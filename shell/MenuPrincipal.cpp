@@ -256,6 +256,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("PRODUTOSDEASSISTNCIA1"), &AcaoProdutosAssistencia},
                                       {QStringLiteral("ORDEMDESERVIO1"), &AcaoOrdemServico},
                                       {QStringLiteral("MECNICOS2"), &AcaoRelatorioFuncionarios},
+                                      {QStringLiteral("COMISSODEMECANICOS1"), &AcaoComissaoMecanicos},
+                                      {QStringLiteral("ORDEMDESERVIO2"), &AcaoRelatorioOrdens},
                                       {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
                                       {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},

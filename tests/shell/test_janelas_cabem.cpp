@@ -196,7 +196,9 @@
 #include <service/frmGeraParcelas.h>
 #include <service/frmOrdemServico.h>
 #include <service/frmEtiquetasOS.h>
+#include <service/MrgMecanico.h>
 #include <service/MrgMecanico2.h>
+#include <service/MrgServicos.h>
 #include <QTableWidget>
 #include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
@@ -2482,6 +2484,32 @@ TEST_F(JanelasCabem, TheEmployeeReport)
     f.chkNMecanico->setChecked(true);
     for (QCheckBox* d : f.chkDatas) d->setChecked(true);
     confere(f, QStringLiteral("MrgMecanico2"), Lugar::Propria);
+}
+
+// The mechanics' commission report with every filter ticked.
+TEST_F(JanelasCabem, TheMechanicsCommissionReport)
+{
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    TMrgMecanico f(c);
+    f.show();
+    for (QCheckBox* k : {f.chkData, f.chkNro, f.chkNMecanico, f.chkProd, f.chkStatus}) k->setChecked(true);
+    confere(f, QStringLiteral("MrgMecanico"), Lugar::Propria);
+}
+
+// The service order report on both tabs with every filter ticked, in the workshop model.
+TEST_F(JanelasCabem, TheServiceOrderReportOnBothTabs)
+{
+    ajuste(QStringLiteral("EdtModeloOS"), QStringLiteral("MECANICA"));
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    TMrgServicos f(c);
+    f.show();
+    for (QCheckBox* k : f.findChildren<QCheckBox*>())
+        if (k->objectName() != QLatin1String("chkDepartamento")) k->setChecked(true);
+    confere(f, QStringLiteral("MrgServicos"), Lugar::Propria);
+    f.abas->setCurrentIndex(1);
+    confere(f, QStringLiteral("MrgServicos_produtos"), Lugar::Propria);
 }
 
 // The slip issue window on its two tabs, with a slip of 1.234,56 in the open remittance.
