@@ -1,0 +1,357 @@
+// A supplier's NF-e XML file read into a new purchase note, on files written here in the 4.00
+// layout (each checked against the public schema first) and real databases: the links by
+// barcode, by the supplier-code map and by hand, the supplier found, reactivated or registered,
+// the MVA derived, the lots, the confirmation's refusals, the hand-over to the entry form and the
+// store once; bad files refused with nothing written.
+#include "ComprasFixture.h"
+
+#include <tests/fiscal/ChavesTeste.h>
+#include <tests/support/EsquemaNfe.h>
+
+#include <purchases/GravacaoCompra.h>
+#include <purchases/ImportacaoXmlCompra.h>
+#include <purchases/frmCompras_V2_Lancar.h>
+#include <purchases/frmCompras_V2_Lancar_Xml.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+using namespace vk::compras;
+using namespace vk::literals;
+using vk::Decimal;
+
+const QString kEmpresa = QStringLiteral("12345678000190"); // the test company's CNPJ
+
+struct ItemNfe {
+    QString cProd, cEAN = QStringLiteral("SEM GTIN"), cfop = QStringLiteral("5102"), qCom = QStringLiteral("1.0000"), vProd = QStringLiteral("100.00");
+    QString icms = QStringLiteral("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC><pICMS>17.00</pICMS><vICMS>17.00</vICMS></ICMS00>");
+    QString rastro; // lots of the item
+};
+
+struct Nfe {
+    QString emitente = QStringLiteral("11222333000181");
+    bool cpf = false;
+    int numero = 1234;
+    QString dest = kEmpresa;
+    QList<ItemNfe> itens;
+    QList<QPair<QString, QString>> dups; // due date, value
+    QString cStat = QStringLiteral("100");
+};
+
+QString chaveDe(const QString& doc, int numero)
+{
+    const QString k = QStringLiteral("432612") + doc.rightJustified(14, QLatin1Char('0')) + QStringLiteral("55001") +
+                      QString::number(numero).rightJustified(9, QLatin1Char('0')) + QStringLiteral("100004567");
+    return k + QString::number(vk::test::nfe::digitoCiclico(k));
+}
+
+QByteArray escreve(const Nfe& n)
+{
+    const QString k = chaveDe(n.emitente, n.numero);
+    const QString endereco = QStringLiteral("<xLgr>RUA DAS INDUSTRIAS</xLgr><nro>100</nro><xBairro>CENTRO</xBairro><cMun>4314902</cMun>"
+                                            "<xMun>PORTO ALEGRE</xMun><UF>RS</UF><CEP>90010000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>");
+    QString det;
+    Decimal total;
+    int i = 0;
+    for (const ItemNfe& it : n.itens) {
+        total += Decimal::parse(it.vProd);
+        det += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><cEAN>%3</cEAN><xProd>PRODUTO %2 AÇÚCAR</xProd><NCM>73181500</NCM>"
+                              "<CFOP>%4</CFOP><uCom>CX</uCom><qCom>%5</qCom><vUnCom>%6</vUnCom><vProd>%6</vProd>"
+                              "<cEANTrib>%3</cEANTrib><uTrib>CX</uTrib><qTrib>%5</qTrib><vUnTrib>%6</vUnTrib><indTot>1</indTot>%7</prod>"
+                              "<imposto><ICMS>%8</ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"
+                              "</imposto></det>")
+                   .arg(++i)
+                   .arg(it.cProd, it.cEAN, it.cfop, it.qCom, it.vProd, it.rastro, it.icms);
+    }
+    const QString t = total.round(2).toString();
+    QString cobr;
+    if (!n.dups.isEmpty()) {
+        cobr = QStringLiteral("<cobr><fat><nFat>%1</nFat><vOrig>%2</vOrig><vDesc>0.00</vDesc><vLiq>%2</vLiq></fat>").arg(n.numero).arg(t);
+        int d = 0;
+        for (const auto& [venc, valor] : n.dups)
+            cobr += QStringLiteral("<dup><nDup>%1</nDup><dVenc>%2</dVenc><vDup>%3</vDup></dup>")
+                        .arg(QString::number(++d).rightJustified(3, QLatin1Char('0')), venc, valor);
+        cobr += QStringLiteral("</cobr>");
+    }
+    const QString emite = n.cpf ? QStringLiteral("<CPF>%1</CPF>").arg(n.emitente.right(11)) : QStringLiteral("<CNPJ>%1</CNPJ>").arg(n.emitente);
+    const QString nfe =
+        QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe%1\" versao=\"4.00\">"
+                       "<ide><cUF>43</cUF><cNF>%2</cNF><natOp>VENDA DE MERCADORIA</natOp><mod>55</mod><serie>1</serie><nNF>%3</nNF>"
+                       "<dhEmi>2026-12-10T10:00:00-03:00</dhEmi><dhSaiEnt>2026-12-11T10:00:00-03:00</dhSaiEnt><tpNF>1</tpNF><idDest>1</idDest>"
+                       "<cMunFG>4314902</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>%4</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe>"
+                       "<indFinal>0</indFinal><indPres>1</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide>"
+                       "<emit>%5<xNome>FORNECEDOR DE FERRAGENS LTDA</xNome><xFant>FERRAGENS</xFant><enderEmit>%6</enderEmit><IE>0960012345</IE>"
+                       "<CRT>3</CRT></emit>"
+                       "<dest><CNPJ>%7</CNPJ><xNome>LOJA TESTE</xNome><enderDest>%6</enderDest><indIEDest>1</indIEDest><IE>0960054321</IE></dest>%8"
+                       "<total><ICMSTot><vBC>100.00</vBC><vICMS>17.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP><vBCST>0.00</vBCST>"
+                       "<vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>%9</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg>"
+                       "<vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
+                       "<vOutro>0.00</vOutro><vNF>%9</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>")
+            .arg(k, k.mid(35, 8), QString::number(n.numero), k.right(1), emite, endereco, n.dest, det, t) +
+        cobr + QStringLiteral("<pag><detPag><tPag>15</tPag><vPag>%1</vPag></detPag></pag></infNFe></NFe>").arg(t);
+    const QString erros = vk::test::nfe::EsquemaNfe::instancia().valida(nfe.toUtf8());
+    EXPECT_TRUE(erros.isEmpty()) << erros.toStdString();
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") + nfe +
+            QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>RS20261210</verAplic><chNFe>%1</chNFe>"
+                           "<dhRecbto>2026-12-10T10:01:00-03:00</dhRecbto><nProt>143260000012345</nProt><digVal>x</digVal><cStat>%2</cStat>"
+                           "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>")
+                .arg(k, n.cStat))
+        .toUtf8();
+}
+
+// Three items: by barcode (501), by the map (F-200 to 502), one the user links (F-300).
+Nfe notaDeTres()
+{
+    Nfe n;
+    ItemNfe a;
+    a.cProd = QStringLiteral("F-100");
+    a.cEAN = QStringLiteral("7891000100103");
+    a.qCom = QStringLiteral("2.0000");
+    a.rastro = QStringLiteral("<rastro><nLote>L77</nLote><qLote>2.000</qLote><dFab>2026-11-01</dFab><dVal>2027-11-01</dVal></rastro>");
+    ItemNfe b;
+    b.cProd = QStringLiteral("F-200");
+    ItemNfe c;
+    c.cProd = QStringLiteral("F-300");
+    n.itens = {a, b, c};
+    n.dups = {{QStringLiteral("2027-01-09"), QStringLiteral("150.00")}, {QStringLiteral("2027-02-08"), QStringLiteral("150.00")}};
+    return n;
+}
+
+class ImportacaoXmlCompra : public vk::test::ComprasFixture {
+protected:
+    void SetUp() override
+    {
+        ComprasFixture::SetUp();
+        if (HasFatalFailure()) return;
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, REF_MER, NOM_MER, UNI_MER, PRO_ATIVO, COD_TRI_ICM) VALUES "
+                           "(504, '', 'PAR-1', 'PARAFUSO SEXTAVADO', 'CX', 'T', 5)"));
+        sql(QStringLiteral("INSERT INTO DE_PARA (COD_FOR, COD_MER_FOR_STR, COD_MER_VORLEN) VALUES (1, 'F-200', 502)"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        janela.reset();
+        ComprasFixture::TearDown();
+    }
+    QString grava(const QByteArray& conteudo, const QString& nome = QStringLiteral("nota.xml"))
+    {
+        QFile f(pasta.path() + QLatin1Char('/') + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return f.fileName();
+    }
+    TfrmCompras_V2_Lancar_Xml& abre()
+    {
+        janela = std::make_unique<TfrmCompras_V2_Lancar_Xml>(contexto());
+        janela->show();
+        return *janela;
+    }
+    void carrega(TfrmCompras_V2_Lancar_Xml& j, const QString& arquivo)
+    {
+        j.escolheArquivo = [arquivo] { return arquivo; };
+        j.btnxmlClick();
+    }
+    int conta(const QString& sqlContagem) { return valor(sqlContagem).toInt(); }
+    QTemporaryDir pasta;
+    std::unique_ptr<TfrmCompras_V2_Lancar_Xml> janela;
+    std::unique_ptr<TfrmCompras_V2_Lancar> form;
+};
+
+// End to end: loaded, linked, corrected, confirmed, handed to the entry form and stored once;
+// the same file again is refused at load.
+TEST_F(ImportacaoXmlCompra, ANoteOfThreeItemsEntersOnceThroughTheEntryForm)
+{
+    const QString arquivo = grava(escreve(notaDeTres()));
+    form = std::make_unique<TfrmCompras_V2_Lancar>(contexto());
+    form->ControlaLotes = true;
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->btnincluirXml->isEnabled());
+    form->mostraImportacao = [&](TfrmCompras_V2_Lancar_Xml& j) {
+        carrega(j, arquivo);
+        const ImportacaoXml& imp = j.importacao();
+        EXPECT_EQ(imp.codFornecedor, 1);
+        EXPECT_EQ(imp.localOperacao, QStringLiteral("E"));
+        EXPECT_EQ(imp.itens[0].item.codMer, 501); // barcode
+        EXPECT_FALSE(imp.itens[0].temQueGravar);
+        EXPECT_EQ(imp.itens[1].item.codMer, 502); // map
+        EXPECT_EQ(imp.itens[2].item.codMer, 0);
+        EXPECT_TRUE(imp.itens[2].temQueGravar);
+        EXPECT_EQ(imp.itens[0].nomeFor, QStringLiteral("PRODUTO F-100 ACUCAR"));
+        EXPECT_EQ(imp.lotes.size(), 1); // only the item with lots
+        EXPECT_EQ(imp.parcelas.size(), 2);
+        EXPECT_EQ(j.lblvlrtot->text(), QStringLiteral("300,00"));
+        // Confirming now: the unlinked item and the sale CFOPs are refused, nothing written.
+        dialogs.expect(QStringLiteral("Campos rejeitados:"))
+            .expect(QString::fromUtf8("Produto F-300 - PRODUTO F-300 ACUCAR\n não vinculado a seu fornecedor."))
+            .expect(QString::fromUtf8(" com CFOP inválido: 5102"))
+            .click(QStringLiteral("Fechar"));
+        j.btnConfirmaClick();
+        EXPECT_EQ(j.result(), 0);
+        // "Localizar": the map row is written at once.
+        j.escolheProduto = [](const ItemXmlCompra& it) { return it.codFor == QLatin1String("F-300") ? 504 : 0; };
+        j.localizaItem(2);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300' AND COD_MER_VORLEN = 504")), 1);
+        j.aplicaNatureza(0, 10, true);
+        j.btnConfirmaClick();
+        return j.result();
+    };
+    form->btnincluirXmlClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_TRUE(form->NotaDeXml);
+    NotaCompra n = form->nota();
+    EXPECT_EQ(n.cab.codFor, 1);
+    EXPECT_EQ(n.cab.nroNot, 1234);
+    EXPECT_EQ(n.cab.codNat, 10);
+    EXPECT_EQ(n.cab.chaveNfe, chaveDe(QStringLiteral("11222333000181"), 1234));
+    ASSERT_EQ(n.itens.size(), 3);
+    EXPECT_EQ(n.itens[2].codMer, 504);
+    EXPECT_EQ(n.itens[0].cfop, QStringLiteral("1.102"));
+    EXPECT_EQ(n.itens[0].qtdTotal, 2_dec);
+    EXPECT_EQ(form->parcelas().size(), 2);
+    // Barcode links write no map row; the map had F-200 and the click F-300.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_MER_FOR_STR IS NOT NULL")), 2);
+
+    n.parcelas = form->parcelas();
+    OpcoesGravacao o;
+    o.nomeFornecedor = QStringLiteral("DISTRIBUIDORA SUL");
+    o.chkParcelas = true;
+    o.nParcelas = 2;
+    const Decimal antes = valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 501")).value<Decimal>();
+    ASSERT_TRUE(GravaCompra(contexto(), *funcoes, n, o).gravou());
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 501")).value<Decimal>(), antes + 2_dec);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR WHERE NRO_TIT STARTING WITH '1234 '")), 2);
+
+    // The same file again: refused at load, naming the stored note.
+    auto& j = abre();
+    dialogs.expect(QString::fromUtf8("já está lançada na nota 1234 do fornecedor 1")).click(QStringLiteral("Fechar"));
+    carrega(j, arquivo);
+    EXPECT_FALSE(j.carregado());
+    EXPECT_FALSE(j.btnConfirma->isEnabled());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Bad files: a message each, the window as it was, nothing written (no supplier registered).
+TEST_F(ImportacaoXmlCompra, BadFilesAreRefusedWithNothingWritten)
+{
+    Nfe novo = notaDeTres();
+    novo.emitente = QStringLiteral("99888777000161"); // a supplier not registered yet
+    const QByteArray bom = escreve(novo);
+    Nfe negada = novo;
+    negada.cStat = QStringLiteral("302");
+    Nfe outroDestino = novo;
+    outroDestino.dest = QStringLiteral("11222333000181");
+    QByteArray semTotais = bom;
+    semTotais.replace(semTotais.indexOf("<total>"), semTotais.indexOf("</total>") + 8 - semTotais.indexOf("<total>"), "");
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+        const char* mensagem;
+        bool pergunta = false;
+    };
+    const Caso casos[] = {
+        {"malformed", QByteArray("<nfeProc><NFe><infNFe>"), ""},
+        {"hostile entity", QByteArray("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><NFe>&a;</NFe>"), ""},
+        {"NFC-e", QByteArray(bom).replace("<mod>55</mod>", "<mod>65</mod>"), "modelo 65"},
+        {"CT-e", QByteArray("<?xml version=\"1.0\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\"><CTe><infCte Id=\"CTe1\" "
+                            "versao=\"3.00\"><ide><mod>57</mod><serie>1</serie><nCT>5</nCT></ide></infCte></CTe></cteProc>"),
+         ""},
+        {"event", QByteArray("<?xml version=\"1.0\"?><procEventoNFe><evento><infEvento><tpEvento>210200</tpEvento></infEvento></evento>"
+                             "</procEventoNFe>"),
+         ""},
+        {"denied", escreve(negada), "302"},
+        {"no totals", semTotais, "totais"},
+        {"another recipient, cancelled", escreve(outroDestino), "", true},
+    };
+    const int fornecedores = conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& j = abre();
+        if (c.pergunta) dialogs.expect(kMsgDestinatarioOutro).click(QStringLiteral("Cancela"));
+        else dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        carrega(j, grava(c.conteudo, QStringLiteral("ruim.xml")));
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_FALSE(j.carregado());
+        EXPECT_TRUE(j.edtPath->text().isEmpty());
+        EXPECT_FALSE(j.btnConfirma->isEnabled());
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES")), fornecedores);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA")), 1);
+}
+
+// The supplier of the file: found, reactivated when inactive, or registered (a person by CPF)
+// with its payee row; the supplier stays even when the import is not confirmed.
+TEST_F(ImportacaoXmlCompra, TheSupplierIsFoundReactivatedOrRegistered)
+{
+    sql(QStringLiteral("UPDATE FORNECEDORES SET ATIVO = 'F' WHERE CODIGO = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    EXPECT_EQ(valor(QStringLiteral("SELECT ATIVO FROM FORNECEDORES WHERE CODIGO = 1")).toString(), QStringLiteral("T"));
+
+    Nfe pessoa = notaDeTres();
+    pessoa.emitente = QStringLiteral("00052998224725");
+    pessoa.cpf = true;
+    carrega(j, grava(escreve(pessoa), QStringLiteral("cpf.xml")));
+    ASSERT_TRUE(j.carregado());
+    const int cod = j.importacao().codFornecedor;
+    EXPECT_GT(cod, 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(), QStringLiteral("F"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPF_FOR FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(), QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(),
+              QStringLiteral("FORNECEDOR DE FERRAGENS LTDA"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_CONTAS_PAGAR WHERE COD_CAD_FOR = %1").arg(cod)), 1);
+    j.btnCancelarClick();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)), 1);
+}
+
+// The MVA of an item with ST but without pMVAST: the ST base over the item value, or over the
+// base that the ST value and rate give when the value disagrees.
+TEST(ImportacaoXmlMva, DerivedFromTheStBase)
+{
+    struct Caso {
+        const char* cst;
+        Decimal vlrSt, esperado;
+    };
+    for (const Caso& c : {Caso{"010", 25.20_dec, 140.00_dec}, Caso{"010", 7.00_dec, 38.89_dec}, Caso{"000", 25.20_dec, Decimal()}}) {
+        ItemCompra i;
+        i.cstItem = QLatin1String(c.cst);
+        i.subTot = 100.00_dec;
+        i.bcIcmsSt = 140.00_dec;
+        i.pIcmsSt = 18_dec;
+        i.vlrIcmsSt = c.vlrSt;
+        derivaMva(i);
+        EXPECT_EQ(i.pMva, c.esperado) << c.cst << " " << c.vlrSt.toString().toStdString();
+    }
+}
+
+// The Simples credit line is shown and the confirmation still closes with 1.
+TEST_F(ImportacaoXmlCompra, TheSimplesCreditLineDoesNotStopTheConfirmation)
+{
+    config->Grava_Valor_Referencia(QStringLiteral("s_p_c_chkSpedFiscal"), QStringLiteral("SIM"));
+    Nfe n;
+    ItemNfe a;
+    a.cProd = QStringLiteral("F-100");
+    a.cEAN = QStringLiteral("7891000100103");
+    a.icms = QStringLiteral("<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>0.00</pCredSN><vCredICMSSN>0.00</vCredICMSSN></ICMSSN101>");
+    n.itens = {a};
+    auto& j = abre();
+    carrega(j, grava(escreve(n)));
+    ASSERT_TRUE(j.carregado());
+    j.aplicaNatureza(0, 10, false);
+    dialogs.expect(QString::fromUtf8("sem alíquota Crédito de Simples Nacional.")).click(QStringLiteral("Fechar"));
+    j.btnConfirmaClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(j.result(), 1);
+}
+
+} // namespace
