@@ -413,6 +413,125 @@ vk::Gravacao gravaVinculos(const Contexto& ctx, const ImportacaoXml& imp)
     }
 }
 
+QList<NaturezaCompra> naturezasDoAjuste(RecordApi& api, const QString& localOperacao)
+{
+    const QString digito = localOperacao == QLatin1String("E") ? QStringLiteral("1")
+                           : localOperacao == QLatin1String("F") ? QStringLiteral("2")
+                           : localOperacao == QLatin1String("I") ? QStringLiteral("3")
+                                                                  : QString();
+    QList<NaturezaCompra> r;
+    QString onde = QStringLiteral("NAT_ATIVA = 'T'");
+    QVariantMap p;
+    if (!digito.isEmpty()) {
+        onde += QStringLiteral(" AND CFOP STARTING WITH :d AND NOT NOM_NAT STARTING WITH '999'");
+        p.insert(QStringLiteral("d"), digito);
+    }
+    for (const QVariantMap& l : api.linhas(QStringLiteral("NATUREZA"), onde, p, QStringLiteral("NOM_NAT"), QStringLiteral("COD_NAT, NOM_NAT, CFOP"))) {
+        NaturezaCompra n;
+        n.codNat = l.value(QStringLiteral("COD_NAT")).toInt();
+        n.nome = l.value(QStringLiteral("NOM_NAT")).toString().trimmed();
+        n.cfop = l.value(QStringLiteral("CFOP")).toString().trimmed();
+        r.append(n);
+    }
+    return r;
+}
+
+void ajustaCfop(ImportacaoXml& imp, int linha, int codNat, const QString& cfop, bool todos)
+{
+    if (linha < 0 || linha >= imp.itens.size()) return;
+    const QString antes = imp.itens.at(linha).item.cfop;
+    for (int i = 0; i < imp.itens.size(); ++i) {
+        ItemCompra& it = imp.itens[i].item;
+        if (i != linha && !(todos && it.cfop == antes)) continue;
+        it.cfop = cfop;
+        it.cfopCod = codNat;
+    }
+}
+
+void ajustaPisCofins(ImportacaoXml& imp, int linha, const QString& tipoPc, const Decimal& aliqPis, const Decimal& aliqCofins, bool todos)
+{
+    if (linha < 0 || linha >= imp.itens.size()) return;
+    const QString antes = imp.itens.at(linha).item.tipoPc;
+    for (int i = 0; i < imp.itens.size(); ++i) {
+        ItemCompra& it = imp.itens[i].item;
+        if (i != linha && !(todos && it.tipoPc == antes)) continue;
+        it.tipoPc = tipoPc;
+        it.aliqPis = aliqPis;
+        it.aliqCofins = aliqCofins;
+        it.vlrPis = ArredondaCasas(2, DivisaoSegura(aliqPis * it.subTot, Decimal(100), 6));
+        it.vlrCofins = ArredondaCasas(2, DivisaoSegura(aliqCofins * it.subTot, Decimal(100), 6));
+    }
+    Decimal pis, cofins;
+    for (const ItemXmlCompra& l : imp.itens) {
+        pis = ArredondaCasas(2, pis + l.item.vlrPis);
+        cofins = ArredondaCasas(2, cofins + l.item.vlrCofins);
+    }
+    imp.cab.vlrPis = pis;
+    imp.cab.vlrCofins = cofins;
+}
+
+void ajustaAliquota(ImportacaoXml& imp, int linha, const Decimal& taxa, bool difal, bool todos)
+{
+    if (linha < 0 || linha >= imp.itens.size()) return;
+    const int cst = SoNumeros(imp.itens.at(linha).item.cstItem).toInt();
+    for (int i = 0; i < imp.itens.size(); ++i) {
+        ItemCompra& it = imp.itens[i].item;
+        if (i != linha && !(todos && SoNumeros(it.cstItem).toInt() == cst)) continue;
+        (difal ? it.difalIcms : it.pIcms) = taxa;
+    }
+}
+
+void ajustaCst(ImportacaoXml& imp, int linha, const QString& cst, bool todos)
+{
+    if (linha < 0 || linha >= imp.itens.size()) return;
+    const QString novo = SoNumeros(cst.left(4));
+    if (novo.isEmpty() || novo == imp.itens.at(linha).item.cstItem) return;
+    const int codigo = TfrmFuncoesAplicativo::cst_do_Item(novo);
+    const QList<int> comIcms{0, 10, 20, 70, 90, 900}, comSt{10, 30, 60, 70, 90, 201, 202, 203, 900};
+    Decimal bc, icms, bcSt, st;
+    for (int i = 0; i < imp.itens.size(); ++i) {
+        if (i != linha && !todos) continue;
+        ItemCompra& it = imp.itens[i].item;
+        it.cstItem = novo;
+        if (!comIcms.contains(codigo)) {
+            bc += it.bcIcms;
+            icms += it.vlrIcms;
+            it.pIcms = it.bcIcms = it.vlrIcms = Decimal();
+        }
+        if (!comSt.contains(codigo)) {
+            bcSt += it.bcIcmsSt;
+            st += it.vlrIcmsSt;
+            it.pMva = it.pIcmsSt = it.bcIcmsSt = it.vlrIcmsSt = Decimal();
+        }
+    }
+    CabecalhoCompra& c = imp.cab;
+    if (bc > 0 || icms > 0 || bcSt > 0 || st > 0) {
+        c.baseIcms = ArredondaCasas(2, c.baseIcms - bc);
+        c.vlrIcms = ArredondaCasas(2, c.vlrIcms - icms);
+        c.baseIcmsS = ArredondaCasas(2, c.baseIcmsS - bcSt);
+        c.vlrIcmsS = ArredondaCasas(2, c.vlrIcmsS - st);
+    }
+}
+
+QString cstIsento(const QString& cstItem, const QString& regimeTributario)
+{
+    return cstItem.left(1) + (regimeTributario == QLatin1String("3-NORMAL") ? QStringLiteral("40") : QStringLiteral("103"));
+}
+
+bool ajustaQuantidade(ItemCompra& it, const Decimal& quantidade)
+{
+    if (quantidade <= Decimal()) return false;
+    it.qtdMer = quantidade;
+    const Decimal c = (quantidade * it.vlrUni * Decimal(100)).round(0);
+    const Decimal e = (it.subTot * Decimal(100)).round(0);
+    if (e != c && e != c - Decimal(1) && e != c + Decimal(1)) {
+        it.multi = 1;
+        it.vlrUni = ArredondaCasas(2, DivisaoSegura(it.subTot, quantidade, 6));
+    }
+    it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
+    return true;
+}
+
 NotaCompra notaDaImportacao(const ImportacaoXml& imp)
 {
     NotaCompra n;

@@ -7,6 +7,7 @@
 // of items marked for them and the duplicates as instalments. The confirmation checks the items
 // and writes the map rows of the links made by hand; the note itself is stored by the entry
 // form. Values from the file reach the database only bound.
+#include "purchases/rules/CabecalhoCompraRegras.h"
 #include "purchases/rules/NotaCompra.h"
 
 #include <core/rules/XmlNfeLeitor.h>
@@ -90,6 +91,26 @@ struct OpcoesConfirmacao {
 QStringList rejeitados(const Contexto& ctx, ImportacaoXml& imp, const OpcoesConfirmacao& o, QStringList* avisos = nullptr);
 // The map rows of the rows linked without one (tem_que_gravar), in one operation.
 vk::Gravacao gravaVinculos(const Contexto& ctx, const ImportacaoXml& imp);
+
+// ---- corrections of the items (the adjustment dialog's results applied) ----
+// The natures the CFOP adjustment offers: active, by the first item's CFOP ("E" 1xxx, "F" 2xxx,
+// "I" 3xxx, not named "999..."); every active nature for another place. By name.
+QList<NaturezaCompra> naturezasDoAjuste(RecordApi& api, const QString& localOperacao);
+// The nature chosen for a row; with `todos` for every row whose CFOP was the row's.
+void ajustaCfop(ImportacaoXml& imp, int linha, int codNat, const QString& cfop, bool todos);
+// The PIS/COFINS situation and rates of a row (values recomputed on the item value); with
+// `todos` for every row that had the row's former situation.
+void ajustaPisCofins(ImportacaoXml& imp, int linha, const QString& tipoPc, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins, bool todos);
+// The ICMS rate (or the DIFAL's final rate) of a row; with `todos` for every row of its CST.
+void ajustaAliquota(ImportacaoXml& imp, int linha, const vk::Decimal& taxa, bool difal, bool todos);
+// A new ICMS CST for a row, or every row: a CST without own ICMS clears it, one without ST clears
+// the ST, and the note's four ICMS totals drop by what was cleared.
+void ajustaCst(ImportacaoXml& imp, int linha, const QString& cst, bool todos);
+// The exempt CST proposed for an item's CST: its origin and "40" (regime normal) or "103".
+QString cstIsento(const QString& cstItem, const QString& regimeTributario);
+// A quantity typed in the grid: a value that no longer matches the item value recomputes the unit
+// value (multiplier 1); a quantity of 0 or less is refused (false, the row unchanged).
+bool ajustaQuantidade(ItemCompra& item, const vk::Decimal& quantidade);
 
 // The note the entry form begins from the import (header, items, lots, instalments).
 NotaCompra notaDaImportacao(const ImportacaoXml& imp);

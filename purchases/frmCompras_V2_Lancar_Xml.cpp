@@ -332,12 +332,7 @@ void TfrmCompras_V2_Lancar_Xml::aplicaNatureza(int linha, int codNat, bool todos
     const QVariantMap n = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("NATUREZA"), QStringLiteral("COD_NAT = :c"), {{QStringLiteral("c"), codNat}},
                                                               QStringLiteral("COD_NAT, CFOP"));
     if (n.isEmpty()) return;
-    for (int i = 0; i < m_imp.itens.size(); ++i) {
-        if (!todos && i != linha) continue;
-        m_imp.itens[i].item.cfop = n.value(QStringLiteral("CFOP")).toString().trimmed();
-        m_imp.itens[i].item.cfopCod = codNat;
-    }
-    if (todos) m_imp.codNatureza = codNat;
+    ajustaCfop(m_imp, linha, codNat, n.value(QStringLiteral("CFOP")).toString().trimmed(), todos);
     mostraItens();
 }
 

@@ -8,6 +8,7 @@
 #include <tests/fiscal/ChavesTeste.h>
 #include <tests/support/EsquemaNfe.h>
 
+#include <base/frmfuncvkq.h>
 #include <purchases/GravacaoCompra.h>
 #include <purchases/ImportacaoXmlCompra.h>
 #include <purchases/frmCompras_V2_Lancar.h>
@@ -352,6 +353,98 @@ TEST_F(ImportacaoXmlCompra, TheSimplesCreditLineDoesNotStopTheConfirmation)
     j.btnConfirmaClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(j.result(), 1);
+}
+
+// The corrections of the items, as the adjustment dialog's results apply them.
+TEST_F(ImportacaoXmlCompra, CorrectionsOfTheItems)
+{
+    // The natures offered by the first item's CFOP: 6xxx offers active 2xxx not named "999".
+    QList<int> f;
+    for (const NaturezaCompra& n : naturezasDoAjuste(*aplicativo, QStringLiteral("F"))) f << n.codNat;
+    EXPECT_EQ(f, QList<int>{11});
+    QList<int> todas;
+    for (const NaturezaCompra& n : naturezasDoAjuste(*aplicativo, QString())) todas << n.codNat;
+    EXPECT_TRUE(todas.contains(13) && todas.contains(15) && !todas.contains(14));
+
+    ImportacaoXml imp;
+    auto item = [](const char* cst, const char* cfop, const char* pc, Decimal sub) {
+        ItemXmlCompra l;
+        l.item.cstItem = QLatin1String(cst);
+        l.item.cfop = QLatin1String(cfop);
+        l.item.tipoPc = QLatin1String(pc);
+        l.item.subTot = sub;
+        l.item.bcIcms = sub;
+        l.item.pIcms = 18_dec;
+        l.item.vlrIcms = DivisaoSegura(sub * 18_dec, Decimal(100), 2);
+        l.item.bcIcmsSt = 140.00_dec;
+        l.item.pIcmsSt = 18_dec;
+        l.item.vlrIcmsSt = 7.20_dec;
+        l.item.pMva = 40_dec;
+        return l;
+    };
+    imp.itens = {item("060", "6102", "01", 200.00_dec), item("060", "6102", "01", 100.00_dec), item("010", "6403", "02", 100.00_dec)};
+    imp.cab.baseIcms = 400.00_dec;
+    imp.cab.vlrIcms = 72.00_dec;
+    imp.cab.baseIcmsS = 420.00_dec;
+    imp.cab.vlrIcmsS = 21.60_dec;
+
+    ajustaCfop(imp, 0, 11, QStringLiteral("2.102"), true); // the rows that had 6102
+    EXPECT_EQ(imp.itens[1].item.cfop, QStringLiteral("2.102"));
+    EXPECT_EQ(imp.itens[1].item.cfopCod, 11);
+    EXPECT_EQ(imp.itens[2].item.cfop, QStringLiteral("6403"));
+
+    ajustaPisCofins(imp, 0, QStringLiteral("50 - Operacao com direito a credito"), 1.65_dec, 7.6_dec, true);
+    EXPECT_EQ(imp.itens[0].item.vlrPis, 3.30_dec); // 1.65 on 200.00
+    EXPECT_EQ(imp.itens[1].item.vlrPis, 1.65_dec);
+    EXPECT_EQ(imp.itens[2].item.tipoPc, QStringLiteral("02")); // another situation stays
+    EXPECT_EQ(imp.cab.vlrPis, 4.95_dec);
+    ajustaPisCofins(imp, 2, QStringLiteral("50"), Decimal(), Decimal(), false);
+    EXPECT_EQ(imp.itens[2].item.vlrPis, Decimal());
+
+    ajustaCst(imp, 0, QStringLiteral("000"), false); // keeps its ICMS, loses its ST
+    EXPECT_EQ(imp.itens[0].item.cstItem, QStringLiteral("000"));
+    EXPECT_EQ(imp.itens[0].item.vlrIcms, 36.00_dec);
+    EXPECT_EQ(imp.itens[0].item.vlrIcmsSt, Decimal());
+    EXPECT_EQ(imp.itens[0].item.pMva, Decimal());
+    EXPECT_EQ(imp.cab.baseIcmsS, 280.00_dec);
+    EXPECT_EQ(imp.cab.vlrIcmsS, 14.40_dec);
+    EXPECT_EQ(imp.cab.vlrIcms, 72.00_dec);
+    ajustaCst(imp, 1, cstIsento(QStringLiteral("060"), QStringLiteral("3-NORMAL")), true); // 040 for all
+    for (const ItemXmlCompra& l : imp.itens) {
+        EXPECT_EQ(l.item.cstItem, QStringLiteral("040"));
+        EXPECT_EQ(l.item.vlrIcms, Decimal());
+        EXPECT_EQ(l.item.bcIcmsSt, Decimal());
+    }
+    EXPECT_EQ(imp.cab.baseIcms, Decimal());
+    EXPECT_EQ(imp.cab.vlrIcms, Decimal());
+    EXPECT_EQ(imp.cab.baseIcmsS, Decimal());
+    EXPECT_EQ(imp.cab.vlrIcmsS, Decimal());
+    EXPECT_EQ(cstIsento(QStringLiteral("0102"), QStringLiteral("1-SIMPLES")), QStringLiteral("0103"));
+
+    ajustaAliquota(imp, 0, 12_dec, false, true); // every row of CST 040
+    EXPECT_EQ(imp.itens[2].item.pIcms, 12_dec);
+    ajustaAliquota(imp, 1, 17_dec, true, false);
+    EXPECT_EQ(imp.itens[1].item.difalIcms, 17_dec);
+    EXPECT_EQ(imp.itens[0].item.difalIcms, Decimal());
+
+    // Quantities typed: 12 for 10 x 1.50 gives 1.25 each; 0 is refused and changes nothing.
+    struct Caso {
+        Decimal qtd;
+        bool aceita;
+        Decimal uni, qtdFica;
+    };
+    for (const Caso& c : {Caso{12_dec, true, 1.25_dec, 12_dec}, Caso{10_dec, true, 1.50_dec, 10_dec}, Caso{Decimal(), false, 1.50_dec, 10_dec},
+                          Caso{-1_dec, false, 1.50_dec, 10_dec}}) {
+        ItemCompra i;
+        i.qtdMer = 10;
+        i.vlrUni = 1.50_dec;
+        i.subTot = 15.00_dec;
+        i.multi = 2;
+        EXPECT_EQ(ajustaQuantidade(i, c.qtd), c.aceita) << c.qtd.toString().toStdString();
+        EXPECT_EQ(i.vlrUni, c.uni);
+        EXPECT_EQ(i.qtdMer, c.qtdFica);
+        if (c.qtd == 12_dec) EXPECT_EQ(i.multi, 1_dec);
+    }
 }
 
 } // namespace
