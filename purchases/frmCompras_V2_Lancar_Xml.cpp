@@ -1,4 +1,5 @@
 #include "purchases/frmCompras_V2_Lancar_Xml.h"
+#include "purchases/frmCompras_V2_Lancar_Xml_Ajustes.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -37,8 +38,8 @@ QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiter
 const char* const kColunas[] = {"Codigo",       "Produto do sistema", "Código barras", "Codigo forn.", "Produto do fornecedor", "Quantidade",
                                 "   X",         "Unitário",           "Subtotal",      "NCM",          "Localizar",             "CST Item",
                                 "Tipo PC",      "CFOP",               "% ICMS",        "Valor ICMS",   "% MVA",                 "BC ICMS ST",
-                                "% ICMS ST",    "Valor ICMS ST"};
-enum Coluna { cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCst, cTipoPc, cCfop };
+                                "% ICMS ST",    "Valor ICMS ST",      "Difal de ICMS (% final)"};
+enum Coluna { cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCst, cTipoPc, cCfop, cPIcms, cDifal = 20 };
 
 } // namespace
 
@@ -174,6 +175,11 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     connect(btnSair, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnSairClick);
     connect(grid, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == cLocalizar) localizaItem(linha);
+        else if (coluna == cTipoPc) Chama_tela_ajutes(linha, QStringLiteral("PC"));
+        else if (coluna == cCfop) Chama_tela_ajutes(linha, QStringLiteral("CFOP"));
+        else if (coluna == cCst) Chama_tela_ajutes(linha, QStringLiteral("CSTITEM"));
+        else if (coluna == cPIcms) Chama_tela_ajutes(linha, QStringLiteral("P_ICMS"));
+        else if (coluna == cDifal) Chama_tela_ajutes(linha, QStringLiteral("DIFAL_ICMS"));
     });
 }
 
@@ -304,7 +310,8 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
                             moeda(it.pMva),
                             moeda(it.bcIcmsSt),
                             moeda(it.pIcmsSt),
-                            moeda(it.vlrIcmsSt)};
+                            moeda(it.vlrIcmsSt),
+                            moeda(it.difalIcms)};
         const QColor cor = l.localizada ? QColor(0xE3, 0xF5, 0xE1) : QColor(0xFD, 0xE2, 0xE1);
         for (int c = 0; c < t.size(); ++c) {
             auto* cel = new QTableWidgetItem(t.at(c));
@@ -333,6 +340,34 @@ void TfrmCompras_V2_Lancar_Xml::aplicaNatureza(int linha, int codNat, bool todos
                                                               QStringLiteral("COD_NAT, CFOP"));
     if (n.isEmpty()) return;
     ajustaCfop(m_imp, linha, codNat, n.value(QStringLiteral("CFOP")).toString().trimmed(), todos);
+    mostraItens();
+}
+
+void TfrmCompras_V2_Lancar_Xml::Chama_tela_ajutes(int linha, const QString& chave)
+{
+    if (!m_carregado || linha < 0 || linha >= m_imp.itens.size()) return;
+    TFrmCompras_V2_Lancar_Xml_Ajustes d(m_ctx, this);
+    d.RegimeTributario = RegimeTributario;
+    d.AjustaPainel(chave);
+    d.mostraItem(m_imp.itens.at(linha), chave == QLatin1String("CFOP") ? naturezasDoAjuste(m_ctx.modAplicativo(), m_imp.localOperacao)
+                                                                       : QList<NaturezaCompra>{});
+    const int r = mostraAjustes ? mostraAjustes(d) : d.exec();
+    if (r != 1) return;
+    if (chave == QLatin1String("PC")) {
+        ajustaPisCofins(m_imp, linha, d.tipoPcEscolhido(), d.aliqPis(), d.aliqCofins(), d.paraTodos());
+        lblvlrpis->setText(moeda(m_imp.cab.vlrPis));
+        lblvlrcofins->setText(moeda(m_imp.cab.vlrCofins));
+    } else if (chave == QLatin1String("CFOP")) {
+        if (d.naturezaEscolhida() > 0) ajustaCfop(m_imp, linha, d.naturezaEscolhida(), d.cfopEscolhido(), d.paraTodos());
+    } else if (chave == QLatin1String("CSTITEM")) {
+        ajustaCst(m_imp, linha, d.cstEscolhido(), d.paraTodos());
+        lblvlrbicm->setText(moeda(m_imp.cab.baseIcms));
+        lblvlricm->setText(moeda(m_imp.cab.vlrIcms));
+        lblvlrbicmst->setText(moeda(m_imp.cab.baseIcmsS));
+        lblvlricmst->setText(moeda(m_imp.cab.vlrIcmsS));
+    } else {
+        ajustaAliquota(m_imp, linha, d.taxa(), chave == QLatin1String("DIFAL_ICMS"), d.paraTodos());
+    }
     mostraItens();
 }
 

@@ -44,6 +44,11 @@ public:
     // every row and the note.
     void aplicaNatureza(int linha, int codNat, bool todos);
 
+    // Chama_tela_ajutes: the adjustment dialog for the row with a key ("PC", "CFOP", "P_ICMS",
+    // "DIFAL_ICMS", "CSTITEM"), its result applied to the row or the rows it names.
+    void Chama_tela_ajutes(int linha, const QString& chave);
+    std::function<int(class TFrmCompras_V2_Lancar_Xml_Ajustes&)> mostraAjustes; // exec; tests replace it
+
     // The file dialog, the product search and the browser (tests replace them).
     std::function<QString()> escolheArquivo;
     std::function<int(const vk::compras::ItemXmlCompra&)> escolheProduto; // 0: none chosen

@@ -13,9 +13,12 @@
 #include <purchases/ImportacaoXmlCompra.h>
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Xml.h>
+#include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -353,6 +356,80 @@ TEST_F(ImportacaoXmlCompra, TheSimplesCreditLineDoesNotStopTheConfirmation)
     j.btnConfirmaClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(j.result(), 1);
+}
+
+// The adjustment dialog's item panels from the item grid: each opens with the row's values and
+// its result is applied; closed without 1 nothing changes.
+TEST_F(ImportacaoXmlCompra, TheAdjustmentPanelsOfTheItems)
+{
+    Nfe n = notaDeTres();
+    for (ItemNfe& i : n.itens) i.cfop = QStringLiteral("6102");
+    auto& j = abre();
+    j.RegimeTributario = QStringLiteral("1-SIMPLES");
+    carrega(j, grava(escreve(n)));
+    ASSERT_TRUE(j.carregado());
+    // CFOP: a first 6102 offers the 2xxx natures of entry; for all rows of that CFOP.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_TRUE(d.pnlCFOP->isVisibleTo(&d));
+        EXPECT_FALSE(d.PnlCiencia_operacao->isVisibleTo(&d));
+        EXPECT_EQ(d.edtCFOPAlt->count(), 1);
+        EXPECT_EQ(d.edtCFOPAlt->currentIndex(), -1); // a sale CFOP starts with none
+        EXPECT_EQ(d.lblCFOPTroca->text(), QStringLiteral("CFOP atual 6102:"));
+        EXPECT_TRUE(d.chkTodosCfop->isChecked());
+        d.edtCFOPAlt->setCurrentIndex(0);
+        return 1;
+    };
+    j.Chama_tela_ajutes(1, QStringLiteral("CFOP"));
+    for (const ItemXmlCompra& l : j.importacao().itens) {
+        EXPECT_EQ(l.item.cfop, QStringLiteral("2.102"));
+        EXPECT_EQ(l.item.cfopCod, 11);
+    }
+    // CST: the exempt CST proposed for the regime, unticking goes back; cancelled changes nothing.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_TRUE(d.pnlCstItem->isVisibleTo(&d));
+        EXPECT_EQ(d.cstEscolhido(), QStringLiteral("000"));
+        d.ChkCstIsento->setChecked(true);
+        EXPECT_EQ(d.cstEscolhido(), QStringLiteral("0103"));
+        d.ChkCstIsento->setChecked(false);
+        EXPECT_EQ(d.cstEscolhido(), QStringLiteral("000"));
+        d.ChkCstIsento->setChecked(true);
+        return 2;
+    };
+    j.Chama_tela_ajutes(0, QStringLiteral("CSTITEM"));
+    EXPECT_EQ(j.importacao().itens[0].item.cstItem, QStringLiteral("000"));
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        d.ChkCstIsento->setChecked(true);
+        return 1;
+    };
+    j.Chama_tela_ajutes(0, QStringLiteral("CSTITEM"));
+    EXPECT_EQ(j.importacao().itens[0].item.cstItem, QStringLiteral("0103"));
+    EXPECT_EQ(j.importacao().itens[0].item.vlrIcms, Decimal());
+    EXPECT_EQ(j.importacao().itens[1].item.vlrIcms, 17.00_dec);
+    EXPECT_EQ(j.lblvlricm->text(), QStringLiteral("0,00"));
+    // PIS/COFINS: the values follow the typed rates on the item value.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_TRUE(d.pnlPC->isVisibleTo(&d));
+        d.ComboPC->setCurrentIndex(d.ComboPC->findData(QStringLiteral("50")));
+        d.edtPis->setText(QStringLiteral("1,65"));
+        d.edtCofins->setText(QStringLiteral("7,6"));
+        d.edtPisExit();
+        EXPECT_EQ(d.lblVlrPis->text(), QStringLiteral("1,65"));
+        EXPECT_EQ(d.lblVlrCofins->text(), QStringLiteral("7,60"));
+        return 1;
+    };
+    j.Chama_tela_ajutes(2, QStringLiteral("PC"));
+    EXPECT_EQ(j.importacao().itens[2].item.tipoPc.left(2), QStringLiteral("50"));
+    EXPECT_EQ(j.importacao().itens[2].item.vlrCofins, 7.60_dec);
+    EXPECT_EQ(j.lblvlrpis->text(), QStringLiteral("1,65"));
+    // DIFAL: the final rate for this row only.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_EQ(d.lblIcms->text(), QStringLiteral("Aliquota de DIFAL ( % final )"));
+        d.edtPIcms->setText(QStringLiteral("18"));
+        return 1;
+    };
+    j.Chama_tela_ajutes(1, QStringLiteral("DIFAL_ICMS"));
+    EXPECT_EQ(j.importacao().itens[1].item.difalIcms, 18_dec);
+    EXPECT_EQ(j.importacao().itens[2].item.difalIcms, Decimal());
 }
 
 // The corrections of the items, as the adjustment dialog's results apply them.
