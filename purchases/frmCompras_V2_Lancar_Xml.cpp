@@ -6,6 +6,7 @@
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <platform/ui/NumberFormat.h>
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -29,7 +30,7 @@ namespace {
 // An amount as the labels show it: 17,50.
 QString moeda(const Decimal& v, int casas = 2)
 {
-    return v.round(casas).toString().replace(QLatin1Char('.'), QLatin1Char(','));
+    return vk::ui::formatNumber(v, casas, vk::ui::regionalFormat());
 }
 
 QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
@@ -277,7 +278,7 @@ void TfrmCompras_V2_Lancar_Xml::mostraDados()
         const int r = GridLotes->rowCount();
         GridLotes->insertRow(r);
         GridLotes->setItem(r, 0, new QTableWidgetItem(l.nroLote));
-        GridLotes->setItem(r, 1, new QTableWidgetItem(l.qtdLote.toString().replace(QLatin1Char('.'), QLatin1Char(','))));
+        GridLotes->setItem(r, 1, new QTableWidgetItem(vk::ui::formatNumber(l.qtdLote, -1, vk::ui::regionalFormat())));
         GridLotes->setItem(r, 2, new QTableWidgetItem(dataTexto(l.dataFab)));
         GridLotes->setItem(r, 3, new QTableWidgetItem(dataTexto(l.dataVal)));
     }
@@ -296,8 +297,8 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
                             l.codBar,
                             l.codFor,
                             l.nomeFor,
-                            it.qtdMer.toString().replace(QLatin1Char('.'), QLatin1Char(',')),
-                            it.multi.toString().replace(QLatin1Char('.'), QLatin1Char(',')),
+                            vk::ui::formatNumber(it.qtdMer, -1, vk::ui::regionalFormat()),
+                            vk::ui::formatNumber(it.multi, -1, vk::ui::regionalFormat()),
                             moeda(it.vlrUni, 3),
                             moeda(it.subTot),
                             it.ncm,
