@@ -153,6 +153,8 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     QStringList colunas;
     for (const char* c : kColunas) colunas << QString::fromUtf8(c);
     grid = grade("grid", colunas);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(grid, &QTableWidget::cellChanged, this, &TfrmCompras_V2_Lancar_Xml::celulaDigitada);
     grid->setToolTip(QStringLiteral("Clique na coluna Localizar para vincular o produto\nou na coluna CFOP para alterar o CFOP"));
     vi->addWidget(grid);
 
@@ -286,6 +288,7 @@ void TfrmCompras_V2_Lancar_Xml::mostraDados()
 
 void TfrmCompras_V2_Lancar_Xml::mostraItens()
 {
+    m_mostrando = true;
     const int atual = grid->currentRow();
     grid->setRowCount(0);
     for (const ItemXmlCompra& l : m_imp.itens) {
@@ -317,11 +320,29 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
         for (int c = 0; c < t.size(); ++c) {
             auto* cel = new QTableWidgetItem(t.at(c));
             if (c != cLocalizar) cel->setBackground(cor);
+            // Only the quantity and the multiplier are typed in the grid.
+            if (c != cQtd && c != cMulti) cel->setFlags(cel->flags() & ~Qt::ItemIsEditable);
             grid->setItem(r, c, cel);
         }
     }
     grid->resizeColumnsToContents();
     if (atual >= 0 && atual < grid->rowCount()) grid->setCurrentCell(atual, 0);
+    m_mostrando = false;
+}
+
+// A quantity typed that no longer matches the item value recomputes the unit value; 0 or less,
+// or no number, puts the row back. A multiplier above 0 gives the quantity in own units.
+void TfrmCompras_V2_Lancar_Xml::celulaDigitada(int linha, int coluna)
+{
+    if (m_mostrando || linha < 0 || linha >= m_imp.itens.size() || (coluna != cQtd && coluna != cMulti)) return;
+    const std::optional<Decimal> v = vk::ui::parseDecimal(grid->item(linha, coluna)->text(), vk::ui::regionalFormat());
+    ItemCompra& it = m_imp.itens[linha].item;
+    if (v && coluna == cQtd) ajustaQuantidade(it, v->round(4));
+    else if (v && *v > Decimal()) {
+        it.multi = v->round(4);
+        it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
+    }
+    mostraItens();
 }
 
 void TfrmCompras_V2_Lancar_Xml::localizaItem(int linha)

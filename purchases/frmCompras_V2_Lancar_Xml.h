@@ -77,4 +77,6 @@ private:
     vk::compras::ImportacaoXml m_imp;
     bool m_carregado = false;
     bool m_primeiraVez = true;
+    bool m_mostrando = false; // the window fills the grid: no typed value to check
+    void celulaDigitada(int linha, int coluna);
 };

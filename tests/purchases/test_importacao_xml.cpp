@@ -335,6 +335,22 @@ TEST_F(ImportacaoXmlCompra, TheAdjustmentPanelsOfTheItems)
     j.Chama_tela_ajutes(1, QStringLiteral("DIFAL_ICMS"));
     EXPECT_EQ(j.importacao().itens[1].item.difalIcms, 18_dec);
     EXPECT_EQ(j.importacao().itens[2].item.difalIcms, Decimal());
+    // The quantity typed in the grid (10 x 1.50 style check): bad input puts the row back.
+    struct Digitado {
+        const char* texto;
+        Decimal qtd, uni;
+    };
+    for (const Digitado& c : {Digitado{"4", 4_dec, 25.00_dec}, Digitado{"abc", 4_dec, 25.00_dec}, Digitado{"0", 4_dec, 25.00_dec},
+                              Digitado{"-3", 4_dec, 25.00_dec}, Digitado{"", 4_dec, 25.00_dec}, Digitado{"1.234.567,5", 1234567.5_dec, 0.00_dec},
+                              Digitado{"1", 1_dec, 100.00_dec}}) {
+        SCOPED_TRACE(c.texto);
+        j.grid->item(1, 5)->setText(QLatin1String(c.texto));
+        EXPECT_EQ(j.importacao().itens[1].item.qtdMer, c.qtd);
+        EXPECT_EQ(j.importacao().itens[1].item.vlrUni, c.uni);
+        EXPECT_EQ(j.importacao().itens[1].item.subTot, 100.00_dec); // never changed
+    }
+    j.grid->item(1, 6)->setText(QStringLiteral("12"));
+    EXPECT_EQ(j.importacao().itens[1].item.qtdTotal, 12_dec);
 }
 
 // The corrections of the items, as the adjustment dialog's results apply them.
