@@ -350,6 +350,14 @@ vk::Gravacao vinculaProduto(const Contexto& ctx, ImportacaoXml& imp, int linha, 
     return {};
 }
 
+int produtoDeMesmoNome(RecordApi& api, const ItemXmlCompra& item)
+{
+    return api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("NOM_MER = :n AND COD_BAR = :b"),
+                             {{QStringLiteral("n"), item.nomeFor}, {QStringLiteral("b"), item.codBar}}, QStringLiteral("COD_RED"))
+        .value(QStringLiteral("COD_RED"))
+        .toInt();
+}
+
 QStringList rejeitados(const Contexto& ctx, ImportacaoXml& imp, const OpcoesConfirmacao& o, QStringList* avisos)
 {
     QStringList r;

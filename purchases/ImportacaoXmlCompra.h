@@ -80,6 +80,10 @@ void derivaMva(ItemCompra& item);
 // failed; the row then stays as it was.
 vk::Gravacao vinculaProduto(const Contexto& ctx, ImportacaoXml& imp, int linha, int codMer);
 
+// "Cadastrar": the own product with the supplier's name and barcode (0: none).
+int produtoDeMesmoNome(RecordApi& api, const ItemXmlCompra& item);
+inline const QString kMsgJaVinculado = QString::fromUtf8("Produto já vinculado.");
+
 // The confirmation checks (btnConfirmaClick): the rejected lines, one per failed test; the
 // Simples credit line is returned in `avisos` and does not fail. Inactive products are asked
 // about by the caller before.

@@ -39,8 +39,8 @@ QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiter
 const char* const kColunas[] = {"Codigo",       "Produto do sistema", "Código barras", "Codigo forn.", "Produto do fornecedor", "Quantidade",
                                 "   X",         "Unitário",           "Subtotal",      "NCM",          "Localizar",             "CST Item",
                                 "Tipo PC",      "CFOP",               "% ICMS",        "Valor ICMS",   "% MVA",                 "BC ICMS ST",
-                                "% ICMS ST",    "Valor ICMS ST",      "Difal de ICMS (% final)"};
-enum Coluna { cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCst, cTipoPc, cCfop, cPIcms, cDifal = 20 };
+                                "% ICMS ST",    "Valor ICMS ST",      "Difal de ICMS (% final)", "Cadastrar"};
+enum Coluna { cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCst, cTipoPc, cCfop, cPIcms, cDifal = 20, cCadastrar };
 
 } // namespace
 
@@ -178,6 +178,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     connect(btnSair, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnSairClick);
     connect(grid, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == cLocalizar) localizaItem(linha);
+        else if (coluna == cCadastrar) cadastraItem(linha);
         else if (coluna == cTipoPc) Chama_tela_ajutes(linha, QStringLiteral("PC"));
         else if (coluna == cCfop) Chama_tela_ajutes(linha, QStringLiteral("CFOP"));
         else if (coluna == cCst) Chama_tela_ajutes(linha, QStringLiteral("CSTITEM"));
@@ -315,11 +316,12 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
                             moeda(it.bcIcmsSt),
                             moeda(it.pIcmsSt),
                             moeda(it.vlrIcmsSt),
-                            moeda(it.difalIcms)};
+                            moeda(it.difalIcms),
+                            l.localizada ? QString() : QStringLiteral("Cadastrar")};
         const QColor cor = l.localizada ? QColor(0xE3, 0xF5, 0xE1) : QColor(0xFD, 0xE2, 0xE1);
         for (int c = 0; c < t.size(); ++c) {
             auto* cel = new QTableWidgetItem(t.at(c));
-            if (c != cLocalizar) cel->setBackground(cor);
+            if (c != cLocalizar && c != cCadastrar) cel->setBackground(cor);
             // Only the quantity and the multiplier are typed in the grid.
             if (c != cQtd && c != cMulti) cel->setFlags(cel->flags() & ~Qt::ItemIsEditable);
             grid->setItem(r, c, cel);
@@ -350,6 +352,26 @@ void TfrmCompras_V2_Lancar_Xml::localizaItem(int linha)
     if (!m_carregado || linha < 0 || linha >= m_imp.itens.size() || !escolheProduto) return;
     const int cod = escolheProduto(m_imp.itens.at(linha));
     if (cod <= 0) return;
+    const vk::Gravacao g = vinculaProduto(m_ctx, m_imp, linha, cod);
+    if (!g) aviso(g.motivo());
+    mostraItens();
+}
+
+void TfrmCompras_V2_Lancar_Xml::cadastraItem(int linha)
+{
+    if (!m_carregado || linha < 0 || linha >= m_imp.itens.size()) return;
+    if (m_imp.itens.at(linha).localizada) {
+        aviso(kMsgJaVinculado, QString());
+        return;
+    }
+    const int cod = produtoDeMesmoNome(m_ctx.modAplicativo(), m_imp.itens.at(linha));
+    if (cod <= 0) {
+        aviso(QString::fromUtf8("Nenhum produto cadastrado com este nome e código de barras; use Localizar para vincular o item."));
+        return;
+    }
+    if (!pergunta(QString::fromUtf8("Produto com este nome cadastrado no código: ") + QString::number(cod) + QStringLiteral("\n") +
+                  QStringLiteral("Deseja vincular o mesmo? ")))
+        return;
     const vk::Gravacao g = vinculaProduto(m_ctx, m_imp, linha, cod);
     if (!g) aviso(g.motivo());
     mostraItens();

@@ -40,6 +40,9 @@ public:
     void btnSairClick();
     // "Localizar" of the current row: the product chosen links it (its map row written at once).
     void localizaItem(int linha);
+    // "Cadastrar" of a row: a product with the supplier's name and barcode is offered for the link
+    // (its map row written at once); a linked row is told so.
+    void cadastraItem(int linha);
     // The CFOP column of a row: the nature chosen for it, or with "Gravar p/ todos os itens" for
     // every row and the note.
     void aplicaNatureza(int linha, int codNat, bool todos);

@@ -263,6 +263,30 @@ TEST_F(ImportacaoXmlCompra, TheSimplesCreditLineDoesNotStopTheConfirmation)
     EXPECT_EQ(j.result(), 1);
 }
 
+// "Cadastrar": a product of the supplier's name and barcode is offered and linked (its map row
+// written at once); a linked row is told so; Cancela leaves the row unlinked.
+TEST_F(ImportacaoXmlCompra, RegisterLinksAProductOfTheSameNameAndBarcode)
+{
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, PRO_ATIVO) VALUES "
+                       "(505, '', 'PRODUTO F-300 ACUCAR', 'CX', 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    ASSERT_EQ(j.importacao().itens[2].item.codMer, 0);
+    dialogs.expect(kMsgJaVinculado).click(QStringLiteral("Fechar"));
+    j.cadastraItem(0);
+    const QString pergunta = QString::fromUtf8("Produto com este nome cadastrado no código: 505\nDeseja vincular o mesmo?");
+    dialogs.expect(pergunta).click(QStringLiteral("Cancela"));
+    j.cadastraItem(2);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, 0);
+    dialogs.expect(pergunta).click(QStringLiteral("Confirma"));
+    j.cadastraItem(2);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, 505);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300' AND COD_MER_VORLEN = 505")), 1);
+}
+
 // The adjustment dialog's item panels from the item grid: each opens with the row's values and
 // its result is applied; closed without 1 nothing changes.
 TEST_F(ImportacaoXmlCompra, TheAdjustmentPanelsOfTheItems)
