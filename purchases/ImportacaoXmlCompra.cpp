@@ -77,17 +77,18 @@ int fornecedor(const Contexto& ctx, const XmlNfe& x, const QString& doc)
             q.setSql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, COD_N1, COD_N2, COD_N3, ATIVO, TIPO, ") + coluna +
                      QStringLiteral(", NOME, ENDERECO, BAIRRO, CIDADE, CEP, FONE1, IE, FAN_FOR, NOM_CIDADE, UF_CIDADE) VALUES "
                                     "(:c, 0, 0, 0, 'T', :t, :d, :n, :e, :b, 0, :cep, :f, :ie, :fan, :cid, :uf)"));
+            // Texts cut to their columns: a supplier's long name must not refuse its note.
             q.setParams({{QStringLiteral("c"), codigo},
                          {QStringLiteral("t"), cpf ? QStringLiteral("F") : QStringLiteral("J")},
                          {QStringLiteral("d"), doc},
-                         {QStringLiteral("n"), e.xNome.toUpper().left(60)},
-                         {QStringLiteral("e"), (e.xLgr + QStringLiteral(", ") + e.nro).left(60)},
+                         {QStringLiteral("n"), e.xNome.toUpper().left(50).trimmed()},
+                         {QStringLiteral("e"), (e.xLgr + QStringLiteral(", ") + e.nro).left(40)},
                          {QStringLiteral("b"), e.xBairro.left(30)},
                          {QStringLiteral("cep"), mascara(SoNumeros(e.CEP), QStringLiteral("99.999-999"))},
                          {QStringLiteral("f"), e.fone.left(20)},
-                         {QStringLiteral("ie"), e.IE.left(20)},
-                         {QStringLiteral("fan"), e.xFant.left(60)},
-                         {QStringLiteral("cid"), e.xMun.left(40)},
+                         {QStringLiteral("ie"), e.IE.left(15)},
+                         {QStringLiteral("fan"), e.xFant.left(40)},
+                         {QStringLiteral("cid"), e.xMun.left(30)},
                          {QStringLiteral("uf"), e.UF.left(2)}});
             q.ExecSQL();
             // As the supplier register keeps them: the payee row with the supplier.

@@ -27,6 +27,7 @@ struct ItemNfe {
 struct Nfe {
     QString emitente = QStringLiteral("11222333000181");
     bool cpf = false;
+    QString xNome = QStringLiteral("FORNECEDOR DE FERRAGENS LTDA");
     int numero = 1234;
     QString dest = kEmpresa;
     QList<ItemNfe> itens;
@@ -76,14 +77,15 @@ inline QByteArray escreve(const Nfe& n)
                        "<dhEmi>2026-12-10T10:00:00-03:00</dhEmi><dhSaiEnt>2026-12-11T10:00:00-03:00</dhSaiEnt><tpNF>1</tpNF><idDest>1</idDest>"
                        "<cMunFG>4314902</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>%4</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe>"
                        "<indFinal>0</indFinal><indPres>1</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide>"
-                       "<emit>%5<xNome>FORNECEDOR DE FERRAGENS LTDA</xNome><xFant>FERRAGENS</xFant><enderEmit>%6</enderEmit><IE>0960012345</IE>"
+                       "<emit>%5<xNome>%10</xNome><xFant>FERRAGENS</xFant><enderEmit>%6</enderEmit><IE>0960012345</IE>"
                        "<CRT>3</CRT></emit>"
                        "<dest><CNPJ>%7</CNPJ><xNome>LOJA TESTE</xNome><enderDest>%6</enderDest><indIEDest>1</indIEDest><IE>0960054321</IE></dest>%8"
                        "<total><ICMSTot><vBC>100.00</vBC><vICMS>17.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP><vBCST>0.00</vBCST>"
                        "<vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>%9</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg>"
                        "<vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
                        "<vOutro>0.00</vOutro><vNF>%9</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>")
-            .arg(k, k.mid(35, 8), QString::number(n.numero), k.right(1), emite, endereco, n.dest, det, t) +
+            .arg(k, k.mid(35, 8), QString::number(n.numero), k.right(1), emite, endereco, n.dest, det, t)
+            .replace(QStringLiteral("%10"), n.xNome) +
         cobr + QStringLiteral("<pag><detPag><tPag>15</tPag><vPag>%1</vPag></detPag></pag></infNFe></NFe>").arg(t);
     const QString erros = vk::test::nfe::EsquemaNfe::instancia().valida(nfe.toUtf8());
     EXPECT_TRUE(erros.isEmpty()) << erros.toStdString();

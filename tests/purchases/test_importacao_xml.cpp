@@ -210,6 +210,7 @@ TEST_F(ImportacaoXmlCompra, TheSupplierIsFoundReactivatedOrRegistered)
     Nfe pessoa = notaDeTres();
     pessoa.emitente = QStringLiteral("00052998224725");
     pessoa.cpf = true;
+    pessoa.xNome = QStringLiteral("COOPERATIVA AGROPECUARIA DOS PRODUTORES RURAIS DO VALE"); // 54 letters
     carrega(j, grava(escreve(pessoa), QStringLiteral("cpf.xml")));
     ASSERT_TRUE(j.carregado());
     const int cod = j.importacao().codFornecedor;
@@ -217,7 +218,7 @@ TEST_F(ImportacaoXmlCompra, TheSupplierIsFoundReactivatedOrRegistered)
     EXPECT_EQ(valor(QStringLiteral("SELECT TIPO FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(), QStringLiteral("F"));
     EXPECT_EQ(valor(QStringLiteral("SELECT CPF_FOR FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(), QStringLiteral("529.982.247-25"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(),
-              QStringLiteral("FORNECEDOR DE FERRAGENS LTDA"));
+              QStringLiteral("COOPERATIVA AGROPECUARIA DOS PRODUTORES RURAIS DO"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_CONTAS_PAGAR WHERE COD_CAD_FOR = %1").arg(cod)), 1);
     j.btnCancelarClick();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)), 1);
