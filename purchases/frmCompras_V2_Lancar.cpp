@@ -4,6 +4,7 @@
 #include "GravacaoCompra.h"
 #include "PainelAtualizacaoPrecos.h"
 
+#include <purchases/frmCompras_V2_Lancar_Xml.h>
 #include <purchases/rules/LotesSeriaisCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
 
@@ -127,6 +128,7 @@ TfrmCompras_V2_Lancar::TfrmCompras_V2_Lancar(const Contexto& ctx, QWidget* paren
 
     connect(btnSair2, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::SpeedButton4Click);
     connect(btnIncluir, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnIncluirClick);
+    connect(btnincluirXml, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnincluirXmlClick);
     connect(btnSalvar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnSalvarClick);
     connect(btnCancelar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar::btnCancelarClick);
     connect(Page, &QTabWidget::currentChanged, this, &TfrmCompras_V2_Lancar::PageChange);
@@ -569,7 +571,6 @@ void TfrmCompras_V2_Lancar::FormActivate()
     Ajusta_Cfop_de_compra();
     carregaIndices();
     botoesEdicao(false);
-    btnincluirXml->setEnabled(false); // the XML import hands its notes over when it comes
     Page->setCurrentWidget(tabCabecalho);
     Page->setEnabled(false);
     if (EmAlteracao) {
@@ -589,6 +590,7 @@ void TfrmCompras_V2_Lancar::FormActivate()
 void TfrmCompras_V2_Lancar::botoesEdicao(bool editando)
 {
     btnIncluir->setEnabled(!editando);
+    btnincluirXml->setEnabled(!editando && !EmAlteracao);
     btnSair2->setEnabled(!editando);
     btnCancelar->setEnabled(editando);
     btnSalvar->setEnabled(false);
@@ -641,6 +643,48 @@ void TfrmCompras_V2_Lancar::btnIncluirClick()
     Page->setCurrentWidget(tabCabecalho);
     if (!EmAlteracao) edtFornec->setFocus();
     AtivarBotoes(true);
+}
+
+// A note from a supplier's NF-e XML file: the import window over this one; after its
+// confirmation a new note is begun with the import's header, items, lots and instalments, and
+// the item list stays fixed (unless chkAlterarXML lets items be altered).
+void TfrmCompras_V2_Lancar::btnincluirXmlClick()
+{
+    TfrmCompras_V2_Lancar_Xml janela(m_ctx, this);
+    janela.setGeometry(geometry());
+    janela.CreditaPisCofins = CreditaPisCofins;
+    janela.RegimeTributario = RegimeTributario;
+    const int r = mostraImportacao ? mostraImportacao(janela) : janela.exec();
+    if (r != 1) return;
+    const vk::compras::ImportacaoXml& imp = janela.importacao();
+    btnIncluirClick();
+    NotaDeXml = true;
+    ArquivoXml = imp.caminho;
+    // A supplier the import registered is not in the list read at activation yet.
+    if (edtFornec->findData(imp.codFornecedor) < 0) {
+        const vk::compras::FornecedorCompra f = vk::compras::fornecedorCompra(m_ctx.modAplicativo(), imp.codFornecedor);
+        edtFornec->addItem(f.nome.trimmed(), imp.codFornecedor);
+    }
+    NotaCompra n = vk::compras::notaDaImportacao(imp);
+    n.cab.dataEmi = n.cab.dataEmi.isValid() ? n.cab.dataEmi : QDate::currentDate();
+    n.cab.dataEnt = n.cab.dataEnt.isValid() ? n.cab.dataEnt : QDate::currentDate();
+    n.cab.codEmp = m_nota.cab.codEmp;
+    n.cab.situacao = m_nota.cab.situacao;
+    n.cab.integrador = NroIntegrador;
+    n.cab.lancaParcelas = false;
+    if (!ControlaLotes) {
+        n.lotes.clear();
+        for (ItemCompra& i : n.itens) i.temLote = false;
+    }
+    carregaNota(n);
+    NroIntegrador = n.cab.integrador;
+    edtPar->setText(QStringLiteral("0"));
+    if (!n.parcelas.isEmpty()) {
+        m_nota.cab.vlrFatura = imp.cab.vlrFatura;
+        carregaParcelas(n.parcelas, false);
+        edtPer->setText(QStringLiteral("30"));
+    }
+    AtivarBotoes(false);
 }
 
 int TfrmCompras_V2_Lancar::integradorAgora()

@@ -42,6 +42,7 @@ public:
     int NroIntegrador = 0;
     int ProximoNroItem = 1;
     bool NotaDeXml = false;
+    QString ArquivoXml; // the XML file the note came from
     bool CreditaPisCofins = false;
     QString RegimeTributario = QStringLiteral("1-SIMPLES");
     bool SpedHabilitado = false, QuatroCasas = false, ControlaLotes = false, ControlaSerial = false;
@@ -76,6 +77,10 @@ public:
     // ---- handlers, named as the system names them ----
     void FormActivate();
     void btnIncluirClick();
+    // "Xml": a new note from a supplier's NF-e XML file through the import window.
+    void btnincluirXmlClick();
+    // Shows the import window modally and answers its result (tests replace it).
+    std::function<int(class TfrmCompras_V2_Lancar_Xml&)> mostraImportacao;
     void btnCancelarClick();
     void SpeedButton4Click(); // Voltar
     void btnSalvarClick();

@@ -8,7 +8,12 @@
 #include <platform/ui/Align.h>
 #include <platform/ui/NumberFormat.h>
 
+#include <core/frmFuncoesAplicativo.h>
+#include <data/ConfigGeral.h>
+
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -112,6 +117,99 @@ TFrmCompras_V2_Lancar_Xml_Ajustes::TFrmCompras_V2_Lancar_Xml_Ajustes(const Conte
     g->addWidget(grupo, 6, 0, 1, 3);
     g->setColumnStretch(1, 1);
     g->setRowStretch(7, 1);
+    // ---- the item panels of the XML import ----
+    lblItem = new QLabel(base);
+    lblItem->setObjectName(QStringLiteral("lblItem"));
+    lblItem->setWordWrap(true);
+    vk::ui::setAlign(lblItem, vk::ui::Align::Top);
+    lblItem->resize(lblItem->width(), 48);
+    auto numeroEdit = [](QWidget* pai, const char* nome) {
+        auto* e = new QLineEdit(pai);
+        e->setObjectName(QLatin1String(nome));
+        e->setValidator(new vk::ui::NumberValidator(e, vk::ui::regionalFormat(), vk::db::FieldType::Numeric, false));
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+        return e;
+    };
+    auto todos = [](QWidget* pai, const char* nome) {
+        auto* c = new QCheckBox(QStringLiteral("Gravar p/ todos os itens"), pai);
+        c->setObjectName(QLatin1String(nome));
+        return c;
+    };
+    pnlPC = painel(base, "pnlPC", vk::ui::Align::Client);
+    {
+        auto* gp = new QGridLayout(pnlPC);
+        ComboPC = new QComboBox(pnlPC);
+        ComboPC->setObjectName(QStringLiteral("ComboPC"));
+        gp->addWidget(new QLabel(QStringLiteral("Tipo de PIS/COFINS:"), pnlPC), 0, 0);
+        gp->addWidget(ComboPC, 0, 1, 1, 3);
+        edtPis = numeroEdit(pnlPC, "edtPis");
+        edtCofins = numeroEdit(pnlPC, "edtCofins");
+        gp->addWidget(new QLabel(QStringLiteral("% PIS:"), pnlPC), 1, 0);
+        gp->addWidget(edtPis, 1, 1);
+        gp->addWidget(new QLabel(QStringLiteral("% COFINS:"), pnlPC), 1, 2);
+        gp->addWidget(edtCofins, 1, 3);
+        lblVlrPis = new QLabel(pnlPC);
+        lblVlrCofins = new QLabel(pnlPC);
+        gp->addWidget(new QLabel(QStringLiteral("Valor do PIS:"), pnlPC), 2, 0);
+        gp->addWidget(lblVlrPis, 2, 1);
+        gp->addWidget(new QLabel(QStringLiteral("Valor COFINS:"), pnlPC), 2, 2);
+        gp->addWidget(lblVlrCofins, 2, 3);
+        chkTodosPC = todos(pnlPC, "chkTodosPC");
+        gp->addWidget(chkTodosPC, 3, 0, 1, 4);
+        gp->setRowStretch(4, 1);
+        gp->setColumnStretch(3, 1);
+        connect(edtPis, &QLineEdit::editingFinished, this, &TFrmCompras_V2_Lancar_Xml_Ajustes::edtPisExit);
+        connect(edtCofins, &QLineEdit::editingFinished, this, &TFrmCompras_V2_Lancar_Xml_Ajustes::edtPisExit);
+    }
+    pnlCFOP = painel(base, "pnlCFOP", vk::ui::Align::Client);
+    {
+        auto* gc = new QGridLayout(pnlCFOP);
+        lblCFOPTroca = new QLabel(QStringLiteral("CFOP atual 0.000:"), pnlCFOP);
+        edtCFOPAlt = new QComboBox(pnlCFOP);
+        edtCFOPAlt->setObjectName(QStringLiteral("edtCFOPAlt"));
+        gc->addWidget(lblCFOPTroca, 0, 0);
+        gc->addWidget(edtCFOPAlt, 0, 1);
+        chkTodosCfop = todos(pnlCFOP, "chkTodosCfop");
+        chkTodosCfop->setChecked(true);
+        gc->addWidget(chkTodosCfop, 1, 0, 1, 2);
+        gc->setRowStretch(2, 1);
+        gc->setColumnStretch(1, 1);
+    }
+    pnlCstItem = painel(base, "pnlCstItem", vk::ui::Align::Client);
+    {
+        auto* gs = new QGridLayout(pnlCstItem);
+        lblCstAtual = new QLabel(pnlCstItem);
+        gs->addWidget(new QLabel(QStringLiteral("CST atual do item:"), pnlCstItem), 0, 0);
+        gs->addWidget(lblCstAtual, 0, 1);
+        edtCstItem = new QComboBox(pnlCstItem);
+        edtCstItem->setObjectName(QStringLiteral("edtCstItem"));
+        gs->addWidget(new QLabel(QStringLiteral("CST novo do item:"), pnlCstItem), 1, 0);
+        gs->addWidget(edtCstItem, 1, 1);
+        chkTodosCst = todos(pnlCstItem, "chkTodosCst");
+        ChkCstIsento = new QCheckBox(QStringLiteral("Alterar para CST de ICMS isento."), pnlCstItem);
+        ChkCstIsento->setObjectName(QStringLiteral("ChkCstIsento"));
+        gs->addWidget(chkTodosCst, 2, 0, 1, 2);
+        gs->addWidget(ChkCstIsento, 3, 0, 1, 2);
+        gs->setRowStretch(4, 1);
+        gs->setColumnStretch(1, 1);
+        connect(ChkCstIsento, &QCheckBox::toggled, this, &TFrmCompras_V2_Lancar_Xml_Ajustes::ChkCstIsentoClick);
+    }
+    pnlICMS = painel(base, "pnlICMS", vk::ui::Align::Client);
+    {
+        auto* gi = new QGridLayout(pnlICMS);
+        lblIcms = new QLabel(QStringLiteral("Aliquota de ICMS / Credito de SN"), pnlICMS);
+        edtPIcms = numeroEdit(pnlICMS, "edtPIcms");
+        gi->addWidget(lblIcms, 0, 0);
+        gi->addWidget(edtPIcms, 0, 1);
+        chkTodosIcms = todos(pnlICMS, "chkTodosIcms");
+        gi->addWidget(chkTodosIcms, 1, 0, 1, 2);
+        gi->setRowStretch(2, 1);
+        gi->setColumnStretch(2, 1);
+    }
+    for (QFrame* f : {pnlPC, pnlCFOP, pnlCstItem, pnlICMS}) f->hide();
+    lblItem->hide();
+
     escolheArquivo = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("XML (*.xml);;Todos (*.*)"));
     };
@@ -129,6 +227,13 @@ void TFrmCompras_V2_Lancar_Xml_Ajustes::AjustaPainel(const QString& chave)
     m_chave = chave;
     const bool ciencia = chave == QLatin1String("CIENCIA_XML_EDIT") || chave == QLatin1String("CIENCIA_XML_NEW");
     PnlCiencia_operacao->setVisible(ciencia);
+    pnlPC->setVisible(chave == QLatin1String("PC"));
+    pnlCFOP->setVisible(chave == QLatin1String("CFOP"));
+    pnlCstItem->setVisible(chave == QLatin1String("CSTITEM"));
+    pnlICMS->setVisible(chave == QLatin1String("P_ICMS") || chave == QLatin1String("DIFAL_ICMS"));
+    lblItem->setVisible(!ciencia && (pnlPC->isVisibleTo(this) || pnlCFOP->isVisibleTo(this) || pnlCstItem->isVisibleTo(this) ||
+                                     pnlICMS->isVisibleTo(this)));
+    if (chave == QLatin1String("DIFAL_ICMS")) lblIcms->setText(QStringLiteral("Aliquota de DIFAL ( % final )"));
     if (!ciencia) return;
     const bool nova = chave == QLatin1String("CIENCIA_XML_NEW");
     for (QLineEdit* e : {edtFornecedor, edtChave, edtnota, edtDatanota, edtValorNota}) e->setReadOnly(!nova);
@@ -150,12 +255,24 @@ void TFrmCompras_V2_Lancar_Xml_Ajustes::showEvent(QShowEvent* e)
     if (Tger_uteis* u = m_ctx.dialogosEmUso()) {
         u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnSair, 1, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 1, tolBar, 0);
-        u->configuraBotoesSpeed(QStringLiteral("Confirmar"), QString::fromUtf8("manifestação"), btnOk, 2, tolBar, 0);
-        u->configuraBotoesSpeed(QStringLiteral("Cancelar"), QString::fromUtf8("manifestação"), btnCancel, 3, tolBar, 0);
-        u->Criar_Tol_Bar_titulo(m_base, pnlTolBarTitulo, tolBar, QString::fromUtf8("Manifestação de ciência do XML de compra"));
+        // The title and hint of the key's panel.
+        QString titulo = QString::fromUtf8("Manifestação de ciência do XML de compra"), dica = QString::fromUtf8("manifestação");
+        if (m_chave == QLatin1String("PC")) titulo = QString::fromUtf8("Alteração de PIS/COFINS do item"), dica = QStringLiteral("ajuste de PC");
+        else if (m_chave == QLatin1String("CFOP")) titulo = QString::fromUtf8("Alteração de CFOP do item"), dica = QStringLiteral("ajuste de CFOP");
+        else if (m_chave == QLatin1String("CSTITEM")) titulo = QString::fromUtf8("Alteração de CST do item"), dica = QStringLiteral("ajuste de CST");
+        else if (m_chave == QLatin1String("P_ICMS")) titulo = QString::fromUtf8("Alteração de ICMS do item"), dica = QStringLiteral("ajuste de ICMS");
+        else if (m_chave == QLatin1String("DIFAL_ICMS"))
+            titulo = QString::fromUtf8("Alteração de Difal de ICMS do item"), dica = QStringLiteral("ajuste de DIFAL");
+        u->configuraBotoesSpeed(QStringLiteral("Confirmar"), dica, btnOk, 2, tolBar, 0);
+        u->configuraBotoesSpeed(QStringLiteral("Cancelar"), dica, btnCancel, 3, tolBar, 0);
+        u->Criar_Tol_Bar_titulo(m_base, pnlTolBarTitulo, tolBar, titulo);
     }
     vk::ui::realign(this);
-    (edtFornecedor->isReadOnly() ? static_cast<QWidget*>(edtJustifica) : edtFornecedor)->setFocus();
+    if (pnlPC->isVisibleTo(this)) ComboPC->setFocus();
+    else if (pnlCFOP->isVisibleTo(this)) edtCFOPAlt->setFocus();
+    else if (pnlCstItem->isVisibleTo(this)) edtCstItem->setFocus();
+    else if (pnlICMS->isVisibleTo(this)) edtPIcms->setFocus();
+    else (edtFornecedor->isReadOnly() ? static_cast<QWidget*>(edtJustifica) : edtFornecedor)->setFocus();
 }
 
 int TFrmCompras_V2_Lancar_Xml_Ajustes::ciencia() const
@@ -218,4 +335,85 @@ void TFrmCompras_V2_Lancar_Xml_Ajustes::btnBuscaForClick()
     const QVariantMap f = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("FORNECEDORES"), QStringLiteral("CODIGO = :c"),
                                                               {{QStringLiteral("c"), codigo}}, QStringLiteral("NOME"));
     if (!f.isEmpty()) edtFornecedor->setText(f.value(QStringLiteral("NOME")).toString().trimmed().toUpper());
+}
+
+// ---- the item panels ----
+
+vk::Decimal TFrmCompras_V2_Lancar_Xml_Ajustes::numero(const QLineEdit* e) const
+{
+    const std::optional<vk::Decimal> v = vk::ui::parseDecimal(e->text(), vk::ui::regionalFormat());
+    return v ? *v : vk::Decimal();
+}
+
+void TFrmCompras_V2_Lancar_Xml_Ajustes::mostraItem(const vk::compras::ItemXmlCompra& l, const QList<vk::compras::NaturezaCompra>& naturezas)
+{
+    m_item = l;
+    const vk::compras::ItemCompra& it = l.item;
+    lblItem->setText(QStringLiteral("Produto VORLEN: ") + (it.codMer ? QString::number(it.codMer) + QStringLiteral(" - ") + it.nomeMerca : QString()) +
+                     QStringLiteral("   ") + l.codBar + QStringLiteral("\nProduto fornecedor: ") + l.nomeFor);
+    auto f = [](const vk::Decimal& v) { return vk::ui::formatNumber(v, 2, vk::ui::regionalFormat()); };
+    // PIS/COFINS situations of the federal list, "01 = ..." (the code first).
+    ComboPC->clear();
+    if (m_ctx.config)
+        for (const QString& linha : m_ctx.config->Busca_Valor_ReferenciaMemo(QStringLiteral("MemoCstPc2")).split(QLatin1Char('\n'))) {
+            const QString cod = linha.section(QLatin1Char('^'), 1, 1).trimmed();
+            if (cod.isEmpty()) continue;
+            ComboPC->addItem(cod.rightJustified(2, QLatin1Char('0')) + QLatin1Char(' ') + linha.section(QLatin1Char('^'), 2).trimmed(), cod);
+        }
+    const int pc = ComboPC->findData(it.tipoPc.left(2).trimmed());
+    if (pc < 0 && !it.tipoPc.isEmpty()) ComboPC->insertItem(0, it.tipoPc, it.tipoPc.left(2));
+    ComboPC->setCurrentIndex(std::max(0, pc));
+    edtPis->setText(f(it.aliqPis));
+    edtCofins->setText(f(it.aliqCofins));
+    edtPisExit();
+    // Natures: the choice starts on the row's nature when its CFOP is one of entry.
+    edtCFOPAlt->clear();
+    for (const vk::compras::NaturezaCompra& n : naturezas) edtCFOPAlt->addItem(n.cfop + QStringLiteral(" - ") + n.nome, n.codNat);
+    const QString d = it.cfop.left(1);
+    edtCFOPAlt->setCurrentIndex(d == QLatin1String("1") || d == QLatin1String("2") || d == QLatin1String("3") ? edtCFOPAlt->findData(it.cfopCod) : -1);
+    lblCFOPTroca->setText(QStringLiteral("CFOP atual ") + it.cfop + QLatin1Char(':'));
+    // ICMS CSTs and Simples CSOSNs with the item's origin.
+    edtCstItem->clear();
+    if (TfrmFuncoesAplicativo* fa = m_ctx.funcoesEmUso()) {
+        fa->create_table_Cst(QStringLiteral("CST_RN+CST_SIMPLES"));
+        vk::db::MemTable& t = fa->tblCST;
+        for (t.First(); !t.Eof(); t.Next())
+            edtCstItem->addItem(t.FieldByName(QStringLiteral("des_cst")).AsString(), t.FieldByName(QStringLiteral("cod_cst")).AsString().trimmed());
+    }
+    if (edtCstItem->findData(it.cstItem) < 0) edtCstItem->insertItem(0, it.cstItem, it.cstItem);
+    edtCstItem->setCurrentIndex(edtCstItem->findData(it.cstItem));
+    lblCstAtual->setText(it.cstItem);
+    edtPIcms->setText(f(m_chave == QLatin1String("DIFAL_ICMS") ? it.difalIcms : it.pIcms));
+}
+
+// The values on the item value, as the rates are left.
+void TFrmCompras_V2_Lancar_Xml_Ajustes::edtPisExit()
+{
+    const vk::Decimal sub = m_item.item.subTot;
+    auto f = [](const vk::Decimal& v) { return vk::ui::formatNumber(v, 2, vk::ui::regionalFormat()); };
+    lblVlrPis->setText(f(ArredondaCasas(2, DivisaoSegura(numero(edtPis) * sub, vk::Decimal(100), 6))));
+    lblVlrCofins->setText(f(ArredondaCasas(2, DivisaoSegura(numero(edtCofins) * sub, vk::Decimal(100), 6))));
+}
+
+void TFrmCompras_V2_Lancar_Xml_Ajustes::ChkCstIsentoClick()
+{
+    const QString cst = ChkCstIsento->isChecked() ? vk::compras::cstIsento(m_item.item.cstItem, RegimeTributario) : m_item.item.cstItem;
+    if (edtCstItem->findData(cst) < 0) edtCstItem->addItem(cst, cst);
+    edtCstItem->setCurrentIndex(edtCstItem->findData(cst));
+}
+
+vk::Decimal TFrmCompras_V2_Lancar_Xml_Ajustes::taxa() const { return numero(edtPIcms); }
+QString TFrmCompras_V2_Lancar_Xml_Ajustes::cstEscolhido() const { return edtCstItem->currentData().toString(); }
+int TFrmCompras_V2_Lancar_Xml_Ajustes::naturezaEscolhida() const { return edtCFOPAlt->currentIndex() < 0 ? 0 : edtCFOPAlt->currentData().toInt(); }
+QString TFrmCompras_V2_Lancar_Xml_Ajustes::cfopEscolhido() const { return edtCFOPAlt->currentText().section(QStringLiteral(" - "), 0, 0).trimmed(); }
+QString TFrmCompras_V2_Lancar_Xml_Ajustes::tipoPcEscolhido() const { return ComboPC->currentText(); }
+vk::Decimal TFrmCompras_V2_Lancar_Xml_Ajustes::aliqPis() const { return numero(edtPis); }
+vk::Decimal TFrmCompras_V2_Lancar_Xml_Ajustes::aliqCofins() const { return numero(edtCofins); }
+
+bool TFrmCompras_V2_Lancar_Xml_Ajustes::paraTodos() const
+{
+    if (m_chave == QLatin1String("PC")) return chkTodosPC->isChecked();
+    if (m_chave == QLatin1String("CFOP")) return chkTodosCfop->isChecked();
+    if (m_chave == QLatin1String("CSTITEM")) return chkTodosCst->isChecked();
+    return chkTodosIcms->isChecked();
 }

@@ -4,12 +4,17 @@
 // Built now for the recipient's manifestation on a supplier's NF-e ("CIENCIA_XML_EDIT" for a
 // stored note, its values read-only; "CIENCIA_XML_NEW" for a note not stored yet, typed, taken
 // from the supplier search or read from the NF-e XML file).
+#include "purchases/ImportacaoXmlCompra.h"
+
 #include <data/Contexto.h>
 
 #include <QDialog>
 #include <functional>
 
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QFrame;
 class QLineEdit;
 class QRadioButton;
@@ -26,6 +31,28 @@ public:
     void btnCancelClick();
     void btnxmlClick();
     void btnBuscaForClick();
+
+    // The item panels ("PC", "CFOP", "CSTITEM", "P_ICMS", "DIFAL_ICMS") of the XML import: the
+    // current item shown, the starting values set from it (the natures offered for "CFOP").
+    QString RegimeTributario = QStringLiteral("1-SIMPLES");
+    void mostraItem(const vk::compras::ItemXmlCompra& item, const QList<vk::compras::NaturezaCompra>& naturezas = {});
+    void edtPisExit();
+    void ChkCstIsentoClick();
+    // Results after 1: the rate typed (P_ICMS, DIFAL_ICMS); the CST chosen; the nature chosen
+    // (0: none) with its CFOP; the PIS/COFINS situation and rates; the panel's "para todos".
+    vk::Decimal taxa() const;
+    QString cstEscolhido() const;
+    int naturezaEscolhida() const;
+    QString cfopEscolhido() const;
+    QString tipoPcEscolhido() const;
+    vk::Decimal aliqPis() const;
+    vk::Decimal aliqCofins() const;
+    bool paraTodos() const;
+    QFrame *pnlPC, *pnlCFOP, *pnlCstItem, *pnlICMS;
+    QLabel *lblItem, *lblCFOPTroca, *lblIcms, *lblCstAtual, *lblVlrPis, *lblVlrCofins;
+    QComboBox *ComboPC, *edtCFOPAlt, *edtCstItem;
+    QLineEdit *edtPis, *edtCofins, *edtPIcms;
+    QCheckBox *chkTodosPC, *chkTodosIcms, *chkTodosCst, *ChkCstIsento, *chkTodosCfop;
 
     // The chosen manifestation (0 to 3) and its choice.
     int ciencia() const;
@@ -47,5 +74,7 @@ private:
     Contexto m_ctx;
     QFrame* m_base;
     QString m_chave;
+    vk::compras::ItemXmlCompra m_item;
+    vk::Decimal numero(const QLineEdit* e) const;
     bool m_primeiraVez = true;
 };

@@ -107,6 +107,8 @@
 #include <purchases/frmTratar_file_xml.h>
 #include <QPlainTextEdit>
 #include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
+#include <purchases/frmCompras_V2_Lancar_Xml.h>
+#include <tests/purchases/NfeFornecedorTeste.h>
 #include <pos/cashdesk/MrgRelatoriosFiscais.h>
 #include <pos/cashdesk/frmAberturaCx.h>
 #include <pos/cashdesk/frmFechamentoCx.h>
@@ -1921,6 +1923,58 @@ TEST_F(JanelasCabem, ThePurchaseNoteListOnEachTab)
         d.edtnota->setText(QStringLiteral("4567 - 1"));
         d.edtValorNota->setText(QStringLiteral("1.234,50"));
         d.edtJustifica->setText(QStringLiteral("Mercadoria recebida conforme o pedido"));
+        uteis->ConfigFormVorlenModal(&d, lugar.y() + 60, lugar.x() + (lugar.width() - d.width()) / 2, d.height(), d.width(),
+                                     QStringLiteral("formFilho"));
+        dialogs.inspect([&](QDialog& j) {
+            confere(j, QStringLiteral("FrmCompras_V2_Lancar_Xml_Ajustes_") + QLatin1String(painel), Lugar::SobrePrincipal, principal.get());
+        }).reject();
+        vk::ui::execModal(d);
+    }
+}
+
+// The supplier XML import over the main window with a file of 14 items loaded, on both tabs,
+// and each item panel of its adjustment dialog.
+TEST_F(JanelasCabem, TheSupplierXmlImportAndItsAdjustmentPanels)
+{
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (10, 'COMPRA PARA COMERCIALIZACAO', '1.102', 'T')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, PRO_ATIVO) VALUES "
+                       "(501, '7891000100103', 'ARROZ TIPO 1 5KG', 'FD', 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    vk::test::compras::Nfe n = vk::test::compras::notaDeTres();
+    n.numero = 98765;
+    for (int i = 4; i <= 14; ++i) {
+        vk::test::compras::ItemNfe it;
+        it.cProd = QStringLiteral("PARAFUSO-%1").arg(i);
+        it.cfop = QStringLiteral("5405");
+        it.vProd = QStringLiteral("1234.50");
+        n.itens << it;
+    }
+    QTemporaryDir pasta;
+    QFile f(pasta.path() + QStringLiteral("/nfe.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(vk::test::compras::escreve(n));
+    f.close();
+    TfrmCompras_V2_Lancar_Xml janela(contexto());
+    janela.escolheArquivo = [&f] { return f.fileName(); };
+    janela.btnxmlClick();
+    ASSERT_TRUE(janela.carregado());
+    QRect lugar;
+    dialogs.inspect([&](QDialog& d) {
+        janela.page->setCurrentWidget(janela.tabDados);
+        EXPECT_EQ(janela.lblvlrtot->text(), QStringLiteral("13.879,50"));
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_Xml_dados"), Lugar::SobrePrincipal, principal.get());
+        janela.page->setCurrentWidget(janela.tabItens);
+        EXPECT_EQ(janela.grid->rowCount(), 14);
+        confere(d, QStringLiteral("frmCompras_V2_Lancar_Xml_itens"), Lugar::SobrePrincipal, principal.get());
+        lugar = d.geometry();
+    }).reject();
+    principal->MostraFormFilho(janela);
+    for (const char* painel : {"PC", "CFOP", "CSTITEM", "P_ICMS", "DIFAL_ICMS"}) {
+        TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto(), &janela);
+        d.AjustaPainel(QLatin1String(painel));
+        d.mostraItem(janela.importacao().itens[0], vk::compras::naturezasDoAjuste(*aplicativo, QString()));
         uteis->ConfigFormVorlenModal(&d, lugar.y() + 60, lugar.x() + (lugar.width() - d.width()) / 2, d.height(), d.width(),
                                      QStringLiteral("formFilho"));
         dialogs.inspect([&](QDialog& j) {

@@ -1,0 +1,473 @@
+// A supplier's NF-e XML file read into a new purchase note, on files written here in the 4.00
+// layout (each checked against the public schema first) and real databases: the links by
+// barcode, by the supplier-code map and by hand, the supplier found, reactivated or registered,
+// the MVA derived, the lots, the confirmation's refusals, the hand-over to the entry form and the
+// store once; bad files refused with nothing written.
+#include "ComprasFixture.h"
+#include "NfeFornecedorTeste.h"
+
+#include <tests/fiscal/ChavesTeste.h>
+#include <tests/support/EsquemaNfe.h>
+
+#include <base/frmfuncvkq.h>
+#include <purchases/GravacaoCompra.h>
+#include <purchases/ImportacaoXmlCompra.h>
+#include <purchases/frmCompras_V2_Lancar.h>
+#include <purchases/frmCompras_V2_Lancar_Xml.h>
+#include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
+
+#include <QDir>
+#include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+using namespace vk::compras;
+using namespace vk::literals;
+using vk::Decimal;
+using namespace vk::test::compras;
+
+class ImportacaoXmlCompra : public vk::test::ComprasFixture {
+protected:
+    void SetUp() override
+    {
+        ComprasFixture::SetUp();
+        if (HasFatalFailure()) return;
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, REF_MER, NOM_MER, UNI_MER, PRO_ATIVO, COD_TRI_ICM) VALUES "
+                           "(504, '', 'PAR-1', 'PARAFUSO SEXTAVADO', 'CX', 'T', 5)"));
+        sql(QStringLiteral("INSERT INTO DE_PARA (COD_FOR, COD_MER_FOR_STR, COD_MER_VORLEN) VALUES (1, 'F-200', 502)"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        janela.reset();
+        ComprasFixture::TearDown();
+    }
+    QString grava(const QByteArray& conteudo, const QString& nome = QStringLiteral("nota.xml"))
+    {
+        QFile f(pasta.path() + QLatin1Char('/') + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return f.fileName();
+    }
+    TfrmCompras_V2_Lancar_Xml& abre()
+    {
+        janela = std::make_unique<TfrmCompras_V2_Lancar_Xml>(contexto());
+        janela->show();
+        return *janela;
+    }
+    void carrega(TfrmCompras_V2_Lancar_Xml& j, const QString& arquivo)
+    {
+        j.escolheArquivo = [arquivo] { return arquivo; };
+        j.btnxmlClick();
+    }
+    int conta(const QString& sqlContagem) { return valor(sqlContagem).toInt(); }
+    QTemporaryDir pasta;
+    std::unique_ptr<TfrmCompras_V2_Lancar_Xml> janela;
+    std::unique_ptr<TfrmCompras_V2_Lancar> form;
+};
+
+// End to end: loaded, linked, corrected, confirmed, handed to the entry form and stored once;
+// the same file again is refused at load.
+TEST_F(ImportacaoXmlCompra, ANoteOfThreeItemsEntersOnceThroughTheEntryForm)
+{
+    const QString arquivo = grava(escreve(notaDeTres()));
+    form = std::make_unique<TfrmCompras_V2_Lancar>(contexto());
+    form->ControlaLotes = true;
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->btnincluirXml->isEnabled());
+    form->mostraImportacao = [&](TfrmCompras_V2_Lancar_Xml& j) {
+        carrega(j, arquivo);
+        const ImportacaoXml& imp = j.importacao();
+        EXPECT_EQ(imp.codFornecedor, 1);
+        EXPECT_EQ(imp.localOperacao, QStringLiteral("E"));
+        EXPECT_EQ(imp.itens[0].item.codMer, 501); // barcode
+        EXPECT_FALSE(imp.itens[0].temQueGravar);
+        EXPECT_EQ(imp.itens[1].item.codMer, 502); // map
+        EXPECT_EQ(imp.itens[2].item.codMer, 0);
+        EXPECT_TRUE(imp.itens[2].temQueGravar);
+        EXPECT_EQ(imp.itens[0].nomeFor, QStringLiteral("PRODUTO F-100 ACUCAR"));
+        EXPECT_EQ(imp.lotes.size(), 1); // only the item with lots
+        EXPECT_EQ(imp.parcelas.size(), 2);
+        EXPECT_EQ(j.lblvlrtot->text(), QStringLiteral("300,00"));
+        // Confirming now: the unlinked item and the sale CFOPs are refused, nothing written.
+        dialogs.expect(QStringLiteral("Campos rejeitados:"))
+            .expect(QString::fromUtf8("Produto F-300 - PRODUTO F-300 ACUCAR\n não vinculado a seu fornecedor."))
+            .expect(QString::fromUtf8(" com CFOP inválido: 5102"))
+            .click(QStringLiteral("Fechar"));
+        j.btnConfirmaClick();
+        EXPECT_EQ(j.result(), 0);
+        // "Localizar": the map row is written at once.
+        j.escolheProduto = [](const ItemXmlCompra& it) { return it.codFor == QLatin1String("F-300") ? 504 : 0; };
+        j.localizaItem(2);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300' AND COD_MER_VORLEN = 504")), 1);
+        j.aplicaNatureza(0, 10, true);
+        j.btnConfirmaClick();
+        return j.result();
+    };
+    form->btnincluirXmlClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_TRUE(form->NotaDeXml);
+    NotaCompra n = form->nota();
+    EXPECT_EQ(n.cab.codFor, 1);
+    EXPECT_EQ(n.cab.nroNot, 1234);
+    EXPECT_EQ(n.cab.codNat, 10);
+    EXPECT_EQ(n.cab.chaveNfe, chaveDe(QStringLiteral("11222333000181"), 1234));
+    ASSERT_EQ(n.itens.size(), 3);
+    EXPECT_EQ(n.itens[2].codMer, 504);
+    EXPECT_EQ(n.itens[0].cfop, QStringLiteral("1.102"));
+    EXPECT_EQ(n.itens[0].qtdTotal, 2_dec);
+    EXPECT_EQ(form->parcelas().size(), 2);
+    // Barcode links write no map row; the map had F-200 and the click F-300.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_MER_FOR_STR IS NOT NULL")), 2);
+
+    n.parcelas = form->parcelas();
+    OpcoesGravacao o;
+    o.nomeFornecedor = QStringLiteral("DISTRIBUIDORA SUL");
+    o.chkParcelas = true;
+    o.nParcelas = 2;
+    const Decimal antes = valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 501")).value<Decimal>();
+    ASSERT_TRUE(GravaCompra(contexto(), *funcoes, n, o).gravou());
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 501")).value<Decimal>(), antes + 2_dec);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR WHERE NRO_TIT STARTING WITH '1234 '")), 2);
+
+    // The same file again: refused at load, naming the stored note.
+    auto& j = abre();
+    dialogs.expect(QString::fromUtf8("já está lançada na nota 1234 do fornecedor 1")).click(QStringLiteral("Fechar"));
+    carrega(j, arquivo);
+    EXPECT_FALSE(j.carregado());
+    EXPECT_FALSE(j.btnConfirma->isEnabled());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Bad files: a message each, the window as it was, nothing written (no supplier registered).
+TEST_F(ImportacaoXmlCompra, BadFilesAreRefusedWithNothingWritten)
+{
+    Nfe novo = notaDeTres();
+    novo.emitente = QStringLiteral("99888777000161"); // a supplier not registered yet
+    const QByteArray bom = escreve(novo);
+    Nfe negada = novo;
+    negada.cStat = QStringLiteral("302");
+    Nfe outroDestino = novo;
+    outroDestino.dest = QStringLiteral("11222333000181");
+    QByteArray semTotais = bom;
+    semTotais.replace(semTotais.indexOf("<total>"), semTotais.indexOf("</total>") + 8 - semTotais.indexOf("<total>"), "");
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+        const char* mensagem;
+        bool pergunta = false;
+    };
+    const Caso casos[] = {
+        {"malformed", QByteArray("<nfeProc><NFe><infNFe>"), ""},
+        {"hostile entity", QByteArray("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><NFe>&a;</NFe>"), ""},
+        {"NFC-e", QByteArray(bom).replace("<mod>55</mod>", "<mod>65</mod>"), "modelo 65"},
+        {"CT-e", QByteArray("<?xml version=\"1.0\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\"><CTe><infCte Id=\"CTe1\" "
+                            "versao=\"3.00\"><ide><mod>57</mod><serie>1</serie><nCT>5</nCT></ide></infCte></CTe></cteProc>"),
+         ""},
+        {"event", QByteArray("<?xml version=\"1.0\"?><procEventoNFe><evento><infEvento><tpEvento>210200</tpEvento></infEvento></evento>"
+                             "</procEventoNFe>"),
+         ""},
+        {"denied", escreve(negada), "302"},
+        {"no totals", semTotais, "totais"},
+        {"another recipient, cancelled", escreve(outroDestino), "", true},
+    };
+    const int fornecedores = conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& j = abre();
+        if (c.pergunta) dialogs.expect(kMsgDestinatarioOutro).click(QStringLiteral("Cancela"));
+        else dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        carrega(j, grava(c.conteudo, QStringLiteral("ruim.xml")));
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_FALSE(j.carregado());
+        EXPECT_TRUE(j.edtPath->text().isEmpty());
+        EXPECT_FALSE(j.btnConfirma->isEnabled());
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES")), fornecedores);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA")), 1);
+}
+
+// The supplier of the file: found, reactivated when inactive, or registered (a person by CPF)
+// with its payee row; the supplier stays even when the import is not confirmed.
+TEST_F(ImportacaoXmlCompra, TheSupplierIsFoundReactivatedOrRegistered)
+{
+    sql(QStringLiteral("UPDATE FORNECEDORES SET ATIVO = 'F' WHERE CODIGO = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    EXPECT_EQ(valor(QStringLiteral("SELECT ATIVO FROM FORNECEDORES WHERE CODIGO = 1")).toString(), QStringLiteral("T"));
+
+    Nfe pessoa = notaDeTres();
+    pessoa.emitente = QStringLiteral("00052998224725");
+    pessoa.cpf = true;
+    pessoa.xNome = QStringLiteral("COOPERATIVA AGROPECUARIA DOS PRODUTORES RURAIS DO VALE"); // 54 letters
+    carrega(j, grava(escreve(pessoa), QStringLiteral("cpf.xml")));
+    ASSERT_TRUE(j.carregado());
+    const int cod = j.importacao().codFornecedor;
+    EXPECT_GT(cod, 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(), QStringLiteral("F"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPF_FOR FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(), QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)).toString(),
+              QStringLiteral("COOPERATIVA AGROPECUARIA DOS PRODUTORES RURAIS DO"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_CONTAS_PAGAR WHERE COD_CAD_FOR = %1").arg(cod)), 1);
+    j.btnCancelarClick();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)), 1);
+}
+
+// The MVA of an item with ST but without pMVAST: the ST base over the item value, or over the
+// base that the ST value and rate give when the value disagrees.
+TEST(ImportacaoXmlMva, DerivedFromTheStBase)
+{
+    struct Caso {
+        const char* cst;
+        Decimal vlrSt, esperado;
+    };
+    for (const Caso& c : {Caso{"010", 25.20_dec, 140.00_dec}, Caso{"010", 7.00_dec, 38.89_dec}, Caso{"000", 25.20_dec, Decimal()}}) {
+        ItemCompra i;
+        i.cstItem = QLatin1String(c.cst);
+        i.subTot = 100.00_dec;
+        i.bcIcmsSt = 140.00_dec;
+        i.pIcmsSt = 18_dec;
+        i.vlrIcmsSt = c.vlrSt;
+        derivaMva(i);
+        EXPECT_EQ(i.pMva, c.esperado) << c.cst << " " << c.vlrSt.toString().toStdString();
+    }
+}
+
+// The Simples credit line is shown and the confirmation still closes with 1.
+TEST_F(ImportacaoXmlCompra, TheSimplesCreditLineDoesNotStopTheConfirmation)
+{
+    config->Grava_Valor_Referencia(QStringLiteral("s_p_c_chkSpedFiscal"), QStringLiteral("SIM"));
+    Nfe n;
+    ItemNfe a;
+    a.cProd = QStringLiteral("F-100");
+    a.cEAN = QStringLiteral("7891000100103");
+    a.icms = QStringLiteral("<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>0.00</pCredSN><vCredICMSSN>0.00</vCredICMSSN></ICMSSN101>");
+    n.itens = {a};
+    auto& j = abre();
+    carrega(j, grava(escreve(n)));
+    ASSERT_TRUE(j.carregado());
+    j.aplicaNatureza(0, 10, false);
+    dialogs.expect(QString::fromUtf8("sem alíquota Crédito de Simples Nacional.")).click(QStringLiteral("Fechar"));
+    j.btnConfirmaClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(j.result(), 1);
+}
+
+// "Cadastrar": a product of the supplier's name and barcode is offered and linked (its map row
+// written at once); a linked row is told so; Cancela leaves the row unlinked.
+TEST_F(ImportacaoXmlCompra, RegisterLinksAProductOfTheSameNameAndBarcode)
+{
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, PRO_ATIVO) VALUES "
+                       "(505, '', 'PRODUTO F-300 ACUCAR', 'CX', 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    ASSERT_EQ(j.importacao().itens[2].item.codMer, 0);
+    dialogs.expect(kMsgJaVinculado).click(QStringLiteral("Fechar"));
+    j.cadastraItem(0);
+    const QString pergunta = QString::fromUtf8("Produto com este nome cadastrado no código: 505\nDeseja vincular o mesmo?");
+    dialogs.expect(pergunta).click(QStringLiteral("Cancela"));
+    j.cadastraItem(2);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, 0);
+    dialogs.expect(pergunta).click(QStringLiteral("Confirma"));
+    j.cadastraItem(2);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, 505);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300' AND COD_MER_VORLEN = 505")), 1);
+}
+
+// The adjustment dialog's item panels from the item grid: each opens with the row's values and
+// its result is applied; closed without 1 nothing changes.
+TEST_F(ImportacaoXmlCompra, TheAdjustmentPanelsOfTheItems)
+{
+    Nfe n = notaDeTres();
+    for (ItemNfe& i : n.itens) i.cfop = QStringLiteral("6102");
+    auto& j = abre();
+    j.RegimeTributario = QStringLiteral("1-SIMPLES");
+    carrega(j, grava(escreve(n)));
+    ASSERT_TRUE(j.carregado());
+    // CFOP: a first 6102 offers the 2xxx natures of entry; for all rows of that CFOP.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_TRUE(d.pnlCFOP->isVisibleTo(&d));
+        EXPECT_FALSE(d.PnlCiencia_operacao->isVisibleTo(&d));
+        EXPECT_EQ(d.edtCFOPAlt->count(), 1);
+        EXPECT_EQ(d.edtCFOPAlt->currentIndex(), -1); // a sale CFOP starts with none
+        EXPECT_EQ(d.lblCFOPTroca->text(), QStringLiteral("CFOP atual 6102:"));
+        EXPECT_TRUE(d.chkTodosCfop->isChecked());
+        d.edtCFOPAlt->setCurrentIndex(0);
+        return 1;
+    };
+    j.Chama_tela_ajutes(1, QStringLiteral("CFOP"));
+    for (const ItemXmlCompra& l : j.importacao().itens) {
+        EXPECT_EQ(l.item.cfop, QStringLiteral("2.102"));
+        EXPECT_EQ(l.item.cfopCod, 11);
+    }
+    // CST: the exempt CST proposed for the regime, unticking goes back; cancelled changes nothing.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_TRUE(d.pnlCstItem->isVisibleTo(&d));
+        EXPECT_EQ(d.cstEscolhido(), QStringLiteral("000"));
+        d.ChkCstIsento->setChecked(true);
+        EXPECT_EQ(d.cstEscolhido(), QStringLiteral("0103"));
+        d.ChkCstIsento->setChecked(false);
+        EXPECT_EQ(d.cstEscolhido(), QStringLiteral("000"));
+        d.ChkCstIsento->setChecked(true);
+        return 2;
+    };
+    j.Chama_tela_ajutes(0, QStringLiteral("CSTITEM"));
+    EXPECT_EQ(j.importacao().itens[0].item.cstItem, QStringLiteral("000"));
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        d.ChkCstIsento->setChecked(true);
+        return 1;
+    };
+    j.Chama_tela_ajutes(0, QStringLiteral("CSTITEM"));
+    EXPECT_EQ(j.importacao().itens[0].item.cstItem, QStringLiteral("0103"));
+    EXPECT_EQ(j.importacao().itens[0].item.vlrIcms, Decimal());
+    EXPECT_EQ(j.importacao().itens[1].item.vlrIcms, 17.00_dec);
+    EXPECT_EQ(j.lblvlricm->text(), QStringLiteral("0,00"));
+    // PIS/COFINS: the values follow the typed rates on the item value.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_TRUE(d.pnlPC->isVisibleTo(&d));
+        d.ComboPC->setCurrentIndex(d.ComboPC->findData(QStringLiteral("50")));
+        d.edtPis->setText(QStringLiteral("1,65"));
+        d.edtCofins->setText(QStringLiteral("7,6"));
+        d.edtPisExit();
+        EXPECT_EQ(d.lblVlrPis->text(), QStringLiteral("1,65"));
+        EXPECT_EQ(d.lblVlrCofins->text(), QStringLiteral("7,60"));
+        return 1;
+    };
+    j.Chama_tela_ajutes(2, QStringLiteral("PC"));
+    EXPECT_EQ(j.importacao().itens[2].item.tipoPc.left(2), QStringLiteral("50"));
+    EXPECT_EQ(j.importacao().itens[2].item.vlrCofins, 7.60_dec);
+    EXPECT_EQ(j.lblvlrpis->text(), QStringLiteral("1,65"));
+    // DIFAL: the final rate for this row only.
+    j.mostraAjustes = [](TFrmCompras_V2_Lancar_Xml_Ajustes& d) {
+        EXPECT_EQ(d.lblIcms->text(), QStringLiteral("Aliquota de DIFAL ( % final )"));
+        d.edtPIcms->setText(QStringLiteral("18"));
+        return 1;
+    };
+    j.Chama_tela_ajutes(1, QStringLiteral("DIFAL_ICMS"));
+    EXPECT_EQ(j.importacao().itens[1].item.difalIcms, 18_dec);
+    EXPECT_EQ(j.importacao().itens[2].item.difalIcms, Decimal());
+    // The quantity typed in the grid (10 x 1.50 style check): bad input puts the row back.
+    struct Digitado {
+        const char* texto;
+        Decimal qtd, uni;
+    };
+    for (const Digitado& c : {Digitado{"4", 4_dec, 25.00_dec}, Digitado{"abc", 4_dec, 25.00_dec}, Digitado{"0", 4_dec, 25.00_dec},
+                              Digitado{"-3", 4_dec, 25.00_dec}, Digitado{"", 4_dec, 25.00_dec}, Digitado{"1.234.567,5", 1234567.5_dec, 0.00_dec},
+                              Digitado{"1", 1_dec, 100.00_dec}}) {
+        SCOPED_TRACE(c.texto);
+        j.grid->item(1, 5)->setText(QLatin1String(c.texto));
+        EXPECT_EQ(j.importacao().itens[1].item.qtdMer, c.qtd);
+        EXPECT_EQ(j.importacao().itens[1].item.vlrUni, c.uni);
+        EXPECT_EQ(j.importacao().itens[1].item.subTot, 100.00_dec); // never changed
+    }
+    j.grid->item(1, 6)->setText(QStringLiteral("12"));
+    EXPECT_EQ(j.importacao().itens[1].item.qtdTotal, 12_dec);
+}
+
+// The corrections of the items, as the adjustment dialog's results apply them.
+TEST_F(ImportacaoXmlCompra, CorrectionsOfTheItems)
+{
+    // The natures offered by the first item's CFOP: 6xxx offers active 2xxx not named "999".
+    QList<int> f;
+    for (const NaturezaCompra& n : naturezasDoAjuste(*aplicativo, QStringLiteral("F"))) f << n.codNat;
+    EXPECT_EQ(f, QList<int>{11});
+    QList<int> todas;
+    for (const NaturezaCompra& n : naturezasDoAjuste(*aplicativo, QString())) todas << n.codNat;
+    EXPECT_TRUE(todas.contains(13) && todas.contains(15) && !todas.contains(14));
+
+    ImportacaoXml imp;
+    auto item = [](const char* cst, const char* cfop, const char* pc, Decimal sub) {
+        ItemXmlCompra l;
+        l.item.cstItem = QLatin1String(cst);
+        l.item.cfop = QLatin1String(cfop);
+        l.item.tipoPc = QLatin1String(pc);
+        l.item.subTot = sub;
+        l.item.bcIcms = sub;
+        l.item.pIcms = 18_dec;
+        l.item.vlrIcms = DivisaoSegura(sub * 18_dec, Decimal(100), 2);
+        l.item.bcIcmsSt = 140.00_dec;
+        l.item.pIcmsSt = 18_dec;
+        l.item.vlrIcmsSt = 7.20_dec;
+        l.item.pMva = 40_dec;
+        return l;
+    };
+    imp.itens = {item("060", "6102", "01", 200.00_dec), item("060", "6102", "01", 100.00_dec), item("010", "6403", "02", 100.00_dec)};
+    imp.cab.baseIcms = 400.00_dec;
+    imp.cab.vlrIcms = 72.00_dec;
+    imp.cab.baseIcmsS = 420.00_dec;
+    imp.cab.vlrIcmsS = 21.60_dec;
+
+    ajustaCfop(imp, 0, 11, QStringLiteral("2.102"), true); // the rows that had 6102
+    EXPECT_EQ(imp.itens[1].item.cfop, QStringLiteral("2.102"));
+    EXPECT_EQ(imp.itens[1].item.cfopCod, 11);
+    EXPECT_EQ(imp.itens[2].item.cfop, QStringLiteral("6403"));
+
+    ajustaPisCofins(imp, 0, QStringLiteral("50 - Operacao com direito a credito"), 1.65_dec, 7.6_dec, true);
+    EXPECT_EQ(imp.itens[0].item.vlrPis, 3.30_dec); // 1.65 on 200.00
+    EXPECT_EQ(imp.itens[1].item.vlrPis, 1.65_dec);
+    EXPECT_EQ(imp.itens[2].item.tipoPc, QStringLiteral("02")); // another situation stays
+    EXPECT_EQ(imp.cab.vlrPis, 4.95_dec);
+    ajustaPisCofins(imp, 2, QStringLiteral("50"), Decimal(), Decimal(), false);
+    EXPECT_EQ(imp.itens[2].item.vlrPis, Decimal());
+
+    ajustaCst(imp, 0, QStringLiteral("000"), false); // keeps its ICMS, loses its ST
+    EXPECT_EQ(imp.itens[0].item.cstItem, QStringLiteral("000"));
+    EXPECT_EQ(imp.itens[0].item.vlrIcms, 36.00_dec);
+    EXPECT_EQ(imp.itens[0].item.vlrIcmsSt, Decimal());
+    EXPECT_EQ(imp.itens[0].item.pMva, Decimal());
+    EXPECT_EQ(imp.cab.baseIcmsS, 280.00_dec);
+    EXPECT_EQ(imp.cab.vlrIcmsS, 14.40_dec);
+    EXPECT_EQ(imp.cab.vlrIcms, 72.00_dec);
+    ajustaCst(imp, 1, cstIsento(QStringLiteral("060"), QStringLiteral("3-NORMAL")), true); // 040 for all
+    for (const ItemXmlCompra& l : imp.itens) {
+        EXPECT_EQ(l.item.cstItem, QStringLiteral("040"));
+        EXPECT_EQ(l.item.vlrIcms, Decimal());
+        EXPECT_EQ(l.item.bcIcmsSt, Decimal());
+    }
+    EXPECT_EQ(imp.cab.baseIcms, Decimal());
+    EXPECT_EQ(imp.cab.vlrIcms, Decimal());
+    EXPECT_EQ(imp.cab.baseIcmsS, Decimal());
+    EXPECT_EQ(imp.cab.vlrIcmsS, Decimal());
+    EXPECT_EQ(cstIsento(QStringLiteral("0102"), QStringLiteral("1-SIMPLES")), QStringLiteral("0103"));
+
+    ajustaAliquota(imp, 0, 12_dec, false, true); // every row of CST 040
+    EXPECT_EQ(imp.itens[2].item.pIcms, 12_dec);
+    ajustaAliquota(imp, 1, 17_dec, true, false);
+    EXPECT_EQ(imp.itens[1].item.difalIcms, 17_dec);
+    EXPECT_EQ(imp.itens[0].item.difalIcms, Decimal());
+
+    // Quantities typed: 12 for 10 x 1.50 gives 1.25 each; 0 is refused and changes nothing.
+    struct Caso {
+        Decimal qtd;
+        bool aceita;
+        Decimal uni, qtdFica;
+    };
+    for (const Caso& c : {Caso{12_dec, true, 1.25_dec, 12_dec}, Caso{10_dec, true, 1.50_dec, 10_dec}, Caso{Decimal(), false, 1.50_dec, 10_dec},
+                          Caso{-1_dec, false, 1.50_dec, 10_dec}}) {
+        ItemCompra i;
+        i.qtdMer = 10;
+        i.vlrUni = 1.50_dec;
+        i.subTot = 15.00_dec;
+        i.multi = 2;
+        EXPECT_EQ(ajustaQuantidade(i, c.qtd), c.aceita) << c.qtd.toString().toStdString();
+        EXPECT_EQ(i.vlrUni, c.uni);
+        EXPECT_EQ(i.qtdMer, c.qtdFica);
+        if (c.qtd == 12_dec) EXPECT_EQ(i.multi, 1_dec);
+    }
+}
+
+} // namespace
