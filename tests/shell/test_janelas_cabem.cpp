@@ -110,6 +110,7 @@
 #include <registers/products/frmMercadorias_Grupo_Promocao.h>
 #include <registers/fiscal/frmMercadorias_RegrasCst.h>
 #include <data/Contexto.h>
+#include <schema/AtualizacaoDados.h>
 #include <schema/toolbox/frmUpGrade.h>
 #include <shell/DireitosMenu.h>
 #include <shell/AcaoPedidos.h>
@@ -2418,6 +2419,7 @@ TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
     }).accept();
     principal->executaItem(QStringLiteral("FaturarCondicional1"));
 
+    vk::schema::AtualizacaoDados().Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); // the settlement's saved filters beside its list
     dialogs.inspect([&](QDialog& d) {
         auto& f = static_cast<TfrmCondicional_Ajustes_v2&>(d);
         ASSERT_EQ(f.GridCondicional->rowCount(), 2);
