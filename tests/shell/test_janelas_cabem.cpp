@@ -117,6 +117,7 @@
 #include <shell/MenuPrincipal.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
+#include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
 #include <sales/orders/frmCondicional_Ajustes_v2.h>
@@ -1445,6 +1446,48 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
     const AcaoMenu* nota = acaoMenu(QStringLiteral("NotaFiscal2"));
     ASSERT_TRUE(nota);
     (*nota)();
+}
+
+// The import and export invoice form: an item typed, the closing step's pages, the
+// declaration page and the closing page with three instalments.
+TEST_F(JanelasCabem, TheImportInvoiceFormOnItsDeclarationAndClosingPages)
+{
+    ajuste(QStringLiteral("chkDifer_de_icms"), QStringLiteral("SIM"));
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'IMPORTACAO DE MERCADORIA PARA REVENDA', '3102', 'T')"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (3, 'FABRICA DE MOTORES ELETRICOS DO JAPAO LTDA')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, VLR_VEN, PRO_ATIVO, UNI_MER, QTD_EST, TEM_GRADE) "
+                       "VALUES (1, '7891000100103', 'MOTOR ELETRICO TRIFASICO 5CV', 1750, 'T', 'UN', 5, 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF) VALUES (7, 'MERCADO CENTRAL DE ABASTECIMENTO LTDA', 'A', 'SP')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota"), QStringLiteral("<Valor_padrao>"));
+    TfrmVendasDigBD_Exp_Imp f(contexto());
+    f.simples = false;
+    f.show();
+    f.btnIncluirClick();
+    f.cmbCliente->setCurrentIndex(f.cmbCliente->findData(7));
+    f.carregaProduto(1);
+    for (const auto& [e, t] : {std::pair{f.edtQuantidade, "2"}, {f.edtCst, "000"}, {f.edtAdicao, "1"}, {f.edtSequencia, "1"}, {f.edtPIcms, "18"},
+                               {f.edtPBase, "100"}, {f.edtPII, "10"}, {f.edtFrete, "120"}})
+        e->setText(QLatin1String(t));
+    ASSERT_TRUE(f.confirmaItem());
+    confere(f, QStringLiteral("frmVendasDigBD_Exp_Imp"), Lugar::Propria);
+    f.btnFechaClick();
+    ASSERT_TRUE(f.paginas->isVisible());
+    EXPECT_TRUE(f.lblTotal->text().endsWith(QStringLiteral(",00")) || f.lblTotal->text().contains(QLatin1Char(','))) << f.lblTotal->text().toStdString();
+    f.paginas->setCurrentWidget(f.tabDi);
+    f.edtNroDi->setText(QStringLiteral("2612345678"));
+    f.edtLocalDesemb->setText(QStringLiteral("PORTO DE SANTOS"));
+    f.edtUfDesemb->setText(QStringLiteral("SP"));
+    confere(f, QStringLiteral("frmVendasDigBD_Exp_Imp_di"), Lugar::Propria);
+    f.paginas->setCurrentWidget(f.tabFechamento);
+    f.rbPrazo->setChecked(true);
+    f.edtParcelas->setText(QStringLiteral("3"));
+    f.edtPeriodo->setText(QStringLiteral("30"));
+    f.btnParcelasClick();
+    confere(f, QStringLiteral("frmVendasDigBD_Exp_Imp_fechamento"), Lugar::Propria);
 }
 
 TEST_F(JanelasCabem, TheCashDeskWindows)
