@@ -94,3 +94,55 @@ TEST_F(AlteracaoNota, TheHeaderEditStoresDatesCarrierVolumesAndNotes)
 }
 
 } // namespace
+
+#include <sales/invoices/frmAlteraNotaFiscalDB.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+TEST_F(AlteracaoNota, TheHeaderDialogRoundTripsAndKeepsItsDataWhenTheSaveFails)
+{
+    const auto g = guarda();
+    ASSERT_TRUE(g);
+    TfrmAlteraNotaFiscalDB f(contexto());
+    EXPECT_FALSE(f.carrega(g.nroVen, g.integrador + 1));
+    ASSERT_TRUE(f.carrega(g.nroVen, g.integrador));
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Alterar dados nota fiscal"));
+    f.cmbFrete->setCurrentIndex(f.cmbFrete->findText(QStringLiteral("9 - Sem frete")));
+    // The boxes keep to their columns: a 60-character carrier, a 3-letter state.
+    QTest::keyClicks(f.edtNomTra, QString(60, QLatin1Char('N')));
+    EXPECT_EQ(f.edtNomTra->text().size(), 50);
+    QTest::keyClicks(f.edtUfTra, QStringLiteral("RSX"));
+    EXPECT_EQ(f.edtUfTra->text(), QStringLiteral("RS"));
+    f.edtPlaca->setText(QStringLiteral("ABC 1234"));
+    // Bad numbers are read as 0, never as text in the statement.
+    for (const char* ruim : {"abc", "1'; DROP TABLE X", ""}) {
+        f.edtPesoBruto->setText(QLatin1String(ruim));
+        EXPECT_EQ(f.cabecalho().pesoBruto, vk::Decimal()) << ruim;
+    }
+    f.edtPesoBruto->setText(QStringLiteral("3,250"));
+    f.memoObs->setPlainText(QStringLiteral("UM\nDOIS"));
+    vk::db::setStatementHook([](const QString&, const QString& s, const QVariantMap&) {
+        if (s.contains(QLatin1String("UPDATE NOTA_FISCAL"))) throw vk::db::DbError(QStringLiteral("falha de teste"));
+    });
+    dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).accept();
+    EXPECT_FALSE(f.btnSalvarClick());
+    vk::db::setStatementHook({});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.memoObs->toPlainText(), QStringLiteral("UM\nDOIS"));
+    ASSERT_TRUE(f.btnSalvarClick());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    TfrmAlteraNotaFiscalDB de(contexto());
+    ASSERT_TRUE(de.carrega(g.nroVen, g.integrador));
+    EXPECT_EQ(de.cmbFrete->currentText(), QStringLiteral("9 - Sem frete"));
+    EXPECT_EQ(de.edtPlaca->text(), QStringLiteral("ABC1234"));
+    EXPECT_EQ(de.edtPesoBruto->text(), QStringLiteral("3,250"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT HIST8 FROM OBSCORPONOTA")).toString(), QStringLiteral("DOIS"));
+}
+
+} // namespace

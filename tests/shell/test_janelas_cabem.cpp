@@ -118,6 +118,7 @@
 #include <pos/counter/frmFrenteBD.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
+#include <sales/invoices/frmAlteraNotaFiscalDB.h>
 #include <pos/counter/frmPdvLerDadosCartao.h>
 #include <sales/orders/frmCondicionalBD_V2.h>
 #include <sales/orders/frmCondicional_Ajustes_v2.h>
@@ -1488,6 +1489,18 @@ TEST_F(JanelasCabem, TheImportInvoiceFormOnItsDeclarationAndClosingPages)
     f.edtPeriodo->setText(QStringLiteral("30"));
     f.btnParcelasClick();
     confere(f, QStringLiteral("frmVendasDigBD_Exp_Imp_fechamento"), Lugar::Propria);
+
+    // The header edit of a stored invoice.
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, COD_NAT, CFOP_NAT, DATA_EMI, DATA_SAI, HORA_SAI) "
+                       "VALUES (5, 36000, 7, 1, '3102', CURRENT_DATE, CURRENT_DATE, '10:00')"));
+    sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_VEN, NRO_NOTA, COD_CLI, NOM_TRA, FRE_CTA, OBS_GERAL, PESO_BRUTO) "
+                       "VALUES (5, 5, 7, 'TRANSPORTADORA RODOVIARIA DO SUL LTDA', '9', 'ENTREGAR NO DEPOSITO', 1250.5)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmAlteraNotaFiscalDB alt(contexto());
+    ASSERT_TRUE(alt.carrega(5, 36000));
+    alt.show();
+    EXPECT_EQ(alt.edtPesoBruto->text(), QStringLiteral("1.250,500"));
+    confere(alt, QStringLiteral("frmAlteraNotaFiscalDB"), Lugar::Propria);
 }
 
 TEST_F(JanelasCabem, TheCashDeskWindows)
