@@ -313,6 +313,15 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     ordem(caixa, QStringLiteral("Data do caixa"), QStringLiteral("DATA_CAI"), false, QStringLiteral("order by data_cai, nro_cai"));
     ordem(caixa, QStringLiteral("Operador"), QStringLiteral("OPERADOR"), false, QStringLiteral("order by operador, nro_cai"));
 
+    // Settlement of goods on approval: its list filtered by date (the window positions it on the
+    // last 45 days) and by customer.
+    const QString acerto = QStringLiteral("frmCondicional_Ajustes_v2");
+    data(acerto, QStringLiteral("Data do condicional"), QStringLiteral("p.data_pcte"));
+    contem(acerto, QStringLiteral("Nome do cliente"), QStringLiteral("p.nom_cli"));
+    inteiro(acerto, QStringLiteral("Código do cliente"), QStringLiteral("p.cod_cli"));
+    inteiro(acerto, QStringLiteral("Número do condicional"), QStringLiteral("p.nro_pacote"));
+    contem(acerto, QStringLiteral("Vendedor"), QStringLiteral("v.nom_ven"));
+
     ConfigFrmPagarIndice();
     ConfigFrmTributos();
     ConfigfrmConsultaPositivacao();

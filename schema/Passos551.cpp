@@ -375,6 +375,15 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
                  {{QStringLiteral("d"), depois}, {QStringLiteral("a"), antes}});
         commit(r);
     }});
+    // Step 604: serial numbers take their control from a generator, starting after the highest
+    // in use, so two workstations storing serials at once never share one.
+    p.push_back({604, [this](int) {
+        ddl(principal(), QStringLiteral("CREATE GENERATOR GERA_CODIGO_SERIAL"));
+        exec(principal(), QStringLiteral("EXECUTE BLOCK AS DECLARE n INTEGER; BEGIN "
+                                         "SELECT COALESCE(MAX(CONTROL), 0) FROM SERIALNUMBER INTO :n; "
+                                         "n = GEN_ID(GERA_CODIGO_SERIAL, n - GEN_ID(GERA_CODIGO_SERIAL, 0)); END"));
+        commit(principal());
+    }});
 }
 
 } // namespace vk::schema

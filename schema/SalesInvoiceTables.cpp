@@ -17,6 +17,7 @@ void addSalesInvoiceTables(Structure& s)
     s.indexes.push_back({DbKind::Aplicativo, "LINK_OPERACAO_A", "LINK_OPERACAO", "MANDA_OPER, MANDA_NRO_OPE", false, 584});
     s.indexes.push_back({DbKind::Aplicativo, "LINK_OPERACAO_B", "LINK_OPERACAO", "RECEB_OPER, RECEB_NRO_OPE", false, 584});
 
+    s.generators.push_back({DbKind::Aplicativo, "GERA_CODIGO_SERIAL", 604});
     s.tables.push_back({DbKind::Aplicativo, "SERIALNUMBER", {
         {"COD_MER", "INTEGER"},
         {"CONTROL", "INTEGER"},

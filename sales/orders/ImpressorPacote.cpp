@@ -79,6 +79,8 @@ DocumentoImpresso TImpressorPacote::documento(int numero, const QString& tipo, c
     d.titulo = tituloDocumento(tipo, ajuste(chaveTitulo).trimmed(), usaTituloCond, d.cabecalho);
     d.gradePro = TextoParaBooleano(ajuste("chkGradePro"));
     d.linhasEject = SoNumeros(ajuste("Linha_Eject_CNF")).toInt();
+    if (!observacoes)
+        for (const char* c : {"OBS1", "OBS2"}) d.cabecalho.insert(QLatin1String(c), QString());
     // The grid item's bar code stands for the product's.
     if (m_ctx.funcoesEmUso())
         for (QVariantMap& i : d.itens)
@@ -188,6 +190,8 @@ bool TImpressorPacote::PrintCondicionalGrafico(int numero, const QString& tipo, 
     const DocumentoImpresso d = documento(numero, tipo, flagValores);
     TqrpCupomGrafico q(m_ctx);
     if (d.cabecalho.isEmpty() || !q.abrePacote(numero)) return false;
+    if (!observacoes)
+        for (const char* c : {"OBS1", "OBS2"}) q.tblPacote.insert(QLatin1String(c), QString());
     const bool nomeInteiro = TextoParaBooleano(ajuste("chkImpnomepro"));
     const auto t = [](const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString().trimmed(); };
     for (const QVariantMap& i : d.itens) {

@@ -48,6 +48,7 @@ public:
 
     vk::report::Document ultimoGrafico;    // the last graphic layout made (tests read it)
     QString erro;                          // why the last print did not happen
+    bool observacoes = true;               // false: the package's notes (OBS1, OBS2) stay off the printout
     std::function<void(int)> espera;       // the pause between copies (tests take it away)
     std::function<bool(const QString& job, const QString& operacao)> enviaJob; // the mail sender (default: TfrmEnviarEmail)
 

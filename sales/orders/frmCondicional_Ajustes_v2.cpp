@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -42,6 +43,7 @@ namespace cond = vk::condicional;
 namespace {
 
 const char* const kPergunta = "Pergunta";
+const QString kChave = QStringLiteral("frmCondicional_Ajustes_v2");
 
 Decimal dec(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()); }
 QString dinheiro(const Decimal& v) { return vk::ui::formatNumber(v, 2, vk::ui::regionalFormat()); }
@@ -150,25 +152,6 @@ TfrmCondicional_Ajustes_v2::TfrmCondicional_Ajustes_v2(const Contexto& ctx, QWid
     botao(btnProximo, "btnProximo", QStringLiteral("Proximo"), barraNavegacao, bn);
     botao(btnUltimo, "btnUltimo", QStringLiteral("Ultimo"), barraNavegacao, bn);
     bn->addSpacing(20);
-    auto* de = new QLabel(QStringLiteral("Data de"), barraNavegacao);
-    edtDataDe = new QDateEdit(barraNavegacao);
-    edtDataDe->setObjectName(QStringLiteral("edtDataDe"));
-    auto* ate = new QLabel(QStringLiteral("até"), barraNavegacao);
-    edtDataAte = new QDateEdit(barraNavegacao);
-    edtDataAte->setObjectName(QStringLiteral("edtDataAte"));
-    for (QDateEdit* d : {edtDataDe, edtDataAte}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    // The date filter starts on the last 45 days.
-    edtDataDe->setDate(QDate::currentDate().addDays(-45));
-    edtDataAte->setDate(QDate::currentDate());
-    de->setBuddy(edtDataDe);
-    ate->setBuddy(edtDataAte);
-    bn->addWidget(de);
-    bn->addWidget(edtDataDe);
-    bn->addWidget(ate);
-    bn->addWidget(edtDataAte);
     auto* pesq = new QLabel(QStringLiteral("Localizar cliente"), barraNavegacao);
     edtPesquisa = new QLineEdit(barraNavegacao);
     edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
@@ -268,6 +251,7 @@ TfrmCondicional_Ajustes_v2::TfrmCondicional_Ajustes_v2(const Contexto& ctx, QWid
     for (int i = 0; i < campos.size(); ++i) {
         auto* l = new QLabel(campos[i].first, pnlCliente);
         l->setBuddy(campos[i].second);
+        m_rotulosCliente.insert(campos[i].second, l);
         gc->addWidget(l, i / 2, (i % 2) * 2);
         gc->addWidget(campos[i].second, i / 2, (i % 2) * 2 + 1);
     }
@@ -307,7 +291,22 @@ TfrmCondicional_Ajustes_v2::TfrmCondicional_Ajustes_v2(const Contexto& ctx, QWid
                         {{QStringLiteral("Número"), 80}, {QStringLiteral("Data"), 90}, {QStringLiteral("Cliente"), 330}, {QStringLiteral("Sub total"), 100},
                          {QString(), 150}, {QStringLiteral("Selecionar"), 80}, {QStringLiteral("Comissão %"), 90}, {QStringLiteral("Vendedor"), 200}});
     paginas->addWidget(GridAgrupar);
-    v->addWidget(paginas, 3);
+    // The saved filters beside the list, as on the other lists of the program.
+    auto* centro = new QHBoxLayout;
+    pnlFiltros = new QFrame(this);
+    pnlFiltros->setObjectName(QStringLiteral("pnlFiltros"));
+    pnlFiltros->setFixedWidth(190);
+    auto* pf = new QVBoxLayout(pnlFiltros);
+    pf->setContentsMargins(0, 0, 0, 0);
+    pf->addWidget(new QLabel(QStringLiteral("Filtrar por..."), pnlFiltros));
+    listFiltro = new QListWidget(pnlFiltros);
+    listFiltro->setObjectName(QStringLiteral("listFiltro"));
+    listFiltro->setToolTip(QStringLiteral("Filtrar por..."));
+    pf->addWidget(listFiltro, 1);
+    pf->addStretch(0);
+    centro->addWidget(pnlFiltros);
+    centro->addWidget(paginas, 1);
+    v->addLayout(centro, 3);
     GridItens = grade(this, "GridItens",
                       {{QStringLiteral("Código"), 70}, {QStringLiteral("Código de barras"), 130}, {QStringLiteral("Referencia"), 100},
                        {QStringLiteral("Produto"), 300}, {QString(), 120}, {QStringLiteral("Quantidade"), 100}, {QStringLiteral("Valor Unitário"), 110},
@@ -348,8 +347,26 @@ TfrmCondicional_Ajustes_v2::TfrmCondicional_Ajustes_v2(const Contexto& ctx, QWid
     connect(btnAnterior, &QPushButton::clicked, this, [this] { GridCondicional->setCurrentCell(qMax(0, GridCondicional->currentRow() - 1), 0); });
     connect(btnProximo, &QPushButton::clicked, this,
             [this] { GridCondicional->setCurrentCell(qMin(int(m_lista.size()) - 1, GridCondicional->currentRow() + 1), 0); });
-    connect(edtPesquisa, &QLineEdit::textChanged, this, [this] { mostraLista(); });
-    for (QDateEdit* d : {edtDataDe, edtDataAte}) connect(d, &QDateEdit::dateChanged, this, [this] { mostraLista(); });
+    connect(edtPesquisa, &QLineEdit::textChanged, this, [this](const QString& t) {
+        // The quick search positions on the first customer whose name holds the text.
+        const QString busca = t.trimmed();
+        if (busca.isEmpty()) return;
+        for (int r = 0; r < m_lista.size(); ++r)
+            if (texto(m_lista[r], "NOM_CLI").contains(busca, Qt::CaseInsensitive)) {
+                GridCondicional->setCurrentCell(r, 0);
+                return;
+            }
+    });
+    connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { GridCondicional->setFocus(); });
+    connect(listFiltro, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (!m_ctx.dialogosEmUso() || !qryPacote) return;
+        const int manter = pacoteAtual();
+        listFiltro->setCurrentItem(item);
+        m_ctx.dialogosEmUso()->AtivaFiltroSql(kChave, qryPacote.get(), nullptr, nullptr, listFiltro);
+        leLista();
+        mostraLista();
+        posiciona(manter);
+    });
     connect(GridCondicional, &QTableWidget::currentCellChanged, this, [this] { mostraItens(); });
     connect(GridAgrupar, &QTableWidget::currentCellChanged, this, [this] { mostraItens(); });
     connect(GridAgrupar, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
@@ -404,14 +421,48 @@ void TfrmCondicional_Ajustes_v2::FormActivate()
     if (!m_primeira) return;
     m_primeira = false;
     chkValores->setChecked(!marcado("chkVlrUniCond"));
+    if (m_ctx.aplicativo) {
+        // The open approvals (returns hidden by chkDevolucao); the saved filters add their
+        // conditions below the WHERE line.
+        qryPacote = std::make_unique<vk::db::Query>(m_ctx.aplicativo->mainDb);
+        qryPacote->setSql(QStringList{QStringLiteral("select p.*, "),
+                                      QStringLiteral("Iif (p.tip_ven = 'F', p.forma_pag || ' / Faturado' , p.forma_pag ) Forma_Pag2,"),
+                                      QStringLiteral("v.nom_ven "), QStringLiteral("from PacoteVenda p"),
+                                      QStringLiteral("left join vendedores v on p.cod_ven = v.cod_ven"),
+                                      marcado("chkDevolucao") ? QStringLiteral("where (p.condicional='T') and (not p.Forma_pag Like 'Devolução%')")
+                                                              : QStringLiteral("where (p.condicional='T') "),
+                                      QStringLiteral("order by p.data_pcte, p.nro_pacote")}
+                              .join(QLatin1Char('\n')));
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) {
+            u->LoadOpcoes_do_Filtro(kChave, listFiltro);
+            // The date filter starts on the last 45 days.
+            const QDate hoje = QDate::currentDate();
+            u->Posicionar_Filtro(kChave, QStringLiteral("data_pcte"), listFiltro,
+                                 hoje.addDays(-45).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('^') + hoje.toString(QStringLiteral("dd/MM/yyyy")));
+            QString condicoes;
+            u->AtivaComandoFiltroSql(kChave, QString(), condicoes, listFiltro, qryPacote.get(), QString());
+        }
+    }
     abreLista();
     Habilita_desabilita_painel(1);
+}
+
+void TfrmCondicional_Ajustes_v2::leLista()
+{
+    m_lista.clear();
+    if (!qryPacote) return;
+    qryPacote->Close();
+    for (qryPacote->Open(); !qryPacote->Eof(); qryPacote->Next()) {
+        QVariantMap l;
+        for (int i = 0; i < qryPacote->FieldCount(); ++i) l.insert(qryPacote->fieldDef(i).name.toUpper(), qryPacote->value(i));
+        m_lista << l;
+    }
 }
 
 void TfrmCondicional_Ajustes_v2::abreLista(int manter)
 {
     if (!manter) manter = pacoteAtual();
-    m_todos = m_ctx.aplicativo ? cond::pacotesAcerto(*m_ctx.aplicativo, marcado("chkDevolucao")) : QList<QVariantMap>();
+    leLista();
     mostraLista();
     posiciona(manter);
 }
@@ -419,14 +470,6 @@ void TfrmCondicional_Ajustes_v2::abreLista(int manter)
 void TfrmCondicional_Ajustes_v2::mostraLista()
 {
     const int manter = pacoteAtual();
-    const QString busca = edtPesquisa->text().trimmed();
-    m_lista.clear();
-    for (const QVariantMap& l : m_todos) {
-        const QDate d = l.value(QStringLiteral("DATA_PCTE")).toDate();
-        if (d < edtDataDe->date() || d > edtDataAte->date()) continue;
-        if (!busca.isEmpty() && !texto(l, "NOM_CLI").contains(busca, Qt::CaseInsensitive)) continue;
-        m_lista << l;
-    }
     m_preenchendo = true;
     GridCondicional->setRowCount(0);
     for (int r = 0; r < m_lista.size(); ++r) {
@@ -514,9 +557,11 @@ void TfrmCondicional_Ajustes_v2::Habilita_desabilita_painel(int estado)
     btnSalvar->setEnabled(!navega);
     btnCancelar->setEnabled(!navega);
     for (QWidget* w : {static_cast<QWidget*>(chkValores), static_cast<QWidget*>(chkObservacoes), static_cast<QWidget*>(edtPesquisa),
-                       static_cast<QWidget*>(edtDataDe), static_cast<QWidget*>(edtDataAte)})
+                       static_cast<QWidget*>(listFiltro)})
         w->setEnabled(navega);
     barraNavegacao->setVisible(navega);
+    // The filters beside the list only while it is browsed, and only when the window has some.
+    pnlFiltros->setVisible(navega && listFiltro->count() > 0);
     if (navega) {
         ModoAjuste.clear();
         ModoItem.clear();
@@ -641,13 +686,28 @@ bool TfrmCondicional_Ajustes_v2::carregaProduto(const QString& coluna, const QSt
             chave = v.toInt(&ok);
             if (!ok) chave = -1;
         }
-        vk::db::Query q(m_ctx.aplicativo->mainDb,
-                        QStringLiteral("SELECT COD_RED, COD_BAR, VLR_VEN, VLR_VEN_2, VLR_VEN_3, NOM_MER, APE_CUP, ICM_PROG, QTD_EST, TEM_GRADE "
-                                       "FROM MERCADORIAS WHERE %1 = :v").arg(col),
-                        {{"v", chave}});
-        q.Open();
-        if (!q.Eof())
-            for (int i = 0; i < q.FieldCount(); ++i) m.insert(q.fieldDef(i).name.toUpper(), q.value(i));
+        if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
+            // The program's product look-up: a grid item's bar code or reference finds its
+            // product with the grid item current; a product with several grid items asks which.
+            QVariant achados;
+            f->PesquisaMercadoria(col, chave.toString(), achados, {QStringLiteral("S"), QStringLiteral("S")},
+                                  QStringLiteral("Cod_Red,Cod_bar,Vlr_Ven,Vlr_Ven_2,Vlr_ven_3,Nom_Mer,Ape_cup,icm_prog,qtd_est"));
+            if (achados.toInt() > 0)
+                for (const char* c : {"COD_RED", "COD_BAR", "VLR_VEN", "VLR_VEN_2", "VLR_VEN_3", "NOM_MER", "APE_CUP", "ICM_PROG", "QTD_EST",
+                                      "TEM_GRADE", "grade", "id_grade", "vlr_grade"}) {
+                    QVariant x;
+                    f->PesquisaMercadoria(QLatin1String(c), QString(), x, {}, QStringLiteral("Valores"));
+                    m.insert(QString::fromLatin1(c).toUpper(), x);
+                }
+        } else {
+            vk::db::Query q(m_ctx.aplicativo->mainDb,
+                            QStringLiteral("SELECT COD_RED, COD_BAR, VLR_VEN, VLR_VEN_2, VLR_VEN_3, NOM_MER, APE_CUP, ICM_PROG, QTD_EST, TEM_GRADE "
+                                           "FROM MERCADORIAS WHERE %1 = :v").arg(col),
+                            {{"v", chave}});
+            q.Open();
+            if (!q.Eof())
+                for (int i = 0; i < q.FieldCount(); ++i) m.insert(q.fieldDef(i).name.toUpper(), q.value(i));
+        }
     }
     if (m.isEmpty() && coluna == QLatin1String("COD_BAR") && !v.isEmpty() && m_ctx.dialogosEmUso() && m_ctx.funcoesEmUso()) {
         // Not a barcode: the product search on the typed name.
@@ -662,16 +722,22 @@ bool TfrmCondicional_Ajustes_v2::carregaProduto(const QString& coluna, const QSt
     m_produto = m.value(QStringLiteral("COD_RED")).toInt();
     m_apelido = RemoveAcentos(texto(m, "APE_CUP")).left(30);
     m_aliquota = texto(m, "ICM_PROG").left(2);
-    m_grade.clear();
-    m_idGrade = 0;
+    // A grid product brings its grid item (size/colour) along.
+    const bool temGrade = texto(m, "TEM_GRADE") == QLatin1String("T") && !texto(m, "GRADE").isEmpty();
+    m_grade = temGrade ? texto(m, "GRADE").left(30) : QString();
+    m_idGrade = temGrade ? m.value(QStringLiteral("ID_GRADE")).toInt() : 0;
     edtReduzido->setText(QString::number(m_produto));
     edtMercadorias->setText(texto(m, "COD_BAR"));
-    lblProduto->setText(texto(m, "NOM_MER"));
-    // The price of the package's table, through the promotion check.
-    const int tabela = linhaAtual().value(QStringLiteral("NRO_TAB")).toInt();
-    Decimal preco = dec(m.value(tabela == 1 ? QStringLiteral("VLR_VEN") : tabela == 2 ? QStringLiteral("VLR_VEN_2") : QStringLiteral("VLR_VEN_3")));
-    if (tabela <= 0) preco = dec(m.value(QStringLiteral("VLR_VEN")));
-    if (m_ctx.funcoesEmUso()) preco = m_ctx.funcoesEmUso()->Pagar_Promocao(m_produto, preco);
+    lblProduto->setText(texto(m, "NOM_MER") + (temGrade ? QStringLiteral("  ") + m_grade : QString()));
+    // The grid item's own price when it has one; else the price of the package's table, through
+    // the promotion check.
+    Decimal preco = temGrade ? dec(m.value(QStringLiteral("VLR_GRADE"))).round(2) : Decimal();
+    if (preco == Decimal()) {
+        const int tabela = linhaAtual().value(QStringLiteral("NRO_TAB")).toInt();
+        preco = dec(m.value(tabela == 1 ? QStringLiteral("VLR_VEN") : tabela == 2 ? QStringLiteral("VLR_VEN_2") : QStringLiteral("VLR_VEN_3")));
+        if (tabela <= 0) preco = dec(m.value(QStringLiteral("VLR_VEN")));
+        if (m_ctx.funcoesEmUso()) preco = m_ctx.funcoesEmUso()->Pagar_Promocao(m_produto, preco);
+    }
     edtUnitario->setText(dinheiro(preco));
     recalculaTotal();
     edtQuantidade->setFocus();
@@ -729,9 +795,12 @@ void TfrmCondicional_Ajustes_v2::btnClienteClick()
     cmbCliente->setCurrentIndex(cmbCliente->findData(l.value(QStringLiteral("COD_CLI")).toInt()));
     cmbVendedor->setCurrentIndex(cmbVendedor->findData(l.value(QStringLiteral("COD_VEN")).toInt()));
     cmbTransportador->setCurrentIndex(cmbTransportador->findData(l.value(QStringLiteral("COD_TRA")).toInt()));
+    // Without carriers on approvals the carrier and commission row is not shown at all.
     const bool transp = marcado("chkTransportadorCond");
-    cmbTransportador->setEnabled(transp);
-    edtComissao->setEnabled(transp);
+    for (QWidget* w : {static_cast<QWidget*>(cmbTransportador), static_cast<QWidget*>(edtComissao)}) {
+        w->setVisible(transp);
+        if (QWidget* rotulo = m_rotulosCliente.value(w)) rotulo->setVisible(transp);
+    }
     edtObs1->setText(texto(l, "OBS1"));
     edtObs2->setText(texto(l, "OBS2"));
     edtComissao->setText(dinheiro(dec(l.value(QStringLiteral("COM_VEN")))));
@@ -879,6 +948,7 @@ void TfrmCondicional_Ajustes_v2::btnImprimirClick()
     if (l.isEmpty() || !u || !u->Confirma(QStringLiteral("Deseja imprimir cupom condicional?"), QLatin1String(kPergunta), 12)) return;
     const int n = l.value(QStringLiteral("NRO_PACOTE")).toInt();
     TfrmCondicionalBD_V2 impressao(m_ctx, false);
+    impressao.impressor().observacoes = chkObservacoes->isChecked();
     impressao.Print_Documento_Condicional(n, chkValores->isChecked() ? QStringLiteral("T") : QStringLiteral("F"), QStringLiteral("Condicional"));
     if (marcado("chkBotaoFichaProduto") && u->Confirma(QStringLiteral("Imprimir condicional composto?"), QLatin1String(kPergunta), 12)) {
         TfrmRdp* r = relatorio ? relatorio : frmRdp;
@@ -904,8 +974,10 @@ void TfrmCondicional_Ajustes_v2::btnPdfClick()
                                                                          QStringLiteral("pdf"), this);
     if (arquivo.isEmpty()) return;
     TImpressorPacote impressor(m_ctx, LibFiscal);
+    impressor.observacoes = chkObservacoes->isChecked();
     if (!impressor.PrintCondicionalGrafico(n, QStringLiteral("Condicional"), chkValores->isChecked() ? QStringLiteral("T") : QStringLiteral("F"), arquivo))
         vk::ui::ShowMessage(impressor.erro.isEmpty() ? QStringLiteral("O PDF não foi gerado.") : impressor.erro);
+    ultimoPdf = impressor.ultimoGrafico;
 }
 
 // ---- Sale packages ----

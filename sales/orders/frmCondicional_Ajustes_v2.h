@@ -7,9 +7,17 @@
 // and the window stays where it was.
 #include <sales/orders/Condicional.h>
 
+#include <platform/report/ReportDocument.h>
+
 #include <QDialog>
 
+#include <QHash>
+
 #include <memory>
+
+namespace vk::db {
+class Query;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +25,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -31,7 +40,7 @@ public:
     ~TfrmCondicional_Ajustes_v2() override;
 
     void FormActivate();
-    // The list read again (the saved date filter applied), on `manter` when it is still there.
+    // The list read again through its saved filters, on `manter` when it is still there.
     void abreLista(int manter = 0);
     int pacoteAtual() const;
     void posiciona(int pacote);
@@ -73,6 +82,7 @@ public:
     int UltimoItem = 0;
     TfrmRdp* relatorio = nullptr; // the composite check's report (default: the program's)
     QString arquivoPdf;           // "Pdf": the file (empty: asked)
+    vk::report::Document ultimoPdf; // the last PDF made
 
     // Main bar
     QWidget* barraPrincipal;
@@ -81,8 +91,9 @@ public:
     QCheckBox *chkValores, *chkObservacoes;
     QWidget* barraNavegacao;
     QPushButton *btnPrimeiro, *btnAnterior, *btnProximo, *btnUltimo;
-    QDateEdit *edtDataDe, *edtDataAte;
-    QLineEdit* edtPesquisa;
+    QLineEdit* edtPesquisa; // positions the list on the first customer it names
+    QFrame* pnlFiltros;
+    QListWidget* listFiltro; // the saved filters (the date starts on the last 45 days)
     // Grouping bar
     QWidget* barraAgrupar;
     QPushButton *btnConfirmaAgrupar, *btnCancelaAgrupar, *btnVoltarAgrupar, *btnSomarAgrupados;
@@ -122,7 +133,10 @@ private:
 
     Contexto m_ctx;
     bool m_primeira = true;
-    QList<QVariantMap> m_todos, m_lista;   // every open package, and those the filters show
+    QList<QVariantMap> m_lista;            // the open packages the saved filters let through
+    std::unique_ptr<vk::db::Query> qryPacote;
+    QHash<QWidget*, QWidget*> m_rotulosCliente; // the customer panel's boxes and their captions
+    void leLista();
     QList<QVariantMap> m_itens;            // the current package's items
     struct LinhaParcial {
         int item = 0;

@@ -1,4 +1,5 @@
-// The settlement window of goods on approval: the list with its filters, the item changes (a
+// The settlement window of goods on approval: the list with its saved filters (date, customer),
+// the grid item's price, the notes on the printout, the carrier row by setting, the item changes (a
 // single item refused, a billed package refused, 5 to 3 logging 2, added items numbered after
 // the highest), the bad input of its boxes, the customer change, the deletion behind the
 // password, and the sale packages made whole, in part and grouped.
@@ -6,11 +7,14 @@
 
 #include <sales/orders/frmCondicional_Ajustes_v2.h>
 
+#include <schema/AtualizacaoDados.h>
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -53,7 +57,9 @@ protected:
 TEST_F(AcertoJanela, TheListShowsOpenPackagesAndHidesReturnsWhenSet)
 {
     const int a = grava(documento(false, {item(1, 1_dec, 17.5_dec)}));
-    grava(documento(true, {item(2, 1_dec, 10_dec)}));
+    auto jose = documento(true, {item(2, 1_dec, 10_dec)}, 8);
+    jose.cabecalho.nome = QStringLiteral("JOSE LIMA");
+    const int b = grava(jose);
     auto& f = abre();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Ajustes e acertos de venda condicional"));
     ASSERT_EQ(f.GridCondicional->rowCount(), 2);
@@ -61,16 +67,146 @@ TEST_F(AcertoJanela, TheListShowsOpenPackagesAndHidesReturnsWhenSet)
     EXPECT_EQ(f.GridCondicional->item(1, 5)->text(), QStringLiteral("Devolução"));
     EXPECT_EQ(f.pacoteAtual(), a);
     EXPECT_EQ(f.GridItens->rowCount(), 1);
-    // The quick search is read on the list shown: typed text never reaches SQL.
-    for (const auto& [busca, linhasVistas] : {std::pair{"MARIA", 2}, {"maria", 2}, {"X' OR '1'='1", 0}, {"%", 0}, {"", 2}}) {
+    // The quick search positions the list on the first customer it names; it hides no row and
+    // typed text never reaches SQL.
+    for (const auto& [busca, pacote] : {std::pair{"jose", b}, {"MARIA", a}, {"X' OR '1'='1", a}, {"%", a}, {"", a}, {"LIMA", b}}) {
         f.edtPesquisa->setText(QLatin1String(busca));
-        EXPECT_EQ(f.GridCondicional->rowCount(), linhasVistas) << busca;
+        EXPECT_EQ(f.GridCondicional->rowCount(), 2) << busca;
+        EXPECT_EQ(f.pacoteAtual(), pacote) << busca;
     }
-    f.edtDataDe->setDate(QDate::currentDate().addDays(1));
-    EXPECT_EQ(f.GridCondicional->rowCount(), 0);
     form.reset();
     ajuste(QStringLiteral("chkDevolucao"), QStringLiteral("SIM"));
     EXPECT_EQ(abre().GridCondicional->rowCount(), 1);
+}
+
+TEST_F(AcertoJanela, TheSavedFiltersNarrowTheListByDateAndCustomer)
+{
+    vk::schema::AtualizacaoDados().Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); // the window's filters, as the data update writes them
+    grava(documento(false, {item(1, 1_dec, 10_dec)}));
+    auto jose = documento(false, {item(2, 1_dec, 20_dec)}, 8);
+    jose.cabecalho.nome = QStringLiteral("JOSE LIMA");
+    const int b = grava(jose);
+    const int antigo = grava(documento(false, {item(1, 1_dec, 30_dec)}));
+    sql(QStringLiteral("UPDATE PACOTEVENDA SET DATA_PCTE = CURRENT_DATE - 60 WHERE NRO_PACOTE = %1").arg(antigo));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto item = [this](const char* nome) {
+        const auto l = form->listFiltro->findItems(QString::fromUtf8(nome), Qt::MatchExactly);
+        return l.isEmpty() ? nullptr : l.first();
+    };
+    const auto numeros = [this] {
+        QStringList l;
+        for (int r = 0; r < form->GridCondicional->rowCount(); ++r) l << form->GridCondicional->item(r, 0)->text();
+        return l;
+    };
+
+    // The first opening: the date filter on the last 45 days, the older package left out.
+    auto& f = abre();
+    ASSERT_EQ(f.listFiltro->count(), 5);
+    ASSERT_TRUE(item("Data do condicional"));
+    EXPECT_EQ(item("Data do condicional")->checkState(), Qt::Checked);
+    EXPECT_EQ(f.GridCondicional->rowCount(), 2);
+    EXPECT_FALSE(numeros().contains(QString::number(antigo)));
+
+    // The customer's name through its filter; bad input filters, it never breaks the statement.
+    const struct {
+        const char* digitado;
+        QStringList vistos;
+    } casos[] = {{"jose", {QString::number(b)}},
+                 {"X' OR '1'='1", {}},
+                 {"%", {QString::number(b - 1), QString::number(b)}},
+                 {"MARIA SOUZA E UM NOME BEM MAIS LONGO QUE A COLUNA DE CINQUENTA", {}}};
+    for (const auto& c : casos) {
+        const bool longo = QString::fromUtf8(c.digitado).size() > 50;
+        dialogs.expect(QStringLiteral("Nome do cliente: contendo o texto...")).fill(QStringLiteral("edtString1"), QString::fromUtf8(c.digitado)).click(QStringLiteral("Confirma"));
+        if (longo) dialogs.expect(QStringLiteral("O valor informado passa de 50 caracteres.")).accept();
+        item("Nome do cliente")->setCheckState(Qt::Checked);
+        const QStringList todos{QString::number(b - 1), QString::number(b)};
+        EXPECT_EQ(numeros(), longo ? todos : c.vistos) << c.digitado;
+        item("Nome do cliente")->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(f.GridCondicional->rowCount(), 2) << c.digitado;
+    }
+    item("Data do condicional")->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.GridCondicional->rowCount(), 3);
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // The next opening starts again on the last 45 days.
+    form.reset();
+    EXPECT_EQ(abre().GridCondicional->rowCount(), 2);
+}
+
+TEST_F(AcertoJanela, NotesReachThePrintoutAndTheCarrierRowFollowsItsSetting)
+{
+    auto d = documento(false, {item(1, 1_dec, 10_dec)});
+    d.cabecalho.obs1 = QStringLiteral("ENTREGAR NA LOJA");
+    const int n = grava(d);
+    const auto textos = [this] {
+        QStringList t;
+        for (const auto& p : form->ultimoPdf.pages)
+            for (const auto& i : p.items)
+                if (const auto* ti = std::get_if<vk::report::TextItem>(&i)) t << ti->text;
+        return t.join(QLatin1Char('|'));
+    };
+    auto& f = abre();
+    escolhe(n);
+    f.arquivoPdf = QDir(folder()).filePath(QStringLiteral("condicional.pdf"));
+    EXPECT_TRUE(f.chkObservacoes->isChecked());
+    f.btnPdfClick();
+    EXPECT_TRUE(textos().contains(QStringLiteral("ENTREGAR NA LOJA"))) << textos().toStdString();
+    f.chkObservacoes->setChecked(false);
+    f.btnPdfClick();
+    EXPECT_FALSE(textos().isEmpty());
+    EXPECT_FALSE(textos().contains(QStringLiteral("ENTREGAR NA LOJA")));
+
+    // Without carriers on approvals (the default) the carrier and commission row is not shown.
+    f.btnEditarClick();
+    f.btnClienteClick();
+    EXPECT_TRUE(f.pnlCliente->isVisible());
+    EXPECT_FALSE(f.cmbTransportador->isVisible());
+    EXPECT_FALSE(f.edtComissao->isVisible());
+    EXPECT_TRUE(f.edtObs1->isVisible());
+    f.btnCancelarClick();
+    form.reset();
+    ajuste(QStringLiteral("chkTransportadorCond"), QStringLiteral("SIM"));
+    auto& g = abre();
+    escolhe(n);
+    g.btnEditarClick();
+    g.btnClienteClick();
+    EXPECT_TRUE(g.cmbTransportador->isVisible());
+    EXPECT_TRUE(g.edtComissao->isVisible());
+    EXPECT_TRUE(g.cmbTransportador->isEnabled());
+}
+
+class AcertoGrade : public AcertoJanela {
+protected:
+    void antesDaBiblioteca() override { ajuste(QStringLiteral("chkGradePro"), QStringLiteral("SIM")); }
+};
+
+TEST_F(AcertoGrade, AnAddedGridItemTakesItsOwnPriceAndItsGrid)
+{
+    sql(QStringLiteral("UPDATE MERCADORIAS SET TEM_GRADE = 'T' WHERE COD_RED = 1"));
+    sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, NOME_GRA, COD_BAR, REF_MER, VLR_GRADE, ID_GRADE, QTD_GRA) "
+                       "VALUES (1, 'P AZUL', '7001', 'R1P', 45.9, 1, 5)"));
+    sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, NOME_GRA, COD_BAR, REF_MER, VLR_GRADE, ID_GRADE, QTD_GRA) "
+                       "VALUES (1, 'M VERDE', '7002', 'R1M', 0, 2, 5)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const int n = grava(documento(false, {item(2, 1_dec, 10_dec)}));
+    auto& f = abre();
+    escolhe(n);
+    f.btnEditarClick();
+    // By the grid item's bar code: its own price; a grid item without one: the table's price.
+    const struct {
+        const char* barras;
+        const char* unitario;
+    } casos[] = {{"7001", "45,90"}, {"7002", "100,00"}};
+    for (const auto& c : casos) {
+        f.btnIncluirItemClick();
+        QTest::keyClicks(f.edtMercadorias, QLatin1String(c.barras));
+        QTest::keyClick(f.edtMercadorias, Qt::Key_Return);
+        EXPECT_EQ(f.edtUnitario->text(), QLatin1String(c.unitario)) << c.barras;
+        f.btnSalvarItemClick();
+    }
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_ITEM, COD_MER, GRADE, ID_GRADE, VLR_UNI, SUB_TOT FROM ITENSPACOTE WHERE NRO_PACOTE = %1 ORDER BY NRO_ITEM").arg(n)),
+              (QStringList{QStringLiteral("1|2||0|10|10"), QStringLiteral("2|1|P AZUL|1|45.9|45.9"), QStringLiteral("3|1|M VERDE|2|100|100")}));
 }
 
 TEST_F(AcertoJanela, ItemChangesAreRefusedOrKeptWithTheirLog)

@@ -218,6 +218,9 @@
 #include <finance/receivables/returns/frmBoletosLerRetorno_V2.h>
 #include <fiscal/cte/frmVeiculosEmpresa_V2.h>
 #include <fiscal/cte/frmCteDig.h>
+#include <schema/AtualizacaoDados.h>
+#include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
+#include <sales/invoices/frmAlteraNotaFiscalDB.h>
 
 using namespace vk::test;
 
@@ -2893,6 +2896,7 @@ TEST_F(JanelasCabem, TheApprovalBillingSettlementAndDeliveryWindows)
     }).accept();
     principal->executaItem(QStringLiteral("FaturarCondicional1"));
 
+    vk::schema::AtualizacaoDados().Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); // the settlement's saved filters beside its list
     dialogs.inspect([&](QDialog& d) {
         auto& f = static_cast<TfrmCondicional_Ajustes_v2&>(d);
         ASSERT_EQ(f.GridCondicional->rowCount(), 2);
@@ -3048,4 +3052,58 @@ TEST_F(JanelasCabem, TheCteEntryOnEachTab)
         }
     }).accept();
     principal->MostraFormFilho(f);
+}
+
+// The import and export invoice form: an item typed, the closing step's pages, the
+// declaration page and the closing page with three instalments.
+TEST_F(JanelasCabem, TheImportInvoiceFormOnItsDeclarationAndClosingPages)
+{
+    ajuste(QStringLiteral("chkDifer_de_icms"), QStringLiteral("SIM"));
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'IMPORTACAO DE MERCADORIA PARA REVENDA', '3102', 'T')"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (3, 'FABRICA DE MOTORES ELETRICOS DO JAPAO LTDA')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, VLR_VEN, PRO_ATIVO, UNI_MER, QTD_EST, TEM_GRADE) "
+                       "VALUES (1, '7891000100103', 'MOTOR ELETRICO TRIFASICO 5CV', 1750, 'T', 'UN', 5, 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF) VALUES (7, 'MERCADO CENTRAL DE ABASTECIMENTO LTDA', 'A', 'SP')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota"), QStringLiteral("<Valor_padrao>"));
+    TfrmVendasDigBD_Exp_Imp f(contexto());
+    f.simples = false;
+    f.show();
+    f.btnIncluirClick();
+    f.cmbCliente->setCurrentIndex(f.cmbCliente->findData(7));
+    f.carregaProduto(1);
+    for (const auto& [e, t] : {std::pair{f.edtQuantidade, "2"}, {f.edtCst, "000"}, {f.edtAdicao, "1"}, {f.edtSequencia, "1"}, {f.edtPIcms, "18"},
+                               {f.edtPBase, "100"}, {f.edtPII, "10"}, {f.edtFrete, "120"}})
+        e->setText(QLatin1String(t));
+    ASSERT_TRUE(f.confirmaItem());
+    confere(f, QStringLiteral("frmVendasDigBD_Exp_Imp"), Lugar::Propria);
+    f.btnFechaClick();
+    ASSERT_TRUE(f.paginas->isVisible());
+    EXPECT_TRUE(f.lblTotal->text().endsWith(QStringLiteral(",00")) || f.lblTotal->text().contains(QLatin1Char(','))) << f.lblTotal->text().toStdString();
+    f.paginas->setCurrentWidget(f.tabDi);
+    f.edtNroDi->setText(QStringLiteral("2612345678"));
+    f.edtLocalDesemb->setText(QStringLiteral("PORTO DE SANTOS"));
+    f.edtUfDesemb->setText(QStringLiteral("SP"));
+    confere(f, QStringLiteral("frmVendasDigBD_Exp_Imp_di"), Lugar::Propria);
+    f.paginas->setCurrentWidget(f.tabFechamento);
+    f.rbPrazo->setChecked(true);
+    f.edtParcelas->setText(QStringLiteral("3"));
+    f.edtPeriodo->setText(QStringLiteral("30"));
+    f.btnParcelasClick();
+    confere(f, QStringLiteral("frmVendasDigBD_Exp_Imp_fechamento"), Lugar::Propria);
+
+    // The header edit of a stored invoice.
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, COD_NAT, CFOP_NAT, DATA_EMI, DATA_SAI, HORA_SAI) "
+                       "VALUES (5, 36000, 7, 1, '3102', CURRENT_DATE, CURRENT_DATE, '10:00')"));
+    sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_VEN, NRO_NOTA, COD_CLI, NOM_TRA, FRE_CTA, OBS_GERAL, PESO_BRUTO) "
+                       "VALUES (5, 5, 7, 'TRANSPORTADORA RODOVIARIA DO SUL LTDA', '9', 'ENTREGAR NO DEPOSITO', 1250.5)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmAlteraNotaFiscalDB alt(contexto());
+    ASSERT_TRUE(alt.carrega(5, 36000));
+    alt.show();
+    EXPECT_EQ(alt.edtPesoBruto->text(), QStringLiteral("1.250,500"));
+    confere(alt, QStringLiteral("frmAlteraNotaFiscalDB"), Lugar::Propria);
 }
