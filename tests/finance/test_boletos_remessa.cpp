@@ -12,6 +12,7 @@
 #include "finance/slips/frmBoletosEmitir_v2.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "tests/finance/LayoutsCnab.h"
 #include "tests/support/ReportFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -41,52 +42,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 using namespace vk::test;
 using namespace vk::boletos;
 using vk::literals::operator""_dec;
+using vk::test::cnab::CampoLayout;
+using vk::test::cnab::leLayout;
 
 namespace {
-
-// ---- The public layout, read from its file ----
-
-struct CampoLayout {
-    QString nome;
-    int inicio = 0, fim = 0;
-    bool numerico = false;
-    int largura() const { return fim - inicio + 1; }
-};
-
-// The records of the remittance part of the layout file, by name ("header_arquivo",
-// "segmento_p"...), each its fields in order.
-std::map<QString, std::vector<CampoLayout>> leLayout()
-{
-    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_cnab/bb-cnab240/cobranca.yml"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    std::map<QString, std::vector<CampoLayout>> registros;
-    std::vector<std::pair<int, QString>> pilha; // indentation, key
-    static const QRegularExpression chave(QStringLiteral("^( *)([a-z0-9_]+):\\s*$"));
-    static const QRegularExpression pos(QStringLiteral("^( *)pos:\\s*\\[\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\]"));
-    static const QRegularExpression picture(QStringLiteral("^( *)picture:\\s*'([9X])"));
-    bool naRemessa = false;
-    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (QString l : linhas) {
-        l.remove(QLatin1Char('\r'));
-        if (l.trimmed().startsWith(QLatin1Char('#')) || l.trimmed().isEmpty()) continue;
-        if (!l.startsWith(QLatin1Char(' '))) naRemessa = l.startsWith(QLatin1String("remessa:"));
-        if (!naRemessa) continue;
-        if (const auto m = chave.match(l); m.hasMatch()) {
-            const int ind = int(m.captured(1).size());
-            while (!pilha.empty() && pilha.back().first >= ind) pilha.pop_back();
-            pilha.emplace_back(ind, m.captured(2));
-            continue;
-        }
-        if (pilha.size() < 2) continue;
-        auto& campos = registros[pilha[pilha.size() - 2].second];
-        if (const auto m = pos.match(l); m.hasMatch()) {
-            campos.push_back({pilha.back().second, m.captured(2).toInt(), m.captured(3).toInt(), false});
-        } else if (const auto m2 = picture.match(l); m2.hasMatch() && !campos.empty() && campos.back().nome == pilha.back().second) {
-            campos.back().numerico = m2.captured(2) == QLatin1String("9");
-        }
-    }
-    return registros;
-}
 
 // What the bank must read in each field of a record, by the layout's field names.
 using Esperado = std::vector<std::pair<const char*, QString>>;
@@ -156,7 +115,7 @@ protected:
                      {"BB_PA", "SIM"},
                      {"BB_DP", "5"}});
         ajusteBanco({{"BB_DAR", pasta.path().toUtf8().constData()}});
-        layout = leLayout();
+        layout = leLayout(QStringLiteral("bb-cnab240/cobranca.yml"));
         ASSERT_FALSE(layout.empty()) << "layout file not beside the test program";
     }
     void TearDown() override
