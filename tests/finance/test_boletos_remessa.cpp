@@ -13,6 +13,7 @@
 
 #include "tests/core/FuncoesFixture.h"
 #include "tests/finance/LayoutsCnab.h"
+#include "tests/finance/RemessaBancosFixture.h"
 #include "tests/support/ReportFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -44,49 +45,12 @@ using namespace vk::boletos;
 using vk::literals::operator""_dec;
 using vk::test::cnab::CampoLayout;
 using vk::test::cnab::leLayout;
+using vk::test::remessa::B;
+using vk::test::remessa::confereRegistro;
+using vk::test::remessa::Esperado;
+using vk::test::remessa::Z;
 
 namespace {
-
-// What the bank must read in each field of a record, by the layout's field names.
-using Esperado = std::vector<std::pair<const char*, QString>>;
-
-QString Z(int n) { return QString(n, QLatin1Char('0')); }
-QString B(int n) { return QString(n, QLatin1Char(' ')); }
-
-// Compares a record with the layout field by field: the layout's fields tile the 240
-// positions, every field has its expected content of the field's width, and a numeric field
-// holds digits (but for `brancosAceitos`, fields this system leaves blank).
-void confereRegistro(const std::map<QString, std::vector<CampoLayout>>& layout, const char* registro, const QString& linha,
-                     const Esperado& esperado, const QStringList& brancosAceitos = {})
-{
-    SCOPED_TRACE(registro);
-    ASSERT_EQ(linha.size(), 240) << linha.toStdString();
-    const auto it = layout.find(QLatin1String(registro));
-    ASSERT_NE(it, layout.end()) << "record missing from the layout file";
-    const auto& campos = it->second;
-    int proxima = 1;
-    std::map<QString, int> usados;
-    for (const CampoLayout& c : campos) {
-        EXPECT_EQ(c.inicio, proxima) << c.nome.toStdString();
-        proxima = c.fim + 1;
-        const QString lido = linha.mid(c.inicio - 1, c.largura());
-        // The expected content of this field: the entry of its name and width.
-        const QString* quer = nullptr;
-        for (const auto& [nome, conteudo] : esperado)
-            if (c.nome == QLatin1String(nome) && conteudo.size() == c.largura()) quer = &conteudo;
-        if (!quer) {
-            ADD_FAILURE() << "no expected content for " << c.nome.toStdString() << " at " << c.inicio << "-" << c.fim;
-            continue;
-        }
-        ++usados[c.nome];
-        EXPECT_EQ(lido, *quer) << c.nome.toStdString() << " at " << c.inicio << "-" << c.fim;
-        if (c.numerico && !brancosAceitos.contains(c.nome)) {
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(lido).hasMatch())
-                << c.nome.toStdString() << " is numeric in the layout: " << lido.toStdString();
-        }
-    }
-    EXPECT_EQ(proxima, 241);
-}
 
 const QDate kHoje(2026, 12, 15);
 const QDateTime kAgora(kHoje, QTime(9, 8, 7));
@@ -377,7 +341,7 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
                          {"nosso_numero_banco_correspondente", QStringLiteral("000") + B(17)},
                          {"exclusivo_febraban_02", B(8)}},
                         // A payer without document digits goes as a CPF of "000" and blanks.
-                        i == 1 ? QStringList{QStringLiteral("numero_inscricao")} : QStringList{});
+                        240, i == 1 ? QStringList{QStringLiteral("numero_inscricao")} : QStringList{});
     }
     confereRegistro(layout, "trailer_lote", l[8],
                     {{"codigo_banco", QStringLiteral("001")},
