@@ -1,5 +1,6 @@
 #include "frmCondicional_Ajustes_v2.h"
 
+#include "GradesPedidos.h"
 #include "ImpressorPacote.h"
 #include "RelatorioComposto.h"
 #include "frmCondicionalBD_V2.h"
@@ -38,6 +39,9 @@
 #include <QVBoxLayout>
 
 using vk::Decimal;
+using vk::pedidos::celula;
+using vk::pedidos::grade;
+using vk::pedidos::marca;
 namespace cond = vk::condicional;
 
 namespace {
@@ -49,37 +53,6 @@ Decimal dec(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()); }
 QString dinheiro(const Decimal& v) { return vk::ui::formatNumber(v, 2, vk::ui::regionalFormat()); }
 QString quantidade(const Decimal& v) { return vk::ui::formatNumber(v, 3, vk::ui::regionalFormat()); }
 QString texto(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString().trimmed(); }
-
-QTableWidgetItem* celula(const QString& t, bool direita = false)
-{
-    auto* i = new QTableWidgetItem(t);
-    i->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (direita) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
-QTableWidgetItem* marca(bool marcado)
-{
-    auto* i = new QTableWidgetItem;
-    i->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    i->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
-    return i;
-}
-
-QTableWidget* grade(QWidget* pai, const char* nome, const QList<QPair<QString, int>>& colunas)
-{
-    auto* g = new QTableWidget(0, int(colunas.size()), pai);
-    g->setObjectName(QLatin1String(nome));
-    QStringList t;
-    for (const auto& c : colunas) t << c.first;
-    g->setHorizontalHeaderLabels(t);
-    for (int i = 0; i < colunas.size(); ++i) g->setColumnWidth(i, colunas[i].second);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
 
 } // namespace
 

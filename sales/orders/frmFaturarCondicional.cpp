@@ -1,5 +1,6 @@
 #include "frmFaturarCondicional.h"
 
+#include "GradesPedidos.h"
 #include "frmFechamento.h"
 
 #include <sales/orders/rules/ConsultasPedido.h>
@@ -25,31 +26,13 @@
 #include <QVBoxLayout>
 
 using vk::Decimal;
+using vk::pedidos::celula;
+using vk::pedidos::grade;
 
 namespace {
 
 QString dinheiro(const Decimal& v) { return vk::ui::formatNumber(v, 2, vk::ui::regionalFormat()); }
 QString quantidade(const Decimal& v) { return vk::ui::formatNumber(v, 3, vk::ui::regionalFormat()); }
-
-QTableWidgetItem* celula(const QString& texto, bool direita = false)
-{
-    auto* i = new QTableWidgetItem(texto);
-    i->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (direita) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
-QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& titulos)
-{
-    auto* g = new QTableWidget(0, int(titulos.size()), pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setHorizontalHeaderLabels(titulos);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
 
 } // namespace
 

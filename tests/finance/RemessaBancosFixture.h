@@ -1,6 +1,5 @@
 #pragma once
-// What the remittance tests of the banks share: the banks' public layouts read from the files
-// packaged in tests/finance/layouts (each field's name, positions and picture), the comparison
+// What the remittance tests of the banks share: the banks' public layouts (LayoutsCnab.h), the comparison
 // of a written record with them field by field, and a fixture with the receivables database,
 // the slip settings and a real folder for the files.
 #include "finance/slips/rules/ConfigBoletos.h"
@@ -9,6 +8,7 @@
 #include "finance/slips/rules/RemessaCnab.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "tests/finance/LayoutsCnab.h"
 
 #include <data/Operacao.h>
 
@@ -21,48 +21,9 @@
 
 namespace vk::test::remessa {
 
-struct CampoLayout {
-    QString nome;
-    int inicio = 0, fim = 0;
-    bool numerico = false;
-    int largura() const { return fim - inicio + 1; }
-};
-using Layout = std::map<QString, std::vector<CampoLayout>>;
-
-// The records of the remittance part of a layout file ("header_arquivo", "segmento_p",
-// "segmento_1"...), each its fields in order. `arquivo` is relative to layouts_cnab/.
-inline Layout leLayout(const QString& arquivo)
-{
-    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_cnab/") + arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    Layout registros;
-    std::vector<std::pair<int, QString>> pilha; // indentation, key
-    static const QRegularExpression chave(QStringLiteral("^( *)([A-Za-z0-9_]+):\\s*$"));
-    static const QRegularExpression pos(QStringLiteral("^( *)pos:\\s*\\[\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\]"));
-    static const QRegularExpression picture(QStringLiteral("^( *)picture:\\s*'([9X])"));
-    bool naRemessa = false;
-    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (QString l : linhas) {
-        l.remove(QLatin1Char('\r'));
-        if (l.trimmed().startsWith(QLatin1Char('#')) || l.trimmed().isEmpty()) continue;
-        if (!l.startsWith(QLatin1Char(' '))) naRemessa = l.startsWith(QLatin1String("remessa:"));
-        if (!naRemessa) continue;
-        if (const auto m = chave.match(l); m.hasMatch()) {
-            const int ind = int(m.captured(1).size());
-            while (!pilha.empty() && pilha.back().first >= ind) pilha.pop_back();
-            pilha.emplace_back(ind, m.captured(2));
-            continue;
-        }
-        if (pilha.size() < 2) continue;
-        auto& campos = registros[pilha[pilha.size() - 2].second];
-        if (const auto m = pos.match(l); m.hasMatch()) {
-            campos.push_back({pilha.back().second, m.captured(2).toInt(), m.captured(3).toInt(), false});
-        } else if (const auto m2 = picture.match(l); m2.hasMatch() && !campos.empty() && campos.back().nome == pilha.back().second) {
-            campos.back().numerico = m2.captured(2) == QLatin1String("9");
-        }
-    }
-    return registros;
-}
+using cnab::CampoLayout;
+using cnab::Layout;
+using cnab::leLayout;
 
 // What the bank must read in each field of a record, by the layout's field names.
 using Esperado = std::vector<std::pair<const char*, QString>>;

@@ -12,6 +12,8 @@
 #include "finance/slips/frmBoletosEmitir_v2.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "tests/finance/LayoutsCnab.h"
+#include "tests/finance/RemessaBancosFixture.h"
 #include "tests/support/ReportFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -41,93 +43,14 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 using namespace vk::test;
 using namespace vk::boletos;
 using vk::literals::operator""_dec;
+using vk::test::cnab::CampoLayout;
+using vk::test::cnab::leLayout;
+using vk::test::remessa::B;
+using vk::test::remessa::confereRegistro;
+using vk::test::remessa::Esperado;
+using vk::test::remessa::Z;
 
 namespace {
-
-// ---- The public layout, read from its file ----
-
-struct CampoLayout {
-    QString nome;
-    int inicio = 0, fim = 0;
-    bool numerico = false;
-    int largura() const { return fim - inicio + 1; }
-};
-
-// The records of the remittance part of the layout file, by name ("header_arquivo",
-// "segmento_p"...), each its fields in order.
-std::map<QString, std::vector<CampoLayout>> leLayout()
-{
-    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_cnab/bb-cnab240/cobranca.yml"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    std::map<QString, std::vector<CampoLayout>> registros;
-    std::vector<std::pair<int, QString>> pilha; // indentation, key
-    static const QRegularExpression chave(QStringLiteral("^( *)([a-z0-9_]+):\\s*$"));
-    static const QRegularExpression pos(QStringLiteral("^( *)pos:\\s*\\[\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\]"));
-    static const QRegularExpression picture(QStringLiteral("^( *)picture:\\s*'([9X])"));
-    bool naRemessa = false;
-    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (QString l : linhas) {
-        l.remove(QLatin1Char('\r'));
-        if (l.trimmed().startsWith(QLatin1Char('#')) || l.trimmed().isEmpty()) continue;
-        if (!l.startsWith(QLatin1Char(' '))) naRemessa = l.startsWith(QLatin1String("remessa:"));
-        if (!naRemessa) continue;
-        if (const auto m = chave.match(l); m.hasMatch()) {
-            const int ind = int(m.captured(1).size());
-            while (!pilha.empty() && pilha.back().first >= ind) pilha.pop_back();
-            pilha.emplace_back(ind, m.captured(2));
-            continue;
-        }
-        if (pilha.size() < 2) continue;
-        auto& campos = registros[pilha[pilha.size() - 2].second];
-        if (const auto m = pos.match(l); m.hasMatch()) {
-            campos.push_back({pilha.back().second, m.captured(2).toInt(), m.captured(3).toInt(), false});
-        } else if (const auto m2 = picture.match(l); m2.hasMatch() && !campos.empty() && campos.back().nome == pilha.back().second) {
-            campos.back().numerico = m2.captured(2) == QLatin1String("9");
-        }
-    }
-    return registros;
-}
-
-// What the bank must read in each field of a record, by the layout's field names.
-using Esperado = std::vector<std::pair<const char*, QString>>;
-
-QString Z(int n) { return QString(n, QLatin1Char('0')); }
-QString B(int n) { return QString(n, QLatin1Char(' ')); }
-
-// Compares a record with the layout field by field: the layout's fields tile the 240
-// positions, every field has its expected content of the field's width, and a numeric field
-// holds digits (but for `brancosAceitos`, fields this system leaves blank).
-void confereRegistro(const std::map<QString, std::vector<CampoLayout>>& layout, const char* registro, const QString& linha,
-                     const Esperado& esperado, const QStringList& brancosAceitos = {})
-{
-    SCOPED_TRACE(registro);
-    ASSERT_EQ(linha.size(), 240) << linha.toStdString();
-    const auto it = layout.find(QLatin1String(registro));
-    ASSERT_NE(it, layout.end()) << "record missing from the layout file";
-    const auto& campos = it->second;
-    int proxima = 1;
-    std::map<QString, int> usados;
-    for (const CampoLayout& c : campos) {
-        EXPECT_EQ(c.inicio, proxima) << c.nome.toStdString();
-        proxima = c.fim + 1;
-        const QString lido = linha.mid(c.inicio - 1, c.largura());
-        // The expected content of this field: the entry of its name and width.
-        const QString* quer = nullptr;
-        for (const auto& [nome, conteudo] : esperado)
-            if (c.nome == QLatin1String(nome) && conteudo.size() == c.largura()) quer = &conteudo;
-        if (!quer) {
-            ADD_FAILURE() << "no expected content for " << c.nome.toStdString() << " at " << c.inicio << "-" << c.fim;
-            continue;
-        }
-        ++usados[c.nome];
-        EXPECT_EQ(lido, *quer) << c.nome.toStdString() << " at " << c.inicio << "-" << c.fim;
-        if (c.numerico && !brancosAceitos.contains(c.nome)) {
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(lido).hasMatch())
-                << c.nome.toStdString() << " is numeric in the layout: " << lido.toStdString();
-        }
-    }
-    EXPECT_EQ(proxima, 241);
-}
 
 const QDate kHoje(2026, 12, 15);
 const QDateTime kAgora(kHoje, QTime(9, 8, 7));
@@ -156,7 +79,7 @@ protected:
                      {"BB_PA", "SIM"},
                      {"BB_DP", "5"}});
         ajusteBanco({{"BB_DAR", pasta.path().toUtf8().constData()}});
-        layout = leLayout();
+        layout = leLayout(QStringLiteral("bb-cnab240/cobranca.yml"));
         ASSERT_FALSE(layout.empty()) << "layout file not beside the test program";
     }
     void TearDown() override
@@ -418,7 +341,7 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
                          {"nosso_numero_banco_correspondente", QStringLiteral("000") + B(17)},
                          {"exclusivo_febraban_02", B(8)}},
                         // A payer without document digits goes as a CPF of "000" and blanks.
-                        i == 1 ? QStringList{QStringLiteral("numero_inscricao")} : QStringList{});
+                        240, i == 1 ? QStringList{QStringLiteral("numero_inscricao")} : QStringList{});
     }
     confereRegistro(layout, "trailer_lote", l[8],
                     {{"codigo_banco", QStringLiteral("001")},

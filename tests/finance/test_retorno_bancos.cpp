@@ -10,6 +10,7 @@
 #include "finance/receivables/returns/LeituraRetorno.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "tests/finance/LayoutsCnab.h"
 #include "tests/support/FalhaCommit.h"
 #include "tests/support/ProcessoFilho.h"
 
@@ -36,51 +37,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.jo
 using namespace vk::test;
 using namespace vk::retorno;
 using vk::literals::operator""_dec;
+using vk::test::cnab::CampoLayout;
+using vk::test::cnab::Layout;
+using vk::test::cnab::leLayout;
 
 namespace {
-
-// ---- The bank's public layout, read from its file ----
-
-struct CampoLayout {
-    QString nome;
-    int inicio = 0, fim = 0;
-    bool numerico = false;
-    int largura() const { return fim - inicio + 1; }
-};
-using Layout = std::map<QString, std::vector<CampoLayout>>;
-
-// The records of one part ("retorno") of a layout file, by name, each its fields in order.
-Layout leLayout(const QString& arquivo, const char* parte)
-{
-    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_cnab/") + arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    Layout registros;
-    std::vector<std::pair<int, QString>> pilha;
-    static const QRegularExpression chave(QStringLiteral("^( *)([a-z0-9_]+):\\s*$"));
-    static const QRegularExpression pos(QStringLiteral("^( *)pos:\\s*\\[\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\]"));
-    static const QRegularExpression picture(QStringLiteral("^( *)picture:\\s*'([9X])"));
-    bool naParte = false;
-    for (QString l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        l.remove(QLatin1Char('\r'));
-        if (l.trimmed().startsWith(QLatin1Char('#')) || l.trimmed().isEmpty()) continue;
-        if (!l.startsWith(QLatin1Char(' '))) naParte = l.startsWith(QLatin1String(parte) + QLatin1Char(':'));
-        if (!naParte) continue;
-        if (const auto m = chave.match(l); m.hasMatch()) {
-            const int ind = int(m.captured(1).size());
-            while (!pilha.empty() && pilha.back().first >= ind) pilha.pop_back();
-            pilha.emplace_back(ind, m.captured(2));
-            continue;
-        }
-        if (pilha.size() < 2) continue;
-        auto& campos = registros[pilha[pilha.size() - 2].second];
-        if (const auto m = pos.match(l); m.hasMatch()) {
-            campos.push_back({pilha.back().second, m.captured(2).toInt(), m.captured(3).toInt(), false});
-        } else if (const auto m2 = picture.match(l); m2.hasMatch() && !campos.empty() && campos.back().nome == pilha.back().second) {
-            campos.back().numerico = m2.captured(2) == QLatin1String("9");
-        }
-    }
-    return registros;
-}
 
 // The contents of a record by field name ("nome@inicio" for a name the record uses twice).
 using Valores = std::vector<std::pair<const char*, QString>>;

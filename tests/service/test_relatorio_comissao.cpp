@@ -3,7 +3,7 @@
 // at 10 % (9,99 per line rounding, 10,00 in the department model's database sum), the status and
 // product filters, a page break repeating the heading, the sheet rows, the filter lines with
 // bound values, and the window's boxes refusing bad input.
-#include "OrdemFixture.h"
+#include "RelatorioFixture.h"
 
 #include <core/frmRdp.h>
 #include <service/MrgMecanico.h>
@@ -19,37 +19,15 @@
 namespace {
 
 using namespace vk::os;
+using vk::test::Linha;
+using vk::test::u;
 
-// A line written by hand: texts placed at their columns ("E" from the column, "D" ending there).
-struct Linha {
-    QString t;
-    Linha& e(int coluna, const QString& texto)
-    {
-        if (t.size() < coluna - 1 + texto.size()) t = t.leftJustified(coluna - 1 + texto.size(), QLatin1Char(' '));
-        t.replace(coluna - 1, texto.size(), texto);
-        return *this;
-    }
-    Linha& d(int coluna, const QString& texto) { return e(coluna - int(texto.size()) + 1, texto); }
-    operator QString() const
-    {
-        QString s = t;
-        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-        return s;
-    }
-};
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-class RelatorioComissao : public vk::test::OrdemFixture {
+class RelatorioComissao : public vk::test::RelatorioFixture {
 protected:
     void SetUp() override
     {
-        OrdemFixture::SetUp();
+        RelatorioFixture::SetUp();
         if (HasFatalFailure()) return;
-        frmRdp = &rdp;
         sql(u("INSERT INTO MECANICO (COD_MEC, NOM_MEC) VALUES (1, 'ANA')"));
         sql(u("INSERT INTO MECANICO (COD_MEC, NOM_MEC) VALUES (2, 'BETO')"));
         sql(u("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (10, 'FREIOS')"));
@@ -69,41 +47,11 @@ protected:
               "VALUES (101, 2, 'ALINHAMENTO', 60, '2026-12-05', 2, 10)"));
         ASSERT_TRUE(aplicativo->dtmCommit());
     }
-    void TearDown() override
-    {
-        frmRdp = nullptr;
-        OrdemFixture::TearDown();
-    }
     void item(int ordem, int control, int produto, const QString& subtotal, const QString& comissao, int mecanico)
     {
         sql(u("INSERT INTO ITENS_ORDEM (COD_ORD, CONTROL, COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, DATA_LAN, COD_MEC, COM_MEC) "
               "VALUES (:o, :c, :p, 1, :s, :s, (SELECT DATA_ORD FROM ORDEM_SERVICO WHERE COD_ORD = :o), :m, :cm)"),
             {{u("o"), ordem}, {u("c"), control}, {u("p"), produto}, {u("s"), subtotal}, {u("m"), mecanico}, {u("cm"), comissao}});
-    }
-    Contexto ctx() const
-    {
-        Contexto c = contexto();
-        c.dialogos = uteis.get();
-        return c;
-    }
-    // The pages as text, each text at its grid column on its line; index 0 for line 1.
-    QList<QStringList> paginas()
-    {
-        const vk::report::Document& d = rdp.documento();
-        QList<QStringList> p;
-        for (const vk::report::Page& pagina : d.pages) {
-            QStringList l(66);
-            for (const auto& it : pagina.items) {
-                const auto* t = std::get_if<vk::report::TextItem>(&it);
-                if (!t || t->line < 1 || t->line > 66) continue;
-                const int coluna = qRound(vk::report::Document::gridLeftInch(*t) * d.grid.cpi) + 1;
-                Linha x{l[t->line - 1]};
-                x.e(qMax(1, coluna), t->text);
-                l[t->line - 1] = x;
-            }
-            p << l;
-        }
-        return p;
     }
     QList<QStringList> imprime(ModeloComissao m, const FiltrosComissao& f, bool assistencia = false)
     {
@@ -112,14 +60,6 @@ protected:
         EXPECT_EQ(dialogs.pending(), 0);
         return paginas();
     }
-    void confere(const QStringList& pagina, int primeira, const QStringList& esperado)
-    {
-        for (int i = 0; i < esperado.size(); ++i)
-            EXPECT_EQ(pagina[primeira - 1 + i], esperado[i]) << "line " << primeira + i << "\n[" << pagina[primeira - 1 + i].toStdString() << "]\n["
-                                                             << esperado[i].toStdString() << "]";
-    }
-    TfrmRdp rdp;
-    vk::test::ScriptedDialogs dialogs;
 };
 
 TEST_F(RelatorioComissao, TheLabourReportCountsEverySlotOfTheMechanic)

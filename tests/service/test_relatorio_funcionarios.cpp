@@ -2,7 +2,7 @@
 // card of one employee, an employee without dates (empty date columns, date items left out of
 // the card), observations running past the page onto the next one after the card header, the
 // filters writing their fixed lines with bound values, and the boxes refusing bad input.
-#include "OrdemFixture.h"
+#include "RelatorioFixture.h"
 
 #include <core/frmRdp.h>
 #include <service/MrgMecanico2.h>
@@ -17,27 +17,14 @@
 namespace {
 
 using namespace vk::os;
+using vk::test::Linha;
 
-// A line written by hand: texts placed at their columns ("E" from the column, "D" ending there).
-struct Linha {
-    QString t;
-    Linha& e(int coluna, const QString& texto)
-    {
-        if (t.size() < coluna - 1 + texto.size()) t = t.leftJustified(coluna - 1 + texto.size(), QLatin1Char(' '));
-        t.replace(coluna - 1, texto.size(), texto);
-        return *this;
-    }
-    Linha& d(int coluna, const QString& texto) { return e(coluna - int(texto.size()) + 1, texto); }
-    operator QString() const { return t; }
-};
-
-class RelatorioFuncionarios : public vk::test::OrdemFixture {
+class RelatorioFuncionarios : public vk::test::RelatorioFixture {
 protected:
     void SetUp() override
     {
-        OrdemFixture::SetUp();
+        RelatorioFixture::SetUp();
         if (HasFatalFailure()) return;
-        frmRdp = &rdp;
         sql(QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC, END_FUN, BAI_FUN, CEP_FUN, CID_FUN, UF_FUN, FONE1_FUN, FONE2_FUN, CEL_FUN, CPF_FUN, "
                            "RG_FUN, DATA_ADM, EXAME_ADN, DATA_NASC, BANCO, AGENCIA, CONTA, CARGO, GRAU, FORMACAO, ESTADO_CIVIL, CONJUGE, COM_MEC, "
                            "SAL_FUN) VALUES (3, 'ANTONIO PEREIRA', 'RUA A 100', 'CENTRO', '99010-000', 'PASSO FUNDO', 'RS', '(54) 3311-0000', "
@@ -49,47 +36,12 @@ protected:
         sql(QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC, DATA_ADM) VALUES (5, 'CARLOS SOUZA', '2024-07-01')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
     }
-    void TearDown() override
-    {
-        frmRdp = nullptr;
-        OrdemFixture::TearDown();
-    }
-    Contexto ctx() const
-    {
-        Contexto c = contexto();
-        c.dialogos = uteis.get();
-        return c;
-    }
-    // The pages as text, each text placed at its grid column (the page pitch) on its line;
-    // lines without trailing blanks, index 0 for line 1.
-    QList<QStringList> paginas()
-    {
-        const vk::report::Document& d = rdp.documento();
-        QList<QStringList> p;
-        for (const vk::report::Page& pagina : d.pages) {
-            QStringList l(66);
-            for (const auto& item : pagina.items) {
-                const auto* t = std::get_if<vk::report::TextItem>(&item);
-                if (!t || t->line < 1 || t->line > 66) continue;
-                const int coluna = qRound(vk::report::Document::gridLeftInch(*t) * d.grid.cpi) + 1;
-                Linha x{l[t->line - 1]};
-                x.e(qMax(1, coluna), t->text);
-                l[t->line - 1] = x.t;
-            }
-            for (QString& linha : l)
-                while (linha.endsWith(QLatin1Char(' '))) linha.chop(1);
-            p << l;
-        }
-        return p;
-    }
     QList<int> codigos(const FiltrosFuncionarios& f)
     {
         QList<int> c;
         for (const QVariantMap& r : funcionarios(*aplicativo, f)) c << r.value(QStringLiteral("COD_MEC")).toInt();
         return c;
     }
-    TfrmRdp rdp;
-    vk::test::ScriptedDialogs dialogs;
 };
 
 TEST_F(RelatorioFuncionarios, TheListAsTheColumnTableGivesIt)

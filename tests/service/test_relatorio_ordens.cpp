@@ -4,7 +4,7 @@
 // order they were stored in, one line closed by a rule, the purchase comparison with an average
 // cost of 0 (0,0 %), the department model; the filter lines with bound values, and the window's
 // boxes refusing bad input.
-#include "OrdemFixture.h"
+#include "RelatorioFixture.h"
 
 #include <core/frmRdp.h>
 #include <service/MrgServicos.h>
@@ -22,36 +22,15 @@
 namespace {
 
 using namespace vk::os;
+using vk::test::Linha;
+using vk::test::u;
 
-struct Linha {
-    QString t;
-    Linha& e(int coluna, const QString& texto)
-    {
-        if (t.size() < coluna - 1 + texto.size()) t = t.leftJustified(coluna - 1 + texto.size(), QLatin1Char(' '));
-        t.replace(coluna - 1, texto.size(), texto);
-        return *this;
-    }
-    Linha& d(int coluna, const QString& texto) { return e(coluna - int(texto.size()) + 1, texto); }
-    operator QString() const
-    {
-        QString s = t;
-        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-        return s;
-    }
-};
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-class RelatorioOrdens : public vk::test::OrdemFixture {
+class RelatorioOrdens : public vk::test::RelatorioFixture {
 protected:
     void SetUp() override
     {
-        OrdemFixture::SetUp();
+        RelatorioFixture::SetUp();
         if (HasFatalFailure()) return;
-        frmRdp = &rdp;
         sql(u("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (10, 'FREIOS')"));
         sql(u("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (20, 'MOTOR')"));
         sql(u("UPDATE MERCADORIAS SET NOM_MER = 'PASTILHA', DEP_MER = 10, VLR_CUS = 20 WHERE COD_RED = 1"));
@@ -69,40 +48,11 @@ protected:
         sql(u("INSERT INTO SERVICO_ORDEM (COD_ORD, CONTROL, TIP_SER, DES_SER, SUB_TOT, DATA_LAN) VALUES (200, 2, 1, 'MAO DE OBRA', 30, '2026-12-01')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
     }
-    void TearDown() override
-    {
-        frmRdp = nullptr;
-        OrdemFixture::TearDown();
-    }
     void item(int ordem, int control, int produto, int qtd, int unitario)
     {
         sql(u("INSERT INTO ITENS_ORDEM (COD_ORD, CONTROL, COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, DATA_LAN) "
               "VALUES (:o, :c, :p, :q, :u, :q * :u, (SELECT DATA_ORD FROM ORDEM_SERVICO WHERE COD_ORD = :o))"),
             {{u("o"), ordem}, {u("c"), control}, {u("p"), produto}, {u("q"), qtd}, {u("u"), unitario}});
-    }
-    Contexto ctx() const
-    {
-        Contexto c = contexto();
-        c.dialogos = uteis.get();
-        return c;
-    }
-    QList<QStringList> paginas()
-    {
-        const vk::report::Document& d = rdp.documento();
-        QList<QStringList> p;
-        for (const vk::report::Page& pagina : d.pages) {
-            QStringList l(66);
-            for (const auto& it : pagina.items) {
-                const auto* t = std::get_if<vk::report::TextItem>(&it);
-                if (!t || t->line < 1 || t->line > 66) continue;
-                const int coluna = qRound(vk::report::Document::gridLeftInch(*t) * d.grid.cpi) + 1;
-                Linha x{l[t->line - 1]};
-                x.e(qMax(1, coluna), t->text);
-                l[t->line - 1] = x;
-            }
-            p << l;
-        }
-        return p;
     }
     template <class F, class Filtros>
     QStringList pagina(F imprime, const Filtros& f)
@@ -113,14 +63,6 @@ protected:
         const QList<QStringList> p = paginas();
         return p.isEmpty() ? QStringList(66) : p[0];
     }
-    void confere(const QStringList& pagina, int primeira, const QStringList& esperado)
-    {
-        for (int i = 0; i < esperado.size(); ++i)
-            EXPECT_EQ(pagina[primeira - 1 + i], esperado[i]) << "line " << primeira + i << "\n[" << pagina[primeira - 1 + i].toStdString() << "]\n["
-                                                             << esperado[i].toStdString() << "]";
-    }
-    TfrmRdp rdp;
-    vk::test::ScriptedDialogs dialogs;
 };
 
 TEST_F(RelatorioOrdens, TheOrderReportWithCountsAndGrandTotals)

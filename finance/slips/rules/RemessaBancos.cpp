@@ -53,6 +53,18 @@ QString TrailerArquivo240(const QString& banco, int registrosNoLote)
                                N(24, 29, registrosNoLote + 2), Z(30, 35), Z(36, 41), B(42, 240)});
 }
 
+void FechaArquivo240(LinhasRemessa& r, Esqueleto240& e, const QString& banco, int titulos, int fimDosZeros)
+{
+    using namespace cnab;
+    r.progresso << QStringLiteral(">>> Criando Trailer de lote <<<");
+    const int noLote = e.fechaLote();
+    e.linhas << MontaRegistro(240, {K(1, 3, banco), N(4, 7, e.lote), K(8, 8, QStringLiteral("5")), B(9, 17), N(18, 23, noLote),
+                                    N(24, 29, titulos), Z(30, fimDosZeros), B(fimDosZeros + 1, 240)});
+    r.progresso << QStringLiteral(">>> Criando Trailer de arquivo <<<");
+    e.linhas << TrailerArquivo240(banco, noLote);
+    r.linhas = e.linhas;
+}
+
 } // namespace remessa
 
 using namespace remessa;

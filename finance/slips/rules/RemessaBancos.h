@@ -108,6 +108,10 @@ struct Esqueleto240 {
     int fechaLote() { return ++registrosNoLote; }
 };
 
+// Ends a CNAB 240 file of one batch: the batch trailer (its records, the slips, the collection
+// totals as zeros from 30 to `fimDosZeros`, blanks after) and the file trailer; the lines go to `r`.
+void FechaArquivo240(LinhasRemessa& r, Esqueleto240& e, const QString& banco, int titulos, int fimDosZeros);
+
 } // namespace remessa
 
 } // namespace vk::boletos

@@ -150,13 +150,7 @@ LinhasRemessa banrisul240(const ContextoBanco& ctx, int numeroRemessa, const std
         ++r.quantidade;
         r.soma += b.VALORBOLETO;
     }
-    r.progresso << QStringLiteral(">>> Criando Trailer de lote <<<");
-    const int noLote = e.fechaLote();
-    e.linhas << MontaRegistro(240, {K(1, 3, k041), N(4, 7, e.lote), K(8, 8, QStringLiteral("5")), B(9, 17), N(18, 23, noLote),
-                                    N(24, 29, titulos), Z(30, 123), B(124, 240)});
-    r.progresso << QStringLiteral(">>> Criando Trailer de arquivo <<<");
-    e.linhas << TrailerArquivo240(k041, noLote);
-    r.linhas = e.linhas;
+    FechaArquivo240(r, e, k041, titulos, 123);
     return r;
 }
 

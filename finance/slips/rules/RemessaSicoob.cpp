@@ -99,13 +99,7 @@ LinhasRemessa GerarSicoob_240_pos(const ContextoBanco& ctx, int numeroRemessa, c
         r.soma += b.VALORBOLETO;
     }
 
-    r.progresso << QStringLiteral(">>> Criando Trailer de lote <<<");
-    const int noLote = e.fechaLote();
-    e.linhas << MontaRegistro(240, {K(1, 3, k756), N(4, 7, e.lote), K(8, 8, QStringLiteral("5")), B(9, 17), N(18, 23, noLote),
-                                    N(24, 29, titulos), Z(30, 115), B(116, 240)});
-    r.progresso << QStringLiteral(">>> Criando Trailer de arquivo <<<");
-    e.linhas << TrailerArquivo240(k756, noLote);
-    r.linhas = e.linhas;
+    FechaArquivo240(r, e, k756, titulos, 115);
     return r;
 }
 
