@@ -173,7 +173,9 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     const QVariantMap chaveItens{{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}};
     QHash<int, QVariantMap> produtos;
     for (QVariantMap& pv : api.linhas(QStringLiteral("MERCADORIAS"),
-                                      QStringLiteral("COD_RED IN (SELECT COD_MER FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i)"), chaveItens))
+                                      QStringLiteral("COD_RED IN (SELECT COD_MER FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i)"), chaveItens, {},
+                                      QStringLiteral("COD_RED, NOM_MER, UNI_MER, UNI_TRIB, IND_UNI_TRIB, COD_BAR, REF_MER, COD_NCM, COD_CEST, COD_TRI_ICM, "
+                                                     "COD_LIST_SERV, PRO_SERVICO, IND_IMPORT, C_UF_ORIG, P_ORIGEM, ALIQ_IR, PGLP, PGNN, PGNI, VPART, P_BIO_COMB")))
         produtos.insert(pv.value(QStringLiteral("COD_RED")).toInt(), std::move(pv));
     QHash<QPair<int, int>, QVariantMap> complementos;
     for (QVariantMap& cv : api.linhas(QStringLiteral("INFO_ADC_ITEM"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"), chaveItens)) {
