@@ -8,6 +8,8 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 
+#include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 
 #include <map>
@@ -166,11 +168,39 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     // 3. Items, in their entry order.
     const QList<QVariantMap> itens = api.linhas(QStringLiteral("ITENS_NOTA"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"),
                                                 {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}}, QStringLiteral("CONTROL, NRO_ITEM"));
+    // The invoice's products and item complements in one read each, its tax rules and natures
+    // once per code: a 500-item invoice is not a thousand and more single-row selects.
+    const QVariantMap chaveItens{{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}};
+    QHash<int, QVariantMap> produtos;
+    for (QVariantMap& pv : api.linhas(QStringLiteral("MERCADORIAS"),
+                                      QStringLiteral("COD_RED IN (SELECT COD_MER FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i)"), chaveItens, {},
+                                      QStringLiteral("COD_RED, NOM_MER, UNI_MER, UNI_TRIB, IND_UNI_TRIB, COD_BAR, REF_MER, COD_NCM, COD_CEST, COD_TRI_ICM, "
+                                                     "COD_LIST_SERV, PRO_SERVICO, IND_IMPORT, C_UF_ORIG, P_ORIGEM, ALIQ_IR, PGLP, PGNN, PGNI, VPART, P_BIO_COMB")))
+        produtos.insert(pv.value(QStringLiteral("COD_RED")).toInt(), std::move(pv));
+    QHash<QPair<int, int>, QVariantMap> complementos;
+    for (QVariantMap& cv : api.linhas(QStringLiteral("INFO_ADC_ITEM"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"), chaveItens)) {
+        const QPair<int, int> k{cv.value(QStringLiteral("CONTROL")).toInt(), cv.value(QStringLiteral("COD_MER")).toInt()};
+        if (!complementos.contains(k)) complementos.insert(k, std::move(cv));
+    }
+    QHash<int, QVariantMap> regras, naturezasPc;
+    const auto regra = [&](int codigo) -> const QVariantMap& {
+        auto r = regras.find(codigo);
+        if (r == regras.end())
+            r = regras.insert(codigo, api.primeiraLinha(QStringLiteral("TRIBUTOS_ICM"), QStringLiteral("COD_TRIB = :t"), {{QStringLiteral("t"), codigo}}));
+        return *r;
+    };
+    const auto naturezaPc = [&](int codigo) -> const QVariantMap& {
+        auto r = naturezasPc.find(codigo);
+        if (r == naturezasPc.end())
+            r = naturezasPc.insert(codigo, api.primeiraLinha(QStringLiteral("NATUREZA"), QStringLiteral("COD_NAT = :n"), {{QStringLiteral("n"), codigo}},
+                                                             QStringLiteral("TIPO_PC, PC_ISENTO")));
+        return *r;
+    };
     int item = 0;
     for (const QVariantMap& iv : itens) {
         const Linha it{iv};
-        const Linha m{api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :p"), {{QStringLiteral("p"), it.i("COD_MER")}})};
-        const Linha tri{api.primeiraLinha(QStringLiteral("TRIBUTOS_ICM"), QStringLiteral("COD_TRIB = :t"), {{QStringLiteral("t"), m.i("COD_TRI_ICM")}})};
+        const Linha m{produtos.value(it.i("COD_MER"))};
+        const Linha tri{regra(m.i("COD_TRI_ICM"))};
         ++item;
         reg.novoItem(nroVen);
         vk::db::MemTable& t = reg.tblItens;
@@ -269,8 +299,7 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
         }
         // PIS and COFINS by the item's nature (else the invoice's).
         const int natItem = it.i("COD_CFOP_ITEM") >= 1 ? it.i("COD_CFOP_ITEM") : n.i("COD_NAT");
-        const Linha natPc{api.primeiraLinha(QStringLiteral("NATUREZA"), QStringLiteral("COD_NAT = :n"), {{QStringLiteral("n"), natItem}},
-                                            QStringLiteral("TIPO_PC, PC_ISENTO"))};
+        const Linha natPc{naturezaPc(natItem)};
         const QString tipoPc = natPc.t("TIPO_PC");
         poe(t, "tipo_pis", QStringLiteral("PIS") + tipoPc.section(QLatin1Char('^'), 0, 0));
         poe(t, "tipo_cofins", QStringLiteral("COFINS") + tipoPc.section(QLatin1Char('^'), 0, 0));
@@ -300,9 +329,7 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
         }
         // The item's complement.
         poe(t, "printAdc", false);
-        const Linha adc{api.primeiraLinha(QStringLiteral("INFO_ADC_ITEM"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i AND CONTROL = :c AND COD_MER = :p"),
-                                          {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}, {QStringLiteral("c"), it.i("CONTROL")},
-                                           {QStringLiteral("p"), it.i("COD_MER")}})};
+        const Linha adc{complementos.value({it.i("CONTROL"), it.i("COD_MER")})};
         if (!adc.v.isEmpty()) {
             poe(t, "printAdc", true);
             for (int k = 1; k <= 10; ++k)

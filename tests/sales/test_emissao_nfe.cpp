@@ -3,6 +3,7 @@
 // answers. Authorised: issued, titles renamed, service order numbered, the text file as the
 // emitter read it. Refused: numbered and not issued; sent again with the same number. Killed
 // after the number's commit and before the hand-over: the next issue sends that same number.
+// Silent: left unissued with its number, sent again with it.
 #include "NotaFixture.h"
 
 #include <tests/fiscal/ProcessoEmissor.h>
@@ -213,6 +214,55 @@ TEST_F(EmissaoNfe, RefusedKeepsItsNumberAndGoesAgainWithIt)
     const QStringList t = recebidos();
     ASSERT_EQ(t.size(), 1);
     EXPECT_EQ(campo(t[0], QStringLiteral("nnf")), QStringLiteral("1"));
+}
+
+// The emitter takes the file and never answers: the clerk leaves the window, the invoice keeps
+// its number unissued (titles and service order untouched) and the next issue sends that number.
+TEST_F(EmissaoNfe, SilentEmitterLeavesItNumberedAndTheNextIssueSendsTheSameNumber)
+{
+    financeiroLigado();
+    const int v = grava();
+    sql(QStringLiteral("INSERT INTO LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE, MANDA_COD_CLI, RECEB_OPER, RECEB_NRO_OPE, RECEB_COD_CLI) "
+                       "VALUES ('NOTA FISCAL', :v, 7, 'ORDEM SERVICO', 5, 7)"),
+        {{QStringLiteral("v"), v}});
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, NRO_NOTA) VALUES (5, 7, 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::test::nfe::linhaDoRoteiro(roteiroPath, QStringLiteral("silencio.nota"), QStringLiteral("1"));
+    TfrmVendasBDv40_v2 l(contexto());
+    l.FormActivate();
+    l.ReopenGrid_LocateNota(QString::number(v));
+    dialogs.respond([&](QDialog&) {
+        // Until the stand-in took the file, then a while longer with nothing coming back.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000 && recebidos().isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(recebidos().size(), 1);
+        t.restart();
+        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(status(1), 1); // sent, unanswered
+        return QDialog::Accepted;
+    });
+    dialogs.expect(QStringLiteral("Existem notas na fila de validação")).click(QStringLiteral("Sim"));
+    l.btnPrintNfeClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(estado(v), QStringLiteral("1|F"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NRO_NOTA FROM ORDEM_SERVICO WHERE COD_ORD = 5")).toInt(), 0);
+    // Numbered before the hand-over: the titles already carry the number, still open.
+    receber->dtmConectBanco(true);
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE NRO_TIT = '1'")).toInt(), 2);
+
+    // The emitter answers again: the same number goes and is authorised.
+    QFile::remove(roteiroPath);
+    vk::test::nfe::linhaDoRoteiro(roteiroPath, QStringLiteral("inicio"), QStringLiteral("1"));
+    emite(l, 1, true);
+    EXPECT_EQ(estado(v), QStringLiteral("1|T"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NRO_NOTA FROM ORDEM_SERVICO WHERE COD_ORD = 5")).toInt(), 1);
+    QFile log(roteiroPath + QStringLiteral(".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList enviados = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^nota")));
+    ASSERT_EQ(enviados.size(), 2);
+    EXPECT_EQ(enviados[0], enviados[1]);
+    for (const QString& t : recebidos()) EXPECT_EQ(campo(t, QStringLiteral("nnf")), QStringLiteral("1"));
 }
 
 // Killed after the number's commit, before the document left: the next issue sends that number.
