@@ -1,5 +1,7 @@
 #include "LeituraRetorno.h"
 
+#include <functional>
+
 #include <base/frmfuncvkq.h>
 #include <data/dtmReceber.h>
 
@@ -171,7 +173,8 @@ const Layout240* layout240(const QString& chave)
     return nullptr;
 }
 
-QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStringList& linhas, const ListasCodigos& listas)
+QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStringList& linhas, const ListasCodigos& listas,
+                          const std::function<void()>& aCadaLinha)
 {
     constexpr int kLargura = 240;
     const QString banco = QLatin1String(lay.codigoBanco);
@@ -193,7 +196,9 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
     QList<LinhaRetorno> rows;
     int lotes = 0, inicioLote = -1;
     bool fim = false;
+    if (aCadaLinha) aCadaLinha();
     for (int i = 1; i < linhas.size(); ++i) {
+        if (aCadaLinha) aCadaLinha();
         const QString l = linha(i);
         const int n = i + 1;
         Campos c(l, n);
@@ -275,6 +280,7 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
             preencheBoleto(receber, r, procuraBoleto(receber, lay.nroBanco, formas));
             rows << r;
             ++i; // the U segment
+            if (aCadaLinha) aCadaLinha();
         } else {
             c.falha("tipo de registro", 8, 8, tipo, QStringLiteral("não é um registro do leiaute"));
         }
@@ -285,7 +291,7 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
 
 // ---- Itaú CNAB 400 ----
 
-QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas)
+QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, const std::function<void()>& aCadaLinha)
 {
     constexpr int kLargura = 400;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -302,6 +308,7 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas)
     QList<LinhaRetorno> rows;
     bool fim = false;
     for (int i = 0; i < linhas.size(); ++i) {
+        if (aCadaLinha) aCadaLinha();
         const QString l = linha(i);
         const int n = i + 1;
         Campos c(l, n);
@@ -380,7 +387,7 @@ const Layout400* layout400(const QString& chave)
     return nullptr;
 }
 
-QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas)
+QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas, const std::function<void()>& aCadaLinha)
 {
     constexpr int kLargura = 400;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -396,6 +403,7 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
     QList<LinhaRetorno> rows;
     bool fim = false;
     for (int i = 0; i < linhas.size(); ++i) {
+        if (aCadaLinha) aCadaLinha();
         const QString l = linha(i);
         const int n = i + 1;
         Campos c(l, n);
@@ -1040,7 +1048,8 @@ QString ListasCodigos::ocorrenciaSacado(int codigo) const { return procura(m_a00
 
 // ---- Reading ----
 
-Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& pastaCodigos, const QStringList& conveniosCressol)
+Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& pastaCodigos, const QStringList& conveniosCressol,
+                   const std::function<void()>& aCadaLinha)
 {
     Leitura r;
     r.arquivo = caminho;
@@ -1066,11 +1075,11 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
     try {
         if (const Layout240* lay = layout240(banco); lay && linhas.first().size() <= 240) {
             const ListasCodigos listas(pastaCodigos);
-            r.linhas = le240(receber, *lay, linhas, listas);
+            r.linhas = le240(receber, *lay, linhas, listas, aCadaLinha);
         } else if (const Layout400* l4 = layout400(banco); l4 && linhas.first().size() > 240) {
-            r.linhas = le400(receber, *l4, linhas);
+            r.linhas = le400(receber, *l4, linhas, aCadaLinha);
         } else if (banco == QLatin1String("ITAU")) {
-            r.linhas = le400Itau(receber, linhas);
+            r.linhas = le400Itau(receber, linhas, aCadaLinha);
         } else {
             r.erro = QStringLiteral("O arquivo %1 é um retorno do banco %2 num leiaute que o programa não lê. Nada foi lido.").arg(nome, banco);
             r.banco = QString::fromLatin1(kSemBanco);
