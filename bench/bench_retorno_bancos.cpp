@@ -111,7 +111,7 @@ int main(int argc, char** argv)
 
     // The same statements, raw, on the copy: each distinct text prepared once, one commit. The
     // reads the hook does not catch go with them, as the reading and the settlement must do
-    // them: per record the slip by its nosso número and the title's remark; per paid slip the
+    // them: per record the slip by its nosso número with its title's remark; per paid slip the
     // slip again (it may have changed since the reading) and the title read and held.
     vk::db::Database copia;
     copia.connect(parametrosConexao(copiaPath));
@@ -138,9 +138,9 @@ int main(int argc, char** argv)
     };
     t.restart();
     for (const vk::retorno::LinhaRetorno& x : leitura.linhas) {
-        le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NOMESACADO FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
+        le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NOMESACADO, (SELECT FIRST 1 C.OBS_TIT FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
+                          "BOLETOS.CHAVEBOLETO AND BOLETOS.CHAVEBOLETO > 0) AS OBS_TIT FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
            {{QStringLiteral("b"), 1}, {QStringLiteral("n"), x.nossoNumero}});
-        le(QStringLiteral("SELECT FIRST 1 OBS_TIT FROM CONTASARECEBER WHERE COD_BARRAS = :k"), {{QStringLiteral("k"), x.chaveBoleto}});
     }
     for (const Comando& c : comandos) {
         if (QFileInfo(c.banco).fileName() != nomeReceber) continue;

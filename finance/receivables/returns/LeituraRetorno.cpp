@@ -104,6 +104,7 @@ struct Boleto {
     int chave = 0, cliente = 0;
     QString nome;
     bool achado = false;
+    std::optional<QString> obs; // the remark of its title, when read with the slip
 };
 
 Boleto procuraBoleto(TdtmReceber& receber, int banco, const QStringList& formas)
@@ -111,11 +112,14 @@ Boleto procuraBoleto(TdtmReceber& receber, int banco, const QStringList& formas)
     Boleto b;
     for (const QString& nn : formas) {
         if (nn.isEmpty()) continue;
-        const QVariantMap m = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"),
-                                                    {{QStringLiteral("b"), banco}, {QStringLiteral("n"), nn}},
-                                                    QStringLiteral("CHAVEBOLETO, COD_CLI, NOMESACADO"));
+        // The slip and its title's remark in one statement.
+        const QVariantMap m = receber.primeiraLinha(
+            QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"), {{QStringLiteral("b"), banco}, {QStringLiteral("n"), nn}},
+            QStringLiteral("CHAVEBOLETO, COD_CLI, NOMESACADO, (SELECT FIRST 1 C.OBS_TIT FROM CONTASARECEBER C WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO "
+                           "AND BOLETOS.CHAVEBOLETO > 0) AS OBS_TIT"));
         if (m.isEmpty()) continue;
         b.achado = true;
+        b.obs = m.value(QStringLiteral("OBS_TIT")).toString().trimmed();
         b.chave = m.value(QStringLiteral("CHAVEBOLETO")).toInt();
         b.cliente = m.value(QStringLiteral("COD_CLI")).toInt();
         b.nome = m.value(QStringLiteral("NOMESACADO")).toString().trimmed();
@@ -140,7 +144,7 @@ void preencheBoleto(TdtmReceber& receber, LinhaRetorno& r, const Boleto& b)
     r.chaveBoleto = b.chave;
     r.codCli = b.cliente;
     r.nomeCli = b.nome;
-    r.obsBoleto = observacaoDoTitulo(receber, b.chave);
+    r.obsBoleto = b.obs ? *b.obs : observacaoDoTitulo(receber, b.chave);
 }
 
 // ---- CNAB 240 (FEBRABAN segments T and U) ----
