@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -108,32 +109,68 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The same statements, raw, on the copy, and one commit.
+    // The same statements, raw, on the copy: each distinct text prepared once, one commit. The
+    // reads the hook does not catch go with them, as the reading and the settlement must do
+    // them: per record the slip by its nosso número with its title's remark; per paid slip the
+    // slip again (it may have changed since the reading) and the title read and held.
     vk::db::Database copia;
     copia.connect(parametrosConexao(copiaPath));
     const QString nomeReceber = QFileInfo(receberPath).fileName();
-    int replayed = 0;
+    QHash<int, QString> nossoPorChave;
+    for (const vk::retorno::LinhaRetorno& x : leitura.linhas) nossoPorChave.insert(x.chaveBoleto, x.nossoNumero);
+    QHash<QString, std::shared_ptr<vk::db::Query>> preparados;
+    const auto prepara = [&](const QString& sql) -> vk::db::Query& {
+        auto& q = preparados[sql];
+        if (!q) {
+            q = std::make_shared<vk::db::Query>(copia, &copia.transaction());
+            q->setSql(sql);
+        }
+        return *q;
+    };
+    int replayed = 0, lidos = 0;
+    const auto le = [&](const QString& sql, const QVariantMap& v) {
+        vk::db::Query& q = prepara(sql);
+        q.setParams(v);
+        for (q.Open(); !q.Eof(); q.Next()) {
+        }
+        q.Close();
+        ++lidos;
+    };
     t.restart();
+    for (const vk::retorno::LinhaRetorno& x : leitura.linhas) {
+        le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NOMESACADO, (SELECT FIRST 1 C.OBS_TIT FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
+                          "BOLETOS.CHAVEBOLETO AND BOLETOS.CHAVEBOLETO > 0) AS OBS_TIT FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
+           {{QStringLiteral("b"), 1}, {QStringLiteral("n"), x.nossoNumero}});
+    }
     for (const Comando& c : comandos) {
         if (QFileInfo(c.banco).fileName() != nomeReceber) continue;
         if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
             c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
             continue;
-        vk::db::Query q(copia, c.sql, c.valores);
+        const bool boleto = c.sql.startsWith(QLatin1String("UPDATE BOLETOS SET DATAPAGAMENTO"));
+        if (boleto)
+            le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
+               {{QStringLiteral("b"), 1}, {QStringLiteral("n"), nossoPorChave.value(c.valores.value(QStringLiteral("k")).toInt())}});
+        vk::db::Query& q = prepara(c.sql);
+        q.setParams(c.valores);
         if (c.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
-            q.Open();
-            while (!q.Eof()) q.Next();
+            for (q.Open(); !q.Eof(); q.Next()) {
+            }
+            q.Close();
         } else {
             q.ExecSQL();
         }
         ++replayed;
+        if (boleto)
+            le(QStringLiteral("SELECT * FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"),
+               {{QStringLiteral("cb"), c.valores.value(QStringLiteral("k"))}});
     }
     exigeGravado(copia.transaction().commit(), "bench_retorno_bancos");
     const qint64 bruto = t.nsecsElapsed();
 
     std::printf("return file of %d lines, %d slips settled: reading %.1f ms, reading and settling %.1f ms\n", int(l.size()), r.baixados,
                 leituraNs / 1e6, total / 1e6);
-    std::printf("raw statements (%d of %zu): %.1f ms\n", replayed, comandos.size(), bruto / 1e6);
+    std::printf("raw statements (%d of %zu caught, %d reads): %.1f ms\n", replayed, comandos.size(), lidos, bruto / 1e6);
     if (qEnvironmentVariableIsSet("VK_BENCH_DETALHE")) {
         std::map<QString, int> porTexto;
         for (const Comando& c : comandos) ++porTexto[QFileInfo(c.banco).fileName() + QLatin1Char(' ') + c.sql.left(90)];

@@ -2,6 +2,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <platform/db/Query.h>
 #include <platform/db/DbError.h>
 #include <data/Operacao.h>
 #include <data/SqlDireto.h>
@@ -528,9 +529,17 @@ ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funco
     };
     // The title is held before it is read: another workstation settling it now fails here, and
     // what is read is what this settlement changes.
+    // One statement reads and holds it (the row locked as it is fetched).
     const auto seguraELe = [&](int cb) {
-        segura(QStringLiteral("UPDATE CONTASARECEBER SET COD_BARRAS = COD_BARRAS WHERE COD_BARRAS = :cb"), {{QStringLiteral("cb"), cb}});
-        return parcelaDaChave(receber, cb);
+        try {
+            vk::db::Query q(receber.mainDb, QStringLiteral("SELECT * FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"), {{QStringLiteral("cb"), cb}},
+                            &receber.mainTx);
+            q.Open();
+            return q.Eof() ? QVariantMap() : RecordApi::linhaAtual(q);
+        } catch (const vk::db::DbError& e) {
+            if (e.isLockConflict()) throw vk::db::DbError(QString::fromUtf8(kParcelaEmOutroTerminal));
+            throw;
+        }
     };
     QVariantMap p = chave > 0 ? seguraELe(chave) : QVariantMap();
     if (p.isEmpty()) {

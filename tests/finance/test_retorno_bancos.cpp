@@ -8,6 +8,10 @@
 // refused commit, each payment settled exactly once.
 #include "finance/receivables/returns/BaixaRetorno.h"
 #include "finance/receivables/returns/LeituraRetorno.h"
+#include "finance/receivables/returns/frmBoletosLerRetorno_V2.h"
+#include "finance/receivables/LayoutGrade.h"
+#include "core/frmBuscaCXContasCaixa.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include "tests/core/FuncoesFixture.h"
 #include "tests/finance/LayoutsCnab.h"
@@ -21,7 +25,20 @@
 #include <data/dtmReceber.h>
 #include <finance/receivables/RecebimentoRegras.h>
 
+#include <platform/db/MemTable.h>
+#include <platform/report/ReportDocument.h>
+
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <memory>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1025,4 +1042,186 @@ TEST_F(BaixaFilho, StopsWhereItIsTold)
     }
     (void)baixaRetorno(contexto(), *funcoes, l, opcoes());
     ADD_FAILURE() << "the settlement went through without stopping";
+}
+
+// ---- The return window ----
+
+namespace {
+
+class JanelaRetorno : public RetornoTest {
+protected:
+    // A Banco do Brasil file of `n` paid slips (2n + 4 lines), the slips in the receivables.
+    QString arquivo(int n)
+    {
+        QList<Titulo> t;
+        for (int i = 0; i < n; ++i) {
+            const QString nn = QStringLiteral("12345670000%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+            boleto(QStringLiteral("T%1").arg(i + 1), 1, 10.00_dec + vk::Decimal::fromUnits(i * 100, 2), nn);
+            t.append({nn, 6, 10.00_dec + vk::Decimal::fromUnits(i * 100, 2), 10.00_dec + vk::Decimal::fromUnits(i * 100, 2),
+                      QStringLiteral("%1").arg(28 - i % 20, 2, 10, QLatin1Char('0')) + QStringLiteral("012027"), 6, QStringLiteral("01")});
+        }
+        return grava(QStringLiteral("janela.ret"), arquivoBB(bb, t));
+    }
+    std::unique_ptr<TfrmBoletosLerRetorno_V2> abre(const QString& caminho = {})
+    {
+        auto f = std::make_unique<TfrmBoletosLerRetorno_V2>(contexto());
+        f->pastaCodigos = pastaCodigos();
+        f->escolheArquivo = [caminho] { return caminho; };
+        f->mostraRelatorio = [](const vk::report::Document&) {};
+        f->show();
+        if (!caminho.isEmpty()) f->btnExecutClick();
+        return f;
+    }
+    QStringList coluna(TfrmBoletosLerRetorno_V2& f, int c)
+    {
+        QStringList r;
+        for (int i = 0; i < f.Grid->rowCount(); ++i) r << f.Grid->item(i, c)->text();
+        return r;
+    }
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+// The bar steps once per line read and starts again after 50: 60 lines leave it at 10.
+TEST_F(JanelaRetorno, TheProgressBarStepsPerLine)
+{
+    struct Caso {
+        int slips, passos, barra;
+    } casos[] = {{1, 6, 6}, {23, 50, 0}, {28, 60, 10}};
+    for (const Caso& c : casos) {
+        rec(QStringLiteral("DELETE FROM BOLETOS"));
+        rec(QStringLiteral("DELETE FROM CONTASARECEBER"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        auto f = abre(arquivo(c.slips));
+        ASSERT_EQ(f->Grid->rowCount(), c.slips);
+        EXPECT_EQ(f->passosLeitura, c.passos) << c.slips;
+        EXPECT_EQ(f->Porcento->maximum(), 50);
+        EXPECT_EQ(f->Porcento->value(), c.barra) << c.slips;
+    }
+}
+
+// Even records not ticked get the zebra colour; a tick takes it off, an untick puts it back.
+TEST_F(JanelaRetorno, ZebraRowsAreTheEvenRecordsNotTicked)
+{
+    auto f = abre(arquivo(4));
+    const QColor zebra = uteis->corZebra;
+    const auto cor = [&](int r) { return f->Grid->item(r, 1)->background().color(); };
+    const auto pintada = [&](int r) { return f->Grid->item(r, 1)->background().style() != Qt::NoBrush && cor(r) == zebra; };
+    // Every reader ticks every row: nothing painted.
+    for (int r = 0; r < 4; ++r) EXPECT_FALSE(pintada(r)) << r;
+    f->btnNenhumClick();
+    EXPECT_EQ((QList<bool>{pintada(0), pintada(1), pintada(2), pintada(3)}), (QList<bool>{false, true, false, true}));
+    emit f->Grid->cellClicked(1, 4);
+    EXPECT_FALSE(pintada(1));
+    emit f->Grid->cellClicked(1, 4);
+    EXPECT_TRUE(pintada(1));
+    emit f->Grid->cellClicked(3, 2); // not the "Baixar" column: nothing changes
+    EXPECT_TRUE(pintada(3));
+    EXPECT_EQ(f->Grid->item(3, 4)->checkState(), Qt::Unchecked);
+}
+
+// The quick search orders the rows by the chosen column and stands on the first row starting
+// with the text typed; text that matches nothing leaves the current row.
+TEST_F(JanelaRetorno, QuickSearchOrdersAndFinds)
+{
+    auto f = abre(arquivo(3));
+    f->edtOrdem->setCurrentIndex(f->edtOrdem->findText(QStringLiteral("Valor Pago")));
+    EXPECT_EQ(coluna(*f, 9), (QStringList{QStringLiteral("10,00"), QStringLiteral("11,00"), QStringLiteral("12,00")}));
+    f->edtOrdem->setCurrentIndex(f->edtOrdem->findText(QStringLiteral("Data Pagto")));
+    EXPECT_EQ(coluna(*f, 8), (QStringList{QStringLiteral("26/01/2027"), QStringLiteral("27/01/2027"), QStringLiteral("28/01/2027")}));
+    // The rows follow their order when settled: the ticks go with the rows.
+    EXPECT_EQ(coluna(*f, 9), (QStringList{QStringLiteral("12,00"), QStringLiteral("11,00"), QStringLiteral("10,00")}));
+    f->edtOrdem->setCurrentIndex(f->edtOrdem->findText(QStringLiteral("Nosso Numero")));
+    f->edtBusca->setText(QStringLiteral("12345670000000002"));
+    EXPECT_EQ(f->Grid->currentRow(), 1);
+    struct Ruim {
+        QString texto;
+        int linha;
+    } ruins[] = {{QString(), 1},
+                 {QStringLiteral("   "), 1},
+                 {QStringLiteral("9"), 1},
+                 {QStringLiteral("' OR 1=1 --"), 1},
+                 {QString(60, QLatin1Char('1')), 1},
+                 {QStringLiteral("ção"), 1},
+                 {QStringLiteral("123456700000000031"), 1}};
+    for (const Ruim& r : ruins) {
+        f->edtBusca->setText(r.texto);
+        EXPECT_LE(f->edtBusca->text().size(), 50);
+        EXPECT_EQ(f->Grid->currentRow(), r.linha) << r.texto.toStdString();
+    }
+    f->edtBusca->setText(QStringLiteral(" 1234567000000000 "));
+    EXPECT_EQ(f->Grid->currentRow(), 0);
+    f->edtOrdem->setCurrentIndex(f->edtOrdem->findText(QStringLiteral("Cliente")));
+    f->edtBusca->setText(QStringLiteral("jose"));
+    EXPECT_EQ(f->Grid->currentRow(), 0);
+    EXPECT_EQ(f->leitura.linhas.size(), 3);
+}
+
+// The chart-of-accounts code: the default of the customers' receipts, then the standard search
+// of the cash book's credit accounts; a cancelled search keeps the code shown.
+TEST_F(JanelaRetorno, TheChartCodeComesFromTheStandardSearch)
+{
+    ajuste(QStringLiteral("EDTNRONIVEISCAIXA"), QStringLiteral("3"));
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("pc_Rec_Cli"), QStringLiteral("01.004.012.000.000.000"));
+    struct Conta {
+        int cod, nivel, n1, n2, n3;
+        const char* nome;
+        const char* tipo;
+    } contas[] = {{1, 1, 1, 0, 0, "Receitas", "C"}, {4, 2, 1, 4, 0, "Vendas", "C"}, {12, 3, 1, 4, 12, "Balcao", "C"},
+                  {15, 3, 1, 4, 5, "Internet", "C"}, {2, 1, 2, 0, 0, "Despesas", "D"}, {41, 2, 2, 1, 0, "Salarios", "D"}};
+    for (const Conta& c : contas) {
+        vk::db::Query q(caixaVKQ->dtbCaixaVKQ,
+                        QStringLiteral("INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, COD_N5, COD_N6) "
+                                       "VALUES (:c, :n, :t, :l, :n1, :n2, :n3, 0, 0, 0)"),
+                        {{"c", c.cod}, {"n", QString::fromLatin1(c.nome)}, {"t", QString::fromLatin1(c.tipo)}, {"l", c.nivel}, {"n1", c.n1}, {"n2", c.n2}, {"n3", c.n3}},
+                        &caixaVKQ->ibtCaixaVKQ);
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    auto f = abre();
+    ASSERT_TRUE(f->pnlCaixaGeral->isVisibleTo(f.get()));
+    EXPECT_EQ(f->edtPlanoContas->text(), QStringLiteral("01.004.012.000.000.000"));
+    EXPECT_TRUE(f->btnbuscaPlano->isVisibleTo(f.get()));
+    EXPECT_EQ(f->btnbuscaPlano->toolTip(), QStringLiteral("Localizar plano de contas"));
+    // Cancelled: the default stays.
+    dialogs.inspect([](QDialog& d) {
+        auto& j = static_cast<TfrmBuscaCXContasCaixa&>(d);
+        EXPECT_EQ(j.tblPcContas.RecordCount(), 4); // the credit accounts only
+    }).click(QStringLiteral("btnCancelar"));
+    f->btnbuscaPlano->click();
+    EXPECT_EQ(f->edtPlanoContas->text(), QStringLiteral("01.004.012.000.000.000"));
+    dialogs.inspect([](QDialog& d) { ASSERT_TRUE(static_cast<TfrmBuscaCXContasCaixa&>(d).tblPcContas.Locate("cod_con", {15})); })
+        .click(QStringLiteral("btnok"));
+    f->btnbuscaPlano->click();
+    EXPECT_EQ(f->edtPlanoContas->text(), QStringLiteral("01.004.005.000.000.000"));
+    EXPECT_EQ(f->lblPlano->text(), QStringLiteral("Internet"));
+    EXPECT_TRUE(f->edtPlanoContas->isReadOnly());
+}
+
+// The grid's column order and widths are kept for this workstation when the window closes
+// and come back at its next opening; a first opening has the columns as built.
+TEST_F(JanelaRetorno, TheGridLayoutIsKeptPerWorkstation)
+{
+    const QString chave = chaveLayoutGrade(QStringLiteral("frmBoletosLerRetorno_V2"));
+    {
+        auto f = abre(arquivo(2));
+        QHeaderView* cab = f->Grid->horizontalHeader();
+        EXPECT_EQ(cab->logicalIndex(0), 0);
+        EXPECT_EQ(f->Grid->horizontalHeaderItem(2)->data(Qt::UserRole).toString(), QStringLiteral("nossonumero"));
+        cab->moveSection(cab->visualIndex(2), 0); // "Nosso Numero" first
+        f->Grid->setColumnWidth(1, 333);
+        f->btnVoltar->click();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM = :k AND SCRIPT_2 = 'e_grade'"), {{"k", chave}}).toInt(), 1);
+    auto g = abre(arquivo(0));
+    QHeaderView* cab = g->Grid->horizontalHeader();
+    EXPECT_EQ(cab->logicalIndex(0), 2);
+    EXPECT_EQ(cab->logicalIndex(1), 0);
+    EXPECT_EQ(g->Grid->columnWidth(1), 333);
+    // Reading a file keeps the widths the user set.
+    EXPECT_EQ(g->Grid->rowCount(), 0);
+    g->btnVoltar->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM = :k"), {{"k", chave}}).toInt(), 1);
 }

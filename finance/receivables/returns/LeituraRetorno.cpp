@@ -1,5 +1,7 @@
 #include "LeituraRetorno.h"
 
+#include <functional>
+
 #include <base/frmfuncvkq.h>
 #include <data/dtmReceber.h>
 
@@ -102,6 +104,7 @@ struct Boleto {
     int chave = 0, cliente = 0;
     QString nome;
     bool achado = false;
+    std::optional<QString> obs; // the remark of its title, when read with the slip
 };
 
 Boleto procuraBoleto(TdtmReceber& receber, int banco, const QStringList& formas)
@@ -109,11 +112,14 @@ Boleto procuraBoleto(TdtmReceber& receber, int banco, const QStringList& formas)
     Boleto b;
     for (const QString& nn : formas) {
         if (nn.isEmpty()) continue;
-        const QVariantMap m = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"),
-                                                    {{QStringLiteral("b"), banco}, {QStringLiteral("n"), nn}},
-                                                    QStringLiteral("CHAVEBOLETO, COD_CLI, NOMESACADO"));
+        // The slip and its title's remark in one statement.
+        const QVariantMap m = receber.primeiraLinha(
+            QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"), {{QStringLiteral("b"), banco}, {QStringLiteral("n"), nn}},
+            QStringLiteral("CHAVEBOLETO, COD_CLI, NOMESACADO, (SELECT FIRST 1 C.OBS_TIT FROM CONTASARECEBER C WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO "
+                           "AND BOLETOS.CHAVEBOLETO > 0) AS OBS_TIT"));
         if (m.isEmpty()) continue;
         b.achado = true;
+        b.obs = m.value(QStringLiteral("OBS_TIT")).toString().trimmed();
         b.chave = m.value(QStringLiteral("CHAVEBOLETO")).toInt();
         b.cliente = m.value(QStringLiteral("COD_CLI")).toInt();
         b.nome = m.value(QStringLiteral("NOMESACADO")).toString().trimmed();
@@ -138,7 +144,7 @@ void preencheBoleto(TdtmReceber& receber, LinhaRetorno& r, const Boleto& b)
     r.chaveBoleto = b.chave;
     r.codCli = b.cliente;
     r.nomeCli = b.nome;
-    r.obsBoleto = observacaoDoTitulo(receber, b.chave);
+    r.obsBoleto = b.obs ? *b.obs : observacaoDoTitulo(receber, b.chave);
 }
 
 // ---- CNAB 240 (FEBRABAN segments T and U) ----
@@ -171,7 +177,8 @@ const Layout240* layout240(const QString& chave)
     return nullptr;
 }
 
-QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStringList& linhas, const ListasCodigos& listas)
+QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStringList& linhas, const ListasCodigos& listas,
+                          const std::function<void()>& aCadaLinha)
 {
     constexpr int kLargura = 240;
     const QString banco = QLatin1String(lay.codigoBanco);
@@ -193,7 +200,9 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
     QList<LinhaRetorno> rows;
     int lotes = 0, inicioLote = -1;
     bool fim = false;
+    if (aCadaLinha) aCadaLinha();
     for (int i = 1; i < linhas.size(); ++i) {
+        if (aCadaLinha) aCadaLinha();
         const QString l = linha(i);
         const int n = i + 1;
         Campos c(l, n);
@@ -275,6 +284,7 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
             preencheBoleto(receber, r, procuraBoleto(receber, lay.nroBanco, formas));
             rows << r;
             ++i; // the U segment
+            if (aCadaLinha) aCadaLinha();
         } else {
             c.falha("tipo de registro", 8, 8, tipo, QStringLiteral("não é um registro do leiaute"));
         }
@@ -285,7 +295,7 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
 
 // ---- Itaú CNAB 400 ----
 
-QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas)
+QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, const std::function<void()>& aCadaLinha)
 {
     constexpr int kLargura = 400;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -302,6 +312,7 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas)
     QList<LinhaRetorno> rows;
     bool fim = false;
     for (int i = 0; i < linhas.size(); ++i) {
+        if (aCadaLinha) aCadaLinha();
         const QString l = linha(i);
         const int n = i + 1;
         Campos c(l, n);
@@ -380,7 +391,7 @@ const Layout400* layout400(const QString& chave)
     return nullptr;
 }
 
-QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas)
+QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas, const std::function<void()>& aCadaLinha)
 {
     constexpr int kLargura = 400;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -396,6 +407,7 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
     QList<LinhaRetorno> rows;
     bool fim = false;
     for (int i = 0; i < linhas.size(); ++i) {
+        if (aCadaLinha) aCadaLinha();
         const QString l = linha(i);
         const int n = i + 1;
         Campos c(l, n);
@@ -1040,7 +1052,8 @@ QString ListasCodigos::ocorrenciaSacado(int codigo) const { return procura(m_a00
 
 // ---- Reading ----
 
-Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& pastaCodigos, const QStringList& conveniosCressol)
+Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& pastaCodigos, const QStringList& conveniosCressol,
+                   const std::function<void()>& aCadaLinha)
 {
     Leitura r;
     r.arquivo = caminho;
@@ -1066,11 +1079,11 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
     try {
         if (const Layout240* lay = layout240(banco); lay && linhas.first().size() <= 240) {
             const ListasCodigos listas(pastaCodigos);
-            r.linhas = le240(receber, *lay, linhas, listas);
+            r.linhas = le240(receber, *lay, linhas, listas, aCadaLinha);
         } else if (const Layout400* l4 = layout400(banco); l4 && linhas.first().size() > 240) {
-            r.linhas = le400(receber, *l4, linhas);
+            r.linhas = le400(receber, *l4, linhas, aCadaLinha);
         } else if (banco == QLatin1String("ITAU")) {
-            r.linhas = le400Itau(receber, linhas);
+            r.linhas = le400Itau(receber, linhas, aCadaLinha);
         } else {
             r.erro = QStringLiteral("O arquivo %1 é um retorno do banco %2 num leiaute que o programa não lê. Nada foi lido.").arg(nome, banco);
             r.banco = QString::fromLatin1(kSemBanco);

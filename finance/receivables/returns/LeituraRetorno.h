@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Bank return files: the bank recognised from the first line, every detail record read into a
 // return row by the bank's layout table (positions, conversions, slip look-up, texts). A file
 // that is foreign or malformed is refused whole, with a message naming the file and, for a bad
@@ -108,6 +109,8 @@ private:
 // Reads a return file: recognises its bank and reads it with the bank's reader, each slip
 // looked up in the receivables database (parameters only). `pastaCodigos`: where the code lists
 // are; `conveniosCressol`: the agreement codes of the Cressol wallets.
-Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& pastaCodigos, const QStringList& conveniosCressol = {});
+// `aCadaLinha` runs once for every line read (the window's progress bar).
+Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& pastaCodigos, const QStringList& conveniosCressol = {},
+                  const std::function<void()>& aCadaLinha = {});
 
 } // namespace vk::retorno

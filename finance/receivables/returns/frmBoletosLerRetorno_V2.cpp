@@ -9,6 +9,7 @@
 #include <core/ger_uteis.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
+#include <finance/receivables/LayoutGrade.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/Align.h>
@@ -23,9 +24,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace vk::retorno;
 
@@ -40,6 +45,28 @@ QTableWidgetItem* celula(const QString& t, bool direita = false)
 }
 
 constexpr int kColBaixar = 4;
+constexpr int kColunas = 20;
+// The field of each column: the key of the saved layouts.
+constexpr const char* kCampos[kColunas] = {"cod_cli",    "nome_cli",  "nossonumero", "Valor_tit", "Select",       "cod_Ocorrencia", "cod_ocorrencia2",
+                                           "Ocorrencia", "data_pagto", "vlr_pago",   "BAIXA_TMP", "plano_conta", "Motivo1",        "Motivo2",
+                                           "Motivo3",    "Motivo4",    "Motivo5",    "Obs_boleto", "Ocorrencia2", "Ocorrenciaa001"};
+const QString kJanela = QStringLiteral("frmBoletosLerRetorno_V2");
+
+// The columns the quick search orders by (grid column).
+const QList<int> kOrdens = {1, 2, 0, 8, 9, 5};
+
+// Orders two rows by a grid column: numbers, amounts and dates by value, texts by their letters.
+bool antes(const LinhaRetorno& a, const LinhaRetorno& b, int coluna)
+{
+    switch (coluna) {
+    case 0: return a.codCli < b.codCli;
+    case 2: return a.nossoNumero < b.nossoNumero;
+    case 5: return a.codOcorrencia < b.codOcorrencia;
+    case 8: return a.dataPagto < b.dataPagto;
+    case 9: return a.vlrPago < b.vlrPago;
+    default: return a.nomeCli.compare(b.nomeCli, Qt::CaseInsensitive) < 0;
+    }
+}
 
 // The bank-account setting of each bank key (none for Bradesco, HSBC and Santander, whose
 // settings hold their own keys).
@@ -129,6 +156,11 @@ TfrmBoletosLerRetorno_V2::TfrmBoletosLerRetorno_V2(const Contexto& ctx, QWidget*
     edtPlanoContas->setReadOnly(true);
     edtPlanoContas->setMaximumWidth(180);
     lc->addWidget(edtPlanoContas);
+    btnbuscaPlano = new QToolButton(pnlCaixaGeral);
+    btnbuscaPlano->setObjectName(QStringLiteral("btnbuscaPlano"));
+    btnbuscaPlano->setText(QStringLiteral("..."));
+    btnbuscaPlano->setToolTip(QStringLiteral("Localizar plano de contas"));
+    lc->addWidget(btnbuscaPlano);
     lblPlano = new QLabel(pnlCaixaGeral);
     lblPlano->setObjectName(QStringLiteral("lblPlano"));
     lblPlano->setMinimumWidth(220);
@@ -141,7 +173,26 @@ TfrmBoletosLerRetorno_V2::TfrmBoletosLerRetorno_V2(const Contexto& ctx, QWidget*
     lc->addStretch(1);
     raiz->addWidget(pnlCaixaGeral);
 
-    Grid = new QTableWidget(0, 20, pnlPrincipal);
+    auto* linhaBusca = new QHBoxLayout;
+    linhaBusca->addWidget(new QLabel(QStringLiteral("Ordem"), pnlPrincipal));
+    edtOrdem = new QComboBox(pnlPrincipal);
+    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
+    linhaBusca->addWidget(edtOrdem);
+    linhaBusca->addWidget(new QLabel(QStringLiteral("Pesquisa"), pnlPrincipal));
+    edtBusca = new QLineEdit(pnlPrincipal);
+    edtBusca->setObjectName(QStringLiteral("edtBusca"));
+    edtBusca->setMaxLength(50);
+    linhaBusca->addWidget(edtBusca, 1);
+    Porcento = new QProgressBar(pnlPrincipal);
+    Porcento->setObjectName(QStringLiteral("Porcento"));
+    Porcento->setRange(0, 50);
+    Porcento->setValue(0);
+    Porcento->setTextVisible(false);
+    Porcento->setMaximumWidth(200);
+    linhaBusca->addWidget(Porcento);
+    raiz->addLayout(linhaBusca);
+
+    Grid = new QTableWidget(0, kColunas, pnlPrincipal);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Cliente"), QStringLiteral("Nosso Numero"), QStringLiteral("Valor"),
                                      QStringLiteral("Baixar"), QStringLiteral("Cod.Ocor."), QStringLiteral("cod_Ocor2"), QStringLiteral("Ocorrência"),
@@ -151,7 +202,9 @@ TfrmBoletosLerRetorno_V2::TfrmBoletosLerRetorno_V2(const Contexto& ctx, QWidget*
                                      QStringLiteral("Ocorrência do sacado")});
     Grid->verticalHeader()->hide();
     Grid->setWordWrap(false);
-    Grid->setAlternatingRowColors(true);
+    for (int c = 0; c < kColunas; ++c) Grid->horizontalHeaderItem(c)->setData(Qt::UserRole, QLatin1String(kCampos[c]));
+    Grid->horizontalHeader()->setSectionsMovable(true);
+    for (int c : kOrdens) edtOrdem->addItem(Grid->horizontalHeaderItem(c)->text(), c);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     raiz->addWidget(Grid, 1);
 
@@ -186,10 +239,14 @@ TfrmBoletosLerRetorno_V2::TfrmBoletosLerRetorno_V2(const Contexto& ctx, QWidget*
     connect(btnCancela, &QPushButton::clicked, this, &TfrmBoletosLerRetorno_V2::btnCancelaClick);
     connect(btnTodos, &QPushButton::clicked, this, &TfrmBoletosLerRetorno_V2::btnTodosClick);
     connect(btnNenhum, &QPushButton::clicked, this, &TfrmBoletosLerRetorno_V2::btnNenhumClick);
+    connect(btnbuscaPlano, &QToolButton::clicked, this, &TfrmBoletosLerRetorno_V2::btnbuscaPlanoClick);
+    connect(edtOrdem, &QComboBox::currentIndexChanged, this, &TfrmBoletosLerRetorno_V2::edtOrdemChange);
+    connect(edtBusca, &QLineEdit::textChanged, this, &TfrmBoletosLerRetorno_V2::edtBuscaChange);
     connect(Grid, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna != kColBaixar || linha < 0 || linha >= int(leitura.linhas.size())) return;
         leitura.linhas[linha].selecionada = !leitura.linhas[linha].selecionada;
         if (auto* i = Grid->item(linha, kColBaixar)) i->setCheckState(leitura.linhas[linha].selecionada ? Qt::Checked : Qt::Unchecked);
+        pintaLinha(linha);
     });
     ZeraV();
 }
@@ -199,6 +256,11 @@ void TfrmBoletosLerRetorno_V2::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_primeiraAtivacao) return;
     m_primeiraAtivacao = false;
+    try {
+        carregaLayoutGrade(m_ctx, Grid, kJanela);
+    } catch (const std::exception&) {
+        // No layout store here: the columns as built.
+    }
     Tger_uteis* u = m_ctx.dialogosEmUso();
     if (!u) return;
     u->configuraBotoesSpeed(QStringLiteral("Voltar"), QString(), btnVoltar, 1, tolBar, 0);
@@ -213,7 +275,60 @@ void TfrmBoletosLerRetorno_V2::showEvent(QShowEvent* e)
     tolBar->setFixedHeight(30);
     lblTitulo = u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, nullptr, QStringLiteral("Leitura de arquivo de retorno de bancos"));
     u->CriarMenuRapido(this, QStringLiteral("frmBoletosLerRetorno_V2"));
+    u->configuraImagemSpeed(btnbuscaPlano, QStringLiteral("ico-search.bmp"), QStringLiteral("Localizar plano de contas"));
     vk::ui::realign(this);
+}
+
+void TfrmBoletosLerRetorno_V2::done(int r)
+{
+    try {
+        gravaLayoutGrade(m_ctx, Grid, kJanela);
+    } catch (const std::exception&) {
+        // The layout is a convenience: a failed write never keeps the window open.
+    }
+    QDialog::done(r);
+}
+
+void TfrmBoletosLerRetorno_V2::btnbuscaPlanoClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    const QString cod = u->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("C"), QStringLiteral("MultiSelect=Nao")});
+    if (cod.toInt() <= 0) return;
+    edtPlanoContas->setText(u->ContaPlano);
+    lblPlano->setText(u->ContaNome);
+}
+
+void TfrmBoletosLerRetorno_V2::edtOrdemChange()
+{
+    const int coluna = edtOrdem->currentData().toInt();
+    std::stable_sort(leitura.linhas.begin(), leitura.linhas.end(), [coluna](const LinhaRetorno& a, const LinhaRetorno& b) { return antes(a, b, coluna); });
+    mostraLinhas();
+    edtBuscaChange();
+}
+
+void TfrmBoletosLerRetorno_V2::edtBuscaChange()
+{
+    const QString texto = edtBusca->text().trimmed();
+    if (texto.isEmpty()) return;
+    const int coluna = edtOrdem->currentData().toInt();
+    for (int r = 0; r < Grid->rowCount(); ++r) {
+        if (Grid->item(r, coluna)->text().startsWith(texto, Qt::CaseInsensitive)) {
+            Grid->setCurrentCell(r, coluna);
+            Grid->scrollToItem(Grid->item(r, coluna));
+            return;
+        }
+    }
+}
+
+// Zebra rows: an even record not ticked gets the shared zebra colour.
+void TfrmBoletosLerRetorno_V2::pintaLinha(int r)
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    const QColor zebra = u ? u->corZebra : QColor(190, 220, 190);
+    const bool pinta = (r + 1) % 2 == 0 && !leitura.linhas[r].selecionada;
+    for (int c = 0; c < kColunas; ++c)
+        if (QTableWidgetItem* i = Grid->item(r, c)) i->setBackground(pinta ? QBrush(zebra) : QBrush());
 }
 
 void TfrmBoletosLerRetorno_V2::ZeraV()
@@ -252,7 +367,13 @@ void TfrmBoletosLerRetorno_V2::btnLerClick()
         for (const QString& falta : ListasCodigos(pastaCodigos).faltando())
             if (u) u->Confirma(QStringLiteral("Arquivo de ocorrências não localizado = ") + falta, QStringLiteral("Mensagem"), 3);
     }
-    leitura = leArquivo(m_ctx.modReceber(), caminho, pastaCodigos);
+    // The bar steps once per line and starts again after 50.
+    Porcento->setValue(0);
+    passosLeitura = 0;
+    leitura = leArquivo(m_ctx.modReceber(), caminho, pastaCodigos, {}, [this] {
+        Porcento->setValue(Porcento->value() + 1 >= Porcento->maximum() ? 0 : Porcento->value() + 1);
+        ++passosLeitura;
+    });
     if (!leitura.ok()) {
         if (leitura.banco == QLatin1String(kSemBanco)) leitura.banco = anterior;
         if (u) u->Confirma(leitura.erro, QStringLiteral("Mensagem"), 3);
@@ -273,10 +394,12 @@ void TfrmBoletosLerRetorno_V2::mostraLinhas()
                                   l.dataPagto.isValid() ? l.dataPagto.toString(QStringLiteral("dd/MM/yyyy")) : QString(), valorTexto(l.vlrPago),
                                   l.baixaTmp, l.planoConta, l.motivo[0], l.motivo[1], l.motivo[2], l.motivo[3], l.motivo[4], l.obsBoleto,
                                   l.ocorrencia2, l.ocorrenciaA001};
-        for (int c = 0; c < 20; ++c) Grid->setItem(r, c, celula(textos[c], c == 3 || c == 9));
+        for (int c = 0; c < kColunas; ++c) Grid->setItem(r, c, celula(textos[c], c == 3 || c == 9));
         Grid->item(r, kColBaixar)->setCheckState(l.selecionada ? Qt::Checked : Qt::Unchecked);
+        pintaLinha(r);
     }
-    Grid->resizeColumnsToContents();
+    // A saved layout keeps its widths.
+    if (!Grid->property("layoutGuardado").toBool()) Grid->resizeColumnsToContents();
 }
 
 void TfrmBoletosLerRetorno_V2::btnBaixaClick()

@@ -14,8 +14,10 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QToolButton;
 
 class TfrmBoletosLerRetorno_V2 : public QDialog {
     Q_OBJECT
@@ -32,6 +34,13 @@ public:
     void btnCancelaClick();
     void btnTodosClick();
     void btnNenhumClick();
+    // The chart-of-accounts code of the receipts: the standard search of the cash book's
+    // credit accounts.
+    void btnbuscaPlanoClick();
+    // The quick search: the rows in the order of `edtOrdem`'s column, the current row on the
+    // first whose column starts with `edtBusca`'s text.
+    void edtOrdemChange();
+    void edtBuscaChange();
 
     // The open dialog (tests replace it); empty: cancelled.
     std::function<QString()> escolheArquivo;
@@ -48,13 +57,21 @@ public:
     QLineEdit *edtEnd, *edtPlanoContas;
     QLabel *lblBanco, *lblPlano;
     QComboBox* pc_Rec_Din;
+    QToolButton* btnbuscaPlano;
+    QProgressBar* Porcento;
+    QComboBox* edtOrdem;
+    QLineEdit* edtBusca;
     QTableWidget* Grid;
+    // The steps of the progress bar in the last reading (one per line).
+    int passosLeitura = 0;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void done(int r) override;
 
 private:
     void mostraLinhas();
+    void pintaLinha(int r);
     void ZeraV();
     Contexto m_ctx;
     bool m_primeiraAtivacao = true;

@@ -2,6 +2,7 @@
 // What the receipt windows share: the customer list, the open desks and the money accounts in
 // their choosers, the payment forms, the settings they read, the card charge of a payment and
 // the authentication stamp.
+#include "finance/receivables/LayoutGrade.h"
 #include "finance/receivables/RecebimentoRegras.h"
 #include "pos/cashdesk/JanelaCaixa.h"
 
@@ -71,11 +72,6 @@ struct ColunaGrade {
     const char* campo;
     const char* titulo;
 };
-// The grid's column order and widths, kept per workstation under the window's key: read at the
-// window's first activation, written when it closes.
-QString chaveLayoutGrade(const QString& janela);
-void carregaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela);
-bool gravaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela);
 
 void preencheGrade(QTableWidget* grade, const QList<ColunaGrade>& colunas, const QList<QVariantMap>& linhas);
 QTableWidget* novaGrade(QWidget* pai, const char* nome, const QList<ColunaGrade>& colunas);
