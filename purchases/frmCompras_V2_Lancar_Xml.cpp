@@ -7,6 +7,7 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/NumberFormat.h>
+#include <registers/products/frmMercadorias_V2.h>
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -366,12 +367,53 @@ void TfrmCompras_V2_Lancar_Xml::cadastraItem(int linha)
     }
     const int cod = produtoDeMesmoNome(m_ctx.modAplicativo(), m_imp.itens.at(linha));
     if (cod <= 0) {
-        aviso(QString::fromUtf8("Nenhum produto cadastrado com este nome e código de barras; use Localizar para vincular o item."));
+        Ajusta_inclusao_do_produto(linha);
         return;
     }
     if (!pergunta(QString::fromUtf8("Produto com este nome cadastrado no código: ") + QString::number(cod) + QStringLiteral("\n") +
                   QStringLiteral("Deseja vincular o mesmo? ")))
         return;
+    const vk::Gravacao g = vinculaProduto(m_ctx, m_imp, linha, cod);
+    if (!g) aviso(g.motivo());
+    mostraItens();
+}
+
+// The fifteen values the register's pre-fill mode reads, in its order.
+QStringList TfrmCompras_V2_Lancar_Xml::preenchimentoDoItem(int linha) const
+{
+    const ItemXmlCompra& l = m_imp.itens.at(linha);
+    const ItemCompra& it = l.item;
+    return {l.nomeFor,
+            l.nomeFor,
+            l.codBar,
+            it.ncm,
+            QString::number(m_imp.codFornecedor),
+            l.uniFor.isEmpty() ? it.uniMer : l.uniFor,
+            it.codCest,
+            it.vbcIcmsStRet.toString(),
+            it.pSt.toString(),
+            it.cstItem,
+            it.pIcms.toString(),
+            it.cBenef,
+            it.aliqPis.toString(),
+            it.cProdAnp,
+            l.pRedBc.toString()};
+}
+
+void TfrmCompras_V2_Lancar_Xml::Ajusta_inclusao_do_produto(int linha)
+{
+    if (!m_carregado || linha < 0 || linha >= m_imp.itens.size()) return;
+    if (m_imp.itens.at(linha).localizada) {
+        aviso(kMsgJaVinculado, QString());
+        return;
+    }
+    TFrmMercadorias_V2 cadastro(m_ctx, m_ctx.modAplicativo(), this);
+    cadastro.preenchimento = true;
+    cadastro.listaPreenchimento = preenchimentoDoItem(linha);
+    const int r = mostraCadastro ? mostraCadastro(cadastro) : cadastro.exec();
+    const int cod = cadastro.ultimoCodigoGravado;
+    // Closed without a stored product: the item stays as it was.
+    if (r != QDialog::Accepted || cod <= 0) return;
     const vk::Gravacao g = vinculaProduto(m_ctx, m_imp, linha, cod);
     if (!g) aviso(g.motivo());
     mostraItens();

@@ -41,8 +41,14 @@ public:
     // "Localizar" of the current row: the product chosen links it (its map row written at once).
     void localizaItem(int linha);
     // "Cadastrar" of a row: a product with the supplier's name and barcode is offered for the link
-    // (its map row written at once); a linked row is told so.
+    // (its map row written at once); without one the product register opens pre-filled from the
+    // item; a linked row is told so.
     void cadastraItem(int linha);
+    // The product register in pre-fill mode for the row; the product it stores links the row
+    // (its map row written at once). Closed without a product, the row stays as it was.
+    void Ajusta_inclusao_do_produto(int linha);
+    QStringList preenchimentoDoItem(int linha) const;
+    std::function<int(class TFrmMercadorias_V2&)> mostraCadastro; // exec; tests replace it
     // The CFOP column of a row: the nature chosen for it, or with "Gravar p/ todos os itens" for
     // every row and the note.
     void aplicaNatureza(int linha, int codNat, bool todos);

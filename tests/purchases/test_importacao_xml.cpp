@@ -15,6 +15,7 @@
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Xml.h>
 #include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
+#include <registers/products/frmMercadorias_V2.h>
 
 #include <QDir>
 #include <QFile>
@@ -286,6 +287,71 @@ TEST_F(ImportacaoXmlCompra, RegisterLinksAProductOfTheSameNameAndBarcode)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(j.importacao().itens[2].item.codMer, 505);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300' AND COD_MER_VORLEN = 505")), 1);
+}
+
+// "Cadastrar" without a product of that name and barcode: the product register opens pre-filled
+// from the item; the product it stores links the row (map row at once); closed without storing,
+// the row stays unlinked and nothing is written.
+TEST_F(ImportacaoXmlCompra, RegisterOpensThePreFilledProductRegister)
+{
+    sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (3, 'FERRAGENS')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    ASSERT_EQ(j.importacao().itens[2].item.codMer, 0);
+    const QStringList esperado = j.preenchimentoDoItem(2);
+    EXPECT_EQ(esperado.size(), 15);
+    EXPECT_EQ(esperado.at(0), QStringLiteral("PRODUTO F-300 ACUCAR"));
+    EXPECT_EQ(esperado.at(3), QStringLiteral("73181500"));
+    EXPECT_EQ(esperado.at(4), QStringLiteral("1"));
+    EXPECT_EQ(esperado.at(5), QStringLiteral("CX"));
+    EXPECT_EQ(esperado.at(9), QStringLiteral("000"));
+    const int produtos = conta(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS"));
+
+    // Closed without storing: nothing changes.
+    int aberturas = 0;
+    j.mostraCadastro = [&](TFrmMercadorias_V2& c) {
+        ++aberturas;
+        EXPECT_TRUE(c.preenchimento);
+        EXPECT_EQ(c.listaPreenchimento, esperado);
+        c.show();
+        if (c.alterado()) dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        c.btnCancelarClick();
+        return c.result();
+    };
+    j.cadastraItem(2);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS")), produtos);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_MER_FOR_STR = 'F-300'")), 0);
+
+    // Stored: the new product, named from the item, links the row.
+    int novo = 0;
+    j.mostraCadastro = [&](TFrmMercadorias_V2& c) {
+        c.show();
+        EXPECT_EQ(c.modo(), 2);
+        EXPECT_EQ(c.tblMercadorias()->FieldByName(QStringLiteral("NOM_MER")).AsString(), QStringLiteral("PRODUTO F-300 ACUCAR"));
+        EXPECT_EQ(c.tblMercadorias()->FieldByName(QStringLiteral("UNI_MER")).AsString(), QStringLiteral("CX"));
+        // What the clerk completes: the department and the ICMS profile.
+        for (const auto& [campo, texto] : {std::pair{"DEP_MER", "FERRAGENS"}, std::pair{"COD_TRI_ICM", "NORMAL"}}) {
+            auto* combo = qobject_cast<QComboBox*>(c.campo(QLatin1String(campo)));
+            EXPECT_NE(combo, nullptr) << campo;
+            if (!combo) continue;
+            combo->setCurrentIndex(combo->findText(QLatin1String(texto), Qt::MatchContains));
+            EXPECT_GE(combo->currentIndex(), 0) << campo;
+        }
+        EXPECT_TRUE(c.btnSalvaMerClick());
+        novo = c.ultimoCodigoGravado;
+        return c.result();
+    };
+    j.cadastraItem(2);
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_GT(novo, 0);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, novo);
+    EXPECT_TRUE(j.importacao().itens[2].localizada);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS")), produtos + 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_MER_VORLEN FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300'")).toInt(), novo);
 }
 
 // The adjustment dialog's item panels from the item grid: each opens with the row's values and
