@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -36,12 +37,23 @@ QString moeda(const Decimal& v, int casas = 2)
 
 QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-// The item grid's columns, in order.
-const char* const kColunas[] = {"Codigo",       "Produto do sistema", "Código barras", "Codigo forn.", "Produto do fornecedor", "Quantidade",
-                                "   X",         "Unitário",           "Subtotal",      "NCM",          "Localizar",             "CST Item",
-                                "Tipo PC",      "CFOP",               "% ICMS",        "Valor ICMS",   "% MVA",                 "BC ICMS ST",
-                                "% ICMS ST",    "Valor ICMS ST",      "Difal de ICMS (% final)", "Cadastrar"};
-enum Coluna { cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCst, cTipoPc, cCfop, cPIcms, cDifal = 20, cCadastrar };
+// The item grid's columns, in the order of TfrmCompras_V2_Lancar_Xml::Coluna.
+const char* const kColunas[] = {"Codigo",        "Produto do sistema",      "Código barras", "Codigo forn.",    "Produto do fornecedor",
+                                "Grade",         "Quantidade",              "   X",          "Unitário",        "Subtotal",
+                                "NCM",           "Localizar",               "Cadastrar",     "CST Item",        "Tipo PC",
+                                "CFOP",          "CEST",                    "% Pis",         "Valor PIS",       "% COFINS",
+                                "Valor COFINS",  "BC ICMS",                 "% ICMS",        "Difal de ICMS (% final)", "Valor ICMS",
+                                "% MVA",         "BC ICMS ST",              "% ICMS ST",     "Valor ICMS ST",   "BC ICMS ST Ret",
+                                "% Ret",         "Valor ICMS ST Ret"};
+using C = TfrmCompras_V2_Lancar_Xml;
+static_assert(std::size(kColunas) == C::cTotalColunas);
+
+// The columns typed in the grid; every other change goes through clicks.
+bool digitavel(int c)
+{
+    return c == C::cQtd || c == C::cMulti || c == C::cNcm || c == C::cCest || c == C::cDifal || c == C::cBcStRet || c == C::cPStRet ||
+           c == C::cVlrStRet;
+}
 
 } // namespace
 
@@ -156,7 +168,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     grid = grade("grid", colunas);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(grid, &QTableWidget::cellChanged, this, &TfrmCompras_V2_Lancar_Xml::celulaDigitada);
-    grid->setToolTip(QStringLiteral("Clique na coluna Localizar para vincular o produto\nou na coluna CFOP para alterar o CFOP"));
+    grid->setToolTip(QStringLiteral("Clique na coluna Tipo PC para alterar o tipo PC\nou na coluna CFOP para alterar o CFOP"));
     vi->addWidget(grid);
 
     escolheArquivo = [this] { return QFileDialog::getOpenFileName(this, QString(), edtPath->text(), QStringLiteral("XML (*.xml);;Todos (*.*)")); };
@@ -180,7 +192,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     connect(grid, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == cLocalizar) localizaItem(linha);
         else if (coluna == cCadastrar) cadastraItem(linha);
-        else if (coluna == cTipoPc) Chama_tela_ajutes(linha, QStringLiteral("PC"));
+        else if (coluna == cTipoPc || coluna == cPPis || coluna == cPCofins) Chama_tela_ajutes(linha, QStringLiteral("PC"));
         else if (coluna == cCfop) Chama_tela_ajutes(linha, QStringLiteral("CFOP"));
         else if (coluna == cCst) Chama_tela_ajutes(linha, QStringLiteral("CSTITEM"));
         else if (coluna == cPIcms) Chama_tela_ajutes(linha, QStringLiteral("P_ICMS"));
@@ -297,34 +309,45 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
         const ItemCompra& it = l.item;
         const int r = grid->rowCount();
         grid->insertRow(r);
+        const QString qtd = vk::ui::formatNumber(it.qtdMer, -1, vk::ui::regionalFormat());
+        const QString multi = vk::ui::formatNumber(it.multi, -1, vk::ui::regionalFormat());
         const QStringList t{it.codMer ? QString::number(it.codMer) : QString(),
                             it.nomeMerca,
                             l.codBar,
                             l.codFor,
                             l.nomeFor,
-                            vk::ui::formatNumber(it.qtdMer, -1, vk::ui::regionalFormat()),
-                            vk::ui::formatNumber(it.multi, -1, vk::ui::regionalFormat()),
+                            it.grade,
+                            qtd,
+                            multi,
                             moeda(it.vlrUni, 3),
                             moeda(it.subTot),
                             it.ncm,
                             l.localizada ? QStringLiteral("Vinculado") : QStringLiteral("Localizar"),
+                            l.localizada ? QString() : QStringLiteral("Cadastrar"),
                             it.cstItem,
                             it.tipoPc,
                             it.cfop,
+                            it.codCest,
+                            moeda(it.aliqPis),
+                            moeda(it.vlrPis),
+                            moeda(it.aliqCofins),
+                            moeda(it.vlrCofins),
+                            moeda(it.bcIcms),
                             moeda(it.pIcms),
+                            moeda(it.difalIcms),
                             moeda(it.vlrIcms),
                             moeda(it.pMva),
                             moeda(it.bcIcmsSt),
                             moeda(it.pIcmsSt),
                             moeda(it.vlrIcmsSt),
-                            moeda(it.difalIcms),
-                            l.localizada ? QString() : QStringLiteral("Cadastrar")};
+                            moeda(it.vbcIcmsStRet),
+                            moeda(it.pSt),
+                            moeda(it.vlrIcmStRet)};
         const QColor cor = l.localizada ? QColor(0xE3, 0xF5, 0xE1) : QColor(0xFD, 0xE2, 0xE1);
         for (int c = 0; c < t.size(); ++c) {
             auto* cel = new QTableWidgetItem(t.at(c));
             if (c != cLocalizar && c != cCadastrar) cel->setBackground(cor);
-            // Only the quantity and the multiplier are typed in the grid.
-            if (c != cQtd && c != cMulti) cel->setFlags(cel->flags() & ~Qt::ItemIsEditable);
+            if (!digitavel(c)) cel->setFlags(cel->flags() & ~Qt::ItemIsEditable);
             grid->setItem(r, c, cel);
         }
     }
@@ -335,17 +358,43 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
 
 // A quantity typed that no longer matches the item value recomputes the unit value; 0 or less,
 // or no number, puts the row back. A multiplier above 0 gives the quantity in own units.
+// NCM (8 digits), CEST (7 digits or empty), the DIFAL and retained-ST rates (0 to 100) and the
+// retained-ST base and value (0 or more) are taken when valid; otherwise the row is put back
+// and the clerk told why.
 void TfrmCompras_V2_Lancar_Xml::celulaDigitada(int linha, int coluna)
 {
-    if (m_mostrando || linha < 0 || linha >= m_imp.itens.size() || (coluna != cQtd && coluna != cMulti)) return;
-    const std::optional<Decimal> v = vk::ui::parseDecimal(grid->item(linha, coluna)->text(), vk::ui::regionalFormat());
+    if (m_mostrando || linha < 0 || linha >= m_imp.itens.size() || !digitavel(coluna)) return;
+    const QString texto = grid->item(linha, coluna)->text().trimmed();
     ItemCompra& it = m_imp.itens[linha].item;
-    if (v && coluna == cQtd) ajustaQuantidade(it, v->round(4));
-    else if (v && *v > Decimal()) {
-        it.multi = v->round(4);
-        it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
+    const std::optional<Decimal> v = vk::ui::parseDecimal(texto, vk::ui::regionalFormat());
+    QString recusa;
+    if (coluna == cQtd) {
+        if (v) ajustaQuantidade(it, v->round(4));
+    } else if (coluna == cMulti) {
+        if (v && *v > Decimal()) {
+            it.multi = v->round(4);
+            it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
+        }
+    } else if (coluna == cNcm || coluna == cCest) {
+        const bool ncm = coluna == cNcm;
+        static const QRegularExpression kNcm(QStringLiteral("^\\d{4}\\.?\\d{2}\\.?\\d{2}$"));
+        static const QRegularExpression kCest(QStringLiteral("^\\d{2}\\.?\\d{3}\\.?\\d{2}$"));
+        if (!ncm && texto.isEmpty()) it.codCest.clear();
+        else if ((ncm ? kNcm : kCest).match(texto).hasMatch()) (ncm ? it.ncm : it.codCest) = SoNumeros(texto);
+        else recusa = ncm ? QString::fromUtf8("NCM inválido: informe os 8 dígitos do código.")
+                          : QString::fromUtf8("CEST inválido: informe os 7 dígitos do código ou deixe em branco.");
+    } else {
+        const bool taxa = coluna == cDifal || coluna == cPStRet;
+        if (!v || *v < Decimal() || (taxa && *v > Decimal(100)))
+            recusa = taxa ? QString::fromUtf8("Percentual inválido: informe um valor de 0 a 100.")
+                          : QString::fromUtf8("Valor inválido: informe um valor de 0 ou mais.");
+        else if (coluna == cDifal) it.difalIcms = v->round(2);
+        else if (coluna == cPStRet) it.pSt = v->round(2);
+        else if (coluna == cBcStRet) it.vbcIcmsStRet = v->round(2);
+        else it.vlrIcmStRet = v->round(2);
     }
     mostraItens();
+    if (!recusa.isEmpty()) aviso(recusa);
 }
 
 void TfrmCompras_V2_Lancar_Xml::localizaItem(int linha)

@@ -23,6 +23,13 @@ class TfrmCompras_V2_Lancar_Xml : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidget* parent = nullptr);
+
+    // The item grid's columns, in order.
+    enum Coluna {
+        cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cGrade, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCadastrar, cCst,
+        cTipoPc, cCfop, cCest, cPPis, cVlrPis, cPCofins, cVlrCofins, cBcIcms, cPIcms, cDifal, cVlrIcms, cPMva, cBcSt, cPSt, cVlrSt,
+        cBcStRet, cPStRet, cVlrStRet, cTotalColunas
+    };
     ~TfrmCompras_V2_Lancar_Xml() override;
 
     // Set by the entry form before showing.

@@ -435,13 +435,83 @@ TEST_F(ImportacaoXmlCompra, TheAdjustmentPanelsOfTheItems)
                               Digitado{"-3", 4_dec, 25.00_dec}, Digitado{"", 4_dec, 25.00_dec}, Digitado{"1.234.567,5", 1234567.5_dec, 0.00_dec},
                               Digitado{"1", 1_dec, 100.00_dec}}) {
         SCOPED_TRACE(c.texto);
-        j.grid->item(1, 5)->setText(QLatin1String(c.texto));
+        j.grid->item(1, TfrmCompras_V2_Lancar_Xml::cQtd)->setText(QLatin1String(c.texto));
         EXPECT_EQ(j.importacao().itens[1].item.qtdMer, c.qtd);
         EXPECT_EQ(j.importacao().itens[1].item.vlrUni, c.uni);
         EXPECT_EQ(j.importacao().itens[1].item.subTot, 100.00_dec); // never changed
     }
-    j.grid->item(1, 6)->setText(QStringLiteral("12"));
+    j.grid->item(1, TfrmCompras_V2_Lancar_Xml::cMulti)->setText(QStringLiteral("12"));
     EXPECT_EQ(j.importacao().itens[1].item.qtdTotal, 12_dec);
+}
+
+// NCM, CEST, DIFAL and the retained ST typed in the item grid: a valid text is taken, anything
+// else is refused with a message and the row put back as it was.
+TEST_F(ImportacaoXmlCompra, TaxColumnsTypedInTheGrid)
+{
+    using J = TfrmCompras_V2_Lancar_Xml;
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    const ItemCompra& it = j.importacao().itens[1].item;
+    const auto campo = [&it](int coluna) {
+        switch (coluna) {
+        case J::cNcm: return it.ncm;
+        case J::cCest: return it.codCest;
+        case J::cDifal: return it.difalIcms.toString();
+        case J::cBcStRet: return it.vbcIcmsStRet.toString();
+        case J::cPStRet: return it.pSt.toString();
+        default: return it.vlrIcmStRet.toString();
+        }
+    };
+    const QString ncmInvalido = QString::fromUtf8("NCM inválido");
+    const QString cestInvalido = QString::fromUtf8("CEST inválido");
+    const QString taxaInvalida = QString::fromUtf8("Percentual inválido");
+    const QString valorInvalido = QString::fromUtf8("Valor inválido");
+    struct Caso {
+        int coluna;
+        const char* texto;
+        const char* fica; // the item's value after the typing
+        QString recusa;   // empty: taken
+    };
+    const Caso casos[] = {
+        {J::cNcm, "8471.30.12", "84713012", {}},
+        {J::cNcm, "22030000", "22030000", {}},
+        {J::cNcm, "2203000", "22030000", ncmInvalido},
+        {J::cNcm, "220300001", "22030000", ncmInvalido},
+        {J::cNcm, "ABCD0000", "22030000", ncmInvalido},
+        {J::cNcm, "", "22030000", ncmInvalido},
+        {J::cNcm, "2203'; --", "22030000", ncmInvalido},
+        {J::cCest, "17.015.00", "1701500", {}},
+        {J::cCest, "17015", "1701500", cestInvalido},
+        {J::cCest, "x7.015.00", "1701500", cestInvalido},
+        {J::cCest, "", "", {}},
+        {J::cDifal, "18,5", "18.50", {}},
+        {J::cDifal, "100,01", "18.50", taxaInvalida},
+        {J::cDifal, "-1", "18.50", taxaInvalida},
+        {J::cDifal, "abc", "18.50", taxaInvalida},
+        {J::cDifal, "0", "0.00", {}},
+        {J::cPStRet, "17", "17.00", {}},
+        {J::cPStRet, "101", "17.00", taxaInvalida},
+        {J::cBcStRet, "1.234,567", "1234.57", {}},
+        {J::cBcStRet, "-0,01", "1234.57", valorInvalido},
+        {J::cBcStRet, "", "1234.57", valorInvalido},
+        {J::cVlrStRet, "209,88", "209.88", {}},
+        {J::cVlrStRet, "1e3", "209.88", valorInvalido},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.coluna) + " " + c.texto);
+        if (!c.recusa.isEmpty()) dialogs.expect(c.recusa).click(QStringLiteral("Fechar"));
+        ASSERT_TRUE(j.grid->item(1, c.coluna)->flags() & Qt::ItemIsEditable);
+        j.grid->item(1, c.coluna)->setText(QString::fromUtf8(c.texto));
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(campo(c.coluna), QLatin1String(c.fica));
+    }
+    // The grid shows what the item holds, amounts as 17,50.
+    EXPECT_EQ(j.grid->item(1, J::cBcStRet)->text(), QStringLiteral("1.234,57"));
+    EXPECT_EQ(j.grid->item(1, J::cNcm)->text(), QStringLiteral("22030000"));
+    // Columns changed by clicks only are not typed.
+    for (int c : {J::cCodigo, J::cSub, J::cCfop, J::cPIcms, J::cVlrIcms, J::cVlrSt})
+        EXPECT_FALSE(j.grid->item(1, c)->flags() & Qt::ItemIsEditable) << c;
 }
 
 // The corrections of the items, as the adjustment dialog's results apply them.
