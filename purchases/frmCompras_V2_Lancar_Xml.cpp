@@ -168,6 +168,10 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     grid = grade("grid", colunas);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(grid, &QTableWidget::cellChanged, this, &TfrmCompras_V2_Lancar_Xml::celulaDigitada);
+    // The PIS/COFINS columns only where the shop credits them; the grid item where it keeps them.
+    const bool pisCofins = ligado("s_p_c_Habilitado");
+    for (int c : {cTipoPc, cPPis, cVlrPis, cPCofins, cVlrCofins}) grid->setColumnHidden(c, !pisCofins);
+    grid->setColumnHidden(cGrade, !ligado("chkGradePro"));
     grid->setToolTip(QStringLiteral("Clique na coluna Tipo PC para alterar o tipo PC\nou na coluna CFOP para alterar o CFOP"));
     vi->addWidget(grid);
 

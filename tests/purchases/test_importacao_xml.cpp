@@ -514,6 +514,35 @@ TEST_F(ImportacaoXmlCompra, TaxColumnsTypedInTheGrid)
         EXPECT_FALSE(j.grid->item(1, c)->flags() & Qt::ItemIsEditable) << c;
 }
 
+// The grid's columns by the shop's settings: on the installation's defaults neither the
+// PIS/COFINS columns nor the grid item show; each setting shows its own.
+TEST_F(ImportacaoXmlCompra, TheGridColumnsFollowTheSettings)
+{
+    using J = TfrmCompras_V2_Lancar_Xml;
+    const QList<int> pisCofins{J::cTipoPc, J::cPPis, J::cVlrPis, J::cPCofins, J::cVlrCofins};
+    const auto confere = [&](bool pc, bool grade) {
+        TfrmCompras_V2_Lancar_Xml j(contexto());
+        for (int c : pisCofins) EXPECT_EQ(j.grid->isColumnHidden(c), !pc) << c;
+        EXPECT_EQ(j.grid->isColumnHidden(J::cGrade), !grade);
+        for (int c : {J::cQtd, J::cNcm, J::cCest, J::cCfop, J::cDifal, J::cVlrStRet}) EXPECT_FALSE(j.grid->isColumnHidden(c)) << c;
+    };
+    {
+        SCOPED_TRACE("defaults");
+        confere(false, false);
+    }
+    ajuste(QStringLiteral("s_p_c_Habilitado"), QStringLiteral("SIM"));
+    {
+        SCOPED_TRACE("s_p_c_Habilitado");
+        confere(true, false);
+    }
+    ajuste(QStringLiteral("s_p_c_Habilitado"), QStringLiteral("NAO"));
+    ajuste(QStringLiteral("chkGradePro"), QStringLiteral("SIM"));
+    {
+        SCOPED_TRACE("chkGradePro");
+        confere(false, true);
+    }
+}
+
 // The corrections of the items, as the adjustment dialog's results apply them.
 TEST_F(ImportacaoXmlCompra, CorrectionsOfTheItems)
 {
