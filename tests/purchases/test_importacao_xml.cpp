@@ -543,6 +543,43 @@ TEST_F(ImportacaoXmlCompra, TheGridColumnsFollowTheSettings)
     }
 }
 
+// The "PLANOCONTAS" panel: on the shop's defaults (no bank account) nothing is chosen; with
+// accounts the first by name is; no chart account until one is searched, a preset one kept.
+TEST_F(ImportacaoXmlCompra, ChartOfAccountsPanelDefaults)
+{
+    {
+        TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto());
+        d.AjustaPainel(QStringLiteral("PLANOCONTAS"));
+        EXPECT_TRUE(d.pnlCaixaGeral->isVisibleTo(&d));
+        EXPECT_FALSE(d.pnlPC->isVisibleTo(&d));
+        EXPECT_EQ(d.contaBanco(), 0);
+        EXPECT_EQ(d.CodPlanoContas, 0);
+        EXPECT_EQ(d.lblPlanocontas->text(), QStringLiteral("......."));
+    }
+    for (const char* c : {"INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON, LIMITE) VALUES (1, 'CAIXA', 0)",
+                          "INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON, LIMITE) VALUES (2, 'BANCO DO SUL', 0)"}) {
+        vk::db::Query q(caixaVKQ->mainDb, &caixaVKQ->mainTx);
+        q.setSql(QLatin1String(c));
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto());
+    d.AjustaPainel(QStringLiteral("PLANOCONTAS"));
+    EXPECT_EQ(d.edtContaBanco->count(), 2);
+    EXPECT_EQ(d.contaBanco(), 2);
+    EXPECT_EQ(d.edtContaBanco->currentText(), QStringLiteral("BANCO DO SUL"));
+    d.CodPlanoContas = 7;
+    d.edtContaBanco->setCurrentIndex(1);
+    d.btnOkClick();
+    EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(d.CodPlanoContas, 7);
+    EXPECT_EQ(d.contaBanco(), 1);
+    // Prepared again, the panel starts over.
+    d.AjustaPainel(QStringLiteral("PLANOCONTAS"));
+    EXPECT_EQ(d.CodPlanoContas, 0);
+    EXPECT_EQ(d.contaBanco(), 2);
+}
+
 // The corrections of the items, as the adjustment dialog's results apply them.
 TEST_F(ImportacaoXmlCompra, CorrectionsOfTheItems)
 {
