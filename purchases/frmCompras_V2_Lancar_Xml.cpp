@@ -8,6 +8,9 @@
 #include <data/dtmAplicativo.h>
 #include <platform/ui/NumberFormat.h>
 #include <registers/products/frmMercadorias_V2.h>
+#include <devices/nfce/qrpCupomGrafico.h>
+#include <platform/report/PreviewWindow.h>
+#include <platform/ui/ModalDoor.h>
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -82,6 +85,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
         return b;
     };
     btnSair = botao("btnSair", QStringLiteral("Voltar"), QStringLiteral("Voltar"));
+    btnPrint = botao("btnPrint", QStringLiteral("Imprimir"), QStringLiteral("itens do XML"));
     btnConfirma = botao("btnConfirma", QStringLiteral("Confirmar"), QString::fromUtf8("importação de XML de nota de compra"));
     btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"), QString::fromUtf8("importação de XML de nota de compra"));
     barra->addSpacing(20);
@@ -94,6 +98,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     btnxml = botao("btnxml", QStringLiteral("Localizar"), QStringLiteral("Localizar arquivo XML"));
     btnDowload = botao("btnDowload", QStringLiteral("Download"), QStringLiteral("Acesso ao site para download de XML"));
     btnConfirma->setEnabled(false);
+    btnPrint->setEnabled(false);
 
     page = new QTabWidget(this);
     page->setObjectName(QStringLiteral("page"));
@@ -191,6 +196,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     connect(btnxml, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnxmlClick);
     connect(btnDowload, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnDowloadClick);
     connect(btnConfirma, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnConfirmaClick);
+    connect(btnPrint, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnPrintClick);
     connect(btnCancelar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnCancelarClick);
     connect(btnSair, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnSairClick);
     connect(grid, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
@@ -250,6 +256,7 @@ void TfrmCompras_V2_Lancar_Xml::btnxmlClick()
     mostraDados();
     mostraItens();
     btnConfirma->setEnabled(true);
+    btnPrint->setEnabled(true);
     if (!m_imp.avisoNumeroGravado.isEmpty()) aviso(m_imp.avisoNumeroGravado, QString());
 }
 
@@ -554,4 +561,57 @@ void TfrmCompras_V2_Lancar_Xml::btnDowloadClick()
         return;
     }
     if (abreEndereco) abreEndereco(endereco);
+}
+
+// The rows as the "itens do XML" layout reads them: the names cut to 28 and 18 characters.
+std::vector<QVariantMap> TfrmCompras_V2_Lancar_Xml::itensParaImpressao() const
+{
+    std::vector<QVariantMap> r;
+    for (const ItemXmlCompra& l : m_imp.itens) {
+        const ItemCompra& it = l.item;
+        r.push_back({{QStringLiteral("cod_mer"), it.codMer},
+                     {QStringLiteral("nome_merca"), it.nomeMerca.left(28)},
+                     {QStringLiteral("cod_bar"), l.codBar},
+                     {QStringLiteral("cod_mer_for"), l.codFor},
+                     {QStringLiteral("cod_mer_for_str"), l.codFor},
+                     {QStringLiteral("nome_merca_For"), l.nomeFor.left(18)},
+                     {QStringLiteral("qtd_mer"), it.qtdMer.toString()},
+                     {QStringLiteral("Multi"), it.multi.toString()},
+                     {QStringLiteral("qtdTotal"), it.qtdTotal.toString()},
+                     {QStringLiteral("vlr_uni"), it.vlrUni.toString()},
+                     {QStringLiteral("sub_tot"), it.subTot.toString()},
+                     {QStringLiteral("Localizada"), l.localizada},
+                     {QStringLiteral("NCM"), it.ncm},
+                     {QStringLiteral("p_ipi"), it.pIpi.toString()},
+                     {QStringLiteral("bc_icms"), it.bcIcms.toString()},
+                     {QStringLiteral("bc_icms_st"), it.bcIcmsSt.toString()},
+                     {QStringLiteral("vlr_icms"), it.vlrIcms.toString()},
+                     {QStringLiteral("vlr_icms_st"), it.vlrIcmsSt.toString()},
+                     {QStringLiteral("cfop"), it.cfop},
+                     {QStringLiteral("aliq_pis"), it.aliqPis.toString()},
+                     {QStringLiteral("vlr_pis"), it.vlrPis.toString()},
+                     {QStringLiteral("aliq_cofins"), it.aliqCofins.toString()},
+                     {QStringLiteral("vlr_cofins"), it.vlrCofins.toString()},
+                     {QStringLiteral("p_mva"), it.pMva.toString()},
+                     {QStringLiteral("tipo_pc"), it.tipoPc},
+                     {QStringLiteral("cst_item"), it.cstItem},
+                     {QStringLiteral("p_icms_st"), it.pIcmsSt.toString()},
+                     {QStringLiteral("p_icms"), it.pIcms.toString()},
+                     {QStringLiteral("grade"), it.grade}});
+    }
+    return r;
+}
+
+void TfrmCompras_V2_Lancar_Xml::btnPrintClick()
+{
+    if (!m_carregado) return;
+    TqrpCupomGrafico relatorio(m_ctx);
+    relatorio.tblItensNota = itensParaImpressao();
+    const vk::report::Document doc = relatorio.prnModeloXML();
+    if (mostraImpressao) {
+        mostraImpressao(doc);
+        return;
+    }
+    vk::report::PreviewWindow janela(doc, this);
+    vk::ui::execModal(janela);
 }

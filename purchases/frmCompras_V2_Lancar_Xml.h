@@ -8,8 +8,12 @@
 
 #include <data/Contexto.h>
 
+#include <platform/report/ReportDocument.h>
+
 #include <QDialog>
+#include <QVariantMap>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QGridLayout;
@@ -42,6 +46,10 @@ public:
 
     void btnxmlClick();
     void btnDowloadClick();
+    // "Imprimir" "itens do XML": the items on the A4 landscape layout, previewed.
+    void btnPrintClick();
+    std::vector<QVariantMap> itensParaImpressao() const;
+    std::function<void(const vk::report::Document&)> mostraImpressao; // the preview; tests replace it
     void btnConfirmaClick();
     void btnCancelarClick();
     void btnSairClick();
@@ -71,7 +79,7 @@ public:
     std::function<void(const QString&)> abreEndereco;
 
     QLineEdit* edtPath;
-    QToolButton *btnxml, *btnDowload, *btnSair, *btnConfirma, *btnCancelar;
+    QToolButton *btnxml, *btnDowload, *btnSair, *btnConfirma, *btnCancelar, *btnPrint;
     QTabWidget* page;
     QWidget *tabDados, *tabItens;
     QLabel *lblfor, *lblcfop, *lblnnota, *lblser, *lblemis, *lblent, *lblChaveNFE, *lblvlrpro, *lblvlrbicm, *lblvlricm, *lblvlrbicmst,

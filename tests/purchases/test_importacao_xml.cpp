@@ -18,6 +18,7 @@
 #include <registers/products/frmMercadorias_V2.h>
 
 #include <QDir>
+#include <map>
 #include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
@@ -578,6 +579,51 @@ TEST_F(ImportacaoXmlCompra, ChartOfAccountsPanelDefaults)
     d.AjustaPainel(QStringLiteral("PLANOCONTAS"));
     EXPECT_EQ(d.CodPlanoContas, 0);
     EXPECT_EQ(d.contaBanco(), 2);
+}
+
+// "Imprimir" "itens do XML": the A4 landscape layout of the items, line by line against lines
+// written here; the names cut to 28 and 18 characters by the window, 20 by the layout.
+TEST_F(ImportacaoXmlCompra, ThePrintOfTheItems)
+{
+    auto& j = abre();
+    EXPECT_FALSE(j.btnPrint->isEnabled());
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    EXPECT_TRUE(j.btnPrint->isEnabled());
+    vk::report::Document doc;
+    int vezes = 0;
+    j.mostraImpressao = [&](const vk::report::Document& d) {
+        doc = d;
+        ++vezes;
+    };
+    j.btnPrint->click();
+    ASSERT_EQ(vezes, 1);
+    EXPECT_EQ(doc.pageSizeMm, QSizeF(297, 210));
+    ASSERT_EQ(doc.pageCount(), 1);
+    // The texts of each line, left to right.
+    std::map<long, std::vector<std::pair<double, QString>>> porLinha;
+    for (const auto& item : doc.pages.at(0).items)
+        if (const auto* t = std::get_if<vk::report::TextItem>(&item)) porLinha[std::lround(t->yMm * 10)].push_back({t->xMm, t->text});
+    QStringList linhas;
+    for (auto& [y, textos] : porLinha) {
+        std::sort(textos.begin(), textos.end());
+        QStringList l;
+        for (const auto& [x, texto] : textos) l << texto;
+        linhas << l.join(QLatin1Char('|'));
+    }
+    const QStringList esperado{
+        QStringLiteral("Itens do XML"),
+        QString::fromUtf8("Código|Produto do sistema|Cód Barras|Cód forn.|Produto do fornec|Grade|Quant|Unitário|Subtotal|NCM|CST|CFOP|% Pis|"
+                          "Valor Pis|% Cofins|Valor Cofins|BC icms|% icms|Valor Icm|% MVA|BC Icms ST|% Icms ST|Valor icms ST"),
+        // Empty cells stay in their columns: no grid item, no barcode, no own product.
+        QStringLiteral("501|ARROZ TIPO 1 5KG|7891000100103|F-100|PRODUTO F-100 ACUC||2,00|100,000|100,00|73181500|000|5102|0,00|0,00|0,00|0,00|"
+                       "100,00|17,00|17,00|0,00|0,00|0,00|0,00"),
+        QStringLiteral("502|FEIJAO PRETO 1KG||F-200|PRODUTO F-200 ACUC||1,00|100,000|100,00|73181500|000|5102|0,00|0,00|0,00|0,00|100,00|"
+                       "17,00|17,00|0,00|0,00|0,00|0,00"),
+        QStringLiteral("0|||F-300|PRODUTO F-300 ACUC||1,00|100,000|100,00|73181500|000|5102|0,00|0,00|0,00|0,00|100,00|17,00|17,00|0,00|"
+                       "0,00|0,00|0,00"),
+    };
+    EXPECT_EQ(linhas.mid(0, esperado.size()), esperado) << linhas.join(QLatin1Char('\n')).toStdString();
 }
 
 // The corrections of the items, as the adjustment dialog's results apply them.
