@@ -277,7 +277,8 @@ ImportacaoXml ajustaItens(const Contexto& ctx, const QString& caminho, const Xml
         it.bcIcmsSt = valor(xi.bc_icms_s);
         it.vlrIcmsSt = valor(xi.vlr_icms_St);
         it.difalIcms = Decimal();
-        // pRedBc has no place in the note's item: the entry form does not keep it.
+        // pRedBc has no place in the note's item: only the product register's pre-fill reads it.
+        if (valor(xi.perc_red_icms) > 0) r.pRedBc = valor(xi.perc_red_icms);
         if (it.pIcmsSt.isZero() && it.vlrIcmsSt > 0)
             it.pIcmsSt = ArredondaCasas(2, DivisaoSegura(it.vlrIcmsSt * Decimal(100), it.bcIcmsSt, 6));
         it.pIcms = valor(xi.icm_pro);

@@ -36,6 +36,7 @@ struct ItemXmlCompra {
     QString nomeFor;          // xProd without accents
     QString codBar;           // cEAN ("SEM GTIN" empty)
     QString uniFor;           // uCom
+    vk::Decimal pRedBc;       // ICMS base reduction (the register's pre-fill)
     bool ativo = true;        // the linked product is active
     bool localizada = false;  // linked
     bool temQueGravar = false; // the link is written to DE_PARA at confirmation

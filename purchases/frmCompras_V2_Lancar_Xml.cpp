@@ -7,6 +7,10 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/NumberFormat.h>
+#include <registers/products/frmMercadorias_V2.h>
+#include <devices/nfce/qrpCupomGrafico.h>
+#include <platform/report/PreviewWindow.h>
+#include <platform/ui/ModalDoor.h>
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -19,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -35,12 +40,23 @@ QString moeda(const Decimal& v, int casas = 2)
 
 QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-// The item grid's columns, in order.
-const char* const kColunas[] = {"Codigo",       "Produto do sistema", "Código barras", "Codigo forn.", "Produto do fornecedor", "Quantidade",
-                                "   X",         "Unitário",           "Subtotal",      "NCM",          "Localizar",             "CST Item",
-                                "Tipo PC",      "CFOP",               "% ICMS",        "Valor ICMS",   "% MVA",                 "BC ICMS ST",
-                                "% ICMS ST",    "Valor ICMS ST",      "Difal de ICMS (% final)", "Cadastrar"};
-enum Coluna { cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCst, cTipoPc, cCfop, cPIcms, cDifal = 20, cCadastrar };
+// The item grid's columns, in the order of TfrmCompras_V2_Lancar_Xml::Coluna.
+const char* const kColunas[] = {"Codigo",        "Produto do sistema",      "Código barras", "Codigo forn.",    "Produto do fornecedor",
+                                "Grade",         "Quantidade",              "   X",          "Unitário",        "Subtotal",
+                                "NCM",           "Localizar",               "Cadastrar",     "CST Item",        "Tipo PC",
+                                "CFOP",          "CEST",                    "% Pis",         "Valor PIS",       "% COFINS",
+                                "Valor COFINS",  "BC ICMS",                 "% ICMS",        "Difal de ICMS (% final)", "Valor ICMS",
+                                "% MVA",         "BC ICMS ST",              "% ICMS ST",     "Valor ICMS ST",   "BC ICMS ST Ret",
+                                "% Ret",         "Valor ICMS ST Ret"};
+using C = TfrmCompras_V2_Lancar_Xml;
+static_assert(std::size(kColunas) == C::cTotalColunas);
+
+// The columns typed in the grid; every other change goes through clicks.
+bool digitavel(int c)
+{
+    return c == C::cQtd || c == C::cMulti || c == C::cNcm || c == C::cCest || c == C::cDifal || c == C::cBcStRet || c == C::cPStRet ||
+           c == C::cVlrStRet;
+}
 
 } // namespace
 
@@ -69,6 +85,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
         return b;
     };
     btnSair = botao("btnSair", QStringLiteral("Voltar"), QStringLiteral("Voltar"));
+    btnPrint = botao("btnPrint", QStringLiteral("Imprimir"), QStringLiteral("itens do XML"));
     btnConfirma = botao("btnConfirma", QStringLiteral("Confirmar"), QString::fromUtf8("importação de XML de nota de compra"));
     btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"), QString::fromUtf8("importação de XML de nota de compra"));
     barra->addSpacing(20);
@@ -81,6 +98,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     btnxml = botao("btnxml", QStringLiteral("Localizar"), QStringLiteral("Localizar arquivo XML"));
     btnDowload = botao("btnDowload", QStringLiteral("Download"), QStringLiteral("Acesso ao site para download de XML"));
     btnConfirma->setEnabled(false);
+    btnPrint->setEnabled(false);
 
     page = new QTabWidget(this);
     page->setObjectName(QStringLiteral("page"));
@@ -155,7 +173,11 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     grid = grade("grid", colunas);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(grid, &QTableWidget::cellChanged, this, &TfrmCompras_V2_Lancar_Xml::celulaDigitada);
-    grid->setToolTip(QStringLiteral("Clique na coluna Localizar para vincular o produto\nou na coluna CFOP para alterar o CFOP"));
+    // The PIS/COFINS columns only where the shop credits them; the grid item where it keeps them.
+    const bool pisCofins = ligado("s_p_c_Habilitado");
+    for (int c : {cTipoPc, cPPis, cVlrPis, cPCofins, cVlrCofins}) grid->setColumnHidden(c, !pisCofins);
+    grid->setColumnHidden(cGrade, !ligado("chkGradePro"));
+    grid->setToolTip(QStringLiteral("Clique na coluna Tipo PC para alterar o tipo PC\nou na coluna CFOP para alterar o CFOP"));
     vi->addWidget(grid);
 
     escolheArquivo = [this] { return QFileDialog::getOpenFileName(this, QString(), edtPath->text(), QStringLiteral("XML (*.xml);;Todos (*.*)")); };
@@ -174,12 +196,13 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     connect(btnxml, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnxmlClick);
     connect(btnDowload, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnDowloadClick);
     connect(btnConfirma, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnConfirmaClick);
+    connect(btnPrint, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnPrintClick);
     connect(btnCancelar, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnCancelarClick);
     connect(btnSair, &QToolButton::clicked, this, &TfrmCompras_V2_Lancar_Xml::btnSairClick);
     connect(grid, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == cLocalizar) localizaItem(linha);
         else if (coluna == cCadastrar) cadastraItem(linha);
-        else if (coluna == cTipoPc) Chama_tela_ajutes(linha, QStringLiteral("PC"));
+        else if (coluna == cTipoPc || coluna == cPPis || coluna == cPCofins) Chama_tela_ajutes(linha, QStringLiteral("PC"));
         else if (coluna == cCfop) Chama_tela_ajutes(linha, QStringLiteral("CFOP"));
         else if (coluna == cCst) Chama_tela_ajutes(linha, QStringLiteral("CSTITEM"));
         else if (coluna == cPIcms) Chama_tela_ajutes(linha, QStringLiteral("P_ICMS"));
@@ -233,6 +256,7 @@ void TfrmCompras_V2_Lancar_Xml::btnxmlClick()
     mostraDados();
     mostraItens();
     btnConfirma->setEnabled(true);
+    btnPrint->setEnabled(true);
     if (!m_imp.avisoNumeroGravado.isEmpty()) aviso(m_imp.avisoNumeroGravado, QString());
 }
 
@@ -296,34 +320,45 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
         const ItemCompra& it = l.item;
         const int r = grid->rowCount();
         grid->insertRow(r);
+        const QString qtd = vk::ui::formatNumber(it.qtdMer, -1, vk::ui::regionalFormat());
+        const QString multi = vk::ui::formatNumber(it.multi, -1, vk::ui::regionalFormat());
         const QStringList t{it.codMer ? QString::number(it.codMer) : QString(),
                             it.nomeMerca,
                             l.codBar,
                             l.codFor,
                             l.nomeFor,
-                            vk::ui::formatNumber(it.qtdMer, -1, vk::ui::regionalFormat()),
-                            vk::ui::formatNumber(it.multi, -1, vk::ui::regionalFormat()),
+                            it.grade,
+                            qtd,
+                            multi,
                             moeda(it.vlrUni, 3),
                             moeda(it.subTot),
                             it.ncm,
                             l.localizada ? QStringLiteral("Vinculado") : QStringLiteral("Localizar"),
+                            l.localizada ? QString() : QStringLiteral("Cadastrar"),
                             it.cstItem,
                             it.tipoPc,
                             it.cfop,
+                            it.codCest,
+                            moeda(it.aliqPis),
+                            moeda(it.vlrPis),
+                            moeda(it.aliqCofins),
+                            moeda(it.vlrCofins),
+                            moeda(it.bcIcms),
                             moeda(it.pIcms),
+                            moeda(it.difalIcms),
                             moeda(it.vlrIcms),
                             moeda(it.pMva),
                             moeda(it.bcIcmsSt),
                             moeda(it.pIcmsSt),
                             moeda(it.vlrIcmsSt),
-                            moeda(it.difalIcms),
-                            l.localizada ? QString() : QStringLiteral("Cadastrar")};
+                            moeda(it.vbcIcmsStRet),
+                            moeda(it.pSt),
+                            moeda(it.vlrIcmStRet)};
         const QColor cor = l.localizada ? QColor(0xE3, 0xF5, 0xE1) : QColor(0xFD, 0xE2, 0xE1);
         for (int c = 0; c < t.size(); ++c) {
             auto* cel = new QTableWidgetItem(t.at(c));
             if (c != cLocalizar && c != cCadastrar) cel->setBackground(cor);
-            // Only the quantity and the multiplier are typed in the grid.
-            if (c != cQtd && c != cMulti) cel->setFlags(cel->flags() & ~Qt::ItemIsEditable);
+            if (!digitavel(c)) cel->setFlags(cel->flags() & ~Qt::ItemIsEditable);
             grid->setItem(r, c, cel);
         }
     }
@@ -334,17 +369,43 @@ void TfrmCompras_V2_Lancar_Xml::mostraItens()
 
 // A quantity typed that no longer matches the item value recomputes the unit value; 0 or less,
 // or no number, puts the row back. A multiplier above 0 gives the quantity in own units.
+// NCM (8 digits), CEST (7 digits or empty), the DIFAL and retained-ST rates (0 to 100) and the
+// retained-ST base and value (0 or more) are taken when valid; otherwise the row is put back
+// and the clerk told why.
 void TfrmCompras_V2_Lancar_Xml::celulaDigitada(int linha, int coluna)
 {
-    if (m_mostrando || linha < 0 || linha >= m_imp.itens.size() || (coluna != cQtd && coluna != cMulti)) return;
-    const std::optional<Decimal> v = vk::ui::parseDecimal(grid->item(linha, coluna)->text(), vk::ui::regionalFormat());
+    if (m_mostrando || linha < 0 || linha >= m_imp.itens.size() || !digitavel(coluna)) return;
+    const QString texto = grid->item(linha, coluna)->text().trimmed();
     ItemCompra& it = m_imp.itens[linha].item;
-    if (v && coluna == cQtd) ajustaQuantidade(it, v->round(4));
-    else if (v && *v > Decimal()) {
-        it.multi = v->round(4);
-        it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
+    const std::optional<Decimal> v = vk::ui::parseDecimal(texto, vk::ui::regionalFormat());
+    QString recusa;
+    if (coluna == cQtd) {
+        if (v) ajustaQuantidade(it, v->round(4));
+    } else if (coluna == cMulti) {
+        if (v && *v > Decimal()) {
+            it.multi = v->round(4);
+            it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
+        }
+    } else if (coluna == cNcm || coluna == cCest) {
+        const bool ncm = coluna == cNcm;
+        static const QRegularExpression kNcm(QStringLiteral("^\\d{4}\\.?\\d{2}\\.?\\d{2}$"));
+        static const QRegularExpression kCest(QStringLiteral("^\\d{2}\\.?\\d{3}\\.?\\d{2}$"));
+        if (!ncm && texto.isEmpty()) it.codCest.clear();
+        else if ((ncm ? kNcm : kCest).match(texto).hasMatch()) (ncm ? it.ncm : it.codCest) = SoNumeros(texto);
+        else recusa = ncm ? QString::fromUtf8("NCM inválido: informe os 8 dígitos do código.")
+                          : QString::fromUtf8("CEST inválido: informe os 7 dígitos do código ou deixe em branco.");
+    } else {
+        const bool taxa = coluna == cDifal || coluna == cPStRet;
+        if (!v || *v < Decimal() || (taxa && *v > Decimal(100)))
+            recusa = taxa ? QString::fromUtf8("Percentual inválido: informe um valor de 0 a 100.")
+                          : QString::fromUtf8("Valor inválido: informe um valor de 0 ou mais.");
+        else if (coluna == cDifal) it.difalIcms = v->round(2);
+        else if (coluna == cPStRet) it.pSt = v->round(2);
+        else if (coluna == cBcStRet) it.vbcIcmsStRet = v->round(2);
+        else it.vlrIcmStRet = v->round(2);
     }
     mostraItens();
+    if (!recusa.isEmpty()) aviso(recusa);
 }
 
 void TfrmCompras_V2_Lancar_Xml::localizaItem(int linha)
@@ -366,12 +427,53 @@ void TfrmCompras_V2_Lancar_Xml::cadastraItem(int linha)
     }
     const int cod = produtoDeMesmoNome(m_ctx.modAplicativo(), m_imp.itens.at(linha));
     if (cod <= 0) {
-        aviso(QString::fromUtf8("Nenhum produto cadastrado com este nome e código de barras; use Localizar para vincular o item."));
+        Ajusta_inclusao_do_produto(linha);
         return;
     }
     if (!pergunta(QString::fromUtf8("Produto com este nome cadastrado no código: ") + QString::number(cod) + QStringLiteral("\n") +
                   QStringLiteral("Deseja vincular o mesmo? ")))
         return;
+    const vk::Gravacao g = vinculaProduto(m_ctx, m_imp, linha, cod);
+    if (!g) aviso(g.motivo());
+    mostraItens();
+}
+
+// The fifteen values the register's pre-fill mode reads, in its order.
+QStringList TfrmCompras_V2_Lancar_Xml::preenchimentoDoItem(int linha) const
+{
+    const ItemXmlCompra& l = m_imp.itens.at(linha);
+    const ItemCompra& it = l.item;
+    return {l.nomeFor,
+            l.nomeFor,
+            l.codBar,
+            it.ncm,
+            QString::number(m_imp.codFornecedor),
+            l.uniFor.isEmpty() ? it.uniMer : l.uniFor,
+            it.codCest,
+            it.vbcIcmsStRet.toString(),
+            it.pSt.toString(),
+            it.cstItem,
+            it.pIcms.toString(),
+            it.cBenef,
+            it.aliqPis.toString(),
+            it.cProdAnp,
+            l.pRedBc.toString()};
+}
+
+void TfrmCompras_V2_Lancar_Xml::Ajusta_inclusao_do_produto(int linha)
+{
+    if (!m_carregado || linha < 0 || linha >= m_imp.itens.size()) return;
+    if (m_imp.itens.at(linha).localizada) {
+        aviso(kMsgJaVinculado, QString());
+        return;
+    }
+    TFrmMercadorias_V2 cadastro(m_ctx, m_ctx.modAplicativo(), this);
+    cadastro.preenchimento = true;
+    cadastro.listaPreenchimento = preenchimentoDoItem(linha);
+    const int r = mostraCadastro ? mostraCadastro(cadastro) : cadastro.exec();
+    const int cod = cadastro.ultimoCodigoGravado;
+    // Closed without a stored product: the item stays as it was.
+    if (r != QDialog::Accepted || cod <= 0) return;
     const vk::Gravacao g = vinculaProduto(m_ctx, m_imp, linha, cod);
     if (!g) aviso(g.motivo());
     mostraItens();
@@ -459,4 +561,57 @@ void TfrmCompras_V2_Lancar_Xml::btnDowloadClick()
         return;
     }
     if (abreEndereco) abreEndereco(endereco);
+}
+
+// The rows as the "itens do XML" layout reads them: the names cut to 28 and 18 characters.
+std::vector<QVariantMap> TfrmCompras_V2_Lancar_Xml::itensParaImpressao() const
+{
+    std::vector<QVariantMap> r;
+    for (const ItemXmlCompra& l : m_imp.itens) {
+        const ItemCompra& it = l.item;
+        r.push_back({{QStringLiteral("cod_mer"), it.codMer},
+                     {QStringLiteral("nome_merca"), it.nomeMerca.left(28)},
+                     {QStringLiteral("cod_bar"), l.codBar},
+                     {QStringLiteral("cod_mer_for"), l.codFor},
+                     {QStringLiteral("cod_mer_for_str"), l.codFor},
+                     {QStringLiteral("nome_merca_For"), l.nomeFor.left(18)},
+                     {QStringLiteral("qtd_mer"), it.qtdMer.toString()},
+                     {QStringLiteral("Multi"), it.multi.toString()},
+                     {QStringLiteral("qtdTotal"), it.qtdTotal.toString()},
+                     {QStringLiteral("vlr_uni"), it.vlrUni.toString()},
+                     {QStringLiteral("sub_tot"), it.subTot.toString()},
+                     {QStringLiteral("Localizada"), l.localizada},
+                     {QStringLiteral("NCM"), it.ncm},
+                     {QStringLiteral("p_ipi"), it.pIpi.toString()},
+                     {QStringLiteral("bc_icms"), it.bcIcms.toString()},
+                     {QStringLiteral("bc_icms_st"), it.bcIcmsSt.toString()},
+                     {QStringLiteral("vlr_icms"), it.vlrIcms.toString()},
+                     {QStringLiteral("vlr_icms_st"), it.vlrIcmsSt.toString()},
+                     {QStringLiteral("cfop"), it.cfop},
+                     {QStringLiteral("aliq_pis"), it.aliqPis.toString()},
+                     {QStringLiteral("vlr_pis"), it.vlrPis.toString()},
+                     {QStringLiteral("aliq_cofins"), it.aliqCofins.toString()},
+                     {QStringLiteral("vlr_cofins"), it.vlrCofins.toString()},
+                     {QStringLiteral("p_mva"), it.pMva.toString()},
+                     {QStringLiteral("tipo_pc"), it.tipoPc},
+                     {QStringLiteral("cst_item"), it.cstItem},
+                     {QStringLiteral("p_icms_st"), it.pIcmsSt.toString()},
+                     {QStringLiteral("p_icms"), it.pIcms.toString()},
+                     {QStringLiteral("grade"), it.grade}});
+    }
+    return r;
+}
+
+void TfrmCompras_V2_Lancar_Xml::btnPrintClick()
+{
+    if (!m_carregado) return;
+    TqrpCupomGrafico relatorio(m_ctx);
+    relatorio.tblItensNota = itensParaImpressao();
+    const vk::report::Document doc = relatorio.prnModeloXML();
+    if (mostraImpressao) {
+        mostraImpressao(doc);
+        return;
+    }
+    vk::report::PreviewWindow janela(doc, this);
+    vk::ui::execModal(janela);
 }

@@ -8,8 +8,12 @@
 
 #include <data/Contexto.h>
 
+#include <platform/report/ReportDocument.h>
+
 #include <QDialog>
+#include <QVariantMap>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QGridLayout;
@@ -23,6 +27,13 @@ class TfrmCompras_V2_Lancar_Xml : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidget* parent = nullptr);
+
+    // The item grid's columns, in order.
+    enum Coluna {
+        cCodigo, cProduto, cBarras, cCodFor, cNomeFor, cGrade, cQtd, cMulti, cUni, cSub, cNcm, cLocalizar, cCadastrar, cCst,
+        cTipoPc, cCfop, cCest, cPPis, cVlrPis, cPCofins, cVlrCofins, cBcIcms, cPIcms, cDifal, cVlrIcms, cPMva, cBcSt, cPSt, cVlrSt,
+        cBcStRet, cPStRet, cVlrStRet, cTotalColunas
+    };
     ~TfrmCompras_V2_Lancar_Xml() override;
 
     // Set by the entry form before showing.
@@ -35,14 +46,24 @@ public:
 
     void btnxmlClick();
     void btnDowloadClick();
+    // "Imprimir" "itens do XML": the items on the A4 landscape layout, previewed.
+    void btnPrintClick();
+    std::vector<QVariantMap> itensParaImpressao() const;
+    std::function<void(const vk::report::Document&)> mostraImpressao; // the preview; tests replace it
     void btnConfirmaClick();
     void btnCancelarClick();
     void btnSairClick();
     // "Localizar" of the current row: the product chosen links it (its map row written at once).
     void localizaItem(int linha);
     // "Cadastrar" of a row: a product with the supplier's name and barcode is offered for the link
-    // (its map row written at once); a linked row is told so.
+    // (its map row written at once); without one the product register opens pre-filled from the
+    // item; a linked row is told so.
     void cadastraItem(int linha);
+    // The product register in pre-fill mode for the row; the product it stores links the row
+    // (its map row written at once). Closed without a product, the row stays as it was.
+    void Ajusta_inclusao_do_produto(int linha);
+    QStringList preenchimentoDoItem(int linha) const;
+    std::function<int(class TFrmMercadorias_V2&)> mostraCadastro; // exec; tests replace it
     // The CFOP column of a row: the nature chosen for it, or with "Gravar p/ todos os itens" for
     // every row and the note.
     void aplicaNatureza(int linha, int codNat, bool todos);
@@ -58,7 +79,7 @@ public:
     std::function<void(const QString&)> abreEndereco;
 
     QLineEdit* edtPath;
-    QToolButton *btnxml, *btnDowload, *btnSair, *btnConfirma, *btnCancelar;
+    QToolButton *btnxml, *btnDowload, *btnSair, *btnConfirma, *btnCancelar, *btnPrint;
     QTabWidget* page;
     QWidget *tabDados, *tabItens;
     QLabel *lblfor, *lblcfop, *lblnnota, *lblser, *lblemis, *lblent, *lblChaveNFE, *lblvlrpro, *lblvlrbicm, *lblvlricm, *lblvlrbicmst,

@@ -4,6 +4,7 @@
 #include <core/ger_uteis.h>
 #include <core/rules/XmlNfeLeitor.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmGerencia.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/NumberFormat.h>
@@ -207,7 +208,31 @@ TFrmCompras_V2_Lancar_Xml_Ajustes::TFrmCompras_V2_Lancar_Xml_Ajustes(const Conte
         gi->setRowStretch(2, 1);
         gi->setColumnStretch(2, 1);
     }
-    for (QFrame* f : {pnlPC, pnlCFOP, pnlCstItem, pnlICMS}) f->hide();
+    pnlCaixaGeral = painel(base, "pnlCaixaGeral", vk::ui::Align::Client);
+    {
+        auto* gc = new QGridLayout(pnlCaixaGeral);
+        edtContaBanco = new QComboBox(pnlCaixaGeral);
+        edtContaBanco->setObjectName(QStringLiteral("edtContaBanco"));
+        edtPlanoContas = new QLineEdit(pnlCaixaGeral);
+        edtPlanoContas->setObjectName(QStringLiteral("edtPlanoContas"));
+        edtPlanoContas->setReadOnly(true);
+        btnPlano = new QToolButton(pnlCaixaGeral);
+        btnPlano->setObjectName(QStringLiteral("btnPlano"));
+        btnPlano->setText(QStringLiteral("..."));
+        btnPlano->setToolTip(QStringLiteral("Localizar plano de contas"));
+        lblPlanocontas = new QLabel(QStringLiteral("......."), pnlCaixaGeral);
+        lblPlanocontas->setObjectName(QStringLiteral("lblPlanocontas"));
+        gc->addWidget(new QLabel(QStringLiteral("Conta bancaria"), pnlCaixaGeral), 0, 0);
+        gc->addWidget(edtContaBanco, 0, 1, 1, 2);
+        gc->addWidget(new QLabel(QStringLiteral("Plano de contas"), pnlCaixaGeral), 1, 0);
+        gc->addWidget(edtPlanoContas, 1, 1);
+        gc->addWidget(btnPlano, 1, 2);
+        gc->addWidget(lblPlanocontas, 2, 1, 1, 2);
+        gc->setRowStretch(3, 1);
+        gc->setColumnStretch(1, 1);
+        connect(btnPlano, &QToolButton::clicked, this, &TFrmCompras_V2_Lancar_Xml_Ajustes::btnPlanoClick);
+    }
+    for (QFrame* f : {pnlPC, pnlCFOP, pnlCstItem, pnlICMS, pnlCaixaGeral}) f->hide();
     lblItem->hide();
 
     escolheArquivo = [this] {
@@ -234,6 +259,21 @@ void TFrmCompras_V2_Lancar_Xml_Ajustes::AjustaPainel(const QString& chave)
     lblItem->setVisible(!ciencia && (pnlPC->isVisibleTo(this) || pnlCFOP->isVisibleTo(this) || pnlCstItem->isVisibleTo(this) ||
                                      pnlICMS->isVisibleTo(this)));
     if (chave == QLatin1String("DIFAL_ICMS")) lblIcms->setText(QStringLiteral("Aliquota de DIFAL ( % final )"));
+    pnlCaixaGeral->setVisible(chave == QLatin1String("PLANOCONTAS"));
+    if (chave == QLatin1String("PLANOCONTAS")) {
+        // The bank accounts by name, the first one chosen; no chart account until one is searched.
+        CodPlanoContas = 0;
+        edtContaBanco->clear();
+        if (m_ctx.caixa) {
+            m_ctx.caixa->dtmConectBanco(true);
+            for (const QVariantMap& c : m_ctx.caixa->linhas(QStringLiteral("CONTAS_DINHEIRO"), QStringLiteral("COD_CON > 0"), {},
+                                                           QStringLiteral("NOM_CON"), QStringLiteral("COD_CON,NOM_CON")))
+                edtContaBanco->addItem(c.value(QStringLiteral("NOM_CON")).toString(), c.value(QStringLiteral("COD_CON")).toInt());
+        }
+        edtContaBanco->setCurrentIndex(edtContaBanco->count() > 0 ? 0 : -1);
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->configuraImagemSpeed(btnPlano, QStringLiteral("ico-search.bmp"), btnPlano->toolTip());
+        return;
+    }
     if (!ciencia) return;
     const bool nova = chave == QLatin1String("CIENCIA_XML_NEW");
     for (QLineEdit* e : {edtFornecedor, edtChave, edtnota, edtDatanota, edtValorNota}) e->setReadOnly(!nova);
@@ -263,6 +303,8 @@ void TFrmCompras_V2_Lancar_Xml_Ajustes::showEvent(QShowEvent* e)
         else if (m_chave == QLatin1String("P_ICMS")) titulo = QString::fromUtf8("Alteração de ICMS do item"), dica = QStringLiteral("ajuste de ICMS");
         else if (m_chave == QLatin1String("DIFAL_ICMS"))
             titulo = QString::fromUtf8("Alteração de Difal de ICMS do item"), dica = QStringLiteral("ajuste de DIFAL");
+        else if (m_chave == QLatin1String("PLANOCONTAS"))
+            titulo = QStringLiteral("Cadastro de plano de contas"), dica = QStringLiteral("plano de contas");
         u->configuraBotoesSpeed(QStringLiteral("Confirmar"), dica, btnOk, 2, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Cancelar"), dica, btnCancel, 3, tolBar, 0);
         u->Criar_Tol_Bar_titulo(m_base, pnlTolBarTitulo, tolBar, titulo);
@@ -272,6 +314,7 @@ void TFrmCompras_V2_Lancar_Xml_Ajustes::showEvent(QShowEvent* e)
     else if (pnlCFOP->isVisibleTo(this)) edtCFOPAlt->setFocus();
     else if (pnlCstItem->isVisibleTo(this)) edtCstItem->setFocus();
     else if (pnlICMS->isVisibleTo(this)) edtPIcms->setFocus();
+    else if (pnlCaixaGeral->isVisibleTo(this)) edtContaBanco->setFocus();
     else (edtFornecedor->isReadOnly() ? static_cast<QWidget*>(edtJustifica) : edtFornecedor)->setFocus();
 }
 
@@ -416,4 +459,20 @@ bool TFrmCompras_V2_Lancar_Xml_Ajustes::paraTodos() const
     if (m_chave == QLatin1String("CFOP")) return chkTodosCfop->isChecked();
     if (m_chave == QLatin1String("CSTITEM")) return chkTodosCst->isChecked();
     return chkTodosIcms->isChecked();
+}
+
+int TFrmCompras_V2_Lancar_Xml_Ajustes::contaBanco() const
+{
+    return edtContaBanco->currentIndex() >= 0 ? edtContaBanco->currentData().toInt() : 0;
+}
+
+void TFrmCompras_V2_Lancar_Xml_Ajustes::btnPlanoClick()
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    const int cod = u->Busca_dados_padrao({QStringLiteral("ContasCaixaGeral"), QStringLiteral("C"), QStringLiteral("MultiSelect=Nao")}).toInt();
+    if (cod <= 0) return;
+    lblPlanocontas->setText(u->ContaNome);
+    edtPlanoContas->setText(u->ContaPlano);
+    CodPlanoContas = cod;
 }

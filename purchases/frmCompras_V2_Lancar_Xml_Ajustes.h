@@ -54,6 +54,17 @@ public:
     QLineEdit *edtPis, *edtCofins, *edtPIcms;
     QCheckBox *chkTodosPC, *chkTodosIcms, *chkTodosCst, *ChkCstIsento, *chkTodosCfop;
 
+    // "PLANOCONTAS": a bank account (the first by name after AjustaPainel) and a chart-of-accounts
+    // account found by btnPlano; the caller may preset CodPlanoContas after AjustaPainel.
+    int CodPlanoContas = 0;
+    int contaBanco() const; // COD_CON chosen, 0: none
+    void btnPlanoClick();
+    QFrame* pnlCaixaGeral;
+    QComboBox* edtContaBanco;
+    QLineEdit* edtPlanoContas;
+    QToolButton* btnPlano;
+    QLabel* lblPlanocontas;
+
     // The chosen manifestation (0 to 3) and its choice.
     int ciencia() const;
     void setCiencia(int i);

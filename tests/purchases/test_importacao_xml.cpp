@@ -15,8 +15,10 @@
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Xml.h>
 #include <purchases/frmCompras_V2_Lancar_Xml_Ajustes.h>
+#include <registers/products/frmMercadorias_V2.h>
 
 #include <QDir>
+#include <map>
 #include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
@@ -288,6 +290,71 @@ TEST_F(ImportacaoXmlCompra, RegisterLinksAProductOfTheSameNameAndBarcode)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300' AND COD_MER_VORLEN = 505")), 1);
 }
 
+// "Cadastrar" without a product of that name and barcode: the product register opens pre-filled
+// from the item; the product it stores links the row (map row at once); closed without storing,
+// the row stays unlinked and nothing is written.
+TEST_F(ImportacaoXmlCompra, RegisterOpensThePreFilledProductRegister)
+{
+    sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP) VALUES (3, 'FERRAGENS')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    ASSERT_EQ(j.importacao().itens[2].item.codMer, 0);
+    const QStringList esperado = j.preenchimentoDoItem(2);
+    EXPECT_EQ(esperado.size(), 15);
+    EXPECT_EQ(esperado.at(0), QStringLiteral("PRODUTO F-300 ACUCAR"));
+    EXPECT_EQ(esperado.at(3), QStringLiteral("73181500"));
+    EXPECT_EQ(esperado.at(4), QStringLiteral("1"));
+    EXPECT_EQ(esperado.at(5), QStringLiteral("CX"));
+    EXPECT_EQ(esperado.at(9), QStringLiteral("000"));
+    const int produtos = conta(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS"));
+
+    // Closed without storing: nothing changes.
+    int aberturas = 0;
+    j.mostraCadastro = [&](TFrmMercadorias_V2& c) {
+        ++aberturas;
+        EXPECT_TRUE(c.preenchimento);
+        EXPECT_EQ(c.listaPreenchimento, esperado);
+        c.show();
+        if (c.alterado()) dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+        c.btnCancelarClick();
+        return c.result();
+    };
+    j.cadastraItem(2);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS")), produtos);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DE_PARA WHERE COD_MER_FOR_STR = 'F-300'")), 0);
+
+    // Stored: the new product, named from the item, links the row.
+    int novo = 0;
+    j.mostraCadastro = [&](TFrmMercadorias_V2& c) {
+        c.show();
+        EXPECT_EQ(c.modo(), 2);
+        EXPECT_EQ(c.tblMercadorias()->FieldByName(QStringLiteral("NOM_MER")).AsString(), QStringLiteral("PRODUTO F-300 ACUCAR"));
+        EXPECT_EQ(c.tblMercadorias()->FieldByName(QStringLiteral("UNI_MER")).AsString(), QStringLiteral("CX"));
+        // What the clerk completes: the department and the ICMS profile.
+        for (const auto& [campo, texto] : {std::pair{"DEP_MER", "FERRAGENS"}, std::pair{"COD_TRI_ICM", "NORMAL"}}) {
+            auto* combo = qobject_cast<QComboBox*>(c.campo(QLatin1String(campo)));
+            EXPECT_NE(combo, nullptr) << campo;
+            if (!combo) continue;
+            combo->setCurrentIndex(combo->findText(QLatin1String(texto), Qt::MatchContains));
+            EXPECT_GE(combo->currentIndex(), 0) << campo;
+        }
+        EXPECT_TRUE(c.btnSalvaMerClick());
+        novo = c.ultimoCodigoGravado;
+        return c.result();
+    };
+    j.cadastraItem(2);
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_GT(novo, 0);
+    EXPECT_EQ(j.importacao().itens[2].item.codMer, novo);
+    EXPECT_TRUE(j.importacao().itens[2].localizada);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS")), produtos + 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_MER_VORLEN FROM DE_PARA WHERE COD_FOR = 1 AND COD_MER_FOR_STR = 'F-300'")).toInt(), novo);
+}
+
 // The adjustment dialog's item panels from the item grid: each opens with the row's values and
 // its result is applied; closed without 1 nothing changes.
 TEST_F(ImportacaoXmlCompra, TheAdjustmentPanelsOfTheItems)
@@ -369,13 +436,194 @@ TEST_F(ImportacaoXmlCompra, TheAdjustmentPanelsOfTheItems)
                               Digitado{"-3", 4_dec, 25.00_dec}, Digitado{"", 4_dec, 25.00_dec}, Digitado{"1.234.567,5", 1234567.5_dec, 0.00_dec},
                               Digitado{"1", 1_dec, 100.00_dec}}) {
         SCOPED_TRACE(c.texto);
-        j.grid->item(1, 5)->setText(QLatin1String(c.texto));
+        j.grid->item(1, TfrmCompras_V2_Lancar_Xml::cQtd)->setText(QLatin1String(c.texto));
         EXPECT_EQ(j.importacao().itens[1].item.qtdMer, c.qtd);
         EXPECT_EQ(j.importacao().itens[1].item.vlrUni, c.uni);
         EXPECT_EQ(j.importacao().itens[1].item.subTot, 100.00_dec); // never changed
     }
-    j.grid->item(1, 6)->setText(QStringLiteral("12"));
+    j.grid->item(1, TfrmCompras_V2_Lancar_Xml::cMulti)->setText(QStringLiteral("12"));
     EXPECT_EQ(j.importacao().itens[1].item.qtdTotal, 12_dec);
+}
+
+// NCM, CEST, DIFAL and the retained ST typed in the item grid: a valid text is taken, anything
+// else is refused with a message and the row put back as it was.
+TEST_F(ImportacaoXmlCompra, TaxColumnsTypedInTheGrid)
+{
+    using J = TfrmCompras_V2_Lancar_Xml;
+    auto& j = abre();
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    const ItemCompra& it = j.importacao().itens[1].item;
+    const auto campo = [&it](int coluna) {
+        switch (coluna) {
+        case J::cNcm: return it.ncm;
+        case J::cCest: return it.codCest;
+        case J::cDifal: return it.difalIcms.toString();
+        case J::cBcStRet: return it.vbcIcmsStRet.toString();
+        case J::cPStRet: return it.pSt.toString();
+        default: return it.vlrIcmStRet.toString();
+        }
+    };
+    const QString ncmInvalido = QString::fromUtf8("NCM inválido");
+    const QString cestInvalido = QString::fromUtf8("CEST inválido");
+    const QString taxaInvalida = QString::fromUtf8("Percentual inválido");
+    const QString valorInvalido = QString::fromUtf8("Valor inválido");
+    struct Caso {
+        int coluna;
+        const char* texto;
+        const char* fica; // the item's value after the typing
+        QString recusa;   // empty: taken
+    };
+    const Caso casos[] = {
+        {J::cNcm, "8471.30.12", "84713012", {}},
+        {J::cNcm, "22030000", "22030000", {}},
+        {J::cNcm, "2203000", "22030000", ncmInvalido},
+        {J::cNcm, "220300001", "22030000", ncmInvalido},
+        {J::cNcm, "ABCD0000", "22030000", ncmInvalido},
+        {J::cNcm, "", "22030000", ncmInvalido},
+        {J::cNcm, "2203'; --", "22030000", ncmInvalido},
+        {J::cCest, "17.015.00", "1701500", {}},
+        {J::cCest, "17015", "1701500", cestInvalido},
+        {J::cCest, "x7.015.00", "1701500", cestInvalido},
+        {J::cCest, "", "", {}},
+        {J::cDifal, "18,5", "18.50", {}},
+        {J::cDifal, "100,01", "18.50", taxaInvalida},
+        {J::cDifal, "-1", "18.50", taxaInvalida},
+        {J::cDifal, "abc", "18.50", taxaInvalida},
+        {J::cDifal, "0", "0.00", {}},
+        {J::cPStRet, "17", "17.00", {}},
+        {J::cPStRet, "101", "17.00", taxaInvalida},
+        {J::cBcStRet, "1.234,567", "1234.57", {}},
+        {J::cBcStRet, "-0,01", "1234.57", valorInvalido},
+        {J::cBcStRet, "", "1234.57", valorInvalido},
+        {J::cVlrStRet, "209,88", "209.88", {}},
+        {J::cVlrStRet, "1e3", "209.88", valorInvalido},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.coluna) + " " + c.texto);
+        if (!c.recusa.isEmpty()) dialogs.expect(c.recusa).click(QStringLiteral("Fechar"));
+        ASSERT_TRUE(j.grid->item(1, c.coluna)->flags() & Qt::ItemIsEditable);
+        j.grid->item(1, c.coluna)->setText(QString::fromUtf8(c.texto));
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(campo(c.coluna), QLatin1String(c.fica));
+    }
+    // The grid shows what the item holds, amounts as 17,50.
+    EXPECT_EQ(j.grid->item(1, J::cBcStRet)->text(), QStringLiteral("1.234,57"));
+    EXPECT_EQ(j.grid->item(1, J::cNcm)->text(), QStringLiteral("22030000"));
+    // Columns changed by clicks only are not typed.
+    for (int c : {J::cCodigo, J::cSub, J::cCfop, J::cPIcms, J::cVlrIcms, J::cVlrSt})
+        EXPECT_FALSE(j.grid->item(1, c)->flags() & Qt::ItemIsEditable) << c;
+}
+
+// The grid's columns by the shop's settings: on the installation's defaults neither the
+// PIS/COFINS columns nor the grid item show; each setting shows its own.
+TEST_F(ImportacaoXmlCompra, TheGridColumnsFollowTheSettings)
+{
+    using J = TfrmCompras_V2_Lancar_Xml;
+    const QList<int> pisCofins{J::cTipoPc, J::cPPis, J::cVlrPis, J::cPCofins, J::cVlrCofins};
+    const auto confere = [&](bool pc, bool grade) {
+        TfrmCompras_V2_Lancar_Xml j(contexto());
+        for (int c : pisCofins) EXPECT_EQ(j.grid->isColumnHidden(c), !pc) << c;
+        EXPECT_EQ(j.grid->isColumnHidden(J::cGrade), !grade);
+        for (int c : {J::cQtd, J::cNcm, J::cCest, J::cCfop, J::cDifal, J::cVlrStRet}) EXPECT_FALSE(j.grid->isColumnHidden(c)) << c;
+    };
+    {
+        SCOPED_TRACE("defaults");
+        confere(false, false);
+    }
+    ajuste(QStringLiteral("s_p_c_Habilitado"), QStringLiteral("SIM"));
+    {
+        SCOPED_TRACE("s_p_c_Habilitado");
+        confere(true, false);
+    }
+    ajuste(QStringLiteral("s_p_c_Habilitado"), QStringLiteral("NAO"));
+    ajuste(QStringLiteral("chkGradePro"), QStringLiteral("SIM"));
+    {
+        SCOPED_TRACE("chkGradePro");
+        confere(false, true);
+    }
+}
+
+// The "PLANOCONTAS" panel: on the shop's defaults (no bank account) nothing is chosen; with
+// accounts the first by name is; no chart account until one is searched, a preset one kept.
+TEST_F(ImportacaoXmlCompra, ChartOfAccountsPanelDefaults)
+{
+    {
+        TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto());
+        d.AjustaPainel(QStringLiteral("PLANOCONTAS"));
+        EXPECT_TRUE(d.pnlCaixaGeral->isVisibleTo(&d));
+        EXPECT_FALSE(d.pnlPC->isVisibleTo(&d));
+        EXPECT_EQ(d.contaBanco(), 0);
+        EXPECT_EQ(d.CodPlanoContas, 0);
+        EXPECT_EQ(d.lblPlanocontas->text(), QStringLiteral("......."));
+    }
+    for (const char* c : {"INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON, LIMITE) VALUES (1, 'CAIXA', 0)",
+                          "INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON, LIMITE) VALUES (2, 'BANCO DO SUL', 0)"}) {
+        vk::db::Query q(caixaVKQ->mainDb, &caixaVKQ->mainTx);
+        q.setSql(QLatin1String(c));
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto());
+    d.AjustaPainel(QStringLiteral("PLANOCONTAS"));
+    EXPECT_EQ(d.edtContaBanco->count(), 2);
+    EXPECT_EQ(d.contaBanco(), 2);
+    EXPECT_EQ(d.edtContaBanco->currentText(), QStringLiteral("BANCO DO SUL"));
+    d.CodPlanoContas = 7;
+    d.edtContaBanco->setCurrentIndex(1);
+    d.btnOkClick();
+    EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(d.CodPlanoContas, 7);
+    EXPECT_EQ(d.contaBanco(), 1);
+    // Prepared again, the panel starts over.
+    d.AjustaPainel(QStringLiteral("PLANOCONTAS"));
+    EXPECT_EQ(d.CodPlanoContas, 0);
+    EXPECT_EQ(d.contaBanco(), 2);
+}
+
+// "Imprimir" "itens do XML": the A4 landscape layout of the items, line by line against lines
+// written here; the names cut to 28 and 18 characters by the window, 20 by the layout.
+TEST_F(ImportacaoXmlCompra, ThePrintOfTheItems)
+{
+    auto& j = abre();
+    EXPECT_FALSE(j.btnPrint->isEnabled());
+    carrega(j, grava(escreve(notaDeTres())));
+    ASSERT_TRUE(j.carregado());
+    EXPECT_TRUE(j.btnPrint->isEnabled());
+    vk::report::Document doc;
+    int vezes = 0;
+    j.mostraImpressao = [&](const vk::report::Document& d) {
+        doc = d;
+        ++vezes;
+    };
+    j.btnPrint->click();
+    ASSERT_EQ(vezes, 1);
+    EXPECT_EQ(doc.pageSizeMm, QSizeF(297, 210));
+    ASSERT_EQ(doc.pageCount(), 1);
+    // The texts of each line, left to right.
+    std::map<long, std::vector<std::pair<double, QString>>> porLinha;
+    for (const auto& item : doc.pages.at(0).items)
+        if (const auto* t = std::get_if<vk::report::TextItem>(&item)) porLinha[std::lround(t->yMm * 10)].push_back({t->xMm, t->text});
+    QStringList linhas;
+    for (auto& [y, textos] : porLinha) {
+        std::sort(textos.begin(), textos.end());
+        QStringList l;
+        for (const auto& [x, texto] : textos) l << texto;
+        linhas << l.join(QLatin1Char('|'));
+    }
+    const QStringList esperado{
+        QStringLiteral("Itens do XML"),
+        QString::fromUtf8("Código|Produto do sistema|Cód Barras|Cód forn.|Produto do fornec|Grade|Quant|Unitário|Subtotal|NCM|CST|CFOP|% Pis|"
+                          "Valor Pis|% Cofins|Valor Cofins|BC icms|% icms|Valor Icm|% MVA|BC Icms ST|% Icms ST|Valor icms ST"),
+        // Empty cells stay in their columns: no grid item, no barcode, no own product.
+        QStringLiteral("501|ARROZ TIPO 1 5KG|7891000100103|F-100|PRODUTO F-100 ACUC||2,00|100,000|100,00|73181500|000|5102|0,00|0,00|0,00|0,00|"
+                       "100,00|17,00|17,00|0,00|0,00|0,00|0,00"),
+        QStringLiteral("502|FEIJAO PRETO 1KG||F-200|PRODUTO F-200 ACUC||1,00|100,000|100,00|73181500|000|5102|0,00|0,00|0,00|0,00|100,00|"
+                       "17,00|17,00|0,00|0,00|0,00|0,00"),
+        QStringLiteral("0|||F-300|PRODUTO F-300 ACUC||1,00|100,000|100,00|73181500|000|5102|0,00|0,00|0,00|0,00|100,00|17,00|17,00|0,00|"
+                       "0,00|0,00|0,00"),
+    };
+    EXPECT_EQ(linhas.mid(0, esperado.size()), esperado) << linhas.join(QLatin1Char('\n')).toStdString();
 }
 
 // The corrections of the items, as the adjustment dialog's results apply them.

@@ -1974,7 +1974,7 @@ TEST_F(JanelasCabem, TheSupplierXmlImportAndItsAdjustmentPanels)
         lugar = d.geometry();
     }).reject();
     principal->MostraFormFilho(janela);
-    for (const char* painel : {"PC", "CFOP", "CSTITEM", "P_ICMS", "DIFAL_ICMS"}) {
+    for (const char* painel : {"PC", "CFOP", "CSTITEM", "P_ICMS", "DIFAL_ICMS", "PLANOCONTAS"}) {
         TFrmCompras_V2_Lancar_Xml_Ajustes d(contexto(), &janela);
         d.AjustaPainel(QLatin1String(painel));
         d.mostraItem(janela.importacao().itens[0], vk::compras::naturezasDoAjuste(*aplicativo, QString()));
