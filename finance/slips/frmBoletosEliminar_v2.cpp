@@ -4,7 +4,12 @@
 #include <data/dtmReceber.h>
 #include <finance/slips/rules/RemessaBoletos.h>
 
+#include <platform/db/Query.h>
+#include <platform/ui/Align.h>
+
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +40,7 @@ QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& colunas)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setAlternatingRowColors(true);
     g->horizontalHeader()->setStretchLastSection(true);
+    g->setWordWrap(false); // a long line scrolls, never wraps into a cut cell
     return g;
 }
 
@@ -45,7 +51,14 @@ TfrmBoletosEliminar_v2::TfrmBoletosEliminar_v2(const Contexto& ctx, QWidget* par
     setObjectName(QStringLiteral("frmBoletosEliminar_v2"));
     setWindowTitle(QStringLiteral("Eliminar Boletos..."));
     resize(1100, 640);
-    auto* raiz = new QVBoxLayout(this);
+    // The remittance list: its empty lines take the saved filters, its last the order.
+    qryRemessa = std::make_unique<vk::db::Query>(m_ctx.modReceber().mainDb, &m_ctx.modReceber().mainTx);
+    qryRemessa->setSql(QStringLiteral("select * from EXPORTACAO\nWhere ( CHAVECONTACORRENTE >0 )\n\n\n\n\n\n\n\n"
+                                      "Order by dataExportacao, CHAVECONTACORRENTE"));
+    // The quick side menu goes left of the window's body at the first showing.
+    m_fora = new QHBoxLayout(this);
+    auto* raiz = new QVBoxLayout;
+    m_fora->addLayout(raiz, 1);
     auto* titulo = new QLabel(QStringLiteral("Exclusão / reenvio de boletos bancários"), this);
     QFont f = titulo->font();
     f.setPointSize(f.pointSize() + 4);
@@ -78,12 +91,40 @@ TfrmBoletosEliminar_v2::TfrmBoletosEliminar_v2(const Contexto& ctx, QWidget* par
                          QStringLiteral("Cliente"), QStringLiteral("Valor Parcela"), QStringLiteral("Data Vencimento"),
                          QStringLiteral("Nosso Numero"), QStringLiteral("Linha digitável")});
     raiz->addWidget(gridboletos, 1);
+    gridboletos->horizontalHeader()->setStretchLastSection(false); // the typeable line whole, scrolled to
 
     connect(btnVoltar, &QPushButton::clicked, this, [this] { done(1); });
     connect(btnEliminarRem, &QPushButton::clicked, this, &TfrmBoletosEliminar_v2::btnEliminarRemClick);
     connect(btnExportFile, &QPushButton::clicked, this, &TfrmBoletosEliminar_v2::btnExportFileClick);
     connect(btnEliminarBol, &QPushButton::clicked, this, &TfrmBoletosEliminar_v2::btnEliminarBolClick);
     connect(gridRemessa, &QTableWidget::currentCellChanged, this, [this] { abreBoletos(); });
+    abreRemessas();
+}
+
+TfrmBoletosEliminar_v2::~TfrmBoletosEliminar_v2() = default;
+
+void TfrmBoletosEliminar_v2::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_primeiraAtivacao) return;
+    m_primeiraAtivacao = false;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    menuRapido = u->CriarMenuRapido(this, QStringLiteral("frmBoletosEliminar_v2"));
+    if (!menuRapido) return;
+    // Here the body is a layout: the menu takes its place in it instead of docking.
+    vk::ui::setAlign(menuRapido, vk::ui::Align::None);
+    menuRapido->setFixedWidth(menuRapido->width());
+    m_fora->insertWidget(0, menuRapido);
+    listFiltro = menuRapido->findChild<QListWidget*>(QStringLiteral("listFiltro"));
+    if (listFiltro) connect(listFiltro, &QListWidget::itemChanged, this, &TfrmBoletosEliminar_v2::listFiltroClickCheck);
+    u->AtivaFiltroSql(QStringLiteral("frmBoletosEliminar_v2"), qryRemessa.get(), nullptr, nullptr, listFiltro);
+    abreRemessas();
+}
+
+void TfrmBoletosEliminar_v2::listFiltroClickCheck()
+{
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->AtivaFiltroSql(QStringLiteral("frmBoletosEliminar_v2"), qryRemessa.get(), nullptr, nullptr, listFiltro);
     abreRemessas();
 }
 
@@ -97,7 +138,8 @@ void TfrmBoletosEliminar_v2::abreRemessas()
 {
     const RemessaLista* antes = remessaEscolhida();
     const int chaveAntes = antes ? antes->CHAVECONTACORRENTE : 0;
-    remessas = RemessasDaLista(m_ctx.modReceber());
+    qryRemessa->Close();
+    remessas = RemessasDaConsulta(*qryRemessa);
     const QSignalBlocker bloqueio(gridRemessa);
     gridRemessa->setRowCount(int(remessas.size()));
     int linha = remessas.empty() ? -1 : 0;

@@ -8,6 +8,7 @@
 
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <sys/stat.h>
@@ -195,5 +196,37 @@ TEST_F(ExclusaoBoletosTest, TheWindowAsksTwiceForASlipTheBankHoldsAndNeedsARow)
     dialogs.expect(QStringLiteral("seus boletos ja foram enviados")).click(QStringLiteral("Fechar"));
     f.btnEliminarRemClick();
     EXPECT_EQ(f.gridRemessa->rowCount(), 1);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The window's saved filters (the side menu's list, "frmBoletosEliminar_v2"): a default filter is
+// ticked at the first showing and narrows the remittance list; unticked, every remittance again.
+TEST_F(ExclusaoBoletosTest, TheSavedFiltersNarrowTheRemittanceList)
+{
+    remessaBB(true);
+    remessaBB(false, 3);
+    {
+        vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
+        q.setSql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_FILTROS (nome_form, nome_filtro, tipo_dado, var_filtro, "
+                                "operador_filtro, operador_filtro_2, operador_logico, tem_sql, script_tmp, script_dofiltro) "
+                                "VALUES ('frmboletoseliminar_v2', 'Abertas', 'A = String', 'REMESSA_ATIVA', '01 = Igual', '', '00', 'F', "
+                                ":s, '^GRAVADO^')"));
+        q.setParams({{QStringLiteral("s"), QStringLiteral("DEFAULT^(REMESSA_ATIVA = \"T\" )^Sem_CaseSensitive")}});
+        q.ExecSQL();
+    }
+    TfrmBoletosEliminar_v2 f(contexto());
+    EXPECT_EQ(f.gridRemessa->rowCount(), 2); // before the first showing: every remittance
+    f.show();
+    ASSERT_NE(f.menuRapido, nullptr);
+    ASSERT_NE(f.listFiltro, nullptr);
+    ASSERT_EQ(f.listFiltro->count(), 1);
+    EXPECT_EQ(f.listFiltro->item(0)->checkState(), Qt::Checked);
+    ASSERT_EQ(f.gridRemessa->rowCount(), 1);
+    EXPECT_EQ(f.remessas[0].ativa, true);
+    EXPECT_EQ(f.gridboletos->rowCount(), 2); // the open one's slips
+
+    f.listFiltro->setCurrentItem(f.listFiltro->item(0));
+    f.listFiltro->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.gridRemessa->rowCount(), 2);
     EXPECT_EQ(dialogs.pending(), 0);
 }
