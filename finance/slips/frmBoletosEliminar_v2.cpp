@@ -6,7 +6,9 @@
 
 #include <platform/db/Query.h>
 #include <platform/ui/Align.h>
+#include <platform/ui/DBSearchEdit.h>
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -80,6 +82,15 @@ TfrmBoletosEliminar_v2::TfrmBoletosEliminar_v2(const Contexto& ctx, QWidget* par
     btnEliminarBol = botao("btnEliminarBol", QStringLiteral("Eliminar boleto"), QStringLiteral("boleto selecionado"));
     barra->addStretch(1);
     raiz->addLayout(barra);
+    pnlPesquisa = new QFrame(this);
+    pnlPesquisa->setObjectName(QStringLiteral("pnlPesquisa"));
+    pnlPesquisa->setFixedHeight(34);
+    edtOrdem = new QComboBox(pnlPesquisa);
+    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
+    edtPesquisa = new vk::ui::DBSearchEdit(pnlPesquisa);
+    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    edtPesquisa->hide(); // the list is a plain table: only the order is chosen here
+    raiz->addWidget(pnlPesquisa);
 
     gridRemessa = grade(this, "gridRemessa",
                         {QStringLiteral("Exportação"), QStringLiteral("Data"), QStringLiteral("Remessa ativa"), QStringLiteral("Banco"),
@@ -118,7 +129,19 @@ void TfrmBoletosEliminar_v2::showEvent(QShowEvent* e)
     m_fora->insertWidget(0, menuRapido);
     listFiltro = menuRapido->findChild<QListWidget*>(QStringLiteral("listFiltro"));
     if (listFiltro) connect(listFiltro, &QListWidget::itemChanged, this, &TfrmBoletosEliminar_v2::listFiltroClickCheck);
+    u->ConfiguraPesquisaRapida(this, QStringLiteral("frmBoletosEliminar_v2"), pnlPesquisa, 1, edtOrdem, edtPesquisa);
+    edtPesquisa->hide();
+    if (edtOrdem->count() > 0)
+        u->PesquisaOrdem(QStringLiteral("frmBoletosEliminar_v2"), edtOrdem->currentText(), qryRemessa.get(), nullptr, m_campoBusca);
+    connect(edtOrdem, &QComboBox::currentIndexChanged, this, &TfrmBoletosEliminar_v2::edtOrdemChange);
     u->AtivaFiltroSql(QStringLiteral("frmBoletosEliminar_v2"), qryRemessa.get(), nullptr, nullptr, listFiltro);
+    abreRemessas();
+}
+
+void TfrmBoletosEliminar_v2::edtOrdemChange()
+{
+    if (Tger_uteis* u = m_ctx.dialogosEmUso())
+        u->PesquisaOrdem(QStringLiteral("frmBoletosEliminar_v2"), edtOrdem->currentText(), qryRemessa.get(), nullptr, m_campoBusca);
     abreRemessas();
 }
 

@@ -16,7 +16,11 @@ class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QComboBox;
 class QTableWidget;
+namespace vk::ui {
+class DBSearchEdit;
+}
 namespace vk::db {
 class Query;
 }
@@ -34,9 +38,14 @@ public:
     void abreRemessas();
     // The ticked saved filters of the side menu applied to the remittance list.
     void listFiltroClickCheck();
+    // The chosen saved sort order applied to the remittance list (and remembered).
+    void edtOrdemChange();
 
     QFrame* menuRapido = nullptr;     // the quick side menu, from the first showing
     QListWidget* listFiltro = nullptr; // its saved filters
+    QFrame* pnlPesquisa = nullptr;      // the order choice of the remittance list
+    QComboBox* edtOrdem = nullptr;
+    vk::ui::DBSearchEdit* edtPesquisa = nullptr;
     std::unique_ptr<vk::db::Query> qryRemessa; // the remittance list, filters and order in its lines
 
     QPushButton *btnVoltar, *btnEliminarRem, *btnExportFile, *btnEliminarBol;
@@ -54,4 +63,5 @@ private:
     Contexto m_ctx;
     QHBoxLayout* m_fora = nullptr;
     bool m_primeiraAtivacao = true;
+    QString m_campoBusca;
 };

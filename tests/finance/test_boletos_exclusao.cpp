@@ -8,6 +8,7 @@
 
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -228,5 +229,46 @@ TEST_F(ExclusaoBoletosTest, TheSavedFiltersNarrowTheRemittanceList)
     f.listFiltro->setCurrentItem(f.listFiltro->item(0));
     f.listFiltro->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(f.gridRemessa->rowCount(), 2);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The saved sort orders of the remittance list: the default one at the first showing, another
+// chosen, and the last choice back at the next opening on this workstation.
+TEST_F(ExclusaoBoletosTest, TheSavedSortOrdersOfTheRemittanceList)
+{
+    remessaBB(true);
+    remessaBB(false, 3);
+    const auto ordem = [&](const char* nome, const char* sql, const char* script1) {
+        vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
+        q.setSql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (nome_form, nome_ordem, script_sql, script_1) "
+                                "VALUES ('frmboletoseliminar_v2', :n, :s, :u)"));
+        q.setParams({{QStringLiteral("n"), QString::fromUtf8(nome)}, {QStringLiteral("s"), QLatin1String(sql)},
+                     {QStringLiteral("u"), QLatin1String(script1)}});
+        q.ExecSQL();
+    };
+    ordem("Data", "Order by dataExportacao, CHAVECONTACORRENTE", "DATAEXPORTACAO^F");
+    ordem("Remessa decrescente", "Order by NRO_REMESSA desc", "NRO_REMESSA^T");
+    const auto numeros = [](const TfrmBoletosEliminar_v2& f) {
+        QList<int> l;
+        for (const auto& r : f.remessas) l << r.NRO_REMESSA;
+        return l;
+    };
+    QList<int> crescente;
+    {
+        TfrmBoletosEliminar_v2 f(contexto());
+        crescente = numeros(f);
+        ASSERT_EQ(crescente.size(), 2);
+        ASSERT_LT(crescente[0], crescente[1]);
+        f.show();
+        EXPECT_EQ(f.edtOrdem->currentText(), QStringLiteral("Remessa decrescente"));
+        EXPECT_EQ(numeros(f), (QList<int>{crescente[1], crescente[0]}));
+        EXPECT_EQ(f.gridRemessa->item(0, 5)->text(), QString::number(crescente[1]));
+        f.edtOrdem->setCurrentIndex(f.edtOrdem->findText(QStringLiteral("Data")));
+        EXPECT_EQ(numeros(f), crescente);
+    }
+    TfrmBoletosEliminar_v2 f(contexto());
+    f.show();
+    EXPECT_EQ(f.edtOrdem->currentText(), QStringLiteral("Data"));
+    EXPECT_EQ(numeros(f), crescente);
     EXPECT_EQ(dialogs.pending(), 0);
 }
