@@ -2,6 +2,10 @@
 
 #include <core/frmEnviarEmail.h>
 #include <core/ger_uteis.h>
+#include <platform/db/Query.h>
+#include <data/dtmAplicativo.h>
+#include <data/Operacao.h>
+#include <platform/os/Machine.h>
 #include <data/dtmReceber.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <finance/slips/rules/ContextoBanco.h>
@@ -13,6 +17,7 @@
 #include <platform/ui/ModalDoor.h>
 
 #include <QCheckBox>
+#include <QHash>
 #include <QFrame>
 #include <QGridLayout>
 #include <QDateEdit>
@@ -35,6 +40,71 @@
 #include <QVBoxLayout>
 
 using namespace vk::boletos;
+
+namespace {
+
+// A grid's column order and widths, kept per workstation in MENU_GRID_RAPIDO_ORDEM under the
+// window's key ("<field>^<width>" per column, in the order shown), as the receiving windows do.
+QString chaveLayout(const QString& janela)
+{
+    return (janela + QLatin1Char('_') + vk::os::volumeSerial(QStringLiteral("C:\\")).trimmed()).left(50);
+}
+
+void nomeiaColunas(QTableWidget* grade, const QStringList& campos)
+{
+    for (int c = 0; c < grade->columnCount() && c < campos.size(); ++c)
+        if (QTableWidgetItem* h = grade->horizontalHeaderItem(c)) h->setData(Qt::UserRole, campos[c]);
+}
+
+void carregaLayout(const Contexto& ctx, QTableWidget* grade, const QString& janela)
+{
+    if (!ctx.atual(&Contexto::aplicativo)) return;
+    const QVariantMap l = ctx.modAplicativo().primeiraLinha(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), QStringLiteral("NOME_FORM = :k"),
+                                                            {{QStringLiteral("k"), chaveLayout(janela)}}, QStringLiteral("SCRIPT_TMP"));
+    if (l.isEmpty()) return;
+    grade->setProperty("layoutGuardado", true);
+    QHash<QString, int> porCampo;
+    for (int c = 0; c < grade->columnCount(); ++c)
+        if (const QTableWidgetItem* h = grade->horizontalHeaderItem(c)) porCampo.insert(h->data(Qt::UserRole).toString(), c);
+    QHeaderView* cab = grade->horizontalHeader();
+    int visual = 0;
+    for (const QString& linha : l.value(QStringLiteral("SCRIPT_TMP")).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList partes = linha.trimmed().split(QLatin1Char('^'));
+        const auto it = porCampo.constFind(partes.value(0));
+        if (it == porCampo.cend()) continue; // a column the grid no longer has
+        bool ok = false;
+        const int largura = partes.value(1).toInt(&ok);
+        if (ok && largura >= 10 && largura <= 2000) grade->setColumnWidth(*it, largura);
+        cab->moveSection(cab->visualIndex(*it), std::min(visual++, grade->columnCount() - 1));
+    }
+}
+
+bool gravaLayout(const Contexto& ctx, QTableWidget* grade, const QString& janela)
+{
+    if (!ctx.atual(&Contexto::aplicativo)) return false;
+    QStringList linhas;
+    const QHeaderView* cab = grade->horizontalHeader();
+    for (int v = 0; v < grade->columnCount(); ++v) {
+        const int c = cab->logicalIndex(v);
+        if (const QTableWidgetItem* h = grade->horizontalHeaderItem(c))
+            linhas << h->data(Qt::UserRole).toString() + QLatin1Char('^') + QString::number(grade->columnWidth(c));
+    }
+    const QVariantMap k{{QStringLiteral("k"), chaveLayout(janela)}, {QStringLiteral("l"), linhas.join(QLatin1Char('\n'))}};
+    Operacao op(ctx);
+    TdtmAplicativo& a = op.aplicativo();
+    vk::db::Query apaga(a.mainDb, QStringLiteral("DELETE FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM = :k"), {{QStringLiteral("k"), k.value(QStringLiteral("k"))}},
+                        &a.mainTx);
+    apaga.ExecSQL();
+    vk::db::Query poe(a.mainDb, QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (NOME_FORM, SCRIPT_2, SCRIPT_TMP) VALUES (:k, 'e_grade', :l)"), k,
+                      &a.mainTx);
+    poe.ExecSQL();
+    return bool(op.commit());
+}
+
+const QString kLayoutBoletos = QStringLiteral("frmBoletosImprimir");
+const QString kLayoutRemessas = QStringLiteral("frmBoletosImprimir_rem");
+
+} // namespace
 
 namespace {
 
@@ -167,6 +237,9 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     gridExportacao->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridExportacao->setSelectionMode(QAbstractItemView::SingleSelection);
     gridExportacao->horizontalHeader()->setStretchLastSection(true);
+    nomeiaColunas(gridExportacao, {QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("DATAEXPORTACAO"), QStringLiteral("NRO_BANCO"),
+                                   QStringLiteral("COD_CARTEIRA"), QStringLiteral("NRO_REMESSA"), QStringLiteral("VLR_REMESSA"),
+                                   QStringLiteral("QTDBOLETOS"), QStringLiteral("PATHARQDESTINO")});
     ls->addWidget(gridExportacao, 1);
     raiz->addWidget(pnlSelecao, 1);
 
@@ -197,6 +270,9 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
                                             QStringLiteral("Nosso Numero"), QStringLiteral("Cliente"), QStringLiteral("Linha")});
     gridBoletos->verticalHeader()->hide();
     gridBoletos->setWordWrap(false);
+    nomeiaColunas(gridBoletos, {QStringLiteral("SELECAO"), QStringLiteral("DATAEMISSAO"), QStringLiteral("DATAVENCIMENTO"), QStringLiteral("NRO_TIT"),
+                                QStringLiteral("NRO_PAR"), QStringLiteral("VALORBOLETO"), QStringLiteral("NOSSONUMERO"), QStringLiteral("NOMESACADO"),
+                                QStringLiteral("LINHADIGITAVEL")});
     ll->addWidget(gridBoletos, 1);
     raiz->addWidget(pnlLista, 1);
 
@@ -284,7 +360,7 @@ void TfrmBoletosImprimir::bancoClick()
         gridExportacao->setItem(r, 6, celula(l.value(QStringLiteral("QTDBOLETOS")).toString()));
         gridExportacao->setItem(r, 7, celula(l.value(QStringLiteral("PATHARQDESTINO")).toString()));
     }
-    gridExportacao->resizeColumnsToContents();
+    if (!gridExportacao->property("layoutGuardado").toBool()) gridExportacao->resizeColumnsToContents(); // the saved widths stay
     // The last remittance is the one usually printed.
     if (!linhas.isEmpty()) gridExportacao->selectRow(int(linhas.size()) - 1);
 }
@@ -358,6 +434,16 @@ void TfrmBoletosImprimir::leSelecao()
         if (!selecao[i]) m_desmarcados.insert(boletos[i].chaveBoleto);
 }
 
+void TfrmBoletosImprimir::done(int r)
+{
+    // The grids' layouts are kept when the window closes, once it has been shown.
+    if (!m_primeiraAtivacao) {
+        gravaLayout(m_ctx, gridExportacao, kLayoutRemessas);
+        gravaLayout(m_ctx, gridBoletos, kLayoutBoletos);
+    }
+    QDialog::done(r);
+}
+
 void TfrmBoletosImprimir::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -380,6 +466,8 @@ void TfrmBoletosImprimir::showEvent(QShowEvent* e)
     for (QFrame* b : {tolBar1, tolBar2}) b->setFixedHeight(30);
     lblTitulo = u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, nullptr, QStringLiteral("Impressão de boletos bancários"));
     u->CriarMenuRapido(this, QStringLiteral("frmBoletosImprimir"));
+    carregaLayout(m_ctx, gridExportacao, kLayoutRemessas);
+    carregaLayout(m_ctx, gridBoletos, kLayoutBoletos);
     vk::ui::realign(this);
 }
 
@@ -412,7 +500,7 @@ void TfrmBoletosImprimir::mostraBoletos()
         gridBoletos->setItem(r, 7, celula(x.NOME_CLI));
         gridBoletos->setItem(r, 8, celula(x.LINHADIGITAVEL));
     }
-    gridBoletos->resizeColumnsToContents();
+    if (!gridBoletos->property("layoutGuardado").toBool()) gridBoletos->resizeColumnsToContents(); // the saved widths stay
 }
 
 Beneficiario TfrmBoletosImprimir::beneficiario(int banco, QString& layoutCef, QString& carteiraItau, QString& carteiraBrd)
