@@ -662,6 +662,14 @@ QString TfrmConfigBoletosJanela::recusa(const Pagina& p) const
             break;
         default: break;
         }
+        // Banco do Brasil's code and digit are kept joined by "-": neither may hold one.
+        if (c.chave == QLatin1String("BB_CC") && t.contains(QLatin1Char('-')))
+            return QStringLiteral("O campo %1 leva o dígito no campo ao lado, sem \"-\".").arg(nome);
+    }
+    if (const QLineEdit* dg = edit(QStringLiteral("BB_CC_DG")); dg && p.prefixo == QLatin1String("BB_")) {
+        const QString d = dg->text().trimmed().toUpper();
+        if (!d.isEmpty() && !d[0].isDigit() && d != QLatin1String("X"))
+            return QStringLiteral("O dígito do \"Código cedente\" (%1) deve ser um número ou X, e não \"%2\".").arg(p.titulo, d);
     }
     return {};
 }

@@ -217,6 +217,9 @@ TEST_F(ConfigBoletosJanelaTest, CodesOfAnotherLengthAndBadNumbersAreRefusedNamin
         {"SICOOB ( 756 )", "SICB_CNPJ", "123.456.789-0", "14 dígitos do CNPJ ou os 11 do CPF; tem 10"},
         {"SICOOB ( 756 )", "SICB_MA", "2%", "deve ser um número"},
         {"SICOOB ( 756 )", "SICB_MA", "-1", "deve ser um número"},
+        {"Banco do Brasil ( 001 )", "BB_CC_DG", "-", "O dígito do \"Código cedente\" (Banco do Brasil ( 001 )) deve ser um número ou X"},
+        {"Banco do Brasil ( 001 )", "BB_CC_DG", "a", "deve ser um número ou X, e não \"A\""},
+        {"Banco do Brasil ( 001 )", "BB_CC", "123456-7", "\"Código cedente\" (Banco do Brasil ( 001 )) leva o dígito no campo ao lado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.chave);
