@@ -1,4 +1,5 @@
 #include "frmBoletosEliminar_v2.h"
+#include "LayoutGrade.h"
 
 #include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
@@ -96,11 +97,17 @@ TfrmBoletosEliminar_v2::TfrmBoletosEliminar_v2(const Contexto& ctx, QWidget* par
                         {QStringLiteral("Exportação"), QStringLiteral("Data"), QStringLiteral("Remessa ativa"), QStringLiteral("Banco"),
                          QStringLiteral("Carteira"), QStringLiteral("Nº da remessa"), QStringLiteral("Valor"), QStringLiteral("Nº de boletos"),
                          QStringLiteral("Arquivo")});
+    nomeiaColunas(gridRemessa, {QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("DATAEXPORTACAO"), QStringLiteral("REMESSA_ATIVA"),
+                                QStringLiteral("NRO_BANCO"), QStringLiteral("COD_CARTEIRA"), QStringLiteral("NRO_REMESSA"),
+                                QStringLiteral("VLR_REMESSA"), QStringLiteral("QTDBOLETOS"), QStringLiteral("PATHARQDESTINO")});
     raiz->addWidget(gridRemessa, 1);
     gridboletos = grade(this, "gridboletos",
                         {QStringLiteral("Data Emissão"), QStringLiteral("Boleto impresso"), QStringLiteral("Nro. Nota"), QStringLiteral("Parcela"),
                          QStringLiteral("Cliente"), QStringLiteral("Valor Parcela"), QStringLiteral("Data Vencimento"),
                          QStringLiteral("Nosso Numero"), QStringLiteral("Linha digitável")});
+    nomeiaColunas(gridboletos, {QStringLiteral("DATAEMISSAO"), QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("NRO_TIT"),
+                                QStringLiteral("NRO_PAR"), QStringLiteral("NOMESACADO"), QStringLiteral("VALORBOLETO"),
+                                QStringLiteral("DATAVENCIMENTO"), QStringLiteral("NOSSONUMERO"), QStringLiteral("LINHADIGITAVEL")});
     raiz->addWidget(gridboletos, 1);
     gridboletos->horizontalHeader()->setStretchLastSection(false); // the typeable line whole, scrolled to
 
@@ -129,6 +136,8 @@ void TfrmBoletosEliminar_v2::showEvent(QShowEvent* e)
     m_fora->insertWidget(0, menuRapido);
     listFiltro = menuRapido->findChild<QListWidget*>(QStringLiteral("listFiltro"));
     if (listFiltro) connect(listFiltro, &QListWidget::itemChanged, this, &TfrmBoletosEliminar_v2::listFiltroClickCheck);
+    carregaLayout(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
+    carregaLayout(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
     u->ConfiguraPesquisaRapida(this, QStringLiteral("frmBoletosEliminar_v2"), pnlPesquisa, 1, edtOrdem, edtPesquisa);
     edtPesquisa->hide();
     if (edtOrdem->count() > 0)
@@ -136,6 +145,16 @@ void TfrmBoletosEliminar_v2::showEvent(QShowEvent* e)
     connect(edtOrdem, &QComboBox::currentIndexChanged, this, &TfrmBoletosEliminar_v2::edtOrdemChange);
     u->AtivaFiltroSql(QStringLiteral("frmBoletosEliminar_v2"), qryRemessa.get(), nullptr, nullptr, listFiltro);
     abreRemessas();
+}
+
+void TfrmBoletosEliminar_v2::done(int r)
+{
+    // Both grids' layouts are kept when the window closes, once it has been shown.
+    if (!m_primeiraAtivacao) {
+        gravaLayout(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
+        gravaLayout(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
+    }
+    QDialog::done(r);
 }
 
 void TfrmBoletosEliminar_v2::edtOrdemChange()
@@ -179,7 +198,7 @@ void TfrmBoletosEliminar_v2::abreRemessas()
         gridRemessa->setItem(i, 7, celula(QString::number(r.QTDBOLETOS), true));
         gridRemessa->setItem(i, 8, celula(r.PATHARQDESTINO));
     }
-    gridRemessa->resizeColumnsToContents();
+    if (!gridRemessa->property("layoutGuardado").toBool()) gridRemessa->resizeColumnsToContents(); // the saved widths stay
     gridRemessa->setCurrentCell(linha, 0);
     abreBoletos();
 }
@@ -201,7 +220,7 @@ void TfrmBoletosEliminar_v2::abreBoletos()
         gridboletos->setItem(i, 7, celula(b.NOSSONUMERO));
         gridboletos->setItem(i, 8, celula(b.LINHADIGITAVEL));
     }
-    gridboletos->resizeColumnsToContents();
+    if (!gridboletos->property("layoutGuardado").toBool()) gridboletos->resizeColumnsToContents(); // the saved widths stay
     if (!boletos.empty()) gridboletos->setCurrentCell(0, 0);
 }
 

@@ -30,6 +30,7 @@ class TfrmBoletosEliminar_v2 : public QDialog {
 public:
     explicit TfrmBoletosEliminar_v2(const Contexto& ctx, QWidget* parent = nullptr);
     ~TfrmBoletosEliminar_v2() override;
+    void done(int r) override; // keeps both grids' layouts
 
     void btnEliminarBolClick();
     void btnEliminarRemClick();

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -271,4 +272,23 @@ TEST_F(ExclusaoBoletosTest, TheSavedSortOrdersOfTheRemittanceList)
     EXPECT_EQ(f.edtOrdem->currentText(), QStringLiteral("Data"));
     EXPECT_EQ(numeros(f), crescente);
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Both grids' column order and widths are kept per workstation when the window closes.
+TEST_F(ExclusaoBoletosTest, BothGridsLayoutsAreKeptWhenTheWindowCloses)
+{
+    remessaBB(false);
+    {
+        TfrmBoletosEliminar_v2 f(contexto());
+        f.show();
+        f.gridRemessa->setColumnWidth(5, 321); // "Nº da remessa"
+        f.gridboletos->horizontalHeader()->moveSection(4, 0); // the payer first
+        f.btnVoltar->click();
+    }
+    TfrmBoletosEliminar_v2 f(contexto());
+    f.show();
+    EXPECT_EQ(f.gridRemessa->columnWidth(5), 321);
+    EXPECT_EQ(f.gridboletos->horizontalHeader()->visualIndex(4), 0);
+    f.abreRemessas(); // a refill keeps them
+    EXPECT_EQ(f.gridRemessa->columnWidth(5), 321);
 }
