@@ -1,10 +1,18 @@
 #include "frmBoletosEliminar_v2.h"
+#include "LayoutGrade.h"
 
 #include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
 #include <finance/slips/rules/RemessaBoletos.h>
 
+#include <platform/db/Query.h>
+#include <platform/ui/Align.h>
+#include <platform/ui/DBSearchEdit.h>
+
+#include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +43,7 @@ QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& colunas)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setAlternatingRowColors(true);
     g->horizontalHeader()->setStretchLastSection(true);
+    g->setWordWrap(false); // a long line scrolls, never wraps into a cut cell
     return g;
 }
 
@@ -45,7 +54,14 @@ TfrmBoletosEliminar_v2::TfrmBoletosEliminar_v2(const Contexto& ctx, QWidget* par
     setObjectName(QStringLiteral("frmBoletosEliminar_v2"));
     setWindowTitle(QStringLiteral("Eliminar Boletos..."));
     resize(1100, 640);
-    auto* raiz = new QVBoxLayout(this);
+    // The remittance list: its empty lines take the saved filters, its last the order.
+    qryRemessa = std::make_unique<vk::db::Query>(m_ctx.modReceber().mainDb, &m_ctx.modReceber().mainTx);
+    qryRemessa->setSql(QStringLiteral("select * from EXPORTACAO\nWhere ( CHAVECONTACORRENTE >0 )\n\n\n\n\n\n\n\n"
+                                      "Order by dataExportacao, CHAVECONTACORRENTE"));
+    // The quick side menu goes left of the window's body at the first showing.
+    m_fora = new QHBoxLayout(this);
+    auto* raiz = new QVBoxLayout;
+    m_fora->addLayout(raiz, 1);
     auto* titulo = new QLabel(QStringLiteral("Exclusão / reenvio de boletos bancários"), this);
     QFont f = titulo->font();
     f.setPointSize(f.pointSize() + 4);
@@ -67,23 +83,90 @@ TfrmBoletosEliminar_v2::TfrmBoletosEliminar_v2(const Contexto& ctx, QWidget* par
     btnEliminarBol = botao("btnEliminarBol", QStringLiteral("Eliminar boleto"), QStringLiteral("boleto selecionado"));
     barra->addStretch(1);
     raiz->addLayout(barra);
+    pnlPesquisa = new QFrame(this);
+    pnlPesquisa->setObjectName(QStringLiteral("pnlPesquisa"));
+    pnlPesquisa->setFixedHeight(34);
+    edtOrdem = new QComboBox(pnlPesquisa);
+    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
+    edtPesquisa = new vk::ui::DBSearchEdit(pnlPesquisa);
+    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    edtPesquisa->hide(); // the list is a plain table: only the order is chosen here
+    raiz->addWidget(pnlPesquisa);
 
     gridRemessa = grade(this, "gridRemessa",
                         {QStringLiteral("Exportação"), QStringLiteral("Data"), QStringLiteral("Remessa ativa"), QStringLiteral("Banco"),
                          QStringLiteral("Carteira"), QStringLiteral("Nº da remessa"), QStringLiteral("Valor"), QStringLiteral("Nº de boletos"),
                          QStringLiteral("Arquivo")});
+    nomeiaColunas(gridRemessa, {QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("DATAEXPORTACAO"), QStringLiteral("REMESSA_ATIVA"),
+                                QStringLiteral("NRO_BANCO"), QStringLiteral("COD_CARTEIRA"), QStringLiteral("NRO_REMESSA"),
+                                QStringLiteral("VLR_REMESSA"), QStringLiteral("QTDBOLETOS"), QStringLiteral("PATHARQDESTINO")});
     raiz->addWidget(gridRemessa, 1);
     gridboletos = grade(this, "gridboletos",
                         {QStringLiteral("Data Emissão"), QStringLiteral("Boleto impresso"), QStringLiteral("Nro. Nota"), QStringLiteral("Parcela"),
                          QStringLiteral("Cliente"), QStringLiteral("Valor Parcela"), QStringLiteral("Data Vencimento"),
                          QStringLiteral("Nosso Numero"), QStringLiteral("Linha digitável")});
+    nomeiaColunas(gridboletos, {QStringLiteral("DATAEMISSAO"), QStringLiteral("BOLETOIMPRESSO"), QStringLiteral("NRO_TIT"),
+                                QStringLiteral("NRO_PAR"), QStringLiteral("NOMESACADO"), QStringLiteral("VALORBOLETO"),
+                                QStringLiteral("DATAVENCIMENTO"), QStringLiteral("NOSSONUMERO"), QStringLiteral("LINHADIGITAVEL")});
     raiz->addWidget(gridboletos, 1);
+    gridboletos->horizontalHeader()->setStretchLastSection(false); // the typeable line whole, scrolled to
 
     connect(btnVoltar, &QPushButton::clicked, this, [this] { done(1); });
     connect(btnEliminarRem, &QPushButton::clicked, this, &TfrmBoletosEliminar_v2::btnEliminarRemClick);
     connect(btnExportFile, &QPushButton::clicked, this, &TfrmBoletosEliminar_v2::btnExportFileClick);
     connect(btnEliminarBol, &QPushButton::clicked, this, &TfrmBoletosEliminar_v2::btnEliminarBolClick);
     connect(gridRemessa, &QTableWidget::currentCellChanged, this, [this] { abreBoletos(); });
+    abreRemessas();
+}
+
+TfrmBoletosEliminar_v2::~TfrmBoletosEliminar_v2() = default;
+
+void TfrmBoletosEliminar_v2::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_primeiraAtivacao) return;
+    m_primeiraAtivacao = false;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    menuRapido = u->CriarMenuRapido(this, QStringLiteral("frmBoletosEliminar_v2"));
+    if (!menuRapido) return;
+    // Here the body is a layout: the menu takes its place in it instead of docking.
+    vk::ui::setAlign(menuRapido, vk::ui::Align::None);
+    menuRapido->setFixedWidth(menuRapido->width());
+    m_fora->insertWidget(0, menuRapido);
+    listFiltro = menuRapido->findChild<QListWidget*>(QStringLiteral("listFiltro"));
+    if (listFiltro) connect(listFiltro, &QListWidget::itemChanged, this, &TfrmBoletosEliminar_v2::listFiltroClickCheck);
+    carregaLayout(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
+    carregaLayout(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
+    u->ConfiguraPesquisaRapida(this, QStringLiteral("frmBoletosEliminar_v2"), pnlPesquisa, 1, edtOrdem, edtPesquisa);
+    edtPesquisa->hide();
+    if (edtOrdem->count() > 0)
+        u->PesquisaOrdem(QStringLiteral("frmBoletosEliminar_v2"), edtOrdem->currentText(), qryRemessa.get(), nullptr, m_campoBusca);
+    connect(edtOrdem, &QComboBox::currentIndexChanged, this, &TfrmBoletosEliminar_v2::edtOrdemChange);
+    u->AtivaFiltroSql(QStringLiteral("frmBoletosEliminar_v2"), qryRemessa.get(), nullptr, nullptr, listFiltro);
+    abreRemessas();
+}
+
+void TfrmBoletosEliminar_v2::done(int r)
+{
+    // Both grids' layouts are kept when the window closes, once it has been shown.
+    if (!m_primeiraAtivacao) {
+        gravaLayout(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
+        gravaLayout(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
+    }
+    QDialog::done(r);
+}
+
+void TfrmBoletosEliminar_v2::edtOrdemChange()
+{
+    if (Tger_uteis* u = m_ctx.dialogosEmUso())
+        u->PesquisaOrdem(QStringLiteral("frmBoletosEliminar_v2"), edtOrdem->currentText(), qryRemessa.get(), nullptr, m_campoBusca);
+    abreRemessas();
+}
+
+void TfrmBoletosEliminar_v2::listFiltroClickCheck()
+{
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->AtivaFiltroSql(QStringLiteral("frmBoletosEliminar_v2"), qryRemessa.get(), nullptr, nullptr, listFiltro);
     abreRemessas();
 }
 
@@ -97,7 +180,8 @@ void TfrmBoletosEliminar_v2::abreRemessas()
 {
     const RemessaLista* antes = remessaEscolhida();
     const int chaveAntes = antes ? antes->CHAVECONTACORRENTE : 0;
-    remessas = RemessasDaLista(m_ctx.modReceber());
+    qryRemessa->Close();
+    remessas = RemessasDaConsulta(*qryRemessa);
     const QSignalBlocker bloqueio(gridRemessa);
     gridRemessa->setRowCount(int(remessas.size()));
     int linha = remessas.empty() ? -1 : 0;
@@ -114,7 +198,7 @@ void TfrmBoletosEliminar_v2::abreRemessas()
         gridRemessa->setItem(i, 7, celula(QString::number(r.QTDBOLETOS), true));
         gridRemessa->setItem(i, 8, celula(r.PATHARQDESTINO));
     }
-    gridRemessa->resizeColumnsToContents();
+    if (!gridRemessa->property("layoutGuardado").toBool()) gridRemessa->resizeColumnsToContents(); // the saved widths stay
     gridRemessa->setCurrentCell(linha, 0);
     abreBoletos();
 }
@@ -136,7 +220,7 @@ void TfrmBoletosEliminar_v2::abreBoletos()
         gridboletos->setItem(i, 7, celula(b.NOSSONUMERO));
         gridboletos->setItem(i, 8, celula(b.LINHADIGITAVEL));
     }
-    gridboletos->resizeColumnsToContents();
+    if (!gridboletos->property("layoutGuardado").toBool()) gridboletos->resizeColumnsToContents(); // the saved widths stay
     if (!boletos.empty()) gridboletos->setCurrentCell(0, 0);
 }
 

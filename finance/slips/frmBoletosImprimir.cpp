@@ -1,7 +1,12 @@
 #include "frmBoletosImprimir.h"
+#include "LayoutGrade.h"
 
 #include <core/frmEnviarEmail.h>
 #include <core/ger_uteis.h>
+#include <platform/db/Query.h>
+#include <data/dtmAplicativo.h>
+#include <data/Operacao.h>
+#include <platform/os/Machine.h>
 #include <data/dtmReceber.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <finance/slips/rules/ContextoBanco.h>
@@ -13,6 +18,7 @@
 #include <platform/ui/ModalDoor.h>
 
 #include <QCheckBox>
+#include <QHash>
 #include <QFrame>
 #include <QGridLayout>
 #include <QDateEdit>
@@ -35,6 +41,13 @@
 #include <QVBoxLayout>
 
 using namespace vk::boletos;
+
+namespace {
+
+const QString kLayoutBoletos = QStringLiteral("frmBoletosImprimir");
+const QString kLayoutRemessas = QStringLiteral("frmBoletosImprimir_rem");
+
+} // namespace
 
 namespace {
 
@@ -167,6 +180,9 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     gridExportacao->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridExportacao->setSelectionMode(QAbstractItemView::SingleSelection);
     gridExportacao->horizontalHeader()->setStretchLastSection(true);
+    nomeiaColunas(gridExportacao, {QStringLiteral("CHAVECONTACORRENTE"), QStringLiteral("DATAEXPORTACAO"), QStringLiteral("NRO_BANCO"),
+                                   QStringLiteral("COD_CARTEIRA"), QStringLiteral("NRO_REMESSA"), QStringLiteral("VLR_REMESSA"),
+                                   QStringLiteral("QTDBOLETOS"), QStringLiteral("PATHARQDESTINO")});
     ls->addWidget(gridExportacao, 1);
     raiz->addWidget(pnlSelecao, 1);
 
@@ -197,6 +213,9 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
                                             QStringLiteral("Nosso Numero"), QStringLiteral("Cliente"), QStringLiteral("Linha")});
     gridBoletos->verticalHeader()->hide();
     gridBoletos->setWordWrap(false);
+    nomeiaColunas(gridBoletos, {QStringLiteral("SELECAO"), QStringLiteral("DATAEMISSAO"), QStringLiteral("DATAVENCIMENTO"), QStringLiteral("NRO_TIT"),
+                                QStringLiteral("NRO_PAR"), QStringLiteral("VALORBOLETO"), QStringLiteral("NOSSONUMERO"), QStringLiteral("NOMESACADO"),
+                                QStringLiteral("LINHADIGITAVEL")});
     ll->addWidget(gridBoletos, 1);
     raiz->addWidget(pnlLista, 1);
 
@@ -284,7 +303,7 @@ void TfrmBoletosImprimir::bancoClick()
         gridExportacao->setItem(r, 6, celula(l.value(QStringLiteral("QTDBOLETOS")).toString()));
         gridExportacao->setItem(r, 7, celula(l.value(QStringLiteral("PATHARQDESTINO")).toString()));
     }
-    gridExportacao->resizeColumnsToContents();
+    if (!gridExportacao->property("layoutGuardado").toBool()) gridExportacao->resizeColumnsToContents(); // the saved widths stay
     // The last remittance is the one usually printed.
     if (!linhas.isEmpty()) gridExportacao->selectRow(int(linhas.size()) - 1);
 }
@@ -358,6 +377,16 @@ void TfrmBoletosImprimir::leSelecao()
         if (!selecao[i]) m_desmarcados.insert(boletos[i].chaveBoleto);
 }
 
+void TfrmBoletosImprimir::done(int r)
+{
+    // The grids' layouts are kept when the window closes, once it has been shown.
+    if (!m_primeiraAtivacao) {
+        gravaLayout(m_ctx, gridExportacao, kLayoutRemessas);
+        gravaLayout(m_ctx, gridBoletos, kLayoutBoletos);
+    }
+    QDialog::done(r);
+}
+
 void TfrmBoletosImprimir::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -380,6 +409,8 @@ void TfrmBoletosImprimir::showEvent(QShowEvent* e)
     for (QFrame* b : {tolBar1, tolBar2}) b->setFixedHeight(30);
     lblTitulo = u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, nullptr, QStringLiteral("Impressão de boletos bancários"));
     u->CriarMenuRapido(this, QStringLiteral("frmBoletosImprimir"));
+    carregaLayout(m_ctx, gridExportacao, kLayoutRemessas);
+    carregaLayout(m_ctx, gridBoletos, kLayoutBoletos);
     vk::ui::realign(this);
 }
 
@@ -412,7 +443,7 @@ void TfrmBoletosImprimir::mostraBoletos()
         gridBoletos->setItem(r, 7, celula(x.NOME_CLI));
         gridBoletos->setItem(r, 8, celula(x.LINHADIGITAVEL));
     }
-    gridBoletos->resizeColumnsToContents();
+    if (!gridBoletos->property("layoutGuardado").toBool()) gridBoletos->resizeColumnsToContents(); // the saved widths stay
 }
 
 Beneficiario TfrmBoletosImprimir::beneficiario(int banco, QString& layoutCef, QString& carteiraItau, QString& carteiraBrd)

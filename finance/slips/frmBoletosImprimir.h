@@ -78,6 +78,9 @@ public:
     std::vector<vk::boletos::BoletoImpressao> boletos;
     std::vector<bool> selecao;
 
+public:
+    void done(int r) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 

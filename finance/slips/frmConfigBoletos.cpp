@@ -1,5 +1,12 @@
 #include "frmConfigBoletos.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QToolButton>
+
+#include <platform/ui/Align.h>
+
 #include <core/Mensagens.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
@@ -287,6 +294,9 @@ int digitosDe(const QString& t)
 TfrmConfigBoletosJanela::TfrmConfigBoletosJanela(const Contexto& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_config(std::make_unique<TfrmConfigBoletos>(ctx.modReceber())), m_paginas(paginas())
 {
+    escolhePasta = [this](const QString& atual) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecionar pasta"), atual);
+    };
     setObjectName(QStringLiteral("frmConfigBoletos"));
     setWindowTitle(QStringLiteral("Configurações gerais dos bancos"));
     resize(1100, 680);
@@ -294,7 +304,10 @@ TfrmConfigBoletosJanela::TfrmConfigBoletosJanela(const Contexto& ctx, QWidget* p
         for (const QVariantMap& l : caixa->linhas(QStringLiteral("CONTAS_DINHEIRO"), QStringLiteral("COD_CON IS NOT NULL"), {}, QStringLiteral("NOM_CON")))
             m_contas << qMakePair(l.value(QStringLiteral("COD_CON")).toString(), l.value(QStringLiteral("NOM_CON")).toString());
 
-    auto* raiz = new QVBoxLayout(this);
+    // The quick side menu goes left of the window's body at the first showing.
+    m_fora = new QHBoxLayout(this);
+    auto* raiz = new QVBoxLayout;
+    m_fora->addLayout(raiz, 1);
     auto* titulo = new QLabel(QStringLiteral("Configuração de boletos bancários"), this);
     QFont f = titulo->font();
     f.setPointSize(f.pointSize() + 4);
@@ -356,6 +369,21 @@ TfrmConfigBoletosJanela::TfrmConfigBoletosJanela(const Contexto& ctx, QWidget* p
 }
 
 TfrmConfigBoletosJanela::~TfrmConfigBoletosJanela() = default;
+
+void TfrmConfigBoletosJanela::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_primeiraAtivacao) return;
+    m_primeiraAtivacao = false;
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (!u) return;
+    menuRapido = u->CriarMenuRapido(this, QStringLiteral("frmConfigBoletos"));
+    if (!menuRapido) return;
+    // Here the body is a layout: the menu takes its place in it instead of docking.
+    vk::ui::setAlign(menuRapido, vk::ui::Align::None);
+    menuRapido->setFixedWidth(menuRapido->width());
+    m_fora->insertWidget(0, menuRapido);
+}
 
 void TfrmConfigBoletosJanela::montaPagina(int indice, const Pagina& p)
 {
@@ -452,13 +480,43 @@ void TfrmConfigBoletosJanela::montaPagina(int indice, const Pagina& p)
         }
         }
         controle->setObjectName(c.chave);
+        // The folder is chosen with the system's picker; Banco do Brasil's cedente code is
+        // followed by its check digit, one value joined by "-".
+        QWidget* naGrade = controle;
+        if (c.tipo == TipoCampo::Pasta || c.chave == QLatin1String("BB_CC")) {
+            naGrade = new QWidget(alvo);
+            auto* hl = new QHBoxLayout(naGrade);
+            hl->setContentsMargins(0, 0, 0, 0);
+            controle->setParent(naGrade);
+            hl->addWidget(controle, 1);
+            auto* e = qobject_cast<QLineEdit*>(controle);
+            if (c.tipo == TipoCampo::Pasta) {
+                auto* b = new QToolButton(naGrade);
+                b->setObjectName(c.chave + QStringLiteral("_escolher"));
+                b->setText(QStringLiteral("..."));
+                b->setToolTip(QStringLiteral("Selecionar pasta"));
+                hl->addWidget(b);
+                connect(b, &QToolButton::clicked, this, [this, e] {
+                    const QString pasta = escolhePasta(e->text());
+                    if (!pasta.isEmpty()) e->setText(QDir::toNativeSeparators(pasta));
+                });
+            } else {
+                hl->addWidget(new QLabel(QStringLiteral("-"), naGrade));
+                auto* dg = new QLineEdit(naGrade);
+                dg->setObjectName(QStringLiteral("BB_CC_DG"));
+                dg->setMaxLength(1);
+                dg->setFixedWidth(30);
+                hl->addWidget(dg);
+                m_controles.insert(QStringLiteral("BB_CC_DG"), dg);
+            }
+        }
         if (rotulo) {
             rotulo->setBuddy(controle);
             rotulo->setObjectName(c.chave + QStringLiteral("#rotulo"));
             m_controles.insert(c.chave + QStringLiteral("#rotulo"), rotulo);
         }
         m_controles.insert(c.chave, controle);
-        poe(rotulo, controle);
+        poe(rotulo, naGrade);
     }
     if (p.carteiras) {
         auto* bl = new QHBoxLayout;
@@ -560,7 +618,14 @@ void TfrmConfigBoletosJanela::leCampos(const Pagina& p, const QString& carteira)
             cb->setCurrentIndex(i < 0 ? 0 : i);
             break;
         }
-        default: qobject_cast<QLineEdit*>(w)->setText(v); break;
+        default:
+            if (c.chave == QLatin1String("BB_CC")) {
+                // "123456-7": the code before the first "-", the digit up to any further one.
+                qobject_cast<QLineEdit*>(w)->setText(v.section(QLatin1Char('-'), 0, 0));
+                edit(QStringLiteral("BB_CC_DG"))->setText(v.section(QLatin1Char('-'), 1, 1));
+            } else
+                qobject_cast<QLineEdit*>(w)->setText(v);
+            break;
         }
     }
 }
@@ -597,6 +662,14 @@ QString TfrmConfigBoletosJanela::recusa(const Pagina& p) const
             break;
         default: break;
         }
+        // Banco do Brasil's code and digit are kept joined by "-": neither may hold one.
+        if (c.chave == QLatin1String("BB_CC") && t.contains(QLatin1Char('-')))
+            return QStringLiteral("O campo %1 leva o dígito no campo ao lado, sem \"-\".").arg(nome);
+    }
+    if (const QLineEdit* dg = edit(QStringLiteral("BB_CC_DG")); dg && p.prefixo == QLatin1String("BB_")) {
+        const QString d = dg->text().trimmed().toUpper();
+        if (!d.isEmpty() && !d[0].isDigit() && d != QLatin1String("X"))
+            return QStringLiteral("O dígito do \"Código cedente\" (%1) deve ser um número ou X, e não \"%2\".").arg(p.titulo, d);
     }
     return {};
 }
@@ -628,7 +701,15 @@ void TfrmConfigBoletosJanela::gravaCampos(const Pagina& p, const QString& cartei
             grava(c.chave, t);
             break;
         }
-        default: grava(c.chave, qobject_cast<QLineEdit*>(w)->text()); break;
+        default: {
+            QString t = qobject_cast<QLineEdit*>(w)->text();
+            if (c.chave == QLatin1String("BB_CC")) {
+                const QString dg = edit(QStringLiteral("BB_CC_DG"))->text().trimmed();
+                if (!dg.isEmpty()) t = t.trimmed() + QLatin1Char('-') + dg;
+            }
+            grava(c.chave, t);
+            break;
+        }
         }
     }
     if (p.prefixo == QLatin1String("SC_")) grava(QStringLiteral("SC_TD"), QStringLiteral("VALOR"));

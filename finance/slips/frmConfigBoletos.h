@@ -9,12 +9,15 @@
 
 #include <QDialog>
 #include <QMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,9 +61,15 @@ public:
     QMap<int, QLineEdit*> nomeCarteira;
     QMap<int, int> carteiraAberta; // -1: "Nova Carteira"
     QLineEdit *LinhaM1, *LinhaM2, *LinhaM3;
+    // The folder picker of the remittance folders (the system's own by default).
+    std::function<QString(const QString& atual)> escolhePasta;
+    QFrame* menuRapido = nullptr; // the quick side menu, from the first showing
 
     struct Campo;
     struct Pagina;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void montaPagina(int indice, const Pagina& p);
@@ -72,6 +81,8 @@ private:
     void gravaCampos(const Pagina& p, const QString& carteira);
     void listaCarteiras(int pagina);
     Contexto m_ctx;
+    QHBoxLayout* m_fora = nullptr;
+    bool m_primeiraAtivacao = true;
     std::unique_ptr<TfrmConfigBoletos> m_config;
     std::vector<Pagina> m_paginas;
     QMap<QString, QWidget*> m_controles;

@@ -10,11 +10,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace vk::test;
 
@@ -215,6 +217,9 @@ TEST_F(ConfigBoletosJanelaTest, CodesOfAnotherLengthAndBadNumbersAreRefusedNamin
         {"SICOOB ( 756 )", "SICB_CNPJ", "123.456.789-0", "14 dígitos do CNPJ ou os 11 do CPF; tem 10"},
         {"SICOOB ( 756 )", "SICB_MA", "2%", "deve ser um número"},
         {"SICOOB ( 756 )", "SICB_MA", "-1", "deve ser um número"},
+        {"Banco do Brasil ( 001 )", "BB_CC_DG", "-", "O dígito do \"Código cedente\" (Banco do Brasil ( 001 )) deve ser um número ou X"},
+        {"Banco do Brasil ( 001 )", "BB_CC_DG", "a", "deve ser um número ou X, e não \"A\""},
+        {"Banco do Brasil ( 001 )", "BB_CC", "123456-7", "\"Código cedente\" (Banco do Brasil ( 001 )) leva o dígito no campo ao lado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.chave);
@@ -244,4 +249,69 @@ TEST_F(ConfigBoletosJanelaTest, CodesOfAnotherLengthAndBadNumbersAreRefusedNamin
     f.edit(QStringLiteral("SICB_CNPJ"))->setText(QStringLiteral("123.456.789-09"));
     f.confirmaCarteira(sicoob);
     EXPECT_EQ(cfg->Busca_Valor_Referencia_Carteira(QStringLiteral("1"), QStringLiteral("SICB_CD_BENEFICIARIO")), QStringLiteral("123456-7"));
+}
+
+// Banco do Brasil's cedente code and its check digit: two edits, one value joined by "-"; the
+// remittance folders come from the folder picker (a choice dropped leaves the folder as it was).
+TEST_F(ConfigBoletosJanelaTest, BancoDoBrasilsCodeAndDigitAndTheFolderPicker)
+{
+    struct CodigoBB {
+        const char* codigo;
+        const char* digito;
+        const char* guardado;
+        const char* codigoLido;
+        const char* digitoLido;
+    };
+    const CodigoBB casos[] = {
+        {"123456", "7", "123456-7", "123456", "7"},
+        {"123456", "X", "123456-X", "123456", "X"},
+        {"123456", "", "123456", "123456", ""},
+        {"", "", "", "", ""},
+    };
+    for (const CodigoBB& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        {
+            TfrmConfigBoletosJanela f(contexto());
+            f.btnEditarClick();
+            f.edit(QStringLiteral("BB_CC"))->setText(QLatin1String(c.codigo));
+            f.edit(QStringLiteral("BB_CC_DG"))->setText(QLatin1String(c.digito));
+            f.btnConfirmarClick();
+        }
+        EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_CC")), QLatin1String(c.guardado));
+        TfrmConfigBoletosJanela f(contexto());
+        EXPECT_EQ(f.edit(QStringLiteral("BB_CC"))->text(), QLatin1String(c.codigoLido));
+        EXPECT_EQ(f.edit(QStringLiteral("BB_CC_DG"))->text(), QLatin1String(c.digitoLido));
+    }
+    // The check digit takes one character; a value stored with more parts keeps the second.
+    {
+        TfrmConfigBoletosJanela f(contexto());
+        EXPECT_EQ(f.edit(QStringLiteral("BB_CC_DG"))->maxLength(), 1);
+        ASSERT_TRUE(cfg->Grava_Valor_Referencia(QStringLiteral("BB_CC"), QStringLiteral("654321-9-1")).livre());
+    }
+    {
+        TfrmConfigBoletosJanela f(contexto());
+        EXPECT_EQ(f.edit(QStringLiteral("BB_CC"))->text(), QStringLiteral("654321"));
+        EXPECT_EQ(f.edit(QStringLiteral("BB_CC_DG"))->text(), QStringLiteral("9"));
+    }
+
+    TfrmConfigBoletosJanela f(contexto());
+    QStringList pedidos;
+    QString resposta = QStringLiteral("/srv/remessas/bb");
+    f.escolhePasta = [&](const QString& atual) {
+        pedidos << atual;
+        return resposta;
+    };
+    f.btnEditarClick();
+    const auto botao = [&](const char* chave) { return f.findChild<QToolButton*>(QLatin1String(chave) + QStringLiteral("_escolher")); };
+    ASSERT_TRUE(botao("BB_DAR"));
+    ASSERT_TRUE(botao("BRD_DAR"));
+    f.edit(QStringLiteral("BB_DAR"))->setText(QStringLiteral("/antiga"));
+    botao("BB_DAR")->click();
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("/antiga")});
+    EXPECT_EQ(f.edit(QStringLiteral("BB_DAR"))->text(), QDir::toNativeSeparators(resposta));
+    resposta.clear(); // the picker closed without a folder
+    botao("BB_DAR")->click();
+    EXPECT_EQ(f.edit(QStringLiteral("BB_DAR"))->text(), QDir::toNativeSeparators(QStringLiteral("/srv/remessas/bb")));
+    f.btnConfirmarClick();
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_DAR")), QDir::toNativeSeparators(QStringLiteral("/srv/remessas/bb")));
 }

@@ -8,6 +8,9 @@
 
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QComboBox>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <sys/stat.h>
@@ -196,4 +199,96 @@ TEST_F(ExclusaoBoletosTest, TheWindowAsksTwiceForASlipTheBankHoldsAndNeedsARow)
     f.btnEliminarRemClick();
     EXPECT_EQ(f.gridRemessa->rowCount(), 1);
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The window's saved filters (the side menu's list, "frmBoletosEliminar_v2"): a default filter is
+// ticked at the first showing and narrows the remittance list; unticked, every remittance again.
+TEST_F(ExclusaoBoletosTest, TheSavedFiltersNarrowTheRemittanceList)
+{
+    remessaBB(true);
+    remessaBB(false, 3);
+    {
+        vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
+        q.setSql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_FILTROS (nome_form, nome_filtro, tipo_dado, var_filtro, "
+                                "operador_filtro, operador_filtro_2, operador_logico, tem_sql, script_tmp, script_dofiltro) "
+                                "VALUES ('frmboletoseliminar_v2', 'Abertas', 'A = String', 'REMESSA_ATIVA', '01 = Igual', '', '00', 'F', "
+                                ":s, '^GRAVADO^')"));
+        q.setParams({{QStringLiteral("s"), QStringLiteral("DEFAULT^(REMESSA_ATIVA = \"T\" )^Sem_CaseSensitive")}});
+        q.ExecSQL();
+    }
+    TfrmBoletosEliminar_v2 f(contexto());
+    EXPECT_EQ(f.gridRemessa->rowCount(), 2); // before the first showing: every remittance
+    f.show();
+    ASSERT_NE(f.menuRapido, nullptr);
+    ASSERT_NE(f.listFiltro, nullptr);
+    ASSERT_EQ(f.listFiltro->count(), 1);
+    EXPECT_EQ(f.listFiltro->item(0)->checkState(), Qt::Checked);
+    ASSERT_EQ(f.gridRemessa->rowCount(), 1);
+    EXPECT_EQ(f.remessas[0].ativa, true);
+    EXPECT_EQ(f.gridboletos->rowCount(), 2); // the open one's slips
+
+    f.listFiltro->setCurrentItem(f.listFiltro->item(0));
+    f.listFiltro->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.gridRemessa->rowCount(), 2);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The saved sort orders of the remittance list: the default one at the first showing, another
+// chosen, and the last choice back at the next opening on this workstation.
+TEST_F(ExclusaoBoletosTest, TheSavedSortOrdersOfTheRemittanceList)
+{
+    remessaBB(true);
+    remessaBB(false, 3);
+    const auto ordem = [&](const char* nome, const char* sql, const char* script1) {
+        vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
+        q.setSql(QStringLiteral("INSERT INTO MENU_GRID_RAPIDO_ORDEM (nome_form, nome_ordem, script_sql, script_1) "
+                                "VALUES ('frmboletoseliminar_v2', :n, :s, :u)"));
+        q.setParams({{QStringLiteral("n"), QString::fromUtf8(nome)}, {QStringLiteral("s"), QLatin1String(sql)},
+                     {QStringLiteral("u"), QLatin1String(script1)}});
+        q.ExecSQL();
+    };
+    ordem("Data", "Order by dataExportacao, CHAVECONTACORRENTE", "DATAEXPORTACAO^F");
+    ordem("Remessa decrescente", "Order by NRO_REMESSA desc", "NRO_REMESSA^T");
+    const auto numeros = [](const TfrmBoletosEliminar_v2& f) {
+        QList<int> l;
+        for (const auto& r : f.remessas) l << r.NRO_REMESSA;
+        return l;
+    };
+    QList<int> crescente;
+    {
+        TfrmBoletosEliminar_v2 f(contexto());
+        crescente = numeros(f);
+        ASSERT_EQ(crescente.size(), 2);
+        ASSERT_LT(crescente[0], crescente[1]);
+        f.show();
+        EXPECT_EQ(f.edtOrdem->currentText(), QStringLiteral("Remessa decrescente"));
+        EXPECT_EQ(numeros(f), (QList<int>{crescente[1], crescente[0]}));
+        EXPECT_EQ(f.gridRemessa->item(0, 5)->text(), QString::number(crescente[1]));
+        f.edtOrdem->setCurrentIndex(f.edtOrdem->findText(QStringLiteral("Data")));
+        EXPECT_EQ(numeros(f), crescente);
+    }
+    TfrmBoletosEliminar_v2 f(contexto());
+    f.show();
+    EXPECT_EQ(f.edtOrdem->currentText(), QStringLiteral("Data"));
+    EXPECT_EQ(numeros(f), crescente);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Both grids' column order and widths are kept per workstation when the window closes.
+TEST_F(ExclusaoBoletosTest, BothGridsLayoutsAreKeptWhenTheWindowCloses)
+{
+    remessaBB(false);
+    {
+        TfrmBoletosEliminar_v2 f(contexto());
+        f.show();
+        f.gridRemessa->setColumnWidth(5, 321); // "Nº da remessa"
+        f.gridboletos->horizontalHeader()->moveSection(4, 0); // the payer first
+        f.btnVoltar->click();
+    }
+    TfrmBoletosEliminar_v2 f(contexto());
+    f.show();
+    EXPECT_EQ(f.gridRemessa->columnWidth(5), 321);
+    EXPECT_EQ(f.gridboletos->horizontalHeader()->visualIndex(4), 0);
+    f.abreRemessas(); // a refill keeps them
+    EXPECT_EQ(f.gridRemessa->columnWidth(5), 321);
 }

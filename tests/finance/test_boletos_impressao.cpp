@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -608,4 +609,48 @@ TEST_F(JanelaImpressaoTest, TheSenderBesideTheProgramTakesItsBanksElseTheOwnPage
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(a.readAll()).trimmed().endsWith(QStringLiteral(";operacao=print")));
     EXPECT_EQ(bradescoImpressos(), 2);
+}
+
+// The grids' column order and widths are kept per workstation when the window closes and come
+// back at its next showing, over the refills; a stored line the grid cannot use is passed over.
+TEST_F(JanelaImpressaoTest, TheGridsLayoutsComeBackAtTheNextOpening)
+{
+    const auto linhas = [&] {
+        vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM STARTING WITH 'frmBoletosImprimir'"));
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    {
+        TfrmBoletosImprimir w(contexto());
+        w.show();
+        w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("F"));
+        EXPECT_EQ(linhas(), 0); // nothing written before the close
+        w.gridBoletos->setColumnWidth(7, 333);
+        w.gridBoletos->horizontalHeader()->moveSection(8, 0); // the typeable line first
+        w.gridExportacao->setColumnWidth(4, 111);
+        w.reject();
+    }
+    EXPECT_EQ(linhas(), 2);
+    {
+        TfrmBoletosImprimir w(contexto());
+        w.show();
+        w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("F"));
+        EXPECT_EQ(w.gridBoletos->columnWidth(7), 333);
+        EXPECT_EQ(w.gridBoletos->horizontalHeader()->visualIndex(8), 0);
+        EXPECT_EQ(w.gridBoletos->horizontalHeader()->visualIndex(0), 1);
+        EXPECT_EQ(w.gridExportacao->columnWidth(4), 111);
+        // A column the grid no longer has and widths out of reason are passed over.
+        vk::db::Query q(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo);
+        q.setSql(QStringLiteral("UPDATE MENU_GRID_RAPIDO_ORDEM SET SCRIPT_TMP = :l WHERE NOME_FORM STARTING WITH 'frmBoletosImprimir_' "
+                                "AND NOME_FORM NOT STARTING WITH 'frmBoletosImprimir_rem'"));
+        q.setParams({{QStringLiteral("l"), QStringLiteral("SUMIU^90\nNOMESACADO^5\nNRO_TIT^abc\nVALORBOLETO^99999")}});
+        q.ExecSQL();
+    }
+    TfrmBoletosImprimir w(contexto());
+    w.show();
+    EXPECT_EQ(w.gridBoletos->horizontalHeader()->visualIndex(7), 0); // NOMESACADO first
+    EXPECT_EQ(w.gridBoletos->horizontalHeader()->visualIndex(3), 1);
+    EXPECT_GE(w.gridBoletos->columnWidth(7), 10);
+    EXPECT_LE(w.gridBoletos->columnWidth(5), 2000);
 }

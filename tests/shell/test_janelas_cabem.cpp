@@ -2709,6 +2709,7 @@ TEST_F(JanelasCabem, TheBankSettingsWindowOnEveryPage)
     dialogs.inspect([&](QDialog& d) {
         auto* f = qobject_cast<TfrmConfigBoletosJanela*>(&d);
         ASSERT_NE(f, nullptr);
+        EXPECT_NE(f->menuRapido, nullptr);
         f->btnEditarClick();
         for (int i = 0; i < f->page->count(); ++i) {
             f->page->setCurrentIndex(i);

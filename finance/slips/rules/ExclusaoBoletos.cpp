@@ -58,6 +58,21 @@ std::vector<RemessaLista> RemessasDaLista(TdtmReceber& receber)
     return r;
 }
 
+std::vector<RemessaLista> RemessasDaConsulta(vk::db::Query& consulta)
+{
+    std::vector<RemessaLista> r;
+    if (!consulta.Active()) consulta.Open();
+    for (consulta.First(); !consulta.Eof(); consulta.Next()) {
+        QVariantMap l;
+        for (int i = 0; i < consulta.FieldCount(); ++i) {
+            const vk::db::Field f = consulta.Fields(i);
+            l.insert(f.name().toUpper(), f.value());
+        }
+        r.push_back(remessaDe(l));
+    }
+    return r;
+}
+
 std::vector<BoletoLista> BoletosDaRemessaLista(TdtmReceber& receber, int chaveRemessa)
 {
     std::vector<BoletoLista> r;

@@ -8,6 +8,9 @@
 #include "RemessaCnab.h"
 
 class TfrmConfigBoletos;
+namespace vk::db {
+class Query;
+}
 
 namespace vk::boletos {
 
@@ -23,6 +26,9 @@ struct RemessaLista {
 
 // Every remittance, by date of export (then key).
 std::vector<RemessaLista> RemessasDaLista(TdtmReceber& receber);
+// The rows of the window's remittance query (its saved filters and order applied), opened here
+// when closed.
+std::vector<RemessaLista> RemessasDaConsulta(vk::db::Query& consulta);
 // Every slip of the remittance, sent or not, by payer name.
 std::vector<BoletoLista> BoletosDaRemessaLista(TdtmReceber& receber, int chaveRemessa);
 
