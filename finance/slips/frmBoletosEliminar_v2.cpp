@@ -1,5 +1,5 @@
 #include "frmBoletosEliminar_v2.h"
-#include "LayoutGrade.h"
+#include <core/LayoutGrade.h>
 
 #include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
@@ -136,8 +136,8 @@ void TfrmBoletosEliminar_v2::showEvent(QShowEvent* e)
     m_fora->insertWidget(0, menuRapido);
     listFiltro = menuRapido->findChild<QListWidget*>(QStringLiteral("listFiltro"));
     if (listFiltro) connect(listFiltro, &QListWidget::itemChanged, this, &TfrmBoletosEliminar_v2::listFiltroClickCheck);
-    carregaLayout(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
-    carregaLayout(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
+    carregaLayoutGrade(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
+    carregaLayoutGrade(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
     u->ConfiguraPesquisaRapida(this, QStringLiteral("frmBoletosEliminar_v2"), pnlPesquisa, 1, edtOrdem, edtPesquisa);
     edtPesquisa->hide();
     if (edtOrdem->count() > 0)
@@ -151,8 +151,8 @@ void TfrmBoletosEliminar_v2::done(int r)
 {
     // Both grids' layouts are kept when the window closes, once it has been shown.
     if (!m_primeiraAtivacao) {
-        gravaLayout(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
-        gravaLayout(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
+        gravaLayoutGrade(m_ctx, gridRemessa, QStringLiteral("frmBoletosEliminar_v2"));
+        gravaLayoutGrade(m_ctx, gridboletos, QStringLiteral("frmBoletosEliminar_v2_bol"));
     }
     QDialog::done(r);
 }

@@ -1,5 +1,5 @@
 #include "frmBoletosImprimir.h"
-#include "LayoutGrade.h"
+#include <core/LayoutGrade.h>
 
 #include <core/frmEnviarEmail.h>
 #include <core/ger_uteis.h>
@@ -381,8 +381,8 @@ void TfrmBoletosImprimir::done(int r)
 {
     // The grids' layouts are kept when the window closes, once it has been shown.
     if (!m_primeiraAtivacao) {
-        gravaLayout(m_ctx, gridExportacao, kLayoutRemessas);
-        gravaLayout(m_ctx, gridBoletos, kLayoutBoletos);
+        gravaLayoutGrade(m_ctx, gridExportacao, kLayoutRemessas);
+        gravaLayoutGrade(m_ctx, gridBoletos, kLayoutBoletos);
     }
     QDialog::done(r);
 }
@@ -409,8 +409,8 @@ void TfrmBoletosImprimir::showEvent(QShowEvent* e)
     for (QFrame* b : {tolBar1, tolBar2}) b->setFixedHeight(30);
     lblTitulo = u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, nullptr, QStringLiteral("Impressão de boletos bancários"));
     u->CriarMenuRapido(this, QStringLiteral("frmBoletosImprimir"));
-    carregaLayout(m_ctx, gridExportacao, kLayoutRemessas);
-    carregaLayout(m_ctx, gridBoletos, kLayoutBoletos);
+    carregaLayoutGrade(m_ctx, gridExportacao, kLayoutRemessas);
+    carregaLayoutGrade(m_ctx, gridBoletos, kLayoutBoletos);
     vk::ui::realign(this);
 }
 

@@ -9,7 +9,7 @@
 #include "finance/receivables/returns/BaixaRetorno.h"
 #include "finance/receivables/returns/LeituraRetorno.h"
 #include "finance/receivables/returns/frmBoletosLerRetorno_V2.h"
-#include "finance/receivables/LayoutGrade.h"
+#include <core/LayoutGrade.h>
 #include "core/frmBuscaCXContasCaixa.h"
 #include "tests/support/ScriptedDialogs.h"
 

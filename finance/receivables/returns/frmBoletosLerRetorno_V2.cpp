@@ -9,7 +9,7 @@
 #include <core/ger_uteis.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
-#include <finance/receivables/LayoutGrade.h>
+#include <core/LayoutGrade.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/Align.h>

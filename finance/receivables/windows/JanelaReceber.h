@@ -2,7 +2,7 @@
 // What the receipt windows share: the customer list, the open desks and the money accounts in
 // their choosers, the payment forms, the settings they read, the card charge of a payment and
 // the authentication stamp.
-#include "finance/receivables/LayoutGrade.h"
+#include <core/LayoutGrade.h>
 #include "finance/receivables/RecebimentoRegras.h"
 #include "pos/cashdesk/JanelaCaixa.h"
 

@@ -5,6 +5,7 @@
 #include <platform/db/Query.h>
 #include <platform/os/Machine.h>
 
+#include <QHash>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -15,13 +16,19 @@ QString chaveLayoutGrade(const QString& janela)
     return (janela + QLatin1Char('_') + vk::os::volumeSerial(QStringLiteral("C:\\")).trimmed()).left(50);
 }
 
+void nomeiaColunas(QTableWidget* grade, const QStringList& campos)
+{
+    for (int c = 0; c < grade->columnCount() && c < campos.size(); ++c)
+        if (QTableWidgetItem* h = grade->horizontalHeaderItem(c)) h->setData(Qt::UserRole, campos[c]);
+}
+
 void carregaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela)
 {
+    if (!ctx.atual(&Contexto::aplicativo)) return;
     const QVariantMap l = ctx.modAplicativo().primeiraLinha(QStringLiteral("MENU_GRID_RAPIDO_ORDEM"), QStringLiteral("NOME_FORM = :k"),
                                                             {{QStringLiteral("k"), chaveLayoutGrade(janela)}}, QStringLiteral("SCRIPT_TMP"));
     if (l.isEmpty()) return;
     grade->setProperty("layoutGuardado", true);
-    // "<field>^<width>" per column, in the order shown.
     QHash<QString, int> porCampo;
     for (int c = 0; c < grade->columnCount(); ++c)
         if (const QTableWidgetItem* h = grade->horizontalHeaderItem(c)) porCampo.insert(h->data(Qt::UserRole).toString(), c);
@@ -30,7 +37,7 @@ void carregaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString&
     for (const QString& linha : l.value(QStringLiteral("SCRIPT_TMP")).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList partes = linha.trimmed().split(QLatin1Char('^'));
         const auto it = porCampo.constFind(partes.value(0));
-        if (it == porCampo.cend()) continue;
+        if (it == porCampo.cend()) continue; // a column the grid no longer has
         bool ok = false;
         const int largura = partes.value(1).toInt(&ok);
         if (ok && largura >= 10 && largura <= 2000) grade->setColumnWidth(*it, largura);
@@ -40,6 +47,7 @@ void carregaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString&
 
 bool gravaLayoutGrade(const Contexto& ctx, QTableWidget* grade, const QString& janela)
 {
+    if (!ctx.atual(&Contexto::aplicativo)) return false;
     QStringList linhas;
     const QHeaderView* cab = grade->horizontalHeader();
     for (int v = 0; v < grade->columnCount(); ++v) {
