@@ -24,6 +24,10 @@ public:
     void ImprimeOS(const QString& operacao);
     void btnPrintClick();
     void btnVoltarClick();
+    // The order receipt or the authorization receipt of the loaded order on the receipt printer
+    // of the settings (Modelo_MdCupom, edtPortaMdCupom); the markup handed over is kept.
+    void ImprimeRecibo(bool autorizacao);
+    QString MarcacaoRecibo;
     // The promissory note of an order, previewed (false when there is no such order).
     bool ImprimeNotaPromissoria(int ordem);
 
