@@ -3,9 +3,11 @@
 #include "ImpressaoOrdem.h"
 #include "NotaPromissoriaOrdem.h"
 #include "ReciboOrdem.h"
+#include "TextoOrdem.h"
 #include "frmEtiquetasOS.h"
 
 #include <core/frmEnviarEmail.h>
+#include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
@@ -235,7 +237,24 @@ void TFrmOrdemServico_v2_Print::btnPrintClick()
         if (r->isChecked() && r->isVisible()) return ImprimeRecibo(true);
     for (QRadioButton* r : {rdOsModoCupom1, rdOsModoCupom2, rdOsModoCupom3})
         if (r->isChecked() && r->isVisible()) return ImprimeRecibo(false);
+    if (modeloAutorizacao->isChecked() && modeloAutorizacao->isVisible()) return ImprimeAutorizacaoTexto();
     ImprimeOS(QStringLiteral("os_print"));
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeAutorizacaoTexto()
+{
+    if (CodOrdem <= 0) return;
+    TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
+    if (!clientes) return;
+    const vk::os::DadosRecibo d = vk::os::dadosRecibo(m_ctx.modAplicativo(), *clientes, CodOrdem, ModeloOS != QLatin1String("ASSISTENCIA"));
+    if (d.ordem.isEmpty()) return;
+    std::unique_ptr<TfrmRdp> proprio;
+    TfrmRdp* r = frmRdp;
+    if (!r) {
+        proprio = std::make_unique<TfrmRdp>();
+        r = proprio.get();
+    }
+    vk::os::imprimeAutorizacaoTexto(*r, d, chkMeiaFolha->isChecked(), QDate::currentDate());
 }
 
 void TFrmOrdemServico_v2_Print::ImprimeRecibo(bool autorizacao)

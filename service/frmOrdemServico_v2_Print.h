@@ -28,6 +28,9 @@ public:
     // of the settings (Modelo_MdCupom, edtPortaMdCupom); the markup handed over is kept.
     void ImprimeRecibo(bool autorizacao);
     QString MarcacaoRecibo;
+    // The text authorization of the loaded order on the text report (half sheet by
+    // chkMeiaFolha).
+    void ImprimeAutorizacaoTexto();
     // The promissory note of an order, previewed (false when there is no such order).
     bool ImprimeNotaPromissoria(int ordem);
 
