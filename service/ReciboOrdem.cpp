@@ -108,14 +108,25 @@ DadosRecibo dadosRecibo(RecordApi& m, RecordApi& clientes, int ordem, bool mecan
         d.dataCompra = data(p, "DATA_COM");
     }
     vk::db::Query q(m.mainDb,
-                    QStringLiteral("SELECT m.NOM_MER, i.QTD_ORD, i.VLR_UNI, i.SUB_TOTAL FROM ITENS_ORDEM i "
+                    QStringLiteral("SELECT m.NOM_MER, i.QTD_ORD, i.VLR_UNI, i.SUB_TOTAL, i.COD_MER, m.COD_BAR, m.UNI_MER, m.COD_NCM, "
+                                   "i.COMPL_MERCA, i.COD_MEC, i.DATA_LAN FROM ITENS_ORDEM i "
                                    "LEFT JOIN MERCADORIAS m ON i.COD_MER = m.COD_RED WHERE i.COD_ORD = :n"),
                     n, &m.mainTx);
     for (q.Open(); !q.Eof(); q.Next())
         d.produtos << QVariantMap{{QStringLiteral("NOM_MER"), q.Fields(0).AsString()},
                                   {QStringLiteral("QTD_ORD"), q.Fields(1).AsDecimal().toString()},
                                   {QStringLiteral("VLR_UNI"), q.Fields(2).AsDecimal().toString()},
-                                  {QStringLiteral("SUB_TOTAL"), q.Fields(3).AsDecimal().toString()}};
+                                  {QStringLiteral("SUB_TOTAL"), q.Fields(3).AsDecimal().toString()},
+                                  {QStringLiteral("COD_MER"), q.Fields(4).AsString()},
+                                  {QStringLiteral("COD_BAR"), q.Fields(5).AsString()},
+                                  {QStringLiteral("UNI_MER"), q.Fields(6).AsString()},
+                                  {QStringLiteral("COD_NCM"), q.Fields(7).AsString()},
+                                  {QStringLiteral("COMPL_MERCA"), q.Fields(8).AsString()},
+                                  {QStringLiteral("COD_MEC"), q.Fields(9).AsString()},
+                                  {QStringLiteral("DATA_LAN"), q.Fields(10).value()}};
+    q.Close();
+    for (const QVariantMap& f : m.linhas(QStringLiteral("MECANICO"), QStringLiteral("1 = 1"), {}, {}, QStringLiteral("COD_MEC, NOM_MEC")))
+        d.nomes.insert(f.value(QStringLiteral("COD_MEC")).toInt(), f.value(QStringLiteral("NOM_MEC")).toString().trimmed());
     d.servicos = m.linhas(QStringLiteral("SERVICO_ORDEM"), QStringLiteral("COD_ORD = :n"), n);
     return d;
 }

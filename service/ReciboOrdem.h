@@ -5,6 +5,7 @@
 // split) and the authorization receipt (the services to do). Texts longer than a receipt's
 // 56 columns go in pieces of 56. Printing is the printer front end's job.
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QString>
 #include <QVariantMap>
@@ -26,8 +27,9 @@ struct DadosRecibo {
     QString revendedor, notaCompra; // the customer product's reseller and invoice
     QString dataCompra;
     QString recebeu, concluiu;    // employees' names
-    QList<QVariantMap> produtos;  // NOM_MER, QTD_ORD, VLR_UNI, SUB_TOTAL
+    QList<QVariantMap> produtos;  // COD_MER, COD_BAR, NOM_MER, UNI_MER, COD_NCM, COMPL_MERCA, COD_MEC, DATA_LAN, QTD_ORD, VLR_UNI, SUB_TOTAL
     QList<QVariantMap> servicos;  // TIP_SER (1 service, 2 extra), DES_SER, QTD_SER, VLR_UNI, SUB_TOT
+    QMap<int, QString> nomes;     // employees' names by code (the lines' COD_MEC)
     QString descricaoAcrescimo;   // the surcharge's caption
     int linhasEject = 0;          // Linha_Eject_CNF
 };

@@ -4,11 +4,31 @@
 
 #include <QRegularExpression>
 
+using vk::Decimal;
+
 namespace vk::os {
 
 namespace {
 
 const QString kE = QStringLiteral("E");
+const QString kD = QStringLiteral("D");
+
+Decimal dec(const QVariantMap& m, const char* c) { return vk::decimalOf(m.value(QLatin1String(c))).value_or(Decimal()); }
+Decimal r2(const Decimal& v) { return v.round(2, vk::Rounding::HalfAwayFromZero); }
+// "#,##0.00"
+QString milhar(const Decimal& v)
+{
+    QString s = r2(v).toString();
+    const bool negativo = s.startsWith(QLatin1Char('-'));
+    if (negativo) s.remove(0, 1);
+    const qsizetype ponto = s.indexOf(QLatin1Char('.'));
+    QString inteiro = s.left(ponto);
+    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char('.'));
+    return (negativo ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + s.mid(ponto + 1);
+}
+QString real(const Decimal& v) { return QStringLiteral("R$ ") + milhar(v); }
+QString quantidade(const Decimal& v) { return milhar(v); }
+QString dezLetras(const QString& t) { return t.left(10).leftJustified(10, QLatin1Char(' ')); }
 
 QString txt(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString().trimmed(); }
 QString data(const QVariantMap& m, const char* c)
@@ -31,6 +51,7 @@ struct Texto {
         linha = 4;
     }
     void campo(int coluna, const QString& t) { r.RDPAjustaLinha(coluna, t, kE); }
+    void direita(int coluna, const QString& t) { r.RDPAjustaLinha(coluna, t, kD); }
     void imprime() { r.RDPPrintAjuste(linha++); }
     void direto(int coluna, const QString& t) { r.RDPLinha(linha++, coluna, false, kE, t); }
 };
@@ -91,6 +112,192 @@ void imprimeAutorizacaoTexto(TfrmRdp& r, const DadosRecibo& d, bool meiaFolha, c
         t.TestaEnd(1);
         t.direto(1, l);
     }
+    r.RDPFechar();
+}
+
+void imprimeOrdemTexto135(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& op, const QList<Parcela>& parcelas,
+                          const Entrada& entrada, const QDate& hoje)
+{
+    const QVariantMap& o = d.ordem;
+    const QVariantMap& c = d.cliente;
+    r.RDPAbrir(true, 6, 135, 1, op.meiaFolha ? 33 : 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    Texto t{r, op.meiaFolha ? 30 : 63};
+    t.continuacao = op.orcamento ? QStringLiteral("O R C A M E N T O ") : QStringLiteral("O R D E M   S E R V I C O");
+    r.RDPCabecalho_U(op.orcamento ? QStringLiteral("O R C A M E N T O") : QStringLiteral("O R D E M  D E  S E R V I C O "));
+    t.linha = 4;
+    const auto nome = [&](const QVariantMap& l) {
+        const int cod = l.value(QStringLiteral("COD_MEC")).toInt();
+        return cod > 0 ? d.nomes.value(cod) : QString();
+    };
+    // Header block.
+    t.TestaEnd(5);
+    t.campo(1, QStringLiteral("Ordem: ") + txt(o, "COD_ORD") + QStringLiteral(" - ") + txt(o, "DES_ORD"));
+    if (!data(o, "DATA_ORD").isEmpty()) t.campo(105, QStringLiteral("Data: ") + data(o, "DATA_ORD") + QStringLiteral(" / ") + txt(o, "HORA_ABE"));
+    t.imprime();
+    if (!txt(o, "COD_FICHA").isEmpty()) {
+        t.campo(105, QStringLiteral("Ficha: ") + txt(o, "COD_FICHA"));
+        t.imprime();
+    }
+    t.campo(50, txt(c, "TIPOCLI") == QLatin1String("J") ? QStringLiteral("CNPJ: ") + txt(c, "CNPJ") : QStringLiteral("CPF: ") + txt(c, "CPF"));
+    t.campo(80, QStringLiteral("Telefone: ") + txt(c, "FONE1"));
+    t.campo(100, QStringLiteral(" - ") + txt(c, "CELULAR"));
+    t.campo(117, QStringLiteral("Cep: ") + txt(c, "CEP"));
+    const int linhaCliente = t.linha;
+    t.imprime();
+    r.RDPLinha(linhaCliente, 1, true, kE, QStringLiteral("Cliente: ") + txt(c, "CODIGO") + QStringLiteral(" - ") + txt(c, "NOME"));
+    t.campo(1, QString::fromUtf8("Endereço: ") + txt(c, "ENDERECO").left(40));
+    t.campo(52, QStringLiteral("Bairro: ") + txt(c, "BAIRRO").left(25));
+    t.campo(90, QStringLiteral("Cidade: ") + txt(c, "CIDADE") + QLatin1Char(' ') + txt(c, "UF"));
+    t.imprime();
+    if (d.mecanica) {
+        t.campo(1, QString::fromUtf8("Veículo: ") + txt(o, "NOM_VEI"));
+        t.campo(45, QStringLiteral("Placa: ") + txt(o, "PLA_VEI"));
+        t.campo(65, QStringLiteral("Km: ") + txt(o, "KM_VEI"));
+        t.campo(85, QStringLiteral("Frota: ") + txt(o, "FROTA_VEI"));
+    } else {
+        t.campo(1, QStringLiteral("Produto: ") + txt(o, "NOM_VEI").left(20));
+        t.campo(30, QStringLiteral("Marca: ") + txt(o, "MARCA").left(20));
+        t.campo(45, QStringLiteral("Modelo: ") + txt(o, "MODELO").left(12));
+        t.campo(65, QStringLiteral("Serie: ") + txt(o, "NRO_SERIE").left(6));
+        t.campo(79, (QStringLiteral("Revendedor: ") + d.revendedor).left(25));
+        t.campo(105, (QStringLiteral("Nota: ") + d.notaCompra).left(12));
+        t.campo(117, QStringLiteral("Compra: ") + d.dataCompra);
+    }
+    t.imprime();
+    t.campo(1, QStringLiteral("Quem recebeu: ") + d.recebeu);
+    t.campo(75, QStringLiteral("Quem concluiu: ") + d.concluiu);
+    t.imprime();
+    // Products, extra lines, services: each total rounded after every line.
+    Decimal totProdutos, totDiversos, totServicos;
+    bool titulo = false;
+    for (const QVariantMap& p : d.produtos) {
+        if (!titulo) {
+            t.TestaEnd(2);
+            const std::pair<int, const char*> tit[] = {{1, "Produto--------------------------------------------"}, {52, "NCM-------------------"},
+                                                       {74, "Lancamento---"}, {88, "Quantidade---------"}, {107, "Valor unitário------"}, {127, "Subtotal"}};
+            for (const auto& [col, texto] : tit) r.RDPLinha(t.linha, col, false, kE, QString::fromUtf8(texto));
+            ++t.linha;
+            titulo = true;
+        }
+        t.TestaEnd(1);
+        const QString compl_ = txt(p, "COMPL_MERCA");
+        const QString desc = op.somenteComplemento && !compl_.isEmpty() ? compl_ : txt(p, "NOM_MER") + QLatin1Char(' ') + compl_;
+        t.campo(1, txt(p, "COD_MER"));
+        t.campo(7, txt(p, "COD_BAR"));
+        t.campo(21, desc.left(30));
+        t.campo(52, txt(p, "COD_NCM"));
+        if (p.value(QStringLiteral("COD_MEC")).toInt() > 0) t.campo(62, dezLetras(nome(p)));
+        t.campo(74, data(p, "DATA_LAN"));
+        t.direita(95, quantidade(dec(p, "QTD_ORD")));
+        t.campo(98, txt(p, "UNI_MER"));
+        t.direita(120, milhar(dec(p, "VLR_UNI")));
+        t.direita(135, milhar(dec(p, "SUB_TOTAL")));
+        t.imprime();
+        totProdutos = r2(totProdutos + dec(p, "SUB_TOTAL"));
+    }
+    titulo = false;
+    for (const QVariantMap& s : d.servicos) {
+        if (s.value(QStringLiteral("TIP_SER")).toInt() != 2) continue;
+        if (!titulo) {
+            t.TestaEnd(2);
+            t.direto(10, QStringLiteral("Produtos diversos") + QString(106, QLatin1Char('-')));
+            titulo = true;
+        }
+        t.TestaEnd(1);
+        t.campo(15, txt(s, "DES_SER"));
+        t.campo(73, data(s, "DATA_LAN"));
+        t.direita(92, quantidade(dec(s, "QTD_SER")));
+        t.campo(94, txt(s, "UNI_SER"));
+        t.direita(112, milhar(dec(s, "VLR_UNI")));
+        t.direita(135, milhar(dec(s, "SUB_TOT")));
+        t.imprime();
+        totDiversos = r2(totDiversos + dec(s, "SUB_TOT"));
+    }
+    titulo = false;
+    for (const QVariantMap& s : d.servicos) {
+        if (s.value(QStringLiteral("TIP_SER")).toInt() != 1) continue;
+        if (!titulo) {
+            t.TestaEnd(2);
+            t.direto(35, QString::fromUtf8("Descrição do serviço") + QString(81, QLatin1Char('-')));
+            titulo = true;
+        }
+        t.TestaEnd(1);
+        t.campo(40, txt(s, "DES_SER"));
+        if (s.value(QStringLiteral("COD_MEC")).toInt() > 0) t.campo(90, dezLetras(nome(s)));
+        t.direita(135, milhar(dec(s, "SUB_TOT")));
+        t.imprime();
+        totServicos = r2(totServicos + dec(s, "SUB_TOT"));
+    }
+    // The report (order only), the totals and the final line.
+    const QStringList laudo = linhasDe(o.value(QStringLiteral("LAUDO_ORD")).toString());
+    if (!op.orcamento && !o.value(QStringLiteral("LAUDO_ORD")).toString().trimmed().isEmpty()) {
+        t.direto(50, QStringLiteral("Laudo conclusivo"));
+        t.direto(50, QStringLiteral("----------------"));
+        for (const QString& l : laudo) {
+            t.TestaEnd(1);
+            t.direto(50, l);
+        }
+    }
+    t.TestaEnd(2);
+    t.direto(1, QString(135, QLatin1Char('-')));
+    const Decimal descAcre = dec(o, "DESC_ACRE");
+    const Decimal totalFinal = r2(totProdutos + totServicos + totDiversos + descAcre);
+    t.TestaEnd(5);
+    const std::pair<const char*, Decimal> totais[] = {
+        {"Total de produtos: ", totProdutos}, {"Total de diversos: ", totDiversos}, {"Total de serviços: ", totServicos}};
+    for (const auto& [rotulo, v] : totais) {
+        if (!(v > Decimal())) continue;
+        t.direita(110, QString::fromUtf8(rotulo));
+        t.direita(135, real(v));
+        t.imprime();
+    }
+    t.direto(95, QString(40, QLatin1Char('-')));
+    if (!txt(o, "NRO_TIT").isEmpty()) t.campo(1, QStringLiteral("Forma de pagamento: VENDA A PRAZO"));
+    if (descAcre != Decimal()) {
+        t.direita(75, d.descricaoAcrescimo);
+        t.direita(90, real(descAcre < Decimal() ? -descAcre : descAcre));
+    }
+    t.direita(110, QStringLiteral("Total Final: "));
+    t.direita(135, real(totalFinal));
+    t.imprime();
+    // Instalments, 1 to 12, four to a line.
+    if (!parcelas.isEmpty()) {
+        QMap<int, QString> pedaco;
+        for (const Parcela& p : parcelas) {
+            if (p.numero < 1 || p.numero > 12) continue;
+            pedaco[p.numero] = QString::number(p.numero) + (p.numero < 10 ? QStringLiteral("    ") : QStringLiteral("   ")) +
+                               p.vencimento.toString(QStringLiteral("dd/MM/yyyy")).leftJustified(12, QLatin1Char(' ')) + QLatin1Char(' ') +
+                               real(p.valor).leftJustified(12, QLatin1Char(' ')) + QStringLiteral("  ");
+        }
+        const auto junta = [&](int de) { return pedaco.value(de) + pedaco.value(de + 1) + pedaco.value(de + 2) + pedaco.value(de + 3); };
+        t.TestaEnd(4);
+        t.direto(5, QStringLiteral("Parcelamento"));
+        if (entrada.existe)
+            t.direto(5, QStringLiteral("Entarda: ") + entrada.data.toString(QStringLiteral("dd/MM/yyyy")).leftJustified(12, QLatin1Char(' ')) +
+                            QStringLiteral("  ") + real(entrada.valor).leftJustified(12, QLatin1Char(' ')));
+        t.direto(5, junta(1));
+        for (int de : {5, 9}) {
+            if (!pedaco.contains(de)) continue;
+            t.TestaEnd(1);
+            t.direto(5, junta(de));
+        }
+    }
+    // The signature block on its lines; a body that reached them moves it to a new page.
+    const int assinatura = op.meiaFolha ? 27 : 59;
+    if (t.linha > assinatura) {
+        r.RDPRodape();
+        r.RDPCabecalho_U(t.continuacao);
+    }
+    t.linha = assinatura;
+    t.direto(1, QString(135, QLatin1Char('-')));
+    ++t.linha;
+    t.campo(5, QString(45, QLatin1Char('-')));
+    if (op.orcamento) t.direita(135, QString::fromUtf8("Orcamento válido até: ") + data(o, "DATA_VENC"));
+    else t.direita(130, QString(45, QLatin1Char('-')));
+    t.imprime();
+    t.campo(5, txt(c, "NOME"));
+    if (!op.orcamento) t.campo(88, QStringLiteral("VENDEDOR"));
+    t.imprime();
     r.RDPFechar();
 }
 

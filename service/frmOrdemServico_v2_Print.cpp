@@ -238,6 +238,8 @@ void TFrmOrdemServico_v2_Print::btnPrintClick()
     for (QRadioButton* r : {rdOsModoCupom1, rdOsModoCupom2, rdOsModoCupom3})
         if (r->isChecked() && r->isVisible()) return ImprimeRecibo(false);
     if (modeloAutorizacao->isChecked() && modeloAutorizacao->isVisible()) return ImprimeAutorizacaoTexto();
+    if (modeloOrdem->isChecked() && modeloOrdem->isVisible()) return ImprimeOrdemTexto135(false);
+    if (modeloOrcamento->isChecked() && modeloOrcamento->isVisible()) return ImprimeOrdemTexto135(true);
     ImprimeOS(QStringLiteral("os_print"));
 }
 
@@ -255,6 +257,32 @@ void TFrmOrdemServico_v2_Print::ImprimeAutorizacaoTexto()
         r = proprio.get();
     }
     vk::os::imprimeAutorizacaoTexto(*r, d, chkMeiaFolha->isChecked(), QDate::currentDate());
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento)
+{
+    if (CodOrdem <= 0) return;
+    TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
+    if (!clientes) return;
+    vk::os::DadosRecibo d = vk::os::dadosRecibo(m_ctx.modAplicativo(), *clientes, CodOrdem, ModeloOS != QLatin1String("ASSISTENCIA"));
+    if (d.ordem.isEmpty()) return;
+    ConfigGeralStore& c = m_ctx.configuracao();
+    const QString acres = c.Busca_Valor_Referencia(QStringLiteral("edtDescicaoAcres"));
+    d.descricaoAcrescimo = acres.trimmed().isEmpty() ? QString::fromUtf8("Acréscimo/Desconto: ") : acres;
+    const int cliente = d.ordem.value(QStringLiteral("COD_CLI")).toInt();
+    const QString titulo = d.ordem.value(QStringLiteral("NRO_TIT")).toString();
+    vk::os::OpcoesTexto op;
+    op.orcamento = orcamento;
+    op.meiaFolha = chkMeiaFolha->isChecked();
+    op.somenteComplemento = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkImprimircompl_OS")));
+    std::unique_ptr<TfrmRdp> proprio;
+    TfrmRdp* r = frmRdp;
+    if (!r) {
+        proprio = std::make_unique<TfrmRdp>();
+        r = proprio.get();
+    }
+    vk::os::imprimeOrdemTexto135(*r, d, op, vk::os::parcelasDoTitulo(*clientes, cliente, titulo), vk::os::entradaDoTitulo(*clientes, cliente, titulo),
+                                 QDate::currentDate());
 }
 
 void TFrmOrdemServico_v2_Print::ImprimeRecibo(bool autorizacao)

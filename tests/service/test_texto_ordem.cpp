@@ -41,9 +41,9 @@ protected:
         OrdemFixture::TearDown();
     }
     // The pages as text, each text at its grid column on its line; index 0 for line 1.
-    QList<QStringList> paginas(int linhas)
+    QList<QStringList> paginas(int linhas, const TfrmRdp* de = nullptr)
     {
-        const vk::report::Document& d = rdp.documento();
+        const vk::report::Document& d = (de ? *de : rdp).documento();
         QList<QStringList> p;
         for (const vk::report::Page& pagina : d.pages) {
             QStringList l(linhas);
@@ -161,7 +161,147 @@ TEST_F(TextoOrdem, ThePrintWindowPrintsTheAuthorizationOfTheStoredOrder)
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p[0][4], QStringLiteral("Cliente: 7 - JOAO DA SILVA"));
     EXPECT_EQ(p[0].mid(11, 3), (QStringList{QStringLiteral("TROCAR FILTRO"), QStringLiteral("ALINHAR"), QString()}));
+    // The order in 135 columns: its stored product line and the total from it.
+    TfrmRdp ordem;
+    frmRdp = &ordem;
+    w.modeloOrdem->setChecked(true);
+    w.chkMeiaFolha->setChecked(false);
+    dialogs.reject();
+    w.btnPrint->click();
+    frmRdp = &rdp;
+    const QList<QStringList> q = paginas(66, &ordem);
+    ASSERT_EQ(q.size(), 1);
+    EXPECT_TRUE(q[0][0].contains(QStringLiteral("O R D E M  D E  S E R V I C O"))) << q[0][0].toStdString();
+    EXPECT_EQ(q[0][9], Linha().e(1, QStringLiteral("1")).e(21, QStringLiteral("Produto 1")).e(74, QStringLiteral("01/12/2026")).e(92, QStringLiteral("1,00"))
+                            .e(116, QStringLiteral("10,00")).e(131, QStringLiteral("10,00")).t);
+    EXPECT_TRUE(q[0][13].endsWith(QStringLiteral("Total Final:                  R$ 10,00"))) << q[0][13].toStdString();
     w.btnVoltar->click();
+}
+
+// A workshop order in 135 columns: header, a product, an extra line, a service, totals from
+// the lines (not the stored ones), a surcharge, the payment on credit, instalments, the
+// signature lines.
+TEST_F(TextoOrdem, TheWorkshopOrderIn135ColumnsFromItsColumnTable)
+{
+    DadosRecibo d = dados(0);
+    d.ordem.insert(QStringLiteral("DES_SER"), QString());
+    d.ordem.insert(QStringLiteral("DESC_ACRE"), QStringLiteral("2.5"));
+    d.ordem.insert(QStringLiteral("NRO_TIT"), QStringLiteral("T125"));
+    d.ordem.insert(QStringLiteral("TOT_ORD"), QStringLiteral("999"));
+    d.cliente.insert(QStringLiteral("CPF"), QStringLiteral("123.456.789-09"));
+    d.cliente.insert(QStringLiteral("CEP"), QStringLiteral("98700-000"));
+    d.cliente.insert(QStringLiteral("UF"), QStringLiteral("RS"));
+    d.recebeu = QStringLiteral("CARLOS");
+    d.concluiu = QStringLiteral("PEDRO");
+    d.nomes = {{4, QStringLiteral("ANTONIO PEREIRA")}};
+    d.descricaoAcrescimo = QString::fromUtf8("Acréscimo/Desconto: ");
+    d.produtos = {{{QStringLiteral("COD_MER"), 1}, {QStringLiteral("COD_BAR"), QStringLiteral("7891234567895")},
+                   {QStringLiteral("NOM_MER"), QStringLiteral("FILTRO DE OLEO")}, {QStringLiteral("COMPL_MERCA"), QStringLiteral("FRAM")},
+                   {QStringLiteral("COD_NCM"), QStringLiteral("84212300")}, {QStringLiteral("COD_MEC"), 4},
+                   {QStringLiteral("DATA_LAN"), QDate(2026, 3, 10)}, {QStringLiteral("QTD_ORD"), QStringLiteral("3")},
+                   {QStringLiteral("UNI_MER"), QStringLiteral("UN")}, {QStringLiteral("VLR_UNI"), QStringLiteral("33.333")},
+                   {QStringLiteral("SUB_TOTAL"), QStringLiteral("99.999")}}};
+    d.servicos = {{{QStringLiteral("TIP_SER"), 1}, {QStringLiteral("DES_SER"), QStringLiteral("TROCA DE OLEO")}, {QStringLiteral("COD_MEC"), 4},
+                   {QStringLiteral("SUB_TOT"), QStringLiteral("1250")}},
+                  {{QStringLiteral("TIP_SER"), 2}, {QStringLiteral("DES_SER"), QStringLiteral("ESTOPA")}, {QStringLiteral("DATA_LAN"), QDate(2026, 3, 10)},
+                   {QStringLiteral("QTD_SER"), QStringLiteral("1.5")}, {QStringLiteral("UNI_SER"), QStringLiteral("KG")},
+                   {QStringLiteral("VLR_UNI"), QStringLiteral("2")}, {QStringLiteral("SUB_TOT"), QStringLiteral("3")}}};
+    QList<Parcela> parcelas;
+    for (int i = 1; i <= 5; ++i) parcelas << Parcela{i, QDate(2026, 4, 10).addMonths(i - 1), vk::Decimal::parse(QStringLiteral("270.60"))};
+    dialogs.reject();
+    imprimeOrdemTexto135(rdp, d, OpcoesTexto{}, parcelas, Entrada{}, QDate(2026, 3, 11));
+    const QList<QStringList> p = paginas(66);
+    ASSERT_EQ(p.size(), 1);
+    const auto R = [](const char* v) { return QString::fromUtf8(v); };
+    // Line number, then the line as the column table places it. Direct texts sit on the
+    // 80-column grid of the page: column 10 of 135 at 6, 35 at 21, 95 at 56, 5 at 3.
+    const QList<std::pair<int, QString>> esperado{
+        {4, Linha().e(1, R("Ordem: 125 - REVISAO")).e(105, R("Data: 10/03/2026 / 08:15"))},
+        {5, Linha().e(105, R("Ficha: F9"))},
+        {6, Linha().e(1, R("Cliente: 50 - JOSE DA SILVA")).e(50, R("CPF: 123.456.789-09")).e(80, R("Telefone: 3332-0000")).e(100, R(" - 99999-0000"))
+                .e(117, R("Cep: 98700-000"))},
+        {7, Linha().e(1, R("Endereço: RUA B 5")).e(52, R("Bairro: CENTRO")).e(90, R("Cidade: IJUI RS"))},
+        {8, Linha().e(1, R("Veículo: GOL 1.0")).e(45, R("Placa: ABC1D23")).e(65, R("Km: 45000")).e(85, R("Frota: 7"))},
+        {9, Linha().e(1, R("Quem recebeu: CARLOS")).e(75, R("Quem concluiu: PEDRO"))},
+        // 33.333 and 99.999 read as 33,33 and 100,00; the employee fitted to 10.
+        {11, Linha().e(1, R("1")).e(7, R("7891234567895")).e(21, R("FILTRO DE OLEO FRAM")).e(52, R("84212300")).e(62, R("ANTONIO PE"))
+                 .e(74, R("10/03/2026")).e(92, R("3,00")).e(98, R("UN")).e(116, R("33,33")).e(130, R("100,00"))},
+        {12, Linha().e(6, R("Produtos diversos") + QString(106, QLatin1Char('-')))},
+        {13, Linha().e(15, R("ESTOPA")).e(73, R("10/03/2026")).e(89, R("1,50")).e(94, R("KG")).e(109, R("2,00")).e(132, R("3,00"))},
+        {14, Linha().e(21, R("Descrição do serviço") + QString(81, QLatin1Char('-')))},
+        {15, Linha().e(40, R("TROCA DE OLEO")).e(90, R("ANTONIO PE")).e(128, R("1.250,00"))},
+        {16, QString(135, QLatin1Char('-'))},
+        {17, Linha().e(92, R("Total de produtos: ")).e(127, R("R$ 100,00"))},
+        {18, Linha().e(92, R("Total de diversos: ")).e(129, R("R$ 3,00"))},
+        {19, Linha().e(92, R("Total de serviços: ")).e(125, R("R$ 1.250,00"))},
+        {20, Linha().e(56, QString(40, QLatin1Char('-')))},
+        // The final total from the lines: 100,00 + 3,00 + 1.250,00 + 2,50 (the stored 999 unused).
+        {21, Linha().e(1, R("Forma de pagamento: VENDA A PRAZO")).e(56, R("Acréscimo/Desconto: ")).e(84, R("R$ 2,50")).e(98, R("Total Final: "))
+                 .e(125, R("R$ 1.355,50"))},
+        {22, Linha().e(3, R("Parcelamento"))},
+        {23, Linha().e(3, R("1    10/04/2026   R$ 270,60     2    10/05/2026   R$ 270,60     3    10/06/2026   R$ 270,60     4    10/07/2026   R$ 270,60"))},
+        {24, Linha().e(3, R("5    10/08/2026   R$ 270,60"))},
+        {59, QString(135, QLatin1Char('-'))},
+        {61, Linha().e(5, QString(45, QLatin1Char('-'))).e(86, QString(45, QLatin1Char('-')))},
+        {62, Linha().e(5, R("JOSE DA SILVA")).e(88, R("VENDEDOR"))},
+    };
+    QList<int> escritas;
+    for (const auto& [n, l] : esperado) {
+        EXPECT_EQ(p[0][n - 1], l) << "line " << n;
+        escritas << n;
+    }
+    for (int n = 4; n <= 66; ++n)
+        if (!escritas.contains(n) && n != 10) EXPECT_EQ(p[0][n - 1], QString()) << "line " << n;
+}
+
+// A quotation without lines: no block titles, the final total is the surcharge alone, the
+// validity date on the signature line; on a half sheet whose body reaches line 27 the
+// signature block goes to a new page, never over the body's text.
+TEST_F(TextoOrdem, AQuotationWithoutLinesAndAHalfSheetWhoseBodyReachesTheSignatures)
+{
+    DadosRecibo d = dados(0);
+    d.ordem.insert(QStringLiteral("DES_SER"), QString());
+    d.ordem.insert(QStringLiteral("DESC_ACRE"), QStringLiteral("-4"));
+    d.ordem.insert(QStringLiteral("DATA_VENC"), QDate(2026, 3, 20));
+    d.descricaoAcrescimo = QString::fromUtf8("Acréscimo/Desconto: ");
+    OpcoesTexto op;
+    op.orcamento = true;
+    dialogs.reject();
+    imprimeOrdemTexto135(rdp, d, op, {}, Entrada{}, QDate(2026, 3, 11));
+    QList<QStringList> p = paginas(66);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(p[0][0].contains(QStringLiteral("O R C A M E N T O"))) << p[0][0].toStdString();
+    EXPECT_EQ(p[0][9], QString(135, QLatin1Char('-'))); // the rule right after the header block
+    EXPECT_EQ(p[0][10], Linha().e(56, QString(40, QLatin1Char('-'))).t);
+    EXPECT_EQ(p[0][11], Linha().e(56, QString::fromUtf8("Acréscimo/Desconto: ")).e(84, QStringLiteral("R$ 4,00")).e(98, QStringLiteral("Total Final: "))
+                            .e(128, QStringLiteral("R$ -4,00")).t);
+    EXPECT_EQ(p[0][60], Linha().e(5, QString(45, QLatin1Char('-'))).e(104, QString::fromUtf8("Orcamento válido até: 20/03/2026")).t);
+    EXPECT_EQ(p[0][61], Linha().e(5, QStringLiteral("JOSE DA SILVA")).t);
+
+    // Half sheet, 13 service lines: the final line falls on line 27, the signatures start a
+    // new page.
+    TfrmRdp meia;
+    frmRdp = &meia;
+    for (int i = 1; i <= 13; ++i)
+        d.servicos << QVariantMap{{QStringLiteral("TIP_SER"), 1}, {QStringLiteral("DES_SER"), QStringLiteral("SERVICO %1").arg(i)},
+                                  {QStringLiteral("SUB_TOT"), QStringLiteral("1")}};
+    op.orcamento = false;
+    op.meiaFolha = true;
+    dialogs.reject();
+    imprimeOrdemTexto135(meia, d, op, {}, Entrada{}, QDate(2026, 3, 11));
+    frmRdp = &rdp;
+    p = paginas(33, &meia);
+    ASSERT_EQ(p.size(), 2);
+    // Header block 4-9, title 10, services 11-23, rule 24, total 25, dashes 26, final line 27.
+    EXPECT_EQ(p[0][22], Linha().e(40, QStringLiteral("SERVICO 13")).e(132, QStringLiteral("1,00")).t);
+    EXPECT_EQ(p[0][24], Linha().e(92, QString::fromUtf8("Total de serviços: ")).e(128, QStringLiteral("R$ 13,00")).t);
+    EXPECT_EQ(p[0][26], Linha().e(56, QString::fromUtf8("Acréscimo/Desconto: ")).e(84, QStringLiteral("R$ 4,00")).e(98, QStringLiteral("Total Final: "))
+                            .e(129, QStringLiteral("R$ 9,00")).t);
+    EXPECT_TRUE(p[0][27].isEmpty() && p[0][28].isEmpty()); // line 30 holds the closing rule
+    EXPECT_TRUE(p[1][0].contains(QStringLiteral("O R D E M   S E R V I C O"))) << p[1][0].toStdString();
+    EXPECT_EQ(p[1][26], QString(135, QLatin1Char('-')));
+    EXPECT_EQ(p[1][28], Linha().e(5, QString(45, QLatin1Char('-'))).e(86, QString(45, QLatin1Char('-'))).t);
+    EXPECT_EQ(p[1][29], Linha().e(5, QStringLiteral("JOSE DA SILVA")).e(88, QStringLiteral("VENDEDOR")).t);
 }
 
 } // namespace
