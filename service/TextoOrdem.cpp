@@ -301,4 +301,186 @@ void imprimeOrdemTexto135(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o
     r.RDPFechar();
 }
 
+void imprimeOrdemTexto95(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& op, const QList<Parcela>& parcelas,
+                         const Entrada& entrada, const QDate& hoje)
+{
+    const QVariantMap& o = d.ordem;
+    const QVariantMap& c = d.cliente;
+    r.RDPAbrir(true, 6, 95, 1, op.meiaFolha ? 33 : 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    Texto t{r, op.meiaFolha ? 30 : 63};
+    t.continuacao = op.orcamento ? QStringLiteral("O R C A M E N T O ") : QStringLiteral("O R D E M   S E R V I C O");
+    r.RDPCabecalho_U(op.orcamento ? QStringLiteral("O R C A M E N T O") : QStringLiteral("O R D E M   S E R V I C O"));
+    t.linha = 4;
+    const auto nome = [&](const QVariantMap& l) {
+        const int cod = l.value(QStringLiteral("COD_MEC")).toInt();
+        return cod > 0 ? d.nomes.value(cod) : QString();
+    };
+    t.TestaEnd(5);
+    t.campo(1, QStringLiteral("Ordem: ") + txt(o, "COD_ORD") + QStringLiteral(" - ") + txt(o, "DES_ORD"));
+    if (!data(o, "DATA_ORD").isEmpty()) t.campo(72, QStringLiteral("Data: ") + data(o, "DATA_ORD") + QStringLiteral(" / ") + txt(o, "HORA_ABE"));
+    t.imprime();
+    if (!txt(o, "COD_FICHA").isEmpty()) {
+        t.campo(72, QStringLiteral("Ficha: ") + txt(o, "COD_FICHA"));
+        t.imprime();
+    }
+    t.campo(57, txt(c, "TIPOCLI") == QLatin1String("J") ? QStringLiteral("CNPJ: ") + txt(c, "CNPJ") : QStringLiteral("CPF: ") + txt(c, "CPF"));
+    const int linhaCliente = t.linha;
+    t.imprime();
+    r.RDPLinha(linhaCliente, 1, true, kE, (QStringLiteral("Cliente: ") + txt(c, "CODIGO") + QStringLiteral(" - ") + txt(c, "NOME")).left(55));
+    t.campo(1, QString::fromUtf8("Endereço: ") + txt(c, "ENDERECO").left(30) + QLatin1Char(' ') + txt(c, "BAIRRO").left(25));
+    t.campo(60, QStringLiteral("Fone:") + txt(c, "FONE1") + QLatin1Char('-') + txt(c, "CELULAR"));
+    t.imprime();
+    t.campo(1, QStringLiteral("Cidade: ") + txt(c, "CIDADE") + QLatin1Char(' ') + txt(c, "UF"));
+    t.campo(75, QStringLiteral("Cep: ") + txt(c, "CEP"));
+    t.imprime();
+    if (d.mecanica) {
+        t.campo(1, QString::fromUtf8("Veículo: ") + txt(o, "NOM_VEI"));
+        t.campo(35, QStringLiteral("Placa: ") + txt(o, "PLA_VEI"));
+        t.campo(50, QStringLiteral("Km: ") + txt(o, "KM_VEI"));
+        t.campo(65, QStringLiteral("Frota: ") + txt(o, "FROTA_VEI"));
+        t.imprime();
+    } else {
+        t.campo(1, QStringLiteral("Produto: ") + txt(o, "NOM_VEI"));
+        t.campo(35, QStringLiteral("Marca: ") + txt(o, "MARCA"));
+        t.campo(50, QStringLiteral("Modelo ") + txt(o, "MODELO"));
+        t.campo(65, QString::fromUtf8("N. série: ") + txt(o, "NRO_SERIE"));
+        t.imprime();
+        t.campo(1, (QStringLiteral("Revendedor: ") + d.revendedor).left(35));
+        t.campo(36, (QStringLiteral("Nota: ") + d.notaCompra).left(15));
+        t.campo(55, QStringLiteral("Compra: ") + d.dataCompra);
+        t.imprime();
+    }
+    t.campo(1, QStringLiteral("Quem recebeu: ") + d.recebeu);
+    t.campo(55, QStringLiteral("Quem concluiu: ") + d.concluiu);
+    t.imprime();
+    Decimal totProdutos, totDiversos, totServicos;
+    bool titulo = false;
+    for (const QVariantMap& p : d.produtos) {
+        if (!titulo) {
+            t.TestaEnd(2);
+            const std::pair<int, const char*> tit[] = {{1, "Produto--------------------------------------------"}, {51, "Data lan----"},
+                                                       {64, "Quant---"}, {73, "Unitário-----"}, {87, "Subtotal"}};
+            for (const auto& [col, texto] : tit) r.RDPLinha(t.linha, col, false, kE, QString::fromUtf8(texto));
+            ++t.linha;
+            titulo = true;
+        }
+        t.TestaEnd(1);
+        const QString compl_ = txt(p, "COMPL_MERCA");
+        const QString desc = op.somenteComplemento && !compl_.isEmpty() ? compl_ : txt(p, "NOM_MER") + QLatin1Char(' ') + compl_;
+        t.campo(1, txt(p, "COD_MER"));
+        t.campo(8, txt(p, "COD_BAR"));
+        t.campo(20, desc.left(20).leftJustified(20, QLatin1Char(' ')));
+        if (p.value(QStringLiteral("COD_MEC")).toInt() > 0) t.campo(42, dezLetras(nome(p)));
+        t.campo(54, data(p, "DATA_LAN"));
+        t.direita(67, quantidade(dec(p, "QTD_ORD")));
+        t.campo(69, txt(p, "UNI_MER"));
+        t.direita(80, milhar(dec(p, "VLR_UNI")));
+        t.direita(95, milhar(dec(p, "SUB_TOTAL")));
+        t.imprime();
+        totProdutos = r2(totProdutos + dec(p, "SUB_TOTAL"));
+    }
+    titulo = false;
+    for (const QVariantMap& s : d.servicos) {
+        if (s.value(QStringLiteral("TIP_SER")).toInt() != 2) continue;
+        if (!titulo) {
+            t.TestaEnd(2);
+            t.direto(10, QStringLiteral("Produtos diversas") + QString(67, QLatin1Char('-')));
+            titulo = true;
+        }
+        t.TestaEnd(1);
+        t.campo(10, txt(s, "DES_SER"));
+        t.campo(50, data(s, "DATA_LAN"));
+        t.direita(63, quantidade(dec(s, "QTD_SER")));
+        t.campo(66, txt(s, "UNI_SER"));
+        t.direita(80, milhar(dec(s, "VLR_UNI")));
+        t.direita(95, milhar(dec(s, "SUB_TOT")));
+        t.imprime();
+        totDiversos = r2(totDiversos + dec(s, "SUB_TOT"));
+    }
+    titulo = false;
+    for (const QVariantMap& s : d.servicos) {
+        if (s.value(QStringLiteral("TIP_SER")).toInt() != 1) continue;
+        if (!titulo) {
+            t.TestaEnd(2);
+            t.direto(25, QString::fromUtf8("Descricao do serviço") + QString(50, QLatin1Char('-')));
+            titulo = true;
+        }
+        t.TestaEnd(1);
+        t.campo(25, txt(s, "DES_SER"));
+        if (s.value(QStringLiteral("COD_MEC")).toInt() > 0) t.campo(65, nome(s));
+        t.direita(95, milhar(dec(s, "SUB_TOT")));
+        t.imprime();
+        totServicos = r2(totServicos + dec(s, "SUB_TOT"));
+    }
+    if (!op.orcamento && !o.value(QStringLiteral("LAUDO_ORD")).toString().trimmed().isEmpty()) {
+        t.direto(30, QStringLiteral("Laudo conclusivo"));
+        t.direto(30, QStringLiteral("----------------"));
+        for (const QString& l : linhasDe(o.value(QStringLiteral("LAUDO_ORD")).toString())) {
+            t.TestaEnd(1);
+            t.direto(32, l);
+        }
+    }
+    t.TestaEnd(2);
+    t.direto(1, QString(95, QLatin1Char('-')));
+    const Decimal descAcre = dec(o, "DESC_ACRE");
+    const Decimal totalFinal = r2(totProdutos + totServicos + totDiversos + descAcre);
+    t.TestaEnd(5);
+    const std::pair<const char*, Decimal> totais[] = {
+        {"Total de produtos: ", totProdutos}, {"Total de diversos: ", totDiversos}, {"Total de serviços: ", totServicos}};
+    for (const auto& [rotulo, v] : totais) {
+        if (!(v > Decimal())) continue;
+        t.direita(70, QString::fromUtf8(rotulo));
+        t.direita(95, real(v));
+        t.imprime();
+    }
+    t.direto(70, QString(25, QLatin1Char('-')));
+    // The payment on credit goes on the first of the closing lines.
+    if (!txt(o, "NRO_TIT").isEmpty()) t.campo(1, QStringLiteral("Forma de pagamento: VENDA A PRAZO"));
+    if (descAcre != Decimal()) {
+        t.direita(70, descAcre > Decimal() ? d.descricaoAcrescimo : QStringLiteral("Desconto: "));
+        t.direita(95, real(descAcre < Decimal() ? -descAcre : descAcre));
+        t.imprime();
+    }
+    t.direita(70, QStringLiteral("Total final: "));
+    t.direita(95, real(totalFinal));
+    t.imprime();
+    if (!parcelas.isEmpty()) {
+        QMap<int, QString> pedaco;
+        for (const Parcela& p : parcelas) {
+            if (p.numero < 1 || p.numero > 12) continue;
+            pedaco[p.numero] = QString::number(p.numero) + (p.numero < 10 ? QStringLiteral("    ") : QStringLiteral("   ")) +
+                               p.vencimento.toString(QStringLiteral("dd/MM/yyyy")).leftJustified(12, QLatin1Char(' ')) + QLatin1Char(' ') +
+                               real(p.valor).leftJustified(12, QLatin1Char(' ')) + QStringLiteral("  ");
+        }
+        const auto junta = [&](int de) { return pedaco.value(de) + pedaco.value(de + 1) + pedaco.value(de + 2); };
+        t.TestaEnd(5);
+        t.direto(5, QStringLiteral("Parcelamento"));
+        if (entrada.existe)
+            t.direto(5, QStringLiteral("Entarda: ") + entrada.data.toString(QStringLiteral("dd/MM/yyyy")).leftJustified(12, QLatin1Char(' ')) +
+                            QStringLiteral("  ") + real(entrada.valor).leftJustified(12, QLatin1Char(' ')));
+        t.direto(5, junta(1));
+        for (int de : {4, 7, 10}) {
+            if (!pedaco.contains(de)) continue;
+            t.TestaEnd(1);
+            t.direto(5, junta(de));
+        }
+    }
+    const int assinatura = op.meiaFolha ? 27 : 59;
+    if (t.linha > assinatura) {
+        r.RDPRodape();
+        r.RDPCabecalho_U(t.continuacao);
+    }
+    t.linha = assinatura;
+    t.direto(1, QString(95, QLatin1Char('-')));
+    ++t.linha;
+    t.campo(5, QString(45, QLatin1Char('-')));
+    if (op.orcamento) t.direita(95, QString::fromUtf8("Orcamento válido Ate: ") + data(o, "DATA_VENC"));
+    else t.direita(95, QString(45, QLatin1Char('-')));
+    t.imprime();
+    t.campo(5, txt(c, "NOME"));
+    if (!op.orcamento) t.campo(70, QStringLiteral("VENDEDOR"));
+    t.imprime();
+    r.RDPFechar();
+}
+
 } // namespace vk::os

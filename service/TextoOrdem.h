@@ -27,4 +27,9 @@ struct OpcoesTexto {
 void imprimeOrdemTexto135(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o, const QList<Parcela>& parcelas,
                           const Entrada& entrada, const QDate& hoje);
 
+// The same in 95 columns: no NCM, the description fitted to 20, the service's employee whole,
+// the discount or surcharge on a line of its own, three instalments to a line.
+void imprimeOrdemTexto95(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o, const QList<Parcela>& parcelas,
+                         const Entrada& entrada, const QDate& hoje);
+
 } // namespace vk::os

@@ -240,6 +240,8 @@ void TFrmOrdemServico_v2_Print::btnPrintClick()
     if (modeloAutorizacao->isChecked() && modeloAutorizacao->isVisible()) return ImprimeAutorizacaoTexto();
     if (modeloOrdem->isChecked() && modeloOrdem->isVisible()) return ImprimeOrdemTexto135(false);
     if (modeloOrcamento->isChecked() && modeloOrcamento->isVisible()) return ImprimeOrdemTexto135(true);
+    if (ModeloOrdem95->isChecked() && ModeloOrdem95->isVisible()) return ImprimeOrdemTexto135(false, true);
+    if (modeloOrcamento95->isChecked() && modeloOrcamento95->isVisible()) return ImprimeOrdemTexto135(true, true);
     ImprimeOS(QStringLiteral("os_print"));
 }
 
@@ -259,7 +261,7 @@ void TFrmOrdemServico_v2_Print::ImprimeAutorizacaoTexto()
     vk::os::imprimeAutorizacaoTexto(*r, d, chkMeiaFolha->isChecked(), QDate::currentDate());
 }
 
-void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento)
+void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento, bool colunas95)
 {
     if (CodOrdem <= 0) return;
     TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
@@ -281,8 +283,8 @@ void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento)
         proprio = std::make_unique<TfrmRdp>();
         r = proprio.get();
     }
-    vk::os::imprimeOrdemTexto135(*r, d, op, vk::os::parcelasDoTitulo(*clientes, cliente, titulo), vk::os::entradaDoTitulo(*clientes, cliente, titulo),
-                                 QDate::currentDate());
+    const auto imprime = colunas95 ? vk::os::imprimeOrdemTexto95 : vk::os::imprimeOrdemTexto135;
+    imprime(*r, d, op, vk::os::parcelasDoTitulo(*clientes, cliente, titulo), vk::os::entradaDoTitulo(*clientes, cliente, titulo), QDate::currentDate());
 }
 
 void TFrmOrdemServico_v2_Print::ImprimeRecibo(bool autorizacao)

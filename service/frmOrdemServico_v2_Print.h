@@ -31,8 +31,9 @@ public:
     // The text authorization of the loaded order on the text report (half sheet by
     // chkMeiaFolha).
     void ImprimeAutorizacaoTexto();
-    // The order or the quotation in 135 columns (modeloOrdem, modeloOrcamento).
-    void ImprimeOrdemTexto135(bool orcamento);
+    // The order or the quotation in 135 columns (modeloOrdem, modeloOrcamento) or in 95
+    // (ModeloOrdem95, modeloOrcamento95).
+    void ImprimeOrdemTexto135(bool orcamento, bool colunas95 = false);
     // The promissory note of an order, previewed (false when there is no such order).
     bool ImprimeNotaPromissoria(int ordem);
 

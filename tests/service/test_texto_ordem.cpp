@@ -175,6 +175,17 @@ TEST_F(TextoOrdem, ThePrintWindowPrintsTheAuthorizationOfTheStoredOrder)
     EXPECT_EQ(q[0][9], Linha().e(1, QStringLiteral("1")).e(21, QStringLiteral("Produto 1")).e(74, QStringLiteral("01/12/2026")).e(92, QStringLiteral("1,00"))
                             .e(116, QStringLiteral("10,00")).e(131, QStringLiteral("10,00")).t);
     EXPECT_TRUE(q[0][13].endsWith(QStringLiteral("Total Final:                  R$ 10,00"))) << q[0][13].toStdString();
+    // The 95-column order.
+    TfrmRdp ordem95;
+    frmRdp = &ordem95;
+    w.ModeloOrdem95->setChecked(true);
+    dialogs.reject();
+    w.btnPrint->click();
+    frmRdp = &rdp;
+    const QList<QStringList> q95 = paginas(66, &ordem95);
+    ASSERT_EQ(q95.size(), 1);
+    EXPECT_EQ(q95[0][10], Linha().e(1, QStringLiteral("1")).e(20, QStringLiteral("Produto 1")).e(54, QStringLiteral("01/12/2026")).e(64, QStringLiteral("1,00"))
+                              .e(76, QStringLiteral("10,00")).e(91, QStringLiteral("10,00")).t);
     w.btnVoltar->click();
 }
 
@@ -302,6 +313,84 @@ TEST_F(TextoOrdem, AQuotationWithoutLinesAndAHalfSheetWhoseBodyReachesTheSignatu
     EXPECT_EQ(p[1][26], QString(135, QLatin1Char('-')));
     EXPECT_EQ(p[1][28], Linha().e(5, QString(45, QLatin1Char('-'))).e(86, QString(45, QLatin1Char('-'))).t);
     EXPECT_EQ(p[1][29], Linha().e(5, QStringLiteral("JOSE DA SILVA")).e(88, QStringLiteral("VENDEDOR")).t);
+}
+
+// The same order in 95 columns with its report and a discount on a line of its own, three
+// instalments to a line.
+TEST_F(TextoOrdem, TheWorkshopOrderIn95ColumnsFromItsColumnTable)
+{
+    DadosRecibo d = dados(0);
+    d.ordem.insert(QStringLiteral("DES_SER"), QString());
+    d.ordem.insert(QStringLiteral("DESC_ACRE"), QStringLiteral("-4"));
+    d.ordem.insert(QStringLiteral("NRO_TIT"), QStringLiteral("T125"));
+    d.ordem.insert(QStringLiteral("LAUDO_ORD"), QStringLiteral("MOTOR OK\r\n"));
+    d.cliente.insert(QStringLiteral("CPF"), QStringLiteral("123.456.789-09"));
+    d.cliente.insert(QStringLiteral("CEP"), QStringLiteral("98700-000"));
+    d.cliente.insert(QStringLiteral("UF"), QStringLiteral("RS"));
+    d.recebeu = QStringLiteral("CARLOS");
+    d.concluiu = QStringLiteral("PEDRO");
+    d.nomes = {{4, QStringLiteral("ANTONIO PEREIRA")}};
+    d.descricaoAcrescimo = QString::fromUtf8("Acréscimo/Desconto: ");
+    d.produtos = {{{QStringLiteral("COD_MER"), 1}, {QStringLiteral("COD_BAR"), QStringLiteral("7891234567895")},
+                   {QStringLiteral("NOM_MER"), QStringLiteral("FILTRO DE OLEO")}, {QStringLiteral("COMPL_MERCA"), QStringLiteral("FRAM")},
+                   {QStringLiteral("COD_NCM"), QStringLiteral("84212300")}, {QStringLiteral("COD_MEC"), 4},
+                   {QStringLiteral("DATA_LAN"), QDate(2026, 3, 10)}, {QStringLiteral("QTD_ORD"), QStringLiteral("3")},
+                   {QStringLiteral("UNI_MER"), QStringLiteral("UN")}, {QStringLiteral("VLR_UNI"), QStringLiteral("33.333")},
+                   {QStringLiteral("SUB_TOTAL"), QStringLiteral("99.999")}}};
+    d.servicos = {{{QStringLiteral("TIP_SER"), 1}, {QStringLiteral("DES_SER"), QStringLiteral("TROCA DE OLEO")}, {QStringLiteral("COD_MEC"), 4},
+                   {QStringLiteral("SUB_TOT"), QStringLiteral("1250")}},
+                  {{QStringLiteral("TIP_SER"), 2}, {QStringLiteral("DES_SER"), QStringLiteral("ESTOPA")}, {QStringLiteral("DATA_LAN"), QDate(2026, 3, 10)},
+                   {QStringLiteral("QTD_SER"), QStringLiteral("1.5")}, {QStringLiteral("UNI_SER"), QStringLiteral("KG")},
+                   {QStringLiteral("VLR_UNI"), QStringLiteral("2")}, {QStringLiteral("SUB_TOT"), QStringLiteral("3")}}};
+    QList<Parcela> parcelas;
+    for (int i = 1; i <= 4; ++i) parcelas << Parcela{i, QDate(2026, 4, 10).addMonths(i - 1), vk::Decimal::parse(QStringLiteral("270.60"))};
+    dialogs.reject();
+    imprimeOrdemTexto95(rdp, d, OpcoesTexto{}, parcelas, Entrada{}, QDate(2026, 3, 11));
+    const QList<QStringList> p = paginas(66);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(p[0][0].contains(QStringLiteral("O R D E M   S E R V I C O"))) << p[0][0].toStdString();
+    const auto R = [](const char* v) { return QString::fromUtf8(v); };
+    const QString parcela = R("10/04/2026   R$ 270,60     ");
+    // Direct texts on the page's 80-column grid: column 10 of 95 at 8, 25 at 21, 30 at 25,
+    // 32 at 27, 70 at 59, 5 at 4.
+    const QList<std::pair<int, QString>> esperado{
+        {4, Linha().e(1, R("Ordem: 125 - REVISAO")).e(72, R("Data: 10/03/2026 / 08:15"))},
+        {5, Linha().e(72, R("Ficha: F9"))},
+        {6, Linha().e(1, R("Cliente: 50 - JOSE DA SILVA")).e(57, R("CPF: 123.456.789-09"))},
+        {7, Linha().e(1, R("Endereço: RUA B 5 CENTRO")).e(60, R("Fone:3332-0000-99999-0000"))},
+        {8, Linha().e(1, R("Cidade: IJUI RS")).e(75, R("Cep: 98700-000"))},
+        {9, Linha().e(1, R("Veículo: GOL 1.0")).e(35, R("Placa: ABC1D23")).e(50, R("Km: 45000")).e(65, R("Frota: 7"))},
+        {10, Linha().e(1, R("Quem recebeu: CARLOS")).e(55, R("Quem concluiu: PEDRO"))},
+        {12, Linha().e(1, R("1")).e(8, R("7891234567895")).e(20, R("FILTRO DE OLEO FRAM")).e(42, R("ANTONIO PE")).e(54, R("10/03/2026"))
+                 .e(64, R("3,00")).e(69, R("UN")).e(76, R("33,33")).e(90, R("100,00"))},
+        {13, Linha().e(8, R("Produtos diversas") + QString(67, QLatin1Char('-')))},
+        {14, Linha().e(10, R("ESTOPA")).e(50, R("10/03/2026")).e(60, R("1,50")).e(66, R("KG")).e(77, R("2,00")).e(92, R("3,00"))},
+        {15, Linha().e(21, R("Descricao do serviço") + QString(50, QLatin1Char('-')))},
+        {16, Linha().e(25, R("TROCA DE OLEO")).e(65, R("ANTONIO PEREIRA")).e(88, R("1.250,00"))},
+        {17, Linha().e(25, R("Laudo conclusivo"))},
+        {18, Linha().e(25, R("----------------"))},
+        {19, Linha().e(27, R("MOTOR OK"))},
+        {20, QString(95, QLatin1Char('-'))},
+        {21, Linha().e(52, R("Total de produtos: ")).e(87, R("R$ 100,00"))},
+        {22, Linha().e(52, R("Total de diversos: ")).e(89, R("R$ 3,00"))},
+        {23, Linha().e(52, R("Total de serviços: ")).e(85, R("R$ 1.250,00"))},
+        {24, Linha().e(59, QString(25, QLatin1Char('-')))},
+        {25, Linha().e(1, R("Forma de pagamento: VENDA A PRAZO")).e(61, R("Desconto: ")).e(89, R("R$ 4,00"))},
+        {26, Linha().e(58, R("Total final: ")).e(85, R("R$ 1.349,00"))},
+        {27, Linha().e(4, R("Parcelamento"))},
+        {28, Linha().e(4, R("1    ") + parcela + R("2    ") + R("10/05/2026   R$ 270,60     ") + R("3    10/06/2026   R$ 270,60"))},
+        {29, Linha().e(4, R("4    10/07/2026   R$ 270,60"))},
+        {59, QString(95, QLatin1Char('-'))},
+        {61, Linha().e(5, QString(45, QLatin1Char('-'))).e(51, QString(45, QLatin1Char('-')))},
+        {62, Linha().e(5, R("JOSE DA SILVA")).e(70, R("VENDEDOR"))},
+    };
+    QList<int> escritas{11};
+    for (const auto& [n, l] : esperado) {
+        EXPECT_EQ(p[0][n - 1], l) << "line " << n;
+        escritas << n;
+    }
+    for (int n = 4; n <= 66; ++n)
+        if (!escritas.contains(n)) EXPECT_EQ(p[0][n - 1], QString()) << "line " << n;
 }
 
 } // namespace
