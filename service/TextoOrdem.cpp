@@ -483,4 +483,160 @@ void imprimeOrdemTexto95(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& op
     r.RDPFechar();
 }
 
+void imprimeFormulario01(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& op, bool autorizacao, const QList<Parcela>& parcelas)
+{
+    const QVariantMap& o = d.ordem;
+    const QVariantMap& c = d.cliente;
+    r.RDPAbrir(true, 6, 135, 1, 33, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    int linha = 6;
+    const auto cabecalho = [&] {
+        if (!autorizacao) r.RDPLinha(op.orcamento ? 3 : 1, 104, false, kE, QStringLiteral("XX"));
+        linha = 6;
+        const int concluiu = o.value(QStringLiteral("QUEM_CON")).toInt();
+        if (concluiu > 0) r.RDPAjustaLinha(74, d.concluiu, kE);
+        r.RDPAjustaLinha(12, txt(o, "COD_ORD") + QStringLiteral(" - ") + txt(o, "DES_ORD"), kE);
+        if (!data(o, "DATA_ORD").isEmpty()) r.RDPAjustaLinha(105, data(o, "DATA_ORD"), kE);
+        if (!txt(o, "COD_FICHA").isEmpty()) r.RDPAjustaLinha(130, QStringLiteral("Ficha: ") + txt(o, "COD_FICHA"), kD);
+        r.RDPPrintAjuste(linha++);
+        r.RDPLinha(linha++, 12, true, kE, txt(c, "CODIGO") + QStringLiteral(" - ") + txt(c, "NOME"));
+        r.RDPAjustaLinha(12, txt(c, "ENDERECO") + QLatin1Char(' ') + txt(c, "BAIRRO"), kE);
+        r.RDPAjustaLinha(74, txt(c, "CIDADE"), kE);
+        r.RDPAjustaLinha(94, txt(c, "UF"), kE);
+        r.RDPAjustaLinha(98, txt(c, "CEP"), kE);
+        r.RDPAjustaLinha(110, txt(c, "FONE1") + QStringLiteral(" - ") + txt(c, "CELULAR"), kE);
+        r.RDPPrintAjuste(linha++);
+        const bool fisica = txt(c, "TIPOCLI") == QLatin1String("F");
+        r.RDPAjustaLinha(12, fisica ? txt(c, "CPF") : txt(c, "CNPJ"), kE);
+        r.RDPAjustaLinha(74, fisica ? txt(c, "IDENTIDADE") : txt(c, "IE"), kE);
+        r.RDPPrintAjuste(linha++);
+    };
+    // Past line 31: a new form with its header.
+    const auto TestaEnd = [&](int n) {
+        if (linha + n <= 31) return;
+        r.RDPSaltaPagina();
+        cabecalho();
+    };
+    const auto direto = [&](int coluna, const QString& t, const QString& al = QStringLiteral("E")) { r.RDPLinha(linha++, coluna, false, al, t); };
+    cabecalho();
+    if (autorizacao) {
+        direto(5, QString::fromUtf8("Observações: ") + txt(o, "OBS"));
+        direto(5, QStringLiteral("Servicos a fazer"));
+        direto(5, QStringLiteral("----------------"));
+        for (const QString& l : linhasDe(o.value(QStringLiteral("DES_SER")).toString())) {
+            TestaEnd(1);
+            direto(1, l);
+        }
+        r.RDPFechar();
+        return;
+    }
+    if (!parcelas.isEmpty()) {
+        QMap<int, QString> pedaco;
+        for (const Parcela& p : parcelas) {
+            if (p.numero < 1 || p.numero > 12) continue;
+            pedaco[p.numero] = QString::number(p.numero) + (p.numero < 10 ? QStringLiteral("    ") : QStringLiteral("   ")) +
+                               p.vencimento.toString(QStringLiteral("dd/MM/yyyy")).leftJustified(12, QLatin1Char(' ')) + QLatin1Char(' ') +
+                               milhar(p.valor).leftJustified(12, QLatin1Char(' ')) + QStringLiteral("  ");
+        }
+        const auto junta = [&](int de) { return pedaco.value(de) + pedaco.value(de + 1) + pedaco.value(de + 2) + pedaco.value(de + 3); };
+        TestaEnd(1);
+        direto(5, junta(1));
+        for (int de : {5, 9}) {
+            if (!pedaco.contains(de)) continue;
+            TestaEnd(1);
+            direto(5, junta(de));
+        }
+    }
+    Decimal totProdutos, totDiversos, totServicos;
+    bool titulo = false;
+    for (const QVariantMap& p : d.produtos) {
+        if (!titulo) {
+            TestaEnd(2);
+            r.RDPLinha(linha, 1, false, kE, QStringLiteral("Produto") + QString(54, QLatin1Char('-')));
+            r.RDPLinha(linha, 63, false, kE, QStringLiteral("NCM") + QString(8, QLatin1Char('-')));
+            r.RDPLinha(linha, 73, false, kE, QStringLiteral("Lancamento") + QString(4, QLatin1Char('-')));
+            r.RDPLinha(linha, 86, false, kE, QStringLiteral("Quantidade") + QString(6, QLatin1Char('-')));
+            r.RDPLinha(linha, 103, false, kE, QString::fromUtf8("Valor unitário") + QString(10, QLatin1Char('-')));
+            r.RDPLinha(linha++, 135, false, kD, QStringLiteral("Subtotal"));
+            titulo = true;
+        }
+        TestaEnd(1);
+        const QString compl_ = txt(p, "COMPL_MERCA");
+        const QString desc = op.somenteComplemento && !compl_.isEmpty() ? compl_ : txt(p, "NOM_MER") + QLatin1Char(' ') + compl_;
+        r.RDPAjustaLinha(3, txt(p, "COD_MER") + QLatin1Char(' ') + txt(p, "COD_BAR"), kE);
+        r.RDPAjustaLinha(21, desc.left(40), kE);
+        r.RDPAjustaLinha(62, txt(p, "COD_NCM"), kE);
+        r.RDPAjustaLinha(73, data(p, "DATA_LAN"), kE);
+        r.RDPAjustaLinha(92, quantidade(dec(p, "QTD_ORD")), kD);
+        r.RDPAjustaLinha(94, txt(p, "UNI_MER"), kE);
+        r.RDPAjustaLinha(115, milhar(dec(p, "VLR_UNI")), kD);
+        r.RDPAjustaLinha(135, milhar(dec(p, "SUB_TOTAL")), kD);
+        r.RDPPrintAjuste(linha++);
+        totProdutos = r2(totProdutos + dec(p, "SUB_TOTAL"));
+    }
+    titulo = false;
+    for (const QVariantMap& s : d.servicos) {
+        if (s.value(QStringLiteral("TIP_SER")).toInt() != 2) continue;
+        if (!titulo) {
+            TestaEnd(2);
+            direto(10, QStringLiteral("Produtos diversas") + QString(107, QLatin1Char('-')));
+            titulo = true;
+        }
+        TestaEnd(1);
+        r.RDPAjustaLinha(15, txt(s, "DES_SER"), kE);
+        r.RDPAjustaLinha(72, data(s, "DATA_LAN"), kE);
+        r.RDPAjustaLinha(92, quantidade(dec(s, "QTD_SER")), kD);
+        r.RDPAjustaLinha(94, txt(s, "UNI_SER"), kE);
+        r.RDPAjustaLinha(112, milhar(dec(s, "VLR_UNI")), kD);
+        r.RDPAjustaLinha(135, milhar(dec(s, "SUB_TOT")), kD);
+        r.RDPPrintAjuste(linha++);
+        totDiversos = r2(totDiversos + dec(s, "SUB_TOT"));
+    }
+    titulo = false;
+    for (const QVariantMap& s : d.servicos) {
+        if (s.value(QStringLiteral("TIP_SER")).toInt() != 1) continue;
+        if (!titulo) {
+            TestaEnd(2);
+            direto(35, QString::fromUtf8("Descricao do serviço") + QString(80, QLatin1Char('-')));
+            titulo = true;
+        }
+        TestaEnd(1);
+        r.RDPAjustaLinha(40, txt(s, "DES_SER"), kE);
+        r.RDPAjustaLinha(135, milhar(dec(s, "SUB_TOT")), kD);
+        r.RDPPrintAjuste(linha++);
+        totServicos = r2(totServicos + dec(s, "SUB_TOT"));
+    }
+    TestaEnd(3);
+    direto(1, QString(135, QLatin1Char('-')));
+    const Decimal descAcre = dec(o, "DESC_ACRE");
+    if (descAcre != Decimal()) {
+        r.RDPAjustaLinha(115, descAcre > Decimal() ? d.descricaoAcrescimo : QStringLiteral("Desconto: "), kD);
+        r.RDPAjustaLinha(135, real(descAcre < Decimal() ? -descAcre : descAcre), kD);
+        r.RDPPrintAjuste(linha++);
+    }
+    const std::tuple<const char*, Decimal, int, int> totais[] = {
+        {"Produtos: ", totProdutos, 13, 27}, {"Diversos: ", totDiversos, 40, 55}, {"Servicos: ", totServicos, 70, 90}};
+    for (const auto& [rotulo, v, cr, cv] : totais) {
+        if (!(v > Decimal())) continue;
+        r.RDPAjustaLinha(cr, QString::fromUtf8(rotulo), kD);
+        r.RDPAjustaLinha(cv, real(v), kD);
+    }
+    r.RDPAjustaLinha(115, QStringLiteral("Total final: "), kD);
+    r.RDPAjustaLinha(135, real(r2(totProdutos + totServicos + totDiversos + descAcre)), kD);
+    r.RDPPrintAjuste(linha++);
+    if (!txt(o, "OBS").isEmpty()) direto(1, QString::fromUtf8("Observação: ") + txt(o, "OBS"));
+    // The signatures on lines 25 to 28; a body that reached them gets them on a new form.
+    TestaEnd(4);
+    if (linha > 25) {
+        r.RDPSaltaPagina();
+        cabecalho();
+    }
+    if (op.orcamento) r.RDPAjustaLinha(135, QString::fromUtf8("Orcamento válido até: ") + data(o, "DATA_VENC"), kD);
+    else r.RDPAjustaLinha(130, QString(45, QLatin1Char('-')), kD);
+    r.RDPPrintAjuste(27);
+    r.RDPAjustaLinha(5, txt(c, "NOME"), kE);
+    if (!op.orcamento) r.RDPAjustaLinha(88, QStringLiteral("VENDEDOR"), kE);
+    r.RDPPrintAjuste(28);
+    r.RDPFechar();
+}
+
 } // namespace vk::os

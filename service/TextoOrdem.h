@@ -32,4 +32,8 @@ void imprimeOrdemTexto135(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o
 void imprimeOrdemTexto95(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o, const QList<Parcela>& parcelas,
                          const Entrada& entrada, const QDate& hoje);
 
+// The preprinted form 01 (33 lines, 135 columns, values only): the order or quotation
+// (`autorizacao` false) or the authorization; a page break starts a new form with its header.
+void imprimeFormulario01(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o, bool autorizacao, const QList<Parcela>& parcelas);
+
 } // namespace vk::os

@@ -241,6 +241,10 @@ void TFrmOrdemServico_v2_Print::btnPrintClick()
     if (modeloOrdem->isChecked() && modeloOrdem->isVisible()) return ImprimeOrdemTexto135(false);
     if (modeloOrcamento->isChecked() && modeloOrcamento->isVisible()) return ImprimeOrdemTexto135(true);
     if (ModeloOrdem95->isChecked() && ModeloOrdem95->isVisible()) return ImprimeOrdemTexto135(false, true);
+    if (PanMod01->isVisible()) {
+        if (modeloAutorizacao01->isChecked()) return ImprimeFormulario01(false, true);
+        if (ModeloOrdem01->isChecked() || ModeloOrcamento01->isChecked()) return ImprimeFormulario01(ModeloOrcamento01->isChecked(), false);
+    }
     if (modeloOrcamento95->isChecked() && modeloOrcamento95->isVisible()) return ImprimeOrdemTexto135(true, true);
     ImprimeOS(QStringLiteral("os_print"));
 }
@@ -285,6 +289,30 @@ void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento, bool coluna
     }
     const auto imprime = colunas95 ? vk::os::imprimeOrdemTexto95 : vk::os::imprimeOrdemTexto135;
     imprime(*r, d, op, vk::os::parcelasDoTitulo(*clientes, cliente, titulo), vk::os::entradaDoTitulo(*clientes, cliente, titulo), QDate::currentDate());
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeFormulario01(bool orcamento, bool autorizacao)
+{
+    if (CodOrdem <= 0) return;
+    TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
+    if (!clientes) return;
+    vk::os::DadosRecibo d = vk::os::dadosRecibo(m_ctx.modAplicativo(), *clientes, CodOrdem, ModeloOS != QLatin1String("ASSISTENCIA"));
+    if (d.ordem.isEmpty()) return;
+    ConfigGeralStore& c = m_ctx.configuracao();
+    const QString acres = c.Busca_Valor_Referencia(QStringLiteral("edtDescicaoAcres"));
+    d.descricaoAcrescimo = acres.trimmed().isEmpty() ? QString::fromUtf8("Acréscimo/Desconto: ") : acres;
+    vk::os::OpcoesTexto op;
+    op.orcamento = orcamento;
+    op.somenteComplemento = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkImprimircompl_OS")));
+    std::unique_ptr<TfrmRdp> proprio;
+    TfrmRdp* r = frmRdp;
+    if (!r) {
+        proprio = std::make_unique<TfrmRdp>();
+        r = proprio.get();
+    }
+    vk::os::imprimeFormulario01(*r, d, op, autorizacao,
+                                vk::os::parcelasDoTitulo(*clientes, d.ordem.value(QStringLiteral("COD_CLI")).toInt(),
+                                                         d.ordem.value(QStringLiteral("NRO_TIT")).toString()));
 }
 
 void TFrmOrdemServico_v2_Print::ImprimeRecibo(bool autorizacao)

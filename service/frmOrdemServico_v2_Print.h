@@ -34,6 +34,8 @@ public:
     // The order or the quotation in 135 columns (modeloOrdem, modeloOrcamento) or in 95
     // (ModeloOrdem95, modeloOrcamento95).
     void ImprimeOrdemTexto135(bool orcamento, bool colunas95 = false);
+    // The preprinted form 01 (ModeloOrdem01, ModeloOrcamento01, modeloAutorizacao01).
+    void ImprimeFormulario01(bool orcamento, bool autorizacao);
     // The promissory note of an order, previewed (false when there is no such order).
     bool ImprimeNotaPromissoria(int ordem);
 

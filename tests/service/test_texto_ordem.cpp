@@ -186,6 +186,23 @@ TEST_F(TextoOrdem, ThePrintWindowPrintsTheAuthorizationOfTheStoredOrder)
     ASSERT_EQ(q95.size(), 1);
     EXPECT_EQ(q95[0][10], Linha().e(1, QStringLiteral("1")).e(20, QStringLiteral("Produto 1")).e(54, QStringLiteral("01/12/2026")).e(64, QStringLiteral("1,00"))
                               .e(76, QStringLiteral("10,00")).e(91, QStringLiteral("10,00")).t);
+    // The preprinted form 01 of the same order: its number at column 12 of line 6.
+    ajuste(QStringLiteral("edtModeloImpressaoOS"), QStringLiteral("MODO FORM MOD 01"));
+    {
+        TFrmOrdemServico_v2_Print f(c);
+        f.Seleciona_Os(3);
+        f.show();
+        ASSERT_TRUE(f.ModeloOrdem01->isChecked());
+        TfrmRdp form;
+        frmRdp = &form;
+        dialogs.reject();
+        f.btnPrint->click();
+        frmRdp = &rdp;
+        const QList<QStringList> q01 = paginas(33, &form);
+        ASSERT_EQ(q01.size(), 1);
+        EXPECT_EQ(q01[0][5], Linha().e(12, QStringLiteral("3 - REVISAO")).e(105, QStringLiteral("01/12/2026")).t);
+        f.btnVoltar->click();
+    }
     w.btnVoltar->click();
 }
 
@@ -391,6 +408,85 @@ TEST_F(TextoOrdem, TheWorkshopOrderIn95ColumnsFromItsColumnTable)
     }
     for (int n = 4; n <= 66; ++n)
         if (!escritas.contains(n)) EXPECT_EQ(p[0][n - 1], QString()) << "line " << n;
+}
+
+// The preprinted form 01: values only, the order's mark, instalments after the header, a
+// surcharge line before the totals line, the observation; the authorization's services
+// continuing on a new form that starts with the header at line 6.
+TEST_F(TextoOrdem, ThePreprintedFormOfTheOrderAndAnAuthorizationOnTwoForms)
+{
+    DadosRecibo d = dados(0);
+    d.ordem.insert(QStringLiteral("DES_SER"), QString());
+    d.ordem.insert(QStringLiteral("DESC_ACRE"), QStringLiteral("2.5"));
+    d.ordem.insert(QStringLiteral("QUEM_CON"), 4);
+    d.ordem.insert(QStringLiteral("OBS"), QStringLiteral("ENTREGAR SABADO"));
+    d.concluiu = QStringLiteral("PEDRO");
+    d.cliente.insert(QStringLiteral("TIPOCLI"), QStringLiteral("F"));
+    d.cliente.insert(QStringLiteral("CPF"), QStringLiteral("123.456.789-09"));
+    d.cliente.insert(QStringLiteral("IDENTIDADE"), QStringLiteral("1234567"));
+    d.cliente.insert(QStringLiteral("CEP"), QStringLiteral("98700-000"));
+    d.cliente.insert(QStringLiteral("UF"), QStringLiteral("RS"));
+    d.descricaoAcrescimo = QString::fromUtf8("Acréscimo/Desconto: ");
+    d.produtos = {{{QStringLiteral("COD_MER"), 1}, {QStringLiteral("COD_BAR"), QStringLiteral("7891234567895")},
+                   {QStringLiteral("NOM_MER"), QStringLiteral("FILTRO DE OLEO")}, {QStringLiteral("COMPL_MERCA"), QStringLiteral("FRAM")},
+                   {QStringLiteral("COD_NCM"), QStringLiteral("84212300")}, {QStringLiteral("DATA_LAN"), QDate(2026, 3, 10)},
+                   {QStringLiteral("QTD_ORD"), QStringLiteral("3")}, {QStringLiteral("UNI_MER"), QStringLiteral("UN")},
+                   {QStringLiteral("VLR_UNI"), QStringLiteral("33.333")}, {QStringLiteral("SUB_TOTAL"), QStringLiteral("99.999")}}};
+    QList<Parcela> parcelas;
+    for (int i = 1; i <= 5; ++i) parcelas << Parcela{i, QDate(2026, 4, 10).addMonths(i - 1), vk::Decimal::parse(QStringLiteral("20.50"))};
+    dialogs.reject();
+    imprimeFormulario01(rdp, d, OpcoesTexto{}, false, parcelas);
+    QList<QStringList> p = paginas(33);
+    ASSERT_EQ(p.size(), 1);
+    const auto R = [](const char* v) { return QString::fromUtf8(v); };
+    const auto pedaco = [](int n, const char* venc) { return QString::number(n) + QStringLiteral("    ") + QLatin1String(venc) + QStringLiteral("   20,50         "); };
+    // Direct texts on the 80-column grid: column 104 at 62, 12 at 7, 5 at 3.
+    const QList<std::pair<int, QString>> esperado{
+        {1, Linha().e(62, R("XX"))},
+        {6, Linha().e(12, R("125 - REVISAO")).e(74, R("PEDRO")).e(105, R("10/03/2026")).e(122, R("Ficha: F9"))},
+        {7, Linha().e(7, R("50 - JOSE DA SILVA"))},
+        {8, Linha().e(12, R("RUA B 5 CENTRO")).e(74, R("IJUI")).e(94, R("RS")).e(98, R("98700-000")).e(110, R("3332-0000 - 99999-0000"))},
+        {9, Linha().e(12, R("123.456.789-09")).e(74, R("1234567"))},
+        {10, Linha().e(3, pedaco(1, "10/04/2026") + pedaco(2, "10/05/2026") + pedaco(3, "10/06/2026") + R("4    10/07/2026   20,50"))},
+        {11, Linha().e(3, R("5    10/08/2026   20,50"))},
+        {13, Linha().e(3, R("1 7891234567895")).e(21, R("FILTRO DE OLEO FRAM")).e(62, R("84212300")).e(73, R("10/03/2026")).e(89, R("3,00"))
+                 .e(94, R("UN")).e(111, R("33,33")).e(130, R("100,00"))},
+        {14, QString(135, QLatin1Char('-'))},
+        {15, Linha().e(96, R("Acréscimo/Desconto: ")).e(129, R("R$ 2,50"))},
+        {16, Linha().e(4, R("Produtos: ")).e(19, R("R$ 100,00")).e(103, R("Total final: ")).e(127, R("R$ 102,50"))},
+        {17, R("Observação: ENTREGAR SABADO")},
+        {27, Linha().e(86, QString(45, QLatin1Char('-')))},
+        {28, Linha().e(5, R("JOSE DA SILVA")).e(88, R("VENDEDOR"))},
+    };
+    QList<int> escritas{12};
+    for (const auto& [n, l] : esperado) {
+        EXPECT_EQ(p[0][n - 1], l) << "line " << n;
+        escritas << n;
+    }
+    for (int n = 1; n <= 33; ++n)
+        if (!escritas.contains(n)) EXPECT_EQ(p[0][n - 1], QString()) << "line " << n;
+
+    // The authorization: 30 services, 18 on the first form (lines 13 to 30: a line that would
+    // pass line 31 breaks), the rest on a second form after its header; no mark.
+    TfrmRdp aut;
+    frmRdp = &aut;
+    QStringList s;
+    for (int i = 1; i <= 30; ++i) s << QStringLiteral("SERVICO %1").arg(i);
+    d.ordem.insert(QStringLiteral("DES_SER"), s.join(QStringLiteral("\r\n")));
+    dialogs.reject();
+    imprimeFormulario01(aut, d, OpcoesTexto{}, true, {});
+    frmRdp = &rdp;
+    p = paginas(33, &aut);
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(p[0][0], QString());
+    EXPECT_EQ(p[0][9], Linha().e(3, R("Observações: ENTREGAR SABADO")).t);
+    EXPECT_EQ(p[0][10], Linha().e(3, R("Servicos a fazer")).t);
+    EXPECT_EQ(p[0][12], R("SERVICO 1"));
+    EXPECT_EQ(p[0][29], R("SERVICO 18"));
+    EXPECT_EQ(p[0][30], QString());
+    EXPECT_EQ(p[1][5], esperado[1].second);
+    EXPECT_EQ(p[1][9], R("SERVICO 19"));
+    EXPECT_EQ(p[1][20], R("SERVICO 30"));
 }
 
 } // namespace
