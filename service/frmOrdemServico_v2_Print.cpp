@@ -2,22 +2,29 @@
 
 #include "ImpressaoOrdem.h"
 #include "NotaPromissoriaOrdem.h"
+#include "ReciboOrdem.h"
+#include "TextoOrdem.h"
 #include "frmEtiquetasOS.h"
 
 #include <core/frmEnviarEmail.h>
+#include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
+#include <data/ImpressorasPorComputador.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <data/dtmGerencia.h>
+#include <devices/frontend/LibFiscal.h>
+#include <platform/os/Drives.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/qrpNotaPromis.h>
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QHBoxLayout>
@@ -226,10 +233,120 @@ void TFrmOrdemServico_v2_Print::showEvent(QShowEvent* e)
 
 void TFrmOrdemServico_v2_Print::btnPrintClick()
 {
-    // The receipt models come with the receipt printing.
-    for (QRadioButton* r : {rdModoCupom1, rdModoCupom2, rdModoCupom3, rdOsModoCupom1, rdOsModoCupom2, rdOsModoCupom3})
-        if (r->isChecked() && r->isVisible()) return;
+    for (QRadioButton* r : {rdModoCupom1, rdModoCupom2, rdModoCupom3})
+        if (r->isChecked() && r->isVisible()) return ImprimeRecibo(true);
+    for (QRadioButton* r : {rdOsModoCupom1, rdOsModoCupom2, rdOsModoCupom3})
+        if (r->isChecked() && r->isVisible()) return ImprimeRecibo(false);
+    if (modeloAutorizacao->isChecked() && modeloAutorizacao->isVisible()) return ImprimeAutorizacaoTexto();
+    if (modeloOrdem->isChecked() && modeloOrdem->isVisible()) return ImprimeOrdemTexto135(false);
+    if (modeloOrcamento->isChecked() && modeloOrcamento->isVisible()) return ImprimeOrdemTexto135(true);
+    if (ModeloOrdem95->isChecked() && ModeloOrdem95->isVisible()) return ImprimeOrdemTexto135(false, true);
+    if (PanMod01->isVisible()) {
+        if (modeloAutorizacao01->isChecked()) return ImprimeFormulario01(false, true);
+        if (ModeloOrdem01->isChecked() || ModeloOrcamento01->isChecked()) return ImprimeFormulario01(ModeloOrcamento01->isChecked(), false);
+    }
+    if (modeloOrcamento95->isChecked() && modeloOrcamento95->isVisible()) return ImprimeOrdemTexto135(true, true);
     ImprimeOS(QStringLiteral("os_print"));
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeAutorizacaoTexto()
+{
+    if (CodOrdem <= 0) return;
+    TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
+    if (!clientes) return;
+    const vk::os::DadosRecibo d = vk::os::dadosRecibo(m_ctx.modAplicativo(), *clientes, CodOrdem, ModeloOS != QLatin1String("ASSISTENCIA"));
+    if (d.ordem.isEmpty()) return;
+    std::unique_ptr<TfrmRdp> proprio;
+    TfrmRdp* r = frmRdp;
+    if (!r) {
+        proprio = std::make_unique<TfrmRdp>();
+        r = proprio.get();
+    }
+    vk::os::imprimeAutorizacaoTexto(*r, d, chkMeiaFolha->isChecked(), QDate::currentDate());
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento, bool colunas95)
+{
+    if (CodOrdem <= 0) return;
+    TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
+    if (!clientes) return;
+    vk::os::DadosRecibo d = vk::os::dadosRecibo(m_ctx.modAplicativo(), *clientes, CodOrdem, ModeloOS != QLatin1String("ASSISTENCIA"));
+    if (d.ordem.isEmpty()) return;
+    ConfigGeralStore& c = m_ctx.configuracao();
+    const QString acres = c.Busca_Valor_Referencia(QStringLiteral("edtDescicaoAcres"));
+    d.descricaoAcrescimo = acres.trimmed().isEmpty() ? QString::fromUtf8("Acréscimo/Desconto: ") : acres;
+    const int cliente = d.ordem.value(QStringLiteral("COD_CLI")).toInt();
+    const QString titulo = d.ordem.value(QStringLiteral("NRO_TIT")).toString();
+    vk::os::OpcoesTexto op;
+    op.orcamento = orcamento;
+    op.meiaFolha = chkMeiaFolha->isChecked();
+    op.somenteComplemento = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkImprimircompl_OS")));
+    std::unique_ptr<TfrmRdp> proprio;
+    TfrmRdp* r = frmRdp;
+    if (!r) {
+        proprio = std::make_unique<TfrmRdp>();
+        r = proprio.get();
+    }
+    const auto imprime = colunas95 ? vk::os::imprimeOrdemTexto95 : vk::os::imprimeOrdemTexto135;
+    imprime(*r, d, op, vk::os::parcelasDoTitulo(*clientes, cliente, titulo), vk::os::entradaDoTitulo(*clientes, cliente, titulo), QDate::currentDate());
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeFormulario01(bool orcamento, bool autorizacao)
+{
+    if (CodOrdem <= 0) return;
+    TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
+    if (!clientes) return;
+    vk::os::DadosRecibo d = vk::os::dadosRecibo(m_ctx.modAplicativo(), *clientes, CodOrdem, ModeloOS != QLatin1String("ASSISTENCIA"));
+    if (d.ordem.isEmpty()) return;
+    ConfigGeralStore& c = m_ctx.configuracao();
+    const QString acres = c.Busca_Valor_Referencia(QStringLiteral("edtDescicaoAcres"));
+    d.descricaoAcrescimo = acres.trimmed().isEmpty() ? QString::fromUtf8("Acréscimo/Desconto: ") : acres;
+    vk::os::OpcoesTexto op;
+    op.orcamento = orcamento;
+    op.somenteComplemento = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkImprimircompl_OS")));
+    std::unique_ptr<TfrmRdp> proprio;
+    TfrmRdp* r = frmRdp;
+    if (!r) {
+        proprio = std::make_unique<TfrmRdp>();
+        r = proprio.get();
+    }
+    vk::os::imprimeFormulario01(*r, d, op, autorizacao,
+                                vk::os::parcelasDoTitulo(*clientes, d.ordem.value(QStringLiteral("COD_CLI")).toInt(),
+                                                         d.ordem.value(QStringLiteral("NRO_TIT")).toString()));
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeRecibo(bool autorizacao)
+{
+    MarcacaoRecibo.clear();
+    if (CodOrdem <= 0) return;
+    ConfigGeralStore& c = m_ctx.configuracao();
+    vk::os::DadosRecibo d;
+    if (TdtmReceber* r = m_ctx.atual(&Contexto::receber))
+        d = vk::os::dadosRecibo(m_ctx.modAplicativo(), *r, CodOrdem, ModeloOS != QLatin1String("ASSISTENCIA"));
+    if (d.ordem.isEmpty()) return;
+    d.linhasEject = vk::os::linhasEjectRecibo(c.Busca_Valor_Referencia(QStringLiteral("Linha_Eject_CNF")));
+    const QString acres = c.Busca_Valor_Referencia(QStringLiteral("edtDescicaoAcres"));
+    d.descricaoAcrescimo = acres.trimmed().isEmpty() ? QString::fromUtf8("Acréscimo/Desconto: ") : acres;
+    int modelo = vk::os::modeloRecibo(c.Busca_Valor_Referencia(QStringLiteral("Modelo_MdCupom")));
+    const QString saida = c.Busca_Valor_Referencia(QStringLiteral("edtPortaMdCupom"));
+    const QString lista = saida.compare(QLatin1String("config do pc"), Qt::CaseInsensitive) == 0
+                              ? c.Busca_Valor_ReferenciaMemo(QStringLiteral("memo_imp_pcs_MdCupom"))
+                              : QString();
+    QString porta;
+    vk::os::saidaRecibo(vk::config::saidaImpressao(saida, lista, NomeDoComputador()), modelo, porta);
+    vk::os::EmpresaRecibo e;
+    if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
+        const auto campo = [this](const char* coluna) {
+            const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QLatin1String(coluna));
+            return f.valid() ? f.AsString().trimmed() : QString();
+        };
+        e = {campo("NOME"), campo("ENDERECO"), campo("BAIRRO"), campo("CIDADEUF"), campo("CEP"), campo("FONE1"), campo("CNPJ"), campo("IE")};
+    }
+    // The logo of model 10 only when its file is there; else the company's lines.
+    QString logo = c.Busca_Valor_ReferenciaMemo(QStringLiteral("edtLogoNfce")).trimmed();
+    if (modelo != 10 || logo.isEmpty() || !QFileInfo::exists(vk::os::localPath(logo))) logo.clear();
+    MarcacaoRecibo = autorizacao ? vk::os::marcacaoAutorizacao(d, e, modelo, logo) : vk::os::marcacaoReciboOrdem(d, e, modelo, logo);
+    if (LibFiscal) LibFiscal->PrintMemo_em_Spooler_Serial(MarcacaoRecibo, porta, modelo);
 }
 
 void TFrmOrdemServico_v2_Print::ImprimeOS(const QString& operacao)

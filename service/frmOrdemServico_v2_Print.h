@@ -24,6 +24,18 @@ public:
     void ImprimeOS(const QString& operacao);
     void btnPrintClick();
     void btnVoltarClick();
+    // The order receipt or the authorization receipt of the loaded order on the receipt printer
+    // of the settings (Modelo_MdCupom, edtPortaMdCupom); the markup handed over is kept.
+    void ImprimeRecibo(bool autorizacao);
+    QString MarcacaoRecibo;
+    // The text authorization of the loaded order on the text report (half sheet by
+    // chkMeiaFolha).
+    void ImprimeAutorizacaoTexto();
+    // The order or the quotation in 135 columns (modeloOrdem, modeloOrcamento) or in 95
+    // (ModeloOrdem95, modeloOrcamento95).
+    void ImprimeOrdemTexto135(bool orcamento, bool colunas95 = false);
+    // The preprinted form 01 (ModeloOrdem01, ModeloOrcamento01, modeloAutorizacao01).
+    void ImprimeFormulario01(bool orcamento, bool autorizacao);
     // The promissory note of an order, previewed (false when there is no such order).
     bool ImprimeNotaPromissoria(int ordem);
 
