@@ -155,7 +155,15 @@ bool TfrmSelecionarboletos::btnImprimirClick()
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
     }
-    // A model this window does not print prints nothing, as an unknown one.
+    if (modeloPendente(modelo) && !marcados.isEmpty()) {
+        // Printing nothing without a word would look like a printer fault.
+        if (Tger_uteis* g = m_ctx.dialogosEmUso())
+            g->Confirma(QString::fromUtf8("O modelo de carnê \"%1\" não está disponível nesta versão. Escolha outro modelo nas configurações.")
+                            .arg(cfg.Busca_Valor_Referencia(QStringLiteral("edtMod_CarneReceber")).trimmed()),
+                        QStringLiteral("Mensagem"), 3);
+        return false;
+    }
+    // A number outside the settings' list prints nothing.
     return true;
 }
 

@@ -163,6 +163,29 @@ TEST_F(Carnes, APortThatCannotBeOpenedIsTold)
     EXPECT_FALSE(s.btnImprimirClick());
 }
 
+TEST_F(Carnes, AModelOfTheListNotYetPrintedIsToldAndAnUnknownOnePrintsNothing)
+{
+    parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 10_dec, QDate(2026, 3, 10));
+    struct Caso {
+        const char* ajuste;
+        bool avisa;
+    } casos[] = {{"04 - Modelo Quelvar", true},     {"13 - Jundel", true},   {"25 - Wintaler", true},
+                 {"14 - Glenmoor", true},           {"6", true},             {"", false},
+                 {"99 - Outro", false},             {"xx", false}};
+    for (const Caso& c : casos) {
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c.ajuste));
+        TfrmSelecionarboletos s(contexto());
+        s.carrega(titulosDoTitulo(*receber, 50, QStringLiteral("T1")));
+        if (c.avisa)
+            dialogs.expect(QString::fromUtf8("O modelo de carnê \"%1\" não está disponível nesta versão").arg(QString::fromUtf8(c.ajuste))).accept();
+        EXPECT_EQ(s.btnImprimirClick(), !c.avisa) << c.ajuste;
+        // Nothing marked: nothing to print, nothing said.
+        s.SpeedButton2Click();
+        EXPECT_TRUE(s.btnImprimirClick()) << c.ajuste;
+        EXPECT_EQ(dialogs.pending(), 0) << c.ajuste;
+    }
+}
+
 TEST_F(Carnes, TheCountOfTheMarkedCarnes)
 {
     const QDate emi(2026, 3, 10);
