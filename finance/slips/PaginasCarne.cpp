@@ -18,7 +18,53 @@ struct Coluna {
     QString valor;
 };
 
+vk::report::FontSpec sublinhada(double pontos)
+{
+    vk::report::FontSpec f = fonte(pontos);
+    f.underline = true;
+    return f;
+}
+
 } // namespace
+
+vk::report::Document PaginasQuelvar(const QList<TituloCarne>& titulos, const QString& loja)
+{
+    vk::report::Document doc;
+    doc.title = QStringLiteral("Carnês");
+    doc.pageSizeMm = QSizeF(210, 297);
+    doc.marginsMm = QMarginsF(0, 0, 0, 0);
+    const auto data = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    for (int i = 0; i < titulos.size(); ++i) {
+        const TituloCarne& t = titulos[i];
+        if (i % kFaixasQuelvar == 0) doc.addPage();
+        const double yb = 10 + (i % kFaixasQuelvar) * kFaixaQuelvarMm;
+        for (const double x : {12.0, 110.0}) {
+            const std::pair<const char*, QString> campos[] = {
+                {"Cliente:", t.nomCli},
+                {"Emissão:", data(t.emissao)},
+                {"Título:", t.titulo},
+                {"Parcela Nº :", QString::number(t.parcela)},
+                {"Valor:", textoValor(t.vlrPar)},
+                {"Vencimento:", data(t.vencimento)},
+            };
+            double y = yb + 4;
+            for (const auto& [rotulo, valor] : campos) {
+                doc.addText({x, y}, QString::fromUtf8(rotulo), fonte(10, true));
+                vk::report::FontSpec f = sublinhada(10);
+                f.bold = QLatin1String(rotulo) == QLatin1String("Vencimento:");
+                doc.addText({x + 26, y}, valor, f);
+                y += 6;
+            }
+        }
+        doc.addRule({105, yb + 2}, {105, yb + 40}); // above the notes, which run wider than the stub
+        doc.addText({12, yb + 42}, loja + QString::fromUtf8(" agradece a sua preferência!"), fonte(9, true));
+        doc.addText({12, yb + 48}, QString::fromUtf8("Após carimbado e Assinado pelo Gerente da loja este carne torna_se um "), fonte(8));
+        doc.addText({12, yb + 52},
+                    QString::fromUtf8("comprovante de pagamento. Atraso após 30 dias implicarão em seu crédito local"), fonte(8));
+        for (double x = 6; x < 204; x += 3) doc.addRule({x, yb + kFaixaQuelvarMm}, {x + 1.5, yb + kFaixaQuelvarMm}, 0.2); // cut here
+    }
+    return doc;
+}
 
 vk::report::Document PaginasDuplicata(const QList<LinhaDuplicata>& linhas, const QImage& logo, const QDate& hoje)
 {

@@ -9,6 +9,13 @@
 
 namespace vk::carne {
 
+// Model 4: a band of 62 mm per instalment, four to a page, with two stubs side by side; the left
+// one ends with the shop's thank-you line (`loja` names it) and the stub's conditions.
+vk::report::Document PaginasQuelvar(const QList<TituloCarne>& titulos, const QString& loja);
+// The band height of model 4 and the bands on one A4 page.
+constexpr double kFaixaQuelvarMm = 62;
+constexpr int kFaixasQuelvar = 4;
+
 // One A4 page per duplicata, in the order given; `hoje` fills "Em:".
 vk::report::Document PaginasDuplicata(const QList<LinhaDuplicata>& linhas, const QImage& logo, const QDate& hoje);
 

@@ -150,10 +150,11 @@ bool TfrmSelecionarboletos::btnImprimirClick()
         if (t.marcado) marcados << t;
     ordena(marcados);
     if (modeloDePorta(modelo)) return imprimeEmPorta(modelo, marcados);
-    if (modelo == 27) {
-        const vk::report::Document doc = duplicatas(marcados);
+    if (modelo == 27 || modelo == 4) {
+        const vk::report::Document doc = modelo == 27 ? duplicatas(marcados) : carnes(modelo, marcados);
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
+        return true;
     }
     if (modeloPendente(modelo) && !marcados.isEmpty()) {
         // Printing nothing without a word would look like a printer fault.
@@ -190,6 +191,17 @@ vk::report::Document TfrmSelecionarboletos::duplicatas(const QList<TituloCarne>&
     const QString arquivo = (cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS1")) + cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS2"))).trimmed();
     const QImage logo = arquivo.isEmpty() ? QImage() : QImage(arquivo);
     return PaginasDuplicata(linhas, logo, QDate::currentDate());
+}
+
+vk::report::Document TfrmSelecionarboletos::carnes(int modelo, const QList<TituloCarne>& marcados) const
+{
+    Q_UNUSED(modelo);
+    QString loja;
+    if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
+        const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QStringLiteral("NOME"));
+        if (f.valid()) loja = f.AsString().trimmed();
+    }
+    return PaginasQuelvar(marcados, loja);
 }
 
 bool TfrmSelecionarboletos::imprimeEmPorta(int modelo, const QList<TituloCarne>& marcados)

@@ -169,7 +169,7 @@ TEST_F(Carnes, AModelOfTheListNotYetPrintedIsToldAndAnUnknownOnePrintsNothing)
     struct Caso {
         const char* ajuste;
         bool avisa;
-    } casos[] = {{"04 - Modelo Quelvar", true},     {"13 - Jundel", true},   {"25 - Wintaler", true},
+    } casos[] = {{"12 - Ostvane", true},     {"13 - Jundel", true},   {"25 - Wintaler", true},
                  {"14 - Glenmoor", true},           {"6", true},             {"", false},
                  {"99 - Outro", false},             {"xx", false}};
     for (const Caso& c : casos) {
@@ -392,6 +392,40 @@ TEST_F(Carnes, TheDuplicataIsPreviewedEvenWithoutItsLogoFile)
     EXPECT_TRUE(p.contains(QStringLiteral("62,84|50 - JOSE DA SILVA")));
     EXPECT_TRUE(p.contains(QStringLiteral("62,100.5|IJUI - RS")));   // the place of payment
     EXPECT_TRUE(p.contains(QStringLiteral("62,106|123.456.789-09")));
+}
+
+TEST_F(Carnes, ModelFourPrintsTwoStubsABandFourBandsAPage)
+{
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("04 - Modelo Quelvar"));
+    const QDate emi(2026, 3, 10);
+    for (int p = 1; p <= 4; ++p) parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), p, 25_dec, emi);
+    parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 1, 1234.5_dec, emi);
+    TfrmSelecionarboletos s(contexto());
+    s.carrega(titulosReimpressao(*receber, {}));
+    s.SpeedButton1Click();
+    int previas = 0;
+    dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+    EXPECT_TRUE(s.btnImprimirClick());
+    EXPECT_EQ(previas, 1);
+    QList<TituloCarne> marcados = s.tblTitulos();
+    ordena(marcados);
+    const vk::report::Document doc = s.carnes(4, marcados);
+    ASSERT_EQ(doc.pageCount(), 2); // five instalments: four bands, then one
+    const QStringList p1 = textos(doc.pages[0]), p2 = textos(doc.pages[1]);
+    // Each band's two stubs (left at 12 mm, right at 110 mm), 62 mm apart; the first customer's
+    // four instalments fill the first page.
+    for (const QString& esperado :
+         {QStringLiteral("12,14|Cliente:"), QStringLiteral("38,14|JOSE DA SILVA"), QStringLiteral("136,14|JOSE DA SILVA"),
+          QStringLiteral("38,20|10/03/2026"), QStringLiteral("136,26|T1"), QStringLiteral("38,32|1"), QStringLiteral("136,38|25,00"),
+          QStringLiteral("38,44|10/04/2026"), QStringLiteral("12,52|LOJA TESTE agradece a sua preferência!"),
+          QStringLiteral("38,76|JOSE DA SILVA"), QStringLiteral("136,94|2"), QStringLiteral("38,100|25,00"),
+          QStringLiteral("136,218|4"), QStringLiteral("12,120|Após carimbado e Assinado pelo Gerente da loja este carne torna_se um "),
+          QStringLiteral("12,124|comprovante de pagamento. Atraso após 30 dias implicarão em seu crédito local")})
+        EXPECT_TRUE(p1.contains(esperado)) << esperado.toStdString();
+    for (const QString& esperado : {QStringLiteral("38,14|ANA PEREIRA"), QStringLiteral("136,26|A9"), QStringLiteral("136,32|1"),
+                                    QStringLiteral("136,38|1.234,50")})
+        EXPECT_TRUE(p2.contains(esperado)) << esperado.toStdString();
+    EXPECT_FALSE(p2.contains(QStringLiteral("38,76|JOSE DA SILVA")));
 }
 
 } // namespace
