@@ -1,5 +1,9 @@
 #include "PaginasCarne.h"
 
+#include <platform/barcode/CodigoBarras.h>
+
+#include <algorithm>
+
 namespace vk::carne {
 
 namespace {
@@ -62,6 +66,61 @@ vk::report::Document PaginasQuelvar(const QList<TituloCarne>& titulos, const QSt
         doc.addText({12, yb + 52},
                     QString::fromUtf8("comprovante de pagamento. Atraso após 30 dias implicarão em seu crédito local"), fonte(8));
         for (double x = 6; x < 204; x += 3) doc.addRule({x, yb + kFaixaQuelvarMm}, {x + 1.5, yb + kFaixaQuelvarMm}, 0.2); // cut here
+    }
+    return doc;
+}
+
+vk::report::Document PaginasPellworth(const QList<LinhaPellworth>& linhas, const QImage& logo)
+{
+    vk::report::Document doc;
+    doc.title = QStringLiteral("Carnês");
+    doc.pageSizeMm = QSizeF(210, 297);
+    doc.marginsMm = QMarginsF(0, 0, 0, 0);
+    const auto data = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    // A caption small at a box's top and its value under it.
+    const auto caixa = [&](double x, double y, double w, double h, const QString& rotulo, const QString& valor) {
+        doc.addBox(QRectF(x, y, w, h), 0.2);
+        doc.addText({x + 1, y + 0.5}, rotulo, fonte(6));
+        if (!valor.isEmpty()) doc.addText({x + 1, y + 3.5}, valor, fonte(9, true));
+    };
+    for (int i = 0; i < linhas.size(); ++i) {
+        const TituloCarne& t = linhas[i].titulo;
+        if (i % kFaixasPellworth == 0) doc.addPage();
+        const double yb = 8 + (i % kFaixasPellworth) * (kFaixaPellworthMm + 4);
+        doc.addBox(QRectF(8, yb, 194, kFaixaPellworthMm), 0.3);
+        // The left block.
+        if (!logo.isNull()) doc.addPicture(QRectF(10, yb + 2, 30, 12), logo);
+        doc.addText({44, yb + 3}, QStringLiteral("Cliente:"), fonte(7, true));
+        doc.addText({60, yb + 3}, t.nomCli, fonte(9));
+        doc.addText({44, yb + 9}, QString::fromUtf8("Endereço:"), fonte(7, true));
+        doc.addText({60, yb + 9}, linhas[i].endereco, fonte(8));
+        caixa(10, yb + 16, 45, 10, QStringLiteral("Vencimento"), data(t.vencimento));
+        caixa(55, yb + 16, 35, 10, QStringLiteral("Emi"), data(t.emissao));
+        caixa(90, yb + 16, 40, 10, QStringLiteral("Valor da parcela"), textoValor(t.vlrPar));
+        caixa(10, yb + 26, 80, 10, QString::fromUtf8("Título:"), t.titulo);
+        caixa(90, yb + 26, 40, 10, QString::fromUtf8("Parcela Nº "), QString::number(t.parcela));
+        caixa(10, yb + 36, 40, 10, QStringLiteral("Desconto"), QString());
+        caixa(50, yb + 36, 40, 10, QString::fromUtf8("Acréscimos"), QString());
+        caixa(90, yb + 36, 40, 10, QStringLiteral("Total a pagar"), QString());
+        doc.addRule({134, yb + 2}, {134, yb + kFaixaPellworthMm - 2});
+        // The shop's stub.
+        if (!logo.isNull()) doc.addPicture(QRectF(137, yb + 2, 24, 9), logo);
+        doc.addText({137, yb + 12}, QStringLiteral("Cliente:"), fonte(6, true));
+        doc.addText({147, yb + 12}, t.nomCli, fonte(7));
+        doc.addText({137, yb + 15.5}, linhas[i].endereco, fonte(6));
+        caixa(137, yb + 19, 30, 9, QStringLiteral("Vencimento"), data(t.vencimento));
+        caixa(167, yb + 19, 33, 9, QStringLiteral("Valor da parc."), textoValor(t.vlrPar));
+        caixa(137, yb + 28, 45, 9, QString::fromUtf8("Título:"), t.titulo);
+        caixa(182, yb + 28, 18, 9, QStringLiteral("Parc."), QString::number(t.parcela));
+        caixa(137, yb + 37, 21, 8, QStringLiteral("Desconto"), QString());
+        caixa(158, yb + 37, 21, 8, QString::fromUtf8("Acréscimos"), QString());
+        caixa(179, yb + 37, 21, 8, QStringLiteral("Total a pagar"), QString());
+        // The Code 39 of the key, 0.2 mm to an image pixel (a narrow bar of 0.4 mm).
+        const QImage barras = vk::barcode::desenha(vk::barcode::Simbologia::Code39, QString::number(t.codBarras), 2, false);
+        if (!barras.isNull()) {
+            const double largura = std::min(barras.width() * 0.2, 63.0); // a long key narrows to fit the stub
+            doc.addPicture(QRectF(137, yb + 48, largura, 12), barras);
+        }
     }
     return doc;
 }

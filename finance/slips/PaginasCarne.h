@@ -16,6 +16,17 @@ vk::report::Document PaginasQuelvar(const QList<TituloCarne>& titulos, const QSt
 constexpr double kFaixaQuelvarMm = 62;
 constexpr int kFaixasQuelvar = 4;
 
+// Model 8: a framed band of 66 mm per instalment, four to a page: a left block and the shop's
+// stub, both with the logo when given, the stub ending in the Code 39 of the instalment's key.
+// `endereco` and `cpf` answer a customer's address and CPF/CNPJ.
+struct LinhaPellworth {
+    TituloCarne titulo;
+    QString endereco, cpf;
+};
+vk::report::Document PaginasPellworth(const QList<LinhaPellworth>& linhas, const QImage& logo);
+constexpr double kFaixaPellworthMm = 66;
+constexpr int kFaixasPellworth = 4;
+
 // One A4 page per duplicata, in the order given; `hoje` fills "Em:".
 vk::report::Document PaginasDuplicata(const QList<LinhaDuplicata>& linhas, const QImage& logo, const QDate& hoje);
 

@@ -17,7 +17,14 @@
 #include <data/dtmReceber.h>
 #include <data/SqlDireto.h>
 #include <base/ValorPorExtenso.h>
+#include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
+#include <platform/os/Drives.h>
+#include <QDir>
+#include <QImageReader>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <QCheckBox>
@@ -426,6 +433,112 @@ TEST_F(Carnes, ModelFourPrintsTwoStubsABandFourBandsAPage)
                                     QStringLiteral("136,38|1.234,50")})
         EXPECT_TRUE(p2.contains(esperado)) << esperado.toStdString();
     EXPECT_FALSE(p2.contains(QStringLiteral("38,76|JOSE DA SILVA")));
+}
+
+// ---- A Code 39 reader over one row of the page rendered at 600 dpi ----
+QString leCode39(const uchar* linha, int n)
+{
+    int i = 0, fim = n;
+    while (i < n && linha[i] >= 128) ++i;
+    while (fim > i && linha[fim - 1] >= 128) --fim;
+    std::vector<int> runs;
+    while (i < fim) {
+        const bool preto = linha[i] < 128;
+        int j = i;
+        while (j < fim && (linha[j] < 128) == preto) ++j;
+        runs.push_back(j - i);
+        i = j;
+    }
+    if (runs.size() < 19 || (runs.size() + 1) % 10 != 0) return {};
+    const int menor = *std::min_element(runs.begin(), runs.end());
+    // Five bars and four spaces a character, wide ones marked 1; the narrow gap between them.
+    static const std::pair<const char*, char> tabela[] = {{"000110100", '0'}, {"100100001", '1'}, {"001100001", '2'}, {"101100000", '3'},
+                                                          {"000110001", '4'}, {"100110000", '5'}, {"001110000", '6'}, {"000100101", '7'},
+                                                          {"100100100", '8'}, {"001100100", '9'}, {"010010100", '*'}};
+    QString r;
+    for (size_t k = 0; k + 9 <= runs.size(); k += 10) {
+        QByteArray p;
+        for (size_t m = 0; m < 9; ++m) p += runs[k + m] > menor * 2 ? '1' : '0';
+        char c = '?';
+        for (const auto& [padrao, ch] : tabela)
+            if (p == padrao) c = ch;
+        r += QLatin1Char(c);
+    }
+    return r;
+}
+
+// The Code 39 between `de` and `ate` millimetres from the top of page `pagina`, and between
+// `esq` and `dir` millimetres from its left (inside the frame that holds it).
+QString leCode39DaPagina(const QString& pdf, int pagina, double de, double ate, double esq, double dir, const QString& pasta)
+{
+    const QString base = pasta + QStringLiteral("/pagina");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                                         QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-singlefile"),
+                                         pdf, base});
+    p.waitForFinished(60000);
+    QImageReader::setAllocationLimit(1024); // a page at 600 dpi
+    QImage img(base + QStringLiteral(".pgm"));
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_Grayscale8);
+    const double pxMm = img.height() / 297.0;
+    const int x0 = int(esq * pxMm), x1 = std::min(int(dir * pxMm), img.width());
+    int melhor = -1, maxBordas = 0;
+    for (int y = int(de * pxMm); y < int(ate * pxMm) && y < img.height(); ++y) {
+        const uchar* l = img.constScanLine(y) + x0;
+        int bordas = 0;
+        for (int x = 1; x < x1 - x0; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
+        if (bordas > maxBordas) {
+            maxBordas = bordas;
+            melhor = y;
+        }
+    }
+    return melhor < 0 ? QString() : leCode39(img.constScanLine(melhor) + x0, x1 - x0);
+}
+
+TEST_F(Carnes, ModelEightPrintsItsStubsWithTheLogoAndTheKeyInCode39)
+{
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("08 - Pellworth"));
+    const QDate emi(2026, 3, 10);
+    const int a = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 25_dec, emi);
+    const int b = parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 2, 1234.5_dec, emi);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    vk::os::setProgramFolder(pasta.path() + QLatin1Char('/'));
+    struct Volta {
+        ~Volta() { vk::os::setProgramFolder(QString()); }
+    } volta;
+    TfrmSelecionarboletos s(contexto());
+    s.carrega(titulosReimpressao(*receber, {}));
+    s.SpeedButton1Click();
+    QList<TituloCarne> marcados = s.tblTitulos();
+    ordena(marcados);
+    // No logo file: the page prints without it.
+    vk::report::Document doc = s.carnes(8, marcados);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(figuras(doc.pages[0]), 2); // the two bar codes alone
+    QImage logo(60, 24, QImage::Format_RGB32);
+    logo.fill(Qt::gray);
+    ASSERT_TRUE(QDir().mkpath(pasta.path() + QStringLiteral("/logoclientes")));
+    ASSERT_TRUE(logo.save(pasta.path() + QStringLiteral("/logoclientes/logo_Pellworth.jpg")));
+    doc = s.carnes(8, marcados);
+    EXPECT_EQ(figuras(doc.pages[0]), 6); // each band: two logos and its bar code
+    const QStringList p1 = textos(doc.pages[0]);
+    for (const QString& esperado : {QStringLiteral("60,11|JOSE DA SILVA"), QStringLiteral("60,17|RUA B 5"), QStringLiteral("11,27.5|10/04/2026"),
+                                    QStringLiteral("56,27.5|10/03/2026"), QStringLiteral("91,27.5|25,00"), QStringLiteral("11,37.5|T1"),
+                                    QStringLiteral("147,90|ANA PEREIRA"), QStringLiteral("168,100.5|1.234,50"), QStringLiteral("183,109.5|2")})
+        EXPECT_TRUE(p1.contains(esperado)) << esperado.toStdString();
+    const QString pdf = pasta.path() + QStringLiteral("/carne.pdf");
+    QString erro;
+    ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
+    // Each band's Code 39 reads back to its own instalment's key.
+    EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 49, 8 + 59, 135, 201, pasta.path()), QStringLiteral("*%1*").arg(a));
+    EXPECT_EQ(leCode39DaPagina(pdf, 1, 78 + 49, 78 + 59, 135, 201, pasta.path()), QStringLiteral("*%1*").arg(b));
+    // The window previews it.
+    int previas = 0;
+    dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+    EXPECT_TRUE(s.btnImprimirClick());
+    EXPECT_EQ(previas, 1);
 }
 
 } // namespace
