@@ -125,6 +125,46 @@ vk::report::Document PaginasPellworth(const QList<LinhaPellworth>& linhas, const
     return doc;
 }
 
+vk::report::Document PaginasTamber(const QList<TituloCarne>& titulos, int modelo, const QString& loja)
+{
+    using vk::report::Align;
+    vk::report::Document doc;
+    doc.title = QStringLiteral("Carnês");
+    doc.pageSizeMm = QSizeF(210, 297);
+    doc.marginsMm = QMarginsF(0, 0, 0, 0);
+    const double faixa = modelo == 24 ? 66 : 60;
+    const auto data = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    for (int i = 0; i < titulos.size(); ++i) {
+        const TituloCarne& t = titulos[i];
+        if (i % kFaixasTamber == 0) doc.addPage();
+        const double yb = 8 + (i % kFaixasTamber) * (faixa + 4);
+        doc.addBox(QRectF(8, yb, 194, faixa), 0.3);
+        doc.addRule({105, yb}, {105, yb + faixa});
+        for (const double x : {11.0, 108.0}) {
+            // The heading keeps clear of the bar code in the right stub's corner.
+            doc.addTextBox(QRectF(x, yb + 3, x < 100 ? 90 : 50, 6), loja, fonte(10, true), Align::Left, true);
+            doc.addText({x, yb + 14}, QStringLiteral("Nome:"), fonte(9, true));
+            doc.addText({x + 14, yb + 14}, t.nomCli, fonte(9));
+            doc.addText({x + 60, yb + 20}, textoValor(t.vlrPar), fonte(11, true));
+            doc.addText({x, yb + 20}, QStringLiteral("Parcela:"), fonte(9, true));
+            doc.addText({x + 16, yb + 20}, QString::number(t.parcela), fonte(9));
+            doc.addText({x + 24, yb + 20}, t.titulo, fonte(9));
+            doc.addText({x, yb + 26}, QString::fromUtf8("Referente ao mês de :"), fonte(9, true));
+            doc.addText({x + 40, yb + 26}, data(t.vencimento), fonte(9));
+            doc.addText({x, yb + 32}, QStringLiteral("Pago em:"), fonte(9, true));
+            doc.addText({x + 18, yb + 32}, QStringLiteral("___ / ___ / ______"), fonte(9));
+            for (double xx = x + 10; xx < x + 80; xx += 2) doc.addRule({xx, yb + faixa - 10}, {xx + 1, yb + faixa - 10}, 0.2);
+            doc.addText({x + 45, yb + faixa - 9}, QStringLiteral("Assinatura"), fonte(8), Align::Center);
+        }
+        const QImage barras = vk::barcode::desenha(vk::barcode::Simbologia::Code39, QString::number(t.codBarras), 2, false);
+        if (!barras.isNull()) {
+            const double largura = std::min(barras.width() * 0.2, 40.0);
+            doc.addPicture(QRectF(200 - largura, yb + 2, largura, 9), barras);
+        }
+    }
+    return doc;
+}
+
 vk::report::Document PaginasDuplicata(const QList<LinhaDuplicata>& linhas, const QImage& logo, const QDate& hoje)
 {
     using vk::report::Align;

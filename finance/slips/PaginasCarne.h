@@ -27,6 +27,12 @@ vk::report::Document PaginasPellworth(const QList<LinhaPellworth>& linhas, const
 constexpr double kFaixaPellworthMm = 66;
 constexpr int kFaixasPellworth = 4;
 
+// Models 10 and 24: signature stubs, a framed band of 60 mm (10) or 66 mm (24) per instalment,
+// four to a page, two stubs headed by the shop's name (`loja`), the right one with the Code 39 of
+// the instalment's key in its top right corner.
+vk::report::Document PaginasTamber(const QList<TituloCarne>& titulos, int modelo, const QString& loja);
+constexpr int kFaixasTamber = 4;
+
 // One A4 page per duplicata, in the order given; `hoje` fills "Em:".
 vk::report::Document PaginasDuplicata(const QList<LinhaDuplicata>& linhas, const QImage& logo, const QDate& hoje);
 

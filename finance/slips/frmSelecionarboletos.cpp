@@ -153,7 +153,7 @@ bool TfrmSelecionarboletos::btnImprimirClick()
         if (t.marcado) marcados << t;
     ordena(marcados);
     if (modeloDePorta(modelo)) return imprimeEmPorta(modelo, marcados);
-    if (modelo == 27 || modelo == 4 || modelo == 8) {
+    if (modelo == 27 || modelo == 4 || modelo == 8 || modelo == 10 || modelo == 24) {
         const vk::report::Document doc = modelo == 27 ? duplicatas(marcados) : carnes(modelo, marcados);
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
@@ -215,6 +215,7 @@ vk::report::Document TfrmSelecionarboletos::carnes(int modelo, const QList<Titul
         const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QStringLiteral("NOME"));
         if (f.valid()) loja = f.AsString().trimmed();
     }
+    if (modelo == 10 || modelo == 24) return PaginasTamber(marcados, modelo, loja);
     return PaginasQuelvar(marcados, loja);
 }
 

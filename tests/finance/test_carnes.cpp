@@ -541,4 +541,47 @@ TEST_F(Carnes, ModelEightPrintsItsStubsWithTheLogoAndTheKeyInCode39)
     EXPECT_EQ(previas, 1);
 }
 
+TEST_F(Carnes, ModelsTenAndTwentyFourPrintSignatureStubsWithTheKeyInCode39)
+{
+    const QDate emi(2026, 3, 10);
+    const int a = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 25_dec, emi);
+    const int b = parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 3, 1234.5_dec, emi);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    struct Caso {
+        const char* ajuste;
+        int modelo;
+        double faixa;
+    } casos[] = {{"10 - Modelo Morrask", 10, 60}, {"24 - Yarrowby", 24, 66}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c.ajuste));
+        TfrmSelecionarboletos s(contexto());
+        s.carrega(titulosReimpressao(*receber, {}));
+        s.SpeedButton1Click();
+        int previas = 0;
+        dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+        EXPECT_TRUE(s.btnImprimirClick());
+        EXPECT_EQ(previas, 1);
+        QList<TituloCarne> marcados = s.tblTitulos();
+        ordena(marcados);
+        const vk::report::Document doc = s.carnes(c.modelo, marcados);
+        ASSERT_EQ(doc.pageCount(), 1);
+        const QStringList p1 = textos(doc.pages[0]);
+        const double y2 = 8 + c.faixa + 4; // the second band's top
+        for (const QString& esperado :
+             {QStringLiteral("25,22|JOSE DA SILVA"), QStringLiteral("122,22|JOSE DA SILVA"), QStringLiteral("71,28|25,00"),
+              QStringLiteral("27,28|1"), QStringLiteral("35,28|T1"), QStringLiteral("51,34|10/04/2026"), QStringLiteral("29,40|___ / ___ / ______"),
+              QStringLiteral("122,%1|ANA PEREIRA").arg(y2 + 14), QStringLiteral("168,%1|1.234,50").arg(y2 + 20),
+              QStringLiteral("148,%1|10/06/2026").arg(y2 + 26), QStringLiteral("153,%1|Assinatura").arg(y2 + c.faixa - 9)})
+            EXPECT_TRUE(p1.contains(esperado)) << esperado.toStdString();
+        const QString pdf = pasta.path() + QStringLiteral("/carne%1.pdf").arg(c.modelo);
+        QString erro;
+        ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
+        // The right stub's corner of each band holds its own instalment's key.
+        EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 3, 8 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(a));
+        EXPECT_EQ(leCode39DaPagina(pdf, 1, y2 + 3, y2 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(b));
+    }
+}
+
 } // namespace
