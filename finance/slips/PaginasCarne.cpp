@@ -70,7 +70,7 @@ vk::report::Document PaginasQuelvar(const QList<TituloCarne>& titulos, const QSt
     return doc;
 }
 
-vk::report::Document PaginasPellworth(const QList<LinhaPellworth>& linhas, const QImage& logo)
+vk::report::Document PaginasPellworth(const QList<LinhaCarneCliente>& linhas, const QImage& logo)
 {
     vk::report::Document doc;
     doc.title = QStringLiteral("Carnês");
@@ -161,6 +161,88 @@ vk::report::Document PaginasTamber(const QList<TituloCarne>& titulos, int modelo
             const double largura = std::min(barras.width() * 0.2, 40.0);
             doc.addPicture(QRectF(200 - largura, yb + 2, largura, 9), barras);
         }
+    }
+    return doc;
+}
+
+vk::report::Document PaginasOstvane(const QList<LinhaCarneCliente>& linhas)
+{
+    vk::report::Document doc;
+    doc.title = QStringLiteral("Carnês");
+    doc.pageSizeMm = QSizeF(210, 297);
+    doc.marginsMm = QMarginsF(0, 0, 0, 0);
+    const auto data = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    for (int i = 0; i < linhas.size(); ++i) {
+        const TituloCarne& t = linhas[i].titulo;
+        if (i % 4 == 0) doc.addPage();
+        const double yb = 8 + (i % 4) * 71;
+        doc.addBox(QRectF(8, yb, 194, 68), 0.3);
+        doc.addText({11, yb + 2}, QString::fromUtf8("Comprovante de débito"), fonte(12, true));
+        const std::pair<const char*, QString> esquerda[] = {
+            {"Cliente:", t.nomCli},
+            {"CPF/CNPJ:", linhas[i].cpf},
+            {"Título:", t.titulo},
+            {"Parcela Nº ", QString::number(t.parcela)},
+            {"Valor ", textoValor(t.vlrPar)},
+            {"Data de emissão:", data(t.emissao)},
+            {"Data do vencimento:", data(t.vencimento)},
+            {"Data do pagamento:", QStringLiteral("___ / ___ / ______")},
+        };
+        double y = yb + 10;
+        for (const auto& [rotulo, valor] : esquerda) {
+            doc.addText({11, y}, QString::fromUtf8(rotulo), fonte(9, true));
+            doc.addText({51, y}, valor, fonte(9));
+            y += 5;
+        }
+        doc.addText({11, yb + 52}, QString::fromUtf8("Após carimbado e assinado pelo Gerente da loja este carne torna_se um comprovante"), fonte(8));
+        doc.addText({11, yb + 56},
+                    QString::fromUtf8("de pagamento.  Mediante ao atraso será cobrado multa de 2%  o título será protestado."), fonte(8));
+        doc.addRule({136, yb + 2}, {136, yb + 50});
+        const std::pair<const char*, QString> direita[] = {
+            {"Cliente:", t.nomCli},
+            {"CPF/CNPJ:", linhas[i].cpf},
+            {"Título:", t.titulo},
+            {"Parcela Nº ", QString::number(t.parcela)},
+            {"Valor ", textoValor(t.vlrPar)},
+            {"Data do vencimento:", data(t.vencimento)},
+        };
+        y = yb + 10;
+        for (const auto& [rotulo, valor] : direita) {
+            doc.addText({139, y}, QString::fromUtf8(rotulo), fonte(8, true));
+            doc.addText({139, y + 3.5}, valor, fonte(8));
+            y += 7;
+        }
+    }
+    return doc;
+}
+
+vk::report::Document PaginasJundel(const QList<TituloCarne>& titulos, const QString& loja)
+{
+    vk::report::Document doc;
+    doc.title = QStringLiteral("Carnês");
+    doc.pageSizeMm = QSizeF(210, 297);
+    doc.marginsMm = QMarginsF(0, 0, 0, 0);
+    const auto data = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    for (int i = 0; i < titulos.size(); ++i) {
+        const TituloCarne& t = titulos[i];
+        if (i % 4 == 0) doc.addPage();
+        const double yb = 8 + (i % 4) * 70;
+        doc.addBox(QRectF(8, yb, 194, 67), 0.3);
+        const auto campo = [&](double x, double y, const char* rotulo, const QString& valor) {
+            doc.addText({x, y}, QString::fromUtf8(rotulo), fonte(10, true));
+            doc.addText({x + 45, y}, valor, fonte(10));
+        };
+        campo(12, yb + 4, "Cliente:", t.nomCli);
+        campo(12, yb + 11, "Título:", t.titulo);
+        campo(105, yb + 11, "Data de emissão:", data(t.emissao));
+        campo(12, yb + 18, "Parcela Nº ", QString::number(t.parcela));
+        campo(105, yb + 18, "Valor ", textoValor(t.vlrPar));
+        campo(12, yb + 25, "Data do vencimento:", data(t.vencimento));
+        campo(12, yb + 32, "Data do pagamento:", QStringLiteral("___ / ___ / ______"));
+        doc.addText({12, yb + 42}, loja + QString::fromUtf8(" agradece a sua preferência!"), fonte(10, true));
+        doc.addText({12, yb + 50},
+                    QString::fromUtf8("Após carimbado e assinado pelo Gerente da loja este carne torna_se um comprovante de pagamento"), fonte(8));
+        doc.addText({12, yb + 55}, QString::fromUtf8("Atraso após 30 dias implicarão em seu crédito local"), fonte(8));
     }
     return doc;
 }

@@ -19,11 +19,11 @@ constexpr int kFaixasQuelvar = 4;
 // Model 8: a framed band of 66 mm per instalment, four to a page: a left block and the shop's
 // stub, both with the logo when given, the stub ending in the Code 39 of the instalment's key.
 // `endereco` and `cpf` answer a customer's address and CPF/CNPJ.
-struct LinhaPellworth {
+struct LinhaCarneCliente {
     TituloCarne titulo;
     QString endereco, cpf;
 };
-vk::report::Document PaginasPellworth(const QList<LinhaPellworth>& linhas, const QImage& logo);
+vk::report::Document PaginasPellworth(const QList<LinhaCarneCliente>& linhas, const QImage& logo);
 constexpr double kFaixaPellworthMm = 66;
 constexpr int kFaixasPellworth = 4;
 
@@ -32,6 +32,12 @@ constexpr int kFaixasPellworth = 4;
 // the instalment's key in its top right corner.
 vk::report::Document PaginasTamber(const QList<TituloCarne>& titulos, int modelo, const QString& loja);
 constexpr int kFaixasTamber = 4;
+
+// Model 12: a framed debit voucher of 68 mm per instalment, four to a page, with the shop's stub
+// on the right. Model 13: one framed stub of 67 mm per instalment, four to a page, the shop's
+// thank-you line (`loja` names it) and the conditions.
+vk::report::Document PaginasOstvane(const QList<LinhaCarneCliente>& linhas);
+vk::report::Document PaginasJundel(const QList<TituloCarne>& titulos, const QString& loja);
 
 // One A4 page per duplicata, in the order given; `hoje` fills "Em:".
 vk::report::Document PaginasDuplicata(const QList<LinhaDuplicata>& linhas, const QImage& logo, const QDate& hoje);

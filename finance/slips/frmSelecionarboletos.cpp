@@ -153,7 +153,7 @@ bool TfrmSelecionarboletos::btnImprimirClick()
         if (t.marcado) marcados << t;
     ordena(marcados);
     if (modeloDePorta(modelo)) return imprimeEmPorta(modelo, marcados);
-    if (modelo == 27 || modelo == 4 || modelo == 8 || modelo == 10 || modelo == 24) {
+    if (modelo == 27 || modelo == 4 || modelo == 8 || modelo == 10 || modelo == 24 || modelo == 12 || modelo == 13) {
         const vk::report::Document doc = modelo == 27 ? duplicatas(marcados) : carnes(modelo, marcados);
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
@@ -198,17 +198,17 @@ vk::report::Document TfrmSelecionarboletos::duplicatas(const QList<TituloCarne>&
 
 vk::report::Document TfrmSelecionarboletos::carnes(int modelo, const QList<TituloCarne>& marcados) const
 {
-    if (modelo == 8) {
-        QList<LinhaPellworth> linhas;
+    if (modelo == 8 || modelo == 12) {
+        QList<LinhaCarneCliente> linhas;
         for (const TituloCarne& t : marcados) {
             const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
                                                                    {{QStringLiteral("c"), t.codCli}});
             const auto s = [&](const char* k) { return c.value(QLatin1String(k)).toString().trimmed(); };
-            linhas << LinhaPellworth{t, s("ENDERECO").left(50), s("TIPOCLI") == QLatin1String("F") ? s("CPF") : s("CNPJ")};
+            linhas << LinhaCarneCliente{t, s("ENDERECO").left(50), s("TIPOCLI") == QLatin1String("F") ? s("CPF") : s("CNPJ")};
         }
         // The logo file the layout was made with; without it the page prints without the logo.
         const QImage logo(QDir(vk::os::programFolder()).filePath(QStringLiteral("logoclientes/logo_Pellworth.jpg")));
-        return PaginasPellworth(linhas, logo);
+        return modelo == 12 ? PaginasOstvane(linhas) : PaginasPellworth(linhas, logo);
     }
     QString loja;
     if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
@@ -216,6 +216,7 @@ vk::report::Document TfrmSelecionarboletos::carnes(int modelo, const QList<Titul
         if (f.valid()) loja = f.AsString().trimmed();
     }
     if (modelo == 10 || modelo == 24) return PaginasTamber(marcados, modelo, loja);
+    if (modelo == 13) return PaginasJundel(marcados, loja);
     return PaginasQuelvar(marcados, loja);
 }
 

@@ -176,7 +176,7 @@ TEST_F(Carnes, AModelOfTheListNotYetPrintedIsToldAndAnUnknownOnePrintsNothing)
     struct Caso {
         const char* ajuste;
         bool avisa;
-    } casos[] = {{"12 - Ostvane", true},     {"13 - Jundel", true},   {"25 - Wintaler", true},
+    } casos[] = {{"16 - Carne com logo centro", true}, {"28 - Carne Onsgard", true},   {"25 - Wintaler", true},
                  {"14 - Glenmoor", true},           {"6", true},             {"", false},
                  {"99 - Outro", false},             {"xx", false}};
     for (const Caso& c : casos) {
@@ -581,6 +581,50 @@ TEST_F(Carnes, ModelsTenAndTwentyFourPrintSignatureStubsWithTheKeyInCode39)
         // The right stub's corner of each band holds its own instalment's key.
         EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 3, 8 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(a));
         EXPECT_EQ(leCode39DaPagina(pdf, 1, y2 + 3, y2 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(b));
+    }
+}
+
+TEST_F(Carnes, ModelsTwelveAndThirteenPrintTheirVouchersFourToAPage)
+{
+    const QDate emi(2026, 3, 10);
+    for (int p = 1; p <= 4; ++p) parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), p, 25_dec, emi);
+    parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 1, 1234.5_dec, emi);
+    struct Caso {
+        const char* ajuste;
+        int modelo;
+        std::vector<QString> primeira, segunda;
+    } casos[] = {
+        {"12 - Ostvane", 12,
+         {QStringLiteral("11,10|Comprovante de débito"), QStringLiteral("51,18|JOSE DA SILVA"), QStringLiteral("51,23|123.456.789-09"),
+          QStringLiteral("51,28|T1"), QStringLiteral("51,33|1"), QStringLiteral("51,38|25,00"), QStringLiteral("51,43|10/03/2026"),
+          QStringLiteral("51,48|10/04/2026"), QStringLiteral("51,53|___ / ___ / ______"), QStringLiteral("139,21.5|JOSE DA SILVA"),
+          QStringLiteral("139,56.5|10/04/2026"), QStringLiteral("51,104|2"),
+          QStringLiteral("11,64|de pagamento.  Mediante ao atraso será cobrado multa de 2%  o título será protestado.")},
+         {QStringLiteral("51,23|11.222.333/0001-81"), QStringLiteral("139,49.5|1.234,50")}},
+        {"13 - Jundel", 13,
+         {QStringLiteral("57,12|JOSE DA SILVA"), QStringLiteral("57,19|T1"), QStringLiteral("150,19|10/03/2026"), QStringLiteral("57,26|1"),
+          QStringLiteral("150,26|25,00"), QStringLiteral("57,33|10/04/2026"), QStringLiteral("57,40|___ / ___ / ______"),
+          QStringLiteral("12,50|LOJA TESTE agradece a sua preferência!"), QStringLiteral("57,236|4"),
+          QStringLiteral("12,63|Atraso após 30 dias implicarão em seu crédito local")},
+         {QStringLiteral("57,12|ANA PEREIRA"), QStringLiteral("150,26|1.234,50")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c.ajuste));
+        TfrmSelecionarboletos s(contexto());
+        s.carrega(titulosReimpressao(*receber, {}));
+        s.SpeedButton1Click();
+        int previas = 0;
+        dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+        EXPECT_TRUE(s.btnImprimirClick());
+        EXPECT_EQ(previas, 1);
+        QList<TituloCarne> marcados = s.tblTitulos();
+        ordena(marcados);
+        const vk::report::Document doc = s.carnes(c.modelo, marcados);
+        ASSERT_EQ(doc.pageCount(), 2);
+        const QStringList p1 = textos(doc.pages[0]), p2 = textos(doc.pages[1]);
+        for (const QString& e : c.primeira) EXPECT_TRUE(p1.contains(e)) << e.toStdString();
+        for (const QString& e : c.segunda) EXPECT_TRUE(p2.contains(e)) << e.toStdString();
     }
 }
 
