@@ -1,5 +1,6 @@
 #include "PaginasBoleto.h"
 
+#include <finance/slips/rules/ContextoBanco.h>
 #include <finance/slips/rules/RemessaBoletos.h>
 
 #include <QFileInfo>
@@ -47,7 +48,150 @@ void marca(Document& doc, double x, double y, const BoletoImpressao& b, const Be
     doc.addRule(QPointF(x + 71, y), QPointF(x + 71, y + 8), 0.5);
 }
 
+// A small field of the carnê: caption and value in a box of 5 to 7 mm.
+void campoP(Document& doc, double x, double y, double w, double h, const QString& rotulo, const QString& valor,
+            Align alinha = Align::Left, bool negrito = false)
+{
+    doc.addBox(QRectF(x, y, w, h), 0.15);
+    doc.addTextBox(QRectF(x + 0.6, y + 0.1, w - 1.2, 2.2), rotulo, fonte(4.5), Align::Left, true);
+    doc.addTextBox(QRectF(x + 0.6, y + 2.1, w - 1.2, h - 2.2), valor, fonte(6.5, negrito), alinha, true);
+}
+
+// The carnê's small mark: the bank's name (or logo) and its code with check digit.
+void marcaP(Document& doc, double x, double y, const BoletoImpressao& b, const Beneficiario& ben)
+{
+    const QString logo = ben.pastaLogos.isEmpty() ? QString() : ben.pastaLogos + QLatin1Char('/') + QString::number(b.banco) + QStringLiteral(".png");
+    QImage imagem;
+    if (!logo.isEmpty() && QFileInfo::exists(logo) && imagem.load(logo))
+        doc.addPicture(QRectF(x, y, 24, 6), imagem);
+    else
+        doc.addTextBox(QRectF(x, y + 0.5, 26, 5.5), NomeDoBanco(b.banco), fonte(9, true), Align::Left, true);
+    doc.addTextBox(QRectF(x + 27, y + 0.5, 16, 5.5), CodigoBancoComDigito(b.banco), fonte(10, true), Align::Center, true);
+}
+
 } // namespace
+
+Document PaginasBoletoCarne(const std::vector<BoletoImpressao>& boletos, const Beneficiario& ben, const QString& layoutCef)
+{
+    Document doc;
+    doc.title = QStringLiteral("Boletos");
+    doc.pageSizeMm = QSizeF(210, 297);
+    doc.marginsMm = QMarginsF(0, 0, 0, 0);
+    constexpr double faixa = 99, xs = 8, ls = 50, xc = 62, lc = 140, dir = 38;
+    for (size_t i = 0; i < boletos.size(); ++i) {
+        const BoletoImpressao& b = boletos[i];
+        const bool caixa = b.banco == Caixa;
+        const int naFolha = int(i % 3);
+        if (naFolha == 0) doc.addPage();
+        const double yb = naFolha * faixa;
+        const QString nn = MontaNossoNumero(b.banco, b.NOSSONUMERO, layoutCef, QString(), QString());
+        const QString valor = ValorBR(b.VLR_PAR);
+        const QString documento = QString::number(b.NRO_PAR) + QLatin1Char('-') + b.Titulo;
+
+        // The stub, kept clear of the bar code's rows below it.
+        double y = yb + 4;
+        marcaP(doc, xs, y, b, ben);
+        y += 7;
+        QList<QPair<QString, QString>> canhoto;
+        if (caixa)
+            canhoto = {{QStringLiteral("Vencimento"), dataBR(b.DATA_VEN)},
+                       {QStringLiteral("Número do documento"), documento},
+                       {QStringLiteral("1 (=) Valor do documento"), valor},
+                       {QStringLiteral("2 (-) Desconto / abatimento"), QString()},
+                       {QStringLiteral("3 (+) Mora / multa"), QString()},
+                       {QStringLiteral("4 (=) Valor cobrado"), QString()},
+                       {QStringLiteral("Nosso Número"), nn},
+                       {QStringLiteral("Beneficiario"), ben.nome}};
+        else
+            canhoto = {{QStringLiteral("Vencimento"), dataBR(b.DATA_VEN)},
+                       {QStringLiteral("Agência / código Beneficiário"), ben.agenciaCodigo},
+                       {QStringLiteral("CNPJ"), ben.cnpj},
+                       {QStringLiteral("Beneficiário"), ben.nome},
+                       {QStringLiteral("Nosso Número"), nn},
+                       {QStringLiteral("(=) Valor do documento"), valor},
+                       {QStringLiteral("(-) Desconto / abatimento"), QString()},
+                       {QStringLiteral("(-) Outas deduções"), QString()},
+                       {QStringLiteral("(+) Mora / multa"), QString()},
+                       {QStringLiteral("(+) Outros acrescimos"), QString()},
+                       {QStringLiteral("(=) Valor cobrado"), QString()},
+                       {QStringLiteral("Número do documento"), documento}};
+        const double hs = caixa ? 7 : 5.2;
+        for (const auto& [rotulo, v] : canhoto) {
+            campoP(doc, xs, y, ls, hs, rotulo, v, Align::Left, rotulo == QLatin1String("Vencimento"));
+            y += hs;
+        }
+        doc.addTextBox(QRectF(xs, y + 0.3, ls, 3), caixa ? QStringLiteral("Recibo do Beneficiario") : QStringLiteral("Recibo do pagador"),
+                       fonte(6, true), Align::Left, true);
+        if (caixa) doc.addTextBox(QRectF(xs, y + 3.3, ls, 3), QStringLiteral("Autenticar no verso"), fonte(5.5), Align::Left, true);
+        for (double yy = yb + 3; yy < yb + 74; yy += 3) doc.addRule(QPointF(xc - 2, yy), QPointF(xc - 2, yy + 1.5), 0.2); // tear here
+
+        // The compensation part.
+        y = yb + 4;
+        marcaP(doc, xc, y, b, ben);
+        doc.addTextBox(QRectF(xc + 44, y + 1, lc - 44, 5), b.LINHADIGITAVEL, fonte(7.5, true), Align::Right, true);
+        y += 7;
+        const double esq = lc - dir;
+        campoP(doc, xc, y, esq, 6, QStringLiteral("Local de Pagamento"), ben.localPagamento);
+        campoP(doc, xc + esq, y, dir, 6, QStringLiteral("Vencimento"), dataBR(b.DATA_VEN), Align::Right, true);
+        y += 6;
+        campoP(doc, xc, y, esq, 6, caixa ? QStringLiteral("Beneficiário") : QStringLiteral("Beneficiário:"),
+               ben.nome + QStringLiteral("   CNPJ: ") + ben.cnpj);
+        campoP(doc, xc + esq, y, dir, 6, QStringLiteral("Agencia / Codigo Beneficiário"), ben.agenciaCodigo, Align::Right);
+        y += 6;
+        const double c = esq / 5;
+        campoP(doc, xc, y, c, 6, QStringLiteral("Data do Documento"), dataBR(b.DATA_EMI));
+        campoP(doc, xc + c, y, c, 6, QStringLiteral("Nro. do Documento"), documento);
+        campoP(doc, xc + 2 * c, y, c, 6, QStringLiteral("Especie Doc."), QStringLiteral("DI"));
+        campoP(doc, xc + 3 * c, y, c, 6, QStringLiteral("Aceite"), caixa ? QStringLiteral("N") : QStringLiteral("SIM"));
+        campoP(doc, xc + 4 * c, y, c, 6, QStringLiteral("Data de Processamento"), dataBR(b.DATA_EMI));
+        campoP(doc, xc + esq, y, dir, 6, QStringLiteral("Nosso Numero"), nn, Align::Right);
+        y += 6;
+        if (caixa) {
+            campoP(doc, xc, y, c, 6, QStringLiteral("Parcela / Plano"), QString::number(b.NRO_PAR));
+            campoP(doc, xc + c, y, c, 6, QStringLiteral("Carteira"), ben.carteira);
+            campoP(doc, xc + 2 * c, y, c, 6, QStringLiteral("Especie"), QStringLiteral("REAL"));
+        } else {
+            campoP(doc, xc, y, 3 * c, 6, QStringLiteral("Especie"), QStringLiteral("R$"));
+        }
+        campoP(doc, xc + 3 * c, y, c, 6, QStringLiteral("Quantidade"), QString());
+        campoP(doc, xc + 4 * c, y, c, 6, QStringLiteral("Valor R$"), QString());
+        campoP(doc, xc + esq, y, dir, 6, caixa ? QStringLiteral("Valor do Documento") : QStringLiteral("(=) Valor do Documento"), valor,
+               Align::Right, true);
+        y += 6;
+        const QStringList direitos = caixa ? QStringList{QStringLiteral("Desconto / Abatimento"), QStringLiteral("Outras Deduções"),
+                                                         QStringLiteral("Mora / Multa"), QStringLiteral("Outros Acrescimos"),
+                                                         QStringLiteral("Valor Cobrado")}
+                                           : QStringList{QStringLiteral("(-) Desconto "), QStringLiteral("(-) Abatimento/Outras Deduções"),
+                                                         QStringLiteral("(+) Mora"), QStringLiteral("(+) Multa/Outros Acrescimos"),
+                                                         QStringLiteral("(=) Valor Cobrado")};
+        doc.addBox(QRectF(xc, y, esq, 25), 0.15);
+        doc.addTextBox(QRectF(xc + 0.6, y + 0.1, esq - 1.2, 2.2), QStringLiteral("Instruções"), fonte(4.5));
+        double yl = y + 2.6;
+        for (const QString& l : b.L) {
+            if (l.trimmed().isEmpty()) continue;
+            doc.addTextBox(QRectF(xc + 1, yl, esq - 2, 3.2), l, fonte(6.5), Align::Left, true);
+            yl += 3.2;
+        }
+        for (int k = 0; k < direitos.size(); ++k) campoP(doc, xc + esq, y + 5 * k, dir, 5, direitos[k], QString());
+        y += 25;
+        doc.addBox(QRectF(xc, y, lc, 12), 0.15);
+        doc.addTextBox(QRectF(xc + 0.6, y + 0.1, 12, 2.2), QStringLiteral("Pagador"), fonte(4.5));
+        doc.addTextBox(QRectF(xc + 10, y + 0.4, lc - 11, 3.4), b.NOME_CLI + QStringLiteral("   CNPJ / CPF: ") + b.cnpj_cpf, fonte(6.5), Align::Left, true);
+        doc.addTextBox(QRectF(xc + 10, y + 3.9, lc - 11, 3.4), b.ENDERECO, fonte(6.5), Align::Left, true);
+        doc.addTextBox(QRectF(xc + 10, y + 7.4, lc - 11, 3.4), b.CIDADE, fonte(6.5), Align::Left, true);
+        y += 12;
+        doc.addTextBox(QRectF(xc, y + 0.3, lc / 2, 3), QStringLiteral("Pagador / Avalista:   Código de Baixa"), fonte(5));
+        doc.addTextBox(QRectF(xc + lc / 2, y + 0.3, lc / 2, 3), QStringLiteral("-- Autenticação Mecanica --  Ficha de Compensação"), fonte(5),
+                       Align::Right);
+        y += 5;
+        const double xb = xc + kZonaQuietaMm;
+        for (const auto& [esquerda, largura] : BarrasIntercalado2de5(b.CODBARRA))
+            doc.addBox(QRectF(xb + esquerda, y, largura, kAlturaBarrasMm), 0, Qt::black);
+        if (naFolha < 2 && i + 1 < boletos.size())
+            for (double xx = 4; xx < 206; xx += 3) doc.addRule(QPointF(xx, yb + faixa), QPointF(xx + 1.5, yb + faixa), 0.2); // cut here
+    }
+    return doc;
+}
 
 std::vector<std::pair<double, double>> BarrasIntercalado2de5(const QString& digitos)
 {

@@ -30,6 +30,11 @@ vk::report::Document PaginasBoleto(const std::vector<BoletoImpressao>& boletos, 
                                    const QString& mensagem = {}, const QString& layoutCef = QStringLiteral("SICOB"),
                                    const QString& carteiraItau = {}, const QString& carteiraBradesco = {});
 
+// The carnê form of the Caixa (104) and Banrisul (41) slips: three slips per A4 sheet, each a
+// left stub and a right compensation part with its own bar code at the foot, in the order given.
+vk::report::Document PaginasBoletoCarne(const std::vector<BoletoImpressao>& boletos, const Beneficiario& beneficiario,
+                                        const QString& layoutCef = QStringLiteral("SICOB"));
+
 // The bars of an Interleaved 2 of 5 symbol of an even number of digits, as (left, width) in
 // millimetres from the symbol's start (quiet zone not included); empty for other data.
 std::vector<std::pair<double, double>> BarrasIntercalado2de5(const QString& digitos);

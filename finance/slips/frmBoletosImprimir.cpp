@@ -457,6 +457,10 @@ Beneficiario TfrmBoletosImprimir::beneficiario(int banco, QString& layoutCef, QS
     }
     ContextoBanco c;
     const QString falha = carregaContextoBanco(c, *m_config, banco, carteira);
+    // The Caixa wallet and the Banrisul bank choose between the A4 page and the carnê form.
+    m_modeloCarne = banco == Caixa   ? m_config->Busca_Valor_Referencia_Carteira(carteira, QStringLiteral("CX_MOD_IMP")).trimmed() == QLatin1String("CA")
+                    : banco == Banrisul ? !ImpressoPeloEnviador(Banrisul, m_config->Busca_Valor_Referencia(QStringLiteral("BAN_MOD_IMP")))
+                                        : false;
     Beneficiario b;
     if (!falha.isEmpty()) return b;
     b.nome = c.Nome_Cedente;
@@ -521,7 +525,8 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
 
     QString layoutCef, carteiraItau, carteiraBrd;
     const Beneficiario ben = beneficiario(m_banco, layoutCef, carteiraItau, carteiraBrd);
-    const vk::report::Document doc = PaginasBoleto(marcados, ben, MemoMensagem->toPlainText(), layoutCef, carteiraItau, carteiraBrd);
+    const vk::report::Document doc = m_modeloCarne ? PaginasBoletoCarne(marcados, ben, layoutCef)
+                                                   : PaginasBoleto(marcados, ben, MemoMensagem->toPlainText(), layoutCef, carteiraItau, carteiraBrd);
 
     bool saiu = true;
     if (modo == 0) {

@@ -94,6 +94,7 @@ private:
     void mostraBoletos();
     void bancoClick();
     vk::boletos::Beneficiario beneficiario(int banco, QString& layoutCef, QString& carteiraItau, QString& carteiraBrd);
+    bool m_modeloCarne = false; // the slips print on the carnê form (Caixa wallet "CA", Banrisul not 0)
     Contexto m_ctx;
     std::unique_ptr<TfrmConfigBoletos> m_config;
     int m_banco = 0;

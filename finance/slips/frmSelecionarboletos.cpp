@@ -10,6 +10,9 @@
 #include <platform/report/TextOutput.h>
 #include <platform/ui/ModalDoor.h>
 #include "PaginasCarne.h"
+#include <platform/os/Drives.h>
+
+#include <QDir>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -150,12 +153,21 @@ bool TfrmSelecionarboletos::btnImprimirClick()
         if (t.marcado) marcados << t;
     ordena(marcados);
     if (modeloDePorta(modelo)) return imprimeEmPorta(modelo, marcados);
-    if (modelo == 27) {
-        const vk::report::Document doc = duplicatas(marcados);
+    if (modelo == 27 || modelo == 4 || modelo == 8 || modelo == 10 || modelo == 24 || modelo == 12 || modelo == 13) {
+        const vk::report::Document doc = modelo == 27 ? duplicatas(marcados) : carnes(modelo, marcados);
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
+        return true;
     }
-    // A model this window does not print prints nothing, as an unknown one.
+    if (modeloPendente(modelo) && !marcados.isEmpty()) {
+        // Printing nothing without a word would look like a printer fault.
+        if (Tger_uteis* g = m_ctx.dialogosEmUso())
+            g->Confirma(QString::fromUtf8("O modelo de carnê \"%1\" não está disponível nesta versão. Escolha outro modelo nas configurações.")
+                            .arg(cfg.Busca_Valor_Referencia(QStringLiteral("edtMod_CarneReceber")).trimmed()),
+                        QStringLiteral("Mensagem"), 3);
+        return false;
+    }
+    // A number outside the settings' list prints nothing.
     return true;
 }
 
@@ -182,6 +194,30 @@ vk::report::Document TfrmSelecionarboletos::duplicatas(const QList<TituloCarne>&
     const QString arquivo = (cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS1")) + cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS2"))).trimmed();
     const QImage logo = arquivo.isEmpty() ? QImage() : QImage(arquivo);
     return PaginasDuplicata(linhas, logo, QDate::currentDate());
+}
+
+vk::report::Document TfrmSelecionarboletos::carnes(int modelo, const QList<TituloCarne>& marcados) const
+{
+    if (modelo == 8 || modelo == 12) {
+        QList<LinhaCarneCliente> linhas;
+        for (const TituloCarne& t : marcados) {
+            const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
+                                                                   {{QStringLiteral("c"), t.codCli}});
+            const auto s = [&](const char* k) { return c.value(QLatin1String(k)).toString().trimmed(); };
+            linhas << LinhaCarneCliente{t, s("ENDERECO").left(50), s("TIPOCLI") == QLatin1String("F") ? s("CPF") : s("CNPJ")};
+        }
+        // The logo file the layout was made with; without it the page prints without the logo.
+        const QImage logo(QDir(vk::os::programFolder()).filePath(QStringLiteral("logoclientes/logo_Pellworth.jpg")));
+        return modelo == 12 ? PaginasOstvane(linhas) : PaginasPellworth(linhas, logo);
+    }
+    QString loja;
+    if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
+        const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QStringLiteral("NOME"));
+        if (f.valid()) loja = f.AsString().trimmed();
+    }
+    if (modelo == 10 || modelo == 24) return PaginasTamber(marcados, modelo, loja);
+    if (modelo == 13) return PaginasJundel(marcados, loja);
+    return PaginasQuelvar(marcados, loja);
 }
 
 bool TfrmSelecionarboletos::imprimeEmPorta(int modelo, const QList<TituloCarne>& marcados)

@@ -119,8 +119,8 @@ Leitura leI2de5(const std::vector<uchar>& linha)
 }
 
 // Renders page `pagina` of the PDF in grey at 600 dpi and reads the row of the bar code (the
-// row with the most bar edges).
-Leitura leCodigoDaPagina(const QString& pdf, int pagina, const QString& pasta)
+// row with the most bar edges) between the fractions `de` and `ate` of the page's height.
+Leitura leCodigoDaPagina(const QString& pdf, int pagina, const QString& pasta, double de = 0.5, double ate = 1.0)
 {
     const QString base = pasta + QStringLiteral("/pagina");
     QProcess p;
@@ -144,7 +144,7 @@ Leitura leCodigoDaPagina(const QString& pdf, int pagina, const QString& pasta)
     const int w = campos.value(1).toInt(), h = campos.value(2).toInt();
     if (campos.value(0) != "P5" || w <= 0 || h <= 0 || dados.size() < pos + w * h) return {};
     int melhor = -1, maxBordas = 0;
-    for (int y = h / 2; y < h; ++y) {
+    for (int y = int(h * de); y < int(h * ate) && y < h; ++y) {
         const uchar* l = reinterpret_cast<const uchar*>(dados.constData()) + pos + qsizetype(y) * w;
         int bordas = 0;
         for (int x = 1; x < w; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
@@ -254,6 +254,63 @@ TEST(ImpressaoBoletos, ThePdfHoldsTheFieldsAndItsBarCodeReadsBackDigitByDigit)
     }
 }
 
+TEST(ImpressaoBoletos, TheCaixaAndBanrisulCarnesPrintThreeSlipsASheetEachBarCodeReadingBack)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    Beneficiario ben;
+    ben.nome = QStringLiteral("LOJA MODELO LTDA");
+    ben.cnpj = QStringLiteral("12.345.678/0001-95");
+    ben.agenciaCodigo = QStringLiteral("0123/012345-9");
+    ben.carteira = QStringLiteral("RG");
+    struct Caso {
+        int banco;
+        const char* codigo;
+        std::vector<const char*> textos;
+    } casos[] = {{Caixa, "104-0", {"Recibo do Beneficiario", "Autenticar no verso", "Parcela / Plano", "REAL", "4 (=) Valor cobrado"}},
+                 {Banrisul, "041-8", {"Recibo do pagador", "(-) Outas deduções", "SIM", "Agência / código Beneficiário"}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco);
+        // Four slips: three on the first sheet, one on the second.
+        std::vector<BoletoImpressao> boletos;
+        for (int k = 1; k <= 4; ++k) {
+            BoletoImpressao b = boleto(k, QStringLiteral("1234567%1").arg(k), vk::Decimal(17 * k) + 0.5_dec,
+                                       QStringLiteral("00000012345670000000%1").arg(k * 1111, 4, 10, QLatin1Char('0')) + QLatin1Char('7'));
+            b.banco = c.banco;
+            const QString sem = QString::number(c.banco).rightJustified(3, QLatin1Char('0')) + QStringLiteral("9") +
+                                b.CODBARRA.mid(5);
+            b.CODBARRA = sem.left(4) + QString::number(DigitoGeral(sem)) + sem.mid(4);
+            b.LINHADIGITAVEL = LinhaDigitavel(b.CODBARRA);
+            boletos.push_back(b);
+        }
+        const vk::report::Document doc = PaginasBoletoCarne(boletos, ben);
+        ASSERT_EQ(doc.pageCount(), 2);
+        const QString pdf = pasta.path() + QStringLiteral("/carne%1.pdf").arg(c.banco);
+        QString erro;
+        ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
+        const QList<QStringList> paginas = pdfPages(pdf);
+        ASSERT_EQ(paginas.size(), 2);
+        const QString primeira = paginas[0].join(QLatin1Char('\n'));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(primeira.contains(boletos[size_t(k)].LINHADIGITAVEL)) << k;
+            EXPECT_TRUE(primeira.contains(QStringLiteral("%1-V77").arg(k + 1))) << k;
+        }
+        EXPECT_TRUE(primeira.contains(QStringLiteral("17,50")));
+        EXPECT_TRUE(primeira.contains(QStringLiteral("51,50")));
+        EXPECT_EQ(primeira.count(QLatin1String(c.codigo)), 6); // stub and compensation part of each slip
+        for (const char* t : c.textos) EXPECT_TRUE(primeira.contains(QString::fromUtf8(t))) << t;
+        EXPECT_TRUE(paginas[1].join(QLatin1Char('\n')).contains(boletos[3].LINHADIGITAVEL));
+        // Each slip's bar code, read at the foot of its own third of the sheet (below its text).
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const Leitura l = leCodigoDaPagina(pdf, k / 3 + 1, pasta.path(), (k % 3 + 0.77) / 3.0, (k % 3 + 1) / 3.0);
+            EXPECT_EQ(l.digitos, boletos[size_t(k)].CODBARRA);
+            EXPECT_NEAR(l.estreita, 6.0, 1.0);
+            EXPECT_NEAR(l.larga / l.estreita, 3.0, 0.4);
+        }
+    }
+}
+
 class MarcacaoTest : public BusinessFixture {};
 
 TEST_F(MarcacaoTest, PrintedSlipsAreMarkedInOneCommitAndTheFilterFollows)
@@ -334,6 +391,39 @@ TEST_F(JanelaImpressaoTest, MarkedAfterConfirmaNoneAfterCancela)
     // The pending ones are gone from the next selection.
     w.SelecionarBoletos(BancoDoBrasil, 0, 7, {}, QStringLiteral("F"));
     EXPECT_EQ(w.gridBoletos->rowCount(), 0);
+}
+
+TEST_F(JanelaImpressaoTest, TheBanrisulCarneModelPrintsItsSlipsThreeToASheet)
+{
+    for (int k = 31; k <= 34; ++k) {
+        BoletoImpressao b = boleto(k, QStringLiteral("0000%1").arg(k), 10_dec, QStringLiteral("00000012345670000000%1").arg(k * 111, 4, 10, QLatin1Char('0')) + QLatin1Char('1'));
+        const QString sem = QStringLiteral("0419") + b.CODBARRA.mid(5);
+        b.CODBARRA = sem.left(4) + QString::number(DigitoGeral(sem)) + sem.mid(4);
+        rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NRO_TIT, NRO_PAR, CHAVECONTACORRENTE, VALORBOLETO, "
+                           "DATAEMISSAO, DATAVENCIMENTO, BOLETOIMPRESSO, NOMESACADO, NOSSONUMERO, CODBARRAS, LINHADIGITAVEL) VALUES "
+                           "(:k, 50, 41, 'R41', :k, 8, 10, :e, :ven, 'F', 'JOSE DA SILVA', :nn, :cb, :ld)"),
+            {{"k", k}, {"e", b.DATA_EMI}, {"ven", b.DATA_VEN}, {"nn", b.NOSSONUMERO}, {"cb", b.CODBARRA}, {"ld", LinhaDigitavel(b.CODBARRA)}});
+    }
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmConfigBoletos config(*receber);
+    // "1" the carnê form: four slips on two sheets; the A4 page would take four.
+    for (const auto& [modelo, folhas] : {std::pair{"1", 2}, std::pair{"A4", 4}}) {
+        SCOPED_TRACE(modelo);
+        ASSERT_TRUE(config.Grava_Valor_Referencia(QStringLiteral("BAN_MOD_IMP"), QLatin1String(modelo)).livre());
+        rec(QStringLiteral("UPDATE BOLETOS SET BOLETOIMPRESSO = 'F' WHERE NRO_BANCO = 41"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        QTemporaryDir pasta;
+        TfrmBoletosImprimir w(contexto());
+        w.pastaPdf = pasta.path();
+        QString aberto;
+        w.abrePdf = [&](const QString& f) { aberto = f; };
+        w.Modo_Pdf = true;
+        w.Emprimir_Boleto_Direto(Banrisul, 50, 0, QStringLiteral("R41"), QStringLiteral("F"), 1);
+        ASSERT_FALSE(aberto.isEmpty());
+        const QList<QStringList> paginas = pdfPages(aberto);
+        EXPECT_EQ(paginas.size(), folhas);
+        EXPECT_EQ(paginas.value(0).join(QLatin1Char('\n')).contains(QStringLiteral("Recibo do pagador")), folhas == 2);
+    }
 }
 
 TEST_F(JanelaImpressaoTest, TheDirectPdfOfATitleMarksWithoutAsking)

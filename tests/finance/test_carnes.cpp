@@ -17,7 +17,14 @@
 #include <data/dtmReceber.h>
 #include <data/SqlDireto.h>
 #include <base/ValorPorExtenso.h>
+#include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
+#include <platform/os/Drives.h>
+#include <QDir>
+#include <QImageReader>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <QCheckBox>
@@ -161,6 +168,29 @@ TEST_F(Carnes, APortThatCannotBeOpenedIsTold)
     s.carrega(titulosDoTitulo(*receber, 50, QStringLiteral("T1")));
     dialogs.expect(QString::fromUtf8("Não foi possível imprimir o carnê na porta")).accept();
     EXPECT_FALSE(s.btnImprimirClick());
+}
+
+TEST_F(Carnes, AModelOfTheListNotYetPrintedIsToldAndAnUnknownOnePrintsNothing)
+{
+    parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 10_dec, QDate(2026, 3, 10));
+    struct Caso {
+        const char* ajuste;
+        bool avisa;
+    } casos[] = {{"16 - Carne com logo centro", true}, {"28 - Carne Onsgard", true},   {"25 - Wintaler", true},
+                 {"14 - Glenmoor", true},           {"6", true},             {"", false},
+                 {"99 - Outro", false},             {"xx", false}};
+    for (const Caso& c : casos) {
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c.ajuste));
+        TfrmSelecionarboletos s(contexto());
+        s.carrega(titulosDoTitulo(*receber, 50, QStringLiteral("T1")));
+        if (c.avisa)
+            dialogs.expect(QString::fromUtf8("O modelo de carnê \"%1\" não está disponível nesta versão").arg(QString::fromUtf8(c.ajuste))).accept();
+        EXPECT_EQ(s.btnImprimirClick(), !c.avisa) << c.ajuste;
+        // Nothing marked: nothing to print, nothing said.
+        s.SpeedButton2Click();
+        EXPECT_TRUE(s.btnImprimirClick()) << c.ajuste;
+        EXPECT_EQ(dialogs.pending(), 0) << c.ajuste;
+    }
 }
 
 TEST_F(Carnes, TheCountOfTheMarkedCarnes)
@@ -369,6 +399,233 @@ TEST_F(Carnes, TheDuplicataIsPreviewedEvenWithoutItsLogoFile)
     EXPECT_TRUE(p.contains(QStringLiteral("62,84|50 - JOSE DA SILVA")));
     EXPECT_TRUE(p.contains(QStringLiteral("62,100.5|IJUI - RS")));   // the place of payment
     EXPECT_TRUE(p.contains(QStringLiteral("62,106|123.456.789-09")));
+}
+
+TEST_F(Carnes, ModelFourPrintsTwoStubsABandFourBandsAPage)
+{
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("04 - Modelo Quelvar"));
+    const QDate emi(2026, 3, 10);
+    for (int p = 1; p <= 4; ++p) parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), p, 25_dec, emi);
+    parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 1, 1234.5_dec, emi);
+    TfrmSelecionarboletos s(contexto());
+    s.carrega(titulosReimpressao(*receber, {}));
+    s.SpeedButton1Click();
+    int previas = 0;
+    dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+    EXPECT_TRUE(s.btnImprimirClick());
+    EXPECT_EQ(previas, 1);
+    QList<TituloCarne> marcados = s.tblTitulos();
+    ordena(marcados);
+    const vk::report::Document doc = s.carnes(4, marcados);
+    ASSERT_EQ(doc.pageCount(), 2); // five instalments: four bands, then one
+    const QStringList p1 = textos(doc.pages[0]), p2 = textos(doc.pages[1]);
+    // Each band's two stubs (left at 12 mm, right at 110 mm), 62 mm apart; the first customer's
+    // four instalments fill the first page.
+    for (const QString& esperado :
+         {QStringLiteral("12,14|Cliente:"), QStringLiteral("38,14|JOSE DA SILVA"), QStringLiteral("136,14|JOSE DA SILVA"),
+          QStringLiteral("38,20|10/03/2026"), QStringLiteral("136,26|T1"), QStringLiteral("38,32|1"), QStringLiteral("136,38|25,00"),
+          QStringLiteral("38,44|10/04/2026"), QStringLiteral("12,52|LOJA TESTE agradece a sua preferência!"),
+          QStringLiteral("38,76|JOSE DA SILVA"), QStringLiteral("136,94|2"), QStringLiteral("38,100|25,00"),
+          QStringLiteral("136,218|4"), QStringLiteral("12,120|Após carimbado e Assinado pelo Gerente da loja este carne torna_se um "),
+          QStringLiteral("12,124|comprovante de pagamento. Atraso após 30 dias implicarão em seu crédito local")})
+        EXPECT_TRUE(p1.contains(esperado)) << esperado.toStdString();
+    for (const QString& esperado : {QStringLiteral("38,14|ANA PEREIRA"), QStringLiteral("136,26|A9"), QStringLiteral("136,32|1"),
+                                    QStringLiteral("136,38|1.234,50")})
+        EXPECT_TRUE(p2.contains(esperado)) << esperado.toStdString();
+    EXPECT_FALSE(p2.contains(QStringLiteral("38,76|JOSE DA SILVA")));
+}
+
+// ---- A Code 39 reader over one row of the page rendered at 600 dpi ----
+QString leCode39(const uchar* linha, int n)
+{
+    int i = 0, fim = n;
+    while (i < n && linha[i] >= 128) ++i;
+    while (fim > i && linha[fim - 1] >= 128) --fim;
+    std::vector<int> runs;
+    while (i < fim) {
+        const bool preto = linha[i] < 128;
+        int j = i;
+        while (j < fim && (linha[j] < 128) == preto) ++j;
+        runs.push_back(j - i);
+        i = j;
+    }
+    if (runs.size() < 19 || (runs.size() + 1) % 10 != 0) return {};
+    const int menor = *std::min_element(runs.begin(), runs.end());
+    // Five bars and four spaces a character, wide ones marked 1; the narrow gap between them.
+    static const std::pair<const char*, char> tabela[] = {{"000110100", '0'}, {"100100001", '1'}, {"001100001", '2'}, {"101100000", '3'},
+                                                          {"000110001", '4'}, {"100110000", '5'}, {"001110000", '6'}, {"000100101", '7'},
+                                                          {"100100100", '8'}, {"001100100", '9'}, {"010010100", '*'}};
+    QString r;
+    for (size_t k = 0; k + 9 <= runs.size(); k += 10) {
+        QByteArray p;
+        for (size_t m = 0; m < 9; ++m) p += runs[k + m] > menor * 2 ? '1' : '0';
+        char c = '?';
+        for (const auto& [padrao, ch] : tabela)
+            if (p == padrao) c = ch;
+        r += QLatin1Char(c);
+    }
+    return r;
+}
+
+// The Code 39 between `de` and `ate` millimetres from the top of page `pagina`, and between
+// `esq` and `dir` millimetres from its left (inside the frame that holds it).
+QString leCode39DaPagina(const QString& pdf, int pagina, double de, double ate, double esq, double dir, const QString& pasta)
+{
+    const QString base = pasta + QStringLiteral("/pagina");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                                         QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-singlefile"),
+                                         pdf, base});
+    p.waitForFinished(60000);
+    QImageReader::setAllocationLimit(1024); // a page at 600 dpi
+    QImage img(base + QStringLiteral(".pgm"));
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_Grayscale8);
+    const double pxMm = img.height() / 297.0;
+    const int x0 = int(esq * pxMm), x1 = std::min(int(dir * pxMm), img.width());
+    int melhor = -1, maxBordas = 0;
+    for (int y = int(de * pxMm); y < int(ate * pxMm) && y < img.height(); ++y) {
+        const uchar* l = img.constScanLine(y) + x0;
+        int bordas = 0;
+        for (int x = 1; x < x1 - x0; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
+        if (bordas > maxBordas) {
+            maxBordas = bordas;
+            melhor = y;
+        }
+    }
+    return melhor < 0 ? QString() : leCode39(img.constScanLine(melhor) + x0, x1 - x0);
+}
+
+TEST_F(Carnes, ModelEightPrintsItsStubsWithTheLogoAndTheKeyInCode39)
+{
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("08 - Pellworth"));
+    const QDate emi(2026, 3, 10);
+    const int a = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 25_dec, emi);
+    const int b = parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 2, 1234.5_dec, emi);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    vk::os::setProgramFolder(pasta.path() + QLatin1Char('/'));
+    struct Volta {
+        ~Volta() { vk::os::setProgramFolder(QString()); }
+    } volta;
+    TfrmSelecionarboletos s(contexto());
+    s.carrega(titulosReimpressao(*receber, {}));
+    s.SpeedButton1Click();
+    QList<TituloCarne> marcados = s.tblTitulos();
+    ordena(marcados);
+    // No logo file: the page prints without it.
+    vk::report::Document doc = s.carnes(8, marcados);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(figuras(doc.pages[0]), 2); // the two bar codes alone
+    QImage logo(60, 24, QImage::Format_RGB32);
+    logo.fill(Qt::gray);
+    ASSERT_TRUE(QDir().mkpath(pasta.path() + QStringLiteral("/logoclientes")));
+    ASSERT_TRUE(logo.save(pasta.path() + QStringLiteral("/logoclientes/logo_Pellworth.jpg")));
+    doc = s.carnes(8, marcados);
+    EXPECT_EQ(figuras(doc.pages[0]), 6); // each band: two logos and its bar code
+    const QStringList p1 = textos(doc.pages[0]);
+    for (const QString& esperado : {QStringLiteral("60,11|JOSE DA SILVA"), QStringLiteral("60,17|RUA B 5"), QStringLiteral("11,27.5|10/04/2026"),
+                                    QStringLiteral("56,27.5|10/03/2026"), QStringLiteral("91,27.5|25,00"), QStringLiteral("11,37.5|T1"),
+                                    QStringLiteral("147,90|ANA PEREIRA"), QStringLiteral("168,100.5|1.234,50"), QStringLiteral("183,109.5|2")})
+        EXPECT_TRUE(p1.contains(esperado)) << esperado.toStdString();
+    const QString pdf = pasta.path() + QStringLiteral("/carne.pdf");
+    QString erro;
+    ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
+    // Each band's Code 39 reads back to its own instalment's key.
+    EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 49, 8 + 59, 135, 201, pasta.path()), QStringLiteral("*%1*").arg(a));
+    EXPECT_EQ(leCode39DaPagina(pdf, 1, 78 + 49, 78 + 59, 135, 201, pasta.path()), QStringLiteral("*%1*").arg(b));
+    // The window previews it.
+    int previas = 0;
+    dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+    EXPECT_TRUE(s.btnImprimirClick());
+    EXPECT_EQ(previas, 1);
+}
+
+TEST_F(Carnes, ModelsTenAndTwentyFourPrintSignatureStubsWithTheKeyInCode39)
+{
+    const QDate emi(2026, 3, 10);
+    const int a = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 25_dec, emi);
+    const int b = parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 3, 1234.5_dec, emi);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    struct Caso {
+        const char* ajuste;
+        int modelo;
+        double faixa;
+    } casos[] = {{"10 - Modelo Morrask", 10, 60}, {"24 - Yarrowby", 24, 66}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c.ajuste));
+        TfrmSelecionarboletos s(contexto());
+        s.carrega(titulosReimpressao(*receber, {}));
+        s.SpeedButton1Click();
+        int previas = 0;
+        dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+        EXPECT_TRUE(s.btnImprimirClick());
+        EXPECT_EQ(previas, 1);
+        QList<TituloCarne> marcados = s.tblTitulos();
+        ordena(marcados);
+        const vk::report::Document doc = s.carnes(c.modelo, marcados);
+        ASSERT_EQ(doc.pageCount(), 1);
+        const QStringList p1 = textos(doc.pages[0]);
+        const double y2 = 8 + c.faixa + 4; // the second band's top
+        for (const QString& esperado :
+             {QStringLiteral("25,22|JOSE DA SILVA"), QStringLiteral("122,22|JOSE DA SILVA"), QStringLiteral("71,28|25,00"),
+              QStringLiteral("27,28|1"), QStringLiteral("35,28|T1"), QStringLiteral("51,34|10/04/2026"), QStringLiteral("29,40|___ / ___ / ______"),
+              QStringLiteral("122,%1|ANA PEREIRA").arg(y2 + 14), QStringLiteral("168,%1|1.234,50").arg(y2 + 20),
+              QStringLiteral("148,%1|10/06/2026").arg(y2 + 26), QStringLiteral("153,%1|Assinatura").arg(y2 + c.faixa - 9)})
+            EXPECT_TRUE(p1.contains(esperado)) << esperado.toStdString();
+        const QString pdf = pasta.path() + QStringLiteral("/carne%1.pdf").arg(c.modelo);
+        QString erro;
+        ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
+        // The right stub's corner of each band holds its own instalment's key.
+        EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 3, 8 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(a));
+        EXPECT_EQ(leCode39DaPagina(pdf, 1, y2 + 3, y2 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(b));
+    }
+}
+
+TEST_F(Carnes, ModelsTwelveAndThirteenPrintTheirVouchersFourToAPage)
+{
+    const QDate emi(2026, 3, 10);
+    for (int p = 1; p <= 4; ++p) parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), p, 25_dec, emi);
+    parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 1, 1234.5_dec, emi);
+    struct Caso {
+        const char* ajuste;
+        int modelo;
+        std::vector<QString> primeira, segunda;
+    } casos[] = {
+        {"12 - Ostvane", 12,
+         {QStringLiteral("11,10|Comprovante de débito"), QStringLiteral("51,18|JOSE DA SILVA"), QStringLiteral("51,23|123.456.789-09"),
+          QStringLiteral("51,28|T1"), QStringLiteral("51,33|1"), QStringLiteral("51,38|25,00"), QStringLiteral("51,43|10/03/2026"),
+          QStringLiteral("51,48|10/04/2026"), QStringLiteral("51,53|___ / ___ / ______"), QStringLiteral("139,21.5|JOSE DA SILVA"),
+          QStringLiteral("139,56.5|10/04/2026"), QStringLiteral("51,104|2"),
+          QStringLiteral("11,64|de pagamento.  Mediante ao atraso será cobrado multa de 2%  o título será protestado.")},
+         {QStringLiteral("51,23|11.222.333/0001-81"), QStringLiteral("139,49.5|1.234,50")}},
+        {"13 - Jundel", 13,
+         {QStringLiteral("57,12|JOSE DA SILVA"), QStringLiteral("57,19|T1"), QStringLiteral("150,19|10/03/2026"), QStringLiteral("57,26|1"),
+          QStringLiteral("150,26|25,00"), QStringLiteral("57,33|10/04/2026"), QStringLiteral("57,40|___ / ___ / ______"),
+          QStringLiteral("12,50|LOJA TESTE agradece a sua preferência!"), QStringLiteral("57,236|4"),
+          QStringLiteral("12,63|Atraso após 30 dias implicarão em seu crédito local")},
+         {QStringLiteral("57,12|ANA PEREIRA"), QStringLiteral("150,26|1.234,50")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c.ajuste));
+        TfrmSelecionarboletos s(contexto());
+        s.carrega(titulosReimpressao(*receber, {}));
+        s.SpeedButton1Click();
+        int previas = 0;
+        dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+        EXPECT_TRUE(s.btnImprimirClick());
+        EXPECT_EQ(previas, 1);
+        QList<TituloCarne> marcados = s.tblTitulos();
+        ordena(marcados);
+        const vk::report::Document doc = s.carnes(c.modelo, marcados);
+        ASSERT_EQ(doc.pageCount(), 2);
+        const QStringList p1 = textos(doc.pages[0]), p2 = textos(doc.pages[1]);
+        for (const QString& e : c.primeira) EXPECT_TRUE(p1.contains(e)) << e.toStdString();
+        for (const QString& e : c.segunda) EXPECT_TRUE(p2.contains(e)) << e.toStdString();
+    }
 }
 
 } // namespace

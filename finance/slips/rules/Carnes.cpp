@@ -140,6 +140,12 @@ QByteArray comandoBarras(int modelo, qint64 chave)
     return b;
 }
 
+bool modeloPendente(int modelo)
+{
+    static const QList<int> lista{4, 6, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+    return lista.contains(modelo) && !modeloDePorta(modelo) && modelo != 27 && modelo != 4 && modelo != 8 && modelo != 10 && modelo != 24 && modelo != 12 && modelo != 13;
+}
+
 void ordena(QList<TituloCarne>& titulos)
 {
     std::stable_sort(titulos.begin(), titulos.end(), [](const TituloCarne& a, const TituloCarne& b) {

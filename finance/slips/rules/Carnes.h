@@ -42,6 +42,9 @@ int modeloCarne(const QString& edtMod_CarneReceber);
 int linhasAvanco(const QString& Linha_Eject_CNF);
 // The receipt-printer models whose bytes go to a port: 11 (Daruma), 20 (ESC/POS), 26 (Bematech).
 bool modeloDePorta(int modelo);
+// A number of the settings' list whose layout this version does not print yet: the carnê window
+// says so instead of printing nothing. A number outside the list prints nothing, as always.
+bool modeloPendente(int modelo);
 
 struct LojaCarne {
     QString nome, endereco, cidadeUf, cnpj, ie;
