@@ -75,22 +75,25 @@ protected:
 
 TEST_F(GravacaoImportacao, AnImportWithItsDeclarationItemsAndStockIn)
 {
-    // A first run: every setting at its default, the total formula empty.
+    // A first run: every setting at its default; the total formula never written is the
+    // standard sum.
     const Ajustes a = leAjustes(*configGeral);
     EXPECT_EQ(a.baseII + a.baseIPI + a.basePC + a.baseICMS + a.valorProdutos, 0);
     EXPECT_EQ(a.indiceIcms, 0_dec);
-    EXPECT_TRUE(a.formulaTotal.isEmpty());
+    EXPECT_EQ(a.formulaTotal, QStringLiteral("<Valor_padrao>"));
 
     NotaImportacao n = nota();
     n.via = QStringLiteral("01 - Marítima");
     n.intermediacao = QStringLiteral("2 - Imp. por conta e ordem");
     // II 10 % of 310 = 31.00; PIS/COFINS on 310: 6.51 and 29.915 -> 29.92 (the kept 1 is odd);
     // ICMS base (300 + 10 + 2 + 31 + 6.51 + 29.92) / 0.82 = 379.43 / 0.82 = 462.7195.. -> 462.72,
-    // ICMS 83.2896 -> 83.29. No formula: total 0.
+    // ICMS 83.2896 -> 83.29.
     ASSERT_EQ(n.itens[0].vII, 31_dec);
     ASSERT_EQ(n.itens[0].vCofins, 29.92_dec);
     ASSERT_EQ(n.itens[0].baseIcms, 462.72_dec);
     ASSERT_EQ(n.totais.vlrIcms, 83.29_dec);
+    EXPECT_GT(n.totais.vlrTot, n.totais.vlrPro);
+    EXPECT_EQ(n.totais.vlrTot, somaValorTotal(n.totais, QStringLiteral("<Valor_padrao>")));
     EXPECT_TRUE(verificaNota(n).isEmpty());
     const auto g = grava(n);
     ASSERT_TRUE(g) << g.motivo().toStdString();

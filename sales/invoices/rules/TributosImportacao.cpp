@@ -64,6 +64,8 @@ Ajustes leAjustes(ConfigGeralStore& config)
     indice.replace(QLatin1Char(','), QLatin1Char('.'));
     a.indiceIcms = Decimal::fromString(QStringLiteral("0") + indice).value_or(Decimal());
     a.formulaTotal = config.Busca_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota"));
+    // A shop that never wrote the formula gets the standard sum, not an invoice of 0,00.
+    if (a.formulaTotal.trimmed().isEmpty()) a.formulaTotal = QStringLiteral("<Valor_padrao>");
     return a;
 }
 
