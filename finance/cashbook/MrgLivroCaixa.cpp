@@ -2,6 +2,7 @@
 
 #include "RelatoriosLivroCaixa.h"
 
+#include <platform/ui/DataBinding.h>
 #include <core/ger_uteis.h>
 #include <core/frmRdp.h>
 #include <data/dtmCaixaVKQ.h>
@@ -290,11 +291,7 @@ TMrgMovCaixaGeral::TMrgMovCaixaGeral(const Contexto& ctx, TdtmCaixaVKQ& caixa, T
     edtL1->setEnabled(false);
     chkHisCom = caixaMarca(m_selecao, "chkHisCom", QStringLiteral("Imprimir historico complementar"));
     connect(chkL1, &QCheckBox::clicked, this, &TMrgMovCaixaGeral::chkL1Click);
-    connect(edtL1, &QLineEdit::textEdited, edtL1, [this](const QString& t) {
-        const int c = edtL1->cursorPosition();
-        edtL1->setText(t.toUpper());
-        edtL1->setCursorPosition(c);
-    });
+    vk::ui::keepUpperCase(edtL1);
 
     auto* g = new QGridLayout(m_selecao);
     int r = 0;

@@ -3,6 +3,7 @@
 #include "PaineisReceber.h"
 #include "RelatorioCheques.h"
 
+#include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
@@ -219,11 +220,7 @@ void TfrmReceberChequeDig_V2::montaJanela()
     digitos(edtchq, 9);
     edtValor->setValidator(new vk::ui::NumberValidator(edtValor, TfrmCadastroPadrao::formatoNumeros(), vk::db::FieldType::Numeric, false));
     // The account is kept in capitals, as the banks print it.
-    connect(edtConta, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = edtConta->cursorPosition();
-        edtConta->setText(t.toUpper());
-        edtConta->setCursorPosition(pos);
-    });
+    vk::ui::keepUpperCase(edtConta);
 
     // The settlement panel.
     QWidget* b = pnlBaixa;

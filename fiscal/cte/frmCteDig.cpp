@@ -1,5 +1,6 @@
 #include "frmCteDig.h"
 
+#include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmBuscaCidades.h>
 #include <core/rules/XmlNfeLeitor.h>
@@ -177,11 +178,7 @@ void TfrmCteDig::montaJanela()
     };
     auto maiusculas = [](QLineEdit* e, int max) {
         e->setMaxLength(max);
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int p = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(p);
-        });
+        vk::ui::keepUpperCase(e);
         return e;
     };
 

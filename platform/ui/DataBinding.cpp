@@ -20,6 +20,15 @@
 
 namespace vk::ui {
 
+void keepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+        const int pos = edit->cursorPosition();
+        edit->setText(t.toUpper());
+        edit->setCursorPosition(pos);
+    });
+}
+
 using vk::db::FieldType;
 
 namespace {
@@ -111,11 +120,7 @@ void DataBinding::vincula(QWidget* controle, const QString& campo, const Opcoes&
     m_preparado = false;
     if (opcoes.maiusculas)
         if (auto* e = qobject_cast<QLineEdit*>(controle))
-            QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            });
+            keepUpperCase(e);
 }
 
 vk::db::Field DataBinding::campoDe(const Vinculo& v) const

@@ -15,7 +15,12 @@
 #include <QWidget>
 #include <vector>
 
+class QLineEdit;
+
 namespace vk::ui {
+
+// Keeps what the user types in upper case, the cursor where it was.
+void keepUpperCase(QLineEdit* edit);
 
 class DataBinding {
 public:

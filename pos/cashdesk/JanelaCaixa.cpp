@@ -1,5 +1,6 @@
 #include "JanelaCaixa.h"
 
+#include <platform/ui/DataBinding.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/Align.h>
 #include <registers/common/frmCadastroPadrao.h>
@@ -96,9 +97,5 @@ void JanelaCaixa::dinheiro(QLineEdit* edit)
 
 void JanelaCaixa::maiusculas(QLineEdit* edit)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
-        const int c = edit->cursorPosition();
-        edit->setText(t.toUpper());
-        edit->setCursorPosition(c);
-    });
+    vk::ui::keepUpperCase(edit);
 }

@@ -1,5 +1,6 @@
 #include "MrgExtratoCreditos.h"
 
+#include <platform/ui/DataBinding.h>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,11 +50,7 @@ TmrgExtratocreditos::TmrgExtratocreditos(const Contexto& ctx, TfrmRdp& rdp, Tdtm
     g->addWidget(ChkCidade, linha, 0);
     g->addWidget(emLinha(selecao, {edtCidade}), linha++, 1);
     for (QLineEdit* e : {EdtNome, edtCidade})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        vk::ui::keepUpperCase(e);
     auto* edtCadastro = tiposCadastro(selecao, rdVen, rdFun, rdFor, rdTra, rdGerais);
     chkCadastro = filtro(selecao, "chkCadastro", QStringLiteral("Tipo de cadastro"), {edtCadastro});
     g->addWidget(chkCadastro, linha, 0);

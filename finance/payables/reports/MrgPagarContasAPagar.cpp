@@ -1,5 +1,6 @@
 #include "MrgPagarContasAPagar.h"
 
+#include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
@@ -75,11 +76,7 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
     ChkCidade = filtro(selecao, "ChkCidade", QStringLiteral("Cidade"), {edtCidade});
     poe(ChkCidade, {edtCidade});
     for (QLineEdit* e : {EdtNome, edtCidade})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        vk::ui::keepUpperCase(e);
     auto* edtCadastro = tiposCadastro(selecao, rdVen, rdFun, rdFor, rdTra, rdGerais);
     chkCadastro = filtro(selecao, "chkCadastro", QStringLiteral("Tipo de cadastro"), {edtCadastro}, false);
     g->addWidget(chkCadastro, linha, 0);
@@ -145,11 +142,7 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
     edtProd = edita(selecaoP, "edtProd", 300, 50);
     chkprod = filtro(selecaoP, "chkprod", QStringLiteral("Nome do produto"), {edtProd});
     poeP(chkprod, emLinha(selecaoP, {edtProd}));
-    connect(edtProd, &QLineEdit::textEdited, edtProd, [this](const QString& t) {
-        const int pos = edtProd->cursorPosition();
-        edtProd->setText(t.toUpper());
-        edtProd->setCursorPosition(pos);
-    });
+    vk::ui::keepUpperCase(edtProd);
     edtData1 = edita(selecaoP, "edtData1", 110, 10);
     edtData2 = edita(selecaoP, "edtData2", 110, 10);
     chkDataEmi = filtro(selecaoP, "chkDataEmi", QString::fromUtf8("Data de emissão"), {edtData1, edtData2});

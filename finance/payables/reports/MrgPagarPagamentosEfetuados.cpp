@@ -1,5 +1,6 @@
 #include "MrgPagarPagamentosEfetuados.h"
 
+#include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
 
 #include <QCheckBox>
@@ -56,11 +57,7 @@ TmrgPagarPagamentosEfetuados::TmrgPagarPagamentosEfetuados(const Contexto& ctx, 
     edtNome = edita(selecao, "edtNome", 300, 50);
     ChkNome = filtro(selecao, "ChkNome", QStringLiteral("Nome da conta"), {edtNome});
     poe(ChkNome, emLinha(selecao, {edtNome}));
-    connect(edtNome, &QLineEdit::textEdited, edtNome, [this](const QString& t) {
-        const int pos = edtNome->cursorPosition();
-        edtNome->setText(t.toUpper());
-        edtNome->setCursorPosition(pos);
-    });
+    vk::ui::keepUpperCase(edtNome);
     EdtNumeroTit = edita(selecao, "EdtNumeroTit", 160, 20);
     ChkNumeroTit = filtro(selecao, "ChkNumeroTit", QString::fromUtf8("Número do título"), {EdtNumeroTit});
     poe(ChkNumeroTit, emLinha(selecao, {EdtNumeroTit}));

@@ -1,5 +1,6 @@
 #include "MrgPagarPrevisaodePagamentos.h"
 
+#include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 
@@ -50,11 +51,7 @@ TMrgPagarPrevisaodePagamentos::TMrgPagarPrevisaodePagamentos(const Contexto& ctx
     EdtNome = edita(selecao, "EdtNome", 300, 50);
     ChkNome = filtro(selecao, "ChkNome", QStringLiteral("Nome da conta"), {EdtNome});
     poe(ChkNome, emLinha(selecao, {EdtNome}));
-    connect(EdtNome, &QLineEdit::textEdited, EdtNome, [this](const QString& t) {
-        const int pos = EdtNome->cursorPosition();
-        EdtNome->setText(t.toUpper());
-        EdtNome->setCursorPosition(pos);
-    });
+    vk::ui::keepUpperCase(EdtNome);
     EdtNumeroTit = edita(selecao, "EdtNumeroTit", 160, 20);
     ChkNumeroTit = filtro(selecao, "ChkNumeroTit", QString::fromUtf8("Número do título"), {EdtNumeroTit});
     poe(ChkNumeroTit, emLinha(selecao, {EdtNumeroTit}));

@@ -1,5 +1,6 @@
 #include "MrgPagarTitulosdeContas.h"
 
+#include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
 
 #include <QButtonGroup>
@@ -62,11 +63,7 @@ TMrgPagarTitulosdeContas::TMrgPagarTitulosdeContas(const Contexto& ctx, TfrmRdp&
     chkCidade = filtro(selecao, "chkCidade", QStringLiteral("Cidade"), {edtCidade});
     poe(chkCidade, emLinha(selecao, {edtCidade}));
     for (QLineEdit* e : {edtnome, edtCidade})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        vk::ui::keepUpperCase(e);
     rdVen = opcao(selecao, "rdVen", QStringLiteral("Vendedor"));
     rdFun = opcao(selecao, "rdFun", QString::fromUtf8("Funcionário"));
     rdFor = opcao(selecao, "rdFor", QStringLiteral("Fornecedor"));
