@@ -231,11 +231,14 @@ void TfrmVendasDigBDv40::montaBarra()
     for (int i = 0; i < 5; ++i) {
         QPushButton* b = botao(pnlBarra, importa[i][0], QLatin1String(rotulos[i]));
         b->setToolTip(QString::fromUtf8(importa[i][1]));
-        // The imports come with the documents they read.
-        b->setEnabled(false);
         btnImportar << b;
         h->addWidget(b);
     }
+    connect(btnImportar[0], &QPushButton::clicked, this, &TfrmVendasDigBDv40::edtBuscaPacoteClick);
+    connect(btnImportar[1], &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnBuscaCupClick);
+    connect(btnImportar[2], &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnBuscaCompraClick);
+    connect(btnImportar[3], &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnBuscaEntClick);
+    connect(btnImportar[4], &QPushButton::clicked, this, &TfrmVendasDigBDv40::btnBuscaOSClick);
     btnIncluir = botao(pnlBarra, "btnIncluir", QStringLiteral("Nova nota"));
     btnIncluir->setToolTip(QStringLiteral("Incluir nova nota fiscal"));
     h->addWidget(btnIncluir);
@@ -483,7 +486,7 @@ void TfrmVendasDigBDv40::paginasHabilitadas(bool on)
 {
     tabCabecalho->setEnabled(on);
     tabItens->setEnabled(on);
-    for (QPushButton* b : btnImportar) b->setEnabled(false);
+    for (QPushButton* b : btnImportar) b->setEnabled(!on);
     btnIncluir->setEnabled(!on);
 }
 
@@ -547,6 +550,8 @@ void TfrmVendasDigBDv40::btnIncluirClick()
     m_clienteCoop = false;
     m_somas = {};
     m_origem = QStringLiteral("ADD NEW");
+    importacao.limpa();
+    parcelasOrigem.clear();
     memoObs->clear();
     chkAdicionarObs->setChecked(false);
     cbTipoReferencia->setCurrentIndex(0);

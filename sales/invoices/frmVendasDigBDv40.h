@@ -11,6 +11,7 @@
 #include <platform/ui/NumberFormat.h>
 #include <platform/ui/RecordPanelBuilder.h>
 #include <sales/invoices/GravacaoNota.h>
+#include <sales/invoices/ImportacaoNota.h>
 #include <sales/invoices/rules/AliquotasItem.h>
 #include <sales/invoices/rules/LinhaItemNota.h>
 
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -229,6 +231,25 @@ public:
     // The question before an invoice being typed is discarded.
     static inline const QString kPerguntaDescartar =
         QString::fromUtf8("Você esta cancelando a digitação da nota fiscal\n\rdeseja finalizar?");
+
+    // ---- imports (frmVendasDigBDv40_importacao.cpp): a new invoice from existing documents ----
+    void edtBuscaPacoteClick(); // "Incluir nota de um pacote de venda"
+    void btnBuscaCupClick();    // "Incluir nota de um cupom fiscal"
+    void btnBuscaCompraClick(); // "Incluir nota de uma compra"
+    void btnBuscaEntClick();    // "Incluir nota de uma entrega"
+    void btnBuscaOSClick();     // "Incluir nota de uma Ordem Serviço"
+    // The standard search the imports ask (kind → answer); unset: Tger_uteis::Busca_dados_padrao.
+    std::function<QString(const QString& tipo)> buscaDocumento;
+    vk::notas::OrigemImportada importacao; // what the imports remember until the next invoice
+    QList<vk::notas::ParcelaOrigem> parcelasOrigem; // "Parcelas ja armazenadas pelo sistema"
+
+private:
+    QString busca(const QString& tipo);
+    void comecaImportacao(const QString& origem, bool gravaEstoque);
+    void poeCabecalho(int cliente, int vendedor);
+    void importaItem(const vk::notas::ItemImportado& i, bool junta);
+    void AjustaCfopItemCupom(const QString& cfop);
+    void mostraParcelasOrigem();
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QAbstractItemView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using vk::Decimal;
@@ -220,6 +222,13 @@ void TfrmVendasDigBDv40::montaPagamento(QWidget* aba)
     pnlOutras->setObjectName(QStringLiteral("pnlOutras"));
     auto* ho = new QHBoxLayout(pnlOutras);
     ho->addWidget(new QLabel(QStringLiteral("Parcelas ja armazenadas pelo sistema"), pnlOutras));
+    auto* grdOrigem = new QTableWidget(0, 3, pnlOutras);
+    grdOrigem->setObjectName(QStringLiteral("grdParcelasOrigem"));
+    grdOrigem->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
+    grdOrigem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdOrigem->setFocusPolicy(Qt::NoFocus);
+    grdOrigem->setMinimumWidth(360);
+    ho->addWidget(grdOrigem, 1);
     paineis->addWidget(pnlOutras);
 
     // The cash book's account.
@@ -589,6 +598,7 @@ vk::notas::NotaParaGravar TfrmVendasDigBDv40::notaParaGravar()
     n.nroNotaDigitado = edtNroNota->text().trimmed().toInt();
     n.alterarEstoque = chkGravaEstoque->isChecked();
     n.origem = m_origem;
+    importacao.aplica(n);
     n.finalidade = cbFinalidade->currentIndex() + 1;
     n.observacao = memoObs->toPlainText();
     n.tipoReferencia = tipoReferencia();

@@ -613,7 +613,7 @@ void TfrmVendasDigBDv40::trocaRevenda(vk::notas::ItemTributos& i)
 void TfrmVendasDigBDv40::carregaTributosDoProduto()
 {
     vk::notas::ItemTributos i = itemTributos();
-    vk::notas::CarregaTributosItem(api(), i, clienteNota(), ufEmpresa(), liga(QStringLiteral("chkIcms_Uf")), m_simples);
+    vk::notas::CarregaTributosItem(api(), i, clienteNota(), ufEmpresa(), liga(QStringLiteral("chkIcms_Uf")), m_simples, importacao.cstIsento);
     const QString cfopCab = tblNota.FieldByName(QStringLiteral("CFOP_NAT")).AsString().trimmed();
     const int natCab = tblNota.FieldByName(QStringLiteral("COD_NAT")).AsInteger();
     if (liga(QStringLiteral("chkNatOpe")) && (cfopCab.startsWith(QLatin1Char('5')) || cfopCab.startsWith(QLatin1Char('6')))) {
@@ -631,7 +631,8 @@ void TfrmVendasDigBDv40::recarregaAliquota()
     // The rate and the code of the product's rule again, then the resale rule.
     vk::notas::ItemTributos i = itemTributos();
     vk::notas::ItemTributos carregado = i;
-    vk::notas::CarregaTributosItem(api(), carregado, clienteNota(), ufEmpresa(), liga(QStringLiteral("chkIcms_Uf")), m_simples);
+    vk::notas::CarregaTributosItem(api(), carregado, clienteNota(), ufEmpresa(), liga(QStringLiteral("chkIcms_Uf")), m_simples,
+                                   importacao.cstIsento);
     i.pIcms = carregado.pIcms;
     i.cst = carregado.cst;
     trocaRevenda(i);
