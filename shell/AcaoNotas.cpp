@@ -8,6 +8,7 @@
 #include <finance/slips/EmissaoBoletoDireto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <platform/ui/ModalDoor.h>
+#include <sales/invoices/frmConsultaComprasCli.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
 
 #include <memory>
@@ -33,4 +34,14 @@ void AcaoNotaFiscal()
     TfrmVendasBDv40_v2 lista(Contexto::doPrograma(), frmPrincipal);
     if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
     else vk::ui::execModal(lista);
+}
+
+void AcaoVendasClientes()
+{
+    // The customers live in the receivables database.
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TfrmConsultaComprasCli form(Contexto::doPrograma(), frmPrincipal);
+    vk::ui::execModal(form);
 }

@@ -269,6 +269,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("EXCLUSODEBOLETOS1"), &AcaoExclusaoBoletos},
                                       {QStringLiteral("CONFIGURAODEBOLETOSBANCRIOS1"), &AcaoConfigBoletos},
                                       {QStringLiteral("NOTAFISCAL2"), &AcaoNotaFiscal},
+                                      {QStringLiteral("CONSULTACOMPRASDOCLIENTE1"), &AcaoVendasClientes},
                                       {QStringLiteral("LANARCONTAS1"), &AcaoLancarContasPagar},
                                       {QStringLiteral("COMPRAS3"), &AcaoCompras},
                                       {QStringLiteral("VERIFICARARQUIVOSXML1"), &AcaoVerificarXml},

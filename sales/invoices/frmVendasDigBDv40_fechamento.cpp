@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -227,6 +228,7 @@ void TfrmVendasDigBDv40::montaPagamento(QWidget* aba)
     grdOrigem->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
     grdOrigem->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdOrigem->setFocusPolicy(Qt::NoFocus);
+    grdOrigem->verticalHeader()->setVisible(false);
     grdOrigem->setMinimumWidth(360);
     ho->addWidget(grdOrigem, 1);
     paineis->addWidget(pnlOutras);

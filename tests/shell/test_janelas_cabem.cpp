@@ -221,6 +221,7 @@
 #include <schema/AtualizacaoDados.h>
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <sales/invoices/frmAlteraNotaFiscalDB.h>
+#include <sales/invoices/frmConsultaComprasCli.h>
 
 using namespace vk::test;
 
@@ -1526,6 +1527,9 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         f.tblRef.FieldByName(QStringLiteral("chave_Ref")).setValue(QStringLiteral("43261200000000000001555500100000012310000017"));
         EXPECT_TRUE(f.grdReferencias->postRow());
         confere(d, QStringLiteral("frmVendasDigBDv40_referencias"), Lugar::SobrePrincipal, principal.get());
+        f.pgcFechamento->setCurrentIndex(4);
+        f.rdOutro->click(); // "Parcelas ja armazenadas pelo sistema": the source documents' instalments
+        confere(d, QStringLiteral("frmVendasDigBDv40_outras"), Lugar::SobrePrincipal, principal.get());
         // Leaves without the discard question: no window may open inside this answer.
         f.btnCancelarNotaClick();
     }).respond([](QDialog& d) { return d.result(); });
@@ -3107,4 +3111,43 @@ TEST_F(JanelasCabem, TheImportInvoiceFormOnItsDeclarationAndClosingPages)
     alt.show();
     EXPECT_EQ(alt.edtPesoBruto->text(), QStringLiteral("1.250,500"));
     confere(alt, QStringLiteral("frmAlteraNotaFiscalDB"), Lugar::Propria);
+}
+
+// "Vendas a clientes": a customer's documents, modal over the main window, on each page with an
+// invoice, a counter sale and a return billed later (red).
+TEST_F(JanelasCabem, ACustomersDocumentsFromTheirMenuItem)
+{
+    abrePrincipal();
+    sql(QStringLiteral("UPDATE OR INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, REF_MER, UNI_MER, VLR_VEN, PRO_ATIVO) "
+                       "VALUES (9901, '7891234500017', 'ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG', 'ARZ-5', 'UN', 17.5, 'T') MATCHING (COD_RED)"));
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, DATA_EMI, VLR_PRO, VLR_TOTAL) VALUES (7001, 300, 901, '2026-12-03', 17.5, 17.5)"));
+    sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, COD_MER, QTD_MER, VLR_UNI, SUB_TOT, LINHA_LIVRE1) "
+                       "VALUES (7001, 300, 1, 9901, 1, 17.5, 17.5, 'SAFRA 2026')"));
+    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_CLI, VLR_PRO, SUB_TOT) VALUES (7002, 1, '2026-12-01', 901, 35, 35)"));
+    sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, NRO_ITEM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT) "
+                       "VALUES (7002, 1, '2026-12-01', 1, 9901, 2, 17.5, 35)"));
+    sql(QString::fromUtf8("INSERT INTO PACOTEVENDA (NRO_PACOTE, DATA_PCTE, COD_CLI, VLR_PRO, SUB_TOT, FORMA_PAG) VALUES (7003, '2026-12-05', 901, 17.5, 17.5, 'Devolução / Fat')"));
+    sql(QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_ITEM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT) VALUES (7003, 1, 9901, 1, 17.5, 17.5)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, FANTASIA, ATIVO) VALUES (901, 'MERCADO CENTRAL DE ABASTECIMENTO LTDA', 'CENTRAL', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmConsultaComprasCli&>(d);
+        confere(d, QStringLiteral("frmConsultaComprasCli_clientes"), Lugar::Propria);
+        f.edtNome->setText(QStringLiteral("MERCADO CENTRAL DE"));
+        f.procuraNome(f.edtNome->text());
+        ASSERT_EQ(f.clienteAtual(), 901);
+        f.btnDocumentos->click();
+        ASSERT_EQ(f.grdDocumentos->rowCount(), 3);
+        EXPECT_EQ(f.grdDocumentos->item(2, 3)->text(), QStringLiteral("17,50"));
+        EXPECT_EQ(f.grdDocumentos->item(2, 4)->foreground().color(), TfrmConsultaComprasCli::kCorDevolucao);
+        confere(d, QStringLiteral("frmConsultaComprasCli"), Lugar::Propria);
+        f.btnDocumentosItens->click();
+        confere(d, QStringLiteral("frmConsultaComprasCli_com_itens"), Lugar::Propria);
+        f.btnItens->click();
+        EXPECT_EQ(f.grdItens->item(0, 7)->text(), QStringLiteral("35,00"));
+        confere(d, QStringLiteral("frmConsultaComprasCli_itens"), Lugar::Propria);
+    }).accept();
+    principal->executaItem(QStringLiteral("ConsultaComprasdoCliente1"));
 }
