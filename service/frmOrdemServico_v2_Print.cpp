@@ -295,6 +295,7 @@ void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento, bool coluna
     op.orcamento = orcamento;
     op.meiaFolha = chkMeiaFolha->isChecked();
     op.somenteComplemento = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkImprimircompl_OS")));
+    op.veiculoEmpresa = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkVerVeiculoEmp")));
     std::unique_ptr<TfrmRdp> proprio;
     TfrmRdp* r = frmRdp;
     if (!r) {
