@@ -78,13 +78,13 @@ struct Folha {
     }
     void rotulo(double x, double yy, const QString& t) { campo(x, yy, t, 0, true); }
     void regua(double yy, double x0 = 0, double x1 = -1) { doc.addRule(QPointF(esq + x0, yy), QPointF(esq + (x1 < 0 ? larg : x1), yy), 0.2); }
-    // A picture kept in its proportions inside the box.
+    // A picture kept in its proportions inside the box, centred across it.
     void imagem(const QRectF& caixa, const QImage& img)
     {
         if (img.isNull() || img.width() <= 0 || img.height() <= 0) return;
         const double escala = std::min(caixa.width() / img.width(), caixa.height() / img.height());
         const QSizeF t(img.width() * escala, img.height() * escala);
-        doc.addPicture(QRectF(QPointF(esq + caixa.x(), caixa.y()), t), img);
+        doc.addPicture(QRectF(QPointF(esq + caixa.x() + (caixa.width() - t.width()) / 2, caixa.y()), t), img);
     }
 };
 
