@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -218,6 +219,34 @@ TEST(LayoutOrdemRegras, StatusTextAndSummaryHeights)
     EXPECT_EQ(alturaResumoPx(ModeloLayout::Ordem, false), 185);
     EXPECT_EQ(alturaResumoPx(ModeloLayout::Orcamento, true), 230);
     EXPECT_EQ(alturaResumoPx(ModeloLayout::Ordem, true), 270);
+}
+
+// A long item list runs onto further pages: the column header with the number on every page,
+// the title on the first only, the summary after the last row.
+TEST(LayoutOrdemRegras, ALongItemListRunsOntoFurtherPages)
+{
+    DadosLayout d;
+    d.ordem = {{QStringLiteral("COD_ORD"), 77}, {QStringLiteral("STATUS_ORD"), 2}, {QStringLiteral("TOT_ORD"), QStringLiteral("1234.5")}};
+    d.cliente = {{QStringLiteral("CODIGO"), 7}, {QStringLiteral("NOME"), QStringLiteral("JOAO DA SILVA")}};
+    for (int i = 1; i <= 120; ++i) d.itens << LinhaItem{{}, {}, QStringLiteral("SERVICO %1").arg(i), {}, {}, QStringLiteral("10,00")};
+    for (ModeloLayout m : {ModeloLayout::Ordem, ModeloLayout::Compacto}) {
+        const vk::report::Document doc = layoutOrdem(m, d);
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("longa.pdf"));
+        ASSERT_TRUE(vk::report::writePdf(doc, pdf));
+        const QList<QStringList> paginas = vk::test::pdfPages(pdf);
+        ASSERT_GE(paginas.size(), m == ModeloLayout::Ordem ? 2 : 3);
+        ASSERT_EQ(paginas.size(), doc.pageCount());
+        QString todas;
+        for (int i = 0; i < paginas.size(); ++i) {
+            const QString t = paginas[i].join(u'\n');
+            todas += t;
+            EXPECT_TRUE(t.contains(QString::fromUtf8("Número:"))) << i;
+            EXPECT_EQ(t.contains(m == ModeloLayout::Ordem ? QString::fromUtf8("ORDEM DE SERVIÇO") : QString::fromUtf8("Ordem de Serviço")), i == 0) << i;
+            EXPECT_EQ(t.contains(QStringLiteral("1.234,50")), i == paginas.size() - 1) << i;
+        }
+        for (int i = 1; i <= 120; ++i) EXPECT_TRUE(todas.contains(QStringLiteral("SERVICO %1\n").arg(i)) || todas.contains(QStringLiteral("SERVICO %1 ").arg(i))) << i;
+    }
 }
 
 } // namespace
