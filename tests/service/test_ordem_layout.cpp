@@ -208,6 +208,23 @@ TEST_F(LayoutOrdemTeste, ALogoThatDoesNotLoadStopsThePrint)
         EXPECT_EQ(figuras, 1) << grande;
         EXPECT_TRUE(texto(docs[0], QStringLiteral("LayoutOrdemLogo_%1").arg(QLatin1String(grande))).contains(QStringLiteral("JOAO DA SILVA")));
     }
+    // The order's photo beside the customer when its file is there; "NAO" or a missing file
+    // prints without it.
+    QImage foto(80, 80, QImage::Format_RGB32);
+    foto.fill(Qt::darkGreen);
+    const QString arquivoFoto = QDir(folder()).filePath(QStringLiteral("foto.png"));
+    ASSERT_TRUE(foto.save(arquivoFoto));
+    for (const auto& [valor, figuras] : {std::pair{arquivoFoto, 2}, std::pair{QStringLiteral("NAO"), 1},
+                                         std::pair{QDir(folder()).filePath(QStringLiteral("nenhuma.png")), 1}}) {
+        sql(QStringLiteral("UPDATE ORDEM_SERVICO SET FOTO = :f WHERE COD_ORD = 5"), {{QStringLiteral("f"), valor}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        const QList<vk::report::Document> docs = imprime();
+        ASSERT_EQ(docs.size(), 1);
+        int n = 0;
+        for (const auto& i : docs[0].pages[0].items) n += std::holds_alternative<vk::report::PictureItem>(i);
+        EXPECT_EQ(n, figuras) << valor.toStdString();
+        if (figuras == 2) EXPECT_TRUE(texto(docs[0], QStringLiteral("LayoutOrdemFoto_OS")).contains(QStringLiteral("TV 42 POLEGADAS")));
+    }
 }
 
 TEST(LayoutOrdemRegras, StatusTextAndSummaryHeights)
