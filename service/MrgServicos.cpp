@@ -1,5 +1,6 @@
 #include "MrgServicos.h"
 
+#include <core/LayoutGrade.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,11 +19,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <platform/ui/Align.h>
 
 #include <memory>
 
@@ -348,13 +353,58 @@ TMrgServicos::TMrgServicos(const Contexto& ctx, QWidget* parent) : QDialog(paren
     Porcento = new QProgressBar(this);
     Porcento->setObjectName(QStringLiteral("Porcento"));
     Porcento->setValue(0);
+    nomeiaColunas(GridPla, {QStringLiteral("PLACA"), QStringLiteral("NOM_PLA")});
+    nomeiaColunas(GridPla2, {QStringLiteral("PLACA"), QStringLiteral("NOM_PLA")});
     auto* l = new QVBoxLayout(this);
     l->addLayout(barra);
-    l->addWidget(abas);
+    m_corpo = new QHBoxLayout;
+    m_corpo->addWidget(abas, 1);
+    l->addLayout(m_corpo, 1);
     l->addWidget(Porcento);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnExcel, &QPushButton::clicked, this, [this] { btnExcelClick(); });
+}
+
+void TMrgServicos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_ativado) return;
+    m_ativado = true;
+    if (Tger_uteis* u = m_ctx.dialogosEmUso(); u && (menuRapido = u->CriarMenuRapido(this, QStringLiteral("MrgServicos")))) {
+        // The body is a layout: the menu takes its place in it instead of docking.
+        vk::ui::setAlign(menuRapido, vk::ui::Align::None);
+        menuRapido->setFixedWidth(menuRapido->width());
+        m_corpo->insertWidget(0, menuRapido);
+        // The filters keep their room beside the menu, within the screen.
+        const int largura = width() + menuRapido->width() + m_corpo->spacing();
+        const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+        resize(std::min(largura, tela.width() - 20), height());
+        if (frameGeometry().right() > tela.right()) move(std::max(tela.left(), tela.right() - frameGeometry().width()), y());
+    }
+    carregaLayoutGrade(m_ctx, GridPla, QStringLiteral("MrgServicos"));
+    carregaLayoutGrade(m_ctx, GridPla2, QStringLiteral("MrgServicos_2"));
+}
+
+void TMrgServicos::done(int r)
+{
+    if (m_ativado && !m_fechado) {
+        m_fechado = true;
+        gravaLayoutGrade(m_ctx, GridPla, QStringLiteral("MrgServicos"));
+        gravaLayoutGrade(m_ctx, GridPla2, QStringLiteral("MrgServicos_2"));
+    }
+    QDialog::done(r);
+}
+
+void TMrgServicos::P(const QString& modo)
+{
+    if (modo == QLatin1String("Z")) {
+        Porcento->setMaximum(500);
+        Porcento->setValue(0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    Porcento->setValue(Porcento->value() + 1 >= Porcento->maximum() ? 0 : Porcento->value() + 1);
 }
 
 void TMrgServicos::GravaPlaca(int aba)
@@ -578,14 +628,13 @@ bool TMrgServicos::roda(bool planilha)
         excel.File_Excel(QStringLiteral("ABRE"), {});
         if (!excel.aberto()) return false; // no file chosen: nothing written
     }
-    Porcento->setMaximum(1);
-    Porcento->setValue(0);
+    P(QStringLiteral("Z"));
     vk::os::LinhaPlanilha linha;
     if (planilha) linha = [this](const QStringList& l) { excel.File_Excel(QStringLiteral("GRAVA"), l); };
-    if (ordens) vk::os::imprimeOrdens(*r, *m, fo, mecanica, QDate::currentDate(), linha);
-    else vk::os::imprimeProdutos(*r, *m, fp, mecanica, QDate::currentDate(), linha);
+    const vk::os::Progresso avanca = [this] { P(QStringLiteral("C")); };
+    if (ordens) vk::os::imprimeOrdens(*r, *m, fo, mecanica, QDate::currentDate(), linha, avanca);
+    else vk::os::imprimeProdutos(*r, *m, fp, mecanica, QDate::currentDate(), linha, avanca);
     if (planilha) excel.File_Excel(QStringLiteral("FECHA"), {});
-    Porcento->setValue(1);
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -50,11 +52,21 @@ public:
     QList<int> departamentos; // chosen in the department search
     QPushButton *btnSair, *btnImprimir, *btnExcel;
     QProgressBar* Porcento;
+    QFrame* menuRapido = nullptr; // the quick menu "MrgServicos", at the first showing
+    // The progress bar: "Z" back to 0 of 500 (the window repainted), "C" one step on, back to 0
+    // at the end.
+    void P(const QString& modo);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // First showing: the quick menu and the plate grids' column layouts of this workstation.
+    void showEvent(QShowEvent* e) override;
+    // The plate grids' column layouts are kept when the window closes.
+    void done(int r) override;
 
 private:
     bool roda(bool planilha);
     Contexto m_ctx;
+    QHBoxLayout* m_corpo = nullptr;
+    bool m_ativado = false, m_fechado = false;
 };

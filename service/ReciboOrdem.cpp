@@ -106,6 +106,10 @@ DadosRecibo dadosRecibo(RecordApi& m, RecordApi& clientes, int ordem, bool mecan
         d.revendedor = txt(p, "REVENDEDOR");
         d.notaCompra = txt(p, "NRO_NOTA");
         d.dataCompra = data(p, "DATA_COM");
+        if (const int v = d.ordem.value(QStringLiteral("COD_VEI_EMP")).toInt(); v > 0)
+            d.veiculoEmpresa = txt(m.primeiraLinha(QStringLiteral("VEICULOS"), QStringLiteral("COD_VEI = :v"), {{QStringLiteral("v"), v}},
+                                                   QStringLiteral("DESC_VEI")),
+                                   "DESC_VEI");
     }
     vk::db::Query q(m.mainDb,
                     QStringLiteral("SELECT m.NOM_MER, i.QTD_ORD, i.VLR_UNI, i.SUB_TOTAL, i.COD_MER, m.COD_BAR, m.UNI_MER, m.COD_NCM, "

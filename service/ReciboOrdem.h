@@ -26,6 +26,7 @@ struct DadosRecibo {
     bool mecanica = true;         // the workshop kind (vehicle) or the assistance kind (product)
     QString revendedor, notaCompra; // the customer product's reseller and invoice
     QString dataCompra;
+    QString veiculoEmpresa;       // DESC_VEI of the company vehicle (COD_VEI_EMP) of the assistance kind; empty when none
     QString recebeu, concluiu;    // employees' names
     QList<QVariantMap> produtos;  // COD_MER, COD_BAR, NOM_MER, UNI_MER, COD_NCM, COMPL_MERCA, COD_MEC, DATA_LAN, QTD_ORD, VLR_UNI, SUB_TOTAL
     QList<QVariantMap> servicos;  // TIP_SER (1 service, 2 extra), DES_SER, QTD_SER, VLR_UNI, SUB_TOT

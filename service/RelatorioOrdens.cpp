@@ -220,10 +220,14 @@ QStringList linhasProdutos(const FiltrosProdutos& f, std::optional<int> departam
     return l;
 }
 
-void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool mecanica, const QDate& hoje, const LinhaPlanilha& planilha)
+void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool mecanica, const QDate& hoje, const LinhaPlanilha& planilha,
+                   const Progresso& avanca)
 {
     auto grava = [&](const QStringList& l) {
         if (planilha) planilha(l);
+    };
+    auto passo = [&] {
+        if (avanca) avanca();
     };
     m.dtmConectBancoMrg(true);
     QVariantMap par;
@@ -289,6 +293,7 @@ void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool m
         servicos = servicos + dec(o, "TOT_SER");
         acrescimos = acrescimos + dec(o, "DESC_ACRE");
         if (f.laudo && !temLaudo(o)) continue;
+        passo();
         ++impressas;
         const int status = o.value(QStringLiteral("STATUS_ORD")).toInt();
         const QString st = textoStatus(status);
@@ -360,6 +365,7 @@ void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool m
                 r.RDPAjustaLinha(135, QStringLiteral("Subtotal"), kD);
                 pg.imprime();
             }
+            passo();
             pg.TestaEnd(1);
             r.RDPAjustaLinha(3, texto(i, "COD_BAR"), kE);
             r.RDPAjustaLinha(21, texto(i, "NOM_MER"), kE);
@@ -380,6 +386,7 @@ void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool m
                 r.RDPAjustaLinha(10, QStringLiteral("Produtos diversos"), kE);
                 pg.imprime();
             }
+            passo();
             pg.TestaEnd(1);
             r.RDPAjustaLinha(15, texto(s, "DES_SER"), kE);
             r.RDPAjustaLinha(72, data(s, "DATA_LAN"), kE);
@@ -399,6 +406,7 @@ void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool m
                 r.RDPAjustaLinha(35, QString::fromUtf8("Descricao do serviço"), kE);
                 pg.imprime();
             }
+            passo();
             pg.TestaEnd(1);
             r.RDPAjustaLinha(40, texto(s, "DES_SER"), kE);
             r.RDPAjustaLinha(135, valor(dec(s, "SUB_TOT")), kD);
@@ -446,10 +454,14 @@ void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool m
     else r.RDPFechar();
 }
 
-void imprimeProdutos(TfrmRdp& r, TdtmAplicativo& m, const FiltrosProdutos& f, bool mecanica, const QDate& hoje, const LinhaPlanilha& planilha)
+void imprimeProdutos(TfrmRdp& r, TdtmAplicativo& m, const FiltrosProdutos& f, bool mecanica, const QDate& hoje, const LinhaPlanilha& planilha,
+                     const Progresso& avanca)
 {
     auto grava = [&](const QStringList& l) {
         if (planilha) planilha(l);
+    };
+    auto passo = [&] {
+        if (avanca) avanca();
     };
     const bool comparar = f.custo != FiltrosProdutos::Custo::Nenhum;
     const bool mov = !f.totalizador;
@@ -514,6 +526,7 @@ void imprimeProdutos(TfrmRdp& r, TdtmAplicativo& m, const FiltrosProdutos& f, bo
     // One product's lines and total; its subtotal (0: nothing counted). `antes` runs before
     // its first counted line.
     auto produto = [&](const QVariantMap& pr, const std::function<void()>& antes) -> std::pair<vk::Decimal, vk::Decimal> {
+        passo();
         QVariantMap p;
         const QStringList l = linhasItensProduto(f, pr.value(QStringLiteral("COD_RED")).toInt(), p);
         int contadas = 0;
@@ -521,6 +534,7 @@ void imprimeProdutos(TfrmRdp& r, TdtmAplicativo& m, const FiltrosProdutos& f, bo
         const vk::Decimal unitario = comparar ? dec(pr, colCusto) : vk::Decimal();
         for (const QVariantMap& i : consulta(m, l, p)) {
             if (f.laudo && !temLaudo(i)) continue;
+            passo();
             if (contadas++ == 0) {
                 if (antes) antes();
                 if (mov) {
@@ -610,6 +624,7 @@ void imprimeProdutos(TfrmRdp& r, TdtmAplicativo& m, const FiltrosProdutos& f, bo
         }
         ld << (f.ordem == FiltrosProdutos::Ordem::CodRed ? QStringLiteral("order by COD_DEP") : QStringLiteral("order by NOM_DEP"));
         for (const QVariantMap& d : consulta(m, ld, pd)) {
+            passo();
             const QString nome = texto(d, "COD_DEP") + QStringLiteral(" - ") + texto(d, "NOM_DEP");
             bool grupo = false;
             auto abre = [&] {

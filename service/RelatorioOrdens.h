@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -68,9 +69,14 @@ QStringList linhasRelatorioOrdens(const FiltrosOrdens& f, QVariantMap& p);
 QStringList linhasItensProduto(const FiltrosProdutos& f, int produto, QVariantMap& p);
 QStringList linhasProdutos(const FiltrosProdutos& f, std::optional<int> departamento, QVariantMap& p);
 
+// The window's progress: called once per printed order and per order, extra and service line
+// it prints (order report), once per department, per product and per counted order line
+// (product report).
+using Progresso = std::function<void()>;
+
 void imprimeOrdens(TfrmRdp& r, TdtmAplicativo& m, const FiltrosOrdens& f, bool mecanica, const QDate& hoje,
-                   const LinhaPlanilha& planilha = {});
+                   const LinhaPlanilha& planilha = {}, const Progresso& avanca = {});
 void imprimeProdutos(TfrmRdp& r, TdtmAplicativo& m, const FiltrosProdutos& f, bool mecanica, const QDate& hoje,
-                     const LinhaPlanilha& planilha = {});
+                     const LinhaPlanilha& planilha = {}, const Progresso& avanca = {});
 
 } // namespace vk::os

@@ -162,6 +162,8 @@ void imprimeOrdemTexto135(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o
         t.campo(79, (QStringLiteral("Revendedor: ") + d.revendedor).left(25));
         t.campo(105, (QStringLiteral("Nota: ") + d.notaCompra).left(12));
         t.campo(117, QStringLiteral("Compra: ") + d.dataCompra);
+        // The company vehicle ends at the last column, over what reaches it.
+        if (op.veiculoEmpresa && !d.veiculoEmpresa.isEmpty()) t.direita(135, QString::fromUtf8("Veículo: ") + d.veiculoEmpresa);
     }
     t.imprime();
     t.campo(1, QStringLiteral("Quem recebeu: ") + d.recebeu);
@@ -349,6 +351,10 @@ void imprimeOrdemTexto95(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& op
         t.campo(36, (QStringLiteral("Nota: ") + d.notaCompra).left(15));
         t.campo(55, QStringLiteral("Compra: ") + d.dataCompra);
         t.imprime();
+        if (op.veiculoEmpresa && !d.veiculoEmpresa.isEmpty()) {
+            t.direita(95, QString::fromUtf8("Veículo: ") + d.veiculoEmpresa);
+            t.imprime();
+        }
     }
     t.campo(1, QStringLiteral("Quem recebeu: ") + d.recebeu);
     t.campo(55, QStringLiteral("Quem concluiu: ") + d.concluiu);

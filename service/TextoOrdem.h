@@ -23,6 +23,7 @@ struct OpcoesTexto {
     bool orcamento = false;
     bool meiaFolha = false;
     bool somenteComplemento = false; // chkImprimircompl_OS
+    bool veiculoEmpresa = false;     // chkVerVeiculoEmp: the assistance kind shows the company vehicle
 };
 void imprimeOrdemTexto135(TfrmRdp& r, const DadosRecibo& d, const OpcoesTexto& o, const QList<Parcela>& parcelas,
                           const Entrada& entrada, const QDate& hoje);

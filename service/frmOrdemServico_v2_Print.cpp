@@ -1,6 +1,7 @@
 #include "frmOrdemServico_v2_Print.h"
 
 #include "ImpressaoOrdem.h"
+#include "LayoutOrdem.h"
 #include "NotaPromissoriaOrdem.h"
 #include "ReciboOrdem.h"
 #include "TextoOrdem.h"
@@ -18,12 +19,14 @@
 #include <data/dtmGerencia.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/os/Drives.h>
+#include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/counter/qrpNotaPromis.h>
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -135,6 +138,17 @@ TFrmOrdemServico_v2_Print::TFrmOrdemServico_v2_Print(const Contexto& ctx, QWidge
         TfrmEtiquetasOS etiquetas(m_ctx, CodOrdem, this);
         vk::ui::execModal(etiquetas);
     });
+    mostraLayout = [this](const vk::report::Document& layout) {
+        vk::report::PreviewWindow preview(layout, this);
+        preview.setWindowTitle(layout.title);
+        vk::ui::execModal(preview);
+    };
+    enviaPdf = [this](const QString& pdf) {
+        TfrmEnviarEmail email(this);
+        email.edtDestinatarios->setText(EmailsCliente);
+        email.edtAnexos->setText(pdf);
+        email.mostra();
+    };
     mostraNota = [this](const vk::report::Document& nota) {
         vk::report::PreviewWindow preview(nota, this);
         preview.setWindowTitle(QStringLiteral("Nota Promissoria"));
@@ -281,6 +295,7 @@ void TFrmOrdemServico_v2_Print::ImprimeOrdemTexto135(bool orcamento, bool coluna
     op.orcamento = orcamento;
     op.meiaFolha = chkMeiaFolha->isChecked();
     op.somenteComplemento = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkImprimircompl_OS")));
+    op.veiculoEmpresa = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkVerVeiculoEmp")));
     std::unique_ptr<TfrmRdp> proprio;
     TfrmRdp* r = frmRdp;
     if (!r) {
@@ -375,8 +390,86 @@ void TFrmOrdemServico_v2_Print::ImprimeOS(const QString& operacao)
         for (const QString& cab : vk::os::cabecalhosDoJob(operacao, botao, expedicao))
             if (enviaJob) enviaJob(vk::os::instrucaoDoJob(CodOrdem, QStringLiteral("MECANICA"), cab), TextoParcelas, operacao);
     }
-    // The text models, the form-01 model and the layouts of the assistance model come with
-    // their own printing.
+    if (vk::os::familiaComLayout(ModeloImpressao, ModeloOS)) ImprimeLayout(operacao);
+    // The text models and the form-01 model come with their own printing.
+}
+
+void TFrmOrdemServico_v2_Print::ImprimeLayout(const QString& operacao)
+{
+    TdtmReceber* clientes = m_ctx.atual(&Contexto::receber);
+    if (CodOrdem <= 0 || !clientes) return;
+    ConfigGeralStore& c = m_ctx.configuracao();
+    vk::os::AjustesImpressao a;
+    a.recFezConc = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkOsPrintRecFezConc")));
+    a.somenteComplemento = c.Busca_Valor_Referencia(QStringLiteral("chkImprimircompl_OS")) == QLatin1String("SIM");
+    vk::os::DadosLayout d = vk::os::dadosLayout(m_ctx.modAplicativo(), *clientes, CodOrdem, a);
+    if (d.ordem.isEmpty()) return;
+    if (TdtmGerencia* g = m_ctx.atual(&Contexto::gerencia); g && g->tblEmpresa.Active() && !g->tblEmpresa.IsEmpty()) {
+        const auto campo = [g](const char* coluna) {
+            const vk::db::Field f = g->tblEmpresa.FindField(QLatin1String(coluna));
+            return f.valid() ? f.AsString().trimmed() : QString();
+        };
+        d.empresa = {campo("NOME"), campo("ENDERECO"), campo("BAIRRO"), campo("CIDADEUF"), campo("CEP"), campo("CNPJ"),
+                     campo("IE"), campo("FONE1"), campo("FONE2"), campo("FAX"), campo("EMAIEL")};
+    }
+    const QString acres = c.Busca_Valor_Referencia(QStringLiteral("edtDescicaoAcres"));
+    d.descricaoAcrescimo = acres.trimmed().isEmpty() ? QString::fromUtf8("Acréscimo/Desconto: ") : acres;
+    d.textoParcelas = TextoParcelas;
+    d.logoGrande = TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkLogoGrande")));
+    if (TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkMemoOS_Ass")))) {
+        const QVariantMap rodape = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_REF = :k"),
+                                                                        {{QStringLiteral("k"), QStringLiteral("MEMOOS_ASS")}},
+                                                                        QStringLiteral("MEMO_CONTRATO"));
+        d.comRodape = !rodape.isEmpty();
+        d.rodape = rodape.value(QStringLiteral("MEMO_CONTRATO")).toString();
+    }
+    // A picture named but not readable stops the print before the preview.
+    QString erro;
+    const QString foto = d.ordem.value(QStringLiteral("FOTO")).toString().trimmed();
+    const bool temFoto = !foto.isEmpty() && foto.toUpper() != QLatin1String("NAO") && QFileInfo::exists(vk::os::localPath(foto));
+    if (!vk::os::carregaImagem(c.BuscaTextoDuasChaves(QStringLiteral("edtImagemOS1"), QStringLiteral("edtImagemOS2")), d.logo, erro) ||
+        (temFoto && !vk::os::carregaImagem(foto, d.foto, erro))) {
+        m_ctx.dialogosEmUso()->Confirma(erro, QStringLiteral("Mensagem"), 3);
+        return;
+    }
+
+    const QString familia = ModeloImpressao.trimmed().toUpper();
+    const bool orcamento = modWinOrc->isChecked();
+    const bool ordem = modWinOs->isChecked();
+    const bool email = operacao == QLatin1String("os_email");
+    vk::report::Document doc;
+    bool paginaCheia = false;
+    if (familia == QLatin1String("MODO GRAFICO")) {
+        if (!orcamento && !ordem) return; // the authorization has no layout in this model
+        doc = vk::os::layoutOrdem(orcamento ? vk::os::ModeloLayout::Orcamento : vk::os::ModeloLayout::Ordem, d);
+        paginaCheia = true;
+    } else if (familia == QLatin1String("MODO FORM MOD 04") && !email) {
+        doc = vk::os::layoutCompactoDuplo(d, orcamento);
+    } else {
+        vk::os::OpcoesLayout o;
+        o.orcamento = orcamento;
+        doc = vk::os::layoutOrdem(vk::os::ModeloLayout::Compacto, d, o);
+    }
+    if (!email) {
+        if (mostraLayout) mostraLayout(doc);
+        // The production copy: the same layout once more, without its values.
+        if (paginaCheia && TextoParaBooleano(c.Busca_Valor_Referencia(QStringLiteral("chkOrdemProducao"))) && mostraLayout) {
+            vk::os::OpcoesLayout o;
+            o.producao = true;
+            mostraLayout(vk::os::layoutOrdem(orcamento ? vk::os::ModeloLayout::Orcamento : vk::os::ModeloLayout::Ordem, d, o));
+        }
+        return;
+    }
+    // The PDF for the mail is the report engine's own.
+    const QString pasta = vk::os::localPath(QStringLiteral("C:\\drivevkq\\tmp"));
+    QDir().mkpath(pasta);
+    const QString pdf = QDir(pasta).filePath((orcamento ? QStringLiteral("Orcamento_") : QStringLiteral("OrdemServico_")) + QString::number(CodOrdem) +
+                                             QStringLiteral(".pdf"));
+    if (!vk::report::writePdf(doc, pdf, &erro)) {
+        m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Não foi possível gerar o PDF da ordem de serviço."), QStringLiteral("Mensagem"), 3);
+        return;
+    }
+    if (enviaPdf) enviaPdf(pdf);
 }
 
 void TFrmOrdemServico_v2_Print::btnVoltarClick()

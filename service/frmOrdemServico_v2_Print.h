@@ -39,6 +39,15 @@ public:
     // The promissory note of an order, previewed (false when there is no such order).
     bool ImprimeNotaPromissoria(int ordem);
 
+    // The graphic layouts of the assistance model ("MODO GRAFICO", "MODO FORM MOD 03" and "04"):
+    // previewed for a print or a PDF (with the production copy by chkOrdemProducao), made into
+    // a PDF by the report engine and attached to an e-mail for "os_email".
+    void ImprimeLayout(const QString& operacao);
+    // Where a layout goes (the preview by default; tests look at the pages).
+    std::function<void(const vk::report::Document& layout)> mostraLayout;
+    // The e-mail of a layout's PDF (the e-mail form by default).
+    std::function<void(const QString& pdf)> enviaPdf;
+
     // The external report program's job, one per header (TfrmEnviarEmail by default; tests
     // hand their own).
     std::function<void(const QString& instrucao, const QString& informativo, const QString& operacao)> enviaJob;

@@ -13,8 +13,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -58,7 +61,7 @@ protected:
     QStringList pagina(F imprime, const Filtros& f)
     {
         dialogs.reject(); // the preview
-        imprime(rdp, *aplicativo, f, true, QDate(2026, 12, 15), {});
+        imprime(rdp, *aplicativo, f, true, QDate(2026, 12, 15), {}, {});
         EXPECT_EQ(dialogs.pending(), 0);
         const QList<QStringList> p = paginas();
         return p.isEmpty() ? QStringList(66) : p[0];
@@ -326,6 +329,71 @@ TEST_F(RelatorioOrdens, TheWindowRefusesBadInput)
     EXPECT_TRUE(p[0][7].startsWith(u("200 - REVISAO"))) << p[0][7].toStdString();
     EXPECT_TRUE(p[0][8].startsWith(QString(160, QLatin1Char('-'))));
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The progress bar moves once per printed order and per line it prints (order report), once
+// per department, per product and per counted line (product report), and starts again at 0
+// after 500.
+TEST_F(RelatorioOrdens, TheProgressStepsOfEachReport)
+{
+    int passos = 0;
+    const Progresso conta = [&passos] { ++passos; };
+    auto passosDe = [&](auto imprime, const auto& f) {
+        passos = 0;
+        dialogs.reject();
+        imprime(rdp, *aplicativo, f, true, QDate(2026, 12, 15), {}, conta);
+        return passos;
+    };
+    FiltrosOrdens fo;
+    EXPECT_EQ(passosDe(&imprimeOrdens, fo), 2);
+    fo.laudo = true;
+    EXPECT_EQ(passosDe(&imprimeOrdens, fo), 1); // the order kept off the page does not count
+    fo = {};
+    fo.comItens = true;
+    EXPECT_EQ(passosDe(&imprimeOrdens, fo), 2 + 2 + 3); // two orders, 201's two products, 200's product, extra and service
+    FiltrosProdutos fp;
+    EXPECT_EQ(passosDe(&imprimeProdutos, fp), 2 + 3); // two products, three lines
+    fp.porDepartamento = true;
+    EXPECT_EQ(passosDe(&imprimeProdutos, fp), 2 + 2 + 3);
+
+    TMrgServicos w(ctx());
+    w.show();
+    w.abas->setCurrentIndex(0);
+    w.radio("rdOrdemItens")->setChecked(true);
+    dialogs.reject();
+    ASSERT_TRUE(w.btnImprimirClick());
+    EXPECT_EQ(w.Porcento->maximum(), 500);
+    EXPECT_EQ(w.Porcento->value(), 7);
+    w.Porcento->setValue(498);
+    w.P(u("C"));
+    EXPECT_EQ(w.Porcento->value(), 499);
+    w.P(u("C"));
+    EXPECT_EQ(w.Porcento->value(), 0);
+    w.P(u("C"));
+    w.P(u("Z"));
+    EXPECT_EQ(w.Porcento->value(), 0);
+}
+
+// The plate grids' column widths and order are kept per workstation when the window closes and
+// come back at its next first showing; the quick menu stands beside the tabs.
+TEST_F(RelatorioOrdens, ThePlateGridsKeepTheirLayoutAndTheWindowHasItsQuickMenu)
+{
+    {
+        TMrgServicos w(ctx());
+        w.show();
+        EXPECT_NE(w.menuRapido, nullptr);
+        EXPECT_NE(w.GridPla->columnWidth(0), 150);
+        w.GridPla->setColumnWidth(0, 150);
+        w.GridPla2->horizontalHeader()->moveSection(1, 0);
+        w.btnSair->click();
+    }
+    EXPECT_EQ(valor(u("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM STARTING WITH 'MrgServicos'")).toInt(), 2);
+    TMrgServicos w(ctx());
+    EXPECT_NE(w.GridPla->columnWidth(0), 150); // read at the first showing
+    w.show();
+    EXPECT_EQ(w.GridPla->columnWidth(0), 150);
+    EXPECT_EQ(w.GridPla2->horizontalHeader()->logicalIndex(0), 1);
+    EXPECT_EQ(w.GridPla->horizontalHeader()->logicalIndex(0), 0);
 }
 
 } // namespace

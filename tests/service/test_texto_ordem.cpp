@@ -489,4 +489,85 @@ TEST_F(TextoOrdem, ThePreprintedFormOfTheOrderAndAnAuthorizationOnTwoForms)
     EXPECT_EQ(p[1][20], R("SERVICO 30"));
 }
 
+// The assistance kind with chkVerVeiculoEmp: the company vehicle's "Veículo: " ends at the last
+// column of the product line in 135 columns (over what reaches it) and on a line of its own
+// after the reseller's in 95; without the setting, or without such a vehicle, nothing.
+TEST_F(TextoOrdem, TheCompanyVehicleLineOfTheAssistanceKind)
+{
+    DadosRecibo d = dados(0);
+    d.mecanica = false;
+    d.ordem.insert(QStringLiteral("DES_SER"), QString());
+    d.recebeu = QStringLiteral("CARLOS");
+    d.veiculoEmpresa = QStringLiteral("FIORINO BRANCA");
+    const QString produto135 = Linha().e(1, QStringLiteral("Produto: GOL 1.0")).e(30, QStringLiteral("Marca: MARCA X")).e(45, QStringLiteral("Modelo: M1"))
+                                   .e(65, QStringLiteral("Serie: S-77")).e(79, QStringLiteral("Revendedor: LOJA DE ELETR")).e(105, QStringLiteral("Nota: 4455"))
+                                   .e(117, QStringLiteral("Compra: 05/01/2026")).t;
+    const QString revendedor95 =
+        Linha().e(1, QStringLiteral("Revendedor: LOJA DE ELETRONICOS DO C")).e(36, QStringLiteral("Nota: 4455")).e(55, QStringLiteral("Compra: 05/01/2026")).t;
+    for (bool ligado : {false, true}) {
+        SCOPED_TRACE(ligado);
+        OpcoesTexto op;
+        op.veiculoEmpresa = ligado;
+        TfrmRdp r135, r95;
+        frmRdp = &r135;
+        dialogs.reject();
+        imprimeOrdemTexto135(r135, d, op, {}, Entrada{}, QDate(2026, 3, 11));
+        dialogs.reject();
+        imprimeOrdemTexto95(r95, d, op, {}, Entrada{}, QDate(2026, 3, 11));
+        frmRdp = &rdp;
+        const QList<QStringList> p = paginas(66, &r135);
+        ASSERT_EQ(p.size(), 1);
+        // Lines 4 order, 5 file card, 6 customer, 7 address, 8 product, 9 who received.
+        EXPECT_EQ(p[0][7], ligado ? Linha{produto135}.e(113, QString::fromUtf8("Veículo: FIORINO BRANCA")).t : produto135);
+        EXPECT_EQ(p[0][8], Linha().e(1, QStringLiteral("Quem recebeu: CARLOS")).e(75, QStringLiteral("Quem concluiu: ")).t.trimmed());
+        const QList<QStringList> q = paginas(66, &r95);
+        ASSERT_EQ(q.size(), 1);
+        // Lines 4 order, 5 file card, 6 customer, 7 address, 8 city, 9 product, 10 reseller.
+        EXPECT_EQ(q[0][9], revendedor95);
+        EXPECT_EQ(q[0][10], ligado ? Linha().e(73, QString::fromUtf8("Veículo: FIORINO BRANCA")).t
+                                   : Linha().e(1, QStringLiteral("Quem recebeu: CARLOS")).e(55, QStringLiteral("Quem concluiu: ")).t.trimmed());
+    }
+}
+
+// The company vehicle is read from the register by the order's COD_VEI_EMP; the print window
+// shows it by its setting.
+TEST_F(TextoOrdem, TheCompanyVehicleFromTheRegisterThroughThePrintWindow)
+{
+    sql(QStringLiteral("INSERT INTO VEICULOS (COD_VEI, DESC_VEI, PLA_VEI) VALUES (4, 'FIORINO BRANCA', 'IJK2B34')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::os::Ordem o = novaOrdem(3, 2, {{1, QStringLiteral("1"), QStringLiteral("10.00")}});
+    ASSERT_TRUE(grava(o));
+    for (int v : {4, 9}) {
+        sql(QStringLiteral("UPDATE ORDEM_SERVICO SET COD_VEI_EMP = %1 WHERE COD_ORD = 3").arg(v));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        EXPECT_EQ(dadosRecibo(*aplicativo, *receber, 3, false).veiculoEmpresa, v == 4 ? QStringLiteral("FIORINO BRANCA") : QString()) << v;
+    }
+    EXPECT_TRUE(dadosRecibo(*aplicativo, *receber, 3, true).veiculoEmpresa.isEmpty()); // the workshop kind has no company vehicle
+    sql(QStringLiteral("UPDATE ORDEM_SERVICO SET COD_VEI_EMP = 4 WHERE COD_ORD = 3"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("EdtModeloOS"), QStringLiteral("ASSISTENCIA"));
+    ajuste(QStringLiteral("edtModeloImpressaoOS"), QStringLiteral("MODO TEXTO"));
+    Contexto c = contexto();
+    c.dialogos = uteis.get();
+    c.funcoes = funcoes.get();
+    for (const char* ajusteVeiculo : {"NAO", "SIM"}) {
+        ajuste(QStringLiteral("chkVerVeiculoEmp"), QLatin1String(ajusteVeiculo));
+        TfrmRdp r;
+        frmRdp = &r;
+        {
+            TFrmOrdemServico_v2_Print w(c);
+            w.Seleciona_Os(3);
+            w.show();
+            w.modeloOrdem->setChecked(true);
+            dialogs.reject();
+            w.btnPrint->click();
+        }
+        frmRdp = &rdp;
+        const QList<QStringList> p = paginas(66, &r);
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(p[0].join(u'\n').contains(QString::fromUtf8("Veículo: FIORINO BRANCA")), QLatin1String(ajusteVeiculo) == QLatin1String("SIM"))
+            << p[0].join(u'\n').toStdString();
+    }
+}
+
 } // namespace
