@@ -136,7 +136,7 @@ ChecagemServico verificaNotaServico(NotaServico& nota, bool creditoOk)
     const Decimal total = nota.impostos().vlrTot;
     if (nota.forma == FormaPagamento::APrazo) {
         const vk::notas::ChecagemParcelas p =
-            vk::notas::verificaSomaParcelas(nota.parcelas, total, nota.entrada, nota.parcelasDigitadas, nota.periodo, nota.emissao, creditoOk);
+            vk::notas::verificaSomaParcelas(nota.parcelas, nota.totalParcelado > Decimal() ? nota.totalParcelado : total, nota.entrada, nota.parcelasDigitadas, nota.periodo, nota.emissao, creditoOk);
         c.avisos << p.avisos;
         if (!p.ok && p.avisos.isEmpty()) c.avisos << QString(); // the credit test showed its own summary
     }

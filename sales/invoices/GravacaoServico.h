@@ -53,6 +53,7 @@ struct NotaServico {
     QList<vk::frente::Parcela> parcelas;
     int parcelasDigitadas = 0, periodo = 0;
     vk::Decimal entrada, taxaJuroDia;
+    vk::Decimal totalParcelado; // the total of the instalment step, interest included (0: the invoice total)
     QList<vk::frente::ChequeDigitado> cheques;
     bool depositoNoCaixa = true;
     QDate depositoVencimento;
