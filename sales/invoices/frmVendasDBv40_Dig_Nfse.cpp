@@ -1337,7 +1337,30 @@ bool TfrmVendasDBv40_Dig_Nfse::btnSalvarClick()
 
 void TfrmVendasDBv40_Dig_Nfse::btnLoadOsClick()
 {
-    // Filled in by the service orders' import.
+    if (!m_emDigitacao || m_gravadaOuCancelada || !m_ctx.aplicativo) return;
+    const QList<int> ordens = sv::ordensDaResposta(pesquisa({QStringLiteral("Ordem_servico_multi")}));
+    if (ordens.isEmpty()) return;
+    const sv::OrdensParaNota r = sv::ordensParaNota(*m_ctx.aplicativo, ordens);
+    if (!r.recusa.isEmpty()) {
+        aviso(r.recusa);
+        return;
+    }
+    ADDItem();
+    if (r.produto > 0) escolheProduto(r.produto);
+    if (!itemEmEdicao()) return; // the product was refused
+    if (const int i = edtCliente->findData(r.cliente); i >= 0) {
+        edtCliente->setCurrentIndex(i);
+        edtClienteExit();
+    }
+    memoobs->setPlainText(sv::observacaoOrdens(ordens));
+    // One item of the orders' whole value; no link to the orders is stored.
+    m_linha->quantidade = Decimal(1);
+    m_linha->unitario = r.total;
+    m_linha->subtotal = r.total;
+    m_vlrPro = r.total;
+    mostraLinha();
+    calculaImpostos();
+    edtQtd->setFocus();
 }
 
 // ---- keyboard ----

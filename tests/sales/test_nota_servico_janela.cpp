@@ -4,13 +4,18 @@
 // lowering only the ISS), two items refused with the setting off and summed with it on, the
 // natures of taxation and default rates by the settings, a table of bad input for every typed
 // box, a refused and a failed save keeping the form with its data, and the list's "Nota fiscal -
-// Serviço" opening it and standing on the stored invoice.
+// Serviço" opening it and standing on the stored invoice; three service orders summed into one
+// item, orders of different customers refused, and the invoice stored from them filled by the
+// issue's fill as model 99 with its packed fields.
 #include "NotaFixture.h"
 
 #include <data/ConfigGeral.h>
 #include <platform/db/DbError.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
+#include <sales/invoices/ConsultasServico.h>
+#include <sales/invoices/PreenchimentoNota.h>
 #include <sales/invoices/frmVendasDBv40_Dig_Nfse.h>
+#include <fiscal/nfe/RegistroDocumento.h>
 
 #include <QAction>
 #include <QApplication>
@@ -383,6 +388,108 @@ TEST_F(NotaServicoJanela, OpenedFromTheInvoiceListWhichStandsOnTheStoredInvoice)
     ASSERT_GT(gravada, 0);
     EXPECT_EQ(lista.qryNotaFiscal().FieldByName(QStringLiteral("NRO_VEN")).AsInteger(), gravada);
     EXPECT_EQ(lista.qryNotaFiscal().FieldByName(QStringLiteral("E_NFSE")).AsString().trimmed(), QStringLiteral("T"));
+}
+
+// "Consultar ordem de serviço": three orders of one customer summed (their service lines and
+// service products), the memo naming them; another customer's order refused; then stored and
+// filled by the issue's fill as an NFS-e.
+TEST_F(NotaServicoJanela, ThreeServiceOrdersSummedStoredAndFilledAsModel99)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (8, 'OUTRO CLIENTE', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    for (const auto& [ordem, cliente] : {std::pair{101, 7}, {102, 7}, {103, 7}, {104, 8}})
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI) VALUES (:o, :c)"), {{QStringLiteral("o"), ordem}, {QStringLiteral("c"), cliente}});
+    // 101: a service line of product 10 (150,00), a service product (50,00) and a product that is no service (left out).
+    sql(QStringLiteral("INSERT INTO SERVICO_ORDEM (COD_ORD, TIP_SER, SUB_TOT, CONTROL) VALUES (101, 1, 150, 10)"));
+    sql(QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, SUB_TOTAL) VALUES (101, 11, 50)"));
+    sql(QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, SUB_TOTAL) VALUES (101, 1, 999)"));
+    // 102: a service line (200,00) and a line of another kind (left out); 103: a service product (25,00).
+    sql(QStringLiteral("INSERT INTO SERVICO_ORDEM (COD_ORD, TIP_SER, SUB_TOT, CONTROL) VALUES (102, 1, 200, 0)"));
+    sql(QStringLiteral("INSERT INTO SERVICO_ORDEM (COD_ORD, TIP_SER, SUB_TOT, CONTROL) VALUES (102, 2, 77, 0)"));
+    sql(QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, SUB_TOTAL) VALUES (103, 11, 25)"));
+    sql(QStringLiteral("INSERT INTO SERVICO_ORDEM (COD_ORD, TIP_SER, SUB_TOT, CONTROL) VALUES (104, 1, 80, 10)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    // The search's answers, read as the form reads them.
+    EXPECT_EQ(vk::servico::ordensDaResposta(QStringLiteral("101;102;;x;-3;103")), (QList<int>{101, 102, 103}));
+    EXPECT_TRUE(vk::servico::ordensDaResposta(QString()).isEmpty());
+    // The product of the first order when it has no service line: its service product, else any service.
+    EXPECT_EQ(vk::servico::ordensParaNota(*aplicativo, {103}).produto, 10); // no NFS-e code anywhere: the first service product
+    sql(QStringLiteral("UPDATE MERCADORIAS SET ID_PRO_NUMERAMA = 5 WHERE COD_RED = 11"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(vk::servico::ordensParaNota(*aplicativo, {103}).produto, 11);
+    EXPECT_EQ(vk::servico::ordensParaNota(*aplicativo, {102}).produto, 11);
+
+    TfrmVendasDBv40_Dig_Nfse f(contexto());
+    f.show();
+    QString resposta;
+    QStringList pedidos;
+    f.busca = [&](const QStringList& a) {
+        pedidos << a.join(QLatin1Char(','));
+        return resposta;
+    };
+    f.btnIncluirClick();
+    f.edtNat->setCurrentIndex(f.edtNat->findData(20));
+    f.edtNatExit();
+    // Nothing chosen, and another customer's order among them: nothing changes.
+    f.btnLoadOsClick();
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("Ordem_servico_multi")});
+    EXPECT_FALSE(f.itemEmEdicao());
+    resposta = QStringLiteral("101;104");
+    dialogs.expect(vk::servico::kOrdensDeClientesDiferentes).accept();
+    f.btnLoadOsClick();
+    EXPECT_FALSE(f.itemEmEdicao());
+    EXPECT_EQ(f.edtCliente->currentData().toInt(), 0);
+
+    resposta = QStringLiteral("101;102;103");
+    f.btnLoadOsClick();
+    ASSERT_TRUE(f.itemEmEdicao());
+    EXPECT_EQ(f.lblNomeProduto->text(), QStringLiteral("MANUTENCAO PREVENTIVA"));
+    EXPECT_EQ(f.edtCliente->currentData().toInt(), 7);
+    EXPECT_EQ(f.edtVendedor->currentData().toInt(), 3);
+    EXPECT_EQ(f.edtSubTot->text(), QStringLiteral("425,00"));
+    EXPECT_EQ(f.edtVlrUni->text(), QStringLiteral("425,0000"));
+    EXPECT_EQ(f.memoobs->toPlainText(), QStringLiteral("Ordens de servico:  101 /  102 /  103 / "));
+    digita(f.edtISS_I, QStringLiteral("5"));
+    ASSERT_TRUE(f.edtISS_IExit());
+    ASSERT_EQ(f.itens().size(), 1);
+    EXPECT_EQ(f.itens()[0].subtotal, 425_dec);
+    f.btnFechaNotaClick();
+    ASSERT_TRUE(f.PageFechamento->isVisible());
+    EXPECT_EQ(f.edtVlrPro->text(), QStringLiteral("425,00"));
+    f.chkIssRetido->setChecked(true);
+    digita(f.edtAliqPis, QStringLiteral("0,65"));
+    digita(f.edtAliqIr, QStringLiteral("1,5"));
+    digita(f.edtAliqCsll, QStringLiteral("1"));
+    digita(f.edtAliqInss, QStringLiteral("11"));
+    f.calculaImpostos();
+    EXPECT_EQ(f.edtVlrTot->text(), QStringLiteral("403,75"));
+    f.rdCidadeCliente->setChecked(true);
+    f.rdOutro->click();
+    ASSERT_TRUE(f.btnSalvarClick());
+    const int nroVen = f.NroVenGravado;
+    EXPECT_EQ(conta(QStringLiteral("LINK_OPERACAO")), 0); // no link to the orders
+    EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_TOTAL AS VARCHAR(20)) FROM NOTA_FISCAL")).toString(), QStringLiteral("403.75"));
+
+    // The issue's fill: model and series 99, the city of rendering, the packed tax fields.
+    const QVariantMap cab = aplicativo->primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :n"), {{QStringLiteral("n"), nroVen}},
+                                                      QStringLiteral("INTEGRADOR"));
+    vk::nfe::RegistroDocumento reg;
+    reg.OpenFile();
+    ASSERT_TRUE(vk::notas::PrintNotaM7(contexto(), *funcoes, reg, {}, nroVen, cab.value(QStringLiteral("INTEGRADOR")).toInt(), 7));
+    reg.tblNotas.First();
+    const auto h = [&reg](const char* c) { return reg.tblNotas.FieldByName(QLatin1String(c)).AsString().toStdString(); };
+    EXPECT_EQ(reg.tblNotas.FieldByName(QStringLiteral("Modelo")).AsInteger(), 99);
+    EXPECT_EQ(h("serie_not"), "99");
+    EXPECT_EQ(reg.tblNotas.FieldByName(QStringLiteral("cid_prest_servico")).AsInteger(), 1);
+    EXPECT_EQ(h("t_esp_not"), "1");
+    EXPECT_EQ(h("t_nom_not"), "vPis=2.76:vCofins=0:vIr=6.38:");
+    EXPECT_EQ(h("t_end_not"), "vIss=21.25:aIss=5:vInss=46.75:");
+    EXPECT_EQ(h("t_mun_not"), "vCsll=4.25:");
+    EXPECT_EQ(h("t_marca_not"), "natTrib=^");
+    EXPECT_EQ(h("obs_Geral"), QStringLiteral("Ordens de servico:  101 /  102 /  103 / ").toStdString());
+    reg.tblItens.First();
+    EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("cod_mer")).AsInteger(), 10);
+    EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("sub_tot_pro")).AsDecimal(), 425_dec);
 }
 
 } // namespace
