@@ -759,10 +759,25 @@ void TfrmVendasDBv40_Dig_Nfse::reject()
     fecha(QDialog::Rejected);
 }
 
+const QString kChaveForm = QStringLiteral("frmVendasDBv40_Dig_Nfse");
+const QStringList kCamposAcessoRapido{QStringLiteral("COD_CLI"), QStringLiteral("COD_NAT"), QStringLiteral("COD_MER")};
+
+void TfrmVendasDBv40_Dig_Nfse::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Every activation: the quick-access fields of the window (customer, nature, product).
+    if (Tger_uteis* u = m_ctx.dialogosEmUso())
+        u->Add_matriz_Acesso_rapido(kChaveForm, QStringLiteral("Add"),
+                                    {[this] { return edtCliente->currentData().toString(); }, [this] { return edtNat->currentData().toString(); },
+                                     [this] { return edtCodReduzido->text(); }},
+                                    kCamposAcessoRapido);
+}
+
 void TfrmVendasDBv40_Dig_Nfse::fecha(int resultado)
 {
     m_fechando = true;
     m_linha.reset();
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Add_matriz_Acesso_rapido(kChaveForm, QStringLiteral("zerar"), {}, kCamposAcessoRapido);
     done(resultado);
 }
 
@@ -878,7 +893,8 @@ void TfrmVendasDBv40_Dig_Nfse::edtCodReduzidoExit()
 
 void TfrmVendasDBv40_Dig_Nfse::btnPesquisaProdutoClick()
 {
-    const int codigo = pesquisa({QStringLiteral("PRODUTO")}).toInt();
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    const int codigo = busca ? busca({QStringLiteral("PRODUTO")}).toInt() : f ? f->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
     if (codigo > 0) {
         escolheProduto(codigo);
         return;

@@ -135,6 +135,7 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void reject() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void montaBarra(class QVBoxLayout* v);

@@ -430,6 +430,19 @@ TEST_F(NotaServicoJanela, ThreeServiceOrdersSummedStoredAndFilledAsModel99)
     f.btnIncluirClick();
     f.edtNat->setCurrentIndex(f.edtNat->findData(20));
     f.edtNatExit();
+    // The product search: a service chosen fills the row; nothing chosen clears the code.
+    resposta = QStringLiteral("11");
+    f.ADDItem();
+    f.btnPesquisaProdutoClick();
+    EXPECT_EQ(f.lblNomeProduto->text(), QStringLiteral("Produto 11"));
+    f.btnCancelarItemClick();
+    resposta.clear();
+    f.ADDItem();
+    f.edtCodReduzido->setText(QStringLiteral("77"));
+    f.btnPesquisaProdutoClick();
+    EXPECT_TRUE(f.edtCodReduzido->text().isEmpty());
+    f.btnCancelarItemClick();
+    pedidos.clear();
     // Nothing chosen, and another customer's order among them: nothing changes.
     f.btnLoadOsClick();
     EXPECT_EQ(pedidos, QStringList{QStringLiteral("Ordem_servico_multi")});
