@@ -3,6 +3,7 @@
 #include "DuplicatasNota.h"
 #include "GravacaoNota.h"
 #include "frmVendasDigBDv40.h"
+#include "frmVendasDBv40_Dig_Nfse.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -123,6 +124,9 @@ TfrmVendasBDv40_v2::TfrmVendasBDv40_v2(const Contexto& ctx, QWidget* parent)
     qryParcelas.addField(QStringLiteral("vlr_par"), vk::db::FieldType::Numeric, 18, 2);
     qryParcelas.CreateDataSet();
     montaJanela();
+    // "Nota fiscal - Serviço": the service invoice form laid over the list.
+    actServico->setEnabled(true);
+    connect(actServico, &QAction::triggered, this, [this] { abreNotaServico(m_ctx, *this); });
 }
 
 TfrmVendasBDv40_v2::~TfrmVendasBDv40_v2() = default;

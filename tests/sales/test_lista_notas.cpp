@@ -86,7 +86,8 @@ TEST_F(ListaNotas, SettingsAndTheSlipTestChooseWhatIsShown)
         EXPECT_TRUE(lista.btnPrintboletos->isHidden());
         EXPECT_TRUE(lista.actNotaFiscal->isEnabled());
         EXPECT_TRUE(lista.actCreditoIcms->isEnabled());
-        for (QAction* a : {lista.actServico, lista.actEstorno}) EXPECT_FALSE(a->isEnabled());
+        EXPECT_TRUE(lista.actServico->isEnabled());
+        for (QAction* a : {lista.actEstorno}) EXPECT_FALSE(a->isEnabled());
         for (QToolButton* b : {lista.btnEditar, lista.btnEliminar}) EXPECT_FALSE(b->isEnabled());
         for (QToolButton* b : {lista.btnPrintNfe, lista.btnConsultarNfe, lista.btnPrintPdf, lista.btnCarta}) EXPECT_TRUE(b->isEnabled());
         EXPECT_TRUE(lista.btnNfe->isHidden());

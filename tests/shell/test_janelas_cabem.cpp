@@ -129,6 +129,7 @@
 #include <sales/invoices/frmDig_Item.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
 #include <sales/invoices/frmVendasBDv40_v2_NotasPendentes.h>
+#include <sales/invoices/frmVendasDBv40_Dig_Nfse.h>
 #include <sales/invoices/frmVendasBDv40_doc_auxiliar.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <sales/invoices/frmVendasDigObsBd.h>
@@ -3150,4 +3151,71 @@ TEST_F(JanelasCabem, ACustomersDocumentsFromTheirMenuItem)
         confere(d, QStringLiteral("frmConsultaComprasCli_itens"), Lugar::Propria);
     }).accept();
     principal->executaItem(QStringLiteral("ConsultaComprasdoCliente1"));
+}
+
+// The service invoice form, from the list's "Nota fiscal - Serviço" over the main window: an
+// item typed, then each closing page (taxes with every nature of taxation offered, observations,
+// the payment page with three instalments and the cash-book account).
+TEST_F(JanelasCabem, TheServiceInvoiceFormOnEachPage)
+{
+    for (const char* chave : {"chkLib_Lanc_Cx_Geral", "chkCtrl_x_Estoque"}) ajuste(QLatin1String(chave), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("nfse_nat_trib_list"), QStringLiteral("111111111111111111"));
+    abrePrincipal();
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'PRESTACAO DE SERVICOS DE MANUTENCAO E REPARO', '5933', 'T')"));
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA PAULA')"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, ICMS_V) VALUES (9, 5)"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, VLR_VEN, PRO_ATIVO, PRO_SERVICO, UNI_MER, COD_TRI_ICM, COMPLEMENTO_NOME) "
+                       "VALUES (1, 'MANUTENCAO PREVENTIVA DE EQUIPAMENTOS INDUSTRIAIS', 1750, 'T', 'T', 'SV', 9, 'CONTRATO MENSAL')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, CIDADE, COD_VEN) VALUES (7, 'MERCADO CENTRAL DE ABASTECIMENTO LTDA', 'A', 'SP', "
+                       "'SAO JOSE DOS CAMPOS', 1)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    dialogs.inspect([&](QDialog& l) {
+        auto& lista = static_cast<TfrmVendasBDv40_v2&>(l);
+        lista.actServico->trigger();
+    }).respond([](QDialog& d) { return d.result(); });
+    dialogs.inspect([&](QDialog& d) {
+        auto& f = static_cast<TfrmVendasDBv40_Dig_Nfse&>(d);
+        f.btnIncluirClick();
+        f.edtNat->setCurrentIndex(f.edtNat->findData(1));
+        f.edtNatExit();
+        f.edtCliente->setCurrentIndex(f.edtCliente->findData(7));
+        f.edtClienteExit();
+        f.ADDItem();
+        ASSERT_TRUE(f.escolheProduto(1));
+        f.edtQtdEnter();
+        f.edtQtd->setText(QStringLiteral("1"));
+        f.edtQtdExit();
+        f.edtSubTotEnter();
+        f.edtAdc1->setText(QStringLiteral("EQUIPAMENTO: PRENSA HIDRAULICA 40T"));
+        f.edtISS_I->setText(QStringLiteral("5"));
+        ASSERT_TRUE(f.edtISS_IExit());
+        EXPECT_EQ(f.grdItens->item(0, 6)->text(), QStringLiteral("1.750,00"));
+        confere(d, QStringLiteral("frmVendasDBv40_Dig_Nfse"), Lugar::SobrePrincipal, principal.get());
+        f.btnFechaNotaClick();
+        ASSERT_TRUE(f.PageFechamento->isVisible());
+        f.chkIssRetido->setChecked(true);
+        EXPECT_EQ(f.edtVlrTot->text(), QStringLiteral("1.662,50"));
+        EXPECT_EQ(f.naturezasTrib.size(), 18);
+        confere(d, QStringLiteral("frmVendasDBv40_Dig_Nfse_calculo"), Lugar::SobrePrincipal, principal.get());
+        f.PageFechamento->setCurrentWidget(f.TabCorpoo);
+        f.memoobs->setPlainText(QStringLiteral("SERVICO EXECUTADO NAS DEPENDENCIAS DO CLIENTE"));
+        confere(d, QStringLiteral("frmVendasDBv40_Dig_Nfse_obs"), Lugar::SobrePrincipal, principal.get());
+        f.PageFechamento->setCurrentWidget(f.tabDados);
+        f.rdAPrazo->click();
+        f.edtParcelas->setText(QStringLiteral("3"));
+        f.edtPeriodicidade->setText(QStringLiteral("30"));
+        f.btnGerarParcelasClick();
+        EXPECT_EQ(f.grdParcelas->rowCount(), 3);
+        confere(d, QStringLiteral("frmVendasDBv40_Dig_Nfse_fechamento"), Lugar::SobrePrincipal, principal.get());
+        f.rdChequePre->click();
+        f.btnMaisChequeClick();
+        confere(d, QStringLiteral("frmVendasDBv40_Dig_Nfse_cheques"), Lugar::SobrePrincipal, principal.get());
+        f.btnCancelarClick();
+    }).respond([](QDialog& d) { return d.result(); });
+    const AcaoMenu* nota = acaoMenu(QStringLiteral("NotaFiscal2"));
+    ASSERT_TRUE(nota);
+    (*nota)();
+    EXPECT_EQ(dialogs.pending(), 0);
 }
