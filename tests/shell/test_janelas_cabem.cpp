@@ -3099,6 +3099,26 @@ TEST_F(JanelasCabem, TheCteListOnEachTab)
     principal->MostraFormFilho(lista);
 }
 
+// The menu item opens the CT-e list over the main window, and its "Incluir CTE" the entry over it.
+TEST_F(JanelasCabem, TheCteListFromItsMenuItemOpensTheEntryOverIt)
+{
+    abrePrincipal();
+    QRect lugarLista;
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmCTE"));
+        lugarLista = d.geometry();
+        auto* incluir = d.findChild<QToolButton*>(QStringLiteral("btnIncluir"));
+        ASSERT_NE(incluir, nullptr);
+        incluir->click();
+    }).accept();
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmCteDig"));
+        EXPECT_EQ(d.geometry(), lugarLista);
+    }).reject();
+    principal->executaItem(QStringLiteral("ConhecimentodetransporteeletrnicoCTE1"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 // The import and export invoice form: an item typed, the closing step's pages, the
 // declaration page and the closing page with three instalments.
 TEST_F(JanelasCabem, TheImportInvoiceFormOnItsDeclarationAndClosingPages)
