@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace vk::cte {
 
@@ -30,7 +29,14 @@ const QString kNaoGravada = QString::fromUtf8("Transação não efetuada, será 
 QString txt(const QVariantMap& l, const char* coluna) { return vk::db::Field::textOf(l.value(QLatin1String(coluna))).trimmed(); }
 int inteiro(const QVariantMap& l, const char* coluna) { return l.value(QLatin1String(coluna)).toInt(); }
 Decimal dec(const QVariantMap& l, const char* coluna) { return vk::decimalOf(l.value(QLatin1String(coluna))).value_or(Decimal()); }
-QString digitos(const QString& s) { return QString(s).remove(QRegularExpression(QStringLiteral("\\D"))); }
+QString digitos(const QString& s)
+{
+    QString d;
+    d.reserve(s.size());
+    for (const QChar c : s)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
+    return d;
+}
 // Numbers as the staging takes them: "." and no trailing zeros.
 QString num(const Decimal& d) { return d.toShortString(); }
 QString dataMDA(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString(); }
