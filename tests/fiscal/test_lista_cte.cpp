@@ -218,6 +218,24 @@ TEST_F(ListaCte, ARefusedCancellationLeavesTheCteItsTitlesAndItsEntries)
     EXPECT_EQ(repostos(), 0);
 }
 
+// A CT-e cancelled at the authority whose deletion did not finish (a failed commit, a process
+// killed) is deleted again from the list, its number kept.
+TEST_F(ListaCte, ACancelledCteLeftBehindIsDeletedAgainKeepingItsNumber)
+{
+    const int codigo = salva();
+    ASSERT_TRUE(vk::cte::NumeraCte(contexto(), *funcoes, codigo));
+    danfe(1, 6, vk::test::nfe::kChaveCte);
+    TfrmCTE& l = abre();
+    seleciona(codigo);
+    dialogs.expect(QString::fromUtf8("Eliminar CTE Nº ")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("ja Cancelado com Sucesso")).accept();
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhasDoCte(codigo), 0);
+    EXPECT_TRUE(titulos().isEmpty());
+    EXPECT_EQ(repostos(), 0);
+}
+
 TEST_F(ListaCte, TheConsultAsksTheEmitterOnlyForANumberedCteAndKeepsItsAnswer)
 {
     const int codigo = salva();
