@@ -388,6 +388,12 @@ TEST_F(ListaCte, TheListShowsItsComputedColumnsAndOrdersBySavedOrders)
     l.reabre();
     EXPECT_EQ(m.value(0, QStringLiteral("REMETENTE")).toString(), QStringLiteral("DESTINO SA"));
     EXPECT_EQ(m.value(1, QStringLiteral("REMETENTE")).toString(), QStringLiteral("REMETENTE LTDA"));
+    // Every saved filter of the list, as the data update writes them.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NOME_FILTRO, TIPO_DADO, VAR_FILTRO FROM MENU_GRID_RAPIDO_FILTROS WHERE NOME_FORM = 'frmcte' ORDER BY NOME_FILTRO")),
+              (QStringList{"CIF / FOB|I = Integer|c.for_pag", "Cidade final|A = String|c.cid_fim", "Cidade inicial|A = String|c.cid_ini",
+                           "Data de emissão|D = Data|c.data_emi", "Destinatário|I = Integer|c.cod_Desti", "Nome do Motorista|A = String|NOMEMOTORISTA",
+                           "Nota Cte|I = Integer|c.NRO_NOTA_CTE", "Quem paga|I = Integer|c.quem_paga", "Remetente|I = Integer|c.cod_Remet",
+                           "Tomador|I = Integer|c.tomador"}));
 }
 
 } // namespace
