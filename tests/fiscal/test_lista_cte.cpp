@@ -198,6 +198,26 @@ TEST_F(ListaCte, AFirstPrintClosedUnsentKeepsItsNumberAndANeverSentCteGivesItBac
     EXPECT_EQ(cte(proximo), QStringLiteral("1|F|-"));
 }
 
+// A staging the authority would refuse (the recipient inactive) stops the print with its message:
+// the CT-e keeps the number it drew, nothing is staged and the emitter is not run.
+TEST_F(ListaCte, APrintWhoseStagingIsRefusedTellsWhyAndSendsNothing)
+{
+    const int codigo = salva();
+    rec(QStringLiteral("UPDATE CLIENTES SET ATIVO = 'I' WHERE CODIGO = 8"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmCTE& l = abre();
+    bool rodou = false;
+    l.rodaEmissor = [&](TfrmCTE_2G&) { rodou = true; };
+    seleciona(codigo);
+    dialogs.expect(QString::fromUtf8("Cliente 8 (destinatário) não localizado ou inativo: o documento não foi enviado.")).accept();
+    l.BtnImprimeClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(rodou);
+    EXPECT_EQ(cte(codigo), QStringLiteral("1|F|-"));
+    EXPECT_EQ(totalEncenado(), 0);
+    EXPECT_EQ(l.registro().tblNotas.Active() ? l.registro().tblNotas.RecordCount() : 0, 0);
+}
+
 TEST_F(ListaCte, ARefusedCancellationLeavesTheCteItsTitlesAndItsEntries)
 {
     const int codigo = salva();
