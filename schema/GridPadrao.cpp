@@ -267,6 +267,19 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
                                QString(), QStringLiteral("codigo"), QStringLiteral("Nome"), QStringLiteral("T"),
                                QStringLiteral("select codigo,nome from clientesTmp order by nome"),
                                QStringLiteral("DO_VORLEN"));
+    CadastraOpcao_grid_Filtros(cte, QString::fromUtf8("Destinatário"), QStringLiteral("I = Integer"), QStringLiteral("c.cod_Desti"),
+                               QString(), QStringLiteral("codigo"), QStringLiteral("Nome"), QStringLiteral("T"),
+                               QStringLiteral("select codigo,nome from clientes order by nome"), QStringLiteral("DO_RECEBER"));
+    inteiro(cte, QStringLiteral("Nota Cte"), QStringLiteral("c.NRO_NOTA_CTE"));
+    data(cte, QString::fromUtf8("Data de emissão"), QStringLiteral("c.data_emi"));
+    const auto escolhaInteira = [&](const QString& nome, const QString& campo, const QString& linhas) {
+        CadastraOpcao_grid_Filtros(cte, nome, QStringLiteral("I = Integer"), campo, QStringLiteral("01 = Igual"), QStringLiteral("00"), QString(),
+                                   QStringLiteral("O"), linhas, kOpcoesLista);
+    };
+    escolhaInteira(QStringLiteral("CIF / FOB"), QStringLiteral("c.for_pag"), QStringLiteral("0 - CIF - pago=0\r\n1 - FOB - a pagar=1\r\n2 - Outros=2"));
+    escolhaInteira(QStringLiteral("Tomador"), QStringLiteral("c.tomador"),
+                   QString::fromUtf8("0 - Remetente=0\r\n1 - Expedidor=1\r\n2 - Recebedor=2\r\n3 - Destinatário=3"));
+    escolhaInteira(QStringLiteral("Quem paga"), QStringLiteral("c.quem_paga"), QString::fromUtf8("0 - Remetente=0\r\n1 - Destinatário=1"));
 
     // Company vehicles.
     const QString vei = QStringLiteral("frmVeiculosEmpresa_V2");

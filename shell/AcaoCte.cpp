@@ -4,7 +4,19 @@
 
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
+#include "frmPrincipal.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
+#include <finance/slips/EmissaoBoletoDireto.h>
+#include <finance/slips/rules/ConfigBoletos.h>
+#include <fiscal/cte/frmCTE.h>
 #include <fiscal/cte/frmVeiculosEmpresa_V2.h>
+#include <platform/ui/ModalDoor.h>
+
+#include <memory>
 
 void AcaoVeiculosEmpresa()
 {
@@ -19,4 +31,31 @@ void AcaoVeiculosEmpresa()
     }
     if (!id.isEmpty())
         dtmAplicativo->dtmAplicativoclose_Control(id);
+}
+
+void AcaoCte()
+{
+    if (!dtmAplicativo || !frmPathIB || !frmFuncoesAplicativo) return;
+    dtmAplicativo->dtmConectBanco(true);
+    // The CT-e writes titles on the receivables database and posts on the cash book: their
+    // modules, connected, for the window's life when no other has them.
+    std::unique_ptr<TdtmReceber> receber;
+    std::unique_ptr<TdtmCaixaVKQ> caixa;
+    if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (!dtmCaixaVKQ) caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    dtmCaixaVKQ->dtmConectBanco(true);
+    // The slip button asks the bank-slip settings whether a bank is active.
+    if (!TfrmCTE::temBancoAtivo)
+        TfrmCTE::temBancoAtivo = [](const Contexto& ctx) {
+            TdtmReceber* r = ctx.atual(&Contexto::receber);
+            return r && TfrmConfigBoletos(*r).Tem_Banco_Ativo();
+        };
+    if (!TfrmCTE::emiteBoletos)
+        TfrmCTE::emiteBoletos = [](const Contexto& ctx, int cliente, int operacao, const QString& titulo, const QString& tipo, const QString& modo) {
+            (void)vk::boletos::Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
+        };
+    TfrmCTE lista(Contexto::doPrograma(), frmPrincipal);
+    if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
+    else vk::ui::execModal(lista);
 }

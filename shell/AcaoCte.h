@@ -3,3 +3,6 @@
 
 // "Veículos para CTE": the company vehicles register.
 void AcaoVeiculosEmpresa();
+
+// "Conhecimento de transporte eletrônico - CTE": the CT-e list, which opens the entry.
+void AcaoCte();

@@ -237,6 +237,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CADASTRODENDICES1"), &AcaoIndicesPagar},
                                       {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito},
                                       {QStringLiteral("VECULOSPARACTE1"), &AcaoVeiculosEmpresa},
+                                      {QStringLiteral("CONHECIMENTODETRANSPORTEELETRNICOCTE1"), &AcaoCte},
                                       {QStringLiteral("TRIBUTAOICMS1"), &AcaoTributosIcms},
                                       {QStringLiteral("TRIBUTAOPISCOFINS1"), &AcaoTributosPC},
                                       {QStringLiteral("ALQUOTASDETRIBUTAOECF1"), &AcaoAliquotasEcf},

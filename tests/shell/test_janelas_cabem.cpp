@@ -219,6 +219,7 @@
 #include <finance/receivables/returns/frmBoletosLerRetorno_V2.h>
 #include <fiscal/cte/frmVeiculosEmpresa_V2.h>
 #include <fiscal/cte/frmCteDig.h>
+#include <fiscal/cte/frmCTE.h>
 #include <schema/AtualizacaoDados.h>
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <sales/invoices/frmAlteraNotaFiscalDB.h>
@@ -3058,6 +3059,69 @@ TEST_F(JanelasCabem, TheCteEntryOnEachTab)
         }
     }).accept();
     principal->MostraFormFilho(f);
+}
+
+// The CT-e list with a printed CT-e of long names, on each of its tabs.
+TEST_F(JanelasCabem, TheCteListOnEachTab)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    nfe->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, NAT_ATIVA, CFOP) VALUES (1, 'PRESTACAO DE SERVICO DE TRANSPORTE INTERESTADUAL', 'T', '6.353')"));
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI) VALUES (1, 0, 'CAMINHÃO TRUCK BAÚ FECHADO', 'ABC-1234', 'RS')"));
+    sql(QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC) VALUES (1, 'JOSE CARLOS DA SILVA PEREIRA')"));
+    sql(QStringLiteral("INSERT INTO CLIENTESTMP (CODIGO, NOME) VALUES (7, 'COOPERATIVA AGROINDUSTRIAL DO VALE DO TAQUARI LTDA')"));
+    sql(QString::fromUtf8("INSERT INTO CLIENTESTMP (CODIGO, NOME) VALUES (8, 'DISTRIBUIDORA DE ALIMENTOS DO OESTE CATARINENSE S/A')"));
+    sql(QString::fromUtf8("INSERT INTO CTE (NRO_CTE, NRO_NOTA_CTE, SERIE_CTE, DATA_EMI, HORA_EMI, CTE_IMP, CHAVE_CTE, COD_NAT, CFOP_NAT, MODELO_CTE, "
+                          "COD_EMP, TIPO_CTE, MOD_CTE, FOR_PAG, TIPO_SERV, TOMADOR, QUEM_PAGA, COD_REMET, COD_DESTI, COD_MOTORISTA, CST_ICMS, "
+                          "VLR_FRE, VLR_SEG, VLR_TOT, VLR_A_REC, VLR_TOT_MERC, VLR_BC_ICMS, ALIQ_ICMS, VLR_ICMS, ALIQ_RED_BC, CID_INI, UF_INI, "
+                          "CID_FIM, UF_FIM, PROD_PREDOM, OBS_FRETE, DATA_PREV) VALUES (12, 1234, 1, '2026-12-10', '10:20:30', 'T', "
+                          "'43261211222333000181570010000012341000012345', 1, '6.353', 57, 1, 3, 1, 1, 3, 3, 1, 7, 8, 1, 0, 1234.5, 17.5, 1252, "
+                          "1252, 98765.43, 1252, 12, 150.24, 100, 'SANTA CRUZ DO SUL', 'RS', 'SÃO MIGUEL DO OESTE', 'SC', "
+                          "'GRÃOS DE SOJA EM SACAS', 'Entregar no depósito dos fundos', '2026-12-12')"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, MOD_NOTA, CHAVE_NFE, NRO_NOTA, DATA_NOTA, VLR_TOT, VLR_PROD) VALUES "
+                       "(12, 'NOTA', 1, 55, '43261211222333000181550010000001231000001234', 123, '2026-12-09', 98765.43, 98765.43)"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, COD_VEICULO) VALUES (12, 'VEICULO', 2, 1)"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, COD_UNIDADE, TIPO_MEDIDA, QV_CARGA) VALUES (12, 'UNIDADE', 3, 1, 'PESO BRUTO', 27500)"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, RESP_SEG, NOME_SEG, NRO_APOL, QV_CARGA) VALUES "
+                       "(12, 'SEGURO', 1, 4, 'SEGURADORA NACIONAL', 'AP-2026-0001', 98765.43)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    for (int p = 1; p <= 3; ++p)
+        rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NRO_TIT, NRO_PAR, DATA_VEN, VLR_PAR, TIPO_OP, NUMERO_OP) VALUES "
+                           "(7, '12', %1, '2027-01-%2', 417.33, 'CTE', '12')")
+                .arg(p)
+                .arg(p * 9, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmCTE lista(contexto());
+    dialogs.inspect([&](QDialog& d) {
+        ASSERT_EQ(lista.gridCte->dataSetModel().rowCount(), 1);
+        for (int i = 0; i < lista.Page->count(); ++i) {
+            lista.Page->setCurrentIndex(i);
+            confere(d, QStringLiteral("frmCTE_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
+        }
+        EXPECT_EQ(lista.gridParcelas->dataSetModel().rowCount(), 3);
+    }).accept();
+    principal->MostraFormFilho(lista);
+}
+
+// The menu item opens the CT-e list over the main window, and its "Incluir CTE" the entry over it.
+TEST_F(JanelasCabem, TheCteListFromItsMenuItemOpensTheEntryOverIt)
+{
+    abrePrincipal();
+    QRect lugarLista;
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmCTE"));
+        lugarLista = d.geometry();
+        auto* incluir = d.findChild<QToolButton*>(QStringLiteral("btnIncluir"));
+        ASSERT_NE(incluir, nullptr);
+        incluir->click();
+    }).accept();
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmCteDig"));
+        EXPECT_EQ(d.geometry(), lugarLista);
+    }).reject();
+    principal->executaItem(QStringLiteral("ConhecimentodetransporteeletrnicoCTE1"));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // The import and export invoice form: an item typed, the closing step's pages, the
