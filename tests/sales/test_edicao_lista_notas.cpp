@@ -156,6 +156,10 @@ TEST_F(EdicaoNaLista, AnExportIsRefusedByTheImportEditAndAnEditLandsInTheList)
     dialogs.expect(QString::fromUtf8("Esta não é uma nota fiscal de importação")).click(QStringLiteral("Fechar"));
     lista.btnEditarNIClick();
     EXPECT_EQ(dialogs.pending(), 0);
+    // "Nota fiscal - Importação" opens the import and export form over the list.
+    dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("frmVendasDigBD_Exp_Imp")); }).reject();
+    lista.actImportacao->trigger();
+    EXPECT_EQ(dialogs.pending(), 0);
 
     // An import edited through the list: the list shows the stored change on the same invoice.
     const auto g = guarda();
