@@ -8,6 +8,7 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <platform/db/ValueCheck.h>
 #include <platform/ui/ItemGrid.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
@@ -302,6 +303,18 @@ TfrmVendasBDv40_V2_ImpExp_Edit::TfrmVendasBDv40_V2_ImpExp_Edit(const Contexto& c
     PageFechamento->addTab(tabObs, QString::fromUtf8("Observações dados adicionais - DI"));
     v->addWidget(PageFechamento, 1);
     resize(1300, 680);
+
+    // A value refused by its column is named as the form names it.
+    for (const auto& [tabela, campo, rotulo] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"NOTA_FISCAL", "HORA_SAI", "Hora da saída"},        {"NOTA_FISCAL", "NOM_TRA", "Transportador"},
+             {"NOTA_FISCAL", "NRO_DI", "Número da DI"},           {"NOTA_FISCAL", "LOCAL_DESEMB", "Local de desembaraço"},
+             {"NOTA_FISCAL", "UF_DESEMB", "UF do desembaraço"},   {"OBSCORPONOTA", "OBS_GERAL", "Observações"},
+             {"OBSCORPONOTA", "NOM_TRA", "Transportador"},        {"OBSCORPONOTA", "END_TRA", "Endereço"},
+             {"OBSCORPONOTA", "CID_TRA", "Município"},            {"OBSCORPONOTA", "UF_TRA", "UF"},
+             {"OBSCORPONOTA", "PLA_VEI", "Placa do veículo"},     {"OBSCORPONOTA", "UF_VEI", "UF veículo"},
+             {"OBSCORPONOTA", "CNPJ_CPF_TRA", "CNPJ / CPF"},      {"OBSCORPONOTA", "IE_TRA", "IE"},
+             {"OBSCORPONOTA", "MARCA", "Marca"},                  {"OBSCORPONOTA", "ESPECIE", "Espécie"}})
+        vk::db::setFieldCaption(QLatin1String(tabela), QLatin1String(campo), QString::fromUtf8(rotulo));
 
     connect(btnVoltar, &QPushButton::clicked, this, &TfrmVendasBDv40_V2_ImpExp_Edit::btnVoltarClick);
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });

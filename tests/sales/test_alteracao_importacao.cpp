@@ -355,6 +355,18 @@ TEST_F(AlteracaoImportacaoJanela, LoadsSumsTheTypedValuesAndKeepsItsDataWhenTheS
         r.caixa->setText(era);
     }
     EXPECT_EQ(retrato(), antes);
+    // Typed texts keep to their columns; a character the database cannot hold is refused by name.
+    QTest::keyClicks(f.edtNroDi, QStringLiteral("261234567890"));
+    EXPECT_EQ(f.edtNroDi->text(), QStringLiteral("2612345678"));
+    f.edtLocalDesemb->setText(QString(70, QLatin1Char('L')));
+    EXPECT_EQ(f.edtLocalDesemb->text().size(), 60);
+    f.edtLocalDesemb->setText(QStringLiteral("PORTO DE SANTOS"));
+    f.edtEspecie->setText(QString::fromUtf8("CAIXA 📦"));
+    salva(QString::fromUtf8("O campo \"Espécie\" tem um caractere que o banco de dados não guarda"));
+    EXPECT_FALSE(f.btnSalvarClick());
+    EXPECT_EQ(f.edtEspecie->text(), QString::fromUtf8("CAIXA 📦"));
+    f.edtEspecie->clear();
+    EXPECT_EQ(retrato(), antes);
 
     // A failed store keeps the form and what was typed.
     f.edtPlaca->setText(QStringLiteral("ABC 1234"));
