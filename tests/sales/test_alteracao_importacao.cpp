@@ -407,6 +407,26 @@ TEST_F(AlteracaoImportacaoJanela, CancelVoltarAndAnInvoiceNotFound)
         EXPECT_EQ(f.result(), QDialog::Rejected);
     }
     {
+        // Enter moves to the next box, except in the observations.
+        TfrmVendasBDv40_V2_ImpExp_Edit f(contexto());
+        abre(f, g);
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.edtHora->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), f.edtHora);
+        QTest::keyClick(f.edtHora, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), f.edtHora);
+        EXPECT_NE(QApplication::focusWidget(), nullptr);
+        f.PageFechamento->setCurrentWidget(f.tabObs);
+        f.memoObs->setFocus();
+        f.memoObs->clear();
+        QTest::keyClicks(f.memoObs, QStringLiteral("A"));
+        QTest::keyClick(f.memoObs, Qt::Key_Return);
+        QTest::keyClicks(f.memoObs, QStringLiteral("B"));
+        EXPECT_EQ(f.memoObs->toPlainText(), QStringLiteral("A\nB"));
+        f.btnVoltarClick();
+    }
+    {
         TfrmVendasBDv40_V2_ImpExp_Edit f(contexto());
         abre(f, g);
         f.edtHora->setText(QStringLiteral("23:59"));
