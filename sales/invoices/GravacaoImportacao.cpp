@@ -137,19 +137,23 @@ QStringList verificaNota(NotaImportacao& nota)
     return m;
 }
 
+int reservaControlesSerial(RecordApi& api, int quantos)
+{
+    if (quantos <= 0) return 0;
+    // Other writers still take the highest plus one: the generator moves past them, and the
+    // block is taken in one step, so another workstation's block never overlaps it.
+    vk::db::Query q(api.mainDb, QStringLiteral("SELECT (SELECT COALESCE(MAX(CONTROL), 0) FROM SERIALNUMBER), GEN_ID(GERA_CODIGO_SERIAL, 0) FROM RDB$DATABASE"), {});
+    q.Open();
+    const qint64 maior = q.Fields(0).AsInteger(), atual = q.Fields(1).AsInteger();
+    const qint64 passo = quantos + (maior > atual ? maior - atual : 0);
+    vk::db::Query g(api.mainDb, QStringLiteral("SELECT GEN_ID(GERA_CODIGO_SERIAL, CAST(:d AS INTEGER)) FROM RDB$DATABASE"), {{QStringLiteral("d"), passo}});
+    g.Open();
+    return int(g.Fields(0).AsInteger() - quantos + 1);
+}
+
 int proximoControleSerial(RecordApi& api)
 {
-    int v = api.BuscaGerador(QStringLiteral("GERA_CODIGO_SERIAL"));
-    // Other writers still take the highest plus one: the generator moves past them.
-    vk::db::Query q(api.mainDb, QStringLiteral("SELECT COALESCE(MAX(CONTROL), 0) FROM SERIALNUMBER"), {});
-    q.Open();
-    const int maior = q.Fields(0).AsInteger();
-    if (v <= maior) {
-        vk::db::Query g(api.mainDb, QStringLiteral("SELECT GEN_ID(GERA_CODIGO_SERIAL, CAST(:d AS INTEGER)) FROM RDB$DATABASE"), {{QStringLiteral("d"), maior - v + 1}});
-        g.Open();
-        v = g.Fields(0).AsInteger();
-    }
-    return v;
+    return reservaControlesSerial(api, 1);
 }
 
 vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const NotaImportacao& nota, const QTime& agora)
@@ -167,12 +171,26 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
         nroVen = api.BuscaGerador(QStringLiteral("GERA_CODIGO_NOTA_FISCAL"));
         integrador = vk::notas::integradorDoMomento(agora);
         const QString nv = n(nroVen);
-        const QString nome = op.receber()
-                                 .primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), nota.cliente}},
-                                                QStringLiteral("NOME"))
-                                 .value(QStringLiteral("NOME"))
-                                 .toString()
-                                 .trimmed();
+        // The customer's name is only read: the receivables take part only when titles are written.
+        TdtmReceber* receber = ctx.atual(&Contexto::receber);
+        const QString nome = receber ? receber->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), nota.cliente}},
+                                                              QStringLiteral("NOME"))
+                                           .value(QStringLiteral("NOME"))
+                                           .toString()
+                                           .trimmed()
+                                     : QString();
+        // The composite production of the library runs only with both settings on: read once.
+        const bool producao = ligado(config, "chkBotaoFichaProduto") && ligado(config, "chkBaixaautProduto");
+        // The serial controls of the whole invoice, taken as one block.
+        int serialLivre = 0;
+        {
+            int serie = 0;
+            for (const ItemImportacao& it : nota.itens)
+                if (it.produto > 0 && it.serial)
+                    for (const QString& linha : it.memoSerial.split(QLatin1Char('\n')))
+                        if (!linha.trimmed().isEmpty()) ++serie;
+            serialLivre = reservaControlesSerial(api, serie);
+        }
         const int serie = funcoes.Load_Numero_NF(QStringLiteral("CAPTURASERIENFE"), tipoNota, empresa.toInt(), 0);
 
         // The clearance date goes to DATA_DESEMB (no trailing blank).
@@ -244,7 +262,7 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
                 api.INSERTFILE(QStringLiteral("INFO_ADC_ITEM"), pares);
             }
             if (nota.alterarEstoque) {
-                funcoes.EstoqueProducao(it.produto, sinal, it.quantidade);
+                if (producao) funcoes.EstoqueProducao(it.produto, sinal, it.quantidade);
                 QStringList triplas{QStringLiteral("qtd_est"), dz(it.quantidade), sinal};
                 if (!nota.importacao()) triplas << QStringLiteral("Data_UltVen") << mda(nota.emissao) << QStringLiteral("=");
                 triplas << QStringLiteral("qtd_est_2") << dz(it.quantidade) << sinal;
@@ -256,7 +274,7 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
                     const QString numero = linha.trimmed();
                     if (numero.isEmpty()) continue;
                     api.INSERTFILE(QStringLiteral("SERIALNUMBER"), {
-                        QStringLiteral("CONTROL"), n(proximoControleSerial(api)), QStringLiteral("SERIALNUMBER"), numero.left(30),
+                        QStringLiteral("CONTROL"), n(serialLivre++), QStringLiteral("SERIALNUMBER"), numero.left(30),
                         QStringLiteral("PLANO_CEL"), QStringLiteral("IMPORTACAO"), QStringLiteral("COD_MER"), n(it.produto),
                         QStringLiteral("COD_FOR"), n(nota.cliente), QStringLiteral("NRO_NOT"), nv, QStringLiteral("INTEGRADORC"), n(integrador),
                         QStringLiteral("VLR_COM"), dz(it.unitario), QStringLiteral("DATA_COMPRA"), mda(nota.emissao), QStringLiteral("ATIVO"), QStringLiteral("T"),

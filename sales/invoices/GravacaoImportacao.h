@@ -74,5 +74,7 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
 
 // The next serial-number control, unique across workstations.
 int proximoControleSerial(RecordApi& api);
+// The first of `quantos` consecutive serial-number controls taken at once (0 for none).
+int reservaControlesSerial(RecordApi& api, int quantos);
 
 } // namespace vk::importacao

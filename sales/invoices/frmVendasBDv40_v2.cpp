@@ -348,6 +348,7 @@ void TfrmVendasBDv40_v2::montaJanela()
     connect(edtOrdemIt, &QComboBox::activated, this, [this](int) {
         if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->PesquisaOrdem(kChaveItens, edtOrdemIt->currentText(), m_itens.get(), edtPesquisaIt, m_campoBuscaIt);
     });
+    ligaAlteracoes();
 }
 
 QWidget* TfrmVendasBDv40_v2::abaDetalhes(const QString&, const QList<QPair<QString, QString>>& campos)

@@ -96,6 +96,14 @@ public:
     void NotafiscalCrditoICMS1Click();
     void btnSairClick();
 
+    // ---- import invoices and edits (frmVendasBDv40_v2_alteracao.cpp) ----
+    void NotafiscalImportao1Click(); // "Nota fiscal - Importação"
+    void btnEditarClick();           // the header edit, while the document is not authorised
+    void btnEditarNIClick();         // the import edit, for an import invoice not authorised
+    // The current invoice's fiscal document state (0 none, 1 sent, 2 authorised...; model 99
+    // for a service invoice).
+    int estadoDoDocumento();
+
     vk::db::Query& qryNotaFiscal() { return *m_notas; }
     vk::db::Query& qryItens() { return *m_itens; }
     vk::db::Query& tblREF() { return *m_ref; }
@@ -136,6 +144,7 @@ private:
     void emitePendentes();
     void emiteNfsePortal();
     void fimDaEmissao(int nroVen);
+    void ligaAlteracoes();
 
     Contexto m_ctx;
     std::unique_ptr<vk::db::Query> m_notas, m_itens, m_ref;

@@ -248,6 +248,15 @@ TEST_F(GravacaoImportacao, TwoWorkstationsTakeDifferentSerialControls)
     EXPECT_GT(dois, 7);
     EXPECT_NE(um, dois);
     EXPECT_EQ(conta(QStringLiteral("SERIALNUMBER"), QStringLiteral("CONTROL IN (%1, %2)").arg(um).arg(dois)), 2);
+    // An invoice's block of controls, taken at once past a control numbered by max + 1
+    // elsewhere, never meets the other workstation's next one.
+    sql(QStringLiteral("INSERT INTO SERIALNUMBER (CONTROL, COD_MER, SERIALNUMBER) VALUES (500, 2, 'OUTRO')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const int bloco = reservaControlesSerial(*aplicativo, 3);
+    const int depois = proximoControleSerial(*outra);
+    EXPECT_GT(bloco, 500);
+    EXPECT_EQ(depois, bloco + 3);
+    EXPECT_EQ(reservaControlesSerial(*aplicativo, 0), 0);
 }
 
 TEST_F(GravacaoImportacao, FailingAtEachStatementLeavesNothing)

@@ -88,7 +88,8 @@ TEST_F(ListaNotas, SettingsAndTheSlipTestChooseWhatIsShown)
         EXPECT_TRUE(lista.actCreditoIcms->isEnabled());
         EXPECT_TRUE(lista.actServico->isEnabled());
         for (QAction* a : {lista.actEstorno}) EXPECT_FALSE(a->isEnabled());
-        for (QToolButton* b : {lista.btnEditar, lista.btnEliminar}) EXPECT_FALSE(b->isEnabled());
+        for (QToolButton* b : {lista.btnEliminar}) EXPECT_FALSE(b->isEnabled());
+        EXPECT_TRUE(lista.btnEditar->isEnabled()); // the header edit works on any invoice
         for (QToolButton* b : {lista.btnPrintNfe, lista.btnConsultarNfe, lista.btnPrintPdf, lista.btnCarta}) EXPECT_TRUE(b->isEnabled());
         EXPECT_TRUE(lista.btnNfe->isHidden());
     }

@@ -224,6 +224,7 @@
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <sales/invoices/frmAlteraNotaFiscalDB.h>
 #include <sales/invoices/frmConsultaComprasCli.h>
+#include <sales/invoices/frmVendasBDv40_V2_ImpExp_Edit.h>
 
 using namespace vk::test;
 
@@ -3176,6 +3177,29 @@ TEST_F(JanelasCabem, TheImportInvoiceFormOnItsDeclarationAndClosingPages)
     alt.show();
     EXPECT_EQ(alt.edtPesoBruto->text(), QStringLiteral("1.250,500"));
     confere(alt, QStringLiteral("frmAlteraNotaFiscalDB"), Lugar::Propria);
+
+    // The import edit of that invoice on each page.
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET NOTA_IMP_EXP = 'IE', NRO_DI = '2612345678', LOCAL_DESEMB = 'PORTO DE SANTOS', UF_DESEMB = 'SP', "
+                       "NOME_RESP = '01^2', VLR_PRO = 3500, VLR_II = 350, VLR_ICMS = 777.8, BASE_ICMS = 4321.09, VLR_TOTAL = 4627.8 WHERE NRO_VEN = 5"));
+    sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, COD_CLI, CONTROL, COD_MER, QTD_MER, VLR_UNI, SUB_TOT, CFOP_ITEM, CST_ITEM, "
+                       "NRO_ADICAO, NRO_SEQUENCIA, P_II, VLR_II, BASE_ICMS, P_ICMS, VLR_ICMS) "
+                       "VALUES (5, 36000, 7, 1, 1, 2, 1750, 3500, '3102', '000', 1, 1, 10, 350, 4321.09, 18, 777.8)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmVendasBDv40_V2_ImpExp_Edit ed(contexto());
+    ed.NroVen = QStringLiteral("5");
+    ed.CodCli = QStringLiteral("7");
+    ed.Integrador = QStringLiteral("36000");
+    ed.show();
+    ASSERT_TRUE(ed.carregada());
+    confere(ed, QStringLiteral("frmVendasBDv40_V2_ImpExp_Edit"), Lugar::Propria);
+    ed.PageFechamento->setCurrentWidget(ed.tabTotais);
+    EXPECT_EQ(ed.edtVlrPro->text(), QStringLiteral("3.500,00"));
+    confere(ed, QStringLiteral("frmVendasBDv40_V2_ImpExp_Edit_totais"), Lugar::Propria);
+    ed.PageFechamento->setCurrentWidget(ed.tabTransporte);
+    confere(ed, QStringLiteral("frmVendasBDv40_V2_ImpExp_Edit_transporte"), Lugar::Propria);
+    ed.PageFechamento->setCurrentWidget(ed.tabObs);
+    EXPECT_EQ(ed.cmbVia->currentText(), QString::fromUtf8("01 - Marítima"));
+    confere(ed, QStringLiteral("frmVendasBDv40_V2_ImpExp_Edit_di"), Lugar::Propria);
 }
 
 // "Vendas a clientes": a customer's documents, modal over the main window, on each page with an

@@ -1,0 +1,198 @@
+// Storing a 200-item import invoice through vk::importacao::gravaImportacao (header with the
+// declaration, observations, items with their import data, serial numbers on every tenth item,
+// stock in with its log, a down payment with three instalments and the desk entries), against
+// the raw statements that store issues (the writing statements recorded by the statement hook
+// and replayed on the same databases, one transaction per database and a commit each; the
+// store's reads are not replayed). Prints wall-clock and processor times and their ratios (the
+// target: at most 1.3x), with the stock moves and without them.
+#include "BancosBench.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
+#include <sales/invoices/GravacaoImportacao.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+
+namespace {
+
+// The process's processor time (the embedded engine runs in it): what the work costs, whatever
+// else the machine and its disk are doing.
+qint64 cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+constexpr int kItens = 200;
+// Commits wait on the disk, which other work shares: the median of several rounds.
+constexpr int kRodadas = 7;
+
+vk::importacao::NotaImportacao nota(bool estoque)
+{
+    using vk::Decimal;
+    vk::importacao::NotaImportacao n;
+    n.cliente = 7;
+    n.natureza = 1;
+    n.cfopNat = QStringLiteral("3.102");
+    n.emissao = n.saida = QDate(2026, 12, 1);
+    n.horaSaida = QStringLiteral("10:00");
+    n.nroDi = QStringLiteral("2612345678");
+    n.dataDi = n.dataDesemb = QDate(2026, 11, 20);
+    n.localDesemb = QStringLiteral("PORTO DE SANTOS");
+    n.ufDesemb = QStringLiteral("SP");
+    n.fabricante = 3;
+    n.exportador = 4;
+    n.observacao = QStringLiteral("IMPORTACAO");
+    n.linhasObs = {QStringLiteral("DI 2612345678")};
+    for (int i = 1; i <= kItens; ++i) {
+        vk::importacao::ItemImportacao it;
+        it.produto = i;
+        it.quantidade = Decimal(2);
+        it.unitario = Decimal(50);
+        it.subtotal = Decimal(100);
+        it.frete = Decimal(3);
+        it.seguro = Decimal(1);
+        it.pII = Decimal(10);
+        it.pPis = Decimal::parse(QStringLiteral("2.1"));
+        it.pCofins = Decimal::parse(QStringLiteral("9.65"));
+        it.pIcms = Decimal(18);
+        it.pBaseIcm = Decimal(100);
+        it.cst = QStringLiteral("000");
+        it.cfop = QStringLiteral("3102");
+        it.adicao = 1 + (i - 1) / 100;
+        it.sequencia = i;
+        it.serial = i % 10 == 0;
+        it.memoSerial = QStringLiteral("SN-%1-A\nSN-%1-B").arg(i);
+        n.itens << it;
+    }
+    vk::importacao::Ajustes a;
+    a.formulaTotal = QStringLiteral("<Valor_padrao>");
+    vk::importacao::Estado e;
+    n.totais = vk::importacao::fechamento(n.itens, a, e, Decimal());
+    n.alterarEstoque = estoque;
+    n.forma = vk::importacao::Pagamento::APrazo;
+    n.entrada = Decimal(1000);
+    n.parcelasDigitadas = 3;
+    n.periodo = 30;
+    n.parcelas = vk::importacao::geraParcelas(n.totais.vlrTot, n.entrada, 3, 30, n.emissao);
+    return n;
+}
+
+struct Comando {
+    QString banco, sql;
+    QVariantMap valores;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    BancosBench bancos;
+    bancos.gerencia->Usuario = QStringLiteral("BENCH");
+    TdtmAplicativo& aplicativo = *bancos.aplicativo;
+    for (int i = 1; i <= kItens; ++i)
+        execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, QTD_EST, QTD_EST_2, PRO_SERVICO, PRO_EST, VLR_VEN) "
+                                                    "VALUES (%1, 0, 0, 'F', 'T', 50)").arg(i));
+    execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, "
+                                                "VLR_SAI, VLR_FEC) VALUES (1, 'A', CURRENT_DATE, CURRENT_DATE, '08:00', 'ANA', 0, 0, 0, 0)"));
+    exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_importacao");
+    bancos.config->Grava_Valor_Referencia(QStringLiteral("chkLib_Lanc_no_Caixa"), QStringLiteral("SIM"));
+    exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_importacao");
+
+    const QString receberPath = bancos.dir.filePath(QStringLiteral("receber.vkq")), caixaPath = bancos.dir.filePath(QStringLiteral("caixa.vkq"));
+    vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
+    vk::schema::createDatabase(vk::schema::DbKind::Caixa, parametrosConexao(caixaPath));
+    for (const auto& [alias, caminho] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath}, std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath}}) {
+        vk::db::Query q(bancos.gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"),
+                        {{QStringLiteral("a"), alias}, {QStringLiteral("p"), caminho}});
+        q.ExecSQL();
+    }
+    exigeGravado(bancos.gerencia->dtmGerenciaCommit(), "bench_gravacao_importacao");
+    TdtmReceber receber(*bancos.pathIB);
+    TdtmCaixaVKQ caixaLivro(*bancos.pathIB);
+    dtmReceber = &receber;
+    dtmCaixaVKQ = &caixaLivro;
+    receber.dtmConectBanco(true);
+    caixaLivro.dtmConectBanco(true);
+    execBench(receber.mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'CLIENTE', 'A')"));
+    exigeGravado(receber.dtmReceberCommit(), "bench_gravacao_importacao");
+
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
+    frmFuncoesAplicativo = &funcoes;
+    Tger_uteis uteis([] {
+        Contexto c;
+        c.emUso = &Contexto::doPrograma;
+        return c;
+    }());
+    ger_uteis = &uteis;
+
+    // With the stock moves (the invoice as stored), then without them (the business library's
+    // per-item stock move, with its reads and savepoint, left out of both sides).
+    for (bool estoque : {true, false}) {
+        const int itens = kItens;
+        std::vector<qint64> tempos, cpu;
+        std::vector<Comando> comandos;
+        // A first store records the statements (and warms the statement cache); the next ones are timed.
+        for (int rodada = 0; rodada <= kRodadas; ++rodada) {
+            if (rodada == 0)
+                vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+            QElapsedTimer t;
+            t.start();
+            const qint64 c0 = cpuNs();
+            const vk::notas::NotaGravada g = vk::importacao::gravaImportacao(Contexto::doPrograma(), funcoes, nota(estoque), QTime(10, 0));
+            if (rodada > 0) {
+                tempos.push_back(t.nsecsElapsed());
+                cpu.push_back(cpuNs() - c0);
+            }
+            vk::db::setStatementHook({});
+            exigeGravado(g, "bench_gravacao_importacao");
+        }
+        const double gravacao = mediana(tempos), gravacaoCpu = mediana(cpu);
+
+        // The same statements, raw, on each database's connection, and a commit each.
+        std::map<QString, vk::db::Database*> conexoes{{QFileInfo(bancos.aplicativoPath).fileName(), &aplicativo.mainDb},
+                                                      {QFileInfo(receberPath).fileName(), &receber.mainDb},
+                                                      {QFileInfo(caixaPath).fileName(), &caixaLivro.mainDb}};
+        tempos.clear();
+        cpu.clear();
+        for (int rodada = 0; rodada < kRodadas; ++rodada) {
+            QElapsedTimer t;
+            t.start();
+            const qint64 c0 = cpuNs();
+            for (const Comando& c : comandos) {
+                auto it = conexoes.find(QFileInfo(c.banco).fileName());
+                if (it == conexoes.end()) continue;
+                if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
+                    c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
+                    continue;
+                vk::db::Query q(*it->second, c.sql, c.valores);
+                q.ExecSQL();
+            }
+            exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_importacao");
+            exigeGravado(receber.dtmReceberCommit(), "bench_gravacao_importacao");
+            exigeGravado(caixaLivro.dtmGestaoCommit(), "bench_gravacao_importacao");
+            tempos.push_back(t.nsecsElapsed());
+            cpu.push_back(cpuNs() - c0);
+        }
+        const double raw = mediana(tempos), rawCpu = mediana(cpu);
+        std::printf("store of a %d-item import invoice%s (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f "
+                    "(processor time %.1f ms against %.1f ms, ratio %.2f)\n",
+                    itens, estoque ? "" : " without stock moves", comandos.size(), gravacao / 1e6, raw / 1e6, raw > 0 ? gravacao / raw : 0.0, gravacaoCpu / 1e6, rawCpu / 1e6,
+                    rawCpu > 0 ? gravacaoCpu / rawCpu : 0.0);
+    }
+    frmFuncoesAplicativo = nullptr;
+    ger_uteis = nullptr;
+    return 0;
+}
