@@ -3151,3 +3151,20 @@ TEST_F(JanelasCabem, TheMdfeEntryOnEachTab)
     }).accept();
     principal->MostraFormFilho(f);
 }
+
+// The CT-e report from its menu item, every filter ticked.
+TEST_F(JanelasCabem, TheCteReportFromItsMenuItem)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'COOPERATIVA AGROPECUARIA DO VALE DO TAQUARI LTDA', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI, TP_VEIC) VALUES (1, 0, 'CAMINHÃO TRUCK BAÚ FECHADO', 'ABC-1234', 'RS', 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("mrgCTE"));
+        for (QCheckBox* k : d.findChildren<QCheckBox*>()) k->setChecked(true);
+        confere(d, QStringLiteral("mrgCTE"), Lugar::Propria);
+    }).accept();
+    principal->executaItem(QStringLiteral("ConhecimentodetransporteeletrnicoCTE2"));
+}
