@@ -10,6 +10,11 @@
 #include <platform/db/Query.h>
 
 #include <QHash>
+#include <QVector>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace vk::cte {
 
@@ -22,16 +27,39 @@ const QString kD = QStringLiteral("D");
 const QString kA = QStringLiteral("A");
 const QString kN = QStringLiteral("N");
 
-Decimal dec(const QVariantMap& l, const char* c) { return decimalOf(l.value(QLatin1String(c))).value_or(Decimal()); }
+// One row of a report query: its values by position, the columns' names shared by every row
+// (a map per row would cost more than the read itself).
+struct LinhaRel {
+    const QHash<QByteArray, int>* colunas = nullptr;
+    QVector<QVariant> valores;
+    const QVariant& value(QLatin1String nome) const
+    {
+        static const QVariant nulo;
+        const int i = colunas ? colunas->value(QByteArray::fromRawData(nome.data(), nome.size()), -1) : -1;
+        return i < 0 ? nulo : valores.at(i);
+    }
+    bool isEmpty() const { return valores.isEmpty(); }
+};
 
-QString texto(const QVariantMap& l, const char* c) { return l.value(QLatin1String(c)).toString().trimmed(); }
+struct Consulta {
+    std::shared_ptr<QHash<QByteArray, int>> colunas = std::make_shared<QHash<QByteArray, int>>();
+    QList<LinhaRel> linhas;
+};
 
-int inteiro(const QVariantMap& l, const char* c) { return l.value(QLatin1String(c)).toInt(); }
+template <class L> Decimal dec(const L& l, const char* c) { return decimalOf(l.value(QLatin1String(c))).value_or(Decimal()); }
 
-QString data(const QVariantMap& l, const char* c)
+template <class L> QString texto(const L& l, const char* c) { return l.value(QLatin1String(c)).toString().trimmed(); }
+
+template <class L> int inteiro(const L& l, const char* c) { return l.value(QLatin1String(c)).toInt(); }
+
+// dd/MM/yyyy without parsing a format for every line.
+template <class L> QString data(const L& l, const char* c)
 {
     const QDate d = l.value(QLatin1String(c)).toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid()) return QString();
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(b);
 }
 
 // "#0.00" with the program's decimal comma: 1234,50
@@ -55,17 +83,21 @@ QString valorMilhar(const Decimal& d)
 // A number as the sheet reads it: "1234.50".
 QString numero(const Decimal& v) { return v.round(2).toString(); }
 
-QList<QVariantMap> consulta(vk::db::Database& db, vk::db::Transaction& tx, const QStringList& linhas, const QVariantMap& p)
+Consulta consulta(vk::db::Database& db, vk::db::Transaction& tx, const QStringList& linhas, const QVariantMap& p)
 {
     vk::db::Query q(db, linhas.join(QLatin1Char('\n')), p, &tx);
-    QList<QVariantMap> rows;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        QVariantMap row;
-        for (int i = 0; i < q.FieldCount(); ++i) row.insert(q.Fields(i).name().toUpper(), q.Fields(i).value());
-        rows << row;
+    Consulta c;
+    q.Open();
+    const int n = q.FieldCount();
+    // The first of two equal names (c.* before the joins) is the one read.
+    for (int i = n - 1; i >= 0; --i) c.colunas->insert(q.Fields(i).name().toUpper().toLatin1(), i);
+    for (; !q.Eof(); q.Next()) {
+        LinhaRel l{c.colunas.get(), QVector<QVariant>(n)};
+        for (int i = 0; i < n; ++i) l.valores[i] = q.Fields(i).value();
+        c.linhas << l;
     }
     q.Close();
-    return rows;
+    return c;
 }
 
 QString lista(int v, std::initializer_list<const char*> itens)
@@ -86,7 +118,22 @@ struct Relatorio {
 
     int largura() const { return modelo == ModeloRelatorioCte::Cancelados ? 95 : 160; }
     QString regua(int n = 0) const { return QString(n ? n : largura(), QLatin1Char('-')); }
-    void imprime() { r.RDPPrintAjuste(linha++); }
+    // The line is composed here, field by field ("E" from the column, "D" ending at it, a later
+    // field over an earlier one), and handed to the text report whole: one buffer per line.
+    QString buffer;
+    void poe(int coluna, const QString& t, const QString& alinhamento)
+    {
+        if (buffer.isEmpty()) buffer = QString(largura(), QLatin1Char(' '));
+        const qsizetype inicio = alinhamento == kD ? std::max<qsizetype>(0, coluna - t.size()) : coluna - 1;
+        if (buffer.size() < inicio + t.size()) buffer = buffer.leftJustified(inicio + t.size(), QLatin1Char(' '));
+        buffer.replace(inicio, t.size(), t);
+    }
+    void imprime()
+    {
+        if (!buffer.isEmpty()) r.RDPAjustaLinha(1, buffer, kE);
+        buffer.clear();
+        r.RDPPrintAjuste(linha++);
+    }
     void linhaRegua(int n = 0) { r.RDPLinha(linha++, 1, false, kE, regua(n)); }
 
     // An active customer's name; an inactive or unknown one prints nothing.
@@ -95,9 +142,14 @@ struct Relatorio {
         if (codigo <= 0) return QString();
         auto it = clientes.find(codigo);
         if (it != clientes.end()) return *it;
-        const QVariantMap c = ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
-                                                             {{QStringLiteral("c"), codigo}}, QStringLiteral("NOME"));
-        return clientes.insert(codigo, texto(c, "NOME")).value();
+        TdtmReceber& rec = ctx.modReceber();
+        rec.dtmConectBanco(true);
+        vk::db::Query q(rec.mainDb, QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :c AND ATIVO = 'A'"), {{QStringLiteral("c"), codigo}},
+                        &rec.mainTx);
+        q.Open();
+        const QString nome = q.Eof() ? QString() : q.Fields(0).AsString().trimmed();
+        q.Close();
+        return clientes.insert(codigo, nome).value();
     }
     QString codigoNome(int codigo, int tamanho) { return (QString::number(codigo) + QStringLiteral(" - ") + cliente(codigo)).left(tamanho); }
 
@@ -109,31 +161,31 @@ struct Relatorio {
             r.RDPCabecalho(QString::fromUtf8("Relatório de conferência de CTE"));
             for (auto [c, t] : {std::pair{1, "Nro. CTE"}, {10, "Ser"}, {14, "Emissão"}, {25, "CFOP - Natureza"}, {50, "Cidade origem"},
                                 {83, "Cidade destino"}})
-                r.RDPAjustaLinha(c, QString::fromUtf8(t), kE);
+                poe(c, QString::fromUtf8(t), kE);
             for (auto [c, t] : {std::pair{121, "CST ICMS"}, {134, "Valor ICMS"}, {147, "Valor Frete"}, {160, "Valor total"}})
-                r.RDPAjustaLinha(c, QString::fromUtf8(t), kD);
+                poe(c, QString::fromUtf8(t), kD);
             imprime();
             for (auto [c, t] : {std::pair{1, "Tomador"}, {10, "Remetente"}, {50, "Destinatario"}, {90, "Recebedor"}, {125, "Expedidor"}})
-                r.RDPAjustaLinha(c, QString::fromUtf8(t), kE);
+                poe(c, QString::fromUtf8(t), kE);
             imprime();
             for (auto [c, t] : {std::pair{1, "Tipo CTE"}, {16, "Tipo Serviço"}, {37, "Forma Pgto"}, {55, "Quem Paga"}, {70, "Motorista"},
                                 {110, "Vendedor"}})
-                r.RDPAjustaLinha(c, QString::fromUtf8(t), kE);
+                poe(c, QString::fromUtf8(t), kE);
             imprime();
             break;
         case ModeloRelatorioCte::Comissoes:
             r.RDPCabecalho(QString::fromUtf8("Relatório de conferência de CTE"));
             for (auto [c, t] : {std::pair{1, "Nro. CTE"}, {10, "Ser"}, {14, "Emissão"}, {25, "CFOP - Natureza"}, {52, "Remetente"},
                                 {101, "Destinatário"}})
-                r.RDPAjustaLinha(c, QString::fromUtf8(t), kE);
-            r.RDPAjustaLinha(148, QStringLiteral("Valor total"), kD);
-            r.RDPAjustaLinha(160, QStringLiteral("Comissao"), kD);
+                poe(c, QString::fromUtf8(t), kE);
+            poe(148, QStringLiteral("Valor total"), kD);
+            poe(160, QStringLiteral("Comissao"), kD);
             imprime();
             break;
         case ModeloRelatorioCte::Cancelados:
             r.RDPCabecalho(QString::fromUtf8("Relatório de conferência de CTE cancelados/inutilizados"));
             for (auto [c, t] : {std::pair{1, "Nro CTE série"}, {20, "Status"}, {35, "Data"}, {50, "Chave CTE"}})
-                r.RDPAjustaLinha(c, QString::fromUtf8(t), kE);
+                poe(c, QString::fromUtf8(t), kE);
             imprime();
             break;
         }
@@ -153,16 +205,16 @@ struct Relatorio {
             titulo();
         }
     }
-    void gravaPlanilha(const QVariantMap& c)
+    void gravaPlanilha(const LinhaRel& c)
     {
         if (!planilha) return;
         planilha({texto(c, "NRO_NOTA_CTE"), kN, data(c, "DATA_EMI"), QStringLiteral("D"), codigoNome(inteiro(c, "COD_REMET"), 60), kA,
                   numero(dec(c, "VLR_TOT_MERC")), kN, numero(dec(c, "VLR_TOT")), kN});
     }
-    QString cfopNatureza(const QVariantMap& c) const { return (texto(c, "CFOP_NAT") + QStringLiteral(" - ") + texto(c, "NOM_NAT")).left(24); }
+    QString cfopNatureza(const LinhaRel& c) const { return (texto(c, "CFOP_NAT") + QStringLiteral(" - ") + texto(c, "NOM_NAT")).left(24); }
 
     // The first receipt and the open titles of a CT-e, on one line.
-    void parcelas(const QVariantMap& c)
+    void parcelas(const LinhaRel& c)
     {
         TdtmReceber& rec = ctx.modReceber();
         const QVariantMap p{{QStringLiteral("n"), inteiro(c, "NRO_CTE")}};
@@ -180,39 +232,39 @@ struct Relatorio {
                 valorMilhar(dec(entrada, "VLR_PAG")) + QStringLiteral("  ") + abertas;
         else
             l = QStringLiteral("Vencimentos = ") + abertas;
-        r.RDPAjustaLinha(5, l, kE);
+        poe(5, l, kE);
         imprime();
     }
 
-    void conferencia(const QList<QVariantMap>& ctes, const std::function<void()>& passo)
+    void conferencia(const Consulta& consultaCtes, const std::function<void()>& passo)
     {
         Decimal icms, frete, total;
-        for (const QVariantMap& c : ctes) {
+        for (const LinhaRel& c : consultaCtes.linhas) {
             if (passo) passo();
             TestaEnd(5);
-            r.RDPAjustaLinha(8, texto(c, "NRO_NOTA_CTE"), kD);
-            r.RDPAjustaLinha(10, texto(c, "SERIE_CTE"), kE);
-            r.RDPAjustaLinha(14, data(c, "DATA_EMI"), kE);
-            r.RDPAjustaLinha(25, cfopNatureza(c), kE);
-            r.RDPAjustaLinha(50, (texto(c, "UF_INI") + QStringLiteral(" - ") + texto(c, "CID_INI")).left(33), kE);
-            r.RDPAjustaLinha(83, (texto(c, "UF_FIM") + QStringLiteral(" - ") + texto(c, "CID_FIM")).left(33), kE);
-            r.RDPAjustaLinha(121, texto(c, "CST_ICMS"), kD);
-            r.RDPAjustaLinha(134, valor(dec(c, "VLR_ICMS")), kD);
-            r.RDPAjustaLinha(147, valor(dec(c, "VLR_FRE")), kD);
-            r.RDPAjustaLinha(160, valor(dec(c, "VLR_TOT")), kD);
+            poe(8, texto(c, "NRO_NOTA_CTE"), kD);
+            poe(10, texto(c, "SERIE_CTE"), kE);
+            poe(14, data(c, "DATA_EMI"), kE);
+            poe(25, cfopNatureza(c), kE);
+            poe(50, (texto(c, "UF_INI") + QStringLiteral(" - ") + texto(c, "CID_INI")).left(33), kE);
+            poe(83, (texto(c, "UF_FIM") + QStringLiteral(" - ") + texto(c, "CID_FIM")).left(33), kE);
+            poe(121, texto(c, "CST_ICMS"), kD);
+            poe(134, valor(dec(c, "VLR_ICMS")), kD);
+            poe(147, valor(dec(c, "VLR_FRE")), kD);
+            poe(160, valor(dec(c, "VLR_TOT")), kD);
             imprime();
-            r.RDPAjustaLinha(1, lista(inteiro(c, "TOMADOR"), {"0-Remete", "1-Expedi", "2-Recebe", "3-Destin"}), kE);
-            r.RDPAjustaLinha(10, codigoNome(inteiro(c, "COD_REMET"), 39), kE);
-            r.RDPAjustaLinha(50, codigoNome(inteiro(c, "COD_DESTI"), 39), kE);
-            if (inteiro(c, "COD_RECEB") > 0) r.RDPAjustaLinha(90, codigoNome(inteiro(c, "COD_RECEB"), 34), kE);
-            if (inteiro(c, "COD_EXPED") > 0) r.RDPAjustaLinha(125, codigoNome(inteiro(c, "COD_EXPED"), 34), kE);
+            poe(1, lista(inteiro(c, "TOMADOR"), {"0-Remete", "1-Expedi", "2-Recebe", "3-Destin"}), kE);
+            poe(10, codigoNome(inteiro(c, "COD_REMET"), 39), kE);
+            poe(50, codigoNome(inteiro(c, "COD_DESTI"), 39), kE);
+            if (inteiro(c, "COD_RECEB") > 0) poe(90, codigoNome(inteiro(c, "COD_RECEB"), 34), kE);
+            if (inteiro(c, "COD_EXPED") > 0) poe(125, codigoNome(inteiro(c, "COD_EXPED"), 34), kE);
             imprime();
-            r.RDPAjustaLinha(1, lista(inteiro(c, "TIPO_CTE"), {"0-Normal", "1-Complemento", "2-Anulação", "3-Substituto"}), kE);
-            r.RDPAjustaLinha(16, lista(inteiro(c, "TIPO_SERV"), {"0-Normal", "1-Subcontratação", "2-Redespacho", "3-Red.Intermediario"}), kE);
-            r.RDPAjustaLinha(37, lista(inteiro(c, "FOR_PAG"), {"0-CIF - pago", "1-FOB - a pagar", "2-Outros"}), kE);
-            r.RDPAjustaLinha(55, lista(inteiro(c, "QUEM_PAGA"), {"0-Remetente", "1-Destinatario"}), kE);
-            r.RDPAjustaLinha(70, texto(c, "NOM_MEC").left(39), kE);
-            r.RDPAjustaLinha(110, texto(c, "NOM_VEN").left(39), kE);
+            poe(1, lista(inteiro(c, "TIPO_CTE"), {"0-Normal", "1-Complemento", "2-Anulação", "3-Substituto"}), kE);
+            poe(16, lista(inteiro(c, "TIPO_SERV"), {"0-Normal", "1-Subcontratação", "2-Redespacho", "3-Red.Intermediario"}), kE);
+            poe(37, lista(inteiro(c, "FOR_PAG"), {"0-CIF - pago", "1-FOB - a pagar", "2-Outros"}), kE);
+            poe(55, lista(inteiro(c, "QUEM_PAGA"), {"0-Remetente", "1-Destinatario"}), kE);
+            poe(70, texto(c, "NOM_MEC").left(39), kE);
+            poe(110, texto(c, "NOM_VEN").left(39), kE);
             imprime();
             linhaRegua();
             if (f.parcelas) parcelas(c);
@@ -223,10 +275,10 @@ struct Relatorio {
         }
         TestaEnd(2);
         ++linha;
-        r.RDPAjustaLinha(120, QStringLiteral("Totalizador:"), kD);
-        r.RDPAjustaLinha(134, valor(icms), kD);
-        r.RDPAjustaLinha(147, valor(frete), kD);
-        r.RDPAjustaLinha(160, valor(total), kD);
+        poe(120, QStringLiteral("Totalizador:"), kD);
+        poe(134, valor(icms), kD);
+        poe(147, valor(frete), kD);
+        poe(160, valor(total), kD);
         imprime();
     }
 
@@ -234,29 +286,31 @@ struct Relatorio {
     {
         QVariantMap pv;
         const QStringList lv = linhasVendedores(f, pv);
-        for (const QVariantMap& v : consulta(m.reportDb, m.reportTx, lv, pv)) {
+        const Consulta vendedores = consulta(m.reportDb, m.reportTx, lv, pv);
+        for (const LinhaRel& v : vendedores.linhas) {
             const int codigo = inteiro(v, "COD_VEN");
             QVariantMap p;
-            const QList<QVariantMap> ctes = consulta(m.reportDb, m.reportTx, linhasCte(f, codigo, p), p);
+            const Consulta doVendedor = consulta(m.reportDb, m.reportTx, linhasCte(f, codigo, p), p);
+            const QList<LinhaRel>& ctes = doVendedor.linhas;
             if (ctes.isEmpty()) continue;
             const QString nome = QString::number(codigo) + QStringLiteral(" - ") + texto(v, "NOM_VEN");
             TestaEnd(3);
             linhaRegua(80);
-            r.RDPAjustaLinha(10, nome, kE);
+            poe(10, nome, kE);
             imprime();
             Decimal total, comissao;
-            for (const QVariantMap& c : ctes) {
+            for (const LinhaRel& c : ctes) {
                 if (passo) passo();
                 TestaEnd(2);
                 const Decimal vc = comissaoCte(dec(c, "COM_VEN"), dec(c, "VLR_TOT"));
-                r.RDPAjustaLinha(8, texto(c, "NRO_NOTA_CTE"), kD);
-                r.RDPAjustaLinha(10, texto(c, "SERIE_CTE"), kE);
-                r.RDPAjustaLinha(14, data(c, "DATA_EMI"), kE);
-                r.RDPAjustaLinha(25, cfopNatureza(c), kE);
-                r.RDPAjustaLinha(52, cliente(inteiro(c, "COD_REMET")).left(47), kE);
-                r.RDPAjustaLinha(101, cliente(inteiro(c, "COD_DESTI")).left(47), kE);
-                r.RDPAjustaLinha(148, valor(dec(c, "VLR_TOT")), kD);
-                r.RDPAjustaLinha(160, valor(vc), kD);
+                poe(8, texto(c, "NRO_NOTA_CTE"), kD);
+                poe(10, texto(c, "SERIE_CTE"), kE);
+                poe(14, data(c, "DATA_EMI"), kE);
+                poe(25, cfopNatureza(c), kE);
+                poe(52, cliente(inteiro(c, "COD_REMET")).left(47), kE);
+                poe(101, cliente(inteiro(c, "COD_DESTI")).left(47), kE);
+                poe(148, valor(dec(c, "VLR_TOT")), kD);
+                poe(160, valor(vc), kD);
                 imprime();
                 gravaPlanilha(c);
                 total += dec(c, "VLR_TOT");
@@ -264,9 +318,9 @@ struct Relatorio {
             }
             TestaEnd(3);
             ++linha;
-            r.RDPAjustaLinha(130, QStringLiteral("Total do vendedor: ") + nome, kD);
-            r.RDPAjustaLinha(148, valor(total), kD);
-            r.RDPAjustaLinha(160, valor(comissao), kD);
+            poe(130, QStringLiteral("Total do vendedor: ") + nome, kD);
+            poe(148, valor(total), kD);
+            poe(160, valor(comissao), kD);
             imprime();
             linhaRegua();
         }
@@ -280,16 +334,17 @@ struct Relatorio {
         TdtmNFE& nfe = *fiscal;
         nfe.dtmConectBanco(true);
         QVariantMap p;
-        for (const QVariantMap& c : consulta(nfe.mainDb, nfe.mainTx, linhasCanceladas(f, p), p)) {
+        const Consulta canceladas = consulta(nfe.mainDb, nfe.mainTx, linhasCanceladas(f, p), p);
+        for (const LinhaRel& c : canceladas.linhas) {
             const int status = inteiro(c, "STATUS_CTE");
             // A cancelled document of another model (an MDF-e) is not a CT-e; a voided number always is listed.
             if (status == 6 && texto(c, "CHAVE_CTE").mid(20, 2) != QLatin1String("57")) continue;
             TestaEnd(2);
-            r.RDPAjustaLinha(1, texto(c, "NRO_CTE"), kE);
-            r.RDPAjustaLinha(9, texto(c, "SERIE_CTE"), kE);
-            r.RDPAjustaLinha(20, QString::number(status) + (status == 6 ? QStringLiteral(" Cancelado") : QStringLiteral(" Inutilizado")), kE);
-            r.RDPAjustaLinha(35, data(c, "DATA_ENVIO"), kE);
-            r.RDPAjustaLinha(50, texto(c, "CHAVE_CTE"), kE);
+            poe(1, texto(c, "NRO_CTE"), kE);
+            poe(9, texto(c, "SERIE_CTE"), kE);
+            poe(20, QString::number(status) + (status == 6 ? QStringLiteral(" Cancelado") : QStringLiteral(" Inutilizado")), kE);
+            poe(35, data(c, "DATA_ENVIO"), kE);
+            poe(50, texto(c, "CHAVE_CTE"), kE);
             imprime();
         }
     }
@@ -300,7 +355,10 @@ struct Relatorio {
 QStringList linhasCte(const FiltrosRelatorioCte& f, std::optional<int> vendedorDaVez, QVariantMap& p)
 {
     QStringList l(26);
-    l[0] = QStringLiteral("select c.*, n.nom_nat, m.nom_mec, v.nom_ven");
+    // The columns the models read (the memos' blobs would cost a read each per CT-e).
+    l[0] = QStringLiteral("select c.nro_cte, c.nro_nota_cte, c.serie_cte, c.data_emi, c.cfop_nat, c.cst_icms, c.vlr_icms, c.vlr_fre, c.vlr_tot, "
+                          "c.vlr_tot_merc, c.com_ven, c.uf_ini, c.cid_ini, c.uf_fim, c.cid_fim, c.tomador, c.tipo_cte, c.tipo_serv, c.for_pag, "
+                          "c.quem_paga, c.cod_remet, c.cod_desti, c.cod_receb, c.cod_exped, c.cod_ven, n.nom_nat, m.nom_mec, v.nom_ven");
     l[1] = QStringLiteral("from CTE c");
     l[2] = QStringLiteral("left join Natureza n on  c.cod_nat = n.cod_nat ");
     l[3] = QStringLiteral("left join mecanico m  on  c.cod_motorista = m.cod_mec");
