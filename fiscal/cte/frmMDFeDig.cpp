@@ -411,13 +411,15 @@ void TfrmMDFeDig::FormActivate()
     if (m_ativado) return;
     m_ativado = true;
     carregaListas();
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->ConfigColunasGrid(gridNotas, QStringLiteral("Load"), QStringLiteral("frmMDFeDig"), true);
     pgcMdfe->setCurrentIndex(0);
 }
 
-void TfrmMDFeDig::closeEvent(QCloseEvent* e)
+void TfrmMDFeDig::done(int resultado)
 {
-    tblItens.Close();
-    QDialog::closeEvent(e);
+    if (Tger_uteis* u = m_ctx.dialogosEmUso(); u && m_ativado)
+        u->ConfigColunasGrid(gridNotas, QStringLiteral("Save"), QStringLiteral("frmMDFeDig"), true);
+    QDialog::done(resultado);
 }
 
 void TfrmMDFeDig::Habilita_desabilita_painel(int modo)

@@ -91,7 +91,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // However the window closes, the document grid's column layout is kept under "frmMDFeDig".
+    void done(int resultado) override;
 
 private:
     void montaJanela();

@@ -236,6 +236,15 @@ TEST_F(MdfeDigitacao, EveryRejectedFieldTogetherThenTheSaveClosesWithOk)
     EXPECT_EQ(proximo.edtRespSeguro->checkedId(), 1);
 }
 
+TEST_F(MdfeDigitacao, TheDocumentGridKeepsItsColumnWidths)
+{
+    form->gridNotas->setColumnWidth(4, 420);
+    form->reject();
+    TfrmMDFeDig outra(contexto());
+    outra.show();
+    EXPECT_EQ(outra.gridNotas->columnWidth(4), 420);
+}
+
 TEST_F(MdfeDigitacao, EnterMovesExceptInTheMemos)
 {
     form->btnIncluirClick();

@@ -378,6 +378,10 @@ TEST_F(RelatorioCte, TheWindowRefusesBadInputInItsBoxes)
     EXPECT_EQ(f.vendedor, 2);
     EXPECT_TRUE(f.porData);
     EXPECT_FALSE(f.datas.has_value());
+    // Enter moves on from a box.
+    w.edtNumero->setFocus();
+    QTest::keyClick(w.edtNumero, Qt::Key_Return);
+    EXPECT_NE(w.focusWidget(), w.edtNumero);
     // Printed from the window: the conference of CT-e 102 only.
     dialogs.reject();
     ASSERT_TRUE(w.btnImprimirClick());
