@@ -3,6 +3,7 @@
 // the insurance proposed to the next manifest), the towns each kind of document brings, and a
 // save whose process is killed leaving nothing.
 #include "MdfeFixture.h"
+#include "tests/support/FalhaCommit.h"
 
 #include <platform/db/Query.h>
 #include <tests/support/ProcessoFilho.h>
@@ -288,6 +289,22 @@ TEST_F(GravacaoMdfe, AFileOfTheWrongModelIsRefused)
     EXPECT_EQ(documentoDoXml(cte, 2).erro, QString::fromUtf8("Modelo de documento 57 não permitido para tipo de emissor"));
     EXPECT_EQ(documentoDoXml(nfeXml, 1).erro, QString::fromUtf8("Modelo de documento 55 não permitido para tipo de emissor"));
     EXPECT_FALSE(documentoDoXml(lixo, 1).erro.isEmpty());
+}
+
+TEST_F(GravacaoMdfe, ARefusedCommitStoresNothingAndSays)
+{
+    vk::test::preparaFalhaCommit(*aplicativo);
+    vk::test::recusaCommits(*aplicativo);
+    const MdfeGravado g = grava(mdfeValido());
+    EXPECT_FALSE(g);
+    EXPECT_EQ(g.motivo(), QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente."));
+    vk::test::aceitaCommits(*aplicativo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CTE")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CTE_ITEM")).toInt(), 0);
+    // Tried again: stored once, whole.
+    const MdfeGravado h = grava(mdfeValido());
+    ASSERT_TRUE(h);
+    EXPECT_EQ(itensMdfe(h.codigo).size(), 3);
 }
 
 // ---- killed while saving ----
