@@ -7,6 +7,7 @@
 #include "AcaoNotas.h"
 #include "AcaoCaixas.h"
 #include "AcaoCte.h"
+#include "AcaoRelatorioCte.h"
 #include "AcaoClientes.h"
 #include "AcaoBalanca.h"
 #include "AcaoFornecedores.h"
@@ -259,6 +260,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("MECNICOS2"), &AcaoRelatorioFuncionarios},
                                       {QStringLiteral("COMISSODEMECANICOS1"), &AcaoComissaoMecanicos},
                                       {QStringLiteral("ORDEMDESERVIO2"), &AcaoRelatorioOrdens},
+                                      {QStringLiteral("CONHECIMENTODETRANSPORTEELETRNICOCTE2"), &AcaoRelatorioCte},
                                       {QStringLiteral("MOVIMENTODESALDOFLEX1"), &AcaoSaldoFlex},
                                       {QStringLiteral("CONFIGURAODEGRADES1"), &AcaoConfigGrades},
                                       {QStringLiteral("LANCAMENTODECHEQUES1"), [] { AcaoCheques(QStringLiteral("INCLUIR")); }},

@@ -220,6 +220,9 @@
 #include <fiscal/cte/frmVeiculosEmpresa_V2.h>
 #include <fiscal/cte/frmCteDig.h>
 #include <fiscal/cte/frmCTE.h>
+#include <fiscal/cte/frmMDFeDig.h>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <schema/AtualizacaoDados.h>
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <sales/invoices/frmAlteraNotaFiscalDB.h>
@@ -3306,4 +3309,61 @@ TEST_F(JanelasCabem, TheServiceInvoiceFormOnEachPage)
     ASSERT_TRUE(nota);
     (*nota)();
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The MDF-e entry over the main window: each tab with a document listed and long names, and the
+// document panel while a document is entered.
+TEST_F(JanelasCabem, TheMdfeEntryOnEachTab)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'COOPERATIVA AGROPECUARIA DO VALE DO TAQUARI LTDA', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI, TP_VEIC) VALUES (1, 0, 'CAMINHÃO TRUCK BAÚ FECHADO', 'ABC-1234', 'RS', 0)"));
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI, TP_VEIC) VALUES (2, 0, 'SEMI-REBOQUE GRANELEIRO 3 EIXOS', 'DEF-5678', 'RS', 1)"));
+    sql(QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC) VALUES (1, 'JOAO CARLOS DOS SANTOS OLIVEIRA')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmMDFeDig f(contexto());
+    dialogs.inspect([&](QDialog& d) {
+        f.btnIncluirClick();
+        f.edtTipoEmissor->button(2)->setChecked(true);
+        f.btnIncluirItemClick();
+        f.edtNumero->setText(QStringLiteral("123456"));
+        f.edtSerie->setText(QStringLiteral("1"));
+        f.edtChave->setText(QStringLiteral("43231211222333000181550010000012341123456780"));
+        f.edtPeso->setText(QStringLiteral("12.345,6789"));
+        f.edtValorTotal->setText(QStringLiteral("1.234.567,89"));
+        f.pgcMdfe->setCurrentIndex(1);
+        confere(d, QStringLiteral("frmMDFeDig_documento"), Lugar::SobrePrincipal, principal.get());
+        f.btnSalvaItemClick();
+        f.escolheCidade(true, QStringLiteral("SANTA CRUZ DO SUL"), QStringLiteral("RS"), 4316808);
+        f.escolheCidade(false, QString::fromUtf8("SÃO JOSÉ DOS PINHAIS"), QStringLiteral("PR"), 4125506);
+        f.edtcontratante->setCurrentIndex(0);
+        f.edtVeic1->setCurrentIndex(0);
+        f.edtVeic2->setCurrentIndex(0);
+        f.edtMotorista->setCurrentIndex(0);
+        f.edtNomeSeg->setText(QStringLiteral("SEGURADORA NACIONAL DE CARGAS"));
+        for (int i = 0; i < f.pgcMdfe->count(); ++i) {
+            f.pgcMdfe->setCurrentIndex(i);
+            confere(d, QStringLiteral("frmMDFeDig_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
+        }
+    }).accept();
+    principal->MostraFormFilho(f);
+}
+
+// The CT-e report from its menu item, every filter ticked.
+TEST_F(JanelasCabem, TheCteReportFromItsMenuItem)
+{
+    abrePrincipal();
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'COOPERATIVA AGROPECUARIA DO VALE DO TAQUARI LTDA', 'A')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI, TP_VEIC) VALUES (1, 0, 'CAMINHÃO TRUCK BAÚ FECHADO', 'ABC-1234', 'RS', 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("mrgCTE"));
+        for (QCheckBox* k : d.findChildren<QCheckBox*>()) k->setChecked(true);
+        confere(d, QStringLiteral("mrgCTE"), Lugar::Propria);
+    }).accept();
+    principal->executaItem(QStringLiteral("ConhecimentodetransporteeletrnicoCTE2"));
 }

@@ -1,0 +1,3 @@
+#pragma once
+// "Relatórios" > "Conhecimento de transporte eletrônico - CTE": the CT-e report.
+void AcaoRelatorioCte();
