@@ -96,6 +96,10 @@ public:
     void NotafiscalCrditoICMS1Click();
     void btnSairClick();
 
+    // "Eliminar": the current invoice deleted (its fiscal document cancelled first when
+    // authorised) in one operation.
+    void btnEliminarClick();
+
     vk::db::Query& qryNotaFiscal() { return *m_notas; }
     vk::db::Query& qryItens() { return *m_itens; }
     vk::db::Query& tblREF() { return *m_ref; }
