@@ -164,8 +164,8 @@ void TfrmVendasBDv40_v2::montaJanela()
     actServico = MenuIncluir->addAction(QString::fromUtf8("Nota fiscal - Serviço"));
     actImportacao = MenuIncluir->addAction(QString::fromUtf8("Nota fiscal - Importação"));
     actCreditoIcms = MenuIncluir->addAction(QString::fromUtf8("Nota fiscal - Crédito ICMS"), this, &TfrmVendasBDv40_v2::NotafiscalCrditoICMS1Click);
-    actEstorno = MenuIncluir->addAction(QStringLiteral("Nota fiscal - Estorno"));
-    for (QAction* a : {actServico, actImportacao, actEstorno}) a->setEnabled(false);
+    actEstorno = MenuIncluir->addAction(QStringLiteral("Nota fiscal - Estorno"), this, &TfrmVendasBDv40_v2::NotaFiscalEstorno1Click);
+    for (QAction* a : {actServico, actImportacao}) a->setEnabled(false);
     actImportacao->setVisible(false);
     menuboletos = new QMenu(this);
     menuboletos->setObjectName(QStringLiteral("menuboletos"));

@@ -86,7 +86,8 @@ TEST_F(ListaNotas, SettingsAndTheSlipTestChooseWhatIsShown)
         EXPECT_TRUE(lista.btnPrintboletos->isHidden());
         EXPECT_TRUE(lista.actNotaFiscal->isEnabled());
         EXPECT_TRUE(lista.actCreditoIcms->isEnabled());
-        for (QAction* a : {lista.actServico, lista.actEstorno}) EXPECT_FALSE(a->isEnabled());
+        EXPECT_FALSE(lista.actServico->isEnabled());
+        EXPECT_TRUE(lista.actEstorno->isEnabled());
         EXPECT_FALSE(lista.btnEditar->isEnabled());
         EXPECT_TRUE(lista.btnEliminar->isEnabled());
         for (QToolButton* b : {lista.btnPrintNfe, lista.btnConsultarNfe, lista.btnPrintPdf, lista.btnCarta}) EXPECT_TRUE(b->isEnabled());
