@@ -164,10 +164,13 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
         // Items with their product names and complements, read once.
         QList<QVariantMap> itens;
         {
+            // The product's name only for the pre-sale.
             vk::db::Query q(db,
                             QStringLiteral("SELECT I.COD_MER, I.ID_GRADE, I.QTD_TOTAL, I.GRADE, I.CFOP_ITEM, I.NRO_ITEM, I.CONTROL, I.VLR_UNI, I.SUB_TOT, "
-                                           "I.LINHA_LIVRE1, I.NRO_TAB, I.COD_CLI, M.NOM_MER FROM ITENS_NOTA I LEFT JOIN MERCADORIAS M ON M.COD_RED = I.COD_MER "
-                                           "WHERE I.NRO_VEN = :v AND I.INTEGRADOR = :i ORDER BY I.NRO_ITEM"),
+                                           "I.LINHA_LIVRE1, I.NRO_TAB, I.COD_CLI") +
+                                (o.preVenda ? QStringLiteral(", M.NOM_MER FROM ITENS_NOTA I LEFT JOIN MERCADORIAS M ON M.COD_RED = I.COD_MER ")
+                                            : QStringLiteral(" FROM ITENS_NOTA I ")) +
+                                QStringLiteral("WHERE I.NRO_VEN = :v AND I.INTEGRADOR = :i ORDER BY I.NRO_ITEM"),
                             pvi);
             for (q.Open(); !q.Eof(); q.Next()) itens << RecordApi::linhaAtual(q);
         }
