@@ -287,3 +287,52 @@ TEST_F(ExclusaoNotaBanco, TheListAsksForTheNumberThePreSaleAndTheSlips)
 }
 
 } // namespace
+
+namespace {
+
+// What the console's state asks of the deletion; a service invoice is looked up as model 99.
+TEST(PassoFiscalExclusao, ByTheConsoleState)
+{
+    const struct {
+        int estado;
+        PassoFiscal passo;
+        bool devolve;
+    } casos[] = {{0, PassoFiscal::Excluir, true},   {1, PassoFiscal::Consultar, false}, {2, PassoFiscal::Cancelar, false},
+                 {3, PassoFiscal::Cancelar, false}, {4, PassoFiscal::Cancelar, false},  {5, PassoFiscal::Cancelar, false},
+                 {6, PassoFiscal::Excluir, false},  {7, PassoFiscal::Excluir, false}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(passoPorEstado(c.estado), c.passo) << c.estado;
+        EXPECT_EQ(devolveNumeroPorEstado(c.estado), c.devolve) << c.estado;
+    }
+    NotaParaExcluir n;
+    EXPECT_EQ(modeloConsole(n), 55);
+    n.servico = true;
+    EXPECT_EQ(modeloConsole(n), 99);
+    for (const char* m : {"", "0"}) {
+        n.manRet = QLatin1String(m);
+        EXPECT_FALSE(notaDeManifesto(n)) << m;
+    }
+    for (const char* m : {"1", "M", "R"}) {
+        n.manRet = QLatin1String(m);
+        EXPECT_TRUE(notaDeManifesto(n)) << m;
+    }
+}
+
+// An import invoice loses the serial numbers it brought in; another invoice's stay.
+TEST_F(ExclusaoNotaBanco, AnImportInvoiceLosesItsImportedSerialNumbers)
+{
+    const NotaGravada g = grava(notaDoTeste());
+    ASSERT_TRUE(g);
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET NOTA_IMP_EXP = 'IE' WHERE NRO_VEN = :v"), {{QStringLiteral("v"), g.nroVen}});
+    sql(QStringLiteral("INSERT INTO SERIALNUMBER (CONTROL, COD_MER, SERIALNUMBER, PLANO_CEL, INTEGRADORC, NRO_NOT, ATIVO) VALUES (1, 1, 'IMP-1', "
+                       "'IMPORTACAO', :i, :v, 'T')"),
+        {{QStringLiteral("v"), g.nroVen}, {QStringLiteral("i"), g.integrador}});
+    sql(QStringLiteral("INSERT INTO SERIALNUMBER (CONTROL, COD_MER, SERIALNUMBER, PLANO_CEL, INTEGRADORC, NRO_NOT, ATIVO) VALUES (2, 1, 'IMP-2', "
+                       "'IMPORTACAO', :i, :v, 'T')"),
+        {{QStringLiteral("v"), g.nroVen + 1}, {QStringLiteral("i"), g.integrador}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(exclui(g.nroVen));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SERIALNUMBER FROM SERIALNUMBER")), QStringList{QStringLiteral("IMP-2")});
+}
+
+} // namespace
