@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     // The deletion and the same statements raw (on each database's connection, a commit each),
     // in turns, so that both meet the machine alike.
     std::vector<qint64> tempos, temposRaw;
-    for (int rodada = 0; rodada < 7; ++rodada) {
+    for (int rodada = 0; rodada < 11; ++rodada) {
         const vk::notas::IdNota id = guarda();
         QElapsedTimer t;
         t.start();
@@ -137,8 +137,11 @@ int main(int argc, char** argv)
         for (const Comando& c : comandos) {
             auto it = conexoes.find(QFileInfo(c.banco).fileName());
             if (it == conexoes.end()) continue;
-            if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
-                c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
+            // Every statement the deletion issued, the stock move's savepoints with them; the
+            // operation's own (its savepoints, the event before its prepare) are its machinery.
+            if (c.sql.startsWith(QLatin1String("POST_EVENT")) ||
+                ((c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE"))) &&
+                 !c.sql.contains(QLatin1String("MOVIMENTO_ESTOQUE"))))
                 continue;
             vk::db::Query q(*it->second, c.sql, c.valores);
             q.ExecSQL();
