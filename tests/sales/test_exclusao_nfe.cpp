@@ -95,6 +95,36 @@ TEST_F(ExclusaoNfe, AManifestInvoiceIsRefusedBeforeAnyCancellation)
     EXPECT_EQ(notas(v), 1);
 }
 
+// Sent and unanswered (state 1): consulted first; the authority confirms it, so it is cancelled
+// before the deletion, and its number stays out.
+TEST_F(ExclusaoNfe, ASentNfeIsConsultedFirstAndDecidedByTheStateReadThen)
+{
+    const int v = grava();
+    vk::test::nfe::linhaDoRoteiro(roteiroPath, QStringLiteral("silencio.nota"), QStringLiteral("1"));
+    TfrmVendasBDv40_v2 l(contexto());
+    l.FormActivate();
+    l.ReopenGrid_LocateNota(QString::number(v));
+    dialogs.respond([&](QDialog&) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000 && status(1) != 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return QDialog::Accepted;
+    });
+    dialogs.expect(QStringLiteral("Existem notas na fila de validação")).click(QStringLiteral("Sim"));
+    l.btnPrintNfeClick();
+    ASSERT_EQ(status(1), 1);
+    l.ReopenGrid_LocateNota(QString::number(v));
+    dialogs.expect(QStringLiteral("Eliminar nota fiscal: 1 da venda: %1").arg(v)).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Mensagem = ")).accept(); // the consult's answer
+    respondeCancelamento();
+    dialogs.expect(QStringLiteral("Deseja gravar esta venda em uma pre-venda")).click(QStringLiteral("Cancela"));
+    l.btnEliminar->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(status(1), 6);
+    EXPECT_EQ(notas(v), 0);
+    EXPECT_EQ(conta(QStringLiteral("NFE_REPOSITORIO")), 0);
+}
+
 // ---- killed after the cancellation ----
 
 struct Parada {
