@@ -159,7 +159,7 @@ void TfrmVendasBDv40_v2::montaJanela()
     btnProximo = botao(tolBar_de_baixo, "btnProximo");
     btnUltimo = botao(tolBar_de_baixo, "btnUltimo");
     // The operations on a stored invoice come with their own work.
-    for (QWidget* w : {static_cast<QWidget*>(btnEditar), static_cast<QWidget*>(btnEditarNI), static_cast<QWidget*>(btnEliminar)})
+    for (QWidget* w : {static_cast<QWidget*>(btnEditar), static_cast<QWidget*>(btnEditarNI)})
         w->setEnabled(false);
 
     MenuIncluir = new QMenu(this);
@@ -168,8 +168,8 @@ void TfrmVendasBDv40_v2::montaJanela()
     actServico = MenuIncluir->addAction(QString::fromUtf8("Nota fiscal - Serviço"));
     actImportacao = MenuIncluir->addAction(QString::fromUtf8("Nota fiscal - Importação"));
     actCreditoIcms = MenuIncluir->addAction(QString::fromUtf8("Nota fiscal - Crédito ICMS"), this, &TfrmVendasBDv40_v2::NotafiscalCrditoICMS1Click);
-    actEstorno = MenuIncluir->addAction(QStringLiteral("Nota fiscal - Estorno"));
-    for (QAction* a : {actServico, actImportacao, actEstorno}) a->setEnabled(false);
+    actEstorno = MenuIncluir->addAction(QStringLiteral("Nota fiscal - Estorno"), this, &TfrmVendasBDv40_v2::NotaFiscalEstorno1Click);
+    for (QAction* a : {actServico, actImportacao}) a->setEnabled(false);
     actImportacao->setVisible(false);
     menuboletos = new QMenu(this);
     menuboletos->setObjectName(QStringLiteral("menuboletos"));
@@ -327,6 +327,7 @@ void TfrmVendasBDv40_v2::montaJanela()
     connect(btnPrintPdf, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintPdfClick);
     connect(btnCarta, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnCartaClick);
     connect(btnPrintCopiaNota, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnPrintCopiaNotaClick);
+    connect(btnEliminar, &QToolButton::clicked, this, &TfrmVendasBDv40_v2::btnEliminarClick);
     connect(btnPrimeiro, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { gridnotas->dataSetModel().setCurrentRow(qMax(0, gridnotas->dataSetModel().currentRow() - 1)); });
     connect(btnProximo, &QToolButton::clicked, this, [this] {

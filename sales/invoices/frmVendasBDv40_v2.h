@@ -5,9 +5,8 @@
 // changes no data. `FormActivate` leaves the list open, filtered and ordered without the window
 // being shown, for the callers that locate an invoice and work on it at once. The issue
 // ("Imprimir nota fiscal", one invoice or the pending ones), its PDF, consultation, correction
-// letter, slips and auxiliary documents work on the current invoice; edit, deletion and reversal
-// stay disabled until they come; the stock reversal of one item (`LoadMercadoria`) is
-// here for them.
+// letter, slips, auxiliary documents, deletion and reversal work on the current invoice; the edit
+// stays disabled until it comes; the stock reversal of one item (`LoadMercadoria`) is here.
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>
 #include <platform/ui/NumberFormat.h>
@@ -103,6 +102,10 @@ public:
     // The current invoice's fiscal document state (0 none, 1 sent, 2 authorised...; model 99
     // for a service invoice).
     int estadoDoDocumento();
+    // "Eliminar": the current invoice deleted (its fiscal document cancelled first when
+    // authorised) in one operation; "Nota fiscal - Estorno": its reversal invoice, issued at once.
+    void btnEliminarClick();
+    void NotaFiscalEstorno1Click();
 
     vk::db::Query& qryNotaFiscal() { return *m_notas; }
     vk::db::Query& qryItens() { return *m_itens; }

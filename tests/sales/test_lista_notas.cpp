@@ -77,7 +77,7 @@ TEST_F(ListaNotas, HeadlessItIsOpenOrderedAndLocatesAnInvoice)
 
 TEST_F(ListaNotas, SettingsAndTheSlipTestChooseWhatIsShown)
 {
-    // The installation's defaults: no import entries, no slip button, the operations to come off.
+    // The installation's defaults: no import entries, no slip button, every operation of the list on.
     {
         TfrmVendasBDv40_v2 lista(contexto());
         lista.FormActivate();
@@ -86,10 +86,8 @@ TEST_F(ListaNotas, SettingsAndTheSlipTestChooseWhatIsShown)
         EXPECT_TRUE(lista.btnPrintboletos->isHidden());
         EXPECT_TRUE(lista.actNotaFiscal->isEnabled());
         EXPECT_TRUE(lista.actCreditoIcms->isEnabled());
-        EXPECT_TRUE(lista.actServico->isEnabled());
-        for (QAction* a : {lista.actEstorno}) EXPECT_FALSE(a->isEnabled());
-        for (QToolButton* b : {lista.btnEliminar}) EXPECT_FALSE(b->isEnabled());
-        EXPECT_TRUE(lista.btnEditar->isEnabled()); // the header edit works on any invoice
+        for (QAction* a : {lista.actServico, lista.actEstorno}) EXPECT_TRUE(a->isEnabled());
+        for (QToolButton* b : {lista.btnEditar, lista.btnEliminar}) EXPECT_TRUE(b->isEnabled()); // the header edit works on any invoice
         for (QToolButton* b : {lista.btnPrintNfe, lista.btnConsultarNfe, lista.btnPrintPdf, lista.btnCarta}) EXPECT_TRUE(b->isEnabled());
         EXPECT_TRUE(lista.btnNfe->isHidden());
     }

@@ -3367,3 +3367,26 @@ TEST_F(JanelasCabem, TheCteReportFromItsMenuItem)
     }).accept();
     principal->executaItem(QStringLiteral("ConhecimentodetransporteeletrnicoCTE2"));
 }
+
+// The reversal panel of the item dialog ("Nota fiscal - Estorno"): one row per item CFOP, the
+// inverse chosen by a double click.
+TEST_F(JanelasCabem, TheInvoiceReversalPanel)
+{
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (7, '999 - ESTORNO DE NOTA FISCAL DE VENDA', '1.949', 'T')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (8, 'DEVOLUCAO DE VENDA DE MERCADORIA DE TERCEIROS', '1.202', 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmVendasDigObsBd d(contexto(), nullptr);
+    d.tblDados.AppendRecord({0, {}, {}, {}, {}, {}, {}, {}, 1, QStringLiteral("5.102"), 8, QStringLiteral("1.202"), 0});
+    d.tblDados.AppendRecord({0, {}, {}, {}, {}, {}, {}, {}, 2, QStringLiteral("5.405"), 0, QString(), 0});
+    d.digitoCfop = QLatin1Char('5');
+    d.pnlVisible(false, false, false, false, false, false, true);
+    d.cbNatureza->setCurrentIndex(d.cbNatureza->findData(7));
+    d.memoJustificativa->setPlainText(QStringLiteral("MERCADORIA DEVOLVIDA PELO CLIENTE POR AVARIA NO TRANSPORTE"));
+    d.tblDados.Last();
+    d.grdEstornoDuploClique();
+    dialogs.inspect([&](QDialog& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Estorno de nota fiscal"));
+        confere(w, QStringLiteral("frmVendasDigObsBd_estorno"), Lugar::Propria);
+    }).reject();
+    vk::ui::execModal(d);
+}

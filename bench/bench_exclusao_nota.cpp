@@ -1,0 +1,169 @@
+// Deleting a sales invoice: a stored 500-item invoice (stock with its log, three instalments, a
+// desk entry) deleted by vk::notas::ExcluiNota (stock back, titles, desk reversal, rows, trace row,
+// one operation over the three databases), against the raw statements that deletion issues
+// (recorded by the statement hook and replayed on the same databases, one transaction per database
+// and a commit each). The invoice is stored again under the same number before every run. Prints
+// times and the ratio (the target: at most 1.3x).
+#include "BancosBench.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
+#include <sales/invoices/ExclusaoNota.h>
+#include <sales/invoices/GravacaoNota.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kProdutos = 500;
+
+vk::notas::NotaParaGravar nota(int itens)
+{
+    vk::notas::NotaParaGravar n;
+    n.cab = {{QStringLiteral("COD_CLI"), 7}, {QStringLiteral("COD_NAT"), 1}, {QStringLiteral("CFOP_NAT"), QStringLiteral("5.102")},
+             {QStringLiteral("TIPO_NOTA"), QStringLiteral("S")}, {QStringLiteral("DATA_EMI"), QDate(2026, 12, 1)},
+             {QStringLiteral("VLR_PRO"), QString::number(itens * 3) + QStringLiteral(".00")},
+             {QStringLiteral("VLR_TOTAL"), QString::number(itens * 3) + QStringLiteral(".00")}};
+    for (int i = 1; i <= itens; ++i)
+        n.itens << QVariantMap{{QStringLiteral("control"), i}, {QStringLiteral("COD_MER"), 1 + (i - 1) % kProdutos},
+                               {QStringLiteral("QTD_MER"), QStringLiteral("1.5")}, {QStringLiteral("VLR_UNI"), QStringLiteral("2")},
+                               {QStringLiteral("SUB_TOT"), QStringLiteral("3.00")}, {QStringLiteral("cst"), QStringLiteral("0102")},
+                               {QStringLiteral("cfop"), QStringLiteral("5102")}, {QStringLiteral("NRO_TAB"), 1}};
+    n.forma = vk::notas::FormaPagamento::APrazo;
+    n.parcelasDigitadas = 3;
+    const vk::Decimal total = vk::Decimal(itens * 3);
+    vk::notas::TermosNota t;
+    t.total = total;
+    t.vezes = 3;
+    t.periodo = 30;
+    t.emissao = QDate(2026, 12, 1);
+    n.parcelas = vk::notas::geraParcelasNota(t).parcelas;
+    return n;
+}
+
+struct Comando {
+    QString banco, sql;
+    QVariantMap valores;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    BancosBench bancos;
+    bancos.gerencia->Usuario = QStringLiteral("BENCH");
+    TdtmAplicativo& aplicativo = *bancos.aplicativo;
+    for (int i = 1; i <= kProdutos; ++i)
+        execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, QTD_EST, QTD_EST_2, PRO_SERVICO, PRO_EST, VLR_VEN) "
+                                                    "VALUES (%1, 1000000, 1000000, 'F', 'T', 2)").arg(i));
+    execBench(aplicativo.mainDb, QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, VLR_ABE, VLR_ENT, "
+                                                "VLR_SAI, VLR_FEC) VALUES (1, 'A', CURRENT_DATE, CURRENT_DATE, '08:00', 'ANA', 0, 0, 0, 0)"));
+    exigeGravado(aplicativo.dtmCommit(), "bench_exclusao_nota");
+    bancos.config->Grava_Valor_Referencia(QStringLiteral("chkLib_Lanc_no_Caixa"), QStringLiteral("SIM"));
+    exigeGravado(aplicativo.dtmCommit(), "bench_exclusao_nota");
+
+    const QString receberPath = bancos.dir.filePath(QStringLiteral("receber.vkq")), caixaPath = bancos.dir.filePath(QStringLiteral("caixa.vkq"));
+    vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
+    vk::schema::createDatabase(vk::schema::DbKind::Caixa, parametrosConexao(caixaPath));
+    for (const auto& [alias, caminho] : {std::pair{QStringLiteral("IBVORLEN_R"), receberPath}, std::pair{QStringLiteral("IBVORLEN_CX"), caixaPath}}) {
+        vk::db::Query q(bancos.gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"),
+                        {{QStringLiteral("a"), alias}, {QStringLiteral("p"), caminho}});
+        q.ExecSQL();
+    }
+    exigeGravado(bancos.gerencia->dtmGerenciaCommit(), "bench_exclusao_nota");
+    TdtmReceber receber(*bancos.pathIB);
+    TdtmCaixaVKQ caixaLivro(*bancos.pathIB);
+    dtmReceber = &receber;
+    dtmCaixaVKQ = &caixaLivro;
+    receber.dtmConectBanco(true);
+    caixaLivro.dtmConectBanco(true);
+    execBench(receber.mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'CLIENTE', 'A')"));
+    exigeGravado(receber.dtmReceberCommit(), "bench_exclusao_nota");
+
+    TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
+    frmFuncoesAplicativo = &funcoes;
+    Tger_uteis uteis([] {
+        Contexto c;
+        c.emUso = &Contexto::doPrograma;
+        return c;
+    }());
+    ger_uteis = &uteis;
+
+    constexpr int itens = 500;
+    // The invoice stored again under one number: the generator set back before each store.
+    int numero = 0;
+    const auto guarda = [&] {
+        if (numero > 0) execBench(aplicativo.mainDb, QStringLiteral("SET GENERATOR GERA_CODIGO_NOTA_FISCAL TO %1").arg(numero - 1));
+        const vk::notas::NotaGravada g = vk::notas::GravaNota(Contexto::doPrograma(), funcoes, nota(itens), QTime(10, 0));
+        exigeGravado(g, "bench_exclusao_nota");
+        numero = g.nroVen;
+        return vk::notas::IdNota{g.nroVen, g.integrador};
+    };
+    // The statements of one deletion, recorded (a warm-up, not timed).
+    std::vector<Comando> comandos;
+    {
+        const vk::notas::IdNota id = guarda();
+        vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+        const vk::notas::ExclusaoNota x = vk::notas::ExcluiNota(Contexto::doPrograma(), funcoes, id, {});
+        vk::db::setStatementHook({});
+        exigeGravado(x, "bench_exclusao_nota");
+    }
+    std::map<QString, vk::db::Database*> conexoes{{QFileInfo(bancos.aplicativoPath).fileName(), &aplicativo.mainDb},
+                                                  {QFileInfo(receberPath).fileName(), &receber.mainDb},
+                                                  {QFileInfo(caixaPath).fileName(), &caixaLivro.mainDb}};
+    // The deletion and the same statements raw (on each database's connection, a commit each),
+    // in turns, so that both meet the machine alike.
+    std::vector<qint64> tempos, temposRaw;
+    for (int rodada = 0; rodada < 11; ++rodada) {
+        const vk::notas::IdNota id = guarda();
+        QElapsedTimer t;
+        t.start();
+        const vk::notas::ExclusaoNota x = vk::notas::ExcluiNota(Contexto::doPrograma(), funcoes, id, {});
+        tempos.push_back(t.nsecsElapsed());
+        exigeGravado(x, "bench_exclusao_nota");
+
+        guarda();
+        t.restart();
+        for (const Comando& c : comandos) {
+            auto it = conexoes.find(QFileInfo(c.banco).fileName());
+            if (it == conexoes.end()) continue;
+            // Every statement the deletion issued, the stock move's savepoints with them; the
+            // operation's own (its savepoints, the event before its prepare) are its machinery.
+            if (c.sql.startsWith(QLatin1String("POST_EVENT")) ||
+                ((c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE"))) &&
+                 !c.sql.contains(QLatin1String("MOVIMENTO_ESTOQUE"))))
+                continue;
+            vk::db::Query q(*it->second, c.sql, c.valores);
+            q.ExecSQL();
+        }
+        exigeGravado(aplicativo.dtmCommit(), "bench_exclusao_nota");
+        exigeGravado(receber.dtmReceberCommit(), "bench_exclusao_nota");
+        exigeGravado(caixaLivro.dtmGestaoCommit(), "bench_exclusao_nota");
+        temposRaw.push_back(t.nsecsElapsed());
+        vk::db::Query resta(aplicativo.mainDb, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL"), {});
+        resta.Open();
+        if (resta.value(0).toInt() != 0) {
+            std::fprintf(stderr, "bench_exclusao_nota: the raw statements left the invoice\n");
+            return 1;
+        }
+    }
+    const double exclusao = mediana(tempos), raw = mediana(temposRaw);
+    const double melhor = double(*std::min_element(tempos.begin(), tempos.end())), melhorRaw = double(*std::min_element(temposRaw.begin(), temposRaw.end()));
+    std::printf("best of %zu: deletion %.1f ms; raw statements %.1f ms; ratio %.2f\n", tempos.size(), melhor / 1e6, melhorRaw / 1e6,
+                melhorRaw > 0 ? melhor / melhorRaw : 0.0);
+    std::printf("deletion of a %d-item invoice with its titles and desk entries (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n",
+                itens, comandos.size(), exclusao / 1e6, raw / 1e6, raw > 0 ? exclusao / raw : 0.0);
+    frmFuncoesAplicativo = nullptr;
+    ger_uteis = nullptr;
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "EstornoNota.h"
+
+#include "EmissaoNota.h"
+#include "GravacaoNota.h"
+
+#include <base/frmfuncvkq.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <data/Operacao.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
+
+namespace vk::notas {
+
+using vk::Decimal;
+
+namespace {
+
+Decimal decDe(const QVariant& v) { return vk::decimalOf(v).value_or(Decimal()); }
+int intDe(const QVariant& v) { return int(decDe(v).toInt64()); }
+QString txt(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString().trimmed(); }
+void executa(vk::db::Database& db, const QString& sql, const QVariantMap& p) { vk::db::Query(db, sql, p).ExecSQL(); }
+
+// The item columns copied as they are.
+const QString kColunasItem = QStringLiteral(
+    "COD_MER, CONTROL, CST_ITEM, BASE_MVA_ITEM, NRO_TAB, COD_CLI, COD_SER, QTD_MER, MULTI, QTD_TOTAL, VLR_UNI, SUB_TOT, BASE_ICMS_ST, "
+    "VLR_ICMS_ST, BASE_ICMS, VLR_ICMS, VLR_IPI, P_ICMS, P_ICMS_ST, P_IPI, P_BASE_ICM, P_DESC, P_MVA, VLR_DESC, TIPO_NOTA, GRADE, "
+    "LINHA_LIVRE1, LINHA_LIVRE2, LINHA_LIVRE3, TIPO_ITEM, NRO_ITEM");
+
+} // namespace
+
+QString motivoSemEstornoModelo(int modelo, int nroNota)
+{
+    if (!modeloNfe(modelo)) return kMsgModeloNaoEletronico;
+    if (nroNota < 1) return kMsgNumeroZero;
+    return {};
+}
+
+QString motivoSemEstorno(TdtmAplicativo& api, const IdNota& id, int estado)
+{
+    if (estado < 2 || estado > 5) return kMsgStatusEstorno;
+    const QVariantMap c = cabecalhoNota(api, id.nroVen, id.integrador);
+    if (c.isEmpty()) return kMsgStatusEstorno;
+    const int cliente = intDe(c.value(QStringLiteral("COD_CLI")));
+    // A reversal of either purpose made from it: reversed already.
+    if (!api.primeiraLinha(QStringLiteral("NOTA_FISCAL"),
+                           QStringLiteral("INTEGRADOR = :v AND COD_CLI = :c AND FINALIDADE_NFE IN (3, 4) AND NROTITULO = 'OUTRAS OPERACOES'"),
+                           {{QStringLiteral("v"), id.nroVen}, {QStringLiteral("c"), cliente}}, QStringLiteral("NRO_VEN"))
+             .isEmpty())
+        return kMsgJaEstornada;
+    // A reversal (of either purpose) of an invoice still there is not reversed again.
+    const int finalidade = intDe(c.value(QStringLiteral("FINALIDADE_NFE")));
+    if ((finalidade == 3 || finalidade == 4) && txt(c, "NROTITULO") == QLatin1String("OUTRAS OPERACOES") &&
+        !api.primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v AND COD_CLI = :c"),
+                           {{QStringLiteral("v"), intDe(c.value(QStringLiteral("INTEGRADOR")))}, {QStringLiteral("c"), cliente}},
+                           QStringLiteral("NRO_VEN"))
+             .isEmpty())
+        return kMsgEhEstorno;
+    return {};
+}
+
+QList<QPair<int, QString>> cfopsDaNota(TdtmAplicativo& api, const IdNota& id)
+{
+    QList<QPair<int, QString>> r;
+    for (const QVariantMap& i : itensNota(api, id)) {
+        const int nat = intDe(i.value(QStringLiteral("COD_CFOP_ITEM")));
+        bool tem = false;
+        for (const auto& p : r) tem = tem || p.first == nat;
+        if (!tem) r.append({nat, txt(i, "CFOP_ITEM")});
+    }
+    return r;
+}
+
+EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const IdNota& fonte, const Estorno& e)
+{
+    EstornoGravado r;
+    try {
+        Operacao op(ctx);
+        TdtmAplicativo& api = op.aplicativo();
+        vk::db::Database& db = api.mainDb;
+        const QVariantMap c = cabecalhoNota(api, fonte.nroVen, fonte.integrador);
+        if (c.isEmpty()) {
+            static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(kMsgStatusEstorno);
+            return r;
+        }
+        const int cliente = intDe(c.value(QStringLiteral("COD_CLI")));
+        const int nv = api.BuscaGerador(QStringLiteral("GERA_CODIGO_NOTA_FISCAL"));
+        const QString tipo = txt(c, "TIPO_NOTA") == QLatin1String("E") ? QStringLiteral("S") : QStringLiteral("E");
+        const QVariantMap obs = api.primeiraLinha(QStringLiteral("OBSCORPONOTA"), QStringLiteral("NRO_NOTA = :v AND NRO_VEN = :v AND COD_CLI = :c"),
+                                                  {{QStringLiteral("v"), fonte.nroVen}, {QStringLiteral("c"), cliente}});
+        QVariantMap p{{QStringLiteral("nv"), nv}, {QStringLiteral("fv"), fonte.nroVen}, {QStringLiteral("fi"), fonte.integrador},
+                      {QStringLiteral("d"), e.data}, {QStringLiteral("tipo"), tipo}, {QStringLiteral("nat"), e.natureza},
+                      {QStringLiteral("cfop"), e.cfopNatureza.left(10)}, {QStringLiteral("fin"), e.finalidade}};
+        executa(db,
+                QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, DATA_EMI, DATA_SAI, HORA_SAI, NRO_NOTA, NOTA_IMP, SERIE_NFE, "
+                               "TIPO_NOTA, TIPO_IMP_NOTA, MAN_RET, COD_NAT, CFOP_NAT, VLR_PRO, VLR_TOTAL, COD_VEN, COD_SER, NROTITULO, BASE_ICMS_S, "
+                               "VLR_ICMS_S, BASE_ICMS, VLR_ICMS, VLR_IPI, VLR_FRE, VLR_SEG, VLR_OUT, VLR_DES, VLR_SER, ALIQ_ISS, ALIQ_ICMS, COD_TRA, "
+                               "NOM_TRA, FINALIDADE_NFE, GRAVA_ESTOQUE, GRAVA_ESTOQUE_2, NRO_MAN, TIPO_NREF, NRO_N_C_REF, COD_EMP, VLR_ENTRADA) "
+                               "SELECT :nv, NRO_VEN, COD_CLI, :d, :d, '00:00:00', 0, 'F', SERIE_NFE, :tipo, '0', '0', :nat, :cfop, VLR_PRO, "
+                               "VLR_TOTAL, COD_VEN, COD_SER, 'OUTRAS OPERACOES', BASE_ICMS_S, VLR_ICMS_S, BASE_ICMS, VLR_ICMS, VLR_IPI, VLR_FRE, "
+                               "VLR_SEG, VLR_OUT, VLR_DES, VLR_SER, ALIQ_ISS, ALIQ_ICMS, COD_TRA, NOM_TRA, :fin, GRAVA_ESTOQUE, GRAVA_ESTOQUE_2, 0, "
+                               "'REFNFE', 0, COD_EMP, 0 FROM NOTA_FISCAL WHERE NRO_VEN = :fv AND INTEGRADOR = :fi"),
+                p);
+        const QString texto = QStringLiteral("Nota fiscal de estorno no prazo legal\r\nconforme NFE Nr.: ") + QString::number(intDe(c.value(QStringLiteral("NRO_NOTA")))) +
+                              QStringLiteral(" do dia : ") + c.value(QStringLiteral("DATA_EMI")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
+                              QStringLiteral("\r\nChave NFE Nr.: ") + e.chave + QStringLiteral("\r\nJustificativa: ") + e.justificativa +
+                              QStringLiteral("\r\n");
+        executa(db,
+                QStringLiteral("INSERT INTO OBSCORPONOTA (COD_CLI, NRO_NOTA, NRO_VEN, OBS_GERAL, COD_TRA, NOM_TRA, END_TRA, CID_TRA, UF_TRA, FRE_CTA, "
+                               "PLA_VEI, UF_VEI, CNPJ_CPF_TRA, IE_TRA, MARCA, ESPECIE, QUANTIDADE, NUMERO, NOM_CLI, NOM_VEN, PESO_BRUTO, PESO_LIQUIDO) "
+                               "VALUES (:c, :nv, :nv, :t, :ct, :nt, :et, :cit, :uft, :fre, :pla, :ufv, :cnpj, :ie, :marca, :esp, :qtd, :num, :ncli, "
+                               ":nven, :pb, :pl)"),
+                {{QStringLiteral("c"), cliente},
+                 {QStringLiteral("nv"), nv},
+                 {QStringLiteral("t"), texto},
+                 {QStringLiteral("ct"), obs.value(QStringLiteral("COD_TRA"))},
+                 {QStringLiteral("nt"), obs.value(QStringLiteral("NOM_TRA"))},
+                 {QStringLiteral("et"), obs.value(QStringLiteral("END_TRA"))},
+                 {QStringLiteral("cit"), obs.value(QStringLiteral("CID_TRA"))},
+                 {QStringLiteral("uft"), obs.value(QStringLiteral("UF_TRA"))},
+                 {QStringLiteral("fre"), obs.value(QStringLiteral("FRE_CTA"))},
+                 {QStringLiteral("pla"), obs.value(QStringLiteral("PLA_VEI"))},
+                 {QStringLiteral("ufv"), obs.value(QStringLiteral("UF_VEI"))},
+                 {QStringLiteral("cnpj"), obs.value(QStringLiteral("CNPJ_CPF_TRA"))},
+                 {QStringLiteral("ie"), obs.value(QStringLiteral("IE_TRA"))},
+                 {QStringLiteral("marca"), obs.value(QStringLiteral("MARCA"))},
+                 {QStringLiteral("esp"), obs.value(QStringLiteral("ESPECIE"))},
+                 {QStringLiteral("qtd"), obs.value(QStringLiteral("QUANTIDADE"))},
+                 {QStringLiteral("num"), obs.value(QStringLiteral("NUMERO"))},
+                 {QStringLiteral("ncli"), obs.value(QStringLiteral("NOM_CLI")).toString().left(50)},
+                 {QStringLiteral("nven"), obs.value(QStringLiteral("NOM_VEN")).toString().left(50)},
+                 {QStringLiteral("pb"), obs.value(QStringLiteral("PESO_BRUTO"))},
+                 {QStringLiteral("pl"), obs.value(QStringLiteral("PESO_LIQUIDO"))}});
+        executa(db,
+                QStringLiteral("INSERT INTO NOTAFISCAL_REF (NRO_VEN, INTEGRADOR, TIPO_NREF, NRO_N_C_REF, CHAVE_NREF) VALUES (:nv, :fv, 'REFNFE', 0, :k)"),
+                {{QStringLiteral("nv"), nv}, {QStringLiteral("fv"), fonte.nroVen}, {QStringLiteral("k"), e.chave.left(44)}});
+
+        // The goods back in the source's company, and the items with their inverse CFOPs.
+        EstoqueNota est;
+        est.gravaEstoque = txt(c, "GRAVA_ESTOQUE") == QLatin1String("T");
+        est.gravaEstoque2 = est.gravaEstoque || txt(c, "GRAVA_ESTOQUE_2") == QLatin1String("T");
+        est.entrada = txt(c, "TIPO_NOTA") == QLatin1String("E");
+        est.empresa = QStringLiteral("0") + QString::number(intDe(c.value(QStringLiteral("COD_EMP"))));
+        est.cliente = obs.value(QStringLiteral("NOM_CLI")).toString().trimmed();
+        const QDate emissao = c.value(QStringLiteral("DATA_EMI")).toDate();
+        const QVariantMap pf{{QStringLiteral("fv"), fonte.nroVen}, {QStringLiteral("fi"), fonte.integrador}};
+        for (const QVariantMap& it : itensNota(api, fonte)) {
+            const int produto = intDe(it.value(QStringLiteral("COD_MER")));
+            const int item = intDe(it.value(QStringLiteral("NRO_ITEM")));
+            LoadMercadoria(funcoes, est, produto, intDe(it.value(QStringLiteral("ID_GRADE"))), decDe(it.value(QStringLiteral("QTD_TOTAL"))), emissao,
+                           txt(it, "GRADE"), txt(it, "CFOP_ITEM"), fonte.nroVen, true);
+            const QPair<QString, int> inv = e.inversos.value(intDe(it.value(QStringLiteral("COD_CFOP_ITEM"))));
+            QVariantMap pi = pf;
+            pi.insert(QStringLiteral("nv"), nv);
+            pi.insert(QStringLiteral("item"), item);
+            pi.insert(QStringLiteral("cfop"), inv.first.left(5));
+            pi.insert(QStringLiteral("codcfop"), inv.second);
+            executa(db,
+                    QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, CFOP_ITEM, COD_CFOP_ITEM, NRO_NOT, ") + kColunasItem +
+                        QStringLiteral(") SELECT :nv, NRO_VEN, :cfop, :codcfop, 0, ") + kColunasItem +
+                        QStringLiteral(" FROM ITENS_NOTA WHERE NRO_VEN = :fv AND INTEGRADOR = :fi AND NRO_ITEM = :item"),
+                    pi);
+            executa(db,
+                    QStringLiteral("INSERT INTO INFO_ADC_ITEM (NRO_VEN, INTEGRADOR, CONTROL, COD_MER, ADC_ITEM1, ADC_ITEM2, ADC_ITEM3, ADC_ITEM4, ADC_ITEM5, "
+                                   "ADC_ITEM6, ADC_ITEM7, ADC_ITEM8, ADC_ITEM9, ADC_ITEM10) SELECT :nv, NRO_VEN, CONTROL, COD_MER, ADC_ITEM1, "
+                                   "ADC_ITEM2, ADC_ITEM3, ADC_ITEM4, ADC_ITEM5, ADC_ITEM6, ADC_ITEM7, ADC_ITEM8, ADC_ITEM9, ADC_ITEM10 FROM "
+                                   "INFO_ADC_ITEM WHERE NRO_VEN = :fv AND INTEGRADOR = :fi AND CONTROL = :ctl AND COD_MER = :p"),
+                    {{QStringLiteral("nv"), nv},
+                     {QStringLiteral("fv"), fonte.nroVen},
+                     {QStringLiteral("fi"), fonte.integrador},
+                     {QStringLiteral("ctl"), intDe(it.value(QStringLiteral("CONTROL")))},
+                     {QStringLiteral("p"), produto}});
+            // Its sold batches: copied to the reversal, their quantity back to the purchase batch.
+            const QVariantMap pl{{QStringLiteral("fv"), fonte.nroVen}, {QStringLiteral("fi"), fonte.integrador}, {QStringLiteral("p"), produto},
+                                 {QStringLiteral("item"), item}, {QStringLiteral("c"), intDe(it.value(QStringLiteral("COD_CLI")))}};
+            for (const QVariantMap& l : api.linhas(QStringLiteral("LOTES_COMPRA"),
+                                                   QStringLiteral("NRO_NOTA = :fv AND INTEGRADORC = :fi AND COD_MER = :p AND NRO_ITEM = :item AND "
+                                                                  "COD_FOR = :c AND TIPO_OPE = 'V'"),
+                                                   pl)) {
+                executa(db,
+                        QStringLiteral("INSERT INTO LOTES_COMPRA (INTEGRADORC, NRO_NOTA, NRO_LOTE, NRO_ITEM, TIPO_OPE, ID_COD_O, COD_MER, COD_FOR, TP_PROD, "
+                                       "DATA_FAB, DATA_VAL, DATA_COMPRA, QTD_LOTE) VALUES (:fv, :nv, :l, :item, 'V', :ido, :p, :c, :tp, :fab, :val, "
+                                       ":dc, :q)"),
+                        {{QStringLiteral("fv"), fonte.nroVen},
+                         {QStringLiteral("nv"), nv},
+                         {QStringLiteral("l"), l.value(QStringLiteral("NRO_LOTE"))},
+                         {QStringLiteral("item"), item},
+                         {QStringLiteral("ido"), intDe(l.value(QStringLiteral("ID_COD")))},
+                         {QStringLiteral("p"), produto},
+                         {QStringLiteral("c"), l.value(QStringLiteral("COD_FOR"))},
+                         {QStringLiteral("tp"), l.value(QStringLiteral("TP_PROD"))},
+                         {QStringLiteral("fab"), l.value(QStringLiteral("DATA_FAB"))},
+                         {QStringLiteral("val"), l.value(QStringLiteral("DATA_VAL"))},
+                         {QStringLiteral("dc"), l.value(QStringLiteral("DATA_COMPRA"))},
+                         {QStringLiteral("q"), QVariant::fromValue(decDe(l.value(QStringLiteral("QTD_LOTE"))))}});
+                executa(db,
+                        QStringLiteral("UPDATE LOTES_COMPRA SET QTD_DISP = QTD_DISP + :q WHERE ID_COD = :id AND COD_MER = :p AND "
+                                       "DATA_FAB IS NOT DISTINCT FROM :f AND TIPO_OPE = 'C' AND NRO_LOTE = :l"),
+                        {{QStringLiteral("q"), QVariant::fromValue(decDe(l.value(QStringLiteral("QTD_LOTE"))))},
+                         {QStringLiteral("id"), intDe(l.value(QStringLiteral("ID_COD_O")))},
+                         {QStringLiteral("p"), produto},
+                         {QStringLiteral("f"), l.value(QStringLiteral("DATA_FAB"))},
+                         {QStringLiteral("l"), l.value(QStringLiteral("NRO_LOTE"))}});
+            }
+        }
+
+        // The source's titles (its instalments under the sale or the fiscal number, what was
+        // received of them) and its flex rows go.
+        TdtmReceber& rec = op.receber();
+        for (const char* t : {"CONTASARECEBER", "CONTASRECEBIDAS"})
+            rec.DeleteRegistro(QLatin1String(t), QStringLiteral("COD_CLI = :c AND TIPO_OP = 'NF' AND NUMERO_OP = :v"),
+                               {{QStringLiteral("c"), cliente}, {QStringLiteral("v"), fonte.nroVen}});
+        api.DeleteRegistro(QStringLiteral("MOV_SALDO_FLEX"), QStringLiteral("NRO_VENDA = :v AND NRO_CX = :i"),
+                           {{QStringLiteral("v"), fonte.nroVen}, {QStringLiteral("i"), fonte.integrador}});
+        const vk::Gravacao g = op.commit();
+        if (!g) {
+            static_cast<vk::Gravacao&>(r) = g;
+            return r;
+        }
+        r.nroVen = nv;
+    } catch (const vk::db::DbError& err) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(textoParaUsuario(err));
+    }
+    return r;
+}
+
+} // namespace vk::notas
