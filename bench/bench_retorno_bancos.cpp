@@ -162,7 +162,9 @@ int main(int argc, char** argv)
         }
         ++replayed;
         if (boleto)
-            le(QStringLiteral("SELECT * FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"),
+            le(QStringLiteral("SELECT COD_BARRAS, COD_CLI, COD_VEN, NRO_PAR, TOT_PAR, NRO_TIT, OBS_TIT, NOM_CLI, DATA_EMI, DATA_VEN, "
+                              "VLR_PAR, VLR_TIT, VLR_SALDO, TAX_JDIA, VLR_JDIA, VLR_JUROS, COMISSAO, TIPO_OP, NUMERO_OP, NUMERO_CX, "
+                              "COD_EMP, PLANO_CONTA FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"),
                {{QStringLiteral("cb"), c.valores.value(QStringLiteral("k"))}});
     }
     exigeGravado(copia.transaction().commit(), "bench_retorno_bancos");

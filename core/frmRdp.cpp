@@ -181,6 +181,19 @@ void TfrmRdp::RDPLinha(int linha, int coluna, bool negrito, const QString& alinh
     imprime(linha, RDPColunaCerta(coluna), fonteCorpo(negrito), alinhamento(alinh), texto);
 }
 
+void TfrmRdp::RDPFigura(int linha, int coluna, int linhas, double larguraMm, const QImage& figura)
+{
+    if (!m_aberto || figura.isNull() || linha < 1 || coluna < 1 || coluna > LarguraRelatorio || (!rolo() && linha + linhas - 1 > m_linhasPorPagina))
+        return;
+    const double alturaLinha = m_doc.grid.lineHeightMm();
+    // A column of the line buffer: the page's width over the report's columns.
+    const double x = m_doc.marginsMm.left() + (coluna - 1) * m_doc.grid.widthMm() / LarguraRelatorio;
+    const double y = m_doc.marginsMm.top() + (linha - 1) * alturaLinha;
+    m_doc.addPicture(QRectF(x, y, larguraMm, linhas * alturaLinha), figura);
+    if (rolo() && m_doc.pages.back().lines < linha + linhas - 1)
+        m_doc.pages.back().lines = linha + linhas - 1;
+}
+
 void TfrmRdp::RDPAjustaLinha(int coluna, const QString& texto, const QString& alinh)
 {
     LinhaImpressao = EscreveNaColuna(texto, LinhaImpressao, alinh, coluna);

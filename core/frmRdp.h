@@ -8,6 +8,7 @@
 #include "platform/report/ReportDocument.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,10 @@ public:
     void RDPPrintAjuste(int linha);
     void RDPPrintAjusteNegrito(int linha);
     void RDPLinha(int linha, int coluna, bool negrito, const QString& alinhamento, const QString& texto);
+    // A picture (a bar code) over `linhas` lines from `linha`, its left edge at column `coluna`
+    // of the line buffer, `larguraMm` wide; the roll grows to hold it. The printer-port text
+    // leaves it out.
+    void RDPFigura(int linha, int coluna, int linhas, double larguraMm, const QImage& figura);
     int RDPColunaCerta(int coluna) const;
     void RDPRodape();
     void RDPRodape_G();

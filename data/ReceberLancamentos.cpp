@@ -10,7 +10,18 @@ namespace {
 
 QString zl(qint64 n) { return QStringLiteral("0") + QString::number(n); }
 QString dec(const vk::Decimal& v) { return v.toShortString(); }
-QString mda(const QDate& d) { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), d); }
+// "MM/DD/AAAA" as FormataDataPadrao writes it (an invalid date gives "00/00/0000"), without its
+// pattern look-up: a posting writes three dates and a return file posts thousands.
+QString mda(const QDate& d)
+{
+    const int ano = d.year();
+    if (ano < 0 || ano > 9999) return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), d);
+    const auto digito = [](int v) { return QChar(u'0' + v); };
+    const int mes = d.month(), dia = d.day();
+    const QChar t[10] = {digito(mes / 10), digito(mes % 10), u'/', digito(dia / 10), digito(dia % 10), u'/',
+                         digito(ano / 1000), digito(ano / 100 % 10), digito(ano / 10 % 10), digito(ano % 10)};
+    return QString(t, 10);
+}
 QString jurosDia(const vk::Decimal& parcela, const vk::Decimal& taxa) { return dec(ArredondaCasas(2, PorCento(parcela, taxa))); }
 
 } // namespace

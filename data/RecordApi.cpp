@@ -198,16 +198,19 @@ bool RecordApi::SelectFileQry(Query& query, const QString& table, const QString&
 void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
 {
     // Called row after row by imports and postings: the statement text comes out the same for
-    // the same columns, so the query stays prepared, and values are bound straight away.
-    QString sql;
-    sql.reserve(64 + 24 * pairs.size());
-    sql += QStringLiteral("Insert into ");
-    sql += checkName(table);
-    sql += QStringLiteral("\n( ");
-    QString marks;
-    marks.reserve(5 * pairs.size());
+    // the same columns, so the query stays prepared, and values are bound straight away. The
+    // text of the last column list is kept (per thread): a posting repeated for thousands of
+    // rows builds and checks it once.
+    struct Ultimo {
+        QString table;
+        std::vector<QString> fields;
+        QString sql;
+    };
+    static thread_local Ultimo ultimo;
     std::vector<QString> valores;
     valores.reserve(size_t(pairs.size() / 2));
+    std::vector<const QString*> campos;
+    campos.reserve(size_t(pairs.size() / 2));
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
         const QString& field = pairs[i];
         const QString& value = pairs[i + 1];
@@ -219,19 +222,38 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
             if (c == u',') v[k] = QLatin1Char('.');
             else if (c == u'\'' || (c == u'"' && !m_insertRules.keepDoubleQuotes)) v[k] = QLatin1Char(' ');
         }
-        if (!valores.empty()) {
-            sql += QLatin1Char(',');
-            marks += QLatin1Char(',');
-        }
-        sql += checkName(field);
-        marks += QLatin1Char(':');
-        marks += nomeValor(int(valores.size()));
+        campos.push_back(&field);
         valores.push_back(std::move(v));
     }
-    // No usable pair gives an empty insert, which the database rejects.
-    sql += QStringLiteral(" )  \n Values ( ");
-    sql += marks;
-    sql += QStringLiteral(" )  ");
+    const bool mesmo = ultimo.table == table && ultimo.fields.size() == campos.size()
+                       && std::equal(campos.begin(), campos.end(), ultimo.fields.begin(), [](const QString* a, const QString& b) { return *a == b; });
+    if (!mesmo) {
+        QString sql;
+        sql.reserve(64 + 24 * int(campos.size()));
+        sql += QStringLiteral("Insert into ");
+        sql += checkName(table);
+        sql += QStringLiteral("\n( ");
+        QString marks;
+        marks.reserve(5 * int(campos.size()));
+        for (size_t n = 0; n < campos.size(); ++n) {
+            if (n > 0) {
+                sql += QLatin1Char(',');
+                marks += QLatin1Char(',');
+            }
+            sql += checkName(*campos[n]);
+            marks += QLatin1Char(':');
+            marks += nomeValor(int(n));
+        }
+        // No usable pair gives an empty insert, which the database rejects.
+        sql += QStringLiteral(" )  \n Values ( ");
+        sql += marks;
+        sql += QStringLiteral(" )  ");
+        ultimo.table = table;
+        ultimo.fields.clear();
+        for (const QString* c : campos) ultimo.fields.push_back(*c);
+        ultimo.sql = sql;
+    }
+    const QString sql = ultimo.sql;
     {
         // A value its column cannot take is refused naming the field, before the statement.
         std::vector<std::pair<QString, QVariant>> checar;

@@ -352,6 +352,32 @@ vk::Gravacao vinculaProduto(const Contexto& ctx, ImportacaoXml& imp, int linha, 
     return {};
 }
 
+bool escolheGradeDoItem(TfrmFuncoesAplicativo& funcoes, ImportacaoXml& imp, int linha)
+{
+    if (linha < 0 || linha >= imp.itens.size()) return false;
+    ItemXmlCompra& it = imp.itens[linha];
+    if (!it.localizada || it.item.codMer <= 0) return false;
+    QVariant achados;
+    funcoes.PesquisaMercadoria(QStringLiteral("Cod_Red"), QString::number(it.item.codMer), achados, {QStringLiteral("F"), QStringLiteral("S")},
+                               QStringLiteral("Cod_red,nom_mer"));
+    if (achados.toInt() < 1) return false;
+    const auto valor = [&](const char* coluna) {
+        QVariant v;
+        funcoes.PesquisaMercadoria(QLatin1String(coluna), QString(), v, {}, QStringLiteral("Valores"));
+        return v;
+    };
+    // The look-up keeps the grid item of an earlier product when this one has no grid.
+    if (valor("Tem_grade").toString().trimmed() == QLatin1String("T")) {
+        it.item.grade = valor("Grade").toString().trimmed().left(30);
+        it.item.idGrade = valor("Id_Grade").toInt();
+    } else {
+        it.item.grade.clear();
+        it.item.idGrade = 0;
+    }
+    it.temQueGravar = true;
+    return true;
+}
+
 int produtoDeMesmoNome(RecordApi& api, const ItemXmlCompra& item)
 {
     return api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("NOM_MER = :n AND COD_BAR = :b"),

@@ -16,6 +16,8 @@
 
 #include <stdexcept>
 
+class TfrmFuncoesAplicativo;
+
 namespace vk::compras {
 
 // A file refused at load: the text the user reads. Nothing was written.
@@ -80,6 +82,12 @@ void derivaMva(ItemCompra& item);
 // import is not confirmed. False with the reason when the product does not exist or the store
 // failed; the row then stays as it was.
 vk::Gravacao vinculaProduto(const Contexto& ctx, ImportacaoXml& imp, int linha, int codMer);
+
+// A click on the "Grade" cell of a linked row: the size and colour of its product through the
+// product look-up, which lets the user pick when the product has several grid items. A product
+// without a grid leaves the row without one. False (the row as it was) when the row is not
+// linked or its product is not found.
+bool escolheGradeDoItem(TfrmFuncoesAplicativo& funcoes, ImportacaoXml& imp, int linha);
 
 // "Cadastrar": the own product with the supplier's name and barcode (0: none).
 int produtoDeMesmoNome(RecordApi& api, const ItemXmlCompra& item);

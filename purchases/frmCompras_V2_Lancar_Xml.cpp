@@ -202,6 +202,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     connect(grid, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == cLocalizar) localizaItem(linha);
         else if (coluna == cCadastrar) cadastraItem(linha);
+        else if (coluna == cGrade) escolheGrade(linha);
         else if (coluna == cTipoPc || coluna == cPPis || coluna == cPCofins) Chama_tela_ajutes(linha, QStringLiteral("PC"));
         else if (coluna == cCfop) Chama_tela_ajutes(linha, QStringLiteral("CFOP"));
         else if (coluna == cCst) Chama_tela_ajutes(linha, QStringLiteral("CSTITEM"));
@@ -416,6 +417,12 @@ void TfrmCompras_V2_Lancar_Xml::localizaItem(int linha)
     const vk::Gravacao g = vinculaProduto(m_ctx, m_imp, linha, cod);
     if (!g) aviso(g.motivo());
     mostraItens();
+}
+
+void TfrmCompras_V2_Lancar_Xml::escolheGrade(int linha)
+{
+    if (!m_carregado || !m_ctx.funcoesEmUso()) return;
+    if (escolheGradeDoItem(*m_ctx.funcoesEmUso(), m_imp, linha)) mostraItens();
 }
 
 void TfrmCompras_V2_Lancar_Xml::cadastraItem(int linha)

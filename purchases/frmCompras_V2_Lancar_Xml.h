@@ -59,6 +59,8 @@ public:
     // (its map row written at once); without one the product register opens pre-filled from the
     // item; a linked row is told so.
     void cadastraItem(int linha);
+    // The "Grade" cell of a linked row: its product's size and colour chosen.
+    void escolheGrade(int linha);
     // The product register in pre-fill mode for the row; the product it stores links the row
     // (its map row written at once). Closed without a product, the row stays as it was.
     void Ajusta_inclusao_do_produto(int linha);

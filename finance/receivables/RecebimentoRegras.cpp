@@ -489,31 +489,60 @@ CaminhoCartao caminhoCartao(const QString& forma, bool tefHabilitado, bool pixSi
     return tefHabilitado ? CaminhoCartao::Tef : CaminhoCartao::Nenhum;
 }
 
+ConsultasBaixaRetorno::ConsultasBaixaRetorno(TdtmReceber& receber)
+{
+    const auto q = [&](const char* sql) {
+        auto r = std::make_unique<vk::db::Query>(receber.mainDb, &receber.mainTx);
+        r->setSql(QString::fromLatin1(sql));
+        return r;
+    };
+    boleto = q("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n");
+    boletoPorChave = q("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND CHAVEBOLETO = :k");
+    marcaPago = q("UPDATE BOLETOS SET DATAPAGAMENTO = :d WHERE NRO_BANCO = :b AND CHAVEBOLETO = :k");
+    // The columns the settlement and its receipt read, not the whole row; the row locked as it
+    // is fetched.
+    titulo = q("SELECT COD_BARRAS, COD_CLI, COD_VEN, NRO_PAR, TOT_PAR, NRO_TIT, OBS_TIT, NOM_CLI, DATA_EMI, DATA_VEN, "
+               "VLR_PAR, VLR_TIT, VLR_SALDO, TAX_JDIA, VLR_JDIA, VLR_JUROS, COMISSAO, TIPO_OP, NUMERO_OP, NUMERO_CX, "
+               "COD_EMP, PLANO_CONTA FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK");
+}
+
+ConsultasBaixaRetorno::~ConsultasBaixaRetorno() = default;
+
 ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funcoes, const BaixaRetorno& b)
 {
     TdtmReceber& receber = op.receber();
-    op.aplicativo(); // the audit row
+    // The audit row, when the log is on: with it off nothing is written there, and a second
+    // database in the operation would make every commit a two-phase one.
+    if (funcoes.logAtivo()) op.aplicativo();
     ResultadoBaixaRetorno res;
-    const QString camposBoleto = QStringLiteral("CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR");
-    QVariantMap boleto = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND NOSSONUMERO = :n"),
-                                               {{QStringLiteral("b"), b.banco}, {QStringLiteral("n"), SoNumeros(b.nossoNumero)}}, camposBoleto);
+    std::unique_ptr<ConsultasBaixaRetorno> proprias;
+    ConsultasBaixaRetorno* cq = b.consultas;
+    if (!cq) {
+        proprias = std::make_unique<ConsultasBaixaRetorno>(receber);
+        cq = proprias.get();
+    }
+    // The first row of a prepared read (a code longer than its column finds nothing).
+    const auto le = [](vk::db::Query& q, const QVariantMap& params) {
+        q.setParams(params);
+        if (!RecordApi::abreBusca(q)) return QVariantMap();
+        QVariantMap linha = RecordApi::linhaAtual(q);
+        q.Close();
+        return linha;
+    };
+    QVariantMap boleto = le(*cq->boleto, {{QStringLiteral("b"), b.banco}, {QStringLiteral("n"), SoNumeros(b.nossoNumero)}});
     if (boleto.isEmpty() && b.chaveBoleto > 0)
-        boleto = receber.primeiraLinha(QStringLiteral("BOLETOS"), QStringLiteral("NRO_BANCO = :b AND CHAVEBOLETO = :k"),
-                                       {{QStringLiteral("b"), b.banco}, {QStringLiteral("k"), b.chaveBoleto}}, camposBoleto);
+        boleto = le(*cq->boletoPorChave, {{QStringLiteral("b"), b.banco}, {QStringLiteral("k"), b.chaveBoleto}});
     if (boleto.isEmpty()) return res;
     const int chave = inteiro(boleto, "CHAVEBOLETO");
     res.estado = EstadoBaixaRetorno::SemTitulo;
     // Rows another workstation is settling now fail at once: nothing of this walk is kept.
-    const auto segura = [&](const QString& sql, const QVariantMap& params) {
-        try {
-            vk::dados::executaSql(receber, sql, params);
-        } catch (const vk::db::DbError& e) {
-            if (e.isLockConflict()) throw vk::db::DbError(QString::fromUtf8(kParcelaEmOutroTerminal));
-            throw;
-        }
-    };
-    segura(QStringLiteral("UPDATE BOLETOS SET DATAPAGAMENTO = :d WHERE NRO_BANCO = :b AND CHAVEBOLETO = :k"),
-           {{QStringLiteral("d"), b.data}, {QStringLiteral("b"), b.banco}, {QStringLiteral("k"), chave}});
+    try {
+        cq->marcaPago->setParams({{QStringLiteral("d"), b.data}, {QStringLiteral("b"), b.banco}, {QStringLiteral("k"), chave}});
+        cq->marcaPago->ExecSQL();
+    } catch (const vk::db::DbError& e) {
+        if (e.isLockConflict()) throw vk::db::DbError(QString::fromUtf8(kParcelaEmOutroTerminal));
+        throw;
+    }
     // The same payment already received from a return file: settled before.
     // (the title's key, or the slip's customer, title and instalment when it had another key).
     const auto recebidaAntes = [&](int codBarras) {
@@ -531,12 +560,15 @@ ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funco
     // what is read is what this settlement changes.
     // One statement reads and holds it (the row locked as it is fetched).
     const auto seguraELe = [&](int cb) {
+        vk::db::Query& q = *cq->titulo;
         try {
-            vk::db::Query q(receber.mainDb, QStringLiteral("SELECT * FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"), {{QStringLiteral("cb"), cb}},
-                            &receber.mainTx);
+            q.setParam(QStringLiteral("cb"), cb);
             q.Open();
-            return q.Eof() ? QVariantMap() : RecordApi::linhaAtual(q);
+            QVariantMap linha = q.Eof() ? QVariantMap() : RecordApi::linhaAtual(q);
+            q.Close();
+            return linha;
         } catch (const vk::db::DbError& e) {
+            q.Close();
             if (e.isLockConflict()) throw vk::db::DbError(QString::fromUtf8(kParcelaEmOutroTerminal));
             throw;
         }

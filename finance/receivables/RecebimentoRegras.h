@@ -15,8 +15,12 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class Operacao;
+namespace vk::db {
+class Query;
+}
 class TdtmReceber;
 class TfrmFuncoesAplicativo;
 
@@ -177,6 +181,7 @@ CaminhoCartao caminhoCartao(const QString& forma, bool tefHabilitado, bool pixSi
 // workstation settling the same slip fails at once and keeps nothing; a receipt of this slip
 // for the same payment day and amount already stored means the payment was settled before, and
 // nothing is written again.
+struct ConsultasBaixaRetorno;
 struct BaixaRetorno {
     int banco = 0;               // NRO_BANCO of the slips
     QString nossoNumero;         // as the file gives it
@@ -187,8 +192,19 @@ struct BaixaRetorno {
     QString planoContas;         // used when the title has none
     bool caixaGeral = false;     // post to the general cash book
     QString nomeCliente;         // as the reading found it
-    // Asked when the amount paid is below the open balance: true settles only the amount paid.
+    // Asked when the amount paid is below the open balance (with the title's columns the settlement
+    // reads, VLR_PAR among them): true settles only the amount paid.
     std::function<bool(const QVariantMap& titulo)> baixaParcial;
+    // The statements of a walk over a file's slips, prepared once for all of them (none: this
+    // settlement prepares its own).
+    ConsultasBaixaRetorno* consultas = nullptr;
+};
+// The reads and the payment mark of the settlement, kept prepared on the receivables
+// transaction while a walk lasts.
+struct ConsultasBaixaRetorno {
+    explicit ConsultasBaixaRetorno(TdtmReceber& receber);
+    ~ConsultasBaixaRetorno();
+    std::unique_ptr<vk::db::Query> boleto, boletoPorChave, marcaPago, titulo;
 };
 enum class EstadoBaixaRetorno { SemBoleto, SemTitulo, BaixadoAntes, Total, Parcial };
 struct ResultadoBaixaRetorno {

@@ -4,15 +4,22 @@
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/ImpressorasPorComputador.h>
+#include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/report/TextOutput.h>
 #include <platform/ui/ModalDoor.h>
+#include "CarnesImpressora.h"
 #include "PaginasCarne.h"
+#include "PaginasCarneLogo.h"
+#include <core/Impressoras.h>
+#include <core/frmRdp.h>
+#include <platform/report/PageRenderer.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>
+#include <QPrinter>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -93,6 +100,8 @@ TfrmSelecionarboletos::TfrmSelecionarboletos(const Contexto& ctx, QWidget* paren
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
 }
 
+TfrmSelecionarboletos::~TfrmSelecionarboletos() = default;
+
 void TfrmSelecionarboletos::carrega(const QList<TituloCarne>& titulos)
 {
     m_titulos = titulos;
@@ -153,19 +162,27 @@ bool TfrmSelecionarboletos::btnImprimirClick()
         if (t.marcado) marcados << t;
     ordena(marcados);
     if (modeloDePorta(modelo)) return imprimeEmPorta(modelo, marcados);
-    if (modelo == 27 || modelo == 4 || modelo == 8 || modelo == 10 || modelo == 24 || modelo == 12 || modelo == 13) {
+    if (modelo == 6) return imprimeSpooler(marcados);
+    if (modelo == 21) {
+        if (marcados.isEmpty()) return true; // nothing marked: no report is opened
+        CarneRolo(relatorio(), linhasRecibo(marcados, loja(), leitorCliente(), leitorEntrada()), QDate::currentDate());
+        return true;
+    }
+    if (modeloTexto(modelo)) {
+        const auto vendedor = [this](int codigo) {
+            if (!m_ctx.aplicativo) return QString();
+            const QVariantMap v = m_ctx.aplicativo->primeiraLinha(QStringLiteral("VENDEDORES"), QStringLiteral("COD_VEN = :v"),
+                                                                  {{QStringLiteral("v"), codigo}}, QStringLiteral("NOM_VEN"));
+            return v.value(QStringLiteral("NOM_VEN")).toString().trimmed();
+        };
+        CarneFormulario(relatorio(), modelo, marcados, leitorCliente(), vendedor, QDate::currentDate());
+        return true;
+    }
+    if (modeloGrafico(modelo)) {
         const vk::report::Document doc = modelo == 27 ? duplicatas(marcados) : carnes(modelo, marcados);
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
         return true;
-    }
-    if (modeloPendente(modelo) && !marcados.isEmpty()) {
-        // Printing nothing without a word would look like a printer fault.
-        if (Tger_uteis* g = m_ctx.dialogosEmUso())
-            g->Confirma(QString::fromUtf8("O modelo de carnê \"%1\" não está disponível nesta versão. Escolha outro modelo nas configurações.")
-                            .arg(cfg.Busca_Valor_Referencia(QStringLiteral("edtMod_CarneReceber")).trimmed()),
-                        QStringLiteral("Mensagem"), 3);
-        return false;
     }
     // A number outside the settings' list prints nothing.
     return true;
@@ -210,21 +227,54 @@ vk::report::Document TfrmSelecionarboletos::carnes(int modelo, const QList<Titul
         const QImage logo(QDir(vk::os::programFolder()).filePath(QStringLiteral("logoclientes/logo_Pellworth.jpg")));
         return modelo == 12 ? PaginasOstvane(linhas) : PaginasPellworth(linhas, logo);
     }
-    QString loja;
-    if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
-        const vk::db::Field f = m_ctx.gerencia->tblEmpresa.FindField(QStringLiteral("NOME"));
-        if (f.valid()) loja = f.AsString().trimmed();
+    if (modelo == 16 || modelo == 17 || modelo == 18 || modelo == 23 || modelo == 25 || modelo == 28) {
+        ConfigGeralStore& cfg = m_ctx.configuracao();
+        QList<LinhaCarneLogo> linhas;
+        for (const TituloCarne& t : marcados) {
+            const QVariantMap c = m_ctx.modReceber().primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
+                                                                   {{QStringLiteral("c"), t.codCli}});
+            const auto s = [&](const char* k) { return c.value(QLatin1String(k)).toString().trimmed(); };
+            LinhaCarneLogo l;
+            l.titulo = t;
+            if (!c.isEmpty()) {
+                l.endereco = s("ENDERECO") + QLatin1Char(' ') + s("BAIRRO");
+                l.cidade = (s("CIDADE") + QLatin1Char(' ') + s("UF")).left(30);
+                l.cep = s("CEP").left(10);
+                l.fone = s("FONE1");
+                l.celular = s("CELULAR");
+                l.cpf = s("TIPOCLI") == QLatin1String("F") ? s("CPF") : s("CNPJ");
+            }
+            linhas << l;
+        }
+        EmpresaCarne e;
+        if (m_ctx.gerencia) {
+            const QVariantMap r = m_ctx.gerencia->primeiraLinha(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO = :c"),
+                                                                {{QStringLiteral("c"), m_ctx.gerencia->CodigoEmpresa()}});
+            const auto s = [&](const char* k) { return r.value(QLatin1String(k)).toString().trimmed(); };
+            e = {s("NOME"), s("ENDERECO"), s("BAIRRO"), s("NOME_CID"), s("UF"), s("CIDADEUF"), s("CEP"), s("CNPJ"), s("IE"), s("FONE1"), s("FONE2")};
+        }
+        // A logo that cannot be read leaves its place empty.
+        const QString arquivo = (cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS1")) + cfg.Busca_Valor_Referencia(QStringLiteral("edtImagemOS2"))).trimmed();
+        const QImage logo = arquivo.isEmpty() ? QImage() : QImage(arquivo);
+        if (modelo == 23) return PaginasKlimber(linhas, e);
+        if (modelo == 28) return PaginasOnsgard(linhas, e);
+        if (modelo == 25) {
+            const QString chk = cfg.Busca_Valor_Referencia(QStringLiteral("chkCarne")).trimmed().toUpper();
+            QStringList obs;
+            if (chk == QLatin1String("SIM") || chk == QLatin1String("T"))
+                for (int i = 1; i <= 4; ++i) obs << cfg.Busca_Valor_Referencia(QStringLiteral("edtLinhacarne%1").arg(i)).trimmed();
+            return PaginasWintaler(linhas, e, logo, obs);
+        }
+        return PaginasComLogo(linhas, modelo, e, logo);
     }
-    if (modelo == 10 || modelo == 24) return PaginasTamber(marcados, modelo, loja);
-    if (modelo == 13) return PaginasJundel(marcados, loja);
-    return PaginasQuelvar(marcados, loja);
+    const QString nome = loja().nome;
+    if (modelo == 10 || modelo == 24) return PaginasTamber(marcados, modelo, nome);
+    if (modelo == 13) return PaginasJundel(marcados, nome);
+    return PaginasQuelvar(marcados, nome);
 }
 
-bool TfrmSelecionarboletos::imprimeEmPorta(int modelo, const QList<TituloCarne>& marcados)
+LojaCarne TfrmSelecionarboletos::loja() const
 {
-    if (marcados.isEmpty()) return true; // nothing marked: no port is opened
-    ConfigGeralStore& cfg = m_ctx.configuracao();
-    TdtmReceber& receber = m_ctx.modReceber();
     LojaCarne loja;
     if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
         const auto campo = [&](const char* c) {
@@ -233,29 +283,78 @@ bool TfrmSelecionarboletos::imprimeEmPorta(int modelo, const QList<TituloCarne>&
         };
         loja = {campo("NOME"), campo("ENDERECO"), campo("CIDADEUF"), campo("CNPJ"), campo("IE")};
     }
-    const auto cliente = [&](int codigo) {
+    return loja;
+}
+
+std::function<ClienteCarne(int)> TfrmSelecionarboletos::leitorCliente() const
+{
+    TdtmReceber* receber = &m_ctx.modReceber();
+    return [receber](int codigo) {
         // Only an active customer gives its data; another prints empty fields.
-        const QVariantMap c = receber.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
-                                                    {{QStringLiteral("c"), codigo}});
+        const QVariantMap c = receber->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
+                                                     {{QStringLiteral("c"), codigo}});
         const auto s = [&](const char* k) { return c.value(QLatin1String(k)).toString().trimmed(); };
         return ClienteCarne{c.isEmpty() ? 0 : codigo, s("NOME"), s("ENDERECO"), s("BAIRRO"), s("CIDADE"), s("UF"), s("CEP"),
-                            s("TIPOCLI"), s("CPF"), s("CNPJ")};
+                            s("TIPOCLI"), s("CPF"), s("CNPJ"), s("IE"), s("IDENTIDADE"), s("FONE1"), s("CELULAR")};
     };
-    std::function<std::optional<vk::Decimal>(int, const QString&)> entrada;
-    if (chkPrintEntrada->isChecked())
-        entrada = [&](int cli, const QString& tit) -> std::optional<vk::Decimal> {
-            const QVariantMap r = receber.primeiraLinha(QStringLiteral("CONTASRECEBIDAS"), QStringLiteral("COD_CLI = :c AND NRO_TIT = :t AND NRO_PAR = 1"),
-                                                        {{QStringLiteral("c"), cli}, {QStringLiteral("t"), tit}}, QStringLiteral("VLR_PAG"));
-            if (r.isEmpty()) return std::nullopt;
-            return vk::decimalOf(r.value(QStringLiteral("VLR_PAG"))).value_or(vk::Decimal());
-        };
-    const QByteArray bytes = carneRecibo(modelo, marcados, loja, cliente, entrada,
-                                         linhasAvanco(cfg.Busca_Valor_Referencia(QStringLiteral("Linha_Eject_CNF"))));
+}
+
+std::function<std::optional<vk::Decimal>(int, const QString&)> TfrmSelecionarboletos::leitorEntrada() const
+{
+    if (!chkPrintEntrada->isChecked()) return {};
+    TdtmReceber* receber = &m_ctx.modReceber();
+    return [receber](int cli, const QString& tit) -> std::optional<vk::Decimal> {
+        const QVariantMap r = receber->primeiraLinha(QStringLiteral("CONTASRECEBIDAS"), QStringLiteral("COD_CLI = :c AND NRO_TIT = :t AND NRO_PAR = 1"),
+                                                     {{QStringLiteral("c"), cli}, {QStringLiteral("t"), tit}}, QStringLiteral("VLR_PAG"));
+        if (r.isEmpty()) return std::nullopt;
+        return vk::decimalOf(r.value(QStringLiteral("VLR_PAG"))).value_or(vk::Decimal());
+    };
+}
+
+TfrmRdp& TfrmSelecionarboletos::relatorio()
+{
+    if (rdp) return *rdp;
+    if (frmRdp) return *frmRdp;
+    if (!m_rdpProprio) m_rdpProprio = std::make_unique<TfrmRdp>();
+    return *m_rdpProprio;
+}
+
+QString TfrmSelecionarboletos::rotaCarne() const
+{
+    ConfigGeralStore& cfg = m_ctx.configuracao();
     const QString saida = cfg.Busca_Valor_Referencia(QStringLiteral("edtPrtCrnSpooler")).trimmed();
     const QString lista = saida.compare(QLatin1String("config do pc"), Qt::CaseInsensitive) == 0
                               ? cfg.Busca_Valor_ReferenciaMemo(QStringLiteral("m_imp_pcs_Rec_Carne"))
                               : QString();
-    const QString porta = vk::config::saidaImpressao(saida, lista, NomeDoComputador()).section(QLatin1Char('^'), 0, 0).trimmed();
+    return vk::config::saidaImpressao(saida, lista, NomeDoComputador()).section(QLatin1Char('^'), 0, 0).trimmed();
+}
+
+bool TfrmSelecionarboletos::imprimeSpooler(const QList<TituloCarne>& marcados)
+{
+    if (marcados.isEmpty()) return true; // nothing marked: no printer is chosen
+    const vk::report::Document doc = CarneSpooler(linhasRecibo(marcados, loja(), leitorCliente(), leitorEntrada()));
+    QPrinter printer(QPrinter::HighResolution);
+    if (!arquivoImpressao.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(arquivoImpressao);
+    } else {
+        // The route names the printer (a part of its name); none found is told and nothing printed.
+        if (SelecionaImpressora(rotaCarne(), true) < 0) return false;
+        printer.setPrinterName(ImpressoraAtual());
+    }
+    QString erro;
+    if (vk::report::printDocument(doc, printer, &erro)) return true;
+    if (Tger_uteis* g = m_ctx.dialogosEmUso()) g->Confirma(erro, QStringLiteral("Mensagem"), 3);
+    return false;
+}
+
+bool TfrmSelecionarboletos::imprimeEmPorta(int modelo, const QList<TituloCarne>& marcados)
+{
+    if (marcados.isEmpty()) return true; // nothing marked: no port is opened
+    ConfigGeralStore& cfg = m_ctx.configuracao();
+    const QByteArray bytes = carneRecibo(modelo, marcados, loja(), leitorCliente(), leitorEntrada(),
+                                         linhasAvanco(cfg.Busca_Valor_Referencia(QStringLiteral("Linha_Eject_CNF"))));
+    const QString porta = rotaCarne();
     QString erro;
     vk::report::PortOutput out;
     if (!porta.isEmpty() && out.open(porta, false, &erro) && out.write(bytes, &erro)) return true;

@@ -2,9 +2,11 @@
 // "Selecionar Carnês": the instalment list of a carnê print. The reprint filter fills it
 // unmarked and shows it (the user marks and prints); a caller that has just stored a title or a
 // sale fills it marked and calls btnImprimirClick directly. It prints the marked rows in the
-// model of edtMod_CarneReceber: the graphic carnês (models 4, 8, 10, 12, 13, 24) and the duplicata mercantil
-// (model 27) in a preview; the receipt-printer carnês (models 11, 20, 26) go to the port of
-// edtPrtCrnSpooler (or this computer's in m_imp_pcs_Rec_Carne) as bytes.
+// model of edtMod_CarneReceber: the graphic carnês (models 4, 8, 10, 12, 13, 16, 17, 18, 23, 24,
+// 25, 28) and the duplicata mercantil (model 27) in a preview; the receipt-printer carnês
+// (models 11, 20, 26) go to the port of edtPrtCrnSpooler (or this computer's in
+// m_imp_pcs_Rec_Carne) as bytes, model 6 to the printer that route names, model 21 to the
+// receipt roll; the pre-printed forms (14, 19, 22) through the text report.
 #include <finance/slips/rules/Carnes.h>
 
 #include <data/Contexto.h>
@@ -12,14 +14,18 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TfrmRdp;
 
 class TfrmSelecionarboletos : public QDialog {
 public:
     explicit TfrmSelecionarboletos(const Contexto& ctx, QWidget* parent = nullptr);
+    ~TfrmSelecionarboletos() override;
 
     // The list as the caller fills it (the grid shows it, its marks included).
     void carrega(const QList<vk::carne::TituloCarne>& titulos);
@@ -32,8 +38,11 @@ public:
     bool btnImprimirClick();
     // The duplicatas mercantis of the rows given (model 27).
     vk::report::Document duplicatas(const QList<vk::carne::TituloCarne>& marcados) const;
-    // The graphic carnê of the model (4, 8, 10, 12, 13 or 24) for the rows given.
+    // The graphic carnê of the model (4, 8, 10, 12, 13, 16, 17, 18, 23, 24, 25 or 28) for the rows given.
     vk::report::Document carnes(int modelo, const QList<vk::carne::TituloCarne>& marcados) const;
+
+    TfrmRdp* rdp = nullptr;   // the text report of models 14, 19, 21 and 22 (the program's by default)
+    QString arquivoImpressao; // model 6 prints into this PDF file instead of the named printer when set
 
     QTableWidget* DBGrid1;
     QCheckBox* chkPrintEntrada;
@@ -43,6 +52,13 @@ public:
 private:
     void marcaTodos(bool marca);
     bool imprimeEmPorta(int modelo, const QList<vk::carne::TituloCarne>& marcados);
+    bool imprimeSpooler(const QList<vk::carne::TituloCarne>& marcados);
+    TfrmRdp& relatorio();
+    QString rotaCarne() const; // the route of edtPrtCrnSpooler, before its first "^"
+    vk::carne::LojaCarne loja() const;
+    std::function<vk::carne::ClienteCarne(int)> leitorCliente() const;
+    std::function<std::optional<vk::Decimal>(int, const QString&)> leitorEntrada() const;
+    std::unique_ptr<TfrmRdp> m_rdpProprio;
     Contexto m_ctx;
     QList<vk::carne::TituloCarne> m_titulos;
 };

@@ -201,8 +201,10 @@ void Query::addLine(const QString& line)
 
 void Query::setParam(const QString& name, const QVariant& value)
 {
+    // Names that differ in length never match (case folding keeps the length): an insert
+    // binding thirty values compares far fewer names.
     for (auto& p : m_params)
-        if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
+        if (p.first.size() == name.size() && p.first.compare(name, Qt::CaseInsensitive) == 0) {
             p.second = value;
             return;
         }
@@ -357,11 +359,15 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
     for (unsigned i = 0; i < count; ++i) {
         const QString name = i < unsigned(order.size()) ? order[int(i)] : QString();
         bool found = false;
-        for (const auto& p : params)
-            if (p.first == name) {
-                values[i] = p.second;
+        // Values are mostly bound in the order the statement names them: that one first.
+        if (i < unsigned(params.size()) && params[int(i)].first == name) {
+            values[i] = params[int(i)].second;
+            found = true;
+        }
+        for (qsizetype k = 0; !found && k < params.size(); ++k)
+            if (params[k].first == name) {
+                values[i] = params[k].second;
                 found = true;
-                break;
             }
         if (!found) {
             throw DbError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <cmath>
+#include <iterator>
 
 namespace vk::db {
 
@@ -118,6 +119,15 @@ QString fieldCaption(const QString& table, const QString& field)
 
 namespace {
 
+// 10 to the power n, as std::pow gives it (the powers of ten up to 1e22 are exact doubles), from a
+// table for the scales columns have: this runs for every number stored.
+double potenciaDeDez(int n) // double: a range
+{
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9, // double: a range
+                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    return n >= 0 && n < int(std::size(kPotencias)) ? kPotencias[n] : std::pow(10.0, n);
+}
+
 // Why the text cannot go into the column; the field's name is only made for a refusal (most
 // values fit, and this runs for every value stored).
 template <typename Nome>
@@ -163,7 +173,7 @@ QString refusalFor(const Database::ColumnInfo& c, const QVariant& value, Nome&& 
     if (inteiro) {
         // The stored units: the value with the column's decimals.
         const double limite = c.type == 7 ? 32767.0 : c.type == 8 ? 2147483647.0 : 9.2e18; // double: a range
-        if (!std::isfinite(v) || std::fabs(v) * std::pow(10.0, -c.scale) > limite) // double: a range
+        if (!std::isfinite(v) || std::fabs(v) * potenciaDeDez(-c.scale) > limite) // double: a range
             return QStringLiteral("O campo \"%1\" não aceita um número deste tamanho: \"%2\".").arg(nomeDoCampo(), mostra(texto));
     }
     return {};

@@ -1,7 +1,9 @@
 // The shop's carnês: the receipt-printer carnês read back from a pseudo-terminal standing for the
 // printer (lines written by hand, each model's bar-code command with the whole key, feed lines
 // and cut), the count of the marked carnês, the reprint filter's cases and its bad input, and
-// the booklet offered after a title typed by hand.
+// the booklet offered after a title typed by hand; the graphic layouts' fields in their places
+// with every Code 39 read back from the rendered page, model 6 on a page, model 21 on the roll
+// and the pre-printed forms 14, 19 and 22 at their lines and columns.
 #include "finance/receivables/windows/frmReceber_GerarTitulos.h"
 #include "finance/receivables/windows/JanelaReceber.h"
 #include "finance/slips/frmImprissaoboletos.h"
@@ -12,6 +14,8 @@
 #include "tests/core/FuncoesFixture.h"
 #include "tests/devices/PortasTeste.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ReportFiles.h"
+#include <base/frmfuncvkq.h>
 
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
@@ -20,7 +24,11 @@
 #include <platform/report/PageRenderer.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/os/Drives.h>
+#include <core/frmRdp.h>
+#include "finance/slips/CarnesImpressora.h"
+#include "finance/slips/PaginasCarneLogo.h"
 #include <QDir>
+#include <QPrintDialog>
 #include <QImageReader>
 #include <QFile>
 #include <QProcess>
@@ -170,26 +178,15 @@ TEST_F(Carnes, APortThatCannotBeOpenedIsTold)
     EXPECT_FALSE(s.btnImprimirClick());
 }
 
-TEST_F(Carnes, AModelOfTheListNotYetPrintedIsToldAndAnUnknownOnePrintsNothing)
+TEST_F(Carnes, AnUnknownModelPrintsNothingAndSaysNothing)
 {
     parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 10_dec, QDate(2026, 3, 10));
-    struct Caso {
-        const char* ajuste;
-        bool avisa;
-    } casos[] = {{"16 - Carne com logo centro", true}, {"28 - Carne Onsgard", true},   {"25 - Wintaler", true},
-                 {"14 - Glenmoor", true},           {"6", true},             {"", false},
-                 {"99 - Outro", false},             {"xx", false}};
-    for (const Caso& c : casos) {
-        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c.ajuste));
+    for (const char* c : {"", "99 - Outro", "xx", "15 - Outro"}) {
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(c));
         TfrmSelecionarboletos s(contexto());
         s.carrega(titulosDoTitulo(*receber, 50, QStringLiteral("T1")));
-        if (c.avisa)
-            dialogs.expect(QString::fromUtf8("O modelo de carnê \"%1\" não está disponível nesta versão").arg(QString::fromUtf8(c.ajuste))).accept();
-        EXPECT_EQ(s.btnImprimirClick(), !c.avisa) << c.ajuste;
-        // Nothing marked: nothing to print, nothing said.
-        s.SpeedButton2Click();
-        EXPECT_TRUE(s.btnImprimirClick()) << c.ajuste;
-        EXPECT_EQ(dialogs.pending(), 0) << c.ajuste;
+        EXPECT_TRUE(s.btnImprimirClick()) << c;
+        EXPECT_EQ(dialogs.pending(), 0) << c;
     }
 }
 
@@ -458,7 +455,8 @@ QString leCode39(const uchar* linha, int n)
     QString r;
     for (size_t k = 0; k + 9 <= runs.size(); k += 10) {
         QByteArray p;
-        for (size_t m = 0; m < 9; ++m) p += runs[k + m] > menor * 2 ? '1' : '0';
+        // Wide is two to three narrow: the rendering rounds each run by a pixel either way.
+        for (size_t m = 0; m < 9; ++m) p += runs[k + m] * 2 > menor * 3 ? '1' : '0';
         char c = '?';
         for (const auto& [padrao, ch] : tabela)
             if (p == padrao) c = ch;
@@ -626,6 +624,393 @@ TEST_F(Carnes, ModelsTwelveAndThirteenPrintTheirVouchersFourToAPage)
         for (const QString& e : c.primeira) EXPECT_TRUE(p1.contains(e)) << e.toStdString();
         for (const QString& e : c.segunda) EXPECT_TRUE(p2.contains(e)) << e.toStdString();
     }
+}
+
+// Every Code 39 of a document, page by page, read back from its PDF rendered at 600 dpi: the
+// pictures' places are taken from the pages, their contents only from the rendered pixels (a
+// picture that is no Code 39, a logo, reads as nothing and is left out).
+QList<QStringList> codigosDoDocumento(const vk::report::Document& doc, const QString& pasta)
+{
+    QList<QStringList> paginas;
+    const QString pdf = pasta + QStringLiteral("/codigos.pdf");
+    QString erro;
+    if (!vk::report::writePdf(doc, pdf, &erro)) return paginas;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const QString base = pasta + QStringLiteral("/codigos");
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                                             QString::number(i + 1), QStringLiteral("-l"), QString::number(i + 1), QStringLiteral("-singlefile"), pdf,
+                                             base});
+        p.waitForFinished(60000);
+        QImageReader::setAllocationLimit(1024);
+        const QImage img = QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+        QStringList l;
+        const double pxMm = img.height() / doc.pageHeightMm(i);
+        for (const auto& item : doc.pages[size_t(i)].items) {
+            const auto* f = std::get_if<vk::report::PictureItem>(&item);
+            if (!f || img.isNull()) continue;
+            const QRectF r = f->rectMm.adjusted(-1, 0.5, 1, -0.5);
+            const int x0 = std::max(0, int(r.left() * pxMm)), x1 = std::min(int(r.right() * pxMm), img.width());
+            int melhor = -1, maxBordas = 0;
+            for (int y = int(r.top() * pxMm); y < int(r.bottom() * pxMm) && y < img.height(); ++y) {
+                const uchar* linha = img.constScanLine(y) + x0;
+                int bordas = 0;
+                for (int x = 1; x < x1 - x0; ++x) bordas += (linha[x] < 128) != (linha[x - 1] < 128);
+                if (bordas > maxBordas) {
+                    maxBordas = bordas;
+                    melhor = y;
+                }
+            }
+            const QString c = melhor < 0 ? QString() : leCode39(img.constScanLine(melhor) + x0, x1 - x0);
+            if (c.startsWith(QLatin1Char('*')) && c.endsWith(QLatin1Char('*')) && !c.contains(QLatin1Char('?'))) l << c.mid(1, c.size() - 2);
+        }
+        paginas << l;
+    }
+    return paginas;
+}
+
+// The marked rows of every instalment, in the print order.
+QList<TituloCarne> todosMarcados(TdtmReceber& receber)
+{
+    QList<TituloCarne> l = titulosReimpressao(receber, {});
+    for (TituloCarne& t : l) t.marcado = true;
+    ordena(l);
+    return l;
+}
+
+class CarnesLogo : public Carnes {
+protected:
+    void SetUp() override
+    {
+        Carnes::SetUp();
+        if (HasFatalFailure()) return;
+        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET BAIRRO = 'CENTRO', NOME_CID = 'IJUI', UF = 'RS', CEP = '98700-000', "
+                                                        "FONE1 = '(55) 3332-1000', FONE2 = '(55) 99999-1000' WHERE CODIGO = 1"), {});
+        ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+        gerencia->CarregaEmpresas(1);
+        rec(QStringLiteral("UPDATE CLIENTES SET FONE1 = '3332-5050', CELULAR = '99988-7766' WHERE CODIGO = 50"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        const QDate emi(2026, 3, 10);
+        a1 = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 25_dec, emi);
+        a2 = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 2, 25_dec, emi, 0.5_dec);
+        b1 = parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 3, 1234.5_dec, emi);
+        ASSERT_TRUE(pasta.isValid());
+    }
+    // The logo file of the settings; `existe` false names a file that is not there.
+    void logo(bool existe)
+    {
+        ajuste(QStringLiteral("edtImagemOS1"), pasta.path() + QLatin1Char('/'));
+        ajuste(QStringLiteral("edtImagemOS2"), existe ? QStringLiteral("logo.png") : QStringLiteral("falta.png"));
+        if (existe) {
+            QImage img(80, 32, QImage::Format_RGB32);
+            img.fill(Qt::darkGray);
+            ASSERT_TRUE(img.save(pasta.path() + QStringLiteral("/logo.png")));
+        }
+    }
+    // The window previews the configured model once; the document of the model.
+    vk::report::Document previa(const char* modelo, int numero)
+    {
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(modelo));
+        TfrmSelecionarboletos s(contexto());
+        s.carrega(titulosReimpressao(*receber, {}));
+        s.SpeedButton1Click();
+        int previas = 0;
+        dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
+        EXPECT_TRUE(s.btnImprimirClick());
+        EXPECT_EQ(previas, 1);
+        return s.carnes(numero, todosMarcados(*receber));
+    }
+    int a1 = 0, a2 = 0, b1 = 0;
+    QTemporaryDir pasta;
+};
+
+TEST_F(CarnesLogo, ModelsSixteenToEighteenPrintAPageGroupPerCustomerWithTheKeysInCode39)
+{
+    const QString k1 = QString::number(a1), k2 = QString::number(a2), kb = QString::number(b1);
+    const struct {
+        const char* ajuste;
+        int modelo;
+        double x;
+    } casos[] = {{"16 - Carne com logo centro", 16, 60}, {"17 - Carne com logo esquerda", 17, 10}, {"18 - Carne com logo direita", 18, 110}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        logo(c.modelo != 17); // model 17 with a logo file that is missing: printed without it
+        const vk::report::Document doc = previa(c.ajuste, c.modelo);
+        ASSERT_EQ(doc.pageCount(), 2); // a page group per customer
+        const QStringList p1 = textos(doc.pages[0]), p2 = textos(doc.pages[1]);
+        const auto em = [&](double dx, double y, const QString& t) { return QStringLiteral("%1,%2|%3").arg(c.x + dx).arg(y).arg(t); };
+        for (const QString& e : {em(0, 45, QStringLiteral("Cliente:")), em(18, 45, QStringLiteral("50  JOSE DA SILVA")),
+                                 em(18, 50, QStringLiteral("RUA B 5 CENTRO")), em(18, 55, QStringLiteral("IJUI RS")), em(18, 60, QStringLiteral("10/03/2026")),
+                                 em(58, 60, QStringLiteral("T1")), em(2, 29, QStringLiteral("LOJA TESTE")),
+                                 em(2, 35, QStringLiteral("IJUI - RS   Fone: (55) 3332-1000")), em(20, 69, QStringLiteral("1")),
+                                 em(47, 69, QStringLiteral("10/04/2026")), em(69, 72, QStringLiteral("25,00")), em(20, 94, QStringLiteral("2")),
+                                 em(47, 94, QStringLiteral("10/05/2026"))})
+            EXPECT_TRUE(p1.contains(e)) << e.toStdString();
+        for (const QString& e : {em(18, 45, QStringLiteral("51  ANA PEREIRA")), em(20, 69, QStringLiteral("3")), em(69, 72, QStringLiteral("1.234,50"))})
+            EXPECT_TRUE(p2.contains(e)) << e.toStdString();
+        EXPECT_EQ(figuras(doc.pages[0]), c.modelo == 17 ? 2 : 3); // the logo, when read, and a bar code a band
+        const QList<QStringList> codigos = codigosDoDocumento(doc, pasta.path());
+        EXPECT_EQ(codigos, (QList<QStringList>{{k1, k2}, {kb}}));
+    }
+}
+
+TEST_F(CarnesLogo, ModelSixteenRepeatsItsHeaderWhenACustomersInstalmentsRunPastThePage)
+{
+    for (int p = 4; p <= 12; ++p) parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), p, 10_dec, QDate(2026, 3, 10));
+    EmpresaCarne e;
+    QList<LinhaCarneLogo> linhas;
+    for (const TituloCarne& t : todosMarcados(*receber)) linhas << LinhaCarneLogo{t, {}, {}, {}, {}, {}, {}};
+    const vk::report::Document doc = PaginasComLogo(linhas, 16, e, QImage());
+    // Eleven bands of JOSE: eight under the first header, three under the repeated one; then ANA.
+    ASSERT_EQ(doc.pageCount(), 3);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(textos(doc.pages[size_t(i)]).contains(QStringLiteral("78,45|50  JOSE DA SILVA"))) << i;
+    EXPECT_EQ(figuras(doc.pages[0]), 8);
+    EXPECT_EQ(figuras(doc.pages[1]), 3);
+    EXPECT_TRUE(textos(doc.pages[2]).contains(QStringLiteral("78,45|51  ANA PEREIRA")));
+}
+
+TEST_F(CarnesLogo, ModelTwentyThreePrintsTwinStubsEachWithTheKeyInCode39)
+{
+    const vk::report::Document doc = previa("23 - Klimber", 23);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList p = textos(doc.pages[0]);
+    for (const double x : {8.0, 107.0}) {
+        const auto em = [&](double dx, double y, const QString& t) { return QStringLiteral("%1,%2|%3").arg(x + dx).arg(y).arg(t); };
+        for (const QString& e : {em(2, 9.5, QStringLiteral("LOJA TESTE")), em(18, 21.5, QStringLiteral("50  JOSE DA SILVA")),
+                                 em(18, 25.5, QStringLiteral("RUA B 5 CENTRO")), em(18, 29.5, QStringLiteral("IJUI RS")),
+                                 em(3, 37, QStringLiteral("T1")), em(30, 37, QStringLiteral("1")), em(46, 37, QStringLiteral("10/03/2026")),
+                                 em(70, 37, QStringLiteral("10/04/2026")), em(27, 53, QStringLiteral("0,00")), em(47, 53, QStringLiteral("25,00")),
+                                 em(27, 133, textoValor(todosMarcados(*receber)[1].jurosDia)), em(18, 181.5, QStringLiteral("51  ANA PEREIRA")),
+                                 em(72, 213, QStringLiteral("1.234,50"))})
+            EXPECT_TRUE(p.contains(e)) << e.toStdString();
+    }
+    const QString k1 = QString::number(a1), k2 = QString::number(a2), kb = QString::number(b1);
+    EXPECT_EQ(codigosDoDocumento(doc, pasta.path()), (QList<QStringList>{{k1, k1, k2, k2, kb, kb}}));
+}
+
+TEST_F(CarnesLogo, ModelTwentyFivePrintsCoversBackCoversThenTheStubs)
+{
+    logo(true);
+    ajuste(QStringLiteral("chkCarne"), QStringLiteral("SIM"));
+    for (int i = 1; i <= 4; ++i) ajuste(QStringLiteral("edtLinhacarne%1").arg(i), QStringLiteral("OBS LINHA %1").arg(i));
+    const vk::report::Document doc = previa("25 - Wintaler", 25);
+    ASSERT_EQ(doc.pageCount(), 3); // two covers, two back covers, three stubs
+    const QStringList capa = textos(doc.pages[0]), verso = textos(doc.pages[1]), canhotos = textos(doc.pages[2]);
+    for (const QString& e : {QStringLiteral("105,32|CARNÊ DE PAGAMENTO"), QStringLiteral("34,58|JOSE DA SILVA"), QStringLiteral("34,65|RUA B 5 CENTRO"),
+                             QStringLiteral("34,72|IJUI RS"), QStringLiteral("105,126|CARNÊ DE PAGAMENTO"), QStringLiteral("34,152|ANA PEREIRA")})
+        EXPECT_TRUE(capa.contains(e)) << e.toStdString();
+    EXPECT_EQ(figuras(doc.pages[0]), 2);
+    for (const QString& e : {QStringLiteral("105,22|LOJA TESTE"), QStringLiteral("105,30|RUA A 10"), QStringLiteral("105,36|CENTRO"),
+                             QStringLiteral("105,42|Fone: (55) 3332-1000"), QStringLiteral("105,48|IJUI RS"), QStringLiteral("105,54|CNPJ: 12.345.678/0001-90"),
+                             QStringLiteral("105,60|IE: 123"), QStringLiteral("105,116|LOJA TESTE")})
+        EXPECT_TRUE(verso.contains(e)) << e.toStdString();
+    for (const double x : {8.0, 107.0})
+        for (const QString& e : {QStringLiteral("%1,24|50  JOSE DA SILVA").arg(x + 18), QStringLiteral("%1,48|OBS LINHA 1").arg(x + 3),
+                                 QStringLiteral("%1,60|OBS LINHA 4").arg(x + 3), QStringLiteral("%1,69.5|0,00").arg(x + 27),
+                                 QStringLiteral("%1,69.5|25,00").arg(x + 72), QStringLiteral("%1,212|ANA PEREIRA").arg(x + 18).replace(QStringLiteral("|ANA"), QStringLiteral("|51  ANA"))})
+            EXPECT_TRUE(canhotos.contains(e)) << e.toStdString();
+    EXPECT_EQ(figuras(doc.pages[2]), 6); // the logo on each stub, no bar code
+    // Without "SIM" the observation lines stay off.
+    ajuste(QStringLiteral("chkCarne"), QStringLiteral("NAO"));
+    EXPECT_FALSE(textos(previa("25 - Wintaler", 25).pages[2]).contains(QStringLiteral("11,48|OBS LINHA 1")));
+    // A missing logo leaves the booklet without it.
+    logo(false);
+    const vk::report::Document semLogo = previa("25 - Wintaler", 25);
+    ASSERT_EQ(semLogo.pageCount(), 3);
+    EXPECT_EQ(figuras(semLogo.pages[0]) + figuras(semLogo.pages[2]), 0);
+}
+
+TEST_F(CarnesLogo, ModelTwentyEightPrintsTheShopsStripAndTheOrderStub)
+{
+    const vk::report::Document doc = previa("28 - Carne Onsgard", 28);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList p = textos(doc.pages[0]);
+    const QList<TituloCarne> l = todosMarcados(*receber);
+    for (const QString& e : {QStringLiteral("11,12.5|1"), QStringLiteral("11,19.3|10/04/2026"), QStringLiteral("11,26.1|25,00"), QStringLiteral("11,32.9|T1"),
+                             QStringLiteral("56,9.5|LOJA TESTE"), QStringLiteral("56,15|RUA A 10     CENTRO"),
+                             QStringLiteral("56,18|IJUI - RS     Cep: 98700-000"),
+                             QStringLiteral("56,21|Telefone: (55) 3332-1000     Celular: (55) 99999-1000"), QStringLiteral("175,10|T1"),
+                             QStringLiteral("175,14|10/03/2026"), QStringLiteral("72,25.5|50  JOSE DA SILVA"), QStringLiteral("72,29|RUA B 5 CENTRO"),
+                             QStringLiteral("72,32|IJUI RS   98700-000"), QStringLiteral("72,36|123.456.789-09"), QStringLiteral("121,36|3332-5050"),
+                             QStringLiteral("165,36|99988-7766"), QStringLiteral("57,46.5|1 de %1").arg(l[0].totPar),
+                             QStringLiteral("81,46.5|10/04/2026"), QStringLiteral("105,46.5|25,00"), QStringLiteral("72,148|11.222.333/0001-81"),
+                             QStringLiteral("57,158.5|3 de %1").arg(l[2].totPar), QStringLiteral("105,158.5|1.234,50")})
+        EXPECT_TRUE(p.contains(e)) << e.toStdString();
+}
+
+TEST_F(Carnes, ModelSixPrintsTheReceiptLinesAndEachKeyInCode39OnAPage)
+{
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("06 - Carne c/código barras - Spooler"));
+    const QDate emi(2026, 3, 10);
+    QList<int> chaves;
+    for (int p = 1; p <= 12; ++p) chaves << parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), p, 25_dec, emi);
+    receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
+                             emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                             QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    TfrmSelecionarboletos s(contexto());
+    s.carrega(titulosReimpressao(*receber, {}));
+    s.arquivoImpressao = pasta.path() + QStringLiteral("/spooler.pdf");
+    // Nothing marked: no printer is chosen, nothing printed.
+    EXPECT_TRUE(s.btnImprimirClick());
+    EXPECT_FALSE(QFile::exists(s.arquivoImpressao));
+    s.SpeedButton1Click();
+    s.chkPrintEntrada->setChecked(true);
+    EXPECT_TRUE(s.btnImprimirClick());
+    const auto paginas = vk::test::pdfPages(s.arquivoImpressao);
+    ASSERT_EQ(paginas.size(), 2); // twelve keys run onto a second page
+    // The PDF's text comes back with its runs of blanks made one.
+    QString texto;
+    for (const QString& l : paginas[0]) texto += l.simplified() + QLatin1Char('\n');
+    for (const char* e : {"LOJA TESTE", " Cliente: 50 - JOSE DA SILVA", "Entrada:   N.P.: 1  Valor $: 20.00", "Titulo: T1  N.P.: 1  Valor $: 25,00",
+                          "Vencimento: 10/04/2026   Juros ao Dia : 0,000 %"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(e).simplified())) << e;
+    EXPECT_TRUE(paginas[1].join(QLatin1Char('\n')).contains(QStringLiteral("------------------------------------------------")));
+    // The same document, each key read back from the rendered pages, in order.
+    QList<TituloCarne> marcados = s.tblTitulos();
+    ordena(marcados);
+    const vk::report::Document doc = CarneSpooler(linhasRecibo(marcados, {}, [](int) { return ClienteCarne{}; }, {}));
+    QStringList lidos;
+    for (const QStringList& l : codigosDoDocumento(doc, pasta.path())) lidos += l;
+    QStringList esperados;
+    for (int k : chaves) esperados << QString::number(k);
+    EXPECT_EQ(lidos, esperados);
+    // A route that names no installed printer is told and nothing is printed.
+    ajuste(QStringLiteral("edtPrtCrnSpooler"), QStringLiteral("IMPRESSORA-QUE-NAO-HA"));
+    s.arquivoImpressao.clear();
+    dialogs.expect(QString::fromUtf8("não foi localizada no spooler do windows")).accept();
+    EXPECT_FALSE(s.btnImprimirClick());
+}
+
+TEST_F(Carnes, ModelTwentyOnePrintsOnTheRollWithEachKeyInCode39)
+{
+    ajuste(QStringLiteral("edtMod_CarneReceber"), QStringLiteral("21 - Carnês c/ código barras ( Modo gráfico )"));
+    const QDate emi(2026, 3, 10);
+    const int a = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 33.33_dec, emi);
+    const int b = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 2, 10_dec, emi);
+    receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
+                             emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                             QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    TfrmRdp rdp;
+    rdp.arquivoImpressao = pasta.path() + QStringLiteral("/rolo.pdf");
+    TfrmSelecionarboletos s(contexto());
+    s.rdp = &rdp;
+    s.carrega(titulosReimpressao(*receber, {}));
+    EXPECT_TRUE(s.btnImprimirClick()); // nothing marked: no report
+    EXPECT_FALSE(rdp.aberto());
+    EXPECT_EQ(rdp.documento().pageCount(), 0);
+    s.SpeedButton1Click();
+    s.chkPrintEntrada->setChecked(true);
+    dialogs.respond([](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(s.btnImprimirClick());
+    QStringList l;
+    for (QString x : QString::fromLatin1(rdp.textoImpressora(false)).split(QLatin1Char('\n'))) {
+        x.remove(QLatin1Char('\r'));
+        while (x.endsWith(QLatin1Char(' '))) x.chop(1);
+        l << x;
+    }
+    const QString m(7, QLatin1Char(' ')); // column 8
+    ASSERT_GE(l.size(), 34) << l.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(l.mid(0, 4), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(l[4], m + QStringLiteral("LOJA TESTE"));
+    EXPECT_EQ(l[9], m + QStringLiteral(" Cliente: 50 - JOSE DA SILVA"));
+    EXPECT_EQ(l[13], m + QStringLiteral("     CPF: 123.456.789-09"));
+    EXPECT_EQ(l.mid(14, 3), (QStringList{"", m + QStringLiteral("    Entrada:   N.P.: 1  Valor $: 20.00"), ""}));
+    EXPECT_EQ(l[17], m + QStringLiteral("    Titulo: T1  N.P.: 1  Valor $: 33,33"));
+    EXPECT_EQ(l[18], m + QStringLiteral("Vencimento: 10/04/2026   Juros ao Dia : 0,000 %"));
+    EXPECT_EQ(l.mid(19, 3), (QStringList{"", "", ""})); // the bar code's lines
+    EXPECT_EQ(l[22], m + QStringLiteral("    Titulo: T1  N.P.: 2  Valor $: 10,00"));
+    EXPECT_EQ(rdp.comprimentoRolo(), 24 + 3 + 10);
+    EXPECT_EQ(l[23], m + QStringLiteral("Vencimento: 10/05/2026   Juros ao Dia : 0,000 %")); // the last line: no dashes, no cut
+    EXPECT_TRUE(QFile::exists(rdp.arquivoImpressao));
+    EXPECT_EQ(codigosDoDocumento(rdp.documento(), pasta.path()), (QList<QStringList>{{QString::number(a), QString::number(b)}}));
+}
+
+TEST_F(Carnes, TheFormModelsPrintEachFieldAtItsLineAndColumnOneFormAnInstalment)
+{
+    rec(QStringLiteral("UPDATE CLIENTES SET IE = '0960012345', IDENTIDADE = '1234567' WHERE CODIGO IN (50, 51)"));
+    rec(QStringLiteral("UPDATE CLIENTES SET ENDERECO = 'AV BRASIL 1', BAIRRO = 'SUL', CIDADE = 'IJUI', UF = 'RS', CEP = '98700-001' WHERE CODIGO = 51"));
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (3, 'MARIA')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QDate emi(2026, 3, 10);
+    parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 25_dec, emi, 0.5_dec);
+    parcela(51, QStringLiteral("ANA PEREIRA"), QStringLiteral("A9"), 2, 1234.5_dec, emi);
+    TfrmRdp rdp;
+    const auto formularios = [&](const char* ajusteModelo, bool marca) {
+        ajuste(QStringLiteral("edtMod_CarneReceber"), QString::fromUtf8(ajusteModelo));
+        TfrmSelecionarboletos s(contexto());
+        s.rdp = &rdp;
+        s.carrega(titulosReimpressao(*receber, {}));
+        if (marca) s.SpeedButton1Click();
+        QList<QStringList> folhas;
+        dialogs.inspect([&](QDialog& d) {
+            EXPECT_NE(dynamic_cast<vk::report::PreviewWindow*>(&d), nullptr);
+            for (const QByteArray& f : rdp.textoImpressora(false).split('\f')) {
+                QStringList l;
+                for (const QByteArray& x : f.split('\n')) l << QString::fromLatin1(x).remove(QLatin1Char('\r'));
+                if (!l.join(QString()).trimmed().isEmpty()) folhas << l;
+            }
+        }).reject();
+        EXPECT_TRUE(s.btnImprimirClick());
+        return folhas;
+    };
+    const auto em = [](const QList<QStringList>& f, int folha, int linha, int coluna, const QString& t) {
+        return f.value(folha - 1).value(linha - 1).mid(coluna - 1, t.size()) == t;
+    };
+    const auto ate = [&](const QList<QStringList>& f, int folha, int linha, int coluna, const QString& t) {
+        return em(f, folha, linha, coluna - int(t.size()) + 1, t);
+    };
+    // Nothing marked: an empty report is previewed.
+    EXPECT_TRUE(formularios("14 - Glenmoor", false).isEmpty());
+
+    auto f = formularios("14 - Glenmoor", true);
+    ASSERT_EQ(f.size(), 2); // by customer code: JOSE, then ANA
+    EXPECT_TRUE(em(f, 2, 4, 8, QStringLiteral("51")) && em(f, 2, 4, 14, QStringLiteral("ANA PEREIRA")));
+    EXPECT_TRUE(em(f, 2, 5, 8, QStringLiteral("AV BRASIL 1     SUL")) && em(f, 2, 5, 74, QStringLiteral("ANA PEREIRA")));
+    EXPECT_TRUE(em(f, 2, 5, 103, QStringLiteral("A9")) && em(f, 2, 5, 124, QStringLiteral("2")));
+    EXPECT_TRUE(em(f, 2, 6, 8, QStringLiteral("IJUI / RS   CEP: 98700-001")) && em(f, 2, 6, 74, QStringLiteral("51")));
+    EXPECT_TRUE(em(f, 2, 8, 8, QStringLiteral("A9")) && em(f, 2, 8, 30, QStringLiteral("2")) && em(f, 2, 8, 38, QStringLiteral("R$ 1.234,50")));
+    EXPECT_TRUE(em(f, 2, 8, 74, QStringLiteral("10/05/2026")) && em(f, 2, 8, 103, QStringLiteral("R$ 1.234,50")));
+    EXPECT_TRUE(em(f, 2, 10, 8, QStringLiteral("10/05/2026")));
+    EXPECT_TRUE(em(f, 1, 4, 14, QStringLiteral("JOSE DA SILVA")) && em(f, 1, 8, 38, QStringLiteral("R$ 25,00")));
+
+    f = formularios("19 - Rastow", true);
+    ASSERT_EQ(f.size(), 2);
+    EXPECT_TRUE(em(f, 2, 6, 80, QStringLiteral("10/03/2026")));
+    EXPECT_TRUE(em(f, 2, 11, 40, QStringLiteral("A9")) && ate(f, 2, 11, 70, QStringLiteral("R$ 1.234,50")));
+    EXPECT_TRUE(em(f, 2, 11, 80, QStringLiteral("A9/2")) && em(f, 2, 11, 95, QStringLiteral("10/05/2026")));
+    EXPECT_TRUE(ate(f, 2, 15, 134, QStringLiteral("51")));
+    EXPECT_TRUE(em(f, 2, 16, 55, QStringLiteral("ANA PEREIRA")) && em(f, 2, 17, 55, QStringLiteral("AV BRASIL 1     SUL")));
+    EXPECT_TRUE(em(f, 2, 18, 55, QStringLiteral("IJUI")) && em(f, 2, 18, 120, QStringLiteral("RS")));
+    EXPECT_TRUE(em(f, 2, 19, 55, QStringLiteral("IJUI")) && em(f, 2, 19, 120, QStringLiteral("98700-001")));
+    // A company ("J"): CNPJ and IE; a person ("F"): CPF and identity.
+    EXPECT_TRUE(em(f, 2, 20, 55, QStringLiteral("11.222.333/0001-81")) && em(f, 2, 20, 106, QStringLiteral("0960012345")));
+    EXPECT_TRUE(em(f, 1, 20, 55, QStringLiteral("123.456.789-09")) && em(f, 1, 20, 106, QStringLiteral("1234567")));
+    EXPECT_TRUE(em(f, 2, 22, 55, RemoveAcentos(ValorPorExtenso(1234.5_dec)).left(60)));
+
+    f = formularios("22 - Feldrin", true);
+    ASSERT_EQ(f.size(), 2);
+    EXPECT_TRUE(em(f, 1, 2, 5, QStringLiteral("JOSE DA SILVA                 ")) && em(f, 1, 2, 45, QStringLiteral("JOSE DA SILVA")));
+    EXPECT_TRUE(em(f, 1, 3, 5, QStringLiteral("RUA B 5")) && em(f, 1, 3, 45, QStringLiteral("RUA B 5")));
+    EXPECT_TRUE(em(f, 1, 4, 5, QStringLiteral("IJUI RS            CEP:98700-000")));
+    EXPECT_TRUE(em(f, 1, 4, 45, QStringLiteral("IJUI RS       98700-000")));
+    EXPECT_TRUE(em(f, 1, 6, 5, QStringLiteral("1 - MARIA")) && em(f, 1, 6, 22, QStringLiteral("50")) && em(f, 1, 6, 31, QStringLiteral("T1")));
+    EXPECT_TRUE(em(f, 1, 6, 48, QStringLiteral("1")) && em(f, 1, 6, 53, QStringLiteral("50")) && em(f, 1, 6, 62, QStringLiteral("T1")));
+    EXPECT_TRUE(em(f, 1, 8, 5, QStringLiteral("1")) && em(f, 1, 8, 9, QStringLiteral("10/04/2026")) && em(f, 1, 8, 20, QStringLiteral("R$")));
+    EXPECT_TRUE(ate(f, 1, 8, 35, QStringLiteral("25,00")) && em(f, 1, 8, 44, QStringLiteral("1")) && ate(f, 1, 8, 65, QStringLiteral("25,00")));
+    const vk::Decimal jurosDia = todosMarcados(*receber)[0].jurosDia;
+    EXPECT_GT(jurosDia, 0_dec);
+    EXPECT_TRUE(em(f, 1, 10, 5, textoValor(jurosDia)));
+    EXPECT_TRUE(ate(f, 2, 8, 35, QStringLiteral("1.234,50")));
 }
 
 } // namespace

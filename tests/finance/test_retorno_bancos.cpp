@@ -921,7 +921,8 @@ TEST_F(RetornoTest, SicrediAndBanrisul)
 namespace {
 
 // Where a settlement walk over 50 paid slips is killed (SIGKILL): in the walk (at a statement),
-// and at the steps of its commit over the receivables (0), main (1) and cash-book (2) databases.
+// and at the steps of its commit over the receivables (0) and cash-book (1) databases (the main
+// one takes part only for the audit rows of an active log).
 struct ParadaBaixa {
     const char* nome;
     int comando;                  // the statement of the walk it stops at (0: none)
@@ -932,9 +933,9 @@ struct ParadaBaixa {
 const ParadaBaixa kParadasBaixa[] = {
     {"NoMeioDaBaixa", 60, vk::db::TwoPhaseStep::Prepare, 0, false},
     {"AntesDoPrimeiroPrepare", 0, vk::db::TwoPhaseStep::Prepare, 0, false},
-    {"EntreOsPrepares", 0, vk::db::TwoPhaseStep::Prepare, 2, false},
+    {"EntreOsPrepares", 0, vk::db::TwoPhaseStep::Prepare, 1, false},
     {"EntreOsCommits", 0, vk::db::TwoPhaseStep::Commit, 1, true},
-    {"DepoisDoUltimoCommit", 0, vk::db::TwoPhaseStep::Committed, 2, true},
+    {"DepoisDoUltimoCommit", 0, vk::db::TwoPhaseStep::Committed, 1, true},
 };
 void PrintTo(const ParadaBaixa& p, std::ostream* os) { *os << p.nome; }
 

@@ -718,4 +718,98 @@ TEST_F(ImportacaoXmlCompra, CorrectionsOfTheItems)
     }
 }
 
+// The "Grade" cell with product grids on: a linked row's size and colour picked through the
+// product look-up's grid dialog, required at confirmation, handed to the entry form and stored
+// into that grid item's stock; an unlinked row and a product without a grid keep no grid item.
+class ImportacaoXmlGrade : public ImportacaoXmlCompra {
+protected:
+    void antesDaBiblioteca() override { config->Grava_Valor_Referencia(QStringLiteral("chkGradePro"), QStringLiteral("SIM")); }
+    void SetUp() override
+    {
+        ImportacaoXmlCompra::SetUp();
+        if (HasFatalFailure()) return;
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, REF_MER, NOM_MER, UNI_MER, PRO_ATIVO, COD_TRI_ICM, TEM_GRADE) VALUES "
+                           "(600, '7891000100141', 'CAM-1', 'CAMISETA BASICA', 'UN', 'T', 5, 'T')"));
+        for (const char* g : {"(600, 'P', '2000000000015', 1, 0)", "(600, 'M', '2000000000022', 2, 0)"})
+            sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, NOME_GRA, COD_BAR, ID_GRADE, QTD_GRA) VALUES ") + QLatin1String(g));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        escolheGradeMercadoria = [this](int codigo, QString& nome, int& id) {
+            ++escolhas;
+            EXPECT_EQ(codigo, 600);
+            nome = QStringLiteral("M");
+            id = 2;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        escolheGradeMercadoria = nullptr;
+        ImportacaoXmlCompra::TearDown();
+    }
+    int escolhas = 0;
+};
+
+TEST_F(ImportacaoXmlGrade, TheGradeCellPicksTheSizeAndColourOfALinkedRow)
+{
+    Nfe n;
+    ItemNfe camiseta;
+    camiseta.cProd = QStringLiteral("C-1");
+    camiseta.cEAN = QStringLiteral("7891000100141");
+    camiseta.qCom = QStringLiteral("3.0000");
+    ItemNfe arroz;
+    arroz.cProd = QStringLiteral("A-1");
+    arroz.cEAN = QStringLiteral("7891000100103");
+    ItemNfe solto;
+    solto.cProd = QStringLiteral("X-9");
+    n.itens = {camiseta, arroz, solto};
+    const QString arquivo = grava(escreve(n));
+    form = std::make_unique<TfrmCompras_V2_Lancar>(contexto());
+    form->show();
+    QCoreApplication::processEvents();
+    form->mostraImportacao = [&](TfrmCompras_V2_Lancar_Xml& j) {
+        carrega(j, arquivo);
+        const ImportacaoXml& imp = j.importacao();
+        EXPECT_EQ(imp.itens[0].item.codMer, 600);
+        EXPECT_FALSE(j.grid->isColumnHidden(TfrmCompras_V2_Lancar_Xml::cGrade));
+        j.aplicaNatureza(0, 10, true);
+        // The unlinked row: no look-up, nothing changes.
+        emit j.grid->cellClicked(2, TfrmCompras_V2_Lancar_Xml::cGrade);
+        EXPECT_EQ(escolhas, 0);
+        EXPECT_TRUE(imp.itens[2].item.grade.isEmpty());
+        j.escolheProduto = [](const ItemXmlCompra&) { return 502; };
+        j.localizaItem(2);
+        // Without its grid item the row with a grid is refused.
+        dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QString::fromUtf8(" é obrigatório a informação da grade.")).click(QStringLiteral("Fechar"));
+        j.btnConfirmaClick();
+        EXPECT_EQ(j.result(), 0);
+        emit j.grid->cellClicked(0, TfrmCompras_V2_Lancar_Xml::cGrade);
+        EXPECT_EQ(escolhas, 1);
+        EXPECT_EQ(imp.itens[0].item.grade, QStringLiteral("M"));
+        EXPECT_EQ(imp.itens[0].item.idGrade, 2);
+        EXPECT_TRUE(imp.itens[0].temQueGravar);
+        EXPECT_EQ(j.grid->item(0, TfrmCompras_V2_Lancar_Xml::cGrade)->text(), QStringLiteral("M"));
+        // A product without a grid, clicked after one with a grid: no grid item taken over.
+        emit j.grid->cellClicked(1, TfrmCompras_V2_Lancar_Xml::cGrade);
+        EXPECT_EQ(escolhas, 1);
+        EXPECT_TRUE(imp.itens[1].item.grade.isEmpty());
+        EXPECT_EQ(imp.itens[1].item.idGrade, 0);
+        j.btnConfirmaClick();
+        return j.result();
+    };
+    form->btnincluirXmlClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_TRUE(form->NotaDeXml);
+    NotaCompra nota = form->nota();
+    ASSERT_EQ(nota.itens.size(), 3);
+    EXPECT_EQ(nota.itens[0].grade, QStringLiteral("M"));
+    EXPECT_EQ(nota.itens[0].idGrade, 2);
+    nota.parcelas = form->parcelas();
+    OpcoesGravacao o;
+    o.nomeFornecedor = QStringLiteral("DISTRIBUIDORA SUL");
+    ASSERT_TRUE(GravaCompra(contexto(), *funcoes, nota, o).gravou());
+    // The stock of the chosen grid item, and of no other.
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_GRA FROM GRADES_PRODUTOS_P WHERE COD_MER = 600 AND ID_GRADE = 2")).value<Decimal>(), 3_dec);
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_GRA FROM GRADES_PRODUTOS_P WHERE COD_MER = 600 AND ID_GRADE = 1")).value<Decimal>(), 0_dec);
+}
+
 } // namespace

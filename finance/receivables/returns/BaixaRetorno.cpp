@@ -29,6 +29,7 @@ ResultadoBaixa baixaRetorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
     }
     try {
         Operacao op(ctx);
+        vk::receber::ConsultasBaixaRetorno consultas(op.receber());
         for (LinhaRetorno& l : linhas) {
             if (!l.selecionada || !ocorrenciaDeBaixa(leitura.banco, l) || l.vlrPago <= vk::Decimal()) continue;
             if (l.baixaTmp != QLatin1String("Nao")) continue; // settled in this window already
@@ -42,6 +43,7 @@ ResultadoBaixa baixaRetorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
             b.planoContas = o.planoContas;
             b.caixaGeral = o.caixaGeral;
             b.nomeCliente = l.nomeCli;
+            b.consultas = &consultas;
             if (o.baixaParcial) b.baixaParcial = [&](const QVariantMap& t) { return o.baixaParcial(l, t); };
             const vk::receber::ResultadoBaixaRetorno r = vk::receber::baixaPorRetorno(op, funcoes, b);
             switch (r.estado) {

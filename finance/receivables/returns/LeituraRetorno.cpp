@@ -1006,6 +1006,36 @@ QString motivoBradesco(const QString& ocorrencia, const QString& bloco, int nume
 
 // ---- Code lists ----
 
+namespace {
+
+// The texts of a list by code, as procura would find each: the first line of a code wins, the
+// code 0 finds nothing.
+QHash<int, QString> indiceDaLista(const QStringList& linhas, bool codigoPrimeiro)
+{
+    QHash<int, QString> h;
+    for (const QString& l : linhas) {
+        const QStringList partes = l.split(QLatin1Char('='));
+        int codigo = 0;
+        QString texto;
+        if (codigoPrimeiro) {
+            codigo = ListasCodigos::codigoDe(partes[0]);
+            texto = partes.size() > 1 ? partes[1].trimmed() : QString();
+        } else if (partes.size() > 1) {
+            codigo = ListasCodigos::codigoDe(partes[1]);
+            texto = partes[0].trimmed();
+        } else {
+            continue;
+        }
+        if (codigo != 0 && !h.contains(codigo)) h.insert(codigo, texto);
+    }
+    return h;
+}
+
+QString texto(const QHash<int, QString>& indice, int codigo) { return codigo == 0 ? QString() : indice.value(codigo); }
+
+} // namespace
+
+
 ListasCodigos::ListasCodigos(const QString& pasta)
 {
     m_c047a = linhasDaLista(pasta, kListasCodigos[0], m_faltando);
@@ -1013,6 +1043,11 @@ ListasCodigos::ListasCodigos(const QString& pasta)
     m_c047c = linhasDaLista(pasta, kListasCodigos[2], m_faltando);
     m_c044 = linhasDaLista(pasta, kListasCodigos[3], m_faltando);
     m_a001 = linhasDaLista(pasta, kListasCodigos[4], m_faltando);
+    m_iC047a = indiceDaLista(m_c047a, true);
+    m_iC047b = indiceDaLista(m_c047b, true);
+    m_iC047c = indiceDaLista(m_c047c, true);
+    m_iC044 = indiceDaLista(m_c044, true);
+    m_iA001 = indiceDaLista(m_a001, false);
 }
 
 int ListasCodigos::codigoDe(const QString& parte)
@@ -1036,19 +1071,19 @@ QString ListasCodigos::procura(const QStringList& linhas, int codigo, bool codig
     return {};
 }
 
-QString ListasCodigos::ocorrencia(int codigo) const { return procura(m_c044, codigo, true); }
+QString ListasCodigos::ocorrencia(int codigo) const { return texto(m_iC044, codigo); }
 
 QString ListasCodigos::motivo(int motivo, int movimento) const
 {
     switch (movimento) {
-    case 2: case 3: case 26: case 30: return procura(m_c047a, motivo, true);
-    case 28: return procura(m_c047b, motivo, true);
-    case 6: case 9: case 17: return procura(m_c047c, motivo, true);
+    case 2: case 3: case 26: case 30: return texto(m_iC047a, motivo);
+    case 28: return texto(m_iC047b, motivo);
+    case 6: case 9: case 17: return texto(m_iC047c, motivo);
     default: return {};
     }
 }
 
-QString ListasCodigos::ocorrenciaSacado(int codigo) const { return procura(m_a001, codigo, false); }
+QString ListasCodigos::ocorrenciaSacado(int codigo) const { return texto(m_iA001, codigo); }
 
 // ---- Reading ----
 

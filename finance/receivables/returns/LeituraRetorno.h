@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 class TdtmReceber;
@@ -104,6 +105,9 @@ public:
 private:
     QStringList m_c044, m_c047a, m_c047b, m_c047c, m_a001;
     QStringList m_faltando;
+    // Each list by code, as procura finds it (the first line of a code wins): a return file asks
+    // for a few codes thousands of times.
+    QHash<int, QString> m_iC044, m_iC047a, m_iC047b, m_iC047c, m_iA001;
 };
 
 // Reads a return file: recognises its bank and reads it with the bank's reader, each slip

@@ -140,10 +140,12 @@ QByteArray comandoBarras(int modelo, qint64 chave)
     return b;
 }
 
-bool modeloPendente(int modelo)
+bool modeloTexto(int modelo) { return modelo == 14 || modelo == 19 || modelo == 22; }
+
+bool modeloGrafico(int modelo)
 {
-    static const QList<int> lista{4, 6, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
-    return lista.contains(modelo) && !modeloDePorta(modelo) && modelo != 27 && modelo != 4 && modelo != 8 && modelo != 10 && modelo != 24 && modelo != 12 && modelo != 13;
+    static const QList<int> lista{4, 8, 10, 12, 13, 16, 17, 18, 23, 24, 25, 27, 28};
+    return lista.contains(modelo);
 }
 
 void ordena(QList<TituloCarne>& titulos)
@@ -155,19 +157,16 @@ void ordena(QList<TituloCarne>& titulos)
     });
 }
 
-QByteArray carneRecibo(int modelo, const QList<TituloCarne>& titulos, const LojaCarne& loja, const std::function<ClienteCarne(int)>& cliente,
-                       const std::function<std::optional<vk::Decimal>(int, const QString&)>& entrada, int avanco)
+QList<LinhaRecibo> linhasRecibo(const QList<TituloCarne>& titulos, const LojaCarne& loja, const std::function<ClienteCarne(int)>& cliente,
+                                const std::function<std::optional<vk::Decimal>(int, const QString&)>& entrada)
 {
-    QByteArray out;
-    const auto linha = [&](const QString& s) { out += texto(s) + kFimLinha; };
+    QList<LinhaRecibo> out;
+    const auto linha = [&](const QString& s) { out << LinhaRecibo{LinhaRecibo::Texto, s, 0}; };
     const auto largura = [&](const QString& s) { linha(AjustaLargura(s, 48, true)); };
-    const QString tracos(48, QLatin1Char('-'));
     int cliAnterior = -1;
     QString titAnterior;
-    bool algum = false;
     for (const TituloCarne& t : titulos) {
         if (!t.marcado) continue;
-        algum = true;
         if (t.codCli != cliAnterior || t.titulo != titAnterior) {
             cliAnterior = t.codCli;
             titAnterior = t.titulo;
@@ -176,7 +175,7 @@ QByteArray carneRecibo(int modelo, const QList<TituloCarne>& titulos, const Loja
             largura(loja.endereco);
             largura(loja.cidadeUf);
             largura(QStringLiteral("CNPJ: ") + loja.cnpj + QStringLiteral("    / IE: ") + loja.ie);
-            linha(tracos);
+            linha(QString(48, QLatin1Char('-')));
             largura(QStringLiteral(" Cliente: ") + QString::number(c.codigo) + QStringLiteral(" - ") + c.nome);
             largura(QStringLiteral("Endereco: ") + c.endereco);
             largura(QStringLiteral("  Bairro: ") + c.bairro);
@@ -185,7 +184,7 @@ QByteArray carneRecibo(int modelo, const QList<TituloCarne>& titulos, const Loja
                                                                        : QStringLiteral("    CNPJ: ") + c.cnpj);
             if (entrada)
                 if (const auto e = entrada(t.codCli, t.titulo))
-                    linha(QStringLiteral("    Entrada:   N.P.: 1  Valor $: ") + e->round(2).toString());
+                    out << LinhaRecibo{LinhaRecibo::Entrada, QStringLiteral("    Entrada:   N.P.: 1  Valor $: ") + e->round(2).toString(), 0};
         }
         linha(QStringLiteral("    Titulo: ") + t.titulo + QStringLiteral("  N.P.: ") + QString::number(t.parcela) + QStringLiteral("  Valor $: ")
               + dinheiro(t.vlrPar));
@@ -194,10 +193,23 @@ QByteArray carneRecibo(int modelo, const QList<TituloCarne>& titulos, const Loja
             linha(QStringLiteral("Vencimento: ") + venc + QStringLiteral("   Juros ao Dia $: ") + dinheiro(t.jurosDia));
         else
             linha(QStringLiteral("Vencimento: ") + venc + QStringLiteral("   Juros ao Dia : ") + taxa(t.taxaJuro) + QStringLiteral(" %"));
-        out += comandoBarras(modelo, t.codBarras) + kFimLinha;
+        out << LinhaRecibo{LinhaRecibo::Barras, QString::number(t.codBarras < 0 ? 0 : t.codBarras), t.codBarras};
     }
-    if (!algum) return {};
-    linha(tracos);
+    return out;
+}
+
+QByteArray carneRecibo(int modelo, const QList<TituloCarne>& titulos, const LojaCarne& loja, const std::function<ClienteCarne(int)>& cliente,
+                       const std::function<std::optional<vk::Decimal>(int, const QString&)>& entrada, int avanco)
+{
+    const QList<LinhaRecibo> linhas = linhasRecibo(titulos, loja, cliente, entrada);
+    if (linhas.isEmpty()) return {};
+    QByteArray out;
+    const auto linha = [&](const QString& s) { out += texto(s) + kFimLinha; };
+    for (const LinhaRecibo& l : linhas) {
+        if (l.tipo == LinhaRecibo::Barras) out += comandoBarras(modelo, l.chave) + kFimLinha;
+        else linha(l.texto);
+    }
+    linha(QString(48, QLatin1Char('-')));
     for (int i = 0; i < avanco; ++i) linha(QStringLiteral(".") + QString(40, QLatin1Char(' ')));
     out += QByteArray("\x1bm", 2);
     return out;

@@ -42,9 +42,10 @@ int modeloCarne(const QString& edtMod_CarneReceber);
 int linhasAvanco(const QString& Linha_Eject_CNF);
 // The receipt-printer models whose bytes go to a port: 11 (Daruma), 20 (ESC/POS), 26 (Bematech).
 bool modeloDePorta(int modelo);
-// A number of the settings' list whose layout this version does not print yet: the carnê window
-// says so instead of printing nothing. A number outside the list prints nothing, as always.
-bool modeloPendente(int modelo);
+// The text pages on pre-printed forms: 14, 19 and 22.
+bool modeloTexto(int modelo);
+// The graphic layouts previewed on A4: 4, 8, 10, 12, 13, 16, 17, 18, 23, 24, 25, 27 and 28.
+bool modeloGrafico(int modelo);
 
 struct LojaCarne {
     QString nome, endereco, cidadeUf, cnpj, ie;
@@ -52,6 +53,7 @@ struct LojaCarne {
 struct ClienteCarne {
     int codigo = 0;
     QString nome, endereco, bairro, cidade, uf, cep, tipoCli, cpf, cnpj;
+    QString ie, identidade, fone, celular;
 };
 
 // The bar-code command of a model for the instalment's key. Every model carries the whole key:
@@ -66,6 +68,17 @@ QByteArray comandoBarras(int modelo, qint64 chave);
 QByteArray carneRecibo(int modelo, const QList<TituloCarne>& titulos, const LojaCarne& loja,
                        const std::function<ClienteCarne(int)>& cliente,
                        const std::function<std::optional<vk::Decimal>(int cliente, const QString& titulo)>& entrada, int avanco);
+// One line of the receipt carnê before it reaches its printer: a text, the entry line (which
+// models 6 and 21 set apart) or the bar code of an instalment's key.
+struct LinhaRecibo {
+    enum Tipo { Texto, Entrada, Barras } tipo = Texto;
+    QString texto;
+    qint64 chave = 0;
+};
+// The lines of the marked rows as carneRecibo prints them, up to the closing dashes (which
+// model 21 leaves out). Empty when no row is marked.
+QList<LinhaRecibo> linhasRecibo(const QList<TituloCarne>& titulos, const LojaCarne& loja, const std::function<ClienteCarne(int)>& cliente,
+                                const std::function<std::optional<vk::Decimal>(int cliente, const QString& titulo)>& entrada);
 // An amount as the carnês print it: "1.234,56".
 QString textoValor(const vk::Decimal& v);
 
