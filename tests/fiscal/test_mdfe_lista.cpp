@@ -2,7 +2,7 @@
 // staging rows field by field (route states, CEPs, totals present only with a value, the
 // contracting party, the owners of hired vehicles, plates cleaned, the insurer's CNPJ), a party or
 // plate the authority would refuse stopping it whole, a staging killed midway leaving nothing,
-// and the status a transmission state gives.
+// the status a transmission state gives, and the deletion whole or absent, also when killed.
 #include "MdfeListaFixture.h"
 
 #include <data/dtmAplicativo.h>
@@ -282,6 +282,74 @@ TEST_F(EncenacaoMdfeFilho, DiesAtTheFirstLine)
     });
     const CteEncenado e = vk::mdfe::EncenaMdfe(contexto(), codigo, QString());
     ADD_FAILURE() << "the staging went through without stopping: " << e.motivo().toStdString();
+}
+
+
+// ---- deletion ----
+
+TEST_F(EncenacaoMdfe, TheDeletionTakesTheManifestWholeAndGivesBackOnlyWhatItIsTold)
+{
+    const int a = manifesto(), b = manifesto(), cte = salva();
+    ASSERT_TRUE(numera(a));
+    ASSERT_TRUE(numera(b));
+    ASSERT_TRUE(vk::mdfe::EliminaMdfe(contexto(), *funcoes, a, false));
+    EXPECT_EQ(linhasDoMdfe(a), 0);
+    EXPECT_EQ(linhasDoMdfe(b), 6);
+    EXPECT_TRUE(repostos().isEmpty());
+    ASSERT_TRUE(vk::mdfe::EliminaMdfe(contexto(), *funcoes, b, true));
+    EXPECT_EQ(repostos(), QStringList{QStringLiteral("2|1")});
+    // Never numbered: nothing given back.
+    const int c = manifesto();
+    ASSERT_TRUE(vk::mdfe::EliminaMdfe(contexto(), *funcoes, c, true));
+    EXPECT_EQ(repostos(), QStringList{QStringLiteral("2|1")});
+    // Gone already, or a CT-e's code: refused, the CT-e untouched.
+    EXPECT_EQ(vk::mdfe::EliminaMdfe(contexto(), *funcoes, a, true).motivo(), QString::fromUtf8("MDFE %1 não localizado.").arg(a));
+    EXPECT_FALSE(vk::mdfe::EliminaMdfe(contexto(), *funcoes, cte, true));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CTE_ITEM WHERE NRO_CTE = %1").arg(cte)).toInt(), 8);
+}
+
+// ---- killed while deleting ----
+
+class EliminacaoMdfeParada : public EncenacaoMdfe, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EliminacaoMdfeParada, WholeOrAbsentAndDeletableAgain)
+{
+    const int codigo = manifesto();
+    ASSERT_TRUE(numera(codigo));
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("EliminacaoMdfeFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PARADA"), QLatin1String(GetParam())}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("PARADA ") + QLatin1String(GetParam()))) << fim.saida.toStdString();
+    reabreModulos();
+    EXPECT_EQ(linhasDoMdfe(codigo), 6);
+    EXPECT_EQ(mdfe(codigo), QStringLiteral("1|F|0-Aguardando|-"));
+    EXPECT_TRUE(repostos().isEmpty());
+    ASSERT_TRUE(vk::mdfe::EliminaMdfe(contexto(), *funcoes, codigo, true));
+    EXPECT_EQ(linhasDoMdfe(codigo), 0);
+    EXPECT_EQ(repostos(), QStringList{QStringLiteral("1|1")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, EliminacaoMdfeParada, ::testing::Values("DELETE FROM CTE WHERE", "INSERT INTO NFE_REPOSITORIO"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(QString::fromLatin1(info.param).contains(QLatin1String("DELETE")) ? "TheRow" : "TheNumberGivenBack");
+                         });
+
+class EliminacaoMdfeFilho : public vk::test::SoComoFilho<vk::test::MdfeListaFixture> {};
+
+TEST_F(EliminacaoMdfeFilho, DiesAtTheStatementItIsGiven)
+{
+    const QString parada = qEnvironmentVariable("VORLEN_TESTE_PARADA");
+    const int codigo = valor(QStringLiteral("SELECT MAX(NRO_CTE) FROM CTE")).toInt();
+    vk::db::setStatementHook([parada](const QString&, const QString& sql, const QVariantMap&) {
+        if (sql.contains(parada, Qt::CaseInsensitive)) {
+            std::printf("PARADA %s\n", parada.toLatin1().constData());
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
+    });
+    const vk::Gravacao g = vk::mdfe::EliminaMdfe(contexto(), *funcoes, codigo, true);
+    ADD_FAILURE() << "the deletion went through without stopping: " << g.motivo().toStdString();
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // key the monitor built and "1-Ativo", with nothing left staged; the closing ("2-Encerrado") with
 // the unloading town's code; the status that follows a consult; a closing or consult the engine
 // refuses keeping the status; a first print closed unsent keeping its number; the PDF opened
-// only inside the emitter's folders; the entry opened through its hook.
+// only inside the emitter's folders; the entry opened through its hook; the deletion after the
+// cancellation, giving the number back only when the authority never had it.
 #include "MdfeListaFixture.h"
 #include "ProcessoEmissor.h"
 
@@ -355,6 +356,120 @@ TEST_F(ListaMdfe, TheListShowsTheManifestAndIncluirOpensTheEntryThroughItsHook)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(l.focusWidget(), &enter);
     EXPECT_EQ(l.focusWidget(), l.findChild<QLineEdit*>(QStringLiteral("edtHORA_EMI")));
+}
+
+
+// ---- deletion ----
+
+TEST_F(ListaMdfe, ANeverAuthorisedManifestIsDeletedAndItsNumberGoesToTheNextOne)
+{
+    const int nunca = manifesto();
+    TfrmMDFe& l = abre();
+    l.rodaEmissor = [](TfrmCTE_2G&) {}; // the emitter window closed without sending
+    seleciona(nunca);
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(nunca)).click(QStringLiteral("Cancela"));
+    l.btnDeleteClick();
+    EXPECT_EQ(linhasDoMdfe(nunca), 6);
+    // Never numbered: nothing to ask the emitter, nothing given back.
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(nunca)).click(QStringLiteral("Confirma"));
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhasDoMdfe(nunca), 0);
+    EXPECT_TRUE(repostos().isEmpty());
+    // Numbered and closed unsent: the emitter never had it, its number goes back.
+    const int semEnvio = manifesto();
+    seleciona(semEnvio);
+    l.BtnImprimeClick();
+    ASSERT_EQ(mdfe(semEnvio), QStringLiteral("1|F|0-Aguardando|-"));
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(semEnvio)).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("MDFE: não localizada no arquivo")).accept();
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhasDoMdfe(semEnvio), 0);
+    EXPECT_EQ(repostos(), QStringList{QStringLiteral("1|1")});
+    EXPECT_EQ(l.gridMDFe->dataSetModel().rowCount(), 0);
+    // The next manifest printed takes it.
+    const int proximo = manifesto();
+    seleciona(proximo);
+    l.BtnImprimeClick();
+    EXPECT_EQ(mdfe(proximo), QStringLiteral("1|F|0-Aguardando|-"));
+    EXPECT_TRUE(repostos().isEmpty());
+}
+
+TEST_F(ListaMdfe, AnAuthorisedManifestIsDeletedOnlyAfterItsCancellationAndKeepsItsNumber)
+{
+    iniciaAcbr();
+    const int codigo = manifesto();
+    ASSERT_TRUE(numera(codigo));
+    danfe(1, 2, chaveMdfe());
+    TfrmMDFe& l = abre();
+    seleciona(codigo);
+    // A justification too short: nothing cancelled, nothing deleted.
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(codigo)).click(QStringLiteral("Confirma"));
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("curta demais")).click(QStringLiteral("OK"));
+    dialogs.expect(QString::fromUtf8("Justificativa não informada, ou descrição inferior a 15 digitos")).accept();
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhasDoMdfe(codigo), 6);
+    EXPECT_EQ(estado(1), 2);
+    // Cancelled at the authority with its justification, then deleted; the number stays used.
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(codigo)).click(QStringLiteral("Confirma"));
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Viagem nao realizada")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("MDFE: 1  Serie: 1   Cancelado com Sucesso")).accept();
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(estado(1), 6);
+    EXPECT_EQ(linhasDoMdfe(codigo), 0);
+    EXPECT_TRUE(repostos().isEmpty());
+    EXPECT_TRUE(logAcbr().contains("MDFE.CANCELARMDFE(\"" + chaveMdfe().toLatin1() + "\",\"Viagem nao realizada\")")) << logAcbr().toStdString();
+}
+
+// A manifest sent and never confirmed is consulted before its cancellation. Still unconfirmed, it
+// goes with its number given back; found authorised and cancelled, its number is the authority's
+// and is not given back (read before the cancellation, it would have been).
+TEST_F(ListaMdfe, ASentManifestKeepsItsNumberWhenTheConsultFindsItAuthorised)
+{
+    iniciaAcbr();
+    const int a = manifesto(), b = manifesto();
+    ASSERT_TRUE(numera(a));
+    ASSERT_TRUE(numera(b));
+    danfe(1, 1, chaveMdfe(1));
+    danfe(2, 1, chaveMdfe(2));
+    TfrmMDFe& l = abre();
+    vk::test::nfe::linhaDoRoteiro(roteiro, QStringLiteral("cstat.consultarmdfe"), QStringLiteral("217"));
+    seleciona(a);
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(a)).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("MDFE: 1  Serie: 1   nao Confirmado")).accept();
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhasDoMdfe(a), 0);
+    EXPECT_EQ(repostos(), QStringList{QStringLiteral("1|1")});
+
+    vk::test::nfe::linhaDoRoteiro(roteiro, QStringLiteral("cstat.consultarmdfe"), QStringLiteral("100"));
+    seleciona(b);
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(b)).click(QStringLiteral("Confirma"));
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Viagem nao realizada")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("MDFE: 2  Serie: 1   Cancelado com Sucesso")).accept();
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(estado(2), 6);
+    EXPECT_EQ(linhasDoMdfe(b), 0);
+    EXPECT_EQ(repostos(), QStringList{QStringLiteral("1|1")});
+}
+
+TEST_F(ListaMdfe, AnUnansweredConsultBeforeTheCancellationKeepsTheManifest)
+{
+    const int codigo = manifesto();
+    ASSERT_TRUE(numera(codigo));
+    danfe(1, 1, chaveMdfe());
+    TfrmMDFe& l = abre();
+    seleciona(codigo);
+    dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(codigo)).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Arquivo de retorno não localizado")).accept();
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhasDoMdfe(codigo), 6);
+    EXPECT_TRUE(repostos().isEmpty());
 }
 
 } // namespace
