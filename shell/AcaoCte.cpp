@@ -13,6 +13,7 @@
 #include <finance/slips/EmissaoBoletoDireto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <fiscal/cte/frmCTE.h>
+#include <fiscal/cte/frmMDFe.h>
 #include <fiscal/cte/frmVeiculosEmpresa_V2.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -56,6 +57,20 @@ void AcaoCte()
             (void)vk::boletos::Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
         };
     TfrmCTE lista(Contexto::doPrograma(), frmPrincipal);
+    if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
+    else vk::ui::execModal(lista);
+}
+
+void AcaoMdfe()
+{
+    if (!dtmAplicativo || !frmPathIB || !frmFuncoesAplicativo) return;
+    dtmAplicativo->dtmConectBanco(true);
+    // The staging reads the contracting party from the receivables database: its module,
+    // connected, for the window's life when no other has it.
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    TfrmMDFe lista(Contexto::doPrograma(), frmPrincipal);
     if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
     else vk::ui::execModal(lista);
 }

@@ -3167,6 +3167,19 @@ TEST_F(JanelasCabem, TheMdfeListOnEachTab)
     principal->MostraFormFilho(lista);
 }
 
+// The menu item opens the MDF-e list over the main window.
+TEST_F(JanelasCabem, TheMdfeListFromItsMenuItem)
+{
+    abrePrincipal();
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmMDFe"));
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Manifestação de Documento Fiscal - MDFe"));
+        EXPECT_NE(d.findChild<QToolButton*>(QStringLiteral("BtnImprime")), nullptr);
+    }).reject();
+    principal->executaItem(QStringLiteral("ManifestaodeDocumentoFiscalMDFe1"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 // The import and export invoice form: an item typed, the closing step's pages, the
 // declaration page and the closing page with three instalments.
 TEST_F(JanelasCabem, TheImportInvoiceFormOnItsDeclarationAndClosingPages)
