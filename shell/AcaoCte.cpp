@@ -2,6 +2,7 @@
 
 #include "AcaoProdutos.h"
 
+#include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include "frmPrincipal.h"
@@ -13,6 +14,8 @@
 #include <finance/slips/EmissaoBoletoDireto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <fiscal/cte/frmCTE.h>
+#include <fiscal/cte/frmMDFe.h>
+#include <fiscal/cte/frmMDFeDig.h>
 #include <fiscal/cte/frmVeiculosEmpresa_V2.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -56,6 +59,28 @@ void AcaoCte()
             (void)vk::boletos::Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
         };
     TfrmCTE lista(Contexto::doPrograma(), frmPrincipal);
+    if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
+    else vk::ui::execModal(lista);
+}
+
+void AcaoMdfe()
+{
+    if (!dtmAplicativo || !frmPathIB || !frmFuncoesAplicativo) return;
+    dtmAplicativo->dtmConectBanco(true);
+    // The staging reads the contracting party from the receivables database: its module,
+    // connected, for the window's life when no other has it.
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    TfrmMDFe lista(Contexto::doPrograma(), frmPrincipal);
+    // "Incluir": the manifest typed in its entry laid over the list; the code stored, or 0.
+    lista.abreDigitacao = [&lista](int) {
+        const Contexto ctx = Contexto::doPrograma();
+        TfrmMDFeDig form(ctx, &lista);
+        if (Tger_uteis* u = ctx.dialogosEmUso())
+            u->ConfigFormVorlenModal(&form, lista.geometry().y(), lista.geometry().x(), lista.height(), lista.width(), QStringLiteral("formFilho"));
+        return vk::ui::execModal(form) == QDialog::Accepted ? form.codigoGravado() : 0;
+    };
     if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
     else vk::ui::execModal(lista);
 }

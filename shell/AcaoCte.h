@@ -6,3 +6,6 @@ void AcaoVeiculosEmpresa();
 
 // "Conhecimento de transporte eletrônico - CTE": the CT-e list, which opens the entry.
 void AcaoCte();
+
+// "Manifestação de Documento Fiscal - MDFe": the MDF-e list.
+void AcaoMdfe();

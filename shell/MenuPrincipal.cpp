@@ -239,6 +239,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito},
                                       {QStringLiteral("VECULOSPARACTE1"), &AcaoVeiculosEmpresa},
                                       {QStringLiteral("CONHECIMENTODETRANSPORTEELETRNICOCTE1"), &AcaoCte},
+                                      {QStringLiteral("MANIFESTAODEDOCUMENTOFISCALMDFE1"), &AcaoMdfe},
                                       {QStringLiteral("TRIBUTAOICMS1"), &AcaoTributosIcms},
                                       {QStringLiteral("TRIBUTAOPISCOFINS1"), &AcaoTributosPC},
                                       {QStringLiteral("ALQUOTASDETRIBUTAOECF1"), &AcaoAliquotasEcf},

@@ -54,6 +54,7 @@ QString papel(const QString& rotulo)
     if (r == QLatin1String("DESTI")) return QString::fromUtf8("destinatário");
     if (r == QLatin1String("EXPED")) return QStringLiteral("expedidor");
     if (r == QLatin1String("RECEB")) return QStringLiteral("recebedor");
+    if (r == QLatin1String("CONTRATANT")) return QStringLiteral("contratante");
     return rotulo.toLower();
 }
 
@@ -125,9 +126,11 @@ bool pdfDentroDasPastas(const QString& arquivo, const QStringList& pastas)
     return false;
 }
 
-NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int codigo)
+NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int codigo, int modelo)
 {
     NumeroCte r;
+    const QString tipo = modelo == 58 ? QStringLiteral("MDFE") : QStringLiteral("CTE");
+    const QVariantMap doc{{QStringLiteral("c"), codigo}, {QStringLiteral("m"), modelo}};
     int numero = 0;
     int empresa = 0, serie = 0;
     bool novo = false;
@@ -136,29 +139,29 @@ NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int cod
         try {
             Operacao op(ctx);
             op.aplicativo();
-            funcoes.Repor_Numero_NF(QStringLiteral("CTE"), numero, empresa, serie);
+            funcoes.Repor_Numero_NF(tipo, numero, empresa, serie);
             (void)op.commit();
         } catch (const std::exception&) {
         }
     };
     try {
         TdtmAplicativo& m = ctx.modAplicativo();
-        const QVariantMap cte = m.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("NRO_CTE = :c AND MODELO_CTE = 57"), {{QStringLiteral("c"), codigo}},
+        const QVariantMap cte = m.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("NRO_CTE = :c AND MODELO_CTE = :m"), doc,
                                                 QStringLiteral("NRO_NOTA_CTE, SERIE_CTE, COD_EMP"));
-        if (cte.isEmpty()) return NumeroCte(vk::Gravacao::falha(QStringLiteral("CTE %1 não localizado.").arg(codigo)));
+        if (cte.isEmpty()) return NumeroCte(vk::Gravacao::falha(QStringLiteral("%1 %2 não localizado.").arg(tipo).arg(codigo)));
         r.numero = inteiro(cte, "NRO_NOTA_CTE");
         if (r.numero > 0) return r;
         empresa = inteiro(cte, "COD_EMP");
         serie = inteiro(cte, "SERIE_CTE");
         // The number store's own short transaction: two workstations never take the same number.
-        numero = funcoes.Load_Numero_NF(QStringLiteral("CTE"), QStringLiteral("S"), empresa, serie);
+        numero = funcoes.Load_Numero_NF(tipo, QStringLiteral("S"), empresa, serie);
         novo = true;
-        if (numero <= 0) return NumeroCte(vk::Gravacao::falha(QString::fromUtf8("Número do CTE não obtido.")));
+        if (numero <= 0) return NumeroCte(vk::Gravacao::falha(QString::fromUtf8("Número do %1 não obtido.").arg(tipo)));
         Operacao op(ctx);
         TdtmAplicativo& a = op.aplicativo();
-        vk::db::Query u(a.mainDb, QStringLiteral("UPDATE CTE SET CTE_IMP = 'F', NRO_NOTA_CTE = :n WHERE NRO_CTE = :c AND MODELO_CTE = 57 AND "
+        vk::db::Query u(a.mainDb, QStringLiteral("UPDATE CTE SET CTE_IMP = 'F', NRO_NOTA_CTE = :n WHERE NRO_CTE = :c AND MODELO_CTE = :m AND "
                                                  "COALESCE(NRO_NOTA_CTE, 0) = 0"),
-                        {{QStringLiteral("n"), numero}, {QStringLiteral("c"), codigo}}, &a.mainTx);
+                        {{QStringLiteral("n"), numero}, {QStringLiteral("c"), codigo}, {QStringLiteral("m"), modelo}}, &a.mainTx);
         u.ExecSQL();
         const bool gravou = u.RowsAffected() > 0;
         const vk::Gravacao g = op.commit();
@@ -169,7 +172,7 @@ NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int cod
         if (!gravou) {
             // Another workstation numbered it meanwhile: that number stands.
             devolve();
-            r.numero = inteiro(m.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("NRO_CTE = :c AND MODELO_CTE = 57"), {{QStringLiteral("c"), codigo}},
+            r.numero = inteiro(m.primeiraLinha(QStringLiteral("CTE"), QStringLiteral("NRO_CTE = :c AND MODELO_CTE = :m"), doc,
                                                QStringLiteral("NRO_NOTA_CTE")),
                                "NRO_NOTA_CTE");
             return r;

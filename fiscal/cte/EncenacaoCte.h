@@ -39,16 +39,16 @@ QString GravaCabCliente(TdtmNFE& nfe, TdtmReceber& receber, int idCte, int codig
 // given (the emitter's PDF folder, its communication folder), after symbolic links are followed.
 bool pdfDentroDasPastas(const QString& arquivo, const QStringList& pastas);
 
-// The fiscal number of a CT-e: the one it has, or, at its first print, a new one (a number given
-// back earlier first) stored on it at once with CTE_IMP "F". A number drawn for a store that
-// failed is given back.
+// The fiscal number of a CT-e (model 57, numbers of type "CTE") or an MDF-e (58, "MDFE"): the one
+// it has, or, at its first print, a new one (a number given back earlier first) stored on it at
+// once with CTE_IMP "F". A number drawn for a store that failed is given back.
 struct NumeroCte : vk::Gravacao {
     using vk::Gravacao::Gravacao;
     NumeroCte(const vk::Gravacao& g) : vk::Gravacao(g) {}
     int numero = 0;
     bool novo = false;
 };
-NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int codigo);
+NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int codigo, int modelo = 57);
 
 // A CT-e staged: its staging id and what the document record carries.
 struct CteEncenado : vk::Gravacao {

@@ -223,6 +223,7 @@
 #include <fiscal/cte/frmMDFeDig.h>
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <fiscal/cte/frmMDFe.h>
 #include <schema/AtualizacaoDados.h>
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <sales/invoices/frmAlteraNotaFiscalDB.h>
@@ -3125,6 +3126,67 @@ TEST_F(JanelasCabem, TheCteListFromItsMenuItemOpensTheEntryOverIt)
         EXPECT_EQ(d.geometry(), lugarLista);
     }).reject();
     principal->executaItem(QStringLiteral("ConhecimentodetransporteeletrnicoCTE1"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The MDF-e list with an emitted manifest of long names, on each of its tabs.
+TEST_F(JanelasCabem, TheMdfeListOnEachTab)
+{
+    abrePrincipal();
+    nfe->dtmConectBanco(true);
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI) VALUES (1, 0, 'CAMINHÃO TRUCK BAÚ FECHADO', 'ABC-1234', 'RS')"));
+    sql(QString::fromUtf8("INSERT INTO VEICULOS (COD_VEI, COD_CLI, DESC_VEI, PLA_VEI, UF_VEI) VALUES (2, 0, 'SEMIRREBOQUE GRANELEIRO TRÊS EIXOS', 'BBB2C22', 'SC')"));
+    sql(QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC) VALUES (1, 'JOSE CARLOS DA SILVA PEREIRA')"));
+    sql(QStringLiteral("INSERT INTO CLIENTESTMP (CODIGO, NOME) VALUES (7, 'COOPERATIVA AGROINDUSTRIAL DO VALE DO TAQUARI LTDA')"));
+    sql(QString::fromUtf8("INSERT INTO CTE (NRO_CTE, NRO_NOTA_CTE, SERIE_CTE, DATA_EMI, DATA_PREV, HORA_EMI, CTE_IMP, CHAVE_CTE, MODELO_CTE, COD_EMP, "
+                          "TIPO_SERV, MOD_CTE, COD_REMET, CID_INI, UF_INI, CID_FIM, UF_FIM, CARAC_SERV, CARAC_ADC, OBS_ICMS, OBS_FRETE, COD_EXPED, "
+                          "COD_RECEB, VLR_PESO_VOL, VLR_FRE, VLR_TOT, CID_O_C_FRET, COD_NAT, COD_MOTORISTA, PROD_PREDOM, STATUS, OUTR_CARACT) VALUES "
+                          "(21, 1234, 1, '2026-12-10', '2026-12-11', '10:20:30', 'T', '43261211222333000181580010000012341123456780', 58, 1, 1, 1, "
+                          "7, 'SANTA CRUZ DO SUL', 'RS', 'SÃO MIGUEL DO OESTE', 'SC', '96.810-000', '89.900-000', 'SC', "
+                          "'Carga lonada, entregar no depósito dos fundos', 0, 2, 27500.125, 1, 98765.43, '4316808', 4217204, 1, "
+                          "'GRÃOS DE SOJA EM SACAS DE 60 KG', '1-Ativo', '05 - Carga Geral')"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, MOD_NOTA, CHAVE_NFE, NRO_NOTA, SERIE_NOTA, DATA_NOTA, PESO_NOTA, VLR_TOT, "
+                       "VLR_PROD) VALUES (21, 'NOTA', 1, 57, '43261211222333000181570010000001231000001234', 123, 1, '2026-12-09', 13750.0625, "
+                       "49382.71, 49382.71)"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, MOD_NOTA, CHAVE_NFE, NRO_NOTA, SERIE_NOTA, DATA_NOTA, PESO_NOTA, VLR_TOT, "
+                       "VLR_PROD) VALUES (21, 'NOTA', 2, 57, '43261211222333000181570010000001241000001240', 124, 1, '2026-12-09', 13750.0625, "
+                       "49382.72, 49382.72)"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, COD_VEICULO) VALUES (21, 'VEICULO', 99999, 1)"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, COD_VEICULO) VALUES (21, 'VEICULO', 4, 2)"));
+    sql(QStringLiteral("INSERT INTO CTE_ITEM (NRO_CTE, ROTULO_ITEM, NRO_ITEM, RESP_SEG, NOME_SEG, NRO_APOL, CPFCNPJ_RESP, CHAVE_NFE, TIPO_MEDIDA) VALUES "
+                       "(21, 'SEGURO', 1, 2, 'SEGURADORA NACIONAL DE CARGAS', 'AP-2026-000123', '33444555000166', "
+                       "'AVERBACAO-0001-2026-000000000000000001', '55666777000188')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmMDFe lista(contexto());
+    lista.abreDigitacao = [](int) { return 0; };
+    dialogs.inspect([&](QDialog& d) {
+        ASSERT_EQ(lista.gridMDFe->dataSetModel().rowCount(), 1);
+        EXPECT_EQ(lista.findChild<QLineEdit*>(QStringLiteral("edtVLR_TOT"))->text(), QStringLiteral("98.765,43"));
+        for (int i = 0; i < lista.Page->count(); ++i) {
+            lista.Page->setCurrentIndex(i);
+            confere(d, QStringLiteral("frmMDFe_aba%1").arg(i), Lugar::SobrePrincipal, principal.get());
+        }
+        EXPECT_EQ(lista.gridNotas->dataSetModel().rowCount(), 2);
+    }).accept();
+    principal->MostraFormFilho(lista);
+}
+
+// The menu item opens the MDF-e list over the main window.
+TEST_F(JanelasCabem, TheMdfeListFromItsMenuItem)
+{
+    abrePrincipal();
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmMDFe"));
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Manifestação de Documento Fiscal - MDFe"));
+        EXPECT_NE(d.findChild<QToolButton*>(QStringLiteral("BtnImprime")), nullptr);
+        // "Incluir" lays the manifest's entry over the list.
+        auto* incluir = d.findChild<QToolButton*>(QStringLiteral("btnIncluir"));
+        ASSERT_NE(incluir, nullptr);
+        ASSERT_TRUE(incluir->isVisible());
+        dialogs.inspect([](QDialog& e) { EXPECT_EQ(e.objectName(), QStringLiteral("frmMDFeDig")); }).reject();
+        incluir->click();
+    }).reject();
+    principal->executaItem(QStringLiteral("ManifestaodeDocumentoFiscalMDFe1"));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
