@@ -601,11 +601,12 @@ void TfrmCTE::btnDeleteClick()
     criaEmissor();
     const int numero = campo("NRO_NOTA_CTE").toInt(), serie = campo("SERIE_CTE").toInt();
     const QString cnpj = cnpjDoCte();
+    if (!m_emissor->comandos().CancelarCTE(QStringLiteral("ENVIAR"), cnpj, {numero, serie, 57})) return;
+    // Only a number that never reached the authority goes back to be used again: the state is
+    // read after the cancellation, which may have found a sent CT-e authorised and cancelled it.
     QString estado;
     m_emissor->emissor().Numero_do_Status(cnpj, QStringLiteral("Status_CTE"), estado, {numero, serie, 57});
-    // Only a number that never reached the authority goes back to be used again.
     const bool devolve = estado.toInt() < 2;
-    if (!m_emissor->comandos().CancelarCTE(QStringLiteral("ENVIAR"), cnpj, {numero, serie, 57})) return;
     const vk::Gravacao g = vk::cte::EliminaCte(m_ctx, *f, codigo, devolve);
     if (!g) aviso(g.motivo());
     reabre();

@@ -152,6 +152,31 @@ TEST_F(ListaCte, APrintNumbersSendsKeepsTheKeyAndTheCancelledCteIsDeletedKeeping
     EXPECT_EQ(repostos(), 0);
 }
 
+// A CT-e sent but never confirmed that the cancellation finds authorised and cancels keeps its
+// number: the state deciding it is read after the cancellation.
+TEST_F(ListaCte, ASentCteTheCancellationFindsAuthorisedKeepsItsNumber)
+{
+    iniciaEmissor();
+    vk::test::nfe::linhaDoRoteiro(roteiro, QStringLiteral("resultado.cancelcte"), QStringLiteral("135"));
+    const int codigo = salva();
+    TfrmCTE& l = abre();
+    seleciona(codigo);
+    l.BtnImprimeClick();
+    ASSERT_GE(estado(1), 2);
+    // As a document sent whose answer never came back.
+    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 1"), QStringLiteral("NRO_CTE = 1 AND MODELO_CTE = 57"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    dialogs.expect(QString::fromUtf8("Eliminar CTE Nº ") + QString::number(codigo)).click(QStringLiteral("Confirma"));
+    dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Frete em duplicidade")).click(QStringLiteral("OK"));
+    dialogs.expect(QStringLiteral("Cancelado com Sucesso")).accept();
+    dialogs.expect(QString::fromUtf8("Imprimir cópia cancelada ?")).click(QString::fromUtf8("Não"));
+    l.btnDeleteClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(estado(1), 6);
+    EXPECT_EQ(linhasDoCte(codigo), 0);
+    EXPECT_EQ(repostos(), 0);
+}
+
 TEST_F(ListaCte, AFirstPrintClosedUnsentKeepsItsNumberAndANeverSentCteGivesItBack)
 {
     const int codigo = salva();
