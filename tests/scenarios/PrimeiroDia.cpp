@@ -218,9 +218,9 @@ void PrimeiroDia::escolhe(QComboBox* c, const QString& texto)
 
 // --- pictures ----------------------------------------------------------------------------------
 
-QString PrimeiroDia::pastaFotos()
+QString PrimeiroDia::pastaFotos() const
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("primeiro_dia"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(pastaDasFotos);
 }
 
 void PrimeiroDia::foto(QWidget& janela, const QString& nome)

@@ -128,9 +128,10 @@ protected:
     static void escolhe(QComboBox* lista, const QString& texto);
 
     // --- pictures --------------------------------------------------------------------------
-    // A PNG of a window at 1366x768 into the build's tests/primeiro_dia/ folder.
+    // A PNG of a window at 1366x768 into the build's tests/<pastaDasFotos>/ folder.
     void foto(QWidget& janela, const QString& nome);
-    static QString pastaFotos();
+    QString pastaFotos() const;
+    QString pastaDasFotos = QStringLiteral("primeiro_dia");
 
     // --- the databases ---------------------------------------------------------------------
     // The installation's database files (C:\DriveVKQ\Dados\).

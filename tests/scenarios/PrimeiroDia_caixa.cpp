@@ -22,8 +22,8 @@ void PrimeiroDia::passo4_AberturaCaixa()
         clica(j, QStringLiteral("btnVoltar"));
     });
     const auto caixa = linhasSql(QStringLiteral("Aplicativo.vkq"),
-                                 QStringLiteral("SELECT NRO_CAI, TIPO_CAIXA, VLR_ABE, DATA_CAI, DATA_FE FROM MOVCAIXA"));
-    ASSERT_EQ(caixa.size(), 1);
+                                 QStringLiteral("SELECT NRO_CAI, TIPO_CAIXA, VLR_ABE, DATA_CAI, DATA_FE FROM MOVCAIXA WHERE DATA_FE IS NULL"));
+    ASSERT_EQ(caixa.size(), 1); // the day's open desk
     EXPECT_EQ(caixa[0][2].toDouble(), 150.0);
     EXPECT_EQ(caixa[0][3].toDate(), QDate::currentDate());
     EXPECT_TRUE(caixa[0][4].isNull());

@@ -1,0 +1,69 @@
+#include "UmMes.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vk::test {
+
+void UmMes::SetUp()
+{
+    PrimeiroDia::SetUp();
+    pastaDasFotos = QStringLiteral("um_mes");
+}
+
+void UmMes::primeiroDia()
+{
+    passo1_PrimeiroInicio();
+    ASSERT_FALSE(HasFatalFailure());
+    passo2_Configuracoes();
+    ASSERT_FALSE(HasFatalFailure());
+    passo3_Cadastros();
+    ASSERT_FALSE(HasFatalFailure());
+    passo4_AberturaCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    passo5_VendaBalcao();
+    ASSERT_FALSE(HasFatalFailure());
+    passo6_VendasSeguintes();
+    ASSERT_FALSE(HasFatalFailure());
+    passo7_FechamentoEReinicio();
+}
+
+int UmMes::coluna(QTableView* grade, const QString& titulo)
+{
+    if (!grade || !grade->model()) return -1;
+    const QAbstractItemModel& m = *grade->model();
+    for (int c = 0; c < m.columnCount(); ++c)
+        if (m.headerData(c, Qt::Horizontal).toString().trimmed().compare(titulo, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+void UmMes::clicaCelula(QTableView* grade, int linha, int coluna, bool duplo)
+{
+    ASSERT_NE(grade, nullptr);
+    ASSERT_NE(grade->model(), nullptr);
+    const QModelIndex i = grade->model()->index(linha, coluna);
+    ASSERT_TRUE(i.isValid()) << "no cell " << linha << "," << coluna << " in " << grade->objectName().toStdString();
+    ASSERT_FALSE(grade->isColumnHidden(coluna)) << "column " << coluna << " is hidden";
+    QApplication::setActiveWindow(grade->window());
+    grade->setFocus();
+    grade->scrollTo(i);
+    const QPoint ponto = grade->visualRect(i).center();
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+    if (duplo) QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+}
+
+void UmMes::digitaCelula(QTableView* grade, int linha, int coluna, const QString& texto, int tecla)
+{
+    clicaCelula(grade, linha, coluna);
+    if (::testing::Test::HasFatalFailure()) return;
+    QTest::keyClick(grade, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "cell " << linha << "," << coluna << " of " << grade->objectName().toStdString()
+                               << " did not open for typing";
+    digita(editor, texto, tecla);
+}
+
+} // namespace vk::test
