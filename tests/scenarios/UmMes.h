@@ -18,6 +18,17 @@ public:
     // A working morning: the desk opened with its float.
     void abreCaixa() { passo4_AberturaCaixa(); }
 
+    // The month's steps, each in its own source file.
+    void passo1_Compras();                       // UmMes_compras.cpp: a supplier's NF-e XML entered
+    void passo2_PedidoECondicional();            // UmMes_vendas.cpp: counter order, goods on approval
+    void passo3_NotasFiscais();                  // UmMes_notas.cpp: NF-e invoices, deletion, reversal
+    void configuraBanco();                       // UmMes_banco.cpp: the bank and wallet of the slips
+    void passo4_Boletos(int codigoCliente);      // UmMes_boletos.cpp: slips, remittance, return, receipt
+    void passo5_Oficina();                       // UmMes_oficina.cpp: a service order billed
+    void passo5_Transporte();                    // UmMes_transporte.cpp: CT-e and MDF-e
+    void passo6_Pagamentos(int codigoFornecedor); // UmMes_pagamentos.cpp: payables, cash book
+    void passo7_FechamentoDoMes();               // UmMes_fechamento.cpp: the month's state checked
+
 protected:
     void SetUp() override;
 
