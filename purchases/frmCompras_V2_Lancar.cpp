@@ -654,7 +654,7 @@ void TfrmCompras_V2_Lancar::btnincluirXmlClick()
     janela.setGeometry(geometry());
     janela.CreditaPisCofins = CreditaPisCofins;
     janela.RegimeTributario = RegimeTributario;
-    const int r = mostraImportacao ? mostraImportacao(janela) : janela.exec();
+    const int r = mostraImportacao ? mostraImportacao(janela) : vk::ui::execModal(janela);
     if (r != 1) return;
     const vk::compras::ImportacaoXml& imp = janela.importacao();
     btnIncluirClick();

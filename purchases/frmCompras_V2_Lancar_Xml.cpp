@@ -2,6 +2,7 @@
 #include "purchases/frmCompras_V2_Lancar_Xml_Ajustes.h"
 
 #include <base/frmfuncvkq.h>
+#include <core/DialogosArquivo.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
@@ -13,7 +14,6 @@
 #include <platform/ui/ModalDoor.h>
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -180,7 +180,7 @@ TfrmCompras_V2_Lancar_Xml::TfrmCompras_V2_Lancar_Xml(const Contexto& ctx, QWidge
     grid->setToolTip(QStringLiteral("Clique na coluna Tipo PC para alterar o tipo PC\nou na coluna CFOP para alterar o CFOP"));
     vi->addWidget(grid);
 
-    escolheArquivo = [this] { return QFileDialog::getOpenFileName(this, QString(), edtPath->text(), QStringLiteral("XML (*.xml);;Todos (*.*)")); };
+    escolheArquivo = [this] { return vk::core::escolheArquivoAbrir(QString(), edtPath->text(), QStringLiteral("XML|*.xml|Todos|*.*"), this); };
     abreEndereco = [](const QString& e) { QDesktopServices::openUrl(QUrl(e)); };
     escolheProduto = [this](const ItemXmlCompra& it) {
         TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
@@ -477,7 +477,7 @@ void TfrmCompras_V2_Lancar_Xml::Ajusta_inclusao_do_produto(int linha)
     TFrmMercadorias_V2 cadastro(m_ctx, m_ctx.modAplicativo(), this);
     cadastro.preenchimento = true;
     cadastro.listaPreenchimento = preenchimentoDoItem(linha);
-    const int r = mostraCadastro ? mostraCadastro(cadastro) : cadastro.exec();
+    const int r = mostraCadastro ? mostraCadastro(cadastro) : vk::ui::execModal(cadastro);
     const int cod = cadastro.ultimoCodigoGravado;
     // Closed without a stored product: the item stays as it was.
     if (r != QDialog::Accepted || cod <= 0) return;
@@ -504,7 +504,7 @@ void TfrmCompras_V2_Lancar_Xml::Chama_tela_ajutes(int linha, const QString& chav
     d.AjustaPainel(chave);
     d.mostraItem(m_imp.itens.at(linha), chave == QLatin1String("CFOP") ? naturezasDoAjuste(m_ctx.modAplicativo(), m_imp.localOperacao)
                                                                        : QList<NaturezaCompra>{});
-    const int r = mostraAjustes ? mostraAjustes(d) : d.exec();
+    const int r = mostraAjustes ? mostraAjustes(d) : vk::ui::execModal(d);
     if (r != 1) return;
     if (chave == QLatin1String("PC")) {
         ajustaPisCofins(m_imp, linha, d.tipoPcEscolhido(), d.aliqPis(), d.aliqCofins(), d.paraTodos());

@@ -9,13 +9,13 @@
 #include <platform/ui/Align.h>
 #include <platform/ui/NumberFormat.h>
 
+#include <core/DialogosArquivo.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -236,7 +236,7 @@ TFrmCompras_V2_Lancar_Xml_Ajustes::TFrmCompras_V2_Lancar_Xml_Ajustes(const Conte
     lblItem->hide();
 
     escolheArquivo = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("XML (*.xml);;Todos (*.*)"));
+        return vk::core::escolheArquivoAbrir(QString(), QString(), QStringLiteral("XML|*.xml|Todos|*.*"), this);
     };
     connect(btnSair, &QToolButton::clicked, this, &TFrmCompras_V2_Lancar_Xml_Ajustes::btnCancelClick);
     connect(btnCancel, &QToolButton::clicked, this, &TFrmCompras_V2_Lancar_Xml_Ajustes::btnCancelClick);

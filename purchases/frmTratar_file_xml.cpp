@@ -1,6 +1,7 @@
 #include "frmTratar_file_xml.h"
 #include "ConferenciaXml.h"
 
+#include <core/DialogosArquivo.h>
 #include <core/Mensagens.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/DataGrid.h>
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -141,8 +141,8 @@ TfrmTratar_file_xml::TfrmTratar_file_xml(const Contexto& ctx, QWidget* parent) :
     divisao->setStretchFactor(0, 3);
     divisao->setStretchFactor(1, 1);
 
-    escolheTxt = [this] { return QFileDialog::getOpenFileName(this, QString(), edtPath->text(), QStringLiteral("TXT (*.txt);;Todos (*.*)")); };
-    escolheXmlCompra = [this] { return QFileDialog::getOpenFileName(this, QString(), edtPath->text(), QStringLiteral("XML (*.xml);;Todos (*.*)")); };
+    escolheTxt = [this] { return vk::core::escolheArquivoAbrir(QString(), edtPath->text(), QStringLiteral("TXT|*.txt|Todos|*.*"), this); };
+    escolheXmlCompra = [this] { return vk::core::escolheArquivoAbrir(QString(), edtPath->text(), QStringLiteral("XML|*.xml|Todos|*.*"), this); };
     connect(btnxml, &QPushButton::clicked, this, &TfrmTratar_file_xml::btnxmlClick);
     connect(btnConfereXMl, &QPushButton::clicked, this, &TfrmTratar_file_xml::btnConfereXMlClick);
     connect(btnConfereTXT, &QPushButton::clicked, this, &TfrmTratar_file_xml::btnConfereTXTClick);

@@ -1,6 +1,7 @@
 // The shared dialogs (message, question, please-wait, rejected fields, message boxes) and the
 // scripted answers tests give them.
 #include "base/AvisoAbertura.h"
+#include "core/DialogosArquivo.h"
 #include "core/Mensagens.h"
 #include "core/frmAvisoAbertura.h"
 #include "core/ger_Confirma.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -288,6 +291,37 @@ TEST_F(ConfirmaDialogTest, AguardeOpensAModelessNoticeAndClosesIt)
     uteis.Aguarde(QStringLiteral("Fechar"));
     EXPECT_EQ(uteis.janelaAguarde(), nullptr);
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// --- the file chooser ---------------------------------------------------------------------
+
+// The open dialog for one file goes through the modal door: a script answers it, the chosen
+// file comes back, a cancel gives nothing.
+TEST(EscolheArquivoAbrirTest, AnswersTheChosenFileOrNothing)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("nota.xml"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    struct Case {
+        bool escolhe;
+        QString esperado;
+    };
+    for (const Case& c : {Case{true, arquivo}, Case{false, QString()}}) {
+        ScriptedDialogs dialogs;
+        auto& a = dialogs.expect(QStringLiteral("Arquivo da nota")).inspect([&](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("dlgAbrirArquivo"));
+            auto* fd = qobject_cast<QFileDialog*>(&d);
+            ASSERT_NE(fd, nullptr);
+            EXPECT_EQ(fd->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(QDir(fd->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        });
+        if (c.escolhe) a.fill(QStringLiteral("fileNameEdit"), arquivo).accept();
+        else a.reject();
+        EXPECT_EQ(vk::core::escolheArquivoAbrir(QStringLiteral("Arquivo da nota"), dir.path(), QStringLiteral("XML|*.xml|Todos|*.*")), c.esperado);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
 }
 
 // --- message boxes ------------------------------------------------------------------------
