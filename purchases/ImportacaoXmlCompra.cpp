@@ -482,6 +482,9 @@ void ajustaCfop(ImportacaoXml& imp, int linha, int codNat, const QString& cfop, 
         it.cfop = cfop;
         it.cfopCod = codNat;
     }
+    // The nature chosen for all rows is the note's; otherwise the first row's is taken at the
+    // confirmation, whatever order the file lists its items in.
+    if (todos) imp.codNatureza = codNat;
 }
 
 void ajustaPisCofins(ImportacaoXml& imp, int linha, const QString& tipoPc, const Decimal& aliqPis, const Decimal& aliqCofins, bool todos)

@@ -49,7 +49,7 @@ struct ImportacaoXml {
     XmlNfe xml;
     int codFornecedor = 0;
     QString docFornecedor;      // masked CNPJ or CPF
-    int codNatureza = 0;        // the note's nature; 0 until a row's is taken
+    int codNatureza = 0;        // the note's nature: the one chosen for all rows, else the first row's
     QString localOperacao;      // "E", "F", "I" by the first item's CFOP
     CabecalhoCompra cab;        // number, series, key, dates, totals, carrier, invoice value
     QList<ItemXmlCompra> itens;
@@ -109,7 +109,7 @@ vk::Gravacao gravaVinculos(const Contexto& ctx, const ImportacaoXml& imp);
 // The natures the CFOP adjustment offers: active, by the first item's CFOP ("E" 1xxx, "F" 2xxx,
 // "I" 3xxx, not named "999..."); every active nature for another place. By name.
 QList<NaturezaCompra> naturezasDoAjuste(RecordApi& api, const QString& localOperacao);
-// The nature chosen for a row; with `todos` for every row whose CFOP was the row's.
+// The nature chosen for a row; with `todos` for every row whose CFOP was the row's, and the note's.
 void ajustaCfop(ImportacaoXml& imp, int linha, int codNat, const QString& cfop, bool todos);
 // The PIS/COFINS situation and rates of a row (values recomputed on the item value); with
 // `todos` for every row that had the row's former situation.

@@ -663,6 +663,11 @@ TEST_F(ImportacaoXmlCompra, CorrectionsOfTheItems)
     EXPECT_EQ(imp.itens[1].item.cfop, QStringLiteral("2.102"));
     EXPECT_EQ(imp.itens[1].item.cfopCod, 11);
     EXPECT_EQ(imp.itens[2].item.cfop, QStringLiteral("6403"));
+    EXPECT_EQ(imp.codNatureza, 11); // the nature chosen for all is the note's
+    ajustaCfop(imp, 2, 12, QStringLiteral("2.403"), false); // one row's own nature leaves the note's
+    EXPECT_EQ(imp.itens[2].item.cfop, QStringLiteral("2.403"));
+    EXPECT_EQ(imp.itens[0].item.cfop, QStringLiteral("2.102"));
+    EXPECT_EQ(imp.codNatureza, 11);
 
     ajustaPisCofins(imp, 0, QStringLiteral("50 - Operacao com direito a credito"), 1.65_dec, 7.6_dec, true);
     EXPECT_EQ(imp.itens[0].item.vlrPis, 3.30_dec); // 1.65 on 200.00
