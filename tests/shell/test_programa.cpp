@@ -301,10 +301,11 @@ TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
     // The whole NCM and CEST lists shipped beside the program.
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 10072);
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 1145);
-    // The customer and coupon searches have their statements from the first day.
-    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE nome_da_opcao IN ('frmbuscacliente', 'frmbuscacupom') "
-                                          "AND script_sql <> ''")),
-              2);
+    // The customer, coupon and sales-order searches (the order's items beside it) have their
+    // statements from the first day.
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE nome_da_opcao IN ('frmbuscacliente', 'frmbuscacupom', "
+                                          "'frmbuscapacote', 'frmbuscapacote_itens') AND script_sql <> ''")),
+              4);
     {
         TFrmMercadorias_V2 form(Contexto::doPrograma(), *dtmAplicativo); // as the menu opens it
         form.show();
