@@ -24,6 +24,7 @@
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmClientes.h>
 #include <QLineEdit>
 
 #include <QDialog>
@@ -183,6 +184,23 @@ TEST_F(ShellPrograma, ANewInstallationRegistersACheckFromItsMenuItem)
         p.encerra();
     }
     EXPECT_FALSE(static_cast<bool>(TfrmClientesSaldoContas_V2::abreContasJaPagas));
+}
+
+// The invoice list from its menu item: an invoice on instalments tests the customer's credit
+// through the customer register, so the register is there while the list is open (it was not,
+// and confirming such an invoice ended in "Módulo de dados não criado: dtmClientes").
+TEST_F(ShellPrograma, TheInvoiceListOpensWithTheCustomerRegisterItsCreditTestReads)
+{
+    ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(smokeDoAdministrador())) << p.erro().toStdString();
+    ASSERT_EQ(dtmClientes, nullptr) << "the main window keeps no customer register of its own";
+    bool comClientes = false;
+    dialogs.inspect([&](QDialog&) { comClientes = dtmClientes != nullptr && Contexto::doPrograma().atual(&Contexto::clientes) != nullptr; })
+        .accept();
+    frmPrincipal->executaItem(QStringLiteral("NOTAFISCAL2"));
+    EXPECT_TRUE(comClientes);
+    EXPECT_EQ(dtmClientes, nullptr) << "the list's own register goes with it";
+    p.encerra();
 }
 
 // What `make run` does on a machine with a display: the first-start form, the login, then the
