@@ -3,6 +3,7 @@
 #include "platform/os/Drives.h"
 #include "platform/ui/ModalDoor.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -72,6 +73,20 @@ QStringList escolheArquivosAbrir(const QString& titulo, const QString& pastaInic
     if (vk::ui::execModal(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
+}
+
+QString escolhePasta(const QString& titulo, const QString& pastaInicial, QWidget* pai)
+{
+    QFileDialog dialog(pai, titulo, pastaLocal(pastaInicial));
+    dialog.setObjectName(QStringLiteral("dlgEscolherPasta"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (vk::ui::execModal(dialog) != QDialog::Accepted)
+        return QString();
+    const QStringList pastas = dialog.selectedFiles();
+    return pastas.isEmpty() ? QString() : QDir::toNativeSeparators(pastas.first());
 }
 
 } // namespace vk::core

@@ -5,6 +5,7 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmClientes.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
@@ -96,6 +97,9 @@ void AcaoLancarContasReceber()
 {
     ModulosReceber m(true);
     if (!m.ok) return;
+    // The value typed is weighed against the customer's credit, which the customer module reads.
+    std::unique_ptr<TdtmClientes> clientes;
+    if (!dtmClientes) clientes = std::make_unique<TdtmClientes>();
     TfrmReceber_GerarTitulos form(Contexto::doPrograma());
     MostraCadastro(form);
 }

@@ -1,12 +1,12 @@
 #include "frmConfigBoletos.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QToolButton>
 
 #include <platform/ui/Align.h>
 
+#include <core/DialogosArquivo.h>
 #include <core/Mensagens.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
@@ -294,9 +294,8 @@ int digitosDe(const QString& t)
 TfrmConfigBoletosJanela::TfrmConfigBoletosJanela(const Contexto& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_config(std::make_unique<TfrmConfigBoletos>(ctx.modReceber())), m_paginas(paginas())
 {
-    escolhePasta = [this](const QString& atual) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecionar pasta"), atual);
-    };
+    // Through the modal door, as every window of the program.
+    escolhePasta = [this](const QString& atual) { return vk::core::escolhePasta(QStringLiteral("Selecionar pasta"), atual, this); };
     setObjectName(QStringLiteral("frmConfigBoletos"));
     setWindowTitle(QStringLiteral("Configurações gerais dos bancos"));
     resize(1100, 680);

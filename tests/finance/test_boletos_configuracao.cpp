@@ -315,3 +315,39 @@ TEST_F(ConfigBoletosJanelaTest, BancoDoBrasilsCodeAndDigitAndTheFolderPicker)
     f.btnConfirmarClick();
     EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_DAR")), QDir::toNativeSeparators(QStringLiteral("/srv/remessas/bb")));
 }
+
+// The remittance folder's "..." opens the program's own folder chooser through the modal door,
+// so it can be answered like every other window: a folder chosen fills the field, a chooser
+// closed without one leaves it as it was.
+TEST_F(ConfigBoletosJanelaTest, TheFolderChooserIsAWindowOfTheModalDoor)
+{
+    const QString pasta = QDir(folder()).filePath(QStringLiteral("remessas_bb"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    TfrmConfigBoletosJanela f(contexto());
+    f.btnEditarClick();
+    auto* botao = f.findChild<QToolButton*>(QStringLiteral("BB_DAR_escolher"));
+    ASSERT_TRUE(botao);
+    f.edit(QStringLiteral("BB_DAR"))->setText(QStringLiteral("/antiga"));
+    struct Caso {
+        bool escolhe;
+        QString esperado;
+    };
+    for (const Caso& c : {Caso{false, QStringLiteral("/antiga")}, Caso{true, QDir::toNativeSeparators(pasta)}}) {
+        SCOPED_TRACE(c.esperado.toStdString());
+        dialogs.inspect([&](QDialog& d) {
+                   EXPECT_EQ(d.objectName(), QStringLiteral("dlgEscolherPasta"));
+                   EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecionar pasta"));
+                   if (c.escolhe) d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pasta);
+               })
+            .respond([&](QDialog& d) {
+                if (!c.escolhe) return int(QDialog::Rejected);
+                d.accept();
+                return d.result();
+            });
+        botao->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(f.edit(QStringLiteral("BB_DAR"))->text(), c.esperado);
+    }
+    f.btnConfirmarClick();
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_DAR")), QDir::toNativeSeparators(pasta));
+}
