@@ -249,9 +249,18 @@ void UmMes::passo3_NotasFiscais()
             foto(d, QStringLiteral("mes3_emissor_autorizada"));
             return QDialog::Accepted;
         });
+        // The issue offers the invoice's slips at once; the first invoice's come from the list's
+        // slip button below, the others' are not asked for.
+        dialogs.expect(QStringLiteral("Imprimir boletos bancários?")).click(QStringLiteral("Cancela"));
         clica(lista->btnPrintNfe);
         foto(*lista, QStringLiteral("mes3_lista_autorizada"));
         EXPECT_EQ(lista->edtChaveNFE->text().size(), 44);
+
+        // Its three instalments get their slips from the list, of the bank the shop set up
+        // (configuraBanco before this step).
+        ASSERT_TRUE(lista->btnPrintboletos->isVisible()) << "no bank active for the slips";
+        dialogs.expect(QStringLiteral("Abrir PDF de boletos bancários?")).click(QStringLiteral("Confirma"));
+        escolheDoMenu(lista->actPdfBoletos);
         clica(lista->btnSair);
     });
     ASSERT_FALSE(HasFatalFailure());
@@ -285,6 +294,11 @@ void UmMes::passo3_NotasFiscais()
     const auto titulos = linhasSql(receber, QStringLiteral("SELECT NRO_PAR, VLR_PAR, DATA_VEN, NRO_TIT FROM CONTASARECEBER WHERE COD_CLI = :c ORDER BY NRO_PAR"),
                                    {{QStringLiteral("c"), empresa}});
     ASSERT_EQ(titulos.size(), 3);
+    EXPECT_EQ(valorSql(receber, QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE COD_CLI = :c AND NRO_TIT = :t"),
+                       {{QStringLiteral("c"), empresa}, {QStringLiteral("t"), QString::number(numero)}})
+                  .toInt(),
+              3)
+        << "the slips of the three instalments";
     const double parcela = r2(total / 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(titulos[i][1].toDouble(), i < 2 ? parcela : r2(total - 2 * parcela), 0.001) << i;
@@ -404,6 +418,9 @@ void UmMes::passo3_NotasFiscais()
             foto(d, QStringLiteral("mes3_emissor_fora"));
             return QDialog::Accepted;
         });
+        // The issue offers the invoice's slips at once; the first invoice's come from the list's
+        // slip button below, the others' are not asked for.
+        dialogs.expect(QStringLiteral("Imprimir boletos bancários?")).click(QStringLiteral("Cancela"));
         clica(lista->btnPrintNfe);
         ASSERT_GT(numeroDe(fora), numero);
         EXPECT_EQ(estadoDe(numeroDe(fora)), 4);
@@ -449,6 +466,9 @@ void UmMes::passo3_NotasFiscais()
             while (t.elapsed() < 20000 && !(numeroDe(estornada) > 0 && estadoDe(numeroDe(estornada)) == 4)) QTest::qWait(50);
             return QDialog::Accepted;
         });
+        // The issue offers the invoice's slips at once; the first invoice's come from the list's
+        // slip button below, the others' are not asked for.
+        dialogs.expect(QStringLiteral("Imprimir boletos bancários?")).click(QStringLiteral("Cancela"));
         clica(lista->btnPrintNfe);
         ASSERT_EQ(estadoDe(numeroDe(estornada)), 4);
         vendaAntesEstorno = valorSql(app, QStringLiteral("SELECT MAX(NRO_VEN) FROM NOTA_FISCAL")).toInt();

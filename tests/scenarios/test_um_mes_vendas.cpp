@@ -12,5 +12,7 @@ TEST_F(UmMes, PedidoCondicionalENotas)
     ASSERT_FALSE(HasFatalFailure());
     passo2_PedidoECondicional();
     ASSERT_FALSE(HasFatalFailure());
+    configuraBanco(); // the bank of the invoice's slips
+    ASSERT_FALSE(HasFatalFailure());
     passo3_NotasFiscais();
 }
