@@ -37,6 +37,9 @@ const Configuracao kConfiguracoes[] = {
     {500, "ATUALIZAR_WEB_AUTO", "SIM"},
     {509, "chkComandaAut", "SIM"},
     {545, "chkPrintNotaPromOS", "SIM"},
+    // The invoice model: no window sets it, and without it an invoice is numbered but never
+    // issued; a new shop issues its invoices as NF-e (model 7).
+    {0, "edtModeloNota", "7"},
 };
 
 bool vazia(RecordApi& m, const char* tabela)
@@ -160,9 +163,9 @@ void AtualizacaoDados::semeiaCadastroInicial()
 
 void AtualizacaoDados::semeiaOpcoesBusca()
 {
-    // The searches a shop meets on its first day: the customer (the counter's credit sale and
-    // F3), the coupon (the cancellation of a stored sale) and the product (an unknown code at
-    // the counter). Without their rows the search window has no statement to run. A shop that
+    // The searches a shop meets in its first month: the customer (the counter's credit sale and
+    // F3), the coupon (the cancellation of a stored sale), the product (an unknown code at the
+    // counter) and the sales order (invoiced from it). Without their rows the search window has no statement to run. A shop that
     // edited one keeps its own.
     CadastraOpcao_grid(QStringLiteral("frmBuscaCliente"), QStringLiteral("Codigo"), QStringLiteral("clientes c"),
                        QStringLiteral("c.codigo \"Codigo\" ,\r\nc.nome \"Nome\" ,\r\nc.cpf \"CPF\" ,\r\nc.cnpj \"CNPJ\" ,\r\n"
@@ -193,6 +196,23 @@ void AtualizacaoDados::semeiaOpcoesBusca()
                        QStringLiteral("g.id_grade \"Codigo\" ,\r\ng.cod_bar \"Codigo de barras\" ,\r\ng.Ref_mer \"Referencia\" ,\r\n"
                                       "g.nome_gra \"Grade\" ,\r\ng.qtd_gra \"Estoque\" ,\r\ng.vlr_grade \"Valor de venda\""),
                        QStringLiteral("Where g.cod_mer= :Codigo"), QStringLiteral("Order by g.nome_gra"));
+    // The sales-order search (an order invoiced from the invoice entry's "Pacote"): orders only,
+    // latest first, with the order's items beside it.
+    CadastraOpcao_grid(QStringLiteral("frmBuscaPacote"), QStringLiteral("Pedido"), QStringLiteral("PacoteVenda P"),
+                       QString::fromUtf8("p.nro_pacote \"Pedido\" ,\r\np.data_pcte \"Data\" ,\r\np.cod_cli \"Cod.\" ,\r\n"
+                                         "p.nom_cli \"Cliente\" ,\r\np.Cpf_cli \"CPF/CNPJ\" ,\r\np.cod_ven \"Vendedor\" ,\r\n"
+                                         "p.vlr_Pro \"Valor dos produtos\" ,\r\np.sub_tot \"Sub total\" ,\r\np.tip_ven \"Tipo\" ,\r\n"
+                                         "p.forma_pag \"Forma de pagamento\" ,\r\np.nro_comanda \"Comanda\" ,\r\n"
+                                         "p.com_ven \"Comissão\" ,\r\np.obs1 \"Observações\" ,\r\np.obs2 \"...obs.2\""),
+                       QStringLiteral("Where p.condicional = 'F'"), QStringLiteral("Order by p.data_pcte desc"));
+    // The join does not fit the source column: the option is its whole statement.
+    CadastraOpcao_grid(QStringLiteral("frmBuscaPacote_Itens"), QStringLiteral("Codigo"), QStringLiteral("texto_do_script_sql"),
+                       QString::fromUtf8("Select\r\ni.cod_mer \"Codigo\" ,\r\nm.ref_mer \"Referencia\" ,\r\nm.cod_bar \"Codigo barras\" ,\r\n"
+                                         "i.ape_mer \"Produto\" ,\r\ni.coplemento \"Complemento\" ,\r\ni.grade \" \" ,\r\n"
+                                         "i.qtd_ven \"Quantidade\" ,\r\ni.vlr_uni \"Valor unitário\" ,\r\ni.sub_tot \"Sub total\" ,\r\n"
+                                         "i.nro_item \"Item\"\r\nfrom ItensPacote i\r\nleft join Mercadorias m on m.cod_red = i.cod_mer\r\n"
+                                         "Where i.nro_pacote = :Pedido\r\nOrder by i.ape_mer"),
+                       QString(), QString());
     const struct {
         const char* nome;
         const char* coluna;

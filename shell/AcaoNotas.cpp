@@ -3,6 +3,7 @@
 #include "frmPrincipal.h"
 
 #include <data/Contexto.h>
+#include <data/dtmClientes.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <finance/slips/EmissaoBoletoDireto.h>
@@ -20,6 +21,9 @@ void AcaoNotaFiscal()
     std::unique_ptr<TdtmReceber> receberProprio;
     if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    // An invoice on instalments tests the customer's credit through the customer register.
+    std::unique_ptr<TdtmClientes> clientesProprio;
+    if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();
     // The slip button asks the bank-slip settings whether a bank is active.
     if (!TfrmVendasBDv40_v2::temBancoAtivo)
         TfrmVendasBDv40_v2::temBancoAtivo = [](const Contexto& ctx) {

@@ -298,7 +298,8 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
         const char* valor;
     } casos[] = {{"chkPrintOrigVenda", "SIM"}, {"edtItensMod21", "15"},       {"edtItensModCondicion", "15"},
                  {"edtBcIcmsSt", "00 = Valor Produtos"}, {"ATUALIZAR_WEB_AUTO", "SIM"}, {"chkComandaAut", "SIM"},
-                 {"chkPrintNotaPromOS", "SIM"},  {"edtTituloPedido", "Pre - Venda"}, {"edt_n_vias_PedV", "1"}};
+                 {"chkPrintNotaPromOS", "SIM"},  {"edtTituloPedido", "Pre - Venda"}, {"edt_n_vias_PedV", "1"},
+                 {"edtModeloNota", "7"}};
     for (const Caso& c : casos)
         EXPECT_EQ(config->Busca_Valor_Referencia(QLatin1String(c.chave)), QString::fromUtf8(c.valor)) << c.chave;
     EXPECT_TRUE(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoOs_Mec_Orc")).contains(QStringLiteral("Ijui - RS")));

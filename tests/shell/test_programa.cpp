@@ -24,6 +24,7 @@
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmClientes.h>
 #include <QLineEdit>
 
 #include <QDialog>
@@ -185,6 +186,23 @@ TEST_F(ShellPrograma, ANewInstallationRegistersACheckFromItsMenuItem)
     EXPECT_FALSE(static_cast<bool>(TfrmClientesSaldoContas_V2::abreContasJaPagas));
 }
 
+// The invoice list from its menu item: an invoice on instalments tests the customer's credit
+// through the customer register, so the register is there while the list is open (it was not,
+// and confirming such an invoice ended in "Módulo de dados não criado: dtmClientes").
+TEST_F(ShellPrograma, TheInvoiceListOpensWithTheCustomerRegisterItsCreditTestReads)
+{
+    ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(smokeDoAdministrador())) << p.erro().toStdString();
+    ASSERT_EQ(dtmClientes, nullptr) << "the main window keeps no customer register of its own";
+    bool comClientes = false;
+    dialogs.inspect([&](QDialog&) { comClientes = dtmClientes != nullptr && Contexto::doPrograma().atual(&Contexto::clientes) != nullptr; })
+        .accept();
+    frmPrincipal->executaItem(QStringLiteral("NOTAFISCAL2"));
+    EXPECT_TRUE(comClientes);
+    EXPECT_EQ(dtmClientes, nullptr) << "the list's own register goes with it";
+    p.encerra();
+}
+
 // What `make run` does on a machine with a display: the first-start form, the login, then the
 // shop's own data.
 TEST_F(ShellPrograma, InteractiveFirstStartAsksForTheAdministratorThenLogsIn)
@@ -301,10 +319,11 @@ TEST_F(ShellPrograma, ANewInstallationSavesItsFirstProductAndFindsItByName)
     // The whole NCM and CEST lists shipped beside the program.
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM NCM")), 10072);
     EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM CEST")), 1145);
-    // The customer and coupon searches have their statements from the first day.
-    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE nome_da_opcao IN ('frmbuscacliente', 'frmbuscacupom') "
-                                          "AND script_sql <> ''")),
-              2);
+    // The customer, coupon and sales-order searches (the order's items beside it) have their
+    // statements from the first day.
+    EXPECT_EQ(contagem(db, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO WHERE nome_da_opcao IN ('frmbuscacliente', 'frmbuscacupom', "
+                                          "'frmbuscapacote', 'frmbuscapacote_itens') AND script_sql <> ''")),
+              4);
     {
         TFrmMercadorias_V2 form(Contexto::doPrograma(), *dtmAplicativo); // as the menu opens it
         form.show();
