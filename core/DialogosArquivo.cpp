@@ -74,4 +74,18 @@ QStringList escolheArquivosAbrir(const QString& titulo, const QString& pastaInic
     return dialog.selectedFiles();
 }
 
+QString escolheArquivoAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi, QWidget* pai)
+{
+    QFileDialog dialog(pai, titulo, pastaLocal(pastaInicial));
+    dialog.setObjectName(QStringLiteral("dlgAbrirArquivo"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filtrosQt(filtroDelphi));
+    if (vk::ui::execModal(dialog) != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
 } // namespace vk::core

@@ -1,7 +1,7 @@
 #pragma once
 // The name prompt and the file choosers the reports, the e-mail form and the spreadsheet export
 // ask through. Each is a Qt dialog shown through the modal door, so tests answer it by script
-// (objectName "dlgPedeTexto", "dlgSalvarArquivo", "dlgAbrirArquivos").
+// (objectName "dlgPedeTexto", "dlgSalvarArquivo", "dlgAbrirArquivos", "dlgAbrirArquivo").
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +24,9 @@ QString escolheArquivoSalvar(const QString& titulo, const QString& pastaInicial,
 // The open dialog for several existing files: the chosen files, empty when cancelled.
 QStringList escolheArquivosAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi,
                                  QWidget* pai = nullptr);
+
+// The open dialog for one existing file: the chosen file (native path), empty when cancelled.
+QString escolheArquivoAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi,
+                            QWidget* pai = nullptr);
 
 } // namespace vk::core
