@@ -562,9 +562,10 @@ void TfrmCteDig::mostra(QLineEdit* e, const Decimal& v, int casas)
 
 void TfrmCteDig::somaMercadorias()
 {
+    // Read through the grid: the note being typed (or read from a file) counts at once.
     Decimal soma;
-    const int campo = tblItens.fieldIndex(QStringLiteral("vTot"));
-    for (int r = 0; r < tblItens.RecordCount(); ++r) soma += vk::decimalOf(tblItens.valueAt(r, campo)).value_or(Decimal());
+    const vk::ui::DataSetModel& m = gridNotas->dataSetModel();
+    for (int r = 0; r < m.rowCount(); ++r) soma += vk::decimalOf(m.value(r, QStringLiteral("vTot"))).value_or(Decimal());
     mostra(edtVlrTotMercad, soma);
 }
 
@@ -642,6 +643,8 @@ void TfrmCteDig::leXmlNota(const QString& caminho)
     poe("vbcSt", dec(x.Xml_vBCST));
     poe("vicmst", dec(x.Xml_vST));
     if (edtProdPredo->text().trimmed().isEmpty()) edtProdPredo->setText(x.Xml_xProd.left(60).toUpper());
+    // The goods value follows the note read, as it follows a note typed.
+    somaMercadorias();
 }
 
 vk::cte::CteDigitado TfrmCteDig::cteDaTela()

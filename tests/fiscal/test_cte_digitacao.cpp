@@ -212,6 +212,8 @@ TEST_F(CteDigitacao, TheXmlButtonFillsTheNoteBeingTyped)
     respondeArquivo(dialogs, nfe);
     form->btnxml->click();
     EXPECT_EQ(dialogs.pending(), 0);
+    // The goods value shows the note read at once, before the note is left.
+    EXPECT_EQ(form->edtVlrTotMercad->text(), QStringLiteral("950,50"));
     ASSERT_TRUE(form->gridNotas->postRow());
     ASSERT_EQ(form->tblItens.RecordCount(), 1);
     const vk::cte::CteDigitado c = form->cteDaTela();
