@@ -284,6 +284,7 @@ void UmMes::passo5_Transporte()
             mostraAba(e, QStringLiteral("Notas Fiscais"));
             respondeArquivo(dialogs, xml);
             clica(e, QStringLiteral("btnxml"));
+            EXPECT_EQ(campo<QLineEdit>(e, QStringLiteral("edtVlrTotMercad"))->text(), QStringLiteral("1.845,30"));
             digita(e, QStringLiteral("edtProdPredo"), QStringLiteral("BEBIDAS"));
             vk::ui::ItemGrid* unidades = form->gridUnidade;
             unidades->setFocus();
