@@ -2,6 +2,7 @@
 
 #include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
+#include <core/DialogosArquivo.h>
 #include <core/frmBuscaCidades.h>
 #include <core/rules/XmlNfeLeitor.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -13,12 +14,12 @@
 #include <platform/db/Query.h>
 #include <platform/ui/DataSetModel.h>
 #include <platform/ui/ItemGrid.h>
+#include <platform/ui/ModalDoor.h>
 #include <registers/common/frmCadastroPadrao.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -226,7 +227,7 @@ void TfrmCteDig::montaJanela()
                 busca.CidadeEscolhida = inicio ? edtCidIni->text() : edtCidFim->text();
                 busca.UfEscolhida = inicio ? edtUfIni->text() : edtUfFim->text();
                 busca.DeixarVisivel(QStringLiteral("Cidades"));
-                if (busca.exec() == QDialog::Accepted) escolheCidade(inicio, busca.CidadeEscolhida, busca.UfEscolhida);
+                if (vk::ui::execModal(busca) == QDialog::Accepted) escolheCidade(inicio, busca.CidadeEscolhida, busca.UfEscolhida);
             });
     }
     poe(d, "Data prevista da entrega", edtDataPrevista = data(), "edtDataPrevista");
@@ -268,8 +269,7 @@ void TfrmCteDig::montaJanela()
     btnxml->setToolTip(QStringLiteral("Localizar arquivo XML"));
     poe(n, "", btnxml, "btnxml");
     connect(btnxml, &QToolButton::clicked, this, [this] {
-        const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Localizar arquivo XML"), QString(),
-                                                             QStringLiteral("XML (*.xml);;Todos (*)"));
+        const QString arquivo = vk::core::escolheArquivoAbrir(QStringLiteral("Localizar arquivo XML"), QString(), QStringLiteral("XML|*.xml|Todos|*"), this);
         if (!arquivo.isEmpty()) leXmlNota(arquivo);
     });
     if (n.coluna == 1) {
@@ -562,9 +562,10 @@ void TfrmCteDig::mostra(QLineEdit* e, const Decimal& v, int casas)
 
 void TfrmCteDig::somaMercadorias()
 {
+    // Read through the grid: the note being typed (or read from a file) counts at once.
     Decimal soma;
-    const int campo = tblItens.fieldIndex(QStringLiteral("vTot"));
-    for (int r = 0; r < tblItens.RecordCount(); ++r) soma += vk::decimalOf(tblItens.valueAt(r, campo)).value_or(Decimal());
+    const vk::ui::DataSetModel& m = gridNotas->dataSetModel();
+    for (int r = 0; r < m.rowCount(); ++r) soma += vk::decimalOf(m.value(r, QStringLiteral("vTot"))).value_or(Decimal());
     mostra(edtVlrTotMercad, soma);
 }
 
@@ -642,6 +643,8 @@ void TfrmCteDig::leXmlNota(const QString& caminho)
     poe("vbcSt", dec(x.Xml_vBCST));
     poe("vicmst", dec(x.Xml_vST));
     if (edtProdPredo->text().trimmed().isEmpty()) edtProdPredo->setText(x.Xml_xProd.left(60).toUpper());
+    // The goods value follows the note read, as it follows a note typed.
+    somaMercadorias();
 }
 
 vk::cte::CteDigitado TfrmCteDig::cteDaTela()

@@ -1,6 +1,7 @@
 #include "frmMDFeDig.h"
 
 #include <base/frmfuncvkq.h>
+#include <core/DialogosArquivo.h>
 #include <core/frmBuscaCidades.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -12,13 +13,13 @@
 #include <platform/db/Query.h>
 #include <platform/ui/DataBinding.h>
 #include <platform/ui/ItemGrid.h>
+#include <platform/ui/ModalDoor.h>
 #include <registers/common/frmCadastroPadrao.h>
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -237,7 +238,7 @@ void TfrmMDFeDig::montaJanela()
             busca.CidadeEscolhida = inicio ? edtCidIni->text() : edtCidFim->text();
             busca.UfEscolhida = inicio ? edtUfIn->text() : edtUfFim->text();
             busca.DeixarVisivel(QStringLiteral("Cidades"));
-            if (busca.exec() == QDialog::Accepted) escolheCidade(inicio, busca.CidadeEscolhida, busca.UfEscolhida, busca.CodIbgeEscolhido);
+            if (vk::ui::execModal(busca) == QDialog::Accepted) escolheCidade(inicio, busca.CidadeEscolhida, busca.UfEscolhida, busca.CodIbgeEscolhido);
         });
     d->addWidget(legenda("Contratante - CTE"), 6, 0);
     {
@@ -316,8 +317,7 @@ void TfrmMDFeDig::montaJanela()
     connect(btnCancelaItem, &QToolButton::clicked, this, &TfrmMDFeDig::btnCancelaItemClick);
     connect(btnExcluirItem, &QToolButton::clicked, this, [this] { btnExcluirItemClick(); });
     connect(btnxml, &QToolButton::clicked, this, [this] {
-        const QString arquivo =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Localizar arquivo XML"), QString(), QStringLiteral("XML (*.xml);;Todos (*)"));
+        const QString arquivo = vk::core::escolheArquivoAbrir(QStringLiteral("Localizar arquivo XML"), QString(), QStringLiteral("XML|*.xml|Todos|*"), this);
         if (!arquivo.isEmpty()) leXml(arquivo);
     });
     connect(btnCte, &QToolButton::clicked, this, &TfrmMDFeDig::btnCteClick);

@@ -3,6 +3,7 @@
 // CT-e once and closes with OK.
 #include "ChavesTeste.h"
 #include "CteFixture.h"
+#include "RespostasBusca.h"
 
 #include <fiscal/cte/frmCteDig.h>
 #include <platform/ui/DataSetModel.h>
@@ -21,6 +22,9 @@
 #include <QToolButton>
 
 namespace {
+
+using vk::test::respondeArquivo;
+using vk::test::respondeCidade;
 
 class CteDigitacao : public vk::test::CteFixture {
 protected:
@@ -200,10 +204,16 @@ TEST_F(CteDigitacao, TheXmlButtonFillsTheNoteBeingTyped)
         f.write("<pedido><numero>1</numero></pedido>");
     }
     form->btnIncluirCteClick();
+    // The button's file chooser goes through the modal door, so it is answered like any window.
+    respondeArquivo(dialogs, lixo);
     dialogs.expect(QString()).click(QStringLiteral("Fechar"));
-    form->leXmlNota(lixo);
+    form->btnxml->click();
     EXPECT_EQ(form->tblItens.RecordCount(), 0);
-    form->leXmlNota(nfe);
+    respondeArquivo(dialogs, nfe);
+    form->btnxml->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    // The goods value shows the note read at once, before the note is left.
+    EXPECT_EQ(form->edtVlrTotMercad->text(), QStringLiteral("950,50"));
     ASSERT_TRUE(form->gridNotas->postRow());
     ASSERT_EQ(form->tblItens.RecordCount(), 1);
     const vk::cte::CteDigitado c = form->cteDaTela();
@@ -220,6 +230,32 @@ TEST_F(CteDigitacao, TheXmlButtonFillsTheNoteBeingTyped)
     EXPECT_EQ(n.vicms, vk::Decimal(108));
     EXPECT_EQ(form->edtProdPredo->text(), QStringLiteral("SOJA EM GRAO"));
     EXPECT_EQ(form->edtVlrTotMercad->text(), QStringLiteral("950,50"));
+}
+
+// The towns come from the city search, a window of its own shown through the modal door.
+TEST_F(CteDigitacao, TheCitySearchesGiveTheStartAndEndTowns)
+{
+    form->btnIncluirCteClick();
+    struct Caso {
+        QToolButton* botao;
+        const char* uf;
+        const char* inicio;
+        QLineEdit *ufTela, *cidadeTela;
+        const char* cidade;
+    };
+    for (const Caso& c : {Caso{form->btnBuscaCidadeini, "RS", "PORTO ALE", form->edtUfIni, form->edtCidIni, "PORTO ALEGRE"},
+                          Caso{form->btnBuscaCidadeFim, "SC", "CHAPEC", form->edtUfFim, form->edtCidFim, "CHAPECO"}}) {
+        respondeCidade(dialogs, QLatin1String(c.uf), QLatin1String(c.inicio));
+        c.botao->click();
+        EXPECT_EQ(dialogs.pending(), 0) << c.cidade;
+        EXPECT_EQ(c.ufTela->text(), QLatin1String(c.uf));
+        EXPECT_EQ(c.cidadeTela->text(), QLatin1String(c.cidade));
+    }
+    // Left without a choice, the town stays.
+    dialogs.expect(QString::fromUtf8("Tabela de paises não localizada")).accept();
+    dialogs.click(QStringLiteral("btnCancelar"));
+    form->btnBuscaCidadeFim->click();
+    EXPECT_EQ(form->edtCidFim->text(), QStringLiteral("CHAPECO"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // a file kept by the next document and overwritten by the city search, Enter moving except in the
 // memos, and a save that stores the manifest once and closes with OK.
 #include "MdfeFixture.h"
+#include "RespostasBusca.h"
 
 #include <fiscal/cte/frmMDFeDig.h>
 #include <platform/ui/ItemGrid.h>
@@ -156,7 +157,10 @@ TEST_F(MdfeDigitacao, TownsFromAFileKeptByTheNextDocumentAndOverwrittenByTheSear
     form->leXml(nfeXml);
     EXPECT_FALSE(form->editandoItem());
     EXPECT_TRUE(form->edtCidIni->text().isEmpty());
-    form->leXml(cte);
+    // The XML button's chooser goes through the modal door, answered like any window.
+    vk::test::respondeArquivo(dialogs, cte);
+    form->btnxml->click();
+    EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_TRUE(form->editandoItem());
     EXPECT_EQ(form->edtNumero->text(), QStringLiteral("321"));
     EXPECT_EQ(form->edtSerie->text(), QStringLiteral("2"));
@@ -178,8 +182,11 @@ TEST_F(MdfeDigitacao, TownsFromAFileKeptByTheNextDocumentAndOverwrittenByTheSear
     ASSERT_TRUE(form->btnSalvaItemClick());
     EXPECT_EQ(lado(form->edtUfIn, form->edtCidIni, form->edtCodCidCar, form->edtCepIn), ini);
     EXPECT_EQ(form->edtValorTotalServico->text(), QStringLiteral("700,00"));
-    // The city search always overwrites, with the CEP of the fiscal table.
-    form->escolheCidade(true, QStringLiteral("PORTO ALEGRE"), QStringLiteral("RS"), 4314902);
+    // The city search (its own window, through the modal door) always overwrites, with the CEP of
+    // the fiscal table.
+    vk::test::respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("PORTO ALE"));
+    form->btnBuscaCidadeini->click();
+    EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(lado(form->edtUfIn, form->edtCidIni, form->edtCodCidCar, form->edtCepIn), QStringLiteral("RS|PORTO ALEGRE|4314902|90.000-000"));
     form->escolheCidade(false, QStringLiteral("LONGE"), QStringLiteral("AM"), 1300000);
     EXPECT_EQ(form->edtCepFim->text(), QStringLiteral("00.000-000"));
