@@ -329,6 +329,16 @@ void UmMes::passo6_Pagamentos(int codigoFornecedor)
     EXPECT_EQ(lancamentos[2][5].toDate(), hoje);
     EXPECT_TRUE(lancamentos[2][8].toString().startsWith(QStringLiteral("Est.Pagamento. ") + partes[0])) << lancamentos[2][8].toString().toStdString();
 
+    // The desk, whose entries the settings switched on: the payment out (kind 21) and its
+    // reversal back (kind 22), each once, for the same amount.
+    for (const auto& [inicio, tipo] : {std::pair{QStringLiteral("Pag. ") + partes[0] + QStringLiteral(" - "), 21}, std::pair{QStringLiteral("Est.Pagamento. ") + partes[0] + QStringLiteral(" - "), 22}}) {
+        const auto desk = linhasSql(kApp, QStringLiteral("SELECT TIP_LAN, VLR_LAN FROM HISTORICOCAIXA WHERE HIS_CAI STARTING WITH :h"),
+                                    {{QStringLiteral("h"), inicio}});
+        ASSERT_EQ(desk.size(), 1) << inicio.toStdString();
+        EXPECT_EQ(desk[0][0].toInt(), tipo) << inicio.toStdString();
+        EXPECT_EQ(centavos(desk[0][1]), saldo1) << inicio.toStdString();
+    }
+
     // --- the month's report and trial balance, to PDF and read back ---------------------------
     // What the book stores for the month, whoever posted it: by the entry's own side (the
     // report), by its account's side (the trial balance) and per account; and the balance of
