@@ -129,6 +129,9 @@ std::vector<ChaveConfig> catalogoOpcCx()
         check(cx, "chk_cx_PU_Abre_aut", "Abrir caixa por usuário automaticamente"),
         check(cx, "chk_cx_NAO_Abre_aut", "NAO Abrir caixa por NORMAL automaticamente"),
         check(cx, "chkLancaCx_V_Prazo", "Lançar o valor da venda a prazo no caixa geral ( NFCE / NFE )"),
+        // The general cash book in use: postings, and the chart and money-account fields of the
+        // windows that post, follow it.
+        check(cx, "chk4CaixaGeral", "Habilitar caixa geral"),
         // "LANCA CAIXA" / "NAO LANCA" (the area's extras).
         proprio(cx, "edtPagarLancaCaixa", Controle::Check, "Lançar contas a pagar no caixa"),
         // Also names payment form 8 (the area's extras).

@@ -34,6 +34,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmMovCaixa.h>
 #include <data/dtmNFE.h>
 #include <data/frmPathIB.h>
@@ -250,7 +251,12 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         // The general configuration form: created hidden at the first activation, it edits the
         // program's one settings store; its menu item shows it over the main window.
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
-            if (!m_configForm) m_configForm = std::make_unique<TfrmConfigGeral>(Contexto::doPrograma());
+            if (m_configForm) return;
+            // The cash book is a screen's module, made and dropped during the run: the form
+            // reads the one in use when it loads (its money-account lists).
+            Contexto ctx = Contexto::doProgramaEmUso();
+            ctx.caixa = nullptr;
+            m_configForm = std::make_unique<TfrmConfigGeral>(ctx);
         });
         // The transport documents' commands of the fiscal windows.
         vk::cte::instalaComandosCte();
@@ -280,7 +286,12 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_libTimerBal = std::make_unique<TLibTimerBal>();
         LibTimerBal = m_libTimerBal.get();
         RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
-            if (m_configForm) m_principal->MostraFormFilho(*m_configForm);
+            if (!m_configForm) return;
+            // Its money-account lists and chart-of-accounts searches read the cash book: the
+            // module for the screen when no other has it.
+            std::unique_ptr<TdtmCaixaVKQ> caixa;
+            if (!dtmCaixaVKQ && frmPathIB) caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+            m_principal->MostraFormFilho(*m_configForm);
         });
         instalaContasJaPagas(); // the customer windows' paid-accounts history
         // The shop's own data: the management menu's window over the company in use.

@@ -129,15 +129,16 @@ void TfrmPagarGerarTitulos::montaJanela()
     pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
     pnlCaixaGeral->setGeometry(0, 190, 1100, 36);
     rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 12, 6);
-    edtPlanoContas = campoTexto(pnlCaixaGeral, "edtPlanoContas", 170, 6, 150, 50);
+    // Wide enough for the longest dotted code (NN.NNN.NNN.NNN.NNN.NNN), as the receipts show it.
+    edtPlanoContas = campoTexto(pnlCaixaGeral, "edtPlanoContas", 170, 6, 205, 50);
     edtPlanoContas->setReadOnly(true);
     SpeedButton1 = new QToolButton(pnlCaixaGeral);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("Localizar plano de contas"));
-    SpeedButton1->setGeometry(324, 6, 28, 24);
+    SpeedButton1->setGeometry(379, 6, 28, 24);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmPagarGerarTitulos::SpeedButton1Click);
-    lblPlano = rotulo(pnlCaixaGeral, QString(), 360, 6, 500);
+    lblPlano = rotulo(pnlCaixaGeral, QString(), 415, 6, 500);
     lblPlano->setObjectName(QStringLiteral("lblPlano"));
 
     GeraParcelas = new QPushButton(QStringLiteral("Gerar parcelas"), t);

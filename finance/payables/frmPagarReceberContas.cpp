@@ -185,15 +185,16 @@ void TfrmPagarReceberContas::montaJanela()
     pnlCaixaGeral->setObjectName(QStringLiteral("pnlCaixaGeral"));
     pnlCaixaGeral->setGeometry(0, 98, 1164, 64);
     rotulo(pnlCaixaGeral, QStringLiteral("Plano de contas"), 0, 4, 150);
-    edtPlanoContas = campoTexto(pnlCaixaGeral, "edtPlanoContas", 160, 4, 150, 50);
+    // Wide enough for the longest dotted code (NN.NNN.NNN.NNN.NNN.NNN), as the receipts show it.
+    edtPlanoContas = campoTexto(pnlCaixaGeral, "edtPlanoContas", 160, 4, 205, 50);
     edtPlanoContas->setReadOnly(true);
     SpeedButton1 = new QToolButton(pnlCaixaGeral);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("Localizar plano de contas"));
-    SpeedButton1->setGeometry(314, 4, 28, 24);
+    SpeedButton1->setGeometry(369, 4, 28, 24);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmPagarReceberContas::SpeedButton1Click);
-    lblPlano = rotulo(pnlCaixaGeral, QString(), 350, 4, 500);
+    lblPlano = rotulo(pnlCaixaGeral, QString(), 405, 4, 500);
     lblPlano->setObjectName(QStringLiteral("lblPlano"));
     rotulo(pnlCaixaGeral, QStringLiteral("Conta bancária"), 0, 34, 150);
     pc_Pag_Din = new QComboBox(pnlCaixaGeral);

@@ -57,7 +57,7 @@ TEST(CatalogoVendas, EveryAreaHoldsItsKeysInItsPlaces)
     struct Area {
         const char* area;
         size_t chaves;
-    } areas[] = {{"Cupom_Fiscal", 53}, {"Opc_Cx", 24},  {"Mercadorias", 94},     {"Mercado", 17},
+    } areas[] = {{"Cupom_Fiscal", 53}, {"Opc_Cx", 25},  {"Mercadorias", 94},     {"Mercado", 17},
                  {"NotaFiscal_NFSE", 64}, {"Conta_Receber", 28}, {"Clientes", 10}, {"Condicional", 32},
                  {"PacoteVenda", 10}, {"Contrato_Reserva", 1}};
     for (const Area& a : areas) {

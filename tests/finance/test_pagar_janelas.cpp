@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolButton>
 
@@ -374,3 +376,19 @@ TEST_F(PagarJanelas, ReGenerationAndChangePanelBadInput)
 }
 
 } // namespace
+
+// The chart code box of the entry and of the payment shows the longest dotted code whole.
+TEST_F(PagarJanelas, TheChartCodeBoxShowsTheWholeCode)
+{
+    const QString codigo = QStringLiteral("99.999.999.999.999.999");
+    QLineEdit* caixas[] = {abreEntrada().edtPlanoContas, abrePagamento(false).edtPlanoContas};
+    for (QLineEdit* e : caixas) {
+        SCOPED_TRACE(e->window()->objectName().toStdString());
+        e->setText(codigo);
+        QStyleOptionFrame opcao;
+        opcao.initFrom(e);
+        opcao.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e);
+        const QRect texto = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e);
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(codigo), texto.width() - 4) << "box " << e->width();
+    }
+}

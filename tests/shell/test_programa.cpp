@@ -25,11 +25,15 @@
 #include <registers/people/frmClientesSaldoContas_V2.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmClientes.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/ConfigGeral.h>
 #include <QLineEdit>
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QDir>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -200,6 +204,48 @@ TEST_F(ShellPrograma, TheInvoiceListOpensWithTheCustomerRegisterItsCreditTestRea
     frmPrincipal->executaItem(QStringLiteral("NOTAFISCAL2"));
     EXPECT_TRUE(comClientes);
     EXPECT_EQ(dtmClientes, nullptr) << "the list's own register goes with it";
+    p.encerra();
+}
+
+// The settings window opened from its menu item reaches the cash book, whichever window made
+// its module: the money-account lists show the cash book's accounts, and the general cash book
+// is switched on there.
+TEST_F(ShellPrograma, TheSettingsWindowListsTheCashBookAccountsAndSwitchesTheCashBookOn)
+{
+    ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(smokeDoAdministrador())) << p.erro().toStdString();
+    {
+        vk::db::Database caixa;
+        caixa.connect(parametrosConexao(QDir(pastaBancos()).filePath(QStringLiteral("CAIXAVKQ.VKQ"))));
+        vk::db::Transaction t(caixa);
+        vk::db::Query q(caixa, QStringLiteral("INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON) VALUES (7, 'BANCO DA LOJA')"), {}, &t);
+        q.ExecSQL();
+        ASSERT_TRUE(t.commit());
+    }
+    QStringList contas;
+    bool ligou = false;
+    dialogs.inspect([&](QDialog& janela) {
+        auto* lista = janela.findChild<QComboBox*>(QStringLiteral("pc_Pag_Din"));
+        ASSERT_NE(lista, nullptr);
+        for (int i = 0; i < lista->count(); ++i) contas << lista->itemText(i);
+        lista->setCurrentIndex(lista->findText(QStringLiteral("BANCO DA LOJA")));
+        auto* livro = janela.findChild<QCheckBox*>(QStringLiteral("chk4CaixaGeral"));
+        ASSERT_NE(livro, nullptr);
+        EXPECT_EQ(livro->text(), QStringLiteral("Habilitar caixa geral"));
+        EXPECT_FALSE(livro->isChecked());
+        livro->click();
+        ligou = livro->isChecked();
+        dialogs.expect(QStringLiteral("Confirma configuração e sair?")).click(QStringLiteral("Confirma"));
+        auto* ok = janela.findChild<QAbstractButton*>(QStringLiteral("btnOk"));
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+    frmPrincipal->executaItem(QStringLiteral("ConfiguracoesGerais1"));
+    EXPECT_TRUE(contas.contains(QStringLiteral("BANCO DA LOJA"))) << contas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ligou);
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("chk4CaixaGeral")), QStringLiteral("SIM"));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("pc_Pag_Din")), QStringLiteral("7"));
+    EXPECT_EQ(dtmCaixaVKQ, nullptr); // the screen's module went with it
     p.encerra();
 }
 
