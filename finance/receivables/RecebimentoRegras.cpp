@@ -452,11 +452,13 @@ void estornaRecebimento(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Esto
         + QStringLiteral(" - ") + e.nomeCliente;
     funcoes.CodPlanoContas = inteiro(r, "COD_VEN");
     funcoes.GravaHistorico_(8, valor(r, "VLR_PAG"), t, texto(r, "FORMA_PAG"), tipo2, false, 0, e.caixa);
-    if (!e.naoLancaCaixaGeral) {
+    // The book gets back what the receipt posted there: the part not paid with credits.
+    const vk::Decimal noCaixaGeral = r2(valor(r, "VLR_PAG") - valor(r, "VLR_CRE_UTIL"));
+    if (!e.naoLancaCaixaGeral && noCaixaGeral > kZero) {
         const int contaBanco = inteiro(r, "COD_CON_BAN") > 0
             ? inteiro(r, "COD_CON_BAN")
             : funcoes.Busca_Valor_Referencia(QStringLiteral("pc_Rec_din")).trimmed().toInt();
-        funcoes.LancaCaixaGeral(op, funcoes.Busca_Valor_Referencia(QStringLiteral("pc_Est_Rec_Cli")), t, valor(r, "VLR_PAG"),
+        funcoes.LancaCaixaGeral(op, funcoes.Busca_Valor_Referencia(QStringLiteral("pc_Est_Rec_Cli")), t, noCaixaGeral,
                                 QDate::currentDate(), contaBanco);
     }
 }

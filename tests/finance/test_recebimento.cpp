@@ -345,8 +345,29 @@ TEST_F(Recebimentos, AReversalPutsTheBalanceTheCreditAndTheChequeBack)
     EXPECT_EQ(caixa().mid(linhasCaixa), (QStringList{QStringLiteral("24|30|Estorno de crédito de JOSE DA SILVA"),
                                                      QStringLiteral("8|112|Est.Cred. T1 / 1 - JOSE DA SILVA"),
                                                      QStringLiteral("8|30|Est.Cred. T2 / 1 - JOSE DA SILVA")}));
-    EXPECT_EQ(livro().mid(2), (QStringList{QStringLiteral("112|Est.Cred. T1 / 1 - JOSE DA SILVA|2"),
+    // The book gets back what each receipt posted there: T1's 112 less the 30 of credits.
+    EXPECT_EQ(livro().mid(0, 2), (QStringList{QStringLiteral("82|Rec. T1 / 1 - JOSE DA SILVA|2"),
+                                              QStringLiteral("30|Rec. T2 / 1 - JOSE DA SILVA|2")}));
+    EXPECT_EQ(livro().mid(2), (QStringList{QStringLiteral("82|Est.Cred. T1 / 1 - JOSE DA SILVA|2"),
                                            QStringLiteral("30|Est.Cred. T2 / 1 - JOSE DA SILVA|2")}));
+}
+
+TEST_F(Recebimentos, AReversalOfAReceiptPaidWithCreditsAlonePostsNothingBack)
+{
+    const int a = parcela(QStringLiteral("T1"), 1, 20.00_dec, QDate(2026, 3, 1));
+    receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30.00_dec, QDate(2026, 1, 1));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ajuste(QStringLiteral("pc_Est_Rec_Cli"), QStringLiteral("1.1.1"));
+    Recebimento r = pagamento(a, 20.00_dec);
+    r.usaCreditos = true;
+    ASSERT_TRUE(recebe(r));
+    EXPECT_TRUE(livro().isEmpty()); // nothing of it reached the book
+    const int idRec = rec(QStringLiteral("SELECT ID_COD_REC FROM CONTASRECEBIDAS")).toInt();
+    Operacao op(contexto());
+    estornaRecebimento(op, *funcoes, Estorno{idRec, 0, false, QStringLiteral("JOSE DA SILVA")});
+    ASSERT_TRUE(op.commit());
+    EXPECT_EQ(abertas(), QStringList{QStringLiteral("T1|1|20|01/03/2026")});
+    EXPECT_TRUE(livro().isEmpty());
 }
 
 TEST_F(Recebimentos, AFailedReversalKeepsItsCreditEntryOutToo)

@@ -1,0 +1,223 @@
+// A supplier's payment killed (SIGKILL) while it is stored: the parent runs the first day, opens
+// the desk, registers a payee and types its bill in the payables window, and closes the program;
+// a child (this test program run again on the same data folder, with the parent's peers) starts
+// the program, pays the bill and dies at one point; the parent starts the program again through
+// the login and finds the payment whole or absent, then pays whatever is still open: the bill
+// ends paid once, with one paid row and its desk entry; with the payment kept whole, the
+// month's close agrees.
+#include "UmMes.h"
+
+#include <platform/db/Query.h>
+#include <tests/support/ProcessoFilho.h>
+
+#include <QComboBox>
+
+namespace {
+
+using vk::test::UmMes;
+
+// Where the child dies: in the middle of the store (after the paid row is written, or after the
+// open parcel is taken away: nothing committed yet), or once the store came back (committed, the
+// program never closed).
+struct Ponto {
+    const char* nome;
+    const char* comando; // the statement of the store after which it dies (none: after the store)
+    bool gravado;        // what the restart finds: the payment whole, or nothing of it
+};
+const Ponto kPontos[] = {
+    {"linha_paga", "INSERT INTO CONTASPAGAS", false},
+    {"parcela_baixada", "DELETE FROM CONTASAPAGAR", false},
+    {"pagamento_gravado", nullptr, true},
+};
+
+constexpr const char* kBeneficiario = "ENERGIA DO VALE";
+constexpr const char* kTitulo = "FAT-0042";
+
+class UmMesPagamento : public UmMes {
+protected:
+    // The bill typed in "Lançar contas": one parcel of 350,00 due in 30 days.
+    void lancaConta()
+    {
+        registra(QStringLiteral("CONTASDIVERSAS1"), QStringLiteral("mes8_beneficiario"),
+                 [](QDialog& j) { digita(j, QStringLiteral("edtnome"), QLatin1String(kBeneficiario)); });
+        ASSERT_FALSE(HasFatalFailure());
+        abreJanela(QStringLiteral("LanarContas1"), [this](QDialog& j) {
+            clica(j, QStringLiteral("btnIncluir"));
+            escolhe(j, QStringLiteral("edtCadastro"), QLatin1String(kBeneficiario));
+            digita(j, QStringLiteral("edtTit"), QLatin1String(kTitulo));
+            digita(j, QStringLiteral("edtVTit"), QStringLiteral("350,00"));
+            digita(j, QStringLiteral("edtPar"), QStringLiteral("1"));
+            clica(j, QStringLiteral("GeraParcelas"));
+            foto(j, QStringLiteral("mes8_conta_lancada"));
+            clica(j, QStringLiteral("btnConfirma"));
+            clica(j, QStringLiteral("btnSair"));
+        });
+    }
+
+    // The bill paid in full in "Efetuar pagamentos": the payee chosen, its parcel shown with
+    // what is due, the payment confirmed.
+    void pagaConta()
+    {
+        abreJanela(QStringLiteral("EfetuarPagamentos1"), [this](QDialog& j) {
+            escolhe(j, QStringLiteral("edtCadastro"), QLatin1String(kBeneficiario));
+            foto(j, QStringLiteral("mes8_pagamento"));
+            dialogs.expect(QStringLiteral("Confirma pagamento?")).click(QStringLiteral("Sim"));
+            clica(j, QStringLiteral("btnConfirma"));
+            if (j.isVisible()) clica(j, QStringLiteral("btnSair"));
+        });
+    }
+
+    // What the bill holds: open parcels' balance, paid rows, their desk entries.
+    struct Estado {
+        double aberto = 0;
+        int abertas = 0, pagas = 0, caixa = 0;
+        double pago = 0;
+    };
+    Estado estado()
+    {
+        Estado e;
+        const QString app = QStringLiteral("Aplicativo.vkq");
+        const QVariantMap t{{QStringLiteral("t"), QLatin1String(kTitulo)}};
+        e.abertas = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR WHERE NRO_TIT = :t"), t).toInt();
+        e.aberto = valorSql(app, QStringLiteral("SELECT COALESCE(SUM(VLR_SALDO), 0) FROM CONTASAPAGAR WHERE NRO_TIT = :t"), t).toDouble();
+        e.pagas = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM CONTASPAGAS WHERE NRO_TIT = :t"), t).toInt();
+        e.pago = valorSql(app, QStringLiteral("SELECT COALESCE(SUM(VLR_PAG), 0) FROM CONTASPAGAS WHERE NRO_TIT = :t"), t).toDouble();
+        e.caixa = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA WHERE HIS_CAI STARTING WITH :h"),
+                           {{QStringLiteral("h"), QStringLiteral("Pag. ") + QLatin1String(kTitulo) + QStringLiteral(" / ")}})
+                      .toInt();
+        return e;
+    }
+    // Whether the payables send payments to the desk.
+    bool lancaNoCaixa()
+    {
+        return valorSql(QStringLiteral("Aplicativo.vkq"),
+                        QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'EDTPAGARLANCACAIXA'"))
+                   .toString()
+                   .trimmed()
+            == QLatin1String("LANCA CAIXA");
+    }
+};
+
+class UmMesPagamentoInterrompido : public UmMesPagamento {
+protected:
+    void interrompe(const Ponto& p);
+};
+
+void UmMesPagamentoInterrompido::interrompe(const Ponto& p)
+{
+    primeiroDia();
+    ASSERT_FALSE(HasFatalFailure());
+    abreCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    lancaConta();
+    ASSERT_FALSE(HasFatalFailure());
+    const Estado antes = estado();
+    ASSERT_EQ(antes.abertas, 1);
+    ASSERT_NEAR(antes.aberto, 350.00, 0.005);
+    ASSERT_EQ(antes.pagas, 0);
+    encerraPrograma();
+    ASSERT_FALSE(HasFatalFailure());
+    programa.reset();
+
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("UmMesPagamentoFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.nome)}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.nome))) << fim.saida.toStdString();
+
+    // The next start, through the login: the payment whole or absent, nothing in between.
+    iniciaPrograma(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const int entradas = lancaNoCaixa() ? 1 : 0;
+    const Estado depois = estado();
+    if (p.gravado) {
+        EXPECT_EQ(depois.abertas, 0);
+        EXPECT_EQ(depois.pagas, 1);
+        EXPECT_NEAR(depois.pago, 350.00, 0.005);
+        EXPECT_EQ(depois.caixa, entradas);
+    } else {
+        EXPECT_EQ(depois.abertas, 1);
+        EXPECT_NEAR(depois.aberto, 350.00, 0.005);
+        EXPECT_EQ(depois.pagas, 0);
+        EXPECT_EQ(depois.caixa, 0);
+    }
+
+    // Paid again where it is still open; the payee's list holds nothing more to pay.
+    if (!p.gravado) {
+        pagaConta();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    abreJanela(QStringLiteral("EfetuarPagamentos1"), [this](QDialog& j) {
+        escolhe(j, QStringLiteral("edtCadastro"), QLatin1String(kBeneficiario));
+        auto* grade = j.findChild<QTableView*>(QStringLiteral("gridParcelas"));
+        ASSERT_NE(grade, nullptr);
+        EXPECT_EQ(grade->model()->rowCount(), 0) << "the bill is still offered for payment";
+        foto(j, QStringLiteral("mes8_pago_uma_vez"));
+        clica(j, QStringLiteral("btnSair"));
+    });
+    const Estado fimDoDia = estado();
+    EXPECT_EQ(fimDoDia.abertas, 0);
+    EXPECT_EQ(fimDoDia.pagas, 1);
+    EXPECT_NEAR(fimDoDia.pago, 350.00, 0.005);
+    EXPECT_EQ(fimDoDia.caixa, entradas);
+
+    // The month's close finds every book in agreement with the payment the restart kept (run
+    // once: each case is near the scenario shards' time limit).
+    if (p.gravado) passo7_FechamentoDoMes();
+}
+
+// One test written per point: each runs the program three times (about three minutes), and the
+// scenario program's shards follow the tests written.
+TEST_F(UmMesPagamentoInterrompido, KilledAfterThePaidRowThePaymentIsAbsentAndEndsPaidOnce)
+{
+    interrompe(kPontos[0]);
+}
+
+TEST_F(UmMesPagamentoInterrompido, KilledAfterTheParcelLeftThePaymentIsAbsentAndEndsPaidOnce)
+{
+    interrompe(kPontos[1]);
+}
+
+TEST_F(UmMesPagamentoInterrompido, KilledAfterTheStoreThePaymentIsWholeAndPaidOnce)
+{
+    interrompe(kPontos[2]);
+}
+
+// The child: runs only when started by the test above, on its data folder and its peers; it
+// starts the program and pays until it dies.
+class UmMesPagamentoFilho : public UmMesPagamento {
+protected:
+    void SetUp() override
+    {
+        if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
+        DbFixture::SetUp();
+        usaPeersDoPai();
+        pastaDasFotos = QStringLiteral("um_mes");
+    }
+    void TearDown() override
+    {
+        vk::db::setStatementHook({});
+        if (bancosDoPai()) UmMes::TearDown();
+    }
+};
+
+TEST_F(UmMesPagamentoFilho, PaysAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const Ponto* p = nullptr;
+    for (const Ponto& c : kPontos)
+        if (ponto == QLatin1String(c.nome)) p = &c;
+    ASSERT_NE(p, nullptr);
+    const Ponto parada = *p;
+    if (parada.comando)
+        vk::db::setStatementHook([parada](const QString&, const QString& sql, const QVariantMap&) {
+            if (sql.trimmed().startsWith(QLatin1String(parada.comando), Qt::CaseInsensitive)) paradaDoTeste(parada.nome);
+        });
+    iniciaPrograma(false);
+    ASSERT_FALSE(HasFatalFailure());
+    pagaConta();
+    paradaDoTeste(parada.nome);
+    ADD_FAILURE() << "the payment ended without stopping at " << ponto.toStdString();
+}
+
+} // namespace
