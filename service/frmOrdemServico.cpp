@@ -95,6 +95,8 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     m_soGerador = TextoParaBooleano(ajuste("chkOsNaoReporNro"));
     if (TextoParaBooleano(ajuste("chkLancaChqPre"))) chequesPre = new TfrmReceberChequeDig_doCupom(m_ctx, this);
     m_veiculoEmpresa = TextoParaBooleano(ajuste("chkVerVeiculoEmp"));
+    m_origemComissao = ajuste("edtComissaoOS");
+    m_comissaoBloqueada = TextoParaBooleano(ajuste("chkBlocComissao"));
     pastaPrograma = QCoreApplication::applicationDirPath();
     abreNoSistema = [](const QString& caminho) { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); };
     emiteBoletos = [this](int cliente, const QString& titulo) {
@@ -341,6 +343,16 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
         const Decimal u = t.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
         t.FieldByName(QStringLiteral("Sub_Tot")).setAsDecimal(ArredondaCasas(2, q * u));
     };
+    // The mechanic of a line: none, or one of the register; the commission a percentage.
+    const auto validaMecanico = [this](int, const QVariant& v) {
+        const int codigo = v.isNull() ? 0 : v.toInt();
+        return codigo == 0 || (codigo > 0 && mecanicoExiste(codigo)) ? QString() : kValorInvalido;
+    };
+    const auto validaComissao = [](int, const QVariant& v) {
+        const auto c = v.isNull() ? std::optional<Decimal>(Decimal()) : vk::decimalOf(v);
+        return c && *c >= Decimal() && *c <= Decimal(100) ? QString() : kValorInvalido;
+    };
+    const QString mecanicoLinha = ModeloOS == kMecanica ? QString::fromUtf8("Mecânico") : QString::fromUtf8("Técnico");
 
     // "Produtos".
     tblItensTemp.addField(QStringLiteral("Cod_Mer"), vk::db::FieldType::Integer);
@@ -351,6 +363,8 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     tblItensTemp.addField(QStringLiteral("Vlr_Uni"), vk::db::FieldType::Numeric, 15, 2);
     tblItensTemp.addField(QStringLiteral("Sub_Tot"), vk::db::FieldType::Numeric, 15, 2);
     tblItensTemp.addField(QStringLiteral("Data_Lan"), vk::db::FieldType::Date);
+    tblItensTemp.addField(QStringLiteral("Cod_mec"), vk::db::FieldType::Integer);
+    tblItensTemp.addField(QStringLiteral("Com_mec"), vk::db::FieldType::Numeric, 15, 2);
     tblItensTemp.CreateDataSet();
     tabMercadorias = new QWidget;
     tabMercadorias->setObjectName(QStringLiteral("tabMercadorias"));
@@ -386,15 +400,25 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                               {QStringLiteral("Unidade"), QStringLiteral("uni_mer"), 60, true},
                               {QString::fromUtf8("Unitário"), QStringLiteral("Vlr_Uni"), 90},
                               {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true},
-                              {QString::fromUtf8("Lançamento"), QStringLiteral("Data_Lan"), 90}});
+                              {QString::fromUtf8("Lançamento"), QStringLiteral("Data_Lan"), 90},
+                              {mecanicoLinha, QStringLiteral("Cod_mec"), 80},
+                              {QString::fromUtf8("Comissão"), QStringLiteral("Com_mec"), 80, m_comissaoBloqueada}});
     gridItem->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ord"), 3}});
+    gridItem->setCellValidator(QStringLiteral("Cod_mec"), validaMecanico);
+    gridItem->setCellValidator(QStringLiteral("Com_mec"), validaComissao);
     gridItem->setAllowInsert(false); // product lines come from the code field
     gridItem->setColumnHidden(2, !m_complemento); // the complement only with edtComplemento_OS
     gridItem->setCellValidator(QStringLiteral("Qtd_Ord"), validaQuantidade);
     gridItem->setCellValidator(QStringLiteral("Vlr_Uni"), validaPreco);
     gridItem->setRowCheck([this](int) { return verificaLinhaProduto(); });
-    connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this, totalDaLinha] {
-        if (tblItensTemp.State() != vk::db::MemTable::DataSetState::Inactive) totalDaLinha(tblItensTemp, "Qtd_Ord");
+    connect(gridItem, &vk::ui::ItemGrid::cellChanged, this, [this, totalDaLinha](int, const QString& campo) {
+        if (tblItensTemp.State() == vk::db::MemTable::DataSetState::Inactive) return;
+        totalDaLinha(tblItensTemp, "Qtd_Ord");
+        // The mechanic chosen for the line brings its commission, from where the settings say.
+        const int mecanico = tblItensTemp.FieldByName(QStringLiteral("Cod_mec")).AsInteger();
+        if (campo.compare(QLatin1String("Cod_mec"), Qt::CaseInsensitive) == 0 && mecanico > 0)
+            tblItensTemp.FieldByName(QStringLiteral("Com_mec"))
+                .setAsDecimal(comissaoDoProduto(tblItensTemp.FieldByName(QStringLiteral("Cod_Mer")).AsInteger(), mecanico));
     });
     lprod->addWidget(gridItem, 1);
 
@@ -402,6 +426,9 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     tblServicos.addField(QStringLiteral("des_ser"), vk::db::FieldType::String, 100);
     tblServicos.addField(QStringLiteral("Sub_Tot"), vk::db::FieldType::Numeric, 15, 2);
     tblServicos.addField(QStringLiteral("Data_Lan"), vk::db::FieldType::Date);
+    tblServicos.addField(QStringLiteral("cod_mec"), vk::db::FieldType::Integer);
+    tblServicos.addField(QStringLiteral("com_mec"), vk::db::FieldType::Numeric, 15, 2);
+    tblServicos.addField(QStringLiteral("cod_mer_vorlen"), vk::db::FieldType::Integer); // the service's product, kept through a load
     tblServicos.CreateDataSet();
     tblDiversos.addField(QStringLiteral("des_ser"), vk::db::FieldType::String, 100);
     tblDiversos.addField(QStringLiteral("Qtd_Ser"), vk::db::FieldType::Numeric, 15, 3);
@@ -417,9 +444,19 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
     GradeServicos = grade(TabServicos, "GradeServicos", tblServicos);
     GradeServicos->setGridColumns({{QString::fromUtf8("Serviço"), QStringLiteral("des_ser"), 420},
                                    {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 100},
-                                   {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110}});
+                                   {mecanicoLinha, QStringLiteral("cod_mec"), 80},
+                                   {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110},
+                                   {QString::fromUtf8("Comissão"), QStringLiteral("com_mec"), 80, m_comissaoBloqueada}});
     GradeServicos->setNumberFormat(vk::ui::regionalFormat());
     GradeServicos->setCellValidator(QStringLiteral("Sub_Tot"), validaPreco);
+    GradeServicos->setCellValidator(QStringLiteral("cod_mec"), validaMecanico);
+    GradeServicos->setCellValidator(QStringLiteral("com_mec"), validaComissao);
+    // The labour's mechanic brings his own commission.
+    connect(GradeServicos, &vk::ui::ItemGrid::cellChanged, this, [this](int, const QString& campo) {
+        const int mecanico = tblServicos.FieldByName(QStringLiteral("cod_mec")).AsInteger();
+        if (campo.compare(QLatin1String("cod_mec"), Qt::CaseInsensitive) == 0 && mecanico > 0)
+            tblServicos.FieldByName(QStringLiteral("com_mec")).setAsDecimal(comissaoDoMecanico(mecanico));
+    });
     lser->addWidget(GradeServicos, 1);
     lser->addWidget(new QLabel(QStringLiteral("Diversos"), TabServicos));
     GradeDiversos = grade(TabServicos, "GradeDiversos", tblDiversos);
@@ -719,10 +756,11 @@ void TFrmOrdemServico::ordemParaTela()
                 uni = v.toString();
             }
         }
-        tblItensTemp.AppendRecord({p.codMer, nome, p.complemento, p.quantidade, uni, p.unitario, p.subTotal, p.dataLan});
+        tblItensTemp.AppendRecord({p.codMer, nome, p.complemento, p.quantidade, uni, p.unitario, p.subTotal, p.dataLan, p.codMec, p.comMec});
     }
     tblServicos.EmptyDataSet();
-    for (const LinhaServico& s : ordem.servicos) tblServicos.AppendRecord({s.descricao, s.subTotal, s.dataLan});
+    for (const LinhaServico& s : ordem.servicos)
+        tblServicos.AppendRecord({s.descricao, s.subTotal, s.dataLan, s.codMec, s.comMec, s.codMerVorlen});
     tblDiversos.EmptyDataSet();
     for (const LinhaDiversos& d : ordem.diversos) tblDiversos.AppendRecord({d.descricao, d.quantidade, d.unidade, d.unitario, d.subTotal, d.dataLan});
 }
@@ -804,6 +842,8 @@ bool TFrmOrdemServico::telaParaOrdem(QString* erro)
         p.unitario = tblItensTemp.FieldByName(QStringLiteral("Vlr_Uni")).AsDecimal();
         p.dataLan = tblItensTemp.FieldByName(QStringLiteral("Data_Lan")).AsDate();
         p.complemento = tblItensTemp.FieldByName(QStringLiteral("compl_Merca")).AsString();
+        p.codMec = tblItensTemp.FieldByName(QStringLiteral("Cod_mec")).AsInteger();
+        p.comMec = tblItensTemp.FieldByName(QStringLiteral("Com_mec")).AsDecimal();
         ordem.produtos << p;
     }
     ordem.servicos.clear();
@@ -813,6 +853,9 @@ bool TFrmOrdemServico::telaParaOrdem(QString* erro)
         s.subTotal = tblServicos.FieldByName(QStringLiteral("Sub_Tot")).AsDecimal();
         s.dataLan = tblServicos.FieldByName(QStringLiteral("Data_Lan")).AsDate();
         if (!s.dataLan.isValid()) s.dataLan = QDate::currentDate();
+        s.codMec = tblServicos.FieldByName(QStringLiteral("cod_mec")).AsInteger();
+        s.comMec = tblServicos.FieldByName(QStringLiteral("com_mec")).AsDecimal();
+        s.codMerVorlen = tblServicos.FieldByName(QStringLiteral("cod_mer_vorlen")).AsInteger();
         ordem.servicos << s;
     }
     ordem.diversos.clear();
@@ -1318,4 +1361,38 @@ void TFrmOrdemServico::Add_status_analise()
         q.Close();
     }
     edtStatusAnalise->setCurrentText(atual);
+}
+
+// ---- the mechanic of a line and its commission ----
+
+bool TFrmOrdemServico::mecanicoExiste(int codigo) const
+{
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    return m && !m->primeiraLinha(QStringLiteral("MECANICO"), QStringLiteral("COD_MEC = :c"), {{QStringLiteral("c"), codigo}}, QStringLiteral("COD_MEC"))
+                     .isEmpty();
+}
+
+Decimal TFrmOrdemServico::comissaoDoMecanico(int codigo) const
+{
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    if (!m) return {};
+    return vk::decimalOf(m->primeiraLinha(QStringLiteral("MECANICO"), QStringLiteral("COD_MEC = :c"), {{QStringLiteral("c"), codigo}},
+                                          QStringLiteral("COM_MEC"))
+                             .value(QStringLiteral("COM_MEC")))
+        .value_or(Decimal());
+}
+
+Decimal TFrmOrdemServico::comissaoDoProduto(int produto, int mecanico) const
+{
+    TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo);
+    if (!m) return {};
+    const QVariantMap p = m->primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), produto}},
+                                           QStringLiteral("COMISSAO, DEP_MER"));
+    const Decimal doProduto = vk::decimalOf(p.value(QStringLiteral("COMISSAO"))).value_or(Decimal());
+    const QVariantMap d = m->primeiraLinha(QStringLiteral("DEPARTAMENTOS"), QStringLiteral("COD_DEP = :d"),
+                                           {{QStringLiteral("d"), p.value(QStringLiteral("DEP_MER")).toInt()}}, QStringLiteral("COM_DEP"));
+    // No department row: the line keeps what it had.
+    const Decimal doDepartamento = d.isEmpty() ? tblItensTemp.FieldByName(QStringLiteral("Com_mec")).AsDecimal()
+                                               : vk::decimalOf(d.value(QStringLiteral("COM_DEP"))).value_or(Decimal());
+    return comissaoDaLinha(m_origemComissao, comissaoDoMecanico(mecanico), doProduto, doDepartamento);
 }

@@ -135,4 +135,11 @@ private:
     int m_clienteCarregado = 0;   // the loaded order's customer or the chosen vehicle's owner
     int m_clienteTestado = 0;     // the last customer whose credit was tested
     void mostraFoto(const QString& arquivo);
+    // The mechanic of a line (MECANICO) and the commission a chosen one brings: his own for a
+    // service, by edtComissaoOS for a product (his, the product's or its department's).
+    bool mecanicoExiste(int codigo) const;
+    vk::Decimal comissaoDoMecanico(int codigo) const;
+    vk::Decimal comissaoDoProduto(int produto, int mecanico) const;
+    QString m_origemComissao;         // edtComissaoOS
+    bool m_comissaoBloqueada = false; // chkBlocComissao: the commission is not typed
 };

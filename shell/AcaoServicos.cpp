@@ -13,6 +13,7 @@
 #include <service/MrgMecanico2.h>
 #include <service/MrgServicos.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmClientes.h>
 #include <platform/ui/ModalDoor.h>
 
 #include <memory>
@@ -42,6 +43,10 @@ void AcaoOrdemServico()
     std::unique_ptr<TdtmCaixaVKQ> caixaProprio;
     if (!dtmCaixaVKQ && frmPathIB) caixaProprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
     if (dtmCaixaVKQ) dtmCaixaVKQ->dtmConectBanco(true);
+    // The customer's credit test (the customer chosen, a billing on credit) reads the
+    // customer register.
+    std::unique_ptr<TdtmClientes> clientesProprio;
+    if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();
     TFrmOrdemServico form(Contexto::doPrograma());
     vk::ui::execModal(form);
 }

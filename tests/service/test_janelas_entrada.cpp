@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMenuBar>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -438,6 +439,90 @@ TEST_F(JanelasEntrada, SlipsOfAnOrderBilledOnCredit)
     f.btnBoletos->click();
     EXPECT_EQ(emitidos, QStringList{QStringLiteral("7|OS.5")});
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The mechanic of a line is typed by his code (one not registered is refused) and brings his
+// commission: his own on the labour, and on a product the one edtComissaoOS names (his, the
+// product's or its department's). Both stay with the lines through the save, a load and the
+// billing, where the commission report reads them.
+TEST_F(JanelasEntrada, MechanicOfALineBringsItsCommission)
+{
+    sql(QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC, COM_MEC) VALUES (4, 'PEDRO', 10)"));
+    sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP, COM_DEP) VALUES (9, 'PECAS', 3)"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COMISSAO = 5, DEP_MER = 9"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abreCaixa();
+    // Types into a cell as the user does: F2, the text, Enter.
+    const auto digitaCelula = [](vk::ui::ItemGrid* g, int linha, const QString& campo, const QString& texto) {
+        int coluna = -1;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (g->gridColumns().value(c).fieldName == campo) coluna = c;
+        ASSERT_GE(coluna, 0) << campo.toStdString();
+        QApplication::setActiveWindow(g->window());
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(linha, coluna));
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr) << campo.toStdString();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const struct {
+        const char* origem;
+        const char* comissao;
+    } casos[] = {{"MECANICO/TECNICO", "10.00"}, {"PRODUTO", "5.00"}, {"DEPARTAMENTO", "3.00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.origem);
+        ajuste(QStringLiteral("edtComissaoOS"), QLatin1String(c.origem));
+        TFrmOrdemServico f(ctx());
+        f.show();
+        f.btnIncluirClick();
+        const int numero = f.ordem.codOrdem;
+        cliente(f, 7);
+        digitaProduto(f, QStringLiteral("1"));
+        ASSERT_EQ(f.tblItensTemp.RecordCount(), 1);
+        dialogs.expect(QString::fromUtf8("Valor inválido.")).accept();
+        digitaCelula(f.gridItem, 0, QStringLiteral("Cod_mec"), QStringLiteral("5")); // no such mechanic
+        if (QWidget* editor = QApplication::focusWidget()) QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(f.tblItensTemp.FieldByName(QStringLiteral("Cod_mec")).AsInteger(), 0);
+        digitaCelula(f.gridItem, 0, QStringLiteral("Cod_mec"), QStringLiteral("4"));
+        EXPECT_EQ(f.tblItensTemp.FieldByName(QStringLiteral("Com_mec")).AsDecimal(), Decimal::parse(QLatin1String(c.comissao)));
+        f.Page->setCurrentWidget(f.TabServicos);
+        f.GradeServicos->setFocus();
+        QTest::keyClick(f.GradeServicos, Qt::Key_Insert);
+        digitaCelula(f.GradeServicos, 0, QStringLiteral("des_ser"), QString::fromUtf8("MÃO DE OBRA"));
+        digitaCelula(f.GradeServicos, 0, QStringLiteral("Sub_Tot"), QStringLiteral("80,00"));
+        digitaCelula(f.GradeServicos, 0, QStringLiteral("cod_mec"), QStringLiteral("4"));
+        EXPECT_EQ(f.tblServicos.FieldByName(QStringLiteral("com_mec")).AsDecimal(), Decimal(10));
+        f.status[Pronta - 1]->setChecked(true);
+        ASSERT_TRUE(f.BtnSalvarClick());
+        const QString item = QStringLiteral("SELECT COD_MEC || '|' || CAST(COM_MEC AS VARCHAR(20)) FROM ITENS_ORDEM WHERE COD_ORD = %1").arg(numero);
+        const QString servico = QStringLiteral("SELECT COD_MEC || '|' || CAST(COM_MEC AS VARCHAR(20)) FROM SERVICO_ORDEM WHERE COD_ORD = %1").arg(numero);
+        EXPECT_EQ(linhas(item), QStringList{QStringLiteral("4|") + QLatin1String(c.comissao)});
+        EXPECT_EQ(linhas(servico), QStringList{QStringLiteral("4|10.00")});
+        // Loaded and billed in cash: the lines keep their mechanic and commission.
+        ASSERT_TRUE(f.TrazTelaAtualizada(numero));
+        f.tblServicos.First();
+        EXPECT_EQ(f.tblServicos.FieldByName(QStringLiteral("cod_mec")).AsInteger(), 4);
+        dialogs.expect(QStringLiteral("Fechamento"))
+            .inspect([](QDialog& d) {
+                auto* v = d.findChild<QComboBox*>(QStringLiteral("edtVend"));
+                v->setCurrentIndex(v->findData(3));
+            })
+            .click(QStringLiteral("btnConfirmar"));
+        dialogs.expect(QStringLiteral("confirma pagamento")).click(QStringLiteral("Confirma"));
+        dialogs.expect(QString::fromUtf8("Imprimir ordem de serviço?")).click(QStringLiteral("Cancela"));
+        f.btnFaturClick();
+        EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = %1 AND STATUS_ORD = 4").arg(numero)), 1);
+        EXPECT_EQ(linhas(item), QStringList{QStringLiteral("4|") + QLatin1String(c.comissao)});
+        EXPECT_EQ(linhas(servico), QStringList{QStringLiteral("4|10.00")});
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
 }
 
 } // namespace

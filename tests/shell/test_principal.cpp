@@ -16,6 +16,8 @@
 #include <QToolBar>
 
 #include <core/frmAvisoAbertura.h>
+#include <data/Contexto.h>
+#include <data/dtmClientes.h>
 #include <data/dtmConfig.h>
 #include <data/dtmMovCaixa.h>
 #include <data/dtmReceber.h>
@@ -278,4 +280,28 @@ TEST_F(ShellPrincipal, TheDeskPaymentAndSmallRegistersOpenFromTheirMenuItems)
     EXPECT_TRUE(habilitado("CadastrodecartesDebitoCrdito1"));
     dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("frmHistoricos_v2")); }).accept();
     principal->ChamaMenu(5, QString());
+}
+
+// The service order screen tests the customer's credit (when the customer is chosen and when an
+// order is billed on credit) through the customer register: its item opens it with the customers
+// module, which goes with the window.
+TEST_F(ShellPrincipal, TheServiceOrderItemOpensItsScreenWithTheCustomersModule)
+{
+    vk::db::Query q(gerencia->mainDb);
+    q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_R', 1, '', :p)"));
+    q.setParam(QStringLiteral("p"), database(vk::schema::DbKind::Receber));
+    q.ExecSQL();
+    q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_CX', 1, '', :p)"));
+    q.setParam(QStringLiteral("p"), database(vk::schema::DbKind::Caixa));
+    q.ExecSQL();
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    entraComNivel(kNivelAdministrador);
+    bool comClientes = false;
+    dialogs.expect(QString::fromUtf8("Ordem de serviço")).inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmOrdemServico"));
+        comClientes = Contexto::doPrograma().atual(&Contexto::clientes) != nullptr;
+    }).accept();
+    principal->executaItem(QStringLiteral("Ordemdeservio1"));
+    EXPECT_TRUE(comClientes);
+    EXPECT_EQ(dtmClientes, nullptr);
 }
