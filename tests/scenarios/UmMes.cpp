@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -64,6 +65,8 @@ void UmMes::digitaCelula(QTableView* grade, int linha, int coluna, const QString
     ASSERT_NE(editor, nullptr) << "cell " << linha << "," << coluna << " of " << grade->objectName().toStdString()
                                << " did not open for typing";
     digita(editor, texto, tecla);
+    // A table takes a typed value on the event loop's next turn.
+    QCoreApplication::processEvents();
 }
 
 } // namespace vk::test

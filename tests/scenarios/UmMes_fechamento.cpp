@@ -7,6 +7,7 @@
 
 #include "tests/support/ReportFiles.h"
 
+#include <finance/receivables/RecebimentoRegras.h>
 #include <shell/frmPrincipal.h>
 
 #include <QDate>
@@ -46,6 +47,7 @@ struct Parcela {
     double pagoMaisDesconto = 0; // what its payments paid and discounted
     int pagamentos = 0;
     bool comJuros = false;       // a payment recorded interest
+    bool peloBanco = false;      // settled by a bank return, which pays what the bank collected
     QString nome;
 };
 
@@ -205,13 +207,16 @@ void UmMes::passo7_FechamentoDoMes()
             EXPECT_FALSE(chavesAbertas.contains(l[5].toInt())) << "two open instalments with the key " << l[5].toInt();
             chavesAbertas.insert(l[5].toInt());
         }
-        for (const auto& l : linhasSql(receber, QStringLiteral("SELECT COD_CLI, NRO_TIT, NRO_PAR, VLR_PAR, VLR_PAG, VLR_DESC, VLR_JURO, VLR_JURO_CALC "
-                                                               "FROM CONTASRECEBIDAS"))) {
+        for (const auto& l : linhasSql(receber, QStringLiteral("SELECT COD_CLI, NRO_TIT, NRO_PAR, VLR_PAR, VLR_PAG, VLR_DESC, VLR_JURO, VLR_JURO_CALC, "
+                                                               "FORMA_PAG FROM CONTASRECEBIDAS"))) {
             Parcela& p = parcelas[chave(l)];
             if (!p.aberta && p.pagamentos == 0) p.valor = n(l[3]);
             EXPECT_GT(n(l[4]), 0) << "instalment " << chave(l).toStdString() << ": a receipt of nothing";
             p.pagoMaisDesconto += n(l[4]) + n(l[5]);
             p.comJuros = p.comJuros || n(l[6]) > 0 || n(l[7]) > 0;
+            // The return's receipt keeps the title's own interest figure, not the fine and
+            // interest the bank collected: what it paid over the value is that.
+            p.peloBanco = p.peloBanco || t(l[8]) == QLatin1String(vk::receber::kFormaRetorno);
             ++p.pagamentos;
         }
         for (auto it = parcelas.cbegin(); it != parcelas.cend(); ++it) {
@@ -229,7 +234,7 @@ void UmMes::passo7_FechamentoDoMes()
             } else {
                 // Settled: what was received and discounted covers the instalment.
                 EXPECT_GE(p.pagoMaisDesconto + kCentavo, p.valor) << "instalment " << k << " settled by less than its value";
-                if (!p.comJuros) {
+                if (!p.comJuros && !p.peloBanco) {
                     EXPECT_NEAR(p.pagoMaisDesconto, p.valor, kCentavo) << "instalment " << k << " settled by another amount";
                 }
             }
