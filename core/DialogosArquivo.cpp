@@ -61,32 +61,36 @@ QString escolheArquivoSalvar(const QString& titulo, const QString& pastaInicial,
     return files.isEmpty() ? QString() : files.first();
 }
 
-QString escolheArquivoAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi, QWidget* pai)
+namespace {
+
+// The open dialog for existing files: one (`ExistingFile`) or several (`ExistingFiles`).
+QStringList abreArquivos(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi, QWidget* pai,
+                         const QString& nome, QFileDialog::FileMode modo)
 {
     QFileDialog dialog(pai, titulo, pastaLocal(pastaInicial));
-    dialog.setObjectName(QStringLiteral("dlgAbrirArquivo"));
+    dialog.setObjectName(nome);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(modo);
     dialog.setNameFilters(filtrosQt(filtroDelphi));
     if (vk::ui::execModal(dialog) != QDialog::Accepted)
-        return QString();
-    const QStringList files = dialog.selectedFiles();
+        return {};
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
+QString escolheArquivoAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi, QWidget* pai)
+{
+    const QStringList files =
+        abreArquivos(titulo, pastaInicial, filtroDelphi, pai, QStringLiteral("dlgAbrirArquivo"), QFileDialog::ExistingFile);
     return files.isEmpty() ? QString() : files.first();
 }
 
 QStringList escolheArquivosAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi,
                                  QWidget* pai)
 {
-    QFileDialog dialog(pai, titulo, pastaLocal(pastaInicial));
-    dialog.setObjectName(QStringLiteral("dlgAbrirArquivos"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(filtrosQt(filtroDelphi));
-    if (vk::ui::execModal(dialog) != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    return abreArquivos(titulo, pastaInicial, filtroDelphi, pai, QStringLiteral("dlgAbrirArquivos"), QFileDialog::ExistingFiles);
 }
 
 QString escolhePasta(const QString& titulo, const QString& pastaInicial, QWidget* pai)

@@ -62,6 +62,23 @@ void PrimeiroDia::TearDown()
     DbFixture::TearDown();
 }
 
+void PrimeiroDia::primeiroDia()
+{
+    passo1_PrimeiroInicio();
+    ASSERT_FALSE(HasFatalFailure());
+    passo2_Configuracoes();
+    ASSERT_FALSE(HasFatalFailure());
+    passo3_Cadastros();
+    ASSERT_FALSE(HasFatalFailure());
+    passo4_AberturaCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    passo5_VendaBalcao();
+    ASSERT_FALSE(HasFatalFailure());
+    passo6_VendasSeguintes();
+    ASSERT_FALSE(HasFatalFailure());
+    passo7_FechamentoEReinicio();
+}
+
 // --- the program -------------------------------------------------------------------------------
 
 void PrimeiroDia::iniciaPrograma(bool primeiraVez, const std::function<void()>& aposLogin)
@@ -142,6 +159,20 @@ void PrimeiroDia::itemDaJanela(QWidget& janela, const QString& nomeDaAcao)
 void PrimeiroDia::esperaJanela(const QString& texto, const std::function<void(QDialog&)>& trabalho)
 {
     dialogs.expect(texto).inspect([trabalho](QDialog& janela) { trabalho(janela); }).respond([](QDialog& d) { return d.result(); });
+}
+
+void PrimeiroDia::esperaPreviaEmPdf(const QString& nomeFoto, const QString& pdf)
+{
+    esperaJanela(QString(), [this, nomeFoto, pdf](QDialog& previa) {
+        foto(previa, nomeFoto);
+        esperaJanela(QStringLiteral("Salvar PDF"), [pdf](QDialog& arquivo) {
+            auto* nome = arquivo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            digita(nome, pdf, Qt::Key_Return);
+        });
+        clica(previa, QStringLiteral("btnPdf"));
+        clica(previa, QStringLiteral("btnFechar"));
+    });
 }
 
 // --- typing and clicking -------------------------------------------------------------------------

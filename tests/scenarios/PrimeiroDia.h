@@ -54,6 +54,8 @@ public:
     void passo6_VendasSeguintes();
     void limiteDeCredito(int codigoCliente); // step 6: a credit sale over the customer's limit
     void passo7_FechamentoEReinicio();
+    // The whole day, step by step, each starting only when the one before held.
+    void primeiroDia();
 
     // The shop's data typed in the windows, shared by the steps.
     static constexpr const char* kEmpresa = "Mercado Primeiro Dia";
@@ -109,6 +111,9 @@ protected:
     static void itemDaJanela(QWidget& janela, const QString& nomeDaAcao);
     // The same for a window some action of the open window shows modally (queue it, then act).
     void esperaJanela(const QString& texto, const std::function<void(QDialog&)>& trabalho);
+    // The report preview an action of the open window shows (queue it, then act): its picture,
+    // the report saved as a PDF file by its PDF button, and the preview closed.
+    void esperaPreviaEmPdf(const QString& nomeFoto, const QString& pdf);
 
     // --- typing and clicking ---------------------------------------------------------------
     template <class T>

@@ -40,16 +40,7 @@ void PrimeiroDia::passo7_FechamentoEReinicio()
         foto(j, QStringLiteral("passo7_fechamento_caixa"));
         clica(j, QStringLiteral("btnEditar"));
         dialogs.expect(QStringLiteral("Confirma fechamento do caixa ?")).click(QStringLiteral("Confirma"));
-        esperaJanela(QString(), [&](QDialog& previa) {
-            foto(previa, QStringLiteral("passo7_relatorio_caixa"));
-            esperaJanela(QStringLiteral("Salvar PDF"), [&](QDialog& arquivo) {
-                auto* nome = arquivo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nome, nullptr);
-                digita(nome, pdf, Qt::Key_Return);
-            });
-            clica(previa, QStringLiteral("btnPdf"));
-            clica(previa, QStringLiteral("btnFechar"));
-        });
+        esperaPreviaEmPdf(QStringLiteral("passo7_relatorio_caixa"), pdf);
         clica(j, QStringLiteral("btnSalvar"));
         clica(j, QStringLiteral("btnVoltar"));
     });

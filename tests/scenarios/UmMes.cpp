@@ -15,23 +15,6 @@ void UmMes::SetUp()
     pastaDasFotos = QStringLiteral("um_mes");
 }
 
-void UmMes::primeiroDia()
-{
-    passo1_PrimeiroInicio();
-    ASSERT_FALSE(HasFatalFailure());
-    passo2_Configuracoes();
-    ASSERT_FALSE(HasFatalFailure());
-    passo3_Cadastros();
-    ASSERT_FALSE(HasFatalFailure());
-    passo4_AberturaCaixa();
-    ASSERT_FALSE(HasFatalFailure());
-    passo5_VendaBalcao();
-    ASSERT_FALSE(HasFatalFailure());
-    passo6_VendasSeguintes();
-    ASSERT_FALSE(HasFatalFailure());
-    passo7_FechamentoEReinicio();
-}
-
 int UmMes::coluna(QTableView* grade, const QString& titulo)
 {
     if (!grade || !grade->model()) return -1;

@@ -12,9 +12,8 @@ namespace vk::test {
 
 class UmMes : public PrimeiroDia {
 public:
-    // The first day, whole, as its own test runs it: the month starts with its desk closed and
-    // the program started again.
-    void primeiroDia();
+    // The month starts where the first day (`primeiroDia()`) ends: its desk closed and the
+    // program started again.
     // A working morning: the desk opened with its float.
     void abreCaixa() { passo4_AberturaCaixa(); }
 

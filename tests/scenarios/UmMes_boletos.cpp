@@ -328,16 +328,7 @@ void UmMes::passo4_Boletos(int codigoCliente)
         foto(j, QStringLiteral("mes4_emissao_remessa"));
 
         // Every slip of the open remittance printed, the preview kept as a PDF.
-        esperaJanela(QString(), [&](QDialog& previa) {
-            foto(previa, QStringLiteral("mes4_boletos_previa"));
-            esperaJanela(QStringLiteral("Salvar PDF"), [&](QDialog& arquivo) {
-                auto* nome = arquivo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nome, nullptr);
-                digita(nome, pdfBoletos, Qt::Key_Return);
-            });
-            clica(previa, QStringLiteral("btnPdf"));
-            clica(previa, QStringLiteral("btnFechar"));
-        });
+        esperaPreviaEmPdf(QStringLiteral("mes4_boletos_previa"), pdfBoletos);
         auto* imprimir = campo<QPushButton>(j, QStringLiteral("btnImprimir"));
         ASSERT_NE(imprimir, nullptr);
         ASSERT_NE(imprimir->menu(), nullptr);
@@ -726,16 +717,7 @@ void UmMes::passo4_Boletos(int codigoCliente)
         for (QRadioButton* r : baixados)
             if (r->text() == QStringLiteral("Baixado")) clica(r);
         foto(j, QStringLiteral("mes4_extrato_filtro"));
-        esperaJanela(QString(), [&](QDialog& previa) {
-            foto(previa, QStringLiteral("mes4_extrato_previa"));
-            esperaJanela(QStringLiteral("Salvar PDF"), [&](QDialog& arquivo) {
-                auto* nome = arquivo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nome, nullptr);
-                digita(nome, pdfExtrato, Qt::Key_Return);
-            });
-            clica(previa, QStringLiteral("btnPdf"));
-            clica(previa, QStringLiteral("btnFechar"));
-        });
+        esperaPreviaEmPdf(QStringLiteral("mes4_extrato_previa"), pdfExtrato);
         clica(j, QStringLiteral("btnImprimir"));
         clica(j, QStringLiteral("btnVoltar"));
     });

@@ -39,17 +39,6 @@ struct ItemFornecedor {
     bool st = false; // ICMS ST retained by the supplier (CST 10)
 };
 
-// The access key's check digit: weights 2 to 9 from the right, again from 2; 0 for a
-// remainder below 2.
-int digitoDaChave(const QString& s)
-{
-    int soma = 0, peso = 2;
-    for (auto i = s.size() - 1; i >= 0; --i) {
-        soma += s[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    return soma % 11 < 2 ? 0 : 11 - soma % 11;
-}
 
 // The EAN-13 check digit of twelve digits.
 QString ean13(const QString& doze)
@@ -158,7 +147,7 @@ ValoresNota valoresDaNota()
     v.vencimentos = {v.emissao.addDays(30), v.emissao.addDays(60), v.emissao.addDays(90)};
     const QString k = QStringLiteral("43") + v.emissao.toString(QStringLiteral("yyMM")) + kCnpjFornecedor + QStringLiteral("55001") +
                       QString::number(kNumeroNota).rightJustified(9, QLatin1Char('0')) + QStringLiteral("1") + QStringLiteral("20261215");
-    v.chave = k + QString::number(digitoDaChave(k));
+    v.chave = k + QString::number(vk::test::nfe::digitoChave(k));
     return v;
 }
 

@@ -299,16 +299,7 @@ void UmMes::passo5_Oficina()
             esperaJanela(u8("Impressão de Ordem de Serviço"), [&](QDialog& impressao) {
                 foto(impressao, QStringLiteral("mes5_oficina_impressao"));
                 // The order printed: its preview, kept as a PDF.
-                esperaJanela(QString(), [&](QDialog& previa) {
-                    foto(previa, QStringLiteral("mes5_oficina_ordem_impressa"));
-                    esperaJanela(QStringLiteral("Salvar PDF"), [&](QDialog& arquivo) {
-                        auto* nome = arquivo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                        ASSERT_NE(nome, nullptr);
-                        digita(nome, pdf, Qt::Key_Return);
-                    });
-                    clica(previa, QStringLiteral("btnPdf"));
-                    clica(previa, QStringLiteral("btnFechar"));
-                });
+                esperaPreviaEmPdf(QStringLiteral("mes5_oficina_ordem_impressa"), pdf);
                 clica(impressao, QStringLiteral("btnPrint"));
                 clica(impressao, QStringLiteral("btnVoltar"));
             });

@@ -364,16 +364,7 @@ void UmMes::passo6_Pagamentos(int codigoFornecedor)
     const auto imprimeEmPdf = [this](QDialog& j, const QString& nome) {
         const QString pdf = QDir(pastaFotos()).filePath(nome + QStringLiteral(".pdf"));
         QFile::remove(pdf);
-        esperaJanela(QString(), [&](QDialog& previa) {
-            foto(previa, nome);
-            esperaJanela(QStringLiteral("Salvar PDF"), [&](QDialog& arquivo) {
-                auto* edit = arquivo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(edit, nullptr);
-                digita(edit, pdf, Qt::Key_Return);
-            });
-            clica(previa, QStringLiteral("btnPdf"));
-            clica(previa, QStringLiteral("btnFechar"));
-        });
+        esperaPreviaEmPdf(nome, pdf);
         clica(j, QStringLiteral("btnImprime"));
         EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
         return QFile::exists(pdf) ? pdfText(pdf) : QString();

@@ -8,6 +8,7 @@
 // through ACBrMonitor's stand-in, authorised and closed. The checks read the databases: rows, numbers, keys, states, amounts to the cent, the
 // receiver's titles and the desk entry.
 #include "UmMes.h"
+#include "tests/support/EsquemaNfe.h"
 
 #include "tests/fiscal/RespostasBusca.h"
 
@@ -40,18 +41,6 @@ const QString kRecebedor = QStringLiteral("DISTRIBUIDORA SERRA GAUCHA LTDA");
 const QString kMotorista = QStringLiteral("JOAO CAMINHONEIRO");
 const QString kPlaca = QStringLiteral("IJU-2B45");
 
-// The check digit of an access key, worked here apart from the program's: weights 2 to 9 from
-// the right, again from 2; 0 for a remainder below 2.
-int digitoDaChave(const QString& s)
-{
-    int soma = 0, peso = 2;
-    for (auto i = s.size() - 1; i >= 0; --i) {
-        soma += s[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    return soma % 11 < 2 ? 0 : 11 - soma % 11;
-}
-
 // An amount read back, to the cent.
 QString reais(const QVariant& v)
 {
@@ -60,7 +49,7 @@ QString reais(const QVariant& v)
 
 bool chaveConfere(const QString& k)
 {
-    return k.size() == 44 && digitoDaChave(k.left(43)) == k.right(1).toInt();
+    return k.size() == 44 && vk::test::nfe::digitoChave(k.left(43)) == k.right(1).toInt();
 }
 
 // ACBrMonitor's stand-in (the MDF-e's emitter) on the transport communication folder, as an
@@ -137,7 +126,7 @@ QString xmlDaNotaEntregue(const QString& pasta, QString& chave)
     const QDate hoje = QDate::currentDate();
     const QString base = QStringLiteral("43") + hoje.toString(QStringLiteral("yyMM")) + kEmissor + QStringLiteral("55001000004521") +
                          QStringLiteral("1") + QStringLiteral("20264521");
-    chave = base + QString::number(digitoDaChave(base));
+    chave = base + QString::number(vk::test::nfe::digitoChave(base));
     const QString caminho = QDir(pasta).filePath(QStringLiteral("nfe_4521.xml"));
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly)) return {};
