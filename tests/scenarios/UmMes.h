@@ -19,6 +19,12 @@ public:
 
     // The month's steps, each in its own source file.
     void passo1_Compras();                       // UmMes_compras.cpp: a supplier's NF-e XML entered
+    // Step 1 in its parts: the natures, products and the supplier's file (its path given back);
+    // the note entered from the file, stored (`aposGravar` called once the store returned),
+    // checked, and refused when entered again; the refusal alone.
+    void passo1_ArquivoDaCompra(QString& arquivo);
+    void passo1_LancaCompra(const QString& arquivo, const std::function<void()>& aposGravar = {});
+    void passo1_CompraRecusada(const QString& arquivo);
     void passo2_PedidoECondicional();            // UmMes_vendas.cpp: counter order, goods on approval
     void passo3_NotasFiscais();                  // UmMes_notas.cpp: NF-e invoices, deletion, reversal
     void configuraBanco();                       // UmMes_banco.cpp: the bank and wallet of the slips

@@ -234,6 +234,14 @@ void mostraAbaDe(QWidget& campo)
 
 void UmMes::passo1_Compras()
 {
+    QString arquivo;
+    passo1_ArquivoDaCompra(arquivo);
+    ASSERT_FALSE(HasFatalFailure());
+    passo1_LancaCompra(arquivo);
+}
+
+void UmMes::passo1_ArquivoDaCompra(QString& arquivo)
+{
     const QString app = QStringLiteral("Aplicativo.vkq");
     const auto& itens = itensDaNota();
     const ValoresNota v = valoresDaNota();
@@ -285,15 +293,26 @@ void UmMes::passo1_Compras()
     // --- the supplier's file --------------------------------------------------------------
     const QString pastaXml = QDir(folder()).filePath(QStringLiteral("xml_fornecedores"));
     QDir().mkpath(pastaXml);
-    const QString arquivo = QDir(pastaXml).filePath(v.chave + QStringLiteral("-procNFe.xml"));
+    arquivo = QDir(pastaXml).filePath(v.chave + QStringLiteral("-procNFe.xml"));
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(xmlDoFornecedor(v));
     }
-    ASSERT_FALSE(HasFatalFailure());
+    // The products the import registers are not there yet.
+    for (const ItemFornecedor& i : itens)
+        EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS WHERE COD_BAR = :b"), {{QStringLiteral("b"), i.barras}}).toInt(),
+                  i.origem == ItemFornecedor::CadastradoNaImportacao ? 0 : 1)
+            << i.nome.toStdString();
+}
 
-    // What the products held before the note.
+void UmMes::passo1_LancaCompra(const QString& arquivo, const std::function<void()>& aposGravar)
+{
+    const QString app = QStringLiteral("Aplicativo.vkq");
+    const auto& itens = itensDaNota();
+    const ValoresNota v = valoresDaNota();
+
+    // What the products held before the note (the import registers the ones still missing).
     struct Antes {
         int codigo = 0;
         Decimal estoque, custo;
@@ -303,7 +322,7 @@ void UmMes::passo1_Compras()
         const auto l = linhasSql(app, QStringLiteral("SELECT COD_RED, QTD_EST, VLR_CUS FROM MERCADORIAS WHERE COD_BAR = :b"), {{QStringLiteral("b"), i.barras}});
         Antes a;
         if (!l.isEmpty()) a = {l[0][0].toInt(), Decimal::parse(l[0][1].toString()), Decimal::parse(l[0][2].toString())};
-        EXPECT_EQ(l.size(), i.origem == ItemFornecedor::CadastradoNaImportacao ? 0 : 1) << i.nome.toStdString();
+        EXPECT_TRUE(!l.isEmpty() || i.origem == ItemFornecedor::CadastradoNaImportacao) << i.nome.toStdString();
         antes << a;
     }
     const int pagarAntes = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR")).toInt();
@@ -361,8 +380,9 @@ void UmMes::passo1_Compras()
                         << itens[k].nome.toStdString();
                 }
                 // The two new products registered from their rows, in the pre-filled register.
-                for (const ItemFornecedor& i : itens) {
-                    if (i.origem != ItemFornecedor::CadastradoNaImportacao) continue;
+                for (int k = 0; k < itens.size(); ++k) {
+                    const ItemFornecedor& i = itens[k];
+                    if (i.origem != ItemFornecedor::CadastradoNaImportacao || antes[k].codigo) continue;
                     esperaJanela(semAcentos(i.nome), [&](QDialog& cadastro) {
                         EXPECT_EQ(campo<QLineEdit>(cadastro, QStringLiteral("edtCOD_BAR"))->text(), i.barras);
                         escolhe(cadastro, QStringLiteral("cmbDEP_MER"), QStringLiteral("MERCEARIA"));
@@ -416,6 +436,7 @@ void UmMes::passo1_Compras()
             dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Confirma"));
             clica(form, QStringLiteral("btnSalvar"));
             ASSERT_FALSE(HasFatalFailure());
+            if (aposGravar) aposGravar();
             // The review: the suggestions by each product's margin taken and stored.
             auto* revisao = campo<QWidget>(form, QStringLiteral("pnlAtualizacao"));
             ASSERT_TRUE(revisao->isVisible());
@@ -504,7 +525,20 @@ void UmMes::passo1_Compras()
     }
     EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR")).toInt(), pagarAntes + 3);
 
+    passo1_CompraRecusada(arquivo);
+}
+
+void UmMes::passo1_CompraRecusada(const QString& arquivo)
+{
     // --- the same file again: refused at load, naming the stored note; nothing changes ------
+    const QString app = QStringLiteral("Aplicativo.vkq");
+    const int fornecedor = valorSql(app, QStringLiteral("SELECT COD_FOR FROM COMPRAS WHERE CHAVE_NFE = :k"), {{QStringLiteral("k"), valoresDaNota().chave}}).toInt();
+    ASSERT_GT(fornecedor, 0);
+    auto escolheArquivo = [this, arquivo] {
+        dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("dlgAbrirArquivo")); })
+            .fill(QStringLiteral("fileNameEdit"), arquivo)
+            .accept();
+    };
     const QString retrato = QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM COMPRAS) || '/' || (SELECT COUNT(*) FROM ITENSCOMPRA) || '/' || (SELECT COUNT(*) FROM CONTASAPAGAR) || '/' || "
         "(SELECT COALESCE(SUM(VLR_PAR), 0) FROM CONTASAPAGAR) || '/' || (SELECT COUNT(*) FROM LOGESTOQUE) || '/' || "

@@ -5,8 +5,14 @@
 // the login and finds the payment whole or absent, then pays whatever is still open: the bill
 // ends paid once, with one paid row and its desk entry; with the payment kept whole, the
 // month's close agrees.
+//
+// A supplier's note killed while it is stored: the parent registers what the note needs and
+// writes its file, the child enters the file through the purchase windows and dies in the middle
+// of the store or once it returned; the restart finds the note whole or absent, and the same file
+// entered again ends with the note stored once (or refused as already stored).
 #include "UmMes.h"
 
+#include <platform/db/Decimal.h>
 #include <platform/db/Query.h>
 #include <tests/support/ProcessoFilho.h>
 
@@ -218,6 +224,153 @@ TEST_F(UmMesPagamentoFilho, PaysAndDiesAtTheGivenPoint)
     pagaConta();
     paradaDoTeste(parada.nome);
     ADD_FAILURE() << "the payment ended without stopping at " << ponto.toStdString();
+}
+
+// --- the supplier's note ----------------------------------------------------------------------
+
+constexpr int kNotaDoFornecedor = 4521; // the note of the month's first step
+
+// Where the child dies: after the note's header and first item are written (nothing committed),
+// or once the store came back (committed, the prices not yet reviewed).
+const Ponto kPontosCompra[] = {
+    {"primeiro_item", "INSERT INTO ITENSCOMPRA", false},
+    {"compra_gravada", nullptr, true},
+};
+
+class UmMesCompraInterrompida : public UmMes {
+protected:
+    void interrompe(const Ponto& p);
+
+    // What the books hold of the note and around it.
+    struct Estado {
+        int compras = 0, itens = 0, titulos = 0, log = 0, pagar = 0;
+        QString total, parcelas, estoque;
+    };
+    Estado estado()
+    {
+        const QString app = QStringLiteral("Aplicativo.vkq");
+        const QVariantMap n{{QStringLiteral("n"), kNotaDoFornecedor}};
+        Estado e;
+        e.compras = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM COMPRAS WHERE NRO_NOT = :n"), n).toInt();
+        e.itens = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM ITENSCOMPRA WHERE NRO_NOT = :n"), n).toInt();
+        e.titulos = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR WHERE NRO_NOTA = :n"), n).toInt();
+        e.log = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE WHERE NRO_DOC = :n"), n).toInt();
+        e.pagar = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR")).toInt();
+        e.total = valorSql(app, QStringLiteral("SELECT COALESCE(SUM(VLR_TOT), 0) FROM COMPRAS WHERE NRO_NOT = :n"), n).toString();
+        e.parcelas = valorSql(app, QStringLiteral("SELECT COALESCE(SUM(VLR_PAR), 0) FROM CONTASAPAGAR WHERE NRO_NOTA = :n"), n).toString();
+        e.estoque = valorSql(app, QStringLiteral("SELECT COALESCE(SUM(QTD_EST), 0) FROM MERCADORIAS")).toString();
+        return e;
+    }
+    // The stock the note's items bring.
+    QString quantidadeDaNota()
+    {
+        return valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT COALESCE(SUM(QTD_TOTAL), 0) FROM ITENSCOMPRA WHERE NRO_NOT = :n"),
+                        {{QStringLiteral("n"), kNotaDoFornecedor}})
+            .toString();
+    }
+};
+
+void UmMesCompraInterrompida::interrompe(const Ponto& p)
+{
+    primeiroDia();
+    ASSERT_FALSE(HasFatalFailure());
+    abreCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    QString arquivo;
+    passo1_ArquivoDaCompra(arquivo);
+    ASSERT_FALSE(HasFatalFailure());
+    const Estado antes = estado();
+    ASSERT_EQ(antes.compras, 0);
+    ASSERT_EQ(antes.titulos, 0);
+    encerraPrograma();
+    ASSERT_FALSE(HasFatalFailure());
+    programa.reset();
+
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(QStringLiteral("UmMesCompraFilho.*"),
+                                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                                               {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.nome)},
+                                                               {QStringLiteral("VORLEN_TESTE_ARQUIVO"), arquivo}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.nome))) << fim.saida.toStdString();
+
+    // The next start, through the login: the note whole or absent, nothing in between.
+    iniciaPrograma(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const Estado depois = estado();
+    if (p.gravado) {
+        EXPECT_EQ(depois.compras, 1);
+        EXPECT_EQ(depois.itens, 12);
+        EXPECT_EQ(depois.log, 12);
+        EXPECT_EQ(depois.titulos, 3);
+        EXPECT_EQ(depois.pagar, antes.pagar + 3);
+        EXPECT_EQ(vk::Decimal::parse(depois.parcelas), vk::Decimal::parse(depois.total));
+        EXPECT_EQ(vk::Decimal::parse(depois.estoque), vk::Decimal::parse(antes.estoque) + vk::Decimal::parse(quantidadeDaNota()));
+        // Entered again: refused at load as already stored, nothing changes.
+        passo1_CompraRecusada(arquivo);
+    } else {
+        EXPECT_EQ(depois.compras, 0);
+        EXPECT_EQ(depois.itens, 0);
+        EXPECT_EQ(depois.log, 0);
+        EXPECT_EQ(depois.titulos, 0);
+        EXPECT_EQ(depois.pagar, antes.pagar);
+        EXPECT_EQ(vk::Decimal::parse(depois.estoque), vk::Decimal::parse(antes.estoque));
+        // Entered again from the same file: stored whole and checked, then refused once more.
+        passo1_LancaCompra(arquivo);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    const Estado fimDoDia = estado();
+    EXPECT_EQ(fimDoDia.compras, 1);
+    EXPECT_EQ(fimDoDia.itens, 12);
+    EXPECT_EQ(fimDoDia.log, 12);
+    EXPECT_EQ(fimDoDia.titulos, 3);
+    EXPECT_EQ(fimDoDia.pagar, antes.pagar + 3);
+    EXPECT_EQ(vk::Decimal::parse(fimDoDia.estoque), vk::Decimal::parse(antes.estoque) + vk::Decimal::parse(quantidadeDaNota()));
+}
+
+TEST_F(UmMesCompraInterrompida, KilledAfterTheFirstItemTheNoteIsAbsentAndEndsStoredOnce)
+{
+    interrompe(kPontosCompra[0]);
+}
+
+TEST_F(UmMesCompraInterrompida, KilledAfterTheStoreTheNoteIsWholeAndRefusedAgain)
+{
+    interrompe(kPontosCompra[1]);
+}
+
+// The child: starts the program and enters the supplier's file until it dies.
+class UmMesCompraFilho : public UmMes {
+protected:
+    void SetUp() override
+    {
+        if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
+        DbFixture::SetUp();
+        usaPeersDoPai();
+        pastaDasFotos = QStringLiteral("um_mes");
+    }
+    void TearDown() override
+    {
+        vk::db::setStatementHook({});
+        if (bancosDoPai()) UmMes::TearDown();
+    }
+};
+
+TEST_F(UmMesCompraFilho, EntersTheNoteAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const Ponto* p = nullptr;
+    for (const Ponto& c : kPontosCompra)
+        if (ponto == QLatin1String(c.nome)) p = &c;
+    ASSERT_NE(p, nullptr);
+    const Ponto parada = *p;
+    if (parada.comando)
+        vk::db::setStatementHook([parada](const QString&, const QString& sql, const QVariantMap&) {
+            if (sql.trimmed().startsWith(QLatin1String(parada.comando), Qt::CaseInsensitive)) paradaDoTeste(parada.nome);
+        });
+    iniciaPrograma(false);
+    ASSERT_FALSE(HasFatalFailure());
+    passo1_LancaCompra(qEnvironmentVariable("VORLEN_TESTE_ARQUIVO"), [parada] { paradaDoTeste(parada.nome); });
+    paradaDoTeste(parada.nome);
+    ADD_FAILURE() << "the note ended without stopping at " << ponto.toStdString();
 }
 
 } // namespace
