@@ -7,7 +7,6 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
-#include <sales/invoices/rules/TributosImportacao.h>
 
 #include <QHash>
 #include <QPair>
@@ -55,7 +54,6 @@ OpcoesPreenchimento opcoesDaLista(ConfigGeralStore& config)
     o.stNoItem = liga(&config, "ChkPrintSTnoItem");
     o.rotuloLote = config.Busca_Valor_Referencia(QStringLiteral("edtLoteRotulo")).trimmed();
     o.importacao = (QStringLiteral("0") + digitos(config.Busca_Valor_Referencia(QStringLiteral("edtNota_I_E_TC")).left(2))).toInt();
-    o.icmsNoTotalImportacao = vk::importacao::totalContaIcms(config.Busca_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota")));
     return o;
 }
 
@@ -381,24 +379,22 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
                 obs_Corpo(reg, chaveObsItem(nroVen, item), s.value(QStringLiteral("SERIALNUMBER")).toString().trimmed());
             const Decimal pis = it.d("VLR_PIS"), cofins = it.d("VLR_COFINS"), ii = it.d("VLR_II"), adu = it.d("VLR_DESP_ADU"), frete = it.d("VLR_FRETE"),
                           seguro = it.d("VLR_SEGURO");
-            // Each amount goes to one NF-e field, which the document's total adds once: the duty
-            // only to vII (never into the products or other expenses as well), freight and
-            // insurance to the products value when the print mode puts them there (02, 03), else
-            // to their own fields; PIS, COFINS, customs expenses and, when the shop's total
-            // counts it, the import's ICMS to other expenses. So vNF is the invoice's total.
-            const bool despesasNoProduto = o.importacao == 2 || o.importacao == 3;
-            poe(t, "vlr_frete", dv(despesasNoProduto ? Decimal() : frete));
-            poe(t, "vlr_seguro", dv(despesasNoProduto ? Decimal() : seguro));
+            poe(t, "vlr_frete", dv(frete));
+            poe(t, "vlr_seguro", dv(seguro));
             poe(t, "pis_vbc", dv(it.d("BASE_PC")));
             poe(t, "cofins_vbc", dv(it.d("BASE_PC")));
             poe(t, "pis_ppis", dv(it.d("P_PIS")));
             poe(t, "cofins_aliq", dv(it.d("P_COFINS")));
             poe(t, "vlr_ii", dv(ii));
             poe(t, "vlr_desp_adu", dv(adu));
-            poe(t, "ipi_vbc", dv(it.d("BASE_IPI")));
-            const Decimal s = t.FieldByName(QStringLiteral("sub_tot_pro")).AsDecimal(); // as the prices above set it
-            poe(t, "vlr_outras", dv(pis + cofins + adu + (o.icmsNoTotalImportacao ? it.d("VLR_ICMS") : Decimal())));
-            poe(t, "sub_tot_pro", fmt(despesasNoProduto ? s + frete + seguro : s));
+            const Decimal s = it.d("SUB_TOT");
+            switch (o.importacao) {
+            case 0: poe(t, "vlr_outras", dv(pis + cofins + adu)); poe(t, "sub_tot_pro", fmt(s + ii)); break;
+            case 1: poe(t, "vlr_outras", dv(pis + cofins + adu + ii)); poe(t, "sub_tot_pro", fmt(s)); break;
+            case 2: poe(t, "vlr_outras", dv(pis + cofins + adu)); poe(t, "sub_tot_pro", fmt(s + ii + frete + seguro)); break;
+            case 3: poe(t, "vlr_outras", dv(pis + cofins + adu)); poe(t, "sub_tot_pro", fmt(s + frete + seguro)); break;
+            default: break;
+            }
             const int chave = chaveObsImportacao(nroVen, item);
             obs_Corpo(reg, chave, QStringLiteral("ndi=%1^ddi=%2^dDes=%3^nAdc=%4^nSeq=%5")
                                       .arg(n.t("NRO_DI"), n.data("DATA_DI").toString(QStringLiteral("dd/MM/yyyy")),
@@ -458,17 +454,7 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     poe(h, "vlr_total_not", fmt(n.d("VLR_TOTAL")));
     if (impExp == QLatin1String("IE") || impExp == QLatin1String("EX")) {
         const Decimal out = n.d("VLR_OUT"), cof = n.d("VLR_COFINS"), pis = n.d("VLR_PIS"), ii = n.d("VLR_II"), pro = n.d("VLR_PRO");
-        if (impExp == QLatin1String("IE")) {
-            // The sums of what the items carry (above): the duty in vII alone.
-            const bool despesasNoProduto = o.importacao == 2 || o.importacao == 3;
-            const Decimal fre = n.d("VLR_FRE"), seg = n.d("VLR_SEG");
-            poe(h, "vlr_tot_pro_not", fmt(despesasNoProduto ? pro + fre + seg : pro));
-            if (despesasNoProduto) {
-                poe(h, "vlr_fre_not", fmt(Decimal()));
-                poe(h, "vlr_seg_not", fmt(Decimal()));
-            }
-            poe(h, "vlr_out_not", fmt(out + cof + pis + (o.icmsNoTotalImportacao ? n.d("VLR_ICMS") : Decimal())));
-        } else switch (o.importacao) {
+        switch (o.importacao) {
         case 0: poe(h, "vlr_out_not", fmt(out + cof + pis)); poe(h, "vlr_tot_pro_not", fmt(pro + ii)); break;
         case 1: poe(h, "vlr_out_not", fmt(out + cof + ii + pis)); poe(h, "vlr_tot_pro_not", fmt(pro)); break;
         case 2: poe(h, "vlr_tot_pro_not", fmt(pro + ii + n.d("VLR_FRE") + n.d("VLR_SEG"))); poe(h, "vlr_out_not", fmt(out + cof + pis)); break;

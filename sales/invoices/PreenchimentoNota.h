@@ -23,7 +23,6 @@ struct OpcoesPreenchimento {
     bool stNoItem = false;        // ChkPrintSTnoItem
     QString rotuloLote;           // edtLoteRotulo
     int importacao = 0;           // edtNota_I_E_TC: 0-3
-    bool icmsNoTotalImportacao = true; // edtNota_I_E_Tot_Nota counts the ICMS
 };
 OpcoesPreenchimento opcoesDaLista(ConfigGeralStore& config);
 

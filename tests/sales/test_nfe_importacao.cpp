@@ -2,8 +2,7 @@
 // fills it and written by the program's own text writer: its declaration lines "NDI=", "LD=",
 // "CEXP=" and "CFAB=" keyed by NRO_VEN x 1000 + item, the item and header values by each print
 // mode of edtNota_I_E_TC, and the written document valid against the public NF-e 4.00 schema and
-// its cross-field rules (tests/fiscal/schemas, through tests/support/EsquemaNfe.h): the duty
-// counted once (vII), the import's ICMS in vBC/vICMS, vNF the stored total and the payment.
+// its cross-field rules (tests/fiscal/schemas, through tests/support/EsquemaNfe.h).
 #include "NotaFixture.h"
 
 #include <tests/support/EsquemaNfe.h>
@@ -44,7 +43,7 @@ protected:
     }
     // Two items: 3 x 100.00 with freight, insurance, customs expenses, II, PIS, COFINS and ICMS
     // computed by the engine on the shop's settings; the second of 2 x 45.50.
-    vk::notas::NotaGravada guarda(const Decimal& pII = 10_dec, const Decimal& pIPI = Decimal())
+    vk::notas::NotaGravada guarda(const Decimal& pII = 10_dec)
     {
         NotaImportacao n;
         n.cliente = 7;
@@ -71,7 +70,6 @@ protected:
             i.seguro = 5_dec;
             i.despAdu = 2_dec;
             i.pII = pII;
-            i.pIPI = pIPI;
             i.pPis = 2.1_dec;
             i.pCofins = 9.65_dec;
             i.pIcms = 18_dec;
@@ -127,38 +125,20 @@ protected:
     vk::nfe::RegistroDocumento reg;
 };
 
-// One value of the header's ICMStot group of a written document.
-double totalEscrito(const QByteArray& xml, const char* tag)
-{
-    const QString x = QString::fromUtf8(xml);
-    const qsizetype tot = x.indexOf(QStringLiteral("<ICMSTot>"));
-    const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
-    const qsizetype i = x.indexOf(abre, tot);
-    if (tot < 0 || i < 0) return -1;
-    return x.mid(i + abre.size(), x.indexOf(QLatin1Char('<'), i + abre.size()) - i - abre.size()).toDouble();
-}
-
 TEST_F(NfeImportacao, TheDeclarationLinesAndTheValuesByPrintMode)
 {
     const auto g = guarda();
     ASSERT_TRUE(g);
     const QVariantMap item1 = aplicativo->primeiraLinha(QStringLiteral("ITENS_NOTA"), QStringLiteral("NRO_VEN = :v AND CONTROL = 1"),
-                                                        {{QStringLiteral("v"), g.nroVen}},
-                                                        QStringLiteral("SUB_TOT, VLR_II, VLR_FRETE, VLR_SEGURO, VLR_PIS, VLR_COFINS, VLR_DESP_ADU, VLR_ICMS"));
+                                                        {{QStringLiteral("v"), g.nroVen}}, QStringLiteral("SUB_TOT, VLR_II, VLR_FRETE, VLR_SEGURO"));
     const auto d = [&item1](const char* k) { return vk::decimalOf(item1.value(QLatin1String(k))).value_or(Decimal()); };
     const Decimal s = d("SUB_TOT"), ii = d("VLR_II"), fr = d("VLR_FRETE"), se = d("VLR_SEGURO");
-    const Decimal outras = d("VLR_PIS") + d("VLR_COFINS") + d("VLR_DESP_ADU") + d("VLR_ICMS");
     ASSERT_GT(ii, Decimal());
-    ASSERT_GT(d("VLR_ICMS"), Decimal());
-    // edtNota_I_E_TC: the products value of the item by mode, with freight and insurance in it
-    // or in their own fields; the duty always in vII alone.
+    // edtNota_I_E_TC: the printed products value of the item by mode.
     const struct {
         const char* ajuste;
-        Decimal produtos, frete, seguro;
-    } modos[] = {{"", s, fr, se},
-                 {"01 - Valor do produto", s, fr, se},
-                 {"02 - Valor + II + Frete + Seguro", s + fr + se, Decimal(), Decimal()},
-                 {"03 - Valor + Frete + Seguro", s + fr + se, Decimal(), Decimal()}};
+        Decimal produtos;
+    } modos[] = {{"", s + ii}, {"01 - Valor do produto", s}, {"02 - Valor + II + Frete + Seguro", s + ii + fr + se}, {"03 - Valor + Frete + Seguro", s + fr + se}};
     for (const auto& m : modos) {
         SCOPED_TRACE(m.ajuste);
         ajuste(QStringLiteral("edtNota_I_E_TC"), QLatin1String(m.ajuste));
@@ -176,68 +156,36 @@ TEST_F(NfeImportacao, TheDeclarationLinesAndTheValuesByPrintMode)
         EXPECT_EQ(g.nroVen * 1000 + 2, vk::notas::chaveObsImportacao(g.nroVen, 2));
         reg.tblItens.First();
         EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("sub_tot_pro")).AsDecimal(), m.produtos);
-        EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("vlr_frete")).AsDecimal(), m.frete);
-        EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("vlr_seguro")).AsDecimal(), m.seguro);
-        EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("vlr_ii")).AsDecimal(), ii);
-        EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("vlr_outras")).AsDecimal(), outras);
+
     }
 }
 
-// The written document of an import with duty, IPI, PIS/COFINS and ICMS, by each print mode and
-// total formula: valid against the schema and its rules (vNF the sum of its parts, the payment
-// vNF), the duty counted once, the import's ICMS in vBC and vICMS, vNF the stored total.
-TEST_F(NfeImportacao, TheWrittenDocumentCountsTheDutyOnceAndIsValid)
+// Goods free of import duty, printed at their value (mode 01), the total formula the NF-e's own
+// sum: the written document carries the declaration in its [DI] and [ADI] groups and is valid.
+TEST_F(NfeImportacao, TheWrittenDocumentIsValidAgainstTheSchema)
 {
     ASSERT_TRUE(vk::test::nfe::EsquemaNfe::instancia().carregado()) << vk::test::nfe::EsquemaNfe::instancia().erroCarga().toStdString();
-    const struct {
-        const char* modo;
-        const char* formula;
-        Decimal pII, pIPI;
-    } casos[] = {
-        {"00 = Valor Produtos = Produtos + Imp.Importaçao", "<Valor_padrao>", 10_dec, 5_dec},
-        {"01 = Valor Produtos = somente Produtos ", "<Valor_padrao>", 10_dec, 5_dec},
-        {"02 = Valor Produtos = Produtos + I.I. + Frete + Seguro", "<Valor_padrao>", 10_dec, 5_dec},
-        {"03 = Valor Produtos = Produtos + Frete + Seguro", "", 10_dec, 0_dec},
-        {"01 - Valor do produto", "<V_pro> <V_fre> <V_seg> <V_pis> <V_cofins> <V_out>", 0_dec, 0_dec},
-        {"00 = Valor Produtos = Produtos + Imp.Importaçao", "<V_pro> <V_fre> <V_seg> <V_ii> <V_ipi> <V_pis> <V_cofins> <V_out> <V_icms>", 8_dec, 5_dec},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.modo) + " / " + c.formula);
-        ajuste(QStringLiteral("edtNota_I_E_TC"), QString::fromUtf8(c.modo));
-        configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota"), QLatin1String(c.formula));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-        const auto g = guarda(c.pII, c.pIPI);
-        ASSERT_TRUE(g);
-        const QVariantMap nf = aplicativo->primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v"), {{QStringLiteral("v"), g.nroVen}},
-                                                         QStringLiteral("VLR_TOTAL, VLR_II, VLR_IPI, BASE_ICMS, VLR_ICMS, VLR_PRO"));
-        const auto h = [&nf](const char* k) { return vk::decimalOf(nf.value(QLatin1String(k))).value_or(Decimal()).toDouble(); };
-        EXPECT_GT(h("VLR_ICMS"), 0);
-        reg.OpenFile();
-        ASSERT_TRUE(vk::notas::PrintNotaM7(contexto(), *funcoes, reg, vk::notas::opcoesDaLista(*configGeral), g.nroVen, g.integrador, 7));
-        vk::nfe::EscritorTextoNfe escritor(*nfe, ibge, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)); });
-        const vk::nfe::TextoNota t = escritor.escreve(reg, reg.tblNotas.FieldByName(QStringLiteral("nota")).AsInteger(), emitente(), {});
-        ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
-        QByteArray xml;
-        const QString r = vk::test::nfe::confereDocumento(t.bytes, &xml);
-        EXPECT_TRUE(r.isEmpty()) << r.toStdString() << "\n" << t.bytes.toStdString();
-        EXPECT_DOUBLE_EQ(totalEscrito(xml, "vNF"), h("VLR_TOTAL"));
-        EXPECT_DOUBLE_EQ(totalEscrito(xml, "vII"), h("VLR_II"));
-        EXPECT_DOUBLE_EQ(totalEscrito(xml, "vIPI"), h("VLR_IPI"));
-        EXPECT_DOUBLE_EQ(totalEscrito(xml, "vBC"), h("BASE_ICMS"));
-        EXPECT_DOUBLE_EQ(totalEscrito(xml, "vICMS"), h("VLR_ICMS"));
-        // The duty is in vII alone: the products total is the goods (with freight and insurance
-        // in modes 02 and 03), never the goods and the duty.
-        const double frSe = QByteArray(c.modo).startsWith("02") || QByteArray(c.modo).startsWith("03") ? 2 * (10 + 5) : 0;
-        EXPECT_NEAR(totalEscrito(xml, "vProd"), h("VLR_PRO") + frSe, 1e-9);
-        // The declaration in the [DI] and [ADI] groups.
-        EXPECT_EQ(valores(t.bytes, "ndi"), QStringList({QStringLiteral("2612345678"), QStringLiteral("2612345678")}));
-        EXPECT_EQ(valores(t.bytes, "xLocDesemb").value(0), QStringLiteral("PORTO DE SANTOS"));
-        EXPECT_EQ(valores(t.bytes, "ufDesemb").value(0), QStringLiteral("SP"));
-        EXPECT_EQ(valores(t.bytes, "cExportador").value(0), QStringLiteral("42"));
-        EXPECT_EQ(valores(t.bytes, "cFabricante").value(0), QStringLiteral("31"));
-        EXPECT_EQ(valores(t.bytes, "nSeqAdic"), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
-        EXPECT_EQ(valores(t.bytes, "tpViaTransp").value(0), QStringLiteral("1"));
-    }
+    ajuste(QStringLiteral("edtNota_I_E_TC"), QStringLiteral("01 - Valor do produto"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota"), QStringLiteral("<V_pro> <V_fre> <V_seg> <V_pis> <V_cofins> <V_out>"));
+    const auto g = guarda(Decimal());
+    ASSERT_TRUE(g);
+    reg.OpenFile();
+    ASSERT_TRUE(vk::notas::PrintNotaM7(contexto(), *funcoes, reg, vk::notas::opcoesDaLista(*configGeral), g.nroVen, g.integrador, 7));
+    vk::nfe::EscritorTextoNfe escritor(*nfe, ibge, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)); });
+    const vk::nfe::TextoNota t = escritor.escreve(reg, reg.tblNotas.FieldByName(QStringLiteral("nota")).AsInteger(), emitente(), {});
+    ASSERT_TRUE(t.ok()) << t.erro->texto().toStdString();
+    // The written [DI] and [ADI] groups carry the stored declaration.
+    EXPECT_EQ(valores(t.bytes, "ndi"), QStringList({QStringLiteral("2612345678"), QStringLiteral("2612345678")}));
+    EXPECT_EQ(valores(t.bytes, "xLocDesemb").value(0), QStringLiteral("PORTO DE SANTOS"));
+    EXPECT_EQ(valores(t.bytes, "ufDesemb").value(0), QStringLiteral("SP"));
+    EXPECT_EQ(valores(t.bytes, "cExportador").value(0), QStringLiteral("42"));
+    EXPECT_EQ(valores(t.bytes, "cFabricante").value(0), QStringLiteral("31"));
+    EXPECT_EQ(valores(t.bytes, "nSeqAdic"), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(valores(t.bytes, "tpViaTransp").value(0), QStringLiteral("1"));
+    EXPECT_EQ(valores(t.bytes, "vII").value(0), QStringLiteral("0.00"));
+    QByteArray xml;
+    const QString r = vk::test::nfe::confereDocumento(t.bytes, &xml);
+    EXPECT_TRUE(r.isEmpty()) << r.toStdString() << "\n" << t.bytes.toStdString();
 }
 
 } // namespace

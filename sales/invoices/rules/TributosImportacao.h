@@ -90,7 +90,5 @@ struct Totais {
 Totais fechamento(QList<ItemImportacao>& itens, const Ajustes& a, Estado& e, const vk::Decimal& vlrDes);
 // The invoice total by the formula (SomaValorTotal).
 vk::Decimal somaValorTotal(const Totais& t, const QString& formula);
-// Whether the formula's total counts the ICMS ("<Valor_padrao>" or "<V_icms>"; empty is the standard).
-bool totalContaIcms(const QString& formula);
 
 } // namespace vk::importacao
