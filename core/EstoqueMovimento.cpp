@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <optional>
+
 using vk::fila::Atribuicao;
 
 namespace {
@@ -148,10 +150,14 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     // The move (product row, company stock, trace) runs under a savepoint: a conflict with
     // another workstation undoes all of it, and it is tried again whole a few times, then
     // queued whole. Any other failure of the update queues it at once.
+    // A move that writes one statement only (the product row) needs no savepoint: a failed
+    // statement leaves nothing behind.
+    const bool umaEscrita = !m_logAtivo && !mudaTipo && !produto.servico && !produto.semEstoque && empresaMovida.isEmpty();
     bool feito = false;
     for (int tentativa = 1; valido && !feito && tentativa <= kTentativasEstoque; ++tentativa) {
         try {
-            vk::fila::PontoDeRetorno ponto(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
+            std::optional<vk::fila::PontoDeRetorno> ponto;
+            if (!umaEscrita) ponto.emplace(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
             vk::fila::aplica(api, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
@@ -173,7 +179,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
             GravaLog_Geral(QStringLiteral("ME2") + cod, clausula, false);
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
-            ponto.mantem();
+            if (ponto) ponto->mantem();
             feito = true;
         } catch (const vk::db::DbError& e) {
             if (!e.isLockConflict()) break;
