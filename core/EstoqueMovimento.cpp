@@ -5,7 +5,6 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/rules/BeneficioFiscal.h>
-#include <data/ConfigGeral.h>
 #include <data/FilaEstoque.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
@@ -15,8 +14,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
-
-#include <optional>
 
 using vk::fila::Atribuicao;
 
@@ -34,51 +31,6 @@ bool ehNumero(const QString& v)
 
 } // namespace
 
-TfrmFuncoesAplicativo::LoteEstoque::LoteEstoque(TfrmFuncoesAplicativo& funcoes) : m_funcoes(funcoes)
-{
-    ++m_funcoes.m_lote;
-}
-
-TfrmFuncoesAplicativo::LoteEstoque::~LoteEstoque()
-{
-    if (--m_funcoes.m_lote > 0) return;
-    m_funcoes.m_filaDoLote = false;
-    m_funcoes.m_ajustesDoLote.clear();
-    m_funcoes.m_produtosDoLote.clear();
-}
-
-QString TfrmFuncoesAplicativo::ajusteEstoque(const QString& chave, bool global)
-{
-    const QString k = global ? QStringLiteral("*") + chave : chave;
-    if (m_lote > 0)
-        if (const auto i = m_ajustesDoLote.constFind(k); i != m_ajustesDoLote.constEnd()) return *i;
-    const QString v = global ? (configGeral ? configGeral->Busca_Valor_Referencia(chave) : QString()) : Busca_Valor_Referencia(chave);
-    if (m_lote > 0) m_ajustesDoLote.insert(k, v);
-    return v;
-}
-
-TfrmFuncoesAplicativo::ProdutoEstoque TfrmFuncoesAplicativo::produtoEstoque(int codigo)
-{
-    if (m_lote > 0)
-        if (const auto i = m_produtosDoLote.constFind(codigo); i != m_produtosDoLote.constEnd()) return *i;
-    TdtmAplicativo& api = aplicativo();
-    const auto le = [&api](int c) {
-        return api.primeiraLinha(QStringLiteral("mercadorias"), QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), c}},
-                                 QStringLiteral("Cod_Pro_Cas, Pro_Servico, Pro_Est"));
-    };
-    QVariantMap linha = le(codigo);
-    ProdutoEstoque p;
-    p.codigo = codigo;
-    if (const int casado = linha.value(QStringLiteral("COD_PRO_CAS")).toInt(); casado > 0) {
-        p.codigo = casado;
-        linha = le(casado);
-    }
-    p.servico = linha.value(QStringLiteral("PRO_SERVICO")).toString() == QLatin1String("T");
-    p.semEstoque = linha.value(QStringLiteral("PRO_EST")).toString() == QLatin1String("F");
-    if (m_lote > 0) m_produtosDoLote.insert(codigo, p);
-    return p;
-}
-
 int TfrmFuncoesAplicativo::Ajusta_Mercadoria_do_Log_()
 {
     return vk::fila::Ajusta_Mercadoria_do_Log_(aplicativo());
@@ -91,11 +43,7 @@ void TfrmFuncoesAplicativo::enfileiraEstoque(int codigo, const QString& clausula
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa)
 {
-    // The moves that waited go first; a batch applies them once.
-    if (m_lote == 0 || !m_filaDoLote) {
-        Ajusta_Mercadoria_do_Log_();
-        m_filaDoLote = m_lote > 0;
-    }
+    Ajusta_Mercadoria_do_Log_();
 
     QList<Atribuicao> atribuicoes;
     vk::Decimal liquido; // the net change of QTD_EST, exact
@@ -120,29 +68,20 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     if (atribuicoes.isEmpty()) return;
 
     TdtmAplicativo& api = aplicativo();
-    // The product (or the one whose stock it shares) and its kind: the move changes only stock
-    // columns, so the kind read before it is the kind after it. A move that sets the kind reads
-    // it again after the update.
-    bool mudaTipo = false;
-    for (const Atribuicao& a : atribuicoes)
-        mudaTipo = mudaTipo || a.coluna.compare(QLatin1String("Pro_Servico"), Qt::CaseInsensitive) == 0 ||
-                   a.coluna.compare(QLatin1String("Pro_Est"), Qt::CaseInsensitive) == 0;
-    const ProdutoEstoque produto = produtoEstoque(codigo);
-    codigo = produto.codigo;
+    codigo = codigoEstoqueCasado(codigo);
 
     const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
     const QString cod = QString::number(codigo);
     const QVariantMap onde{{QStringLiteral("cod"), codigo}};
     // The company stock moves with the product row, in the same attempt or the same queue row.
     const QString empresaMovida =
-        !liquido.isZero() && ajusteEstoque(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
+        !liquido.isZero() && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
     auto estoqueAtual = [&]() {
         vk::db::Query q(api.mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});
         q.Open();
         return q.Eof() ? QString() : q.Fields(0).AsString();
     };
-    // The product's lock, only when the shop locks products (the setting read as the data module reads it).
-    if (TextoParaBooleano(ajusteEstoque(QStringLiteral("blockRecnoMercadoria"), true)) && !api.blockRecnoMercadoria(codigo, true)) {
+    if (!api.blockRecnoMercadoria(codigo)) {
         GravaLog_Geral(QStringLiteral("E_BL") + cod, clausula, false);
         enfileiraEstoque(codigo, clausula, empresaMovida);
         return;
@@ -150,25 +89,18 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     // The move (product row, company stock, trace) runs under a savepoint: a conflict with
     // another workstation undoes all of it, and it is tried again whole a few times, then
     // queued whole. Any other failure of the update queues it at once.
-    // A move that writes one statement only (the product row) needs no savepoint: a failed
-    // statement leaves nothing behind.
-    const bool umaEscrita = !m_logAtivo && !mudaTipo && !produto.servico && !produto.semEstoque && empresaMovida.isEmpty();
     bool feito = false;
     for (int tentativa = 1; valido && !feito && tentativa <= kTentativasEstoque; ++tentativa) {
         try {
-            std::optional<vk::fila::PontoDeRetorno> ponto;
-            if (!umaEscrita) ponto.emplace(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
+            vk::fila::PontoDeRetorno ponto(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
             vk::fila::aplica(api, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
             // A service or a product without stock control keeps its stock at zero.
-            bool servico = produto.servico, semEstoque = produto.semEstoque;
-            if (mudaTipo) {
-                const QVariantMap tipo = api.primeiraLinha(QStringLiteral("mercadorias"), QStringLiteral("cod_red = :c"),
-                                                           {{QStringLiteral("c"), codigo}}, QStringLiteral("Pro_Servico, Pro_Est"));
-                servico = tipo.value(QStringLiteral("PRO_SERVICO")).toString() == QLatin1String("T");
-                semEstoque = tipo.value(QStringLiteral("PRO_EST")).toString() == QLatin1String("F");
-            }
+            const QVariantMap tipo = api.primeiraLinha(QStringLiteral("mercadorias"), QStringLiteral("cod_red = :c"),
+                                                       {{QStringLiteral("c"), codigo}}, QStringLiteral("Pro_Servico, Pro_Est"));
+            const bool servico = tipo.value(QStringLiteral("PRO_SERVICO")).toString() == QLatin1String("T");
+            const bool semEstoque = tipo.value(QStringLiteral("PRO_EST")).toString() == QLatin1String("F");
             if (servico)
                 api.UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
                                QStringLiteral("Pro_Servico = 'T' and Cod_Red = :cod"), onde);
@@ -179,7 +111,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
             GravaLog_Geral(QStringLiteral("ME2") + cod, clausula, false);
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
-            if (ponto) ponto->mantem();
+            ponto.mantem();
             feito = true;
         } catch (const vk::db::DbError& e) {
             if (!e.isLockConflict()) break;
@@ -202,7 +134,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, c
                                                         int idGrade)
 {
     if (quantidade.isZero() || nomeGrade.isEmpty()) return;
-    if (ajusteEstoque(QStringLiteral("chkGradePro")) != QLatin1String("SIM")) return;
+    if (Busca_Valor_Referencia(QStringLiteral("chkGradePro")) != QLatin1String("SIM")) return;
     QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("q"), quantidade}};
     QString onde;
     if (idGrade > 0) {
@@ -217,8 +149,8 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, c
 
 void TfrmFuncoesAplicativo::EstoqueProducao(int codigo, const QString& operador, const vk::Decimal& quantidade)
 {
-    if (!TextoParaBooleano(ajusteEstoque(QStringLiteral("chkBotaoFichaProduto")))
-        || !TextoParaBooleano(ajusteEstoque(QStringLiteral("chkBaixaautProduto"))))
+    if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto")))
+        || !TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBaixaautProduto"))))
         return;
     QList<QPair<int, vk::Decimal>> componentes;
     vk::Decimal formula;

@@ -234,7 +234,6 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
 
         int contador = 1;
         const QString sinal = nota.importacao() ? QStringLiteral("+") : QStringLiteral("-");
-        TfrmFuncoesAplicativo::LoteEstoque lote(funcoes); // the items' stock moves as one batch
         for (const ItemImportacao& it : nota.itens) {
             if (it.produto <= 0) continue;
             api.INSERTFILE(QStringLiteral("ITENS_NOTA"), {
