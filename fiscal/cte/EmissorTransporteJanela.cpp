@@ -88,6 +88,8 @@ void EmissorTransporte::fecha()
 void EmissorTransporte::paraCadaDocumento(const std::function<void(int numero, int serie, int modelo)>& faz)
 {
     vk::db::MemTable& notas = m_registro.tblNotas;
+    // A tick between a document's close and the next one's load finds no list to walk.
+    if (!notas.Active()) return;
     for (notas.First(); !notas.Eof(); notas.Next()) {
         AjustaCnpj_do_Emitente(notas.FieldByName(QStringLiteral("cnpj_emitente")).AsString());
         faz(notas.FieldByName(QStringLiteral("nro_not")).AsString().trimmed().toInt(),

@@ -12,7 +12,13 @@ namespace vk::test {
 void UmMes::SetUp()
 {
     PrimeiroDia::SetUp();
+    // The month's pictures and PDFs in um_mes/; a test of one step (run beside the month, in a
+    // process of its own) keeps its files in a folder of its own, so no test removes or checks
+    // another's file.
     pastaDasFotos = QStringLiteral("um_mes");
+    const ::testing::TestInfo* teste = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (teste && QLatin1String(teste->name()) != QLatin1String("DoPrimeiroDiaAoFechamentoDoMes"))
+        pastaDasFotos += QLatin1Char('/') + QString::fromLatin1(teste->name());
 }
 
 int UmMes::coluna(QTableView* grade, const QString& titulo)

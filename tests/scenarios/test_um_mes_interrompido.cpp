@@ -198,7 +198,7 @@ protected:
         if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
         DbFixture::SetUp();
         usaPeersDoPai();
-        pastaDasFotos = QStringLiteral("um_mes");
+        pastaDasFotos = QStringLiteral("um_mes/interrompido");
     }
     void TearDown() override
     {
@@ -345,7 +345,7 @@ protected:
         if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
         DbFixture::SetUp();
         usaPeersDoPai();
-        pastaDasFotos = QStringLiteral("um_mes");
+        pastaDasFotos = QStringLiteral("um_mes/interrompido");
     }
     void TearDown() override
     {
