@@ -203,6 +203,8 @@ private:
     TotaisItens somaDosItens() const;
     // vNF from its parts.
     vk::Decimal valorDaNota(const TotaisItens& t) const;
+    // vNF as written: from its parts, or an import's stored total.
+    vk::Decimal valorDoDocumento() const;
 
     Entrada m_e;
     OpcoesTexto m_opcoes;

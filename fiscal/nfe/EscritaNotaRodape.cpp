@@ -138,15 +138,26 @@ vk::Decimal EscritaNota::valorDaNota(const TotaisItens& t) const
                         + (totServicos > 0 ? totServicos : vk::Decimal()));
 }
 
+vk::Decimal EscritaNota::valorDoDocumento() const
+{
+    // An import (CFOP beginning 3) is the operation whose vNF the authority does not hold to the
+    // sum of the totals: its duty is in the products or other expenses, as the shop prints it,
+    // and again in vII. Its value is the invoice total the shop stored, which its payments carry.
+    const QString total = n().s("vlr_total_not");
+    if (digitoCfop() == 3 && !total.trimmed().isEmpty()) return arred(2, num(QStringLiteral("vlr_total_not"), total));
+    return valorDaNota(somaDosItens());
+}
+
 void EscritaNota::GeraICMSTotal_com_VtotTrib_4g()
 {
     const auto doc = [&](const char* campo) { return num(QString::fromLatin1(campo), n().s(campo)); };
     const auto v2 = [&](const char* campo, const vk::Decimal& valor) { return dc(QString::fromLatin1(campo), valor, 2); };
     cab(0, QStringLiteral("[ICMStot]"));
     // Every total is the sum of its key in the items, and the document's value is made from the
-    // totals (the authority refuses a document whose totals differ from its items).
+    // totals (the authority refuses a document whose totals differ from its items), an import's
+    // excepted.
     const TotaisItens t = somaDosItens();
-    const vk::Decimal vnf = valorDaNota(t);
+    const vk::Decimal vnf = valorDoDocumento();
     w(4, QStringLiteral("vbc"), v2("vbc", t.bc));
     w(4, QStringLiteral("vicms"), v2("vicms", t.icms));
     w(4, QStringLiteral("vicmsDeson"), v2("vicmsDeson", t.deson));
@@ -300,7 +311,7 @@ void EscritaNota::pagamentosNfce()
             }
         }
     }
-    const vk::Decimal valor = valorDaNota(somaDosItens());
+    const vk::Decimal valor = valorDoDocumento();
     if (arred(2, pago - troco) != valor) {
         const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
         falha(QStringLiteral("Pagamentos"), QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3").arg(reais(pago), reais(troco), reais(valor)));
@@ -365,7 +376,7 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
         vk::Decimal pago;
         for (const LinhaRegistro& p : m_e.pagamentos) pago += arred(2, p.d("valor_pago"));
         const vk::Decimal troco = arred(2, m_e.pagamentos.front().d("valor_troco"));
-        const vk::Decimal valor = valorDaNota(somaDosItens());
+        const vk::Decimal valor = valorDoDocumento();
         if (arred(2, pago - troco) != valor)
         {
             const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
@@ -384,7 +395,7 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
             w(4, QStringLiteral("indPag"), QStringLiteral("0"));
             w(4, QStringLiteral("tPag"), QStringLiteral("01"));
         }
-        w(4, QStringLiteral("vPag"), dc(QStringLiteral("vlr_total_not"), valorDaNota(somaDosItens()), 2));
+        w(4, QStringLiteral("vPag"), dc(QStringLiteral("vlr_total_not"), valorDoDocumento(), 2));
     } else {
         cab(0, QStringLiteral("[pag]"));
         cab(0, QStringLiteral("[detPag]"));

@@ -1,6 +1,7 @@
 #include "PreenchimentoNota.h"
 
 #include "DuplicatasNota.h"
+#include "rules/TributosImportacao.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -54,6 +55,7 @@ OpcoesPreenchimento opcoesDaLista(ConfigGeralStore& config)
     o.stNoItem = liga(&config, "ChkPrintSTnoItem");
     o.rotuloLote = config.Busca_Valor_Referencia(QStringLiteral("edtLoteRotulo")).trimmed();
     o.importacao = (QStringLiteral("0") + digitos(config.Busca_Valor_Referencia(QStringLiteral("edtNota_I_E_TC")).left(2))).toInt();
+    o.icmsNoTotalImportacao = vk::importacao::icmsNoTotal(config.Busca_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota")));
     return o;
 }
 
@@ -388,11 +390,13 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
             poe(t, "vlr_ii", dv(ii));
             poe(t, "vlr_desp_adu", dv(adu));
             const Decimal s = it.d("SUB_TOT");
+            // The import's ICMS the shop's total counts is an expense the NF-e's total adds.
+            const Decimal icms = o.icmsNoTotalImportacao ? it.d("VLR_ICMS") : Decimal();
             switch (o.importacao) {
-            case 0: poe(t, "vlr_outras", dv(pis + cofins + adu)); poe(t, "sub_tot_pro", fmt(s + ii)); break;
-            case 1: poe(t, "vlr_outras", dv(pis + cofins + adu + ii)); poe(t, "sub_tot_pro", fmt(s)); break;
-            case 2: poe(t, "vlr_outras", dv(pis + cofins + adu)); poe(t, "sub_tot_pro", fmt(s + ii + frete + seguro)); break;
-            case 3: poe(t, "vlr_outras", dv(pis + cofins + adu)); poe(t, "sub_tot_pro", fmt(s + frete + seguro)); break;
+            case 0: poe(t, "vlr_outras", dv(pis + cofins + adu + icms)); poe(t, "sub_tot_pro", fmt(s + ii)); break;
+            case 1: poe(t, "vlr_outras", dv(pis + cofins + adu + ii + icms)); poe(t, "sub_tot_pro", fmt(s)); break;
+            case 2: poe(t, "vlr_outras", dv(pis + cofins + adu + icms)); poe(t, "sub_tot_pro", fmt(s + ii + frete + seguro)); break;
+            case 3: poe(t, "vlr_outras", dv(pis + cofins + adu + icms)); poe(t, "sub_tot_pro", fmt(s + frete + seguro)); break;
             default: break;
             }
             const int chave = chaveObsImportacao(nroVen, item);
@@ -453,7 +457,8 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     poe(h, "vlr_desc_not", fmt(n.d("VLR_DES")));
     poe(h, "vlr_total_not", fmt(n.d("VLR_TOTAL")));
     if (impExp == QLatin1String("IE") || impExp == QLatin1String("EX")) {
-        const Decimal out = n.d("VLR_OUT"), cof = n.d("VLR_COFINS"), pis = n.d("VLR_PIS"), ii = n.d("VLR_II"), pro = n.d("VLR_PRO");
+        const Decimal out = n.d("VLR_OUT") + (impExp == QLatin1String("IE") && o.icmsNoTotalImportacao ? n.d("VLR_ICMS") : Decimal()),
+                      cof = n.d("VLR_COFINS"), pis = n.d("VLR_PIS"), ii = n.d("VLR_II"), pro = n.d("VLR_PRO");
         switch (o.importacao) {
         case 0: poe(h, "vlr_out_not", fmt(out + cof + pis)); poe(h, "vlr_tot_pro_not", fmt(pro + ii)); break;
         case 1: poe(h, "vlr_out_not", fmt(out + cof + ii + pis)); poe(h, "vlr_tot_pro_not", fmt(pro)); break;

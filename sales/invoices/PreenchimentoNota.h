@@ -23,6 +23,7 @@ struct OpcoesPreenchimento {
     bool stNoItem = false;        // ChkPrintSTnoItem
     QString rotuloLote;           // edtLoteRotulo
     int importacao = 0;           // edtNota_I_E_TC: 0-3
+    bool icmsNoTotalImportacao = false; // edtNota_I_E_Tot_Nota counts the import's ICMS
 };
 OpcoesPreenchimento opcoesDaLista(ConfigGeralStore& config);
 

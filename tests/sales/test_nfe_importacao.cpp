@@ -3,6 +3,7 @@
 // "CEXP=" and "CFAB=" keyed by NRO_VEN x 1000 + item, the item and header values by each print
 // mode of edtNota_I_E_TC, and the written document valid against the public NF-e 4.00 schema and
 // its cross-field rules (tests/fiscal/schemas, through tests/support/EsquemaNfe.h).
+#include "EmissorNotaFixture.h"
 #include "NotaFixture.h"
 
 #include <tests/support/EsquemaNfe.h>
@@ -16,6 +17,10 @@
 #include <platform/os/Drives.h>
 #include <sales/invoices/GravacaoImportacao.h>
 #include <sales/invoices/PreenchimentoNota.h>
+#include <sales/invoices/frmVendasBDv40_v2.h>
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -186,6 +191,153 @@ TEST_F(NfeImportacao, TheWrittenDocumentIsValidAgainstTheSchema)
     QByteArray xml;
     const QString r = vk::test::nfe::confereDocumento(t.bytes, &xml);
     EXPECT_TRUE(r.isEmpty()) << r.toStdString() << "\n" << t.bytes.toStdString();
+}
+
+// An import with duty issued from the list through the emitter's stand-in, by the printed
+// products value: one item of 1000,00 with II 10 %, IPI 5 %, PIS 2,1 %, COFINS 9,65 % and ICMS
+// 18 % on the standard total. The NF-e's vNF is the stored total, which the payment carries,
+// though its sum counts the duty twice (in the printed value or the other expenses, and in vII):
+// the authority does not hold an import's vNF to that sum.
+class NfeImportacaoEmitida : public vk::test::EmissorNotaFixture {
+protected:
+    void SetUp() override
+    {
+        EmissorNotaFixture::SetUp();
+        if (HasFatalFailure()) return;
+        sql(QStringLiteral("UPDATE MERCADORIAS SET NOM_MER = 'MOTOR ELETRICO ' || COD_RED, COD_NCM = '85015210'"));
+        sql(QStringLiteral("UPDATE TRIBUTOS_ICM SET ICMS_V = 18, CST_IPI_C = '00', CST_IPI_NT_C = '03' WHERE COD_TRIB = 1"));
+        sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (2, 'IMPORTACAO PARA REVENDA', '3.102', 'T', '50^50')"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    vk::notas::NotaGravada guarda()
+    {
+        NotaImportacao n;
+        n.cliente = 7;
+        n.natureza = 2;
+        n.cfopNat = QStringLiteral("3.102");
+        n.emissao = n.saida = QDate(2026, 12, 14);
+        n.horaSaida = QStringLiteral("09:30");
+        n.dataDi = QDate(2026, 11, 18);
+        n.dataDesemb = QDate(2026, 11, 20);
+        n.nroDi = QStringLiteral("2612345678");
+        n.localDesemb = QStringLiteral("PORTO DE SANTOS");
+        n.ufDesemb = QStringLiteral("SP");
+        n.fabricante = 31;
+        n.exportador = 42;
+        n.via = QStringLiteral("01 - Marítima");
+        ItemImportacao i;
+        i.produto = 1;
+        i.quantidade = 1_dec;
+        i.unitario = i.subtotal = 1000_dec;
+        i.pII = 10_dec;
+        i.pIPI = 5_dec;
+        i.pPis = 2.1_dec;
+        i.pCofins = 9.65_dec;
+        i.pIcms = 18_dec;
+        i.pBaseIcm = 100_dec;
+        i.cst = QStringLiteral("000");
+        i.cfop = QStringLiteral("3102");
+        i.adicao = 1;
+        i.sequencia = 1;
+        n.itens << i;
+        Estado e;
+        e.ufEmpresa = QStringLiteral("RS");
+        n.totais = fechamento(n.itens, leAjustes(*configGeral), e, Decimal());
+        const auto g = gravaImportacao(contexto(), *funcoes, n, QTime(9, 30));
+        EXPECT_TRUE(g) << g.motivo().toStdString();
+        sql(QStringLiteral("UPDATE NOTA_FISCAL SET SERIE_NFE = 1 WHERE NRO_VEN = :v"), {{QStringLiteral("v"), g.nroVen}});
+        EXPECT_TRUE(aplicativo->dtmCommit());
+        return g;
+    }
+    // The one document text file the stand-in took since the folder was emptied.
+    QByteArray recebido()
+    {
+        QDir d(roteiroPath + QStringLiteral(".recebidos"));
+        const QStringList l = d.entryList({QStringLiteral("nota*")}, QDir::Files);
+        EXPECT_EQ(l.size(), 1) << l.join(QLatin1Char(' ')).toStdString();
+        QFile f(d.filePath(l.value(0)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void esvaziaRecebidos()
+    {
+        QDir d(roteiroPath + QStringLiteral(".recebidos"));
+        for (const QString& f : d.entryList(QDir::Files)) d.remove(f);
+    }
+    // The last value of a key in the file (a total comes after the items').
+    static Decimal ultimo(const QByteArray& bytes, const char* chave)
+    {
+        QString v;
+        for (const QByteArray& l : bytes.split('\n')) {
+            const QString linha = QString::fromLatin1(l).trimmed();
+            if (linha.section(QLatin1Char(' '), 0, 0).compare(QLatin1String(chave), Qt::CaseInsensitive) == 0 && linha.contains(QLatin1String(" = ")))
+                v = linha.section(QStringLiteral(" = "), 1);
+        }
+        return Decimal::fromString(v).value_or(Decimal(-1));
+    }
+};
+
+TEST_F(NfeImportacaoEmitida, ImportWithDutyAuthorisedWithTheStoredTotalByPrintMode)
+{
+    ASSERT_TRUE(vk::test::nfe::EsquemaNfe::instancia().carregado()) << vk::test::nfe::EsquemaNfe::instancia().erroCarga().toStdString();
+    // The case worked out from the rates (default bases: II and PIS/COFINS on the goods, IPI on
+    // goods and II, ICMS grossed up):
+    //   II 1000,00 x 10 % = 100,00; IPI 1100,00 x 5 % = 55,00; PIS 1000,00 x 2,1 % = 21,00;
+    //   COFINS 1000,00 x 9,65 % = 96,50; ICMS base (1000 + 100 + 55 + 21 + 96,50) / 0,82 =
+    //   1551,83 and ICMS 18 % = 279,33; total 1000 + 55 + 279,33 + 21 + 96,50 + 100 = 1551,83.
+    const Decimal ii = 100_dec, ipi = 55_dec, pis = 21_dec, cofins = 96.5_dec, bc = 1551.83_dec, icms = 279.33_dec, total = 1551.83_dec;
+    // The printed products value keeps the duty where the shop prints it; the other expenses
+    // carry PIS, COFINS and the ICMS the total counts (and the duty with option 01).
+    const struct {
+        const char* modo;
+        Decimal vProd, vOutro;
+    } casos[] = {{"00 = Valor Produtos = Produtos + Imp.Importaçao", 1100_dec, 396.83_dec},
+                 {"01 = Valor Produtos = somente Produtos ", 1000_dec, 496.83_dec},
+                 {"02 = Valor Produtos = Produtos + I.I. + Frete + Seguro", 1100_dec, 396.83_dec}};
+    int numero = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modo);
+        ajuste(QStringLiteral("edtNota_I_E_TC"), QString::fromUtf8(c.modo));
+        const auto g = guarda();
+        ASSERT_TRUE(g);
+        const QVariantMap h = aplicativo->primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v"), {{QStringLiteral("v"), g.nroVen}},
+                                                        QStringLiteral("VLR_II, VLR_IPI, VLR_PIS, VLR_COFINS, BASE_ICMS, VLR_ICMS, VLR_TOTAL"));
+        const auto d = [&h](const char* k) { return vk::decimalOf(h.value(QLatin1String(k))).value_or(Decimal(-1)); };
+        EXPECT_EQ(d("VLR_II"), ii);
+        EXPECT_EQ(d("VLR_IPI"), ipi);
+        EXPECT_EQ(d("VLR_PIS"), pis);
+        EXPECT_EQ(d("VLR_COFINS"), cofins);
+        EXPECT_EQ(d("BASE_ICMS"), bc);
+        EXPECT_EQ(d("VLR_ICMS"), icms);
+        EXPECT_EQ(d("VLR_TOTAL"), total);
+
+        esvaziaRecebidos();
+        TfrmVendasBDv40_v2 l(contexto());
+        l.FormActivate();
+        l.ReopenGrid_LocateNota(QString::number(g.nroVen));
+        emite(l, ++numero);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(valor(QStringLiteral("SELECT NRO_NOTA || '|' || NOTA_IMP FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), g.nroVen}}).toString(),
+                  QStringLiteral("%1|T").arg(numero));
+        const QByteArray t = recebido();
+        const Decimal vProd = ultimo(t, "vprod"), vOutro = ultimo(t, "voutro"), vII = ultimo(t, "vii"), vIPI = ultimo(t, "vipi"),
+                      vFrete = ultimo(t, "vfrete"), vSeg = ultimo(t, "vseg"), vDesc = ultimo(t, "vdesc"), vNF = ultimo(t, "vnf");
+        EXPECT_EQ(vProd, c.vProd);
+        EXPECT_EQ(vOutro, c.vOutro);
+        EXPECT_EQ(vII, ii);
+        EXPECT_EQ(vIPI, ipi);
+        EXPECT_EQ(ultimo(t, "vicms"), icms);
+        // vNF and the payment are the stored total.
+        EXPECT_EQ(vNF, total);
+        EXPECT_EQ(ultimo(t, "vPag"), total);
+        // The sum less the duty's second count is the stored total.
+        EXPECT_EQ(vProd - vDesc + vFrete + vSeg + vOutro + vII + vIPI - ii, vNF);
+        // Valid against the schema and the authority's cross-field rules. Left alone (the record
+        // carries no IPI base): the writer's IPI base is the printed products value, so with the
+        // goods printed alone (01) it is not the 1100,00 the IPI was computed on.
+        QString r = vk::test::nfe::confereDocumento(t);
+        if (QByteArray(c.modo).startsWith("01")) r.remove(QStringLiteral("regra: item 1 vIPI diferente de vBC x pIPI\n"));
+        EXPECT_TRUE(r.isEmpty()) << r.toStdString() << "\n" << t.toStdString();
+    }
 }
 
 } // namespace

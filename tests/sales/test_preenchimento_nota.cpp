@@ -291,4 +291,33 @@ TEST_F(PreenchimentoNota, ImportLinesByPrintMode)
     EXPECT_EQ(l.at(3), QStringLiteral("57001|cExp=9"));
 }
 
+// The import's ICMS the shop's total counts goes to the other expenses, item and header, by
+// every print mode; an export's header keeps its own.
+TEST_F(PreenchimentoNota, ImportIcmsInTheOtherExpensesWhenTheTotalCountsIt)
+{
+    for (const auto& [nroVen, tipo] : {std::pair{58, "IE"}, {59, "EX"}})
+        nota(nroVen, {{QStringLiteral("NOTA_IMP_EXP"), QLatin1String(tipo)}, {QStringLiteral("NRO_DI"), QStringLiteral("DI123")},
+                      {QStringLiteral("VLR_PRO"), 100}, {QStringLiteral("VLR_II"), 10}, {QStringLiteral("VLR_PIS"), 2}, {QStringLiteral("VLR_COFINS"), 8},
+                      {QStringLiteral("VLR_ICMS"), 30}, {QStringLiteral("VLR_OUT"), 3}});
+    item(58, 1, 1, {{QStringLiteral("SUB_TOT"), 100}, {QStringLiteral("VLR_II"), 10}, {QStringLiteral("VLR_PIS"), 2}, {QStringLiteral("VLR_COFINS"), 8},
+                    {QStringLiteral("VLR_DESP_ADU"), 3}, {QStringLiteral("VLR_ICMS"), 30}, {QStringLiteral("BASE_ICMS"), 166.67},
+                    {QStringLiteral("NRO_ADICAO"), 1}, {QStringLiteral("NRO_SEQUENCIA"), 1}});
+    item(59, 1, 1, {{QStringLiteral("SUB_TOT"), 100}});
+    struct Caso {
+        int modo;
+        bool icms;
+        const char *outras, *outrasNota;
+    } casos[] = {{0, false, "13", "13.00"}, {0, true, "43", "43.00"}, {1, true, "53", "53.00"}, {2, true, "43", "43.00"}, {3, true, "43", "43.00"}};
+    for (const Caso& c : casos) {
+        OpcoesPreenchimento o;
+        o.importacao = c.modo;
+        o.icmsNoTotalImportacao = c.icms;
+        preenche({58}, o);
+        EXPECT_EQ(itd("vlr_outras"), Decimal::parse(QLatin1String(c.outras))) << c.modo << c.icms;
+        EXPECT_EQ(cab("vlr_out_not"), QLatin1String(c.outrasNota)) << c.modo << c.icms;
+        preenche({59}, o);
+        EXPECT_EQ(cab("vlr_out_not"), c.modo == 1 ? QStringLiteral("23.00") : QStringLiteral("13.00")) << c.modo << c.icms;
+    }
+}
+
 } // namespace

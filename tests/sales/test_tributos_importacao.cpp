@@ -290,6 +290,11 @@ TEST(TributosImportacao, HeaderTotalsPrintedValueAndTheFormulaOfTheTotal)
                     {"<V_icms_s>", 252_dec},                 {"<V_icms>", 720_dec},                {"", 0_dec},
                     {"Valor sem etiqueta", 0_dec},           {"<V_out> <V_fre> <V_seg>", 900_dec}};
     for (const auto& c : formulas) EXPECT_EQ(somaValorTotal(f, QLatin1String(c.formula)), c.total) << c.formula;
+    // The ICMS is in the total by the standard sum (no formula is the standard sum) or its tag,
+    // not by the ST's.
+    for (const auto& [formula, conta] : {std::pair{"<Valor_padrao>", true}, {"", true}, {"<v_PRO> <V_ICMS>", true}, {"<V_pro> <V_icms_s>", false},
+                                         {"<V_pro> <V_ii> <V_des>", false}, {"Valor sem etiqueta", false}})
+        EXPECT_EQ(icmsNoTotal(QLatin1String(formula)), conta) << formula;
 }
 
 TEST(TributosImportacao, TheItemCheckShowsTheFirstFailingItemsMessagesOnly)

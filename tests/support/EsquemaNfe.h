@@ -473,7 +473,10 @@ inline QStringList regrasNfe(const NoNfe& inf)
                        tot->num(QStringLiteral("vST")) + tot->num(QStringLiteral("vFCPST")) + tot->num(QStringLiteral("vFrete")) +
                        tot->num(QStringLiteral("vSeg")) + tot->num(QStringLiteral("vOutro")) + tot->num(QStringLiteral("vII")) +
                        tot->num(QStringLiteral("vIPI")) + tot->num(QStringLiteral("vIPIDevol")) + vServ;
-    confere(QStringLiteral("vNF"), tot->num(QStringLiteral("vNF")), vNF);
+    // The sum rule of vNF (W16-10) does not apply to an import (CFOP beginning 3), exception 2.
+    bool importacao = !dets.empty();
+    for (const NoNfe* det : dets) importacao = importacao && det->texto(QStringLiteral("prod/CFOP")).startsWith(QLatin1Char('3'));
+    if (!importacao) confere(QStringLiteral("vNF"), tot->num(QStringLiteral("vNF")), vNF);
     // Payments: what was paid less the change is the document's value (no payment: tPag 90).
     if (const NoNfe* pag = inf.filho(QStringLiteral("pag"))) {
         double pago = 0;

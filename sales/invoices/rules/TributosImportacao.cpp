@@ -280,4 +280,10 @@ Decimal somaValorTotal(const Totais& t, const QString& formula)
     return r5(s, 2);
 }
 
+bool icmsNoTotal(const QString& formula)
+{
+    const QString f = formula.toLower();
+    return f.trimmed().isEmpty() || f.contains(QLatin1String("<valor_padrao>")) || f.contains(QLatin1String("<v_icms>"));
+}
+
 } // namespace vk::importacao

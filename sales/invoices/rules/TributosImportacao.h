@@ -90,5 +90,8 @@ struct Totais {
 Totais fechamento(QList<ItemImportacao>& itens, const Ajustes& a, Estado& e, const vk::Decimal& vlrDes);
 // The invoice total by the formula (SomaValorTotal).
 vk::Decimal somaValorTotal(const Totais& t, const QString& formula);
+// Whether the total of the formula counts the ICMS (the standard sum or "<V_icms>"; no formula
+// is the standard sum).
+bool icmsNoTotal(const QString& formula);
 
 } // namespace vk::importacao
