@@ -5,6 +5,7 @@
 // and a commit each). The invoice is stored again under the same number before every run. Prints
 // times and the ratio (the target: at most 1.3x).
 #include "BancosBench.h"
+#include "ReplayBruto.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -16,11 +17,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTime>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -49,11 +48,6 @@ vk::notas::NotaParaGravar nota(int itens)
     n.parcelas = vk::notas::geraParcelasNota(t).parcelas;
     return n;
 }
-
-struct Comando {
-    QString banco, sql;
-    QVariantMap valores;
-};
 
 } // namespace
 
@@ -110,17 +104,24 @@ int main(int argc, char** argv)
         return vk::notas::IdNota{g.nroVen, g.integrador};
     };
     // The statements of one deletion, recorded (a warm-up, not timed).
-    std::vector<Comando> comandos;
+    vk::bench::ReplayBruto bruto;
     {
         const vk::notas::IdNota id = guarda();
-        vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+        bruto.grava();
         const vk::notas::ExclusaoNota x = vk::notas::ExcluiNota(Contexto::doPrograma(), funcoes, id, {});
-        vk::db::setStatementHook({});
+        bruto.para();
         exigeGravado(x, "bench_exclusao_nota");
     }
-    std::map<QString, vk::db::Database*> conexoes{{QFileInfo(bancos.aplicativoPath).fileName(), &aplicativo.mainDb},
-                                                  {QFileInfo(receberPath).fileName(), &receber.mainDb},
-                                                  {QFileInfo(caixaPath).fileName(), &caixaLivro.mainDb}};
+    bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
+    bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
+    bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
+    // Every statement the deletion issued, the stock move's savepoints with them; the
+    // operation's own (its savepoints, the event before its prepare) are its machinery.
+    const auto daExclusao = [](const vk::bench::ComandoBruto& c) {
+        return !(c.sql.startsWith(QLatin1String("POST_EVENT")) ||
+                 ((c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE"))) &&
+                  !c.sql.contains(QLatin1String("MOVIMENTO_ESTOQUE"))));
+    };
     // The deletion and the same statements raw (on each database's connection, a commit each),
     // in turns, so that both meet the machine alike.
     std::vector<qint64> tempos, temposRaw;
@@ -133,23 +134,7 @@ int main(int argc, char** argv)
         exigeGravado(x, "bench_exclusao_nota");
 
         guarda();
-        t.restart();
-        for (const Comando& c : comandos) {
-            auto it = conexoes.find(QFileInfo(c.banco).fileName());
-            if (it == conexoes.end()) continue;
-            // Every statement the deletion issued, the stock move's savepoints with them; the
-            // operation's own (its savepoints, the event before its prepare) are its machinery.
-            if (c.sql.startsWith(QLatin1String("POST_EVENT")) ||
-                ((c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE"))) &&
-                 !c.sql.contains(QLatin1String("MOVIMENTO_ESTOQUE"))))
-                continue;
-            vk::db::Query q(*it->second, c.sql, c.valores);
-            q.ExecSQL();
-        }
-        exigeGravado(aplicativo.dtmCommit(), "bench_exclusao_nota");
-        exigeGravado(receber.dtmReceberCommit(), "bench_exclusao_nota");
-        exigeGravado(caixaLivro.dtmGestaoCommit(), "bench_exclusao_nota");
-        temposRaw.push_back(t.nsecsElapsed());
+        temposRaw.push_back(bruto.repete(daExclusao).parede);
         vk::db::Query resta(aplicativo.mainDb, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL"), {});
         resta.Open();
         if (resta.value(0).toInt() != 0) {
@@ -160,9 +145,9 @@ int main(int argc, char** argv)
     const double exclusao = mediana(tempos), raw = mediana(temposRaw);
     const double melhor = double(*std::min_element(tempos.begin(), tempos.end())), melhorRaw = double(*std::min_element(temposRaw.begin(), temposRaw.end()));
     std::printf("best of %zu: deletion %.1f ms; raw statements %.1f ms; ratio %.2f\n", tempos.size(), melhor / 1e6, melhorRaw / 1e6,
-                melhorRaw > 0 ? melhor / melhorRaw : 0.0);
+                vk::bench::razao(melhor, melhorRaw));
     std::printf("deletion of a %d-item invoice with its titles and desk entries (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n",
-                itens, comandos.size(), exclusao / 1e6, raw / 1e6, raw > 0 ? exclusao / raw : 0.0);
+                itens, bruto.comandos().size(), exclusao / 1e6, raw / 1e6, vk::bench::razao(exclusao, raw));
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;
     return 0;

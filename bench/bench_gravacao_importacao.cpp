@@ -6,6 +6,7 @@
 // store's reads are not replayed). Prints wall-clock and processor times and their ratios (the
 // target: at most 1.3x), with the stock moves and without them.
 #include "BancosBench.h"
+#include "ReplayBruto.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -16,23 +17,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTime>
 
 #include <cstdio>
-#include <ctime>
-#include <map>
 
 namespace {
 
-// The process's processor time (the embedded engine runs in it): what the work costs, whatever
-// else the machine and its disk are doing.
-qint64 cpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using vk::bench::cpuNs;
 
 constexpr int kItens = 200;
 // Commits wait on the disk, which other work shares: the median of several rounds.
@@ -89,11 +80,6 @@ vk::importacao::NotaImportacao nota(bool estoque)
     return n;
 }
 
-struct Comando {
-    QString banco, sql;
-    QVariantMap valores;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,11 +129,10 @@ int main(int argc, char** argv)
     for (bool estoque : {true, false}) {
         const int itens = kItens;
         std::vector<qint64> tempos, cpu;
-        std::vector<Comando> comandos;
+        vk::bench::ReplayBruto bruto;
         // A first store records the statements (and warms the statement cache); the next ones are timed.
         for (int rodada = 0; rodada <= kRodadas; ++rodada) {
-            if (rodada == 0)
-                vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+            if (rodada == 0) bruto.grava();
             QElapsedTimer t;
             t.start();
             const qint64 c0 = cpuNs();
@@ -156,41 +141,27 @@ int main(int argc, char** argv)
                 tempos.push_back(t.nsecsElapsed());
                 cpu.push_back(cpuNs() - c0);
             }
-            vk::db::setStatementHook({});
+            bruto.para();
             exigeGravado(g, "bench_gravacao_importacao");
         }
         const double gravacao = mediana(tempos), gravacaoCpu = mediana(cpu);
 
         // The same statements, raw, on each database's connection, and a commit each.
-        std::map<QString, vk::db::Database*> conexoes{{QFileInfo(bancos.aplicativoPath).fileName(), &aplicativo.mainDb},
-                                                      {QFileInfo(receberPath).fileName(), &receber.mainDb},
-                                                      {QFileInfo(caixaPath).fileName(), &caixaLivro.mainDb}};
+        bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
+        bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
+        bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
         tempos.clear();
         cpu.clear();
         for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            QElapsedTimer t;
-            t.start();
-            const qint64 c0 = cpuNs();
-            for (const Comando& c : comandos) {
-                auto it = conexoes.find(QFileInfo(c.banco).fileName());
-                if (it == conexoes.end()) continue;
-                if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
-                    c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
-                    continue;
-                vk::db::Query q(*it->second, c.sql, c.valores);
-                q.ExecSQL();
-            }
-            exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_importacao");
-            exigeGravado(receber.dtmReceberCommit(), "bench_gravacao_importacao");
-            exigeGravado(caixaLivro.dtmGestaoCommit(), "bench_gravacao_importacao");
-            tempos.push_back(t.nsecsElapsed());
-            cpu.push_back(cpuNs() - c0);
+            const vk::bench::Tempo r = bruto.repete(vk::bench::semMaquinaria);
+            tempos.push_back(r.parede);
+            cpu.push_back(r.cpu);
         }
         const double raw = mediana(tempos), rawCpu = mediana(cpu);
         std::printf("store of a %d-item import invoice%s (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f "
                     "(processor time %.1f ms against %.1f ms, ratio %.2f)\n",
-                    itens, estoque ? "" : " without stock moves", comandos.size(), gravacao / 1e6, raw / 1e6, raw > 0 ? gravacao / raw : 0.0, gravacaoCpu / 1e6, rawCpu / 1e6,
-                    rawCpu > 0 ? gravacaoCpu / rawCpu : 0.0);
+                    itens, estoque ? "" : " without stock moves", bruto.comandos().size(), gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw),
+                    gravacaoCpu / 1e6, rawCpu / 1e6, vk::bench::razao(gravacaoCpu, rawCpu));
     }
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;

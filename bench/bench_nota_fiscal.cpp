@@ -3,6 +3,7 @@
 // issues (recorded by the statement hook and replayed on the same databases, one transaction per
 // database and a commit each). Prints times and ratios (the target: at most 1.3x).
 #include "BancosBench.h"
+#include "ReplayBruto.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -13,11 +14,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTime>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -46,11 +45,6 @@ vk::notas::NotaParaGravar nota(int itens)
     n.parcelas = vk::notas::geraParcelasNota(t).parcelas;
     return n;
 }
-
-struct Comando {
-    QString banco, sql;
-    QVariantMap valores;
-};
 
 } // namespace
 
@@ -98,43 +92,27 @@ int main(int argc, char** argv)
 
     for (int itens : {50, 500}) {
         std::vector<qint64> tempos;
-        std::vector<Comando> comandos;
+        vk::bench::ReplayBruto bruto;
         for (int rodada = 0; rodada < 3; ++rodada) {
-            if (rodada == 0)
-                vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+            if (rodada == 0) bruto.grava();
             QElapsedTimer t;
             t.start();
             const vk::notas::NotaGravada g = vk::notas::GravaNota(Contexto::doPrograma(), funcoes, nota(itens), QTime(10, 0));
             tempos.push_back(t.nsecsElapsed());
-            vk::db::setStatementHook({});
+            bruto.para();
             exigeGravado(g, "bench_nota_fiscal");
         }
         const double gravacao = mediana(tempos);
 
         // The same statements, raw, on each database's connection, and a commit each.
-        std::map<QString, vk::db::Database*> conexoes{{QFileInfo(bancos.aplicativoPath).fileName(), &aplicativo.mainDb},
-                                                      {QFileInfo(receberPath).fileName(), &receber.mainDb},
-                                                      {QFileInfo(caixaPath).fileName(), &caixaLivro.mainDb}};
+        bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
+        bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
+        bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
         tempos.clear();
-        for (int rodada = 0; rodada < 3; ++rodada) {
-            QElapsedTimer t;
-            t.start();
-            for (const Comando& c : comandos) {
-                auto it = conexoes.find(QFileInfo(c.banco).fileName());
-                if (it == conexoes.end()) continue;
-                if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
-                    c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
-                    continue;
-                vk::db::Query q(*it->second, c.sql, c.valores);
-                q.ExecSQL();
-            }
-            exigeGravado(aplicativo.dtmCommit(), "bench_nota_fiscal");
-            exigeGravado(receber.dtmReceberCommit(), "bench_nota_fiscal");
-            tempos.push_back(t.nsecsElapsed());
-        }
+        for (int rodada = 0; rodada < 3; ++rodada) tempos.push_back(bruto.repete(vk::bench::semMaquinaria).parede);
         const double raw = mediana(tempos);
-        std::printf("store of a %d-item invoice (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n", itens, comandos.size(),
-                    gravacao / 1e6, raw / 1e6, raw > 0 ? gravacao / raw : 0.0);
+        std::printf("store of a %d-item invoice (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n", itens, bruto.comandos().size(),
+                    gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw));
     }
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;

@@ -30,7 +30,11 @@ public:
             char buf[4096];
             while (!m_fim) {
                 pollfd p{m_mestre, POLLIN, 0};
-                if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN)) continue;
+                const int r = ::poll(&p, 1, 20);
+                // While no program holds the port the master answers at once (POLLHUP): wait the
+                // same 20 ms, or the reader spins a core.
+                if (r > 0 && !(p.revents & POLLIN)) ::usleep(20000);
+                if (r <= 0 || !(p.revents & POLLIN)) continue;
                 const ssize_t n = ::read(m_mestre, buf, sizeof buf);
                 if (n > 0) {
                     std::lock_guard<std::mutex> g(m_mutex);

@@ -26,6 +26,9 @@ public:
             while (!m_fim) {
                 pollfd p{m_mestre, POLLIN, 0};
                 const int r = ::poll(&p, 1, 50);
+                // While no program holds the port the master answers at once (POLLHUP): wait the
+                // same 50 ms, or the scale spins a core.
+                if (r > 0 && !(p.revents & POLLIN)) ::usleep(50000);
                 const QByteArray resposta = atual();
                 if (m_protocolo == 'F') {
                     // Filizola sends its weight by itself, in two pieces to test the framing.

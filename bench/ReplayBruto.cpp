@@ -1,0 +1,130 @@
+#include "ReplayBruto.h"
+
+#include <data/dtmAplicativo.h>
+#include <platform/db/Query.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+namespace vk::bench {
+
+qint64 cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+namespace {
+qint64 paredeNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+} // namespace
+
+void Cronometro::reinicia()
+{
+    m_parede0 = paredeNs();
+    m_cpu0 = cpuNs();
+}
+
+Tempo Cronometro::tempo() const
+{
+    return {paredeNs() - m_parede0, cpuNs() - m_cpu0};
+}
+
+bool semMaquinaria(const ComandoBruto& c)
+{
+    return !(c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
+             c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")));
+}
+
+ReplayBruto::~ReplayBruto()
+{
+    para();
+}
+
+void ReplayBruto::grava()
+{
+    vk::db::setStatementHook([this](const QString& banco, const QString& sql, const QVariantMap& valores) {
+        m_comandos.push_back({banco, sql, valores});
+    });
+    m_gravando = true;
+}
+
+void ReplayBruto::para()
+{
+    if (!m_gravando) return;
+    vk::db::setStatementHook({});
+    m_gravando = false;
+}
+
+void ReplayBruto::conexao(const QString& caminho, vk::db::Database& db, std::function<vk::Gravacao()> commit)
+{
+    m_conexoes.push_back({QFileInfo(caminho).fileName(), &db, std::move(commit)});
+}
+
+void ReplayBruto::conexoesEm(const QDir& pasta)
+{
+    QStringList sem;
+    for (const ComandoBruto& c : m_comandos) {
+        const QString nome = QFileInfo(c.banco).fileName();
+        if (conexaoDe(nome) || sem.contains(nome)) continue;
+        if (!QFileInfo::exists(pasta.filePath(nome))) {
+            // Not a database of the copies: its statements are left out, and the reader told so.
+            std::fprintf(stderr, "raw statements: no copy of %s; its statements are not replayed\n", qPrintable(c.banco));
+            sem << nome;
+            continue;
+        }
+        auto db = std::make_unique<vk::db::Database>();
+        db->connect(parametrosConexao(pasta.filePath(nome)));
+        vk::db::Database* d = db.get();
+        m_proprias.push_back(std::move(db));
+        conexao(nome, *d, [d] {
+            return d->transaction().commit() ? vk::Gravacao() : vk::Gravacao::falha(QStringLiteral("no transaction ran"));
+        });
+    }
+}
+
+const ReplayBruto::Conexao* ReplayBruto::conexaoDe(const QString& banco) const
+{
+    const QString nome = QFileInfo(banco).fileName();
+    for (const Conexao& c : m_conexoes)
+        if (c.nome == nome) return &c;
+    return nullptr;
+}
+
+Tempo ReplayBruto::repete(const FiltroBruto& filtro) const
+{
+    Cronometro t;
+    const ComandoBruto* atual = nullptr;
+    try {
+        for (const ComandoBruto& c : m_comandos) {
+            const Conexao* x = conexaoDe(c.banco);
+            if (!x || (filtro && !filtro(c))) continue;
+            atual = &c;
+            vk::db::Query q(*x->db, c.sql, c.valores);
+            q.ExecSQL();
+        }
+        atual = nullptr;
+        for (const Conexao& x : m_conexoes) {
+            const vk::Gravacao g = x.commit();
+            if (g) continue;
+            std::fprintf(stderr, "raw statements: not committed on %s: %s\n", qPrintable(x.nome), qPrintable(g.motivo()));
+            std::exit(1);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "raw statements: %s%s%s\n", e.what(), atual ? "\n  in: " : "", atual ? qPrintable(atual->sql.left(400)) : "");
+        std::exit(1);
+    }
+    return t.tempo();
+}
+
+} // namespace vk::bench

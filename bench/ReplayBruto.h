@@ -1,0 +1,93 @@
+#pragma once
+// The raw statements of a piece of work, for the benchmarks' ratio work / raw: every statement
+// that changed data while the work ran (database, SQL text, bound values), recorded by the
+// statement hook, then run again bare, in the same order, on connections to the same kind of
+// database (the benchmark's own, or copies of the databases as they stood before the work),
+// with one commit per connection at the end, and timed (wall clock and processor).
+#include <data/Gravacao.h>
+#include <platform/db/Database.h>
+
+#include <QDir>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vk::bench {
+
+struct ComandoBruto {
+    QString banco, sql;
+    QVariantMap valores;
+};
+
+// The process's processor time (the embedded engine runs in it): what the work costs, whatever
+// else the machine and its disk are doing.
+qint64 cpuNs();
+
+// Wall-clock and processor time of a piece of work, in nanoseconds.
+struct Tempo {
+    qint64 parede = 0, cpu = 0;
+};
+
+class Cronometro {
+public:
+    Cronometro() { reinicia(); }
+    void reinicia();
+    Tempo tempo() const;
+
+private:
+    qint64 m_parede0 = 0, m_cpu0 = 0;
+};
+
+// a / b, 0 when there is no b to divide by.
+inline double razao(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+// Which recorded statements the replay runs.
+using FiltroBruto = std::function<bool(const ComandoBruto&)>;
+// The statements of the data alone: savepoints, their release and roll-back, and events are the
+// operation's own machinery.
+bool semMaquinaria(const ComandoBruto& c);
+
+class ReplayBruto {
+public:
+    ReplayBruto() = default;
+    ~ReplayBruto();
+    ReplayBruto(const ReplayBruto&) = delete;
+    ReplayBruto& operator=(const ReplayBruto&) = delete;
+
+    // Records (appends) every statement that changes data from now until para().
+    void grava();
+    void para();
+    const std::vector<ComandoBruto>& comandos() const { return m_comandos; }
+
+    // The statements of the database at `caminho` (by its file name) run on `db` and end with
+    // `commit` (the data module's own commit, or the connection's).
+    void conexao(const QString& caminho, vk::db::Database& db, std::function<vk::Gravacao()> commit);
+    // Connections of the replay's own to the copies in `pasta` of every database the recorded
+    // statements name (the same file names), each ended by its own commit; a database without a
+    // copy there is named on stderr and its statements are not replayed.
+    void conexoesEm(const QDir& pasta);
+
+    // Runs the recorded statements `filtro` keeps (all without one) on their database's
+    // connection, skipping those of a database without one, then commits every connection in
+    // the order given. A statement or a commit that fails stops the benchmark (it would time
+    // less than the work did), saying which.
+    Tempo repete(const FiltroBruto& filtro = {}) const;
+
+private:
+    struct Conexao {
+        QString nome;
+        vk::db::Database* db = nullptr;
+        std::function<vk::Gravacao()> commit;
+    };
+    const Conexao* conexaoDe(const QString& banco) const;
+
+    std::vector<ComandoBruto> m_comandos;
+    std::vector<Conexao> m_conexoes;
+    std::vector<std::unique_ptr<vk::db::Database>> m_proprias;
+    bool m_gravando = false;
+};
+
+} // namespace vk::bench
