@@ -3,8 +3,9 @@
 // stock in with its log, a down payment with three instalments and the desk entries), against
 // the raw statements that store issues (the writing statements recorded by the statement hook
 // and replayed on the same databases, one transaction per database and a commit each; the
-// store's reads are not replayed). Prints wall-clock and processor times and their ratios (the
-// target: at most 1.3x), with the stock moves and without them.
+// store's reads are not replayed), the two in turns. Prints wall-clock and processor times (the
+// best and the median of several rounds) and their ratios (the target: at most 1.3x), with the
+// stock moves and without them.
 #include "BancosBench.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -35,8 +37,8 @@ qint64 cpuNs()
 }
 
 constexpr int kItens = 200;
-// Commits wait on the disk, which other work shares: the median of several rounds.
-constexpr int kRodadas = 7;
+// Commits wait on the disk, which other work shares: several rounds, their median and their best.
+constexpr int kRodadas = 11;
 
 vk::importacao::NotaImportacao nota(bool estoque)
 {
@@ -142,35 +144,13 @@ int main(int argc, char** argv)
     // per-item stock move, with its reads and savepoint, left out of both sides).
     for (bool estoque : {true, false}) {
         const int itens = kItens;
-        std::vector<qint64> tempos, cpu;
+        std::vector<qint64> tempos, cpu, temposRaw, cpuRaw;
         std::vector<Comando> comandos;
-        // A first store records the statements (and warms the statement cache); the next ones are timed.
-        for (int rodada = 0; rodada <= kRodadas; ++rodada) {
-            if (rodada == 0)
-                vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
-            QElapsedTimer t;
-            t.start();
-            const qint64 c0 = cpuNs();
-            const vk::notas::NotaGravada g = vk::importacao::gravaImportacao(Contexto::doPrograma(), funcoes, nota(estoque), QTime(10, 0));
-            if (rodada > 0) {
-                tempos.push_back(t.nsecsElapsed());
-                cpu.push_back(cpuNs() - c0);
-            }
-            vk::db::setStatementHook({});
-            exigeGravado(g, "bench_gravacao_importacao");
-        }
-        const double gravacao = mediana(tempos), gravacaoCpu = mediana(cpu);
-
-        // The same statements, raw, on each database's connection, and a commit each.
         std::map<QString, vk::db::Database*> conexoes{{QFileInfo(bancos.aplicativoPath).fileName(), &aplicativo.mainDb},
                                                       {QFileInfo(receberPath).fileName(), &receber.mainDb},
                                                       {QFileInfo(caixaPath).fileName(), &caixaLivro.mainDb}};
-        tempos.clear();
-        cpu.clear();
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            QElapsedTimer t;
-            t.start();
-            const qint64 c0 = cpuNs();
+        // The same statements, raw, on each database's connection, and a commit each.
+        const auto replay = [&] {
             for (const Comando& c : comandos) {
                 auto it = conexoes.find(QFileInfo(c.banco).fileName());
                 if (it == conexoes.end()) continue;
@@ -183,10 +163,37 @@ int main(int argc, char** argv)
             exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_importacao");
             exigeGravado(receber.dtmReceberCommit(), "bench_gravacao_importacao");
             exigeGravado(caixaLivro.dtmGestaoCommit(), "bench_gravacao_importacao");
-            tempos.push_back(t.nsecsElapsed());
-            cpu.push_back(cpuNs() - c0);
+        };
+        // A first store records the statements (and warms the statement cache); then the store
+        // and the raw statements in turns, so that both meet the machine and the tables alike.
+        for (int rodada = 0; rodada <= kRodadas; ++rodada) {
+            if (rodada == 0)
+                vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+            QElapsedTimer t;
+            t.start();
+            qint64 c0 = cpuNs();
+            const vk::notas::NotaGravada g = vk::importacao::gravaImportacao(Contexto::doPrograma(), funcoes, nota(estoque), QTime(10, 0));
+            if (rodada > 0) {
+                tempos.push_back(t.nsecsElapsed());
+                cpu.push_back(cpuNs() - c0);
+            }
+            vk::db::setStatementHook({});
+            exigeGravado(g, "bench_gravacao_importacao");
+            if (rodada == 0) continue;
+            t.restart();
+            c0 = cpuNs();
+            replay();
+            temposRaw.push_back(t.nsecsElapsed());
+            cpuRaw.push_back(cpuNs() - c0);
         }
-        const double raw = mediana(tempos), rawCpu = mediana(cpu);
+        const double gravacao = mediana(tempos), gravacaoCpu = mediana(cpu);
+        const double raw = mediana(temposRaw), rawCpu = mediana(cpuRaw);
+        // Other work on the machine only ever adds time: the best round of each side is the
+        // steadiest figure.
+        const auto melhor = [](const std::vector<qint64>& v) { return double(*std::min_element(v.begin(), v.end())); };
+        std::printf("best of %zu%s: store %.1f ms; raw statements %.1f ms; ratio %.2f (processor time %.1f ms against %.1f ms, ratio %.2f)\n",
+                    tempos.size(), estoque ? "" : " without stock moves", melhor(tempos) / 1e6, melhor(temposRaw) / 1e6,
+                    melhor(tempos) / melhor(temposRaw), melhor(cpu) / 1e6, melhor(cpuRaw) / 1e6, melhor(cpu) / melhor(cpuRaw));
         std::printf("store of a %d-item import invoice%s (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f "
                     "(processor time %.1f ms against %.1f ms, ratio %.2f)\n",
                     itens, estoque ? "" : " without stock moves", comandos.size(), gravacao / 1e6, raw / 1e6, raw > 0 ? gravacao / raw : 0.0, gravacaoCpu / 1e6, rawCpu / 1e6,
