@@ -140,7 +140,7 @@ int TfrmFuncoesAplicativo::codigoEstoqueCasado(int codigo)
 void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico, qint64 nroDoc, const vk::Decimal& quantidade,
                                             const QString& operador, const QDate& data)
 {
-    codigo = codigoEstoqueCasado(codigo);
+    codigo = m_lote > 0 ? produtoEstoque(codigo).codigo : codigoEstoqueCasado(codigo);
     vk::Decimal estoque;
     if (m_verEstNoLog) {
         vk::db::Query q(aplicativo().mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});
