@@ -13,7 +13,20 @@
 namespace {
 
 QString hoje() { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), QDate::currentDate()); }
-QString agora() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+// "HH:mm:ss", written digit by digit: it goes into every trace row.
+QString agora()
+{
+    const QTime t = QTime::currentTime();
+    const int partes[] = {t.hour(), t.minute(), t.second()};
+    QString r;
+    r.reserve(8);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) r += QLatin1Char(':');
+        r += QLatin1Char(char('0' + partes[i] / 10));
+        r += QLatin1Char(char('0' + partes[i] % 10));
+    }
+    return r;
+}
 
 const QRegularExpression& nomeSecreto()
 {
