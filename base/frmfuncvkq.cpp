@@ -647,7 +647,11 @@ QString FormataMascara(const QString& texto, const QString& tipo)
 // Dates and times
 // ======================================================================================
 
-QString FormataDataPadrao(const QString& padrao, const QDateTime& dataHora)
+namespace {
+
+// Called for every trace row and posting: the parts are written digit by digit, and a date
+// alone never goes through a local date-time.
+QString formataPadrao(const QString& padrao, const QDate& d, const QTime& t)
 {
     // Each named pattern as a sequence of parts: Y year (4), y year (2), M month, D day,
     // h hours, m minutes, s seconds; anything else is written as it is.
@@ -676,28 +680,48 @@ QString FormataDataPadrao(const QString& padrao, const QDateTime& dataHora)
     const auto it = patterns.constFind(padrao.toUpper());
     if (it == patterns.constEnd())
         return QString();
-    const QDate d = dataHora.date();
-    const QTime t = dataHora.time();
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     QString r;
+    r.reserve(2 * it->size());
+    auto two = [&r](int v) {
+        if (v >= 0 && v < 100) {
+            r += QLatin1Char(char('0' + v / 10));
+            r += QLatin1Char(char('0' + v % 10));
+        } else {
+            r += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        }
+    };
     for (QChar part : *it) {
         switch (part.unicode()) {
-        case u'Y': r += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
-        case u'y': r += two(d.year() % 100); break;
-        case u'M': r += two(d.month()); break;
-        case u'D': r += two(d.day()); break;
-        case u'h': r += two(t.hour()); break;
-        case u'm': r += two(t.minute()); break;
-        case u's': r += two(t.second()); break;
+        case u'Y':
+            if (const int y = d.year(); y >= 0 && y < 10000) {
+                two(y / 100);
+                two(y % 100);
+            } else {
+                r += QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+            }
+            break;
+        case u'y': two(d.year() % 100); break;
+        case u'M': two(d.month()); break;
+        case u'D': two(d.day()); break;
+        case u'h': two(t.hour()); break;
+        case u'm': two(t.minute()); break;
+        case u's': two(t.second()); break;
         default: r += part; break;
         }
     }
     return r;
 }
 
+} // namespace
+
+QString FormataDataPadrao(const QString& padrao, const QDateTime& dataHora)
+{
+    return formataPadrao(padrao, dataHora.date(), dataHora.time());
+}
+
 QString FormataDataPadrao(const QString& padrao, const QDate& data)
 {
-    return FormataDataPadrao(padrao, QDateTime(data, QTime(0, 0)));
+    return formataPadrao(padrao, data, QTime(0, 0));
 }
 
 QString DataParaMDA(const QString& data)

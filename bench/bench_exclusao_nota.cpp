@@ -2,8 +2,9 @@
 // desk entry) deleted by vk::notas::ExcluiNota (stock back, titles, desk reversal, rows, trace row,
 // one operation over the three databases), against the raw statements that deletion issues
 // (recorded by the statement hook and replayed on the same databases, one transaction per database
-// and a commit each). The invoice is stored again under the same number before every run. Prints
-// times and the ratio (the target: at most 1.3x).
+// and a commit each), the two in turns. The invoice is stored again under the same number before
+// every run. Prints wall-clock times (best and median) and processor times (median) and the ratios
+// (the target: at most 1.3x).
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -124,17 +126,21 @@ int main(int argc, char** argv)
     };
     // The deletion and the same statements raw (on each database's connection, a commit each),
     // in turns, so that both meet the machine alike.
-    std::vector<qint64> tempos, temposRaw;
+    std::vector<qint64> tempos, temposRaw, cpu, cpuRaw;
     for (int rodada = 0; rodada < 11; ++rodada) {
         const vk::notas::IdNota id = guarda();
         QElapsedTimer t;
         t.start();
+        qint64 c0 = vk::bench::cpuNs();
         const vk::notas::ExclusaoNota x = vk::notas::ExcluiNota(Contexto::doPrograma(), funcoes, id, {});
         tempos.push_back(t.nsecsElapsed());
+        cpu.push_back(vk::bench::cpuNs() - c0);
         exigeGravado(x, "bench_exclusao_nota");
 
         guarda();
-        temposRaw.push_back(bruto.repete(daExclusao).parede);
+        const vk::bench::Tempo r = bruto.repete(daExclusao);
+        temposRaw.push_back(r.parede);
+        cpuRaw.push_back(r.cpu);
         vk::db::Query resta(aplicativo.mainDb, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL"), {});
         resta.Open();
         if (resta.value(0).toInt() != 0) {
@@ -142,12 +148,17 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double exclusao = mediana(tempos), raw = mediana(temposRaw);
-    const double melhor = double(*std::min_element(tempos.begin(), tempos.end())), melhorRaw = double(*std::min_element(temposRaw.begin(), temposRaw.end()));
-    std::printf("best of %zu: deletion %.1f ms; raw statements %.1f ms; ratio %.2f\n", tempos.size(), melhor / 1e6, melhorRaw / 1e6,
-                vk::bench::razao(melhor, melhorRaw));
-    std::printf("deletion of a %d-item invoice with its titles and desk entries (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n",
-                itens, bruto.comandos().size(), exclusao / 1e6, raw / 1e6, vk::bench::razao(exclusao, raw));
+    const double exclusao = mediana(tempos), raw = mediana(temposRaw), exclusaoCpu = mediana(cpu), rawCpu = mediana(cpuRaw);
+    // Other work on the machine only ever adds time: the best round of each side is the steadiest figure.
+    const auto best = [](const std::vector<qint64>& v) { return double(*std::min_element(v.begin(), v.end())); };
+    const double melhor = best(tempos), melhorRaw = best(temposRaw), melhorCpu = best(cpu), melhorRawCpu = best(cpuRaw);
+    std::printf("best of %zu: deletion %.1f ms; raw statements %.1f ms; ratio %.2f (processor time %.1f ms against %.1f ms, ratio %.2f)\n",
+                tempos.size(), melhor / 1e6, melhorRaw / 1e6, vk::bench::razao(melhor, melhorRaw), melhorCpu / 1e6, melhorRawCpu / 1e6,
+                vk::bench::razao(melhorCpu, melhorRawCpu));
+    std::printf("deletion of a %d-item invoice with its titles and desk entries (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f "
+                "(processor time %.1f ms against %.1f ms, ratio %.2f)\n",
+                itens, bruto.comandos().size(), exclusao / 1e6, raw / 1e6, vk::bench::razao(exclusao, raw), exclusaoCpu / 1e6, rawCpu / 1e6,
+                vk::bench::razao(exclusaoCpu, rawCpu));
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;
     return 0;

@@ -3,8 +3,9 @@
 // stock in with its log, a down payment with three instalments and the desk entries), against
 // the raw statements that store issues (the writing statements recorded by the statement hook
 // and replayed on the same databases, one transaction per database and a commit each; the
-// store's reads are not replayed). Prints wall-clock and processor times and their ratios (the
-// target: at most 1.3x), with the stock moves and without them.
+// store's reads are not replayed), the two in turns. Prints wall-clock and processor times (the
+// best and the median of several rounds) and their ratios (the target: at most 1.3x), with the
+// stock moves and without them.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,8 +28,8 @@ namespace {
 using vk::bench::cpuNs;
 
 constexpr int kItens = 200;
-// Commits wait on the disk, which other work shares: the median of several rounds.
-constexpr int kRodadas = 7;
+// Commits wait on the disk, which other work shares: several rounds, their median and their best.
+constexpr int kRodadas = 11;
 
 vk::importacao::NotaImportacao nota(bool estoque)
 {
@@ -128,9 +130,14 @@ int main(int argc, char** argv)
     // per-item stock move, with its reads and savepoint, left out of both sides).
     for (bool estoque : {true, false}) {
         const int itens = kItens;
-        std::vector<qint64> tempos, cpu;
+        std::vector<qint64> tempos, cpu, temposRaw, cpuRaw;
         vk::bench::ReplayBruto bruto;
-        // A first store records the statements (and warms the statement cache); the next ones are timed.
+        // The same statements, raw, on each database's connection, and a commit each.
+        bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
+        bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
+        bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
+        // A first store records the statements (and warms the statement cache); then the store
+        // and the raw statements in turns, so that both meet the machine and the tables alike.
         for (int rodada = 0; rodada <= kRodadas; ++rodada) {
             if (rodada == 0) bruto.grava();
             QElapsedTimer t;
@@ -143,21 +150,20 @@ int main(int argc, char** argv)
             }
             bruto.para();
             exigeGravado(g, "bench_gravacao_importacao");
+            if (rodada == 0) continue;
+            const vk::bench::Tempo r = bruto.repete(vk::bench::semMaquinaria);
+            temposRaw.push_back(r.parede);
+            cpuRaw.push_back(r.cpu);
         }
         const double gravacao = mediana(tempos), gravacaoCpu = mediana(cpu);
-
-        // The same statements, raw, on each database's connection, and a commit each.
-        bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
-        bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
-        bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
-        tempos.clear();
-        cpu.clear();
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            const vk::bench::Tempo r = bruto.repete(vk::bench::semMaquinaria);
-            tempos.push_back(r.parede);
-            cpu.push_back(r.cpu);
-        }
-        const double raw = mediana(tempos), rawCpu = mediana(cpu);
+        const double raw = mediana(temposRaw), rawCpu = mediana(cpuRaw);
+        // Other work on the machine only ever adds time: the best round of each side is the
+        // steadiest figure.
+        const auto melhor = [](const std::vector<qint64>& v) { return double(*std::min_element(v.begin(), v.end())); };
+        std::printf("best of %zu%s: store %.1f ms; raw statements %.1f ms; ratio %.2f (processor time %.1f ms against %.1f ms, ratio %.2f)\n",
+                    tempos.size(), estoque ? "" : " without stock moves", melhor(tempos) / 1e6, melhor(temposRaw) / 1e6,
+                    vk::bench::razao(melhor(tempos), melhor(temposRaw)), melhor(cpu) / 1e6, melhor(cpuRaw) / 1e6,
+                    vk::bench::razao(melhor(cpu), melhor(cpuRaw)));
         std::printf("store of a %d-item import invoice%s (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f "
                     "(processor time %.1f ms against %.1f ms, ratio %.2f)\n",
                     itens, estoque ? "" : " without stock moves", bruto.comandos().size(), gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw),

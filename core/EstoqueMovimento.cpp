@@ -5,6 +5,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/rules/BeneficioFiscal.h>
+#include <data/ConfigGeral.h>
 #include <data/FilaEstoque.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
@@ -13,6 +14,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 using vk::fila::Atribuicao;
@@ -31,6 +33,100 @@ bool ehNumero(const QString& v)
 
 } // namespace
 
+TfrmFuncoesAplicativo::LoteEstoque::LoteEstoque(TfrmFuncoesAplicativo& funcoes) : m_funcoes(funcoes)
+{
+    ++m_funcoes.m_lote;
+}
+
+TfrmFuncoesAplicativo::LoteEstoque::~LoteEstoque()
+{
+    if (--m_funcoes.m_lote > 0) return;
+    m_funcoes.m_filaDoLote = false;
+    m_funcoes.m_ajustesDoLote.clear();
+    m_funcoes.m_produtosDoLote.clear();
+}
+
+void TfrmFuncoesAplicativo::LoteEstoque::conhece(const QList<int>& produtos)
+{
+    // Fixed-size lists (the last one padded with its own last code): one statement text, prepared once.
+    constexpr int kPorLeitura = 50;
+    QList<int> faltam;
+    QSet<int> vistos;
+    for (int c : produtos)
+        if (c > 0 && !m_funcoes.m_produtosDoLote.contains(c) && !vistos.contains(c)) {
+            vistos.insert(c);
+            faltam << c;
+        }
+    if (faltam.isEmpty()) return;
+    QString sql = QStringLiteral("Select Cod_Red, Cod_Pro_Cas, Pro_Servico, Pro_Est from mercadorias where cod_red in (");
+    for (int i = 0; i < kPorLeitura; ++i) sql += (i ? QStringLiteral(",:p") : QStringLiteral(":p")) + QString::number(i);
+    sql += QLatin1Char(')');
+    struct Linha {
+        int casado = 0;
+        bool servico = false, semEstoque = false;
+    };
+    QHash<int, Linha> lidas;
+    const auto le = [&](const QList<int>& codigos) {
+        for (int inicio = 0; inicio < codigos.size(); inicio += kPorLeitura) {
+            QVariantMap p;
+            for (int i = 0; i < kPorLeitura; ++i)
+                p.insert(QStringLiteral("p") + QString::number(i), codigos.at(std::min<qsizetype>(inicio + i, codigos.size() - 1)));
+            TdtmAplicativo& api = m_funcoes.aplicativo();
+            vk::db::Query q(api.mainDb, sql, p, &api.mainTx);
+            for (q.Open(); !q.Eof(); q.Next())
+                lidas.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString() == QLatin1String("T"),
+                                                  q.value(3).toString() == QLatin1String("F")});
+        }
+    };
+    le(faltam);
+    // A product that shares another's stock moves that one, of that one's kind.
+    QList<int> casados;
+    for (int c : faltam)
+        if (const int k = lidas.value(c).casado; k > 0 && !lidas.contains(k) && !casados.contains(k)) casados << k; // few
+    if (!casados.isEmpty()) le(casados);
+    for (int c : faltam) {
+        const Linha l = lidas.value(c);
+        ProdutoEstoque p;
+        p.codigo = l.casado > 0 ? l.casado : c;
+        const Linha tipo = l.casado > 0 ? lidas.value(l.casado) : l;
+        p.servico = tipo.servico;
+        p.semEstoque = tipo.semEstoque;
+        m_funcoes.m_produtosDoLote.insert(c, p);
+    }
+}
+
+QString TfrmFuncoesAplicativo::ajusteEstoque(const QString& chave, bool global)
+{
+    const QString k = global ? QStringLiteral("*") + chave : chave;
+    if (m_lote > 0)
+        if (const auto i = m_ajustesDoLote.constFind(k); i != m_ajustesDoLote.constEnd()) return *i;
+    const QString v = global ? (configGeral ? configGeral->Busca_Valor_Referencia(chave) : QString()) : Busca_Valor_Referencia(chave);
+    if (m_lote > 0) m_ajustesDoLote.insert(k, v);
+    return v;
+}
+
+TfrmFuncoesAplicativo::ProdutoEstoque TfrmFuncoesAplicativo::produtoEstoque(int codigo)
+{
+    if (m_lote > 0)
+        if (const auto i = m_produtosDoLote.constFind(codigo); i != m_produtosDoLote.constEnd()) return *i;
+    TdtmAplicativo& api = aplicativo();
+    const auto le = [&api](int c) {
+        return api.primeiraLinha(QStringLiteral("mercadorias"), QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), c}},
+                                 QStringLiteral("Cod_Pro_Cas, Pro_Servico, Pro_Est"));
+    };
+    QVariantMap linha = le(codigo);
+    ProdutoEstoque p;
+    p.codigo = codigo;
+    if (const int casado = linha.value(QStringLiteral("COD_PRO_CAS")).toInt(); casado > 0) {
+        p.codigo = casado;
+        linha = le(casado);
+    }
+    p.servico = linha.value(QStringLiteral("PRO_SERVICO")).toString() == QLatin1String("T");
+    p.semEstoque = linha.value(QStringLiteral("PRO_EST")).toString() == QLatin1String("F");
+    if (m_lote > 0) m_produtosDoLote.insert(codigo, p);
+    return p;
+}
+
 int TfrmFuncoesAplicativo::Ajusta_Mercadoria_do_Log_()
 {
     return vk::fila::Ajusta_Mercadoria_do_Log_(aplicativo());
@@ -43,7 +139,11 @@ void TfrmFuncoesAplicativo::enfileiraEstoque(int codigo, const QString& clausula
 
 void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& operacoes, const QString& empresa)
 {
-    Ajusta_Mercadoria_do_Log_();
+    // The moves that waited go first; a batch applies them once.
+    if (m_lote == 0 || !m_filaDoLote) {
+        Ajusta_Mercadoria_do_Log_();
+        m_filaDoLote = m_lote > 0;
+    }
 
     QList<Atribuicao> atribuicoes;
     vk::Decimal liquido; // the net change of QTD_EST, exact
@@ -68,20 +168,29 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     if (atribuicoes.isEmpty()) return;
 
     TdtmAplicativo& api = aplicativo();
-    codigo = codigoEstoqueCasado(codigo);
+    // The product (or the one whose stock it shares) and its kind: the move changes only stock
+    // columns, so the kind read before it is the kind after it. A move that sets the kind reads
+    // it again after the update.
+    bool mudaTipo = false;
+    for (const Atribuicao& a : atribuicoes)
+        mudaTipo = mudaTipo || a.coluna.compare(QLatin1String("Pro_Servico"), Qt::CaseInsensitive) == 0 ||
+                   a.coluna.compare(QLatin1String("Pro_Est"), Qt::CaseInsensitive) == 0;
+    const ProdutoEstoque produto = produtoEstoque(codigo);
+    codigo = produto.codigo;
 
     const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
     const QString cod = QString::number(codigo);
     const QVariantMap onde{{QStringLiteral("cod"), codigo}};
     // The company stock moves with the product row, in the same attempt or the same queue row.
     const QString empresaMovida =
-        !liquido.isZero() && Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
+        !liquido.isZero() && ajusteEstoque(QStringLiteral("chkCtrl_x_Estoque")) == QLatin1String("SIM") ? empresa : QString();
     auto estoqueAtual = [&]() {
         vk::db::Query q(api.mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});
         q.Open();
         return q.Eof() ? QString() : q.Fields(0).AsString();
     };
-    if (!api.blockRecnoMercadoria(codigo)) {
+    // The product's lock, only when the shop locks products (the setting read as the data module reads it).
+    if (TextoParaBooleano(ajusteEstoque(QStringLiteral("blockRecnoMercadoria"), true)) && !api.blockRecnoMercadoria(codigo, true)) {
         GravaLog_Geral(QStringLiteral("E_BL") + cod, clausula, false);
         enfileiraEstoque(codigo, clausula, empresaMovida);
         return;
@@ -97,10 +206,14 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
                 GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
             vk::fila::aplica(api, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
             // A service or a product without stock control keeps its stock at zero.
-            const QVariantMap tipo = api.primeiraLinha(QStringLiteral("mercadorias"), QStringLiteral("cod_red = :c"),
-                                                       {{QStringLiteral("c"), codigo}}, QStringLiteral("Pro_Servico, Pro_Est"));
-            const bool servico = tipo.value(QStringLiteral("PRO_SERVICO")).toString() == QLatin1String("T");
-            const bool semEstoque = tipo.value(QStringLiteral("PRO_EST")).toString() == QLatin1String("F");
+            bool servico = produto.servico, semEstoque = produto.semEstoque;
+            if (mudaTipo) {
+                const QVariantMap tipo = api.primeiraLinha(QStringLiteral("mercadorias"), QStringLiteral("cod_red = :c"),
+                                                           {{QStringLiteral("c"), codigo}}, QStringLiteral("Pro_Servico, Pro_Est"));
+                servico = tipo.value(QStringLiteral("PRO_SERVICO")).toString() == QLatin1String("T");
+                semEstoque = tipo.value(QStringLiteral("PRO_EST")).toString() == QLatin1String("F");
+                m_produtosDoLote.clear(); // a kind changed: read again at the next moves
+            }
             if (servico)
                 api.UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
                                QStringLiteral("Pro_Servico = 'T' and Cod_Red = :cod"), onde);
@@ -134,7 +247,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, c
                                                         int idGrade)
 {
     if (quantidade.isZero() || nomeGrade.isEmpty()) return;
-    if (Busca_Valor_Referencia(QStringLiteral("chkGradePro")) != QLatin1String("SIM")) return;
+    if (ajusteEstoque(QStringLiteral("chkGradePro")) != QLatin1String("SIM")) return;
     QVariantMap p{{QStringLiteral("mer"), QStringLiteral("0") + codigo}, {QStringLiteral("q"), quantidade}};
     QString onde;
     if (idGrade > 0) {
@@ -149,8 +262,8 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria_Est_Grade(const QString& codigo, c
 
 void TfrmFuncoesAplicativo::EstoqueProducao(int codigo, const QString& operador, const vk::Decimal& quantidade)
 {
-    if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto")))
-        || !TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkBaixaautProduto"))))
+    if (!TextoParaBooleano(ajusteEstoque(QStringLiteral("chkBotaoFichaProduto")))
+        || !TextoParaBooleano(ajusteEstoque(QStringLiteral("chkBaixaautProduto"))))
         return;
     QList<QPair<int, vk::Decimal>> componentes;
     vk::Decimal formula;

@@ -13,7 +13,20 @@
 namespace {
 
 QString hoje() { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), QDate::currentDate()); }
-QString agora() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+// "HH:mm:ss", written digit by digit: it goes into every trace row.
+QString agora()
+{
+    const QTime t = QTime::currentTime();
+    const int partes[] = {t.hour(), t.minute(), t.second()};
+    QString r;
+    r.reserve(8);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) r += QLatin1Char(':');
+        r += QLatin1Char(char('0' + partes[i] / 10));
+        r += QLatin1Char(char('0' + partes[i] % 10));
+    }
+    return r;
+}
 
 const QRegularExpression& nomeSecreto()
 {
@@ -140,7 +153,7 @@ int TfrmFuncoesAplicativo::codigoEstoqueCasado(int codigo)
 void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico, qint64 nroDoc, const vk::Decimal& quantidade,
                                             const QString& operador, const QDate& data)
 {
-    codigo = codigoEstoqueCasado(codigo);
+    codigo = m_lote > 0 ? produtoEstoque(codigo).codigo : codigoEstoqueCasado(codigo);
     vk::Decimal estoque;
     if (m_verEstNoLog) {
         vk::db::Query q(aplicativo().mainDb, QStringLiteral("Select qtd_est from mercadorias where cod_red = :c"), {{QStringLiteral("c"), codigo}});

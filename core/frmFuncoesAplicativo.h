@@ -87,6 +87,23 @@ public:
     void Ajusta_Mercadoria_Est_Grade(const QString& codigo, const QString& nomeGrade, const vk::Decimal& quantidade, int idGrade);
     void EstoqueProducao(int codigo, const QString& operador, const vk::Decimal& quantidade);
     void LoadMercadoriaP(const QString& codigo, const QString& operador, const vk::Decimal& quantidade);
+    // The stock moves of one operation's items (an invoice stored or deleted), while it lives:
+    // the queue of moves that waited is applied once, at the first move, the stock settings are
+    // read once and each product's shared stock and kind once, not again for every item. What
+    // the moves write is the same.
+    class LoteEstoque {
+    public:
+        explicit LoteEstoque(TfrmFuncoesAplicativo& funcoes);
+        ~LoteEstoque();
+        LoteEstoque(const LoteEstoque&) = delete;
+        LoteEstoque& operator=(const LoteEstoque&) = delete;
+        // The products the batch will move, their shared stock and kind read together in a few
+        // reads instead of one per item.
+        void conhece(const QList<int>& produtos);
+
+    private:
+        TfrmFuncoesAplicativo& m_funcoes;
+    };
     // The stock warnings of the sales screens (switches chkEstoqueminimo, chkEstoque): a notice
     // when the stock is at or below its minimum; a question when the stock is negative or the
     // quantity sold leaves it so.
@@ -294,6 +311,16 @@ private:
     QString usuario() const;
     // The product whose stock a product shares (its COD_PRO_CAS), else the product itself.
     int codigoEstoqueCasado(int codigo);
+    // That product, and whether it is a service (PRO_SERVICO 'T') or has no stock control
+    // (PRO_EST 'F'): one read, kept for the batch's life inside a LoteEstoque.
+    struct ProdutoEstoque {
+        int codigo = 0;
+        bool servico = false, semEstoque = false;
+    };
+    ProdutoEstoque produtoEstoque(int codigo);
+    // A stock setting, read once inside a LoteEstoque. `global` reads the data module's store
+    // (the product lock's setting lives there).
+    QString ajusteEstoque(const QString& chave, bool global = false);
     int pesquisaProduto(const QString& chave, const QString& valor, bool opcGrade, bool opcPergunta, const QString& colunas);
     int leGrades(const QString& chave, const QString& valor);
     QVariant valorDaColuna(const QString& coluna);
@@ -323,6 +350,11 @@ private:
     bool m_logPendente = false;
     std::unique_ptr<vk::db::Query> m_qryLog;
     std::unique_ptr<vk::db::Query> m_qry; // the library's own working query
+    // The open LoteEstoque (nested ones count), its queue pass done, what it has read.
+    int m_lote = 0;
+    bool m_filaDoLote = false;
+    QHash<QString, QString> m_ajustesDoLote;
+    QHash<int, ProdutoEstoque> m_produtosDoLote;
 };
 
 // Set by the program block (and by tests).

@@ -8,6 +8,7 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Table.h>
 
+#include <algorithm>
 #include <vector>
 
 using vk::db::DbError;
@@ -199,14 +200,15 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
 {
     // Called row after row by imports and postings: the statement text comes out the same for
     // the same columns, so the query stays prepared, and values are bound straight away. The
-    // text of the last column list is kept (per thread): a posting repeated for thousands of
-    // rows builds and checks it once.
-    struct Ultimo {
+    // texts of the last few column lists are kept (per thread): a posting repeated for thousands
+    // of rows, or an invoice's items alternating with their trace rows, builds and checks each once.
+    struct Texto {
         QString table;
         std::vector<QString> fields;
         QString sql;
     };
-    static thread_local Ultimo ultimo;
+    constexpr size_t kTextos = 8;
+    static thread_local std::vector<Texto> textos; // most recent first
     std::vector<QString> valores;
     valores.reserve(size_t(pairs.size() / 2));
     std::vector<const QString*> campos;
@@ -225,9 +227,12 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
         campos.push_back(&field);
         valores.push_back(std::move(v));
     }
-    const bool mesmo = ultimo.table == table && ultimo.fields.size() == campos.size()
-                       && std::equal(campos.begin(), campos.end(), ultimo.fields.begin(), [](const QString* a, const QString& b) { return *a == b; });
-    if (!mesmo) {
+    const auto mesmo = [&](const Texto& t) {
+        return t.table == table && t.fields.size() == campos.size()
+               && std::equal(campos.begin(), campos.end(), t.fields.begin(), [](const QString* a, const QString& b) { return *a == b; });
+    };
+    auto achado = std::find_if(textos.begin(), textos.end(), mesmo);
+    if (achado == textos.end()) {
         QString sql;
         sql.reserve(64 + 24 * int(campos.size()));
         sql += QStringLiteral("Insert into ");
@@ -248,12 +253,16 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
         sql += QStringLiteral(" )  \n Values ( ");
         sql += marks;
         sql += QStringLiteral(" )  ");
-        ultimo.table = table;
-        ultimo.fields.clear();
-        for (const QString* c : campos) ultimo.fields.push_back(*c);
-        ultimo.sql = sql;
+        Texto t{table, {}, sql};
+        for (const QString* c : campos) t.fields.push_back(*c);
+        if (textos.size() >= kTextos) textos.pop_back();
+        textos.insert(textos.begin(), std::move(t));
+        achado = textos.begin();
+    } else if (achado != textos.begin()) {
+        std::rotate(textos.begin(), achado, achado + 1);
+        achado = textos.begin();
     }
-    const QString sql = ultimo.sql;
+    const QString sql = achado->sql;
     {
         // A value its column cannot take is refused naming the field, before the statement.
         std::vector<std::pair<QString, QVariant>> checar;

@@ -277,6 +277,7 @@ void Database::disconnect()
 {
     if (!m_att) return;
     m_columns.clear();
+    fb::columnsChanged();
     for (Query* q : m_queries) q->release();
     fb::clearStatements(*this);
     for (Transaction* t : m_transactions) t->dropHandle();
@@ -318,6 +319,7 @@ void Database::executeImmediate(const QString& sql)
 {
     fb::clearStatements(*this); // structure work: no idle statement may hold a table in use
     m_columns.clear();
+    fb::columnsChanged();
     Transaction tx(*this);
     try {
         fb::Status st;

@@ -3,6 +3,8 @@
 #include <ibase.h>
 #include <QByteArray>
 
+#include <atomic>
+
 namespace vk::db::fb {
 
 Firebird::IMaster* master()
@@ -28,6 +30,20 @@ Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
 Status::~Status()
 {
     m_status->dispose();
+}
+
+namespace {
+std::atomic<quint64> geracaoColunas{1};
+}
+
+void columnsChanged()
+{
+    ++geracaoColunas;
+}
+
+quint64 columnsGeneration()
+{
+    return geracaoColunas.load();
 }
 
 void rethrow(const Firebird::FbException& e, const QString& context)

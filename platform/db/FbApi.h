@@ -55,4 +55,9 @@ void keepStatement(const Database& db, CachedStatement&& statement);
 void clearStatements(const Database& db);
 void freeStatement(Firebird::IStatement* stmt);
 
+// The column descriptions connections keep were dropped (a structure change, a connection
+// closed): a count that moves then, so what was taken from them is known to be stale.
+void columnsChanged();
+quint64 columnsGeneration();
+
 } // namespace vk::db::fb

@@ -199,12 +199,35 @@ void Query::addLine(const QString& line)
     m_lines << line;
 }
 
+namespace {
+
+// A kept (upper-case) parameter name against a name as given, ignoring case. Names are ASCII
+// almost always: compared from the end (":v12" and ":v13" differ there), a letter at a time;
+// any other character goes to the full case folding.
+bool mesmoNome(const QString& guardado, const QString& nome)
+{
+    // Names that differ in length never match (case folding keeps the length).
+    const qsizetype n = guardado.size();
+    if (n != nome.size()) return false;
+    const QChar* a = guardado.constData();
+    const QChar* b = nome.constData();
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) return guardado.compare(nome, Qt::CaseInsensitive) == 0;
+        if (x >= u'a' && x <= u'z') x -= 32;
+        if (y >= u'a' && y <= u'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Query::setParam(const QString& name, const QVariant& value)
 {
-    // Names that differ in length never match (case folding keeps the length): an insert
-    // binding thirty values compares far fewer names.
     for (auto& p : m_params)
-        if (p.first.size() == name.size() && p.first.compare(name, Qt::CaseInsensitive) == 0) {
+        if (mesmoNome(p.first, name)) {
             p.second = value;
             return;
         }

@@ -1,12 +1,15 @@
 #include "ValueCheck.h"
 
 #include "Decimal.h"
+#include "FbApi.h"
 #include "Query.h"
 
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace vk::db {
 
@@ -207,10 +210,48 @@ QString valueRefusal(Database& db, const QString& table, const QString& field, c
 void checkValues(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values)
 {
     if (values.empty()) return;
-    const auto& cols = db.columnInfo(table); // once for the row
-    for (const auto& [field, value] : values) {
-        const Database::ColumnInfo* c = colunaDe(cols, field);
+    // The columns of the last few field lists checked (per thread), by connection, table and the
+    // names as given: rows stored one after another, or a row and its trace rows in turns, look
+    // their columns up once. Any structure change or closed connection makes them stale.
+    struct Lista {
+        const Database* db = nullptr;
+        quint64 geracao = 0;
+        QString table;
+        std::vector<QString> fields;
+        std::vector<std::optional<Database::ColumnInfo>> cols;
+    };
+    constexpr size_t kListas = 8;
+    static thread_local std::vector<Lista> listas; // most recent first
+    const quint64 geracao = fb::columnsGeneration();
+    const auto mesma = [&](const Lista& l) {
+        if (l.db != &db || l.geracao != geracao || l.fields.size() != values.size() || l.table != table) return false;
+        for (size_t i = 0; i < values.size(); ++i)
+            if (l.fields[i] != values[i].first) return false;
+        return true;
+    };
+    auto lista = std::find_if(listas.begin(), listas.end(), mesma);
+    if (lista == listas.end()) {
+        const auto& cols = db.columnInfo(table); // once for the row
+        Lista l;
+        l.db = &db;
+        l.geracao = geracao;
+        l.table = table;
+        for (const auto& par : values) {
+            l.fields.push_back(par.first);
+            const Database::ColumnInfo* c = colunaDe(cols, par.first);
+            l.cols.push_back(c ? std::optional<Database::ColumnInfo>(*c) : std::nullopt);
+        }
+        if (listas.size() >= kListas) listas.pop_back();
+        listas.insert(listas.begin(), std::move(l));
+        lista = listas.begin();
+    } else if (lista != listas.begin()) {
+        std::rotate(listas.begin(), lista, lista + 1);
+        lista = listas.begin();
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto& c = lista->cols[i];
         if (!c) continue;
+        const auto& [field, value] = values[i];
         const QString motivo = refusalFor(*c, value, [&] { return nomeNaRecusa(table, field, QString()); });
         if (!motivo.isEmpty()) throw ValueRefused(motivo, table, field);
     }

@@ -191,6 +191,12 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
         const int pacote = o.preVenda ? vk::pacote::novoNumero(api) : 0;
         Decimal totalPacote;
         int tabela = 0;
+        TfrmFuncoesAplicativo::LoteEstoque lote(funcoes); // the items' stock moves as one batch
+        if (e.gravaEstoque || e.gravaEstoque2) {
+            QList<int> produtos;
+            for (const QVariantMap& it : itens) produtos << intDe(it.value(QStringLiteral("COD_MER")));
+            lote.conhece(produtos);
+        }
         for (const QVariantMap& it : itens) {
             const int produto = intDe(it.value(QStringLiteral("COD_MER")));
             const Decimal qtd = decDe(it.value(QStringLiteral("QTD_TOTAL")));

@@ -234,6 +234,12 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
 
         int contador = 1;
         const QString sinal = nota.importacao() ? QStringLiteral("+") : QStringLiteral("-");
+        TfrmFuncoesAplicativo::LoteEstoque lote(funcoes); // the items' stock moves as one batch
+        if (nota.alterarEstoque) {
+            QList<int> produtos;
+            for (const ItemImportacao& it : nota.itens) produtos << it.produto;
+            lote.conhece(produtos);
+        }
         for (const ItemImportacao& it : nota.itens) {
             if (it.produto <= 0) continue;
             api.INSERTFILE(QStringLiteral("ITENS_NOTA"), {

@@ -4,6 +4,8 @@
 
 #include <data/ConfigGeral.h>
 
+#include <optional>
+
 namespace {
 
 using namespace vk::literals;
@@ -103,6 +105,52 @@ TEST_F(EstoqueTest, ServiceOrProductWithoutStockStaysAtZeroAndEmptyListChangesNo
     const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL")).toInt();
     funcoes->Ajusta_Mercadoria(41, {"qtd_est", "", "+", "Data_UltVen", "", "="}, QStringLiteral("01"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOG_GERAL")).toInt(), antes);
+    EXPECT_EQ(fila(), 0);
+}
+
+// A batch reads its products' shared stock and kind together: each kind of product moves as
+// single moves move it, and a move that makes a product a service holds it at zero afterwards.
+TEST_F(EstoqueTest, ABatchMovesEachKindOfProductAsSingleMovesDo)
+{
+    // The same moves one by one (products 50..57) and as a batch (150..157).
+    for (const int base : {50, 150}) {
+        const auto c = [base](int i) { return base + i; };
+        produto(c(0), 10);
+        produto(c(1), 7);                        // shares c(0)'s stock
+        produto(c(2), 7);                        // shares c(3)'s stock, c(3) not among the items
+        produto(c(3), 5);
+        produto(c(4), 0, QStringLiteral("T"));   // a service
+        produto(c(5), 0, QStringLiteral("F"), QStringLiteral("F")); // no stock control
+        produto(c(7), 6);                        // made a service by its first move
+        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_PRO_CAS = %1 WHERE COD_RED = %2").arg(c(0)).arg(c(1)));
+        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_PRO_CAS = %1 WHERE COD_RED = %2").arg(c(3)).arg(c(2)));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        std::optional<TfrmFuncoesAplicativo::LoteEstoque> lote;
+        if (base == 150) {
+            lote.emplace(*funcoes);
+            lote->conhece({c(0), c(1), c(2), c(4), c(5), c(6), c(7), c(0)}); // c(6) has no row
+        }
+        for (int i : {0, 1, 2, 4, 5, 6}) {
+            funcoes->Ajusta_Mercadoria(c(i), {"qtd_est", "2", "-"}, QStringLiteral("01"));
+            funcoes->GravaLogEstoque(c(i), QStringLiteral("NFV"), 9, 2, QStringLiteral("-"), QDate(2026, 12, 1));
+        }
+        funcoes->Ajusta_Mercadoria(c(7), {"qtd_est", "1", "-", "Pro_Servico", "T", "="}, QStringLiteral("01"));
+        funcoes->Ajusta_Mercadoria(c(7), {"qtd_est", "3", "+"}, QStringLiteral("01"));
+        lote.reset();
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        const struct {
+            int i;
+            double estoque, empresa;
+            int logs; // its trace rows, under the product that keeps the stock
+        } casos[] = {
+            {0, 6, -4, 2}, {1, 7, 0, 0}, {2, 7, 0, 0}, {3, 3, -2, 1}, {4, 0, 0, 1}, {5, 0, -2, 1}, {6, 0, 0, 1}, {7, 0, 0, 0},
+        };
+        for (const auto& k : casos) {
+            EXPECT_DOUBLE_EQ(estoque(c(k.i)), k.estoque) << c(k.i);
+            EXPECT_DOUBLE_EQ(estoqueEmpresa(c(k.i)), k.empresa) << c(k.i);
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE WHERE COD_MER = :c"), {{"c", c(k.i)}}).toInt(), k.logs) << c(k.i);
+        }
+    }
     EXPECT_EQ(fila(), 0);
 }
 

@@ -95,6 +95,25 @@ TEST_F(RecordApiTest, ValuesTheColumnCannotHoldAreRefusedNamingTheField)
     EXPECT_EQ(count(QString::fromUtf8("NOME = 'Ação € ü Ç' AND VALOR = 12.5")), 1);
 }
 
+// The columns a check looked up are looked up again after a structure change, and two tables
+// with the same column names written in turns are each checked against their own columns.
+TEST_F(RecordApiTest, ChecksFollowAStructureChangeAndEachTablesColumns)
+{
+    const QString texto(45, QLatin1Char('x'));
+    EXPECT_THROW(aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", texto}), vk::db::ValueRefused);
+    aplicativo->mainDb.executeImmediate(QStringLiteral("ALTER TABLE TESTE_REG ALTER NOME TYPE VARCHAR(50)"));
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", texto});
+    EXPECT_EQ(count(QStringLiteral("CHAR_LENGTH(NOME) = 45")), 1);
+
+    aplicativo->mainDb.executeImmediate(QStringLiteral("CREATE TABLE TESTE_REG2 (CODIGO INTEGER, NOME VARCHAR(10))"));
+    const QString onze(11, QLatin1Char('y'));
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_THROW(aplicativo->INSERTFILE(QStringLiteral("TESTE_REG2"), {"CODIGO", "2", "NOME", onze}), vk::db::ValueRefused);
+        aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "3", "NOME", onze});
+    }
+    EXPECT_EQ(count(QStringLiteral("CODIGO = 3")), 2);
+}
+
 TEST_F(RecordApiTest, InsertCleansValuesAndLeavesEmptyColumnsToTheirDefault)
 {
     aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"),

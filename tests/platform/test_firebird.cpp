@@ -96,6 +96,26 @@ TEST_F(FirebirdTest, AParameterMapBindsInOneCallAndLeavesTheOthersAsTheyWere)
     EXPECT_EQ(q.FieldByName("C").AsString(), QStringLiteral("antes"));
 }
 
+// A value given again under a name in another case replaces the first; names that differ in
+// one character, at either end, stay apart; accented names match across case too.
+TEST_F(FirebirdTest, ParameterNamesMatchIgnoringCaseOnly)
+{
+    Query q(*db, QStringLiteral("SELECT CAST(:v12 AS INTEGER) A, CAST(:v13 AS INTEGER) B, CAST(:x13 AS INTEGER) C, "
+                                "CAST(:preço AS INTEGER) D FROM RDB$DATABASE"),
+            {});
+    const struct {
+        const char* nome;
+        int valor;
+    } dados[] = {{"v12", 1}, {"v13", 2}, {"x13", 3}, {"PREÇO", 4}, {"V12", 5}, {"X13", 6}, {"preço", 7}, {"Preço", 8}};
+    for (const auto& d : dados) q.setParam(QString::fromUtf8(d.nome), d.valor);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("A").AsInteger(), 5);
+    EXPECT_EQ(q.FieldByName("B").AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("C").AsInteger(), 6);
+    EXPECT_EQ(q.FieldByName("D").AsInteger(), 8);
+    EXPECT_EQ(q.param(QStringLiteral("V13")).toInt(), 2);
+}
+
 TEST_F(FirebirdTest, ErrorsCarryTheEngineMessage)
 {
     Query q(*db);
