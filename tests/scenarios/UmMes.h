@@ -8,6 +8,8 @@
 
 #include <QTableView>
 
+class TfrmVendasBDv40_v2;
+
 namespace vk::test {
 
 class UmMes : public PrimeiroDia {
@@ -27,6 +29,13 @@ public:
     void passo1_CompraRecusada(const QString& arquivo);
     void passo2_PedidoECondicional();            // UmMes_vendas.cpp: counter order, goods on approval
     void passo3_NotasFiscais();                  // UmMes_notas.cpp: NF-e invoices, deletion, reversal
+    // Step 3 in its parts: the invoices' natures registered; in the open invoice list, the
+    // company's counter order typed as an invoice (three monthly instalments) and stored
+    // ("Confirmar nota fiscal"; `aposGravar` called once the store returned), its sale number
+    // given back; a stored invoice issued from the list and authorised by the emitter.
+    void passo3_Naturezas();
+    int passo3_GravaNota(TfrmVendasBDv40_v2& lista, const std::function<void()>& aposGravar = {});
+    void passo3_EmiteNota(TfrmVendasBDv40_v2& lista, int nroVen);
     void configuraBanco();                       // UmMes_banco.cpp: the bank and wallet of the slips
     void passo4_Boletos(int codigoCliente);      // UmMes_boletos.cpp: slips, remittance, return, receipt
     void passo5_Oficina();                       // UmMes_oficina.cpp: a service order billed

@@ -114,12 +114,9 @@ QByteArray arquivoDaNota(int numero)
 
 } // namespace
 
-void UmMes::passo3_NotasFiscais()
+void UmMes::passo3_Naturezas()
 {
     const QString app = QStringLiteral("Aplicativo.vkq");
-    const QString receber = QStringLiteral("RECEBER.VKQ");
-    const QString danfe = QStringLiteral("Danfe.vkq");
-
     // The natures of the invoices: sales in and out of the state, the reversal of an authorised
     // invoice (1.000, whose standing name "999 - ..." marks it as one) and the entry of the goods
     // it brings back. Each from the CFOP list, with its PIS/COFINS situation.
@@ -156,8 +153,109 @@ void UmMes::passo3_NotasFiscais()
                   1)
             << n.cfop;
     }
-    ASSERT_FALSE(HasFatalFailure());
+}
 
+int UmMes::passo3_GravaNota(TfrmVendasBDv40_v2& lista, const std::function<void()>& aposGravar)
+{
+    const QString app = QStringLiteral("Aplicativo.vkq");
+    const QString receber = QStringLiteral("RECEBER.VKQ");
+    const auto codigo = [&](int i) {
+        return valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"), {{QStringLiteral("c"), vendas::clientes()[i].cnpj}}).toInt();
+    };
+    const int empresa = codigo(0);
+    EXPECT_GT(empresa, 0);
+    const QVariant pedido = valorSql(app, QStringLiteral("SELECT MAX(NRO_PACOTE) FROM PACOTEVENDA WHERE COD_CLI = :c AND CONDICIONAL = 'F'"),
+                                     {{QStringLiteral("c"), empresa}});
+    EXPECT_GT(pedido.toInt(), 0) << "step 2 left no order for the company";
+    const int vendaAntes = valorSql(app, QStringLiteral("SELECT COALESCE(MAX(NRO_VEN), 0) FROM NOTA_FISCAL")).toInt();
+    int nroVen = 0;
+    esperaJanela(QStringLiteral("Notas de venda"), [&](QDialog& d) {
+        auto* f = qobject_cast<TfrmVendasDigBDv40*>(&d);
+        ASSERT_NE(f, nullptr);
+        esperaJanela(QStringLiteral("Pedido de venda"), [&](QDialog& busca) {
+            auto* grade = busca.findChild<vk::ui::DataGrid*>(QStringLiteral("grid"));
+            foto(busca, QStringLiteral("mes3_busca_pedido"));
+            const int linha = linhaCom(grade, pedido.toString());
+            ASSERT_GE(linha, 0) << "the order is not offered: " << conteudo(grade).toStdString();
+            clicaCelula(grade, linha, 0);
+            foto(busca, QStringLiteral("mes3_busca_pedido"));
+            clica(busca, QStringLiteral("btnOk"));
+        });
+        clica(f->btnImportar[0]);
+        EXPECT_EQ(f->edtCliente->currentData().toInt(), empresa);
+        EXPECT_EQ(f->tblItens.RecordCount(), 2);
+        // The entry is the window the user works in: leaving a field runs its step.
+        QApplication::setActiveWindow(f);
+        escolhe(f->edtNat, QStringLiteral("VENDA DENTRO DO ESTADO"));
+        EXPECT_EQ(f->tblNota.FieldByName(QStringLiteral("CFOP_NAT")).AsString(), QStringLiteral("5.102"));
+        EXPECT_TRUE(f->lblCfopNat->text().contains(QStringLiteral("5.102"))) << f->lblCfopNat->text().toStdString();
+        foto(*f, QStringLiteral("mes3_nota_cabecalho"));
+        clica(f->btnItens);
+        ASSERT_EQ(f->pgcNota->currentWidget(), f->tabItens);
+        foto(*f, QStringLiteral("mes3_nota_itens"));
+        clica(f->btnTotais);
+        ASSERT_EQ(f->pgcNota->currentWidget(), f->tabFechamento);
+        foto(*f, QStringLiteral("mes3_nota_totais"));
+        // Three monthly instalments, to be collected by bank slip.
+        mostraAba(f->pgcFechamento, QStringLiteral("Fechamento da nota"));
+        clica(f->rdAPrazo);
+        digita(f->edtParcelas, QStringLiteral("3"));
+        digita(f->edtPeriodicidade, QStringLiteral("30"));
+        clica(f->btnGerarParcelas);
+        EXPECT_EQ(f->tblParcelas.RecordCount(), 3);
+        foto(*f, QStringLiteral("mes3_nota_fechamento"));
+        clica(f->btnConfirmar);
+        nroVen = f->NroVenGravado;
+        if (aposGravar) aposGravar();
+    });
+    escolheDoMenu(lista.actNotaFiscal);
+    EXPECT_GT(nroVen, vendaAntes) << "the invoice was not stored";
+    return nroVen;
+}
+
+void UmMes::passo3_EmiteNota(TfrmVendasBDv40_v2& lista, int nroVen)
+{
+    const QString app = QStringLiteral("Aplicativo.vkq");
+    const QString danfe = QStringLiteral("Danfe.vkq");
+    // The invoice chosen in the list, as the user clicks its row.
+    if (lista.qryNotaFiscal().FieldByName(QStringLiteral("NRO_VEN")).AsInteger() != nroVen) {
+        const int linha = linhaCom(lista.gridnotas, QString::number(nroVen));
+        ASSERT_GE(linha, 0) << "sale " << nroVen << " is not listed";
+        clicaCelula(lista.gridnotas, linha, 1);
+        ASSERT_EQ(lista.qryNotaFiscal().FieldByName(QStringLiteral("NRO_VEN")).AsInteger(), nroVen);
+    }
+    // Issued: numbered, handed to the emitter, authorised.
+    dialogs.respond([&](QDialog& d) {
+        EXPECT_NE(qobject_cast<TfrmNFE_2G*>(&d), nullptr) << d.windowTitle().toStdString();
+        QElapsedTimer t;
+        t.start();
+        const auto estado = [&] {
+            const int n = valorSql(app, QStringLiteral("SELECT NRO_NOTA FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), nroVen}}).toInt();
+            return n > 0 ? valorSql(danfe, QStringLiteral("SELECT STATUS_NFE FROM DANFENFE WHERE NRO_NOTA = :n AND MODELO_NF = 55"),
+                                    {{QStringLiteral("n"), n}})
+                               .toInt()
+                         : 0;
+        };
+        while (t.elapsed() < 20000 && estado() != 4) QTest::qWait(50);
+        foto(d, QStringLiteral("mes3_emissor_autorizada"));
+        return QDialog::Accepted;
+    });
+    // The issue offers the invoice's slips at once; the first invoice's come from the list's
+    // slip button below, the others' are not asked for.
+    dialogs.expect(QStringLiteral("Imprimir boletos bancários?")).click(QStringLiteral("Cancela"));
+    clica(lista.btnPrintNfe);
+    foto(lista, QStringLiteral("mes3_lista_autorizada"));
+    EXPECT_EQ(lista.edtChaveNFE->text().size(), 44);
+}
+
+void UmMes::passo3_NotasFiscais()
+{
+    const QString app = QStringLiteral("Aplicativo.vkq");
+    const QString receber = QStringLiteral("RECEBER.VKQ");
+    const QString danfe = QStringLiteral("Danfe.vkq");
+
+    passo3_Naturezas();
+    ASSERT_FALSE(HasFatalFailure());
     const auto codigo = [&](int i) {
         return valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"), {{QStringLiteral("c"), vendas::clientes()[i].cnpj}}).toInt();
     };
@@ -192,69 +290,10 @@ void UmMes::passo3_NotasFiscais()
         auto* lista = qobject_cast<TfrmVendasBDv40_v2*>(&j);
         ASSERT_NE(lista, nullptr);
         foto(*lista, QStringLiteral("mes3_lista_notas"));
-        esperaJanela(QStringLiteral("Notas de venda"), [&](QDialog& d) {
-            auto* f = qobject_cast<TfrmVendasDigBDv40*>(&d);
-            ASSERT_NE(f, nullptr);
-            esperaJanela(QStringLiteral("Pedido de venda"), [&](QDialog& busca) {
-                auto* grade = busca.findChild<vk::ui::DataGrid*>(QStringLiteral("grid"));
-                foto(busca, QStringLiteral("mes3_busca_pedido"));
-                const int linha = linhaCom(grade, pedido.toString());
-                ASSERT_GE(linha, 0) << "the order is not offered: " << conteudo(grade).toStdString();
-                clicaCelula(grade, linha, 0);
-                foto(busca, QStringLiteral("mes3_busca_pedido"));
-                clica(busca, QStringLiteral("btnOk"));
-            });
-            clica(f->btnImportar[0]);
-            EXPECT_EQ(f->edtCliente->currentData().toInt(), empresa);
-            EXPECT_EQ(f->tblItens.RecordCount(), 2);
-            // The entry is the window the user works in: leaving a field runs its step.
-            QApplication::setActiveWindow(f);
-            escolhe(f->edtNat, QStringLiteral("VENDA DENTRO DO ESTADO"));
-            EXPECT_EQ(f->tblNota.FieldByName(QStringLiteral("CFOP_NAT")).AsString(), QStringLiteral("5.102"));
-            EXPECT_TRUE(f->lblCfopNat->text().contains(QStringLiteral("5.102"))) << f->lblCfopNat->text().toStdString();
-            foto(*f, QStringLiteral("mes3_nota_cabecalho"));
-            clica(f->btnItens);
-            ASSERT_EQ(f->pgcNota->currentWidget(), f->tabItens);
-            foto(*f, QStringLiteral("mes3_nota_itens"));
-            clica(f->btnTotais);
-            ASSERT_EQ(f->pgcNota->currentWidget(), f->tabFechamento);
-            foto(*f, QStringLiteral("mes3_nota_totais"));
-            // Three monthly instalments, to be collected by bank slip.
-            mostraAba(f->pgcFechamento, QStringLiteral("Fechamento da nota"));
-            clica(f->rdAPrazo);
-            digita(f->edtParcelas, QStringLiteral("3"));
-            digita(f->edtPeriodicidade, QStringLiteral("30"));
-            clica(f->btnGerarParcelas);
-            EXPECT_EQ(f->tblParcelas.RecordCount(), 3);
-            foto(*f, QStringLiteral("mes3_nota_fechamento"));
-            clica(f->btnConfirmar);
-            nroVen = f->NroVenGravado;
-        });
-        escolheDoMenu(lista->actNotaFiscal);
+        nroVen = passo3_GravaNota(*lista);
         ASSERT_GT(nroVen, vendaAntes) << "the invoice was not stored";
-
-        // Issued: numbered, handed to the emitter, authorised.
-        dialogs.respond([&](QDialog& d) {
-            EXPECT_NE(qobject_cast<TfrmNFE_2G*>(&d), nullptr) << d.windowTitle().toStdString();
-            QElapsedTimer t;
-            t.start();
-            const auto estado = [&] {
-                const int n = valorSql(app, QStringLiteral("SELECT NRO_NOTA FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), nroVen}}).toInt();
-                return n > 0 ? valorSql(danfe, QStringLiteral("SELECT STATUS_NFE FROM DANFENFE WHERE NRO_NOTA = :n AND MODELO_NF = 55"),
-                                        {{QStringLiteral("n"), n}})
-                                   .toInt()
-                             : 0;
-            };
-            while (t.elapsed() < 20000 && estado() != 4) QTest::qWait(50);
-            foto(d, QStringLiteral("mes3_emissor_autorizada"));
-            return QDialog::Accepted;
-        });
-        // The issue offers the invoice's slips at once; the first invoice's come from the list's
-        // slip button below, the others' are not asked for.
-        dialogs.expect(QStringLiteral("Imprimir boletos bancários?")).click(QStringLiteral("Cancela"));
-        clica(lista->btnPrintNfe);
-        foto(*lista, QStringLiteral("mes3_lista_autorizada"));
-        EXPECT_EQ(lista->edtChaveNFE->text().size(), 44);
+        passo3_EmiteNota(*lista, nroVen);
+        ASSERT_FALSE(HasFatalFailure());
 
         // Its three instalments get their slips from the list, of the bank the shop set up
         // (configuraBanco before this step).
