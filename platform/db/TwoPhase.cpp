@@ -463,11 +463,12 @@ std::vector<qint64> limboTransactions(Database& db, int waitMs)
         // committed): a wait longer than a commit takes is cancelled.
         std::mutex m;
         std::condition_variable cv;
-        bool done = false;
+        bool done = false, cancelled = false;
         IAttachment* att = db.handle();
         std::thread watchdog([&] {
             std::unique_lock<std::mutex> lock(m);
             if (cv.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return done; })) return;
+            cancelled = true;
             try {
                 fb::Status st;
                 att->cancelOperation(&st, fb_cancel_raise);
@@ -481,6 +482,16 @@ std::vector<qint64> limboTransactions(Database& db, int waitMs)
             }
             cv.notify_one();
             watchdog.join();
+            // A cancel that came after the engine had answered stays pending on the connection
+            // and would cancel its next statement (another operation's): it is taken back.
+            if (cancelled) {
+                try {
+                    fb::Status st;
+                    att->cancelOperation(&st, fb_cancel_disable);
+                    att->cancelOperation(&st, fb_cancel_enable);
+                } catch (const FbException&) {
+                }
+            }
         };
         try {
             fb::Status st;

@@ -5,6 +5,7 @@
 #include <tests/support/DbFixture.h>
 
 #include <platform/db/Database.h>
+#include <platform/db/DbError.h>
 #include <platform/db/FbApi.h>
 #include <platform/db/Query.h>
 #include <platform/db/TwoPhase.h>
@@ -255,6 +256,38 @@ TEST_F(LimboTest, AnUnreachableParticipantWaitsForTheNextStart)
     EXPECT_EQ(resolveEmA(), 2);
     EXPECT_EQ(estado(a), "2/0");
     EXPECT_EQ(estado(b), "2/0");
+}
+
+} // namespace
+
+namespace {
+
+// The look for limbo gives up after its wait; a give-up that comes when the engine has already
+// answered must not cancel the connection's next statement.
+TEST_F(LimboTest, AGiveUpAfterTheAnswerCancelsNothingLater)
+{
+    const QString caminho = database(vk::schema::DbKind::Receber, QStringLiteral("espera"));
+    auto db = connect(caminho);
+    int canceladas = 0;
+    for (int vez = 0; vez < 200; ++vez) {
+        try {
+            (void)vk::db::limboTransactions(*db, 0);
+        } catch (const vk::db::DbError&) {
+            // cancelled while it asked: the caller falls back on the stored rows
+        }
+        try {
+            Query q(*db);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE"));
+            q.Open();
+            EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+            q.Close();
+        } catch (const vk::db::DbError& e) {
+            ++canceladas;
+            ADD_FAILURE() << "time " << vez << ": " << e.what();
+            if (canceladas > 3) break;
+        }
+    }
+    EXPECT_EQ(canceladas, 0);
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 // whatever the steps before it added.
 #include "PrimeiroDia.h"
 
+#include <QDate>
 #include <QTableView>
 
 class TfrmVendasBDv40_v2;
+#include <functional>
 
 namespace vk::test {
 
@@ -38,6 +40,35 @@ public:
     void passo3_EmiteNota(TfrmVendasBDv40_v2& lista, int nroVen);
     void configuraBanco();                       // UmMes_banco.cpp: the bank and wallet of the slips
     void passo4_Boletos(int codigoCliente);      // UmMes_boletos.cpp: slips, remittance, return, receipt
+    // Step 4 in its parts. The bank's return file: where it was written, the title it collects,
+    // its customer, and what it tells of each of the title's three instalments (in order).
+    struct RetornoDoBanco {
+        struct Parcela {
+            int chave = 0, numero = 0;
+            double saldo = 0;
+            QDate vencimento;
+            QString nossoNumero; // empty while it has no slip
+            int movimento = 0;   // the file's movement: 6 paid, 3 entry rejected
+            QDate data;          // of the occurrence
+            double pago = 0, encargos = 0;
+            QString motivo;      // of a rejection
+        };
+        QString arquivo, titulo, nomeCliente;
+        QList<Parcela> parcelas;
+    };
+    // The customer's slips issued and printed, the day's remittance written and checked.
+    void passo4_EmiteBoletos(int codigoCliente);
+    // The return file written from the bank's public layout: two slips paid, one late, the third rejected.
+    void passo4_EscreveRetorno(int codigoCliente, RetornoDoBanco& retorno);
+    // The return read and settled through its window: its rows checked, the count told
+    // (`contagem`) and each row's settlement state (`baixas`); `aposBaixa` is called once the
+    // settlement returned.
+    void passo4_LeRetorno(int codigoCliente, const RetornoDoBanco& retorno, const QString& foto, const QString& contagem,
+                          const QStringList& baixas, const std::function<void()>& aposBaixa = {});
+    // The first reading settles the two paid slips, the second settles nothing.
+    void passo4_BaixaDoRetorno(int codigoCliente, const RetornoDoBanco& retorno);
+    // The third instalment paid at the receiving window, the customer's statement printed.
+    void passo4_RecebimentoEExtrato(int codigoCliente, const RetornoDoBanco& retorno);
     void passo5_Oficina();                       // UmMes_oficina.cpp: a service order billed
     void passo5_Transporte();                    // UmMes_transporte.cpp: CT-e and MDF-e
     void passo6_Pagamentos(int codigoFornecedor); // UmMes_pagamentos.cpp: payables, cash book
@@ -54,6 +85,19 @@ protected:
     // Types into a cell: the cell clicked, its editor opened (F2), the text typed over what it
     // held and the editor left with a key (Enter by default).
     static void digitaCelula(QTableView* grade, int linha, int coluna, const QString& texto, int tecla = Qt::Key_Return);
+
+    // --- the slips of step 4 -----------------------------------------------------------------
+    // The customer's latest title with open instalments: the one collected by slip.
+    QString tituloDoBoleto(int codigoCliente);
+    // Its open instalments, with their slips' nosso número.
+    QList<RetornoDoBanco::Parcela> parcelasDoBoleto(int codigoCliente, const QString& titulo);
+    // A bank setting as the slips read it.
+    QString configBoleto(const char* chave);
+    // What a settlement leaves, in one line: receipts, open balances, desk entries, cash-book
+    // postings and paid slips.
+    QString rastroDoRetorno(int codigoCliente, const QString& titulo);
+    // The title's receipts: instalment, amount paid, day, interest, form.
+    QList<QVariantList> recebidasDoBoleto(int codigoCliente, const QString& titulo);
 };
 
 } // namespace vk::test

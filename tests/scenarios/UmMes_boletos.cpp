@@ -230,39 +230,90 @@ void mostraAba(QWidget& janela, const QString& aba)
 }
 
 // One instalment of the collected title.
-struct Parcela {
-    int chave = 0, numero = 0;
-    double saldo = 0;
-    QDate vencimento;
-    QString nossoNumero; // empty while it has no slip
-};
+using Parcela = UmMes::RetornoDoBanco::Parcela;
 
 } // namespace
 
+QString UmMes::tituloDoBoleto(int codigoCliente)
+{
+    // The customer's latest title with open instalments: the one collected by slip.
+    return valorSql(QStringLiteral("RECEBER.VKQ"),
+                    QStringLiteral("SELECT FIRST 1 NRO_TIT FROM CONTASARECEBER WHERE COD_CLI = :c AND VLR_SALDO > 0 "
+                                   "ORDER BY COD_BARRAS DESC"),
+                    {{QStringLiteral("c"), codigoCliente}})
+        .toString()
+        .trimmed();
+}
+
+QList<UmMes::RetornoDoBanco::Parcela> UmMes::parcelasDoBoleto(int codigoCliente, const QString& titulo)
+{
+    QList<Parcela> l;
+    for (const auto& r : linhasSql(QStringLiteral("RECEBER.VKQ"),
+                                   QStringLiteral("SELECT C.COD_BARRAS, C.NRO_PAR, C.VLR_SALDO, C.DATA_VEN, "
+                                                  "(SELECT FIRST 1 B.NOSSONUMERO FROM BOLETOS B WHERE B.CHAVEBOLETO = C.COD_BARRAS AND B.NRO_BANCO = 1) "
+                                                  "FROM CONTASARECEBER C WHERE C.COD_CLI = :c AND C.NRO_TIT = :t AND C.VLR_SALDO > 0 "
+                                                  "ORDER BY C.NRO_PAR"),
+                                   {{QStringLiteral("c"), codigoCliente}, {QStringLiteral("t"), titulo}}))
+        l << Parcela{r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toDate(), r[4].toString().trimmed()};
+    return l;
+}
+
+QString UmMes::configBoleto(const char* chave)
+{
+    return valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_BOLETOS WHERE CAMPO_REF = :k"),
+                    {{QStringLiteral("k"), QLatin1String(chave)}})
+        .toString()
+        .trimmed();
+}
+
+QString UmMes::rastroDoRetorno(int codigoCliente, const QString& titulo)
+{
+    const QString receber = QStringLiteral("RECEBER.VKQ"), app = QStringLiteral("Aplicativo.vkq");
+    const QVariantMap cli{{QStringLiteral("c"), codigoCliente}};
+    const QVariantMap tit{{QStringLiteral("c"), codigoCliente}, {QStringLiteral("t"), titulo}};
+    QStringList r;
+    const auto v = [&](const char* nome, const QString& arquivo, const QString& sql, const QVariantMap& prm = {}) {
+        r << QLatin1String(nome) + QLatin1Char('=') + valorSql(arquivo, sql, prm).toString();
+    };
+    v("recebidas", receber, QStringLiteral("SELECT COUNT(*) FROM CONTASRECEBIDAS"));
+    v("pago", receber, QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_PAG), 0) AS NUMERIC(18,2)) FROM CONTASRECEBIDAS"));
+    v("abertas", receber, QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE COD_CLI = :c AND NRO_TIT = :t"), tit);
+    v("saldo", receber, QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_SALDO), 0) AS NUMERIC(18,2)) FROM CONTASARECEBER WHERE COD_CLI = :c"), cli);
+    v("historico", app, QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA"));
+    v("entradas", app, QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_ENT), 0) AS NUMERIC(18,2)) FROM HISTORICOCAIXA"));
+    v("livro", QStringLiteral("CAIXAVKQ.VKQ"), QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA"));
+    v("boletosPagos", receber, QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE DATAPAGAMENTO IS NOT NULL"));
+    return r.join(QStringLiteral("; "));
+}
+
+QList<QVariantList> UmMes::recebidasDoBoleto(int codigoCliente, const QString& titulo)
+{
+    return linhasSql(QStringLiteral("RECEBER.VKQ"),
+                     QStringLiteral("SELECT NRO_PAR, VLR_PAG, DATA_PAG, VLR_JURO, FORMA_PAG FROM CONTASRECEBIDAS "
+                                    "WHERE COD_CLI = :c AND NRO_TIT = :t ORDER BY NRO_PAR, ID_COD_REC"),
+                     {{QStringLiteral("c"), codigoCliente}, {QStringLiteral("t"), titulo}});
+}
+
 void UmMes::passo4_Boletos(int codigoCliente)
 {
+    passo4_EmiteBoletos(codigoCliente);
+    ASSERT_FALSE(HasFatalFailure());
+    RetornoDoBanco retorno;
+    passo4_EscreveRetorno(codigoCliente, retorno);
+    ASSERT_FALSE(HasFatalFailure());
+    passo4_BaixaDoRetorno(codigoCliente, retorno);
+    ASSERT_FALSE(HasFatalFailure());
+    passo4_RecebimentoEExtrato(codigoCliente, retorno);
+}
+
+void UmMes::passo4_EmiteBoletos(int codigoCliente)
+{
     const QString receber = QStringLiteral("RECEBER.VKQ");
-    const QString app = QStringLiteral("Aplicativo.vkq");
     const QVariantMap cli{{QStringLiteral("c"), codigoCliente}};
 
-    // The customer's latest title with open instalments: the one collected by slip.
-    const QString titulo = valorSql(receber, QStringLiteral("SELECT FIRST 1 NRO_TIT FROM CONTASARECEBER WHERE COD_CLI = :c AND VLR_SALDO > 0 "
-                                                            "ORDER BY COD_BARRAS DESC"),
-                                    cli)
-                               .toString()
-                               .trimmed();
+    const QString titulo = tituloDoBoleto(codigoCliente);
     ASSERT_FALSE(titulo.isEmpty()) << "customer " << codigoCliente << " has no open title";
-    const QVariantMap tit{{QStringLiteral("c"), codigoCliente}, {QStringLiteral("t"), titulo}};
-    const auto parcelas = [&] {
-        QList<Parcela> l;
-        for (const auto& r : linhasSql(receber, QStringLiteral("SELECT C.COD_BARRAS, C.NRO_PAR, C.VLR_SALDO, C.DATA_VEN, "
-                                                               "(SELECT FIRST 1 B.NOSSONUMERO FROM BOLETOS B WHERE B.CHAVEBOLETO = C.COD_BARRAS AND B.NRO_BANCO = 1) "
-                                                               "FROM CONTASARECEBER C WHERE C.COD_CLI = :c AND C.NRO_TIT = :t AND C.VLR_SALDO > 0 "
-                                                               "ORDER BY C.NRO_PAR"),
-                                       tit))
-            l << Parcela{r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toDate(), r[4].toString().trimmed()};
-        return l;
-    };
+    const auto parcelas = [&] { return parcelasDoBoleto(codigoCliente, titulo); };
     QList<Parcela> p = parcelas();
     ASSERT_EQ(p.size(), 3) << "title " << titulo.toStdString();
     QList<int> semBoleto;
@@ -270,15 +321,12 @@ void UmMes::passo4_Boletos(int codigoCliente)
         if (x.nossoNumero.isEmpty()) semBoleto << x.numero;
 
     // The bank's settings as the slips read them.
-    const auto config = [&](const char* chave) {
-        return valorSql(receber, QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_BOLETOS WHERE CAMPO_REF = :k"), {{QStringLiteral("k"), QLatin1String(chave)}})
-            .toString()
-            .trimmed();
-    };
+    const auto config = [&](const char* chave) { return configBoleto(chave); };
     const QString convenio = config("BB_CODCONVBANCO"), carteira = config("BB_NCARTEIRA");
     ASSERT_EQ(convenio.size(), 7);
-    const double jurosMes = config("BB_JA").toDouble(), multaBoleto = config("BB_MA").toDouble();
+    const double jurosMes = config("BB_JA").toDouble();
     ASSERT_GT(jurosMes, 0);
+
 
     const QString pdfBoletos = QDir(pastaFotos()).filePath(QStringLiteral("mes4_boletos.pdf"));
     QFile::remove(pdfBoletos);
@@ -470,6 +518,25 @@ void UmMes::passo4_Boletos(int codigoCliente)
                   doc[0][3].toString().remove(QRegularExpression(QStringLiteral("\\D"))));
     }
     EXPECT_NE(exportacao[0][1].toString().trimmed(), QStringLiteral("S")) << "the remittance stayed open after its file";
+}
+
+void UmMes::passo4_EscreveRetorno(int codigoCliente, RetornoDoBanco& retornoDoBanco)
+{
+    const QString receber = QStringLiteral("RECEBER.VKQ");
+    const QVariantMap cli{{QStringLiteral("c"), codigoCliente}};
+    const QString titulo = tituloDoBoleto(codigoCliente);
+    ASSERT_FALSE(titulo.isEmpty()) << "customer " << codigoCliente << " has no open title";
+    const QList<Parcela> p = parcelasDoBoleto(codigoCliente, titulo);
+    ASSERT_EQ(p.size(), 3) << "title " << titulo.toStdString();
+    for (const Parcela& x : p) ASSERT_FALSE(x.nossoNumero.isEmpty()) << "instalment " << x.numero << " has no slip";
+    const double jurosMes = configBoleto("BB_JA").toDouble(), multaBoleto = configBoleto("BB_MA").toDouble();
+    ASSERT_GT(jurosMes, 0);
+    const QString cnpj = QString(QLatin1String(kCnpj)).remove(QRegularExpression(QStringLiteral("\\D")));
+    const auto doc = linhasSql(receber, QStringLiteral("SELECT CPF, CNPJ, NOME, CEP FROM CLIENTES WHERE CODIGO = :c"), cli);
+    ASSERT_EQ(doc.size(), 1);
+    QString docCliente = doc[0][0].toString().trimmed();
+    if (QString(docCliente).remove(QRegularExpression(QStringLiteral("\\D"))).isEmpty()) docCliente = doc[0][1].toString().trimmed();
+    docCliente.remove(QRegularExpression(QStringLiteral("\\D")));
 
     // --- the return file: the first two slips paid (the second five days late, with the fine and
     // the month's interest by the day), the third's entry rejected ------------------------------
@@ -556,77 +623,85 @@ void UmMes::passo4_Boletos(int codigoCliente)
         f.write(ret.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
 
+    retornoDoBanco.arquivo = arquivoRetorno;
+    retornoDoBanco.titulo = titulo;
+    retornoDoBanco.nomeCliente = doc[0][2].toString().trimmed();
+    retornoDoBanco.parcelas = p;
+    for (int k = 0; k < 3; ++k) {
+        Parcela& x = retornoDoBanco.parcelas[k];
+        x.movimento = eventos[k].movimento;
+        x.data = eventos[k].data;
+        x.pago = eventos[k].pago;
+        x.encargos = eventos[k].encargos;
+        x.motivo = eventos[k].motivo;
+    }
+}
+void UmMes::passo4_LeRetorno(int codigoCliente, const RetornoDoBanco& retorno, const QString& foto_, const QString& contagem,
+                             const QStringList& baixas, const std::function<void()>& aposBaixa)
+{
+    const QList<Parcela>& p = retorno.parcelas;
+    ASSERT_EQ(p.size(), 3);
+    abreJanela(QStringLiteral("LeituradoArquivodeRetorno1"), [&](QDialog& j) {
+        esperaJanela(QStringLiteral("Localizar arquivo de retorno"), [&](QDialog& escolha) {
+            auto* nome = escolha.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            digita(nome, retorno.arquivo, Qt::Key_Return);
+        });
+        clica(j, QStringLiteral("btnExecut"));
+        auto* grade = campo<QTableWidget>(j, QStringLiteral("Grid"));
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->rowCount(), 3);
+        const int cNosso = coluna(grade, QStringLiteral("Nosso Numero")), cCliente = coluna(grade, QStringLiteral("Código"));
+        const int cOcor = coluna(grade, QStringLiteral("Cod.Ocor.")), cPago = coluna(grade, QStringLiteral("Valor Pago"));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(grade->item(k, cNosso)->text(), p[k].nossoNumero);
+            EXPECT_EQ(grade->item(k, cCliente)->text().toInt(), codigoCliente);
+            EXPECT_EQ(grade->item(k, cOcor)->text().toInt(), p[k].movimento);
+            EXPECT_EQ(grade->item(k, cPago)->text(), reais(p[k].pago));
+        }
+        foto(j, foto_);
+        dialogs.expect(QStringLiteral("Confirma baixa de títulos ?")).click(QStringLiteral("Confirma"));
+        dialogs.expect(contagem).click(QStringLiteral("Fechar"));
+        esperaJanela(QString(), [&](QDialog& relatorio) {
+            foto(relatorio, foto_ + QStringLiteral("_relatorio"));
+            clica(relatorio, QStringLiteral("btnFechar"));
+        });
+        clica(j, QStringLiteral("btnBaixa"));
+        if (aposBaixa) aposBaixa();
+        foto(j, foto_ + QStringLiteral("_baixado"));
+        const int cBaixa = coluna(grade, QStringLiteral("Baixa"));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(grade->item(k, cBaixa)->text(), baixas[k]) << "row " << k;
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+}
+
+void UmMes::passo4_BaixaDoRetorno(int codigoCliente, const RetornoDoBanco& retorno)
+{
+    const QString& titulo = retorno.titulo;
+    const QList<Parcela>& p = retorno.parcelas;
+    ASSERT_EQ(p.size(), 3);
+    const Parcela &paga1 = p[0], &paga2 = p[1];
+
     // What a settlement leaves: receipts, open balances, desk entries and cash-book postings.
-    const auto rastro = [&] {
-        QStringList r;
-        const auto v = [&](const char* nome, const QString& arquivo, const QString& sql, const QVariantMap& prm = {}) {
-            r << QLatin1String(nome) + QLatin1Char('=') + valorSql(arquivo, sql, prm).toString();
-        };
-        v("recebidas", receber, QStringLiteral("SELECT COUNT(*) FROM CONTASRECEBIDAS"));
-        v("pago", receber, QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_PAG), 0) AS NUMERIC(18,2)) FROM CONTASRECEBIDAS"));
-        v("abertas", receber, QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE COD_CLI = :c AND NRO_TIT = :t"), tit);
-        v("saldo", receber, QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_SALDO), 0) AS NUMERIC(18,2)) FROM CONTASARECEBER WHERE COD_CLI = :c"), cli);
-        v("historico", app, QStringLiteral("SELECT COUNT(*) FROM HISTORICOCAIXA"));
-        v("entradas", app, QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_ENT), 0) AS NUMERIC(18,2)) FROM HISTORICOCAIXA"));
-        v("livro", QStringLiteral("CAIXAVKQ.VKQ"), QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA"));
-        v("boletosPagos", receber, QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE DATAPAGAMENTO IS NOT NULL"));
-        return r.join(QStringLiteral("; "));
-    };
-    const auto recebidas = [&] {
-        return linhasSql(receber, QStringLiteral("SELECT NRO_PAR, VLR_PAG, DATA_PAG, VLR_JURO, FORMA_PAG FROM CONTASRECEBIDAS "
-                                                 "WHERE COD_CLI = :c AND NRO_TIT = :t ORDER BY NRO_PAR, ID_COD_REC"),
-                         tit);
-    };
+    const auto rastro = [&] { return rastroDoRetorno(codigoCliente, titulo); };
+    const auto recebidas = [&] { return recebidasDoBoleto(codigoCliente, titulo); };
     const QString antes = rastro();
     ASSERT_TRUE(recebidas().isEmpty());
 
     // The return read and settled through its window, then its report.
-    const auto leRetorno = [&](const QString& foto_, const QString& contagem, const QStringList& baixas) {
-        abreJanela(QStringLiteral("LeituradoArquivodeRetorno1"), [&](QDialog& j) {
-            esperaJanela(QStringLiteral("Localizar arquivo de retorno"), [&](QDialog& escolha) {
-                auto* nome = escolha.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nome, nullptr);
-                digita(nome, arquivoRetorno, Qt::Key_Return);
-            });
-            clica(j, QStringLiteral("btnExecut"));
-            auto* grade = campo<QTableWidget>(j, QStringLiteral("Grid"));
-            ASSERT_NE(grade, nullptr);
-            ASSERT_EQ(grade->rowCount(), 3);
-            const int cNosso = coluna(grade, QStringLiteral("Nosso Numero")), cCliente = coluna(grade, QStringLiteral("Código"));
-            const int cOcor = coluna(grade, QStringLiteral("Cod.Ocor.")), cPago = coluna(grade, QStringLiteral("Valor Pago"));
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(grade->item(k, cNosso)->text(), p[k].nossoNumero);
-                EXPECT_EQ(grade->item(k, cCliente)->text().toInt(), codigoCliente);
-                EXPECT_EQ(grade->item(k, cOcor)->text().toInt(), eventos[k].movimento);
-                EXPECT_EQ(grade->item(k, cPago)->text(), reais(eventos[k].pago));
-            }
-            foto(j, foto_);
-            dialogs.expect(QStringLiteral("Confirma baixa de títulos ?")).click(QStringLiteral("Confirma"));
-            dialogs.expect(contagem).click(QStringLiteral("Fechar"));
-            esperaJanela(QString(), [&](QDialog& relatorio) {
-                foto(relatorio, foto_ + QStringLiteral("_relatorio"));
-                clica(relatorio, QStringLiteral("btnFechar"));
-            });
-            clica(j, QStringLiteral("btnBaixa"));
-            foto(j, foto_ + QStringLiteral("_baixado"));
-            const int cBaixa = coluna(grade, QStringLiteral("Baixa"));
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(grade->item(k, cBaixa)->text(), baixas[k]) << "row " << k;
-            clica(j, QStringLiteral("btnVoltar"));
-        });
-    };
-    leRetorno(QStringLiteral("mes4_retorno"), QStringLiteral("Foram baixados 2 Titulos"),
-              {QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Nao")});
+    passo4_LeRetorno(codigoCliente, retorno, QStringLiteral("mes4_retorno"), QStringLiteral("Foram baixados 2 Titulos"),
+                     {QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Nao")});
     ASSERT_FALSE(HasFatalFailure());
     const auto r1 = recebidas();
     ASSERT_EQ(r1.size(), 2);
-    EXPECT_EQ(r1[0][0].toInt(), p[0].numero);
-    EXPECT_NEAR(r1[0][1].toDouble(), p[0].saldo, 0.001);
-    EXPECT_EQ(r1[0][2].toDate(), pago1);
-    EXPECT_EQ(r1[1][0].toInt(), p[1].numero);
-    EXPECT_NEAR(r1[1][1].toDouble(), valorPago2, 0.001);
-    EXPECT_EQ(r1[1][2].toDate(), pago2);
-    EXPECT_NEAR(r1[1][1].toDouble() - p[1].saldo, encargos2, 0.001) << "the interest and fine the bank collected";
-    const auto abertas = parcelas();
+    EXPECT_EQ(r1[0][0].toInt(), paga1.numero);
+    EXPECT_NEAR(r1[0][1].toDouble(), paga1.saldo, 0.001);
+    EXPECT_EQ(r1[0][2].toDate(), paga1.data);
+    EXPECT_EQ(r1[1][0].toInt(), paga2.numero);
+    EXPECT_NEAR(r1[1][1].toDouble(), paga2.pago, 0.001);
+    EXPECT_EQ(r1[1][2].toDate(), paga2.data);
+    EXPECT_NEAR(r1[1][1].toDouble() - paga2.saldo, paga2.encargos, 0.001) << "the interest and fine the bank collected";
+    const auto abertas = parcelasDoBoleto(codigoCliente, titulo);
     ASSERT_EQ(abertas.size(), 1) << "the rejected slip's instalment stays open, the paid ones are settled";
     EXPECT_EQ(abertas[0].numero, p[2].numero);
     EXPECT_NEAR(abertas[0].saldo, p[2].saldo, 0.001);
@@ -634,11 +709,24 @@ void UmMes::passo4_Boletos(int codigoCliente)
     EXPECT_NE(depois, antes);
 
     // The same file read again: both payments shown as settled before, nothing written.
-    leRetorno(QStringLiteral("mes4_retorno_de_novo"), QStringLiteral("Nenhum título localizado para baixar."),
-              {QStringLiteral("Ja baixado"), QStringLiteral("Ja baixado"), QStringLiteral("Nao")});
+    passo4_LeRetorno(codigoCliente, retorno, QStringLiteral("mes4_retorno_de_novo"), QStringLiteral("Nenhum título localizado para baixar."),
+                     {QStringLiteral("Ja baixado"), QStringLiteral("Ja baixado"), QStringLiteral("Nao")});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rastro(), depois) << "a payment was settled twice";
     EXPECT_EQ(recebidas().size(), 2);
+}
+
+void UmMes::passo4_RecebimentoEExtrato(int codigoCliente, const RetornoDoBanco& retorno)
+{
+    const QString receber = QStringLiteral("RECEBER.VKQ");
+    const QString app = QStringLiteral("Aplicativo.vkq");
+    const QString& titulo = retorno.titulo;
+    const QList<Parcela>& p = retorno.parcelas;
+    ASSERT_EQ(p.size(), 3);
+    const double jurosMes = configBoleto("BB_JA").toDouble();
+    const auto rastro = [&] { return rastroDoRetorno(codigoCliente, titulo); };
+    const auto recebidas = [&] { return recebidasDoBoleto(codigoCliente, titulo); };
+    const auto parcelas = [&] { return parcelasDoBoleto(codigoCliente, titulo); };
 
     // --- the third instalment paid at the receiving window, ten days late, with the fine of the
     // receivables settings and the slip's interest by the day -----------------------------------
@@ -724,7 +812,7 @@ void UmMes::passo4_Boletos(int codigoCliente)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QFile::exists(pdfExtrato));
     const QString extrato = pdfText(pdfExtrato);
-    EXPECT_TRUE(extrato.contains(doc[0][2].toString().trimmed())) << extrato.toStdString();
+    EXPECT_TRUE(extrato.contains(retorno.nomeCliente)) << extrato.toStdString();
     // A line per received instalment: title, number, due date, payment date and amount paid.
     for (int k = 0; k < 3; ++k) {
         const QRegularExpression linha(QRegularExpression::escape(titulo.left(10)) + QStringLiteral("\\S*\\s+\\S+\\s+%1\\s+%2\\s+%3\\s+%4\\s+%5\\s+Baixada")
