@@ -9,8 +9,9 @@
 #include <QDate>
 #include <QTableView>
 
-class TfrmVendasBDv40_v2;
 #include <functional>
+
+class TfrmVendasBDv40_v2;
 
 namespace vk::test {
 
