@@ -453,7 +453,9 @@ void EscritaNota::blocoImportacao(const vk::Decimal& tributos)
     prodCab(4, QStringLiteral("[IMPOSTO]"));
     prod(4, QStringLiteral("vTotTrib"), dc(QStringLiteral("vTotTrib"), tributos, 2));
     prodCab(6, QStringLiteral("[II]"));
-    prod(8, QStringLiteral("vbc"), dc(campoItem("sub_tot_pro"), it().s("sub_tot_pro"), 2));
+    // The duty's own base when the record carries it, else the products value.
+    if (it().valor("ii_vbc").isNull()) prod(8, QStringLiteral("vbc"), dc(campoItem("sub_tot_pro"), it().s("sub_tot_pro"), 2));
+    else prod(8, QStringLiteral("vbc"), dc(campoItem("ii_vbc"), it().d("ii_vbc"), 2));
     prod(8, QStringLiteral("vDespAdu"), dc(campoItem("vlr_desp_adu"), it().d("vlr_desp_adu"), 2));
     prod(8, QStringLiteral("vII"), dc(campoItem("vlr_ii"), it().d("vlr_ii"), 2));
     prod(8, QStringLiteral("vIOF"), QStringLiteral("0.00"));

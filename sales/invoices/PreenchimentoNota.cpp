@@ -56,6 +56,7 @@ OpcoesPreenchimento opcoesDaLista(ConfigGeralStore& config)
     o.rotuloLote = config.Busca_Valor_Referencia(QStringLiteral("edtLoteRotulo")).trimmed();
     o.importacao = (QStringLiteral("0") + digitos(config.Busca_Valor_Referencia(QStringLiteral("edtNota_I_E_TC")).left(2))).toInt();
     o.icmsNoTotalImportacao = vk::importacao::icmsNoTotal(config.Busca_Valor_ReferenciaMemo(QStringLiteral("edtNota_I_E_Tot_Nota")));
+    o.baseIIImportacao = vk::importacao::opcaoAjuste(config.Busca_Valor_Referencia(QStringLiteral("edtNota_I_E_BC_II")));
     return o;
 }
 
@@ -389,6 +390,19 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
             poe(t, "cofins_aliq", dv(it.d("P_COFINS")));
             poe(t, "vlr_ii", dv(ii));
             poe(t, "vlr_desp_adu", dv(adu));
+            // The duty and the IPI go out on the bases they were computed on, whatever the
+            // printed products value holds: the duty's by the shop's setting from the stored
+            // values, the IPI's as stored with the item.
+            vk::importacao::ItemImportacao calculo;
+            calculo.subtotal = it.d("SUB_TOT");
+            calculo.frete = frete;
+            calculo.seguro = seguro;
+            calculo.despAdu = adu;
+            calculo.pII = it.d("P_II");
+            vk::importacao::Ajustes ajustes;
+            ajustes.baseII = o.baseIIImportacao;
+            poe(t, "ii_vbc", dv(vk::importacao::baseImpostoImportacao(calculo, ajustes)));
+            if (it.d("BASE_IPI") > Decimal()) poe(t, "ipi_vbc", dv(it.d("BASE_IPI")));
             const Decimal s = it.d("SUB_TOT");
             // The import's ICMS the shop's total counts is an expense the NF-e's total adds.
             const Decimal icms = o.icmsNoTotalImportacao ? it.d("VLR_ICMS") : Decimal();

@@ -24,6 +24,7 @@ struct OpcoesPreenchimento {
     QString rotuloLote;           // edtLoteRotulo
     int importacao = 0;           // edtNota_I_E_TC: 0-3
     bool icmsNoTotalImportacao = false; // edtNota_I_E_Tot_Nota counts the import's ICMS
+    int baseIIImportacao = 0;     // edtNota_I_E_BC_II: 0-4
 };
 OpcoesPreenchimento opcoesDaLista(ConfigGeralStore& config);
 

@@ -135,7 +135,7 @@ TEST_F(NfeImportacao, TheDeclarationLinesAndTheValuesByPrintMode)
     const auto g = guarda();
     ASSERT_TRUE(g);
     const QVariantMap item1 = aplicativo->primeiraLinha(QStringLiteral("ITENS_NOTA"), QStringLiteral("NRO_VEN = :v AND CONTROL = 1"),
-                                                        {{QStringLiteral("v"), g.nroVen}}, QStringLiteral("SUB_TOT, VLR_II, VLR_FRETE, VLR_SEGURO"));
+                                                        {{QStringLiteral("v"), g.nroVen}}, QStringLiteral("SUB_TOT, VLR_II, P_II, VLR_FRETE, VLR_SEGURO"));
     const auto d = [&item1](const char* k) { return vk::decimalOf(item1.value(QLatin1String(k))).value_or(Decimal()); };
     const Decimal s = d("SUB_TOT"), ii = d("VLR_II"), fr = d("VLR_FRETE"), se = d("VLR_SEGURO");
     ASSERT_GT(ii, Decimal());
@@ -161,7 +161,11 @@ TEST_F(NfeImportacao, TheDeclarationLinesAndTheValuesByPrintMode)
         EXPECT_EQ(g.nroVen * 1000 + 2, vk::notas::chaveObsImportacao(g.nroVen, 2));
         reg.tblItens.First();
         EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("sub_tot_pro")).AsDecimal(), m.produtos);
-
+        // The duty's base is the goods and freight it was computed on, in every mode; no IPI, no
+        // IPI base.
+        EXPECT_EQ(reg.tblItens.FieldByName(QStringLiteral("ii_vbc")).AsDecimal(), s + fr);
+        EXPECT_EQ(((s + fr) * d("P_II")).divide(100_dec, 2, vk::Rounding::HalfAwayFromZero), ii);
+        EXPECT_TRUE(reg.tblItens.FieldByName(QStringLiteral("ipi_vbc")).IsNull());
     }
 }
 
@@ -263,6 +267,22 @@ protected:
         QDir d(roteiroPath + QStringLiteral(".recebidos"));
         for (const QString& f : d.entryList(QDir::Files)) d.remove(f);
     }
+    // The value of a key in the first group of that name ("[II]"), before the next group.
+    static Decimal doGrupo(const QByteArray& bytes, const char* grupo, const char* chave)
+    {
+        bool dentro = false;
+        for (const QByteArray& l : bytes.split('\n')) {
+            const QString linha = QString::fromLatin1(l).trimmed();
+            if (linha.startsWith(QLatin1Char('['))) {
+                if (dentro) break;
+                dentro = linha.compare(QLatin1String(grupo), Qt::CaseInsensitive) == 0;
+            } else if (dentro && linha.section(QLatin1Char(' '), 0, 0).compare(QLatin1String(chave), Qt::CaseInsensitive) == 0 &&
+                       linha.contains(QLatin1String(" = "))) {
+                return Decimal::fromString(linha.section(QStringLiteral(" = "), 1)).value_or(Decimal(-1));
+            }
+        }
+        return Decimal(-1);
+    }
     // The last value of a key in the file (a total comes after the items').
     static Decimal ultimo(const QByteArray& bytes, const char* chave)
     {
@@ -286,13 +306,14 @@ TEST_F(NfeImportacaoEmitida, ImportWithDutyAuthorisedWithTheStoredTotalByPrintMo
     //   1551,83 and ICMS 18 % = 279,33; total 1000 + 55 + 279,33 + 21 + 96,50 + 100 = 1551,83.
     const Decimal ii = 100_dec, ipi = 55_dec, pis = 21_dec, cofins = 96.5_dec, bc = 1551.83_dec, icms = 279.33_dec, total = 1551.83_dec;
     // The printed products value keeps the duty where the shop prints it; the other expenses
-    // carry PIS, COFINS and the ICMS the total counts (and the duty with option 01).
+    // carry PIS, COFINS and the ICMS the total counts (and the duty with option 01). The duty
+    // and the IPI go out on their own bases in every mode.
     const struct {
         const char* modo;
-        Decimal vProd, vOutro;
-    } casos[] = {{"00 = Valor Produtos = Produtos + Imp.Importaçao", 1100_dec, 396.83_dec},
-                 {"01 = Valor Produtos = somente Produtos ", 1000_dec, 496.83_dec},
-                 {"02 = Valor Produtos = Produtos + I.I. + Frete + Seguro", 1100_dec, 396.83_dec}};
+        Decimal vProd, vOutro, baseII, baseIPI;
+    } casos[] = {{"00 = Valor Produtos = Produtos + Imp.Importaçao", 1100_dec, 396.83_dec, 1000_dec, 1100_dec},
+                 {"01 = Valor Produtos = somente Produtos ", 1000_dec, 496.83_dec, 1000_dec, 1100_dec},
+                 {"02 = Valor Produtos = Produtos + I.I. + Frete + Seguro", 1100_dec, 396.83_dec, 1000_dec, 1100_dec}};
     int numero = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modo);
@@ -331,11 +352,12 @@ TEST_F(NfeImportacaoEmitida, ImportWithDutyAuthorisedWithTheStoredTotalByPrintMo
         EXPECT_EQ(ultimo(t, "vPag"), total);
         // The sum less the duty's second count is the stored total.
         EXPECT_EQ(vProd - vDesc + vFrete + vSeg + vOutro + vII + vIPI - ii, vNF);
-        // Valid against the schema and the authority's cross-field rules. Left alone (the record
-        // carries no IPI base): the writer's IPI base is the printed products value, so with the
-        // goods printed alone (01) it is not the 1100,00 the IPI was computed on.
-        QString r = vk::test::nfe::confereDocumento(t);
-        if (QByteArray(c.modo).startsWith("01")) r.remove(QStringLiteral("regra: item 1 vIPI diferente de vBC x pIPI\n"));
+        // Each tax is its base times its rate, whatever the printed products value holds.
+        EXPECT_EQ(doGrupo(t, "[II]", "vbc"), c.baseII);
+        EXPECT_EQ(doGrupo(t, "[IPITRIB]", "vbc"), c.baseIPI);
+        EXPECT_EQ(doGrupo(t, "[IPITRIB]", "pipi"), 5_dec);
+        // Valid against the schema and the authority's cross-field rules.
+        const QString r = vk::test::nfe::confereDocumento(t);
         EXPECT_TRUE(r.isEmpty()) << r.toStdString() << "\n" << t.toStdString();
     }
 }

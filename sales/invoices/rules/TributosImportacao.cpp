@@ -86,6 +86,19 @@ Decimal multiplicador(const ItemImportacao& i)
     return quociente(numerador, denominador);
 }
 
+Decimal baseImpostoImportacao(const ItemImportacao& it, const Ajustes& a)
+{
+    if (it.pII < Decimal()) return Decimal();
+    const Decimal s = it.subtotal;
+    switch (a.baseII) {
+    case 1: return r5(s + it.despAdu + it.frete, 2);
+    case 2: return r5(s + it.seguro + it.frete, 2);
+    case 3: return r5(s + it.despAdu + it.seguro + it.frete, 2);
+    case 4: return s;
+    default: return r5(s + it.frete, 2);
+    }
+}
+
 int CalculaTributos(ItemImportacao& it, const Ajustes& a, const Estado& e)
 {
     // 1. What this computation gives starts at 0.
@@ -93,17 +106,8 @@ int CalculaTributos(ItemImportacao& it, const Ajustes& a, const Estado& e)
     const Decimal s = it.subtotal;
 
     // 2. Import duty. Its base stays for the ICMS base ("BC I.I.").
-    Decimal baseII;
-    if (it.pII >= Decimal()) {
-        switch (a.baseII) {
-        case 1: baseII = r5(s + it.despAdu + it.frete, 2); break;
-        case 2: baseII = r5(s + it.seguro + it.frete, 2); break;
-        case 3: baseII = r5(s + it.despAdu + it.seguro + it.frete, 2); break;
-        case 4: baseII = s; break;
-        default: baseII = r5(s + it.frete, 2); break;
-        }
-        it.vII = r5(pc(baseII, it.pII), 2);
-    }
+    const Decimal baseII = baseImpostoImportacao(it, a);
+    if (it.pII >= Decimal()) it.vII = r5(pc(baseII, it.pII), 2);
 
     // 3. IPI, only with a rate.
     if (it.pIPI > Decimal()) {

@@ -70,6 +70,9 @@ int codigoSemOrigem(const QString& cst, bool simples);
 // M = (((1 + ii) x ipi + ii) x icms + 1) / ((1 - pis - cofins) x (1 - icms)), the rates as
 // fractions; 10 decimals (0 when the denominator is 0).
 vk::Decimal multiplicador(const ItemImportacao& i);
+// The base of the import duty by edtNota_I_E_BC_II (0 for a rate below 0, no duty): the goods with
+// freight, and customs expenses and insurance as the option says.
+vk::Decimal baseImpostoImportacao(const ItemImportacao& i, const Ajustes& a);
 // Every tax of the item (CalculaTributos); answers the code without origin read before the
 // deferral changed the CST. An index of 0 or an ICMS rate of 100 makes the ICMS base 0.
 int CalculaTributos(ItemImportacao& item, const Ajustes& a, const Estado& e);
