@@ -12,6 +12,7 @@
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <fiscal/nfe/ColunasGrade.h>
@@ -174,6 +175,10 @@ void TfrmCTE::montaJanela()
     lblEmpresa = nullptr;
     for (QLabel* l : tabDados->findChildren<QLabel*>())
         if (l->buddy() == edtEmpresa) lblEmpresa = l;
+    // The company by its name, its CNPJ beside it, as the entry offers them.
+    lblCnpjEmpresa = new QLabel(tabDados);
+    lblCnpjEmpresa->setObjectName(QStringLiteral("lblCnpjEmpresa"));
+    gd->addWidget(lblCnpjEmpresa, 9, 4);
 
     // "Remetente / Destinatário / Expedidor / Recebedor"
     auto* gp = new QGridLayout(tabPartes);
@@ -305,6 +310,17 @@ void TfrmCTE::FormActivate()
     const bool porEmpresa = cfg && TextoParaBooleano(cfg->Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")));
     if (edtEmpresa) edtEmpresa->setVisible(porEmpresa);
     if (lblEmpresa) lblEmpresa->setVisible(porEmpresa);
+    lblCnpjEmpresa->setVisible(porEmpresa);
+    if (porEmpresa && m_ctx.gerencia) {
+        try {
+            for (const QVariantMap& l : m_ctx.gerencia->linhas(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO > 0"), {}, QStringLiteral("CODIGO"),
+                                                               QStringLiteral("CODIGO, NOME, CNPJ")))
+                m_empresas.insert(l.value(QStringLiteral("CODIGO")).toInt(),
+                                  {l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CNPJ")).toString().trimmed()});
+        } catch (const vk::db::DbError&) {
+            // No company register: the code stays shown.
+        }
+    }
     try {
         m_ctx.modNfe().dtmConectBanco(true);
         criaEmissor();
@@ -357,6 +373,16 @@ void TfrmCTE::mostraCte()
         caixa->setText(t);
         caixa->setCursorPosition(0);
     }
+    // The company by its name and CNPJ; a code the register lacks stays shown as it is.
+    QString cnpj;
+    if (const auto e = m_empresas.constFind(tem ? m.value(r, QStringLiteral("COD_EMP")).toInt() : -1); e != m_empresas.constEnd()) {
+        if (auto* caixa = qobject_cast<QLineEdit*>(edtEmpresa)) {
+            caixa->setText(e->first);
+            caixa->setCursorPosition(0);
+        }
+        cnpj = e->second;
+    }
+    lblCnpjEmpresa->setText(cnpj.isEmpty() ? QString() : QStringLiteral("CNPJ: ") + cnpj);
     chkImpresso->setChecked(tem && vk::db::Field::textOf(m.value(r, QStringLiteral("CTE_IMP"))).trimmed() == QLatin1String("T"));
     edtObs->setPlainText(tem ? vk::db::Field::textOf(m.value(r, QStringLiteral("OBS_FRETE"))) : QString());
     for (vk::db::Query* q : {m_notas.get(), m_unidades.get(), m_seguros.get(), m_veiculos.get(), m_parcelas.get()}) {

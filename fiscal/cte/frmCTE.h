@@ -13,10 +13,12 @@
 #include <fiscal/nfe/RelogioNfe.h>
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
 class TfrmCTE_2G;
 
@@ -64,6 +66,7 @@ public:
     QCheckBox* chkImpresso;
     QPlainTextEdit* edtObs;
     QWidget *lblEmpresa, *edtEmpresa;
+    QLabel* lblCnpjEmpresa = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -81,5 +84,6 @@ private:
     vk::nfe::RegistroDocumento m_registro;
     std::unique_ptr<TfrmCTE_2G> m_emissor;
     std::unique_ptr<vk::db::Query> m_cte, m_notas, m_unidades, m_seguros, m_veiculos, m_parcelas;
+    QHash<int, QPair<QString, QString>> m_empresas; // per company: code to name and CNPJ
     bool m_primeiraVez = true;
 };
