@@ -87,6 +87,11 @@ QString escolheArquivoAbrir(const QString& titulo, const QString& pastaInicial, 
     return files.isEmpty() ? QString() : files.first();
 }
 
+QString escolheArquivoXml(QWidget* pai)
+{
+    return escolheArquivoAbrir(QStringLiteral("Localizar arquivo XML"), QString(), QStringLiteral("XML|*.xml|Todos|*"), pai);
+}
+
 QStringList escolheArquivosAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi,
                                  QWidget* pai)
 {

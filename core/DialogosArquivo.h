@@ -26,6 +26,10 @@ QString escolheArquivoSalvar(const QString& titulo, const QString& pastaInicial,
 QString escolheArquivoAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi,
                             QWidget* pai = nullptr);
 
+// The XML chooser of the transport documents' entries ("Localizar arquivo XML"): the chosen
+// file, empty when cancelled.
+QString escolheArquivoXml(QWidget* pai = nullptr);
+
 // The open dialog for several existing files: the chosen files, empty when cancelled.
 QStringList escolheArquivosAbrir(const QString& titulo, const QString& pastaInicial, const QString& filtroDelphi,
                                  QWidget* pai = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ModalDoor.h"
 
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
@@ -122,6 +123,17 @@ TfrmBuscaCidades::TfrmBuscaCidades(QWidget* parent) : TJanelaBusca(parent, false
     connect(page, &QTabWidget::currentChanged, this, [this] { pageChange(); });
     for (auto* g : {gridCid, gridPais, gridLista})
         connect(g, &QAbstractItemView::doubleClicked, this, [this] { btnOkClick(); });
+}
+
+std::optional<TfrmBuscaCidades::Escolha> TfrmBuscaCidades::escolheCidade(QWidget* pai, const QString& cidade, const QString& uf)
+{
+    TfrmBuscaCidades busca(pai);
+    busca.ModoBusca = QStringLiteral("C");
+    busca.CidadeEscolhida = cidade;
+    busca.UfEscolhida = uf;
+    busca.DeixarVisivel(QStringLiteral("Cidades"));
+    if (vk::ui::execModal(busca) != QDialog::Accepted) return std::nullopt;
+    return Escolha{busca.CidadeEscolhida, busca.UfEscolhida, busca.CodIbgeEscolhido};
 }
 
 TfrmBuscaCidades::~TfrmBuscaCidades()

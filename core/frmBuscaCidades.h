@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QTabWidget;
@@ -30,6 +31,14 @@ public:
 
     // Keeps only the named pages ("Cidades", "Paises", "Lista_Cidade" in the text).
     void DeixarVisivel(const QString& paginas);
+
+    // The cities' page alone over `pai`, opened on the city and state shown; empty when the user
+    // chose none.
+    struct Escolha {
+        QString cidade, uf;
+        int ibge = 0;
+    };
+    static std::optional<Escolha> escolheCidade(QWidget* pai, const QString& cidade, const QString& uf);
 
     QString ModoBusca = QStringLiteral("C"); // "C" city, "L" city of the shop's list, "P" country
     QString CidadeEscolhida, UfEscolhida, CepEscolhido, PaisEscolhido;

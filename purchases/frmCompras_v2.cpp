@@ -42,14 +42,6 @@ namespace {
 
 const QString kChaveForm = QStringLiteral("frmCompras");
 
-QFrame* painel(QWidget* pai, const char* nome, vk::ui::Align a)
-{
-    auto* f = new QFrame(pai);
-    f->setObjectName(QLatin1String(nome));
-    vk::ui::setAlign(f, a);
-    return f;
-}
-
 QString sqlCompras()
 {
     return QStringLiteral("Select c.*, n.NOM_NAT, n.CFOP, f.nome, f.endereco, f.cnpj, f.ie, f.nom_cidade, f.cpf_for, f.uf_cidade\n"
@@ -67,7 +59,7 @@ vk::ui::DataGrid::Column coluna(const char* titulo, const char* campo, int largu
 
 } // namespace
 
-TfrmCompras_v2::TfrmCompras_v2(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+TfrmCompras_v2::TfrmCompras_v2(const Contexto& ctx, QWidget* parent) : JanelaLista(ctx, kChaveForm, parent)
 {
     setObjectName(QStringLiteral("frmCompras_v2"));
     setWindowTitle(QStringLiteral("Compras"));
@@ -79,17 +71,7 @@ TfrmCompras_v2::~TfrmCompras_v2() = default;
 
 void TfrmCompras_v2::montaJanela()
 {
-    pnlPrincipal = painel(this, "pnlPrincipal", vk::ui::Align::Client);
-    pnlTolBarTitulo = painel(pnlPrincipal, "pnlTolBarTitulo", vk::ui::Align::Top);
-    tolBar = painel(pnlPrincipal, "tolBar", vk::ui::Align::Top);
-    tolBar->resize(tolBar->width(), 30);
-    tolBar_de_baixo = painel(pnlPrincipal, "tolBar_de_baixo", vk::ui::Align::Bottom);
-    tolBar_de_baixo->resize(tolBar_de_baixo->width(), 30);
-    auto botao = [](QWidget* pai, const char* nome) {
-        auto* b = new QToolButton(pai);
-        b->setObjectName(QLatin1String(nome));
-        return b;
-    };
+    criaPaineis();
     btnSair = botao(tolBar, "btnSair");
     btnIncluir = botao(tolBar, "btnIncluir");
     btnEditar = botao(tolBar, "btnEditar");
@@ -103,27 +85,7 @@ void TfrmCompras_v2::montaJanela()
     connect(menuCiencia->addAction(QStringLiteral("Incluir novo XML")), &QAction::triggered, this, [this] { Ciencia_NFE(QStringLiteral("NOVA")); });
     btnCienciaNfe->setMenu(menuCiencia);
     btnCienciaNfe->setPopupMode(QToolButton::InstantPopup);
-    btnFirst = botao(tolBar_de_baixo, "btnFirst");
-    btnPrior = botao(tolBar_de_baixo, "btnPrior");
-    btnNext = botao(tolBar_de_baixo, "btnNext");
-    btnLast = botao(tolBar_de_baixo, "btnLast");
-    edtOrdem = new QComboBox(tolBar);
-    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
-    edtPesquisa = new vk::ui::DBSearchEdit(tolBar);
-    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
-
-    auto* corpo = painel(pnlPrincipal, "pnlCorpo", vk::ui::Align::Client);
-    auto* v = new QVBoxLayout(corpo);
-    v->setContentsMargins(4, 4, 4, 4);
-    Page = new QTabWidget(corpo);
-    Page->setObjectName(QStringLiteral("Page"));
-    v->addWidget(Page);
-    auto aba = [this](const char* nome, const QString& titulo) {
-        auto* w = new QWidget;
-        w->setObjectName(QLatin1String(nome));
-        Page->addTab(w, titulo);
-        return w;
-    };
+    criaBarras();
     tabLista = aba("tabLista", QStringLiteral("Lista de notas"));
     tabCabecalho = aba("tabCabecalho", QString::fromUtf8("Cabeçalho da nota"));
     tabItens = aba("tabItens", QStringLiteral("Itens da nota"));
@@ -151,13 +113,7 @@ void TfrmCompras_v2::montaJanela()
 
     const vk::ui::NumberFormat formato = TfrmCadastroPadrao::formatoNumeros();
     auto grade = [&](QWidget* pai, const char* nome, vk::db::Query* q, const QList<vk::ui::DataGrid::Column>& cols) {
-        auto* g = new vk::ui::DataGrid(pai);
-        g->setObjectName(QLatin1String(nome));
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setDataSet(q);
-        g->setGridColumns(cols);
-        g->dataSetModel().setNumberFormat(formato);
-        return g;
+        return JanelaLista::grade(pai, nome, q, cols, formato);
     };
     gridCompras = grade(tabLista, "gridCompras", m_compras.get(),
                         {coluna("Fornecedor", "NOME", 220), coluna("Nota fiscal", "NRO_NOT", 80), coluna("Série", "SERIE", 45),
@@ -170,10 +126,7 @@ void TfrmCompras_v2::montaJanela()
                          coluna("Valor extras", "VLR_EXTRA", 80), coluna("Valor COFINS", "VLR_COFINS", 90), coluna("Valor PIS", "VLR_PIS", 80),
                          coluna("Transportador", "NOME_TRA", 200), coluna("CNPJ fornecedor", "CNPJ", 130), coluna("IE fornecedor", "IE", 110),
                          coluna("Log Confere", "CONFERE", 100)});
-    auto* vl = new QVBoxLayout(tabLista);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->addWidget(gridCompras);
-    edtPesquisa->setGrid(gridCompras);
+    poeLista(gridCompras, m_compras.get());
 
     // The header tab: the stored values, read-only.
     auto* gc = new QGridLayout(tabCabecalho);
@@ -247,47 +200,15 @@ void TfrmCompras_v2::montaJanela()
     connect(btnEliminar, &QToolButton::clicked, this, &TfrmCompras_v2::btnEliminarClick);
     connect(btnEtiquetas, &QToolButton::clicked, this, &TfrmCompras_v2::btnEtiquetasClick);
     connect(gridCompras, &QAbstractItemView::doubleClicked, this, [this] { btnEditarClick(); });
-    connect(&gridCompras->dataSetModel(), &vk::ui::DataSetModel::currentRowChanged, this, [this] { mostraNota(); });
-    connect(edtOrdem, &QComboBox::activated, this, [this](int) {
-        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), m_compras.get(), edtPesquisa, m_campoBusca);
-        mostraNota();
-    });
-    connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { gridCompras->setFocus(); });
-    auto vaiPara = [this](int linha) {
-        const int n = gridCompras->dataSetModel().rowCount();
-        if (n > 0) gridCompras->setCurrentRecordRow(std::clamp(linha, 0, n - 1));
-    };
-    connect(btnFirst, &QToolButton::clicked, this, [vaiPara] { vaiPara(0); });
-    connect(btnPrior, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCompras->currentRecordRow() - 1); });
-    connect(btnNext, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCompras->currentRecordRow() + 1); });
-    connect(btnLast, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCompras->dataSetModel().rowCount() - 1); });
+    ligaLista();
 }
 
-// Read-only boxes for columns of the note, in pairs of caption and box; a column ending in "#"
-// is shown in bold.
+// Read-only boxes for columns of the note; a column ending in "#" is shown in bold.
 void TfrmCompras_v2::criaCampos(QWidget* aba, const QList<QPair<QString, QString>>& campos, int colunas, QGridLayout* g, int linha0)
 {
-    const int porColuna = (int(campos.size()) + colunas - 1) / colunas;
-    for (int i = 0; i < campos.size(); ++i) {
-        QString coluna = campos[i].second;
-        const bool negrito = coluna.endsWith(QLatin1Char('#'));
-        if (negrito) coluna.chop(1);
-        auto* e = new QLineEdit(aba);
-        e->setObjectName(QStringLiteral("edt") + coluna);
-        e->setReadOnly(true);
-        e->setMinimumWidth(coluna == QLatin1String("CHAVE_NFE") || coluna == QLatin1String("NOME") ? 320 : 120);
-        if (negrito) {
-            QFont f = e->font();
-            f.setBold(true);
-            e->setFont(f);
-        }
-        auto* l = new QLabel(campos[i].first, aba);
-        l->setBuddy(e);
-        const int linha = linha0 + i % porColuna, col = (i / porColuna) * 2;
-        g->addWidget(l, linha, col);
-        g->addWidget(e, linha, col + 1);
-        m_campos.append({coluna, e});
-    }
+    JanelaLista::criaCampos(aba, g, campos, colunas, [](const QString& coluna) {
+        return coluna == QLatin1String("CHAVE_NFE") || coluna == QLatin1String("NOME") ? 320 : 120;
+    }, linha0);
 }
 
 void TfrmCompras_v2::showEvent(QShowEvent* e)
@@ -319,29 +240,9 @@ void TfrmCompras_v2::FormActivate()
         u->configuraBotoesSpeed(QStringLiteral("Pipe"), QString(), nullptr, 4, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("etiquetas das compras"), btnEtiquetas, 5, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Xml"), QString::fromUtf8("Confirma/rejeitar ciência do XML da NFE"), btnCienciaNfe, 6, tolBar, 0);
-        u->configuraBotoesSpeedBD(QStringLiteral("Primeiro"), btnFirst, 1, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Anterior"), btnPrior, 2, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Proximo"), btnNext, 3, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Ultimo"), btnLast, 4, tolBar_de_baixo);
-        u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QStringLiteral("Movimento de notas de compra"));
-        u->ConfiguraPesquisaRapida(this, kChaveForm, tolBar, 11, edtOrdem, edtPesquisa);
-        u->CriarMenuRapido(this, kChaveForm);
-        listFiltro = findChild<QListWidget*>(QStringLiteral("listFiltro"));
-        if (listFiltro)
-            connect(listFiltro, &QListWidget::itemChanged, this, [this] {
-                if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->AtivaFiltroSql(kChaveForm, m_compras.get(), nullptr, gridCompras, listFiltro);
-                mostraNota();
-            });
-        u->ConfigColunasGrid(gridCompras, QStringLiteral("Load"), kChaveForm, true);
-        u->ConfigColunasGrid(dbgItensCompra, QStringLiteral("Load"), kChaveForm, true);
+        vesteLista(*u, QStringLiteral("Movimento de notas de compra"), kChaveForm, 11, {gridCompras, dbgItensCompra});
     }
-    vk::ui::realign(this);
-    vk::ui::realign(pnlPrincipal);
-    Page->setCurrentWidget(tabLista);
-    m_compras->setSql(sqlCompras());
-    if (u && edtOrdem->count() > 0) u->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), m_compras.get(), edtPesquisa, m_campoBusca);
-    else edtPesquisa->setDataField(QStringLiteral("DATA_EMI")); // no order kept yet: by the emission date
-    if (u && listFiltro && listFiltro->count() > 0) u->AtivaFiltroSql(kChaveForm, m_compras.get(), nullptr, gridCompras, listFiltro);
+    preparaLista(u, sqlCompras());
     reabre();
     gridCompras->setFocus();
 }
@@ -349,19 +250,10 @@ void TfrmCompras_v2::FormActivate()
 void TfrmCompras_v2::reabre()
 {
     const IdCompra antes = notaAtual();
-    if (m_compras->Active()) m_compras->Close();
-    m_compras->Open();
-    gridCompras->refresh();
-    for (int r = 0; r < gridCompras->dataSetModel().rowCount(); ++r) {
-        const auto& m = gridCompras->dataSetModel();
-        if (m.value(r, QStringLiteral("COD_FOR")).toInt() == antes.codFor && m.value(r, QStringLiteral("NRO_NOT")).toInt() == antes.nroNot &&
-            m.value(r, QStringLiteral("INTEGRADOR")).toInt() == antes.integrador) {
-            gridCompras->setCurrentRecordRow(r);
-            break;
-        }
-    }
-    if (gridCompras->currentRecordRow() < 0 && gridCompras->dataSetModel().rowCount() > 0) gridCompras->setCurrentRecordRow(0);
-    mostraNota();
+    releLista([antes](const vk::ui::DataSetModel& m, int r) {
+        return m.value(r, QStringLiteral("COD_FOR")).toInt() == antes.codFor && m.value(r, QStringLiteral("NRO_NOT")).toInt() == antes.nroNot &&
+               m.value(r, QStringLiteral("INTEGRADOR")).toInt() == antes.integrador;
+    });
 }
 
 IdCompra TfrmCompras_v2::notaAtual() const

@@ -7,30 +7,17 @@
 // label queue.
 #include <purchases/rules/NotaCompra.h>
 
-#include <data/Contexto.h>
+#include <core/JanelaLista.h>
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QListWidget;
-class QTabWidget;
-class QToolButton;
 class TFrmCompras_V2_Lancar_Xml_Ajustes;
 class TfrmCompras_V2_Lancar;
 class TfrmRdp;
-namespace vk::db {
-class Query;
-}
-namespace vk::ui {
-class DataGrid;
-class DBSearchEdit;
-} // namespace vk::ui
 
-class TfrmCompras_v2 : public QDialog {
+class TfrmCompras_v2 : public JanelaLista {
     Q_OBJECT
 public:
     explicit TfrmCompras_v2(const Contexto& ctx, QWidget* parent = nullptr);
@@ -64,15 +51,9 @@ public:
     vk::db::Query& qryItens() { return *m_itens; }
     vk::db::Query& qryContas() { return *m_contas; }
 
-    // ---- controls ----
-    QFrame *pnlPrincipal, *pnlTolBarTitulo, *tolBar, *tolBar_de_baixo;
+    // ---- controls (the frame's: panels, moves, order, search, filters, tabs) ----
     QToolButton *btnSair, *btnIncluir, *btnEditar, *btnEliminar, *btnEtiquetas, *btnCienciaNfe;
-    QToolButton *btnFirst, *btnPrior, *btnNext, *btnLast;
-    QComboBox* edtOrdem;
-    vk::ui::DBSearchEdit* edtPesquisa;
-    QListWidget* listFiltro = nullptr;
-    QTabWidget* Page;
-    QWidget *tabLista, *tabCabecalho, *tabItens, *tabFechamento;
+    QWidget *tabCabecalho, *tabItens, *tabFechamento;
     vk::ui::DataGrid *gridCompras, *dbgItensCompra, *gridParcelas;
     QFrame* pnlLotes_adc; // the carrier of the note
 
@@ -83,15 +64,13 @@ protected:
 
 private:
     void montaJanela();
-    void criaCampos(QWidget* aba, const QList<QPair<QString, QString>>& campos, int colunas, class QGridLayout* g, int linha0);
+    void criaCampos(QWidget* aba, const QList<QPair<QString, QString>>& campos, int colunas, QGridLayout* g, int linha0);
+    void mostraLinha() override { mostraNota(); }
     void mostraNota();
     bool abreLancamento(const std::function<void(TfrmCompras_V2_Lancar&)>& prepara);
     void aviso(const QString& texto);
 
-    Contexto m_ctx;
     std::unique_ptr<vk::db::Query> m_compras, m_itens, m_contas;
-    QList<QPair<QString, QLineEdit*>> m_campos; // upper-case column and its read-only box
-    QString m_campoBusca;
     bool m_primeiraVez = true;
     bool m_fechado = false;
 };

@@ -165,8 +165,8 @@ void AtualizacaoDados::semeiaOpcoesBusca()
 {
     // The searches a shop meets in its first month: the customer (the counter's credit sale and
     // F3), the coupon (the cancellation of a stored sale), the product (an unknown code at the
-    // counter) and the sales order (invoiced from it). Without their rows the search window has no statement to run. A shop that
-    // edited one keeps its own.
+    // counter), the sales order (invoiced from it) and the CT-e (carried by a manifest). Without
+    // their rows the search window has no statement to run. A shop that edited one keeps its own.
     CadastraOpcao_grid(QStringLiteral("frmBuscaCliente"), QStringLiteral("Codigo"), QStringLiteral("clientes c"),
                        QStringLiteral("c.codigo \"Codigo\" ,\r\nc.nome \"Nome\" ,\r\nc.cpf \"CPF\" ,\r\nc.cnpj \"CNPJ\" ,\r\n"
                                       "c.cidade \"Cidade\" ,\r\nc.uf \"UF\""),
@@ -212,6 +212,35 @@ void AtualizacaoDados::semeiaOpcoesBusca()
                                          "i.qtd_ven \"Quantidade\" ,\r\ni.vlr_uni \"Valor unitário\" ,\r\ni.sub_tot \"Sub total\" ,\r\n"
                                          "i.nro_item \"Item\"\r\nfrom ItensPacote i\r\nleft join Mercadorias m on m.cod_red = i.cod_mer\r\n"
                                          "Where i.nro_pacote = :Pedido\r\nOrder by i.ape_mer"),
+                       QString(), QString());
+    // The CT-e search (the MDF-e entry takes a stored CT-e from it): every CT-e, manifests
+    // left out, with the CT-e's notes, measures, insurance and vehicles beside it. Step 549
+    // deletes the row so that it comes back here in this form.
+    CadastraOpcao_grid(QStringLiteral("frmBuscaCte"), QStringLiteral("CTE"), QStringLiteral("Cte n"),
+                       QString::fromUtf8("n.NRO_CTE \"CTE\" ,\r\nn.DATA_EMI \"Emissão\" ,\r\nn.CFOP_NAT \"CFOP\" ,\r\n"
+                                         "n.NRO_NOTA_CTE \"Nota\" ,\r\nn.chave_cte \"Chave CTE\" ,\r\nn.VLR_TOT \"Valor produtos\" ,\r\n"
+                                         "n.VLR_TOT_MERC \"Valor total\" ,\r\nn.COD_EMP \"Empresa\" ,\r\n"
+                                         "(Select c3.nome from clientesTmp c3 where c3.codigo = n.cod_Receb ) \"Recebedor\" ,\r\n"
+                                         "(Select c4.nome from clientesTmp c4 where c4.codigo = n.cod_Exped ) \"Expedidor\""),
+                       QStringLiteral("where n.nro_cte>0 and n.modelo_cte<>58 "), QStringLiteral("Order by n.nro_cte"));
+    CadastraOpcao_grid(QStringLiteral("frmBuscaCte_Itens"), QStringLiteral("Item"), QStringLiteral("texto_do_script_sql"),
+                       QString::fromUtf8("Select cast('Nota fiscal' as varchar(12)) \"Tipo\", i.nro_item \"Item\", "
+                                         "cast(i.chave_nfe as varchar(60)) \"Descrição\", i.peso_nota \"Quantidade\", i.vlr_tot \"Valor\"\r\n"
+                                         "from cte_item i where i.nro_cte = :CTE and i.rotulo_item = 'NOTA'\r\n"
+                                         "union all\r\n"
+                                         "Select cast('Medida' as varchar(12)), i.nro_item, cast(i.tipo_medida as varchar(60)), i.qv_carga, "
+                                         "cast(null as numeric(15,2))\r\n"
+                                         "from cte_item i where i.nro_cte = :CTE and i.rotulo_item = 'UNIDADE'\r\n"
+                                         "union all\r\n"
+                                         "Select cast('Seguro' as varchar(12)), i.nro_item, cast(trim(coalesce(i.nome_seg, '') || ' ' || "
+                                         "coalesce(i.nro_apol, '')) as varchar(60)), i.qv_carga, cast(null as numeric(15,2))\r\n"
+                                         "from cte_item i where i.nro_cte = :CTE and i.rotulo_item = 'SEGURO'\r\n"
+                                         "union all\r\n"
+                                         "Select cast('Veículo' as varchar(12)), i.nro_item, cast(trim(coalesce(v.desc_vei, '') || ' ' || "
+                                         "coalesce(v.pla_vei, '')) as varchar(60)), cast(null as numeric(18,4)), cast(null as numeric(15,2))\r\n"
+                                         "from cte_item i left join veiculos v on v.cod_vei = i.cod_veiculo "
+                                         "where i.nro_cte = :CTE and i.rotulo_item = 'VEICULO'\r\n"
+                                         "order by 1, 2"),
                        QString(), QString());
     const struct {
         const char* nome;

@@ -12,6 +12,7 @@
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <fiscal/nfe/ColunasGrade.h>
@@ -48,14 +49,6 @@ namespace {
 
 const QString kChaveForm = QStringLiteral("frmCte");
 
-QFrame* painel(QWidget* pai, const char* nome, vk::ui::Align a)
-{
-    auto* f = new QFrame(pai);
-    f->setObjectName(QLatin1String(nome));
-    vk::ui::setAlign(f, a);
-    return f;
-}
-
 // The list: the CT-e with their computed texts; the empty lines are the saved filters'.
 QString sqlCte()
 {
@@ -83,7 +76,7 @@ using vk::nfe::coluna;
 
 } // namespace
 
-TfrmCTE::TfrmCTE(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+TfrmCTE::TfrmCTE(const Contexto& ctx, QWidget* parent) : JanelaLista(ctx, kChaveForm, parent)
 {
     setObjectName(QStringLiteral("frmCTE"));
     setWindowTitle(QString::fromUtf8("Emissão de conhecimento de transporte eletrônico - CTe"));
@@ -102,18 +95,7 @@ TfrmCTE::~TfrmCTE()
 
 void TfrmCTE::montaJanela()
 {
-    pnlPrincipal = painel(this, "pnlPrincipal", vk::ui::Align::Client);
-    pnlTolBarTitulo = painel(pnlPrincipal, "pnlTolBarTitulo", vk::ui::Align::Top);
-    tolBar = painel(pnlPrincipal, "tolBar", vk::ui::Align::Top);
-    tolBar->resize(tolBar->width(), 30);
-    tolBar_de_baixo = painel(pnlPrincipal, "tolBar_de_baixo", vk::ui::Align::Bottom);
-    tolBar_de_baixo->resize(tolBar_de_baixo->width(), 30);
-    auto botao = [](QWidget* pai, const char* nome, const QString& texto = QString()) {
-        auto* b = new QToolButton(pai);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        return b;
-    };
+    criaPaineis();
     btnSair = botao(tolBar, "btnSair");
     btnSair->setToolTip(QStringLiteral("Fechar a janela"));
     btnIncluir = botao(tolBar, "btnIncluir", QStringLiteral("Incluir CTE"));
@@ -123,27 +105,7 @@ void TfrmCTE::montaJanela()
     btnBoletos = botao(tolBar, "btnBoletos", QStringLiteral("Imprimir boletos"));
     btnConsultaNFE = botao(tolBar, "btnConsultaNFE", QStringLiteral("Consulta CTE"));
     btnConsultaNFE->setToolTip(QStringLiteral("Consultar CTE na SEFAZ"));
-    btnFirst = botao(tolBar_de_baixo, "btnFirst");
-    btnPrior = botao(tolBar_de_baixo, "btnPrior");
-    btnNext = botao(tolBar_de_baixo, "btnNext");
-    btnLast = botao(tolBar_de_baixo, "btnLast");
-    edtOrdem = new QComboBox(tolBar);
-    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
-    edtPesquisa = new vk::ui::DBSearchEdit(tolBar);
-    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
-
-    auto* corpo = painel(pnlPrincipal, "pnlCorpo", vk::ui::Align::Client);
-    auto* v = new QVBoxLayout(corpo);
-    v->setContentsMargins(4, 4, 4, 4);
-    Page = new QTabWidget(corpo);
-    Page->setObjectName(QStringLiteral("Page"));
-    v->addWidget(Page);
-    auto aba = [this](const char* nome, const QString& titulo) {
-        auto* w = new QWidget;
-        w->setObjectName(QLatin1String(nome));
-        Page->addTab(w, titulo);
-        return w;
-    };
+    criaBarras();
     tabLista = aba("tabLista", QStringLiteral("Lista de CTE"));
     tabDados = aba("tabDados", QStringLiteral("Dados"));
     tabPartes = aba("tabPartes", QString::fromUtf8("Remetente / Destinatário / Expedidor / Recebedor"));
@@ -177,13 +139,7 @@ void TfrmCTE::montaJanela()
 
     const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
     auto grade = [&](QWidget* pai, const char* nome, vk::db::Query* q, const QList<vk::ui::DataGrid::Column>& cols) {
-        auto* g = new vk::ui::DataGrid(pai);
-        g->setObjectName(QLatin1String(nome));
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        if (q) g->setDataSet(q);
-        g->setGridColumns(cols);
-        g->dataSetModel().setNumberFormat(formato);
-        return g;
+        return JanelaLista::grade(pai, nome, q, cols, formato);
     };
     const auto c = [](const char* titulo, const char* campo, int largura) { return coluna(QString::fromUtf8(titulo), QLatin1String(campo), largura); };
     gridCte = grade(tabLista, "gridCte", m_cte.get(),
@@ -192,10 +148,7 @@ void TfrmCTE::montaJanela()
                      c("Destinatário", "DESTINATARIO", 200), c("Cidade inicial", "CID_INI", 140), c("Cidade final", "CID_FIM", 140),
                      c("CFOP", "CFOP_NAT", 50), c("Tipo", "TIPOCTE", 160), c("Tomador", "NOMETOMADOR", 110), c("Quem paga", "QUEMPAGA", 110),
                      c("Motorista", "NOMEMOTORISTA", 160), c("CIF / FOB", "FORMAPGTO", 120)});
-    auto* vl = new QVBoxLayout(tabLista);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->addWidget(gridCte);
-    edtPesquisa->setGrid(gridCte);
+    poeLista(gridCte, m_cte.get());
 
     // "Dados"
     auto* gd = new QGridLayout(tabDados);
@@ -222,6 +175,10 @@ void TfrmCTE::montaJanela()
     lblEmpresa = nullptr;
     for (QLabel* l : tabDados->findChildren<QLabel*>())
         if (l->buddy() == edtEmpresa) lblEmpresa = l;
+    // The company by its name, its CNPJ beside it, as the entry offers them.
+    lblCnpjEmpresa = new QLabel(tabDados);
+    lblCnpjEmpresa->setObjectName(QStringLiteral("lblCnpjEmpresa"));
+    gd->addWidget(lblCnpjEmpresa, 9, 4);
 
     // "Remetente / Destinatário / Expedidor / Recebedor"
     auto* gp = new QGridLayout(tabPartes);
@@ -313,41 +270,17 @@ void TfrmCTE::montaJanela()
     connect(btnPdf, &QToolButton::clicked, this, &TfrmCTE::btnPdfClick);
     connect(btnBoletos, &QToolButton::clicked, this, &TfrmCTE::btnBoletosClick);
     connect(btnConsultaNFE, &QToolButton::clicked, this, &TfrmCTE::btnConsultaNFEClick);
-    connect(&gridCte->dataSetModel(), &vk::ui::DataSetModel::currentRowChanged, this, [this] { mostraCte(); });
-    connect(edtOrdem, &QComboBox::activated, this, [this](int) {
-        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), m_cte.get(), edtPesquisa, m_campoBusca);
-        mostraCte();
-    });
-    connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { gridCte->setFocus(); });
-    auto vaiPara = [this](int linha) {
-        const int n = gridCte->dataSetModel().rowCount();
-        if (n > 0) gridCte->setCurrentRecordRow(std::clamp(linha, 0, n - 1));
-    };
-    connect(btnFirst, &QToolButton::clicked, this, [vaiPara] { vaiPara(0); });
-    connect(btnPrior, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCte->currentRecordRow() - 1); });
-    connect(btnNext, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCte->currentRecordRow() + 1); });
-    connect(btnLast, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCte->dataSetModel().rowCount() - 1); });
+    ligaLista();
 }
 
-// Read-only boxes of the selected CT-e's columns, caption beside box, in columns.
+// Read-only boxes of the selected CT-e's columns; the keys, names and e-mail wide.
 void TfrmCTE::criaCampos(QWidget* aba, QGridLayout* g, const QList<QPair<QString, QString>>& campos, int colunas)
 {
-    const int porColuna = (int(campos.size()) + colunas - 1) / colunas;
-    for (int i = 0; i < campos.size(); ++i) {
-        const QString& col = campos[i].second;
-        auto* e = new QLineEdit(aba);
-        e->setObjectName(QStringLiteral("edt") + col);
-        e->setReadOnly(true);
+    JanelaLista::criaCampos(aba, g, campos, colunas, [](const QString& col) {
         const bool largo = col.startsWith(QLatin1String("CHAVE")) || col.startsWith(QLatin1String("NOME")) || col == QLatin1String("REMETENTE") ||
                            col == QLatin1String("DESTINATARIO") || col == QLatin1String("EMAIL_CTE");
-        e->setMinimumWidth(largo ? 380 : 130);
-        auto* l = new QLabel(campos[i].first, aba);
-        l->setBuddy(e);
-        const int linha = i % porColuna, c = (i / porColuna) * 2;
-        g->addWidget(l, linha, c);
-        g->addWidget(e, linha, c + 1);
-        m_campos.append({col, e});
-    }
+        return largo ? 380 : 130;
+    });
 }
 
 void TfrmCTE::showEvent(QShowEvent* e)
@@ -358,17 +291,7 @@ void TfrmCTE::showEvent(QShowEvent* e)
 
 void TfrmCTE::keyPressEvent(QKeyEvent* e)
 {
-    // Enter moves to the next control, except in the memo, an open list and the grids.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        QWidget* w = focusWidget();
-        auto* cb = qobject_cast<QComboBox*>(w);
-        if (w != edtPesquisa && !qobject_cast<QPlainTextEdit*>(w) && !(cb && cb->view() && cb->view()->isVisible()) &&
-            !qobject_cast<vk::ui::DataGrid*>(w)) {
-            focusNextChild();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(e);
+    if (!enterAvanca(e)) QDialog::keyPressEvent(e);
 }
 
 void TfrmCTE::criaEmissor()
@@ -387,6 +310,17 @@ void TfrmCTE::FormActivate()
     const bool porEmpresa = cfg && TextoParaBooleano(cfg->Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")));
     if (edtEmpresa) edtEmpresa->setVisible(porEmpresa);
     if (lblEmpresa) lblEmpresa->setVisible(porEmpresa);
+    lblCnpjEmpresa->setVisible(porEmpresa);
+    if (porEmpresa && m_ctx.gerencia) {
+        try {
+            for (const QVariantMap& l : m_ctx.gerencia->linhas(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO > 0"), {}, QStringLiteral("CODIGO"),
+                                                               QStringLiteral("CODIGO, NOME, CNPJ")))
+                m_empresas.insert(l.value(QStringLiteral("CODIGO")).toInt(),
+                                  {l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CNPJ")).toString().trimmed()});
+        } catch (const vk::db::DbError&) {
+            // No company register: the code stays shown.
+        }
+    }
     try {
         m_ctx.modNfe().dtmConectBanco(true);
         criaEmissor();
@@ -403,29 +337,9 @@ void TfrmCTE::FormActivate()
         u->configuraBotoesSpeed(QStringLiteral("PDF"), QStringLiteral("CTe"), btnPdf, 5, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("Boletos"), btnBoletos, 6, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Consultar"), QStringLiteral("CTEe"), btnConsultaNFE, 7, tolBar, 0);
-        u->configuraBotoesSpeedBD(QStringLiteral("Primeiro"), btnFirst, 1, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Anterior"), btnPrior, 2, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Proximo"), btnNext, 3, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Ultimo"), btnLast, 4, tolBar_de_baixo);
-        u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QStringLiteral("Lista de CTE"));
-        u->ConfiguraPesquisaRapida(this, QStringLiteral("frmCTE"), tolBar, 12, edtOrdem, edtPesquisa);
-        u->CriarMenuRapido(this, QStringLiteral("frmCTE"));
-        listFiltro = findChild<QListWidget*>(QStringLiteral("listFiltro"));
-        if (listFiltro)
-            connect(listFiltro, &QListWidget::itemChanged, this, [this] {
-                if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->AtivaFiltroSql(kChaveForm, m_cte.get(), nullptr, gridCte, listFiltro);
-                mostraCte();
-            });
-        for (vk::ui::DataGrid* g : {gridCte, gridNota, gridUnidade, gridParcelas, gridVeiculos, gridSeguro})
-            u->ConfigColunasGrid(g, QStringLiteral("Load"), kChaveForm, true);
+        vesteLista(*u, QStringLiteral("Lista de CTE"), QStringLiteral("frmCTE"), 12, {gridCte, gridNota, gridUnidade, gridParcelas, gridVeiculos, gridSeguro});
     }
-    vk::ui::realign(this);
-    vk::ui::realign(pnlPrincipal);
-    Page->setCurrentWidget(tabLista);
-    m_cte->setSql(sqlCte());
-    if (u && edtOrdem->count() > 0) u->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), m_cte.get(), edtPesquisa, m_campoBusca);
-    else edtPesquisa->setDataField(QStringLiteral("DATA_EMI"));
-    if (u && listFiltro && listFiltro->count() > 0) u->AtivaFiltroSql(kChaveForm, m_cte.get(), nullptr, gridCte, listFiltro);
+    preparaLista(u, sqlCte());
     reabre();
     gridCte->setFocus();
 }
@@ -433,30 +347,12 @@ void TfrmCTE::FormActivate()
 void TfrmCTE::reabre(int codigo)
 {
     const int antes = codigo > 0 ? codigo : codigoAtual();
-    if (m_cte->Active()) m_cte->Close();
-    m_cte->Open();
-    gridCte->refresh();
-    const auto& m = gridCte->dataSetModel();
-    for (int r = 0; r < m.rowCount(); ++r)
-        if (m.value(r, QStringLiteral("NRO_CTE")).toInt() == antes) {
-            gridCte->setCurrentRecordRow(r);
-            break;
-        }
-    if (gridCte->currentRecordRow() < 0 && m.rowCount() > 0) gridCte->setCurrentRecordRow(0);
-    mostraCte();
+    releLista([antes](const vk::ui::DataSetModel& m, int r) { return m.value(r, QStringLiteral("NRO_CTE")).toInt() == antes; });
 }
 
 int TfrmCTE::codigoAtual() const
 {
     return campo("NRO_CTE").toInt();
-}
-
-QVariant TfrmCTE::campo(const char* coluna) const
-{
-    const int r = gridCte->currentRecordRow();
-    const auto& m = gridCte->dataSetModel();
-    if (r < 0 || r >= m.rowCount()) return {};
-    return m.value(r, QLatin1String(coluna));
 }
 
 void TfrmCTE::mostraCte()
@@ -477,6 +373,16 @@ void TfrmCTE::mostraCte()
         caixa->setText(t);
         caixa->setCursorPosition(0);
     }
+    // The company by its name and CNPJ; a code the register lacks stays shown as it is.
+    QString cnpj;
+    if (const auto e = m_empresas.constFind(tem ? m.value(r, QStringLiteral("COD_EMP")).toInt() : -1); e != m_empresas.constEnd()) {
+        if (auto* caixa = qobject_cast<QLineEdit*>(edtEmpresa)) {
+            caixa->setText(e->first);
+            caixa->setCursorPosition(0);
+        }
+        cnpj = e->second;
+    }
+    lblCnpjEmpresa->setText(cnpj.isEmpty() ? QString() : QStringLiteral("CNPJ: ") + cnpj);
     chkImpresso->setChecked(tem && vk::db::Field::textOf(m.value(r, QStringLiteral("CTE_IMP"))).trimmed() == QLatin1String("T"));
     edtObs->setPlainText(tem ? vk::db::Field::textOf(m.value(r, QStringLiteral("OBS_FRETE"))) : QString());
     for (vk::db::Query* q : {m_notas.get(), m_unidades.get(), m_seguros.get(), m_veiculos.get(), m_parcelas.get()}) {
@@ -494,18 +400,6 @@ QString TfrmCTE::cnpjDoCte() const
 {
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
     return f ? f->Load_CNPJ_Empresa(campo("COD_EMP").toInt()) : QString();
-}
-
-void TfrmCTE::aviso(const QString& texto) const
-{
-    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
-    else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
-}
-
-bool TfrmCTE::pergunta(const QString& texto) const
-{
-    if (Tger_uteis* u = m_ctx.dialogosEmUso()) return u->Confirma(texto, QStringLiteral("Pergunta"), 12);
-    return vk::ui::AskYesNo(texto, QStringLiteral("Pergunta"));
 }
 
 void TfrmCTE::btnIncluirClick()

@@ -8,33 +8,21 @@
 //
 // The list holds its own document record and emitter window (made at its first activation), so
 // the fiscal console's stay usable after it closes.
-#include <data/Contexto.h>
+#include <core/JanelaLista.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <fiscal/nfe/RelogioNfe.h>
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGridLayout;
-class QLineEdit;
-class QListWidget;
+class QLabel;
 class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
 class TfrmCTE_2G;
-namespace vk::db {
-class Query;
-}
-namespace vk::ui {
-class DataGrid;
-class DBSearchEdit;
-} // namespace vk::ui
 
-class TfrmCTE : public QDialog {
+class TfrmCTE : public JanelaLista {
     Q_OBJECT
 public:
     explicit TfrmCTE(const Contexto& ctx, QWidget* parent = nullptr);
@@ -71,19 +59,14 @@ public:
     vk::nfe::RegistroDocumento& registro() { return m_registro; }
     vk::db::Query& qryCte() { return *m_cte; }
 
-    // ---- controls ----
-    QFrame *pnlPrincipal, *pnlTolBarTitulo, *tolBar, *tolBar_de_baixo;
+    // ---- controls (the frame's: panels, moves, order, search, filters, tabs) ----
     QToolButton *btnSair, *btnIncluir, *btnDelete, *BtnImprime, *btnPdf, *btnBoletos, *btnConsultaNFE;
-    QToolButton *btnFirst, *btnPrior, *btnNext, *btnLast;
-    QComboBox* edtOrdem;
-    vk::ui::DBSearchEdit* edtPesquisa;
-    QListWidget* listFiltro = nullptr;
-    QTabWidget* Page;
-    QWidget *tabLista, *tabDados, *tabPartes, *tabNotas, *tabValores, *tabSeguro, *tabComplementos;
+    QWidget *tabDados, *tabPartes, *tabNotas, *tabValores, *tabSeguro, *tabComplementos;
     vk::ui::DataGrid *gridCte, *gridNota, *gridUnidade, *gridParcelas, *gridVeiculos, *gridSeguro;
     QCheckBox* chkImpresso;
     QPlainTextEdit* edtObs;
     QWidget *lblEmpresa, *edtEmpresa;
+    QLabel* lblCnpjEmpresa = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -92,18 +75,15 @@ protected:
 private:
     void montaJanela();
     void criaCampos(QWidget* aba, QGridLayout* g, const QList<QPair<QString, QString>>& campos, int colunas);
+    void mostraLinha() override { mostraCte(); }
     void mostraCte();
     QString cnpjDoCte() const;
-    QVariant campo(const char* coluna) const;
-    void aviso(const QString& texto) const;
-    bool pergunta(const QString& texto) const;
+    QVariant campo(const char* coluna) const { return valorAtual(QLatin1String(coluna)); }
     void criaEmissor();
 
-    Contexto m_ctx;
     vk::nfe::RegistroDocumento m_registro;
     std::unique_ptr<TfrmCTE_2G> m_emissor;
     std::unique_ptr<vk::db::Query> m_cte, m_notas, m_unidades, m_seguros, m_veiculos, m_parcelas;
-    QList<QPair<QString, QLineEdit*>> m_campos; // upper-case column and its read-only box
-    QString m_campoBusca;
+    QHash<int, QPair<QString, QString>> m_empresas; // per company: code to name and CNPJ
     bool m_primeiraVez = true;
 };

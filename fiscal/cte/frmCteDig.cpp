@@ -222,12 +222,9 @@ void TfrmCteDig::montaJanela()
         btnBuscaCidadeFim->setToolTip(QStringLiteral("Localizar cidade final"));
         for (auto [b, inicio] : {std::pair{btnBuscaCidadeini, true}, {btnBuscaCidadeFim, false}})
             connect(b, &QToolButton::clicked, this, [this, inicio = inicio] {
-                TfrmBuscaCidades busca(this);
-                busca.ModoBusca = QStringLiteral("C");
-                busca.CidadeEscolhida = inicio ? edtCidIni->text() : edtCidFim->text();
-                busca.UfEscolhida = inicio ? edtUfIni->text() : edtUfFim->text();
-                busca.DeixarVisivel(QStringLiteral("Cidades"));
-                if (vk::ui::execModal(busca) == QDialog::Accepted) escolheCidade(inicio, busca.CidadeEscolhida, busca.UfEscolhida);
+                const auto c = TfrmBuscaCidades::escolheCidade(this, inicio ? edtCidIni->text() : edtCidFim->text(),
+                                                               inicio ? edtUfIni->text() : edtUfFim->text());
+                if (c) escolheCidade(inicio, c->cidade, c->uf);
             });
     }
     poe(d, "Data prevista da entrega", edtDataPrevista = data(), "edtDataPrevista");
@@ -269,7 +266,7 @@ void TfrmCteDig::montaJanela()
     btnxml->setToolTip(QStringLiteral("Localizar arquivo XML"));
     poe(n, "", btnxml, "btnxml");
     connect(btnxml, &QToolButton::clicked, this, [this] {
-        const QString arquivo = vk::core::escolheArquivoAbrir(QStringLiteral("Localizar arquivo XML"), QString(), QStringLiteral("XML|*.xml|Todos|*"), this);
+        const QString arquivo = vk::core::escolheArquivoXml(this);
         if (!arquivo.isEmpty()) leXmlNota(arquivo);
     });
     if (n.coluna == 1) {

@@ -44,14 +44,6 @@ namespace {
 const QString kChaveForm = QStringLiteral("frmMDFe");
 constexpr int kModelo = 58;
 
-QFrame* painel(QWidget* pai, const char* nome, vk::ui::Align a)
-{
-    auto* f = new QFrame(pai);
-    f->setObjectName(QLatin1String(nome));
-    vk::ui::setAlign(f, a);
-    return f;
-}
-
 // The list: the manifests with their computed texts; the empty lines are the saved filters'.
 QString sqlMdfe()
 {
@@ -71,7 +63,7 @@ using vk::nfe::coluna;
 
 } // namespace
 
-TfrmMDFe::TfrmMDFe(const Contexto& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+TfrmMDFe::TfrmMDFe(const Contexto& ctx, QWidget* parent) : JanelaLista(ctx, kChaveForm, parent)
 {
     setObjectName(QStringLiteral("frmMDFe"));
     setWindowTitle(QString::fromUtf8("Manifestação de Documento Fiscal - MDFe"));
@@ -90,18 +82,7 @@ TfrmMDFe::~TfrmMDFe()
 
 void TfrmMDFe::montaJanela()
 {
-    pnlPrincipal = painel(this, "pnlPrincipal", vk::ui::Align::Client);
-    pnlTolBarTitulo = painel(pnlPrincipal, "pnlTolBarTitulo", vk::ui::Align::Top);
-    tolBar = painel(pnlPrincipal, "tolBar", vk::ui::Align::Top);
-    tolBar->resize(tolBar->width(), 30);
-    tolBar_de_baixo = painel(pnlPrincipal, "tolBar_de_baixo", vk::ui::Align::Bottom);
-    tolBar_de_baixo->resize(tolBar_de_baixo->width(), 30);
-    auto botao = [](QWidget* pai, const char* nome, const QString& texto = QString()) {
-        auto* b = new QToolButton(pai);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        return b;
-    };
+    criaPaineis();
     btnSair = botao(tolBar, "btnSair");
     btnSair->setToolTip(QStringLiteral("Fechar a janela"));
     btnIncluir = botao(tolBar, "btnIncluir", QStringLiteral("Incluir MDFe"));
@@ -111,27 +92,7 @@ void TfrmMDFe::montaJanela()
     btnConsultarNfe = botao(tolBar, "btnConsultarNfe", QStringLiteral("Consultar MDFe"));
     btnConsultarNfe->setToolTip(QStringLiteral("Consultar MDFe na SEFAZ"));
     btnEncerraMdfe = botao(tolBar, "btnEncerraMdfe", QStringLiteral("Encerra MDFe"));
-    btnFirst = botao(tolBar_de_baixo, "btnFirst");
-    btnPrior = botao(tolBar_de_baixo, "btnPrior");
-    btnNext = botao(tolBar_de_baixo, "btnNext");
-    btnLast = botao(tolBar_de_baixo, "btnLast");
-    edtOrdem = new QComboBox(tolBar);
-    edtOrdem->setObjectName(QStringLiteral("edtOrdem"));
-    edtPesquisa = new vk::ui::DBSearchEdit(tolBar);
-    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
-
-    auto* corpo = painel(pnlPrincipal, "pnlCorpo", vk::ui::Align::Client);
-    auto* v = new QVBoxLayout(corpo);
-    v->setContentsMargins(4, 4, 4, 4);
-    Page = new QTabWidget(corpo);
-    Page->setObjectName(QStringLiteral("Page"));
-    v->addWidget(Page);
-    auto aba = [this](const char* nome, const QString& titulo) {
-        auto* w = new QWidget;
-        w->setObjectName(QLatin1String(nome));
-        Page->addTab(w, titulo);
-        return w;
-    };
+    criaBarras();
     tabLista = aba("tabLista", QStringLiteral("Lista de MDF-e"));
     tabDados = aba("tabDados", QStringLiteral("Dados"));
     tabValores = aba("tabValores", QStringLiteral("Valores do MDF-e"));
@@ -154,13 +115,7 @@ void TfrmMDFe::montaJanela()
 
     const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
     auto grade = [&](QWidget* pai, const char* nome, vk::db::Query* q, const QList<vk::ui::DataGrid::Column>& cols) {
-        auto* g = new vk::ui::DataGrid(pai);
-        g->setObjectName(QLatin1String(nome));
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setDataSet(q);
-        g->setGridColumns(cols);
-        g->dataSetModel().setNumberFormat(formato);
-        return g;
+        return JanelaLista::grade(pai, nome, q, cols, formato);
     };
     const auto c = [](const char* titulo, const char* campo, int largura) { return coluna(QString::fromUtf8(titulo), QLatin1String(campo), largura); };
     gridMDFe = grade(tabLista, "gridMDFe", m_mdfe.get(),
@@ -168,10 +123,7 @@ void TfrmMDFe::montaJanela()
                       c("Hora", "HORA_EMI", 60), c("Status", "STATUS", 100), c("Chave MDF-e", "CHAVE_CTE", 350), c("Peso / Volume", "VLR_PESO_VOL", 100),
                       c("Valor total", "VLR_TOT", 100), c("Cidade inicial", "CID_INI", 150), c("Estado", "UF_INI", 50),
                       c("Cidade final", "CID_FIM", 150), c("Estado", "UF_FIM", 50), c("Produto predominante", "PROD_PREDOM", 200)});
-    auto* vl = new QVBoxLayout(tabLista);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->addWidget(gridMDFe);
-    edtPesquisa->setGrid(gridMDFe);
+    poeLista(gridMDFe, m_mdfe.get());
 
     // "Dados": the loading and unloading towns side by side, then the long texts across.
     auto* vd = new QVBoxLayout(tabDados);
@@ -251,42 +203,18 @@ void TfrmMDFe::montaJanela()
     connect(btnPdf, &QToolButton::clicked, this, &TfrmMDFe::btnPdfClick);
     connect(btnConsultarNfe, &QToolButton::clicked, this, &TfrmMDFe::btnConsultarNfeClick);
     connect(btnEncerraMdfe, &QToolButton::clicked, this, &TfrmMDFe::btnEncerraMdfeClick);
-    connect(&gridMDFe->dataSetModel(), &vk::ui::DataSetModel::currentRowChanged, this, [this] { mostraMdfe(); });
-    connect(edtOrdem, &QComboBox::activated, this, [this](int) {
-        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), m_mdfe.get(), edtPesquisa, m_campoBusca);
-        mostraMdfe();
-    });
-    connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { gridMDFe->setFocus(); });
-    auto vaiPara = [this](int linha) {
-        const int n = gridMDFe->dataSetModel().rowCount();
-        if (n > 0) gridMDFe->setCurrentRecordRow(std::clamp(linha, 0, n - 1));
-    };
-    connect(btnFirst, &QToolButton::clicked, this, [vaiPara] { vaiPara(0); });
-    connect(btnPrior, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridMDFe->currentRecordRow() - 1); });
-    connect(btnNext, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridMDFe->currentRecordRow() + 1); });
-    connect(btnLast, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridMDFe->dataSetModel().rowCount() - 1); });
+    ligaLista();
 }
 
-// Read-only boxes of the selected manifest's columns, caption beside box, in columns.
+// Read-only boxes of the selected manifest's columns; the key and the contracting party widest.
 void TfrmMDFe::criaCampos(QWidget* aba, QGridLayout* g, const QList<QPair<QString, QString>>& campos, int colunas)
 {
-    const int porColuna = (int(campos.size()) + colunas - 1) / colunas;
-    for (int i = 0; i < campos.size(); ++i) {
-        const QString& col = campos[i].second;
-        auto* e = new QLineEdit(aba);
-        e->setObjectName(QStringLiteral("edt") + col);
-        e->setReadOnly(true);
+    JanelaLista::criaCampos(aba, g, campos, colunas, [](const QString& col) {
         const bool largo = col.startsWith(QLatin1String("CHAVE")) || col.startsWith(QLatin1String("NOME")) || col.startsWith(QLatin1String("CID_")) ||
                            col == QLatin1String("CONTRATANTE") || col == QLatin1String("TIPOEMISSOR") || col == QLatin1String("PROD_PREDOM") ||
                            col == QLatin1String("OUTR_CARACT");
-        e->setMinimumWidth(col == QLatin1String("CHAVE_CTE") || col == QLatin1String("CONTRATANTE") ? 420 : largo ? 300 : 130);
-        auto* l = new QLabel(campos[i].first, aba);
-        l->setBuddy(e);
-        const int linha = i % porColuna, c = (i / porColuna) * 2;
-        g->addWidget(l, linha, c);
-        g->addWidget(e, linha, c + 1);
-        m_campos.append({col, e});
-    }
+        return col == QLatin1String("CHAVE_CTE") || col == QLatin1String("CONTRATANTE") ? 420 : largo ? 300 : 130;
+    });
 }
 
 void TfrmMDFe::showEvent(QShowEvent* e)
@@ -297,17 +225,7 @@ void TfrmMDFe::showEvent(QShowEvent* e)
 
 void TfrmMDFe::keyPressEvent(QKeyEvent* e)
 {
-    // Enter moves to the next control, except in the memos, an open list and the grids.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        QWidget* w = focusWidget();
-        auto* cb = qobject_cast<QComboBox*>(w);
-        if (w != edtPesquisa && !qobject_cast<QPlainTextEdit*>(w) && !(cb && cb->view() && cb->view()->isVisible()) &&
-            !qobject_cast<vk::ui::DataGrid*>(w)) {
-            focusNextChild();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(e);
+    if (!enterAvanca(e)) QDialog::keyPressEvent(e);
 }
 
 void TfrmMDFe::done(int r)
@@ -356,28 +274,9 @@ void TfrmMDFe::FormActivate()
         u->configuraBotoesSpeed(QStringLiteral("PDF"), QStringLiteral("MDFe"), btnPdf, 5, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Consultar"), QStringLiteral("MDFe"), btnConsultarNfe, 6, tolBar, 0);
         u->configuraBotoesSpeed(QStringLiteral("Editar"), QStringLiteral("- Encerra MDFe"), btnEncerraMdfe, 7, tolBar, 0);
-        u->configuraBotoesSpeedBD(QStringLiteral("Primeiro"), btnFirst, 1, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Anterior"), btnPrior, 2, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Proximo"), btnNext, 3, tolBar_de_baixo);
-        u->configuraBotoesSpeedBD(QStringLiteral("Ultimo"), btnLast, 4, tolBar_de_baixo);
-        u->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, QStringLiteral("Lista de MDF-e"));
-        u->ConfiguraPesquisaRapida(this, kChaveForm, tolBar, 12, edtOrdem, edtPesquisa);
-        u->CriarMenuRapido(this, kChaveForm);
-        listFiltro = findChild<QListWidget*>(QStringLiteral("listFiltro"));
-        if (listFiltro)
-            connect(listFiltro, &QListWidget::itemChanged, this, [this] {
-                if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->AtivaFiltroSql(kChaveForm, m_mdfe.get(), nullptr, gridMDFe, listFiltro);
-                mostraMdfe();
-            });
-        for (vk::ui::DataGrid* g : {gridMDFe, gridNotas, gridVeiculos, gridSeguro}) u->ConfigColunasGrid(g, QStringLiteral("Load"), kChaveForm, true);
+        vesteLista(*u, QStringLiteral("Lista de MDF-e"), kChaveForm, 12, {gridMDFe, gridNotas, gridVeiculos, gridSeguro});
     }
-    vk::ui::realign(this);
-    vk::ui::realign(pnlPrincipal);
-    Page->setCurrentWidget(tabLista);
-    m_mdfe->setSql(sqlMdfe());
-    if (u && edtOrdem->count() > 0) u->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), m_mdfe.get(), edtPesquisa, m_campoBusca);
-    else edtPesquisa->setDataField(QStringLiteral("DATA_EMI"));
-    if (u && listFiltro && listFiltro->count() > 0) u->AtivaFiltroSql(kChaveForm, m_mdfe.get(), nullptr, gridMDFe, listFiltro);
+    preparaLista(u, sqlMdfe());
     reabre();
     gridMDFe->setFocus();
 }
@@ -385,30 +284,12 @@ void TfrmMDFe::FormActivate()
 void TfrmMDFe::reabre(int codigo)
 {
     const int antes = codigo > 0 ? codigo : codigoAtual();
-    if (m_mdfe->Active()) m_mdfe->Close();
-    m_mdfe->Open();
-    gridMDFe->refresh();
-    const auto& m = gridMDFe->dataSetModel();
-    for (int r = 0; r < m.rowCount(); ++r)
-        if (m.value(r, QStringLiteral("NRO_CTE")).toInt() == antes) {
-            gridMDFe->setCurrentRecordRow(r);
-            break;
-        }
-    if (gridMDFe->currentRecordRow() < 0 && m.rowCount() > 0) gridMDFe->setCurrentRecordRow(0);
-    mostraMdfe();
+    releLista([antes](const vk::ui::DataSetModel& m, int r) { return m.value(r, QStringLiteral("NRO_CTE")).toInt() == antes; });
 }
 
 int TfrmMDFe::codigoAtual() const
 {
     return campo("NRO_CTE").toInt();
-}
-
-QVariant TfrmMDFe::campo(const char* coluna) const
-{
-    const int r = gridMDFe->currentRecordRow();
-    const auto& m = gridMDFe->dataSetModel();
-    if (r < 0 || r >= m.rowCount()) return {};
-    return m.value(r, QLatin1String(coluna));
 }
 
 void TfrmMDFe::mostraMdfe()
@@ -456,18 +337,6 @@ int TfrmMDFe::estadoAtual()
     m_emissor->emissor().TipoDocumento = QStringLiteral("MDFE");
     m_emissor->emissor().Numero_do_Status(cnpjDoMdfe(), QStringLiteral("Status_CTE"), estado, {numero, campo("SERIE_CTE").toInt(), kModelo});
     return estado.toInt();
-}
-
-void TfrmMDFe::aviso(const QString& texto) const
-{
-    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
-    else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
-}
-
-bool TfrmMDFe::pergunta(const QString& texto) const
-{
-    if (Tger_uteis* u = m_ctx.dialogosEmUso()) return u->Confirma(texto, QStringLiteral("Pergunta"), 12);
-    return vk::ui::AskYesNo(texto, QStringLiteral("Pergunta"));
 }
 
 void TfrmMDFe::btnIncluirClick()

@@ -10,7 +10,7 @@
 //
 // The list holds its own document record and emitter window (made at its first activation), so
 // the fiscal console's stay usable after it closes.
-#include <data/Contexto.h>
+#include <core/JanelaLista.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <fiscal/nfe/RelogioNfe.h>
 
@@ -19,24 +19,10 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGridLayout;
-class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
 class TfrmCTE_2G;
-namespace vk::db {
-class Query;
-}
-namespace vk::ui {
-class DataGrid;
-class DBSearchEdit;
-} // namespace vk::ui
 
-class TfrmMDFe : public QDialog {
+class TfrmMDFe : public JanelaLista {
     Q_OBJECT
 public:
     explicit TfrmMDFe(const Contexto& ctx, QWidget* parent = nullptr);
@@ -70,15 +56,9 @@ public:
     vk::nfe::RegistroDocumento& registro() { return m_registro; }
     vk::db::Query& qryMdfe() { return *m_mdfe; }
 
-    // ---- controls ----
-    QFrame *pnlPrincipal, *pnlTolBarTitulo, *tolBar, *tolBar_de_baixo;
+    // ---- controls (the frame's: panels, moves, order, search, filters, tabs) ----
     QToolButton *btnSair, *btnIncluir, *btnDelete, *BtnImprime, *btnPdf, *btnConsultarNfe, *btnEncerraMdfe;
-    QToolButton *btnFirst, *btnPrior, *btnNext, *btnLast;
-    QComboBox* edtOrdem;
-    vk::ui::DBSearchEdit* edtPesquisa;
-    QListWidget* listFiltro = nullptr;
-    QTabWidget* Page;
-    QWidget *tabLista, *tabDados, *tabValores, *tabItens;
+    QWidget *tabDados, *tabValores, *tabItens;
     vk::ui::DataGrid *gridMDFe, *gridNotas, *gridVeiculos, *gridSeguro;
     QCheckBox* chkImpresso;
     QPlainTextEdit *edtRota, *edtObs;
@@ -92,20 +72,16 @@ protected:
 private:
     void montaJanela();
     void criaCampos(QWidget* aba, QGridLayout* g, const QList<QPair<QString, QString>>& campos, int colunas);
+    void mostraLinha() override { mostraMdfe(); }
     void mostraMdfe();
     QString cnpjDoMdfe() const;
-    QVariant campo(const char* coluna) const;
+    QVariant campo(const char* coluna) const { return valorAtual(QLatin1String(coluna)); }
     // The DANFECTE state of the selected manifest (0 without a number or a row).
     int estadoAtual();
-    void aviso(const QString& texto) const;
-    bool pergunta(const QString& texto) const;
     void criaEmissor();
 
-    Contexto m_ctx;
     vk::nfe::RegistroDocumento m_registro;
     std::unique_ptr<TfrmCTE_2G> m_emissor;
     std::unique_ptr<vk::db::Query> m_mdfe, m_notas, m_veiculos, m_seguros;
-    QList<QPair<QString, QLineEdit*>> m_campos; // upper-case column and its read-only box
-    QString m_campoBusca;
     bool m_primeiraVez = true;
 };

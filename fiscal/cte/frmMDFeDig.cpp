@@ -233,12 +233,9 @@ void TfrmMDFeDig::montaJanela()
                  5, 0, 1, 4);
     for (auto [b, inicio] : {std::pair{btnBuscaCidadeini, true}, {btnBuscaCidadeFim, false}})
         connect(b, &QToolButton::clicked, this, [this, inicio = inicio] {
-            TfrmBuscaCidades busca(this);
-            busca.ModoBusca = QStringLiteral("C");
-            busca.CidadeEscolhida = inicio ? edtCidIni->text() : edtCidFim->text();
-            busca.UfEscolhida = inicio ? edtUfIn->text() : edtUfFim->text();
-            busca.DeixarVisivel(QStringLiteral("Cidades"));
-            if (vk::ui::execModal(busca) == QDialog::Accepted) escolheCidade(inicio, busca.CidadeEscolhida, busca.UfEscolhida, busca.CodIbgeEscolhido);
+            const auto c = TfrmBuscaCidades::escolheCidade(this, inicio ? edtCidIni->text() : edtCidFim->text(),
+                                                           inicio ? edtUfIn->text() : edtUfFim->text());
+            if (c) escolheCidade(inicio, c->cidade, c->uf, c->ibge);
         });
     d->addWidget(legenda("Contratante - CTE"), 6, 0);
     {
@@ -317,7 +314,7 @@ void TfrmMDFeDig::montaJanela()
     connect(btnCancelaItem, &QToolButton::clicked, this, &TfrmMDFeDig::btnCancelaItemClick);
     connect(btnExcluirItem, &QToolButton::clicked, this, [this] { btnExcluirItemClick(); });
     connect(btnxml, &QToolButton::clicked, this, [this] {
-        const QString arquivo = vk::core::escolheArquivoAbrir(QStringLiteral("Localizar arquivo XML"), QString(), QStringLiteral("XML|*.xml|Todos|*"), this);
+        const QString arquivo = vk::core::escolheArquivoXml(this);
         if (!arquivo.isEmpty()) leXml(arquivo);
     });
     connect(btnCte, &QToolButton::clicked, this, &TfrmMDFeDig::btnCteClick);

@@ -7,7 +7,9 @@
 #include "ListaCteFixture.h"
 #include "ProcessoEmissor.h"
 
+#include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
 #include <fiscal/cte/frmCTE.h>
 #include <fiscal/cte/frmCTE_2G.h>
 #include <platform/ui/DataGrid.h>
@@ -16,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QDir>
 #include <QFile>
@@ -439,6 +443,41 @@ TEST_F(ListaCte, TheListShowsItsComputedColumnsAndOrdersBySavedOrders)
                            "Data de emissão|D = Data|c.data_emi", "Destinatário|I = Integer|c.cod_Desti", "Nome do Motorista|A = String|NOMEMOTORISTA",
                            "Nota Cte|I = Integer|c.NRO_NOTA_CTE", "Quem paga|I = Integer|c.quem_paga", "Remetente|I = Integer|c.cod_Remet",
                            "Tomador|I = Integer|c.tomador"}));
+}
+
+// With stock per company the CT-e's company shows on "Dados" by its name with its CNPJ beside it;
+// without, neither shows.
+TEST_F(ListaCte, TheCompanyShowsByNameWithItsCnpjOnlyWithStockPerCompany)
+{
+    const int a = salva(1);
+    sql(QStringLiteral("UPDATE CTE SET COD_EMP = 2 WHERE NRO_CTE = %1").arg(a));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ) VALUES (2, 'FILIAL CENTRO', '98.765.432/0001-10')"), {});
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    struct Caso {
+        const char* ajuste;
+        bool visivel;
+        const char* nome;
+        const char* cnpj;
+    } casos[] = {{"NAO", false, "2", ""}, {"SIM", true, "FILIAL CENTRO", "CNPJ: 98.765.432/0001-10"}};
+    for (const Caso& c : casos) {
+        ajuste(QStringLiteral("chkCtrl_x_Estoque"), QLatin1String(c.ajuste));
+        TfrmCTE& l = abre();
+        seleciona(a);
+        l.Page->setCurrentWidget(l.tabDados);
+        auto* empresa = l.findChild<QLineEdit*>(QStringLiteral("edtCOD_EMP"));
+        ASSERT_NE(empresa, nullptr);
+        EXPECT_EQ(empresa->isVisible(), c.visivel) << c.ajuste;
+        EXPECT_EQ(l.lblCnpjEmpresa->isVisible(), c.visivel) << c.ajuste;
+        EXPECT_EQ(empresa->text(), QLatin1String(c.nome)) << c.ajuste;
+        EXPECT_EQ(l.lblCnpjEmpresa->text(), QLatin1String(c.cnpj)) << c.ajuste;
+        if (c.visivel) {
+            const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768");
+            QDir().mkpath(pasta);
+            l.resize(1366, 768);
+            EXPECT_TRUE(l.grab().save(pasta + QStringLiteral("/frmCTE_dados_empresa.png")));
+        }
+    }
 }
 
 } // namespace

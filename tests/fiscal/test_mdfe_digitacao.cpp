@@ -1,12 +1,17 @@
 // The MDF-e entry window: a new manifest as it starts, documents entered in the item panel (bad
 // input refused together, a key already listed refused, totals taken back exactly), the towns from
 // a file kept by the next document and overwritten by the city search, Enter moving except in the
-// memos, and a save that stores the manifest once and closes with OK.
+// memos, a save that stores the manifest once and closes with OK, and a stored CT-e taken from the
+// CT-e search as the installation leaves it.
 #include "MdfeFixture.h"
 #include "RespostasBusca.h"
 
+#include <core/frmBusca_Cadastros.h>
+#include <fiscal/cte/EncenacaoCte.h>
 #include <fiscal/cte/frmMDFeDig.h>
+#include <platform/db/Field.h>
 #include <platform/ui/ItemGrid.h>
+#include <schema/AtualizacaoDados.h>
 #include <tests/support/ScriptedDialogs.h>
 
 #include <QAbstractButton>
@@ -262,6 +267,48 @@ TEST_F(MdfeDigitacao, EnterMovesExceptInTheMemos)
     QTest::keyClick(form->edtUfRota, Qt::Key_Return);
     EXPECT_EQ(form->focusWidget(), form->edtUfRota);
     EXPECT_EQ(form->edtUfRota->toPlainText(), QStringLiteral("\n"));
+}
+
+TEST_F(MdfeDigitacao, TheCteSearchListsTheStoredCteAndNoManifest)
+{
+    // What a new installation's first start writes (the search options among it).
+    vk::schema::AtualizacaoDados().semeiaPadroes();
+    // Two CT-e, the first authorised, and a manifest.
+    const vk::cte::CteGravado autorizado = grava(cteValido(1));
+    ASSERT_TRUE(autorizado) << autorizado.motivo().toStdString();
+    const vk::cte::NumeroCte numero = vk::cte::NumeraCte(contexto(), *funcoes, autorizado.codigo);
+    ASSERT_TRUE(numero) << numero.motivo().toStdString();
+    const QString chave = chaveMdfe(57, numero.numero);
+    ASSERT_TRUE(vk::cte::MarcaCteEmitido(contexto(), autorizado.codigo, chave));
+    const vk::cte::CteGravado outro = grava(cteValido(1));
+    ASSERT_TRUE(outro);
+    const vk::mdfe::MdfeGravado manifesto = grava(mdfeValido());
+    ASSERT_TRUE(manifesto) << manifesto.motivo().toStdString();
+
+    form->btnIncluirClick();
+    form->btnIncluirItemClick();
+    const QString codigo = QString::number(autorizado.codigo);
+    dialogs.inspect([&](QDialog& d) {
+               auto* busca = dynamic_cast<TfrmBusca_Cadastros*>(&d);
+               ASSERT_NE(busca, nullptr) << "not the search window: " << d.objectName().toStdString();
+               const vk::ui::DataSetModel& m = busca->grid->dataSetModel();
+               QStringList listados;
+               for (int r = 0; r < m.rowCount(); ++r) listados << vk::db::Field::textOf(m.value(r, QStringLiteral("CTE"))).trimmed();
+               EXPECT_EQ(listados, (QStringList{codigo, QString::number(outro.codigo)}));
+               busca->grid->setCurrentRecordRow(0);
+               EXPECT_EQ(vk::db::Field::textOf(m.value(0, QStringLiteral("Chave CTE"))).trimmed(), chave);
+               // Beside it, its note, its two measures, its insurance and its two vehicles.
+               const vk::ui::DataSetModel& itens = busca->gridItens->dataSetModel();
+               QStringList tipos;
+               for (int r = 0; r < itens.rowCount(); ++r) tipos << vk::db::Field::textOf(itens.value(r, QStringLiteral("Tipo"))).trimmed();
+               EXPECT_EQ(tipos, (QStringList{QStringLiteral("Medida"), QStringLiteral("Medida"), QStringLiteral("Nota fiscal"),
+                                             QStringLiteral("Seguro"), QString::fromUtf8("Veículo"), QString::fromUtf8("Veículo")}));
+           })
+        .click(QStringLiteral("btnOk"));
+    form->btnCteClick();
+    EXPECT_EQ(form->edtModelo->currentText(), QStringLiteral("57"));
+    EXPECT_EQ(form->edtNumero->text(), QString::number(numero.numero));
+    EXPECT_EQ(form->edtChave->text().remove(QLatin1Char(' ')), chave); // shown in groups of four
 }
 
 } // namespace
