@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include <memory>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -1225,4 +1227,49 @@ TEST_F(JanelaRetorno, TheGridLayoutIsKeptPerWorkstation)
     EXPECT_EQ(g->Grid->rowCount(), 0);
     g->btnVoltar->click();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM WHERE NOME_FORM = :k"), {{"k", chave}}).toInt(), 1);
+}
+
+// The same file settled twice through the window, the second time under the layout the first
+// one saved: the "Baixa" column widens to show "Ja baixado" whole; the rows keep the tick the
+// reading gave them and nothing is settled twice.
+TEST_F(JanelaRetorno, TheSettlementWordReadsWholeOnASecondReading)
+{
+    const QString caminho = arquivo(2);
+    const auto colunaBaixa = [](TfrmBoletosLerRetorno_V2& f) {
+        for (int c = 0; c < f.Grid->columnCount(); ++c)
+            if (f.Grid->horizontalHeaderItem(c)->text() == QLatin1String("Baixa")) return c;
+        return -1;
+    };
+    const auto cabe = [](TfrmBoletosLerRetorno_V2& f, int c, const QString& texto) {
+        const int margem = 2 * (f.Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.Grid) + 1);
+        return f.Grid->columnWidth(c) >= f.Grid->fontMetrics().horizontalAdvance(texto) + margem;
+    };
+    const auto baixa = [&](TfrmBoletosLerRetorno_V2& f, const QString& contagem) {
+        dialogs.expect(QStringLiteral("Confirma baixa de títulos ?")).click(QStringLiteral("Confirma"));
+        dialogs.expect(contagem).click(QStringLiteral("Fechar"));
+        f.btnBaixa->click();
+    };
+    {
+        auto f = abre(caminho);
+        ASSERT_EQ(f->Grid->rowCount(), 2);
+        baixa(*f, QStringLiteral("Foram baixados 2 Titulos"));
+        const int c = colunaBaixa(*f);
+        ASSERT_GE(c, 0);
+        EXPECT_EQ(coluna(*f, c), (QStringList{QStringLiteral("Total"), QStringLiteral("Total")}));
+        f->btnVoltar->click(); // keeps the widths sized for "Total"
+    }
+    auto g = abre(caminho);
+    g->resize(1366, 768);
+    const int c = colunaBaixa(*g);
+    ASSERT_GE(c, 0);
+    ASSERT_EQ(g->Grid->rowCount(), 2);
+    baixa(*g, QStringLiteral("Nenhum título localizado para baixar."));
+    EXPECT_EQ(coluna(*g, c), (QStringList{QStringLiteral("Ja baixado"), QStringLiteral("Ja baixado")}));
+    EXPECT_TRUE(cabe(*g, c, QStringLiteral("Ja baixado"))) << g->Grid->columnWidth(c);
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(g->Grid->item(r, 4)->checkState(), Qt::Checked) << r;
+    EXPECT_EQ(recebidas().size(), 2);
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/retorno_1366x768");
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(g->grab().save(pasta + QStringLiteral("/retorno_de_novo_baixado.png")));
+    g->btnVoltar->click();
 }

@@ -45,6 +45,7 @@ QTableWidgetItem* celula(const QString& t, bool direita = false)
 }
 
 constexpr int kColBaixar = 4;
+constexpr int kColBaixa = 10;
 constexpr int kColunas = 20;
 // The field of each column: the key of the saved layouts.
 constexpr const char* kCampos[kColunas] = {"cod_cli",    "nome_cli",  "nossonumero", "Valor_tit", "Select",       "cod_Ocorrencia", "cod_ocorrencia2",
@@ -400,6 +401,11 @@ void TfrmBoletosLerRetorno_V2::mostraLinhas()
     }
     // A saved layout keeps its widths.
     if (!Grid->property("layoutGuardado").toBool()) Grid->resizeColumnsToContents();
+    // The settlement's word ("Ja baixado", "Parcial") is written after the widths were taken:
+    // its column only ever widens to show it whole.
+    const int largura = Grid->columnWidth(kColBaixa);
+    Grid->resizeColumnToContents(kColBaixa);
+    if (Grid->columnWidth(kColBaixa) < largura) Grid->setColumnWidth(kColBaixa, largura);
 }
 
 void TfrmBoletosLerRetorno_V2::btnBaixaClick()
