@@ -729,8 +729,7 @@ TEST_F(JanelasCabem, TheSearches)
     TfrmBuscaCXContasCaixa contas;
     contas.show();
     confere(contas, QStringLiteral("frmBuscaCXContasCaixa"), Lugar::Propria);
-    // The program folder holds a sample city list but no country table: the search says so and opens.
-    dialogs.expect(QString::fromUtf8("Tabela de paises não localizada")).click(QStringLiteral("OK"));
+    // The program folder holds the shipped city and country lists: the search opens at once.
     TfrmBuscaCidades cidades;
     cidades.show();
     confere(cidades, QStringLiteral("frmBuscaCidades"), Lugar::Propria);
