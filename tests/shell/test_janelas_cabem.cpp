@@ -203,6 +203,11 @@
 #include <service/MrgMecanico2.h>
 #include <service/MrgServicos.h>
 #include <QTableWidget>
+#include <QTextEdit>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOption>
+#include <QFontMetrics>
 #include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
@@ -311,6 +316,20 @@ void confere(QWidget& janela, const QString& nome, Lugar lugar, const QWidget* p
     }
     EXPECT_GT(botoes, 0);
     EXPECT_TRUE(janela.grab().save(pastaPng() + QLatin1Char('/') + nome + QStringLiteral(".png")));
+}
+
+// Every field a user types into lies whole inside the window (not only its buttons).
+void camposDentro(QWidget& janela)
+{
+    for (QWidget* w : janela.findChildren<QWidget*>()) {
+        const bool campo = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                           || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        if (!campo || !w->isVisible() || dentroDeRolagem(w, &janela))
+            continue;
+        const QRect r(w->mapTo(&janela, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(janela.rect().contains(r)) << "field out of the window: " << w->objectName().toStdString() << " at "
+                                               << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
 }
 
 } // namespace
@@ -693,6 +712,16 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
     aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
     {
         TfrmMecanicos_v2 f(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        dialogs.inspect([&](QDialog& d) {
+            f.btnIncluirClick();
+            SCOPED_TRACE("frmMecanicos_v2_edicao");
+            QCoreApplication::processEvents();
+            camposDentro(d);
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
         listaEEdicaoCredores(f, QStringLiteral("frmMecanicos_v2"));
     }
     aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
