@@ -2556,6 +2556,22 @@ TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
             f.Page->setCurrentIndex(i);
             confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QLatin1Char('_') + abas[i], Lugar::Propria);
         }
+        // On the launch date the caption turns bold and still shows whole.
+        f.Page->setCurrentWidget(f.TabServicos);
+        for (vk::ui::DataGrid* g : {static_cast<vk::ui::DataGrid*>(f.GradeServicos), static_cast<vk::ui::DataGrid*>(f.GradeDiversos)}) {
+            SCOPED_TRACE(g->objectName().toStdString());
+            int data = -1;
+            for (int c = 0; c < g->columnCountShown(); ++c)
+                if (g->columnAt(c).fieldName == QLatin1String("Data_Lan")) data = c;
+            ASSERT_GE(data, 0);
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, data));
+            QFont negrito = g->horizontalHeader()->font();
+            negrito.setBold(true);
+            const int margem = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+            EXPECT_GE(g->columnWidth(data), QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8("Data lançamento")) + margem);
+        }
+        confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QStringLiteral("_servicos_data"), Lugar::Propria);
     }
 }
 
