@@ -785,6 +785,9 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
                                                               "5102|Venda de mercadoria adquirida de terceiros|01/01/2000|"));
     sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC, COD_TIPO_PC, MOD_CALC_PC) VALUES (1, 'VENDA', '5.102', "
                        "'OUTR^49^ = ( outras operacoes de saida )', 49, '01 = BC = Padrão')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC, COD_TIPO_PC, MOD_CALC_PC) VALUES (2, "
+                       "'VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC.', '5.102', 'OUTR^49^ = ( outras operacoes de saida )', 49, "
+                       "'01 = BC = Padrão')"));
     ajuste(QStringLiteral("edtNroNiveisCaixa"), QStringLiteral("03"));
     caixaVKQ->dtmConectBanco(true);
     {
@@ -823,6 +826,11 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
     dialogs.inspect([&](QDialog& d) {
         auto* f = qobject_cast<TfrmNaturezaBD_V2*>(&d);
         ASSERT_NE(f, nullptr);
+        // A nature's whole name (50 letters) in the list's column.
+        for (int c = 0; c < f->grid->columnCountShown(); ++c)
+            if (f->grid->columnAt(c).fieldName.compare(QLatin1String("NOM_NAT"), Qt::CaseInsensitive) == 0)
+                EXPECT_GE(f->grid->columnWidth(c),
+                          f->grid->fontMetrics().horizontalAdvance(QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC.")) + 6);
         confere(d, QStringLiteral("frmNaturezaBD_V2"), Lugar::SobrePrincipal, principal.get());
         f->btnIncluirClick();
         f->pgcCfop->setCurrentIndex(1);
@@ -1441,7 +1449,7 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
                               "chkLerFCP", "chkLoteCompra"})
         ajuste(QLatin1String(chave), QStringLiteral("SIM"));
     abrePrincipal();
-    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS', '5.102', 'T')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC.', '5.102', 'T')"));
     sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA PAULA', 2.5)"));
     sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, ICMS_ST, MVA, BASE_ICMS) VALUES (1, '0102', 17, 12, 0, 0, 100)"));
     const char* const produtos[][3] = {{"7891000100103", "ARROZ TIPO 1 5KG", "24.90"}, {"7891000200207", "FEIJAO CARIOCA 1KG", "17.50"}};
@@ -1511,6 +1519,15 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
             EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
         }
+        {
+            // The nature's whole name (its 50 letters) in the header's box.
+            QStyleOptionComboBox o;
+            o.initFrom(f.edtNat);
+            const QRect campo = f.edtNat->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, f.edtNat);
+            EXPECT_EQ(f.edtNat->currentText(), QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC."));
+            EXPECT_GE(campo.width(), f.edtNat->fontMetrics().horizontalAdvance(f.edtNat->currentText()));
+            EXPECT_EQ(f.edtNat->toolTip(), f.edtNat->currentText());
+        }
         confere(d, QStringLiteral("frmVendasDigBDv40_cabecalho"), Lugar::SobrePrincipal, principal.get());
         f.btnItensClick();
         EXPECT_EQ(f.pgcNota->currentWidget(), f.tabItens);
@@ -1532,6 +1549,9 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         f.tblItens.Last();
         EXPECT_EQ(f.edtSubTot->text(), QStringLiteral("35,00"));
         EXPECT_EQ(f.edtVlrUni->text(), QStringLiteral("17,50"));
+        // The item's nature is cut by its box: the tooltip tells it whole.
+        EXPECT_EQ(f.edtCfopItem->currentText(), QStringLiteral("5.102 - VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC."));
+        EXPECT_EQ(f.edtCfopItem->toolTip(), f.edtCfopItem->currentText());
         confere(d, QStringLiteral("frmVendasDigBDv40_itens"), Lugar::SobrePrincipal, principal.get());
         // The closing page: the payment tab with three instalments, then the cheques.
         f.btnTotaisClick();
