@@ -40,6 +40,9 @@ const Configuracao kConfiguracoes[] = {
     // The invoice model: no window sets it, and without it an invoice is numbered but never
     // issued; a new shop issues its invoices as NF-e (model 7).
     {0, "edtModeloNota", "7"},
+    // The cash-book chart's levels, as the settings window starts them: unset, no account would
+    // take an entry until someone saved that window.
+    {0, "edtNroNiveisCaixa", "01"},
 };
 
 bool vazia(RecordApi& m, const char* tabela)

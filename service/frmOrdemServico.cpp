@@ -36,6 +36,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -322,6 +323,12 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
 
     // The three line lists: each an ItemGrid over its in-memory list, rows typed in and deleted;
     // a quantity above 0, a price above 0 (or 0 with chkVlrUnit_0_OS), the line total R2(q x u).
+    // The current column's caption is drawn in bold: a column is at least as wide as that.
+    const auto cabeTitulo = [](vk::ui::DataGrid* g, const QString& campo) {
+        for (int i = 0; i < g->columnCountShown(); ++i)
+            if (g->columnAt(i).fieldName.compare(campo, Qt::CaseInsensitive) == 0)
+                g->setColumnWidth(i, qMax(g->columnWidth(i), g->horizontalHeader()->sectionSizeHint(i)));
+    };
     auto grade = [](QWidget* pai, const char* nome, vk::db::MemTable& tabela) {
         auto* g = new vk::ui::ItemGrid(pai);
         g->setObjectName(QLatin1String(nome));
@@ -447,6 +454,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                                    {mecanicoLinha, QStringLiteral("cod_mec"), 80},
                                    {QString::fromUtf8("Data lançamento"), QStringLiteral("Data_Lan"), 110},
                                    {QString::fromUtf8("Comissão"), QStringLiteral("com_mec"), 80, m_comissaoBloqueada}});
+    cabeTitulo(GradeServicos, QStringLiteral("Data_Lan"));
     GradeServicos->setNumberFormat(vk::ui::regionalFormat());
     GradeServicos->setCellValidator(QStringLiteral("Sub_Tot"), validaPreco);
     GradeServicos->setCellValidator(QStringLiteral("cod_mec"), validaMecanico);
@@ -466,6 +474,7 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
                                    {QStringLiteral("Unidade"), QStringLiteral("Uni_Ser"), 60},
                                    {QString::fromUtf8("Unitário"), QStringLiteral("Vlr_Uni"), 90},
                                    {QStringLiteral("Subtotal"), QStringLiteral("Sub_Tot"), 90, true}});
+    cabeTitulo(GradeDiversos, QStringLiteral("Data_Lan"));
     GradeDiversos->setNumberFormat(vk::ui::regionalFormat(), {{QStringLiteral("Qtd_Ser"), 3}});
     GradeDiversos->setCellValidator(QStringLiteral("Qtd_Ser"), validaQuantidade);
     GradeDiversos->setCellValidator(QStringLiteral("Vlr_Uni"), validaPreco);

@@ -8,10 +8,12 @@
 #include <platform/ui/Align.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <finance/slips/rules/RemessaCnab.h>
+#include <platform/os/Drives.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -391,7 +393,7 @@ bool TfrmBoletosEmitir_v2::escolheBanco(int numero, const QString& carteira)
     Numero_Remessa = n;
     lblBancoSelecionado->setText(banco.lblBancoSelecionado);
     lblPath->setText(banco.Arquivo_Remessa);
-    lblArquivo->setText(banco.Arquivo_Remessa.section(QLatin1Char('\\'), -1));
+    lblArquivo->setText(QFileInfo(vk::os::localPath(banco.Arquivo_Remessa)).fileName());
     lblRemessa->setText(QString::number(Numero_Remessa));
     Ativa_painel_de_acesso(2, true);
     return true;
@@ -672,7 +674,7 @@ void TfrmBoletosEmitir_v2::btnGerarRemessaClick()
         if (AbreRemessaDoBanco(m_ctx.modReceber(), *m_config, banco, n).isEmpty()) {
             Numero_Remessa = n;
             lblPath->setText(banco.Arquivo_Remessa);
-            lblArquivo->setText(banco.Arquivo_Remessa.section(QLatin1Char('\\'), -1));
+            lblArquivo->setText(QFileInfo(vk::os::localPath(banco.Arquivo_Remessa)).fileName());
             lblRemessa->setText(QString::number(Numero_Remessa));
         }
         abreBoletos();

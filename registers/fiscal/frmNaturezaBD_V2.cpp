@@ -49,7 +49,8 @@ TfrmCadastroPadrao::Parametros parametrosNatureza(const Contexto& ctx, TdtmAplic
     p.perguntaEliminar = QStringLiteral("Eliminar natureza?");
     p.obrigatorios = {{QStringLiteral("NOM_NAT"), QString::fromUtf8(vk::natureza::kMsgNomeNatureza)}};
     p.colunas = {coluna(QString::fromUtf8("Código"), QStringLiteral("COD_NAT"), 60),
-                 coluna(QStringLiteral("Nome"), QStringLiteral("NOM_NAT"), 300),
+                 // NOM_NAT holds 50 letters: the column shows them whole at 1366.
+                 coluna(QStringLiteral("Nome"), QStringLiteral("NOM_NAT"), 430),
                  coluna(QStringLiteral("CFOP"), QStringLiteral("CFOP"), 60),
                  coluna(QStringLiteral("Tipo"), QStringLiteral("TIPO_PC"), 300),
                  coluna(QString::fromUtf8("Base de cálculo PC"), QStringLiteral("MOD_CALC_PC"), 220)};

@@ -66,15 +66,16 @@ void TfrmMecanicos_v2::montaRegistro()
 {
     vinculos().setFormato(formatoNumeros());
     vk::ui::RecordPanelBuilder b(vinculos());
+    // The second column fits beside the first within the client area of a 1366 screen (1122).
     vk::ui::RecordPanelBuilder::Layout estreito;
-    estreito.controlLeft = 170;
+    estreito.controlLeft = 140;
     vk::ui::RecordPanelBuilder bd(vinculos(), estreito);
     vk::ui::DataBinding::Opcoes maiusculas;
     maiusculas.maiusculas = true;
     auto* esq = new QFrame(pnlRegistro);
     esq->setGeometry(0, 0, 640, 640);
     auto* dir = new QFrame(pnlRegistro);
-    dir->setGeometry(640, 0, 540, 640);
+    dir->setGeometry(632, 0, 470, 640);
     auto nomeia = [](QWidget* w, const char* nome) { w->setObjectName(QLatin1String(nome)); };
     auto busca = [](QWidget* pai, const char* nome) {
         auto* t = new QToolButton(pai);
@@ -147,7 +148,7 @@ void TfrmMecanicos_v2::montaRegistro()
     bd.edit(dir, QStringLiteral("Banco"), QStringLiteral("BANCO"), 30, maiusculas);
     bd.edit(dir, QString::fromUtf8("Agência"), QStringLiteral("AGENCIA"), 20, maiusculas);
     bd.edit(dir, QStringLiteral("Conta"), QStringLiteral("CONTA"), 20, maiusculas);
-    auto* obs = bd.memo(dir, QString::fromUtf8("Observações"), QStringLiteral("OBS_GERAL"), 340, 120);
+    auto* obs = bd.memo(dir, QString::fromUtf8("Observações"), QStringLiteral("OBS_GERAL"), 320, 120);
     nomeia(obs, "edtObs");
     b.relayout();
     bd.relayout();

@@ -270,7 +270,9 @@ void TfrmVendasDigBDv40::montaCabecalho()
         c->resize(largura, 22);
         return c;
     };
-    edtNat = combo("edtNat", 380);
+    // A nature's name (50 letters) shows whole; the tooltip tells it when it is wider still.
+    edtNat = combo("edtNat", qMax(380, p->fontMetrics().horizontalAdvance(QString(50, QLatin1Char('N'))) + 30));
+    connect(edtNat, &QComboBox::currentTextChanged, edtNat, &QComboBox::setToolTip);
     m_painel.line(p, QString::fromUtf8("Natureza da operação"), edtNat, QStringLiteral("COD_NAT"));
     lblCfopNat = new QLabel(p);
     lblCfopNat->setObjectName(QStringLiteral("lblCfopNat"));

@@ -155,6 +155,8 @@ void TfrmVendasDigBDv40::montaItens()
     edtCst->setMaxLength(4);
     edtCfopItem = new QComboBox(tabItens);
     edtCfopItem->setObjectName(QStringLiteral("edtCfopItem"));
+    // The row has no room for a whole nature name: the tooltip tells it, the list opens wider.
+    connect(edtCfopItem, &QComboBox::currentTextChanged, edtCfopItem, &QComboBox::setToolTip);
     edtMva = numero("edtMva");
     lblMva = rotulo("lblMva", vk::notas::kRotuloMva);
     edtPIcmsSt = numero("edtPIcmsSt");

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -587,6 +589,53 @@ TEST_F(CidadesTest, TheCitySearchPositionsOnThePresetAndReturnsTheChoice)
     EXPECT_EQ(uteis->Busca_valor_do_registro("Cidade", "", "", "UF"), "RS");
     dialogs.click("btnCancelar");
     EXPECT_EQ(uteis->Busca_valor_do_registro("cidade", "", "", "cidade"), "");
+}
+
+TEST_F(BuscaTest, ANewInstallationsCitySearchFindsTheShippedCountries)
+{
+    // The lists as installed beside the program, nothing written by the test.
+    ASSERT_EQ(vk::os::programFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    TfrmBuscaCidades j;
+    j.ModoBusca = "P";
+    j.PaisEscolhido = "BRASIL";
+    dialogs.inspect([](QDialog& d) {
+        auto& j = static_cast<TfrmBuscaCidades&>(d);
+        auto& paises = j.tabelas().tblPaises;
+        EXPECT_GE(paises.RecordCount(), 240);
+        const std::pair<const char*, int> casos[] = {{"BRASIL", 1058},   {"AFEGANISTAO", 132}, {"ARGENTINA", 639},
+                                                     {"PARAGUAI", 5860}, {"URUGUAI", 8451},    {"ESTADOS UNIDOS", 2496},
+                                                     {"PORTUGAL", 6076}, {"ZAMBIA", 8907}};
+        for (const auto& [nome, codigo] : casos) {
+            ASSERT_TRUE(paises.Locate("nome_pais", {QString::fromLatin1(nome)})) << nome;
+            EXPECT_EQ(paises.FieldByName("cod_pais").AsInteger(), codigo) << nome;
+        }
+        paises.Locate("nome_pais", {QStringLiteral("BRASIL")});
+    }).click("btnOk");
+    ASSERT_EQ(vk::ui::execModal(j), QDialog::Accepted);
+    EXPECT_EQ(j.CodPaisEscolhido, 1058);
+    // Only the search itself was shown: no "not found" message.
+    EXPECT_EQ(dialogs.shown().size(), 1);
+}
+
+// The shipped country list: the Central Bank's four-digit codes, a tab, the name in capitals,
+// one code and one name a line.
+TEST(TabelaDePaises, TheShippedListKeepsTheLayoutTheLoaderReads)
+{
+    bool achou = false;
+    const QStringList linhas =
+        linhasArquivoReferencia(QCoreApplication::applicationDirPath() + QStringLiteral("/tabela_de_paises.txt"), &achou);
+    ASSERT_TRUE(achou);
+    const QRegularExpression formato(QStringLiteral("^(\\d{4})\t([A-Z0-9][A-Z0-9 ,.()'-]*[A-Z)])$"));
+    QSet<QString> codigos, nomes;
+    for (const QString& linha : linhas) {
+        const auto m = formato.match(linha);
+        ASSERT_TRUE(m.hasMatch()) << linha.toStdString();
+        EXPECT_FALSE(codigos.contains(m.captured(1))) << linha.toStdString();
+        EXPECT_FALSE(nomes.contains(m.captured(2))) << linha.toStdString();
+        codigos.insert(m.captured(1));
+        nomes.insert(m.captured(2));
+    }
+    EXPECT_TRUE(codigos.contains(QStringLiteral("1058")));
 }
 
 // ---- Deliveries ----

@@ -159,6 +159,27 @@ TEST(RemessaFormatacao, FieldsKeepTheirWidthAndMoneyIsExactCents)
     EXPECT_EQ(nada.tipo + nada.numero, QStringLiteral("1000") + B(11));
 }
 
+// The remittance's path joins folder and name with the folder's own separator: no "\" before
+// the name of a file in a folder of this machine.
+TEST(RemessaFormatacao, TheFolderJoinsTheNameWithItsOwnSeparator)
+{
+    const QString sep = QDir::separator();
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("/srv/remessas"), QStringLiteral("/srv/remessas") + sep},
+        {QStringLiteral("/srv/remessas/"), QStringLiteral("/srv/remessas/")},
+        {QStringLiteral("C:\\Remessas"), QStringLiteral("C:\\Remessas\\")},
+        {QStringLiteral("C:\\Remessas\\"), QStringLiteral("C:\\Remessas\\")},
+        {QStringLiteral("\\\\servidor\\remessas"), QStringLiteral("\\\\servidor\\remessas\\")},
+        {QStringLiteral("remessas"), QStringLiteral("remessas") + sep},
+        {QString(), QString()},
+    };
+    for (const auto& [pasta, esperado] : casos) EXPECT_EQ(PastaRemessaComSeparador(pasta), esperado) << pasta.toStdString();
+    const QDate dia(2026, 12, 15);
+    EXPECT_EQ(NomeArquivoRemessa(Itau, QStringLiteral("/srv/remessas"), dia, 7, 6).caminho, QStringLiteral("/srv/remessas") + sep + QStringLiteral("I1215007.txt"));
+    EXPECT_EQ(NomeArquivoRemessa(Itau, QStringLiteral("C:\\Remessas"), dia, 7, 6).caminho, QStringLiteral("C:\\Remessas\\I1215007.txt"));
+    EXPECT_EQ(NomeArquivoRemessa(Itau, QString(), dia, 7, 6).caminho, QStringLiteral("I1215007.txt"));
+}
+
 TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
 {
     int numero = 0;
@@ -166,7 +187,7 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
     ASSERT_GT(ctx.Chave_Remessa, 0);
     EXPECT_EQ(numero, 1);
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("BB_UR")), QStringLiteral("1"));
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\COB15122026_1.CRM"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/COB15122026_1.CRM"));
     // Ordered by the payer's name: Ana (CNPJ), Bruno (no digits), Cecília (CPF). A slip of
     // another bank under the same key and one already sent stay out.
     boleto(3, 1, ctx.Chave_Remessa, QStringLiteral("Cecília Gonçalves"), QStringLiteral("123.456.789-09"), QStringLiteral("12345670000000003"),
@@ -590,6 +611,10 @@ TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)
     ASSERT_TRUE(w.escolheBanco(BancoDoBrasil));
     EXPECT_TRUE(w.barra2->isVisibleTo(&w));
     EXPECT_EQ(w.lblRemessa->text(), QStringLiteral("1"));
+    // The file's name alone, and its path with the folder's separator before it.
+    EXPECT_TRUE(w.lblArquivo->text().startsWith(QLatin1String("COB"))) << w.lblArquivo->text().toStdString();
+    EXPECT_FALSE(w.lblArquivo->text().contains(QLatin1Char('\\')) || w.lblArquivo->text().contains(QLatin1Char('/')));
+    EXPECT_EQ(w.lblPath->text(), pasta.path() + QLatin1Char('/') + w.lblArquivo->text());
     ASSERT_EQ(w.gridParcelas->rowCount(), 2);
     EXPECT_EQ(w.gridParcelas->item(0, 7)->text(), QStringLiteral("17,50"));
     // A customer code that is no code is refused with a message; the list stays as it was.

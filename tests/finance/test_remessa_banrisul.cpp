@@ -41,7 +41,7 @@ TEST_F(RemessaBanrisulTest, Cnab400SimpleWalletFieldByFieldAgainstTheBankLayout)
     int numero = 0;
     const ContextoBanco ctx = escolhe(Banrisul, {}, &numero);
     EXPECT_EQ(ctx.Cnab_Banrisul, 400); // an empty BAN_CNAB
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\Ban15122026.txt"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/Ban15122026.txt"));
     boleto({.chave = 1, .banco = Banrisul, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("0000012345"), .valor = 10.0_dec, .titulo = QStringLiteral("500")});
     boleto({.chave = 2, .banco = Banrisul, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno"), .doc = QStringLiteral("isento"),

@@ -40,7 +40,7 @@ TEST_F(RemessaBradescoTest, TwoSlipsWithAndWithoutDiscountFieldByFieldAgainstThe
                                  {"BRD_DAR", pasta.path()}});
     int numero = 0;
     const ContextoBanco ctx = escolhe(Bradesco, QStringLiteral("1"), &numero);
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\CB151201.REM"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/CB151201.REM"));
     boleto({.chave = 1, .banco = Bradesco, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("00000000017P"), .valor = 1000.0_dec, .titulo = QStringLiteral("500"), .desconto = 5.0_dec});
     boletoJuros(1, ctx.Chave_Remessa, 0.03_dec, 0.0_dec);

@@ -43,7 +43,7 @@ TEST_F(RemessaCaixaTest, SigcbWithFineFieldByFieldAgainstTheBankLayout)
     const ContextoBanco ctx = escolhe(Caixa, QStringLiteral("1"), &numero);
     EXPECT_EQ(numero, 1);
     // The name carries the last number before this remittance's.
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\E1500000.REM"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/E1500000.REM"));
     boleto({.chave = 1, .banco = Caixa, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana Comércio Ltda"),
             .doc = QStringLiteral("98.765.432/0001-10"), .nn = QStringLiteral("14000000000000001"), .valor = 100.0_dec,
             .titulo = QStringLiteral("500")});

@@ -42,7 +42,7 @@ TEST_F(RemessaBancosTest, HsbcFieldByFieldAgainstTheBankLayout)
                                  {"HSBC_DAR", pasta.path()}});
     int numero = 0;
     const ContextoBanco ctx = escolhe(HSBC, QStringLiteral("1"), &numero);
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\scd1512a.seq"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/scd1512a.seq"));
     boleto({.chave = 1, .banco = HSBC, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("12345678901"), .valor = 1000.0_dec, .titulo = QStringLiteral("1520"), .parcela = 3, .desconto = 9.0_dec,
             .endereco = QStringLiteral("Avenida Presidente Juscelino Kubitschek, 1909")});

@@ -53,7 +53,7 @@ TEST_F(RemessaItauTest, Cnab240OpenedOneDayWrittenTheNextFieldByFieldAgainstTheB
     // An empty IT_CNAB is CNAB 240.
     const ContextoBanco ctx = escolhe(Itau, {}, &numero, kHoje.addDays(-1));
     EXPECT_EQ(ctx.Cnab_Itau, 240);
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\I1214001.txt"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/I1214001.txt"));
     boleto({.chave = 1, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("123456785"), .valor = 100.0_dec, .titulo = QStringLiteral("500")});
     const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
@@ -230,7 +230,7 @@ TEST_F(RemessaItauTest, TheNameKeepsTheLastThreeDigitsAndANossoNumeroWithLetters
     int numero = 0;
     const ContextoBanco ctx = escolhe(Itau, {}, &numero);
     EXPECT_EQ(numero, 1000);
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\I1215000.txt"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/I1215000.txt"));
     boleto({.chave = 1, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .nn = QStringLiteral("1234X678"),
             .valor = 10.0_dec, .titulo = QStringLiteral("7")});
     const ResultadoRemessa recusada = ExportaRemessa(*receber, ctx, numero, true, kAgora);

@@ -52,7 +52,7 @@ TEST_F(RemessaSantanderTest, Cnab400ThreeSlipsWithFineFieldByFieldAgainstTheBank
     const ContextoBanco ctx = escolhe(Santander, QStringLiteral("1"), &numero);
     EXPECT_EQ(ctx.Cnab_Santander, 400); // an empty SANT_CNAB
     // Named with the wallet's last number before this remittance.
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\Sant1215_0000.txt"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/Sant1215_0000.txt"));
     tresBoletos(ctx.Chave_Remessa);
     const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
@@ -114,7 +114,7 @@ TEST_F(RemessaSantanderTest, Cnab400ThreeSlipsWithFineFieldByFieldAgainstTheBank
 
     // The day's second remittance gets another name: the last number is 1 now.
     const ContextoBanco ctx2 = escolhe(Santander, QStringLiteral("1"));
-    EXPECT_EQ(ctx2.Arquivo_Remessa, pasta.path() + QStringLiteral("\\Sant1215_0001.txt"));
+    EXPECT_EQ(ctx2.Arquivo_Remessa, pasta.path() + QStringLiteral("/Sant1215_0001.txt"));
     // Resend mode writes the first file again at its stored path.
     ASSERT_TRUE(QFile::remove(caminho(QStringLiteral("Sant1215_0000.txt"))));
     const ResultadoRemessa again = ExportaRemessa(*receber, ctx, numero, false, kAgora);

@@ -40,7 +40,7 @@ TEST_F(RemessaSicoobTest, DiscountFineAndAPersonBeneficiaryFieldByFieldAgainstTh
 {
     int numero = 0;
     const ContextoBanco ctx = escolhe(Sicoob, QStringLiteral("1"), &numero);
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\SICOOB000001.txt"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/SICOOB000001.txt"));
     boleto({.chave = 1, .banco = Sicoob, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("98.765.432/0001-10"),
             .nn = QStringLiteral("0000001234"), .valor = 100.0_dec, .titulo = QStringLiteral("500"), .desconto = 5.0_dec});
     boleto({.chave = 2, .banco = Sicoob, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno"), .doc = QStringLiteral("123.456.789-09"),

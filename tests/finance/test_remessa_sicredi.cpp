@@ -88,7 +88,7 @@ TEST_F(RemessaSicrediTest, RefusedPayersMoveToANewRemittanceAndTheSentOnesAreMar
 {
     int numero = 0;
     const ContextoBanco ctx = escolhe(Sicredi, QStringLiteral("1"), &numero);
-    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("\\04021D15.CRM"));
+    EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/04021D15.CRM"));
     // A CEP with dot and dash; a title reference longer than ten; a discount.
     boleto({.chave = 1, .banco = Sicredi, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("262000017"), .valor = 250.0_dec, .titulo = QStringLiteral("1234567890"), .parcela = 12,

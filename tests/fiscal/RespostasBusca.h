@@ -13,11 +13,9 @@
 namespace vk::test {
 
 // The city search answered as a user answers it: the state's row clicked, the start of the
-// city's name typed into the search, OK. Without the countries' reference file beside the
-// program, the search first tells so (`semPaises`): the user takes note.
-inline void respondeCidade(ScriptedDialogs& dialogs, const QString& uf, const QString& inicio, bool semPaises = true)
+// city's name typed into the search, OK.
+inline void respondeCidade(ScriptedDialogs& dialogs, const QString& uf, const QString& inicio)
 {
-    if (semPaises) dialogs.expect(QString::fromUtf8("Tabela de paises não localizada")).accept();
     dialogs.inspect([uf, inicio](QDialog& d) {
                auto* busca = dynamic_cast<TfrmBuscaCidades*>(&d);
                ASSERT_NE(busca, nullptr) << "not the city search: " << d.objectName().toStdString();

@@ -252,7 +252,6 @@ TEST_F(CteDigitacao, TheCitySearchesGiveTheStartAndEndTowns)
         EXPECT_EQ(c.cidadeTela->text(), QLatin1String(c.cidade));
     }
     // Left without a choice, the town stays.
-    dialogs.expect(QString::fromUtf8("Tabela de paises não localizada")).accept();
     dialogs.click(QStringLiteral("btnCancelar"));
     form->btnBuscaCidadeFim->click();
     EXPECT_EQ(form->edtCidFim->text(), QStringLiteral("CHAPECO"));

@@ -247,16 +247,10 @@ void UmMes::passo5_Transporte()
             mostraAba(e, QStringLiteral("Dados"));
             escolhe(e, QStringLiteral("edtNat"), QString::fromUtf8("PRESTA"));
             EXPECT_EQ(campo<QLineEdit>(e, QStringLiteral("EDTCFOP"))->text(), QStringLiteral("5353"));
-            // The towns of the service from the city search. Without the countries' reference
-            // file the program tells so once a run, at the first search.
-            auto semPaises = [this] {
-                for (const QString& t : dialogs.shown())
-                    if (t.contains(QString::fromUtf8("Tabela de paises não localizada"))) return false;
-                return true;
-            };
-            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("PORTO ALE"), semPaises());
+            // The towns of the service from the city search.
+            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("PORTO ALE"));
             clica(e, QStringLiteral("btnBuscaCidadeini"));
-            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("CAXIAS DO S"), semPaises());
+            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("CAXIAS DO S"));
             clica(e, QStringLiteral("btnBuscaCidadeFim"));
             EXPECT_EQ(campo<QLineEdit>(e, QStringLiteral("edtCidIni"))->text(), QStringLiteral("PORTO ALEGRE"));
             EXPECT_EQ(campo<QLineEdit>(e, QStringLiteral("edtCidFim"))->text(), QStringLiteral("CAXIAS DO SUL"));
@@ -429,14 +423,9 @@ void UmMes::passo5_Transporte()
             clica(e, QStringLiteral("btnSalvaItem"));
             foto(e, QStringLiteral("mes5_mdfe_documentos"));
             mostraAba(e, QStringLiteral("Dados"));
-            auto semPaises = [this] {
-                for (const QString& t : dialogs.shown())
-                    if (t.contains(QString::fromUtf8("Tabela de paises não localizada"))) return false;
-                return true;
-            };
-            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("PORTO ALE"), semPaises());
+            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("PORTO ALE"));
             clica(e, QStringLiteral("btnBuscaCidadeini"));
-            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("CAXIAS DO S"), semPaises());
+            respondeCidade(dialogs, QStringLiteral("RS"), QStringLiteral("CAXIAS DO S"));
             clica(e, QStringLiteral("btnBuscaCidadeFim"));
             EXPECT_EQ(campo<QLineEdit>(e, QStringLiteral("edtCidIni"))->text(), QStringLiteral("PORTO ALEGRE"));
             EXPECT_EQ(campo<QLineEdit>(e, QStringLiteral("edtCidFim"))->text(), QStringLiteral("CAXIAS DO SUL"));

@@ -299,7 +299,7 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
     } casos[] = {{"chkPrintOrigVenda", "SIM"}, {"edtItensMod21", "15"},       {"edtItensModCondicion", "15"},
                  {"edtBcIcmsSt", "00 = Valor Produtos"}, {"ATUALIZAR_WEB_AUTO", "SIM"}, {"chkComandaAut", "SIM"},
                  {"chkPrintNotaPromOS", "SIM"},  {"edtTituloPedido", "Pre - Venda"}, {"edt_n_vias_PedV", "1"},
-                 {"edtModeloNota", "7"}};
+                 {"edtModeloNota", "7"}, {"edtNroNiveisCaixa", "01"}};
     for (const Caso& c : casos)
         EXPECT_EQ(config->Busca_Valor_Referencia(QLatin1String(c.chave)), QString::fromUtf8(c.valor)) << c.chave;
     EXPECT_TRUE(config->Busca_Valor_ReferenciaMemo(QStringLiteral("memoOs_Mec_Orc")).contains(QStringLiteral("Ijui - RS")));
@@ -332,12 +332,14 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
 
     // Users' changes and what was written stay as they are.
     config->Grava_Valor_Referencia(QStringLiteral("chkComandaAut"), QStringLiteral("NAO"));
+    config->Grava_Valor_Referencia(QStringLiteral("edtNroNiveisCaixa"), QStringLiteral("03"));
     ASSERT_TRUE(aplicativo->dtmCommit());
     novaAtualizacao();
     atualizacao->pastaPrograma = programa.path();
     EXPECT_EQ(atualizacao->Executa_as_Atualizacao(), QStringLiteral("Atualizacoes executadas = "));
     EXPECT_EQ(main(contagens), primeira);
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("chkComandaAut")), QStringLiteral("NAO"));
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtNroNiveisCaixa")), QStringLiteral("03"));
 }
 
 // A shop that already has products keeps its registers as they are: no department or profile is

@@ -203,6 +203,11 @@
 #include <service/MrgMecanico2.h>
 #include <service/MrgServicos.h>
 #include <QTableWidget>
+#include <QTextEdit>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOption>
+#include <QFontMetrics>
 #include <finance/slips/PaginasBoleto.h>
 #include <finance/slips/frmBoletosEmitir_v2.h>
 #include <finance/slips/frmBoletosImprimir.h>
@@ -311,6 +316,20 @@ void confere(QWidget& janela, const QString& nome, Lugar lugar, const QWidget* p
     }
     EXPECT_GT(botoes, 0);
     EXPECT_TRUE(janela.grab().save(pastaPng() + QLatin1Char('/') + nome + QStringLiteral(".png")));
+}
+
+// Every field a user types into lies whole inside the window (not only its buttons).
+void camposDentro(QWidget& janela)
+{
+    for (QWidget* w : janela.findChildren<QWidget*>()) {
+        const bool campo = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                           || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        if (!campo || !w->isVisible() || dentroDeRolagem(w, &janela))
+            continue;
+        const QRect r(w->mapTo(&janela, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(janela.rect().contains(r)) << "field out of the window: " << w->objectName().toStdString() << " at "
+                                               << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
 }
 
 } // namespace
@@ -693,6 +712,16 @@ TEST_F(JanelasCabem, TheCustomerRegistersInBrowseAndInEdit)
     aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
     {
         TfrmMecanicos_v2 f(contexto(), *aplicativo, *aplicativo->tabela(QStringLiteral("FUNCIONARIO")));
+        dialogs.inspect([&](QDialog& d) {
+            f.btnIncluirClick();
+            SCOPED_TRACE("frmMecanicos_v2_edicao");
+            QCoreApplication::processEvents();
+            camposDentro(d);
+            if (f.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
         listaEEdicaoCredores(f, QStringLiteral("frmMecanicos_v2"));
     }
     aplicativo->dtmAplicativoOpen({QStringLiteral("Mov_Saldo_Flex")});
@@ -729,8 +758,7 @@ TEST_F(JanelasCabem, TheSearches)
     TfrmBuscaCXContasCaixa contas;
     contas.show();
     confere(contas, QStringLiteral("frmBuscaCXContasCaixa"), Lugar::Propria);
-    // The program folder holds a sample city list but no country table: the search says so and opens.
-    dialogs.expect(QString::fromUtf8("Tabela de paises não localizada")).click(QStringLiteral("OK"));
+    // The program folder holds the shipped city and country lists: the search opens at once.
     TfrmBuscaCidades cidades;
     cidades.show();
     confere(cidades, QStringLiteral("frmBuscaCidades"), Lugar::Propria);
@@ -757,6 +785,9 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
                                                               "5102|Venda de mercadoria adquirida de terceiros|01/01/2000|"));
     sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC, COD_TIPO_PC, MOD_CALC_PC) VALUES (1, 'VENDA', '5.102', "
                        "'OUTR^49^ = ( outras operacoes de saida )', 49, '01 = BC = Padrão')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC, COD_TIPO_PC, MOD_CALC_PC) VALUES (2, "
+                       "'VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC.', '5.102', 'OUTR^49^ = ( outras operacoes de saida )', 49, "
+                       "'01 = BC = Padrão')"));
     ajuste(QStringLiteral("edtNroNiveisCaixa"), QStringLiteral("03"));
     caixaVKQ->dtmConectBanco(true);
     {
@@ -795,6 +826,11 @@ TEST_F(JanelasCabem, NaturesChartOfAccountsAndMoneyAccountsFromTheirMenuItems)
     dialogs.inspect([&](QDialog& d) {
         auto* f = qobject_cast<TfrmNaturezaBD_V2*>(&d);
         ASSERT_NE(f, nullptr);
+        // A nature's whole name (50 letters) in the list's column.
+        for (int c = 0; c < f->grid->columnCountShown(); ++c)
+            if (f->grid->columnAt(c).fieldName.compare(QLatin1String("NOM_NAT"), Qt::CaseInsensitive) == 0)
+                EXPECT_GE(f->grid->columnWidth(c),
+                          f->grid->fontMetrics().horizontalAdvance(QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC.")) + 6);
         confere(d, QStringLiteral("frmNaturezaBD_V2"), Lugar::SobrePrincipal, principal.get());
         f->btnIncluirClick();
         f->pgcCfop->setCurrentIndex(1);
@@ -1413,7 +1449,7 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
                               "chkLerFCP", "chkLoteCompra"})
         ajuste(QLatin1String(chave), QStringLiteral("SIM"));
     abrePrincipal();
-    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS', '5.102', 'T')"));
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC.', '5.102', 'T')"));
     sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA PAULA', 2.5)"));
     sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, ICMS_ST, MVA, BASE_ICMS) VALUES (1, '0102', 17, 12, 0, 0, 100)"));
     const char* const produtos[][3] = {{"7891000100103", "ARROZ TIPO 1 5KG", "24.90"}, {"7891000200207", "FEIJAO CARIOCA 1KG", "17.50"}};
@@ -1483,6 +1519,15 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
             EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
         }
+        {
+            // The nature's whole name (its 50 letters) in the header's box.
+            QStyleOptionComboBox o;
+            o.initFrom(f.edtNat);
+            const QRect campo = f.edtNat->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, f.edtNat);
+            EXPECT_EQ(f.edtNat->currentText(), QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC."));
+            EXPECT_GE(campo.width(), f.edtNat->fontMetrics().horizontalAdvance(f.edtNat->currentText()));
+            EXPECT_EQ(f.edtNat->toolTip(), f.edtNat->currentText());
+        }
         confere(d, QStringLiteral("frmVendasDigBDv40_cabecalho"), Lugar::SobrePrincipal, principal.get());
         f.btnItensClick();
         EXPECT_EQ(f.pgcNota->currentWidget(), f.tabItens);
@@ -1504,6 +1549,9 @@ TEST_F(JanelasCabem, TheSalesInvoiceEntryHeaderAndItems)
         f.tblItens.Last();
         EXPECT_EQ(f.edtSubTot->text(), QStringLiteral("35,00"));
         EXPECT_EQ(f.edtVlrUni->text(), QStringLiteral("17,50"));
+        // The item's nature is cut by its box: the tooltip tells it whole.
+        EXPECT_EQ(f.edtCfopItem->currentText(), QStringLiteral("5.102 - VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERC."));
+        EXPECT_EQ(f.edtCfopItem->toolTip(), f.edtCfopItem->currentText());
         confere(d, QStringLiteral("frmVendasDigBDv40_itens"), Lugar::SobrePrincipal, principal.get());
         // The closing page: the payment tab with three instalments, then the cheques.
         f.btnTotaisClick();
@@ -2528,6 +2576,22 @@ TEST_F(JanelasCabem, TheServiceOrderEntryScreenInBothModels)
             f.Page->setCurrentIndex(i);
             confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QLatin1Char('_') + abas[i], Lugar::Propria);
         }
+        // On the launch date the caption turns bold and still shows whole.
+        f.Page->setCurrentWidget(f.TabServicos);
+        for (vk::ui::DataGrid* g : {static_cast<vk::ui::DataGrid*>(f.GradeServicos), static_cast<vk::ui::DataGrid*>(f.GradeDiversos)}) {
+            SCOPED_TRACE(g->objectName().toStdString());
+            int data = -1;
+            for (int c = 0; c < g->columnCountShown(); ++c)
+                if (g->columnAt(c).fieldName == QLatin1String("Data_Lan")) data = c;
+            ASSERT_GE(data, 0);
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, data));
+            QFont negrito = g->horizontalHeader()->font();
+            negrito.setBold(true);
+            const int margem = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+            EXPECT_GE(g->columnWidth(data), QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8("Data lançamento")) + margem);
+        }
+        confere(f, QStringLiteral("FrmOrdemServico_") + modelo + QStringLiteral("_servicos_data"), Lugar::Propria);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -69,6 +70,14 @@ void FechaArquivo240(LinhasRemessa& r, Esqueleto240& e, const QString& banco, in
 
 using namespace remessa;
 
+QString PastaRemessaComSeparador(const QString& pasta)
+{
+    if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('\\')) || pasta.endsWith(QLatin1Char('/')))
+        return pasta;
+    const bool windows = vk::os::hasDriveLetter(pasta) || pasta.contains(QLatin1Char('\\'));
+    return pasta + (windows ? QLatin1Char('\\') : QDir::separator());
+}
+
 bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, const QDate& hoje, int ultimo, NomeRemessa& nome)
 {
     switch (bancoNormalizado(banco)) {
@@ -80,7 +89,7 @@ bool NomeNaAbertura(int banco, const ContextoBanco& ctx, const QString& pasta, c
         // Santander keeps this name: "Sant", month, day, the wallet's last number before this one.
         nome.nome = QStringLiteral("Sant") + PreencheZeros(hoje.month(), 2) + PreencheZeros(hoje.day(), 2) + QLatin1Char('_') +
                     PreencheZeros(ultimo, 4) + QStringLiteral(".txt");
-        nome.caminho = (pasta.isEmpty() ? pasta : IncluiBarra(pasta)) + nome.nome;
+        nome.caminho = PastaRemessaComSeparador(pasta) + nome.nome;
         return true;
     default: return false;
     }
@@ -171,7 +180,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
     // Resend mode writes at the stored path.
     if (banco == Itau && remessaNova) {
         const QString pasta = config.Busca_Valor_Referencia(QStringLiteral("IT_DAR"));
-        caminho = (pasta.isEmpty() ? pasta : IncluiBarra(pasta)) + QStringLiteral("I") + PreencheZeros(agora.date().month(), 2) +
+        caminho = PastaRemessaComSeparador(pasta) + QStringLiteral("I") + PreencheZeros(agora.date().month(), 2) +
                   PreencheZeros(agora.date().day(), 2) + PreencheZeros(numeroRemessa, 3) + QStringLiteral(".txt");
     }
     // Sicredi: every payer is checked first; a refused slip stays out of the file and goes to

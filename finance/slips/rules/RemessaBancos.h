@@ -30,6 +30,11 @@ LinhasRemessa GerarItau_240_pos(const ContextoBanco& ctx, int numeroRemessa, con
 // Banrisul CNAB 400 or 240 by Cnab_Banrisul.
 LinhasRemessa GerarBanrisul(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora);
 
+// The remittance folder ready for a file name: ended by the separator it is written with (a
+// Windows folder, "C:\Remessa", takes "\"; a folder of this machine the platform's); an empty
+// folder (the program's) stays empty.
+QString PastaRemessaComSeparador(const QString& pasta);
+
 // Sicredi CNAB 400 of the slips but the `recusados` (CHAVEBOLETO).
 LinhasRemessa GerarSicredi(const ContextoBanco& ctx, int numeroRemessa, const std::vector<BoletoRemessa>& boletos, const QDateTime& agora,
                            const std::set<int>& recusados = {});

@@ -15,7 +15,7 @@ using namespace remessa;
 
 NomeRemessa NomeArquivoBradesco(const QString& pasta, const QDate& dia, bool* esgotado)
 {
-    const QString dir = pasta.isEmpty() ? pasta : IncluiBarra(pasta);
+    const QString dir = PastaRemessaComSeparador(pasta);
     const QString raiz = QStringLiteral("CB") + PreencheZeros(dia.day(), 2) + PreencheZeros(dia.month(), 2);
     NomeRemessa n;
     if (esgotado) *esgotado = false;

@@ -137,7 +137,7 @@ QString ChavePastaRemessa(int banco)
 
 NomeRemessa NomeArquivoRemessa(int banco, const QString& pasta, const QDate& hoje, int numeroNovo, int ultimo)
 {
-    const QString dir = pasta.isEmpty() ? pasta : IncluiBarra(pasta);
+    const QString dir = PastaRemessaComSeparador(pasta);
     const QString dd = PreencheZeros(hoje.day(), 2), mm = PreencheZeros(hoje.month(), 2), aaaa = PreencheZeros(hoje.year(), 4);
     NomeRemessa n;
     switch (bancoNormalizado(banco)) {

@@ -57,8 +57,8 @@ Remessa RemessaPelaChave(TdtmReceber& receber, int chave);
 QString ChaveUltimaRemessa(int banco);
 QString ChavePastaRemessa(int banco);
 
-// The file name of a new remittance of the bank, and its full path (folder with a trailing
-// backslash + name). `existe` tells whether a file of a path stands (Banco do Brasil and
+// The file name of a new remittance of the bank, and its full path (folder with its
+// separator + name, PastaRemessaComSeparador). `existe` tells whether a file of a path stands (Banco do Brasil and
 // Banrisul look for a free name). `numeroNovo` the new remittance number, `ultimo` the one
 // before (Caixa names the file with it).
 struct NomeRemessa {

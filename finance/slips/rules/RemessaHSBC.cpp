@@ -16,7 +16,7 @@ NomeRemessa NomeArquivoHSBC(const QString& pasta, const QDate& dia, bool* esgota
 {
     // The day's letters: "a" to "z" without "w", 25 names.
     static const QString letras = QStringLiteral("abcdefghijklmnopqrstuvxyz");
-    const QString dir = pasta.isEmpty() ? pasta : IncluiBarra(pasta);
+    const QString dir = PastaRemessaComSeparador(pasta);
     const QString raiz = QStringLiteral("scd") + PreencheZeros(dia.day(), 2) + PreencheZeros(dia.month(), 2);
     NomeRemessa n;
     if (esgotado) *esgotado = false;

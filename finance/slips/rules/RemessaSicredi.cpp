@@ -23,7 +23,7 @@ QString LetraDoMesSicredi(const QDate& dia)
 
 NomeRemessa NomeArquivoSicredi(qint64 conta, const QString& pasta, const QDate& dia, bool* esgotado)
 {
-    const QString dir = pasta.isEmpty() ? pasta : IncluiBarra(pasta);
+    const QString dir = PastaRemessaComSeparador(pasta);
     const QString raiz = PreencheZeros(conta, 5) + LetraDoMesSicredi(dia) + PreencheZeros(dia.day(), 2);
     NomeRemessa n;
     if (esgotado) *esgotado = false;
