@@ -30,6 +30,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,10 +176,17 @@ void TfrmCTE::montaJanela()
     lblEmpresa = nullptr;
     for (QLabel* l : tabDados->findChildren<QLabel*>())
         if (l->buddy() == edtEmpresa) lblEmpresa = l;
-    // The company by its name, its CNPJ beside it, as the entry offers them.
+    // The company by its name, its CNPJ beside it, as the entry offers them. Both share the
+    // company's cell: a fifth column would squeeze the wide boxes over the second column's captions.
     lblCnpjEmpresa = new QLabel(tabDados);
     lblCnpjEmpresa->setObjectName(QStringLiteral("lblCnpjEmpresa"));
-    gd->addWidget(lblCnpjEmpresa, 9, 4);
+    int linhaEmp = 0, colunaEmp = 0, linhasEmp = 0, colunasEmp = 0;
+    gd->getItemPosition(gd->indexOf(edtEmpresa), &linhaEmp, &colunaEmp, &linhasEmp, &colunasEmp);
+    gd->removeWidget(edtEmpresa);
+    auto* empresa = new QHBoxLayout;
+    empresa->addWidget(edtEmpresa, 1);
+    empresa->addWidget(lblCnpjEmpresa);
+    gd->addLayout(empresa, linhaEmp, colunaEmp);
 
     // "Remetente / Destinatário / Expedidor / Recebedor"
     auto* gp = new QGridLayout(tabPartes);

@@ -450,7 +450,7 @@ TEST_F(ListaCte, TheListShowsItsComputedColumnsAndOrdersBySavedOrders)
 TEST_F(ListaCte, TheCompanyShowsByNameWithItsCnpjOnlyWithStockPerCompany)
 {
     const int a = salva(1);
-    sql(QStringLiteral("UPDATE CTE SET COD_EMP = 2 WHERE NRO_CTE = %1").arg(a));
+    sql(QStringLiteral("UPDATE CTE SET COD_EMP = 2, CHAVE_CTE = '%2' WHERE NRO_CTE = %1").arg(a).arg(vk::test::nfe::kChaveCte));
     ASSERT_TRUE(aplicativo->dtmCommit());
     vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ) VALUES (2, 'FILIAL CENTRO', '98.765.432/0001-10')"), {});
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
@@ -475,7 +475,20 @@ TEST_F(ListaCte, TheCompanyShowsByNameWithItsCnpjOnlyWithStockPerCompany)
             const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768");
             QDir().mkpath(pasta);
             l.resize(1366, 768);
+            QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(l.grab().save(pasta + QStringLiteral("/frmCTE_dados_empresa.png")));
+            // Every shown box clears every caption and holds its whole text.
+            const QList<QLabel*> rotulos = l.tabDados->findChildren<QLabel*>();
+            for (QLineEdit* e : l.tabDados->findChildren<QLineEdit*>()) {
+                if (!e->isVisible()) continue;
+                for (QLabel* r : rotulos)
+                    if (r->isVisible())
+                        EXPECT_FALSE(e->geometry().intersects(r->geometry()))
+                            << e->objectName().toStdString() << " over \"" << r->text().toStdString() << "\"";
+                EXPECT_LT(e->fontMetrics().horizontalAdvance(e->text()), e->width() - 8) << e->objectName().toStdString();
+            }
+            EXPECT_FALSE(l.lblCnpjEmpresa->geometry().intersects(empresa->geometry()));
+            EXPECT_LE(l.lblCnpjEmpresa->geometry().right(), l.tabDados->width());
         }
     }
 }
