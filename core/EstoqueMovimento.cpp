@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
+
 using vk::fila::Atribuicao;
 
 namespace {
@@ -66,16 +68,30 @@ void TfrmFuncoesAplicativo::LoteEstoque::conhece(const QList<int>& produtos)
         bool servico = false, semEstoque = false;
     };
     QHash<int, Linha> lidas;
+    const auto guarda = [&](vk::db::Query& q) {
+        for (q.Open(); !q.Eof(); q.Next())
+            lidas.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString() == QLatin1String("T"),
+                                              q.value(3).toString() == QLatin1String("F")});
+    };
     const auto le = [&](const QList<int>& codigos) {
+        // Codes close together (at most twice as many codes in their range as asked for): one
+        // read of the range, the codes not asked for kept aside, instead of a read per fifty.
+        const auto [menor, maior] = std::minmax_element(codigos.begin(), codigos.end());
+        if (codigos.size() > 1 && qint64(*maior) - *menor < 2 * qint64(codigos.size())) {
+            TdtmAplicativo& api = m_funcoes.aplicativo();
+            vk::db::Query q(api.mainDb,
+                            QStringLiteral("Select Cod_Red, Cod_Pro_Cas, Pro_Servico, Pro_Est from mercadorias where cod_red between :a and :b"),
+                            {{QStringLiteral("a"), *menor}, {QStringLiteral("b"), *maior}}, &api.mainTx);
+            guarda(q);
+            return;
+        }
         for (int inicio = 0; inicio < codigos.size(); inicio += kPorLeitura) {
             QVariantMap p;
             for (int i = 0; i < kPorLeitura; ++i)
                 p.insert(QStringLiteral("p") + QString::number(i), codigos.at(std::min<qsizetype>(inicio + i, codigos.size() - 1)));
             TdtmAplicativo& api = m_funcoes.aplicativo();
             vk::db::Query q(api.mainDb, sql, p, &api.mainTx);
-            for (q.Open(); !q.Eof(); q.Next())
-                lidas.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString() == QLatin1String("T"),
-                                                  q.value(3).toString() == QLatin1String("F")});
+            guarda(q);
         }
     };
     le(faltam);

@@ -112,9 +112,10 @@ TEST_F(EstoqueTest, ServiceOrProductWithoutStockStaysAtZeroAndEmptyListChangesNo
 // single moves move it, and a move that makes a product a service holds it at zero afterwards.
 TEST_F(EstoqueTest, ABatchMovesEachKindOfProductAsSingleMovesDo)
 {
-    // The same moves one by one (products 50..57) and as a batch (150..157).
-    for (const int base : {50, 150}) {
-        const auto c = [base](int i) { return base + i; };
+    // The same moves one by one (products 50..57), as a batch of close codes (150..157, read as
+    // one range) and as a batch of scattered codes (1000, 1040..1280, read as lists).
+    for (const int base : {50, 150, 1000}) {
+        const auto c = [base](int i) { return base + (base == 1000 ? 40 * i : i); };
         produto(c(0), 10);
         produto(c(1), 7);                        // shares c(0)'s stock
         produto(c(2), 7);                        // shares c(3)'s stock, c(3) not among the items
@@ -126,7 +127,7 @@ TEST_F(EstoqueTest, ABatchMovesEachKindOfProductAsSingleMovesDo)
         sql(QStringLiteral("UPDATE MERCADORIAS SET COD_PRO_CAS = %1 WHERE COD_RED = %2").arg(c(3)).arg(c(2)));
         ASSERT_TRUE(aplicativo->dtmCommit());
         std::optional<TfrmFuncoesAplicativo::LoteEstoque> lote;
-        if (base == 150) {
+        if (base != 50) {
             lote.emplace(*funcoes);
             lote->conhece({c(0), c(1), c(2), c(4), c(5), c(6), c(7), c(0)}); // c(6) has no row
         }
