@@ -18,8 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 JanelaLista::JanelaLista(const Contexto& ctx, const QString& chaveForm, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_chaveForm(chaveForm)
 {
@@ -108,14 +106,7 @@ void JanelaLista::ligaLista()
         mostraLinha();
     });
     connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { m_grade->setFocus(); });
-    auto vaiPara = [this](int linha) {
-        const int n = m_grade->dataSetModel().rowCount();
-        if (n > 0) m_grade->setCurrentRecordRow(std::clamp(linha, 0, n - 1));
-    };
-    connect(btnFirst, &QToolButton::clicked, this, [vaiPara] { vaiPara(0); });
-    connect(btnPrior, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(m_grade->currentRecordRow() - 1); });
-    connect(btnNext, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(m_grade->currentRecordRow() + 1); });
-    connect(btnLast, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(m_grade->dataSetModel().rowCount() - 1); });
+    vk::ui::connectMoveButtons(m_grade, btnFirst, btnPrior, btnNext, btnLast);
 }
 
 void JanelaLista::criaCampos(QWidget* aba, QGridLayout* g, const QList<QPair<QString, QString>>& campos, int colunas,

@@ -302,14 +302,7 @@ void TfrmReceberChequeDig_V2::montaJanela()
         ger_uteis->PesquisaOrdem(kChaveForm, edtOrdem->currentText(), m_cheques.get(), edtPesquisa, m_campoBusca);
     });
     connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { gridCheques->setFocus(); });
-    auto vaiPara = [this](int linha) {
-        const int n = gridCheques->dataSetModel().rowCount();
-        if (n > 0) gridCheques->setCurrentRecordRow(std::clamp(linha, 0, n - 1));
-    };
-    connect(btnFirst, &QToolButton::clicked, this, [vaiPara] { vaiPara(0); });
-    connect(btnPrior, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCheques->currentRecordRow() - 1); });
-    connect(btnNext, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCheques->currentRecordRow() + 1); });
-    connect(btnLast, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(gridCheques->dataSetModel().rowCount() - 1); });
+    vk::ui::connectMoveButtons(gridCheques, btnFirst, btnPrior, btnNext, btnLast);
 }
 
 QString TfrmReceberChequeDig_V2::sqlRegistro() const

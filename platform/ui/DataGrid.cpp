@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vk::ui {
 
 CellDelegate::CellDelegate(DataGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
@@ -128,6 +130,21 @@ void DataGrid::syncCurrent(int row)
     }
     m_syncing = false;
     viewport()->update();
+}
+
+void connectMoveButtons(DataGrid* grid, QAbstractButton* first, QAbstractButton* prior, QAbstractButton* next,
+                        QAbstractButton* last, std::function<void()> afterMove)
+{
+    const auto moveTo = [grid, afterMove](int row) {
+        const int n = grid->dataSetModel().rowCount();
+        if (n == 0) return;
+        grid->setCurrentRecordRow(std::clamp(row, 0, n - 1));
+        if (afterMove) afterMove();
+    };
+    QObject::connect(first, &QAbstractButton::clicked, grid, [moveTo] { moveTo(0); });
+    QObject::connect(prior, &QAbstractButton::clicked, grid, [grid, moveTo] { moveTo(grid->currentRecordRow() - 1); });
+    QObject::connect(next, &QAbstractButton::clicked, grid, [grid, moveTo] { moveTo(grid->currentRecordRow() + 1); });
+    QObject::connect(last, &QAbstractButton::clicked, grid, [grid, moveTo] { moveTo(grid->dataSetModel().rowCount() - 1); });
 }
 
 } // namespace vk::ui

@@ -6,6 +6,7 @@
 // called after the standard drawing of each cell.
 #include "platform/ui/DataSetModel.h"
 
+#include <QAbstractButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -85,5 +86,10 @@ private:
     DrawColumnCell m_onDraw;
     bool m_syncing = false;
 };
+
+// A list's first / prior / next / last buttons move the grid's current record, kept within its
+// rows (an empty grid does not move); `afterMove` runs after each move.
+void connectMoveButtons(DataGrid* grid, QAbstractButton* first, QAbstractButton* prior, QAbstractButton* next,
+                        QAbstractButton* last, std::function<void()> afterMove = {});
 
 } // namespace vk::ui

@@ -117,17 +117,7 @@ void TfrmCadastroPadrao::montaJanela()
     connect(btnCancelar, &QToolButton::clicked, this, &TfrmCadastroPadrao::btnCancelarClick);
     connect(edtOrdem, &QComboBox::activated, this, [this](int) { edtOrdemChange(); });
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { btnEditarClick(); });
-    auto vaiPara = [this](int linha) {
-        const int n = grid->dataSetModel().rowCount();
-        if (n == 0)
-            return;
-        grid->setCurrentRecordRow(std::clamp(linha, 0, n - 1));
-        atualizaNavegacao();
-    };
-    connect(btnFirst, &QToolButton::clicked, this, [vaiPara] { vaiPara(0); });
-    connect(btnPrior, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(grid->dataSetModel().currentRow() - 1); });
-    connect(btnNext, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(grid->dataSetModel().currentRow() + 1); });
-    connect(btnLast, &QToolButton::clicked, this, [this, vaiPara] { vaiPara(grid->dataSetModel().rowCount() - 1); });
+    vk::ui::connectMoveButtons(grid, btnFirst, btnPrior, btnNext, btnLast, [this] { atualizaNavegacao(); });
     connect(&grid->dataSetModel(), &vk::ui::DataSetModel::currentRowChanged, this, [this] { atualizaNavegacao(); });
     // Enter in the search edit takes the user to the list.
     connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] {
