@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -40,6 +41,28 @@ Tempo Cronometro::tempo() const
     return {paredeNs() - m_parede0, cpuNs() - m_cpu0};
 }
 
+namespace {
+double mediana(std::vector<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : double(v[v.size() / 2]);
+}
+double melhor(const std::vector<qint64>& v)
+{
+    return v.empty() ? 0 : double(*std::min_element(v.begin(), v.end()));
+}
+} // namespace
+
+void imprime(const char* nome, const Rodadas& r, const Rodadas* obra)
+{
+    std::printf("%s: %.1f ms median (best %.1f ms), processor %.1f ms", nome, mediana(r.parede) / 1e6, melhor(r.parede) / 1e6,
+                mediana(r.cpu) / 1e6);
+    if (obra)
+        std::printf("; ratio %.2f median, %.2f best, processor %.2f", razao(mediana(obra->parede), mediana(r.parede)),
+                    razao(melhor(obra->parede), melhor(r.parede)), razao(mediana(obra->cpu), mediana(r.cpu)));
+    std::printf("\n");
+}
+
 bool semMaquinaria(const ComandoBruto& c)
 {
     return !(c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
@@ -51,11 +74,15 @@ ReplayBruto::~ReplayBruto()
     para();
 }
 
-void ReplayBruto::grava()
+void ReplayBruto::grava(bool leituras)
 {
     vk::db::setStatementHook([this](const QString& banco, const QString& sql, const QVariantMap& valores) {
         m_comandos.push_back({banco, sql, valores});
     });
+    if (leituras)
+        vk::db::setReadHook([this](const QString& banco, const QString& sql, const QVariantMap& valores, int linhas) {
+            m_comandos.push_back({banco, sql, valores, linhas});
+        });
     m_gravando = true;
 }
 
@@ -63,6 +90,7 @@ void ReplayBruto::para()
 {
     if (!m_gravando) return;
     vk::db::setStatementHook({});
+    vk::db::setReadHook({});
     m_gravando = false;
 }
 
@@ -111,7 +139,12 @@ Tempo ReplayBruto::repete(const FiltroBruto& filtro) const
             if (!x || (filtro && !filtro(c))) continue;
             atual = &c;
             vk::db::Query q(*x->db, c.sql, c.valores);
-            q.ExecSQL();
+            if (!c.leitura()) {
+                q.ExecSQL();
+                continue;
+            }
+            q.Open();
+            for (int n = 1; n < c.linhas && !q.Eof(); ++n) q.Next();
         }
         atual = nullptr;
         for (const Conexao& x : m_conexoes) {

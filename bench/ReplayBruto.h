@@ -1,7 +1,8 @@
 #pragma once
 // The raw statements of a piece of work, for the benchmarks' ratio work / raw: every statement
 // that changed data while the work ran (database, SQL text, bound values), recorded by the
-// statement hook, then run again bare, in the same order, on connections to the same kind of
+// statement hook, and on request every query it read with the rows it fetched (the read hook),
+// then run again bare, in the same order, on connections to the same kind of
 // database (the benchmark's own, or copies of the databases as they stood before the work),
 // with one commit per connection at the end, and timed (wall clock and processor).
 #include <data/Gravacao.h>
@@ -20,6 +21,8 @@ namespace vk::bench {
 struct ComandoBruto {
     QString banco, sql;
     QVariantMap valores;
+    int linhas = -1; // a query read: the rows the work fetched from it (run again, as many fetched)
+    bool leitura() const { return linhas >= 0; }
 };
 
 // The process's processor time (the embedded engine runs in it): what the work costs, whatever
@@ -44,6 +47,21 @@ private:
 // a / b, 0 when there is no b to divide by.
 inline double razao(double a, double b) { return b > 0 ? a / b : 0.0; }
 
+// The rounds of one side of a comparison: wall-clock and processor times, in nanoseconds.
+struct Rodadas {
+    std::vector<qint64> parede, cpu;
+    void soma(qint64 p, qint64 c)
+    {
+        parede.push_back(p);
+        cpu.push_back(c);
+    }
+    void soma(const Tempo& t) { soma(t.parede, t.cpu); }
+};
+// Prints `nome`'s times (median and best wall clock, median processor) and, with `obra`, the
+// ratios obra / nome: the medians, the best rounds (other work on the machine only ever adds
+// time, so the best round is the steadiest figure) and the processor times.
+void imprime(const char* nome, const Rodadas& r, const Rodadas* obra = nullptr);
+
 // Which recorded statements the replay runs.
 using FiltroBruto = std::function<bool(const ComandoBruto&)>;
 // The statements of the data alone: savepoints, their release and roll-back, and events are the
@@ -57,8 +75,9 @@ public:
     ReplayBruto(const ReplayBruto&) = delete;
     ReplayBruto& operator=(const ReplayBruto&) = delete;
 
-    // Records (appends) every statement that changes data from now until para().
-    void grava();
+    // Records (appends) every statement that changes data from now until para(), and with
+    // `leituras` every query read as well.
+    void grava(bool leituras = false);
     void para();
     const std::vector<ComandoBruto>& comandos() const { return m_comandos; }
 

@@ -1,10 +1,11 @@
 // Deleting a sales invoice: a stored 500-item invoice (stock with its log, three instalments, a
 // desk entry) deleted by vk::notas::ExcluiNota (stock back, titles, desk reversal, rows, trace row,
 // one operation over the three databases), against the raw statements that deletion issues
-// (recorded by the statement hook and replayed on the same databases, one transaction per database
-// and a commit each), the two in turns. The invoice is stored again under the same number before
-// every run. Prints wall-clock times (best and median) and processor times (median) and the ratios
-// (the target: at most 1.3x).
+// (recorded by the statement and read hooks and replayed on the same databases, one transaction
+// per database and a commit each): every statement, its queries fetched as far as the deletion
+// read them (the target: at most 1.3x), and its writes alone. The three run in turns; the invoice
+// is stored again under the same number before every run. Prints wall-clock times (best and
+// median) and processor times (median) and the ratios.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     vk::bench::ReplayBruto bruto;
     {
         const vk::notas::IdNota id = guarda();
-        bruto.grava();
+        bruto.grava(true);
         const vk::notas::ExclusaoNota x = vk::notas::ExcluiNota(Contexto::doPrograma(), funcoes, id, {});
         bruto.para();
         exigeGravado(x, "bench_exclusao_nota");
@@ -124,41 +125,35 @@ int main(int argc, char** argv)
                  ((c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE"))) &&
                   !c.sql.contains(QLatin1String("MOVIMENTO_ESTOQUE"))));
     };
+    const auto escritas = [&](const vk::bench::ComandoBruto& c) { return !c.leitura() && daExclusao(c); };
     // The deletion and the same statements raw (on each database's connection, a commit each),
-    // in turns, so that both meet the machine alike.
-    std::vector<qint64> tempos, temposRaw, cpu, cpuRaw;
+    // in turns, so that all meet the machine alike.
+    vk::bench::Rodadas exclusao, todos, soEscritas;
     for (int rodada = 0; rodada < 11; ++rodada) {
         const vk::notas::IdNota id = guarda();
         QElapsedTimer t;
         t.start();
         qint64 c0 = vk::bench::cpuNs();
         const vk::notas::ExclusaoNota x = vk::notas::ExcluiNota(Contexto::doPrograma(), funcoes, id, {});
-        tempos.push_back(t.nsecsElapsed());
-        cpu.push_back(vk::bench::cpuNs() - c0);
+        exclusao.soma(t.nsecsElapsed(), vk::bench::cpuNs() - c0);
         exigeGravado(x, "bench_exclusao_nota");
 
-        guarda();
-        const vk::bench::Tempo r = bruto.repete(daExclusao);
-        temposRaw.push_back(r.parede);
-        cpuRaw.push_back(r.cpu);
-        vk::db::Query resta(aplicativo.mainDb, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL"), {});
-        resta.Open();
-        if (resta.value(0).toInt() != 0) {
-            std::fprintf(stderr, "bench_exclusao_nota: the raw statements left the invoice\n");
-            return 1;
+        for (const bool escrita : {false, true}) {
+            guarda();
+            (escrita ? soEscritas : todos).soma(escrita ? bruto.repete(escritas) : bruto.repete(daExclusao));
+            vk::db::Query resta(aplicativo.mainDb, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL"), {});
+            resta.Open();
+            if (resta.value(0).toInt() != 0) {
+                std::fprintf(stderr, "bench_exclusao_nota: the raw statements left the invoice\n");
+                return 1;
+            }
         }
     }
-    const double exclusao = mediana(tempos), raw = mediana(temposRaw), exclusaoCpu = mediana(cpu), rawCpu = mediana(cpuRaw);
-    // Other work on the machine only ever adds time: the best round of each side is the steadiest figure.
-    const auto best = [](const std::vector<qint64>& v) { return double(*std::min_element(v.begin(), v.end())); };
-    const double melhor = best(tempos), melhorRaw = best(temposRaw), melhorCpu = best(cpu), melhorRawCpu = best(cpuRaw);
-    std::printf("best of %zu: deletion %.1f ms; raw statements %.1f ms; ratio %.2f (processor time %.1f ms against %.1f ms, ratio %.2f)\n",
-                tempos.size(), melhor / 1e6, melhorRaw / 1e6, vk::bench::razao(melhor, melhorRaw), melhorCpu / 1e6, melhorRawCpu / 1e6,
-                vk::bench::razao(melhorCpu, melhorRawCpu));
-    std::printf("deletion of a %d-item invoice with its titles and desk entries (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f "
-                "(processor time %.1f ms against %.1f ms, ratio %.2f)\n",
-                itens, bruto.comandos().size(), exclusao / 1e6, raw / 1e6, vk::bench::razao(exclusao, raw), exclusaoCpu / 1e6, rawCpu / 1e6,
-                vk::bench::razao(exclusaoCpu, rawCpu));
+    const auto leituras = std::count_if(bruto.comandos().begin(), bruto.comandos().end(), [](const vk::bench::ComandoBruto& c) { return c.leitura(); });
+    std::printf("%zu statements recorded, %zu of them queries\n", bruto.comandos().size(), std::size_t(leituras));
+    vk::bench::imprime("deletion of a 500-item invoice with its titles and desk entries", exclusao);
+    vk::bench::imprime("every raw statement it issues, its queries fetched as it read them", todos, &exclusao);
+    vk::bench::imprime("its raw writes alone", soEscritas, &exclusao);
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;
     return 0;

@@ -1,11 +1,11 @@
 // Storing a 200-item import invoice through vk::importacao::gravaImportacao (header with the
 // declaration, observations, items with their import data, serial numbers on every tenth item,
 // stock in with its log, a down payment with three instalments and the desk entries), against
-// the raw statements that store issues (the writing statements recorded by the statement hook
-// and replayed on the same databases, one transaction per database and a commit each; the
-// store's reads are not replayed), the two in turns. Prints wall-clock and processor times (the
-// best and the median of several rounds) and their ratios (the target: at most 1.3x), with the
-// stock moves and without them.
+// the raw statements that store issues (recorded by the statement and read hooks and replayed on
+// the same databases, one transaction per database and a commit each): every statement, its
+// queries fetched as far as the store read them (the target: at most 1.3x), and its writes alone.
+// The three run in turns. Prints wall-clock and processor times (the best and the median of
+// several rounds) and their ratios, with the stock moves and without them.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     // per-item stock move, with its reads and savepoint, left out of both sides).
     for (bool estoque : {true, false}) {
         const int itens = kItens;
-        std::vector<qint64> tempos, cpu, temposRaw, cpuRaw;
+        vk::bench::Rodadas gravacao, todos, soEscritas;
         vk::bench::ReplayBruto bruto;
         // The same statements, raw, on each database's connection, and a commit each.
         bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
@@ -139,35 +139,26 @@ int main(int argc, char** argv)
         // A first store records the statements (and warms the statement cache); then the store
         // and the raw statements in turns, so that both meet the machine and the tables alike.
         for (int rodada = 0; rodada <= kRodadas; ++rodada) {
-            if (rodada == 0) bruto.grava();
+            if (rodada == 0) bruto.grava(true);
             QElapsedTimer t;
             t.start();
             const qint64 c0 = cpuNs();
             const vk::notas::NotaGravada g = vk::importacao::gravaImportacao(Contexto::doPrograma(), funcoes, nota(estoque), QTime(10, 0));
-            if (rodada > 0) {
-                tempos.push_back(t.nsecsElapsed());
-                cpu.push_back(cpuNs() - c0);
-            }
+            if (rodada > 0) gravacao.soma(t.nsecsElapsed(), cpuNs() - c0);
             bruto.para();
             exigeGravado(g, "bench_gravacao_importacao");
             if (rodada == 0) continue;
-            const vk::bench::Tempo r = bruto.repete(vk::bench::semMaquinaria);
-            temposRaw.push_back(r.parede);
-            cpuRaw.push_back(r.cpu);
+            todos.soma(bruto.repete(vk::bench::semMaquinaria));
+            soEscritas.soma(bruto.repete([](const vk::bench::ComandoBruto& c) { return !c.leitura() && vk::bench::semMaquinaria(c); }));
         }
-        const double gravacao = mediana(tempos), gravacaoCpu = mediana(cpu);
-        const double raw = mediana(temposRaw), rawCpu = mediana(cpuRaw);
-        // Other work on the machine only ever adds time: the best round of each side is the
-        // steadiest figure.
-        const auto melhor = [](const std::vector<qint64>& v) { return double(*std::min_element(v.begin(), v.end())); };
-        std::printf("best of %zu%s: store %.1f ms; raw statements %.1f ms; ratio %.2f (processor time %.1f ms against %.1f ms, ratio %.2f)\n",
-                    tempos.size(), estoque ? "" : " without stock moves", melhor(tempos) / 1e6, melhor(temposRaw) / 1e6,
-                    vk::bench::razao(melhor(tempos), melhor(temposRaw)), melhor(cpu) / 1e6, melhor(cpuRaw) / 1e6,
-                    vk::bench::razao(melhor(cpu), melhor(cpuRaw)));
-        std::printf("store of a %d-item import invoice%s (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f "
-                    "(processor time %.1f ms against %.1f ms, ratio %.2f)\n",
-                    itens, estoque ? "" : " without stock moves", bruto.comandos().size(), gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw),
-                    gravacaoCpu / 1e6, rawCpu / 1e6, vk::bench::razao(gravacaoCpu, rawCpu));
+        const auto leituras =
+            std::count_if(bruto.comandos().begin(), bruto.comandos().end(), [](const vk::bench::ComandoBruto& c) { return c.leitura(); });
+        std::printf("%s: %zu statements recorded, %zu of them queries\n", estoque ? "with stock moves" : "without stock moves",
+                    bruto.comandos().size(), std::size_t(leituras));
+        const QByteArray nome = QStringLiteral("store of a %1-item import invoice%2").arg(itens).arg(estoque ? QString() : QStringLiteral(" without stock moves")).toUtf8();
+        vk::bench::imprime(nome.constData(), gravacao);
+        vk::bench::imprime("every raw statement it issues, its queries fetched as it read them", todos, &gravacao);
+        vk::bench::imprime("its raw writes alone", soEscritas, &gravacao);
     }
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;

@@ -13,7 +13,6 @@
 #include <platform/db/DbError.h>
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -29,8 +28,16 @@ constexpr int kTentativasEstoque = 3;
 // A quantity or amount as the callers write it: digits with an optional sign and decimal point.
 bool ehNumero(const QString& v)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+(\\.\\d+)?$"));
-    return re.match(v).hasMatch();
+    const auto digitos = [&v](qsizetype i) {
+        const qsizetype inicio = i;
+        while (i < v.size() && v[i] >= QLatin1Char('0') && v[i] <= QLatin1Char('9')) ++i;
+        return i > inicio ? i : qsizetype(-1);
+    };
+    qsizetype i = !v.isEmpty() && (v[0] == QLatin1Char('+') || v[0] == QLatin1Char('-')) ? 1 : 0;
+    i = digitos(i);
+    if (i < 0) return false;
+    if (i < v.size() && v[i] == QLatin1Char('.')) i = digitos(i + 1);
+    return i == v.size();
 }
 
 } // namespace
@@ -194,8 +201,9 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     const ProdutoEstoque produto = produtoEstoque(codigo);
     codigo = produto.codigo;
 
-    const QString clausula = vk::fila::textoDaClausula(atribuicoes, true);
-    const QString cod = QString::number(codigo);
+    // The move's text goes only to the log and the queue: made when one of them needs it.
+    const auto clausula = [&atribuicoes] { return vk::fila::textoDaClausula(atribuicoes, true); };
+    const auto cod = [codigo] { return QString::number(codigo); };
     const QVariantMap onde{{QStringLiteral("cod"), codigo}};
     // The company stock moves with the product row, in the same attempt or the same queue row.
     const QString empresaMovida =
@@ -207,8 +215,8 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     };
     // The product's lock, only when the shop locks products (the setting read as the data module reads it).
     if (TextoParaBooleano(ajusteEstoque(QStringLiteral("blockRecnoMercadoria"), true)) && !api.blockRecnoMercadoria(codigo, true)) {
-        GravaLog_Geral(QStringLiteral("E_BL") + cod, clausula, false);
-        enfileiraEstoque(codigo, clausula, empresaMovida);
+        GravaLog_Geral(QStringLiteral("E_BL") + cod(), clausula(), false);
+        enfileiraEstoque(codigo, clausula(), empresaMovida);
         return;
     }
     // The move (product row, company stock, trace) runs under a savepoint: a conflict with
@@ -219,7 +227,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
         try {
             vk::fila::PontoDeRetorno ponto(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
             if (m_logAtivo)
-                GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
+                GravaLog_Geral(QStringLiteral("ME2") + cod(), QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
             vk::fila::aplica(api, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
             // A service or a product without stock control keeps its stock at zero.
             bool servico = produto.servico, semEstoque = produto.semEstoque;
@@ -237,9 +245,10 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
                 api.UPDATEFILE(QStringLiteral("Mercadorias"), QStringLiteral("Qtd_est=0, qtd_est_2=0"),
                                QStringLiteral("Pro_Est = 'F' and Cod_Red = :cod"), onde);
             if (!empresaMovida.isEmpty()) vk::fila::movimentaEstoqueEmpresa(api, codigo, empresaMovida, liquido);
-            GravaLog_Geral(QStringLiteral("ME2") + cod, clausula, false);
-            if (m_logAtivo)
-                GravaLog_Geral(QStringLiteral("ME2") + cod, QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
+            if (m_logAtivo) {
+                GravaLog_Geral(QStringLiteral("ME2") + cod(), clausula(), false);
+                GravaLog_Geral(QStringLiteral("ME2") + cod(), QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
+            }
             ponto.mantem();
             feito = true;
         } catch (const vk::db::DbError& e) {
@@ -249,8 +258,8 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
         }
     }
     if (!feito) {
-        GravaLog_Geral(QStringLiteral("E_GV") + cod, clausula, false);
-        enfileiraEstoque(codigo, clausula, empresaMovida);
+        GravaLog_Geral(QStringLiteral("E_GV") + cod(), clausula(), false);
+        enfileiraEstoque(codigo, clausula(), empresaMovida);
     }
 }
 

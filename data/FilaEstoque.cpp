@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace vk::fila {
 
 namespace {
@@ -110,14 +113,35 @@ QSet<QString> colunasDaTabela(vk::db::Database& db, const QString& tabela)
     return cols;
 }
 
-void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atribuicoes, const QString& where,
-            QVariantMap params)
+namespace {
+
+// The SET text of a list of assignments: the same columns and kinds give the same text, so the
+// last few are kept (per thread) and a run of stock moves builds it once.
+QString textoDoSet(const QList<Atribuicao>& atribuicoes)
 {
+    struct Texto {
+        std::vector<std::pair<QString, Atribuicao::Tipo>> forma;
+        QString set;
+    };
+    constexpr size_t kTextos = 8;
+    static thread_local std::vector<Texto> textos; // most recent first
+    const auto mesmo = [&](const Texto& t) {
+        if (t.forma.size() != size_t(atribuicoes.size())) return false;
+        for (qsizetype i = 0; i < atribuicoes.size(); ++i)
+            if (t.forma[size_t(i)].second != atribuicoes[i].tipo || t.forma[size_t(i)].first != atribuicoes[i].coluna) return false;
+        return true;
+    };
+    if (auto achado = std::find_if(textos.begin(), textos.end(), mesmo); achado != textos.end()) {
+        std::rotate(textos.begin(), achado, achado + 1);
+        return textos.front().set;
+    }
     QStringList sets;
     QHash<QString, QString> novos; // column -> its new value in this statement
+    Texto t;
     for (const Atribuicao& a : atribuicoes) {
         const QString col = RecordApi::checkName(a.coluna);
         const QString p = QStringLiteral("fila%1").arg(sets.size());
+        t.forma.emplace_back(a.coluna, a.tipo);
         switch (a.tipo) {
         case Atribuicao::Tipo::Soma:
         case Atribuicao::Tipo::Subtrai: {
@@ -126,13 +150,10 @@ void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atri
                                  (a.tipo == Atribuicao::Tipo::Soma ? QStringLiteral("+:") : QStringLiteral("-:")) + p;
             sets << col + QLatin1Char('=') + expr;
             novos.insert(col.toUpper(), QLatin1Char('(') + expr + QLatin1Char(')'));
-            // Exact: the number as the clause writes it (a text that is none counts as 0).
-            params.insert(p, vk::Decimal::fromString(a.valor).value_or(vk::Decimal()));
             break;
         }
         case Atribuicao::Tipo::Valor:
             sets << col + QStringLiteral("=:") + p;
-            params.insert(p, a.valor);
             break;
         case Atribuicao::Tipo::SaldoCaixa: {
             // The right-hand side of an UPDATE reads the row as it was: the balance is made
@@ -144,7 +165,41 @@ void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atri
         }
         }
     }
-    api.UPDATEFILE(tabela, sets.join(QLatin1Char(',')), where, params);
+    t.set = sets.join(QLatin1Char(','));
+    if (textos.size() >= kTextos) textos.pop_back();
+    textos.insert(textos.begin(), std::move(t));
+    return textos.front().set;
+}
+
+// The parameter names fila0, fila1... of the assignments' values, made once.
+const QString& nomeFila(qsizetype i)
+{
+    static const std::vector<QString> nomes = [] {
+        std::vector<QString> v;
+        for (int n = 0; n < 64; ++n) v.push_back(QStringLiteral("fila%1").arg(n));
+        return v;
+    }();
+    if (i < qsizetype(nomes.size())) return nomes[size_t(i)];
+    static thread_local QString outro;
+    outro = QStringLiteral("fila%1").arg(i);
+    return outro;
+}
+
+} // namespace
+
+void aplica(RecordApi& api, const QString& tabela, const QList<Atribuicao>& atribuicoes, const QString& where,
+            QVariantMap params)
+{
+    // The values, named as the SET text numbers its assignments (the balance takes no value).
+    for (qsizetype i = 0; i < atribuicoes.size(); ++i) {
+        const Atribuicao& a = atribuicoes[i];
+        if (a.tipo == Atribuicao::Tipo::Soma || a.tipo == Atribuicao::Tipo::Subtrai)
+            // Exact: the number as the clause writes it (a text that is none counts as 0).
+            params.insert(nomeFila(i), vk::Decimal::fromString(a.valor).value_or(vk::Decimal()));
+        else if (a.tipo == Atribuicao::Tipo::Valor)
+            params.insert(nomeFila(i), a.valor);
+    }
+    api.UPDATEFILE(tabela, textoDoSet(atribuicoes), where, params);
 }
 
 PontoDeRetorno::PontoDeRetorno(vk::db::Database& db, const QString& nome) : m_db(db), m_nome(RecordApi::checkName(nome))

@@ -148,6 +148,7 @@ Query::Query(Database& db, const QString& sql, const QVariantMap& params, Transa
 
 Query::~Query()
 {
+    if (m_active && !m_databaseGone) reportRead();
     m_impl.reset();
     if (!m_databaseGone) m_db.unregisterQuery(this);
 }
@@ -654,6 +655,27 @@ void setStatementHook(StatementHook hook)
     statementHookRef() = std::move(hook);
 }
 
+namespace {
+ReadHook& readHookRef()
+{
+    static ReadHook hook;
+    return hook;
+}
+} // namespace
+
+void setReadHook(ReadHook hook)
+{
+    readHookRef() = std::move(hook);
+}
+
+void Query::reportRead()
+{
+    if (!readHookRef() || !m_impl->isSelect) return;
+    QVariantMap values;
+    for (const auto& [name, value] : m_params) values.insert(name, value);
+    readHookRef()(m_db.params().database, sql(), values, int(m_rows.size()));
+}
+
 void Query::ExecSQL()
 {
     Close();
@@ -761,6 +783,7 @@ bool Query::fetchOne()
 
 void Query::Close()
 {
+    if (m_active) reportRead();
     m_impl->closeCursor();
     m_active = false;
     m_rows.clear();

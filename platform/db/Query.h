@@ -22,6 +22,10 @@ namespace vk::db {
 // SQL text and the values bound by name.
 using StatementHook = std::function<void(const QString& database, const QString& sql, const QVariantMap& params)>;
 void setStatementHook(StatementHook hook);
+// Benchmark hook, off by default: called when a SELECT opened by Open is closed (or its query
+// destroyed), with the rows the caller had fetched from it by then.
+using ReadHook = std::function<void(const QString& database, const QString& sql, const QVariantMap& params, int rows)>;
+void setReadHook(ReadHook hook);
 
 class Query {
 public:
@@ -94,6 +98,8 @@ private:
     struct Impl;
     bool fetchOne();
     void release(); // drops engine handles (connection going away)
+
+    void reportRead();
 
     Database& m_db;
     bool m_databaseGone = false; // its Database was destroyed first: m_db must not be touched

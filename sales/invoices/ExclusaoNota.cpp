@@ -162,17 +162,37 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
                                                   QStringLiteral("NOM_VEN"));
 
         // Items with their product names and complements, read once.
-        QList<QVariantMap> itens;
+        struct Item {
+            int produto = 0, idGrade = 0, numero = 0, tabela = 0, cliente = 0;
+            Decimal quantidade, unitario, subtotal;
+            QString grade, cfop, complemento, nome;
+        };
+        QList<Item> itens;
         {
             // The product's name only for the pre-sale.
             vk::db::Query q(db,
-                            QStringLiteral("SELECT I.COD_MER, I.ID_GRADE, I.QTD_TOTAL, I.GRADE, I.CFOP_ITEM, I.NRO_ITEM, I.CONTROL, I.VLR_UNI, I.SUB_TOT, "
+                            QStringLiteral("SELECT I.COD_MER, I.ID_GRADE, I.QTD_TOTAL, I.GRADE, I.CFOP_ITEM, I.NRO_ITEM, I.VLR_UNI, I.SUB_TOT, "
                                            "I.LINHA_LIVRE1, I.NRO_TAB, I.COD_CLI") +
                                 (o.preVenda ? QStringLiteral(", M.NOM_MER FROM ITENS_NOTA I LEFT JOIN MERCADORIAS M ON M.COD_RED = I.COD_MER ")
                                             : QStringLiteral(" FROM ITENS_NOTA I ")) +
                                 QStringLiteral("WHERE I.NRO_VEN = :v AND I.INTEGRADOR = :i ORDER BY I.NRO_ITEM"),
                             pvi);
-            for (q.Open(); !q.Eof(); q.Next()) itens << RecordApi::linhaAtual(q);
+            for (q.Open(); !q.Eof(); q.Next()) {
+                Item it;
+                it.produto = intDe(q.value(0));
+                it.idGrade = intDe(q.value(1));
+                it.quantidade = decDe(q.value(2));
+                it.grade = q.value(3).toString().trimmed();
+                it.cfop = q.value(4).toString().trimmed();
+                it.numero = intDe(q.value(5));
+                it.unitario = decDe(q.value(6));
+                it.subtotal = decDe(q.value(7));
+                it.complemento = q.value(8).toString();
+                it.tabela = intDe(q.value(9));
+                it.cliente = intDe(q.value(10));
+                if (o.preVenda) it.nome = q.value(11).toString();
+                itens << it;
+            }
         }
         QHash<QString, QString> series; // "control|product" -> serial number sold
         for (const QVariantMap& a : api.linhas(QStringLiteral("INFO_ADC_ITEM"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"), pvi, {},
@@ -194,37 +214,33 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
         TfrmFuncoesAplicativo::LoteEstoque lote(funcoes); // the items' stock moves as one batch
         if (e.gravaEstoque || e.gravaEstoque2) {
             QList<int> produtos;
-            for (const QVariantMap& it : itens) produtos << intDe(it.value(QStringLiteral("COD_MER")));
+            for (const Item& it : itens) produtos << it.produto;
             lote.conhece(produtos);
         }
-        for (const QVariantMap& it : itens) {
-            const int produto = intDe(it.value(QStringLiteral("COD_MER")));
-            const Decimal qtd = decDe(it.value(QStringLiteral("QTD_TOTAL")));
-            LoadMercadoria(funcoes, e, produto, intDe(it.value(QStringLiteral("ID_GRADE"))), qtd, nota.dataEmi, txt(it, "GRADE"), txt(it, "CFOP_ITEM"),
-                           id.nroVen, true);
-            const int item = intDe(it.value(QStringLiteral("NRO_ITEM")));
-            const QString serial = series.value(n(item) + QLatin1Char('|') + n(produto));
+        for (const Item& it : itens) {
+            LoadMercadoria(funcoes, e, it.produto, it.idGrade, it.quantidade, nota.dataEmi, it.grade, it.cfop, id.nroVen, true);
+            const QString serial = series.value(n(it.numero) + QLatin1Char('|') + n(it.produto));
             if (!serial.isEmpty())
                 executa(db,
                         QStringLiteral("UPDATE SERIALNUMBER SET NUMERO_CEL = '          ', ATIVO = 'T', COD_CLI = 0, COD_VEN = 0, NRO_CUPOM = 0, "
                                        "NRO_CX = 0, NRO_ITEM = 0, VLR_VEN = 0 WHERE CONTROL = (SELECT FIRST 1 CONTROL FROM SERIALNUMBER "
                                        "WHERE SERIALNUMBER = :s AND COD_MER = :p)"),
-                        {{QStringLiteral("s"), serial}, {QStringLiteral("p"), produto}});
+                        {{QStringLiteral("s"), serial}, {QStringLiteral("p"), it.produto}});
             if (o.preVenda) {
                 vk::pacote::Item pi;
-                pi.numero = item;
-                pi.produto = produto;
-                pi.idGrade = intDe(it.value(QStringLiteral("ID_GRADE")));
-                pi.tabela = intDe(it.value(QStringLiteral("NRO_TAB")));
-                pi.apelido = RemoveAcentos(it.value(QStringLiteral("NOM_MER")).toString()).left(30);
-                pi.grade = txt(it, "GRADE").left(30);
-                pi.complemento = it.value(QStringLiteral("LINHA_LIVRE1")).toString().left(50).replace(QLatin1Char(','), QLatin1Char('.'));
-                pi.quantidade = qtd;
-                pi.unitario = decDe(it.value(QStringLiteral("VLR_UNI")));
-                pi.subtotal = decDe(it.value(QStringLiteral("SUB_TOT")));
+                pi.numero = it.numero;
+                pi.produto = it.produto;
+                pi.idGrade = it.idGrade;
+                pi.tabela = it.tabela;
+                pi.apelido = RemoveAcentos(it.nome).left(30);
+                pi.grade = it.grade.left(30);
+                pi.complemento = it.complemento.left(50).replace(QLatin1Char(','), QLatin1Char('.'));
+                pi.quantidade = it.quantidade;
+                pi.unitario = it.unitario;
+                pi.subtotal = it.subtotal;
                 totalPacote = totalPacote + pi.subtotal;
                 tabela = pi.tabela;
-                vk::pacote::gravaItem(api, pacote, intDe(it.value(QStringLiteral("COD_CLI"))), 0, QDate::currentDate(), pi);
+                vk::pacote::gravaItem(api, pacote, it.cliente, 0, QDate::currentDate(), pi);
             }
         }
         if (o.preVenda) {

@@ -355,4 +355,34 @@ TEST_F(FirebirdTest, TheStatementHookRecordsTheChangesWithTheirValues)
     EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsString(), QStringLiteral("oito"));
 }
 
+// The read hook sees each query when it is closed (or its query destroyed), with the rows the
+// caller fetched from it, and no statement that changes data.
+TEST_F(FirebirdTest, TheReadHookRecordsTheQueriesWithTheRowsFetched)
+{
+    for (int i = 1; i <= 3; ++i)
+        Query(*db, QStringLiteral("INSERT INTO T (I, S) VALUES (:i, 'x')"), {{QStringLiteral("i"), i}}).ExecSQL();
+    std::vector<std::pair<QString, int>> vistos;
+    vk::db::setReadHook([&](const QString&, const QString& sql, const QVariantMap& v, int linhas) {
+        vistos.push_back({sql + QLatin1Char('|') + v.value(QStringLiteral("I")).toString(), linhas});
+    });
+    {
+        Query todas(*db, QStringLiteral("SELECT I FROM T WHERE I >= :i ORDER BY I"), {{QStringLiteral("i"), 1}});
+        for (todas.Open(); !todas.Eof(); todas.Next()) {
+        }
+        Query primeira(*db, QStringLiteral("SELECT I FROM T WHERE I >= :i ORDER BY I"), {{QStringLiteral("i"), 2}});
+        primeira.Open();
+        primeira.Close();
+        Query(*db, QStringLiteral("UPDATE T SET S = 'y' WHERE I = :i"), {{QStringLiteral("i"), 1}}).ExecSQL();
+        primeira.Open(); // reopened: reported again when it is left
+        primeira.Next();
+    }
+    vk::db::setReadHook({});
+    Query(*db, QStringLiteral("SELECT COUNT(*) FROM T"), {}).ExecSQL();
+    const std::vector<std::pair<QString, int>> esperados{{QStringLiteral("SELECT I FROM T WHERE I >= :i ORDER BY I|2"), 1},
+                                                         {QStringLiteral("SELECT I FROM T WHERE I >= :i ORDER BY I|2"), 2},
+                                                         {QStringLiteral("SELECT I FROM T WHERE I >= :i ORDER BY I|1"), 3}};
+    // Destroyed in reverse order: "primeira" (its second opening) before "todas".
+    EXPECT_EQ(vistos, esperados);
+}
+
 } // namespace
