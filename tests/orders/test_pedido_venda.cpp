@@ -248,7 +248,7 @@ TEST_F(PedidoVenda, TheCustomerRequiredIsMetByAComandaAndASecondBatchGrowsItsPac
 
 TEST_F(PedidoVenda, ThePaymentDialogsChecksOnEveryConfirmingPath)
 {
-    auto& f = abre();
+    abre();
     le(QStringLiteral("7891000100103"));
     // Without the salesperson neither F9 nor Enter on the last field closes.
     fecha(
