@@ -107,6 +107,8 @@ protected:
     static void parcelasMensais(TfrmFrenteBD& frente);
     // The highest stored coupon number.
     int ultimoCupom();
+    // The code of the customer step 3 registers (found by its CPF).
+    int codigoDoCliente();
     // Picks a menu item of an open window (by the action's object name), as the user does.
     static void itemDaJanela(QWidget& janela, const QString& nomeDaAcao);
     // The same for a window some action of the open window shows modally (queue it, then act).

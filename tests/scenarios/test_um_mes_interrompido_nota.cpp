@@ -44,13 +44,6 @@ protected:
     const QString caixa = QStringLiteral("CAIXAVKQ.VKQ");
     const QString danfe = QStringLiteral("Danfe.vkq");
 
-    int empresa()
-    {
-        return valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"),
-                        {{QStringLiteral("c"), vk::test::vendas::clientes()[0].cnpj}})
-            .toInt();
-    }
-
     // What the books hold of the company's invoices and around them.
     struct Estado {
         int ultima = 0; // the company's last invoice
@@ -59,7 +52,7 @@ protected:
     };
     Estado estado()
     {
-        const QVariantMap c{{QStringLiteral("c"), empresa()}};
+        const QVariantMap c{{QStringLiteral("c"), codigoDaEmpresa()}};
         Estado e;
         e.ultima = ultimaNota();
         e.notas = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL WHERE COD_CLI = :c"), c).toInt();
@@ -93,7 +86,7 @@ protected:
     // The company's last stored invoice (0 when none).
     int ultimaNota()
     {
-        return valorSql(app, QStringLiteral("SELECT COALESCE(MAX(NRO_VEN), 0) FROM NOTA_FISCAL WHERE COD_CLI = :c"), {{QStringLiteral("c"), empresa()}})
+        return valorSql(app, QStringLiteral("SELECT COALESCE(MAX(NRO_VEN), 0) FROM NOTA_FISCAL WHERE COD_CLI = :c"), {{QStringLiteral("c"), codigoDaEmpresa()}})
             .toInt();
     }
 
@@ -118,7 +111,7 @@ protected:
         EXPECT_EQ(e.pedidos, antes.pedidos - 1) << "the order is billed";
         const QString nv = QString::number(nroVen);
         EXPECT_EQ(valorSql(receber, QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE COD_CLI = :c AND NRO_TIT = :t"),
-                           {{QStringLiteral("c"), empresa()}, {QStringLiteral("t"), nv}})
+                           {{QStringLiteral("c"), codigoDaEmpresa()}, {QStringLiteral("t"), nv}})
                       .toInt(),
                   3);
         // The desk takes the sale on credit when the shop posts invoices to it; the cash book
@@ -142,7 +135,7 @@ protected:
     void pedidoNaoOferecido(TfrmVendasBDv40_v2& lista)
     {
         const QString pedido = valorSql(app, QStringLiteral("SELECT MAX(NRO_PACOTE) FROM PACOTEVENDA WHERE COD_CLI = :c"),
-                                        {{QStringLiteral("c"), empresa()}})
+                                        {{QStringLiteral("c"), codigoDaEmpresa()}})
                                    .toString();
         esperaJanela(QStringLiteral("Notas de venda"), [&](QDialog& d) {
             auto* f = qobject_cast<TfrmVendasDigBDv40*>(&d);

@@ -41,33 +41,6 @@ constexpr const char* kTitulo = "RETORNO-08";
 
 class UmMesRetorno : public UmMesInterrompido {
 protected:
-    int codigoCliente()
-    {
-        return valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CPF = :c"),
-                        {{QStringLiteral("c"), QLatin1String(kCpfCliente)}})
-            .toInt();
-    }
-
-    // The first day's customer's title of three instalments of 100,00, typed in "Lançar títulos".
-    void lancaTitulo()
-    {
-        abreJanela(QStringLiteral("LanarTtulos1"), [&](QDialog& j) {
-            clica(j, QStringLiteral("btnIncluir"));
-            escolhe(j, QStringLiteral("edtCliente"), QStringLiteral("MARIA DA SILVA"));
-            escolhe(j, QStringLiteral("edtVend"), QStringLiteral("ANA PAULA"));
-            digita(j, QStringLiteral("edtTit"), QLatin1String(kTitulo));
-            digita(j, QStringLiteral("edtVTit"), QStringLiteral("300,00"));
-            digita(j, QStringLiteral("edtPar"), QStringLiteral("3"));
-            digita(j, QStringLiteral("edtJD"), QStringLiteral("0,100"));
-            digita(j, QStringLiteral("edtPeriod"), QStringLiteral("30"));
-            clica(j, QStringLiteral("btnGeraParcelas"));
-            foto(j, QStringLiteral("mes8_retorno_titulo"));
-            dialogs.expect(QStringLiteral("Confirma contas a receber")).click(QStringLiteral("Confirma"));
-            clica(j, QStringLiteral("btnSalvar"));
-            clica(j, QStringLiteral("btnVoltar"));
-        });
-    }
-
     // The cash log switched on in the settings: each settlement leaves its audit row "Ret.Banco"
     // in the main database, and the settlement commits over two databases.
     void ligaLog()
@@ -165,9 +138,10 @@ void UmMesRetornoInterrompido::interrompe(const PontoDeParada& p)
     ASSERT_FALSE(HasFatalFailure());
     ligaLog();
     ASSERT_FALSE(HasFatalFailure());
-    const int codigo = codigoCliente();
+    const int codigo = codigoDoCliente();
     ASSERT_GT(codigo, 0);
-    lancaTitulo();
+    // The first day's customer's title of three instalments of 100,00.
+    lancaTituloDoCliente(QLatin1String(kTitulo), QStringLiteral("mes8_retorno_titulo"));
     ASSERT_FALSE(HasFatalFailure());
     passo4_EmiteBoletos(codigo);
     ASSERT_FALSE(HasFatalFailure());
