@@ -98,6 +98,11 @@ protected:
     // Salvar with the register's question answered (when one is given), and Voltar.
     void registra(const QString& itemMenu, const QString& foto, const std::function<void(QDialog&)>& preenche,
                   const BotoesRegistro& r = BotoesRegistro());
+    // Brings to the front the tab whose caption (without its '&') starts with `aba`; fails when
+    // there is none.
+    static void mostraAbaPeloTitulo(QWidget& janela, const QString& aba);
+    // Brings to the front the tabs that hold a field.
+    static void mostraAbaDe(QWidget& campo);
     // Types into a field on whichever tab of the window holds it (the tab is shown first).
     static void digitaNaAba(QWidget& janela, const QString& nome, const QString& texto, int tecla = Qt::Key_Tab);
     // Sells an item on the open counter by its barcode (with a quantity when given), by keys.
