@@ -5,26 +5,18 @@
 // recorded (SQL text and bound values) and run again, in the same order, on copies of the
 // databases as they were before the sale, with one commit per database; prints both times and
 // their ratio.
-#include <tests/scenarios/PrimeiroDia.h>
+#include "ReplayBruto.h"
 
-#include <platform/db/Database.h>
-#include <platform/db/Query.h>
+#include <tests/scenarios/PrimeiroDia.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace {
-
-struct Comando {
-    QString banco, sql;
-    QVariantMap valores;
-};
 
 const char* const kBancos[] = {"GERENCIA.VKQ", "Aplicativo.vkq", "RECEBER.VKQ", "CAIXAVKQ.VKQ", "Danfe.vkq"};
 
@@ -56,26 +48,20 @@ TEST_F(BancadaPrimeiroDia, TheFirstDayAndItsCounterSaleAgainstTheRawStatements)
     iniciaPrograma(false);
     ASSERT_FALSE(HasFatalFailure());
 
-    std::vector<Comando> comandos;
-    vk::db::setStatementHook([&](const QString& banco, const QString& sql, const QVariantMap& v) { comandos.push_back({banco, sql, v}); });
-    passo("5 counter sale", [this] { passo5_VendaBalcao(); });
-    vk::db::setStatementHook({});
-    ASSERT_FALSE(HasFatalFailure());
-    const qint64 venda = passos.back().second;
-
-    // The raw statements of the sale on the copies: connections made first, then timed.
-    std::map<QString, std::unique_ptr<vk::db::Database>> conexoes;
-    for (const Comando& c : comandos) {
-        const QString nome = QFileInfo(c.banco).fileName();
-        if (conexoes.count(nome)) continue;
-        conexoes[nome] = std::make_unique<vk::db::Database>();
-        conexoes[nome]->connect(parametrosConexao(copias.filePath(nome)));
+    qint64 bruto = 0;
+    std::size_t comandos = 0;
+    {
+        vk::bench::ReplayBruto replay;
+        replay.grava();
+        passo("5 counter sale", [this] { passo5_VendaBalcao(); });
+        replay.para();
+        ASSERT_FALSE(HasFatalFailure());
+        // The raw statements of the sale on the copies: connections made first, then timed.
+        replay.conexoesEm(copias);
+        bruto = replay.repete().parede;
+        comandos = replay.comandos().size();
     }
-    t.restart();
-    for (const Comando& c : comandos) vk::db::Query(*conexoes[QFileInfo(c.banco).fileName()], c.sql, c.valores).ExecSQL();
-    for (auto& [nome, db] : conexoes) ASSERT_TRUE(db->transaction().commit()) << qPrintable(nome);
-    const qint64 bruto = t.nsecsElapsed();
-    conexoes.clear();
+    const qint64 venda = passos.back().second;
 
     passo("6 credit sale and a cancelled sale", [this] { passo6_VendasSeguintes(); });
     ASSERT_FALSE(HasFatalFailure());
@@ -90,7 +76,7 @@ TEST_F(BancadaPrimeiroDia, TheFirstDayAndItsCounterSaleAgainstTheRawStatements)
     }
     std::printf("  whole scenario (steps 1 to 7)                    %9.1f ms\n", total / 1e6);
     std::printf("Step 5, the counter sale (keys, scale, NFC-e, receipt):  %9.1f ms\n", venda / 1e6);
-    std::printf("its %zu raw statements on the same databases:            %9.1f ms\n", comandos.size(), bruto / 1e6);
+    std::printf("its %zu raw statements on the same databases:            %9.1f ms\n", comandos, bruto / 1e6);
     std::printf("ratio counter sale / raw statements: %.1f\n", bruto > 0 ? double(venda) / double(bruto) : 0.0);
 }
 

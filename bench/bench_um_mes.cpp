@@ -27,7 +27,6 @@
 #include "ReplayBruto.h"
 
 #include <tests/scenarios/UmMes.h>
-#include <tests/scenarios/UmMes_vendas.h>
 
 #include <QDir>
 #include <QFile>
@@ -110,9 +109,7 @@ TEST_F(BancadaUmMes, TheMonthAndItsStepsAgainstTheirRawStatements)
     ASSERT_FALSE(HasFatalFailure());
     passoContraBruto("3 invoices (NF-e, deletion, reversal)", "antes_das_notas", [this] { passo3_NotasFiscais(); });
     ASSERT_FALSE(HasFatalFailure());
-    const int empresa = valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"),
-                                 {{QStringLiteral("c"), vk::test::vendas::clientes()[0].cnpj}})
-                            .toInt();
+    const int empresa = codigoDaEmpresa();
     ASSERT_GT(empresa, 0);
     passoContraBruto("4 bank slips, remittance, return, receipt", "antes_dos_boletos", [this, empresa] { passo4_Boletos(empresa); });
     ASSERT_FALSE(HasFatalFailure());

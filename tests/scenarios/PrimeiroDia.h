@@ -98,6 +98,11 @@ protected:
     // Salvar with the register's question answered (when one is given), and Voltar.
     void registra(const QString& itemMenu, const QString& foto, const std::function<void(QDialog&)>& preenche,
                   const BotoesRegistro& r = BotoesRegistro());
+    // Brings to the front the tab whose caption (without its '&') starts with `aba`; fails when
+    // there is none.
+    static void mostraAbaPeloTitulo(QWidget& janela, const QString& aba);
+    // Brings to the front the tabs that hold a field.
+    static void mostraAbaDe(QWidget& campo);
     // Types into a field on whichever tab of the window holds it (the tab is shown first).
     static void digitaNaAba(QWidget& janela, const QString& nome, const QString& texto, int tecla = Qt::Key_Tab);
     // Sells an item on the open counter by its barcode (with a quantity when given), by keys.
@@ -107,6 +112,8 @@ protected:
     static void parcelasMensais(TfrmFrenteBD& frente);
     // The highest stored coupon number.
     int ultimoCupom();
+    // The code of the customer step 3 registers (found by its CPF).
+    int codigoDoCliente();
     // Picks a menu item of an open window (by the action's object name), as the user does.
     static void itemDaJanela(QWidget& janela, const QString& nomeDaAcao);
     // The same for a window some action of the open window shows modally (queue it, then act).

@@ -7,9 +7,18 @@
 
 namespace vk::test {
 
-namespace {
+void PrimeiroDia::mostraAbaPeloTitulo(QWidget& janela, const QString& aba)
+{
+    for (QTabWidget* t : janela.findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i).remove(QLatin1Char('&')).startsWith(aba)) {
+                t->setCurrentIndex(i);
+                return;
+            }
+    FAIL() << "no tab " << aba.toStdString();
+}
 
-void mostraAbaDe(QWidget& campo)
+void PrimeiroDia::mostraAbaDe(QWidget& campo)
 {
     // The tab that holds the field comes to the front, as the user clicks it.
     for (QWidget* w = campo.parentWidget(); w; w = w->parentWidget())
@@ -18,8 +27,6 @@ void mostraAbaDe(QWidget& campo)
             if (i >= 0) abas->setCurrentIndex(i);
         }
 }
-
-} // namespace
 
 void PrimeiroDia::registra(const QString& itemMenu, const QString& foto_, const std::function<void(QDialog&)>& preenche,
                            const BotoesRegistro& r)

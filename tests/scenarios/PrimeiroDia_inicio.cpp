@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTest>
 
 namespace vk::test {
@@ -37,18 +36,6 @@ void clicaLinha(vk::ui::DataGrid* grade, int coluna, const QString& texto)
         }
     }
     FAIL() << "no row " << texto.toStdString();
-}
-
-// Shows the tab of a tab widget whose caption starts with the text.
-void mostraAba(QWidget& janela, const QString& aba)
-{
-    for (QTabWidget* t : janela.findChildren<QTabWidget*>())
-        for (int i = 0; i < t->count(); ++i)
-            if (t->tabText(i).remove(QLatin1Char('&')).startsWith(aba)) {
-                t->setCurrentIndex(i);
-                return;
-            }
-    FAIL() << "no tab " << aba.toStdString();
 }
 
 } // namespace
@@ -91,10 +78,10 @@ void PrimeiroDia::passo2_Configuracoes()
         digita(j, QStringLiteral("edtFONE_EMI"), QStringLiteral("(51) 3333-4444"));
         digita(j, QStringLiteral("edtCNPJ_EMI"), QLatin1String(kCnpj));
         digita(j, QStringLiteral("edtIE_EMI"), QStringLiteral("0960001234"));
-        mostraAba(j, QStringLiteral("Outras"));
+        mostraAbaPeloTitulo(j, QStringLiteral("Outras"));
         for (QRadioButton* r : j.findChild<QWidget*>(QStringLiteral("rdCOD_REG_TRIB"))->findChildren<QRadioButton*>())
             if (r->text().startsWith(QLatin1String("1 = Simples"))) clica(r);
-        mostraAba(j, QStringLiteral("Endereços"));
+        mostraAbaPeloTitulo(j, QStringLiteral("Endereços"));
         digita(j, QStringLiteral("edtPATH_COMUNICACAO"), pastaEmissor);
         digita(j, QStringLiteral("edtPATH_COMUNICACAO_NFC_E"), pastaEmissor);
         foto(j, QStringLiteral("passo2_nfe"));
@@ -114,7 +101,7 @@ void PrimeiroDia::passo2_Configuracoes()
 
     // The scale on COM2 (Toledo) and card payments through the PayGo manager.
     abreJanela(QStringLiteral("ConfiguracoesGerais1"), [this](QDialog& j) {
-        mostraAba(j, QStringLiteral("Configuracao TEF"));
+        mostraAbaPeloTitulo(j, QStringLiteral("Configuracao TEF"));
         auto* tef = campo<QCheckBox>(j, QStringLiteral("chkTefvisa"));
         ASSERT_NE(tef, nullptr);
         if (!tef->isChecked()) clica(tef);

@@ -44,13 +44,19 @@ int PrimeiroDia::ultimoCupom()
     return valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT MAX(NRO_CUPOM) FROM CUPOM_FISCAL")).toInt();
 }
 
+int PrimeiroDia::codigoDoCliente()
+{
+    return valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CPF = :c"),
+                    {{QStringLiteral("c"), QLatin1String(kCpfCliente)}})
+        .toInt();
+}
+
 void PrimeiroDia::passo6_VendasSeguintes()
 {
     const QString app = QStringLiteral("Aplicativo.vkq");
     const QString receber = QStringLiteral("RECEBER.VKQ");
     const int cupomAntes = ultimoCupom();
-    const int codigoCliente =
-        valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CPF = :c"), {{QStringLiteral("c"), QLatin1String(kCpfCliente)}}).toInt();
+    const int codigoCliente = codigoDoCliente();
     ASSERT_GT(codigoCliente, 0);
 
     // Two powdered milks and twelve beers for the customer, on three monthly instalments.

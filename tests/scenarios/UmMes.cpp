@@ -1,4 +1,5 @@
 #include "UmMes.h"
+#include "UmMes_vendas.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -19,6 +20,13 @@ void UmMes::SetUp()
     const ::testing::TestInfo* teste = ::testing::UnitTest::GetInstance()->current_test_info();
     if (teste && QLatin1String(teste->name()) != QLatin1String("DoPrimeiroDiaAoFechamentoDoMes"))
         pastaDasFotos += QLatin1Char('/') + QString::fromLatin1(teste->name());
+}
+
+int UmMes::codigoDaEmpresa(int i)
+{
+    return valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"),
+                    {{QStringLiteral("c"), vendas::clientes()[i].cnpj}})
+        .toInt();
 }
 
 int UmMes::coluna(QTableView* grade, const QString& titulo)

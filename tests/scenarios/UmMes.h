@@ -87,7 +87,13 @@ protected:
     // held and the editor left with a key (Enter by default).
     static void digitaCelula(QTableView* grade, int linha, int coluna, const QString& texto, int tecla = Qt::Key_Return);
 
+    // The code of the month's `i`-th customer company (vendas::clientes(), found by its CNPJ).
+    int codigoDaEmpresa(int i = 0);
+
     // --- the slips of step 4 -----------------------------------------------------------------
+    // A title `titulo` of the first day's customer typed in "Lançar títulos": 300,00 in three
+    // instalments 30 days apart, 0,100 interest a day; the window's picture `nomeFoto`.
+    void lancaTituloDoCliente(const QString& titulo, const QString& nomeFoto);
     // The customer's latest title with open instalments: the one collected by slip.
     QString tituloDoBoleto(int codigoCliente);
     // Its open instalments, with their slips' nosso número.

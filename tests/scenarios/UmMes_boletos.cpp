@@ -234,6 +234,25 @@ using Parcela = UmMes::RetornoDoBanco::Parcela;
 
 } // namespace
 
+void UmMes::lancaTituloDoCliente(const QString& titulo, const QString& nomeFoto)
+{
+    abreJanela(QStringLiteral("LanarTtulos1"), [&](QDialog& j) {
+        clica(j, QStringLiteral("btnIncluir"));
+        escolhe(j, QStringLiteral("edtCliente"), QStringLiteral("MARIA DA SILVA"));
+        escolhe(j, QStringLiteral("edtVend"), QStringLiteral("ANA PAULA"));
+        digita(j, QStringLiteral("edtTit"), titulo);
+        digita(j, QStringLiteral("edtVTit"), QStringLiteral("300,00"));
+        digita(j, QStringLiteral("edtPar"), QStringLiteral("3"));
+        digita(j, QStringLiteral("edtJD"), QStringLiteral("0,100"));
+        digita(j, QStringLiteral("edtPeriod"), QStringLiteral("30"));
+        clica(j, QStringLiteral("btnGeraParcelas"));
+        foto(j, nomeFoto);
+        dialogs.expect(QStringLiteral("Confirma contas a receber")).click(QStringLiteral("Confirma"));
+        clica(j, QStringLiteral("btnSalvar"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+}
+
 QString UmMes::tituloDoBoleto(int codigoCliente)
 {
     // The customer's latest title with open instalments: the one collected by slip.

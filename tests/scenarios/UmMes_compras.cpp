@@ -221,15 +221,6 @@ QByteArray xmlDoFornecedor(const ValoresNota& v)
         .toUtf8();
 }
 
-void mostraAbaDe(QWidget& campo)
-{
-    for (QWidget* w = campo.parentWidget(); w; w = w->parentWidget())
-        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-            const int i = abas->indexOf(w);
-            if (i >= 0) abas->setCurrentIndex(i);
-        }
-}
-
 } // namespace
 
 void UmMes::passo1_Compras()

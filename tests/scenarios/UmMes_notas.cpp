@@ -158,11 +158,7 @@ void UmMes::passo3_Naturezas()
 int UmMes::passo3_GravaNota(TfrmVendasBDv40_v2& lista, const std::function<void()>& aposGravar)
 {
     const QString app = QStringLiteral("Aplicativo.vkq");
-    const QString receber = QStringLiteral("RECEBER.VKQ");
-    const auto codigo = [&](int i) {
-        return valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"), {{QStringLiteral("c"), vendas::clientes()[i].cnpj}}).toInt();
-    };
-    const int empresa = codigo(0);
+    const int empresa = codigoDaEmpresa(0);
     EXPECT_GT(empresa, 0);
     const QVariant pedido = valorSql(app, QStringLiteral("SELECT MAX(NRO_PACOTE) FROM PACOTEVENDA WHERE COD_CLI = :c AND CONDICIONAL = 'F'"),
                                      {{QStringLiteral("c"), empresa}});
@@ -256,10 +252,7 @@ void UmMes::passo3_NotasFiscais()
 
     passo3_Naturezas();
     ASSERT_FALSE(HasFatalFailure());
-    const auto codigo = [&](int i) {
-        return valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"), {{QStringLiteral("c"), vendas::clientes()[i].cnpj}}).toInt();
-    };
-    const int empresa = codigo(0), segundo = codigo(1);
+    const int empresa = codigoDaEmpresa(0), segundo = codigoDaEmpresa(1);
     ASSERT_GT(empresa, 0);
     ASSERT_GT(segundo, 0);
     const QVariant pedido = valorSql(app, QStringLiteral("SELECT MAX(NRO_PACOTE) FROM PACOTEVENDA WHERE COD_CLI = :c AND CONDICIONAL = 'F'"),

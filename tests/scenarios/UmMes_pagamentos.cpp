@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTabWidget>
 #include <QTest>
 
 #include <cmath>
@@ -41,18 +40,6 @@ QString valorBr(double v)
 qint64 centavos(const QVariant& v)
 {
     return std::llround(v.toDouble() * 100);
-}
-
-// Shows the tab of the settings window whose caption starts with the text.
-void mostraAba(QWidget& janela, const QString& aba)
-{
-    for (QTabWidget* t : janela.findChildren<QTabWidget*>())
-        for (int i = 0; i < t->count(); ++i)
-            if (t->tabText(i).remove(QLatin1Char('&')).startsWith(aba)) {
-                t->setCurrentIndex(i);
-                return;
-            }
-    FAIL() << "no tab " << aba.toStdString();
 }
 
 // The row of a grid whose columns hold the texts (by header), or -1.
@@ -120,7 +107,7 @@ void UmMes::passo6_Pagamentos(int codigoFornecedor)
 
     // --- the general cash book switched on, with a one-level chart --------------------------
     abreJanela(QStringLiteral("ConfiguracoesGerais1"), [this](QDialog& j) {
-        mostraAba(j, QStringLiteral("Movimento de caixa / caixa geral"));
+        mostraAbaPeloTitulo(j, QStringLiteral("Movimento de caixa / caixa geral"));
         for (const char* nome : {"chk4CaixaGeral", "edtPagarLancaCaixa"}) {
             auto* c = campo<QCheckBox>(j, QLatin1String(nome));
             ASSERT_NE(c, nullptr);
@@ -189,7 +176,7 @@ void UmMes::passo6_Pagamentos(int codigoFornecedor)
         EXPECT_EQ(campo<QLineEdit>(j, QLatin1String(edit))->text(), plano) << edit;
     };
     abreJanela(QStringLiteral("ConfiguracoesGerais1"), [&](QDialog& j) {
-        mostraAba(j, QStringLiteral("Movimento de caixa / caixa geral"));
+        mostraAbaPeloTitulo(j, QStringLiteral("Movimento de caixa / caixa geral"));
         escolheConta(j, "SpeedButton4", kContaPagamentos, "pc_Pag_For", planoPagamentos);
         escolheConta(j, "SpeedButton5", kContaEstornos, "pc_Est_Pag_For", planoEstornos);
         escolhe(j, QStringLiteral("pc_Pag_Din"), kBanco);

@@ -125,10 +125,7 @@ void UmMes::passo2_PedidoECondicional()
         EXPECT_EQ(l[0][5].toString(), c.uf);
         EXPECT_EQ(l[0][6].toString(), QStringLiteral("A"));
     }
-    const auto codigo = [&](int i) {
-        return valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"), {{QStringLiteral("c"), vendas::clientes()[i].cnpj}}).toInt();
-    };
-    const int empresa = codigo(0), segundo = codigo(1);
+    const int empresa = codigoDaEmpresa(0), segundo = codigoDaEmpresa(1);
     ASSERT_GT(empresa, 0);
     ASSERT_GT(segundo, 0);
 

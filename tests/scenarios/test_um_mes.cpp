@@ -1,7 +1,6 @@
 // A shop's month after its first day, end to end, through the program's windows (see UmMes.h):
 // each step starts where the one before left the program.
 #include "UmMes.h"
-#include "UmMes_vendas.h"
 
 using vk::test::UmMes;
 
@@ -21,9 +20,7 @@ TEST_F(UmMes, DoPrimeiroDiaAoFechamentoDoMes)
     passo3_NotasFiscais();
     ASSERT_FALSE(HasFatalFailure());
     // The slips of the order's invoice, to the company of the state.
-    const int empresa = valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"),
-                                 {{QStringLiteral("c"), vk::test::vendas::clientes()[0].cnpj}})
-                            .toInt();
+    const int empresa = codigoDaEmpresa();
     ASSERT_GT(empresa, 0);
     passo4_Boletos(empresa);
     ASSERT_FALSE(HasFatalFailure());

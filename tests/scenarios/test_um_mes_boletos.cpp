@@ -20,26 +20,10 @@ TEST_F(UmMes, BoletosDoMes)
     configuraBanco();
     ASSERT_FALSE(HasFatalFailure());
 
-    const int codigo = valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CPF = :c"),
-                                {{QStringLiteral("c"), QLatin1String(kCpfCliente)}})
-                           .toInt();
+    const int codigo = codigoDoCliente();
     ASSERT_GT(codigo, 0);
     const QString titulo = QStringLiteral("ACORDO-01");
-    abreJanela(QStringLiteral("LanarTtulos1"), [&](QDialog& j) {
-        clica(j, QStringLiteral("btnIncluir"));
-        escolhe(j, QStringLiteral("edtCliente"), QStringLiteral("MARIA DA SILVA"));
-        escolhe(j, QStringLiteral("edtVend"), QStringLiteral("ANA PAULA"));
-        digita(j, QStringLiteral("edtTit"), titulo);
-        digita(j, QStringLiteral("edtVTit"), QStringLiteral("300,00"));
-        digita(j, QStringLiteral("edtPar"), QStringLiteral("3"));
-        digita(j, QStringLiteral("edtJD"), QStringLiteral("0,100"));
-        digita(j, QStringLiteral("edtPeriod"), QStringLiteral("30"));
-        clica(j, QStringLiteral("btnGeraParcelas"));
-        foto(j, QStringLiteral("mes4_titulo_manual"));
-        dialogs.expect(QStringLiteral("Confirma contas a receber")).click(QStringLiteral("Confirma"));
-        clica(j, QStringLiteral("btnSalvar"));
-        clica(j, QStringLiteral("btnVoltar"));
-    });
+    lancaTituloDoCliente(titulo, QStringLiteral("mes4_titulo_manual"));
     ASSERT_FALSE(HasFatalFailure());
     const auto parcelas = linhasSql(QStringLiteral("RECEBER.VKQ"),
                                     QStringLiteral("SELECT NRO_PAR, VLR_SALDO, TAX_JDIA FROM CONTASARECEBER WHERE COD_CLI = :c AND NRO_TIT = :t ORDER BY NRO_PAR"),

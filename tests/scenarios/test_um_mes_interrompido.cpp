@@ -10,27 +10,22 @@
 // writes its file, the child enters the file through the purchase windows and dies in the middle
 // of the store or once it returned; the restart finds the note whole or absent, and the same file
 // entered again ends with the note stored once (or refused as already stored).
-#include "UmMes.h"
+#include "UmMesInterrompido.h"
 
 #include <platform/db/Decimal.h>
-#include <platform/db/Query.h>
-#include <tests/support/ProcessoFilho.h>
 
 #include <QComboBox>
 
 namespace {
 
-using vk::test::UmMes;
+using vk::test::FilhoInterrompido;
+using vk::test::PontoDeParada;
+using vk::test::UmMesInterrompido;
 
 // Where the child dies: in the middle of the store (after the paid row is written, or after the
 // open parcel is taken away: nothing committed yet), or once the store came back (committed, the
 // program never closed).
-struct Ponto {
-    const char* nome;
-    const char* comando; // the statement of the store after which it dies (none: after the store)
-    bool gravado;        // what the restart finds: the payment whole, or nothing of it
-};
-const Ponto kPontos[] = {
+const PontoDeParada kPontos[] = {
     {"linha_paga", "INSERT INTO CONTASPAGAS", false},
     {"parcela_baixada", "DELETE FROM CONTASAPAGAR", false},
     {"pagamento_gravado", nullptr, true},
@@ -39,7 +34,7 @@ const Ponto kPontos[] = {
 constexpr const char* kBeneficiario = "ENERGIA DO VALE";
 constexpr const char* kTitulo = "FAT-0042";
 
-class UmMesPagamento : public UmMes {
+class UmMesPagamento : public UmMesInterrompido {
 protected:
     // The bill typed in "Lançar contas": one parcel of 350,00 due in 30 days.
     void lancaConta()
@@ -106,10 +101,10 @@ protected:
 
 class UmMesPagamentoInterrompido : public UmMesPagamento {
 protected:
-    void interrompe(const Ponto& p);
+    void interrompe(const PontoDeParada& p);
 };
 
-void UmMesPagamentoInterrompido::interrompe(const Ponto& p)
+void UmMesPagamentoInterrompido::interrompe(const PontoDeParada& p)
 {
     primeiroDia();
     ASSERT_FALSE(HasFatalFailure());
@@ -121,18 +116,10 @@ void UmMesPagamentoInterrompido::interrompe(const Ponto& p)
     ASSERT_EQ(antes.abertas, 1);
     ASSERT_NEAR(antes.aberto, 350.00, 0.005);
     ASSERT_EQ(antes.pagas, 0);
-    encerraPrograma();
-    ASSERT_FALSE(HasFatalFailure());
-    programa.reset();
 
-    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
-        QStringLiteral("UmMesPagamentoFilho.*"),
-        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.nome)}});
-    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
-    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.nome))) << fim.saida.toStdString();
-
-    // The next start, through the login: the payment whole or absent, nothing in between.
-    iniciaPrograma(false);
+    // Killed in the child; the next start, through the login: the payment whole or absent,
+    // nothing in between.
+    interrompeNoFilho(QStringLiteral("UmMesPagamentoFilho.*"), p);
     ASSERT_FALSE(HasFatalFailure());
     const int entradas = lancaNoCaixa() ? 1 : 0;
     const Estado depois = estado();
@@ -189,41 +176,20 @@ TEST_F(UmMesPagamentoInterrompido, KilledAfterTheStoreThePaymentIsWholeAndPaidOn
     interrompe(kPontos[2]);
 }
 
-// The child: runs only when started by the test above, on its data folder and its peers; it
-// starts the program and pays until it dies.
-class UmMesPagamentoFilho : public UmMesPagamento {
-protected:
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
-        DbFixture::SetUp();
-        usaPeersDoPai();
-        pastaDasFotos = QStringLiteral("um_mes/interrompido");
-    }
-    void TearDown() override
-    {
-        vk::db::setStatementHook({});
-        if (bancosDoPai()) UmMes::TearDown();
-    }
-};
+// The child: runs only when started by the test above; it starts the program and pays until it
+// dies.
+using UmMesPagamentoFilho = FilhoInterrompido<UmMesPagamento>;
 
 TEST_F(UmMesPagamentoFilho, PaysAndDiesAtTheGivenPoint)
 {
-    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
-    const Ponto* p = nullptr;
-    for (const Ponto& c : kPontos)
-        if (ponto == QLatin1String(c.nome)) p = &c;
+    const PontoDeParada* p = pontoDoPai(kPontos);
     ASSERT_NE(p, nullptr);
-    const Ponto parada = *p;
-    if (parada.comando)
-        vk::db::setStatementHook([parada](const QString&, const QString& sql, const QVariantMap&) {
-            if (sql.trimmed().startsWith(QLatin1String(parada.comando), Qt::CaseInsensitive)) paradaDoTeste(parada.nome);
-        });
+    armaParada(*p);
     iniciaPrograma(false);
     ASSERT_FALSE(HasFatalFailure());
     pagaConta();
-    paradaDoTeste(parada.nome);
-    ADD_FAILURE() << "the payment ended without stopping at " << ponto.toStdString();
+    paraAoRetornar(*p);
+    ADD_FAILURE() << "the payment ended without stopping at " << p->nome;
 }
 
 // --- the supplier's note ----------------------------------------------------------------------
@@ -232,14 +198,14 @@ constexpr int kNotaDoFornecedor = 4521; // the note of the month's first step
 
 // Where the child dies: after the note's header and first item are written (nothing committed),
 // or once the store came back (committed, the prices not yet reviewed).
-const Ponto kPontosCompra[] = {
+const PontoDeParada kPontosCompra[] = {
     {"primeiro_item", "INSERT INTO ITENSCOMPRA", false},
     {"compra_gravada", nullptr, true},
 };
 
-class UmMesCompraInterrompida : public UmMes {
+class UmMesCompraInterrompida : public UmMesInterrompido {
 protected:
-    void interrompe(const Ponto& p);
+    void interrompe(const PontoDeParada& p);
 
     // What the books hold of the note and around it.
     struct Estado {
@@ -270,7 +236,7 @@ protected:
     }
 };
 
-void UmMesCompraInterrompida::interrompe(const Ponto& p)
+void UmMesCompraInterrompida::interrompe(const PontoDeParada& p)
 {
     primeiroDia();
     ASSERT_FALSE(HasFatalFailure());
@@ -282,19 +248,10 @@ void UmMesCompraInterrompida::interrompe(const Ponto& p)
     const Estado antes = estado();
     ASSERT_EQ(antes.compras, 0);
     ASSERT_EQ(antes.titulos, 0);
-    encerraPrograma();
-    ASSERT_FALSE(HasFatalFailure());
-    programa.reset();
 
-    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(QStringLiteral("UmMesCompraFilho.*"),
-                                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
-                                                               {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.nome)},
-                                                               {QStringLiteral("VORLEN_TESTE_ARQUIVO"), arquivo}});
-    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
-    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.nome))) << fim.saida.toStdString();
-
-    // The next start, through the login: the note whole or absent, nothing in between.
-    iniciaPrograma(false);
+    // Killed in the child, which enters the file written here; the next start, through the
+    // login: the note whole or absent, nothing in between.
+    interrompeNoFilho(QStringLiteral("UmMesCompraFilho.*"), p, {{QStringLiteral("VORLEN_TESTE_ARQUIVO"), arquivo}});
     ASSERT_FALSE(HasFatalFailure());
     const Estado depois = estado();
     if (p.gravado) {
@@ -338,39 +295,18 @@ TEST_F(UmMesCompraInterrompida, KilledAfterTheStoreTheNoteIsWholeAndRefusedAgain
 }
 
 // The child: starts the program and enters the supplier's file until it dies.
-class UmMesCompraFilho : public UmMes {
-protected:
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
-        DbFixture::SetUp();
-        usaPeersDoPai();
-        pastaDasFotos = QStringLiteral("um_mes/interrompido");
-    }
-    void TearDown() override
-    {
-        vk::db::setStatementHook({});
-        if (bancosDoPai()) UmMes::TearDown();
-    }
-};
+using UmMesCompraFilho = FilhoInterrompido<UmMesInterrompido>;
 
 TEST_F(UmMesCompraFilho, EntersTheNoteAndDiesAtTheGivenPoint)
 {
-    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
-    const Ponto* p = nullptr;
-    for (const Ponto& c : kPontosCompra)
-        if (ponto == QLatin1String(c.nome)) p = &c;
+    const PontoDeParada* p = pontoDoPai(kPontosCompra);
     ASSERT_NE(p, nullptr);
-    const Ponto parada = *p;
-    if (parada.comando)
-        vk::db::setStatementHook([parada](const QString&, const QString& sql, const QVariantMap&) {
-            if (sql.trimmed().startsWith(QLatin1String(parada.comando), Qt::CaseInsensitive)) paradaDoTeste(parada.nome);
-        });
+    armaParada(*p);
     iniciaPrograma(false);
     ASSERT_FALSE(HasFatalFailure());
-    passo1_LancaCompra(qEnvironmentVariable("VORLEN_TESTE_ARQUIVO"), [parada] { paradaDoTeste(parada.nome); });
-    paradaDoTeste(parada.nome);
-    ADD_FAILURE() << "the note ended without stopping at " << ponto.toStdString();
+    const PontoDeParada parada = *p;
+    passo1_LancaCompra(qEnvironmentVariable("VORLEN_TESTE_ARQUIVO"), [parada] { paraAoRetornar(parada); });
+    ADD_FAILURE() << "the note ended without stopping at " << p->nome;
 }
 
 } // namespace

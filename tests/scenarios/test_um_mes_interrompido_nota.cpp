@@ -9,63 +9,40 @@
 // number drawn. The absent invoice is typed and stored again; either way the invoice is then
 // issued and authorised with the number after the last one, there is one invoice of the order,
 // and the month's close agrees.
-#include "UmMes.h"
+#include "UmMesInterrompido.h"
 #include "UmMes_vendas.h"
 
 #include <base/frmfuncvkq.h>
 #include <platform/db/Decimal.h>
-#include <platform/db/Query.h>
 #include <platform/ui/DataGrid.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
-#include <tests/support/ProcessoFilho.h>
 
 #include <QAbstractItemModel>
 #include <QPushButton>
 #include <QToolButton>
 
-#include <memory>
-
 namespace {
 
-using vk::test::UmMes;
+using vk::test::FilhoInterrompido;
+using vk::test::PontoDeParada;
+using vk::test::UmMesInterrompido;
 
 // Where the child dies. The statements are the store's, after it began (its invoice row):
 // nothing is committed until the store ends.
-struct Ponto {
-    const char* nome;
-    const char* comando; // the statement after which it dies (none: once the store returned)
-    bool gravado;        // what the restart finds: the invoice whole, or nothing of it
-};
-const Ponto kPontos[] = {
+const PontoDeParada kPontos[] = {
     {"linha_da_nota", "INSERT INTO NOTA_FISCAL", false},
     {"meio_do_estoque", "UPDATE MERCADORIAS", false},
     {"titulos", "INSERT INTO CONTASARECEBER", false},
     {"nota_gravada", nullptr, true},
 };
 
-// Whether a statement is `comando` (its table's name whole, in any case).
-bool eh(const QString& sql, const char* comando)
-{
-    const QString s = sql.trimmed().simplified();
-    const QLatin1String c(comando);
-    if (!s.startsWith(c, Qt::CaseInsensitive)) return false;
-    return s.size() == c.size() || !(s.at(c.size()).isLetterOrNumber() || s.at(c.size()) == QLatin1Char('_'));
-}
-
-class UmMesNota : public UmMes {
+class UmMesNota : public UmMesInterrompido {
 protected:
     const QString app = QStringLiteral("Aplicativo.vkq");
     const QString receber = QStringLiteral("RECEBER.VKQ");
     const QString caixa = QStringLiteral("CAIXAVKQ.VKQ");
     const QString danfe = QStringLiteral("Danfe.vkq");
-
-    int empresa()
-    {
-        return valorSql(receber, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CNPJ = :c"),
-                        {{QStringLiteral("c"), vk::test::vendas::clientes()[0].cnpj}})
-            .toInt();
-    }
 
     // What the books hold of the company's invoices and around them.
     struct Estado {
@@ -75,7 +52,7 @@ protected:
     };
     Estado estado()
     {
-        const QVariantMap c{{QStringLiteral("c"), empresa()}};
+        const QVariantMap c{{QStringLiteral("c"), codigoDaEmpresa()}};
         Estado e;
         e.ultima = ultimaNota();
         e.notas = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL WHERE COD_CLI = :c"), c).toInt();
@@ -109,7 +86,7 @@ protected:
     // The company's last stored invoice (0 when none).
     int ultimaNota()
     {
-        return valorSql(app, QStringLiteral("SELECT COALESCE(MAX(NRO_VEN), 0) FROM NOTA_FISCAL WHERE COD_CLI = :c"), {{QStringLiteral("c"), empresa()}})
+        return valorSql(app, QStringLiteral("SELECT COALESCE(MAX(NRO_VEN), 0) FROM NOTA_FISCAL WHERE COD_CLI = :c"), {{QStringLiteral("c"), codigoDaEmpresa()}})
             .toInt();
     }
 
@@ -134,7 +111,7 @@ protected:
         EXPECT_EQ(e.pedidos, antes.pedidos - 1) << "the order is billed";
         const QString nv = QString::number(nroVen);
         EXPECT_EQ(valorSql(receber, QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE COD_CLI = :c AND NRO_TIT = :t"),
-                           {{QStringLiteral("c"), empresa()}, {QStringLiteral("t"), nv}})
+                           {{QStringLiteral("c"), codigoDaEmpresa()}, {QStringLiteral("t"), nv}})
                       .toInt(),
                   3);
         // The desk takes the sale on credit when the shop posts invoices to it; the cash book
@@ -158,7 +135,7 @@ protected:
     void pedidoNaoOferecido(TfrmVendasBDv40_v2& lista)
     {
         const QString pedido = valorSql(app, QStringLiteral("SELECT MAX(NRO_PACOTE) FROM PACOTEVENDA WHERE COD_CLI = :c"),
-                                        {{QStringLiteral("c"), empresa()}})
+                                        {{QStringLiteral("c"), codigoDaEmpresa()}})
                                    .toString();
         esperaJanela(QStringLiteral("Notas de venda"), [&](QDialog& d) {
             auto* f = qobject_cast<TfrmVendasDigBDv40*>(&d);
@@ -195,10 +172,10 @@ protected:
 
 class UmMesNotaInterrompida : public UmMesNota {
 protected:
-    void interrompe(const Ponto& p);
+    void interrompe(const PontoDeParada& p);
 };
 
-void UmMesNotaInterrompida::interrompe(const Ponto& p)
+void UmMesNotaInterrompida::interrompe(const PontoDeParada& p)
 {
     primeiroDia();
     ASSERT_FALSE(HasFatalFailure());
@@ -212,18 +189,10 @@ void UmMesNotaInterrompida::interrompe(const Ponto& p)
     ASSERT_FALSE(HasFatalFailure());
     const Estado antes = estado();
     ASSERT_EQ(antes.pedidos, 1) << "step 2 left no order for the company";
-    encerraPrograma();
-    ASSERT_FALSE(HasFatalFailure());
-    programa.reset();
 
-    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
-        QStringLiteral("UmMesNotaFilho.*"),
-        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.nome)}});
-    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
-    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.nome))) << fim.saida.toStdString();
-
-    // The next start, through the login: the invoice whole or absent, nothing in between.
-    iniciaPrograma(false);
+    // Killed in the child; the next start, through the login: the invoice whole or absent,
+    // nothing in between.
+    interrompeNoFilho(QStringLiteral("UmMesNotaFilho.*"), p);
     ASSERT_FALSE(HasFatalFailure());
     int nroVen = 0;
     if (p.gravado) {
@@ -299,46 +268,28 @@ TEST_F(UmMesNotaInterrompida, KilledAfterTheStoreTheInvoiceIsWholeAndIssuedOnce)
     interrompe(kPontos[3]);
 }
 
-// The child: runs only when started by the test above, on its data folder and its peers; it
-// starts the program and stores the invoice until it dies.
-class UmMesNotaFilho : public UmMesNota {
+// The child: runs only when started by the test above; it starts the program and stores the
+// invoice until it dies.
+class UmMesNotaFilho : public FilhoInterrompido<UmMesNota> {
 protected:
-    void SetUp() override
+    // Each point's child in a folder of its own: the points run side by side.
+    QString pastaDoFilho() const override
     {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
-        DbFixture::SetUp();
-        usaPeersDoPai();
-        // Each point's child in a folder of its own: the points run side by side.
-        pastaDasFotos = QStringLiteral("um_mes/interrompido_nota/") + qEnvironmentVariable("VORLEN_TESTE_PONTO");
-    }
-    void TearDown() override
-    {
-        vk::db::setStatementHook({});
-        if (bancosDoPai()) UmMes::TearDown();
+        return QStringLiteral("um_mes/interrompido_nota/") + qEnvironmentVariable("VORLEN_TESTE_PONTO");
     }
 };
 
 TEST_F(UmMesNotaFilho, StoresTheInvoiceAndDiesAtTheGivenPoint)
 {
-    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
-    const Ponto* p = nullptr;
-    for (const Ponto& c : kPontos)
-        if (ponto == QLatin1String(c.nome)) p = &c;
+    const PontoDeParada* p = pontoDoPai(kPontos);
     ASSERT_NE(p, nullptr);
-    const Ponto parada = *p;
-    if (parada.comando) {
-        // Armed by the store's first statement, the invoice row: nothing before it counts.
-        auto naGravacao = std::make_shared<bool>(false);
-        vk::db::setStatementHook([parada, naGravacao](const QString&, const QString& sql, const QVariantMap&) {
-            if (eh(sql, "INSERT INTO NOTA_FISCAL")) *naGravacao = true;
-            if (*naGravacao && eh(sql, parada.comando)) paradaDoTeste(parada.nome);
-        });
-    }
+    // Armed by the store's first statement, the invoice row: nothing before it counts.
+    armaParada(*p, "INSERT INTO NOTA_FISCAL");
     iniciaPrograma(false);
     ASSERT_FALSE(HasFatalFailure());
-    naLista([&](TfrmVendasBDv40_v2& lista) { passo3_GravaNota(lista, [parada] { paradaDoTeste(parada.nome); }); });
-    paradaDoTeste(parada.nome);
-    ADD_FAILURE() << "the invoice ended without stopping at " << ponto.toStdString();
+    const PontoDeParada parada = *p;
+    naLista([&](TfrmVendasBDv40_v2& lista) { passo3_GravaNota(lista, [parada] { paraAoRetornar(parada); }); });
+    ADD_FAILURE() << "the invoice ended without stopping at " << p->nome;
 }
 
 } // namespace

@@ -8,76 +8,39 @@
 // point; the parent starts the program again through the login and finds each settlement whole
 // or absent (the title paid once, its receipt row, the slip's payment day, its cash-book posting
 // and its audit row), then reads the same file again: what is missing is settled, nothing twice.
-#include "UmMes.h"
-
-#include <platform/db/Query.h>
-#include <platform/db/TwoPhase.h>
-#include <tests/support/ProcessoFilho.h>
+#include "UmMesInterrompido.h"
 
 #include <QCheckBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
-using vk::test::UmMes;
+using vk::test::FilhoInterrompido;
+using vk::test::PontoDeParada;
+using vk::test::UmMesInterrompido;
 
-// Where the child dies. The settlement walk is one operation over the whole file, committed
-// once at its end: a stop anywhere in the walk keeps none of it.
-struct Ponto {
-    const char* nome;
-    const char* comando; // the statement after which it dies (none: once the settlement returned, or in its commit)
-    int vez;             // at its n-th run
-    bool gravado;        // what the restart finds: both settlements whole, or nothing of them
-    bool emCommit = false; // in the commit over the two databases, the first one committed
-};
-const Ponto kPontos[] = {
+// Where the child dies (the statements counted from the reading on). The settlement walk is one
+// operation over the whole file, committed once at its end: a stop anywhere in the walk keeps
+// none of it; what the restart finds is both settlements whole, or nothing of them.
+const PontoDeParada kPontos[] = {
     // the first slip's receipt row written, the first title still in the middle of its settlement
-    {"primeira_baixa", "INSERT INTO CONTASRECEBIDAS", 1, false},
+    {"primeira_baixa", "INSERT INTO CONTASRECEBIDAS", false, 1},
     // the first title settled, the second one's slip being marked paid
-    {"segundo_titulo", "UPDATE BOLETOS", 2, false},
+    {"segundo_titulo", "UPDATE BOLETOS", false, 2},
     // both paid rows settled, their receipts written, the commit not reached
-    {"retorno_marcado", "INSERT INTO CONTASRECEBIDAS", 2, false},
+    {"retorno_marcado", "INSERT INTO CONTASRECEBIDAS", false, 2},
     // the settlement committed and told, the program never closed
-    {"baixa_retornou", nullptr, 0, true},
+    {"baixa_retornou", nullptr, true},
     // the receivables committed, the audit rows' database still prepared: the start ends it
-    {"meio_do_commit", nullptr, 0, true, true},
+    {"meio_do_commit", nullptr, true, 1, true},
 };
 
 constexpr const char* kTitulo = "RETORNO-08";
 
-class UmMesRetorno : public UmMes {
+class UmMesRetorno : public UmMesInterrompido {
 protected:
-    int codigoCliente()
-    {
-        return valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CPF = :c"),
-                        {{QStringLiteral("c"), QLatin1String(kCpfCliente)}})
-            .toInt();
-    }
-
-    // The first day's customer's title of three instalments of 100,00, typed in "Lançar títulos".
-    void lancaTitulo()
-    {
-        abreJanela(QStringLiteral("LanarTtulos1"), [&](QDialog& j) {
-            clica(j, QStringLiteral("btnIncluir"));
-            escolhe(j, QStringLiteral("edtCliente"), QStringLiteral("MARIA DA SILVA"));
-            escolhe(j, QStringLiteral("edtVend"), QStringLiteral("ANA PAULA"));
-            digita(j, QStringLiteral("edtTit"), QLatin1String(kTitulo));
-            digita(j, QStringLiteral("edtVTit"), QStringLiteral("300,00"));
-            digita(j, QStringLiteral("edtPar"), QStringLiteral("3"));
-            digita(j, QStringLiteral("edtJD"), QStringLiteral("0,100"));
-            digita(j, QStringLiteral("edtPeriod"), QStringLiteral("30"));
-            clica(j, QStringLiteral("btnGeraParcelas"));
-            foto(j, QStringLiteral("mes8_retorno_titulo"));
-            dialogs.expect(QStringLiteral("Confirma contas a receber")).click(QStringLiteral("Confirma"));
-            clica(j, QStringLiteral("btnSalvar"));
-            clica(j, QStringLiteral("btnVoltar"));
-        });
-    }
-
     // The cash log switched on in the settings: each settlement leaves its audit row "Ret.Banco"
     // in the main database, and the settlement commits over two databases.
     void ligaLog()
@@ -162,10 +125,10 @@ protected:
 
 class UmMesRetornoInterrompido : public UmMesRetorno {
 protected:
-    void interrompe(const Ponto& p);
+    void interrompe(const PontoDeParada& p);
 };
 
-void UmMesRetornoInterrompido::interrompe(const Ponto& p)
+void UmMesRetornoInterrompido::interrompe(const PontoDeParada& p)
 {
     primeiroDia();
     ASSERT_FALSE(HasFatalFailure());
@@ -175,9 +138,10 @@ void UmMesRetornoInterrompido::interrompe(const Ponto& p)
     ASSERT_FALSE(HasFatalFailure());
     ligaLog();
     ASSERT_FALSE(HasFatalFailure());
-    const int codigo = codigoCliente();
+    const int codigo = codigoDoCliente();
     ASSERT_GT(codigo, 0);
-    lancaTitulo();
+    // The first day's customer's title of three instalments of 100,00.
+    lancaTituloDoCliente(QLatin1String(kTitulo), QStringLiteral("mes8_retorno_titulo"));
     ASSERT_FALSE(HasFatalFailure());
     passo4_EmiteBoletos(codigo);
     ASSERT_FALSE(HasFatalFailure());
@@ -191,20 +155,10 @@ void UmMesRetornoInterrompido::interrompe(const Ponto& p)
     const QString antes = rastroDoRetorno(codigo, retorno.titulo);
     const Baixa antes0 = baixa(retorno.parcelas[0]), antes1 = baixa(retorno.parcelas[1]);
     const int lancamentosAntes = lancamentos(retorno.titulo);
-    encerraPrograma();
-    ASSERT_FALSE(HasFatalFailure());
-    programa.reset();
 
-    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(QStringLiteral("UmMesRetornoFilho.*"),
-                                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
-                                                               {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(p.nome)},
-                                                               {QStringLiteral("VORLEN_TESTE_CLIENTE"), QString::number(codigo)}},
-                                                              600);
-    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
-    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(p.nome))) << fim.saida.toStdString();
-
-    // The next start, through the login: both settlements whole or both absent.
-    iniciaPrograma(false);
+    // Killed in the child, which settles the customer's return; the next start, through the
+    // login: both settlements whole or both absent.
+    interrompeNoFilho(QStringLiteral("UmMesRetornoFilho.*"), p, {{QStringLiteral("VORLEN_TESTE_CLIENTE"), QString::number(codigo)}}, 600);
     ASSERT_FALSE(HasFatalFailure());
     if (p.gravado) {
         confereBaixado(retorno, comLog, comCaixa);
@@ -259,33 +213,14 @@ TEST_F(UmMesRetornoInterrompido, KilledInTheMiddleOfItsCommitTheReturnIsWholeAnd
     interrompe(kPontos[4]);
 }
 
-// The child: runs only when started by the test above, on its data folder and its peers; it
-// starts the program and settles the return until it dies.
-class UmMesRetornoFilho : public UmMesRetorno {
-protected:
-    void SetUp() override
-    {
-        if (!bancosDoPai()) GTEST_SKIP() << "runs only as the child of its test";
-        DbFixture::SetUp();
-        usaPeersDoPai();
-        pastaDasFotos = QStringLiteral("um_mes/interrompido");
-    }
-    void TearDown() override
-    {
-        vk::db::setStatementHook({});
-        vk::db::setTwoPhaseHook({});
-        if (bancosDoPai()) UmMes::TearDown();
-    }
-};
+// The child: runs only when started by the test above; it starts the program and settles the
+// return until it dies.
+using UmMesRetornoFilho = FilhoInterrompido<UmMesRetorno>;
 
 TEST_F(UmMesRetornoFilho, SettlesTheReturnAndDiesAtTheGivenPoint)
 {
-    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
-    const Ponto* p = nullptr;
-    for (const Ponto& c : kPontos)
-        if (ponto == QLatin1String(c.nome)) p = &c;
+    const PontoDeParada* p = pontoDoPai(kPontos);
     ASSERT_NE(p, nullptr);
-    const Ponto parada = *p;
     const int codigo = qEnvironmentVariableIntValue("VORLEN_TESTE_CLIENTE");
     ASSERT_GT(codigo, 0);
     // The same file the parent wrote, written again from what is stored.
@@ -295,22 +230,11 @@ TEST_F(UmMesRetornoFilho, SettlesTheReturnAndDiesAtTheGivenPoint)
     iniciaPrograma(false);
     ASSERT_FALSE(HasFatalFailure());
     // Counted from the reading on.
-    if (parada.comando) {
-        auto vezes = std::make_shared<int>(0);
-        vk::db::setStatementHook([parada, vezes](const QString&, const QString& sql, const QVariantMap&) {
-            if (sql.trimmed().startsWith(QLatin1String(parada.comando), Qt::CaseInsensitive) && ++*vezes == parada.vez)
-                paradaDoTeste(parada.nome);
-        });
-    }
-    if (parada.emCommit)
-        vk::db::setTwoPhaseHook([parada](vk::db::TwoPhaseStep passo, std::size_t participante) {
-            if (passo == vk::db::TwoPhaseStep::Committed && participante == 0) paradaDoTeste(parada.nome);
-        });
+    armaParada(*p);
+    const PontoDeParada parada = *p;
     passo4_LeRetorno(codigo, retorno, QStringLiteral("mes8_retorno"), QStringLiteral("Foram baixados 2 Titulos"),
-                     {QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Nao")}, [parada] {
-                         if (!parada.comando && !parada.emCommit) paradaDoTeste(parada.nome);
-                     });
-    ADD_FAILURE() << "the settlement ended without stopping at " << ponto.toStdString();
+                     {QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Nao")}, [parada] { paraAoRetornar(parada); });
+    ADD_FAILURE() << "the settlement ended without stopping at " << p->nome;
 }
 
 } // namespace
