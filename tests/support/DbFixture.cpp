@@ -80,6 +80,9 @@ bool DbFixture::bancosDoPai()
 void DbFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
+    // A child works in its parent's folder; its own goes at once, as a killed child never
+    // removes it.
+    if (bancosDoPai()) m_dir.remove();
     m_pasta = bancosDoPai() ? qEnvironmentVariable("VORLEN_TESTE_BANCOS") : m_dir.path();
     m_oldData = qgetenv("VORLEN_DATA");
     qputenv("VORLEN_DATA", QDir(m_pasta).filePath(QStringLiteral("C")).toUtf8());
