@@ -69,6 +69,16 @@ bool semMaquinaria(const ComandoBruto& c)
              c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")));
 }
 
+bool semMaquinariaDaOperacao(const ComandoBruto& c)
+{
+    return semMaquinaria(c) || (!c.sql.startsWith(QLatin1String("POST_EVENT")) && c.sql.contains(QLatin1String("MOVIMENTO_ESTOQUE")));
+}
+
+bool soEscritasDaOperacao(const ComandoBruto& c)
+{
+    return !c.leitura() && semMaquinariaDaOperacao(c);
+}
+
 ReplayBruto::~ReplayBruto()
 {
     para();

@@ -67,6 +67,12 @@ using FiltroBruto = std::function<bool(const ComandoBruto&)>;
 // The statements of the data alone: savepoints, their release and roll-back, and events are the
 // operation's own machinery.
 bool semMaquinaria(const ComandoBruto& c);
+// The statements of the data with a stock move's own savepoint (each move is undone alone when
+// another workstation holds its product: part of moving stock); the operation's savepoints and
+// the event before its prepare are left out.
+bool semMaquinariaDaOperacao(const ComandoBruto& c);
+// Only the writes of those.
+bool soEscritasDaOperacao(const ComandoBruto& c);
 
 class ReplayBruto {
 public:

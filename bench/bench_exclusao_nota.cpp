@@ -1,11 +1,11 @@
 // Deleting a sales invoice: a stored 500-item invoice (stock with its log, three instalments, a
-// desk entry) deleted by vk::notas::ExcluiNota (stock back, titles, desk reversal, rows, trace row,
-// one operation over the three databases), against the raw statements that deletion issues
+// desk entry) deleted by vk::notas::ExcluiNota (stock back, titles, desk reversal, rows, trace
+// row, one operation over the three databases), against the raw statements that deletion issues
 // (recorded by the statement and read hooks and replayed on the same databases, one transaction
-// per database and a commit each): every statement, its queries fetched as far as the deletion
-// read them (the target: at most 1.3x), and its writes alone. The three run in turns; the invoice
-// is stored again under the same number before every run. Prints wall-clock times (best and
-// median) and processor times (median) and the ratios.
+// per database and a commit each): every statement, the stock moves' savepoints with them and its
+// queries fetched as far as the deletion read them (the target: at most 1.3x), and its writes
+// alone. The three run in turns; the invoice is stored again under the same number before every
+// run. Prints wall-clock times (best and median) and processor times (median) and the ratios.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 
@@ -118,14 +118,6 @@ int main(int argc, char** argv)
     bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
     bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
     bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
-    // Every statement the deletion issued, the stock move's savepoints with them; the
-    // operation's own (its savepoints, the event before its prepare) are its machinery.
-    const auto daExclusao = [](const vk::bench::ComandoBruto& c) {
-        return !(c.sql.startsWith(QLatin1String("POST_EVENT")) ||
-                 ((c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE"))) &&
-                  !c.sql.contains(QLatin1String("MOVIMENTO_ESTOQUE"))));
-    };
-    const auto escritas = [&](const vk::bench::ComandoBruto& c) { return !c.leitura() && daExclusao(c); };
     // The deletion and the same statements raw (on each database's connection, a commit each),
     // in turns, so that all meet the machine alike.
     vk::bench::Rodadas exclusao, todos, soEscritas;
@@ -140,7 +132,7 @@ int main(int argc, char** argv)
 
         for (const bool escrita : {false, true}) {
             guarda();
-            (escrita ? soEscritas : todos).soma(escrita ? bruto.repete(escritas) : bruto.repete(daExclusao));
+            (escrita ? soEscritas : todos).soma(bruto.repete(escrita ? vk::bench::soEscritasDaOperacao : vk::bench::semMaquinariaDaOperacao));
             vk::db::Query resta(aplicativo.mainDb, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL"), {});
             resta.Open();
             if (resta.value(0).toInt() != 0) {

@@ -1,11 +1,12 @@
 // Storing a 200-item import invoice through vk::importacao::gravaImportacao (header with the
 // declaration, observations, items with their import data, serial numbers on every tenth item,
-// stock in with its log, a down payment with three instalments and the desk entries), against
-// the raw statements that store issues (recorded by the statement and read hooks and replayed on
-// the same databases, one transaction per database and a commit each): every statement, its
-// queries fetched as far as the store read them (the target: at most 1.3x), and its writes alone.
-// The three run in turns. Prints wall-clock and processor times (the best and the median of
-// several rounds) and their ratios, with the stock moves and without them.
+// stock in with its log, a down payment with three instalments and the desk entries), against the
+// raw statements that store issues (recorded by the statement and read hooks and replayed on the
+// same databases, one transaction per database and a commit each): every statement, the stock
+// moves' savepoints with them and its queries fetched as far as the store read them (the target:
+// at most 1.3x), and its writes alone. The three run in turns. Prints wall-clock and processor
+// times (the best and the median of several rounds) and their ratios, with the stock moves and
+// without them.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 
@@ -148,8 +149,8 @@ int main(int argc, char** argv)
             bruto.para();
             exigeGravado(g, "bench_gravacao_importacao");
             if (rodada == 0) continue;
-            todos.soma(bruto.repete(vk::bench::semMaquinaria));
-            soEscritas.soma(bruto.repete([](const vk::bench::ComandoBruto& c) { return !c.leitura() && vk::bench::semMaquinaria(c); }));
+            todos.soma(bruto.repete(vk::bench::semMaquinariaDaOperacao));
+            soEscritas.soma(bruto.repete(vk::bench::soEscritasDaOperacao));
         }
         const auto leituras =
             std::count_if(bruto.comandos().begin(), bruto.comandos().end(), [](const vk::bench::ComandoBruto& c) { return c.leitura(); });
