@@ -1,5 +1,7 @@
 #include "ReplayBruto.h"
 
+#include "BancosBench.h"
+
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 
@@ -42,11 +44,6 @@ Tempo Cronometro::tempo() const
 }
 
 namespace {
-double mediana(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : double(v[v.size() / 2]);
-}
 double melhor(const std::vector<qint64>& v)
 {
     return v.empty() ? 0 : double(*std::min_element(v.begin(), v.end()));

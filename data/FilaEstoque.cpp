@@ -1,5 +1,6 @@
 #include "FilaEstoque.h"
 
+#include "NomesNumerados.h"
 #include "RecordApi.h"
 #include "dtmAplicativo.h"
 
@@ -115,6 +116,9 @@ QSet<QString> colunasDaTabela(vk::db::Database& db, const QString& tabela)
 
 namespace {
 
+// The parameter names fila0, fila1... of the assignments' values.
+const NomesNumerados nomeFila("fila", 64);
+
 // The SET text of a list of assignments: the same columns and kinds give the same text, so the
 // last few are kept (per thread) and a run of stock moves builds it once.
 QString textoDoSet(const QList<Atribuicao>& atribuicoes)
@@ -140,7 +144,7 @@ QString textoDoSet(const QList<Atribuicao>& atribuicoes)
     Texto t;
     for (const Atribuicao& a : atribuicoes) {
         const QString col = RecordApi::checkName(a.coluna);
-        const QString p = QStringLiteral("fila%1").arg(sets.size());
+        const QString& p = nomeFila(sets.size());
         t.forma.emplace_back(a.coluna, a.tipo);
         switch (a.tipo) {
         case Atribuicao::Tipo::Soma:
@@ -169,20 +173,6 @@ QString textoDoSet(const QList<Atribuicao>& atribuicoes)
     if (textos.size() >= kTextos) textos.pop_back();
     textos.insert(textos.begin(), std::move(t));
     return textos.front().set;
-}
-
-// The parameter names fila0, fila1... of the assignments' values, made once.
-const QString& nomeFila(qsizetype i)
-{
-    static const std::vector<QString> nomes = [] {
-        std::vector<QString> v;
-        for (int n = 0; n < 64; ++n) v.push_back(QStringLiteral("fila%1").arg(n));
-        return v;
-    }();
-    if (i < qsizetype(nomes.size())) return nomes[size_t(i)];
-    static thread_local QString outro;
-    outro = QStringLiteral("fila%1").arg(i);
-    return outro;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Auditoria.h"
 #include "LocalizadorBancos.h"
+#include "NomesNumerados.h"
 #include "Operacao.h"
 
 #include <platform/db/DbError.h>
@@ -33,19 +34,8 @@ QList<Pair> pairsOf(const QStringList& list)
     return out;
 }
 
-// The parameter names v0, v1... of the pairs' values, made once.
-const QString& nomeValor(int i)
-{
-    static const std::vector<QString> nomes = [] {
-        std::vector<QString> v;
-        for (int n = 0; n < 256; ++n) v.push_back(QStringLiteral("V%1").arg(n));
-        return v;
-    }();
-    if (i < int(nomes.size())) return nomes[size_t(i)];
-    static thread_local QString outro;
-    outro = QStringLiteral("V%1").arg(i);
-    return outro;
-}
+// The parameter names V0, V1... of the pairs' values.
+const NomesNumerados nomeValor("V", 256);
 
 } // namespace
 
@@ -247,7 +237,7 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
             }
             sql += checkName(*campos[n]);
             marks += QLatin1Char(':');
-            marks += nomeValor(int(n));
+            marks += nomeValor(qsizetype(n));
         }
         // No usable pair gives an empty insert, which the database rejects.
         sql += QStringLiteral(" )  \n Values ( ");
@@ -274,7 +264,7 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
         vk::db::checkValues(mainDb, table, checar);
     }
     qryprocesso.setSql(sql);
-    for (size_t i = 0; i < valores.size(); ++i) qryprocesso.setParam(nomeValor(int(i)), valores[i]);
+    for (size_t i = 0; i < valores.size(); ++i) qryprocesso.setParam(nomeValor(qsizetype(i)), valores[i]);
     qryprocesso.ExecSQL();
     if (LogAtivo) {
         QStringList fields, shown;

@@ -661,6 +661,14 @@ ReadHook& readHookRef()
     static ReadHook hook;
     return hook;
 }
+
+// The bound values by name, as the hooks report them.
+QVariantMap byName(const QList<QPair<QString, QVariant>>& params)
+{
+    QVariantMap values;
+    for (const auto& [name, value] : params) values.insert(name, value);
+    return values;
+}
 } // namespace
 
 void setReadHook(ReadHook hook)
@@ -671,9 +679,7 @@ void setReadHook(ReadHook hook)
 void Query::reportRead()
 {
     if (!readHookRef() || !m_impl->isSelect) return;
-    QVariantMap values;
-    for (const auto& [name, value] : m_params) values.insert(name, value);
-    readHookRef()(m_db.params().database, sql(), values, int(m_rows.size()));
+    readHookRef()(m_db.params().database, sql(), byName(m_params), int(m_rows.size()));
 }
 
 void Query::ExecSQL()
@@ -695,9 +701,7 @@ void Query::ExecSQL()
                               outLen ? m_impl->outMeta : nullptr, outLen ? m_impl->outBuf.data() : nullptr);
         m_rowsAffected = qint64(m_impl->stmt->getAffectedRecords(&st));
         if (statementHookRef()) {
-            QVariantMap values;
-            for (const auto& [name, value] : m_params) values.insert(name, value);
-            statementHookRef()(m_db.params().database, sql(), values);
+            statementHookRef()(m_db.params().database, sql(), byName(m_params));
         }
         if (outLen) { // RETURNING of a single row: readable as the current row
             const unsigned n = m_impl->outMeta->getCount(&st);
