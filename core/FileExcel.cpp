@@ -9,9 +9,13 @@
 #include "platform/ui/ModalDoor.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +34,12 @@ std::optional<QDate> dataDe(const QString& valor)
     if (!d || !d->isValid())
         return std::nullopt;
     return d;
+}
+
+// Where the sheet is written until it is saved whole.
+QString arquivoParcial(const QString& arquivo)
+{
+    return arquivo + QStringLiteral(".parcial");
 }
 
 } // namespace
@@ -124,7 +134,7 @@ void FileExcel::abre()
     if (QFileInfo::exists(m_arquivo) &&
         !ConfirmaSimNao(QStringLiteral("O arquivo ") + m_arquivo + QStringLiteral(" já existe. Deseja substítuílo?")))
         return;
-    m_pasta = std::make_unique<vk::sheet::Workbook>(m_arquivo);
+    m_pasta = std::make_unique<vk::sheet::Workbook>(arquivoParcial(m_arquivo));
     if (!m_pasta->isOpen()) {
         m_pasta.reset();
         throw std::runtime_error(("Não foi possível criar a planilha " + m_arquivo).toStdString());
@@ -149,13 +159,28 @@ void FileExcel::grava(const QStringList& lista)
     }
 }
 
+void FileExcel::descarta()
+{
+    if (!m_pasta)
+        return;
+    QString erro;
+    (void)m_pasta->close(&erro);
+    m_pasta.reset();
+    QFile::remove(arquivoParcial(m_arquivo));
+}
+
 void FileExcel::fecha()
 {
     if (!m_pasta)
         return;
     QString erro;
-    const bool gravou = m_pasta->close(&erro);
+    bool gravou = m_pasta->close(&erro);
     m_pasta.reset();
+    if (gravou && std::rename(QFile::encodeName(arquivoParcial(m_arquivo)).constData(), QFile::encodeName(m_arquivo).constData()) != 0) {
+        gravou = false;
+        erro = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QFile::remove(arquivoParcial(m_arquivo));
     // A file that was not written is never reported as generated.
     if (!gravou)
         throw std::runtime_error(("Não foi possível gravar a planilha " + m_arquivo + ": " + erro).toStdString());

@@ -36,13 +36,17 @@ public:
     FileExcel();
     ~FileExcel();
 
-    // Modes compared upper-case: "ABRE", "GRAVA", "FECHA".
+    // Modes compared upper-case: "ABRE", "GRAVA", "FECHA". The sheet is written beside the
+    // chosen name and takes its place only when saved whole, so a run that stops half-way
+    // (descarta) leaves no file and an earlier file of that name intact.
     void File_Excel(const QString& modo, const QStringList& lista);
     // The same with the first `quantidade` elements of the list.
     void File_Excel(const QString& modo, const QStringList& lista, int quantidade);
 
     QString arquivo() const { return m_arquivo; }
     bool aberto() const { return bool(m_pasta); }
+    // Drops the sheet being written: nothing is saved.
+    void descarta();
     int linhaAtual() const { return m_linha; }
 
     // Shows the saved file to the user (the desktop's spreadsheet program); tests replace it.

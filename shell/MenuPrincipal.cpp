@@ -13,6 +13,7 @@
 #include "AcaoFornecedores.h"
 #include "AcaoProdutos.h"
 #include "AcaoPagar.h"
+#include "AcaoRelatoriosEstoque.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -295,6 +296,11 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
                                       {QStringLiteral("CHEQUES3"), &AcaoRelatorioCheques},
                                       {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
+                                      {QStringLiteral("LOGDEPREOS1"), &AcaoLogPrecos},
+                                      {QStringLiteral("LOGESTOQUE1"), &AcaoLogEstoque},
+                                      {QStringLiteral("PERDASESOBRASDOESTOQUE1"), &AcaoRelatorioPerdasEstoque},
+                                      {QStringLiteral("ROCASDEESTOQUEENTREEMPRESAS2"), &AcaoRelatorioTrocasEstoque},
+                                      {QStringLiteral("PRODUODOESTOQUE1"), &AcaoRelatorioProducaoEstoque},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},

@@ -3,6 +3,7 @@
 // 4), with entries before, in and after March 2026, one on an account no longer in the chart:
 // the texts the reports print are compared with lines written by hand.
 #include "tests/core/FuncoesFixture.h"
+#include "tests/support/PaginasRelatorio.h"
 
 #include <core/frmRdp.h>
 #include <core/rules/PlanoContas.h>
@@ -111,38 +112,6 @@ protected:
     }
 
     TfrmRdp rdp;
-};
-
-// A line written by hand: texts starting (e) or ending (d) at report columns.
-class Linha {
-public:
-    Linha& e(int coluna, const QString& t)
-    {
-        poe(coluna - 1, t);
-        return *this;
-    }
-    Linha& d(int coluna, const QString& t)
-    {
-        poe(coluna - int(t.size()), t);
-        return *this;
-    }
-    QString texto() const
-    {
-        QString s = m_s;
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s;
-    }
-    operator QString() const { return texto(); }
-
-private:
-    void poe(int inicio, const QString& t)
-    {
-        if (m_s.size() < inicio + t.size())
-            m_s = m_s.leftJustified(inicio + int(t.size()));
-        m_s.replace(inicio, t.size(), t);
-    }
-    QString m_s;
 };
 
 } // namespace vk::test

@@ -2,6 +2,7 @@
 // Payables on the test's databases: two payees (the first linked to supplier 5), an open desk,
 // the chart account 02.001.001 of the cash book, the book on and the desk switch on.
 #include "tests/core/FuncoesFixture.h"
+#include "tests/support/PaginasRelatorio.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <core/frmRdp.h>
@@ -9,20 +10,6 @@
 #include <finance/payables/TitulosPagar.h>
 
 namespace vk::test {
-
-// The printed report's pages, each as its lines (trailing blanks removed).
-inline QList<QStringList> paginasDe(const TfrmRdp& rdp)
-{
-    QList<QStringList> r;
-    for (const QString& p : QString::fromLatin1(rdp.textoImpressora(false)).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
-        QStringList linhas = p.split(QStringLiteral("\r\n"));
-        for (QString& l : linhas)
-            while (l.endsWith(QLatin1Char(' ')))
-                l.chop(1);
-        r << linhas;
-    }
-    return r;
-}
 
 class PagarFixture : public FuncoesFixture {
 protected:

@@ -37,6 +37,7 @@
 #include <registers/people/frmClientesBD_v2.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
 #include <finance/cashbook/MrgLivroCaixa.h>
+#include <reports/common/JanelaRelatorio.h>
 #include <finance/cashbook/frmMovCaixa.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
@@ -2325,6 +2326,58 @@ TEST_F(JanelasCabem, ThePayablesReportsFromTheirMenuItems)
     principal->executaItem(QStringLiteral("ExtratodeFornecedores1"));
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/MrgPagarTitulosdeContas_pagina.png")));
+    frmRdp = rdpAntes;
+}
+
+// The stock reports from "Relatórios / Estoque": each window with its filters ticked, and a page
+// of each report.
+TEST_F(JanelasCabem, TheStockReportsFromTheirMenuItems)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    const QDate hoje = QDate::currentDate();
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, QTD_EST, VLR_CUS, VLR_VEN, DEP_MER) VALUES "
+                       "(77, '7891000100103', 'CIMENTO CP II 50 KG', 1250, 32.5, 38.9, 1)"));
+    sql(QStringLiteral("INSERT INTO LOGPRECOS (COD_MER, DATA_ALT, VLR_VELHO, VLR_NOVO, USUARIO) VALUES (77, :d, 36.9, 38.9, 'ADMIN')"),
+        {{QStringLiteral("d"), hoje.addDays(-3)}});
+    sql(QStringLiteral("INSERT INTO LOGESTOQUE (COD_MER, DATA_ALT, NRO_DOC, OPER, HIS_LOG, QTD_EST_LOG, USUARIO) VALUES "
+                       "(77, :d, 1234, '+', 'Compra nota 1234', 1250, 'ADMIN')"),
+        {{QStringLiteral("d"), hoje.addDays(-2)}});
+    for (const char* op : {"PERDAS", "TROCAS", "PRODUCAO"})
+        sql(QStringLiteral("INSERT INTO TROCAMERCADORIAS (OPERACAO, COD_TROCA, DATA_TROCA, COD_MER_DEV, QTD_MER_DEV, NOM_MER_ENT, COD_MER_ENT, "
+                           "QTD_MER_ENT) VALUES (:o, 1, :d, 77, 2.5, 'SACO RASGADO NO DESCARREGAMENTO', 1, 2)"),
+            {{QStringLiteral("o"), QLatin1String(op)}, {QStringLiteral("d"), hoje.addDays(-1)}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const struct {
+        const char* item;
+        const char* nome;
+        bool sobrePrincipal;
+    } janelas[] = {{"Logdepreos1", "MrgLogPrecos", false},
+                   {"LogEstoque1", "MrgRelatorioEstoque", false},
+                   {"PerdaseSobrasdoEstoque1", "mrgMercadoriasPerdasEstoque", true},
+                   {"rocasdeEstoqueentreEmpresas2", "mrgMercadoriasTrocaEstoqueEmpresa", true},
+                   {"Produodoestoque1", "mrgProducaoestoque", true}};
+    for (const auto& j : janelas) {
+        const QString nome = QLatin1String(j.nome);
+        dialogs.inspect([&](QDialog& d) {
+            auto* f = qobject_cast<JanelaRelatorio*>(&d);
+            ASSERT_NE(f, nullptr);
+            // Ticked without a click: the department search stays closed.
+            const QList<QCheckBox*> marcas = d.findChildren<QCheckBox*>();
+            for (QCheckBox* c : marcas)
+                c->setChecked(true);
+            confere(d, nome, j.sobrePrincipal ? Lugar::SobrePrincipal : Lugar::Propria, principal.get());
+            for (QCheckBox* c : marcas)
+                c->setChecked(false);
+            f->btnImprimirClick();
+        }).accept();
+        dialogs.inspect([](QDialog&) {}).reject();
+        principal->executaItem(QLatin1String(j.item));
+        ASSERT_FALSE(rdp.documento().pages.empty()) << j.item;
+        EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QLatin1Char('/') + nome + QStringLiteral("_pagina.png")));
+    }
     frmRdp = rdpAntes;
 }
 

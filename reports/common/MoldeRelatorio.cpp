@@ -1,0 +1,185 @@
+#include "MoldeRelatorio.h"
+
+#include <core/FileExcel.h>
+#include <core/frmRdp.h>
+#include <data/dtmAplicativo.h>
+#include <platform/ui/NumberFormat.h>
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+namespace vk::relatorios {
+
+QString valor(const vk::Decimal& v)
+{
+    return vk::ui::formatNumber(v.round(2), 2, vk::ui::regionalFormat());
+}
+
+QString valorPlanilha(const vk::Decimal& v)
+{
+    return v.round(2).toString();
+}
+
+QString curto(const vk::Decimal& v)
+{
+    QString t = v.toShortString();
+    t.replace(QLatin1Char('.'), vk::ui::regionalFormat().decimal);
+    return t;
+}
+
+QString data(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+void novoRetrato(TdtmAplicativo& a)
+{
+    if (!a.dtbAplicativoMrg.connected())
+        a.dtmConectBancoMrg(true);
+    a.ibtAplicativoMrg.rollback();
+    a.ibtAplicativoMrg.start();
+}
+
+Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), m_excel(excel), m_progresso(progresso)
+{
+    if (m_progresso) {
+        m_progresso->setMaximum(500);
+        m_progresso->setValue(0);
+    }
+}
+
+Molde::~Molde()
+{
+    // A run stopped half-way leaves no report and no sheet behind.
+    if (m_aberto && r.aberto())
+        r.RDPAborta();
+    if (m_aberto && m_excel)
+        m_excel->descarta();
+}
+
+bool Molde::abre(int larg, const QString& titulo, const QStringList& linhasTitulo, const QDate& hoje)
+{
+    largura = larg;
+    if (m_excel) {
+        m_excel->File_Excel(QStringLiteral("ABRE"), {});
+        // The file choice was cancelled or refused: the sheet service told the user.
+        if (!m_excel->aberto())
+            return false;
+    }
+    r.RDPAbrir(true, 6, largura, 1, 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    m_aberto = true;
+    m_titulo = titulo;
+    r.RDPCabecalho(titulo);
+    linha = r.RDPTitulo(int(linhasTitulo.size()), 6, linhasTitulo);
+    return true;
+}
+
+QString Molde::linhaTitulo(const QList<std::tuple<int, QString, QString>>& partes)
+{
+    r.LinhaImpressao = QString(largura, QLatin1Char(' '));
+    for (const auto& [coluna, t, alinhamento] : partes)
+        r.RDPAjustaLinha(coluna, t, alinhamento);
+    const QString l = r.LinhaImpressao;
+    r.LinhaImpressao = QString(largura, QLatin1Char(' '));
+    return l;
+}
+
+QStringList Molde::blocoTitulo(const QList<std::tuple<int, QString, QString>>& titulos)
+{
+    return {linhaTitulo(titulos), QString(largura, QLatin1Char('-'))};
+}
+
+void Molde::TestaEnd(int n)
+{
+    if (linha > r.UltimaLinha - n) {
+        // A line being built waits while the page changes.
+        const QString emConstrucao = r.LinhaImpressao;
+        r.LinhaImpressao = QString(largura, QLatin1Char(' '));
+        if (linhaTransporte)
+            linhaTransporte(*this);
+        r.RDPRodape();
+        if (m_excel && !repeteTituloNaPlanilha) {
+            // The next page's header only: the sheet had its heading row once.
+            r.RDPCabecalho(m_titulo);
+            linha = 6;
+        } else {
+            linha = r.RDPTitulo(0, 0, {});
+        }
+        r.LinhaImpressao = emConstrucao;
+    }
+}
+
+void Molde::em(int coluna, const QString& texto)
+{
+    r.RDPAjustaLinha(coluna, texto, QStringLiteral("E"));
+}
+
+void Molde::ate(int coluna, const QString& texto)
+{
+    r.RDPAjustaLinha(coluna, texto, QStringLiteral("D"));
+}
+
+void Molde::centro(int coluna, const QString& texto)
+{
+    r.RDPAjustaLinha(coluna, texto, QStringLiteral("C"));
+}
+
+void Molde::imprime()
+{
+    r.RDPPrintAjuste(linha);
+    ++linha;
+}
+
+void Molde::regua()
+{
+    em(1, QString(largura, QLatin1Char('-')));
+    imprime();
+}
+
+void Molde::reguaAte(int coluna, int tamanho)
+{
+    r.RDPLinha(linha, coluna, false, QStringLiteral("D"), QString(tamanho, QLatin1Char('-')));
+    ++linha;
+}
+
+void Molde::celula(const QString& v, const QString& tipo)
+{
+    m_linhaPlanilha << v << tipo;
+}
+
+void Molde::gravaLinha()
+{
+    if (m_excel)
+        m_excel->File_Excel(QStringLiteral("GRAVA"), m_linhaPlanilha);
+    m_linhaPlanilha.clear();
+}
+
+void Molde::passo()
+{
+    if (m_progresso) {
+        m_progresso->setValue(m_progresso->value() + 1);
+        if (m_progresso->value() >= m_progresso->maximum())
+            m_progresso->setValue(0);
+    }
+    if (cancelar) {
+        QCoreApplication::processEvents();
+        if (*cancelar)
+            throw RelatorioCancelado();
+    }
+}
+
+void Molde::fecha()
+{
+    r.RDPRodape();
+    m_aberto = false;
+    if (m_excel) {
+        m_excel->File_Excel(QStringLiteral("FECHA"), {});
+        r.RDPAborta();
+    } else {
+        r.RDPFechar();
+        if (previaMostrada)
+            *previaMostrada = true;
+    }
+}
+
+} // namespace vk::relatorios

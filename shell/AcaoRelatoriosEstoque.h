@@ -1,0 +1,10 @@
+#pragma once
+// Menu items of "Relatórios / Estoque".
+// "Log de preços": the price-change log.
+void AcaoLogPrecos();
+// "Log estoque": the stock log with its balances.
+void AcaoLogEstoque();
+// "Perdas e sobras do estoque", "Trocas de estoque entre empresas", "Produção do estoque".
+void AcaoRelatorioPerdasEstoque();
+void AcaoRelatorioTrocasEstoque();
+void AcaoRelatorioProducaoEstoque();
