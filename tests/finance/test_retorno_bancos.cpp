@@ -697,6 +697,27 @@ TEST_F(RetornoTest, SicoobTextsAndSettlingCodes)
                                         "Linha 3, campo tipo de registro (posições 8 a 8): \"4\" não é um registro do leiaute."));
 }
 
+namespace {
+
+// Itaú CNAB 400's return header and trailer at the positions of its public layout.
+QString cabecalhoItau400(const Layout& it, const QString& sequencia)
+{
+    return registro(it, "header_arquivo",
+                    {{"tipo_registro", "0"}, {"codigo_retorno", "2"}, {"literal_retorno", "RETORNO"}, {"codigo_servico", "01"},
+                     {"literal_servico", "COBRANCA"}, {"agencia", "1234"}, {"conta", "12345"}, {"nome_empresa", "LOJA"}, {"codigo_banco", "341"},
+                     {"nome_banco", "BANCO ITAU SA"}, {"data_geracao", "060127"}, {"numero_sequencial_registro", sequencia}},
+                    400);
+}
+QString trailerItau400(const Layout& it, int detalhes, const QString& sequencia)
+{
+    return registro(it, "trailer_arquivo",
+                    {{"tipo_registro", "9"}, {"codigo_retorno", "2"}, {"codigo_servico", "01"}, {"codigo_banco", "341"},
+                     {"quantidade_detalhes", QString::number(detalhes)}, {"numero_sequencial_registro", sequencia}},
+                    400);
+}
+
+} // namespace
+
 // Itaú CNAB 400: the file written at the positions of Itaú's public layout. A slip found by the
 // bank's number against its key, occurrence 07 with an amount settled like a liquidation and
 // with nothing paid never (its date 01/01/1900), the bank's texts, lines trimmed of their
@@ -720,19 +741,12 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
                         400);
     };
     QStringList l;
-    l << registro(it, "header_arquivo",
-                  {{"tipo_registro", "0"}, {"codigo_retorno", "2"}, {"literal_retorno", "RETORNO"}, {"codigo_servico", "01"},
-                   {"literal_servico", "COBRANCA"}, {"agencia", "1234"}, {"conta", "12345"}, {"nome_empresa", "LOJA"}, {"codigo_banco", "341"},
-                   {"nome_banco", "BANCO ITAU SA"}, {"data_geracao", "060127"}, {"numero_sequencial_registro", s()}},
-                  400);
+    l << cabecalhoItau400(it, s());
     l << det(QStringLiteral("12345678"), QStringLiteral("5"), QString(), "06", "10000", "10000");
     l << det(QStringLiteral("00000001"), QStringLiteral("0"), QString::number(k2), "07", "5000", "2000");
     l << det(QStringLiteral("12345679"), QStringLiteral("3"), QString(), "07", "7000", "0");
     l << det(QStringLiteral("00000002"), QStringLiteral("0"), QString(), "02", "100", "0");
-    l << registro(it, "trailer_arquivo",
-                  {{"tipo_registro", "9"}, {"codigo_retorno", "2"}, {"codigo_servico", "01"}, {"codigo_banco", "341"},
-                   {"quantidade_detalhes", "4"}, {"numero_sequencial_registro", s()}},
-                  400);
+    l << trailerItau400(it, 4, s());
     QStringList aparadas = l;
     for (QString& x : aparadas) x = x.trimmed();
     for (const QStringList& arquivo : {l, aparadas}) {
@@ -894,19 +908,12 @@ TEST_F(RetornoTest, Itau400WriteOffWithoutCreditDateErrorsAndFee)
                         400);
     };
     QStringList l;
-    l << registro(it, "header_arquivo",
-                  {{"tipo_registro", "0"}, {"codigo_retorno", "2"}, {"literal_retorno", "RETORNO"}, {"codigo_servico", "01"},
-                   {"literal_servico", "COBRANCA"}, {"agencia", "1234"}, {"conta", "12345"}, {"nome_empresa", "LOJA"}, {"codigo_banco", "341"},
-                   {"nome_banco", "BANCO ITAU SA"}, {"data_geracao", "060127"}, {"numero_sequencial_registro", s()}},
-                  400);
+    l << cabecalhoItau400(it, s());
     l << det(1, "06", "1000", "060127", "", "150");
     l << det(2, "09", "1000", "", "", "");
     l << det(3, "03", "0", "", "0811", "");
     l << det(4, "06", "1000", "060127", "", "");
-    l << registro(it, "trailer_arquivo",
-                  {{"tipo_registro", "9"}, {"codigo_retorno", "2"}, {"codigo_servico", "01"}, {"codigo_banco", "341"},
-                   {"quantidade_detalhes", "4"}, {"numero_sequencial_registro", s()}},
-                  400);
+    l << trailerItau400(it, 4, s());
     // The layout's numeric fields the bank leaves blank on such records.
     for (int i = 2; i <= 3; ++i) l[i].replace(295, 6, QStringLiteral("      "));
     Leitura r = le(grava(QStringLiteral("itau09.ret"), l));
