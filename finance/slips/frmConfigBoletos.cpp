@@ -12,6 +12,7 @@
 #include <data/Operacao.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
+#include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 #include <base/frmfuncvkq.h>
 
@@ -669,6 +670,18 @@ QString TfrmConfigBoletosJanela::recusa(const Pagina& p) const
         const QString d = dg->text().trimmed().toUpper();
         if (!d.isEmpty() && !d[0].isDigit() && d != QLatin1String("X"))
             return QStringLiteral("O dígito do \"Código cedente\" (%1) deve ser um número ou X, e não \"%2\".").arg(p.titulo, d);
+    }
+    // Itaú's agency/account digit is the modulo 10 of agency (4) and account (5): a wrong one
+    // makes slips that credit no account of the shop.
+    if (p.prefixo == QLatin1String("IT_")) {
+        const QLineEdit *ag = edit(QStringLiteral("IT_AG")), *cc = edit(QStringLiteral("IT_CC")), *dv = edit(QStringLiteral("IT_AG_DV"));
+        if (ag && cc && dv && !ag->text().trimmed().isEmpty() && !cc->text().trimmed().isEmpty()) {
+            const QString a = SoNumeros(ag->text()).rightJustified(4, QLatin1Char('0')), c = SoNumeros(cc->text()).rightJustified(5, QLatin1Char('0'));
+            const QString certo = QString::number(vk::boletos::Modulo10(a + c));
+            if (a.size() == 4 && c.size() == 5 && dv->text().trimmed() != certo)
+                return QStringLiteral("O \"Dígito agência / conta\" (%1) da agência %2 e conta %3 é %4, e não \"%5\".")
+                    .arg(p.titulo, a, c, certo, dv->text().trimmed());
+        }
     }
     return {};
 }

@@ -80,10 +80,10 @@ inline QStringList linhasDoArquivo(const QString& caminho, int tamanho)
         EXPECT_TRUE(p.endsWith('\r'));
         p.chop(1);
         EXPECT_EQ(p.size(), tamanho);
-        // Printable single bytes of the Windows code page (a bank's "COBRANÇA" included).
+        // Printable ASCII, the banks' character set: no accented byte anywhere.
         for (const char c : p) {
             const auto ch = static_cast<unsigned char>(c);
-            EXPECT_TRUE((ch >= 32 && ch < 127) || ch >= 160);
+            EXPECT_TRUE(ch >= 32 && ch < 127) << "byte " << int(ch) << " in " << p.toStdString();
         }
         l << QString::fromLatin1(p);
     }

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -120,6 +123,7 @@ ContextoBanco ctxBB()
 {
     ContextoBanco c;
     c.Convenio_BB = QStringLiteral("1234567");
+    c.Carteira_BB = QStringLiteral("17");
     return c;
 }
 
@@ -133,9 +137,48 @@ std::vector<Caso> casos()
         v.push_back({"Banco do Brasil", BancoDoBrasil, 123, 1234.56_dec, d9999, ctxBB(), "001", nn17 + "   ",
                      "000000" + nn17 + "17"});
     }
+    const auto bbDv = [](const std::string& n) { // weights 9 down to 2 from the right; 10 is "X"
+        int t = 0, w = 9;
+        for (size_t i = n.size(); i-- > 0;) {
+            t += dig(n[i]) * w;
+            w = w == 2 ? 9 : w - 1;
+        }
+        return t % 11 == 10 ? std::string("X") : std::to_string(t % 11);
+    };
+    for (const char* convenio : {"1234", "123456"}) {
+        // Banco do Brasil, 4- and 6-digit agreements: agreement and key in 11, then agency (4),
+        // account (8) and wallet 18.
+        ContextoBanco c = ctxBB();
+        c.Convenio_BB = QLatin1String(convenio);
+        c.Carteira_BB = QStringLiteral("18");
+        c.Agencia = 4042;
+        c.Conta = 61900;
+        const std::string nn11 = std::string(convenio) + zeros(77, 11 - int(strlen(convenio)));
+        v.push_back({strlen(convenio) == 4 ? "Banco do Brasil 4" : "Banco do Brasil 6", BancoDoBrasil, 77, 135.00_dec, dia, c, "001",
+                     nn11 + bbDv(nn11) + std::string(8, ' '), nn11 + "4042" + "00061900" + "18"});
+    }
+    {   // Banco do Brasil, 8-digit agreement, wallet 18: the same 17 as the 7-digit one.
+        ContextoBanco c = ctxBB();
+        c.Convenio_BB = QStringLiteral("12345678");
+        c.Carteira_BB = QStringLiteral("18");
+        const std::string nn17 = "12345678" + zeros(99, 9);
+        v.push_back({"Banco do Brasil 8", BancoDoBrasil, 99, 135.00_dec, dia, c, "001", nn17 + "   ", "000000" + nn17 + "18"});
+    }
+    for (const auto& [tipo, modalidade] : {std::pair{"1", "101"}, std::pair{"5", "101"}, std::pair{"4", "102"}, std::pair{"201", "201"}}) {
+        // Santander: the wallet setting reaches the bar code's modality.
+        ContextoBanco c;
+        c.Conta_Corrente_Txt = QStringLiteral("7654321");
+        c.Tipo_Carteira_Sant = QLatin1String(tipo);
+        const std::string base = zeros(55, 7);
+        const int r = soma11(base, 9) % 11;
+        const std::string nn = base + std::to_string(r == 10 ? 1 : (r <= 1 ? 0 : 11 - r));
+        v.push_back({modalidade[2] == '2' ? "Santander 102" : tipo[0] == '5' ? "Santander 5" : tipo[0] == '2' ? "Santander 201" : "Santander 1",
+                     Santander, 55, 10.00_dec, dia, c, "033", nn, "9" + std::string("7654321") + "00000" + nn + "0" + modalidade});
+    }
     {   // Santander: key as 7 digits and its digit (r = 10 gives 1, r 0 or 1 gives 0).
         ContextoBanco c;
         c.Conta_Corrente_Txt = QStringLiteral("7654321");
+        c.Tipo_Carteira_Sant = QStringLiteral("1");
         const std::string base = zeros(4567, 7);
         const int r = soma11(base, 9) % 11;
         const std::string nn = base + std::to_string(r == 10 ? 1 : (r <= 1 ? 0 : 11 - r));
@@ -215,11 +258,24 @@ std::vector<Caso> casos()
         ContextoBanco c;
         c.Agencia = 1234;
         c.Conta = 12345;
-        c.Agencia_DV = 6;
+        c.Agencia_DV = m10("123412345"); // the agency/account digit: modulo 10 of the two
         c.Tipo_Carteira_Itau = QStringLiteral("109");
         const std::string base = zeros(12345678, 8);
         const std::string nn = base + std::to_string(m10("1234" + std::string("12345") + "109" + base));
-        v.push_back({"Itau", Itau, 12345678, 1234.56_dec, dia, c, "341", nn, "109" + nn + "1234" + "12345" + "6" + "000"});
+        v.push_back({"Itau", Itau, 12345678, 1234.56_dec, dia, c, "341", nn,
+                     "109" + nn + "1234" + "12345" + std::to_string(m10("123412345")) + "000"});
+    }
+    for (const char* carteira : {"112", "126", "131", "146", "150", "168"}) {
+        // Itaú's wallets whose digit is taken over wallet and number only.
+        ContextoBanco c;
+        c.Agencia = 1234;
+        c.Conta = 12345;
+        c.Agencia_DV = m10("123412345");
+        c.Tipo_Carteira_Itau = QLatin1String(carteira);
+        const std::string base = zeros(4321, 8);
+        const std::string nn = base + std::to_string(m10(std::string(carteira) + base));
+        v.push_back({carteira, Itau, 4321, 10.00_dec, dia, c, "341", nn,
+                     std::string(carteira) + nn + "1234" + "12345" + std::to_string(m10("123412345")) + "000"});
     }
     {   // HSBC: range + key as 5 digits + digit (weights 2..7).
         ContextoBanco c;
@@ -276,6 +332,13 @@ TEST(CodigosBoleto, FactorFromOctober1997StartingAgainAt1000AndCentsFromTheExact
                                       std::pair{QDate(2002, 5, 1), "1667"}, std::pair{QDate(2010, 11, 17), "4789"}})
         EXPECT_EQ(Calc_fator_vencimento(data), QLatin1String(fator)) << data.toString().toStdString();
     EXPECT_EQ(Calc_fator_vencimento(QDate(1997, 10, 6)), QString());
+    EXPECT_EQ(Calc_fator_vencimento(QDate()), QString());
+    // The next roll-over: 9000 days after 22/02/2025, 14/10/2049 is 1000 again.
+    EXPECT_EQ(Calc_fator_vencimento(QDate(2049, 10, 13)), QStringLiteral("9999"));
+    EXPECT_EQ(Calc_fator_vencimento(QDate(2049, 10, 14)), QStringLiteral("1000"));
+    EXPECT_EQ(Calc_fator_vencimento(QDate(2049, 10, 15)), QStringLiteral("1001"));
+    EXPECT_EQ(Calc_fator_vencimento(QDate(2074, 6, 4)), QStringLiteral("9999"));
+    EXPECT_EQ(Calc_fator_vencimento(QDate(2074, 6, 5)), QStringLiteral("1000"));
     EXPECT_EQ(ValorEmCentavos(0.29_dec), QStringLiteral("0000000029"));
     EXPECT_EQ(ValorEmCentavos(1234.56_dec), QStringLiteral("0000123456"));
     EXPECT_EQ(ValorEmCentavos(vk::Decimal::fromDouble(1.15)), QStringLiteral("0000000115")); // 114.99999... as a float
@@ -397,6 +460,20 @@ TEST(CodigosBoleto, SettingsOfTheWrongLengthNonDigitsLongKeysAndHugeValuesAreRef
         {"Sicredi 100000", [](Caso& c) { c.chave = 800000; }, "800000"},
         {"Bradesco", [](Caso& c) { c.valor = 100000000.00_dec; }, "100.000.000,00"},
         {"Banco do Brasil", [](Caso& c) { c.vencimento = QDate(1997, 10, 6); }, "06/10/1997"},
+        {"Banco do Brasil", [](Caso& c) { c.vencimento = QDate(1997, 10, 6); }, "anterior a 07/10/1997"},
+        {"Banco do Brasil", [](Caso& c) { c.vencimento = QDate(); }, "não tem data de vencimento"},
+        // Agreements the bank defines no slip for, a wallet of another length, a key too long
+        // for the 4- and 6-digit agreements' number.
+        {"Banco do Brasil", [](Caso& c) { c.ctx.Convenio_BB = QStringLiteral("12345"); }, "BB_CODCONVBANCO"},
+        {"Banco do Brasil", [](Caso& c) { c.ctx.Convenio_BB = QStringLiteral("123456789"); c.chave = 1; }, "BB_CODCONVBANCO"},
+        {"Banco do Brasil", [](Caso& c) { c.ctx.Carteira_BB = QStringLiteral("1"); }, "BB_NCARTEIRA"},
+        {"Banco do Brasil", [](Caso& c) { c.ctx.Carteira_BB = QString(); }, "BB_NCARTEIRA"},
+        {"Banco do Brasil 6", [](Caso& c) { c.chave = 100000; }, "100000"},
+        {"Banco do Brasil 4", [](Caso& c) { c.chave = 10000000; }, "10000000"},
+        {"Banco do Brasil 4", [](Caso& c) { c.ctx.Conta = 123456789; }, "BB_CC"},
+        {"Santander", [](Caso& c) { c.ctx.Tipo_Carteira_Sant = QStringLiteral("9"); }, "SANT_TIPOCART"},
+        // Itaú's agency/account digit is the modulo 10 of the two.
+        {"Itau", [](Caso& c) { c.ctx.Agencia_DV = (c.ctx.Agencia_DV + 1) % 10; }, "IT_AG_DV"},
     };
     for (const Recusa& x : recusas) {
         Caso c = porNome.at(x.caso);
@@ -404,7 +481,114 @@ TEST(CodigosBoleto, SettingsOfTheWrongLengthNonDigitsLongKeysAndHugeValuesAreRef
         SCOPED_TRACE(std::string(x.caso) + " / " + x.nomeado);
         const CodigosBoleto r = GerarNossoNumero(c.ctx, c.chave, c.banco, c.valor, c.vencimento, kHoje);
         EXPECT_FALSE(r.valido());
-        EXPECT_TRUE(r.recusa.contains(QLatin1String(x.nomeado))) << r.recusa.toStdString();
+        EXPECT_TRUE(r.recusa.contains(QString::fromUtf8(x.nomeado))) << r.recusa.toStdString();
         EXPECT_TRUE(r.codBarras.isEmpty() && r.linhaDigitavel.isEmpty() && r.nossoNumero.isEmpty());
     }
+}
+
+// The 2049 roll-over: a slip due on 14/10/2049 gets factor 1000, not a refusal.
+TEST(CodigosBoleto, DueDatesAfterThe2049RollOverAreCoded)
+{
+    const Caso base = casos().front(); // Banco do Brasil
+    for (const QDate& d : {QDate(2049, 10, 13), QDate(2049, 10, 14), QDate(2060, 1, 1)}) {
+        const CodigosBoleto r = GerarNossoNumero(base.ctx, base.chave, base.banco, base.valor, d, kHoje);
+        ASSERT_TRUE(r.valido()) << r.recusa.toStdString();
+        EXPECT_EQ(r.codBarras.mid(5, 4), Calc_fator_vencimento(d));
+    }
+    EXPECT_EQ(GerarNossoNumero(base.ctx, base.chave, base.banco, base.valor, QDate(2049, 10, 14), kHoje).codBarras.mid(5, 4),
+              QStringLiteral("1000"));
+}
+
+// Published test vectors of a public bank-slip library of another language (the Ruby gem
+// brcobranca, its spec files): the expected bar codes and lines copied as they stand, the inputs
+// set in this program's settings. Its wallet-168 vector takes the Itaú digit over agency and
+// account too, against the bank's rule for that wallet (wallet and number only): left out.
+TEST(CodigosBoleto, PublicTestVectorsOfEachBank)
+{
+    struct Vetor {
+        const char* nome;
+        int banco;
+        qint64 chave;
+        vk::Decimal valor;
+        QDate vencimento;
+        std::function<void(ContextoBanco&)> ajusta;
+        const char* barras;
+        const char* linha; // "" when the library gives the bar code only
+        const char* nossoNumero;
+        QDate hoje = kHoje;
+    } vetores[] = {
+        {"BB convenio 4", BancoDoBrasil, 123456, 135.00_dec, QDate(2008, 2, 1),
+         [](ContextoBanco& c) { c.Convenio_BB = QStringLiteral("1238"); c.Carteira_BB = QStringLiteral("18"); c.Agencia = 4042; c.Conta = 61900; },
+         "00191376900000135001238012345640420006190018", "00191.23801 12345.640424 00061.900189 1 37690000013500", ""},
+        {"BB convenio 6", BancoDoBrasil, 1234, 135.00_dec, QDate(2008, 2, 1),
+         [](ContextoBanco& c) { c.Convenio_BB = QStringLiteral("123879"); c.Carteira_BB = QStringLiteral("18"); c.Agencia = 4042; c.Conta = 61900; },
+         "00192376900000135001238790123440420006190018", "00191.23876 90123.440423 00061.900189 2 37690000013500", ""},
+        {"BB convenio 7", BancoDoBrasil, 7777700168, 135.00_dec, QDate(2008, 2, 3),
+         [](ContextoBanco& c) { c.Convenio_BB = QStringLiteral("1238798"); c.Carteira_BB = QStringLiteral("18"); },
+         "00193377100000135000000001238798777770016818", "00190.00009 01238.798779 77700.168188 3 37710000013500", ""},
+        {"BB convenio 7 carteira 17", BancoDoBrasil, 328, 2246.74_dec, QDate(2016, 7, 5),
+         [](ContextoBanco& c) { c.Convenio_BB = QStringLiteral("1474166"); c.Carteira_BB = QStringLiteral("17"); },
+         "00191684600002246740000001474166000000032817", "00190.00009 01474.166004 00000.328179 1 68460000224674", ""},
+        {"BB convenio 8", BancoDoBrasil, 777700168, 135.00_dec, QDate(2008, 2, 1),
+         [](ContextoBanco& c) { c.Convenio_BB = QStringLiteral("12387989"); c.Carteira_BB = QStringLiteral("18"); },
+         "00193376900000135000000001238798977770016818", "00190.00009 01238.798977 77700.168188 3 37690000013500", ""},
+        {"Santander 102", Santander, 9000026, 25.00_dec, QDate(2011, 10, 9),
+         [](ContextoBanco& c) { c.Conta_Corrente_Txt = QStringLiteral("1899775"); c.Tipo_Carteira_Sant = QStringLiteral("102"); },
+         "03399511500000025009189977500000900002690102", "03399.18997 77500.000904 00026.901025 9 51150000002500", "90000269"},
+        {"Santander 102 b", Santander, 9000272, 54.00_dec, QDate(2012, 9, 8),
+         [](ContextoBanco& c) { c.Conta_Corrente_Txt = QStringLiteral("1899775"); c.Tipo_Carteira_Sant = QStringLiteral("102"); },
+         "03393545000000054009189977500000900027250102", "03399.18997 77500.000904 00272.501024 3 54500000005400", "90002725"},
+        {"Banrisul", Banrisul, 22832563, 1278.90_dec, QDate(2015, 6, 26), [](ContextoBanco& c) { c.Agencia = 1102; c.Conta = 9000150; },
+         "04191647100001278902111029000150228325634059", "04192.11107 29000.150226 83256.340593 1 64710000127890", "2283256351"},
+        {"Banrisul b", Banrisul, 9274, 550.00_dec, QDate(2000, 7, 4), [](ContextoBanco& c) { c.Agencia = 1102; c.Conta = 9000150; },
+         "04194100100000550002111029000150000092744028", "04192.11107 29000.150002 00927.440289 4 10010000055000", "0000927422"},
+        {"Itau 175", Itau, 12345678, 0.00_dec, QDate(2009, 8, 14),
+         [](ContextoBanco& c) { c.Tipo_Carteira_Itau = QStringLiteral("175"); c.Agencia = 810; c.Conta = 53678; c.Agencia_DV = 9; },
+         "34191432900000000001751234567840810536789000", "34191.75124 34567.840813 05367.890000 1 43290000000000", "123456784"},
+        {"Itau 175 b", Itau, 258281, 135.00_dec, QDate(2008, 2, 2),
+         [](ContextoBanco& c) { c.Tipo_Carteira_Itau = QStringLiteral("175"); c.Agencia = 810; c.Conta = 53678; c.Agencia_DV = 9; },
+         "34191377000000135001750025828170810536789000", "34191.75009 25828.170818 05367.890000 1 37700000013500", "002582817"},
+        {"Itau 109 after 2025", Itau, 10152, 6757.87_dec, QDate(2029, 5, 20),
+         [](ContextoBanco& c) { c.Tipo_Carteira_Itau = QStringLiteral("109"); c.Agencia = 1248; c.Conta = 2124; c.Agencia_DV = 6; },
+         "34194254800006757871090001015271248021246000", "34191.09008 01015.271248 80212.460002 4 25480000675787", "000101527"},
+        {"Bradesco 06", Bradesco, 75896452, 2952.95_dec, QDate(2009, 4, 30),
+         [](ContextoBanco& c) { c.Tipo_Carteira_Brd = QStringLiteral("06"); c.Agencia = 1172; c.Conta = 403005; },
+         "23795422300002952951172060007589645204030050", "23791.17209 60007.589645 52040.300502 5 42230000295295", ""},
+        {"Bradesco 03", Bradesco, 777700168, 135.00_dec, QDate(2008, 2, 2),
+         [](ContextoBanco& c) { c.Tipo_Carteira_Brd = QStringLiteral("03"); c.Agencia = 4042; c.Conta = 61900; },
+         "23791377000000135004042030077770016800619000", "23794.04201 30077.770011 68006.190000 1 37700000013500", ""},
+        {"Sicredi", Sicredi, 8879, 195.57_dec, QDate(2016, 8, 22), [](ContextoBanco& c) { c.Agencia = 710; c.Posto = 65; c.Conta = 129; },
+         "", "74891.11620 08879.307109 65001.291015 1 68940000019557", "", QDate(2016, 7, 1)},
+        {"Sicredi b", Sicredi, 8902, 700.00_dec, QDate(2016, 7, 25), [](ContextoBanco& c) { c.Agencia = 710; c.Posto = 65; c.Conta = 129; },
+         "", "74891.11620 08902.107104 65001.291007 3 68660000070000", "", QDate(2016, 7, 1)},
+    };
+    for (const Vetor& v : vetores) {
+        SCOPED_TRACE(v.nome);
+        ContextoBanco c;
+        v.ajusta(c);
+        const CodigosBoleto r = GerarNossoNumero(c, v.chave, v.banco, v.valor, v.vencimento, v.hoje);
+        ASSERT_TRUE(r.valido()) << r.recusa.toStdString();
+        if (*v.barras) EXPECT_EQ(r.codBarras, QLatin1String(v.barras));
+        EXPECT_EQ(r.linhaDigitavel, QLatin1String(v.linha));
+        if (*v.nossoNumero) EXPECT_EQ(r.nossoNumero, QLatin1String(v.nossoNumero));
+    }
+    // Caixa SIGCB (beneficiary 245274, number 1): the library gives the free field.
+    ContextoBanco cef;
+    cef.Layout_Cef = QStringLiteral("SIGCB");
+    cef.Conta = 245274;
+    const CodigosBoleto r = GerarNossoNumero(cef, 1, Caixa, 10.00_dec, QDate(2026, 3, 10), kHoje);
+    ASSERT_TRUE(r.valido()) << r.recusa.toStdString();
+    EXPECT_EQ(r.codBarras.mid(19), QStringLiteral("2452740000100040000000017"));
+    EXPECT_EQ(r.nossoNumero, QStringLiteral("14000000000000001"));
+    // Sicoob's nosso-número digit (agency 4327, beneficiary 0229385) for the numbers 1 to 11.
+    const int dvs[] = {7, 4, 1, 9, 6, 3, 0, 8, 5, 3, 0};
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_EQ(calcula_digito_NN_sicoob(QStringLiteral("4327") + QStringLiteral("000") + QStringLiteral("0229385") +
+                                           QString::number(n).rightJustified(7, QLatin1Char('0'))),
+                  dvs[n - 1])
+            << n;
+    // Banco do Brasil's nosso-número digit of 17-digit numbers.
+    EXPECT_EQ(DigitoNossoNumeroBB(QStringLiteral("12387989000004042")), QStringLiteral("4"));
+    EXPECT_EQ(DigitoNossoNumeroBB(QStringLiteral("12387989000061900")), QStringLiteral("7"));
+    EXPECT_EQ(DigitoNossoNumeroBB(QStringLiteral("12387989000000719")), QStringLiteral("2"));
 }

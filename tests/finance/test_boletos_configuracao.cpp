@@ -238,6 +238,32 @@ TEST_F(ConfigBoletosJanelaTest, CodesOfAnotherLengthAndBadNumbersAreRefusedNamin
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_EQ(linhasConfig(), 0);
     }
+    // Itaú's agency/account digit is the modulo 10 of agency and account (1234 and 12345: 1).
+    for (const char* dv : {"6", "", "x"}) {
+        SCOPED_TRACE(dv);
+        TfrmConfigBoletosJanela f(contexto());
+        f.btnEditarClick();
+        f.page->setCurrentIndex(pagina(f, QStringLiteral("Itau ( 341 )")));
+        f.edit(QStringLiteral("IT_AG"))->setText(QStringLiteral("1234"));
+        f.edit(QStringLiteral("IT_CC"))->setText(QStringLiteral("12345"));
+        f.edit(QStringLiteral("IT_AG_DV"))->setText(QLatin1String(dv));
+        dialogs.expect(QStringLiteral("O \"Dígito agência / conta\" (Itau ( 341 )) da agência 1234 e conta 12345 é 1, e não \"%1\".")
+                           .arg(QLatin1String(dv)))
+            .click(QStringLiteral("Fechar"));
+        f.btnConfirmarClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(linhasConfig(), 0);
+    }
+    {
+        TfrmConfigBoletosJanela f(contexto());
+        f.btnEditarClick();
+        f.page->setCurrentIndex(pagina(f, QStringLiteral("Itau ( 341 )")));
+        f.edit(QStringLiteral("IT_AG"))->setText(QStringLiteral("1234"));
+        f.edit(QStringLiteral("IT_CC"))->setText(QStringLiteral("12345"));
+        f.edit(QStringLiteral("IT_AG_DV"))->setText(QStringLiteral("1"));
+        f.btnConfirmarClick();
+        EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("IT_AG_DV")), QStringLiteral("1"));
+    }
     // The right lengths go through.
     TfrmConfigBoletosJanela f(contexto());
     f.btnEditarClick();

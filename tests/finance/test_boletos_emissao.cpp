@@ -110,7 +110,7 @@ protected:
     }
     void itauAtivo(const char* tarifa = "0")
     {
-        ajusteBanco({{"IT_ATIVO", "SIM"}, {"IT_AG", "1234"}, {"IT_CC", "12345"}, {"IT_AG_DV", "6"}, {"IT_TIPO_CRT_SR", "109"},
+        ajusteBanco({{"IT_ATIVO", "SIM"}, {"IT_AG", "1234"}, {"IT_CC", "12345"}, {"IT_AG_DV", "1"}, {"IT_TIPO_CRT_SR", "109"},
                      {"IT_VLRBOLETO", tarifa}, {"IT_PRINTVLRBOL", "SIM"}});
     }
 
@@ -343,7 +343,7 @@ TEST_F(BoletosTest, RatesAndInstructionLinesOfBanrisulBancoDoBrasilAndAFeeOfZero
 {
     ajusteBanco({{"BAN_JA_MES", "3"}, {"BAN_PRINTJUROS", "SIM"}, {"BAN_AG", "100"}, {"BAN_CC", "1234567"}, {"BAN_DP", ""},
                  {"BAN_PRINTPROTESTO", "SIM"}, {"BAN_PRINTVLRBOL", "SIM"}});
-    ajusteBanco({{"BB_JA", "0.99"}, {"BB_PRINTJUROS", "SIM"}, {"BB_CODCONVBANCO", "1234567"}, {"BB_MA", "2"}, {"BB_PRINTMULTA", "SIM"},
+    ajusteBanco({{"BB_JA", "0.99"}, {"BB_PRINTJUROS", "SIM"}, {"BB_CODCONVBANCO", "1234567"}, {"BB_NCARTEIRA", "17"}, {"BB_MA", "2"}, {"BB_PRINTMULTA", "SIM"},
                  {"BB_DP", "3"}, {"BB_PRINTPROTESTO", "SIM"}});
     parcela(2001, QStringLiteral("B1"), 1, QDate(2027, 1, 5), 100.00_dec);
     parcela(2002, QStringLiteral("B2"), 1, QDate(2027, 1, 5), 1234.50_dec);

@@ -141,7 +141,12 @@ TEST(RemessaFormatacao, FieldsKeepTheirWidthAndMoneyIsExactCents)
         int largura;
         QString esperado;
     } casos[] = {
-        {QStringLiteral("José Conceição"), 16, QStringLiteral("JOS  CONCEI  O  ")},
+        // The letter without its accent, upper case; what has no letter becomes a blank.
+        {QStringLiteral("JOÃO DA CONCEIÇÃO"), 17, QStringLiteral("JOAO DA CONCEICAO")},
+        {QStringLiteral("José Conceição"), 16, QStringLiteral("JOSE CONCEICAO  ")},
+        {QStringLiteral("Müller Señor Ærø nº 5"), 21, QStringLiteral("MULLER SENOR  R  NO 5")},
+        {QStringLiteral("preço 5€ ½"), 10, QStringLiteral("PRECO 5  1")},
+        {QStringLiteral("COBRANÇA"), 8, QStringLiteral("COBRANCA")},
         {QStringLiteral("a_b&c-d/e.f,g;h:i=j"), 19, QStringLiteral("A B C-D/E.F,G;H:I=J")},
         {QStringLiteral("cortado aqui"), 7, QStringLiteral("CORTADO")},
         {QString(), 3, QStringLiteral("   ")},
@@ -200,6 +205,9 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
     boleto(5, 1, ctx.Chave_Remessa, QStringLiteral("Abel Ja Enviado"), QString(), QStringLiteral("12345670000000005"), 5.0_dec,
            QStringLiteral("8"), 1, QStringLiteral("T"));
 
+    // Cecília's slip has a discount of 12,34 up to the due date.
+    rec(QStringLiteral("UPDATE BOLETOS SET VALORDESCONTO = 12.34 WHERE CHAVEBOLETO = 3"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
     const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     EXPECT_EQ(r.mensagem, QStringLiteral("Exportação de remessa concluida."));
@@ -222,7 +230,7 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
         l << QString::fromLatin1(p);
     }
 
-    const QString cnpj = QStringLiteral("12345678000195"), nome = QStringLiteral("LOJA DO JO O   FILHOS") + B(9);
+    const QString cnpj = QStringLiteral("12345678000195"), nome = QStringLiteral("LOJA DO JOAO   FILHOS") + B(9);
     confereRegistro(layout, "header_arquivo", l[0],
                     {{"codigo_banco", QStringLiteral("001")},
                      {"lote_servico", QStringLiteral("0000")},
@@ -282,14 +290,15 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
                      {"exclusivo_febraban_03", B(33)}});
 
     struct Pagador {
-        QString nn, documento, vencimento, valor, tipoInsc, insc, nome;
+        QString nn, documento, vencimento, valor, tipoInsc, insc, nome, codigoDesconto, dataDesconto, desconto;
     } pagadores[] = {
         {QStringLiteral("12345670000000001"), QStringLiteral("500-1"), QStringLiteral("10012027"), QStringLiteral("000000000001750"),
-         QStringLiteral("2"), QStringLiteral("098765432000110"), QStringLiteral("ANA COM RCIO LTDA")},
+         QStringLiteral("2"), QStringLiteral("098765432000110"), QStringLiteral("ANA COMERCIO LTDA"), QStringLiteral("0"), Z(8), Z(15)},
         {QStringLiteral("12345670000000002"), QStringLiteral("501-2"), QStringLiteral("10012027"), QStringLiteral("000000000000099"),
-         QStringLiteral("1"), QStringLiteral("0000") + B(11), QStringLiteral("BRUNO SEM DOCUMENTO")},
+         QStringLiteral("1"), QStringLiteral("0000") + B(11), QStringLiteral("BRUNO SEM DOCUMENTO"), QStringLiteral("0"), Z(8), Z(15)},
         {QStringLiteral("12345670000000003"), QStringLiteral("777-3"), QStringLiteral("10012027"), QStringLiteral("000000000123456"),
-         QStringLiteral("1"), QStringLiteral("000012345678909"), QStringLiteral("CEC LIA GON ALVES")},
+         QStringLiteral("1"), QStringLiteral("000012345678909"), QStringLiteral("CECILIA GONCALVES"), QStringLiteral("1"),
+         QStringLiteral("10012027"), QStringLiteral("000000000001234")},
     };
     for (int i = 0; i < 3; ++i) {
         const Pagador& p = pagadores[i];
@@ -325,9 +334,9 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
                          {"data_juros_mora", Z(8)},
                          // BB_JA 0.99: the monthly rate, sent as typed.
                          {"juros_mora_dia", QStringLiteral("000000000000099")},
-                         {"codigo_desconto_01", QStringLiteral("0")},
-                         {"data_desconto_01", Z(8)},
-                         {"valor_desconto_01", Z(15)},
+                         {"codigo_desconto_01", p.codigoDesconto},
+                         {"data_desconto_01", p.dataDesconto},
+                         {"valor_desconto_01", p.desconto},
                          {"valor_iof", Z(15)},
                          {"valor_abatimento", Z(15)},
                          {"identificacao_titulo_empresa", p.documento + B(20)},
@@ -349,8 +358,8 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
                          {"tipo_inscricao", p.tipoInsc},
                          {"numero_inscricao", p.insc},
                          {"nome", p.nome.leftJustified(40)},
-                         {"endereco", QStringLiteral("RUA S O JOS , 10").leftJustified(40)},
-                         {"bairro", QStringLiteral("CENTRO HIST RIC")},
+                         {"endereco", QStringLiteral("RUA SAO JOSE, 10").leftJustified(40)},
+                         {"bairro", QStringLiteral("CENTRO HISTORIC")},
                          {"cep", QStringLiteral("90010")},
                          {"sufixo_cep", QStringLiteral("150")},
                          {"cidade", QStringLiteral("PORTO ALEGRE   ")},

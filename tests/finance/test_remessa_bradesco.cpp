@@ -59,7 +59,7 @@ TEST_F(RemessaBradescoTest, TwoSlipsWithAndWithoutDiscountFieldByFieldAgainstThe
                     {{"codigo_registro", QStringLiteral("0")}, {"tipo_operacao", QStringLiteral("1")},
                      {"tipo_operacao_extenso", QStringLiteral("REMESSA")}, {"codigo_servico", QStringLiteral("01")},
                      {"codigo_servico_extenso", E(QStringLiteral("COBRANCA"), 15)}, {"codigo_empresa", QStringLiteral("00000000000004512345")},
-                     {"nome_empresa", E(QStringLiteral("CAL ADOS BOM PASSO"), 30)}, {"codigo_banco", QStringLiteral("237")},
+                     {"nome_empresa", E(QStringLiteral("CALCADOS BOM PASSO"), 30)}, {"codigo_banco", QStringLiteral("237")},
                      {"nome_banco", E(QStringLiteral("BRADESCO"), 15)}, {"data_gravacao", QStringLiteral("151226")}, {"brancos_01", B(8)},
                      {"id_sistema", QStringLiteral("MX")}, {"sequencial_arquivo", QStringLiteral("0000001")}, {"brancos_02", B(277)},
                      {"sequencial_registro", QStringLiteral("000001")}},
@@ -92,7 +92,7 @@ TEST_F(RemessaBradescoTest, TwoSlipsWithAndWithoutDiscountFieldByFieldAgainstThe
                          {"instrucao_01", QStringLiteral("06")}, {"instrucao_02", QStringLiteral("05")}, {"valor_dia_atraso", p.juros},
                          {"data_limite_desconto", p.dataDesconto}, {"valor_desconto", p.desconto}, {"valor_iof", Z(13)},
                          {"valor_abatimento", Z(13)}, {"tipo_inscricao", p.tipo}, {"numero_inscricao", p.insc}, {"nome", E(p.nome, 40)},
-                         {"endereco", E(QStringLiteral("RUA S O JOS , 10"), 40)}, {"mensagem_01", B(12)}, {"cep", QStringLiteral("90010")},
+                         {"endereco", E(QStringLiteral("RUA SAO JOSE, 10"), 40)}, {"mensagem_01", B(12)}, {"cep", QStringLiteral("90010")},
                          {"sufixo_cep", QStringLiteral("150")}, {"mensagem_02", B(60)},
                          {"sequencial_registro", QString::number(2 + i).rightJustified(6, QLatin1Char('0'))}},
                         400, debito);

@@ -31,7 +31,7 @@ protected:
 };
 
 const QString kCnpj = QStringLiteral("12345678000195");
-const QString kNome = E(QStringLiteral("FERRAGEM CONCEI  O LTDA"), 30);
+const QString kNome = E(QStringLiteral("FERRAGEM CONCEICAO LTDA"), 30);
 
 } // namespace
 
@@ -49,7 +49,7 @@ TEST_F(RemessaCaixaTest, SigcbWithFineFieldByFieldAgainstTheBankLayout)
             .titulo = QStringLiteral("500")});
     boleto({.chave = 2, .banco = Caixa, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno Dias"),
             .doc = QStringLiteral("123.456.789-09"), .nn = QStringLiteral("14000000000000002"), .valor = 50.5_dec,
-            .titulo = QStringLiteral("501"), .parcela = 2});
+            .titulo = QStringLiteral("501"), .parcela = 2, .desconto = 5.05_dec});
     // Another bank's slip under the same key is passed over.
     boleto({.chave = 3, .banco = Sicoob, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Aaron"), .nn = QStringLiteral("1"),
             .valor = 9.0_dec, .titulo = QStringLiteral("9")});
@@ -89,13 +89,15 @@ TEST_F(RemessaCaixaTest, SigcbWithFineFieldByFieldAgainstTheBankLayout)
                      {"numero_sequencial", QStringLiteral("00000001")}, {"data_gravacao", QStringLiteral("15122026")},
                      {"data_credito", Z(8)}, {"exclusivo_febraban_03", B(33)}});
     struct Pagador {
-        QString nn, doc, valor, juros, tipo, insc, nome;
+        QString nn, doc, valor, juros, tipo, insc, nome, codigoDesconto, dataDesconto, desconto;
     } pagadores[] = {
         // 1 % a day (CEF_JA 1) of 100.00 is 1.00; of 50.50 it is 0.505, rounded to the even cent.
         {QStringLiteral("000000000000001"), QStringLiteral("500-1"), QStringLiteral("000000000010000"), QStringLiteral("000000000000100"),
-         QStringLiteral("2"), QStringLiteral("098765432000110"), QStringLiteral("ANA COM RCIO LTDA")},
+         QStringLiteral("2"), QStringLiteral("098765432000110"), QStringLiteral("ANA COMERCIO LTDA"), QStringLiteral("0"), Z(8), Z(15)},
+        // The slip's discount of 5,05 up to the due date.
         {QStringLiteral("000000000000002"), QStringLiteral("501-2"), QStringLiteral("000000000005050"), QStringLiteral("000000000000050"),
-         QStringLiteral("1"), QStringLiteral("000012345678909"), QStringLiteral("BRUNO DIAS")},
+         QStringLiteral("1"), QStringLiteral("000012345678909"), QStringLiteral("BRUNO DIAS"), QStringLiteral("1"), QStringLiteral("10012027"),
+         QStringLiteral("000000000000505")},
     };
     for (int i = 0; i < 2; ++i) {
         const Pagador& p = pagadores[i];
@@ -115,7 +117,7 @@ TEST_F(RemessaCaixaTest, SigcbWithFineFieldByFieldAgainstTheBankLayout)
                              {"agencia_cobradora", Z(5)}, {"verificador_agencia_cobradora", QStringLiteral("0")},
                              {"especie", QStringLiteral("02")}, {"aceite", QStringLiteral("A")}, {"data_emissao", QStringLiteral("01122026")},
                              {"codigo_juros", QStringLiteral("1")}, {"data_juros_mora", QStringLiteral("11012027")}, {"juros_mora", p.juros},
-                             {"codigo_desconto_01", QStringLiteral("0")}, {"data_desconto_01", Z(8)}, {"valor_desconto_01", Z(15)},
+                             {"codigo_desconto_01", p.codigoDesconto}, {"data_desconto_01", p.dataDesconto}, {"valor_desconto_01", p.desconto},
                              {"valor_iof", Z(15)}, {"valor_abatimento", Z(15)}, {"identificacao_titulo_empresa", E(p.doc, 25)},
                              // No protest, 30 days: protest "3" "00", write-off "1" "030".
                              {"codigo_protesto", QStringLiteral("3")}, {"dias_protesto", QStringLiteral("00")},
@@ -125,13 +127,13 @@ TEST_F(RemessaCaixaTest, SigcbWithFineFieldByFieldAgainstTheBankLayout)
         Esperado qe = inicio;
         qe.insert(qe.end(), {{"numero_registro", seq(2)}, {"codigo_segmento", QStringLiteral("Q")}, {"tipo_inscricao_pagador", p.tipo},
                              {"numero_inscricao_pagador", p.insc}, {"nome_pagador", E(p.nome, 40)},
-                             {"endereco_pagador", E(QStringLiteral("RUA S O JOS , 10"), 40)}, {"bairro_pagador", QStringLiteral("CENTRO HIST RIC")},
+                             {"endereco_pagador", E(QStringLiteral("RUA SAO JOSE, 10"), 40)}, {"bairro_pagador", QStringLiteral("CENTRO HISTORIC")},
                              {"cep_pagador", QStringLiteral("90010")}, {"sufixo_cep_pagador", QStringLiteral("150")},
                              {"cidade_pagador", E(QStringLiteral("PORTO ALEGRE"), 15)}, {"uf_pagador", QStringLiteral("RS")},
                              {"tipo_inscricao_sacador", QStringLiteral("0")}, {"numero_inscricao_sacador", Z(15)}, {"nome_sacador", B(40)},
-                             {"codigo_banco_correspondente", B(3)}, {"nosso_numero_banco_correspondente", B(20)},
+                             {"codigo_banco_correspondente", Z(3)}, {"nosso_numero_banco_correspondente", B(20)},
                              {"exclusivo_febraban_02", B(8)}});
-        confereRegistro(layout, "segmento_q", l[3 + 3 * i], qe, 240, {QStringLiteral("codigo_banco_correspondente")});
+        confereRegistro(layout, "segmento_q", l[3 + 3 * i], qe, 240);
         Esperado re = inicio;
         re.insert(re.end(), {{"numero_registro", seq(3)}, {"codigo_segmento", QStringLiteral("R")}, {"codigo_desconto_02", QStringLiteral("0")},
                              {"data_desconto_02", Z(8)}, {"valor_desconto_02", Z(15)}, {"codigo_desconto_03", QStringLiteral("0")},
@@ -256,23 +258,21 @@ TEST_F(RemessaCaixaTest, SicobDiscountedWalletFieldByFieldAgainstTheBankLayout)
     Esperado q = inicio;
     q.insert(q.end(), {{"numero_registro", QStringLiteral("00002")}, {"codigo_segmento", QStringLiteral("Q")},
                        {"tipo_inscricao_pagador", QStringLiteral("1")}, {"numero_inscricao_pagador", QStringLiteral("000012345678909")},
-                       {"nome_pagador", E(QStringLiteral("ANA"), 40)}, {"endereco_pagador", E(QStringLiteral("RUA S O JOS , 10"), 40)},
-                       {"bairro_pagador", QStringLiteral("CENTRO HIST RIC")}, {"cep_pagador", QStringLiteral("90010")},
+                       {"nome_pagador", E(QStringLiteral("ANA"), 40)}, {"endereco_pagador", E(QStringLiteral("RUA SAO JOSE, 10"), 40)},
+                       {"bairro_pagador", QStringLiteral("CENTRO HISTORIC")}, {"cep_pagador", QStringLiteral("90010")},
                        {"sufixo_cep_pagador", QStringLiteral("150")}, {"cidade_pagador", E(QStringLiteral("PORTO ALEGRE"), 15)},
                        {"uf_pagador", QStringLiteral("RS")}, {"tipo_inscricao_sacador", QStringLiteral("1")},
-                       {"numero_inscricao_sacador", Z(15)}, {"nome_sacador", B(40)}, {"codigo_banco_correspondente", B(3)},
+                       {"numero_inscricao_sacador", Z(15)}, {"nome_sacador", B(40)}, {"codigo_banco_correspondente", Z(3)},
                        {"nosso_numero_banco_correspondente", B(20)}, {"exclusivo_febraban_02", B(8)}});
-    confereRegistro(layout, "segmento_q", l[3], q, 240, {QStringLiteral("codigo_banco_correspondente")});
+    confereRegistro(layout, "segmento_q", l[3], q, 240);
     Esperado rr = inicio;
     rr.insert(rr.end(), {{"numero_registro", QStringLiteral("00003")}, {"codigo_segmento", QStringLiteral("R")},
-                         {"codigo_desconto_02", B(1)}, {"data_desconto_02", B(8)}, {"valor_desconto_02", B(15)},
-                         {"codigo_desconto_03", B(1)}, {"data_desconto_03", B(8)}, {"valor_desconto_03", B(15)},
+                         {"codigo_desconto_02", QStringLiteral("0")}, {"data_desconto_02", Z(8)}, {"valor_desconto_02", Z(15)},
+                         {"codigo_desconto_03", QStringLiteral("0")}, {"data_desconto_03", Z(8)}, {"valor_desconto_03", Z(15)},
                          {"codigo_multa", QStringLiteral("2")}, {"data_multa", QStringLiteral("10012027")},
                          {"valor_multa", QStringLiteral("000000000000150")}, {"informacao_pagador", B(10)}, {"mensagem_03", B(40)},
                          {"mensagem_04", B(40)}, {"exclusivo_febraban_02", B(61)}});
-    confereRegistro(layout, "segmento_r", l[4], rr, 240,
-                    {QStringLiteral("codigo_desconto_02"), QStringLiteral("data_desconto_02"), QStringLiteral("valor_desconto_02"),
-                     QStringLiteral("codigo_desconto_03"), QStringLiteral("data_desconto_03"), QStringLiteral("valor_desconto_03")});
+    confereRegistro(layout, "segmento_r", l[4], rr, 240);
     // No totals in the SICOB batch trailer.
     confereRegistro(layout, "trailer_lote", l[5],
                     {{"codigo_banco", QStringLiteral("104")}, {"lote_servico", QStringLiteral("0001")}, {"tipo_registro", QStringLiteral("5")},

@@ -59,7 +59,7 @@ TEST_F(RemessaBancosTest, HsbcFieldByFieldAgainstTheBankLayout)
                     {{"tipo_registro", QStringLiteral("0")}, {"tipo_arquivo", QStringLiteral("1")}, {"literal_remessa", QStringLiteral("REMESSA")},
                      {"codigo_servico", QStringLiteral("01")}, {"literal_servico", E(QStringLiteral("COBRANCA"), 15)},
                      {"zero", QStringLiteral("0")}, {"agencia", QStringLiteral("0123")}, {"sub_conta", QStringLiteral("55")},
-                     {"conta", QStringLiteral("01234567890")}, {"uso_banco_01", B(2)}, {"nome_cliente", E(QStringLiteral(" TICA VIS O CLARA"), 30)},
+                     {"conta", QStringLiteral("01234567890")}, {"uso_banco_01", B(2)}, {"nome_cliente", E(QStringLiteral("OTICA VISAO CLARA"), 30)},
                      {"codigo_banco", QStringLiteral("399")}, {"nome_banco", E(QStringLiteral("HSBC"), 15)},
                      {"data_gravacao", QStringLiteral("151226")}, {"densidade", QStringLiteral("01600")},
                      {"literal_densidade", QStringLiteral("BPI")}, {"uso_banco_02", B(2)}, {"sigla_layout", QStringLiteral("LANCV08")},
@@ -78,16 +78,17 @@ TEST_F(RemessaBancosTest, HsbcFieldByFieldAgainstTheBankLayout)
                      // Protest: instruction 77, the days at 392-393.
                      {"instrucao_1", QStringLiteral("77")}, {"instrucao_2", QStringLiteral("00")},
                      {"juros_mora", QStringLiteral("0000000000030")},
-                     // The discount is never sent, whatever the slip holds.
-                     {"data_desconto", B(6)}, {"valor_desconto", Z(13)}, {"valor_iof", Z(13)}, {"valor_abatimento", B(13)},
+                     // The slip's discount of 9,00 up to the due date.
+                     {"data_desconto", QStringLiteral("100127")}, {"valor_desconto", QStringLiteral("0000000000900")}, {"valor_iof", Z(13)},
+                     {"valor_abatimento", Z(13)},
                      {"codigo_inscricao_pagador", QStringLiteral("01")}, {"numero_inscricao_pagador", QStringLiteral("00012345678909")},
                      {"nome_pagador", E(QStringLiteral("ANA"), 40)},
                      {"endereco_pagador", QStringLiteral("AVENIDA PRESIDENTE JUSCELINO KUBITSCHE")}, {"instrucao_nao_recebimento", B(2)},
                      {"bairro_pagador", QStringLiteral("VILA NOVA CO")}, {"cep_pagador", QStringLiteral("90010150")},
-                     {"cidade_pagador", QStringLiteral("S O JOS  DOS CA")}, {"uf_pagador", QStringLiteral("RS")},
+                     {"cidade_pagador", QStringLiteral("SAO JOSE DOS CA")}, {"uf_pagador", QStringLiteral("RS")},
                      {"sacador_avalista", B(39)}, {"tipo_bloqueto", B(1)}, {"prazo_protesto", QStringLiteral("07")},
                      {"tipo_moeda", QStringLiteral("9")}, {"numero_sequencial", QStringLiteral("000002")}},
-                    400, {QStringLiteral("data_desconto"), QStringLiteral("valor_abatimento")});
+                    400);
     confereRegistro(layout, "trailer_arquivo", l[2],
                     {{"tipo_registro", QStringLiteral("9")}, {"brancos", B(393)}, {"numero_sequencial", QStringLiteral("000003")}}, 400);
     EXPECT_EQ(remessas(), QStringList{QStringLiteral("1|F|1|1000|scd1512a.seq")});

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-const QString kNome = E(QStringLiteral("PADARIA P O QUENTE"), 30);
+const QString kNome = E(QStringLiteral("PADARIA PAO QUENTE"), 30);
 
 } // namespace
 
@@ -55,7 +55,7 @@ TEST_F(RemessaItauTest, Cnab240OpenedOneDayWrittenTheNextFieldByFieldAgainstTheB
     EXPECT_EQ(ctx.Cnab_Itau, 240);
     EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/I1214001.txt"));
     boleto({.chave = 1, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
-            .nn = QStringLiteral("123456785"), .valor = 100.0_dec, .titulo = QStringLiteral("500")});
+            .nn = QStringLiteral("123456785"), .valor = 100.0_dec, .titulo = QStringLiteral("500"), .desconto = 3.0_dec});
     const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     // Written under the day of writing; the remittance keeps its first day's name.
@@ -99,8 +99,10 @@ TEST_F(RemessaItauTest, Cnab240OpenedOneDayWrittenTheNextFieldByFieldAgainstTheB
                        {"aceite", QStringLiteral("A")}, {"data_emissao", QStringLiteral("01122026")}, {"zeros_04", QStringLiteral("0")},
                        {"data_juros_mora", QStringLiteral("10012027")},
                        // 0.03 % a day of 100.00 (IT_JA 0.033, its hundredths truncated).
-                       {"juros_1_dia", QStringLiteral("000000000000003")}, {"zeros_05", QStringLiteral("0")}, {"data_1o_desconto", Z(8)},
-                       {"valor_1o_desconto", Z(15)}, {"valor_iof", Z(15)}, {"valor_abatimento", Z(15)},
+                       {"juros_1_dia", QStringLiteral("000000000000003")}, {"zeros_05", QStringLiteral("0")},
+                       // The slip's discount of 3,00 up to the due date.
+                       {"data_1o_desconto", QStringLiteral("10012027")}, {"valor_1o_desconto", QStringLiteral("000000000000300")},
+                       {"valor_iof", Z(15)}, {"valor_abatimento", Z(15)},
                        {"identificacao_titulo_empresa", E(QStringLiteral("500-1"), 25)},
                        {"codigo_negativacao_protesto", QStringLiteral("2")}, {"prazo_negativacao_protesto", QStringLiteral("05")},
                        {"codigo_baixa", QStringLiteral("0")}, {"prazo_baixa", QStringLiteral("00")}, {"zeros_06", Z(13)},
@@ -110,7 +112,7 @@ TEST_F(RemessaItauTest, Cnab240OpenedOneDayWrittenTheNextFieldByFieldAgainstTheB
     q.insert(q.end(), {{"numero_sequencial_registro_lote", QStringLiteral("00002")}, {"segmento", QStringLiteral("Q")},
                        {"tipo_inscricao", QStringLiteral("1")}, {"inscricao_numero", QStringLiteral("000012345678909")},
                        {"nome_pagador", E(QStringLiteral("ANA"), 30)}, {"brancos_02", B(10)},
-                       {"logradouro", E(QStringLiteral("RUA S O JOS , 10"), 40)}, {"bairro", QStringLiteral("CENTRO HIST RIC")},
+                       {"logradouro", E(QStringLiteral("RUA SAO JOSE, 10"), 40)}, {"bairro", QStringLiteral("CENTRO HISTORIC")},
                        {"cep", QStringLiteral("90010")}, {"sufixo_cep", QStringLiteral("150")}, {"cidade", E(QStringLiteral("PORTO ALEGRE"), 15)},
                        {"uf", QStringLiteral("RS")}, {"tipo_inscricao_sacador", QStringLiteral("1")}, {"inscricao_sacador", Z(15)},
                        {"nome_sacador", B(30)}, {"brancos_03", B(10)}, {"zeros_01", Z(3)}, {"brancos_04", B(28)}});
@@ -147,7 +149,7 @@ TEST_F(RemessaItauTest, Cnab400TwoSlipsWithFineAndDrawerFieldByFieldAgainstTheBa
     boleto({.chave = 1, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("123456785"), .valor = 100.0_dec, .titulo = QStringLiteral("500")});
     boleto({.chave = 2, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno"), .doc = QStringLiteral("98.765.432/0001-10"),
-            .nn = QStringLiteral("123456793"), .valor = 20.5_dec, .titulo = QStringLiteral("501"), .parcela = 2});
+            .nn = QStringLiteral("123456793"), .valor = 20.5_dec, .titulo = QStringLiteral("501"), .parcela = 2, .desconto = 0.5_dec});
     const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
 
@@ -172,12 +174,12 @@ TEST_F(RemessaItauTest, Cnab400TwoSlipsWithFineAndDrawerFieldByFieldAgainstTheBa
                      {"brancos_02", B(294)}, {"numero_sequencial_registro", QStringLiteral("000001")}},
                     400);
     struct Pagador {
-        QString nn, doc, valor, juros, tipo, insc, nome;
+        QString nn, doc, valor, juros, tipo, insc, nome, dataDesconto, desconto;
     } pagadores[] = {
         {QStringLiteral("12345678"), QStringLiteral("500-1"), QStringLiteral("0000000010000"), QStringLiteral("0000000000003"),
-         QStringLiteral("01"), QStringLiteral("00012345678909"), QStringLiteral("ANA")},
+         QStringLiteral("01"), QStringLiteral("00012345678909"), QStringLiteral("ANA"), Z(6), Z(13)},
         {QStringLiteral("12345679"), QStringLiteral("501-2"), QStringLiteral("0000000002050"), QStringLiteral("0000000000001"),
-         QStringLiteral("02"), QStringLiteral("98765432000110"), QStringLiteral("BRUNO")},
+         QStringLiteral("02"), QStringLiteral("98765432000110"), QStringLiteral("BRUNO"), QStringLiteral("100127"), QStringLiteral("0000000000050")},
     };
     for (int i = 0; i < 2; ++i) {
         const Pagador& p = pagadores[i];
@@ -196,10 +198,10 @@ TEST_F(RemessaItauTest, Cnab400TwoSlipsWithFineAndDrawerFieldByFieldAgainstTheBa
                          {"data_emissao", QStringLiteral("011226")},
                          // "SIM2" with 5 days: instruction 35, the days at 392-393.
                          {"instrucao_1", QStringLiteral("35")}, {"instrucao_2", B(2)}, {"juros_1_dia", p.juros},
-                         {"desconto_ate", Z(6)}, {"valor_desconto", Z(13)}, {"valor_iof", Z(13)}, {"abatimento", Z(13)},
+                         {"desconto_ate", p.dataDesconto}, {"valor_desconto", p.desconto}, {"valor_iof", Z(13)}, {"abatimento", Z(13)},
                          {"codigo_inscricao_pagador", p.tipo}, {"numero_inscricao_pagador", p.insc}, {"nome_pagador", E(p.nome, 30)},
-                         {"brancos_02", B(10)}, {"logradouro", E(QStringLiteral("RUA S O JOS , 10"), 40)},
-                         {"bairro", QStringLiteral("CENTRO HIST ")}, {"cep", QStringLiteral("90010150")},
+                         {"brancos_02", B(10)}, {"logradouro", E(QStringLiteral("RUA SAO JOSE, 10"), 40)},
+                         {"bairro", QStringLiteral("CENTRO HISTO")}, {"cep", QStringLiteral("90010150")},
                          {"cidade", E(QStringLiteral("PORTO ALEGRE"), 15)}, {"estado", QStringLiteral("RS")},
                          {"sacador_avalista", E(QStringLiteral("FINANCEIRA BOA VISTA"), 30)}, {"brancos_03", B(4)},
                          {"data_mora", QStringLiteral("100127")}, {"prazo", QStringLiteral("05")}, {"brancos_04", B(1)},

@@ -30,13 +30,15 @@ protected:
                                      {"SANT_JA", QStringLiteral("0.03")},
                                      {"SANT_DAR", pasta.path()}});
     }
-    // Three slips: Ana (CPF), Bruno (CNPJ), Caio (CPF).
+    // Three slips: Ana (CPF), Bruno (CNPJ, a discount), Caio (CPF, interest of less than a cent).
     void tresBoletos(int remessa)
     {
         boleto({.chave = 1, .banco = Santander, .remessa = remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
                 .nn = QStringLiteral("12345678"), .valor = 1000.0_dec, .titulo = QStringLiteral("1520"), .parcela = 3});
-        boleto({.chave = 2, .banco = Santander, .remessa = remessa, .nome = QStringLiteral("Bruno"), .doc = QStringLiteral("11.222.333/0001-81"),
-                .nn = QStringLiteral("12345686"), .valor = 20.5_dec, .titulo = QStringLiteral("77")});
+        // A long accented name, every one of its 40 positions, and a discount of 1,50.
+        boleto({.chave = 2, .banco = Santander, .remessa = remessa, .nome = QStringLiteral("Bruno Conceição de Albuquerque Maranhão"),
+                .doc = QStringLiteral("11.222.333/0001-81"), .nn = QStringLiteral("12345686"), .valor = 20.5_dec, .titulo = QStringLiteral("77"),
+                .desconto = 1.5_dec});
         boleto({.chave = 3, .banco = Santander, .remessa = remessa, .nome = QStringLiteral("Caio"), .doc = QStringLiteral("123.456.789-09"),
                 .nn = QStringLiteral("12345694"), .valor = 0.99_dec, .titulo = QStringLiteral("78")});
         rec(QStringLiteral("UPDATE BOLETOS SET PERCENTUALJUROS = 0.03"));
@@ -60,28 +62,29 @@ TEST_F(RemessaSantanderTest, Cnab400ThreeSlipsWithFineFieldByFieldAgainstTheBank
 
     QFile bruto(caminho(QStringLiteral("Sant1215_0000.txt")));
     ASSERT_TRUE(bruto.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bruto.read(26), QByteArray("01REMESSA01COBRAN\xC7" "A       ")); // the cedilla, one byte
+    EXPECT_EQ(bruto.read(26), QByteArray("01REMESSA01COBRANCA       ")); // the banks' character set: no cedilla
     const Layout layout = leLayout(QStringLiteral("santander-cnab400/cobranca.yml"));
     ASSERT_FALSE(layout.empty()) << "layout file not beside the test program";
     const QStringList l = linhasDoArquivo(caminho(QStringLiteral("Sant1215_0000.txt")), 400);
     ASSERT_EQ(l.size(), 5);
     confereRegistro(layout, "header_arquivo", l[0],
                     {{"tipo_registro", QStringLiteral("0")}, {"operacao", QStringLiteral("1")}, {"literal_remessa", QStringLiteral("REMESSA")},
-                     {"codigo_servico", QStringLiteral("01")}, {"literal_servico", QStringLiteral("COBRAN") + QChar(0xC7) + QStringLiteral("A       ")},
+                     {"codigo_servico", QStringLiteral("01")}, {"literal_servico", QStringLiteral("COBRANCA       ")},
                      {"codigo_transmissao", QStringLiteral("12340000000012345678")}, {"nome_empresa", E(QStringLiteral("PAPELARIA ESTRELA"), 30)},
                      {"codigo_banco", QStringLiteral("033")}, {"nome_banco", E(QStringLiteral("SANTANDER"), 15)},
                      {"data_gravacao", QStringLiteral("151226")}, {"zeros_01", Z(16)}, {"mensagens", B(275)},
                      {"numero_versao", QStringLiteral("000")}, {"numero_sequencial", QStringLiteral("000001")}},
                     400);
     struct Pagador {
-        QString nn, doc, seu, valor, juros, tipo, insc, nome;
+        QString nn, doc, seu, valor, juros, tipo, insc, nome, dataDesconto, desconto;
     } pagadores[] = {
         {QStringLiteral("12345678"), QStringLiteral("1520-3"), QStringLiteral("15203"), QStringLiteral("0000000100000"),
-         QStringLiteral("0000000000030"), QStringLiteral("01"), QStringLiteral("00012345678909"), QStringLiteral("ANA")},
+         QStringLiteral("0000000000030"), QStringLiteral("01"), QStringLiteral("00012345678909"), QStringLiteral("ANA"), Z(6), Z(13)},
         {QStringLiteral("12345686"), QStringLiteral("77-1"), QStringLiteral("771"), QStringLiteral("0000000002050"),
-         QStringLiteral("0000000000001"), QStringLiteral("02"), QStringLiteral("11222333000181"), QStringLiteral("BRUNO")},
+         QStringLiteral("0000000000001"), QStringLiteral("02"), QStringLiteral("11222333000181"),
+         QStringLiteral("BRUNO CONCEICAO DE ALBUQUERQUE MARANHAO"), QStringLiteral("100127"), QStringLiteral("0000000000150")},
         {QStringLiteral("12345694"), QStringLiteral("78-1"), QStringLiteral("781"), QStringLiteral("0000000000099"), Z(13),
-         QStringLiteral("01"), QStringLiteral("00012345678909"), QStringLiteral("CAIO")},
+         QStringLiteral("01"), QStringLiteral("00012345678909"), QStringLiteral("CAIO"), Z(6), Z(13)},
     };
     for (int i = 0; i < 3; ++i) {
         const Pagador& p = pagadores[i];
@@ -97,12 +100,14 @@ TEST_F(RemessaSantanderTest, Cnab400ThreeSlipsWithFineFieldByFieldAgainstTheBank
                          {"valor", p.valor}, {"codigo_banco", QStringLiteral("033")}, {"agencia_cobradora", Z(5)},
                          {"especie", QStringLiteral("01")}, {"aceite", QStringLiteral("A")}, {"data_emissao", QStringLiteral("011226")},
                          {"instrucao_1", QStringLiteral("06")}, {"instrucao_2", QStringLiteral("00")}, {"juros_um_dia", p.juros},
-                         {"data_limite_desconto", Z(6)}, {"valor_desconto", Z(13)}, {"valor_iof", Z(13)}, {"valor_abatimento", Z(13)},
+                         {"data_limite_desconto", p.dataDesconto}, {"valor_desconto", p.desconto}, {"valor_iof", Z(13)},
+                         {"valor_abatimento", Z(13)},
                          {"codigo_inscricao_pagador", p.tipo}, {"numero_inscricao_pagador", p.insc}, {"nome_pagador", E(p.nome, 40)},
-                         {"endereco_pagador", E(QStringLiteral("RUA S O JOS , 10"), 40)}, {"bairro_pagador", QStringLiteral("CENTRO HIST ")},
+                         {"endereco_pagador", E(QStringLiteral("RUA SAO JOSE, 10"), 40)}, {"bairro_pagador", QStringLiteral("CENTRO HISTO")},
                          {"cep_pagador", QStringLiteral("90010150")}, {"cidade_pagador", E(QStringLiteral("PORTO ALEGRE"), 15)},
                          {"uf_pagador", QStringLiteral("RS")}, {"sacador", B(30)}, {"branco_03", B(1)},
-                         {"identificador_complemento", QStringLiteral("i")}, {"complemento", QStringLiteral("67")}, {"branco_04", B(6)},
+                         // The manual's capital "I".
+                         {"identificador_complemento", QStringLiteral("I")}, {"complemento", QStringLiteral("67")}, {"branco_04", B(6)},
                          {"dias_protesto", QStringLiteral("05")}, {"branco_05", B(1)},
                          {"numero_sequencial", QString::number(2 + i).rightJustified(6, QLatin1Char('0'))}},
                         400);
@@ -155,14 +160,18 @@ TEST_F(RemessaSantanderTest, Cnab240ThreeSlipsFieldByFieldAgainstTheBankLayout)
                      {"mensagem_01", B(40)}, {"mensagem_02", B(40)}, {"numero_sequencial", QStringLiteral("00000001")},
                      {"data_gravacao", QStringLiteral("15122026")}, {"exclusivo_banco_05", B(41)}});
     struct Pagador {
-        QString doc, valor, juros, tipo, insc, nome;
+        QString doc, valor, codigoJuros, dataJuros, juros, tipo, insc, nome, codigoDesconto, dataDesconto, desconto;
     } pagadores[] = {
-        {QStringLiteral("1520-3"), QStringLiteral("000000000100000"), QStringLiteral("000000000000030"), QStringLiteral("1"),
-         QStringLiteral("000012345678909"), QStringLiteral("ANA")},
-        {QStringLiteral("77-1"), QStringLiteral("000000000002050"), QStringLiteral("000000000000001"), QStringLiteral("2"),
-         QStringLiteral("011222333000181"), QStringLiteral("BRUNO")},
-        {QStringLiteral("78-1"), QStringLiteral("000000000000099"), Z(15), QStringLiteral("1"), QStringLiteral("000012345678909"),
-         QStringLiteral("CAIO")},
+        {QStringLiteral("1520-3"), QStringLiteral("000000000100000"), QStringLiteral("1"), QStringLiteral("10012027"),
+         QStringLiteral("000000000000030"), QStringLiteral("1"), QStringLiteral("000012345678909"), QStringLiteral("ANA"), QStringLiteral("0"),
+         Z(8), Z(15)},
+        {QStringLiteral("77-1"), QStringLiteral("000000000002050"), QStringLiteral("1"), QStringLiteral("10012027"),
+         QStringLiteral("000000000000001"), QStringLiteral("2"), QStringLiteral("011222333000181"),
+         QStringLiteral("BRUNO CONCEICAO DE ALBUQUERQUE MARANHAO"), QStringLiteral("1"), QStringLiteral("10012027"),
+         QStringLiteral("000000000000150")},
+        // Interest rounding to 0,00: the "no interest" code 3 with zeros.
+        {QStringLiteral("78-1"), QStringLiteral("000000000000099"), QStringLiteral("3"), Z(8), Z(15), QStringLiteral("1"),
+         QStringLiteral("000012345678909"), QStringLiteral("CAIO"), QStringLiteral("0"), Z(8), Z(15)},
     };
     const QStringList nns{QStringLiteral("0000012345678"), QStringLiteral("0000012345686"), QStringLiteral("0000012345694")};
     for (int i = 0; i < 3; ++i) {
@@ -181,9 +190,9 @@ TEST_F(RemessaSantanderTest, Cnab240ThreeSlipsFieldByFieldAgainstTheBankLayout)
                          {"data_vencimento", QStringLiteral("10012027")}, {"valor_nominal", p.valor}, {"agencia_cobranca", Z(4)},
                          {"verificador_agencia_cobranca", QStringLiteral("0")}, {"exclusivo_banco_05", B(1)},
                          {"especie", QStringLiteral("01")}, {"aceite", QStringLiteral("A")}, {"data_emissao", QStringLiteral("01122026")},
-                         {"codigo_juros_mora", QStringLiteral("1")}, {"data_juros_mora", QStringLiteral("10012027")},
-                         {"juros_mora_dia", p.juros}, {"codigo_desconto_01", QStringLiteral("0")}, {"data_desconto_01", Z(8)},
-                         {"valor_desconto_01", Z(15)}, {"valor_iof", Z(15)}, {"valor_abatimento", Z(15)},
+                         {"codigo_juros_mora", p.codigoJuros}, {"data_juros_mora", p.dataJuros},
+                         {"juros_mora_dia", p.juros}, {"codigo_desconto_01", p.codigoDesconto}, {"data_desconto_01", p.dataDesconto},
+                         {"valor_desconto_01", p.desconto}, {"valor_iof", Z(15)}, {"valor_abatimento", Z(15)},
                          {"identificacao_titulo_empresa", E(p.doc, 25)}, {"codigo_protesto", QStringLiteral("1")},
                          {"dias_protesto", QStringLiteral("05")}, {"codigo_baixa_devolucao", QStringLiteral("0")},
                          {"exclusivo_banco_06", QStringLiteral("0")}, {"dias_baixa_devolucao", QStringLiteral("00")},
@@ -193,13 +202,13 @@ TEST_F(RemessaSantanderTest, Cnab240ThreeSlipsFieldByFieldAgainstTheBankLayout)
                          {"numero_registro", QString::number(2 * i + 2).rightJustified(5, QLatin1Char('0'))},
                          {"codigo_segmento", QStringLiteral("Q")}, {"exclusivo_banco_01", B(1)}, {"codigo_movimento", QStringLiteral("01")},
                          {"tipo_inscricao_pagador", p.tipo}, {"numero_inscricao_pagador", p.insc},
-                         {"nome_pagador", E(p.nome, 30) + B(10)}, {"endereco_pagador", E(QStringLiteral("RUA S O JOS , 10"), 40)},
-                         {"bairro_pagador", QStringLiteral("CENTRO HIST RIC")}, {"cep_pagador", QStringLiteral("90010")},
+                         {"nome_pagador", E(p.nome, 40)}, {"endereco_pagador", E(QStringLiteral("RUA SAO JOSE, 10"), 40)},
+                         {"bairro_pagador", QStringLiteral("CENTRO HISTORIC")}, {"cep_pagador", QStringLiteral("90010")},
                          {"sufixo_cep_pagador", QStringLiteral("150")}, {"cidade_pagador", E(QStringLiteral("PORTO ALEGRE"), 15)},
                          {"uf_pagador", QStringLiteral("RS")}, {"tipo_inscricao_sacador", QStringLiteral("1")},
                          {"numero_inscricao_sacador", Z(15)}, {"nome_sacador", B(40)}, {"identificador_carne", Z(3)},
-                         {"numero_parcela", B(3)}, {"quantidade_parcelas", B(3)}, {"numero_plano", B(3)}, {"exclusivo_banco_02", B(19)}},
-                        240, {QStringLiteral("numero_parcela"), QStringLiteral("quantidade_parcelas"), QStringLiteral("numero_plano")});
+                         {"numero_parcela", Z(3)}, {"quantidade_parcelas", Z(3)}, {"numero_plano", Z(3)}, {"exclusivo_banco_02", B(19)}},
+                        240);
     }
     // The batch trailer counts 8, the file trailer 10 (the public copy's batch trailer has a
     // malformed position, so these two are read by position).

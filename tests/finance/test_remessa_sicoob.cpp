@@ -53,7 +53,7 @@ TEST_F(RemessaSicoobTest, DiscountFineAndAPersonBeneficiaryFieldByFieldAgainstTh
     ASSERT_FALSE(layout.empty()) << "layout file not beside the test program";
     const QStringList l = linhasDoArquivo(caminho(QStringLiteral("SICOOB000001.txt")), 240);
     ASSERT_EQ(l.size(), 10);
-    const QString nome = E(QStringLiteral("MARIA JOS  ARTESANATO"), 30);
+    const QString nome = E(QStringLiteral("MARIA JOSE ARTESANATO"), 30);
     // A person beneficiary: type 1 and "000" before the CPF in both headers.
     confereRegistro(layout, "header_arquivo", l[0],
                     {{"codigo_banco", QStringLiteral("756")}, {"lote_servico", QStringLiteral("0000")}, {"tipo_registro", QStringLiteral("0")},
@@ -113,7 +113,7 @@ TEST_F(RemessaSicoobTest, DiscountFineAndAPersonBeneficiaryFieldByFieldAgainstTh
         Esperado qe = inicio;
         qe.insert(qe.end(), {{"numero_registro", seq(2)}, {"codigo_segmento", QStringLiteral("Q")}, {"tipo_inscricao_pagador", p.tipo},
                              {"numero_inscricao_pagador", p.insc}, {"nome_pagador", E(p.nome, 40)},
-                             {"endereco_pagador", E(QStringLiteral("RUA S O JOS , 10"), 40)}, {"bairro_pagador", QStringLiteral("CENTRO HIST RIC")},
+                             {"endereco_pagador", E(QStringLiteral("RUA SAO JOSE, 10"), 40)}, {"bairro_pagador", QStringLiteral("CENTRO HISTORIC")},
                              {"cep_pagador", QStringLiteral("90010")}, {"sufixo_cep_pagador", QStringLiteral("150")},
                              {"cidade_pagador", E(QStringLiteral("PORTO ALEGRE"), 15)}, {"uf_pagador", QStringLiteral("RS")},
                              {"tipo_inscricao_sacador", QStringLiteral("0")}, {"numero_inscricao_sacador", Z(15)}, {"nome_sacador", B(40)},

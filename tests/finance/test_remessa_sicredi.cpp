@@ -157,7 +157,7 @@ TEST_F(RemessaSicrediTest, RefusedPayersMoveToANewRemittanceAndTheSentOnesAreMar
                          {"instrucao_negativacao", QStringLiteral("00")}, {"dias_negativacao", QStringLiteral("00")}, {"filler_08", Z(9)},
                          {"valor_abatimento", Z(13)}, {"tipo_pessoa_pagador", p.tipo}, {"filler_09", QStringLiteral("0")},
                          {"cpf_cnpj_pagador", p.doc}, {"nome_pagador", E(p.nome, 40)},
-                         {"endereco_pagador", E(QStringLiteral("RUA S O JOS , 10"), 40)}, {"codigo_pagador_cooperativa", Z(5)},
+                         {"endereco_pagador", E(QStringLiteral("RUA SAO JOSE, 10"), 40)}, {"codigo_pagador_cooperativa", Z(5)},
                          {"filler_10", Z(6)}, {"filler_11", B(1)}, {"cep_pagador", p.cep}, {"codigo_pagador_cliente", p.cliente},
                          {"cpf_cnpj_sacador", B(14)}, {"nome_sacador", B(41)},
                          {"numero_sequencial", QString::number(2 + i).rightJustified(6, QLatin1Char('0'))}},

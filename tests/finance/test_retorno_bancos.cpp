@@ -105,6 +105,7 @@ struct Titulo {
     QString sacado;        // 154-157
     QString complemento;
     bool segmentoY = false; // followed by FEBRABAN's optional segment Y
+    vk::Decimal tarifa{};   // T: the fee charged
 };
 
 // A Banco do Brasil CNAB 240 return file: header, one batch of T and U segments, trailers.
@@ -126,7 +127,7 @@ QStringList arquivoBB(const Layout& lay, const QList<Titulo>& titulos, const QSt
                       {{"codigo_banco", banco}, {"lote_servico", "1"}, {"tipo_registro", "3"}, {"numero_registro", QString::number(++n)},
                        {"codigo_segmento", "T"}, {"codigo_movimento", QString::number(t.movimento)}, {"identificacao_titulo", t.identificacao},
                        {"codigo_carteira", "7"}, {"data_vencimento", "10012027"}, {"valor_nominal", cents(t.nominal)},
-                       {"nome", "CLIENTE"}, {"identificacao_rejeicoes", t.motivos}});
+                       {"nome", "CLIENTE"}, {"valor_tarifa_custas", cents(t.tarifa)}, {"identificacao_rejeicoes", t.motivos}});
         l << registro(lay, "segmento_u",
                       {{"codigo_banco", banco}, {"lote_servico", "1"}, {"tipo_registro", "3"}, {"numero_registro", QString::number(++n)},
                        {"codigo_segmento", "U"}, {"codigo_movimento", QString::number(t.movimentoU)}, {"valor_pago", cents(t.pago)},
@@ -372,6 +373,14 @@ TEST_F(RetornoTest, BadFilesAreRefusedWhole)
         {"lote", com(44, 18, QStringLiteral("000042")), "Linha 44: o lote tem 43 registros e o trailer do lote informa 42."},
         {"arquivo", com(45, 24, QStringLiteral("000046")), "Linha 45: o arquivo tem 1 lotes e 45 registros e o trailer informa 1 e 46."},
         {"sem trailer", semTrailer, "Arquivo incompleto: falta o trailer do arquivo."},
+        // A face value of 9.99e12 or a payment above what any slip carries: a damaged field,
+        // never money settled.
+        {"nominal implausivel", com(36, 82, QStringLiteral("999000000000000")),
+         "Linha 36, campo valor nominal do título (posições 82 a 96): \"999000000000000\" passa de 99.999.999,99, o maior valor de um boleto."},
+        {"pago implausivel", com(37, 78, QStringLiteral("000010000000000")),
+         "Linha 37, campo valor pago (posições 78 a 92): \"000010000000000\" passa de 99.999.999,99, o maior valor de um boleto."},
+        // The same content twice: the trailer counts one copy.
+        {"repetido", bom + bom, "Linha 45: o arquivo tem 1 lotes e 90 registros e o trailer informa 1 e 45."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -386,8 +395,7 @@ TEST_F(RetornoTest, BadFilesAreRefusedWhole)
         const char* erro;
     } estranhos[] = {
         {{QStringLiteral("999").leftJustified(240, QLatin1Char(' '))}, "O arquivo x.ret não é um arquivo de retorno de um banco conhecido. Nada foi lido."},
-        {{}, "O arquivo x.ret não é um arquivo de retorno de um banco conhecido. Nada foi lido."},
-        {arquivoBB(bb, muitos, QStringLiteral("33")), "O arquivo x.ret é um retorno do banco SANTANDER num leiaute que o programa não lê. Nada foi lido."},
+        {{}, "O arquivo x.ret está vazio: não é um arquivo de retorno. Nada foi lido."},
     };
     for (const Estranho& e : estranhos) {
         Leitura r = le(grava(QStringLiteral("x.ret"), e.linhas));
@@ -396,6 +404,24 @@ TEST_F(RetornoTest, BadFilesAreRefusedWhole)
         EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Nenhum título localizado para baixar."));
     }
     EXPECT_EQ(le(pasta.filePath(QStringLiteral("nenhum.ret"))).erro, QStringLiteral("O arquivo nenhum.ret não pôde ser aberto."));
+    // A folder chosen as the file says so.
+    {
+        Leitura r = le(pasta.path());
+        EXPECT_EQ(r.erro, pasta.path() + QStringLiteral(" é uma pasta, e não um arquivo de retorno. Escolha o arquivo que o banco enviou. Nada foi lido."));
+        EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Nenhum título localizado para baixar."));
+    }
+    // Lines ending CR LF and LF in one file: not as the bank wrote it.
+    {
+        QFile f(pasta.filePath(QStringLiteral("misto.ret")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < bom.size(); ++i) f.write(bom[i].toLatin1() + (i < 10 ? "\r\n" : "\n"));
+        f.close();
+        Leitura r = le(f.fileName());
+        EXPECT_EQ(r.erro, QStringLiteral("O arquivo misto.ret foi recusado, nada dele pode ser baixado.\n"
+                                         "Suas linhas terminam de dois modos (CR LF e LF): não é o arquivo como o banco o gravou."));
+        EXPECT_TRUE(r.linhas.isEmpty());
+        EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Nenhum título localizado para baixar."));
+    }
     EXPECT_EQ(recebidas(), QStringList());
     EXPECT_EQ(abertas(), QStringList{QStringLiteral("A|1|100")});
 }
@@ -671,6 +697,27 @@ TEST_F(RetornoTest, SicoobTextsAndSettlingCodes)
                                         "Linha 3, campo tipo de registro (posições 8 a 8): \"4\" não é um registro do leiaute."));
 }
 
+namespace {
+
+// Itaú CNAB 400's return header and trailer at the positions of its public layout.
+QString cabecalhoItau400(const Layout& it, const QString& sequencia)
+{
+    return registro(it, "header_arquivo",
+                    {{"tipo_registro", "0"}, {"codigo_retorno", "2"}, {"literal_retorno", "RETORNO"}, {"codigo_servico", "01"},
+                     {"literal_servico", "COBRANCA"}, {"agencia", "1234"}, {"conta", "12345"}, {"nome_empresa", "LOJA"}, {"codigo_banco", "341"},
+                     {"nome_banco", "BANCO ITAU SA"}, {"data_geracao", "060127"}, {"numero_sequencial_registro", sequencia}},
+                    400);
+}
+QString trailerItau400(const Layout& it, int detalhes, const QString& sequencia)
+{
+    return registro(it, "trailer_arquivo",
+                    {{"tipo_registro", "9"}, {"codigo_retorno", "2"}, {"codigo_servico", "01"}, {"codigo_banco", "341"},
+                     {"quantidade_detalhes", QString::number(detalhes)}, {"numero_sequencial_registro", sequencia}},
+                    400);
+}
+
+} // namespace
+
 // Itaú CNAB 400: the file written at the positions of Itaú's public layout. A slip found by the
 // bank's number against its key, occurrence 07 with an amount settled like a liquidation and
 // with nothing paid never (its date 01/01/1900), the bank's texts, lines trimmed of their
@@ -694,19 +741,12 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
                         400);
     };
     QStringList l;
-    l << registro(it, "header_arquivo",
-                  {{"tipo_registro", "0"}, {"codigo_retorno", "2"}, {"literal_retorno", "RETORNO"}, {"codigo_servico", "01"},
-                   {"literal_servico", "COBRANCA"}, {"agencia", "1234"}, {"conta", "12345"}, {"nome_empresa", "LOJA"}, {"codigo_banco", "341"},
-                   {"nome_banco", "BANCO ITAU SA"}, {"data_geracao", "060127"}, {"numero_sequencial_registro", s()}},
-                  400);
+    l << cabecalhoItau400(it, s());
     l << det(QStringLiteral("12345678"), QStringLiteral("5"), QString(), "06", "10000", "10000");
     l << det(QStringLiteral("00000001"), QStringLiteral("0"), QString::number(k2), "07", "5000", "2000");
     l << det(QStringLiteral("12345679"), QStringLiteral("3"), QString(), "07", "7000", "0");
     l << det(QStringLiteral("00000002"), QStringLiteral("0"), QString(), "02", "100", "0");
-    l << registro(it, "trailer_arquivo",
-                  {{"tipo_registro", "9"}, {"codigo_retorno", "2"}, {"codigo_servico", "01"}, {"codigo_banco", "341"},
-                   {"quantidade_detalhes", "4"}, {"numero_sequencial_registro", s()}},
-                  400);
+    l << trailerItau400(it, 4, s());
     QStringList aparadas = l;
     for (QString& x : aparadas) x = x.trimmed();
     for (const QStringList& arquivo : {l, aparadas}) {
@@ -746,6 +786,166 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
     int comTexto = 0;
     for (int c = 0; c < 100; ++c) comTexto += ocorrenciaItau(c).isEmpty() ? 0 : 1;
     EXPECT_EQ(comTexto, 51);
+}
+
+namespace {
+
+// A Santander CNAB 240 return written at the positions of Santander's public layout (its batch
+// trailer, malformed in the copy, by position): header, batch, T and U per title, trailers.
+QStringList arquivoSantander240(const Layout& lay, const QList<Titulo>& titulos)
+{
+    QStringList l;
+    l << registro(lay, "header_arquivo",
+                  {{"codigo_banco", "033"}, {"lote_servico", "0"}, {"tipo_registro", "0"}, {"tipo_inscricao", "2"},
+                   {"numero_inscricao", "12345678000195"}, {"agencia_cedente", "1234"}, {"conta", "13000456"}, {"nome_empresa", "PAPELARIA"},
+                   {"nome_banco", "BANCO SANTANDER"}, {"codigo_remessa_retorno", "2"}, {"data_geracao", "06012027"},
+                   {"numero_sequencial", "7"}, {"versao_layout", "040"}});
+    l << registro(lay, "header_lote",
+                  {{"codigo_banco", "033"}, {"lote_servico", "1"}, {"tipo_registro", "1"}, {"tipo_operacao", "T"}, {"tipo_servico", "1"},
+                   {"versao_layout", "030"}, {"tipo_inscricao", "2"}, {"nome_cedente", "PAPELARIA"}});
+    int n = 0;
+    for (const Titulo& t : titulos) {
+        l << registro(lay, "segmento_t",
+                      {{"codigo_banco@1", "033"}, {"lote_servico", "1"}, {"tipo_registro", "3"}, {"numero_registro", QString::number(++n)},
+                       {"codigo_segmento", "T"}, {"codigo_movimento", QString::number(t.movimento)}, {"identificacao_titulo", t.identificacao},
+                       {"data_vencimento", "10012027"}, {"valor_nominal", cents(t.nominal)}, {"codigo_banco@93", "033"},
+                       {"nome_sacado", "CLIENTE"}, {"valor_tarifa_custas", cents(t.tarifa)},
+                       {"identificacao_rejeicoes", t.motivos.leftJustified(10, QLatin1Char('0'))}}); // numeric here: codes from the left
+        l << registro(lay, "segmento_u",
+                      {{"codigo_banco", "033"}, {"lote_servico", "1"}, {"tipo_registro", "3"}, {"numero_registro", QString::number(++n)},
+                       {"codigo_segmento", "U"}, {"codigo_movimento", QString::number(t.movimentoU)}, {"valor_pago", cents(t.pago)},
+                       {"valor_liquido", cents(t.pago)}, {"data_ocorrencia@138", t.data}, {"data_efetivacao_credito", t.data}});
+    }
+    l << (QStringLiteral("03300015") + QString(9, QLatin1Char(' ')) + QString::number(n + 2).rightJustified(6, QLatin1Char('0')))
+             .leftJustified(240, QLatin1Char(' '));
+    l << registro(lay, "trailer_arquivo",
+                  {{"codigo_banco", "033"}, {"lote_servico", "9999"}, {"tipo_registro", "9"}, {"quantidade_lotes", "1"},
+                   {"quantidade_registros", QString::number(n + 4)}});
+    return l;
+}
+
+} // namespace
+
+// Banrisul's (FEBRABAN's T and U positions) and Santander's (its own T) CNAB 240 returns, each
+// from a file written at its layout's positions: a liquidation, a partial payment answered Yes,
+// the same payment twice, an entry, a rejection with its motives, a fee; only the
+// liquidations settle, each once.
+TEST_F(RetornoTest, Cnab240OfBanrisulAndSantander)
+{
+    const Layout santander = leLayout(QStringLiteral("santander-cnab240/cobranca.yml"), "retorno");
+    ASSERT_FALSE(santander.empty());
+    struct Banco {
+        const char* chave;
+        int numero;
+        std::function<QString(int)> nnDoBoleto, nnDoArquivo;
+        std::function<QStringList(const QList<Titulo>&)> arquivo;
+    } bancos[] = {
+        {"BANRISUL", 41, [](int i) { return QStringLiteral("00000%1").arg(i, 3, 10, QLatin1Char('0')) + QStringLiteral("51"); },
+         [](int i) { return QStringLiteral("00000%1").arg(i, 3, 10, QLatin1Char('0')) + QStringLiteral("51"); },
+         [&](const QList<Titulo>& t) { return arquivoBB(bb, t, QStringLiteral("41")); }},
+        {"SANTANDER", 33, [](int i) { return QStringLiteral("00000%1").arg(i, 3, 10, QLatin1Char('0')); },
+         [](int i) { return QStringLiteral("0000000000%1").arg(i, 3, 10, QLatin1Char('0')); },
+         [&](const QList<Titulo>& t) { return arquivoSantander240(santander, t); }},
+    };
+    for (const Banco& b : bancos) {
+        SCOPED_TRACE(b.chave);
+        rec(QStringLiteral("DELETE FROM BOLETOS"));
+        rec(QStringLiteral("DELETE FROM CONTASARECEBER"));
+        rec(QStringLiteral("DELETE FROM CONTASRECEBIDAS"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        for (int i = 1; i <= 5; ++i) boleto(QStringLiteral("T%1").arg(i), 1, 100.00_dec, b.nnDoBoleto(i), b.numero);
+        Titulo liquidado{b.nnDoArquivo(1), 6, 100.00_dec, 100.00_dec};
+        Titulo parcial{b.nnDoArquivo(2), 6, 100.00_dec, 60.00_dec};
+        Titulo entrada{b.nnDoArquivo(3), 2, 100.00_dec, 0_dec, QStringLiteral("05012027"), 2};
+        Titulo rejeitado{b.nnDoArquivo(4), 3, 100.00_dec, 0_dec, QStringLiteral("05012027"), 3, QStringLiteral("0816")};
+        Titulo tarifa{b.nnDoArquivo(5), 28, 100.00_dec, 0_dec, QStringLiteral("05012027"), 28, QStringLiteral("03")};
+        tarifa.tarifa = 2.50_dec;
+        const QString caminho = grava(QStringLiteral("ret240.ret"), b.arquivo({liquidado, parcial, entrada, rejeitado, tarifa, liquidado}));
+        Leitura r = le(caminho);
+        ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+        EXPECT_EQ(r.banco, QLatin1String(b.chave));
+        ASSERT_EQ(r.linhas.size(), 6);
+        for (const LinhaRetorno& x : r.linhas) EXPECT_GT(x.chaveBoleto, 0) << x.nossoNumero.toStdString();
+        EXPECT_EQ(r.linhas[0].ocorrencia, QStringLiteral("Liquidação"));
+        EXPECT_EQ(r.linhas[0].valorTit.toString(), QStringLiteral("100.00"));
+        EXPECT_EQ(r.linhas[0].dataPagto, QDate(2027, 1, 5));
+        EXPECT_EQ(r.linhas[1].vlrPago.toString(), QStringLiteral("60.00"));
+        EXPECT_EQ(r.linhas[2].ocorrencia, QStringLiteral("Entrada Confirmada"));
+        EXPECT_EQ(r.linhas[3].ocorrencia, QStringLiteral("Entrada Rejeitada"));
+        EXPECT_EQ(r.linhas[3].motivo[0], QStringLiteral("Nosso Número Inválido"));
+        EXPECT_EQ(r.linhas[3].motivo[1], QStringLiteral("Data de Vencimento Inválida"));
+        EXPECT_EQ(r.linhas[4].ocorrencia, QStringLiteral("Débito de Tarifas/Custas"));
+        EXPECT_EQ(r.linhas[4].despesasCobranca.toString(), QStringLiteral("2.50"));
+        EXPECT_EQ(linhasParaBaixar(r), 3);
+        EXPECT_EQ(baixa(r, [](const LinhaRetorno&, const QVariantMap&) { return true; }).mensagem, QStringLiteral("Foram baixados 2 Titulos"));
+        EXPECT_EQ(r.linhas[0].baixaTmp, QStringLiteral("Total"));
+        EXPECT_EQ(r.linhas[1].baixaTmp, QStringLiteral("Parcial"));
+        EXPECT_EQ(r.linhas[5].baixaTmp, QStringLiteral("Ja baixado"));
+        EXPECT_EQ(abertas(), (QStringList{"T2|1|40", "T3|1|100", "T4|1|100", "T5|1|100"}));
+        EXPECT_EQ(recebidas().size(), 2);
+        EXPECT_EQ(linhasParaBaixar(r), 0);
+    }
+}
+
+// Itaú CNAB 400: a write-off (09) with an amount and no credit date is read with its occurrence
+// date and left unticked, the liquidations around it read and settled; the error codes of a
+// rejected entry and the fee show their text.
+TEST_F(RetornoTest, Itau400WriteOffWithoutCreditDateErrorsAndFee)
+{
+    const Layout it = leLayout(QStringLiteral("itau-cnab400/cobranca.yml"), "retorno");
+    ASSERT_FALSE(it.empty());
+    for (int i = 1; i <= 4; ++i) boleto(QStringLiteral("I%1").arg(i), 1, 10.00_dec, QStringLiteral("0000000%1").arg(i) + QStringLiteral("0"), 341);
+    int seq = 0;
+    const auto s = [&] { return QString::number(++seq); };
+    const auto det = [&](int i, const char* oc, const char* pago, const char* credito, const char* erros, const char* tarifa) {
+        return registro(it, "segmento_1",
+                        {{"tipo_registro", "1"}, {"codigo_inscricao", "02"}, {"agencia", "1234"}, {"conta", "12345"}, {"numero_carteira", "109"},
+                         {"nosso_numero_02", QStringLiteral("0000000%1").arg(i)}, {"dac_nosso_numero", "0"}, {"codigo_carteira", "I"},
+                         {"codigo_ocorrencia", QLatin1String(oc)}, {"data_ocorrencia", "050127"}, {"vencimento", "100127"},
+                         {"valor_titulo", "1000"}, {"codigo_banco", "341"}, {"tarifa_cobranca", QLatin1String(tarifa)},
+                         {"valor_principal", QLatin1String(pago)}, {"data_credito", QLatin1String(credito)}, {"nome_pagador", "JOSE"},
+                         {"erros_mensagem_informativa", QLatin1String(erros)}, {"numero_sequencial_registro", s()}},
+                        400);
+    };
+    QStringList l;
+    l << cabecalhoItau400(it, s());
+    l << det(1, "06", "1000", "060127", "", "150");
+    l << det(2, "09", "1000", "", "", "");
+    l << det(3, "03", "0", "", "0811", "");
+    l << det(4, "06", "1000", "060127", "", "");
+    l << trailerItau400(it, 4, s());
+    // The layout's numeric fields the bank leaves blank on such records.
+    for (int i = 2; i <= 3; ++i) l[i].replace(295, 6, QStringLiteral("      "));
+    Leitura r = le(grava(QStringLiteral("itau09.ret"), l));
+    ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+    ASSERT_EQ(r.linhas.size(), 4);
+    EXPECT_EQ(r.linhas[0].despesasCobranca.toString(), QStringLiteral("1.50"));
+    EXPECT_EQ(r.linhas[1].ocorrencia, QStringLiteral("BAIXA SIMPLES"));
+    EXPECT_EQ(r.linhas[1].vlrPago.toString(), QStringLiteral("10.00"));
+    EXPECT_EQ(r.linhas[1].dataPagto, QDate(2027, 1, 5));
+    EXPECT_FALSE(r.linhas[1].selecionada);
+    EXPECT_EQ(r.linhas[2].motivo[0], QStringLiteral("NOME DO PAGADOR - NÃO INFORMADO OU DESLOCADO"));
+    EXPECT_EQ(r.linhas[2].motivo[1], QStringLiteral("CEP - CEP NÃO NUMÉRICO OU CEP INVÁLIDO"));
+    EXPECT_EQ(r.linhas[2].motivo[2], QString());
+    EXPECT_EQ(erroItau400(QStringLiteral("99"), 16), QStringLiteral("Código 99 da ocorrência 16 (tabela de erros do Itaú)"));
+    EXPECT_EQ(linhasParaBaixar(r), 2);
+    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 2 Titulos"));
+    EXPECT_EQ(abertas(), (QStringList{"I2|1|10", "I3|1|10"}));
+}
+
+// Sicoob's rejection motives 08 and 16 take FEBRABAN's texts (list C047), which its layout uses.
+TEST_F(RetornoTest, SicoobRejectionMotivesFromFebrabansList)
+{
+    boleto(QStringLiteral("S1"), 1, 30.00_dec, QStringLiteral("0000123"), 756);
+    const QStringList l = arquivoBB(bb, {{QStringLiteral("0000123"), 3, 30.00_dec, 0_dec, QStringLiteral("05012027"), 3, QStringLiteral("081639")}},
+                                    QStringLiteral("756"));
+    Leitura r = le(grava(QStringLiteral("sicoob03.ret"), l));
+    ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+    ASSERT_EQ(r.linhas.size(), 1);
+    EXPECT_EQ(r.linhas[0].motivo[0], QStringLiteral("Nosso Número Inválido"));
+    EXPECT_EQ(r.linhas[0].motivo[1], QStringLiteral("Data de Vencimento Inválida"));
+    EXPECT_EQ(r.linhas[0].motivo[2], QStringLiteral("Pedido de Protesto/Negativação Não Permitido para o Título")); // Sicoob's own
+    EXPECT_EQ(linhasParaBaixar(r), 0);
 }
 
 namespace {
@@ -1272,4 +1472,25 @@ TEST_F(JanelaRetorno, TheSettlementWordReadsWholeOnASecondReading)
     QDir().mkpath(pasta);
     EXPECT_TRUE(g->grab().save(pasta + QStringLiteral("/retorno_de_novo_baixado.png")));
     g->btnVoltar->click();
+}
+
+// Nothing to settle is told as such: no file read, or a file whose rows settle nothing (entries,
+// rows unticked); the settlement question is never asked of no row.
+TEST_F(JanelaRetorno, NothingToSettleSaysWhy)
+{
+    {
+        auto f = abre();
+        dialogs.expect(QStringLiteral("Nenhum arquivo de retorno lido: leia o arquivo do banco antes de baixar.")).click(QStringLiteral("Fechar"));
+        f->btnBaixa->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    boleto(QStringLiteral("E1"), 1, 10.00_dec, QStringLiteral("12345670000000001"));
+    const QString entradas = grava(QStringLiteral("entradas.ret"),
+                                   arquivoBB(bb, {{QStringLiteral("12345670000000001"), 2, 10.00_dec, 0_dec, QStringLiteral("05012027"), 2}}));
+    auto f = abre(entradas);
+    ASSERT_EQ(f->Grid->rowCount(), 1);
+    dialogs.expect(QStringLiteral("Nenhuma linha deste retorno pode ser baixada")).click(QStringLiteral("Fechar"));
+    f->btnBaixa->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(recebidas(), QStringList());
 }

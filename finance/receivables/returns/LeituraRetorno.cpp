@@ -22,12 +22,18 @@ namespace {
 
 // The lines of a file (single bytes), their ends and trailing blanks taken off: a line a bank
 // or a mail program trimmed is read as if padded to its layout's width.
-QStringList linhasDoArquivo(const QString& caminho, bool& abriu)
+QStringList linhasDoArquivo(const QString& caminho, bool& abriu, bool& finaisMisturados)
 {
     QFile f(caminho);
     abriu = f.open(QIODevice::ReadOnly);
+    finaisMisturados = false;
     if (!abriu) return {};
     QStringList l = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    // A bank writes every line with the same end: CR LF and LF together are a file edited or
+    // joined by hand.
+    int comCr = 0, semCr = 0;
+    for (int i = 0; i + 1 < l.size(); ++i) (l[i].endsWith(QLatin1Char('\r')) ? comCr : semCr) += 1;
+    finaisMisturados = comCr > 0 && semCr > 0;
     for (QString& x : l) {
         while (!x.isEmpty() && (x.back() == QLatin1Char('\r') || x.back() == QLatin1Char(' '))) x.chop(1);
     }
@@ -58,6 +64,8 @@ bool soDigitos(const QString& s)
     return true;
 }
 
+constexpr qint64 kMaiorValorCentavos = 9999999999LL;
+
 // Reads numbered fields of one line, stopping at the first that does not convert.
 class Campos {
 public:
@@ -73,7 +81,15 @@ public:
     {
         const QString s = campo(m_linha, de, ate);
         if (!soDigitos(s)) falha(nome, de, ate, s, QStringLiteral("não é um valor"));
-        return vk::Decimal::fromUnits(s.toLongLong(), 2);
+        return plausivel(nome, de, ate, s, s.toLongLong());
+    }
+    // An amount no slip can carry (above 99.999.999,99, the most a bar code holds) is a damaged
+    // field, never money to settle.
+    vk::Decimal plausivel(const char* nome, int de, int ate, const QString& lido, qint64 centavos) const
+    {
+        if (centavos > kMaiorValorCentavos)
+            falha(nome, de, ate, lido, QStringLiteral("passa de 99.999.999,99, o maior valor de um boleto"));
+        return vk::Decimal::fromUnits(centavos, 2);
     }
     // A date DDMMAAAA, or DDMMAA with the year in 2000.
     QDate dataEm(const char* nome, int de, int ate)
@@ -149,7 +165,7 @@ void preencheBoleto(TdtmReceber& receber, LinhaRetorno& r, const Boleto& b)
 
 // ---- CNAB 240 (FEBRABAN segments T and U) ----
 
-enum class NossoNumero240 { QuatroFormas, Campo38a57, Itau41a49 };
+enum class NossoNumero240 { QuatroFormas, Campo38a57, Itau41a49, Santander41a53 };
 enum class Textos240 { Febraban, Sicoob, Itau };
 
 // What a bank's CNAB 240 return reads differently from FEBRABAN's standard.
@@ -158,9 +174,12 @@ struct Layout240 {
     const char* codigoBanco;     // positions 1-3 of every record
     int nroBanco;                // BOLETOS.NRO_BANCO
     NossoNumero240 nossoNumero;
-    int motivos;                 // motive codes of 2 from position 214
+    int motivos;                 // motive codes of 2 from motivosDe
     Textos240 textos;
     bool ocorrenciaSacado;       // U 154-157 looked up in list A001
+    int valorDe = 82;            // the title's face value (15 positions)
+    int motivosDe = 214;
+    int tarifaDe = 199;          // the fee charged (15 positions)
 };
 
 const Layout240 kLayouts240[] = {
@@ -168,6 +187,10 @@ const Layout240 kLayouts240[] = {
     {"CEF", "104", 104, NossoNumero240::QuatroFormas, 5, Textos240::Febraban, true},
     {"SICOB", "756", 756, NossoNumero240::Campo38a57, 5, Textos240::Sicoob, false},
     {"ITAU", "341", 341, NossoNumero240::Itau41a49, 4, Textos240::Itau, false},
+    // Banrisul: FEBRABAN's T and U, its number (with the NC digits) from 38.
+    {"BANRISUL", "041", 41, NossoNumero240::Campo38a57, 5, Textos240::Febraban, true},
+    // Santander's T: number in 13 at 41-53, due date 70-77, face value 78-92, motives 209-218.
+    {"SANTANDER", "033", 33, NossoNumero240::Santander41a53, 5, Textos240::Febraban, false, 78, 209, 194},
 };
 
 const Layout240* layout240(const QString& chave)
@@ -258,10 +281,20 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
                 r.nossoNumero = SoNumeros(campo(l, 41, 49));
                 formas = {r.nossoNumero};
                 break;
+            case NossoNumero240::Santander41a53:
+                // The 13 digits of the file; the slip keeps its 8 (7 and the digit).
+                r.nossoNumero = SoNumeros(campo(l, 41, 53));
+                formas = {r.nossoNumero, r.nossoNumero.right(8)};
+                break;
             }
-            r.valorTit = c.valor("valor nominal do título", 82, 96);
+            r.leiaute = 240;
+            r.valorTit = c.valor("valor nominal do título", lay.valorDe, lay.valorDe + 14);
+            // The fee of the occurrence; blank when the bank charged none.
+            if (!c.texto(lay.tarifaDe, lay.tarifaDe + 14).trimmed().isEmpty())
+                r.despesasCobranca = c.valor("valor da tarifa", lay.tarifaDe, lay.tarifaDe + 14);
             int motivos[5] = {};
-            for (int m = 0; m < lay.motivos; ++m) motivos[m] = ListasCodigos::codigoDe(c.texto(214 + 2 * m, 215 + 2 * m));
+            for (int m = 0; m < lay.motivos; ++m)
+                motivos[m] = ListasCodigos::codigoDe(c.texto(lay.motivosDe + 2 * m, lay.motivosDe + 1 + 2 * m));
             r.codOcorrencia2 = cu.inteiro("código de movimento", 16, 17);
             r.vlrPago = cu.valor("valor pago", 78, 92);
             r.dataPagto = cu.dataEm("data da ocorrência", 138, 145);
@@ -276,9 +309,12 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
                 r.ocorrencia2 = ocorrenciaItau(r.codOcorrencia2);
                 for (int m = 0; m < lay.motivos; ++m) r.motivo[m] = listas.motivo(motivos[m], r.codOcorrencia);
             } else if (lay.textos == Textos240::Sicoob) {
-                r.ocorrencia = ocorrenciaSicoob(r.codOcorrencia);
-                r.ocorrencia2 = ocorrenciaSicoob(r.codOcorrencia2);
-                for (int m = 0; m < lay.motivos; ++m) r.motivo[m] = motivoSicoob(motivos[m], r.codOcorrencia);
+                // Sicoob's own texts, else FEBRABAN's lists, which its layout follows.
+                const auto ou = [](const QString& a, const QString& b) { return a.isEmpty() ? b : a; };
+                r.ocorrencia = ou(ocorrenciaSicoob(r.codOcorrencia), listas.ocorrencia(r.codOcorrencia));
+                r.ocorrencia2 = ou(ocorrenciaSicoob(r.codOcorrencia2), listas.ocorrencia(r.codOcorrencia2));
+                for (int m = 0; m < lay.motivos; ++m)
+                    r.motivo[m] = ou(motivoSicoob(motivos[m], r.codOcorrencia), listas.motivo(motivos[m], r.codOcorrencia));
             }
             if (lay.ocorrenciaSacado) r.ocorrenciaA001 = listas.ocorrenciaSacado(ListasCodigos::codigoDe(sacado));
             preencheBoleto(receber, r, procuraBoleto(receber, lay.nroBanco, formas));
@@ -331,13 +367,28 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, c
         if (campo(l, 22, 23) != QLatin1String("00")) c.falha("zeros", 22, 23, campo(l, 22, 23), QStringLiteral("não são zeros"));
         LinhaRetorno r;
         r.linhaArquivo = n;
+        r.leiaute = 400;
         r.nossoNumero = SoNumeros(c.texto(86, 94));
         r.codOcorrencia = c.inteiro("código de ocorrência", 109, 110);
         r.valorTit = c.valor("valor do título", 153, 165);
         r.vlrPago = c.valor("valor principal", 254, 266);
-        // A credit date only when something was paid.
-        r.dataPagto = r.vlrPago > vk::Decimal() ? c.dataEm("data de crédito", 296, 301) : QDate(1900, 1, 1);
+        // The fee of the occurrence; blank when the bank charged none.
+        if (!c.texto(176, 188).trimmed().isEmpty()) r.despesasCobranca = c.valor("tarifa de cobrança", 176, 188);
+        // The bank fills the credit date only on liquidations: a record with an amount and no
+        // credit date (a write-off) is read with its occurrence date and left unticked, so
+        // nothing is settled on a day no money came in.
+        const QString credito = c.texto(296, 301);
+        if (r.vlrPago <= vk::Decimal()) {
+            r.dataPagto = QDate(1900, 1, 1);
+        } else if (credito.trimmed().isEmpty() || credito == QLatin1String("000000")) {
+            r.dataPagto = c.dataEm("data de ocorrência", 111, 116);
+            r.selecionada = false;
+        } else {
+            r.dataPagto = c.dataEm("data de crédito", 296, 301);
+        }
         r.ocorrencia = ocorrenciaItau(r.codOcorrencia);
+        // Up to four error or information codes of the occurrence's table.
+        for (int m = 0; m < 4; ++m) r.motivo[m] = erroItau400(c.texto(378 + 2 * m, 379 + 2 * m), r.codOcorrencia);
         Boleto b = procuraBoleto(receber, 341, {r.nossoNumero});
         if (!b.achado) {
             const int chave = ("0" + SoNumeros(c.texto(63, 70))).toInt();
@@ -427,6 +478,7 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         }
         LinhaRetorno r;
         r.linhaArquivo = n;
+        r.leiaute = 400;
         const QString nnLido = c.texto(lay.nnDe, lay.nnAte);
         r.nossoNumero = lay.nnComoLido ? nnLido : SoNumeros(nnLido);
         const QString oc = c.texto(109, 110);
@@ -434,7 +486,8 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         r.ocorrencia = lay.ocorrencia(oc);
         r.dataPagto = c.dataEm("data da ocorrência", 111, 116);
         const auto valor = [&](const char* nome, int de, int ate) {
-            return lay.valoresSoDigitos ? vk::Decimal::fromUnits(("0" + SoNumeros(c.texto(de, ate))).toLongLong(), 2) : c.valor(nome, de, ate);
+            return lay.valoresSoDigitos ? c.plausivel(nome, de, ate, c.texto(de, ate), ("0" + SoNumeros(c.texto(de, ate))).toLongLong())
+                                        : c.valor(nome, de, ate);
         };
         r.valorTit = valor("valor do título", 153, 165);
         r.despesasCobranca = valor("despesas de cobrança", 176, 188);
@@ -507,6 +560,7 @@ QString identificaBanco(const QString& primeiraLinha, const QStringList& conveni
         if (b == QLatin1String("341")) return QStringLiteral("ITAU");
         if (b == QLatin1String("033")) return QStringLiteral("SANTANDER");
         if (b == QLatin1String("756")) return QStringLiteral("SICOB");
+        if (b == QLatin1String("041")) return QStringLiteral("BANRISUL");
         // A 240 header of none of them, or a 400 header trimmed short, is looked at as 400 below.
     }
     if (l.size() <= 400 && l.size() >= 79) {
@@ -545,6 +599,9 @@ bool ocorrenciaDeBaixa(const QString& banco, const LinhaRetorno& l)
     if (banco == QLatin1String("ITAU")) return em(l.codOcorrencia, {6, 7, 8, 9, 10});
     if (banco == QLatin1String("SICOB")) return em(l.codOcorrencia, {6, 9, 10, 15, 16, 17, 18, 45});
     if (banco == QLatin1String("SICREDI")) return em(l.codOcorrencia, {6, 9, 15, 17});
+    // Banrisul's and Santander's CNAB 240 follow FEBRABAN's list: liquidation, liquidation
+    // after write-off (07, 08 and 15 there are discount and "franco de pagamento" notices).
+    if ((banco == QLatin1String("BANRISUL") || banco == QLatin1String("SANTANDER")) && l.leiaute == 240) return em(l.codOcorrencia, {6, 17});
     if (banco == QLatin1String("BANRISUL")) return em(l.codOcorrencia, {6, 7, 8, 15});
     if (banco == QLatin1String("HSBC")) return em(l.codOcorrencia, {6, 7, 9, 10, 15, 16, 31, 32, 36, 37, 38, 39});
     if (banco == QLatin1String("SANTANDER")) return em(l.codOcorrencia, {6, 7, 8, 9, 10, 16, 17});
@@ -1004,6 +1061,51 @@ QString motivoBradesco(const QString& ocorrencia, const QString& bloco, int nume
                          bloco.mid(2 * (numero - 1), 2));
 }
 
+int linhasParaBaixar(const Leitura& leitura)
+{
+    if (!leitura.ok() || numeroDoBanco(leitura.banco) == 0) return 0;
+    int n = 0;
+    for (const LinhaRetorno& l : leitura.linhas)
+        if (l.selecionada && l.chaveBoleto > 0 && l.vlrPago > vk::Decimal() && l.baixaTmp == QLatin1String("Nao") &&
+            ocorrenciaDeBaixa(leitura.banco, l))
+            ++n;
+    return n;
+}
+
+QString erroItau400(const QString& codigo, int ocorrencia)
+{
+    const QString c = codigo.trimmed();
+    if (c.isEmpty() || c == QLatin1String("00")) return {};
+    QString t;
+    if (ocorrencia == 3) // table 1: entries refused
+        t = procuraTabela({{"03", "AG. COBRADORA - NÃO FOI POSSÍVEL ATRIBUIR A AGÊNCIA PELO CEP OU CEP INVÁLIDO"},
+                           {"04", "ESTADO - SIGLA DO ESTADO INVÁLIDA"},
+                           {"05", "DATA VENCIMENTO - PRAZO DA OPERAÇÃO MENOR QUE O MÍNIMO OU MAIOR QUE O MÁXIMO"},
+                           {"07", "VALOR DO TÍTULO - VALOR DO TÍTULO MAIOR QUE 10.000.000,00"},
+                           {"08", "NOME DO PAGADOR - NÃO INFORMADO OU DESLOCADO"},
+                           {"09", "AGÊNCIA/CONTA - AGÊNCIA ENCERRADA"},
+                           {"10", "LOGRADOURO - NÃO INFORMADO OU DESLOCADO"},
+                           {"11", "CEP - CEP NÃO NUMÉRICO OU CEP INVÁLIDO"},
+                           {"13", "ESTADO/CEP - CEP INCOMPATÍVEL COM A SIGLA DO ESTADO"},
+                           {"14", "NOSSO NÚMERO - NOSSO NÚMERO JÁ REGISTRADO NO CADASTRO DO BANCO OU FORA DA FAIXA"},
+                           {"15", "NOSSO NÚMERO - NOSSO NÚMERO EM DUPLICIDADE NO MESMO MOVIMENTO"},
+                           {"18", "DATA DE ENTRADA - DATA DE ENTRADA INVÁLIDA PARA OPERAR COM ESTA CARTEIRA"},
+                           {"19", "OCORRÊNCIA - OCORRÊNCIA INVÁLIDA"},
+                           {"22", "CARTEIRA - CARTEIRA NÃO PERMITIDA"},
+                           {"37", "CNPJ/CPF DO PAGADOR - NÃO NUMÉRICO OU IGUAL A ZEROS"},
+                           {"42", "NOSSO NÚMERO - NOSSO NÚMERO FORA DE FAIXA"},
+                           {"60", "ABATIMENTO - VALOR DO ABATIMENTO INVÁLIDO"},
+                           {"61", "JUROS DE MORA - JUROS DE MORA MAIOR QUE O PERMITIDO"},
+                           {"62", "DESCONTO - VALOR DO DESCONTO MAIOR QUE VALOR DO TÍTULO"},
+                           {"64", "DATA DE EMISSÃO - DATA DE EMISSÃO DO TÍTULO INVÁLIDA"},
+                           {"66", "DATA DE VENCIMENTO - INVÁLIDA OU FORA DO PRAZO DE OPERAÇÃO"},
+                           {"67", "VALOR/QUANTIDADE - VALOR DO TÍTULO/QUANTIDADE DE MOEDA INVÁLIDO"},
+                           {"68", "CARTEIRA - CARTEIRA INVÁLIDA OU NÃO CADASTRADA"}},
+                          c);
+    // A code without a text here still names itself and the bank's table of the occurrence.
+    return t.isEmpty() ? QStringLiteral("Código %1 da ocorrência %2 (tabela de erros do Itaú)").arg(c).arg(ocorrencia, 2, 10, QLatin1Char('0')) : t;
+}
+
 // ---- Code lists ----
 
 namespace {
@@ -1093,10 +1195,25 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
     Leitura r;
     r.arquivo = caminho;
     const QString nome = nomeDoArquivo(caminho);
-    bool abriu = false;
-    const QStringList linhas = linhasDoArquivo(caminho, abriu);
+    if (QFileInfo(caminho).isDir()) {
+        r.erro = QStringLiteral("%1 é uma pasta, e não um arquivo de retorno. Escolha o arquivo que o banco enviou. Nada foi lido.")
+                     .arg(caminho);
+        return r;
+    }
+    bool abriu = false, finaisMisturados = false;
+    const QStringList linhas = linhasDoArquivo(caminho, abriu, finaisMisturados);
     if (!abriu) {
         r.erro = QStringLiteral("O arquivo %1 não pôde ser aberto.").arg(nome);
+        return r;
+    }
+    if (linhas.isEmpty()) {
+        r.erro = QStringLiteral("O arquivo %1 está vazio: não é um arquivo de retorno. Nada foi lido.").arg(nome);
+        return r;
+    }
+    if (finaisMisturados) {
+        r.erro = QStringLiteral("O arquivo %1 foi recusado, nada dele pode ser baixado.\n"
+                                "Suas linhas terminam de dois modos (CR LF e LF): não é o arquivo como o banco o gravou.")
+                     .arg(nome);
         return r;
     }
     // The agreements of the Cressol wallets tell a Cressol file in Bradesco's layout.

@@ -21,6 +21,7 @@ inline constexpr const char* kBoletoNaoLocalizado = "Chave do boleto não locali
 // One detail record of a return file.
 struct LinhaRetorno {
     int linhaArquivo = 0;        // line number of the record in the file (T segment for CNAB 240)
+    int leiaute = 0;             // 240 or 400: the layout the record was read in
     int codCli = 0;
     QString nomeCli;
     QString nossoNumero;         // digits of the file's field
@@ -61,6 +62,11 @@ QString identificaBanco(const QString& primeiraLinha, const QStringList& conveni
 int numeroDoBanco(const QString& banco);
 // Whether a row's occurrence settles a title at that bank (the amount and the tick aside).
 bool ocorrenciaDeBaixa(const QString& banco, const LinhaRetorno& l);
+// The rows the settlement would take: ticked, of a slip found, with a settling occurrence and
+// an amount paid, not settled yet. None: the window says so instead of asking to settle.
+int linhasParaBaixar(const Leitura& leitura);
+// Itaú's CNAB 400 error and information codes (positions 378-385) by the occurrence's table.
+QString erroItau400(const QString& codigo, int ocorrencia);
 
 // Sicoob's built-in texts: movement codes, and the motives of movements 28 and 02, 03, 26, 30.
 QString ocorrenciaSicoob(int codigo);

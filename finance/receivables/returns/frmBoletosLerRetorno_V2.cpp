@@ -413,6 +413,15 @@ void TfrmBoletosLerRetorno_V2::btnBaixaClick()
     Tger_uteis* u = m_ctx.dialogosEmUso();
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
     if (!u || !f) return;
+    // Nothing to settle is told as such, never asked as "Confirma baixa" of no row.
+    if (linhasParaBaixar(leitura) == 0) {
+        u->Confirma(leitura.linhas.isEmpty()
+                        ? QStringLiteral("Nenhum arquivo de retorno lido: leia o arquivo do banco antes de baixar.")
+                        : QStringLiteral("Nenhuma linha deste retorno pode ser baixada: nenhuma linha marcada é de um boleto localizado, "
+                                         "com ocorrência de liquidação e valor pago, ainda não baixado."),
+                    QStringLiteral("Mensagem"), 3);
+        return;
+    }
     OpcoesBaixa o;
     o.caixaGeral = pnlCaixaGeral->isVisibleTo(this);
     o.contaBanco = pc_Rec_Din->currentData().toInt();

@@ -200,8 +200,9 @@ QString Calc_fator_vencimento(const QDate& vencimento)
 {
     if (!vencimento.isValid() || vencimento < kDataBase) return {};
     qint64 dias = kDataBase.daysTo(vencimento);
-    if (dias >= 10000) dias -= 9000;
-    if (dias > 9999) return {};
+    // FEBRABAN: after 9999 the factor starts again at 1000 (22/02/2025 is 1000), every 9000
+    // days.
+    if (dias >= 10000) dias = 1000 + (dias - 10000) % 9000;
     return z(dias, 4);
 }
 
@@ -210,6 +211,18 @@ QString ValorEmCentavos(const vk::Decimal& valor)
     const vk::Decimal centavos = valor.multiply(vk::Decimal(100), 0, vk::Rounding::HalfAwayFromZero);
     if (centavos.sign() < 0 || centavos.units() > 9999999999LL) return {};
     return z(centavos.units(), 10);
+}
+
+QString DigitoNossoNumeroBB(const QString& d)
+{
+    // Weights 9 down to 2 from the rightmost digit: the remainder is the digit, 10 is "X".
+    int soma = 0, peso = 9;
+    for (qsizetype i = d.size() - 1; i >= 0; --i) {
+        soma += (d[i].unicode() - '0') * peso;
+        peso = peso == 2 ? 9 : peso - 1;
+    }
+    const int r = soma % 11;
+    return r == 10 ? QStringLiteral("X") : QString::number(r);
 }
 
 QString LinhaDigitavel(const QString& cb)
@@ -234,6 +247,18 @@ QString CodBarrasDaLinha(const QString& linha)
     return d.left(4) + d.mid(32, 1) + d.mid(33, 14) + d.mid(4, 5) + d.mid(10, 10) + d.mid(21, 10);
 }
 
+QString CarteiraCodigoSantander(const QString& carteira)
+{
+    const QString c = carteira.trimmed();
+    // Santander's bar-code modalities: 101 simple collection with registration (the electronic
+    // and the fast wallets, 1 and 5), 102 without registration (4), 201 pledge (3 and 6).
+    if (c == QLatin1String("101") || c == QLatin1String("102") || c == QLatin1String("201")) return c;
+    if (c == QLatin1String("1") || c == QLatin1String("5")) return QStringLiteral("101");
+    if (c == QLatin1String("4")) return QStringLiteral("102");
+    if (c == QLatin1String("3") || c == QLatin1String("6")) return QStringLiteral("201");
+    return {};
+}
+
 QString CodigosBoleto::texto() const
 {
     return nossoNumero + QLatin1Char('^') + codBarras + QLatin1Char('^') + linhaDigitavel + QLatin1Char('^');
@@ -248,8 +273,10 @@ CodigosBoleto GerarNossoNumero(const ContextoBanco& ctx, qint64 chave, int banco
     Montagem m{ctx, banco, {}};
 
     const QString fator = Calc_fator_vencimento(vencimento);
-    if (fator.isEmpty())
-        m.recusar(QStringLiteral("A data de vencimento %1 não tem fator de vencimento (antes de 07/10/1997).")
+    if (!vencimento.isValid())
+        m.recusar(QStringLiteral("O boleto não tem data de vencimento."));
+    else if (fator.isEmpty())
+        m.recusar(QStringLiteral("A data de vencimento %1 é anterior a 07/10/1997, a data base do fator de vencimento.")
                       .arg(vencimento.toString(QStringLiteral("dd/MM/yyyy"))));
     const QString centavos = ValorEmCentavos(valor);
     if (centavos.isEmpty())
@@ -263,20 +290,39 @@ CodigosBoleto GerarNossoNumero(const ContextoBanco& ctx, qint64 chave, int banco
     QString nn, livre, codigoBanco;
     switch (banco) {
     case BancoDoBrasil: {
+        // Banco do Brasil's forms by the agreement's length: 4 digits with a 7-digit number, 6
+        // with a 5-digit one (nosso número of 11 and its digit; free field: the 11, agency,
+        // account, wallet); 7 and 8 digits with the number making 17 (free field: six zeros,
+        // the 17, wallet).
         codigoBanco = QStringLiteral("001");
         const QString convenio = ctx.Convenio_BB;
-        if (!soDigitos(convenio))
-            m.recusar(QStringLiteral("O convênio do Banco do Brasil (BB_CODCONVBANCO) deve ter só dígitos, e não \"%1\".")
-                          .arg(convenio));
-        if (chave < 0) m.chaveBoleto(chave, 1);
-        const QString k = QString::number(chave);
-        if (convenio.size() + k.size() > 17)
-            m.recusar(QStringLiteral("O convênio do Banco do Brasil (BB_CODCONVBANCO) \"%1\" e o número do boleto %2 "
-                                     "passam dos 17 dígitos do nosso número.")
-                          .arg(convenio, k));
-        const QString nn17 = convenio + QString(qMax<qsizetype>(0, 17 - convenio.size() - k.size()), QLatin1Char('0')) + k;
-        nn = AjustaLargura(nn17, 20, true);
-        livre = QStringLiteral("000000") + nn17 + QStringLiteral("17");
+        const QString carteira = m.digitos(ctx.Carteira_BB, 2, QStringLiteral("A carteira do Banco do Brasil"), m.chave("NCARTEIRA"));
+        if (!soDigitos(convenio)) {
+            m.recusar(QStringLiteral("O convênio do Banco do Brasil (BB_CODCONVBANCO) deve ter só dígitos, e não \"%1\".").arg(convenio));
+            break;
+        }
+        if (convenio.size() == 4 || convenio.size() == 6) {
+            const QString nn11 = convenio + m.chaveBoleto(chave, 11 - int(convenio.size()));
+            const QString ag = m.numero(ctx.Agencia, 4, QStringLiteral("A agência do Banco do Brasil"), m.chave("AG"));
+            const QString conta = m.numero(ctx.Conta, 8, QStringLiteral("A conta do Banco do Brasil"), m.chave("CC"));
+            nn = AjustaLargura(nn11 + DigitoNossoNumeroBB(nn11), 20, true);
+            livre = nn11 + ag + conta + carteira;
+        } else if (convenio.size() == 7 || convenio.size() == 8) {
+            if (chave < 0) m.chaveBoleto(chave, 1);
+            const QString k = QString::number(chave);
+            if (convenio.size() + k.size() > 17)
+                m.recusar(QStringLiteral("O convênio do Banco do Brasil (BB_CODCONVBANCO) \"%1\" e o número do boleto %2 "
+                                         "passam dos 17 dígitos do nosso número.")
+                              .arg(convenio, k));
+            const QString nn17 = convenio + QString(qMax<qsizetype>(0, 17 - convenio.size() - k.size()), QLatin1Char('0')) + k;
+            nn = AjustaLargura(nn17, 20, true);
+            livre = QStringLiteral("000000") + nn17 + carteira;
+        } else {
+            m.recusar(QStringLiteral("O convênio do Banco do Brasil (BB_CODCONVBANCO) \"%1\" tem %2 dígitos; o banco define o boleto "
+                                     "para convênios de 4, 6, 7 ou 8 dígitos.")
+                          .arg(convenio)
+                          .arg(convenio.size()));
+        }
         break;
     }
     case Santander: {
@@ -284,7 +330,12 @@ CodigosBoleto GerarNossoNumero(const ContextoBanco& ctx, qint64 chave, int banco
         const QString base = m.chaveBoleto(chave, 7);
         nn = base + QString::number(Modulo11_Santander(base));
         const QString cc = m.digitos(ctx.Conta_Corrente_Txt, 7, QStringLiteral("O código cedente do Santander"), m.chave("CC"));
-        livre = QStringLiteral("9") + cc + QStringLiteral("00000") + nn + QStringLiteral("0") + QStringLiteral("101");
+        const QString carteira = CarteiraCodigoSantander(ctx.Tipo_Carteira_Sant);
+        if (carteira.isEmpty())
+            m.recusar(QStringLiteral("A carteira do Santander (%1) \"%2\" não tem modalidade no código de barras do banco "
+                                     "(1, 3, 4, 5, 6, 101, 102 ou 201).")
+                          .arg(m.chave("TIPOCART"), ctx.Tipo_Carteira_Sant));
+        livre = QStringLiteral("9") + cc + QStringLiteral("00000") + nn + QStringLiteral("0") + carteira;
         break;
     }
     case Banrisul: {
@@ -341,7 +392,17 @@ CodigosBoleto GerarNossoNumero(const ContextoBanco& ctx, qint64 chave, int banco
         const QString cc = m.numero(ctx.Conta, 5, QStringLiteral("O código cedente do Itaú"), m.chave("CC"));
         const QString dvAg = m.numero(ctx.Agencia_DV, 1, QStringLiteral("O dígito do código cedente do Itaú"), m.chave("AG_DV"));
         if (!m.ok()) break;
-        nn = base + QString::number(Modulo10(ag + cc + carteira + base));
+        // The bank's wallets 112, 126, 131, 146, 150 and 168 take the digit over wallet and
+        // number only; the others over agency, account, wallet and number.
+        static const QStringList soCarteira{QStringLiteral("112"), QStringLiteral("126"), QStringLiteral("131"),
+                                            QStringLiteral("146"), QStringLiteral("150"), QStringLiteral("168")};
+        nn = base + QString::number(Modulo10(soCarteira.contains(carteira) ? carteira + base : ag + cc + carteira + base));
+        // The check digit of agency and account: a wrong one credits no account of the shop.
+        if (QString::number(Modulo10(ag + cc)) != dvAg)
+            m.recusar(QStringLiteral("O dígito da agência/conta do Itaú (%1) deve ser %2 para a agência %3 e a conta %4, e não %5.")
+                          .arg(m.chave("AG_DV"))
+                          .arg(Modulo10(ag + cc))
+                          .arg(ag, cc, dvAg));
         livre = carteira + nn.left(9) + ag + cc + dvAg + QStringLiteral("000");
         break;
     }

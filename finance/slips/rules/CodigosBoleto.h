@@ -37,12 +37,16 @@ int Modulo11_HSBC(const QString& digitos);
 int Modulo11_Ban(const QString& digitos, int d1);
 // Banrisul's two NC digits of a number.
 QString NC_Banrisul(const QString& digitos);
+// Banco do Brasil's nosso-número digit (4- and 6-digit agreements): weights 9 down to 2 from
+// the rightmost digit, the remainder itself, 10 giving "X".
+QString DigitoNossoNumeroBB(const QString& digitos);
 // Sicoob's nosso-número digit: weights 3, 1, 9, 7 from the left over 21 digits; r of 0 or 1
 // gives 0, else 11 - r.
 int calcula_digito_NN_sicoob(const QString& digitos21);
 
-// The due-date factor: days since 7 October 1997, starting again at 1000 on 22 February 2025.
-// Empty for a date before the base date.
+// The due-date factor: days since 7 October 1997, starting again at 1000 on 22 February 2025
+// and every 9000 days after (14/10/2049 is 1000 again). Empty for no date or one before the
+// base date.
 QString Calc_fator_vencimento(const QDate& vencimento);
 // The 10 digits of the value in cents, from the exact value; empty when it does not fit
 // (above 99,999,999.99) or is negative.
@@ -51,6 +55,10 @@ QString ValorEmCentavos(const vk::Decimal& valor);
 // line (digits only; empty when the line is not 47 digits).
 QString LinhaDigitavel(const QString& codBarras);
 QString CodBarrasDaLinha(const QString& linha);
+
+// The 3-digit modality of Santander's bar code of a wallet setting ("1", "5", "101"...); empty
+// for a wallet the bank's bar code does not define.
+QString CarteiraCodigoSantander(const QString& carteira);
 
 struct CodigosBoleto {
     QString nossoNumero, codBarras, linhaDigitavel;

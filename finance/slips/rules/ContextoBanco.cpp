@@ -139,6 +139,8 @@ void Brasil(ContextoBanco& c, const Leitor& l)
     QString ag = QStringLiteral("000000") + l.T("AG");
     ag.remove(QLatin1Char('-'));
     c.Agencia_Txt = ag.right(6);
+    // The agency number without its check character (the 4- and 6-digit agreements' free field).
+    c.Agencia = Leitor::IDde(TextoAntesDe(l.T("AG"), QLatin1Char('-')));
     const QString cc = l.T("CC");
     c.Conta = Leitor::IDde(TextoAntesDe(cc, QLatin1Char('-')));
     c.Conta_Txt = Z(c.Conta, 12) + TextoAntesDe(TextoDepoisDe(cc, QLatin1Char('-')), QLatin1Char('-'));

@@ -14,6 +14,15 @@ std::string naoCabe(int de, int ate)
         .toStdString();
 }
 
+std::string foraDoConjunto(int de, int ate)
+{
+    return QStringLiteral("O valor das posições %1 a %2 do registro de remessa tem um caractere que o banco não aceita. "
+                          "O arquivo de remessa não foi gerado.")
+        .arg(de)
+        .arg(ate)
+        .toStdString();
+}
+
 } // namespace
 
 QString MontaRegistro(int largura, const std::vector<Campo>& campos)
@@ -28,6 +37,9 @@ QString MontaRegistro(int largura, const std::vector<Campo>& campos)
         switch (c.tipo) {
         case Tipo::Constante:
             if (c.conteudo.size() != w) throw RegistroInvalido(naoCabe(c.de, c.ate));
+            // A code as it stands: printable ASCII, the banks' character set.
+            for (const QChar ch : c.conteudo)
+                if (ch.unicode() < 32 || ch.unicode() > 126) throw RegistroInvalido(foraDoConjunto(c.de, c.ate));
             v = c.conteudo;
             break;
         case Tipo::Numero: {

@@ -29,6 +29,9 @@ inline Campo T(int de, int ate, const QString& texto) { return {de, ate, Tipo::T
 inline Campo B(int de, int ate) { return {de, ate, Tipo::Brancos, {}}; }
 inline Campo Z(int de, int ate) { return {de, ate, Tipo::Zeros, {}}; }
 
+// Appends fields made by a shared routine (a discount, an interest) to a record.
+inline void Junta(std::vector<Campo>& campos, const std::vector<Campo>& mais) { campos.insert(campos.end(), mais.begin(), mais.end()); }
+
 // A record whose fields do not follow each other from 1 to its width, or a constant or number
 // that does not fit its field: a fault of the writer, never of the user's data.
 struct RegistroInvalido : std::logic_error {

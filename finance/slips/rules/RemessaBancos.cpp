@@ -47,6 +47,38 @@ QString QuemDoBoleto(const BoletoRemessa& b)
 
 bool NumeroAcimaDeZero(const QString& campo) { return (QStringLiteral("0") + campo).toLongLong() > 0; }
 
+DescontoBoleto DescontoDe(const BoletoRemessa& b)
+{
+    DescontoBoleto d;
+    d.tem = b.VALORDESCONTO > vk::Decimal(0) && b.DATAVENCIMENTO.isValid();
+    d.codigo = d.tem ? QStringLiteral("1") : QStringLiteral("0");
+    d.data8 = d.tem ? Data8(b.DATAVENCIMENTO) : QStringLiteral("00000000");
+    d.data6 = d.tem ? Data6(b.DATAVENCIMENTO) : QStringLiteral("000000");
+    d.centavos = d.tem ? Centavos(b.VALORDESCONTO) : QStringLiteral("0");
+    return d;
+}
+
+std::vector<cnab::Campo> Desconto240(const BoletoRemessa& b)
+{
+    using namespace cnab;
+    const DescontoBoleto d = DescontoDe(b);
+    return {K(142, 142, d.codigo), N(143, 150, d.data8), N(151, 165, d.centavos)};
+}
+
+std::vector<cnab::Campo> Desconto400(const BoletoRemessa& b)
+{
+    using namespace cnab;
+    const DescontoBoleto d = DescontoDe(b);
+    return {N(174, 179, d.data6), N(180, 192, d.centavos)};
+}
+
+std::vector<cnab::Campo> Juros240(const QString& codigo, const QDate& desde, const QString& centavos)
+{
+    using namespace cnab;
+    if (!NumeroAcimaDeZero(centavos)) return {K(118, 118, QStringLiteral("3")), Z(119, 126), Z(127, 141)};
+    return {K(118, 118, codigo), N(119, 126, Data8(desde)), N(127, 141, centavos)};
+}
+
 QString TrailerArquivo240(const QString& banco, int registrosNoLote)
 {
     using namespace cnab;

@@ -5,6 +5,7 @@
 // closed (Sicredi: its sent slips marked, its refused ones moved to a new open remittance) in
 // one operation after the file stands. A file the closing could not follow is taken back, so
 // no file is left without its remittance closed, nor a remittance closed without its file.
+#include "RegistroCnab.h"
 #include "RemessaCnab.h"
 
 #include <map>
@@ -89,6 +90,20 @@ QString JurosDia(const QString& jurosCampo, const vk::Decimal& valor, int diviso
 // "customer 12 (Ana), title 500-1", naming a slip in a message.
 QString QuemDoBoleto(const BoletoRemessa& b);
 bool NumeroAcimaDeZero(const QString& campo);
+// The slip's discount as the banks register it: a fixed amount up to the due date (code "1",
+// the date, the amount in cents), or code "0" with zeros when the slip has none.
+struct DescontoBoleto {
+    bool tem = false;
+    QString codigo, data8, data6, centavos;
+};
+DescontoBoleto DescontoDe(const BoletoRemessa& b);
+// FEBRABAN segment P 142-165: discount code, date and amount.
+std::vector<cnab::Campo> Desconto240(const BoletoRemessa& b);
+// The CNAB 400 detail's discount date (174-179) and amount (180-192).
+std::vector<cnab::Campo> Desconto400(const BoletoRemessa& b);
+// FEBRABAN segment P 118-141: interest code, date and amount (`centavos`, digits); an amount of
+// zero writes the layout's "no interest" code "3" with zeros, never a rate of 0.00.
+std::vector<cnab::Campo> Juros240(const QString& codigo, const QDate& desde, const QString& centavos);
 // The CNAB 240 file trailer of one batch. The reconciliation count (30-35), numeric in the
 // banks' layouts, is zeros, as the six characters after it.
 QString TrailerArquivo240(const QString& banco, int registrosNoLote);

@@ -60,7 +60,8 @@ LinhasRemessa banrisul400(const ContextoBanco& ctx, const std::vector<BoletoReme
             else
                 d.insert(d.end(), {multa ? K(159, 160, QStringLiteral("18")) : B(159, 160),
                                    NumeroAcimaDeZero(ctx.Juros_Campo) ? K(161, 161, QStringLiteral("1")) : B(161, 161), N(162, 173, ctx.Juros_Campo)});
-            d.insert(d.end(), {B(174, 218), K(219, 220, tipoInsc), K(221, 234, insc), T(235, 269, b.NOMESACADO), B(270, 274),
+            Junta(d, Desconto400(b));
+            d.insert(d.end(), {Z(193, 205), Z(206, 218), K(219, 220, tipoInsc), K(221, 234, insc), T(235, 269, b.NOMESACADO), B(270, 274),
                                T(275, 314, b.ENDERECOSACADO), B(315, 321), K(322, 326, blocoMulta), T(327, 334, SoNumeros(b.CEPSACADO)),
                                T(335, 349, b.CIDADESACADO), T(350, 351, b.ESTADOSACADO), B(352, 369),
                                descontoDuplicatas ? B(370, 371) : K(370, 371, ctx.Protesto_Dias), B(372, 394), N(395, 400, ++sequencia)});
@@ -93,7 +94,7 @@ LinhasRemessa banrisul240(const ContextoBanco& ctx, int numeroRemessa, const std
 
     r.progresso << QStringLiteral(">>> Criando Header de arquivo <<<");
     e.headerArquivo(MontaRegistro(240, {K(1, 3, k041), K(4, 7, QStringLiteral("0000")), K(8, 8, QStringLiteral("0")), B(9, 17),
-                                        K(18, 18, QStringLiteral("2")), N(19, 32, ctx.Cnpj_Cedente), T(33, 52, ctx.Codigo_Cedente), B(53, 72),
+                                        K(18, 18, QStringLiteral("2")), N(19, 32, ctx.Cnpj_Cedente), T(33, 52, ctx.Codigo_Cedente), Z(53, 57), B(58, 58), Z(59, 70), B(71, 72),
                                         T(73, 102, ctx.Nome_Cedente), T(103, 132, QStringLiteral("BANRISUL")), B(133, 142),
                                         K(143, 143, QStringLiteral("1")), N(144, 151, hoje), N(152, 157, Hora6(agora.time())),
                                         N(158, 163, numeroRemessa), K(164, 166, QStringLiteral("103")), K(167, 171, QStringLiteral("01600")),
@@ -103,8 +104,8 @@ LinhasRemessa banrisul240(const ContextoBanco& ctx, int numeroRemessa, const std
     e.headerLote(MontaRegistro(240, {K(1, 3, k041), N(4, 7, e.lote), K(8, 8, QStringLiteral("1")), K(9, 9, QStringLiteral("R")),
                                      K(10, 11, QStringLiteral("01")), B(12, 13), K(14, 16, QStringLiteral("060")), B(17, 17),
                                      K(18, 18, QStringLiteral("2")), K(19, 19, QStringLiteral("0")), N(20, 33, ctx.Cnpj_Cedente),
-                                     T(34, 53, ctx.Codigo_Cedente), B(54, 73), T(74, 103, ctx.Nome_Cedente), B(104, 183),
-                                     N(184, 191, numeroRemessa), N(192, 199, hoje), B(200, 240)}));
+                                     T(34, 53, ctx.Codigo_Cedente), Z(54, 58), B(59, 59), Z(60, 71), B(72, 73), T(74, 103, ctx.Nome_Cedente),
+                                     B(104, 183), N(184, 191, numeroRemessa), N(192, 199, hoje), Z(200, 207), B(208, 240)}));
     int titulos = 0;
     for (const BoletoRemessa& b : boletos) {
         if (b.NRO_BANCO != Banrisul) continue;
@@ -116,16 +117,18 @@ LinhasRemessa banrisul240(const ContextoBanco& ctx, int numeroRemessa, const std
                                           K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, QStringLiteral("01"))};
             };
             std::vector<Campo> p = inicio("P");
-            p.insert(p.end(), {B(18, 37), T(38, 57, b.NOSSONUMERO), K(58, 58, descontoDuplicatas ? QStringLiteral("4") : QStringLiteral("1")),
-                               K(59, 59, QStringLiteral("1")), K(60, 60, QStringLiteral("1")), K(61, 61, emissao), K(62, 62, emissao),
-                               T(63, 77, doc), N(78, 85, Data8(b.DATAVENCIMENTO)), N(86, 100, Centavos(b.VALORBOLETO)), B(101, 106),
-                               K(107, 108, QStringLiteral("02")), T(109, 109, ctx.Aceite), N(110, 117, Data8(b.DATAEMISSAO)),
-                               K(118, 118, QStringLiteral("1")), N(119, 126, Data8(b.DATAVENCIMENTO.addDays(1))),
-                               // The monthly rate spread over 30 days.
-                               N(127, 141, JurosDia(ctx.Juros_Campo, b.VALORBOLETO, 3000)), K(142, 142, QStringLiteral("0")),
-                               K(143, 150, QStringLiteral("00000000")), Z(151, 195), T(196, 220, doc), K(221, 221, protesto),
-                               K(222, 223, ctx.Protesto_Dias), K(224, 224, QStringLiteral("0")), K(225, 227, QStringLiteral("000")),
-                               K(228, 229, QStringLiteral("09")), K(230, 233, QStringLiteral("0000")),
+            // Agency and account are numeric fields the collection leaves unused: zeros.
+            p.insert(p.end(), {Z(18, 22), B(23, 23), Z(24, 35), B(36, 37), T(38, 57, b.NOSSONUMERO),
+                               K(58, 58, descontoDuplicatas ? QStringLiteral("4") : QStringLiteral("1")), K(59, 59, QStringLiteral("1")),
+                               K(60, 60, QStringLiteral("1")), K(61, 61, emissao), K(62, 62, emissao), T(63, 77, doc),
+                               N(78, 85, Data8(b.DATAVENCIMENTO)), N(86, 100, Centavos(b.VALORBOLETO)), Z(101, 105), B(106, 106),
+                               K(107, 108, QStringLiteral("02")), T(109, 109, ctx.Aceite), N(110, 117, Data8(b.DATAEMISSAO))});
+            // The monthly rate spread over 30 days, from the day after the due date.
+            Junta(p, Juros240(QStringLiteral("1"), b.DATAVENCIMENTO.addDays(1), JurosDia(ctx.Juros_Campo, b.VALORBOLETO, 3000)));
+            Junta(p, Desconto240(b));
+            p.insert(p.end(), {Z(166, 195), T(196, 220, doc), K(221, 221, protesto), K(222, 223, ctx.Protesto_Dias),
+                               K(224, 224, QStringLiteral("0")), K(225, 227, QStringLiteral("000")), K(228, 229, QStringLiteral("09")),
+                               K(230, 233, QStringLiteral("0000")),
                                K(234, 239, descontoDuplicatas ? QStringLiteral("603015") : QStringLiteral("805076")), K(240, 240, QStringLiteral("1"))});
             e.linhas << MontaRegistro(240, p);
             ++titulos;
@@ -133,14 +136,15 @@ LinhasRemessa banrisul240(const ContextoBanco& ctx, int numeroRemessa, const std
             std::vector<Campo> q = inicio("Q");
             q.insert(q.end(), {K(18, 18, insc.tipo), K(19, 33, QStringLiteral("0") + insc.numero), T(34, 73, b.NOMESACADO),
                                T(74, 113, b.ENDERECOSACADO), T(114, 128, b.BAIRROSACADO), T(129, 136, SoNumeros(b.CEPSACADO)),
-                               T(137, 151, b.CIDADESACADO), T(152, 153, b.ESTADOSACADO), B(154, 240)});
+                               T(137, 151, b.CIDADESACADO), T(152, 153, b.ESTADOSACADO), K(154, 154, QStringLiteral("0")), Z(155, 169),
+                               B(170, 209), Z(210, 212), B(213, 240)});
             e.linhas << MontaRegistro(240, q);
             if (multa) {
                 // The fine in tenths of a percent (3 digits) and a "0": two implied decimals.
                 std::vector<Campo> rr = inicio("R");
                 rr.insert(rr.end(), {Z(18, 65), K(66, 66, QStringLiteral("2")), N(67, 74, Data8(b.DATAVENCIMENTO.addDays(1))),
                                      K(75, 85, QStringLiteral("00000000000")), N(86, 88, ctx.Multa_Campo), K(89, 89, QStringLiteral("0")),
-                                     B(90, 240)});
+                                     B(90, 199), Z(200, 215), B(216, 216), Z(217, 228), B(229, 230), Z(231, 231), B(232, 240)});
                 e.linhas << MontaRegistro(240, rr);
             }
         } catch (const RegistroInvalido& x) {

@@ -52,7 +52,6 @@ LinhasRemessa GerarBradesco_400_pos(const ContextoBanco& ctx, int numeroRemessa,
         try {
             const QString digitos = SoNumeros(b.CNPJCPFSACADO);
             const bool cpf = digitos.size() <= 11;
-            const bool comDesconto = b.VALORDESCONTO > vk::Decimal(0);
             // The interest per day: the value times the daily percentage, in whole cents.
             const QString juros = QString::number(ArredondaCasas(0, b.VALORBOLETO * b.PERCENTUALJUROS).toInt64());
             std::vector<Campo> d{K(1, 21, QStringLiteral("1") + QString(19, QLatin1Char(' ')) + QStringLiteral("0"))};
@@ -85,8 +84,9 @@ LinhasRemessa GerarBradesco_400_pos(const ContextoBanco& ctx, int numeroRemessa,
             else
                 d.insert(d.end(), {Z(140, 142), Z(143, 147), K(148, 149, QStringLiteral("01")), T(150, 150, ctx.Aceite),
                                    N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, ctx.Protesto_Codigo), N(159, 160, ctx.Protesto_Dias)});
-            d.insert(d.end(), {N(161, 173, juros), N(174, 179, comDesconto ? Data6(b.DATAVENCIMENTO) : QStringLiteral("000000")),
-                               N(180, 192, Centavos(b.VALORDESCONTO)), Z(193, 218), K(219, 220, cpf ? QStringLiteral("01") : QStringLiteral("02")),
+            d.push_back(N(161, 173, juros));
+            Junta(d, Desconto400(b));
+            d.insert(d.end(), {Z(193, 218), K(219, 220, cpf ? QStringLiteral("01") : QStringLiteral("02")),
                                K(221, 234, E14(cpf ? QStringLiteral("000") + digitos : digitos)), T(235, 274, b.NOMESACADO),
                                T(275, 314, b.ENDERECOSACADO), B(315, 326), T(327, 334, SoNumeros(b.CEPSACADO)), B(335, 394),
                                N(395, 400, sequencia + 1)});

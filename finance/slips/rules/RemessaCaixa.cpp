@@ -15,10 +15,9 @@ LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, cons
                                const QDateTime& agora)
 {
     LinhasRemessa r;
-    // The headers, P, Q and the batch trailer take the SICOB form only for "SICOB"; segment R
-    // takes the SIGCB form only for "SIGCB". The settings store one of the two.
+    // The headers, P, Q and the batch trailer take the SICOB form only for "SICOB". The settings
+    // store one of the two.
     const bool sicob = ctx.Layout_Cef == QLatin1String("SICOB");
-    const bool rSigcb = ctx.Layout_Cef == QLatin1String("SIGCB");
     const bool descontada = ctx.Tipo_Carteira_Cef == QLatin1String("CD");
     const bool pessoaJuridica = ctx.Tipo_Pessoa_Cef == QLatin1String("J");
     const bool multa = NumeroAcimaDeZero(ctx.Multa_Campo);
@@ -90,13 +89,14 @@ LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, cons
                                K(62, 62, sicob ? ctx.Distribuicao : QStringLiteral("0")), T(63, 73, doc), B(74, 77),
                                N(78, 85, Data8(b.DATAVENCIMENTO)), N(86, 100, Centavos(b.VALORBOLETO)), K(101, 105, QStringLiteral("00000")),
                                K(106, 106, QStringLiteral("0")), K(107, 108, QStringLiteral("02")), T(109, 109, ctx.Aceite),
-                               N(110, 117, Data8(b.DATAEMISSAO)), K(118, 118, sicob ? QStringLiteral("2") : QStringLiteral("1")),
-                               N(119, 126, Data8(b.DATAVENCIMENTO.addDays(1))),
-                               // SIGCB: the amount per day; SICOB: the monthly rate (the daily one x 30).
-                               N(127, 141, sicob ? QString::number((QStringLiteral("0") + ctx.Juros_Campo).toLongLong() * 30)
-                                                 : JurosDia(ctx.Juros_Campo, b.VALORBOLETO)),
-                               K(142, 142, QStringLiteral("0")), Z(143, 195), T(196, 220, doc), K(221, 221, ctx.Protesto_Codigo),
-                               K(222, 223, ctx.Protesto_Dias), K(224, 224, ctx.Protesto_Indicador), K(225, 227, ctx.Protesto_Dias3),
+                               N(110, 117, Data8(b.DATAEMISSAO))});
+            // SIGCB: the amount per day; SICOB: the monthly rate (the daily one x 30).
+            Junta(p, Juros240(sicob ? QStringLiteral("2") : QStringLiteral("1"), b.DATAVENCIMENTO.addDays(1),
+                              sicob ? QString::number((QStringLiteral("0") + ctx.Juros_Campo).toLongLong() * 30)
+                                    : JurosDia(ctx.Juros_Campo, b.VALORBOLETO)));
+            Junta(p, Desconto240(b));
+            p.insert(p.end(), {Z(166, 195), T(196, 220, doc), K(221, 221, ctx.Protesto_Codigo), K(222, 223, ctx.Protesto_Dias),
+                               K(224, 224, ctx.Protesto_Indicador), K(225, 227, ctx.Protesto_Dias3),
                                K(228, 229, QStringLiteral("09"))});
             if (sicob)
                 p.push_back(B(230, 240));
@@ -109,16 +109,14 @@ LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, cons
             q.insert(q.end(), {K(18, 18, insc.tipo), K(19, 33, QStringLiteral("0") + insc.numero), T(34, 73, b.NOMESACADO),
                                T(74, 113, b.ENDERECOSACADO), T(114, 128, b.BAIRROSACADO), T(129, 136, SoNumeros(b.CEPSACADO)),
                                T(137, 151, b.CIDADESACADO), T(152, 153, b.ESTADOSACADO),
-                               K(154, 154, sicob ? QStringLiteral("1") : QStringLiteral("0")), Z(155, 169), B(170, 240)});
+                               K(154, 154, sicob ? QStringLiteral("1") : QStringLiteral("0")), Z(155, 169), B(170, 209), Z(210, 212),
+                               B(213, 240)});
             e.linhas << MontaRegistro(240, q);
 
             if (multa) {
                 std::vector<Campo> rr = inicio("R");
-                if (rSigcb)
-                    rr.insert(rr.end(), {K(18, 18, QStringLiteral("0")), Z(19, 26), Z(27, 41), K(42, 42, QStringLiteral("0")), Z(43, 50),
-                                         Z(51, 65)});
-                else
-                    rr.push_back(B(18, 65));
+                // The second and third discounts, numeric in both layouts: none.
+                rr.insert(rr.end(), {K(18, 18, QStringLiteral("0")), Z(19, 26), Z(27, 41), K(42, 42, QStringLiteral("0")), Z(43, 50), Z(51, 65)});
                 rr.insert(rr.end(), {K(66, 66, QStringLiteral("2")), N(67, 74, Data8(b.DATAVENCIMENTO)), N(75, 89, ctx.Multa_Campo), B(90, 240)});
                 e.linhas << MontaRegistro(240, rr);
             }

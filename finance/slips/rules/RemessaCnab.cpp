@@ -66,10 +66,15 @@ bool existe(const QString& caminhoWindows) { return QFileInfo::exists(vk::os::lo
 
 QString PreparaString(const QString& texto, int largura)
 {
+    // The letter without its accent: the compatibility decomposition splits "Ã" into "A" and
+    // its mark ("ª" into "a"), the marks are dropped; what is left upper-cased.
+    const QString decomposto = texto.normalized(QString::NormalizationForm_KD);
     QString r;
     r.reserve(largura);
-    for (const QChar c0 : texto) {
+    for (const QChar c0 : decomposto) {
         if (r.size() >= largura) break;
+        const QChar::Category cat = c0.category();
+        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing) continue;
         QChar c = c0;
         if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
         const ushort u = c.unicode();
@@ -353,6 +358,8 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
     const QString tipoCarteira = PreparaString(ctx.Tipo_Carteira_BB, 1);
     const QString aceite = PreparaString(ctx.Aceite, 1);
     const qint64 juros = (QStringLiteral("0") + ctx.Juros_Campo).toLongLong();
+    const QString jurosP = juros > 0 ? QStringLiteral("2") + Replicate(QStringLiteral("0"), 8) + StrZero(15, juros)
+                                     : QStringLiteral("3") + Replicate(QStringLiteral("0"), 23);
 
     // Every slip is looked at before a line is made: one the file cannot carry names its
     // customer and title, and no file is written.
@@ -360,7 +367,9 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
         if (b.NRO_BANCO != BancoDoBrasil) continue;
         const QString quem = QStringLiteral("cliente %1 (%2), título %3-%4").arg(b.COD_CLI).arg(b.NOMESACADO.trimmed(), b.NRO_TIT).arg(b.NRO_PAR);
         const QString nn = b.NOSSONUMERO.trimmed();
-        if (dist == QLatin1String("2") && (nn.isEmpty() || nn.size() > 20 || !soDigitos(nn)))
+        // The 4- and 6-digit agreements' number (11 digits) ends in its check digit, which may be "X".
+        const QString nnDigitos = nn.size() == 12 && nn.endsWith(QLatin1Char('X')) ? nn.chopped(1) : nn;
+        if (dist == QLatin1String("2") && (nn.isEmpty() || nn.size() > 20 || !soDigitos(nnDigitos)))
             recusa = QStringLiteral("O nosso número \"%1\" do boleto do %2 não cabe no arquivo do Banco do Brasil "
                                     "(até 20 dígitos). O arquivo de remessa não foi gerado.")
                          .arg(nn, quem);
@@ -408,7 +417,9 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
         const QString documento = b.NRO_TIT + QLatin1Char('-') + QString::number(b.NRO_PAR);
         const QString inicio = bancoCod + PreencheZeros(c.lote, 4) + QStringLiteral("3");
         // Segment P. The credit contract number (230-239) is a numeric field of the layout:
-        // zeros, never blanks.
+        // zeros, never blanks. Interest: the monthly rate (code 2), or "3" (none) without one;
+        // the slip's discount up to the due date.
+        const remessa::DescontoBoleto desconto = remessa::DescontoDe(b);
         ++c.registrosNoLote;
         ++c.sequenciaNoLote;
         registro(inicio + PreencheZeros(c.sequenciaNoLote, 5) + QStringLiteral("P") + QStringLiteral(" ") + QStringLiteral("01") +
@@ -416,8 +427,7 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
                  (dist == QLatin1String("2") ? PreparaString(b.NOSSONUMERO.trimmed(), 20) : Replicate(QStringLiteral("0"), 20)) +
                  tipoCarteira + QStringLiteral("1") + QStringLiteral("1") + dist + dist + PreparaString(documento, 15) +
                  data8(b.DATAVENCIMENTO) + StrZeroCentavos(15, b.VALORBOLETO) + QStringLiteral("000000") + QStringLiteral("02") +
-                 aceite + data8(b.DATAEMISSAO) + QStringLiteral("2") + Replicate(QStringLiteral("0"), 8) + StrZero(15, juros) +
-                 QStringLiteral("0") + Replicate(QStringLiteral("0"), 8) + Replicate(QStringLiteral("0"), 15) +
+                 aceite + data8(b.DATAEMISSAO) + jurosP + desconto.codigo + desconto.data8 + digitosZero(desconto.centavos, 15) +
                  Replicate(QStringLiteral("0"), 15) + Replicate(QStringLiteral("0"), 15) + PreparaString(documento, 25) +
                  PreparaString(ctx.Protesto_Codigo, 1) + digitosZero(ctx.Protesto_Dias, 2) + QStringLiteral("0") + QStringLiteral("000") +
                  QStringLiteral("09") + Replicate(QStringLiteral("0"), 10) + QStringLiteral(" "));
@@ -454,12 +464,11 @@ QString GravaArquivoRemessa(const QString& caminho, const QStringList& linhas)
     QByteArray dados;
     const int largura = linhas.isEmpty() || linhas.first().size() != 400 ? 240 : 400; // CNAB 240 or 400
     for (const QString& l : linhas) {
-        // Every field went through PreparaString or is digits, but for a bank's own constant
-        // ("COBRANÇA"): single bytes of the Windows code page, the same as Latin-1 outside
-        // 0x80-0x9F. A line of another width would shift every field after it.
+        // Every field went through PreparaString or is digits: printable ASCII only, the banks'
+        // character set. A line of another width would shift every field after it.
         if (l.size() != largura) return QStringLiteral("Registro de remessa com tamanho inválido; o arquivo não foi gerado.");
         for (const QChar ch : l)
-            if (ch.unicode() > 255 || (ch.unicode() > 126 && ch.unicode() < 160))
+            if (ch.unicode() < 32 || ch.unicode() > 126)
                 return QStringLiteral("Registro de remessa com caractere inválido; o arquivo não foi gerado.");
         dados += l.toLatin1();
         dados += "\r\n";

@@ -46,14 +46,15 @@ LinhasRemessa GerarHSBC_400_pos(const ContextoBanco& ctx, const std::vector<Bole
             const QString digitos = SoNumeros(b.CNPJCPFSACADO);
             const bool cpf = digitos.size() <= 11;
             const QString juros = Centavos(ArredondaCasas(2, (b.VALORBOLETO * b.PERCENTUALJUROS).divide(vk::Decimal(100), 8)));
+            const std::vector<Campo> desconto = Desconto400(b);
             r.linhas << MontaRegistro(
                 400, {K(1, 3, QStringLiteral("102")), K(4, 17, ctx.Cnpj_Cedente), K(18, 18, QStringLiteral("0")), N(19, 22, ctx.Agencia),
                       K(23, 24, QStringLiteral("55")), T(25, 35, ctx.Conta_Txt_HSBC), B(36, 37), T(38, 62, doc), T(63, 73, b.NOSSONUMERO),
                       Z(74, 79), Z(80, 90), Z(91, 96), Z(97, 107), K(108, 108, QStringLiteral("1")), K(109, 110, QStringLiteral("01")),
                       T(111, 120, SoNumeros(doc)), N(121, 126, Data6(b.DATAVENCIMENTO)), N(127, 139, Centavos(b.VALORBOLETO)),
                       K(140, 142, QStringLiteral("399")), Z(143, 147), K(148, 149, QStringLiteral("98")), T(150, 150, ctx.Aceite),
-                      N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, ctx.Protesto_Codigo), Z(159, 160), N(161, 173, juros), B(174, 179),
-                      Z(180, 205), B(206, 218), K(219, 220, cpf ? QStringLiteral("01") : QStringLiteral("02")),
+                      N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, ctx.Protesto_Codigo), Z(159, 160), N(161, 173, juros), desconto[0],
+                      desconto[1], Z(193, 205), Z(206, 218), K(219, 220, cpf ? QStringLiteral("01") : QStringLiteral("02")),
                       K(221, 234, E14(cpf ? QStringLiteral("000") + digitos : digitos)), T(235, 274, b.NOMESACADO), T(275, 312, b.ENDERECOSACADO),
                       B(313, 314), T(315, 326, b.BAIRROSACADO), T(327, 334, SoNumeros(b.CEPSACADO)), T(335, 349, b.CIDADESACADO),
                       T(350, 351, b.ESTADOSACADO), B(352, 391), N(392, 393, ctx.Protesto_Dias), K(394, 394, QStringLiteral("9")),

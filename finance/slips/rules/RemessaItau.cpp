@@ -84,8 +84,10 @@ LinhasRemessa itau240(const ContextoBanco& ctx, int numeroRemessa, const std::ve
                                N(78, 85, Data8(b.DATAVENCIMENTO)), N(86, 100, Centavos(b.VALORBOLETO)), K(101, 105, QStringLiteral("00000")),
                                K(106, 106, QStringLiteral("0")), K(107, 108, QStringLiteral("01")), T(109, 109, ctx.Aceite),
                                N(110, 117, Data8(b.DATAEMISSAO)), K(118, 118, QStringLiteral("0")), N(119, 126, Data8(b.DATAVENCIMENTO)),
-                               N(127, 141, JurosDia(ctx.Juros_Campo, b.VALORBOLETO)), K(142, 142, QStringLiteral("0")),
-                               K(143, 150, QStringLiteral("00000000")), Z(151, 195), T(196, 220, doc), K(221, 221, ctx.Protesto_Codigo),
+                               N(127, 141, JurosDia(ctx.Juros_Campo, b.VALORBOLETO))});
+            // Itaú's 142 is a zero, not a discount code: the date and the amount alone.
+            const DescontoBoleto desconto = DescontoDe(b);
+            p.insert(p.end(), {K(142, 142, QStringLiteral("0")), N(143, 150, desconto.data8), N(151, 165, desconto.centavos), Z(166, 195), T(196, 220, doc), K(221, 221, ctx.Protesto_Codigo),
                                K(222, 223, ctx.Protesto_Dias), K(224, 224, QStringLiteral("0")), K(225, 226, QStringLiteral("00")), Z(227, 239),
                                B(240, 240)});
             e.linhas << MontaRegistro(240, p);
@@ -146,6 +148,7 @@ LinhasRemessa itau400(const ContextoBanco& ctx, const std::vector<BoletoRemessa>
         const QString doc = Documento(b);
         try {
             const InscricaoSacado insc = InscricaoDoSacado(b.CNPJCPFSACADO);
+            const std::vector<Campo> desconto = Desconto400(b);
             r.linhas << MontaRegistro(
                 400, {K(1, 1, QStringLiteral("1")), K(2, 3, sacador ? QStringLiteral("04") : QStringLiteral("02")),
                       K(4, 17, digitos14(sacador ? ctx.Sacador_Cnpj : ctx.Cnpj_Cedente)), N(18, 21, ctx.Agencia), K(22, 23, QStringLiteral("00")),
@@ -155,7 +158,7 @@ LinhasRemessa itau400(const ContextoBanco& ctx, const std::vector<BoletoRemessa>
                       N(121, 126, Data6(b.DATAVENCIMENTO)), N(127, 139, Centavos(b.VALORBOLETO)), K(140, 142, k341),
                       K(143, 147, QStringLiteral("00000")), K(148, 149, QStringLiteral("01")), T(150, 150, ctx.Aceite),
                       N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, instrucao), B(159, 160), N(161, 173, JurosDia(ctx.Juros_Campo, b.VALORBOLETO)),
-                      K(174, 179, QStringLiteral("000000")), Z(180, 218), K(219, 220, QStringLiteral("0") + insc.tipo), K(221, 234, insc.numero),
+                      desconto[0], desconto[1], Z(193, 218), K(219, 220, QStringLiteral("0") + insc.tipo), K(221, 234, insc.numero),
                       T(235, 264, b.NOMESACADO), B(265, 274), T(275, 314, b.ENDERECOSACADO), T(315, 326, b.BAIRROSACADO),
                       T(327, 334, SoNumeros(b.CEPSACADO)), T(335, 349, b.CIDADESACADO), T(350, 351, b.ESTADOSACADO),
                       T(352, 381, ctx.Sacador_Nome), B(382, 385), N(386, 391, Data6(b.DATAVENCIMENTO)), K(392, 393, ctx.Protesto_Dias),

@@ -20,8 +20,7 @@ LinhasRemessa santander400(const ContextoBanco& ctx, const std::vector<BoletoRem
     const bool multa = (QStringLiteral("0") + ctx.Multa_Campo).toLongLong() >= 1;
     int sequencia = 1;
     r.progresso << QStringLiteral(">>> Criando Header de arquivo <<<");
-    // "COBRANÇA" with its cedilla: one byte of the Windows code page.
-    r.linhas << MontaRegistro(400, {K(1, 26, QStringLiteral("01REMESSA01COBRAN") + QChar(0xC7) + QStringLiteral("A       ")),
+    r.linhas << MontaRegistro(400, {K(1, 26, QStringLiteral("01REMESSA01COBRANCA       ")),
                                     K(27, 46, ctx.Codigo_Transmissao), T(47, 76, ctx.Nome_Cedente), K(77, 79, k033),
                                     T(80, 94, QStringLiteral("SANTANDER")), N(95, 100, Data6(agora.date())), Z(101, 116), B(117, 391),
                                     K(392, 394, QStringLiteral("000")), K(395, 400, QStringLiteral("000001"))});
@@ -32,6 +31,7 @@ LinhasRemessa santander400(const ContextoBanco& ctx, const std::vector<BoletoRem
             const QString digitos = SoNumeros(b.CNPJCPFSACADO);
             const bool cpf = digitos.size() <= 11;
             const QString juros = Centavos(ArredondaCasas(2, (b.VALORBOLETO * b.PERCENTUALJUROS).divide(vk::Decimal(100), 8)));
+            const std::vector<Campo> desconto = Desconto400(b);
             r.linhas << MontaRegistro(
                 400, {K(1, 3, QStringLiteral("102")), K(4, 17, ctx.Cnpj_Cedente), K(18, 37, ctx.Codigo_Transmissao), T(38, 62, doc),
                       T(63, 70, b.NOSSONUMERO), Z(71, 76), B(77, 77), K(78, 78, multa ? QStringLiteral("4") : QStringLiteral("0")),
@@ -39,10 +39,10 @@ LinhasRemessa santander400(const ContextoBanco& ctx, const std::vector<BoletoRem
                       K(109, 110, QStringLiteral("01")), T(111, 120, SoNumeros(doc)), N(121, 126, Data6(b.DATAVENCIMENTO)),
                       N(127, 139, Centavos(b.VALORBOLETO)), K(140, 142, k033), Z(143, 147), K(148, 149, QStringLiteral("01")),
                       T(150, 150, ctx.Aceite), N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, ctx.Protesto_Codigo), Z(159, 160),
-                      N(161, 173, juros), Z(174, 179), Z(180, 218), K(219, 220, cpf ? QStringLiteral("01") : QStringLiteral("02")),
+                      N(161, 173, juros), desconto[0], desconto[1], Z(193, 218), K(219, 220, cpf ? QStringLiteral("01") : QStringLiteral("02")),
                       K(221, 234, E14(cpf ? QStringLiteral("000") + digitos : digitos)), T(235, 274, b.NOMESACADO), T(275, 314, b.ENDERECOSACADO),
                       T(315, 326, b.BAIRROSACADO), T(327, 334, SoNumeros(b.CEPSACADO)), T(335, 349, b.CIDADESACADO), T(350, 351, b.ESTADOSACADO),
-                      B(352, 382), K(383, 383, QStringLiteral("i")), K(384, 385, ctx.Conta_Final), B(386, 391), N(392, 393, ctx.Protesto_Dias),
+                      B(352, 382), K(383, 383, QStringLiteral("I")), K(384, 385, ctx.Conta_Final), B(386, 391), N(392, 393, ctx.Protesto_Dias),
                       B(394, 394), N(395, 400, sequencia + 1)});
         } catch (const RegistroInvalido& x) {
             r.recusa = QStringLiteral("Boleto do %1: %2").arg(QuemDoBoleto(b), QString::fromStdString(x.what()));
@@ -98,20 +98,21 @@ LinhasRemessa santander240(const ContextoBanco& ctx, int numeroRemessa, const st
                                N(42, 42, contaDv), B(43, 44), N(45, 57, b.NOSSONUMERO.trimmed()), T(58, 58, ctx.Tipo_Carteira_Sant),
                                K(59, 59, QStringLiteral("1")), K(60, 60, QStringLiteral("1")), B(61, 61), B(62, 62), T(63, 77, doc),
                                N(78, 85, Data8(b.DATAVENCIMENTO)), N(86, 100, Centavos(b.VALORBOLETO)), Z(101, 104), K(105, 105, QStringLiteral("0")),
-                               B(106, 106), K(107, 108, QStringLiteral("01")), T(109, 109, ctx.Aceite), N(110, 117, Data8(b.DATAEMISSAO)),
-                               K(118, 118, QStringLiteral("1")), N(119, 126, Data8(b.DATAVENCIMENTO)),
-                               N(127, 141, JurosDia(ctx.Juros_Campo, b.VALORBOLETO)), K(142, 142, QStringLiteral("0")), Z(143, 150),
-                               Z(151, 165), Z(166, 180), Z(181, 195), T(196, 220, doc),
+                               B(106, 106), K(107, 108, QStringLiteral("01")), T(109, 109, ctx.Aceite), N(110, 117, Data8(b.DATAEMISSAO))});
+            Junta(p, Juros240(QStringLiteral("1"), b.DATAVENCIMENTO, JurosDia(ctx.Juros_Campo, b.VALORBOLETO)));
+            Junta(p, Desconto240(b));
+            p.insert(p.end(), {Z(166, 180), Z(181, 195), T(196, 220, doc),
                                K(221, 221, ctx.Protesto_Codigo == QLatin1String("06") ? QStringLiteral("1") : QStringLiteral("3")),
                                N(222, 223, ctx.Protesto_Dias), K(224, 224, QStringLiteral("0")), K(225, 225, QStringLiteral("0")),
                                K(226, 227, QStringLiteral("00")), K(228, 229, QStringLiteral("00")), B(230, 240)});
             e.linhas << MontaRegistro(240, p);
             const InscricaoSacado insc = InscricaoDoSacado(b.CNPJCPFSACADO);
             std::vector<Campo> q = inicio("Q");
-            q.insert(q.end(), {K(18, 18, insc.tipo), K(19, 33, QStringLiteral("0") + insc.numero), T(34, 63, b.NOMESACADO), B(64, 73),
+            // The payer's name in all of its 40 positions.
+            q.insert(q.end(), {K(18, 18, insc.tipo), K(19, 33, QStringLiteral("0") + insc.numero), T(34, 73, b.NOMESACADO),
                                T(74, 113, b.ENDERECOSACADO), T(114, 128, b.BAIRROSACADO), T(129, 136, SoNumeros(b.CEPSACADO)),
                                T(137, 151, b.CIDADESACADO), T(152, 153, b.ESTADOSACADO), K(154, 154, QStringLiteral("1")), Z(155, 169),
-                               B(170, 209), K(210, 212, QStringLiteral("000")), B(213, 240)});
+                               B(170, 209), Z(210, 221), B(222, 240)});
             e.linhas << MontaRegistro(240, q);
             if (multa) {
                 std::vector<Campo> rr = inicio("R");

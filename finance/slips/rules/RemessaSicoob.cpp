@@ -53,7 +53,6 @@ LinhasRemessa GerarSicoob_240_pos(const ContextoBanco& ctx, int numeroRemessa, c
             };
             const QString juros = JurosDia(ctx.Juros_Campo, b.VALORBOLETO);
             const bool comJuros = NumeroAcimaDeZero(juros);
-            const bool comDesconto = b.VALORDESCONTO > vk::Decimal(0);
             std::vector<Campo> p = inicio("P");
             p.insert(p.end(), {N(18, 22, ctx.Agencia), K(23, 23, QStringLiteral("0")), N(24, 35, ctx.Conta), N(36, 36, ctx.Conta_DV), B(37, 37),
                                T(38, 57, b.NOSSONUMERO), T(58, 58, ctx.Tipo_Carteira_Sicoob), K(59, 59, QStringLiteral("0")), B(60, 60),
@@ -67,10 +66,7 @@ LinhasRemessa GerarSicoob_240_pos(const ContextoBanco& ctx, int numeroRemessa, c
                 p.push_back(Z(118, 126));
             p.push_back(N(127, 141, juros));
             // The slip's discount, up to the due date.
-            if (comDesconto)
-                p.insert(p.end(), {K(142, 142, QStringLiteral("1")), N(143, 150, Data8(b.DATAVENCIMENTO)), N(151, 165, Centavos(b.VALORDESCONTO))});
-            else
-                p.push_back(Z(142, 165));
+            Junta(p, Desconto240(b));
             p.insert(p.end(), {Z(166, 195), T(196, 220, doc), K(221, 221, protesto), K(222, 223, ctx.Protesto_Dias),
                                K(224, 224, QStringLiteral("0")), B(225, 227), K(228, 229, QStringLiteral("09")), Z(230, 239), B(240, 240)});
             e.linhas << MontaRegistro(240, p);
