@@ -1,5 +1,7 @@
 #include "GravacaoCte.h"
 
+#include <QSet>
+
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Contexto.h>
@@ -98,6 +100,10 @@ QStringList validaCte(CteDigitado& c, bool empresaVisivel)
     se(c.prodPredom.trimmed().isEmpty(), "Produto predominante não informado.");
     se(c.vlrTotMerc <= Decimal(), "Valor total das mercadorias não informado.");
     se(c.notas.isEmpty(), "E preciso informar ao menos uma nota fiscal.");
+    // The CT-e carries one kind of document: NF-e, paper notes (01 and 04) or declarations.
+    QSet<int> tipos;
+    for (const NotaCte& n : c.notas) tipos.insert(n.modelo == 55 ? 55 : n.modelo == 0 ? 0 : 1);
+    se(tipos.size() > 1, "Um CTe leva só um tipo de documento: NF-e, notas em papel ou declarações, sem misturar.");
     se(c.unidades.isEmpty(), "E preciso informar ao menos uma unidade de carga.");
     calculaTotal(c);
     calculaIcms(c);

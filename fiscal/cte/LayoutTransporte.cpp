@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -299,6 +300,19 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
             return t;
         }
 
+    // The insurer is named with its CNPJ, and a contracting party that insures with its document.
+    for (const Linha& s : seguros) {
+        const bool seguradora = !texto(s, "XSEG").trimmed().isEmpty() || !texto(s, "RENAVAM").trimmed().isEmpty();
+        if (seguradora && (texto(s, "XSEG").trimmed().isEmpty() || forma::digitos(texto(s, "RENAVAM")).size() != 14)) {
+            t.erro = QStringLiteral("MDFE ") + numero + QStringLiteral(" recusado no campo seg/infSeg: nome e CNPJ da seguradora");
+            return t;
+        }
+        if (s.value("RESPSEG").toInt() == 2 && forma::digitos(texto(s, "NDOC")).isEmpty()) {
+            t.erro = QStringLiteral("MDFE ") + numero +
+                     QStringLiteral(" recusado no campo seg/infResp: CNPJ ou CPF do responsável pela contratação");
+            return t;
+        }
+    }
     t.numeroAleatorio = p.numeroAleatorio;
     if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 5);
 
@@ -338,7 +352,8 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("verProc"), QStringLiteral("Mdfe 3.0"));
     e.chave(4, QStringLiteral("UFIni"), texto(cte, "UFINI"));
     e.chave(4, QStringLiteral("UFFim"), texto(cte, "UFFIM"));
-    e.chave(4, QStringLiteral("tpTransp"), tpTransp);
+    // The carrier's own traction unit has no transporter type: the field is left out.
+    if (tpTransp != QLatin1String("0")) e.chave(4, QStringLiteral("tpTransp"), tpTransp);
     int n = 0;
     for (const QString& uf : texto(complemento, "XOBSFISCO").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (uf.isEmpty()) continue;
@@ -436,7 +451,8 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
         e.chave(4, QStringLiteral("RespSeg"), forma::z(s.value("RESPSEG").toLongLong(), 1));
         if (responsavel2) e.chave(4, QStringLiteral("CNPJCPF"), texto(s, "NDOC"));
         e.chave(4, QStringLiteral("xSeg"), texto(s, "XSEG"));
-        if (responsavel2) e.chave(4, QStringLiteral("CNPJ"), texto(s, "RENAVAM"));
+        // The insurer's CNPJ whoever took the insurance.
+        e.chave(4, QStringLiteral("CNPJ"), texto(s, "RENAVAM"));
         e.chave(4, QStringLiteral("nApol"), texto(s, "NAPOL"));
         e.secao(0, QStringLiteral("aver") + nnn(n) + QStringLiteral("001"));
         e.chave(4, QStringLiteral("nAver"), texto(s, "CHAVE"));
@@ -503,23 +519,44 @@ QString valorNegativo(std::initializer_list<const QList<Linha>*> grupos)
     return {};
 }
 
+// The emitter's regime (CRT) from the settings' COD_REG_TRIB; any value the layout has not is the
+// Simples nacional, as the ICMS group takes it.
+QString crt(const QVariantMap& configuracao)
+{
+    const QString r = configuracao.value(QStringLiteral("COD_REG_TRIB")).toString().trimmed();
+    return r == QLatin1String("2") || r == QLatin1String("3") || r == QLatin1String("4") ? r : QStringLiteral("1");
+}
+
+bool regimeNormal(const QVariantMap& configuracao)
+{
+    return configuracao.value(QStringLiteral("COD_REG_TRIB")).toString().trimmed() == QLatin1String("3");
+}
+
+// The reduction of the ICMS base: the staging keeps the share of the service value that forms
+// the base (80 for a base of 120.00 on 150.00); the layout takes what was taken off (20).
+vk::Decimal reducaoBase(const QList<Linha>& impostos)
+{
+    const vk::Decimal base = forma::decimal(valor(impostos, QStringLiteral("pRedBc"), "VLR_FLT"));
+    return base.sign() <= 0 ? vk::Decimal() : vk::Decimal(100) - base;
+}
+
 // The ICMS group after [Imp], by regime and CST; ACBrMonitor's ICMS60 and ICMS90 end with VCRED.
 void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<Linha>& totais, const QList<Linha>& impostos,
                bool vcred)
 {
     const auto d2 = [](const QVariant& v) { return forma::d(v, 2); };
     const auto imp = [&](const char* k) { return d2(valor(impostos, QLatin1String(k), "VLR_FLT")); };
-    if (configuracao.value(QStringLiteral("COD_REG_TRIB")).toString().trimmed() != QLatin1String("3")) {
+    if (!regimeNormal(configuracao)) {
         e.secao(6, QStringLiteral("ICMSSN"));
+        e.chave(6, QStringLiteral("CST"), QStringLiteral("90"));
         e.chave(6, QStringLiteral("IndSN"), QStringLiteral("1"));
     } else {
         const int cst = valor(totais, QStringLiteral("CSTICMS"), "VLR_INT").toInt();
-        const QString predbc = vk::db::Field::textOf(valor(impostos, QStringLiteral("pRedBc"), "VLR_FLT")).trimmed();
-        const bool temReducao = !predbc.isEmpty() && vk::Decimal::parse(predbc).sign() > 0;
+        const vk::Decimal reducao = reducaoBase(impostos);
         if (cst == 0 || cst == 20 || cst == 90) {
             e.secao(6, QStringLiteral("ICMS") + forma::z(cst, 2));
             e.chave(8, QStringLiteral("cst"), forma::z(cst, 2));
-            if (cst == 20 || (cst == 90 && temReducao)) e.chave(8, QStringLiteral("predbc"), imp("pRedBc"));
+            if (cst == 20 || (cst == 90 && reducao.sign() > 0)) e.chave(8, QStringLiteral("predbc"), forma::d(reducao.toString(), 2));
             e.chave(8, QStringLiteral("vbc"), imp("VBC"));
             e.chave(8, QStringLiteral("picms"), imp("PICMS"));
             e.chave(8, QStringLiteral("vicms"), imp("VICMS"));
@@ -534,6 +571,95 @@ void grupoIcms(Escrita& e, const QVariantMap& configuracao, const QList<Linha>& 
             if (vcred) e.chave(8, QStringLiteral("VCRED"), QStringLiteral("0.00"));
         }
     }
+}
+
+// The taker's IE indicator: 1 when its IE has digits, 2 when it is "ISENTO", else 9. The taker is
+// the party TOMA names (0 sender, 1 dispatcher, 2 receiver, 3 addressee).
+QString indIEToma(const Linha& cte, const QList<Linha>& cabs)
+{
+    static const char* const kTomador[] = {"REMET", "EXPED", "RECEB", "DESTI"};
+    const int toma = cte.value("TOMA").toInt();
+    const Linha tomador = toma >= 0 && toma <= 3 ? parte(cabs, QLatin1String(kTomador[toma])) : cabs.value(0);
+    const QString ie = texto(tomador, "IE");
+    return !forma::digitos(ie).isEmpty() ? QStringLiteral("1") : ie == QLatin1String("ISENTO") ? QStringLiteral("2") : QStringLiteral("9");
+}
+
+// The components of the service value as the CT-e carries them, whose sum is vTPrest: the
+// discount is no component (it lowers the others, the freight first) and the freight by weight
+// or volume is a rate outside the total.
+struct Componente {
+    QString nome;
+    vk::Decimal valor;
+};
+
+QList<Componente> componentes(const QList<Linha>& adicionais)
+{
+    vk::Decimal desconto;
+    QList<Componente> r;
+    for (const Linha& c : adicionais) {
+        const QString nome = texto(c, "VLR_STR").trimmed();
+        const vk::Decimal v = forma::decimal(c.value("VLR_FLT")).round(2, vk::Rounding::HalfAwayFromZero);
+        if (nome == QLatin1String("Desconto")) desconto = desconto + v;
+        else if (nome != QLatin1String("Frete/Peso/Vol.") && v.sign() > 0) r << Componente{nome, v};
+    }
+    for (Componente& c : r) {
+        const vk::Decimal abate = c.valor < desconto ? c.valor : desconto;
+        c.valor = c.valor - abate;
+        desconto = desconto - abate;
+    }
+    r.removeIf([](const Componente& c) { return c.valor.sign() <= 0; });
+    return r;
+}
+
+// A party the CT-e names needs its document, name and address with the town's IBGE code; the
+// field missing, below the party's group, or empty.
+QString parteIncompleta(const Linha& r, const QString& grupo, const QString& endereco)
+{
+    const bool juridica = texto(r, "TIPO") == QLatin1String("J");
+    if (forma::digitos(texto(r, juridica ? "CNPJ" : "CPF")).size() != (juridica ? 14 : 11))
+        return grupo + (juridica ? QStringLiteral("/CNPJ") : QStringLiteral("/CPF")) + QStringLiteral(": documento inválido ou não informado");
+    if (texto(r, "XNOME").trimmed().isEmpty()) return grupo + QStringLiteral("/xNome: nome não informado");
+    for (const auto& [coluna, campo] : {std::pair{"XLGR", "xLgr"}, std::pair{"NRO", "nro"}, std::pair{"XBAIRRO", "xBairro"},
+                                        std::pair{"XMUN", "xMun"}, std::pair{"UF", "UF"}})
+        if (texto(r, coluna).trimmed().isEmpty())
+            return grupo + QLatin1Char('/') + endereco + QLatin1Char('/') + QLatin1String(campo) + QStringLiteral(": endereço incompleto");
+    if (forma::digitos(texto(r, "CMUN")).size() != 7)
+        return grupo + QLatin1Char('/') + endereco + QStringLiteral("/cMun: município sem código IBGE");
+    return {};
+}
+
+// What the authority would refuse in a CT-e, named by its field; empty when none.
+QString recusaCte(const EncenacaoCte& enc, const QVariantMap& configuracao)
+{
+    for (const auto& [rotulo, grupo, endereco] : {std::tuple{"EMITE", "emit", "enderEmit"}, std::tuple{"REMET", "rem", "enderReme"},
+                                                  std::tuple{"EXPED", "exped", "enderExped"}, std::tuple{"RECEB", "receb", "enderReceb"},
+                                                  std::tuple{"DESTI", "dest", "enderDest"}}) {
+        const Linha r = parte(enc.cabs, QLatin1String(rotulo));
+        if (r.isEmpty() && QLatin1String(rotulo) != QLatin1String("EMITE")) continue;
+        if (const QString f = parteIncompleta(r, QLatin1String(grupo), QLatin1String(endereco)); !f.isEmpty()) return f;
+    }
+    const int tpcte = texto(enc.cte, "TPCTE").toInt();
+    if (tpcte == 2) return QStringLiteral("tpCTe: o CT-e de anulação não existe no leiaute 4.00 (use o evento de prestação em desacordo)");
+    if (tpcte == 0 || tpcte == 3) {
+        QSet<int> tipos;
+        for (const Linha& d : enc.notas) {
+            const int m = d.value("MOD").toInt();
+            if (m == 55 || m == 1 || m == 4 || (m == 0 && !d.value("MOD").isNull())) tipos.insert(m == 4 ? 1 : m);
+        }
+        if (tipos.size() > 1) return QStringLiteral("infDoc: NF-e, notas em papel e declarações não podem ir no mesmo CTE");
+        if (enc.unidades.isEmpty()) return QStringLiteral("infQ: o CTE precisa de ao menos uma unidade de carga");
+    }
+    const vk::Decimal total = forma::decimal(valor(enc.totais, QStringLiteral("VTPREST"), "VLR_FLT")).round(2, vk::Rounding::HalfAwayFromZero);
+    vk::Decimal soma;
+    const QList<Componente> comps = componentes(enc.adicionais);
+    for (const Componente& c : comps) soma = soma + c.valor;
+    if (!comps.isEmpty() && soma != total)
+        return QStringLiteral("vTPrest: os componentes somam ") + soma.toString() + QStringLiteral(" e o total da prestação é ") +
+               total.toString();
+    if (regimeNormal(configuracao) && valor(enc.totais, QStringLiteral("CSTICMS"), "VLR_INT").toInt() == 20 &&
+        reducaoBase(enc.impostos).sign() <= 0)
+        return QStringLiteral("pRedBC: o CST 20 precisa de uma redução da base de cálculo");
+    return {};
 }
 
 } // namespace
@@ -555,6 +681,10 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
         t.erro = QStringLiteral("Valor negativo em ") + negativo + QStringLiteral(" do CTE ") + numero;
         return t;
     }
+    if (const QString r = recusaCte(enc, p.configuracao); !r.isEmpty()) {
+        t.erro = QStringLiteral("CTE ") + numero + QStringLiteral(" recusado no campo ") + r;
+        return t;
+    }
     t.numeroAleatorio = p.numeroAleatorio;
     if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 5);
     const bool homologacao = p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100;
@@ -565,15 +695,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
 
     Escrita e;
     e.texto(QStringLiteral("[infCte]"));
-    e.texto(QStringLiteral("    versao=3.0"));
-    // [ide]: the taker's IE indicator from the party TOMA names.
-    static const char* const kTomador[] = {"REMET", "EXPED", "RECEB", "DESTI"};
-    const int toma = cte.value("TOMA").toInt();
-    const Linha tomador = toma >= 0 && toma <= 3 ? parte(cabs, QLatin1String(kTomador[toma])) : cabs.value(0);
-    const QString ieTomador = texto(tomador, "IE");
-    const QString indIEToma = !forma::digitos(ieTomador).isEmpty() ? QStringLiteral("1")
-                              : ieTomador == QLatin1String("ISENTO") ? QStringLiteral("2")
-                                                                     : QStringLiteral("9");
+    e.texto(QStringLiteral("    versao=4.00"));
     e.secao(0, QStringLiteral("ide"));
     e.chave(4, QStringLiteral("cCT"), QString::number(t.numeroAleatorio));
     e.chave(4, QStringLiteral("CFOP"), texto(cte, "CFOP"));
@@ -603,7 +725,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("retira"), texto(cte, "RETIRA"));
     e.chave(4, QStringLiteral("xDetRetira"), texto(cte, "XDETRETIRA"));
     e.chave(4, QStringLiteral("cUF"), texto(cte, "CUF"));
-    e.chave(4, QStringLiteral("indIEToma"), indIEToma);
+    e.chave(4, QStringLiteral("indIEToma"), indIEToma(cte, cabs));
     e.secao(0, QStringLiteral("toma3"));
     e.chave(4, QStringLiteral("Toma"), texto(cte, "TOMA"));
     // Complement and the approximate taxes.
@@ -632,6 +754,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("cep"), forma::digitos(texto(emite, "CEP")));
     e.chave(4, QStringLiteral("uf"), texto(emite, "UF"));
     e.chave(4, QStringLiteral("fone"), forma::digitos(texto(emite, "FONE")));
+    e.chave(4, QStringLiteral("CRT"), crt(p.configuracao));
     const auto endereco = [&](const Linha& r, std::initializer_list<const char*> chaves) {
         for (const char* k : chaves) {
             const QString kk = QLatin1String(k);
@@ -709,12 +832,10 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("vtPrest"), d2(valor(totais, QStringLiteral("VTPREST"), "VLR_FLT")));
     e.chave(4, QStringLiteral("vRec"), d2(valor(totais, QStringLiteral("VRec"), "VLR_FLT")));
     int n = 0;
-    for (const Linha& c : adicionais) {
-        const QString v = vk::db::Field::textOf(c.value("VLR_FLT")).trimmed();
-        if (v.isEmpty() || vk::Decimal::parse(v).sign() <= 0) continue;
+    for (const Componente& c : componentes(adicionais)) {
         e.secao(4, QStringLiteral("Comp") + nnn(++n));
-        e.chave(6, QStringLiteral("xNome"), texto(c, "VLR_STR"));
-        e.chave(6, QStringLiteral("vcomp"), d2(c.value("VLR_FLT")));
+        e.chave(6, QStringLiteral("xNome"), c.nome);
+        e.chave(6, QStringLiteral("vcomp"), d2(c.valor.toString()));
     }
     e.secao(0, QStringLiteral("Imp"));
     e.chave(4, QStringLiteral("vTotTrib"), d2(valor(totais, QStringLiteral("VTOTTRIB"), "VLR_FLT")));
@@ -764,7 +885,7 @@ TextoLayout escreveCteAcbr(TdtmNFE& nfe, const PedidoLayout& p)
         e.secao(0, QStringLiteral("cobr"));
         e.chave(4, QStringLiteral("nFat"), numero);
         e.chave(4, QStringLiteral("vOrig"), forma::d(soma.toString(), 2));
-        e.chave(4, QStringLiteral("vDesc"), QStringLiteral("0.00"));
+        // No discount on the bill: the layout takes no zero discount, so none is written.
         e.chave(4, QStringLiteral("vLiq"), forma::d(soma.toString(), 2));
         n = 0;
         for (const Linha& f : fatura) {
@@ -804,6 +925,10 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
         t.erro = QStringLiteral("Valor negativo em ") + negativo + QStringLiteral(" do CTE ") + numero;
         return t;
     }
+    if (const QString r = recusaCte(enc, p.configuracao); !r.isEmpty()) {
+        t.erro = QStringLiteral("CTE ") + numero + QStringLiteral(" recusado no campo ") + r;
+        return t;
+    }
     t.numeroAleatorio = p.numeroAleatorio;
     if (t.numeroAleatorio == 0) t.numeroAleatorio = forma::numeroEnvio(p.agora.time(), texto(cte, "SERIE"), numero.toLongLong(), 6);
     const bool homologacao = p.configuracao.value(QStringLiteral("NRO_COPIAS2")).toInt() == 100;
@@ -823,6 +948,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
         {"cMunFim", "CMUNFIM"}, {"xMunFim", "XMUNFIM"}, {"ufFim", "UFFIM"},   {"Retira", "RETIRA"},   {"xDetretira", "XDETRETIRA"}};
     for (const auto& [k, c] : ide)
         e.chave(4, QLatin1String(k), c ? texto(cte, c) : forma::z(cte.value("MODAL").toLongLong(), 2));
+    e.chave(4, QStringLiteral("indIEToma"), indIEToma(cte, cabs));
     e.secao(0, QStringLiteral("toma03"));
     e.chave(4, QStringLiteral("Toma"), texto(cte, "TOMA"));
     e.secao(0, QStringLiteral("COMPL"));
@@ -861,6 +987,7 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("ie"), forma::digitos(texto(emite, "IE")));
     e.chave(4, QStringLiteral("xnome"), texto(emite, "XNOME"));
     e.chave(4, QStringLiteral("xfant"), texto(emite, "XFANT"));
+    e.chave(4, QStringLiteral("CRT"), crt(p.configuracao));
     e.secao(0, QStringLiteral("enderEmit"));
     colunas(emite, {"xlgr", "nro", "xcpl", "xbairro", "cmun", "xmun", "cep", "uf", "fone"});
     const auto local = [&](const char* rotulo, const char* secao) {
@@ -876,7 +1003,8 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
         if (r.isEmpty()) return false;
         e.secao(0, QLatin1String(secao));
         cnpjOuCpf(4, r);
-        e.chave(4, QStringLiteral("ie"), forma::digitos(texto(r, "IE")));
+        // "ISENTO" stays: the taker's IE indicator 2 goes with it.
+        e.chave(4, QStringLiteral("ie"), ie(r));
         e.chave(4, QStringLiteral("xnome"), nome(r));
         if (remetente) colunas(r, {"xfant"});
         colunas(r, {"fone", "email"});
@@ -892,12 +1020,10 @@ TextoLayout escreveCteSeccionado(TdtmNFE& nfe, const PedidoLayout& p)
     e.secao(0, QStringLiteral("VPrest"));
     e.chave(4, QStringLiteral("vtPrest"), d2(valor(totais, QStringLiteral("VTPREST"), "VLR_FLT")));
     e.chave(4, QStringLiteral("vRec"), d2(valor(totais, QStringLiteral("VRec"), "VLR_FLT")));
-    for (const Linha& c : adicionais) {
-        const QString v = vk::db::Field::textOf(c.value("VLR_FLT")).trimmed();
-        if (v.isEmpty() || vk::Decimal::parse(v).sign() <= 0) continue;
+    for (const Componente& c : componentes(adicionais)) {
         e.secao(4, QStringLiteral("Comp"));
-        e.chave(6, QStringLiteral("xNome"), texto(c, "VLR_STR"));
-        e.chave(6, QStringLiteral("vcomp"), d2(c.value("VLR_FLT")));
+        e.chave(6, QStringLiteral("xNome"), c.nome);
+        e.chave(6, QStringLiteral("vcomp"), d2(c.valor.toString()));
     }
     e.secao(0, QStringLiteral("Imp"));
     e.chave(4, QStringLiteral("InfadFisco"), QString());

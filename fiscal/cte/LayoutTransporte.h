@@ -1,6 +1,6 @@
 #pragma once
 // The files the outside emitters build a transport document from: the MDF-e and the CT-e INI
-// that ACBrMonitor reads (3.00 layouts) and the sectioned CT-e of ALFASIG. Sections in a fixed order; key lines indented, the key
+// that ACBrMonitor reads (CT-e 4.00, MDF-e 3.00) and the sectioned CT-e of ALFASIG. Sections in a fixed order; key lines indented, the key
 // padded to 15, " = ", the value; Windows-1252, CR LF. Read from the document's five staging
 // tables and the settings row (NRO_COPIAS2 100 = homologation, COD_REG_TRIB, NRO_RNTRC).
 #include <platform/db/Decimal.h>

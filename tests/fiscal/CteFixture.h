@@ -128,9 +128,15 @@ public:
         return c;
     }
 protected:
-    vk::cte::CteGravado grava(vk::cte::CteDigitado c, bool regimeNormal = true)
+    // `anterior`: a CT-e stored before the entry's present checks (the list still takes it).
+    vk::cte::CteGravado grava(vk::cte::CteDigitado c, bool regimeNormal = true, bool anterior = false)
     {
-        EXPECT_EQ(vk::cte::validaCte(c, false), QStringList());
+        if (!anterior) {
+            EXPECT_EQ(vk::cte::validaCte(c, false), QStringList());
+        } else {
+            vk::cte::calculaTotal(c); // what the checks compute on the way
+            vk::cte::calculaIcms(c);
+        }
         return vk::cte::GravaCte(contexto(), *funcoes, c, 1, QStringLiteral("01"), regimeNormal);
     }
 

@@ -13,8 +13,9 @@ namespace vk::test::cte {
 // The emitter of Porto Alegre every staged document is issued by.
 inline const char* const kEmitente = "COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
                                      "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000'";
-// The same in the normal tax regime with its RNTRC, as the CT-e tests take it.
-inline const char* const kEmitenteCte = "TIPO_IMP_DANF = '1', COD_REG_TRIB = '3', NRO_RNTRC = 1234567";
+// The same in the normal tax regime with its RNTRC and street, as the CT-e tests take it.
+inline const char* const kEmitenteCte = "TIPO_IMP_DANF = '1', COD_REG_TRIB = '3', NRO_RNTRC = 1234567, END_EMI = 'RUA DOS ANDRADAS', "
+                                        "NRO_END_EMI = '100', BAI_EMI = 'CENTRO'";
 
 class EncenacaoFixture : public TransporteFixture {
 protected:
@@ -42,10 +43,11 @@ protected:
         insere("CTE_VALORES", p);
     }
     // A normal CT-e of Porto Alegre to Canoas: its totals (a component of value 0 among them), a
-    // paper note's values as item 2, three duplicates staged out of order, an NF-e (item 1), the
-    // paper note, one unit of cargo and a driver. The taker, the observations and the ICMS CST
-    // are the test's; its taxes, vehicles and parties it adds itself.
-    void encenaCte(int toma, const char* observacoes, int cst)
+    // paper note's values as item 2, three duplicates staged out of order, one kind of carried
+    // document (an NF-e as item 1, or the paper note as item 2), one unit of cargo and a driver.
+    // The taker, the observations and the ICMS CST are the test's; its taxes, vehicles and
+    // parties it adds itself.
+    void encenaCte(int toma, const char* observacoes, int cst, bool comNfe)
     {
         const QString n = QString::number(id);
         insere("CTE", {"NCT", n, "SERIE", "1", "MOD", "57", "CFOP", "5353", "NATOP", QString::fromUtf8("Prestação de serviço"), "FORPAG",
@@ -69,18 +71,20 @@ protected:
         valor("FATURA", "05/06/2024", "116.84", "3", (d + "3").constData());
         valor("FATURA", "05/04/2024", "116.83", "1", (d + "1").constData());
         valor("FATURA", "05/05/2024", "116.83", "2", (d + "2").constData());
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "1", "MOD", "55", "CHAVE", "43240399888777000155550010000001231000001233"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "2", "MOD", "1", "SERIE", "1", "NDOC", "555", "DEMI", "2024-03-01", "NCFOP",
-                             "5102", "NPESO", "120.5"});
+        if (comNfe)
+            insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "1", "MOD", "55", "CHAVE", "43240399888777000155550010000001231000001233"});
+        else
+            insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "2", "MOD", "1", "SERIE", "1", "NDOC", "555", "DEMI", "2024-03-01",
+                                 "NCFOP", "5102", "NPESO", "120.5"});
         insere("CTE_ITENS", {"ROTULO_CAB", "UNIDADE", "CUNID", "1", "TPMED", "PESO BRUTO", "QV_CARGA", "120.5"});
         insere("CTE_CAB", {"ROTULO_CAB", "MOTORISTA", "TIPO", "F", "CPF", "12345678909", "XNOME", "JOAO"});
     }
-    // CT-e 30: CST 60 with its retained ICMS; a hired vehicle whose owner is a company; a company sending
-    // to a person.
+    // CT-e 30: CST 60 with its retained ICMS; a paper note; a hired vehicle whose owner is a company;
+    // a company sending to a person.
     void encenaCteRetido()
     {
         id = 30;
-        encenaCte(0, "l1\r\nl2", 60);
+        encenaCte(0, "l1\r\nl2", 60, false);
         valor("IMPOSTOS", "VBCSTRET", "350.5");
         valor("IMPOSTOS", "PICMSSTRET", "12");
         valor("IMPOSTOS", "VICMSSTRET", "42.06");
@@ -89,20 +93,19 @@ protected:
         insere("CTE_CAB", {"ROTULO_CAB", "REMET", "TIPO", "J", "CNPJ", "33444555000166", "IE", "123/456", "XNOME", "REMETENTE", "XFANT", "REM",
                            "FONE", "(51)1111-2222", "XLGR", "RUA A", "NRO", ".", "XBAIRRO", "CENTRO", "XMUN", "PORTO ALEGRE", "UF", "RS",
                            "CEP", "90010-000", "CPAIS", "1058", "XPAIS", "BRASIL", "EMAIL", "r@x.com"});
-        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "F", "CPF", "98765432100", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XMUN", "CANOAS",
-                           "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
+        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "F", "CPF", "98765432100", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XLGR", "RUA C", "NRO", "1",
+                           "XBAIRRO", "NITEROI", "XMUN", "CANOAS", "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
         registra();
     }
-    // CT-e 40: CST 00; a declaration as item 3; insurance; a hired vehicle whose owner is a person; a person
-    // sending from a company's pick-up place to a company.
+    // CT-e 40: CST 00; an NF-e; insurance; a hired vehicle whose owner is a person; a person sending
+    // from a company's pick-up place to a company.
     void encenaCteNormal()
     {
         id = 40;
-        encenaCte(3, "l1\r\nl2\r\nl3", 0);
+        encenaCte(3, "l1\r\nl2\r\nl3", 0, true);
         valor("IMPOSTOS", "VBC", "350.5");
         valor("IMPOSTOS", "PICMS", "12");
         valor("IMPOSTOS", "VICMS", "42.06");
-        insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "NRO_ITEM", "3", "MOD", "0", "NDOC", "D1", "DEMI", "2024-03-02"});
         insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "4", "XSEG", "SEGURADORA A", "NAPOL", "AP1", "QV_CARGA", "10000"});
         insere("CTE_ITENS", {"ROTULO_CAB", "VEICULO", "CINT", "7", "PLACA", "ABC1D23", "RENAVAM", "123456789", "TARA", "8000", "CAPKG", "25000",
                              "CAPM3", "80.5", "TPPROP", "T", "TPVEIC", "0", "TPROD", "3", "TPCAR", "2", "UF", "RS"});
@@ -113,8 +116,8 @@ protected:
                            "UF", "RS", "CEP", "90010-000", "CPAIS", "1058", "XPAIS", "BRASIL"});
         insere("CTE_CAB", {"ROTULO_CAB", "COLET", "TIPO", "J", "CNPJ", "33444555000166", "XNOME", "DEPOSITO", "XLGR", "RUA B", "NRO", "10",
                            "XMUN", "PORTO ALEGRE", "UF", "RS"});
-        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "J", "CNPJ", "55666777000188", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XMUN",
-                           "CANOAS", "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
+        insere("CTE_CAB", {"ROTULO_CAB", "DESTI", "TIPO", "J", "CNPJ", "55666777000188", "IE", "ISENTO", "XNOME", "DESTINATARIO", "XLGR",
+                           "RUA C", "NRO", "1", "XBAIRRO", "NITEROI", "XMUN", "CANOAS", "UF", "RS", "CEP", "92010000", "CPAIS", "1058", "XPAIS", "BRASIL"});
         registra();
     }
     // MDF-e 20 of Porto Alegre to Florianópolis through RS and SC: a hired traction unit of a company,
@@ -148,7 +151,8 @@ protected:
         insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "MOD", "57", "CHAVE", "43240311222333000181570010000000011000000014"});
         insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "MOD", "55", "CHAVE", "43240399888777000155550010000001231000001233"});
         insere("CTE_ITENS", {"ROTULO_CAB", "NOTAS", "MOD", "57", "CHAVE", "43240311222333000181570010000000021000000020"});
-        insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "1", "XSEG", "SEGURADORA A", "NAPOL", "AP1", "CHAVE", "AV1"});
+        insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "1", "XSEG", "SEGURADORA A", "RENAVAM", "44555666000199", "NAPOL",
+                             "AP1", "CHAVE", "AV1"});
         insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", "2", "NDOC", "33444555000166", "XSEG", "SEGURADORA B", "RENAVAM",
                              "55666777000188", "NAPOL", "AP2", "CHAVE", "AV2"});
         registra(58);

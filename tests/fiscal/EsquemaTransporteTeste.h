@@ -1,5 +1,5 @@
 #pragma once
-// The tax authority's public CT-e 3.00 and MDF-e 3.00 layouts (tests/fiscal/schemas, copied beside
+// The tax authority's public CT-e 4.00 and MDF-e 3.00 layouts (tests/fiscal/schemas, copied beside
 // the test programs), and the access key of a CT-e or MDF-e checked part by part against them:
 // 44 digits, the state, year and month, the emitter's CNPJ, the model, series, number, emission
 // kind, code and check digit each against its field, the digit by this test's own modulus 11.
@@ -15,8 +15,9 @@ namespace vk::test::cte {
 inline vk::test::EsquemaCampos& esquemaCte()
 {
     static vk::test::EsquemaCampos e(QCoreApplication::applicationDirPath() + QStringLiteral("/schemas_cte"),
-                                     {QStringLiteral("cte_v3.00.xsd"), QStringLiteral("cteTiposBasico_v3.00.xsd"),
-                                      QStringLiteral("tiposGeralCTe_v3.00.xsd"), QStringLiteral("cteModalRodoviario_v3.00.xsd")});
+                                     {QStringLiteral("cte_v4.00.xsd"), QStringLiteral("cteTiposBasico_v4.00.xsd"),
+                                      QStringLiteral("tiposGeralCTe_v4.00.xsd"), QStringLiteral("cteModalRodoviario_v4.00.xsd"),
+                                      QStringLiteral("DFeTiposBasicos_v1.00.xsd")});
     return e;
 }
 

@@ -51,7 +51,8 @@ protected:
     }
 
     // A CT-e of the fixture stored: an NF-e (line 1), a paper note (line 2, base 100.00 and ICMS
-    // 12.00), vehicles 1, 3 and 4, two units, three instalments of 100.00 for FOB.
+    // 12.00), vehicles 1, 3 and 4, two units, three instalments of 100.00 for FOB. The entry no
+    // longer takes the two kinds together; such a CT-e stored before is still listed and staged.
     int salva(int formaPag = 1)
     {
         vk::cte::CteDigitado c = cteValido(formaPag);
@@ -73,7 +74,7 @@ protected:
         c.aliqIcms = 12;
         c.emailCte = QStringLiteral("frete@cliente.com.br");
         c.obs = QStringLiteral("linha 1\nlinha 2");
-        const vk::cte::CteGravado g = grava(c);
+        const vk::cte::CteGravado g = grava(c, true, true);
         EXPECT_TRUE(g) << g.motivo().toStdString();
         return g.codigo;
     }

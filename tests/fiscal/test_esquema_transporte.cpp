@@ -1,5 +1,5 @@
 // Every key the transport layouts write, checked against its field of the tax authority's public
-// CT-e 3.00 and MDF-e 3.00 layouts (size, pattern, codes): ALFASIG's sectioned CT-e, ACBrMonitor's
+// CT-e 4.00 and MDF-e 3.00 layouts (size, pattern, codes): ALFASIG's sectioned CT-e, ACBrMonitor's
 // CT-e and MDF-e INI, over staged documents of each tax case and transport type. The tables below
 // name each section's element and each key's field; a key they do not lead to a field of the
 // layout fails, so a new key is looked up before it is written. The access keys are checked part
@@ -32,7 +32,7 @@ enum class Forma {
 // A layout's tables. Sections: the element a section's keys belong to ("" for none: the section
 // carries only keys named in `chaves`); an INI party's address keys go to `endereco`. Keys by
 // "section.key" (sections without their number of three or more digits, all in lower case): the
-// field, "-" for a key the 3.00 layout has no field for (with the reason beside it). Other keys
+// field, "-" for a key the layout in force has no field for (with the reason beside it). Other keys
 // take the field of their name (`nomes` spells it as the layout does).
 struct Leiaute {
     QHash<QString, QString> secoes;
@@ -65,7 +65,7 @@ const QHash<QString, QString>& nomes()
         {"cmuncarrega", "cMunCarrega"}, {"xmuncarrega", "xMunCarrega"}, {"dhiniviagem", "dhIniViagem"},
         {"cmundescarga", "cMunDescarga"}, {"xmundescarga", "xMunDescarga"}, {"chcte", "chCTe"}, {"chnfe", "chNFe"},
         {"respseg", "respSeg"}, {"xseg", "xSeg"}, {"napol", "nApol"}, {"naver", "nAver"}, {"tpcarga", "tpCarga"}, {"xprod", "xProd"},
-        {"qcte", "qCTe"}, {"qnfe", "qNFe"}, {"qmdfe", "qMDFe"}, {"infcpl", "infCpl"}, {"ufprop", "UF"}, {"propuf", "UF"}};
+        {"qcte", "qCTe"}, {"qnfe", "qNFe"}, {"qmdfe", "qMDFe"}, {"infcpl", "infCpl"}, {"ufprop", "UF"}, {"propuf", "UF"}, {"crt", "CRT"}};
     return n;
 }
 

@@ -104,6 +104,29 @@ TEST(ValoresCte, EveryRejectedFieldTogetherAndADiscountOverTheRestRefused)
     EXPECT_EQ(validaCte(t = vk::test::CteFixture::cteValido(0), false), QStringList());
 }
 
+TEST(ValoresCte, OneKindOfCarriedDocumentPerCte)
+{
+    // The CT-e's documents are NF-e, paper notes (01 and 04 alike) or declarations, never mixed.
+    const QString mistura = QString::fromUtf8("Um CTe leva só um tipo de documento: NF-e, notas em papel ou declarações, sem misturar.");
+    struct Caso {
+        std::vector<int> modelos;
+        bool recusa;
+    };
+    const std::vector<Caso> casos{{{55}, false},      {{55, 55}, false}, {{1, 4}, false}, {{0, 0}, false},
+                                  {{55, 1}, true},    {{4, 55}, true},   {{0, 55}, true}, {{1, 0}, true}};
+    for (const Caso& k : casos) {
+        CteDigitado c = vk::test::CteFixture::cteValido(0);
+        const vk::cte::NotaCte modelo = c.notas.first();
+        c.notas.clear();
+        for (int m : k.modelos) {
+            vk::cte::NotaCte n = modelo;
+            n.modelo = m;
+            c.notas << n;
+        }
+        EXPECT_EQ(validaCte(c, false), k.recusa ? QStringList{mistura} : QStringList()) << k.modelos.front() << " " << k.modelos.back();
+    }
+}
+
 TEST_F(GravacaoCte, TheRowsOfEachPaymentFormInTheThreeDatabases)
 {
     struct Caso {

@@ -1,4 +1,4 @@
-// The CT-e INI ACBrMonitor reads, written by hand from the CT-e 3.00 layout's fields (keys, sizes,
+// The CT-e INI ACBrMonitor reads, written by hand from the CT-e 4.00 layout's fields (keys, sizes,
 // codes), byte for byte, and sent through the batch with ACBrMonitor chosen for CT-e.
 #include "EncenacaoTeste.h"
 
@@ -13,11 +13,11 @@ namespace {
 
 using namespace vk::test::cte;
 
-// Regime normal, CST 60; an NF-e as item 1 and a paper note as item 2; three duplicates; a hired
-// vehicle; a component of value 0 left out.
+// Regime normal, CST 60; a paper note as item 2; three duplicates (no zero discount on the bill);
+// a hired vehicle; a component of value 0 left out.
 const char* const kCte =
     "[infCte]\r\n"
-    "    versao=3.0\r\n"
+    "    versao=4.00\r\n"
     "[ide]\r\n"
     "    cCT             = 30100030\r\n"
     "    CFOP            = 5353\r\n"
@@ -67,15 +67,16 @@ const char* const kCte =
     "    ie              = 0961234567\r\n"
     "    xnome           = TRANSPORTES MODELO\r\n"
     "    xfant           = \r\n"
-    "    xlgr            = \r\n"
-    "    nro             = \r\n"
+    "    xlgr            = RUA DOS ANDRADAS\r\n"
+    "    nro             = 100\r\n"
     "    xcpl            = \r\n"
-    "    xbairro         = \r\n"
+    "    xbairro         = CENTRO\r\n"
     "    cmun            = 4314902\r\n"
     "    xmun            = PORTO ALEGRE\r\n"
     "    cep             = 90010000\r\n"
     "    uf              = RS\r\n"
     "    fone            = 5133334444\r\n"
+    "    CRT             = 3\r\n"
     "[rem]\r\n"
     "    CNPJCPF         = 33444555000166\r\n"
     "    ie              = 123456\r\n"
@@ -107,18 +108,15 @@ const char* const kCte =
     "      ncfop           = 5102\r\n"
     "      nPeso           = 120.500\r\n"
     "      dPrev           = 08/03/2024\r\n"
-    "[infNFe001]\r\n"
-    "      chave           = 43240399888777000155550010000001231000001233\r\n"
-    "      dPrev           = 08/03/2024\r\n"
     "[dest]\r\n"
     "    CNPJCPF         = 98765432100\r\n"
     "    ie              = ISENTO\r\n"
     "    xnome           = DESTINATARIO\r\n"
     "    fone            = \r\n"
-    "    xlgr            = \r\n"
-    "    nro             = \r\n"
+    "    xlgr            = RUA C\r\n"
+    "    nro             = 1\r\n"
     "    xcpl            = \r\n"
-    "    xbairro         = \r\n"
+    "    xbairro         = NITEROI\r\n"
     "    cmun            = 4304606\r\n"
     "    xmun            = CANOAS\r\n"
     "    uf              = RS\r\n"
@@ -168,7 +166,6 @@ const char* const kCte =
     "[cobr]\r\n"
     "    nFat            = 30\r\n"
     "    vOrig           = 350.50\r\n"
-    "    vDesc           = 0.00\r\n"
     "    vLiq            = 350.50\r\n"
     "    [dup001]\r\n"
     "      ndup            = 30 - 1\r\n"
@@ -237,13 +234,15 @@ TEST_F(LayoutCteAcbrTest, TakerIndicatorTaxCasesTypeAndHomologation)
     };
     const QByteArray imp = "    InfadFisco      = \r\n";
     const std::vector<Icms> casos{
-        {"1", "60", "0", imp + "      [ICMSSN]\r\n      IndSN           = 1\r\n    [InfCarga]"},
+        {"1", "60", "0", imp + "      [ICMSSN]\r\n      CST             = 90\r\n      IndSN           = 1\r\n    [InfCarga]"},
         {"3", "41", "0", imp + "      [ICMS45]\r\n        cst             = 41\r\n    [InfCarga]"},
         {"3", "10", "0", imp + "    [InfCarga]"},
         {"3", "90", "0", imp + "      [ICMS90]\r\n        cst             = 90\r\n        vbc             = 0.00\r\n"
                                "        picms           = 0.00\r\n        vicms           = 0.00\r\n        VCRED           = 0.00\r\n"},
-        {"3", "90", "33.33", imp + "      [ICMS90]\r\n        cst             = 90\r\n        predbc          = 33.33\r\n"},
-        {"3", "20", "0", imp + "      [ICMS20]\r\n        cst             = 20\r\n        predbc          = 0.00\r\n"},
+        // The staged share of the service value kept in the base (80) is written as the reduction (20).
+        {"3", "90", "80", imp + "      [ICMS90]\r\n        cst             = 90\r\n        predbc          = 20.00\r\n"},
+        {"3", "20", "66.67", imp + "      [ICMS20]\r\n        cst             = 20\r\n        predbc          = 33.33\r\n"},
+        {"3", "90", "100", imp + "      [ICMS90]\r\n        cst             = 90\r\n        vbc             = 0.00\r\n"},
     };
     for (const Icms& c : casos) {
         nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("VLR_INT = :c"), QStringLiteral("ID_CTE = 30 AND CAMPO_VLR = 'CSTICMS'"),

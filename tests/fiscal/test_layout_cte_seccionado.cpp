@@ -1,4 +1,4 @@
-// The sectioned CT-e of the outside fiscal system, written by hand from the CT-e 3.00 layout's
+// The sectioned CT-e of the outside fiscal system, written by hand from the CT-e 4.00 layout's
 // fields (keys, sizes, codes), byte for byte, and sent through the batch with ALFASIG chosen.
 #include "EncenacaoTeste.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 using namespace vk::test::cte;
 
-// Regime normal, CST 00; a sender that is a person with a pick-up place; an NF-e (item 1), a paper
-// note (item 2) and a declaration (item 3, nothing written); a hired vehicle; three duplicates
-// staged out of order; a component of value 0 left out; three lines of observations.
+// Regime normal, CST 00; a sender that is a person with a pick-up place; an NF-e (item 1); an
+// exempt addressee taking the service; a hired vehicle; three duplicates staged out of order; a
+// component of value 0 left out; three lines of observations.
 const QByteArray kCte = QByteArray(
     "[ide]\r\n"
     "    cUF             = 43\r\n"
@@ -44,6 +44,7 @@ const QByteArray kCte = QByteArray(
     "    ufFim           = RS\r\n"
     "    Retira          = 1\r\n"
     "    xDetretira      = \r\n"
+    "    indIEToma       = 2\r\n"
     "[toma03]\r\n"
     "    Toma            = 3\r\n"
     "[COMPL]\r\n"
@@ -61,11 +62,12 @@ const QByteArray kCte = QByteArray(
     "    ie              = 0961234567\r\n"
     "    xnome           = TRANSPORTES MODELO\r\n"
     "    xfant           = \r\n"
+    "    CRT             = 3\r\n"
     "[enderEmit]\r\n"
-    "    xlgr            = \r\n"
-    "    nro             = \r\n"
+    "    xlgr            = RUA DOS ANDRADAS\r\n"
+    "    nro             = 100\r\n"
     "    xcpl            = \r\n"
-    "    xbairro         = \r\n"
+    "    xbairro         = CENTRO\r\n"
     "    cmun            = 4314902\r\n"
     "    xmun            = PORTO ALEGRE\r\n"
     "    cep             = 90010000\r\n"
@@ -101,15 +103,15 @@ const QByteArray kCte = QByteArray(
     "    uf              = RS\r\n"
     "[dest]\r\n"
     "    cnpj            = 55666777000188\r\n"
-    "    ie              = \r\n"
+    "    ie              = ISENTO\r\n"
     "    xnome           = DESTINATARIO\r\n"
     "    fone            = \r\n"
     "    email           = \r\n"
     "[enderDest]\r\n"
-    "    xlgr            = \r\n"
-    "    nro             = \r\n"
+    "    xlgr            = RUA C\r\n"
+    "    nro             = 1\r\n"
     "    xcpl            = \r\n"
-    "    xbairro         = \r\n"
+    "    xbairro         = NITEROI\r\n"
     "    cmun            = 4304606\r\n"
     "    xmun            = CANOAS\r\n"
     "    uf              = RS\r\n"
@@ -144,20 +146,6 @@ const QByteArray kCte = QByteArray(
     "      qCarga          = 120.5000\r\n"
     "    [infNFE]\r\n"
     "      chave           = 43240399888777000155550010000001231000001233\r\n"
-    "      dPrev           = 2024-03-08\r\n"
-    "    [infNF]\r\n"
-    "      mod             = 01\r\n"
-    "      serie           = 1\r\n"
-    "      nDoc            = 555\r\n"
-    "      dEmi            = 2024-03-01\r\n"
-    "      vbc             = 100.00\r\n"
-    "      vicms           = 12.00\r\n"
-    "      vbcst           = 0.00\r\n"
-    "      vst             = 0.00\r\n"
-    "      vprod           = 1000.00\r\n"
-    "      vnf             = 1000.00\r\n"
-    "      ncfop           = 5102\r\n"
-    "      nPeso           = 120.500\r\n"
     "      dPrev           = 2024-03-08\r\n"
     "    [seg]\r\n"
     "      RespSeg         = 4\r\n"
@@ -240,14 +228,19 @@ TEST_F(LayoutSeccionadoTest, TypeHomologationAndAnUnreadableDueDate)
     EXPECT_EQ(b.count("    xnome           = CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL\r\n"), 3);
     for (const char* s : {"    xnome           = TRANSPORTES MODELO\r\n", "          xnome           = DONO\r\n", "    xnome           = JOAO\r\n"})
         EXPECT_TRUE(b.contains(s)) << s;
-    // Types 1 and 2 go from the ICMS group to the duplicates.
-    for (const char* tipo : {"1", "2"}) {
-        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = :t"), QStringLiteral("ID_CTE = 40"), {{QStringLiteral("t"), QLatin1String(tipo)}});
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        b = escreve({{QStringLiteral("COD_REG_TRIB"), QStringLiteral("1")}});
-        EXPECT_TRUE(b.contains("    vTotTrib        = 42.06\r\n      [ICMSSN]\r\n      IndSN           = 1\r\n[cobr]\r\n")) << tipo;
-        EXPECT_FALSE(b.contains("[InfCteNorm]"));
-    }
+    // Type 1 goes from the ICMS group to the duplicates; type 2 (annulment) left the layout in 4.00.
+    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1'"), QStringLiteral("ID_CTE = 40"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    b = escreve({{QStringLiteral("COD_REG_TRIB"), QStringLiteral("1")}});
+    EXPECT_TRUE(b.contains("    vTotTrib        = 42.06\r\n      [ICMSSN]\r\n      CST             = 90\r\n      IndSN           = 1\r\n[cobr]\r\n"));
+    EXPECT_FALSE(b.contains("[InfCteNorm]"));
+    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '2'"), QStringLiteral("ID_CTE = 40"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    const vk::cte::TextoLayout anulacao = vk::cte::escreveCteSeccionado(*nfe, {40, {}, relogio.agora(), 0});
+    EXPECT_TRUE(anulacao.bytes.isEmpty());
+    EXPECT_TRUE(anulacao.erro.startsWith(QStringLiteral("CTE 40 recusado no campo tpCTe:"))) << anulacao.erro.toStdString();
+    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1'"), QStringLiteral("ID_CTE = 40"));
+    ASSERT_TRUE(nfe->dtmNFECommit());
     // A due date that does not read as a date stops the document, naming it.
     nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("CAMPO_VLR = '31/02/2024'"), QStringLiteral("ID_CTE = 40 AND VLR_INT = 2"));
     ASSERT_TRUE(nfe->dtmNFECommit());

@@ -115,6 +115,7 @@ const char* const kMdfe =
     "[seg001]\r\n"
     "    RespSeg         = 1\r\n"
     "    xSeg            = SEGURADORA A\r\n"
+    "    CNPJ            = 44555666000199\r\n"
     "    nApol           = AP1\r\n"
     "[aver001001]\r\n"
     "    nAver           = AV1\r\n"
@@ -208,7 +209,9 @@ TEST_F(LayoutMdfeTest, TransportTypeHomologationRntrcAndObservations)
                         {{QStringLiteral("p"), QLatin1String(c.tpprop)}});
         ASSERT_TRUE(nfe->dtmNFECommit());
         b = escreve();
-        EXPECT_TRUE(b.contains(QByteArray("    tpTransp        = ") + c.tpTransp + "\r\n")) << c.tipo << c.tpprop;
+        // The carrier's own traction unit has no transporter type.
+        if (*c.tpTransp == '0') EXPECT_FALSE(b.contains("tpTransp")) << c.tipo << c.tpprop;
+        else EXPECT_TRUE(b.contains(QByteArray("    tpTransp        = ") + c.tpTransp + "\r\n")) << c.tipo << c.tpprop;
         const QByteArray dono = "    tpCar           = 02\r\n      cnpjcpf         = ";
         const int tracao = b.indexOf("[veicTracao]");
         if (c.cnpjcpf)
