@@ -183,7 +183,7 @@ QVariant TfrmFuncoesAplicativo::valorDaColuna(const QString& coluna)
         if (nome == QLatin1String("cod_bar_grade"))
             return temGrade ? g.FieldByName(QStringLiteral("COD_BAR")).AsString() : QString();
         if (nome == QLatin1String("id_grade")) return temGrade ? g.FieldByName(QStringLiteral("ID_GRADE")).AsInteger() : 0;
-        return temGrade ? g.FieldByName(QStringLiteral("VLR_GRADE")).AsFloat() : 0.0;
+        return temGrade ? g.FieldByName(QStringLiteral("VLR_GRADE")).AsFloat() : 0.0; // double: shown in the look-up's grid, as the 'N' columns
     }
 
     vk::db::Query& q = *qryMercadorias;

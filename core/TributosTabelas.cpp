@@ -464,8 +464,8 @@ void TfrmFuncoesAplicativo::Busca_Aliq_ImpostoNota(const QString& ncm, const QSt
                                        {{QStringLiteral("uf"), codigoIbgeUf(uf)}, {QStringLiteral("n"), QStringLiteral("0") + n}}, {},
                                        QStringLiteral("Aliq_Nac, Aliq_Est"));
     if (!q->Eof())
-        aliquotas = QString::number(q->FieldByName(QStringLiteral("Aliq_Nac")).AsFloat(), 'f', 2) + QLatin1Char('^')
-                    + QString::number(q->FieldByName(QStringLiteral("Aliq_Est")).AsFloat(), 'f', 2);
+        aliquotas = q->FieldByName(QStringLiteral("Aliq_Nac")).AsDecimal().round(2).toString() + QLatin1Char('^')
+                    + q->FieldByName(QStringLiteral("Aliq_Est")).AsDecimal().round(2).toString();
 }
 
 vk::Decimal TfrmFuncoesAplicativo::CalulaImpostoNota_Fed_Est(const QString& aliquotas, const QString& parte,

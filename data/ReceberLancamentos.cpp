@@ -3,6 +3,7 @@
 #include "ConfigGeral.h"
 #include "dtmGerencia.h"
 #include "dtmReceber.h"
+#include "ContaRecebida.h"
 
 #include <base/frmfuncvkq.h>
 
@@ -72,37 +73,49 @@ void TdtmReceber::INSERTCONTAPAGA(int cliente, int vendedor, int parcela, int to
                                  const QString& numeroCx, const QString& empresa, const QString& planoConta,
                                  const QString& formaPag)
 {
-    INSERTFILE(QStringLiteral("CONTASRECEBIDAS"), {
-        QStringLiteral("COD_CLI"), zl(cliente),
-        QStringLiteral("COD_BARRAS"), zl(codBarras),
-        QStringLiteral("COD_VEN"), zl(vendedor),
-        QStringLiteral("NOM_CLI"), nomeCliente.left(50),
-        QStringLiteral("NRO_TIT"), nroTitulo.left(20),
-        QStringLiteral("COD_con_Ban"), zl(contaBanco),
-        QStringLiteral("NRO_PAR"), zl(parcela),
-        QStringLiteral("DATA_EMI"), mda(emissao),
-        QStringLiteral("DATA_VEN"), mda(vencimento),
-        QStringLiteral("VLR_PAR"), dec(vlrParcela),
-        QStringLiteral("VLR_PAG"), dec(vlrPago),
-        QStringLiteral("DATA_PAG"), mda(pagamento),
-        QStringLiteral("OBS_TIT"), obsTitulo.left(50),
-        QStringLiteral("OBS_PAG"), obsPagamento.left(50),
-        QStringLiteral("VLR_TIT"), dec(vlrTitulo),
-        QStringLiteral("TOT_PAR"), zl(totalParcelas),
-        QStringLiteral("TAX_JDIA"), dec(taxaJurosDia),
-        QStringLiteral("VLR_JDIA"), jurosDia(vlrParcela, taxaJurosDia),
-        QStringLiteral("VLR_DESC"), dec(desconto),
-        QStringLiteral("VLR_JURO"), dec(juros),
-        QStringLiteral("VLR_cre_util"), dec(creditoUsado),
-        QStringLiteral("cod_emp"), QStringLiteral("0") + empresa,
-        QStringLiteral("comissao"), dec(comissao),
-        QStringLiteral("NRO_CAIXA"), nroCaixa,
-        QStringLiteral("VLR_JURO_CALC"), dec(jurosCalculado),
-        QStringLiteral("TIPO_OP"), tipoOp,
-        QStringLiteral("NUMERO_OP"), QStringLiteral("0") + numeroOp,
-        QStringLiteral("NUMERO_CX"), QStringLiteral("0") + numeroCx,
-        QStringLiteral("forma_pag"), formaPag.left(40),
-        QStringLiteral("PLANO_CONTA"), planoConta,
+    gravaContaRecebida(*this, ContaRecebida{
+        .cliente = cliente, .vendedor = vendedor, .parcela = parcela, .totalParcelas = totalParcelas, .codBarras = codBarras,
+        .contaBanco = contaBanco, .nroCaixa = nroCaixa, .nroTitulo = nroTitulo, .obsTitulo = obsTitulo,
+        .nomeCliente = nomeCliente, .obsPagamento = obsPagamento, .emissao = emissao, .vencimento = vencimento,
+        .pagamento = pagamento, .vlrParcela = vlrParcela, .vlrTitulo = vlrTitulo, .taxaJurosDia = taxaJurosDia,
+        .pago = vlrPago, .desconto = desconto, .juros = juros, .jurosCalculado = jurosCalculado, .comissao = comissao,
+        .creditoUsado = creditoUsado, .tipoOp = tipoOp, .numeroOp = numeroOp, .numeroCx = numeroCx, .empresa = empresa,
+        .planoConta = planoConta, .formaPag = formaPag});
+}
+
+void gravaContaRecebida(TdtmReceber& receber, const ContaRecebida& r)
+{
+    receber.INSERTFILE(QStringLiteral("CONTASRECEBIDAS"), {
+        QStringLiteral("COD_CLI"), zl(r.cliente),
+        QStringLiteral("COD_BARRAS"), zl(r.codBarras),
+        QStringLiteral("COD_VEN"), zl(r.vendedor),
+        QStringLiteral("NOM_CLI"), r.nomeCliente.left(50),
+        QStringLiteral("NRO_TIT"), r.nroTitulo.left(20),
+        QStringLiteral("COD_con_Ban"), zl(r.contaBanco),
+        QStringLiteral("NRO_PAR"), zl(r.parcela),
+        QStringLiteral("DATA_EMI"), mda(r.emissao),
+        QStringLiteral("DATA_VEN"), mda(r.vencimento),
+        QStringLiteral("VLR_PAR"), dec(r.vlrParcela),
+        QStringLiteral("VLR_PAG"), dec(r.pago),
+        QStringLiteral("DATA_PAG"), mda(r.pagamento),
+        QStringLiteral("OBS_TIT"), r.obsTitulo.left(50),
+        QStringLiteral("OBS_PAG"), r.obsPagamento.left(50),
+        QStringLiteral("VLR_TIT"), dec(r.vlrTitulo),
+        QStringLiteral("TOT_PAR"), zl(r.totalParcelas),
+        QStringLiteral("TAX_JDIA"), dec(r.taxaJurosDia),
+        QStringLiteral("VLR_JDIA"), jurosDia(r.vlrParcela, r.taxaJurosDia),
+        QStringLiteral("VLR_DESC"), dec(r.desconto),
+        QStringLiteral("VLR_JURO"), dec(r.juros),
+        QStringLiteral("VLR_cre_util"), dec(r.creditoUsado),
+        QStringLiteral("cod_emp"), QStringLiteral("0") + r.empresa,
+        QStringLiteral("comissao"), dec(r.comissao),
+        QStringLiteral("NRO_CAIXA"), r.nroCaixa,
+        QStringLiteral("VLR_JURO_CALC"), dec(r.jurosCalculado),
+        QStringLiteral("TIPO_OP"), r.tipoOp,
+        QStringLiteral("NUMERO_OP"), QStringLiteral("0") + r.numeroOp,
+        QStringLiteral("NUMERO_CX"), QStringLiteral("0") + r.numeroCx,
+        QStringLiteral("forma_pag"), r.formaPag.left(40),
+        QStringLiteral("PLANO_CONTA"), r.planoConta,
     });
 }
 

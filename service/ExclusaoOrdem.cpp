@@ -248,8 +248,7 @@ vk::Gravacao ExcluiOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, in
             vk::db::Query d(m.mainDb, QStringLiteral("DELETE FROM %1 WHERE COD_ORD = :n").arg(QLatin1String(t)), p, &m.mainTx);
             d.ExecSQL();
         }
-        vk::db::Query d(m.mainDb, QStringLiteral("DELETE FROM LINK_OPERACAO WHERE MANDA_OPER = 'BLOCK_OS' AND MANDA_NRO_OPE = :n"), p, &m.mainTx);
-        d.ExecSQL();
+        vk::notas::liberaOrdem(op, ordem);
         return op.commit();
     } catch (const vk::db::DbError& e) {
         return vk::Gravacao::falha(QString::fromUtf8("A ordem de serviço não foi excluída: ") + e.message());

@@ -10,6 +10,7 @@
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
+#include <sales/invoices/rules/RegistroNota.h>
 
 namespace vk::os {
 
@@ -188,7 +189,7 @@ vk::Gravacao EstornaFaturamento(const Contexto& ctx, TfrmFuncoesAplicativo& func
         }
         rec.Delete_Conta_Cheque_Boleto(cliente, codOrdem, 0, QString(), QStringLiteral("OS"), QStringLiteral("CHEQUE"));
         rec.Delete_Conta_Cheque_Boleto(cliente, codOrdem, 0, QString(), QStringLiteral("OS"), QStringLiteral("LINK_OPERACAO"));
-        executa(m, QStringLiteral("DELETE FROM LINK_OPERACAO WHERE MANDA_OPER = 'BLOCK_OS' AND MANDA_NRO_OPE = :n"), {{QStringLiteral("n"), codOrdem}});
+        vk::notas::liberaOrdem(op, codOrdem);
         funcoes.GravaLog_Geral(QStringLiteral("O.S.EstFat"), QString::number(codOrdem), false);
         return op.commit();
     } catch (const vk::db::DbError&) {
@@ -202,8 +203,7 @@ vk::Gravacao GravaNumeroNota(const Contexto& ctx, int codOrdem, int nota)
         Operacao op(ctx);
         executa(op.aplicativo(), QStringLiteral("UPDATE ORDEM_SERVICO SET NRO_NOTA = :nf WHERE COD_ORD = :n AND STATUS_ORD = 4"),
                 {{QStringLiteral("nf"), nota}, {QStringLiteral("n"), codOrdem}});
-        executa(op.aplicativo(), QStringLiteral("DELETE FROM LINK_OPERACAO WHERE MANDA_OPER = 'BLOCK_OS' AND MANDA_NRO_OPE = :n"),
-                {{QStringLiteral("n"), codOrdem}});
+        vk::notas::liberaOrdem(op, codOrdem);
         return op.commit();
     } catch (const vk::db::DbError&) {
         return vk::Gravacao::falha(kNaoGravada);

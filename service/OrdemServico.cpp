@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <sales/invoices/rules/RegistroNota.h>
 
 namespace vk::os {
 
@@ -299,7 +300,7 @@ void GravaOrdemServico(Operacao& op, TfrmFuncoesAplicativo& funcoes, Ordem& o, c
     }
     funcoes.GravaLog_Geral(QStringLiteral("O.S.G.P."), QStringLiteral("Post ") + n, false);
     // The lock of this order goes with the save (the screen held it since the load).
-    executa(m, QStringLiteral("DELETE FROM LINK_OPERACAO WHERE MANDA_OPER = 'BLOCK_OS' AND MANDA_NRO_OPE = :n"), {{QStringLiteral("n"), o.codOrdem}});
+    vk::notas::liberaOrdem(op, o.codOrdem);
 }
 
 // ---- the lines and stock ----

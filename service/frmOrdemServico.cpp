@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
+#include <sales/invoices/rules/RegistroNota.h>
 
 using vk::Decimal;
 using namespace vk::os;
@@ -649,12 +650,11 @@ void TFrmOrdemServico::btnCancelarClick()
     if (ordem.nova && ordem.codOrdem > 0) Load_Numero_OS(m_ctx, QStringLiteral("REPOR"), ordem.codOrdem);
     else if (ordem.codOrdem > 0)
         if (TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo)) {
-            // The lock the screen holds goes with the cancel.
+            // The lock the screen holds goes with the cancel, committed at once: every other
+            // workstation may take the order now.
             Operacao op({.aplicativo = m});
-            vk::db::Query q(m->mainDb, QStringLiteral("DELETE FROM LINK_OPERACAO WHERE MANDA_OPER = 'BLOCK_OS' AND MANDA_NRO_OPE = :n"),
-                            {{QStringLiteral("n"), ordem.codOrdem}}, &m->mainTx);
-            q.ExecSQL();
-            (void)op.commit();
+            vk::notas::liberaOrdem(op, ordem.codOrdem);
+            Tger_uteis::gravou(op);
         }
     voltaAoRepouso();
     Page->setCurrentWidget(tabOrdem);

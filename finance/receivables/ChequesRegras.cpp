@@ -1,4 +1,5 @@
 #include "ChequesRegras.h"
+#include "RecebimentoRegras.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -142,17 +143,21 @@ ResultadoLote compensaCheques(Operacao& op, TfrmFuncoesAplicativo& funcoes, cons
         const QVariantMap t = tituloEspelho(receber, codigo);
         // A cheque without its mirror title (the setting, or received elsewhere) is compensated all the same.
         if (!t.isEmpty()) {
-            receber.INSERTCONTAPAGA(inteiro(t, "COD_CLI"), inteiro(t, "COD_VEN"), inteiro(t, "NRO_PAR"), inteiro(t, "TOT_PAR"),
-                                    inteiro(t, "COD_BARRAS"), l.contaDinheiro, QStringLiteral("0"), texto(t, "NRO_TIT"),
-                                    texto(t, "OBS_TIT"), texto(t, "NOM_CLI"), QStringLiteral("Baixado pelo Compensar Cheque"),
-                                    t.value(QStringLiteral("DATA_EMI")).toDate(), t.value(QStringLiteral("DATA_VEN")).toDate(), l.data,
-                                    valor(t, "VLR_PAR"), valor(t, "VLR_TIT"), valor(t, "TAX_JDIA"), valor(t, "VLR_PAR"),
-                                    vk::Decimal(), vk::Decimal(), vk::Decimal(), valor(t, "COMISSAO"), vk::Decimal(),
-                                    texto(t, "TIPO_OP"), texto(t, "NUMERO_OP"), texto(t, "NUMERO_CX"), QStringLiteral("1"),
-                                    texto(t, "PLANO_CONTA"), QString());
-            // The open title goes by the mirror's own key: an instalment without a bar-code
-            // key would otherwise stay open after it was received.
-            receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), kEspelho, {{QStringLiteral("cod"), codigo}});
+            // The whole instalment, received on the compensation date into the money account;
+            // the mirror goes by its own key (every open instalment has one).
+            ContaRecebida recebida = recebidaDaParcela(t);
+            recebida.contaBanco = l.contaDinheiro;
+            recebida.obsPagamento = QStringLiteral("Baixado pelo Compensar Cheque");
+            recebida.pagamento = l.data;
+            recebida.pago = valor(t, "VLR_PAR");
+            recebida.empresa = QStringLiteral("1");
+            // The mirror's texts as stored, blanks and all.
+            recebida.nroTitulo = texto(t, "NRO_TIT");
+            recebida.obsTitulo = texto(t, "OBS_TIT");
+            recebida.nomeCliente = texto(t, "NOM_CLI");
+            recebida.tipoOp = texto(t, "TIPO_OP");
+            recebida.planoConta = texto(t, "PLANO_CONTA");
+            baixaParcela(receber, {recebida, vk::Decimal(), QDate()});
         }
         vk::dados::executaSql(receber,
                               QStringLiteral("UPDATE CHEQUES SET CHQ_COMP = 'T', NRO_LOTE = :lote, REPASSADO_A = :rep, DATA_COMP = :data "

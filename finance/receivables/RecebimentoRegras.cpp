@@ -27,14 +27,13 @@ QVariantMap parcelaDaChave(TdtmReceber& receber, int codBarras)
 }
 
 // The open row changed first: a row another workstation holds fails here, before anything else.
-void atualizaAberta(TdtmReceber& receber, int codBarras, const vk::Decimal& saldo, const QDate& pagamento,
-                    const QDate& vencimento)
+// What stays open is due at `vencimento`.
+void atualizaAberta(TdtmReceber& receber, int codBarras, const vk::Decimal& saldo, const QDate& vencimento)
 {
     try {
         if (saldo > kZero) {
-            const QDate venc = pagamento > vencimento ? pagamento : vencimento;
             vk::dados::executaSql(receber, QStringLiteral("UPDATE CONTASARECEBER SET VLR_SALDO = :s, DATA_VEN = :v WHERE COD_BARRAS = :cb"),
-                                  {{QStringLiteral("s"), saldo}, {QStringLiteral("v"), venc}, {QStringLiteral("cb"), codBarras}});
+                                  {{QStringLiteral("s"), saldo}, {QStringLiteral("v"), vencimento}, {QStringLiteral("cb"), codBarras}});
         } else {
             receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), kPorChave, {{QStringLiteral("cb"), codBarras}});
         }
@@ -43,6 +42,9 @@ void atualizaAberta(TdtmReceber& receber, int codBarras, const vk::Decimal& sald
         throw;
     }
 }
+
+// A remainder paid late is due from the payment date on.
+QDate vencimentoDoRestante(const QDate& pagamento, const QDate& vencimento) { return pagamento > vencimento ? pagamento : vencimento; }
 
 void compensaCheque(TdtmReceber& receber, const QVariantMap& p, const QDate& pagamento)
 {
@@ -56,20 +58,60 @@ QString cauda(const QVariantMap& p, const QString& nome)
     return texto(p, "NRO_TIT") + QStringLiteral(" / ") + texto(p, "NRO_PAR") + QStringLiteral(" - ") + nome;
 }
 
-void gravaRecebida(TdtmReceber& receber, const QVariantMap& p, const QString& nome, int contaBanco, const QString& obsPag,
-                   const QDate& pagamento, const vk::Decimal& pago, const vk::Decimal& desconto, const vk::Decimal& juros,
-                   const vk::Decimal& jurosCalc, const vk::Decimal& creditos, const QString& plano, const QString& forma)
+ContaRecebida recebidaNoBalcao(const QVariantMap& p, const QString& nome, int contaBanco, const QString& obsPag,
+                               const QDate& pagamento, const vk::Decimal& pago, const vk::Decimal& desconto,
+                               const vk::Decimal& juros, const vk::Decimal& jurosCalc, const vk::Decimal& creditos,
+                               const QString& plano, const QString& forma)
 {
-    receber.INSERTCONTAPAGA(inteiro(p, "COD_CLI"), inteiro(p, "COD_VEN"), inteiro(p, "NRO_PAR"), inteiro(p, "TOT_PAR"),
-                            inteiro(p, "COD_BARRAS"), contaBanco,
-                            texto(p, "CHEQUES") == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("0"),
-                            texto(p, "NRO_TIT"), texto(p, "OBS_TIT"), nome, obsPag, data(p, "DATA_EMI"), data(p, "DATA_VEN"),
-                            pagamento, valor(p, "VLR_PAR"), valor(p, "VLR_TIT"), valor(p, "TAX_JDIA"), pago, desconto, juros,
-                            jurosCalc, valor(p, "COMISSAO"), creditos, texto(p, "TIPO_OP"), QString::number(inteiro(p, "NUMERO_OP")),
-                            QString::number(inteiro(p, "NUMERO_CX")), QString::number(inteiro(p, "COD_EMP")), plano, forma);
+    ContaRecebida c = recebidaDaParcela(p);
+    c.contaBanco = contaBanco;
+    if (texto(p, "CHEQUES") == QLatin1String("2")) c.nroCaixa = QStringLiteral("2");
+    c.nomeCliente = nome;
+    c.obsPagamento = obsPag;
+    c.pagamento = pagamento;
+    c.pago = pago;
+    c.desconto = desconto;
+    c.juros = juros;
+    c.jurosCalculado = jurosCalc;
+    c.creditoUsado = creditos;
+    c.planoConta = plano;
+    c.formaPag = forma;
+    return c;
 }
 
 } // namespace
+
+ContaRecebida recebidaDaParcela(const QVariantMap& p)
+{
+    ContaRecebida c;
+    c.cliente = inteiro(p, "COD_CLI");
+    c.vendedor = inteiro(p, "COD_VEN");
+    c.parcela = inteiro(p, "NRO_PAR");
+    c.totalParcelas = inteiro(p, "TOT_PAR");
+    c.codBarras = inteiro(p, "COD_BARRAS");
+    c.nroTitulo = texto(p, "NRO_TIT");
+    c.obsTitulo = texto(p, "OBS_TIT");
+    c.nomeCliente = texto(p, "NOM_CLI");
+    c.emissao = data(p, "DATA_EMI");
+    c.vencimento = data(p, "DATA_VEN");
+    c.vlrParcela = valor(p, "VLR_PAR");
+    c.vlrTitulo = valor(p, "VLR_TIT");
+    c.taxaJurosDia = valor(p, "TAX_JDIA");
+    c.comissao = valor(p, "COMISSAO");
+    c.tipoOp = texto(p, "TIPO_OP");
+    c.numeroOp = QString::number(inteiro(p, "NUMERO_OP"));
+    c.numeroCx = QString::number(inteiro(p, "NUMERO_CX"));
+    c.empresa = QString::number(inteiro(p, "COD_EMP"));
+    c.planoConta = texto(p, "PLANO_CONTA");
+    return c;
+}
+
+void baixaParcela(TdtmReceber& receber, BaixaParcela b, const std::function<void(ContaRecebida&)>& antesDoRecebido)
+{
+    atualizaAberta(receber, b.recebida.codBarras, b.restante, b.vencimentoRestante);
+    if (antesDoRecebido) antesDoRecebido(b.recebida);
+    gravaContaRecebida(receber, b.recebida);
+}
 
 bool seguraCliente(TdtmReceber& receber, int cliente)
 {
@@ -108,22 +150,26 @@ ResultadoRecebimento recebeParcela(Operacao& op, TfrmFuncoesAplicativo& funcoes,
     res.parcela = parcelaDaChave(receber, r.codBarras);
     const QVariantMap& p = res.parcela;
     if (p.isEmpty()) throw vk::db::DbError(QStringLiteral("Parcela não localizada: recebida ou alterada em outro terminal."));
-    atualizaAberta(receber, r.codBarras, r.restante, r.data, data(p, "DATA_VEN"));
 
     const vk::Decimal desconto = r.desconto < kZero ? kZero : r.desconto;
     res.juros = jurosDoRecebimento(r.pago, valor(p, "VLR_SALDO"));
     const bool cheque2 = texto(p, "CHEQUES") == QLatin1String("2");
     const QString cli = QString::number(inteiro(p, "COD_CLI"));
-    if (r.usaCreditos) {
-        const vk::Decimal creditos = funcoes.SomarCreditosCliente(receber, cli);
-        if (creditos > kZero) res.creditosUsados = funcoes.BaixaCreditosCliente(receber, cli, creditos, r.pago);
-    }
-    funcoes.GravaLog_Geral(QStringLiteral("Rec.Bx.Mn."),
-                           QStringLiteral("cli=%1 tit=%2 par=%3 vlr.pg=%4")
-                               .arg(cli, texto(p, "NRO_TIT"), texto(p, "NRO_PAR"), r.pago.toShortString()),
-                           false);
-    gravaRecebida(receber, p, r.nomeCliente, r.contaBanco, r.historico, r.data, r.pago, desconto, res.juros, kZero,
-                  res.creditosUsados, r.planoContas, r.forma);
+    baixaParcela(receber,
+                 {recebidaNoBalcao(p, r.nomeCliente, r.contaBanco, r.historico, r.data, r.pago, desconto, res.juros, kZero, kZero,
+                                   r.planoContas, r.forma),
+                  r.restante, vencimentoDoRestante(r.data, data(p, "DATA_VEN"))},
+                 [&](ContaRecebida& c) {
+                     if (r.usaCreditos) {
+                         const vk::Decimal creditos = funcoes.SomarCreditosCliente(receber, cli);
+                         if (creditos > kZero) res.creditosUsados = funcoes.BaixaCreditosCliente(receber, cli, creditos, r.pago);
+                     }
+                     funcoes.GravaLog_Geral(QStringLiteral("Rec.Bx.Mn."),
+                                            QStringLiteral("cli=%1 tit=%2 par=%3 vlr.pg=%4")
+                                                .arg(cli, texto(p, "NRO_TIT"), texto(p, "NRO_PAR"), r.pago.toShortString()),
+                                            false);
+                     c.creditoUsado = res.creditosUsados;
+                 });
     compensaCheque(receber, p, r.data);
 
     // The desk: the receipt (the salesperson goes with its first entry), its interest, its discount.
@@ -197,24 +243,26 @@ ResultadoAgrupado recebeAgrupado(Operacao& op, TfrmFuncoesAplicativo& funcoes, c
         const PartePagamento& parte = partes[i];
         const int cb = inteiro(p, "COD_BARRAS");
         if (!parte.recebida) continue; // passed over by the remainder: stays open untouched
-        atualizaAberta(receber, cb, parte.saldoAberto, r.data, data(p, "DATA_VEN"));
+        // The interest recorded holds the fine too, as a single receipt's does, so a reversal
+        // finds the balance the receipt paid off.
+        const vk::Decimal juros = parte.jurosGravados + r.parcelas[i].multa;
+        baixaParcela(receber,
+                     {recebidaNoBalcao(p, r.nomeCliente, r.contaBanco, r.historico, r.data, parte.pago, parte.desconto, juros, juros,
+                                       kZero, QString(), r.forma),
+                      parte.saldoAberto, vencimentoDoRestante(r.data, data(p, "DATA_VEN"))},
+                     [&](ContaRecebida& c) {
+                         if (r.usaCreditos && creditos > kZero) {
+                             c.creditoUsado = funcoes.BaixaCreditosCliente(receber, cli, creditos, parte.pago);
+                             creditos -= c.creditoUsado;
+                             res.creditosUsados += c.creditoUsado;
+                         }
+                     });
         if (parte.saldoAberto > kZero) {
             res.codBarrasRestante = cb;
             res.valorRestante = parte.saldoAberto;
         }
-        vk::Decimal creditosLinha;
-        if (r.usaCreditos && creditos > kZero) {
-            creditosLinha = funcoes.BaixaCreditosCliente(receber, cli, creditos, parte.pago);
-            creditos -= creditosLinha;
-            res.creditosUsados += creditosLinha;
-        }
-        // The interest recorded holds the fine too, as a single receipt's does, so a reversal
-        // finds the balance the receipt paid off.
-        const vk::Decimal juros = parte.jurosGravados + r.parcelas[i].multa;
         jurosTotal += parte.jurosGravados;
         multaTotal += r.parcelas[i].multa;
-        gravaRecebida(receber, p, r.nomeCliente, r.contaBanco, r.historico, r.data, parte.pago, parte.desconto, juros, juros,
-                      creditosLinha, QString(), r.forma);
         compensaCheque(receber, p, r.data);
         if (!res.lista.isEmpty()) res.lista += QStringLiteral(" / ");
         res.lista += texto(p, "NRO_TIT") + QStringLiteral("-") + texto(p, "NRO_PAR");
@@ -286,7 +334,7 @@ void agrupa(Operacao& op, const Agrupamento& a)
     if (origem.isEmpty()) return;
     for (const QVariantMap& p : a.linhas)
         if (texto(p, "TIPO_OP").toUpper() != QLatin1String("CHEQUE"))
-            atualizaAberta(receber, inteiro(p, "COD_BARRAS"), kZero, QDate(), QDate());
+            atualizaAberta(receber, inteiro(p, "COD_BARRAS"), kZero, QDate());
     const QList<vk::Decimal> valores = divideEmParcelas(a.valor, a.parcelas);
     const QString obs = a.obs.trimmed().isEmpty() ? QStringLiteral("Titulo Agrupado") : a.obs;
     for (int i = 0; i < valores.size(); ++i)
@@ -602,14 +650,16 @@ ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funco
     res.estado = parcial ? EstadoBaixaRetorno::Parcial : EstadoBaixaRetorno::Total;
     res.restante = parcial ? r2(res.saldo - pago) : kZero;
     // A partial settlement lowers the balance only; the due date stays.
-    atualizaAberta(receber, cb, res.restante, data(p, "DATA_VEN"), data(p, "DATA_VEN"));
-    receber.INSERTCONTAPAGA(inteiro(p, "COD_CLI"), inteiro(p, "COD_VEN"), inteiro(p, "NRO_PAR"), inteiro(p, "TOT_PAR"), cb,
-                            b.contaBanco, QStringLiteral("1"), texto(p, "NRO_TIT"), texto(p, "OBS_TIT"), texto(p, "NOM_CLI"),
-                            QStringLiteral("Baixa por Retorno de Arquivos de Boletos"), data(p, "DATA_EMI"), data(p, "DATA_VEN"), b.data,
-                            valor(p, "VLR_PAR"), valor(p, "VLR_TIT"), valor(p, "TAX_JDIA"), b.pago, kZero, valor(p, "VLR_JDIA"),
-                            valor(p, "VLR_JUROS"), valor(p, "COMISSAO"), kZero, texto(p, "TIPO_OP"),
-                            QString::number(inteiro(p, "NUMERO_OP")), QString::number(inteiro(p, "NUMERO_CX")),
-                            QString::number(inteiro(p, "COD_EMP")), texto(p, "PLANO_CONTA"), QString::fromUtf8(kFormaRetorno));
+    ContaRecebida recebida = recebidaDaParcela(p);
+    recebida.contaBanco = b.contaBanco;
+    recebida.nroCaixa = QStringLiteral("1");
+    recebida.obsPagamento = QStringLiteral("Baixa por Retorno de Arquivos de Boletos");
+    recebida.pagamento = b.data;
+    recebida.pago = b.pago;
+    recebida.juros = valor(p, "VLR_JDIA");
+    recebida.jurosCalculado = valor(p, "VLR_JUROS");
+    recebida.formaPag = QString::fromUtf8(kFormaRetorno);
+    baixaParcela(receber, {recebida, res.restante, data(p, "DATA_VEN")});
     const auto v = [](const vk::Decimal& d) { return d.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
     funcoes.GravaLog_Geral(QStringLiteral("Ret.Banco"),
                            (parcial ? QStringLiteral("bx.parc:") : QStringLiteral("bx.total:")) + b.nossoNumero + QStringLiteral(" V.Pg:") +

@@ -6,6 +6,7 @@
 // any database. No widgets; the window asks and tells.
 #include "rules/CalculosReceber.h"
 
+#include <data/ContaRecebida.h>
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -38,6 +39,22 @@ void liberaCliente(TdtmReceber& receber);
 // Told when the instalment being received is held by another workstation: nothing was kept.
 inline constexpr const char* kParcelaEmOutroTerminal =
     "Parcela em uso em outro terminal. Nada foi gravado; tente novamente em instantes.";
+
+// One settlement of an open instalment: the received row and what stays open of it.
+struct BaixaParcela {
+    ContaRecebida recebida;   // recebida.codBarras names the open instalment
+    vk::Decimal restante;     // what stays open (0: the open row goes)
+    QDate vencimentoRestante; // the due date of what stays open
+};
+// The received row of an open instalment as read: its key, title, customer, dates, amounts,
+// commission, the operation it came from and its account; the payment's fields are the caller's.
+ContaRecebida recebidaDaParcela(const QVariantMap& parcela);
+// The one writer of a settlement (the desk, the grouped receipt, the bank return, the cheque
+// compensation): the open row lowered to what stays or taken away, then the received row. The
+// open row is changed first: held by another workstation, it throws DbError
+// kParcelaEmOutroTerminal before anything else is written. What the caller writes in between
+// (the credits spent) goes in `antesDoRecebido`, which may complete the received row.
+void baixaParcela(TdtmReceber& receber, BaixaParcela b, const std::function<void(ContaRecebida&)>& antesDoRecebido = {});
 
 // What the payment panel of one instalment holds.
 struct Recebimento {

@@ -359,8 +359,8 @@ void TfrmFornecedores_v2::depoisDeGravar(Operacao& op)
                                                 t.FieldByName(QStringLiteral("NOM_CIDADE")).AsString());
     }
     // The supplier's payee is kept with the supplier: both are saved, or neither.
-    if (dtmPagar)
-        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(t.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 0, 0, 0, false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->CriarCadastro_Contas_Pagar(t.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 0, 0, 0, false);
 }
 
 void TfrmFornecedores_v2::btnSincronizaClick()
@@ -378,8 +378,8 @@ void TfrmFornecedores_v2::eliminaRegistro(Operacao& op, int chave)
 {
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
-    if (dtmPagar)
-        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(chave, 0, 0, 0, false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->DeleteCadastro_Contas_Pagar(chave, 0, 0, 0, false);
 }
 
 void TfrmFornecedores_v2::btnExportaCadastroClick()

@@ -227,8 +227,8 @@ void TfrmMecanicos_v2::depoisDeGravar(Operacao& op)
                                                 t.FieldByName(QStringLiteral("CID_FUN")).AsString());
     }
     // The employee's payee is kept with the employee: both are saved, or neither.
-    if (dtmPagar)
-        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, 0, 0, t.FieldByName(QStringLiteral("COD_MEC")).AsInteger(), false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->CriarCadastro_Contas_Pagar(0, 0, 0, t.FieldByName(QStringLiteral("COD_MEC")).AsInteger(), false);
 }
 
 void TfrmMecanicos_v2::btnSincronizaClick()
@@ -246,8 +246,8 @@ void TfrmMecanicos_v2::eliminaRegistro(Operacao& op, int chave)
 {
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
-    if (dtmPagar)
-        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(0, 0, 0, chave, false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->DeleteCadastro_Contas_Pagar(0, 0, 0, chave, false);
 }
 
 bool TfrmMecanicos_v2::eventFilter(QObject* objeto, QEvent* evento)

@@ -188,8 +188,8 @@ void TfrmTransportadores_V2::depoisDeGravar(Operacao& op)
                                                 t.FieldByName(QStringLiteral("CID_TRA")).AsString());
     }
     // The carrier's payee is kept with the carrier: both are saved, or neither.
-    if (dtmPagar)
-        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, t.FieldByName(QStringLiteral("COD_TRA")).AsInteger(), 0, 0, false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->CriarCadastro_Contas_Pagar(0, t.FieldByName(QStringLiteral("COD_TRA")).AsInteger(), 0, 0, false);
 }
 
 void TfrmTransportadores_V2::btnSincronizaClick()
@@ -208,8 +208,8 @@ void TfrmTransportadores_V2::eliminaRegistro(Operacao& op, int chave)
 {
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
-    if (dtmPagar)
-        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(0, chave, 0, 0, false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->DeleteCadastro_Contas_Pagar(0, chave, 0, 0, false);
 }
 
 bool TfrmTransportadores_V2::eventFilter(QObject* objeto, QEvent* evento)

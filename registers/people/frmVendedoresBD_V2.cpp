@@ -302,19 +302,14 @@ void TfrmVendedoresBD_V2::depoisDeGravar(Operacao& op)
                                                 t.FieldByName(QStringLiteral("CIDADE")).AsString());
     }
     // The seller's payee is kept with the seller: both are saved, or neither.
-    if (dtmPagar)
-        parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, 0, t.FieldByName(QStringLiteral("COD_VEN")).AsInteger(), 0, false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->CriarCadastro_Contas_Pagar(0, 0, t.FieldByName(QStringLiteral("COD_VEN")).AsInteger(), 0, false);
 }
 
 void TfrmVendedoresBD_V2::btnSincronizaClick()
 {
-    const int codigo = chaveAtual();
-    if (codigo <= 0 || !dtmPagar)
-        return;
-    Operacao op(parametros().contexto);
-    op.aplicativo();
-    parametros().contexto.modPagar().CriarCadastro_Contas_Pagar(0, 0, codigo, 0, false);
-    Tger_uteis::gravou(op);
+    if (const int codigo = chaveAtual(); codigo > 0)
+        vk::produto::sincronizaFavorecido(parametros().contexto, 0, 0, codigo, 0);
 }
 
 bool TfrmVendedoresBD_V2::podeEliminar(int chave)
@@ -329,8 +324,8 @@ void TfrmVendedoresBD_V2::eliminaRegistro(Operacao& op, int chave)
 {
     TfrmCadastroPadrao::eliminaRegistro(op, chave);
     op.aplicativo();
-    if (dtmPagar)
-        parametros().contexto.modPagar().DeleteCadastro_Contas_Pagar(0, 0, chave, 0, false);
+    if (TdtmPagar* pagar = parametros().contexto.atual(&Contexto::pagar))
+        pagar->DeleteCadastro_Contas_Pagar(0, 0, chave, 0, false);
 }
 
 void TfrmVendedoresBD_V2::btnConsultaSldFlexClick()

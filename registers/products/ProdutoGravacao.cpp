@@ -146,7 +146,7 @@ void gravaEstoqueEmpresa(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
     for (t.First(); !t.Eof(); t.Next()) {
         const QVariantMap p{{QStringLiteral("m"), codigo},
                             {QStringLiteral("e"), t.FieldByName(QStringLiteral("Cod_emp")).AsInteger()},
-                            {QStringLiteral("q"), t.FieldByName(QStringLiteral("qtd_est")).AsFloat()}};
+                            {QStringLiteral("q"), t.FieldByName(QStringLiteral("qtd_est")).AsDecimal()}};
         if (inteiroSql(api, QStringLiteral("select count(*) from ESTOQUE_EMPRESA where cod_mer = :m and cod_emp = :e"), p) > 0)
             executaSql(api, QStringLiteral("update ESTOQUE_EMPRESA set qtd_est = :q where cod_mer = :m and cod_emp = :e"), p);
         else
@@ -169,8 +169,8 @@ void gravaSerial(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         const QDate venda = t.FieldByName(QStringLiteral("dt_ven")).AsDate();
         QVariantMap p{{QStringLiteral("m"), codigo},
                       {QStringLiteral("c"), controle},
-                      {QStringLiteral("vc"), t.FieldByName(QStringLiteral("vl_com")).AsFloat()},
-                      {QStringLiteral("vv"), t.FieldByName(QStringLiteral("vl_ven")).AsFloat()},
+                      {QStringLiteral("vc"), t.FieldByName(QStringLiteral("vl_com")).AsDecimal()},
+                      {QStringLiteral("vv"), t.FieldByName(QStringLiteral("vl_ven")).AsDecimal()},
                       {QStringLiteral("dc"), compra.isValid() ? QVariant(compra) : QVariant()},
                       {QStringLiteral("dv"), venda.isValid() ? QVariant(venda) : QVariant()},
                       {QStringLiteral("a"), t.FieldByName(QStringLiteral("ativo")).AsBoolean() ? QStringLiteral("T") : QStringLiteral("F")},

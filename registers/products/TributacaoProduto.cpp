@@ -66,11 +66,10 @@ int load_Trib_Icm(Operacao& op, const QString& tipo, const QString& cst, const v
     vk::toolbox::PerfilIcms perfil;
     perfil.tipo = tipo;
     perfil.cst = cst;
-    // The toolbox's profile still holds doubles.
-    perfil.base = base.toDouble();
-    perfil.icms = icms.toDouble();
-    perfil.mva = mva.toDouble();
-    perfil.icmsSt = icmsSt.toDouble();
+    perfil.base = base;
+    perfil.icms = icms;
+    perfil.mva = mva;
+    perfil.icmsSt = icmsSt;
     return vk::toolbox::inserePerfilIcms(api, perfil);
 }
 

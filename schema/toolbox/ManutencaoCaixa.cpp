@@ -17,6 +17,8 @@
 
 namespace vk::toolbox {
 
+using namespace vk::literals;
+
 namespace {
 
 const QString kEstaLinha = QStringLiteral("RDB$DB_KEY = :chave");
@@ -190,12 +192,12 @@ bool AjustaNfeEstoque2(const QDate& inicio, QProgressBar* barra)
             const QVariantMap nota{{QStringLiteral("v"), n.venda}, {QStringLiteral("c"), n.cliente}};
             struct Item {
                 int produto;
-                double quantidade;
+                vk::Decimal quantidade;
             };
             QList<Item> itens;
             m.SelectFileQry(q, QStringLiteral("itens_nota"), QStringLiteral("nro_ven = :v and cod_cli = :c"),
                             QStringLiteral("cod_mer, qtd_total"), nota);
-            for (; !q.Eof(); q.Next()) itens.append({q.Fields(0).AsInteger(), q.Fields(1).AsFloat()});
+            for (; !q.Eof(); q.Next()) itens.append({q.Fields(0).AsInteger(), q.Fields(1).AsDecimal()});
             q.Close();
             for (const Item& i : itens)
                 m.UPDATEFILE(QStringLiteral("mercadorias"), QStringLiteral("qtd_est_2 = qtd_est_2 - :q"), QStringLiteral("cod_red = :p"),
@@ -218,7 +220,7 @@ bool AjustaDescontoCupom(QProgressBar* barra)
         struct Cupom {
             int numero, caixa;
             QDate data;
-            double total, produtos;
+            vk::Decimal total, produtos;
         };
         QList<Cupom> cupons;
         vk::db::Query q(m.mainDb);
@@ -226,8 +228,8 @@ bool AjustaDescontoCupom(QProgressBar* barra)
                         QStringLiteral("nro_cupom, nro_cx, data_cupom, sub_tot, vlr_pro"),
                         {{QStringLiteral("d"), kInicioDescontoCupom}});
         for (; !q.Eof(); q.Next())
-            cupons.append({q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsDate(), q.Fields(3).AsFloat(),
-                           q.Fields(4).AsFloat()});
+            cupons.append({q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsDate(), q.Fields(3).AsDecimal(),
+                           q.Fields(4).AsDecimal()});
         q.Close();
 
         const QString doCupom = QStringLiteral("nro_cupom = :n and nro_cx = :x and data_cupom = :d");
@@ -236,14 +238,15 @@ bool AjustaDescontoCupom(QProgressBar* barra)
             t.passo();
             const QVariantMap chave{{QStringLiteral("n"), c.numero}, {QStringLiteral("x"), c.caixa}, {QStringLiteral("d"), c.data}};
             m.SelectFileQry(q, QStringLiteral("itenscupom"), doCupom, QStringLiteral("Sum(Sub_tot) soma"), chave);
-            const double soma = ArredondaCasas(3, q.Fields(0).AsFloat());
+            const vk::Decimal soma = ArredondaCasas(3, q.Fields(0).AsDecimal());
             q.Close();
-            const double total = ArredondaCasas(3, c.total);
-            if (std::abs(soma - total) <= 0.05) continue;
+            const vk::Decimal total = ArredondaCasas(3, c.total);
+            if ((soma - total).abs() <= 0.05_dec) continue;
             // Without the products' value there is nothing to take the factor from.
-            const double produtos = ArredondaCasas(3, c.produtos);
-            if (produtos == 0) continue;
-            const double fator = ArredondaCasas(6, total * 100 / produtos / 100);
+            const vk::Decimal produtos = ArredondaCasas(3, c.produtos);
+            if (produtos.isZero()) continue;
+            // The coupon's total over its products' value, to six decimals (half to even).
+            const vk::Decimal fator = total.divide(produtos, 6);
             QVariantMap params = chave;
             params.insert(QStringLiteral("f"), fator);
             m.UPDATEFILE(QStringLiteral("itenscupom"), QStringLiteral(" vlr_uni = vlr_uni * :f, sub_tot = sub_tot * :f"), doCupom,

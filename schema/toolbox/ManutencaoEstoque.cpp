@@ -22,8 +22,8 @@ namespace {
 
 struct Produto {
     int codigo;
-    double estoque;
-    double estoque2;
+    vk::Decimal estoque;
+    vk::Decimal estoque2;
 };
 
 // The products a job walks, read before it writes: code, stock and second stock.
@@ -35,7 +35,7 @@ QList<Produto> produtos(const QString& condicao = QString())
     if (!condicao.isEmpty()) q.addLine(QStringLiteral("where ") + condicao);
     q.addLine(QStringLiteral("order by cod_red"));
     for (q.Open(); !q.Eof(); q.Next())
-        out.append({q.Fields(0).AsInteger(), q.Fields(1).AsFloat(), q.Fields(2).AsFloat()});
+        out.append({q.Fields(0).AsInteger(), q.Fields(1).AsDecimal(), q.Fields(2).AsDecimal()});
     q.Close();
     return out;
 }
@@ -161,7 +161,7 @@ void zera(vk::db::Database& db, const QStringList& geradores)
 
 } // namespace
 
-double saldoLogEstoque(int codigo)
+vk::Decimal saldoLogEstoque(int codigo)
 {
     // UNION ALL: a plain union would keep one of two equal partial sums (a "+" total equal to
     // the negated "-" total, which adjustment rows with negative quantities make possible).
@@ -177,7 +177,7 @@ double saldoLogEstoque(int codigo)
     q.addLine(QStringLiteral(" )"));
     q.setParam(QStringLiteral("c"), codigo);
     q.Open();
-    const double saldo = q.FieldByName(QStringLiteral("soma1")).AsFloat();
+    const vk::Decimal saldo = q.FieldByName(QStringLiteral("soma1")).AsDecimal();
     q.Close();
     return saldo;
 }
@@ -190,12 +190,12 @@ bool CruzamentoEstoque(QProgressBar* barra)
         t.iniciaProgresso();
         for (const Produto& p : produtos(QStringLiteral("cod_red > 0"))) {
             t.passo();
-            const double d = ArredondaCasas(2, p.estoque2 - p.estoque);
-            if (d == 0) continue;
+            const vk::Decimal d = ArredondaCasas(2, p.estoque2 - p.estoque);
+            if (d.isZero()) continue;
             dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("qtd_est = :e2, qtd_est_2 = :e1"),
                                       kEsteProduto, {{"c", p.codigo}, {"e1", p.estoque}, {"e2", p.estoque2}});
-            biblioteca().GravaLogEstoque(p.codigo, QStringLiteral("Inversao de Estoque "), 0, vk::Decimal::fromDouble(d > 0 ? d : -d),
-                                                  d > 0 ? QStringLiteral("+") : QStringLiteral("-"), QDate::currentDate());
+            biblioteca().GravaLogEstoque(p.codigo, QStringLiteral("Inversao de Estoque "), 0, d.abs(),
+                                                  d > vk::Decimal() ? QStringLiteral("+") : QStringLiteral("-"), QDate::currentDate());
         }
     });
     if (ok) vk::ui::ShowMessage(QStringLiteral("Processo Concluido"));
@@ -218,8 +218,8 @@ bool AjustaLogEstoqueInicial(QProgressBar* barra)
                 QStringLiteral("COD_MER"), QString::number(p.codigo),
                 QStringLiteral("DATA_ALT"), hoje,
                 QStringLiteral("NRO_DOC"), QStringLiteral("0"),
-                QStringLiteral("OPER"), p.estoque > 0 ? QStringLiteral("+") : QStringLiteral("-"),
-                QStringLiteral("QTD_EST_LOG"), FloatParaTextoPonto(p.estoque > 0 ? p.estoque : -p.estoque),
+                QStringLiteral("OPER"), p.estoque > vk::Decimal() ? QStringLiteral("+") : QStringLiteral("-"),
+                QStringLiteral("QTD_EST_LOG"), p.estoque.abs().toShortString(),
                 QStringLiteral("HIS_LOG"), QStringLiteral("Ajuste Incial do Estoque"),
             });
         }
@@ -252,7 +252,7 @@ bool AjustaEstoquesPeloLog(QProgressBar* barra)
         t.iniciaProgresso();
         for (const Produto& p : produtos()) {
             t.passo();
-            const double saldo = ArredondaCasas(3, saldoLogEstoque(p.codigo));
+            const vk::Decimal saldo = ArredondaCasas(3, saldoLogEstoque(p.codigo));
             if (ArredondaCasas(3, p.estoque) == saldo) continue;
             dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("Qtd_est = :saldo"), kEsteProduto,
                                       {{"c", p.codigo}, {"saldo", saldo}});
@@ -271,12 +271,12 @@ bool AjustaLogPelosEstoques(QProgressBar* barra)
         t.iniciaProgresso();
         for (const Produto& p : produtos()) {
             t.passo();
-            const double estoque = ArredondaCasas(3, p.estoque);
-            const double saldo = ArredondaCasas(3, saldoLogEstoque(p.codigo));
+            const vk::Decimal estoque = ArredondaCasas(3, p.estoque);
+            const vk::Decimal saldo = ArredondaCasas(3, saldoLogEstoque(p.codigo));
             if (estoque == saldo) continue;
             // One "+" row of the difference (negative when the log holds more than the stock).
             biblioteca().GravaLogEstoque(p.codigo, QStringLiteral("Ajuste de Estoque Log"), 0,
-                                                  vk::Decimal::fromDouble(ArredondaCasas(3, estoque - saldo)), QStringLiteral("+"),
+                                                  ArredondaCasas(3, estoque - saldo), QStringLiteral("+"),
                                                   QDate::currentDate());
         }
     });
@@ -297,7 +297,7 @@ bool IniciaEstoqueMultiEmpresa(const QString& empresa, QProgressBar* barra)
             t.passo();
             dtmAplicativo->INSERTFILE(QStringLiteral("ESTOQUE_EMPRESA"), {
                 QStringLiteral("cod_mer"), QString::number(p.codigo),
-                QStringLiteral("qtd_est"), FloatParaTextoPonto(p.estoque),
+                QStringLiteral("qtd_est"), p.estoque.toShortString(),
                 QStringLiteral("cod_emp"), empresa.trimmed(),
             });
         }
@@ -322,18 +322,18 @@ bool LancaLotesCompra(QProgressBar* barra)
             t.passo();
             livre.setParam(QStringLiteral("c"), p.codigo);
             livre.Open();
-            const double disponivel = livre.Fields(0).AsFloat();
+            const vk::Decimal disponivel = livre.Fields(0).AsDecimal();
             livre.Close();
-            const double falta = ArredondaCasas(3, p.estoque - disponivel);
-            if (falta <= 0) continue;
+            const vk::Decimal falta = ArredondaCasas(3, p.estoque - disponivel);
+            if (falta <= vk::Decimal()) continue;
             const QString cod = QStringLiteral("0") + QString::number(p.codigo);
             dtmAplicativo->INSERTFILE(QStringLiteral("LOTES_COMPRA"), {
                 QStringLiteral("cod_Mer"), cod,
                 QStringLiteral("Data_compra"), dataHoje,
                 QStringLiteral("Data_Val"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), hoje.addDays(180)),
                 QStringLiteral("Data_Fab"), dataHoje,
-                QStringLiteral("qtd_lote"), FloatParaTextoPonto(falta),
-                QStringLiteral("qtd_Disp"), FloatParaTextoPonto(falta),
+                QStringLiteral("qtd_lote"), falta.toShortString(),
+                QStringLiteral("qtd_Disp"), falta.toShortString(),
                 QStringLiteral("nro_lote"), QStringLiteral("Estoque antigo"),
                 QStringLiteral("nro_nota"), QStringLiteral("0"),
                 QStringLiteral("nro_Item"), QStringLiteral("0"),

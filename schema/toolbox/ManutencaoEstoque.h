@@ -8,13 +8,15 @@
 // refused (nothing written, no message), or when it failed (rolled back, and the failure shown).
 #include <QString>
 
+#include <platform/db/Decimal.h>
+
 class QProgressBar;
 
 namespace vk::toolbox {
 
 // What the stock log says a product holds: the quantities of its "+" rows minus those of its "-"
 // rows (0 without rows).
-double saldoLogEstoque(int codigo);
+vk::Decimal saldoLogEstoque(int codigo);
 
 // "Cruzamento do estoque X estoque 2".
 bool CruzamentoEstoque(QProgressBar* barra = nullptr);

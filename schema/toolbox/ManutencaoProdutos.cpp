@@ -68,10 +68,10 @@ bool ReverterValorVenda(QProgressBar* barra)
             log.setParam(QStringLiteral("c"), cod);
             log.Open();
             if (!log.Eof()) {
-                const double velho = log.Fields(0).AsFloat();
-                const double novo = log.Fields(1).AsFloat();
+                const vk::Decimal velho = log.Fields(0).AsDecimal();
+                const vk::Decimal novo = log.Fields(1).AsDecimal();
                 dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("vlr_ven = :v"), kEsteProduto,
-                                          {{"c", cod}, {"v", novo > 0 ? novo : velho}});
+                                          {{"c", cod}, {"v", novo > vk::Decimal() ? novo : velho}});
             }
             log.Close();
         }
@@ -138,8 +138,8 @@ bool ArredondaValoresVenda(QProgressBar* barra)
             QVariantMap params{{"c", p.codigo}};
             for (int i = 0; i < 4; ++i) {
                 if (p.v[i].isNull()) continue; // an empty price stays empty
-                const double valor = p.v[i].toDouble();
-                const double arredondado = ArredondaRegra5(2, valor);
+                const vk::Decimal valor = vk::decimalOf(p.v[i]).value_or(vk::Decimal());
+                const vk::Decimal arredondado = ArredondaRegra5(2, valor);
                 if (arredondado == valor) continue;
                 const QString nome = QStringLiteral("v%1").arg(i);
                 sets << QString::fromLatin1(kColunas[i]) + QStringLiteral(" = :") + nome;
@@ -160,31 +160,31 @@ bool AjustaProdutosCompostos(QProgressBar* barra)
     const bool ok = tarefa.executa({TarefaManutencao::aplicativo()}, [](TarefaManutencao& t) {
         struct Linha {
             int composto, componente;
-            double quantidade;
+            vk::Decimal quantidade;
         };
         QList<Linha> linhas;
         vk::db::Query q(dtmAplicativo->mainDb);
         q.setSql(QStringLiteral("Select cod_comp, cod_red, qtd_comp from produtocomposto where cod_comp > 0 order by cod_comp"));
         for (q.Open(); !q.Eof(); q.Next())
-            linhas.append({q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsFloat()});
+            linhas.append({q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsDecimal()});
         q.Close();
 
         vk::db::Query custo(dtmAplicativo->mainDb);
         custo.setSql(QStringLiteral("Select vlr_cus from mercadorias where cod_red = :c"));
-        auto fechaComposto = [](int composto, double soma) {
+        auto fechaComposto = [](int composto, const vk::Decimal& soma) {
             dtmAplicativo->UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("VLR_COM = :s"), kEsteProduto,
                                       {{"c", composto}, {"s", soma}});
         };
         t.iniciaProgresso();
-        double soma = 0;
+        vk::Decimal soma;
         for (int i = 0; i < linhas.size(); ++i) {
             t.passo();
             const Linha& l = linhas[i];
             custo.setParam(QStringLiteral("c"), l.componente);
             custo.Open();
             if (!custo.Eof()) {
-                const double vlrCus = custo.Fields(0).AsFloat();
-                const double total = ArredondaCasas(2, l.quantidade * vlrCus);
+                const vk::Decimal vlrCus = custo.Fields(0).AsDecimal();
+                const vk::Decimal total = ArredondaCasas(2, l.quantidade * vlrCus);
                 soma = ArredondaCasas(2, soma + total);
                 dtmAplicativo->UPDATEFILE(QStringLiteral("PRODUTOCOMPOSTO"),
                                           QStringLiteral("VLR_CUSTO = :custo, VLR_TOTAL = :total, VLR_VENDA = :custo"),
@@ -195,7 +195,7 @@ bool AjustaProdutosCompostos(QProgressBar* barra)
             // A component missing from the products adds nothing to its sheet.
             if (i + 1 == linhas.size() || linhas[i + 1].composto != l.composto) {
                 fechaComposto(l.composto, soma);
-                soma = 0;
+                soma = vk::Decimal();
             }
         }
     });

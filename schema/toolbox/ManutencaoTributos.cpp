@@ -34,10 +34,10 @@ int perfilDoFinder(const PerfilNfce& p)
 
 } // namespace
 
-PerfilNfce perfilNfceDoCodigoFiscal(int codProg, double aliquota, bool normal)
+PerfilNfce perfilNfceDoCodigoFiscal(int codProg, const vk::Decimal& aliquota, bool normal)
 {
     if (codProg <= 15) {
-        if (aliquota <= 0) return {};
+        if (aliquota <= vk::Decimal()) return {};
         return normal ? PerfilNfce{true, QStringLiteral("000"), aliquota} : PerfilNfce{true, QStringLiteral("0102"), 0};
     }
     switch (codProg) {
@@ -81,7 +81,7 @@ bool AjustaTribNfce(QProgressBar* barra)
             if (!m.SelectFileQry(q, QStringLiteral("ALIQUOTAS"), QStringLiteral("COD_PROG = :c"),
                                  QStringLiteral("COD_PROG, ALIQUOTA"), {{QStringLiteral("c"), codigo}}))
                 continue;
-            const double aliquota = q.FieldByName(QStringLiteral("ALIQUOTA")).AsFloat();
+            const vk::Decimal aliquota = q.FieldByName(QStringLiteral("ALIQUOTA")).AsDecimal();
             q.Close();
             const PerfilNfce perfil = perfilNfceDoCodigoFiscal(codigo.trimmed().toInt(), aliquota, normal);
             const int tributo = perfil.valido ? perfilDoFinder(perfil) : 0;
@@ -123,12 +123,12 @@ bool AjustaTribNfceCupom(const QDate& inicio, const QDate& fim, QProgressBar* ba
                              {QStringLiteral("cfop_nfce"), SoNumeros(q.FieldByName(QStringLiteral("cfop_ecf")).AsString()),
                               QStringLiteral("cst_pc"), q.FieldByName(QStringLiteral("pc_ecf")).AsString().left(2),
                               QStringLiteral("cst_icms"), q.FieldByName(QStringLiteral("cst")).AsString(),
-                              QStringLiteral("aliq_pis"), FloatParaTextoPonto(q.FieldByName(QStringLiteral("aliq_pis_v")).AsFloat()),
+                              QStringLiteral("aliq_pis"), q.FieldByName(QStringLiteral("aliq_pis_v")).AsDecimal().toShortString(),
                               QStringLiteral("aliq_cofins"),
-                              FloatParaTextoPonto(q.FieldByName(QStringLiteral("aliq_cofins_v")).AsFloat()),
-                              QStringLiteral("aliq_icms"), FloatParaTextoPonto(q.FieldByName(QStringLiteral("icms_v")).AsFloat()),
+                              q.FieldByName(QStringLiteral("aliq_cofins_v")).AsDecimal().toShortString(),
+                              QStringLiteral("aliq_icms"), q.FieldByName(QStringLiteral("icms_v")).AsDecimal().toShortString(),
                               QStringLiteral("aliq_icms_st"),
-                              FloatParaTextoPonto(q.FieldByName(QStringLiteral("icms_st")).AsFloat())}});
+                              q.FieldByName(QStringLiteral("icms_st")).AsDecimal().toShortString()}});
         }
         q.Close();
 

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <platform/db/Decimal.h>
+
 class QProgressBar;
 
 namespace vk::toolbox {
@@ -22,11 +24,11 @@ namespace vk::toolbox {
 struct PerfilNfce {
     bool valido = false;
     QString cst;
-    double icms = 0;
+    vk::Decimal icms;
 };
 // codProg: the ALIQUOTAS code (up to 15 ICMS rates, 16 and above special codes);
 // regimeNormal: the company's tax regime is the normal one (CONFIGNFE COD_REG_TRIB 3).
-PerfilNfce perfilNfceDoCodigoFiscal(int codProg, double aliquota, bool regimeNormal);
+PerfilNfce perfilNfceDoCodigoFiscal(int codProg, const vk::Decimal& aliquota, bool regimeNormal);
 // The profile products end with when their rate code gave none: "040" (normal) or "0103".
 PerfilNfce perfilNfcePadrao(bool regimeNormal);
 

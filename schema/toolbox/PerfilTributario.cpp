@@ -6,9 +6,9 @@ namespace vk::toolbox {
 
 namespace {
 
-QString numero(double v)
+QString numero(const vk::Decimal& v)
 {
-    return QString::number(v, 'g', 15);
+    return v.toShortString();
 }
 
 } // namespace
@@ -21,13 +21,14 @@ QString PerfilIcms::descricao() const
     } else {
         d = QStringLiteral("CST= ") + cst + QStringLiteral(" / Icms= ") + numero(icms);
         // The ST rate is named once: after the MVA when there is one, alone otherwise.
-        if (mva > 0) d += QStringLiteral(" / MVA= ") + numero(mva) + QStringLiteral(" / Icms ST= ") + numero(icmsSt);
-        else if (icmsSt > 0) d += QStringLiteral(" / Icms ST= ") + numero(icmsSt);
+        if (mva > vk::Decimal()) d += QStringLiteral(" / MVA= ") + numero(mva) + QStringLiteral(" / Icms ST= ") + numero(icmsSt);
+        else if (icmsSt > vk::Decimal()) d += QStringLiteral(" / Icms ST= ") + numero(icmsSt);
     }
     return d.left(40);
 }
 
-PerfilIcms perfilIcms(const QString& tipo, const QString& cst, double icms, double mva, double ipi)
+PerfilIcms perfilIcms(const QString& tipo, const QString& cst, const vk::Decimal& icms, const vk::Decimal& mva,
+                      const vk::Decimal& ipi)
 {
     PerfilIcms p;
     p.tipo = tipo;
@@ -48,7 +49,8 @@ PerfilIcms perfilIcms(const QString& tipo, const QString& cst, double icms, doub
     return p;
 }
 
-int load_Trib_Icm(RecordApi& banco, const QString& tipo, const QString& cst, double icms, double mva, double ipi)
+int load_Trib_Icm(RecordApi& banco, const QString& tipo, const QString& cst, const vk::Decimal& icms, const vk::Decimal& mva,
+                  const vk::Decimal& ipi)
 {
     const PerfilIcms p = perfilIcms(tipo, cst, icms, mva, ipi);
     vk::db::Query q(banco.mainDb);

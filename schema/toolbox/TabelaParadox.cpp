@@ -96,7 +96,7 @@ QList<QVariantMap> leTabelaParadox(const QString& arquivo)
             }
             case pxfNumber:
             case pxfCurrency: {
-                double valor = 0;
+                double valor = 0; // double: what the Paradox library hands; it enters a Decimal by its shortest text
                 if (PX_get_data_double(d.doc, dado, c.px_flen, &valor) > 0) v = valor;
                 break;
             }

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <functional>
 #include <QLineEdit>
 #include <QSet>
@@ -550,12 +551,22 @@ TEST_F(ConfigGeralTest, ScreenshotOfEveryTab)
     abre();
     form->resize(1090, 690);
     const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/configgeral_telas");
-    QDir().mkpath(pasta);
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta));
     QTabWidget* abas = form->pageControl();
+    ASSERT_GT(abas->count(), 1);
+    QImage anterior;
     for (int i = 0; i < abas->count(); ++i) {
         abas->setCurrentIndex(i);
-        form->grab().save(pasta + QStringLiteral("/%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(abas->currentIndex(), i);
+        const QImage tela = form->grab().toImage();
+        // The whole form, and each tab shows something of its own.
+        EXPECT_EQ(tela.size(), QSize(1090, 690) * tela.devicePixelRatio()) << i;
+        EXPECT_NE(tela, anterior) << abas->tabText(i).toStdString();
+        EXPECT_TRUE(tela.save(pasta + QStringLiteral("/%1.png").arg(i, 2, 10, QLatin1Char('0')))) << i;
+        anterior = tela;
     }
+    EXPECT_EQ(QDir(pasta).entryList({QStringLiteral("*.png")}, QDir::Files).size(), abas->count());
 }
 
 } // namespace

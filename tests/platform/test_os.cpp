@@ -4,6 +4,7 @@
 #include "platform/os/Machine.h"
 #include "platform/os/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -176,8 +177,13 @@ TEST_F(OsProcesses, EndsCopiesByFullPathOrByName)
 
 TEST_F(OsDrives, TrimMemoryRunsWithAnApplication)
 {
+    // What was queued before the call has run when it returns.
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    bool correu = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&correu] { correu = true; }, Qt::QueuedConnection);
+    EXPECT_FALSE(correu);
     vk::os::trimMemory();
-    SUCCEED();
+    EXPECT_TRUE(correu);
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <data/dtmFornecedores.h>
+#include <data/dtmPagar.h>
 #include <platform/ui/RadioGroup.h>
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,33 @@ TEST_F(FornecedoresTest, ANewSupplierStartsInGroupOneAndIsSavedWithItsPayee)
     form->btnEditarClick();
     form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/fornecedores_registro.png"));
     form->btnCancelarClick(); // nothing changed: nothing asked
+}
+
+// The payables module is the context's: a context that carries it stores the payee even
+// where the program's global is not set.
+TEST_F(FornecedoresTest, ThePayeeIsStoredThroughTheContextsPayablesModule)
+{
+    Contexto ctx = contexto();
+    ctx.pagar = pagar.get();
+    TdtmPagar* const global = dtmPagar;
+    dtmPagar = nullptr;
+    const auto volta = qScopeGuard([global] { dtmPagar = global; });
+    abre(ctx, *aplicativo, *receber, *fornecedores->tblFornecedores);
+    form->btnIncluirClick();
+    form->edtNome->setText(QStringLiteral("acme ltda"));
+    form->edtCidade->setText(QStringLiteral("canoas"));
+    form->edtUF->setText(QStringLiteral("rs"));
+    form->edtCNPJ->setText(QStringLiteral("11222333000181"));
+    EXPECT_TRUE(form->edtCNPJExit());
+    ASSERT_TRUE(form->btnSalvarClick());
+    EXPECT_EQ(favorecidos(), QStringList{"1|ACME LTDA|FORNECEDOR|J|11.222.333/0001-81|CANOAS"});
+    // The delete takes it away through the same module.
+    vaiPara(1);
+    dialogs.expect(QStringLiteral("Eliminar fornecedor?")).click(QStringLiteral("Confirma"));
+    form->btnEliminarClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES")).toInt(), 0);
+    EXPECT_TRUE(favorecidos().isEmpty());
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(FornecedoresTest, AnAlphanumericCnpjIsKeptWholeAndAWrongOneRefused)

@@ -4,7 +4,7 @@
 // emitter read it. Refused: numbered and not issued; sent again with the same number. Killed
 // after the number's commit and before the hand-over: the next issue sends that same number.
 // Silent: left unissued with its number, sent again with it.
-#include "NotaFixture.h"
+#include "EmissorNotaFixture.h"
 
 #include <tests/fiscal/ProcessoEmissor.h>
 #include <tests/support/ProcessoFilho.h>
@@ -36,61 +36,9 @@ namespace {
 using vk::Decimal;
 using namespace vk::notas;
 
-class EmissaoNfe : public vk::test::NotaFixture {
+class EmissaoNfe : public vk::test::EmissorNotaFixture {
 protected:
-    void SetUp() override
-    {
-        NotaFixture::SetUp();
-        if (HasFatalFailure()) return;
-        const QString programa = vk::os::programFolder();
-        vk::os::setProgramFolder(QString()); // the IBGE lists of the program's own folder
-        ibge.CreateFileEstadoCidade();
-        vk::os::setProgramFolder(programa);
-        com = folder() + QStringLiteral("/com/");
-        roteiroPath = folder() + QStringLiteral("/roteiro.txt");
-        relogioNfe.m_agora = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
-        if (bancosDoPai()) {
-            criaConsole();
-            return;
-        }
-        QDir().mkpath(com + QStringLiteral("-fil"));
-        QDir().mkpath(com + QStringLiteral("-resp"));
-        nfe->dtmConectBanco(true);
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
-                        {"NOM_EMI", "MERCADO BOA VISTA LTDA", "FAN_EMI", "BOA VISTA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO", com,
-                         "COD_UF_EMI", "43", "UF_EMI", "RS", "MUN_EMI", "PORTO ALEGRE", "COD_MUN_EMI", "4314902", "COD_REG_TRIB", "3", "TIPO_EMI",
-                         "J", "NRO_COPIAS1", "1", "CONTINGENCIA", "1", "END_EMI", "RUA DAS FLORES", "NRO_END_EMI", "120", "BAI_EMI", "CENTRO",
-                         "CEP_EMI", "90010-000", "IE_EMI", "0960001234"});
-        ASSERT_TRUE(nfe->dtmNFECommit());
-        criaConsole();
-        ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
-        sql(QStringLiteral("UPDATE MERCADORIAS SET NOM_MER = 'PRODUTO ' || COD_RED, UNI_MER = 'UN', COD_NCM = '10063021', COD_TRI_ICM = 1"));
-        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ST_PAUTA, CST_IPI, CST_IPI_NT_V) VALUES (1, '000', 17, 'F', '50', '53')"));
-        sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (1, 'VENDA', '5.102', 'T', '01^01')"));
-        ASSERT_TRUE(aplicativo->dtmCommit());
-        receber->dtmConectBanco(true);
-        rec(QStringLiteral("UPDATE CLIENTES SET TIPOCLI = 'J', CNPJ = '12.345.678/0001-95', IE = '0960012345', UF = 'RS', CIDADE = 'PORTO ALEGRE', "
-                           "COD_PAIS = 1058, NOME_PAIS = 'BRASIL', ENDERECO = 'RUA A, 10', BAIRRO = 'CENTRO', CEP = '90010-000' "
-                           "WHERE CODIGO = 7"));
-        ASSERT_TRUE(receber->dtmReceberCommit());
-        vk::test::nfe::iniciaProcessoEmissor(processo, com, roteiroPath);
-    }
-    void TearDown() override
-    {
-        if (!bancosDoPai()) vk::test::nfe::paraProcessoEmissor(processo, roteiroPath);
-        vk::nfe::removeEscritorTextoDocumento();
-        frmPrintNotasQel = nullptr;
-        console.reset();
-        NotaFixture::TearDown();
-    }
-    void criaConsole()
-    {
-        nfe->dtmConectBanco(true);
-        nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
-        console = std::make_unique<TfrmPrintNotasQel>(*nfe, &ibge, relogioNfe);
-        frmPrintNotasQel = console.get();
-        vk::nfe::instalaEscritorTextoDocumento(*nfe, ibge);
-    }
+    // An invoice of 60 with a down payment of 10 and two instalments of 25.
     int grava()
     {
         NotaParaGravar n = notaDoTeste();
@@ -103,12 +51,6 @@ protected:
         sql(QStringLiteral("UPDATE NOTA_FISCAL SET SERIE_NFE = 1 WHERE NRO_VEN = :v"), {{QStringLiteral("v"), g.nroVen}});
         EXPECT_TRUE(aplicativo->dtmCommit());
         return g.nroVen;
-    }
-    int status(int numero)
-    {
-        return nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND MODELO_NF = 55"), {{QStringLiteral("n"), numero}})
-            .value(QStringLiteral("STATUS_NFE"))
-            .toInt();
     }
     QString estado(int nroVen)
     {
@@ -148,12 +90,6 @@ protected:
                                               .match(texto);
         return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
     }
-
-    TabelasIbge ibge;
-    vk::nfe::RelogioTeste relogioNfe{2};
-    std::unique_ptr<TfrmPrintNotasQel> console;
-    std::unique_ptr<QProcess> processo;
-    QString com, roteiroPath;
 };
 
 TEST_F(EmissaoNfe, AuthorisedIssuedWithItsTitlesAndServiceOrder)

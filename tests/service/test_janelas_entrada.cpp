@@ -10,6 +10,9 @@
 #include <service/FaturamentoOrdem.h>
 #include <service/frmOrdemServico.h>
 #include <tests/support/ScriptedDialogs.h>
+#include <tests/support/Estacoes.h>
+#include <sales/invoices/rules/RegistroNota.h>
+#include <service/ListaOrdens.h>
 #include <core/frmBusca_Cadastros.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 
@@ -41,6 +44,7 @@ protected:
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
         caixaVKQ->dtmConectBanco(true);
+        if (bancosDoPai()) return; // a workstation works on its parent's rows
         sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_VEN = 17.50, VLR_VEN_2 = 15, NOM_MER = 'FILTRO DE OLEO ' || COD_RED, UNI_MER = 'UN'"));
         sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (3, 'CARLOS', 0)"));
         ASSERT_TRUE(aplicativo->dtmCommit());
@@ -523,6 +527,36 @@ TEST_F(JanelasEntrada, MechanicOfALineBringsItsCommission)
         EXPECT_EQ(linhas(servico), QStringList{QStringLiteral("4|10.00")});
         EXPECT_EQ(dialogs.pending(), 0);
     }
+}
+
+// Another workstation taking the lock of the order VORLEN_ORDEM: the order must be free for it.
+TEST_F(JanelasEntrada, TrabalhadorTomaOrdem)
+{
+    if (!bancosDoPai()) GTEST_SKIP() << "runs only as a workstation process";
+    EXPECT_TRUE(vk::notas::bloqueiaOrdem(*aplicativo, qEnvironmentVariableIntValue("VORLEN_ORDEM")));
+}
+
+TEST_F(JanelasEntrada, CancellingALoadedOrderFreesItForAnotherWorkstationAtOnce)
+{
+    if (!vk::test::emMotorCompartilhado()) {
+        ASSERT_EQ(vk::test::rodaEmMotorCompartilhado(), 0);
+        return;
+    }
+    Ordem o = novaOrdem(5, EmServico, {{1, "1", "17.50"}});
+    ASSERT_TRUE(grava(o));
+    ASSERT_TRUE(vk::notas::bloqueiaOrdem(*aplicativo, 5)); // as the list does when the order is chosen
+    TFrmOrdemServico f(ctx());
+    f.show();
+    ASSERT_TRUE(f.TrazTelaAtualizada(5));
+    {
+        auto outra = segundaEstacao();
+        EXPECT_TRUE(ordemBloqueada(*outra, 5)); // held while on the screen
+    }
+    f.btnCancelarClick();
+    vk::test::Estacao outra(QStringLiteral("JanelasEntrada.TrabalhadorTomaOrdem"), folder(),
+                            {{QStringLiteral("VORLEN_ORDEM"), QStringLiteral("5")}});
+    EXPECT_TRUE(outra.espera(5 * 60 * 1000)) << outra.saida().toStdString();
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 } // namespace

@@ -233,9 +233,9 @@ TEST(PerfilIcms, KeepsTheRatesTheSituationCalls)
 {
     struct Caso {
         const char* cst;
-        double icms, mva;
+        int icms, mva;
         const char* cstFinal;
-        double icmsFinal, stFinal, mvaFinal;
+        int icmsFinal, stFinal, mvaFinal;
         const char* issqn;
         const char* descricao;
     } casos[] = {

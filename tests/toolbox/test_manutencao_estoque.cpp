@@ -87,9 +87,9 @@ TEST_F(EstoqueJobs, LogBalanceCountsEqualPartialSumsTwice)
     log(1, QStringLiteral("-"), 5);
     log(2, QStringLiteral("+"), 15);
     log(2, QStringLiteral("-"), 5);
-    EXPECT_DOUBLE_EQ(saldoLogEstoque(1), -10);
-    EXPECT_DOUBLE_EQ(saldoLogEstoque(2), 10);
-    EXPECT_DOUBLE_EQ(saldoLogEstoque(3), 0);
+    EXPECT_EQ(saldoLogEstoque(1), vk::Decimal(-10));
+    EXPECT_EQ(saldoLogEstoque(2), vk::Decimal(10));
+    EXPECT_EQ(saldoLogEstoque(3), vk::Decimal(0));
 }
 
 TEST_F(EstoqueJobs, OneProductTakesItsLogBalance)
@@ -136,7 +136,7 @@ TEST_F(EstoqueJobs, LogTakesTheStocksSoItsBalanceEqualsThem)
     dialogs.expect(QStringLiteral("Processo Concluido")).click(QStringLiteral("OK"));
     ASSERT_TRUE(AjustaLogPelosEstoques());
     EXPECT_EQ(logs(1), (QStringList{QStringLiteral("+ -5 Ajuste de Estoque Log"), QStringLiteral("+ 15 teste")}));
-    EXPECT_DOUBLE_EQ(saldoLogEstoque(1), 10);
+    EXPECT_EQ(saldoLogEstoque(1), vk::Decimal(10));
     EXPECT_EQ(logs(2).size(), 1);
 }
 

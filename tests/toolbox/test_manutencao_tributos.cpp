@@ -61,11 +61,11 @@ TEST(PerfilNfceRegra, ProfileAskedForEachRateCode)
 {
     struct Caso {
         int codigo;
-        double aliquota;
+        int aliquota;
         bool normal;
         bool valido;
         const char* cst;
-        double icms;
+        int icms;
     } casos[] = {
         {3, 17, true, true, "000", 17},  {3, 17, false, true, "0102", 0}, {15, 0, true, false, "", 0},
         {4, -1, false, false, "", 0},    {16, 0, true, true, "060", 18},  {16, 0, false, true, "0500", 18},
@@ -77,7 +77,7 @@ TEST(PerfilNfceRegra, ProfileAskedForEachRateCode)
         EXPECT_EQ(p.valido, c.valido) << c.codigo;
         if (!c.valido) continue;
         EXPECT_EQ(p.cst, QLatin1String(c.cst)) << c.codigo << " " << c.normal;
-        EXPECT_DOUBLE_EQ(p.icms, c.icms) << c.codigo;
+        EXPECT_EQ(p.icms, vk::Decimal(c.icms)) << c.codigo;
     }
     EXPECT_EQ(perfilNfcePadrao(true).cst, QStringLiteral("040"));
     EXPECT_EQ(perfilNfcePadrao(false).cst, QStringLiteral("0103"));

@@ -123,10 +123,10 @@ CargaGrade carregaGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         const vk::Decimal condicional = cond.Eof() ? vk::Decimal() : cond.Fields(0).AsDecimal();
         t.Append();
         t.FieldByName(QStringLiteral("cod_mer")).setValue(codigo);
-        t.FieldByName(QStringLiteral("qtd_est")).setValue(q.FieldByName(QStringLiteral("QTD_GRA")).AsFloat());
+        t.FieldByName(QStringLiteral("qtd_est")).setValue(q.FieldByName(QStringLiteral("QTD_GRA")).AsDecimal());
         t.FieldByName(QStringLiteral("cod_bar")).setValue(q.FieldByName(QStringLiteral("COD_BAR")).AsString());
         t.FieldByName(QStringLiteral("ref_mer")).setValue(q.FieldByName(QStringLiteral("REF_MER")).AsString());
-        t.FieldByName(QStringLiteral("vlr_grade")).setValue(q.FieldByName(QStringLiteral("VLR_GRADE")).AsFloat());
+        t.FieldByName(QStringLiteral("vlr_grade")).setValue(q.FieldByName(QStringLiteral("VLR_GRADE")).AsDecimal());
         t.FieldByName(QStringLiteral("condicional")).setValue(condicional);
         t.FieldByName(QStringLiteral("id_grade")).setValue(id);
         t.FieldByName(QStringLiteral("ordem")).setValue(id);
@@ -215,12 +215,12 @@ void gravaGrade(TdtmAplicativo& api, int codigo, vk::db::MemTable& t)
         if (nome.isEmpty())
             continue;
         QVariantMap p{{QStringLiteral("c"), codigo},
-                      {QStringLiteral("q"), t.FieldByName(QStringLiteral("qtd_est")).AsFloat()},
+                      {QStringLiteral("q"), t.FieldByName(QStringLiteral("qtd_est")).AsDecimal()},
                       {QStringLiteral("n"), nome},
                       {QStringLiteral("t"), tam},
                       {QStringLiteral("o"), cor},
                       {QStringLiteral("b"), t.FieldByName(QStringLiteral("cod_bar")).AsString().trimmed().toUpper()},
-                      {QStringLiteral("v"), t.FieldByName(QStringLiteral("vlr_grade")).AsFloat()},
+                      {QStringLiteral("v"), t.FieldByName(QStringLiteral("vlr_grade")).AsDecimal()},
                       {QStringLiteral("r"), t.FieldByName(QStringLiteral("ref_mer")).AsString().trimmed().toUpper()}};
         if (id < 1) {
             executaSql(api, QStringLiteral("insert into GRADES_PRODUTOS_P (QTD_GRA, COD_MER, NOME_GRA, NOME_GRA_TAM, "

@@ -214,12 +214,19 @@ bool bloqueiaOrdem(TdtmAplicativo& m, int ordem)
     return tomou;
 }
 
+void liberaOrdem(Operacao& op, int ordem)
+{
+    op.aplicativo().DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n"),
+                                   {{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}});
+}
+
 void liberaOrdem(TdtmAplicativo& m, int ordem)
 {
-    gravaSo(m, [ordem](TdtmAplicativo& a) {
-        a.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n"),
-                         {{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}});
-    });
+    Contexto modulos;
+    modulos.aplicativo = &m;
+    Operacao op(modulos);
+    liberaOrdem(op, ordem);
+    op.commit().exige();
 }
 
 void liberaControleOs(TdtmAplicativo& m)

@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVariantMap>
 
+class Operacao;
 class RecordApi;
 class TdtmAplicativo;
 
@@ -93,7 +94,12 @@ inline const QString kLiberado = QStringLiteral("Liberado!");
 // Takes the lock of an order and commits it at once; false (nothing written) when the order is
 // locked already, by this or another workstation.
 bool bloqueiaOrdem(TdtmAplicativo& m, int ordem);
-// Removes the lock of one order and commits.
+// Removes the lock of one order, in the caller's operation (its commit frees the order for
+// every workstation). Every path that lets an order go (the save, the cancel, the billing and
+// its reversal, the deletion) calls this.
+void liberaOrdem(Operacao& op, int ordem);
+// The same on its own: an operation of the main database, committed at once (inside a caller's
+// operation it is part of it).
 void liberaOrdem(TdtmAplicativo& m, int ordem);
 // "Liberar controle de O.S.": removes every lock, of every workstation, and commits.
 void liberaControleOs(TdtmAplicativo& m);
