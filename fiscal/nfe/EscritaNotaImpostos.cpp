@@ -465,7 +465,8 @@ void EscritaNota::GeraICMS_de_partilha_estados_4g()
 // The situation (CST) chooses the group, as the layout lists each one under a single group:
 // 01 and 02 by rate, 03 by quantity, 04 to 09 not taxed, 49 to 99 the other operations. The
 // kind the nature names ("PISALIQ", "COFINSNT"...) only stands in for a situation never
-// recorded (CST 0): not taxed 07 when it names none or the untaxed group.
+// recorded (CST 0): 03 for the group by quantity, not taxed 07 when it names none or the untaxed
+// group.
 void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTotal)
 {
     const auto d = [&](const char* campo) { return it().d(campo); };
@@ -479,8 +480,9 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
     const auto grupo = [&](const char* sufixo) { impCab(6, QLatin1Char('[') + c.grupo + QLatin1String(sufixo) + QLatin1Char(']')); };
     const QString campoCst = QStringLiteral("CST do %1 (item %2)").arg(nome).arg(m_indiceItem);
     if (cst == 0) {
-        if (!forma.isEmpty() && forma != QLatin1String("NT")) falha(campoCst, QStringLiteral("não informado na natureza da operação"));
-        cst = 7;
+        if (forma == QLatin1String("QTDE")) cst = 3; // the group's one situation
+        else if (forma.isEmpty() || forma == QLatin1String("NT")) cst = 7;
+        else falha(campoCst, QStringLiteral("não informado na natureza da operação"));
     }
     valorTotal = vk::Decimal();
     if (cst == 1 || cst == 2) {
