@@ -616,8 +616,10 @@ QString verificaChave(const QString& chave, bool cte)
 {
     const QString d = chave.trimmed();
     if (d.size() < 44) return cte ? QStringLiteral("Chave do CTE deve ter 44 digitos") : QStringLiteral("Chave da NFE deve ter 44 digitos");
-    static const QRegularExpression soDigitos(QStringLiteral("^[0-9]{44}$"));
-    if (!soDigitos.match(d).hasMatch() || vk::nfe::Modulo11NFE(d.left(43)) != d.mid(43, 1))
+    // Digits, but for the issuer's CNPJ (characters 7 to 18), letters or digits since the
+    // alphanumeric CNPJ.
+    static const QRegularExpression formato(QStringLiteral("^[0-9]{6}[0-9A-Z]{12}[0-9]{26}$"));
+    if (!formato.match(d).hasMatch() || vk::nfe::Modulo11NFE(d.left(43)) != d.mid(43, 1))
         return cte ? QString::fromUtf8("Chave do CTE inválido.") : QString::fromUtf8("Chave da NFE inválida.");
     return {};
 }
