@@ -2,6 +2,7 @@
 
 #include "purchases/GravacaoCompra.h"
 
+#include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ChavesCadastro.h>
@@ -58,7 +59,7 @@ bool liga(RecordApi& api, ItemXmlCompra& it, int codMer)
 // registered with its payee row; in one operation of its own (it stays whatever follows).
 int fornecedor(const Contexto& ctx, const XmlNfe& x, const QString& doc)
 {
-    const bool cpf = SoNumeros(x.emitente.CNPJ).size() < 12;
+    const bool cpf = vk::ident::semPontuacao(x.emitente.CNPJ).size() < 12;
     const QString coluna = cpf ? QStringLiteral("CPF_FOR") : QStringLiteral("CNPJ");
     try {
         Operacao op(ctx);
@@ -107,7 +108,8 @@ int fornecedor(const Contexto& ctx, const XmlNfe& x, const QString& doc)
 
 QString mascaraDocumento(const QString& documento)
 {
-    const QString d = SoNumeros(documento);
+    // The alphanumeric CNPJ keeps its letters in the places of the digits.
+    const QString d = vk::ident::semPontuacao(documento);
     return d.size() < 12 ? mascara(d, QStringLiteral("999.999.999-99")) : mascara(d, QStringLiteral("99.999.999/9999-99"));
 }
 
@@ -129,8 +131,14 @@ XmlNfe leXmlCompra(const Contexto& ctx, const QString& caminho)
     if (x.Xml_vBC.isEmpty() || x.Xml_vICMS.isEmpty() || x.Xml_vBCST.isEmpty() || x.Xml_vST.isEmpty())
         throw RecusaXml(QString::fromUtf8("O arquivo não traz os totais da NF-e (vBC, vICMS, vBCST, vST); nada foi importado."));
     if (x.tblItens.isEmpty()) throw RecusaXml(QString::fromUtf8("O arquivo não traz nenhum item; nada foi importado."));
+    // The issuer is a company (a CNPJ of digits, or of letters and digits since 2026) or a
+    // person (a CPF), each with its check digits: anything else would register a false supplier.
+    const QString doc = vk::ident::semPontuacao(x.emitente.CNPJ);
+    if (!(doc.size() == 14 && vk::ident::cnpjValido(doc)) && !(doc.size() == 11 && vk::ident::cpfValido(doc)))
+        throw RecusaXml(QString::fromUtf8("O CNPJ/CPF do emitente da NF-e (%1) não é válido; nada foi importado.")
+                            .arg(x.emitente.CNPJ.isEmpty() ? QString::fromUtf8("não informado") : x.emitente.CNPJ));
     // A supplier's note enters once: a key already among the purchases is refused here.
-    const QString chave = SoNumeros(x.Xml_Chave);
+    const QString chave = x.Xml_Chave;
     if (!chave.isEmpty()) {
         const QVariantMap l = ctx.modAplicativo().primeiraLinha(QStringLiteral("COMPRAS"), QStringLiteral("CHAVE_NFE = :k"),
                                                                 {{QStringLiteral("k"), chave}}, QStringLiteral("NRO_NOT, COD_FOR"));
@@ -180,7 +188,7 @@ ImportacaoXml ajustaItens(const Contexto& ctx, const QString& caminho, const Xml
     c.codFor = imp.codFornecedor;
     c.nroNot = x.Xml_nNF.trimmed().toInt();
     c.serie = x.Xml_serie.trimmed();
-    c.chaveNfe = SoNumeros(x.Xml_Chave);
+    c.chaveNfe = x.Xml_Chave;
     c.nfe = true;
     c.dataEmi = data(x.Xml_dEmi);
     c.dataEnt = data(x.Xml_dSaiEnt);

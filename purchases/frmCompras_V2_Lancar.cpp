@@ -8,6 +8,7 @@
 #include <purchases/rules/LotesSeriaisCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
 
+#include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
 #include <core/frmBuscaCidades.h>
@@ -232,7 +233,8 @@ void TfrmCompras_V2_Lancar::criaCabecalho()
     g->addWidget(edtDtaEntr, linha, 3);
     ++linha;
     edtChaveNfe = edit("edtChaveNfe", 54);
-    edtChaveNfe->setInputMask(QStringLiteral("9999.9999.9999.9999.9999.9999.9999.9999.9999.9999.9999;_"));
+    // The issuer's CNPJ (characters 7 to 20) may hold letters since the alphanumeric CNPJ.
+    edtChaveNfe->setInputMask(QStringLiteral(">9999.99NN.NNNN.NNNN.NN99.9999.9999.9999.9999.9999.9999;_"));
     edtChaveNfe->setMinimumWidth(420);
     g->addWidget(rotulo(QStringLiteral("Chave de acesso da NF-e"), edtChaveNfe), linha, 0);
     g->addWidget(edtChaveNfe, linha, 1, 1, 4);
@@ -720,7 +722,7 @@ void TfrmCompras_V2_Lancar::leCabecalho()
     c.codNat = edtNat->currentIndex() >= 0 ? edtNat->currentData().toInt() : 0;
     c.dataEmi = dataDoTexto(edtDtEmis->text());
     c.dataEnt = dataDoTexto(edtDtaEntr->text());
-    c.chaveNfe = SoNumeros(edtChaveNfe->text());
+    c.chaveNfe = vk::ident::semPontuacao(edtChaveNfe->text());
     c.situacao = edtSit->currentText();
     if (edtEmpresa->isVisible() && edtEmpresa->currentIndex() >= 0) c.codEmp = edtEmpresa->currentData().toInt();
     c.confere = edtConf->text().trimmed().toInt();
@@ -927,7 +929,7 @@ void TfrmCompras_V2_Lancar::edtNatExit()
 
 void TfrmCompras_V2_Lancar::edtChaveNfeExit()
 {
-    m_nota.cab.chaveNfe = SoNumeros(edtChaveNfe->text());
+    m_nota.cab.chaveNfe = vk::ident::semPontuacao(edtChaveNfe->text());
     marcaNotaEletronica(m_nota.cab);
 }
 

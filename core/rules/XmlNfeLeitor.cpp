@@ -1,6 +1,7 @@
 #include "XmlNfeLeitor.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -53,13 +54,20 @@ QString primeiro(const pugi::xml_node& pai, std::initializer_list<const char*> t
     return {};
 }
 
-// The first 44 digits of a text; empty when fewer or when it is a placeholder of zeros.
+// The access key in a text: 44 characters, the issuer's CNPJ (characters 7 to 18) letters or
+// digits since the alphanumeric CNPJ, the rest digits; else the first 44 digits of the text.
+// Empty when there are fewer or it is a placeholder of zeros.
 QString chaveDe(const QString& textoChave)
 {
+    static const QRegularExpression chave(QStringLiteral("[0-9]{6}[0-9A-Z]{12}[0-9]{26}"));
     QString d;
-    for (QChar c : textoChave)
-        if (c.isDigit()) d += c;
-    d = d.left(44);
+    if (const QRegularExpressionMatch m = chave.match(textoChave); m.hasMatch()) {
+        d = m.captured(0);
+    } else {
+        for (QChar c : textoChave)
+            if (c.isDigit()) d += c;
+        d = d.left(44);
+    }
     if (d.size() < 44 || d.startsWith(QLatin1String("000000"))) return {};
     return d;
 }

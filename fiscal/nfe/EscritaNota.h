@@ -195,6 +195,8 @@ private:
     QString quantidadeVolumes(const QString& texto) const;
     // An NFC-e whose billing rows are the counter's payment tags; they are written as payments.
     bool pagamentosDoBalcao() const;
+    // The card group of a card payment, with the card data of a billing row when there is one.
+    void grupoCartao(const LinhaRegistro* dados);
     void pagamentosNfce();
     // A phone as the file carries it: its digits, none when they cannot be a phone (6 to 14).
     QString fone(const QString& texto) const;

@@ -220,6 +220,11 @@ void EscritaNota::GeraDestinatario_4g()
     // A foreigner's document (a passport) as typed, letters kept, without blanks and signs.
     const QString idEstrangeiro = ambienteTeste ? QStringLiteral("99999999000191") : vk::ident::semPontuacao(n().s("cnpj_not")).left(20);
     const QString uf = n().s("uf_not");
+    // An operation with another country (CFOP 3 or 7) names a recipient abroad by its foreign
+    // document; a Brazilian one would go out with a CPF or CNPJ, which the authority refuses.
+    if ((cfop == 3 || cfop == 7) && !fora && m_modelo != 65)
+        falha(QStringLiteral("País do destinatário"),
+              QStringLiteral("uma operação com o exterior (CFOP %1) vai a um destinatário do exterior, não a um do Brasil").arg(n().s("cfop_not")));
 
     if (fora && m_modelo != 65) {
         cab(0, QStringLiteral("[dest]"));

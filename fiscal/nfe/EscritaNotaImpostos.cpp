@@ -407,15 +407,19 @@ void EscritaNota::GeraICMS_de_partilha_estados_4g()
         && it().s("cfop_item").startsWith(QLatin1Char('6')))
         partilhaItem = false;
     const vk::Decimal inter = it().d("icmsInter"), dest = it().d("icmsUfDest"), fcpDest = it().d("fcpUfDest");
-    const bool calcula = (inter > 0 || dest > 0) && inter < dest && partilhaAplica && partilhaItem;
-    if (calcula) {
+    // An interstate sale to a final consumer without registration carries the destination
+    // state's group on every item that has the sharing rates, even when the difference is 0.
+    if ((inter > 0 || dest > 0) && partilhaAplica && partilhaItem) {
+        // Only the interstate rates exist (4, 7 or 12 %): any other is refused by the layout.
+        if (inter != vk::Decimal(4) && inter != vk::Decimal(7) && inter != vk::Decimal(12))
+            falha(QStringLiteral("% ICMS para fora do estado (item %1)").arg(m_indiceItem),
+                  QStringLiteral("%1 % não é uma alíquota interestadual (4, 7 ou 12 %)").arg(inter.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(','))));
         // The whole difference belongs to the destination state.
         const vk::Decimal parte = 100;
         percPartilhaOrig = 100 - parte;
         percPartilhaDest = parte;
         const vk::Decimal base = real(campoItem("bc_icms"), it().d("bc_icms").toString());
-        const vk::Decimal diff = arred(2, dest - inter);
-        if (!(diff > 0)) return;
+        const vk::Decimal diff = dest > inter ? arred(2, dest - inter) : vk::Decimal();
         const vk::Decimal difal = arred(2, PorCento(base, diff));
         const vk::Decimal fcp = arred(2, PorCento(base, fcpDest));
         impCab(6, QStringLiteral("[ICMSUFDEST]"));
@@ -427,6 +431,7 @@ void EscritaNota::GeraICMS_de_partilha_estados_4g()
             imp(8, QStringLiteral("VICMSUFREMET"), QStringLiteral("0.00"));
             totIcmsUfDest = arred(2, totIcmsUfDest + difal);
             totFcpUfDest = arred(2, totFcpUfDest + fcp);
+            if (difal.isZero() && fcp.isZero()) partilhaZerada = true;
         } else {
             for (const char* chave : {"VBCUFDEST", "VBCFCPUFDEST", "VFCPUFDEST", "VICMSUFDEST", "VICMSUFREMET"})
                 imp(8, QString::fromLatin1(chave), QStringLiteral("0.00"));
@@ -457,27 +462,37 @@ void EscritaNota::GeraICMS_de_partilha_estados_4g()
 // ---- PIS, COFINS, IPI, ISSQN ----
 
 // PIS and COFINS share one writer: the groups differ only by their names and fields.
+// The situation (CST) chooses the group, as the layout lists each one under a single group:
+// 01 and 02 by rate, 03 by quantity, 04 to 09 not taxed, 49 to 99 the other operations. The
+// kind the nature names ("PISALIQ", "COFINSNT"...) only stands in for a situation never
+// recorded (CST 0): 03 for the group by quantity, not taxed 07 when it names none or the untaxed
+// group.
 void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTotal)
 {
     const auto d = [&](const char* campo) { return it().d(campo); };
     const auto v = [&](const char* campo, const vk::Decimal& valor, int casas) { return dc(campoItem(campo), valor, casas); };
     const vk::Decimal vp = arred(2, PorCento(d(c.vbc), d(c.aliq)));
     const vk::Decimal vq = arred(2, d(c.aliqReal) * d(c.qtd));
-    // The kind is the group's name and its form: "PISALIQ", "COFINSQTDE"...
+    const QString nome = c.grupo.toUpper();
     const QString tipo = it().s(c.tipo).toUpper();
-    const QString g = c.grupo.toUpper();
-    const QStringView forma = tipo.startsWith(g) ? QStringView(tipo).mid(g.size()) : QStringView();
-    const int cst = int(d(c.cst).toInt64());
+    const QStringView forma = tipo.startsWith(nome) ? QStringView(tipo).mid(nome.size()) : QStringView();
+    int cst = int(d(c.cst).toInt64());
     const auto grupo = [&](const char* sufixo) { impCab(6, QLatin1Char('[') + c.grupo + QLatin1String(sufixo) + QLatin1Char(']')); };
+    const QString campoCst = QStringLiteral("CST do %1 (item %2)").arg(nome).arg(m_indiceItem);
+    if (cst == 0) {
+        if (forma == QLatin1String("QTDE")) cst = 3; // the group's one situation
+        else if (forma.isEmpty() || forma == QLatin1String("NT")) cst = 7;
+        else falha(campoCst, QStringLiteral("não informado na natureza da operação"));
+    }
     valorTotal = vk::Decimal();
-    if (forma == QLatin1String("ALIQ")) {
+    if (cst == 1 || cst == 2) {
         grupo("aliq");
         imp(8, QStringLiteral("cst"), PreencheZeros(cst, 2));
         imp(8, QStringLiteral("vbc"), v(c.vbc, d(c.vbc), 2));
         imp(8, c.chaveAliq, v(c.aliq, d(c.aliq), 2));
         imp(8, c.chaveValor, v(c.aliq, vp, 2));
         valorTotal = vp;
-    } else if (forma == QLatin1String("QTDE")) {
+    } else if (cst == 3) {
         grupo("qtde");
         imp(8, QStringLiteral("cst"), QStringLiteral("03"));
         imp(8, QStringLiteral("qbcprod"), v(c.qtd, d(c.qtd), 4));
@@ -493,10 +508,10 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
         // The document's total takes the item's own group (by quantity), as the emitter sums
         // it; the substitution group beside it is not part of that total.
         valorTotal = vq;
-    } else if (forma == QLatin1String("NT")) {
+    } else if (cst >= 4 && cst <= 9) {
         grupo("nt");
         imp(8, QStringLiteral("cst"), PreencheZeros(cst, 2));
-    } else if (forma == QLatin1String("OUTR")) {
+    } else if ((cst >= 49 && cst <= 56) || (cst >= 60 && cst <= 67) || (cst >= 70 && cst <= 75) || cst == 98 || cst == 99) {
         grupo("outr");
         imp(8, QStringLiteral("cst"), PreencheZeros(cst, 2));
         if (CstPisCofinsTributado(cst)) {
@@ -510,8 +525,7 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
             imp(8, c.chaveValor, QStringLiteral("0.00"));
         }
     } else {
-        grupo("nt");
-        imp(8, QStringLiteral("cst"), QStringLiteral("07"));
+        falha(campoCst, QStringLiteral("%1 não é uma situação tributária do %2").arg(PreencheZeros(cst, 2), nome));
     }
 }
 
@@ -534,8 +548,13 @@ void EscritaNota::GeraIPI_Memo()
     const vk::Decimal valor = it().d("ipi_vlr");
     if (m_finalidade == 4) {
         if (valor > 0) {
+            // The share of the goods of the original document that come back: the item's
+            // own when the filler knows it, else the whole of what the item lists.
+            const vk::Decimal devolvido = it().d("pDevol") > 0 ? it().d("pDevol") : vk::Decimal(100);
+            if (devolvido > 100)
+                falha(QStringLiteral("Percentual de mercadoria devolvida (item %1)").arg(m_indiceItem), QStringLiteral("%1 % acima de 100 %").arg(devolvido.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(','))));
             impCab(4, QStringLiteral("[IMPOSTODEVOL]"));
-            imp(8, QStringLiteral("pDevol"), dc(campoItem("ipi_aliq"), it().d("ipi_aliq"), 2));
+            imp(8, QStringLiteral("pDevol"), dc(campoItem("pDevol"), devolvido, 2));
             impCab(10, QStringLiteral("[IPI]"));
             imp(12, QStringLiteral("vipiDevol"), dc(campoItem("ipi_vlr"), valor, 2));
             totIpiDevolvido = arred(2, totIpiDevolvido + escrito(valor, 2));

@@ -298,24 +298,27 @@ void EscritaNota::pagamentosNfce()
         w(6, QStringLiteral("tPag"), tipo);
         if (tipo == QLatin1String("99")) w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
         w(6, QStringLiteral("vPag"), dc(QStringLiteral("Valor do pagamento %1").arg(k), valor, 2));
-        if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
-            cab(6, QStringLiteral("[Card]"));
-            w(8, QStringLiteral("tpIntegra"), QStringLiteral("2"));
-            if (f.s("crt_vinc") == QLatin1String("T")) {
-                const DocumentoPessoa credenciadora = documentoPessoa(QStringLiteral("CNPJ da credenciadora do cartão"), f.s("crt_cnpj"));
-                if (credenciadora.chave == QLatin1String("cnpj")) w(8, QStringLiteral("cnpj"), credenciadora.numero);
-                else if (!credenciadora.chave.isEmpty())
-                    falha(QStringLiteral("CNPJ da credenciadora do cartão"), QStringLiteral("\"%1\" não é um CNPJ").arg(f.s("crt_cnpj")));
-                if (numeroDe(f.s("crt_tBand")) > 0) w(8, QStringLiteral("tBand"), PreencheZeros(numeroDe(f.s("crt_tBand")), 2).right(2));
-                w(8, QStringLiteral("cAut"), f.s("crt_cAut"));
-            }
-        }
+        if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) grupoCartao(f.s("crt_vinc") == QLatin1String("T") ? &f : nullptr);
     }
     const vk::Decimal valor = valorDoDocumento();
     if (arred(2, pago - troco) != valor) {
         const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
         falha(QStringLiteral("Pagamentos"), QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3").arg(reais(pago), reais(troco), reais(valor)));
     }
+}
+
+void EscritaNota::grupoCartao(const LinhaRegistro* dados)
+{
+    cab(6, QStringLiteral("[Card]"));
+    w(8, QStringLiteral("tpIntegra"), QStringLiteral("2"));
+    if (!dados) return;
+    const LinhaRegistro& f = *dados;
+    const DocumentoPessoa credenciadora = documentoPessoa(QStringLiteral("CNPJ da credenciadora do cartão"), f.s("crt_cnpj"));
+    if (credenciadora.chave == QLatin1String("cnpj")) w(8, QStringLiteral("cnpj"), credenciadora.numero);
+    else if (!credenciadora.chave.isEmpty())
+        falha(QStringLiteral("CNPJ da credenciadora do cartão"), QStringLiteral("\"%1\" não é um CNPJ").arg(f.s("crt_cnpj")));
+    if (numeroDe(f.s("crt_tBand")) > 0) w(8, QStringLiteral("tBand"), PreencheZeros(numeroDe(f.s("crt_tBand")), 2).right(2));
+    w(8, QStringLiteral("cAut"), f.s("crt_cAut"));
 }
 
 void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
@@ -341,13 +344,13 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
             w(4, QStringLiteral("ndup"), modeloFatura == 65 ? f.s("nro_fat") : PreencheZeros(k, 3));
             w(4, QStringLiteral("dvenc"), data(QStringLiteral("data (parcela %1)").arg(k), f.data("data")));
             w(4, QStringLiteral("vdup"), dc(QStringLiteral("valor_fat (parcela %1)").arg(k), f.d("valor_fat"), 2));
-            if (f.s("crt_vinc") == QLatin1String("T")) {
-                w(8, QStringLiteral("nfat"), f.s("crt_cnpj"));
-                w(8, QStringLiteral("n_par"), f.s("crt_tBand").left(2));
-                w(8, QStringLiteral("vfat"), f.s("crt_cAut"));
-            }
         }
     }
+    // The card of instalments charged to a card: its data belong to the payment's card group,
+    // never to the instalment.
+    const LinhaRegistro* cartao = nullptr;
+    for (const LinhaRegistro& f : m_e.faturas)
+        if (!cartao && f.s("crt_vinc") == QLatin1String("T")) cartao = &f;
 
     if (!m_e.pagamentos.empty() && m_finalidade == 1) {
         cab(0, QStringLiteral("[pag]"));
@@ -367,10 +370,7 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
             }
             if (forma == 99) w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
             w(6, QStringLiteral("vPag"), dc(QStringLiteral("valor_pago (pagamento %1)").arg(k), p.d("valor_pago"), 2));
-            if ((forma == 3 || forma == 4) && !parcelado) {
-                cab(6, QStringLiteral("[Card]"));
-                w(8, QStringLiteral("tpIntegra"), QStringLiteral("2"));
-            }
+            if (forma == 3 || forma == 4) grupoCartao(cartao);
         }
         // What was paid less the change is the document's value, or the authority refuses it.
         vk::Decimal pago;
@@ -387,7 +387,11 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
         cab(0, QStringLiteral("[pag]"));
         w(4, QStringLiteral("vTroco"), QStringLiteral("0.00"));
         cab(0, QStringLiteral("[detPag]"));
-        if (parcelado) {
+        if (parcelado && cartao) {
+            // Instalments on a credit card.
+            w(4, QStringLiteral("indPag"), QStringLiteral("1"));
+            w(4, QStringLiteral("tPag"), QStringLiteral("03"));
+        } else if (parcelado) {
             w(4, QStringLiteral("indPag"), QStringLiteral("1"));
             w(4, QStringLiteral("tPag"), QStringLiteral("99"));
             w(4, QStringLiteral("xPag"), QStringLiteral("Outros pagamentos"));
@@ -396,6 +400,7 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
             w(4, QStringLiteral("tPag"), QStringLiteral("01"));
         }
         w(4, QStringLiteral("vPag"), dc(QStringLiteral("vlr_total_not"), valorDoDocumento(), 2));
+        if (parcelado && cartao) grupoCartao(cartao);
     } else {
         cab(0, QStringLiteral("[pag]"));
         cab(0, QStringLiteral("[detPag]"));

@@ -55,7 +55,7 @@ const char* const kItens =
     "vlr_desconto:f vlr_desp_adu:f vlr_ii:f vlr_icms_St:f item_pedido:i nDraw:f NRE:f cod_CEST:i ipi_cEnq:i "
     "icmsInter:f icmsUfDest:f fcpUfDest:f un_prod_trib:s15 qtd_pro_trib:f pFcp:f pFcpSt:f pFcpRet:f bc_fcp:f "
     "bc_fcp_st:f vlr_fcp:f vlr_fcp_st:f desc_anp:s100 vbcStRet:f pSt:f vIcmStRet:f cBenef:s10 pIcmsDif:f "
-    "ii_vbc:f ipi_vbc:f";
+    "ii_vbc:f ipi_vbc:f pDevol:f";
 
 const char* const kItensZero =
     "icm_pro_st bc_icms perc_red_icms perc_adc_icms_subts pis_vbc pis_ppis pis_qtdvnd pis_aliq_real cofins_cst "

@@ -11,6 +11,7 @@
 #include <platform/db/Query.h>
 #include <pos/sale/GravacaoVenda.h>
 #include <sales/invoices/rules/RegistroNota.h>
+#include <sales/invoices/rules/TotaisNota.h>
 
 #include <QRegularExpression>
 
@@ -384,6 +385,24 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(faltas.first());
         return r;
     }
+    // The DIFAL rates the document will carry, and an operation abroad to a customer abroad.
+    const bool difal = marcado(nota.cab.value(QStringLiteral("E_NOTA_DIFAL")));
+    if (difal) {
+        const QStringList faltas = verificaDifal({decDe(nota.cab.value(QStringLiteral("ICMS_INTER"))), decDe(nota.cab.value(QStringLiteral("ICMS_UF_DEST"))),
+                                                  decDe(nota.cab.value(QStringLiteral("ALIQ_FCP")))});
+        if (!faltas.isEmpty()) {
+            static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(faltas.first());
+            return r;
+        }
+    }
+    if (TdtmReceber* rec = ctx.atual(&Contexto::receber)) {
+        rec->dtmConectBanco(true);
+        if (const QString m = verificaClienteExterior(*rec, nota.cab.value(QStringLiteral("CFOP_NAT")).toString(), intDe(nota.cab.value(QStringLiteral("COD_CLI"))));
+            !m.isEmpty()) {
+            static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(m);
+            return r;
+        }
+    }
     Estado e{nota};
     e.config = ctx.atual(&Contexto::config);
     e.rendimento = marcado(nota.cab.value(QStringLiteral("NFE_RENDIMENTO")));
@@ -507,7 +526,9 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
                 QStringLiteral("COD_VEN"), n(e.vendedor), QStringLiteral("COD_CLI"), n(e.cliente), QStringLiteral("VLR_VENDA"), dz(e.cabDec("VLR_PRO")),
                 QStringLiteral("VLR_VENDA_ORIG"), dz(totalFlex), QStringLiteral("VLR_SALDO_FLEX"), dz(diferencaFlex)});
         lancamentosFinanceiros(op, funcoes, e);
-        if (e.config) {
+        // The poverty-fund rate the next DIFAL invoice proposes: an invoice without DIFAL has
+        // none (0) and leaves the remembered one as it was.
+        if (e.config && difal) {
             const Decimal fcp = e.cabDec("ALIQ_FCP") * Decimal(100);
             e.config->Grava_Valor_Referencia(QStringLiteral("Aliq_FCP"), QString::number(fcp.round(0).toInt64()).rightJustified(2, QLatin1Char('0')));
         }
@@ -595,8 +616,10 @@ QString verificaChave(const QString& chave, bool cte)
 {
     const QString d = chave.trimmed();
     if (d.size() < 44) return cte ? QStringLiteral("Chave do CTE deve ter 44 digitos") : QStringLiteral("Chave da NFE deve ter 44 digitos");
-    static const QRegularExpression soDigitos(QStringLiteral("^[0-9]{44}$"));
-    if (!soDigitos.match(d).hasMatch() || vk::nfe::Modulo11NFE(d.left(43)) != d.mid(43, 1))
+    // Digits, but for the issuer's CNPJ (characters 7 to 18), letters or digits since the
+    // alphanumeric CNPJ.
+    static const QRegularExpression formato(QStringLiteral("^[0-9]{6}[0-9A-Z]{12}[0-9]{26}$"));
+    if (!formato.match(d).hasMatch() || vk::nfe::Modulo11NFE(d.left(43)) != d.mid(43, 1))
         return cte ? QString::fromUtf8("Chave do CTE inválido.") : QString::fromUtf8("Chave da NFE inválida.");
     return {};
 }

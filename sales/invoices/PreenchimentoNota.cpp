@@ -8,6 +8,7 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <platform/db/Query.h>
 
 #include <QHash>
 #include <QPair>
@@ -41,6 +42,22 @@ QString digitos(const QString& t) { return SoNumeros(t); }
 QVariant dv(const Decimal& d) { return QVariant::fromValue(d); }
 
 void poe(vk::db::MemTable& t, const char* campo, const QVariant& valor) { t.FieldByName(QLatin1String(campo)).setValue(valor); }
+
+// The quantity of each product in the purchases whose access keys the invoice references.
+QHash<int, Decimal> quantidadesDasComprasReferenciadas(TdtmAplicativo& api, int nroVen, int integrador)
+{
+    QHash<int, Decimal> r;
+    vk::db::Query q(api.mainDb,
+                    QStringLiteral("SELECT I.COD_MER, I.QTD_MER FROM ITENSCOMPRA I JOIN COMPRAS C ON C.COD_FOR = I.COD_FOR AND C.NRO_NOT = I.NRO_NOT "
+                                   "AND C.SERIE = I.SERIE WHERE C.CHAVE_NFE IN (SELECT F.CHAVE_NREF FROM NOTAFISCAL_REF F WHERE F.NRO_VEN = :v "
+                                   "AND F.INTEGRADOR = :i AND F.TIPO_NREF = 'REFNFE')"),
+                    {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}});
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const Linha c{RecordApi::linhaAtual(q)};
+        r[c.i("COD_MER")] += c.d("QTD_MER");
+    }
+    return r;
+}
 
 } // namespace
 
@@ -199,6 +216,11 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
                                                              QStringLiteral("TIPO_PC, PC_ISENTO")));
         return *r;
     };
+    // A return names the documents it returns goods of: the quantities of the purchases it
+    // references, by product, give each item's share of the goods returned.
+    QHash<int, Decimal> quantidadesDevolvidas;
+    if (n.i("FINALIDADE_NFE") == 4)
+        quantidadesDevolvidas = quantidadesDasComprasReferenciadas(api, nroVen, integrador);
     int item = 0;
     for (const QVariantMap& iv : itens) {
         const Linha it{iv};
@@ -323,6 +345,8 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
         // IPI.
         const bool saida = n.t("TIPO_NOTA") == QLatin1String("S");
         poe(t, "ipi_aliq", dv(it.d("P_IPI")));
+        if (const Decimal original = quantidadesDevolvidas.value(it.i("COD_MER")); original > Decimal())
+            poe(t, "pDevol", dv(qMin(Decimal(100), (it.d("QTD_MER") * Decimal(100)).divide(original, 2))));
         poe(t, "ipi_vlr", dv(it.d("VLR_IPI")));
         poe(t, "ipi_cEnq", (QStringLiteral("0") + digitos(tri.t("ENQ_IPI"))).left(9).toInt());
         poe(t, "cst_IPI", (QStringLiteral("0") + digitos(tri.t(saida ? "CST_IPI" : "CST_IPI_C"))).left(9).toInt());

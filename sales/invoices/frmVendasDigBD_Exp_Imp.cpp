@@ -1,6 +1,7 @@
 #include "frmVendasDigBD_Exp_Imp.h"
 
 #include <sales/invoices/rules/AliquotasItem.h>
+#include <sales/invoices/rules/RegistroNota.h>
 
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
@@ -889,7 +890,10 @@ bool TfrmVendasDigBD_Exp_Imp::btnConfirma1Click()
 {
     if (!paginas->isVisible() || !m_ctx.aplicativo || !m_ctx.funcoesEmUso()) return false;
     imp::NotaImportacao n = nota();
-    const QStringList m = imp::verificaNota(n);
+    QStringList m = imp::verificaNota(n);
+    // An import or export goes to a customer abroad: a Brazilian one is refused here.
+    if (TdtmReceber* r = m_ctx.atual(&Contexto::receber))
+        if (const QString exterior = vk::notas::verificaClienteExterior(*r, n.cfopNat, n.cliente); !exterior.isEmpty()) m << exterior;
     if (!m.isEmpty()) {
         m_parcelas = n.parcelas; // the last instalment took the difference
         for (const QString& t : m) MensagemAtencao(t);

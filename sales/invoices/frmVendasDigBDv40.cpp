@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -160,7 +161,8 @@ void TfrmVendasDigBDv40::criaTabelas()
                    {"COD_EMP", I, 0, 0},       {"RESPONSAVEL", S, 30, 0},   {"DATA_PEDIDO", D, 0, 0},    {"NRO_PEDIDO", S, 11, 0},
                    {"ICMS_INTER", N, 18, 2},   {"ICMS_UF_DEST", N, 18, 2},  {"ALIQ_FCP", N, 18, 4},      {"VLR_BC_PC", N, 18, 2},
                    {"VLR_FCP", N, 18, 2},      {"VLR_FCP_ST", N, 18, 2},    {"VLR_FCP_RET", N, 18, 2},   {"IND_FINAL", S, 10, 0},
-                   {"DIFERIMENTO", B, 0, 0},   {"P_DIFERIMENTO", N, 18, 2}, {"NFE_RENDIMENTO", B, 0, 0}, {"NOTA_SERVICO", B, 0, 0}});
+                   {"DIFERIMENTO", B, 0, 0},   {"P_DIFERIMENTO", N, 18, 2}, {"NFE_RENDIMENTO", B, 0, 0}, {"NOTA_SERVICO", B, 0, 0},
+                   {"E_NOTA_DIFAL", B, 0, 0}});
     cria(tblItens,
          {{"control", I, 0, 0},        {"COD_MER", I, 0, 0},         {"nome_Mercadoria", S, 50, 0}, {"uni_Mer", S, 10, 0},
           {"QTD_MER", N, 18, 3},       {"VLR_UNI", N, 18, 4},        {"SUB_TOT", N, 18, 2},         {"BASE_ICMS", N, 18, 2},
@@ -407,12 +409,37 @@ void TfrmVendasDigBDv40::montaFechamento()
     for (const char* aba : {"Cálculo do imposto", "Transportador - Volumes transportados", "Observações / Dados adicionais",
                             "Documento referenciado", "Fechamento da nota"})
         pgcFechamento->addTab(new QWidget, QString::fromUtf8(aba));
-    // The DIFAL group of the tax tab: its visibility follows the nature and the customer.
-    pnlDifal = new QFrame(pgcFechamento->widget(0));
+    // The DIFAL group of the tax tab (an interstate sale to a final consumer without
+    // registration): its visibility follows the nature and the customer; the totals run
+    // proposes its rates from the state-pair table, typed over where the table lacks them.
+    QWidget* impostos = pgcFechamento->widget(0);
+    auto* vi = new QVBoxLayout(impostos);
+    pnlDifal = new QFrame(impostos);
     pnlDifal->setObjectName(QStringLiteral("pnlDifal"));
-    auto* hd = new QHBoxLayout(pnlDifal);
-    for (const char* r : {"% ICMS para fora do estado", "% ICMS do estado de destino", "Fundo de combate a pobreza"})
-        hd->addWidget(new QLabel(QString::fromUtf8(r), pnlDifal));
+    pnlDifal->setFrameShape(QFrame::StyledPanel);
+    auto* gd = new QGridLayout(pnlDifal);
+    auto* titulo = new QLabel(QStringLiteral("DIFAL - venda a consumidor final de outro estado"), pnlDifal);
+    titulo->setObjectName(QStringLiteral("lblDifal"));
+    gd->addWidget(titulo, 0, 0, 1, 3);
+    int linha = 0;
+    for (QLineEdit** e : {&edtIcmsInter, &edtIcmsUfDest, &edtAliqFcp}) {
+        static const char* const nomes[] = {"edtIcmsInter", "edtIcmsUfDest", "edtAliqFcp"};
+        static const char* const rotulos[] = {"% ICMS para fora do estado", "% ICMS do estado de destino", "Fundo de combate a pobreza"};
+        *e = new QLineEdit(pnlDifal);
+        (*e)->setObjectName(QLatin1String(nomes[linha]));
+        (*e)->setFixedWidth(90);
+        (*e)->setAlignment(Qt::AlignRight);
+        (*e)->setValidator(new vk::ui::NumberValidator(*e, m_formato, FieldType::Numeric, false));
+        (*e)->setMaxLength(8);
+        auto* l = new QLabel(QString::fromUtf8(rotulos[linha]), pnlDifal);
+        l->setBuddy(*e);
+        gd->addWidget(l, linha + 1, 0);
+        gd->addWidget(*e, linha + 1, 1);
+        ++linha;
+    }
+    gd->setColumnStretch(2, 1);
+    vi->addWidget(pnlDifal);
+    vi->addStretch();
     pnlDifal->setVisible(false);
     montaTransporte(pgcFechamento->widget(1));
     montaObservacoes(pgcFechamento->widget(2));
@@ -522,7 +549,10 @@ void TfrmVendasDigBDv40::btnIncluirClick()
     // The poverty fund's last rate is kept x 100.
     const Decimal fcp = vk::decimalOf(config(QStringLiteral("Aliq_FCP"))).value_or(Decimal(0));
     tblNota.FieldByName(QStringLiteral("ALIQ_FCP")).setValue(fcp.divide(100, 4));
+    tblNota.FieldByName(QStringLiteral("E_NOTA_DIFAL")).setValue(false);
     tblNota.Post();
+    mostraDifal();
+    m_notaDiferimento.clear();
 
     edtNat->setCurrentIndex(0);
     edtCliente->setCurrentIndex(0);
@@ -588,7 +618,7 @@ QVariantMap TfrmVendasDigBDv40::cliente() const
     const int codigo = edtCliente->currentData().toInt();
     if (!r || codigo <= 0) return {};
     return r->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), codigo}},
-                            QStringLiteral("CODIGO, NOME, CNPJ, CPF, IE, UF, TIPOCLI, DESCONTO, COD_VEN, ATO_COOP, CARTAO_C1"));
+                            QStringLiteral("CODIGO, NOME, CNPJ, CPF, IE, UF, TIPOCLI, DESCONTO, COD_VEN, ATO_COOP, CARTAO_C1, COD_PAIS"));
 }
 
 vk::notas::ClienteNota TfrmVendasDigBDv40::clienteNota() const
@@ -707,6 +737,68 @@ void TfrmVendasDigBDv40::chkDiferimentoExit()
     if (!chkDiferimento->isChecked()) edtPDiferimento->setText(QStringLiteral("0"));
 }
 
+void TfrmVendasDigBDv40::mostraDifal()
+{
+    const auto m = [this](const char* c) { return vk::ui::formatNumber(tblNota.FieldByName(QLatin1String(c)).AsDecimal(), 2, m_formato); };
+    edtIcmsInter->setText(m("ICMS_INTER"));
+    edtIcmsUfDest->setText(m("ICMS_UF_DEST"));
+    edtAliqFcp->setText(m("ALIQ_FCP"));
+}
+
+std::optional<vk::notas::AliquotasDifal> TfrmVendasDigBDv40::difalDigitado() const
+{
+    vk::notas::AliquotasDifal a;
+    for (const auto& [e, v] : {std::pair{edtIcmsInter, &a.inter}, std::pair{edtIcmsUfDest, &a.ufDest}, std::pair{edtAliqFcp, &a.fcp}}) {
+        const std::optional<Decimal> d = e->text().trimmed().isEmpty() ? std::optional<Decimal>(Decimal(0)) : vk::ui::parseDecimal(e->text(), m_formato);
+        if (!d) return std::nullopt;
+        *v = *d;
+    }
+    return a;
+}
+
+void TfrmVendasDigBDv40::calculaDifal()
+{
+    const bool mostrado = testa_se_tem_difal();
+    if (tblNota.IsEmpty()) return;
+    const auto d = [this](const char* c) { return tblNota.FieldByName(QLatin1String(c)).AsDecimal(); };
+    // What was typed counts where the state table has no rate.
+    const vk::notas::AliquotasDifal atuais = difalDigitado().value_or(vk::notas::AliquotasDifal{d("ICMS_INTER"), d("ICMS_UF_DEST"), d("ALIQ_FCP")});
+    TfrmFuncoesAplicativo* fa = m_ctx.funcoesEmUso();
+    if (fa && mostrado) fa->create_table_Cst(QStringLiteral("ICMSXUF")); // the settings as they are now
+    const auto aliquota = [fa](const QString& origem, const QString& destino) -> std::optional<Decimal> {
+        if (!fa || origem.isEmpty() || destino.isEmpty() || !fa->tblIcmsXuf.Locate(QStringLiteral("uf_ori;uf_dest"), {origem, destino})) return std::nullopt;
+        return vk::decimalOf(fa->tblIcmsXuf.FieldByName(QStringLiteral("aliquota")).value());
+    };
+    const vk::notas::AliquotasDifal a = vk::notas::aliquotasDifal(mostrado, atuais, ufEmpresa(), clienteNota().uf, aliquota);
+    tblNota.Edit();
+    tblNota.FieldByName(QStringLiteral("ICMS_INTER")).setValue(a.inter);
+    tblNota.FieldByName(QStringLiteral("ICMS_UF_DEST")).setValue(a.ufDest);
+    tblNota.FieldByName(QStringLiteral("ALIQ_FCP")).setValue(a.fcp);
+    tblNota.FieldByName(QStringLiteral("E_NOTA_DIFAL")).setValue(mostrado);
+    tblNota.Post();
+    mostraDifal();
+}
+
+bool TfrmVendasDigBDv40::leDifal()
+{
+    if (!m_difal) return true;
+    const std::optional<vk::notas::AliquotasDifal> a = difalDigitado();
+    const QStringList faltas = a ? vk::notas::verificaDifal(*a) : QStringList{QString::fromUtf8("Alíquota do DIFAL inválida.")};
+    if (!faltas.isEmpty()) {
+        for (const QString& f : faltas) vk::ui::ShowMessage(f, QStringLiteral("Mensagem"));
+        pgcFechamento->setCurrentIndex(0);
+        edtIcmsInter->setFocus();
+        return false;
+    }
+    tblNota.Edit();
+    tblNota.FieldByName(QStringLiteral("ICMS_INTER")).setValue(a->inter);
+    tblNota.FieldByName(QStringLiteral("ICMS_UF_DEST")).setValue(a->ufDest);
+    tblNota.FieldByName(QStringLiteral("ALIQ_FCP")).setValue(a->fcp);
+    tblNota.FieldByName(QStringLiteral("E_NOTA_DIFAL")).setValue(true);
+    tblNota.Post();
+    return true;
+}
+
 bool TfrmVendasDigBDv40::testa_se_tem_difal()
 {
     const vk::notas::ClienteNota c = clienteNota();
@@ -730,6 +822,11 @@ void TfrmVendasDigBDv40::btnItensClick()
                                                             edtEmpresa->currentData().toInt());
     for (const QString& f : falhas) vk::ui::ShowMessage(f, QStringLiteral("Mensagem"));
     if (!falhas.isEmpty()) return;
+    if (const QString m = vk::notas::verificaClienteExterior(lblCfopNat->text(), cliente().value(QStringLiteral("COD_PAIS")).toInt()); !m.isEmpty()) {
+        vk::ui::ShowMessage(m, QStringLiteral("Mensagem"));
+        edtCliente->setFocus();
+        return;
+    }
     tblNota.Edit();
     tblNota.FieldByName(QStringLiteral("COD_EMP")).setValue(edtEmpresa->currentData().toInt() > 0 ? edtEmpresa->currentData().toInt()
                                                                                                   : tblNota.FieldByName(QStringLiteral("COD_EMP")).AsInteger());

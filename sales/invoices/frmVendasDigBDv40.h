@@ -14,6 +14,7 @@
 #include <sales/invoices/ImportacaoNota.h>
 #include <sales/invoices/rules/AliquotasItem.h>
 #include <sales/invoices/rules/LinhaItemNota.h>
+#include <sales/invoices/rules/TotaisNota.h>
 
 #include <QDialog>
 #include <QHash>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -111,6 +113,14 @@ public:
     void AjustaCfop();
     void AjustaCfop_do_Item(int produto, bool posta, bool limpa);
     bool testa_se_tem_difal();
+    // The DIFAL rates: the totals run's (the group shown or not), the fields from the header,
+    // what was typed (nothing when a field is no number) and its check before the store.
+    void calculaDifal();
+    void mostraDifal();
+    std::optional<vk::notas::AliquotasDifal> difalDigitado() const;
+    bool leDifal();
+    // The deferral note in the observations (the totals run): the last run's note replaced.
+    void escreveNotaDiferimento();
 
     // The invoice in memory.
     vk::db::MemTable tblNota, tblItens, tblLotes, tblProdutos, tblRef;
@@ -144,6 +154,7 @@ public:
     QCheckBox *chkGravaEstoque = nullptr, *chkDiferimento = nullptr, *chkRendimento = nullptr, *chkNotaServico = nullptr;
     QRadioButton *rbRevenda = nullptr, *rbConsumidor = nullptr;
     QFrame *pnlIndicador = nullptr, *pnlDifal = nullptr;
+    QLineEdit *edtIcmsInter = nullptr, *edtIcmsUfDest = nullptr, *edtAliqFcp = nullptr; // the DIFAL group
     QPushButton* btnItens = nullptr;
     // item line
     QLabel *lblTabelaPreco = nullptr, *lblF6 = nullptr, *lblNomeProduto = nullptr, *lblDesconto = nullptr, *lblBaseIcms = nullptr,
@@ -332,5 +343,6 @@ private:
     vk::Decimal m_totalAoEntrar;    // the item total computed when the total field was entered
     QString m_origem;
     vk::notas::SomasDiferimento m_somas;
+    QString m_notaDiferimento; // the deferral note the last totals run put in the observations
     std::optional<vk::Decimal> m_totalPagamento; // set by "Parcelas"
 };

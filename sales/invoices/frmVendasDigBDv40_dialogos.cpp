@@ -386,11 +386,12 @@ void TfrmVendasDigBDv40::montaReferencias(QWidget* aba)
     grdReferencias->setDataSet(&tblRef);
     grdReferencias->setAllowInsert(true);
     grdReferencias->setAllowDelete(true);
-    // A key is digits only; a number and a series are what their columns hold.
+    // A key is digits and the capitals of an alphanumeric CNPJ; a number and a series are what
+    // their columns hold.
     grdReferencias->setCellValidator(QStringLiteral("chave_Ref"), [](int, const QVariant& valor) {
         const QString t = valor.toString().trimmed();
         for (const QChar c : t)
-            if (!c.isDigit()) return QString::fromUtf8("Chave da NFE inválida.");
+            if (!c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) return QString::fromUtf8("Chave da NFE inválida.");
         return QString();
     });
     grdReferencias->setVisible(false);

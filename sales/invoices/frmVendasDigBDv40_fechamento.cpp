@@ -446,6 +446,8 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         btnTotais->setText(QStringLiteral("Totais - Fechamento da nota >>"));
         btnTotaisItens->setText(QStringLiteral("Totais - Fechamento da nota >>"));
     };
+    // The DIFAL rates first, whether the closing page opens or not.
+    calculaDifal();
     if (!pgcNota->isTabVisible(aba)) {
         fechaPagina();
         edtCodBarras->setFocus();
@@ -564,11 +566,43 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         rdExtra->setText(nome);
         rdExtra->setVisible(nome.toUpper() != QLatin1String("OUTROS"));
     }
+    escreveNotaDiferimento();
     mostraTransporte();
     btnTotais->setText(QStringLiteral("<< Retornar"));
     btnTotaisItens->setText(QStringLiteral("<< Retornar"));
     btnTotais->setVisible(true);
     btnConfirmar->setEnabled(true);
+}
+
+void TfrmVendasDigBDv40::escreveNotaDiferimento()
+{
+    // The note of the last run goes and the new one comes first; the user's own text stays.
+    QString texto = memoObs->toPlainText();
+    if (!m_notaDiferimento.isEmpty()) {
+        const qsizetype i = texto.indexOf(m_notaDiferimento);
+        if (i >= 0) texto.remove(i, m_notaDiferimento.size());
+    }
+    m_notaDiferimento.clear();
+    const Decimal p = vk::ui::parseDecimal(edtPDiferimento->text(), m_formato).value_or(Decimal(0));
+    if (chkDiferimento->isChecked() && p > Decimal()) {
+        // Each text kept in two halves of 50 characters.
+        ConfigGeralStore* c = m_ctx.atual(&Contexto::config);
+        const auto mensagem = [c](const char* chave) {
+            return c ? (c->Busca_Valor_Referencia(QLatin1String(chave) + QStringLiteral("_1")) +
+                        c->Busca_Valor_Referencia(QLatin1String(chave) + QStringLiteral("_2")))
+                           .trimmed()
+                     : QString();
+        };
+        const auto m = [this](const Decimal& v) { return vk::ui::formatNumber(v, 2, m_formato); };
+        QString primeira = mensagem("edtMsnDif1");
+        if (!primeira.isEmpty()) primeira += QLatin1Char(' ');
+        m_notaDiferimento = primeira + QStringLiteral("valor de R$ ") + m(m_somas.antes - m_somas.depois) + QStringLiteral(" ( ") +
+                            edtPDiferimento->text().trimmed() + QStringLiteral(" % de R$ ") + m(m_somas.antes) + QStringLiteral(" )\n") +
+                            mensagem("edtMsnDif2");
+        if (!texto.trimmed().isEmpty()) m_notaDiferimento += QLatin1Char('\n');
+        texto.prepend(m_notaDiferimento);
+    }
+    memoObs->setPlainText(texto);
 }
 
 vk::notas::NotaParaGravar TfrmVendasDigBDv40::notaParaGravar()
@@ -617,6 +651,7 @@ void TfrmVendasDigBDv40::btnConfirma1Click()
     if (!m_emDigitacao || !btnConfirmar->isEnabled()) return;
     if (!verificaSomaParcelas(true)) return;
     if (!leTransporte()) return;
+    if (!leDifal()) return;
     if (!TestaSerie()) return;
     if (!verificaSomacheques()) return;
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();

@@ -73,7 +73,7 @@ protected:
                 {"tipo_pis", "PISNT"}, {"pis_cst", 7}, {"tipo_cofins", "COFINSNT"}, {"cofins_cst", 7.0}};
     }
 
-    QString confere(const Caso& c)
+    TextoNota escreveCaso(const Caso& c)
     {
         reg.OpenFile();
         QVariantMap n = notaBase();
@@ -88,7 +88,11 @@ protected:
         if (c.extra) c.extra();
         QVariantMap config = configuracao();
         for (auto it = c.config.begin(); it != c.config.end(); ++it) config.insert(it.key(), it.value());
-        const TextoNota t = escreve(9, config);
+        return escreve(9, config);
+    }
+    QString confere(const Caso& c)
+    {
+        const TextoNota t = escreveCaso(c);
         if (!t.ok()) return QStringLiteral("não escrito: ") + t.erro->texto();
         QByteArray xml;
         const QString r = confereDocumento(t.bytes, &xml);
@@ -153,14 +157,15 @@ TEST_F(EsquemaDocumentos, TodaSituacaoTributariaDaUmDocumentoValido)
         {"devolucao com IPI devolvido",
          {{"finalidade_nfe", 4}, {"cfop_not", "5.202"}, {"nfp_ref", 1}, {"ser_nfp_ref", "MEMO"},
           {"notas_refer", QByteArray("REFNFE^" + kChaveNfe.toLatin1() + "^1\r\n")}},
-         {{{"cfop_item", "5202"}, {"ipi_vlr", 10.0}, {"ipi_aliq", 100.0}}}, {}, {}},
+         {{{"cfop_item", "5202"}, {"ipi_vlr", 10.0}, {"ipi_aliq", 10.0}, {"pDevol", 40.0}}}, {}, {}},
         {"exportacao",
          {{"cfop_not", "7.101"}, {"cod_pais", 5860}, {"nome_pais", "PARAGUAI"}, {"cnpj_not", "AB1234567"}, {"IE_not", ""},
           {"uf_not", "EX"}, {"mun_not", "EXTERIOR"}, {"cnpj_ent", "11.222.333/0001-81"}, {"uf_ent", "PR"}, {"end_ent", "Foz do Iguacu"},
           {"cid_ent", "Curitiba"}, {"bai_ent", "Centro"}},
          {{{"cfop_item", "7101"}, {"st_pro", "041"}, {"bc_icms", 0.0}}}, {}, {}},
         {"importacao",
-         {{"cfop_not", "3.102"}, {"desc_senar", "IE"}, {"tpViaTransporte", 1}, {"tpIntermedio", 1}},
+         {{"cfop_not", "3.102"}, {"desc_senar", "IE"}, {"tpViaTransporte", 1}, {"tpIntermedio", 1}, {"cod_pais", 1600}, {"nome_pais", "CHINA"},
+          {"cnpj_not", "CN913301008"}, {"IE_not", ""}, {"uf_not", "EX"}, {"mun_not", "EXTERIOR"}},
          {{{"cfop_item", "3102"}, {"cst_IPI", 3}, {"vlr_ii", 5.0}}}, {},
          [this] {
              for (const char* l : {"NDI=1234567890^dDi=01/02/2024^dDes=03/02/2024^nAdc=1^nSeq=1", "LD=Porto de Santos^uf=SP",
@@ -199,6 +204,172 @@ TEST_F(EsquemaDocumentos, TodaSituacaoTributariaDaUmDocumentoValido)
         ++n;
     }
     EXPECT_GE(n, 30);
+}
+
+// Each PIS and COFINS situation goes to the group the layout lists it under, with its own code,
+// whatever kind the nature names; a situation the layout has not stops the document.
+TEST_F(EsquemaDocumentos, CadaSituacaoDoPisECofinsVaiAoSeuGrupo)
+{
+    struct CasoPc {
+        const char* tipo; // the kind without "PIS"/"COFINS"
+        int cst;
+        const char* grupo; // "" : refused
+        const char* cstEscrito;
+        double valor; // vPIS written
+    };
+    const CasoPc casos[] = {
+        {"ALIQ", 1, "Aliq", "01", 1.65}, {"ALIQ", 2, "Aliq", "02", 1.65},   {"QTDE", 3, "Qtde", "03", 1.00},
+        {"NT", 4, "NT", "04", 0},        {"NT", 5, "NT", "05", 0},          {"NT", 6, "NT", "06", 0},
+        {"NT", 7, "NT", "07", 0},        {"", 8, "NT", "08", 0},            {"OUTR", 9, "NT", "09", 0},
+        {"OUTR", 49, "Outr", "49", 1.65}, {"ALIQ", 50, "Outr", "50", 1.65}, {"NT", 67, "Outr", "67", 0},
+        {"OUTR", 70, "Outr", "70", 0},   {"OUTR", 75, "Outr", "75", 0},     {"OUTR", 98, "Outr", "98", 1.65},
+        {"OUTR", 99, "Outr", "99", 1.65}, {"NT", 0, "NT", "07", 0},          {"", 0, "NT", "07", 0},
+        {"ALIQ", 0, "", "", 0},          {"NT", 10, "", "", 0},             {"OUTR", 57, "", "", 0},
+    };
+    for (const CasoPc& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.cst));
+        const Caso caso{"pis", {}, {{{"tipo_pis", QStringLiteral("PIS") + QLatin1String(c.tipo)}, {"pis_cst", c.cst}, {"pis_vbc", 100.0},
+                                      {"pis_ppis", 1.65}, {"pis_qtdvnd", 2.0}, {"pis_aliq_real", 0.5},
+                                      {"tipo_cofins", QStringLiteral("COFINS") + QLatin1String(c.tipo)}, {"cofins_cst", double(c.cst)},
+                                      {"cofins_vbc", 100.0}, {"cofins_aliq", 7.6}, {"cofins_qtdvnd", 2.0}, {"cofins_aliq_real", 1.5}}},
+                        {}, {}};
+        if (!*c.grupo) {
+            const TextoNota t = escreveCaso(caso);
+            ASSERT_FALSE(t.ok());
+            EXPECT_TRUE(t.erro->campo.startsWith(QStringLiteral("CST do COFINS"))) << t.erro->texto().toStdString();
+            continue;
+        }
+        const QString r = confere(caso);
+        EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+        const DocumentoNfe d = leDocumento(escreveCaso(caso).bytes);
+        const NoNfe* imposto = d.infNFe->filho(QStringLiteral("det"))->filho(QStringLiteral("imposto"));
+        for (const char* tributo : {"PIS", "COFINS"}) {
+            const NoNfe* g = imposto->filho(QLatin1String(tributo))->filhos.front().get();
+            EXPECT_EQ(g->nome, QLatin1String(tributo) + QLatin1String(c.grupo));
+            EXPECT_EQ(g->texto(QStringLiteral("CST")), QLatin1String(c.cstEscrito));
+        }
+        EXPECT_DOUBLE_EQ(imposto->num(QStringLiteral("PIS/") + imposto->filho(QStringLiteral("PIS"))->filhos.front()->nome + QStringLiteral("/vPIS")), c.valor);
+    }
+}
+
+// The destination state's share of an interstate sale to a final consumer: base x the rate
+// difference, the poverty fund over the same base, each total the sum of its items; equal rates
+// still carry the group (all 0); a rate that is no interstate one stops the document; a
+// registered buyer carries no group.
+TEST_F(EsquemaDocumentos, PartilhaDoIcmsComOEstadoDeDestino)
+{
+    const QVariantMap consumidor = {{"cfop_not", "6.108"}, {"cnpj_not", "529.982.247-25"}, {"IE_not", ""}, {"uf_not", "SC"},
+                                    {"mun_not", "Joinville"}, {"cep_not", "89201-000"}, {"indFinal", "Consumo"}};
+    const auto item = [](double base, double inter, double dest, double fcp) {
+        return QVariantMap{{"cfop_item", "6108"}, {"icm_pro", "12"}, {"bc_icms", base}, {"icmsInter", inter}, {"icmsUfDest", dest}, {"fcpUfDest", fcp}};
+    };
+    struct CasoDifal {
+        const char* nome;
+        QVariantMap nota;
+        std::vector<QVariantMap> itens;
+        double vDest, vFcp; // the totals; -1: no group
+    };
+    QVariantMap contribuinte = consumidor;
+    contribuinte.insert("cnpj_not", "11.444.777/0001-61");
+    contribuinte.insert("IE_not", "2504567891");
+    contribuinte.insert("indFinal", "Revenda");
+    const CasoDifal casos[] = {
+        {"dois itens com FCP", consumidor, {item(100, 12, 17, 2), item(55.55, 12, 17, 2)}, 7.78, 3.11},
+        {"aliquota 7 sem FCP", consumidor, {item(200, 7, 17, 0)}, 20.00, 0},
+        {"aliquotas iguais", consumidor, {item(100, 12, 12, 0)}, 0, 0},
+        {"contribuinte", contribuinte, {item(100, 12, 17, 2)}, -1, -1},
+    };
+    for (const CasoDifal& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Caso caso{c.nome, c.nota, c.itens, {}, {}};
+        const QString r = confere(caso);
+        EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+        const DocumentoNfe d = leDocumento(escreveCaso(caso).bytes);
+        const NoNfe* tot = d.infNFe->filho(QStringLiteral("total"))->filho(QStringLiteral("ICMSTot"));
+        int comGrupo = 0;
+        for (const NoNfe* det : d.infNFe->todos(QStringLiteral("det")))
+            if (det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("ICMSUFDest"))) ++comGrupo;
+        if (c.vDest < 0) {
+            EXPECT_EQ(comGrupo, 0);
+            EXPECT_TRUE(tot->texto(QStringLiteral("vICMSUFDest")).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(comGrupo, int(c.itens.size()));
+        EXPECT_EQ(tot->texto(QStringLiteral("vICMSUFDest")), QString::number(c.vDest, 'f', 2));
+        EXPECT_EQ(tot->texto(QStringLiteral("vFCPUFDest")), QString::number(c.vFcp, 'f', 2));
+        EXPECT_EQ(tot->texto(QStringLiteral("vICMSUFRemet")), QStringLiteral("0.00"));
+    }
+    const TextoNota t = escreveCaso({"interestadual 17", consumidor, {item(100, 17, 20, 0)}, {}, {}});
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.erro->campo, QStringLiteral("% ICMS para fora do estado (item 1)"));
+}
+
+// A return carries the share of the goods returned, never the IPI rate: the one the filler
+// found, else the whole; above 100 % the document stops.
+TEST_F(EsquemaDocumentos, DevolucaoLevaOPercentualDevolvido)
+{
+    const QVariantMap devolucao = {{"finalidade_nfe", 4}, {"cfop_not", "5.202"}, {"nfp_ref", 1}, {"ser_nfp_ref", "MEMO"},
+                                   {"notas_refer", QByteArray("REFNFE^" + kChaveNfe.toLatin1() + "^1\r\n")}};
+    const auto item = [](const QVariant& pDevol) {
+        QVariantMap m{{"cfop_item", "5202"}, {"ipi_vlr", 4.0}, {"ipi_aliq", 10.0}};
+        if (pDevol.isValid()) m.insert("pDevol", pDevol);
+        return m;
+    };
+    for (const auto& [pDevol, escrito] : {std::pair{QVariant(40.0), "40.00"}, std::pair{QVariant(), "100.00"}}) {
+        const Caso caso{"devolucao", devolucao, {item(pDevol)}, {}, {}};
+        const QString r = confere(caso);
+        EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+        const DocumentoNfe d = leDocumento(escreveCaso(caso).bytes);
+        const NoNfe* det = d.infNFe->filho(QStringLiteral("det"));
+        EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/pDevol")), QLatin1String(escrito));
+        EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/IPI/vIPIDevol")), QStringLiteral("4.00"));
+    }
+    // A sale writes no returned share at all.
+    const DocumentoNfe venda = leDocumento(escreveCaso({"venda", {}, {item(40.0)}, {}, {}}).bytes);
+    EXPECT_EQ(venda.infNFe->filho(QStringLiteral("det"))->filho(QStringLiteral("impostoDevol")), nullptr);
+    const TextoNota t = escreveCaso({"acima de 100", devolucao, {item(150.0)}, {}, {}});
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.erro->campo, QStringLiteral("Percentual de mercadoria devolvida (item 1)"));
+}
+
+// The card data of a payment belong to its card group: with the payment rows, and for
+// instalments charged to a card; an instalment carries none.
+TEST_F(EsquemaDocumentos, DadosDoCartaoNoGrupoDoPagamento)
+{
+    const auto parcelas = [this] {
+        for (int k = 1; k <= 2; ++k)
+            linha(reg.tblFatura, {{"nota", 9}, {"data", QDate(2024, 3 + k, 5)}, {"nro_fat", QStringLiteral("90/%1").arg(k)}, {"valor_fat", 50.0},
+                                  {"crt_vinc", "T"}, {"crt_cnpj", "01.027.058/0001-91"}, {"crt_tBand", "2"}, {"crt_cAut", "A1B2C3"}});
+    };
+    const Caso semPagamentos{"parcelas no cartao", {}, {{}}, {}, parcelas};
+    const Caso comPagamento{"pagamento em cartao", {}, {{}}, {}, [this, parcelas] {
+                                parcelas();
+                                linha(reg.tblPagamentos, {{"nota", 9}, {"valor_troco", 0.0}, {"for_pag", 3}, {"valor_pago", 100.0}});
+                            }};
+    for (const Caso& c : {semPagamentos, comPagamento}) {
+        SCOPED_TRACE(c.nome);
+        const QString r = confere(c);
+        EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+        const DocumentoNfe d = leDocumento(escreveCaso(c).bytes);
+        const NoNfe* detPag = d.infNFe->filho(QStringLiteral("pag"))->filho(QStringLiteral("detPag"));
+        EXPECT_EQ(detPag->texto(QStringLiteral("tPag")), QStringLiteral("03"));
+        EXPECT_EQ(detPag->texto(QStringLiteral("card/CNPJ")), QStringLiteral("01027058000191"));
+        EXPECT_EQ(detPag->texto(QStringLiteral("card/tBand")), QStringLiteral("02"));
+        EXPECT_EQ(detPag->texto(QStringLiteral("card/cAut")), QStringLiteral("A1B2C3"));
+        for (const NoNfe* dup : d.infNFe->filho(QStringLiteral("cobr"))->todos(QStringLiteral("dup"))) EXPECT_EQ(dup->filhos.size(), 3u);
+    }
+}
+
+// An operation with another country names a recipient abroad: one in Brazil stops the document
+// (it would go out with its CNPJ where the foreign document is required).
+TEST_F(EsquemaDocumentos, OperacaoComOExteriorParaDestinatarioDoBrasilPara)
+{
+    for (const char* cfop : {"3.102", "7.101"}) {
+        SCOPED_TRACE(cfop);
+        const TextoNota t = escreveCaso({"exterior", {{"cfop_not", cfop}}, {{{"cfop_item", QString::fromLatin1(cfop).remove(QLatin1Char('.'))}}}, {}, {}});
+        ASSERT_FALSE(t.ok());
+        EXPECT_EQ(t.erro->campo, QStringLiteral("País do destinatário"));
+    }
 }
 
 } // namespace

@@ -154,7 +154,8 @@ protected:
                  {"t_nom_not", QString::fromUtf8("João Frete")}, {"t_pla_vei_not", "ABC1234"}});
         item(5, {{"cod_pro", "501"}, {"nom_pro", QString::fromUtf8("Peça devolvida")}, {"cfop_item", "6202"}, {"un_pro", "UN"},
                  {"qtd_pro", "3"}, {"vlr_uni_pro", "100"}, {"sub_tot_pro", "300.00"}, {"st_pro", "000"}, {"icm_pro", "12"},
-                 {"bc_icms", 300.0}, {"vlr_fcp", 6.0}, {"pFcp", 2.0}, {"ipi_vlr", 30.0}, {"ipi_aliq", 10.0}, {"nro_item", 1}});
+                 {"bc_icms", 300.0}, {"vlr_fcp", 6.0}, {"pFcp", 2.0}, {"ipi_vlr", 30.0}, {"ipi_aliq", 10.0}, {"pDevol", 25.0},
+                 {"nro_item", 1}});
         linha(reg.tblVolumes, {{"nota", 5}, {"nLacre", "L-9"}});
     }
 

@@ -340,7 +340,9 @@ TEST_F(TextoNfeRegras, VehicleDeliveredToTheBuyerWritesItsGroupAndTheDeliveryPla
 
 TEST_F(TextoNfeRegras, IndirectExportTakesTheLastReferencedKey)
 {
-    documento({{"cfop_not", "7.101"}, {"nfp_ref", 1}, {"ser_nfp_ref", "memo"},
+    // A buyer abroad: an operation with another country names it by its foreign document.
+    documento({{"cfop_not", "7.101"}, {"nfp_ref", 1}, {"ser_nfp_ref", "memo"}, {"cod_pais", 5860}, {"nome_pais", "PARAGUAI"},
+               {"cnpj_not", "AB1234567"}, {"IE_not", ""}, {"uf_not", "EX"}, {"mun_not", "EXTERIOR"},
                {"notas_refer", QByteArray("REFNFE^" + kChaveFilial2.toLatin1() + "^1\nREFNFE^" + kChaveNfe.toLatin1() + "^1\nOUTRO^1^1")}});
     produto({{"qtd_pro", "2"}, {"vlr_uni_pro", "50"}, {"NRE", 123.0}});
     produto();
@@ -357,7 +359,8 @@ TEST_F(TextoNfeRegras, IndirectExportTakesTheLastReferencedKey)
 TEST_F(TextoNfeRegras, ImportEntryWritesTheDeclarationFromTheItemsImportLines)
 {
     documento({{"cfop_not", "3.102"}, {"desc_senar", "IE"}, {"desc_comerc", "5.00"}, {"desp_staxa", "30.00"}, {"tpViaTransporte", 1},
-               {"tpIntermedio", 1}});
+               {"tpIntermedio", 1}, {"cod_pais", 1600}, {"nome_pais", "CHINA"}, {"cnpj_not", "CN913301008"}, {"IE_not", ""},
+               {"uf_not", "EX"}, {"mun_not", "EXTERIOR"}});
     produto({{"cfop_item", "3102"}, {"nro_item", 1}, {"vlr_ii", 5.0}, {"cst_IPI", 3}});
     produto({{"cfop_item", "3102"}, {"nro_item", 2}, {"sub_tot_pro", "200.00"}, {"vlr_uni_pro", "200"}, {"cst_IPI", 3}});
     for (const char* l : {"NDI=1234567890^dDi=01/02/2024^dDes=03/02/2024^nAdc=1^nSeq=1", "LD=Porto de Santos^uf=SP", "CEXP=EXP01",

@@ -39,7 +39,8 @@ inline QString chaveDe(const QString& doc, int numero)
 {
     const QString k = QStringLiteral("432612") + doc.rightJustified(14, QLatin1Char('0')) + QStringLiteral("55001") +
                       QString::number(numero).rightJustified(9, QLatin1Char('0')) + QStringLiteral("100004567");
-    return k + QString::number(vk::test::nfe::digitoCiclico(k));
+    // Each character worth its code minus 48: an alphanumeric CNPJ's letters too.
+    return k + QString::number(vk::test::nfe::digitoChave(k));
 }
 
 inline QByteArray escreve(const Nfe& n)

@@ -314,10 +314,12 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
         QTest::keyClicks(e, QLatin1String(c.digitado));
         EXPECT_EQ(e->text(), QLatin1String(c.fica));
     }
-    // The masked boxes: letters never enter the key or the dates.
+    // The masked boxes: letters enter the key only where the issuer's CNPJ stands (characters
+    // 7 to 18, an alphanumeric CNPJ), never before it nor in the dates.
     f.edtChaveNfe->clear();
     QTest::keyClicks(f.edtChaveNfe, QStringLiteral("ABCD12"));
-    EXPECT_EQ(f.nota().cab.chaveNfe, QStringLiteral("12"));
+    EXPECT_EQ(f.nota().cab.chaveNfe, QStringLiteral("ABCD12"));
+    EXPECT_EQ(f.edtChaveNfe->displayText().indexOf(QLatin1Char('A')), 7); // after "____.__"
     // What the checks make of them: impossible dates are no dates, quotes in the series are
     // a value like any other, an unknown supplier is no supplier.
     cabecalho(f, 1, QStringLiteral("18"), QStringLiteral("'; DR"), 10);

@@ -154,7 +154,7 @@ TEST_F(ImportacaoXmlCompra, ANoteOfThreeItemsEntersOnceThroughTheEntryForm)
 TEST_F(ImportacaoXmlCompra, BadFilesAreRefusedWithNothingWritten)
 {
     Nfe novo = notaDeTres();
-    novo.emitente = QStringLiteral("99888777000161"); // a supplier not registered yet
+    novo.emitente = QStringLiteral("99888777000100"); // a supplier not registered yet
     const QByteArray bom = escreve(novo);
     Nfe negada = novo;
     negada.cStat = QStringLiteral("302");
@@ -224,6 +224,42 @@ TEST_F(ImportacaoXmlCompra, TheSupplierIsFoundReactivatedOrRegistered)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAD_CONTAS_PAGAR WHERE COD_CAD_FOR = %1").arg(cod)), 1);
     j.btnCancelarClick();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)), 1);
+}
+
+// A supplier whose CNPJ has letters (the 2026 rule): registered as a company by that CNPJ with
+// its letters, the key kept whole through the entry form's box; a check digit that fails by the
+// alphanumeric rule refuses the file and registers nobody.
+TEST_F(ImportacaoXmlCompra, ASupplierWithAnAlphanumericCnpj)
+{
+    Nfe alfa = notaDeTres();
+    alfa.emitente = QStringLiteral("12ABC34501DE35");
+    const QString chave = chaveDe(alfa.emitente, alfa.numero);
+    ASSERT_TRUE(chave.contains(QStringLiteral("12ABC34501DE35")));
+    auto& j = abre();
+    carrega(j, grava(escreve(alfa), QStringLiteral("alfa.xml")));
+    ASSERT_TRUE(j.carregado());
+    const ImportacaoXml& imp = j.importacao();
+    EXPECT_EQ(imp.docFornecedor, QStringLiteral("12.ABC.345/01DE-35"));
+    EXPECT_EQ(imp.cab.chaveNfe, chave);
+    const int cod = imp.codFornecedor;
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TIPO, CNPJ, COALESCE(CPF_FOR, '') FROM FORNECEDORES WHERE CODIGO = %1").arg(cod)),
+              QStringList({QStringLiteral("J|12.ABC.345/01DE-35|")}));
+    // The entry form's key box takes the letters of the issuer's CNPJ and gives the key back.
+    form = std::make_unique<TfrmCompras_V2_Lancar>(contexto());
+    form->edtChaveNfe->setText(chave);
+    form->edtChaveNfeExit();
+    EXPECT_EQ(form->nota().cab.chaveNfe, chave);
+    j.btnCancelarClick();
+
+    const int fornecedores = conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES"));
+    Nfe errado = alfa;
+    errado.emitente = QStringLiteral("12ABC34501DE36");
+    errado.numero = 1235;
+    auto& k = abre();
+    dialogs.expect(QString::fromUtf8("O CNPJ/CPF do emitente da NF-e (12ABC34501DE36) não é válido")).click(QStringLiteral("Fechar"));
+    carrega(k, grava(escreve(errado), QStringLiteral("errado.xml")));
+    EXPECT_FALSE(k.carregado());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES")), fornecedores);
 }
 
 // The MVA of an item with ST but without pMVAST: the ST base over the item value, or over the

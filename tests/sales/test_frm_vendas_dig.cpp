@@ -6,6 +6,7 @@
 #include "tests/core/FuncoesFixture.h"
 #include <tests/support/FalhaCommit.h>
 
+#include <data/ConfigGeral.h>
 #include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
@@ -14,10 +15,12 @@
 #include <sales/invoices/rules/RegistroNota.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -779,6 +782,126 @@ TEST_F(FormNotaFechamento, TheExtraCashFormIsOfferedByItsName)
     f.btnConfirma1Click();
     ASSERT_GT(f.NroVenGravado, 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), QStringLiteral("TICKET"));
+}
+
+// An interstate sale to a final consumer: the totals run proposes the DIFAL rates from the
+// state-pair table (the company's state to the customer's, the customer's to itself) and keeps
+// a typed rate where the table has none; rates the document cannot carry are refused at the
+// confirmation; the stored invoice carries them. The tax tab's picture at 1366x768.
+TEST_F(FormNotaFechamento, TheDifalRatesOfAConsumerOfAnotherState)
+{
+    regime(3);
+    // RS to SC 12 %; no row of SC itself: its rate is typed.
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MemoIcms_x_Uf"), QStringLiteral("UF;RS;SC\r\nRS;17;12"));
+    ajuste(QStringLiteral("Aliq_FCP"), QStringLiteral("100"));
+    TfrmVendasDigBDv40& f = abre();
+    EXPECT_EQ(f.edtAliqFcp->text(), QStringLiteral("1,00"));
+    escolhe(f.edtNat, 3);
+    f.edtNatExit();
+    escolhe(f.edtCliente, 13);
+    f.edtClienteExit();
+    escolhe(f.edtVendedor, 1);
+    f.edtVendedorExit();
+    f.btnItensClick();
+    ASSERT_EQ(f.pgcNota->currentWidget(), f.tabItens);
+    item(2);
+    f.edtQtd->setText(QStringLiteral("10"));
+    EXPECT_TRUE(f.edtQtdExit());
+    f.edtSubTotEnter();
+    f.edtIpiExit();
+    f.btnTotaisClick();
+    ASSERT_EQ(f.pgcNota->currentWidget(), f.tabFechamento);
+    f.pgcFechamento->setCurrentIndex(0);
+    EXPECT_TRUE(f.pnlDifal->isVisibleTo(&f));
+    EXPECT_EQ(f.edtIcmsInter->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(f.edtIcmsUfDest->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(f.edtAliqFcp->text(), QStringLiteral("1,00"));
+    // Typed where the table has no rate, and kept by the next totals run.
+    f.edtIcmsUfDest->setText(QStringLiteral("17"));
+    f.btnTotaisClick();
+    f.btnTotaisClick();
+    EXPECT_EQ(f.edtIcmsUfDest->text(), QStringLiteral("17,00"));
+    EXPECT_EQ(f.edtIcmsInter->text(), QStringLiteral("12,00"));
+    f.pgcFechamento->setCurrentIndex(0);
+    f.resize(1366, 768);
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768");
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(f.grab().save(pasta + QStringLiteral("/frmVendasDigBDv40_difal.png")));
+    for (QLineEdit* e : {f.edtIcmsInter, f.edtIcmsUfDest, f.edtAliqFcp})
+        EXPECT_TRUE(f.rect().contains(QRect(e->mapTo(&f, QPoint(0, 0)), e->size()))) << e->objectName().toStdString();
+
+    // Bad input: letters never enter; rates the document cannot carry are told and nothing is stored.
+    f.edtAliqFcp->clear();
+    QTest::keyClicks(f.edtAliqFcp, QStringLiteral("a-b"));
+    EXPECT_EQ(f.edtAliqFcp->text(), QString());
+    const struct {
+        QLineEdit* campo;
+        const char *digitado, *mensagem;
+    } ruins[] = {
+        {f.edtIcmsInter, "17", "% ICMS para fora do estado deve ser 4, 7 ou 12 %"},
+        {f.edtIcmsInter, "", "% ICMS para fora do estado deve ser 4, 7 ou 12 %"},
+        {f.edtIcmsUfDest, "0", "% ICMS do estado de destino não informado."},
+        {f.edtIcmsUfDest, "120", "% ICMS do estado de destino acima de 100 %."},
+        {f.edtAliqFcp, "150", "Fundo de combate a pobreza deve estar entre 0 e 100 %."},
+        {f.edtAliqFcp, "1,2,3", "Alíquota do DIFAL inválida."},
+    };
+    f.pgcFechamento->setCurrentIndex(4);
+    f.rdAVista->click();
+    for (const auto& r : ruins) {
+        SCOPED_TRACE(r.campo->objectName().toStdString() + " <- " + r.digitado);
+        const QString antes = r.campo->text();
+        r.campo->setText(QString::fromUtf8(r.digitado));
+        dialogs.expect(QString::fromUtf8(r.mensagem)).accept();
+        f.btnConfirma1Click();
+        EXPECT_EQ(f.NroVenGravado, 0);
+        EXPECT_EQ(f.pgcFechamento->currentIndex(), 0);
+        r.campo->setText(antes);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+    f.edtAliqFcp->setText(QStringLiteral("2"));
+    f.btnConfirma1Click();
+    ASSERT_GT(f.NroVenGravado, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT E_NOTA_DIFAL FROM NOTA_FISCAL")).toString(), QStringLiteral("T"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CAST(ICMS_INTER AS VARCHAR(10)), CAST(ICMS_UF_DEST AS VARCHAR(10)), CAST(ALIQ_FCP AS VARCHAR(10)) FROM ITENS_NOTA")),
+              QStringList({QStringLiteral("12.00|17.00|2.00")}));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("Aliq_FCP")), QStringLiteral("200"));
+}
+
+// The deferral note: the first text with the deferred amount, the percentage as typed and the
+// amount before deferral, then the second text, before what the user typed, which stays; a
+// second run replaces its own note, and without deferral the note goes.
+TEST_F(FormNotaFechamento, TheDeferralNoteKeepsWhatWasTyped)
+{
+    regime(3);
+    ajuste(QStringLiteral("chkDifer_de_icms"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtMsnDif1_1"), QString::fromUtf8("ICMS diferido parcialmente conforme o regulamento,"));
+    ajuste(QStringLiteral("edtMsnDif2_1"), QStringLiteral("Decreto 123/2026."));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, IPI, BASE_ICMS) VALUES (2, '051', 18, 12, 0, 100)"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, VLR_VEN, QTD_EST, COD_TRI_ICM, CFOP_EST, CFOP_FORA, PRO_ATIVO, "
+                       "TEM_GRADE) VALUES (3, '7891000300301', 'MILHO EM GRAO', 'UN', 10, 100, 2, 0, 0, 'T', 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmVendasDigBDv40& f = abre();
+    cabecalho(1, 11);
+    f.chkDiferimento->setChecked(true);
+    f.edtPDiferimento->setText(QStringLiteral("33,33"));
+    item(3);
+    f.edtQtd->setText(QStringLiteral("10"));
+    EXPECT_TRUE(f.edtQtdExit());
+    f.edtSubTotEnter();
+    f.edtIpiExit();
+    f.memoObs->setPlainText(QStringLiteral("ENTREGAR NA DOCA 3"));
+    // ICMS 18 % of 100,00 = 18,00; 66,67 % of it stays: 12,00; 6,00 deferred.
+    const QString nota = QString::fromUtf8("ICMS diferido parcialmente conforme o regulamento, valor de R$ 6,00 ( 33,33 % de R$ 18,00 )\n"
+                                           "Decreto 123/2026.\n");
+    f.btnTotaisClick();
+    EXPECT_EQ(f.memoObs->toPlainText(), nota + QStringLiteral("ENTREGAR NA DOCA 3"));
+    f.btnTotaisClick();
+    f.btnTotaisClick();
+    EXPECT_EQ(f.memoObs->toPlainText(), nota + QStringLiteral("ENTREGAR NA DOCA 3"));
+    f.chkDiferimento->setChecked(false);
+    f.btnTotaisClick();
+    f.btnTotaisClick();
+    EXPECT_EQ(f.memoObs->toPlainText(), QStringLiteral("ENTREGAR NA DOCA 3"));
 }
 
 TEST_F(FormNotaFechamento, NoItemsKeepsTheClosingPageShut)

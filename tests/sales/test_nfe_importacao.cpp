@@ -42,8 +42,9 @@ protected:
         sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ST_PAUTA, CST_IPI, CST_IPI_NT_V, CST_IPI_C, CST_IPI_NT_C) VALUES (1, '000', 18, 'F', '50', '53', '00', '03')"));
         sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (1, 'IMPORTACAO PARA REVENDA', '3.102', 'T', '50^50')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
-        rec(QStringLiteral("UPDATE CLIENTES SET TIPOCLI = 'J', CNPJ = '12.345.678/0001-95', IE = '0960012345', UF = 'RS', CIDADE = 'PORTO ALEGRE', "
-                           "COD_PAIS = 1058, NOME_PAIS = 'BRASIL', ENDERECO = 'RUA A, 10', BAIRRO = 'CENTRO', CEP = '90010-000' WHERE CODIGO = 7"));
+        // The foreign supplier the goods come from (an import names it by its own document).
+        rec(QStringLiteral("UPDATE CLIENTES SET TIPOCLI = 'J', CNPJ = 'CN913301008', IE = '', UF = 'EX', CIDADE = 'EXTERIOR', "
+                           "COD_PAIS = 1600, NOME_PAIS = 'CHINA', ENDERECO = 'INDUSTRIAL ZONE 12', BAIRRO = 'NINGBO', CEP = '' WHERE CODIGO = 7"));
         ASSERT_TRUE(receber->dtmReceberCommit());
     }
     // Two items: 3 x 100.00 with freight, insurance, customs expenses, II, PIS, COFINS and ICMS
@@ -212,6 +213,9 @@ protected:
         sql(QStringLiteral("UPDATE TRIBUTOS_ICM SET ICMS_V = 18, CST_IPI_C = '00', CST_IPI_NT_C = '03' WHERE COD_TRIB = 1"));
         sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (2, 'IMPORTACAO PARA REVENDA', '3.102', 'T', '50^50')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
+        rec(QStringLiteral("UPDATE CLIENTES SET CNPJ = 'CN913301008', IE = '', UF = 'EX', CIDADE = 'EXTERIOR', COD_PAIS = 1600, NOME_PAIS = 'CHINA', "
+                           "CEP = '' WHERE CODIGO = 7"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
     }
     vk::notas::NotaGravada guarda()
     {

@@ -1,7 +1,7 @@
 // The import form on real databases: only import and export natures, an item typed on its line
 // (bad quantities and prices refused), the closing step's totals, the declaration page with
-// its boxes' limits, the checks shown and the form kept, a failed store keeping the form and
-// its items, and the stored invoice.
+// its boxes' limits, the checks shown and the form kept (an import to a Brazilian customer
+// refused), a failed store keeping the form and its items, and the stored invoice.
 #include "NotaFixture.h"
 
 #include <data/ConfigGeral.h>
@@ -32,6 +32,11 @@ protected:
         sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (3, 'FABRICA DO JAPAO')"));
         sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (4, 'EXPORTADORA LTDA')"));
         ASSERT_TRUE(aplicativo->dtmCommit());
+        // The foreign supplier of the import; customer 8 is a Brazilian one.
+        rec(QStringLiteral("UPDATE CLIENTES SET COD_PAIS = 1600, NOME_PAIS = 'CHINA', UF = 'EX' WHERE CODIGO = 7"));
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, TIPOCLI, CNPJ, COD_PAIS) "
+                           "VALUES (8, 'DISTRIBUIDORA NACIONAL', 'A', 'RS', 'J', '11.444.777/0001-61', 1058)"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
     }
     static void digita(QLineEdit* e, const QString& t)
     {
@@ -137,6 +142,14 @@ TEST_F(NotaImportacaoJanela, AnImportTypedClosedCheckedAndStored)
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.nota().itens.size(), 1);
     EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+
+    // An import to a Brazilian customer would go out with its CNPJ where the foreign document
+    // is required: refused here, nothing stored.
+    f.cmbCliente->setCurrentIndex(f.cmbCliente->findData(8));
+    dialogs.expect(QString::fromUtf8("Operação com o exterior (CFOP 3102): escolha um cliente do exterior.")).accept();
+    EXPECT_FALSE(f.btnConfirma1Click());
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    f.cmbCliente->setCurrentIndex(f.cmbCliente->findData(7));
 
     ASSERT_TRUE(f.btnConfirma1Click());
     EXPECT_GT(f.NroVenGravado, 0);

@@ -198,6 +198,7 @@ TEST(ChaveReferenciada, LengthDigitsAndCheckDigit)
     const QString base = QStringLiteral("4326120000000000000155550010000000011000000");
     const QString boa = base.left(43) + vk::nfe::Modulo11NFE(base.left(43));
     const QString errada = base.left(43) + QString::number((vk::nfe::Modulo11NFE(base.left(43)).toInt() + 1) % 10);
+    const QString alfa = QStringLiteral("432612") + QStringLiteral("12ABC34501DE35") + QStringLiteral("55001000000001100000000");
     struct Caso {
         QString chave;
         bool cte;
@@ -210,6 +211,10 @@ TEST(ChaveReferenciada, LengthDigitsAndCheckDigit)
         {boa.left(43), true, QStringLiteral("Chave do CTE deve ter 44 digitos")},
         {boa.left(42) + QStringLiteral("'") + boa.right(1), false, QString::fromUtf8("Chave da NFE inválida.")},
         {QString(), false, QStringLiteral("Chave da NFE deve ter 44 digitos")},
+        // An issuer with an alphanumeric CNPJ: letters only in its place.
+        {alfa.left(43) + vk::nfe::Modulo11NFE(alfa.left(43)), false, {}},
+        {QStringLiteral("4326AB") + alfa.mid(6, 37) + vk::nfe::Modulo11NFE(QStringLiteral("4326AB") + alfa.mid(6, 37)), false,
+         QString::fromUtf8("Chave da NFE inválida.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.chave.toStdString());

@@ -47,6 +47,25 @@ QString tipoNotaDoCfop(const QString& cfop)
                : QStringLiteral("S");
 }
 
+QString verificaClienteExterior(const QString& cfop, int codPais)
+{
+    const QString c = cfop.trimmed();
+    if (!c.startsWith(QLatin1Char('3')) && !c.startsWith(QLatin1Char('7'))) return {};
+    if (codPais != 0 && codPais != 1058) return {};
+    return QString::fromUtf8("Operação com o exterior (CFOP %1): escolha um cliente do exterior. O cliente escolhido é do Brasil "
+                             "e a nota seria recusada (a identificação do estrangeiro é obrigatória).")
+        .arg(c);
+}
+
+QString verificaClienteExterior(RecordApi& receber, const QString& cfop, int cliente)
+{
+    const QString c = cfop.trimmed();
+    if (!c.startsWith(QLatin1Char('3')) && !c.startsWith(QLatin1Char('7'))) return {};
+    const QVariantMap l = receber.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), cliente}},
+                                                QStringLiteral("COD_PAIS"));
+    return verificaClienteExterior(c, l.value(QStringLiteral("COD_PAIS")).toInt());
+}
+
 QVariantMap cabecalhoNota(RecordApi& api, int nroVen, int integrador)
 {
     if (integrador < 0)

@@ -26,6 +26,12 @@ struct IdNota {
 int integradorDoMomento(const QTime& hora);
 // TIPO_NOTA from a nature's CFOP: "E" when it begins 1, 2 or 3, "S" otherwise.
 QString tipoNotaDoCfop(const QString& cfop);
+// An operation with another country (a CFOP beginning with 3 or 7) goes to a customer abroad
+// (a country other than Brazil, 1058): a Brazilian customer would go out with a CPF or CNPJ
+// where the authority requires the foreign document. The refusal, or empty when it holds.
+QString verificaClienteExterior(const QString& cfop, int codPais);
+// The same for a customer of the receivables database (CLIENTES.COD_PAIS).
+QString verificaClienteExterior(RecordApi& receber, const QString& cfop, int cliente);
 // The header of an invoice (empty when none); by NRO_VEN alone when integrador is negative.
 QVariantMap cabecalhoNota(RecordApi& api, int nroVen, int integrador = -1);
 // The items of an invoice in their order (NRO_ITEM).

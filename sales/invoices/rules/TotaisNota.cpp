@@ -62,4 +62,25 @@ TotaisNota calculaTotaisNota(const QList<ItemTotal>& itens, const RegrasTotais& 
     return t;
 }
 
+AliquotasDifal aliquotasDifal(bool mostrado, const AliquotasDifal& atuais, const QString& ufEmpresa, const QString& ufCliente,
+                              const AliquotaEntreEstados& aliquota)
+{
+    if (!mostrado) return {};
+    AliquotasDifal a = atuais;
+    if (const std::optional<Decimal> inter = aliquota(ufEmpresa, ufCliente)) a.inter = *inter;
+    if (const std::optional<Decimal> dest = aliquota(ufCliente, ufCliente)) a.ufDest = *dest;
+    return a;
+}
+
+QStringList verificaDifal(const AliquotasDifal& a)
+{
+    QStringList r;
+    if (a.inter != Decimal(4) && a.inter != Decimal(7) && a.inter != Decimal(12))
+        r << QString::fromUtf8("% ICMS para fora do estado deve ser 4, 7 ou 12 % (a alíquota interestadual).");
+    if (a.ufDest <= Decimal()) r << QString::fromUtf8("% ICMS do estado de destino não informado.");
+    else if (a.ufDest > Decimal(100)) r << QString::fromUtf8("% ICMS do estado de destino acima de 100 %.");
+    if (a.fcp < Decimal() || a.fcp > Decimal(100)) r << QString::fromUtf8("Fundo de combate a pobreza deve estar entre 0 e 100 %.");
+    return r;
+}
+
 } // namespace vk::notas

@@ -5,6 +5,10 @@
 #include <platform/db/Decimal.h>
 
 #include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
@@ -36,5 +40,19 @@ struct TotaisNota {
 
 // Items with codMer below 1 add nothing.
 TotaisNota calculaTotaisNota(const QList<ItemTotal>& itens, const RegrasTotais& r);
+
+// The header's DIFAL rates (an interstate sale to a final consumer without registration). With
+// the group shown, the interstate rate is the state-pair table's for (the company's state, the
+// customer's state) and the destination's own for (the customer's state, itself); a rate whose
+// pair the table lacks keeps its value. With the group hidden all three are 0.
+struct AliquotasDifal {
+    vk::Decimal inter, ufDest, fcp;
+};
+using AliquotaEntreEstados = std::function<std::optional<vk::Decimal>(const QString& origem, const QString& destino)>;
+AliquotasDifal aliquotasDifal(bool mostrado, const AliquotasDifal& atuais, const QString& ufEmpresa, const QString& ufCliente,
+                              const AliquotaEntreEstados& aliquota);
+// What the document can carry: an interstate rate of 4, 7 or 12 %, a destination rate above 0
+// and at most 100 %, a poverty-fund rate from 0 to 100 %. One message per fault, empty when none.
+QStringList verificaDifal(const AliquotasDifal& a);
 
 } // namespace vk::notas
