@@ -77,6 +77,16 @@ int main(int argc, char** argv)
 
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
+    // The desk the sales post to, open as the shop opens it each morning: the counter sells on
+    // no closed desk.
+    {
+        vk::db::Query desk(aplicativo.mainDb, QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, DATA_AB, DATA_CAI, HORA_AB, OPERADOR, "
+                                                             "VLR_ABE, VLR_ENT, VLR_SAI, VLR_FEC) VALUES (1, :t, CURRENT_DATE, CURRENT_DATE, "
+                                                             "'08:00', 'BENCH', 0, 0, 0, 0)"),
+                           {{QStringLiteral("t"), funcoes.tipoCaixaDoLancamento(false)}});
+        desk.ExecSQL();
+    }
+    exigeGravado(aplicativo.dtmCommit(), "bench_frente");
     Tger_uteis uteis([] {
         Contexto c;
         c.emUso = &Contexto::doPrograma; // the wiring, as the program hands it

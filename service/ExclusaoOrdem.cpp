@@ -15,6 +15,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vk::os {
 
 using vk::Decimal;
@@ -95,15 +97,9 @@ QList<LancamentoEstorno> estornosDoFaturamento(const QString& memo, const Decima
             if (prazo > Decimal()) lanca(nome, t, prazo);
             continue;
         }
-        Decimal v = valorDe(nome);
-        if (nome == QLatin1String("OUTROS")) {
-            if (v > resto) v = resto;
-        } else if (resto > v) {
-            resto -= v;
-        } else {
-            v = resto;
-            resto = Decimal();
-        }
+        // Each form takes at most what is left, as the closing spread it.
+        const Decimal v = std::min(valorDe(nome), resto);
+        resto -= v;
         if (v > Decimal()) lanca(nome, t, v);
     }
     if (!cartoes || !buscaCartao) return l;
@@ -111,13 +107,16 @@ QList<LancamentoEstorno> estornosDoFaturamento(const QString& memo, const Decima
         const int traco = f.nome.indexOf(QLatin1Char('-'));
         if (traco < 0) continue;
         const int codigo = TfrmFuncoesAplicativo::soNumero(f.nome.left(traco)).toInt();
-        if (codigo <= 0 || !(f.valor > Decimal())) continue;
+        if (codigo <= 0 || !(f.valor > Decimal()) || !(resto > Decimal())) continue;
         const CartaoTipo c = buscaCartao(codigo);
         if (c.tipo.isNull()) continue; // no such card type
+        // The closing posted a card type only the part of the total the forms before it left.
+        const Decimal v = std::min(f.valor, resto);
+        resto -= v;
         const QString nome = textos.nomeCartaoDoCadastro ? c.nome.left(15) : f.nome.mid(traco + 1).trimmed();
         // As the closing posted it: a debit card as debit, any other as credit.
         const bool debito = c.tipo.trimmed().toUpper() == QLatin1String("D");
-        l << LancamentoEstorno{debito ? 26 : 19, nome, codigo, f.valor,
+        l << LancamentoEstorno{debito ? 26 : 19, nome, codigo, v,
                                (debito ? textos.cartaoDebito : textos.cartaoCredito) + nome + QLatin1Char(' ') + fim,
                                textos.cartaoLivro + nome + fim};
     }

@@ -64,10 +64,11 @@ struct CartaoTipo {
 using BuscaCartao = std::function<CartaoTipo(int codigo)>;
 
 // What a billing with these payment lines posted, taken back: the on-credit amount in full, the
-// received forms sharing the rest of the total (TOT_ORD) in the closing's order (so the change
-// is never reversed), and with `cartoes` on each card-type line in full (a debit card as
-// debit, any other as credit, as the closing posted them). Texts end with the order number, two
-// blanks and the customer's name.
+// received forms sharing the rest of the total (TOT_ORD) in the closing's order, and with
+// `cartoes` on the card-type lines sharing what they left, in their order (so the change is
+// never reversed and a reversal takes back no more than the closing posted; a debit card as
+// debit, any other as credit). Texts end with the order number, two blanks and the customer's
+// name.
 QList<LancamentoEstorno> estornosDoFaturamento(const QString& memo, const vk::Decimal& totalOrdem, int ordem, const QString& cliente,
                                                const TextosEstorno& textos, bool cartoes, const BuscaCartao& buscaCartao);
 // Posts them in the caller's operation: desk entries on the open desk and cash-book entries

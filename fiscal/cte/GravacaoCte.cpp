@@ -19,7 +19,8 @@ using vk::Decimal;
 
 namespace {
 
-Decimal r2(const Decimal& v) { return v.round(2, vk::Rounding::HalfAwayFromZero); }
+// The system's rounding of amounts: two decimals, ties to even (10 % of 10.25 is 1.02).
+Decimal r2(const Decimal& v) { return ArredondaCasas(2, v); }
 
 const QString kNaoGravada = QString::fromUtf8("Transação não efetuada, será revertida, favor tentar novamente.");
 
@@ -46,8 +47,8 @@ void calculaTotal(CteDigitado& c)
 void calculaIcms(CteDigitado& c)
 {
     if (c.cstIcms == 0 || c.cstIcms == 20 || c.cstIcms == 60 || c.cstIcms == 90) {
-        c.vlrBcIcms = r2(c.aliqBaseIcms.multiply(c.vlrTotServ, 6).divide(100, 6));
-        c.vlrIcms = r2(c.aliqIcms.multiply(c.vlrBcIcms, 6).divide(100, 6));
+        c.vlrBcIcms = r2(PorCento(c.vlrTotServ, c.aliqBaseIcms));
+        c.vlrIcms = r2(PorCento(c.vlrBcIcms, c.aliqIcms));
     } else {
         c.vlrBcIcms = c.aliqIcms = c.vlrIcms = c.aliqBaseIcms = Decimal();
     }

@@ -41,13 +41,25 @@ vk::Decimal somaCheques(const QList<ChequeDigitado>& cheques)
 void gravaChequesDoDocumento(TdtmReceber& receber, const QList<ChequeDigitado>& cheques, int numero,
                              const QString& tipo, int cliente, int vendedor, const QString& nomeCliente)
 {
-    const QString historico = QStringLiteral("Lancamento de cheque da ") + tipo + QStringLiteral(": ") + QString::number(numero);
-    const QDate hoje = QDate::currentDate();
+    gravaChequesDoDocumento(receber, cheques, numero, tipo, cliente, vendedor, nomeCliente,
+                            QStringLiteral("Lancamento de cheque da ") + tipo + QStringLiteral(": ") + QString::number(numero),
+                            QDate::currentDate());
+}
+
+void gravaChequesDoDocumento(TdtmReceber& receber, const QList<ChequeDigitado>& cheques, int numero,
+                             const QString& tipo, int cliente, int vendedor, const QString& nomeCliente,
+                             const QString& historico, const QDate& emissao)
+{
     for (const ChequeDigitado& c : cheques) {
         if (!c.completo()) continue;
         receber.INSERTCHEQUE(cliente, vendedor, c.banco, c.agencia, c.cheque, numero, c.conta, c.emitente, historico,
-                             nomeCliente, tipo, hoje, c.vencimento, c.valor, true, 0);
+                             nomeCliente, tipo, emissao, c.vencimento, c.valor, true, 0);
     }
+}
+
+QString historicoChequeDaNota(int numero)
+{
+    return QStringLiteral("Lancamento de cheque da venda: ") + QString::number(numero);
 }
 
 } // namespace vk::frente

@@ -42,5 +42,12 @@ vk::Decimal somaCheques(const QList<ChequeDigitado>& cheques);
 // caller's operation commits the document and its cheques together.
 void gravaChequesDoDocumento(TdtmReceber& receber, const QList<ChequeDigitado>& cheques, int numero,
                              const QString& tipo, int cliente, int vendedor, const QString& nomeCliente);
+// The same with the history and emission date the document gives: an invoice's cheques read
+// "Lancamento de cheque da venda: <number>" and carry the invoice's emission date.
+void gravaChequesDoDocumento(TdtmReceber& receber, const QList<ChequeDigitado>& cheques, int numero,
+                             const QString& tipo, int cliente, int vendedor, const QString& nomeCliente,
+                             const QString& historico, const QDate& emissao);
+// The history of an invoice's cheques.
+QString historicoChequeDaNota(int numero);
 
 } // namespace vk::frente

@@ -112,10 +112,11 @@ QDate baseDoDiaVencimento(const QDate& base, int dia)
     return QDate(base.year(), base.month(), qMin(dia, base.daysInMonth()));
 }
 
-QDate vencimentoDaParcela(const QDate& base, int n, int periodo, bool mensal)
+QDate vencimentoDaParcela(const QDate& anterior, int periodo, bool mensal)
 {
-    // Counted from the base, so a day missing from one month does not pull the later ones back.
-    return mensal ? base.addMonths(n) : base.addDays(qint64(periodo) * n);
+    // One calendar month after the previous due date: a day the month lacks falls on its last
+    // day, and the instalments after it keep that day (31/01, 28/02, 28/03...).
+    return mensal ? anterior.addMonths(1) : anterior.addDays(periodo);
 }
 
 QDate dataDaImpressora(const QString& texto, const QDate& hoje)
@@ -153,10 +154,11 @@ ParcelasGeradas geraParcelas(const TermosParcelas& termos)
     const vk::Decimal v = r2(a.divide(vk::Decimal(termos.vezes), 6));
     const bool dia = termos.diaVencimento > 0;
     const bool mensal = dia || termos.periodo == 30;
-    const QDate base = dia ? baseDoDiaVencimento(termos.base, termos.diaVencimento) : termos.base;
+    QDate vencimento = dia ? baseDoDiaVencimento(termos.base, termos.diaVencimento) : termos.base;
     for (int i = 1; i <= termos.vezes; ++i) {
         const bool ultima = i == termos.vezes;
-        g.parcelas.append({temEntrada ? i + 1 : i, vencimentoDaParcela(base, i, termos.periodo, mensal), ultima ? a : v});
+        vencimento = vencimentoDaParcela(vencimento, termos.periodo, mensal);
+        g.parcelas.append({temEntrada ? i + 1 : i, vencimento, ultima ? a : v});
         a = r2(a - v);
     }
     return g;

@@ -101,9 +101,10 @@ ParcelasGeradas geraParcelas(const TermosParcelas& termos);
 // The first due date's base with the customer's due day: that day in the base's month; in
 // February a day above 28 is the 28th (leap years too), in another shorter month its last day.
 QDate baseDoDiaVencimento(const QDate& base, int dia);
-// The due date of instalment `n` (from 1): n calendar months after the base (monthly: a due day,
-// or a period of 30), else n periods of days after it.
-QDate vencimentoDaParcela(const QDate& base, int n, int periodo, bool mensal);
+// The due date after `anterior` (the base for the first instalment): one calendar month later
+// (monthly: a due day, or a period of 30), else `periodo` days later. Month by month, a day the
+// month lacks falls on its last day and stays there: 31/01 gives 28/02, 28/03, 28/04.
+QDate vencimentoDaParcela(const QDate& anterior, int periodo, bool mensal);
 // The printer's date text: "dd/mm/yyyy" (or "dd/mm/yy"), or six digits ddmmyy. No date (a
 // printer that answers none, or text that is not a date) is today.
 QDate dataDaImpressora(const QString& texto, const QDate& hoje);

@@ -248,7 +248,8 @@ void lancamentosFinanceiros(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado
                                      nota.depositoVencimento, e.total, e.total, Decimal(), Decimal(), QStringLiteral("NF"), nv,
                                      QStringLiteral("0"), e.empresa, QString());
     } else if (f == FormaPagamento::ChequePre) {
-        vk::frente::gravaChequesDoDocumento(op.receber(), nota.cheques, e.nroVen, QStringLiteral("NF"), e.cliente, e.vendedor, e.nomeCliente);
+        vk::frente::gravaChequesDoDocumento(op.receber(), nota.cheques, e.nroVen, QStringLiteral("NF"), e.cliente, e.vendedor, e.nomeCliente,
+                                            vk::frente::historicoChequeDaNota(e.nroVen), e.emissao);
     } else if (vistaPaga && f == FormaPagamento::AVista) {
         op.receber().INSERTCONTAPAGA(e.cliente, e.vendedor, 1, 1, 0, 0, QStringLiteral("0"), tituloVista, QStringLiteral("Par ref. nota de venda:") + nv,
                                      e.nomeCliente, QStringLiteral("Pagamento realizado automaticamente"), e.emissao, e.emissao, e.emissao,

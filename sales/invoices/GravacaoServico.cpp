@@ -60,15 +60,10 @@ void recebiveis(Operacao& op, const NotaServico& nota, int nroVen, const QString
                                      nomeCadastro, nota.emissao, nota.depositoVencimento, total, total, Decimal(), Decimal(), QStringLiteral("NF"), nv,
                                      QStringLiteral("0"), empresa, QString());
         break;
-    case FormaPagamento::ChequePre: {
-        const QString historico = QStringLiteral("Lancamento de cheque da venda: ") + nv;
-        for (const vk::frente::ChequeDigitado& c : nota.cheques) {
-            if (!c.completo()) continue;
-            op.receber().INSERTCHEQUE(nota.cliente, nota.vendedor, c.banco, c.agencia, c.cheque, nroVen, c.conta, c.emitente, historico, nomeCadastro,
-                                      QStringLiteral("NF"), nota.emissao, c.vencimento, c.valor, true, 0);
-        }
+    case FormaPagamento::ChequePre:
+        vk::frente::gravaChequesDoDocumento(op.receber(), nota.cheques, nroVen, QStringLiteral("NF"), nota.cliente, nota.vendedor, nomeCadastro,
+                                            vk::frente::historicoChequeDaNota(nroVen), nota.emissao);
         break;
-    }
     case FormaPagamento::AVista:
         if (vistaPaga)
             op.receber().INSERTCONTAPAGA(nota.cliente, nota.vendedor, 1, 1, 0, 0, QStringLiteral("0"), QStringLiteral("0"),

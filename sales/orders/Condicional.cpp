@@ -49,6 +49,14 @@ void moveEstoque(TfrmFuncoesAplicativo& funcoes, bool producao, int produto, int
     funcoes.GravaLogEstoque(produto, historico, pacote, quantidade, sinal, data);
     funcoes.Ajusta_Mercadoria_Est_Grade(QString::number(produto), grade, volta ? quantidade : Decimal() - quantidade, idGrade);
 }
+
+// The stock log of a package's item put back or taken out again by the settlement (deleting
+// a package, grouping packages): the package the item came from.
+QString historicoAgrupado(int pacote)
+{
+    return QStringLiteral("Pac. Agrupado ") + QString::number(pacote);
+}
+
 } // namespace
 
 void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, int produto, int idGrade, const Decimal& quantidade, const QDate& data,
@@ -304,7 +312,7 @@ vk::Gravacao fatura(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
             it.Close();
             for (const Mov& m : movs)
                 moveEstoque(funcoes, producao, m.produto, m.idGrade, m.qtd, l.data, l.devolucao ? QStringLiteral("G") : QStringLiteral("D"), m.grade,
-                               QStringLiteral("Fat.Condicional Pac. ") + QString::number(l.pacote), l.pacote);
+                               QStringLiteral("Fat.Condicional Pac.") + QString::number(l.pacote), l.pacote);
             const QString forma = ((l.devolucao ? QStringLiteral("Devolução") : QStringLiteral("Venda")) + QStringLiteral(" / Faturado")).left(15);
             executa(api, QStringLiteral("UPDATE PACOTEVENDA SET TIP_VEN = 'F', DATA_PCTE = :d, TIPO_PAG = :t, FORMA_PAG = :f WHERE NRO_PACOTE = :n"),
                     p({{"d", emissao}, {"t", prazo(f.forma) ? QStringLiteral("P") : QStringLiteral("V")}, {"f", forma}, {"n", l.pacote}}));
@@ -551,7 +559,7 @@ vk::Gravacao eliminaPacote(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, 
         for (it.Open(); !it.Eof(); it.Next())
             movs << Mov{it.Fields(0).AsInteger(), it.Fields(1).AsInteger(), it.value(2).toString(), it.Fields(3).AsDecimal()};
         it.Close();
-        const QString historico = QStringLiteral("Exc.Condicional Pac. ") + QString::number(pacote);
+        const QString historico = historicoAgrupado(pacote);
         for (const Mov& m : movs) {
             if (devolucao)
                 moveEstoque(funcoes, producao, m.produto, m.idGrade, m.qtd, QDate::currentDate(), QStringLiteral("D"), m.grade, historico, pacote);
@@ -787,7 +795,7 @@ vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
                 if (faturado)
                     moveEstoque(funcoes, producao, i.value(QStringLiteral("COD_MER")).toInt(), i.value(QStringLiteral("ID_GRADE")).toInt(), qtd, data,
                                    devolucao ? QStringLiteral("D") : QStringLiteral("G"), i.value(QStringLiteral("GRADE")).toString(),
-                                   QStringLiteral("Pac. Agrupado ") + QString::number(origem), origem);
+                                   historicoAgrupado(origem), origem);
                 const Decimal sq = devolucao ? Decimal() - qtd : qtd, ss = devolucao ? Decimal() - sub : sub;
                 QVariantMap ja;
                 if (junta)

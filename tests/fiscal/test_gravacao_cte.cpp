@@ -53,6 +53,25 @@ TEST(ValoresCte, TotalIcmsAndInstalmentsToTheCent)
         EXPECT_EQ(c.vlrBcIcms.round(2).toString(), QLatin1String(k.bc));
         EXPECT_EQ(c.vlrIcms.round(2).toString(), QLatin1String(k.icms));
     }
+    // Ties go to the even cent, as every stored amount: the base and the tax alike.
+    const struct {
+        const char *frete, *base, *aliq, *bc, *icms;
+    } empates[] = {
+        {"10.25", "100", "10", "10.25", "1.02"}, {"10.35", "100", "10", "10.35", "1.04"},
+        {"10.05", "50", "12", "5.02", "0.60"},   {"10.15", "50", "10", "5.08", "0.51"},
+    };
+    for (const auto& k : empates) {
+        SCOPED_TRACE(k.frete);
+        CteDigitado c;
+        c.vlrFre = Decimal::parse(QLatin1String(k.frete));
+        c.aliqBaseIcms = Decimal::parse(QLatin1String(k.base));
+        c.aliqIcms = Decimal::parse(QLatin1String(k.aliq));
+        calculaTotal(c);
+        calculaIcms(c);
+        EXPECT_EQ(c.vlrBcIcms.round(2).toString(), QLatin1String(k.bc));
+        EXPECT_EQ(c.vlrIcms.round(2).toString(), QLatin1String(k.icms));
+    }
+    EXPECT_EQ(parcelasCte(Decimal::parse(QStringLiteral("0.05")), 2, QDate(2027, 1, 1)).value(0).valor.round(2).toString(), QStringLiteral("0.02"));
     // The value to be received follows the payment form.
     CteDigitado c;
     c.vlrFre = 100;

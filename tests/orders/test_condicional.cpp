@@ -121,6 +121,37 @@ TEST_F(Condicional, ASaleLessAReturnBillsTheDifferenceAndMovesBothStocks)
     EXPECT_TRUE(cond::pacotesAbertos(*aplicativo, 7).isEmpty());
 }
 
+// The stock log texts the reports and the shop search by: the billing's "Fat.Condicional Pac.<n>",
+// the deletion's "Pac. Agrupado <n>" (as the grouping writes it), each with its direction.
+TEST_F(Condicional, TheStockLogNamesThePackageOfTheBillingAndOfTheDeletion)
+{
+    const int venda = grava(documento(false, {item(1, 1_dec, 150_dec)}));
+    const int devolucao = grava(documento(true, {item(2, 1_dec, 50_dec)}));
+    auto lista = cond::pacotesAbertos(*aplicativo, 7);
+    for (auto& l : lista) l.marcado = true;
+    const cond::Selecao s = cond::seleciona(*aplicativo, lista);
+    cond::Fechamento f;
+    f.subtotal = s.valor;
+    f.titulo = s.lista;
+    ASSERT_TRUE(cond::fatura(contexto(), *funcoes, lista, s, f, 7, QStringLiteral("MARIA SOUZA"), QDate::currentDate()));
+    for (int n : {venda, devolucao}) ASSERT_TRUE(cond::eliminaPacote(contexto(), *funcoes, n, [] { return true; }));
+    const struct {
+        int pacote;
+        QStringList log; // text|direction, "%1" the package
+    } casos[] = {
+        {venda, {QStringLiteral("Fat.Condicional Pac.%1|-"), QStringLiteral("Pac. Agrupado %1|+")}},
+        {devolucao, {QStringLiteral("Fat.Condicional Pac.%1|+"), QStringLiteral("Pac. Agrupado %1|-")}},
+    };
+    for (const auto& c : casos) {
+        QStringList esperado;
+        for (const QString& l : c.log) esperado << l.arg(c.pacote);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT HIS_LOG, OPER FROM LOGESTOQUE WHERE NRO_DOC = %1 AND (HIS_LOG LIKE 'Fat.%' OR HIS_LOG LIKE 'Pac.%') "
+                                        "ORDER BY HIS_LOG").arg(c.pacote)),
+                  esperado);
+    }
+    EXPECT_EQ(estoque(1), QStringLiteral("50")); // the billed sale's unit came back
+}
+
 TEST_F(Condicional, TenMarkedBillEightWithTheSalespersonOfTheLastTaken)
 {
     for (int i = 0; i < 10; ++i) grava(documento(false, {item(1, 1_dec, 10_dec)}, 7, i == 7 ? 2 : 1));

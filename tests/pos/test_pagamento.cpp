@@ -376,11 +376,12 @@ TEST_F(Crediario, ADownPaymentNumbersTheInstalmentsFromTwo)
     EXPECT_EQ(form->Parcelado->text(), QStringLiteral("90,00"));
     const auto l = linhas();
     ASSERT_EQ(l.size(), 3);
-    const QDate base = dataImpressora();
+    QDate vencimento = dataImpressora();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(l[i].numero, i + 2);
         EXPECT_EQ(l[i].valor, QStringLiteral("30.00"));
-        EXPECT_EQ(l[i].vencimento, base.addMonths(i + 1));
+        vencimento = vencimento.addMonths(1); // a calendar month after the previous one
+        EXPECT_EQ(l[i].vencimento, vencimento);
     }
     // Generating again asks first.
     dialogs.expect(QStringLiteral("Parcelas geradas.")).click(QStringLiteral("Não"));
@@ -412,8 +413,11 @@ TEST_F(Crediario, TheCustomersDueDayFallsOnTheLastDayOfAShortMonth)
     const QDate base = vk::frente::baseDoDiaVencimento(dataImpressora(), 31);
     const auto l = linhas();
     ASSERT_EQ(l.size(), 3);
+    // Each a calendar month after the previous one: the day a month lacks falls on its last day
+    // and the later instalments keep it.
     EXPECT_EQ(l[0].vencimento, base.addMonths(1));
-    EXPECT_EQ(l[2].vencimento, base.addMonths(3));
+    EXPECT_EQ(l[1].vencimento, l[0].vencimento.addMonths(1));
+    EXPECT_EQ(l[2].vencimento, l[1].vencimento.addMonths(1));
     EXPECT_EQ(l[0].vencimento.day(), base.day());
 }
 

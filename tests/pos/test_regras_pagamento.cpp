@@ -165,10 +165,10 @@ TEST(RegrasPagamento, InstalmentValuesNumbersAndInterest)
         EXPECT_EQ(g.parcelas[i].numero, i + 2);
         EXPECT_EQ(g.parcelas[i].valor, d("30.00"));
     }
-    // One, two and three calendar months after the base: February's short month holds no later one back.
+    // Each a calendar month after the previous one: February's last day, then that day on.
     EXPECT_EQ(g.parcelas[0].vencimento, QDate(2026, 2, 28));
-    EXPECT_EQ(g.parcelas[1].vencimento, QDate(2026, 3, 31));
-    EXPECT_EQ(g.parcelas[2].vencimento, QDate(2026, 4, 30));
+    EXPECT_EQ(g.parcelas[1].vencimento, QDate(2026, 3, 28));
+    EXPECT_EQ(g.parcelas[2].vencimento, QDate(2026, 4, 28));
 
     // 10 percent for 3 instalments on 90.00 financed.
     const QList<QPair<int, Decimal>> tabela{{2, d("5")}, {3, d("10")}, {3, d("20")}};
@@ -229,6 +229,37 @@ TEST(RegrasPagamento, CustomerDueDayAndPrinterDate)
     EXPECT_EQ(dataDaImpressora(QString(), hoje), hoje);
     EXPECT_EQ(dataDaImpressora(QStringLiteral("0"), hoje), hoje);
     EXPECT_EQ(dataDaImpressora(QStringLiteral("99/99/9999"), hoje), hoje);
+}
+
+// Monthly instalments fall a calendar month after the previous one, from the base (or its due
+// day): a day a month lacks falls on its last day, and the later ones keep that day.
+TEST(RegrasPagamento, MonthlyDueDatesFollowThePreviousOne)
+{
+    const struct {
+        const char* nome;
+        QDate base;
+        int dia, periodo;
+        QList<QDate> vencimentos;
+    } casos[] = {
+        {"31/01 with due day 28", QDate(2027, 1, 31), 28, 30, {QDate(2027, 2, 28), QDate(2027, 3, 28), QDate(2027, 4, 28)}},
+        {"31/01 with due day 31", QDate(2027, 1, 31), 31, 30, {QDate(2027, 2, 28), QDate(2027, 3, 28), QDate(2027, 4, 28)}},
+        {"31/01 every 30 days, no due day", QDate(2027, 1, 31), 0, 30, {QDate(2027, 2, 28), QDate(2027, 3, 28), QDate(2027, 4, 28)}},
+        {"31/03 every 30 days", QDate(2027, 3, 31), 0, 30, {QDate(2027, 4, 30), QDate(2027, 5, 30), QDate(2027, 6, 30)}},
+        {"due day 10 from the 20th", QDate(2027, 1, 20), 10, 45, {QDate(2027, 2, 10), QDate(2027, 3, 10), QDate(2027, 4, 10)}},
+        {"every 15 days", QDate(2027, 1, 31), 0, 15, {QDate(2027, 2, 15), QDate(2027, 3, 2), QDate(2027, 3, 17)}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TermosParcelas t;
+        t.valorTitulo = d("90.00");
+        t.vezes = 3;
+        t.periodo = c.periodo;
+        t.diaVencimento = c.dia;
+        t.base = c.base;
+        QList<QDate> vencimentos;
+        for (const Parcela& p : geraParcelas(t).parcelas) vencimentos << p.vencimento;
+        EXPECT_EQ(vencimentos, c.vencimentos);
+    }
 }
 
 TEST(RegrasPagamento, InstalmentSumAndTheClosingLines)

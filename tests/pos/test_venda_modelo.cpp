@@ -188,6 +188,8 @@ TEST(VendaModelo, InstalmentsOfWhatIsDue)
         {"no count, no instalments", "100", "0", 0, std::nullopt, "100", {}, 1},
     };
     const QDate base(2026, 1, 31);
+    // Month by month: February's last day, then that day on.
+    const QDate vencimentos[] = {QDate(2026, 2, 28), QDate(2026, 3, 28), QDate(2026, 4, 28)};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         VendaModelo v;
@@ -205,8 +207,7 @@ TEST(VendaModelo, InstalmentsOfWhatIsDue)
         for (qsizetype i = 0; i < g.parcelas.size(); ++i) {
             EXPECT_EQ(g.parcelas[i].valor, d(c.valores[i]));
             EXPECT_EQ(g.parcelas[i].numero, c.primeiroNumero + i);
-            // Monthly from the base: a shorter month takes its last day.
-            EXPECT_EQ(g.parcelas[i].vencimento, base.addMonths(int(i) + 1));
+            EXPECT_EQ(g.parcelas[i].vencimento, vencimentos[i]);
         }
         EXPECT_EQ(v.tabelaParcelas().RecordCount(), c.vezes);
         const SomaParcelas s = v.verificaParcelas(g.valorTitulo, d(c.entrada), base);

@@ -241,6 +241,7 @@ struct Forma {
     int titulos, pagos, cheques;
     QStringList caixa; // desk entries, "%1" the invoice number
     QStringList livro; // cash-book movements
+    QStringList chequesGravados; // history, emission and due dates of the cheques
 };
 
 void PrintTo(const Forma& f, std::ostream* os)
@@ -290,6 +291,9 @@ TEST_P(FormasPagamento, RowsOfEachDatabase)
     for (const QString& s : f.livro) livro << s.arg(nv);
     EXPECT_EQ(lancamentos(), caixa);
     EXPECT_EQ(livroCaixa(), livro);
+    QStringList cheques;
+    for (const QString& s : f.chequesGravados) cheques << s.arg(nv);
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT TIPO_OPE, NRO_OPE, OBSERV1, DATA_EMI, DATA_VEN FROM CHEQUES")), cheques);
     EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa));
     EXPECT_FALSE(textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa).isEmpty());
 }
@@ -302,7 +306,9 @@ const Forma kFormas[] = {
     {"DepositoNoCaixa", FormaPagamento::Deposito, false, false, 0, 0, 0, {QString::fromUtf8("3|60.00|Deposito bancário da venda: %1") + C},
      {QString::fromUtf8("11|60.00|5|Dep. bancário %1") + C}},
     {"DepositoAReceber", FormaPagamento::Deposito, false, false, 1, 0, 0, {}, {}},
-    {"ChequePre", FormaPagamento::ChequePre, false, false, 0, 0, 1, {"3|10.00|Entrada venda cheque: %1" + C}, {"11|10.00|5|Entrada venda cheque %1" + C}},
+    // The cheque carries the invoice's number and emission date, not today.
+    {"ChequePre", FormaPagamento::ChequePre, false, false, 0, 0, 1, {"3|10.00|Entrada venda cheque: %1" + C}, {"11|10.00|5|Entrada venda cheque %1" + C},
+     {"NF|%1|Lancamento de cheque da venda: %1|01/12/2026|05/01/2027"}},
     {"Cheque", FormaPagamento::Cheque, false, false, 0, 0, 0, {"10|60.00|V.cheque %1" + C}, {"11|60.00|5|Venda. cheque %1" + C}},
     {"CartaoCredito", FormaPagamento::Credito, false, false, 0, 0, 0, {QString::fromUtf8("18|60.00|V.Cartão Crédito %1") + C},
      {"11|60.00|5|Venda. Credito %1" + C}},

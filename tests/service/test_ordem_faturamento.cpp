@@ -416,6 +416,53 @@ TEST_F(Faturamento, ReversalTakesBackWhatWasPosted)
     for (int p : {1, 2}) EXPECT_EQ(estoque(p), estoquePeloLog(p));
 }
 
+// Card types share what the fixed forms left, so a card paid over the total posts less than its
+// line says: the reversal takes back what was posted, and the desk comes back to where it was.
+TEST_F(Faturamento, ACappedCardBillingIsReversedToZero)
+{
+    ajuste(QStringLiteral("chkCartaocredito"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO CARTAO_CREDITO (COD_CAR, NOM_CAR, TIPO_CAR) VALUES (3, 'VISA', 'C')"));
+    sql(QStringLiteral("INSERT INTO CARTAO_CREDITO (COD_CAR, NOM_CAR, TIPO_CAR) VALUES (4, 'ELO', 'D')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    guardada(Pronta);
+    const QString caixa = QStringLiteral("SELECT CAST(VLR_ENT AS NUMERIC(15,2)), CAST(VLR_CARTAO AS NUMERIC(15,2)), CAST(VLR_CARTAO_DEB AS NUMERIC(15,2)), "
+                                         "CAST(SOMA_VEN AS NUMERIC(15,2)), CAST(VLR_FEC AS NUMERIC(15,2)) FROM MOVCAIXA");
+    const QStringList aberto = linhas(caixa);
+    struct Caso {
+        const char* nome;
+        QList<QPair<QString, const char*>> formas;
+        QStringList faturado, estornado; // "kind|amount"
+    };
+    const Caso casos[] = {
+        {"cash 60 and a credit card of 60 on 100", {{"DINHEIRO", "60"}, {"3 - VISA", "60"}}, {"3|60.00", "18|40.00"}, {"5|60.00", "19|40.00"}},
+        {"a credit card of 130 alone", {{"3 - VISA", "130"}}, {"18|100.00"}, {"19|100.00"}},
+        {"two cards over the total", {{"3 - VISA", "70"}, {"4 - ELO", "50"}}, {"18|70.00", "25|30.00"}, {"19|70.00", "26|30.00"}},
+        {"cash covers it: the card posted nothing", {{"DINHEIRO", "100"}, {"4 - ELO", "30"}}, {"3|100.00"}, {"5|100.00"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM HISTORICOCAIXA"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        Fechamento f;
+        f.total = d("100");
+        f.formas = formasIniciais({{3, QStringLiteral("VISA"), QStringLiteral("C")}, {4, QStringLiteral("ELO"), QStringLiteral("D")}});
+        for (const auto& [nome, v] : c.formas)
+            for (FormaPagamento& x : f.formas)
+                if (x.nome == nome) x.valor = d(v);
+        f.pago = somaPaga(f);
+        f.cartoes = true;
+        Ordem o;
+        ASSERT_TRUE(CarregaOrdem(*aplicativo, 5, o));
+        ASSERT_TRUE(FaturaOrdem(contexto(), *funcoes, o, &f));
+        const vk::Gravacao g = EstornaFaturamento(contexto(), *funcoes, 5);
+        ASSERT_TRUE(g) << g.motivo().toStdString();
+        QStringList postados;
+        for (const QString& l : lancamentos()) postados << l.section(QLatin1Char('|'), 0, 1);
+        EXPECT_EQ(postados, c.faturado + c.estornado);
+        EXPECT_EQ(linhas(caixa), aberto);
+    }
+}
+
 TEST_F(Faturamento, InvoiceNumberStoredOnABilledOrder)
 {
     Ordem o = guardada(Pronta);
