@@ -481,6 +481,11 @@ void TfrmBusca_Cadastros::reabreResultado()
     atualizaItens();
 }
 
+void TfrmBusca_Cadastros::atualizaListas()
+{
+    if (!PrimeiraVez && Origem == QLatin1String("SQL")) reabreResultado();
+}
+
 void TfrmBusca_Cadastros::abreItens()
 {
     QString sql;

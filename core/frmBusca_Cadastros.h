@@ -116,6 +116,8 @@ public:
 
     // The text of the sum label after "Calculadora".
     QString textoSoma() const;
+    // A register opened from the quick menu may have added rows: the result is read again.
+    Q_INVOKABLE void atualizaListas();
 
 protected:
     void showEvent(QShowEvent* event) override;

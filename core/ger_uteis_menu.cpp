@@ -378,10 +378,12 @@ void Tger_uteis::menuRapidoClick(QTreeWidget* tree)
             m_ctx.atual(&Contexto::config)->Busca_Acesso_direto(m_matrizNomes[i], m_matrizCampos[i](), QStringLiteral("Salvar"));
     if (id > 0 && chamaMenuPrincipal) {
         // The register opened from here may have changed the window's look-up lists: a window
-        // that keeps such lists reads them again (its "atualizaListas"), keeping what was typed.
+        // that keeps such lists reads them again (its "atualizaListas"), keeping what was typed;
+        // a window without lists has nothing to read.
         QPointer<QWidget> janela = tree->window();
         chamaMenuPrincipal(id, QString());
-        if (janela) QMetaObject::invokeMethod(janela, "atualizaListas", Qt::DirectConnection);
+        if (janela && janela->metaObject()->indexOfMethod("atualizaListas()") >= 0)
+            QMetaObject::invokeMethod(janela, "atualizaListas", Qt::DirectConnection);
     }
 }
 

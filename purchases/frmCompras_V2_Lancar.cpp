@@ -516,6 +516,26 @@ void TfrmCompras_V2_Lancar::Ajusta_matriz_de_acesso()
                                 {QStringLiteral("acs_fornecedor"), QStringLiteral("acs_natureza"), QStringLiteral("acs_produtos")});
 }
 
+void TfrmCompras_V2_Lancar::carregaFornecedores()
+{
+    // The suppliers of the look-up: the active ones, by name; the one chosen stays chosen.
+    const int escolhido = edtFornec->currentData().toInt();
+    const QSignalBlocker b(edtFornec);
+    edtFornec->clear();
+    edtFornec->addItem(QString(), 0);
+    for (const QVariantMap& l : m_ctx.modAplicativo().linhas(QStringLiteral("FORNECEDORES"), QStringLiteral("ATIVO = 'T'"), {},
+                                                             QStringLiteral("NOME"), QStringLiteral("CODIGO, NOME")))
+        edtFornec->addItem(l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CODIGO")));
+    edtFornec->setCurrentIndex(std::max(0, edtFornec->findData(escolhido)));
+}
+
+void TfrmCompras_V2_Lancar::atualizaListas()
+{
+    if (m_primeiraAtivacao) return;
+    carregaFornecedores();
+    Ajusta_Cfop_de_compra();
+}
+
 void TfrmCompras_V2_Lancar::FormActivate()
 {
     if (!m_primeiraAtivacao) return;
@@ -564,12 +584,7 @@ void TfrmCompras_V2_Lancar::FormActivate()
     chkAtualizaCusto_Venda->setChecked(ligado("COMPRA_CHK_AT_CUSTO"));
     chkFornec->setChecked(ligado("COMPRA_CHK_AT_FORN"));
     chkAjustaNCM->setChecked(ligado("COMPRA_CHK_AT_NCM"));
-    // The suppliers of the look-up: the active ones, by name.
-    edtFornec->clear();
-    edtFornec->addItem(QString(), 0);
-    for (const QVariantMap& l : m_ctx.modAplicativo().linhas(QStringLiteral("FORNECEDORES"), QStringLiteral("ATIVO = 'T'"), {},
-                                                             QStringLiteral("NOME"), QStringLiteral("CODIGO, NOME")))
-        edtFornec->addItem(l.value(QStringLiteral("NOME")).toString().trimmed(), l.value(QStringLiteral("CODIGO")));
+    carregaFornecedores();
     Ajusta_Cfop_de_compra();
     carregaIndices();
     botoesEdicao(false);
@@ -946,6 +961,8 @@ void TfrmCompras_V2_Lancar::btnFornecedorClick()
     Tger_uteis* u = m_ctx.dialogosEmUso();
     const int codigo = u ? u->Busca_dados_padrao({QStringLiteral("Fornecedor")}).toInt() : 0;
     if (codigo <= 0) return;
+    // A supplier registered from the search's quick menu is not in the list yet.
+    if (edtFornec->findData(codigo) < 0) carregaFornecedores();
     edtFornec->setCurrentIndex(edtFornec->findData(codigo));
     Ajusta_Cfop_de_compra();
 }
@@ -955,6 +972,17 @@ void TfrmCompras_V2_Lancar::btnNaturezaClick()
     Tger_uteis* u = m_ctx.dialogosEmUso();
     const int codigo = u ? u->Busca_dados_padrao({QStringLiteral("Natureza")}).toInt() : 0;
     if (codigo <= 0) return;
+    // The list is read again: the nature may have been registered from the search's quick menu.
+    Ajusta_Cfop_de_compra();
+    if (edtNat->findData(codigo) < 0) {
+        // Only the natures of the supplier's side of the border are offered (1.xxx in the
+        // state, 2.xxx outside it): the one chosen before stays.
+        const QVariantMap n = m_ctx.modAplicativo().primeiraLinha(QStringLiteral("NATUREZA"), QStringLiteral("COD_NAT = :c"),
+                                                                  {{QStringLiteral("c"), codigo}}, QStringLiteral("CFOP"));
+        vk::ui::ShowMessage(QString::fromUtf8("A natureza escolhida (CFOP %1) não é de compra para o estado deste fornecedor.")
+                                .arg(n.value(QStringLiteral("CFOP")).toString().trimmed()));
+        return;
+    }
     m_nota.cab.codNat = codigo;
     edtNat->setCurrentIndex(edtNat->findData(codigo));
 }

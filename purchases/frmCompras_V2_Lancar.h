@@ -95,6 +95,8 @@ public:
     bool edtCnpjtraExit();
     void btnFornecedorClick();
     void btnNaturezaClick();
+    // A register opened from the quick menu may have changed the suppliers or natures.
+    Q_INVOKABLE void atualizaListas();
     void btnBuscaTransportadorClick();
     void btnBuscaCidadesClick();
     void btnIncluirItemClick();
@@ -188,6 +190,7 @@ protected:
     void done(int r) override;
 
 private:
+    void carregaFornecedores();
     static int integradorAgora();
     void criaCabecalho();
     void criaItens();

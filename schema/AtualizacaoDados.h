@@ -155,6 +155,8 @@ private:
     void semeiaConfiguracoes();
     void semeiaReferencias();
     void semeiaCadastroInicial();
+    void semeiaNaturezasEVendedor(); // the natures of the first documents, the first salesperson
+    void semeiaPlanoDeContas();      // the cash book's first chart of accounts
     void semeiaOpcoesBusca();
     bool configuracaoExiste(const QString& chave);
     void mostra(const QString& texto);

@@ -6,6 +6,8 @@
 
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
+#include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 
@@ -15,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 namespace vk::schema {
 
@@ -43,6 +47,156 @@ const Configuracao kConfiguracoes[] = {
     // The cash-book chart's levels, as the settings window starts them: unset, no account would
     // take an entry until someone saved that window.
     {0, "edtNroNiveisCaixa", "01"},
+};
+
+// The standard searches' options: the option's key, its link columns, its source (a table list,
+// or "texto_do_script_sql" when `onde` holds the rest of the whole statement), its select list
+// (expression and column title), where and order.
+struct OpcaoBusca {
+    const char* nome;
+    const char* ligacao;
+    const char* fonte;
+    std::initializer_list<std::pair<const char*, const char*>> colunas;
+    const char* onde;
+    const char* ordem;
+};
+const OpcaoBusca kOpcoesBusca[] = {
+    {"frmBuscaNatureza", "Codigo", "Natureza n",
+     {{"n.cod_nat", "Codigo"}, {"n.nom_nat", "Natureza"}, {"n.cfop", "CFOP"}, {"n.Tipo_pc", "Tipo PIS COFINS"}},
+     "Where n.nat_ativa = 'T'", "Order by n.nom_nat"},
+    {"frmBuscaFornecedor", "Codigo", "fornecedores f",
+     {{"f.codigo", "Codigo"}, {"f.nome", "Nome"}, {"f.fan_for", "Nome fantasia"}, {"f.endereco", "Endereco"},
+      {"f.bairro", "Bairro"}, {"f.nom_cidade", "Cidade"}, {"f.uf_cidade", "Estado"}, {"f.cep", "CEP"}, {"f.Cnpj", "CNPJ"},
+      {"f.IE", "IE"}, {"f.cpf_for", "CPF"}, {"f.Fone1", "Fone"}, {"f.Fone2", "Fone 2"}, {"f.Fax", "Fax"}, {"f.Fax2_for", "Fax 2"},
+      {"f.Contato", "Contato"}, {"f.Contato2", "Contato 2"}, {"f.cel_for", "Celular"}, {"f.Emaiel", "Email"},
+      {"f.site_for", "Site"}, {"f.Representante", "Representante"}, {"f.FoneRep1", "Fone representante"},
+      {"f.FoneRep2", "Fone representante 2"}},
+     "", "Order by f.nome"},
+    {"frmBuscaTransportador", "Codigo", "Transportadores t",
+     {{"t.cod_tra", "Codigo"}, {"t.nome_tra", "Nome"}, {"t.end_tra", "Endereco"}, {"t.bai_tra", "Bairro"},
+      {"t.cid_tra", "Cidade"}, {"t.uf_tra", "Estado"}, {"t.cep_tra", "CEP"}, {"t.Cnpj_tra", "CNPJ"}, {"t.cpf_tra", "CPF"},
+      {"t.IE_tra", "IE"}, {"t.Fone1_tra", "Fone"}, {"t.Fone2_tra", "Fone 2"}, {"t.Pla_vei", "Placa Veiculo"},
+      {"t.Uf_vei", "UF"}, {"t.Email_tra", "Email"}},
+     "", "Order by t.nome_tra"},
+    {"frmBuscaVendedor", "Codigo", "vendedores v",
+     {{"v.cod_ven", "Codigo"}, {"v.nom_ven", "Nome"}, {"v.end_ven", "Endereco"}, {"v.bai_ven", "Bairro"},
+      {"v.cidade", "Cidade"}, {"v.uf", "Estado"}, {"v.cep_ven", "CEP"}, {"v.cpf_ven", "CPF"}, {"v.Fone1_ven", "Fone"},
+      {"v.Fone2_ven", "Fone 2"}, {"v.cel_ven", "Celular"}, {"v.Email_ven", "Email"}},
+     "", "Order by v.nom_ven"},
+    {"frmBuscaDiversos", "Codigo", "CAD_CONTAS_PAGAR d",
+     {{"d.cod_cad", "Codigo"}, {"d.nome_cad", "Nome"}, {"d.orig_cad", "Tipo"}, {"d.end_cad", "Endereco"},
+      {"d.bai_cad", "Bairro"}, {"d.cid_cad", "Cidade"}, {"d.uf_cad", "Estado"}, {"d.cep_cad", "CEP"},
+      {"d.Cnpj_cpf", "CNPJ/CPF"}, {"d.RG_IE", "IE"}, {"d.Fone1_cad", "Fone"}, {"d.Fone2_cad", "Fone 2"},
+      {"d.Fax_cad", "Fax"}, {"d.cel_cad", "Celular"}},
+     "", "Order by d.nome_cad"},
+    {"frmBuscaDepartamentos", "Codigo", "Departamentos d",
+     {{"d.cod_dep", "Codigo"}, {"d.nom_dep", "Departamento"}, {"d.com_dep", "Comissao"}, {"d.nom_setor", "Setor"}},
+     "", "Order by d.nom_dep"},
+    {"frmBuscaHistorico", "Codigo", "Historicos h",
+     {{"h.cod_his", "Codigo"}, {"h.obs1", "Descrição 1"}, {"h.obs2", "Descrição 2"}, {"h.obs3", "Descrição 3"},
+      {"h.his_nota", "Histórico"}},
+     "", "Order by h.obs1"},
+    {"frmBuscaReceitaAgronomica", "Codigo", "Receituario r",
+     {{"r.cod_mer", "Codigo"}, {"r.nom_mer", "Mercadoria"}, {"r.diagnostico", "Diagnostico"}, {"r.dosagem", "Dosagem"},
+      {"r.carencia", "Carencia"}, {"r.epoc_apli", "Epoca aplicação"}, {"r.equipamento", "Equipamento"},
+      {"r.fitotoxidade", "Fitotoxidade"}, {"r.toxidade", "Toxidade"}, {"r.princ_ativo", "Principio ativo"},
+      {"r.formulacao", "Formulação"}, {"r.concentracao", "Concentração"}, {"r.modalidade", "Modalidade"},
+      {"r.cultura", "Cultura"}, {"r.Classe", "Classe"}, {"r.cod_pro_mapa", "Codigo MAPA"}},
+     "", "Order by r.nom_mer"},
+    {"frmBuscaCreditos", "Cliente", "Creditos cr, clientes c",
+     {{"cr.Data_emi", "Emissão"}, {"cr.valor_cre", "Valor do crédito"}, {"c.nome", "Cliente"}, {"cr.obs_cre", "Observação"}},
+     "Where cr.cod_cli = c.codigo", "Order by cr.data_emi desc"},
+    {"frmBuscaVeiculoCliente", "Codigo", "veiculos_cli v, clientesTmp c",
+     {{"v.cod_vei", "Codigo"}, {"v.cod_cli", "Cod_Cliente"}, {"c.Nome", "Cliente"}, {"c.CPF_CNPJ", "Cnpj/Cpf"},
+      {"v.placa_vei", "Placa"}, {"v.uf_vei", "UF"}, {"v.desc_vei", "Veículo"}, {"v.cor_vei", "Cor"}, {"v.modelo", "Modelo"},
+      {"v.Frota", "Frota"}, {"v.comb_vei", "Combustível"}, {"v.ano_mod", "Ano modelo"}, {"v.ano_fab", "Ano fabricação"},
+      {"v.motor", "Motor"}, {"v.chassi", "Chasssi"}},
+     "Where v.cod_cli = c.codigo", "Order by v.cod_cli"},
+    {"frmBuscaCompras", "Nota_fiscal^Serie^Codigo", "Compras c, Fornecedores f",
+     {{"c.nro_not", "Nota_fiscal"}, {"c.serie", "Serie"}, {"c.data_emi", "Emissão"}, {"c.data_ent", "Entrada"},
+      {"c.cod_for", "Codigo"}, {"f.nome", "Fornecedor"}, {"c.chave_nfe", "NFE"}, {"c.vlr_pro", "Valor dos produtos"},
+      {"c.vlr_tot", "Valor total"}},
+     "Where c.cod_for = f.codigo", "Order by c.data_emi desc"},
+    {"frmBuscaCompras_Itens", "Produto", "ItensCompra I, Mercadorias M",
+     {{"i.cod_mer", "Produto"}, {"m.cod_bar", "Código barras"}, {"i.cod_ncm", "NCM"}, {"m.nom_mer", "Produto"},
+      {"i.Grade", "Grade"}, {"i.qtd_total", "Quantidade"}, {"i.vlr_uni", "Valor unitário"}, {"i.Sub_tot", "Sub total"}},
+     "Where (i.cod_mer = m.Cod_red) and (i.cod_for = :codigo) and (i.nro_not = :Nota_fiscal) and (i.serie = :serie)", ""},
+    {"frmBuscaNotas", "Numero", "NOTA_FISCAL n, CLIENTESTMP c",
+     {{"n.nro_ven", "Numero"}, {"n.nro_nota", "Nota_fiscal"}, {"n.nro_nfse", "NFS_e"}, {"n.serie_nfe", "Serie"},
+      {"n.data_emi", "Emissão"}, {"n.cfop_nat", "CFOP"}, {"n.Tipo_nota", "Entrada/Saida"}, {"n.NroTitulo", "Operação"},
+      {"n.Ind_Final", "Indicador final"}, {"n.finalidade_nfe", "Finalidade"}, {"n.cod_cli", "Codigo"}, {"c.nome", "Cliente"},
+      {"n.vlr_pro", "Valor dos produtos"}, {"n.vlr_total", "Valor total"}},
+     "Where n.cod_cli = c.codigo", "Order by n.data_emi desc"},
+    {"frmBuscaNotas_Itens", "Produto", "ITENS_NOTA I, Mercadorias M",
+     {{"i.cod_mer", "Produto"}, {"m.cod_bar", "Código barras"}, {"m.cod_ncm", "NCM"}, {"m.nom_mer", "Produto"},
+      {"i.Grade", "Grade"}, {"i.qtd_total", "Quantidade"}, {"i.vlr_uni", "Valor unitário"}, {"i.Sub_tot", "Sub total"}},
+     "Where (i.cod_mer = m.Cod_red) and (i.nro_ven = :Numero)", ""},
+    {"frmBuscaCupom_Itens", "Item", "texto_do_script_sql",
+     {{"i.nro_item", "Item"}, {"i.cod_mer", "Codigo"}, {"m.nom_mer", "Produto"}, {"i.grade", " "}, {"i.qtd_ven", "Quantidade"},
+      {"i.vlr_uni", "Valor unitário"}, {"i.sub_tot", "Sub total"}},
+     "from ItensCupom i\r\nleft join Mercadorias m on m.cod_red = i.cod_mer\r\n"
+     "Where i.nro_cupom = :Cupom and i.nro_cx = :Caixa and i.data_cupom = :Data\r\nOrder by i.Nro_Item",
+     ""},
+    {"frmBuscaScantech", "Codigo", "SCANTECH_PROMO c",
+     {{"c.id_prom", "Codigo"}, {"c.desc_prom", "Promoção"}, {"c.tipo_prom", "Tipo"}, {"c.vig_in_dh", "Data de início"},
+      {"c.vig_out_dh", "Data encerra"}, {"c.autor_prom", "Autor da promoção"}},
+     "Where c.atv_prom = 'T'", "Order by c.vig_in_dh desc"},
+    {"frmBuscaScantech_Itens", "Codigo", "SCANTECH_ITEM i",
+     {{"i.cod_bar_prom", "Código barras"}, {"i.nom_pro_prom", "Produto"}, {"i.tipo_item", "Condição/Benefício"},
+      {"i.qtd_prom", "Leva..."}, {"i.paga_prom", "...paga somente"}, {"i.preco_prom", "...valor da promoção"},
+      {"i.Desc_prom", "...% desconto"}},
+     "Where i.id_prom = :Codigo", ""},
+    {"frmBuscaOrdemAss", "Codigo", "Ordem_Servico O",
+     {{"o.cod_ord", "Codigo"}, {"o.des_ord", "Descricao"}, {"o.nom_cli", "Cliente"}, {"o.nom_vei", "Produto"},
+      {"o.modelo", "Modelo"}, {"o.marca", "Marca"}, {"o.nro_serie", "Série"}, {"o.cod_ficha", "Ficha"}, {"o.data_ord", "Data"},
+      {"o.tot_mer", "Valor produtos"}, {"o.tot_ser", "Valor serviços"}, {"o.tot_div", "Valor diversos"},
+      {"o.tot_ord", "Valor total"}, {"o.status_ord", "Status"}, {"o.nro_cupom", "Nro cupom"}, {"o.nro_nota", "Nota fiscal"},
+      {"o.desc_acre", "Desc / Acres"}},
+     "Where o.cod_ord > 0", "Order by o.data_ord desc"},
+    {"frmBuscaOrdemMec", "Codigo", "Ordem_Servico O",
+     {{"o.cod_ord", "Codigo"}, {"o.des_ord", "Descricao"}, {"o.nom_cli", "Cliente"}, {"o.pla_vei", "Placa"},
+      {"o.nom_vei", "Veiculo"}, {"o.km_vei", "KM"}, {"o.nro_serie", "Cor"}, {"o.cod_ficha", "Ficha"}, {"o.data_ord", "Data"},
+      {"o.tot_mer", "Valor produtos"}, {"o.tot_ser", "Valor serviços"}, {"o.tot_div", "Valor diversos"},
+      {"o.tot_ord", "Valor total"}, {"o.status_ord", "Status"}, {"o.nro_cupom", "Nro cupom"}, {"o.nro_nota", "Nota fiscal"},
+      {"o.desc_acre", "Desc / Acres"}},
+     "Where o.cod_ord > 0", "Order by o.data_ord desc"},
+};
+
+// The natures a new shop starts with: CFOP, name, PIS/COFINS situation and whether a purchase
+// under it updates the products' cost.
+struct NaturezaPadrao {
+    const char* cfop;
+    const char* nome;
+    int pisCofins;
+    bool atualizaCompra;
+};
+const NaturezaPadrao kNaturezasPadrao[] = {
+    {"5.102", "VENDA DE MERCADORIA DENTRO DO ESTADO", 49, true},
+    {"6.102", "VENDA DE MERCADORIA PARA OUTRO ESTADO", 49, true},
+    {"1.102", "COMPRA PARA COMERCIALIZACAO", 98, true},
+    {"2.102", "COMPRA PARA COMERCIALIZACAO DE OUTRO ESTADO", 98, true},
+    {"1.202", "DEVOLUCAO DE VENDA DE MERCADORIA", 98, false},
+    {"2.202", "DEVOLUCAO DE VENDA DE MERCADORIA DE OUTRO ESTADO", 98, false},
+    {"5.202", "DEVOLUCAO DE COMPRA DE MERCADORIA", 49, true},
+    {"6.202", "DEVOLUCAO DE COMPRA DE MERCADORIA P/ OUTRO ESTADO", 49, true},
+};
+
+// The accounts of a new cash-book chart: name and type (C money in, D money out).
+struct ContaPadrao {
+    const char* nome;
+    const char* tipo;
+};
+const ContaPadrao kPlanoPadrao[] = {
+    {"VENDAS", "C"},
+    {"RECEBIMENTOS DE CLIENTES", "C"},
+    {"OUTRAS RECEITAS", "C"},
+    {"COMPRAS DE MERCADORIAS", "D"},
+    {"PAGAMENTOS A FORNECEDORES", "D"},
+    {"DESPESAS ADMINISTRATIVAS", "D"},
+    {"SALARIOS E ENCARGOS", "D"},
+    {"IMPOSTOS E TAXAS", "D"},
+    {"ALUGUEL, AGUA, LUZ E TELEFONE", "D"},
+    {"OUTRAS DESPESAS", "D"},
 };
 
 bool vazia(RecordApi& m, const char* tabela)
@@ -147,6 +301,8 @@ void AtualizacaoDados::semeiaCadastroInicial()
                  {{QStringLiteral("c"), codigo}});
     }
     commit(m);
+    semeiaNaturezasEVendedor();
+    semeiaPlanoDeContas();
     // A customer is saved only with a group: a shop without customers gets one. A new shop's
     // start connects its receivables database for this only.
     // A receivables database that does not open is told by the start's own check of the
@@ -160,6 +316,75 @@ void AtualizacaoDados::semeiaCadastroInicial()
             exec(r, QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'GERAL')"));
             commit(r);
         }
+    } catch (const std::exception&) {
+    }
+}
+
+void AtualizacaoDados::semeiaNaturezasEVendedor()
+{
+    RecordApi& m = principal();
+    // The natures of a shop's first purchases, invoices and returns, in and out of the state,
+    // each with the PIS/COFINS situation of its direction, as the register writes a new one.
+    if (vazia(m, "NATUREZA")) {
+        QFile f(QStringLiteral(":/tabelas/MemoCstPc2.txt"));
+        const QStringList situacoes = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')) : QStringList();
+        const auto situacao = [&](int cst) {
+            const QString marca = QStringLiteral("^%1^").arg(cst, 2, 10, QLatin1Char('0'));
+            for (const QString& l : situacoes)
+                if (l.contains(marca)) return l.trimmed();
+            return QString();
+        };
+        int codigo = 0;
+        for (const NaturezaPadrao& n : kNaturezasPadrao)
+            exec(m, QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, NAT_ATIVA, CFOP, TIPO_PC, COD_TIPO_PC, ATUALIZAR_COMPRA, "
+                                   "MOD_CALC_PC, PC_ISENTO) VALUES (:c, :n, 'T', :cfop, :t, :ct, :a, :mod, 'F')"),
+                 {{QStringLiteral("c"), ++codigo}, {QStringLiteral("n"), QString::fromUtf8(n.nome)},
+                  {QStringLiteral("cfop"), QLatin1String(n.cfop)}, {QStringLiteral("t"), situacao(n.pisCofins)},
+                  {QStringLiteral("ct"), n.pisCofins}, {QStringLiteral("a"), n.atualizaCompra ? QStringLiteral("T") : QStringLiteral("F")},
+                  {QStringLiteral("mod"), QString::fromUtf8("01 = BC = Padrão")}});
+    }
+    // The invoices, orders and receipts ask for a salesperson: the administrator is the first.
+    if (vazia(m, "VENDEDORES")) {
+        QString nome;
+        if (dtmGerencia) {
+            try {
+                vk::db::Query q(dtmGerencia->mainDb);
+                q.setSql(QStringLiteral("SELECT FIRST 1 NOME_USU FROM USUARIO ORDER BY COD_USU"));
+                q.Open();
+                if (!q.Eof()) nome = q.value(0).toString().trimmed().toUpper();
+            } catch (const std::exception&) {
+            }
+        }
+        if (nome.isEmpty()) nome = QStringLiteral("VENDEDOR");
+        exec(m, QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, VEN_ATIVO, COM_VEN) VALUES (1, :n, 'T', 0)"),
+             {{QStringLiteral("n"), nome.left(50)}});
+    }
+    commit(m);
+}
+
+void AtualizacaoDados::semeiaPlanoDeContas()
+{
+    // The cash book takes entries only on an account of its chart: a new chart gets the usual
+    // accounts of a shop, one level (the levels the settings seed), each its own group, named
+    // by its key as the register names it. A cash-book database that does not open waits for a
+    // start where it opens.
+    if (!frmPathIB) return;
+    try {
+        TdtmCaixaVKQ caixa(*frmPathIB);
+        caixa.dtmConectBanco(true);
+        if (!vazia(caixa, "CONTASC")) return;
+        for (const ContaPadrao& c : kPlanoPadrao) {
+            vk::db::Query q(caixa.mainDb);
+            q.setSql(QStringLiteral("SELECT GEN_ID(GEN_COD_CONC, 1) FROM RDB$DATABASE"));
+            q.Open();
+            const int codigo = q.value(0).toInt();
+            q.Close();
+            exec(caixa, QStringLiteral("INSERT INTO CONTASC (COD_CON, NOM_CON, TIP_CON, COD_NIVEL, COD_N1, COD_N2, COD_N3, COD_N4, "
+                                       "COD_N5, COD_N6, COD_CTB) VALUES (:c, :n, :t, 1, :c, 0, 0, 0, 0, 0, :ctb)"),
+                 {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), QString::fromUtf8(c.nome)}, {QStringLiteral("t"), QLatin1String(c.tipo)},
+                  {QStringLiteral("ctb"), QStringLiteral("%1.000.000.000.000.000").arg(codigo, 2, 10, QLatin1Char('0'))}});
+        }
+        commit(caixa);
     } catch (const std::exception&) {
     }
 }
@@ -245,6 +470,26 @@ void AtualizacaoDados::semeiaOpcoesBusca()
                                          "where i.nro_cte = :CTE and i.rotulo_item = 'VEICULO'\r\n"
                                          "order by 1, 2"),
                        QString(), QString());
+    // The other searches of the registers and documents (supplier, nature, carrier, salesperson,
+    // service order ...): each its select list of column titles, its source, where and order.
+    for (const OpcaoBusca& o : kOpcoesBusca) {
+        QStringList colunas;
+        for (const auto& [expressao, titulo] : o.colunas)
+            colunas << QString::fromUtf8(expressao) + QStringLiteral(" \"") + QString::fromUtf8(titulo) + QLatin1Char('"');
+        const QString lista = colunas.join(QStringLiteral(" ,\r\n"));
+        const QString fonte = QString::fromUtf8(o.fonte);
+        if (fonte == QLatin1String("texto_do_script_sql"))
+            CadastraOpcao_grid(QLatin1String(o.nome), QString::fromUtf8(o.ligacao), fonte,
+                               QStringLiteral("Select\r\n") + lista + QStringLiteral("\r\n") + QString::fromUtf8(o.onde), QString(), QString());
+        else
+            CadastraOpcao_grid(QLatin1String(o.nome), QString::fromUtf8(o.ligacao), fonte, lista, QString::fromUtf8(o.onde),
+                               QString::fromUtf8(o.ordem));
+    }
+    // The service order's detail: its products, services and sundries, the union the search
+    // window puts in place of the marks.
+    for (const char* opcao : {"frmBuscaOrdemMec_Itens", "frmBuscaOrdemAss_Itens"})
+        CadastraOpcao_grid(QLatin1String(opcao), QStringLiteral("Codigo"), QStringLiteral("texto_do_script_sql"),
+                           QStringLiteral("Select <CAMPOS>\r\nfrom <UNION> t\r\nOrder by <ORDEM>"), QString(), QString());
     const struct {
         const char* nome;
         const char* coluna;

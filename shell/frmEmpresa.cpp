@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -270,6 +271,7 @@ TfrmEmpresa::TfrmEmpresa(const Contexto& ctx, TabelasIbge* ibge, QWidget* parent
     l->addWidget(texto);
     l->addLayout(form);
     l->addLayout(botoes);
+    for (QPushButton* b : {btnSalvar, btnFechar}) b->setAutoDefault(false);
     connect(btnSalvar, &QPushButton::clicked, this, &TfrmEmpresa::btnSalvarClick);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -315,4 +317,16 @@ void TfrmEmpresa::btnSalvarClick()
         return;
     }
     accept();
+}
+
+void TfrmEmpresa::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QWidget* foco = focusWidget();
+        if (!qobject_cast<QPushButton*>(foco)) {
+            focusNextChild();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }

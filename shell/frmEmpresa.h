@@ -47,6 +47,10 @@ public:
     DadosEmpresa dados() const;
     void btnSalvarClick();
 
+protected:
+    // Enter moves on to the next box, as in the program's other forms; only Salvar saves.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     Contexto m_ctx;
     TabelasIbge* m_ibge;

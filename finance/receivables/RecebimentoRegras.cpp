@@ -128,6 +128,13 @@ bool seguraCliente(TdtmReceber& receber, int cliente)
 
 void liberaCliente(TdtmReceber& receber) { receber.dtmReceberRollback(); }
 
+// The money of a receipt enters the desk chosen for it, else the open desk of the workstation:
+// without either it would be written to no desk.
+bool semCaixa(TfrmFuncoesAplicativo& funcoes, int caixaEscolhido, bool segundoOperador)
+{
+    return caixaEscolhido <= 0 && funcoes.caixaDoLancamento(segundoOperador) <= 0;
+}
+
 QStringList rejeicoesRecebimento(TfrmFuncoesAplicativo& funcoes, const QVariantMap& parcela, const Recebimento& r,
                                  bool caixaGeralVisivel)
 {
@@ -139,6 +146,8 @@ QStringList rejeicoesRecebimento(TfrmFuncoesAplicativo& funcoes, const QVariantM
         l << QStringLiteral("Cheques nao poder ser pagos parcialmente.");
     if (caixaGeralVisivel && !r.naoLancaCaixaGeral && !funcoes.tem_plano_de_Contas(r.planoContas))
         l << QStringLiteral("Plano de contas não localizado.");
+    if (r.pago > kZero && semCaixa(funcoes, r.caixa, texto(parcela, "CHEQUES") == QLatin1String("2")))
+        l << QString::fromUtf8(kSemCaixaParaRecebimento);
     return l;
 }
 
@@ -219,6 +228,7 @@ QStringList rejeicoesAgrupado(TfrmFuncoesAplicativo& funcoes, const RecebimentoA
         l << QStringLiteral("Plano de contas não localizado.");
     // A card must never be charged for nothing.
     if (r.parcelas.isEmpty()) l << QStringLiteral("Nenhuma parcela marcada.");
+    if (r.pago > kZero && semCaixa(funcoes, r.caixa, false)) l << QString::fromUtf8(kSemCaixaParaRecebimento);
     return l;
 }
 

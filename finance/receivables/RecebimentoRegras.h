@@ -75,6 +75,8 @@ struct ResultadoRecebimento {
     vk::Decimal juros, creditosUsados;
     QString textoRecebimento;    // "Rec. <title> / <instalment> - <customer>"
 };
+// A receipt with no desk to enter: refused as the counter refuses a sale.
+inline constexpr const char* kSemCaixaParaRecebimento = "Não há caixa aberto para este recebimento. Abra o caixa antes de receber.";
 // The rejected-field lines of a receipt, in the window's order.
 QStringList rejeicoesRecebimento(TfrmFuncoesAplicativo& funcoes, const QVariantMap& parcela, const Recebimento& r,
                                  bool caixaGeralVisivel);

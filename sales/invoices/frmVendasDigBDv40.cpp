@@ -44,6 +44,7 @@ namespace {
 constexpr int kMenuClientes = 8;
 constexpr int kMenuProdutos = 1;
 constexpr int kMenuNaturezas = 3;
+constexpr int kMenuVendedores = 7;
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
 {
@@ -89,9 +90,12 @@ TfrmVendasDigBDv40::TfrmVendasDigBDv40(const Contexto& ctx, QWidget* parent)
     actClientes = menuBar->addAction(QStringLiteral("Clientes"));
     actProdutos = menuBar->addAction(QStringLiteral("Produtos"));
     actNaturezas = menuBar->addAction(QString::fromUtf8("Natureza de operações"));
+    // The invoice asks for a salesperson: the register is reached from here.
+    actVendedores = menuBar->addAction(QStringLiteral("Vendedores"));
     connect(actClientes, &QAction::triggered, this, [this] { menuCadastro(kMenuClientes); });
     connect(actProdutos, &QAction::triggered, this, [this] { menuCadastro(kMenuProdutos); });
     connect(actNaturezas, &QAction::triggered, this, [this] { menuCadastro(kMenuNaturezas); });
+    connect(actVendedores, &QAction::triggered, this, [this] { menuCadastro(kMenuVendedores); });
     v->setMenuBar(menuBar);
     montaBarra();
     v->addWidget(pnlBarra);

@@ -135,7 +135,7 @@ public:
 
     // ---- widgets ----
     QMenuBar* menuBar = nullptr;
-    QAction *actClientes = nullptr, *actProdutos = nullptr, *actNaturezas = nullptr;
+    QAction *actClientes = nullptr, *actProdutos = nullptr, *actNaturezas = nullptr, *actVendedores = nullptr;
     QFrame* pnlBarra = nullptr;
     QPushButton *btnSair = nullptr, *btnIncluir = nullptr, *btnCancelarNota = nullptr, *btnTotais = nullptr,
                 *btnTotaisItens = nullptr;

@@ -275,6 +275,23 @@ TEST_F(Recebimentos, RefusalsChequesAndTheCashBookSwitch)
         r.planoContas = QLatin1String(c.plano);
         EXPECT_EQ(rejeicoesRecebimento(*funcoes, p, r, true), c.esperado);
     }
+    // With the desk closed the money would enter no desk: refused, unless a desk is chosen.
+    sql(QStringLiteral("UPDATE MOVCAIXA SET TIPO_CAIXA = 'F' WHERE NRO_CAI = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    {
+        Recebimento r = pagamento(a, 100.00_dec);
+        r.planoContas = QStringLiteral("1.1.1");
+        EXPECT_EQ(rejeicoesRecebimento(*funcoes, p, r, true), QStringList{QString::fromUtf8(kSemCaixaParaRecebimento)});
+        RecebimentoAgrupado g;
+        g.pago = 100.00_dec;
+        g.data = QDate(2026, 3, 1);
+        g.parcelas << ParcelaMarcada{};
+        EXPECT_EQ(rejeicoesAgrupado(*funcoes, g, false), QStringList{QString::fromUtf8(kSemCaixaParaRecebimento)});
+        r.caixa = 1;
+        EXPECT_TRUE(rejeicoesRecebimento(*funcoes, p, r, true).isEmpty());
+    }
+    sql(QStringLiteral("UPDATE MOVCAIXA SET TIPO_CAIXA = 'A' WHERE NRO_CAI = 1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
     // The cheque title paid in full compensates its cheque; with chkNaocxGeral nothing reaches the cash book.
     Recebimento r = pagamento(a, 100.00_dec);
     r.naoLancaCaixaGeral = true;

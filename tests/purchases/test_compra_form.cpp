@@ -107,6 +107,36 @@ TEST_F(CompraForm, NaturesFollowTheSuppliersState)
     EXPECT_FALSE(f.chkAtualizaCusto_Venda->isChecked());
 }
 
+// A nature registered while the note is typed (from the search's quick menu) is taken when it
+// is picked in the natures search; one of the other side of the border is told, not left blank.
+TEST_F(CompraForm, ANatureRegisteredWhileTypingIsTakenFromTheSearch)
+{
+    vk::schema::AtualizacaoDados().semeiaPadroes();
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    auto& f = abre();
+    f.edtFornec->setCurrentIndex(f.edtFornec->findData(1));
+    f.edtFornecExit();
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, ATUALIZAR_COMPRA) VALUES (40, 'COMPRA NOVA', '1.102', 'T', 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto escolhe = [&](int codigo, const QString& aviso) {
+        dialogs.inspect([codigo](QDialog& d) {
+            auto* grade = d.findChild<vk::ui::DataGrid*>(QStringLiteral("grid"));
+            ASSERT_NE(grade, nullptr);
+            const int linha = grade->dataSetModel().findPrefix(QStringLiteral("Codigo"), QString::number(codigo));
+            ASSERT_GE(linha, 0) << codigo;
+            grade->setCurrentRecordRow(linha);
+        }).click(QStringLiteral("btnOk"));
+        if (!aviso.isEmpty()) dialogs.expect(aviso).click(QStringLiteral("OK"));
+        f.btnNaturezaClick();
+    };
+    escolhe(40, QString());
+    EXPECT_EQ(f.edtNat->currentText(), QStringLiteral("COMPRA NOVA"));
+    EXPECT_EQ(f.lblCfop->text(), QStringLiteral("CFOP: 1.102"));
+    escolhe(11, QStringLiteral("CFOP 2.102"));
+    EXPECT_EQ(f.edtNat->currentText(), QStringLiteral("COMPRA NOVA"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(CompraForm, TheHeaderChecksComeBeforeTheItems)
 {
     sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, INTEGRADOR) VALUES (1, 700, '1', 5)"));

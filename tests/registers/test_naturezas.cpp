@@ -169,6 +169,13 @@ protected:
 
 TEST_F(NaturezasInstalacaoNova, TheInstalledListsLetTheFirstNatureBeSaved)
 {
+    // The natures a new shop starts with, each with the situation of its direction.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CFOP, COD_TIPO_PC, NAT_ATIVA FROM NATUREZA ORDER BY CFOP")),
+              (QStringList{QStringLiteral("1.102|98|T"), QStringLiteral("1.202|98|T"), QStringLiteral("2.102|98|T"),
+                           QStringLiteral("2.202|98|T"), QStringLiteral("5.102|49|T"), QStringLiteral("5.202|49|T"),
+                           QStringLiteral("6.102|49|T"), QStringLiteral("6.202|49|T")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_PC FROM NATUREZA WHERE CFOP = '1.102'")).toString(),
+              QStringLiteral("OUTR^98^ = ( outras operacoes de entrada )"));
     abre();
     form->btnIncluirClick();
     form->pgcCfop->setCurrentIndex(0);
@@ -189,7 +196,7 @@ TEST_F(NaturezasInstalacaoNova, TheInstalledListsLetTheFirstNatureBeSaved)
     EXPECT_FALSE(salva({QString::fromUtf8(kMsgCstSaida)}));
     cst(1);
     ASSERT_TRUE(salva());
-    EXPECT_EQ(linhas(QStringLiteral("SELECT CFOP, TIPO_PC, COD_TIPO_PC FROM NATUREZA")),
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CFOP, TIPO_PC, COD_TIPO_PC FROM NATUREZA WHERE NOM_NAT STARTING WITH 'VENDA DE MERCADORIA ADQUIRIDA'")),
               QStringList{QStringLiteral("5.102|ALIQ^01^ = ( operacao tributavel com aliquota basica )|1")});
 
     // A list the shop edited is left as it is by the next upgrade.

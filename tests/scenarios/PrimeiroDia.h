@@ -78,6 +78,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The program folder of an installation: the program's own files (no maker's library) and
+    // the receipt printer on COM1; no setting written by the test.
+    void usaPastaDeInstalacao();
+
     // --- the program ---------------------------------------------------------------------
     // Starts the program as `make run` does (on a fresh folder the first-start form, then the
     // login, both answered by the user's typing); `aposLogin` queues the answers to what the

@@ -30,21 +30,7 @@ protected:
     {
         PrimeiroDia::SetUp();
         if (HasFatalFailure()) return;
-        // The installation's program folder: the program's own files only.
-        const QString pasta = QDir(folder()).filePath(QStringLiteral("instalacao"));
-        QDir().mkpath(pasta);
-        const QDir origem(QCoreApplication::applicationDirPath() + QStringLiteral("/../shell"));
-        for (const QFileInfo& f : origem.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-            if (f.fileName() != QLatin1String("vorlen.conf")) QFile::link(f.absoluteFilePath(), QDir(pasta).filePath(f.fileName()));
-        QFile conf(QDir(pasta).filePath(QStringLiteral("vorlen.conf")));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        QFile base(origem.filePath(QStringLiteral("vorlen.conf")));
-        if (base.open(QIODevice::ReadOnly)) conf.write(base.readAll());
-        // The makers' libraries are out of reach (the test programs' folder holds their
-        // simulator); the machine's serial port COM1 is where its receipt printer is plugged.
-        conf.write("\n[bibliotecas]\nBEMAFI32=/nao/instalada/libBEMAFI32.so\n[portas]\nCOM1=" + impressora->escravo.toLocal8Bit() + '\n');
-        conf.close();
-        vk::os::setProgramFolder(pasta);
+        usaPastaDeInstalacao();
     }
     int cupons() { return valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")).toInt(); }
 };

@@ -119,7 +119,7 @@ protected:
         q.setSql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CIDADEUF, UF) VALUES (1, 'Loja Teste', 'Ijui - RS', 'RS')"));
         q.ExecSQL();
         for (auto [alias, kind] : {std::pair{"IBVORLEN_A", DbKind::Aplicativo}, std::pair{"IBVORLEN_R", DbKind::Receber},
-                                   std::pair{"IBAPLDANFE", DbKind::Danfe}}) {
+                                   std::pair{"IBAPLDANFE", DbKind::Danfe}, std::pair{"IBVORLEN_CX", DbKind::Caixa}}) {
             q.setSql(QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES (:a, 1, '', :p)"));
             q.setParam(QStringLiteral("a"), QLatin1String(alias));
             q.setParam(QStringLiteral("p"), caminhos[kind]);
@@ -329,6 +329,21 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
     EXPECT_EQ(main(QStringLiteral("SELECT cod_trib, pc_ecf, cfop_ecf, pc_compra, aliq_pis_v, aliq_cofins_v FROM tributos_pc")),
               QStringList{QStringLiteral("1|49 = ( OUTRAS OPERACOES D|5.102|50|0|0")});
     EXPECT_EQ(linhas(receber->mainDb, QStringLiteral("SELECT control, categoria FROM catclientes")), QStringList{QStringLiteral("1|GERAL")});
+    // The first documents' natures, a salesperson (the first user's name; here there is none)
+    // and the cash book's chart: one level, each account its own group, named by its key.
+    EXPECT_EQ(main(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT cfop) FROM natureza WHERE nat_ativa = 'T'")), QStringList{QStringLiteral("8|8")});
+    EXPECT_EQ(main(QStringLiteral("SELECT cod_ven, nom_ven, ven_ativo FROM vendedores")), QStringList{QStringLiteral("1|VENDEDOR|T")});
+    const auto plano = [&] {
+        vk::db::Database db;
+        db.connect(parametrosConexao(caminhos[DbKind::Caixa]));
+        const QStringList l = linhas(db, QStringLiteral("SELECT cod_con, tip_con, cod_nivel, cod_n1, cod_ctb FROM contasc ORDER BY cod_con"));
+        db.disconnect();
+        return l;
+    };
+    const QStringList contas = plano();
+    ASSERT_EQ(contas.size(), 10);
+    EXPECT_EQ(contas.first(), QStringLiteral("1|C|1|1|01.000.000.000.000.000"));
+    EXPECT_EQ(contas.last(), QStringLiteral("10|D|1|10|10.000.000.000.000.000"));
 
     // Users' changes and what was written stay as they are.
     config->Grava_Valor_Referencia(QStringLiteral("chkComandaAut"), QStringLiteral("NAO"));
@@ -338,6 +353,9 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
     atualizacao->pastaPrograma = programa.path();
     EXPECT_EQ(atualizacao->Executa_as_Atualizacao(), QStringLiteral("Atualizacoes executadas = "));
     EXPECT_EQ(main(contagens), primeira);
+    EXPECT_EQ(plano().size(), 10);
+    EXPECT_EQ(main(QStringLiteral("SELECT (SELECT COUNT(*) FROM natureza), (SELECT COUNT(*) FROM vendedores) FROM RDB$DATABASE")),
+              QStringList{QStringLiteral("8|1")});
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("chkComandaAut")), QStringLiteral("NAO"));
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtNroNiveisCaixa")), QStringLiteral("03"));
 }

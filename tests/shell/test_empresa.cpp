@@ -8,7 +8,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 using namespace vk::test;
 
@@ -84,6 +86,23 @@ TEST_F(EmpresaJanela, EveryBadBoxIsRefusedWithItsOwnMessageAndNothingIsStored)
     EXPECT_EQ(empresa("NOME"), nomeAntes);
     nfe->dtmConectBanco(true);
     EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COUNT(*) FROM CONFIGNFE")), QStringList{QStringLiteral("0")});
+}
+
+// Enter moves on from box to box, as in the program's other forms: it never saves nor closes.
+TEST_F(EmpresaJanela, EnterMovesOnInsteadOfSaving)
+{
+    const QString antes = empresa("NOME");
+    TfrmEmpresa f(contexto(), &ibge);
+    preencheBem(f);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.edtNome->setFocus();
+    QTest::keyClick(f.edtNome, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtEndereco);
+    QTest::keyClick(f.edtEndereco, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_EQ(empresa("NOME"), antes);
 }
 
 TEST_F(EmpresaJanela, ASavedCompanyIsWhatReportsPrintAndTheNfeIssuer)
