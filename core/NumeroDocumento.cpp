@@ -7,10 +7,12 @@
 // workstation asking at the same time meets the lock and asks again, and the caller's open
 // operation is neither committed early nor lost.
 #include "frmFuncoesAplicativo.h"
+#include "NumerosTomados.h"
 
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
 
 #include <QThread>
@@ -41,6 +43,18 @@ struct CondicaoNumero {
         q.setParams(par);
     }
 };
+
+// The number is drawn and open until its document holds it or it goes back: written in the
+// draw's own transaction, so a stop right after the draw leaves it for the next start.
+void anotaTomado(vk::db::Query& t, const QString& tipo, int numero, int serie, int chave)
+{
+    t.setSql(QStringLiteral("Insert into NUMERO_TOMADO ( Nro_Nf, Serie, Cnpj, Tipo_Nota, Conexao, Data_Tomado ) "
+                            "Values ( :n, :s, :k, :t, CURRENT_CONNECTION, CURRENT_TIMESTAMP )"));
+    t.setParams({{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}, {QStringLiteral("k"), chave}, {QStringLiteral("t"), tipo}});
+    t.ExecSQL();
+}
+
+const QString kOndeTomado = QStringLiteral("Tipo_Nota = :t and Nro_Nf = :n and Serie = :s and Cnpj = :k");
 
 } // namespace
 
@@ -141,6 +155,7 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
                     if (tentativa >= kTentativas) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
                     continue;
                 }
+                anotaTomado(t, tipo, n, serie, chave);
                 if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
                 return n;
             }
@@ -175,6 +190,7 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
                     n = 1;
                 }
             }
+            anotaTomado(t, tipo, n, serie, chave);
             if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
             return n;
         } catch (const vk::db::DbError& e) {
@@ -204,6 +220,158 @@ void TfrmFuncoesAplicativo::Repor_Numero_NF(const QString& tipo, int numero, int
         QStringLiteral("cnpj"), QString::number(chave),
     });
 }
+
+namespace vk::numeros {
+
+bool devolve(vk::db::Database& db, const QString& tipo, int numero, int serie, int chave)
+{
+    if (numero <= 0) return false;
+    const QVariantMap par{{QStringLiteral("t"), tipo.toUpper()}, {QStringLiteral("n"), numero}, {QStringLiteral("s"), serie},
+                          {QStringLiteral("k"), chave}};
+    vk::db::Transaction tx(db);
+    vk::db::Query t(db, &tx);
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            tx.start();
+            t.setSql(QStringLiteral("Delete from NUMERO_TOMADO where ") + kOndeTomado);
+            t.setParams(par);
+            t.ExecSQL();
+            const bool aberto = t.RowsAffected() > 0;
+            if (aberto) {
+                t.setSql(QStringLiteral("Insert into NFE_REPOSITORIO ( Nro_Nf, serie, Tipo_Nota, cnpj ) Select :n, :s, :t, :k "
+                                        "from RDB$DATABASE where not exists ( Select 1 from NFE_REPOSITORIO where Nro_Nf = :n "
+                                        "and serie = :s and cnpj = :k and Tipo_Nota = :t )"));
+                t.setParams(par);
+                t.ExecSQL();
+            }
+            if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao devolvido"));
+            return aberto;
+        } catch (const vk::db::DbError& e) {
+            t.Close();
+            tx.rollback();
+            if (!e.isLockConflict() || tentativa >= kTentativas) throw;
+            QThread::msleep(5 + (tentativa % 7) * 3);
+        }
+    }
+}
+
+int chaveDaEmpresa(TfrmFuncoesAplicativo& funcoes, int empresa)
+{
+    bool ok = false;
+    const int k = (QStringLiteral("0") + funcoes.Load_CNPJ_Empresa(empresa).mid(8, 6)).toInt(&ok);
+    return ok ? k : 0;
+}
+
+bool devolve(TfrmFuncoesAplicativo& funcoes, const QString& tipo, int numero, int empresa, int serie)
+{
+    try {
+        return devolve(funcoes.contexto().modAplicativo().mainDb, tipo, numero, serie, chaveDaEmpresa(funcoes, empresa));
+    } catch (const vk::db::DbError& e) {
+        qWarning("Numero %d nao devolvido: %s", numero, qUtf8Printable(e.message()));
+        return false;
+    }
+}
+
+void retem(TdtmAplicativo& a, TfrmFuncoesAplicativo& funcoes, const QString& tipo, int numero, int empresa, int serie)
+{
+    if (numero <= 0) return;
+    vk::db::Query q(a.mainDb, QStringLiteral("Delete from NUMERO_TOMADO where ") + kOndeTomado,
+                    {{QStringLiteral("t"), tipo.toUpper()}, {QStringLiteral("n"), numero}, {QStringLiteral("s"), serie},
+                     {QStringLiteral("k"), chaveDaEmpresa(funcoes, empresa)}},
+                    &a.mainTx);
+    q.ExecSQL();
+}
+
+namespace {
+
+// Whether a document of the main database holds the number.
+bool numeroRetido(vk::db::Database& db, const NumeroAberto& n)
+{
+    QString sql;
+    if (n.tipo == QLatin1String("NFE") || n.tipo == QLatin1String("BLOCO"))
+        sql = QStringLiteral("Select count(*) from NOTA_FISCAL where NRO_NOTA = :n and SERIE_NFE = :s");
+    else if (n.tipo == QLatin1String("NFCE"))
+        sql = QStringLiteral("Select count(*) from CUPOM_FISCAL where NRO_CUPOM = :n and NRO_CX = :s and MODELO_ECF = 'NFC-E'");
+    else if (n.tipo == QLatin1String("CTE") || n.tipo == QLatin1String("MDFE"))
+        sql = QStringLiteral("Select count(*) from CTE where NRO_NOTA_CTE = :n and SERIE_CTE = :s and MODELO_CTE = %1")
+                  .arg(n.tipo == QLatin1String("CTE") ? 57 : 58);
+    else
+        return true; // a kind whose documents are not known here is never given back on a guess
+    vk::db::Query q(db, sql, {{QStringLiteral("n"), n.numero}, {QStringLiteral("s"), n.serie}});
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+// The emitter's state of the number (-1: it has no record of it).
+int estadoNoEmissor(vk::db::Database& fiscal, const NumeroAberto& n)
+{
+    const bool transporte = n.tipo == QLatin1String("CTE") || n.tipo == QLatin1String("MDFE");
+    const QString sql = transporte
+                            ? QStringLiteral("Select max(STATUS_CTE) from DANFECTE where NRO_CTE = :n and SERIE_CTE = :s and MODELO_CTE = :m")
+                            : QStringLiteral("Select max(STATUS_NFE) from DANFENFE where NRO_NOTA = :n and SERIE_NOTA = :s and MODELO_NF = :m");
+    const int modelo = n.tipo == QLatin1String("CTE") ? 57 : n.tipo == QLatin1String("MDFE") ? 58 : n.tipo == QLatin1String("NFCE") ? 65 : 55;
+    vk::db::Query q(fiscal, sql,
+                    {{QStringLiteral("n"), n.numero},
+                     {QStringLiteral("s"), transporte ? QVariant(n.serie) : QVariant(QString::number(n.serie))},
+                     {QStringLiteral("m"), modelo}});
+    q.Open();
+    return q.Fields(0).IsNull() ? -1 : q.Fields(0).AsInteger();
+}
+
+} // namespace
+
+NumerosResolvidos resolveAbertos(TdtmAplicativo& a, TdtmNFE* nfe)
+{
+    NumerosResolvidos r;
+    vk::db::Database& db = a.mainDb;
+    QList<NumeroAberto> abertos;
+    {
+        // Rows of a connection still open belong to a program still working with them.
+        vk::db::Query q(db, QStringLiteral("Select Tipo_Nota, Nro_Nf, Serie, Cnpj from NUMERO_TOMADO where Conexao is null or Conexao not in "
+                                           "( Select MON$ATTACHMENT_ID from MON$ATTACHMENTS ) order by Tipo_Nota, Serie, Nro_Nf"),
+                        {});
+        for (q.Open(); !q.Eof(); q.Next())
+            abertos << NumeroAberto{q.Fields(0).AsString().trimmed(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()};
+    }
+    for (const NumeroAberto& n : abertos) {
+        const bool retido = numeroRetido(db, n);
+        int estado = -1;
+        if (!retido && n.tipo != QLatin1String("BLOCO")) { // a printed form's number never reaches the emitter
+            // Whether the emitter has it is known only with the fiscal database.
+            if (!nfe || !nfe->mainDb.connected()) continue;
+            estado = estadoNoEmissor(nfe->mainDb, n);
+        }
+        if (retido || estado >= 2) {
+            // Held by its document, or authorised, cancelled or voided at the emitter.
+            fecha(db, n);
+            ++r.fechados;
+        } else if (estado >= 0) {
+            // Handed to the emitter and never authorised: it cannot serve another document. An
+            // NFC-e is the counter's: its recovery asks the emitter again when it opens (and an
+            // MDF-e's number has no voiding: its own list deals with it).
+            if (n.tipo == QLatin1String("NFE") || n.tipo == QLatin1String("CTE")) r.aInutilizar << n;
+        } else if (devolve(db, n.tipo, n.numero, n.serie, n.chave)) {
+            ++r.devolvidos;
+        }
+    }
+    return r;
+}
+
+void fecha(vk::db::Database& db, const NumeroAberto& n)
+{
+    vk::db::Transaction tx(db);
+    tx.start();
+    {
+        vk::db::Query q(db, QStringLiteral("Delete from NUMERO_TOMADO where ") + kOndeTomado,
+                        {{QStringLiteral("t"), n.tipo}, {QStringLiteral("n"), n.numero}, {QStringLiteral("s"), n.serie},
+                         {QStringLiteral("k"), n.chave}},
+                        &tx);
+        q.ExecSQL();
+    }
+    if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao fechado"));
+}
+
+} // namespace vk::numeros
 
 int TfrmFuncoesAplicativo::Relatorio_format(const QString& modo, int relatorio)
 {

@@ -1244,6 +1244,18 @@ void addMainRegisterTables(Structure& s)
         {"CNPJ", "INTEGER"},
         {"TIPO_NOTA", "VARCHAR(5)"},
     }});
+    // Document numbers drawn and not yet held by their document nor given back: the draw writes
+    // the row in its own transaction, the document's store deletes it in its own, the give-back
+    // deletes it as it puts the number in NFE_REPOSITORIO. A row whose connection is gone is a
+    // draw a stopped program left: the next start gives it back or voids it.
+    s.tables.push_back({DbKind::Aplicativo, "NUMERO_TOMADO", {
+        {"NRO_NF", "INTEGER"},
+        {"SERIE", "INTEGER"},
+        {"CNPJ", "INTEGER"},
+        {"TIPO_NOTA", "VARCHAR(5)"},
+        {"CONEXAO", "BIGINT"},
+        {"DATA_TOMADO", "TIMESTAMP"},
+    }, 605});
 
     s.tables.push_back({DbKind::Aplicativo, "ITENS_ENTREGA", {
         {"NRO_CUPOM", "INTEGER"},

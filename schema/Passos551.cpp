@@ -384,6 +384,9 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
                                          "n = GEN_ID(GERA_CODIGO_SERIAL, n - GEN_ID(GERA_CODIGO_SERIAL, 0)); END"));
         commit(principal());
     }});
+    // Step 605: the numbers drawn and not yet held by their document.
+    p.push_back(coluna(605, "CREATE TABLE NUMERO_TOMADO (NRO_NF INTEGER, SERIE INTEGER, CNPJ INTEGER, TIPO_NOTA VARCHAR(5), "
+                            "CONEXAO BIGINT, DATA_TOMADO TIMESTAMP)"));
 }
 
 } // namespace vk::schema

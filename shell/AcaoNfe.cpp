@@ -4,10 +4,13 @@
 #include "frmPrincipal.h"
 
 #include <core/TabelasIbge.h>
+#include <core/frmFuncoesAplicativo.h>
+#include <core/Uteis.h>
 #include <data/dtmNFE.h>
 #include <data/frmPathIB.h>
 #include <fiscal/nfe/RegistroNfe.h>
 #include <fiscal/nfe/ComandosConfiNFE.h>
+#include <fiscal/nfe/NumerosAbertos.h>
 #include <fiscal/nfe/TextoNfe.h>
 #include <fiscal/nfe/frmConfiNFE.h>
 #include <fiscal/nfe/frmPrintNotasQel.h>
@@ -40,6 +43,16 @@ void registraNfe()
         if (!frmPrintNotasQel && dtmNFE) {
             g_console = std::make_unique<TfrmPrintNotasQel>(*dtmNFE, tabelasIbge);
             frmPrintNotasQel = g_console.get();
+            // The document numbers a stopped run drew and left open: given back, closed, or
+            // voided through the emitter, before any new document draws one.
+            if (frmFuncoesAplicativo) {
+                try {
+                    dtmNFE->dtmConectBanco(true);
+                } catch (const std::exception&) {
+                }
+                for (const QString& aviso : vk::nfe::resolveNumerosAbertos(*frmFuncoesAplicativo, *frmPrintNotasQel))
+                    MensagemAtencao(aviso);
+            }
         }
     });
     RegistraAcaoMenu(QStringLiteral("Configuraonotafiscaleletrnica1"), [] {

@@ -3,6 +3,7 @@
 #include "PlacaVeiculo.h"
 
 #include <base/frmfuncvkq.h>
+#include <core/NumerosTomados.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>
@@ -136,13 +137,7 @@ NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int cod
     bool novo = false;
     const auto devolve = [&] {
         if (!novo || numero <= 0) return;
-        try {
-            Operacao op(ctx);
-            op.aplicativo();
-            funcoes.Repor_Numero_NF(tipo, numero, empresa, serie);
-            (void)op.commit();
-        } catch (const std::exception&) {
-        }
+        vk::numeros::devolve(funcoes, tipo, numero, empresa, serie);
     };
     try {
         TdtmAplicativo& m = ctx.modAplicativo();
@@ -164,6 +159,8 @@ NumeroCte NumeraCte(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, int cod
                         {{QStringLiteral("n"), numero}, {QStringLiteral("c"), codigo}, {QStringLiteral("m"), modelo}}, &a.mainTx);
         u.ExecSQL();
         const bool gravou = u.RowsAffected() > 0;
+        // The document holds the number drawn for it in the same unit of work.
+        if (gravou) vk::numeros::retem(a, funcoes, tipo, numero, empresa, serie);
         const vk::Gravacao g = op.commit();
         if (!g) {
             devolve();

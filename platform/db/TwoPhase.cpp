@@ -5,8 +5,12 @@
 
 #include <ibase.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -35,7 +39,72 @@ void step(TwoPhaseStep s, std::size_t participant)
     if (hook()) hook()(s, participant);
 }
 
+bool& withoutDescription()
+{
+    static bool off = false;
+    return off;
+}
+
+// The record of a global transaction, written before its first prepare: the engine writes a
+// prepared transaction's description (its row of RDB$TRANSACTIONS) in its own time, so a stop
+// right after a prepare can leave it in limbo with no description in any database. The record
+// names every participant as the description does; the resolver reads it where it looks for
+// them (beside a database file, or the temporary folder for a server's). Removed once the work
+// is decided and every participant ended.
+const QString kJournalPrefix = QStringLiteral("vorlen2pc-");
+
+QString journalFolder(const QString& database)
+{
+    if (Database::isRemote(database)) return QDir::temp().filePath(QStringLiteral("vorlen2pc"));
+    return QFileInfo(database).absolutePath();
+}
+
+QStringList journalFolders(const QString& database)
+{
+    QStringList folders{journalFolder(database)};
+    const QString temp = QDir::temp().filePath(QStringLiteral("vorlen2pc"));
+    if (!folders.contains(temp)) folders << temp;
+    return folders;
+}
+
+class Journal {
+public:
+    Journal(const std::vector<Transaction*>& transactions, const QByteArray& description)
+    {
+        // One record beside each database file taking part (the resolver of any of them finds it).
+        static std::atomic<quint64> counter{0};
+        const QString name = kJournalPrefix + QStringLiteral("%1-%2-%3.txt")
+                                                  .arg(QCoreApplication::applicationPid())
+                                                  .arg(QDateTime::currentMSecsSinceEpoch())
+                                                  .arg(++counter);
+        for (Transaction* t : transactions) {
+            const QString folder = journalFolder(t->database().params().database);
+            const QString file = QDir(folder).filePath(name);
+            if (m_files.contains(file)) continue;
+            QDir().mkpath(folder);
+            QFile f(file);
+            // A stop of the process keeps what was written; the engine's prepare that follows
+            // makes its own writes durable.
+            if (f.open(QIODevice::WriteOnly) && f.write(description) == description.size() && f.flush()) m_files << file;
+            else qWarning("Registro da gravação em duas fases não gravado: %s", qUtf8Printable(file));
+        }
+    }
+    void remove()
+    {
+        for (const QString& f : m_files) QFile::remove(f);
+        m_files.clear();
+    }
+
+private:
+    QStringList m_files;
+};
+
 } // namespace
+
+void setTwoPhaseWithoutDescription(bool on)
+{
+    withoutDescription() = on;
+}
 
 void setTwoPhaseHook(std::function<void(TwoPhaseStep step, std::size_t participant)> h)
 {
@@ -62,6 +131,8 @@ void commitTogether(const std::vector<Transaction*>& transactions)
         return;
     }
     const QByteArray description = limboDescription(transactions).toUtf8();
+    const QByteArray prepared = withoutDescription() ? QByteArray() : description;
+    Journal journal(transactions, description);
     // The engine takes the retaining commit of a transaction that wrote nothing as nothing to
     // do, and that one would stay prepared: an event (nobody listens for it) is work its
     // commit always does.
@@ -74,8 +145,8 @@ void commitTogether(const std::vector<Transaction*>& transactions)
                 fb::Status st;
                 t.database().handle()->execute(&st, t.handle(), unsigned(mark.size()), mark.constData(), 3, nullptr,
                                                nullptr, nullptr, nullptr);
-                t.handle()->prepare(&st, unsigned(description.size()),
-                                    reinterpret_cast<const unsigned char*>(description.constData()));
+                t.handle()->prepare(&st, unsigned(prepared.size()),
+                                    reinterpret_cast<const unsigned char*>(prepared.isEmpty() ? nullptr : prepared.constData()));
             } catch (const FbException& e) {
                 fb::rethrow(e, QStringLiteral("prepare"));
             }
@@ -89,10 +160,12 @@ void commitTogether(const std::vector<Transaction*>& transactions)
             } catch (const std::exception&) {
             }
         }
+        journal.remove();
         throw;
     }
     // Every participant is prepared: the work is decided. A commit that fails twice leaves its
     // transaction prepared; resolveLimbo commits it, as the others committed.
+    bool inLimbo = false;
     for (std::size_t i = 0; i < transactions.size(); ++i) {
         bool committed = false;
         for (int attempt = 0; attempt < 2 && !committed; ++attempt) {
@@ -103,9 +176,14 @@ void commitTogether(const std::vector<Transaction*>& transactions)
                 qWarning("Commit em %s: %s", qUtf8Printable(transactions[i]->database().params().database), e.what());
             }
         }
-        if (!committed) transactions[i]->leaveInLimbo();
+        if (!committed) {
+            transactions[i]->leaveInLimbo();
+            inLimbo = true;
+        }
         step(TwoPhaseStep::Committed, i);
     }
+    // One left in limbo is ended by the resolver, which may need the record.
+    if (!inLimbo) journal.remove();
 }
 
 // ---- Limbo resolution ----
@@ -370,6 +448,34 @@ bool participantsFromOthers(Database& db, qint64 id, Connections& connections, s
     return false;
 }
 
+// A transaction in limbo with no description anywhere: the record its program wrote before the
+// first prepare names the participants. Answers the record's file too (removed once the work is
+// ended); records of a month ago are dropped as they are met.
+bool participantsFromJournal(Database& db, qint64 id, std::vector<Participant>& out, QString& file)
+{
+    const QString self = db.params().database;
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    for (const QString& folder : journalFolders(self)) {
+        const QDir dir(folder);
+        for (const QFileInfo& info : dir.entryInfoList({kJournalPrefix + QStringLiteral("*.txt")}, QDir::Files, QDir::Time)) {
+            QFile f(info.absoluteFilePath());
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            std::vector<Participant> named;
+            const bool ours = participantsOf(f.read(1 << 16), named);
+            f.close();
+            bool match = false;
+            for (const Participant& p : named) match = match || (p.id == id && sameDatabase(p.database, self));
+            if (ours && match) {
+                out = std::move(named);
+                file = info.absoluteFilePath();
+                return true;
+            }
+            if (info.lastModified() < old) QFile::remove(info.absoluteFilePath());
+        }
+    }
+    return false;
+}
+
 // Ends one transaction in limbo of `db` and its participants in limbo, as they decide; the
 // databases where a transaction was ended go to `touched`.
 int resolveOne(Database& db, Connections& connections, qint64 id, const std::vector<Participant>& participants,
@@ -590,12 +696,14 @@ int resolveLimbo(Database& db)
     int ended = 0;
     for (const qint64 id : limbo) {
         std::vector<Participant> participants;
+        QString journal;
         const std::vector<Pending> row = ourRows(db, QStringLiteral(" WHERE RDB$TRANSACTION_ID + 0 = :id"), id);
         if (!row.empty()) {
             participants = row.front().participants;
         } else if (hasRow(db, id)) {
             continue; // another program's
-        } else if (!participantsFromOthers(db, id, connections, participants)) {
+        } else if (!participantsFromOthers(db, id, connections, participants) &&
+                   !participantsFromJournal(db, id, participants, journal)) {
             Database* self = connections.of(db.params().database);
             ITransaction* t = nullptr;
             if (self && stateOf(*self, id, t) == State::Limbo) {
@@ -610,7 +718,10 @@ int resolveLimbo(Database& db)
             }
             continue;
         }
-        ended += resolveOne(db, connections, id, participants, touched);
+        const int now = resolveOne(db, connections, id, participants, touched);
+        ended += now;
+        // The record of the work, if its program left one, is no longer needed.
+        if (now > 0 && (!journal.isEmpty() || participantsFromJournal(db, id, participants, journal))) QFile::remove(journal);
     }
     // Each database where a transaction was ended is checked as gfix -v checks it.
     std::vector<QString> checked;

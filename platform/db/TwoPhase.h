@@ -69,5 +69,9 @@ bool validateDatabase(const ConnectParams& params, QString* report = nullptr);
 // throw to make that step fail.
 enum class TwoPhaseStep { Prepare, Commit, Committed };
 void setTwoPhaseHook(std::function<void(TwoPhaseStep step, std::size_t participant)> hook);
+// Test hook, off by default: the prepares carry no description, as a stop before the engine
+// wrote a prepared transaction's row of RDB$TRANSACTIONS leaves them; only the record written
+// before the first prepare names the participants then.
+void setTwoPhaseWithoutDescription(bool on);
 
 } // namespace vk::db

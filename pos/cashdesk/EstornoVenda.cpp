@@ -362,11 +362,24 @@ QString estornaVendaGravada(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
     return {};
 }
 
+namespace {
+bool conectaFiscal(TdtmNFE& nfe)
+{
+    if (nfe.mainDb.connected()) return true;
+    try {
+        nfe.dtmConectBanco(true);
+    } catch (const std::exception&) {
+    }
+    return nfe.mainDb.connected();
+}
+} // namespace
+
 QList<ChaveVenda> vendasComNfceCancelada(const Contexto& ctx)
 {
     QList<ChaveVenda> r;
-    // Without the fiscal database (a shop that issues no NFC-e) there is nothing to finish.
-    if (!ctx.nfe || !ctx.aplicativo || !ctx.nfe->mainDb.connected() || !ctx.aplicativo->mainDb.connected()) return r;
+    // Without the fiscal database (a shop that issues no NFC-e) there is nothing to finish; one
+    // not connected yet is connected (a cancellation the opening missed would stay half done).
+    if (!ctx.nfe || !ctx.aplicativo || !ctx.aplicativo->mainDb.connected() || !conectaFiscal(*ctx.nfe)) return r;
     vk::db::Query canceladas(ctx.nfe->mainDb,
                              QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA FROM DANFENFE WHERE MODELO_NF = 65 AND STATUS_NFE = 6 "
                                             "AND (DATA_ENVIO IS NULL OR DATA_ENVIO >= :d)"),
@@ -386,7 +399,7 @@ namespace {
 // The cancellation replies waiting unread: "resp-cancel<series, 3><number, 9>#<CNPJ>.txt".
 void recolheCancelamentosRespondidos(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, TfrmPrintNotasQel& notas)
 {
-    if (!ctx.nfe || !ctx.nfe->mainDb.connected()) return;
+    if (!ctx.nfe || !conectaFiscal(*ctx.nfe)) return;
     const QString cnpj = funcoes.Load_CNPJ_Empresa(funcoes.Load_Cod_Empresa().toInt());
     vk::nfe::EmissorNfe& e = notas.emissor();
     e.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("65"));

@@ -15,6 +15,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
+#include <core/NumerosTomados.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/db/Query.h>
 #include <registers/common/frmCadastroPadrao.h>
@@ -806,12 +807,10 @@ void TfrmFrenteBD::done(int r)
 void TfrmFrenteBD::devolveNumeroNfce()
 {
     // An NFC-e authorised for a sale not stored yet keeps its number (the recovery stores it).
-    if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && m_ctx.funcoesEmUso()) {
-        Operacao op(m_ctx);
-        if (m_ctx.aplicativo) op.aplicativo();
-        m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt(), SerieNfce);
-        if (!op.commit()) MensagemAtencao(op.erro());
-        else registraNumeroNfce(QStringLiteral("NFCE_DEVOLVIDO"), SerieNfce, NumeroNfce);
+    if (NumeroNfce > 0 && CupomFechadoPendente.isEmpty() && m_ctx.funcoesEmUso() && m_ctx.aplicativo) {
+        if (vk::numeros::devolve(*m_ctx.funcoesEmUso(), QStringLiteral("NFCE"), NumeroNfce, m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt(),
+                                 SerieNfce))
+            registraNumeroNfce(QStringLiteral("NFCE_DEVOLVIDO"), SerieNfce, NumeroNfce);
     }
 }
 

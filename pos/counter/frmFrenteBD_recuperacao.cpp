@@ -18,6 +18,7 @@
 
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
+#include <core/NumerosTomados.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
@@ -149,7 +150,14 @@ void TfrmFrenteBD::devolveNumerosNfcePerdidos()
         if (algum || ++lidos >= 3) break;
     }
     // Whether the emitter used a number is known only with the fiscal database.
-    if (abertos.isEmpty() || !m_ctx.nfe || !m_ctx.nfe->mainDb.connected()) return;
+    if (abertos.isEmpty() || !m_ctx.nfe) return;
+    if (!m_ctx.nfe->mainDb.connected()) {
+        try {
+            m_ctx.nfe->dtmConectBanco(true);
+        } catch (const vk::db::DbError&) {
+            return;
+        }
+    }
     const int empresa = m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt();
     for (const auto& [serie, numero] : abertos) {
         if (numero <= 0 || vendaEmRecuperacao(QString::number(numero))) continue;
@@ -161,13 +169,7 @@ void TfrmFrenteBD::devolveNumerosNfcePerdidos()
         const QVariantMap d = m_ctx.nfe->primeiraLinha(QStringLiteral("DANFENFE"), QStringLiteral("NRO_NOTA = :n AND SERIE_NOTA = :s AND MODELO_NF = 65"),
                                                        {{QStringLiteral("n"), numero}, {QStringLiteral("s"), QString::number(serie)}});
         if (d.value(QStringLiteral("STATUS_NFE")).toInt() >= 2) continue; // authorised, cancelled or voided: the emitter used it
-        Operacao op(m_ctx);
-        op.aplicativo();
-        m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), numero, empresa, serie);
-        if (!op.commit()) {
-            MensagemAtencao(op.erro());
-            continue;
-        }
+        if (!vk::numeros::devolve(*m_ctx.funcoesEmUso(), QStringLiteral("NFCE"), numero, empresa, serie)) continue;
         insertLog_Tmp(QStringLiteral("numero da NFC-e %1 nao usado: devolvido").arg(numero));
         registraNumeroNfce(QStringLiteral("NFCE_DEVOLVIDO"), serie, numero);
     }
@@ -346,12 +348,8 @@ void TfrmFrenteBD::RecuperaVendaInterrompida()
         MensagemAtencao(QStringLiteral("A venda interrompida não foi concluída na impressora e não será gravada."));
         // An NFC-e number the emitter did not authorise serves the next sale (one it cancelled
         // itself does not).
-        if (nfceNaoAutorizada && m_ctx.aplicativo) {
-            Operacao op(m_ctx);
-            op.aplicativo();
-            m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), venda.NumeroNfce, empresa, venda.SerieNfce);
-            if (!op.commit()) MensagemAtencao(op.erro());
-        }
+        if (nfceNaoAutorizada && m_ctx.aplicativo)
+            vk::numeros::devolve(*m_ctx.funcoesEmUso(), QStringLiteral("NFCE"), venda.NumeroNfce, empresa, venda.SerieNfce);
         // A coupon still open is cancelled as the first item of a sale does.
         if (estadoImpressora == QLatin1String("ABERTO") && ConfirmaSimNao(QStringLiteral("Deseja cancelar cupom anterior?")) &&
             senhaElimCupom(QStringLiteral("Senha para eliminar cupom"), false)) {

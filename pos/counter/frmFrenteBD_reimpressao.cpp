@@ -12,6 +12,7 @@
 #include <platform/db/Query.h>
 #include <core/Uteis.h>
 #include <core/frmAvisoAbertura.h>
+#include <core/NumerosTomados.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
@@ -567,10 +568,9 @@ void TfrmFrenteBD::reimprimeNfce()
         // Nothing is printed or stored, and the number goes back for the next NFC-e (after a
         // 998 the emitter gave it up itself: the one taken in its place goes back).
         NfceNaoAutorizada();
-        Operacao op(m_ctx);
-        if (m_ctx.aplicativo) op.aplicativo();
-        m_ctx.funcoesEmUso()->Repor_Numero_NF(QStringLiteral("NFCE"), NumeroNfce, m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt(), SerieNfce);
-        if (!op.commit()) MensagemAtencao(op.erro());
+        if (m_ctx.aplicativo)
+            vk::numeros::devolve(*m_ctx.funcoesEmUso(), QStringLiteral("NFCE"), NumeroNfce, m_ctx.funcoesEmUso()->Load_Cod_Empresa().toInt(),
+                                 SerieNfce);
     }
     avisoNfceReimpressao({});
     termina();

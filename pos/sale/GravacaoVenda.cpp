@@ -6,6 +6,7 @@
 #include <base/ModelosImpressora.h>
 
 #include <base/frmfuncvkq.h>
+#include <core/NumerosTomados.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
@@ -834,6 +835,10 @@ VendaGravada GravaVenda(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ven
             if (ganchos.logTemporario) ganchos.logTemporario(QStringLiteral("BX PCT ") + QString::number(pacote));
             BaixaPacote(op.aplicativo(), &funcoes, r.NumeroCupom.toInt(), pacote);
         }
+        // The sale holds its NFC-e number in the same unit of work: no longer drawn-and-open.
+        if (venda.NumeroNfce > 0)
+            vk::numeros::retem(op.aplicativo(), funcoes, QStringLiteral("NFCE"), venda.NumeroNfce, funcoes.Load_Cod_Empresa().toInt(),
+                               venda.SerieNfce);
         if (ganchos.antesDoCommit) ganchos.antesDoCommit(op, r);
         if (ganchos.marca) ganchos.marca(QStringLiteral("15 / ") + r.NumeroCupom);
         if (!op.commit()) return falha(r, op.erro(), op.erro());

@@ -1,5 +1,6 @@
 #include "EmissaoNota.h"
 
+#include <core/NumerosTomados.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
@@ -113,14 +114,11 @@ vk::Gravacao numeraNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Not
 {
     int numero = n.nroNota;
     bool novo = false;
-    // A number drawn for a store that failed goes back to be taken again.
+    // A number drawn for a store that failed goes back to be taken again (in its own short
+    // transaction; one that cannot go back now stays drawn for the next start).
     const auto devolve = [&] {
         if (!novo || numero <= 0) return;
-        try {
-            funcoes.Repor_Numero_NF(como.tipo, numero, n.codEmp, n.serie);
-            (void)ctx.modAplicativo().dtmCommit();
-        } catch (const vk::db::DbError&) {
-        }
+        vk::numeros::devolve(funcoes, como.tipo, numero, n.codEmp, n.serie);
     };
     try {
         if (!como.tipo.isEmpty()) {
@@ -135,6 +133,8 @@ vk::Gravacao numeraNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Not
                       {QStringLiteral("tipo"), como.tipoImp},
                       {QStringLiteral("imp"), como.notaImp},
                       {QStringLiteral("serie"), como.serie}});
+        // The invoice holds the number drawn for it in the same unit of work.
+        if (novo) vk::numeros::retem(op.aplicativo(), funcoes, como.tipo, numero, n.codEmp, n.serie);
         NotaEmitida e = n.emitida;
         e.nroNota = numero;
         if (ctx.atual(&Contexto::receber)) UpdateContasAreceber(op, e, n.referencias);

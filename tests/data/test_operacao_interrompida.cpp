@@ -1,10 +1,16 @@
 // An operation over the main, receivables and cash-book databases whose process is killed
 // (SIGKILL) at each step of its two-phase commit: this test program runs again as a child that
 // stops itself there; then the databases are opened as the program's next start opens them, and
-// each holds the operation's row in all three or in none.
+// each holds the operation's row in all three or in none. The same stops with prepares whose
+// description never reached the database (the engine writes it in its own time): the record
+// written before the first prepare names the participants, and nothing is left in limbo.
 #include "OperacaoFixture.h"
 
 #include <tests/support/ProcessoFilho.h>
+
+#include <platform/db/TwoPhase.h>
+
+#include <QDir>
 
 #include <csignal>
 #include <cstdio>
@@ -21,6 +27,7 @@ struct Parada {
     TwoPhaseStep passo;
     std::size_t participante; // main 0, receivables 1, cash book 2: the order they joined
     bool ficaTudo;
+    bool semDescricao = false;
 };
 
 const Parada kParadas[] = {
@@ -31,6 +38,9 @@ const Parada kParadas[] = {
     {"EntreOsCommits", TwoPhaseStep::Commit, 1, true},
     {"AntesDoUltimoCommit", TwoPhaseStep::Commit, 2, true},
     {"DepoisDoUltimoCommit", TwoPhaseStep::Committed, 2, true},
+    {"SemDescricaoEntreOsPrepares", TwoPhaseStep::Prepare, 1, false, true},
+    {"SemDescricaoDepoisDeTodosOsPrepares", TwoPhaseStep::Commit, 0, true, true},
+    {"SemDescricaoEntreOsCommits", TwoPhaseStep::Commit, 1, true, true},
 };
 
 void PrintTo(const Parada& p, std::ostream* os)
@@ -78,6 +88,16 @@ TEST_P(OperacaoInterrompida, TheNextStartKeepsAllOrNothing)
         EXPECT_EQ(emLimbo(c), 0) << c.toStdString();
         EXPECT_EQ(gravadas(c, kDoc), esperado) << c.toStdString();
     }
+    EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+    for (RecordApi* m : modulos()) {
+        EXPECT_TRUE(vk::db::limboTransactions(m->mainDb).empty()) << m->mainDb.params().database.toStdString();
+        QString relatorio;
+        EXPECT_TRUE(vk::db::validateDatabase(m->mainDb.params(), &relatorio)) << relatorio.toStdString();
+    }
+    // The record of the work is gone once the start ended its limbo (a stop with nothing in
+    // limbo leaves it, dropped when met a month later).
+    const bool houveLimbo = (p.passo == TwoPhaseStep::Prepare && p.participante > 0) || p.passo == TwoPhaseStep::Commit;
+    if (houveLimbo) EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("vorlen2pc-*")}, QDir::Files), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paradas, OperacaoInterrompida, ::testing::ValuesIn(kParadas),
@@ -94,6 +114,7 @@ TEST_F(OperacaoFilho, StopsAtTheStepItIsGiven)
     escreve(op, *aplicativo, kDoc);
     escreve(op, *receber, kDoc);
     escreve(op, *caixaVKQ, kDoc);
+    vk::db::setTwoPhaseWithoutDescription(p->semDescricao);
     paraEm(*p);
     (void)op.commit();
     ADD_FAILURE() << "the commit went through without stopping";
