@@ -545,7 +545,6 @@ TEST_F(JanelasEntrada, MechanicOfALineBringsItsCommission)
     }
 }
 
-<<<<<<< HEAD
 // Another workstation taking the lock of the order VORLEN_ORDEM: the order must be free for it.
 TEST_F(JanelasEntrada, TrabalhadorTomaOrdem)
 {
