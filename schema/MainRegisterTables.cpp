@@ -1249,12 +1249,12 @@ void addMainRegisterTables(Structure& s)
     // deletes it as it puts the number in NFE_REPOSITORIO. A row whose connection is gone is a
     // draw a stopped program left: the next start gives it back or voids it.
     s.tables.push_back({DbKind::Aplicativo, "NUMERO_TOMADO", {
-        {"NRO_NF", "INTEGER"},
-        {"SERIE", "INTEGER"},
-        {"CNPJ", "INTEGER"},
-        {"TIPO_NOTA", "VARCHAR(5)"},
-        {"CONEXAO", "BIGINT"},
-        {"DATA_TOMADO", "TIMESTAMP"},
+        {"NRO_NF", "INTEGER", 605},
+        {"SERIE", "INTEGER", 605},
+        {"CNPJ", "INTEGER", 605},
+        {"TIPO_NOTA", "VARCHAR(5)", 605},
+        {"CONEXAO", "BIGINT", 605},
+        {"DATA_TOMADO", "TIMESTAMP", 605},
     }, 605});
 
     s.tables.push_back({DbKind::Aplicativo, "ITENS_ENTREGA", {

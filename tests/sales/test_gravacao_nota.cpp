@@ -293,7 +293,8 @@ TEST_P(FormasPagamento, RowsOfEachDatabase)
     EXPECT_EQ(livroCaixa(), livro);
     QStringList cheques;
     for (const QString& s : f.chequesGravados) cheques << s.arg(nv);
-    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT TIPO_OPE, NRO_OPE, OBSERV1, DATA_EMI, DATA_VEN FROM CHEQUES")), cheques);
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT TIPO_OPE, NRO_OPE, OBSERV1, DATA_EMI, DATA_VEN FROM CHEQUES")).join(QLatin1Char(';')).toStdString(),
+              cheques.join(QLatin1Char(';')).toStdString());
     EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa));
     EXPECT_FALSE(textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa).isEmpty());
 }

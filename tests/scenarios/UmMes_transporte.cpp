@@ -359,7 +359,7 @@ void UmMes::passo5_Transporte()
         for (int p = 0; p < 2; ++p) {
             EXPECT_EQ(titulos[p][0].toInt(), p + 1);
             EXPECT_EQ(titulos[p][1].toInt(), recebedor);
-            EXPECT_EQ(reais(titulos[p][2]), p == 0 ? QStringLiteral("190.01") : QStringLiteral("190.00")); // R2(380.01 / 2), the last the rest
+            EXPECT_EQ(reais(titulos[p][2]), p == 0 ? QStringLiteral("190.00") : QStringLiteral("190.01")); // R2(380.01 / 2) ties to even, the last the rest
             EXPECT_EQ(titulos[p][3].toDate(), vence.addMonths(p));
             EXPECT_EQ(titulos[p][4].toString().trimmed(), QStringLiteral("Par Ref CTE:") + QString::number(codigo));
         }

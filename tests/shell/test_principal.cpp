@@ -83,7 +83,7 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
     EXPECT_TRUE(visivel("CadastrodeReceituario"));
     EXPECT_FALSE(habilitado("CadastrodeReceituario"));
     EXPECT_TRUE(habilitado("VeculosparaCTE1"));
-    EXPECT_FALSE(habilitado("Logdepreos1"));
+    EXPECT_FALSE(habilitado("GeraodoArquivoSintegra1"));
     EXPECT_TRUE(habilitado("Usuarios1"));
     EXPECT_TRUE(habilitado("Sair1"));
     RegistraAcaoMenu(QStringLiteral("Produtos1"), [] {});
