@@ -57,14 +57,14 @@ int main(int argc, char** argv)
     carga.start();
     // 100,000 products, 1,000,000 stock-log rows and 200,000 price changes, written by the engine.
     const QString mil = QStringLiteral("WITH RECURSIVE N (I) AS (SELECT 0 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 999) ");
-    execBench(a.mainDb, mil + QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, QTD_EST, DEP_MER) "
-                                             "SELECT A.I * 1000 + B.I + 1, '789' || (A.I * 1000 + B.I + 1), 'PRODUTO ' || (A.I * 1000 + B.I + 1), 10, 1 "
+    execBench(a.mainDb, QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, QTD_EST, DEP_MER) ") + mil +
+                                             QStringLiteral("SELECT A.I * 1000 + B.I + 1, '789' || (A.I * 1000 + B.I + 1), 'PRODUTO ' || (A.I * 1000 + B.I + 1), 10, 1 "
                                              "FROM N A CROSS JOIN N B WHERE A.I < 100"));
-    execBench(a.mainDb, mil + QStringLiteral("INSERT INTO LOGESTOQUE (COD_MER, DATA_ALT, NRO_DOC, OPER, HIS_LOG, QTD_EST_LOG, USUARIO) "
-                                             "SELECT MOD(A.I * 1000 + B.I, 100000) + 1, DATEADD(MOD((A.I * 1000 + B.I) * 7, 365) DAY TO DATE '2026-01-01'), "
+    execBench(a.mainDb, QStringLiteral("INSERT INTO LOGESTOQUE (COD_MER, DATA_ALT, NRO_DOC, OPER, HIS_LOG, QTD_EST_LOG, USUARIO) ") + mil +
+                                             QStringLiteral("SELECT MOD(A.I * 1000 + B.I, 100000) + 1, DATEADD(MOD((A.I * 1000 + B.I) * 7, 365) DAY TO DATE '2026-01-01'), "
                                              "A.I, IIF(MOD(B.I, 3) = 0, '-', '+'), 'Venda', 1.5, 'ADMIN' FROM N A CROSS JOIN N B"));
-    execBench(a.mainDb, mil + QStringLiteral("INSERT INTO LOGPRECOS (COD_MER, DATA_ALT, VLR_VELHO, VLR_NOVO, USUARIO) "
-                                             "SELECT MOD(A.I * 1000 + B.I, 100000) + 1, DATEADD(MOD((A.I * 1000 + B.I) * 11, 365) DAY TO DATE '2026-01-01'), "
+    execBench(a.mainDb, QStringLiteral("INSERT INTO LOGPRECOS (COD_MER, DATA_ALT, VLR_VELHO, VLR_NOVO, USUARIO) ") + mil +
+                                             QStringLiteral("SELECT MOD(A.I * 1000 + B.I, 100000) + 1, DATEADD(MOD((A.I * 1000 + B.I) * 11, 365) DAY TO DATE '2026-01-01'), "
                                              "10, 11, 'ADMIN' FROM N A CROSS JOIN N B WHERE A.I < 200"));
     exigeGravado(a.dtmCommit(), "carga");
     std::printf("100,000 products, 1,000,000 stock-log rows, 200,000 price changes loaded in %.1f s\n", carga.elapsed() / 1000.0);
