@@ -500,7 +500,7 @@ TEST(CodigosBoleto, DueDatesAfterThe2049RollOverAreCoded)
 }
 
 // Published test vectors of a public bank-slip library of another language (the Ruby gem
-// brcobranca, its spec files): the expected bar codes and lines copied as they stand, the inputs
+// brcobranca, its test files): the expected bar codes and lines copied as they stand, the inputs
 // set in this program's settings. Its wallet-168 vector takes the Itaú digit over agency and
 // account too, against the bank's rule for that wallet (wallet and number only): left out.
 TEST(CodigosBoleto, PublicTestVectorsOfEachBank)
