@@ -3,6 +3,7 @@
 // without the entries, and the monthly one over three months), each timed (median of 3) with
 // the statements its reads ran. The statements must not grow with the entries.
 #include "BancosBench.h"
+#include "PreviaFechada.h"
 
 #include <core/frmRdp.h>
 #include <data/dtmCaixaVKQ.h>
@@ -22,9 +23,6 @@ constexpr int kEntradas = 20000;
 constexpr int kContas = 300;
 
 // The preview is closed at once: the benchmark times the report, not a person reading it.
-struct FechaPrevia : vk::ui::ModalHook {
-    int answer(QDialog&) override { return QDialog::Rejected; }
-};
 
 struct Conta {
     int codigo, nivel;

@@ -2,6 +2,7 @@
 // in 7 turns against the raw statements it issues: the salespeople, one CT-e query per
 // salesperson and one read per customer named. The ratio is printed; above 1.3 the run fails.
 #include "BancosBench.h"
+#include "PreviaFechada.h"
 
 #include <core/frmRdp.h>
 #include <data/Contexto.h>
@@ -22,9 +23,6 @@ constexpr int kCtes = 5000;
 constexpr int kVendedores = 20;
 constexpr int kClientes = 200;
 
-struct FechaPrevia : vk::ui::ModalHook {
-    int answer(QDialog&) override { return QDialog::Rejected; }
-};
 
 } // namespace
 

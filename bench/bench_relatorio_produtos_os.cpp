@@ -4,6 +4,7 @@
 // the report connection: the products' statement and each product's lines, every row read.
 // Report and raw rounds take turns; prints the times, the pages and the ratio.
 #include "BancosBench.h"
+#include "PreviaFechada.h"
 
 #include <core/frmRdp.h>
 #include <platform/ui/ModalDoor.h>
@@ -20,9 +21,6 @@ constexpr int kOrdens = 200;
 constexpr int kLinhasOrdem = 100; // each product in 10 orders
 constexpr int kRodadas = 3;
 
-struct FechaPrevia : vk::ui::ModalHook {
-    int answer(QDialog&) override { return QDialog::Rejected; }
-};
 
 // Every row of a statement read, field by field.
 int le(TdtmAplicativo& m, const QStringList& linhas, const QVariantMap& p)

@@ -4,6 +4,7 @@
 // products) are timed against the raw selects of the same rows replayed alone, median of 5; the
 // composition of the pages is timed apart.
 #include "BancosBench.h"
+#include "PreviaFechada.h"
 
 #include <core/frmRdp.h>
 #include <platform/ui/ModalDoor.h>
@@ -21,9 +22,6 @@ using namespace vk::relatorios::estoque;
 
 namespace {
 
-struct FechaPrevia : vk::ui::ModalHook {
-    int answer(QDialog&) override { return QDialog::Rejected; }
-};
 
 struct Leitura_ {
     QString sql;

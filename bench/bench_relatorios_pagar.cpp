@@ -4,6 +4,7 @@
 // (median of 3) with its pages. Each report reads its rows in a fixed number of statements
 // (payees, parcels, sums), whatever the number of payees or accounts.
 #include "BancosBench.h"
+#include "PreviaFechada.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
@@ -27,9 +28,6 @@ constexpr int kContas = 2000;
 constexpr int kParcelas = 10;
 constexpr int kPlano = 300;
 
-struct FechaPrevia : vk::ui::ModalHook {
-    int answer(QDialog&) override { return QDialog::Rejected; }
-};
 
 } // namespace
 
