@@ -61,9 +61,10 @@ void EscritaNota::escreve()
 
 void EscritaNota::Writeln_memo(const QString& texto)
 {
-    if (texto == QLatin1String("ZERA_MEMO"))
+    if (texto == QLatin1String("ZERA_MEMO")) {
         memoprod.clear();
-    else if (texto == QLatin1String("GRAVA_PARA_TXT"))
+        m_leitura = {};
+    } else if (texto == QLatin1String("GRAVA_PARA_TXT"))
         m_arquivo += memoprod;
     else
         memoprod << texto;

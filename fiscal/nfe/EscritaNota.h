@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -137,13 +138,13 @@ public:
 
 private:
     // Lines: a header (indent and group), a value line (indent, key, value).
-    void cab(int indent, const QString& grupo) { m_arquivo << Sp(indent, {}) + grupo; }
+    void cab(int indent, const QString& grupo) { m_arquivo << Sp(indent, {}, grupo); }
     // No value starts or ends with a blank (the schema refuses it).
-    void w(int indent, const QString& chave, const QString& valor) { m_arquivo << Sp(indent, chave) + valor.trimmed(); }
-    void prodCab(int indent, const QString& grupo) { Writeln_memo(Sp(indent, {}) + grupo); }
-    void prod(int indent, const QString& chave, const QString& valor) { Writeln_memo(Sp(indent, chave) + valor.trimmed()); }
-    void impCab(int indent, const QString& grupo) { Writeln_memo_Imp(Sp(indent, {}) + grupo); }
-    void imp(int indent, const QString& chave, const QString& valor) { Writeln_memo_Imp(Sp(indent, chave) + valor.trimmed()); }
+    void w(int indent, const QString& chave, const QString& valor) { m_arquivo << Sp(indent, chave, QStringView(valor).trimmed()); }
+    void prodCab(int indent, const QString& grupo) { Writeln_memo(Sp(indent, {}, grupo)); }
+    void prod(int indent, const QString& chave, const QString& valor) { Writeln_memo(Sp(indent, chave, QStringView(valor).trimmed())); }
+    void impCab(int indent, const QString& grupo) { Writeln_memo_Imp(Sp(indent, {}, grupo)); }
+    void imp(int indent, const QString& chave, const QString& valor) { Writeln_memo_Imp(Sp(indent, chave, QStringView(valor).trimmed())); }
 
     // Values named by the field they come from, so an error names it.
     [[noreturn]] void falha(const Campo& campo, const QString& motivo) const;
@@ -201,8 +202,23 @@ private:
     // A phone as the file carries it: its digits, none when they cannot be a phone (6 to 14).
     QString fone(const QString& texto) const;
     // The totals of the items as the item groups write them (the authority's total rules).
-    struct TotaisItens;
+    struct TotaisItens {
+        vk::Decimal prod, frete, seg, desc, outro, bc, icms, deson, bcSt, st, fcp, fcpSt, fcpStRet, ipi, ipiDevol, ii;
+    };
     TotaisItens somaDosItens() const;
+    // The item buffer as read so far: the totals, the payments and the value all ask, so each
+    // line is read once and only the lines added since are read again.
+    struct SomaItem {
+        std::array<vk::Decimal, 16> valores; // in the order of TotaisItens
+        bool servico = false;
+        QString indTot;
+    };
+    struct LeituraItens {
+        qsizetype linhas = 0;
+        QString grupo;
+        std::vector<SomaItem> itens;
+    };
+    mutable LeituraItens m_leitura;
     // vNF from its parts.
     vk::Decimal valorDaNota(const TotaisItens& t) const;
     // vNF as written: from its parts, or an import's stored total.

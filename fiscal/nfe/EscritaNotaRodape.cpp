@@ -70,57 +70,63 @@ void EscritaNota::GeraTransportadorVolumes()
     }
 }
 
+namespace {
+
+// Where a key of an item group goes among the totals (the order of TotaisItens), or -1.
+int campoDoTotal(QStringView grupo, QStringView chave)
+{
+    struct Campo {
+        const char* grupo;
+        const char* chave;
+    };
+    static const Campo campos[] = {{"prod", "vprod"},   {"prod", "vfrete"},      {"prod", "vseg"},        {"prod", "vdesc"},
+                                   {"prod", "voutro"},  {"icms", "vbc"},         {"icms", "vicms"},       {"icms", "vicmsdeson"},
+                                   {"icms", "vbcst"},   {"icms", "vicmsst"},     {"icms", "vfcp"},        {"icms", "vfcpst"},
+                                   {"icms", "vfcpstret"}, {"ipitrib", "vipi"},   {"ipi", "vipidevol"},    {"ii", "vii"}};
+    for (int i = 0; i < int(std::size(campos)); ++i)
+        if (grupo == QLatin1String(campos[i].grupo) && chave.compare(QLatin1String(campos[i].chave), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+} // namespace
+
 // The sums of what the item groups wrote, read back from the item buffer as the emitter reads
 // it; the document's totals are these, and its value is made from them.
-struct EscritaNota::TotaisItens {
-    vk::Decimal prod, frete, seg, desc, outro, bc, icms, deson, bcSt, st, fcp, fcpSt, fcpStRet, ipi, ipiDevol, ii;
-};
-
 EscritaNota::TotaisItens EscritaNota::somaDosItens() const
 {
-    TotaisItens t;
-    struct Item {
-        QHash<QString, vk::Decimal> valores; // "grupo/chave", groups without their number
-        bool servico = false;
-        QString indTot;
-    };
-    std::vector<Item> itens;
-    QString grupo;
-    for (const QString& linha : memoprod) {
-        const QString l = linha.trimmed();
-        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
-            grupo = l.mid(1, l.size() - 2).toLower();
-            if (grupo == QLatin1String("det")) itens.emplace_back();
-            if (grupo == QLatin1String("issqn") && !itens.empty()) itens.back().servico = true;
+    LeituraItens& l = m_leitura;
+    for (; l.linhas < memoprod.size(); ++l.linhas) {
+        const QString& linha = memoprod.at(l.linhas);
+        const QStringView aparada = QStringView(linha).trimmed();
+        if (aparada.startsWith(QLatin1Char('[')) && aparada.endsWith(QLatin1Char(']'))) {
+            l.grupo = aparada.mid(1, aparada.size() - 2).toString().toLower();
+            if (l.grupo == QLatin1String("det")) l.itens.emplace_back();
+            if (l.grupo == QLatin1String("issqn") && !l.itens.empty()) l.itens.back().servico = true;
             continue;
         }
-        const qsizetype igual = linha.indexOf(QStringLiteral(" = "));
-        if (igual < 0 || itens.empty()) continue;
-        const QString chave = linha.left(igual).trimmed().toLower();
-        const QString valor = linha.mid(igual + 3).trimmed();
-        if (grupo == QLatin1String("prod") && chave == QLatin1String("indtot")) itens.back().indTot = valor;
-        const QString g = grupo.startsWith(QLatin1String("icms")) && grupo != QLatin1String("icmsufdest") ? QStringLiteral("icms") : grupo;
-        if (const auto d = vk::Decimal::fromString(valor)) itens.back().valores[g + QLatin1Char('/') + chave] += *d;
+        const qsizetype igual = linha.indexOf(QLatin1String(" = "));
+        if (igual < 0 || l.itens.empty()) continue;
+        const QStringView chave = QStringView(linha).left(igual).trimmed();
+        const QStringView valor = QStringView(linha).mid(igual + 3).trimmed();
+        if (l.grupo == QLatin1String("prod") && chave.compare(QLatin1String("indtot"), Qt::CaseInsensitive) == 0)
+            l.itens.back().indTot = valor.toString();
+        // Every ICMS group counts as "icms" but the destination share's.
+        const QStringView g = l.grupo.startsWith(QLatin1String("icms")) && l.grupo != QLatin1String("icmsufdest")
+                                  ? QStringView(u"icms")
+                                  : QStringView(l.grupo);
+        const int campo = campoDoTotal(g, chave);
+        if (campo < 0) continue;
+        if (const auto d = vk::Decimal::fromString(valor.toString())) l.itens.back().valores[size_t(campo)] += *d;
     }
-    for (const Item& i : itens) {
-        const auto v = [&](const char* k) { return i.valores.value(QString::fromLatin1(k)); };
-        if (!i.servico && i.indTot == QLatin1String("1")) t.prod += v("prod/vprod");
-        t.frete += v("prod/vfrete");
-        t.seg += v("prod/vseg");
-        t.desc += v("prod/vdesc");
-        t.outro += v("prod/voutro");
-        t.bc += v("icms/vbc");
-        t.icms += v("icms/vicms");
-        t.deson += v("icms/vicmsdeson");
-        t.bcSt += v("icms/vbcst");
-        t.st += v("icms/vicmsst");
-        t.fcp += v("icms/vfcp");
-        t.fcpSt += v("icms/vfcpst");
-        t.fcpStRet += v("icms/vfcpstret");
-        t.ipi += v("ipitrib/vipi");
-        t.ipiDevol += v("ipi/vipidevol");
-        t.ii += v("ii/vii");
-    }
+    TotaisItens t;
+    vk::Decimal* const destino[] = {&t.prod, &t.frete, &t.seg,  &t.desc,  &t.outro,    &t.bc,      &t.icms,     &t.deson,
+                                    &t.bcSt, &t.st,    &t.fcp,  &t.fcpSt, &t.fcpStRet, &t.ipi,     &t.ipiDevol, &t.ii};
+    for (const SomaItem& i : l.itens)
+        for (size_t k = 0; k < i.valores.size(); ++k) {
+            // A service's value or one outside the total (indTot 0) is no product of the total.
+            if (k == 0 && (i.servico || i.indTot != QLatin1String("1"))) continue;
+            *destino[k] += i.valores[k];
+        }
     return t;
 }
 

@@ -6,10 +6,10 @@
 #include "TrocaEmissor.h"
 
 #include <core/TabelasIbge.h>
+#include <base/Windows1252.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 
-#include <QStringEncoder>
 
 namespace vk::nfe {
 
@@ -117,19 +117,16 @@ TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota,
             texto += linha;
             texto += QLatin1String("\r\n");
         }
-        QStringEncoder w1252("windows-1252", QStringEncoder::Flag::Stateless);
-        QByteArray bytes = w1252.encode(texto);
-        if (w1252.hasError()) {
+        std::optional<QByteArray> bytes = vk::texto::emWindows1252(texto);
+        if (!bytes) {
             // The line that holds what Windows-1252 cannot carry names the key.
             for (const QString& linha : linhasArquivo) {
-                QStringEncoder uma("windows-1252", QStringEncoder::Flag::Stateless);
-                const QByteArray soEla = uma.encode(linha);
-                if (!uma.hasError()) continue;
+                if (vk::texto::emWindows1252(linha)) continue;
                 const QString chave = linha.section(QLatin1Char('='), 0, 0).trimmed();
                 throw ErroCampo{chave, QStringLiteral("caractere fora do código Windows-1252 em \"%1\"").arg(linha.trimmed())};
             }
         }
-        r.bytes = bytes;
+        r.bytes = bytes.value_or(QByteArray());
         r.codigoAleatorio = escrita.codigoAleatorio();
         r.notaTributos = escrita.notaTributos();
     } catch (const ErroCampo& x) {

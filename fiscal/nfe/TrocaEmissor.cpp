@@ -97,7 +97,7 @@ void ArquivoComando::linha(int indent, const QString& chave, const QString& valo
     v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    m_linhas << Sp(indent, chave) + v;
+    m_linhas << Sp(indent, chave, v);
 }
 
 void ArquivoComando::texto(const QString& linhaInteira)

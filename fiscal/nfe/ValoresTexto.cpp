@@ -1,13 +1,23 @@
 #include "ValoresTexto.h"
 
+#include <algorithm>
+
 #include <base/frmfuncvkq.h>
 
 namespace vk::nfe {
 
-QString Sp(int indent, const QString& chave)
+QString Sp(int indent, const QString& chave, QStringView valor)
 {
-    QString r(indent, QLatin1Char(' '));
-    if (!chave.isEmpty()) r += chave.leftJustified(15, QLatin1Char(' ')) + QStringLiteral(" = ");
+    // One allocation per line: a document writes tens of thousands of them.
+    QString r;
+    r.reserve(indent + std::max<qsizetype>(chave.size(), 15) + 3 + valor.size());
+    r.fill(QLatin1Char(' '), indent);
+    if (!chave.isEmpty()) {
+        r += chave;
+        for (qsizetype i = chave.size(); i < 15; ++i) r += QLatin1Char(' ');
+        r += QLatin1String(" = ");
+    }
+    r += valor;
     return r;
 }
 

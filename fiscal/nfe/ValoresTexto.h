@@ -23,7 +23,8 @@ private:
 
 // The line prefix: `indent` blanks, then, for a key, the key padded with blanks to 15 characters
 // (a longer key whole) and " = ". An empty key gives the indent alone (a group header follows).
-QString Sp(int indent, const QString& chave);
+// The value, when given, follows in the same text.
+QString Sp(int indent, const QString& chave, QStringView valor = {});
 
 // "AAAA-MM-DD". The text form reads "DD/MM/AAAA"; anything else throws ErroValorTexto.
 QString AjData(const QDate& data);
