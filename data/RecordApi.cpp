@@ -130,12 +130,28 @@ std::unique_ptr<Query> RecordApi::abreSelecao(const QString& table, const QStrin
     return q;
 }
 
-QVariantMap RecordApi::linhaAtual(const Query& query)
+namespace {
+
+QStringList nomesDasColunas(const Query& query)
+{
+    QStringList nomes;
+    for (int i = 0; i < query.FieldCount(); ++i) nomes << query.fieldDef(i).name.toUpper();
+    return nomes;
+}
+
+QVariantMap linhaComNomes(const Query& query, const QStringList& nomes)
 {
     QVariantMap linha;
-    if (!query.Active() || query.Eof()) return linha;
-    for (int i = 0; i < query.FieldCount(); ++i) linha.insert(query.fieldDef(i).name.toUpper(), query.value(i));
+    for (int i = 0; i < nomes.size(); ++i) linha.insert(nomes.at(i), query.value(i));
     return linha;
+}
+
+} // namespace
+
+QVariantMap RecordApi::linhaAtual(const Query& query)
+{
+    if (!query.Active() || query.Eof()) return {};
+    return linhaComNomes(query, nomesDasColunas(query));
 }
 
 QList<QVariantMap> RecordApi::linhas(const QString& table, const QString& where, const QVariantMap& params,
@@ -143,7 +159,10 @@ QList<QVariantMap> RecordApi::linhas(const QString& table, const QString& where,
 {
     QList<QVariantMap> out;
     const auto q = abreSelecao(table, where, params, order, fields);
-    for (; q->Active() && !q->Eof(); q->Next()) out.append(linhaAtual(*q));
+    if (!q->Active()) return out;
+    // The column names are folded once for all the rows.
+    const QStringList nomes = nomesDasColunas(*q);
+    for (; !q->Eof(); q->Next()) out.append(linhaComNomes(*q, nomes));
     return out;
 }
 

@@ -106,8 +106,8 @@ void RegistroDocumento::novoItem(int nota)
 {
     tblItens.Append();
     tblItens.FieldByName(QStringLiteral("nota")).setValue(nota);
-    for (const QString& campo : QString::fromLatin1(kItensZero).split(QLatin1Char(' ')))
-        tblItens.FieldByName(campo).setValue(vk::Decimal());
+    static const QStringList zerados = QString::fromLatin1(kItensZero).split(QLatin1Char(' '));
+    for (const QString& campo : zerados) tblItens.FieldByName(campo).setValue(vk::Decimal());
     tblItens.FieldByName(QStringLiteral("tipo_pis")).setValue(QString());
     tblItens.FieldByName(QStringLiteral("tipo_cofins")).setValue(QString());
     tblItens.FieldByName(QStringLiteral("pis_cst")).setValue(0);

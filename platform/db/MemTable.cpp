@@ -71,6 +71,7 @@ void MemTable::clearFields()
     requireClosed();
     m_defs.clear();
     m_names.clear();
+    m_spellings.clear();
     m_buffer.clear();
     m_indexNames.clear();
     m_indexCols.clear();
@@ -78,7 +79,12 @@ void MemTable::clearFields()
 
 int MemTable::fieldIndex(const QString& name) const
 {
-    return m_names.value(name.trimmed().toUpper(), -1);
+    // Callers name a field the same way row after row: each spelling is folded once.
+    const auto dita = m_spellings.constFind(name);
+    if (dita != m_spellings.cend()) return *dita;
+    const int i = m_names.value(name.trimmed().toUpper(), -1);
+    if (i >= 0) m_spellings.insert(name, i);
+    return i;
 }
 
 int MemTable::requireField(const QString& name) const

@@ -164,6 +164,7 @@ private:
 
     std::vector<FieldDef> m_defs;
     QHash<QString, int> m_names; // upper-case name -> column
+    mutable QHash<QString, int> m_spellings; // a name as callers spelt it -> column
     std::vector<Row> m_rows;
     std::vector<int> m_view; // rows in cursor order
     std::vector<QVariant> m_buffer; // the current record
