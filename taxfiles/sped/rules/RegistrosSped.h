@@ -25,6 +25,12 @@ public:
     vk::db::MemTable* conjunto(const QString& nome) const;
     QStringList nomes() const;
 
+private:
+    // Declared before the sets' references, which are made from them.
+    std::map<QString, std::unique_ptr<vk::db::MemTable>> m_sets; // by the name in lower case
+    std::vector<QString> m_ordem;
+
+public:
     vk::db::MemTable &tblB_0100, &tblB_0140, &tblB_0150, &tblB_0190, &tblB_0200, &tblB_0208, &tblB_0400, &tblB_0450;
     vk::db::MemTable &tblB_A100, &tblB_A170, &tblB_C100, &tblB_C170, &tblB_C170_Med, &tblB_C100_Fatura;
     vk::db::MemTable &tblB_M400, &tblB_M410, &tblB_M105, &tblB_M505, &tblB_E200, &tblB_E115, &tblCriticas;
@@ -35,8 +41,6 @@ public:
 
 private:
     vk::db::MemTable& define(const char* nome, const char* campos);
-    std::map<QString, std::unique_ptr<vk::db::MemTable>> m_sets; // by the name in lower case
-    std::vector<QString> m_ordem;
 };
 
 // What the generation run hands to the writer before the drivers run; each setting-based

@@ -212,8 +212,9 @@ void EscritorEfd::escreveBloco9(bool comProgresso, const QStringList& blocosDoTo
 
 void EscritorEfd::Line9999()
 {
+    // Block I (the financial institutions' block of the later layouts) counts like the others.
     escreveBloco9(true, {QStringLiteral("0"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                         QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("P"), QStringLiteral("1")});
+                         QStringLiteral("F"), QStringLiteral("I"), QStringLiteral("M"), QStringLiteral("P"), QStringLiteral("1")});
 }
 
 void EscritorEfd::Line9999Fc()
