@@ -25,6 +25,7 @@ struct Registro {
     QString pai;
     bool unico = false;
     bool obrigatorio = false;
+    QString desde; // the first layout version that has it (empty: every version of the table)
     QList<Campo> campos;
 };
 
@@ -68,6 +69,7 @@ const Leiaute& leiaute(TipoEfd tipo)
             campo.decimais = p[3].toInt();
             r.campos << campo;
         }
+        if (c.size() > 6) r.desde = c[6];
         l.registros.insert(r.codigo, r);
     }
     return l;
@@ -146,6 +148,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
     if (linhas[0].reg != QLatin1String("0000")) erro(linhas[0].n, QStringLiteral("o arquivo não começa com 0000"));
     else if (linhas[0].campos.size() > 1 && !l.versoes.contains(linhas[0].campos[1]))
         erro(linhas[0].n, QStringLiteral("COD_VER \"%1\" sem tabela de registros").arg(linhas[0].campos[1]));
+    const QString versao = linhas[0].campos.value(1);
     if (linhas.last().reg != QLatin1String("9999")) erro(linhas.last().n, QStringLiteral("o arquivo não termina com 9999"));
 
     // Registers, fields, hierarchy, occurrences.
@@ -174,6 +177,10 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
             continue;
         }
         const Registro& r = *it;
+        if (!r.desde.isEmpty() && versao < r.desde) {
+            erro(li.n, QStringLiteral("registro %1 não existe no leiaute %2 (desde %3)").arg(li.reg, versao, r.desde));
+            continue;
+        }
         if (li.campos.size() != r.campos.size()) {
             erro(li.n, QStringLiteral("%1 com %2 campos (esperados %3)").arg(li.reg).arg(li.campos.size()).arg(r.campos.size()));
         } else {
@@ -196,7 +203,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         if (++instancia[li.reg] > 1 && r.unico) erro(li.n, QStringLiteral("%1 repetido (ocorrência única)").arg(li.reg));
     }
     for (const Registro& r : l.registros)
-        if (r.obrigatorio && !porRegistro.contains(r.codigo)) erros << QStringLiteral("registro obrigatório %1 ausente").arg(r.codigo);
+        if (r.obrigatorio && !porRegistro.contains(r.codigo) && (r.desde.isEmpty() || versao >= r.desde)) erros << QStringLiteral("registro obrigatório %1 ausente").arg(r.codigo);
 
     // Blocks: order, X001 against content, X990 against the lines.
     QStringList ordem;

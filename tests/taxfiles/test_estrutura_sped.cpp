@@ -151,6 +151,8 @@ TEST(EstruturaSped, FilesTypedFromTheGuiasPass)
     EXPECT_EQ(verificaEfd(kIcmsIpi, TipoEfd::IcmsIpi).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_TRUE(versoesConhecidas(TipoEfd::Contribuicoes).contains(QStringLiteral("006")));
     EXPECT_TRUE(versoesConhecidas(TipoEfd::IcmsIpi).contains(QStringLiteral("019")));
+    // The same file declared in an older layout of the table (a stored version is kept).
+    EXPECT_EQ(verificaEfd(QByteArray(kIcmsIpi).replace("|0000|019|", "|0000|013|"), TipoEfd::IcmsIpi).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST(EstruturaSped, EachBreakFailsNamingItsLine)
@@ -185,6 +187,8 @@ TEST(EstruturaSped, EachBreakFailsNamingItsLine)
                                       "|D001|1|\r\n|D990|2|\r\n|C001|1|\r\n|C990|2|\r\n"), fiscal, 13},
         {"a register the layout has not", troca(kIcmsIpi, "|0190|UN|UNIDADE|", "|0191|UN|UNIDADE|"), fiscal, 6},
         {"a text longer than its size", troca(kIcmsIpi, "|0190|UN|", "|0190|UNIDADE|"), fiscal, 6},
+        {"a register newer than the declared layout", troca(kIcmsIpi, "|0000|019|0|01012025|31012025|LOJA EXEMPLO LTDA|11222333000181||SP|123456789012|3523909|||A|1|\r\n|0001|0|\r\n",
+                                                            "|0000|013|0|01012019|31012019|LOJA EXEMPLO LTDA|11222333000181||SP|123456789012|3523909|||A|1|\r\n|0001|0|\r\n|0002|01|\r\n"), fiscal, 3},
         {"a single register repeated", troca(kContribuicoes, "|0110|2|1|1||\r\n", "|0110|2|1|1||\r\n|0110|2|1|1||\r\n"), pc, 5},
     };
     for (const Caso& c : casos) {
