@@ -31,6 +31,7 @@ struct Registro {
 
 struct Leiaute {
     QStringList versoes, blocos, opcionais;
+    int maxTexto = -1; // the size of a text field with none given (-1: none)
     QHash<QString, Registro> registros;
     QString erro;
 };
@@ -53,6 +54,7 @@ const Leiaute& leiaute(TipoEfd tipo)
         if (c[0] == QLatin1String("@versoes")) { l.versoes = c.mid(1); continue; }
         if (c[0] == QLatin1String("@blocos")) { l.blocos = c.mid(1); continue; }
         if (c[0] == QLatin1String("@opcionais")) { l.opcionais = c.mid(1); continue; }
+        if (c[0] == QLatin1String("@maxtexto")) { l.maxTexto = c.value(1).toInt(); continue; }
         Registro r;
         r.codigo = c[0];
         r.nivel = c[1].toInt();
@@ -75,25 +77,27 @@ const Leiaute& leiaute(TipoEfd tipo)
     return l;
 }
 
-QString erroDeCampo(const Campo& c, const QString& v)
+QString erroDeCampo(const Campo& c, const QString& v, int maxTexto)
 {
     if (v.isEmpty()) return {};
     if (c.numerico) {
-        static const QRegularExpression numero(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+        // Digits and the decimal comma only: no thousands mark, no sign, no other character.
+        static const QRegularExpression numero(QStringLiteral("^[0-9]+(,[0-9]+)?$"));
         if (!numero.match(v).hasMatch())
-            return QStringLiteral("%1 \"%2\" não é número com vírgula decimal sem separador de milhar").arg(c.nome, v);
+            return QStringLiteral("%1 \"%2\" não é número com vírgula decimal sem separador de milhar nem sinal").arg(c.nome, v);
         const int virgula = int(v.indexOf(QLatin1Char(',')));
         const int decimais = virgula < 0 ? 0 : int(v.size()) - virgula - 1;
         if (decimais > c.decimais) return QStringLiteral("%1 \"%2\" com %3 decimais (máximo %4)").arg(c.nome, v).arg(decimais).arg(c.decimais);
-        const int digitos = int(QString(v).remove(QLatin1Char('-')).remove(QLatin1Char(',')).size());
+        const int digitos = int(QString(v).remove(QLatin1Char(',')).size());
         if (c.tamanho > 0 && (c.exato ? digitos != c.tamanho : digitos > c.tamanho))
             return QStringLiteral("%1 \"%2\" fora do tamanho %3").arg(c.nome, v).arg(c.tamanho);
         if (c.nome.startsWith(QLatin1String("DT_")) && !QDate::fromString(v, QStringLiteral("ddMMyyyy")).isValid())
             return QStringLiteral("%1 \"%2\" não é data DDMMAAAA válida").arg(c.nome, v);
         return {};
     }
-    if (c.tamanho > 0 && (c.exato ? v.size() != c.tamanho : v.size() > c.tamanho))
-        return QStringLiteral("%1 \"%2\" fora do tamanho %3").arg(c.nome, v).arg(c.tamanho);
+    const int tamanho = c.tamanho > 0 ? c.tamanho : maxTexto;
+    if (tamanho > 0 && (c.exato ? v.size() != tamanho : v.size() > tamanho))
+        return QStringLiteral("%1 \"%2\" fora do tamanho %3").arg(c.nome, v).arg(tamanho);
     return {};
 }
 
@@ -185,7 +189,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
             erro(li.n, QStringLiteral("%1 com %2 campos (esperados %3)").arg(li.reg).arg(li.campos.size()).arg(r.campos.size()));
         } else {
             for (int i = 1; i < r.campos.size(); ++i)
-                if (const QString e = erroDeCampo(r.campos[i], li.campos[i]); !e.isEmpty()) erro(li.n, li.reg + QStringLiteral(": ") + e);
+                if (const QString e = erroDeCampo(r.campos[i], li.campos[i], l.maxTexto); !e.isEmpty()) erro(li.n, li.reg + QStringLiteral(": ") + e);
         }
         if (r.nivel >= 2) {
             if (abertos.value(r.nivel - 1) != r.pai)

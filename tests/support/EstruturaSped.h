@@ -7,8 +7,8 @@
 //
 // What is checked: every line "|REG|...|" ended by CR LF; the bytes in ISO 8859-1 (no C1
 // control bytes 0x80-0x9F, no control character inside a line); the register known for the
-// declared version and its field count; numeric fields with a decimal comma, no thousands mark
-// and at most their decimals; sizes; real DDMMAAAA dates; blocks in the published order, each
+// declared version and its field count; numeric fields of digits with a decimal comma, no
+// thousands mark, no sign, at most their decimals; sizes; real DDMMAAAA dates; blocks in the published order, each
 // once, from X001 to X990; the hierarchy (a child after its parent) and the occurrences; X001's
 // indicator against the block's content; X990 against the block's lines; every register with
 // exactly one 9900 holding its number of lines; 9990 and 9999.

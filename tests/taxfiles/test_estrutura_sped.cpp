@@ -189,6 +189,8 @@ TEST(EstruturaSped, EachBreakFailsNamingItsLine)
         {"a text longer than its size", troca(kIcmsIpi, "|0190|UN|", "|0190|UNIDADE|"), fiscal, 6},
         {"a register newer than the declared layout", troca(kIcmsIpi, "|0000|019|0|01012025|31012025|LOJA EXEMPLO LTDA|11222333000181||SP|123456789012|3523909|||A|1|\r\n|0001|0|\r\n",
                                                             "|0000|013|0|01012019|31012019|LOJA EXEMPLO LTDA|11222333000181||SP|123456789012|3523909|||A|1|\r\n|0001|0|\r\n|0002|01|\r\n"), fiscal, 3},
+        {"a signed number", troca(kContribuicoes, "|10063021||||18,00|", "|10063021||||-18,00|"), pc, 8},
+        {"a text past 255 characters", troca(kContribuicoes, "|0190|UN|UNIDADE|", QByteArray("|0190|UN|") + QByteArray(256, 'U') + "|"), pc, 7},
         {"a single register repeated", troca(kContribuicoes, "|0110|2|1|1||\r\n", "|0110|2|1|1||\r\n|0110|2|1|1||\r\n"), pc, 5},
     };
     for (const Caso& c : casos) {
