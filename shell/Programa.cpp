@@ -3,6 +3,7 @@
 #include "GanchosObrigatorios.h"
 
 #include "AcaoNfe.h"
+#include "AcaoSped.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
@@ -227,6 +228,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doProgramaEmUso());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
+        registraSped(); // the SPED staging module, over the fiscal module
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
         registraPedidos();     // the sales order form
         vk::produto::registraEscolhaGrade(Contexto::doProgramaEmUso()); // the product look-up's variant picker
@@ -434,6 +436,7 @@ void ProgramaVorlen::encerra()
     m_libFiscal.reset(); // before the modules it reads
     LibTimerBal = nullptr;
     m_libTimerBal.reset();
+    encerraSped();
     encerraNfe();
     encerraCaixaDiario();
     encerraPedidos();
