@@ -7,6 +7,7 @@
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
 #include "AcaoCaixaDiario.h"
+#include "AcaoConfigEfd.h"
 #include "AcaoPedidos.h"
 
 #include "DireitosMenu.h"
@@ -229,6 +230,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
         registraPedidos();     // the sales order form
+        registraConfigEfd();   // the SPED settings window
         vk::produto::registraEscolhaGrade(Contexto::doProgramaEmUso()); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
@@ -436,6 +438,7 @@ void ProgramaVorlen::encerra()
     m_libTimerBal.reset();
     encerraNfe();
     encerraCaixaDiario();
+    encerraConfigEfd();
     encerraPedidos();
     m_configForm.reset();
     m_principal.reset();
