@@ -3,6 +3,7 @@
 // the store cut, the bad input each named by its field, the printers replaced whole, a refused
 // commit that keeps nothing, the rate tables and the SPED tables page handed to the desktop,
 // and a picture of every tab on a 1366x768 screen.
+#include "core/TabelasIbge.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmAplicativo.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -319,4 +321,35 @@ TEST_F(ConfigEfd, EveryTabFitsAScreenOf1366x768)
         EXPECT_TRUE(tela.save(pasta + QStringLiteral("/FrmEFDConfigPisCofins_aba%1.png").arg(i + 1)));
     }
     j->hide();
+}
+
+TEST_F(ConfigEfd, MunicipalityPickerTakesTheChosenCitysCode)
+{
+    TabelasIbge tabelas;
+    tabelas.tblEstados.CreateDataSet();
+    tabelas.tblCidades.CreateDataSet();
+    tabelas.tblEstados.AppendRecord({43, QStringLiteral("Rio Grande do Sul"), QStringLiteral("RS")});
+    tabelas.tblEstados.AppendRecord({35, QString::fromUtf8("São Paulo"), QStringLiteral("SP")});
+    tabelas.tblCidades.AppendRecord({43, QStringLiteral("PORTO ALEGRE"), 4314902, QStringLiteral("RS")});
+    tabelas.tblCidades.AppendRecord({35, QStringLiteral("SAO PAULO"), 3550308, QStringLiteral("SP")});
+    tabelas.tblCidades.AppendRecord({35, QStringLiteral("CAMPINAS"), 3509502, QStringLiteral("SP")});
+    TFrmEFDConfigPisCofins j(ctx(), nullptr, &tabelas);
+    j.FormActivate();
+    j.show();
+    j.btnBuscaEstadosClick();
+    EXPECT_TRUE(j.gridEstados->isVisible());
+    EXPECT_EQ(j.btnBuscaEstados->text(), QStringLiteral("Confirmar estado"));
+    EXPECT_EQ(j.btnBuscaEstados->width(), 122);
+    ASSERT_TRUE(tabelas.tblEstados.Locate(QStringLiteral("Estado"), {35}));
+    j.btnBuscaEstadosClick();
+    EXPECT_FALSE(j.gridEstados->isVisible());
+    EXPECT_TRUE(j.gridCidades->isVisible());
+    EXPECT_EQ(tabelas.tblCidades.RecordCount(), 2); // the chosen state's cities only
+    ASSERT_TRUE(tabelas.tblCidades.Locate(QStringLiteral("Cidade"), {QStringLiteral("CAMPINAS")}));
+    j.btnBuscaEstadosClick();
+    EXPECT_EQ(j.edit(QStringLiteral("s_p_c_CodMunCtb"))->text(), QStringLiteral("3509502"));
+    EXPECT_FALSE(j.gridCidades->isVisible());
+    EXPECT_EQ(j.btnBuscaEstados->width(), 22);
+    EXPECT_EQ(tabelas.tblCidades.RecordCount(), 3);
+    j.hide();
 }
