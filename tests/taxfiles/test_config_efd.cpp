@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -312,6 +313,13 @@ TEST_F(ConfigEfd, EveryTabFitsAScreenOf1366x768)
                 continue;
             const QRect r(w->mapTo(j.get(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(j->rect().contains(r)) << w->objectName().toStdString() << " tab " << i;
+        }
+        // Every button can be reached: nothing covers its middle.
+        for (QAbstractButton* b : j->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible())
+                continue;
+            const QWidget* noMeio = j->childAt(b->mapTo(j.get(), b->rect().center()));
+            EXPECT_TRUE(noMeio == b || b->isAncestorOf(noMeio)) << b->objectName().toStdString() << " tab " << i;
         }
         QPixmap tela(1366, 768);
         tela.fill(QColor(0, 90, 130));
