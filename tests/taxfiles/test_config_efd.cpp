@@ -20,7 +20,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -360,4 +362,26 @@ TEST_F(ConfigEfd, MunicipalityPickerTakesTheChosenCitysCode)
     EXPECT_EQ(j.btnBuscaEstados->width(), 22);
     EXPECT_EQ(tabelas.tblCidades.RecordCount(), 3);
     j.hide();
+}
+
+TEST_F(ConfigEfd, EnterMovesOnExceptInTheLists)
+{
+    auto j = abre();
+    j->show();
+    j->activateWindow();
+    QLineEdit* nome = j->edit(QStringLiteral("s_p_c_nomeCtb"));
+    nome->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(nome, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), nome);
+    EXPECT_EQ(j->result(), 0); // Enter never closes the window
+    j->pageControl->setCurrentIndex(5);
+    QPlainTextEdit* lista = j->memo(QStringLiteral("s_p_c_ExcluiBC_C190"));
+    lista->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(lista, QStringLiteral("5102"));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTest::keyClicks(lista, QStringLiteral("6102"));
+    EXPECT_EQ(lista->toPlainText(), QStringLiteral("5102\n6102"));
+    j->hide();
 }
