@@ -8,6 +8,7 @@
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
 #include "AcaoCaixaDiario.h"
+#include "AcaoConfigEfd.h"
 #include "AcaoPedidos.h"
 
 #include "DireitosMenu.h"
@@ -231,6 +232,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         registraSped(); // the SPED staging module, over the fiscal module
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
         registraPedidos();     // the sales order form
+        registraConfigEfd();   // the SPED settings window
         vk::produto::registraEscolhaGrade(Contexto::doProgramaEmUso()); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
@@ -439,6 +441,7 @@ void ProgramaVorlen::encerra()
     encerraSped();
     encerraNfe();
     encerraCaixaDiario();
+    encerraConfigEfd();
     encerraPedidos();
     m_configForm.reset();
     m_principal.reset();
